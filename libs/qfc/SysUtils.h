@@ -1,0 +1,83 @@
+// The original run-time's number formatting and parsing, reproduced once for the whole system.
+// Every number the system writes or parses goes through these functions: "." is the decimal
+// separator whatever the user's locale, and no C library locale-dependent call is used.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <initializer_list>
+#include <variant>
+#include <vector>
+
+// One argument of Format: an integer, a floating-point number or a text.
+class TFormatArg {
+public:
+    TFormatArg(int v) : FValue(int64_t(v)) {}
+    TFormatArg(long v) : FValue(int64_t(v)) {}
+    TFormatArg(long long v) : FValue(int64_t(v)) {}
+    TFormatArg(unsigned v) : FValue(int64_t(v)) {}
+    TFormatArg(unsigned long v) : FValue(int64_t(v)) {}
+    TFormatArg(unsigned long long v) : FValue(int64_t(v)) {}
+    TFormatArg(double v) : FValue(v) {}
+    TFormatArg(float v) : FValue(double(v)) {}
+    TFormatArg(const QString& v) : FValue(v) {}
+    TFormatArg(const char* v) : FValue(QString::fromUtf8(v)) {}
+    TFormatArg(QChar v) : FValue(QString(v)) {}
+
+    const std::variant<int64_t, double, QString>& Value() const { return FValue; }
+
+private:
+    std::variant<int64_t, double, QString> FValue;
+};
+
+// printf-like formatting with the run-time's rules:
+//   %d (integer), %u, %x (hex, upper case as %X), %s (text), %f (fixed, 2 decimals unless a precision
+//   is given), %e (scientific, 15 significant digits by default, exponent sign and at least 3 digits:
+//   "1.00000000000000E+003"), %g (general, 15 significant digits by default, as FloatToStr), %n (fixed
+//   with thousands separators, 2 decimals), %m (as %n), %% (a percent sign).
+//   Each may carry "-" (left-justify), a width, ".precision", "*" for width or precision taken from the
+//   arguments, and an index "N:". An argument of the wrong kind, or a missing one, raises
+//   EConvertError with the text "Format '<format>' invalid or incompatible with argument".
+QString Format(const QString& format, const std::vector<TFormatArg>& args);
+inline QString Format(const QString& format, std::initializer_list<TFormatArg> args) {
+    return Format(format, std::vector<TFormatArg>(args));
+}
+inline QString Format(const QString& format) { return Format(format, std::vector<TFormatArg>{}); }
+
+// The general format with 15 significant digits, the shortest text that needs no trailing zeros:
+// 1.5 -> "1.5", 100 -> "100", 0.000001 -> "1E-6", 1e20 -> "1E20", 0.0001 -> "0.0001".
+// Scientific form is used when the decimal exponent is above 15 or the value is below 1E-4.
+QString FloatToStr(double value);
+
+// The run-time's float formats for FloatToStrF.
+enum class TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency };
+QString FloatToStrF(double value, TFloatFormat format, int precision, int digits);
+
+// Picture formatting: "0" (digit), "#" (optional digit), "." (decimal point), "," (thousands
+// separators, a blank), "E+"/"E-"/"e+"/"e-" (scientific), '...' and "..." literals, and up to three
+// sections separated by ";" (positive; negative; zero). An empty format gives FloatToStr.
+QString FormatFloat(const QString& format, double value);
+
+// Rounds to the nearest integer; halves go to the even neighbour (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).
+int64_t Round(double value);
+// Cuts the fraction off (towards zero).
+int64_t Trunc(double value);
+
+// Text to number with "." as the decimal separator; leading and trailing blanks are allowed, as are an
+// exponent ("1E-6", "2.5e+3"). Anything else raises EConvertError "'<text>' is not a valid floating
+// point value".
+double StrToFloat(const QString& text);
+bool TryStrToFloat(const QString& text, double& value);
+double StrToFloatDef(const QString& text, double defaultValue);
+
+// Decimal (or "$"-prefixed hexadecimal) integer text; anything else raises EConvertError
+// "'<text>' is not a valid integer value".
+int32_t StrToInt(const QString& text);
+bool TryStrToInt(const QString& text, int32_t& value);
+int32_t StrToIntDef(const QString& text, int32_t defaultValue);
+int64_t StrToInt64(const QString& text);
+
+QString IntToStr(int64_t value);
+
+// The decimal separator of the process: always ".".
+constexpr char DecimalSeparator = '.';
