@@ -1,0 +1,90 @@
+// The base of every automation object: an intrusive reference count whose meaning is fixed at
+// construction.
+//   RefCounted true: interface references own the object; the last release destroys it.
+//   RefCounted false: the owner holds the object (and destroys it); interface references only raise and
+//   lower the count above the owner's 1, so a release never destroys it.
+// Destroying an owned object while interface references remain is reported through the assertion
+// handler with the class name and the number of references left.
+#pragma once
+
+#include <QString>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <utility>
+
+// The counting part of every interface.
+class IInterface {
+public:
+    virtual int32_t _AddRef() = 0;
+    virtual int32_t _Release() = 0;
+
+protected:
+    virtual ~IInterface() = default;
+};
+
+class TInternalAutoIntfObject : public virtual IInterface {
+public:
+    explicit TInternalAutoIntfObject(bool refCounted);
+    ~TInternalAutoIntfObject() override;
+    TInternalAutoIntfObject(const TInternalAutoIntfObject&) = delete;
+    TInternalAutoIntfObject& operator=(const TInternalAutoIntfObject&) = delete;
+
+    int32_t _AddRef() override;
+    int32_t _Release() override;
+
+    bool RefCounted() const { return FRefCounted; }
+    // Interface references held on the object (the owner's reference of an owned object not counted).
+    int32_t InterfaceRefCount() const;
+    // The class name used in diagnostics.
+    virtual QString ClassName() const;
+
+private:
+    std::atomic<int32_t> FRefCount;
+    const bool FRefCounted;
+};
+
+// Receives the broken-invariant reports that cannot be thrown (they arise in destructors). The default
+// handler writes the message to the diagnostic output. Returns the previous handler.
+using TAssertionHandler = std::function<void(const QString& message)>;
+TAssertionHandler SetAssertionHandler(TAssertionHandler handler);
+void ReportAssertion(const QString& message);
+
+// A counted interface reference, as an interface variable of the original language: copying adds a
+// reference, destruction releases it.
+template <typename T> class TIntfPtr {
+public:
+    TIntfPtr() = default;
+    TIntfPtr(std::nullptr_t) {}
+    TIntfPtr(T* p) : FPtr(p) {
+        if (FPtr)
+            FPtr->_AddRef();
+    }
+    TIntfPtr(const TIntfPtr& other) : TIntfPtr(other.FPtr) {}
+    TIntfPtr(TIntfPtr&& other) noexcept : FPtr(std::exchange(other.FPtr, nullptr)) {}
+    template <typename U> TIntfPtr(const TIntfPtr<U>& other) : TIntfPtr(other.get()) {}
+    ~TIntfPtr() { reset(); }
+
+    TIntfPtr& operator=(TIntfPtr other) noexcept {
+        std::swap(FPtr, other.FPtr);
+        return *this;
+    }
+
+    void reset() {
+        if (T* p = std::exchange(FPtr, nullptr))
+            p->_Release();
+    }
+    T* get() const { return FPtr; }
+    T* operator->() const { return FPtr; }
+    T& operator*() const { return *FPtr; }
+    explicit operator bool() const { return FPtr != nullptr; }
+    bool operator==(const TIntfPtr& other) const { return FPtr == other.FPtr; }
+
+private:
+    T* FPtr = nullptr;
+};
+
+// Whether an interface or object also offers interface I (the run-time's Supports).
+template <typename I, typename T> bool SupportsInterface(T* object) {
+    return object != nullptr && dynamic_cast<I*>(object) != nullptr;
+}
