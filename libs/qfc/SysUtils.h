@@ -34,10 +34,14 @@ private:
 //   %d (integer), %u, %x (hex, upper case as %X), %s (text), %f (fixed, 2 decimals unless a precision
 //   is given), %e (scientific, 15 significant digits by default, exponent sign and at least 3 digits:
 //   "1.00000000000000E+003"), %g (general, 15 significant digits by default, as FloatToStr), %n (fixed
-//   with thousands separators, 2 decimals), %m (as %n), %% (a percent sign).
+//   with thousands separators, a blank as in FormatFloat, 2 decimals), %m (as %n), %% (a percent sign).
 //   Each may carry "-" (left-justify), a width, ".precision", "*" for width or precision taken from the
-//   arguments, and an index "N:". An argument of the wrong kind, or a missing one, raises
-//   EConvertError with the text "Format '<format>' invalid or incompatible with argument".
+//   arguments, and an index "N:". With %d, %u and %x the precision is the least number of digits
+//   (zeros in front); with %s it is the most characters taken. %u and %x show a negative integer as
+//   its 64-bit two's complement. Floating-point values are first rounded to 15 significant digits,
+//   then to the decimals asked for, halves away from zero ("%.2f" of 2.675 is "2.68").
+//   An argument of the wrong kind (an integer for %f, a number for %s...), a missing one or a broken
+//   format raises EConvertError with the text "Format '<format>' invalid or incompatible with argument".
 QString Format(const QString& format, const std::vector<TFormatArg>& args);
 inline QString Format(const QString& format, std::initializer_list<TFormatArg> args) {
     return Format(format, std::vector<TFormatArg>(args));
@@ -49,29 +53,41 @@ inline QString Format(const QString& format) { return Format(format, std::vector
 // Scientific form is used when the decimal exponent is above 15 or the value is below 1E-4.
 QString FloatToStr(double value);
 
-// The run-time's float formats for FloatToStrF.
+// The run-time's float formats: ffGeneral as FloatToStr with `precision` significant digits and at
+// least `digits` (0..4) exponent digits; ffExponent "-d.dddE+dddd" with `precision` digits and at least
+// `digits` exponent digits; ffFixed with `digits` decimals; ffNumber and ffCurrency as ffFixed with
+// thousands separators (a blank). Fixed forms with more integer digits than `precision` fall back to
+// the general form. NaN and infinities give "NAN", "INF" and "-INF".
 enum class TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency };
 QString FloatToStrF(double value, TFloatFormat format, int precision, int digits);
 
 // Picture formatting: "0" (digit), "#" (optional digit), "." (decimal point), "," (thousands
 // separators, a blank), "E+"/"E-"/"e+"/"e-" (scientific), '...' and "..." literals, and up to three
 // sections separated by ";" (positive; negative; zero). An empty format gives FloatToStr.
+// The value is rounded to 15 significant digits, then to the picture's decimals, halves away from
+// zero ("0.00" of 2.675 is "2.68"). A value that rounds to zero shows with the zero section when there
+// is one, else with the first section, and never with a minus sign. A negative value shown with the
+// first section gets a leading "-"; the negative section shows the magnitude as written. Values of
+// 1E18 and above in a fixed picture, NaN and infinities give FloatToStr.
 QString FormatFloat(const QString& format, double value);
 
 // Rounds to the nearest integer; halves go to the even neighbour (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).
+// NaN, infinities and results outside int64 raise EConvertError "Invalid floating point operation".
 int64_t Round(double value);
-// Cuts the fraction off (towards zero).
+// Cuts the fraction off (towards zero); fails as Round does.
 int64_t Trunc(double value);
 
-// Text to number with "." as the decimal separator; leading and trailing blanks are allowed, as are an
-// exponent ("1E-6", "2.5e+3"). Anything else raises EConvertError "'<text>' is not a valid floating
-// point value".
+// Text to number with "." as the decimal separator; leading and trailing blanks (spaces, tabs) are
+// allowed, as are a sign and an exponent ("1E-6", "2.5e+3"). Anything else (a comma, empty text, a
+// value too large for a double) raises EConvertError "'<text>' is not a valid floating point value";
+// a value too small for a double gives zero.
 double StrToFloat(const QString& text);
 bool TryStrToFloat(const QString& text, double& value);
 double StrToFloatDef(const QString& text, double defaultValue);
 
-// Decimal (or "$"-prefixed hexadecimal) integer text; anything else raises EConvertError
-// "'<text>' is not a valid integer value".
+// Decimal (or "$"- or "0x"-prefixed hexadecimal) integer text after optional leading blanks and a sign;
+// anything else, or a decimal value out of range, raises EConvertError "'<text>' is not a valid integer
+// value". Hexadecimal text may use the type's whole unsigned range and wraps ("$FFFFFFFF" is -1).
 int32_t StrToInt(const QString& text);
 bool TryStrToInt(const QString& text, int32_t& value);
 int32_t StrToIntDef(const QString& text, int32_t defaultValue);
