@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <typeinfo>
 #include <utility>
 
 // The counting part of every interface.
@@ -41,6 +42,9 @@ public:
 
 private:
     std::atomic<int32_t> FRefCount;
+    // The dynamic type seen when the last interface reference was taken: inside the destructor the
+    // object has already lost its derived type, and the report must name the real class.
+    const std::type_info* FRefType = nullptr;
     const bool FRefCounted;
 };
 
