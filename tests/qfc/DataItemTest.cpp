@@ -192,10 +192,10 @@ TEST(DataItem, OwnerSeesBracketsAndModification) {
     TRecordingOwner owner;
     TDataItem item(&owner);
     item.SetAsInteger(5);
-    EXPECT_EQ(owner.log.join(","), "begin,begin,end,end,modified");
+    EXPECT_EQ(owner.log.join(","), "begin,begin,end,modified,end");
     owner.log.clear();
     item.SetAsBinary(Hex("01 02"));
-    EXPECT_EQ(owner.log.join(","), "begin,end,modified");
+    EXPECT_EQ(owner.log.join(","), "begin,modified,end");
     owner.log.clear();
 
     // An equal value changes nothing and tells nobody.
