@@ -141,6 +141,31 @@ TEST(CadGlobals, TransformFrameBoundsTheMappedCorners) {
     EXPECT_NEAR(f.Top, 20 + 3 * r, 1e-12);
 }
 
+TEST(CadGlobals, SlopeRoundsElevationsAndLengthWhenAsked) {
+    struct Saved {
+        int32_t elev = ElevPrec, dist = DistPrec;
+        bool round = RoundGrades;
+        ~Saved() {
+            ElevPrec = elev;
+            DistPrec = dist;
+            RoundGrades = round;
+        }
+    } saved;
+    RoundGrades = false;
+    EXPECT_EQ(CalcSlopePromille(10, 12, 0.0005), 0.0);
+    EXPECT_EQ(CalcSlopePromille(10, 12, -0.001), 0.0);
+    EXPECT_NEAR(CalcSlopePromille(10.0004, 10.0016, 1), 1.2, 1e-9);
+    EXPECT_NEAR(CalcSlopePromille(10, 9, -4), 250, 1e-9);
+
+    RoundGrades = true;
+    ElevPrec = 3;
+    DistPrec = 3;
+    EXPECT_NEAR(CalcSlopePromille(10.0004, 10.0016, 1), 2.0, 1e-9);
+    DistPrec = 0;
+    EXPECT_NEAR(CalcSlopePromille(10, 11, 2.6), 1000.0 / 3, 1e-9); // the length shows as 3
+    EXPECT_EQ(CalcSlopePromille(10, 11, 0.4), 0.0);                // the length shows as 0
+}
+
 TEST(CadGlobals, DrawingNames) {
     struct Case {
         QString name;

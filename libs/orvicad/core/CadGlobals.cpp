@@ -2,6 +2,7 @@
 
 #include "orvicad/core/CadErrors.h"
 #include "orvicad/core/OrvicadMessages.h"
+#include "qfc/SysUtils.h"
 
 #include <QDebug>
 #include <algorithm>
@@ -20,6 +21,11 @@ TMatrix4 ZeroMatrix() {
     for (auto& row : m)
         row.fill(0.0);
     return m;
+}
+
+// The value as its fixed-notation text with the given decimals shows it.
+double RoundAsShown(double value, int32_t decimals) {
+    return StrToFloat(Format(QStringLiteral("%.*f"), {decimals, value}));
 }
 
 TMessageBoxHook& MessageBoxHook() {
@@ -263,6 +269,17 @@ TCadFrame TransformFrame(const TCadFrame& frame, const TMatrix4& m) {
         result.Top = std::max(result.Top, y);
     }
     return result;
+}
+
+double CalcSlopePromille(double z1, double z2, double l) {
+    if (RoundGrades) {
+        z1 = RoundAsShown(z1, ElevPrec);
+        z2 = RoundAsShown(z2, ElevPrec);
+        l = RoundAsShown(l, DistPrec);
+    }
+    if (std::fabs(l) <= CadEpsilon)
+        return 0.0;
+    return (z2 - z1) * 1000.0 / l;
 }
 
 bool IsValidDwgName(const QString& name) {

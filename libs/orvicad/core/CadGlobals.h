@@ -99,6 +99,10 @@ TCadFrame TransformFrame(const TCadFrame& frame, const TMatrix4& m);
 
 // --- project helpers
 
+// The slope Z1 -> Z2 over L in per mille; 0 when |L| <= CadEpsilon. With RoundGrades the elevations are
+// first rounded to ElevPrec decimals and L to DistPrec decimals, as their fixed-notation texts show them.
+double CalcSlopePromille(double z1, double z2, double l);
+
 // A name of a drawing table item (layer, block, ...): not empty, and after upper-casing only blanks,
 // '$', '*', '-', digits, Latin A-Z, '_' and Cyrillic А-Я (not Ё).
 bool IsValidDwgName(const QString& name);
