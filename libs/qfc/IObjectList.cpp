@@ -57,13 +57,14 @@ void TIObjectList::SetItem(int32_t index, IObject* value) {
 int32_t TIObjectList::Add(IObject* value) {
     if (value == nullptr)
         RaiseNullObject();
-    TIntfPtr<IObject> item(value);
     if (FSorted && !FItems.empty()) {
+        // The position is found before the list takes its reference: a Compare that fails leaves
+        // Value untouched.
         const int32_t position = FindInsertPosition(value);
-        FItems.insert(FItems.begin() + position, std::move(item));
+        FItems.insert(FItems.begin() + position, TIntfPtr<IObject>(value));
         return position;
     }
-    FItems.push_back(std::move(item));
+    FItems.push_back(TIntfPtr<IObject>(value));
     return Count() - 1;
 }
 
