@@ -299,7 +299,7 @@ TEST_F(Registry, KeyPaths) {
     EXPECT_FALSE(key.DeleteKey(""));
     EXPECT_EQ(hive.OpenKey("Software\\Missing"), nullptr);
 
-    for (const QString& bad : {"A\\\\B", "A\\", "\\\\A", "Software\\A\\"}) {
+    for (const QString& bad : QStringList{"A\\\\B", "A\\", "\\\\A", "Software\\A\\"}) {
         SCOPED_TRACE(bad.toStdString());
         EXPECT_EQ(ErrorOf([&] { hive.CreateKey(bad); }), "Failed to create key " + bad.toStdString());
         EXPECT_EQ(hive.OpenKey(bad), nullptr);
