@@ -4,6 +4,8 @@
 #include "platform/registry/RegistryKey.h"
 #include "qfc/QfcDataItem.h"
 
+#include <QDebug>
+
 using namespace platform;
 
 namespace {
