@@ -1,0 +1,108 @@
+#include "qap/ui/QfcFrameSimple.h"
+
+#include "controls/AlignLayout.h"
+#include "controls/MessageBoxes.h"
+#include "qap/ui/QapUiConsts.h"
+#include "qfc/SysUtils.h"
+
+#include <algorithm>
+
+namespace {
+
+void CollectInto(const QObject* parent, QList<TSimpleFrame*>& frames) {
+    for (QObject* child : parent->children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (!widget || widget->isWindow())
+            continue;
+        if (auto* frame = qobject_cast<TSimpleFrame*>(widget))
+            frames.append(frame);
+        else
+            CollectInto(widget, frames);
+    }
+}
+
+} // namespace
+
+QList<TSimpleFrame*> CollectOwnedFrames(const QObject* root) {
+    QList<TSimpleFrame*> frames;
+    if (root)
+        CollectInto(root, frames);
+    return frames;
+}
+
+QString ApplyErrorText(const Exception& E) {
+    return Format(qapuiconsts::SApplyError, {E.Message()});
+}
+
+TSimpleFrame::TSimpleFrame(QWidget* parent) : QFrame(parent), FClientPanel(new QWidget(this)) {
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(11);
+    setFont(font);
+    resize(320, 240);
+    auto* layout = new TAlignLayout(this);
+    layout->AddControl(FClientPanel, alClient);
+}
+
+TSimpleFrame::~TSimpleFrame() = default;
+
+QList<TSimpleFrame*> TSimpleFrame::SubFrames() const {
+    QList<TSimpleFrame*> frames;
+    for (const auto& f : FSubFrames)
+        if (f)
+            frames.append(f);
+    return frames;
+}
+
+void TSimpleFrame::Load() {
+    FSubFrames.clear();
+    for (TSimpleFrame* f : CollectOwnedFrames(this))
+        FSubFrames.append(f);
+    FApplied = false;
+    for (TSimpleFrame* f : SubFrames()) {
+        f->SetContext(FContext);
+        f->Load();
+    }
+    DoLoad();
+}
+
+bool TSimpleFrame::Apply() {
+    for (TSimpleFrame* f : SubFrames())
+        if (!f->Apply())
+            return false;
+    bool result = false;
+    FApplied = true;
+    try {
+        result = DoApply();
+    } catch (const Exception& e) {
+        result = false;
+        HandleApplyError(e, result);
+    }
+    return result;
+}
+
+void TSimpleFrame::Cancel() {
+    for (TSimpleFrame* f : SubFrames())
+        f->Cancel();
+    DoCancel();
+}
+
+void TSimpleFrame::Restore() {
+    if (FApplied) {
+        FApplied = false;
+        DoRestore();
+    }
+    QList<TSimpleFrame*> subs = SubFrames();
+    std::reverse(subs.begin(), subs.end());
+    for (TSimpleFrame* f : subs)
+        f->Restore();
+}
+
+void TSimpleFrame::ForgetApplied() {
+    FApplied = false;
+    for (TSimpleFrame* f : SubFrames())
+        f->ForgetApplied();
+}
+
+void TSimpleFrame::HandleApplyError(const Exception& E, bool& Result) {
+    MessageDlg(ApplyErrorText(E), TMsgDlgType::mtError, mbOK, window());
+}
