@@ -56,4 +56,80 @@ inline QString CaptionError() {
 inline QString CaptionWarning() {
     return QStringLiteral("Внимание");
 }
+
+// Record arrays
+inline QString IndexOutOfRange() {
+    return QStringLiteral("Индекс вне диапазона");
+}
+inline QString CapacityBelowCount() {
+    return QStringLiteral("TArray.SetCapacity: NewCapacity < FRowCount");
+}
+inline QString RowCountNegative() {
+    return QStringLiteral("TArray.SetRowCount: NewCount < 0");
+}
+inline QString SortedAddEmpty() {
+    return QStringLiteral("Нельзя добавить запись в сортированный массив");
+}
+inline QString SortOrderViolation() {
+    return QStringLiteral("Попытка нарушения порядка сортировки. Операция отменена");
+}
+inline QString RecSizeMismatch() {
+    return QStringLiteral("Несоответствующий размер записи");
+}
+inline QString ColumnOutOfRange() {
+    return QStringLiteral("Номер столбца вне диапазона");
+}
+inline QString UnsupportedNumberFormat() {
+    return QStringLiteral("Неподдерживаемый формат числа");
+}
+inline QString SmtEntryMissing() {
+    return QStringLiteral("Параметр SmtEntry не проинициализирован");
+}
+inline QString DataItemMissing() {
+    return QStringLiteral("Параметр DataItem не инициализирован");
+}
+inline QString UnsupportedRecordVersion() {
+    return QStringLiteral("Неподдерживаемая версия структуры записи загружаемого массива");
+}
+inline QString Damaged() {
+    return QStringLiteral("Данные повреждены или имеют некорректный формат");
+}
+inline QString BadFieldList(const QString& list) {
+    return QStringLiteral("Некорректная строка формата ") + list;
+}
+inline QString TooManyFields() {
+    return QStringLiteral("TArray.SetRecStructure: TempCount = MaxField");
+}
+inline QString FieldNameTooLong(const QString& name) {
+    return QStringLiteral("В имени поля %1 боле 10 знаков").arg(name);
+}
+inline QString BadFieldType(const QString& letter) {
+    return QStringLiteral("Недопустимый тип данных \"%1\"").arg(letter);
+}
+inline QString StructureSize() {
+    return QStringLiteral("Структура записи не соответствует ее размеру");
+}
+
+// dBASE III+ readers
+inline QString NoStructure() {
+    return QStringLiteral("Отсутствует структура файла");
+}
+inline QString NotDbase(const QString& fileName) {
+    return QStringLiteral("%1 не является файлом dBASE III+").arg(fileName);
+}
+inline QString BadDbfFieldCount() {
+    return QStringLiteral("Недопустимое количество полей в записи");
+}
+inline QString DbfStructureMismatch(const QString& fileName) {
+    return QStringLiteral("Неподходящая структуа файла ") + fileName;
+}
+inline QString DbfHeaderDamaged(const QString& fileName) {
+    return QStringLiteral("Поврежден заголовок файла ") + fileName;
+}
+inline QString UnsupportedDataType() {
+    return QStringLiteral("Неподдерживаемый тип данных");
+}
+inline QString DbfNoEndMarker(const QString& fileName) {
+    return QStringLiteral("Нет признака конца файла ") + fileName;
+}
 } // namespace orvicadmsg

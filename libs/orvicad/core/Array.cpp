@@ -1,0 +1,803 @@
+#include "orvicad/core/Array.h"
+
+#include "orvicad/core/CadGlobals.h"
+#include "orvicad/core/OrvicadMessages.h"
+#include "qfc/CodePage.h"
+#include "qfc/QfcStreamUtils.h"
+#include "qfc/QfcUtils.h"
+#include "qfc/SysUtils.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+constexpr int MaxFieldCount = 255;
+constexpr int MaxFieldNameLength = 10;
+// The tolerance of the sorted search.
+constexpr double KeyTolerance = 0.001;
+
+// --- field-list parsing
+
+bool IsDelimiter(QChar c) {
+    return c == QLatin1Char('(') || c == QLatin1Char(')') || c == QLatin1Char(',') || c == QLatin1Char(';');
+}
+
+class TFieldListTokens {
+public:
+    explicit TFieldListTokens(const QString& text) : FText(text) {}
+
+    // The next token; the empty text at the end of the list.
+    QString Next() {
+        while (FPos < FText.size() && FText[FPos].unicode() <= 32)
+            ++FPos;
+        if (FPos >= FText.size())
+            return QString();
+        if (IsDelimiter(FText[FPos]))
+            return QString(FText[FPos++]);
+        const qsizetype start = FPos;
+        while (FPos < FText.size() && !IsDelimiter(FText[FPos]) && FText[FPos].unicode() > 32)
+            ++FPos;
+        return FText.mid(start, FPos - start);
+    }
+
+private:
+    const QString& FText;
+    qsizetype FPos = 0;
+};
+
+enum class TParseStatus { Ok, Malformed, TooMany, NameTooLong, BadType };
+
+struct TParsedFieldList {
+    TParseStatus Status = TParseStatus::Ok;
+    QString Detail; // the long name or the bad type letter
+    std::vector<TFieldDesc> Fields;
+    int32_t RecSize = 0;
+};
+
+bool IsWord(const QString& token) {
+    return !token.isEmpty() && !(token.size() == 1 && IsDelimiter(token[0]));
+}
+
+// Parses a field list; a width or decimals that is not a number raises the conversion error.
+TParsedFieldList ParseFieldList(const QString& list) {
+    TParsedFieldList out;
+    auto fail = [&](TParseStatus status, const QString& detail = QString()) {
+        out.Status = status;
+        out.Detail = detail;
+        out.Fields.clear();
+        return out;
+    };
+    TFieldListTokens tokens(list);
+    for (;;) {
+        QString token = tokens.Next();
+        if (token.isEmpty())
+            break;
+        if (token != QLatin1String("("))
+            return fail(TParseStatus::Malformed);
+        const QString name = tokens.Next();
+        if (!IsWord(name) || tokens.Next() != QLatin1String(","))
+            return fail(TParseStatus::Malformed);
+        const QString type = tokens.Next();
+        if (!IsWord(type) || tokens.Next() != QLatin1String(","))
+            return fail(TParseStatus::Malformed);
+        const QChar letter = type[0].toUpper();
+        const QString widthText = tokens.Next();
+        if (!IsWord(widthText))
+            return fail(TParseStatus::Malformed);
+        const int32_t width = StrToInt(widthText);
+        bool withDecimals = false;
+        int32_t decimals = 0;
+        token = tokens.Next();
+        if (token == QLatin1String(",") && letter == QLatin1Char('N')) {
+            const QString decimalsText = tokens.Next();
+            if (!IsWord(decimalsText))
+                return fail(TParseStatus::Malformed);
+            decimals = StrToInt(decimalsText);
+            withDecimals = true;
+            token = tokens.Next();
+        }
+        if (token != QLatin1String(")"))
+            return fail(TParseStatus::Malformed);
+
+        if (out.Fields.size() == MaxFieldCount)
+            return fail(TParseStatus::TooMany);
+        if (name.size() > MaxFieldNameLength)
+            return fail(TParseStatus::NameTooLong, name);
+        if (letter != QLatin1Char('C') && letter != QLatin1Char('N'))
+            return fail(TParseStatus::BadType, QString(letter));
+        // Width and decimals are stored as single bytes; a value that does not fit would describe a
+        // different record than the one written.
+        if (width < 0 || width > 255 || decimals < 0 || decimals > 255)
+            return fail(TParseStatus::Malformed);
+
+        TFieldDesc field;
+        field.Name = name.toUpper();
+        field.FieldType = letter;
+        field.Width = uint8_t(width);
+        field.Decimals = uint8_t(decimals);
+        field.Offset = uint16_t(out.RecSize);
+        field.Size = letter == QLatin1Char('C') ? uint8_t(width) : (withDecimals ? 8 : 4);
+        out.RecSize += field.Size;
+        out.Fields.push_back(field);
+
+        token = tokens.Next();
+        if (token.isEmpty() || token == QLatin1String(";"))
+            break;
+        if (token != QLatin1String(","))
+            return fail(TParseStatus::Malformed);
+    }
+    return out;
+}
+
+int32_t ReadInt32(const uint8_t* p) {
+    int32_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+double ReadDouble(const uint8_t* p) {
+    double v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+void WriteInt32(uint8_t* p, int32_t v) {
+    std::memcpy(p, &v, sizeof v);
+}
+void WriteDouble(uint8_t* p, double v) {
+    std::memcpy(p, &v, sizeof v);
+}
+
+// --- dBASE III+ tables
+
+struct TDbfField {
+    QString Name; // upper case
+    QChar Type;
+    uint8_t Length = 0;
+    uint8_t Decimals = 0;
+    int32_t Offset = 0; // in the table record (the deletion flag is byte 0)
+};
+
+constexpr uint8_t DbfVersion = 3;
+constexpr uint8_t DbfHeaderEnd = 0x0D;
+constexpr uint8_t DbfFileEnd = 0x1A;
+constexpr uint8_t DbfDeleted = '*';
+
+uint16_t ReadUInt16(const uint8_t* p) {
+    return uint16_t(p[0] | (p[1] << 8));
+}
+
+// Stores table field F of Raw into array field A of Rec.
+void StoreDbfField(const TDbfField& f, const TFieldDesc& a, const uint8_t* raw, uint8_t* rec) {
+    const uint8_t* source = raw + f.Offset;
+    uint8_t* target = rec + a.Offset;
+    if (f.Type == QLatin1Char('N')) {
+        // Right-aligned decimal text; a blank field is an empty value and reads as zero.
+        const QString text = QString::fromLatin1(reinterpret_cast<const char*>(source), f.Length).trimmed();
+        if (a.Size == 4)
+            WriteInt32(target, text.isEmpty() ? 0 : StrToInt(text));
+        else if (a.Size == 8)
+            WriteDouble(target, text.isEmpty() ? 0.0 : StrToFloat(text));
+        else
+            RaiseError(orvicadmsg::UnsupportedDataType());
+        return;
+    }
+    // Bytes as they stand; a shorter table field is padded as its array field is (blanks for text).
+    const int n = std::min<int>(a.Size, f.Length);
+    std::memcpy(target, source, size_t(n));
+    if (n < a.Size)
+        std::memset(target + n, a.FieldType == QLatin1Char('C') ? ' ' : 0, size_t(a.Size - n));
+}
+
+} // namespace
+
+// --- free helpers
+
+QString CharFieldToStr(const uint8_t* field, int32_t width) {
+    if (width > 255 || width <= 0)
+        return QString();
+    const auto* begin = reinterpret_cast<const char*>(field);
+    const void* zero = std::memchr(begin, 0, size_t(width));
+    const qsizetype length = zero ? static_cast<const char*>(zero) - begin : width;
+    QString text = OemToUnicode(QByteArray(begin, length));
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1].unicode() <= 32)
+        --end;
+    text.truncate(end);
+    return text;
+}
+
+void StrToCharField(const QString& text, uint8_t* field, int32_t width) {
+    if (width <= 0)
+        return;
+    std::memset(field, ' ', size_t(width));
+    if (width < 256 && text.size() < 256) {
+        const QByteArray bytes = UnicodeToOem(text.left(width));
+        std::memcpy(field, bytes.constData(), size_t(std::min<qsizetype>(width, bytes.size())));
+    }
+}
+
+int32_t FieldListRecSize(const QString& fieldList) {
+    if (fieldList.isEmpty())
+        return 0;
+    const TParsedFieldList parsed = ParseFieldList(fieldList);
+    return parsed.Status == TParseStatus::Ok ? parsed.RecSize : 0;
+}
+
+// --- TArray
+
+TArray::TArray(int32_t recSize, TOrvicadObject* owner) : TOrvicadObject(owner), FRecSize(recSize) {
+    // A record size the array cannot hold a record of is a programming error.
+    if (recSize <= 0)
+        RaiseError(orvicadmsg::RecSizeMismatch());
+}
+
+TArray::~TArray() {
+    OnChange = nullptr;
+    OnChanging = nullptr;
+}
+
+void TArray::SetCapacity(int32_t newCapacity) {
+    CheckNotReadOnly();
+    if (newCapacity < FRowCount)
+        RaiseError(orvicadmsg::CapacityBelowCount());
+    if (newCapacity == FCapacity)
+        return;
+    std::unique_ptr<uint8_t[]> data;
+    if (newCapacity > 0) {
+        data = std::make_unique<uint8_t[]>(size_t(newCapacity) * size_t(FRecSize)); // zero-filled
+        if (FRowCount > 0)
+            std::memcpy(data.get(), FData.get(), size_t(FRowCount) * size_t(FRecSize));
+    }
+    FData = std::move(data);
+    FCapacity = newCapacity;
+}
+
+void TArray::SetSorted(bool value) {
+    if (value == FSorted)
+        return;
+    Update([&] {
+        if (value)
+            Sort();
+        FSorted = value;
+    });
+}
+
+void TArray::SetRecStructure(const QString& fieldList) {
+    CheckNotReadOnly();
+    if (fieldList.isEmpty())
+        RaiseError(orvicadmsg::BadFieldList(fieldList));
+    FFields.clear();
+    TParsedFieldList parsed = ParseFieldList(fieldList);
+    switch (parsed.Status) {
+    case TParseStatus::Ok:
+        break;
+    case TParseStatus::Malformed:
+        RaiseError(orvicadmsg::BadFieldList(fieldList));
+    case TParseStatus::TooMany:
+        RaiseError(orvicadmsg::TooManyFields());
+    case TParseStatus::NameTooLong:
+        RaiseError(orvicadmsg::FieldNameTooLong(parsed.Detail));
+    case TParseStatus::BadType:
+        RaiseError(orvicadmsg::BadFieldType(parsed.Detail));
+    }
+    if (parsed.RecSize > FRecSize)
+        RaiseError(orvicadmsg::StructureSize());
+    FFields = std::move(parsed.Fields);
+}
+
+void TArray::GetRecord(int32_t index, void* rec) const {
+    CheckIndex(index);
+    std::memcpy(rec, RecPtr(index), size_t(FRecSize));
+}
+
+void TArray::CheckIndex(int32_t index) const {
+    if (index < 0 || index >= FRowCount)
+        RaiseError(orvicadmsg::IndexOutOfRange());
+}
+
+bool TArray::Find(double key, int32_t& index) const {
+    if (!FSorted)
+        RaiseError(orvicadmsg::UnsortedSearch());
+    int32_t low = 0, high = FRowCount - 1;
+    bool found = false;
+    while (high >= low) {
+        const int32_t mid = low + (high - low) / 2;
+        const int32_t c = CompareFloat(GetKey(RecPtr(mid)), key, KeyTolerance);
+        if (c < 0) {
+            low = mid + 1;
+        } else {
+            high = mid - 1;
+            if (c == 0)
+                found = true;
+        }
+    }
+    index = low;
+    return found;
+}
+
+bool TArray::IsStrictlyAscending() const {
+    for (int32_t i = 1; i < FRowCount; ++i)
+        if (!(GetKey(RecPtr(i)) > GetKey(RecPtr(i - 1))))
+            return false;
+    return true;
+}
+
+void TArray::CheckColumn(int32_t col) const {
+    if (col < 0 || col >= FieldCount())
+        RaiseError(orvicadmsg::ColumnOutOfRange());
+}
+
+QString TArray::GetFieldName(int32_t col) const {
+    return GetField(col).Name;
+}
+
+int32_t TArray::GetFieldWidth(int32_t col) const {
+    return GetField(col).Width;
+}
+
+QChar TArray::GetFieldType(int32_t col) const {
+    return GetField(col).FieldType;
+}
+
+const TFieldDesc& TArray::GetField(int32_t col) const {
+    CheckColumn(col);
+    return FFields[size_t(col)];
+}
+
+int32_t TArray::IndexOfField(const QString& name) const {
+    for (int32_t i = FieldCount() - 1; i >= 0; --i)
+        if (FFields[size_t(i)].Name == name)
+            return i;
+    return -1;
+}
+
+QString TArray::GetFieldText(int32_t col, int32_t row) const {
+    const TFieldDesc& f = GetField(col);
+    CheckIndex(row);
+    return FieldToText(f.Name, f.FieldType, RecPtr(row) + f.Offset, f.Size, f.Decimals, f.Width);
+}
+
+QString TArray::FieldToText(const QString&, QChar fieldType, const uint8_t* field, uint8_t size,
+                            uint8_t decimals, uint8_t) const {
+    if (fieldType == QLatin1Char('N')) {
+        if (size == 4)
+            return IntToStr(ReadInt32(field));
+        if (size == 8)
+            return FloatToStrF(ReadDouble(field), TFloatFormat::ffFixed, 15, decimals);
+        RaiseError(orvicadmsg::UnsupportedNumberFormat());
+    }
+    return CharFieldToStr(field, size);
+}
+
+void TArray::SetFieldText(int32_t col, int32_t row, const QString& text) {
+    CheckNotReadOnly();
+    const TFieldDesc f = GetField(col);
+    CheckIndex(row);
+    // The text is parsed before the update begins, so a refused text changes nothing and notifies nobody.
+    std::vector<uint8_t> bytes(f.Size);
+    if (f.FieldType == QLatin1Char('N')) {
+        if (f.Size == 4)
+            WriteInt32(bytes.data(), StrToInt(text));
+        else if (f.Size == 8)
+            WriteDouble(bytes.data(), StrToFloatAnySeparator(text, true));
+        else
+            RaiseError(orvicadmsg::UnsupportedNumberFormat());
+    } else {
+        StrToCharField(text, bytes.data(), f.Size);
+    }
+    Update([&] {
+        uint8_t* rec = RecPtr(row);
+        const int64_t oldId = GetRecSmtId(rec);
+        if (!bytes.empty())
+            std::memcpy(rec + f.Offset, bytes.data(), bytes.size());
+        if (RecordSemanticsOwned() && oldId != 0 && GetRecSmtId(rec) != oldId) {
+            try {
+                GetSmtStorage()->DeleteObject(oldId);
+            } catch (...) {
+            }
+        }
+    });
+}
+
+bool TArray::RecordSemanticsOwned() const {
+    return SmtEnabled() && (Flags() & ofOwnsSemantics) != 0;
+}
+
+void TArray::ReleaseRecSemantics(int32_t index) noexcept {
+    try {
+        if (GetRecSmtId(RecPtr(index)) != 0)
+            DeleteRecSemantics(index);
+    } catch (...) {
+    }
+}
+
+void TArray::CreateRecSemantics(int32_t index) {
+    CheckIndex(index);
+    if (GetRecSmtId(RecPtr(index)) != 0)
+        RaiseInternalError(orvicadmsg::SmtAlreadyExists());
+    ISmtStorage* storage = GetSmtStorage();
+    if (!storage)
+        RaiseInternalError(orvicadmsg::SmtStorageMissing());
+    Update([&] {
+        const int64_t id = storage->CreateObject();
+        Update([&] { SetRecSmtId(RecPtr(index), id); });
+    });
+}
+
+void TArray::DeleteRecSemantics(int32_t index) {
+    CheckIndex(index);
+    const int64_t id = GetRecSmtId(RecPtr(index));
+    if (id == 0)
+        RaiseInternalError(orvicadmsg::SmtMissing());
+    ISmtStorage* storage = GetSmtStorage();
+    if (!storage)
+        RaiseInternalError(orvicadmsg::SmtStorageMissing());
+    Update([&] { storage->DeleteObject(id); });
+}
+
+void TArray::GetRecSmtEntry(int32_t index, const QString& path, TSmtEntry* entry) {
+    if (!entry)
+        RaiseInternalError(orvicadmsg::SmtEntryMissing());
+    ISmtStorage* storage = GetSmtStorage();
+    if (!storage)
+        RaiseInternalError(orvicadmsg::SmtStorageMissing());
+    CheckIndex(index);
+    storage->GetObjectEntry(GetRecSmtId(RecPtr(index)), path, *entry);
+}
+
+void TArray::GetRecSmtData(int32_t index, const QString& path, IDataItem* data) {
+    if (!data)
+        RaiseInternalError(orvicadmsg::DataItemMissing());
+    ISmtStorage* storage = GetSmtStorage();
+    if (!storage)
+        RaiseInternalError(orvicadmsg::SmtStorageMissing());
+    CheckIndex(index);
+    storage->GetObjectData(GetRecSmtId(RecPtr(index)), path, *data);
+}
+
+void TArray::SetRecSmtData(int32_t index, const QString& path, IDataItem* data) {
+    if (!data)
+        RaiseInternalError(orvicadmsg::DataItemMissing());
+    ISmtStorage* storage = GetSmtStorage();
+    if (!storage)
+        RaiseInternalError(orvicadmsg::SmtStorageMissing());
+    CheckIndex(index);
+    const int64_t id = GetRecSmtId(RecPtr(index));
+    Update([&] { storage->SetObjectData(id, path, *data); });
+}
+
+void TArray::SetRecSmtId(void*, int64_t) {
+    RaiseInternalError(orvicadmsg::SmtNotSupported());
+}
+
+void TArray::Notify(int32_t kind) {
+    TOrvicadObject::Notify(kind);
+    if (kind == 1) {
+        if (OnChanging)
+            OnChanging(this);
+    } else if (kind == 0) {
+        if (OnChange)
+            OnChange(this);
+    }
+}
+
+void TArray::Assign(TOrvicadObject* source) {
+    auto* other = dynamic_cast<TArray*>(source);
+    if (!other || other == this)
+        return;
+    if (other->FRecSize != FRecSize)
+        RaiseError(orvicadmsg::RecSizeMismatch());
+    Update([&] {
+        Clear();
+        SetRowCount(other->FRowCount);
+        if (FRowCount > 0)
+            std::memcpy(FData.get(), other->FData.get(), size_t(FRowCount) * size_t(FRecSize));
+    });
+}
+
+void TArray::LoadFromStream(TStream& stream) {
+    Update([&] {
+        try {
+            const int32_t storedSize = ReadStreamInt32(stream);
+            if (storedSize <= 0)
+                RaiseError(orvicadmsg::Damaged());
+            if (FRecSize < storedSize)
+                RaiseError(orvicadmsg::UnsupportedRecordVersion());
+            const int32_t count = ReadStreamInt32(stream);
+            // A damaged count must not allocate more than the stream can fill.
+            if (count > 0 && int64_t(count) * storedSize > stream.Remaining())
+                throw EReadError();
+            Clear();
+            SetRowCount(count);
+            if (count > 0) {
+                if (storedSize == FRecSize) {
+                    stream.ReadBuffer(FData.get(), int64_t(count) * FRecSize);
+                } else {
+                    for (int32_t i = 0; i < count; ++i)
+                        stream.ReadBuffer(RecPtr(i), storedSize);
+                }
+            }
+        } catch (...) {
+            Clear();
+            throw;
+        }
+    });
+}
+
+void TArray::SaveToStream(TStream& stream) {
+    WriteStreamInt32(stream, FRecSize);
+    WriteStreamInt32(stream, FRowCount);
+    if (FRowCount > 0)
+        stream.WriteBuffer(FData.get(), int64_t(FRowCount) * FRecSize);
+}
+
+void TArray::SetRowCount(int32_t newCount) {
+    if (newCount < 0)
+        RaiseError(orvicadmsg::RowCountNegative());
+    Update([&] {
+        if (FCapacity < newCount)
+            SetCapacity(newCount);
+        if (newCount > FRowCount) {
+            std::memset(RecPtr(FRowCount), 0, size_t(newCount - FRowCount) * size_t(FRecSize));
+        } else if (RecordSemanticsOwned()) {
+            for (int32_t i = newCount; i < FRowCount; ++i)
+                ReleaseRecSemantics(i);
+        }
+        FRowCount = newCount;
+    });
+}
+
+void TArray::Exchange(int32_t i, int32_t j) {
+    CheckIndex(i);
+    CheckIndex(j);
+    if (i == j)
+        return;
+    std::swap_ranges(RecPtr(i), RecPtr(i) + FRecSize, RecPtr(j));
+}
+
+void TArray::Grow() {
+    int32_t delta = 4;
+    if (FCapacity > 64)
+        delta = FCapacity / 4;
+    else if (FCapacity > 8)
+        delta = 16;
+    SetCapacity(FCapacity + delta);
+}
+
+double TArray::GetKey(const void* rec) const {
+    // A record shorter than a Double keys by its bytes padded with zeros.
+    double key = 0;
+    std::memcpy(&key, rec, size_t(std::min<int32_t>(FRecSize, sizeof key)));
+    return key;
+}
+
+int32_t TArray::AddEmpty() {
+    if (FSorted)
+        RaiseError(orvicadmsg::SortedAddEmpty());
+    Update([&] { SetRowCount(FRowCount + 1); });
+    return FRowCount - 1;
+}
+
+void TArray::Clear() {
+    Update([&] {
+        if (RecordSemanticsOwned())
+            for (int32_t i = 0; i < FRowCount; ++i)
+                ReleaseRecSemantics(i);
+        FRowCount = 0;
+        FCapacity = 0;
+        FData.reset();
+    });
+}
+
+void TArray::Delete(int32_t index) {
+    CheckIndex(index);
+    Update([&] {
+        if (RecordSemanticsOwned())
+            ReleaseRecSemantics(index);
+        --FRowCount;
+        std::memmove(RecPtr(index), RecPtr(index + 1), size_t(FRowCount - index) * size_t(FRecSize));
+    });
+}
+
+int32_t TArray::DeleteRange(int32_t first, int32_t last) {
+    CheckIndex(first);
+    CheckIndex(last);
+    const int32_t count = last - first + 1;
+    if (count <= 0)
+        return count;
+    if (count == 1) {
+        Delete(first);
+        return count;
+    }
+    Update([&] {
+        if (RecordSemanticsOwned())
+            for (int32_t i = first; i <= last; ++i)
+                ReleaseRecSemantics(i);
+        std::memmove(RecPtr(first), RecPtr(last + 1), size_t(FRowCount - last - 1) * size_t(FRecSize));
+        FRowCount -= count;
+    });
+    return count;
+}
+
+int32_t TArray::Add(const void* rec) {
+    CheckNotReadOnly();
+    int32_t index = FRowCount;
+    if (!FSorted) {
+        Insert(index, rec);
+        return index;
+    }
+    if (Find(GetKey(rec), index))
+        SetRecord(index, rec);
+    else
+        Insert(index, rec);
+    return index;
+}
+
+void TArray::Insert(int32_t index, const void* rec) {
+    if (index < 0 || index > FRowCount)
+        RaiseError(orvicadmsg::IndexOutOfRange());
+    // A copy first: Rec may point into the buffer that growing replaces.
+    std::vector<uint8_t> copy(static_cast<const uint8_t*>(rec), static_cast<const uint8_t*>(rec) + FRecSize);
+    Update([&] {
+        if (FRowCount == FCapacity)
+            Grow();
+        std::memmove(RecPtr(index + 1), RecPtr(index), size_t(FRowCount - index) * size_t(FRecSize));
+        std::memcpy(RecPtr(index), copy.data(), size_t(FRecSize));
+        ++FRowCount;
+    });
+}
+
+void TArray::LoadFromDbf(const QString& fileName) {
+    ReadDbf(fileName, false);
+}
+
+void TArray::ImportDbf(const QString& fileName) {
+    ReadDbf(fileName, true);
+}
+
+void TArray::ReadDbf(const QString& fileName, bool byName) {
+    CheckNotReadOnly();
+    if (FFields.empty())
+        RaiseError(orvicadmsg::NoStructure());
+
+    TFileStream file(fileName, TFileStream::fmOpenRead);
+    uint8_t header[32];
+    file.ReadBuffer(header, sizeof header);
+    if (header[0] != DbfVersion)
+        RaiseError(orvicadmsg::NotDbase(fileName));
+    const int32_t recordCount = ReadInt32(header + 4);
+    const uint16_t headerLength = ReadUInt16(header + 8);
+    const uint16_t recordLength = ReadUInt16(header + 10);
+    const int fieldCount = headerLength / 32 - 1;
+    if (fieldCount > MaxFieldCount)
+        RaiseError(orvicadmsg::BadDbfFieldCount());
+    if (fieldCount < 0)
+        RaiseError(orvicadmsg::DbfHeaderDamaged(fileName));
+
+    std::vector<TDbfField> fields(static_cast<size_t>(fieldCount));
+    int32_t offset = 1;
+    for (TDbfField& f : fields) {
+        uint8_t d[32];
+        file.ReadBuffer(d, sizeof d);
+        const auto* name = reinterpret_cast<const char*>(d);
+        f.Name = AnsiToUnicode(QByteArray(name, qsizetype(strnlen(name, 11)))).toUpper();
+        f.Type = QChar(d[11]);
+        f.Length = d[16];
+        f.Decimals = d[17];
+        f.Offset = offset;
+        offset += f.Length;
+    }
+    // Every field must lie inside the record it is read from.
+    if (offset > recordLength)
+        RaiseError(orvicadmsg::DbfHeaderDamaged(fileName));
+
+    // Pairs of (table field, array field) to fill.
+    std::vector<std::pair<const TDbfField*, const TFieldDesc*>> pairs;
+    if (!byName) {
+        if (FieldCount() > fieldCount)
+            RaiseError(orvicadmsg::DbfStructureMismatch(fileName));
+        for (size_t i = 0; i < FFields.size(); ++i) {
+            const TFieldDesc& a = FFields[i];
+            const TDbfField& f = fields[i];
+            bool fits = f.Type == a.FieldType;
+            if (fits && a.FieldType == QLatin1Char('N'))
+                fits = a.Size != 4 || f.Decimals == 0;
+            else if (fits)
+                fits = a.Width == f.Length;
+            if (!fits)
+                RaiseError(orvicadmsg::DbfStructureMismatch(fileName));
+            pairs.emplace_back(&f, &a);
+        }
+    } else {
+        bool common = false;
+        for (const TDbfField& f : fields)
+            for (const TFieldDesc& a : FFields)
+                if (f.Name == a.Name) {
+                    pairs.emplace_back(&f, &a);
+                    common = common || f.Type == a.FieldType;
+                }
+        if (!common) {
+            Clear();
+            return;
+        }
+    }
+
+    if (ReadStreamByte(file) != DbfHeaderEnd)
+        RaiseError(orvicadmsg::DbfHeaderDamaged(fileName));
+    file.SetPosition(headerLength);
+
+    Update([&] {
+        try {
+            Clear();
+            if (recordCount < 0 || int64_t(recordCount) * recordLength > file.Remaining())
+                throw EReadError();
+            SetCapacity(recordCount);
+            std::vector<uint8_t> raw(recordLength);
+            std::vector<uint8_t> rec(static_cast<size_t>(FRecSize));
+            for (int32_t i = 0; i < recordCount; ++i) {
+                file.ReadBuffer(raw.data(), recordLength);
+                if (raw[0] == DbfDeleted)
+                    continue;
+                std::fill(rec.begin(), rec.end(), 0);
+                for (const auto& [f, a] : pairs)
+                    StoreDbfField(*f, *a, raw.data(), rec.data());
+                Add(rec.data());
+            }
+            if (ReadStreamByte(file) != DbfFileEnd)
+                RaiseError(orvicadmsg::DbfNoEndMarker(fileName));
+        } catch (...) {
+            Clear();
+            throw;
+        }
+    });
+}
+
+void TArray::SetRecord(int32_t index, const void* rec) {
+    CheckNotReadOnly();
+    CheckIndex(index);
+    if (FSorted) {
+        const double key = GetKey(rec);
+        if ((index > 0 && key < GetKey(RecPtr(index - 1))) ||
+            (index < FRowCount - 1 && key > GetKey(RecPtr(index + 1))))
+            RaiseError(orvicadmsg::SortOrderViolation());
+    }
+    std::vector<uint8_t> copy(static_cast<const uint8_t*>(rec), static_cast<const uint8_t*>(rec) + FRecSize);
+    Update([&] {
+        if (RecordSemanticsOwned() && GetRecSmtId(copy.data()) != GetRecSmtId(RecPtr(index)))
+            ReleaseRecSemantics(index);
+        std::memcpy(RecPtr(index), copy.data(), size_t(FRecSize));
+    });
+}
+
+void TArray::Sort() {
+    if (FSorted || FRowCount < 2)
+        return;
+    Update([&] { QuickSort(0, FRowCount - 1); });
+}
+
+void TArray::QuickSort(int32_t low, int32_t high) {
+    int32_t i;
+    do {
+        i = low;
+        int32_t j = high;
+        const double pivot = GetKey(RecPtr(low + (high - low) / 2));
+        do {
+            while (GetKey(RecPtr(i)) < pivot)
+                ++i;
+            while (GetKey(RecPtr(j)) > pivot)
+                --j;
+            if (i <= j) {
+                if (i != j)
+                    std::swap_ranges(RecPtr(i), RecPtr(i) + FRecSize, RecPtr(j));
+                ++i;
+                --j;
+            }
+        } while (i <= j);
+        if (low < j)
+            QuickSort(low, j);
+        low = i;
+    } while (i < high);
+}

@@ -1,0 +1,162 @@
+// The record array: a growable array of fixed-size records, optionally kept sorted by a key and
+// described by a dBASE-like field list, with change notification and a binary stream form.
+//
+// Stream form (little-endian): int32 record size, int32 record count, the records raw in index order.
+// Neither the field list, nor the sorted mode, nor the capacity is stored.
+//
+// Field list: entries "(NAME,C,w)" (w OEM characters, blank-padded), "(NAME,N,w)" (int32) and
+// "(NAME,N,w,d)" (double, also when d is 0), separated by "," and ended by ";" or the end of the text.
+// Fields are packed from offset 0 in list order without alignment.
+#pragma once
+
+#include "orvicad/core/OrvicadObject.h"
+
+#include <QChar>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class IDataItem;
+class TSmtEntry;
+
+// One field of a record as the field list describes it.
+struct TFieldDesc {
+    QString Name;      // upper case, at most 10 characters
+    QChar FieldType;   // 'C' or 'N'
+    uint8_t Width = 0; // as written (display width; the byte size of a 'C' field)
+    uint8_t Decimals = 0;
+    uint16_t Offset = 0; // in the record
+    uint8_t Size = 0;    // bytes in the record
+};
+
+class TArray : public TOrvicadObject {
+public:
+    using TArrayEvent = std::function<void(TArray* sender)>;
+
+    TArray(int32_t recSize, TOrvicadObject* owner);
+    ~TArray() override;
+
+    int32_t RowCount() const { return FRowCount; }
+    int32_t Capacity() const { return FCapacity; }
+    int32_t RecSize() const { return FRecSize; }
+    bool Sorted() const { return FSorted; }
+    int32_t FieldCount() const { return int32_t(FFields.size()); }
+
+    // Called when an outermost update ends / begins.
+    TArrayEvent OnChange;
+    TArrayEvent OnChanging;
+
+    // Reallocates to exactly NewCapacity records, keeping the records; below RowCount is refused.
+    void SetCapacity(int32_t newCapacity);
+    // Switching to sorted sorts at once; switching back keeps the order.
+    void SetSorted(bool value);
+    // Replaces the field list. The old list is discarded first, so a refused list leaves no fields.
+    void SetRecStructure(const QString& fieldList);
+
+    // Copies record Index into Rec (RecSize bytes). Index must lie below RowCount.
+    void GetRecord(int32_t index, void* rec) const;
+    // "Индекс вне диапазона" unless 0 <= Index < RowCount.
+    void CheckIndex(int32_t index) const;
+    // Binary search with the tolerance 0.001: Index is the first record whose key is not below
+    // Key - 0.001 (the leftmost match, or the insertion place). A not sorted array refuses the search.
+    bool Find(double key, int32_t& index) const;
+    // Every key greater than its predecessor's (exact comparison); true for 0 or 1 records.
+    bool IsStrictlyAscending() const;
+
+    // --- fields
+    QString GetFieldName(int32_t col) const;
+    int32_t GetFieldWidth(int32_t col) const;
+    QChar GetFieldType(int32_t col) const;
+    const TFieldDesc& GetField(int32_t col) const;
+    // Exact (case-sensitive) search from the last field; -1 when none.
+    int32_t IndexOfField(const QString& name) const;
+    QString GetFieldText(int32_t col, int32_t row) const;
+    // Parses Text by the field's kind into field Col of record Row (the sort order is not checked).
+    void SetFieldText(int32_t col, int32_t row, const QString& text);
+
+    // --- record semantics
+    void CreateRecSemantics(int32_t index);
+    void DeleteRecSemantics(int32_t index);
+
+    // --- overrides of the CAD object
+    // The inherited notification, then OnChanging (kind 1) or OnChange (kind 0).
+    void Notify(int32_t kind) override;
+    // Copies the records of another array of the same record size (not the field list, not the mode).
+    void Assign(TOrvicadObject* source) override;
+    void LoadFromStream(TStream& stream) override;
+    void SaveToStream(TStream& stream) override;
+
+    // --- the array's own operations
+    // Grows or shrinks to NewCount records; new records are zero-filled and the capacity grows exactly.
+    virtual void SetRowCount(int32_t newCount);
+    // Swaps two records without notification or order check.
+    virtual void Exchange(int32_t i, int32_t j);
+    virtual QString FieldToText(const QString& name, QChar fieldType, const uint8_t* field, uint8_t size,
+                                uint8_t decimals, uint8_t width) const;
+    // Capacity + a quarter above 64 records, + 16 from 9 to 64, + 4 up to 8.
+    virtual void Grow();
+    // The Double in the record's first eight bytes.
+    virtual double GetKey(const void* rec) const;
+    virtual int64_t GetRecSmtId(const void* rec) const { return 0; }
+    virtual void SetRecSmtId(void* rec, int64_t id);
+    // Appends a zero-filled record (refused in sorted mode) and returns its index.
+    virtual int32_t AddEmpty();
+    // Removes every record and frees the buffer.
+    virtual void Clear();
+    virtual void Delete(int32_t index);
+    // Deletes records First..Last and returns their number (nothing when it is not positive).
+    virtual int32_t DeleteRange(int32_t first, int32_t last);
+    // Appends, or in sorted mode inserts by key, replacing a record whose key is within 0.001.
+    virtual int32_t Add(const void* rec);
+    // Inserts at Index without checking the sort order.
+    virtual void Insert(int32_t index, const void* rec);
+    // Fills the array from a dBASE III+ table, array field i from table field i.
+    virtual void LoadFromDbf(const QString& fileName);
+    // Fills the array from a dBASE III+ table, each array field from the table field of the same name.
+    virtual void ImportDbf(const QString& fileName);
+    // Replaces record Index; in sorted mode the new key must keep the order with its neighbours.
+    virtual void SetRecord(int32_t index, const void* rec);
+    virtual void Sort();
+    virtual void GetRecSmtEntry(int32_t index, const QString& path, TSmtEntry* entry);
+    virtual void GetRecSmtData(int32_t index, const QString& path, IDataItem* data);
+    virtual void SetRecSmtData(int32_t index, const QString& path, IDataItem* data);
+    // The array keeps no undo history.
+    virtual void Undo() {}
+
+protected:
+    uint8_t* RecPtr(int32_t index) { return FData.get() + size_t(index) * size_t(FRecSize); }
+    const uint8_t* RecPtr(int32_t index) const { return FData.get() + size_t(index) * size_t(FRecSize); }
+
+private:
+    bool RecordSemanticsOwned() const;
+    // Deletes the semantics of record Index when it has any, ignoring any failure.
+    void ReleaseRecSemantics(int32_t index) noexcept;
+    void CheckColumn(int32_t col) const;
+    void QuickSort(int32_t low, int32_t high);
+    void ReadDbf(const QString& fileName, bool byName);
+
+    std::unique_ptr<uint8_t[]> FData;
+    int32_t FRowCount = 0;
+    int32_t FCapacity = 0;
+    const int32_t FRecSize;
+    bool FSorted = false;
+    std::vector<TFieldDesc> FFields;
+};
+
+// The array kinds' common parent: a TArray without additions.
+class TSimpleArray : public TArray {
+public:
+    using TArray::TArray;
+};
+
+// The text of a character field: the Width bytes as OEM text, cut at the first zero byte, without
+// trailing blanks and control characters; empty for a width above 255.
+QString CharFieldToStr(const uint8_t* field, int32_t width);
+// Fills Width bytes with blanks and puts the OEM form of Text in front (cut at Width). A text of 256 or
+// more characters leaves the field blank.
+void StrToCharField(const QString& text, uint8_t* field, int32_t width);
+// The record size a field list describes; 0 for an empty or malformed list. A width or decimals that is
+// not a number raises the conversion error.
+int32_t FieldListRecSize(const QString& fieldList);
