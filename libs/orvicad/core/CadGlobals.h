@@ -6,7 +6,6 @@
 #include "orvicad/core/CadTypes.h"
 
 #include <QString>
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -19,29 +18,6 @@ inline int32_t DistPrec = 3;     // decimals of distances and lengths
 inline int32_t ElevPrec = 3;     // decimals of elevations
 inline int32_t GradePrec = 1;    // decimals of grades (per mille)
 inline bool RoundGrades = false; // grades come from elevations and lengths rounded to their decimals
-
-// --- records
-
-// A point or vector in space.
-struct TVec3 {
-    double X = 0;
-    double Y = 0;
-    double Z = 0;
-    bool operator==(const TVec3&) const = default;
-};
-
-// A line A*X + B*Y + C = 0 with A*A + B*B = 1: A*X + B*Y + C is the signed distance of a point, positive
-// on the right of the line's direction.
-struct TLineEq {
-    double A = 0;
-    double B = 0;
-    double C = 0;
-};
-
-// A homogeneous vector (X, Y, Z, W).
-using TVector4 = std::array<double, 4>;
-// A 4x4 matrix, row-major, applied to column vectors (the translation is in the fourth column).
-using TMatrix4 = std::array<std::array<double, 4>, 4>;
 
 // --- small helpers
 
