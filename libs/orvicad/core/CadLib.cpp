@@ -1,5 +1,7 @@
 #include "orvicad/core/CadLib.h"
 
+#include "orvicad/core/CadProgress.h"
+#include "orvicad/core/PosArray.h"
 #include "qfc/Exception.h"
 #include "qfc/SysUtils.h"
 
@@ -7,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -340,6 +343,21 @@ void GetPointsFrame(const TCadPos* points, int32_t high, TCadFrame& f) {
     f = r;
 }
 
+void GetPosArrayFrame(const TPosArray* a, TCadFrame& f) {
+    if (a == nullptr || a->RowCount() == 0)
+        return;
+    const TCadPos first = a->GetPos(0);
+    TCadFrame r{first.X, first.Y, first.X, first.Y};
+    for (int32_t i = 1; i < a->RowCount(); ++i) {
+        const TCadPos p = a->GetPos(i);
+        r.Left = std::min(r.Left, p.X);
+        r.Right = std::max(r.Right, p.X);
+        r.Bottom = std::min(r.Bottom, p.Y);
+        r.Top = std::max(r.Top, p.Y);
+    }
+    f = r;
+}
+
 // --- polygons
 
 TPointClass ClassifyPoint(const TCadPos& org, const TCadPos& dest, const TCadPos& p) {
@@ -378,6 +396,159 @@ TEdgeCrossing EdgeCrossing(const TCadPos& p, const TCadPos& org, const TCadPos& 
         break;
     }
     return ecInessential;
+}
+
+int32_t PointInPolygon(const TCadPos& p, const TPosArray* a) {
+    if (a == nullptr)
+        return 0;
+    const int32_t n = a->RowCount();
+    bool odd = false;
+    for (int32_t i = 0; i < n; ++i) {
+        const TCadPos org = a->GetPos(i == 0 ? n - 1 : i - 1);
+        const TCadPos dest = a->GetPos(i);
+        switch (EdgeCrossing(p, org, dest, 0)) {
+        case ecTouching:
+            return 2;
+        case ecCrossing:
+            odd = !odd;
+            break;
+        case ecInessential:
+            break;
+        }
+    }
+    return odd ? 0 : 1;
+}
+
+bool PointInPolygonByCrossings(const TCadPos& p, const TPosArray* a) {
+    if (a == nullptr)
+        return true;
+    const int32_t n = a->RowCount();
+    bool odd = false;
+    for (int32_t i = 0; i < n; ++i) {
+        const TCadPos org = a->GetPos(i == 0 ? n - 1 : i - 1);
+        const TCadPos dest = a->GetPos(i);
+        const double lower = std::min(org.Y, dest.Y);
+        const double upper = std::max(org.Y, dest.Y);
+        if (upper - lower < CadEpsilon)
+            continue;
+        if (p.Y > lower && p.Y <= upper) {
+            const double x = org.X + (p.Y - org.Y) * (dest.X - org.X) / (dest.Y - org.Y);
+            if (x < p.X)
+                odd = !odd;
+        }
+    }
+    return odd;
+}
+
+double PolygonAreaByEars(const TPosArray& a) {
+    const int32_t count = a.RowCount();
+    if (count < 3)
+        return 0;
+    if (count == 3)
+        return TriangleArea(a.GetPos(0), a.GetPos(1), a.GetPos(2));
+    TPosArray poly;
+    poly.SetCapacity(count);
+    for (int32_t i = 0; i < count; ++i)
+        poly.AddPos(a.GetPos(i));
+    poly.SetClosed(false);
+    poly.RemoveCollinear();
+    double area = 0;
+    while (poly.RowCount() > 3) {
+        const int32_t n = poly.RowCount();
+        bool cut = false;
+        for (int32_t i = 0; i < n && !cut; ++i) {
+            const int32_t prev = i == 0 ? n - 1 : i - 1;
+            const int32_t next = i == n - 1 ? 0 : i + 1;
+            const TCadPos pp = poly.GetPos(prev);
+            const TCadPos pi = poly.GetPos(i);
+            const TCadPos pn = poly.GetPos(next);
+            const TCadPos m{(pp.X + pi.X + 2 * pn.X) / 4, (pp.Y + pi.Y + 2 * pn.Y) / 4};
+            if (!PointInPolygonByCrossings(m, &poly))
+                continue;
+            bool ear = true;
+            for (int32_t j = n - 1; j >= 0 && ear; --j)
+                if (j != prev && j != i && j != next && PointInTriangle(poly.GetPos(j), pp, pi, pn, 0))
+                    ear = false;
+            if (!ear)
+                continue;
+            area += TriangleArea(pn, pi, pp);
+            poly.Delete(i);
+            cut = true;
+        }
+        if (!cut)
+            return -1;
+    }
+    // Dropping collinear points may leave fewer than three: nothing more to add then.
+    if (poly.RowCount() == 3)
+        area += TriangleArea(poly.GetPos(0), poly.GetPos(1), poly.GetPos(2));
+    return area;
+}
+
+void RemoveFlatSegments(TPosArray* points, TPosArray* companion, bool showProgress, double tolerance) {
+    if (points == nullptr)
+        return;
+    const int32_t count = points->RowCount();
+    if (count < 3 || (companion != nullptr && companion->RowCount() != count))
+        return;
+    // |offset| of point K from the chord I->E; a chord shorter than ε or a foot off the chord counts
+    // as not flat.
+    auto offset = [points](int32_t i, int32_t e, int32_t k) {
+        double o = 0;
+        double s = 0;
+        if (!ChordOffset(points->GetPos(i), points->GetPos(e), points->GetPos(k), o, s))
+            return std::numeric_limits<double>::infinity();
+        return std::fabs(o);
+    };
+    std::optional<TProgressGuard> progress; // closes the progress also when the scan is aborted
+    if (showProgress) {
+        ProgressCaption = QStringLiteral("Удаление плоских сегментов");
+        progress.emplace(count - 1);
+    }
+    std::vector<int32_t> kept;
+    kept.reserve(count);
+    int32_t i = 0;
+    while (i < count - 2) {
+        if (showProgress)
+            SetProgress(i, count - 2);
+        if (!(offset(i, i + 2, i + 1) < tolerance)) {
+            kept.push_back(i);
+            ++i;
+            continue;
+        }
+        int32_t c = 1;
+        for (;;) {
+            const int32_t e = i + 2 + c;
+            if (e >= count - 2)
+                break;
+            if (offset(i, e, i + 1) >= tolerance)
+                break;
+            // Every point the longer chord would drop must stay within the tolerance, not only the
+            // first and the newest one: on a gently curving run those two stay close to the chord
+            // while the middle of the run moves away from it.
+            double o = 0;
+            for (int32_t k = i + 2; k < e; ++k)
+                o = std::max(o, offset(i, e, k));
+            if (o > tolerance)
+                break;
+            ++c;
+            if (o == tolerance)
+                break;
+        }
+        kept.push_back(i);
+        i += 1 + c;
+    }
+    for (; i < count; ++i)
+        kept.push_back(i);
+    auto thin = [&kept](TPosArray* a) {
+        TPosArray result;
+        result.SetCapacity(static_cast<int32_t>(kept.size()));
+        for (const int32_t k : kept)
+            result.AddPos(a->GetPos(k));
+        a->Assign(&result);
+    };
+    thin(points);
+    if (companion != nullptr)
+        thin(companion);
 }
 
 // --- circles and arcs

@@ -12,6 +12,7 @@
 #include <QString>
 #include <cstdint>
 
+class TPosArray;
 
 // --- points, vectors and angles
 
@@ -87,8 +88,10 @@ bool ClipSegmentToFrame(TCadPos& p1, TCadPos& p2, const TCadFrame& f);
 bool SegmentIntersectsFrame(const TCadPos& p1, const TCadPos& p2, const TCadFrame& f);
 // The frame of Points[0..High]; F is left unchanged when High < 0.
 void GetPointsFrame(const TCadPos* points, int32_t high, TCadFrame& f);
+// The frame of all points; F is left unchanged when the array is nil or empty.
+void GetPosArrayFrame(const TPosArray* a, TCadFrame& f);
 
-// --- polygons
+// --- polygons (a TPosArray whose last vertex connects back to the first)
 
 // Where P lies relative to the directed edge Org->Dest.
 enum TPointClass : int32_t {
@@ -110,6 +113,16 @@ enum TEdgeCrossing : int32_t {
 };
 TEdgeCrossing EdgeCrossing(const TCadPos& p, const TCadPos& org, const TCadPos& dest, double eps);
 
+// 0 inside, 1 outside, 2 on the boundary; 0 when A is nil (no polygon limits nothing).
+int32_t PointInPolygon(const TCadPos& p, const TPosArray* a);
+// Crossing parity: True inside; True when A is nil, False when it is empty.
+bool PointInPolygonByCrossings(const TCadPos& p, const TPosArray* a);
+// The area by ear clipping; -1 when no ear can be cut.
+double PolygonAreaByEars(const TPosArray& a);
+// Drops the inner points of runs that stay within Tolerance of a chord; Companion (optional, as many
+// records as Points) is thinned at the same indices. ShowProgress reports the scan through the
+// progress hooks under the caption "Удаление плоских сегментов".
+void RemoveFlatSegments(TPosArray* points, TPosArray* companion, bool showProgress, double tolerance);
 
 // --- circles and arcs
 //
