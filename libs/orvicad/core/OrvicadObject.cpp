@@ -1,5 +1,6 @@
 #include "orvicad/core/OrvicadObject.h"
 
+#include "qfc/QfcErrorHandler.h"
 #include "qfc/SysUtils.h"
 
 // --- TOrvicadObject
@@ -179,7 +180,7 @@ void TOrvicadContainer::DoBeginUpdate() {
     FireUpdateEvent(false);
 }
 
-void TOrvicadContainer::ReportSinkError(const QString&) {}
+void TOrvicadContainer::ReportSinkError(const QString& message) { CallQfcErrorHandler(message); }
 
 void TOrvicadContainer::AcceptChild(TOrvicadObject& child) {
     if (child.FOwner)

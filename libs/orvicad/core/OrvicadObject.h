@@ -186,8 +186,7 @@ public:
 protected:
     void DoEndUpdate() override;
     void DoBeginUpdate() override;
-    // Receives the message of an update listener that failed; the message is dropped here, as by an
-    // error hook that nobody installed.
+    // Receives the message of an update listener that failed; passes it to the foundation error hook.
     virtual void ReportSinkError(const QString& message);
 
 private:
