@@ -2,9 +2,9 @@
 
 #include "orvicad/core/CadGlobals.h"
 #include "orvicad/core/CadLib.h"
+#include "orvicad/core/OrvicadMessages.h"
 #include "orvicad/core/PosArray.h"
 #include "qfc/Exception.h"
-#include "qfc/QfcDataItem.h"
 #include "qfc/QfcStreamUtils.h"
 
 #include <QString>
@@ -50,7 +50,7 @@ bool TCrsLine::IsClosed() const {
 double TCrsLine::GetArea() const {
     TPosArray polygon;
     FPoints.CopyToPosArray(polygon);
-    return PolygonAreaByEars(&polygon);
+    return PolygonAreaByEars(polygon);
 }
 
 double TCrsLine::GetLength() const {
@@ -180,7 +180,7 @@ void TCrsSection::LoadFromStream(TStream& stream) {
         const int32_t tag = ReadStreamInt32(stream);
         const int32_t count = ReadStreamInt32(stream);
         if (count < 0)
-            throw Exception(dataitemmsg::Damaged());
+            RaiseError(orvicadmsg::Damaged());
         if (int64_t(count) * MinStoredLineSize > stream.Remaining())
             throw EReadError();
         TCrsLineCollection lines;

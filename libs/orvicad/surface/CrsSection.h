@@ -92,10 +92,10 @@ private:
 // One row of the flat cross-section table: 40 bytes, laid out as the table's field list describes it.
 // The point occupies bytes 16 to 39 as one section point record.
 struct TCrsArrayRec {
-    double Station = 0;      // station of the cross-section
-    int32_t LineIndex = 0;   // index of the line within its cross-section
-    int32_t LineCode = 0;    // the line's code
-    TSectionRec Point;       // offset, elevation, point code, tag
+    double Station = 0;    // station of the cross-section
+    int32_t LineIndex = 0; // index of the line within its cross-section
+    int32_t LineCode = 0;  // the line's code
+    TSectionRec Point;     // offset, elevation, point code, tag
     bool operator==(const TCrsArrayRec&) const = default;
 };
 static_assert(sizeof(TCrsArrayRec) == 40 && offsetof(TCrsArrayRec, LineIndex) == 8 &&
