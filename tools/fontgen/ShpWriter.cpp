@@ -46,7 +46,12 @@ class ShapeBytes {
 public:
     void Cmd(int code) { FGroups.push_back({Command(code), code, 1}); }
     void Pair(IPt d) {
-        FGroups.push_back({"(" + std::to_string(d.x) + "," + std::to_string(d.y) + ")", d.y, 2});
+        std::string text = "(";
+        text += std::to_string(d.x);
+        text += ",";
+        text += std::to_string(d.y);
+        text += ")";
+        FGroups.push_back({text, d.y, 2});
     }
     void End() { FGroups.push_back({"0", 0, 1}); }
     // Pen up, when it is down.

@@ -132,4 +132,29 @@ inline QString UnsupportedDataType() {
 inline QString DbfNoEndMarker(const QString& fileName) {
     return QStringLiteral("Нет признака конца файла ") + fileName;
 }
+
+// Pens
+inline QString PenMatrixStackEmpty() {
+    return QStringLiteral("TCadPen.PopMatrix: the matrix stack is empty");
+}
+inline QString PenVertexFormat() {
+    return QStringLiteral("TCadPen.DrawVertices: unsupported vertex format");
+}
+
+// SHP fonts
+inline QString ShpFontStructure() {
+    return QStringLiteral("Структура шайла шрифта повреждена.");
+}
+inline QString ShpNotAFont() {
+    return QStringLiteral("Файл не является Unicode или Ansi шрифтом.");
+}
+inline QString ShpStructure() {
+    return QStringLiteral("Структура Shp файла повреждена.");
+}
+inline QString ShpFileMissing() {
+    return QStringLiteral("Не удалось найти файл для компиляции Shp шрифта.");
+}
+inline QString FloatDivisionByZero() {
+    return QStringLiteral("Floating point division by zero");
+}
 } // namespace orvicadmsg
