@@ -157,4 +157,15 @@ inline QString ShpFileMissing() {
 inline QString FloatDivisionByZero() {
     return QStringLiteral("Floating point division by zero");
 }
+
+// Drawing model
+inline QString InvalidDwgName(const QString& name) {
+    return QStringLiteral("Некорректное имя %1").arg(name);
+}
+inline QString DrawingStructureBroken() {
+    return QStringLiteral("Нарушена структура чертежа");
+}
+inline QString BlockInsertsItself() {
+    return QStringLiteral("Блок не может быть вставлен сам в себя");
+}
 } // namespace orvicadmsg

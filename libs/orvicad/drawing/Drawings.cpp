@@ -1,0 +1,1141 @@
+#include "orvicad/drawing/Drawings.h"
+
+#include "orvicad/core/CadGlobals.h"
+#include "orvicad/core/CadLib.h"
+#include "qfc/CodePage.h"
+#include "qfc/QfcStreamUtils.h"
+#include "qfc/SysUtils.h"
+
+#include <algorithm>
+#include <cmath>
+
+// --- stream helpers
+
+QString ReadShortString(TStream& stream) {
+    const uint8_t length = ReadStreamByte(stream);
+    if (length == 0)
+        return QString();
+    QByteArray bytes(length, Qt::Uninitialized);
+    stream.ReadBuffer(bytes.data(), length);
+    return AnsiToUnicode(bytes);
+}
+
+void WriteShortString(TStream& stream, const QString& text) {
+    QByteArray bytes = UnicodeToAnsi(text);
+    if (bytes.size() > 255)
+        bytes.truncate(255);
+    WriteStreamByte(stream, uint8_t(bytes.size()));
+    if (!bytes.isEmpty())
+        stream.WriteBuffer(bytes.constData(), bytes.size());
+}
+
+int32_t ReadInt32(TStream& stream) {
+    return ReadStreamInt32(stream);
+}
+
+void WriteInt32(TStream& stream, int32_t value) {
+    WriteStreamInt32(stream, value);
+}
+
+int64_t ReadInt64(TStream& stream) {
+    return ReadStreamInt64(stream);
+}
+
+void WriteInt64(TStream& stream, int64_t value) {
+    WriteStreamInt64(stream, value);
+}
+
+double ReadDouble(TStream& stream) {
+    return ReadStreamDouble(stream);
+}
+
+void WriteDouble(TStream& stream, double value) {
+    WriteStreamDouble(stream, value);
+}
+
+TVec3 ReadPoint3(TStream& stream) {
+    TVec3 p;
+    p.X = ReadStreamDouble(stream);
+    p.Y = ReadStreamDouble(stream);
+    p.Z = ReadStreamDouble(stream);
+    return p;
+}
+
+void WritePoint3(TStream& stream, const TVec3& p) {
+    WriteStreamDouble(stream, p.X);
+    WriteStreamDouble(stream, p.Y);
+    WriteStreamDouble(stream, p.Z);
+}
+
+namespace {
+
+// Internal errors: broken invariants of the model's callers.
+[[noreturn]] void Internal(const char* what) {
+    throw EAssertionFailed(QString::fromLatin1(what));
+}
+
+// A count read from a stream must be able to fit in the bytes that remain, each element taking at least
+// MinSize bytes.
+void CheckCount(TStream& stream, int32_t count, int64_t minSize) {
+    if (count > 0 && int64_t(count) * minSize > stream.Remaining())
+        throw EReadError();
+}
+
+} // namespace
+
+// --- table items
+
+TDwgTableItem::TDwgTableItem(TDwgTable* table) {
+    SetTable(table);
+}
+
+TDwgTableItem::~TDwgTableItem() {
+    SetTable(nullptr);
+}
+
+TDrawing* TDwgTableItem::GetDrawing() const {
+    if (!FTable)
+        Internal("TDwgTableItem.GetDrawing: the item has no table");
+    return FTable->Drawing();
+}
+
+int32_t TDwgTableItem::GetIndex() const {
+    return FTable ? FTable->IndexOf(this) : -1;
+}
+
+QString TDwgTableItem::GetCaption() const {
+    QString caption = FName;
+    for (QChar& c : caption)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + (u'a' - u'A'));
+    if (!caption.isEmpty() && caption[0] >= u'a' && caption[0] <= u'z')
+        caption[0] = QChar(caption[0].unicode() - (u'a' - u'A'));
+    return caption;
+}
+
+void TDwgTableItem::StoreName(const QString& name) {
+    FName = name.left(DwgNameLength);
+}
+
+void TDwgTableItem::MarkModified() {
+    if (FTable && FTable->Drawing())
+        FTable->Drawing()->Modified();
+}
+
+void TDwgTableItem::SetName(const QString& name) {
+    StoreName(name.toUpper());
+    MarkModified();
+}
+
+void TDwgTableItem::SetValidName(const QString& name) {
+    if (!IsValidDwgName(name))
+        throw ECadError(orvicadmsg::InvalidDwgName(name));
+    SetName(name);
+}
+
+void TDwgTableItem::SetTable(TDwgTable* table) {
+    if (table == FTable)
+        return;
+    if (FTable) {
+        auto& items = FTable->FItems;
+        // Items usually leave from the end (Clear frees the last first).
+        auto it = std::find(items.rbegin(), items.rend(), this);
+        if (it != items.rend())
+            items.erase(std::next(it).base());
+        FTable = nullptr;
+    }
+    if (table) {
+        table->FItems.push_back(this);
+        FTable = table;
+    }
+}
+
+void TDwgTableItem::LoadFromStream(TStream& stream) {
+    StoreName(ReadShortString(stream));
+    if (!FName.isEmpty())
+        return;
+    for (int32_t n = 0;; ++n) {
+        const QString candidate = QStringLiteral("Unnamed_") + IntToStr(n);
+        if (!FTable || !FTable->FindByName(candidate)) {
+            StoreName(candidate);
+            return;
+        }
+    }
+}
+
+void TDwgTableItem::SaveToStream(TStream& stream, int32_t) {
+    WriteShortString(stream, FName);
+}
+
+// --- tables
+
+TDwgTable::TDwgTable(TDrawing* drawing) : FDrawing(drawing) {}
+
+TDwgTable::~TDwgTable() {
+    Clear();
+}
+
+TDwgTableItem* TDwgTable::Add() {
+    return CreateItem();
+}
+
+void TDwgTable::Clear() {
+    // Each item leaves the list in its destructor.
+    while (!FItems.empty())
+        delete FItems.back();
+}
+
+TDwgTableItem* TDwgTable::GetItem(int32_t index) const {
+    if (index < 0 || index >= Count())
+        throw EListError(ListIndexError(index));
+    return FItems[size_t(index)];
+}
+
+TDwgTableItem* TDwgTable::FindByName(const QString& name) const {
+    for (TDwgTableItem* item : FItems)
+        if (item->Name().compare(name, Qt::CaseInsensitive) == 0)
+            return item;
+    return nullptr;
+}
+
+int32_t TDwgTable::IndexOf(const TDwgTableItem* item) const {
+    auto it = std::find(FItems.begin(), FItems.end(), item);
+    return it == FItems.end() ? -1 : int32_t(it - FItems.begin());
+}
+
+void TDwgTable::LoadFromStream(TStream& stream) {
+    Clear();
+    const int32_t count = ReadInt32(stream);
+    // Every item starts with the length byte of its name.
+    CheckCount(stream, count, 1);
+    for (int32_t i = 0; i < count; ++i)
+        Add()->LoadFromStream(stream);
+}
+
+void TDwgTable::SaveToStream(TStream& stream, int32_t version) {
+    WriteInt32(stream, Count());
+    for (TDwgTableItem* item : FItems)
+        item->SaveToStream(stream, version);
+}
+
+// --- line types
+
+TDwgLineType::TDwgLineType(TDwgTable* table)
+    : TDwgTableItem(table), FPattern(std::make_unique<TDoubleArray>()) {}
+
+TDwgLineType::~TDwgLineType() = default;
+
+void TDwgLineType::SetKind(int32_t kind) {
+    switch (kind) {
+    case ltContinuous:
+        FPattern->Clear();
+        SetName(QStringLiteral("CONTINUOUS"));
+        FDescription = QStringLiteral("Сплошная");
+        break;
+    case ltByLayer:
+        FPattern->Clear();
+        SetName(QStringLiteral("BYLAYER"));
+        FDescription = QStringLiteral("По слою");
+        break;
+    case ltByBlock:
+        FPattern->Clear();
+        SetName(QStringLiteral("BYBLOCK"));
+        FDescription = QStringLiteral("По блоку");
+        break;
+    case ltPattern:
+        break;
+    default:
+        Internal("TDwgLineType.SetKind: kind outside 1..4");
+    }
+    FKind = kind;
+}
+
+void TDwgLineType::LoadFromStream(TStream& stream) {
+    TDwgTableItem::LoadFromStream(stream);
+    FDescription = ReadShortString(stream);
+    FKind = ReadInt32(stream);
+    FPattern->LoadFromStream(stream);
+}
+
+void TDwgLineType::SaveToStream(TStream& stream, int32_t version) {
+    TDwgTableItem::SaveToStream(stream, version);
+    WriteShortString(stream, FDescription);
+    WriteInt32(stream, FKind);
+    FPattern->SaveToStream(stream);
+}
+
+// --- styles
+
+TDwgStyle::TDwgStyle(TDwgTable* table) : TDwgTableItem(table) {
+    FFontName = QStringLiteral("Txt");
+    ResolveFont(FFontName, true);
+}
+
+void TDwgStyle::ResolveFont(const QString& name, bool byIndex) {
+    // Fonts are resolved through the font manager, which this build does not have yet: no font.
+    (void)name;
+    (void)byIndex;
+    FFont = nullptr;
+}
+
+void TDwgStyle::SetFontName(const QString& name) {
+    FFontName = name;
+    ResolveFont(name, true);
+    MarkModified();
+}
+
+void TDwgStyle::SetHeight(double value) {
+    FHeight = value;
+    MarkModified();
+}
+
+void TDwgStyle::SetWidthFactor(double value) {
+    FWidthFactor = value;
+    MarkModified();
+}
+
+void TDwgStyle::SetObliqueAngle(double value) {
+    FObliqueAngle = value;
+    MarkModified();
+}
+
+QString TDwgStyle::ResolvedFontName() const {
+    return FFontName;
+}
+
+void TDwgStyle::LoadFromStream(TStream& stream) {
+    TDwgTableItem::LoadFromStream(stream);
+    FFontName = ReadShortString(stream);
+    ResolveFont(FFontName, false);
+    FFlags = ReadInt32(stream);
+    const TDrawing* drawing = Table() ? Table()->Drawing() : nullptr;
+    if (drawing && drawing->ReadVersion() > 8) {
+        FHeight = ReadDouble(stream);
+        FWidthFactor = ReadDouble(stream);
+        FObliqueAngle = ReadDouble(stream);
+    }
+}
+
+void TDwgStyle::SaveToStream(TStream& stream, int32_t version) {
+    TDwgTableItem::SaveToStream(stream, version);
+    WriteShortString(stream, ResolvedFontName());
+    WriteInt32(stream, FFlags);
+    if (version == 0 || version > 8) {
+        WriteDouble(stream, FHeight);
+        WriteDouble(stream, FWidthFactor);
+        WriteDouble(stream, FObliqueAngle);
+    }
+}
+
+// --- layers
+
+TDwgLayer::TDwgLayer(TDwgTable* table) : TDwgTableItem(table) {}
+
+void TDwgLayer::LoadFromStream(TStream& stream) {
+    TDwgTableItem::LoadFromStream(stream);
+    FColor = ReadInt32(stream);
+    const int32_t lineType = ReadInt32(stream);
+    FLineType = GetDrawing()->LineTypes().GetLineType(lineType);
+    FFlags = ReadInt32(stream);
+}
+
+void TDwgLayer::SaveToStream(TStream& stream, int32_t version) {
+    TDwgTableItem::SaveToStream(stream, version);
+    WriteInt32(stream, FColor);
+    WriteInt32(stream, FLineType ? FLineType->GetIndex() : -1);
+    WriteInt32(stream, FFlags);
+}
+
+// --- concrete tables
+
+TDwgTableItem* TDwgLineTypeTable::CreateItem() {
+    return new TDwgLineType(this);
+}
+
+TDwgLineType* TDwgLineTypeTable::NewLineType() {
+    return static_cast<TDwgLineType*>(Add());
+}
+
+TDwgLineType* TDwgLineTypeTable::GetLineType(int32_t index) const {
+    return static_cast<TDwgLineType*>(GetItem(index));
+}
+
+TDwgLineType* TDwgLineTypeTable::FindLineType(const QString& name) const {
+    return static_cast<TDwgLineType*>(FindByName(name));
+}
+
+int32_t TDwgLineTypeTable::DeleteLineType(TDwgLineType* lineType) {
+    if (!lineType)
+        return 1;
+    TDrawing* drawing = Drawing();
+    if (lineType == drawing->CurrentLineType())
+        return 2;
+    for (const char* builtIn : {"CONTINUOUS", "BYLAYER", "BYBLOCK"})
+        if (lineType->Name().compare(QLatin1String(builtIn), Qt::CaseInsensitive) == 0)
+            return 3;
+    for (int32_t i = 0; i < drawing->Layers().Count(); ++i)
+        if (drawing->Layers().GetLayer(i)->LineType() == lineType)
+            return 4;
+    for (int32_t b = 0; b < drawing->Blocks().Count(); ++b) {
+        const TEntityCollection& entities = drawing->Blocks().GetBlock(b)->Entities();
+        for (int32_t i = 0; i < entities.Count(); ++i)
+            if (entities.GetEntity(i)->LineType() == lineType)
+                return 4;
+    }
+    delete lineType;
+    drawing->ClearUndo();
+    drawing->Notify(TDrawing::dnLineTypeDeleted);
+    drawing->Modified();
+    return 0;
+}
+
+TDwgTableItem* TDwgStyleTable::CreateItem() {
+    return new TDwgStyle(this);
+}
+
+TDwgStyle* TDwgStyleTable::NewStyle() {
+    TDwgStyle* style = static_cast<TDwgStyle*>(Add());
+    Drawing()->Notify(TDrawing::dnStyleAdded);
+    Drawing()->Modified();
+    return style;
+}
+
+TDwgStyle* TDwgStyleTable::GetStyle(int32_t index) const {
+    return static_cast<TDwgStyle*>(GetItem(index));
+}
+
+TDwgStyle* TDwgStyleTable::FindStyle(const QString& name) const {
+    return static_cast<TDwgStyle*>(FindByName(name));
+}
+
+TDwgStyle* TDwgStyleTable::AddStyle(const QString& name, const QString& fontName, int32_t flags) {
+    // A refused name is checked before the style exists, so no unnamed style stays behind.
+    if (!IsValidDwgName(name))
+        throw ECadError(orvicadmsg::InvalidDwgName(name));
+    TDwgStyle* style = NewStyle();
+    style->SetValidName(name);
+    style->SetFlags(flags);
+    style->SetFontName(fontName);
+    Drawing()->Notify(TDrawing::dnStyleAdded);
+    Drawing()->Modified();
+    return style;
+}
+
+TDwgTableItem* TDwgLayerTable::CreateItem() {
+    return new TDwgLayer(this);
+}
+
+TDwgLayer* TDwgLayerTable::NewLayer() {
+    return static_cast<TDwgLayer*>(Add());
+}
+
+TDwgLayer* TDwgLayerTable::GetLayer(int32_t index) const {
+    return static_cast<TDwgLayer*>(GetItem(index));
+}
+
+TDwgLayer* TDwgLayerTable::FindLayer(const QString& name) const {
+    return static_cast<TDwgLayer*>(FindByName(name));
+}
+
+bool TDwgLayerTable::CanAddLayer(const QString& name) const {
+    return IsValidDwgName(name) && !FindLayer(name);
+}
+
+TDwgLayer* TDwgLayerTable::AddLayer(const QString& name, int32_t color, TDwgLineType* lineType) {
+    if (!CanAddLayer(name))
+        return nullptr;
+    TDwgLayer* layer = NewLayer();
+    layer->StoreName(name);
+    layer->SetColor(color);
+    layer->SetLineType(lineType);
+    layer->SetFlags(-1);
+    Drawing()->Notify(TDrawing::dnLayerAdded);
+    Drawing()->Modified();
+    return layer;
+}
+
+int32_t TDwgLayerTable::DeleteLayer(TDwgLayer* layer) {
+    if (!layer)
+        return 1;
+    TDrawing* drawing = Drawing();
+    if (layer == drawing->CurrentLayer())
+        return 2;
+    if (layer->Name() == QLatin1String("0"))
+        return 3;
+    for (int32_t b = 0; b < drawing->Blocks().Count(); ++b) {
+        const TEntityCollection& entities = drawing->Blocks().GetBlock(b)->Entities();
+        for (int32_t i = 0; i < entities.Count(); ++i)
+            if (entities.GetEntity(i)->Layer() == layer)
+                return 4;
+    }
+    delete layer;
+    drawing->ClearUndo();
+    drawing->Notify(TDrawing::dnLayerDeleted);
+    drawing->Modified();
+    return 0;
+}
+
+TDwgTableItem* TDwgComplexLineTable::CreateItem() {
+    return new TDwgComplexLine(this);
+}
+
+TDwgTableItem* TDwgComplexAreaTable::CreateItem() {
+    return new TDwgComplexArea(this);
+}
+
+// --- colours
+
+namespace {
+
+uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b) {
+    return r | (g << 8) | (b << 16);
+}
+
+// The hue wheel of indices 10..249.
+uint32_t WheelColor(int32_t index) {
+    static constexpr int32_t values[5] = {255, 204, 153, 127, 76};
+    const int32_t k = index - 10;
+    const int32_t hue = (k / 10) * 15;
+    const int32_t v = values[(k % 10) / 2];
+    const int32_t m = (k % 2 == 0) ? 0 : v / 2;
+    const int32_t sector = hue / 60;
+    const double f = double(hue % 60) / 60.0;
+    const uint32_t rising = uint32_t(std::floor(m + (v - m) * f));
+    const uint32_t falling = uint32_t(std::floor(v - (v - m) * f));
+    const uint32_t V = uint32_t(v), M = uint32_t(m);
+    switch (sector) {
+    case 0:
+        return Rgb(V, rising, M);
+    case 1:
+        return Rgb(falling, V, M);
+    case 2:
+        return Rgb(M, V, rising);
+    case 3:
+        return Rgb(M, falling, V);
+    case 4:
+        return Rgb(rising, M, V);
+    default:
+        return Rgb(V, M, falling);
+    }
+}
+
+struct TPalette {
+    uint32_t Colors[256];
+    TPalette() {
+        Colors[0] = Rgb(255, 255, 255);
+        Colors[1] = Rgb(255, 0, 0);
+        Colors[2] = Rgb(255, 255, 0);
+        Colors[3] = Rgb(0, 255, 0);
+        Colors[4] = Rgb(0, 255, 255);
+        Colors[5] = Rgb(0, 0, 255);
+        Colors[6] = Rgb(255, 0, 255);
+        Colors[7] = Rgb(255, 255, 255);
+        Colors[8] = Rgb(128, 128, 128);
+        Colors[9] = Rgb(192, 192, 192);
+        for (int32_t i = 10; i <= 249; ++i)
+            Colors[i] = WheelColor(i);
+        static constexpr uint32_t greys[6] = {51, 91, 132, 173, 214, 255};
+        for (int32_t i = 0; i < 6; ++i)
+            Colors[250 + i] = Rgb(greys[i], greys[i], greys[i]);
+    }
+};
+
+} // namespace
+
+uint32_t PaletteColor(int32_t index) {
+    static const TPalette palette;
+    return (index >= 1 && index <= 255) ? palette.Colors[index] : palette.Colors[0];
+}
+
+uint32_t EntityColor(const TEntity* entity, uint32_t blockColor) {
+    const int32_t color = entity->Color();
+    if (color == clByLayer)
+        return PaletteColor(entity->Layer() ? entity->Layer()->Color() : 7);
+    if (color == clByBlock)
+        return blockColor;
+    return PaletteColor(color);
+}
+
+const TDoubleArray* EntityPattern(const TEntity* entity) {
+    const TDwgLineType* lineType = entity->LineType();
+    if (lineType && lineType->Kind() == TDwgLineType::ltByLayer)
+        lineType = entity->Layer() ? entity->Layer()->LineType() : nullptr;
+    return lineType ? &lineType->Pattern() : nullptr;
+}
+
+// --- entities
+
+QUuid DeleteVerbId() {
+    static const QUuid id(QStringLiteral("{F7D9DA45-6445-4015-BDA1-9413338FCD8B}"));
+    return id;
+}
+
+TEntity::TEntity() : FGripCache(std::make_unique<TArray>(int32_t(sizeof(TVec3)), nullptr)) {}
+
+TEntity::~TEntity() {
+    if (FSmtId != 0) {
+        if (ISmtStorage* storage = GetSmtStorage()) {
+            // A storage that no longer holds the object refuses the deletion; nothing is left to free.
+            try {
+                storage->DeleteObject(FSmtId);
+            } catch (...) {
+            }
+        }
+    }
+    FGripCache.reset();
+    SetCollection(nullptr);
+}
+
+std::unique_ptr<TEntity> TEntity::Clone() const {
+    std::unique_ptr<TEntity> clone = NewInstance();
+    clone->Assign(this);
+    clone->FHandle = FHandle;
+    return clone;
+}
+
+TDrawing* TEntity::GetDrawing() const {
+    if (!FCollection)
+        Internal("TEntity.GetDrawing: the entity is not in a drawing");
+    return FCollection->GetDrawing();
+}
+
+int32_t TEntity::GetIndex() const {
+    return FCollection ? FCollection->IndexOf(this) : -1;
+}
+
+ISmtStorage* TEntity::GetSmtStorage() const {
+    if (FCollection) {
+        const TDwgBlock* block = FCollection->Block();
+        const TDrawing* drawing = (block && block->Table()) ? block->Table()->Drawing() : nullptr;
+        if (drawing)
+            return drawing->GetSmtStorage();
+    }
+    return FOwnSmtStorage;
+}
+
+void TEntity::SetColor(int32_t color) {
+    BeginChange();
+    FColor = color;
+    EndChange();
+    if (InDrawing())
+        GetDrawing()->Modified();
+}
+
+void TEntity::SetLayer(TDwgLayer* layer) {
+    BeginChange();
+    FLayer = layer;
+    EndChange();
+    if (InDrawing())
+        GetDrawing()->Modified();
+}
+
+void TEntity::SetLineType(TDwgLineType* lineType) {
+    BeginChange();
+    FLineType = lineType;
+    EndChange();
+    if (InDrawing())
+        GetDrawing()->Modified();
+}
+
+void TEntity::SetCollection(TEntityCollection* collection) {
+    if (collection != FCollection) {
+        if (FCollection) {
+            auto& list = FCollection->FEntities;
+            auto it = std::find(list.rbegin(), list.rend(), this);
+            if (it != list.rend())
+                list.erase(std::next(it).base());
+            FCollection = nullptr;
+        }
+        if (collection) {
+            collection->FEntities.push_back(this);
+            FCollection = collection;
+        }
+    }
+    if (collection)
+        RebuildHandlers();
+}
+
+void TEntity::UpdateLayerFlags() {
+    FStateFlags = 0;
+    if (FLayer) {
+        if (FLayer->HasFlag(TDwgLayer::lfVisible))
+            FStateFlags |= uint16_t(1u << sfLayerVisible);
+        if (FLayer->HasFlag(TDwgLayer::lfEditable))
+            FStateFlags |= uint16_t(1u << sfLayerEditable);
+    }
+}
+
+void TEntity::SetStateFlag(int32_t bit, bool on) {
+    const uint16_t mask = uint16_t(1u << bit);
+    const uint16_t flags = on ? uint16_t(FStateFlags | mask) : uint16_t(FStateFlags & ~mask);
+    if (flags == FStateFlags)
+        return;
+    Notify(enBeforeChange);
+    FStateFlags = flags;
+    if (bit == sfEditing) {
+        if (on)
+            BeginGripEdit();
+        else
+            EndGripEdit();
+    }
+    Notify(enAfterChange);
+}
+
+void TEntity::SetAttribute(int32_t mask, bool on) {
+    const int32_t value = on ? (FAttributes | mask) : (FAttributes & ~mask);
+    if (value == FAttributes)
+        return;
+    BeginChange();
+    FAttributes = value;
+    EndChange();
+}
+
+TVec3 TEntity::GetCachedGrip(int32_t index) const {
+    FGripCache->CheckIndex(index);
+    TVec3 p;
+    FGripCache->GetRecord(index, &p);
+    return p;
+}
+
+void TEntity::SetCachedGrip(int32_t index, const TVec3& p) {
+    FGripCache->CheckIndex(index);
+    FGripCache->SetRecord(index, &p);
+}
+
+void TEntity::Move(double dx, double dy) {
+    if (dx == 0 && dy == 0)
+        return;
+    Notify(enBeforeChange);
+    Transform(TranslationMatrix(dx, dy, 0));
+    Notify(enAfterChange);
+}
+
+void TEntity::Transform(const TMatrix4& matrix) {
+    TransformExtents(matrix);
+    TransformGeometry(matrix);
+}
+
+bool TEntity::IntersectsFrame(const TCadFrame& frame) const {
+    return FramesIntersect(GetExtents(), frame);
+}
+
+void TEntity::CollectSnapSegments(const TCadFrame& frame, TArcList& arcs, TLineList& lines) {
+    AddSnapSegments(frame, arcs, lines);
+}
+
+void TEntity::CollectEndPoints(TPointList& points) {
+    AddEndPoints(points);
+}
+
+void TEntity::CollectMiddlePoints(TPointList& points) {
+    AddMiddlePoints(points);
+}
+
+void TEntity::CollectPerpendicularPoints(const TCadFrame& frame, const TCadPos& from, TPointList& points,
+                                         const TCadPos& cursor) {
+    AddPerpendicularPoints(frame, from, points, cursor);
+}
+
+void TEntity::CollectTangentPoints(const TCadPos& from, TPointList& points) {
+    AddTangentPoints(from, points);
+}
+
+void TEntity::CollectInsertionPoints(TPointList& points) {
+    AddInsertionPoints(points);
+}
+
+void TEntity::Notify(int32_t kind) {
+    if (InDrawing())
+        GetDrawing()->NotifyEntity(this, kind);
+}
+
+void TEntity::BeginChange() {
+    if (FChangeCount == 0) {
+        if (InDrawing()) {
+            TDrawing* drawing = GetDrawing();
+            // Without undo levels a recorded clone would be freed at once; none is taken.
+            if (drawing->UndoLevelCount() > 0)
+                drawing->RecordUndo(2, FCollection, Clone().release());
+        }
+        if (!HasStateFlag(sfEditing))
+            Notify(enBeforeChange);
+    } else if (HasStateFlag(sfEditing)) {
+        Notify(enBeforeChange);
+    }
+    ++FChangeCount;
+}
+
+void TEntity::EndChange() {
+    // An end without a begin does nothing.
+    if (FChangeCount == 0)
+        return;
+    --FChangeCount;
+    if (FChangeCount == 0) {
+        if (!HasStateFlag(sfEditing))
+            Notify(enAfterChange);
+        if (InDrawing())
+            GetDrawing()->Modified();
+    } else if (HasStateFlag(sfEditing)) {
+        Notify(enAfterChange);
+    }
+}
+
+void TEntity::Assign(const TEntity* source) {
+    FColor = source->FColor;
+    FLayer = source->FLayer;
+    FLineType = source->FLineType;
+    FAttributes = source->FAttributes;
+    FTag = source->FTag;
+    // The semantic object is not shared: the copy gets none (copying the stored object comes with the
+    // semantic storage).
+    FSmtId = 0;
+}
+
+void TEntity::LoadFromStream(TStream& stream) {
+    TDrawing* drawing = GetDrawing();
+    const int32_t version = drawing->ReadVersion();
+    FHandle = ReadInt32(stream);
+    FColor = ReadInt32(stream);
+    FLayer = drawing->Layers().GetLayer(ReadInt32(stream));
+    FLineType = drawing->LineTypes().GetLineType(ReadInt32(stream));
+    FTag = version >= 3 ? ReadInt32(stream) : 0;
+    FAttributes = version >= 4 ? ReadInt32(stream) : 0;
+    FSmtId = 0;
+    if (version >= 5) {
+        const int64_t id = ReadInt64(stream);
+        if (version >= 7)
+            FSmtId = id;
+    }
+}
+
+void TEntity::SaveToStream(TStream& stream, int32_t version) {
+    WriteInt32(stream, FHandle);
+    WriteInt32(stream, FColor);
+    WriteInt32(stream, FLayer ? FLayer->GetIndex() : -1);
+    WriteInt32(stream, FLineType ? FLineType->GetIndex() : -1);
+    WriteInt32(stream, FTag);
+    WriteInt32(stream, FAttributes);
+    if (version == 0 || version > 4)
+        WriteInt64(stream, FSmtId);
+}
+
+void TEntity::TransformExtents(const TMatrix4& matrix) {
+    FExtents = TransformFrame(FExtents, matrix);
+}
+
+void TEntity::Paint(const TPaint& paint) {
+    if (!HasStateFlag(sfLayerVisible))
+        return;
+    // Pens come with the view; nothing to draw with yet.
+    (void)paint;
+}
+
+void TEntity::CopyToBlock(TDwgBlock* block) {
+    const int64_t smtId = FSmtId;
+    FSmtId = 0;
+    try {
+        std::unique_ptr<TEntity> copy = NewInstance();
+        TEntity* added = copy.release();
+        block->AddEntity(added);
+        added->Assign(this);
+        TDrawing* target = block->GetDrawing();
+        added->SetLayer(FLayer ? target->Layers().FindLayer(FLayer->GetCaption()) : nullptr);
+        added->SetLineType(FLineType ? target->LineTypes().FindLineType(FLineType->GetCaption()) : nullptr);
+    } catch (...) {
+        FSmtId = smtId;
+        throw;
+    }
+    FSmtId = smtId;
+}
+
+void TEntity::ExecuteVerb(const QUuid& verb, const QUuid&) {
+    if (verb == DeleteVerbId() && FCollection && FCollection->Block())
+        FCollection->Block()->RemoveEntity(this);
+}
+
+void TEntity::BeginGripEdit() {
+    FGripCache->Clear();
+    const int32_t count = GetGripCount();
+    for (int32_t i = 0; i < count; ++i) {
+        const TVec3 p = GetGripPoint(i);
+        FGripCache->Insert(FGripCache->RowCount(), &p);
+    }
+}
+
+void TEntity::EndGripEdit() {
+    FGripCache->Clear();
+}
+
+// --- entity collections
+
+TEntityCollection::TEntityCollection(TDwgBlock* block) : FBlock(block) {}
+
+TEntityCollection::~TEntityCollection() {
+    // The entities are detached first so that freeing them from the first on does not shift the list.
+    std::vector<TEntity*> entities;
+    entities.swap(FEntities);
+    for (TEntity* entity : entities)
+        entity->FCollection = nullptr;
+    for (TEntity* entity : entities) {
+        // The entity still reaches the drawing's storage through this collection while it is freed.
+        entity->FCollection = this;
+        FEntities.assign(1, entity);
+        delete entity;
+        FEntities.clear();
+    }
+}
+
+TEntity* TEntityCollection::GetEntity(int32_t index) const {
+    if (index < 0 || index >= Count())
+        throw EListError(ListIndexError(index));
+    return FEntities[size_t(index)];
+}
+
+TDrawing* TEntityCollection::GetDrawing() const {
+    return FBlock->GetDrawing();
+}
+
+int32_t TEntityCollection::IndexOf(const TEntity* entity) const {
+    auto it = std::find(FEntities.begin(), FEntities.end(), entity);
+    return it == FEntities.end() ? -1 : int32_t(it - FEntities.begin());
+}
+
+void TEntityCollection::Insert(TEntity* entity) {
+    entity->UpdateLayerFlags();
+    entity->SetCollection(this);
+    entity->Notify(TEntity::enAdded);
+}
+
+void TEntityCollection::Remove(TEntity* entity) {
+    entity->Notify(TEntity::enRemoved);
+    entity->SetCollection(nullptr);
+}
+
+TEntity* TEntityCollection::FindByHandle(int32_t handle) const {
+    for (TEntity* entity : FEntities)
+        if (entity->Handle() == handle)
+            return entity;
+    return nullptr;
+}
+
+void TEntityCollection::SaveToStream(TStream& stream, int32_t version) {
+    WriteInt32(stream, Count());
+    for (TEntity* entity : FEntities) {
+        WriteInt32(stream, entity->GetTypeCode());
+        entity->SaveToStream(stream, version);
+    }
+}
+
+TEntity* TEntitySet::GetEntity(int32_t index) const {
+    if (index < 0 || index >= Count())
+        throw EListError(ListIndexError(index));
+    return FEntities[size_t(index)];
+}
+
+// --- blocks
+
+TDwgBlock::TDwgBlock(TDwgTable* table)
+    : TDwgTableItem(table), FEntities(std::make_unique<TEntityCollection>(this)) {}
+
+TDwgBlock::~TDwgBlock() {
+    FEntities.reset();
+}
+
+bool TDwgBlock::Contains(const TDwgBlock* block) const {
+    // Depth-first over the inserted blocks; each block is visited once, so cycles that are already
+    // there end the walk too.
+    std::vector<const TDwgBlock*> pending{this};
+    std::vector<const TDwgBlock*> seen;
+    while (!pending.empty()) {
+        const TDwgBlock* current = pending.back();
+        pending.pop_back();
+        if (current == block)
+            return true;
+        if (std::find(seen.begin(), seen.end(), current) != seen.end())
+            continue;
+        seen.push_back(current);
+        const TEntityCollection& entities = current->Entities();
+        for (int32_t i = 0; i < entities.Count(); ++i)
+            if (const TDwgBlock* inserted = entities.GetEntity(i)->InsertedBlock())
+                pending.push_back(inserted);
+    }
+    return false;
+}
+
+void TDwgBlock::AddEntity(TEntity* entity) {
+    std::unique_ptr<TEntity> owned(entity);
+    TDrawing* drawing = GetDrawing();
+    if (const TDwgBlock* inserted = entity->InsertedBlock())
+        if (inserted->Contains(this))
+            throw ECadError(orvicadmsg::BlockInsertsItself());
+    if (!entity->Layer())
+        entity->SetLayer(drawing->CurrentLayer());
+    if (entity->Color() == clNotSet)
+        entity->SetColor(drawing->CurrentColor());
+    if (!entity->LineType())
+        entity->SetLineType(drawing->CurrentLineType());
+    entity->SetHandle(drawing->NextHandle());
+    FEntities->Insert(owned.get());
+    // From here the collection holds the entity.
+    TEntity* added = owned.release();
+    try {
+        drawing->RecordUndo(0, FEntities.get(), added);
+        FExtentsValid = 0;
+        drawing->Modified();
+    } catch (...) {
+        // The views heard of the entity; they hear of its removal before it is freed.
+        try {
+            FEntities->Remove(added);
+        } catch (...) {
+        }
+        delete added;
+        throw;
+    }
+}
+
+void TDwgBlock::RemoveEntity(TEntity* entity) {
+    TDrawing* drawing = GetDrawing();
+    FEntities->Remove(entity);
+    drawing->RecordUndo(1, FEntities.get(), entity);
+    FExtentsValid = 0;
+    drawing->Modified();
+}
+
+void TDwgBlock::UpdateExtents() {
+    FExtents = TCadFrame();
+    const int32_t count = FEntities->Count();
+    if (count == 0)
+        return;
+    FExtentsValid = 1;
+    for (int32_t i = 0; i < count; ++i) {
+        TEntity* entity = FEntities->GetEntity(i);
+        entity->RefreshExtents();
+        const TCadFrame frame = entity->GetExtents();
+        if (i == 0)
+            FExtents = frame;
+        else
+            UnionFrames(FExtents, frame, FExtents);
+    }
+}
+
+void TDwgBlock::SaveToStream(TStream& stream, int32_t version) {
+    TDwgTableItem::SaveToStream(stream, version);
+    FEntities->SaveToStream(stream, version);
+}
+
+TDwgTableItem* TDwgBlockTable::CreateItem() {
+    return new TDwgBlock(this);
+}
+
+TDwgBlock* TDwgBlockTable::AddBlock() {
+    return static_cast<TDwgBlock*>(Add());
+}
+
+TDwgBlock* TDwgBlockTable::GetBlock(int32_t index) const {
+    return static_cast<TDwgBlock*>(GetItem(index));
+}
+
+TDwgBlock* TDwgBlockTable::FindBlock(const QString& name) const {
+    return static_cast<TDwgBlock*>(FindByName(name));
+}
+
+TEntity* TDwgBlockTable::FindEntityByHandle(int32_t handle) const {
+    for (int32_t i = 0; i < Count(); ++i)
+        if (TEntity* entity = GetBlock(i)->Entities().FindByHandle(handle))
+            return entity;
+    return nullptr;
+}
+
+// --- the drawing
+
+TDrawing::TDrawing()
+    : TOrvicadObject(nullptr), FStyles(std::make_unique<TDwgStyleTable>(this)),
+      FLineTypes(std::make_unique<TDwgLineTypeTable>(this)), FBlocks(std::make_unique<TDwgBlockTable>(this)),
+      FLayers(std::make_unique<TDwgLayerTable>(this)),
+      FComplexLines(std::make_unique<TDwgComplexLineTable>(this)),
+      FComplexAreas(std::make_unique<TDwgComplexAreaTable>(this)) {}
+
+TDrawing::~TDrawing() {
+    FComplexAreas.reset();
+    FComplexLines.reset();
+    FLayers.reset();
+    FBlocks.reset();
+    FLineTypes.reset();
+    FStyles.reset();
+}
+
+TDwgBlock* TDrawing::ModelSpace() const {
+    return FBlocks->FindBlock(ModelSpaceName());
+}
+
+void TDrawing::Clear() {
+    ClearUndo();
+    FCurrentLayer = nullptr;
+    FCurrentLineType = nullptr;
+    FCurrentStyle = nullptr;
+    FLayers->Clear();
+    FBlocks->Clear();
+    FLineTypes->Clear();
+    FStyles->Clear();
+    FComplexLines->Clear();
+
+    FBlocks->AddBlock()->SetName(ModelSpaceName());
+    FCurrentColor = clByLayer;
+    TDwgLineType* byLayer = FLineTypes->NewLineType();
+    byLayer->SetKind(TDwgLineType::ltByLayer);
+    FCurrentLineType = byLayer;
+    FLineTypes->NewLineType()->SetKind(TDwgLineType::ltByBlock);
+    TDwgLineType* continuous = FLineTypes->NewLineType();
+    continuous->SetKind(TDwgLineType::ltContinuous);
+
+    TDwgLayer* layer = FLayers->NewLayer();
+    layer->SetName(QStringLiteral("0"));
+    layer->SetColor(7);
+    layer->SetLineType(continuous);
+    layer->SetFlags(-1);
+    FCurrentLayer = layer;
+
+    TDwgStyle* style = static_cast<TDwgStyle*>(FStyles->Add());
+    style->SetName(QStringLiteral("STANDARD"));
+    style->SetFontName(QStringLiteral("Txt"));
+    FCurrentStyle = style;
+
+    SetModified(false);
+    Notify(dnCleared);
+}
+
+int32_t TDrawing::NextHandle() {
+    return ++FLastHandle;
+}
+
+void TDrawing::Modified() {
+    SetModified(true);
+    Notify(dnModified);
+}
+
+void TDrawing::RequestRefresh() {
+    Notify(dnRefresh);
+}
+
+void TDrawing::SetScaleDenominator(int32_t value) {
+    switch (value) {
+    case 500:
+    case 2000:
+    case 5000:
+    case 10000:
+        FScaleDenominator = value;
+        break;
+    default:
+        FScaleDenominator = 1000;
+    }
+}
+
+void TDrawing::NotifyEntity(TEntity* entity, int32_t kind) {
+    if (OnEntityNotify)
+        OnEntityNotify(entity, kind);
+}
+
+void TDrawing::RecordUndo(int32_t kind, TEntityCollection*, TEntity* entity) {
+    if (kind == 1 || kind == 2)
+        delete entity;
+}

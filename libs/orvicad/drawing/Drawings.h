@@ -1,0 +1,682 @@
+// The drawing model: the drawing's named tables (line types, text styles, layers, blocks, complex lines
+// and areas), the entity base class with its change bracket, the entity collections and blocks, the
+// entity colour palette with BYLAYER/BYBLOCK resolution, and the drawing document that owns them all,
+// hands out entity handles and announces changes to the views.
+//
+// Ownership: a drawing owns its tables, a table its items, a block its entity collection and the
+// collection its entities. Entities refer to layers and line types by pointer; an item or entity that is
+// freed leaves its table or collection first.
+#pragma once
+
+#include "orvicad/core/Array.h"
+#include "orvicad/core/CadTypes.h"
+#include "orvicad/core/OrvicadObject.h"
+#include "orvicad/core/PosArray.h"
+#include "qfc/Stream.h"
+
+#include <QString>
+#include <QUuid>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TCadFont;
+class TCadPen;
+class TDrawing;
+class TDwgBlock;
+class TDwgTable;
+class TEntity;
+class TEntityCollection;
+
+// --- stream helpers of the drawing model (little-endian)
+
+// One length byte N, then N bytes of ANSI text.
+QString ReadShortString(TStream& stream);
+// The ANSI form of Text, cut to 255 bytes, after its length byte.
+void WriteShortString(TStream& stream, const QString& text);
+int32_t ReadInt32(TStream& stream);
+void WriteInt32(TStream& stream, int32_t value);
+int64_t ReadInt64(TStream& stream);
+void WriteInt64(TStream& stream, int64_t value);
+double ReadDouble(TStream& stream);
+void WriteDouble(TStream& stream, double value);
+// X, Y, Z doubles.
+TVec3 ReadPoint3(TStream& stream);
+void WritePoint3(TStream& stream, const TVec3& p);
+
+// --- tables
+
+// The longest name of a table item.
+constexpr int32_t DwgNameLength = 31;
+
+// A named item of a drawing table. An item is created into its table (appended last) and leaves it when
+// it is freed.
+class TDwgTableItem : public TProtectedObject {
+public:
+    explicit TDwgTableItem(TDwgTable* table);
+    ~TDwgTableItem() override;
+
+    TDwgTable* Table() const { return FTable; }
+    const QString& Name() const { return FName; }
+
+    // The drawing of the item's table; an item without table is an internal error.
+    TDrawing* GetDrawing() const;
+    // The position in the table, -1 without table.
+    int32_t GetIndex() const;
+    // The name with A-Z lower-cased and then a leading a-z upper-cased ("STANDARD" gives "Standard");
+    // other letters, Cyrillic among them, stay as they are.
+    QString GetCaption() const;
+    // Upper-cases Name, keeps at most 31 characters and marks the drawing modified.
+    void SetName(const QString& name);
+    // As SetName, after raising ECadError "Некорректное имя %s" for a name IsValidDwgName refuses.
+    void SetValidName(const QString& name);
+    // Moves the item to the end of Table (or out of any table for nil); nothing when it is the current.
+    void SetTable(TDwgTable* table);
+
+    // Reads the name (at most 31 characters kept). An empty name becomes "Unnamed_N" with the smallest
+    // N = 0, 1, 2 ... that no item of the table has.
+    virtual void LoadFromStream(TStream& stream);
+    virtual void SaveToStream(TStream& stream, int32_t version);
+
+    // Sets the name as it is (cut to 31 characters) without marking anything.
+    void StoreName(const QString& name);
+
+protected:
+    // Marks the drawing modified when the item is in a table.
+    void MarkModified();
+
+private:
+    friend class TDwgTable;
+    TDwgTable* FTable = nullptr;
+    QString FName;
+};
+
+// An ordered table of items; an item's position is its identity in the drawing file.
+class TDwgTable : public TProtectedObject {
+public:
+    explicit TDwgTable(TDrawing* drawing);
+    // Frees the items, last first.
+    ~TDwgTable() override;
+
+    TDrawing* Drawing() const { return FDrawing; }
+
+    // A new item of the table's kind, appended.
+    TDwgTableItem* Add();
+    // Frees every item, last first.
+    void Clear();
+    int32_t Count() const { return int32_t(FItems.size()); }
+    // Index outside the table: EListError.
+    TDwgTableItem* GetItem(int32_t index) const;
+    // The first item, in table order, whose name equals Name without regard to case (any letters).
+    TDwgTableItem* FindByName(const QString& name) const;
+    int32_t IndexOf(const TDwgTableItem* item) const;
+
+    // Clear, then an int32 count and that many items.
+    virtual void LoadFromStream(TStream& stream);
+    // An int32 count, then every item in table order.
+    virtual void SaveToStream(TStream& stream, int32_t version);
+
+protected:
+    // The virtual constructor of the table's item class.
+    virtual TDwgTableItem* CreateItem() = 0;
+
+private:
+    friend class TDwgTableItem;
+    TDrawing* FDrawing;
+    std::vector<TDwgTableItem*> FItems;
+};
+
+// A line type: continuous, by layer, by block, or a dash pattern.
+class TDwgLineType : public TDwgTableItem {
+public:
+    static constexpr int32_t ltContinuous = 1;
+    static constexpr int32_t ltByLayer = 2;
+    static constexpr int32_t ltByBlock = 3;
+    static constexpr int32_t ltPattern = 4;
+
+    explicit TDwgLineType(TDwgTable* table);
+    ~TDwgLineType() override;
+
+    const QString& Description() const { return FDescription; }
+    void SetDescription(const QString& value) { FDescription = value; }
+    // Element lengths in drawing units: 0 or more a dash (0 a dot), negative a gap.
+    TDoubleArray& Pattern() const { return *FPattern; }
+    // 0 for a line type that was never given a kind.
+    int32_t Kind() const { return FKind; }
+    // Kinds 1..3 empty the pattern and set the built-in name and description; kind 4 changes only the
+    // kind. Any other kind is an internal error.
+    void SetKind(int32_t kind);
+
+    // Name, description, kind, pattern (record-array form).
+    void LoadFromStream(TStream& stream) override;
+    void SaveToStream(TStream& stream, int32_t version) override;
+
+private:
+    QString FDescription;
+    std::unique_ptr<TDoubleArray> FPattern;
+    int32_t FKind = 0;
+};
+
+// A text style.
+class TDwgStyle : public TDwgTableItem {
+public:
+    // A new style has the font name "Txt".
+    explicit TDwgStyle(TDwgTable* table);
+
+    const QString& FontName() const { return FFontName; }
+    // The resolved font; nil while the font manager has no font at all.
+    TCadFont* Font() const { return FFont; }
+    int32_t Flags() const { return FFlags; }
+    void SetFlags(int32_t value) { FFlags = value; }
+    double Height() const { return FHeight; }
+    double WidthFactor() const { return FWidthFactor; }
+    double ObliqueAngle() const { return FObliqueAngle; }
+
+    // Stores Name and resolves the font: the font of that name, else the font manager's first font.
+    // Marks the drawing modified.
+    void SetFontName(const QString& name);
+    void SetHeight(double value);
+    void SetWidthFactor(double value);
+    // Radians.
+    void SetObliqueAngle(double value);
+    // The name of the resolved font, or FontName when no font is resolved.
+    QString ResolvedFontName() const;
+
+    // Name, font name, flags; height, width factor and oblique angle only in files above version 8.
+    void LoadFromStream(TStream& stream) override;
+    // Name, the resolved font's name, flags; the three doubles when Version is 0 or above 8.
+    void SaveToStream(TStream& stream, int32_t version) override;
+
+private:
+    void ResolveFont(const QString& name, bool byIndex);
+
+    QString FFontName;
+    TCadFont* FFont = nullptr;
+    int32_t FFlags = 0;
+    double FHeight = 0;
+    double FWidthFactor = 1.0;
+    double FObliqueAngle = 0;
+};
+
+// A layer.
+class TDwgLayer : public TDwgTableItem {
+public:
+    static constexpr int32_t lfVisible = 0;
+    static constexpr int32_t lfEditable = 1;
+
+    explicit TDwgLayer(TDwgTable* table);
+
+    int32_t Color() const { return FColor; }
+    void SetColor(int32_t value) { FColor = value; }
+    TDwgLineType* LineType() const { return FLineType; }
+    void SetLineType(TDwgLineType* value) { FLineType = value; }
+    // Bit 0 visible, bit 1 editable; -1 on creation.
+    int32_t Flags() const { return FFlags; }
+    void SetFlags(int32_t value) { FFlags = value; }
+    bool HasFlag(int32_t bit) const { return ((uint32_t(FFlags) >> bit) & 1u) != 0; }
+
+    // Name, colour, line-type index in the drawing's line-type table, flags.
+    void LoadFromStream(TStream& stream) override;
+    void SaveToStream(TStream& stream, int32_t version) override;
+
+private:
+    int32_t FColor = 0;
+    TDwgLineType* FLineType = nullptr;
+    int32_t FFlags = -1;
+};
+
+// An item of the complex-line table (a named complex line type).
+class TDwgComplexLine : public TDwgTableItem {
+public:
+    using TDwgTableItem::TDwgTableItem;
+};
+
+// An item of the complex-area table (a named area fill type).
+class TDwgComplexArea : public TDwgTableItem {
+public:
+    using TDwgTableItem::TDwgTableItem;
+};
+
+class TDwgLineTypeTable : public TDwgTable {
+public:
+    using TDwgTable::TDwgTable;
+    TDwgLineType* NewLineType();
+    TDwgLineType* GetLineType(int32_t index) const;
+    TDwgLineType* FindLineType(const QString& name) const;
+    // 1 nil; 2 the current line type; 3 CONTINUOUS, BYLAYER or BYBLOCK; 4 used by a layer or an entity;
+    // 0 freed (undo history cleared, notice 12, drawing modified).
+    int32_t DeleteLineType(TDwgLineType* lineType);
+
+protected:
+    TDwgTableItem* CreateItem() override;
+};
+
+class TDwgStyleTable : public TDwgTable {
+public:
+    using TDwgTable::TDwgTable;
+    // Add, then notice 22 and drawing modified.
+    TDwgStyle* NewStyle();
+    TDwgStyle* GetStyle(int32_t index) const;
+    TDwgStyle* FindStyle(const QString& name) const;
+    // NewStyle; SetValidName (an invalid name raises and leaves no style behind); flags; font name;
+    // notice 22; drawing modified.
+    TDwgStyle* AddStyle(const QString& name, const QString& fontName, int32_t flags);
+
+protected:
+    TDwgTableItem* CreateItem() override;
+};
+
+class TDwgLayerTable : public TDwgTable {
+public:
+    using TDwgTable::TDwgTable;
+    TDwgLayer* NewLayer();
+    TDwgLayer* GetLayer(int32_t index) const;
+    TDwgLayer* FindLayer(const QString& name) const;
+    // Name passes IsValidDwgName and no layer has it.
+    bool CanAddLayer(const QString& name) const;
+    // Nil unless CanAddLayer; the layer keeps Name as given (cut to 31 characters). Notice 9, modified.
+    TDwgLayer* AddLayer(const QString& name, int32_t color, TDwgLineType* lineType);
+    // 1 nil; 2 the current layer; 3 layer "0"; 4 the layer of an entity; 0 freed (undo history cleared,
+    // notice 10, drawing modified).
+    int32_t DeleteLayer(TDwgLayer* layer);
+
+protected:
+    TDwgTableItem* CreateItem() override;
+};
+
+class TDwgComplexLineTable : public TDwgTable {
+public:
+    using TDwgTable::TDwgTable;
+
+protected:
+    TDwgTableItem* CreateItem() override;
+};
+
+class TDwgComplexAreaTable : public TDwgTable {
+public:
+    using TDwgTable::TDwgTable;
+
+protected:
+    TDwgTableItem* CreateItem() override;
+};
+
+// --- colours
+
+// Entity colour values.
+constexpr int32_t clByBlock = 0;
+constexpr int32_t clByLayer = 256;
+constexpr int32_t clNotSet = 257;
+
+// The palette entry (Windows RGB, red in the lowest byte) of an AutoCAD Color Index 1..255; white for
+// any other index.
+uint32_t PaletteColor(int32_t index);
+// The RGB colour an entity draws with: BYLAYER takes its layer's colour (7 without layer), BYBLOCK takes
+// BlockColor unchanged.
+uint32_t EntityColor(const TEntity* entity, uint32_t blockColor);
+// The dash pattern an entity draws with: its line type's, or its layer's line type's when its own is by
+// layer. Nil when there is no line type to take it from.
+const TDoubleArray* EntityPattern(const TEntity* entity);
+
+// --- entities
+
+// What Paint and Draw get: where and how to draw.
+struct TPaint {
+    TCadPen* Pen = nullptr;
+    TCadFont* Font = nullptr;
+    // 1 draw only what meets ClipFrame; 3 fixed resolution; other values plain drawing.
+    int32_t Mode = 0;
+    // Colour kind 1..5 (see TEntity::SetupPen).
+    int32_t Kind = 0;
+    TCadFrame ClipFrame;
+    double PixelsPerUnit = 0;
+    uint8_t InBlock = 0;
+    // The RGB colour of BYBLOCK entities.
+    uint32_t BlockColor = 0;
+    double Scale = 1.0;
+};
+
+// The base of every graphic object of a drawing.
+//
+// Every setter runs inside BeginChange / EndChange. Only the outermost bracket is announced (entity
+// notices 5 and 6) and marks the drawing modified, except while the entity is being edited (state bit
+// 4), when every nested change is announced.
+class TEntity : public TProtectedObject {
+public:
+    // State flag bits (not stored).
+    static constexpr int32_t sfCurrent = 0;
+    static constexpr int32_t sfSelected = 1;
+    static constexpr int32_t sfLayerVisible = 2;
+    static constexpr int32_t sfLayerEditable = 3;
+    static constexpr int32_t sfEditing = 4;
+
+    // Entity notices.
+    static constexpr int32_t enAdded = 0;
+    static constexpr int32_t enRemoved = 1;
+    static constexpr int32_t enBeforeChange = 5;
+    static constexpr int32_t enAfterChange = 6;
+
+    // Colour not set yet, zero extents, no semantics.
+    TEntity();
+    // Deletes the entity's semantic object from its storage, then leaves the collection.
+    ~TEntity() override;
+
+    int32_t Handle() const { return FHandle; }
+    void SetHandle(int32_t value) { FHandle = value; }
+    TEntityCollection* Collection() const { return FCollection; }
+    int16_t ChangeCount() const { return FChangeCount; }
+    uint16_t StateFlags() const { return FStateFlags; }
+    int32_t Color() const { return FColor; }
+    int32_t Attributes() const { return FAttributes; }
+    int32_t Tag() const { return FTag; }
+    void SetTag(int32_t value) { FTag = value; }
+    TDwgLineType* LineType() const { return FLineType; }
+    TDwgLayer* Layer() const { return FLayer; }
+    int64_t SmtId() const { return FSmtId; }
+    void SetSmtId(int64_t value) { FSmtId = value; }
+    const TCadFrame& Extents() const { return FExtents; }
+    ISmtStorage* OwnSmtStorage() const { return FOwnSmtStorage; }
+    void SetOwnSmtStorage(ISmtStorage* value) { FOwnSmtStorage = value; }
+    const TArray& GripCache() const { return *FGripCache; }
+
+    // A new instance of the same class with this entity's data and handle.
+    std::unique_ptr<TEntity> Clone() const;
+    // The drawing of the collection's block; an entity without collection is an internal error.
+    TDrawing* GetDrawing() const;
+    // The position in the collection, -1 without one.
+    int32_t GetIndex() const;
+    bool InDrawing() const { return FCollection != nullptr; }
+    // The drawing's storage inside a drawing, else OwnSmtStorage.
+    ISmtStorage* GetSmtStorage() const;
+
+    void SetColor(int32_t color);
+    void SetLayer(TDwgLayer* layer);
+    void SetLineType(TDwgLineType* lineType);
+    // Leaves the current collection and is appended to Collection when they differ; then, for a
+    // collection, RebuildHandlers.
+    void SetCollection(TEntityCollection* collection);
+    // Clears every state flag, then copies the layer's visible and editable flags into bits 2 and 3.
+    void UpdateLayerFlags();
+    bool HasStateFlag(int32_t bit) const { return ((FStateFlags >> bit) & 1u) != 0; }
+    // Announced with notices 5 and 6; setting bit 4 starts grip editing, clearing it ends it.
+    void SetStateFlag(int32_t bit, bool on);
+    bool HasAttribute(int32_t mask) const { return (FAttributes & mask) != 0; }
+    void SetAttribute(int32_t mask, bool on);
+    // Index outside the cache: the array's index error.
+    TVec3 GetCachedGrip(int32_t index) const;
+    void SetCachedGrip(int32_t index, const TVec3& p);
+    // Translates the entity between notices 5 and 6, without change bracket (no undo, no modified mark).
+    void Move(double dx, double dy);
+    void Transform(const TMatrix4& matrix);
+    bool IntersectsFrame(const TCadFrame& frame) const;
+
+    // The snap-point collectors of object snap.
+    void CollectSnapSegments(const TCadFrame& frame, TArcList& arcs, TLineList& lines);
+    void CollectEndPoints(TPointList& points);
+    void CollectMiddlePoints(TPointList& points);
+    void CollectPerpendicularPoints(const TCadFrame& frame, const TCadPos& from, TPointList& points,
+                                    const TCadPos& cursor);
+    void CollectTangentPoints(const TCadPos& from, TPointList& points);
+    void CollectInsertionPoints(TPointList& points);
+
+    // Passes (this, Kind) to the drawing's entity-notice receiver when the entity is in a drawing.
+    void Notify(int32_t kind);
+    void BeginChange();
+
+    // --- the virtual protocol
+    // True: with no semantic handlers nothing forbids deletion.
+    virtual bool CanDelete() const { return true; }
+    // Copies colour, layer, line type, attributes and tag, and gives this entity a copy of the source's
+    // semantic object.
+    virtual void Assign(const TEntity* source);
+    virtual int32_t GetTypeCode() const = 0;
+    virtual int32_t GetGripCount() const = 0;
+    virtual TVec3 GetGripPoint(int32_t index) const = 0;
+    // Draws the geometry with Paint.Pen.
+    virtual void Draw(const TPaint& paint) = 0;
+    // The common fields: handle, colour, layer and line-type indices, tag (from version 3), attributes
+    // (from version 4), semantic id (from version 5, kept from version 7). The version is the drawing's
+    // ReadVersion.
+    virtual void LoadFromStream(TStream& stream);
+    // Handle, colour, layer and line-type indices (-1 for none), tag, attributes, and the semantic id
+    // when Version is 0 or above 4.
+    virtual void SaveToStream(TStream& stream, int32_t version);
+    virtual TCadFrame GetExtents() const { return FExtents; }
+    virtual void TransformExtents(const TMatrix4& matrix);
+    virtual void TransformGeometry(const TMatrix4& matrix) {}
+    virtual void AddSnapSegments(const TCadFrame& frame, TArcList& arcs, TLineList& lines) {}
+    virtual void AddEndPoints(TPointList& points) {}
+    virtual void AddMiddlePoints(TPointList& points) {}
+    virtual void AddPerpendicularPoints(const TCadFrame& frame, const TCadPos& from, TPointList& points,
+                                        const TCadPos& cursor) {}
+    virtual void AddTangentPoints(const TCadPos& from, TPointList& points) {}
+    virtual void AddInsertionPoints(TPointList& points) {}
+    // The virtual constructor: a new, empty entity of the same class.
+    virtual std::unique_ptr<TEntity> NewInstance() const = 0;
+    // Closes the change bracket.
+    virtual void EndChange();
+    virtual void MoveGrip(int32_t index, const TVec3& pos, double dx, double dy) = 0;
+    virtual void Paint(const TPaint& paint);
+    virtual void RebuildHandlers() {}
+    virtual void Regenerate() {}
+    // Adds a copy without semantics to Block, with Block's drawing's layer and line type of the same
+    // names (nil when that drawing has none).
+    virtual void CopyToBlock(TDwgBlock* block);
+    // The built-in delete verb removes the entity from its block; other verbs do nothing.
+    virtual void ExecuteVerb(const QUuid& verb, const QUuid& arg);
+    // Fills the grip cache with the grip points.
+    virtual void BeginGripEdit();
+    // Empties the grip cache.
+    virtual void EndGripEdit();
+    // The block an insert places; nil for every other entity. AddEntity uses it to refuse inserts that
+    // would make a block contain itself.
+    virtual TDwgBlock* InsertedBlock() const { return nullptr; }
+    // Brings the entity's own extents up to date before a block unions them (inserts and polylines).
+    virtual void RefreshExtents() {}
+
+protected:
+    void SetExtents(const TCadFrame& frame) { FExtents = frame; }
+    void SetStateFlagsRaw(uint16_t value) { FStateFlags = value; }
+
+private:
+    friend class TEntityCollection;
+
+    int32_t FHandle = 0;
+    TEntityCollection* FCollection = nullptr;
+    int16_t FChangeCount = 0;
+    uint16_t FStateFlags = 0;
+    int32_t FColor = clNotSet;
+    int32_t FAttributes = 0;
+    int32_t FTag = 0;
+    TDwgLineType* FLineType = nullptr;
+    TDwgLayer* FLayer = nullptr;
+    std::unique_ptr<TArray> FGripCache;
+    int64_t FSmtId = 0;
+    TCadFrame FExtents;
+    ISmtStorage* FOwnSmtStorage = nullptr;
+};
+
+// The GUID of the built-in delete verb.
+QUuid DeleteVerbId();
+
+// The ordered, owning list of a block's entities.
+class TEntityCollection : public TProtectedObject {
+public:
+    explicit TEntityCollection(TDwgBlock* block);
+    // Frees the entities from the first on.
+    ~TEntityCollection() override;
+
+    TDwgBlock* Block() const { return FBlock; }
+    int32_t Count() const { return int32_t(FEntities.size()); }
+    // Index outside the list: EListError.
+    TEntity* GetEntity(int32_t index) const;
+    TDrawing* GetDrawing() const;
+    int32_t IndexOf(const TEntity* entity) const;
+
+    // Takes Entity over: UpdateLayerFlags, SetCollection, entity notice 0.
+    void Insert(TEntity* entity);
+    // Entity notice 1, then the entity leaves the list (not freed; the caller owns it again).
+    void Remove(TEntity* entity);
+    TEntity* FindByHandle(int32_t handle) const;
+
+    // An int32 count, then every entity's stream form.
+    void SaveToStream(TStream& stream, int32_t version);
+
+private:
+    friend class TEntity;
+    TDwgBlock* FBlock;
+    std::vector<TEntity*> FEntities;
+};
+
+// A list of entities that does not own them.
+class TEntitySet {
+public:
+    int32_t Count() const { return int32_t(FEntities.size()); }
+    // Index outside the set: EListError.
+    TEntity* GetEntity(int32_t index) const;
+    void Add(TEntity* entity) { FEntities.push_back(entity); }
+    void Clear() { FEntities.clear(); }
+
+private:
+    std::vector<TEntity*> FEntities;
+};
+
+// A named block of entities; the block "*MODEL_SPACE" holds what the drawing shows.
+class TDwgBlock : public TDwgTableItem {
+public:
+    explicit TDwgBlock(TDwgTable* table);
+    ~TDwgBlock() override;
+
+    TEntityCollection& Entities() const { return *FEntities; }
+    uint8_t ExtentsValid() const { return FExtentsValid; }
+    const TCadFrame& Extents() const { return FExtents; }
+
+    // Takes Entity over: completes its layer, colour and line type from the drawing's current ones,
+    // gives it the next handle, inserts it, records the step for undo and marks the drawing modified.
+    // An insert that would make a block contain itself is refused with ECadError. Any failure frees the
+    // entity before the exception goes on.
+    void AddEntity(TEntity* entity);
+    // Takes Entity out and hands it to the undo history (freed when there is none).
+    void RemoveEntity(TEntity* entity);
+    // The union of the entities' extents; an empty block keeps ExtentsValid as it is.
+    void UpdateExtents();
+    // True when this block is Block or contains, directly or through inserted blocks, an insert of Block.
+    bool Contains(const TDwgBlock* block) const;
+
+    // The name, then the entity collection.
+    void SaveToStream(TStream& stream, int32_t version) override;
+
+private:
+    std::unique_ptr<TEntityCollection> FEntities;
+    uint8_t FExtentsValid = 0;
+    TCadFrame FExtents;
+};
+
+class TDwgBlockTable : public TDwgTable {
+public:
+    using TDwgTable::TDwgTable;
+    TDwgBlock* AddBlock();
+    TDwgBlock* GetBlock(int32_t index) const;
+    TDwgBlock* FindBlock(const QString& name) const;
+    // Searched block by block in table order.
+    TEntity* FindEntityByHandle(int32_t handle) const;
+
+protected:
+    TDwgTableItem* CreateItem() override;
+};
+
+// --- the drawing document
+
+// The name of the model-space block.
+inline QString ModelSpaceName() {
+    return QStringLiteral("*MODEL_SPACE");
+}
+
+class TDrawing : public TOrvicadObject {
+public:
+    // Drawing notices (OnNotify kinds).
+    static constexpr int32_t dnCleared = 0;
+    static constexpr int32_t dnLoaded = 1;
+    static constexpr int32_t dnSaved = 2;
+    static constexpr int32_t dnUndoGroupBegins = 3;
+    static constexpr int32_t dnUndoGroupEnds = 4;
+    static constexpr int32_t dnModified = 5;
+    static constexpr int32_t dnLayerAdded = 9;
+    static constexpr int32_t dnLayerDeleted = 10;
+    static constexpr int32_t dnLineTypeDeleted = 12;
+    static constexpr int32_t dnRefresh = 19;
+    static constexpr int32_t dnStyleAdded = 22;
+
+    // The version of the drawing data the program writes.
+    static constexpr int32_t CurrentVersion = 9;
+
+    using TEntityNotifyEvent = std::function<void(TEntity* entity, int32_t kind)>;
+
+    // Empty tables, no current items, scale 1:1000. Clear makes the drawing usable.
+    TDrawing();
+    // Frees the complex-area, complex-line, layer, block, line-type and style tables in this order.
+    ~TDrawing() override;
+
+    int32_t LastHandle() const { return FLastHandle; }
+    TDwgBlockTable& Blocks() const { return *FBlocks; }
+    TDwgLayerTable& Layers() const { return *FLayers; }
+    TDwgLineTypeTable& LineTypes() const { return *FLineTypes; }
+    TDwgStyleTable& Styles() const { return *FStyles; }
+    TDwgComplexLineTable& ComplexLines() const { return *FComplexLines; }
+    TDwgComplexAreaTable& ComplexAreas() const { return *FComplexAreas; }
+    // The model-space block; nil when there is none.
+    TDwgBlock* ModelSpace() const;
+
+    int32_t CurrentColor() const { return FCurrentColor; }
+    void SetCurrentColor(int32_t value) { FCurrentColor = value; }
+    TDwgLayer* CurrentLayer() const { return FCurrentLayer; }
+    void SetCurrentLayer(TDwgLayer* value) { FCurrentLayer = value; }
+    TDwgLineType* CurrentLineType() const { return FCurrentLineType; }
+    void SetCurrentLineType(TDwgLineType* value) { FCurrentLineType = value; }
+    TDwgStyle* CurrentStyle() const { return FCurrentStyle; }
+    void SetCurrentStyle(TDwgStyle* value) { FCurrentStyle = value; }
+    // The version of the drawing data being read; 9 otherwise.
+    int32_t ReadVersion() const { return FReadVersion; }
+    void SetReadVersion(int32_t value) { FReadVersion = value; }
+    int32_t ScaleDenominator() const { return FScaleDenominator; }
+
+    // Receives the entity notices: 0 added, 1 removed, 5 before a change, 6 after a change.
+    TEntityNotifyEvent OnEntityNotify;
+
+    // Undo history cleared; the tables emptied (complex areas excepted); block "*MODEL_SPACE"; line types
+    // BYLAYER (current), BYBLOCK, CONTINUOUS; layer "0" (colour 7, CONTINUOUS, current); style STANDARD
+    // (font "Txt", current); colour BYLAYER; not modified; notice 0.
+    void Clear();
+    // LastHandle + 1, stored.
+    int32_t NextHandle();
+    // Marks the drawing modified, then notice 5.
+    void Modified();
+    // Notice 19.
+    void RequestRefresh();
+    // 500, 2000, 5000 and 10000 as they are; any other value gives 1000.
+    void SetScaleDenominator(int32_t value);
+    // Passes an entity notice on to OnEntityNotify.
+    void NotifyEntity(TEntity* entity, int32_t kind);
+
+    // --- undo: the drawing keeps no undo ring, so nothing is recorded.
+    int32_t UndoLevelCount() const { return 0; }
+    bool CanUndo() const { return false; }
+    void ClearUndo(bool keep = false) {}
+    // Without an undo ring the removed entity (kind 1) or the clone (kind 2) is freed.
+    void RecordUndo(int32_t kind, TEntityCollection* collection, TEntity* entity);
+
+private:
+    int32_t FLastHandle = 0;
+    std::unique_ptr<TDwgStyleTable> FStyles;
+    std::unique_ptr<TDwgLineTypeTable> FLineTypes;
+    std::unique_ptr<TDwgBlockTable> FBlocks;
+    std::unique_ptr<TDwgLayerTable> FLayers;
+    std::unique_ptr<TDwgComplexLineTable> FComplexLines;
+    std::unique_ptr<TDwgComplexAreaTable> FComplexAreas;
+    int32_t FCurrentColor = clByLayer;
+    TDwgLayer* FCurrentLayer = nullptr;
+    TDwgLineType* FCurrentLineType = nullptr;
+    TDwgStyle* FCurrentStyle = nullptr;
+    int32_t FReadVersion = CurrentVersion;
+    int32_t FScaleDenominator = 1000;
+};

@@ -1,0 +1,423 @@
+#include "orvicad/drawing/Drawings.h"
+
+#include "orvicad/core/CadErrors.h"
+#include "qfc/Exception.h"
+#include "qfc/QfcStreamUtils.h"
+#include "qfc/Stream.h"
+
+#include "support/TestSupport.h"
+
+#include <QByteArray>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using testsupport::ErrorOf;
+
+namespace {
+
+QStringList Names(const TDwgTable& table) {
+    QStringList names;
+    for (int32_t i = 0; i < table.Count(); ++i)
+        names << table.GetItem(i)->Name();
+    return names;
+}
+
+struct TNoticeLog {
+    std::vector<int32_t> Kinds;
+    void Attach(TDrawing& drawing) {
+        drawing.OnNotify = [this](TOrvicadObject*, int32_t kind) { Kinds.push_back(kind); };
+    }
+    bool Has(int32_t kind) const { return std::find(Kinds.begin(), Kinds.end(), kind) != Kinds.end(); }
+};
+
+TEST(DrawingTest, CreateGivesEmptyTablesAndScale1000) {
+    TDrawing drawing;
+    EXPECT_EQ(drawing.Blocks().Count(), 0);
+    EXPECT_EQ(drawing.LineTypes().Count(), 0);
+    EXPECT_EQ(drawing.Layers().Count(), 0);
+    EXPECT_EQ(drawing.Styles().Count(), 0);
+    EXPECT_EQ(drawing.CurrentStyle(), nullptr);
+    EXPECT_EQ(drawing.ReadVersion(), 9);
+    EXPECT_EQ(drawing.ScaleDenominator(), 1000);
+    EXPECT_EQ(drawing.LastHandle(), 0);
+}
+
+TEST(DrawingTest, ClearGivesTheInitialTables) {
+    TDrawing drawing;
+    TNoticeLog log;
+    log.Attach(drawing);
+    drawing.Clear();
+
+    EXPECT_EQ(Names(drawing.Blocks()), QStringList{"*MODEL_SPACE"});
+    EXPECT_EQ(drawing.ModelSpace(), drawing.Blocks().GetBlock(0));
+    EXPECT_EQ(Names(drawing.LineTypes()), (QStringList{"BYLAYER", "BYBLOCK", "CONTINUOUS"}));
+    const int32_t kinds[] = {2, 3, 1};
+    const char* descriptions[] = {"По слою", "По блоку", "Сплошная"};
+    for (int32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(drawing.LineTypes().GetLineType(i)->Kind(), kinds[i]);
+        EXPECT_EQ(drawing.LineTypes().GetLineType(i)->Description(), QString::fromUtf8(descriptions[i]));
+        EXPECT_EQ(drawing.LineTypes().GetLineType(i)->Pattern().RowCount(), 0);
+    }
+    EXPECT_EQ(drawing.CurrentLineType(), drawing.LineTypes().GetLineType(0));
+
+    ASSERT_EQ(Names(drawing.Layers()), QStringList{"0"});
+    TDwgLayer* layer = drawing.Layers().GetLayer(0);
+    EXPECT_EQ(layer->Color(), 7);
+    EXPECT_EQ(layer->LineType()->Name(), "CONTINUOUS");
+    EXPECT_EQ(layer->Flags(), -1);
+    EXPECT_EQ(drawing.CurrentLayer(), layer);
+
+    ASSERT_EQ(Names(drawing.Styles()), QStringList{"STANDARD"});
+    TDwgStyle* style = drawing.Styles().GetStyle(0);
+    EXPECT_EQ(style->FontName(), "Txt");
+    EXPECT_EQ(style->Height(), 0);
+    EXPECT_EQ(style->WidthFactor(), 1.0);
+    EXPECT_EQ(style->ObliqueAngle(), 0);
+    EXPECT_EQ(drawing.CurrentStyle(), style);
+
+    EXPECT_EQ(drawing.CurrentColor(), 256);
+    EXPECT_FALSE(drawing.GetModified());
+    ASSERT_FALSE(log.Kinds.empty());
+    EXPECT_EQ(log.Kinds.back(), TDrawing::dnCleared);
+}
+
+TEST(DrawingTest, ClearAgainReplacesEverythingButComplexAreas) {
+    TDrawing drawing;
+    drawing.Clear();
+    drawing.Layers().AddLayer("ROADS", 1, drawing.LineTypes().GetLineType(2));
+    drawing.Blocks().AddBlock()->SetName("B1");
+    drawing.ComplexLines().Add()->SetName("L1");
+    drawing.ComplexAreas().Add()->SetName("A1");
+    drawing.Clear();
+    EXPECT_EQ(Names(drawing.Layers()), QStringList{"0"});
+    EXPECT_EQ(Names(drawing.Blocks()), QStringList{"*MODEL_SPACE"});
+    EXPECT_EQ(drawing.ComplexLines().Count(), 0);
+    EXPECT_EQ(Names(drawing.ComplexAreas()), QStringList{"A1"});
+    EXPECT_EQ(drawing.LineTypes().Count(), 3);
+    EXPECT_EQ(drawing.Styles().Count(), 1);
+}
+
+TEST(DrawingTest, ModifiedNotifiesAndNextHandleCounts) {
+    TDrawing drawing;
+    drawing.Clear();
+    TNoticeLog log;
+    log.Attach(drawing);
+    drawing.Modified();
+    EXPECT_TRUE(drawing.GetModified());
+    EXPECT_EQ(log.Kinds, std::vector<int32_t>{TDrawing::dnModified});
+    drawing.RequestRefresh();
+    EXPECT_EQ(log.Kinds.back(), TDrawing::dnRefresh);
+    EXPECT_EQ(drawing.NextHandle(), 1);
+    EXPECT_EQ(drawing.NextHandle(), 2);
+    EXPECT_EQ(drawing.LastHandle(), 2);
+}
+
+TEST(DrawingTest, ScaleDenominator) {
+    const std::pair<int32_t, int32_t> cases[] = {{500, 500},   {1000, 1000}, {2000, 2000}, {5000, 5000},
+                                                 {10000, 10000}, {750, 1000},  {0, 1000},    {-500, 1000}};
+    TDrawing drawing;
+    for (auto [given, kept] : cases) {
+        drawing.SetScaleDenominator(given);
+        EXPECT_EQ(drawing.ScaleDenominator(), kept) << given;
+    }
+}
+
+// --- names
+
+TEST(DwgTableItemTest, SetNameUpperCasesAndCutsTo31) {
+    TDrawing drawing;
+    drawing.Clear();
+    TDwgLayer* layer = drawing.Layers().NewLayer();
+    layer->SetName(QString("abcdefghij").repeated(4));
+    EXPECT_EQ(layer->Name(), QString("ABCDEFGHIJ").repeated(3) + "A");
+    EXPECT_EQ(layer->Name().size(), 31);
+    layer->SetName(QString::fromUtf8("дорога"));
+    EXPECT_EQ(layer->Name(), QString::fromUtf8("ДОРОГА"));
+    EXPECT_TRUE(drawing.GetModified());
+}
+
+TEST(DwgTableItemTest, CaptionFoldsOnlyLatinLetters) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"STANDARD", "Standard"}, {"*MODEL_SPACE", "*model_space"}, {"ДОРОГА", "ДОРОГА"},
+        {"ABC ДОРОГА", "Abc ДОРОГА"}, {"0", "0"},                    {"", ""}};
+    TDrawing drawing;
+    TDwgLayer* layer = drawing.Layers().NewLayer();
+    for (auto [name, caption] : cases) {
+        layer->StoreName(QString::fromUtf8(name));
+        EXPECT_EQ(layer->GetCaption(), QString::fromUtf8(caption)) << name;
+    }
+}
+
+TEST(DwgTableItemTest, FindByNameIgnoresCaseCyrillicIncluded) {
+    TDrawing drawing;
+    drawing.Clear();
+    drawing.Layers().AddLayer(QString::fromUtf8("дорога"), 1, nullptr);
+    EXPECT_EQ(drawing.Styles().FindStyle("standard"), drawing.Styles().GetStyle(0));
+    EXPECT_EQ(drawing.Layers().FindLayer(QString::fromUtf8("ДОРОГА")), drawing.Layers().GetLayer(1));
+    EXPECT_EQ(drawing.Layers().FindLayer("missing"), nullptr);
+}
+
+TEST(DwgTableItemTest, SetValidNameRefusesBadNames) {
+    TDrawing drawing;
+    drawing.Clear();
+    TDwgLayer* layer = drawing.Layers().NewLayer();
+    EXPECT_EQ(ErrorOf([&] { layer->SetValidName("a.b"); }), "Некорректное имя a.b");
+    EXPECT_THROW(layer->SetValidName(""), ECadError);
+    layer->SetValidName("road-1");
+    EXPECT_EQ(layer->Name(), "ROAD-1");
+}
+
+TEST(DwgTableItemTest, EmptyNameOnLoadTakesTheFirstFreeUnnamed) {
+    TDrawing drawing;
+    TDwgLayerTable& layers = drawing.Layers();
+    layers.NewLayer()->StoreName("Unnamed_0");
+    layers.NewLayer()->StoreName("UNNAMED_2");
+    TDwgLayer* item = layers.NewLayer();
+    TMemoryStream stream;
+    WriteShortString(stream, QString());
+    stream.SetPosition(0);
+    item->TDwgTableItem::LoadFromStream(stream);
+    EXPECT_EQ(item->Name(), "Unnamed_1");
+}
+
+TEST(DwgTableItemTest, LoadKeepsAtMost31Characters) {
+    TDrawing drawing;
+    TDwgLayer* item = drawing.Layers().NewLayer();
+    TMemoryStream stream;
+    WriteShortString(stream, QString(40, 'x'));
+    stream.SetPosition(0);
+    item->TDwgTableItem::LoadFromStream(stream);
+    EXPECT_EQ(item->Name(), QString(31, 'x'));
+}
+
+TEST(DwgTableItemTest, ItemsLeaveTheirTableWhenFreedOrMoved) {
+    TDrawing drawing;
+    TDwgLayerTable& layers = drawing.Layers();
+    TDwgLayer* a = layers.NewLayer();
+    TDwgLayer* b = layers.NewLayer();
+    TDwgLayer* c = layers.NewLayer();
+    EXPECT_EQ(b->GetIndex(), 1);
+    delete b;
+    EXPECT_EQ(layers.Count(), 2);
+    EXPECT_EQ(c->GetIndex(), 1);
+    a->SetTable(&drawing.ComplexLines());
+    EXPECT_EQ(layers.Count(), 1);
+    EXPECT_EQ(a->GetIndex(), 0);
+    a->SetTable(nullptr);
+    EXPECT_EQ(a->GetIndex(), -1);
+    EXPECT_THROW(a->GetDrawing(), EAssertionFailed);
+    delete a;
+    EXPECT_THROW(layers.GetItem(5), EListError);
+}
+
+// --- line types, styles, layers
+
+TEST(DwgLineTypeTest, SetKind) {
+    TDrawing drawing;
+    TDwgLineType* lt = drawing.LineTypes().NewLineType();
+    EXPECT_EQ(lt->Kind(), 0);
+    lt->SetName("DASHED");
+    lt->SetDescription("dash");
+    lt->Pattern().AddValue(5);
+    lt->Pattern().AddValue(-2);
+    lt->SetKind(4);
+    EXPECT_EQ(lt->Name(), "DASHED");
+    EXPECT_EQ(lt->Pattern().RowCount(), 2);
+    lt->SetKind(1);
+    EXPECT_EQ(lt->Name(), "CONTINUOUS");
+    EXPECT_EQ(lt->Pattern().RowCount(), 0);
+    EXPECT_THROW(lt->SetKind(0), EAssertionFailed);
+    EXPECT_THROW(lt->SetKind(5), EAssertionFailed);
+    EXPECT_EQ(lt->Kind(), 1);
+}
+
+TEST(DwgLineTypeTest, StreamFormRoundTrips) {
+    TDrawing drawing;
+    TDwgLineType* lt = drawing.LineTypes().NewLineType();
+    lt->SetName("DASHED");
+    lt->SetDescription(QString::fromUtf8("Штрих"));
+    lt->SetKind(4);
+    lt->Pattern().AddValue(5);
+    lt->Pattern().AddValue(-2.5);
+    TMemoryStream stream;
+    lt->SaveToStream(stream, 0);
+    const QByteArray expected = QByteArray("\x06" "DASHED" "\x05", 8) + QByteArray("\xD8\xF2\xF0\xE8\xF5", 5) +
+                                QByteArray("\x04\0\0\0" "\x08\0\0\0" "\x02\0\0\0", 12);
+    stream.SetPosition(0);
+    QByteArray bytes(int(stream.GetSize()), '\0');
+    stream.ReadBuffer(bytes.data(), bytes.size());
+    EXPECT_EQ(bytes.left(expected.size()), expected);
+    EXPECT_EQ(bytes.size(), expected.size() + 16);
+
+    TDrawing other;
+    TDwgLineType* copy = other.LineTypes().NewLineType();
+    stream.SetPosition(0);
+    copy->LoadFromStream(stream);
+    EXPECT_EQ(copy->Name(), "DASHED");
+    EXPECT_EQ(copy->Description(), QString::fromUtf8("Штрих"));
+    EXPECT_EQ(copy->Kind(), 4);
+    ASSERT_EQ(copy->Pattern().RowCount(), 2);
+    EXPECT_EQ(copy->Pattern().GetValue(1), -2.5);
+}
+
+TEST(DwgStyleTest, VersionDecidesTheThreeDoubles) {
+    TDrawing drawing;
+    drawing.Clear();
+    TDwgStyle* style = drawing.Styles().GetStyle(0);
+    style->SetHeight(2.5);
+    style->SetWidthFactor(0.8);
+    style->SetObliqueAngle(0.25);
+    for (int32_t version : {0, 9, 8}) {
+        TMemoryStream stream;
+        style->SaveToStream(stream, version);
+        const int64_t expectedSize = 1 + 8 + 1 + 3 + 4 + (version == 8 ? 0 : 24);
+        EXPECT_EQ(stream.GetSize(), expectedSize) << version;
+
+        TDrawing other;
+        other.SetReadVersion(version == 0 ? 9 : version);
+        TDwgStyle* copy = other.Styles().NewStyle();
+        stream.SetPosition(0);
+        copy->LoadFromStream(stream);
+        EXPECT_EQ(copy->Name(), "STANDARD");
+        EXPECT_EQ(copy->FontName(), "Txt");
+        EXPECT_EQ(copy->Height(), version == 8 ? 0 : 2.5);
+        EXPECT_EQ(copy->WidthFactor(), version == 8 ? 1.0 : 0.8);
+        EXPECT_EQ(copy->ObliqueAngle(), version == 8 ? 0 : 0.25);
+    }
+}
+
+TEST(DwgStyleTest, AddStyleNotifiesAndRefusesBadNames) {
+    TDrawing drawing;
+    drawing.Clear();
+    TNoticeLog log;
+    log.Attach(drawing);
+    TDwgStyle* style = drawing.Styles().AddStyle("gost", "Romand", 3);
+    EXPECT_EQ(style->Name(), "GOST");
+    EXPECT_EQ(style->FontName(), "Romand");
+    EXPECT_EQ(style->Flags(), 3);
+    EXPECT_TRUE(log.Has(TDrawing::dnStyleAdded));
+    EXPECT_EQ(ErrorOf([&] { drawing.Styles().AddStyle("a b?", "Txt", 0); }), "Некорректное имя a b?");
+    // A refused name leaves no nameless style behind.
+    EXPECT_EQ(Names(drawing.Styles()), (QStringList{"STANDARD", "GOST"}));
+}
+
+TEST(DwgLayerTest, AddLayerCases) {
+    TDrawing drawing;
+    drawing.Clear();
+    TNoticeLog log;
+    log.Attach(drawing);
+    TDwgLineType* continuous = drawing.LineTypes().FindLineType("continuous");
+    TDwgLayer* layer = drawing.Layers().AddLayer(QString::fromUtf8("дорога"), 3, continuous);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->Name(), QString::fromUtf8("дорога"));
+    EXPECT_EQ(layer->Color(), 3);
+    EXPECT_EQ(layer->LineType(), continuous);
+    EXPECT_EQ(layer->Flags(), -1);
+    EXPECT_TRUE(log.Has(TDrawing::dnLayerAdded));
+    EXPECT_EQ(drawing.Layers().AddLayer(QString::fromUtf8("ДОРОГА"), 1, nullptr), nullptr);
+    EXPECT_EQ(drawing.Layers().AddLayer("a.b", 1, nullptr), nullptr);
+    EXPECT_EQ(drawing.Layers().AddLayer("", 1, nullptr), nullptr);
+    TDwgLayer* longName = drawing.Layers().AddLayer(QString(40, 'q'), 1, nullptr);
+    ASSERT_NE(longName, nullptr);
+    EXPECT_EQ(longName->Name(), QString(31, 'q'));
+}
+
+TEST(DwgLayerTest, StreamFormResolvesTheLineType) {
+    TDrawing drawing;
+    drawing.Clear();
+    TDwgLayer* layer = drawing.Layers().GetLayer(0);
+    layer->SetFlags(1);
+    TMemoryStream stream;
+    layer->SaveToStream(stream, 0);
+    EXPECT_EQ(stream.GetSize(), 2 + 12);
+
+    TDrawing other;
+    other.Clear();
+    TDwgLayer* copy = other.Layers().NewLayer();
+    stream.SetPosition(0);
+    copy->LoadFromStream(stream);
+    EXPECT_EQ(copy->Color(), 7);
+    EXPECT_EQ(copy->LineType(), other.LineTypes().GetLineType(2));
+    EXPECT_TRUE(copy->HasFlag(0));
+    EXPECT_FALSE(copy->HasFlag(1));
+
+    // A line-type index beyond the table fails with the list's index error.
+    TMemoryStream bad;
+    WriteShortString(bad, "X");
+    WriteInt32(bad, 1);
+    WriteInt32(bad, 3);
+    WriteInt32(bad, -1);
+    bad.SetPosition(0);
+    EXPECT_THROW(other.Layers().NewLayer()->LoadFromStream(bad), EListError);
+}
+
+TEST(DwgTableTest, LoadChecksTheCountAgainstTheStream) {
+    TDrawing drawing;
+    drawing.Layers().NewLayer()->StoreName("KEEP");
+    TMemoryStream stream;
+    WriteInt32(stream, 1000000);
+    stream.SetPosition(0);
+    EXPECT_EQ(ErrorOf([&] { drawing.ComplexLines().LoadFromStream(stream); }), "Stream read error");
+}
+
+TEST(DwgTableTest, DeleteLayerResults) {
+    TDrawing drawing;
+    drawing.Clear();
+    TNoticeLog log;
+    log.Attach(drawing);
+    TDwgLayerTable& layers = drawing.Layers();
+    TDwgLayer* current = layers.AddLayer("CURRENT", 1, nullptr);
+    TDwgLayer* spare = layers.AddLayer("SPARE", 1, nullptr);
+    drawing.SetCurrentLayer(current);
+    EXPECT_EQ(layers.DeleteLayer(nullptr), 1);
+    EXPECT_EQ(layers.DeleteLayer(current), 2);
+    EXPECT_EQ(layers.DeleteLayer(layers.FindLayer("0")), 3);
+    EXPECT_EQ(layers.DeleteLayer(spare), 0);
+    EXPECT_EQ(Names(layers), (QStringList{"0", "CURRENT"}));
+    EXPECT_TRUE(log.Has(TDrawing::dnLayerDeleted));
+}
+
+TEST(DwgTableTest, DeleteLineTypeResults) {
+    TDrawing drawing;
+    drawing.Clear();
+    TNoticeLog log;
+    log.Attach(drawing);
+    TDwgLineTypeTable& types = drawing.LineTypes();
+    TDwgLineType* used = types.NewLineType();
+    used->SetName("USED");
+    used->SetKind(4);
+    TDwgLineType* spare = types.NewLineType();
+    spare->SetName("SPARE");
+    spare->SetKind(4);
+    drawing.Layers().AddLayer("L", 1, used);
+    EXPECT_EQ(types.DeleteLineType(nullptr), 1);
+    EXPECT_EQ(types.DeleteLineType(types.GetLineType(0)), 2);
+    EXPECT_EQ(types.DeleteLineType(types.GetLineType(1)), 3);
+    EXPECT_EQ(types.DeleteLineType(types.GetLineType(2)), 3);
+    EXPECT_EQ(types.DeleteLineType(used), 4);
+    EXPECT_EQ(types.DeleteLineType(spare), 0);
+    EXPECT_EQ(Names(types), (QStringList{"BYLAYER", "BYBLOCK", "CONTINUOUS", "USED"}));
+    EXPECT_TRUE(log.Has(TDrawing::dnLineTypeDeleted));
+}
+
+TEST(DrawingStreamHelpersTest, ShortStringIsAnsiAndCutAt255) {
+    TMemoryStream stream;
+    WriteShortString(stream, QString::fromUtf8("Ёж"));
+    WriteShortString(stream, QString(300, 'z'));
+    EXPECT_EQ(stream.GetSize(), 3 + 256);
+    stream.SetPosition(0);
+    EXPECT_EQ(ReadShortString(stream), QString::fromUtf8("Ёж"));
+    EXPECT_EQ(ReadShortString(stream), QString(255, 'z'));
+    EXPECT_THROW(ReadShortString(stream), EReadError);
+
+    TMemoryStream points;
+    WritePoint3(points, TVec3{1, 2, 3});
+    points.SetPosition(0);
+    const TVec3 p = ReadPoint3(points);
+    EXPECT_EQ(p.X, 1);
+    EXPECT_EQ(p.Y, 2);
+    EXPECT_EQ(p.Z, 3);
+}
+
+} // namespace
