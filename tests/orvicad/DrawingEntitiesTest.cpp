@@ -5,6 +5,7 @@
 #include "qfc/Stream.h"
 
 #include "OrvicadTestSupport.h"
+#include "RecordingPen.h"
 #include "support/TestSupport.h"
 
 #include <array>
@@ -27,13 +28,20 @@ public:
     int32_t GetTypeCode() const override { return 1; }
     int32_t GetGripCount() const override { return 2; }
     TVec3 GetGripPoint(int32_t index) const override { return TVec3{double(index), 10.0 + index, 0}; }
-    void Draw(const TPaint&) override {}
+    void Draw(const TPaint&) override { ++Draws; }
     std::unique_ptr<TEntity> NewInstance() const override { return std::make_unique<TTestEntity>(); }
     void MoveGrip(int32_t, const TVec3&, double, double) override {}
     TDwgBlock* InsertedBlock() const override { return Block; }
     void SetFrame(const TCadFrame& frame) { SetExtents(frame); }
 
     TDwgBlock* Block = nullptr;
+    int32_t Draws = 0;
+};
+
+class TBkPen : public orvicadtest::TRecordingPen {
+public:
+    int32_t GetBkColor() const override { return Bk; }
+    int32_t Bk = 0xFFFFFF;
 };
 
 struct TEntityLog {
@@ -429,6 +437,120 @@ TEST(EntityStreamTest, CommonFieldsRoundTripAndOldVersions) {
     EXPECT_EQ(v3->Attributes(), 0);
     EXPECT_EQ(stream.GetPosition(), 8 + 20);
     e->SetSmtId(0);
+}
+
+// --- pens
+
+TEST(SetupPenTest, ColourByKind) {
+    TDrawing drawing;
+    drawing.Clear();
+    auto* e = new TTestEntity;
+    drawing.ModelSpace()->AddEntity(e);
+    struct TCase {
+        int32_t Kind;
+        bool Selected;
+        int32_t Color;
+        int32_t Bk;
+        int32_t Expected;
+        uint8_t Mode;
+        uint8_t Style;
+    };
+    const TCase cases[] = {
+        {1, false, 7, 0xFFFFFF, 0x000000, 4, 0},   // white on white draws black
+        {1, false, 1, 0xFFFFFF, 0x0000FF, 4, 0},   // red
+        {1, false, 7, 0x000000, 0xFFFFFF, 4, 0},   // white on black
+        {1, false, 250, 0x333333, 0xFFFFFF, 4, 0}, // grey on the same grey draws white
+        {1, true, 7, 0xFFFFFF, 0xFFFFFF, 4, 2},    // selected: own colour, dotted
+        {2, false, 1, 0x123456, 0x123456, 4, 0},   // erase: background
+        {4, false, 1, 0x000000, 0xFFFF00, 15, 0},  // rubber band
+        {4, false, 7, 0xFFFFFF, 0x000000, 15, 0},  // rubber band, white on white
+        {4, false, 250, 0x333333, 0x333333, 15, 0},
+        {3, false, 1, 0xFFFFFF, 0x00ABCD, 4, 0},   // the caller's colour stays
+        {5, false, 1, 0xFFFFFF, 0x0000FF, 4, 0},   // own colour
+        {9, false, 1, 0x000000, 0xFFFFFF, 4, 0},   // any other kind: white
+        {1, false, 0, 0xFFFFFF, 0x00FF00, 4, 0},   // by block: the insert's colour
+        {0, false, 0, 0x000000, 0xFFFFFF, 4, 0},   // by block entity, but kind 0 is no colour kind: white
+    };
+    for (const TCase& c : cases) {
+        TBkPen pen;
+        pen.Bk = c.Bk;
+        pen.SetColor(0x00ABCD);
+        pen.SetStyle(7);
+        pen.SetWidth(3);
+        e->SetColor(c.Color);
+        e->SetStateFlag(TEntity::sfSelected, c.Selected);
+        e->SetupPen(&pen, c.Kind, 0x00FF00);
+        EXPECT_EQ(pen.Color(), c.Expected) << c.Kind << " " << c.Color;
+        EXPECT_EQ(pen.GetMode(), c.Mode) << c.Kind;
+        EXPECT_EQ(pen.GetStyle(), c.Style) << c.Kind;
+        EXPECT_EQ(pen.GetWidth(), 1);
+    }
+}
+
+TEST(SetupPenTest, HiddenLayerAndDashPattern) {
+    TDrawing drawing;
+    drawing.Clear();
+    TDwgLineType* dashed = drawing.LineTypes().NewLineType();
+    dashed->SetName("DASHED");
+    dashed->SetKind(4);
+    dashed->Pattern().AddValue(4);
+    dashed->Pattern().AddValue(-1);
+    TDwgLayer* layer = drawing.Layers().AddLayer("DASH", 3, dashed);
+    auto* e = new TTestEntity;
+    e->SetLayer(layer);
+    drawing.ModelSpace()->AddEntity(e);
+    TBkPen pen;
+    e->SetupPen(&pen, 1, 0);
+    EXPECT_EQ(pen.Color(), 0x00FF00);
+    EXPECT_EQ(pen.DashPattern().RowCount(), 2);
+
+    e->SetLineType(drawing.LineTypes().FindLineType("CONTINUOUS"));
+    e->SetupPen(&pen, 1, 0);
+    EXPECT_EQ(pen.DashPattern().RowCount(), 0);
+
+    layer->SetFlags(0);
+    e->UpdateLayerFlags();
+    TBkPen hidden;
+    hidden.SetColor(0x42);
+    hidden.SetStyle(7);
+    hidden.SetMode(9);
+    e->SetupPen(&hidden, 1, 0);
+    EXPECT_EQ(hidden.Color(), 0x42);
+    EXPECT_EQ(hidden.GetMode(), 4);
+    EXPECT_EQ(hidden.GetStyle(), 0);
+}
+
+TEST(PaintTest, ClipsByModelExtentsAndSkipsHiddenLayers) {
+    TDrawing drawing;
+    drawing.Clear();
+    auto* e = new TTestEntity;
+    e->SetFrame(TCadFrame{0, 0, 1, 1});
+    drawing.ModelSpace()->AddEntity(e);
+    TBkPen pen;
+    TPaint paint;
+    paint.Pen = &pen;
+    paint.Kind = 1;
+    paint.Mode = 1;
+    paint.ClipFrame = TCadFrame{5, 5, 6, 6};
+    e->Paint(paint);
+    EXPECT_EQ(e->Draws, 0);
+    EXPECT_EQ(pen.Color(), 0); // the pen was set up all the same: white on white draws black
+    pen.Translate(5, 5, 0);
+    e->Paint(paint);
+    EXPECT_EQ(e->Draws, 1);
+    paint.Mode = 0;
+    pen.ResetModelMatrix();
+    e->Paint(paint);
+    EXPECT_EQ(e->Draws, 2);
+
+    drawing.Layers().GetLayer(0)->SetFlags(0);
+    e->UpdateLayerFlags();
+    TBkPen untouched;
+    untouched.SetColor(0x42);
+    paint.Pen = &untouched;
+    e->Paint(paint);
+    EXPECT_EQ(e->Draws, 2);
+    EXPECT_EQ(untouched.Color(), 0x42);
 }
 
 } // namespace

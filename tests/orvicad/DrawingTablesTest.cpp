@@ -1,6 +1,7 @@
 #include "orvicad/drawing/Drawings.h"
 
 #include "orvicad/core/CadErrors.h"
+#include "orvicad/symbology/FontManager.h"
 #include "qfc/Exception.h"
 #include "qfc/QfcStreamUtils.h"
 #include "qfc/Stream.h"
@@ -44,6 +45,7 @@ TEST(DrawingTest, CreateGivesEmptyTablesAndScale1000) {
 }
 
 TEST(DrawingTest, ClearGivesTheInitialTables) {
+    ResetFontManager(QString());
     TDrawing drawing;
     TNoticeLog log;
     log.Attach(drawing);
@@ -262,6 +264,7 @@ TEST(DwgLineTypeTest, StreamFormRoundTrips) {
 }
 
 TEST(DwgStyleTest, VersionDecidesTheThreeDoubles) {
+    ResetFontManager(QString());
     TDrawing drawing;
     drawing.Clear();
     TDwgStyle* style = drawing.Styles().GetStyle(0);
@@ -287,7 +290,50 @@ TEST(DwgStyleTest, VersionDecidesTheThreeDoubles) {
     }
 }
 
+TEST(DwgStyleTest, WithoutFontsClearSucceedsAndStylesKeepTheirFontName) {
+    ResetFontManager(QString());
+    TDrawing drawing;
+    drawing.Clear();
+    TDwgStyle* style = drawing.Styles().GetStyle(0);
+    EXPECT_EQ(style->Font(), nullptr);
+    style->SetFontName("Romand");
+    EXPECT_EQ(style->Font(), nullptr);
+    EXPECT_EQ(style->ResolvedFontName(), "Romand");
+    TMemoryStream stream;
+    style->SaveToStream(stream, 0);
+    stream.SetPosition(0);
+    TDwgStyle* copy = drawing.Styles().NewStyle();
+    copy->LoadFromStream(stream);
+    EXPECT_EQ(copy->FontName(), "Romand");
+    EXPECT_EQ(copy->Font(), nullptr);
+}
+
+TEST(DwgStyleTest, FontsResolveThroughTheFontManager) {
+    ResetFontManager(QStringLiteral(VELTA_FONTS_DIR));
+    TDrawing drawing;
+    drawing.Clear();
+    TDwgStyle* style = drawing.Styles().GetStyle(0);
+    ASSERT_NE(style->Font(), nullptr);
+    EXPECT_EQ(style->Font()->Name(), "TXT");
+    EXPECT_EQ(style->FontName(), "Txt");
+    style->SetFontName("romand");
+    EXPECT_EQ(style->Font()->Name(), "ROMAND");
+    // A font the manager lacks: the name is kept, the manager's first font draws.
+    style->SetFontName("Nope");
+    EXPECT_EQ(style->FontName(), "Nope");
+    EXPECT_EQ(style->Font(), GetFontManager()->GetFont(0));
+    TMemoryStream stream;
+    style->SaveToStream(stream, 0);
+    stream.SetPosition(0);
+    TDwgStyle* copy = drawing.Styles().NewStyle();
+    copy->LoadFromStream(stream);
+    EXPECT_EQ(copy->FontName(), GetFontManager()->GetFont(0)->Name());
+    EXPECT_EQ(copy->Font(), GetFontManager()->GetFont(0));
+    ResetFontManager(QString());
+}
+
 TEST(DwgStyleTest, AddStyleNotifiesAndRefusesBadNames) {
+    ResetFontManager(QString());
     TDrawing drawing;
     drawing.Clear();
     TNoticeLog log;

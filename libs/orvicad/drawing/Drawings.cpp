@@ -2,6 +2,8 @@
 
 #include "orvicad/core/CadGlobals.h"
 #include "orvicad/core/CadLib.h"
+#include "orvicad/core/CadPen.h"
+#include "orvicad/symbology/FontManager.h"
 #include "qfc/CodePage.h"
 #include "qfc/QfcStreamUtils.h"
 #include "qfc/SysUtils.h"
@@ -272,10 +274,12 @@ TDwgStyle::TDwgStyle(TDwgTable* table) : TDwgTableItem(table) {
 }
 
 void TDwgStyle::ResolveFont(const QString& name, bool byIndex) {
-    // Fonts are resolved through the font manager, which this build does not have yet: no font.
-    (void)name;
-    (void)byIndex;
-    FFont = nullptr;
+    // The font manager answers a name it lacks with its default font, and nil only when it has no font
+    // at all; then the style keeps no font instead of asking for a first font that does not exist.
+    TFontManager* manager = GetFontManager();
+    FFont = manager->FontByName(name);
+    if (!FFont && manager->Count() > 0)
+        FFont = byIndex ? manager->FontByName(manager->GetFontName(0)) : manager->GetDefaultFont();
 }
 
 void TDwgStyle::SetFontName(const QString& name) {
@@ -300,7 +304,7 @@ void TDwgStyle::SetObliqueAngle(double value) {
 }
 
 QString TDwgStyle::ResolvedFontName() const {
-    return FFontName;
+    return FFont ? FFont->Name() : FFontName;
 }
 
 void TDwgStyle::LoadFromStream(TStream& stream) {
@@ -826,8 +830,63 @@ void TEntity::TransformExtents(const TMatrix4& matrix) {
 void TEntity::Paint(const TPaint& paint) {
     if (!HasStateFlag(sfLayerVisible))
         return;
-    // Pens come with the view; nothing to draw with yet.
-    (void)paint;
+    TCadPen* pen = paint.Pen;
+    SetupPen(pen, paint.Kind, paint.BlockColor);
+    pen->BeginDraw();
+    if (paint.Mode != 1 || FramesIntersect(TransformFrame(GetExtents(), pen->ModelMatrix()), paint.ClipFrame))
+        Draw(paint);
+    pen->EndDraw();
+}
+
+void TEntity::SetupPen(TCadPen* pen, int32_t kind, uint32_t blockColor) const {
+    constexpr uint32_t white = 0xFFFFFF;
+    pen->SetMode(TCadPen::pmCopy);
+    pen->SetStyle(TCadPen::psSolid);
+    if (!HasStateFlag(sfLayerVisible))
+        return;
+    if (kind != 3) {
+        const uint32_t background = uint32_t(pen->GetBkColor());
+        const uint32_t own = EntityColor(this, blockColor);
+        uint32_t color;
+        if (HasStateFlag(sfSelected)) {
+            color = own;
+            pen->SetStyle(psDot);
+            pen->SetMode(TCadPen::pmCopy);
+        } else {
+            switch (kind) {
+            case 1:
+                color = own;
+                if (color == background)
+                    color = color == white ? 0 : white;
+                break;
+            case 2:
+                color = background;
+                break;
+            case 4:
+                if (own != background)
+                    color = (~background ^ own) & white;
+                else if (own == white)
+                    color = ~background & white;
+                else
+                    color = background;
+                pen->SetMode(TCadPen::pmNotXor);
+                break;
+            default:
+                color = white;
+            }
+        }
+        pen->SetColor(int32_t(color));
+        pen->SetWidth(1);
+    }
+    pen->SetWidth(1);
+    if (kind == 5)
+        pen->SetColor(int32_t(EntityColor(this, blockColor)));
+    if (const TDoubleArray* pattern = EntityPattern(this)) {
+        pen->SetDashPattern(*pattern);
+    } else {
+        const TDoubleArray solid;
+        pen->SetDashPattern(solid);
+    }
 }
 
 void TEntity::CopyToBlock(TDwgBlock* block) {

@@ -419,6 +419,15 @@ public:
     void CollectTangentPoints(const TCadPos& from, TPointList& points);
     void CollectInsertionPoints(TPointList& points);
 
+    // The dotted pen style of selected entities.
+    static constexpr uint8_t psDot = 2;
+    // Prepares Pen for the entity: copy mode, solid, width 1, and by Kind (unless the entity is
+    // selected, which draws dotted in its own colour): 1 its colour (inverted when it equals the
+    // background), 2 the background (erase), 4 a not-xor rubber band, 3 the caller's colour, 5 its own
+    // colour; any other kind white. The dash pattern is the entity's. An entity on a hidden layer gets
+    // only the copy mode and solid style.
+    void SetupPen(TCadPen* pen, int32_t kind, uint32_t blockColor) const;
+
     // Passes (this, Kind) to the drawing's entity-notice receiver when the entity is in a drawing.
     void Notify(int32_t kind);
     void BeginChange();
@@ -456,6 +465,8 @@ public:
     // Closes the change bracket.
     virtual void EndChange();
     virtual void MoveGrip(int32_t index, const TVec3& pos, double dx, double dy) = 0;
+    // Nothing on a hidden layer; otherwise SetupPen, then Draw between the pen's BeginDraw and EndDraw
+    // (with Mode 1 only when the extents in model space meet ClipFrame).
     virtual void Paint(const TPaint& paint);
     virtual void RebuildHandlers() {}
     virtual void Regenerate() {}
