@@ -131,6 +131,14 @@ IConnectionPoint* TQapApplication::FindConnectionPoint(const QUuid& iid) const {
     return FConnectionPoints ? FConnectionPoints->FindConnectionPoint(iid) : nullptr;
 }
 
+TIntfPtr<IInterface> TQapApplication::QueryInterface(const QUuid& iid) {
+    if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_IQapApplication)
+        return TIntfPtr<IInterface>(static_cast<IQapApplication*>(this));
+    if (iid == IID_IConnectionPointContainer)
+        return TIntfPtr<IInterface>(static_cast<IConnectionPointContainer*>(this));
+    return nullptr;
+}
+
 void TQapApplication::FireActiveWindowChanged() {
     if (FApplicationEventsPoint)
         FApplicationEventsPoint->Fire([](IQapApplicationEvents& sink) { sink.ActiveWindowChanged(); },

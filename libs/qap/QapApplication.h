@@ -35,6 +35,14 @@ public:
 inline constexpr QUuid IID_IQapApplicationEvents{0xE965BA48, 0x3F18, 0x49F4, 0x9D, 0xF1,
                                                  0x23,       0x93,   0x17,   0x01, 0xA3, 0x2A};
 
+// Interface identifiers under which clients ask the application object for its interfaces
+// (TQapApplication::QueryInterface).
+inline constexpr QUuid IID_IUnknown{0x00000000, 0x0000, 0x0000, 0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
+inline constexpr QUuid IID_IDispatch{0x00020400, 0x0000, 0x0000, 0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
+inline constexpr QUuid IID_IConnectionPointContainer{0xB196B284, 0xBAB4, 0x101A, 0xB6, 0x9C,
+                                                      0x00,       0xAA,   0x00,   0x34, 0x1D, 0x07};
+inline constexpr QUuid IID_IQapApplication{0xF2066A57, 0x2FEF, 0x4259, 0xA8, 0xAE, 0x18, 0xC1, 0x69, 0xEC, 0x33, 0x6D};
+
 class IQapApplication : public virtual IObject {
 public:
     virtual TIntfPtr<IQapApplicationInfo> ApplicationInfo() const = 0;
@@ -49,6 +57,10 @@ public:
     virtual TIntfPtr<IQapSettings> UserSettings() const = 0;
 };
 
+// Window messages the application object posts to the main window.
+inline constexpr uint32_t WM_CLOSE = 0x0010; // close the window
+inline constexpr uint32_t WM_USER = 0x0400;  // the program's own start message
+
 // The main window as the application object sees it; the main window announces itself with
 // SetMainForm when it is created.
 class IQapMainForm {
@@ -56,6 +68,8 @@ public:
     // The window object of the active child window when that child is an application form, null for
     // another kind of child, the main window's own window object when no child is active.
     virtual TIntfPtr<IQapWindow> GetActiveWindow() const = 0;
+    // Queues Message for the window: it is handled by the event loop after the caller has returned.
+    virtual void PostMessage(uint32_t message, intptr_t wParam, intptr_t lParam) = 0;
 
 protected:
     ~IQapMainForm() = default;
@@ -84,6 +98,11 @@ public:
     // IConnectionPointContainer: one point, IQapApplicationEvents (derived classes add theirs).
     std::vector<IConnectionPoint*> EnumConnectionPoints() const override;
     IConnectionPoint* FindConnectionPoint(const QUuid& iid) const override;
+
+    // The interface of this object that a client asks for by its identifier, or null when the object
+    // does not offer it. Base: IUnknown, IDispatch (the object's automation interface),
+    // IQapApplication and IConnectionPointContainer; derived classes add their own interfaces.
+    virtual TIntfPtr<IInterface> QueryInterface(const QUuid& iid);
 
     const QUuid& ClassId() const { return FClassId; }
     // The application's registry key, from GetRegistryKey; the settings trees sit in its "Settings".

@@ -1,11 +1,28 @@
 // The contract of a plug-in: what a hosting application asks of every plug-in it loads. A plug-in
 // also implements IObject, its identity in the host's plug-in list.
+//
+// A plug-in lives in a shared library of the installation's plug-in folder (TQapPlugins). The
+// library is a Qt plug-in whose root object implements IQapPluginFactory and whose metadata names
+// the plug-in classes it makes:
+//
+//   class TMyPluginLibrary : public QObject, public IQapPluginFactory {
+//       Q_OBJECT
+//       Q_PLUGIN_METADATA(IID IQapPluginFactory_iid FILE "MyPlugin.json")
+//       Q_INTERFACES(IQapPluginFactory)
+//       ...
+//   };
+//
+// with MyPlugin.json holding { "ClassIds": [ "{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}", ... ] }. The
+// host reads the metadata without running the library's code and loads only the library that
+// declares the class it was asked for.
 #pragma once
 
 #include "qap/QapApplicationInfo.h"
 #include "qfc/IObjectList.h"
 
+#include <QObject>
 #include <QUuid>
+#include <QtPlugin>
 
 class IQapApplication;
 
@@ -30,3 +47,15 @@ public:
 protected:
     ~IQapPluginHost() = default;
 };
+
+// The root object of a plug-in library.
+class IQapPluginFactory {
+public:
+    virtual ~IQapPluginFactory() = default;
+    // A new object of the plug-in class ClassId, one of the classes the library's metadata declares;
+    // null when the library cannot make it. The returned reference keeps the object alive.
+    virtual TIntfPtr<IInterface> CreatePluginObject(const QUuid& classId) = 0;
+};
+
+#define IQapPluginFactory_iid "com.kestronix.Velta.IQapPluginFactory/1.0"
+Q_DECLARE_INTERFACE(IQapPluginFactory, IQapPluginFactory_iid)

@@ -17,6 +17,22 @@
 #include <utility>
 #include <vector>
 
+// A main window that records the messages posted to it.
+class TRecordingMainForm : public IQapMainForm {
+public:
+    TIntfPtr<IQapWindow> GetActiveWindow() const override { return nullptr; }
+    void PostMessage(uint32_t message, intptr_t wParam, intptr_t lParam) override {
+        Posted.push_back({message, wParam, lParam});
+    }
+    struct TPosted {
+        uint32_t Message;
+        intptr_t WParam;
+        intptr_t LParam;
+        bool operator==(const TPosted&) const = default;
+    };
+    std::vector<TPosted> Posted;
+};
+
 class QapEnvironment : public ::testing::Test {
 protected:
     void SetUp() override {
