@@ -164,7 +164,7 @@ TEST(OrvicadObject, SemanticsGoThroughTheStorage) {
         ErrorOf([&] { o.CreateSemantics(); }),
         InternalErrorText(QStringLiteral("Объект уже имеет семантику (SmtId не равен 0)")).toStdString());
     o.DeleteSemantics();
-    EXPECT_EQ(o.SmtId, 1); // the id is not reset
+    EXPECT_EQ(o.SmtId, 0); // a freed id may be handed out again: the object lets go of it
     EXPECT_EQ(storage.Log, (QStringList{"create 1", "delete 1"}));
 
     TTestCadObject orphan;

@@ -168,4 +168,60 @@ inline QString DrawingStructureBroken() {
 inline QString BlockInsertsItself() {
     return QStringLiteral("Блок не может быть вставлен сам в себя");
 }
+
+// Semantic storage
+inline QString SmtEntryUnusable() {
+    return QStringLiteral("Нельзя использовать указанный объект SmtEntry");
+}
+inline QString SmtBadPath() {
+    return QStringLiteral("Путь указан некорректно");
+}
+inline QString SmtBadStorageRef() {
+    return QStringLiteral("Элемент семантики имеет некорректную ссылку SmtStorage");
+}
+inline QString SmtBadNodeId() {
+    return QStringLiteral("Элемент семантики имеет некорректный SmtNodeId");
+}
+inline QString SmtEntryExists() {
+    return QStringLiteral("Элемент семантики для указанного SmtNodeId уже существует");
+}
+inline QString SmtNotImplemented() {
+    return QStringLiteral("Данный метод не реализован в текущей версии хранилища семантики");
+}
+inline QString SmtClassNotFound(const QString& name) {
+    return QStringLiteral("Не найден указанный класс %1!").arg(name);
+}
+inline QString SmtClassIncompatible(const QString& name, const QString& base) {
+    return QStringLiteral("Класс %1 не совместим с %2!").arg(name, base);
+}
+inline QString SmtNoEntryClass() {
+    return QStringLiteral("Не задан класс элемента семантики!");
+}
+inline QString SmtReadError(const QString& message) {
+    return QStringLiteral("Ошибка чтения семантики!\r\n") + message;
+}
+inline QString UnsupportedVersion() {
+    return QStringLiteral("Данные имеют неподдерживаемую версию");
+}
+inline QString SmtBadObjectId() {
+    return QStringLiteral("Некорректный ObjectId");
+}
+
+// Semantic services
+inline QString ServiceListReadError() {
+    return QStringLiteral(
+        "Не удалось загрузить список поддерживаемых сервисов TServiceListStorage.ReadStreamError.");
+}
+inline QString ServiceListVersion() {
+    return QStringLiteral(
+        "Не поддерживаемая версия списка поддерживаемых сервисов TServiceListStorage.ReadStreamError.");
+}
+inline QString RegenerateError(const QString& className) {
+    return QStringLiteral("Во время выполнения регенерации ситуации произошла ошибка.\n\rПожалуйста сохраните "
+                          "проект и перезапустите программу!\n\rОшибка: ") +
+           className;
+}
+inline QString DeleteVerbCaption() {
+    return QStringLiteral("Удалить");
+}
 } // namespace orvicadmsg

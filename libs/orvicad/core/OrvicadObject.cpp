@@ -112,7 +112,12 @@ void TOrvicadObject::DeleteSemantics() {
     ISmtStorage* storage = GetSmtStorage();
     if (!storage)
         RaiseInternalError(orvicadmsg::SmtStorageMissing());
-    Update([&] { storage->DeleteObject(id); });
+    // The id is cleared as well: a freed id is handed out again, and a stale one would later delete the
+    // semantics of another object.
+    Update([&] {
+        storage->DeleteObject(id);
+        SetSmtId(0);
+    });
 }
 
 void TOrvicadObject::SetFlag(uint32_t flag, bool on) {

@@ -117,7 +117,7 @@ public:
 
     // Gives the object a new stored semantic object.
     void CreateSemantics();
-    // Deletes the object's stored semantic object (its id stays as it is).
+    // Deletes the object's stored semantic object and clears its id.
     void DeleteSemantics();
 
 protected:
