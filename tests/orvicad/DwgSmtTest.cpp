@@ -123,7 +123,8 @@ protected:
         entity.Storage = &storage;
         entity.Services = &services;
         twoGrips = {QStringLiteral("TTwoGrips"), [this](IDwgSmtEntity& e) { return Make(e, "two", 2); }};
-        threeGrips = {QStringLiteral("TThreeGrips"), [this](IDwgSmtEntity& e) { return Make(e, "three", 3); }};
+        threeGrips = {QStringLiteral("TThreeGrips"),
+                      [this](IDwgSmtEntity& e) { return Make(e, "three", 3); }};
         services.AddService(QStringLiteral("Grips2"), &twoGrips);
         services.AddService(QStringLiteral("grips3"), &threeGrips);
         previousHook = SetMessageBoxHook([this](const QString& text, const QString& caption, uint16_t flags) {
@@ -210,7 +211,8 @@ TEST(ServiceListStorage, RefusesDamagedStreamsAndKeepsNoItems) {
         TServiceListStorage list;
         list.AddItem();
         TMemoryStream s(bytes);
-        EXPECT_EQ(ErrorOf([&] { list.LoadFromStream(s); }), message) << testsupport::ToHex(bytes).toStdString();
+        EXPECT_EQ(ErrorOf([&] { list.LoadFromStream(s); }), message)
+            << testsupport::ToHex(bytes).toStdString();
         EXPECT_EQ(list.Count(), 0);
     }
 }
@@ -266,8 +268,9 @@ TEST_F(HandlerManagerTest, AnEntityWithoutSemanticsIsAllowedEverythingAndOffersD
     EXPECT_EQ(Saved(storage), before);
     EXPECT_TRUE(manager.AllowDefaultGrips() && manager.AllowDefaultPaint() && manager.AllowDefaultCopy() &&
                 manager.AllowDefaultTransform() && manager.AllowSnapSegments() && manager.AllowEndPoints() &&
-                manager.AllowMiddlePoints() && manager.AllowPerpendicularPoints() && manager.AllowTangentPoints() &&
-                manager.AllowInsertionPoints() && manager.AllowDeleteVerb(QUuid()));
+                manager.AllowMiddlePoints() && manager.AllowPerpendicularPoints() &&
+                manager.AllowTangentPoints() && manager.AllowInsertionPoints() &&
+                manager.AllowDeleteVerb(QUuid()));
     TDwgSmtVerb verbs{QUuid()};
     manager.BuildVerbs(&verbs, QUuid());
     ASSERT_EQ(verbs.Count(), 1);
@@ -289,8 +292,8 @@ TEST_F(HandlerManagerTest, AnEntityWithoutSemanticsIsAllowedEverythingAndOffersD
 }
 
 TEST_F(HandlerManagerTest, RegisteredServicesBecomeHandlersInListOrder) {
-    StoreServices(ServicesBlock({QStringLiteral("grips2"), QString(), QStringLiteral("Unknown"),
-                                 QStringLiteral("GRIPS3")}));
+    StoreServices(ServicesBlock(
+        {QStringLiteral("grips2"), QString(), QStringLiteral("Unknown"), QStringLiteral("GRIPS3")}));
     TDwgSmtHandlerManager manager(entity);
     manager.Rebuild();
     ASSERT_EQ(manager.Count(), 2);
@@ -346,11 +349,12 @@ TEST_F(HandlerManagerTest, AFailedRegenerationIsShownAndTheNextHandlerGoesOn) {
     log.clear();
     made[0]->FailRegenerate = true;
     manager.Regenerate();
-    EXPECT_EQ(log, (QStringList{"two regenerate",
-                                "box Ошибка 16: Во время выполнения регенерации ситуации произошла "
-                                "ошибка.\n\rПожалуйста сохраните проект и перезапустите программу!\n\rОшибка: "
-                                "TTwoGrips",
-                                "three regenerate"}));
+    EXPECT_EQ(log,
+              (QStringList{"two regenerate",
+                           "box Ошибка 16: Во время выполнения регенерации ситуации произошла "
+                           "ошибка.\n\rПожалуйста сохраните проект и перезапустите программу!\n\rОшибка: "
+                           "TTwoGrips",
+                           "three regenerate"}));
 
     log.clear();
     storage.DeleteObject(entity.Id); // the semantics are gone: nothing regenerates

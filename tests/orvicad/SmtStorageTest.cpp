@@ -43,9 +43,9 @@ TImage SampleImage() {
     image.ObjectCounter = 8;
     image.EntryCounter = 20;
     image.Root = SampleSchema();
-    image.Objects = {TObject{1, {TEntry{2, IntValue(7), 11}, TEntry{4, StrValue(QStringLiteral("Труба")), 12}}},
-                     TObject{4, {TEntry{3, BinValue("\xAA"), 13}, TEntry{5, std::nullopt, 14}}},
-                     TObject{7}};
+    image.Objects = {
+        TObject{1, {TEntry{2, IntValue(7), 11}, TEntry{4, StrValue(QStringLiteral("Труба")), 12}}},
+        TObject{4, {TEntry{3, BinValue("\xAA"), 13}, TEntry{5, std::nullopt, 14}}}, TObject{7}};
     return image;
 }
 
@@ -54,11 +54,11 @@ TImage SampleImage() {
 TEST(SmtStorage, NewStorageStreamsTo227BytesAndRoundTrips) {
     TSmtStorage storage;
     const QByteArray bytes = Saved(storage);
-    const QByteArray expected =
-        Hex("53454d46 01000000") + QByteArray(120, '\0') +
-        Hex("0200000000000000 0100000000000000 0100000000000000") + Hex("11000000") + "TSmtStorageObject" +
-        Hex("4e4f4446 01000000 0000000000000000 0100000000000000 00000000 00000000") + Hex("09000000") +
-        "TSmtEntry" + Hex("00 00000000") + Hex("00000000");
+    const QByteArray expected = Hex("53454d46 01000000") + QByteArray(120, '\0') +
+                                Hex("0200000000000000 0100000000000000 0100000000000000") + Hex("11000000") +
+                                "TSmtStorageObject" +
+                                Hex("4e4f4446 01000000 0000000000000000 0100000000000000 00000000 00000000") +
+                                Hex("09000000") + "TSmtEntry" + Hex("00 00000000") + Hex("00000000");
     EXPECT_EQ(bytes.size(), 227);
     EXPECT_EQ(bytes, expected);
 
@@ -218,7 +218,8 @@ TEST(SmtStorage, EntryOperationsRefuseMisuse) {
     const std::string unusable = "Нельзя использовать указанный объект SmtEntry";
 
     TSmtEntry loose;
-    EXPECT_EQ(ErrorOf([&] { loose.SetData(&value); }), "Элемент семантики имеет некорректную ссылку SmtStorage");
+    EXPECT_EQ(ErrorOf([&] { loose.SetData(&value); }),
+              "Элемент семантики имеет некорректную ссылку SmtStorage");
     EXPECT_EQ(ErrorOf([&] { loose.DeleteStored(false); }),
               "Элемент семантики имеет некорректную ссылку SmtStorage");
     EXPECT_EQ(ErrorOf([&] { loose.GetPath(); }), unusable);
@@ -252,8 +253,8 @@ TEST(SmtStorage, DeleteStoredRemovesOneEntryOrASubtree) {
     TImage image;
     image.Root = SampleSchema();
     image.Objects = {TObject{1,
-                             {TEntry{2, IntValue(9), 1}, TEntry{3, BinValue("\x05"), 2}, TEntry{4, IntValue(1), 3},
-                              TEntry{5, IntValue(2), 4}}}};
+                             {TEntry{2, IntValue(9), 1}, TEntry{3, BinValue("\x05"), 2},
+                              TEntry{4, IntValue(1), 3}, TEntry{5, IntValue(2), 4}}}};
     TSmtStorage storage;
     Load(storage, Bytes(image));
     TSmtEntry entry;

@@ -40,7 +40,7 @@ struct TEntry {
     int64_t NodeId = 0;
     std::optional<TValue> Value;
     int64_t EntryId = 1;
-    std::optional<int64_t> ObjectId; // the object's id when not given
+    std::optional<int64_t> ObjectId;     // the object's id when not given
     std::optional<int64_t> ListedNodeId; // the node id written before the entry, NodeId when not given
     uint16_t Version = 1;
 };

@@ -6,7 +6,9 @@
 #include "orvicad/core/OrvicadMessages.h"
 #include "orvicad/core/SmtStorage.h"
 
-QString SmtServicesPath() { return JoinPath({QStringLiteral("SystemFiles"), QStringLiteral("Services")}); }
+QString SmtServicesPath() {
+    return JoinPath({QStringLiteral("SystemFiles"), QStringLiteral("Services")});
+}
 
 TDwgSmtHandlerManager::TDwgSmtHandlerManager(IDwgSmtEntity& entity) : FEntity(entity) {}
 
@@ -75,8 +77,8 @@ int32_t TDwgSmtHandlerManager::ExecuteVerb(const QUuid& verbId, const QUuid& con
     return result;
 }
 
-int32_t TDwgSmtHandlerManager::Paint(TCadPen* pen, int32_t mode, double pixelsPerUnit, const TCadFrame& clipFrame,
-                                     int32_t kind) {
+int32_t TDwgSmtHandlerManager::Paint(TCadPen* pen, int32_t mode, double pixelsPerUnit,
+                                     const TCadFrame& clipFrame, int32_t kind) {
     int32_t result = 0;
     for (THandler& handler : FHandlers)
         result = handler.Service->Paint(pen, mode, pixelsPerUnit, clipFrame, kind);
@@ -178,8 +180,8 @@ void TDwgSmtHandlerManager::AddMiddlePoints(TPointList* points) {
         handler.Service->AddMiddlePoints(points);
 }
 
-void TDwgSmtHandlerManager::AddPerpendicularPoints(const TCadFrame& frame, const TCadPos& from, TPointList* points,
-                                                   const TCadPos& cursor) {
+void TDwgSmtHandlerManager::AddPerpendicularPoints(const TCadFrame& frame, const TCadPos& from,
+                                                   TPointList* points, const TCadPos& cursor) {
     for (THandler& handler : FHandlers)
         handler.Service->AddPerpendicularPoints(frame, from, points, cursor);
 }

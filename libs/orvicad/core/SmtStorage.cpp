@@ -34,7 +34,9 @@ public:
     EUnsupportedVersion() : Exception(orvicadmsg::UnsupportedVersion()) {}
 };
 
-[[noreturn]] void RaiseDamaged() { throw Exception(orvicadmsg::Damaged()); }
+[[noreturn]] void RaiseDamaged() {
+    throw Exception(orvicadmsg::Damaged());
+}
 
 // Runs F; a failure other than a newer version becomes the damaged-data error.
 template <typename F> auto AsDamaged(F&& f) {
@@ -62,7 +64,9 @@ void ReadItemHeader(TStream& stream) {
         throw EUnsupportedVersion();
 }
 
-void WriteBool(TStream& stream, bool value) { WriteStreamByte(stream, value ? 1 : 0); }
+void WriteBool(TStream& stream, bool value) {
+    WriteStreamByte(stream, value ? 1 : 0);
+}
 
 bool ReadBool(TStream& stream) {
     const uint8_t value = ReadStreamByte(stream);
@@ -179,7 +183,9 @@ void UnregisterSmtClass(const TSmtClass& cls) {
         ClassRegistry().erase(it);
 }
 
-const TSmtClass* FindSmtClass(const QString& name) { return ClassRegistry().value(name.toUpper(), nullptr); }
+const TSmtClass* FindSmtClass(const QString& name) {
+    return ClassRegistry().value(name.toUpper(), nullptr);
+}
 
 const TSmtClass TSmtEntry::Class{"TSmtEntry", nullptr, &CreateSmtObject<TSmtEntry>};
 const TSmtClass TSmtNode::Class{"TSmtNode", nullptr, &CreateSmtObject<TSmtNode>};
@@ -189,10 +195,13 @@ const TSmtClass TSmtStorageObject::Class{"TSmtStorageObject", nullptr, &CreateSm
 
 void TSmtBasicObject::Assign(TSmtBasicObject* source) {
     const QString sourceName = source ? source->ClassType().ClassName() : QStringLiteral("nil");
-    throw EConvertError(QStringLiteral("Cannot assign a %1 to a %2").arg(sourceName, ClassType().ClassName()));
+    throw EConvertError(
+        QStringLiteral("Cannot assign a %1 to a %2").arg(sourceName, ClassType().ClassName()));
 }
 
-const TSmtClass& TSmtKeyObject::ClassType() const { return KeyObjectClass; }
+const TSmtClass& TSmtKeyObject::ClassType() const {
+    return KeyObjectClass;
+}
 
 // --- TSmtList
 
@@ -200,7 +209,9 @@ TSmtList::TSmtList(bool owning) : TCustomOrvicadList<TSmtBasicObject>(nullptr), 
     SetSorted(true);
 }
 
-TSmtList::~TSmtList() { Clear(); }
+TSmtList::~TSmtList() {
+    Clear();
+}
 
 int32_t TSmtList::Compare(TSmtBasicObject* item1, TSmtBasicObject* item2) const {
     const int64_t a = item1->GetId(), b = item2->GetId();
@@ -370,13 +381,21 @@ void TSmtEntry::CopyTree(TSmtEntry* dest) {
     }
 }
 
-QString TSmtEntry::GetPath() const { return GetNode()->GetPath(); }
+QString TSmtEntry::GetPath() const {
+    return GetNode()->GetPath();
+}
 
-int32_t TSmtEntry::ChildCount() const { return GetNode()->ChildCount(); }
+int32_t TSmtEntry::ChildCount() const {
+    return GetNode()->ChildCount();
+}
 
-QString TSmtEntry::ChildName(int32_t index) const { return GetNode()->GetChild(index)->Name(); }
+QString TSmtEntry::ChildName(int32_t index) const {
+    return GetNode()->GetChild(index)->Name();
+}
 
-bool TSmtEntry::HasChild(const QString& name) const { return GetNode()->IndexOfChild(name) >= 0; }
+bool TSmtEntry::HasChild(const QString& name) const {
+    return GetNode()->IndexOfChild(name) >= 0;
+}
 
 void TSmtEntry::Assign(TSmtBasicObject* source) {
     if (source == this)
@@ -500,7 +519,9 @@ void TSmtNode::SaveToStream(TStream& stream) {
         child->SaveToStream(stream);
 }
 
-void TSmtNode::LoadFromStream(TStream& stream) { LoadNode(stream, 0); }
+void TSmtNode::LoadFromStream(TStream& stream) {
+    LoadNode(stream, 0);
+}
 
 void TSmtNode::LoadNode(TStream& stream, int32_t depth) {
     if (depth > MaxNodeDepth)
@@ -540,7 +561,8 @@ void TSmtNode::LoadNode(TStream& stream, int32_t depth) {
     FChildren.reserve(size_t(fields.ChildCount));
     for (int32_t i = 0; i < fields.ChildCount; ++i) {
         const QString className = AsDamaged([&] { return ReadStreamAnsiString(stream); });
-        std::unique_ptr<TSmtNode> child = CreateAs<TSmtNode>(ClassOrRaise(className, TSmtNode::Class), FStorage);
+        std::unique_ptr<TSmtNode> child =
+            CreateAs<TSmtNode>(ClassOrRaise(className, TSmtNode::Class), FStorage);
         child->FParent = this;
         FChildren.push_back(std::move(child));
     }
@@ -557,7 +579,9 @@ TSmtStorageObject::TSmtStorageObject(TSmtStorage* storage) : FEntries(std::make_
     FId = storage->NextObjectId();
 }
 
-TSmtStorageObject::~TSmtStorageObject() { FEntries->Clear(); }
+TSmtStorageObject::~TSmtStorageObject() {
+    FEntries->Clear();
+}
 
 TSmtEntry* TSmtStorageObject::GetEntryAt(int32_t index) const {
     return static_cast<TSmtEntry*>(FEntries->Items(index));
@@ -567,7 +591,9 @@ TSmtEntry* TSmtStorageObject::FindEntry(int64_t nodeId) const {
     return static_cast<TSmtEntry*>(FEntries->FindId(nodeId));
 }
 
-int32_t TSmtStorageObject::IndexOfEntry(int64_t nodeId) const { return FEntries->IndexOfId(nodeId); }
+int32_t TSmtStorageObject::IndexOfEntry(int64_t nodeId) const {
+    return FEntries->IndexOfId(nodeId);
+}
 
 void TSmtStorageObject::DeleteEntry(int64_t nodeId) {
     const int32_t index = FEntries->IndexOfId(nodeId);
@@ -659,7 +685,9 @@ TSmtStorage::TSmtStorage(const QString& objectClassName) {
     FObjectClass = &ClassOrRaise(name, TSmtStorageObject::Class);
 }
 
-TSmtStorage::TSmtStorage(const TSmtClass* objectClass) : FObjectClass(objectClass) { Init(); }
+TSmtStorage::TSmtStorage(const TSmtClass* objectClass) : FObjectClass(objectClass) {
+    Init();
+}
 
 void TSmtStorage::Init() {
     FNodeIndex = std::make_unique<TSmtList>(false);
@@ -730,7 +758,9 @@ TSmtStorageObject* TSmtStorage::FindObject(int64_t id) const {
     return object;
 }
 
-TSmtNode* TSmtStorage::FindNode(int64_t id) const { return static_cast<TSmtNode*>(FNodeIndex->FindId(id)); }
+TSmtNode* TSmtStorage::FindNode(int64_t id) const {
+    return static_cast<TSmtNode*>(FNodeIndex->FindId(id));
+}
 
 void TSmtStorage::GetRootEntry(TSmtEntry* entry, int64_t objectId) {
     TSmtStorageObject* object = FindObject(objectId);
@@ -811,7 +841,8 @@ void TSmtStorage::LoadFromStream(TStream& stream) {
         loaded.FNodeCounter = counters.Node;
         loaded.FEntryCounter = counters.Entry;
         // The counter stays above every stored id, so a new object never takes the id of a stored one.
-        const int64_t maxId = loaded.ObjectCount() > 0 ? loaded.GetObject(loaded.ObjectCount() - 1)->GetId() : 0;
+        const int64_t maxId =
+            loaded.ObjectCount() > 0 ? loaded.GetObject(loaded.ObjectCount() - 1)->GetId() : 0;
         loaded.FObjectCounter = counters.Object > maxId ? counters.Object : maxId + 1;
         TakeContent(loaded);
     } catch (const Exception& e) {
