@@ -531,3 +531,16 @@ TEST(ArraySemantics, PlainArraysKeepNone) {
     EXPECT_EQ(ErrorOf([&] { a.CreateRecSemantics(0); }),
               Str(InternalErrorText(QStringLiteral("Ссылка на хранилище семантики отсутствует"))));
 }
+
+TEST(ArraySemantics, DeletedSemanticsClearTheRecordId) {
+    TFakeSmtStorage storage;
+    orvicadtest::TTestCadObject owner(nullptr, &storage);
+    TSmtArray a(&owner);
+    a.AddEmpty();
+    a.CreateRecSemantics(0);
+    a.DeleteRecSemantics(0);
+    EXPECT_EQ(a.GetFieldText(1, 0), "0");
+    storage.Log.clear();
+    a.Clear(); // nothing left to delete: the id was reset
+    EXPECT_TRUE(storage.Log.isEmpty());
+}

@@ -435,7 +435,11 @@ void TArray::DeleteRecSemantics(int32_t index) {
     ISmtStorage* storage = GetSmtStorage();
     if (!storage)
         RaiseInternalError(orvicadmsg::SmtStorageMissing());
-    Update([&] { storage->DeleteObject(id); });
+    // The record forgets the id, so that a later reuse of the id cannot reach another object's data.
+    Update([&] {
+        storage->DeleteObject(id);
+        SetRecSmtId(RecPtr(index), 0);
+    });
 }
 
 void TArray::GetRecSmtEntry(int32_t index, const QString& path, TSmtEntry* entry) {
