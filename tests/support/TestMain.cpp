@@ -16,6 +16,11 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
+    // Reports are never opened and fixtures are found in the source tree, also when a test is run by hand.
+    if (qEnvironmentVariableIsEmpty("VELTA_NO_OPEN"))
+        qputenv("VELTA_NO_OPEN", "1");
+    if (qEnvironmentVariableIsEmpty("VELTA_SOURCE_DIR"))
+        qputenv("VELTA_SOURCE_DIR", VELTA_TEST_SOURCE_DIR);
     TestApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

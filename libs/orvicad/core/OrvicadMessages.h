@@ -224,4 +224,12 @@ inline QString RegenerateError(const QString& className) {
 inline QString DeleteVerbCaption() {
     return QStringLiteral("Удалить");
 }
+
+// Table description files
+inline QString FileNotFound(const QString& fileName) {
+    return QStringLiteral("Файл не найден \"%1\"").arg(fileName);
+}
+inline QString BadHatSection(const QString& section, const QString& fileName) {
+    return QStringLiteral("Некорректная секция \"%1\" в файле \"%2\"").arg(section, fileName);
+}
 } // namespace orvicadmsg
