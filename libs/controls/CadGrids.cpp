@@ -3,6 +3,7 @@
 #include "controls/AComboEdit.h"
 #include "controls/ApplicationErrors.h"
 #include "orvicad/core/Array.h"
+#include "orvicad/core/OrvicadObject.h"
 #include "orvicad/core/TableDescription.h"
 #include "qfc/Exception.h"
 #include "qfc/QfcUtils.h"
@@ -99,7 +100,7 @@ QStringList& TCadGridColumn::PickList() {
 
 TCadGridColumn* TCadGridColumns::Items(int32_t index) const {
     if (index < 0 || index >= Count())
-        throw EListError(Format(QStringLiteral("List index out of bounds (%d)"), {index}));
+        throw EListError(ListIndexError(index));
     return FItems[size_t(index)].get();
 }
 
