@@ -16,11 +16,11 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPen>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOption>
-#include <QPen>
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -619,7 +619,8 @@ void TCadGrid::paintEvent(QPaintEvent*) {
     }
 }
 
-void TCadGrid::DrawCell(QPainter& painter, int32_t ACol, int32_t ARow, const QRect& rect, TGridDrawState state) {
+void TCadGrid::DrawCell(QPainter& painter, int32_t ACol, int32_t ARow, const QRect& rect,
+                        TGridDrawState state) {
     const QPalette& pal = palette();
     QColor background = pal.color(QPalette::Base);
     QColor text = pal.color(QPalette::Text);
@@ -781,8 +782,9 @@ bool TCadGrid::event(QEvent* event) {
         if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
             !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
             try {
-                Navigate(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier) ? Qt::Key_Tab
-                                                                                               : Qt::Key_Backtab,
+                Navigate(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier)
+                             ? Qt::Key_Tab
+                             : Qt::Key_Backtab,
                          Qt::NoModifier);
             } catch (const std::exception& e) {
                 HandleApplicationException(e);
@@ -1041,7 +1043,8 @@ void TCadGrid::SetEditText(int32_t ACol, int32_t ARow, const QString& value) {
 // --- the drop-down list
 
 TPopupListbox::TPopupListbox() : QListWidget(nullptr) {
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus | Qt::WindowStaysOnTopHint);
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
+                   Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
     setFrameShape(QFrame::Box);
@@ -1063,7 +1066,8 @@ void TPopupListbox::keyPressEvent(QKeyEvent* event) {
         return;
     }
     const QString text = event->text();
-    if (!text.isEmpty() && text[0].isPrint() && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+    if (!text.isEmpty() && text[0].isPrint() &&
+        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         const int64_t now = Clock ? Clock() : 0;
         if (now - FLastKeyTime > 2000)
             FSearchText.clear();
@@ -1536,7 +1540,8 @@ void THat::paintEvent(QPaintEvent*) {
         const int32_t middle = int32_t((int64_t(x1) + x2) / 2);
         painter.save();
         painter.setClipRect(clip);
-        painter.drawText(QPoint(middle - fm.horizontalAdvance(caption.Text) / 2, y1 + 2 + fm.ascent()), caption.Text);
+        painter.drawText(QPoint(middle - fm.horizontalAdvance(caption.Text) / 2, y1 + 2 + fm.ascent()),
+                         caption.Text);
         painter.restore();
     }
 }

@@ -130,7 +130,8 @@ public:
     using TDrawCellEvent = std::function<void(QObject* Sender, int32_t ACol, int32_t ARow, const QRect& Rect,
                                               TGridDrawState State, QPainter& Canvas)>;
     // Whether the cell may become the current one (CanSelect starts true).
-    using TSelectCellEvent = std::function<void(QObject* Sender, int32_t ACol, int32_t ARow, bool& CanSelect)>;
+    using TSelectCellEvent =
+        std::function<void(QObject* Sender, int32_t ACol, int32_t ARow, bool& CanSelect)>;
 
     explicit TCadGrid(QWidget* parent = nullptr);
     ~TCadGrid() override;

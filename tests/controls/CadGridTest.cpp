@@ -150,7 +150,8 @@ TEST_F(CadGridTest, NewGridAndColumnsMadeFromTheStructure) {
         EXPECT_EQ(fresh.Columns()[i]->FieldIndex(), i);
         EXPECT_EQ(fresh.Columns()[i]->Title(), QString::fromUtf8(cases[i].Title));
         EXPECT_EQ(fresh.Columns()[i]->Width(), cases[i].Width);
-        EXPECT_EQ(fresh.ColWidth(i), QFontMetrics(fresh.font()).horizontalAdvance(QLatin1Char('X')) * cases[i].Width);
+        EXPECT_EQ(fresh.ColWidth(i),
+                  QFontMetrics(fresh.font()).horizontalAdvance(QLatin1Char('X')) * cases[i].Width);
     }
     EXPECT_EQ(fresh.RecordArray()->RecSize(), 4 + 12 + 8);
 
@@ -179,7 +180,7 @@ TEST_F(CadGridTest, LoadFromFileLaysTheGridOut) {
         int32_t Width, Info;
         const char* Title;
     } cases[] = {
-        {0, esSimple, 10, 7, "Смещение, м"}, {1, esSimple, 6, 0, "Код"},  {2, esPickList, 12, 0, "Грунт"},
+        {0, esSimple, 10, 7, "Смещение, м"}, {1, esSimple, 6, 0, "Код"},    {2, esPickList, 12, 0, "Грунт"},
         {3, esEllipsis, 10, 0, "Имя"},       {-1, esSimple, 5, 0, "Пусто"},
     };
     const QFontMetrics fm(Grid.font());
@@ -205,17 +206,20 @@ TEST_F(CadGridTest, RefusedFilesLeaveTheGridAsItWas) {
     Load();
     AddPoint(1, 2, 0, QStringLiteral("a"));
     const QString missing = FDir.filePath(QStringLiteral("none.htf"));
-    EXPECT_EQ(ErrorOf([&] { Grid.LoadFromFile(missing); }), ("Файл не найден \"" + missing + "\"").toStdString());
+    EXPECT_EQ(ErrorOf([&] { Grid.LoadFromFile(missing); }),
+              ("Файл не найден \"" + missing + "\"").toStdString());
     EXPECT_THROW(Grid.LoadFromFile(missing), ECadError);
 
-    const QString empty = Write("[Fields]\nCount=0\n[Columns]\nCount=1\nItem0=A,5\n", QStringLiteral("Empty.htf"));
+    const QString empty =
+        Write("[Fields]\nCount=0\n[Columns]\nCount=1\nItem0=A,5\n", QStringLiteral("Empty.htf"));
     EXPECT_EQ(ErrorOf([&] { Grid.LoadFromFile(empty); }),
               ("Некорректная секция \"Fields\" в файле \"" + empty + "\"").toStdString());
     EXPECT_EQ(Grid.ColCount(), 5);
     EXPECT_EQ(Grid.RecordCount(), 1);
 
     // A file without columns gets the columns of its structure.
-    Grid.LoadFromFile(Write("[Fields]\nCount=2\nItem0=A,N,8\nItem1=B,C,3\n", QStringLiteral("NoColumns.htf")));
+    Grid.LoadFromFile(
+        Write("[Fields]\nCount=2\nItem0=A,N,8\nItem1=B,C,3\n", QStringLiteral("NoColumns.htf")));
     EXPECT_EQ(Grid.RecordCount(), 0);
     ASSERT_EQ(Grid.ColCount(), 2);
     EXPECT_EQ(Grid.Columns()[1]->Title(), QStringLiteral("B"));
@@ -232,11 +236,11 @@ TEST_F(CadGridTest, CellTextsAndTheTextEvents) {
         const char* Display;
     } cases[] = {
         {0, 1, "1.500", "1.500"}, {1, 1, "259", "259"},
-        {2, 1, "1", "глина"},       // an index into the pick list shows its entry
-        {2, 2, "9", "9"},           // an index outside the pick list shows the number
-        {3, 1, "край", "край"},     {4, 1, "", ""}, // no such field
-        {0, 3, "", ""},                             // the append row
-        {0, 0, "", ""},                             // the title row
+        {2, 1, "1", "глина"},                     // an index into the pick list shows its entry
+        {2, 2, "9", "9"},                         // an index outside the pick list shows the number
+        {3, 1, "край", "край"},   {4, 1, "", ""}, // no such field
+        {0, 3, "", ""},                           // the append row
+        {0, 0, "", ""},                           // the title row
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Grid.GetEditText(c.Col, c.Row), QString::fromUtf8(c.Edit)) << c.Col << "," << c.Row;
@@ -436,9 +440,9 @@ TEST_F(CadGridTest, RefusedEditsLeaveTheRecordsUnchanged) {
     AddPoint(1, 10, 0, QStringLiteral("a"));
     struct Case {
         const char* Name;
-        int32_t Row;          // grid row edited (2 = the append row)
-        const char* Text;     // typed into the CODE column
-        bool HandlerThrows;   // OnSetStr changes the record's X, then raises
+        int32_t Row;        // grid row edited (2 = the append row)
+        const char* Text;   // typed into the CODE column
+        bool HandlerThrows; // OnSetStr changes the record's X, then raises
     } cases[] = {
         {"handler refuses an existing record", 1, "20", true},
         {"handler refuses on the append row", 2, "20", true},
@@ -507,7 +511,8 @@ TEST_F(CadGridTest, OwnDrawingFollowsTheDrawHandlersBrush) {
     AddPoint(1, 10, 0, QStringLiteral("a"));
     Grid.FocusCell(1, 1);
     std::set<std::pair<int32_t, int32_t>> drawn;
-    Grid.OnDrawCell = [&](QObject*, int32_t col, int32_t row, const QRect&, TGridDrawState state, QPainter& canvas) {
+    Grid.OnDrawCell = [&](QObject*, int32_t col, int32_t row, const QRect&, TGridDrawState state,
+                          QPainter& canvas) {
         drawn.insert({col, row});
         if (row == 1 && col == 1) {
             EXPECT_TRUE(state & gdSelected);
@@ -542,7 +547,7 @@ TEST_F(CadGridTest, HeaderBoundariesFollowTheFormulas) {
         {1, 0, 1, 1 + w0 + 1},
         {1, 0, 3, 1 + w0 + 1 + w1 + 1 + w2 + 1},
         {2, 0, 2, 2 + w0 + 2 + w1 + 2},
-        {1, 1, 1, 1},                       // the first column scrolled out to the left
+        {1, 1, 1, 1}, // the first column scrolled out to the left
         {1, 1, 3, 1 + w1 + 1 + w2 + 1},
         {1, 1, 0, 1 - (w0 + 1)},
     };
@@ -558,6 +563,15 @@ TEST_F(CadGridTest, HeaderBoundariesFollowTheFormulas) {
     // Three horizontal lines: two text rows high.
     hat.LoadFromFile(Write(PointsHat));
     EXPECT_EQ(hat.height(), 2 * (h + 3));
+
+    // A header outlives its grid: it is detached and spaces its columns 50 pixels apart again.
+    auto other = std::make_unique<TCadGrid>();
+    hat.SetGrid(other.get());
+    EXPECT_EQ(Grid.Hat(), nullptr);
+    EXPECT_EQ(other->Hat(), &hat);
+    other.reset();
+    EXPECT_EQ(hat.Grid(), nullptr);
+    EXPECT_EQ(hat.ColX(2), 100);
 }
 
 TEST_F(CadGridTest, CaptionIsCentredBetweenItsColumnBoundaries) {
@@ -565,7 +579,8 @@ TEST_F(CadGridTest, CaptionIsCentredBetweenItsColumnBoundaries) {
     THat hat;
     hat.resize(Grid.width(), 60);
     Grid.SetHat(&hat);
-    hat.LoadFromFile(Write("[HorizLines]\nCount=3\n[Captions]\nCount=1\nItem0=0,1,3,W\n", QStringLiteral("C.htf")));
+    hat.LoadFromFile(
+        Write("[HorizLines]\nCount=3\n[Captions]\nCount=1\nItem0=0,1,3,W\n", QStringLiteral("C.htf")));
     const QImage image = hat.grab().toImage();
     // The ink of the caption lies in the first header row, centred between boundaries 1 and 3.
     int minX = INT_MAX, maxX = -1, maxY = -1;
@@ -615,7 +630,8 @@ TEST_F(CadGridTest, PaintingReadsOnlyTheRecordsInView) {
 
 TEST(PopupListbox, IncrementalSearchRestartsAfterAPause) {
     TPopupListbox list;
-    list.addItems({QStringLiteral("Alpha"), QStringLiteral("beta"), QStringLiteral("Bravo"), QStringLiteral("alpine")});
+    list.addItems(
+        {QStringLiteral("Alpha"), QStringLiteral("beta"), QStringLiteral("Bravo"), QStringLiteral("alpine")});
     int64_t now = 10000;
     list.Clock = [&] { return now; };
     struct Step {
@@ -624,9 +640,8 @@ TEST(PopupListbox, IncrementalSearchRestartsAfterAPause) {
         const char* Search;
         int Row;
     } steps[] = {
-        {0, "b", "b", 1},       {500, "r", "br", 2},  {2000, "a", "bra", 2}, // exactly 2000 ms: no restart
-        {2001, "a", "a", 0},    {100, "l", "al", 0},  {100, "pi", "alpi", 3},
-        {0, "", "", 3},         {100, "B", "B", 1},
+        {0, "b", "b", 1},    {500, "r", "br", 2}, {2000, "a", "bra", 2}, // exactly 2000 ms: no restart
+        {2001, "a", "a", 0}, {100, "l", "al", 0}, {100, "pi", "alpi", 3}, {0, "", "", 3}, {100, "B", "B", 1},
     };
     for (const Step& s : steps) {
         now += s.Advance;
@@ -645,7 +660,8 @@ TEST(PopupListbox, IncrementalSearchRestartsAfterAPause) {
 
 TEST(CrossSectionGrid, LoadsTheInstalledDescription) {
     TCadGrid grid;
-    grid.LoadFromFile(QDir(qEnvironmentVariable("VELTA_SOURCE_DIR")).filePath(QStringLiteral("data/Hats/CrossSection.htf")));
+    grid.LoadFromFile(QDir(qEnvironmentVariable("VELTA_SOURCE_DIR"))
+                          .filePath(QStringLiteral("data/Hats/CrossSection.htf")));
     TArray* points = grid.RecordArray();
     ASSERT_NE(points, nullptr);
     EXPECT_EQ(points->RecSize(), 24);

@@ -1,6 +1,6 @@
+#include "orvicad/core/TableDescription.h"
 #include "orvicad/core/Array.h"
 #include "orvicad/core/CadErrors.h"
-#include "orvicad/core/TableDescription.h"
 #include "qfc/CodePage.h"
 #include "support/TestSupport.h"
 
@@ -50,8 +50,8 @@ TEST_F(TableDescriptionTest, FieldsBuildTheRecordFieldList) {
     } cases[] = {
         {{"A,N,8", "B,C,10"}, "(A,N,8),(B,C,10);", true},
         {{"x,n,12,3"}, "(x,n,12,3);", true}, // the type letter is taken without regard to case
-        {{}, "", false},                      // Count 0
-        {{"A,D,8"}, "(A,D,8);", false},       // no such type
+        {{}, "", false},                     // Count 0
+        {{"A,D,8"}, "(A,D,8);", false},      // no such type
         {{"ABCDEFGHIJK,N,8"}, "(ABCDEFGHIJK,N,8);", false},
         {{"A,N,wide"}, "(A,N,wide);", false}, // a width that is not a number
         {{"A,N,8", ""}, "(A,N,8),();", false},
@@ -117,11 +117,12 @@ TEST_F(TableDescriptionTest, ColumnEntriesSplitAtTheirFirstFourCommas) {
 }
 
 TEST_F(TableDescriptionTest, PickListsAreReadForPickListColumnsOnly) {
-    const TTableDescription description(Write(QStringLiteral("[columns]\ncount=3\nITEM0=A,5,0,1,a\n"
-                                                              "item1=B,5,0,2,b\nitem2=C,5,0,1,c\n"
-                                                              "[PICKLIST0]\nCount=3\nItem0=песок\nItem1=глина\n"
-                                                              "Item2=, с запятой\n"
-                                                              "[PickList1]\nCount=1\nItem0=never\n")));
+    const TTableDescription description(
+        Write(QStringLiteral("[columns]\ncount=3\nITEM0=A,5,0,1,a\n"
+                             "item1=B,5,0,2,b\nitem2=C,5,0,1,c\n"
+                             "[PICKLIST0]\nCount=3\nItem0=песок\nItem1=глина\n"
+                             "Item2=, с запятой\n"
+                             "[PickList1]\nCount=1\nItem0=never\n")));
     ASSERT_EQ(description.Columns().size(), 3u);
     EXPECT_EQ(description.Columns()[0].PickList,
               QStringList({QStringLiteral("песок"), QStringLiteral("глина"), QStringLiteral(", с запятой")}));
@@ -131,12 +132,12 @@ TEST_F(TableDescriptionTest, PickListsAreReadForPickListColumnsOnly) {
 
 TEST_F(TableDescriptionTest, HeaderSections) {
     const TTableDescription description(Write(QStringLiteral("[Columns]\nCount=3\n"
-                                                              "[HorizLines]\nCount=3\nItem0=111\nItem1=0011\n"
-                                                              "[VertLines]\nCount=2\nItem0=11\nItem1=10\n"
-                                                              "Item2=01\nItem3=11\nItem4=ignored\n"
-                                                              "[Captions]\nCount=4\nItem0=0,1,3,Длина, м\n"
-                                                              "Item1= 1 , 0 , 2 ,  Текст\nItem2=x,0,1,Bad\n"
-                                                              "Item3=0,1\n")));
+                                                             "[HorizLines]\nCount=3\nItem0=111\nItem1=0011\n"
+                                                             "[VertLines]\nCount=2\nItem0=11\nItem1=10\n"
+                                                             "Item2=01\nItem3=11\nItem4=ignored\n"
+                                                             "[Captions]\nCount=4\nItem0=0,1,3,Длина, м\n"
+                                                             "Item1= 1 , 0 , 2 ,  Текст\nItem2=x,0,1,Bad\n"
+                                                             "Item3=0,1\n")));
     // A missing key reads as empty text.
     EXPECT_EQ(description.HorizLines(),
               QStringList({QStringLiteral("111"), QStringLiteral("0011"), QString()}));
@@ -177,7 +178,8 @@ TEST_F(TableDescriptionTest, HeaderSections) {
 
 TEST_F(TableDescriptionTest, CountsBeyondTheLimitRefuseTheFile) {
     for (const char* section : {"Fields", "Columns", "HorizLines", "VertLines", "Captions"}) {
-        const QString path = Write(QStringLiteral("[%1]\nCount=2000000000\n").arg(QString::fromUtf8(section)));
+        const QString path =
+            Write(QStringLiteral("[%1]\nCount=2000000000\n").arg(QString::fromUtf8(section)));
         EXPECT_EQ(ErrorOf([&] { TTableDescription{path}; }),
                   ("Некорректная секция \"" + QString::fromUtf8(section) + "\" в файле \"" + path + "\"")
                       .toStdString());
@@ -190,7 +192,8 @@ TEST_F(TableDescriptionTest, CountsBeyondTheLimitRefuseTheFile) {
 }
 
 TEST(CrossSectionHat, DescribesTheCrossSectionPointRecord) {
-    const QString path = QDir(qEnvironmentVariable("VELTA_SOURCE_DIR")).filePath(QStringLiteral("data/Hats/CrossSection.htf"));
+    const QString path =
+        QDir(qEnvironmentVariable("VELTA_SOURCE_DIR")).filePath(QStringLiteral("data/Hats/CrossSection.htf"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
     const QByteArray bytes = file.readAll();
