@@ -306,7 +306,7 @@ TEST(EntityTest, RemoveAndDeleteVerb) {
     EXPECT_EQ(model->Entities().Count(), 1);
     b->ExecuteVerb(QUuid(QStringLiteral("{00000000-0000-0000-0000-000000000001}")), QUuid());
     EXPECT_EQ(model->Entities().Count(), 1);
-    b->ExecuteVerb(DeleteVerbId(), QUuid());
+    b->ExecuteVerb(DeleteVerbId, QUuid());
     EXPECT_EQ(model->Entities().Count(), 0);
     EXPECT_EQ(TTestEntity::Alive, before);
 }

@@ -569,25 +569,55 @@ const TDoubleArray* EntityPattern(const TEntity* entity) {
 
 // --- entities
 
-QUuid DeleteVerbId() {
-    static const QUuid id(QStringLiteral("{F7D9DA45-6445-4015-BDA1-9413338FCD8B}"));
-    return id;
-}
-
-TEntity::TEntity() : FGripCache(std::make_unique<TArray>(int32_t(sizeof(TVec3)), nullptr)) {}
+TEntity::TEntity()
+    : FGripCache(std::make_unique<TArray>(int32_t(sizeof(TVec3)), nullptr)),
+      FHandlers(std::make_unique<TDwgSmtHandlerManager>(*this)) {}
 
 TEntity::~TEntity() {
     if (FSmtId != 0) {
         if (ISmtStorage* storage = GetSmtStorage()) {
-            // A storage that no longer holds the object refuses the deletion; nothing is left to free.
+            auto* smtStorage = dynamic_cast<TSmtStorage*>(storage);
+            // Another storage refuses an object it does not hold; nothing is left to free then.
             try {
-                storage->DeleteObject(FSmtId);
+                if (!smtStorage || smtStorage->ObjectExists(FSmtId))
+                    storage->DeleteObject(FSmtId);
             } catch (...) {
             }
         }
     }
     FGripCache.reset();
     SetCollection(nullptr);
+    FHandlers.reset();
+}
+
+TSmtStorage* TEntity::SmtEntityStorage() const {
+    return dynamic_cast<TSmtStorage*>(GetSmtStorage());
+}
+
+TDwgSmtServiceList* TEntity::SmtEntityServices() const {
+    if (!FCollection || !FCollection->Block() || !FCollection->Block()->Table())
+        return nullptr;
+    const TDrawing* drawing = FCollection->Block()->Table()->Drawing();
+    return drawing ? &drawing->SmtServices() : nullptr;
+}
+
+bool TEntity::CanDelete() const {
+    for (int32_t i = 0; i < FHandlers->Count(); ++i)
+        if (!FHandlers->GetHandler(i)->CanDelete())
+            return false;
+    return true;
+}
+
+void TEntity::RebuildHandlers() {
+    FHandlers->Rebuild();
+}
+
+void TEntity::Regenerate() {
+    FHandlers->Regenerate();
+}
+
+void TEntity::BuildVerbs(TDwgSmtVerb* verbs, const QUuid& context) {
+    FHandlers->BuildVerbs(verbs, context);
 }
 
 std::unique_ptr<TEntity> TEntity::Clone() const {
@@ -682,6 +712,7 @@ void TEntity::SetStateFlag(int32_t bit, bool on) {
         else
             EndGripEdit();
     }
+    FHandlers->NotifyChanged();
     Notify(enAfterChange);
 }
 
@@ -692,6 +723,7 @@ void TEntity::SetAttribute(int32_t mask, bool on) {
     BeginChange();
     FAttributes = value;
     EndChange();
+    FHandlers->NotifyChanged();
 }
 
 TVec3 TEntity::GetCachedGrip(int32_t index) const {
@@ -716,36 +748,50 @@ void TEntity::Move(double dx, double dy) {
 
 void TEntity::Transform(const TMatrix4& matrix) {
     TransformExtents(matrix);
-    TransformGeometry(matrix);
+    if (FHandlers->AllowDefaultTransform())
+        TransformGeometry(matrix);
+    FHandlers->Transform(matrix);
 }
 
 bool TEntity::IntersectsFrame(const TCadFrame& frame) const {
-    return FramesIntersect(GetExtents(), frame);
+    return FramesIntersect(GetExtents(), frame) || FHandlers->IntersectsFrame(frame) != 0;
 }
 
 void TEntity::CollectSnapSegments(const TCadFrame& frame, TArcList& arcs, TLineList& lines) {
-    AddSnapSegments(frame, arcs, lines);
+    if (FHandlers->AllowSnapSegments())
+        AddSnapSegments(frame, arcs, lines);
+    FHandlers->AddSnapSegments(frame, &arcs, &lines);
 }
 
 void TEntity::CollectEndPoints(TPointList& points) {
-    AddEndPoints(points);
+    if (FHandlers->AllowEndPoints())
+        AddEndPoints(points);
+    FHandlers->AddEndPoints(&points);
 }
 
 void TEntity::CollectMiddlePoints(TPointList& points) {
-    AddMiddlePoints(points);
+    if (FHandlers->AllowMiddlePoints())
+        AddMiddlePoints(points);
+    FHandlers->AddMiddlePoints(&points);
 }
 
 void TEntity::CollectPerpendicularPoints(const TCadFrame& frame, const TCadPos& from, TPointList& points,
                                          const TCadPos& cursor) {
-    AddPerpendicularPoints(frame, from, points, cursor);
+    if (FHandlers->AllowPerpendicularPoints())
+        AddPerpendicularPoints(frame, from, points, cursor);
+    FHandlers->AddPerpendicularPoints(frame, from, &points, cursor);
 }
 
 void TEntity::CollectTangentPoints(const TCadPos& from, TPointList& points) {
-    AddTangentPoints(from, points);
+    if (FHandlers->AllowTangentPoints())
+        AddTangentPoints(from, points);
+    FHandlers->AddTangentPoints(from, &points);
 }
 
 void TEntity::CollectInsertionPoints(TPointList& points) {
-    AddInsertionPoints(points);
+    if (FHandlers->AllowInsertionPoints())
+        AddInsertionPoints(points);
+    FHandlers->AddInsertionPoints(&points);
 }
 
 void TEntity::Notify(int32_t kind) {
@@ -790,9 +836,18 @@ void TEntity::Assign(const TEntity* source) {
     FLineType = source->FLineType;
     FAttributes = source->FAttributes;
     FTag = source->FTag;
-    // The semantic object is not shared: the copy gets none (copying the stored object comes with the
-    // semantic storage).
     FSmtId = 0;
+    if (source->FSmtId == 0)
+        return;
+    ISmtStorage* storage = source->GetSmtStorage();
+    if (!storage)
+        storage = GetSmtStorage();
+    auto* smtStorage = dynamic_cast<TSmtStorage*>(storage);
+    if (!smtStorage)
+        return;
+    FOwnSmtStorage = smtStorage;
+    FSmtId = smtStorage->CreateObject();
+    smtStorage->CopyObject(source->FSmtId, FSmtId);
 }
 
 void TEntity::LoadFromStream(TStream& stream) {
@@ -832,10 +887,14 @@ void TEntity::Paint(const TPaint& paint) {
         return;
     TCadPen* pen = paint.Pen;
     SetupPen(pen, paint.Kind, paint.BlockColor);
-    pen->BeginDraw();
-    if (paint.Mode != 1 || FramesIntersect(TransformFrame(GetExtents(), pen->ModelMatrix()), paint.ClipFrame))
-        Draw(paint);
-    pen->EndDraw();
+    if (FHandlers->AllowDefaultPaint()) {
+        pen->BeginDraw();
+        if (paint.Mode != 1 ||
+            FramesIntersect(TransformFrame(GetExtents(), pen->ModelMatrix()), paint.ClipFrame))
+            Draw(paint);
+        pen->EndDraw();
+    }
+    FHandlers->Paint(pen, paint.Mode, paint.PixelsPerUnit, paint.ClipFrame, paint.Kind);
 }
 
 void TEntity::SetupPen(TCadPen* pen, int32_t kind, uint32_t blockColor) const {
@@ -890,6 +949,12 @@ void TEntity::SetupPen(TCadPen* pen, int32_t kind, uint32_t blockColor) const {
 }
 
 void TEntity::CopyToBlock(TDwgBlock* block) {
+    if (FHandlers->AllowDefaultCopy())
+        CopyDefault(block);
+    FHandlers->CopyToBlock(block);
+}
+
+void TEntity::CopyDefault(TDwgBlock* block) {
     const int64_t smtId = FSmtId;
     FSmtId = 0;
     try {
@@ -907,9 +972,13 @@ void TEntity::CopyToBlock(TDwgBlock* block) {
     FSmtId = smtId;
 }
 
-void TEntity::ExecuteVerb(const QUuid& verb, const QUuid&) {
-    if (verb == DeleteVerbId() && FCollection && FCollection->Block())
-        FCollection->Block()->RemoveEntity(this);
+void TEntity::ExecuteVerb(const QUuid& verb, const QUuid& arg) {
+    if (verb == DeleteVerbId) {
+        if (FCollection && FCollection->Block())
+            FCollection->Block()->RemoveEntity(this);
+        return;
+    }
+    FHandlers->ExecuteVerb(verb, arg);
 }
 
 void TEntity::BeginGripEdit() {
@@ -1108,7 +1177,8 @@ TEntity* TDwgBlockTable::FindEntityByHandle(int32_t handle) const {
 // --- the drawing
 
 TDrawing::TDrawing()
-    : TOrvicadObject(nullptr), FStyles(std::make_unique<TDwgStyleTable>(this)),
+    : TOrvicadObject(nullptr), FSmtServices(std::make_unique<TDwgSmtServiceList>()),
+      FSmtStorage(std::make_unique<TSmtStorage>(QStringLiteral("TSmtStorageObject"))), FStyles(std::make_unique<TDwgStyleTable>(this)),
       FLineTypes(std::make_unique<TDwgLineTypeTable>(this)), FBlocks(std::make_unique<TDwgBlockTable>(this)),
       FLayers(std::make_unique<TDwgLayerTable>(this)),
       FComplexLines(std::make_unique<TDwgComplexLineTable>(this)),
@@ -1121,6 +1191,8 @@ TDrawing::~TDrawing() {
     FBlocks.reset();
     FLineTypes.reset();
     FStyles.reset();
+    FSmtStorage.reset();
+    FSmtServices.reset();
 }
 
 TDwgBlock* TDrawing::ModelSpace() const {
@@ -1195,6 +1267,10 @@ void TDrawing::NotifyEntity(TEntity* entity, int32_t kind) {
 }
 
 void TDrawing::RecordUndo(int32_t kind, TEntityCollection*, TEntity* entity) {
-    if (kind == 1 || kind == 2)
+    if (kind == 1 || kind == 2) {
+        // The entity has already left its collection; through its own storage link it still deletes
+        // its semantic object from this drawing's storage as it is freed.
+        entity->SetOwnSmtStorage(FSmtStorage.get());
         delete entity;
+    }
 }

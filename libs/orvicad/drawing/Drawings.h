@@ -10,8 +10,12 @@
 
 #include "orvicad/core/Array.h"
 #include "orvicad/core/CadTypes.h"
+#include "orvicad/core/DwgSmtHandlerManager.h"
+#include "orvicad/core/DwgSmtServiceList.h"
+#include "orvicad/core/DwgSmtVerb.h"
 #include "orvicad/core/OrvicadObject.h"
 #include "orvicad/core/PosArray.h"
+#include "orvicad/core/SmtStorage.h"
 #include "qfc/Stream.h"
 
 #include <QString>
@@ -341,7 +345,11 @@ struct TPaint {
 // Every setter runs inside BeginChange / EndChange. Only the outermost bracket is announced (entity
 // notices 5 and 6) and marks the drawing modified, except while the entity is being edited (state bit
 // 4), when every nested change is announced.
-class TEntity : public TProtectedObject {
+//
+// The semantic handlers of the entity (its handler manager) may take over painting, copying,
+// transforming and snapping, and add grips, verbs and snap geometry of their own; without handlers the
+// entity does everything itself.
+class TEntity : public TProtectedObject, public IDwgSmtEntity {
 public:
     // State flag bits (not stored).
     static constexpr int32_t sfCurrent = 0;
@@ -358,7 +366,8 @@ public:
 
     // Colour not set yet, zero extents, no semantics.
     TEntity();
-    // Deletes the entity's semantic object from its storage, then leaves the collection.
+    // Deletes the entity's semantic object from its storage when the storage holds it, then leaves the
+    // collection.
     ~TEntity() override;
 
     int32_t Handle() const { return FHandle; }
@@ -378,6 +387,7 @@ public:
     ISmtStorage* OwnSmtStorage() const { return FOwnSmtStorage; }
     void SetOwnSmtStorage(ISmtStorage* value) { FOwnSmtStorage = value; }
     const TArray& GripCache() const { return *FGripCache; }
+    TDwgSmtHandlerManager& Handlers() const { return *FHandlers; }
 
     // A new instance of the same class with this entity's data and handle.
     std::unique_ptr<TEntity> Clone() const;
@@ -433,10 +443,11 @@ public:
     void BeginChange();
 
     // --- the virtual protocol
-    // True: with no semantic handlers nothing forbids deletion.
-    virtual bool CanDelete() const { return true; }
+    // True when every semantic handler allows the deletion.
+    virtual bool CanDelete() const;
     // Copies colour, layer, line type, attributes and tag, and gives this entity a copy of the source's
-    // semantic object.
+    // semantic object (in the source's storage, or this entity's when the source has none; no copy
+    // without a semantic storage).
     virtual void Assign(const TEntity* source);
     virtual int32_t GetTypeCode() const = 0;
     virtual int32_t GetGripCount() const = 0;
@@ -468,12 +479,16 @@ public:
     // Nothing on a hidden layer; otherwise SetupPen, then Draw between the pen's BeginDraw and EndDraw
     // (with Mode 1 only when the extents in model space meet ClipFrame).
     virtual void Paint(const TPaint& paint);
-    virtual void RebuildHandlers() {}
-    virtual void Regenerate() {}
+    // The handler manager's Rebuild.
+    virtual void RebuildHandlers();
+    // The handler manager's Regenerate.
+    virtual void Regenerate();
     // Adds a copy without semantics to Block, with Block's drawing's layer and line type of the same
     // names (nil when that drawing has none).
     virtual void CopyToBlock(TDwgBlock* block);
-    // The built-in delete verb removes the entity from its block; other verbs do nothing.
+    // The handler manager's verbs.
+    virtual void BuildVerbs(TDwgSmtVerb* verbs, const QUuid& context);
+    // The built-in delete verb removes the entity from its block; other verbs go to the handler manager.
     virtual void ExecuteVerb(const QUuid& verb, const QUuid& arg);
     // Fills the grip cache with the grip points.
     virtual void BeginGripEdit();
@@ -487,7 +502,15 @@ public:
 
 protected:
     void SetExtents(const TCadFrame& frame) { FExtents = frame; }
+    // The entity's own copy into Block (CopyToBlock without the handlers).
+    void CopyDefault(TDwgBlock* block);
     void SetStateFlagsRaw(uint16_t value) { FStateFlags = value; }
+
+    // IDwgSmtEntity
+    bool SmtEntityInCollection() const override { return FCollection != nullptr; }
+    int64_t SmtEntityId() const override { return FSmtId; }
+    TSmtStorage* SmtEntityStorage() const override;
+    TDwgSmtServiceList* SmtEntityServices() const override;
 
 private:
     friend class TEntityCollection;
@@ -505,10 +528,8 @@ private:
     int64_t FSmtId = 0;
     TCadFrame FExtents;
     ISmtStorage* FOwnSmtStorage = nullptr;
+    std::unique_ptr<TDwgSmtHandlerManager> FHandlers;
 };
-
-// The GUID of the built-in delete verb.
-QUuid DeleteVerbId();
 
 // The ordered, owning list of a block's entities.
 class TEntityCollection : public TProtectedObject {
@@ -625,7 +646,8 @@ public:
 
     // Empty tables, no current items, scale 1:1000. Clear makes the drawing usable.
     TDrawing();
-    // Frees the complex-area, complex-line, layer, block, line-type and style tables in this order.
+    // Frees the complex-area, complex-line, layer, block, line-type and style tables in this order, then
+    // the semantic storage and the service list.
     ~TDrawing() override;
 
     int32_t LastHandle() const { return FLastHandle; }
@@ -650,6 +672,11 @@ public:
     int32_t ReadVersion() const { return FReadVersion; }
     void SetReadVersion(int32_t value) { FReadVersion = value; }
     int32_t ScaleDenominator() const { return FScaleDenominator; }
+    // The drawing's semantic storage (object class "TSmtStorageObject").
+    TSmtStorage& SmtStorage() const { return *FSmtStorage; }
+    // The semantic services registered for the drawing's entities.
+    TDwgSmtServiceList& SmtServices() const { return *FSmtServices; }
+    ISmtStorage* GetSmtStorage() const override { return FSmtStorage.get(); }
 
     // Receives the entity notices: 0 added, 1 removed, 5 before a change, 6 after a change.
     TEntityNotifyEvent OnEntityNotify;
@@ -673,11 +700,15 @@ public:
     int32_t UndoLevelCount() const { return 0; }
     bool CanUndo() const { return false; }
     void ClearUndo(bool keep = false) {}
-    // Without an undo ring the removed entity (kind 1) or the clone (kind 2) is freed.
+    // Without an undo ring the removed entity (kind 1) or the clone (kind 2) is freed, and its semantic
+    // object leaves this drawing's storage with it.
     void RecordUndo(int32_t kind, TEntityCollection* collection, TEntity* entity);
 
 private:
     int32_t FLastHandle = 0;
+    // Declared before the tables: entities delete their semantics while the tables are freed.
+    std::unique_ptr<TDwgSmtServiceList> FSmtServices;
+    std::unique_ptr<TSmtStorage> FSmtStorage;
     std::unique_ptr<TDwgStyleTable> FStyles;
     std::unique_ptr<TDwgLineTypeTable> FLineTypes;
     std::unique_ptr<TDwgBlockTable> FBlocks;
