@@ -554,3 +554,144 @@ TEST(PaintTest, ClipsByModelExtentsAndSkipsHiddenLayers) {
 }
 
 } // namespace
+
+namespace {
+
+// An insert as loading leaves it: a stored block index until the block table resolves it.
+class TTestInsert : public TTestEntity {
+public:
+    int32_t GetTypeCode() const override { return 7; }
+    std::unique_ptr<TEntity> NewInstance() const override { return std::make_unique<TTestInsert>(); }
+    void LoadFromStream(TStream& stream) override {
+        TEntity::LoadFromStream(stream);
+        StoredIndex = ReadInt32(stream);
+    }
+    void SaveToStream(TStream& stream, int32_t version) override {
+        TEntity::SaveToStream(stream, version);
+        WriteInt32(stream, Block ? Block->GetIndex() : StoredIndex);
+    }
+    void ResolveBlockIndex(const TDwgBlockTable& blocks) override { Block = blocks.InsertableBlock(StoredIndex); }
+    int32_t StoredIndex = -1;
+};
+
+// Registers the test classes for one test and restores what was registered before.
+struct TTestClasses {
+    TEntityFactory Previous1 = RegisterEntityClass(1, [] { return std::make_unique<TTestEntity>(); });
+    TEntityFactory Previous7 = RegisterEntityClass(7, [] { return std::make_unique<TTestInsert>(); });
+    ~TTestClasses() {
+        RegisterEntityClass(1, Previous1);
+        RegisterEntityClass(7, Previous7);
+    }
+};
+
+// A drawing with blocks A and B, the model space inserting A, and the given inserts written with raw
+// block indices into the stream form of the block table.
+QByteArray BlocksStream(TDrawing& drawing, const std::vector<std::pair<int32_t, int32_t>>& inserts) {
+    TMemoryStream stream;
+    WriteInt32(stream, 3);
+    const char* names[] = {"*MODEL_SPACE", "A", "B"};
+    for (int32_t b = 0; b < 3; ++b) {
+        WriteShortString(stream, QString::fromLatin1(names[b]));
+        std::vector<int32_t> targets;
+        for (auto [from, to] : inserts)
+            if (from == b)
+                targets.push_back(to);
+        WriteInt32(stream, int32_t(targets.size()) + 1);
+        TTestEntity plain;
+        plain.SetColor(3);
+        plain.SetLayer(drawing.Layers().GetLayer(0));
+        plain.SetLineType(drawing.LineTypes().GetLineType(0));
+        WriteInt32(stream, 1);
+        plain.SaveToStream(stream, 0);
+        for (int32_t target : targets) {
+            TTestInsert insert;
+            insert.SetLayer(drawing.Layers().GetLayer(0));
+            insert.SetLineType(drawing.LineTypes().GetLineType(0));
+            insert.StoredIndex = target;
+            WriteInt32(stream, 7);
+            insert.SaveToStream(stream, 0);
+        }
+    }
+    stream.SetPosition(0);
+    QByteArray bytes(int(stream.GetSize()), '\0');
+    stream.ReadBuffer(bytes.data(), bytes.size());
+    return bytes;
+}
+
+void LoadBlocks(TDrawing& drawing, const QByteArray& bytes) {
+    TMemoryStream stream;
+    stream.WriteBuffer(bytes.constData(), bytes.size());
+    stream.SetPosition(0);
+    drawing.Blocks().LoadFromStream(stream);
+    drawing.Blocks().ResolveInserts();
+}
+
+TEST(BlockStreamTest, LoadResolvesInserts) {
+    TTestClasses classes;
+    TDrawing drawing;
+    drawing.Clear();
+    TEntityLog log;
+    log.Attach(drawing);
+    LoadBlocks(drawing, BlocksStream(drawing, {{0, 1}, {1, 2}, {0, 2}}));
+    EXPECT_TRUE(log.Notices.empty());
+    ASSERT_EQ(drawing.Blocks().Count(), 3);
+    const TEntityCollection& model = drawing.ModelSpace()->Entities();
+    ASSERT_EQ(model.Count(), 3);
+    EXPECT_EQ(model.GetEntity(0)->Color(), 3);
+    EXPECT_TRUE(model.GetEntity(0)->HasStateFlag(TEntity::sfLayerVisible));
+    EXPECT_EQ(model.GetEntity(1)->InsertedBlock(), drawing.Blocks().FindBlock("A"));
+    EXPECT_EQ(model.GetEntity(2)->InsertedBlock(), drawing.Blocks().FindBlock("B"));
+    EXPECT_EQ(drawing.ModelSpace()->ExtentsValid(), 0);
+
+    // Saved again, the blocks give the same bytes.
+    TMemoryStream again;
+    drawing.Blocks().SaveToStream(again, 0);
+    again.SetPosition(0);
+    QByteArray bytes(int(again.GetSize()), '\0');
+    again.ReadBuffer(bytes.data(), bytes.size());
+    EXPECT_EQ(bytes, BlocksStream(drawing, {{0, 1}, {1, 2}, {0, 2}}));
+}
+
+TEST(BlockStreamTest, BrokenInsertsAreRefused) {
+    TTestClasses classes;
+    const std::vector<std::vector<std::pair<int32_t, int32_t>>> cases = {
+        {{1, 0}},         // the model space cannot be inserted
+        {{0, 3}},         // beyond the table
+        {{0, -1}},        // negative
+        {{1, 1}},         // A inserts itself
+        {{1, 2}, {2, 1}}, // A and B insert each other
+    };
+    for (const auto& inserts : cases) {
+        TDrawing drawing;
+        drawing.Clear();
+        const QByteArray bytes = BlocksStream(drawing, inserts);
+        EXPECT_EQ(ErrorOf([&] { LoadBlocks(drawing, bytes); }), "Нарушена структура чертежа") << inserts.size();
+    }
+}
+
+TEST(BlockStreamTest, UnknownTypeCodesAndCountsBeyondTheStream) {
+    TTestClasses classes;
+    TDrawing drawing;
+    drawing.Clear();
+    TMemoryStream stream;
+    WriteInt32(stream, 1);
+    WriteInt32(stream, 4); // no class registered under 4
+    WriteInt32(stream, 0);
+    WriteInt32(stream, 0);
+    WriteInt32(stream, 0);
+    WriteInt32(stream, 0);
+    WriteInt32(stream, 0);
+    WriteInt32(stream, 0);
+    stream.SetPosition(0);
+    EXPECT_THROW(drawing.ModelSpace()->Entities().LoadFromStream(stream), EAssertionFailed);
+    TMemoryStream huge;
+    WriteInt32(huge, 1000000);
+    WriteInt32(huge, 1);
+    huge.SetPosition(0);
+    EXPECT_EQ(ErrorOf([&] { drawing.ModelSpace()->Entities().LoadFromStream(huge); }), "Stream read error");
+    EXPECT_EQ(drawing.ModelSpace()->Entities().Count(), 0);
+    EXPECT_THROW(RegisterEntityClass(11, nullptr), EAssertionFailed);
+    EXPECT_THROW(CreateEntity(0), EAssertionFailed);
+}
+
+} // namespace

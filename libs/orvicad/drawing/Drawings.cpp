@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 // --- stream helpers
 
@@ -994,6 +995,30 @@ void TEntity::EndGripEdit() {
     FGripCache->Clear();
 }
 
+// --- the entity classes
+
+namespace {
+constexpr int32_t MaxEntityTypeCode = 10;
+
+std::vector<TEntityFactory>& EntityClasses() {
+    static std::vector<TEntityFactory> classes(size_t(MaxEntityTypeCode + 1));
+    return classes;
+}
+} // namespace
+
+TEntityFactory RegisterEntityClass(int32_t typeCode, TEntityFactory factory) {
+    if (typeCode < 1 || typeCode > MaxEntityTypeCode)
+        Internal("RegisterEntityClass: type code outside 1..10");
+    std::swap(EntityClasses()[size_t(typeCode)], factory);
+    return factory;
+}
+
+std::unique_ptr<TEntity> CreateEntity(int32_t typeCode) {
+    if (typeCode < 1 || typeCode > MaxEntityTypeCode || !EntityClasses()[size_t(typeCode)])
+        throw EAssertionFailed(QStringLiteral("CreateEntity: unknown entity type code ") + IntToStr(typeCode));
+    return EntityClasses()[size_t(typeCode)]();
+}
+
 // --- entity collections
 
 TEntityCollection::TEntityCollection(TDwgBlock* block) : FBlock(block) {}
@@ -1044,6 +1069,19 @@ TEntity* TEntityCollection::FindByHandle(int32_t handle) const {
         if (entity->Handle() == handle)
             return entity;
     return nullptr;
+}
+
+void TEntityCollection::LoadFromStream(TStream& stream) {
+    const int32_t count = ReadInt32(stream);
+    // Every entity takes at least its type code and the 24 bytes of its common fields.
+    CheckCount(stream, count, 4 + 24);
+    for (int32_t i = 0; i < count; ++i) {
+        std::unique_ptr<TEntity> entity = CreateEntity(ReadInt32(stream));
+        TEntity* loaded = entity.release();
+        loaded->SetCollection(this);
+        loaded->LoadFromStream(stream);
+        loaded->UpdateLayerFlags();
+    }
 }
 
 void TEntityCollection::SaveToStream(TStream& stream, int32_t version) {
@@ -1146,6 +1184,12 @@ void TDwgBlock::UpdateExtents() {
     }
 }
 
+void TDwgBlock::LoadFromStream(TStream& stream) {
+    TDwgTableItem::LoadFromStream(stream);
+    FEntities->LoadFromStream(stream);
+    FExtentsValid = 0;
+}
+
 void TDwgBlock::SaveToStream(TStream& stream, int32_t version) {
     TDwgTableItem::SaveToStream(stream, version);
     FEntities->SaveToStream(stream, version);
@@ -1165,6 +1209,58 @@ TDwgBlock* TDwgBlockTable::GetBlock(int32_t index) const {
 
 TDwgBlock* TDwgBlockTable::FindBlock(const QString& name) const {
     return static_cast<TDwgBlock*>(FindByName(name));
+}
+
+TDwgBlock* TDwgBlockTable::InsertableBlock(int32_t index) const {
+    if (index <= 0 || index >= Count())
+        throw ECadError(orvicadmsg::DrawingStructureBroken());
+    return GetBlock(index);
+}
+
+void TDwgBlockTable::ResolveInserts() {
+    for (int32_t b = 0; b < Count(); ++b) {
+        const TEntityCollection& entities = GetBlock(b)->Entities();
+        for (int32_t i = 0; i < entities.Count(); ++i)
+            entities.GetEntity(i)->ResolveBlockIndex(*this);
+    }
+    // A stored file may make blocks insert one another in a circle, which would never end painting or
+    // measuring them: such a drawing is refused as broken. Depth-first walk with three states per block.
+    std::vector<uint8_t> state(size_t(Count()), 0); // 0 unvisited, 1 on the current path, 2 done
+    std::unordered_map<const TDwgBlock*, int32_t> indices;
+    for (int32_t b = 0; b < Count(); ++b)
+        indices.emplace(GetBlock(b), b);
+    struct TFrame {
+        int32_t Block;
+        int32_t Next;
+    };
+    for (int32_t start = 0; start < Count(); ++start) {
+        if (state[size_t(start)] != 0)
+            continue;
+        std::vector<TFrame> path{{start, 0}};
+        state[size_t(start)] = 1;
+        while (!path.empty()) {
+            TFrame& top = path.back();
+            const TEntityCollection& entities = GetBlock(top.Block)->Entities();
+            if (top.Next >= entities.Count()) {
+                state[size_t(top.Block)] = 2;
+                path.pop_back();
+                continue;
+            }
+            const TDwgBlock* inserted = entities.GetEntity(top.Next++)->InsertedBlock();
+            if (!inserted)
+                continue;
+            const auto found = indices.find(inserted);
+            if (found == indices.end())
+                continue;
+            const int32_t index = found->second;
+            if (state[size_t(index)] == 1)
+                throw ECadError(orvicadmsg::DrawingStructureBroken());
+            if (state[size_t(index)] == 0) {
+                state[size_t(index)] = 1;
+                path.push_back({index, 0});
+            }
+        }
+    }
 }
 
 TEntity* TDwgBlockTable::FindEntityByHandle(int32_t handle) const {

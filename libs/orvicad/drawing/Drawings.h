@@ -26,6 +26,7 @@
 #include <vector>
 
 class TCadFont;
+class TDwgBlockTable;
 class TCadPen;
 class TDrawing;
 class TDwgBlock;
@@ -494,9 +495,12 @@ public:
     virtual void BeginGripEdit();
     // Empties the grip cache.
     virtual void EndGripEdit();
-    // The block an insert places; nil for every other entity. AddEntity uses it to refuse inserts that
-    // would make a block contain itself.
+    // The block an insert places; nil for every other entity. AddEntity and ResolveInserts use it to
+    // refuse inserts that would make a block contain itself.
     virtual TDwgBlock* InsertedBlock() const { return nullptr; }
+    // An insert loaded from a stream holds the table index of its block until ResolveInserts calls
+    // this: it replaces the index by Blocks.InsertableBlock(index). Nothing for other entities.
+    virtual void ResolveBlockIndex(const TDwgBlockTable& blocks) {}
     // Brings the entity's own extents up to date before a block unions them (inserts and polylines).
     virtual void RefreshExtents() {}
 
@@ -531,6 +535,14 @@ private:
     std::unique_ptr<TDwgSmtHandlerManager> FHandlers;
 };
 
+// Makes a new, empty entity of a class.
+using TEntityFactory = std::function<std::unique_ptr<TEntity>()>;
+// Registers the class stored under TypeCode (1..10, else an internal error) and returns the factory
+// registered before (empty when none); an empty Factory removes the registration.
+TEntityFactory RegisterEntityClass(int32_t typeCode, TEntityFactory factory);
+// A new entity of the class registered under TypeCode; an unregistered code is an internal error.
+std::unique_ptr<TEntity> CreateEntity(int32_t typeCode);
+
 // The ordered, owning list of a block's entities.
 class TEntityCollection : public TProtectedObject {
 public:
@@ -551,7 +563,10 @@ public:
     void Remove(TEntity* entity);
     TEntity* FindByHandle(int32_t handle) const;
 
-    // An int32 count, then every entity's stream form.
+    // An int32 count, then per entity its int32 type code and its stream form. Each entity is appended
+    // without notices and without a new handle, then loaded, then takes its layer's flags.
+    void LoadFromStream(TStream& stream);
+    // An int32 count, then per entity its int32 type code and its stream form.
     void SaveToStream(TStream& stream, int32_t version);
 
 private:
@@ -595,6 +610,8 @@ public:
     // True when this block is Block or contains, directly or through inserted blocks, an insert of Block.
     bool Contains(const TDwgBlock* block) const;
 
+    // The name, then the entity collection; the extents are not valid after loading.
+    void LoadFromStream(TStream& stream) override;
     // The name, then the entity collection.
     void SaveToStream(TStream& stream, int32_t version) override;
 
@@ -612,6 +629,12 @@ public:
     TDwgBlock* FindBlock(const QString& name) const;
     // Searched block by block in table order.
     TEntity* FindEntityByHandle(int32_t handle) const;
+    // The block an insert may place: Index must lie above 0 (the model space) and below the count,
+    // else ECadError "Нарушена структура чертежа".
+    TDwgBlock* InsertableBlock(int32_t index) const;
+    // After loading: every entity of every block resolves its block index; then a block that inserts
+    // itself, directly or through other blocks, raises ECadError "Нарушена структура чертежа".
+    void ResolveInserts();
 
 protected:
     TDwgTableItem* CreateItem() override;
