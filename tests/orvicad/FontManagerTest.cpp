@@ -113,7 +113,7 @@ TEST(FontManager, ProcessWideManager) {
     EXPECT_EQ(GetFontManager()->Count(), 1);
     ResetFontManager(QString());
     EXPECT_EQ(GetFontManager()->Count(), 0);
-    EXPECT_TRUE(DefaultFontsFolder().endsWith(QStringLiteral("/data/Fonts")));
+    EXPECT_TRUE(DefaultFontsFolder().endsWith(QStringLiteral("/Fonts")));
 }
 
 TEST(ShippedFonts, CompileAndCoverEveryRequiredCharacter) {

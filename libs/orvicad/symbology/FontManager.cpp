@@ -88,7 +88,7 @@ TCadFont& TFontManager::TextFont(const QString& name) {
 
 QString DefaultFontsFolder() {
     const QString program = GetModuleLongFileName();
-    return QDir::cleanPath(QFileInfo(program).absolutePath() + QStringLiteral("/../data/Fonts"));
+    return QDir::cleanPath(QFileInfo(program).absolutePath() + QStringLiteral("/../Fonts"));
 }
 
 namespace {

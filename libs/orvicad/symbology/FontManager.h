@@ -50,7 +50,8 @@ private:
     TCadFont FEmptyFont;
 };
 
-// The fonts folder of the installation: "data/Fonts" in the folder above the program's own.
+// The fonts folder of the installation: "Fonts" in the folder above the program's own, beside
+// "Hats" and "Support".
 QString DefaultFontsFolder();
 // The process-wide manager, created on first use from DefaultFontsFolder().
 TFontManager* GetFontManager();
