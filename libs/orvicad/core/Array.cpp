@@ -13,6 +13,14 @@
 
 namespace {
 
+// The semantic storage of an array that is about to use it; its absence is an internal error.
+ISmtStorage* RequiredSmtStorage(const TArray* array) {
+    ISmtStorage* storage = array->GetSmtStorage();
+    if (!storage)
+        RaiseInternalError(orvicadmsg::SmtStorageMissing());
+    return storage;
+}
+
 constexpr int MaxFieldCount = 255;
 constexpr int MaxFieldNameLength = 10;
 // The tolerance of the sorted search.
@@ -418,9 +426,7 @@ void TArray::CreateRecSemantics(int32_t index) {
     CheckIndex(index);
     if (GetRecSmtId(RecPtr(index)) != 0)
         RaiseInternalError(orvicadmsg::SmtAlreadyExists());
-    ISmtStorage* storage = GetSmtStorage();
-    if (!storage)
-        RaiseInternalError(orvicadmsg::SmtStorageMissing());
+    ISmtStorage* storage = RequiredSmtStorage(this);
     Update([&] {
         const int64_t id = storage->CreateObject();
         Update([&] { SetRecSmtId(RecPtr(index), id); });
@@ -432,9 +438,7 @@ void TArray::DeleteRecSemantics(int32_t index) {
     const int64_t id = GetRecSmtId(RecPtr(index));
     if (id == 0)
         RaiseInternalError(orvicadmsg::SmtMissing());
-    ISmtStorage* storage = GetSmtStorage();
-    if (!storage)
-        RaiseInternalError(orvicadmsg::SmtStorageMissing());
+    ISmtStorage* storage = RequiredSmtStorage(this);
     // The record forgets the id, so that a later reuse of the id cannot reach another object's data.
     Update([&] {
         storage->DeleteObject(id);
@@ -445,9 +449,7 @@ void TArray::DeleteRecSemantics(int32_t index) {
 void TArray::GetRecSmtEntry(int32_t index, const QString& path, TSmtEntry* entry) {
     if (!entry)
         RaiseInternalError(orvicadmsg::SmtEntryMissing());
-    ISmtStorage* storage = GetSmtStorage();
-    if (!storage)
-        RaiseInternalError(orvicadmsg::SmtStorageMissing());
+    ISmtStorage* storage = RequiredSmtStorage(this);
     CheckIndex(index);
     storage->GetObjectEntry(GetRecSmtId(RecPtr(index)), path, *entry);
 }
@@ -455,9 +457,7 @@ void TArray::GetRecSmtEntry(int32_t index, const QString& path, TSmtEntry* entry
 void TArray::GetRecSmtData(int32_t index, const QString& path, IDataItem* data) {
     if (!data)
         RaiseInternalError(orvicadmsg::DataItemMissing());
-    ISmtStorage* storage = GetSmtStorage();
-    if (!storage)
-        RaiseInternalError(orvicadmsg::SmtStorageMissing());
+    ISmtStorage* storage = RequiredSmtStorage(this);
     CheckIndex(index);
     storage->GetObjectData(GetRecSmtId(RecPtr(index)), path, *data);
 }
@@ -465,9 +465,7 @@ void TArray::GetRecSmtData(int32_t index, const QString& path, IDataItem* data) 
 void TArray::SetRecSmtData(int32_t index, const QString& path, IDataItem* data) {
     if (!data)
         RaiseInternalError(orvicadmsg::DataItemMissing());
-    ISmtStorage* storage = GetSmtStorage();
-    if (!storage)
-        RaiseInternalError(orvicadmsg::SmtStorageMissing());
+    ISmtStorage* storage = RequiredSmtStorage(this);
     CheckIndex(index);
     const int64_t id = GetRecSmtId(RecPtr(index));
     Update([&] { storage->SetObjectData(id, path, *data); });
