@@ -1362,6 +1362,19 @@ void TDrawing::NotifyEntity(TEntity* entity, int32_t kind) {
         OnEntityNotify(entity, kind);
 }
 
+void TDrawing::BeginUndoGroup() {
+    if (FUndoNesting == 0)
+        Notify(dnUndoGroupBegins);
+    ++FUndoNesting;
+}
+
+void TDrawing::EndUndoGroup() {
+    if (FUndoNesting <= 0)
+        return;
+    if (--FUndoNesting == 0)
+        Notify(dnUndoGroupEnds);
+}
+
 void TDrawing::RecordUndo(int32_t kind, TEntityCollection*, TEntity* entity) {
     if (kind == 1 || kind == 2) {
         // The entity has already left its collection; through its own storage link it still deletes

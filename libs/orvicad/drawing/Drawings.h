@@ -31,6 +31,7 @@ class TCadPen;
 class TDrawing;
 class TDwgBlock;
 class TDwgTable;
+class TDxfWriter;
 class TEntity;
 class TEntityCollection;
 
@@ -252,6 +253,8 @@ public:
     // 1 nil; 2 the current line type; 3 CONTINUOUS, BYLAYER or BYBLOCK; 4 used by a layer or an entity;
     // 0 freed (undo history cleared, notice 12, drawing modified).
     int32_t DeleteLineType(TDwgLineType* lineType);
+    // The LTYPE table: the continuous and pattern line types in table order.
+    void ExportDxf(TDxfWriter& writer) const;
 
 protected:
     TDwgTableItem* CreateItem() override;
@@ -267,6 +270,8 @@ public:
     // NewStyle; SetValidName (an invalid name raises and leaves no style behind); flags; font name;
     // notice 22; drawing modified.
     TDwgStyle* AddStyle(const QString& name, const QString& fontName, int32_t flags);
+    // The STYLE table under the styles' captions; nothing at all for an empty table.
+    void ExportDxf(TDxfWriter& writer) const;
 
 protected:
     TDwgTableItem* CreateItem() override;
@@ -285,6 +290,9 @@ public:
     // 1 nil; 2 the current layer; 3 layer "0"; 4 the layer of an entity; 0 freed (undo history cleared,
     // notice 10, drawing modified).
     int32_t DeleteLayer(TDwgLayer* layer);
+    // The LAYER table: names with spaces as "_", 70 4 for a locked layer, a negative colour for a
+    // hidden one.
+    void ExportDxf(TDxfWriter& writer) const;
 
 protected:
     TDwgTableItem* CreateItem() override;
@@ -503,6 +511,12 @@ public:
     virtual void ResolveBlockIndex(const TDwgBlockTable& blocks) {}
     // Brings the entity's own extents up to date before a block unions them (inserts and polylines).
     virtual void RefreshExtents() {}
+    // The entity as DXF: WriteDxfHeader, then the groups of its kind. An entity class that has no DXF
+    // form raises EAbstractError.
+    virtual void WriteDxf(TDxfWriter& writer);
+    // 0 EntityName; 8 the layer name with spaces as "_" ("0" without layer); 6 the line type's name
+    // unless it is BYLAYER (or there is none); 62 the colour unless it is BYLAYER.
+    void WriteDxfHeader(TDxfWriter& writer, const QString& entityName) const;
 
 protected:
     void SetExtents(const TCadFrame& frame) { FExtents = frame; }
@@ -568,6 +582,8 @@ public:
     void LoadFromStream(TStream& stream);
     // An int32 count, then per entity its int32 type code and its stream form.
     void SaveToStream(TStream& stream, int32_t version);
+    // Every entity's WriteDxf in list order.
+    void ExportDxf(TDxfWriter& writer) const;
 
 private:
     friend class TEntity;
@@ -635,6 +651,10 @@ public:
     // After loading: every entity of every block resolves its block index; then a block that inserts
     // itself, directly or through other blocks, raises ECadError "Нарушена структура чертежа".
     void ResolveInserts();
+    // Every block but the model space, in table order, under its DxfName, with its entities.
+    void ExportBlocksDxf(TDxfWriter& writer) const;
+    // The entities of the model space (none without one).
+    void ExportEntitiesDxf(TDxfWriter& writer) const;
 
 protected:
     TDwgTableItem* CreateItem() override;
@@ -719,7 +739,18 @@ public:
     // Passes an entity notice on to OnEntityNotify.
     void NotifyEntity(TEntity* entity, int32_t kind);
 
+    // Writes the drawing as an ASCII DXF file of release 12 with reals of 12 decimals: the header
+    // (release and code page), the LTYPE, STYLE and LAYER tables, the blocks and the model space's
+    // entities. The file replaces FileName only when it is complete; a failure raises the file or
+    // write error and leaves FileName as it was.
+    void ExportDxf(const QString& fileName);
+
     // --- undo: the drawing keeps no undo ring, so nothing is recorded.
+    // Opens a group of changes; the outermost gives notice 3.
+    void BeginUndoGroup();
+    // Closes a group; the outermost gives notice 4. Nothing without an open group.
+    void EndUndoGroup();
+    int32_t UndoNesting() const { return FUndoNesting; }
     int32_t UndoLevelCount() const { return 0; }
     bool CanUndo() const { return false; }
     void ClearUndo(bool keep = false) {}
@@ -744,4 +775,5 @@ private:
     TDwgStyle* FCurrentStyle = nullptr;
     int32_t FReadVersion = CurrentVersion;
     int32_t FScaleDenominator = 1000;
+    int32_t FUndoNesting = 0;
 };

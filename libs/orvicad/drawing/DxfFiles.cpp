@@ -1,0 +1,206 @@
+#include "orvicad/drawing/DxfFiles.h"
+
+#include "orvicad/core/PosArray.h"
+#include "qfc/CodePage.h"
+#include "qfc/Exception.h"
+#include "qfc/SysUtils.h"
+
+#include <QSaveFile>
+#include <algorithm>
+#include <cmath>
+
+bool ExportElevation = true;
+
+namespace {
+
+// The buffer goes to the file whenever it holds this many bytes.
+constexpr qsizetype FlushSize = 1 << 18;
+constexpr int32_t MaxDecimals = 15;
+
+const char* const LineEnd = "\r\n";
+
+QString CannotCreate(const QString& fileName, const QString& reason) {
+    return QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, reason);
+}
+
+} // namespace
+
+QString DxfName(const QString& s) {
+    QString name = s.toUpper();
+    for (QChar& c : name) {
+        const char16_t u = c.unicode();
+        const bool keep = u == u'$' || u == u'*' || u == u'-' || u == u'_' || (u >= u'0' && u <= u'9') ||
+                          (u >= u'A' && u <= u'Z') || (u >= u'\u0410' && u <= u'\u042F');
+        if (!keep)
+            c = QLatin1Char('_');
+    }
+    return name;
+}
+
+QString SpacesToUnderscores(const QString& s) {
+    QString name = s;
+    name.replace(QLatin1Char(' '), QLatin1Char('_'));
+    return name;
+}
+
+QString DxfEscape(const QString& s) {
+    qsizetype i = 0;
+    while (i < s.size() && s[i].unicode() >= 0x20 && s[i] != u'^')
+        ++i;
+    if (i == s.size())
+        return s;
+    QString out = s.left(i);
+    for (; i < s.size(); ++i) {
+        const char16_t u = s[i].unicode();
+        if (u < 0x20) {
+            out += QLatin1Char('^');
+            out += QChar(char16_t(u + 64));
+        } else if (u == u'^') {
+            out += QLatin1String("^ ");
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+TDxfWriter::TDxfWriter(const QString& fileName) : FFileName(fileName), FFile(std::make_unique<QSaveFile>(fileName)) {
+    // Never write into the target itself: a failed export must leave the previous file untouched.
+    FFile->setDirectWriteFallback(false);
+    if (!FFile->open(QIODevice::WriteOnly))
+        throw EFOpenError(CannotCreate(fileName, FFile->errorString()));
+    FBuffer.reserve(FlushSize + 4096);
+}
+
+TDxfWriter::~TDxfWriter() {
+    if (!FClosed)
+        FFile->cancelWriting();
+}
+
+void TDxfWriter::SetDecimals(int32_t value) {
+    FDecimals = std::clamp(value, 0, MaxDecimals);
+}
+
+void TDxfWriter::Append(const char* data, qsizetype size) {
+    FBuffer.append(data, size);
+}
+
+void TDxfWriter::Flush() {
+    if (FBuffer.isEmpty())
+        return;
+    if (FFile->write(FBuffer) != FBuffer.size())
+        throw EWriteError();
+    FBuffer.clear();
+}
+
+void TDxfWriter::WriteCode(int32_t code) {
+    if (FClosed)
+        throw EWriteError();
+    const QByteArray text = IntToStr(code).toLatin1();
+    for (qsizetype n = text.size(); n < 3; ++n)
+        FBuffer.append(' ');
+    FBuffer.append(text);
+    FBuffer.append(LineEnd, 2);
+}
+
+void TDxfWriter::WriteString(int32_t code, const QString& s) {
+    WriteCode(code);
+    FBuffer.append(UnicodeToAnsi(DxfEscape(s)));
+    FBuffer.append(LineEnd, 2);
+    if (FBuffer.size() >= FlushSize)
+        Flush();
+}
+
+void TDxfWriter::WriteInt(int32_t code, int32_t value) {
+    WriteCode(code);
+    const QByteArray text = IntToStr(value).toLatin1();
+    for (qsizetype n = text.size(); n < 6; ++n)
+        FBuffer.append(' ');
+    FBuffer.append(text);
+    FBuffer.append(LineEnd, 2);
+    if (FBuffer.size() >= FlushSize)
+        Flush();
+}
+
+void TDxfWriter::WriteFloat(int32_t code, double value) {
+    if (!std::isfinite(value))
+        throw EConvertError(QStringLiteral("Invalid floating point operation"));
+    WriteCode(code);
+    FBuffer.append(FloatToStrF(value, TFloatFormat::ffFixed, 15, FDecimals).toLatin1());
+    FBuffer.append(LineEnd, 2);
+    if (FBuffer.size() >= FlushSize)
+        Flush();
+}
+
+void TDxfWriter::WritePoint(int32_t code, double x, double y, double z) {
+    WriteFloat(code, x);
+    WriteFloat(code + 10, y);
+    WriteFloat(code + 20, ExportElevation ? z : 0.0);
+}
+
+void TDxfWriter::WritePoint3(int32_t code, const TVec3& p) {
+    WritePoint(code, p.X, p.Y, p.Z);
+}
+
+void TDxfWriter::BeginSection(const QString& name) {
+    WriteString(0, QStringLiteral("SECTION"));
+    WriteString(2, name);
+}
+
+void TDxfWriter::EndSection() {
+    WriteString(0, QStringLiteral("ENDSEC"));
+}
+
+void TDxfWriter::BeginTable(const QString& name, int32_t count) {
+    WriteString(0, QStringLiteral("TABLE"));
+    WriteString(2, name);
+    WriteInt(70, count);
+}
+
+void TDxfWriter::EndTable() {
+    WriteString(0, QStringLiteral("ENDTAB"));
+}
+
+void TDxfWriter::BeginBlock(const QString& name) {
+    WriteString(0, QStringLiteral("BLOCK"));
+    WriteString(8, QStringLiteral("0"));
+    WriteString(2, name);
+    WriteInt(70, name.startsWith(QLatin1Char('*')) ? 1 : 0);
+    WritePoint(10, 0, 0, 0);
+}
+
+void TDxfWriter::EndBlock() {
+    WriteString(0, QStringLiteral("ENDBLK"));
+}
+
+void TDxfWriter::WriteLayer(const QString& name, const QString& lineTypeName, int32_t color, int32_t flags) {
+    WriteString(0, QStringLiteral("LAYER"));
+    WriteString(2, name);
+    WriteInt(70, flags);
+    WriteInt(62, color);
+    WriteString(6, lineTypeName);
+}
+
+void TDxfWriter::WriteLineType(const QString& name, const QString& description, const TDoubleArray& pattern) {
+    const int32_t count = pattern.RowCount();
+    double length = 0;
+    for (int32_t i = 0; i < count; ++i)
+        length += std::fabs(pattern.GetValue(i));
+    WriteString(0, QStringLiteral("LTYPE"));
+    WriteString(2, name);
+    WriteInt(70, 0);
+    WriteString(3, description);
+    WriteInt(72, 65);
+    WriteInt(73, count);
+    WriteFloat(40, length);
+    for (int32_t i = 0; i < count; ++i)
+        WriteFloat(49, pattern.GetValue(i));
+}
+
+void TDxfWriter::Close() {
+    WriteString(0, QStringLiteral("EOF"));
+    Flush();
+    FClosed = true;
+    if (!FFile->commit())
+        throw EFOpenError(CannotCreate(FFileName, FFile->errorString()));
+}
