@@ -355,7 +355,8 @@ TEST(EntityTest, CopyToBlockFindsLayerAndLineTypeByName) {
 
     e->SetLayer(only);
     e->CopyToBlock(target.ModelSpace());
-    EXPECT_EQ(target.ModelSpace()->Entities().GetEntity(1)->Layer(), nullptr);
+    // No layer of that name in the target: the copy keeps the target's current layer.
+    EXPECT_EQ(target.ModelSpace()->Entities().GetEntity(1)->Layer(), target.CurrentLayer());
 }
 
 TEST(EntityTest, FreeingDeletesTheSemanticObject) {
@@ -675,7 +676,7 @@ TEST(BlockStreamTest, UnknownTypeCodesAndCountsBeyondTheStream) {
     drawing.Clear();
     TMemoryStream stream;
     WriteInt32(stream, 1);
-    WriteInt32(stream, 4); // no class registered under 4
+    WriteInt32(stream, 11); // no class under 11
     WriteInt32(stream, 0);
     WriteInt32(stream, 0);
     WriteInt32(stream, 0);

@@ -964,8 +964,12 @@ void TEntity::CopyDefault(TDwgBlock* block) {
         block->AddEntity(added);
         added->Assign(this);
         TDrawing* target = block->GetDrawing();
-        added->SetLayer(FLayer ? target->Layers().FindLayer(FLayer->GetCaption()) : nullptr);
-        added->SetLineType(FLineType ? target->LineTypes().FindLineType(FLineType->GetCaption()) : nullptr);
+        // Without a layer or line type of the same name the copy keeps the target's current ones, so
+        // that it never points into the source drawing nor stays without them.
+        TDwgLayer* layer = FLayer ? target->Layers().FindLayer(FLayer->GetCaption()) : nullptr;
+        added->SetLayer(layer ? layer : target->CurrentLayer());
+        TDwgLineType* lineType = FLineType ? target->LineTypes().FindLineType(FLineType->GetCaption()) : nullptr;
+        added->SetLineType(lineType ? lineType : target->CurrentLineType());
     } catch (...) {
         FSmtId = smtId;
         throw;
@@ -1001,7 +1005,12 @@ namespace {
 constexpr int32_t MaxEntityTypeCode = 10;
 
 std::vector<TEntityFactory>& EntityClasses() {
-    static std::vector<TEntityFactory> classes(size_t(MaxEntityTypeCode + 1));
+    static std::vector<TEntityFactory> classes = [] {
+        std::vector<TEntityFactory> standard(size_t(MaxEntityTypeCode + 1));
+        for (int32_t code = 1; code <= MaxEntityTypeCode; ++code)
+            standard[size_t(code)] = StandardEntityFactory(code);
+        return standard;
+    }();
     return classes;
 }
 } // namespace

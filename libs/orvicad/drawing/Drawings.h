@@ -493,7 +493,7 @@ public:
     // The handler manager's Regenerate.
     virtual void Regenerate();
     // Adds a copy without semantics to Block, with Block's drawing's layer and line type of the same
-    // names (nil when that drawing has none).
+    // names (its current ones when that drawing has none of those names).
     virtual void CopyToBlock(TDwgBlock* block);
     // The handler manager's verbs.
     virtual void BuildVerbs(TDwgSmtVerb* verbs, const QUuid& context);
@@ -556,6 +556,9 @@ using TEntityFactory = std::function<std::unique_ptr<TEntity>()>;
 TEntityFactory RegisterEntityClass(int32_t typeCode, TEntityFactory factory);
 // A new entity of the class registered under TypeCode; an unregistered code is an internal error.
 std::unique_ptr<TEntity> CreateEntity(int32_t typeCode);
+// The drawing model's own class stored under TypeCode (empty for a code it has no class for); the
+// registrations start from these.
+TEntityFactory StandardEntityFactory(int32_t typeCode);
 
 // The ordered, owning list of a block's entities.
 class TEntityCollection : public TProtectedObject {

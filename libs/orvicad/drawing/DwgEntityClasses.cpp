@@ -1,0 +1,33 @@
+// The entity classes of the drawing model by their type codes.
+#include "orvicad/drawing/Drawings.h"
+#include "orvicad/drawing/DwgArc.h"
+#include "orvicad/drawing/DwgCircle.h"
+#include "orvicad/drawing/DwgLine.h"
+#include "orvicad/drawing/DwgPoint.h"
+#include "orvicad/drawing/DwgShape.h"
+#include "orvicad/drawing/DwgSolid.h"
+
+namespace {
+template <typename T> TEntityFactory Factory() {
+    return [] { return std::unique_ptr<TEntity>(std::make_unique<T>()); };
+}
+} // namespace
+
+TEntityFactory StandardEntityFactory(int32_t typeCode) {
+    switch (typeCode) {
+    case 1:
+        return Factory<TDwgLine>();
+    case 2:
+        return Factory<TDwgPoint>();
+    case 4:
+        return Factory<TDwgCircle>();
+    case 6:
+        return Factory<TDwgShape>();
+    case 7:
+        return Factory<TDwgArc>();
+    case 10:
+        return Factory<TDwgSolid>();
+    default:
+        return {};
+    }
+}

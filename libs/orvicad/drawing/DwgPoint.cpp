@@ -1,0 +1,104 @@
+#include "orvicad/drawing/DwgPoint.h"
+
+#include "orvicad/core/CadLib.h"
+#include "orvicad/core/CadPen.h"
+#include "orvicad/drawing/DwgEntityUtils.h"
+
+using namespace dwgentity;
+
+TDwgPoint::TDwgPoint() = default;
+
+void TDwgPoint::UpdateExtents() {
+    SetExtents(TCadFrame{FPoint.X, FPoint.Y, FPoint.X, FPoint.Y});
+}
+
+void TDwgPoint::SetPoint(const TVec3& p) {
+    BeginChange();
+    FPoint = p;
+    UpdateExtents();
+    EndChange();
+}
+
+void TDwgPoint::Assign(const TEntity* source) {
+    TEntity::Assign(source);
+    if (const auto* point = dynamic_cast<const TDwgPoint*>(source))
+        FPoint = point->FPoint;
+    UpdateExtents();
+}
+
+int32_t TDwgPoint::GetGripCount() const {
+    return GripCountWithHandlers(*this, 1);
+}
+
+TVec3 TDwgPoint::GetGripPoint(int32_t index) const {
+    const int32_t own = OwnGripCount(*this, 1);
+    if (index < own)
+        return FPoint;
+    return HandlerGrip(*this, index - own);
+}
+
+void TDwgPoint::MoveGrip(int32_t index, const TVec3& pos, double dx, double dy) {
+    if (dx == 0 && dy == 0)
+        return;
+    const int32_t own = OwnGripCount(*this, 1);
+    if (index < own) {
+        BeginChange();
+        try {
+            FPoint.X += dx;
+            FPoint.Y += dy;
+            UpdateExtents();
+            Regenerate();
+        } catch (...) {
+            EndChange();
+            throw;
+        }
+        EndChange();
+    } else {
+        Handlers().MoveGrip(index - own, Pos2(pos), dx, dy);
+    }
+    UpdateExtents();
+}
+
+void TDwgPoint::Draw(const TPaint& paint) {
+    if (!(paint.PixelsPerUnit > 0))
+        return;
+    const double a = 4 / paint.PixelsPerUnit;
+    const double x = FPoint.X, y = FPoint.Y;
+    paint.Pen->Line(TCadPos{x - a, y - a}, TCadPos{x + a, y + a});
+    paint.Pen->Line(TCadPos{x - a, y + a}, TCadPos{x + a, y - a});
+}
+
+void TDwgPoint::Paint(const TPaint& paint) {
+    if (!HasStateFlag(sfLayerVisible))
+        return;
+    TCadPen* pen = paint.Pen;
+    SetupPen(pen, paint.Kind, paint.BlockColor);
+    if (Handlers().AllowDefaultPaint()) {
+        pen->BeginDraw();
+        TVec3 model;
+        pen->ModelTransform(FPoint.X, FPoint.Y, FPoint.Z, model);
+        if (paint.Mode != 1 || PointInFrame(Pos2(model), paint.ClipFrame))
+            Draw(paint);
+        pen->EndDraw();
+    }
+    Handlers().Paint(pen, paint.Mode, paint.PixelsPerUnit, paint.ClipFrame, paint.Kind);
+}
+
+void TDwgPoint::TransformGeometry(const TMatrix4& matrix) {
+    FPoint = TransformVec3(FPoint, matrix);
+}
+
+void TDwgPoint::AddEndPoints(TPointList& points) {
+    points.AddPoint(FPoint);
+}
+
+void TDwgPoint::LoadFromStream(TStream& stream) {
+    TEntity::LoadFromStream(stream);
+    FPoint = ReadPoint3(stream);
+    UpdateExtents();
+}
+
+void TDwgPoint::SaveToStream(TStream& stream, int32_t version) {
+    TEntity::SaveToStream(stream, version);
+    WritePoint3(stream, FPoint);
+}
