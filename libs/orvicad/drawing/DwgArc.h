@@ -23,6 +23,7 @@ public:
     // The sweep from the start to the end angle, in [0, 2pi).
     double Sweep() const;
 
+    void WriteDxf(TDxfWriter& writer) override;
     int32_t GetTypeCode() const override { return 7; }
     std::unique_ptr<TEntity> NewInstance() const override { return std::make_unique<TDwgArc>(); }
     void Assign(const TEntity* source) override;

@@ -12,6 +12,7 @@ public:
     void SetCenter(const TVec3& p);
     void SetRadius(double r);
 
+    void WriteDxf(TDxfWriter& writer) override;
     int32_t GetTypeCode() const override { return 4; }
     std::unique_ptr<TEntity> NewInstance() const override { return std::make_unique<TDwgCircle>(); }
     void Assign(const TEntity* source) override;

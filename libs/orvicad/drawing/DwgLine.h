@@ -12,6 +12,7 @@ public:
     void SetStartPoint(const TVec3& p);
     void SetEndPoint(const TVec3& p);
 
+    void WriteDxf(TDxfWriter& writer) override;
     int32_t GetTypeCode() const override { return 1; }
     std::unique_ptr<TEntity> NewInstance() const override { return std::make_unique<TDwgLine>(); }
     void Assign(const TEntity* source) override;

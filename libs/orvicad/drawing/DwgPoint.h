@@ -10,6 +10,7 @@ public:
     const TVec3& Point() const { return FPoint; }
     void SetPoint(const TVec3& p);
 
+    void WriteDxf(TDxfWriter& writer) override;
     int32_t GetTypeCode() const override { return 2; }
     std::unique_ptr<TEntity> NewInstance() const override { return std::make_unique<TDwgPoint>(); }
     void Assign(const TEntity* source) override;

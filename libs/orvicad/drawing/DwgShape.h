@@ -18,6 +18,7 @@ public:
     void SetRotation(double radians);
     void SetSize(double size);
 
+    void WriteDxf(TDxfWriter& writer) override;
     int32_t GetTypeCode() const override { return 6; }
     std::unique_ptr<TEntity> NewInstance() const override { return std::make_unique<TDwgShape>(); }
     void Assign(const TEntity* source) override;

@@ -19,6 +19,7 @@ public:
     // Corners 2 and 3 coincide within 0.001 in X and in Y.
     bool IsTriangle() const;
 
+    void WriteDxf(TDxfWriter& writer) override;
     int32_t GetTypeCode() const override { return 10; }
     std::unique_ptr<TEntity> NewInstance() const override { return std::make_unique<TDwgSolid>(); }
     void Assign(const TEntity* source) override;

@@ -1,0 +1,83 @@
+#include "orvicad/drawing/DwgMaker.h"
+
+#include "orvicad/core/CadErrors.h"
+#include "orvicad/core/CadGlobals.h"
+#include "orvicad/core/OrvicadMessages.h"
+#include "orvicad/drawing/DwgArc.h"
+#include "orvicad/drawing/DwgCircle.h"
+#include "orvicad/drawing/DwgLine.h"
+
+#include <numbers>
+
+namespace {
+
+constexpr double DegToRad = std::numbers::pi / 180.0;
+
+} // namespace
+
+TDwgMaker::TDwgMaker(TDrawing* drawing)
+    : Drawing(drawing), Block(drawing->ModelSpace()), Layer(drawing->CurrentLayer()),
+      LineType(drawing->CurrentLineType()), Color(drawing->CurrentColor()), Matrix(IdentityMatrix()) {
+    if (!drawing->GetReadOnly()) {
+        drawing->BeginUndoGroup();
+        FUndoGroupOpen = true;
+    }
+}
+
+TDwgMaker::~TDwgMaker() {
+    // The group is closed when it was opened, even if the drawing became read-only meanwhile.
+    if (FUndoGroupOpen)
+        Drawing->EndUndoGroup();
+}
+
+QString TDwgMaker::GetLayerCaption() const {
+    return Layer ? Layer->GetCaption() : QString();
+}
+
+QString TDwgMaker::GetLineTypeCaption() const {
+    return LineType ? LineType->GetCaption() : QString();
+}
+
+void TDwgMaker::ApplyAttributes(TEntity* entity) const {
+    entity->SetLayer(Layer);
+    entity->SetLineType(LineType);
+    entity->SetColor(Color);
+}
+
+TVec3 TDwgMaker::TransformPoint(double x, double y) const {
+    const TVector4 v = TransformVector4(Vector4(x, y, Elevation), Matrix);
+    return TVec3{v[0], v[1], v[2]};
+}
+
+template <typename T> T* TDwgMaker::Add(std::unique_ptr<T> entity) {
+    // A drawing without a model space has nowhere to put what the builder makes.
+    if (!Block)
+        throw ECadError(orvicadmsg::DrawingStructureBroken());
+    ApplyAttributes(entity.get());
+    T* added = entity.release();
+    Block->AddEntity(added);
+    return added;
+}
+
+TDwgLine* TDwgMaker::Line(double x1, double y1, double x2, double y2) {
+    auto line = std::make_unique<TDwgLine>();
+    line->SetStartPoint(TransformPoint(x1, y1));
+    line->SetEndPoint(TransformPoint(x2, y2));
+    return Add(std::move(line));
+}
+
+TDwgArc* TDwgMaker::Arc(double x, double y, double radius, double startDeg, double endDeg) {
+    auto arc = std::make_unique<TDwgArc>();
+    arc->SetCenter(TransformPoint(x, y));
+    arc->SetRadius(radius);
+    arc->SetAngle(TDwgArc::aStart, startDeg * DegToRad);
+    arc->SetAngle(TDwgArc::aEnd, endDeg * DegToRad);
+    return Add(std::move(arc));
+}
+
+TDwgCircle* TDwgMaker::Circle(double x, double y, double radius) {
+    auto circle = std::make_unique<TDwgCircle>();
+    circle->SetCenter(TransformPoint(x, y));
+    circle->SetRadius(radius);
+    return Add(std::move(circle));
+}

@@ -1,0 +1,73 @@
+// The drawing builder: the object through which drawing code writes entities into a drawing.
+//
+// A builder holds the current attributes (layer, line type, colour, text settings, elevation), a 4x4
+// transformation applied to every point it is given, the target block and a vertex buffer for
+// polylines. Callers set the attribute fields directly between calls. Every point (X, Y) goes through
+// TransformPoint with Z = Elevation; radii, heights, widths and angles are not transformed, except that
+// a text's rotation adds the rotation of Matrix. Each drawing operation gives the new entity the
+// builder's layer, line type and colour, adds it to the target block and returns it.
+//
+// One builder is one group of changes: it opens an undo group on creation and closes it when freed
+// (not for a read-only drawing).
+#pragma once
+
+#include "orvicad/core/CadTypes.h"
+#include "orvicad/drawing/Drawings.h"
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+class TDwgArc;
+class TDwgCircle;
+class TDwgLine;
+
+class TDwgMaker {
+public:
+    // Block: the model space; layer, line type and colour: the drawing's current ones; identity matrix.
+    explicit TDwgMaker(TDrawing* drawing);
+    ~TDwgMaker();
+
+    TDwgMaker(const TDwgMaker&) = delete;
+    TDwgMaker& operator=(const TDwgMaker&) = delete;
+
+    // --- the attribute fields
+    TDrawing* Drawing;
+    // Where entities go.
+    TDwgBlock* Block;
+    TDwgLayer* Layer;
+    TDwgLineType* LineType;
+    // Entity colour values: 1..255 palette, 256 BYLAYER, 0 BYBLOCK.
+    int32_t Color;
+    // For Text: 0 left, 1 centre, 2 right.
+    int32_t TextAlign = 0;
+    // Z of every point before the transformation.
+    double Elevation = 0;
+    double TextHeight = 1.0;
+    // Degrees.
+    double TextAngle = 0;
+    double TextWidthFactor = 1.0;
+    // Radians.
+    double TextOblique = 0;
+    // Applied to every point.
+    TMatrix4 Matrix;
+
+    // Captions of Layer and LineType (empty without one).
+    QString GetLayerCaption() const;
+    QString GetLineTypeCaption() const;
+    // Gives Entity the builder's layer, line type and colour.
+    void ApplyAttributes(TEntity* entity) const;
+    // (X, Y, Elevation) through Matrix.
+    TVec3 TransformPoint(double x, double y) const;
+
+    TDwgLine* Line(double x1, double y1, double x2, double y2);
+    // Angles in degrees, counter-clockwise from StartDeg to EndDeg.
+    TDwgArc* Arc(double x, double y, double radius, double startDeg, double endDeg);
+    TDwgCircle* Circle(double x, double y, double radius);
+
+private:
+    // ApplyAttributes, then AddEntity of the target block (which frees the entity when adding fails).
+    template <typename T> T* Add(std::unique_ptr<T> entity);
+
+    bool FUndoGroupOpen = false;
+};

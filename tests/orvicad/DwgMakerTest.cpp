@@ -1,0 +1,147 @@
+#include "orvicad/drawing/DwgMaker.h"
+
+#include "orvicad/core/CadErrors.h"
+#include "orvicad/core/CadGlobals.h"
+#include "orvicad/drawing/DwgArc.h"
+#include "orvicad/drawing/DwgCircle.h"
+#include "orvicad/drawing/DwgLine.h"
+#include "orvicad/symbology/FontManager.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+constexpr double Pi = std::numbers::pi;
+
+void ExpectVec(const TVec3& actual, const TVec3& expected) {
+    EXPECT_NEAR(actual.X, expected.X, 1e-12);
+    EXPECT_NEAR(actual.Y, expected.Y, 1e-12);
+    EXPECT_NEAR(actual.Z, expected.Z, 1e-12);
+}
+
+// A rotation by 90 degrees about the origin.
+TMatrix4 Rotation90() {
+    return RotationMatrixZ(1.0, 0.0);
+}
+
+class DwgMakerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetFontManager(QString());
+        Drawing.Clear();
+    }
+    TDwgBlock* Model() const { return Drawing.ModelSpace(); }
+
+    TDrawing Drawing;
+};
+
+TEST_F(DwgMakerTest, StartsWithTheDrawingsCurrentAttributes) {
+    TDwgLayer* layer = Drawing.Layers().AddLayer(QStringLiteral("оси"), 1, Drawing.LineTypes().GetLineType(2));
+    Drawing.SetCurrentLayer(layer);
+    Drawing.SetCurrentColor(3);
+    TDwgMaker maker(&Drawing);
+    EXPECT_EQ(maker.Block, Model());
+    EXPECT_EQ(maker.Layer, layer);
+    EXPECT_EQ(maker.LineType, Drawing.CurrentLineType());
+    EXPECT_EQ(maker.Color, 3);
+    EXPECT_EQ(maker.TextAlign, 0);
+    EXPECT_EQ(maker.TextHeight, 1.0);
+    EXPECT_EQ(maker.TextWidthFactor, 1.0);
+    EXPECT_EQ(maker.Matrix, IdentityMatrix());
+    EXPECT_EQ(maker.GetLayerCaption(), QStringLiteral("оси"));
+    EXPECT_EQ(maker.GetLineTypeCaption(), QStringLiteral("Bylayer"));
+}
+
+TEST_F(DwgMakerTest, EntitiesTakeTheBuildersAttributesAndGoToItsBlock) {
+    TDwgLineType* continuous = Drawing.LineTypes().FindLineType(QStringLiteral("CONTINUOUS"));
+    TDwgLayer* layer = Drawing.Layers().AddLayer(QStringLiteral("A"), 1, continuous);
+    TDwgBlock* block = Drawing.Blocks().AddBlock();
+    block->SetName(QStringLiteral("B"));
+    TDwgMaker maker(&Drawing);
+    maker.Layer = layer;
+    maker.LineType = continuous;
+    maker.Color = 5;
+    maker.Block = block;
+    TDwgLine* line = maker.Line(0, 0, 1, 1);
+    EXPECT_EQ(line->Layer(), layer);
+    EXPECT_EQ(line->LineType(), continuous);
+    EXPECT_EQ(line->Color(), 5);
+    EXPECT_EQ(line->Collection(), &block->Entities());
+    EXPECT_EQ(line->Handle(), 1);
+    EXPECT_EQ(Model()->Entities().Count(), 0);
+}
+
+TEST_F(DwgMakerTest, PartCasesOfLinesArcsAndCircles) {
+    TDwgMaker maker(&Drawing);
+    maker.Elevation = 5;
+    TDwgLine* line = maker.Line(0, 0, 10, 0);
+    ExpectVec(line->StartPoint(), TVec3{0, 0, 5});
+    ExpectVec(line->EndPoint(), TVec3{10, 0, 5});
+
+    maker.Elevation = 0;
+    TDwgArc* arc = maker.Arc(0, 0, 1, -90, 90);
+    EXPECT_NEAR(arc->StartAngle(), 3 * Pi / 2, 1e-12);
+    EXPECT_NEAR(arc->EndAngle(), Pi / 2, 1e-12);
+    EXPECT_EQ(arc->Radius(), 1.0);
+
+    maker.Matrix = Rotation90();
+    TDwgCircle* circle = maker.Circle(2, 0, 0.5);
+    ExpectVec(circle->Center(), TVec3{0, 2, 0});
+    EXPECT_EQ(circle->Radius(), 0.5);
+    TDwgArc* turned = maker.Arc(2, 0, 1, 0, 45);
+    ExpectVec(turned->Center(), TVec3{0, 2, 0});
+    // Angles are not transformed.
+    EXPECT_NEAR(turned->EndAngle(), Pi / 4, 1e-12);
+
+    // Translation and scale of the matrix move and stretch points, not radii.
+    maker.Matrix = TranslationMatrix(100, 200, 1);
+    maker.Elevation = 2;
+    ExpectVec(maker.TransformPoint(1, 2), TVec3{101, 202, 3});
+    EXPECT_EQ(Model()->Entities().Count(), 4);
+}
+
+TEST_F(DwgMakerTest, OneBuilderIsOneUndoGroup) {
+    std::vector<int32_t> notices;
+    Drawing.OnNotify = [&](TOrvicadObject*, int32_t kind) {
+        if (kind == TDrawing::dnUndoGroupBegins || kind == TDrawing::dnUndoGroupEnds)
+            notices.push_back(kind);
+    };
+    {
+        TDwgMaker maker(&Drawing);
+        EXPECT_EQ(Drawing.UndoNesting(), 1);
+        maker.Line(0, 0, 1, 0);
+        {
+            TDwgMaker inner(&Drawing);
+            inner.Circle(0, 0, 1);
+            EXPECT_EQ(Drawing.UndoNesting(), 2);
+        }
+        maker.Line(0, 0, 0, 1);
+    }
+    EXPECT_EQ(Drawing.UndoNesting(), 0);
+    EXPECT_EQ(notices, (std::vector<int32_t>{TDrawing::dnUndoGroupBegins, TDrawing::dnUndoGroupEnds}));
+
+    // A read-only drawing gets no group; one that turns read-only meanwhile still has its group closed.
+    notices.clear();
+    Drawing.SetReadOnly(true);
+    { TDwgMaker maker(&Drawing); }
+    EXPECT_TRUE(notices.empty());
+    Drawing.SetReadOnly(false);
+    {
+        TDwgMaker maker(&Drawing);
+        Drawing.SetReadOnly(true);
+    }
+    Drawing.SetReadOnly(false);
+    EXPECT_EQ(Drawing.UndoNesting(), 0);
+}
+
+TEST_F(DwgMakerTest, ADrawingWithoutModelSpaceIsRefused) {
+    TDrawing empty;
+    TDwgMaker maker(&empty);
+    EXPECT_EQ(maker.Block, nullptr);
+    EXPECT_THROW(maker.Line(0, 0, 1, 1), ECadError);
+}
+
+} // namespace

@@ -1,0 +1,115 @@
+#include "DxfTestSupport.h"
+
+#include "orvicad/drawing/DwgArc.h"
+#include "orvicad/drawing/DwgCircle.h"
+#include "orvicad/drawing/DwgLine.h"
+#include "orvicad/drawing/DwgMaker.h"
+#include "orvicad/drawing/DwgPoint.h"
+#include "orvicad/drawing/DwgShape.h"
+#include "orvicad/drawing/DwgSolid.h"
+#include "orvicad/drawing/DxfFiles.h"
+#include "orvicad/symbology/FontManager.h"
+#include "qfc/CodePage.h"
+
+#include <QJsonArray>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <numbers>
+
+namespace {
+
+constexpr double Pi = std::numbers::pi;
+
+// The pairs of the ENTITIES section as "code|value" lines.
+QStringList EntityPairs(const QByteArray& bytes) {
+    const QStringList lines = AnsiToUnicode(bytes).split(QStringLiteral("\r\n"));
+    QStringList pairs;
+    for (qsizetype i = 0; i + 1 < lines.size(); i += 2)
+        pairs << lines[i] + QLatin1Char('|') + lines[i + 1];
+    const qsizetype start = pairs.indexOf(QStringLiteral("  2|ENTITIES"));
+    const qsizetype end = pairs.lastIndexOf(QStringLiteral("  0|ENDSEC"));
+    if (start < 0 || end < start)
+        return {};
+    return pairs.mid(start + 1, end - start - 1);
+}
+
+class DxfEntitiesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetFontManager(QString());
+        Drawing.Clear();
+    }
+    QStringList Export() {
+        const QString path = Dir.filePath(QStringLiteral("out.dxf"));
+        Drawing.ExportDxf(path);
+        return EntityPairs(dxftest::ReadBytes(path));
+    }
+    TDwgBlock* Model() const { return Drawing.ModelSpace(); }
+
+    QTemporaryDir Dir;
+    TDrawing Drawing;
+};
+
+TEST_F(DxfEntitiesTest, SimpleEntitiesWriteTheirGroups) {
+    TDwgMaker maker(&Drawing);
+    maker.Elevation = 1.5;
+    maker.Line(0, 0, 10, -2.25);
+    maker.Elevation = 0;
+    maker.Circle(1, 2, 0.5);
+    maker.Color = 1;
+    maker.Arc(0, 0, 2, -90, 90);
+
+    auto* point = new TDwgPoint;
+    point->SetPoint(TVec3{3, 4, 5});
+    Model()->AddEntity(point);
+    auto* solid = new TDwgSolid;
+    solid->SetCorner(0, TVec3{0, 0, 0});
+    solid->SetCorner(1, TVec3{1, 0, 0});
+    solid->SetCorner(2, TVec3{1, 1, 0});
+    solid->SetCorner(3, TVec3{0, 1, 0});
+    Model()->AddEntity(solid);
+    auto* shape = new TDwgShape;
+    shape->SetPosition(TVec3{7, 8, 0});
+    shape->SetName(QStringLiteral("ЗНАК"));
+    shape->SetSize(2.5);
+    shape->SetRotation(Pi / 2);
+    Model()->AddEntity(shape);
+
+    const QString zero = QStringLiteral("0.000000000000");
+    EXPECT_EQ(Export(), (QStringList{
+                            "  0|LINE", "  8|0",                                                              //
+                            " 10|" + zero, " 20|" + zero, " 30|1.500000000000",                               //
+                            " 11|10.000000000000", " 21|-2.250000000000", " 31|1.500000000000",               //
+                            "  0|CIRCLE", "  8|0",                                                            //
+                            " 10|1.000000000000", " 20|2.000000000000", " 30|" + zero, " 40|0.500000000000",  //
+                            "  0|ARC", "  8|0", " 62|     1",                                                //
+                            " 10|" + zero, " 20|" + zero, " 30|" + zero, " 40|2.000000000000",               //
+                            " 50|270.000000000000", " 51|90.000000000000",                                  //
+                            "  0|POINT", "  8|0",                                                            //
+                            " 10|3.000000000000", " 20|4.000000000000", " 30|5.000000000000",               //
+                            "  0|SOLID", "  8|0",                                                            //
+                            " 10|" + zero, " 20|" + zero, " 30|" + zero,                                     //
+                            " 11|1.000000000000", " 21|" + zero, " 31|" + zero,                              //
+                            " 12|" + zero, " 22|1.000000000000", " 32|" + zero,                              //
+                            " 13|1.000000000000", " 23|1.000000000000", " 33|" + zero,                       //
+                            "  0|SHAPE", "  8|0",                                                            //
+                            " 10|7.000000000000", " 20|8.000000000000", " 30|" + zero,                       //
+                            " 40|2.500000000000", "  2|ЗНАК", " 50|90.000000000000",
+                        }));
+}
+
+TEST_F(DxfEntitiesTest, WithoutElevationEveryZIsZero) {
+    struct TGuard {
+        bool Saved = ExportElevation;
+        ~TGuard() { ExportElevation = Saved; }
+    } guard;
+    TDwgMaker maker(&Drawing);
+    maker.Elevation = 7;
+    maker.Line(1, 2, 3, 4);
+    ExportElevation = false;
+    const QStringList pairs = Export();
+    EXPECT_EQ(pairs.mid(2), (QStringList{" 10|1.000000000000", " 20|2.000000000000", " 30|0.000000000000",
+                                         " 11|3.000000000000", " 21|4.000000000000", " 31|0.000000000000"}));
+}
+
+} // namespace
