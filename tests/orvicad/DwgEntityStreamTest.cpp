@@ -6,6 +6,7 @@
 #include "orvicad/drawing/DwgCircle.h"
 #include "orvicad/drawing/DwgLine.h"
 #include "orvicad/drawing/DwgPoint.h"
+#include "orvicad/drawing/DwgPolyLine.h"
 #include "orvicad/drawing/DwgShape.h"
 #include "orvicad/drawing/DwgSolid.h"
 
@@ -37,6 +38,16 @@ std::vector<TKind> Kinds() {
          [](TDrawing&) {
              auto* e = new TDwgPoint;
              e->SetPoint(TVec3{7, 8, 9});
+             return e;
+         }},
+        {"polyline", 3,
+         [](TDrawing&) {
+             auto* e = new TDwgPolyLine;
+             e->Vertices().AddVertex(TDwgVertex{0, 0, 1, 0.5, 7});
+             e->Vertices().AddVertex(TDwgVertex{4, 0, 2, 0, 0});
+             e->Vertices().AddVertex(TDwgVertex{4, 4, 3, -1, 0});
+             e->SetFlag(TDwgPolyLine::plClosed, true);
+             e->SetWidth(0.25);
              return e;
          }},
         {"circle", 4,

@@ -4,6 +4,7 @@
 #include "orvicad/drawing/DwgCircle.h"
 #include "orvicad/drawing/DwgLine.h"
 #include "orvicad/drawing/DwgPoint.h"
+#include "orvicad/drawing/DwgPolyLine.h"
 #include "orvicad/drawing/DwgShape.h"
 #include "orvicad/drawing/DwgSolid.h"
 
@@ -19,6 +20,8 @@ TEntityFactory StandardEntityFactory(int32_t typeCode) {
         return Factory<TDwgLine>();
     case 2:
         return Factory<TDwgPoint>();
+    case 3:
+        return Factory<TDwgPolyLine>();
     case 4:
         return Factory<TDwgCircle>();
     case 6:
