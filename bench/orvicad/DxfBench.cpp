@@ -1,6 +1,7 @@
 // Building a drawing of 200k entities through the builder and exporting it as DXF, beside a plain
 // buffered write of the same bytes (the ceiling the exporter's formatting is measured against).
 #include "orvicad/drawing/DwgMaker.h"
+#include "orvicad/drawing/DwgPolyLine.h"
 #include "orvicad/drawing/Drawings.h"
 
 #include <QFile>
@@ -12,13 +13,13 @@ namespace {
 
 constexpr int EntityCount = 200000;
 
-// A sheet-like mix: lines, circles and arcs, in rows.
+// A sheet-like mix: lines, circles, arcs and rectangles, in rows.
 void Fill(TDrawing& drawing, int count) {
     TDwgMaker maker(&drawing);
     for (int i = 0; i < count; ++i) {
         const double x = (i % 1000) * 1.25;
         const double y = (i / 1000) * 2.5;
-        switch (i % 4) {
+        switch (i % 5) {
         case 0:
         case 1:
             maker.Line(x, y, x + 1.1, y + 0.7);
@@ -26,8 +27,11 @@ void Fill(TDrawing& drawing, int count) {
         case 2:
             maker.Circle(x, y, 0.35);
             break;
-        default:
+        case 3:
             maker.Arc(x, y, 0.6, 15, 200);
+            break;
+        default:
+            maker.Rectangle(x, y, x + 1, y + 0.5, 0);
             break;
         }
     }

@@ -5,6 +5,8 @@
 #include "orvicad/drawing/DwgArc.h"
 #include "orvicad/drawing/DwgCircle.h"
 #include "orvicad/drawing/DwgLine.h"
+#include "orvicad/drawing/DwgPolyLine.h"
+#include "orvicad/core/PosArray.h"
 #include "orvicad/symbology/FontManager.h"
 
 #include <cmath>
@@ -142,6 +144,92 @@ TEST_F(DwgMakerTest, ADrawingWithoutModelSpaceIsRefused) {
     TDwgMaker maker(&empty);
     EXPECT_EQ(maker.Block, nullptr);
     EXPECT_THROW(maker.Line(0, 0, 1, 1), ECadError);
+}
+
+std::vector<TVec3> VertexPoints(const TDwgPolyLine& polyline) {
+    std::vector<TVec3> points;
+    for (int32_t i = 0; i < polyline.VertexCount(); ++i) {
+        const TDwgVertex v = polyline.GetVertex(i);
+        points.push_back(TVec3{v.X, v.Y, v.Z});
+    }
+    return points;
+}
+
+TEST_F(DwgMakerTest, RectangleIsAClosedPolylineOfFourVertices) {
+    TDwgMaker maker(&Drawing);
+    TDwgPolyLine* rectangle = maker.Rectangle(0, 0, 2, 1, 0.5);
+    ASSERT_NE(rectangle, nullptr);
+    EXPECT_TRUE(rectangle->IsClosed());
+    EXPECT_EQ(rectangle->Width(), 0.5);
+    EXPECT_EQ(VertexPoints(*rectangle), (std::vector<TVec3>{{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}}));
+    EXPECT_EQ(maker.Vertices->RowCount(), 0);
+    EXPECT_EQ(rectangle->Collection(), &Model()->Entities());
+}
+
+TEST_F(DwgMakerTest, PolylinesNeedTwoVertices) {
+    TDwgMaker maker(&Drawing);
+    maker.BeginPolyline(0);
+    maker.AddVertex(1, 2);
+    EXPECT_EQ(maker.EndPolyline(false, 0), nullptr);
+    // The vertex stays in the buffer until the next BeginPolyline.
+    EXPECT_EQ(maker.Vertices->RowCount(), 1);
+    maker.AddVertexBulge(3, 4, 0.5);
+    TDwgPolyLine* two = maker.EndPolyline(false, 0);
+    ASSERT_NE(two, nullptr);
+    EXPECT_FALSE(two->IsClosed());
+    EXPECT_EQ(two->GetVertex(1).Bulge, 0.5);
+    maker.BeginPolyline(0);
+    maker.AddVertex(1, 2);
+    maker.BeginPolyline(0);
+    EXPECT_EQ(maker.Vertices->RowCount(), 0);
+
+    TPosArray points;
+    points.AddPos(TCadPos{0, 0});
+    EXPECT_EQ(maker.Polyline(points, false, 0), nullptr);
+    points.AddPos(TCadPos{5, 0});
+    TDwgPolyLine* fromPoints = maker.Polyline(points, true, 0.25);
+    ASSERT_NE(fromPoints, nullptr);
+    EXPECT_TRUE(fromPoints->IsClosed());
+    EXPECT_EQ(fromPoints->Width(), 0.25);
+    EXPECT_EQ(Model()->Entities().Count(), 2);
+}
+
+TEST_F(DwgMakerTest, PolylineVerticesGoThroughTheMatrix) {
+    TDwgMaker maker(&Drawing);
+    maker.Matrix = Rotation90();
+    maker.Elevation = 2;
+    maker.BeginPolyline(0);
+    maker.AddVertex(1, 0);
+    maker.AddVertexBulge(2, 0, -1);
+    TDwgPolyLine* polyline = maker.EndPolyline(false, 0);
+    ASSERT_NE(polyline, nullptr);
+    ExpectVec(VertexPoints(*polyline)[0], TVec3{0, 1, 2});
+    ExpectVec(VertexPoints(*polyline)[1], TVec3{0, 2, 2});
+    EXPECT_EQ(polyline->GetVertex(1).Bulge, -1);
+}
+
+TEST_F(DwgMakerTest, AToleranceDropsPointsOnStraightRunsUnlessThereAreBulges) {
+    TDwgMaker maker(&Drawing);
+    maker.Elevation = 3;
+    maker.BeginPolyline(0);
+    for (double x : {0.0, 1.0, 2.0, 3.0, 4.0})
+        maker.AddVertex(x, x == 2.0 ? 0.01 : 0.0);
+    maker.AddVertex(4, 4);
+    TDwgPolyLine* fitted = maker.EndPolyline(false, 0.1);
+    ASSERT_NE(fitted, nullptr);
+    // The flat-segment removal keeps the last two points of the list.
+    EXPECT_EQ(VertexPoints(*fitted), (std::vector<TVec3>{{0, 0, 0}, {3, 0, 0}, {4, 0, 0}, {4, 4, 0}}));
+
+    // A bulge anywhere keeps every vertex as it is.
+    maker.BeginPolyline(0);
+    for (double x : {0.0, 1.0, 2.0})
+        maker.AddVertex(x, 0);
+    maker.AddVertexBulge(3, 0, 0.1);
+    maker.AddVertex(4, 0);
+    TDwgPolyLine* kept = maker.EndPolyline(false, 0.1);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->VertexCount(), 5);
+    EXPECT_EQ(kept->GetVertex(0).Z, 3);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "orvicad/drawing/DwgLine.h"
 #include "orvicad/drawing/DwgMaker.h"
 #include "orvicad/drawing/DwgPoint.h"
+#include "orvicad/drawing/DwgPolyLine.h"
 #include "orvicad/drawing/DwgShape.h"
 #include "orvicad/drawing/DwgSolid.h"
 #include "orvicad/drawing/DxfFiles.h"
@@ -110,6 +111,43 @@ TEST_F(DxfEntitiesTest, WithoutElevationEveryZIsZero) {
     const QStringList pairs = Export();
     EXPECT_EQ(pairs.mid(2), (QStringList{" 10|1.000000000000", " 20|2.000000000000", " 30|0.000000000000",
                                          " 11|3.000000000000", " 21|4.000000000000", " 31|0.000000000000"}));
+}
+
+TEST_F(DxfEntitiesTest, PolylinesWriteVerticesAndTheirEnd) {
+    TDwgLayer* layer = Drawing.Layers().AddLayer(QStringLiteral("контур 1"), 2,
+                                                  Drawing.LineTypes().FindLineType(QStringLiteral("CONTINUOUS")));
+    TDwgMaker maker(&Drawing);
+    maker.Layer = layer;
+    maker.Elevation = 2;
+    maker.Rectangle(0, 0, 2, 1, 0.5);
+    maker.Layer = Drawing.CurrentLayer();
+    maker.Color = 4;
+    maker.BeginPolyline(0);
+    maker.AddVertexBulge(-1, 0, 1);
+    maker.AddVertex(1, 0);
+    maker.EndPolyline(false, 0);
+    // A polyline that lost its vertices is left out.
+    auto* degenerate = new TDwgPolyLine;
+    Model()->AddEntity(degenerate);
+
+    const QString zero = QStringLiteral("0.000000000000");
+    const QString two = QStringLiteral("2.000000000000");
+    QStringList vertices;
+    for (const auto& p : {std::pair{zero, zero}, {two, zero}, {two, "1.000000000000"}, {zero, "1.000000000000"}})
+        vertices << "  0|VERTEX" << "  8|контур_1" << " 10|" + p.first << " 20|" + p.second << " 30|" + two;
+    const QStringList expected = QStringList{"  0|POLYLINE", "  8|контур_1", " 66|     1", " 70|     1",
+                                    " 40|0.500000000000", " 41|0.500000000000", " 10|" + zero, " 20|" + zero,
+                                    " 30|" + two} +
+                            vertices +
+                            QStringList{"  0|SEQEND", "  8|контур_1",                                         //
+                                        "  0|POLYLINE", "  8|0", " 62|     4", " 66|     1",                  //
+                                        " 10|" + zero, " 20|" + zero, " 30|" + two,                            //
+                                        "  0|VERTEX", "  8|0", " 62|     4", " 10|-1.000000000000",           //
+                                        " 20|" + zero, " 30|" + two, " 42|1.000000000000",                    //
+                                        "  0|VERTEX", "  8|0", " 62|     4", " 10|1.000000000000",            //
+                                        " 20|" + zero, " 30|" + two,                                          //
+                                        "  0|SEQEND", "  8|0"};
+    EXPECT_EQ(Export(), expected);
 }
 
 } // namespace

@@ -517,6 +517,8 @@ public:
     // 0 EntityName; 8 the layer name with spaces as "_" ("0" without layer); 6 the line type's name
     // unless it is BYLAYER (or there is none); 62 the colour unless it is BYLAYER.
     void WriteDxfHeader(TDxfWriter& writer, const QString& entityName) const;
+    // The layer name as DXF writes it: spaces as "_", "0" without layer.
+    QString LayerDxfName() const;
 
 protected:
     void SetExtents(const TCadFrame& frame) { FExtents = frame; }

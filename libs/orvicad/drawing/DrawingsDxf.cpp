@@ -75,11 +75,15 @@ void TEntity::WriteDxf(TDxfWriter&) {
 
 void TEntity::WriteDxfHeader(TDxfWriter& writer, const QString& entityName) const {
     writer.WriteString(0, entityName);
-    writer.WriteString(8, FLayer ? SpacesToUnderscores(FLayer->Name()) : QStringLiteral("0"));
+    writer.WriteString(8, LayerDxfName());
     if (FLineType && !SameName(FLineType->Name(), QStringLiteral("BYLAYER")))
         writer.WriteString(6, FLineType->Name());
     if (FColor != clByLayer)
         writer.WriteInt(62, FColor);
+}
+
+QString TEntity::LayerDxfName() const {
+    return FLayer ? SpacesToUnderscores(FLayer->Name()) : QStringLiteral("0");
 }
 
 void TEntityCollection::ExportDxf(TDxfWriter& writer) const {

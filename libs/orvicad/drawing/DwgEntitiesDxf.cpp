@@ -3,6 +3,7 @@
 #include "orvicad/drawing/DwgCircle.h"
 #include "orvicad/drawing/DwgLine.h"
 #include "orvicad/drawing/DwgPoint.h"
+#include "orvicad/drawing/DwgPolyLine.h"
 #include "orvicad/drawing/DwgShape.h"
 #include "orvicad/drawing/DwgSolid.h"
 #include "orvicad/drawing/DxfFiles.h"
@@ -54,4 +55,30 @@ void TDwgShape::WriteDxf(TDxfWriter& writer) {
     writer.WriteFloat(40, Size());
     writer.WriteString(2, Name());
     writer.WriteFloat(50, Rotation() * RadToDeg);
+}
+
+void TDwgPolyLine::WriteDxf(TDxfWriter& writer) {
+    // A polyline needs two vertices; a degenerate one is left out rather than written as a POLYLINE
+    // that readers would refuse.
+    const int32_t count = VertexCount();
+    if (count < 2)
+        return;
+    WriteDxfHeader(writer, QStringLiteral("POLYLINE"));
+    writer.WriteInt(66, 1);
+    if (IsClosed())
+        writer.WriteInt(70, 1);
+    if (Width() > 0) {
+        writer.WriteFloat(40, Width());
+        writer.WriteFloat(41, Width());
+    }
+    writer.WritePoint(10, 0, 0, GetVertex(0).Z);
+    for (int32_t i = 0; i < count; ++i) {
+        const TDwgVertex v = GetVertex(i);
+        WriteDxfHeader(writer, QStringLiteral("VERTEX"));
+        writer.WritePoint(10, v.X, v.Y, v.Z);
+        if (v.Bulge != 0)
+            writer.WriteFloat(42, v.Bulge);
+    }
+    writer.WriteString(0, QStringLiteral("SEQEND"));
+    writer.WriteString(8, LayerDxfName());
 }

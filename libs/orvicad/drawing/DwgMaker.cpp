@@ -6,6 +6,9 @@
 #include "orvicad/drawing/DwgArc.h"
 #include "orvicad/drawing/DwgCircle.h"
 #include "orvicad/drawing/DwgLine.h"
+#include "orvicad/drawing/DwgPolyLine.h"
+#include "orvicad/core/CadLib.h"
+#include "orvicad/core/PosArray.h"
 
 #include <numbers>
 
@@ -17,7 +20,8 @@ constexpr double DegToRad = std::numbers::pi / 180.0;
 
 TDwgMaker::TDwgMaker(TDrawing* drawing)
     : Drawing(drawing), Block(drawing->ModelSpace()), Layer(drawing->CurrentLayer()),
-      LineType(drawing->CurrentLineType()), Color(drawing->CurrentColor()), Matrix(IdentityMatrix()) {
+      LineType(drawing->CurrentLineType()), Color(drawing->CurrentColor()),
+      Vertices(std::make_unique<TDwgPosArray>()), Matrix(IdentityMatrix()) {
     if (!drawing->GetReadOnly()) {
         drawing->BeginUndoGroup();
         FUndoGroupOpen = true;
@@ -80,4 +84,82 @@ TDwgCircle* TDwgMaker::Circle(double x, double y, double radius) {
     circle->SetCenter(TransformPoint(x, y));
     circle->SetRadius(radius);
     return Add(std::move(circle));
+}
+
+TDwgPolyLine* TDwgMaker::Rectangle(double x1, double y1, double x2, double y2, double width) {
+    BeginPolyline(width);
+    AddVertex(x1, y1);
+    AddVertex(x2, y1);
+    AddVertex(x2, y2);
+    AddVertex(x1, y2);
+    return EndPolyline(true, 0);
+}
+
+void TDwgMaker::BeginPolyline(double width) {
+    PolylineWidth = width;
+    Vertices->Clear();
+}
+
+void TDwgMaker::AddVertex(double x, double y) {
+    AddVertexBulge(x, y, 0);
+}
+
+void TDwgMaker::AddVertexBulge(double x, double y, double bulge) {
+    const TVec3 p = TransformPoint(x, y);
+    TDwgVertex v;
+    v.X = p.X;
+    v.Y = p.Y;
+    v.Z = p.Z;
+    v.Bulge = bulge;
+    Vertices->AddVertex(v);
+}
+
+TDwgPolyLine* TDwgMaker::EndPolyline(bool closed, double tolerance) {
+    return MakePolyline(closed, true, tolerance);
+}
+
+TDwgPolyLine* TDwgMaker::MakePolyline(bool closed, bool keepSmallBulges, double tolerance) {
+    const int32_t count = Vertices->RowCount();
+    if (count < 2)
+        return nullptr;
+    auto polyline = std::make_unique<TDwgPolyLine>();
+    bool bulged = false;
+    for (int32_t i = 0; i < count && !bulged; ++i)
+        bulged = Vertices->GetVertex(i).Bulge != 0;
+    if (tolerance > 0 && !bulged) {
+        // The points without the runs that lie within Tolerance of a chord; Z is not carried over.
+        TPosArray points;
+        points.SetCapacity(count);
+        for (int32_t i = 0; i < count; ++i) {
+            const TDwgVertex v = Vertices->GetVertex(i);
+            points.AddPos(TCadPos{v.X, v.Y});
+        }
+        RemoveFlatSegments(&points, nullptr, false, tolerance);
+        for (int32_t i = 0; i < points.RowCount(); ++i) {
+            const TCadPos p = points.GetPos(i);
+            TDwgVertex v;
+            v.X = p.X;
+            v.Y = p.Y;
+            polyline->Vertices().AddVertex(v);
+        }
+    } else {
+        for (int32_t i = 0; i < count; ++i)
+            polyline->Vertices().AddVertex(Vertices->GetVertex(i));
+    }
+    polyline->SetWidth(PolylineWidth);
+    polyline->SetFlag(TDwgPolyLine::plClosed, closed);
+    TDwgPolyLine* added = Add(std::move(polyline));
+    Vertices->Clear();
+    return added;
+}
+
+TDwgPolyLine* TDwgMaker::Polyline(const TPosArray& points, bool closed, double width) {
+    if (points.RowCount() < 2)
+        return nullptr;
+    BeginPolyline(width);
+    for (int32_t i = 0; i < points.RowCount(); ++i) {
+        const TCadPos p = points.GetPos(i);
+        AddVertex(p.X, p.Y);
+    }
+    return EndPolyline(closed, 0);
 }

@@ -21,6 +21,9 @@
 class TDwgArc;
 class TDwgCircle;
 class TDwgLine;
+class TDwgPolyLine;
+class TDwgPosArray;
+class TPosArray;
 
 class TDwgMaker {
 public:
@@ -49,6 +52,10 @@ public:
     double TextWidthFactor = 1.0;
     // Radians.
     double TextOblique = 0;
+    // Set by BeginPolyline.
+    double PolylineWidth = 0;
+    // The polyline vertex buffer: transformed points with their bulges.
+    std::unique_ptr<TDwgPosArray> Vertices;
     // Applied to every point.
     TMatrix4 Matrix;
 
@@ -64,6 +71,22 @@ public:
     // Angles in degrees, counter-clockwise from StartDeg to EndDeg.
     TDwgArc* Arc(double x, double y, double radius, double startDeg, double endDeg);
     TDwgCircle* Circle(double x, double y, double radius);
+    // A closed polyline of Width through (X1, Y1), (X2, Y1), (X2, Y2), (X1, Y2).
+    TDwgPolyLine* Rectangle(double x1, double y1, double x2, double y2, double width);
+
+    // Starts a polyline of Width: the vertex buffer is emptied.
+    void BeginPolyline(double width);
+    void AddVertex(double x, double y);
+    // Appends the transformed point with Bulge, the bulge of the segment that starts at it.
+    void AddVertexBulge(double x, double y, double bulge);
+    // MakePolyline(Closed, True, Tolerance).
+    TDwgPolyLine* EndPolyline(bool closed, double tolerance);
+    // Nil, keeping the buffer, with fewer than 2 vertices. Otherwise a polyline of the buffer's
+    // vertices (with Tolerance > 0 and no bulge in the buffer: the points with the flat runs removed
+    // within Tolerance, Z 0), PolylineWidth and Closed; the buffer is emptied.
+    TDwgPolyLine* MakePolyline(bool closed, bool keepSmallBulges, double tolerance);
+    // Nil for fewer than 2 points; else a polyline through the points.
+    TDwgPolyLine* Polyline(const TPosArray& points, bool closed, double width);
 
 private:
     // ApplyAttributes, then AddEntity of the target block (which frees the entity when adding fails).

@@ -80,6 +80,7 @@ public:
     // The vertices were replaced: every cached arc and the extents are recomputed.
     virtual void VerticesChanged();
 
+    void WriteDxf(TDxfWriter& writer) override;
     int32_t GetTypeCode() const override { return 3; }
     std::unique_ptr<TEntity> NewInstance() const override { return std::make_unique<TDwgPolyLine>(); }
     void Assign(const TEntity* source) override;
