@@ -4,11 +4,14 @@
 
 #include "orvicad/drawing/DwgArc.h"
 #include "orvicad/drawing/DwgCircle.h"
+#include "orvicad/drawing/DwgClothoid.h"
+#include "orvicad/drawing/DwgInsBlock.h"
 #include "orvicad/drawing/DwgLine.h"
 #include "orvicad/drawing/DwgPoint.h"
 #include "orvicad/drawing/DwgPolyLine.h"
 #include "orvicad/drawing/DwgShape.h"
 #include "orvicad/drawing/DwgSolid.h"
+#include "orvicad/drawing/DwgText.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +60,18 @@ std::vector<TKind> Kinds() {
              e->SetRadius(2.5);
              return e;
          }},
+        {"text", 5,
+         [](TDrawing&) {
+             auto* e = new TDwgText;
+             e->SetText("Труба 1.5");
+             e->SetHeight(2.5);
+             e->SetRotation(0.25);
+             e->SetObliqueAngle(0.1);
+             e->SetWidthFactor(0.8);
+             e->SetAlignment(TDwgText::taRight);
+             e->SetPosition(TVec3{5, 6, 7});
+             return e;
+         }},
         {"shape", 6,
          [](TDrawing&) {
              auto* e = new TDwgShape;
@@ -75,6 +90,31 @@ std::vector<TKind> Kinds() {
              e->SetAngle(TDwgArc::aEnd, 4);
              return e;
          }},
+        {"clothoid", 8,
+         [](TDrawing&) {
+             auto* e = new TDwgClothoid;
+             e->SetStartPoint(TVec3{1, 2, 3});
+             e->SetParam(TDwgClothoid::cpDirection, 0.7);
+             e->SetParam(TDwgClothoid::cpEndRadius, 200);
+             e->SetParam(TDwgClothoid::cpEndLength, 60);
+             e->SetParam(TDwgClothoid::cpStartLength, 10);
+             return e;
+         }},
+        {"insert", 9,
+         [](TDrawing& drawing) {
+             TDwgBlock* block = drawing.Blocks().AddBlock();
+             block->SetName("B");
+             auto* line = new TDwgLine;
+             line->SetEndPoint(TVec3{1, 1, 0});
+             block->AddEntity(line);
+             auto* e = new TDwgInsBlock;
+             e->SetBlock(block);
+             e->SetInsertPoint(TVec3{3, 4, 0});
+             e->SetRotation(0.5);
+             e->SetScale(2);
+             e->UpdateExtents();
+             return e;
+         }},
         {"solid", 10,
          [](TDrawing&) {
              auto* e = new TDwgSolid;
@@ -86,6 +126,11 @@ std::vector<TKind> Kinds() {
     };
 }
 
+// Brings the extents of loaded inserts and polylines up to date, as measuring the block does.
+void RefreshModelSpace(TDrawing& drawing) {
+    drawing.ModelSpace()->UpdateExtents();
+}
+
 TEST(DwgEntityStreamTest, EveryKindReloadsEqual) {
     for (const TKind& kind : Kinds()) {
         TTestDrawing d;
@@ -93,10 +138,11 @@ TEST(DwgEntityStreamTest, EveryKindReloadsEqual) {
         e->SetColor(3);
         e->SetTag(17);
         d.Model()->AddEntity(e);
-        const QByteArray bytes = dwgtest::SaveEntities(d.Drawing);
+        const QByteArray bytes = dwgtest::SaveBlocks(d.Drawing);
 
         TTestDrawing loaded;
-        dwgtest::LoadEntities(loaded.Drawing, bytes);
+        dwgtest::LoadBlocks(loaded.Drawing, bytes);
+        RefreshModelSpace(loaded.Drawing);
         ASSERT_EQ(loaded.Model()->Entities().Count(), 1) << kind.Name;
         TEntity* r = loaded.Model()->Entities().GetEntity(0);
         EXPECT_EQ(r->GetTypeCode(), kind.TypeCode) << kind.Name;
@@ -107,7 +153,7 @@ TEST(DwgEntityStreamTest, EveryKindReloadsEqual) {
         EXPECT_EQ(r->GetGripCount(), e->GetGripCount()) << kind.Name;
         for (int32_t i = 0; i < e->GetGripCount(); ++i)
             EXPECT_EQ(r->GetGripPoint(i), e->GetGripPoint(i)) << kind.Name << " grip " << i;
-        EXPECT_EQ(dwgtest::SaveEntities(loaded.Drawing), bytes) << kind.Name;
+        EXPECT_EQ(dwgtest::SaveBlocks(loaded.Drawing), bytes) << kind.Name;
 
         // A clone carries the same data.
         std::unique_ptr<TEntity> clone = r->Clone();

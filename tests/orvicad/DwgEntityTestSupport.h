@@ -56,4 +56,20 @@ inline void LoadEntities(TDrawing& drawing, const QByteArray& bytes) {
     drawing.ModelSpace()->Entities().LoadFromStream(stream);
 }
 
+// The stream form of the whole block table.
+inline QByteArray SaveBlocks(const TDrawing& drawing) {
+    TMemoryStream stream;
+    drawing.Blocks().SaveToStream(stream, TDrawing::CurrentVersion);
+    return Bytes(stream);
+}
+
+// Replaces the blocks of Drawing with those saved by SaveBlocks and resolves the inserts.
+inline void LoadBlocks(TDrawing& drawing, const QByteArray& bytes) {
+    TMemoryStream stream;
+    stream.WriteBuffer(bytes.constData(), bytes.size());
+    stream.SetPosition(0);
+    drawing.Blocks().LoadFromStream(stream);
+    drawing.Blocks().ResolveInserts();
+}
+
 } // namespace dwgtest

@@ -1,0 +1,396 @@
+// Texts, block inserts, clothoids and the block helpers.
+#include "DwgEntityTestSupport.h"
+#include "RecordingPen.h"
+
+#include "orvicad/core/CadErrors.h"
+#include "orvicad/core/CadGlobals.h"
+#include "orvicad/drawing/BlockHelpers.h"
+#include "orvicad/drawing/DwgClothoid.h"
+#include "orvicad/drawing/DwgInsBlock.h"
+#include "orvicad/drawing/DwgLine.h"
+#include "orvicad/drawing/DwgText.h"
+#include "orvicad/symbology/FontManager.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+using dwgtest::PaintOn;
+using dwgtest::TTestDrawing;
+using orvicadtest::TRecordingPen;
+using testsupport::ErrorOf;
+
+namespace {
+
+constexpr double Pi = std::numbers::pi;
+
+// Restores the font manager without fonts after a test that loads them.
+struct TNoFontsAfter {
+    ~TNoFontsAfter() { ResetFontManager(QString()); }
+};
+
+// Records the pen colour each segment is drawn with.
+class TColorPen : public TRecordingPen {
+public:
+    void Segment(const TCadPos& p1, const TCadPos& p2) override {
+        TRecordingPen::Segment(p1, p2);
+        Colors.push_back(uint32_t(Color()));
+    }
+    std::vector<uint32_t> Colors;
+};
+
+TDwgText* CentredText(const TVec3& position) {
+    auto* text = new TDwgText;
+    text->SetText("abc");
+    text->SetHeight(2);
+    text->SetAlignment(TDwgText::taCenter);
+    text->SetPosition(position);
+    return text;
+}
+
+TEST(DwgTextTest, WidthAndExtentsWithoutStyle) {
+    std::unique_ptr<TDwgText> text(CentredText(TVec3{10, 0, 0}));
+    EXPECT_EQ(text->GetStyle(), nullptr);
+    EXPECT_DOUBLE_EQ(text->GetWidth(), 6);
+    const TCadFrame e = text->Extents();
+    EXPECT_NEAR(e.Left, 7, 1e-12);
+    EXPECT_NEAR(e.Bottom, 0, 1e-12);
+    EXPECT_NEAR(e.Right, 13, 1e-12);
+    EXPECT_NEAR(e.Top, 2, 1e-12);
+    EXPECT_NEAR(text->GetGripPoint(1).X, 13, 1e-12);
+    // Turned a quarter about its position the box stands upright to the left.
+    text->SetRotation(Pi / 2);
+    EXPECT_NEAR(text->Extents().Left, 8, 1e-12);
+    EXPECT_NEAR(text->Extents().Bottom, -3, 1e-12);
+    EXPECT_NEAR(text->Extents().Top, 3, 1e-12);
+}
+
+TEST(DwgTextTest, RightAlignedGripTurnsTheText) {
+    TDwgText text;
+    text.SetText("abc");
+    text.SetHeight(1);
+    text.SetAlignment(TDwgText::taRight);
+    const double w = text.GetWidth();
+    EXPECT_NEAR(text.GetGripPoint(1).X, -w, 1e-12);
+    text.MoveGrip(1, TVec3{}, 0, -w);
+    EXPECT_NEAR(text.Rotation(), Pi / 4, 1e-12);
+    text.MoveGrip(0, TVec3{}, 2, 3);
+    EXPECT_EQ(text.Position(), (TVec3{2, 3, 0}));
+}
+
+TEST(DwgTextTest, BaseLineBoxOrGlyphsByPixelHeight) {
+    TNoFontsAfter restore;
+    ResetFontManager(QStringLiteral(VELTA_FONTS_DIR));
+    ASSERT_NE(GetFontManager()->GetDefaultFont(), nullptr);
+    std::unique_ptr<TDwgText> text(CentredText(TVec3{10, 0, 0}));
+    struct TCase {
+        double Ppu;
+        int32_t Mode;
+        size_t MinSegments, MaxSegments;
+    };
+    const TCase cases[] = {
+        {0.9, 0, 1, 1},   // 1.8 pixels: the base line
+        {1.5, 0, 4, 4},   // 3 pixels: the box
+        {3, 0, 5, 10000}, // 6 pixels: the glyphs
+        {0.5, 3, 5, 10000},
+    };
+    for (const TCase& c : cases) {
+        TRecordingPen pen;
+        text->Draw(PaintOn(pen, c.Ppu, c.Mode));
+        EXPECT_GE(pen.Segments.size(), c.MinSegments) << c.Ppu;
+        EXPECT_LE(pen.Segments.size(), c.MaxSegments) << c.Ppu;
+        if (c.MaxSegments == 1) {
+            EXPECT_NEAR(pen.Segments[0].P1.X, 7, 1e-12);
+            EXPECT_NEAR(pen.Segments[0].P2.X, 13, 1e-12);
+        }
+    }
+    // The glyphs stay within the text's box (give or take the font's descenders).
+    TRecordingPen pen;
+    text->Draw(PaintOn(pen, 10));
+    for (const auto& s : pen.Segments) {
+        EXPECT_GT(s.P1.X, 6.5);
+        EXPECT_LT(s.P1.X, 13.5);
+    }
+    // An empty text draws nothing.
+    TDwgText empty;
+    TRecordingPen none;
+    empty.Draw(PaintOn(none, 10));
+    EXPECT_TRUE(none.Segments.empty());
+}
+
+TEST(DwgTextTest, TakesTheDrawingsCurrentStyleAndStoresItsIndex) {
+    TTestDrawing d;
+    TDwgStyle* other = d.Drawing.Styles().AddStyle("OTHER", "Txt", 0);
+    d.Drawing.SetCurrentStyle(other);
+    auto* text = d.Add(CentredText(TVec3{}));
+    EXPECT_EQ(text->Style(), nullptr);
+    const QByteArray bytes = dwgtest::SaveEntities(d.Drawing);
+    EXPECT_EQ(text->Style(), other);
+    // The style index closes the record.
+    int32_t index = -1;
+    std::memcpy(&index, bytes.constData() + bytes.size() - 4, 4);
+    EXPECT_EQ(index, 1);
+
+    TTestDrawing loaded;
+    loaded.Drawing.Styles().AddStyle("OTHER", "Txt", 0);
+    dwgtest::LoadEntities(loaded.Drawing, bytes);
+    auto* r = dynamic_cast<TDwgText*>(loaded.Model()->Entities().GetEntity(0));
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->Style(), loaded.Drawing.Styles().FindStyle("OTHER"));
+    EXPECT_EQ(r->Text(), "abc");
+
+    // Copied into a drawing without that style: the style is added there with the same settings.
+    other->SetHeight(3.5);
+    TTestDrawing target;
+    text->CopyToBlock(target.Model());
+    auto* copy = dynamic_cast<TDwgText*>(target.Model()->Entities().GetEntity(0));
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy->Style(), nullptr);
+    EXPECT_EQ(copy->Style()->Name(), "OTHER");
+    EXPECT_EQ(copy->Style()->Height(), 3.5);
+    EXPECT_EQ(copy->Style()->Table(), &target.Drawing.Styles());
+}
+
+TEST(DwgTextTest, TransformTurnsAndScales) {
+    std::unique_ptr<TDwgText> text(CentredText(TVec3{10, 0, 0}));
+    const std::array<TMatrix4, 2> parts = {RotationMatrixZ(1, 0), ScaleMatrix(2, 2, 1)};
+    text->Transform(ComposeMatrices(parts));
+    EXPECT_NEAR(text->Position().X, 0, 1e-12);
+    EXPECT_NEAR(text->Position().Y, 20, 1e-12);
+    EXPECT_NEAR(text->Rotation(), Pi / 2, 1e-12);
+    EXPECT_NEAR(text->Height(), 4, 1e-12);
+    // Right aligned, the text keeps its reading direction.
+    TDwgText right;
+    right.SetText("ab");
+    right.SetHeight(1);
+    right.SetAlignment(TDwgText::taRight);
+    right.Transform(TranslationMatrix(5, 0, 0));
+    EXPECT_NEAR(right.Rotation(), 0, 1e-12);
+    // A text without width still turns.
+    TDwgText empty;
+    empty.SetHeight(1);
+    empty.Transform(RotationMatrixZ(1, 0));
+    EXPECT_NEAR(empty.Rotation(), Pi / 2, 1e-12);
+    EXPECT_NEAR(empty.Height(), 1, 1e-12);
+}
+
+// A block "B" holding a BYBLOCK line from (0, 0) to (1, 0).
+TDwgBlock* LineBlock(TDrawing& drawing) {
+    TDwgBlock* block = drawing.Blocks().AddBlock();
+    block->SetName("B");
+    auto* line = new TDwgLine;
+    line->SetEndPoint(TVec3{1, 0, 0});
+    line->SetColor(clByBlock);
+    block->AddEntity(line);
+    return block;
+}
+
+TEST(DwgInsBlockTest, DrawsTheBlockThroughItsMatrixInItsColour) {
+    TTestDrawing d;
+    TDwgBlock* block = LineBlock(d.Drawing);
+    auto* insert = d.Add(new TDwgInsBlock);
+    insert->SetBlock(block);
+    insert->SetInsertPoint(TVec3{10, 0, 0});
+    insert->SetRotation(Pi / 2);
+    insert->SetScale(2);
+    insert->SetColor(3);
+    insert->UpdateExtents();
+    EXPECT_NEAR(insert->Extents().Left, 10, 1e-12);
+    EXPECT_NEAR(insert->Extents().Top, 2, 1e-12);
+
+    TColorPen pen;
+    pen.PushMatrix();
+    insert->Paint(PaintOn(pen, 10, 1));
+    ASSERT_EQ(pen.Segments.size(), 1u);
+    EXPECT_NEAR(pen.Segments[0].P1.X, 10, 1e-12);
+    EXPECT_NEAR(pen.Segments[0].P2.X, 10, 1e-12);
+    EXPECT_NEAR(pen.Segments[0].P2.Y, 2, 1e-12);
+    EXPECT_EQ(pen.Colors[0], 0x00FF00u); // green
+    EXPECT_EQ(pen.MatrixDepth(), 1);
+    EXPECT_EQ(pen.ModelMatrix(), IdentityMatrix());
+
+    // Under 3 pixels a dot at the centre of the extents; outside the clip frame nothing.
+    pen.Reset();
+    insert->Paint(PaintOn(pen, 1, 1));
+    EXPECT_TRUE(pen.Segments.empty());
+    ASSERT_EQ(pen.Points.size(), 1u);
+    EXPECT_NEAR(pen.Points[0].Y, 1, 1e-12);
+    EXPECT_EQ(pen.GetWidth(), 1);
+    pen.Reset();
+    TPaint far = PaintOn(pen, 10, 1);
+    far.ClipFrame = TCadFrame{100, 100, 200, 200};
+    insert->Paint(far);
+    EXPECT_TRUE(pen.Segments.empty());
+}
+
+TEST(DwgInsBlockTest, SettersWithinToleranceChangeNothing) {
+    TTestDrawing d;
+    auto* insert = d.Add(new TDwgInsBlock);
+    int32_t notices = 0;
+    d.Drawing.OnEntityNotify = [&](TEntity*, int32_t) { ++notices; };
+    insert->SetScale(1 + 5e-8);
+    insert->SetRotation(5e-8);
+    insert->SetInsertPoint(TVec3{5e-8, 0, -5e-8});
+    EXPECT_EQ(notices, 0);
+    EXPECT_EQ(insert->Scale(), 1);
+    insert->SetScale(1.5);
+    EXPECT_EQ(notices, 2);
+    EXPECT_EQ(insert->GetMatrix()[0][0], 1.5);
+}
+
+TEST(DwgInsBlockTest, TransformsMoveAndTurn) {
+    TTestDrawing d;
+    TDwgBlock* block = LineBlock(d.Drawing);
+    auto* insert = d.Add(new TDwgInsBlock);
+    insert->SetBlock(block);
+    insert->SetInsertPoint(TVec3{1, 1, 0});
+    insert->SetScale(3);
+    insert->Transform(TranslationMatrix(2, -1, 0));
+    EXPECT_EQ(insert->InsertPoint(), (TVec3{3, 0, 0}));
+    EXPECT_EQ(insert->Rotation(), 0);
+    EXPECT_EQ(insert->Scale(), 3);
+    // A quarter turn about (5, 5).
+    const std::array<TMatrix4, 3> parts = {TranslationMatrix(5, 5, 0), RotationMatrixZ(1, 0),
+                                           TranslationMatrix(-5, -5, 0)};
+    insert->Transform(ComposeMatrices(parts));
+    EXPECT_NEAR(insert->Rotation(), Pi / 2, 1e-12);
+    EXPECT_NEAR(insert->Scale(), 3, 1e-12);
+    EXPECT_NEAR(insert->InsertPoint().X, 10, 1e-12);
+    EXPECT_NEAR(insert->InsertPoint().Y, 3, 1e-12);
+    EXPECT_NEAR(insert->Extents().Top, 6, 1e-12);
+    insert->MoveGrip(0, TVec3{}, 1, 1);
+    EXPECT_NEAR(insert->InsertPoint().X, 11, 1e-12);
+    EXPECT_NEAR(insert->GetMatrix()[0][3], 11, 1e-12);
+    TPointList points;
+    insert->CollectInsertionPoints(points);
+    EXPECT_EQ(points.RowCount(), 1);
+}
+
+TEST(DwgInsBlockTest, ABlockCannotBeSetToInsertItself) {
+    TTestDrawing d;
+    TDwgBlock* block = LineBlock(d.Drawing);
+    auto* insert = new TDwgInsBlock;
+    block->AddEntity(insert);
+    EXPECT_EQ(ErrorOf([&] { insert->SetBlock(block); }), "Блок не может быть вставлен сам в себя");
+    EXPECT_EQ(insert->Block(), nullptr);
+}
+
+TEST(DwgClothoidTest, PointCountsAndGeometry) {
+    struct TCase {
+        double EndLength, Ppu;
+        int32_t Mode;
+        size_t Segments;
+    };
+    const TCase cases[] = {{50, 1, 0, 26}, {5, 1, 0, 8}, {50, 1, 3, 30}, {5000, 1, 0, 800}, {0, 1, 0, 0}};
+    for (const TCase& c : cases) {
+        TDwgClothoid clothoid;
+        clothoid.SetParam(TDwgClothoid::cpEndRadius, 100);
+        clothoid.SetParam(TDwgClothoid::cpEndLength, c.EndLength);
+        TRecordingPen pen;
+        clothoid.Draw(PaintOn(pen, c.Ppu, c.Mode));
+        EXPECT_EQ(pen.Segments.size(), c.Segments) << c.EndLength;
+    }
+    TDwgClothoid clothoid;
+    clothoid.SetStartPoint(TVec3{1, 2, 3});
+    clothoid.SetParam(TDwgClothoid::cpDirection, Pi / 2);
+    clothoid.SetParam(TDwgClothoid::cpEndRadius, 100);
+    clothoid.SetParam(TDwgClothoid::cpEndLength, 100);
+    // A = 100, L = 100: the local point (97.529, 16.371) turned a quarter: it bends to the left.
+    const TCadPos end = clothoid.ClothoidPointAt(100);
+    EXPECT_NEAR(end.X, 1 - 16.371, 1e-3);
+    EXPECT_NEAR(end.Y, 2 + 97.529, 1e-3);
+    const TCadFrame e = clothoid.GetExtents();
+    EXPECT_NEAR(e.Right, 1, 1e-9);
+    EXPECT_NEAR(e.Bottom, 2, 1e-9);
+    EXPECT_NEAR(e.Left, end.X, 1e-9);
+    EXPECT_NEAR(e.Top, end.Y, 1e-9);
+    EXPECT_EQ(clothoid.GetGripPoint(0), (TVec3{1, 2, 3}));
+    clothoid.SetParam(TDwgClothoid::cpStartLength, 100);
+    EXPECT_NEAR(clothoid.GetGripPoint(0).X, end.X, 1e-9);
+    EXPECT_EQ(clothoid.GetGripPoint(0).Z, 3);
+
+    TDwgClothoid flat; // no parameter: a straight line, no failure
+    flat.SetParam(TDwgClothoid::cpEndLength, 10);
+    EXPECT_NEAR(flat.GetExtents().Right, 10, 1e-12);
+}
+
+TEST(DwgClothoidTest, TransformsKeepTheSpiral) {
+    TDwgClothoid clothoid;
+    clothoid.SetStartPoint(TVec3{1, 2, 0});
+    clothoid.SetParam(TDwgClothoid::cpDirection, 0.3);
+    clothoid.SetParam(TDwgClothoid::cpEndRadius, 50);
+    clothoid.SetParam(TDwgClothoid::cpEndLength, 40);
+    clothoid.SetParam(TDwgClothoid::cpStartLength, 10);
+    const TCadPos before = clothoid.ClothoidPointAt(30);
+    clothoid.Transform(TranslationMatrix(5, 5, 0));
+    EXPECT_EQ(clothoid.StartPoint(), (TVec3{6, 7, 0}));
+    EXPECT_EQ(clothoid.Direction(), 0.3);
+    EXPECT_EQ(clothoid.EndLength(), 40);
+    clothoid.Transform(ScaleMatrix(2, 2, 2));
+    EXPECT_EQ(clothoid.EndRadius(), 100);
+    EXPECT_EQ(clothoid.StartLength(), 20);
+    EXPECT_EQ(clothoid.EndLength(), 80);
+    const TCadPos after = clothoid.ClothoidPointAt(60);
+    EXPECT_NEAR(after.X, 2 * (before.X + 5), 1e-9);
+    EXPECT_NEAR(after.Y, 2 * (before.Y + 5), 1e-9);
+    clothoid.Transform(RotationMatrixZ(1, 0));
+    EXPECT_NEAR(clothoid.Direction(), 0.3 + Pi / 2, 1e-12);
+    TPointList ends;
+    clothoid.AddEndPoints(ends);
+    EXPECT_EQ(ends.RowCount(), 2);
+    TArcList arcs;
+    TLineList lines;
+    clothoid.AddSnapSegments(TCadFrame{-1000, -1000, 1000, 1000}, arcs, lines);
+    EXPECT_EQ(arcs.RowCount(), 50);
+    TPointList feet;
+    const TCadPos mid = clothoid.ClothoidPointAt(50);
+    clothoid.AddPerpendicularPoints(TCadFrame{}, mid, feet, mid);
+    ASSERT_EQ(feet.RowCount(), 1);
+    EXPECT_NEAR(feet.GetPoint(0).X, mid.X, 1e-3);
+}
+
+TEST(BlockHelpersTest, GuidNames) {
+    EXPECT_EQ(GuidToBlockName("{01234567-89AB-CDEF-0123-456789ABCDEF}"), "*0123456789ABCDEF0123456789ABC");
+    TTestDrawing d;
+    const QString name = MakeAnonymousBlockName(d.Drawing);
+    EXPECT_EQ(name.length(), 31);
+    EXPECT_TRUE(name.startsWith('*'));
+    EXPECT_TRUE(name.endsWith('F'));
+    EXPECT_TRUE(IsValidDwgName(name));
+    EXPECT_EQ(d.Drawing.Blocks().FindBlock(name), nullptr);
+}
+
+TEST(BlockHelpersTest, InsertBlockOnLayer) {
+    TTestDrawing d;
+    TDwgBlock* block = LineBlock(d.Drawing);
+    TDwgInsBlock* insert = InsertBlockOnLayer(block, TVec3{1, 2, 0}, &d.Drawing, 0.5, 2, "Штриховка");
+    ASSERT_NE(insert, nullptr);
+    TDwgLayer* layer = d.Drawing.Layers().FindLayer("Штриховка");
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->Color(), 7);
+    EXPECT_EQ(layer->LineType()->Name(), "CONTINUOUS");
+    EXPECT_EQ(insert->Layer(), layer);
+    EXPECT_EQ(insert->Collection(), &d.Model()->Entities());
+    EXPECT_EQ(insert->Block(), block);
+    EXPECT_EQ(insert->Scale(), 2);
+    EXPECT_EQ(insert->Rotation(), 0.5);
+    EXPECT_GT(insert->Handle(), 0);
+
+    TDwgInsBlock* bad = InsertBlockOnLayer(block, TVec3{}, &d.Drawing, 0, 1, "bad name!");
+    EXPECT_EQ(bad->Layer(), d.Drawing.CurrentLayer());
+    EXPECT_EQ(InsertBlockOnLayer(nullptr, TVec3{}, &d.Drawing, 0, 1, "X"), nullptr);
+    EXPECT_EQ(InsertBlockOnLayer(block, TVec3{}, nullptr, 0, 1, "X"), nullptr);
+
+    // Without a model space the insert belongs to the caller.
+    TDrawing bare;
+    TDwgBlock* own = bare.Blocks().AddBlock();
+    own->SetName("A");
+    std::unique_ptr<TDwgInsBlock> loose(InsertBlockOnLayer(own, TVec3{}, &bare, 0, 1, "L"));
+    ASSERT_NE(loose, nullptr);
+    EXPECT_EQ(loose->Collection(), nullptr);
+}
+
+} // namespace
