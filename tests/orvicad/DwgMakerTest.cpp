@@ -6,6 +6,7 @@
 #include "orvicad/drawing/DwgCircle.h"
 #include "orvicad/drawing/DwgLine.h"
 #include "orvicad/drawing/DwgPolyLine.h"
+#include "orvicad/drawing/DwgText.h"
 #include "orvicad/core/PosArray.h"
 #include "orvicad/symbology/FontManager.h"
 
@@ -230,6 +231,42 @@ TEST_F(DwgMakerTest, AToleranceDropsPointsOnStraightRunsUnlessThereAreBulges) {
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(kept->VertexCount(), 5);
     EXPECT_EQ(kept->GetVertex(0).Z, 3);
+}
+
+TEST_F(DwgMakerTest, TextsTakeTheTextSettingsAndTurnWithTheMatrix) {
+    TDwgMaker maker(&Drawing);
+    EXPECT_EQ(maker.Text(QString(), 1, 1), nullptr);
+    EXPECT_EQ(maker.TextEx(1, QString(), 1, 1, 2, 0, 1, 0), nullptr);
+    EXPECT_EQ(Model()->Entities().Count(), 0);
+
+    maker.TextHeight = 2.5;
+    maker.TextWidthFactor = 0.8;
+    EXPECT_DOUBLE_EQ(maker.TextWidth(QStringLiteral("0123456789")), 20.0);
+
+    maker.TextAlign = 2;
+    maker.TextAngle = 30;
+    maker.TextOblique = 0.25;
+    maker.Elevation = 4;
+    TDwgText* text = maker.Text(QStringLiteral("Отметка"), 3, 4);
+    ASSERT_NE(text, nullptr);
+    ExpectVec(text->Position(), TVec3{3, 4, 4});
+    EXPECT_EQ(text->Alignment(), 2);
+    EXPECT_EQ(text->Height(), 2.5);
+    EXPECT_EQ(text->WidthFactor(), 0.8);
+    EXPECT_EQ(text->ObliqueAngle(), 0.25);
+    EXPECT_NEAR(text->Rotation(), Pi / 6, 1e-12);
+    EXPECT_EQ(text->Text(), QStringLiteral("Отметка"));
+
+    maker.Matrix = Rotation90();
+    maker.Elevation = 0;
+    maker.TextAngle = 0;
+    TDwgText* turned = maker.Text(QStringLiteral("A"), 5, 0);
+    ASSERT_NE(turned, nullptr);
+    EXPECT_NEAR(turned->Rotation(), Pi / 2, 1e-12);
+    ExpectVec(turned->Position(), TVec3{0, 5, 0});
+    // Heights are not scaled by the matrix.
+    maker.Matrix = ScaleMatrix(2, 2, 1);
+    EXPECT_EQ(maker.TextEx(0, QStringLiteral("B"), 1, 1, 3, 0, 1, 0)->Height(), 3.0);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "DxfTestSupport.h"
 
 #include "orvicad/drawing/DwgArc.h"
+#include "orvicad/drawing/DwgClothoid.h"
+#include "orvicad/drawing/DwgInsBlock.h"
 #include "orvicad/drawing/DwgCircle.h"
 #include "orvicad/drawing/DwgLine.h"
 #include "orvicad/drawing/DwgMaker.h"
@@ -8,9 +10,11 @@
 #include "orvicad/drawing/DwgPolyLine.h"
 #include "orvicad/drawing/DwgShape.h"
 #include "orvicad/drawing/DwgSolid.h"
+#include "orvicad/drawing/DwgText.h"
 #include "orvicad/drawing/DxfFiles.h"
 #include "orvicad/symbology/FontManager.h"
 #include "qfc/CodePage.h"
+#include "qfc/SysUtils.h"
 
 #include <QJsonArray>
 #include <QTemporaryDir>
@@ -147,6 +151,60 @@ TEST_F(DxfEntitiesTest, PolylinesWriteVerticesAndTheirEnd) {
                                         "  0|VERTEX", "  8|0", " 62|     4", " 10|1.000000000000",            //
                                         " 20|" + zero, " 30|" + two,                                          //
                                         "  0|SEQEND", "  8|0"};
+    EXPECT_EQ(Export(), expected);
+}
+
+TEST_F(DxfEntitiesTest, TextsInsertsAndClothoids) {
+    TDwgStyle* narrow = Drawing.Styles().AddStyle(QStringLiteral("УЗКИЙ"), QStringLiteral("Txt"), 0);
+    TDwgBlock* block = Drawing.Blocks().AddBlock();
+    block->SetName(QStringLiteral("узел 1"));
+    TDwgMaker maker(&Drawing);
+    maker.Block = block;
+    maker.Line(0, 0, 1, 0);
+    maker.Block = Model();
+    maker.TextHeight = 2;
+    maker.TextAlign = 1;
+    // Three characters of height 2 centred at (10, 0): the base line starts at (7, 0).
+    maker.Text(QStringLiteral("abc"), 10, 0);
+    maker.TextAlign = 0;
+    maker.TextAngle = 90;
+    maker.TextOblique = std::numbers::pi / 12;
+    TDwgText* styled = maker.Text(QStringLiteral("Ж\n^"), 1, 2);
+    styled->SetStyle(narrow);
+
+    auto* insert = new TDwgInsBlock;
+    insert->SetBlock(block);
+    insert->SetInsertPoint(TVec3{5, 6, 0});
+    insert->SetScale(2);
+    insert->SetRotation(std::numbers::pi / 2);
+    Model()->AddEntity(insert);
+    auto* clothoid = new TDwgClothoid;
+    clothoid->SetParam(2, 100);
+    clothoid->SetParam(3, 5);
+    Model()->AddEntity(clothoid);
+    // A clothoid of no length is left out.
+    auto* degenerate = new TDwgClothoid;
+    degenerate->SetParam(3, 1);
+    degenerate->SetParam(4, 1);
+    Model()->AddEntity(degenerate);
+
+    const QString zero = QStringLiteral("0.000000000000");
+    QStringList expected{"  0|TEXT", "  8|0", " 10|7.000000000000", " 20|" + zero, " 30|" + zero,
+                         " 40|2.000000000000", "  1|abc", " 50|" + zero, " 41|1.000000000000", " 51|" + zero,
+                         "  0|TEXT", "  8|0", " 10|1.000000000000", " 20|2.000000000000", " 30|" + zero,
+                         " 40|2.000000000000", "  1|Ж^J^ ", " 50|90.000000000000", " 41|1.000000000000",
+                         " 51|15.000000000000", "  7|УЗКИЙ",
+                         "  0|INSERT", "  8|0", "  2|УЗЕЛ_1", " 10|5.000000000000", " 20|6.000000000000",
+                         " 30|" + zero, " 41|2.000000000000", " 42|2.000000000000", " 43|2.000000000000",
+                         " 50|90.000000000000",
+                         "  0|POLYLINE", "  8|0", " 66|     1"};
+    // Length 5: 8 segments, 9 vertices.
+    for (int k = 0; k <= 8; ++k) {
+        const TCadPos p = clothoid->ClothoidPointAt(k * 5.0 / 8);
+        expected << "  0|VERTEX" << "  8|0" << " 10|" + FloatToStrF(p.X, TFloatFormat::ffFixed, 15, 12)
+                 << " 20|" + FloatToStrF(p.Y, TFloatFormat::ffFixed, 15, 12) << " 30|" + zero;
+    }
+    expected << "  0|SEQEND" << "  8|0";
     EXPECT_EQ(Export(), expected);
 }
 

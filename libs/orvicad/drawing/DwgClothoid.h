@@ -28,6 +28,7 @@ public:
     // taken as the straight line along Direction.
     TCadPos ClothoidPointAt(double l) const;
 
+    void WriteDxf(TDxfWriter& writer) override;
     int32_t GetTypeCode() const override { return 8; }
     std::unique_ptr<TEntity> NewInstance() const override { return std::make_unique<TDwgClothoid>(); }
     void Assign(const TEntity* source) override;

@@ -1,18 +1,26 @@
 // The DXF forms of the entity classes: the common header, then each kind's groups.
 #include "orvicad/drawing/DwgArc.h"
+#include "orvicad/drawing/DwgClothoid.h"
+#include "orvicad/drawing/DwgInsBlock.h"
 #include "orvicad/drawing/DwgCircle.h"
 #include "orvicad/drawing/DwgLine.h"
 #include "orvicad/drawing/DwgPoint.h"
 #include "orvicad/drawing/DwgPolyLine.h"
 #include "orvicad/drawing/DwgShape.h"
 #include "orvicad/drawing/DwgSolid.h"
+#include "orvicad/drawing/DwgText.h"
 #include "orvicad/drawing/DxfFiles.h"
 
+#include <cmath>
 #include <numbers>
 
 namespace {
 
 constexpr double RadToDeg = 180.0 / std::numbers::pi;
+
+bool SameName(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 } // namespace
 
@@ -78,6 +86,54 @@ void TDwgPolyLine::WriteDxf(TDxfWriter& writer) {
         writer.WritePoint(10, v.X, v.Y, v.Z);
         if (v.Bulge != 0)
             writer.WriteFloat(42, v.Bulge);
+    }
+    writer.WriteString(0, QStringLiteral("SEQEND"));
+    writer.WriteString(8, LayerDxfName());
+}
+
+void TDwgText::WriteDxf(TDxfWriter& writer) {
+    WriteDxfHeader(writer, QStringLiteral("TEXT"));
+    // DXF places a text by the left end of its base line.
+    const double back = GetWidth() * Alignment() / 2.0;
+    const TVec3& p = Position();
+    writer.WritePoint(10, p.X - std::cos(Rotation()) * back, p.Y - std::sin(Rotation()) * back, p.Z);
+    writer.WriteFloat(40, Height());
+    writer.WriteString(1, Text());
+    writer.WriteFloat(50, Rotation() * RadToDeg);
+    writer.WriteFloat(41, WidthFactor());
+    writer.WriteFloat(51, ObliqueAngle() * RadToDeg);
+    const TDwgStyle* style = GetStyle();
+    if (style && !SameName(style->Name(), QStringLiteral("STANDARD")))
+        writer.WriteString(7, style->GetCaption());
+}
+
+void TDwgInsBlock::WriteDxf(TDxfWriter& writer) {
+    // An insert of no block would name a block the file does not have.
+    if (!Block())
+        return;
+    WriteDxfHeader(writer, QStringLiteral("INSERT"));
+    writer.WriteString(2, DxfName(Block()->GetCaption()));
+    writer.WritePoint3(10, InsertPoint());
+    writer.WriteFloat(41, Scale());
+    writer.WriteFloat(42, Scale());
+    writer.WriteFloat(43, Scale());
+    writer.WriteFloat(50, Rotation() * RadToDeg);
+}
+
+void TDwgClothoid::WriteDxf(TDxfWriter& writer) {
+    // A clothoid of no length has no vertices; it is left out rather than written as a POLYLINE
+    // without vertices or end.
+    const double length = EndLength() - StartLength();
+    if (!(length > 0))
+        return;
+    WriteDxfHeader(writer, QStringLiteral("POLYLINE"));
+    writer.WriteInt(66, 1);
+    const int64_t whole = length < 1e9 ? int64_t(length) : int64_t(1e9);
+    const int64_t n = std::max<int64_t>(8, whole + 1);
+    for (int64_t k = 0; k <= n; ++k) {
+        const TCadPos p = ClothoidPointAt(StartLength() + double(k) * length / double(n));
+        WriteDxfHeader(writer, QStringLiteral("VERTEX"));
+        writer.WritePoint(10, p.X, p.Y, 0);
     }
     writer.WriteString(0, QStringLiteral("SEQEND"));
     writer.WriteString(8, LayerDxfName());

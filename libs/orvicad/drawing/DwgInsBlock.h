@@ -32,6 +32,7 @@ public:
     // an empty block.
     void UpdateExtents();
 
+    void WriteDxf(TDxfWriter& writer) override;
     int32_t GetTypeCode() const override { return 9; }
     std::unique_ptr<TEntity> NewInstance() const override { return std::make_unique<TDwgInsBlock>(); }
     // Insert point, block, rotation and scale of an insert; a block of another drawing is replaced by

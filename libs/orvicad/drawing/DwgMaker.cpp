@@ -7,9 +7,11 @@
 #include "orvicad/drawing/DwgCircle.h"
 #include "orvicad/drawing/DwgLine.h"
 #include "orvicad/drawing/DwgPolyLine.h"
+#include "orvicad/drawing/DwgText.h"
 #include "orvicad/core/CadLib.h"
 #include "orvicad/core/PosArray.h"
 
+#include <cmath>
 #include <numbers>
 
 namespace {
@@ -84,6 +86,29 @@ TDwgCircle* TDwgMaker::Circle(double x, double y, double radius) {
     circle->SetCenter(TransformPoint(x, y));
     circle->SetRadius(radius);
     return Add(std::move(circle));
+}
+
+TDwgText* TDwgMaker::TextEx(int32_t align, const QString& s, double x, double y, double height,
+                            double angleDeg, double widthFactor, double oblique) {
+    if (s.isEmpty())
+        return nullptr;
+    auto text = std::make_unique<TDwgText>();
+    text->SetPosition(TransformPoint(x, y));
+    text->SetHeight(height);
+    text->SetRotation(std::atan2(Matrix[1][0], Matrix[0][0]) + angleDeg * DegToRad);
+    text->SetWidthFactor(widthFactor);
+    text->SetObliqueAngle(oblique);
+    text->SetAlignment(align);
+    text->SetText(s);
+    return Add(std::move(text));
+}
+
+TDwgText* TDwgMaker::Text(const QString& s, double x, double y) {
+    return TextEx(TextAlign, s, x, y, TextHeight, TextAngle, TextWidthFactor, TextOblique);
+}
+
+double TDwgMaker::TextWidth(const QString& s) const {
+    return s.size() * TextHeight * TextWidthFactor;
 }
 
 TDwgPolyLine* TDwgMaker::Rectangle(double x1, double y1, double x2, double y2, double width) {

@@ -23,6 +23,7 @@ class TDwgCircle;
 class TDwgLine;
 class TDwgPolyLine;
 class TDwgPosArray;
+class TDwgText;
 class TPosArray;
 
 class TDwgMaker {
@@ -73,6 +74,16 @@ public:
     TDwgCircle* Circle(double x, double y, double radius);
     // A closed polyline of Width through (X1, Y1), (X2, Y1), (X2, Y2), (X1, Y2).
     TDwgPolyLine* Rectangle(double x1, double y1, double x2, double y2, double width);
+
+    // Nil, creating nothing, for an empty S. Otherwise a text at the transformed (X, Y) whose rotation
+    // is the direction of Matrix's first column plus AngleDeg, so that a rotation in Matrix turns texts
+    // with the geometry. Oblique in radians.
+    TDwgText* TextEx(int32_t align, const QString& s, double x, double y, double height, double angleDeg,
+                     double widthFactor, double oblique);
+    // TextEx with TextAlign, TextHeight, TextAngle, TextWidthFactor and TextOblique.
+    TDwgText* Text(const QString& s, double x, double y);
+    // An estimate independent of the font: Length(S) x TextHeight x TextWidthFactor.
+    double TextWidth(const QString& s) const;
 
     // Starts a polyline of Width: the vertex buffer is emptied.
     void BeginPolyline(double width);

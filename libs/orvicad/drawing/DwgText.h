@@ -38,6 +38,7 @@ public:
     // WidthFactor without style (or with a style whose font is not loaded).
     double GetWidth() const;
 
+    void WriteDxf(TDxfWriter& writer) override;
     int32_t GetTypeCode() const override { return 5; }
     std::unique_ptr<TEntity> NewInstance() const override { return std::make_unique<TDwgText>(); }
     // The source text's data; its style when both are in the same collection, else the receiving
