@@ -61,6 +61,7 @@ TEST(DwgTextTest, WidthAndExtentsWithoutStyle) {
     EXPECT_NEAR(e.Right, 13, 1e-12);
     EXPECT_NEAR(e.Top, 2, 1e-12);
     EXPECT_NEAR(text->GetGripPoint(1).X, 13, 1e-12);
+    EXPECT_EQ(text->BaseLineStart(), (TCadPos{7, 0}));
     // Turned a quarter about its position the box stands upright to the left.
     text->SetRotation(Pi / 2);
     EXPECT_NEAR(text->Extents().Left, 8, 1e-12);

@@ -262,9 +262,14 @@ TVec3 TDwgPolyLine::GetGripPoint(int32_t index) const {
     if (index >= own)
         return HandlerGrip(*this, index - own);
     const int32_t k = index / 2;
+    if (index % 2 == 1)
+        return MiddleGrip(k);
     const TDwgVertex v = GetVertex(k);
-    if (index % 2 == 0)
-        return TVec3{v.X, v.Y, v.Z};
+    return TVec3{v.X, v.Y, v.Z};
+}
+
+TVec3 TDwgPolyLine::MiddleGrip(int32_t k) const {
+    const TDwgVertex v = GetVertex(k);
     const TDwgVertex next = NextVertex(k);
     const double dx = next.X - v.X, dy = next.Y - v.Y;
     const double l = std::sqrt(dx * dx + dy * dy);
@@ -285,7 +290,7 @@ void TDwgPolyLine::MoveVertexGrip(int32_t index, double dx, double dy) {
             return;
         const double ux = ex / e, uy = ey / e;
         const double mx = (v.X + next.X) / 2, my = (v.Y + next.Y) / 2;
-        const TVec3 g = GetGripPoint(index);
+        const TVec3 g = MiddleGrip(k);
         const double f = (dx + g.X - mx) * uy - (dy + g.Y - my) * ux;
         v.Bulge = 2 * f / e;
     } else {

@@ -116,6 +116,9 @@ private:
     // The number of segments: n - 1, n when closed.
     int32_t SegmentCount() const;
     TDwgVertex NextVertex(int32_t index) const;
+    // The middle of segment K: the chord's middle moved across it by the bulge's sagitta (Z 0); vertex K
+    // for a zero chord.
+    TVec3 MiddleGrip(int32_t k) const;
     TCadFrame SegmentFrameTo(int32_t a) const;
     void AddSegmentPoints(const TPaint& paint, int32_t a);
     bool SegmentVisible(const TPaint& paint, int32_t index);

@@ -37,6 +37,9 @@ public:
     // The text's length along its base line: measured in the style's font, or Length x Height x
     // WidthFactor without style (or with a style whose font is not loaded).
     double GetWidth() const;
+    // The start of the base line: the position moved back along the text's direction by nothing, half
+    // the width or the width, by alignment.
+    TCadPos BaseLineStart() const { return BaseStart(GetWidth()); }
 
     void WriteDxf(TDxfWriter& writer) override;
     int32_t GetTypeCode() const override { return 5; }
