@@ -146,6 +146,28 @@ TEST(DwgPolyLineTest, ClosedPolylinesDrawTheClosingSegment) {
     EXPECT_EQ(single.Extents(), TCadFrame{});
 }
 
+TEST(DwgPolyLineTest, ClippedDrawingNeedsAVisibleSegment) {
+    TDwgPolyLine line;
+    Fill(line, {{0, 0}, {10, 0, 1}, {10, 10}}, true);
+    struct TCase {
+        TCadFrame Clip;
+        bool Drawn;
+    };
+    const TCase cases[] = {
+        {{20, 20, 30, 30}, false},  {{4, -1, 6, 1}, true}, // the first straight segment
+        {{10.5, 4, 12, 6}, true},                          // only the bulge of the arc reaches here
+        {{4, 4.5, 5.5, 5.2}, true},                        // the closing segment
+        {{1, 6, 3, 8}, false},                             // inside the outline, touching nothing
+    };
+    for (const TCase& c : cases) {
+        TRecordingPen pen;
+        TPaint paint = PaintOn(pen, 1, 1);
+        paint.ClipFrame = c.Clip;
+        line.Draw(paint);
+        EXPECT_EQ(!pen.Segments.empty(), c.Drawn) << c.Clip.Left << " " << c.Clip.Bottom;
+    }
+}
+
 TEST(DwgPolyLineTest, ClosingSegmentCacheFollowsTheFirstVertex) {
     TTestDrawing d;
     auto* line = d.Add(new TDwgPolyLine);
