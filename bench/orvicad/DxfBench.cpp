@@ -1,7 +1,6 @@
 // Building a drawing of 200k entities through the builder and exporting it as DXF, beside a plain
 // buffered write of the same bytes (the ceiling the exporter's formatting is measured against).
 #include "orvicad/drawing/DwgMaker.h"
-#include "orvicad/drawing/DwgPolyLine.h"
 #include "orvicad/drawing/Drawings.h"
 
 #include <QFile>
@@ -13,13 +12,14 @@ namespace {
 
 constexpr int EntityCount = 200000;
 
-// A sheet-like mix: lines, circles, arcs and rectangles, in rows.
+// A sheet-like mix: lines, circles, arcs, rectangles, bulged polylines and texts, in rows.
 void Fill(TDrawing& drawing, int count) {
     TDwgMaker maker(&drawing);
+    maker.TextHeight = 0.35;
     for (int i = 0; i < count; ++i) {
         const double x = (i % 1000) * 1.25;
         const double y = (i / 1000) * 2.5;
-        switch (i % 5) {
+        switch (i % 7) {
         case 0:
         case 1:
             maker.Line(x, y, x + 1.1, y + 0.7);
@@ -30,8 +30,18 @@ void Fill(TDrawing& drawing, int count) {
         case 3:
             maker.Arc(x, y, 0.6, 15, 200);
             break;
-        default:
+        case 4:
             maker.Rectangle(x, y, x + 1, y + 0.5, 0);
+            break;
+        case 5:
+            maker.BeginPolyline(0.1);
+            maker.AddVertexBulge(x, y, 0.4);
+            maker.AddVertex(x + 0.5, y + 0.2);
+            maker.AddVertex(x + 1, y);
+            maker.EndPolyline(false, 0);
+            break;
+        default:
+            maker.Text(QStringLiteral("Отм. 125,40"), x, y);
             break;
         }
     }

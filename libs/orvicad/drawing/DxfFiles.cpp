@@ -8,6 +8,7 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 bool ExportElevation = true;
 
@@ -96,6 +97,17 @@ void TDxfWriter::Flush() {
 void TDxfWriter::WriteCode(int32_t code) {
     if (FClosed)
         throw EWriteError();
+    // The group codes of DXF lie below 1072; their texts are made once.
+    static const std::vector<QByteArray> codes = [] {
+        std::vector<QByteArray> texts;
+        for (int32_t c = 0; c < 1072; ++c)
+            texts.push_back(Format(QStringLiteral("%3d"), {c}).toLatin1() + LineEnd);
+        return texts;
+    }();
+    if (code >= 0 && code < int32_t(codes.size())) {
+        FBuffer.append(codes[size_t(code)]);
+        return;
+    }
     const QByteArray text = IntToStr(code).toLatin1();
     for (qsizetype n = text.size(); n < 3; ++n)
         FBuffer.append(' ');
@@ -105,7 +117,21 @@ void TDxfWriter::WriteCode(int32_t code) {
 
 void TDxfWriter::WriteString(int32_t code, const QString& s) {
     WriteCode(code);
-    FBuffer.append(UnicodeToAnsi(DxfEscape(s)));
+    // Printable ASCII without "^" is written as it is; anything else is escaped and encoded.
+    bool plain = true;
+    for (QChar c : s) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u >= 0x80 || u == u'^') {
+            plain = false;
+            break;
+        }
+    }
+    if (plain) {
+        for (QChar c : s)
+            FBuffer.append(char(c.unicode()));
+    } else {
+        FBuffer.append(UnicodeToAnsi(DxfEscape(s)));
+    }
     FBuffer.append(LineEnd, 2);
     if (FBuffer.size() >= FlushSize)
         Flush();
