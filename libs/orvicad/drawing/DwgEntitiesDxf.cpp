@@ -94,9 +94,8 @@ void TDwgPolyLine::WriteDxf(TDxfWriter& writer) {
 void TDwgText::WriteDxf(TDxfWriter& writer) {
     WriteDxfHeader(writer, QStringLiteral("TEXT"));
     // DXF places a text by the left end of its base line.
-    const double back = GetWidth() * Alignment() / 2.0;
-    const TVec3& p = Position();
-    writer.WritePoint(10, p.X - std::cos(Rotation()) * back, p.Y - std::sin(Rotation()) * back, p.Z);
+    const TCadPos start = BaseLineStart();
+    writer.WritePoint(10, start.X, start.Y, Position().Z);
     writer.WriteFloat(40, Height());
     writer.WriteString(1, Text());
     writer.WriteFloat(50, Rotation() * RadToDeg);
