@@ -10,6 +10,7 @@
 #include "orvicad/core/PosArray.h"
 #include "orvicad/symbology/FontManager.h"
 
+#include <array>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <numbers>
@@ -267,6 +268,51 @@ TEST_F(DwgMakerTest, TextsTakeTheTextSettingsAndTurnWithTheMatrix) {
     // Heights are not scaled by the matrix.
     maker.Matrix = ScaleMatrix(2, 2, 1);
     EXPECT_EQ(maker.TextEx(0, QStringLiteral("B"), 1, 1, 3, 0, 1, 0)->Height(), 3.0);
+}
+
+TEST_F(DwgMakerTest, AToleranceFitsRunsOfPointsOnACircleWithArcs) {
+    TDwgMaker maker(&Drawing);
+    auto fit = [&](const std::vector<TCadPos>& points, double tolerance, bool keepSmallBulges = true) {
+        maker.BeginPolyline(0);
+        for (const TCadPos& p : points)
+            maker.AddVertex(p.X, p.Y);
+        return maker.MakePolyline(false, keepSmallBulges, tolerance);
+    };
+    auto vertices = [](const TDwgPolyLine* polyline) {
+        std::vector<std::array<double, 3>> out;
+        for (int32_t i = 0; i < polyline->VertexCount(); ++i) {
+            const TDwgVertex v = polyline->GetVertex(i);
+            out.push_back({v.X, v.Y, v.Bulge});
+        }
+        return out;
+    };
+
+    // A half circle of radius 10 sampled every 15 degrees becomes one arc segment through its ends.
+    std::vector<TCadPos> half;
+    for (int k = 0; k <= 12; ++k)
+        half.push_back(TCadPos{10 * std::cos(k * Pi / 12), 10 * std::sin(k * Pi / 12)});
+    const auto arc = vertices(fit(half, 0.01));
+    ASSERT_EQ(arc.size(), 2u);
+    EXPECT_NEAR(arc[0][0], 10, 1e-12);
+    EXPECT_NEAR(arc[0][2], 1.0, 1e-9);
+    EXPECT_NEAR(arc[1][0], -10, 1e-12);
+    EXPECT_NEAR(arc[1][1], 0, 1e-12);
+
+    // Clockwise: a negative bulge.
+    std::vector<TCadPos> clockwise(half.rbegin(), half.rend());
+    EXPECT_NEAR(vertices(fit(clockwise, 0.01))[0][2], -1.0, 1e-9);
+
+    // An open rectangle has neither arc nor flat runs and keeps its four corners.
+    const auto rectangle = vertices(fit({{0, 0}, {10, 0}, {10, 2}, {0, 2}}, 0.5));
+    EXPECT_EQ(rectangle, (std::vector<std::array<double, 3>>{{0, 0, 0}, {10, 0, 0}, {10, 2, 0}, {0, 2, 0}}));
+
+    // A very flat arc keeps its bulge unless small bulges are dropped.
+    const std::vector<TCadPos> flat{{-1, 0}, {0, 0.0005}, {1, 0}};
+    // Over the top from left to right runs clockwise: bulge = -2 x sagitta / chord.
+    EXPECT_NEAR(vertices(fit(flat, 0.0001))[0][2], -0.0005, 1e-9);
+    const auto straight = vertices(fit(flat, 0.0001, false));
+    EXPECT_EQ(straight[0][2], 0.0);
+    EXPECT_EQ(straight.back()[0], 1.0);
 }
 
 } // namespace

@@ -13,10 +13,107 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace {
 
 constexpr double DegToRad = std::numbers::pi / 180.0;
+
+// The circle through three points; false when they are (nearly) collinear or two coincide.
+bool Circumcircle(const TCadPos& a, const TCadPos& b, const TCadPos& c, TCadPos& centre, double& r) {
+    const double bx = b.X - a.X, by = b.Y - a.Y;
+    const double cx = c.X - a.X, cy = c.Y - a.Y;
+    const double d = 2 * (bx * cy - by * cx);
+    const double scale = (bx * bx + by * by) + (cx * cx + cy * cy);
+    if (scale == 0 || std::fabs(d) <= 1e-12 * scale)
+        return false;
+    const double b2 = bx * bx + by * by;
+    const double c2 = cx * cx + cy * cy;
+    const double ux = (cy * b2 - by * c2) / d;
+    const double uy = (bx * c2 - cx * b2) / d;
+    centre = TCadPos{a.X + ux, a.Y + uy};
+    r = std::hypot(ux, uy);
+    return std::isfinite(r);
+}
+
+// The signed angle (counter-clockwise positive) from the direction C->A to the direction C->B.
+double TurnAbout(const TCadPos& c, const TCadPos& a, const TCadPos& b) {
+    const double ax = a.X - c.X, ay = a.Y - c.Y;
+    const double bx = b.X - c.X, by = b.Y - c.Y;
+    return std::atan2(ax * by - ay * bx, ax * bx + ay * by);
+}
+
+// Three points begin a run of points on one circle when the two chords lie equally far from the
+// centre (within Tol) and the first chord's sagitta is at most ten times Tol.
+bool ArcRunMatches(const TCadPos& p0, const TCadPos& p1, const TCadPos& p2, double tol, TCadPos& centre,
+                   double& r) {
+    if (!Circumcircle(p0, p1, p2, centre, r))
+        return false;
+    const TCadPos m1{(p0.X + p1.X) / 2, (p0.Y + p1.Y) / 2};
+    const TCadPos m2{(p1.X + p2.X) / 2, (p1.Y + p2.Y) / 2};
+    const double d1 = Distance(centre, m1);
+    const double d2 = Distance(centre, m2);
+    return std::fabs(d1 - d2) <= tol && r - d1 <= 10 * tol;
+}
+
+// The polyline vertices for a list of points: the points without flat runs (within Tol of a chord),
+// and runs of points on one circle as single arc segments through them, each at most a half circle.
+// The result passes through the first and the last point and keeps every point that is neither on a
+// detected arc nor within Tol of a chord. With KeepSmallBulges false, bulges whose sagitta is at most
+// 0.01 are made straight.
+std::vector<TDwgVertex> FitPoints(TPosArray& points, double tol, bool keepSmallBulges) {
+    RemoveFlatSegments(&points, nullptr, false, tol);
+    const int32_t count = points.RowCount();
+    std::vector<TDwgVertex> out;
+    auto append = [&out](const TCadPos& p, double bulge) {
+        TDwgVertex v;
+        v.X = p.X;
+        v.Y = p.Y;
+        v.Bulge = bulge;
+        out.push_back(v);
+    };
+    int32_t i = 0;
+    while (i < count - 2) {
+        const TCadPos p0 = points.GetPos(i);
+        TCadPos centre;
+        double r = 0;
+        if (!ArcRunMatches(p0, points.GetPos(i + 1), points.GetPos(i + 2), tol, centre, r)) {
+            append(p0, 0);
+            ++i;
+            continue;
+        }
+        double sweep = TurnAbout(centre, p0, points.GetPos(i + 1)) +
+                       TurnAbout(centre, points.GetPos(i + 1), points.GetPos(i + 2));
+        const double sign = sweep >= 0 ? 1.0 : -1.0;
+        int32_t m = 2;
+        while (i + m + 1 < count) {
+            const TCadPos next = points.GetPos(i + m + 1);
+            const double turn = TurnAbout(centre, points.GetPos(i + m), next);
+            if (CompareFloat(Distance(centre, next), r, tol) != 0 || turn * sign <= 0 ||
+                std::fabs(sweep + turn) > std::numbers::pi + 1e-9)
+                break;
+            sweep += turn;
+            ++m;
+        }
+        if (std::fabs(sweep) > std::numbers::pi + 1e-9) {
+            append(p0, 0);
+            ++i;
+            continue;
+        }
+        append(p0, std::tan(sweep / 4));
+        i += m;
+    }
+    for (; i < count; ++i)
+        append(points.GetPos(i), 0);
+    if (!keepSmallBulges) {
+        for (size_t k = 0; k + 1 < out.size(); ++k) {
+            const double chord = std::hypot(out[k + 1].X - out[k].X, out[k + 1].Y - out[k].Y);
+            if (std::fabs(out[k].Bulge * chord / 2) <= 0.01)
+                out[k].Bulge = 0;
+        }
+    }
+    return out;
+}
 
 } // namespace
 
@@ -152,21 +249,14 @@ TDwgPolyLine* TDwgMaker::MakePolyline(bool closed, bool keepSmallBulges, double 
     for (int32_t i = 0; i < count && !bulged; ++i)
         bulged = Vertices->GetVertex(i).Bulge != 0;
     if (tolerance > 0 && !bulged) {
-        // The points without the runs that lie within Tolerance of a chord; Z is not carried over.
+        // The points fitted with lines and arcs within Tolerance; Z is not carried over.
         TPosArray points;
-        points.SetCapacity(count);
         for (int32_t i = 0; i < count; ++i) {
             const TDwgVertex v = Vertices->GetVertex(i);
             points.AddPos(TCadPos{v.X, v.Y});
         }
-        RemoveFlatSegments(&points, nullptr, false, tolerance);
-        for (int32_t i = 0; i < points.RowCount(); ++i) {
-            const TCadPos p = points.GetPos(i);
-            TDwgVertex v;
-            v.X = p.X;
-            v.Y = p.Y;
+        for (const TDwgVertex& v : FitPoints(points, tolerance, keepSmallBulges))
             polyline->Vertices().AddVertex(v);
-        }
     } else {
         for (int32_t i = 0; i < count; ++i)
             polyline->Vertices().AddVertex(Vertices->GetVertex(i));

@@ -93,8 +93,10 @@ public:
     // MakePolyline(Closed, True, Tolerance).
     TDwgPolyLine* EndPolyline(bool closed, double tolerance);
     // Nil, keeping the buffer, with fewer than 2 vertices. Otherwise a polyline of the buffer's
-    // vertices (with Tolerance > 0 and no bulge in the buffer: the points with the flat runs removed
-    // within Tolerance, Z 0), PolylineWidth and Closed; the buffer is emptied.
+    // vertices, PolylineWidth and Closed; the buffer is emptied. With Tolerance > 0 and no bulge in the
+    // buffer the points are fitted within Tolerance: flat runs dropped, runs of points on one circle
+    // made arc segments (Z 0); without KeepSmallBulges, arcs whose sagitta is at most 0.01 are made
+    // straight.
     TDwgPolyLine* MakePolyline(bool closed, bool keepSmallBulges, double tolerance);
     // Nil for fewer than 2 points; else a polyline through the points.
     TDwgPolyLine* Polyline(const TPosArray& points, bool closed, double width);
