@@ -10,6 +10,7 @@
 
 #include "support/TestSupport.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QTemporaryDir>
 #include <cmath>
@@ -276,6 +277,16 @@ TEST_F(DxfExportFileTest, AnUncreatableTargetRaisesTheFileErrorAndLeavesNoFile) 
     EXPECT_EQ(message.rfind("Cannot create file \"" + path.toStdString() + "\".", 0), 0u) << message;
     EXPECT_THROW(FDrawing.ExportDxf(path), EFOpenError);
     EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(Files().isEmpty());
+}
+
+TEST_F(DxfExportFileTest, ATargetThatIsAFolderIsRefusedAndKeepsItsContents) {
+    const QString path = FDir.filePath(QStringLiteral("sheet.dxf"));
+    ASSERT_TRUE(QDir(FDir.path()).mkdir(QStringLiteral("sheet.dxf")));
+    ASSERT_TRUE(dxftest::WriteBytes(path + QStringLiteral("/inside.txt"), "kept"));
+    EXPECT_THROW(FDrawing.ExportDxf(path), EFOpenError);
+    EXPECT_TRUE(QFileInfo(path).isDir());
+    EXPECT_EQ(ReadBytes(path + QStringLiteral("/inside.txt")), QByteArray("kept"));
     EXPECT_TRUE(Files().isEmpty());
 }
 

@@ -134,6 +134,13 @@ TEST_F(DxfSheetTest, TheExporterStillWritesTheGoldenFile) {
     if (qEnvironmentVariableIntValue("VELTA_UPDATE_FIXTURES") == 1)
         ASSERT_TRUE(dxftest::WriteBytes(golden, written));
     EXPECT_TRUE(written == dxftest::ReadBytes(golden)) << "the export differs from " << golden.toStdString();
+
+    // A comma-decimal locale changes nothing.
+    dxftest::TLocaleGuard locale("ru_RU.UTF-8");
+    if (!locale.Active())
+        GTEST_SKIP() << "locale ru_RU.UTF-8 is not installed (scripts/install-deps adds it)";
+    TSheet again;
+    EXPECT_TRUE(dxftest::ReadBytes(Write(again)) == written);
 }
 
 void ExpectPoint(const QJsonValue& value, double x, double y, double z) {
