@@ -1,7 +1,7 @@
 // Building a drawing of 200k entities through the builder and exporting it as DXF, beside a plain
 // buffered write of the same bytes (the ceiling the exporter's formatting is measured against).
-#include "orvicad/drawing/DwgMaker.h"
 #include "orvicad/drawing/Drawings.h"
+#include "orvicad/drawing/DwgMaker.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -2,12 +2,12 @@
 
 #include "orvicad/core/CadErrors.h"
 #include "orvicad/core/CadGlobals.h"
+#include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/DwgArc.h"
 #include "orvicad/drawing/DwgCircle.h"
 #include "orvicad/drawing/DwgLine.h"
 #include "orvicad/drawing/DwgPolyLine.h"
 #include "orvicad/drawing/DwgText.h"
-#include "orvicad/core/PosArray.h"
 #include "orvicad/symbology/FontManager.h"
 
 #include <array>
@@ -43,7 +43,8 @@ protected:
 };
 
 TEST_F(DwgMakerTest, StartsWithTheDrawingsCurrentAttributes) {
-    TDwgLayer* layer = Drawing.Layers().AddLayer(QStringLiteral("оси"), 1, Drawing.LineTypes().GetLineType(2));
+    TDwgLayer* layer =
+        Drawing.Layers().AddLayer(QStringLiteral("оси"), 1, Drawing.LineTypes().GetLineType(2));
     Drawing.SetCurrentLayer(layer);
     Drawing.SetCurrentColor(3);
     TDwgMaker maker(&Drawing);

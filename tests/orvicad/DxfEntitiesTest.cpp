@@ -1,9 +1,9 @@
 #include "DxfTestSupport.h"
 
 #include "orvicad/drawing/DwgArc.h"
+#include "orvicad/drawing/DwgCircle.h"
 #include "orvicad/drawing/DwgClothoid.h"
 #include "orvicad/drawing/DwgInsBlock.h"
-#include "orvicad/drawing/DwgCircle.h"
 #include "orvicad/drawing/DwgLine.h"
 #include "orvicad/drawing/DwgMaker.h"
 #include "orvicad/drawing/DwgPoint.h"
@@ -82,24 +82,56 @@ TEST_F(DxfEntitiesTest, SimpleEntitiesWriteTheirGroups) {
 
     const QString zero = QStringLiteral("0.000000000000");
     EXPECT_EQ(Export(), (QStringList{
-                            "  0|LINE", "  8|0",                                                              //
-                            " 10|" + zero, " 20|" + zero, " 30|1.500000000000",                               //
-                            " 11|10.000000000000", " 21|-2.250000000000", " 31|1.500000000000",               //
-                            "  0|CIRCLE", "  8|0",                                                            //
-                            " 10|1.000000000000", " 20|2.000000000000", " 30|" + zero, " 40|0.500000000000",  //
-                            "  0|ARC", "  8|0", " 62|     1",                                                //
-                            " 10|" + zero, " 20|" + zero, " 30|" + zero, " 40|2.000000000000",               //
-                            " 50|270.000000000000", " 51|90.000000000000",                                  //
-                            "  0|POINT", "  8|0",                                                            //
-                            " 10|3.000000000000", " 20|4.000000000000", " 30|5.000000000000",               //
-                            "  0|SOLID", "  8|0",                                                            //
-                            " 10|" + zero, " 20|" + zero, " 30|" + zero,                                     //
-                            " 11|1.000000000000", " 21|" + zero, " 31|" + zero,                              //
-                            " 12|" + zero, " 22|1.000000000000", " 32|" + zero,                              //
-                            " 13|1.000000000000", " 23|1.000000000000", " 33|" + zero,                       //
-                            "  0|SHAPE", "  8|0",                                                            //
-                            " 10|7.000000000000", " 20|8.000000000000", " 30|" + zero,                       //
-                            " 40|2.500000000000", "  2|ЗНАК", " 50|90.000000000000",
+                            "  0|LINE",
+                            "  8|0", //
+                            " 10|" + zero,
+                            " 20|" + zero,
+                            " 30|1.500000000000", //
+                            " 11|10.000000000000",
+                            " 21|-2.250000000000",
+                            " 31|1.500000000000", //
+                            "  0|CIRCLE",
+                            "  8|0", //
+                            " 10|1.000000000000",
+                            " 20|2.000000000000",
+                            " 30|" + zero,
+                            " 40|0.500000000000", //
+                            "  0|ARC",
+                            "  8|0",
+                            " 62|     1", //
+                            " 10|" + zero,
+                            " 20|" + zero,
+                            " 30|" + zero,
+                            " 40|2.000000000000", //
+                            " 50|270.000000000000",
+                            " 51|90.000000000000", //
+                            "  0|POINT",
+                            "  8|0", //
+                            " 10|3.000000000000",
+                            " 20|4.000000000000",
+                            " 30|5.000000000000", //
+                            "  0|SOLID",
+                            "  8|0", //
+                            " 10|" + zero,
+                            " 20|" + zero,
+                            " 30|" + zero, //
+                            " 11|1.000000000000",
+                            " 21|" + zero,
+                            " 31|" + zero, //
+                            " 12|" + zero,
+                            " 22|1.000000000000",
+                            " 32|" + zero, //
+                            " 13|1.000000000000",
+                            " 23|1.000000000000",
+                            " 33|" + zero, //
+                            "  0|SHAPE",
+                            "  8|0", //
+                            " 10|7.000000000000",
+                            " 20|8.000000000000",
+                            " 30|" + zero, //
+                            " 40|2.500000000000",
+                            "  2|ЗНАК",
+                            " 50|90.000000000000",
                         }));
 }
 
@@ -118,8 +150,8 @@ TEST_F(DxfEntitiesTest, WithoutElevationEveryZIsZero) {
 }
 
 TEST_F(DxfEntitiesTest, PolylinesWriteVerticesAndTheirEnd) {
-    TDwgLayer* layer = Drawing.Layers().AddLayer(QStringLiteral("контур 1"), 2,
-                                                  Drawing.LineTypes().FindLineType(QStringLiteral("CONTINUOUS")));
+    TDwgLayer* layer = Drawing.Layers().AddLayer(
+        QStringLiteral("контур 1"), 2, Drawing.LineTypes().FindLineType(QStringLiteral("CONTINUOUS")));
     TDwgMaker maker(&Drawing);
     maker.Layer = layer;
     maker.Elevation = 2;
@@ -137,20 +169,22 @@ TEST_F(DxfEntitiesTest, PolylinesWriteVerticesAndTheirEnd) {
     const QString zero = QStringLiteral("0.000000000000");
     const QString two = QStringLiteral("2.000000000000");
     QStringList vertices;
-    for (const auto& p : {std::pair{zero, zero}, {two, zero}, {two, "1.000000000000"}, {zero, "1.000000000000"}})
-        vertices << "  0|VERTEX" << "  8|контур_1" << " 10|" + p.first << " 20|" + p.second << " 30|" + two;
-    const QStringList expected = QStringList{"  0|POLYLINE", "  8|контур_1", " 66|     1", " 70|     1",
-                                    " 40|0.500000000000", " 41|0.500000000000", " 10|" + zero, " 20|" + zero,
-                                    " 30|" + two} +
-                            vertices +
-                            QStringList{"  0|SEQEND", "  8|контур_1",                                         //
-                                        "  0|POLYLINE", "  8|0", " 62|     4", " 66|     1",                  //
-                                        " 10|" + zero, " 20|" + zero, " 30|" + two,                            //
-                                        "  0|VERTEX", "  8|0", " 62|     4", " 10|-1.000000000000",           //
-                                        " 20|" + zero, " 30|" + two, " 42|1.000000000000",                    //
-                                        "  0|VERTEX", "  8|0", " 62|     4", " 10|1.000000000000",            //
-                                        " 20|" + zero, " 30|" + two,                                          //
-                                        "  0|SEQEND", "  8|0"};
+    for (const auto& p :
+         {std::pair{zero, zero}, {two, zero}, {two, "1.000000000000"}, {zero, "1.000000000000"}})
+        vertices << "  0|VERTEX"
+                 << "  8|контур_1"
+                 << " 10|" + p.first << " 20|" + p.second << " 30|" + two;
+    const QStringList expected =
+        QStringList{"  0|POLYLINE",       "  8|контур_1", " 66|     1",  " 70|     1", " 40|0.500000000000",
+                    " 41|0.500000000000", " 10|" + zero,  " 20|" + zero, " 30|" + two} +
+        vertices + QStringList{"  0|SEQEND",   "  8|контур_1",                                              //
+                               "  0|POLYLINE", "  8|0",        " 62|     4",         " 66|     1",          //
+                               " 10|" + zero,  " 20|" + zero,  " 30|" + two,                                //
+                               "  0|VERTEX",   "  8|0",        " 62|     4",         " 10|-1.000000000000", //
+                               " 20|" + zero,  " 30|" + two,   " 42|1.000000000000",                        //
+                               "  0|VERTEX",   "  8|0",        " 62|     4",         " 10|1.000000000000",  //
+                               " 20|" + zero,  " 30|" + two,                                                //
+                               "  0|SEQEND",   "  8|0"};
     EXPECT_EQ(Export(), expected);
 }
 
@@ -189,22 +223,50 @@ TEST_F(DxfEntitiesTest, TextsInsertsAndClothoids) {
     Model()->AddEntity(degenerate);
 
     const QString zero = QStringLiteral("0.000000000000");
-    QStringList expected{"  0|TEXT", "  8|0", " 10|7.000000000000", " 20|" + zero, " 30|" + zero,
-                         " 40|2.000000000000", "  1|abc", " 50|" + zero, " 41|1.000000000000", " 51|" + zero,
-                         "  0|TEXT", "  8|0", " 10|1.000000000000", " 20|2.000000000000", " 30|" + zero,
-                         " 40|2.000000000000", "  1|Ж^J^ ", " 50|90.000000000000", " 41|1.000000000000",
-                         " 51|15.000000000000", "  7|УЗКИЙ",
-                         "  0|INSERT", "  8|0", "  2|УЗЕЛ_1", " 10|5.000000000000", " 20|6.000000000000",
-                         " 30|" + zero, " 41|2.000000000000", " 42|2.000000000000", " 43|2.000000000000",
+    QStringList expected{"  0|TEXT",
+                         "  8|0",
+                         " 10|7.000000000000",
+                         " 20|" + zero,
+                         " 30|" + zero,
+                         " 40|2.000000000000",
+                         "  1|abc",
+                         " 50|" + zero,
+                         " 41|1.000000000000",
+                         " 51|" + zero,
+                         "  0|TEXT",
+                         "  8|0",
+                         " 10|1.000000000000",
+                         " 20|2.000000000000",
+                         " 30|" + zero,
+                         " 40|2.000000000000",
+                         "  1|Ж^J^ ",
                          " 50|90.000000000000",
-                         "  0|POLYLINE", "  8|0", " 66|     1"};
+                         " 41|1.000000000000",
+                         " 51|15.000000000000",
+                         "  7|УЗКИЙ",
+                         "  0|INSERT",
+                         "  8|0",
+                         "  2|УЗЕЛ_1",
+                         " 10|5.000000000000",
+                         " 20|6.000000000000",
+                         " 30|" + zero,
+                         " 41|2.000000000000",
+                         " 42|2.000000000000",
+                         " 43|2.000000000000",
+                         " 50|90.000000000000",
+                         "  0|POLYLINE",
+                         "  8|0",
+                         " 66|     1"};
     // Length 5: 8 segments, 9 vertices.
     for (int k = 0; k <= 8; ++k) {
         const TCadPos p = clothoid->ClothoidPointAt(k * 5.0 / 8);
-        expected << "  0|VERTEX" << "  8|0" << " 10|" + FloatToStrF(p.X, TFloatFormat::ffFixed, 15, 12)
+        expected << "  0|VERTEX"
+                 << "  8|0"
+                 << " 10|" + FloatToStrF(p.X, TFloatFormat::ffFixed, 15, 12)
                  << " 20|" + FloatToStrF(p.Y, TFloatFormat::ffFixed, 15, 12) << " 30|" + zero;
     }
-    expected << "  0|SEQEND" << "  8|0";
+    expected << "  0|SEQEND"
+             << "  8|0";
     EXPECT_EQ(Export(), expected);
 }
 

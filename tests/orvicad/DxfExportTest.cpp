@@ -111,8 +111,9 @@ TEST_F(DxfWriterTest, StringsAreWindows1251AndCannotBreakTheStructure) {
     writer.WriteString(1, QStringLiteral("x^y\tz"));
     writer.WriteString(1, QString(QChar(0)) + QStringLiteral("\x1f"));
     writer.WriteString(4, QString());
-    const QByteArray expected = "  1\r\n" + QByteArray("\xD2\xF0\xF3\xE1\xE0 d=1,5 \xEC") + "\r\n" + "  1\r\na^M^J  0^M^JEOF\r\n" +
-               "  1\r\nx^ y^Iz\r\n" + "  1\r\n^@^_\r\n" + "  4\r\n\r\n";
+    const QByteArray expected = "  1\r\n" + QByteArray("\xD2\xF0\xF3\xE1\xE0 d=1,5 \xEC") + "\r\n" +
+                                "  1\r\na^M^J  0^M^JEOF\r\n" + "  1\r\nx^ y^Iz\r\n" + "  1\r\n^@^_\r\n" +
+                                "  4\r\n\r\n";
     EXPECT_EQ(Written(writer), expected);
 }
 
@@ -133,20 +134,21 @@ TEST_F(DxfWriterTest, PointsBlocksTablesAndLayers) {
     pattern.AddValue(-2.5);
     pattern.AddValue(0);
     writer.WriteLineType(QStringLiteral("DASH"), QStringLiteral("__ . __"), pattern);
-    EXPECT_EQ(Pairs(Written(writer)), (QStringList{
-                                          " 10|1.000", " 20|2.000", " 30|3.000",                         //
-                                          " 11|4.000", " 21|5.000", " 31|0.000",                         //
-                                          "  0|BLOCK", "  8|0", "  2|*U1", " 70|     1",                 //
-                                          " 10|0.000", " 20|0.000", " 30|0.000", "  0|ENDBLK",           //
-                                          "  0|BLOCK", "  8|0", "  2|A", " 70|     0",                   //
-                                          " 10|0.000", " 20|0.000", " 30|0.000",                         //
-                                          "  0|TABLE", "  2|LAYER", " 70|     2",                        //
-                                          "  0|LAYER", "  2|L", " 70|     4", " 62|    -3", "  6|DASH", //
-                                          "  0|ENDTAB",                                                  //
-                                          "  0|LTYPE", "  2|DASH", " 70|     0", "  3|__ . __",          //
-                                          " 72|    65", " 73|     3", " 40|7.500",                       //
-                                          " 49|5.000", " 49|-2.500", " 49|0.000",
-                                      }));
+    EXPECT_EQ(Pairs(Written(writer)),
+              (QStringList{
+                  " 10|1.000",  " 20|2.000",  " 30|3.000",                             //
+                  " 11|4.000",  " 21|5.000",  " 31|0.000",                             //
+                  "  0|BLOCK",  "  8|0",      "  2|*U1",    " 70|     1",              //
+                  " 10|0.000",  " 20|0.000",  " 30|0.000",  "  0|ENDBLK",              //
+                  "  0|BLOCK",  "  8|0",      "  2|A",      " 70|     0",              //
+                  " 10|0.000",  " 20|0.000",  " 30|0.000",                             //
+                  "  0|TABLE",  "  2|LAYER",  " 70|     2",                            //
+                  "  0|LAYER",  "  2|L",      " 70|     4", " 62|    -3",  "  6|DASH", //
+                  "  0|ENDTAB",                                                        //
+                  "  0|LTYPE",  "  2|DASH",   " 70|     0", "  3|__ . __",             //
+                  " 72|    65", " 73|     3", " 40|7.500",                             //
+                  " 49|5.000",  " 49|-2.500", " 49|0.000",
+              }));
 }
 
 TEST_F(DxfWriterTest, AValueNoReaderCouldTakeBackIsRefused) {
@@ -236,25 +238,41 @@ TEST_P(DxfExportTest, EntityHeaderLayersBlocksAndElevation) {
     const QStringList pairs = Pairs(ReadBytes(Path()));
     const qsizetype layers = pairs.indexOf("  2|LAYER");
     ASSERT_GE(layers, 0);
-    EXPECT_EQ(pairs.mid(layers, 12), (QStringList{"  2|LAYER", " 70|     2",                                 //
-                                                  "  0|LAYER", "  2|0", " 70|     0", " 62|     7", "  6|CONTINUOUS", //
-                                                  "  0|LAYER", "  2|оси_1", " 70|     4", " 62|    -5", "  6|CONTINUOUS"}));
+    EXPECT_EQ(pairs.mid(layers, 12),
+              (QStringList{"  2|LAYER", " 70|     2",                                          //
+                           "  0|LAYER", "  2|0", " 70|     0", " 62|     7", "  6|CONTINUOUS", //
+                           "  0|LAYER", "  2|оси_1", " 70|     4", " 62|    -5", "  6|CONTINUOUS"}));
     const qsizetype blocks = pairs.indexOf("  2|BLOCKS");
     ASSERT_GE(blocks, 0);
-    EXPECT_EQ(pairs.mid(blocks + 1, 22),
-              (QStringList{"  0|BLOCK", "  8|0", "  2|МОЙ_БЛОК",
-                           " 70|     0", " 10|0.000000000000", " 20|0.000000000000", " 30|0.000000000000",        //
-                           "  0|POINT", "  8|0", " 10|1.000000000000", " 20|2.000000000000", " 30|0.000000000000", //
-                           "  0|ENDBLK",                                                                           //
-                           "  0|BLOCK", "  8|0", "  2|*U1", " 70|     1", " 10|0.000000000000",
-                           " 20|0.000000000000", " 30|0.000000000000", "  0|ENDBLK", "  0|ENDSEC"}));
+    EXPECT_EQ(pairs.mid(blocks + 1, 22), (QStringList{"  0|BLOCK",
+                                                      "  8|0",
+                                                      "  2|МОЙ_БЛОК",
+                                                      " 70|     0",
+                                                      " 10|0.000000000000",
+                                                      " 20|0.000000000000",
+                                                      " 30|0.000000000000", //
+                                                      "  0|POINT",
+                                                      "  8|0",
+                                                      " 10|1.000000000000",
+                                                      " 20|2.000000000000",
+                                                      " 30|0.000000000000", //
+                                                      "  0|ENDBLK",         //
+                                                      "  0|BLOCK",
+                                                      "  8|0",
+                                                      "  2|*U1",
+                                                      " 70|     1",
+                                                      " 10|0.000000000000",
+                                                      " 20|0.000000000000",
+                                                      " 30|0.000000000000",
+                                                      "  0|ENDBLK",
+                                                      "  0|ENDSEC"}));
     const qsizetype entities = pairs.indexOf("  2|ENTITIES");
     ASSERT_GE(entities, 0);
-    EXPECT_EQ(pairs.mid(entities + 1, 14),
-              (QStringList{"  0|POINT", "  8|0", " 10|0.500000000000", " 20|-0.250000000000", " 30|0.000000000000",
-                           "  0|POINT", "  8|оси_1",
-                           "  6|CONTINUOUS", " 62|     0", " 10|1.000000000000", " 20|1.000000000000",
-                           " 30|0.000000000000", "  0|ENDSEC", "  0|EOF"}));
+    EXPECT_EQ(
+        pairs.mid(entities + 1, 14),
+        (QStringList{"  0|POINT", "  8|0", " 10|0.500000000000", " 20|-0.250000000000", " 30|0.000000000000",
+                     "  0|POINT", "  8|оси_1", "  6|CONTINUOUS", " 62|     0", " 10|1.000000000000",
+                     " 20|1.000000000000", " 30|0.000000000000", "  0|ENDSEC", "  0|EOF"}));
 }
 
 // --- failures leave the previous file as it was
@@ -265,7 +283,9 @@ protected:
         ResetFontManager(QString());
         FDrawing.Clear();
     }
-    QStringList Files() const { return QDir(FDir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System); }
+    QStringList Files() const {
+        return QDir(FDir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    }
 
     QTemporaryDir FDir;
     TDrawing FDrawing;

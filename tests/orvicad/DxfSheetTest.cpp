@@ -185,8 +185,8 @@ TEST_F(DxfSheetTest, EzdxfReadsBackEveryKind) {
     QStringList kinds;
     for (const QJsonValue& v : entities)
         kinds << v.toObject()["type"].toString();
-    EXPECT_EQ(kinds, (QStringList{"LINE", "ARC", "CIRCLE", "POLYLINE", "POLYLINE", "LINE", "TEXT", "TEXT", "INSERT",
-                                  "POLYLINE", "POINT", "SOLID", "SHAPE"}));
+    EXPECT_EQ(kinds, (QStringList{"LINE", "ARC", "CIRCLE", "POLYLINE", "POLYLINE", "LINE", "TEXT", "TEXT",
+                                  "INSERT", "POLYLINE", "POINT", "SOLID", "SHAPE"}));
     ASSERT_EQ(entities.size(), 13);
 
     const QJsonObject line = entities[0].toObject();

@@ -18,7 +18,8 @@
 namespace dxftest {
 
 inline QString FixturePath(const QString& name) {
-    return QDir(qEnvironmentVariable("VELTA_SOURCE_DIR")).filePath(QStringLiteral("tests/orvicad/fixtures/dxf/") + name);
+    return QDir(qEnvironmentVariable("VELTA_SOURCE_DIR"))
+        .filePath(QStringLiteral("tests/orvicad/fixtures/dxf/") + name);
 }
 
 inline QByteArray ReadBytes(const QString& path) {
@@ -100,5 +101,5 @@ inline QJsonObject EzdxfSummary(const QString& path) {
 #define SKIP_WITHOUT_EZDXF()                                                                                 \
     do {                                                                                                     \
         if (dxftest::EzdxfPython().isEmpty())                                                                \
-            GTEST_SKIP() << "python3 with ezdxf is missing (scripts/install-deps installs python3-ezdxf)";  \
+            GTEST_SKIP() << "python3 with ezdxf is missing (scripts/install-deps installs python3-ezdxf)";   \
     } while (false)

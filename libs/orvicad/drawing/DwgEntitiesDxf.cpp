@@ -1,8 +1,8 @@
 // The DXF forms of the entity classes: the common header, then each kind's groups.
 #include "orvicad/drawing/DwgArc.h"
+#include "orvicad/drawing/DwgCircle.h"
 #include "orvicad/drawing/DwgClothoid.h"
 #include "orvicad/drawing/DwgInsBlock.h"
-#include "orvicad/drawing/DwgCircle.h"
 #include "orvicad/drawing/DwgLine.h"
 #include "orvicad/drawing/DwgPoint.h"
 #include "orvicad/drawing/DwgPolyLine.h"

@@ -2,14 +2,14 @@
 
 #include "orvicad/core/CadErrors.h"
 #include "orvicad/core/CadGlobals.h"
+#include "orvicad/core/CadLib.h"
 #include "orvicad/core/OrvicadMessages.h"
+#include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/DwgArc.h"
 #include "orvicad/drawing/DwgCircle.h"
 #include "orvicad/drawing/DwgLine.h"
 #include "orvicad/drawing/DwgPolyLine.h"
 #include "orvicad/drawing/DwgText.h"
-#include "orvicad/core/CadLib.h"
-#include "orvicad/core/PosArray.h"
 
 #include <cmath>
 #include <numbers>

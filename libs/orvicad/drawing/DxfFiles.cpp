@@ -65,7 +65,8 @@ QString DxfEscape(const QString& s) {
     return out;
 }
 
-TDxfWriter::TDxfWriter(const QString& fileName) : FFileName(fileName), FFile(std::make_unique<QSaveFile>(fileName)) {
+TDxfWriter::TDxfWriter(const QString& fileName)
+    : FFileName(fileName), FFile(std::make_unique<QSaveFile>(fileName)) {
     // Never write into the target itself: a failed export must leave the previous file untouched.
     FFile->setDirectWriteFallback(false);
     if (!FFile->open(QIODevice::WriteOnly))
