@@ -13,6 +13,7 @@
 // derived from this one (host application, product family, the program's own application).
 #pragma once
 
+#include "platform/WindowMessages.h"
 #include "qap/QapActions.h"
 #include "qap/QapApplicationInfo.h"
 #include "qap/QapWindows.h"
@@ -57,9 +58,8 @@ public:
     virtual TIntfPtr<IQapSettings> UserSettings() const = 0;
 };
 
-// Window messages the application object posts to the main window.
-inline constexpr uint32_t WM_CLOSE = 0x0010; // close the window
-inline constexpr uint32_t WM_USER = 0x0400;  // the program's own start message
+// The application object posts WM_CLOSE and WM_USER (the program's start message) to the main window
+// (platform/WindowMessages.h).
 
 // The main window as the application object sees it; the main window announces itself with
 // SetMainForm when it is created.

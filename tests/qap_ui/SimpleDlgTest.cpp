@@ -386,3 +386,70 @@ TEST(SimpleDlg, LoadErrorsGoToTheApplicationsExceptionHandling) {
     EXPECT_TRUE(dlg.isVisible());
     SetApplicationExceptionHandler(previous);
 }
+
+// The close step runs after the close query (the apply chain for OK) for every result; a step that
+// sets caNone keeps the dialog open with its pages applied, and Cancel then closes it without undoing
+// them.
+TEST(SimpleDlg, CloseStepAfterTheApplyCanKeepTheDialogOpen) {
+    TDialogFixture f;
+    bool refuse = true;
+    f.dlg.OnClose = [&](QObject* sender, TCloseAction& action) {
+        EXPECT_EQ(sender, &f.dlg);
+        EXPECT_EQ(action, caHide);
+        f.log << QStringLiteral("close %1").arg(f.dlg.ModalResult());
+        if (f.dlg.ModalResult() == mrOk && refuse)
+            action = caNone;
+    };
+    int clicks = 0;
+    QTimer::singleShot(0, &f.dlg, [&] {
+        f.log.clear();
+        ++clicks;
+        f.dlg.btnOk()->click(); // applied, then refused by the close step
+        EXPECT_TRUE(f.dlg.isVisible());
+        EXPECT_EQ(f.dlg.ModalResult(), mrNone);
+        EXPECT_EQ(f.log, (TLog{"apply A1", "apply A", "apply B", "apply C", "apply D", "close 1"}));
+        f.log.clear();
+        QTimer::singleShot(0, &f.dlg, [&] {
+            ++clicks;
+            f.dlg.btnCancel()->click();
+        });
+    });
+    EXPECT_EQ(f.dlg.exec(), mrCancel);
+    EXPECT_EQ(clicks, 2);
+    // The pages keep what they wrote: cancelling restores nothing.
+    EXPECT_EQ(f.log, (TLog{"cancel A1", "cancel A", "cancel B", "cancel C", "cancel D", "close 2"}));
+
+    // Accepted by the close step: OK closes.
+    refuse = false;
+    f.dlg.show();
+    f.log.clear();
+    f.dlg.btnOk()->click();
+    EXPECT_FALSE(f.dlg.isVisible());
+    EXPECT_EQ(f.dlg.result(), mrOk);
+    EXPECT_EQ(f.log.last(), "close 1");
+}
+
+TEST(SimpleDlg, CloseStepRunsOnlyWhenTheCloseQueryAllows) {
+    TDialogFixture f;
+    f.b->Refuse = true;
+    f.dlg.OnClose = [&](QObject*, TCloseAction&) { f.log << "close"; };
+    f.dlg.show();
+    f.log.clear();
+    f.dlg.btnOk()->click();
+    EXPECT_TRUE(f.dlg.isVisible());
+    EXPECT_FALSE(f.log.contains("close"));
+}
+
+TEST(SimpleDlg, FailingCloseStepKeepsTheDialogOpenAndIsReported) {
+    TDialogFixture f;
+    QStringList handled;
+    const TExceptionHandler previous = SetApplicationExceptionHandler(
+        [&](const std::exception& e) { handled << QString::fromUtf8(e.what()); });
+    f.dlg.OnClose = [&](QObject*, TCloseAction&) { throw Exception(QStringLiteral("Нет чертежа")); };
+    f.dlg.show();
+    f.dlg.btnOk()->click();
+    EXPECT_TRUE(f.dlg.isVisible());
+    EXPECT_EQ(f.dlg.ModalResult(), mrNone);
+    EXPECT_EQ(handled, QStringList{"Нет чертежа"});
+    SetApplicationExceptionHandler(previous);
+}

@@ -141,12 +141,23 @@ void TSimpleDlg::SetModalResult(TModalResult value) {
         done(value);
 }
 
+void TSimpleDlg::DoClose(TCloseAction& Action) {
+    if (OnClose)
+        OnClose(this, Action);
+}
+
 void TSimpleDlg::done(int result) {
     FModalResult = result;
     bool canClose = false;
     try {
         canClose = CloseQuery();
+        if (canClose) {
+            TCloseAction action = caHide;
+            DoClose(action);
+            canClose = action != caNone;
+        }
     } catch (const std::exception& e) {
+        // A failing close step keeps the dialog open, with everything the user entered.
         FModalResult = mrNone;
         setResult(mrNone);
         HandleApplicationException(e);

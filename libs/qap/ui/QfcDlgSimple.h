@@ -3,10 +3,22 @@
 // first failure keeps the dialog open; any other close runs the cancel hooks. A dialog whose apply
 // failed and is then cancelled first asks the pages that were applied to restore their data, so no
 // page stays half-applied.
+//
+// Closing runs in two steps:
+//   1. the close query (CloseQuery): OnCloseQuery, then for OK the apply chain, for any other result
+//      the cancel hooks; a refusal keeps the dialog open;
+//   2. the close step (DoClose, which fires OnClose), after the close query allowed the close, for
+//      every modal result. Action enters as caHide; setting it to caNone keeps the dialog open.
+// A dialog that checks its data once OK has applied it (a wizard validating its pages, an options
+// dialog checking what the user typed) does so in the close step: override DoClose or assign OnClose,
+// test ModalResult() == mrOk and set Action to caNone to keep the dialog open. The pages stay applied;
+// the user may correct and press OK again (every page is applied again) or Cancel (the cancel hooks
+// run and the dialog closes).
 #pragma once
 
 #include "controls/ControlTypes.h"
 #include "controls/MessageBoxes.h"
+#include "platform/WindowMessages.h"
 #include "qfc/Exception.h"
 
 #include <QDialog>
@@ -22,9 +34,12 @@ class TAlignLayout;
 class TSimpleFrame;
 
 // The posted message that runs OnAfterShow once the dialog has been shown and loaded.
-constexpr int WM_USER = 0x0400;
-constexpr int WM_DLG_AFTERSHOW = WM_USER + 55;
-constexpr QEvent::Type DlgAfterShowEvent = QEvent::Type(QEvent::User + WM_DLG_AFTERSHOW);
+inline constexpr uint32_t WM_DLG_AFTERSHOW = WM_USER + 55;
+inline constexpr QEvent::Type DlgAfterShowEvent = QEvent::Type(QEvent::User + int(WM_DLG_AFTERSHOW));
+
+// What the close step does with a dialog whose close query allowed the close: hide it (close), or
+// nothing (it stays open).
+enum TCloseAction { caNone, caHide };
 
 // A modal result that closes the dialog without running any apply or cancel hook.
 constexpr TModalResult mrCloseWithoutHooks = 256;
@@ -33,6 +48,7 @@ class TSimpleDlg : public QDialog {
     Q_OBJECT
 public:
     using TCloseQueryEvent = std::function<void(QObject* Sender, bool& CanClose)>;
+    using TCloseEvent = std::function<void(QObject* Sender, TCloseAction& Action)>;
 
     explicit TSimpleDlg(QWidget* parent = nullptr);
     ~TSimpleDlg() override;
@@ -60,6 +76,9 @@ public:
     TNotifyEvent OnAfterShow;
     // Asked first whenever the dialog is about to close; CanClose false keeps it open.
     TCloseQueryEvent OnCloseQuery;
+    // The close step (see the top of this file): runs after the close query allowed the close;
+    // Action caNone keeps the dialog open.
+    TCloseEvent OnClose;
 
     // The result of the last close attempt (mrNone after a refused one).
     TModalResult ModalResult() const { return FModalResult; }
@@ -70,7 +89,8 @@ public:
     // chain, for mrCloseWithoutHooks nothing, for anything else the cancel path.
     virtual bool CloseQuery();
 
-    // Every close goes through here: a refused close query keeps the dialog open with modal result 0.
+    // Every close goes through here: a refused close query or a close step that sets caNone keeps the
+    // dialog open with modal result 0.
     void done(int result) override;
     // Esc, the close box and Cancel close with mrCancel.
     void reject() override;
@@ -94,6 +114,9 @@ protected:
     // The dialog is cancelled after its own DoApply ran and failed: put back what it wrote.
     // Base: nothing.
     virtual void DoRestore() {}
+    // The close step, after the close query allowed the close (ModalResult() tells how it closes).
+    // Action enters as caHide; caNone keeps the dialog open. Base: OnClose, when assigned.
+    virtual void DoClose(TCloseAction& Action);
 
     void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
