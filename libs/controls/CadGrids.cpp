@@ -82,6 +82,13 @@ void TCadGridColumn::UpdateFieldIndex() {
 
 void TCadGridColumn::SetWidth(int32_t value) {
     FWidth = value;
+    FPixelWidth = 0;
+    if (FGrid && !FGrid->FLoading)
+        FGrid->UpdateLayout();
+}
+
+void TCadGridColumn::SetPixelWidth(int32_t value) {
+    FPixelWidth = ClampPixels(std::max(0, value));
     if (FGrid && !FGrid->FLoading)
         FGrid->UpdateLayout();
 }
@@ -211,6 +218,7 @@ void TCadGrid::SetRecStructure(const QString& value) {
         FColumns.Items(i)->UpdateFieldIndex();
     FRow = FixedRows();
     FTopRow = FixedRows();
+    FRowCount = RecordCount() + FixedRows() + 1;
     if (!FLoading)
         ColumnsFromStructure();
     else
@@ -275,6 +283,7 @@ void TCadGrid::SetShowTitles(bool value) {
     FShowTitles = value;
     FRow += shift;
     FTopRow += shift;
+    FRowCount += shift;
     UpdateLayout();
 }
 
@@ -303,6 +312,7 @@ void TCadGrid::SetHat(THat* value) {
         if (value->FGrid && value->FGrid != this)
             value->FGrid->FHat = nullptr;
         value->FGrid = this;
+        value->UpdateHeight();
         value->GridChanged();
     }
 }
@@ -315,15 +325,29 @@ int32_t TCadGrid::ColWidth(int32_t ACol) const {
     return ACol >= 0 && ACol < int32_t(FColWidths.size()) ? FColWidths[size_t(ACol)] : 0;
 }
 
+void TCadGrid::SetColWidth(int32_t ACol, int32_t pixels) {
+    FColumns.Items(ACol)->SetPixelWidth(pixels);
+}
+
+void TCadGrid::SetRowCount(int32_t value) {
+    FRowCount = std::max(value, FixedRows() + 1);
+    ClampCurrent();
+}
+
+void TCadGrid::ClampCurrent() {
+    if (FEditorMode && FEditRow >= RowCount())
+        HideEditor(false);
+    FRow = std::clamp(FRow, FixedRows(), RowCount() - 1);
+    FTopRow = std::clamp(FTopRow, FixedRows(), MaxTopRow());
+    UpdateScrollBars();
+    UpdateEditorGeometry();
+    viewport()->update();
+}
+
 void TCadGrid::DataChanged() {
     if (!FWritingField) {
-        if (FEditorMode && FEditRow >= RowCount())
-            HideEditor(false);
-        FRow = std::clamp(FRow, FixedRows(), RowCount() - 1);
-        FTopRow = std::clamp(FTopRow, FixedRows(), MaxTopRow());
-        UpdateScrollBars();
-        UpdateEditorGeometry();
-        viewport()->update();
+        FRowCount = RecordCount() + FixedRows() + 1;
+        ClampCurrent();
     }
     if (OnChange)
         OnChange(this);
@@ -334,8 +358,12 @@ void TCadGrid::UpdateLayout() {
     FDefaultRowHeight = fm.height() + FGridLineWidth + 3;
     const int64_t charWidth = fm.horizontalAdvance(QLatin1Char('X'));
     FColWidths.assign(size_t(FColumns.Count()), 0);
-    for (int32_t i = 0; i < FColumns.Count(); ++i)
-        FColWidths[size_t(i)] = ClampPixels(charWidth * std::max(0, FColumns.Items(i)->Width()));
+    for (int32_t i = 0; i < FColumns.Count(); ++i) {
+        const TCadGridColumn& column = *FColumns.Items(i);
+        FColWidths[size_t(i)] = column.PixelWidth() > 0
+                                    ? column.PixelWidth()
+                                    : ClampPixels(charWidth * std::max(0, column.Width()));
+    }
     FCol = std::clamp(FCol, 0, std::max(0, ColCount() - 1));
     FRow = std::clamp(FRow, FixedRows(), RowCount() - 1);
     FLeftCol = std::clamp(FLeftCol, 0, MaxLeftCol());
@@ -549,8 +577,10 @@ QString TCadGrid::DisplayText(int32_t ACol, int32_t ARow) const {
 }
 
 bool TCadGrid::CanEditCell(int32_t ACol, int32_t ARow) const {
+    // A row beyond the one after the last record (a caller's larger row count) holds nothing to edit.
     return (FOptions & goEditing) && FRecordArray && ACol >= 0 && ACol < ColCount() && ARow >= FixedRows() &&
-           ARow < RowCount() && FColumns.Items(ACol)->FieldIndex() >= 0;
+           ARow < RowCount() && ARow - FixedRows() <= RecordCount() &&
+           FColumns.Items(ACol)->FieldIndex() >= 0;
 }
 
 // --- painting
@@ -753,6 +783,13 @@ bool TCadGrid::Navigate(int key, Qt::KeyboardModifiers modifiers) {
     return true;
 }
 
+bool TCadGrid::KeyDown(int& key, Qt::KeyboardModifiers modifiers) {
+    if (!OnKeyDown || key == 0)
+        return true; // a key without a code (text only) cannot be consumed by setting it to 0
+    OnKeyDown(this, key, modifiers);
+    return key != 0;
+}
+
 void TCadGrid::InsertRow() {
     if (!FRecordArray)
         return;
@@ -782,10 +819,12 @@ bool TCadGrid::event(QEvent* event) {
         if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
             !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
             try {
-                Navigate(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier)
-                             ? Qt::Key_Tab
-                             : Qt::Key_Backtab,
-                         Qt::NoModifier);
+                int code = key->key();
+                if (KeyDown(code, key->modifiers()))
+                    Navigate(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier)
+                                 ? Qt::Key_Tab
+                                 : Qt::Key_Backtab,
+                             Qt::NoModifier);
             } catch (const std::exception& e) {
                 HandleApplicationException(e);
             }
@@ -796,11 +835,13 @@ bool TCadGrid::event(QEvent* event) {
 }
 
 void TCadGrid::keyPressEvent(QKeyEvent* event) {
-    const int key = event->key();
+    int key = event->key();
     const Qt::KeyboardModifiers modifiers = event->modifiers();
     const bool ctrl = modifiers & Qt::ControlModifier;
     const bool alt = modifiers & Qt::AltModifier;
     try {
+        if (!KeyDown(key, modifiers))
+            return;
         if (alt && (key == Qt::Key_Up || key == Qt::Key_Down)) {
             ShowEditor();
             if (FEditorMode && FInplaceEdit)
@@ -1338,10 +1379,12 @@ bool TCadGridInplaceEdit::event(QEvent* event) {
             if (ListVisible())
                 CloseUp(false);
             try {
-                FGrid->Navigate(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier)
-                                    ? Qt::Key_Tab
-                                    : Qt::Key_Backtab,
-                                Qt::NoModifier);
+                int code = key->key();
+                if (FGrid->KeyDown(code, key->modifiers()))
+                    FGrid->Navigate(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier)
+                                        ? Qt::Key_Tab
+                                        : Qt::Key_Backtab,
+                                    Qt::NoModifier);
             } catch (const std::exception& e) {
                 HandleApplicationException(e);
             }
@@ -1381,18 +1424,23 @@ void TCadGridInplaceEdit::keyPressEvent(QKeyEvent* event) {
                 FGrid->HideEditor(true);
             return;
         }
+        // Moving keys go to the grid: its OnKeyDown first, which may consume them.
+        int code = key;
         const bool wholeSelected = hasSelectedText() && selectedText() == text();
         if (key == Qt::Key_Left && (ctrl || wholeSelected || (cursorPosition() == 0 && !hasSelectedText()))) {
-            FGrid->Navigate(Qt::Key_Left, Qt::NoModifier);
+            if (FGrid->KeyDown(code, modifiers))
+                FGrid->Navigate(Qt::Key_Left, Qt::NoModifier);
             return;
         }
         if (key == Qt::Key_Right &&
             (ctrl || wholeSelected || (cursorPosition() == text().size() && !hasSelectedText()))) {
-            FGrid->Navigate(Qt::Key_Right, Qt::NoModifier);
+            if (FGrid->KeyDown(code, modifiers))
+                FGrid->Navigate(Qt::Key_Right, Qt::NoModifier);
             return;
         }
         if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
-            FGrid->Navigate(key, modifiers);
+            if (FGrid->KeyDown(code, modifiers))
+                FGrid->Navigate(key, modifiers);
             return;
         }
     } catch (const std::exception& e) {
@@ -1467,8 +1515,11 @@ void THat::SetColor(const QColor& value) {
 void THat::GridChanged() {
     if (FGrid)
         FGridLeftCol = FGrid->LeftCol();
-    UpdateHeight();
     update();
+}
+
+void THat::SetHeight(int32_t value) {
+    setFixedHeight(std::clamp(value, 0, int32_t(QWIDGETSIZE_MAX)));
 }
 
 void THat::UpdateHeight() {

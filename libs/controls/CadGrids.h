@@ -1,14 +1,17 @@
 // The record grid and its header.
 //
 // TCadGrid shows the records of a record array (TArray) as rows and chosen fields of them as columns,
-// edits them in place and keeps one empty row below the records for appending. THat is a separate
+// edits them in place and keeps one empty row below the records for appending (unless the caller sets
+// the row count: a fixed table shows its records and no append row). THat is a separate
 // header control drawn above the grid, with multi-row captions and free header lines. Both are laid out
 // by one table description file (TTableDescription).
 //
 // Grid coordinates: columns 0 .. ColCount() - 1 (there are no fixed columns); rows 0 .. RowCount() - 1,
 // where the first FixedRows() rows (one when ShowTitles is on, else none) are the title row and grid row
-// r >= FixedRows() shows record r - FixedRows(). The last row is the append row: text committed there
-// appends a record first.
+// r >= FixedRows() shows record r - FixedRows(). Every change of the records makes the row count
+// records + FixedRows() + 1: the last row is the append row, and text committed there appends a record
+// first. SetRowCount changes the count until the records change next (RowCount = records + FixedRows()
+// shows the records without the append row; Down on the last row then stays there).
 //
 // Only the records in view are read: painting asks for the cells of the visible rows only.
 #pragma once
@@ -72,9 +75,14 @@ public:
     void SetEditStyle(TCadEditStyle value) { FEditStyle = value; }
     int32_t DropDownRows() const { return FDropDownRows; }
     void SetDropDownRows(int32_t value) { FDropDownRows = value; }
-    // The width in characters (the pixel width is the width of "X" in the grid's font times this).
+    // The width in characters (the pixel width is the width of "X" in the grid's font times this, unless
+    // PixelWidth is set). Setting it clears PixelWidth.
     int32_t Width() const { return FWidth; }
     void SetWidth(int32_t value);
+    // The width in pixels, when the caller gave one (0: the width follows Width in characters). It is
+    // kept across font changes and layouts until Width is set or the columns are loaded again.
+    int32_t PixelWidth() const { return FPixelWidth; }
+    void SetPixelWidth(int32_t value);
     const QString& Title() const { return FTitle; }
     void SetTitle(const QString& value);
     // The pick list, created on first use.
@@ -95,6 +103,7 @@ private:
     TCadEditStyle FEditStyle = esPickList;
     int32_t FDropDownRows = 7;
     int32_t FWidth = 12;
+    int32_t FPixelWidth = 0;
     QString FTitle;
     std::unique_ptr<QStringList> FPickList;
     int32_t FInfo = 0;
@@ -170,8 +179,13 @@ public:
     // --- grid coordinates
     int32_t FixedRows() const { return FShowTitles ? 1 : 0; }
     int32_t RecordCount() const;
-    // Records + title row + the append row.
-    int32_t RowCount() const { return RecordCount() + FixedRows() + 1; }
+    // The grid's rows: the title row, the record rows and, unless the caller set it otherwise, the
+    // append row (see the top of this file).
+    int32_t RowCount() const { return FRowCount; }
+    // Sets the row count (at least FixedRows() + 1) and repaints; rows beyond the records show nothing
+    // and the row just after the last record appends. The next change of the records sets it back to
+    // records + FixedRows() + 1.
+    void SetRowCount(int32_t value);
     int32_t ColCount() const { return FColumns.Count(); }
     int32_t Row() const { return FRow; }
     int32_t Col() const { return FCol; }
@@ -187,6 +201,12 @@ public:
     int32_t DefaultRowHeight() const { return FDefaultRowHeight; }
     // Pixel width of column ACol (without the grid line); 0 outside the columns.
     int32_t ColWidth(int32_t ACol) const;
+    // Gives column ACol a width in pixels (its PixelWidth); an index outside the columns raises
+    // EListError.
+    void SetColWidth(int32_t ACol, int32_t pixels);
+    // The caller's tag number; the grid gives it no meaning.
+    int32_t Tag() const { return FTag; }
+    void SetTag(int32_t value) { FTag = value; }
     // The cell's rectangle in the viewport; empty when the cell is not in view.
     QRect CellRect(int32_t ACol, int32_t ARow) const;
     // The cell at a viewport point: false outside the cells.
@@ -221,6 +241,9 @@ public:
     TCadGridStrEvent OnSetStr;
     TSelectCellEvent OnSelectCell;
     TNotifyEvent OnTopLeftChanged;
+    // A key pressed in the grid, or a moving key (arrows, page keys, Tab) that the in-place editor
+    // passes to the grid, before the grid handles it; Key 0 consumes it.
+    TKeyEvent OnKeyDown;
 
 protected:
     // Makes the record array for RecStructure with the grid as its change listener.
@@ -258,6 +281,9 @@ private:
     void MoveCurrent(int32_t ACol, int32_t ARow);
     // Handles a navigation key; false when the key is not one.
     bool Navigate(int key, Qt::KeyboardModifiers modifiers);
+    // Fires OnKeyDown; false when the handler consumed the key (Key changed to 0).
+    bool KeyDown(int& key, Qt::KeyboardModifiers modifiers);
+    void ClampCurrent();
     void InsertRow();
     void DeleteRow();
     void ShowEditorText(const QString& text);
@@ -277,6 +303,8 @@ private:
     TGridOptions FOptions = goVertLine | goHorzLine | goEditing | goTabs;
     TCadGridOptions FCadOptions = cgoRowOnKeyPress;
     int32_t FGridLineWidth = 1;
+    int32_t FRowCount = 2;
+    int32_t FTag = 0;
     QPointer<THat> FHat;
     bool FLoading = false;
     bool FWritingField = false;
@@ -401,6 +429,11 @@ public:
 
     QColor Color() const { return FColor; }
     void SetColor(const QColor& value);
+    // The header's height. The header computes it from its lines when it loads them, when it is
+    // attached to a grid and when its font changes; a height the caller sets afterwards (the pages add
+    // a pixel) stays while the grid scrolls, is resized or is laid out again.
+    int32_t Height() const { return height(); }
+    void SetHeight(int32_t value);
 
     int32_t RowY(int32_t i) const;
     int32_t ColX(int32_t i) const;
@@ -413,7 +446,7 @@ protected:
 
 private:
     friend class TCadGrid;
-    // The grid scrolled or was laid out again.
+    // The grid scrolled, was resized or was laid out again: the boundaries move, the height stays.
     void GridChanged();
     void UpdateHeight();
 

@@ -20,3 +20,7 @@ enum TTextLayout { tlTop, tlCenter, tlBottom };
 
 // A plain notification; Sender is the control that raises it.
 using TNotifyEvent = std::function<void(QObject* Sender)>;
+
+// A key pressed in a control, before the control handles it: Key is the toolkit's key code
+// (Qt::Key_Left, ...) with the modifiers held in Shift; setting Key to 0 consumes the key.
+using TKeyEvent = std::function<void(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift)>;

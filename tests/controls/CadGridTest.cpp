@@ -2,6 +2,7 @@
 #include "controls/MessageBoxes.h"
 #include "orvicad/core/Array.h"
 #include "orvicad/core/CadErrors.h"
+#include "orvicad/core/OrvicadObject.h"
 #include "qfc/CodePage.h"
 #include "qfc/SysUtils.h"
 #include "support/TestSupport.h"
@@ -674,4 +675,140 @@ TEST(CrossSectionGrid, LoadsTheInstalledDescription) {
     points->SetFieldText(2, r, QStringLiteral("258"));
     EXPECT_EQ(grid.DisplayText(0, 1), QStringLiteral("-12.250"));
     EXPECT_EQ(grid.DisplayText(2, 1), QStringLiteral("258"));
+}
+
+// A fixed table: the caller sets the row count to the records, so there is no append row.
+TEST_F(CadGridTest, RowCountSetByTheCallerShowsNoAppendRow) {
+    Load();
+    for (int i = 0; i < 5; ++i)
+        AddPoint(i, i, 0, QStringLiteral("p%1").arg(i));
+    ASSERT_EQ(Grid.RowCount(), 1 + 5 + 1);
+    Grid.SetRowCount(Grid.FixedRows() + 5);
+    EXPECT_EQ(Grid.RowCount(), 6);
+    EXPECT_FALSE(Grid.CellRect(0, 5).isEmpty());
+    EXPECT_TRUE(Grid.CellRect(0, 6).isEmpty());
+
+    // Down on the last row stays there and adds nothing; so does Ctrl+End.
+    Grid.FocusCell(0, 5);
+    ASSERT_EQ(Grid.Row(), 5);
+    Key(&Grid, Qt::Key_Down);
+    EXPECT_EQ(Grid.Row(), 5);
+    Key(&Grid, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(Grid.Row(), 5);
+    Type(Grid, QStringLiteral("7"));
+    Key(Grid.InplaceEditor(), Qt::Key_Down); // nowhere to go: the editor stays open
+    EXPECT_EQ(Grid.Row(), 5);
+    ASSERT_TRUE(Grid.EditorMode());
+    Key(Grid.InplaceEditor(), Qt::Key_Return);
+    EXPECT_EQ(Grid.RecordCount(), 5);
+    EXPECT_EQ(Field(0, 4), QStringLiteral("7.000"));
+    EXPECT_EQ(Grid.RowCount(), 6); // storing a field keeps the row count
+
+    // Fewer rows than records hides the rest and moves the current row up; never below one data row.
+    Grid.SetRowCount(3);
+    EXPECT_EQ(Grid.Row(), 2);
+    Grid.SetRowCount(0);
+    EXPECT_EQ(Grid.RowCount(), Grid.FixedRows() + 1);
+    // Rows beyond the one after the last record show and edit nothing.
+    Grid.SetRowCount(20);
+    Grid.FocusCell(0, 10);
+    EXPECT_FALSE(Grid.CanEditCell(0, 10));
+    EXPECT_TRUE(Grid.CanEditCell(0, 6)); // the row just after the records appends
+
+    // A change of the records brings the append row back.
+    Grid.SetRowCount(6);
+    AddPoint(9, 9, 0, QStringLiteral("p9"));
+    EXPECT_EQ(Grid.RowCount(), 1 + 6 + 1);
+}
+
+TEST_F(CadGridTest, PixelWidthsTagAndKeyDown) {
+    Load();
+    const int32_t charWidth = QFontMetrics(Grid.font()).horizontalAdvance(QLatin1Char('X'));
+    EXPECT_EQ(Grid.ColWidth(0), 10 * charWidth);
+    Grid.SetColWidth(0, 72);
+    EXPECT_EQ(Grid.ColWidth(0), 72);
+    EXPECT_EQ(Grid.CellRect(0, 1).width(), 72);
+    EXPECT_EQ(Grid.CellRect(1, 1).left(), 72 + Grid.GridLineWidth());
+    // Kept across a font change and a new column; a width in characters replaces it.
+    QFont bigger = Grid.font();
+    bigger.setPixelSize(20);
+    Grid.setFont(bigger);
+    Grid.Columns().Add();
+    EXPECT_EQ(Grid.ColWidth(0), 72);
+    Grid.Columns()[0]->SetWidth(3);
+    EXPECT_EQ(Grid.ColWidth(0), 3 * QFontMetrics(bigger).horizontalAdvance(QLatin1Char('X')));
+    EXPECT_EQ(ErrorOf([&] { Grid.SetColWidth(99, 5); }), ListIndexError(99).toStdString());
+
+    EXPECT_EQ(Grid.Tag(), 0);
+    Grid.SetTag(1);
+    EXPECT_EQ(Grid.Tag(), 1);
+
+    // OnKeyDown sees the key first, in the grid and for the moving keys the editor passes on; Key 0
+    // consumes it.
+    AddPoint(1, 1, 0, QStringLiteral("a"));
+    AddPoint(2, 2, 0, QStringLiteral("b"));
+    std::vector<int> seen;
+    Grid.OnKeyDown = [&](QObject* sender, int& key, Qt::KeyboardModifiers) {
+        EXPECT_EQ(sender, &Grid);
+        seen.push_back(key);
+        if (key == Qt::Key_Right)
+            key = 0;
+    };
+    Grid.FocusCell(0, 1);
+    Key(&Grid, Qt::Key_Right);
+    EXPECT_EQ(Grid.Col(), 0);
+    Key(&Grid, Qt::Key_Down);
+    EXPECT_EQ(Grid.Row(), 2);
+    Key(&Grid, Qt::Key_F2);
+    ASSERT_TRUE(Grid.EditorMode());
+    Key(Grid.InplaceEditor(), Qt::Key_End);
+    Key(Grid.InplaceEditor(), Qt::Key_Right); // caret at the end: passed to the grid, consumed
+    EXPECT_EQ(Grid.Col(), 0);
+    Key(Grid.InplaceEditor(), Qt::Key_Up);
+    EXPECT_EQ(Grid.Row(), 1);
+    EXPECT_EQ(seen, (std::vector<int>{Qt::Key_Right, Qt::Key_Down, Qt::Key_F2, Qt::Key_Right, Qt::Key_Up}));
+}
+
+// The pages make the header a pixel taller after loading; scrolling and resizing keep that height,
+// loading lines again computes it anew.
+TEST_F(CadGridTest, HeaderKeepsTheCallersHeight) {
+    THat hat;
+    Grid.SetHat(&hat);
+    Load();
+    const int32_t computed = hat.Height();
+    const int32_t h = QFontMetrics(hat.font()).height();
+    ASSERT_EQ(computed, 2 * (h + 3));
+    hat.SetHeight(hat.Height() + 1);
+    for (int i = 0; i < 30; ++i)
+        AddPoint(i, i, 0, QStringLiteral("p"));
+    Grid.resize(150, 120);
+    QApplication::processEvents();
+    Grid.SetTopRow(10);
+    Grid.SetLeftCol(2);
+    ASSERT_EQ(Grid.LeftCol(), 2);
+    Grid.SetGridLineWidth(2); // lays the grid out again
+    EXPECT_EQ(hat.Height(), computed + 1);
+    EXPECT_EQ(hat.ColX(0), 2 - (Grid.ColWidth(0) + 2) - (Grid.ColWidth(1) + 2));
+    Grid.LoadFromFile(Write(PointsHat));
+    EXPECT_EQ(hat.Height(), computed);
+}
+
+TEST_F(CadGridTest, PickListStyleIsTheTextOne) {
+    Grid.LoadFromFile(Write(R"([Fields]
+Count=1
+Item0=SOIL,N,8
+[Columns]
+Count=2
+Item0=SOIL,12,0,01,Грунт
+Item1=SOIL,12,0,1,Грунт
+[PickList0]
+Count=1
+Item0=never
+[PickList1]
+Count=1
+Item0=песок
+)"));
+    EXPECT_EQ(Grid.Columns()[0]->EditStyle(), esSimple);
+    EXPECT_FALSE(Grid.Columns()[0]->HasPickList());
+    EXPECT_EQ(Grid.Columns()[1]->EditStyle(), esPickList);
 }

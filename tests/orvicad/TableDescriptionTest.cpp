@@ -94,6 +94,9 @@ TEST_F(TableDescriptionTest, ColumnEntriesSplitAtTheirFirstFourCommas) {
         {"CODE,8,-3,7,A,B, C", "CODE", 8, 8, -3, TColumnStyle::csPlain, "A,B, C"},
         {"Z", "Z", 12, -1, 0, TColumnStyle::csPlain, ""},
         {",wide,,x,", "", 12, -1, 0, TColumnStyle::csPlain, ""},
+        // The style is the text "1" or "2" as written, not a number.
+        {"P,4,0,01,Zero one", "P", 4, 4, 0, TColumnStyle::csPlain, "Zero one"},
+        {"Q,4,0,+2,Plus two", "Q", 4, 4, 0, TColumnStyle::csPlain, "Plus two"},
     };
     QString text = QStringLiteral("[Columns]\nCount=%1\n").arg(std::size(cases));
     for (size_t i = 0; i < std::size(cases); ++i)

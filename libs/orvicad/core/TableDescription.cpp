@@ -67,12 +67,10 @@ int32_t TTableColumnDesc::Info() const {
 }
 
 TColumnStyle TTableColumnDesc::Style() const {
-    int32_t style = 0;
-    if (!TryInt(StyleText, style))
-        return TColumnStyle::csPlain;
-    if (style == 1)
+    // The style is compared as text: "01" or "+1" is not the pick list.
+    if (StyleText == QLatin1String("1"))
         return TColumnStyle::csPickList;
-    if (style == 2)
+    if (StyleText == QLatin1String("2"))
         return TColumnStyle::csButton;
     return TColumnStyle::csPlain;
 }

@@ -44,7 +44,7 @@ struct TTableColumnDesc {
     double ReportWidth() const;
     // The number handed to the grid's text events; 0 when not a valid integer.
     int32_t Info() const;
-    // "1": pick list, "2": button, anything else: plain edit box.
+    // The text "1": pick list, "2": button, anything else ("01" included): plain edit box.
     TColumnStyle Style() const;
 };
 
