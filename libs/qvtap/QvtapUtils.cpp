@@ -12,7 +12,9 @@ namespace {
 const QChar Slash = QLatin1Char('/');
 
 // The folder part of a path, up to and including its last "/"; empty when there is none.
-QString ExtractFilePath(const QString& path) { return path.left(path.lastIndexOf(Slash) + 1); }
+QString ExtractFilePath(const QString& path) {
+    return path.left(path.lastIndexOf(Slash) + 1);
+}
 
 // The key of the per-user tree at Path, or null when it does not exist or there is no application.
 TIntfPtr<IQapSettingsKeyEx> UserSettingsKey(const QString& path) {
@@ -48,11 +50,20 @@ QString AppendTrailingSlash(const QString& path) {
 
 QString GetBaseDir(const QString& programFile) {
     const QString programDir = qvtap::StripTrailingSlash(ExtractFilePath(programFile));
-    return qvtap::AppendTrailingSlash(programDir == QStringLiteral("/") ? programDir : ExtractFilePath(programDir));
+    return qvtap::AppendTrailingSlash(programDir == QStringLiteral("/") ? programDir
+                                                                        : ExtractFilePath(programDir));
 }
 
 QString GetProgramDir(const QString& programFile) {
     return qvtap::StripTrailingSlash(RemoveQuotes(ExtractFilePath(programFile)));
+}
+
+QString GetUserDataDir() {
+    // The XDG rule: a relative XDG_DATA_HOME is invalid and ignored.
+    QString data = qEnvironmentVariable("XDG_DATA_HOME");
+    if (data.isEmpty() || !QDir::isAbsolutePath(data))
+        data = QDir::homePath() + QStringLiteral("/.local/share");
+    return qvtap::AppendTrailingSlash(QDir::cleanPath(data + QStringLiteral("/Kestronix/Velta-Culvert")));
 }
 
 QString GetTempDir() {
@@ -70,7 +81,9 @@ IVeltaApplication* GetVeltaApplication() {
     return IntfCast<IVeltaApplication>(application);
 }
 
-QString GetHatsDir() { return GetVeltaApplication()->ApplicationEnvironment()->GetEnvironmentDir(QStringLiteral("Hats")); }
+QString GetHatsDir() {
+    return GetVeltaApplication()->ApplicationEnvironment()->GetEnvironmentDir(QStringLiteral("Hats"));
+}
 
 QString GetSupportDir() {
     return GetVeltaApplication()->ApplicationEnvironment()->GetEnvironmentDir(QStringLiteral("Support"));
@@ -80,10 +93,18 @@ QString GetProjectsDir() {
     return GetVeltaApplication()->UserEnvironment()->GetEnvironmentDir(QStringLiteral("Projects"));
 }
 
-int32_t GetDefCoordPrec() { return UserInt32(qvtapmsg::SProjectCreateSettingsKey(), QStringLiteral("DefCoordPrec"), 2); }
-int32_t GetDefDistPrec() { return UserInt32(qvtapmsg::SProjectCreateSettingsKey(), QStringLiteral("DefDistPrec"), 1); }
-int32_t GetDefElevPrec() { return UserInt32(qvtapmsg::SProjectCreateSettingsKey(), QStringLiteral("DefElevPrec"), 2); }
-int32_t GetDefGradePrec() { return UserInt32(qvtapmsg::SProjectCreateSettingsKey(), QStringLiteral("DefGradePrec"), 1); }
+int32_t GetDefCoordPrec() {
+    return UserInt32(qvtapmsg::SProjectCreateSettingsKey(), QStringLiteral("DefCoordPrec"), 2);
+}
+int32_t GetDefDistPrec() {
+    return UserInt32(qvtapmsg::SProjectCreateSettingsKey(), QStringLiteral("DefDistPrec"), 1);
+}
+int32_t GetDefElevPrec() {
+    return UserInt32(qvtapmsg::SProjectCreateSettingsKey(), QStringLiteral("DefElevPrec"), 2);
+}
+int32_t GetDefGradePrec() {
+    return UserInt32(qvtapmsg::SProjectCreateSettingsKey(), QStringLiteral("DefGradePrec"), 1);
+}
 
 bool GetDefRoundGrades() {
     TIntfPtr<IQapSettingsKeyEx> key = UserSettingsKey(qvtapmsg::SProjectCreateSettingsKey());
@@ -101,4 +122,6 @@ QString GetApplicationName() {
     return application->ApplicationInfo()->Name();
 }
 
-void RaiseNotImplemented() { throw EOleError(QString(), hresult::E_NOTIMPL); }
+void RaiseNotImplemented() {
+    throw EOleError(QString(), hresult::E_NOTIMPL);
+}

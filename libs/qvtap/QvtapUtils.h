@@ -6,7 +6,8 @@
 // program's folder: for /x/A/B/prog the base folder is /x/A/ and "Hats" is /x/A/Hats. Installed, the
 // program is <prefix>/bin/velta-culvert and the folders are <prefix>/Hats, <prefix>/Support, ...; in
 // a build tree the program is build/<preset>/app/velta-culvert and the build puts the folders of
-// data/ into build/<preset>/.
+// data/ into build/<preset>/. The user's own folders ("Projects", "Profile") lie in the user's data
+// folder (GetUserDataDir), since an installed program's folder is not writable.
 #pragma once
 
 #include <QString>
@@ -19,6 +20,10 @@ class IVeltaApplication;
 QString GetBaseDir(const QString& programFile);
 // The program's folder without a trailing "/" ("/x/A/B" for /x/A/B/prog), double quotes removed.
 QString GetProgramDir(const QString& programFile);
+// The user's data folder of the program, with a trailing "/":
+// $XDG_DATA_HOME/Kestronix/Velta-Culvert/, with ~/.local/share in place of XDG_DATA_HOME when it is
+// unset, empty or not an absolute path.
+QString GetUserDataDir();
 // The system's temporary folder (TMPDIR when it names an existing folder, else /tmp), double quotes
 // removed, without a trailing "/".
 QString GetTempDir();

@@ -1,8 +1,8 @@
 // The user's folders of a family program, found by name: "Projects" and "Profile", by default the
-// base folder (QvtapUtils.h) + the name, moved by a string value of that name in the per-user
-// settings key "Environment\Directories". Any other name resolves only through such a value and fails
-// with "Неизвестная папка системного окружения" otherwise. Every call reads the settings at that
-// moment. Folders are returned without a trailing "/" (the root "/" aside).
+// user's data folder (GetUserDataDir, QvtapUtils.h) + the name, made when first asked for, moved by a string
+// value of that name in the per-user settings key "Environment\Directories". Any other name resolves only
+// through such a value and fails with "Неизвестная папка системного окружения" otherwise. Every call reads
+// the settings at that moment. Folders are returned without a trailing "/" (the root "/" aside).
 #pragma once
 
 #include "qvtap/QvtapTypelibIntf.h"
@@ -21,8 +21,8 @@ public:
     // The override of Name, else its built-in folder.
     QString GetEnvironmentDir(const QString& name) override;
 
-    // The built-in folder of "Projects" or "Profile"; another name fails with "Неизвестная папка
-    // системного окружения".
+    // The built-in folder of "Projects" or "Profile" (not made here); another name fails with "Неизвестная
+    // папка системного окружения".
     virtual QString GetDefaultDir(const QString& name) const;
     // Stores Dir as the override of "Projects" or "Profile" in the per-user settings; another name
     // fails with "Изменение указанной папки системного окружения не допускается" and stores nothing.

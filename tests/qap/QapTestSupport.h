@@ -37,10 +37,11 @@ class QapEnvironment : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(FDir.isValid());
-        for (const char* name : {"XDG_CONFIG_HOME", "VELTA_MACHINE_HIVE"})
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "VELTA_MACHINE_HIVE"})
             FSavedEnvironment.push_back(
                 {name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt});
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(FDir.filePath("config")));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(FDir.filePath("data")));
         qputenv("VELTA_MACHINE_HIVE", QFile::encodeName(FDir.filePath("etc/machine.reg")));
         FPreviousHandler = SetAppErrorHandler([this](const QString& m) { FErrors << m; });
         FPreviousWarning = TQapRegistrySettings::WarningHandler();

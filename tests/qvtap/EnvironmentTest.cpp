@@ -66,6 +66,7 @@ TEST(BaseDir, IsTheParentOfTheProgramsFolder) {
 TEST_F(Environment, TheBuiltInFoldersLieBesideTheProgram) {
     TVeltaApplication* app = Create("/x/A/B/prog");
     const QString temp = QDir(FDir.filePath("tmp")).canonicalPath();
+    const QString user = FDir.filePath("data/Kestronix/Velta-Culvert");
     struct Case {
         bool User;
         const char* Name;
@@ -80,8 +81,8 @@ TEST_F(Environment, TheBuiltInFoldersLieBesideTheProgram) {
         {false, "PltTemplates", "/x/A/Templates/Plt"},
         {false, "VttTemplates", "/x/A/Templates/Vtt"},
         {false, "Temp", temp},
-        {true, "Projects", "/x/A/Projects"},
-        {true, "Profile", "/x/A/Profile"},
+        {true, "Projects", user + "/Projects"},
+        {true, "Profile", user + "/Profile"},
     };
     for (const Case& c : cases) {
         const QString dir = c.User ? app->UserEnvironment()->GetEnvironmentDir(c.Name)
@@ -90,11 +91,12 @@ TEST_F(Environment, TheBuiltInFoldersLieBesideTheProgram) {
     }
     EXPECT_EQ(GetHatsDir(), "/x/A/Hats");
     EXPECT_EQ(GetSupportDir(), "/x/A/Support");
-    EXPECT_EQ(GetProjectsDir(), "/x/A/Projects");
+    EXPECT_EQ(GetProjectsDir(), user + "/Projects");
 
     // Names compare exactly, and each object knows only its own folders.
     for (const char* name : {"hats", "HATS", "Projects", "Custom", ""})
-        EXPECT_EQ(ErrorOf([&] { app->ApplicationEnvironment()->GetEnvironmentDir(name); }), UnknownDir) << name;
+        EXPECT_EQ(ErrorOf([&] { app->ApplicationEnvironment()->GetEnvironmentDir(name); }), UnknownDir)
+            << name;
     for (const char* name : {"projects", "Hats", "VeltaDir", "Temp"})
         EXPECT_EQ(ErrorOf([&] { app->UserEnvironment()->GetEnvironmentDir(name); }), UnknownDir) << name;
 }
@@ -125,9 +127,9 @@ TEST_F(Environment, OverridesAreCleanedAndAnEmptyOneGivesTheDefault) {
         {false, "Custom", "/srv/custom"},        // no built-in folder, but an override
         {false, "Temp", QDir(FDir.filePath("tmp")).canonicalPath()},
         {false, "VeltaDir", "/x/A/B"},
-        {false, "Work", "/"}, // the root keeps its "/"
+        {false, "Work", "/"},                       // the root keeps its "/"
         {true, "Projects", "/home/u/Проекты 项目"}, // every character survives
-        {true, "Profile", "/x/A/Profile"},
+        {true, "Profile", FDir.filePath("data/Kestronix/Velta-Culvert/Profile")},
     };
     for (const Case& c : cases) {
         const QString dir = c.User ? app->UserEnvironment()->GetEnvironmentDir(c.Name)
@@ -179,8 +181,8 @@ TEST_F(Environment, ProjectAndViewDefaultsComeFromTheUsersSettings) {
         int32_t Colour;
     };
     auto read = [] {
-        return Values{GetDefCoordPrec(), GetDefDistPrec(), GetDefElevPrec(), GetDefGradePrec(), GetDefRoundGrades(),
-                      GetCrsBackgroundColor()};
+        return Values{GetDefCoordPrec(), GetDefDistPrec(),    GetDefElevPrec(),
+                      GetDefGradePrec(), GetDefRoundGrades(), GetCrsBackgroundColor()};
     };
     auto expect = [](const Values& got, const Values& want, const char* when) {
         EXPECT_EQ(got.Coord, want.Coord) << when;
@@ -195,7 +197,8 @@ TEST_F(Environment, ProjectAndViewDefaultsComeFromTheUsersSettings) {
     TVeltaApplication* app = Create();
     expect(read(), defaults, "no keys");
 
-    TIntfPtr<IQapSettingsKey> key = app->UserSettings()->RootKey()->CreateSubKey("Environment\\ProjectCreateSettings");
+    TIntfPtr<IQapSettingsKey> key =
+        app->UserSettings()->RootKey()->CreateSubKey("Environment\\ProjectCreateSettings");
     auto* project = dynamic_cast<IQapSettingsKeyEx*>(key.get());
     expect(read(), defaults, "empty key");
     project->SetInt32Value("DefCoordPrec", 4);
@@ -219,4 +222,36 @@ TEST_F(Environment, EnvironmentObjectsBelongToTheirApplication) {
     EXPECT_EQ(app->ApplicationEnvironment()->Parent().get(), static_cast<const IObject*>(asApplication));
     EXPECT_EQ(app->UserEnvironment()->Application().get(), asApplication);
     EXPECT_EQ(app->UserEnvironment()->Parent().get(), static_cast<const IObject*>(asApplication));
+}
+
+// The user's folders lie in the user's data folder and are made when first asked for; an override is
+// used as it is and nothing is made for it.
+TEST_F(Environment, UserFoldersAreMadeInTheUsersDataFolder) {
+    TVeltaApplication* app = Create("/x/A/B/prog");
+    const QString base = FDir.filePath("data/Kestronix/Velta-Culvert");
+    EXPECT_EQ(GetUserDataDir(), base + "/");
+    EXPECT_FALSE(QDir(base + "/Projects").exists());
+    EXPECT_EQ(app->UserEnvironmentObject()->GetDefaultDir("Projects"), base + "/Projects");
+    EXPECT_FALSE(QDir(base + "/Projects").exists()); // the built-in name alone makes nothing
+    EXPECT_EQ(GetProjectsDir(), base + "/Projects");
+    EXPECT_TRUE(QDir(base + "/Projects").exists());
+    EXPECT_EQ(app->UserEnvironment()->GetEnvironmentDir("Profile"), base + "/Profile");
+    EXPECT_TRUE(QDir(base + "/Profile").exists());
+
+    const QString moved = FDir.filePath("elsewhere/Проекты");
+    app->UserEnvironmentObject()->SetEnvironmentDir("Projects", moved);
+    EXPECT_EQ(GetProjectsDir(), moved);
+    EXPECT_FALSE(QDir(moved).exists());
+}
+
+TEST_F(Environment, UserDataFolderFollowsTheXdgRule) {
+    const QByteArray savedHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(FDir.filePath("home")));
+    for (const char* value : {"", "relative/data"}) {
+        qputenv("XDG_DATA_HOME", value);
+        EXPECT_EQ(GetUserDataDir(), FDir.filePath("home/.local/share/Kestronix/Velta-Culvert/")) << value;
+    }
+    qunsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(GetUserDataDir(), FDir.filePath("home/.local/share/Kestronix/Velta-Culvert/"));
+    qputenv("HOME", savedHome);
 }
