@@ -1,0 +1,956 @@
+#include "cadview/CadView.h"
+
+#include "cadview/CadViewImpl.h"
+#include "cadview/CadViewPen.h"
+#include "orvicad/core/CadGlobals.h"
+#include "orvicad/core/CadLayer.h"
+#include "orvicad/core/CadLib.h"
+#include "orvicad/symbology/CadFont.h"
+#include "orvicad/symbology/FontManager.h"
+
+#include <QMetaObject>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+namespace {
+
+// Rounds to the nearest integer (halves to even) and saturates at the ends of the 32-bit range; NaN
+// gives 0.
+int32_t SaturatedRound(double value) {
+    if (!(value == value))
+        return 0;
+    const double r = std::nearbyint(value);
+    if (r >= 2147483647.0)
+        return std::numeric_limits<int32_t>::max();
+    if (r <= -2147483648.0)
+        return std::numeric_limits<int32_t>::min();
+    return int32_t(r);
+}
+
+// The painter's composition for a platform pen mode.
+QPainter::CompositionMode CompositionFor(uint8_t mode) {
+    switch (mode) {
+    case 0:
+        return QPainter::RasterOp_ClearDestination; // black
+    case 1:
+        return QPainter::RasterOp_SetDestination; // white
+    case 2:
+        return QPainter::CompositionMode_Destination; // no operation
+    case 3:
+        return QPainter::RasterOp_NotDestination; // not
+    case 5:
+        return QPainter::RasterOp_NotSource; // not copy
+    case 6:
+        return QPainter::RasterOp_SourceOrNotDestination; // merge pen not
+    case 7:
+        return QPainter::RasterOp_SourceAndNotDestination; // mask pen not
+    case 8:
+        return QPainter::RasterOp_NotSourceOrDestination; // merge not pen
+    case 9:
+        return QPainter::RasterOp_NotSourceAndDestination; // mask not pen
+    case 10:
+        return QPainter::RasterOp_SourceOrDestination; // merge
+    case 11:
+        return QPainter::RasterOp_NotSourceAndNotDestination; // not merge
+    case 12:
+        return QPainter::RasterOp_SourceAndDestination; // mask
+    case 13:
+        return QPainter::RasterOp_NotSourceOrNotDestination; // not mask
+    case 14:
+        return QPainter::RasterOp_SourceXorDestination; // xor
+    case 15:
+        return QPainter::RasterOp_NotSourceXorDestination; // not xor
+    default:
+        return QPainter::CompositionMode_SourceOver; // copy
+    }
+}
+
+Qt::PenStyle PenStyleFor(uint8_t style) {
+    switch (style) {
+    case 1:
+        return Qt::DashLine;
+    case 2:
+        return Qt::DotLine;
+    case 3:
+        return Qt::DashDotLine;
+    case 4:
+        return Qt::DashDotDotLine;
+    case 5:
+        return Qt::NoPen;
+    default:
+        return Qt::SolidLine;
+    }
+}
+
+} // namespace
+
+QColor CadColorToQColor(int32_t color) {
+    const uint32_t c = uint32_t(color);
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+
+void GetCadViewIntf(TCustomCadView* view, TIntfPtr<ICadView>& intf) {
+    intf = view != nullptr ? view->CadViewIntf() : nullptr;
+}
+
+TCustomCadView::TCustomCadView(QWidget* parent)
+    : QAbstractScrollArea(parent), FLocalMatrix(IdentityMatrix()), FGlobalMatrix(IdentityMatrix()) {
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setMouseTracking(true);
+    SetScrollBars(ssBoth);
+    SetBorderStyle(bsSingle);
+    for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()}) {
+        bar->setRange(0, 999);
+        const bool horizontal = bar == horizontalScrollBar();
+        connect(bar, &QScrollBar::actionTriggered, this,
+                [this, horizontal](int action) { ScrollAction(horizontal, action); });
+        connect(bar, &QScrollBar::sliderReleased, this,
+                [this, horizontal] { ScrollAction(horizontal, QAbstractSlider::SliderNoAction); });
+    }
+    FImpl = std::make_unique<TCadViewImpl>(this);
+    FPen = std::make_unique<TCadViewPen>(this);
+    FActivePen = FPen.get();
+}
+
+TCustomCadView::~TCustomCadView() {
+    FOutsidePainter.reset();
+    FPen.reset();
+    FImpl.reset();
+}
+
+ICadView* TCustomCadView::CadViewIntf() const {
+    return FImpl.get();
+}
+
+ICadLayers& TCustomCadView::Layers() const {
+    return FImpl->LayerCollection();
+}
+
+void TCustomCadView::SetColor(int32_t value) {
+    FColor = value;
+    Refresh();
+}
+
+void TCustomCadView::SetBottomPanel(QWidget* panel) {
+    FBottomPanel = panel;
+    FBottomStrip = panel != nullptr ? panel->height() : 0;
+    Refresh();
+}
+
+void TCustomCadView::SetRightPanel(QWidget* panel) {
+    FRightPanel = panel;
+    FRightStrip = panel != nullptr ? panel->width() : 0;
+    Refresh();
+}
+
+void TCustomCadView::SetScrollBars(TScrollStyle value) {
+    FScrollBars = value;
+    setHorizontalScrollBarPolicy(value == ssHorizontal || value == ssBoth ? Qt::ScrollBarAlwaysOn
+                                                                          : Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(value == ssVertical || value == ssBoth ? Qt::ScrollBarAlwaysOn
+                                                                      : Qt::ScrollBarAlwaysOff);
+    Refresh();
+}
+
+void TCustomCadView::SetBorderStyle(TBorderStyle value) {
+    FBorderStyle = value;
+    if (value == bsSingle)
+        setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    else
+        setFrameStyle(QFrame::NoFrame);
+}
+
+void TCustomCadView::SetFontName(const QString& name) {
+    TFontManager* manager = GetFontManager();
+    TCadFont* font = manager->FontByName(name);
+    if (font == nullptr && manager->Count() > 0)
+        font = manager->GetFont(0);
+    FFont = font;
+}
+
+int32_t TCustomCadView::DrawWidth() const {
+    return viewport()->width() - FRightStrip;
+}
+int32_t TCustomCadView::DrawHeight() const {
+    return viewport()->height() - FBottomStrip;
+}
+
+// --- mapping
+
+void TCustomCadView::ScaleF(const TCadPos& local, double& x, double& y) const {
+    x = (local.X - FViewFrame.Left) * FPixelsPerUnit;
+    y = (local.Y - FViewFrame.Bottom) * FPixelsPerUnit;
+    x = SaturatedRound(x);
+    y = SaturatedRound(double(DrawHeight()) - double(SaturatedRound(y)));
+}
+
+void TCustomCadView::Scale(const TCadPos& local, int32_t& x, int32_t& y) const {
+    x = SaturatedRound((local.X - FViewFrame.Left) * FPixelsPerUnit);
+    y = SaturatedRound(double(DrawHeight()) -
+                       double(SaturatedRound((local.Y - FViewFrame.Bottom) * FPixelsPerUnit)));
+}
+
+TGdiPoint TCustomCadView::Scale(const TCadPos& local) const {
+    TGdiPoint p;
+    Scale(local, p.X, p.Y);
+    return p;
+}
+
+TCadPos TCustomCadView::UnScale(int32_t x, int32_t y) const {
+    return TCadPos{double(x) / FPixelsPerUnit + FViewFrame.Left,
+                   (double(DrawHeight()) - double(y)) / FPixelsPerUnit + FViewFrame.Bottom};
+}
+
+TCadPos TCustomCadView::MakeLocal(const TCadPos& global) const {
+    const TVector4 v = TransformVector4(Vector4(global.X, global.Y, 0), FLocalMatrix);
+    return TCadPos{v[0], v[1]};
+}
+
+TCadPos TCustomCadView::MakeGlobal(const TCadPos& local) const {
+    const TVector4 v = TransformVector4(Vector4(local.X, local.Y, 0), FGlobalMatrix);
+    return TCadPos{v[0], v[1]};
+}
+
+int32_t TCustomCadView::XToPixel(double x) const {
+    return Scale(MakeLocal(TCadPos{x, 0})).X;
+}
+int32_t TCustomCadView::YToPixel(double y) const {
+    return Scale(MakeLocal(TCadPos{0, y})).Y;
+}
+
+// --- frames and zoom
+
+bool TCustomCadView::SetViewFrame(TCadFrame frame) {
+    const int32_t drawWidth = DrawWidth();
+    const int32_t drawHeight = DrawHeight();
+    if (drawWidth <= 0 || drawHeight <= 0)
+        return false;
+    if (frame.Left > frame.Right)
+        std::swap(frame.Left, frame.Right);
+    if (frame.Bottom > frame.Top)
+        std::swap(frame.Bottom, frame.Top);
+    const double w = frame.Right - frame.Left;
+    const double h = frame.Top - frame.Bottom;
+    if (!(w > 0) || !(h > 0))
+        return false;
+    const double kx = drawWidth / w;
+    const double ky = drawHeight / h;
+    const double k = ky > kx ? kx : ky;
+    if (!std::isfinite(k) || !(k > 0))
+        return false;
+    if (CompareFloat(frame.Left, FViewFrame.Left, CadEpsilon) == 0 &&
+        CompareFloat(frame.Bottom, FViewFrame.Bottom, CadEpsilon) == 0 &&
+        CompareFloat(k, FPixelsPerUnit, CadEpsilon) == 0) {
+        Refresh();
+        return false;
+    }
+    const double w2 = drawWidth / k;
+    const double h2 = drawHeight / k;
+    if (w2 - w > 0) {
+        frame.Left -= (w2 - w) / 2;
+        frame.Right = frame.Left + w2;
+    }
+    if (h2 - h > 0) {
+        frame.Bottom -= (h2 - h) / 2;
+        frame.Top = frame.Bottom + h2;
+    }
+    FPixelsPerUnit = k;
+    FViewFrame = frame;
+    const TCadPos corners[4] = {MakeGlobal({frame.Left, frame.Bottom}),
+                                MakeGlobal({frame.Right, frame.Bottom}), MakeGlobal({frame.Right, frame.Top}),
+                                MakeGlobal({frame.Left, frame.Top})};
+    GetPointsFrame(corners, 3, FGlobalFrame);
+    // A paint running now draws a frame that is no longer shown.
+    if (FPainting)
+        FAborted = true;
+    Refresh();
+    return true;
+}
+
+void TCustomCadView::ZoomFrame(const TCadFrame& frame) {
+    // The cursor is an overlay painted from state after the picture, so it needs no hiding here.
+    const TCadFrame previous = FViewFrame;
+    if (!SetViewFrame(frame))
+        return;
+    if (!PanModeOn || StoreNextFrame) {
+        StoreNextFrame = false;
+        if (FHistoryIndex == ZoomHistorySize)
+            FHistoryIndex = 0;
+        FZoomHistory[size_t(FHistoryIndex)] = previous;
+        ++FHistoryIndex;
+        FHistoryCount = std::min(FHistoryCount + 1, ZoomHistorySize);
+    }
+    if (OnZoom)
+        OnZoom(this);
+}
+
+void TCustomCadView::ZoomAll() {
+    ZoomFrame(FLimits);
+}
+
+void TCustomCadView::ZoomPrev() {
+    if (!CanZoomPrev())
+        return;
+    SetViewFrame(FZoomHistory[size_t(FHistoryIndex - 1)]);
+    --FHistoryIndex;
+    --FHistoryCount;
+    if (FHistoryIndex == 0)
+        FHistoryIndex = ZoomHistorySize;
+    if (OnZoom)
+        OnZoom(this);
+}
+
+void TCustomCadView::ZoomScale(double factor) {
+    ZoomAbout(TCadPos{(FViewFrame.Left + FViewFrame.Right) / 2, (FViewFrame.Bottom + FViewFrame.Top) / 2},
+              factor);
+}
+
+void TCustomCadView::ZoomAbout(const TCadPos& centre, double factor) {
+    if (factor <= 0.001)
+        return;
+    ZoomFrame(TCadFrame{
+        centre.X + factor * (FViewFrame.Left - centre.X), centre.Y + factor * (FViewFrame.Bottom - centre.Y),
+        centre.X + factor * (FViewFrame.Right - centre.X), centre.Y + factor * (FViewFrame.Top - centre.Y)});
+}
+
+void TCustomCadView::PanTo(double left, double bottom) {
+    ZoomFrame(TCadFrame{left, bottom, left + (FViewFrame.Right - FViewFrame.Left),
+                        bottom + (FViewFrame.Top - FViewFrame.Bottom)});
+}
+
+void TCustomCadView::SetLimits(const TCadFrame& frame) {
+    FLimits = frame;
+    SetViewFrame(frame);
+    FHistoryCount = 0;
+    if (OnZoom)
+        OnZoom(this);
+}
+
+void TCustomCadView::CollectLimits(const IList& list, TCadFrame& frame, bool& found) {
+    for (int32_t i = 0; i < list.Count(); ++i) {
+        TIntfPtr<IObject> item = list.Item(i);
+        auto* layer = dynamic_cast<ICadLayer*>(item.get());
+        if (layer == nullptr)
+            continue;
+        try {
+            TCadFrame f;
+            if (layer->GetLimits(f)) {
+                if (found)
+                    UnionFrames(frame, f, frame);
+                else
+                    frame = f;
+                found = true;
+            }
+        } catch (...) {
+            // A layer that fails contributes nothing.
+        }
+        CollectLimits(*layer, frame, found);
+    }
+}
+
+void TCustomCadView::SolveLimits() {
+    TCadFrame frame;
+    bool found = false;
+    CollectLimits(Layers(), frame, found);
+    const double w = frame.Right - frame.Left;
+    const double h = frame.Top - frame.Bottom;
+    if (!found || !(w > 0) || !(h > 0))
+        return;
+    SetLimits(
+        TCadFrame{frame.Left - 0.1 * w, frame.Bottom - 0.1 * h, frame.Right + 0.1 * w, frame.Top + 0.1 * h});
+}
+
+bool TCustomCadView::CanZoomPrev() const {
+    return !PanModeOn && FHistoryCount >= 1;
+}
+
+bool TCustomCadView::CanZoomAll() const {
+    return !PanModeOn && !(PointInFrame(TCadPos{FLimits.Left, FLimits.Bottom}, FViewFrame) &&
+                           PointInFrame(TCadPos{FLimits.Right, FLimits.Top}, FViewFrame));
+}
+
+bool TCustomCadView::CanZoomFrame() const {
+    return !ZoomWindowOn && !PanModeOn;
+}
+
+void TCustomCadView::SetViewAngle(double angle) {
+    FViewAngle = angle;
+    SetMatrix(RotationMatrixZ(std::sin(angle), std::cos(angle)));
+}
+
+void TCustomCadView::SetMatrix(const TMatrix4& m) {
+    FLocalMatrix = m;
+    FGlobalMatrix = InverseMatrix(4, m);
+    FPen->SetViewMatrix(m);
+    SolveLimits();
+}
+
+void TCustomCadView::Refresh() {
+    FImageDirty = true;
+    if (!isVisible())
+        return;
+    viewport()->update();
+    UpdateScrollBars();
+    if (FBottomPanel)
+        FBottomPanel->update();
+    if (FRightPanel)
+        FRightPanel->update();
+}
+
+void TCustomCadView::UpdateScrollBars() {
+    if (FScrollBars == ssNone || !(FPixelsPerUnit > 0))
+        return;
+    FUpdatingScrollBars = true;
+    auto setBar = [](QScrollBar* bar, int32_t position, int32_t page) {
+        if (page == 0)
+            page = 1;
+        page = std::clamp(page, 1, 1000);
+        position = std::clamp(position, 0, 999);
+        bar->setPageStep(page);
+        bar->setRange(0, std::max(0, 1000 - page));
+        bar->setValue(position);
+        bar->setEnabled(page < 1000);
+    };
+    const double w2 = DrawWidth() / FPixelsPerUnit;
+    const double loX = FLimits.Left - w2 / 2;
+    const double spanX = w2 / 2 + FLimits.Right - loX;
+    const double h2 = DrawHeight() / FPixelsPerUnit;
+    const double loY = FLimits.Bottom - h2 / 2;
+    const double spanY = h2 / 2 + FLimits.Top - loY;
+    if (spanX > 0)
+        setBar(horizontalScrollBar(), SaturatedRound((FViewFrame.Left - loX) / spanX * 1000),
+               SaturatedRound((FViewFrame.Right - FViewFrame.Left) / spanX * 1000));
+    if (spanY > 0) {
+        const int32_t page = SaturatedRound((FViewFrame.Top - FViewFrame.Bottom) / spanY * 1000);
+        const int32_t bottom = SaturatedRound((FViewFrame.Bottom - loY) / spanY * 1000);
+        setBar(verticalScrollBar(), 1000 - bottom - page, page);
+    }
+    FUpdatingScrollBars = false;
+}
+
+void TCustomCadView::ScrollAction(bool horizontal, int action) {
+    if (FUpdatingScrollBars)
+        return;
+    if (isVisible() && focusPolicy() != Qt::NoFocus)
+        setFocus();
+    QScrollBar* bar = horizontal ? horizontalScrollBar() : verticalScrollBar();
+    double edge = horizontal ? FViewFrame.Left : FViewFrame.Bottom;
+    const double s = horizontal ? FViewFrame.Right - FViewFrame.Left : FViewFrame.Bottom - FViewFrame.Top;
+    const double w2 = DrawWidth() / FPixelsPerUnit;
+    const double h2 = DrawHeight() / FPixelsPerUnit;
+    const double lo = horizontal ? FLimits.Left - w2 / 2 : FLimits.Bottom - h2 / 2;
+    const double hi = horizontal ? FLimits.Right - w2 / 2 : FLimits.Top - h2 / 2;
+    // Windows' line up / page up are the actions towards the start of the bar (left, top).
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepSub:
+        edge -= s / 10;
+        break;
+    case QAbstractSlider::SliderSingleStepAdd:
+        edge += s / 10;
+        break;
+    case QAbstractSlider::SliderPageStepSub:
+        edge -= s;
+        break;
+    case QAbstractSlider::SliderPageStepAdd:
+        edge += s;
+        break;
+    case QAbstractSlider::SliderNoAction: {
+        // The thumb was released at P.
+        const double p = bar->sliderPosition();
+        if (horizontal)
+            edge = (hi - lo) * p / 1000 + FLimits.Left;
+        else
+            edge = (hi - lo) * (1000 - p) / 1000 + FLimits.Bottom - (FViewFrame.Top - FViewFrame.Bottom);
+        break;
+    }
+    default:
+        // Thumb tracking, the ends: the frame stays; the bar goes back to the view's position.
+        UpdateScrollBars();
+        bar->setSliderPosition(bar->value());
+        return;
+    }
+    edge = std::clamp(edge, std::min(lo, hi), std::max(lo, hi));
+    if (horizontal)
+        PanTo(edge, FViewFrame.Bottom);
+    else
+        PanTo(FViewFrame.Left, edge);
+    UpdateScrollBars();
+    // The slider's own step is replaced by the view's position.
+    bar->setSliderPosition(bar->value());
+}
+
+// --- layers
+
+void TCustomCadView::AddLayer(TCadLayer* layer) {
+    Layers().Add(layer);
+    if (layer->Visible())
+        layer->Invalidate();
+}
+
+void TCustomCadView::RemoveLayer(TCadLayer* layer) {
+    if (layer == nullptr)
+        return;
+    TIntfPtr<ICadView> view = layer->CadView();
+    if (!view || view->View() != this)
+        return;
+    layer->Hide();
+    Layers().Remove(layer);
+}
+
+// --- painting
+
+void TCustomCadView::ApplyCanvasMode() {
+    if (FCanvas != nullptr)
+        FCanvas->setCompositionMode(CompositionFor(FCanvasMode));
+}
+
+void TCustomCadView::ApplyCanvasPen() {
+    if (FCanvas == nullptr)
+        return;
+    QPen pen(CadColorToQColor(FCanvasColor));
+    pen.setWidth(std::max(FCanvasWidth, 1));
+    pen.setStyle(PenStyleFor(FCanvasStyle));
+    // Thin lines end before their last pixel, as the platform draws them; wide ones are round.
+    pen.setCapStyle(FCanvasWidth > 1 ? Qt::RoundCap : Qt::FlatCap);
+    pen.setJoinStyle(FCanvasWidth > 1 ? Qt::RoundJoin : Qt::MiterJoin);
+    FCanvas->setPen(pen);
+    ApplyCanvasMode();
+}
+
+void TCustomCadView::SetCanvasPen(int32_t color, uint8_t mode, uint8_t style, int32_t width) {
+    FCanvasColor = color;
+    FCanvasMode = mode;
+    FCanvasStyle = style;
+    FCanvasWidth = width;
+    ApplyCanvasPen();
+}
+
+void TCustomCadView::SetCanvasPenWidth(int32_t width) {
+    if (FCanvasWidth == width)
+        return;
+    FCanvasWidth = width;
+    ApplyCanvasPen();
+}
+
+void TCustomCadView::SetCanvasPenStyle(uint8_t style) {
+    if (FCanvasStyle == style)
+        return;
+    FCanvasStyle = style;
+    ApplyCanvasPen();
+}
+
+void TCustomCadView::SetCanvasPenMode(uint8_t mode) {
+    FCanvasMode = mode;
+    ApplyCanvasMode();
+}
+
+QPainter* TCustomCadView::Canvas() {
+    if (FCanvas != nullptr)
+        return FCanvas;
+    // Outside a paint: draw into the off-screen image and show it when control returns to the loop.
+    const QSize size = viewport()->size().expandedTo(QSize(1, 1));
+    if (FImage.size() != size) {
+        FImage = QImage(size, QImage::Format_RGB32);
+        FImage.fill(CadColorToQColor(FColor == -1 ? 0 : FColor));
+        FImageDirty = true;
+    }
+    FOutsidePainter = std::make_unique<QPainter>(&FImage);
+    FCanvas = FOutsidePainter.get();
+    ApplyCanvasPen();
+    if (!FFlushPosted) {
+        FFlushPosted = true;
+        QMetaObject::invokeMethod(
+            this, [this] { FlushOutsideCanvas(); }, Qt::QueuedConnection);
+    }
+    return FCanvas;
+}
+
+void TCustomCadView::FlushOutsideCanvas() {
+    FFlushPosted = false;
+    if (!FOutsidePainter)
+        return;
+    if (FCanvas == FOutsidePainter.get())
+        FCanvas = nullptr;
+    FOutsidePainter.reset();
+    viewport()->update();
+}
+
+bool TCustomCadView::PaintLayerList(const IList& list) {
+    for (int32_t i = 0; i < list.Count(); ++i) {
+        TIntfPtr<IObject> item = list.Item(i);
+        auto* layer = dynamic_cast<ICadLayer*>(item.get());
+        if (layer == nullptr || !layer->Visible())
+            continue;
+        FPen->SetDefaults();
+        try {
+            layer->Paint();
+        } catch (...) {
+            // A failing layer loses its picture; the layers after it still paint, with a clean pen.
+            FPen->ResetModelMatrix();
+            FPen->EndDraw();
+            ApplyCanvasPen();
+            FCanvas->setBrush(Qt::NoBrush);
+        }
+        if (PaintAborted())
+            return false;
+        if (!PaintLayerList(*layer))
+            return false;
+        if (PaintAborted())
+            return false;
+    }
+    return true;
+}
+
+void TCustomCadView::PaintLayers() {
+    if (FPainting)
+        return;
+    if (FOutsidePainter) {
+        FCanvas = nullptr;
+        FOutsidePainter.reset();
+    }
+    const QSize size = viewport()->size().expandedTo(QSize(1, 1));
+    if (FImage.size() != size)
+        FImage = QImage(size, QImage::Format_RGB32);
+    FImageDirty = false;
+    FAborted = false;
+    FPainting = true;
+    QPainter painter(&FImage);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    FCanvas = &painter;
+    FPen->UpdateBackground();
+    ApplyCanvasPen();
+    TIntfPtr<ICadLayer> first = Layers().Count() > 0 ? Layers().Layer(0) : nullptr;
+    if (!first || (first->Attrs() & QOC_CADLRATTRS_OWNERDRAW_BKGND) == 0)
+        painter.fillRect(FImage.rect(), CadColorToQColor(FColor));
+    PaintLayerList(Layers());
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (OnPaint)
+        OnPaint(this);
+    FCanvas = nullptr;
+    FPainting = false;
+    // A frame change during the paint asks for a new one.
+    if (FAborted) {
+        FImageDirty = true;
+        viewport()->update();
+    }
+}
+
+void TCustomCadView::paintEvent(QPaintEvent*) {
+    if (FPainting) {
+        FAborted = true;
+        viewport()->update();
+        return;
+    }
+    if (FImageDirty || FImage.size() != viewport()->size().expandedTo(QSize(1, 1)))
+        PaintLayers();
+    else if (FOutsidePainter) {
+        FCanvas = nullptr;
+        FOutsidePainter.reset();
+    }
+    QPainter painter(viewport());
+    painter.drawImage(0, 0, FImage);
+    PaintOverlays(painter);
+}
+
+void TCustomCadView::PaintOverlays(QPainter& painter) {
+    FCanvas = &painter;
+    const int32_t color = FCanvasColor;
+    const uint8_t mode = FCanvasMode;
+    const uint8_t style = FCanvasStyle;
+    const int32_t width = FCanvasWidth;
+    if (FCursorShowLevel > 0 && CursorType != QOC_CVCT_NONE) {
+        CursorPen();
+        DrawCursor(CursorPos);
+    }
+    if (OnDrawCursor)
+        OnDrawCursor(this);
+    FCanvas = nullptr;
+    FCanvasColor = color;
+    FCanvasMode = mode;
+    FCanvasStyle = style;
+    FCanvasWidth = width;
+}
+
+void TCustomCadView::CursorPen() {
+    // Not-xor over the background draws the cursor in its complement; the default grey gets grey, which
+    // not-xor turns white.
+    SetCanvasPen(FColor == 0x808080 ? 0x808080 : 0, 15, 0, 1);
+    FCanvas->setBrush(Qt::NoBrush);
+}
+
+void TCustomCadView::DrawCursor(const TCadPos& pos) {
+    if (CursorType == QOC_CVCT_CROSS || CursorType == QOC_CVCT_SEARCH_FRAME) {
+        const TGdiPoint p = Scale(pos);
+        DrawCursorCross(p.X, p.Y);
+    }
+    SetCanvasPenMode(4);
+}
+
+void TCustomCadView::ShowCursor(bool on) {
+    FCursorShowLevel += on ? 1 : -1;
+    if (isVisible())
+        viewport()->update();
+}
+
+void TCustomCadView::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    FImageDirty = true;
+    if (!SetViewFrame(FViewFrame))
+        viewport()->update();
+}
+
+void TCustomCadView::wheelEvent(QWheelEvent* event) {
+    const int delta = event->angleDelta().y();
+    if (delta == 0)
+        return;
+    const QPoint pixel = event->position().toPoint();
+    const TCadPos p = UnScale(pixel.x(), pixel.y());
+    if (!PointInFrame(p, FViewFrame))
+        return;
+    ZoomAbout(p, delta < 0 ? 1.3 : 0.7692307692307693);
+    if (FCursorShowLevel <= 0)
+        ShowCursor(true);
+    event->accept();
+}
+
+// --- primitives on the canvas
+
+void TCustomCadView::SetPixel(int32_t x, int32_t y, int32_t color) {
+    QPainter* canvas = Canvas();
+    const QPainter::CompositionMode mode = canvas->compositionMode();
+    canvas->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    canvas->fillRect(QRect(x, y, 1, 1), CadColorToQColor(color));
+    canvas->setCompositionMode(mode);
+}
+
+void TCustomCadView::CanvasPolyline(const QPoint* points, int32_t count) {
+    if (count < 2)
+        return;
+    Canvas()->drawPolyline(points, count);
+}
+
+void TCustomCadView::CanvasPolygon(const QPointF* points, int32_t count, int32_t color, bool solid,
+                                   bool oddEven) {
+    QPainter* canvas = Canvas();
+    const int32_t width = FCanvasWidth;
+    SetCanvasPenWidth(1);
+    canvas->setBrush(QBrush(CadColorToQColor(color), solid ? Qt::SolidPattern : Qt::DiagCrossPattern));
+    canvas->drawPolygon(points, count, oddEven ? Qt::OddEvenFill : Qt::WindingFill);
+    canvas->setBrush(Qt::NoBrush);
+    SetCanvasPenWidth(width);
+}
+
+void TCustomCadView::CanvasFillRect(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t color) {
+    if (left > right)
+        std::swap(left, right);
+    if (top > bottom)
+        std::swap(top, bottom);
+    if (right - left <= 0 || bottom - top <= 0)
+        return;
+    Canvas()->fillRect(QRect(left, top, right - left, bottom - top), CadColorToQColor(color));
+}
+
+void TCustomCadView::CanvasFillEllipse(int32_t left, int32_t top, int32_t right, int32_t bottom,
+                                       int32_t color) {
+    if (left > right)
+        std::swap(left, right);
+    if (top > bottom)
+        std::swap(top, bottom);
+    if (right - left <= 0 || bottom - top <= 0)
+        return;
+    QPainter* canvas = Canvas();
+    const QPen pen = canvas->pen();
+    canvas->setPen(Qt::NoPen);
+    canvas->setBrush(CadColorToQColor(color));
+    canvas->drawEllipse(QRect(left, top, right - left, bottom - top));
+    canvas->setBrush(Qt::NoBrush);
+    canvas->setPen(pen);
+}
+
+// --- drawing primitives
+
+void TCustomCadView::DrawLine(const TCadPos& p1, const TCadPos& p2) {
+    TCadPos a = p1;
+    TCadPos b = p2;
+    if (!ClipSegmentToFrame(a, b, FViewFrame))
+        return;
+    const TGdiPoint pa = Scale(a);
+    const TGdiPoint pb = Scale(b);
+    if (pa == pb) {
+        SetPixel(pa.X, pa.Y, FCanvasColor);
+        return;
+    }
+    const QPoint points[2] = {QPoint(pa.X, pa.Y), QPoint(pb.X, pb.Y)};
+    CanvasPolyline(points, 2);
+}
+
+void TCustomCadView::DrawFrame(const TCadPos& p1, const TCadPos& p2) {
+    DrawLine(TCadPos{p1.X, p1.Y}, TCadPos{p2.X, p1.Y});
+    DrawLine(TCadPos{p2.X, p1.Y}, TCadPos{p2.X, p2.Y});
+    DrawLine(TCadPos{p2.X, p2.Y}, TCadPos{p1.X, p2.Y});
+    DrawLine(TCadPos{p1.X, p2.Y}, TCadPos{p1.X, p1.Y});
+}
+
+void TCustomCadView::DrawArc(const TCadPos& centre, double radius, double startAngle, double endAngle) {
+    const double n = std::trunc((endAngle - startAngle) * radius);
+    const int64_t segments = n >= 7 && n <= 2147483646.0 ? int64_t(n) + 1 : 8;
+    TCadPen& pen = *FActivePen;
+    pen.MoveTo(TCadPos{centre.X + radius * std::cos(startAngle), centre.Y + radius * std::sin(startAngle)});
+    for (int64_t i = 1; i <= segments; ++i) {
+        const double a = startAngle + (endAngle - startAngle) * double(i) / double(segments);
+        pen.LineTo(TCadPos{centre.X + radius * std::cos(a), centre.Y + radius * std::sin(a)});
+    }
+}
+
+void TCustomCadView::DrawCadText(const TCadPos& pos, int32_t justify, double height, double angleDeg,
+                                 double ratio, const QString& text, double extra) {
+    if (text.isEmpty() || FFont == nullptr)
+        return;
+    FFont->DrawText(text, *FActivePen, pos, angleDeg * std::numbers::pi / 180, height, ratio, extra, justify);
+}
+
+TCadFrame TCustomCadView::GetTextBounds(double height, double angleDeg, double ratio, int32_t justify,
+                                        const QString& text) {
+    TNullPen measure(FLocalMatrix);
+    TCadPen* saved = FActivePen;
+    FActivePen = &measure;
+    try {
+        DrawCadText(TCadPos{0, 0}, justify, height, angleDeg, ratio, text, 0);
+    } catch (...) {
+        FActivePen = saved;
+        throw;
+    }
+    FActivePen = saved;
+    return measure.Extents();
+}
+
+void TCustomCadView::DrawSpecial(const TCadPos& pos, int32_t symbol) {
+    const TGdiPoint p = Scale(MakeLocal(pos));
+    const int32_t x = p.X;
+    const int32_t y = p.Y;
+    const int32_t color = FCanvasColor;
+    auto segment = [this](int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+        const QPoint points[2] = {QPoint(x1, y1), QPoint(x2, y2)};
+        CanvasPolyline(points, 2);
+    };
+    switch (symbol) {
+    case 0:
+        SetPixel(x, y - 2, color);
+        segment(x - 1, y - 1, x + 1, y - 1);
+        segment(x - 2, y, x + 2, y);
+        segment(x - 1, y + 1, x + 1, y + 1);
+        SetPixel(x, y + 2, color);
+        break;
+    case 1:
+        for (int32_t i = -2; i <= 2; ++i) {
+            const int32_t a = 2 - std::abs(i) / 2;
+            segment(x - a, y + i, x + a, y + i);
+        }
+        break;
+    case 2:
+        SetPixel(x, y - 4, color);
+        for (int32_t i = 0; i <= 2; ++i)
+            segment(x - 1 - i, y - 3 + i, x + 1 + i, y - 3 + i);
+        segment(x - 4, y, x + 4, y);
+        for (int32_t i = 0; i <= 2; ++i)
+            segment(x - 3 + i, y + 1 + i, x + 3 - i, y + 1 + i);
+        SetPixel(x, y + 4, color);
+        break;
+    case 3:
+        CanvasFillEllipse(x - 4, y - 4, x + 4, y + 4, color);
+        break;
+    case 4:
+        CanvasFillRect(x - 4, y - 4, x + 4, y + 4, color);
+        break;
+    case 5: {
+        const QPoint points[5] = {QPoint(x - 3, y - 3), QPoint(x + 3, y - 3), QPoint(x + 3, y + 3),
+                                  QPoint(x - 3, y + 3), QPoint(x - 3, y - 3)};
+        CanvasPolyline(points, 5);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void TCustomCadView::DrawEllipse2(const TCadFrame& frame) {
+    const TGdiPoint a = Scale(MakeLocal(TCadPos{frame.Left, frame.Bottom}));
+    const TGdiPoint b = Scale(MakeLocal(TCadPos{frame.Right, frame.Top}));
+    CanvasFillEllipse(a.X, a.Y, b.X, b.Y, FCanvasColor);
+}
+
+void TCustomCadView::DrawRectangle2(const TCadFrame& frame) {
+    const TGdiPoint a = Scale(MakeLocal(TCadPos{frame.Left, frame.Bottom}));
+    const TGdiPoint b = Scale(MakeLocal(TCadPos{frame.Right, frame.Top}));
+    CanvasFillRect(a.X, a.Y, b.X, b.Y, FCanvasColor);
+}
+
+void TCustomCadView::DrawCursorCross(int32_t x, int32_t y) {
+    const uint8_t style = FCanvasStyle;
+    SetCanvasPenStyle(0);
+    const int32_t m = std::max(viewport()->width(), viewport()->height());
+    const int32_t l = CursorLineLength == 100 ? m : SaturatedRound(double(m) / 100 * CursorLineLength) / 2;
+    const QPoint h[2] = {QPoint(x - l, y), QPoint(x + l, y)};
+    const QPoint v[2] = {QPoint(x, y - l), QPoint(x, y + l)};
+    CanvasPolyline(h, 2);
+    CanvasPolyline(v, 2);
+    if (CursorType == QOC_CVCT_SEARCH_FRAME || CursorType == QOC_CVCT_FRAME_LINE)
+        DrawCursorFrame(x, y);
+    SetCanvasPenStyle(style);
+}
+
+void TCustomCadView::DrawCursorFrame(int32_t x, int32_t y) {
+    const uint8_t style = FCanvasStyle;
+    SetCanvasPenStyle(0);
+    const int32_t h = FocusSize / 2;
+    if (FocusSize != 0) {
+        const QPoint points[5] = {QPoint(x - h, y - h), QPoint(x + h, y - h), QPoint(x + h, y + h),
+                                  QPoint(x - h, y + h), QPoint(x - h, y - h)};
+        CanvasPolyline(points, 5);
+    }
+    SetCanvasPenStyle(style);
+}
+
+void TCustomCadView::DrawSnapMarker(const TCadPos& pos, TSnapFlags flags) {
+    QPainter* canvas = Canvas();
+    const int32_t saved = FCanvasColor;
+    const int32_t color = ((FColor & 0xFFFFFF) ^ ((flags & QOC_SNAPFLAG_NODE_FOUND) ? 0xFFFF00 : 0xFF0000));
+    SetCanvasPen(color, 15, 0, FCanvasWidth);
+    canvas->setBrush(Qt::NoBrush);
+    const TGdiPoint p = Scale(MakeLocal(pos));
+    const int32_t x = p.X;
+    const int32_t y = p.Y;
+    auto poly = [this](std::initializer_list<QPoint> points) {
+        CanvasPolyline(points.begin(), int32_t(points.size()));
+    };
+    const QRect box(x - 10, y - 10, 20, 20);
+    if (flags & QOC_SNAPFLAG_END_POINT)
+        canvas->drawRect(box.adjusted(0, 0, -1, -1));
+    else if (flags & (QOC_SNAPFLAG_NODE | QOC_SNAPFLAG_NODE_FOUND))
+        canvas->drawEllipse(box.adjusted(0, 0, -1, -1));
+    else if (flags & QOC_SNAPFLAG_MIDDLE_POINT)
+        poly({QPoint(x, y - 10), QPoint(x + 10, y + 10), QPoint(x - 10, y + 10), QPoint(x, y - 10)});
+    else if (flags & QOC_SNAPFLAG_INTERSECTION) {
+        poly({QPoint(x - 10, y - 10), QPoint(x + 10, y + 10)});
+        poly({QPoint(x + 10, y - 10), QPoint(x - 10, y + 10)});
+    } else if (flags & QOC_SNAPFLAG_PERPENDICULAR)
+        poly({QPoint(x - 10, y - 10), QPoint(x - 10, y + 10), QPoint(x + 10, y + 10)});
+    else if (flags & QOC_SNAPFLAG_TANGENT) {
+        canvas->drawEllipse(box.adjusted(0, 0, -1, -1));
+        poly({QPoint(x - 10, y - 10), QPoint(x + 10, y - 10)});
+    } else if (flags & QOC_SNAPFLAG_NEAREST)
+        poly({QPoint(x - 10, y - 10), QPoint(x + 10, y + 10), QPoint(x - 10, y + 10), QPoint(x + 10, y - 10),
+              QPoint(x - 10, y - 10)});
+    else if (flags & QOC_SNAPFLAG_INSERTION)
+        poly({QPoint(x - 1, y + 1), QPoint(x - 1, y + 10), QPoint(x + 11, y + 10), QPoint(x + 11, y - 1),
+              QPoint(x + 1, y - 1), QPoint(x + 1, y - 10), QPoint(x - 10, y - 10), QPoint(x - 10, y + 1),
+              QPoint(x - 1, y + 1)});
+    SetCanvasPen(saved, 4, FCanvasStyle, FCanvasWidth);
+}

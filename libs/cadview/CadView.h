@@ -1,0 +1,272 @@
+// The CAD view control: the window in which plans, profiles, cross-sections and drawing sheets are shown.
+//
+// The view owns no drawing data. It keeps a tree of layers (in its automation object, CadViewImpl.h),
+// maps world coordinates to pixels, keeps the visible frame, the limits and a short zoom history, and
+// paints by asking each layer to paint through the view's pen.
+//
+// Coordinates: global (world) coordinates are those of the layers' data; local coordinates are global
+// ones turned by the view angle (LocalMatrix); pixels are those of the drawing area, Y downwards. The
+// drawing area is the viewport less the strips of the optional bottom and right panels.
+//
+// Painting: the layers paint into an off-screen image (where the xor raster modes work) whenever the
+// view has been refreshed; paintEvent shows that image and then paints the transient overlays (the
+// cursor and snap marker) from the view's state. Drawing outside a paint goes into the image too and
+// is shown at the next paint. The abort check of long paints only reads a flag: it never runs an event
+// loop inside painting.
+#pragma once
+
+#include "orvicad/core/CadTypes.h"
+#include "orvicad/core/CadViewIntf.h"
+
+#include <QAbstractScrollArea>
+#include <QImage>
+#include <QPointer>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class QPainter;
+class TCadFont;
+class TCadLayer;
+class TCadPen;
+class TCadViewImpl;
+class TCadViewPen;
+
+class TCustomCadView : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+    enum TBorderStyle { bsNone, bsSingle };
+    static constexpr int32_t ZoomHistorySize = 12;
+
+    explicit TCustomCadView(QWidget* parent = nullptr);
+    ~TCustomCadView() override;
+
+    // --- state read by layers
+    const TCadFrame& Limits() const { return FLimits; }
+    const TCadFrame& ViewFrame() const { return FViewFrame; }
+    const TCadFrame& GlobalFrame() const { return FGlobalFrame; }
+    double PixelsPerUnit() const { return FPixelsPerUnit; }
+    double ViewAngle() const { return FViewAngle; }
+    const TMatrix4& LocalMatrix() const { return FLocalMatrix; }
+    const TMatrix4& GlobalMatrix() const { return FGlobalMatrix; }
+    int32_t HistoryIndex() const { return FHistoryIndex; }
+    int32_t HistoryCount() const { return FHistoryCount; }
+    const TCadFrame& ZoomHistory(int32_t index) const { return FZoomHistory[size_t(index)]; }
+    // The pen layers paint through.
+    TCadViewPen& Pen() const { return *FPen; }
+    // The pen the view's own text and arc drawing goes through: the view pen, or a measuring pen while
+    // text bounds are taken.
+    TCadPen& ActivePen() const { return *FActivePen; }
+    TCadViewImpl& Impl() const { return *FImpl; }
+    ICadView* CadViewIntf() const;
+    ICadLayers& Layers() const;
+
+    // Background colour, RGB with red in the low byte; $808080 (grey) at creation; -1 is taken as black.
+    int32_t Color() const { return FColor; }
+    void SetColor(int32_t value);
+    QWidget* BottomPanel() const { return FBottomPanel; }
+    void SetBottomPanel(QWidget* panel);
+    QWidget* RightPanel() const { return FRightPanel; }
+    void SetRightPanel(QWidget* panel);
+    int32_t BottomStrip() const { return FBottomStrip; }
+    int32_t RightStrip() const { return FRightStrip; }
+    TScrollStyle ScrollBars() const { return FScrollBars; }
+    void SetScrollBars(TScrollStyle value);
+    TBorderStyle BorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TBorderStyle value);
+    TCadFont* Font() const { return FFont; }
+    void SetFont(TCadFont* font) { FFont = font; }
+    // The font manager's font of that name; when there is none, the manager's first font.
+    void SetFontName(const QString& name);
+    int32_t FocusSize = 11;
+    int32_t CursorLineLength = 100;
+
+    // Width and height of the drawing area in pixels.
+    int32_t DrawWidth() const;
+    int32_t DrawHeight() const;
+
+    // --- events (fired only when assigned)
+    std::function<void(TCustomCadView* sender)> OnPaint;
+    std::function<void(TCustomCadView* sender)> OnZoom;
+    std::function<void(TCustomCadView* sender)> OnDrawCursor;
+
+    // --- mapping (pixels saturate at the ends of the 32-bit range instead of overflowing)
+    void Scale(const TCadPos& local, int32_t& x, int32_t& y) const;
+    TGdiPoint Scale(const TCadPos& local) const;
+    TCadPos UnScale(int32_t x, int32_t y) const;
+    TCadPos MakeLocal(const TCadPos& global) const;
+    TCadPos MakeGlobal(const TCadPos& local) const;
+    int32_t XToPixel(double x) const;
+    int32_t YToPixel(double y) const;
+    // Scale without rounding: the pixel position as doubles.
+    void ScaleF(const TCadPos& local, double& x, double& y) const;
+
+    // --- frames and zoom
+    // Shows Frame, widened on its slack axis to fill the drawing area. False, changing nothing, for an
+    // empty drawing area, a frame without width or height, or the frame already shown (then refreshed).
+    bool SetViewFrame(TCadFrame frame);
+    // Records the current frame in the zoom history and shows Frame; OnZoom.
+    void ZoomFrame(const TCadFrame& frame);
+    void ZoomAll();
+    void ZoomPrev();
+    void ZoomScale(double factor);
+    // Every corner C of the frame becomes Centre + Factor x (C - Centre); a factor of 0.001 or less is
+    // ignored.
+    void ZoomAbout(const TCadPos& centre, double factor);
+    void PanTo(double left, double bottom);
+    // Limits := Frame, shown; the zoom history is emptied; OnZoom.
+    void SetLimits(const TCadFrame& frame);
+    // Limits from the layers' extents, widened by a tenth on every side, and shown; no change when the
+    // layers have no extent of some width and height.
+    void SolveLimits();
+    bool CanZoomPrev() const;
+    bool CanZoomAll() const;
+    bool CanZoomFrame() const;
+    // Radians; the limits are recomputed in the turned coordinates.
+    void SetViewAngle(double angle);
+    void SetMatrix(const TMatrix4& m);
+    // Repaints the view (and its panels) and updates the scroll bars.
+    void Refresh();
+
+    // --- layers
+    void AddLayer(TCadLayer* layer);
+    // Hides the layer and takes it out of the collection; a layer of another view is left alone.
+    void RemoveLayer(TCadLayer* layer);
+
+    // --- painting
+    // The painter of the current drawing target: the off-screen image while the layers paint, the screen
+    // while overlays paint; outside a paint, the off-screen image (shown at the next paint).
+    QPainter* Canvas();
+    bool Painting() const { return FPainting; }
+    // Whether the running paint has become stale (the frame changed meanwhile): layers may stop early.
+    bool PaintAborted() const { return FAborted; }
+    // The off-screen image of the last paint.
+    const QImage& Image() const { return FImage; }
+    // Paints the layers into the off-screen image now (paintEvent does so when the view was refreshed).
+    void PaintLayers();
+
+    // The canvas pen and brush of the primitives below: colour (RGB, red low), raster mode (4 copy, 14 xor,
+    // 15 not-xor, the others as the platform pen modes), style (0 solid .. 6 inside frame) and width.
+    void SetCanvasPen(int32_t color, uint8_t mode, uint8_t style, int32_t width);
+    int32_t CanvasPenColor() const { return FCanvasColor; }
+    uint8_t CanvasPenMode() const { return FCanvasMode; }
+    uint8_t CanvasPenStyle() const { return FCanvasStyle; }
+    int32_t CanvasPenWidth() const { return FCanvasWidth; }
+    void SetCanvasPenWidth(int32_t width);
+    void SetCanvasPenStyle(uint8_t style);
+    void SetCanvasPenMode(uint8_t mode);
+    // A pixel in Color, whatever the raster mode (as the platform's SetPixel).
+    void SetPixel(int32_t x, int32_t y, int32_t color);
+    // A polyline with the canvas pen; the end pixel is not set.
+    void CanvasPolyline(const QPoint* points, int32_t count);
+    // A filled polygon in Color with a one-pixel outline of that colour; solid or diagonally hatched.
+    void CanvasPolygon(const QPointF* points, int32_t count, int32_t color, bool solid, bool oddEven);
+    // Pixels Left..Right-1, Top..Bottom-1 in Color.
+    void CanvasFillRect(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t color);
+    void CanvasFillEllipse(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t color);
+
+    // --- drawing primitives for layers
+    // Local coordinates, clipped to the view frame.
+    void DrawLine(const TCadPos& p1, const TCadPos& p2);
+    void DrawFrame(const TCadPos& p1, const TCadPos& p2);
+    // Global centre, radians.
+    void DrawArc(const TCadPos& centre, double radius, double startAngle, double endAngle);
+    void DrawCadText(const TCadPos& pos, int32_t justify, double height, double angleDeg, double ratio,
+                     const QString& text, double extra);
+    TCadFrame GetTextBounds(double height, double angleDeg, double ratio, int32_t justify,
+                            const QString& text);
+    // Symbols 0..5 at the global position; other values draw nothing.
+    void DrawSpecial(const TCadPos& pos, int32_t symbol);
+    void DrawEllipse2(const TCadFrame& frame);
+    void DrawRectangle2(const TCadFrame& frame);
+    // The cross hairs and the pick frame at a pixel.
+    void DrawCursorCross(int32_t x, int32_t y);
+    void DrawCursorFrame(int32_t x, int32_t y);
+    // The marker of the first snap kind found in Flags at the global position.
+    void DrawSnapMarker(const TCadPos& pos, TSnapFlags flags);
+
+    // --- cursor state (the overlays painted after the image)
+    // The cursor is drawn while the show level is above 0.
+    void ShowCursor(bool on);
+    int32_t CursorShowLevel() const { return FCursorShowLevel; }
+    int32_t CursorType = QOC_CVCT_NONE;
+    TCadPos CursorPos;
+    bool PanModeOn = false;
+    bool StoreNextFrame = false;
+    bool ZoomWindowOn = false;
+
+protected:
+    // Draws the cursor at the local position onto the canvas (the screen overlay); the base draws the
+    // cross hairs for the cross and search-frame cursor types.
+    virtual void DrawCursor(const TCadPos& pos);
+
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override {}
+
+private:
+    void UpdateScrollBars();
+    void ScrollAction(bool horizontal, int action);
+    // Ends drawing into the image outside a paint and shows the result.
+    void FlushOutsideCanvas();
+    void ApplyCanvasPen();
+    void ApplyCanvasMode();
+    bool PaintLayerList(const IList& list);
+    void CollectLimits(const IList& list, TCadFrame& frame, bool& found);
+    void CursorPen();
+    void PaintOverlays(QPainter& painter);
+
+    TCadFrame FLimits{0, 0, 100, 100};
+    TCadFrame FViewFrame{0, 0, 100, 100};
+    TCadFrame FGlobalFrame{0, 0, 100, 100};
+    double FPixelsPerUnit = 1.0;
+    double FViewAngle = 0;
+    TMatrix4 FLocalMatrix;
+    TMatrix4 FGlobalMatrix;
+    std::array<TCadFrame, ZoomHistorySize> FZoomHistory{};
+    int32_t FHistoryIndex = 0;
+    int32_t FHistoryCount = 0;
+    QPointer<QWidget> FBottomPanel;
+    QPointer<QWidget> FRightPanel;
+    int32_t FBottomStrip = 0;
+    int32_t FRightStrip = 0;
+    TCadFont* FFont = nullptr;
+    int32_t FColor = 0x808080;
+    TScrollStyle FScrollBars = ssBoth;
+    TBorderStyle FBorderStyle = bsSingle;
+    std::unique_ptr<TCadViewImpl> FImpl;
+    std::unique_ptr<TCadViewPen> FPen;
+    TCadPen* FActivePen = nullptr;
+
+    QImage FImage;
+    bool FImageDirty = true;
+    bool FPainting = false;
+    bool FAborted = false;
+    QPainter* FCanvas = nullptr;
+    std::unique_ptr<QPainter> FOutsidePainter;
+    bool FFlushPosted = false;
+    bool FUpdatingScrollBars = false;
+    int32_t FCursorShowLevel = 0;
+
+    int32_t FCanvasColor = 0;
+    uint8_t FCanvasMode = 4;
+    uint8_t FCanvasStyle = 0;
+    int32_t FCanvasWidth = 1;
+};
+
+// The view with its stored properties public: it fills its parent.
+class TCadView : public TCustomCadView {
+    Q_OBJECT
+public:
+    explicit TCadView(QWidget* parent = nullptr) : TCustomCadView(parent) {}
+};
+
+// The ICadView of a view.
+void GetCadViewIntf(TCustomCadView* view, TIntfPtr<ICadView>& intf);
+
+// A colour of the view (RGB, red in the low byte) as a Qt colour.
+QColor CadColorToQColor(int32_t color);
