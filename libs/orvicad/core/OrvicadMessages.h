@@ -158,6 +158,53 @@ inline QString FloatDivisionByZero() {
     return QStringLiteral("Floating point division by zero");
 }
 
+// Symbology streams (shapes, line masks, line types, area fills)
+inline QString ShapeVersion() {
+    return QStringLiteral("Неподдерживаемая верия Shape'ов");
+}
+inline QString LineMaskStream() {
+    return QStringLiteral("Не удается считать из потока маску линии.");
+}
+inline QString LineMaskVersion() {
+    return QStringLiteral("Неподдерживаема версия маски линий.");
+}
+inline QString LineTypeStream() {
+    return QStringLiteral("Не удается считать из потока тип линии.");
+}
+inline QString LineTypeVersion() {
+    return QStringLiteral("Неподдерживаема версия типа линий.");
+}
+inline QString AreaFillType() {
+    return QStringLiteral("Не поддерживаемый тип файла площадного заполнения.");
+}
+inline QString AreaFillVersion() {
+    return QStringLiteral("Не поддерживаемая версия файла площадного заполнения.");
+}
+inline QString PointFillType() {
+    return QStringLiteral("Не поддерживаемый тип потока  точечного площадного заполнения.");
+}
+inline QString PointFillVersion() {
+    return QStringLiteral("Не поддерживаемый версия потока  точечного площадного заполнения.");
+}
+inline QString PointFillItemVersion() {
+    return QStringLiteral("Не поддерживаемая версия типа точечного заполнения.");
+}
+inline QString HatchStrokeType() {
+    return QStringLiteral("Не удалось загрузить тип штриховки.");
+}
+inline QString HatchStrokeVersion() {
+    return QStringLiteral("Не удалось загрузить тип штриховки, неподдерживаемая версия файла.");
+}
+inline QString HatchColorVersion() {
+    return QStringLiteral("Ошибка версионности типа заливки цвета.");
+}
+inline QString HatchColorType() {
+    return QStringLiteral("Не удалось загрузить тип заливки.");
+}
+inline QString HatchAngleNotFinite() {
+    return QStringLiteral("Угол штриховки не является конечным числом.");
+}
+
 // Drawing model
 inline QString InvalidDwgName(const QString& name) {
     return QStringLiteral("Некорректное имя %1").arg(name);

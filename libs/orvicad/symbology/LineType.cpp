@@ -1,0 +1,48 @@
+#include "orvicad/symbology/LineType.h"
+
+#include "orvicad/core/CadErrors.h"
+#include "orvicad/core/OrvicadMessages.h"
+#include "orvicad/symbology/SymbologyStreams.h"
+#include "qfc/Exception.h"
+#include "qfc/QfcStreamUtils.h"
+
+namespace {
+constexpr int32_t HeaderSize = 129;
+// The smallest stored mask: its header, offset and count.
+constexpr int64_t MinMaskBytes = 129 + 8 + 4;
+} // namespace
+
+TLineMask* TLineType::AddMask() {
+    FMasks.push_back(std::make_unique<TLineMask>());
+    return FMasks.back().get();
+}
+
+TLineMask* TLineType::GetMask(int32_t index) const {
+    if (index < 0 || index >= Count())
+        throw EListError(ListIndexError(index));
+    return FMasks[size_t(index)].get();
+}
+
+void TLineType::SaveToStream(TStream& stream, int32_t) const {
+    symbology::WriteHeader(stream, HeaderSize, 1, 0, "SHLT", 4);
+    WriteStreamInt32(stream, Count());
+    for (const auto& mask : FMasks)
+        mask->SaveToStream(stream);
+}
+
+void TLineType::LoadFromStream(TStream& stream) {
+    const symbology::TStreamHeader header = symbology::ReadHeader(stream, HeaderSize);
+    if (header.TagAt(4, 4) != "SHLT")
+        throw ECadError(orvicadmsg::LineTypeStream());
+    if (header.Int32At(0) > 1)
+        throw ECadError(orvicadmsg::LineTypeVersion());
+    const int32_t count = symbology::ReadItemCount(stream, MinMaskBytes);
+    std::vector<std::unique_ptr<TLineMask>> masks;
+    masks.reserve(size_t(count));
+    for (int32_t i = 0; i < count; ++i) {
+        auto mask = std::make_unique<TLineMask>();
+        mask->LoadFromStream(stream);
+        masks.push_back(std::move(mask));
+    }
+    FMasks.swap(masks);
+}
