@@ -16,7 +16,12 @@ std::vector<char32_t> RequiredCodes();
 // Latin letters of the same shape), with the symbols. HersheyDir holds the ".jhf" files.
 std::map<char32_t, Glyph> MakeTxt(const std::string& hersheyDir);
 
-// "ROMAND": duplex Latin and the Hershey complex Cyrillic, with the symbols.
+// "ROMAND": duplex sans-serif Latin (Hershey duplex) and Cyrillic in the same style: the letters shaped
+// like Latin ones take the duplex Latin glyph, the others are the TXT letters thickened as the duplex
+// face thickens its strokes; with the symbols.
 std::map<char32_t, Glyph> MakeRomand(const std::string& hersheyDir);
+
+// The Cyrillic letters shaped like Latin ones, and the Latin letter whose glyph each takes.
+const std::vector<std::pair<char32_t, char>>& CyrillicLatinTwins();
 
 } // namespace fontgen

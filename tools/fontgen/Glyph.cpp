@@ -72,6 +72,54 @@ std::vector<Stroke> DuplexedStrokes(const std::vector<Stroke>& strokes) {
     return out;
 }
 
+namespace {
+
+double Toward(double from, double to) {
+    if (to - from >= 1)
+        return 1;
+    if (from - to >= 1)
+        return -1;
+    return 0;
+}
+
+} // namespace
+
+Glyph DuplexedInward(const Glyph& g) {
+    double gx0, gy0, gx1, gy1;
+    StrokeBounds(g, gx0, gy0, gx1, gy1);
+    const double cx = (gx0 + gx1) / 2;
+    const double cy = (gy0 + gy1) / 2;
+    Glyph r = g;
+    for (const Stroke& s : g.strokes) {
+        if (s.empty())
+            continue;
+        Glyph one{0, 0, {s}};
+        double x0, y0, x1, y1;
+        StrokeBounds(one, x0, y0, x1, y1);
+        Stroke twin = s;
+        if (s.size() == 2) {
+            const double mx = (x0 + x1) / 2;
+            const double my = (y0 + y1) / 2;
+            const bool flat = (x1 - x0) > 2 * (y1 - y0);
+            const double dx = flat ? 0 : (mx > cx ? -1 : 1);
+            const double dy = flat ? (my > cy ? -1 : 1) : 0;
+            for (Pt& p : twin) {
+                p.x += dx;
+                p.y += dy;
+            }
+        } else {
+            const double sx = (x0 + x1) / 2;
+            const double sy = (y0 + y1) / 2;
+            for (Pt& p : twin) {
+                p.x += Toward(p.x, sx);
+                p.y += Toward(p.y, sy);
+            }
+        }
+        r.strokes.push_back(twin);
+    }
+    return r;
+}
+
 Glyph Duplexed(const Glyph& g) {
     Glyph r = g;
     r.strokes = DuplexedStrokes(g.strokes);

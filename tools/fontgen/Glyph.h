@@ -36,6 +36,12 @@ Glyph WithStrokes(const Glyph& g, const std::vector<Stroke>& part);
 Glyph Duplexed(const Glyph& g);
 // Duplexes only the given strokes.
 std::vector<Stroke> DuplexedStrokes(const std::vector<Stroke>& strokes);
+// Every stroke drawn twice, the second copy one unit further inside the glyph, as the duplex Hershey
+// letters thicken theirs: a straight stroke of two points moves towards the middle of the glyph's
+// strokes (a flat one up or down, any other sideways); each point of a longer stroke moves one unit
+// towards the middle of that stroke's own box on every axis where it lies at least one unit away, so
+// bowls and bends get an inner contour.
+Glyph DuplexedInward(const Glyph& g);
 // The bounding box of the strokes.
 void StrokeBounds(const Glyph& g, double& minX, double& minY, double& maxX, double& maxY);
 

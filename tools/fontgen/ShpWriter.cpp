@@ -33,7 +33,8 @@ std::vector<IPt> Pieces(IPt d) {
     std::vector<IPt> out;
     IPt done;
     for (long i = 1; i <= n; ++i) {
-        const IPt to{std::lround(double(d.x) * double(i) / double(n)), std::lround(double(d.y) * double(i) / double(n))};
+        const IPt to{std::lround(double(d.x) * double(i) / double(n)),
+                     std::lround(double(d.y) * double(i) / double(n))};
         const IPt piece{to.x - done.x, to.y - done.y};
         if (piece.x != 0 || piece.y != 0)
             out.push_back(piece);
