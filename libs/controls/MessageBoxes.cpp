@@ -28,6 +28,10 @@ class TQtMessageBoxes : public IMessageBoxes {
 public:
     TModalResult Show(QWidget* parent, const QString& text, TMsgDlgType type,
                       TMsgDlgButtons buttons) override {
+        return ShowCaptioned(parent, QString(), text, type, buttons);
+    }
+    TModalResult ShowCaptioned(QWidget* parent, const QString& caption, const QString& text, TMsgDlgType type,
+                               TMsgDlgButtons buttons) override {
         QMessageBox box(parent ? parent : QApplication::activeWindow());
         switch (type) {
         case TMsgDlgType::mtWarning:
@@ -46,7 +50,7 @@ public:
             box.setIcon(QMessageBox::NoIcon);
             break;
         }
-        box.setWindowTitle(QApplication::applicationDisplayName());
+        box.setWindowTitle(caption.isEmpty() ? QApplication::applicationDisplayName() : caption);
         box.setText(text);
         QMessageBox::StandardButtons standard;
         for (const auto& b : ButtonResults)
@@ -84,15 +88,25 @@ TModalResult MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons bu
     return GetMessageBoxes().Show(parent, text, type, buttons);
 }
 
+TModalResult MessageDlgCaptioned(const QString& caption, const QString& text, TMsgDlgType type,
+                                 TMsgDlgButtons buttons, QWidget* parent) {
+    return GetMessageBoxes().ShowCaptioned(parent, caption, text, type, buttons);
+}
+
 TRecordingMessageBoxes::TRecordingMessageBoxes() : FPrevious(SetMessageBoxes(this)) {}
 
 TRecordingMessageBoxes::~TRecordingMessageBoxes() {
     SetMessageBoxes(FPrevious);
 }
 
-TModalResult TRecordingMessageBoxes::Show(QWidget*, const QString& text, TMsgDlgType type,
+TModalResult TRecordingMessageBoxes::Show(QWidget* parent, const QString& text, TMsgDlgType type,
                                           TMsgDlgButtons buttons) {
-    Shown.push_back({text, type, buttons});
+    return ShowCaptioned(parent, QString(), text, type, buttons);
+}
+
+TModalResult TRecordingMessageBoxes::ShowCaptioned(QWidget*, const QString& caption, const QString& text,
+                                                   TMsgDlgType type, TMsgDlgButtons buttons) {
+    Shown.push_back({text, type, buttons, caption});
     if (!Answers.empty()) {
         const TModalResult answer = Answers.front();
         Answers.pop_front();

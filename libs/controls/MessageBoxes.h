@@ -42,6 +42,12 @@ public:
     // returns the modal result of the pressed button.
     virtual TModalResult Show(QWidget* parent, const QString& text, TMsgDlgType type,
                               TMsgDlgButtons buttons) = 0;
+    // The same with a caption of its own (empty: the application's title). Base: Show, without the
+    // caption.
+    virtual TModalResult ShowCaptioned(QWidget* parent, const QString& caption, const QString& text,
+                                       TMsgDlgType type, TMsgDlgButtons buttons) {
+        return Show(parent, text, type, buttons);
+    }
 };
 
 // The installed message boxes (the toolkit's own when none is installed).
@@ -52,6 +58,9 @@ IMessageBoxes* SetMessageBoxes(IMessageBoxes* boxes);
 // Shows a message through the installed message boxes.
 TModalResult MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
                         QWidget* parent = nullptr);
+// The same with a caption (empty: the application's title).
+TModalResult MessageDlgCaptioned(const QString& caption, const QString& text, TMsgDlgType type,
+                                 TMsgDlgButtons buttons, QWidget* parent = nullptr);
 
 // Message boxes for tests: installs itself for its lifetime, records every message and answers from
 // a queue of results; with the queue empty it answers OK when there is an OK button, else the first
@@ -62,6 +71,7 @@ public:
         QString Text;
         TMsgDlgType Type;
         TMsgDlgButtons Buttons;
+        QString Caption; // empty: the application's title
     };
 
     TRecordingMessageBoxes();
@@ -71,6 +81,8 @@ public:
 
     TModalResult Show(QWidget* parent, const QString& text, TMsgDlgType type,
                       TMsgDlgButtons buttons) override;
+    TModalResult ShowCaptioned(QWidget* parent, const QString& caption, const QString& text, TMsgDlgType type,
+                               TMsgDlgButtons buttons) override;
 
     // The texts shown so far, in order.
     std::vector<QString> Texts() const;
