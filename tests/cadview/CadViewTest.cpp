@@ -402,6 +402,66 @@ TEST_F(CadViewTest, PenObjectsOutliveTheirViewSafely) {
     EXPECT_THROW(pen->Color(), Exception);
 }
 
+TEST_F(CadViewTest, CursorIsAnOverlayThatLeavesThePictureAlone) {
+    view->SetColor(0);
+    view->CursorType = QOC_CVCT_CROSS;
+    view->CursorPos = TCadPos{50, 50};
+    view->ShowCursor(true);
+    const QImage shown = view->grab().toImage();
+    // Not-xor over black draws white cross hairs through the cursor's pixel (200, 150).
+    EXPECT_EQ(shown.pixel(10, 150), qRgb(255, 255, 255));
+    EXPECT_EQ(shown.pixel(200, 10), qRgb(255, 255, 255));
+    EXPECT_EQ(shown.pixel(10, 10), qRgb(0, 0, 0));
+    EXPECT_EQ(view->Image().pixel(10, 150), qRgb(0, 0, 0));
+    view->ShowCursor(false);
+    EXPECT_EQ(view->grab().toImage().pixel(10, 150), qRgb(0, 0, 0));
+}
+
+TEST_F(CadViewTest, ArcsAndPointsGoThroughThePen) {
+    const auto ink = InkOf([&] {
+        TCadViewPen& pen = view->Pen();
+        pen.SetColor(0xFFFFFF);
+        pen.BeginDraw();
+        view->DrawArc(TCadPos{50, 50}, 10, 0, std::numbers::pi);
+        pen.PlotPoint(TCadPos{10, 10});
+        pen.SetWidth(3);
+        pen.BeginDraw();
+        pen.PlotPoint(TCadPos{90, 10});
+        pen.PlotPoint(TCadPos{view->ViewFrame().Left, 20}); // on the edge: not strictly inside
+    });
+    EXPECT_TRUE(ink.count({200, 120}));  // the top of the arc
+    EXPECT_FALSE(ink.count({200, 180})); // no lower half
+    const TGdiPoint thin = view->Scale(TCadPos{10, 10});
+    EXPECT_TRUE(ink.count({thin.X, thin.Y}));
+    EXPECT_FALSE(ink.count({thin.X + 1, thin.Y}));
+    const TGdiPoint dot = view->Scale(TCadPos{90, 10});
+    EXPECT_TRUE(ink.count({dot.X, dot.Y}));
+    // A dot of the pen's width.
+    int dotPixels = 0;
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx)
+            dotPixels += int(ink.count({dot.X + dx, dot.Y + dy}));
+    EXPECT_GE(dotPixels, 5);
+    EXPECT_FALSE(ink.count({0, view->Scale(TCadPos{0, 20}).Y}));
+}
+
+TEST_F(CadViewTest, LayersOfTheViewRefreshItAtEveryLevel) {
+    TestLayer top, middle, bottom;
+    middle.Add(&bottom);
+    top.Add(&middle);
+    view->AddLayer(&top);
+    EXPECT_EQ(bottom.CadView()->View(), view.get());
+    view->grab();
+    const int painted = bottom.paints;
+    bottom.Invalidate();
+    view->grab();
+    EXPECT_EQ(bottom.paints, painted + 1);
+    view->grab(); // no refresh, no new picture
+    EXPECT_EQ(bottom.paints, painted + 1);
+    view->RemoveLayer(&top);
+    EXPECT_FALSE(bottom.CadView());
+}
+
 TEST_F(CadViewTest, BackgroundIsLeftToTheFirstLayerThatDrawsIt) {
     view->SetColor(0x0000FF); // red
     view->PaintLayers();
