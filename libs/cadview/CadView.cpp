@@ -33,6 +33,18 @@ int32_t SaturatedRound(double value) {
     return int32_t(r);
 }
 
+// Pixels beyond this distance from the view are far outside anything shown: marks there draw nothing and
+// rectangles are cut there, so that no pixel arithmetic overflows.
+constexpr int32_t kFarPixel = 1 << 24;
+
+bool FarPixel(int32_t x, int32_t y) {
+    return std::abs(int64_t(x)) > kFarPixel || std::abs(int64_t(y)) > kFarPixel;
+}
+
+int32_t CutPixel(int32_t v) {
+    return std::clamp(v, -kFarPixel, kFarPixel);
+}
+
 // The painter's composition for a platform pen mode.
 QPainter::CompositionMode CompositionFor(uint8_t mode) {
     switch (mode) {
@@ -748,6 +760,10 @@ void TCustomCadView::CanvasPolygon(const QPointF* points, int32_t count, int32_t
 }
 
 void TCustomCadView::CanvasFillRect(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t color) {
+    left = CutPixel(left);
+    top = CutPixel(top);
+    right = CutPixel(right);
+    bottom = CutPixel(bottom);
     if (left > right)
         std::swap(left, right);
     if (top > bottom)
@@ -759,6 +775,10 @@ void TCustomCadView::CanvasFillRect(int32_t left, int32_t top, int32_t right, in
 
 void TCustomCadView::CanvasFillEllipse(int32_t left, int32_t top, int32_t right, int32_t bottom,
                                        int32_t color) {
+    left = CutPixel(left);
+    top = CutPixel(top);
+    right = CutPixel(right);
+    bottom = CutPixel(bottom);
     if (left > right)
         std::swap(left, right);
     if (top > bottom)
@@ -833,6 +853,8 @@ TCadFrame TCustomCadView::GetTextBounds(double height, double angleDeg, double r
 
 void TCustomCadView::DrawSpecial(const TCadPos& pos, int32_t symbol) {
     const TGdiPoint p = Scale(MakeLocal(pos));
+    if (FarPixel(p.X, p.Y))
+        return;
     const int32_t x = p.X;
     const int32_t y = p.Y;
     const int32_t color = FCanvasColor;
@@ -893,6 +915,8 @@ void TCustomCadView::DrawRectangle2(const TCadFrame& frame) {
 }
 
 void TCustomCadView::DrawCursorCross(int32_t x, int32_t y) {
+    if (FarPixel(x, y))
+        return;
     const uint8_t style = FCanvasStyle;
     SetCanvasPenStyle(0);
     const int32_t m = std::max(viewport()->width(), viewport()->height());
@@ -907,6 +931,8 @@ void TCustomCadView::DrawCursorCross(int32_t x, int32_t y) {
 }
 
 void TCustomCadView::DrawCursorFrame(int32_t x, int32_t y) {
+    if (FarPixel(x, y))
+        return;
     const uint8_t style = FCanvasStyle;
     SetCanvasPenStyle(0);
     const int32_t h = FocusSize / 2;
@@ -919,12 +945,14 @@ void TCustomCadView::DrawCursorFrame(int32_t x, int32_t y) {
 }
 
 void TCustomCadView::DrawSnapMarker(const TCadPos& pos, TSnapFlags flags) {
+    const TGdiPoint p = Scale(MakeLocal(pos));
+    if (FarPixel(p.X, p.Y))
+        return;
     QPainter* canvas = Canvas();
     const int32_t saved = FCanvasColor;
     const int32_t color = ((FColor & 0xFFFFFF) ^ ((flags & QOC_SNAPFLAG_NODE_FOUND) ? 0xFFFF00 : 0xFF0000));
     SetCanvasPen(color, 15, 0, FCanvasWidth);
     canvas->setBrush(Qt::NoBrush);
-    const TGdiPoint p = Scale(MakeLocal(pos));
     const int32_t x = p.X;
     const int32_t y = p.Y;
     auto poly = [this](std::initializer_list<QPoint> points) {

@@ -604,6 +604,21 @@ TEST_F(CadViewTest, SegmentFromFarAwayDrawsItsVisiblePart) {
     EXPECT_FALSE(ink.count({a.X - 5, a.Y}));
 }
 
+TEST_F(CadViewTest, MarksAndRectanglesFarAwayStayInRange) {
+    const auto ink = InkOf([&] {
+        for (int symbol = 0; symbol <= 5; ++symbol)
+            view->DrawSpecial(TCadPos{1e12, -1e12}, symbol);
+        view->DrawSnapMarker(TCadPos{-1e15, 0}, QOC_SNAPFLAG_INSERTION);
+        view->DrawCursorCross(INT32_MAX, INT32_MIN);
+        view->DrawCursorFrame(INT32_MIN, 0);
+        view->DrawEllipse2(TCadFrame{-1e12, -1e12, -1e11, -1e11});
+    });
+    EXPECT_TRUE(ink.empty());
+    // A rectangle far larger than the view covers it.
+    const auto covered = InkOf([&] { view->DrawRectangle2(TCadFrame{-1e12, -1e12, 1e12, 1e12}); });
+    EXPECT_EQ(covered.size(), size_t(400 * 300));
+}
+
 TEST_F(CadViewTest, PolygonsAreFilledAndTwoVerticesMakeASegment) {
     const auto ink = InkOf([&] {
         TCadViewPen& pen = view->Pen();
