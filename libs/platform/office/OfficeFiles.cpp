@@ -109,9 +109,10 @@ QString SaveUnique(const QByteArray& bytes, const QString& folder, const QString
 bool OpenReport(const QString& path) {
     if (qEnvironmentVariable("VELTA_NO_OPEN") == QLatin1String("1"))
         return false;
-    if (Opener())
-        return Opener()(path);
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    const bool opened = Opener() ? Opener()(path) : QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    if (!opened)
+        throw EOfficeError(messages::CannotOpen(path), hresult::E_FAIL);
+    return true;
 }
 
 void SetReportOpener(ReportOpener opener) {

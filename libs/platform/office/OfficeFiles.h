@@ -22,8 +22,8 @@ QString PrepareReportFolder(const QString& folder);
 QString MoveToUniqueName(const QString& tempPath, const QString& folder, const QString& baseName,
                          const QString& extension);
 
-// Opens a saved report with the desktop's default program, unless VELTA_NO_OPEN is "1". Returns false
-// when nothing was opened.
+// Opens a saved report with the desktop's default program, unless VELTA_NO_OPEN is "1" (then returns
+// false). Raises EOfficeError, naming the saved file, when the desktop cannot open it.
 bool OpenReport(const QString& path);
 
 // The callable that opens a file (QDesktopServices::openUrl by default); tests install a recorder.

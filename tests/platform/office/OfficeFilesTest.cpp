@@ -2,6 +2,7 @@
 
 #include "platform/office/OfficeErrors.h"
 #include "platform/office/OfficeFiles.h"
+#include "support/TestSupport.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -19,10 +20,10 @@ QStringList Entries(const QString& folder) {
 // Records what would have been opened, for its lifetime.
 class RecordingOpener {
 public:
-    RecordingOpener() {
-        SetReportOpener([this](const QString& path) {
+    explicit RecordingOpener(bool succeeds = true) {
+        SetReportOpener([this, succeeds](const QString& path) {
             opened << path;
-            return true;
+            return succeeds;
         });
     }
     ~RecordingOpener() { SetReportOpener({}); }
@@ -107,4 +108,15 @@ TEST(OfficeFiles, VisibleSavesEachDocumentOnceAndOpensItUnlessTheTestsForbid) {
     EXPECT_EQ(Entries(folder.path()),
               (QStringList{"Ведомость (2).docx", "Ведомость.docx", "Ведомость.xlsx"}));
     EXPECT_EQ(word.Documents().Item(2).SavedPath(), folder.filePath("Ведомость (2).docx"));
+}
+
+TEST(OfficeFiles, AReportTheDesktopCannotOpenIsStillSavedAndTheErrorNamesIt) {
+    QTemporaryDir folder;
+    RecordingOpener opener(false);
+    OpeningAllowed allowed;
+    ExcelApplication excel(folder.path());
+    excel.Workbooks().Add();
+    const std::string message = testsupport::ErrorOf([&] { excel.SetVisible(true); });
+    EXPECT_NE(message.find(folder.filePath("Report.xlsx").toStdString()), std::string::npos) << message;
+    EXPECT_EQ(Entries(folder.path()), QStringList{"Report.xlsx"});
 }
