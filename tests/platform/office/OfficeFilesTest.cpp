@@ -73,9 +73,12 @@ TEST(OfficeFiles, AnUnwritableFolderGivesTheErrorAndNoFile) {
     excel.Workbooks().Add();
     EXPECT_THROW(excel.SetVisible(true), EOfficeError);
     EXPECT_EQ(Entries(folder.path()), QStringList{"plain"});
+}
 
+TEST(OfficeFiles, AReadOnlyFolderGivesTheErrorAndNoFile) {
     if (::geteuid() == 0)
         GTEST_SKIP() << "a read-only folder does not stop the superuser";
+    QTemporaryDir folder;
     const QString locked = folder.filePath("locked");
     ASSERT_TRUE(QDir().mkpath(locked));
     QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
