@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 
 namespace orvicadmsg {
 // Base objects
@@ -278,5 +279,38 @@ inline QString FileNotFound(const QString& fileName) {
 }
 inline QString BadHatSection(const QString& section, const QString& fileName) {
     return QStringLiteral("Некорректная секция \"%1\" в файле \"%2\"").arg(section, fileName);
+}
+
+// Surfaces, their index and the contour splitter
+inline QString SfcBadHeader() {
+    return QStringLiteral("Неверный заголовок файла поверхности");
+}
+inline QString SfcBadVersion() {
+    return QStringLiteral("Неподдерживаемая версия файла поверхности");
+}
+inline QString SfcIndexBadVersion() {
+    return QStringLiteral("Неподдерживаемая версия индекса поверхности");
+}
+inline QString StructLineNoSurface() {
+    return QStringLiteral("TStructedLine.GetMarkers: Surface = 0");
+}
+inline QString StructLineWrapper() {
+    return QStringLiteral("TStructedLine.GetMarkers: This is Wrapper");
+}
+inline QString LinesListEndUpdate() {
+    return QStringLiteral("Количество TLinesList.EndUpdate() больше, чем TLinesList.BeginUpdate()! "
+                          "(Assertion failure (Libs\\Orvicad\\CadSurf, line 1658))");
+}
+inline QString SfcSaveFlags() {
+    return QStringLiteral("Assertion failure (Libs\\Orvicad\\CadSurf, line 3272)");
+}
+inline QString SfcCellIndex() {
+    return QStringLiteral("Assertion failure (Libs\\Orvicad\\SfcIndex, line 507)");
+}
+inline QString SplitterFailed(int32_t code) {
+    return QStringLiteral("QocContourSplitter: Поверхность не построилась: %1").arg(code);
+}
+inline QString PolygonToSolidsTarget() {
+    return QStringLiteral("Assertion failure (Libs\\Orvicad\\LineTypeGlb, PolygonToSolids)");
 }
 } // namespace orvicadmsg

@@ -1,0 +1,417 @@
+// The surface's advancing-front triangulation.
+//
+// Structure-line segments are entered first as edges (and are never crossed). From a seed triangle a
+// queue of front edges grows: for each front edge the point on its far side that sees the edge under the
+// largest angle, lies nearer than the reach to the edge's middle and whose two new edges cross no
+// existing edge closes a new triangle. Every neighbourhood query goes through the grid index: the
+// points of the cells near the edge for candidates, the edges of the cells along a new edge for
+// crossings.
+//
+// Result codes of TSurface::Triangulate:
+//   0 triangulated; 1 the point test (flags bit 0) marked duplicates; 2 the structure-line test (flags
+//   bit 1) found crossing lines; 4 the reach (CellSize) is not greater than 0; 8 a structure line refers
+//   to an excluded or duplicate point; 16 fewer than 3 points that are not excluded.
+#include "orvicad/core/CadGlobals.h"
+#include "orvicad/core/CadLib.h"
+#include "orvicad/core/CadProgress.h"
+#include "orvicad/surface/CadSurf.h"
+#include "orvicad/surface/SfcIndex.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <utility>
+#include <vector>
+
+// The work context of one triangulation.
+class TSurfaceTriangulator {
+public:
+    TSurfaceTriangulator(TSurface& surface, double reach);
+
+    // Structure-line edges, the seed and the front loop.
+    void Run();
+
+    // The reach in grid cells, saturated for an unlimited reach.
+    static int32_t ComputeCellReach(double reach, double gridCellSize);
+
+private:
+    struct TCandidate {
+        double Key;
+        int32_t Point;
+        int32_t Order; // visiting order: of equal keys the later point wins
+    };
+
+    TCadPos Pos(int32_t i) const { return M.Pos(i); }
+    void AddStructureEdges();
+    void Seed();
+    bool SeedFrom(int32_t a, int32_t b, const TCadPos& from, const TCadPos& to, int32_t& c);
+    int32_t UseRib(int32_t a, int32_t b);
+    void QueueFrontEdge(int32_t edge, int32_t opposite) {
+        if (edge >= 0) {
+            FQueue.push_back(edge);
+            FQueue.push_back(opposite);
+        }
+    }
+    void ProcessFrontEdge(int32_t edge, int32_t opposite);
+    int32_t FindThirdPoint(int32_t a, const TCadPos& o, int32_t b);
+    bool NoCrossing(int32_t x, int32_t y) const;
+    // Registers the triangle (sorted numbers); false when it was registered already.
+    bool Register(int32_t a, int32_t b, int32_t c);
+    void AppendTriangle(int32_t a, int32_t b, int32_t c);
+    void Step() {
+        if (FProgress)
+            StepProgress(1);
+    }
+
+    TSurface& S;
+    TMrkArray& M;
+    TRibArray& R;
+    TCntArray& T;
+    TSfcIndex& I;
+    const double FMaxReach;
+    int32_t FCellReach;
+    double FCellDiagonal;
+    double FCellReachDistance;
+    bool FProgress;
+    std::vector<int32_t> FQueue;
+    std::vector<TCandidate> FCandidates;
+    std::vector<int32_t> FListed;
+    std::vector<std::vector<std::pair<int32_t, int32_t>>> FRegistry;
+};
+
+TSurfaceTriangulator::TSurfaceTriangulator(TSurface& surface, double reach)
+    : S(surface), M(surface.Markers()), R(surface.Ribs()), T(surface.Triangles()), I(surface.Index()),
+      FMaxReach(reach), FProgress(surface.ShowProgress()) {
+    const double size = I.GridCellSize();
+    FCellReach = ComputeCellReach(reach, size);
+    FCellDiagonal = std::sqrt(2 * size * size) + 0.001;
+    FCellReachDistance = FCellDiagonal + reach;
+    FQueue.reserve(20000);
+    const int32_t cells = std::max(I.CellCount(), 1);
+    FCandidates.reserve(size_t(M.RowCount() / cells + 50));
+    FListed.reserve(size_t(cells));
+    FRegistry.resize(size_t(M.RowCount()));
+}
+
+int32_t TSurfaceTriangulator::ComputeCellReach(double reach, double gridCellSize) {
+    // Trunc(reach / cell) + 1; an unlimited reach (1.7e308) saturates instead of overflowing.
+    constexpr int32_t Saturated = std::numeric_limits<int32_t>::max() / 4;
+    const double q = reach / gridCellSize;
+    if (!(q < double(Saturated)))
+        return Saturated;
+    return int32_t(std::trunc(q)) + 1;
+}
+
+void TSurfaceTriangulator::Run() {
+    AddStructureEdges();
+    Seed();
+    // Entries are taken in the order they were queued; the processed head of the queue is dropped now
+    // and then so that the queue stays small.
+    size_t k = 0;
+    while (k < FQueue.size()) {
+        ProcessFrontEdge(FQueue[k], FQueue[k + 1]);
+        Step();
+        k += 2;
+        if (k == 10000) {
+            FQueue.erase(FQueue.begin(), FQueue.begin() + 10000);
+            k = 0;
+        }
+    }
+}
+
+void TSurfaceTriangulator::AddStructureEdges() {
+    TLinesList& lines = S.StructLines();
+    S.RibCodeMode = 3;
+    try {
+        for (int32_t li = 0; li < lines.Count(); ++li) {
+            const TStructedLine& line = *lines.GetLine(li);
+            if (line.IsWrapper())
+                continue;
+            S.CodeValue = line.Code();
+            const int32_t n = line.RowCount();
+            for (int32_t j = 0; j + 1 < n; ++j)
+                if (S.AddRib(line.Point(j), line.Point(j + 1), false) >= 0)
+                    Step();
+            if (line.IsClosed() && n > 1)
+                if (S.AddRib(line.Point(n - 1), line.Point(0), true) >= 0)
+                    Step();
+        }
+    } catch (...) {
+        S.CodeValue = 0;
+        S.RibCodeMode = 0;
+        throw;
+    }
+    S.CodeValue = 0;
+    S.RibCodeMode = 0;
+}
+
+bool TSurfaceTriangulator::SeedFrom(int32_t a, int32_t b, const TCadPos& from, const TCadPos& to,
+                                    int32_t& c) {
+    // Coincident points have no side to search from.
+    if (from == to)
+        return false;
+    const double half = Distance(from, to) / 2;
+    TCadPos o;
+    OffsetPoint(from, to, o, half, 1);
+    c = FindThirdPoint(a, o, b);
+    if (c < 0) {
+        OffsetPoint(from, to, o, half, -1);
+        c = FindThirdPoint(a, o, b);
+    }
+    return c >= 0;
+}
+
+void TSurfaceTriangulator::Seed() {
+    int32_t a = -1, b = -1, c = -1;
+    bool found = false;
+    if (R.RowCount() == 0) {
+        const int32_t n = M.RowCount();
+        auto nextPoint = [&](int32_t from) {
+            for (int32_t i = from; i < n; ++i)
+                if ((M.Marker(i).Flags & mfExcluded) == 0)
+                    return i;
+            return n;
+        };
+        for (int32_t i = nextPoint(0); i < n && !found; i = nextPoint(i + 1)) {
+            const TCadPos p = Pos(i);
+            const int32_t q = M.NearestMarker(p, i, mfExcluded);
+            if (q < 0)
+                break;
+            if (SeedFrom(i, q, p, Pos(q), c)) {
+                a = i;
+                b = q;
+                found = true;
+            }
+        }
+    } else {
+        for (int32_t e = 0; e < R.RowCount() && !found; ++e) {
+            const TRibRec rib = R.Rib(e);
+            if (SeedFrom(rib.A, rib.B, Pos(rib.A), Pos(rib.B), c)) {
+                a = rib.A;
+                b = rib.B;
+                found = true;
+            }
+        }
+    }
+    if (!found)
+        return;
+    QueueFrontEdge(UseRib(a, b), c);
+    QueueFrontEdge(UseRib(b, c), a);
+    QueueFrontEdge(UseRib(c, a), b);
+    Register(a, b, c);
+    AppendTriangle(a, b, c);
+}
+
+int32_t TSurfaceTriangulator::UseRib(int32_t a, int32_t b) {
+    OrderIntegers(a, b);
+    const int32_t found = I.FindRib(a, b);
+    if (found < 0) {
+        const TRibRec rec{a, b, RibCodeTriangulated, 1};
+        const int32_t index = R.AppendRaw(&rec);
+        I.AddRib(index);
+        return index;
+    }
+    TRibRec rec = R.Rib(found);
+    ++rec.Count;
+    R.PutRaw(found, &rec);
+    return rec.Count < 2 ? found : -1;
+}
+
+bool TSurfaceTriangulator::Register(int32_t a, int32_t b, int32_t c) {
+    OrderIntegers3(a, b, c);
+    auto& list = FRegistry[size_t(a)];
+    for (const auto& [x, y] : list)
+        if (x == b && y == c)
+            return false;
+    list.emplace_back(b, c);
+    return true;
+}
+
+void TSurfaceTriangulator::AppendTriangle(int32_t a, int32_t b, int32_t c) {
+    OrderIntegers3(a, b, c);
+    TCntRec rec;
+    rec.A = a;
+    rec.B = b;
+    rec.C = c;
+    const int32_t index = T.AppendRaw(&rec);
+    I.AddTriangle(index);
+}
+
+void TSurfaceTriangulator::ProcessFrontEdge(int32_t edge, int32_t opposite) {
+    const TRibRec e = R.Rib(edge);
+    if (e.Count > 1)
+        return;
+    const int32_t c = FindThirdPoint(e.A, Pos(opposite), e.B);
+    if (c < 0)
+        return;
+    if (!Register(e.A, e.B, c))
+        return;
+    QueueFrontEdge(UseRib(e.A, c), e.B);
+    QueueFrontEdge(UseRib(e.B, c), e.A);
+    AppendTriangle(e.A, e.B, c);
+}
+
+int32_t TSurfaceTriangulator::FindThirdPoint(int32_t a, const TCadPos& o, int32_t b) {
+    const TCadPos pa = Pos(a);
+    const TCadPos pb = Pos(b);
+    const TLineEq line = LineEquation(TCadPos{0, 0}, TCadPos{pb.X - pa.X, pb.Y - pa.Y});
+    auto side = [&](const TCadPos& x) { return PointLineDeviation(TCadPos{x.X - pa.X, x.Y - pa.Y}, line); };
+    const double sideO = side(o);
+    if (sideO == 0 || !(sideO == sideO))
+        return -1;
+    const TCadPos mid{(pa.X + pb.X) / 2, (pa.Y + pb.Y) / 2};
+    FCandidates.clear();
+
+    int32_t ca, ra, cb, rb;
+    I.CellOfClamped(pa, ca, ra);
+    I.CellOfClamped(pb, cb, rb);
+    const int32_t c0 = int32_t(std::max<int64_t>(int64_t(std::min(ca, cb)) - FCellReach, 0));
+    const int32_t c1 = int32_t(std::min<int64_t>(int64_t(std::max(ca, cb)) + FCellReach, I.Cols() - 1));
+    const int32_t r0 = int32_t(std::max<int64_t>(int64_t(std::min(ra, rb)) - FCellReach, 0));
+    const int32_t r1 = int32_t(std::min<int64_t>(int64_t(std::max(ra, rb)) + FCellReach, I.Rows() - 1));
+
+    int32_t order = 0;
+    for (int32_t r = r0; r <= r1; ++r)
+        for (int32_t c = c0; c <= c1; ++c) {
+            const TCadPos centre = I.CellCentre(c, r);
+            if (!(Distance(centre, mid) < FCellReachDistance))
+                continue;
+            const double sideC = side(centre);
+            if (!(std::fabs(sideC) < FCellDiagonal || sideC * sideO < 0))
+                continue;
+            for (int32_t p : I.MarkerCell(I.CellIndex(c, r))) {
+                const TMrkRec& m = M.Marker(p);
+                ++order;
+                if ((m.Flags & mfExcluded) != 0)
+                    continue;
+                const TCadPos pp{m.X, m.Y};
+                if (!(Distance(pp, mid) < FMaxReach))
+                    continue;
+                const double sideP = side(pp);
+                if (std::fabs(sideP) <= 0.001 || !(sideP * sideO < 0))
+                    continue;
+                const double key = RoundToStep(CosBetweenVectors(pp, pa, pp, pb) * 1e10, 0.002);
+                FCandidates.push_back(TCandidate{key, p, order});
+            }
+        }
+    if (FCandidates.empty())
+        return -1;
+    // Ascending key (largest angle first); of equal keys only the last visited point stays.
+    std::sort(FCandidates.begin(), FCandidates.end(), [](const TCandidate& x, const TCandidate& y) {
+        return x.Key != y.Key ? x.Key < y.Key : x.Order > y.Order;
+    });
+    double lastKey = 0;
+    bool first = true;
+    for (const TCandidate& cand : FCandidates) {
+        if (!first && std::fabs(cand.Key - lastKey) <= 0.001)
+            continue;
+        first = false;
+        lastKey = cand.Key;
+        if (NoCrossing(a, cand.Point) && NoCrossing(b, cand.Point))
+            return cand.Point;
+    }
+    return -1;
+}
+
+bool TSurfaceTriangulator::NoCrossing(int32_t x, int32_t y) const {
+    OrderIntegers(x, y);
+    const TCadPos px = Pos(x);
+    const TCadPos py = Pos(y);
+    const TCadFrame f1{std::min(px.X, py.X), std::min(px.Y, py.Y), std::max(px.X, py.X),
+                       std::max(px.Y, py.Y)};
+    const TLineEq lxy = LineEquation(px, py);
+    int32_t cx, rx, cy, ry;
+    I.CellOfClamped(px, cx, rx);
+    I.CellOfClamped(py, cy, ry);
+    for (int32_t r = std::min(rx, ry); r <= std::max(rx, ry); ++r)
+        for (int32_t c = std::min(cx, cy); c <= std::max(cx, cy); ++c) {
+            for (int32_t i : I.RibCell(I.CellIndex(c, r))) {
+                const TRibRec& e = R.Rib(i);
+                if (e.A == x && e.B == y)
+                    break;
+                if (e.A == x || e.A == y || e.B == x || e.B == y)
+                    continue;
+                const TCadPos p1 = Pos(e.A);
+                const TCadPos p2 = Pos(e.B);
+                TCadPos p;
+                if (!IntersectLines(lxy, LineEquation(p1, p2), p, 0))
+                    continue;
+                const TCadFrame f2{std::min(p1.X, p2.X), std::min(p1.Y, p2.Y), std::max(p1.X, p2.X),
+                                   std::max(p1.Y, p2.Y)};
+                if (PointInFrame(p, f1) && PointInFrame(p, f2))
+                    return false;
+            }
+        }
+    return true;
+}
+
+int32_t TSurface::Triangulate(int32_t flags, double cellSize) {
+    int32_t result = 0;
+    if ((flags & 1) != 0) {
+        ProgressCaption = QStringLiteral(" Тестирование точек");
+        if (TestMarkers(FCellSize) != 0)
+            result = 1;
+    }
+    if (result == 0 && (flags & 2) != 0) {
+        ProgressCaption = QStringLiteral(" Тестирование структурных линий");
+        if (FStructLines->TestLines() != 0)
+            result = 2;
+    }
+    if (result == 0)
+        ProgressCaption = QStringLiteral(" Триангуляция");
+    if (!(cellSize > 0)) {
+        result = 4;
+    } else if (FStructLines->TestLineMarkers() > 0) {
+        result = 8;
+    } else {
+        int32_t count = 0;
+        for (int32_t i = 0; i < MarkerCount() && count < 3; ++i)
+            if ((FMarkers->Marker(i).Flags & mfExcluded) == 0)
+                ++count;
+        if (count < 3)
+            result = 16;
+    }
+    if (result != 0)
+        return result;
+
+    FIndex->EnsureGrid(cellSize);
+    FIndex->ClearRibCells();
+    FIndex->ClearTriangleCells();
+    BeginChange();
+    FRibs->BeginUpdate();
+    FTriangles->BeginUpdate();
+    const int64_t steps = int64_t(MarkerCount()) * 3;
+    BeginProgress(FShowProgress ? int32_t(std::min<int64_t>(steps, std::numeric_limits<int32_t>::max())) : 0);
+    auto finish = [&] {
+        FRibs->SetCapacity(RibCount());
+        FTriangles->SetCapacity(TriangleCount());
+        FTriangles->EndUpdate();
+        FRibs->EndUpdate();
+        EndChange();
+        EndProgress();
+        FIndex->Validate();
+        RefreshAreas(true);
+    };
+    try {
+        {
+            TNoReindexGuard ribsGuard(*FRibs);
+            TNoReindexGuard trianglesGuard(*FTriangles);
+            FRibs->Clear();
+            FTriangles->Clear();
+            FRibs->SetCapacity(int32_t(std::min<int64_t>(steps, std::numeric_limits<int32_t>::max() / 16)));
+            FTriangles->SetCapacity(int32_t(
+                std::min<int64_t>(int64_t(MarkerCount()) * 2, std::numeric_limits<int32_t>::max() / 24)));
+        }
+        TSurfaceTriangulator work(*this, cellSize);
+        work.Run();
+    } catch (...) {
+        try {
+            finish();
+        } catch (...) {
+        }
+        throw;
+    }
+    finish();
+    return 0;
+}
