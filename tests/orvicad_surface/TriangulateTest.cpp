@@ -197,15 +197,16 @@ TEST(Triangulate, LongFrontQueueGivesCgalDelaunay) {
 }
 
 TEST(Triangulate, StructureLinesGiveCgalConstrainedDelaunay) {
-    for (unsigned seed : {4u, 5u}) {
-        const auto points = RandomPoints(200, seed);
+    // 200 points take the grid's own search, 1500 the finer search of a one-cell grid.
+    for (auto [seed, count] : {std::pair{4u, 200}, std::pair{5u, 200}, std::pair{6u, 1500}}) {
+        const auto points = RandomPoints(count, seed);
         auto s = SurfaceOf(points);
         // Two x-monotone chains in separate bands cannot cross each other or themselves.
         std::vector<int32_t> low, high;
         for (size_t i = 0; i < points.size(); ++i) {
-            if (points[i].Y < 300 && low.size() < 12)
+            if (points[i].Y < 300 && low.size() < 30)
                 low.push_back(int32_t(i));
-            if (points[i].Y > 700 && high.size() < 12)
+            if (points[i].Y > 700 && high.size() < 30)
                 high.push_back(int32_t(i));
         }
         auto byX = [&](int32_t a, int32_t b) { return points[size_t(a)].X < points[size_t(b)].X; };
@@ -251,4 +252,21 @@ TEST(Triangulate, TinyFigureWithUnlimitedReach) {
     EXPECT_EQ(s->TriangleCount(), 4);
     EXPECT_TRUE(std::isfinite(s->Index().GridCellSize()));
     EXPECT_EQ(s->Index().CellCount(), 1);
+}
+
+TEST(Triangulate, LatticeOfCocircularPointsIsCoveredOnce) {
+    // Every square of the lattice has four points on one circle: ties between equal angles are broken
+    // by the grid's order, with the grid's own search (a reach of 15) and with the finer one (unlimited).
+    std::vector<TCadPos> points;
+    for (int i = 0; i < 20; ++i)
+        for (int j = 0; j < 20; ++j)
+            points.push_back(TCadPos{i * 10.0, j * 10.0});
+    for (double reach : {15.0, Unlimited}) {
+        SCOPED_TRACE(reach);
+        auto s = SurfaceOf(points);
+        ASSERT_EQ(s->Triangulate(0, reach), 0);
+        EXPECT_EQ(s->TriangleCount(), 2 * 19 * 19);
+        EXPECT_EQ(s->RibCount(), 19 * 20 * 2 + 19 * 19);
+        EXPECT_TRUE(Invariants(*s));
+    }
 }

@@ -20,7 +20,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -55,7 +57,7 @@ private:
     }
     void ProcessFrontEdge(int32_t edge, int32_t opposite);
     int32_t FindThirdPoint(int32_t a, const TCadPos& o, int32_t b);
-    bool NoCrossing(int32_t x, int32_t y) const;
+    bool NoCrossing(int32_t x, int32_t y);
     // Registers the triangle (sorted numbers); false when it was registered already.
     bool Register(int32_t a, int32_t b, int32_t c);
     void AppendTriangle(int32_t a, int32_t b, int32_t c);
@@ -78,6 +80,42 @@ private:
     std::vector<TCandidate> FCandidates;
     std::vector<int32_t> FListed;
     std::vector<std::vector<std::pair<int32_t, int32_t>>> FRegistry;
+    // Edges by their end points (the same answers as the grid's edge search, in constant time).
+    std::unordered_map<uint64_t, int32_t> FRibMap;
+
+    // A grid of one cell (an unlimited reach) lists every point and every edge in that cell, so each
+    // search would see them all. The same answers then come from a finer grid of our own: candidates
+    // are gathered ring by ring around the edge's middle until no unvisited point can see the edge
+    // under a larger angle than the best one found, and crossings are looked for only near the new
+    // edge. Ties keep the order of the grid's cell list.
+    bool FFine = false;
+    TCadFrame FFineFrame;
+    double FFineSize = 0;
+    int32_t FFineCols = 0;
+    int32_t FFineRows = 0;
+    std::vector<std::vector<int32_t>> FFinePoints;
+    std::vector<std::vector<int32_t>> FFineRibs;
+    std::vector<int32_t> FListPos;   // a point's place in the grid cell's list, -1 when not listed
+    std::vector<uint32_t> FRibStamp; // edges seen by the current crossing search
+    uint32_t FStamp = 0;
+    std::vector<uint32_t> FMemoStamp; // crossing answers of the current third-point search
+    std::vector<char> FMemo;
+    uint32_t FQuery = 0;
+
+    static uint64_t RibKey(int32_t a, int32_t b) { return (uint64_t(uint32_t(a)) << 32) | uint32_t(b); }
+    void SetUpFineGrid();
+    void FineCell(const TCadPos& p, int32_t& c, int32_t& r) const;
+    TCadFrame FineFrame(int32_t c, int32_t r) const;
+    void AddFineRib(int32_t index);
+    int32_t FineThirdPoint(int32_t a, int32_t b, const TCadPos& pa, const TCadPos& pb, const TCadPos& mid,
+                           double sideO, const std::function<double(const TCadPos&)>& side);
+    bool FineNoCrossing(int32_t x, int32_t y);
+    bool PassesBoth(int32_t a, int32_t b, int32_t p);
+    int32_t FindRib(int32_t a, int32_t b) const {
+        OrderIntegers(a, b);
+        const auto it = FRibMap.find(RibKey(a, b));
+        return it == FRibMap.end() ? -1 : it->second;
+    }
 };
 
 TSurfaceTriangulator::TSurfaceTriangulator(TSurface& surface, double reach)
@@ -105,6 +143,11 @@ int32_t TSurfaceTriangulator::ComputeCellReach(double reach, double gridCellSize
 
 void TSurfaceTriangulator::Run() {
     AddStructureEdges();
+    FRibMap.reserve(size_t(M.RowCount()) * 3);
+    for (int32_t i = 0; i < R.RowCount(); ++i)
+        FRibMap.emplace(RibKey(R.Rib(i).A, R.Rib(i).B), i);
+    if (I.CellCount() == 1 && M.RowCount() >= 256)
+        SetUpFineGrid();
     Seed();
     // Entries are taken in the order they were queued; the processed head of the queue is dropped now
     // and then so that the queue stays small.
@@ -205,11 +248,14 @@ void TSurfaceTriangulator::Seed() {
 
 int32_t TSurfaceTriangulator::UseRib(int32_t a, int32_t b) {
     OrderIntegers(a, b);
-    const int32_t found = I.FindRib(a, b);
+    const int32_t found = FindRib(a, b);
     if (found < 0) {
         const TRibRec rec{a, b, RibCodeTriangulated, 1};
         const int32_t index = R.AppendRaw(&rec);
         I.AddRib(index);
+        FRibMap.emplace(RibKey(a, b), index);
+        if (FFine)
+            AddFineRib(index);
         return index;
     }
     TRibRec rec = R.Rib(found);
@@ -262,6 +308,15 @@ int32_t TSurfaceTriangulator::FindThirdPoint(int32_t a, const TCadPos& o, int32_
         return -1;
     const TCadPos mid{(pa.X + pb.X) / 2, (pa.Y + pb.Y) / 2};
     FCandidates.clear();
+    if (FFine) {
+        // The one cell is searched only when it would be listed.
+        const TCadPos centre = I.CellCentre(0, 0);
+        const double sideC = side(centre);
+        if (!(Distance(centre, mid) < FCellReachDistance) ||
+            !(std::fabs(sideC) < FCellDiagonal || sideC * sideO < 0))
+            return -1;
+        return FineThirdPoint(a, b, pa, pb, mid, sideO, side);
+    }
 
     int32_t ca, ra, cb, rb;
     I.CellOfClamped(pa, ca, ra);
@@ -314,7 +369,9 @@ int32_t TSurfaceTriangulator::FindThirdPoint(int32_t a, const TCadPos& o, int32_
     return -1;
 }
 
-bool TSurfaceTriangulator::NoCrossing(int32_t x, int32_t y) const {
+bool TSurfaceTriangulator::NoCrossing(int32_t x, int32_t y) {
+    if (FFine)
+        return FineNoCrossing(x, y);
     OrderIntegers(x, y);
     const TCadPos px = Pos(x);
     const TCadPos py = Pos(y);
@@ -344,6 +401,202 @@ bool TSurfaceTriangulator::NoCrossing(int32_t x, int32_t y) const {
             }
         }
     return true;
+}
+
+void TSurfaceTriangulator::SetUpFineGrid() {
+    const TCadFrame f = I.Frame();
+    const double w = f.Right - f.Left, h = f.Top - f.Bottom;
+    const int32_t n = M.RowCount();
+    const double target = std::sqrt(std::max(w * h, 1e-12) / n);
+    if (!(target > 0) || !std::isfinite(target))
+        return;
+    FFineCols = int32_t(std::clamp(w / target + 1, 1.0, 2048.0));
+    FFineRows = int32_t(std::clamp(h / target + 1, 1.0, 2048.0));
+    FFineSize = std::max(w / FFineCols, h / FFineRows) * (1 + 1e-9) + 1e-12;
+    FFineFrame = f;
+    FFinePoints.assign(size_t(FFineCols) * size_t(FFineRows), {});
+    FFineRibs.assign(size_t(FFineCols) * size_t(FFineRows), {});
+    FListPos.assign(size_t(n), -1);
+    const TSfcCell& list = I.MarkerCell(0);
+    for (size_t k = 0; k < list.size(); ++k)
+        FListPos[size_t(list[k])] = int32_t(k);
+    for (int32_t p = 0; p < n; ++p) {
+        int32_t c, r;
+        FineCell(Pos(p), c, r);
+        FFinePoints[size_t(c + r * FFineCols)].push_back(p);
+    }
+    FRibStamp.assign(size_t(R.Capacity()), 0);
+    FMemoStamp.assign(size_t(n), 0);
+    FMemo.assign(size_t(n), 0);
+    FFine = true;
+    for (int32_t i = 0; i < R.RowCount(); ++i)
+        AddFineRib(i);
+}
+
+void TSurfaceTriangulator::FineCell(const TCadPos& p, int32_t& c, int32_t& r) const {
+    const double x = (p.X - FFineFrame.Left) / FFineSize;
+    const double y = (p.Y - FFineFrame.Bottom) / FFineSize;
+    c = x > 0 ? int32_t(std::min(x, double(FFineCols - 1))) : 0;
+    r = y > 0 ? int32_t(std::min(y, double(FFineRows - 1))) : 0;
+}
+
+TCadFrame TSurfaceTriangulator::FineFrame(int32_t c, int32_t r) const {
+    return TCadFrame{FFineFrame.Left + c * FFineSize, FFineFrame.Bottom + r * FFineSize,
+                     FFineFrame.Left + (c + 1) * FFineSize, FFineFrame.Bottom + (r + 1) * FFineSize};
+}
+
+void TSurfaceTriangulator::AddFineRib(int32_t index) {
+    const TRibRec& e = R.Rib(index);
+    const TCadPos a = Pos(e.A), b = Pos(e.B);
+    int32_t c0, r0, c1, r1;
+    FineCell(a, c0, r0);
+    FineCell(b, c1, r1);
+    if (c0 > c1)
+        std::swap(c0, c1);
+    if (r0 > r1)
+        std::swap(r0, r1);
+    for (int32_t r = r0; r <= r1; ++r)
+        for (int32_t c = c0; c <= c1; ++c) {
+            TCadFrame f = FineFrame(c, r);
+            f.Left -= 1e-9;
+            f.Bottom -= 1e-9;
+            f.Right += 1e-9;
+            f.Top += 1e-9;
+            if ((c0 == c1 && r0 == r1) || SegmentIntersectsFrame(a, b, f))
+                FFineRibs[size_t(c + r * FFineCols)].push_back(index);
+        }
+    if (size_t(index) >= FRibStamp.size())
+        FRibStamp.resize(size_t(index) * 2 + 16, 0);
+}
+
+bool TSurfaceTriangulator::FineNoCrossing(int32_t x, int32_t y) {
+    OrderIntegers(x, y);
+    // An existing edge is crossed by no other: every edge was checked against the earlier ones when
+    // it was made.
+    if (FindRib(x, y) >= 0)
+        return true;
+    const TCadPos px = Pos(x), py = Pos(y);
+    const TCadFrame f1{std::min(px.X, py.X), std::min(px.Y, py.Y), std::max(px.X, py.X),
+                       std::max(px.Y, py.Y)};
+    const TLineEq lxy = LineEquation(px, py);
+    // A crossing the grid search counts lies within a few thousandths of both edges.
+    constexpr double Near = 0.01;
+    int32_t c0, r0, c1, r1;
+    FineCell(TCadPos{f1.Left - Near, f1.Bottom - Near}, c0, r0);
+    FineCell(TCadPos{f1.Right + Near, f1.Top + Near}, c1, r1);
+    if (++FStamp == 0) {
+        std::fill(FRibStamp.begin(), FRibStamp.end(), 0);
+        FStamp = 1;
+    }
+    for (int32_t r = r0; r <= r1; ++r)
+        for (int32_t c = c0; c <= c1; ++c) {
+            TCadFrame f = FineFrame(c, r);
+            f.Left -= Near;
+            f.Bottom -= Near;
+            f.Right += Near;
+            f.Top += Near;
+            if (!SegmentIntersectsFrame(px, py, f))
+                continue;
+            for (int32_t i : FFineRibs[size_t(c + r * FFineCols)]) {
+                if (FRibStamp[size_t(i)] == FStamp)
+                    continue;
+                FRibStamp[size_t(i)] = FStamp;
+                const TRibRec& e = R.Rib(i);
+                if (e.A == x || e.A == y || e.B == x || e.B == y)
+                    continue;
+                const TCadPos p1 = Pos(e.A), p2 = Pos(e.B);
+                TCadPos p;
+                if (!IntersectLines(lxy, LineEquation(p1, p2), p, 0))
+                    continue;
+                const TCadFrame f2{std::min(p1.X, p2.X), std::min(p1.Y, p2.Y), std::max(p1.X, p2.X),
+                                   std::max(p1.Y, p2.Y)};
+                if (PointInFrame(p, f1) && PointInFrame(p, f2))
+                    return false;
+            }
+        }
+    return true;
+}
+
+bool TSurfaceTriangulator::PassesBoth(int32_t a, int32_t b, int32_t p) {
+    if (FMemoStamp[size_t(p)] != FQuery) {
+        FMemoStamp[size_t(p)] = FQuery;
+        FMemo[size_t(p)] = NoCrossing(a, p) && NoCrossing(b, p);
+    }
+    return FMemo[size_t(p)] != 0;
+}
+
+int32_t TSurfaceTriangulator::FineThirdPoint(int32_t a, int32_t b, const TCadPos& pa, const TCadPos& pb,
+                                             const TCadPos& mid, double sideO,
+                                             const std::function<double(const TCadPos&)>& side) {
+    if (++FQuery == 0) {
+        std::fill(FMemoStamp.begin(), FMemoStamp.end(), 0);
+        FQuery = 1;
+    }
+    int32_t fc, fr;
+    FineCell(mid, fc, fr);
+    int32_t best = -1;
+    double bound = std::numeric_limits<double>::infinity();
+    auto order = [](const TCandidate& x, const TCandidate& y) {
+        return x.Key != y.Key ? x.Key < y.Key : x.Order > y.Order;
+    };
+    for (int32_t k = 0;; ++k) {
+        bool added = false;
+        const int32_t rLow = fr - k, rHigh = fr + k, cLow = fc - k, cHigh = fc + k;
+        for (int32_t r = std::max(rLow, 0); r <= std::min(rHigh, FFineRows - 1); ++r) {
+            const bool edgeRow = r == rLow || r == rHigh;
+            for (int32_t c = std::max(cLow, 0); c <= std::min(cHigh, FFineCols - 1); ++c) {
+                if (!edgeRow && c != cLow && c != cHigh)
+                    continue;
+                for (int32_t p : FFinePoints[size_t(c + r * FFineCols)]) {
+                    const TMrkRec& m = M.Marker(p);
+                    if ((m.Flags & mfExcluded) != 0 || FListPos[size_t(p)] < 0)
+                        continue;
+                    const TCadPos pp{m.X, m.Y};
+                    if (!(Distance(pp, mid) < FMaxReach))
+                        continue;
+                    const double sideP = side(pp);
+                    if (std::fabs(sideP) <= 0.001 || !(sideP * sideO < 0))
+                        continue;
+                    const double key = RoundToStep(CosBetweenVectors(pp, pa, pp, pb) * 1e10, 0.002);
+                    FCandidates.push_back(TCandidate{key, p, FListPos[size_t(p)]});
+                    added = true;
+                }
+            }
+        }
+        if (added) {
+            std::sort(FCandidates.begin(), FCandidates.end(), order);
+            best = -1;
+            double lastKey = 0;
+            bool first = true;
+            for (const TCandidate& cand : FCandidates) {
+                if (!first && std::fabs(cand.Key - lastKey) <= 0.001)
+                    continue;
+                first = false;
+                lastKey = cand.Key;
+                if (PassesBoth(a, b, cand.Point)) {
+                    best = cand.Point;
+                    break;
+                }
+            }
+            if (best >= 0) {
+                // Every point that sees A-B under a larger angle lies inside the circle through A, B
+                // and the best point.
+                const TCadPos pc = Pos(best);
+                const double ax = pb.X - pa.X, ay = pb.Y - pa.Y, bx = pc.X - pa.X, by = pc.Y - pa.Y;
+                const double d = 2 * (ax * by - ay * bx);
+                const double a2 = ax * ax + ay * ay, b2 = bx * bx + by * by;
+                const TCadPos centre{pa.X + (by * a2 - ay * b2) / d, pa.Y + (ax * b2 - bx * a2) / d};
+                const double radius = Distance(centre, pa);
+                bound = (Distance(centre, mid) + radius) * (1 + 1e-6) + 1e-9;
+                if (!std::isfinite(bound))
+                    bound = std::numeric_limits<double>::infinity();
+            }
+        }
+        if (best >= 0 && k * FFineSize > bound)
+            return best;
+        if (cLow <= 0 && rLow <= 0 && cHigh >= FFineCols - 1 && rHigh >= FFineRows - 1)
+            return best;
+    }
 }
 
 int32_t TSurface::Triangulate(int32_t flags, double cellSize) {
