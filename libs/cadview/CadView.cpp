@@ -677,12 +677,20 @@ void TCustomCadView::PaintOverlays(QPainter& painter) {
     const uint8_t mode = FCanvasMode;
     const uint8_t style = FCanvasStyle;
     const int32_t width = FCanvasWidth;
-    if (FCursorShowLevel > 0 && CursorType != QOC_CVCT_NONE) {
+    if (FCursorShowLevel > 0 && (CursorType != QOC_CVCT_NONE || FUserCursor)) {
         CursorPen();
-        DrawCursor(CursorPos);
+        try {
+            DrawCursor(CursorPos);
+        } catch (const std::exception& e) {
+            // A cursor object that fails loses its picture; painting goes on.
+            ReportLayerError(QString::fromUtf8(e.what()));
+        }
+        SetCanvasPenMode(4);
     }
     if (OnDrawCursor)
         OnDrawCursor(this);
+    if (FMarkerDrawn)
+        DrawSnapMarker(FMarkerPos, FMarkerFlags);
     FCanvas = nullptr;
     FCanvasColor = color;
     FCanvasMode = mode;
@@ -698,15 +706,81 @@ void TCustomCadView::CursorPen() {
 }
 
 void TCustomCadView::DrawCursor(const TCadPos& pos) {
-    if (CursorType == QOC_CVCT_CROSS || CursorType == QOC_CVCT_SEARCH_FRAME) {
+    if (FUserCursor) {
+        FUserCursor->Draw(pos);
+        SetCanvasPenMode(4);
+        return;
+    }
+    switch (CursorType) {
+    case QOC_CVCT_CROSS:
+    case QOC_CVCT_SEARCH_FRAME: {
         const TGdiPoint p = Scale(pos);
         DrawCursorCross(p.X, p.Y);
+        break;
+    }
+    case QOC_CVCT_RECTANGLE:
+        DrawFrame(BasePoint, pos);
+        break;
+    case QOC_CVCT_CROSS_LINE:
+    case QOC_CVCT_FRAME_LINE: {
+        const TGdiPoint p = Scale(pos);
+        DrawCursorCross(p.X, p.Y);
+        DrawLine(BasePoint, pos);
+        break;
+    }
+    case QOC_CVCT_LINE:
+        DrawLine(BasePoint, pos);
+        break;
+    case QOC_CVCT_CIRCLE: {
+        const TGdiPoint p = Scale(pos);
+        DrawCursorCross(p.X, p.Y);
+        TDoubleArray savedDash;
+        for (int32_t i = 0; i < FPen->DashPattern().RowCount(); ++i)
+            savedDash.AddValue(FPen->DashPattern().GetValue(i));
+        FPen->DashPattern().Clear();
+        const int32_t savedColor = FPen->Color();
+        // The circle goes through the screen pen: in the cursor's colour and not-xor mode, then the pen
+        // is put back for the layers.
+        FPen->SetColor(FCanvasColor);
+        FPen->SetMode(15);
+        FPen->BeginDraw();
+        DrawArc(MakeGlobal(BasePoint), Distance(pos, BasePoint), 0, 2 * std::numbers::pi);
+        FPen->EndDraw();
+        FPen->SetMode(4);
+        FPen->SetColor(savedColor);
+        FPen->SetDashPattern(savedDash);
+        break;
+    }
+    case QOC_CVCT_USER:
+        FPen->DashPattern().Clear();
+        if (OnDrawUserCursor)
+            OnDrawUserCursor(this, pos);
+        break;
+    default:
+        break;
     }
     SetCanvasPenMode(4);
 }
 
 void TCustomCadView::ShowCursor(bool on) {
     FCursorShowLevel += on ? 1 : -1;
+    RedrawCursor();
+}
+
+void TCustomCadView::RedrawCursor() {
+    // The overlays are painted from state at the next paint: nothing is erased here.
+    if (isVisible())
+        viewport()->update();
+    UpdateSnapMarker();
+}
+
+void TCustomCadView::UpdateSnapMarker() {
+    if (FCursorShowLevel > 0 && SnapFound != 0) {
+        FMarkerDrawn = true;
+        FMarkerPos = SnapPos;
+        FMarkerFlags = SnapFound;
+    } else
+        FMarkerDrawn = false;
     if (isVisible())
         viewport()->update();
 }

@@ -17,6 +17,7 @@
 
 #include "orvicad/core/CadTypes.h"
 #include "orvicad/core/CadViewIntf.h"
+#include "qfc/QfcIntAutoIntfObject.h"
 
 #include <QAbstractScrollArea>
 #include <QImage>
@@ -192,21 +193,87 @@ public:
     // The cursor is drawn while the show level is above 0.
     void ShowCursor(bool on);
     int32_t CursorShowLevel() const { return FCursorShowLevel; }
+    bool CursorDrawn() const { return FCursorShowLevel > 0; }
+    // Repaints the cursor overlay from the current state; OnDrawCursor; the snap marker follows.
+    void RedrawCursor();
+    // The snap marker overlay shows SnapFound at SnapPos while the cursor is shown, else nothing.
+    void UpdateSnapMarker();
+    bool MarkerDrawn() const { return FMarkerDrawn; }
+    TSnapFlags MarkerFlags() const { return FMarkerFlags; }
+    const TCadPos& MarkerPos() const { return FMarkerPos; }
     int32_t CursorType = QOC_CVCT_NONE;
     TCadPos CursorPos;
     bool PanModeOn = false;
     bool StoreNextFrame = false;
     bool ZoomWindowOn = false;
 
+    // --- interactive input (CadViewInput.cpp)
+    // Start of rubber lines and frames: the last point accepted by GetPoint (local).
+    TCadPos BasePoint;
+    // Set by layers around a point input that continues from BasePoint.
+    bool HasBasePoint = false;
+    bool InInput() const { return FInInput; }
+    // 0 waiting, 1 accepted, 2 cancelled.
+    int32_t InputState() const { return FInputState; }
+    // The snap kinds asked for during the current input; null outside input.
+    const TSnapFlags* RequestedSnap() const { return FRequestedSnap; }
+    TSnapFlags SnapFound = 0;
+    // Global.
+    TCadPos SnapPos;
+    // Waits for one point while the events of the application are processed; true when it was accepted
+    // (a left press), false when cancelled (another button, Esc, a terminating application, or a call
+    // made while the view paints). Local is the last cursor position; on acceptance BasePoint too.
+    bool GetPoint(int32_t type, TCadPos& local);
+    // GetPoint with Prompt shown and Flags (null: none) asked of the layers; Global is the snapped point
+    // when a snap was found, else the cursor position.
+    bool GetGlbPos(int32_t type, const TSnapFlags* flags, const QString& prompt, TCadPos& global);
+    // Two points: a cross and then a rubber frame from the first; the normalised local frame.
+    bool GetFrame(TCadFrame& frame, const QString& prompt1, const QString& prompt2);
+    void ZoomWindow();
+    // Modal pan: a left drag moves the drawing; a press of another button (or the release of the middle
+    // button that started it) ends it.
+    void PanMode();
+    void CancelInput();
+    // Null clears it; a cursor of another view fails with "Некорректно задан курсор".
+    void SetUserCursor(ICadViewCursor* cursor);
+    ICadViewCursor* UserCursor() const { return FUserCursor.get(); }
+    // The pick frame about a local position.
+    TCadFrame MakeSearchFrame(const TCadPos& pos) const;
+    // Asked by layers between candidates of a snap search: true when new mouse input has made it stale.
+    bool SnapAborted();
+    // The last shift state of a mouse event.
+    TShiftState LastShift() const { return FLastShift; }
+    // The system cursor shape of the view's drawing area.
+    Qt::CursorShape SystemCursor() const;
+
+    // --- input events (fired only when assigned)
+    std::function<void(TCustomCadView* sender, const QString& prompt)> OnPrompt;
+    std::function<void(TCustomCadView* sender, const TCadPos& pos)> OnDrawUserCursor;
+    std::function<void(TCustomCadView* sender, TMouseButton button, TShiftState shift, int32_t x, int32_t y)>
+        OnMouseDown;
+    std::function<void(TCustomCadView* sender, TShiftState shift, int32_t x, int32_t y)> OnMouseMove;
+    std::function<void(TCustomCadView* sender, TMouseButton button, TShiftState shift, int32_t x, int32_t y)>
+        OnMouseUp;
+    std::function<void(TCustomCadView* sender, uint16_t& key, TShiftState shift)> OnKeyDown;
+    std::function<void(TCustomCadView* sender, QChar& key)> OnKeyPress;
+    // Called when a layer raises while it receives an event or answers a snap query; the exception is
+    // then swallowed. Without a handler the message goes to the debug log.
+    std::function<void(TCustomCadView* sender, const QString& message)> OnLayerError;
+
 protected:
-    // Draws the cursor at the local position onto the canvas (the screen overlay); the base draws the
-    // cross hairs for the cross and search-frame cursor types.
+    // Draws the cursor at the local position onto the canvas (the screen overlay).
     virtual void DrawCursor(const TCadPos& pos);
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void scrollContentsBy(int dx, int dy) override {}
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     void UpdateScrollBars();
@@ -219,6 +286,20 @@ private:
     void CollectLimits(const IList& list, TCadFrame& frame, bool& found);
     void CursorPen();
     void PaintOverlays(QPainter& painter);
+    // Input (CadViewInput.cpp).
+    void MousePress(QMouseEvent* event, bool doubleClick);
+    // Kind 0 press, 1 move, 2 release.
+    void RouteEvent(int32_t kind, TMouseButton button, int32_t x, int32_t y, TShiftState shift);
+    // Delivers to the layers of List and their children, last to first; true when a layer handled it.
+    bool DeliverMouse(const IList& list, int32_t kind, TMouseButton button, const TCadPos& pos,
+                      TShiftState shift);
+    bool DeliverKey(const IList& list, uint16_t key, TShiftState shift);
+    // Object snap over the layers of List; true when the search is to stop.
+    bool SearchSnap(const IList& list, const TCadPos& pos);
+    void ReportLayerError(const QString& message);
+    bool MouseOverView() const;
+    void ProcessOneBatch();
+    void WakeInputLoop();
 
     TCadFrame FLimits{0, 0, 100, 100};
     TCadFrame FViewFrame{0, 0, 100, 100};
@@ -251,6 +332,21 @@ private:
     bool FFlushPosted = false;
     bool FUpdatingScrollBars = false;
     int32_t FCursorShowLevel = 0;
+    bool FMarkerDrawn = false;
+    TCadPos FMarkerPos;
+    TSnapFlags FMarkerFlags = 0;
+
+    bool FInInput = false;
+    int32_t FInputState = 0;
+    const TSnapFlags* FRequestedSnap = nullptr;
+    TIntfPtr<ICadViewCursor> FUserCursor;
+    QPoint FPanAnchor;
+    bool FMouseInside = false;
+    bool FHandling = false;
+    bool FSnapRunning = false;
+    bool FRepeat = false;
+    QPoint FLastMousePixel;
+    TShiftState FLastShift = 0;
 
     int32_t FCanvasColor = 0;
     uint8_t FCanvasMode = 4;
@@ -267,6 +363,9 @@ public:
 
 // The ICadView of a view.
 void GetCadViewIntf(TCustomCadView* view, TIntfPtr<ICadView>& intf);
+
+// The platform's virtual-key code of a Qt key (Esc 27, Delete 46, letters and digits as themselves).
+uint16_t VirtualKeyOf(int key);
 
 // A colour of the view (RGB, red in the low byte) as a Qt colour.
 QColor CadColorToQColor(int32_t color);

@@ -1,6 +1,7 @@
 #include "cadview/CadViewImpl.h"
 
 #include "cadview/CadView.h"
+#include "cadview/CadViewCursor.h"
 #include "cadview/CadViewMessages.h"
 #include "cadview/CadViewPen.h"
 #include "orvicad/core/CadGlobals.h"
@@ -142,8 +143,22 @@ void TCadViewImpl::DrawEllipse2(const TCadFrame& frame) {
     FView->DrawEllipse2(frame);
 }
 
-bool TCadViewImpl::GetGlbPos(ICadViewCursor*, TCadPos&) {
-    RaiseCadNotImplemented();
+bool TCadViewImpl::GetGlbPos(ICadViewCursor* cursor, TCadPos& pos) {
+    if (cursor == nullptr)
+        return FView->GetGlbPos(QOC_CVCT_CROSS, nullptr, QString(), pos);
+    TIntfPtr<ICadViewCursor> hold(cursor);
+    cursor->SetIndex(0);
+    const TSnapFlags flags = SnapFlagsFromInt(cursor->SnapFlags());
+    FView->SetUserCursor(cursor);
+    bool result = false;
+    try {
+        result = FView->GetGlbPos(QOC_CVCT_USER, &flags, cursor->Prompt(), pos);
+    } catch (...) {
+        FView->SetUserCursor(nullptr);
+        throw;
+    }
+    FView->SetUserCursor(nullptr);
+    return result;
 }
 bool TCadViewImpl::GetGlbFrame(ICadViewCursor*, TCadFrame&) {
     RaiseInternalError(cadviewmsg::NotImplemented());
@@ -167,16 +182,11 @@ bool TCadViewImpl::GetPolyLine(ICadViewCursor*, QVariant& polyLine) {
 }
 
 TCadFrame TCadViewImpl::MakeSearchFrame(const TCadPos& pos) const {
-    const double d = (FView->FocusSize / 2) / FView->PixelsPerUnit();
-    double dy = d;
-    const TMatrix4& m = FView->LocalMatrix();
-    if (m[0][0] != 0 && m[1][1] != 0)
-        dy = m[0][0] * d / m[1][1];
-    return TCadFrame{pos.X - d, pos.Y - dy, pos.X + d, pos.Y + dy};
+    return FView->MakeSearchFrame(pos);
 }
 
 TIntfPtr<ICadViewCursor> TCadViewImpl::GetSystemCursor(int32_t cursorType) {
     if (cursorType == QOC_CVCT_NONE || cursorType == QOC_CVCT_USER)
         RaiseError(cadviewmsg::InvalidCursorType());
-    RaiseCadNotImplemented();
+    return new TCadViewSystemCursor(FView, cursorType);
 }

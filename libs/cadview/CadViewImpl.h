@@ -67,8 +67,8 @@ public:
     void DrawEllipse2(const TCadFrame& frame) override;
 
     // --- ICadViewPointer
-    // Interactive point input needs the view's input loop, which this view does not have yet: fails
-    // with E_NOTIMPL.
+    // The view's modal input with the cursor object (its prompt and snap set of step 0, drawn by
+    // itself); without one, the cross and no snap.
     bool GetGlbPos(ICadViewCursor* cursor, TCadPos& pos) override;
     bool GetGlbFrame(ICadViewCursor* cursor, TCadFrame& frame) override;
     bool GetGlbPolyLine(ICadViewCursor* cursor, QVariant& polyLine) override;
@@ -77,8 +77,7 @@ public:
     bool GetPolyLine(ICadViewCursor* cursor, QVariant& polyLine) override;
     // A square of FocusSize div 2 pixels each side of Pos (local units).
     TCadFrame MakeSearchFrame(const TCadPos& pos) const override;
-    // Types 0 and 8 fail with "Некорректно задан тип курсора"; the cursor objects come with the view's
-    // input (E_NOTIMPL until then).
+    // Types 0 and 8 fail with "Некорректно задан тип курсора"; others give a new system cursor.
     TIntfPtr<ICadViewCursor> GetSystemCursor(int32_t cursorType) override;
     int32_t GetSystemSnapFlags() const override { return 0; }
 

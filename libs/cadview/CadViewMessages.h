@@ -20,6 +20,12 @@ inline QString NoView() {
 inline QString ViewGone() {
     return QStringLiteral("TQocCadViewPen: the view has been destroyed");
 }
+inline QString NoCursorView() {
+    return QStringLiteral("TCadViewCursor.Create: the view is not given");
+}
+inline QString CursorViewGone() {
+    return QStringLiteral("TCadViewCursor: the view has been destroyed");
+}
 inline QString NotImplemented() {
     return QStringLiteral("Not implemented");
 }
