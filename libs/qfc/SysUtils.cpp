@@ -814,6 +814,24 @@ int64_t Trunc(double value) {
     return ToInt64Checked(std::trunc(value));
 }
 
+double RoundTo(double value, int digit) {
+    double factor = 1;
+    for (int i = 0; i < std::abs(digit); ++i)
+        factor *= 10;
+    if (digit < 0)
+        return double(Round(value * factor)) / factor;
+    return double(Round(value / factor)) * factor;
+}
+
+int CompareValue(double a, double b, double epsilon) {
+    constexpr double resolution = 1E-12;
+    if (epsilon == 0)
+        epsilon = std::max(std::min(std::fabs(a), std::fabs(b)) * resolution, resolution);
+    if (a > b ? (a - b) <= epsilon : (b - a) <= epsilon)
+        return 0;
+    return a < b ? -1 : 1;
+}
+
 bool TryStrToFloat(const QString& text, double& value) {
     return ParseFloat(text, value);
 }

@@ -77,6 +77,17 @@ int64_t Round(double value);
 // Cuts the fraction off (towards zero); fails as Round does.
 int64_t Trunc(double value);
 
+// Rounds to a power of ten: Digit -2 keeps two decimals (1234.567 -> 1234.57), Digit 2 rounds to hundreds
+// (1250 -> 1200). Halves go to the even neighbour as in Round, which also gives the failures. With decimals
+// the value is scaled up by the exact power of ten and the rounded integer divided by it, so the result is
+// the double nearest to the decimal text.
+double RoundTo(double value, int digit);
+
+// Three-way comparison that treats values within Epsilon of each other as equal: -1 when A is below B,
+// 0 when |A - B| <= Epsilon, 1 otherwise. Epsilon 0 means a relative tolerance of 1E-12 of the smaller
+// magnitude (at least 1E-12).
+int CompareValue(double a, double b, double epsilon = 0);
+
 // Text to number with "." as the decimal separator; leading and trailing blanks (spaces, tabs) are
 // allowed, as are a sign and an exponent ("1E-6", "2.5e+3"). Anything else (a comma, empty text, a
 // value too large for a double) raises EConvertError "'<text>' is not a valid floating point value";

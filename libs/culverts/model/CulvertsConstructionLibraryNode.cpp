@@ -1,0 +1,371 @@
+#include "culverts/model/CulvertsConstructionLibraryNode.h"
+
+#include "culverts/model/CulvertsMessages.h"
+#include "orvicad/core/Array.h"
+#include "qap/QapMessageBox.h"
+#include "qfc/Exception.h"
+#include "qfc/QfcStreamUtils.h"
+#include "qfc/QfcUtils.h"
+#include "qfc/Stream.h"
+
+#include <QHash>
+#include <QtEndian>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+// The smallest child in a file: its GUID and a record of version, name, caption and child count.
+constexpr uint64_t MinChildBytes = 16 + 4 + 4 + 4 + 4;
+
+const char LibraryTag[6] = {'V', 'T', 'C', 'C', 'L', 'F'};
+
+[[noreturn]] void RaiseDamaged() {
+    throw Exception(culvertsmsg::Damaged());
+}
+
+QUuid ReadGuid(IStream& stream) {
+    char bytes[16];
+    ReadIStreamBuffer(stream, bytes, sizeof bytes);
+    return GuidFromWindowsBytes(bytes);
+}
+
+void WriteGuid(IStream& stream, const QUuid& guid) {
+    const QByteArray bytes = GuidToWindowsBytes(guid);
+    WriteIStreamBuffer(stream, bytes.constData(), uint32_t(bytes.size()));
+}
+
+// A run-time stream over the caller's IStream, for the record array's stream form.
+TIStreamAdapter AdapterOf(IStream& stream) {
+    return TIStreamAdapter(IStreamPtr(&stream, [](IStream*) {}));
+}
+
+QHash<QUuid, TCulvertConstructionCreator>& ConstructionClasses() {
+    static QHash<QUuid, TCulvertConstructionCreator> classes;
+    return classes;
+}
+
+} // namespace
+
+QByteArray GuidToWindowsBytes(const QUuid& guid) {
+    QByteArray bytes(16, Qt::Uninitialized);
+    char* p = bytes.data();
+    qToLittleEndian<uint32_t>(guid.data1, p);
+    qToLittleEndian<uint16_t>(guid.data2, p + 4);
+    qToLittleEndian<uint16_t>(guid.data3, p + 6);
+    std::memcpy(p + 8, guid.data4, 8);
+    return bytes;
+}
+
+QUuid GuidFromWindowsBytes(const char* bytes) {
+    QUuid guid;
+    guid.data1 = qFromLittleEndian<uint32_t>(bytes);
+    guid.data2 = qFromLittleEndian<uint16_t>(bytes + 4);
+    guid.data3 = qFromLittleEndian<uint16_t>(bytes + 6);
+    std::memcpy(guid.data4, bytes + 8, 8);
+    return guid;
+}
+
+// ------------------------------------------------------------------------------------------- base node
+
+TCulvertsConstructionLibraryNode::TCulvertsConstructionLibraryNode() = default;
+
+TCulvertsConstructionLibraryNode::~TCulvertsConstructionLibraryNode() {
+    ClearChildren();
+}
+
+TCulvertsConstructionLibraryNode::TNodePtr
+TCulvertsConstructionLibraryNode::CreateChildForGUID(const QUuid&) {
+    throw Exception(culvertsmsg::UnknownNodeClass());
+}
+
+void TCulvertsConstructionLibraryNode::SetTable(std::unique_ptr<TArray>) {
+    throw Exception(culvertsmsg::MethodNotUsed());
+}
+
+void TCulvertsConstructionLibraryNode::SetRecordStructure(const QString&) {
+    throw Exception(culvertsmsg::MethodNotUsed());
+}
+
+void TCulvertsConstructionLibraryNode::Reserved() {
+    RaiseInternalError(QStringLiteral("Assertion failure (CulvertsConstructionLibraryNode, line 95)"));
+}
+
+void TCulvertsConstructionLibraryNode::SaveToStream(IStream& stream, int32_t version) {
+    SaveRecord(stream, version);
+}
+
+void TCulvertsConstructionLibraryNode::LoadFromStream(IStream& stream) {
+    LoadRecord(stream, 0);
+}
+
+TCulvertsConstructionLibraryNode* TCulvertsConstructionLibraryNode::GetChild(int32_t index) const {
+    if (index < 0 || index >= Count())
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+    return FChildren[size_t(index)].get();
+}
+
+int32_t TCulvertsConstructionLibraryNode::AddChild(TNodePtr child) {
+    if (!child)
+        RaiseInternalError(QStringLiteral("AddChild: no node"));
+    FChildren.push_back(std::move(child));
+    return Count() - 1;
+}
+
+void TCulvertsConstructionLibraryNode::ClearChildren() {
+    while (!FChildren.empty())
+        FChildren.pop_back();
+}
+
+TCulvertsConstructionLibraryNode* TCulvertsConstructionLibraryNode::FindChild(const QUuid& guid) const {
+    for (auto it = FChildren.rbegin(); it != FChildren.rend(); ++it)
+        if ((*it)->GetClassGUID() == guid)
+            return it->get();
+    return nullptr;
+}
+
+void TCulvertsConstructionLibraryNode::SaveRecord(IStream& stream, int32_t version) {
+    WriteIStreamInt32(stream, GetObjectVersion());
+    SaveChildren(stream, version);
+}
+
+void TCulvertsConstructionLibraryNode::LoadRecord(IStream& stream, int32_t depth) {
+    ReadIStreamInt32(stream); // the root's version is not checked
+    ReplaceChildren(LoadChildren(stream, depth));
+}
+
+void TCulvertsConstructionLibraryNode::SaveChildren(IStream& stream, int32_t version) {
+    WriteIStreamInt32(stream, Count());
+    for (const TNodePtr& child : FChildren) {
+        WriteGuid(stream, child->GetClassGUID());
+        child->SaveRecord(stream, version);
+    }
+}
+
+TCulvertsConstructionLibraryNode::TChildren TCulvertsConstructionLibraryNode::LoadChildren(IStream& stream,
+                                                                                           int32_t depth) {
+    const int32_t count = ReadIStreamInt32(stream);
+    if (count < 0 || uint64_t(count) * MinChildBytes > IStreamRemaining(stream))
+        RaiseDamaged();
+    if (count > 0 && depth >= MaxLibraryDepth)
+        RaiseDamaged();
+    TChildren children;
+    children.reserve(size_t(count));
+    for (int32_t i = 0; i < count; ++i) {
+        const QUuid guid = ReadGuid(stream);
+        TNodePtr child = CreateChildForGUID(guid);
+        if (!child)
+            RaiseInternalError(QStringLiteral("CreateChildForGUID: no node"));
+        // The child belongs to the list before it loads, so that whatever it made so far is freed
+        // with the list when its record fails.
+        children.push_back(std::move(child));
+        children.back()->LoadRecord(stream, depth + 1);
+    }
+    return children;
+}
+
+int32_t TCulvertsConstructionLibraryNode::ReadRecordVersion(IStream& stream) {
+    const int32_t version = ReadIStreamInt32(stream);
+    if (version == 1 || version > GetObjectVersion())
+        RaiseDamaged();
+    return version;
+}
+
+void TCulvertsConstructionLibraryNode::ReplaceChildren(TChildren children) {
+    ClearChildren();
+    FChildren = std::move(children);
+}
+
+// ----------------------------------------------------------------------------------------------- group
+
+TCulvertConstructionGroup::TCulvertConstructionGroup(const QUuid& guid) : FGuid(guid) {}
+
+TCulvertConstructionGroup::~TCulvertConstructionGroup() {
+    // The items refer to the table: they go first.
+    ClearChildren();
+}
+
+TCulvertsConstructionLibraryNode::TNodePtr TCulvertConstructionGroup::CreateChildForGUID(const QUuid& guid) {
+    if (guid == culvertguids::Item)
+        return std::make_unique<TCulvertConstructionItem>(this);
+    return std::make_unique<TCulvertConstructionGroup>(guid);
+}
+
+void TCulvertConstructionGroup::SetTable(std::unique_ptr<TArray> table) {
+    FTable = std::move(table);
+}
+
+void TCulvertConstructionGroup::SaveRecord(IStream& stream, int32_t version) {
+    WriteIStreamInt32(stream, GetObjectVersion());
+    WriteIStreamWideString(stream, GetName());
+    WriteIStreamWideString(stream, GetCaption());
+    if (FTable) {
+        WriteIStreamInt32(stream, FTable->RecSize());
+        WriteIStreamAnsiString(stream, FRecordStructure);
+        TIStreamAdapter adapter = AdapterOf(stream);
+        FTable->SaveToStream(adapter);
+    } else {
+        WriteIStreamInt32(stream, 0);
+    }
+    SaveChildren(stream, version);
+}
+
+void TCulvertConstructionGroup::LoadRecord(IStream& stream, int32_t depth) {
+    ReadRecordVersion(stream);
+    const QString name = ReadIStreamWideString(stream);
+    const QString caption = ReadIStreamWideString(stream);
+    const int32_t recSize = ReadIStreamInt32(stream);
+    std::unique_ptr<TArray> table;
+    QString structure;
+    if (recSize > 0) {
+        // The table's stream holds at least its record size and row count.
+        if (recSize > MaxRecordSize || IStreamRemaining(stream) < 4 + 8)
+            RaiseDamaged();
+        structure = ReadIStreamAnsiString(stream);
+        table = std::make_unique<TArray>(recSize, nullptr);
+        TIStreamAdapter adapter = AdapterOf(stream);
+        table->LoadFromStream(adapter);
+    }
+    TChildren children = LoadChildren(stream, depth);
+    // The whole record is read: take it over. A record without table keeps the present one.
+    SetName(name);
+    SetCaption(caption);
+    ReplaceChildren(std::move(children));
+    if (table) {
+        FTable = std::move(table);
+        FRecordStructure = structure;
+    }
+}
+
+// ------------------------------------------------------------------------------------------------ item
+
+TCulvertConstructionItem::TCulvertConstructionItem(const TCulvertsConstructionLibraryNode* tableSource)
+    : FTableSource(tableSource) {}
+
+TCulvertsConstructionLibraryNode::TNodePtr TCulvertConstructionItem::CreateChildForGUID(const QUuid&) {
+    return std::make_unique<TCulvertConstructionItem>(this);
+}
+
+TArray* TCulvertConstructionItem::GetTable() const {
+    return FTableSource ? FTableSource->GetTable() : nullptr;
+}
+
+void TCulvertConstructionItem::SaveRecord(IStream& stream, int32_t version) {
+    WriteIStreamInt32(stream, GetObjectVersion());
+    WriteIStreamWideString(stream, GetName());
+    WriteIStreamWideString(stream, GetCaption());
+    WriteIStreamWideString(stream, FRecordStructure);
+    SaveChildren(stream, version);
+}
+
+void TCulvertConstructionItem::LoadRecord(IStream& stream, int32_t depth) {
+    ReadRecordVersion(stream);
+    const QString name = ReadIStreamWideString(stream);
+    const QString caption = ReadIStreamWideString(stream);
+    const QString structure = ReadIStreamWideString(stream);
+    TChildren children = LoadChildren(stream, depth);
+    SetName(name);
+    SetCaption(caption);
+    FRecordStructure = structure;
+    ReplaceChildren(std::move(children));
+}
+
+// ---------------------------------------------------------------------------------------- construction
+
+TCulvertConstruction::TCulvertConstruction() = default;
+
+TCulvertConstruction::~TCulvertConstruction() = default;
+
+TCulvertsConstructionLibraryNode::TNodePtr TCulvertConstruction::CreateChildForGUID(const QUuid& guid) {
+    return std::make_unique<TCulvertConstructionGroup>(guid);
+}
+
+void TCulvertConstruction::SaveRecord(IStream& stream, int32_t version) {
+    WriteIStreamInt32(stream, GetObjectVersion());
+    WriteIStreamWideString(stream, GetName());
+    WriteIStreamWideString(stream, GetCaption());
+    SaveChildren(stream, version);
+}
+
+void TCulvertConstruction::LoadRecord(IStream& stream, int32_t depth) {
+    ReadRecordVersion(stream);
+    const QString name = ReadIStreamWideString(stream);
+    const QString caption = ReadIStreamWideString(stream);
+    TChildren children = LoadChildren(stream, depth);
+    SetName(name);
+    SetCaption(caption);
+    ReplaceChildren(std::move(children));
+}
+
+// -------------------------------------------------------------------------------------------- registry
+
+void RegisterCulvertConstruction(const QUuid& guid, TCulvertConstructionCreator creator) {
+    ConstructionClasses().insert(guid, std::move(creator));
+}
+
+void UnregisterCulvertConstruction(const QUuid& guid) {
+    ConstructionClasses().remove(guid);
+}
+
+bool IsCulvertConstructionRegistered(const QUuid& guid) {
+    return ConstructionClasses().contains(guid);
+}
+
+// ------------------------------------------------------------------------------------------------ root
+
+TCulvertConstructions::TCulvertConstructions() = default;
+
+TCulvertConstructions::~TCulvertConstructions() = default;
+
+TCulvertsConstructionLibraryNode::TNodePtr TCulvertConstructions::CreateChildForGUID(const QUuid& guid) {
+    const auto it = ConstructionClasses().constFind(guid);
+    if (it == ConstructionClasses().cend() || !*it)
+        throw Exception(culvertsmsg::UnknownNodeClass());
+    return (*it)(guid);
+}
+
+void TCulvertConstructions::SaveToStream(IStream& stream, int32_t version) {
+    char header[HeaderSize] = {};
+    std::memcpy(header, LibraryTag, sizeof LibraryTag);
+    qToLittleEndian<int32_t>(FileVersion, header + 6);
+    WriteIStreamBuffer(stream, header, HeaderSize);
+    SaveRecord(stream, version);
+}
+
+void TCulvertConstructions::LoadFromStream(IStream& stream) {
+    char header[HeaderSize];
+    if (IStreamRemaining(stream) < uint64_t(HeaderSize))
+        RaiseDamaged();
+    ReadIStreamBuffer(stream, header, HeaderSize);
+    if (std::memcmp(header, LibraryTag, sizeof LibraryTag) != 0)
+        RaiseDamaged();
+    if (qFromLittleEndian<int32_t>(header + 6) > FileVersion)
+        throw Exception(culvertsmsg::UnsupportedVersion());
+    LoadRecord(stream, 0);
+}
+
+bool TCulvertConstructions::LoadFromFile(const QString& fileName) {
+    try {
+        // The file is read in one piece and loaded from memory: the load asks for the bytes that remain
+        // at every count and text, which a file would answer with a system call each time.
+        QByteArray bytes;
+        {
+            TFileStream file(fileName, TFileStream::fmOpenRead);
+            const int64_t size = file.GetSize();
+            if (size > std::numeric_limits<int32_t>::max())
+                RaiseDamaged();
+            bytes.resize(qsizetype(size));
+            file.ReadBuffer(bytes.data(), size);
+        }
+        TMemoryIStream stream(bytes);
+        LoadFromStream(stream);
+        return true;
+    } catch (const Exception& e) {
+        ClearChildren();
+        ShowQapErrorBox(e.Message());
+    } catch (const std::exception& e) {
+        ClearChildren();
+        ShowQapErrorBox(QString::fromUtf8(e.what()));
+    }
+    return false;
+}
