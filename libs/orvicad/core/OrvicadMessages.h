@@ -213,6 +213,15 @@ inline QString InvalidDwgName(const QString& name) {
 inline QString DrawingStructureBroken() {
     return QStringLiteral("Нарушена структура чертежа");
 }
+inline QString NotDrwFile() {
+    return QStringLiteral("This is not DRW file");
+}
+inline QString InvalidDataFileVersion() {
+    return QStringLiteral("Invalid data file version");
+}
+inline QString CannotCreateFile(const QString& fileName, const QString& reason) {
+    return QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, reason);
+}
 inline QString BlockInsertsItself() {
     return QStringLiteral("Блок не может быть вставлен сам в себя");
 }

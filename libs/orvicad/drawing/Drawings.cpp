@@ -1296,6 +1296,8 @@ TDrawing::~TDrawing() {
     FBlocks.reset();
     FLineTypes.reset();
     FStyles.reset();
+    // Held entities delete their semantic objects from the storage as they go.
+    FUndoLevels.clear();
     FSmtStorage.reset();
     FSmtServices.reset();
 }
@@ -1305,7 +1307,8 @@ TDwgBlock* TDrawing::ModelSpace() const {
 }
 
 void TDrawing::Clear() {
-    ClearUndo();
+    // The steps refer to the collections freed below.
+    DropUndoSteps();
     FCurrentLayer = nullptr;
     FCurrentLineType = nullptr;
     FCurrentStyle = nullptr;
@@ -1371,24 +1374,3 @@ void TDrawing::NotifyEntity(TEntity* entity, int32_t kind) {
         OnEntityNotify(entity, kind);
 }
 
-void TDrawing::BeginUndoGroup() {
-    if (FUndoNesting == 0)
-        Notify(dnUndoGroupBegins);
-    ++FUndoNesting;
-}
-
-void TDrawing::EndUndoGroup() {
-    if (FUndoNesting <= 0)
-        return;
-    if (--FUndoNesting == 0)
-        Notify(dnUndoGroupEnds);
-}
-
-void TDrawing::RecordUndo(int32_t kind, TEntityCollection*, TEntity* entity) {
-    if (kind == 1 || kind == 2) {
-        // The entity has already left its collection; through its own storage link it still deletes
-        // its semantic object from this drawing's storage as it is freed.
-        entity->SetOwnSmtStorage(FSmtStorage.get());
-        delete entity;
-    }
-}

@@ -25,8 +25,10 @@
 #include <memory>
 #include <vector>
 
+class TAreaFillType;
 class TCadFont;
 class TDwgBlockTable;
+class TLineType;
 class TCadPen;
 class TDrawing;
 class TDwgBlock;
@@ -129,6 +131,8 @@ protected:
 
 private:
     friend class TDwgTableItem;
+    // A drawing that takes over a loaded document points its tables at itself.
+    friend class TDrawing;
     TDrawing* FDrawing;
     std::vector<TDwgTableItem*> FItems;
 };
@@ -235,13 +239,33 @@ private:
 // An item of the complex-line table (a named complex line type).
 class TDwgComplexLine : public TDwgTableItem {
 public:
-    using TDwgTableItem::TDwgTableItem;
+    explicit TDwgComplexLine(TDwgTable* table);
+    ~TDwgComplexLine() override;
+
+    TLineType& LineType() const { return *FLineType; }
+
+    // The name, then the line type's "SHLT" form.
+    void LoadFromStream(TStream& stream) override;
+    void SaveToStream(TStream& stream, int32_t version) override;
+
+private:
+    std::unique_ptr<TLineType> FLineType;
 };
 
 // An item of the complex-area table (a named area fill type).
 class TDwgComplexArea : public TDwgTableItem {
 public:
-    using TDwgTableItem::TDwgTableItem;
+    explicit TDwgComplexArea(TDwgTable* table);
+    ~TDwgComplexArea() override;
+
+    TAreaFillType& FillType() const { return *FFillType; }
+
+    // The name, then the fill type's "AFLT" form.
+    void LoadFromStream(TStream& stream) override;
+    void SaveToStream(TStream& stream, int32_t version) override;
+
+private:
+    std::unique_ptr<TAreaFillType> FFillType;
 };
 
 class TDwgLineTypeTable : public TDwgTable {
@@ -589,6 +613,9 @@ public:
     void SaveToStream(TStream& stream, int32_t version);
     // Every entity's WriteDxf in list order.
     void ExportDxf(TDxfWriter& writer) const;
+    // Frees, without notices and without undo records, every entity Drop picks, in one pass over the
+    // list; returns how many went.
+    int32_t DeleteSilently(const std::function<bool(const TEntity*)>& drop);
 
 private:
     friend class TEntity;
@@ -672,6 +699,38 @@ inline QString ModelSpaceName() {
     return QStringLiteral("*MODEL_SPACE");
 }
 
+// A receiver of a drawing's semantic storage after each load (for outside clients; the program itself
+// registers none). A failure raises.
+class IDwgStorageListener {
+public:
+    virtual ~IDwgStorageListener() = default;
+    virtual void StorageLoaded(TSmtStorage& storage) = 0;
+};
+
+// One undo step: what the changes of one undo group did, in order. Kind 0 entity added (its handle is
+// kept), 1 entity removed (the removed entity is held), 2 entity modified (a clone taken before the
+// change is held).
+class TUndoSequence {
+public:
+    struct TRecord {
+        uint8_t Kind = 0;
+        TEntityCollection* Collection = nullptr;
+        int32_t Handle = 0;
+        std::unique_ptr<TEntity> Entity;
+    };
+    int32_t Count() const { return int32_t(FRecords.size()); }
+    void Add(TRecord record) { FRecords.push_back(std::move(record)); }
+    TRecord& Record(int32_t index) { return FRecords[size_t(index)]; }
+    // Frees the held entities.
+    void Clear() { FRecords.clear(); }
+
+private:
+    std::vector<TRecord> FRecords;
+};
+
+// The DWV drawing file (little-endian): a 208-byte header (int32 magic 0x44525746 "FWRD", int32 version,
+// int32 scale denominator, zeros), int32 LastHandle, the line-type, style, layer and block tables, the
+// semantic storage (versions above 6), the complex-line and complex-area tables (versions above 7).
 class TDrawing : public TOrvicadObject {
 public:
     // Drawing notices (OnNotify kinds).
@@ -689,6 +748,11 @@ public:
 
     // The version of the drawing data the program writes.
     static constexpr int32_t CurrentVersion = 9;
+    // The first four bytes of a DWV file, "FWRD".
+    static constexpr int32_t DwvMagic = 0x44525746;
+    static constexpr int32_t DwvHeaderSize = 208;
+    // The most undo steps a drawing keeps.
+    static constexpr int32_t MaxUndoLevels = 255;
 
     using TEntityNotifyEvent = std::function<void(TEntity* entity, int32_t kind)>;
 
@@ -750,18 +814,51 @@ public:
     // write error and leaves FileName as it was.
     void ExportDxf(const QString& fileName);
 
-    // --- undo: the drawing keeps no undo ring, so nothing is recorded.
-    // Opens a group of changes; the outermost gives notice 3.
+    // --- the DWV file
+    // Reads a whole drawing into a new document and takes it over only when it is complete: a damaged
+    // stream raises and leaves this drawing as it was. A magic other than "FWRD" raises ECadError "This
+    // is not DRW file", a version above 9 "Invalid data file version", both before any table is read.
+    // After taking over: the storage listeners get the storage, the clean-up runs (unused layers and
+    // line types go; the model space loses polylines of fewer than 2 vertices, blank texts, shapes and
+    // inserts of empty blocks), the undo history is emptied, notice 1.
+    void LoadFromStream(TStream& stream) override;
+    // SaveToStream(Stream, 0).
+    void SaveToStream(TStream& stream) override;
+    // Version 0 writes the current version 9. The undo steps are dropped first (the levels stay);
+    // notice 2 at the end.
+    void SaveToStream(TStream& stream, int32_t version);
+    // LoadFromStream from the file; a file that cannot be opened raises the file-open error.
+    void LoadFromFile(const QString& fileName);
+    // Writes the current version beside FileName and puts it in its place only when complete; a failure
+    // raises and leaves FileName as it was.
+    void SaveToFile(const QString& fileName);
+
+    // Receivers of the semantic storage after each load.
+    std::vector<std::shared_ptr<IDwgStorageListener>>& StorageListeners() { return FStorageListeners; }
+    void NotifyStorageListeners();
+
+    // --- undo: a ring of at most 255 steps, none until SetUndoLevels makes one.
+    // Drops every step and makes a ring of N (clamped to 0..255) empty steps; 0 removes the ring.
+    void SetUndoLevels(int32_t levels);
+    int32_t UndoLevelCount() const { return int32_t(FUndoLevels.size()); }
+    // Opens a group of changes; the outermost gives notice 3 and starts a new step in the ring.
     void BeginUndoGroup();
-    // Closes a group; the outermost gives notice 4. Nothing without an open group.
+    // Closes a group; the outermost completes the step and gives notice 4. Nothing without an open group.
     void EndUndoGroup();
     int32_t UndoNesting() const { return FUndoNesting; }
-    int32_t UndoLevelCount() const { return 0; }
-    bool CanUndo() const { return false; }
-    void ClearUndo(bool keep = false) {}
-    // Without an undo ring the removed entity (kind 1) or the clone (kind 2) is freed, and its semantic
-    // object leaves this drawing's storage with it.
+    int32_t UndoPosition() const { return FUndoPosition; }
+    int32_t UndoAvailable() const { return FUndoAvailable; }
+    bool CanUndo() const { return FUndoAvailable > 0; }
+    // Nothing can be undone afterwards unless Keep.
+    void ClearUndo(bool keep = false);
+    // Records a change in the current step (a step of its own outside any group). Kind 0 an entity was
+    // added; 1 the entity was removed (the record takes it over); 2 the entity is about to change (the
+    // record takes over the clone given). Without a ring, or while an undo runs, the removed entity or
+    // the clone is freed at once, its semantic object leaving this drawing's storage with it.
     void RecordUndo(int32_t kind, TEntityCollection* collection, TEntity* entity);
+    // Undoes the last completed step: added entities are removed and freed, removed ones put back,
+    // changed ones get their former state. Nothing when nothing can be undone.
+    void Undo();
 
 private:
     int32_t FLastHandle = 0;
@@ -780,5 +877,20 @@ private:
     TDwgStyle* FCurrentStyle = nullptr;
     int32_t FReadVersion = CurrentVersion;
     int32_t FScaleDenominator = 1000;
+    std::vector<std::unique_ptr<TUndoSequence>> FUndoLevels;
+    int32_t FUndoPosition = 0;
+    int32_t FUndoAvailable = 0;
     int32_t FUndoNesting = 0;
+    bool FUndoing = false;
+    std::vector<std::shared_ptr<IDwgStorageListener>> FStorageListeners;
+
+    // Frees the records of every step (the ring keeps its size) and leaves nothing to undo.
+    void DropUndoSteps();
+    // Exchanges the whole document (tables, storage, services, current items, versions, handle counter)
+    // with Other's and points each table at its new drawing.
+    void SwapDocument(TDrawing& other);
+    // The clean-up after a load (see LoadFromStream).
+    void CleanUpAfterLoad();
+    // Reads the sections of a DWV file into this new drawing.
+    void ReadDwv(TStream& stream);
 };
