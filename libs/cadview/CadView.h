@@ -241,6 +241,12 @@ public:
     TCadFrame MakeSearchFrame(const TCadPos& pos) const;
     // Asked by layers between candidates of a snap search: true when new mouse input has made it stale.
     bool SnapAborted();
+    // Moves the mouse cursor to the local position: the position the input settles at unless the mouse
+    // moves again.
+    void MoveCursorTo(const TCadPos& local);
+    // The text a status line of the window shows for the view; OnStatusText when it changes.
+    const QString& StatusText() const { return FStatusText; }
+    void SetStatusText(const QString& text);
     // The last shift state of a mouse event.
     TShiftState LastShift() const { return FLastShift; }
     // The system cursor shape of the view's drawing area.
@@ -248,6 +254,7 @@ public:
 
     // --- input events (fired only when assigned)
     std::function<void(TCustomCadView* sender, const QString& prompt)> OnPrompt;
+    std::function<void(TCustomCadView* sender, const QString& text)> OnStatusText;
     std::function<void(TCustomCadView* sender, const TCadPos& pos)> OnDrawUserCursor;
     std::function<void(TCustomCadView* sender, TMouseButton button, TShiftState shift, int32_t x, int32_t y)>
         OnMouseDown;
@@ -342,6 +349,7 @@ private:
     TIntfPtr<ICadViewCursor> FUserCursor;
     QPoint FPanAnchor;
     bool FMouseInside = false;
+    QString FStatusText;
     bool FHandling = false;
     bool FSnapRunning = false;
     bool FRepeat = false;

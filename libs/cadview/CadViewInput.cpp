@@ -16,6 +16,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDebug>
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -408,7 +409,8 @@ bool TCustomCadView::SearchSnap(const IList& list, const TCadPos& pos) {
 }
 
 bool TCustomCadView::SnapAborted() {
-    if (FInputState != 0)
+    // A search the view did not start (a layer asking itself, outside the handling pass) is never stale.
+    if (FInputState != 0 || !FHandling)
         return false;
     return !FSnapRunning;
 }
@@ -583,4 +585,19 @@ TCadFrame TCustomCadView::MakeSearchFrame(const TCadPos& pos) const {
     if (FLocalMatrix[0][0] != 0 && FLocalMatrix[1][1] != 0)
         dy = FLocalMatrix[0][0] * d / FLocalMatrix[1][1];
     return TCadFrame{pos.X - d, pos.Y - dy, pos.X + d, pos.Y + dy};
+}
+
+void TCustomCadView::MoveCursorTo(const TCadPos& local) {
+    const TGdiPoint p = Scale(local);
+    CursorPos = local;
+    FLastMousePixel = QPoint(p.X, p.Y);
+    if (isVisible())
+        QCursor::setPos(viewport()->mapToGlobal(FLastMousePixel));
+    RedrawCursor();
+}
+
+void TCustomCadView::SetStatusText(const QString& text) {
+    FStatusText = text;
+    if (OnStatusText)
+        OnStatusText(this, text);
 }
