@@ -408,8 +408,14 @@ void TDrawingLayer::MouseUp(TMouseButton button, TShiftState, const TCadPos&, bo
         if (entity != nullptr) {
             entity->EndChange();
             entity->SetStateFlag(TEntity::sfEditing, false);
-            if (button == TMouseButton::Right)
-                RestoreDragged();
+            if (button == TMouseButton::Right) {
+                // A cancelled drag: the drawing's undo takes the change back when it keeps undo levels
+                // (the drag is its last step); without them the entity gets its own copy back.
+                if (FDrawing != nullptr && FDrawing->UndoLevelCount() > 0 && FDrawing->CanUndo())
+                    FDrawing->Undo();
+                else
+                    RestoreDragged();
+            }
         }
         FDragBackup.reset();
     }

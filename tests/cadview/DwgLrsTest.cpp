@@ -304,6 +304,36 @@ TEST_F(DwgLrsTest, DraggingAGripMovesOnlyItAndCancellingRestoresTheEntity) {
     EXPECT_NEAR(line->GetVertex(2).Y, 200, 1e-9);
 }
 
+TEST_F(DwgLrsTest, AGripDragIsOneUndoStepAndACancelledOneLeavesNone) {
+    Drawing().SetUndoLevels(10);
+    TDwgPolyLine* line = Polyline({{100, 100}, {200, 100}, {200, 200}});
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, Pixel(150, 100));
+    ASSERT_EQ(layer->CurrentEntity(), line);
+    const QByteArray before = Bytes();
+    auto drag = [&](Qt::MouseButton end) {
+        QTimer::singleShot(0, [&, end] {
+            SendMove(view->viewport(), Pixel(215, 110));
+            SendMove(view->viewport(), Pixel(230, 120));
+            QTest::mouseClick(view->viewport(), end, {}, Pixel(230, 120));
+        });
+        QTest::mousePress(view->viewport(), Qt::LeftButton, {}, Pixel(200, 100));
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, Pixel(230, 120));
+    };
+    drag(Qt::LeftButton);
+    EXPECT_NE(Bytes(), before);
+    EXPECT_NEAR(line->GetVertex(1).X, 230, 1e-9);
+    ASSERT_TRUE(Drawing().CanUndo());
+    Drawing().Undo();
+    EXPECT_EQ(Bytes(), before);
+
+    // A cancelled drag is taken back through the undo and leaves no step of its own.
+    const int32_t available = Drawing().UndoAvailable();
+    drag(Qt::RightButton);
+    EXPECT_EQ(Bytes(), before);
+    EXPECT_EQ(Drawing().UndoAvailable(), available);
+    EXPECT_EQ(layer->CurrentEntity(), line);
+}
+
 TEST_F(DwgLrsTest, DraggingTheBodyMovesTheWholeEntityFromTheNearestPoint) {
     TDwgLine* line = Line(100, 100, 200, 100);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, Pixel(150, 102));
