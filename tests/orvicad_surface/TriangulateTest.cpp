@@ -270,3 +270,24 @@ TEST(Triangulate, LatticeOfCocircularPointsIsCoveredOnce) {
         EXPECT_TRUE(Invariants(*s));
     }
 }
+
+TEST(Triangulate, CoincidentPointsAndLinesNamingNoPoint) {
+    // Exactly coincident points (accepted as duplicates) give no side to seed from; the next point seeds.
+    {
+        TSurface s;
+        s.SetShowProgress(false);
+        s.AllowDuplicates = true;
+        for (const TCadPos& p : std::vector<TCadPos>{{0, 0}, {0, 0}, {10, 0}, {5, 8}})
+            s.AddMarker(Point(p.X, p.Y));
+        EXPECT_EQ(s.Triangulate(0, 100), 0);
+        EXPECT_GE(s.TriangleCount(), 1);
+        EXPECT_TRUE(Invariants(s));
+    }
+    // A structure line naming a point that does not exist is refused like one naming an excluded point.
+    {
+        auto s = SurfaceOf({{0, 0}, {10, 0}, {5, 8}});
+        AddLine(*s, {0, 99});
+        EXPECT_EQ(s->Triangulate(0, 100), 8);
+        EXPECT_TRUE(s->StructLines().GetLine(0)->HasError());
+    }
+}

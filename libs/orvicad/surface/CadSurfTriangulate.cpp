@@ -535,6 +535,7 @@ int32_t TSurfaceTriangulator::FineThirdPoint(int32_t a, int32_t b, const TCadPos
     int32_t fc, fr;
     FineCell(mid, fc, fr);
     int32_t best = -1;
+    double bestKey = 0;
     double bound = std::numeric_limits<double>::infinity();
     auto order = [](const TCandidate& x, const TCandidate& y) {
         return x.Key != y.Key ? x.Key < y.Key : x.Order > y.Order;
@@ -558,6 +559,10 @@ int32_t TSurfaceTriangulator::FineThirdPoint(int32_t a, int32_t b, const TCadPos
                     if (std::fabs(sideP) <= 0.001 || !(sideP * sideO < 0))
                         continue;
                     const double key = RoundToStep(CosBetweenVectors(pp, pa, pp, pb) * 1e10, 0.002);
+                    // Once a best point passes, only points at an angle as large or larger can change the
+                    // answer.
+                    if (best >= 0 && key > bestKey + 0.001)
+                        continue;
                     FCandidates.push_back(TCandidate{key, p, FListPos[size_t(p)]});
                     added = true;
                 }
@@ -575,10 +580,15 @@ int32_t TSurfaceTriangulator::FineThirdPoint(int32_t a, int32_t b, const TCadPos
                 lastKey = cand.Key;
                 if (PassesBoth(a, b, cand.Point)) {
                     best = cand.Point;
+                    bestKey = cand.Key;
                     break;
                 }
             }
             if (best >= 0) {
+                FCandidates.erase(
+                    std::remove_if(FCandidates.begin(), FCandidates.end(),
+                                   [&](const TCandidate& c) { return c.Key > bestKey + 0.001; }),
+                    FCandidates.end());
                 // Every point that sees A-B under a larger angle lies inside the circle through A, B
                 // and the best point.
                 const TCadPos pc = Pos(best);
