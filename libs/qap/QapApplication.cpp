@@ -100,9 +100,13 @@ QString TQapApplication::GetRegistryKey() {
                    FApplicationInfo->MinorVersion()});
 }
 
-std::unique_ptr<TQapActions> TQapApplication::CreateActions() { return std::make_unique<TQapActions>(this); }
+std::unique_ptr<TQapCustomActions> TQapApplication::CreateActions() {
+    return std::make_unique<TQapCustomActions>(this);
+}
 
-std::unique_ptr<TQapWindows> TQapApplication::CreateWindows() { return std::make_unique<TQapWindows>(this); }
+std::unique_ptr<TQapCustomWindows> TQapApplication::CreateWindows() {
+    return std::make_unique<TQapCustomWindows>(this);
+}
 
 void TQapApplication::Stopping() {
     if (FActions)

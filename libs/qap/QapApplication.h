@@ -14,9 +14,9 @@
 #pragma once
 
 #include "platform/WindowMessages.h"
-#include "qap/QapActions.h"
+#include "qap/QapActionsIntf.h"
 #include "qap/QapApplicationInfo.h"
-#include "qap/QapWindows.h"
+#include "qap/QapWindowsIntf.h"
 #include "qfc/QfcConnectionPoints.h"
 #include "qfc/Settings.h"
 
@@ -109,8 +109,8 @@ public:
     const QString& RegistryKey() const { return FRegistryKey; }
     IQapMainForm* MainForm() const { return FMainForm; }
     void SetMainForm(IQapMainForm* form) { FMainForm = form; }
-    TQapActions* ActionsObject() const { return FActions.get(); }
-    TQapWindows* WindowsObject() const { return FWindows.get(); }
+    TQapCustomActions* ActionsObject() const { return FActions.get(); }
+    TQapCustomWindows* WindowsObject() const { return FWindows.get(); }
     TQapRegistrySettings* ApplicationSettingsObject() const { return FApplicationSettings.get(); }
     TQapRegistrySettings* UserSettingsObject() const { return FUserSettings.get(); }
 
@@ -137,10 +137,11 @@ protected:
     virtual TIntfPtr<IQapApplicationInfo> CreateApplicationInfo();
     // Base: "Software\<company>\<name>\<major>.<minor>" from the application information.
     virtual QString GetRegistryKey();
-    // Base: a new TQapActions. The command registry of the user interface replaces it.
-    virtual std::unique_ptr<TQapActions> CreateActions();
-    // Base: a new TQapWindows for this application.
-    virtual std::unique_ptr<TQapWindows> CreateWindows();
+    // Base: the empty registry of an application without a user interface; the application classes of
+    // the user interface return the registry that makes actions (qap/ui TQapActions).
+    virtual std::unique_ptr<TQapCustomActions> CreateActions();
+    // Base: the empty window list; the user interface's application classes return TQapWindows (qap/ui).
+    virtual std::unique_ptr<TQapCustomWindows> CreateWindows();
     // Publishing the object to other processes (the session bus service comes later): nothing here.
     virtual void RegisterActiveObjects() {}
     virtual void RevokeActiveObjects() {}
@@ -163,10 +164,10 @@ private:
     QUuid FClassId;
     QString FRegistryKey;
     IQapMainForm* FMainForm = nullptr;
-    std::unique_ptr<TQapActions> FActions;
+    std::unique_ptr<TQapCustomActions> FActions;
     std::unique_ptr<TQapRegistrySettings> FApplicationSettings;
     std::unique_ptr<TQapRegistrySettings> FUserSettings;
-    std::unique_ptr<TQapWindows> FWindows;
+    std::unique_ptr<TQapCustomWindows> FWindows;
     std::unique_ptr<TConnectionPoints> FConnectionPoints;
     TConnectionPoint<IQapApplicationEvents>* FApplicationEventsPoint = nullptr;
 };

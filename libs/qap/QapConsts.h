@@ -5,6 +5,11 @@
 
 namespace qapmsg {
 
+// An argument that names nothing known (an unknown name, a name already used).
+inline QString SInvalidArgument() { return QStringLiteral("Аргумент указан некорректно"); }
+// The system's text of E_NOTIMPL.
+inline QString SNotImplemented() { return QStringLiteral("Not implemented"); }
+
 // The edition name every application information reports.
 inline QString SReleaseName() { return QStringLiteral("сетевая"); }
 // The registry key of an application: company, name, major and minor version.

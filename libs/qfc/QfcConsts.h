@@ -27,6 +27,12 @@ inline QString SListIteratorAssertion() {
 // The system's texts for the status codes the lists fail with.
 inline QString SUnspecifiedError() { return QStringLiteral("Unspecified error"); }
 inline QString SInvalidPointer() { return QStringLiteral("Invalid pointer"); }
+// An event receiver whose source has no connection point for its event interface, and a source that
+// accepted no connection.
+inline QString SNoConnectionPoint() {
+    return QStringLiteral("Не удается найти точку подключения для указанного IID события");
+}
+inline QString SCannotConnectToSource() { return QStringLiteral("Не удаётся подключиться к источнику событий"); }
 
 } // namespace qfcmsg
 

@@ -24,9 +24,9 @@ void Log(const QString& line) {
 
 QString YesNo(bool value) { return value ? QStringLiteral("yes") : QStringLiteral("no"); }
 
-class TRecordingActions : public TQapActions {
+class TRecordingActions : public TQapCustomActions {
 public:
-    using TQapActions::TQapActions;
+    using TQapCustomActions::TQapCustomActions;
     void Clear() override { Log("actions cleared"); }
 };
 
@@ -56,11 +56,11 @@ protected:
         Log("key " + key);
         return key;
     }
-    std::unique_ptr<TQapActions> CreateActions() override {
+    std::unique_ptr<TQapCustomActions> CreateActions() override {
         Log("actions");
         return std::make_unique<TRecordingActions>(this);
     }
-    std::unique_ptr<TQapWindows> CreateWindows() override {
+    std::unique_ptr<TQapCustomWindows> CreateWindows() override {
         // Both trees are loaded by now; the event point comes after the windows.
         Log(QStringLiteral("windows: machine %1, user %2, events point %3")
                 .arg(ApplicationSettingsObject()->Root().GetInt32Value("Seen", 0))

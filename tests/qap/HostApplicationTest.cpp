@@ -21,9 +21,9 @@ const QUuid ClassId{0xC3CEF04B, 0xB1C7, 0x43B8, 0xAE, 0x90, 0xDC, 0x53, 0x90, 0x
 
 QStringList* GLog = nullptr;
 
-class TLoggingActions : public TQapActions {
+class TLoggingActions : public TQapCustomActions {
 public:
-    using TQapActions::TQapActions;
+    using TQapCustomActions::TQapCustomActions;
     void Clear() override {
         if (GLog)
             *GLog << "actions cleared";
@@ -37,7 +37,7 @@ public:
     QString PluginDir() const override { return FPluginDir; }
 
 protected:
-    std::unique_ptr<TQapActions> CreateActions() override { return std::make_unique<TLoggingActions>(this); }
+    std::unique_ptr<TQapCustomActions> CreateActions() override { return std::make_unique<TLoggingActions>(this); }
 
 private:
     QString FPluginDir;

@@ -38,8 +38,8 @@ inline constexpr uint32_t WM_DLG_AFTERSHOW = WM_USER + 55;
 inline constexpr QEvent::Type DlgAfterShowEvent = QEvent::Type(QEvent::User + int(WM_DLG_AFTERSHOW));
 
 // What the close step does with a dialog whose close query allowed the close: hide it (close), or
-// nothing (it stays open).
-enum TCloseAction { caNone, caHide };
+// nothing (it stays open). Forms also free themselves or minimise (caFree, caMinimize).
+enum TCloseAction { caNone, caHide, caFree, caMinimize };
 
 // A modal result that closes the dialog without running any apply or cancel hook.
 constexpr TModalResult mrCloseWithoutHooks = 256;
