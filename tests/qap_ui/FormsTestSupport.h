@@ -83,6 +83,7 @@ protected:
         const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/artefacts");
         QDir().mkpath(folder);
         const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
+        QCoreApplication::processEvents();
         const QImage image = widget->grab().toImage();
         EXPECT_FALSE(image.isNull());
         EXPECT_TRUE(image.save(path, "PNG"));

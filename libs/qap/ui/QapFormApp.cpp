@@ -56,17 +56,19 @@ TAppForm::TAppForm(QWidget* owner)
 }
 
 TAppForm::~TAppForm() {
+    if (FWindowObject)
+        FWindowObject->Detach();
     FWindowObject.reset();
 }
 
 TQapWindow* TAppForm::WindowObject() {
     if (!FWindowObject)
-        FWindowObject = CreateWindowObject();
+        FWindowObject = TIntfPtr<TQapWindow>(CreateWindowObject());
     return FWindowObject.get();
 }
 
-std::unique_ptr<TQapWindow> TAppForm::CreateWindowObject() {
-    return std::make_unique<TQapWindow>(this);
+TQapWindow* TAppForm::CreateWindowObject() {
+    return new TQapWindow(this);
 }
 
 QToolBar* TAppForm::NewToolbar(const QString& name, const QString& caption, Qt::ToolBarArea area) {

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "qap/ui/QfcDlgSimple.h"
+#include "qfc/QfcIntAutoIntfObject.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -38,7 +39,7 @@ public:
 
     // The stored form: 870 x 640, Tahoma 11 pixels, the menu bar toolbar in the top dock.
     explicit TAppForm(QWidget* owner = nullptr);
-    // Frees the window object (with its toolbar and item wrappers) before the form's components.
+    // Detaches the window object (freeing its toolbar and item wrappers) before the form's components go.
     ~TAppForm() override;
 
     // The window object, made by CreateWindowObject the first time it is asked for (after the whole
@@ -84,8 +85,8 @@ public:
     TFormCloseEvent OnClose;
 
 protected:
-    // The window object of this form. Base: a TQapWindow.
-    virtual std::unique_ptr<TQapWindow> CreateWindowObject();
+    // A new window object of this form. Base: a TQapWindow.
+    virtual TQapWindow* CreateWindowObject();
     // After OnShow, before the toolbars are restored. Base: nothing.
     virtual void FormShown() {}
     // After OnClose and the toolbar save, when the close goes ahead. Base: nothing.
@@ -107,7 +108,7 @@ private:
     // Rebuilds the menu: one item per Tag 0 toolbar, a separator and the settings command.
     void ToolbarsMenuPopup();
 
-    std::unique_ptr<TQapWindow> FWindowObject;
+    TIntfPtr<TQapWindow> FWindowObject;
     QList<QPointer<QToolBar>> FToolbars;
     QToolBar* FMainMenuBar;
     QMenuBar* FMenuRoot;

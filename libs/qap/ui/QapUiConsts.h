@@ -23,7 +23,8 @@ inline const QString SDuplicateComponentName = QStringLiteral("A component named
 
 // Windows and toolbars of the automation clients.
 inline const QString SCannotRemoveSystemWindow = QStringLiteral("Нельзя удалить системное окно");
-inline const QString SToolbarExists = QStringLiteral("Панель инструментов с указанным именем уже присутствует");
+inline const QString SToolbarExists =
+    QStringLiteral("Панель инструментов с указанным именем уже присутствует");
 inline const QString SToolbarItemExists = QStringLiteral("Элемент с указанным именем уже присутствует");
 inline const QString SUnsupportedClass = QStringLiteral("Неподдерживаемый класс");
 inline const QString SToolbarItemsAssertion = QStringLiteral("Assertion failure (Libs\\Qap\\QapToolbars)");

@@ -9,7 +9,7 @@
 #include <QToolBar>
 #include <exception>
 
-TQapWindow::TQapWindow(TAppForm* form) : TQfcObject(false), FForm(form) {
+TQapWindow::TQapWindow(TAppForm* form) : TQfcObject(true), FForm(form) {
     if (FForm == nullptr)
         throw EAssertionFailed(QStringLiteral("Assertion failure (Libs\\Qap\\QapWindow)"));
     FToolbars = std::make_unique<TQapToolbars>(this);
@@ -25,18 +25,30 @@ TQapWindow::~TQapWindow() {
     FToolbars.reset();
 }
 
+void TQapWindow::Detach() {
+    FToolbars.reset();
+    FForm = nullptr;
+}
+
+TAppForm* TQapWindow::CheckedForm() const {
+    if (FForm == nullptr)
+        RaiseNullObject();
+    return FForm;
+}
+
 IQapApplication* TQapWindow::Application() const {
     return GetApplicationObject();
 }
 
 QWidget* TQapWindow::Frame() const {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(FForm->parentWidget()))
+    TAppForm* form = CheckedForm();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget()))
         return sub;
-    return FForm;
+    return form;
 }
 
 QString TQapWindow::Name() const {
-    return FForm->objectName();
+    return CheckedForm()->objectName();
 }
 int32_t TQapWindow::Left() const {
     return Frame()->x();
@@ -63,10 +75,10 @@ void TQapWindow::SetHeight(int32_t value) {
     Frame()->resize(Frame()->width(), value);
 }
 QString TQapWindow::Caption() const {
-    return FForm->windowTitle();
+    return CheckedForm()->windowTitle();
 }
 void TQapWindow::SetCaption(const QString& value) {
-    FForm->setWindowTitle(value);
+    CheckedForm()->setWindowTitle(value);
 }
 TIntfPtr<IQapToolbars> TQapWindow::Toolbars() const {
     return TIntfPtr<IQapToolbars>(FToolbars.get());

@@ -1,5 +1,8 @@
 // The window object of one application form, as automation clients see it: name, place, size, caption
-// and toolbars. Each form makes its own and frees it with itself; it lives exactly as long as its form.
+// and toolbars. Each form makes its own and lets it go with itself. Clients may keep a reference longer
+// than the form lives: the object is reference-counted, the form detaches it when destroyed, and a
+// detached window object refuses every member with E_POINTER ("Invalid pointer") instead of reaching a
+// form that is gone.
 #pragma once
 
 #include "qap/QapWindowsIntf.h"
@@ -14,6 +17,8 @@ class TQapWindow : public TQfcObject, public virtual IQapWindow {
 public:
     // Form is required. Its toolbars (every Tag) are adopted into Toolbars in component order.
     explicit TQapWindow(TAppForm* form);
+    // The form is being destroyed: its toolbar wrappers go, and the object forgets the form.
+    void Detach();
     ~TQapWindow() override;
 
     IQapApplication* Application() const override;
@@ -37,6 +42,7 @@ public:
 private:
     // The window that carries the form on the screen: the form, or its MDI frame.
     QWidget* Frame() const;
+    TAppForm* CheckedForm() const;
 
     TAppForm* FForm;
     std::unique_ptr<TQapToolbars> FToolbars;
