@@ -8,6 +8,7 @@
 #include "qap/QapErrorHandler.h"
 #include "qap/ui/QapActions.h"
 #include "qap/ui/QapFormUtils.h"
+#include "qap/ui/QapStartup.h"
 #include "qap/ui/QapWindows.h"
 #include "qfc/QfcErrorHandler.h"
 
@@ -57,6 +58,7 @@ protected:
 
     void TearDown() override {
         FreeApplicationObject();
+        RemoveApplicationHooks();
         SetAppErrorHandler(FPreviousApp);
         SetQfcErrorHandler(FPreviousQfc);
         SetUnhandledErrorBoxInstalled(false);

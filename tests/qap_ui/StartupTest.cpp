@@ -10,6 +10,7 @@
 #include "qfc/QfcErrorHandler.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -95,4 +96,8 @@ TEST_F(Startup, AQuitRequestSetsTheTerminatingFlag) {
     QEvent quit(QEvent::Quit);
     QCoreApplication::sendEvent(qApp, &quit);
     EXPECT_TRUE(ApplicationTerminating);
+    // The quit request would also end at once every event loop the later tests start (modal dialogs):
+    // one run of the application's loop takes it back.
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
 }

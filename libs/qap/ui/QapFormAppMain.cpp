@@ -7,6 +7,7 @@
 #include "qap/ui/QapDlgMenuShortcutConfigure.h"
 #include "qap/ui/QapFormUtils.h"
 #include "qap/ui/QapShortcuts.h"
+#include "qap/ui/QapStartup.h"
 #include "qap/ui/QapUiConsts.h"
 #include "qap/ui/QapWindow.h"
 #include "qfc/QfcErrorHandler.h"
@@ -180,6 +181,9 @@ TAppMainForm::TAppMainForm(QWidget* owner) : TAppForm(owner), FMdiArea(new QMdiA
                 application->FireActiveWindowChanged();
     });
 
+    // The start-up wiring of the libraries' message, error and progress hooks (once per process), then
+    // this form's own error box in both error hooks.
+    InstallApplicationHooks();
     SetAppErrorHandler(ShowUnhandledException);
     SetQfcErrorHandler(ShowUnhandledException);
     SetUnhandledErrorBoxInstalled(true);

@@ -1,9 +1,9 @@
 // The base of the application's main window: an MDI frame (its child windows live in a QMdiArea) with
 // the project and help menus, the standard toolbar, the exit, about and short-cut commands. Creating it
-// installs ShowUnhandledException in both error hooks and announces the form to the application object
-// as its main form. Its menu short-cuts are kept in the user settings ("UI\HotKeys\<form name>"):
-// restored when the form is shown, saved when the short-cut dialog is confirmed. Closing it (when the
-// close goes ahead) runs the application's stop step.
+// runs the start-up wiring (InstallApplicationHooks), installs ShowUnhandledException in both error hooks and
+// announces the form to the application object as its main form. Its menu short-cuts are kept in the user
+// settings ("UI\HotKeys\<form name>"): restored when the form is shown, saved when the short-cut dialog is
+// confirmed. Closing it (when the close goes ahead) runs the application's stop step.
 #pragma once
 
 #include "qap/QapApplication.h"
