@@ -3,11 +3,16 @@
 #include "cadview/CadView.h"
 #include "qap/ui/QapFormAppMain.h"
 #include "qap/ui/QvtapFormVelta.h"
+#include "qap/ui/QvtapVeltaSystemWindows.h"
 #include "qap/ui/QvtapVeltaWindows.h"
+
+#include "support/TestSupport.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QToolBar>
+
+using testsupport::ErrorOf;
 
 namespace {
 
@@ -89,4 +94,54 @@ TEST_F(CadViewForm, FamilyWindowsAreCadViewWindowsThatGiveTheirView) {
     TIntfPtr<TVeltaWindow> window(new TVeltaWindow(&plain));
     EXPECT_FALSE(window->CadView());
     window->Detach();
+}
+
+namespace {
+
+// A family main window that names its plan window; its window objects offer the plan kind.
+class TPlanWindow : public TVeltaWindow, public virtual IVeltaPlanWindow {
+public:
+    using TVeltaWindow::TVeltaWindow;
+};
+
+class TPlanForm : public TVeltaForm {
+protected:
+    TQapWindow* CreateWindowObject() override { return new TPlanWindow(this); }
+};
+
+class TFamilyMainForm : public TAppMainForm, public IVeltaMainForm {
+public:
+    QWidget* GetCrossSectionWindowForm() override { return nullptr; }
+    QWidget* GetPlanWindowForm() override { return Plan; }
+    QWidget* GetProfileWindowForm() override { return Profile; }
+    TPlanForm* Plan = nullptr;
+    TVeltaForm* Profile = nullptr;
+};
+
+} // namespace
+
+TEST_F(CadViewForm, SystemWindowsNeedTheFamilyMainWindowAndTheRightKindOfWindow) {
+    const std::string unsupported = "Interface not supported";
+    TIntfPtr<TVeltaSystemWindows> windows(new TVeltaSystemWindows());
+    // No main window at all, then the platform's main window: every member fails.
+    EXPECT_EQ(ErrorOf([&] { windows->MainWindow(); }), unsupported);
+    {
+        TAppMainForm plain;
+        EXPECT_EQ(ErrorOf([&] { windows->MainWindow(); }), unsupported);
+        EXPECT_EQ(ErrorOf([&] { windows->PlanWindow(); }), unsupported);
+        EXPECT_EQ(ErrorOf([&] { windows->ProfileWindow(); }), unsupported);
+        EXPECT_EQ(ErrorOf([&] { windows->CrossSectionWindow(); }), unsupported);
+    }
+    TFamilyMainForm main;
+    main.Plan = new TPlanForm();
+    main.Profile = new TVeltaForm();
+    main.AddMdiChild(main.Plan);
+    main.AddMdiChild(main.Profile);
+    TIntfPtr<IVeltaPlanWindow> plan = windows->PlanWindow();
+    EXPECT_EQ(static_cast<IQapWindow*>(plan.get()), static_cast<IQapWindow*>(main.Plan->WindowObject()));
+    EXPECT_TRUE(plan->CadView());
+    // The profile form's window object is no profile window; there is no cross-section form.
+    EXPECT_EQ(ErrorOf([&] { windows->ProfileWindow(); }), unsupported);
+    EXPECT_EQ(ErrorOf([&] { windows->CrossSectionWindow(); }), unsupported);
+    plan.reset();
 }
