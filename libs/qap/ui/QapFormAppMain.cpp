@@ -286,8 +286,11 @@ bool TAppMainForm::event(QEvent* event) {
 }
 
 QMdiSubWindow* TAppMainForm::AddMdiChild(QWidget* form) {
+    // The child keeps the size of its stored form (the frame would otherwise take the size hint).
+    const QSize size = form->size();
     QMdiSubWindow* window = FMdiArea->addSubWindow(form);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    window->resize(size);
     return window;
 }
 
