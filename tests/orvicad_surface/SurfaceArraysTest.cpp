@@ -82,7 +82,7 @@ TEST(StructedLine, RemovePointRefShiftsLaterNumbers) {
     };
     const Case cases[] = {
         {{3, 5, 7}, 5, {3, 6}},
-        {{3, 5, 6}, 5, {3, 5}}, // the number that moves down to 5 is not the one removed
+        {{3, 5, 6}, 5, {3, 5}}, // the next point takes the removed one's number
         {{5, 1, 5}, 5, {5, 1}},
         {{1, 2}, 9, {1, 2}},
     };
