@@ -222,7 +222,7 @@ void TDrawingLayer::PaintEntity(TEntity* entity, TCadPen* pen, int32_t mode, int
     TCustomCadView* view = View();
     if (view == nullptr)
         return;
-    pen->SetWidth(PenAttribute);
+    // The pens of this system carry no attribute word: PenAttribute has nothing to be copied into.
     TPaint paint;
     paint.Pen = pen;
     paint.Font = Font;
