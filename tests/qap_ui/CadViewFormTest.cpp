@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QTimer>
 #include <QToolBar>
 
 using testsupport::ErrorOf;
@@ -59,6 +60,25 @@ TEST_F(CadViewForm, ViewCommandsGoToTheViewByTheirTag) {
     form.actCurrentViewZoomPrev->trigger();
     EXPECT_NEAR(FrameWidth(view->ViewFrame()), width, 1e-9);
     form.actCurrentViewZoomAll->trigger();
+    EXPECT_NEAR(FrameWidth(view->ViewFrame()), width, 1e-9);
+
+    // The frame zoom and the pan wait for the user's input; cancelled, they change nothing.
+    bool zoomWindowWaited = false;
+    bool panWaited = false;
+    QTimer::singleShot(0, [&] {
+        zoomWindowWaited = view->ZoomWindowOn;
+        view->CancelInput();
+    });
+    form.actCurrentViewZoomWindow->trigger();
+    QTimer::singleShot(0, [&] {
+        panWaited = view->PanModeOn;
+        view->PanModeOn = false; // as a press of another mouse button ends it
+    });
+    form.actCurrentViewZoomPan->trigger();
+    EXPECT_TRUE(zoomWindowWaited);
+    EXPECT_TRUE(panWaited);
+    EXPECT_FALSE(view->ZoomWindowOn);
+    EXPECT_FALSE(view->PanModeOn);
     EXPECT_NEAR(FrameWidth(view->ViewFrame()), width, 1e-9);
 
     // A sender that is no action, or an action with another tag, does nothing.

@@ -64,15 +64,16 @@ void TCadViewForm::HandleZoomCommand(QObject* Sender) {
         return;
     switch (ComponentTag(action)) {
     case 1:
-    case 4:
-        // The frame the user drags and the pan mode are the view's interactive input, which starts
-        // them itself (ZoomWindowOn, PanModeOn); the view offers no command for them yet.
+        FCadView->ZoomWindow();
         break;
     case 2:
         FCadView->ZoomAll();
         break;
     case 3:
         FCadView->ZoomPrev();
+        break;
+    case 4:
+        FCadView->PanMode();
         break;
     case 5:
         FCadView->ZoomScale(0.5);
