@@ -206,6 +206,29 @@ inline QString HatchAngleNotFinite() {
     return QStringLiteral("Угол штриховки не является конечным числом.");
 }
 
+// Hatching (the builder's checks, the area-fill drawer's refusals)
+inline QString HatchPointCount() {
+    return QStringLiteral("Количество точек дожно быть > 2.");
+}
+inline QString HatchScale() {
+    return QStringLiteral("Масштаб штриховки должен быть > 0.");
+}
+inline QString HatchUnknownPattern() {
+    return QStringLiteral("Неизвестный паттерн штриховки.");
+}
+inline QString HatchFileNotFound() {
+    return QStringLiteral("Файл штриховки не найден");
+}
+inline QString HatchSpacingNotPositive() {
+    return QStringLiteral("Шаг штриховки должен быть > 0.");
+}
+inline QString FillStepNotPositive() {
+    return QStringLiteral("Шаг размещения символов заполнения должен быть > 0.");
+}
+inline QString FillRegionEmpty() {
+    return QStringLiteral("Область заполнения не содержит внутренних точек.");
+}
+
 // Drawing model
 inline QString InvalidDwgName(const QString& name) {
     return QStringLiteral("Некорректное имя %1").arg(name);

@@ -18,13 +18,16 @@
 #include <cstdint>
 #include <memory>
 
+class TAreaFillType;
 class TDwgArc;
+class TDwgInsBlock;
 class TDwgCircle;
 class TDwgLine;
 class TDwgPolyLine;
 class TDwgPosArray;
 class TDwgText;
 class TPosArray;
+class TQocPosArrayContainer;
 
 class TDwgMaker {
 public:
@@ -101,9 +104,37 @@ public:
     // Nil for fewer than 2 points; else a polyline through the points.
     TDwgPolyLine* Polyline(const TPosArray& points, bool closed, double width);
 
+    // --- hatching: the fill goes into a new anonymous block ("*" ... "F") placed by one insert at the
+    // mean of the points. Scale multiplies the pattern's paper millimetres (1 gives the drawing's own
+    // 1:1000 sizes); Angle turns the pattern (radians). Checks in this order, each an ECadError: fewer than
+    // 3 distinct points, Scale not above 0, an unknown pattern or a missing file.
+
+    // HatchPattern without holes.
+    TDwgInsBlock* Hatch(const TPosArray& points, int32_t pattern, double scale, double angle);
+    // Built-in pattern 1..17 (BuiltInHatchPattern) inside Points minus Holes (may be nil). The block's
+    // entities get the builder's layer and line type and colour BYBLOCK; the insert lies on the
+    // builder's layer with the builder's colour and is transformed by Matrix.
+    TDwgInsBlock* HatchPattern(const TPosArray& points, const TQocPosArrayContainer* holes, int32_t pattern,
+                               double scale, double angle);
+    // HatchFileEx without holes.
+    TDwgInsBlock* HatchFromFile(const TPosArray& points, const QString& fileName, double scale, double angle);
+    // The area fill type of a pattern file (".qfat"). The insert lies on the drawing's current layer
+    // with the builder's colour; Matrix is not applied.
+    TDwgInsBlock* HatchFileEx(const TPosArray& points, const TQocPosArrayContainer* holes,
+                              const QString& fileName, double scale, double angle);
+
 private:
+    // The entities of the fill gathered in a new anonymous block, moved so that Centre is its base.
+    TDwgBlock* MakeHatchBlock(const TPosArray& points, const TQocPosArrayContainer* holes,
+                              const TAreaFillType& fillType, double scale, double angle, const TVec3& centre,
+                              bool validName);
+
     // ApplyAttributes, then AddEntity of the target block (which frees the entity when adding fails).
     template <typename T> T* Add(std::unique_ptr<T> entity);
 
     bool FUndoGroupOpen = false;
 };
+
+// The fill type of built-in hatch pattern 1..17 (families of parallel lines, dashed lanes, a random
+// scatter of small symbols); any other number raises ECadError "Неизвестный паттерн штриховки.".
+std::unique_ptr<TAreaFillType> BuiltInHatchPattern(int32_t pattern);

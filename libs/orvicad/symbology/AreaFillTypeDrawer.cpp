@@ -1,0 +1,491 @@
+#include "orvicad/symbology/AreaFillTypeDrawer.h"
+
+#include "orvicad/core/CadErrors.h"
+#include "orvicad/core/CadGlobals.h"
+#include "orvicad/core/CadLib.h"
+#include "orvicad/core/OrvicadMessages.h"
+#include "orvicad/surface/QocContourSplitter.h"
+#include "orvicad/symbology/AreaFillType.h"
+#include "orvicad/symbology/ComplexCash.h"
+#include "orvicad/symbology/LineTypeDrawer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+#include <unordered_map>
+
+namespace {
+
+constexpr double Pi = std::numbers::pi;
+// Draws of a random position in a row that miss the region before the scatter gives up.
+constexpr int64_t MaxMisses = 1000000;
+// A candidate may be refused this many times for crowding before it is taken anyway.
+constexpr int32_t MaxRetries = 10;
+
+// Nearest integer, halves to even.
+double RoundEven(double x) {
+    return std::nearbyint(x);
+}
+
+void CopyPoints(const TPosArray& source, TPosArray& target, double angle) {
+    target.Clear();
+    for (int32_t i = 0; i < source.RowCount(); ++i) {
+        TCadPos p = source.GetPos(i);
+        if (angle != 0) {
+            TCadPos r;
+            RotateVector(p, r, angle);
+            p = r;
+        }
+        target.AddPos(p);
+    }
+}
+
+// The edges of a polygon; Closing adds the edge from the last point to the first.
+template <typename F> void ForEachEdge(const TPosArray& polygon, bool closing, F&& f) {
+    const int32_t count = polygon.RowCount();
+    for (int32_t i = 0; i + 1 < count; ++i)
+        f(polygon.GetPos(i), polygon.GetPos(i + 1));
+    if (closing && count >= 2)
+        f(polygon.GetPos(count - 1), polygon.GetPos(0));
+}
+
+bool SameWithin(const TCadPos& a, const TCadPos& b) {
+    return std::fabs(a.X - b.X) <= 0.001 && std::fabs(a.Y - b.Y) <= 0.001;
+}
+
+// Remembered random positions in square cells of the crowding distance, so that the crowding test looks
+// at the neighbouring cells only.
+class TPositionGrid {
+public:
+    explicit TPositionGrid(double cell) : FCell(cell) {}
+    // Some position lies closer than the cell size in both X and Y.
+    bool Crowded(const TCadPos& p) const {
+        const int64_t cx = Cell(p.X), cy = Cell(p.Y);
+        for (int64_t i = cx - 1; i <= cx + 1; ++i)
+            for (int64_t j = cy - 1; j <= cy + 1; ++j) {
+                const auto it = FCells.find(Key(i, j));
+                if (it == FCells.end())
+                    continue;
+                for (const TCadPos& q : it->second)
+                    if (std::fabs(q.X - p.X) < FCell && std::fabs(q.Y - p.Y) < FCell)
+                        return true;
+            }
+        return false;
+    }
+    void Add(const TCadPos& p) { FCells[Key(Cell(p.X), Cell(p.Y))].push_back(p); }
+
+private:
+    int64_t Cell(double v) const { return int64_t(std::floor(v / FCell)); }
+    static uint64_t Key(int64_t i, int64_t j) { return (uint64_t(i) * 0x9E3779B97F4A7C15ull) ^ uint64_t(j); }
+    double FCell;
+    std::unordered_map<uint64_t, std::vector<TCadPos>> FCells;
+};
+
+} // namespace
+
+// --- random numbers
+
+void TAreaFillTypeDrawer::SeedFrom(const TPosArray& contour) {
+    // FNV-1a over the coordinates' bytes.
+    uint64_t hash = 0xcbf29ce484222325ull;
+    for (int32_t i = 0; i < contour.RowCount(); ++i) {
+        const TCadPos p = contour.GetPos(i);
+        unsigned char bytes[2 * sizeof(double)];
+        std::memcpy(bytes, &p.X, sizeof(double));
+        std::memcpy(bytes + sizeof(double), &p.Y, sizeof(double));
+        for (unsigned char byte : bytes) {
+            hash ^= byte;
+            hash *= 0x100000001b3ull;
+        }
+    }
+    FRandSeed = uint32_t(hash ^ (hash >> 32));
+}
+
+int64_t TAreaFillTypeDrawer::RandomRange(int64_t range) {
+    // A linear congruential sequence; the high bits of the product pick the value.
+    FRandSeed = FRandSeed * 134775813u + 1u;
+    return int64_t((uint64_t(FRandSeed) * uint64_t(range)) >> 32);
+}
+
+// --- the region
+
+bool TAreaFillTypeDrawer::Inside(const TCadPos& p) const {
+    if (!PointInPolygonByCrossings(p, &FContour))
+        return false;
+    for (int32_t h = 0; h < FHoles.Count(); ++h)
+        if (PointInPolygon(p, FHoles.Items(h)) == 0)
+            return false;
+    return true;
+}
+
+std::vector<TCadPos> TAreaFillTypeDrawer::SplitSegment(const TCadPos& a, const TCadPos& b) const {
+    std::vector<TCadPos> crossings;
+    auto gather = [&](const TCadPos& p1, const TCadPos& p2) {
+        TCadPos x;
+        if (IntersectSegments(a, b, p1, p2, x))
+            crossings.push_back(x);
+    };
+    ForEachEdge(FContour, false, gather);
+    for (int32_t h = 0; h < FHoles.Count(); ++h)
+        ForEachEdge(*FHoles.Items(h), true, gather);
+    // All crossings lie on A-B, so the nearest to the last one taken is the next by distance from A.
+    std::sort(crossings.begin(), crossings.end(),
+              [&a](const TCadPos& p, const TCadPos& q) { return Distance(a, p) < Distance(a, q); });
+    std::vector<TCadPos> out{a};
+    for (const TCadPos& p : crossings)
+        if (!SameWithin(p, out.back()))
+            out.push_back(p);
+    out.push_back(b);
+    return out;
+}
+
+bool TAreaFillTypeDrawer::BoxSideCrossesRegion(const TCadPos* corners) const {
+    bool crosses = false;
+    for (int k = 0; k < 4 && !crosses; ++k) {
+        const TCadPos& s1 = corners[k];
+        const TCadPos& s2 = corners[(k + 1) % 4];
+        auto test = [&](const TCadPos& p1, const TCadPos& p2) {
+            TCadPos x;
+            if (!crosses && IntersectSegments(s1, s2, p1, p2, x))
+                crosses = true;
+        };
+        ForEachEdge(FContour, false, test);
+        for (int32_t h = 0; h < FHoles.Count(); ++h)
+            ForEachEdge(*FHoles.Items(h), true, test);
+    }
+    return crosses;
+}
+
+int32_t TAreaFillTypeDrawer::CornersInside(const TShapeHardShape& symbol, const TCadPos& position,
+                                           double angle, bool partial) const {
+    const TCadFrame& b = symbol.Bounds;
+    const TCadPos box[4] = {{b.Left, b.Bottom}, {b.Right, b.Bottom}, {b.Right, b.Top}, {b.Left, b.Top}};
+    TCadPos corners[4];
+    int32_t inside = 0;
+    for (int k = 0; k < 4; ++k) {
+        TCadPos r;
+        RotateVector(box[k], r, angle);
+        corners[k] = TCadPos{position.X + r.X, position.Y + r.Y};
+        if (Inside(corners[k]))
+            ++inside;
+    }
+    if (partial && (inside == 0 || inside == 4)) {
+        const double boxArea = (b.Right - b.Left) * (b.Top - b.Bottom);
+        const double frameArea = (FFrame.Right - FFrame.Left) * (FFrame.Top - FFrame.Bottom);
+        if (boxArea > frameArea || BoxSideCrossesRegion(corners))
+            inside = 1;
+    }
+    return inside;
+}
+
+// --- the fill
+
+void TAreaFillTypeDrawer::DrawFill(TComplexCash& cash, TPosArray& contour, const TAreaFillType& fillType,
+                                   const TQocPosArrayContainer* holes) {
+    const int32_t count = contour.RowCount();
+    if (count < 2)
+        return;
+    const TCadPos first = contour.GetPos(0), last = contour.GetPos(count - 1);
+    if (std::fabs(first.X - last.X) > 0.001 || std::fabs(first.Y - last.Y) > 0.001)
+        contour.AddPos(first);
+
+    CopyPoints(contour, FContour, -Angle);
+    FHoles.Clear();
+    if (holes)
+        for (int32_t h = 0; h < holes->Count(); ++h)
+            CopyPoints(*holes->Items(h), *FHoles.Add(), -Angle);
+    FFrame = FContour.GetFrame();
+    cash.Origin = TCadPos{FFrame.Left, FFrame.Bottom};
+    SeedFrom(contour);
+
+    const THatchStroke& strokes = fillType.HatchStroke();
+    for (int32_t i = 0; i < strokes.Count(); ++i)
+        DrawStrokes(cash, *strokes.GetItem(i));
+    const TPointFill& points = fillType.PointFill();
+    for (int32_t i = 0; i < points.Count(); ++i) {
+        const TPointFillItem& item = *points.GetItem(i);
+        switch (item.Placement) {
+        case 0:
+            DrawGrid(cash, item, false);
+            break;
+        case 1:
+            DrawGrid(cash, item, true);
+            break;
+        case 2:
+            DrawRandom(cash, item);
+            break;
+        default:
+            break;
+        }
+    }
+
+    const THatchColor& colour = fillType.HatchColor();
+    if (colour.Filled) {
+        if (FHoles.Count() > 0) {
+            TPosArray outer;
+            CopyPoints(FContour, outer, 0);
+            TQocPosArrayContainer inner;
+            inner.Assign(&FHoles);
+            std::unique_ptr<TQocPosArrayContainer> pieces = SplitContour(outer, &inner);
+            for (int32_t i = 0; i < pieces->Count(); ++i) {
+                TPolygonArray* polygon = cash.Polygons().Add();
+                polygon->SetColor(colour.Color);
+                CopyPoints(*pieces->Items(i), polygon->Points(), 0);
+            }
+        } else {
+            TPolygonArray* polygon = cash.Polygons().Add();
+            polygon->SetColor(colour.Color);
+            CopyPoints(FContour, polygon->Points(), 0);
+        }
+    }
+
+    if (Angle != 0)
+        cash.Rotate(Angle);
+}
+
+void TAreaFillTypeDrawer::DrawStrokes(TComplexCash& cash, const THatchStrokeItem& item) {
+    const double a = item.Angle();
+    const double spacing = item.Spacing() * Scale / 1000.0;
+    const double degrees = RoundEven(a * 180 / Pi);
+    const bool alongX = (degrees > 45 && degrees < 135) || (degrees > 225 && degrees < 315);
+    const double c = std::cos(a), s = std::sin(a);
+    const TCadFrame& f = FFrame;
+    const TCadPos corners[4] = {{f.Left, f.Bottom}, {f.Right, f.Bottom}, {f.Right, f.Top}, {f.Left, f.Top}};
+    double lo = 0, hi = 0, step = 0;
+    for (int k = 0; k < 4; ++k) {
+        // Where the hatch line through the corner meets the counting axis.
+        const double v = alongX ? corners[k].X - corners[k].Y * c / s : corners[k].Y - corners[k].X * s / c;
+        lo = k == 0 ? v : std::min(lo, v);
+        hi = k == 0 ? v : std::max(hi, v);
+    }
+    step = std::fabs(spacing / (alongX ? s : c));
+    // A step of 0 would never reach the far side of the frame.
+    CadCheck(std::isfinite(step) && step > 0 && std::isfinite(lo) && std::isfinite(hi),
+             orvicadmsg::HatchSpacingNotPositive());
+    const double start = lo > 0 ? std::floor(lo / step) * step : -std::ceil(std::fabs(lo) / step) * step;
+
+    for (int64_t n = 0;; ++n) {
+        const double b = start + double(n) * step;
+        if (!(b < hi))
+            break;
+        TPosArray line;
+        if (alongX) {
+            line.AddPos(TCadPos{b + f.Bottom * c / s, f.Bottom});
+            line.AddPos(TCadPos{b + f.Top * c / s, f.Top});
+        } else {
+            line.AddPos(TCadPos{f.Left, b + f.Left * s / c});
+            line.AddPos(TCadPos{f.Right, b + f.Right * s / c});
+        }
+        TComplexCash lane;
+        lane.Origin = cash.Origin;
+        TLineTypeDrawer drawer;
+        drawer.Scale = Scale;
+        drawer.Draw(lane, line, item.GetLineType());
+        ClipCache(lane, cash);
+    }
+}
+
+void TAreaFillTypeDrawer::AddInsidePieces(TComplexCash& cash, int32_t color, double width, const TCadPos& a,
+                                          const TCadPos& b) {
+    const std::vector<TCadPos> cuts = SplitSegment(a, b);
+    TLightLineGroup* group = nullptr;
+    for (size_t k = 0; k + 1 < cuts.size(); ++k) {
+        const TCadPos& p = cuts[k];
+        const TCadPos& q = cuts[k + 1];
+        if (SameWithin(p, q))
+            continue;
+        if (!Inside(TCadPos{(p.X + q.X) / 2, (p.Y + q.Y) / 2}))
+            continue;
+        if (!group)
+            group = cash.Lines().GetGroup(color, width);
+        group->Add(MakeLightLine(cash.ToLocal(p), cash.ToLocal(q)));
+    }
+}
+
+void TAreaFillTypeDrawer::ClipCache(const TComplexCash& source, TComplexCash& target) {
+    for (int32_t g = 0; g < source.Dots().Count(); ++g) {
+        const TLightPosArray* dots = source.Dots().Items(g);
+        for (int32_t i = 0; i < dots->RowCount(); ++i) {
+            const TCadPos p = source.ToWorld(dots->GetPoint(i));
+            if (Inside(p))
+                target.Dots().GetGroup(dots->Color(), dots->Size())->Add(target.ToLocal(p));
+        }
+    }
+    for (int32_t g = 0; g < source.Lines().Count(); ++g) {
+        const TLightLineGroup* lines = source.Lines().Items(g);
+        for (int32_t i = 0; i < lines->RowCount(); ++i) {
+            const TLightLine line = lines->GetLine(i);
+            AddInsidePieces(target, lines->Color(), lines->Width(), source.ToWorld(line.Start),
+                            source.ToWorld(line.End));
+        }
+    }
+    for (int32_t g = 0; g < source.Polylines().Count(); ++g) {
+        const TLightPolylineGroup* group = source.Polylines().Items(g);
+        for (int32_t k = 0; k < group->Count(); ++k) {
+            const TLightPolyline* polyline = group->GetPolyline(k);
+            for (int32_t i = 0; i + 1 < polyline->RowCount(); ++i)
+                AddInsidePieces(target, group->Color(), group->Width(), source.ToWorld(polyline->GetPoint(i)),
+                                source.ToWorld(polyline->GetPoint(i + 1)));
+        }
+    }
+    for (int32_t g = 0; g < source.Shapes().Count(); ++g) {
+        const TShapeArray* shapes = source.Shapes().Items(g);
+        TShapeArray* whole = nullptr;
+        for (int32_t i = 0; i < shapes->CopyCount(); ++i) {
+            TLightPos position;
+            double sinA = 0, cosA = 1;
+            shapes->GetCopy(i, position, sinA, cosA);
+            const TCadPos p = source.ToWorld(position);
+            const int32_t corners = CornersInside(shapes->Shape(), p, 0, true);
+            if (corners == 4) {
+                if (!whole) {
+                    whole = target.Shapes().AddGroup();
+                    whole->Shape().Assign(shapes->Shape());
+                }
+                whole->AddCopy(target.ToLocal(p), 0, 1);
+            } else if (corners > 0) {
+                ClipSymbol(target, shapes->Shape(), p, sinA, cosA);
+            }
+        }
+    }
+}
+
+void TAreaFillTypeDrawer::ClipSymbol(TComplexCash& cash, const TShapeHardShape& symbol,
+                                     const TCadPos& position, double sinA, double cosA) {
+    TLightLineArray lines;
+    TLightPolyline dots;
+    symbol.ToLightPrimitives(lines, dots);
+    auto place = [&](const TLightPos& p) {
+        return TCadPos{position.X + p.X * cosA - p.Y * sinA, position.Y + p.X * sinA + p.Y * cosA};
+    };
+    TLightPosArray* dotGroup = nullptr;
+    for (int32_t i = 0; i < dots.RowCount(); ++i) {
+        const TCadPos p = place(dots.GetPoint(i));
+        if (!Inside(p))
+            continue;
+        if (!dotGroup)
+            dotGroup = cash.Dots().GetGroup(symbol.Color, symbol.Width);
+        dotGroup->Add(cash.ToLocal(p));
+    }
+    for (int32_t i = 0; i < lines.RowCount(); ++i) {
+        const TLightLine line = lines.GetLine(i);
+        AddInsidePieces(cash, symbol.Color, symbol.Width, place(line.Start), place(line.End));
+    }
+}
+
+bool TAreaFillTypeDrawer::PlaceByClipping(TComplexCash& cash, TShapeArray& group, int32_t clipping,
+                                          const TCadPos& position, double turn) {
+    const double sinA = std::sin(turn), cosA = std::cos(turn);
+    switch (clipping) {
+    case 1:
+        if (!Inside(position))
+            return false;
+        break;
+    case 2: {
+        const int32_t corners = CornersInside(group.Shape(), position, turn, true);
+        if (corners == 0)
+            return false;
+        if (corners < 4) {
+            ClipSymbol(cash, group.Shape(), position, sinA, cosA);
+            return true;
+        }
+        break;
+    }
+    default:
+        if (CornersInside(group.Shape(), position, turn, false) != 4)
+            return false;
+        break;
+    }
+    group.AddCopy(cash.ToLocal(position), sinA, cosA);
+    return true;
+}
+
+void TAreaFillTypeDrawer::DrawGrid(TComplexCash& cash, const TPointFillItem& item, bool staggered) {
+    const double dx = item.Step.X * Scale / 1000.0, dy = item.Step.Y * Scale / 1000.0;
+    CadCheck(std::isfinite(dx) && std::isfinite(dy) && dx > 0 && dy > 0, orvicadmsg::FillStepNotPositive());
+    const double k = std::tan(double(item.Slant));
+    const TCadFrame& f = FFrame;
+
+    // The first column and row at or below the frame's corner; a step lost in the coordinates' precision
+    // gives up after a few tries rather than looping.
+    double x0 = RoundEven(f.Left / dx) * dx;
+    for (int n = 0; n < 4 && x0 > f.Left; ++n)
+        x0 -= dx;
+    double y0 = RoundEven((f.Bottom - k * x0) / dy) * dy + k * x0;
+    for (int n = 0; n < 4 && y0 > f.Bottom; ++n)
+        y0 -= dy;
+    if (staggered) {
+        // The remainder takes the dividend's sign: an odd negative row index moves half a step right.
+        const double row = RoundEven(y0 / dy);
+        x0 -= dx / 2 * std::fmod(row, 2.0);
+    }
+    const double w = f.Right - x0;
+    double h = 0;
+    if (k > 0) {
+        h = f.Top - y0 + w * k;
+        y0 -= dy * std::floor(dx * std::ceil(w / dx) * k / dy);
+    } else {
+        h = f.Top - y0 + (x0 - f.Right) * k;
+    }
+    const int64_t columns = int64_t(std::ceil(w / dx));
+    const int64_t rows = int64_t(std::ceil(h / dy));
+
+    TShapeArray* group = cash.Shapes().AddGroup();
+    group->Shape().Assign(item.Symbol());
+    group->Shape().Scale(Scale / 1000.0);
+    const double offsetX = item.Offset.X * Scale / 1000.0, offsetY = item.Offset.Y * Scale / 1000.0;
+    for (int64_t c = 0; c <= columns; ++c)
+        for (int64_t r = 0; r <= rows; ++r) {
+            double x = x0 + double(c) * dx + offsetX;
+            const double y = y0 + double(r) * dy + double(c) * dx * k + offsetY;
+            if (staggered)
+                x += dx / 2 * double(r % 2);
+            const double turn = item.RandomRotation ? double(RandomRange(100000000)) * 2 * Pi / 1e8 : 0;
+            PlaceByClipping(cash, *group, item.Clipping, TCadPos{x, y}, turn);
+        }
+}
+
+void TAreaFillTypeDrawer::DrawRandom(TComplexCash& cash, const TPointFillItem& item) {
+    const double scale = Scale / 1000.0;
+    const TCadFrame& bounds = item.Symbol().Bounds;
+    const double area = PolygonAreaByEars(FContour);
+    const double box =
+        std::max((bounds.Right - bounds.Left) * scale * (bounds.Top - bounds.Bottom) * scale, 0.001);
+    const double spacing = std::sqrt(box) * 1.1;
+    const double wanted = RoundEven(area / box * double(item.Step.X) / 100);
+
+    TShapeArray* group = cash.Shapes().AddGroup();
+    group->Shape().Assign(item.Symbol());
+    group->Shape().Scale(scale);
+    if (!(wanted > 0) || !std::isfinite(wanted))
+        return;
+    const int64_t target = int64_t(std::min(wanted, 9.0e18));
+
+    const TCadFrame& f = FFrame;
+    TPositionGrid remembered(spacing);
+    int64_t placed = 0, misses = 0;
+    int32_t retries = 0;
+    while (placed < target) {
+        const double u = double(RandomRange(100000000)) / 1e8;
+        const double v = double(RandomRange(100000000)) / 1e8;
+        const TCadPos p{f.Left + u * (f.Right - f.Left), f.Bottom + v * (f.Top - f.Bottom)};
+        if (!Inside(p)) {
+            // A region the frame's random points never hit (all of it under holes, no area) ends here.
+            CadCheck(++misses < MaxMisses, orvicadmsg::FillRegionEmpty());
+            continue;
+        }
+        misses = 0;
+        if (retries <= MaxRetries && remembered.Crowded(p)) {
+            ++retries;
+            continue;
+        }
+        if (retries > MaxRetries)
+            ++placed;
+        retries = 0;
+        remembered.Add(p);
+        const double turn = item.RandomRotation ? double(RandomRange(100000000)) * 2 * Pi / 1e8 : 0;
+        if (PlaceByClipping(cash, *group, item.Clipping, p, turn))
+            ++placed;
+    }
+}

@@ -1,0 +1,69 @@
+// The area-fill drawer: renders an area fill type (hatch stroke families, symbols placed on a grid or
+// scattered at random, a colour fill) inside a closed contour with optional holes into a complex
+// symbology cache.
+//
+// Every length of the fill type (paper millimetres) is multiplied by Scale / 1000. The pattern is built
+// in a frame turned by -Angle about (0, 0) and the finished cache is turned back by Angle. Random
+// placements and turns come from a generator seeded from the contour's coordinates, so one contour
+// always gives the same fill.
+#pragma once
+
+#include "orvicad/core/OrvicadObject.h"
+#include "orvicad/core/PosArray.h"
+
+#include <cstdint>
+#include <vector>
+
+class TAreaFillType;
+class TComplexCash;
+class THatchStrokeItem;
+class TPointFillItem;
+class TShapeArray;
+class TShapeHardShape;
+
+class TAreaFillTypeDrawer : public TProtectedObject {
+public:
+    double Scale = 1000.0;
+    // Radians.
+    double Angle = 0;
+
+    // Fills the region (Contour minus Holes; Holes may be nil) into Cash: the hatch strokes, then the
+    // point-fill items in their order, then the colour fill. Nothing for fewer than 2 contour points; an
+    // open contour gets its first point appended. A hatch family of spacing 0, a grid of step 0 and a
+    // random scatter that finds no point inside the region raise ECadError.
+    void DrawFill(TComplexCash& cash, TPosArray& contour, const TAreaFillType& fillType,
+                  const TQocPosArrayContainer* holes);
+
+    // Inside the contour (crossing parity) and not strictly inside any hole, in the turned frame.
+    bool Inside(const TCadPos& p) const;
+    // The pieces of A-B between its crossings with the contour and hole edges, ordered from A: A, the
+    // crossings (one of any two within 0.001), B.
+    std::vector<TCadPos> SplitSegment(const TCadPos& a, const TCadPos& b) const;
+    // How many corners of Symbol's bounds, turned by Angle and placed at Position, are Inside; in
+    // partial mode 0 or 4 become 1 when the box is larger than the region's frame or a box side crosses
+    // an edge of the region.
+    int32_t CornersInside(const TShapeHardShape& symbol, const TCadPos& position, double angle,
+                          bool partial) const;
+
+private:
+    // The process's own pseudo-random sequence: 0 .. Range - 1.
+    int64_t RandomRange(int64_t range);
+    void SeedFrom(const TPosArray& contour);
+
+    void DrawStrokes(TComplexCash& cash, const THatchStrokeItem& item);
+    void DrawGrid(TComplexCash& cash, const TPointFillItem& item, bool staggered);
+    void DrawRandom(TComplexCash& cash, const TPointFillItem& item);
+    // Places a copy by the item's clip mode; true when it was placed whole or clipped.
+    bool PlaceByClipping(TComplexCash& cash, TShapeArray& group, int32_t clipping, const TCadPos& position,
+                         double turn);
+    void ClipCache(const TComplexCash& source, TComplexCash& target);
+    void ClipSymbol(TComplexCash& cash, const TShapeHardShape& symbol, const TCadPos& position, double sinA,
+                    double cosA);
+    void AddInsidePieces(TComplexCash& cash, int32_t color, double width, const TCadPos& a, const TCadPos& b);
+    bool BoxSideCrossesRegion(const TCadPos* corners) const;
+
+    TPosArray FContour;
+    TQocPosArrayContainer FHoles;
+    TCadFrame FFrame;
+    uint32_t FRandSeed = 0;
+};

@@ -1,0 +1,355 @@
+// The drawing builder's hatching: checks, the built-in patterns, the block and its insert, pattern
+// files, and the concrete fill file of the installation, written here from its description.
+#include "DxfTestSupport.h"
+
+#include "orvicad/core/CadErrors.h"
+#include "orvicad/core/OrvicadMessages.h"
+#include "orvicad/core/PosArray.h"
+#include "orvicad/drawing/DwgInsBlock.h"
+#include "orvicad/drawing/DwgLine.h"
+#include "orvicad/drawing/DwgMaker.h"
+#include "orvicad/drawing/DwgPolyLine.h"
+#include "orvicad/symbology/AreaFillType.h"
+#include "orvicad/symbology/FontManager.h"
+#include "qfc/Stream.h"
+
+#include <QJsonArray>
+#include <QTemporaryDir>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+constexpr double Pi = std::numbers::pi;
+
+struct TPoints : TPosArray {
+    TPoints(std::initializer_list<TCadPos> points) {
+        for (const TCadPos& p : points)
+            AddPos(p);
+    }
+};
+
+QString SupportFile(const QString& name) {
+    return QDir(qEnvironmentVariable("VELTA_SOURCE_DIR")).filePath(QStringLiteral("data/Support/") + name);
+}
+
+// --- the concrete fill of the installation's Support folder
+
+// Sand and gravel of concrete: clusters of dots scattered at random where their position lies inside,
+// and short strokes (a pebble outline and a splinter) scattered at random, turned at random and cut at
+// the border. No hatch lines, no colour fill.
+std::unique_ptr<TAreaFillType> ConcreteFill() {
+    auto fill = std::make_unique<TAreaFillType>();
+    TPointFillItem* sand = fill->PointFill().AddItem();
+    sand->Placement = 2;
+    sand->Clipping = 1;
+    sand->Step = MakeLightPos(60, 60); // density in percent
+    sand->Symbol().Width = 0;
+    sand->Symbol().Color = 7;
+    for (const TLightPos& p : {MakeLightPos(0, 0), MakeLightPos(1.6, 0.9), MakeLightPos(0.7, 2.2),
+                               MakeLightPos(2.5, 2.4), MakeLightPos(2.2, 0.3)})
+        sand->Symbol().AddItem<TShapeItemDot>()->Pos = p;
+    sand->Symbol().CalcBounds();
+
+    TPointFillItem* gravel = fill->PointFill().AddItem();
+    gravel->Placement = 2;
+    gravel->Clipping = 2;
+    gravel->Step = MakeLightPos(25, 25);
+    gravel->RandomRotation = true;
+    gravel->Symbol().Width = 0;
+    gravel->Symbol().Color = 7;
+    TShapeItemPolyline* pebble = gravel->Symbol().AddItem<TShapeItemPolyline>();
+    for (const TLightPos& p :
+         {MakeLightPos(0, 0), MakeLightPos(1.4, 0.2), MakeLightPos(0.9, 1.1), MakeLightPos(0, 0)})
+        pebble->AddPoint(p);
+    TShapeItemLine* splinter = gravel->Symbol().AddItem<TShapeItemLine>();
+    splinter->P2 = MakeLightPos(1.9, 1.6);
+    splinter->P1 = MakeLightPos(2.8, 1.2);
+    gravel->Symbol().CalcBounds();
+    return fill;
+}
+
+QByteArray Saved(const TAreaFillType& fill) {
+    TMemoryStream stream;
+    fill.SaveToStream(stream);
+    return stream.Data();
+}
+
+TEST(ConcreteFillFileTest, TheSupportFileIsTheGeneratorsOutput) {
+    const QByteArray expected = Saved(*ConcreteFill());
+    const QString path = SupportFile(QStringLiteral("AR-CONC.qfat"));
+    if (qEnvironmentVariableIsSet("VELTA_WRITE_SUPPORT_DATA")) {
+        // Rewrites the committed file from the description above.
+        ASSERT_TRUE(dxftest::WriteBytes(path, expected));
+    }
+    EXPECT_EQ(dxftest::ReadBytes(path), expected) << "run with VELTA_WRITE_SUPPORT_DATA=1 to rewrite it";
+
+    TAreaFillType loaded;
+    loaded.LoadFromFile(path);
+    EXPECT_EQ(Saved(loaded), expected);
+    EXPECT_EQ(loaded.HatchStroke().Count(), 0);
+    EXPECT_FALSE(loaded.HatchColor().Filled);
+    ASSERT_EQ(loaded.PointFill().Count(), 2);
+    EXPECT_EQ(loaded.PointFill().GetItem(0)->Placement, 2);
+    EXPECT_TRUE(loaded.PointFill().GetItem(1)->RandomRotation);
+}
+
+// --- the builder
+
+class DwgMakerHatchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetFontManager(QString());
+        Drawing.Clear();
+    }
+    TDrawing Drawing;
+    TPoints Square{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+};
+
+TEST_F(DwgMakerHatchTest, ChecksComeInOrder) {
+    TDwgMaker maker(&Drawing);
+    const TPoints twoDistinct{{0, 0}, {0, 0}, {5, 5}};
+    struct TCase {
+        const TPosArray* Points;
+        double Scale;
+        int32_t Pattern;
+        QString Message;
+    };
+    for (const TCase& c :
+         {TCase{&twoDistinct, 0, 18, orvicadmsg::HatchPointCount()},
+          TCase{&Square, 0, 18, orvicadmsg::HatchScale()}, TCase{&Square, -1, 1, orvicadmsg::HatchScale()},
+          TCase{&Square, 1, 18, orvicadmsg::HatchUnknownPattern()},
+          TCase{&Square, 1, 0, orvicadmsg::HatchUnknownPattern()}}) {
+        try {
+            maker.Hatch(*c.Points, c.Pattern, c.Scale, 0);
+            ADD_FAILURE() << "no error for pattern " << c.Pattern;
+        } catch (const ECadError& e) {
+            EXPECT_EQ(e.Message(), c.Message);
+        }
+    }
+    const QString missing = QStringLiteral("/nonexistent/AR-CONC.qfat");
+    for (const TCase& c : {TCase{&twoDistinct, 0, 0, orvicadmsg::HatchPointCount()},
+                           TCase{&Square, 0, 0, orvicadmsg::HatchScale()},
+                           TCase{&Square, 1, 0, orvicadmsg::HatchFileNotFound()}}) {
+        try {
+            maker.HatchFromFile(*c.Points, missing, c.Scale, 0);
+            ADD_FAILURE() << "no error";
+        } catch (const ECadError& e) {
+            EXPECT_EQ(e.Message(), c.Message);
+        }
+    }
+    // Nothing was left behind.
+    EXPECT_EQ(Drawing.Blocks().Count(), 1);
+    EXPECT_EQ(Drawing.ModelSpace()->Entities().Count(), 0);
+}
+
+TEST_F(DwgMakerHatchTest, PatternOneGivesOneAnonymousBlockAndOneInsertAtTheCentre) {
+    TDwgMaker maker(&Drawing);
+    maker.Layer = Drawing.Layers().AddLayer(QStringLiteral("Штриховка"), 3, nullptr);
+    maker.Color = 5;
+    const int32_t blocksBefore = Drawing.Blocks().Count();
+    TDwgInsBlock* insert = maker.Hatch(Square, 1, 1, 0);
+    ASSERT_NE(insert, nullptr);
+    ASSERT_EQ(Drawing.Blocks().Count(), blocksBefore + 1);
+    TDwgBlock* block = Drawing.Blocks().GetBlock(blocksBefore);
+    EXPECT_EQ(insert->Block(), block);
+    const QString name = block->Name();
+    EXPECT_EQ(name.size(), 31);
+    EXPECT_TRUE(name.startsWith(QLatin1Char('*')));
+    EXPECT_TRUE(name.endsWith(QLatin1Char('F')));
+
+    EXPECT_EQ(insert->InsertPoint(), (TVec3{5, 5, 0}));
+    EXPECT_EQ(insert->Layer(), maker.Layer);
+    EXPECT_EQ(insert->Color(), 5);
+    ASSERT_EQ(Drawing.ModelSpace()->Entities().Count(), 1);
+    EXPECT_EQ(Drawing.ModelSpace()->Entities().GetEntity(0), insert);
+
+    // Lines 3.17 apart at the drawing's 1:1000: y = 3.17 and 6.34 (the frame's edges give no pieces
+    // that lie inside).
+    const TEntityCollection& entities = block->Entities();
+    ASSERT_GE(entities.Count(), 2);
+    for (int32_t i = 0; i < entities.Count(); ++i) {
+        auto* stroke = dynamic_cast<TDwgPolyLine*>(entities.GetEntity(i));
+        ASSERT_NE(stroke, nullptr);
+        EXPECT_EQ(stroke->Color(), 0);
+        EXPECT_EQ(stroke->Layer(), maker.Layer);
+        for (int32_t v = 0; v < stroke->VertexCount(); ++v) {
+            const TDwgVertex vertex = stroke->GetVertex(v);
+            EXPECT_GE(vertex.X + 5, -0.001);
+            EXPECT_LE(vertex.X + 5, 10.001);
+            EXPECT_GE(vertex.Y + 5, -0.001);
+            EXPECT_LE(vertex.Y + 5, 10.001);
+        }
+    }
+    EXPECT_TRUE(block->ExtentsValid());
+}
+
+TEST_F(DwgMakerHatchTest, TheInsertFollowsTheBuildersMatrix) {
+    TDwgMaker maker(&Drawing);
+    maker.Matrix = TranslationMatrix(100, 50, 0);
+    TDwgInsBlock* insert = maker.Hatch(Square, 7, 0.4, Pi / 4);
+    EXPECT_EQ(insert->InsertPoint(), (TVec3{105, 55, 0}));
+}
+
+// The families of a built-in pattern: angle, spacing and per lane the offset and elements.
+struct TElement {
+    int32_t Kind;
+    double Gap;
+    double Length;
+};
+struct TLane {
+    double Offset;
+    std::vector<TElement> Elements;
+};
+struct TFamily {
+    double Angle;
+    double Spacing;
+    std::vector<TLane> Lanes;
+};
+const TElement Solid{1, 0, 20};
+TLane Continuous(double offset = 0) {
+    return TLane{offset, {Solid}};
+}
+
+TEST(BuiltInHatchPatternTest, FamiliesMatchThePatternTable) {
+    const float halfPi = 1.5707964f, quarterPi = 0.7853982f;
+    const double minusHalfPi = 2 * Pi - halfPi, minusQuarterPi = 2 * Pi - quarterPi;
+    const std::vector<std::pair<int32_t, std::vector<TFamily>>> table = {
+        {1, {{0, 3.17, {Continuous()}}}},
+        {2, {{0, 9.53, {Continuous(1.585), Continuous(-1.585)}}}},
+        {3, {{0, 6.35, {Continuous(1.585), {-1.585, {{1, 1.585, 3.17}}}}}}},
+        {4, {{0, 19.05, {Continuous(4.755), Continuous(1.585), Continuous(-1.585), Continuous(-4.755)}}}},
+        {5, {{0, 6.35, {Continuous(1.585), {-1.585, {{1, 1.585, 7.94}, {3, 1.585, 0}}}}}}},
+        {6,
+         {{halfPi, 12.7, {{0, {{3, 3.97, 0}, {1, 3.97, 7.94}}}, {6.35, {{1, 3.97, 7.94}, {3, 3.97, 0}}}}}}},
+        {7, {{0, 3.17, {Continuous()}}, {minusHalfPi, 3.17, {Continuous()}}}},
+        {8,
+         {{0, 3.17, {Continuous()}},
+          {minusHalfPi, 6.34, {{0, {{1, 3.97, 7.94}}}, {3.17, {{3, 3.97, 0}, {1, 0, 7.94}}}}}}},
+        {9, {{minusQuarterPi, 1.0, {Continuous()}}}},
+        {10, {{minusQuarterPi, 2.5, {Continuous()}}}},
+        {11, {{quarterPi, 2.5, {Continuous()}}}},
+        {12, {{0, 1.5, {Continuous()}}}},
+        {13, {{minusHalfPi, 1.5, {Continuous()}}}},
+        {14, {{quarterPi, 1.5, {Continuous()}}}},
+        {17, {{2.3561945f, 2.25, {Continuous()}}}},
+    };
+    for (const auto& [pattern, families] : table) {
+        SCOPED_TRACE(pattern);
+        const auto fill = BuiltInHatchPattern(pattern);
+        EXPECT_EQ(fill->PointFill().Count(), 0);
+        EXPECT_FALSE(fill->HatchColor().Filled);
+        ASSERT_EQ(fill->HatchStroke().Count(), int32_t(families.size()));
+        for (size_t f = 0; f < families.size(); ++f) {
+            const THatchStrokeItem& item = *fill->HatchStroke().GetItem(int32_t(f));
+            EXPECT_NEAR(item.Angle(), families[f].Angle, 1e-6);
+            EXPECT_FLOAT_EQ(item.Spacing(), float(families[f].Spacing));
+            const TLineType& lineType = item.GetLineType();
+            ASSERT_EQ(lineType.Count(), int32_t(families[f].Lanes.size()));
+            for (size_t l = 0; l < families[f].Lanes.size(); ++l) {
+                const TLineMask& mask = *lineType.GetMask(int32_t(l));
+                EXPECT_DOUBLE_EQ(mask.Offset, families[f].Lanes[l].Offset);
+                ASSERT_EQ(mask.Count(), int32_t(families[f].Lanes[l].Elements.size()));
+                for (size_t e = 0; e < families[f].Lanes[l].Elements.size(); ++e) {
+                    const TElement& expected = families[f].Lanes[l].Elements[e];
+                    const TCustomShape& element = *mask.GetElement(int32_t(e));
+                    EXPECT_EQ(element.GetKind(), expected.Kind);
+                    EXPECT_DOUBLE_EQ(element.Gap, expected.Gap);
+                    EXPECT_EQ(element.Width, 0);
+                    EXPECT_EQ(element.Color, 7);
+                    if (expected.Kind == TShapeLine::Kind)
+                        EXPECT_DOUBLE_EQ(static_cast<const TShapeLine&>(element).Length, expected.Length);
+                }
+            }
+        }
+    }
+
+    // The two scatters.
+    const auto stones = BuiltInHatchPattern(15);
+    ASSERT_EQ(stones->PointFill().Count(), 1);
+    const TPointFillItem& stone = *stones->PointFill().GetItem(0);
+    EXPECT_EQ(stone.Placement, 2);
+    EXPECT_EQ(stone.Clipping, 0);
+    EXPECT_EQ(stone.Step, MakeLightPos(15, 15));
+    ASSERT_EQ(stone.Symbol().Count(), 2);
+    EXPECT_EQ(stone.Symbol().GetItem(0)->GetKind(), TShapeItemPolyline::Kind);
+    EXPECT_EQ(static_cast<const TShapeItemPolyline*>(stone.Symbol().GetItem(0))->PointCount(), 4);
+    EXPECT_EQ(static_cast<const TShapeItemDot*>(stone.Symbol().GetItem(1))->Pos, MakeLightPos(0.495, -0.505));
+    EXPECT_NEAR(stone.Symbol().Bounds.Right, 1.1314, 1e-5);
+    EXPECT_NEAR(stone.Symbol().Bounds.Bottom, -1, 1e-6);
+
+    const auto sand = BuiltInHatchPattern(16);
+    const TPointFillItem& grain = *sand->PointFill().GetItem(0);
+    EXPECT_EQ(grain.Placement, 2);
+    EXPECT_EQ(grain.Clipping, 2);
+    EXPECT_EQ(grain.Step, MakeLightPos(0.05, 0.05));
+    ASSERT_EQ(grain.Symbol().Count(), 1);
+    EXPECT_EQ(static_cast<const TShapeItemCircle*>(grain.Symbol().GetItem(0))->Radius, 0.01f);
+    EXPECT_NEAR(grain.Symbol().Bounds.Right - grain.Symbol().Bounds.Left, 0.02, 1e-6);
+}
+
+TEST_F(DwgMakerHatchTest, PatternFilesGoOnTheCurrentLayer) {
+    TDwgMaker maker(&Drawing);
+    maker.Layer = Drawing.Layers().AddLayer(QStringLiteral("другой"), 3, nullptr);
+    maker.Color = 2;
+    const TPoints strip{{0, 0}, {40, 0}, {40, 4}, {0, 4}};
+    TDwgInsBlock* insert = maker.HatchFromFile(strip, SupportFile(QStringLiteral("AR-CONC.qfat")), 0.4, 0);
+    EXPECT_EQ(insert->Layer(), Drawing.CurrentLayer());
+    EXPECT_EQ(insert->Color(), 2);
+    EXPECT_EQ(insert->InsertPoint(), (TVec3{20, 2, 0}));
+    TDwgBlock* block = insert->Block();
+    ASSERT_NE(block, nullptr);
+    EXPECT_GT(block->Entities().Count(), 20);
+    for (int32_t i = 0; i < block->Entities().Count(); ++i) {
+        TEntity* entity = block->Entities().GetEntity(i);
+        EXPECT_EQ(entity->Color(), 0);
+        EXPECT_EQ(entity->Layer(), maker.Layer);
+    }
+}
+
+TEST_F(DwgMakerHatchTest, HatchedDrawingsRepeatAndPassTheAudit) {
+    SKIP_WITHOUT_EZDXF();
+    QTemporaryDir dir;
+    auto build = [this](TDrawing& drawing) {
+        drawing.Clear();
+        TDwgMaker maker(&drawing);
+        const TPoints wall{{0, 0}, {30, 0}, {30, 12}, {12, 20}, {0, 12}};
+        TQocPosArrayContainer holes;
+        TPosArray* opening = holes.Add();
+        for (const TCadPos& p : {TCadPos{10, 4}, TCadPos{20, 4}, TCadPos{20, 9}, TCadPos{10, 9}})
+            opening->AddPos(p);
+        for (int32_t pattern : {1, 3, 8, 15, 16})
+            maker.HatchPattern(wall, pattern == 3 ? &holes : nullptr, pattern, 0.4, Pi / 4);
+        maker.HatchFromFile(wall, SupportFile(QStringLiteral("AR-CONC.qfat")), 0.4, 0);
+    };
+    TDrawing first, second;
+    build(first);
+    build(second);
+    // The random fills repeat: the blocks differ only in their names.
+    ASSERT_EQ(first.Blocks().Count(), second.Blocks().Count());
+    for (int32_t b = 0; b < first.Blocks().Count(); ++b) {
+        const TEntityCollection& a = first.Blocks().GetBlock(b)->Entities();
+        const TEntityCollection& c = second.Blocks().GetBlock(b)->Entities();
+        ASSERT_EQ(a.Count(), c.Count());
+        for (int32_t i = 0; i < a.Count(); ++i) {
+            auto* p = dynamic_cast<TDwgPolyLine*>(a.GetEntity(i));
+            auto* q = dynamic_cast<TDwgPolyLine*>(c.GetEntity(i));
+            ASSERT_EQ(p == nullptr, q == nullptr);
+            if (p)
+                EXPECT_EQ(p->GetVertex(0).X, q->GetVertex(0).X);
+        }
+    }
+
+    const QString path1 = dir.filePath(QStringLiteral("one.dxf")),
+                  path2 = dir.filePath(QStringLiteral("two.dxf"));
+    first.ExportDxf(path1);
+    first.ExportDxf(path2);
+    EXPECT_EQ(dxftest::ReadBytes(path1), dxftest::ReadBytes(path2));
+    const QJsonObject summary = dxftest::EzdxfSummary(path1);
+    EXPECT_EQ(summary["errors"].toArray(), QJsonArray());
+    EXPECT_EQ(summary["entities"].toArray().size(), 6);
+}
+
+} // namespace
