@@ -21,7 +21,7 @@ endif()
 # The folders the program finds from its own path: the parent of its folder holds the installation's
 # folders, and the plug-in folder exists.
 get_filename_component(base "${program}/../.." ABSOLUTE)
-foreach(file Hats/CrossSection.htf Support/Codes.ini Fonts/TXT.shp Fonts/ROMAND.shp Fonts/HERSHEY.txt)
+foreach(file Hats/CrossSection.htf Support/Codes.ini Support/CulvertConstructions.ccl Fonts/TXT.shp Fonts/ROMAND.shp Fonts/HERSHEY.txt)
     if(NOT EXISTS "${base}/${file}")
         message(FATAL_ERROR "the installed tree lacks ${file}")
     endif()
