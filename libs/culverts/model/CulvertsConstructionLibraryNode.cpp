@@ -1,15 +1,20 @@
 #include "culverts/model/CulvertsConstructionLibraryNode.h"
 
+#include "culverts/model/CulvertsLib.h"
 #include "culverts/model/CulvertsMessages.h"
+#include "culverts/model/CulvertsPrecisions.h"
 #include "orvicad/core/Array.h"
 #include "qap/QapMessageBox.h"
 #include "qfc/Exception.h"
+#include "qfc/QfcConsts.h"
 #include "qfc/QfcStreamUtils.h"
 #include "qfc/QfcUtils.h"
 #include "qfc/Stream.h"
+#include "qfc/SysUtils.h"
 
 #include <QHash>
 #include <QtEndian>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -295,6 +300,78 @@ void TCulvertConstruction::LoadRecord(IStream& stream, int32_t depth) {
     SetName(name);
     SetCaption(caption);
     ReplaceChildren(std::move(children));
+}
+
+double TCulvertConstruction::GetMaxFillHeightByIndex(int32_t, int32_t, uint8_t, bool) {
+    throw EAbstractError();
+}
+
+double TCulvertConstruction::GetMaxDischargeByIndex(int32_t, int32_t, int32_t, uint8_t, bool) {
+    throw EAbstractError();
+}
+
+QString TCulvertConstruction::GetElementBlockGUID(const QString&) {
+    throw EAbstractError();
+}
+
+TPitchings TCulvertConstruction::GetPitchingTypes(int32_t, uint8_t, double, double, bool) {
+    return {};
+}
+
+double TCulvertConstruction::GetMaxFillHeight(int32_t basisType, uint8_t roadKind, double holeHeight) {
+    const double tolerance = PrecisionTolerance(CulvertPrecisions().DistPrec);
+    for (int32_t i = GetDiameterCount(roadKind, false) - 1; i >= 0; --i)
+        if (CompareValue(GetDiameter(i, roadKind, false), holeHeight, tolerance) == 0)
+            return GetMaxFillHeightByIndex(i, basisType, roadKind, false);
+    throw Exception(culvertsmsg::BadDiameter());
+}
+
+THoleHeights TCulvertConstruction::GetHoleHeights(int32_t, int32_t, double, double, int32_t, uint8_t, bool) {
+    throw EAbstractError();
+}
+
+TBasisTypes TCulvertConstruction::GetBasisTypes(int32_t, uint8_t, double, bool) {
+    return {BasisTypeToStr(0), BasisTypeToStr(1), BasisTypeToStr(3)};
+}
+
+THeadTypes TCulvertConstruction::GetHeadTypes(int32_t, int32_t, double, double, int32_t, bool, uint8_t,
+                                              bool) {
+    return {HeadTypeToStr(0, false), HeadTypeToStr(1, false)};
+}
+
+int32_t TCulvertConstruction::GetDiameterCount(uint8_t, bool) {
+    throw EAbstractError();
+}
+
+double TCulvertConstruction::GetDiameter(int32_t, uint8_t, bool) {
+    throw EAbstractError();
+}
+
+uint8_t TCulvertConstruction::GetMaxHoleCount() {
+    throw EAbstractError();
+}
+
+double TCulvertConstruction::GetMaxDischargeForKind(int32_t passing, uint8_t roadKind, bool) {
+    bool found = false;
+    double largest = 0;
+    const int32_t count = GetDiameterCount(roadKind, false);
+    for (int32_t head = 0; head <= 1; ++head)
+        for (int32_t d = 0; d < count; ++d) {
+            const double q = GetMaxDischargeByIndex(passing, head, d, roadKind, false);
+            if (!found || q > largest)
+                largest = q;
+            found = true;
+        }
+    return largest;
+}
+
+double TCulvertConstruction::GetMaxDischarge(int32_t passing) {
+    return std::max(
+        {0.0, GetMaxDischargeForKind(passing, 0, false), GetMaxDischargeForKind(passing, 1, false)});
+}
+
+TPassings TCulvertConstruction::GetPassings() {
+    return {PassingToStr(0), PassingToStr(1), PassingToStr(2)};
 }
 
 // -------------------------------------------------------------------------------------------- registry

@@ -22,6 +22,7 @@
 // only when its whole record has been read, so a failed load leaves the node as it was.
 #pragma once
 
+#include "culverts/model/CulvertsTypes.h"
 #include "qfc/QfcIntf.h"
 #include "qfc/QfcObject.h"
 
@@ -168,8 +169,11 @@ private:
     QString FRecordStructure;
 };
 
-// A construction: one standard-design type. This is its place in the library tree (its record and its
-// groups); the design rules of the culvert types derive from it.
+// A construction: one standard-design type. It is a node of the library tree (its record and its groups)
+// and the holder of its type's design rules: which foundation types, hole sizes, head types, flow regimes
+// and pitching types it allows, the largest discharge and fill height it takes. The culvert types
+// derive from it; an operation marked abstract raises EAbstractError ("Abstract Error") until a type
+// overrides it. Road kind: 0 road, 1 railway; Kind: a flag only some types use (false from the base).
 class TCulvertConstruction : public TCulvertsConstructionLibraryNode {
 public:
     TCulvertConstruction();
@@ -178,6 +182,48 @@ public:
     int32_t GetObjectVersion() const override { return 3; }
     // Any GUID makes a group.
     TNodePtr CreateChildForGUID(const QUuid& guid) override;
+
+    // --- design rules
+    // Abstract: the largest fill height of diameter DiameterIndex on foundation BasisType.
+    virtual double GetMaxFillHeightByIndex(int32_t diameterIndex, int32_t basisType, uint8_t roadKind,
+                                           bool kind);
+    // Abstract: the largest discharge per hole of diameter DiameterIndex with head type HeadType (0, 1).
+    virtual double GetMaxDischargeByIndex(int32_t passing, int32_t headType, int32_t diameterIndex,
+                                          uint8_t roadKind, bool kind);
+    // Abstract: the GUID text of the drawing block of a precast element mark.
+    virtual QString GetElementBlockGUID(const QString& mark);
+    // The pitching types allowed: none in the base.
+    virtual TPitchings GetPitchingTypes(int32_t holeCount, uint8_t roadKind, double holeHeight,
+                                        double discharge, bool kind);
+    // The largest fill height for a hole size, which must be one of the diameters within the distance
+    // tolerance (10^-DistPrec), searched from the last; another size raises "Не верный диаметр трубы".
+    virtual double GetMaxFillHeight(int32_t basisType, uint8_t roadKind, double holeHeight);
+    // Abstract: the hole sizes allowed for the culvert's data.
+    virtual THoleHeights GetHoleHeights(int32_t holeCount, int32_t passing, double expense, double fillHeight,
+                                        int32_t basisType, uint8_t roadKind, bool kind);
+    // "Бесфундаментный", "Сборный фундамент (тип 1)", "Монолитный фундамент".
+    virtual TBasisTypes GetBasisTypes(int32_t passing, uint8_t roadKind, double fillHeight, bool kind);
+    // "Нормальный", "Повышенный".
+    virtual THeadTypes GetHeadTypes(int32_t holeCount, int32_t passing, double holeHeight, double expense,
+                                    int32_t groundType, bool isInlet, uint8_t roadKind, bool kind);
+    // Abstract: the diameters of a road kind.
+    virtual int32_t GetDiameterCount(uint8_t roadKind, bool kind);
+    virtual double GetDiameter(int32_t index, uint8_t roadKind, bool kind);
+    // Abstract.
+    virtual uint8_t GetMaxHoleCount();
+    // The largest GetMaxDischargeByIndex over both head types and every diameter of the road kind (Kind
+    // false); 0 when there is no diameter.
+    virtual double GetMaxDischargeForKind(int32_t passing, uint8_t roadKind, bool kind);
+    // The larger of both road kinds' GetMaxDischargeForKind, never below 0.
+    virtual double GetMaxDischarge(int32_t passing);
+    // Per mille.
+    virtual double GetMaxGradient() { return 20.0; }
+    virtual double GetMinGradient() { return 7.0; }
+    // "Безнапорный", "Полунапорный", "Напорный".
+    virtual TPassings GetPassings();
+    virtual int32_t GetParamsFrameCount() { return 3; }
+    // Whether the construction is of corrugated steel pipes (their end types read the head codes).
+    virtual bool IsCorrugated() const { return false; }
 
 protected:
     void SaveRecord(IStream& stream, int32_t version) override;

@@ -40,4 +40,9 @@ inline QString UnknownNodeClass() {
 inline QString MethodNotUsed() {
     return QStringLiteral("Данный метод в данном классе не используется");
 }
+
+// Constructions
+inline QString BadDiameter() {
+    return QStringLiteral("Не верный диаметр трубы");
+}
 } // namespace culvertsmsg
