@@ -65,8 +65,13 @@ int64_t TMemoryStream::Write(const void* buffer, int64_t count) {
     if (FPosition > std::numeric_limits<int32_t>::max() - count)
         return 0; // a memory stream holds at most 2 GiB
     const int64_t end = FPosition + count;
-    if (end > FData.size())
+    if (end > FData.size()) {
+        // The block grows by doubling, so that writing a large stream piece by piece stays linear.
+        if (end > FData.capacity())
+            FData.reserve(std::max<int64_t>(end, std::min<int64_t>(int64_t(FData.capacity()) * 2,
+                                                                   std::numeric_limits<int32_t>::max())));
         FData.resize(end, '\0');
+    }
     std::memcpy(FData.data() + FPosition, buffer, size_t(count));
     FPosition = end;
     return count;

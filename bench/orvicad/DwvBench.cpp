@@ -1,0 +1,119 @@
+// Saving and loading a DWV drawing file at three sizes (up to 200k entities), beside a plain write and
+// a plain read of the same bytes (the ceiling the file code is measured against).
+#include "orvicad/drawing/Drawings.h"
+#include "orvicad/drawing/DwgMaker.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+// A sheet-like mix: lines, circles, arcs, rectangles, bulged polylines and texts, in rows.
+std::unique_ptr<TDrawing> NewDrawing(int count) {
+    auto drawing = std::make_unique<TDrawing>();
+    drawing->Clear();
+    TDwgMaker maker(drawing.get());
+    maker.TextHeight = 0.35;
+    for (int i = 0; i < count; ++i) {
+        const double x = (i % 1000) * 1.25;
+        const double y = (i / 1000) * 2.5;
+        switch (i % 7) {
+        case 0:
+        case 1:
+            maker.Line(x, y, x + 1.1, y + 0.7);
+            break;
+        case 2:
+            maker.Circle(x, y, 0.35);
+            break;
+        case 3:
+            maker.Arc(x, y, 0.6, 15, 200);
+            break;
+        case 4:
+            maker.Rectangle(x, y, x + 1, y + 0.5, 0);
+            break;
+        case 5:
+            maker.BeginPolyline(0.1);
+            maker.AddVertexBulge(x, y, 0.4);
+            maker.AddVertex(x + 0.5, y + 0.2);
+            maker.AddVertex(x + 1, y);
+            maker.EndPolyline(false, 0);
+            break;
+        default:
+            maker.Text(QStringLiteral("Отм. 125,40"), x, y);
+            break;
+        }
+    }
+    return drawing;
+}
+
+// A temporary folder holding the saved file of a drawing of Count entities.
+struct TSavedFile {
+    QTemporaryDir Dir;
+    QString Path;
+    QByteArray Bytes;
+    explicit TSavedFile(int count) : Path(Dir.filePath(QStringLiteral("bench.dwv"))) {
+        NewDrawing(count)->SaveToFile(Path);
+        QFile file(Path);
+        if (file.open(QIODevice::ReadOnly))
+            Bytes = file.readAll();
+    }
+};
+
+void SaveDwv(benchmark::State& state) {
+    const auto drawing = NewDrawing(int(state.range(0)));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bench.dwv"));
+    for (auto _ : state)
+        drawing->SaveToFile(path);
+    state.SetBytesProcessed(state.iterations() * QFile(path).size());
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(SaveDwv)->Arg(50000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+void LoadDwv(benchmark::State& state) {
+    const TSavedFile saved(int(state.range(0)));
+    TDrawing drawing;
+    for (auto _ : state) {
+        drawing.LoadFromFile(saved.Path);
+        benchmark::DoNotOptimize(drawing.LastHandle());
+    }
+    state.SetBytesProcessed(state.iterations() * saved.Bytes.size());
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(LoadDwv)->Arg(50000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+// The saved bytes written again through a plain file.
+void PlainWrite(benchmark::State& state) {
+    const TSavedFile saved(int(state.range(0)));
+    const QString path = saved.Dir.filePath(QStringLiteral("plain.dwv"));
+    for (auto _ : state) {
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            state.SkipWithError("cannot write");
+            return;
+        }
+        out.write(saved.Bytes);
+        out.close();
+    }
+    state.SetBytesProcessed(state.iterations() * saved.Bytes.size());
+}
+BENCHMARK(PlainWrite)->Arg(50000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+// The saved file read whole through a plain file.
+void PlainRead(benchmark::State& state) {
+    const TSavedFile saved(int(state.range(0)));
+    for (auto _ : state) {
+        QFile in(saved.Path);
+        if (!in.open(QIODevice::ReadOnly)) {
+            state.SkipWithError("cannot read");
+            return;
+        }
+        benchmark::DoNotOptimize(in.readAll());
+    }
+    state.SetBytesProcessed(state.iterations() * saved.Bytes.size());
+}
+BENCHMARK(PlainRead)->Arg(50000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+} // namespace
