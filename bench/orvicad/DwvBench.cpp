@@ -4,6 +4,7 @@
 #include "orvicad/drawing/DwgMaker.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -72,6 +73,20 @@ void SaveDwv(benchmark::State& state) {
 }
 BENCHMARK(SaveDwv)->Arg(50000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
+// The same save into memory: the file's own cost without the disk.
+void SaveDwvToMemory(benchmark::State& state) {
+    const auto drawing = NewDrawing(int(state.range(0)));
+    int64_t size = 0;
+    for (auto _ : state) {
+        TMemoryStream stream;
+        drawing->SaveToStream(stream, 0);
+        size = stream.GetSize();
+    }
+    state.SetBytesProcessed(state.iterations() * size);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(SaveDwvToMemory)->Arg(50000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
 void LoadDwv(benchmark::State& state) {
     const TSavedFile saved(int(state.range(0)));
     TDrawing drawing;
@@ -100,6 +115,22 @@ void PlainWrite(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * saved.Bytes.size());
 }
 BENCHMARK(PlainWrite)->Arg(50000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+// The saved bytes written the way a save replaces a file: beside it, synced, then renamed.
+void PlainSafeWrite(benchmark::State& state) {
+    const TSavedFile saved(int(state.range(0)));
+    const QString path = saved.Dir.filePath(QStringLiteral("safe.dwv"));
+    for (auto _ : state) {
+        QSaveFile out(path);
+        if (!out.open(QIODevice::WriteOnly) || out.write(saved.Bytes) != saved.Bytes.size() ||
+            !out.commit()) {
+            state.SkipWithError("cannot write");
+            return;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * saved.Bytes.size());
+}
+BENCHMARK(PlainSafeWrite)->Arg(50000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 // The saved file read whole through a plain file.
 void PlainRead(benchmark::State& state) {
