@@ -8,6 +8,8 @@
 #include "qfc/SysUtils.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -579,7 +581,12 @@ double TArray::GetKey(const void* rec) const {
 int32_t TArray::AddEmpty() {
     if (FSorted)
         RaiseError(orvicadmsg::SortedAddEmpty());
-    Update([&] { SetRowCount(FRowCount + 1); });
+    Update([&] {
+        // Growing by a step keeps a run of appends linear; SetRowCount alone would allocate exactly.
+        if (FRowCount == FCapacity)
+            Grow();
+        SetRowCount(FRowCount + 1);
+    });
     return FRowCount - 1;
 }
 
@@ -636,6 +643,85 @@ int32_t TArray::Add(const void* rec) {
     else
         Insert(index, rec);
     return index;
+}
+
+void TArray::AddRecords(const void* recs, int32_t count) {
+    CheckNotReadOnly();
+    if (count <= 0)
+        return;
+    const auto* bytes = static_cast<const uint8_t*>(recs);
+    const size_t recSize = size_t(FRecSize);
+    // The records one by one, exactly as Add does; the fast path below must end where this ends.
+    auto oneByOne = [&] {
+        for (int32_t i = 0; i < count; ++i)
+            Add(bytes + size_t(i) * recSize);
+    };
+    if (!FSorted || !BulkAddIsMerge()) {
+        Update([&] {
+            if (!FSorted && int64_t(FRowCount) + count > FCapacity)
+                SetCapacity(
+                    int32_t(std::max<int64_t>(int64_t(FRowCount) + count, FCapacity + FCapacity / 4)));
+            oneByOne();
+        });
+        return;
+    }
+    // Sorted: when no two keys (new or present) lie within the search tolerance of each other, no Add
+    // would replace a record and each would insert at the place the key order gives, so appending and
+    // merging once gives the same records. Otherwise, or with a key that is not a number, the records
+    // go in one by one as before.
+    std::vector<std::pair<double, int32_t>> keys(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
+        const double key = GetKey(bytes + size_t(i) * recSize);
+        if (std::isnan(key)) {
+            Update(oneByOne);
+            return;
+        }
+        keys[size_t(i)] = {key, i};
+    }
+    std::sort(keys.begin(), keys.end());
+    bool apart = true;
+    for (size_t i = 1; i < keys.size() && apart; ++i)
+        apart = CompareFloat(keys[i - 1].first, keys[i].first, KeyTolerance) != 0;
+    // The present records must be in key order for the merge to put each new one where the search would.
+    for (int32_t i = 0; i < FRowCount && apart; ++i)
+        apart = !std::isnan(GetKey(RecPtr(i))) && (i == 0 || GetKey(RecPtr(i - 1)) <= GetKey(RecPtr(i)));
+    // Each new key against its neighbours among the present records.
+    for (size_t i = 0; i < keys.size() && apart; ++i) {
+        int32_t at = 0;
+        if (Find(keys[i].first, at))
+            apart = false;
+        else if (at < FRowCount && CompareFloat(GetKey(RecPtr(at)), keys[i].first, KeyTolerance) == 0)
+            apart = false;
+        else if (at > 0 && CompareFloat(GetKey(RecPtr(at - 1)), keys[i].first, KeyTolerance) == 0)
+            apart = false;
+    }
+    if (!apart) {
+        Update(oneByOne);
+        return;
+    }
+    Update([&] {
+        const int32_t oldCount = FRowCount;
+        const int64_t total = int64_t(oldCount) + count;
+        if (total > INT32_MAX)
+            RaiseError(orvicadmsg::IndexOutOfRange());
+        const int32_t capacity = std::max(int32_t(total), FCapacity);
+        std::unique_ptr<uint8_t[]> data = std::make_unique<uint8_t[]>(size_t(capacity) * recSize);
+        // Merge from the front: present records in place, new ones in key order.
+        size_t out = 0, next = 0;
+        for (int32_t i = 0; i <= oldCount; ++i) {
+            const double bound = i < oldCount ? GetKey(RecPtr(i)) : 0;
+            while (next < keys.size() && (i == oldCount || keys[next].first < bound)) {
+                std::memcpy(data.get() + out * recSize, bytes + size_t(keys[next].second) * recSize, recSize);
+                ++out;
+                ++next;
+            }
+            if (i < oldCount)
+                std::memcpy(data.get() + out++ * recSize, RecPtr(i), recSize);
+        }
+        FData = std::move(data);
+        FCapacity = capacity;
+        FRowCount = int32_t(total);
+    });
 }
 
 void TArray::Insert(int32_t index, const void* rec) {
@@ -738,16 +824,21 @@ void TArray::ReadDbf(const QString& fileName, bool byName) {
                 throw EReadError();
             SetCapacity(recordCount);
             std::vector<uint8_t> raw(recordLength);
-            std::vector<uint8_t> rec(static_cast<size_t>(FRecSize));
+            // The records are read first and added in one run (a sorted array merges them once).
+            std::vector<uint8_t> recs;
+            recs.reserve(size_t(recordCount) * size_t(FRecSize));
+            int32_t kept = 0;
             for (int32_t i = 0; i < recordCount; ++i) {
                 file.ReadBuffer(raw.data(), recordLength);
                 if (raw[0] == DbfDeleted)
                     continue;
-                std::fill(rec.begin(), rec.end(), 0);
+                recs.resize(recs.size() + size_t(FRecSize), 0);
+                uint8_t* rec = recs.data() + size_t(kept) * size_t(FRecSize);
                 for (const auto& [f, a] : pairs)
-                    StoreDbfField(*f, *a, raw.data(), rec.data());
-                Add(rec.data());
+                    StoreDbfField(*f, *a, raw.data(), rec);
+                ++kept;
             }
+            AddRecords(recs.data(), kept);
             if (ReadStreamByte(file) != DbfFileEnd)
                 RaiseError(orvicadmsg::DbfNoEndMarker(fileName));
         } catch (...) {

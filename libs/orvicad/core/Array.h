@@ -110,6 +110,10 @@ public:
     virtual int32_t DeleteRange(int32_t first, int32_t last);
     // Appends, or in sorted mode inserts by key, replacing a record whose key is within 0.001.
     virtual int32_t Add(const void* rec);
+    // Adds Count records (RecSize bytes each, one after another) with the result of Add called for each
+    // in turn. A sorted array takes keys that lie apart by appending once and merging, so a bulk load of
+    // unordered keys costs n log n instead of a move per record.
+    void AddRecords(const void* recs, int32_t count);
     // Inserts at Index without checking the sort order.
     virtual void Insert(int32_t index, const void* rec);
     // Fills the array from a dBASE III+ table, array field i from table field i.
@@ -124,6 +128,10 @@ public:
     virtual void SetRecSmtData(int32_t index, const QString& path, IDataItem* data);
     // The array keeps no undo history.
     virtual void Undo() {}
+
+    // False for a descendant whose Add does more than the sorted insert or replace, so that AddRecords
+    // calls its Add for each record.
+    virtual bool BulkAddIsMerge() const { return true; }
 
 protected:
     uint8_t* RecPtr(int32_t index) { return FData.get() + size_t(index) * size_t(FRecSize); }

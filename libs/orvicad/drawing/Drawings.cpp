@@ -672,17 +672,20 @@ void TEntity::SetLineType(TDwgLineType* lineType) {
         GetDrawing()->Modified();
 }
 
+void TEntity::SetHandle(int32_t value) {
+    if (value != FHandle && FCollection)
+        FCollection->FByHandleValid = false;
+    FHandle = value;
+}
+
 void TEntity::SetCollection(TEntityCollection* collection) {
     if (collection != FCollection) {
         if (FCollection) {
-            auto& list = FCollection->FEntities;
-            auto it = std::find(list.rbegin(), list.rend(), this);
-            if (it != list.rend())
-                list.erase(std::next(it).base());
+            FCollection->Detach(this);
             FCollection = nullptr;
         }
         if (collection) {
-            collection->FEntities.push_back(this);
+            collection->Append(this);
             FCollection = collection;
         }
     }
@@ -854,7 +857,7 @@ void TEntity::Assign(const TEntity* source) {
 void TEntity::LoadFromStream(TStream& stream) {
     TDrawing* drawing = GetDrawing();
     const int32_t version = drawing->ReadVersion();
-    FHandle = ReadInt32(stream);
+    SetHandle(ReadInt32(stream));
     FColor = ReadInt32(stream);
     FLayer = drawing->Layers().GetLayer(ReadInt32(stream));
     FLineType = drawing->LineTypes().GetLineType(ReadInt32(stream));
@@ -968,7 +971,8 @@ void TEntity::CopyDefault(TDwgBlock* block) {
         // that it never points into the source drawing nor stays without them.
         TDwgLayer* layer = FLayer ? target->Layers().FindLayer(FLayer->GetCaption()) : nullptr;
         added->SetLayer(layer ? layer : target->CurrentLayer());
-        TDwgLineType* lineType = FLineType ? target->LineTypes().FindLineType(FLineType->GetCaption()) : nullptr;
+        TDwgLineType* lineType =
+            FLineType ? target->LineTypes().FindLineType(FLineType->GetCaption()) : nullptr;
         added->SetLineType(lineType ? lineType : target->CurrentLineType());
     } catch (...) {
         FSmtId = smtId;
@@ -1024,7 +1028,8 @@ TEntityFactory RegisterEntityClass(int32_t typeCode, TEntityFactory factory) {
 
 std::unique_ptr<TEntity> CreateEntity(int32_t typeCode) {
     if (typeCode < 1 || typeCode > MaxEntityTypeCode || !EntityClasses()[size_t(typeCode)])
-        throw EAssertionFailed(QStringLiteral("CreateEntity: unknown entity type code ") + IntToStr(typeCode));
+        throw EAssertionFailed(QStringLiteral("CreateEntity: unknown entity type code ") +
+                               IntToStr(typeCode));
     return EntityClasses()[size_t(typeCode)]();
 }
 
@@ -1034,22 +1039,85 @@ TEntityCollection::TEntityCollection(TDwgBlock* block) : FBlock(block) {}
 
 TEntityCollection::~TEntityCollection() {
     // The entities are detached first so that freeing them from the first on does not shift the list.
+    Compact();
     std::vector<TEntity*> entities;
     entities.swap(FEntities);
+    FByHandle.clear();
+    FByHandleValid = false;
     for (TEntity* entity : entities)
         entity->FCollection = nullptr;
     for (TEntity* entity : entities) {
         // The entity still reaches the drawing's storage through this collection while it is freed.
         entity->FCollection = this;
+        entity->FCollectionIndex = 0;
         FEntities.assign(1, entity);
         delete entity;
         FEntities.clear();
+        FHoles = 0;
+        FByHandle.clear();
+        FByHandleValid = false;
+    }
+}
+
+void TEntityCollection::Compact() const {
+    if (FHoles == 0)
+        return;
+    size_t out = 0;
+    for (TEntity* entity : FEntities)
+        if (entity) {
+            entity->FCollectionIndex = int32_t(out);
+            FEntities[out++] = entity;
+        }
+    FEntities.resize(out);
+    FHoles = 0;
+}
+
+void TEntityCollection::Append(TEntity* entity) {
+    entity->FCollectionIndex = int32_t(FEntities.size());
+    FEntities.push_back(entity);
+    if (FByHandleValid) {
+        auto [it, added] = FByHandle.try_emplace(entity->Handle(), entity);
+        if (!added)
+            FByHandleDuplicates = true;
+    }
+}
+
+void TEntityCollection::Detach(TEntity* entity) {
+    const int32_t index = entity->FCollectionIndex;
+    if (index >= 0 && size_t(index) < FEntities.size() && FEntities[size_t(index)] == entity) {
+        FEntities[size_t(index)] = nullptr;
+        ++FHoles;
+        // The last entity leaves no hole to close.
+        while (!FEntities.empty() && !FEntities.back()) {
+            FEntities.pop_back();
+            --FHoles;
+        }
+    } else {
+        auto it = std::find(FEntities.rbegin(), FEntities.rend(), entity);
+        if (it == FEntities.rend())
+            return;
+        FEntities.erase(std::next(it).base());
+        for (size_t i = 0; i < FEntities.size(); ++i)
+            if (FEntities[i])
+                FEntities[i]->FCollectionIndex = int32_t(i);
+    }
+    entity->FCollectionIndex = -1;
+    if (FByHandleValid) {
+        auto it = FByHandle.find(entity->Handle());
+        if (it != FByHandle.end() && it->second == entity) {
+            // Another entity with the same handle further on takes its place; finding it needs a rebuild.
+            if (FByHandleDuplicates)
+                FByHandleValid = false;
+            else
+                FByHandle.erase(it);
+        }
     }
 }
 
 TEntity* TEntityCollection::GetEntity(int32_t index) const {
     if (index < 0 || index >= Count())
         throw EListError(ListIndexError(index));
+    Compact();
     return FEntities[size_t(index)];
 }
 
@@ -1058,6 +1126,12 @@ TDrawing* TEntityCollection::GetDrawing() const {
 }
 
 int32_t TEntityCollection::IndexOf(const TEntity* entity) const {
+    if (!entity || entity->FCollection != this)
+        return -1;
+    Compact();
+    const int32_t index = entity->FCollectionIndex;
+    if (index >= 0 && size_t(index) < FEntities.size() && FEntities[size_t(index)] == entity)
+        return index;
     auto it = std::find(FEntities.begin(), FEntities.end(), entity);
     return it == FEntities.end() ? -1 : int32_t(it - FEntities.begin());
 }
@@ -1074,10 +1148,20 @@ void TEntityCollection::Remove(TEntity* entity) {
 }
 
 TEntity* TEntityCollection::FindByHandle(int32_t handle) const {
-    for (TEntity* entity : FEntities)
-        if (entity->Handle() == handle)
-            return entity;
-    return nullptr;
+    if (!FByHandleValid) {
+        Compact();
+        FByHandle.clear();
+        FByHandle.reserve(FEntities.size());
+        FByHandleDuplicates = false;
+        for (TEntity* entity : FEntities) {
+            auto [it, added] = FByHandle.try_emplace(entity->Handle(), entity);
+            if (!added)
+                FByHandleDuplicates = true;
+        }
+        FByHandleValid = true;
+    }
+    auto it = FByHandle.find(handle);
+    return it == FByHandle.end() ? nullptr : it->second;
 }
 
 void TEntityCollection::LoadFromStream(TStream& stream) {
@@ -1094,6 +1178,7 @@ void TEntityCollection::LoadFromStream(TStream& stream) {
 }
 
 void TEntityCollection::SaveToStream(TStream& stream, int32_t version) {
+    Compact();
     WriteInt32(stream, Count());
     for (TEntity* entity : FEntities) {
         WriteInt32(stream, entity->GetTypeCode());
@@ -1283,9 +1368,9 @@ TEntity* TDwgBlockTable::FindEntityByHandle(int32_t handle) const {
 
 TDrawing::TDrawing()
     : TOrvicadObject(nullptr), FSmtServices(std::make_unique<TDwgSmtServiceList>()),
-      FSmtStorage(std::make_unique<TSmtStorage>(QStringLiteral("TSmtStorageObject"))), FStyles(std::make_unique<TDwgStyleTable>(this)),
-      FLineTypes(std::make_unique<TDwgLineTypeTable>(this)), FBlocks(std::make_unique<TDwgBlockTable>(this)),
-      FLayers(std::make_unique<TDwgLayerTable>(this)),
+      FSmtStorage(std::make_unique<TSmtStorage>(QStringLiteral("TSmtStorageObject"))),
+      FStyles(std::make_unique<TDwgStyleTable>(this)), FLineTypes(std::make_unique<TDwgLineTypeTable>(this)),
+      FBlocks(std::make_unique<TDwgBlockTable>(this)), FLayers(std::make_unique<TDwgLayerTable>(this)),
       FComplexLines(std::make_unique<TDwgComplexLineTable>(this)),
       FComplexAreas(std::make_unique<TDwgComplexAreaTable>(this)) {}
 

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class TAreaFillType;
@@ -404,7 +405,7 @@ public:
     ~TEntity() override;
 
     int32_t Handle() const { return FHandle; }
-    void SetHandle(int32_t value) { FHandle = value; }
+    void SetHandle(int32_t value);
     TEntityCollection* Collection() const { return FCollection; }
     int16_t ChangeCount() const { return FChangeCount; }
     uint16_t StateFlags() const { return FStateFlags; }
@@ -560,6 +561,8 @@ private:
     friend class TEntityCollection;
 
     int32_t FHandle = 0;
+    // The entity's place in its collection's list (kept by the collection).
+    int32_t FCollectionIndex = -1;
     TEntityCollection* FCollection = nullptr;
     int16_t FChangeCount = 0;
     uint16_t FStateFlags = 0;
@@ -594,7 +597,7 @@ public:
     ~TEntityCollection() override;
 
     TDwgBlock* Block() const { return FBlock; }
-    int32_t Count() const { return int32_t(FEntities.size()); }
+    int32_t Count() const { return int32_t(FEntities.size()) - FHoles; }
     // Index outside the list: EListError.
     TEntity* GetEntity(int32_t index) const;
     TDrawing* GetDrawing() const;
@@ -619,8 +622,21 @@ public:
 
 private:
     friend class TEntity;
+    // Closes the holes that removals left, keeping the order, and renumbers the entities.
+    void Compact() const;
+    void Append(TEntity* entity);
+    void Detach(TEntity* entity);
+
     TDwgBlock* FBlock;
-    std::vector<TEntity*> FEntities;
+    // A removed entity leaves a null hole that the next indexed access closes, so that removals in any
+    // order cost no shift each.
+    mutable std::vector<TEntity*> FEntities;
+    mutable int32_t FHoles = 0;
+    // Handle -> the first entity in list order with it; built on the first search, kept up to date by
+    // appends and removals and dropped when a handle changes.
+    mutable std::unordered_map<int32_t, TEntity*> FByHandle;
+    mutable bool FByHandleValid = false;
+    mutable bool FByHandleDuplicates = false;
 };
 
 // A list of entities that does not own them.

@@ -87,6 +87,7 @@ QString TEntity::LayerDxfName() const {
 }
 
 void TEntityCollection::ExportDxf(TDxfWriter& writer) const {
+    Compact();
     for (TEntity* entity : FEntities)
         entity->WriteDxf(writer);
 }

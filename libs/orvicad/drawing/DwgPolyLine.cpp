@@ -5,6 +5,7 @@
 #include "orvicad/drawing/DwgEntityUtils.h"
 
 #include <cmath>
+#include <deque>
 #include <numbers>
 
 using namespace dwgentity;
@@ -64,7 +65,10 @@ void TDwgPosArray::Assign(TOrvicadObject* source) {
 TDwgPolyLine::TDwgPolyLine()
     : FVertices(std::make_unique<TDwgPosArray>()),
       FSegments(std::make_unique<TSimpleArray>(int32_t(sizeof(TDwgSegment)), nullptr)) {
-    FVertices->OnChange = [this](TArray*) { FSegmentsDirty = true; };
+    FVertices->OnChange = [this](TArray*) {
+        FSegmentsDirty = true;
+        FExtentsCurrent = false;
+    };
     FVertices->OnAssigned = [this] { VerticesChanged(); };
 }
 
@@ -133,11 +137,50 @@ void TDwgPolyLine::UpdateSegment(int32_t index) {
     FSegments->SetRecord(index, &s);
 }
 
+namespace {
+bool StrictlyInside(const TCadFrame& f, const TCadFrame& e) {
+    return f.Left > e.Left && f.Bottom > e.Bottom && f.Right < e.Right && f.Top < e.Top;
+}
+bool FiniteFrame(const TCadFrame& f) {
+    return std::isfinite(f.Left) && std::isfinite(f.Bottom) && std::isfinite(f.Right) && std::isfinite(f.Top);
+}
+bool SameFrame(const TCadFrame& a, const TCadFrame& b) {
+    return a.Left == b.Left && a.Bottom == b.Bottom && a.Right == b.Right && a.Top == b.Top;
+}
+} // namespace
+
 void TDwgPolyLine::SetVertex(int32_t index, const TDwgVertex& v) {
+    // The segments that end at the vertex (SegmentFrameTo of their end); when their frames lie strictly
+    // inside the extents, the others alone reach every side, so the new extents are the old ones joined
+    // with the new frames of these segments: the same frame the whole walk would give.
+    const int32_t n = VertexCount();
+    int32_t ends[2];
+    int count = 0;
+    bool incremental = ChangeCount() == 0 && FExtentsCurrent && n >= 3 && index >= 0 && index < n &&
+                       SameFrame(Extents(), FComputedExtents) && FiniteFrame(FComputedExtents);
+    if (incremental) {
+        if (index >= 1 || IsClosed())
+            ends[count++] = index;
+        if (index + 1 < n)
+            ends[count++] = index + 1;
+        else if (IsClosed())
+            ends[count++] = 0;
+        for (int k = 0; k < count && incremental; ++k)
+            incremental = StrictlyInside(SegmentFrameTo(ends[k]), FComputedExtents);
+    }
     BeginChange();
     try {
         const bool wasCurrent = !FSegmentsDirty && FSegments->RowCount() == VertexCount();
         FVertices->SetVertex(index, v);
+        if (incremental) {
+            TCadFrame frame = FComputedExtents;
+            for (int k = 0; k < count; ++k)
+                UnionFrames(frame, SegmentFrameTo(ends[k]), frame);
+            if (FiniteFrame(frame)) {
+                FComputedExtents = frame;
+                FExtentsUpdated = true;
+            }
+        }
         if (wasCurrent) {
             // Only the records of the two segments that meet at the vertex change; the one before
             // vertex 0 is the closing segment's.
@@ -176,26 +219,75 @@ void TDwgPolyLine::SetFlag(int32_t mask, bool on) {
 
 void TDwgPolyLine::EndChange() {
     TEntity::EndChange();
-    if (ChangeCount() == 0)
+    if (ChangeCount() != 0)
+        return;
+    if (FExtentsUpdated) {
+        FExtentsUpdated = false;
+        SetExtents(FComputedExtents);
+        FExtentsCurrent = true;
+    } else {
         UpdateExtents();
+    }
 }
 
 bool TDwgPolyLine::RemoveDuplicateVertices() {
+    // One pass over the vertices with the result of deleting them one at a time: a vertex at the same
+    // place as the next one goes, and on a closed line the first vertex goes while it lies on the last.
+    // Kept holds the vertices before the scan position, Next the first vertex not yet looked at.
+    const int32_t n = VertexCount();
+    if (n < 2)
+        return false;
+    std::vector<TDwgVertex> all(static_cast<size_t>(n));
+    for (int32_t k = 0; k < n; ++k)
+        all[size_t(k)] = GetVertex(k);
+    std::deque<int32_t> kept;
+    int32_t next = 0;
     bool deleted = false;
-    int32_t i = 0;
-    while (i < VertexCount() - 1) {
-        if (SameXY(GetVertex(i), GetVertex(i + 1))) {
-            FVertices->Delete(i);
-            deleted = true;
+    const bool closed = IsClosed();
+    auto count = [&] { return int32_t(kept.size()) + (n - next); };
+    while (int32_t(kept.size()) < count() - 1) {
+        if (!SameXY(all[size_t(next)], all[size_t(next) + 1])) {
+            kept.push_back(next);
         } else {
-            ++i;
-        }
-        if (IsClosed() && VertexCount() >= 2 && SameXY(GetVertex(0), GetVertex(VertexCount() - 1))) {
-            FVertices->Delete(0);
             deleted = true;
+        }
+        ++next;
+        if (closed && count() >= 2) {
+            const int32_t first = kept.empty() ? next : kept.front();
+            const int32_t last = next < n ? n - 1 : kept.back();
+            if (SameXY(all[size_t(first)], all[size_t(last)])) {
+                deleted = true;
+                if (kept.empty()) {
+                    ++next;
+                } else {
+                    // The scan position stays where it is, so the vertex that moves into it is passed over.
+                    kept.pop_front();
+                    kept.push_back(next++);
+                }
+            }
         }
     }
-    return deleted;
+    if (!deleted)
+        return false;
+    int32_t out = 0;
+    auto put = [&](int32_t k) {
+        if (k != out)
+            FVertices->SetVertex(out, all[size_t(k)]);
+        ++out;
+    };
+    FVertices->BeginUpdate();
+    try {
+        for (int32_t k : kept)
+            put(k);
+        for (int32_t k = next; k < n; ++k)
+            put(k);
+        FVertices->SetRowCount(out);
+    } catch (...) {
+        FVertices->EndUpdate();
+        throw;
+    }
+    FVertices->EndUpdate();
+    return true;
 }
 
 TCadFrame TDwgPolyLine::SegmentFrameTo(int32_t a) const {
@@ -237,6 +329,9 @@ void TDwgPolyLine::UpdateExtents() {
     if (IsClosed())
         UnionFrames(frame, SegmentFrameTo(0), frame);
     SetExtents(frame);
+    FComputedExtents = frame;
+    FExtentsCurrent = true;
+    FExtentsUpdated = false;
 }
 
 void TDwgPolyLine::Assign(const TEntity* source) {

@@ -126,6 +126,11 @@ private:
     std::unique_ptr<TDwgPosArray> FVertices;
     std::unique_ptr<TSimpleArray> FSegments;
     bool FSegmentsDirty = false;
+    // The extents UpdateExtents last set, and whether the vertices have not changed since.
+    TCadFrame FComputedExtents;
+    bool FExtentsCurrent = false;
+    // Set by a vertex edit that already brought the extents up to date for EndChange.
+    bool FExtentsUpdated = false;
     double FWidth = 0;
     int32_t FFlags = 0;
 };

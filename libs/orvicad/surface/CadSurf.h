@@ -130,6 +130,8 @@ public:
 
     // The inherited add with the index kept, then the new record indexed.
     int32_t Add(const void* rec) override;
+    // The records of a bulk add go through Add one by one.
+    bool BulkAddIsMerge() const override { return false; }
     // Removes every record; the index stays valid with this kind's cells emptied.
     void Clear() override;
 
@@ -260,6 +262,8 @@ public:
     // A sorted line refuses (-1) a point whose X lies within 0.001 of a point already in it and inserts
     // the others at their place; other lines append.
     int32_t Add(const void* rec) override;
+    // The records of a bulk add go through Add one by one.
+    bool BulkAddIsMerge() const override { return false; }
     int32_t AddPoint(int32_t number) { return Add(&number); }
     // From another structure line: the code, attributes, flags, name, then the elements.
     void Assign(TOrvicadObject* source) override;
