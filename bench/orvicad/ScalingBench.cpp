@@ -152,20 +152,35 @@ std::unique_ptr<TDwgPolyLine> ZigZag(int count, bool duplicates) {
         v.X = k;
         v.Y = (k % 2) * 3.0;
         v.Bulge = k % 5 == 0 ? 0.3 : 0;
+        // The ends reach out, so that the middle lies inside the extents.
+        if (!duplicates && (i == 0 || i == count - 1))
+            v.Y = i == 0 ? -10 : 10;
         vertices.AddVertex(v);
     }
     return line;
 }
 
+// A polyline whose every vertex comes twice, loaded from its stream form into a drawing.
 void PolylineLoad(benchmark::State& state) {
     const int count = int(state.range(0));
     TMemoryStream saved;
-    ZigZag(count, true)->SaveToStream(saved, 1);
+    {
+        TDrawing drawing;
+        drawing.Clear();
+        drawing.ModelSpace()->AddEntity(ZigZag(count, true).release());
+        drawing.ModelSpace()->Entities().SaveToStream(saved, TDrawing::CurrentVersion);
+    }
     for (auto _ : state) {
-        TDwgPolyLine line;
+        state.PauseTiming();
+        auto drawing = std::make_unique<TDrawing>();
+        drawing->Clear();
         saved.SetPosition(0);
-        line.LoadFromStream(saved);
-        benchmark::DoNotOptimize(line.VertexCount());
+        state.ResumeTiming();
+        drawing->ModelSpace()->Entities().LoadFromStream(saved);
+        benchmark::DoNotOptimize(drawing->ModelSpace()->Entities().Count());
+        state.PauseTiming();
+        drawing.reset();
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * count);
 }

@@ -3,9 +3,11 @@
 #include "orvicad/core/OrvicadMessages.h"
 #include "qfc/Exception.h"
 #include "qfc/QfcStreamUtils.h"
+#include "qfc/QfcUtils.h"
 
 #include <QHash>
 #include <QtEndian>
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -691,17 +693,27 @@ TSmtStorage::TSmtStorage(const TSmtClass* objectClass) : FObjectClass(objectClas
 
 void TSmtStorage::Init() {
     FNodeIndex = std::make_unique<TSmtList>(false);
-    FObjects = std::make_unique<TSmtList>(true);
     auto root = std::make_unique<TSmtNode>(this);
     root->AfterConstruction();
     FRootNode = std::move(root);
 }
 
 TSmtStorage::~TSmtStorage() {
-    FObjects->Clear();
+    FreeObjects();
     FRootNode.reset();
-    FObjects.reset();
     FNodeIndex.reset();
+}
+
+void TSmtStorage::FreeObjects() {
+    // From the last to the first, each out of the index before it is freed.
+    FObjectOrder.clear();
+    FObjectOrderValid = false;
+    while (!FObjects.empty()) {
+        auto last = std::prev(FObjects.end());
+        std::unique_ptr<TSmtStorageObject> object = std::move(last->second);
+        FObjects.erase(last);
+        object.reset();
+    }
 }
 
 int64_t TSmtStorage::NextObjectId() {
@@ -724,20 +736,38 @@ uint64_t TSmtStorage::FreeObjectIdCount() const {
 }
 
 TSmtStorageObject* TSmtStorage::GetObject(int32_t index) const {
-    return static_cast<TSmtStorageObject*>(FObjects->Items(index));
+    if (index < 0 || index >= ObjectCount())
+        throw EListError(ListIndexError(index));
+    if (!FObjectOrderValid) {
+        FObjectOrder.clear();
+        FObjectOrder.reserve(FObjects.size());
+        for (const auto& [id, object] : FObjects)
+            FObjectOrder.push_back(object.get());
+        FObjectOrderValid = true;
+    }
+    return FObjectOrder[size_t(index)];
 }
 
 int64_t TSmtStorage::CreateObject() {
     std::unique_ptr<TSmtStorageObject> object = CreateAs<TSmtStorageObject>(*FObjectClass, this);
-    FObjects->Add(object.get());
-    return object.release()->GetId();
+    const int64_t id = object->GetId();
+    FObjectOrderValid = false;
+    // A new object takes a free id or the counter, so no object holds its id yet.
+    auto [it, added] = FObjects.try_emplace(id, std::move(object));
+    if (!added)
+        RaiseInternalError(orvicadmsg::SmtBadObjectId());
+    return id;
 }
 
 void TSmtStorage::DeleteObject(int64_t id) {
-    const int32_t index = FObjects->IndexOfId(id);
-    if (index < 0)
+    auto it = FObjects.find(id);
+    if (it == FObjects.end())
         throw Exception(orvicadmsg::SmtBadObjectId());
-    FObjects->Delete(index);
+    {
+        std::unique_ptr<TSmtStorageObject> object = std::move(it->second);
+        FObjects.erase(it);
+        FObjectOrderValid = false;
+    }
     if (!FFreeObjectIds.empty() && FFreeObjectIds.back().Last != INT64_MAX &&
         FFreeObjectIds.back().Last + 1 == id)
         FFreeObjectIds.back().Last = id;
@@ -748,14 +778,14 @@ void TSmtStorage::DeleteObject(int64_t id) {
 bool TSmtStorage::ObjectExists(int64_t id) const {
     if (id == 0 || id == -1)
         return false;
-    return FObjects->IndexOfId(id) >= 0;
+    return FObjects.count(id) != 0;
 }
 
 TSmtStorageObject* TSmtStorage::FindObject(int64_t id) const {
-    auto* object = static_cast<TSmtStorageObject*>(FObjects->FindId(id));
-    if (!object)
+    auto it = FObjects.find(id);
+    if (it == FObjects.end())
         throw Exception(orvicadmsg::SmtBadObjectId());
-    return object;
+    return it->second.get();
 }
 
 TSmtNode* TSmtStorage::FindNode(int64_t id) const {
@@ -864,17 +894,22 @@ void TSmtStorage::LoadContent(TStream& stream) {
         CheckCount(stream, n, MinObjectBytes);
         return n;
     });
+    std::vector<std::unique_ptr<TSmtStorageObject>> objects;
     for (int32_t i = 0; i < count; ++i) {
-        std::unique_ptr<TSmtStorageObject> object = CreateAs<TSmtStorageObject>(*FObjectClass, this);
-        FObjects->Add(object.get());
-        TSmtStorageObject* raw = object.release();
-        raw->LoadFromStream(stream);
+        objects.push_back(CreateAs<TSmtStorageObject>(*FObjectClass, this));
+        objects.back()->LoadFromStream(stream);
     }
-    FObjects->Resort();
     // Object ids are positive and unique.
-    for (int32_t i = 0; i < ObjectCount(); ++i)
-        if (GetObject(i)->GetId() < 1 || (i > 0 && GetObject(i - 1)->GetId() == GetObject(i)->GetId()))
+    std::stable_sort(objects.begin(), objects.end(),
+                     [](const auto& a, const auto& b) { return a->GetId() < b->GetId(); });
+    for (size_t i = 0; i < objects.size(); ++i)
+        if (objects[i]->GetId() < 1 || (i > 0 && objects[i - 1]->GetId() == objects[i]->GetId()))
             RaiseDamaged();
+    FObjectOrderValid = false;
+    for (auto& object : objects) {
+        const int64_t id = object->GetId();
+        FObjects.emplace_hint(FObjects.end(), id, std::move(object));
+    }
     RebuildFreeObjectIds();
 }
 
@@ -897,6 +932,8 @@ void TSmtStorage::TakeContent(TSmtStorage& other) {
     std::swap(FEntryCounter, other.FEntryCounter);
     std::swap(FNodeIndex, other.FNodeIndex);
     std::swap(FObjects, other.FObjects);
+    FObjectOrderValid = false;
+    other.FObjectOrderValid = false;
     std::swap(FRootNode, other.FRootNode);
     std::swap(FFreeObjectIds, other.FFreeObjectIds);
     Repoint();

@@ -27,6 +27,7 @@
 #include <QString>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -303,7 +304,7 @@ public:
 
     TSmtNode* RootNode() const { return FRootNode.get(); }
     const TSmtClass* ObjectClass() const { return FObjectClass; }
-    int32_t ObjectCount() const { return FObjects->Count(); }
+    int32_t ObjectCount() const { return int32_t(FObjects.size()); }
     TSmtStorageObject* GetObject(int32_t index) const;
     int32_t NodeCount() const { return FNodeIndex->Count(); }
     int64_t NodeCounter() const { return FNodeCounter; }
@@ -334,6 +335,7 @@ private:
     void RebuildFreeObjectIds();
     void TakeContent(TSmtStorage& other);
     void Repoint();
+    void FreeObjects();
 
     TRegistration FRegistration;
     const TSmtClass* FObjectClass = nullptr;
@@ -341,7 +343,11 @@ private:
     int64_t FObjectCounter = 1;
     int64_t FEntryCounter = 1;
     std::unique_ptr<TSmtList> FNodeIndex;
-    std::unique_ptr<TSmtList> FObjects;
+    // The objects by id: creating and deleting in any order costs no shift of the others.
+    std::map<int64_t, std::unique_ptr<TSmtStorageObject>> FObjects;
+    // The objects in id order for access by index, made again after a change.
+    mutable std::vector<TSmtStorageObject*> FObjectOrder;
+    mutable bool FObjectOrderValid = false;
     std::unique_ptr<TSmtNode> FRootNode;
     std::deque<TSmtIdRange> FFreeObjectIds;
 };
