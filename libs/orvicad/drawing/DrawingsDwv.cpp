@@ -95,6 +95,7 @@ void TDwgComplexArea::SaveToStream(TStream& stream, int32_t version) {
 // --- silent removal
 
 int32_t TEntityCollection::DeleteSilently(const std::function<bool(const TEntity*)>& drop) {
+    Compact();
     std::vector<TEntity*> kept, dropped;
     kept.reserve(FEntities.size());
     for (TEntity* entity : FEntities)
@@ -105,9 +106,16 @@ int32_t TEntityCollection::DeleteSilently(const std::function<bool(const TEntity
         // Alone in the list while it is freed: it still reaches the drawing's storage through this
         // collection, and leaving the list costs nothing.
         FEntities.assign(1, entity);
+        FHoles = 0;
+        entity->FCollectionIndex = 0;
         delete entity;
     }
     FEntities = std::move(kept);
+    FHoles = 0;
+    for (size_t i = 0; i < FEntities.size(); ++i)
+        FEntities[i]->FCollectionIndex = int32_t(i);
+    FByHandle.clear();
+    FByHandleValid = false;
     return int32_t(dropped.size());
 }
 
