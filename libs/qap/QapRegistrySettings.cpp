@@ -74,6 +74,11 @@ TQapRegistrySettings::~TQapRegistrySettings() {
     FRootKey.reset();
 }
 
+void TQapRegistrySettings::ReleaseInnerReferences() {
+    TQfcObject::ReleaseInnerReferences();
+    FRootKey.reset();
+}
+
 TIntfPtr<IQapSettingsKey> TQapRegistrySettings::RootKey() const {
     return TIntfPtr<IQapSettingsKey>(FRootKey.get());
 }

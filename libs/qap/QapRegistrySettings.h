@@ -34,6 +34,11 @@ public:
     // Receives the warnings of Load. The default passes them to the registry's warning handler.
     static std::function<void(const QString&)>& WarningHandler();
 
+protected:
+    // The tree's keys refer to this object; deleted while a client still holds a key, the settings
+    // let the tree go first so that only the client's references keep them alive.
+    void ReleaseInnerReferences() override;
+
 private:
     IObject* FParent;
     TIntfPtr<TSettingsKey> FRootKey;

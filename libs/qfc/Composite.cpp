@@ -22,6 +22,15 @@ TComposite::~TComposite() {
     SetLink(nullptr);
 }
 
+void TComposite::ReleaseInnerReferences() {
+    TIObjectList::ReleaseInnerReferences();
+    if (!RefCounted()) {
+        if (auto* parent = dynamic_cast<TComposite*>(ParentLink()))
+            parent->DropEntries(static_cast<const IObject*>(this));
+        SetLink(nullptr);
+    }
+}
+
 void TComposite::SetLink(IComposite* parent) {
     FParent = parent;
     FParentAlive.reset();

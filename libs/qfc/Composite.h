@@ -56,6 +56,9 @@ public:
 protected:
     // The parent without counting it; null for a root and once the parent is destroyed.
     IComposite* ParentLink() const;
+    // An owned node deleted while still referenced leaves its parent's list (the parent's reference is
+    // its own tree's, not a client's).
+    void ReleaseInnerReferences() override;
 
 private:
     // The parent of any composite without counting it.

@@ -40,16 +40,50 @@ void ReportAssertion(const QString& message) {
 TInternalAutoIntfObject::TInternalAutoIntfObject(bool refCounted)
     : FRefCount(refCounted ? 0 : 1), FRefCounted(refCounted) {}
 
+namespace {
+
+void ReportLiveReferences(const QString& className, int32_t left) {
+    ReportAssertion(QStringLiteral("Попытка удалить объект %1, на которой имеется %2 активных интерфейсных "
+                                   "ссылок. (Libs\\Qfc\\QfcIntAutoIntfObject, line 79)")
+                        .arg(className)
+                        .arg(left));
+}
+
+} // namespace
+
 TInternalAutoIntfObject::~TInternalAutoIntfObject() {
-    if (FRefCounted)
+    // An object freed with delete settled its owner's reference there; this is the check of an owned
+    // object that lives elsewhere (a member, a local variable), whose memory cannot be kept.
+    if (FRefCounted || FOwnerReleased)
         return;
     const int32_t left = --FRefCount;
-    if (left != 0) {
-        ReportAssertion(QStringLiteral("Попытка удалить объект %1, на которой имеется %2 активных интерфейсных "
-                                       "ссылок. (Libs\\Qfc\\QfcIntAutoIntfObject, line 79)")
-                            .arg(FRefType ? Demangled(*FRefType) : ClassName())
-                            .arg(left));
+    if (left != 0)
+        ReportLiveReferences(FRefType ? Demangled(*FRefType) : ClassName(), left);
+}
+
+void TInternalAutoIntfObject::operator delete(TInternalAutoIntfObject* object, std::destroying_delete_t) {
+    if (object->FRefCounted) {
+        // A counted object is destroyed explicitly only when nothing holds it (or by its last release).
+        object->DestroyAndFree();
+        return;
     }
+    if (object->FRefCount.load() > 1)
+        object->ReleaseInnerReferences();
+    object->FOwnerReleased = true;
+    const int32_t left = --object->FRefCount;
+    if (left == 0) {
+        object->DestroyAndFree();
+        return;
+    }
+    // Clients still hold the object: it stays whole until the last of them lets it go.
+    ReportLiveReferences(object->ClassName(), left);
+    object->FOrphaned = true;
+}
+
+void TInternalAutoIntfObject::DestroyAndFree() {
+    void* memory = dynamic_cast<void*>(this);
+    this->~TInternalAutoIntfObject();
+    ::operator delete(memory);
 }
 
 int32_t TInternalAutoIntfObject::_AddRef() {
@@ -59,13 +93,13 @@ int32_t TInternalAutoIntfObject::_AddRef() {
 
 int32_t TInternalAutoIntfObject::_Release() {
     const int32_t left = --FRefCount;
-    if (left == 0 && FRefCounted)
-        delete this;
+    if (left == 0 && (FRefCounted || FOrphaned))
+        DestroyAndFree();
     return left;
 }
 
 int32_t TInternalAutoIntfObject::InterfaceRefCount() const {
-    return FRefCounted ? FRefCount.load() : FRefCount.load() - 1;
+    return (FRefCounted || FOwnerReleased) ? FRefCount.load() : FRefCount.load() - 1;
 }
 
 QString TInternalAutoIntfObject::ClassName() const { return Demangled(typeid(*this)); }

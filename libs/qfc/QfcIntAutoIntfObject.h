@@ -4,13 +4,16 @@
 //   RefCounted false: the owner holds the object (and destroys it); interface references only raise and
 //   lower the count above the owner's 1, so a release never destroys it.
 // Destroying an owned object while interface references remain is reported through the assertion
-// handler with the class name and the number of references left.
+// handler with the class name and the number of references left. An object freed with delete then
+// stays whole (neither destroyed nor freed) until the last of those references is released, so a
+// client that still holds one never reaches freed memory.
 #pragma once
 
 #include <QString>
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <typeinfo>
 #include <utility>
 
@@ -40,12 +43,34 @@ public:
     // The class name used in diagnostics.
     virtual QString ClassName() const;
 
+    // The owner's delete: an owned object whose interface references are all gone (after its own
+    // parts have dropped theirs, see ReleaseInnerReferences) is destroyed at once; one that is still
+    // referenced is reported and destroyed when its last reference is released.
+    static void operator delete(TInternalAutoIntfObject* object, std::destroying_delete_t);
+    // The allocation that pairs with the delete above (the global one).
+    static void* operator new(std::size_t size) { return ::operator new(size); }
+    // The clean-up of a new-expression whose constructor failed.
+    static void operator delete(void* memory) { ::operator delete(memory); }
+
+protected:
+    // Called when the owner deletes the object while interface references remain: the object drops
+    // the references its own parts hold on it (a tree that points back at its owner, a place in a
+    // parent's list), so that only references held by others keep it alive. Overrides call the base.
+    virtual void ReleaseInnerReferences() {}
+
 private:
+    // Runs the destructor and frees the memory of the whole object.
+    void DestroyAndFree();
+
     std::atomic<int32_t> FRefCount;
     // The dynamic type seen when the last interface reference was taken: inside the destructor the
     // object has already lost its derived type, and the report must name the real class.
     const std::type_info* FRefType = nullptr;
     const bool FRefCounted;
+    // The owner has let the object go while it was still referenced: the last release frees it.
+    bool FOrphaned = false;
+    // The owner's reference has already been dropped (by the owner's delete).
+    bool FOwnerReleased = false;
 };
 
 // Receives the broken-invariant reports that cannot be thrown (they arise in destructors). The default

@@ -467,3 +467,137 @@ TEST(DrawingStreamHelpersTest, ShortStringIsAnsiAndCutAt255) {
 }
 
 } // namespace
+
+namespace {
+
+QByteArray TableBytes(const TDwgTable& table) {
+    TMemoryStream stream;
+    const_cast<TDwgTable&>(table).SaveToStream(stream, TDrawing::CurrentVersion);
+    stream.SetPosition(0);
+    QByteArray bytes(int(stream.GetSize()), '\0');
+    stream.ReadBuffer(bytes.data(), bytes.size());
+    return bytes;
+}
+
+void LoadTable(TDwgTable& table, const QByteArray& bytes) {
+    TMemoryStream stream;
+    stream.WriteBuffer(bytes.constData(), bytes.size());
+    stream.SetPosition(0);
+    table.LoadFromStream(stream);
+}
+
+// A point on layer L with line type DASH in the model space.
+TEntity* PointOn(TDrawing& drawing, TDwgLayer* layer, TDwgLineType* lineType) {
+    std::unique_ptr<TEntity> point = CreateEntity(2);
+    TEntity* added = point.release();
+    drawing.ModelSpace()->AddEntity(added);
+    added->SetLayer(layer);
+    added->SetLineType(lineType);
+    return added;
+}
+
+} // namespace
+
+TEST(DwgTableTest, TableLoadMovesEveryReferenceToTheNewItems) {
+    TDrawing drawing;
+    drawing.Clear();
+    TDwgLineType* dash = drawing.LineTypes().NewLineType();
+    dash->SetName("DASH");
+    dash->SetKind(TDwgLineType::ltPattern);
+    TDwgLayer* layer = drawing.Layers().AddLayer(QStringLiteral("Слой"), 3, dash);
+    drawing.SetCurrentLayer(layer);
+    drawing.SetCurrentLineType(dash);
+    TEntity* point = PointOn(drawing, layer, dash);
+    const QByteArray lineTypes = TableBytes(drawing.LineTypes());
+    const QByteArray layers = TableBytes(drawing.Layers());
+    const QByteArray styles = TableBytes(drawing.Styles());
+
+    // Under AddressSanitizer any reference left at a freed item fails here.
+    LoadTable(drawing.LineTypes(), lineTypes);
+    EXPECT_NE(drawing.LineTypes().FindLineType("DASH"), nullptr);
+    EXPECT_EQ(drawing.CurrentLineType(), drawing.LineTypes().FindLineType("DASH"));
+    EXPECT_EQ(drawing.Layers().FindLayer(QStringLiteral("Слой"))->LineType(), drawing.CurrentLineType());
+    EXPECT_EQ(point->LineType(), drawing.CurrentLineType());
+    EXPECT_EQ(drawing.Layers().GetLayer(0)->LineType()->Name(), "CONTINUOUS");
+
+    LoadTable(drawing.Layers(), layers);
+    EXPECT_EQ(drawing.CurrentLayer(), drawing.Layers().FindLayer(QStringLiteral("Слой")));
+    EXPECT_EQ(point->Layer(), drawing.CurrentLayer());
+    EXPECT_EQ(point->Layer()->Color(), 3);
+
+    LoadTable(drawing.Styles(), styles);
+    EXPECT_EQ(drawing.CurrentStyle(), drawing.Styles().FindStyle("STANDARD"));
+
+    // The saved forms are unchanged by the reloads.
+    EXPECT_EQ(TableBytes(drawing.LineTypes()), lineTypes);
+    EXPECT_EQ(TableBytes(drawing.Layers()), layers);
+}
+
+TEST(DwgTableTest, ReferencesWithoutANamesakeTakeTheCurrentItem) {
+    TDrawing drawing;
+    drawing.Clear();
+    TDwgLayer* gone = drawing.Layers().AddLayer("GONE", 1, nullptr);
+    drawing.SetCurrentLayer(gone);
+    TEntity* point = PointOn(drawing, gone, drawing.CurrentLineType());
+    TMemoryStream stream;
+    WriteInt32(stream, 1);
+    WriteShortString(stream, "OTHER");
+    WriteInt32(stream, 5);
+    WriteInt32(stream, 2);
+    WriteInt32(stream, -1);
+    stream.SetPosition(0);
+    drawing.Layers().LoadFromStream(stream);
+    ASSERT_EQ(Names(drawing.Layers()), QStringList{"OTHER"});
+    EXPECT_EQ(drawing.CurrentLayer(), drawing.Layers().GetLayer(0));
+    EXPECT_EQ(point->Layer(), drawing.CurrentLayer());
+}
+
+TEST(DwgTableTest, FailedTableLoadKeepsTheItemsAndTheReferences) {
+    TDrawing drawing;
+    drawing.Clear();
+    TDwgLayer* layer = drawing.Layers().AddLayer("KEEP", 4, nullptr);
+    drawing.SetCurrentLayer(layer);
+    TEntity* point = PointOn(drawing, layer, drawing.CurrentLineType());
+    TDwgStyle* style = drawing.CurrentStyle();
+
+    // Two layers announced, the second one's line-type index is out of range.
+    TMemoryStream stream;
+    WriteInt32(stream, 2);
+    WriteShortString(stream, "A");
+    WriteInt32(stream, 1);
+    WriteInt32(stream, 2);
+    WriteInt32(stream, -1);
+    WriteShortString(stream, "B");
+    WriteInt32(stream, 1);
+    WriteInt32(stream, 99);
+    WriteInt32(stream, -1);
+    stream.SetPosition(0);
+    EXPECT_THROW(drawing.Layers().LoadFromStream(stream), EListError);
+    EXPECT_EQ(Names(drawing.Layers()), (QStringList{"0", "KEEP"}));
+    EXPECT_EQ(drawing.CurrentLayer(), layer);
+    EXPECT_EQ(point->Layer(), layer);
+    EXPECT_EQ(layer->Color(), 4);
+
+    TMemoryStream truncated;
+    WriteInt32(truncated, 1);
+    WriteShortString(truncated, "S");
+    truncated.SetPosition(0);
+    EXPECT_THROW(drawing.Styles().LoadFromStream(truncated), Exception);
+    EXPECT_EQ(drawing.CurrentStyle(), style);
+    EXPECT_EQ(Names(drawing.Styles()), QStringList{"STANDARD"});
+}
+
+TEST(DwgTableTest, DeleteLayerAndLineTypeUsedOnlyByAnEntity) {
+    TDrawing drawing;
+    drawing.Clear();
+    TDwgLineType* dash = drawing.LineTypes().NewLineType();
+    dash->SetName("DASH");
+    dash->SetKind(TDwgLineType::ltPattern);
+    TDwgLayer* layer = drawing.Layers().AddLayer("USED", 1, drawing.LineTypes().GetLineType(2));
+    TEntity* point = PointOn(drawing, layer, dash);
+    EXPECT_EQ(drawing.Layers().DeleteLayer(layer), 4);
+    EXPECT_EQ(drawing.LineTypes().DeleteLineType(dash), 4);
+    drawing.ModelSpace()->RemoveEntity(point);
+    EXPECT_EQ(drawing.Layers().DeleteLayer(layer), 0);
+    EXPECT_EQ(drawing.LineTypes().DeleteLineType(dash), 0);
+}

@@ -279,6 +279,34 @@ TEST(DwgInsBlockTest, ABlockCannotBeSetToInsertItself) {
     EXPECT_EQ(insert->Block(), nullptr);
 }
 
+TEST(DwgInsBlockTest, CopyingAnInsertIntoTheBlockItPlacesIsRefused) {
+    TTestDrawing d;
+    TDwgBlock* block = LineBlock(d.Drawing);
+    auto* insert = d.Add(new TDwgInsBlock);
+    insert->SetBlock(block);
+    // Into its own block, and into a block that block inserts: both would make a block insert itself.
+    EXPECT_EQ(ErrorOf([&] { insert->CopyToBlock(block); }), "Блок не может быть вставлен сам в себя");
+    EXPECT_EQ(block->Entities().Count(), 1);
+    TDwgBlock* outer = d.Drawing.Blocks().AddBlock();
+    outer->SetName("OUTER");
+    auto* inner = new TDwgInsBlock;
+    outer->AddEntity(inner);
+    inner->SetBlock(block);
+    auto* outerInsert = d.Add(new TDwgInsBlock);
+    outerInsert->SetBlock(outer);
+    EXPECT_EQ(ErrorOf([&] { outerInsert->CopyToBlock(block); }), "Блок не может быть вставлен сам в себя");
+    EXPECT_EQ(block->Entities().Count(), 1);
+    // Painting the model space still ends.
+    TRecordingPen pen;
+    d.Model()->Entities().GetEntity(0)->Paint(PaintOn(pen, 1));
+    // Copies elsewhere go on as before: another insert of the block into the model space.
+    insert->CopyToBlock(d.Model());
+    auto* copy = dynamic_cast<TDwgInsBlock*>(d.Model()->Entities().GetEntity(2));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->Block(), block);
+    EXPECT_EQ(copy->InsertPoint(), insert->InsertPoint());
+}
+
 TEST(DwgClothoidTest, PointCountsAndGeometry) {
     struct TCase {
         double EndLength, Ppu;

@@ -158,3 +158,33 @@ TEST_F(RegistrySettings, FailedSaveIsReportedAndKeepsTheOldFile) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before);
 }
+
+TEST_F(RegistrySettings, ItemsAndKeysHeldByClientsOutliveLoadAndTheSettings) {
+    QStringList reports;
+    auto previous = SetAssertionHandler([&](const QString& m) { reports << m; });
+    auto settings = NewSettings();
+    settings->Root().SetInt32Value("Count", 3);
+    TIntfPtr<IDataItem> item = settings->Root().GetValue("Count", nullptr);
+    TIntfPtr<IQapSettingsKey> key = settings->Root().CreateSubKey("Environment");
+    auto* keyEx = dynamic_cast<IQapSettingsKeyEx*>(key.get());
+    keyEx->SetInt32Value("Inner", 4);
+
+    // A load replaces the tree; the item the client holds stays readable.
+    settings->Load();
+    EXPECT_EQ(settings->Root().Count(), 0);
+    EXPECT_EQ(item->GetAsInteger(), 3);
+    item.reset();
+
+    // The settings object freed while a key of its tree is held: reported, and the key still works.
+    key = settings->Root().CreateSubKey("Environment");
+    keyEx = dynamic_cast<IQapSettingsKeyEx*>(key.get());
+    keyEx->SetInt32Value("Inner", 5);
+    settings.reset();
+    EXPECT_EQ(keyEx->GetInt32Value("Inner", 0), 5);
+    EXPECT_TRUE(key->Settings());
+    key.reset();
+    SetAssertionHandler(previous);
+    ASSERT_EQ(reports.size(), 2) << reports.join('\n').toStdString();
+    EXPECT_TRUE(reports[0].contains("TDataItem"));
+    EXPECT_TRUE(reports[1].contains("TQapRegistrySettings"));
+}

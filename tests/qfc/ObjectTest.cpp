@@ -72,12 +72,35 @@ TEST(QfcObject, DestroyingAnOwnedObjectWithLiveReferencesIsReported) {
     auto previous = SetAssertionHandler([&](const QString& m) { reported = m; });
     bool destroyed = false;
     auto* owned = new TCountedProbe(false, &destroyed);
-    owned->_AddRef();
+    TIntfPtr<IObject> held(owned);
     delete owned;
     SetAssertionHandler(previous);
     EXPECT_TRUE(reported.startsWith(QStringLiteral("Попытка удалить объект TCountedProbe, на которой имеется 1 "
                                                    "активных интерфейсных ссылок.")))
         << reported.toStdString();
+    // The object stays whole for the holder (no use of freed memory) and goes with the last reference.
+    EXPECT_FALSE(destroyed);
+    EXPECT_EQ(held->GetHashCode(0), -1);
+    EXPECT_FALSE(held->ObjectId().isNull());
+    TIntfPtr<IObject> second = held;
+    held.reset();
+    EXPECT_FALSE(destroyed);
+    second.reset();
+    EXPECT_TRUE(destroyed);
+}
+
+TEST(QfcObject, OwnedMemberWithLiveReferencesIsReportedAtItsDestructor) {
+    // An owned object that is not freed with delete (a local or a member) can only be reported.
+    QString reported;
+    auto previous = SetAssertionHandler([&](const QString& m) { reported = m; });
+    bool destroyed = false;
+    {
+        TCountedProbe local(false, &destroyed);
+        local._AddRef();
+    }
+    SetAssertionHandler(previous);
+    EXPECT_TRUE(destroyed);
+    EXPECT_TRUE(reported.contains(QStringLiteral("TCountedProbe, на которой имеется 1"))) << reported.toStdString();
 }
 
 TEST(QfcUtils, ObjectNameRule) {

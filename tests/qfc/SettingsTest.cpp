@@ -156,3 +156,23 @@ TEST(Settings, GetValueIsLiveAndSetValueCopies) {
     EXPECT_EQ(ErrorOf([&] { root.SetInt32Value("A:B", 1); }), "Недопустимое имя объекта");
     EXPECT_EQ(root.GetValueNames(), "Count\r\nCopied\r\nOther");
 }
+
+TEST(Settings, ValueHeldAcrossItsDeletionStaysUsable) {
+    QStringList reports;
+    auto previous = SetAssertionHandler([&](const QString& m) { reports << m; });
+    TIntfPtr<IDataItem> held;
+    {
+        TMemorySettings settings;
+        settings.Root().SetInt32Value("Count", 7);
+        held = settings.Root().GetValue("Count", nullptr);
+        settings.Root().DeleteValue("Count", true);
+        EXPECT_EQ(settings.Root().ValueCount(), 0);
+    }
+    SetAssertionHandler(previous);
+    EXPECT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports.value(0).contains("TDataItem")) << reports.join('\n').toStdString();
+    // The item the client holds is still the value it read, and releasing it frees it.
+    EXPECT_EQ(held->GetAsInteger(), 7);
+    held->SetAsInteger(8);
+    held.reset();
+}

@@ -207,12 +207,30 @@ int32_t TDwgTable::IndexOf(const TDwgTableItem* item) const {
 }
 
 void TDwgTable::LoadFromStream(TStream& stream) {
-    Clear();
-    const int32_t count = ReadInt32(stream);
-    // Every item starts with the length byte of its name.
-    CheckCount(stream, count, 1);
-    for (int32_t i = 0; i < count; ++i)
-        Add()->LoadFromStream(stream);
+    // The items the table had stay whole, out of the list, until the new ones are complete: nothing
+    // that refers to them is left pointing at a freed item, whether the load fails or not.
+    std::vector<TDwgTableItem*> previous;
+    previous.swap(FItems);
+    try {
+        const int32_t count = ReadInt32(stream);
+        // Every item starts with the length byte of its name.
+        CheckCount(stream, count, 1);
+        for (int32_t i = 0; i < count; ++i)
+            Add()->LoadFromStream(stream);
+    } catch (...) {
+        while (!FItems.empty())
+            delete FItems.back();
+        FItems.swap(previous);
+        throw;
+    }
+    if (FDrawing)
+        FDrawing->RelinkTableItems(*this, previous);
+    while (!previous.empty()) {
+        TDwgTableItem* item = previous.back();
+        previous.pop_back();
+        // Out of the list already; the destructor finds nothing to remove.
+        delete item;
+    }
 }
 
 void TDwgTable::SaveToStream(TStream& stream, int32_t version) {
@@ -882,6 +900,13 @@ void TEntity::SaveToStream(TStream& stream, int32_t version) {
         WriteInt64(stream, FSmtId);
 }
 
+void TEntity::RelinkTableItems(const TTableItemMap& map) {
+    if (auto it = map.find(FLayer); FLayer && it != map.end())
+        FLayer = static_cast<TDwgLayer*>(it->second);
+    if (auto it = map.find(FLineType); FLineType && it != map.end())
+        FLineType = static_cast<TDwgLineType*>(it->second);
+}
+
 void TEntity::TransformExtents(const TMatrix4& matrix) {
     FExtents = TransformFrame(FExtents, matrix);
 }
@@ -959,6 +984,11 @@ void TEntity::CopyToBlock(TDwgBlock* block) {
 }
 
 void TEntity::CopyDefault(TDwgBlock* block) {
+    // A copy of an insert into a block that the inserted block contains (in the same drawing) would
+    // make that block insert itself; it is refused before anything changes.
+    if (const TDwgBlock* inserted = InsertedBlock())
+        if (inserted->Table() == block->Table() && inserted->Contains(block))
+            throw ECadError(orvicadmsg::BlockInsertsItself());
     const int64_t smtId = FSmtId;
     FSmtId = 0;
     try {
@@ -1459,3 +1489,53 @@ void TDrawing::NotifyEntity(TEntity* entity, int32_t kind) {
         OnEntityNotify(entity, kind);
 }
 
+void TDrawing::RelinkTableItems(const TDwgTable& table, const std::vector<TDwgTableItem*>& previous) {
+    if (previous.empty())
+        return;
+    TTableItemMap map;
+    for (const TDwgTableItem* item : previous)
+        map.emplace(item, table.FindByName(item->Name()));
+    // The current item first: it is where the references without a namesake go.
+    const auto relink = [&](auto* current, auto* fallback) -> decltype(current) {
+        using TItem = std::remove_pointer_t<decltype(current)>;
+        auto it = map.find(current);
+        if (!current || it == map.end())
+            return current;
+        return it->second ? static_cast<TItem*>(it->second) : fallback;
+    };
+    const auto firstOrNamed = [&](const char* name) -> TDwgTableItem* {
+        if (TDwgTableItem* named = table.FindByName(QLatin1String(name)))
+            return named;
+        return table.Count() > 0 ? table.GetItem(0) : nullptr;
+    };
+    if (&table == FLineTypes.get()) {
+        FCurrentLineType = relink(FCurrentLineType, static_cast<TDwgLineType*>(firstOrNamed("BYLAYER")));
+        auto* continuous = FLineTypes->FindLineType(QStringLiteral("CONTINUOUS"));
+        for (int32_t i = 0; i < FLayers->Count(); ++i) {
+            TDwgLayer* layer = FLayers->GetLayer(i);
+            layer->SetLineType(relink(layer->LineType(), continuous ? continuous : FCurrentLineType));
+        }
+    } else if (&table == FLayers.get()) {
+        FCurrentLayer = relink(FCurrentLayer, static_cast<TDwgLayer*>(firstOrNamed("0")));
+    } else if (&table == FStyles.get()) {
+        FCurrentStyle = relink(FCurrentStyle, static_cast<TDwgStyle*>(firstOrNamed("STANDARD")));
+    } else {
+        return;
+    }
+    // Entities without a namesake take the current item.
+    TDwgTableItem* fallback = nullptr;
+    if (&table == FLineTypes.get())
+        fallback = FCurrentLineType;
+    else if (&table == FLayers.get())
+        fallback = FCurrentLayer;
+    else
+        fallback = FCurrentStyle;
+    for (auto& [old, replacement] : map)
+        if (!replacement)
+            replacement = fallback;
+    for (int32_t b = 0; b < FBlocks->Count(); ++b) {
+        const TEntityCollection& entities = FBlocks->GetBlock(b)->Entities();
+        for (int32_t i = 0; i < entities.Count(); ++i)
+            entities.GetEntity(i)->RelinkTableItems(map);
+    }
+}

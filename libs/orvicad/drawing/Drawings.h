@@ -56,6 +56,10 @@ void WritePoint3(TStream& stream, const TVec3& p);
 
 // --- tables
 
+class TDwgTableItem;
+// Old table items and the items that take their place after a table load.
+using TTableItemMap = std::unordered_map<const TDwgTableItem*, TDwgTableItem*>;
+
 // The longest name of a table item.
 constexpr int32_t DwgNameLength = 31;
 
@@ -121,7 +125,11 @@ public:
     TDwgTableItem* FindByName(const QString& name) const;
     int32_t IndexOf(const TDwgTableItem* item) const;
 
-    // Clear, then an int32 count and that many items.
+    // An int32 count and that many items, read into new items; only a complete load replaces the
+    // items the table had (freed last first), and the drawing's references to them (its current items,
+    // the layers' line types, the entities' layers, line types and styles) are moved to the new item
+    // of the same name (see TDrawing::RelinkTableItems). A failed load frees what it read and leaves
+    // the table as it was.
     virtual void LoadFromStream(TStream& stream);
     // An int32 count, then every item in table order.
     virtual void SaveToStream(TStream& stream, int32_t version);
@@ -536,6 +544,9 @@ public:
     virtual void ResolveBlockIndex(const TDwgBlockTable& blocks) {}
     // Brings the entity's own extents up to date before a block unions them (inserts and polylines).
     virtual void RefreshExtents() {}
+    // After a table load: every table item the entity refers to that Map names is replaced by the
+    // item Map gives (the layer and line type here; texts add their style).
+    virtual void RelinkTableItems(const TTableItemMap& map);
     // The entity as DXF: WriteDxfHeader, then the groups of its kind. An entity class that has no DXF
     // form raises EAbstractError.
     virtual void WriteDxf(TDxfWriter& writer);
@@ -823,6 +834,10 @@ public:
     void SetScaleDenominator(int32_t value);
     // Passes an entity notice on to OnEntityNotify.
     void NotifyEntity(TEntity* entity, int32_t kind);
+    // After Table has loaded new items in place of Previous: the current line type, layer and style,
+    // the layers' line types and every entity's items move to the new item of the same name, or, when
+    // there is none, to the current item (a layer's line type to CONTINUOUS when there is one).
+    void RelinkTableItems(const TDwgTable& table, const std::vector<TDwgTableItem*>& previous);
 
     // Writes the drawing as an ASCII DXF file of release 12 with reals of 12 decimals: the header
     // (release and code page), the LTYPE, STYLE and LAYER tables, the blocks and the model space's

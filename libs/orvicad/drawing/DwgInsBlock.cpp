@@ -100,6 +100,9 @@ void TDwgInsBlock::Assign(const TEntity* source) {
         if (FBlock && InDrawing() && FBlock->Table() != &GetDrawing()->Blocks()) {
             TDwgBlock* own = GetDrawing()->Blocks().FindBlock(FBlock->Name());
             FBlock = own && !own->Contains(Collection()->Block()) ? own : nullptr;
+        } else if (FBlock && InDrawing() && FBlock->Contains(Collection()->Block())) {
+            // Nor does a copy within the drawing place a block into itself.
+            FBlock = nullptr;
         }
         UpdateMatrix();
         SetExtents(insert->Extents());

@@ -128,6 +128,12 @@ void TDwgText::SetStyle(TDwgStyle* style) {
     UpdateExtents();
 }
 
+void TDwgText::RelinkTableItems(const TTableItemMap& map) {
+    TEntity::RelinkTableItems(map);
+    if (auto it = map.find(FStyle); FStyle && it != map.end())
+        SetStyle(static_cast<TDwgStyle*>(it->second));
+}
+
 void TDwgText::Assign(const TEntity* source) {
     FStyle = nullptr;
     TEntity::Assign(source);

@@ -62,6 +62,8 @@ public:
     // Position; from version 9 on (or with version 0) the style's table index.
     void LoadFromStream(TStream& stream) override;
     void SaveToStream(TStream& stream, int32_t version) override;
+    // The layer, line type and style.
+    void RelinkTableItems(const TTableItemMap& map) override;
 
 private:
     void UpdateExtents();
