@@ -80,8 +80,17 @@ void TInternalAutoIntfObject::operator delete(TInternalAutoIntfObject* object, s
     object->FOrphaned = true;
 }
 
+void* TInternalAutoIntfObject::operator new(std::size_t size) {
+    return ::operator new(size);
+}
+
+void TInternalAutoIntfObject::operator delete(void* memory) {
+    ::operator delete(memory);
+}
+
 void TInternalAutoIntfObject::DestroyAndFree() {
     void* memory = dynamic_cast<void*>(this);
+    BeforeDestruction();
     this->~TInternalAutoIntfObject();
     ::operator delete(memory);
 }

@@ -48,15 +48,19 @@ public:
     // referenced is reported and destroyed when its last reference is released.
     static void operator delete(TInternalAutoIntfObject* object, std::destroying_delete_t);
     // The allocation that pairs with the delete above (the global one).
-    static void* operator new(std::size_t size) { return ::operator new(size); }
+    static void* operator new(std::size_t size);
     // The clean-up of a new-expression whose constructor failed.
-    static void operator delete(void* memory) { ::operator delete(memory); }
+    static void operator delete(void* memory);
 
 protected:
     // Called when the owner deletes the object while interface references remain: the object drops
     // the references its own parts hold on it (a tree that points back at its owner, a place in a
     // parent's list), so that only references held by others keep it alive. Overrides call the base.
     virtual void ReleaseInnerReferences() {}
+    // Called on an object freed with delete (or by its last release), whole, just before its
+    // destructor runs: the place for clean-up that needs the object's own overrides, which the base
+    // destructors no longer reach. Must not raise.
+    virtual void BeforeDestruction() noexcept {}
 
 private:
     // Runs the destructor and frees the memory of the whole object.

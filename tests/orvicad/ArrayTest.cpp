@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -239,6 +240,35 @@ TEST(Array, SortedSetRecordKeepsTheOrder) {
     a.SetSorted(false);
     EXPECT_EQ(a.AddEmpty(), 3);
     EXPECT_EQ(a.GetValue(3), 0.0);
+}
+
+TEST(Array, SortedArraysRefuseKeysThatAreNotFinite) {
+    const std::string refused = "Ключ записи сортированного массива должен быть конечным числом";
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    TArray a(24, nullptr);
+    a.SetSorted(true);
+    for (double x : {1.0, 2.0})
+        a.Add(&(const TSectionRec&)TSectionRec{x, x * 10, 0, 0});
+    for (double bad : {nan, inf, -inf}) {
+        TSectionRec r{bad, 5, 0, 0};
+        EXPECT_EQ(ErrorOf([&] { a.Add(&r); }), refused);
+        EXPECT_EQ(ErrorOf([&] { a.SetRecord(0, &r); }), refused);
+        int32_t index = -1;
+        EXPECT_EQ(ErrorOf([&] { a.Find(bad, index); }), refused);
+    }
+    ASSERT_EQ(a.RowCount(), 2);
+    TSectionRec r;
+    a.GetRecord(0, &r);
+    EXPECT_EQ(r.X, 1.0);
+    EXPECT_EQ(r.Y, 10.0);
+
+    TDoubleArray unsorted;
+    unsorted.AddValue(2);
+    unsorted.AddValue(nan);
+    EXPECT_EQ(ErrorOf([&] { unsorted.SetSorted(true); }), refused);
+    EXPECT_FALSE(unsorted.Sorted());
+    EXPECT_EQ(unsorted.GetValue(0), 2.0);
 }
 
 TEST(Array, GrowsInTheGivenSteps) {

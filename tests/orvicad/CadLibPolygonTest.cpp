@@ -3,7 +3,9 @@
 #include "orvicad/core/CadProgress.h"
 #include "orvicad/core/PosArray.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
+#include <random>
 
 #include <algorithm>
 #include <cmath>
@@ -184,6 +186,38 @@ TEST(CadLibPolygons, RemoveFlatSegmentsKeepsCurvesWithinTheTolerance) {
             EXPECT_LE(SegmentDistance(p, kept[k], kept[k + 1]), tolerance) << "point " << p.X << ", " << p.Y;
         }
     }
+}
+
+// A long, nearly straight run with a wobble inside the tolerance: the scan takes time linear in the
+// run (the whole run used to be checked again at every step), and every dropped point stays within
+// the tolerance of the chord that replaces it.
+TEST(CadLibPolygons, RemoveFlatSegmentsOfALongNearlyStraightRun) {
+    const double tolerance = 0.01;
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> wobble(-0.004, 0.004);
+    TPosArray a;
+    std::vector<TCadPos> original;
+    for (int i = 0; i < 100000; ++i) {
+        original.push_back(P(i * 0.5, wobble(random) + (i > 60000 ? (i - 60000) * 0.001 : 0)));
+        a.AddPos(original.back());
+    }
+    const auto started = std::chrono::steady_clock::now();
+    RemoveFlatSegments(&a, nullptr, false, tolerance);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_LT(seconds, 20.0);
+    const std::vector<TCadPos> kept = Points(a);
+    ASSERT_LT(kept.size(), original.size() / 100);
+    EXPECT_EQ(kept.front(), original.front());
+    EXPECT_EQ(kept.back(), original.back());
+    size_t k = 0;
+    double worst = 0;
+    for (const TCadPos& p : original) {
+        if (k + 1 < kept.size() && p == kept[k + 1])
+            ++k;
+        if (k + 1 < kept.size())
+            worst = std::max(worst, SegmentDistance(p, kept[k], kept[k + 1]));
+    }
+    EXPECT_LT(worst, tolerance);
 }
 
 TEST(CadLibPolygons, RemoveFlatSegmentsReportsProgress) {

@@ -185,7 +185,6 @@ TEST_F(DbfTest, DamagedFilesAreRefused) {
     PutLe(shortRecord, 10, 20, 2); // fields need 38 bytes
     QByteArray tooManyFields = good;
     PutLe(tooManyFields, 8, 32 * 258, 2);
-    QByteArray badNumber = MakeDbf({{"X", 'N', 6, 2}}, {{{"1.50"}}, {{"1,50"}}});
 
     struct Case {
         const char* name;
@@ -202,7 +201,6 @@ TEST_F(DbfTest, DamagedFilesAreRefused) {
         {"huge record count", hugeCount, "Stream read error", true},
         {"record shorter than its fields", shortRecord, "Поврежден заголовок файла %1", false},
         {"too many fields", tooManyFields, "Недопустимое количество полей в записи", false},
-        {"unreadable number", badNumber, "'1,50' is not a valid floating point value", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -214,6 +212,23 @@ TEST_F(DbfTest, DamagedFilesAreRefused) {
                   QString::fromStdString(c.error).replace("%1", path).toStdString());
         EXPECT_EQ(a.RowCount(), c.emptied ? 0 : 1);
     }
+}
+
+TEST_F(DbfTest, NumberCellsThatDoNotParseReadAsTheirLeadingNumber) {
+    // An overflowed cell ("******"), a decimal text in an integer field, a comma and a blank cell: the
+    // table still loads, each cell giving the number it starts with (0 without one).
+    const QString path = Write(MakeDbf({{"X", 'N', 8, 2}, {"CODE", 'N', 6, 0}},
+                                       {{{"******", "12.50"}}, {{"1,50", "abc"}}, {{"-2.5e1", "-7x"}}}));
+    TArray a(12, nullptr);
+    a.SetRecStructure("(X,N,8,2),(CODE,N,6)");
+    a.LoadFromDbf(path);
+    ASSERT_EQ(a.RowCount(), 3);
+    EXPECT_EQ(a.GetFieldText(0, 0), "0.00");
+    EXPECT_EQ(a.GetFieldText(1, 0), "12");
+    EXPECT_EQ(a.GetFieldText(0, 1), "1.00");
+    EXPECT_EQ(a.GetFieldText(1, 1), "0");
+    EXPECT_EQ(a.GetFieldText(0, 2), "-25.00");
+    EXPECT_EQ(a.GetFieldText(1, 2), "-7");
 }
 
 TEST_F(DbfTest, PreconditionsOfTheReaders) {

@@ -8,6 +8,11 @@
 #include "orvicad/drawing/DwgClothoid.h"
 #include "orvicad/drawing/DwgInsBlock.h"
 #include "orvicad/drawing/DwgLine.h"
+#include "orvicad/drawing/DwgMaker.h"
+#include "orvicad/drawing/DwgPoint.h"
+#include "orvicad/drawing/DwgPolyLine.h"
+#include "orvicad/drawing/DwgShape.h"
+#include "orvicad/drawing/DwgSolid.h"
 #include "orvicad/drawing/DwgText.h"
 #include "orvicad/symbology/FontManager.h"
 #include "support/TestSupport.h"
@@ -423,3 +428,137 @@ TEST(BlockHelpersTest, InsertBlockOnLayer) {
 }
 
 } // namespace
+
+TEST(DwgBlockExtentsTest, EntitiesWithoutExtentsNeitherWidenNorDragTheUnion) {
+    TTestDrawing d;
+    auto* line = new TDwgLine;
+    line->SetStartPoint(TVec3{10, 10, 0});
+    line->SetEndPoint(TVec3{12, 11, 0});
+    d.Add(line);
+    d.Add(new TDwgShape);              // no font: no extents
+    auto* clothoid = new TDwgClothoid; // no length
+    clothoid->SetStartPoint(TVec3{-50, -50, 0});
+    d.Add(clothoid);
+    auto* single = new TDwgPolyLine;
+    single->AddVertex(TDwgVertex{-30, 40, 0, 0});
+    d.Add(single);
+    d.Model()->UpdateExtents();
+    ASSERT_TRUE(d.Model()->ExtentsValid());
+    const TCadFrame e = d.Model()->Extents();
+    EXPECT_EQ(e.Left, 10);
+    EXPECT_EQ(e.Bottom, 10);
+    EXPECT_EQ(e.Right, 12);
+    EXPECT_EQ(e.Top, 11);
+
+    // A block of such entities alone has no extents, and neither has its insert.
+    TDwgBlock* empty = d.Drawing.Blocks().AddBlock();
+    empty->SetName("EMPTY");
+    empty->AddEntity(new TDwgShape);
+    auto* insert = d.Add(new TDwgInsBlock);
+    insert->SetBlock(empty);
+    d.Model()->UpdateExtents();
+    EXPECT_FALSE(insert->HasExtents());
+    EXPECT_EQ(d.Model()->Extents().Left, 10);
+    EXPECT_EQ(d.Model()->Extents().Top, 11);
+}
+
+TEST(DwgTextTest, ExtentsAreMeasuredInTheStyleFontOnceTheTextHasOne) {
+    TNoFontsAfter restore;
+    ResetFontManager(QStringLiteral(VELTA_FONTS_DIR));
+    TTestDrawing d;
+    // Set up before it joins the drawing (as the builder does): measured by the font-free estimate.
+    TDwgText* text = CentredText(TVec3{10, 0, 0});
+    text->SetText(QStringLiteral("Труба ⌀1000"));
+    const double estimate = text->GetWidth();
+    d.Add(text);
+    ASSERT_NE(text->GetStyle(), nullptr);
+    ASSERT_NE(text->GetStyle()->Font(), nullptr);
+    const double measured = text->GetStyle()->Font()->GetTextWidth(text->Text(), text->Height(), 1);
+    ASSERT_NE(measured, estimate);
+    const TCadFrame e = text->GetExtents();
+    EXPECT_NEAR(e.Right - e.Left, measured, 1e-9);
+    EXPECT_NEAR(e.Left, 10 - measured / 2, 1e-9);
+    d.Model()->UpdateExtents();
+    EXPECT_NEAR(d.Model()->Extents().Right, 10 + measured / 2, 1e-9);
+}
+
+namespace {
+
+// The tables a drawing file holds, in file order.
+QByteArray SaveTables(const TDrawing& drawing) {
+    TMemoryStream stream;
+    drawing.LineTypes().SaveToStream(stream, TDrawing::CurrentVersion);
+    drawing.Styles().SaveToStream(stream, TDrawing::CurrentVersion);
+    drawing.Layers().SaveToStream(stream, TDrawing::CurrentVersion);
+    drawing.Blocks().SaveToStream(stream, TDrawing::CurrentVersion);
+    return dwgtest::Bytes(stream);
+}
+
+void LoadTables(TDrawing& drawing, const QByteArray& bytes) {
+    TMemoryStream stream;
+    stream.WriteBuffer(bytes.constData(), bytes.size());
+    stream.SetPosition(0);
+    drawing.LineTypes().LoadFromStream(stream);
+    drawing.Styles().LoadFromStream(stream);
+    drawing.Layers().LoadFromStream(stream);
+    drawing.Blocks().LoadFromStream(stream);
+    drawing.Blocks().ResolveInserts();
+    EXPECT_EQ(stream.Remaining(), 0);
+}
+
+} // namespace
+
+TEST(DrawingReadBackTest, EveryKindANestedInsertAndALayerWithoutLineTypeReadBackByteForByte) {
+    TTestDrawing d;
+    TDrawing& drawing = d.Drawing;
+    TDwgLayer* layer = drawing.Layers().AddLayer(QStringLiteral("Слой без типа линии"), 3, nullptr);
+    TDwgBlock* inner = drawing.Blocks().AddBlock();
+    inner->SetName(QStringLiteral("Внутренний"));
+    TDwgBlock* outer = drawing.Blocks().AddBlock();
+    outer->SetName(QStringLiteral("Внешний узел"));
+    TDwgMaker maker(&drawing);
+    maker.Block = inner;
+    maker.Line(0, 0, 1, 1);
+    maker.Block = drawing.ModelSpace();
+    maker.Layer = layer;
+    maker.Line(0, 0, 5, 5);
+    maker.Arc(1, 1, 2, 0, 90);
+    maker.Circle(3, 3, 1.5);
+    maker.Rectangle(0, 0, 4, 2, 0.25);
+    maker.TextHeight = 2;
+    maker.Text(QStringLiteral("Труба №1"), 1, 2);
+    auto* innerInsert = new TDwgInsBlock;
+    outer->AddEntity(innerInsert);
+    innerInsert->SetBlock(inner);
+    innerInsert->SetScale(2);
+    auto* outerInsert = d.Add(new TDwgInsBlock);
+    outerInsert->SetBlock(outer);
+    outerInsert->SetInsertPoint(TVec3{7, 8, 0});
+    auto* point = d.Add(new TDwgPoint);
+    point->SetPoint(TVec3{1, 2, 3});
+    auto* solid = d.Add(new TDwgSolid);
+    solid->SetCorner(2, TVec3{1, 1, 0});
+    auto* shape = d.Add(new TDwgShape);
+    shape->SetName(QStringLiteral("ЗНАК"));
+    auto* clothoid = d.Add(new TDwgClothoid);
+    clothoid->SetParam(TDwgClothoid::cpEndRadius, 50);
+    clothoid->SetParam(TDwgClothoid::cpEndLength, 20);
+    // An entity that never got a layer or line type of its own is saved with the defaults.
+    auto* bare = new TDwgLine;
+    d.Add(bare);
+    bare->SetLayer(nullptr);
+    bare->SetLineType(nullptr);
+
+    const QByteArray first = SaveTables(drawing);
+    TTestDrawing loaded;
+    LoadTables(loaded.Drawing, first);
+    EXPECT_EQ(loaded.Drawing.Layers().FindLayer(QStringLiteral("Слой без типа линии"))->LineType()->Name(),
+              "CONTINUOUS");
+    EXPECT_EQ(loaded.Model()->Entities().Count(), drawing.ModelSpace()->Entities().Count());
+    const QByteArray second = SaveTables(loaded.Drawing);
+    EXPECT_TRUE(second == first);
+    // The defaults are real items: the bare line came back on layer "0" with BYLAYER.
+    const TEntity* back = loaded.Model()->Entities().GetEntity(loaded.Model()->Entities().Count() - 1);
+    EXPECT_EQ(back->Layer()->Name(), "0");
+    EXPECT_EQ(back->LineType()->Name(), "BYLAYER");
+}

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <utility>
 
 using dxftest::FixturePath;
 using dxftest::ReadBytes;
@@ -386,3 +387,75 @@ TEST_F(DxfExportFileTest, EzdxfAuditsTablesBlocksAndEntityHeadersWithoutErrors) 
 }
 
 } // namespace
+
+TEST(DxfEncodeTest, CharactersOutsideTheCodePageAreWrittenAsUnicodeEscapes) {
+    // The diameter sign, the multiplication sign and the squares are not in code page 1251; the per
+    // mille sign and the Cyrillic letters are.
+    EXPECT_EQ(DxfEncode(QStringLiteral("⌀1,5×2 м² м³ ‰ Ж")),
+              QByteArray("\\U+23001,5\\U+00D72 \xEC\\U+00B2 \xEC\\U+00B3 \x89 \xC6"));
+    EXPECT_EQ(DxfEncode(QStringLiteral("plain")), QByteArray("plain"));
+}
+
+TEST_F(DxfExportFileTest, NamesThatCollideAfterMappingStayApart) {
+    TDwgLineType* unset = FDrawing.LineTypes().NewLineType();
+    unset->SetName("UNSET"); // a line type never given a kind is still written to the table
+    TDwgLayer* spaced = FDrawing.Layers().AddLayer(QStringLiteral("A B"), 1, nullptr);
+    TDwgLayer* underscored = FDrawing.Layers().AddLayer(QStringLiteral("A_B"), 2, unset);
+    TDwgBlock* dotted = FDrawing.Blocks().AddBlock();
+    dotted->SetName(QStringLiteral("P.1"));
+    TDwgBlock* dashed = FDrawing.Blocks().AddBlock();
+    dashed->SetName(QStringLiteral("P 1"));
+    for (TDwgLayer* layer : {spaced, underscored}) {
+        auto* point = new TDxfTestPoint;
+        FDrawing.ModelSpace()->AddEntity(point);
+        point->SetLayer(layer);
+    }
+    const QString path = FDir.filePath(QStringLiteral("names.dxf"));
+    FDrawing.ExportDxf(path);
+    const QStringList pairs = Pairs(ReadBytes(path));
+    EXPECT_TRUE(pairs.contains("  2|A_B"));
+    EXPECT_TRUE(pairs.contains("  2|A_B_2"));
+    EXPECT_TRUE(pairs.contains("  2|P_1"));
+    EXPECT_TRUE(pairs.contains("  2|P_1_2"));
+    EXPECT_TRUE(pairs.contains("  2|UNSET"));
+    EXPECT_EQ(pairs.count("  8|A_B"), 1);
+    EXPECT_EQ(pairs.count("  8|A_B_2"), 1);
+}
+
+TEST_F(DxfExportFileTest, EzdxfReadsTheSheetWithCollidingNamesUnicodeAndANaNLine) {
+    SKIP_WITHOUT_EZDXF();
+    QStringList warnings;
+    auto previous = std::exchange(DxfWarningHandler(), [&](const QString& m) { warnings << m; });
+    TDwgLayer* spaced = FDrawing.Layers().AddLayer(QStringLiteral("A B"), 1, nullptr);
+    TDwgLayer* underscored = FDrawing.Layers().AddLayer(QStringLiteral("A_B"), 2, nullptr);
+    auto* first = new TDxfTestPoint;
+    first->Point = TVec3{1, 1, 0};
+    FDrawing.ModelSpace()->AddEntity(first);
+    first->SetLayer(spaced);
+    auto* broken = new TDxfTestPoint;
+    broken->Point = TVec3{std::numeric_limits<double>::quiet_NaN(), 0, 0};
+    FDrawing.ModelSpace()->AddEntity(broken);
+    auto* last = new TDxfTestPoint;
+    last->Point = TVec3{2, 2, 0};
+    FDrawing.ModelSpace()->AddEntity(last);
+    last->SetLayer(underscored);
+    TDwgBlock* block = FDrawing.Blocks().AddBlock();
+    block->SetName(QStringLiteral("⌀ 1"));
+    const QString path = FDir.filePath(QStringLiteral("sheet.dxf"));
+    FDrawing.ExportDxf(path);
+    DxfWarningHandler() = previous;
+    EXPECT_EQ(warnings.size(), 1);
+
+    const QJsonObject summary = dxftest::EzdxfSummary(path);
+    EXPECT_EQ(summary["errors"].toArray(), QJsonArray());
+    QStringList layers;
+    for (const QJsonValue& layer : summary["layers"].toArray())
+        layers << layer.toObject()["name"].toString();
+    EXPECT_TRUE(layers.contains("A_B"));
+    EXPECT_TRUE(layers.contains("A_B_2"));
+    const QJsonArray entities = summary["entities"].toArray();
+    ASSERT_EQ(entities.size(), 2);
+    EXPECT_EQ(entities[0].toObject()["layer"].toString(), "A_B");
+    EXPECT_EQ(entities[1].toObject()["layer"].toString(), "A_B_2");
+    EXPECT_EQ(entities[1].toObject()["location"].toArray()[0].toDouble(), 2.0);
+}

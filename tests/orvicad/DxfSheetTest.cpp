@@ -19,7 +19,9 @@
 #include <QJsonArray>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <limits>
 #include <numbers>
+#include <utility>
 
 namespace {
 
@@ -262,3 +264,48 @@ TEST_F(DxfSheetTest, EzdxfReadsBackEveryKind) {
 }
 
 } // namespace
+
+TEST_F(DxfSheetTest, ASheetWithCollidingLayersADiameterTextAndANaNLineReadsBack) {
+    SKIP_WITHOUT_EZDXF();
+    // The sheet's real path: the fonts loaded, so the text is measured in its style's font.
+    ResetFontManager(QStringLiteral(VELTA_FONTS_DIR));
+    QStringList warnings;
+    auto previous = std::exchange(DxfWarningHandler(), [&](const QString& m) { warnings << m; });
+    TDrawing drawing;
+    drawing.Clear();
+    TDwgMaker maker(&drawing);
+    maker.Block = drawing.ModelSpace();
+    maker.Layer = drawing.Layers().AddLayer(QStringLiteral("A B"), 1, nullptr);
+    maker.Line(0, 0, 10, 0);
+    maker.TextHeight = 2.5;
+    maker.TextAlign = 1;
+    maker.Text(QStringLiteral("⌀1000 × 2 м²"), 5, 5);
+    maker.Layer = drawing.Layers().AddLayer(QStringLiteral("A_B"), 2, nullptr);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    maker.Line(nan, 0, 1, 1);
+    maker.Line(0, 1, 10, 1);
+    auto* text = dynamic_cast<TDwgText*>(drawing.ModelSpace()->Entities().GetEntity(1));
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(text->GetStyle()->Font(), nullptr);
+    const QString path = Dir.filePath(QStringLiteral("names.dxf"));
+    drawing.ExportDxf(path);
+    DxfWarningHandler() = previous;
+    ResetFontManager(QString());
+    EXPECT_EQ(warnings.size(), 1);
+
+    const QJsonObject summary = dxftest::EzdxfSummary(path);
+    EXPECT_EQ(summary["errors"].toArray(), QJsonArray());
+    QStringList layers;
+    for (const QJsonValue& layer : summary["layers"].toArray())
+        layers << layer.toObject()["name"].toString();
+    EXPECT_TRUE(layers.contains("A_B")) << layers.join(',').toStdString();
+    EXPECT_TRUE(layers.contains("A_B_2")) << layers.join(',').toStdString();
+    const QJsonArray entities = summary["entities"].toArray();
+    ASSERT_EQ(entities.size(), 3);
+    EXPECT_EQ(entities[0].toObject()["type"].toString(), "LINE");
+    EXPECT_EQ(entities[1].toObject()["decoded"].toString(), QStringLiteral("⌀1000 × 2 м²"));
+    // The text starts half its measured width to the left of its centre.
+    EXPECT_NEAR(entities[1].toObject()["insert"].toArray()[0].toDouble(), 5 - text->GetWidth() / 2, 1e-9);
+    EXPECT_EQ(entities[2].toObject()["layer"].toString(), "A_B_2");
+    EXPECT_EQ(entities[2].toObject()["start"].toArray()[1].toDouble(), 1.0);
+}

@@ -4,6 +4,7 @@
 #include "orvicad/symbology/CadFont.h"
 #include "orvicad/symbology/FontManager.h"
 #include "orvicad/symbology/QocShpCompiler.h"
+#include "qfc/QfcErrorHandler.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -54,7 +55,13 @@ TEST(FontManager, LoadsEveryShpFileInNameOrder) {
     Write(dir, "broken.shp", "*NOFONT\n"); // fails to compile: left out
     Write(dir, "notes.txt", kFont);
     ASSERT_TRUE(QDir(dir.path()).mkdir("dir.shp"));
+    QStringList reported;
+    auto previous = SetQfcErrorHandler([&](const QString& m) { reported << m; });
     TFontManager m(dir.path());
+    SetQfcErrorHandler(previous);
+    // The font left out is reported through the error hook, with its file.
+    ASSERT_EQ(reported.size(), 1);
+    EXPECT_TRUE(reported[0].contains("broken.shp")) << reported[0].toStdString();
     EXPECT_EQ(m.Folder(), dir.path());
     // No font named TXT: the first in order is the default.
     EXPECT_EQ(Names(m), (QStringList{".hidden", "A", "b", "c"}));

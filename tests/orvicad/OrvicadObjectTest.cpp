@@ -203,6 +203,38 @@ TEST(OrvicadObject, DestructionReleasesOwnedSemanticsAndNeverFails) {
     EXPECT_TRUE(storage.Log.isEmpty());
 }
 
+namespace {
+// A descendant that keeps its own semantic id and does nothing about it in a destructor.
+class TForgetfulObject : public TOrvicadObject {
+public:
+    explicit TForgetfulObject(ISmtStorage* storage) : TOrvicadObject(nullptr), Storage(storage) {
+        SetFlag(ofSemanticsEnabled, true);
+    }
+    int64_t GetSmtId() const override { return SmtId; }
+    void SetSmtId(int64_t value) override { SmtId = value; }
+    ISmtStorage* GetSmtStorage() const override { return Storage; }
+    int64_t SmtId = 0;
+    ISmtStorage* Storage;
+};
+} // namespace
+
+TEST(OrvicadObject, AFreedDescendantReleasesItsSemanticsWithoutADestructorOfItsOwn) {
+    TFakeSmtStorage storage;
+    auto object = std::make_unique<TForgetfulObject>(&storage);
+    object->CreateSemantics();
+    object.reset();
+    EXPECT_EQ(storage.Log, (QStringList{"create 1", "delete 1"}));
+
+    // Owned by a container, freed with it.
+    storage.Log.clear();
+    {
+        TOrvicadContainer container(nullptr);
+        auto* child = container.AddChild(std::make_unique<TForgetfulObject>(&storage));
+        child->CreateSemantics();
+    }
+    EXPECT_EQ(storage.Log, (QStringList{"create 2", "delete 2"}));
+}
+
 TEST(OrvicadObject, CopyLoadAndSaveAreTheDescendantsOwn) {
     TTestCadObject o;
     TMemoryStream stream;

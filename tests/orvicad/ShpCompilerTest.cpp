@@ -272,12 +272,8 @@ TEST(ShpCompiler, Errors) {
         {"shape line as header", "00041,2\n10\n", kNotAFont},
         {"lower-case digit", Unifont("*00041,2\n0a,0\n"), kStructure},
         {"letter in a value", Unifont("*00041,2\n0G,0\n"), kStructure},
-        {"file ends inside a shape", Unifont("*00041,5\n040,020\n"), kStructure},
         {"missing arguments", Unifont("*00041,2\n08,1\n"), kStructure},
         {"code 9 without its end", Unifont("*00041,4\n09,1,1,2\n"), kStructure},
-        {"shape number beyond 16 bits", Unifont("*010000,2\n040,0\n"), kStructure},
-        {"negative shape number", Unifont("*-5,2\n040,0\n"), kStructure},
-        {"ANSI shape number beyond a byte", "*0,4,a\n10\n*0100,2\n040,0\n", kStructure},
         {"division by zero", Unifont("*00041,3\n03,0,0\n"), "Floating point division by zero"},
         {"capital height not a number", "*UNIFONT,6,T\nten,2\n", "'ten' is not a valid integer value"},
     };
@@ -285,6 +281,30 @@ TEST(ShpCompiler, Errors) {
         SCOPED_TRACE(c.Name);
         EXPECT_EQ(Compile(c.Text).Error, c.Error);
     }
+}
+
+TEST(ShpCompiler, ShapesOutOfRangeAreSkippedAndAnEndInsideAShapeKeepsTheShapesBefore) {
+    // Out-of-range numbers: the shape (with its byte lines) is left out, the next one still compiles.
+    const struct {
+        const char* Name;
+        QByteArray Text;
+        int32_t Kept;
+    } cases[] = {
+        {"beyond 16 bits", Unifont("*010000,2\n040,0\n*00041,2\n040,0\n"), 65},
+        {"negative", Unifont("*-5,2\n040,0\n*00041,2\n040,0\n"), 65},
+        {"ANSI beyond a byte", "*0,4,a\n10\n*0100,2\n040,0\n*041,2\n040,0\n", 65},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const Compiled compiled = Compile(c.Text);
+        EXPECT_EQ(compiled.Error, "<no exception>");
+        ASSERT_NE(compiled.Font->GetShape(c.Kept), nullptr);
+        EXPECT_EQ(compiled.Font->GetShape(c.Kept)->PolylineCount(), 1);
+    }
+    const Compiled truncated = Compile(Unifont("*00041,2\n040,0\n*00042,5\n040,020\n"));
+    EXPECT_EQ(truncated.Error, "<no exception>");
+    EXPECT_NE(truncated.Font->GetShape(65), nullptr);
+    EXPECT_EQ(truncated.Font->GetShape(66), nullptr);
 }
 
 TEST(ShpCompiler, BadNumbersInADefinitionLineGiveZero) {

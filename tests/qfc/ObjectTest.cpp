@@ -100,7 +100,8 @@ TEST(QfcObject, OwnedMemberWithLiveReferencesIsReportedAtItsDestructor) {
     }
     SetAssertionHandler(previous);
     EXPECT_TRUE(destroyed);
-    EXPECT_TRUE(reported.contains(QStringLiteral("TCountedProbe, на которой имеется 1"))) << reported.toStdString();
+    EXPECT_TRUE(reported.contains(QStringLiteral("TCountedProbe, на которой имеется 1")))
+        << reported.toStdString();
 }
 
 TEST(QfcUtils, ObjectNameRule) {

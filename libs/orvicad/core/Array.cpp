@@ -7,6 +7,7 @@
 #include "qfc/QfcUtils.h"
 #include "qfc/SysUtils.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -179,6 +180,31 @@ uint16_t ReadUInt16(const uint8_t* p) {
     return uint16_t(p[0] | (p[1] << 8));
 }
 
+// The value of a numeric cell as a lenient parser reads it: the longest number at the start of the
+// text ("12.50" read as an integer gives 12), and 0 when there is none ("******" of an overflowed
+// cell); a cell that does not parse never makes the whole table unreadable.
+int32_t DbfCellInt(const QString& text) {
+    static const QRegularExpression leading(QStringLiteral("^[+-]?[0-9]+"));
+    const QRegularExpressionMatch match = leading.match(text);
+    if (!match.hasMatch())
+        return 0;
+    bool ok = false;
+    const qlonglong value = match.captured().toLongLong(&ok);
+    if (!ok)
+        return match.captured().startsWith(QLatin1Char('-')) ? INT32_MIN : INT32_MAX;
+    return int32_t(std::clamp<qlonglong>(value, INT32_MIN, INT32_MAX));
+}
+
+double DbfCellDouble(const QString& text) {
+    static const QRegularExpression leading(
+        QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?"));
+    const QRegularExpressionMatch match = leading.match(text);
+    if (!match.hasMatch())
+        return 0.0;
+    const double value = match.captured().toDouble();
+    return std::isfinite(value) ? value : 0.0;
+}
+
 // Stores table field F of Raw into array field A of Rec.
 void StoreDbfField(const TDbfField& f, const TFieldDesc& a, const uint8_t* raw, uint8_t* rec) {
     const uint8_t* source = raw + f.Offset;
@@ -187,9 +213,9 @@ void StoreDbfField(const TDbfField& f, const TFieldDesc& a, const uint8_t* raw, 
         // Right-aligned decimal text; a blank field is an empty value and reads as zero.
         const QString text = QString::fromLatin1(reinterpret_cast<const char*>(source), f.Length).trimmed();
         if (a.Size == 4)
-            WriteInt32(target, text.isEmpty() ? 0 : StrToInt(text));
+            WriteInt32(target, DbfCellInt(text));
         else if (a.Size == 8)
-            WriteDouble(target, text.isEmpty() ? 0.0 : StrToFloat(text));
+            WriteDouble(target, DbfCellDouble(text));
         else
             RaiseError(orvicadmsg::UnsupportedDataType());
         return;
@@ -268,6 +294,10 @@ void TArray::SetCapacity(int32_t newCapacity) {
 void TArray::SetSorted(bool value) {
     if (value == FSorted)
         return;
+    if (value)
+        for (int32_t i = 0; i < FRowCount; ++i)
+            if (!std::isfinite(GetKey(RecPtr(i))))
+                RaiseError(orvicadmsg::NonFiniteKey());
     Update([&] {
         if (value)
             Sort();
@@ -311,6 +341,9 @@ void TArray::CheckIndex(int32_t index) const {
 bool TArray::Find(double key, int32_t& index) const {
     if (!FSorted)
         RaiseError(orvicadmsg::UnsortedSearch());
+    // A key that is not a finite number has no place in the order (NaN compares as equal to anything).
+    if (!std::isfinite(key))
+        RaiseError(orvicadmsg::NonFiniteKey());
     int32_t low = 0, high = FRowCount - 1;
     bool found = false;
     while (high >= low) {
@@ -853,6 +886,8 @@ void TArray::SetRecord(int32_t index, const void* rec) {
     CheckIndex(index);
     if (FSorted) {
         const double key = GetKey(rec);
+        if (!std::isfinite(key))
+            RaiseError(orvicadmsg::NonFiniteKey());
         if ((index > 0 && key < GetKey(RecPtr(index - 1))) ||
             (index < FRowCount - 1 && key > GetKey(RecPtr(index + 1))))
             RaiseError(orvicadmsg::SortOrderViolation());

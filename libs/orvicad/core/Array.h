@@ -60,7 +60,9 @@ public:
     // "Индекс вне диапазона" unless 0 <= Index < RowCount.
     void CheckIndex(int32_t index) const;
     // Binary search with the tolerance 0.001: Index is the first record whose key is not below
-    // Key - 0.001 (the leftmost match, or the insertion place). A not sorted array refuses the search.
+    // Key - 0.001 (the leftmost match, or the insertion place). A not sorted array refuses the search,
+    // and so does a sorted one for a key that is not a finite number (Add and SetRecord of such a key
+    // into a sorted array, and sorting an array that holds one, are refused alike).
     bool Find(double key, int32_t& index) const;
     // Every key greater than its predecessor's (exact comparison); true for 0 or 1 records.
     bool IsStrictlyAscending() const;

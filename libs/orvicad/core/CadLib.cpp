@@ -490,52 +490,57 @@ void RemoveFlatSegments(TPosArray* points, TPosArray* companion, bool showProgre
     const int32_t count = points->RowCount();
     if (count < 3 || (companion != nullptr && companion->RowCount() != count))
         return;
-    // |offset| of point K from the chord I->E; a chord shorter than ε or a foot off the chord counts
-    // as not flat.
-    auto offset = [points](int32_t i, int32_t e, int32_t k) {
-        double o = 0;
-        double s = 0;
-        if (!ChordOffset(points->GetPos(i), points->GetPos(e), points->GetPos(k), o, s))
-            return std::numeric_limits<double>::infinity();
-        return std::fabs(o);
-    };
     std::optional<TProgressGuard> progress; // closes the progress also when the scan is aborted
     if (showProgress) {
         ProgressCaption = QStringLiteral("Удаление плоских сегментов");
         progress.emplace(count - 1);
     }
+    // A chord from P[i] may end at P[e] when every point between them lies closer than Tolerance to it
+    // with its foot on the chord. The chord is lengthened one point at a time while a "sleeve" keeps
+    // what the points passed so far allow, so each step costs the same whatever the run's length:
+    //  - point k at distance d from P[i] in direction a (relative to the run's first inner point)
+    //    stays within Tolerance of a chord in direction a' exactly when d |sin(a' - a)| < Tolerance,
+    //    so the directions left form the interval a +- asin(Tolerance / d), and the sleeve is the
+    //    intersection of those intervals;
+    //  - the foot of every passed point falls on the chord when the chord is longer than the farthest
+    //    of them and its direction is within a right angle of theirs.
+    const auto pos = [points](int32_t k) { return points->GetPos(k); };
     std::vector<int32_t> kept;
-    kept.reserve(count);
+    kept.reserve(size_t(count));
     int32_t i = 0;
     while (i < count - 2) {
         if (showProgress)
             SetProgress(i, count - 2);
-        if (!(offset(i, i + 2, i + 1) < tolerance)) {
-            kept.push_back(i);
-            ++i;
-            continue;
-        }
-        int32_t c = 1;
-        for (;;) {
-            const int32_t e = i + 2 + c;
-            if (e >= count - 2)
+        const TCadPos origin = pos(i);
+        const TCadPos first = pos(i + 1);
+        const double rx = first.X - origin.X, ry = first.Y - origin.Y;
+        // The direction of P[k] from P[i] relative to the first inner point, and its distance.
+        const auto polar = [&](int32_t k, double& angle, double& distance) {
+            const TCadPos p = pos(k);
+            const double vx = p.X - origin.X, vy = p.Y - origin.Y;
+            angle = std::atan2(rx * vy - ry * vx, rx * vx + ry * vy);
+            distance = std::hypot(vx, vy);
+        };
+        double low = -std::numeric_limits<double>::infinity();
+        double high = std::numeric_limits<double>::infinity();
+        double farthest = 0;
+        int32_t end = i + 1; // the farthest chord end accepted so far (i + 1: none)
+        for (int32_t e = i + 2; e < count && (e == i + 2 || e < count - 2); ++e) {
+            double angle = 0, distance = 0;
+            polar(e - 1, angle, distance);
+            if (!(distance >= CadEpsilon))
                 break;
-            if (offset(i, e, i + 1) >= tolerance)
+            const double half = distance > tolerance ? std::asin(tolerance / distance) : std::numbers::pi / 2;
+            low = std::max(low, angle - half);
+            high = std::min(high, angle + half);
+            farthest = std::max(farthest, distance);
+            polar(e, angle, distance);
+            if (!(low < angle && angle < high && distance > farthest && distance >= CadEpsilon))
                 break;
-            // Every point the longer chord would drop must stay within the tolerance, not only the
-            // first and the newest one: on a gently curving run those two stay close to the chord
-            // while the middle of the run moves away from it.
-            double o = 0;
-            for (int32_t k = i + 2; k < e; ++k)
-                o = std::max(o, offset(i, e, k));
-            if (o > tolerance)
-                break;
-            ++c;
-            if (o == tolerance)
-                break;
+            end = e;
         }
         kept.push_back(i);
-        i += 1 + c;
+        i = end;
     }
     for (; i < count; ++i)
         kept.push_back(i);

@@ -25,6 +25,12 @@ inline QString SmtMissing() {
 inline QString ChildHasOwner() {
     return QStringLiteral("Попытка добавления объекта, принадлежащего другому объекту, в контейнер");
 }
+inline QString FontNotLoaded(const QString& fileName, const QString& reason) {
+    return QStringLiteral("Шрифт %1 не загружен: %2").arg(fileName, reason);
+}
+inline QString NonFiniteKey() {
+    return QStringLiteral("Ключ записи сортированного массива должен быть конечным числом");
+}
 inline QString UnsortedSearch() {
     return QStringLiteral("Невозможно произвести поиск в неотсортированном массиве");
 }

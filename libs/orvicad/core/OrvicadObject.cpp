@@ -127,6 +127,11 @@ void TOrvicadObject::SetFlag(uint32_t flag, bool on) {
         FFlags &= ~flag;
 }
 
+void TOrvicadObject::BeforeDestruction() noexcept {
+    TQfcObject::BeforeDestruction();
+    ReleaseOwnSemantics();
+}
+
 void TOrvicadObject::ReleaseOwnSemantics() noexcept {
     try {
         if (SmtEnabled() && (FFlags & ofOwnsSemantics) != 0 && GetSmtId() != 0)

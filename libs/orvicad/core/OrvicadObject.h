@@ -123,9 +123,11 @@ public:
 protected:
     void SetFlag(uint32_t flag, bool on);
     // Deletes the object's own semantics when they are enabled, owned and present, ignoring any failure.
-    // The destructor calls it; a descendant that keeps a semantic id calls it in its own destructor, since
-    // the base destructor no longer sees the descendant's id.
+    // An object freed with delete does it before any destructor runs, so every descendant's id is seen
+    // (BeforeDestruction); the destructor calls it again for an object that lives elsewhere, where a
+    // descendant that keeps its own id calls it in its own destructor.
     void ReleaseOwnSemantics() noexcept;
+    void BeforeDestruction() noexcept override;
 
 private:
     friend class TOrvicadContainer;

@@ -362,10 +362,26 @@ void TDwgLayer::LoadFromStream(TStream& stream) {
     FFlags = ReadInt32(stream);
 }
 
+namespace {
+
+// The table index an item without one is saved with: the item named Name, else the first item; -1 only
+// for an empty table (or no drawing), which nothing could be loaded against anyway.
+int32_t DefaultIndex(const TDwgTable* table, const QString& name) {
+    if (!table || table->Count() == 0)
+        return -1;
+    const TDwgTableItem* item = table->FindByName(name);
+    return item ? item->GetIndex() : 0;
+}
+
+} // namespace
+
 void TDwgLayer::SaveToStream(TStream& stream, int32_t version) {
     TDwgTableItem::SaveToStream(stream, version);
     WriteInt32(stream, FColor);
-    WriteInt32(stream, FLineType ? FLineType->GetIndex() : -1);
+    const TDrawing* drawing = Table() ? Table()->Drawing() : nullptr;
+    WriteInt32(stream, FLineType ? FLineType->GetIndex()
+                                 : DefaultIndex(drawing ? &drawing->LineTypes() : nullptr,
+                                                QStringLiteral("CONTINUOUS")));
     WriteInt32(stream, FFlags);
 }
 
@@ -467,6 +483,13 @@ bool TDwgLayerTable::CanAddLayer(const QString& name) const {
 TDwgLayer* TDwgLayerTable::AddLayer(const QString& name, int32_t color, TDwgLineType* lineType) {
     if (!CanAddLayer(name))
         return nullptr;
+    // A layer always has a line type, so that it can be saved and read back: without one it takes
+    // CONTINUOUS (or the current line type when there is no CONTINUOUS).
+    if (!lineType) {
+        lineType = Drawing()->LineTypes().FindLineType(QStringLiteral("CONTINUOUS"));
+        if (!lineType)
+            lineType = Drawing()->CurrentLineType();
+    }
     TDwgLayer* layer = NewLayer();
     layer->StoreName(name);
     layer->SetColor(color);
@@ -892,8 +915,13 @@ void TEntity::LoadFromStream(TStream& stream) {
 void TEntity::SaveToStream(TStream& stream, int32_t version) {
     WriteInt32(stream, FHandle);
     WriteInt32(stream, FColor);
-    WriteInt32(stream, FLayer ? FLayer->GetIndex() : -1);
-    WriteInt32(stream, FLineType ? FLineType->GetIndex() : -1);
+    // Without a layer or line type the entity is saved with layer "0" and BYLAYER, which it draws with.
+    const TDrawing* drawing = InDrawing() ? GetDrawing() : nullptr;
+    WriteInt32(stream, FLayer ? FLayer->GetIndex()
+                              : DefaultIndex(drawing ? &drawing->Layers() : nullptr, QStringLiteral("0")));
+    WriteInt32(stream, FLineType ? FLineType->GetIndex()
+                                 : DefaultIndex(drawing ? &drawing->LineTypes() : nullptr,
+                                                QStringLiteral("BYLAYER")));
     WriteInt32(stream, FTag);
     WriteInt32(stream, FAttributes);
     if (version == 0 || version > 4)
@@ -905,6 +933,11 @@ void TEntity::RelinkTableItems(const TTableItemMap& map) {
         FLayer = static_cast<TDwgLayer*>(it->second);
     if (auto it = map.find(FLineType); FLineType && it != map.end())
         FLineType = static_cast<TDwgLineType*>(it->second);
+}
+
+bool TEntity::HasExtents() const {
+    const TCadFrame frame = GetExtents();
+    return frame.Left <= frame.Right && frame.Bottom <= frame.Top;
 }
 
 void TEntity::TransformExtents(const TMatrix4& matrix) {
@@ -1296,16 +1329,21 @@ void TDwgBlock::UpdateExtents() {
     const int32_t count = FEntities->Count();
     if (count == 0)
         return;
-    FExtentsValid = 1;
+    // Entities without extents neither widen the union nor drag it to the origin.
+    bool any = false;
     for (int32_t i = 0; i < count; ++i) {
         TEntity* entity = FEntities->GetEntity(i);
         entity->RefreshExtents();
+        if (!entity->HasExtents())
+            continue;
         const TCadFrame frame = entity->GetExtents();
-        if (i == 0)
+        if (!any)
             FExtents = frame;
         else
             UnionFrames(FExtents, frame, FExtents);
+        any = true;
     }
+    FExtentsValid = any ? 1 : 0;
 }
 
 void TDwgBlock::LoadFromStream(TStream& stream) {

@@ -318,7 +318,8 @@ public:
     TDwgLayer* FindLayer(const QString& name) const;
     // Name passes IsValidDwgName and no layer has it.
     bool CanAddLayer(const QString& name) const;
-    // Nil unless CanAddLayer; the layer keeps Name as given (cut to 31 characters). Notice 9, modified.
+    // Nil unless CanAddLayer; the layer keeps Name as given (cut to 31 characters). A nil LineType gives
+    // CONTINUOUS (the current line type without one). Notice 9, modified.
     TDwgLayer* AddLayer(const QString& name, int32_t color, TDwgLineType* lineType);
     // 1 nil; 2 the current layer; 3 layer "0"; 4 the layer of an entity; 0 freed (undo history cleared,
     // notice 10, drawing modified).
@@ -500,8 +501,8 @@ public:
     // (from version 4), semantic id (from version 5, kept from version 7). The version is the drawing's
     // ReadVersion.
     virtual void LoadFromStream(TStream& stream);
-    // Handle, colour, layer and line-type indices (-1 for none), tag, attributes, and the semantic id
-    // when Version is 0 or above 4.
+    // Handle, colour, layer and line-type indices (layer "0" and BYLAYER for none), tag, attributes, and
+    // the semantic id when Version is 0 or above 4.
     virtual void SaveToStream(TStream& stream, int32_t version);
     virtual TCadFrame GetExtents() const { return FExtents; }
     virtual void TransformExtents(const TMatrix4& matrix);
@@ -544,6 +545,9 @@ public:
     virtual void ResolveBlockIndex(const TDwgBlockTable& blocks) {}
     // Brings the entity's own extents up to date before a block unions them (inserts and polylines).
     virtual void RefreshExtents() {}
+    // Whether the entity has extents a block may take in: false for a frame that holds no point (a
+    // shape without font, a clothoid of no length); polylines and inserts have their own rule.
+    virtual bool HasExtents() const;
     // After a table load: every table item the entity refers to that Map names is replaced by the
     // item Map gives (the layer and line type here; texts add their style).
     virtual void RelinkTableItems(const TTableItemMap& map);
@@ -553,8 +557,9 @@ public:
     // 0 EntityName; 8 the layer name with spaces as "_" ("0" without layer); 6 the line type's name
     // unless it is BYLAYER (or there is none); 62 the colour unless it is BYLAYER.
     void WriteDxfHeader(TDxfWriter& writer, const QString& entityName) const;
-    // The layer name as DXF writes it: spaces as "_", "0" without layer.
-    QString LayerDxfName() const;
+    // The layer name as DXF writes it: the export's unique name of the layer (spaces as "_"), "0"
+    // without layer.
+    QString LayerDxfName(const TDxfWriter& writer) const;
 
 protected:
     void SetExtents(const TCadFrame& frame) { FExtents = frame; }
@@ -625,7 +630,8 @@ public:
     void LoadFromStream(TStream& stream);
     // An int32 count, then per entity its int32 type code and its stream form.
     void SaveToStream(TStream& stream, int32_t version);
-    // Every entity's WriteDxf in list order.
+    // Every entity's WriteDxf in list order; an entity that cannot be written (a coordinate that is not
+    // a finite number) is left out whole, with a warning (DxfWarning).
     void ExportDxf(TDxfWriter& writer) const;
     // Frees, without notices and without undo records, every entity Drop picks, in one pass over the
     // list; returns how many went.
@@ -680,7 +686,8 @@ public:
     void AddEntity(TEntity* entity);
     // Takes Entity out and hands it to the undo history (freed when there is none).
     void RemoveEntity(TEntity* entity);
-    // The union of the entities' extents; an empty block keeps ExtentsValid as it is.
+    // The union of the extents of the entities that have extents (HasExtents); a block without any
+    // such entity has no valid extents.
     void UpdateExtents();
     // True when this block is Block or contains, directly or through inserted blocks, an insert of Block.
     bool Contains(const TDwgBlock* block) const;

@@ -2,6 +2,7 @@
 #include "orvicad/drawing/Drawings.h"
 #include "orvicad/drawing/DxfFiles.h"
 
+#include "qfc/Exception.h"
 #include "qfc/QfcConsts.h"
 
 #include <numbers>
@@ -20,19 +21,34 @@ bool IsModelSpace(const TDwgBlock* block) {
 
 } // namespace
 
+namespace {
+
+// The kinds of names TDxfNames keeps apart.
+constexpr int32_t dxfLineTypeNames = 0;
+constexpr int32_t dxfStyleNames = 1;
+constexpr int32_t dxfLayerNames = 2;
+constexpr int32_t dxfBlockNames = 3;
+
+bool WrittenToLTypeTable(const TDwgLineType* lineType) {
+    // Every line type a layer or an entity may name is in the table, except the reserved by-layer and
+    // by-block ones that DXF readers know without an entry.
+    return lineType->Kind() != TDwgLineType::ltByLayer && lineType->Kind() != TDwgLineType::ltByBlock;
+}
+
+} // namespace
+
 void TDwgLineTypeTable::ExportDxf(TDxfWriter& writer) const {
     // The table declares the entries it holds: the by-layer and by-block line types are not written.
     int32_t written = 0;
-    for (int32_t i = 0; i < Count(); ++i) {
-        const int32_t kind = GetLineType(i)->Kind();
-        if (kind == TDwgLineType::ltPattern || kind == TDwgLineType::ltContinuous)
+    for (int32_t i = 0; i < Count(); ++i)
+        if (WrittenToLTypeTable(GetLineType(i)))
             ++written;
-    }
     writer.BeginTable(QStringLiteral("LTYPE"), written);
     for (int32_t i = 0; i < Count(); ++i) {
         const TDwgLineType* lineType = GetLineType(i);
-        if (lineType->Kind() == TDwgLineType::ltPattern || lineType->Kind() == TDwgLineType::ltContinuous)
-            writer.WriteLineType(lineType->Name(), lineType->Description(), lineType->Pattern());
+        if (WrittenToLTypeTable(lineType))
+            writer.WriteLineType(writer.Names().Get(lineType, lineType->Name()), lineType->Description(),
+                                 lineType->Pattern());
     }
     writer.EndTable();
 }
@@ -44,7 +60,7 @@ void TDwgStyleTable::ExportDxf(TDxfWriter& writer) const {
     for (int32_t i = 0; i < Count(); ++i) {
         const TDwgStyle* style = GetStyle(i);
         writer.WriteString(0, QStringLiteral("STYLE"));
-        writer.WriteString(2, style->GetCaption());
+        writer.WriteString(2, writer.Names().Get(style, style->GetCaption()));
         writer.WriteInt(70, 0);
         writer.WriteFloat(40, style->Height());
         writer.WriteFloat(41, style->WidthFactor());
@@ -63,8 +79,10 @@ void TDwgLayerTable::ExportDxf(TDxfWriter& writer) const {
         const TDwgLayer* layer = GetLayer(i);
         const int32_t flags = layer->HasFlag(TDwgLayer::lfEditable) ? 0 : 4;
         const int32_t color = layer->HasFlag(TDwgLayer::lfVisible) ? layer->Color() : -layer->Color();
-        const QString lineType = layer->LineType() ? layer->LineType()->Name() : QStringLiteral("CONTINUOUS");
-        writer.WriteLayer(SpacesToUnderscores(layer->Name()), lineType, color, flags);
+        const TDwgLineType* type = layer->LineType();
+        const QString lineType = type ? writer.Names().Get(type, type->Name()) : QStringLiteral("CONTINUOUS");
+        writer.WriteLayer(writer.Names().Get(layer, SpacesToUnderscores(layer->Name())), lineType, color,
+                          flags);
     }
     writer.EndTable();
 }
@@ -75,21 +93,32 @@ void TEntity::WriteDxf(TDxfWriter&) {
 
 void TEntity::WriteDxfHeader(TDxfWriter& writer, const QString& entityName) const {
     writer.WriteString(0, entityName);
-    writer.WriteString(8, LayerDxfName());
-    if (FLineType && !SameName(FLineType->Name(), QStringLiteral("BYLAYER")))
-        writer.WriteString(6, FLineType->Name());
+    writer.WriteString(8, LayerDxfName(writer));
+    if (FLineType && FLineType->Kind() != TDwgLineType::ltByLayer &&
+        !SameName(FLineType->Name(), QStringLiteral("BYLAYER")))
+        writer.WriteString(6, writer.Names().Get(FLineType, FLineType->Name()));
     if (FColor != clByLayer)
         writer.WriteInt(62, FColor);
 }
 
-QString TEntity::LayerDxfName() const {
-    return FLayer ? SpacesToUnderscores(FLayer->Name()) : QStringLiteral("0");
+QString TEntity::LayerDxfName(const TDxfWriter& writer) const {
+    return FLayer ? writer.Names().Get(FLayer, SpacesToUnderscores(FLayer->Name())) : QStringLiteral("0");
 }
 
 void TEntityCollection::ExportDxf(TDxfWriter& writer) const {
     Compact();
-    for (TEntity* entity : FEntities)
-        entity->WriteDxf(writer);
+    for (TEntity* entity : FEntities) {
+        // An entity with a coordinate that is not a finite number has no DXF form: it alone is left out.
+        writer.BeginItem();
+        try {
+            entity->WriteDxf(writer);
+            writer.EndItem();
+        } catch (const EConvertError&) {
+            writer.CancelItem();
+            DxfWarning(QStringLiteral("Примитив %1 не записан в DXF: его координаты не являются числами")
+                           .arg(entity->Handle()));
+        }
+    }
 }
 
 void TDwgBlockTable::ExportBlocksDxf(TDxfWriter& writer) const {
@@ -97,7 +126,7 @@ void TDwgBlockTable::ExportBlocksDxf(TDxfWriter& writer) const {
         const TDwgBlock* block = GetBlock(i);
         if (IsModelSpace(block))
             continue;
-        writer.BeginBlock(DxfName(block->GetCaption()));
+        writer.BeginBlock(writer.Names().Get(block, DxfName(block->GetCaption())));
         block->Entities().ExportDxf(writer);
         writer.EndBlock();
     }
@@ -124,6 +153,26 @@ void TDrawing::ExportDxf(const QString& fileName) {
     writer.WriteString(9, QStringLiteral("$DWGCODEPAGE"));
     writer.WriteString(3, QStringLiteral("ANSI_1251"));
     writer.EndSection();
+
+    // Every item gets its DXF name first, unique within its kind: two items whose names map to the same
+    // DXF form would otherwise become one entry (or a duplicate that readers refuse).
+    TDxfNames& names = writer.Names();
+    for (int32_t i = 0; i < FLineTypes->Count(); ++i) {
+        const TDwgLineType* lineType = FLineTypes->GetLineType(i);
+        names.Add(dxfLineTypeNames, lineType, lineType->Name());
+    }
+    for (int32_t i = 0; i < FStyles->Count(); ++i) {
+        const TDwgStyle* style = FStyles->GetStyle(i);
+        names.Add(dxfStyleNames, style, style->GetCaption());
+    }
+    for (int32_t i = 0; i < FLayers->Count(); ++i) {
+        const TDwgLayer* layer = FLayers->GetLayer(i);
+        names.Add(dxfLayerNames, layer, SpacesToUnderscores(layer->Name()));
+    }
+    for (int32_t i = 0; i < FBlocks->Count(); ++i) {
+        const TDwgBlock* block = FBlocks->GetBlock(i);
+        names.Add(dxfBlockNames, block, DxfName(block->GetCaption()));
+    }
 
     writer.BeginSection(QStringLiteral("TABLES"));
     FLineTypes->ExportDxf(writer);

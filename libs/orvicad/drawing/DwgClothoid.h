@@ -5,6 +5,10 @@
 
 #include "orvicad/drawing/Drawings.h"
 
+// The number of polyline steps a clothoid piece is written with in DXF: one per unit of length (at
+// least 8), but no more than keep every chord within 0.001 of the spiral; 0 for a piece of no length.
+int64_t ClothoidDxfSteps(double startLength, double endLength, double endRadius);
+
 class TDwgClothoid : public TEntity {
 public:
     static constexpr int32_t cpDirection = 1;

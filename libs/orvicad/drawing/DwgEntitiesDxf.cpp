@@ -88,7 +88,7 @@ void TDwgPolyLine::WriteDxf(TDxfWriter& writer) {
             writer.WriteFloat(42, v.Bulge);
     }
     writer.WriteString(0, QStringLiteral("SEQEND"));
-    writer.WriteString(8, LayerDxfName());
+    writer.WriteString(8, LayerDxfName(writer));
 }
 
 void TDwgText::WriteDxf(TDxfWriter& writer) {
@@ -103,7 +103,7 @@ void TDwgText::WriteDxf(TDxfWriter& writer) {
     writer.WriteFloat(51, ObliqueAngle() * RadToDeg);
     const TDwgStyle* style = GetStyle();
     if (style && !SameName(style->Name(), QStringLiteral("STANDARD")))
-        writer.WriteString(7, style->GetCaption());
+        writer.WriteString(7, writer.Names().Get(style, style->GetCaption()));
 }
 
 void TDwgInsBlock::WriteDxf(TDxfWriter& writer) {
@@ -111,12 +111,30 @@ void TDwgInsBlock::WriteDxf(TDxfWriter& writer) {
     if (!Block())
         return;
     WriteDxfHeader(writer, QStringLiteral("INSERT"));
-    writer.WriteString(2, DxfName(Block()->GetCaption()));
+    writer.WriteString(2, writer.Names().Get(Block(), DxfName(Block()->GetCaption())));
     writer.WritePoint3(10, InsertPoint());
     writer.WriteFloat(41, Scale());
     writer.WriteFloat(42, Scale());
     writer.WriteFloat(43, Scale());
     writer.WriteFloat(50, Rotation() * RadToDeg);
+}
+
+int64_t ClothoidDxfSteps(double startLength, double endLength, double endRadius) {
+    const double length = endLength - startLength;
+    if (!(length > 0))
+        return 0;
+    // One step per unit of length (at least 8), but no more than the chord tolerance needs: a chord of
+    // length h on curvature k stands off the arc by h^2 k / 8. The curvature grows along the spiral,
+    // k = L / A^2 = L / (EndRadius x EndLength), so it is largest at the piece's far end.
+    constexpr double ChordTolerance = 1e-3;
+    constexpr double MaxSteps = 1e6;
+    const double byLength = std::min(std::floor(length) + 1, MaxSteps);
+    const double parameter = endRadius * endLength;
+    const double curvature =
+        parameter != 0 ? std::fabs(std::max(std::fabs(startLength), std::fabs(endLength)) / parameter) : 0;
+    const double byTolerance = std::ceil(length * std::sqrt(curvature / (8 * ChordTolerance)));
+    const double steps = std::isfinite(byTolerance) ? std::min(byLength, byTolerance) : byLength;
+    return std::max<int64_t>(8, int64_t(steps));
 }
 
 void TDwgClothoid::WriteDxf(TDxfWriter& writer) {
@@ -127,13 +145,12 @@ void TDwgClothoid::WriteDxf(TDxfWriter& writer) {
         return;
     WriteDxfHeader(writer, QStringLiteral("POLYLINE"));
     writer.WriteInt(66, 1);
-    const int64_t whole = length < 1e9 ? int64_t(length) : int64_t(1e9);
-    const int64_t n = std::max<int64_t>(8, whole + 1);
+    const int64_t n = ClothoidDxfSteps(StartLength(), EndLength(), EndRadius());
     for (int64_t k = 0; k <= n; ++k) {
         const TCadPos p = ClothoidPointAt(StartLength() + double(k) * length / double(n));
         WriteDxfHeader(writer, QStringLiteral("VERTEX"));
         writer.WritePoint(10, p.X, p.Y, 0);
     }
     writer.WriteString(0, QStringLiteral("SEQEND"));
-    writer.WriteString(8, LayerDxfName());
+    writer.WriteString(8, LayerDxfName(writer));
 }

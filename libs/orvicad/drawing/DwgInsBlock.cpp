@@ -79,8 +79,15 @@ void TDwgInsBlock::UpdateExtents() {
         return;
     if (!FBlock->ExtentsValid())
         FBlock->UpdateExtents();
+    if (!FBlock->ExtentsValid())
+        return;
     FExtentsValid = 1;
     SetExtents(TransformFrame(FBlock->Extents(), FMatrix));
+}
+
+bool TDwgInsBlock::HasExtents() const {
+    // Measured by RefreshExtents only when the block had extents.
+    return FBlock && FExtentsValid != 0 && TEntity::HasExtents();
 }
 
 void TDwgInsBlock::RefreshExtents() {

@@ -53,6 +53,8 @@ public:
     TDwgBlock* InsertedBlock() const override { return FBlock; }
     void ResolveBlockIndex(const TDwgBlockTable& blocks) override;
     void RefreshExtents() override;
+    // Only an insert of a block that has extents has any.
+    bool HasExtents() const override;
     // Common fields, InsertPoint, the block's table index, Rotation, Scale.
     void LoadFromStream(TStream& stream) override;
     void SaveToStream(TStream& stream, int32_t version) override;

@@ -105,6 +105,8 @@ public:
     // The base EndChange, then the extents once the bracket is closed.
     void EndChange() override;
     void RefreshExtents() override { UpdateExtents(); }
+    // A polyline needs two vertices to have extents.
+    bool HasExtents() const override { return VertexCount() >= 2 && TEntity::HasExtents(); }
     // Common fields, the vertex array (record-array form), Width, Flags. Loading removes duplicate
     // vertices and rebuilds the cache and the extents.
     void LoadFromStream(TStream& stream) override;

@@ -56,7 +56,20 @@ double TDwgText::GripOffset(double width) const {
     }
 }
 
+TCadFrame TDwgText::GetExtents() const {
+    const_cast<TDwgText*>(this)->RefreshExtents();
+    return TEntity::GetExtents();
+}
+
+void TDwgText::RefreshExtents() {
+    const TDwgStyle* style = GetStyle();
+    if ((style ? style->Font() : nullptr) != FMeasuredFont)
+        UpdateExtents();
+}
+
 void TDwgText::UpdateExtents() {
+    const TDwgStyle* style = GetStyle();
+    FMeasuredFont = style ? style->Font() : nullptr;
     const double w = GetWidth();
     const double shift = w * FAlignment / 2;
     const TCadPos centre = Pos2(FPosition);

@@ -64,6 +64,10 @@ public:
     void SaveToStream(TStream& stream, int32_t version) override;
     // The layer, line type and style.
     void RelinkTableItems(const TTableItemMap& map) override;
+    // Measured again first when the style's font is not the one the extents were measured in (a text
+    // built before it joined the drawing, a font loaded later).
+    TCadFrame GetExtents() const override;
+    void RefreshExtents() override;
 
 private:
     void UpdateExtents();
@@ -80,4 +84,6 @@ private:
     double FWidthFactor = 1.0;
     QString FText;
     mutable TDwgStyle* FStyle = nullptr;
+    // The font the extents were measured in (nil: the font-free estimate).
+    const TCadFont* FMeasuredFont = nullptr;
 };

@@ -5,8 +5,10 @@
 #include "qfc/Exception.h"
 #include "qfc/SysUtils.h"
 
+#include <QDebug>
 #include <QSaveFile>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -65,6 +67,69 @@ QString DxfEscape(const QString& s) {
     return out;
 }
 
+namespace {
+
+// The byte of each character code page 1251 has above 0x7F (0 for a character it lacks).
+const std::array<uint8_t, 65536>& AnsiBytes() {
+    static const std::array<uint8_t, 65536> bytes = [] {
+        std::array<uint8_t, 65536> table{};
+        for (int b = 0x80; b <= 0xFF; ++b) {
+            const QString decoded = AnsiToUnicode(QByteArray(1, char(b)));
+            if (decoded.size() == 1 && decoded[0] != QChar::ReplacementCharacter)
+                table[decoded[0].unicode()] = uint8_t(b);
+        }
+        return table;
+    }();
+    return bytes;
+}
+
+} // namespace
+
+QByteArray DxfEncode(const QString& s) {
+    const std::array<uint8_t, 65536>& bytes = AnsiBytes();
+    QByteArray out;
+    out.reserve(s.size());
+    for (QChar c : s) {
+        const char16_t u = c.unicode();
+        if (u < 0x80)
+            out.append(char(u));
+        else if (bytes[u] != 0)
+            out.append(char(bytes[u]));
+        else
+            out.append(
+                QStringLiteral("\\U+%1").arg(uint32_t(u), 4, 16, QLatin1Char('0')).toUpper().toLatin1());
+    }
+    return out;
+}
+
+std::function<void(const QString&)>& DxfWarningHandler() {
+    static std::function<void(const QString&)> handler;
+    return handler;
+}
+
+void DxfWarning(const QString& message) {
+    if (DxfWarningHandler())
+        DxfWarningHandler()(message);
+    else
+        qWarning().noquote() << message;
+}
+
+QString TDxfNames::Add(int32_t kind, const void* item, const QString& name) {
+    QSet<QString>& taken = FTaken[kind];
+    QString unique = name;
+    for (int32_t n = 2; taken.contains(unique.toUpper()); ++n) {
+        const QString suffix = QLatin1Char('_') + QString::number(n);
+        unique = name + suffix;
+    }
+    taken.insert(unique.toUpper());
+    FNames.insert(item, unique);
+    return unique;
+}
+
+QString TDxfNames::Get(const void* item, const QString& fallback) const {
+    return FNames.value(item, fallback);
+}
+
 TDxfWriter::TDxfWriter(const QString& fileName)
     : FFileName(fileName), FFile(std::make_unique<QSaveFile>(fileName)) {
     // Never write into the target itself: a failed export must leave the previous file untouched.
@@ -85,6 +150,26 @@ void TDxfWriter::SetDecimals(int32_t value) {
 
 void TDxfWriter::Append(const char* data, qsizetype size) {
     FBuffer.append(data, size);
+}
+
+void TDxfWriter::FlushIfFull() {
+    if (FItemStart < 0 && FBuffer.size() >= FlushSize)
+        Flush();
+}
+
+void TDxfWriter::BeginItem() {
+    FItemStart = FBuffer.size();
+}
+
+void TDxfWriter::EndItem() {
+    FItemStart = -1;
+    FlushIfFull();
+}
+
+void TDxfWriter::CancelItem() {
+    if (FItemStart >= 0)
+        FBuffer.truncate(FItemStart);
+    FItemStart = -1;
 }
 
 void TDxfWriter::Flush() {
@@ -131,11 +216,10 @@ void TDxfWriter::WriteString(int32_t code, const QString& s) {
         for (QChar c : s)
             FBuffer.append(char(c.unicode()));
     } else {
-        FBuffer.append(UnicodeToAnsi(DxfEscape(s)));
+        FBuffer.append(DxfEncode(DxfEscape(s)));
     }
     FBuffer.append(LineEnd, 2);
-    if (FBuffer.size() >= FlushSize)
-        Flush();
+    FlushIfFull();
 }
 
 void TDxfWriter::WriteInt(int32_t code, int32_t value) {
@@ -145,8 +229,7 @@ void TDxfWriter::WriteInt(int32_t code, int32_t value) {
         FBuffer.append(' ');
     FBuffer.append(text);
     FBuffer.append(LineEnd, 2);
-    if (FBuffer.size() >= FlushSize)
-        Flush();
+    FlushIfFull();
 }
 
 void TDxfWriter::WriteFloat(int32_t code, double value) {
@@ -155,8 +238,7 @@ void TDxfWriter::WriteFloat(int32_t code, double value) {
     WriteCode(code);
     FBuffer.append(FloatToStrF(value, TFloatFormat::ffFixed, 15, FDecimals).toLatin1());
     FBuffer.append(LineEnd, 2);
-    if (FBuffer.size() >= FlushSize)
-        Flush();
+    FlushIfFull();
 }
 
 void TDxfWriter::WritePoint(int32_t code, double x, double y, double z) {
@@ -225,6 +307,7 @@ void TDxfWriter::WriteLineType(const QString& name, const QString& description, 
 }
 
 void TDxfWriter::Close() {
+    FItemStart = -1;
     WriteString(0, QStringLiteral("EOF"));
     Flush();
     FClosed = true;

@@ -5,7 +5,12 @@
 // (a string, an integer right-aligned in 6 characters, or a real in fixed notation with Decimals digits
 // and "." as the decimal separator whatever the locale). Text is written in code page 1251; control
 // characters and "^" are written in the caret notation DXF readers decode ("^J" for a line feed, "^ "
-// for "^"), so no text can start a line of its own and change the file's structure.
+// for "^"), so no text can start a line of its own and change the file's structure. A character that
+// code page 1251 lacks (the diameter sign, x, squares) is written as "\U+XXXX", which DXF readers
+// decode, instead of being lost.
+//
+// Each table entry and entity may be written as an item (BeginItem / EndItem): an item that fails
+// half-way (a coordinate that is not a finite number) is taken back whole with CancelItem.
 //
 // The file is written to a temporary file beside the target and takes the target's place only when
 // Close has written the end of file: a failed export leaves the previous file as it was and no partial
@@ -15,8 +20,11 @@
 #include "orvicad/core/CadTypes.h"
 
 #include <QByteArray>
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QSaveFile;
@@ -34,6 +42,27 @@ QString SpacesToUnderscores(const QString& s);
 // S in the caret notation of DXF strings: a control character C (below U+0020) becomes "^" followed
 // by the character C + 64, and "^" becomes "^ ".
 QString DxfEscape(const QString& s);
+// The bytes of a DXF string: S in code page 1251, each character the code page lacks as "\U+XXXX".
+QByteArray DxfEncode(const QString& s);
+
+// Receives the warnings of a DXF export (entities left out). The default writes them to the diagnostic
+// output.
+std::function<void(const QString&)>& DxfWarningHandler();
+void DxfWarning(const QString& message);
+
+// The names one export gives the drawing's table items: each item's DXF form, made unique (ignoring
+// case) within its kind by a suffix "_2", "_3" ... on the later of two items whose forms collide.
+class TDxfNames {
+public:
+    // Registers Item of Kind under the unique form of Name and returns that form.
+    QString Add(int32_t kind, const void* item, const QString& name);
+    // The registered name of Item, or Fallback for an item never registered.
+    QString Get(const void* item, const QString& fallback) const;
+
+private:
+    QHash<const void*, QString> FNames;
+    QHash<int32_t, QSet<QString>> FTaken;
+};
 
 class TDxfWriter {
 public:
@@ -77,6 +106,16 @@ public:
     // absolute values, one 49 per element.
     void WriteLineType(const QString& name, const QString& description, const TDoubleArray& pattern);
 
+    // Marks the start of an item; the buffer is not flushed until EndItem or CancelItem.
+    void BeginItem();
+    void EndItem();
+    // Drops everything written since BeginItem.
+    void CancelItem();
+
+    // The unique names of this export's layers, line types, styles and blocks.
+    TDxfNames& Names() { return FNames; }
+    const TDxfNames& Names() const { return FNames; }
+
     // Writes 0 EOF and puts the file in the target's place; a failure raises and leaves the target as
     // it was. Nothing may be written afterwards.
     void Close();
@@ -85,10 +124,15 @@ private:
     void WriteCode(int32_t code);
     void Append(const char* data, qsizetype size);
     void Flush();
+    // Flushes a full buffer outside an item.
+    void FlushIfFull();
 
     QString FFileName;
     std::unique_ptr<QSaveFile> FFile;
     QByteArray FBuffer;
     int32_t FDecimals = 3;
     bool FClosed = false;
+    // The buffer position where the open item starts; -1 outside an item.
+    qsizetype FItemStart = -1;
+    TDxfNames FNames;
 };

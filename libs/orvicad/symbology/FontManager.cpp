@@ -1,5 +1,9 @@
 #include "orvicad/symbology/FontManager.h"
 
+#include "orvicad/core/OrvicadMessages.h"
+#include "qfc/Exception.h"
+#include "qfc/QfcErrorHandler.h"
+
 #include "orvicad/core/OrvicadObject.h"
 #include "qfc/QfcUtils.h"
 
@@ -21,8 +25,14 @@ TFontManager::TFontManager(const QString& folder) : FFolder(folder) {
             auto font = std::make_unique<TCadFont>();
             try {
                 font->LoadFromFile(dir.filePath(name));
-            } catch (const std::exception&) {
-                continue; // a font that does not compile is left out
+            } catch (const Exception& e) {
+                // A font that does not compile is left out, and said so through the error hook.
+                CallQfcErrorHandler(orvicadmsg::FontNotLoaded(dir.filePath(name), e.Message()));
+                continue;
+            } catch (const std::exception& e) {
+                CallQfcErrorHandler(
+                    orvicadmsg::FontNotLoaded(dir.filePath(name), QString::fromUtf8(e.what())));
+                continue;
             }
             FFonts.push_back(std::move(font));
         }

@@ -169,13 +169,11 @@ void TShpCompiler::ReadShape() {
     } catch (const ECadError&) {
         code = 0;
     }
-    if (!FUnicode) {
-        if (code < 0 || code > 255)
-            Damaged();
+    // A shape whose number lies outside the font's range is read (so that its byte lines are not taken
+    // for the next shape) and then left out; the rest of the font still compiles.
+    const bool outOfRange = code < 0 || code > (FUnicode ? 0xFFFF : 255);
+    if (!FUnicode && !outOfRange)
         code = AnsiToUnicode(code);
-    } else if (code < 0 || code > 0xFFFF) {
-        Damaged();
-    }
     data->Code = code;
     int32_t byteCount = 0;
     if (!TryStrToInt(fields.at(1).trimmed(), byteCount))
@@ -185,9 +183,9 @@ void TShpCompiler::ReadShape() {
 
     while (data->Bytes->RowCount() != byteCount) {
         QString byteLine;
-        // A file that ends while values are still expected is damaged.
+        // A file that ends inside a shape loses that shape only: the shapes read before it are kept.
         if (!ReadLine(byteLine))
-            Damaged();
+            return;
         const QStringList parts = SplitText(byteLine.trimmed(), u',');
         bool endsWithZero = false;
         for (const QString& part : parts) {
@@ -202,6 +200,8 @@ void TShpCompiler::ReadShape() {
         if (endsWithZero)
             break;
     }
+    if (outOfRange)
+        return;
     if (!FFirstByCode.contains(data->Code))
         FFirstByCode.insert(data->Code, int32_t(FShapes.size()));
     FShapes.push_back(std::move(data));
@@ -317,12 +317,13 @@ void TShpCompiler::Run(const TQocShapeCompilerData& data) {
             break;
         case 10: {
             const int32_t radius = arg();
-            const int32_t spec = arg();
+            const int32_t octants = arg();
             if (!skip) {
-                const int32_t m = spec < 0 ? -spec : spec;
-                const int32_t start = (m >> 4) & 15;
-                const int32_t count = m & 15;
-                const int32_t end = spec > 0 ? start + count : start - count;
+                // Widened first: the magnitude of the lowest int32 does not fit an int32.
+                const int64_t m = octants < 0 ? -int64_t(octants) : int64_t(octants);
+                const int32_t start = int32_t((m >> 4) & 15);
+                const int32_t count = int32_t(m & 15);
+                const int32_t end = octants > 0 ? start + count : start - count;
                 Arc(radius * FScale, start * std::numbers::pi / 4, end * std::numbers::pi / 4);
             }
             break;
@@ -332,12 +333,13 @@ void TShpCompiler::Run(const TQocShapeCompilerData& data) {
             const int32_t endOffset = arg();
             const int32_t high = arg();
             const int32_t low = arg();
-            const int32_t spec = arg();
+            const int32_t octants = arg();
             if (!skip) {
-                const int32_t m = spec < 0 ? -spec : spec;
-                const int32_t start = (m >> 4) & 15;
-                const int32_t count = m & 15;
-                const int32_t end = spec > 0 ? start + count : start - count;
+                // Widened first: the magnitude of the lowest int32 does not fit an int32.
+                const int64_t m = octants < 0 ? -int64_t(octants) : int64_t(octants);
+                const int32_t start = int32_t((m >> 4) & 15);
+                const int32_t count = int32_t(m & 15);
+                const int32_t end = octants > 0 ? start + count : start - count;
                 Arc((double(high) * 256 + low) * FScale, start * std::numbers::pi / 4 + startOffset * std::numbers::pi / 1024,
                     end * std::numbers::pi / 4 + endOffset * std::numbers::pi / 1024);
             }
