@@ -440,7 +440,7 @@ TEST(DwgBlockExtentsTest, EntitiesWithoutExtentsNeitherWidenNorDragTheUnion) {
     clothoid->SetStartPoint(TVec3{-50, -50, 0});
     d.Add(clothoid);
     auto* single = new TDwgPolyLine;
-    single->AddVertex(TDwgVertex{-30, 40, 0, 0});
+    single->Vertices().AddVertex(TDwgVertex{-30, 40, 0, 0});
     d.Add(single);
     d.Model()->UpdateExtents();
     ASSERT_TRUE(d.Model()->ExtentsValid());
