@@ -290,7 +290,7 @@ TEST_F(DxfSheetTest, ASheetWithCollidingLayersADiameterTextAndANaNLineReadsBack)
     const QString path = Dir.filePath(QStringLiteral("names.dxf"));
     drawing.ExportDxf(path);
     DxfWarningHandler() = previous;
-    ResetFontManager(QString());
+    const double width = text->GetWidth();
     EXPECT_EQ(warnings.size(), 1);
 
     const QJsonObject summary = dxftest::EzdxfSummary(path);
@@ -305,7 +305,8 @@ TEST_F(DxfSheetTest, ASheetWithCollidingLayersADiameterTextAndANaNLineReadsBack)
     EXPECT_EQ(entities[0].toObject()["type"].toString(), "LINE");
     EXPECT_EQ(entities[1].toObject()["decoded"].toString(), QStringLiteral("⌀1000 × 2 м²"));
     // The text starts half its measured width to the left of its centre.
-    EXPECT_NEAR(entities[1].toObject()["insert"].toArray()[0].toDouble(), 5 - text->GetWidth() / 2, 1e-9);
+    EXPECT_NEAR(entities[1].toObject()["insert"].toArray()[0].toDouble(), 5 - width / 2, 1e-9);
     EXPECT_EQ(entities[2].toObject()["layer"].toString(), "A_B_2");
     EXPECT_EQ(entities[2].toObject()["start"].toArray()[1].toDouble(), 1.0);
+    ResetFontManager(QString());
 }
