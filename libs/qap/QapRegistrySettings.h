@@ -38,6 +38,7 @@ protected:
     // The tree's keys refer to this object; deleted while a client still holds a key, the settings
     // let the tree go first so that only the client's references keep them alive.
     void ReleaseInnerReferences() override;
+    bool KeepWhileReferenced() const override { return true; }
 
 private:
     IObject* FParent;

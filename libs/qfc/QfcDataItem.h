@@ -79,6 +79,8 @@ public:
     const QByteArray& Payload() const { return FPayload; }
 
 protected:
+    // A value a client still holds stays usable after its owner freed it.
+    bool KeepWhileReferenced() const override { return true; }
     virtual void DoBeginUpdate() {}
     virtual void DoEndUpdate() {}
     virtual ICompound* GetOwnerCompound() const;

@@ -67,6 +67,11 @@ void TInternalAutoIntfObject::operator delete(TInternalAutoIntfObject* object, s
         object->DestroyAndFree();
         return;
     }
+    if (!object->KeepWhileReferenced()) {
+        // Destroyed at once; the destructor reports references that are left.
+        object->DestroyAndFree();
+        return;
+    }
     if (object->FRefCount.load() > 1)
         object->ReleaseInnerReferences();
     object->FOwnerReleased = true;

@@ -4,9 +4,9 @@
 //   RefCounted false: the owner holds the object (and destroys it); interface references only raise and
 //   lower the count above the owner's 1, so a release never destroys it.
 // Destroying an owned object while interface references remain is reported through the assertion
-// handler with the class name and the number of references left. An object freed with delete then
-// stays whole (neither destroyed nor freed) until the last of those references is released, so a
-// client that still holds one never reaches freed memory.
+// handler with the class name and the number of references left. An object of a KeepWhileReferenced
+// class freed with delete then stays whole (neither destroyed nor freed) until the last of those
+// references is released, so a client that still holds one never reaches freed memory.
 #pragma once
 
 #include <QString>
@@ -45,7 +45,9 @@ public:
 
     // The owner's delete: an owned object whose interface references are all gone (after its own
     // parts have dropped theirs, see ReleaseInnerReferences) is destroyed at once; one that is still
-    // referenced is reported and destroyed when its last reference is released.
+    // referenced is reported and, when it is a KeepWhileReferenced class, destroyed only when its last
+    // reference is released (other classes are destroyed at once, as their destructors may be what
+    // makes their own members let go of them).
     static void operator delete(TInternalAutoIntfObject* object, std::destroying_delete_t);
     // The allocation that pairs with the delete above (the global one).
     static void* operator new(std::size_t size);
@@ -57,6 +59,9 @@ protected:
     // the references its own parts hold on it (a tree that points back at its owner, a place in a
     // parent's list), so that only references held by others keep it alive. Overrides call the base.
     virtual void ReleaseInnerReferences() {}
+    // Classes handed to clients that keep no references to themselves beyond ReleaseInnerReferences
+    // (data items, settings objects) stay whole while referenced after their owner freed them.
+    virtual bool KeepWhileReferenced() const { return false; }
     // Called on an object freed with delete (or by its last release), whole, just before its
     // destructor runs: the place for clean-up that needs the object's own overrides, which the base
     // destructors no longer reach. Must not raise.

@@ -36,6 +36,8 @@ class TCountedProbe : public TQfcObject {
 public:
     explicit TCountedProbe(bool refCounted, bool* destroyed) : TQfcObject(refCounted), FDestroyed(destroyed) {}
     ~TCountedProbe() override { *FDestroyed = true; }
+    bool KeepWhileReferenced() const override { return Keep; }
+    bool Keep = true;
 
 private:
     bool* FDestroyed;
