@@ -9,19 +9,18 @@
 namespace {
 
 // A straight line with a wobble well inside the tolerance, as a surveyed road edge.
-TPosArray NearlyStraight(int count) {
-    TPosArray points;
+void NearlyStraight(int count, TPosArray& points) {
     points.SetCapacity(count);
     std::mt19937 random(7);
     std::uniform_real_distribution<double> wobble(-0.004, 0.004);
     for (int i = 0; i < count; ++i)
         points.AddPos(CadPos(i * 0.5, wobble(random)));
-    return points;
 }
 
 void RemoveFlatSegmentsOfNearlyStraightPoints(benchmark::State& state) {
     const int count = int(state.range(0));
-    const TPosArray source = NearlyStraight(count);
+    TPosArray source;
+    NearlyStraight(count, source);
     for (auto _ : state) {
         state.PauseTiming();
         TPosArray points;
