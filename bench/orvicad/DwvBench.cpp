@@ -1,7 +1,6 @@
 // Saving and loading a DWV drawing file at three sizes (up to 200k entities), beside a plain write and
 // a plain read of the same bytes (the ceiling the file code is measured against).
-#include "orvicad/drawing/Drawings.h"
-#include "orvicad/drawing/DwgMaker.h"
+#include "SheetMix.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -11,51 +10,13 @@
 
 namespace {
 
-// A sheet-like mix: lines, circles, arcs, rectangles, bulged polylines and texts, in rows.
-std::unique_ptr<TDrawing> NewDrawing(int count) {
-    auto drawing = std::make_unique<TDrawing>();
-    drawing->Clear();
-    TDwgMaker maker(drawing.get());
-    maker.TextHeight = 0.35;
-    for (int i = 0; i < count; ++i) {
-        const double x = (i % 1000) * 1.25;
-        const double y = (i / 1000) * 2.5;
-        switch (i % 7) {
-        case 0:
-        case 1:
-            maker.Line(x, y, x + 1.1, y + 0.7);
-            break;
-        case 2:
-            maker.Circle(x, y, 0.35);
-            break;
-        case 3:
-            maker.Arc(x, y, 0.6, 15, 200);
-            break;
-        case 4:
-            maker.Rectangle(x, y, x + 1, y + 0.5, 0);
-            break;
-        case 5:
-            maker.BeginPolyline(0.1);
-            maker.AddVertexBulge(x, y, 0.4);
-            maker.AddVertex(x + 0.5, y + 0.2);
-            maker.AddVertex(x + 1, y);
-            maker.EndPolyline(false, 0);
-            break;
-        default:
-            maker.Text(QStringLiteral("Отм. 125,40"), x, y);
-            break;
-        }
-    }
-    return drawing;
-}
-
 // A temporary folder holding the saved file of a drawing of Count entities.
 struct TSavedFile {
     QTemporaryDir Dir;
     QString Path;
     QByteArray Bytes;
     explicit TSavedFile(int count) : Path(Dir.filePath(QStringLiteral("bench.dwv"))) {
-        NewDrawing(count)->SaveToFile(Path);
+        bench::NewSheetMix(count)->SaveToFile(Path);
         QFile file(Path);
         if (file.open(QIODevice::ReadOnly))
             Bytes = file.readAll();
@@ -63,7 +24,7 @@ struct TSavedFile {
 };
 
 void SaveDwv(benchmark::State& state) {
-    const auto drawing = NewDrawing(int(state.range(0)));
+    const auto drawing = bench::NewSheetMix(int(state.range(0)));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bench.dwv"));
     for (auto _ : state)
@@ -75,7 +36,7 @@ BENCHMARK(SaveDwv)->Arg(50000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMilli
 
 // The same save into memory: the file's own cost without the disk.
 void SaveDwvToMemory(benchmark::State& state) {
-    const auto drawing = NewDrawing(int(state.range(0)));
+    const auto drawing = bench::NewSheetMix(int(state.range(0)));
     int64_t size = 0;
     for (auto _ : state) {
         TMemoryStream stream;
