@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -170,6 +171,94 @@ TEST(DwgEntityStreamTest, TruncatedStreamsFailAsReadErrors) {
         bytes.chop(1);
         TTestDrawing loaded;
         EXPECT_THROW(dwgtest::LoadEntities(loaded.Drawing, bytes), Exception) << kind.Name;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Little-endian writer for the expected bytes, kept apart from the stream code under test.
+struct TBytes {
+    QByteArray Data;
+    TBytes& I32(int32_t v) {
+        for (int i = 0; i < 4; ++i)
+            Data.append(char(uint32_t(v) >> (8 * i) & 0xFF));
+        return *this;
+    }
+    TBytes& I64(int64_t v) {
+        for (int i = 0; i < 8; ++i)
+            Data.append(char(uint64_t(v) >> (8 * i) & 0xFF));
+        return *this;
+    }
+    TBytes& F64(double v) {
+        uint64_t bits;
+        std::memcpy(&bits, &v, 8);
+        return I64(int64_t(bits));
+    }
+    TBytes& P3(double x, double y, double z) { return F64(x).F64(y).F64(z); }
+    // One length byte, then the bytes (already in code page 1251).
+    TBytes& Short(const QByteArray& ansi) {
+        Data.append(char(ansi.size()));
+        Data.append(ansi);
+        return *this;
+    }
+};
+
+// Each kind's own fields, in stored order, for the entities Kinds() makes.
+QByteArray OwnFields(const std::string& kind) {
+    TBytes b;
+    if (kind == "line")
+        b.P3(1, 2, 3).P3(-4, 5.5, 6);
+    else if (kind == "point")
+        b.P3(7, 8, 9);
+    else if (kind == "polyline") {
+        b.I32(36).I32(3);
+        b.P3(0, 0, 1).F64(0.5).I32(7);
+        b.P3(4, 0, 2).F64(0).I32(0);
+        b.P3(4, 4, 3).F64(-1).I32(0);
+        b.F64(0.25).I32(1);
+    } else if (kind == "circle")
+        b.P3(1, 1, 0).F64(2.5);
+    else if (kind == "text")
+        // Rotation, oblique angle, alignment, height, width factor, text, position, style index.
+        b.F64(0.25).F64(0.1).I32(TDwgText::taRight).F64(2.5).F64(0.8)
+            .Short(QByteArray("\xD2\xF0\xF3\xE1\xE0 1.5")).P3(5, 6, 7).I32(0);
+    else if (kind == "shape")
+        b.P3(3, 4, 0).Short(QByteArray("\xC7\xED\xE0\xEA")).F64(0.5).F64(2);
+    else if (kind == "arc")
+        b.P3(1, 2, 0).F64(3).F64(1).F64(4);
+    else if (kind == "clothoid")
+        b.P3(1, 2, 3).F64(0.7).F64(200).F64(60).F64(10);
+    else if (kind == "insert")
+        // Insert point, the block's table index (the model space is 0), rotation, scale.
+        b.P3(3, 4, 0).I32(1).F64(0.5).F64(2);
+    else if (kind == "solid")
+        // Corners 0, 1, 3, 2 (the DXF order).
+        b.P3(0, 0, 0).P3(1, 0, 1).P3(1, 1, 3).P3(0, 1, 2);
+    return b.Data;
+}
+
+// A mistake made alike in saving and loading passes a round trip; these bytes are written out by hand.
+TEST(DwgEntityStreamTest, EveryKindIsStoredFieldByField) {
+    for (const TKind& kind : Kinds()) {
+        TTestDrawing d;
+        ASSERT_EQ(d.Drawing.Styles().Count(), 1) << "the text's style index below assumes one style";
+        TEntity* e = kind.Make(d.Drawing);
+        e->SetColor(3);
+        e->SetTag(17);
+        d.Model()->AddEntity(e);
+
+        // Count, type code, then the common fields: handle, colour, layer, line type, tag,
+        // attributes, semantic id.
+        TBytes expected;
+        expected.I32(1).I32(kind.TypeCode);
+        expected.I32(e->Handle()).I32(3);
+        expected.I32(d.Drawing.Layers().IndexOf(e->Layer()));
+        expected.I32(d.Drawing.LineTypes().IndexOf(e->LineType()));
+        expected.I32(17).I32(0).I64(0);
+        expected.Data.append(OwnFields(kind.Name));
+        EXPECT_EQ(dwgtest::SaveEntities(d.Drawing).toHex(' '), expected.Data.toHex(' ')) << kind.Name;
     }
 }
 

@@ -79,7 +79,7 @@ TEST_F(DwgMakerTest, EntitiesTakeTheBuildersAttributesAndGoToItsBlock) {
     EXPECT_EQ(Model()->Entities().Count(), 0);
 }
 
-TEST_F(DwgMakerTest, PartCasesOfLinesArcsAndCircles) {
+TEST_F(DwgMakerTest, ElevationArcAnglesAndTheMatrixOfLinesArcsAndCircles) {
     TDwgMaker maker(&Drawing);
     maker.Elevation = 5;
     TDwgLine* line = maker.Line(0, 0, 10, 0);

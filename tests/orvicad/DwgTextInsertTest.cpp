@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -310,6 +312,41 @@ TEST(DwgInsBlockTest, CopyingAnInsertIntoTheBlockItPlacesIsRefused) {
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->Block(), block);
     EXPECT_EQ(copy->InsertPoint(), insert->InsertPoint());
+}
+
+TEST(DwgInsBlockTest, ACopyIntoAnotherDrawingPlacesThatDrawingsNamesakeOrNothing) {
+    auto source = std::make_unique<TTestDrawing>();
+    TDwgBlock* block = LineBlock(source->Drawing);
+    auto* insert = source->Add(new TDwgInsBlock);
+    insert->SetBlock(block);
+    insert->SetInsertPoint(TVec3{5, 6, 0});
+    insert->SetRotation(0.5);
+    insert->SetScale(2);
+
+    TTestDrawing withNamesake;
+    TDwgBlock* own = LineBlock(withNamesake.Drawing);
+    TTestDrawing without;
+    insert->CopyToBlock(withNamesake.Model());
+    insert->CopyToBlock(without.Model());
+    // The source drawing goes away: neither copy may keep its block.
+    source.reset();
+
+    auto* placed = dynamic_cast<TDwgInsBlock*>(withNamesake.Model()->Entities().GetEntity(0));
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->Block(), own);
+    EXPECT_EQ(placed->InsertPoint(), (TVec3{5, 6, 0}));
+    EXPECT_EQ(placed->Rotation(), 0.5);
+    EXPECT_EQ(placed->Scale(), 2);
+    placed->UpdateExtents();
+    EXPECT_TRUE(placed->HasExtents());
+
+    auto* orphan = dynamic_cast<TDwgInsBlock*>(without.Model()->Entities().GetEntity(0));
+    ASSERT_NE(orphan, nullptr);
+    EXPECT_EQ(orphan->Block(), nullptr);
+    TRecordingPen pen;
+    orphan->Paint(PaintOn(pen, 1));
+    EXPECT_TRUE(pen.Segments.empty());
+    without.Model()->UpdateExtents();
 }
 
 TEST(DwgClothoidTest, PointCountsAndGeometry) {
