@@ -183,6 +183,43 @@ TEST(DwgTableItemTest, EmptyNameOnLoadTakesTheFirstFreeUnnamed) {
     EXPECT_EQ(item->Name(), "Unnamed_1");
 }
 
+TEST(DwgTableItemTest, ATableLoadNamesEachUnnamedItemWithTheFirstFreeNumber) {
+    // Names already loaded are stepped over without regard to case; "UNNAMED_03" is not "Unnamed_3".
+    // The ten thousand unnamed items at the end are named without a search through the table each.
+    const QStringList stored = {"Unnamed_1", "", "", "UNNAMED_03", "", "unnamed_5"};
+    constexpr int32_t unnamedTail = 10000;
+    TMemoryStream stream;
+    WriteInt32(stream, int32_t(stored.size()) + unnamedTail);
+    auto writeLineType = [&](const QString& name) {
+        WriteShortString(stream, name);
+        WriteShortString(stream, QString());
+        WriteInt32(stream, TDwgLineType::ltPattern);
+        TDoubleArray().SaveToStream(stream);
+    };
+    for (const QString& name : stored)
+        writeLineType(name);
+    for (int32_t i = 0; i < unnamedTail; ++i)
+        writeLineType(QString());
+    stream.SetPosition(0);
+    TDrawing drawing;
+    drawing.LineTypes().NewLineType()->StoreName("Unnamed_0"); // replaced by the load, so not taken
+    drawing.LineTypes().LoadFromStream(stream);
+
+    QStringList expected = {"Unnamed_1", "Unnamed_0", "Unnamed_2", "UNNAMED_03", "Unnamed_3", "unnamed_5",
+                            "Unnamed_4"};
+    for (int32_t n = 6; expected.size() < stored.size() + unnamedTail; ++n)
+        expected << QStringLiteral("Unnamed_%1").arg(n);
+    EXPECT_EQ(Names(drawing.LineTypes()), expected);
+
+    // Outside a table load the whole table is looked at.
+    TDwgLineType* item = drawing.LineTypes().NewLineType();
+    TMemoryStream one;
+    WriteShortString(one, QString());
+    one.SetPosition(0);
+    item->TDwgTableItem::LoadFromStream(one);
+    EXPECT_EQ(item->Name(), QStringLiteral("Unnamed_%1").arg(unnamedTail + 5));
+}
+
 TEST(DwgTableItemTest, LoadKeepsAtMost31Characters) {
     TDrawing drawing;
     TDwgLayer* item = drawing.Layers().NewLayer();

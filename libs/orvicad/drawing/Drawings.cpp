@@ -155,15 +155,10 @@ void TDwgTableItem::SetTable(TDwgTable* table) {
 
 void TDwgTableItem::LoadFromStream(TStream& stream) {
     StoreName(ReadShortString(stream));
-    if (!FName.isEmpty())
-        return;
-    for (int32_t n = 0;; ++n) {
-        const QString candidate = QStringLiteral("Unnamed_") + IntToStr(n);
-        if (!FTable || !FTable->FindByName(candidate)) {
-            StoreName(candidate);
-            return;
-        }
-    }
+    if (FName.isEmpty())
+        StoreName(QStringLiteral("Unnamed_") + IntToStr(FTable ? FTable->FreeUnnamedNumber() : 0));
+    if (FTable)
+        FTable->NoteLoadedName(FName);
 }
 
 void TDwgTableItem::SaveToStream(TStream& stream, int32_t) {
@@ -172,7 +167,57 @@ void TDwgTableItem::SaveToStream(TStream& stream, int32_t) {
 
 // --- tables
 
+namespace {
+
+// N when Name equals "Unnamed_N" without regard to case for some N in 0..INT32_MAX, else -1: the names
+// the search for a free "Unnamed_N" has to step over. The digits are those IntToStr writes (no sign, no
+// leading zero), since only such a name equals one of the candidates.
+int32_t UnnamedNumber(const QString& name) {
+    static const QString prefix = QStringLiteral("Unnamed_");
+    const qsizetype digits = name.size() - prefix.size();
+    if (digits < 1 || digits > 10 || QStringView(name).left(prefix.size()).compare(prefix, Qt::CaseInsensitive) != 0)
+        return -1;
+    const QStringView number = QStringView(name).mid(prefix.size());
+    if (number.size() > 1 && number[0] == u'0')
+        return -1;
+    int64_t value = 0;
+    for (QChar c : number) {
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    return value > INT32_MAX ? -1 : int32_t(value);
+}
+
+} // namespace
+
 TDwgTable::TDwgTable(TDrawing* drawing) : FDrawing(drawing) {}
+
+int32_t TDwgTable::FreeUnnamedNumber() const {
+    if (FLoading) {
+        // Items are only added while a table loads, so the smallest free number never goes down.
+        int32_t n = FUnnamedNext;
+        while (FUnnamedTaken.count(n) != 0)
+            ++n;
+        const_cast<TDwgTable*>(this)->FUnnamedNext = n;
+        return n;
+    }
+    std::unordered_set<int32_t> taken;
+    for (const TDwgTableItem* item : FItems)
+        if (const int32_t n = UnnamedNumber(item->Name()); n >= 0)
+            taken.insert(n);
+    int32_t n = 0;
+    while (taken.count(n) != 0)
+        ++n;
+    return n;
+}
+
+void TDwgTable::NoteLoadedName(const QString& name) {
+    if (!FLoading)
+        return;
+    if (const int32_t n = UnnamedNumber(name); n >= 0)
+        FUnnamedTaken.insert(n);
+}
 
 TDwgTable::~TDwgTable() {
     Clear();
@@ -211,6 +256,14 @@ void TDwgTable::LoadFromStream(TStream& stream) {
     // that refers to them is left pointing at a freed item, whether the load fails or not.
     std::vector<TDwgTableItem*> previous;
     previous.swap(FItems);
+    FLoading = true;
+    FUnnamedTaken.clear();
+    FUnnamedNext = 0;
+    auto endLoading = [this] {
+        FLoading = false;
+        FUnnamedTaken.clear();
+        FUnnamedNext = 0;
+    };
     try {
         const int32_t count = ReadInt32(stream);
         // Every item starts with the length byte of its name.
@@ -218,11 +271,13 @@ void TDwgTable::LoadFromStream(TStream& stream) {
         for (int32_t i = 0; i < count; ++i)
             Add()->LoadFromStream(stream);
     } catch (...) {
+        endLoading();
         while (!FItems.empty())
             delete FItems.back();
         FItems.swap(previous);
         throw;
     }
+    endLoading();
     if (FDrawing)
         FDrawing->RelinkTableItems(*this, previous);
     while (!previous.empty()) {

@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class TAreaFillType;
@@ -142,8 +143,17 @@ private:
     friend class TDwgTableItem;
     // A drawing that takes over a loaded document points its tables at itself.
     friend class TDrawing;
+    // The smallest N >= 0 such that no item is named "Unnamed_N" (without regard to case). During a
+    // table load the numbers taken are kept in FUnnamedTaken, so that naming every item of a large
+    // table costs no search through the table per item.
+    int32_t FreeUnnamedNumber() const;
+    void NoteLoadedName(const QString& name);
+
     TDrawing* FDrawing;
     std::vector<TDwgTableItem*> FItems;
+    bool FLoading = false;
+    std::unordered_set<int32_t> FUnnamedTaken;
+    int32_t FUnnamedNext = 0;
 };
 
 // A line type: continuous, by layer, by block, or a dash pattern.
