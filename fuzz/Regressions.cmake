@@ -1,0 +1,15 @@
+# The committed findings (regressions/<target>/<file>), one line each. A finding whose reader is not
+# repaired yet carries PENDING (registered, disabled); the repair removes the word.
+velta_fuzz_regression(fuzz_drawing fuzz_drawing-uaf-current-style-after-table-load.bin)
+velta_fuzz_regression(fuzz_drawing fuzz_drawing-hang-unnamed-table-items.bin)
+velta_fuzz_regression(fuzz_drawing fuzz_drawing-hang-nested-block-inserts.bin)
+velta_fuzz_regression(fuzz_drawing fuzz_drawing-ubsan-solid-negative-insert-scale.bin PENDING)
+velta_fuzz_regression(fuzz_shp fuzz_shp-hang-oom-subshape-fanout.shp PENDING)
+velta_fuzz_regression(fuzz_shp fuzz_shp-ubsan-arc-octant-int-min.shp)
+velta_fuzz_regression(fuzz_htf fuzz_htf-hang-picklists.htf PENDING)
+velta_fuzz_regression(fuzz_registry_hive fuzz_registry_hive-alloc-128mb.reg PENDING)
+velta_fuzz_regression(fuzz_smtstorage fuzz_smtstorage-ubsan-object-id-int64-max.bin PENDING)
+velta_fuzz_regression(fuzz_smtstorage fuzz_smtstorage-ubsan-object-counter-int64-max.bin PENDING)
+velta_fuzz_regression(fuzz_smtstorage fuzz_smtstorage-ubsan-entry-counter-int64-max.bin PENDING)
+velta_fuzz_regression(fuzz_surface fuzz_surface-unsorted-section.bin PENDING)
+velta_fuzz_regression(fuzz_registry_settings registry-settings-merged-names.reg PENDING)

@@ -1,0 +1,282 @@
+// Writes the seed inputs of the fuzz targets with the system's own save functions (and, for the text
+// formats without a writer, small files in their documented form): velta_fuzz_seeds <folder> makes
+// <folder>/<target>/<seed> for every target. The committed corpus in fuzz/corpus was made by it.
+#include "orvicad/core/Array.h"
+#include "orvicad/core/PosArray.h"
+#include "orvicad/drawing/Drawings.h"
+#include "orvicad/drawing/DwgMaker.h"
+#include "orvicad/surface/CadSurf.h"
+#include "orvicad/surface/CrsSection.h"
+#include "platform/registry/RegistryHive.h"
+#include "platform/registry/RegistryKey.h"
+#include "qap/QapRegistrySettings.h"
+#include "qfc/QfcDataItem.h"
+#include "qfc/QfcStreamUtils.h"
+#include "qfc/Stream.h"
+
+#include "Faces.h"
+#include "ShpWriter.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <functional>
+
+using namespace platform;
+
+namespace {
+
+QString OutFolder;
+
+void Write(const QString& target, const QString& name, const QByteArray& bytes) {
+    const QString folder = OutFolder + QLatin1Char('/') + target;
+    QDir().mkpath(folder);
+    QFile file(folder + QLatin1Char('/') + name);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(file.fileName()));
+        std::exit(1);
+    }
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
+        std::exit(1);
+    }
+    return file.readAll();
+}
+
+QByteArray Selector(int selector) {
+    return QByteArray(1, char(selector));
+}
+
+// --- stream primitives and data items
+
+void QfcStreamSeeds() {
+    TMemoryStream s;
+    WriteStreamByte(s, 0);
+    WriteStreamInt32(s, 42);
+    WriteStreamByte(s, 1);
+    WriteStreamInt64(s, -7);
+    WriteStreamByte(s, 2);
+    WriteStreamDouble(s, 2.5);
+    WriteStreamByte(s, 3);
+    WriteStreamAnsiString(s, QStringLiteral("Труба ПК12+34"));
+    WriteStreamByte(s, 4);
+    WriteStreamWideString(s, QStringLiteral("Водопропускная труба"));
+    Write("fuzz_qfc_stream", "primitives", Selector(0) + s.Data());
+
+    TMemoryIStream is;
+    WriteIStreamByte(is, 0);
+    WriteIStreamInt32(is, -1);
+    WriteIStreamByte(is, 1);
+    WriteIStreamDouble(is, 0.001);
+    WriteIStreamByte(is, 2);
+    WriteIStreamAnsiString(is, QStringLiteral("Каталоги"));
+    WriteIStreamByte(is, 3);
+    WriteIStreamWideString(is, QStringLiteral("Имя"));
+    Write("fuzz_qfc_stream", "istream-primitives", Selector(1) + is.Data());
+
+    const std::function<void(TDataItem&)> values[] = {
+        [](TDataItem& d) { d.SetAsInteger(7); },
+        [](TDataItem& d) { d.SetAsDouble(-12.75); },
+        [](TDataItem& d) { d.SetAsString(QStringLiteral("Труба \"1\"")); },
+        [](TDataItem& d) { d.SetAsBinary(QByteArray("\x01\x02\xff", 3)); },
+    };
+    const char* names[] = {"item-integer", "item-double", "item-string", "item-binary"};
+    for (int i = 0; i < 4; ++i) {
+        TDataItem item;
+        values[i](item);
+        TMemoryIStream out;
+        item.SaveToStream(out);
+        Write("fuzz_qfc_stream", names[i], Selector(2) + out.Data());
+    }
+}
+
+// --- registry hives and the settings storage
+
+void RegistrySeeds(const QString& temp) {
+    const QString path = temp + "/hive.reg";
+    {
+        RegistryHive hive(path, HKEY_CURRENT_USER);
+        RegistryKey& key = hive.CreateKey(QStringLiteral("Software\\Kestronix\\Velta-Culvert\\3.1"));
+        key.WriteString(QStringLiteral("Text"), QStringLiteral("C:\\Work \"A\"\r\nвторая"));
+        key.WriteDWord(QStringLiteral("Count"), 42);
+        key.WriteBinary(QStringLiteral("Blob"), QByteArray(40, '\x5a'));
+        key.WriteString(QString(), QStringLiteral("default"));
+        hive.CreateKey(QStringLiteral("Software\\Kestronix\\Velta-Culvert\\3.1\\Settings\\Пустой"));
+        hive.Save();
+    }
+    Write("fuzz_registry_hive", "user-hive.reg", ReadAll(path));
+
+    const QString machine = temp + "/machine.reg";
+    qputenv("VELTA_MACHINE_HIVE", machine.toUtf8());
+    TQapRegistrySettings settings(nullptr);
+    settings.RootHKey = HKEY_LOCAL_MACHINE;
+    settings.KeyPath = QStringLiteral("S");
+    TSettingsKey& root = settings.Root();
+    root.SetInt32Value(QStringLiteral("Count"), 2);
+    root.SetBoolValue(QStringLiteral("Flag"), true);
+    root.SetStringValue(QStringLiteral("Имя"), QStringLiteral("Труба"));
+    TIntfPtr<IQapSettingsKey> env = root.CreateSubKey(QStringLiteral("Environment\\Directories"));
+    auto* ex = dynamic_cast<IQapSettingsKeyEx*>(env.get());
+    ex->SetDoubleValue(QStringLiteral("Scale"), 0.001);
+    ex->SetBinaryValue(QStringLiteral("Blob"), QByteArray("\x00\xff\x10", 3));
+    settings.Save();
+    Write("fuzz_registry_settings", "settings.reg", ReadAll(machine));
+}
+
+// --- INI, table descriptions and the code table
+
+void IniSeeds(const QString& sourceDir) {
+    const QByteArray codes = ReadAll(sourceDir + "/data/Support/Codes.ini");
+    Write("fuzz_ini", "codes.ini", codes);
+    Write("fuzz_codes", "Codes.ini", codes);
+    Write("fuzz_codes", "small.ini",
+          "[Линии]\r\n1=Ось;255,0,0;10\r\n2=Бровка;0,255,0;\r\n[Точки]\r\n100=Репер;;5\r\n101=Пикет\r\n");
+    Write("fuzz_ini", "sections.ini",
+          "; comment\n[A]\nKey=Value, with = and ;\n key2 = x \n[a]\nKey=second\nnoequals\n\n[B\nk=v\r\n");
+    const QStringList hats = QDir(sourceDir + "/data/Hats").entryList({QStringLiteral("*.htf")}, QDir::Files);
+    for (const QString& name : hats)
+        Write("fuzz_htf", name, ReadAll(sourceDir + "/data/Hats/" + name));
+    Write("fuzz_htf", "picklist.htf",
+          "[Fields]\nCount=2\nItem0=NAME,C,8\nItem1=X,N,10,2\n[Columns]\nCount=2\nItem0=NAME,10,1,1,Имя\n"
+          "Item1=X,8.5,2,2,X, м\n[PickList0]\nCount=2\nItem0=a\nItem1=b\n[VertLines]\nCount=3\nItem0=0\n"
+          "Item1=1\nItem2=2\n[HorizLines]\nCount=1\nItem0=1\n[Captions]\nCount=1\nItem0=0,0,1,Заголовок\n");
+}
+
+// --- the semantic storage and the service list
+
+void SmtSeeds() {
+    TSmtStorage storage;
+    TMemoryStream s;
+    storage.SaveToStream(s);
+    Write("fuzz_smtstorage", "empty.semf", s.Data());
+
+    TMemoryStream list;
+    list.WriteBuffer("STRL", 4);
+    WriteStreamInt32(list, 1);
+    WriteStreamInt32(list, 2);
+    WriteStreamAnsiString(list, QStringLiteral("TDwgSmtCulvertService"));
+    WriteStreamAnsiString(list, QStringLiteral("Сервис"));
+    Write("fuzz_service_list", "stream", Selector(0) + list.Data());
+    Write("fuzz_service_list", "byte-block", Selector(1) + QByteArray(4, '\0') + list.Data());
+}
+
+// --- SHP fonts
+
+void ShpSeeds() {
+    const auto txt = fontgen::MakeTxt(VELTA_HERSHEY_FONTS_DIR);
+    std::map<char32_t, fontgen::Glyph> some;
+    for (char32_t code : {U'A', U'1', U'?', U'П', U'К', U'°'})
+        if (auto it = txt.find(code); it != txt.end())
+            some.insert(*it);
+    Write("fuzz_shp", "txt-subset.shp",
+          QByteArray::fromStdString(fontgen::WriteShpFont("TXT", {"seed"}, some)));
+    // The arc, bulge, scale, stack and subshape commands that the generated fonts do not use.
+    Write(
+        "fuzz_shp", "commands.shp",
+        "*UNIFONT,6,commands\n10,2,0,0,0,0\n*00041,13\n04,4,03,2,05,010,06,0E,040,024,0\n"
+        "*00042,7\n0B,080,0,1,0,002,0\n*00043,12\n0C,(2,0,127),0D,(0,2,-127),(2,0,0),(0,0),0\n"
+        "*00044,4\n0A,2,-043,0\n*00045,4\n07,041,020,0\n*00046,14\n08,(2,-3),09,(1,1),(-1,0),(0,0),024,0\n");
+}
+
+// --- drawings
+
+void FillDrawing(TDrawing& drawing) {
+    drawing.Clear();
+    TDwgMaker maker(&drawing);
+    maker.Line(0, 0, 10, 5);
+    maker.Arc(5, 5, 3, 30, 240);
+    maker.Circle(2, 2, 1.5);
+    maker.BeginPolyline(0.5);
+    maker.AddVertexBulge(0, 0, 0);
+    maker.AddVertexBulge(4, 0, 0.4);
+    maker.AddVertexBulge(4, 4, 0);
+    maker.EndPolyline(true, 0);
+    maker.TextHeight = 2.5;
+    maker.Text(QStringLiteral("ПК12+34 %%c"), 1, 1);
+    maker.Rectangle(-5, -5, 15, 12, 0);
+    TPosArray contour;
+    for (const TCadPos& p : {TCadPos{0, 0}, TCadPos{6, 0}, TCadPos{6, 4}, TCadPos{0, 4}})
+        contour.AddPos(p);
+    maker.Hatch(contour, 1, 1, 0.3);
+}
+
+void DrawingSeeds() {
+    TDrawing drawing;
+    FillDrawing(drawing);
+    const int32_t version = TDrawing::CurrentVersion;
+    const QByteArray head = QByteArray(1, char(version - 1));
+    const std::function<void(TStream&)> tables[] = {
+        [&](TStream& s) { drawing.LineTypes().SaveToStream(s, version); },
+        [&](TStream& s) { drawing.Styles().SaveToStream(s, version); },
+        [&](TStream& s) { drawing.Layers().SaveToStream(s, version); },
+        [&](TStream& s) { drawing.ComplexLines().SaveToStream(s, version); },
+        [&](TStream& s) { drawing.ComplexAreas().SaveToStream(s, version); },
+        [&](TStream& s) { drawing.ModelSpace()->Entities().SaveToStream(s, version); },
+        [&](TStream& s) { drawing.Blocks().SaveToStream(s, version); },
+    };
+    const char* names[] = {"line-types",    "styles",      "layers", "complex-lines",
+                           "complex-areas", "model-space", "blocks"};
+    TMemoryStream all;
+    for (int i = 0; i < 7; ++i) {
+        TMemoryStream s;
+        tables[i](s);
+        Write("fuzz_drawing", names[i], Selector(i) + head + s.Data());
+        if (i != 5)
+            tables[i](all);
+    }
+    Write("fuzz_drawing", "all-tables", Selector(7) + head + all.Data());
+}
+
+// --- sections and cross-sections
+
+void SurfaceSeeds() {
+    TSection section;
+    for (const TSectionRec& p : {TSectionRec{-12.5, 100.2, 3, 0}, TSectionRec{0, 101.5, 1, 7},
+                                 TSectionRec{4.25, 100.9, 2, 0}, TSectionRec{15, 99.8, 3, -1}})
+        section.Add(&p);
+    TMemoryStream s;
+    section.SaveToStream(s);
+    Write("fuzz_surface", "section", Selector(0) + s.Data());
+
+    TCrsSection crs;
+    crs.SetStation(1234.5);
+    crs.SetTag(3);
+    crs.Lines().AddFromSection(17, section);
+    TCrsLine* line = crs.Lines().Add();
+    line->SetCode(5);
+    line->SetTag(-2);
+    for (const TSectionRec& p :
+         {TSectionRec{-3, 98, 1, 0}, TSectionRec{3, 98, 1, 0}, TSectionRec{0, 96, 2, 0}})
+        line->Points().AddPoint(p);
+    TMemoryStream c;
+    crs.SaveToStream(c);
+    Write("fuzz_surface", "cross-section", Selector(1) + c.Data());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: velta_fuzz_seeds <folder>\n");
+        return 2;
+    }
+    OutFolder = QString::fromLocal8Bit(argv[1]);
+    QTemporaryDir temp;
+    qputenv("XDG_CONFIG_HOME", temp.path().toUtf8());
+    QfcStreamSeeds();
+    RegistrySeeds(temp.path());
+    IniSeeds(QStringLiteral(VELTA_SOURCE_DIR));
+    SmtSeeds();
+    ShpSeeds();
+    DrawingSeeds();
+    SurfaceSeeds();
+    return 0;
+}
