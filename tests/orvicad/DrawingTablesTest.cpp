@@ -205,8 +205,8 @@ TEST(DwgTableItemTest, ATableLoadNamesEachUnnamedItemWithTheFirstFreeNumber) {
     drawing.LineTypes().NewLineType()->StoreName("Unnamed_0"); // replaced by the load, so not taken
     drawing.LineTypes().LoadFromStream(stream);
 
-    QStringList expected = {"Unnamed_1", "Unnamed_0", "Unnamed_2", "UNNAMED_03", "Unnamed_3", "unnamed_5",
-                            "Unnamed_4"};
+    QStringList expected = {"Unnamed_1", "Unnamed_0", "Unnamed_2", "UNNAMED_03",
+                            "Unnamed_3", "unnamed_5", "Unnamed_4"};
     for (int32_t n = 6; expected.size() < stored.size() + unnamedTail; ++n)
         expected << QStringLiteral("Unnamed_%1").arg(n);
     EXPECT_EQ(Names(drawing.LineTypes()), expected);

@@ -599,3 +599,44 @@ TEST(DrawingReadBackTest, EveryKindANestedInsertAndALayerWithoutLineTypeReadBack
     EXPECT_EQ(back->Layer()->Name(), "0");
     EXPECT_EQ(back->LineType()->Name(), "BYLAYER");
 }
+
+TEST(DrawingReadBackTest, InsertsThatPaintTooMuchOrNestTooDeepAreRefusedAsABrokenDrawing) {
+    // Levels blocks, each (and the model space) placing the next one Fanout times; the last holds a line.
+    struct TCase {
+        int32_t Levels;
+        int32_t Fanout;
+        bool Refused;
+    };
+    const std::vector<TCase> cases = {
+        {20, 2, false},  // about three million entities painted
+        {26, 2, true},   // two hundred million entities painted
+        {4, 60, true},   // twenty-six million: wide rather than deep
+        {255, 1, false}, // the model space and 255 blocks nest 256 deep
+        {256, 1, true},
+    };
+    for (const TCase& c : cases) {
+        TTestDrawing d;
+        TDrawing& drawing = d.Drawing;
+        std::vector<TDwgBlock*> blocks;
+        for (int32_t i = 0; i < c.Levels; ++i) {
+            blocks.push_back(drawing.Blocks().AddBlock());
+            blocks.back()->SetName(QStringLiteral("B%1").arg(i));
+        }
+        TDwgMaker maker(&drawing);
+        maker.Block = blocks.back();
+        maker.Line(0, 0, 1, 1);
+        for (int32_t i = -1; i + 1 < c.Levels; ++i) {
+            TDwgBlock* owner = i < 0 ? d.Model() : blocks[size_t(i)];
+            for (int32_t k = 0; k < c.Fanout; ++k) {
+                auto* insert = new TDwgInsBlock;
+                owner->AddEntity(insert);
+                insert->SetBlock(blocks[size_t(i + 1)]);
+            }
+        }
+        const QByteArray bytes = SaveTables(drawing);
+        TTestDrawing loaded;
+        const std::string error = ErrorOf([&] { LoadTables(loaded.Drawing, bytes); });
+        EXPECT_EQ(error, c.Refused ? "Нарушена структура чертежа" : "<no exception>")
+            << c.Levels << "x" << c.Fanout;
+    }
+}

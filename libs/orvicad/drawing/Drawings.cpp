@@ -175,7 +175,8 @@ namespace {
 int32_t UnnamedNumber(const QString& name) {
     static const QString prefix = QStringLiteral("Unnamed_");
     const qsizetype digits = name.size() - prefix.size();
-    if (digits < 1 || digits > 10 || QStringView(name).left(prefix.size()).compare(prefix, Qt::CaseInsensitive) != 0)
+    if (digits < 1 || digits > 10 ||
+        QStringView(name).left(prefix.size()).compare(prefix, Qt::CaseInsensitive) != 0)
         return -1;
     const QStringView number = QStringView(name).mid(prefix.size());
     if (number.size() > 1 && number[0] == u'0')
@@ -1442,7 +1443,14 @@ void TDwgBlockTable::ResolveInserts() {
     }
     // A stored file may make blocks insert one another in a circle, which would never end painting or
     // measuring them: such a drawing is refused as broken. Depth-first walk with three states per block.
+    // The same walk measures, for every block, how many entities painting it visits (inserts and the
+    // entities of the blocks they place, all the way down) and how deeply its inserts nest: blocks that
+    // insert the next one twice, a few dozen times over, paint billions of entities, and a very deep
+    // chain of inserts exhausts the stack of the recursive paint and measure. Both are refused as broken
+    // above limits no real drawing comes near.
     std::vector<uint8_t> state(size_t(Count()), 0); // 0 unvisited, 1 on the current path, 2 done
+    std::vector<int64_t> painted(size_t(Count()), 0);
+    std::vector<int32_t> depth(size_t(Count()), 0);
     std::unordered_map<const TDwgBlock*, int32_t> indices;
     for (int32_t b = 0; b < Count(); ++b)
         indices.emplace(GetBlock(b), b);
@@ -1459,6 +1467,24 @@ void TDwgBlockTable::ResolveInserts() {
             TFrame& top = path.back();
             const TEntityCollection& entities = GetBlock(top.Block)->Entities();
             if (top.Next >= entities.Count()) {
+                // Every block this one inserts is done: its counts are known.
+                int64_t visits = 0;
+                int32_t nesting = 1;
+                for (int32_t i = 0; i < entities.Count(); ++i) {
+                    ++visits;
+                    const TDwgBlock* inserted = entities.GetEntity(i)->InsertedBlock();
+                    const auto found = inserted ? indices.find(inserted) : indices.end();
+                    if (found == indices.end())
+                        continue;
+                    visits += painted[size_t(found->second)];
+                    nesting = std::max(nesting, depth[size_t(found->second)] + 1);
+                    if (visits > MaxInsertExpansion)
+                        throw ECadError(orvicadmsg::DrawingStructureBroken());
+                }
+                if (nesting > MaxInsertNesting)
+                    throw ECadError(orvicadmsg::DrawingStructureBroken());
+                painted[size_t(top.Block)] = visits;
+                depth[size_t(top.Block)] = nesting;
                 state[size_t(top.Block)] = 2;
                 path.pop_back();
                 continue;

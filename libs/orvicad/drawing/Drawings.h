@@ -725,8 +725,13 @@ public:
     // else ECadError "Нарушена структура чертежа".
     TDwgBlock* InsertableBlock(int32_t index) const;
     // After loading: every entity of every block resolves its block index; then a block that inserts
-    // itself, directly or through other blocks, raises ECadError "Нарушена структура чертежа".
+    // itself, directly or through other blocks, raises ECadError "Нарушена структура чертежа", and so
+    // does a block whose painting would visit more than MaxInsertExpansion entities (its own, and
+    // through its inserts those of the blocks they place, as many times as they are placed) or whose
+    // inserts nest more than MaxInsertNesting blocks deep.
     void ResolveInserts();
+    static constexpr int64_t MaxInsertExpansion = int64_t(1) << 22;
+    static constexpr int32_t MaxInsertNesting = 256;
     // Every block but the model space, in table order, under its DxfName, with its entities.
     void ExportBlocksDxf(TDxfWriter& writer) const;
     // The entities of the model space (none without one).
