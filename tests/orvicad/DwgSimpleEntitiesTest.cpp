@@ -203,13 +203,18 @@ TEST(DwgSolidTest, DrawingBySize) {
         int32_t Mode;
         size_t Segments, Points;
         int32_t PenWidth;
+        double Scale = 1; // of the inserts the solid is painted through
     };
     const TCase cases[] = {
-        {10, 10, 1, 0, 4, 0, 1},   // a filled quadrilateral (4 edges)
-        {0.5, 0.5, 1, 0, 0, 1, 1}, // a dot of the mean size
-        {10, 0.5, 1, 0, 1, 0, 1},  // a horizontal line
-        {0.5, 10, 2, 0, 1, 0, 1},  // a vertical line one pixel wide
-        {0.5, 0.5, 1, 3, 4, 0, 1}, // Mode 3 always fills
+        {10, 10, 1, 0, 4, 0, 1},           // a filled quadrilateral (4 edges)
+        {0.5, 0.5, 1, 0, 0, 1, 1},         // a dot of the mean size
+        {10, 0.5, 1, 0, 1, 0, 1},          // a horizontal line
+        {0.5, 10, 2, 0, 1, 0, 1},          // a vertical line one pixel wide
+        {0.5, 0.5, 1, 3, 4, 0, 1},         // Mode 3 always fills
+        {0.5, 0.5, 1, 0, 0, 1, 1, -1},     // mirrored: the same dot
+        {10, 0.5, 1, 0, 1, 0, 1, -1},      // mirrored: the same line
+        {0.5, 0.5, 1, 0, 4, 0, 1, -1e10},  // mirrored and enlarged far beyond any pen width: filled
+        {0.5, 0.5, 1, 0, 0, 1, 1, 1e-300}, // shrunk to nothing: a dot
     };
     for (const TCase& c : cases) {
         TDwgSolid solid;
@@ -218,8 +223,10 @@ TEST(DwgSolidTest, DrawingBySize) {
         solid.SetCorner(3, TVec3{c.Width, c.Height, 0});
         TRecordingPen pen;
         pen.SetWidth(1);
-        solid.Draw(PaintOn(pen, c.Ppu, c.Mode));
-        EXPECT_EQ(pen.Segments.size(), c.Segments) << c.Width << " " << c.Height;
+        TPaint paint = PaintOn(pen, c.Ppu, c.Mode);
+        paint.Scale = c.Scale;
+        solid.Draw(paint);
+        EXPECT_EQ(pen.Segments.size(), c.Segments) << c.Width << " " << c.Height << " " << c.Scale;
         EXPECT_EQ(pen.Points.size(), c.Points) << c.Width << " " << c.Height;
         EXPECT_EQ(pen.GetWidth(), c.PenWidth) << c.Width << " " << c.Height;
     }

@@ -87,21 +87,26 @@ void TDwgSolid::Draw(const TPaint& paint) {
     TCadPen* pen = paint.Pen;
     const TCadFrame e = Extents();
     if (paint.Mode != 3) {
-        const double h = (e.Top - e.Bottom) * paint.PixelsPerUnit * paint.Scale;
-        const double w = (e.Right - e.Left) * paint.PixelsPerUnit * paint.Scale;
+        // Sizes on screen: an insert with a negative scale mirrors the solid, it does not make it small.
+        const double scale = std::fabs(paint.Scale);
+        const double h = (e.Top - e.Bottom) * paint.PixelsPerUnit * scale;
+        const double w = (e.Right - e.Left) * paint.PixelsPerUnit * scale;
         const double midX = (e.Left + e.Right) / 2, midY = (e.Bottom + e.Top) / 2;
-        if (h <= 1 && w <= 1) {
-            pen->SetWidth(int32_t(std::ceil((h + w) / 2)));
+        // A size at most one pixel gives a pen width of 0 or 1; a size that is not a number draws the
+        // solid as a point of width 0.
+        auto width = [](double size) { return size > 0 ? 1 : 0; };
+        if (!(h > 1) && !(w > 1)) {
+            pen->SetWidth(width((h + w) / 2));
             pen->PlotPoint(TCadPos{midX, midY});
             return;
         }
-        if (h <= 1) {
-            pen->SetWidth(int32_t(std::ceil(h)));
+        if (!(h > 1)) {
+            pen->SetWidth(width(h));
             pen->Line(TCadPos{e.Left, midY}, TCadPos{e.Right, midY});
             return;
         }
-        if (w <= 1) {
-            pen->SetWidth(int32_t(std::ceil(w)));
+        if (!(w > 1)) {
+            pen->SetWidth(width(w));
             pen->Line(TCadPos{midX, e.Bottom}, TCadPos{midX, e.Top});
             return;
         }
