@@ -4,7 +4,7 @@ velta_fuzz_regression(fuzz_drawing fuzz_drawing-uaf-current-style-after-table-lo
 velta_fuzz_regression(fuzz_drawing fuzz_drawing-hang-unnamed-table-items.bin)
 velta_fuzz_regression(fuzz_drawing fuzz_drawing-hang-nested-block-inserts.bin)
 velta_fuzz_regression(fuzz_drawing fuzz_drawing-ubsan-solid-negative-insert-scale.bin)
-velta_fuzz_regression(fuzz_shp fuzz_shp-hang-oom-subshape-fanout.shp PENDING)
+velta_fuzz_regression(fuzz_shp fuzz_shp-hang-oom-subshape-fanout.shp)
 velta_fuzz_regression(fuzz_shp fuzz_shp-ubsan-arc-octant-int-min.shp)
 velta_fuzz_regression(fuzz_htf fuzz_htf-hang-picklists.htf PENDING)
 velta_fuzz_regression(fuzz_registry_hive fuzz_registry_hive-alloc-128mb.reg PENDING)

@@ -213,6 +213,14 @@ TEST(ShpCompiler, Arcs) {
     EXPECT_NEAR(pts[1].X, r * (std::cos(e) - std::cos(s)), 1e-9);
     EXPECT_NEAR(pts[1].Y, r * (std::sin(e) - std::sin(s)), 1e-9);
 
+    // The lowest int32 as the octant value of either arc code: octant 0, no octants, a full circle.
+    for (const QByteArray& shape :
+         {QByteArray("*00041,4\n0A,1,-080000000,0\n"), QByteArray("*00041,7\n0B,0,0,0,1,-080000000,0\n")}) {
+        c = Compile(Unifont(shape));
+        ASSERT_EQ(c.Error, "<no exception>") << shape.constData();
+        EXPECT_EQ(Points(c.Font->GetShape(65), 0).size(), 3u) << shape.constData();
+    }
+
     // Bulge arcs: code 12 and the list of code 13 (bulge / 127).
     c = Compile(Unifont("*00041,12\n0C,(2,0,127),0D,(0,2,-127),(2,0,0),(0,0),0\n"));
     ASSERT_EQ(c.Error, "<no exception>");
@@ -237,6 +245,26 @@ TEST(ShpCompiler, Subshapes) {
     EXPECT_EQ(c.Error, "<no exception>");
     // A subshape that leads back to itself is a damaged file, not a hang.
     c = Compile(Unifont("*00041,3\n07,042,0\n*00042,3\n07,041,0\n"));
+    EXPECT_EQ(c.Error, kStructure);
+}
+
+TEST(ShpCompiler, SubshapesThatFanOutBeyondTheRunBudgetAreADamagedFile) {
+    // Levels shapes from "A" on, each calling the next one twice; the last draws one stroke. The first
+    // shape runs about 2^Levels values: 10 levels compile, 24 levels (sixteen million calls) are refused
+    // at once instead of taking seconds and gigabytes.
+    auto fanOut = [](int levels) {
+        QByteArray shapes;
+        for (int i = 0; i + 1 < levels; ++i)
+            shapes += QByteArray("*0") + QByteArray::number(0x41 + i, 16).toUpper() + ",5\n07,0" +
+                      QByteArray::number(0x42 + i, 16).toUpper() + ",07,0" +
+                      QByteArray::number(0x42 + i, 16).toUpper() + ",0\n";
+        shapes += QByteArray("*0") + QByteArray::number(0x41 + levels - 1, 16).toUpper() + ",2\n020,0\n";
+        return Unifont(shapes);
+    };
+    Compiled c = Compile(fanOut(10));
+    ASSERT_EQ(c.Error, "<no exception>");
+    EXPECT_EQ(Points(c.Font->GetShape(0x41), 0).size(), 513u); // 512 strokes in one polyline
+    c = Compile(fanOut(24));
     EXPECT_EQ(c.Error, kStructure);
 }
 

@@ -18,6 +18,13 @@ namespace {
 // Subshapes nested deeper than this are taken as a damaged file.
 constexpr size_t kMaxSubshapeDepth = 64;
 
+// The values a font's shapes may run through altogether, subshapes counted each time they are called: a
+// fixed allowance plus a multiple of the values the file holds. A real font runs each value once or a
+// few times (a subshape shared by some shapes); shapes that call the next one twice, a few dozen times
+// over, would run billions of values and make a shape of billions of points.
+constexpr int64_t kRunAllowance = int64_t(1) << 18;
+constexpr int64_t kRunsPerValue = 64;
+
 [[noreturn]] void Damaged() {
     throw ECadError(orvicadmsg::ShpStructure());
 }
@@ -148,6 +155,11 @@ void TShpCompiler::Compile(TCadFont& font, const QString& fileName) {
         ReadShape();
     file.close();
 
+    int64_t values = 0;
+    for (const auto& data : FShapes)
+        values += data->Bytes->RowCount();
+    FRunBudget = kRunAllowance + kRunsPerValue * values;
+
     for (const auto& data : FShapes) {
         FTarget = font.AddShape(data->Code);
         Execute(*data);
@@ -235,12 +247,20 @@ void TShpCompiler::Run(const TQocShapeCompilerData& data) {
     const TIntegerArray& bytes = *data.Bytes;
     const int32_t n = bytes.RowCount();
     int32_t k = 0;
+    // Every value run spends one of the font's budget, so that a run stops with the damaged-file error
+    // however the subshapes fan out.
+    auto spend = [&] {
+        if (--FRunBudget < 0)
+            Damaged();
+    };
     auto arg = [&]() -> int32_t {
         if (k >= n)
             Damaged();
+        spend();
         return bytes.GetValue(k++);
     };
     while (k < n) {
+        spend();
         const int32_t c = bytes.GetValue(k++);
         const bool skip = FSkip;
         switch (c) {

@@ -41,6 +41,9 @@ public:
 
     // Clears Font and compiles the file into it. A file that cannot be opened leaves the font empty.
     // Errors (ECadError with the file's fault) end the compilation; the font keeps what was made before.
+    // Running the shapes, subshapes included each time they are called, may take at most 262144 values
+    // plus 64 for each value the file holds; beyond that the file is damaged ("Структура Shp файла
+    // повреждена.").
     void Compile(TCadFont& font, const QString& fileName);
     // True for a "*UNIFONT" file (after Compile).
     bool Unicode() const { return FUnicode; }
@@ -92,4 +95,6 @@ private:
     QIODevice* FSource = nullptr;
     // The definitions being run, outermost first: a subshape that leads back to one of them is refused.
     std::vector<const TQocShapeCompilerData*> FRunning;
+    // The values the shapes may still run through (see Compile).
+    int64_t FRunBudget = 0;
 };
