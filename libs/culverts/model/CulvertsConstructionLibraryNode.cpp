@@ -1,4 +1,7 @@
 #include "culverts/model/CulvertsConstructionLibraryNode.h"
+#include "culverts/model/CulvertsCulvert.h"
+#include "culverts/model/CulvertsCulvertVariant.h"
+#include "culverts/model/CulvertsCulvertVariants.h"
 
 #include "culverts/model/CulvertsLib.h"
 #include "culverts/model/CulvertsMessages.h"
@@ -15,6 +18,7 @@
 #include <QHash>
 #include <QtEndian>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -316,6 +320,72 @@ QString TCulvertConstruction::GetElementBlockGUID(const QString&) {
 
 TPitchings TCulvertConstruction::GetPitchingTypes(int32_t, uint8_t, double, double, bool) {
     return {};
+}
+
+bool TCulvertConstruction::CheckVariant(TCulvert* culvert, TCulvertVariant* variant, QString& messages) {
+    if (!culvert)
+        throw Exception(culvertsmsg::BadObject());
+    messages.clear();
+    if (!variant)
+        return true;
+    bool result = true;
+    auto fail = [&](const QString& text) {
+        if (!messages.isEmpty())
+            messages += QLatin1Char('|');
+        messages += text;
+        result = false;
+    };
+    const int32_t passing = culvert->Passing();
+    const double expense = culvert->Expense();
+    if (GetMaxDischarge(passing) * variant->HoleCount() < expense)
+        fail(culvertsmsg::DischargeTooLarge());
+
+    bool basisFound = false;
+    if (variant->BasisType() >= 0 && variant->BasisType() <= 5) {
+        const TBasisTypes types = GetBasisTypes(passing, variant->RoadKind(), variant->FillHeight(), false);
+        const QString text = BasisTypeToStr(variant->BasisType());
+        basisFound = std::find(types.rbegin(), types.rend(), text) != types.rend();
+    }
+    if (!basisFound)
+        fail(culvertsmsg::BadBasisType());
+
+    const THoleHeights sizes = GetHoleHeights(variant->HoleCount(), passing, expense, variant->FillHeight(),
+                                              variant->BasisType(), variant->RoadKind(), false);
+    if (std::none_of(sizes.begin(), sizes.end(),
+                     [&](double size) { return std::fabs(size - variant->HoleHeight()) <= 0.001; }))
+        fail(culvertsmsg::BadHoleSize());
+
+    if (GetMaxHoleCount() < variant->HoleCount())
+        fail(culvertsmsg::BadHoleCount());
+
+    auto headAllowed = [&](int32_t code, bool isInlet) {
+        if (code < 0 || code > 1)
+            return false;
+        const THeadTypes types = GetHeadTypes(variant->HoleCount(), passing, variant->HoleHeight(), expense,
+                                              culvert->GroundType(), isInlet, variant->RoadKind(), false);
+        return std::find(types.begin(), types.end(), HeadTypeToStr(code, false)) != types.end();
+    };
+    if (!headAllowed(variant->InletHeadType(), true))
+        fail(culvertsmsg::BadInletHead());
+    if (!headAllowed(variant->OutletHeadType(), false))
+        fail(culvertsmsg::BadOutletHead());
+    return result;
+}
+
+std::unique_ptr<TCulvertVariant> TCulvertConstruction::NewVariant(TCulvertVariants*) {
+    throw EAbstractError();
+}
+
+TCulvertVariant* TCulvertConstruction::CreateVariant(TCulvertVariants& list) {
+    TCulvertVariant* variant = list.AddVariant([this](TCulvertVariants* owner) { return NewVariant(owner); });
+    variant->SetConstruction(this);
+    return variant;
+}
+
+std::unique_ptr<TCulvertVariant> TCulvertConstruction::CreateVariant() {
+    std::unique_ptr<TCulvertVariant> variant = NewVariant(nullptr);
+    variant->SetConstruction(this);
+    return variant;
 }
 
 double TCulvertConstruction::GetMaxFillHeight(int32_t basisType, uint8_t roadKind, double holeHeight) {

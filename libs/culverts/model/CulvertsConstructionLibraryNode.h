@@ -35,7 +35,10 @@
 
 class IStream;
 class TArray;
+class TCulvert;
 class TCulvertConstruction;
+class TCulvertVariant;
+class TCulvertVariants;
 
 // Class GUIDs of the node kinds.
 namespace culvertguids {
@@ -195,6 +198,20 @@ public:
     // The pitching types allowed: none in the base.
     virtual TPitchings GetPitchingTypes(int32_t holeCount, uint8_t roadKind, double holeHeight,
                                         double discharge, bool kind);
+    // Checks a variant of a culvert against the rules: discharge, foundation, hole size, hole count,
+    // inlet head, outlet head, in this order; each failure appends its text to Messages (cleared first,
+    // texts joined by "|") and makes the result false. A null culvert raises "Неверно задан объект"; a
+    // null variant passes.
+    virtual bool CheckVariant(TCulvert* culvert, TCulvertVariant* variant, QString& messages);
+    // The construction's variant class: a new variant of it owned by Owner's list (Owner may be null).
+    // Abstract here; every concrete construction makes its own class.
+    virtual std::unique_ptr<TCulvertVariant> NewVariant(TCulvertVariants* owner);
+    // The contract of creating a variant, the same for every construction: a variant of the
+    // construction's class added to List through its AddVariant (and owned by it), or without a list a
+    // free-standing one owned by the caller; the variant is then bound to this construction
+    // (SetConstruction).
+    TCulvertVariant* CreateVariant(TCulvertVariants& list);
+    std::unique_ptr<TCulvertVariant> CreateVariant();
     // The largest fill height for a hole size, which must be one of the diameters within the distance
     // tolerance (10^-DistPrec), searched from the last; another size raises "Не верный диаметр трубы".
     virtual double GetMaxFillHeight(int32_t basisType, uint8_t roadKind, double holeHeight);

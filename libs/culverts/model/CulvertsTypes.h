@@ -2,6 +2,7 @@
 // out, the laid-out sections of a pipe, the station record and the design statuses.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <vector>
@@ -38,3 +39,42 @@ enum CULVERT_DESIGN_STATUSES : int32_t {
     CULVERT_DS_RECONSTRUCTING = 2,
     CULVERT_DS_DISMANTLING = 3,
 };
+
+// A row copied from a record table of the constructions library, read at byte offsets. The caller
+// says how many bytes it reads (Needed); the lookup that fills the row refuses a table whose records
+// are shorter, with the lookup's own message, so every read of a filled row lies inside it. A read
+// beyond the row is a fault of the caller and raises EAssertionFailed.
+class TLibraryRow {
+public:
+    explicit TLibraryRow(int32_t needed = 0) : FNeeded(needed) {}
+
+    int32_t Needed() const { return FNeeded; }
+    int32_t Size() const { return int32_t(FBytes.size()); }
+    const QByteArray& Bytes() const { return FBytes; }
+    void SetBytes(const QByteArray& bytes) { FBytes = bytes; }
+    // Little-endian values at Offset.
+    double Double(int32_t offset) const;
+    int32_t Int32(int32_t offset) const;
+
+private:
+    QByteArray FBytes;
+    int32_t FNeeded;
+};
+
+// A precast block record (65 bytes): mark (15 OEM characters, blank-padded) at 0, size text (20) at 15,
+// further data (26) at 35, kind (int32: 1 wing wall, 2 portal, 3 pipe section) at 61.
+struct TPrecastBlock {
+    char Bytes[65] = {};
+};
+static_assert(sizeof(TPrecastBlock) == 65);
+
+// A row of a block specification (73 bytes): row number (4 characters) at 0, a precast block at 4
+// (so the mark is at 4-18), the number of blocks (int32) at 69.
+struct TBlockSpecRow {
+    char Bytes[73] = {};
+    // The mark with trailing blanks removed.
+    QString Mark() const;
+    int32_t Count() const;
+    void SetCount(int32_t value);
+};
+static_assert(sizeof(TBlockSpecRow) == 73);

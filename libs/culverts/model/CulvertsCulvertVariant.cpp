@@ -1,0 +1,771 @@
+#include "culverts/model/CulvertsCulvertVariant.h"
+
+#include "culverts/model/CulvertsConstructionLibraryNode.h"
+#include "culverts/model/CulvertsCulvert.h"
+#include "culverts/model/CulvertsCulvertVariants.h"
+#include "culverts/model/CulvertsMessages.h"
+#include "orvicad/core/Array.h"
+#include "qfc/QfcConsts.h"
+
+#include <algorithm>
+#include <cmath>
+
+TCulvertVariant::TCulvertVariant(TCulvertVariants* owner) : FOwner(owner) {}
+
+TCulvertVariant::~TCulvertVariant() = default;
+
+// ------------------------------------------------------------------------------------- culvert data
+
+int32_t TCulvertVariant::CulvertPassing() const {
+    const TCulvert* culvert = GetCulvertObject();
+    return culvert ? culvert->Passing() : 0;
+}
+
+int32_t TCulvertVariant::CulvertGroundType() const {
+    const TCulvert* culvert = GetCulvertObject();
+    return culvert ? culvert->GroundType() : 0;
+}
+
+double TCulvertVariant::CulvertExpense() const {
+    const TCulvert* culvert = GetCulvertObject();
+    return culvert ? culvert->Expense() : 0;
+}
+
+double TCulvertVariant::CulvertFillHeight(double level) const {
+    TCulvert* culvert = GetCulvertObject();
+    return culvert ? culvert->GetFillHeight(level) : -1.0;
+}
+
+// ------------------------------------------------------------------------------------------ setters
+
+void TCulvertVariant::SetComments(const QString& value) {
+    FComments = value;
+    Fire(OnCommentsChange);
+}
+
+void TCulvertVariant::SetName(const QString& value) {
+    if (value == FName)
+        return;
+    FName = value.isEmpty() ? culvertsmsg::NoName() : value;
+    Fire(OnNameChange);
+}
+
+void TCulvertVariant::SetBasisType(int32_t value) {
+    SetCalcState(0);
+    FBasisType = value;
+    Fire(OnBasisTypeChange);
+}
+
+void TCulvertVariant::SetPitWidth(double value) {
+    FPitWidth = value;
+    Fire(OnPitWidthChange);
+}
+
+void TCulvertVariant::SetFillHeight(double value) {
+    if (!(value > 0))
+        return;
+    FFillHeight = value;
+    SetCalcState(0);
+    Fire(OnFillHeightChange);
+}
+
+void TCulvertVariant::SetLengthAddLeft(double value) {
+    FLengthAddLeft = value;
+    SetCalcState(0);
+}
+
+void TCulvertVariant::SetLengthAddRight(double value) {
+    FLengthAddRight = value;
+    SetCalcState(0);
+}
+
+void TCulvertVariant::SetCalcState(int32_t value) {
+    if (value == FCalcState)
+        return;
+    FCalcState = value;
+    if (value < 1)
+        FSegments.clear();
+    Fire(OnCalcStateChange);
+}
+
+void TCulvertVariant::SetConstruction(TCulvertConstruction* construction) {
+    FConstruction = construction;
+    SetCalcState(0);
+    if (construction) {
+        if (FBasisType >= 0) {
+            const TBasisTypes types =
+                construction->GetBasisTypes(CulvertPassing(), FRoadKind, CulvertFillHeight(FChannel), false);
+            const QString text = BasisTypeToStr(FBasisType);
+            if (std::find(types.begin(), types.end(), text) == types.end())
+                SetBasisType(types.empty() ? -1 : StrToBasisType(types.back()));
+        }
+        const THoleHeights sizes = construction->GetHoleHeights(
+            FHoleCount, CulvertPassing(), CulvertExpense(), FFillHeight, FBasisType, FRoadKind, false);
+        if (std::find(sizes.begin(), sizes.end(), FHoleHeight) == sizes.end()) {
+            // A construction that offers no size for the data clears the size, so that no size it does
+            // not offer stays on the variant looking valid.
+            if (sizes.empty())
+                StoreHoleHeight(0);
+            else
+                SetHoleHeight(sizes.back());
+        }
+        const int32_t maxCount = construction->GetMaxHoleCount();
+        if (maxCount < FHoleCount)
+            SetHoleCount(maxCount);
+    }
+    Fire(OnConstructionChange);
+}
+
+void TCulvertVariant::CheckHeadType(bool inlet) {
+    const int32_t current = inlet ? FInletHeadType : FOutletHeadType;
+    if (current < 0)
+        return;
+    const THeadTypes types =
+        FConstruction->GetHeadTypes(FHoleCount, CulvertPassing(), FHoleHeight, CulvertExpense(),
+                                    CulvertGroundType(), inlet, FRoadKind, false);
+    const QString text = HeadTypeToStr(current, FConstruction->IsCorrugated());
+    if (std::find(types.begin(), types.end(), text) != types.end())
+        return;
+    const int32_t value = types.empty() ? -1 : StrToHeadType(types.back());
+    if (inlet)
+        SetInletHeadType(value);
+    else
+        SetOutletHeadType(value);
+}
+
+void TCulvertVariant::SetHoleCount(int32_t value) {
+    if (value <= 0)
+        return;
+    FHoleCount = value;
+    SetCalcState(0);
+    if (FConstruction) {
+        CheckHeadType(true);
+        CheckHeadType(false);
+    }
+    Fire(OnHoleCountChange);
+}
+
+void TCulvertVariant::SetHoleHeight(double value) {
+    if (!(value > 0))
+        return;
+    StoreHoleHeight(value);
+}
+
+void TCulvertVariant::StoreHoleHeight(double value) {
+    FHoleHeight = value;
+    SetCalcState(0);
+    if (FConstruction) {
+        CheckHeadType(true);
+        CheckHeadType(false);
+    }
+    Fire(OnHoleHeightChange);
+}
+
+void TCulvertVariant::SetInletHeadType(int32_t value) {
+    FInletHeadType = value;
+    SetCalcState(0);
+    Fire(OnInletHeadChange);
+}
+
+void TCulvertVariant::SetOutletHeadType(int32_t value) {
+    FOutletHeadType = value;
+    SetCalcState(0);
+    Fire(OnOutletHeadChange);
+}
+
+void TCulvertVariant::SetGradient(double value) {
+    if (std::fabs(value) > 250)
+        return;
+    FGradient = value;
+    SetCalcState(0);
+    Fire(OnGradientChange);
+}
+
+void TCulvertVariant::SetCamberCoef(double value) {
+    FCamberCoef = value;
+    Fire(OnCamberCoefChange);
+}
+
+void TCulvertVariant::SetInChannelPitching(int32_t value) {
+    FInChannelPitching = value;
+    Fire(OnInChannelPitchingChange);
+}
+
+void TCulvertVariant::SetInSlopePitching(int32_t value) {
+    FInSlopePitching = value;
+    Fire(OnInSlopePitchingChange);
+}
+
+void TCulvertVariant::SetOutSlopePitching(int32_t value) {
+    FOutSlopePitching = value;
+    Fire(OnOutSlopePitchingChange);
+}
+
+void TCulvertVariant::SetOutChannelPitching(int32_t value) {
+    FOutChannelPitching = value;
+    Fire(OnOutChannelPitchingChange);
+}
+
+void TCulvertVariant::SetRoadKind(uint8_t value) {
+    if (value == FRoadKind)
+        return;
+    FRoadKind = value;
+    SetCalcState(0);
+}
+
+// ------------------------------------------------------------------ operations of the culvert types
+// The bodies below are the base's neutral answers; the culvert types and the later parts of the base
+// (lookups, geometry, checks, report tables, drawings) replace them.
+
+void TCulvertVariant::DrawOutChannelMonolithicPitching(TDwgMaker&, bool, double, double, double, double) {}
+void TCulvertVariant::WriteTableToWord(WordParagraphs&, const QString&, const QString&, TArray&) {}
+void TCulvertVariant::NormalizeSegments(TCulvertSegments&, double, double, double) {}
+
+void TCulvertVariant::FindSlopePitchingRecord(TLibraryRow&, int32_t, int32_t) {
+    throw EAbstractError();
+}
+void TCulvertVariant::GetSlopePitchingRecord(TLibraryRow&) {
+    throw EAbstractError();
+}
+void TCulvertVariant::FindChannelPitchingRecord(TLibraryRow&, int32_t, int32_t) {
+    throw EAbstractError();
+}
+void TCulvertVariant::GetPitchingThickness(TLibraryRow&, int32_t, double) {
+    throw EAbstractError();
+}
+void TCulvertVariant::FindFoundationRecord(TLibraryRow&) {
+    throw EAbstractError();
+}
+void TCulvertVariant::FindPipeRecord(TLibraryRow&, int32_t) {
+    throw EAbstractError();
+}
+void TCulvertVariant::FindHeadRecord(TLibraryRow&, int32_t, bool) {
+    throw EAbstractError();
+}
+void TCulvertVariant::GetHeadParams(TLibraryRow&, int32_t, int32_t) {
+    throw EAbstractError();
+}
+void TCulvertVariant::GetHeadRecordByKind(TLibraryRow&, int32_t, int32_t) {
+    throw EAbstractError();
+}
+void TCulvertVariant::AddTableRecord(TArray&, const TBlockSpecRow&) {
+    throw EAbstractError();
+}
+void TCulvertVariant::GetPipeEndAtSide(TCadPos& a, TCadPos& b, TCadPos& c, uint8_t) {
+    a = b = c = TCadPos{};
+}
+
+void TCulvertVariant::DrawChannelPitchingInLongSection(TDwgMaker&, double, double, double, double) {}
+void TCulvertVariant::DrawSlopePitchingInLongSection(TDwgMaker&, double, double, double, double) {}
+void TCulvertVariant::DrawPlanPitching(TDwgMaker&, bool, double, double, double, double) {}
+void TCulvertVariant::DrawPipeSectionInLongSection(TDwgMaker&, double, double, double, double, double, double,
+                                                   double, double, double, double) {}
+void TCulvertVariant::DrawTaperedSectionInLongSection(TDwgMaker&, double, double, double, double, double,
+                                                      double, double, double, double, double, double) {}
+void TCulvertVariant::DrawHatchedStrip(TDwgMaker&, double, double, double, double, double, double, double,
+                                       double, double, double) {}
+void TCulvertVariant::HatchConcrete(TDwgMaker&, const TPosArray&) {}
+TDwgInsBlock* TCulvertVariant::HatchFineArea(TDwgMaker&, const TPosArray&) {
+    return nullptr;
+}
+TDwgInsBlock* TCulvertVariant::HatchCoarseArea(TDwgMaker&, const TPosArray&) {
+    return nullptr;
+}
+void TCulvertVariant::DrawLineDashedOutside(TDwgMaker&, double, double, double, double, double, double) {}
+void TCulvertVariant::DrawElementRow(TDwgMaker&, int32_t, double, double, double, double, double, double,
+                                     double, double, double, double, double, double, double) {}
+void TCulvertVariant::DrawBerm(TDwgMaker&, bool, double, double, double, double, double, double, double,
+                               double, double, double, double, double, double) {}
+void TCulvertVariant::DrawPitchingConcreteOnStone(TDwgMaker&, bool, double, double, double, double, bool) {}
+void TCulvertVariant::DrawPitchingPlatesP1(TDwgMaker&, bool, double, double, double, double, bool) {}
+void TCulvertVariant::DrawPitchingPlatesGP(TDwgMaker&, bool, double, double, double, double, bool) {}
+void TCulvertVariant::DrawChannelPitchingType0(TDwgMaker&, bool, double, double, double, double) {}
+void TCulvertVariant::DrawChannelPitchingType1(TDwgMaker&, bool, double, double, double, double) {}
+void TCulvertVariant::DrawChannelPitchingType2(TDwgMaker&, bool, double, double, double, double) {}
+void TCulvertVariant::DrawInChannelRockFillInPlan(TDwgMaker&, bool, double, double, double, double) {}
+void TCulvertVariant::DrawOutChannelPitchingType0(TDwgMaker&, bool, double, double, double, double) {}
+void TCulvertVariant::DrawOutChannelPitchingType1(TDwgMaker&, bool, double, double, double, double) {}
+void TCulvertVariant::DrawPitchingPlatesGP150(TDwgMaker&, bool, double, double, double, double) {}
+void TCulvertVariant::DrawOutChannelRockFillInPlan(TDwgMaker&, bool, double, double, double, double) {}
+TDwgPolyLine* TCulvertVariant::DrawPolylineAtAngle(TDwgMaker&, bool, double, double, double, double) {
+    return nullptr;
+}
+TDwgLine* TCulvertVariant::DrawDimensionLine(TDwgMaker&, double, double, double, double) {
+    return nullptr;
+}
+void TCulvertVariant::DrawLevelH7(TDwgMaker&, double, double, double, double) {}
+void TCulvertVariant::DrawLevelH9(TDwgMaker&, double, double, double, double) {}
+void TCulvertVariant::DrawLevelsH5H8(TDwgMaker&, double, double, double) {}
+void TCulvertVariant::DrawDimensionText(TDwgMaker&, const TCadPos&, double, const TCadPos&) {}
+void TCulvertVariant::CalcSlopeGeometry(TDwgMaker&, double, double, double, double) {}
+
+// ------------------------------------------------------------------------------------ automation
+
+void TCulvertVariant::PutName(const QString& value) {
+    FName = value;
+}
+
+void TCulvertVariant::PutComments(const QString& value) {
+    FComments = value;
+}
+
+void TCulvertVariant::PutHoleCount(int32_t value) {
+    SetHoleCount(value);
+}
+
+void TCulvertVariant::PutHoleHeight(double value) {
+    SetHoleHeight(value);
+}
+
+void TCulvertVariant::PutChannel(double value) {
+    const double fillHeight = CulvertFillHeight(value);
+    if (!(fillHeight > 0))
+        return;
+    FChannel = value;
+    SetCalcState(0);
+    SetFillHeight(fillHeight);
+    Fire(OnChannelChange);
+}
+
+int32_t TCulvertVariant::GetDesignStatus() const {
+    return CULVERT_DS_DESIGNING;
+}
+
+TIntfPtr<ICulvert> TCulvertVariant::GetCulvert() const {
+    return TIntfPtr<ICulvert>(GetCulvertObject());
+}
+
+QString TCulvertVariant::GetPitchingWorksCaption() {
+    return QStringLiteral("Объемы работ по укреплению откосов и русла");
+}
+
+// ------------------------------------------------------------------------ geometry, levels, lengths
+
+double TCulvertVariant::GetSoilCover() {
+    return 0;
+}
+double TCulvertVariant::GetGradient() {
+    return FGradient;
+}
+bool TCulvertVariant::IsCorrect() {
+    QStringList scratch;
+    if (CheckWarnings(scratch) > 0)
+        return false;
+    return CheckErrors(scratch) == 0;
+}
+bool TCulvertVariant::HasErrors() {
+    QStringList scratch;
+    return CheckErrors(scratch) > 0;
+}
+TSegment2D TCulvertVariant::GetInletSlope() {
+    return {};
+}
+TSegment2D TCulvertVariant::GetOutletSlope() {
+    return {};
+}
+TSegment2D TCulvertVariant::GetSlope(int32_t) {
+    return {};
+}
+TCadPos TCulvertVariant::GetOutletSlopePoint() {
+    return {};
+}
+TCadPos TCulvertVariant::GetInletSlopePoint() {
+    return {};
+}
+TCadPos TCulvertVariant::IntersectPipeWithSlope(const TSegment2D&) {
+    return {};
+}
+double TCulvertVariant::GetPipeLevelAt(double) {
+    return 0;
+}
+bool TCulvertVariant::IntersectHelper(const TSegment2D&, TCadPos&) {
+    return false;
+}
+double TCulvertVariant::GetEndsLength() {
+    return 0;
+}
+double TCulvertVariant::GetAxisShift() {
+    return 0;
+}
+double TCulvertVariant::GetInletLength() {
+    return 0;
+}
+double TCulvertVariant::GetOutletLength() {
+    return 0;
+}
+double TCulvertVariant::GetTotalLength() {
+    return 0;
+}
+double TCulvertVariant::GetSectionsLength() {
+    return 0;
+}
+double TCulvertVariant::GetInletEndOffset() {
+    return 0;
+}
+double TCulvertVariant::GetOutletEndOffset() {
+    return 0;
+}
+double TCulvertVariant::GetExtraLength() {
+    return 0;
+}
+double TCulvertVariant::GetCriticalDepth() {
+    return 0;
+}
+double TCulvertVariant::GetInletDepth() {
+    return 0;
+}
+double TCulvertVariant::GetHeadwaterDepth() {
+    return 0;
+}
+double TCulvertVariant::GetCriticalSlope() {
+    return 0;
+}
+double TCulvertVariant::GetPipeVelocity() {
+    return 0;
+}
+double TCulvertVariant::GetOutletVelocity() {
+    return 0;
+}
+double TCulvertVariant::GetInletSkewOffset() {
+    return 0;
+}
+double TCulvertVariant::GetOutletSkewOffset() {
+    return 0;
+}
+double TCulvertVariant::GetUpperHeadLevel() {
+    return 0;
+}
+double TCulvertVariant::GetInletFoundationDepth() {
+    return 0;
+}
+double TCulvertVariant::GetOutletFoundationDepth() {
+    return 0;
+}
+double TCulvertVariant::GetLowerHeadLevel() {
+    return 0;
+}
+double TCulvertVariant::GetUpperTopLevel() {
+    return 0;
+}
+double TCulvertVariant::GetFoundationBottomLevel() {
+    return 0;
+}
+double TCulvertVariant::GetHeadwaterLevel() {
+    return 0;
+}
+
+// ------------------------------------------------------------------------------------ report tables
+
+QString TCulvertVariant::GetHydraulicsTemplate() {
+    return QString();
+}
+QString TCulvertVariant::GetPitchingWorksStructure() {
+    return QString();
+}
+QString TCulvertVariant::GetInChannelPitchingTemplate() {
+    return QString();
+}
+QString TCulvertVariant::GetInSlopePitchingTemplate() {
+    return QString();
+}
+QString TCulvertVariant::GetOutChannelPitchingTemplate() {
+    return QString();
+}
+QString TCulvertVariant::GetOutSlopePitchingTemplate() {
+    return QString();
+}
+QString TCulvertVariant::GetPitchingEndingTemplate() {
+    return QString();
+}
+QString TCulvertVariant::GetPitchingTotalTemplate() {
+    return QString();
+}
+double TCulvertVariant::GetCamberLevelAt(double) {
+    return 0;
+}
+double TCulvertVariant::GetGroundLevelAtAxis() {
+    return 0;
+}
+bool TCulvertVariant::IsPitchingEnabled() {
+    return true;
+}
+void TCulvertVariant::WriteTableToExcel(ExcelSheet&, const QString&, const QString&, TArray&, int32_t column,
+                                        int32_t row, TExcelCell& lastCell) {
+    lastCell = TExcelCell{column, row};
+}
+void TCulvertVariant::DrawTable(TDwgMaker&, const QString&, double, double, const QString&, TArray&,
+                                TCadFrame& extents) {
+    extents = TCadFrame{};
+}
+
+TCulvert* TCulvertVariant::GetCulvertObject() const {
+    return FOwner ? &FOwner->Culvert() : nullptr;
+}
+
+double TCulvertVariant::GetWallThickness() {
+    return 0;
+}
+QString TCulvertVariant::GetWorksQuantitiesTemplate() {
+    return QString();
+}
+QString TCulvertVariant::GetWorksQuantitiesStructure() {
+    return QString();
+}
+QString TCulvertVariant::GetDefaultTableTemplate() {
+    return QStringLiteral("CulvertDefaultTable.htf");
+}
+QString TCulvertVariant::GetMainIndicatorsStructure() {
+    return QString();
+}
+QString TCulvertVariant::GetHydraulicsStructure() {
+    return QString();
+}
+QString TCulvertVariant::GetBlockSpecificationStructure() {
+    return QString();
+}
+double TCulvertVariant::GetFoundationDepth() {
+    return 0;
+}
+QString TCulvertVariant::GetBlockSpecificationCaption() {
+    return QString();
+}
+QString TCulvertVariant::GetMainIndicatorsCaption() {
+    return QString();
+}
+QString TCulvertVariant::GetWorksQuantitiesCaption() {
+    return QString();
+}
+QString TCulvertVariant::GetHydraulicsCaption() {
+    return QString();
+}
+double TCulvertVariant::GetJointGap() {
+    return 0;
+}
+
+// ------------------------------------------------------------------------------ pitching quantities
+
+double TCulvertVariant::CalcFrostDeepening() {
+    return 0;
+}
+double TCulvertVariant::GetPitVolume() {
+    return 0;
+}
+TCadPos TCulvertVariant::GetSlopeEndPoint(uint8_t) {
+    return {};
+}
+TCadPos TCulvertVariant::GetSlopeEndPointB(uint8_t) {
+    return {};
+}
+TCadPos TCulvertVariant::GetSlopeEndPointC(uint8_t) {
+    return {};
+}
+TCulvertSegments TCulvertVariant::LayoutSections(int32_t) {
+    return {};
+}
+double TCulvertVariant::GetSignedInletHalfLength() {
+    return 0;
+}
+double TCulvertVariant::GetSignedOutletHalfLength() {
+    return 0;
+}
+double TCulvertVariant::GetInChannelPitchingArea() {
+    return 0;
+}
+double TCulvertVariant::GetInChannelPitchingLength() {
+    return 0;
+}
+double TCulvertVariant::GetInSlopePitchingArea() {
+    return 0;
+}
+double TCulvertVariant::GetInSlopePitchingQuantityA() {
+    return 0;
+}
+double TCulvertVariant::GetInSlopePitchingQuantityB() {
+    return 0;
+}
+double TCulvertVariant::GetInSlopePitchingHeight() {
+    return 0;
+}
+double TCulvertVariant::GetOutChannelPitchingArea() {
+    return 0;
+}
+double TCulvertVariant::GetOutChannelPitchingLength() {
+    return 0;
+}
+double TCulvertVariant::GetOutChannelPitchingQuantity() {
+    return 0;
+}
+void TCulvertVariant::GetOutChannelRecord(TLibraryRow&) {
+    throw EAbstractError();
+}
+void TCulvertVariant::GetOutChannelRecordB(TLibraryRow&) {
+    throw EAbstractError();
+}
+double TCulvertVariant::GetOutSlopePitchingArea() {
+    return 0;
+}
+double TCulvertVariant::GetOutSlopePitchingQuantityA() {
+    return 0;
+}
+double TCulvertVariant::GetOutSlopePitchingQuantityB() {
+    return 0;
+}
+double TCulvertVariant::GetOutSlopePitchingHeight() {
+    return 0;
+}
+double TCulvertVariant::GetEndingQuantityA() {
+    return 0;
+}
+double TCulvertVariant::GetEndingQuantityB() {
+    return 0;
+}
+double TCulvertVariant::GetEndingQuantityC() {
+    return 0;
+}
+QString TCulvertVariant::GetBlockSpecificationTemplate() {
+    return QStringLiteral("CulvertBlockSpecification.htf");
+}
+
+bool TCulvertVariant::CanMake3DModel() {
+    return false;
+}
+
+void TCulvertVariant::Make3DModel(const QString&) {
+    NotSupportedForStandard();
+}
+
+void TCulvertVariant::NotImplementedStub() {
+    throw EAssertionFailed(QStringLiteral("Assertion failure"));
+}
+
+// ------------------------------------------------------------------------------------- persistence
+// The variant record is written and read by the project file; until then the base refuses, so that
+// nothing is saved or loaded half.
+
+void TCulvertVariant::SaveToStream(IStream&, int32_t) {
+    throw EAbstractError();
+}
+void TCulvertVariant::LoadFromStream(IStream&) {
+    throw EAbstractError();
+}
+void TCulvertVariant::LoadLegacyRecord(IStream&, int32_t, const QString&, const QString&, int32_t) {
+    throw EAbstractError();
+}
+
+void TCulvertVariant::FillHydraulics(TArray&) {}
+void TCulvertVariant::FillPitchingWorks(TArray&) {}
+void TCulvertVariant::FillMainIndicators(TArray&) {}
+
+void TCulvertVariant::FillWorksQuantities(TArray& data) {
+    data.Clear();
+}
+
+void TCulvertVariant::FillBlockSpecification(TArray& data) {
+    data.Clear();
+}
+
+void TCulvertVariant::NotSupportedForStandard() {
+    throw Exception(culvertsmsg::NotSupportedForStandard());
+}
+
+double TCulvertVariant::GetInletHeadWidth() {
+    return 0;
+}
+double TCulvertVariant::GetOutletHeadWidth() {
+    return 0;
+}
+double TCulvertVariant::GetInletHeadLength() {
+    return 0;
+}
+double TCulvertVariant::GetOutletHeadLength() {
+    return 0;
+}
+double TCulvertVariant::GetInletHeadSetback() {
+    return 0;
+}
+double TCulvertVariant::GetOutletHeadSetback() {
+    return 0;
+}
+double TCulvertVariant::GetInletFootingLength() {
+    return 0;
+}
+double TCulvertVariant::GetOutletFootingLength() {
+    return 0;
+}
+double TCulvertVariant::GetSlopePitchingThickness(int32_t) {
+    return 0;
+}
+double TCulvertVariant::GetChannelPitchingThickness(int32_t) {
+    return 0;
+}
+double TCulvertVariant::GetPitchingBaseThickness(int32_t) {
+    return 0;
+}
+double TCulvertVariant::GetPitchingSideMargin() {
+    return 0.3;
+}
+double TCulvertVariant::GetPitchingEndMargin() {
+    return 0.4;
+}
+double TCulvertVariant::GetHeadPortalLength() {
+    return 0;
+}
+double TCulvertVariant::GetInletOverallWidth() {
+    return 0;
+}
+double TCulvertVariant::GetOutletOverallWidth() {
+    return 0;
+}
+double TCulvertVariant::GetHeadWingLength() {
+    return 0;
+}
+double TCulvertVariant::GetInletFootingDepth() {
+    return 0;
+}
+double TCulvertVariant::GetOutletFootingDepth() {
+    return 0;
+}
+double TCulvertVariant::GetHeadSetback() {
+    return 0;
+}
+
+// ------------------------------------------------------------------------------------------- checks
+
+int32_t TCulvertVariant::GetInfoMessages(QStringList&) {
+    return 0;
+}
+int32_t TCulvertVariant::CheckWarnings(QStringList&) {
+    return 0;
+}
+int32_t TCulvertVariant::CheckErrors(QStringList&) {
+    return 0;
+}
+
+// ----------------------------------------------------------------------------------------- drawings
+
+void TCulvertVariant::DrawLongSection(TDwgMaker&, TCadFrame&, double, double, double, double) {}
+void TCulvertVariant::DrawPlan(TDwgMaker&, bool, double, double, double, double, TCadFrame&) {}
+void TCulvertVariant::DrawInletFacade(TDwgMaker&, TCadFrame&, double, double, double) {}
+void TCulvertVariant::DrawCrossSection(TDwgMaker&, TCadFrame&, double, double, double) {}
+void TCulvertVariant::DrawPitchingWorksTable(TDwgMaker&, TCadFrame&, double, double) {}
+double TCulvertVariant::GetInletStructureHeight() {
+    return 0;
+}
+double TCulvertVariant::GetOutletStructureHeight() {
+    return 0;
+}
+
+// ------------------------------------------------------------------------------------------- layout
+
+bool TCulvertVariant::ApportionLength() {
+    if (!FConstruction)
+        throw Exception(culvertsmsg::NoConstruction());
+    TCulvertSegments sections = LayoutSections(-1);
+    const bool laidOut = !sections.empty();
+    if (laidOut) {
+        FSegments = std::move(sections);
+        SetCalcState(1);
+    }
+    Fire(OnSectionsChange);
+    return laidOut;
+}

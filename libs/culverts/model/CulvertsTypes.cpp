@@ -1,0 +1,42 @@
+#include "culverts/model/CulvertsTypes.h"
+
+#include "qfc/CodePage.h"
+#include "qfc/Exception.h"
+
+#include <QtEndian>
+
+namespace {
+
+void CheckRead(const TLibraryRow& row, int32_t offset, int32_t size) {
+    if (offset < 0 || int64_t(offset) + size > row.Size())
+        throw EAssertionFailed(QStringLiteral("Library row read outside the row (offset %1 of %2 bytes)")
+                                   .arg(offset)
+                                   .arg(row.Size()));
+}
+
+} // namespace
+
+double TLibraryRow::Double(int32_t offset) const {
+    CheckRead(*this, offset, 8);
+    return qFromLittleEndian<double>(FBytes.constData() + offset);
+}
+
+int32_t TLibraryRow::Int32(int32_t offset) const {
+    CheckRead(*this, offset, 4);
+    return qFromLittleEndian<int32_t>(FBytes.constData() + offset);
+}
+
+QString TBlockSpecRow::Mark() const {
+    QByteArray mark(Bytes + 4, 15);
+    while (!mark.isEmpty() && (mark.back() == ' ' || mark.back() == '\0'))
+        mark.chop(1);
+    return OemToUnicode(mark);
+}
+
+int32_t TBlockSpecRow::Count() const {
+    return qFromLittleEndian<int32_t>(Bytes + 69);
+}
+
+void TBlockSpecRow::SetCount(int32_t value) {
+    qToLittleEndian<int32_t>(value, Bytes + 69);
+}
