@@ -93,7 +93,10 @@ void TEntity::WriteDxf(TDxfWriter&) {
 
 void TEntity::WriteDxfHeader(TDxfWriter& writer, const QString& entityName) const {
     writer.WriteString(0, entityName);
-    writer.WriteString(8, LayerDxfName(writer));
+    if (const QString* layer = FLayer ? writer.Names().Find(FLayer) : nullptr)
+        writer.WriteString(8, *layer);
+    else
+        writer.WriteString(8, LayerDxfName(writer));
     if (FLineType && FLineType->Kind() != TDwgLineType::ltByLayer &&
         !SameName(FLineType->Name(), QStringLiteral("BYLAYER")))
         writer.WriteString(6, writer.Names().Get(FLineType, FLineType->Name()));
@@ -102,7 +105,12 @@ void TEntity::WriteDxfHeader(TDxfWriter& writer, const QString& entityName) cons
 }
 
 QString TEntity::LayerDxfName(const TDxfWriter& writer) const {
-    return FLayer ? writer.Names().Get(FLayer, SpacesToUnderscores(FLayer->Name())) : QStringLiteral("0");
+    if (!FLayer)
+        return QStringLiteral("0");
+    // The export registers every layer first; the fallback is made only for one it did not.
+    if (const QString* name = writer.Names().Find(FLayer))
+        return *name;
+    return SpacesToUnderscores(FLayer->Name());
 }
 
 void TEntityCollection::ExportDxf(TDxfWriter& writer) const {

@@ -9,18 +9,16 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 bool ExportElevation = true;
 
 namespace {
 
-// The buffer goes to the file whenever it holds this many bytes.
-constexpr qsizetype FlushSize = 1 << 18;
 constexpr int32_t MaxDecimals = 15;
-
-const char* const LineEnd = "\r\n";
 
 QString CannotCreate(const QString& fileName, const QString& reason) {
     return QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, reason);
@@ -85,6 +83,33 @@ const std::array<uint8_t, 65536>& AnsiBytes() {
 
 } // namespace
 
+namespace {
+
+// The bytes of Character in a DXF string (escaped and encoded) at P; returns the end (at most 7 bytes).
+char* PutDxfChar(char* p, char16_t u, const std::array<uint8_t, 65536>& bytes) {
+    if (u < 0x20) {
+        *p++ = '^';
+        *p++ = char(u + 64);
+    } else if (u == u'^') {
+        *p++ = '^';
+        *p++ = ' ';
+    } else if (u < 0x80) {
+        *p++ = char(u);
+    } else if (bytes[u] != 0) {
+        *p++ = char(bytes[u]);
+    } else {
+        static const char hex[] = "0123456789ABCDEF";
+        *p++ = '\\';
+        *p++ = 'U';
+        *p++ = '+';
+        for (int shift = 12; shift >= 0; shift -= 4)
+            *p++ = hex[(u >> shift) & 0xF];
+    }
+    return p;
+}
+
+} // namespace
+
 QByteArray DxfEncode(const QString& s) {
     const std::array<uint8_t, 65536>& bytes = AnsiBytes();
     QByteArray out;
@@ -100,6 +125,184 @@ QByteArray DxfEncode(const QString& s) {
                 QStringLiteral("\\U+%1").arg(uint32_t(u), 4, 16, QLatin1Char('0')).toUpper().toLatin1());
     }
     return out;
+}
+
+namespace {
+
+using TUInt128 = unsigned __int128;
+
+// 10^0 .. 10^22: each fits in 64 bits up to 10^19; as 128-bit numbers all of them.
+constexpr std::array<TUInt128, 23> Pow10Wide = [] {
+    std::array<TUInt128, 23> p{};
+    p[0] = 1;
+    for (size_t i = 1; i < p.size(); ++i)
+        p[i] = p[i - 1] * 10;
+    return p;
+}();
+// 10^0 .. 10^14, each exactly a double.
+constexpr double Pow10D[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14};
+
+// "00", "01" .. "99".
+constexpr std::array<char, 200> DigitPairs = [] {
+    std::array<char, 200> d{};
+    for (int i = 0; i < 100; ++i) {
+        d[size_t(2 * i)] = char('0' + i / 10);
+        d[size_t(2 * i + 1)] = char('0' + i % 10);
+    }
+    return d;
+}();
+
+// The text of the general formatting, for the values the fast path leaves.
+int32_t FormattedFloatText(double value, int32_t decimals, char* out) {
+    const QByteArray text = FloatToStrF(value, TFloatFormat::ffFixed, 15, decimals).toLatin1();
+    const int32_t size = int32_t(std::min<qsizetype>(text.size(), DxfFloatTextMax));
+    std::copy_n(text.constData(), size, out);
+    return size;
+}
+
+// Exactly eight decimal digits of V (below 10^8) as characters, the first in the lowest byte: the
+// number split into halves of four, quarters of two and single digits, all lanes at once in one
+// register, so that no digit goes through memory. (X x 10486) >> 20 is X / 100 for X < 10^4 and
+// (X x 103) >> 10 is X / 10 for X < 100; no lane's product reaches the next lane.
+uint64_t EightDigits(uint32_t v) {
+    const uint64_t halves = uint64_t(v / 10000) | uint64_t(v % 10000) << 32;
+    const uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000007F0000007Full;
+    const uint64_t quarters = hundreds | (halves - hundreds * 100) << 16;
+    const uint64_t tens = ((quarters * 103) >> 10) & 0x000F000F000F000Full;
+    const uint64_t singles = tens | (quarters - tens * 10) << 8;
+    return singles + 0x3030303030303030ull;
+}
+
+// Sixteen "0" characters.
+constexpr TUInt128 ZeroChars = TUInt128(0x3030303030303030ull) << 64 | 0x3030303030303030ull;
+
+// Exactly eight decimal digits of V (below 10^8) at P.
+void PutEightDigits(char* p, uint32_t v) {
+    const uint64_t chars = EightDigits(v);
+    std::memcpy(p, &chars, 8);
+}
+
+// The count of decimal digits of V (1 for 0).
+int32_t DigitCount(uint64_t v) {
+    static constexpr std::array<uint64_t, 20> powers = [] {
+        std::array<uint64_t, 20> p{};
+        p[0] = 1;
+        for (size_t i = 1; i < p.size(); ++i)
+            p[i] = p[i - 1] * 10;
+        return p;
+    }();
+    // V and V | 1 have as many digits; floor(log10(2^bits)) is a lower bound, one comparison settles it.
+    v |= 1;
+    const int32_t bits = 64 - std::countl_zero(v);
+    const int32_t guess = (bits * 1233) >> 12;
+    return guess + (v >= powers[size_t(guess)] ? 1 : 0);
+}
+
+// The decimal digits of V (at least one) ending at End; returns where they start.
+char* PutDigitsBefore(char* end, uint64_t v) {
+    if (v < 10000000000000000ull) {
+        // Sixteen digits with zeros in front, then the zeros dropped.
+        PutEightDigits(end - 16, uint32_t(v / 100000000));
+        PutEightDigits(end - 8, uint32_t(v % 100000000));
+        return end - DigitCount(v);
+    }
+    while (v >= 100) {
+        end -= 2;
+        std::memcpy(end, &DigitPairs[size_t(2 * (v % 100))], 2);
+        v /= 100;
+    }
+    if (v >= 10) {
+        end -= 2;
+        std::memcpy(end, &DigitPairs[size_t(2 * v)], 2);
+    } else {
+        *--end = char('0' + v);
+    }
+    return end;
+}
+
+// The decimal digits of V (at least one) at P; returns the end.
+char* PutUnsigned(char* p, uint64_t v) {
+    char digits[24];
+    char* const end = digits + sizeof digits;
+    const char* const start = PutDigitsBefore(end, v);
+    return std::copy(start, static_cast<const char*>(end), p);
+}
+
+} // namespace
+
+int32_t DxfFloatText(double value, int32_t decimals, char* out) {
+    decimals = std::clamp(decimals, 0, MaxDecimals);
+    const double x = std::fabs(value);
+    // From 10^14 on (and for values that are not finite) the general formatting decides.
+    if (!(x < 1e14))
+        return FormattedFloatText(value, decimals, out);
+    // The result is the integer N read with S digits after the point. Below 4e-16 even 15 decimals
+    // round to zero.
+    uint64_t n = 0;
+    int32_t s = decimals;
+    if (x >= 4e-16) {
+        // X = Mantissa x 2^-Shift exactly, 2^B <= X < 2^(B + 1); X is normal and below 2^47, so B lies
+        // in -52..46 and Shift in 6..104.
+        uint64_t bits = 0;
+        std::memcpy(&bits, &x, sizeof bits);
+        const uint64_t mantissa = (bits & ((uint64_t(1) << 52) - 1)) | (uint64_t(1) << 52);
+        const int32_t b = int32_t(bits >> 52) - 1023;
+        const int32_t shift = 52 - b;
+        // E, the count of X's integer digits (10^(E-1) <= X < 10^E), is G or G + 1 with G = floor(B log10 2)
+        // + 1; the comparison with 10^G is exact, also for a negative G.
+        int32_t e = ((b * 78913) >> 18) + 1;
+        const bool atLeast =
+            e >= 0 ? x >= Pow10D[e] : TUInt128(mantissa) * Pow10Wide[size_t(-e)] >= TUInt128(1) << shift;
+        e += atLeast ? 1 : 0;
+        // Rounded to 15 significant digits, X keeps P = E + Decimals of them down to the Decimals-th place:
+        // none at all when P < 0.
+        const int32_t places = e + decimals;
+        if (places >= 0) {
+            // The 15 significant digits as the integer nearest to X x 10^(15 - E), made exactly in 128
+            // bits (10^(15 - E) up to 10^22 keeps the product below 2^127). A tie is left to the general
+            // rounding rule.
+            const int32_t scale = 15 - e;
+            if (scale > 22)
+                return FormattedFloatText(value, decimals, out);
+            const TUInt128 product = TUInt128(mantissa) * Pow10Wide[size_t(scale)];
+            const TUInt128 fraction = product & ((TUInt128(1) << shift) - 1);
+            const TUInt128 half = TUInt128(1) << (shift - 1);
+            if (fraction == half)
+                return FormattedFloatText(value, decimals, out);
+            const uint64_t digits15 = uint64_t(product >> shift) + (fraction > half ? 1 : 0);
+            if (places >= 15) {
+                // All 15 digits lie at or before the Decimals-th place.
+                n = digits15;
+                s = scale;
+            } else {
+                // Then half away from zero to the Decimals-th place, on those digits.
+                const uint64_t unit = uint64_t(Pow10Wide[size_t(15 - places)]);
+                n = (digits15 + unit / 2) / unit;
+            }
+        }
+    }
+    char* p = out;
+    // A value that rounds to zero has no sign.
+    if (value < 0 && n != 0)
+        *p++ = '-';
+    // N (below 10^16) as sixteen digits with zeros in front, the first digit in the lowest byte: the
+    // last S of them are the decimals (with their zeros in front), the ones before them the integer part
+    // (at least one digit, "0"). Each piece goes out as one 16-byte store from the register (Out has the
+    // room) and the pointer moves by its length.
+    const TUInt128 digits =
+        TUInt128(EightDigits(uint32_t(n / 100000000))) | TUInt128(EightDigits(uint32_t(n % 100000000))) << 64;
+    const int32_t integerLength = std::max(DigitCount(n) - s, 1);
+    const TUInt128 integerPart = digits >> (8 * (16 - s - integerLength));
+    std::memcpy(p, &integerPart, 16);
+    p += integerLength;
+    if (decimals > 0) {
+        *p++ = '.';
+        // The decimals, then zeros up to Decimals places.
+        const TUInt128 fractionPart = s == 0 ? ZeroChars : digits >> (8 * (16 - s)) | ZeroChars << (8 * s);
+        std::memcpy(p, &fractionPart, 16);
+        p += decimals;
+    }
+    return int32_t(p - out);
 }
 
 std::function<void(const QString&)>& DxfWarningHandler() {
@@ -123,6 +326,9 @@ QString TDxfNames::Add(int32_t kind, const void* item, const QString& name) {
     }
     taken.insert(unique.toUpper());
     FNames.insert(item, unique);
+    // The remembered lookup may point into the table the insertion rearranged.
+    FLastItem = nullptr;
+    FLastName = nullptr;
     return unique;
 }
 
@@ -136,7 +342,8 @@ TDxfWriter::TDxfWriter(const QString& fileName)
     FFile->setDirectWriteFallback(false);
     if (!FFile->open(QIODevice::WriteOnly))
         throw EFOpenError(CannotCreate(fileName, FFile->errorString()));
-    FBuffer.reserve(FlushSize + 4096);
+    FCapacity = FlushSize + 4096;
+    FData = std::make_unique_for_overwrite<char[]>(size_t(FCapacity));
 }
 
 TDxfWriter::~TDxfWriter() {
@@ -148,17 +355,17 @@ void TDxfWriter::SetDecimals(int32_t value) {
     FDecimals = std::clamp(value, 0, MaxDecimals);
 }
 
-void TDxfWriter::Append(const char* data, qsizetype size) {
-    FBuffer.append(data, size);
-}
-
-void TDxfWriter::FlushIfFull() {
-    if (FItemStart < 0 && FBuffer.size() >= FlushSize)
-        Flush();
+void TDxfWriter::Grow(qsizetype size) {
+    // An item is never split by a flush, so a long one (a polyline of many vertices) grows the buffer.
+    const qsizetype capacity = std::max(FCapacity * 2, FSize + size);
+    auto data = std::make_unique_for_overwrite<char[]>(size_t(capacity));
+    std::copy_n(FData.get(), FSize, data.get());
+    FData = std::move(data);
+    FCapacity = capacity;
 }
 
 void TDxfWriter::BeginItem() {
-    FItemStart = FBuffer.size();
+    FItemStart = FSize;
 }
 
 void TDxfWriter::EndItem() {
@@ -168,87 +375,81 @@ void TDxfWriter::EndItem() {
 
 void TDxfWriter::CancelItem() {
     if (FItemStart >= 0)
-        FBuffer.truncate(FItemStart);
+        FSize = FItemStart;
     FItemStart = -1;
 }
 
 void TDxfWriter::Flush() {
-    if (FBuffer.isEmpty())
+    if (FSize == 0)
         return;
-    if (FFile->write(FBuffer) != FBuffer.size())
+    if (FFile->write(FData.get(), FSize) != FSize)
         throw EWriteError();
-    FBuffer.clear();
+    FSize = 0;
 }
 
-void TDxfWriter::WriteCode(int32_t code) {
-    if (FClosed)
-        throw EWriteError();
-    // The group codes of DXF lie below 1072; their texts are made once.
-    static const std::vector<QByteArray> codes = [] {
-        std::vector<QByteArray> texts;
-        for (int32_t c = 0; c < 1072; ++c)
-            texts.push_back(Format(QStringLiteral("%3d"), {c}).toLatin1() + LineEnd);
-        return texts;
-    }();
-    if (code >= 0 && code < int32_t(codes.size())) {
-        FBuffer.append(codes[size_t(code)]);
-        return;
-    }
-    const QByteArray text = IntToStr(code).toLatin1();
-    for (qsizetype n = text.size(); n < 3; ++n)
-        FBuffer.append(' ');
-    FBuffer.append(text);
-    FBuffer.append(LineEnd, 2);
+char* TDxfWriter::PutLongCode(char* p, int32_t code) {
+    char digits[12];
+    char* end = digits;
+    if (code < 0)
+        *end++ = '-';
+    end = PutUnsigned(end, code < 0 ? 0 - uint64_t(int64_t(code)) : uint64_t(code));
+    for (qsizetype n = end - digits; n < 3; ++n)
+        *p++ = ' ';
+    p = std::copy(digits, end, p);
+    *p++ = '\r';
+    *p++ = '\n';
+    return p;
+}
+
+void TDxfWriter::RefuseFloat() {
+    throw EConvertError(QStringLiteral("Invalid floating point operation"));
+}
+
+void TDxfWriter::RefuseWrite() {
+    throw EWriteError();
 }
 
 void TDxfWriter::WriteString(int32_t code, const QString& s) {
-    WriteCode(code);
-    // Printable ASCII without "^" is written as it is; anything else is escaped and encoded.
-    bool plain = true;
-    for (QChar c : s) {
-        const char16_t u = c.unicode();
-        if (u < 0x20 || u >= 0x80 || u == u'^') {
-            plain = false;
+    // Printable ASCII without "^" is written as it is; anything else is escaped and encoded (a
+    // character takes at most 7 bytes).
+    char* const start = Reserve(16 + 7 * s.size());
+    char* p = PutCode(start, code);
+    const char16_t* chars = reinterpret_cast<const char16_t*>(s.constData());
+    const qsizetype size = s.size();
+    qsizetype i = 0;
+    for (; i < size; ++i) {
+        const char16_t u = chars[i];
+        if (u < 0x20 || u >= 0x80 || u == u'^')
             break;
-        }
+        *p++ = char(u);
     }
-    if (plain) {
-        for (QChar c : s)
-            FBuffer.append(char(c.unicode()));
-    } else {
-        FBuffer.append(DxfEncode(DxfEscape(s)));
+    if (i < size) {
+        const std::array<uint8_t, 65536>& bytes = AnsiBytes();
+        for (; i < size; ++i)
+            p = PutDxfChar(p, chars[i], bytes);
     }
-    FBuffer.append(LineEnd, 2);
+    *p++ = '\r';
+    *p++ = '\n';
+    FSize += p - start;
     FlushIfFull();
 }
 
 void TDxfWriter::WriteInt(int32_t code, int32_t value) {
-    WriteCode(code);
-    const QByteArray text = IntToStr(value).toLatin1();
-    for (qsizetype n = text.size(); n < 6; ++n)
-        FBuffer.append(' ');
-    FBuffer.append(text);
-    FBuffer.append(LineEnd, 2);
+    char* const start = Reserve(32);
+    char* p = PutCode(start, code);
+    // Right-aligned in 6 characters.
+    char digits[12];
+    char* end = digits;
+    if (value < 0)
+        *end++ = '-';
+    end = PutUnsigned(end, value < 0 ? 0 - uint64_t(int64_t(value)) : uint64_t(value));
+    for (qsizetype n = end - digits; n < 6; ++n)
+        *p++ = ' ';
+    p = std::copy(digits, end, p);
+    *p++ = '\r';
+    *p++ = '\n';
+    FSize += p - start;
     FlushIfFull();
-}
-
-void TDxfWriter::WriteFloat(int32_t code, double value) {
-    if (!std::isfinite(value))
-        throw EConvertError(QStringLiteral("Invalid floating point operation"));
-    WriteCode(code);
-    FBuffer.append(FloatToStrF(value, TFloatFormat::ffFixed, 15, FDecimals).toLatin1());
-    FBuffer.append(LineEnd, 2);
-    FlushIfFull();
-}
-
-void TDxfWriter::WritePoint(int32_t code, double x, double y, double z) {
-    WriteFloat(code, x);
-    WriteFloat(code + 10, y);
-    WriteFloat(code + 20, ExportElevation ? z : 0.0);
-}
-
-void TDxfWriter::WritePoint3(int32_t code, const TVec3& p) {
-    WritePoint(code, p.X, p.Y, p.Z);
 }
 
 void TDxfWriter::BeginSection(const QString& name) {

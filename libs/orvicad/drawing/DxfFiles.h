@@ -23,6 +23,7 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -45,6 +46,17 @@ QString DxfEscape(const QString& s);
 // The bytes of a DXF string: S in code page 1251, each character the code page lacks as "\U+XXXX".
 QByteArray DxfEncode(const QString& s);
 
+// The most bytes DxfFloatText writes.
+constexpr int32_t DxfFloatTextMax = 40;
+// The DXF text of a finite real: Value in fixed notation with Decimals (0..15) digits after the point,
+// after rounding to 15 significant digits and then half away from zero to Decimals places; a value
+// that rounds to zero has no sign; a value whose integer part needs more than 15 digits is written as
+// 1.2345E20. Writes the text (no terminator) to Out, which holds DxfFloatTextMax bytes (those after the
+// text may be overwritten too), and returns its length. Exactly the text FloatToStrF(Value, ffFixed, 15,
+// Decimals) gives, made without it for the values where the integer arithmetic below decides the digits
+// (nearly all of them).
+int32_t DxfFloatText(double value, int32_t decimals, char* out);
+
 // Receives the warnings of a DXF export (entities left out). The default writes them to the diagnostic
 // output.
 std::function<void(const QString&)>& DxfWarningHandler();
@@ -58,10 +70,22 @@ public:
     QString Add(int32_t kind, const void* item, const QString& name);
     // The registered name of Item, or Fallback for an item never registered.
     QString Get(const void* item, const QString& fallback) const;
+    // The registered name of Item; null for an item never registered. The last item found is
+    // remembered: entities in a row mostly share their layer.
+    const QString* Find(const void* item) const {
+        if (item != FLastItem || !FLastName) {
+            const auto it = FNames.constFind(item);
+            FLastItem = item;
+            FLastName = it == FNames.cend() ? nullptr : &it.value();
+        }
+        return FLastName;
+    }
 
 private:
     QHash<const void*, QString> FNames;
     QHash<int32_t, QSet<QString>> FTaken;
+    mutable const void* FLastItem = nullptr;
+    mutable const QString* FLastName = nullptr;
 };
 
 class TDxfWriter {
@@ -83,10 +107,24 @@ public:
     void WriteString(int32_t code, const QString& s);
     void WriteInt(int32_t code, int32_t value);
     // A value that is not finite raises EConvertError: no reader could take it back.
-    void WriteFloat(int32_t code, double value);
+    void WriteFloat(int32_t code, double value) {
+        if (!std::isfinite(value))
+            RefuseFloat();
+        char* const start = Reserve(16 + DxfFloatTextMax);
+        char* p = PutCode(start, code);
+        p += DxfFloatText(value, FDecimals, p);
+        *p++ = '\r';
+        *p++ = '\n';
+        FSize += p - start;
+        FlushIfFull();
+    }
     // Code, Code + 10 and Code + 20; Z as 0 when ExportElevation is off.
-    void WritePoint(int32_t code, double x, double y, double z);
-    void WritePoint3(int32_t code, const TVec3& p);
+    void WritePoint(int32_t code, double x, double y, double z) {
+        WriteFloat(code, x);
+        WriteFloat(code + 10, y);
+        WriteFloat(code + 20, ExportElevation ? z : 0.0);
+    }
+    void WritePoint3(int32_t code, const TVec3& p) { WritePoint(code, p.X, p.Y, p.Z); }
 
     // 0 SECTION, 2 Name.
     void BeginSection(const QString& name);
@@ -121,15 +159,46 @@ public:
     void Close();
 
 private:
-    void WriteCode(int32_t code);
-    void Append(const char* data, qsizetype size);
+    // Room for Size more bytes at the end of the buffer: the place to write them.
+    char* Reserve(qsizetype size) {
+        if (FSize + size > FCapacity)
+            Grow(size);
+        return FData.get() + FSize;
+    }
+    void Grow(qsizetype size);
+    // The group code's line at P (room for 16 bytes); returns the end.
+    char* PutCode(char* p, int32_t code) {
+        if (FClosed)
+            RefuseWrite();
+        // Right-aligned in 3 characters; a longer code takes the room it needs.
+        if (code < 0 || code >= 1000)
+            return PutLongCode(p, code);
+        p[0] = code >= 100 ? char('0' + code / 100) : ' ';
+        p[1] = code >= 10 ? char('0' + code / 10 % 10) : ' ';
+        p[2] = char('0' + code % 10);
+        p[3] = '\r';
+        p[4] = '\n';
+        return p + 5;
+    }
+    char* PutLongCode(char* p, int32_t code);
+    [[noreturn]] static void RefuseFloat();
+    [[noreturn]] static void RefuseWrite();
     void Flush();
     // Flushes a full buffer outside an item.
-    void FlushIfFull();
+    void FlushIfFull() {
+        if (FItemStart < 0 && FSize >= FlushSize)
+            Flush();
+    }
+
+    // The buffer goes to the file whenever it holds this many bytes.
+    static constexpr qsizetype FlushSize = 1 << 18;
 
     QString FFileName;
     std::unique_ptr<QSaveFile> FFile;
-    QByteArray FBuffer;
+    // The bytes not yet in the file: FSize of FCapacity used. The buffer is kept across flushes.
+    std::unique_ptr<char[]> FData;
+    qsizetype FSize = 0;
+    qsizetype FCapacity = 0;
     int32_t FDecimals = 3;
     bool FClosed = false;
     // The buffer position where the open item starts; -1 outside an item.
