@@ -1,12 +1,17 @@
 // Writes the seed inputs of the fuzz targets with the system's own save functions (and, for the text
 // formats without a writer, small files in their documented form): velta_fuzz_seeds <folder> makes
 // <folder>/<target>/<seed> for every target. The committed corpus in fuzz/corpus was made by it.
+#include "culverts/model/CulvertsConstructionLibraryNode.h"
 #include "orvicad/core/Array.h"
 #include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/Drawings.h"
 #include "orvicad/drawing/DwgMaker.h"
 #include "orvicad/surface/CadSurf.h"
 #include "orvicad/surface/CrsSection.h"
+#include "orvicad/surface/SfcIndex.h"
+#include "orvicad/symbology/AreaFillType.h"
+#include "orvicad/symbology/LineType.h"
+#include "orvicad/symbology/LineTypeShape.h"
 #include "platform/registry/RegistryHive.h"
 #include "platform/registry/RegistryKey.h"
 #include "qap/QapRegistrySettings.h"
@@ -260,6 +265,182 @@ void SurfaceSeeds() {
     Write("fuzz_surface", "cross-section", Selector(1) + c.Data());
 }
 
+// --- record arrays and dBASE files
+
+void PutLe(QByteArray& b, int offset, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        b[offset + i] = char((v >> (8 * i)) & 0xFF);
+}
+
+// A dBASE III+ table: header, field descriptors, 0x0D, records (deleted ones marked "*"), 0x1A.
+QByteArray Dbf() {
+    struct TColumn {
+        const char* Name;
+        char Type;
+        uint8_t Length;
+        uint8_t Decimals;
+    };
+    const TColumn columns[] = {
+        {"X", 'N', 10, 3}, {"Y", 'N', 10, 2}, {"CODE", 'N', 4, 0}, {"NAME", 'C', 8, 0}, {"ID", 'N', 8, 0}};
+    const char* rows[][5] = {{"1.500", "-2.25", "7", "\x8e\xe1\xec", "100"},
+                             {"3.000", "4.00", "-12", "B", "101"},
+                             {"", "", "", "", ""}};
+    int recordLength = 1;
+    for (const TColumn& c : columns)
+        recordLength += c.Length;
+    QByteArray file(32, '\0');
+    file[0] = 3;
+    file[1] = 124;
+    file[2] = 5;
+    file[3] = 17;
+    PutLe(file, 4, 3, 4);
+    PutLe(file, 8, uint32_t(32 + 32 * 5 + 1), 2);
+    PutLe(file, 10, uint32_t(recordLength), 2);
+    for (const TColumn& c : columns) {
+        QByteArray d(32, '\0');
+        d.replace(0, int(qstrlen(c.Name)), c.Name);
+        d[11] = c.Type;
+        d[16] = char(c.Length);
+        d[17] = char(c.Decimals);
+        file += d;
+    }
+    file += '\x0D';
+    for (int r = 0; r < 3; ++r) {
+        file += r == 2 ? '*' : ' ';
+        for (int i = 0; i < 5; ++i) {
+            const QByteArray v(rows[r][i]);
+            const int pad = columns[i].Length - int(v.size());
+            file += columns[i].Type == 'N' ? QByteArray(pad, ' ') + v : v + QByteArray(pad, ' ');
+        }
+    }
+    file += '\x1A';
+    return file;
+}
+
+void ArraySeeds() {
+    TArray array(32, nullptr);
+    array.SetRecStructure(QStringLiteral("(X,N,10,3),(Y,N,10,2),(CODE,N,4),(NAME,C,8),(ID,N,8)"));
+    for (int32_t i = 0; i < 3; ++i) {
+        const int32_t row = array.AddEmpty();
+        array.SetFieldText(0, row, QString::number(i * 1.5));
+        array.SetFieldText(1, row, QString::number(-i * 2.25));
+        array.SetFieldText(2, row, QString::number(i + 7));
+        array.SetFieldText(3, row, QStringLiteral("Т%1").arg(i));
+        array.SetFieldText(4, row, QString::number(100 + i));
+    }
+    TMemoryStream s;
+    array.SaveToStream(s);
+    Write("fuzz_array", "stream", Selector(0) + s.Data());
+    Write("fuzz_array", "load.dbf", Selector(1) + Dbf());
+    Write("fuzz_array", "import.dbf", Selector(2) + Dbf());
+    Write("fuzz_array", "field-list", Selector(3) + QByteArray(SectionFieldList));
+}
+
+// --- surfaces
+
+TMrkRec Marker(double x, double y, double z) {
+    TMrkRec rec;
+    rec.X = x;
+    rec.Y = y;
+    rec.Z = z;
+    rec.Code = 3;
+    return rec;
+}
+
+void SfcfSeeds(const QString& temp) {
+    TSurface surface;
+    surface.SetShowProgress(false);
+    for (int32_t i = 0; i < 9; ++i)
+        surface.AddMarker(Marker(i % 3 * 5.0 + (i == 4 ? 0.7 : 0), i / 3 * 5.0, 100 + i));
+    surface.Triangulate(0, 5);
+    auto line = std::make_unique<TStructedLine>();
+    for (int32_t k : {0, 4, 8})
+        line->Add(&k);
+    surface.AddStructLine(std::move(line));
+    const QString path = temp + "/surface.sfc";
+    surface.SaveToFile(path);
+    Write("fuzz_sfcf", "surface.sfc", Selector(0) + ReadAll(path));
+
+    TSurface grid;
+    grid.SetShowProgress(false);
+    for (int32_t i = 0; i < 9; ++i)
+        grid.AddMarker(Marker(i % 3 * 5.0, i / 3 * 5.0, i));
+    grid.Triangulate(0, 5);
+    grid.Index().Build(5);
+    TMemoryStream index;
+    grid.Index().SaveToStream(index);
+    Write("fuzz_sfcf", "index", Selector(1) + index.Data());
+}
+
+// --- line types, fill types and pattern files
+
+void QfatSeeds(const QString& sourceDir) {
+    TLineType lineType;
+    TShapeLine* dash = lineType.AddMask()->AddShape<TShapeLine>();
+    dash->Length = 10;
+    dash->Gap = 5;
+    TLineMask* lane = lineType.AddMask();
+    lane->Offset = 1;
+    lane->AddShape<TShapeLine>()->Gap = 0;
+    TMemoryStream s;
+    lineType.SaveToStream(s);
+    Write("fuzz_qfat", "line-type", Selector(0) + s.Data());
+
+    for (int32_t pattern : {1, 5, 9, 13, 17}) {
+        TMemoryStream f;
+        BuiltInHatchPattern(pattern)->SaveToStream(f);
+        Write("fuzz_qfat", QStringLiteral("fill-%1").arg(pattern), Selector(1) + f.Data());
+    }
+    Write("fuzz_qfat", "AR-CONC.qfat", Selector(2) + ReadAll(sourceDir + "/data/Support/AR-CONC.qfat"));
+}
+
+// --- DWV files
+
+void DwvSeeds() {
+    TDrawing drawing;
+    FillDrawing(drawing);
+    TMemoryStream s;
+    drawing.SaveToStream(s);
+    Write("fuzz_dwv", "drawing.dwv", s.Data());
+}
+
+// --- the constructions library
+
+class TSeedConstruction : public TCulvertConstruction {
+public:
+    QUuid GetClassGUID() const override { return culvertguids::RoundCulvertConstruction; }
+};
+
+void CclSeeds(const QString& sourceDir) {
+    TCulvertConstructions root;
+    root.SetName(QStringLiteral("Root"));
+    auto construction = std::make_unique<TSeedConstruction>();
+    construction->SetName(QStringLiteral("Round"));
+    construction->SetCaption(QStringLiteral("Круглые трубы"));
+    auto group = std::make_unique<TCulvertConstructionGroup>(
+        QUuid::fromString(u"{11111111-2222-3333-4444-555555555555}"));
+    group->SetName(QStringLiteral("Pipes"));
+    group->SetRecordStructure(QStringLiteral("(D,N,8,2),(NAME,C,8)"));
+    auto table = std::make_unique<TArray>(16, nullptr);
+    table->SetRecStructure(QStringLiteral("(D,N,8,2),(NAME,C,8)"));
+    for (int32_t i = 0; i < 2; ++i) {
+        const int32_t row = table->AddEmpty();
+        table->SetFieldText(0, row, QString::number(1 + i * 0.5));
+        table->SetFieldText(1, row, QStringLiteral("Д%1").arg(i));
+    }
+    group->SetTable(std::move(table));
+    auto item = group->CreateChildForGUID(culvertguids::Item);
+    item->SetName(QStringLiteral("First"));
+    item->SetRecordStructure(QStringLiteral("(D,N,8,2)"));
+    group->AddChild(std::move(item));
+    construction->AddChild(std::move(group));
+    root.AddChild(std::move(construction));
+    TMemoryIStream s;
+    root.SaveToStream(s);
+    Write("fuzz_ccl", "library.ccl", s.Data());
+    Write("fuzz_ccl", "fixture.ccl", ReadAll(sourceDir + "/tests/culverts_model/fixtures/Library.ccl"));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -278,5 +459,10 @@ int main(int argc, char** argv) {
     ShpSeeds();
     DrawingSeeds();
     SurfaceSeeds();
+    ArraySeeds();
+    SfcfSeeds(temp.path());
+    QfatSeeds(QStringLiteral(VELTA_SOURCE_DIR));
+    DwvSeeds();
+    CclSeeds(QStringLiteral(VELTA_SOURCE_DIR));
     return 0;
 }

@@ -1,0 +1,91 @@
+// The constructions library file (".ccl"): the bytes are read by TCulvertConstructions::LoadFromStream
+// through an IStream, with a construction class registered for every construction type, as the culvert
+// families register theirs; the tree is then walked (names, captions, tables) and saved again.
+#include "FuzzSupport.h"
+
+#include "culverts/model/CulvertsConstructionLibraryNode.h"
+#include "orvicad/core/Array.h"
+#include "qfc/Exception.h"
+#include "qfc/Stream.h"
+
+#include <vector>
+
+namespace {
+
+// A construction of any type, keeping the GUID it was made for.
+class TFuzzConstruction : public TCulvertConstruction {
+public:
+    explicit TFuzzConstruction(const QUuid& guid) : FGuid(guid) {}
+    QUuid GetClassGUID() const override { return FGuid; }
+
+private:
+    QUuid FGuid;
+};
+
+void RegisterConstructions() {
+    using namespace culvertguids;
+    std::vector<QUuid> guids = {BoxCulvertConstruction,
+                                BoxCulvertConstruction2119,
+                                BoxCulvertConstruction179_94,
+                                UnfoundationRoundCulvertConstruction,
+                                RoundCulvertConstruction,
+                                RoundCulvertConstructionRailway,
+                                RoundCulvertConstruction2175,
+                                RoundCulvertConstruction1484,
+                                GofferedRoundCulvertConstructionGeneral,
+                                GofferedRoundCulvertConstruction185,
+                                GofferedRoundCulvertConstruction186,
+                                GofferedRoundCulvertConstruction187,
+                                GofferedRoundCulvertConstruction114};
+    guids.insert(guids.end(), std::begin(LongLengthRoundCulvertConstructions),
+                 std::end(LongLengthRoundCulvertConstructions));
+    guids.insert(guids.end(), std::begin(DeclivityRoundCulvertConstructions),
+                 std::end(DeclivityRoundCulvertConstructions));
+    for (const QUuid& guid : guids)
+        RegisterCulvertConstruction(guid,
+                                    [](const QUuid& g) { return std::make_unique<TFuzzConstruction>(g); });
+}
+
+void Walk(const TCulvertsConstructionLibraryNode& node) {
+    (void)node.GetName();
+    (void)node.GetCaption();
+    (void)node.GetRecordStructure();
+    if (TArray* table = node.GetTable())
+        for (int32_t row = 0; row < table->RowCount() && row < 64; ++row)
+            for (int32_t col = 0; col < table->FieldCount(); ++col)
+                (void)table->GetFieldText(col, row);
+    for (int32_t i = 0; i < node.Count(); ++i)
+        Walk(*node.GetChild(i));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzzsupport::Init();
+    static const bool registered = [] {
+        RegisterConstructions();
+        return true;
+    }();
+    (void)registered;
+    TCulvertConstructions root;
+    try {
+        TMemoryIStream in(fuzzsupport::Bytes(data, size));
+        root.LoadFromStream(in);
+    } catch (const Exception& e) {
+        fuzzsupport::Refused(e);
+        if (root.Count() != 0)
+            fuzzsupport::Fail("a refused library kept nodes");
+        return 0;
+    }
+    Walk(root);
+    TMemoryIStream saved;
+    root.SaveToStream(saved);
+    TCulvertConstructions again;
+    try {
+        TMemoryIStream in(saved.Data());
+        again.LoadFromStream(in);
+    } catch (const Exception&) {
+        fuzzsupport::Fail("a saved library does not load again");
+    }
+    return 0;
+}
