@@ -4,7 +4,8 @@
 //   collection, 6 the block table and then ResolveInserts, 7 all of them in file order (line types,
 //   styles, layers, complex lines, complex areas, blocks, then ResolveInserts).
 // Byte 1 gives the drawing version being read (1 + b mod 9); the rest is the stream. After the load
-// every block's extents are updated and the model space is painted through the measuring pen.
+// every block's extents are updated and the model space is painted (after a completed load) through the
+// measuring pen.
 #include "FuzzSupport.h"
 
 #include "orvicad/core/CadPen.h"
@@ -84,8 +85,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         Load(drawing, data[0] % 8, stream);
     } catch (const Exception& e) {
+        // A clean refusal. A drawing whose blocks failed to resolve is one the program discards, so
+        // only a completed load is painted.
         fuzzsupport::Refused(e);
-        // A clean refusal; the drawing is still painted, as the program keeps showing it.
+        return 0;
     }
     try {
         PaintModelSpace(drawing);
