@@ -15,5 +15,12 @@ inline QString SEnvironmentDirNotChangeable() {
 inline QString SDirectoriesKey() { return QStringLiteral("Environment\\Directories"); }
 inline QString SProjectCreateSettingsKey() { return QStringLiteral("Environment\\ProjectCreateSettings"); }
 inline QString SViewSettingsCommonKey() { return QStringLiteral("Environment\\ViewSettings\\Common"); }
+inline QString SViewSettingsMainWindowKey() {
+    return QStringLiteral("Environment\\ViewSettings\\MainWindow");
+}
+// Values of the new-project key that the process keeps outside the settings once read: whether DXF
+// export writes elevations, and the font manager's default font (written by the options dialog).
+inline QString SExportElevationValue() { return QStringLiteral("ExportElevation"); }
+inline QString SDefaultFontValue() { return QStringLiteral("DefaultFont"); }
 
 } // namespace qvtapmsg

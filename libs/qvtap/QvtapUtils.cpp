@@ -1,11 +1,14 @@
 #include "qvtap/QvtapUtils.h"
 
+#include "orvicad/drawing/DxfFiles.h"
+#include "orvicad/symbology/FontManager.h"
 #include "qfc/QfcConsts.h"
 #include "qfc/QfcUtils.h"
 #include "qvtap/QvtapConsts.h"
 #include "qvtap/QvtapTypelibIntf.h"
 
 #include <QDir>
+#include <QtGlobal>
 
 namespace {
 
@@ -120,6 +123,29 @@ QString GetApplicationName() {
     if (application == nullptr || !application->ApplicationInfo())
         return QString();
     return application->ApplicationInfo()->Name();
+}
+
+void LoadEnvironmentOptions(IQapSettings* userSettings) {
+    TIntfPtr<IQapSettingsKey> found =
+        userSettings ? userSettings->RootKey()->OpenSubKey(qvtapmsg::SProjectCreateSettingsKey()) : nullptr;
+    auto* key = dynamic_cast<IQapSettingsKeyEx*>(found.get());
+    bool exportElevation = true;
+    QString defaultFont;
+    if (key) {
+        try {
+            exportElevation = key->GetBoolValue(qvtapmsg::SExportElevationValue(), true);
+        } catch (const Exception& e) {
+            qWarning("%s", qUtf8Printable(e.Message()));
+        }
+        try {
+            defaultFont = key->GetStringValue(qvtapmsg::SDefaultFontValue(), QString());
+        } catch (const Exception& e) {
+            qWarning("%s", qUtf8Printable(e.Message()));
+        }
+    }
+    ExportElevation = exportElevation;
+    if (!defaultFont.isEmpty())
+        GetFontManager()->SetDefaultFontName(defaultFont);
 }
 
 void RaiseNotImplemented() {

@@ -13,6 +13,7 @@
 #include <QString>
 #include <cstdint>
 
+class IQapSettings;
 class IVeltaApplication;
 
 // The base folder of the program file ProgramFile, with a trailing "/" ("/x/A/" for /x/A/B/prog);
@@ -53,6 +54,14 @@ bool GetDefRoundGrades();
 int32_t GetCrsBackgroundColor();
 // The name in the application object's information; empty without an application object.
 QString GetApplicationName();
+
+// Takes the choices of the environment options that live in the process, not in the settings, back
+// from the key "Environment\ProjectCreateSettings" of UserSettings (the per-user tree): whether DXF
+// export writes elevations (ExportElevation, value "ExportElevation", true when missing) and the font
+// manager's default font (value "DefaultFont"; when missing the manager keeps its own). The family
+// application runs it once its settings are loaded. A value of the wrong kind is passed over with a
+// warning, keeping the default.
+void LoadEnvironmentOptions(IQapSettings* userSettings);
 
 namespace qvtap {
 // Removes one trailing "/" unless the path is the root "/" itself.

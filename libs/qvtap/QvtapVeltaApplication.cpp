@@ -1,6 +1,7 @@
 #include "qvtap/QvtapVeltaApplication.h"
 
 #include "qap/QapErrorHandler.h"
+#include "qvtap/QvtapUtils.h"
 
 #include <exception>
 #include <utility>
@@ -23,6 +24,7 @@ void TVeltaApplication::Create(const QUuid& classId) {
     FActiveProject.reset();
     FApplicationEnvironment = CreateApplicationEnvironment();
     FUserEnvironment = CreateUserEnvironment();
+    LoadEnvironmentOptions(UserSettings().get());
     FActiveProjectChangedPoint =
         ConnectionPoints()->CreateConnectionPoint<IVeltaApplicationEvents>(IID_IVeltaApplicationEvents);
 }

@@ -47,7 +47,8 @@ public:
 
 protected:
     // The inherited construction, then the projects collection (CreateProjects), no active project,
-    // the application and the user environment, and the connection point of IVeltaApplicationEvents.
+    // the application and the user environment, the environment options kept in the process
+    // (LoadEnvironmentOptions, QvtapUtils.h) and the connection point of IVeltaApplicationEvents.
     void Create(const QUuid& classId) override;
     // No active project any more (the change is raised; an error on the way is swallowed), the event
     // point, the projects collection and the two environments are freed, then the inherited

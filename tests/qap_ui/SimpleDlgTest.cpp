@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -121,6 +122,23 @@ TEST(SimpleDlg, NestedPagesLoadAndApplyFirst) {
     f.dlg.Cancel();
     EXPECT_EQ(f.log, (TLog{"cancel A1", "cancel A", "cancel B", "cancel C", "cancel D"}));
     EXPECT_TRUE(f.boxes.Shown.empty());
+}
+
+// Pages on the tabs of a page control apply in tab order, whichever tab is shown (showing a tab moves
+// its page to the end of the page stack's children).
+TEST(SimpleDlg, PagesOnTabsFollowTheTabOrder) {
+    TLog log;
+    TLogDlg dlg{log};
+    auto* tabs = new QTabWidget(&dlg);
+    auto* first = new TLogFrame("First", log, nullptr);
+    auto* second = new TLogFrame("Second", log, nullptr);
+    tabs->addTab(first, "1");
+    tabs->addTab(second, "2");
+    for (int shown : {0, 1}) {
+        tabs->setCurrentIndex(shown);
+        dlg.CollectFrames();
+        EXPECT_EQ(dlg.Frames(), (QList<TSimpleFrame*>{first, second})) << shown;
+    }
 }
 
 TEST(SimpleDlg, PageFailingToApplyStopsTheChainWithTheApplyError) {

@@ -1,11 +1,14 @@
 #include "VeltaTestSupport.h"
 
+#include "orvicad/drawing/DxfFiles.h"
+#include "orvicad/symbology/FontManager.h"
 #include "qvtap/QvtapConsts.h"
 #include "qvtap/QvtapUtils.h"
 
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -254,4 +257,46 @@ TEST_F(Environment, UserDataFolderFollowsTheXdgRule) {
     qunsetenv("XDG_DATA_HOME");
     EXPECT_EQ(GetUserDataDir(), FDir.filePath("home/.local/share/Kestronix/Velta-Culvert/"));
     qputenv("HOME", savedHome);
+}
+
+// The DXF export's elevations and the default font live in the process; the family application takes
+// them back from the user's settings when it is created.
+TEST_F(Environment, DxfElevationsAndTheDefaultFontAreTakenBackAtStart) {
+    for (const char* name : {"TXT.shp", "ROMAND.shp"}) {
+        QFile f(FDir.filePath(QLatin1String(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("*UNIFONT,6,x\n10,2,0,0,0,0\n*0003F,2\n040,0\n");
+    }
+    ResetFontManager(FDir.path());
+    auto store = [](const std::function<void(IQapSettingsKeyEx&)>& write) {
+        TIntfPtr<IQapSettingsKey> key = GetApplicationObject()->UserSettings()->RootKey()->CreateSubKey(
+            "Environment\\ProjectCreateSettings");
+        write(*dynamic_cast<IQapSettingsKeyEx*>(key.get()));
+        FreeApplicationObject(); // saves the settings
+    };
+
+    // No key: elevations on, the manager's own default font.
+    ExportElevation = false;
+    Create();
+    EXPECT_TRUE(ExportElevation);
+    EXPECT_EQ(GetFontManager()->GetDefaultFont()->Name(), "TXT");
+
+    store([](IQapSettingsKeyEx& key) {
+        key.SetBoolValue("ExportElevation", false);
+        key.SetStringValue("DefaultFont", "ROMAND");
+    });
+    Create();
+    EXPECT_FALSE(ExportElevation);
+    EXPECT_EQ(GetFontManager()->GetDefaultFont()->Name(), "ROMAND");
+
+    // Values of the wrong kind keep the defaults and start the application all the same.
+    store([](IQapSettingsKeyEx& key) {
+        key.SetStringValue("ExportElevation", "no");
+        key.SetInt32Value("DefaultFont", 7);
+    });
+    ResetFontManager(FDir.path());
+    Create();
+    EXPECT_TRUE(ExportElevation);
+    EXPECT_EQ(GetFontManager()->GetDefaultFont()->Name(), "TXT");
+    ResetFontManager(DefaultFontsFolder());
 }

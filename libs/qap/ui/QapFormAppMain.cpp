@@ -4,6 +4,7 @@
 #include "controls/MessageBoxes.h"
 #include "qap/QapErrorHandler.h"
 #include "qap/ui/QapAppImages.h"
+#include "qap/ui/QapDlgAbout.h"
 #include "qap/ui/QapDlgMenuShortcutConfigure.h"
 #include "qap/ui/QapFormUtils.h"
 #include "qap/ui/QapShortcuts.h"
@@ -22,6 +23,7 @@
 #include <QToolBar>
 #include <algorithm>
 #include <exception>
+#include <memory>
 
 namespace {
 
@@ -318,6 +320,17 @@ void TAppMainForm::actExitExecute() {
 
 void TAppMainForm::actHelpAboutExecute() {
     ShowAboutDialog();
+}
+
+TAboutDlg* TAppMainForm::CreateAboutDialog() {
+    return new TAboutDlg(this);
+}
+
+void TAppMainForm::ShowAboutDialog() {
+    std::unique_ptr<TAboutDlg> dlg(CreateAboutDialog());
+    TQapApplication* application = GetApplicationObject();
+    dlg->SetApplicationInfo(application ? application->ApplicationInfo() : nullptr);
+    dlg->exec();
 }
 
 void TAppMainForm::actConfigureMenuShortcutsExecute() {

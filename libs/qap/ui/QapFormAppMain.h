@@ -13,6 +13,7 @@
 #include <QList>
 
 class QAction;
+class TAboutDlg;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
@@ -78,8 +79,11 @@ protected:
     virtual void RestoreHotKeys();
     // A posted message. Base: WM_CLOSE closes the form; others are ignored.
     virtual void HandleMessage(uint32_t message, intptr_t wParam, intptr_t lParam);
-    // The about dialog of the application. Base: nothing (the about dialog is the program's).
-    virtual void ShowAboutDialog() {}
+    // The about command: the box of CreateAboutDialog, given the application object's information,
+    // shown modally and freed.
+    virtual void ShowAboutDialog();
+    // The about box the about command shows, owned by the form. Base: the platform's TAboutDlg.
+    virtual TAboutDlg* CreateAboutDialog();
 
     bool event(QEvent* event) override;
 

@@ -5,12 +5,28 @@
 #include "qap/ui/QapUiConsts.h"
 #include "qfc/SysUtils.h"
 
+#include <QStackedWidget>
 #include <algorithm>
 
 namespace {
 
+// The children of Parent in tree order. A stack of pages (a page control's) lists its pages in page
+// order: showing a page raises it, which moves it to the end of its parent's children.
+QObjectList OrderedChildren(const QObject* parent) {
+    const auto* stack = qobject_cast<const QStackedWidget*>(parent);
+    if (stack == nullptr)
+        return parent->children();
+    QObjectList ordered;
+    for (int i = 0; i < stack->count(); ++i)
+        ordered.append(stack->widget(i));
+    for (QObject* child : parent->children())
+        if (!ordered.contains(child))
+            ordered.append(child);
+    return ordered;
+}
+
 void CollectInto(const QObject* parent, QList<TSimpleFrame*>& frames) {
-    for (QObject* child : parent->children()) {
+    for (QObject* child : OrderedChildren(parent)) {
         auto* widget = qobject_cast<QWidget*>(child);
         if (!widget || widget->isWindow())
             continue;

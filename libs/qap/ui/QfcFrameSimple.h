@@ -68,7 +68,7 @@ private:
 };
 
 // The TSimpleFrames placed in Root's widget tree, not inside another TSimpleFrame nor another window,
-// in tree order.
+// in tree order (the pages of a page control in page order, whichever page is shown).
 QList<TSimpleFrame*> CollectOwnedFrames(const QObject* root);
 
 // The apply-error message with E's text.
