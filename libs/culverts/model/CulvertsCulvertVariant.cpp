@@ -219,38 +219,6 @@ void TCulvertVariant::SetRoadKind(uint8_t value) {
 
 void TCulvertVariant::DrawOutChannelMonolithicPitching(TDwgMaker&, bool, double, double, double, double) {}
 void TCulvertVariant::WriteTableToWord(WordParagraphs&, const QString&, const QString&, TArray&) {}
-void TCulvertVariant::NormalizeSegments(TCulvertSegments&, double, double, double) {}
-
-void TCulvertVariant::FindSlopePitchingRecord(TLibraryRow&, int32_t, int32_t) {
-    throw EAbstractError();
-}
-void TCulvertVariant::GetSlopePitchingRecord(TLibraryRow&) {
-    throw EAbstractError();
-}
-void TCulvertVariant::FindChannelPitchingRecord(TLibraryRow&, int32_t, int32_t) {
-    throw EAbstractError();
-}
-void TCulvertVariant::GetPitchingThickness(TLibraryRow&, int32_t, double) {
-    throw EAbstractError();
-}
-void TCulvertVariant::FindFoundationRecord(TLibraryRow&) {
-    throw EAbstractError();
-}
-void TCulvertVariant::FindPipeRecord(TLibraryRow&, int32_t) {
-    throw EAbstractError();
-}
-void TCulvertVariant::FindHeadRecord(TLibraryRow&, int32_t, bool) {
-    throw EAbstractError();
-}
-void TCulvertVariant::GetHeadParams(TLibraryRow&, int32_t, int32_t) {
-    throw EAbstractError();
-}
-void TCulvertVariant::GetHeadRecordByKind(TLibraryRow&, int32_t, int32_t) {
-    throw EAbstractError();
-}
-void TCulvertVariant::AddTableRecord(TArray&, const TBlockSpecRow&) {
-    throw EAbstractError();
-}
 void TCulvertVariant::GetPipeEndAtSide(TCadPos& a, TCadPos& b, TCadPos& c, uint8_t) {
     a = b = c = TCadPos{};
 }
@@ -568,58 +536,16 @@ double TCulvertVariant::GetSignedInletHalfLength() {
 double TCulvertVariant::GetSignedOutletHalfLength() {
     return 0;
 }
-double TCulvertVariant::GetInChannelPitchingArea() {
-    return 0;
-}
-double TCulvertVariant::GetInChannelPitchingLength() {
-    return 0;
-}
-double TCulvertVariant::GetInSlopePitchingArea() {
-    return 0;
-}
 double TCulvertVariant::GetInSlopePitchingQuantityA() {
     return 0;
 }
 double TCulvertVariant::GetInSlopePitchingQuantityB() {
     return 0;
 }
-double TCulvertVariant::GetInSlopePitchingHeight() {
-    return 0;
-}
-double TCulvertVariant::GetOutChannelPitchingArea() {
-    return 0;
-}
-double TCulvertVariant::GetOutChannelPitchingLength() {
-    return 0;
-}
-double TCulvertVariant::GetOutChannelPitchingQuantity() {
-    return 0;
-}
-void TCulvertVariant::GetOutChannelRecord(TLibraryRow&) {
-    throw EAbstractError();
-}
-void TCulvertVariant::GetOutChannelRecordB(TLibraryRow&) {
-    throw EAbstractError();
-}
-double TCulvertVariant::GetOutSlopePitchingArea() {
-    return 0;
-}
 double TCulvertVariant::GetOutSlopePitchingQuantityA() {
     return 0;
 }
 double TCulvertVariant::GetOutSlopePitchingQuantityB() {
-    return 0;
-}
-double TCulvertVariant::GetOutSlopePitchingHeight() {
-    return 0;
-}
-double TCulvertVariant::GetEndingQuantityA() {
-    return 0;
-}
-double TCulvertVariant::GetEndingQuantityB() {
-    return 0;
-}
-double TCulvertVariant::GetEndingQuantityC() {
     return 0;
 }
 QString TCulvertVariant::GetBlockSpecificationTemplate() {

@@ -167,17 +167,35 @@ public:
     virtual void NormalizeSegments(TCulvertSegments& segments, double length, double minLength,
                                    double maxLength);
 
-    // Library lookups: each fills Row (or the part of a row) or raises.
+    // Library lookups. Each walks a fixed path of GUIDs from the construction down (through the
+    // branches of the head type, the foundation type, the pitching type or the soil's cohesion: a
+    // branch that is missing keeps the node above) and copies the first row of the node's table that
+    // matches the variant: the same hole count, the size within 1e-5 and a capacity at least the
+    // required one (within 1e-5). The table's record size must cover the 20-byte key and the bytes the
+    // row says it reads (Needed); otherwise, and when no row matches, the lookup raises its message.
+    // Pipe and foundation rows: capacity min(FillHeight, construction's GetMaxFillHeight); "Запись не
+    // найдена" for no row, "Неверно заданы данные" for a missing fixed node. Head rows: the same
+    // capacity only with FillCheck; every failure "Неверно заданы данные". Pitching rows: capacity the
+    // culvert's discharge per hole; every failure "Неверно задан тип укрепления".
+    // The pitching row of a pitching type: pitching, slope pitching, head-type branch by parity (not for
+    // type 3), pitching-type branch.
     virtual void FindSlopePitchingRecord(TLibraryRow& row, int32_t headType, int32_t pitchingType);
+    // The ending row: pitching, slope pitching, sub-table, cohesion branch.
     virtual void GetSlopePitchingRecord(TLibraryRow& row);
+    // The channel row of a pitching type: as FindSlopePitchingRecord under channel pitching.
     virtual void FindChannelPitchingRecord(TLibraryRow& row, int32_t headType, int32_t pitchingType);
+    // The layer row of a pitching type (pitching, channel pitching, sub-table, type branch; type 1 falls
+    // back to type 0): the first whose leading double equals Key within 1e-5.
     virtual void GetPitchingThickness(TLibraryRow& row, int32_t pitchingType, double key);
     virtual void FindFoundationRecord(TLibraryRow& row);
     virtual void FindPipeRecord(TLibraryRow& row, int32_t headType);
     virtual void FindHeadRecord(TLibraryRow& row, int32_t headType, bool fillCheck);
+    // The two parts of the pitching row of a pitching type (0..3; another type leaves Data untouched):
+    // GetHeadRecordByKind the part after the key, GetHeadParams the rest.
     virtual void GetHeadParams(TLibraryRow& data, int32_t headType, int32_t pitchingType);
     virtual void GetHeadRecordByKind(TLibraryRow& data, int32_t headType, int32_t pitchingType);
-    // Merges a block specification row into a table.
+    // Merges a block specification row into a table: a count of 0 or less does nothing; a row of the
+    // same mark (without regard to case) takes the count added; otherwise the row is appended.
     virtual void AddTableRecord(TArray& table, const TBlockSpecRow& record);
     // The points A, B and C of the slope at side 0 or 1.
     virtual void GetPipeEndAtSide(TCadPos& a, TCadPos& b, TCadPos& c, uint8_t side);
@@ -374,8 +392,9 @@ public:
     virtual double GetOutChannelPitchingArea();
     virtual double GetOutChannelPitchingLength();
     virtual double GetOutChannelPitchingQuantity();
-    virtual void GetOutChannelRecord(TLibraryRow& row);
-    virtual void GetOutChannelRecordB(TLibraryRow& row);
+    // The count and size of the outlet channel's precast pieces (0 and 0 for types other than 0 and 1).
+    virtual void GetOutChannelRecord(int32_t& count, double& size);
+    virtual void GetOutChannelRecordB(int32_t& count, double& size);
     virtual double GetOutSlopePitchingArea();
     virtual double GetOutSlopePitchingQuantityA();
     virtual double GetOutSlopePitchingQuantityB();
@@ -448,6 +467,10 @@ public:
     virtual double GetOutletStructureHeight();
 
     // --- operations that are not virtual
+    // The precast block of a mark (without regard to case), searched from the last row of the
+    // construction's block table; "Неверно задана номенклатура блока" when none has it, the record
+    // array's index error for an empty table.
+    TPrecastBlock CheckBlockMark(const QString& mark);
     // Lays the pipe out through LayoutSections(-1): sections found become Segments with calculation
     // state 1; OnSectionsChange fires after every attempt. Without a construction raises
     // "Не задана конструкция трубы". Returns whether sections were found.
@@ -460,6 +483,9 @@ protected:
     int32_t CulvertGroundType() const;
     double CulvertExpense() const;
     double CulvertFillHeight(double level) const;
+
+    // The double at Offset of the pitching row of a pitching type.
+    double PitchingRowDouble(int32_t headType, int32_t pitchingType, int32_t offset);
 
 private:
     // Fires an event when it is assigned.

@@ -127,6 +127,16 @@ inline QString AddNotSupported() {
 inline QString NoConstruction() {
     return QStringLiteral("Не задана конструкция трубы");
 }
+// Library lookups
+inline QString RecordNotFound() {
+    return QStringLiteral("Запись не найдена");
+}
+inline QString BadData() {
+    return QStringLiteral("Неверно заданы данные");
+}
+inline QString BadBlockMark() {
+    return QStringLiteral("Неверно задана номенклатура блока");
+}
 inline QString NotSupportedForStandard() {
     return QStringLiteral("Для данного типового не поддерживается");
 }

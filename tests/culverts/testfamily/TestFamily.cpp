@@ -1,0 +1,130 @@
+#include "culverts/testfamily/TestFamily.h"
+
+#include "culverts/model/CulvertsLib.h"
+#include "orvicad/core/Array.h"
+#include "qfc/CodePage.h"
+#include "qfc/Exception.h"
+#include "qfc/Stream.h"
+
+#include <QFile>
+#include <cstring>
+
+namespace {
+
+constexpr double Diameters[3] = {1.0, 1.5, 2.0};
+constexpr double FillHeights[3] = {6.0, 8.0, 10.0};
+constexpr double Discharges[3] = {1.5, 3.5, 6.0};
+
+} // namespace
+
+namespace testfamily {
+
+void RegisterTestFamily() {
+    for (const QUuid& guid : {ConstructionGuid, BareConstructionGuid})
+        RegisterCulvertConstruction(
+            guid, [](const QUuid& g) { return std::make_unique<TTestCulvertConstruction>(g); });
+}
+
+void UnregisterTestFamily() {
+    UnregisterCulvertConstruction(ConstructionGuid);
+    UnregisterCulvertConstruction(BareConstructionGuid);
+}
+
+QString LibraryFile() {
+    return QStringLiteral(VELTA_TEST_FAMILY_LIBRARY);
+}
+
+std::unique_ptr<TCulvertConstructions> LoadLibrary() {
+    RegisterTestFamily();
+    QFile file(LibraryFile());
+    if (!file.open(QIODevice::ReadOnly))
+        throw Exception(LibraryFile() + QStringLiteral(": cannot be read"));
+    const QByteArray bytes = file.readAll();
+    auto library = std::make_unique<TCulvertConstructions>();
+    TMemoryIStream stream(bytes);
+    library->LoadFromStream(stream);
+    return library;
+}
+
+} // namespace testfamily
+
+// ------------------------------------------------------------------------------------- construction
+
+TTestCulvertConstruction::TTestCulvertConstruction(const QUuid& guid) : FGuid(guid) {}
+
+int32_t TTestCulvertConstruction::GetDiameterCount(uint8_t, bool) {
+    return 3;
+}
+
+double TTestCulvertConstruction::GetDiameter(int32_t index, uint8_t, bool) {
+    if (index < 0 || index > 2)
+        throw Exception(QStringLiteral("No diameter %1").arg(index));
+    return Diameters[index];
+}
+
+double TTestCulvertConstruction::GetMaxFillHeightByIndex(int32_t index, int32_t, uint8_t roadKind, bool) {
+    if (index < 0 || index > 2)
+        throw Exception(QStringLiteral("No diameter %1").arg(index));
+    return FillHeights[index] - roadKind;
+}
+
+double TTestCulvertConstruction::GetMaxDischargeByIndex(int32_t passing, int32_t headType, int32_t index,
+                                                        uint8_t, bool) {
+    if (index < 0 || index > 2)
+        throw Exception(QStringLiteral("No diameter %1").arg(index));
+    return Discharges[index] * (headType == 1 ? 1.2 : 1.0) * (1 + 0.25 * passing);
+}
+
+THoleHeights TTestCulvertConstruction::GetHoleHeights(int32_t, int32_t, double, double fillHeight,
+                                                      int32_t basisType, uint8_t roadKind, bool) {
+    THoleHeights sizes;
+    for (int32_t i = 0; i < 3; ++i)
+        if (GetMaxFillHeightByIndex(i, basisType, roadKind, false) >= fillHeight)
+            sizes.push_back(Diameters[i]);
+    return sizes;
+}
+
+TPitchings TTestCulvertConstruction::GetPitchingTypes(int32_t, uint8_t, double, double, bool) {
+    TPitchings types;
+    for (int32_t code = -1; code <= 3; ++code)
+        types.push_back(PitchingTypeToStr(code));
+    return types;
+}
+
+std::unique_ptr<TCulvertVariant> TTestCulvertConstruction::NewVariant(TCulvertVariants* owner) {
+    return std::make_unique<TTestCulvertVariant>(owner);
+}
+
+// ------------------------------------------------------------------------------------------ variant
+
+TCulvertSegments TTestCulvertVariant::LayoutSections(int32_t) {
+    TCulvertSegments segments = {{2.0, 0, 0}, {1.0, 0, 0}};
+    const double length = LayoutLength();
+    NormalizeSegments(segments, length, length - 0.35, length + 1.5);
+    return segments;
+}
+
+void TTestCulvertVariant::FillBlockSpecification(TArray& data) {
+    data.Clear();
+    int32_t sections2 = 0;
+    int32_t sections1 = 0;
+    for (const TCulvertSegment& s : Segments())
+        (s.Length > 1.5 ? sections2 : sections1) += s.Count;
+    const std::pair<const char*, int32_t> blocks[] = {
+        {"КЛ1", 2},
+        {"КП1", 2},
+        {"ПР1", 2 * HoleCount()},
+        {"ЗК2", sections2 * HoleCount()},
+        {"ЗК1", sections1 * HoleCount()},
+    };
+    for (const auto& [mark, count] : blocks) {
+        const TPrecastBlock block = CheckBlockMark(QString::fromUtf8(mark));
+        TBlockSpecRow row;
+        std::memset(row.Bytes, ' ', 4);
+        const QByteArray number = QByteArray::number(data.RowCount() + 1);
+        std::memcpy(row.Bytes, number.constData(), size_t(std::min<qsizetype>(number.size(), 4)));
+        std::memcpy(row.Bytes + 4, block.Bytes, sizeof block.Bytes);
+        row.SetCount(count);
+        AddTableRecord(data, row);
+    }
+}
