@@ -29,6 +29,15 @@ endforeach()
 if(NOT IS_DIRECTORY "${base}/lib/velta-culvert/plugins")
     message(FATAL_ERROR "the installed tree lacks the plug-in folder")
 endif()
+# The installed machine hive, when there is one, names no system information tool: the about box's
+# button for it stays disabled.
+if(EXISTS "${base}/etc/machine.reg")
+    file(READ "${base}/etc/machine.reg" hive)
+    string(TOLOWER "${hive}" hive)
+    if(hive MATCHES "msinfo")
+        message(FATAL_ERROR "the installed machine hive names a system information tool")
+    endif()
+endif()
 # Installed files are the build's own, byte for byte.
 foreach(file Fonts/ROMAND.shp Hats/CrossSection.htf)
     file(SHA256 "${base}/${file}" installed)
