@@ -47,6 +47,32 @@ TEST(IniFile, SplitsSectionsKeysAndWholeValues) {
     EXPECT_TRUE(ini.ReadSection(QStringLiteral("Empty")).isEmpty());
 }
 
+TEST(IniFile, LookUpsKeepTheFirstLineOfAKeyAndTheFirstSpellingOfASection) {
+    // A file of many sections, some named again in another case: every look-up finds the section and
+    // the first line of its key, as a pass over the file from the top would.
+    QByteArray text;
+    constexpr int sections = 3000;
+    for (int i = 0; i < sections; ++i)
+        text += "[Секция" + QByteArray::number(i) + "]\nКлюч=" + QByteArray::number(i) + "\nkey=first\n";
+    for (int i = 0; i < sections; i += 7)
+        text += "[сЕКЦИЯ" + QByteArray::number(i) + "]\nКЛЮЧ=later\nOther=" + QByteArray::number(-i) + "\n";
+    const TIniFile ini = TIniFile::FromBytes(text, TIniEncoding::Utf8);
+    ASSERT_EQ(ini.ReadSections().size(), sections);
+    for (int i = 0; i < sections; ++i) {
+        const QString section = QStringLiteral("СЕКЦИЯ%1").arg(i);
+        ASSERT_EQ(ini.ReadString(section, QStringLiteral("ключ")), QString::number(i)) << i;
+        ASSERT_EQ(ini.ReadString(section, QStringLiteral("KEY")), "first") << i;
+        ASSERT_EQ(ini.ValueExists(section, QStringLiteral("other")), i % 7 == 0) << i;
+    }
+    EXPECT_EQ(ini.ReadSections().at(7), "Секция7");
+    EXPECT_EQ(ini.ReadSection(QStringLiteral("секция7")), (QStringList{"Ключ", "key", "КЛЮЧ", "Other"}));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Секция7"), QStringLiteral("other")), "-7");
+    // Letters that upper-case alike but differ without regard to case stay apart: dotless i is not i.
+    const TIniFile turkish = TIniFile::FromBytes("[s]\nı=dotless\ni=dotted\n", TIniEncoding::Utf8);
+    EXPECT_EQ(turkish.ReadString(QStringLiteral("S"), QStringLiteral("I")), "dotted");
+    EXPECT_EQ(turkish.ReadString(QStringLiteral("S"), QStringLiteral("ı")), "dotless");
+}
+
 TEST(IniFile, TheCallerChoosesTheDecoding) {
     const QString text = QStringLiteral("[Коды]\nИмя=Кювет\n");
     const TIniFile ansi = TIniFile::FromBytes(UnicodeToAnsi(text), TIniEncoding::Ansi);

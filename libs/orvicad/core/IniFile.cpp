@@ -18,8 +18,9 @@ QStringView TrimBlanks(QStringView text) {
     return text.mid(first, last - first);
 }
 
-bool SameName(const QString& a, const QString& b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+// Two names are the same without regard to case exactly when their case-folded forms are equal.
+QString NameKey(const QString& name) {
+    return name.toCaseFolded();
 }
 
 QString Decode(const QByteArray& bytes, TIniEncoding encoding) {
@@ -66,11 +67,13 @@ void TIniFile::Parse(const QString& text) {
             if (close < 0)
                 close = line.size();
             const QString name = TrimBlanks(line.mid(1, close - 1)).toString();
-            current = const_cast<TSection*>(FindSection(name));
-            if (!current) {
-                FSections.push_back(TSection{name, {}});
-                current = &FSections.back();
+            const QString key = NameKey(name);
+            auto it = FSectionIndex.constFind(key);
+            if (it == FSectionIndex.constEnd()) {
+                it = FSectionIndex.insert(key, FSections.size());
+                FSections.push_back(TSection{name, {}, {}});
             }
+            current = &FSections[it.value()];
             continue;
         }
         if (!current)
@@ -81,14 +84,24 @@ void TIniFile::Parse(const QString& text) {
         else
             current->Entries.push_back(
                 TEntry{TrimBlanks(line.left(eq)).toString(), TrimBlanks(line.mid(eq + 1)).toString()});
+        // The first line of a key gives its value.
+        const QString key = NameKey(current->Entries.back().Key);
+        if (!current->KeyIndex.contains(key))
+            current->KeyIndex.insert(key, current->Entries.size() - 1);
     }
 }
 
 const TIniFile::TSection* TIniFile::FindSection(const QString& name) const {
-    for (const TSection& section : FSections)
-        if (SameName(section.Name, name))
-            return &section;
-    return nullptr;
+    const auto it = FSectionIndex.constFind(NameKey(name));
+    return it == FSectionIndex.constEnd() ? nullptr : &FSections[it.value()];
+}
+
+const TIniFile::TEntry* TIniFile::FindEntry(const QString& section, const QString& key) const {
+    const TSection* s = FindSection(section);
+    if (!s)
+        return nullptr;
+    const auto it = s->KeyIndex.constFind(NameKey(key));
+    return it == s->KeyIndex.constEnd() ? nullptr : &s->Entries[it.value()];
 }
 
 QStringList TIniFile::ReadSections() const {
@@ -111,17 +124,10 @@ bool TIniFile::SectionExists(const QString& section) const {
 }
 
 bool TIniFile::ValueExists(const QString& section, const QString& key) const {
-    if (const TSection* s = FindSection(section))
-        for (const TEntry& entry : s->Entries)
-            if (SameName(entry.Key, key))
-                return true;
-    return false;
+    return FindEntry(section, key) != nullptr;
 }
 
 QString TIniFile::ReadString(const QString& section, const QString& key, const QString& defaultValue) const {
-    if (const TSection* s = FindSection(section))
-        for (const TEntry& entry : s->Entries)
-            if (SameName(entry.Key, key))
-                return entry.Value;
-    return defaultValue;
+    const TEntry* entry = FindEntry(section, key);
+    return entry ? entry->Value : defaultValue;
 }

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -48,12 +49,18 @@ private:
     struct TSection {
         QString Name;
         std::vector<TEntry> Entries;
+        // Case-folded key -> the first entry of that key.
+        QHash<QString, size_t> KeyIndex;
     };
 
     TIniFile() = default;
     void Parse(const QString& text);
     const TSection* FindSection(const QString& name) const;
+    const TEntry* FindEntry(const QString& section, const QString& key) const;
 
     QString FFileName;
     std::vector<TSection> FSections;
+    // Case-folded section name -> its section; names that compare equal without regard to case fold
+    // to the same text, so each look-up is one hash probe instead of a pass over the file.
+    QHash<QString, size_t> FSectionIndex;
 };
