@@ -7,7 +7,7 @@ velta_fuzz_regression(fuzz_drawing fuzz_drawing-ubsan-solid-negative-insert-scal
 velta_fuzz_regression(fuzz_shp fuzz_shp-hang-oom-subshape-fanout.shp)
 velta_fuzz_regression(fuzz_shp fuzz_shp-ubsan-arc-octant-int-min.shp)
 velta_fuzz_regression(fuzz_htf fuzz_htf-hang-picklists.htf)
-velta_fuzz_regression(fuzz_registry_hive fuzz_registry_hive-alloc-128mb.reg PENDING)
+velta_fuzz_regression(fuzz_registry_hive fuzz_registry_hive-alloc-128mb.reg)
 velta_fuzz_regression(fuzz_smtstorage fuzz_smtstorage-ubsan-object-id-int64-max.bin PENDING)
 velta_fuzz_regression(fuzz_smtstorage fuzz_smtstorage-ubsan-object-counter-int64-max.bin PENDING)
 velta_fuzz_regression(fuzz_smtstorage fuzz_smtstorage-ubsan-entry-counter-int64-max.bin PENDING)

@@ -7,8 +7,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <optional>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The AddressSanitizer run-time calls these hooks at every allocation and release.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
+                                                         void (*free_hook)(const volatile void*));
+#define VELTA_MALLOC_HOOKS 1
+#endif
 
 using namespace platform;
 using testsupport::ErrorOf;
@@ -470,6 +478,47 @@ TEST_F(Registry, DamagedFileIsKeptAsideAndTheHiveStartsEmpty) {
         kept << QString::fromUtf8(ReadAll(QFileInfo(file).absolutePath() + "/" + name));
     kept.sort();
     EXPECT_EQ(kept, QStringList({"first", "second"}));
+}
+
+namespace {
+
+// The largest block asked of the allocator while Recording is set (under AddressSanitizer only).
+std::atomic<bool> Recording{false};
+std::atomic<size_t> LargestBlock{0};
+
+#ifdef VELTA_MALLOC_HOOKS
+extern "C" void RecordMalloc(const volatile void*, size_t size) {
+    if (!Recording.load(std::memory_order_relaxed))
+        return;
+    size_t largest = LargestBlock.load(std::memory_order_relaxed);
+    while (size > largest && !LargestBlock.compare_exchange_weak(largest, size))
+        ;
+}
+extern "C" void RecordFree(const volatile void*) {}
+#endif
+
+} // namespace
+
+TEST_F(Registry, ReadingAHiveAllocatesByTheFileSize) {
+#ifndef VELTA_MALLOC_HOOKS
+    GTEST_SKIP() << "the allocation hooks come with AddressSanitizer";
+#else
+    static const bool installed = __sanitizer_install_malloc_and_free_hooks(RecordMalloc, RecordFree) != 0;
+    ASSERT_TRUE(installed);
+    WriteAll(UserFile(), Header + "[HKEY_CURRENT_USER\\A]\n\"x\"=dword:00000001\n\n");
+    LargestBlock = 0;
+    Recording = true;
+    {
+        RegistryHive hive = RegistryHive::Open(HKEY_CURRENT_USER);
+        hive.CreateKey("B");
+        hive.Save();
+        RegistryHive::Open(HKEY_CURRENT_USER);
+    }
+    Recording = false;
+    EXPECT_LT(LargestBlock.load(), size_t(1) << 20);
+    EXPECT_EQ(Dump(RegistryHive::Open(HKEY_CURRENT_USER).RootKey()),
+              (QStringList{"key []", "key [A]", "  value [x] kind 4 = 1", "key [B]"}));
+#endif
 }
 
 TEST_F(Registry, DamagedFileThatCannotBeMovedIsNeverOverwritten) {

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
 
 namespace platform {
 
@@ -34,7 +35,9 @@ RegistryHive::RegistryHive(const QString& filePath, HKEY root)
         return;
     if (!file.open(QIODevice::ReadOnly))
         throw ERegistryException(messages::HiveReadFailed(filePath, file.errorString()));
-    const QByteArray text = file.read(MaxHiveFileSize + 1);
+    // Asked for the file's size (one byte more, to see a file that grew past the limit meanwhile), not
+    // for the limit: reading allocates what it is asked for.
+    const QByteArray text = file.read(std::min(file.size(), MaxHiveFileSize) + 1);
     if (file.error() != QFileDevice::NoError)
         throw ERegistryException(messages::HiveReadFailed(filePath, file.errorString()));
     file.close();
