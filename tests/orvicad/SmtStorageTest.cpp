@@ -131,6 +131,19 @@ TEST(SmtStorage, TheObjectCounterStaysAboveTheStoredIds) {
     EXPECT_EQ(TakeIds(storage, 5), (std::vector<int64_t>{1, 2, 3, 4, 6}));
 }
 
+TEST(SmtStorage, CountersJustBelowTheLargestInt64StillGiveTheirLastId) {
+    TImage image = SampleImage();
+    image.ObjectCounter = INT64_MAX - 1;
+    image.EntryCounter = INT64_MAX - 1;
+    image.Objects = {TObject{INT64_MAX - 1}};
+    TSmtStorage storage;
+    Load(storage, Bytes(image));
+    EXPECT_EQ(storage.ObjectCounter(), INT64_MAX);
+    EXPECT_EQ(storage.NextEntryId(), INT64_MAX - 1);
+    EXPECT_EQ(ErrorOf([&] { storage.NextEntryId(); }), "Данные повреждены или имеют некорректный формат");
+    EXPECT_EQ(storage.CreateObject(), 1); // the free ids below the stored one come first
+}
+
 TEST(SmtStorage, ValuesEqualToTheDefaultAreNotStored) {
     TImage image;
     image.Root = SampleSchema();
@@ -361,6 +374,11 @@ TEST(SmtStorage, DamagedStreamsFailAndLeaveTheStorageAsItWas) {
         {"object id 0", [](TImage& i) { i.Objects[0].Id = 0; }, Damaged},
         {"two nodes with one id", [](TImage& i) { i.Root.Children[2].Id = 2; }, Damaged},
         {"unknown data kind", [](TImage& i) { i.Objects[0].Entries[0].Value->Kind = 9; }, Damaged},
+        // No id could follow these: the next object, node or stored value would overflow the counter.
+        {"object id of the largest int64", [](TImage& i) { i.Objects[2].Id = INT64_MAX; }, Damaged},
+        {"object counter of the largest int64", [](TImage& i) { i.ObjectCounter = INT64_MAX; }, Damaged},
+        {"node counter of the largest int64", [](TImage& i) { i.NodeCounter = INT64_MAX; }, Damaged},
+        {"entry counter of the largest int64", [](TImage& i) { i.EntryCounter = INT64_MAX; }, Damaged},
     };
     TImage before;
     before.Root = SampleSchema();

@@ -718,7 +718,7 @@ void TSmtStorage::FreeObjects() {
 
 int64_t TSmtStorage::NextObjectId() {
     if (FFreeObjectIds.empty())
-        return FObjectCounter++;
+        return TakeId(FObjectCounter);
     TSmtIdRange& run = FFreeObjectIds.front();
     const int64_t id = run.First;
     if (run.First == run.Last)
@@ -726,6 +726,13 @@ int64_t TSmtStorage::NextObjectId() {
     else
         ++run.First;
     return id;
+}
+
+int64_t TSmtStorage::TakeId(int64_t& counter) {
+    // A load refuses a counter at the largest int64, so only counting up from there could get here.
+    if (counter == INT64_MAX)
+        RaiseDamaged();
+    return counter++;
 }
 
 uint64_t TSmtStorage::FreeObjectIdCount() const {
@@ -864,6 +871,11 @@ void TSmtStorage::LoadFromStream(TStream& stream) {
             c.ClassName = ReadStreamAnsiString(stream);
             return c;
         });
+        // A counter holds the next id to give; at the largest int64 no id would follow the next one, and
+        // no storage counts that far: it is damaged data, as is a stored object id that leaves no id
+        // above it for the object counter.
+        if (counters.Node == INT64_MAX || counters.Object == INT64_MAX || counters.Entry == INT64_MAX)
+            RaiseDamaged();
         // The content is read into a storage of its own and taken over only when all of it is read,
         // so a failed load leaves this storage as it was.
         TSmtStorage loaded(&ClassOrRaise(counters.ClassName, TSmtStorageObject::Class));
@@ -873,6 +885,8 @@ void TSmtStorage::LoadFromStream(TStream& stream) {
         // The counter stays above every stored id, so a new object never takes the id of a stored one.
         const int64_t maxId =
             loaded.ObjectCount() > 0 ? loaded.GetObject(loaded.ObjectCount() - 1)->GetId() : 0;
+        if (maxId == INT64_MAX)
+            RaiseDamaged();
         loaded.FObjectCounter = counters.Object > maxId ? counters.Object : maxId + 1;
         TakeContent(loaded);
     } catch (const Exception& e) {

@@ -315,10 +315,10 @@ public:
     // How many ids the free runs hold.
     uint64_t FreeObjectIdCount() const;
 
-    int64_t NextNodeId() { return FNodeCounter++; }
+    int64_t NextNodeId() { return TakeId(FNodeCounter); }
     // The oldest free id, else the object counter.
     int64_t NextObjectId();
-    int64_t NextEntryId() { return FEntryCounter++; }
+    int64_t NextEntryId() { return TakeId(FEntryCounter); }
 
 private:
     friend class TSmtNode;
@@ -330,6 +330,9 @@ private:
     };
 
     explicit TSmtStorage(const TSmtClass* objectClass);
+    // The counter's id, the counter moved on; a counter at the largest int64 raises the damaged-data
+    // error instead of overflowing.
+    static int64_t TakeId(int64_t& counter);
     void Init();
     void LoadContent(TStream& stream);
     void RebuildFreeObjectIds();
