@@ -407,6 +407,15 @@ TEST_F(VariantLookupsTest, BlockSpecification) {
     TArray spec(73, nullptr);
     v->FillBlockSpecification(spec);
     EXPECT_EQ(SpecRows(spec), QStringList({"КЛ1 2", "КП1 2", "ПР1 4", "ЗК2 10"}));
+
+    TArray works(58, nullptr);
+    works.SetRecStructure(v->GetWorksQuantitiesStructure());
+    v->FillWorksQuantities(works);
+    ASSERT_EQ(works.RowCount(), 3);
+    EXPECT_EQ(works.GetFieldText(0, 0).trimmed(), QStringLiteral("Звенья трубы"));
+    EXPECT_EQ(works.GetFieldText(2, 0).trimmed().toDouble(), 10.0);
+    EXPECT_NEAR(works.GetFieldText(2, 1).trimmed().toDouble(), (3.2 * 1.6 + 3.4 * 1.7) * 0.3 * 2, 0.001);
+    EXPECT_EQ(works.GetFieldText(2, 2).trimmed().toDouble(), 10.0);
 }
 
 // ------------------------------------------------------------------------------- section counts

@@ -383,6 +383,10 @@ public:
     virtual TCulvertSegments LayoutSections(int32_t mode);
     virtual double GetSignedInletHalfLength();
     virtual double GetSignedOutletHalfLength();
+    // Pitching values read from the pitching row of the zone's type (0 for a type without a value).
+    // Despite their names some are lengths and some widths: GetInChannelPitchingArea is a length along
+    // the pipe, GetInChannelPitchingLength a width across it, GetInSlopePitchingArea and
+    // GetOutSlopePitchingArea widths, GetOutChannelPitchingQuantity a length.
     virtual double GetInChannelPitchingArea();
     virtual double GetInChannelPitchingLength();
     virtual double GetInSlopePitchingArea();

@@ -7,7 +7,9 @@
 #include "qfc/Stream.h"
 
 #include <QFile>
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -126,5 +128,38 @@ void TTestCulvertVariant::FillBlockSpecification(TArray& data) {
         std::memcpy(row.Bytes + 4, block.Bytes, sizeof block.Bytes);
         row.SetCount(count);
         AddTableRecord(data, row);
+    }
+}
+
+void TTestCulvertVariant::FillWorksQuantities(TArray& data) {
+    data.Clear();
+    if (data.RecSize() < 58)
+        throw Exception(QStringLiteral("The works table needs records of 58 bytes"));
+    int32_t pieces = 0;
+    double length = 0;
+    for (const TCulvertSegment& s : Segments()) {
+        pieces += s.Count;
+        length += s.Count * std::fabs(s.Length);
+    }
+    const double headConcrete =
+        (GetInletHeadWidth() * GetInletHeadLength() + GetOutletHeadWidth() * GetOutletHeadLength()) *
+        GetHeadPortalLength() * HoleCount();
+    const struct {
+        const char* Name;
+        const char* Unit;
+        double Quantity;
+    } rows[] = {
+        {"Звенья трубы", "шт", double(pieces * HoleCount())},
+        {"Бетон оголовков", "м3", headConcrete},
+        {"Длина трубы", "м", length},
+    };
+    for (const auto& row : rows) {
+        std::vector<char> rec(size_t(data.RecSize()), ' ');
+        const QByteArray name = UnicodeToOem(QString::fromUtf8(row.Name));
+        const QByteArray unit = UnicodeToOem(QString::fromUtf8(row.Unit));
+        std::memcpy(rec.data(), name.constData(), size_t(std::min<qsizetype>(name.size(), 40)));
+        std::memcpy(rec.data() + 40, unit.constData(), size_t(std::min<qsizetype>(unit.size(), 10)));
+        std::memcpy(rec.data() + 50, &row.Quantity, sizeof row.Quantity);
+        data.Add(rec.data());
     }
 }

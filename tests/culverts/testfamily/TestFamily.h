@@ -97,6 +97,12 @@ public:
     double GetPipeVelocity() override { return 2.3; }
     double GetOutletVelocity() override { return 2.6; }
 
+    // The works: sections (pieces), head concrete (m³) and the laid-out length (m), in records of
+    // WorksQuantitiesFields.
+    QString GetWorksQuantitiesStructure() override { return QString::fromLatin1(WorksQuantitiesFields); }
+    void FillWorksQuantities(TArray& data) override;
+    static constexpr const char* WorksQuantitiesFields = "(NAME,C,40),(UNIT,C,10),(QTY,N,12,3);";
+
     // The blocks of the pipe: both wing walls and the portal at each head, and the sections of the
     // layout, each per hole; rows made with CheckBlockMark and merged with AddTableRecord.
     void FillBlockSpecification(TArray& data) override;
