@@ -526,6 +526,14 @@ void TCustomCadView::ApplyCanvasMode() {
 void TCustomCadView::ApplyCanvasPen() {
     if (FCanvas == nullptr)
         return;
+    for (const TCanvasPenEntry& entry : FCanvasPens) {
+        if (entry.Used && entry.Color == FCanvasColor && entry.Width == FCanvasWidth &&
+            entry.Style == FCanvasStyle) {
+            FCanvas->setPen(entry.Pen);
+            ApplyCanvasMode();
+            return;
+        }
+    }
     QPen pen(CadColorToQColor(FCanvasColor));
     pen.setWidth(std::max(FCanvasWidth, 1));
     pen.setStyle(PenStyleFor(FCanvasStyle));
@@ -534,6 +542,8 @@ void TCustomCadView::ApplyCanvasPen() {
     pen.setJoinStyle(FCanvasWidth > 1 ? Qt::RoundJoin : Qt::MiterJoin);
     FCanvas->setPen(pen);
     ApplyCanvasMode();
+    FCanvasPens[FNextCanvasPen] = TCanvasPenEntry{FCanvasColor, FCanvasWidth, FCanvasStyle, true, pen};
+    FNextCanvasPen = (FNextCanvasPen + 1) % FCanvasPens.size();
 }
 
 void TCustomCadView::SetCanvasPen(int32_t color, uint8_t mode, uint8_t style, int32_t width) {

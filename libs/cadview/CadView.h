@@ -21,6 +21,7 @@
 
 #include <QAbstractScrollArea>
 #include <QImage>
+#include <QPen>
 #include <QPointer>
 #include <QString>
 #include <array>
@@ -360,6 +361,17 @@ private:
     uint8_t FCanvasMode = 4;
     uint8_t FCanvasStyle = 0;
     int32_t FCanvasWidth = 1;
+    // The painter pens made last, by colour, width and style: entities switch between a few pens all
+    // the time, and the painter takes a made pen without building it again.
+    struct TCanvasPenEntry {
+        int32_t Color = 0;
+        int32_t Width = 0;
+        uint8_t Style = 0;
+        bool Used = false;
+        QPen Pen;
+    };
+    std::array<TCanvasPenEntry, 16> FCanvasPens;
+    size_t FNextCanvasPen = 0;
 };
 
 // The view with its stored properties public: it fills its parent.

@@ -5,6 +5,7 @@
 #include "qfc/QfcUtils.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -24,8 +25,8 @@ struct SourceReset {
 } // namespace
 
 TCadPen::TCadPen()
-    : FDashPattern(std::make_unique<TDoubleArray>()), FModelMatrix(IdentityMatrix()), FViewMatrix(IdentityMatrix()),
-      FEffectiveMatrix(IdentityMatrix()) {
+    : FDashPattern(std::make_unique<TDoubleArray>()), FModelMatrix(IdentityMatrix()),
+      FViewMatrix(IdentityMatrix()), FEffectiveMatrix(IdentityMatrix()) {
     FMatrixStack.reserve(1);
     FPoints.reserve(1);
 }
@@ -35,10 +36,13 @@ TCadPen::~TCadPen() = default;
 void TCadPen::DrawPolyline(int32_t count) {
     if (count < 1)
         return;
+    // Each vertex is transformed once and serves as the end of one segment and the start of the next.
     TCadPos prev = SourceVertex(0);
+    TransformPoint(prev);
     for (int32_t i = 1; i < count; ++i) {
-        const TCadPos v = SourceVertex(i);
-        Line(prev, v);
+        TCadPos v = SourceVertex(i);
+        TransformPoint(v);
+        TransformedLine(prev, v);
         prev = v;
     }
 }
@@ -66,7 +70,19 @@ void TCadPen::TransformPoint3D(double x, double y, double z, TVec3& r) const {
 }
 
 void TCadPen::SetDashPattern(const TDoubleArray& source) {
-    FDashPattern->Assign(const_cast<TDoubleArray*>(&source));
+    // A pattern of the same length is copied value by value where it differs (nothing is copied when
+    // it is the pattern the pen holds); another length is taken whole.
+    TDoubleArray& own = *FDashPattern;
+    const int32_t n = source.RowCount();
+    if (n != own.RowCount()) {
+        own.Assign(const_cast<TDoubleArray*>(&source));
+        return;
+    }
+    for (int32_t i = 0; i < n; ++i) {
+        const double value = source.GetValue(i);
+        if (std::bit_cast<uint64_t>(value) != std::bit_cast<uint64_t>(own.GetValue(i)))
+            own.SetValue(i, value);
+    }
 }
 
 void TCadPen::LineTo(const TCadPos& p) {
@@ -94,6 +110,10 @@ void TCadPen::Line(const TCadPos& p1In, const TCadPos& p2In) {
     TCadPos p1 = p1In, p2 = p2In;
     TransformPoint(p1);
     TransformPoint(p2);
+    TransformedLine(p1, p2);
+}
+
+void TCadPen::TransformedLine(const TCadPos& p1, const TCadPos& p2) {
     const int32_t n = FDashPattern->RowCount();
     if (n == 0) {
         Segment(p1, p2);
@@ -135,14 +155,6 @@ void TCadPen::PlotPoint(const TCadPos& p) {
     TCadPos q = p;
     TransformPoint(q);
     DrawPoint(q);
-}
-
-void TCadPen::TransformPoint(TCadPos& p) const {
-    if (FEffectiveIsIdentity)
-        return;
-    const TVec3 r = TransformVec3(TVec3{p.X, p.Y, 0}, FEffectiveMatrix);
-    p.X = r.X;
-    p.Y = r.Y;
 }
 
 void TCadPen::ModelTransform(double x, double y, double z, TVec3& r) const {
@@ -247,7 +259,9 @@ void TCadPen::AddArcPoints(const TCadPos& centre, bool withFirst, double radius,
     // NaN (a degenerate radius or angle) takes the minimum.
     const int32_t n = steps >= 50 ? 50 : (steps > 2 ? int32_t(steps) : 2);
     const double step = sweep / n;
-    auto add = [&](double a) { AddPoint(TCadPos{centre.X + radius * std::cos(a), centre.Y + radius * std::sin(a)}); };
+    auto add = [&](double a) {
+        AddPoint(TCadPos{centre.X + radius * std::cos(a), centre.Y + radius * std::sin(a)});
+    };
     if (!reverse) {
         for (int32_t i = withFirst ? 0 : 1; i < n; ++i)
             add(startAngle + i * step);

@@ -77,8 +77,16 @@ public:
     void Line(const TCadPos& p1, const TCadPos& p2);
     // Transforms P and draws it as a point.
     void PlotPoint(const TCadPos& p);
-    // P := EffectiveMatrix x (X, Y, 0, 1), X and Y.
-    void TransformPoint(TCadPos& p) const;
+    // P := EffectiveMatrix x (X, Y, 0, 1), X and Y: the first two rows of TransformVec3, term by term
+    // in the same order.
+    void TransformPoint(TCadPos& p) const {
+        if (FEffectiveIsIdentity)
+            return;
+        const TMatrix4& m = FEffectiveMatrix;
+        const double x = p.X, y = p.Y, z = 0.0;
+        p.X = m[0][0] * x + m[0][1] * y + m[0][2] * z + m[0][3];
+        p.Y = m[1][0] * x + m[1][1] * y + m[1][2] * z + m[1][3];
+    }
     // R := ModelMatrix x (X, Y, Z, 1).
     void ModelTransform(double x, double y, double z, TVec3& r) const;
 
@@ -120,14 +128,16 @@ public:
     // with N = PixelsPerUnit x Radius x sweep truncated and clamped to 2..50. Forward from the start
     // angle without the end angle; Reverse walks back from the end angle down to the start angle.
     // WithFirst adds the first of those angles too.
-    void AddArcPoints(const TCadPos& centre, bool withFirst, double radius, double startAngle, double endAngle,
-                      bool reverse);
+    void AddArcPoints(const TCadPos& centre, bool withFirst, double radius, double startAngle,
+                      double endAngle, bool reverse);
 
 protected:
     // Vertex Index of the current vertex source (set only during DrawVertices).
     TCadPos SourceVertex(int32_t index) const;
 
 private:
+    // Line between two transformed points: solid, or along the dash pattern.
+    void TransformedLine(const TCadPos& p1, const TCadPos& p2);
     void UpdateEffectiveMatrix();
     // The next dash-pattern element: the pending one first, then the pattern cyclically.
     double NextDashElement();

@@ -1058,12 +1058,12 @@ void TEntity::SetupPen(TCadPen* pen, int32_t kind, uint32_t blockColor) const {
     pen->SetWidth(1);
     if (kind == 5)
         pen->SetColor(int32_t(EntityColor(this, blockColor)));
-    if (const TDoubleArray* pattern = EntityPattern(this)) {
+    // The pen copies a pattern only when it differs from the one it holds: entities in a row mostly
+    // share their line type.
+    if (const TDoubleArray* pattern = EntityPattern(this))
         pen->SetDashPattern(*pattern);
-    } else {
-        const TDoubleArray solid;
-        pen->SetDashPattern(solid);
-    }
+    else if (pen->DashPattern().RowCount() != 0)
+        pen->DashPattern().SetRowCount(0);
 }
 
 void TEntity::CopyToBlock(TDwgBlock* block) {
