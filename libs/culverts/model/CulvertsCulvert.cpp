@@ -1,11 +1,15 @@
 #include "culverts/model/CulvertsCulvert.h"
 
+#include "culverts/model/CulvertsConstructionLibraryNode.h"
 #include "culverts/model/CulvertsCulvertVariant.h"
 #include "culverts/model/CulvertsCulvertVariants.h"
 #include "culverts/model/CulvertsLib.h"
 #include "culverts/model/CulvertsMessages.h"
+#include "culverts/model/CulvertsObsoleteGuids.h"
 #include "orvicad/surface/CadSurf.h"
 #include "qfc/QfcConsts.h"
+#include "qfc/QfcStreamUtils.h"
+#include "qfc/Stream.h"
 #include "qfc/SysUtils.h"
 
 #include <cmath>
@@ -441,4 +445,152 @@ void TCulvert::PutSelectedCulvertVariant(IObject* value) {
             return;
         }
     throw Exception(culvertsmsg::VariantNotFound());
+}
+
+// ------------------------------------------------------------------------------------ culvert record
+
+namespace {
+
+// The smallest variant entry of any version: a GUID and a record of at least a version, two texts and
+// a calculation state (16 + 4 x 4 bytes).
+constexpr uint64_t MinVariantEntryBytes = 32;
+
+[[noreturn]] void RaiseDamaged() {
+    throw Exception(culvertsmsg::Damaged());
+}
+
+QUuid ReadGuid(IStream& stream) {
+    char bytes[16];
+    ReadIStreamBuffer(stream, bytes, sizeof bytes);
+    return GuidFromWindowsBytes(bytes);
+}
+
+void WriteGuid(IStream& stream, const QUuid& guid) {
+    const QByteArray bytes = GuidToWindowsBytes(guid);
+    WriteIStreamBuffer(stream, bytes.constData(), uint32_t(bytes.size()));
+}
+
+// A run-time stream over the caller's IStream, for the record arrays' stream form.
+TIStreamAdapter AdapterOf(IStream& stream) {
+    return TIStreamAdapter(IStreamPtr(&stream, [](IStream*) {}));
+}
+
+QString GuidText(const QUuid& guid) {
+    return guid.toString(QUuid::WithBraces).toUpper();
+}
+
+} // namespace
+
+void TCulvert::SaveToStream(IStream& stream, int32_t version) {
+    WriteIStreamInt32(stream, RecordVersion);
+    WriteIStreamWideString(stream, FName);
+    WriteIStreamWideString(stream, FComments);
+    WriteIStreamDouble(stream, FExpense);
+    WriteIStreamDouble(stream, FFrostZone);
+    WriteIStreamInt32(stream, FGroundType);
+    WriteIStreamInt32(stream, FCohesion);
+    WriteIStreamInt32(stream, FPassing);
+    WriteIStreamInt32(stream, FStation.Km);
+    WriteIStreamDouble(stream, FStation.M);
+    WriteIStreamDouble(stream, FAngle);
+    {
+        TIStreamAdapter adapter = AdapterOf(stream);
+        FEgSection->SaveToStream(adapter);
+        FFgSection->SaveToStream(adapter);
+    }
+    WriteIStreamDouble(stream, FMonoliticHeight);
+    WriteIStreamInt32(stream, FSelectedIndex);
+    WriteIStreamInt32(stream, FVariants->GetCount());
+    for (int32_t i = 0; i < FVariants->GetCount(); ++i) {
+        TCulvertVariant* variant = FVariants->GetVariant(i);
+        QUuid guid = culvertguids::BaseNode;
+        if (variant->Construction())
+            guid = variant->Construction()->GetClassGUID();
+        else if (!variant->StoredConstructionGUID().isNull())
+            guid = variant->StoredConstructionGUID();
+        WriteGuid(stream, guid);
+        variant->SaveToStream(stream, version);
+    }
+}
+
+void TCulvert::LoadFromStream(IStream& stream) {
+    const int32_t version = ReadIStreamInt32(stream);
+    if (version > RecordVersion || version < 1)
+        RaiseDamaged();
+    FVariants->Clear();
+    FName = ReadIStreamWideString(stream);
+    FComments = ReadIStreamWideString(stream);
+    FExpense = ReadIStreamDouble(stream);
+    FFrostZone = ReadIStreamDouble(stream);
+    FGroundType = ReadIStreamInt32(stream);
+    FCohesion = ReadIStreamInt32(stream);
+    FPassing = ReadIStreamInt32(stream);
+    FStation.Km = ReadIStreamInt32(stream);
+    FStation.M = ReadIStreamDouble(stream);
+    FAngle = ReadIStreamDouble(stream);
+    {
+        // Read straight in: no event, no variant reset.
+        TSilentSection eg(*FEgSection);
+        TSilentSection fg(*FFgSection);
+        TIStreamAdapter adapter = AdapterOf(stream);
+        FEgSection->LoadFromStream(adapter);
+        FFgSection->LoadFromStream(adapter);
+    }
+    FMonoliticHeight = version >= 2 ? ReadIStreamDouble(stream) : 0.0;
+    // The list selects its first variant when it is added, since the stored index then lies outside
+    // the list; without variants the stored index stays.
+    FSelectedIndex = ReadIStreamInt32(stream);
+    const int32_t count = ReadIStreamInt32(stream);
+    if (count < 0 || uint64_t(count) * MinVariantEntryBytes > IStreamRemaining(stream))
+        RaiseDamaged();
+    for (int32_t i = 0; i < count; ++i) {
+        if (version == RecordVersion)
+            LoadVariant(stream);
+        else
+            LoadLegacyVariant(stream, version);
+    }
+}
+
+TCulvertConstruction* TCulvert::FindConstruction(const QUuid& guid) const {
+    TCulvertConstructions* library = FOwner ? FOwner->Project().GetCulvertsLibrary() : nullptr;
+    if (!library)
+        return nullptr;
+    return dynamic_cast<TCulvertConstruction*>(library->FindChild(guid));
+}
+
+TCulvertVariant* TCulvert::AddVariantFor(const QUuid& guid, TCulvertConstruction* construction) {
+    if (construction)
+        return construction->CreateVariant(*FVariants);
+    TCulvertVariant* variant = FVariants->AddVariant();
+    variant->SetStoredConstructionGUID(guid);
+    return variant;
+}
+
+void TCulvert::LoadVariant(IStream& stream) {
+    const QUuid guid = ReadGuid(stream);
+    const TObsoleteConstruction* obsolete = FindObsoleteConstruction(guid);
+    TCulvertConstruction* construction = FindConstruction(obsolete ? obsolete->ConstructionGuid : guid);
+    // The settings of an obsolete GUID belong to the classes of the construction that replaced it:
+    // without that construction they cannot be applied.
+    if (obsolete && !construction)
+        throw Exception(culvertsmsg::ObsoleteConstructionMissing().arg(GuidText(obsolete->ConstructionGuid),
+                                                                       GuidText(guid)));
+    TCulvertVariant* variant = AddVariantFor(guid, construction);
+    variant->LoadFromStream(stream);
+    if (obsolete)
+        ApplyObsoleteConstruction(*obsolete, *variant);
+}
+
+void TCulvert::LoadLegacyVariant(IStream& stream, int32_t recordVersion) {
+    const uint8_t reconstruction = recordVersion == 3 ? ReadIStreamByte(stream) : 0;
+    const int32_t subVersion = ReadIStreamInt32(stream);
+    const QString name = ReadIStreamWideString(stream);
+    const QString comments = ReadIStreamWideString(stream);
+    const int32_t calcState = ReadIStreamInt32(stream);
+    const QUuid guid = ReadGuid(stream);
+    TCulvertVariant* variant = AddVariantFor(guid, FindConstruction(guid));
+    if (reconstruction == 1 && variant->GetDesignStatus() == CULVERT_DS_RECONSTRUCTING)
+        variant->LoadLegacyReconstructingRecord(stream, subVersion, name, comments, calcState);
+    else
+        variant->LoadLegacyRecord(stream, subVersion, name, comments, calcState);
 }

@@ -10,6 +10,7 @@
 #include "culverts/model/CulvertsIntf.h"
 #include "culverts/model/CulvertsTypes.h"
 #include "orvicad/core/CadTypes.h"
+#include "qfc/QfcIntf.h"
 #include "qfc/QfcObject.h"
 
 #include <QString>
@@ -19,10 +20,13 @@
 #include <memory>
 #include <vector>
 
+class IStream;
 class TArray;
 class TCulvert;
+class TCulvertConstruction;
 class TCulverts;
 class TCulvertConstructions;
+class TCulvertVariant;
 class TCulvertVariants;
 class TSection;
 
@@ -88,7 +92,16 @@ private:
 };
 
 // A culvert.
-class TCulvert : public TQfcObject, public virtual ICulvert {
+//
+// Its record in the project file (version 4; versions 1 to 4 are read): int32 version, wide name, wide
+// comments, double discharge, double frost depth, int32 soil, int32 cohesion, int32 flow regime, the
+// station (int32 km, double metres), double angle, the ground and the design section as record-array
+// streams (int32 record size 24, int32 point count, 24-byte points), double monolithic layers (version
+// 2 on), int32 selected index, int32 variant count, and each variant: in version 4 its 16-byte
+// construction GUID and the variant record; before, the older entry (a reconstruction flag byte in
+// version 3, int32 sub-version, wide name, wide comments, int32 calculation state, the GUID and the
+// older variant data).
+class TCulvert : public TQfcObject, public virtual ICulvert, public virtual IPersistentObject {
 public:
     using TNotifyEvent = std::function<void(TCulvert* sender)>;
     using TSectionEvent = std::function<void(TSection* sender)>;
@@ -202,7 +215,27 @@ public:
     TIntfPtr<ICulvertVariant> GetSelectedCulvertVariant() override;
     void PutSelectedCulvertVariant(IObject* value) override;
 
+    // --- IPersistentObject: the culvert record. The version argument is handed to every variant
+    // record. Loading reads the fields straight in (no events, the sections' notifications held back),
+    // creates each variant through the construction of its GUID in the project's library (an obsolete
+    // GUID through the construction that replaced it, with the table's settings afterwards; a GUID the
+    // library lacks as a variant of the base class that keeps the GUID for the next save) and lets it
+    // read its record. Counts are checked against the bytes that remain; a version outside 1..4 is
+    // damaged data.
+    void SaveToStream(IStream& stream, int32_t version = QFC_OBJ_DEFAULT_VERSION) override;
+    void LoadFromStream(IStream& stream) override;
+    int32_t ObjectVersion() const override { return RecordVersion; }
+    static constexpr int32_t RecordVersion = 4;
+
 private:
+    // The construction of Guid among the children of the project's library; null when there is none.
+    TCulvertConstruction* FindConstruction(const QUuid& guid) const;
+    // A new variant for a construction GUID read from the file: of the construction's class, or of the
+    // base class keeping the GUID.
+    TCulvertVariant* AddVariantFor(const QUuid& guid, TCulvertConstruction* construction);
+    void LoadVariant(IStream& stream);
+    void LoadLegacyVariant(IStream& stream, int32_t recordVersion);
+
     // Binds the sections' change notifications to EgChanged / FgChanged.
     void BindSections();
     // Adds a point to a section with its change notification held back.

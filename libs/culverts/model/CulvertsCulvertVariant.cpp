@@ -564,19 +564,7 @@ void TCulvertVariant::NotImplementedStub() {
     throw EAssertionFailed(QStringLiteral("Assertion failure"));
 }
 
-// ------------------------------------------------------------------------------------- persistence
-// The variant record is written and read by the project file; until then the base refuses, so that
-// nothing is saved or loaded half.
-
-void TCulvertVariant::SaveToStream(IStream&, int32_t) {
-    throw EAbstractError();
-}
-void TCulvertVariant::LoadFromStream(IStream&) {
-    throw EAbstractError();
-}
-void TCulvertVariant::LoadLegacyRecord(IStream&, int32_t, const QString&, const QString&, int32_t) {
-    throw EAbstractError();
-}
+// The variant record is written and read in CulvertsCulvertVariantRecord.cpp.
 
 void TCulvertVariant::FillHydraulics(TArray&) {}
 void TCulvertVariant::FillPitchingWorks(TArray&) {}

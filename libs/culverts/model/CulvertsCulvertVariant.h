@@ -421,6 +421,10 @@ public:
     // The variant data of older culvert records.
     virtual void LoadLegacyRecord(IStream& stream, int32_t subVersion, const QString& name,
                                   const QString& comments, int32_t calcState);
+    // The reconstruction layer's reader of the older entries that carry the reconstruction flag 1; the
+    // culvert calls it only for a reconstructing variant. Abstract here.
+    virtual void LoadLegacyReconstructingRecord(IStream& stream, int32_t subVersion, const QString& name,
+                                                const QString& comments, int32_t calcState);
     // Report tables.
     virtual void FillHydraulics(TArray& data);
     virtual void FillPitchingWorks(TArray& data);
@@ -475,6 +479,11 @@ public:
     // construction's block table; "Неверно задана номенклатура блока" when none has it, the record
     // array's index error for an empty table.
     TPrecastBlock CheckBlockMark(const QString& mark);
+    // The construction GUID a project file gave the variant when the library held no construction of
+    // it: the culvert writes it back for a variant without construction, so that the file keeps it.
+    // Null when there is none.
+    QUuid StoredConstructionGUID() const { return FStoredConstructionGUID; }
+    void SetStoredConstructionGUID(const QUuid& guid) { FStoredConstructionGUID = guid; }
     // Lays the pipe out through LayoutSections(-1): sections found become Segments with calculation
     // state 1; OnSectionsChange fires after every attempt. Without a construction raises
     // "Не задана конструкция трубы". Returns whether sections were found.
@@ -490,6 +499,9 @@ protected:
 
     // The double at Offset of the pitching row of a pitching type.
     double PitchingRowDouble(int32_t headType, int32_t pitchingType, int32_t offset);
+    // The record of this class: LoadFromStream of the base, returning the version it read, so that a
+    // culvert type that wraps the record with fields of its own knows which of them follow.
+    int32_t LoadBaseRecord(IStream& stream);
 
 private:
     // Fires an event when it is assigned.
@@ -526,4 +538,5 @@ private:
     int32_t FBasisType = 0;
     int32_t FCalcState = 0;
     uint8_t FRoadKind = 0;
+    QUuid FStoredConstructionGUID;
 };

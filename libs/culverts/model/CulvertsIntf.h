@@ -1,11 +1,12 @@
-// The culvert model as automation clients see it: the culverts of a project, a culvert with its
-// cross-sections, the variants of a culvert and a variant.
+// The culvert model as automation clients see it: the project, the culverts of a project, a culvert
+// with its cross-sections, the variants of a culvert and a variant.
 //
 // Conventions (as the family's interfaces): parameters are borrowed and returned objects are counted
 // references; a property is read with Get<Name> and written with Put<Name>; failures are exceptions.
 #pragma once
 
 #include "qfc/QfcObject.h"
+#include "qvtap/QvtapTypelibIntf.h"
 
 #include <QString>
 #include <QUuid>
@@ -103,3 +104,9 @@ public:
 };
 inline constexpr QUuid IID_ICulvertVariant{0xC5BEA073, 0xC9C9, 0x49AD, 0x95, 0x59, 0xBC,
                                            0x58,       0xF5,   0xFD,   0xE8, 0x78};
+
+// A culvert project: the family's project members, then its culverts.
+class ICulvertProject : public virtual IVeltaProject {
+public:
+    virtual TIntfPtr<ICulverts> Culverts() = 0;
+};

@@ -119,6 +119,27 @@ inline QString CheckBadRoadEdges() {
                           "соответствующим точкам коды 258 и 259");
 }
 
+// Project file
+inline QString NewProjectName() {
+    return QStringLiteral("Новый проект");
+}
+// Followed by the message of the error that stopped the load.
+inline QString ProjectLoadError() {
+    return QStringLiteral("Ошибка загрузки данных модуля проектирования водопропускных сооружений!\r\n");
+}
+// %1 the construction, %2 the obsolete GUID the file carried.
+inline QString ObsoleteConstructionMissing() {
+    return QStringLiteral(
+        "Библиотека конструкций не содержит конструкцию %1, заменившую устаревший тип трубы %2");
+}
+// %1 the construction, %2 the step.
+inline QString ObsoleteStepMissing() {
+    return QStringLiteral("Для конструкции %1 не зарегистрирована операция %2 устаревшего типа трубы");
+}
+inline QString ObsoleteVariantClass() {
+    return QStringLiteral("Вариант конструкции %1 не поддерживает операцию %2 устаревшего типа трубы");
+}
+
 // Variants
 // %d is the design status.
 inline QString AddNotSupported() {

@@ -1,0 +1,293 @@
+#include "ProjectTestSupport.h"
+
+#include "culverts/model/CulvertsLib.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+using namespace projtest;
+using testsupport::ErrorOf;
+
+namespace {
+
+const QString LoadError =
+    QStringLiteral("Ошибка загрузки данных модуля проектирования водопропускных сооружений!\r\n");
+
+QString GoldenFile() {
+    return qEnvironmentVariable("VELTA_SOURCE_DIR") +
+           QStringLiteral("/tests/culverts_project/fixtures/Project.vtc");
+}
+
+// Two culverts with Cyrillic names: the first with a laid-out variant of the test construction and a
+// variant without construction, the second with a variant that is not laid out.
+void MakeProject(TCulvertProject& project) {
+    CulvertPrecisions() = TCulvertPrecisions{2, 2, 2, 1, false};
+    project.SetName(QStringLiteral("Реконструкция дороги Р-255"));
+    project.SetComments(QStringLiteral("Две трубы; «кавычки» и ё"));
+    auto* construction =
+        dynamic_cast<TCulvertConstruction*>(project.Library().FindChild(TestConstructionGuid));
+    ASSERT_NE(construction, nullptr);
+
+    TCulvert* first = project.GetCulverts().AddCulvert();
+    first->PutName(QStringLiteral("Труба на ПК 12+45"));
+    first->PutComments(QStringLiteral("Постоянный водоток"));
+    first->SetStation(MakePicket(12, 45.5));
+    first->PutAngle(75);
+    first->SetExpense(3.2);
+    first->SetFrostZone(1.6);
+    first->SetGroundType(1);
+    first->SetCohesion(1);
+    first->SetMonoliticHeight(0.18);
+    first->AddEgSectionPoint(-20, 101.5, 0);
+    first->AddEgSectionPoint(0, 100.2, 0);
+    first->AddEgSectionPoint(20, 101.1, 0);
+    first->AddFgSectionPoint(-18, 101.5, 0);
+    first->AddFgSectionPoint(-7.5, 105.3, LeftRoadEdgeCode);
+    first->AddFgSectionPoint(0, 105.45, 0);
+    first->AddFgSectionPoint(7.5, 105.3, RightRoadEdgeCode);
+    first->AddFgSectionPoint(18, 101.2, 0);
+    auto* laid = static_cast<TProjVariant*>(construction->CreateVariant(first->GetVariants()));
+    laid->SetName(QStringLiteral("Вариант А"));
+    laid->SetComments(QStringLiteral("Две нитки по 1,5 м"));
+    laid->SetHoleCount(2);
+    laid->SetHoleHeight(1.5);
+    laid->PutChannel(100.1);
+    laid->SetGradient(12);
+    laid->SetLengthAddLeft(0.5);
+    laid->SetInSlopePitching(1);
+    laid->SetOutChannelPitching(3);
+    laid->Layout = {{3.0, 4, 0}, {1.0, 1, 0}};
+    ASSERT_TRUE(laid->ApportionLength());
+    TCulvertVariant* bare = first->GetVariants().AddVariant();
+    bare->SetName(QStringLiteral("Без конструкции"));
+
+    TCulvert* second = project.GetCulverts().AddCulvert();
+    second->PutName(QStringLiteral("Лоток у съезда №2"));
+    second->SetStation(MakePicket(13, 2.25));
+    second->SetPassing(1);
+    second->AddEgSectionPoint(-12, 99, 0);
+    second->AddEgSectionPoint(12, 99.4, 0);
+    TCulvertVariant* plain = construction->CreateVariant(second->GetVariants());
+    plain->SetName(QStringLiteral("Вариант Б"));
+    plain->SetRoadKind(1);
+    second->SetSelectedIndex(0);
+}
+
+// Hears ActiveProjectChanged and notes what the active project holds at that moment.
+class TActiveListener : public TQfcObject, public virtual IVeltaApplicationEvents {
+public:
+    explicit TActiveListener(TVeltaApplication* app) : TQfcObject(true), FApplication(app) {}
+    void ActiveProjectChanged() override {
+        auto* project = dynamic_cast<TCulvertProject*>(FApplication->ActiveProjectObject());
+        Heard << (project ? QStringLiteral("%1 culverts").arg(project->GetCulverts().GetCount())
+                          : QStringLiteral("none"));
+    }
+    QStringList Heard;
+
+private:
+    TVeltaApplication* FApplication;
+};
+
+class ProjectOpenSave : public ProjectEnvironment {
+protected:
+    void TearDown() override {
+        SetProjectFileFault({});
+        ProjectEnvironment::TearDown();
+    }
+    TIntfPtr<TActiveListener> Listen() {
+        TIntfPtr<TActiveListener> listener(new TActiveListener(FApplication));
+        FApplication->FindConnectionPoint(IID_IVeltaApplicationEvents)
+            ->Advise(static_cast<IVeltaApplicationEvents*>(listener.get()));
+        return listener;
+    }
+    TCulvertProject* Active() const {
+        return dynamic_cast<TCulvertProject*>(FApplication->ActiveProjectObject());
+    }
+    QStringList FolderEntries(const QString& folder) const {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+};
+
+} // namespace
+
+TEST_F(ProjectOpenSave, TheGoldenProjectFileIsWrittenByteForByteAndRoundTrips) {
+    const QString path = FDir.filePath("Проекты/golden.vtc");
+    QDir().mkpath(QFileInfo(path).path());
+    {
+        TCulvertProject project;
+        MakeProject(project);
+        project.SaveAs(path);
+    }
+    const QByteArray bytes = ReadFileBytes(path);
+    if (qEnvironmentVariableIsSet("VELTA_WRITE_TEST_DATA"))
+        WriteFileBytes(GoldenFile(), bytes);
+    ASSERT_EQ(bytes, ReadFileBytes(GoldenFile())) << "run with VELTA_WRITE_TEST_DATA=1 to rewrite it";
+
+    ResetCulvertPrecisions();
+    TCulvertProjects projects;
+    EXPECT_EQ(projects.Open(GoldenFile()), nullptr);
+    TCulvertProject* project = Active();
+    ASSERT_NE(project, nullptr);
+    EXPECT_EQ(project->Name(), QStringLiteral("Реконструкция дороги Р-255"));
+    EXPECT_EQ(CulvertPrecisions().CoordPrec, 2);
+    EXPECT_EQ(CulvertPrecisions().GradePrec, 1);
+    ASSERT_EQ(project->GetCulverts().GetCount(), 2);
+    TCulvert* first = project->GetCulverts().GetCulvert(0);
+    EXPECT_EQ(first->Name(), QStringLiteral("Труба на ПК 12+45"));
+    EXPECT_EQ(first->GetStation(), QStringLiteral("12+45.50"));
+    ASSERT_EQ(first->GetVariants().GetCount(), 2);
+    TCulvertVariant* laid = first->GetVariants().GetVariant(0);
+    EXPECT_NE(dynamic_cast<TProjVariant*>(laid), nullptr);
+    EXPECT_EQ(laid->CalcState(), 1);
+    ASSERT_EQ(laid->Segments().size(), 2u);
+    EXPECT_EQ(laid->Segments()[0].Count, 4);
+    EXPECT_EQ(laid->HoleHeight(), 1.5);
+    EXPECT_EQ(laid->Channel(), 100.1);
+    EXPECT_EQ(first->GetVariants().GetVariant(1)->Construction(), nullptr);
+    EXPECT_EQ(project->GetCulverts().GetCulvert(1)->GetVariants().GetVariant(0)->RoadKind(), 1);
+
+    const QString again = FDir.filePath("again.vtc");
+    project->SaveAs(again);
+    EXPECT_EQ(ReadFileBytes(again), bytes);
+}
+
+TEST_F(ProjectOpenSave, OpenMakesTheLoadedProjectActiveAfterItsLoad) {
+    const QString path = FDir.filePath("a.vtc");
+    {
+        TCulvertProject project;
+        MakeProject(project);
+        project.SaveAs(path);
+    }
+    ResetCulvertPrecisions();
+    TIntfPtr<TActiveListener> listener = Listen();
+    TCulvertProjects projects;
+    projects.Open(path);
+    // The listener hears of the project once it holds its culverts.
+    EXPECT_EQ(listener->Heard.join('|'), QStringLiteral("2 culverts"));
+    TCulvertProject* first = Active();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(CulvertPrecisions().CoordPrec, 2);
+
+    // A second open frees the first project.
+    projects.Open(path);
+    EXPECT_NE(Active(), first);
+    EXPECT_EQ(listener->Heard.size(), 2);
+}
+
+TEST_F(ProjectOpenSave, AFailedOpenLeavesTheActiveProjectAndThePrecisions) {
+    const QString path = FDir.filePath("a.vtc");
+    {
+        TCulvertProject project;
+        MakeProject(project);
+        project.SaveAs(path);
+    }
+    const QByteArray whole = ReadFileBytes(path);
+    ResetCulvertPrecisions();
+    TCulvertProjects projects;
+    projects.Open(path);
+    TCulvertProject* active = Active();
+    CulvertPrecisions() = TCulvertPrecisions{4, 4, 4, 2, false};
+    TIntfPtr<TActiveListener> listener = Listen();
+
+    const QString damaged = FDir.filePath("damaged.vtc");
+    // A file cut after its header, inside a culvert and inside the last variant; a culvert count that
+    // does not fit.
+    QByteArray counted = whole;
+    const qsizetype countAt = 132 + 4 + 2 * active->Name().size() + 4 + 2 * active->Comments().size() + 17;
+    ASSERT_EQ(qFromLittleEndian<int32_t>(whole.constData() + countAt), 2);
+    qToLittleEndian<int32_t>(0x7FFFFFFF, counted.data() + countAt);
+    for (const QByteArray& bytes :
+         {whole.left(200), whole.left(400), whole.left(whole.size() - 1), counted}) {
+        WriteFileBytes(damaged, bytes);
+        const std::string error = ErrorOf([&] { projects.Open(damaged); });
+        EXPECT_EQ(error.rfind(LoadError.toStdString(), 0), 0u) << error;
+        EXPECT_EQ(Active(), active);
+        EXPECT_EQ(CulvertPrecisions().CoordPrec, 4);
+    }
+    EXPECT_EQ(ErrorOf([&] { projects.Open(FDir.filePath("missing.vtc")); }).rfind("Cannot open file", 0), 0u);
+    EXPECT_EQ(Active(), active);
+    EXPECT_TRUE(listener->Heard.isEmpty());
+    EXPECT_EQ(active->GetCulverts().GetCount(), 2);
+}
+
+TEST_F(ProjectOpenSave, SaveAsKeepsTheOldFileAsTheBackup) {
+    const QString folder = FDir.filePath("save");
+    QDir().mkpath(folder);
+    const QString path = folder + QStringLiteral("/Проект.vtc");
+    TCulvertProject project;
+    MakeProject(project);
+    project.SaveAs(path);
+    const QByteArray one = ReadFileBytes(path);
+    EXPECT_EQ(FolderEntries(folder), QStringList{"Проект.vtc"});
+
+    project.SetName(QStringLiteral("Второй"));
+    project.SaveAs(path);
+    const QByteArray two = ReadFileBytes(path);
+    EXPECT_NE(two, one);
+    EXPECT_EQ(ReadFileBytes(folder + QStringLiteral("/Проект.~vtc")), one);
+
+    project.SetName(QStringLiteral("Третий"));
+    project.SaveAs(path);
+    EXPECT_EQ(ReadFileBytes(folder + QStringLiteral("/Проект.~vtc")), two);
+    EXPECT_EQ(FolderEntries(folder), (QStringList{"Проект.vtc", "Проект.~vtc"}));
+}
+
+TEST_F(ProjectOpenSave, AFailedSaveLeavesTheFileAndTheBackupAsTheyWere) {
+    const QString folder = FDir.filePath("save");
+    QDir().mkpath(folder);
+    const QString path = folder + QStringLiteral("/a.vtc");
+    const QString backup = folder + QStringLiteral("/a.~vtc");
+    WriteFileBytes(path, "the good file");
+    WriteFileBytes(backup, "the older backup");
+    TCulvertProject project;
+    MakeProject(project);
+
+    const struct {
+        TProjectFileStep Step;
+        const char* Error;
+    } cases[] = {
+        {TProjectFileStep::Write, "Stream write error"},
+        {TProjectFileStep::Replace, "Cannot create file"},
+    };
+    for (const auto& c : cases) {
+        SetProjectFileFault(
+            [&](TProjectFileStep step, const QString& file) { return step == c.Step && file == path; });
+        const std::string error = ErrorOf([&] { project.SaveAs(path); });
+        EXPECT_EQ(error.rfind(c.Error, 0), 0u) << error;
+        EXPECT_EQ(ReadFileBytes(path), QByteArray("the good file"));
+        EXPECT_EQ(ReadFileBytes(backup), QByteArray("the older backup"));
+        EXPECT_EQ(FolderEntries(folder), (QStringList{"a.vtc", "a.~vtc"}));
+    }
+
+    // A backup that cannot be made does not stop the save, and the older backup stays.
+    SetProjectFileFault(
+        [](TProjectFileStep step, const QString&) { return step == TProjectFileStep::Backup; });
+    project.SaveAs(path);
+    EXPECT_EQ(ReadFileBytes(path), SavedBytes(project, 2));
+    EXPECT_EQ(ReadFileBytes(backup), QByteArray("the older backup"));
+    EXPECT_EQ(FolderEntries(folder), (QStringList{"a.vtc", "a.~vtc"}));
+}
+
+TEST_F(ProjectOpenSave, AReadOnlyFolderFailsTheSaveAndKeepsTheFile) {
+    const QString folder = FDir.filePath("locked");
+    QDir().mkpath(folder);
+    const QString path = folder + QStringLiteral("/a.vtc");
+    WriteFileBytes(path, "the good file");
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const bool writable = QFile(folder + "/probe").open(QIODevice::WriteOnly);
+    if (writable) {
+        QFile::remove(folder + "/probe");
+        QFile::setPermissions(folder,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        GTEST_SKIP()
+            << "the user writes into read-only folders (root); the injected faults cover the failure";
+    }
+    TCulvertProject project;
+    MakeProject(project);
+    const std::string error = ErrorOf([&] { project.SaveAs(path); });
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(error.rfind("Cannot create file", 0), 0u) << error;
+    EXPECT_EQ(ReadFileBytes(path), QByteArray("the good file"));
+    EXPECT_EQ(FolderEntries(folder), QStringList{"a.vtc"});
+}
