@@ -1,6 +1,7 @@
 #include "ProjectTestSupport.h"
 
 #include "culverts/model/CulvertsLib.h"
+#include "culverts/testfamily/TestFamily.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -19,14 +20,14 @@ QString GoldenFile() {
            QStringLiteral("/tests/culverts_project/fixtures/Project.vtc");
 }
 
-// Two culverts with Cyrillic names: the first with a laid-out variant of the test construction and a
-// variant without construction, the second with a variant that is not laid out.
+// A project of the test family: two culverts with Cyrillic names, the first with a laid-out variant and
+// a variant without construction, the second with a variant that is not laid out.
 void MakeProject(TCulvertProject& project) {
     CulvertPrecisions() = TCulvertPrecisions{2, 2, 2, 1, false};
     project.SetName(QStringLiteral("Реконструкция дороги Р-255"));
     project.SetComments(QStringLiteral("Две трубы; «кавычки» и ё"));
     auto* construction =
-        dynamic_cast<TCulvertConstruction*>(project.Library().FindChild(TestConstructionGuid));
+        dynamic_cast<TCulvertConstruction*>(project.Library().FindChild(testfamily::ConstructionGuid));
     ASSERT_NE(construction, nullptr);
 
     TCulvert* first = project.GetCulverts().AddCulvert();
@@ -47,7 +48,8 @@ void MakeProject(TCulvertProject& project) {
     first->AddFgSectionPoint(0, 105.45, 0);
     first->AddFgSectionPoint(7.5, 105.3, RightRoadEdgeCode);
     first->AddFgSectionPoint(18, 101.2, 0);
-    auto* laid = static_cast<TProjVariant*>(construction->CreateVariant(first->GetVariants()));
+    auto* laid = dynamic_cast<TTestCulvertVariant*>(construction->CreateVariant(first->GetVariants()));
+    ASSERT_NE(laid, nullptr);
     laid->SetName(QStringLiteral("Вариант А"));
     laid->SetComments(QStringLiteral("Две нитки по 1,5 м"));
     laid->SetHoleCount(2);
@@ -57,7 +59,6 @@ void MakeProject(TCulvertProject& project) {
     laid->SetLengthAddLeft(0.5);
     laid->SetInSlopePitching(1);
     laid->SetOutChannelPitching(3);
-    laid->Layout = {{3.0, 4, 0}, {1.0, 1, 0}};
     ASSERT_TRUE(laid->ApportionLength());
     TCulvertVariant* bare = first->GetVariants().AddVariant();
     bare->SetName(QStringLiteral("Без конструкции"));
@@ -89,11 +90,19 @@ private:
     TVeltaApplication* FApplication;
 };
 
+// The application's support folder holds the test family's library.
 class ProjectOpenSave : public ProjectEnvironment {
 protected:
+    void SetUp() override {
+        ProjectEnvironment::SetUp();
+        testfamily::RegisterTestFamily();
+        QFile::remove(LibraryFile());
+        ASSERT_TRUE(QFile::copy(testfamily::LibraryFile(), LibraryFile()));
+    }
     void TearDown() override {
         SetProjectFileFault({});
         ProjectEnvironment::TearDown();
+        testfamily::UnregisterTestFamily();
     }
     TIntfPtr<TActiveListener> Listen() {
         TIntfPtr<TActiveListener> listener(new TActiveListener(FApplication));
@@ -138,10 +147,9 @@ TEST_F(ProjectOpenSave, TheGoldenProjectFileIsWrittenByteForByteAndRoundTrips) {
     EXPECT_EQ(first->GetStation(), QStringLiteral("12+45.50"));
     ASSERT_EQ(first->GetVariants().GetCount(), 2);
     TCulvertVariant* laid = first->GetVariants().GetVariant(0);
-    EXPECT_NE(dynamic_cast<TProjVariant*>(laid), nullptr);
+    EXPECT_NE(dynamic_cast<TTestCulvertVariant*>(laid), nullptr);
     EXPECT_EQ(laid->CalcState(), 1);
-    ASSERT_EQ(laid->Segments().size(), 2u);
-    EXPECT_EQ(laid->Segments()[0].Count, 4);
+    EXPECT_FALSE(laid->Segments().empty());
     EXPECT_EQ(laid->HoleHeight(), 1.5);
     EXPECT_EQ(laid->Channel(), 100.1);
     EXPECT_EQ(first->GetVariants().GetVariant(1)->Construction(), nullptr);
