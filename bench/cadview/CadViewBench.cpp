@@ -125,4 +125,38 @@ void RepaintZoomedIn(benchmark::State& state) {
 }
 BENCHMARK(RepaintZoomedIn)->Arg(20000)->Unit(benchmark::kMillisecond);
 
+// A view filled edge to edge with texts "ПК12+34" that are Arg pixels high (rows 2 text heights apart,
+// columns 8): the most texts one frame can show at that height, so the dearest frame of each level of
+// detail (the frame of a text up to 4 pixels, its glyphs above).
+void RepaintDenseTexts(benchmark::State& state) {
+    EnsureApplication();
+    const double pixels = double(state.range(0));
+    constexpr double height = 1.5;
+    const double ppu = pixels / height;
+    const int32_t columns = int32_t(std::ceil(1280 / (8 * height * ppu)));
+    const int32_t rows = int32_t(std::ceil(800 / (2 * height * ppu)));
+    TDrawing drawing;
+    drawing.Clear();
+    TDwgMaker maker(&drawing);
+    maker.TextHeight = height;
+    for (int32_t r = 0; r < rows; ++r)
+        for (int32_t c = 0; c < columns; ++c)
+            maker.Text(QStringLiteral("ПК12+34"), c * 8 * height, r * 2 * height);
+    TDrawingPaintLayer layer(&drawing);
+    auto view = std::make_unique<TCadView>();
+    view->resize(1280, 800);
+    view->show();
+    QApplication::processEvents();
+    view->SetColor(0);
+    view->AddLayer(&layer);
+    view->SolveLimits();
+    for (auto _ : state) {
+        view->PaintLayers();
+        benchmark::DoNotOptimize(view->Image().constBits());
+    }
+    state.counters["texts"] = double(rows * columns);
+    state.counters["text pixels"] = height * view->PixelsPerUnit();
+}
+BENCHMARK(RepaintDenseTexts)->Arg(3)->Arg(4)->Arg(5)->Arg(6)->Arg(8)->Unit(benchmark::kMillisecond);
+
 } // namespace

@@ -80,4 +80,39 @@ void PaintMeasuringPen(benchmark::State& state) {
 }
 BENCHMARK(PaintMeasuringPen)->Arg(5000)->Arg(20000)->Arg(80000)->Unit(benchmark::kMillisecond);
 
+// 4000 texts "ПК12+34" painted through the measuring pen at a pixel height of Arg: the cost of each
+// level of detail of a text (its base line up to 2 pixels, its frame up to 4, its glyphs above), which
+// the threshold between frame and glyphs is chosen by.
+void PaintTextsByPixelHeight(benchmark::State& state) {
+    static const bool fonts = [] {
+        ResetFontManager(QStringLiteral(VELTA_FONTS_DIR));
+        return true;
+    }();
+    benchmark::DoNotOptimize(fonts);
+    TDrawing drawing;
+    drawing.Clear();
+    TDwgMaker maker(&drawing);
+    maker.TextHeight = 1.5;
+    for (int32_t i = 0; i < 4000; ++i)
+        maker.Text(QStringLiteral("ПК12+34"), (i % 64) * 12.0, (i / 64) * 3.0);
+    TDwgBlock* space = drawing.ModelSpace();
+    space->UpdateExtents();
+    TNullPen pen;
+    TPaint paint;
+    paint.Pen = &pen;
+    paint.Mode = 1;
+    paint.Kind = 1;
+    paint.ClipFrame = space->Extents();
+    paint.PixelsPerUnit = double(state.range(0)) / maker.TextHeight;
+    const TEntityCollection& entities = space->Entities();
+    for (auto _ : state) {
+        pen.ResetExtents(false);
+        for (int32_t i = 0; i < entities.Count(); ++i)
+            entities.GetEntity(i)->Paint(paint);
+        benchmark::DoNotOptimize(pen.Extents());
+    }
+    state.SetItemsProcessed(state.iterations() * entities.Count());
+}
+BENCHMARK(PaintTextsByPixelHeight)->Arg(2)->Arg(4)->Arg(5)->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond);
+
 } // namespace
