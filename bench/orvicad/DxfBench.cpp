@@ -70,7 +70,7 @@ void PlainBufferedWrite(benchmark::State& state) {
 BENCHMARK(PlainBufferedWrite)->Arg(50000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 // The same pieces the way the export replaces a file: beside it, synced, then renamed.
-void PlainSafeWrite(benchmark::State& state) {
+void PlainBufferedSafeWrite(benchmark::State& state) {
     const auto drawing = bench::NewSheetMix(int(state.range(0)));
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("source.dxf"));
@@ -98,7 +98,7 @@ void PlainSafeWrite(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
-BENCHMARK(PlainSafeWrite)->Arg(50000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainBufferedSafeWrite)->Arg(50000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 // Drawing-like reals (coordinates, angles, lengths) with the export's 12 decimals.
 std::vector<double> SampleReals() {
