@@ -66,6 +66,11 @@ void DxfWarning(const QString& message);
 // case) within its kind by a suffix "_2", "_3" ... on the later of two items whose forms collide.
 class TDxfNames {
 public:
+    TDxfNames() = default;
+    // Not copied: the remembered lookup points into this object's table.
+    TDxfNames(const TDxfNames&) = delete;
+    TDxfNames& operator=(const TDxfNames&) = delete;
+
     // Registers Item of Kind under the unique form of Name and returns that form.
     QString Add(int32_t kind, const void* item, const QString& name);
     // The registered name of Item, or Fallback for an item never registered.
