@@ -5,6 +5,7 @@
 #include "orvicad/drawing/DwgEntityUtils.h"
 
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <numbers>
 
@@ -41,8 +42,9 @@ TDwgPosArray::TDwgPosArray(TOrvicadObject* owner) : TSimpleArray(int32_t(sizeof(
 
 TDwgVertex TDwgPosArray::GetVertex(int32_t index) const {
     CheckIndex(index);
+    // The records are vertices (the record size is fixed at construction): a copy of known size.
     TDwgVertex v;
-    GetRecord(index, &v);
+    std::memcpy(&v, RecPtr(index), sizeof v);
     return v;
 }
 
