@@ -461,8 +461,9 @@ TEST_F(CulvertVariantTest, BaseAnswers) {
     EXPECT_EQ(v->GetPitchingWorksCaption(), QStringLiteral("Объемы работ по укреплению откосов и русла"));
     EXPECT_TRUE(v->GetWorksQuantitiesTemplate().isEmpty());
     EXPECT_TRUE(v->LayoutSections(0).empty());
-    EXPECT_TRUE(v->IsCorrect());
-    EXPECT_FALSE(v->HasErrors());
+    // Without a construction the variant has an error to report.
+    EXPECT_FALSE(v->IsCorrect());
+    EXPECT_TRUE(v->HasErrors());
     for (double value :
          {v->GetWallThickness(), v->GetFoundationDepth(), v->GetJointGap(), v->GetInletHeadWidth(),
           v->GetOutletStructureHeight(), v->GetCriticalDepth(), v->GetHeadSetback()})

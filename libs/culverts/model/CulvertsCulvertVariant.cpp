@@ -307,75 +307,9 @@ QString TCulvertVariant::GetPitchingWorksCaption() {
     return QStringLiteral("Объемы работ по укреплению откосов и русла");
 }
 
-// ------------------------------------------------------------------------ geometry, levels, lengths
+// --------------------------------------------------------------------------------------- hydraulics
+// Geometry, levels and lengths are in CulvertsVariantGeometry.cpp.
 
-double TCulvertVariant::GetSoilCover() {
-    return 0;
-}
-double TCulvertVariant::GetGradient() {
-    return FGradient;
-}
-bool TCulvertVariant::IsCorrect() {
-    QStringList scratch;
-    if (CheckWarnings(scratch) > 0)
-        return false;
-    return CheckErrors(scratch) == 0;
-}
-bool TCulvertVariant::HasErrors() {
-    QStringList scratch;
-    return CheckErrors(scratch) > 0;
-}
-TSegment2D TCulvertVariant::GetInletSlope() {
-    return {};
-}
-TSegment2D TCulvertVariant::GetOutletSlope() {
-    return {};
-}
-TSegment2D TCulvertVariant::GetSlope(int32_t) {
-    return {};
-}
-TCadPos TCulvertVariant::GetOutletSlopePoint() {
-    return {};
-}
-TCadPos TCulvertVariant::GetInletSlopePoint() {
-    return {};
-}
-TCadPos TCulvertVariant::IntersectPipeWithSlope(const TSegment2D&) {
-    return {};
-}
-double TCulvertVariant::GetPipeLevelAt(double) {
-    return 0;
-}
-bool TCulvertVariant::IntersectHelper(const TSegment2D&, TCadPos&) {
-    return false;
-}
-double TCulvertVariant::GetEndsLength() {
-    return 0;
-}
-double TCulvertVariant::GetAxisShift() {
-    return 0;
-}
-double TCulvertVariant::GetInletLength() {
-    return 0;
-}
-double TCulvertVariant::GetOutletLength() {
-    return 0;
-}
-double TCulvertVariant::GetTotalLength() {
-    return 0;
-}
-double TCulvertVariant::GetSectionsLength() {
-    return 0;
-}
-double TCulvertVariant::GetInletEndOffset() {
-    return 0;
-}
-double TCulvertVariant::GetOutletEndOffset() {
-    return 0;
-}
-double TCulvertVariant::GetExtraLength() {
-    return 0;
-}
 double TCulvertVariant::GetCriticalDepth() {
     return 0;
 }
@@ -392,33 +326,6 @@ double TCulvertVariant::GetPipeVelocity() {
     return 0;
 }
 double TCulvertVariant::GetOutletVelocity() {
-    return 0;
-}
-double TCulvertVariant::GetInletSkewOffset() {
-    return 0;
-}
-double TCulvertVariant::GetOutletSkewOffset() {
-    return 0;
-}
-double TCulvertVariant::GetUpperHeadLevel() {
-    return 0;
-}
-double TCulvertVariant::GetInletFoundationDepth() {
-    return 0;
-}
-double TCulvertVariant::GetOutletFoundationDepth() {
-    return 0;
-}
-double TCulvertVariant::GetLowerHeadLevel() {
-    return 0;
-}
-double TCulvertVariant::GetUpperTopLevel() {
-    return 0;
-}
-double TCulvertVariant::GetFoundationBottomLevel() {
-    return 0;
-}
-double TCulvertVariant::GetHeadwaterLevel() {
     return 0;
 }
 
@@ -447,12 +354,6 @@ QString TCulvertVariant::GetPitchingEndingTemplate() {
 }
 QString TCulvertVariant::GetPitchingTotalTemplate() {
     return QString();
-}
-double TCulvertVariant::GetCamberLevelAt(double) {
-    return 0;
-}
-double TCulvertVariant::GetGroundLevelAtAxis() {
-    return 0;
 }
 bool TCulvertVariant::IsPitchingEnabled() {
     return true;
@@ -529,12 +430,6 @@ TCadPos TCulvertVariant::GetSlopeEndPointC(uint8_t) {
 }
 TCulvertSegments TCulvertVariant::LayoutSections(int32_t) {
     return {};
-}
-double TCulvertVariant::GetSignedInletHalfLength() {
-    return 0;
-}
-double TCulvertVariant::GetSignedOutletHalfLength() {
-    return 0;
 }
 double TCulvertVariant::GetInSlopePitchingQuantityA() {
     return 0;
@@ -643,17 +538,7 @@ double TCulvertVariant::GetHeadSetback() {
     return 0;
 }
 
-// ------------------------------------------------------------------------------------------- checks
-
-int32_t TCulvertVariant::GetInfoMessages(QStringList&) {
-    return 0;
-}
-int32_t TCulvertVariant::CheckWarnings(QStringList&) {
-    return 0;
-}
-int32_t TCulvertVariant::CheckErrors(QStringList&) {
-    return 0;
-}
+// The checks are in CulvertsVariantChecks.cpp.
 
 // ----------------------------------------------------------------------------------------- drawings
 

@@ -301,7 +301,7 @@ public:
     virtual bool HasErrors();
     virtual TSegment2D GetInletSlope();
     virtual TSegment2D GetOutletSlope();
-    // Side -1 or +1.
+    // Side +1 the left slope, -1 the right one.
     virtual TSegment2D GetSlope(int32_t side);
     virtual TCadPos GetOutletSlopePoint();
     virtual TCadPos GetInletSlopePoint();
@@ -329,6 +329,8 @@ public:
     virtual double GetInletSkewOffset();
     virtual double GetOutletSkewOffset();
     virtual double GetUpperHeadLevel();
+    // Despite their names these are levels, not depths: the level of the bottom of the inlet / outlet
+    // head foundation (what the drawing sheet calls the inlet and outlet foundation levels).
     virtual double GetInletFoundationDepth();
     virtual double GetOutletFoundationDepth();
     virtual double GetLowerHeadLevel();
@@ -484,6 +486,10 @@ public:
     // Null when there is none.
     QUuid StoredConstructionGUID() const { return FStoredConstructionGUID; }
     void SetStoredConstructionGUID(const QUuid& guid) { FStoredConstructionGUID = guid; }
+    // The left / right end of the pipe bottom: GetInletLength / GetOutletLength along the pipe from the
+    // axis point (0, Channel).
+    TCadPos GetInletEndPoint();
+    TCadPos GetOutletEndPoint();
     // Lays the pipe out through LayoutSections(-1): sections found become Segments with calculation
     // state 1; OnSectionsChange fires after every attempt. Without a construction raises
     // "Не задана конструкция трубы". Returns whether sections were found.

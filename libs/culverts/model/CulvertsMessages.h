@@ -161,4 +161,102 @@ inline QString BadBlockMark() {
 inline QString NotSupportedForStandard() {
     return QStringLiteral("Для данного типового не поддерживается");
 }
+
+// Variant geometry
+inline QString BadSlopeSide() {
+    return QStringLiteral("Неверно задан параметр в функции TCulvertVariant.GetSlope");
+}
+// Variant checks: the prefixes, then each finding (texts after a prefix are formatted with Format).
+inline QString WarningPrefix() {
+    return QStringLiteral("Предупреждение: ");
+}
+inline QString VariantErrorPrefix() {
+    return QStringLiteral("Ошибка данных трубы: ");
+}
+inline QString InfoStart() {
+    return QStringLiteral("Информация: Начало");
+}
+inline QString InfoLaidOut() {
+    return QStringLiteral("Информация: Проведен расчет практической длины трубы");
+}
+inline QString CheckNoVariantName() {
+    return QStringLiteral("Ошибка данных трубы: Не задано имя конструкции");
+}
+inline QString CheckNoConstruction() {
+    return QStringLiteral("Ошибка данных трубы: Неверно задан тип трубы");
+}
+// After the variant-error prefix; %1.*f the channel level that would do.
+inline QString CheckFillTooLow() {
+    return QStringLiteral("Невозможно положить трубу: практическая высота насыпи меньше размера трубы "
+                          "(измените размер трубы или отметку русла не более %1.*f)");
+}
+// After the variant-error prefix; both placeholders take 250.
+inline QString CheckBadGradient() {
+    return QStringLiteral("Задан недопустимый уклон. Задайте уклон в диапазоне (-%f; %f)");
+}
+// After the variant-error prefix.
+inline QString CheckPipeAboveLayers() {
+    return QStringLiteral("Верх трубы выше низа монолитных слоев. Отметка русла должа быть не более %.*f");
+}
+inline QString CheckGradientOutOfNorm() {
+    return QStringLiteral("Предупреждение: Уклон не соответствует допустимой норме");
+}
+inline QString CheckFoundationAboveGround() {
+    return QStringLiteral(
+        "Предупреждение: Отметка русла с учетом фундамента выше отметки земли (потребуется досыпка грунта)");
+}
+// The hole-size advice; both texts about 0.5 and 0.75 m begin with the Latin capital C.
+inline QString CheckHole050() {
+    return QStringLiteral("Предупреждение: Cогласно СНиП 2.05.03-84* (п. 1.13*) трубы с отверстиями 0.5 м "
+                          "рекомендуется использовать на съездах при устройстве в пределах трубы быстротока "
+                          "(уклон 10‰ и более) и ограждений на входе");
+}
+// After the warning prefix.
+inline QString CheckHole075() {
+    return QStringLiteral(
+        "Cогласно СНиП 2.05.03-84* (п. 1.13*) трубы с отверстиями 0.75 м рекомендуется использовать на "
+        "автомобильных дорогах ниже II категории при длине трубы до %.*f м");
+}
+// After the warning prefix.
+inline QString CheckHoleLongPipe() {
+    return QStringLiteral("При длине трубы больше или равной %.*f м, согласно СНиП 2.05.03-84* (п. 1.13*) "
+                          "рекомендуется использовать отверстия не менее 1.25 м. На автомобильных дорогах "
+                          "ниже II категории допускаются отверстия труб 1 м при длине трубы до %.*f м");
+}
+inline QString CheckHoleNonStandard() {
+    return QStringLiteral("Предупреждение: Не стандартный размер отверстия");
+}
+// After the warning prefix.
+inline QString CheckExtraLength() {
+    return QStringLiteral("Практическая длина трубы длиннее на %.*f, рекомендуется не более 1.5 м");
+}
+// After the warning prefix (both sides).
+inline QString CheckLeftPitching() {
+    return QStringLiteral("Высота укрепления трубы слева и высота откоса не соответствуют нормам (необходимо "
+                          "заглубить левый конец трубы по X: %1.*f, по Y: %1.*f)");
+}
+inline QString CheckRightPitching() {
+    return QStringLiteral("Высота укрепления трубы справа и высота откоса не соответствуют нормам "
+                          "(необходимо заглубить правый конец трубы по X: %1.*f, по Y: %1.*f)");
+}
+// After the warning prefix: the soil-cover advice with both limits and with the public-road limit.
+inline QString CheckSoilCoverTwoLimits() {
+    return QStringLiteral("Согласно СНиП 2.05.03-84* (п. 1.8*) расстояние от верха трубы до низа монолитных "
+                          "слоев для автомобильных дорог общего пользования рекомендуется не менее %.*f "
+                          "(%s), для дорог местного значения не менее %.*f (%s)");
+}
+inline QString CheckSoilCoverOneLimit() {
+    return QStringLiteral(
+        "Согласно СНиП 2.05.03-84* (п. 1.8*) расстояние от верха трубы до низа монолитных слоев для "
+        "автомобильных дорог общего пользования рекомендуется не менее %.*f (%s)");
+}
+inline QString CheckSoilCoverChannel() {
+    return QStringLiteral("введите отметку русла не выше %.*f");
+}
+// After the warning prefix.
+inline QString CheckFillTooHigh() {
+    return QStringLiteral("Высота насыпи выше максимально допустимой в соответствии с расчетами типового "
+                          "альбома \"%s\" (рекомендуется задать отметку русла не менее %.*f или "
+                          "самостоятельно провести расчет конструкции трубы на прочность).");
+}
 } // namespace culvertsmsg
