@@ -27,6 +27,8 @@ public:
     std::optional<double> EndsLength;  // GetEndsLength
     std::optional<double> ExtraLength; // GetTotalLength is the ends length plus this
     std::optional<double> Joint;       // GetJointGap
+    std::optional<double> InletEnd;    // GetInletEndOffset
+    std::optional<double> OutletEnd;   // GetOutletEndOffset
     TCulvertSegments Layout;           // LayoutSections, when not empty
     int32_t CheckErrorsCalls = 0;
 
@@ -38,6 +40,12 @@ public:
         return ExtraLength ? GetEndsLength() + *ExtraLength : TTestCulvertVariant::GetTotalLength();
     }
     double GetJointGap() override { return Joint ? *Joint : TTestCulvertVariant::GetJointGap(); }
+    double GetInletEndOffset() override {
+        return InletEnd ? *InletEnd : TTestCulvertVariant::GetInletEndOffset();
+    }
+    double GetOutletEndOffset() override {
+        return OutletEnd ? *OutletEnd : TTestCulvertVariant::GetOutletEndOffset();
+    }
     TCulvertSegments LayoutSections(int32_t mode) override {
         return Layout.empty() ? TTestCulvertVariant::LayoutSections(mode) : Layout;
     }

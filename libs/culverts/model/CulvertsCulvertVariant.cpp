@@ -219,9 +219,6 @@ void TCulvertVariant::SetRoadKind(uint8_t value) {
 
 void TCulvertVariant::DrawOutChannelMonolithicPitching(TDwgMaker&, bool, double, double, double, double) {}
 void TCulvertVariant::WriteTableToWord(WordParagraphs&, const QString&, const QString&, TArray&) {}
-void TCulvertVariant::GetPipeEndAtSide(TCadPos& a, TCadPos& b, TCadPos& c, uint8_t) {
-    a = b = c = TCadPos{};
-}
 
 void TCulvertVariant::DrawChannelPitchingInLongSection(TDwgMaker&, double, double, double, double) {}
 void TCulvertVariant::DrawSlopePitchingInLongSection(TDwgMaker&, double, double, double, double) {}
@@ -412,36 +409,10 @@ double TCulvertVariant::GetJointGap() {
 }
 
 // ------------------------------------------------------------------------------ pitching quantities
+// The pitching geometry, volumes and thicknesses are in CulvertsVariantPitching.cpp.
 
-double TCulvertVariant::CalcFrostDeepening() {
-    return 0;
-}
-double TCulvertVariant::GetPitVolume() {
-    return 0;
-}
-TCadPos TCulvertVariant::GetSlopeEndPoint(uint8_t) {
-    return {};
-}
-TCadPos TCulvertVariant::GetSlopeEndPointB(uint8_t) {
-    return {};
-}
-TCadPos TCulvertVariant::GetSlopeEndPointC(uint8_t) {
-    return {};
-}
 TCulvertSegments TCulvertVariant::LayoutSections(int32_t) {
     return {};
-}
-double TCulvertVariant::GetInSlopePitchingQuantityA() {
-    return 0;
-}
-double TCulvertVariant::GetInSlopePitchingQuantityB() {
-    return 0;
-}
-double TCulvertVariant::GetOutSlopePitchingQuantityA() {
-    return 0;
-}
-double TCulvertVariant::GetOutSlopePitchingQuantityB() {
-    return 0;
 }
 QString TCulvertVariant::GetBlockSpecificationTemplate() {
     return QStringLiteral("CulvertBlockSpecification.htf");
@@ -499,15 +470,6 @@ double TCulvertVariant::GetInletFootingLength() {
     return 0;
 }
 double TCulvertVariant::GetOutletFootingLength() {
-    return 0;
-}
-double TCulvertVariant::GetSlopePitchingThickness(int32_t) {
-    return 0;
-}
-double TCulvertVariant::GetChannelPitchingThickness(int32_t) {
-    return 0;
-}
-double TCulvertVariant::GetPitchingBaseThickness(int32_t) {
     return 0;
 }
 double TCulvertVariant::GetPitchingSideMargin() {

@@ -152,6 +152,9 @@ inline QString NoConstruction() {
 inline QString RecordNotFound() {
     return QStringLiteral("Запись не найдена");
 }
+inline QString BadGroundSection() {
+    return QStringLiteral("Неверно задан поперечный профиль земли");
+}
 inline QString BadData() {
     return QStringLiteral("Неверно заданы данные");
 }

@@ -1,0 +1,106 @@
+// Plain routines of the pitching quantities; see the header.
+#include "culverts/model/CulvertsPitchingRoutines.h"
+
+#include "culverts/model/CulvertsMessages.h"
+#include "qfc/Exception.h"
+#include "qfc/SysUtils.h"
+
+#include <algorithm>
+#include <cmath>
+
+double CalcPolygonArea(const std::vector<TCadPos>& points) {
+    const size_t n = points.size();
+    double sum = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const TCadPos& a = points[i];
+        const TCadPos& b = points[(i + 1) % n];
+        sum += (a.X - b.X) * (a.Y + b.Y);
+    }
+    return std::fabs(sum) / 2;
+}
+
+namespace {
+
+// The level at X of the line through P and Q (P when they share their x).
+double LevelAt(const TCadPos& p, const TCadPos& q, double x) {
+    const double dx = q.X - p.X;
+    return dx == 0 ? p.Y : p.Y + (q.Y - p.Y) * (x - p.X) / dx;
+}
+
+} // namespace
+
+double CalcSectionAreaToLine(int32_t sign, const TCadPos& p1, const std::vector<TCadPos>& section,
+                             const TCadPos& p2) {
+    constexpr double Eps = 0.001;
+    TCadPos b = p1;
+    TCadPos a = p2;
+    if (b.X > a.X)
+        std::swap(a, b);
+    const size_t count = section.size();
+    size_t i = 1;
+    while (i < count && !(section[i].X > b.X))
+        ++i;
+    if (i >= count)
+        throw Exception(culvertsmsg::BadGroundSection());
+
+    double xPrev = b.X;
+    double gPrev = LevelAt(section[i - 1], section[i], xPrev);
+    double lPrev = b.Y;
+    double area = 0;
+    for (;;) {
+        // The rest of the edge from the previous step's point to vertex I, against the segment B-A.
+        const TCadPos from{xPrev, gPrev};
+        const TCadPos& to = section[i];
+        const double ex = to.X - from.X, ey = to.Y - from.Y;
+        const double sx = a.X - b.X, sy = a.Y - b.Y;
+        const double det = ex * sy - ey * sx;
+        double x = std::min(to.X, a.X);
+        bool crossing = false;
+        if (std::fabs(det) > Eps) {
+            const double wx = b.X - from.X, wy = b.Y - from.Y;
+            const double te = (wx * sy - wy * sx) / det; // along the edge
+            const double ts = (wx * ey - wy * ex) / det; // along the segment
+            if (te > Eps && te < 1 - Eps && ts > Eps && ts < 1 - Eps) {
+                const double cx = from.X + te * ex;
+                if (cx < x) {
+                    x = cx;
+                    crossing = true;
+                }
+            }
+        }
+        const double l = LevelAt(b, a, x);
+        const double g = LevelAt(section[i - 1], to, x);
+        if (sign * (gPrev - lPrev) > -Eps && sign * (g - l) > -Eps)
+            area += sign * ((gPrev - lPrev) + (g - l)) * (x - xPrev) / 2;
+        xPrev = x;
+        gPrev = g;
+        lPrev = l;
+        if (crossing)
+            continue; // the same edge on from the crossing
+        if (i + 1 >= count || to.X >= a.X)
+            break;
+        ++i;
+    }
+    return area;
+}
+
+TPlateSplit SplitLengthIntoPlates(double length) {
+    const double b = double(Trunc((length + 1e-5) / 0.5)) * 0.5;
+    TPlateSplit split;
+    split.Count20 = int32_t(Trunc(b / 2));
+    split.Count15 = int32_t(Trunc((b - 2.0 * split.Count20) / 1.5));
+    split.Rest = int32_t(Trunc((b - 2.0 * split.Count20 - 1.5 * split.Count15) / 0.5));
+    int32_t c = split.Count20;
+    int32_t r = split.Rest;
+    while (c > 0 && r > 0) {
+        --c;
+        const int32_t f = int32_t(Trunc((b - 2.0 * c) / 1.5));
+        r = int32_t(Trunc((b - 2.0 * c - 1.5 * f) / 0.5));
+        if (r < split.Rest) {
+            split.Count20 = c;
+            split.Count15 = f;
+            split.Rest = r;
+        }
+    }
+    return split;
+}

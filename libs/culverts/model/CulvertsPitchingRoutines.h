@@ -1,0 +1,28 @@
+// Plain routines of the pitching quantities: polygon and section areas for the earthwork volumes and
+// the split of a slope length into precast plates of 2.0 m and 1.5 m.
+#pragma once
+
+#include "orvicad/core/CadTypes.h"
+
+#include <cstdint>
+#include <vector>
+
+// The area of the closed polygon (shoelace formula), whatever the order of its points; 0 for no points.
+double CalcPolygonArea(const std::vector<TCadPos>& points);
+
+// The area between the segment P1-P2 and the section polyline (points in ascending x), counted where
+// the polyline lies on the Sign side of the segment (+1 above, -1 below) within 0.001. An edge that
+// crosses the segment is split at the crossing, so only the part on the Sign side counts. Raises
+// "Неверно задан поперечный профиль земли" when no vertex after the first lies right of the segment's
+// left point.
+double CalcSectionAreaToLine(int32_t sign, const TCadPos& p1, const std::vector<TCadPos>& section,
+                             const TCadPos& p2);
+
+// How many plates of 2.0 m and 1.5 m fill Length taken down to whole 0.5 m (within 1e-5), leaving the
+// smallest rest in 0.5 m units; among equal rests the most 2.0 m plates.
+struct TPlateSplit {
+    int32_t Count15 = 0;
+    int32_t Count20 = 0;
+    int32_t Rest = 0;
+};
+TPlateSplit SplitLengthIntoPlates(double length);
