@@ -2,6 +2,10 @@
 // formats without a writer, small files in their documented form): velta_fuzz_seeds <folder> makes
 // <folder>/<target>/<seed> for every target. The committed corpus in fuzz/corpus was made by it.
 #include "culverts/model/CulvertsConstructionLibraryNode.h"
+#include "culverts/model/CulvertsCulvert.h"
+#include "culverts/model/CulvertsCulvertProject.h"
+#include "culverts/model/CulvertsCulvertVariants.h"
+#include "culverts/model/CulvertsLib.h"
 #include "orvicad/core/Array.h"
 #include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/Drawings.h"
@@ -19,6 +23,7 @@
 #include "qfc/QfcStreamUtils.h"
 #include "qfc/Stream.h"
 
+#include "../FuzzCulverts.h"
 #include "Faces.h"
 #include "ShpWriter.h"
 
@@ -441,6 +446,147 @@ void CclSeeds(const QString& sourceDir) {
     Write("fuzz_ccl", "fixture.ccl", ReadAll(sourceDir + "/tests/culverts_model/fixtures/Library.ccl"));
 }
 
+// --- the project file
+
+// Puts the bytes of a GUID in place of the first occurrence of another.
+void ReplaceGuid(QByteArray& bytes, const QUuid& from, const QUuid& to) {
+    const qsizetype at = bytes.indexOf(GuidToWindowsBytes(from));
+    if (at < 0) {
+        std::fprintf(stderr, "no GUID to replace\n");
+        std::exit(1);
+    }
+    bytes.replace(at, 16, GuidToWindowsBytes(to));
+}
+
+void FillSections(TCulvert& culvert) {
+    culvert.AddEgSectionPoint(-14, 99.2, 0);
+    culvert.AddEgSectionPoint(0, 98.5, 0);
+    culvert.AddEgSectionPoint(14, 99.0, 0);
+    culvert.AddFgSectionPoint(-12, 99.5, 0);
+    culvert.AddFgSectionPoint(-5, 103.4, LeftRoadEdgeCode);
+    culvert.AddFgSectionPoint(0, 103.5, 0);
+    culvert.AddFgSectionPoint(5, 103.4, RightRoadEdgeCode);
+    culvert.AddFgSectionPoint(12, 99.4, 0);
+}
+
+TCulvertConstruction* ConstructionOf(TCulvertProject& project, const QUuid& guid) {
+    return dynamic_cast<TCulvertConstruction*>(project.Library().FindChild(guid));
+}
+
+QByteArray SavedProject(TCulvertProject& project) {
+    TMemoryIStream s;
+    project.SaveToStream(s, TCulvertProject::SaveAsVersion);
+    return s.Data();
+}
+
+void VtcSeeds(const QString& tempDir) {
+    fuzzculverts::Register();
+    const QString library = tempDir + QStringLiteral("/CulvertConstructions.ccl");
+    {
+        QFile file(library);
+        const QByteArray bytes = fuzzculverts::LibraryBytes();
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            std::exit(1);
+    }
+    {
+        // Two culverts: a laid-out variant, one without construction, one of the round pipe without
+        // foundation.
+        TCulvertProject project(library);
+        project.SetName(QStringLiteral("Проект"));
+        TCulvert* first = project.GetCulverts().AddCulvert();
+        first->PutName(QStringLiteral("Труба 1"));
+        first->SetStation(MakePicket(3, 12.5));
+        FillSections(*first);
+        TCulvertVariant* laid =
+            ConstructionOf(project, fuzzculverts::OwnGuid)->CreateVariant(first->GetVariants());
+        laid->SetHoleHeight(1.5);
+        laid->ApportionLength();
+        first->GetVariants().AddVariant()->SetName(QStringLiteral("Без конструкции"));
+        TCulvert* second = project.GetCulverts().AddCulvert();
+        second->PutName(QStringLiteral("Труба 2"));
+        FillSections(*second);
+        ConstructionOf(project, culvertguids::UnfoundationRoundCulvertConstruction)
+            ->CreateVariant(second->GetVariants());
+        Write("fuzz_vtc", "project.vtc", SavedProject(project));
+    }
+    {
+        // Obsolete construction GUIDs of a box culvert of series 179_94 and a corrugated pipe.
+        TCulvertProject project(library);
+        TCulvert* culvert = project.GetCulverts().AddCulvert();
+        FillSections(*culvert);
+        ConstructionOf(project, culvertguids::BoxCulvertConstruction179_94)
+            ->CreateVariant(culvert->GetVariants());
+        ConstructionOf(project, culvertguids::GofferedRoundCulvertConstructionGeneral)
+            ->CreateVariant(culvert->GetVariants());
+        QByteArray bytes = SavedProject(project);
+        ReplaceGuid(bytes, culvertguids::BoxCulvertConstruction179_94,
+                    QUuid::fromString(u"{8A1B2751-88F6-4C02-A326-DBDBE0890350}"));
+        ReplaceGuid(bytes, culvertguids::GofferedRoundCulvertConstructionGeneral,
+                    QUuid::fromString(u"{EB1AC42B-6274-477B-8762-A77C37FF2D70}"));
+        Write("fuzz_vtc", "obsolete.vtc", bytes);
+    }
+    {
+        // A culvert record of version 3 with the older variant entries: sub-version 1 of the round pipe
+        // without foundation and sub-version 2 laid out.
+        TMemoryIStream s;
+        char header[TCulvertProject::HeaderSize] = {'V', 'T', 'C', 'F', 5};
+        WriteIStreamBuffer(s, header, sizeof header);
+        WriteIStreamInt32(s, 5);
+        WriteIStreamWideString(s, QStringLiteral("Старый проект"));
+        WriteIStreamWideString(s, QString());
+        for (int32_t precision : {2, 2, 2, 1})
+            WriteIStreamInt32(s, precision);
+        WriteIStreamByte(s, 0);
+        WriteIStreamInt32(s, 1);
+        TCulvertProject project(library);
+        TCulvert* culvert = project.GetCulverts().AddCulvert();
+        FillSections(*culvert);
+        TMemoryIStream current;
+        culvert->SaveToStream(current);
+        QByteArray record = current.Data();
+        // Version 3 in place of 4; the record ends with the selected index and the variant count.
+        record[0] = 3;
+        record.chop(4);
+        WriteIStreamBuffer(s, record.constData(), uint32_t(record.size()));
+        WriteIStreamInt32(s, 2);
+        const struct {
+            uint8_t Flag;
+            int32_t SubVersion;
+            int32_t CalcState;
+            QUuid Guid;
+        } entries[] = {{0, 1, 0, culvertguids::UnfoundationRoundCulvertConstruction},
+                       {1, 2, 1, fuzzculverts::OwnGuid}};
+        for (const auto& e : entries) {
+            WriteIStreamByte(s, e.Flag);
+            WriteIStreamInt32(s, e.SubVersion);
+            WriteIStreamWideString(s, QStringLiteral("Вариант"));
+            WriteIStreamWideString(s, QStringLiteral("старый"));
+            WriteIStreamInt32(s, e.CalcState);
+            const QByteArray guid = GuidToWindowsBytes(e.Guid);
+            WriteIStreamBuffer(s, guid.constData(), 16);
+            WriteIStreamInt32(s, 1); // foundation
+            for (int i = 0; i < (e.SubVersion == 2 ? 4 : 1); ++i)
+                WriteIStreamInt32(s, 2); // pitching
+            for (double v : {4.0, 50.0})
+                WriteIStreamDouble(s, v);
+            WriteIStreamInt32(s, 1);
+            for (double v : {0.75, 5.0})
+                WriteIStreamDouble(s, v);
+            WriteIStreamInt32(s, 0);
+            WriteIStreamInt32(s, 1);
+            for (double v : {98.5, 10.0})
+                WriteIStreamDouble(s, v);
+            if (e.CalcState > 0) {
+                WriteIStreamInt32(s, 1);
+                WriteIStreamDouble(s, 2.0);
+                WriteIStreamInt32(s, 7);
+                WriteIStreamInt32(s, 0);
+            }
+        }
+        Write("fuzz_vtc", "legacy.vtc", s.Data());
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -464,5 +610,6 @@ int main(int argc, char** argv) {
     QfatSeeds(QStringLiteral(VELTA_SOURCE_DIR));
     DwvSeeds();
     CclSeeds(QStringLiteral(VELTA_SOURCE_DIR));
+    VtcSeeds(temp.path());
     return 0;
 }

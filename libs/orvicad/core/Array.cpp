@@ -7,6 +7,7 @@
 #include "qfc/QfcUtils.h"
 #include "qfc/SysUtils.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
 #include <climits>
@@ -310,7 +311,15 @@ void TArray::SetRecStructure(const QString& fieldList) {
     if (fieldList.isEmpty())
         RaiseError(orvicadmsg::BadFieldList(fieldList));
     FFields.clear();
-    TParsedFieldList parsed = ParseFieldList(fieldList);
+    // Arrays are made with a handful of field lists again and again (every cross-section of every
+    // culvert a project loads): the lists that parse are kept, up to a bound, and parsed once.
+    static QHash<QString, TParsedFieldList> parsedLists;
+    constexpr qsizetype MaxParsedLists = 256;
+    const auto known = parsedLists.constFind(fieldList);
+    TParsedFieldList parsed = known != parsedLists.cend() ? *known : ParseFieldList(fieldList);
+    if (known == parsedLists.cend() && parsed.Status == TParseStatus::Ok &&
+        parsedLists.size() < MaxParsedLists)
+        parsedLists.insert(fieldList, parsed);
     switch (parsed.Status) {
     case TParseStatus::Ok:
         break;

@@ -1,0 +1,90 @@
+// The culvert classes that the project-file fuzz target and its seeds share: a construction of any GUID
+// that offers a few hole sizes and makes a variant wrapping the base record with a field of its own, as
+// the culvert families do; their registration for the GUIDs below, with the steps of the obsolete
+// construction GUIDs; and a constructions library holding one construction of each GUID.
+#pragma once
+
+#include "culverts/model/CulvertsConstructionLibraryNode.h"
+#include "culverts/model/CulvertsCulvertVariant.h"
+#include "culverts/model/CulvertsObsoleteGuids.h"
+#include "qfc/QfcStreamUtils.h"
+#include "qfc/Stream.h"
+
+#include <QByteArray>
+#include <QUuid>
+#include <memory>
+#include <vector>
+
+namespace fuzzculverts {
+
+// A construction type of the fuzz classes only.
+inline const QUuid OwnGuid = QUuid::fromString(u"{7C2D5E18-0B4A-4F93-A6E1-3D8B9C0F2A64}");
+
+// A variant whose record is the base record (written with version 10) followed by one flag byte, which
+// the steps of the obsolete GUIDs set; it lays itself out into fixed sections.
+class TFuzzVariant : public TCulvertVariant {
+public:
+    using TCulvertVariant::TCulvertVariant;
+    uint8_t Flags = 0;
+    int32_t GetObjectVersion() const override { return 10; }
+    // Three sections of 2 m and one of 1 m.
+    TCulvertSegments LayoutSections(int32_t) override { return {{2.0, 3, 0}, {1.0, 1, 0}}; }
+    void SaveToStream(IStream& stream, int32_t version) override {
+        TCulvertVariant::SaveToStream(stream, version);
+        WriteIStreamByte(stream, Flags);
+    }
+    void LoadFromStream(IStream& stream) override {
+        if (LoadBaseRecord(stream) >= 10)
+            Flags = ReadIStreamByte(stream);
+    }
+};
+
+class TFuzzConstruction : public TCulvertConstruction {
+public:
+    explicit TFuzzConstruction(const QUuid& guid) : FGuid(guid) {}
+    QUuid GetClassGUID() const override { return FGuid; }
+    THoleHeights GetHoleHeights(int32_t, int32_t, double, double, int32_t, uint8_t, bool) override {
+        return {0.75, 1.0, 1.5, 2.0, 3.0};
+    }
+    uint8_t GetMaxHoleCount() override { return 3; }
+    std::unique_ptr<TCulvertVariant> NewVariant(TCulvertVariants* owner) override {
+        return std::make_unique<TFuzzVariant>(owner);
+    }
+
+private:
+    QUuid FGuid;
+};
+
+// The construction types of the library: the fuzz classes' own, the round pipe without foundation
+// (which the older records treat apart) and the three that replace obsolete GUIDs.
+inline std::vector<QUuid> Guids() {
+    return {OwnGuid, culvertguids::UnfoundationRoundCulvertConstruction,
+            culvertguids::BoxCulvertConstruction179_94, culvertguids::GofferedRoundCulvertConstruction187,
+            culvertguids::GofferedRoundCulvertConstructionGeneral};
+}
+
+// Registers the construction class for every GUID and a hook for every step of the obsolete GUIDs.
+inline void Register() {
+    for (const QUuid& guid : Guids())
+        RegisterCulvertConstruction(guid,
+                                    [](const QUuid& g) { return std::make_unique<TFuzzConstruction>(g); });
+    for (const TObsoleteConstruction& row : ObsoleteConstructions())
+        for (const TObsoleteConstruction::TStep& step : row.Steps)
+            RegisterObsoleteVariantHook(row.ConstructionGuid, step.Step,
+                                        [s = step.Step](TCulvertVariant& variant, uint8_t flag) {
+                                            TFuzzVariant& v = ObsoleteVariantAs<TFuzzVariant>(variant, s);
+                                            v.Flags = uint8_t((v.Flags << 1) | (flag & 1));
+                                        });
+}
+
+// The library file's bytes (the classes registered first).
+inline QByteArray LibraryBytes() {
+    TCulvertConstructions library;
+    for (const QUuid& guid : Guids())
+        library.AddChild(library.CreateChildForGUID(guid));
+    TMemoryIStream stream;
+    library.SaveToStream(stream);
+    return stream.Data();
+}
+
+} // namespace fuzzculverts
