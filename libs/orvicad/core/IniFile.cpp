@@ -18,10 +18,7 @@ QStringView TrimBlanks(QStringView text) {
     return text.mid(first, last - first);
 }
 
-// Two names are the same without regard to case exactly when their case-folded forms are equal.
-QString NameKey(const QString& name) {
-    return name.toCaseFolded();
-}
+constexpr size_t SectionNames = SIZE_MAX;
 
 QString Decode(const QByteArray& bytes, TIniEncoding encoding) {
     if (encoding == TIniEncoding::Ansi)
@@ -32,6 +29,23 @@ QString Decode(const QByteArray& bytes, TIniEncoding encoding) {
 }
 
 } // namespace
+
+size_t TIniFile::TNameHash::operator()(const TNameRef& ref) const {
+    // Over the case-folded code points: names equal without regard to case hash alike.
+    size_t h = std::hash<size_t>()(ref.Section);
+    const QStringView name = ref.Name;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        char32_t c = name[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < name.size() && name[i + 1].isLowSurrogate())
+            c = QChar::surrogateToUcs4(name[i].unicode(), name[++i].unicode());
+        h = h * 1000003u ^ QChar::toCaseFolded(c);
+    }
+    return h;
+}
+
+bool TIniFile::TNameEqual::operator()(const TNameRef& a, const TNameRef& b) const {
+    return a.Section == b.Section && a.Name.compare(b.Name, Qt::CaseInsensitive) == 0;
+}
 
 TIniFile::TIniFile(const QString& fileName, TIniEncoding encoding) : FFileName(fileName) {
     TFileStream file(fileName, TFileStream::fmOpenRead);
@@ -48,6 +62,7 @@ TIniFile TIniFile::FromBytes(const QByteArray& bytes, TIniEncoding encoding) {
 
 void TIniFile::Parse(const QString& text) {
     TSection* current = nullptr;
+    size_t currentIndex = 0;
     qsizetype pos = 0;
     while (pos < text.size()) {
         qsizetype end = pos;
@@ -67,13 +82,16 @@ void TIniFile::Parse(const QString& text) {
             if (close < 0)
                 close = line.size();
             const QString name = TrimBlanks(line.mid(1, close - 1)).toString();
-            const QString key = NameKey(name);
-            auto it = FSectionIndex.constFind(key);
-            if (it == FSectionIndex.constEnd()) {
-                it = FSectionIndex.insert(key, FSections.size());
-                FSections.push_back(TSection{name, {}, {}});
+            const auto it = FIndex.find(TNameRef{SectionNames, name});
+            if (it == FIndex.end()) {
+                currentIndex = FSections.size();
+                FSections.push_back(TSection{name, {}});
+                // Moving the section moves its string's data along, so the view stays valid.
+                FIndex.emplace(TNameRef{SectionNames, FSections.back().Name}, currentIndex);
+            } else {
+                currentIndex = it->second;
             }
-            current = &FSections[it.value()];
+            current = &FSections[currentIndex];
             continue;
         }
         if (!current)
@@ -85,23 +103,28 @@ void TIniFile::Parse(const QString& text) {
             current->Entries.push_back(
                 TEntry{TrimBlanks(line.left(eq)).toString(), TrimBlanks(line.mid(eq + 1)).toString()});
         // The first line of a key gives its value.
-        const QString key = NameKey(current->Entries.back().Key);
-        if (!current->KeyIndex.contains(key))
-            current->KeyIndex.insert(key, current->Entries.size() - 1);
+        // The first line of a key gives its value; the index is made once all entries are read, since
+        // the entry lists still grow and move their strings' headers now.
+    }
+    for (size_t s = 0; s < FSections.size(); ++s) {
+        const std::vector<TEntry>& entries = FSections[s].Entries;
+        for (size_t e = 0; e < entries.size(); ++e)
+            FIndex.emplace(TNameRef{s, entries[e].Key}, e); // keeps the first entry of a key
     }
 }
 
 const TIniFile::TSection* TIniFile::FindSection(const QString& name) const {
-    const auto it = FSectionIndex.constFind(NameKey(name));
-    return it == FSectionIndex.constEnd() ? nullptr : &FSections[it.value()];
+    const auto it = FIndex.find(TNameRef{SectionNames, name});
+    return it == FIndex.end() ? nullptr : &FSections[it->second];
 }
 
 const TIniFile::TEntry* TIniFile::FindEntry(const QString& section, const QString& key) const {
-    const TSection* s = FindSection(section);
-    if (!s)
+    const auto found = FIndex.find(TNameRef{SectionNames, section});
+    if (found == FIndex.end())
         return nullptr;
-    const auto it = s->KeyIndex.constFind(NameKey(key));
-    return it == s->KeyIndex.constEnd() ? nullptr : &s->Entries[it.value()];
+    const size_t s = found->second;
+    const auto it = FIndex.find(TNameRef{s, key});
+    return it == FIndex.end() ? nullptr : &FSections[s].Entries[it->second];
 }
 
 QStringList TIniFile::ReadSections() const {

@@ -15,9 +15,11 @@
 #pragma once
 
 #include <QByteArray>
-#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 enum class TIniEncoding { Ansi, Utf8 };
@@ -49,8 +51,6 @@ private:
     struct TSection {
         QString Name;
         std::vector<TEntry> Entries;
-        // Case-folded key -> the first entry of that key.
-        QHash<QString, size_t> KeyIndex;
     };
 
     TIniFile() = default;
@@ -58,9 +58,25 @@ private:
     const TSection* FindSection(const QString& name) const;
     const TEntry* FindEntry(const QString& section, const QString& key) const;
 
+    // A name within a section (SIZE_MAX for the section names themselves), hashed and compared without
+    // regard to case, so that a look-up builds no folded copy of the name.
+    struct TNameRef {
+        size_t Section;
+        QStringView Name;
+    };
+    struct TNameHash {
+        using is_transparent = void;
+        size_t operator()(const TNameRef& ref) const;
+    };
+    struct TNameEqual {
+        using is_transparent = void;
+        bool operator()(const TNameRef& a, const TNameRef& b) const;
+    };
+
     QString FFileName;
     std::vector<TSection> FSections;
-    // Case-folded section name -> its section; names that compare equal without regard to case fold
-    // to the same text, so each look-up is one hash probe instead of a pass over the file.
-    QHash<QString, size_t> FSectionIndex;
+    // Section names (Section SIZE_MAX) -> their section, and (section, key) -> the first entry of the
+    // key in the section: each look-up is one hash probe instead of a pass over the file. The names
+    // referred to live in FSections, whose strings are never changed after the parse.
+    std::unordered_map<TNameRef, size_t, TNameHash, TNameEqual> FIndex;
 };
