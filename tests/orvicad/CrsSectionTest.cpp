@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QStringList>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -381,4 +382,38 @@ TEST(CrsSection, CopyToPosArrayReplacesALongerDestination) {
     ASSERT_EQ(dest.RowCount(), 2);
     EXPECT_EQ(dest.GetPos(0), CadPos(1, 2));
     EXPECT_EQ(dest.GetPos(1), CadPos(-3, 4));
+}
+
+TEST(Section, AStreamOutOfKeyOrderLoadsSortedWithEveryPoint) {
+    // X = 5, 1, 3, 3: the stream form keeps no order of its own (records inserted or edited in place
+    // may be saved out of order). Loaded into the sorted profile, every point is kept in ascending X, the
+    // two at X = 3 in stream order; a later add replaces the point of its own X, not the one stored at
+    // its place in the stream.
+    const std::vector<TSectionRec> stored = {Pt(5, 50, 1), Pt(1, 10, 2), Pt(3, 30, 3), Pt(3, 31, 4)};
+    TMemoryStream stream;
+    WriteStreamInt32(stream, int32_t(sizeof(TSectionRec)));
+    WriteStreamInt32(stream, int32_t(stored.size()));
+    for (const TSectionRec& p : stored)
+        stream.WriteBuffer(&p, sizeof p);
+    stream.SetPosition(0);
+    TSection section;
+    section.LoadFromStream(stream);
+    EXPECT_EQ(PointsOf(section),
+              (std::vector<TSectionRec>{Pt(1, 10, 2), Pt(3, 30, 3), Pt(3, 31, 4), Pt(5, 50, 1)}));
+    AddPt(section, Pt(1, 11, 9));
+    EXPECT_EQ(PointsOf(section),
+              (std::vector<TSectionRec>{Pt(1, 11, 9), Pt(3, 30, 3), Pt(3, 31, 4), Pt(5, 50, 1)}));
+
+    // A key that is not a number has no place: damaged data, and the profile is left empty.
+    for (double bad : {std::nan(""), HUGE_VAL}) {
+        TMemoryStream damaged;
+        WriteStreamInt32(damaged, int32_t(sizeof(TSectionRec)));
+        WriteStreamInt32(damaged, 2);
+        for (const TSectionRec& p : {Pt(1, 1), Pt(bad, 2)})
+            damaged.WriteBuffer(&p, sizeof p);
+        damaged.SetPosition(0);
+        EXPECT_EQ(ErrorOf([&] { section.LoadFromStream(damaged); }),
+                  "Данные повреждены или имеют некорректный формат");
+        EXPECT_EQ(section.RowCount(), 0);
+    }
 }

@@ -566,11 +566,40 @@ void TArray::LoadFromStream(TStream& stream) {
                         stream.ReadBuffer(RecPtr(i), storedSize);
                 }
             }
+            if (FSorted)
+                OrderLoadedRecords();
         } catch (...) {
             Clear();
             throw;
         }
     });
+}
+
+void TArray::OrderLoadedRecords() {
+    // The stream form does not keep the sorted mode, and records placed by Insert or edited field by
+    // field may stand out of key order, so a stream is not refused for its order: the records are put
+    // in ascending key order (records of equal keys in stream order), every one of them kept. A key
+    // that is not a finite number has no place in the order: the stream is damaged.
+    std::vector<double> keys(static_cast<size_t>(FRowCount));
+    bool ascending = true;
+    for (int32_t i = 0; i < FRowCount; ++i) {
+        keys[size_t(i)] = GetKey(RecPtr(i));
+        if (!std::isfinite(keys[size_t(i)]))
+            RaiseError(orvicadmsg::Damaged());
+        if (i > 0 && keys[size_t(i)] < keys[size_t(i - 1)])
+            ascending = false;
+    }
+    if (ascending)
+        return;
+    std::vector<int32_t> order(static_cast<size_t>(FRowCount));
+    for (int32_t i = 0; i < FRowCount; ++i)
+        order[size_t(i)] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int32_t a, int32_t b) { return keys[size_t(a)] < keys[size_t(b)]; });
+    std::vector<uint8_t> sorted(size_t(FRowCount) * size_t(FRecSize));
+    for (int32_t i = 0; i < FRowCount; ++i)
+        std::memcpy(sorted.data() + size_t(i) * size_t(FRecSize), RecPtr(order[size_t(i)]), size_t(FRecSize));
+    std::memcpy(RecPtr(0), sorted.data(), sorted.size());
 }
 
 void TArray::SaveToStream(TStream& stream) {

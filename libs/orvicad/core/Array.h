@@ -87,6 +87,8 @@ public:
     void Notify(int32_t kind) override;
     // Copies the records of another array of the same record size (not the field list, not the mode).
     void Assign(TOrvicadObject* source) override;
+    // In sorted mode the loaded records are put in ascending key order (equal keys keep their stream
+    // order), and a key that is not a finite number fails as damaged data.
     void LoadFromStream(TStream& stream) override;
     void SaveToStream(TStream& stream) override;
 
@@ -144,6 +146,9 @@ private:
     // Deletes the semantics of record Index when it has any, ignoring any failure.
     void ReleaseRecSemantics(int32_t index) noexcept;
     void CheckColumn(int32_t col) const;
+    // After a load in sorted mode: the records in ascending key order; a non-finite key raises the
+    // damaged-data error.
+    void OrderLoadedRecords();
     void QuickSort(int32_t low, int32_t high);
     void ReadDbf(const QString& fileName, bool byName);
 
