@@ -12,5 +12,5 @@ velta_fuzz_regression(fuzz_smtstorage fuzz_smtstorage-ubsan-object-id-int64-max.
 velta_fuzz_regression(fuzz_smtstorage fuzz_smtstorage-ubsan-object-counter-int64-max.bin)
 velta_fuzz_regression(fuzz_smtstorage fuzz_smtstorage-ubsan-entry-counter-int64-max.bin)
 velta_fuzz_regression(fuzz_surface fuzz_surface-unsorted-section.bin)
-velta_fuzz_regression(fuzz_registry_settings registry-settings-merged-names.reg PENDING)
+velta_fuzz_regression(fuzz_registry_settings registry-settings-merged-names.reg)
 velta_fuzz_regression(fuzz_drawing fuzz_drawing-hang-nested-inserts-with-extents.bin)

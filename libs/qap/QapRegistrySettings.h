@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <functional>
+#include <vector>
 
 class TQapRegistrySettings : public TQfcObject, public virtual IQapSettings {
 public:
@@ -22,11 +23,23 @@ public:
 
     // Replaces the tree by what the hive holds under KeyPath (a missing key gives an empty tree).
     // A value that cannot be read (wrong registry type, damaged record, refused name) is skipped and
-    // reported through the warning handler; the rest of the tree still loads.
+    // reported through the warning handler; the rest of the tree still loads. A value or sub-key whose
+    // name the tree already holds (the hive keeps "i" and "ı", or a value and a sub-key of one name,
+    // apart; the tree does not) is not loaded either: it is reported and kept aside for Save.
     void Load() override;
-    // Replaces what the hive holds under KeyPath by the tree and writes the hive file atomically.
+    // Replaces what the hive holds under KeyPath by the tree and writes the hive file atomically; what
+    // the last Load kept aside is written back as the hive holds it, in every key the tree still has.
     // A failed write raises and leaves the previous file as it was.
     void Save() override;
+
+    // A hive value or sub-key the tree could not take: the path of its key below KeyPath (empty for
+    // the settings key itself) and its name.
+    struct TKeptAside {
+        QString Path;
+        QString Name;
+        bool IsKey = false;
+    };
+    const std::vector<TKeptAside>& KeptAside() const { return FKeptAside; }
 
     platform::HKEY RootHKey = platform::HKEY_CURRENT_USER;
     QString KeyPath;
@@ -43,4 +56,5 @@ protected:
 private:
     IObject* FParent;
     TIntfPtr<TSettingsKey> FRootKey;
+    std::vector<TKeptAside> FKeptAside;
 };

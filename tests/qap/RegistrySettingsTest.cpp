@@ -116,6 +116,55 @@ TEST_F(RegistrySettings, DamagedValuesAreSkippedWithAWarning) {
     EXPECT_TRUE(FWarnings[2].contains(QStringLiteral("Неизвестный формат данных")));
 }
 
+TEST_F(RegistrySettings, NamesTheHiveKeepsApartAndTheTreeDoesNotAreKeptAsideAndSavedBack) {
+    const QByteArray one = Hex("01 00 00 00 00 00 00 00 01 00 00 00");
+    const QByteArray two = Hex("01 00 00 00 00 00 00 00 02 00 00 00");
+    {
+        RegistryHive hive = RegistryHive::Open(HKEY_CURRENT_USER);
+        RegistryKey& key = hive.CreateKey(KeyPath);
+        key.WriteBinary("i", one);
+        key.WriteBinary(QStringLiteral("ı"), two);    // dotless i: another name for the hive
+        key.WriteDWord("Mark", 7);                    // not a record: skipped, and not kept
+        key.CreateKey("i").WriteBinary("Inner", one); // a sub-key named like a value
+        RegistryKey& gone = key.CreateKey("Gone");
+        gone.WriteBinary("i", one);
+        gone.WriteBinary(QStringLiteral("ı"), two);
+        hive.Save();
+    }
+    auto settings = NewSettings();
+    settings->Load();
+    TSettingsKey& root = settings->Root();
+    EXPECT_EQ(root.GetValueNames(), "i");
+    EXPECT_EQ(root.GetSubKeyNames(), "Gone");
+    EXPECT_EQ(root.GetInt32Value("I", 0), 1);
+    ASSERT_EQ(FWarnings.size(), 4) << FWarnings.join("\n").toStdString();
+    EXPECT_TRUE(FWarnings[0].contains(QStringLiteral("\"ı\"")) && FWarnings[0].contains("\"i\""));
+    EXPECT_TRUE(FWarnings[1].contains("Mark"));
+    EXPECT_TRUE(FWarnings[2].contains(QStringLiteral("\\i\" не загружен")));
+    EXPECT_TRUE(FWarnings[3].contains(QStringLiteral("\"ı\" раздела")) && FWarnings[3].contains("Gone"));
+
+    // Saved after a change: the value the tree holds is written, the ones kept aside come back as they
+    // were; those of a key the tree no longer has go with it.
+    root.SetInt32Value("i", 5);
+    root.DeleteSubKey("Gone");
+    settings->Save();
+    {
+        const RegistryHive hive = RegistryHive::Open(HKEY_CURRENT_USER);
+        const RegistryKey* key = hive.OpenKey(KeyPath);
+        ASSERT_NE(key, nullptr);
+        EXPECT_EQ(key->ValueNames(), (QStringList{"i", QStringLiteral("ı")}));
+        EXPECT_EQ(key->ReadBinary("i"), Hex("01 00 00 00 00 00 00 00 05 00 00 00"));
+        EXPECT_EQ(key->ReadBinary(QStringLiteral("ı")), two);
+        EXPECT_EQ(key->SubKeyNames(), QStringList{"i"});
+        EXPECT_EQ(key->OpenKey("i")->ReadBinary("Inner"), one);
+    }
+    // And the next load finds the same.
+    FWarnings.clear();
+    settings->Load();
+    EXPECT_EQ(settings->Root().GetInt32Value("i", 0), 5);
+    EXPECT_EQ(FWarnings.size(), 2);
+}
+
 TEST_F(RegistrySettings, SaveRecreatesTheKeyAndKeepsOtherKeys) {
     {
         RegistryHive hive = RegistryHive::Open(HKEY_CURRENT_USER);

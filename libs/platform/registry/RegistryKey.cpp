@@ -205,6 +205,26 @@ bool RegistryKey::DeleteValue(const QString& name) {
     return true;
 }
 
+bool RegistryKey::CopyValue(const RegistryKey& source, const QString& name) {
+    const Value* value = source.FindValue(name);
+    if (!value)
+        return false;
+    WriteRaw(value->Name, value->Kind, value->Data);
+    return true;
+}
+
+bool RegistryKey::CopySubKey(const RegistryKey& source, const QString& name) {
+    const RegistryKey* from = source.SubKey(name);
+    if (!from)
+        return false;
+    RegistryKey& to = CreateKey(from->FName);
+    for (const Value& value : from->FValues)
+        to.WriteRaw(value.Name, value.Kind, value.Data);
+    for (const auto& child : from->FSubKeys)
+        to.CopySubKey(*from, child->FName);
+    return true;
+}
+
 void RegistryKey::ReindexValues() {
     FValueIndex.clear();
     for (size_t i = 0; i < FValues.size(); ++i)

@@ -67,6 +67,14 @@ public:
     // Deletes a value; false when there is none.
     bool DeleteValue(const QString& name);
 
+    // Copies value Name of Source, kind and data as they are, into this key (replacing a value of the
+    // same name); false when Source has no such value.
+    bool CopyValue(const RegistryKey& source, const QString& name);
+    // Copies sub-key Name of Source with all its values and sub-keys into this key, merged into a
+    // sub-key of the same name as writes would be; false when Source has no such sub-key. A copy that
+    // would nest deeper than MaxDepth raises as CreateKey does.
+    bool CopySubKey(const RegistryKey& source, const QString& name);
+
 private:
     friend class RegistryHive;
     friend class RegistryHiveFile;
