@@ -1,7 +1,8 @@
 // Sections and cross-sections. Byte 0 bit 0 picks the reader; the rest is the stream:
 // 0 a section (profile) loaded from the stream: its points must then keep ascending X, since adding
-//   and finding points rely on it; 1 a cross-section loaded from the stream, then turned into the flat
-//   cross-section table and read back from it.
+//   and finding points rely on it (an X may repeat: the array keeps such points as they were saved);
+// 1 a cross-section loaded from the stream, then turned into the flat cross-section table and read
+//   back from it.
 #include "FuzzSupport.h"
 
 #include "orvicad/surface/CadSurf.h"
@@ -15,8 +16,10 @@ void RunSection(const QByteArray& bytes) {
     TSection section;
     TMemoryStream in(bytes);
     section.LoadFromStream(in);
-    if (!section.IsStrictlyAscending())
-        fuzzsupport::Fail("a loaded section does not keep ascending X");
+    // Ascending, not strictly: points of one X that were saved together load together.
+    for (int32_t i = 1; i < section.RowCount(); ++i)
+        if (section.GetPoint(i).X < section.GetPoint(i - 1).X)
+            fuzzsupport::Fail("a loaded section does not keep ascending X");
     for (int32_t i = 0; i < section.RowCount(); ++i) {
         const TSectionRec point = section.GetPoint(i);
         int32_t index = -1;
