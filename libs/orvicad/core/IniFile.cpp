@@ -36,8 +36,10 @@ size_t TIniFile::TNameHash::operator()(const TNameRef& ref) const {
     const QStringView name = ref.Name;
     for (qsizetype i = 0; i < name.size(); ++i) {
         char32_t c = name[i].unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < name.size() && name[i + 1].isLowSurrogate())
-            c = QChar::surrogateToUcs4(name[i].unicode(), name[++i].unicode());
+        if (QChar::isHighSurrogate(c) && i + 1 < name.size() && name[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(name[i].unicode(), name[i + 1].unicode());
+            ++i;
+        }
         h = h * 1000003u ^ QChar::toCaseFolded(c);
     }
     return h;
