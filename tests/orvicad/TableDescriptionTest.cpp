@@ -133,6 +133,19 @@ TEST_F(TableDescriptionTest, PickListsAreReadForPickListColumnsOnly) {
     EXPECT_TRUE(description.Columns()[2].PickList.isEmpty()); // no section: an empty list
 }
 
+TEST_F(TableDescriptionTest, ListEntriesAreTheItemKeysByTheirExactNumber) {
+    // Keys in any case and in any order; a number with a leading zero or a sign names no entry; the
+    // first line of a repeated key wins; keys past the count are ignored; missing entries are empty.
+    const TTableDescription description(Write(QStringLiteral(
+        "[Columns]\nCount=1\nItem0=A,5,0,1,a\n"
+        "[PickList0]\nCount=6\nITEM3=три\nitem01=ноль-один\nItem+2=плюс\nItem1=один\nitem1=повтор\n"
+        "Item6=за счётом\nItem0=ноль\nItem=пусто\nItem99999999999=много\n")));
+    ASSERT_EQ(description.Columns().size(), 1u);
+    EXPECT_EQ(description.Columns()[0].PickList,
+              QStringList({QStringLiteral("ноль"), QStringLiteral("один"), QString(), QStringLiteral("три"),
+                           QString(), QString()}));
+}
+
 TEST_F(TableDescriptionTest, HeaderSections) {
     const TTableDescription description(Write(QStringLiteral("[Columns]\nCount=3\n"
                                                              "[HorizLines]\nCount=3\nItem0=111\nItem1=0011\n"

@@ -22,6 +22,26 @@ QString ItemKey(int32_t index) {
     return QStringLiteral("Item") + IntToStr(index);
 }
 
+// The index of a key named as ItemKey names entries ("Item" in any case, then the index written without
+// sign or leading zeros), else -1.
+int32_t ItemIndex(const QString& key) {
+    if (key.size() < 5 || key.size() > 14 ||
+        QStringView(key).left(4).compare(QLatin1String("item"), Qt::CaseInsensitive) != 0)
+        return -1;
+    if (key[4] == QLatin1Char('0') && key.size() > 5)
+        return -1;
+    int64_t value = 0;
+    for (qsizetype i = 4; i < key.size(); ++i) {
+        const char16_t c = key[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c - u'0');
+        if (value > INT32_MAX)
+            return -1;
+    }
+    return int32_t(value);
+}
+
 // Splits Entry at its first Count commas: Count items, then the rest (empty items when commas are
 // missing).
 QStringList SplitLeading(const QString& entry, int count) {
@@ -119,10 +139,17 @@ int32_t TTableDescription::ReadCount(const TIniFile& ini, const QString& section
 
 QStringList TTableDescription::ReadList(const TIniFile& ini, const QString& section) const {
     const int32_t count = ReadCount(ini, section);
-    QStringList items;
-    items.reserve(count);
-    for (int32_t i = 0; i < count; ++i)
-        items << ini.ReadString(section, ItemKey(i));
+    // Entries past the keys present read as empty text. Rather than looking up every announced entry,
+    // the keys the section holds are walked once and those named like an entry are read, so a count far
+    // above the keys present costs no look-ups.
+    QStringList items(count);
+    if (count == 0)
+        return items;
+    for (const QString& key : ini.ReadSection(section)) {
+        const int32_t index = ItemIndex(key);
+        if (index >= 0 && index < count)
+            items[index] = ini.ReadString(section, ItemKey(index));
+    }
     return items;
 }
 
