@@ -59,6 +59,7 @@ void MakeProject(TCulvertProject& project) {
     laid->SetLengthAddLeft(0.5);
     laid->SetInSlopePitching(1);
     laid->SetOutChannelPitching(3);
+    laid->SetSheetNumber(7);
     ASSERT_TRUE(laid->ApportionLength());
     TCulvertVariant* bare = first->GetVariants().AddVariant();
     bare->SetName(QStringLiteral("Без конструкции"));
@@ -147,7 +148,8 @@ TEST_F(ProjectOpenSave, TheGoldenProjectFileIsWrittenByteForByteAndRoundTrips) {
     EXPECT_EQ(first->GetStation(), QStringLiteral("12+45.50"));
     ASSERT_EQ(first->GetVariants().GetCount(), 2);
     TCulvertVariant* laid = first->GetVariants().GetVariant(0);
-    EXPECT_NE(dynamic_cast<TTestCulvertVariant*>(laid), nullptr);
+    ASSERT_NE(dynamic_cast<TTestCulvertVariant*>(laid), nullptr);
+    EXPECT_EQ(dynamic_cast<TTestCulvertVariant*>(laid)->SheetNumber(), 7);
     EXPECT_EQ(laid->CalcState(), 1);
     EXPECT_FALSE(laid->Segments().empty());
     EXPECT_EQ(laid->HoleHeight(), 1.5);

@@ -4,6 +4,7 @@
 #include "orvicad/core/Array.h"
 #include "qfc/CodePage.h"
 #include "qfc/Exception.h"
+#include "qfc/QfcStreamUtils.h"
 #include "qfc/Stream.h"
 
 #include <QFile>
@@ -162,4 +163,14 @@ void TTestCulvertVariant::FillWorksQuantities(TArray& data) {
         std::memcpy(rec.data() + 50, &row.Quantity, sizeof row.Quantity);
         data.Add(rec.data());
     }
+}
+
+void TTestCulvertVariant::SaveToStream(IStream& stream, int32_t version) {
+    TCulvertVariant::SaveToStream(stream, version);
+    WriteIStreamInt32(stream, FSheetNumber);
+}
+
+void TTestCulvertVariant::LoadFromStream(IStream& stream) {
+    const int32_t version = LoadBaseRecord(stream);
+    FSheetNumber = version >= RecordVersion ? ReadIStreamInt32(stream) : 0;
 }

@@ -106,4 +106,16 @@ public:
     // The blocks of the pipe: both wing walls and the portal at each head, and the sections of the
     // layout, each per hole; rows made with CheckBlockMark and merged with AddTableRecord.
     void FillBlockSpecification(TArray& data) override;
+
+    // The family's record: the base record under the family's version 10, then its own field, the
+    // number of the drawing sheet (int32, 0 for records of version 9 and before).
+    static constexpr int32_t RecordVersion = 10;
+    int32_t GetObjectVersion() const override { return RecordVersion; }
+    void SaveToStream(IStream& stream, int32_t version = QFC_OBJ_DEFAULT_VERSION) override;
+    void LoadFromStream(IStream& stream) override;
+    int32_t SheetNumber() const { return FSheetNumber; }
+    void SetSheetNumber(int32_t value) { FSheetNumber = value; }
+
+private:
+    int32_t FSheetNumber = 0;
 };
