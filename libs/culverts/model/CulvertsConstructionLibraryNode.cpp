@@ -283,7 +283,9 @@ void TCulvertConstructionItem::LoadRecord(IStream& stream, int32_t depth) {
 
 TCulvertConstruction::TCulvertConstruction() = default;
 
-TCulvertConstruction::~TCulvertConstruction() = default;
+TCulvertConstruction::~TCulvertConstruction() {
+    FreeParamsFrames();
+}
 
 TCulvertsConstructionLibraryNode::TNodePtr TCulvertConstruction::CreateChildForGUID(const QUuid& guid) {
     return std::make_unique<TCulvertConstructionGroup>(guid);

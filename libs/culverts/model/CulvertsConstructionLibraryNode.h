@@ -39,6 +39,10 @@ class TCulvert;
 class TCulvertConstruction;
 class TCulvertVariant;
 class TCulvertVariants;
+class ICulvertParamsPage;
+class ICulvertMainParamsPage;
+class ICulvertHoleParamsPage;
+class ICulvertPitchingParamsPage;
 
 // Class GUIDs of the node kinds.
 namespace culvertguids {
@@ -239,12 +243,38 @@ public:
     // "Безнапорный", "Полунапорный", "Напорный".
     virtual TPassings GetPassings();
     virtual int32_t GetParamsFrameCount() { return 3; }
+    // The parameter pages, asked for in increasing order: 0 main, 1 foundation-holes-heads, 2 pitching,
+    // each created on first request (through the installed page creators) and owned by the construction
+    // until someone else destroys it. Each hand-out binds the page's destroy notification and change
+    // events to this construction; page 1 then receives page 0's road kind, page 2 page 1's hole size and
+    // count. Another index raises the list-index error; without installed creators a page cannot be made
+    // ("Страницы параметров варианта не подключены").
+    virtual ICulvertParamsPage* GetParamsFrame(int32_t index);
+    // Handlers of the pages' events, passing values between the pages while the user edits: the road
+    // kind from the main page to the hole page, then the pitching page; the hole size and count from the
+    // hole page to the pitching page; the fill height from the main page to the hole page.
+    virtual void RoadKindChanged();
+    virtual void HoleParamsChanged(ICulvertParamsPage* frame);
+    virtual void PitchingParamsChanged(ICulvertParamsPage* frame);
+    virtual void MainParamsChanged(ICulvertParamsPage* frame);
     // Whether the construction is of corrugated steel pipes (their end types read the head codes).
     virtual bool IsCorrugated() const { return false; }
 
 protected:
     void SaveRecord(IStream& stream, int32_t version) override;
     void LoadRecord(IStream& stream, int32_t depth) override;
+
+    // Makes the page of an index (0..2) with the installed creators; culvert types that bring pages of
+    // their own override it.
+    virtual std::unique_ptr<ICulvertParamsPage> NewParamsFrame(int32_t index);
+
+    // The pages that exist (owned while they exist; cleared by their destroy notifications).
+    ICulvertMainParamsPage* FMainFrame = nullptr;
+    ICulvertHoleParamsPage* FHoleFrame = nullptr;
+    ICulvertPitchingParamsPage* FPitchingFrame = nullptr;
+
+private:
+    void FreeParamsFrames();
 };
 
 // The construction classes by construction-type GUID. The culvert families register their classes;

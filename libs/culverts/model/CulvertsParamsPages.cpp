@@ -1,0 +1,145 @@
+#include "culverts/model/CulvertsParamsPages.h"
+
+#include "culverts/model/CulvertsConstructionLibraryNode.h"
+#include "qfc/Exception.h"
+
+#include <QString>
+#include <utility>
+
+namespace {
+
+TCulvertParamsPageCreators& Creators() {
+    static TCulvertParamsPageCreators creators;
+    return creators;
+}
+
+QString PagesNotInstalled() {
+    return QStringLiteral("Страницы параметров варианта не подключены");
+}
+
+// Road kind byte of the main page's choice (no choice counts as a road).
+uint8_t RoadKindOf(ICulvertMainParamsPage& page) {
+    const int32_t kind = page.GetRoadKind();
+    return kind > 0 ? uint8_t(kind) : uint8_t(0);
+}
+
+} // namespace
+
+TCulvertParamsPageCreators SetCulvertParamsPageCreators(TCulvertParamsPageCreators creators) {
+    return std::exchange(Creators(), std::move(creators));
+}
+
+const TCulvertParamsPageCreators& CulvertParamsPageCreators() {
+    return Creators();
+}
+
+// ------------------------------------------------------------------------- the construction's pages
+
+std::unique_ptr<ICulvertParamsPage> TCulvertConstruction::NewParamsFrame(int32_t index) {
+    const TCulvertParamsPageCreators& creators = Creators();
+    std::unique_ptr<ICulvertParamsPage> page;
+    switch (index) {
+    case 0:
+        if (creators.Main)
+            page = creators.Main();
+        break;
+    case 1:
+        if (creators.Hole)
+            page = creators.Hole();
+        break;
+    case 2:
+        if (creators.Pitching)
+            page = creators.Pitching();
+        break;
+    default:
+        break;
+    }
+    if (!page)
+        throw Exception(PagesNotInstalled());
+    return page;
+}
+
+namespace {
+
+// Takes a new page over as the concrete interface the slot holds; a creator that made a page of the
+// wrong kind is a fault of the installation.
+template <typename TPage> TPage* TakePage(std::unique_ptr<ICulvertParamsPage> page) {
+    auto* typed = dynamic_cast<TPage*>(page.get());
+    if (!typed)
+        throw Exception(PagesNotInstalled());
+    page.release();
+    return typed;
+}
+
+} // namespace
+
+ICulvertParamsPage* TCulvertConstruction::GetParamsFrame(int32_t index) {
+    switch (index) {
+    case 0:
+        if (!FMainFrame)
+            FMainFrame = TakePage<ICulvertMainParamsPage>(NewParamsFrame(0));
+        FMainFrame->OnDestroy = [this](ICulvertParamsPage*) { FMainFrame = nullptr; };
+        FMainFrame->OnFillHeightChange = [this](ICulvertParamsPage* sender) { MainParamsChanged(sender); };
+        FMainFrame->OnRoadKindChange = [this](ICulvertParamsPage*) { RoadKindChanged(); };
+        return FMainFrame;
+    case 1:
+        if (!FHoleFrame)
+            FHoleFrame = TakePage<ICulvertHoleParamsPage>(NewParamsFrame(1));
+        FHoleFrame->OnDestroy = [this](ICulvertParamsPage*) { FHoleFrame = nullptr; };
+        FHoleFrame->OnHoleSizeChange = [this](ICulvertParamsPage* sender) { HoleParamsChanged(sender); };
+        FHoleFrame->OnHoleCountChange = [this](ICulvertParamsPage* sender) { PitchingParamsChanged(sender); };
+        if (FMainFrame)
+            FHoleFrame->SetRoadKind(RoadKindOf(*FMainFrame));
+        return FHoleFrame;
+    case 2:
+        if (!FPitchingFrame)
+            FPitchingFrame = TakePage<ICulvertPitchingParamsPage>(NewParamsFrame(2));
+        FPitchingFrame->OnDestroy = [this](ICulvertParamsPage*) { FPitchingFrame = nullptr; };
+        if (FHoleFrame) {
+            FPitchingFrame->SetHoleSize(FHoleFrame->GetHoleHeight());
+            FPitchingFrame->SetHoleCount(FHoleFrame->GetHoleCount());
+        }
+        return FPitchingFrame;
+    default:
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+    }
+}
+
+void TCulvertConstruction::RoadKindChanged() {
+    if (!FMainFrame)
+        return;
+    const uint8_t kind = RoadKindOf(*FMainFrame);
+    if (FHoleFrame)
+        FHoleFrame->SetRoadKind(kind);
+    if (FPitchingFrame)
+        FPitchingFrame->SetRoadKind(kind);
+}
+
+void TCulvertConstruction::HoleParamsChanged(ICulvertParamsPage*) {
+    if (FPitchingFrame && FHoleFrame)
+        FPitchingFrame->SetHoleSize(FHoleFrame->GetHoleHeight());
+}
+
+void TCulvertConstruction::PitchingParamsChanged(ICulvertParamsPage*) {
+    if (FPitchingFrame && FHoleFrame)
+        FPitchingFrame->SetHoleCount(FHoleFrame->GetHoleCount());
+}
+
+void TCulvertConstruction::MainParamsChanged(ICulvertParamsPage*) {
+    if (FHoleFrame && FMainFrame)
+        FHoleFrame->SetFillHeight(FMainFrame->GetDumpHeight());
+}
+
+void TCulvertConstruction::FreeParamsFrames() {
+    // Freed pages fire no notification into a construction that is going.
+    auto free = [](auto*& slot) {
+        auto* page = std::exchange(slot, nullptr);
+        if (page) {
+            page->OnDestroy = nullptr;
+            delete page;
+        }
+    };
+    free(FPitchingFrame);
+    free(FHoleFrame);
+    free(FMainFrame);
+}

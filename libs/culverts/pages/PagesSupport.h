@@ -1,0 +1,81 @@
+// Small helpers the parameter pages share: the texts they show, bold and coloured edits, captions,
+// the reset buttons and the refill rule of their drop-down lists.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QColor;
+class QComboBox;
+class QLabel;
+class QToolButton;
+class QWidget;
+
+namespace pagesmsg {
+inline QString SetDefault() {
+    return QStringLiteral("Установить поумолчанию");
+}
+inline QString GradientOutOfNorm() {
+    return QStringLiteral("Внимание!\r\nУклон не соответствует допустимой норме!");
+}
+inline QString BadSideInGetSlope() {
+    return QStringLiteral("Неверно задан параметр в функции GetSlope");
+}
+inline QString SetBasisBeforeSize() {
+    return QStringLiteral("Прежде чем выбрать размер трубы задайте тип фундамента");
+}
+inline QString SetTypeBeforeSize() {
+    return QStringLiteral("Прежде чем выбрать размер задайте тип трубы");
+}
+inline QString NoSizeFound() {
+    return QStringLiteral("Невозможно подобрать размер трубы. Попытайтесь изменить режим протекания, расход "
+                          "воды, отметку русла, тип фундамента или количество очков");
+}
+inline QString SetBasisBeforeHead() {
+    return QStringLiteral("Прежде чем выбрать тип оголовка задайте тип фундамента");
+}
+inline QString SetSizeBeforeHead() {
+    return QStringLiteral("Прежде чем выбрать тип оголовка задайте размер трубы");
+}
+inline QString BadBasisType() {
+    return QStringLiteral("Неверно задан тип фундамента");
+}
+inline QString BadHoleSize() {
+    return QStringLiteral("Неверно задан размер трубы. Измените размер трубы или начальные данные: режим "
+                          "протекания, расход воды или отметку русла");
+}
+inline QString BadHeadType() {
+    return QStringLiteral("Неверно задан тип оголовка");
+}
+inline QString BadPitchingType() {
+    return QStringLiteral("Неверно задан тип укрепления");
+}
+inline QString Other() {
+    return QStringLiteral("Другое");
+}
+} // namespace pagesmsg
+
+namespace pages {
+
+// A caption at (Left, Top) of Parent.
+QLabel* MakeLabel(QWidget* parent, const QString& text, int left, int top, int width);
+// The small "set the default" button beside an edit.
+QToolButton* MakeDefaultButton(QWidget* parent, const char* name, int left, int top);
+// Bold or regular text.
+void SetBold(QWidget* widget, bool bold);
+// The colour of the text (black, red).
+void SetTextColor(QWidget* widget, const QColor& color);
+QColor TextColor(const QWidget* widget);
+// The background of an edit: the window colour when enabled, the button face otherwise.
+void SetEditBackground(QWidget* widget, bool windowColour);
+
+// The refill rule of a list: remember the text selected before, put the new entries in, and when there
+// is exactly one select it and run Change; otherwise select the remembered text (nothing when it is
+// gone) without running Change.
+void Refill(QComboBox* list, const QStringList& entries, const std::function<void()>& change);
+
+// Whether two values are more than 0.9 / 10^Precision apart.
+bool DiffersAtPrecision(double a, double b, int precision);
+
+} // namespace pages

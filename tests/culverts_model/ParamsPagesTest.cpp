@@ -1,0 +1,150 @@
+// The construction's hand-out of its parameter pages and the four handlers that pass values between
+// them, on widget-free stand-in pages that log what they receive.
+#include "CulvertFixtures.h"
+
+#include "culverts/model/CulvertsParamsPages.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace culverttest;
+using testsupport::ErrorOf;
+
+namespace {
+
+QStringList* Log = nullptr;
+int LivePages = 0;
+
+void Note(const QString& text) {
+    if (Log)
+        Log->append(text);
+}
+
+struct TFakeBase : virtual ICulvertParamsPage {
+    TFakeBase() { ++LivePages; }
+    ~TFakeBase() override {
+        --LivePages;
+        if (OnDestroy)
+            OnDestroy(this);
+    }
+};
+
+struct TFakeMain : TFakeBase, ICulvertMainParamsPage {
+    int32_t RoadKind = 1;
+    double DumpHeight = 4.5;
+    int32_t GetRoadKind() override { return RoadKind; }
+    double GetDumpHeight() override { return DumpHeight; }
+};
+
+struct TFakeHole : TFakeBase, ICulvertHoleParamsPage {
+    int32_t Count = 2;
+    double Size = 1.5;
+    void SetRoadKind(uint8_t value) override { Note(QStringLiteral("hole.road %1").arg(value)); }
+    void SetFillHeight(double value) override { Note(QStringLiteral("hole.fill %1").arg(value)); }
+    int32_t GetHoleCount() override { return Count; }
+    double GetHoleHeight() override { return Size; }
+};
+
+struct TFakePitching : TFakeBase, ICulvertPitchingParamsPage {
+    void SetRoadKind(uint8_t value) override { Note(QStringLiteral("pitching.road %1").arg(value)); }
+    void SetHoleSize(double value) override { Note(QStringLiteral("pitching.size %1").arg(value)); }
+    void SetHoleCount(int32_t value) override { Note(QStringLiteral("pitching.count %1").arg(value)); }
+};
+
+class ParamsPagesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log = &Entries;
+        LivePages = 0;
+        TCulvertParamsPageCreators creators;
+        creators.Main = [] { return std::make_unique<TFakeMain>(); };
+        creators.Hole = [] { return std::make_unique<TFakeHole>(); };
+        creators.Pitching = [] { return std::make_unique<TFakePitching>(); };
+        FPrevious = SetCulvertParamsPageCreators(std::move(creators));
+    }
+    void TearDown() override {
+        SetCulvertParamsPageCreators(FPrevious);
+        Log = nullptr;
+    }
+
+    QStringList Entries;
+
+private:
+    TCulvertParamsPageCreators FPrevious;
+};
+
+} // namespace
+
+TEST_F(ParamsPagesTest, HandsOutEachPageOnceAndPassesValuesOnHandOut) {
+    TRuleConstruction c;
+    auto* main = dynamic_cast<TFakeMain*>(c.GetParamsFrame(0));
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(c.GetParamsFrame(0), main);
+    auto* hole = dynamic_cast<TFakeHole*>(c.GetParamsFrame(1));
+    ASSERT_NE(hole, nullptr);
+    auto* pitching = dynamic_cast<TFakePitching*>(c.GetParamsFrame(2));
+    ASSERT_NE(pitching, nullptr);
+    EXPECT_EQ(Entries, QStringList({"hole.road 1", "pitching.size 1.5", "pitching.count 2"}));
+    EXPECT_EQ(LivePages, 3);
+    EXPECT_EQ(ErrorOf([&] { c.GetParamsFrame(3); }), "List index out of bounds (3)");
+    EXPECT_EQ(ErrorOf([&] { c.GetParamsFrame(-1); }), "List index out of bounds (-1)");
+}
+
+TEST_F(ParamsPagesTest, HandlersPassValuesBetweenPages) {
+    TRuleConstruction c;
+    auto* main = dynamic_cast<TFakeMain*>(c.GetParamsFrame(0));
+    auto* hole = dynamic_cast<TFakeHole*>(c.GetParamsFrame(1));
+    c.GetParamsFrame(2);
+    Entries.clear();
+
+    main->RoadKind = 0;
+    main->OnRoadKindChange(main);
+    main->DumpHeight = 7.25;
+    main->OnFillHeightChange(main);
+    hole->Size = 2.0;
+    hole->OnHoleSizeChange(hole);
+    hole->Count = 3;
+    hole->OnHoleCountChange(hole);
+    EXPECT_EQ(Entries, QStringList({"hole.road 0", "pitching.road 0", "hole.fill 7.25", "pitching.size 2",
+                                    "pitching.count 3"}));
+}
+
+TEST_F(ParamsPagesTest, HandlersSkipPagesThatDoNotExist) {
+    TRuleConstruction c;
+    auto* main = dynamic_cast<TFakeMain*>(c.GetParamsFrame(0));
+    main->OnRoadKindChange(main);
+    main->OnFillHeightChange(main);
+    EXPECT_TRUE(Entries.isEmpty());
+}
+
+TEST_F(ParamsPagesTest, AFreedPageIsForgottenAndMadeAgain) {
+    TRuleConstruction c;
+    ICulvertParamsPage* main = c.GetParamsFrame(0);
+    ICulvertParamsPage* hole = c.GetParamsFrame(1);
+    Entries.clear();
+    delete hole; // as when its tab sheet is freed
+    EXPECT_EQ(LivePages, 1);
+    // The main page's road-kind change no longer reaches a freed page.
+    dynamic_cast<TFakeMain*>(main)->OnRoadKindChange(main);
+    EXPECT_TRUE(Entries.isEmpty());
+    ICulvertParamsPage* again = c.GetParamsFrame(1);
+    EXPECT_NE(again, nullptr);
+    EXPECT_EQ(LivePages, 2);
+}
+
+TEST_F(ParamsPagesTest, TheConstructionFreesItsPages) {
+    {
+        TRuleConstruction c;
+        c.GetParamsFrame(0);
+        c.GetParamsFrame(1);
+        c.GetParamsFrame(2);
+        EXPECT_EQ(LivePages, 3);
+    }
+    EXPECT_EQ(LivePages, 0);
+}
+
+TEST_F(ParamsPagesTest, WithoutInstalledPagesNoPageIsMade) {
+    SetCulvertParamsPageCreators({});
+    TRuleConstruction c;
+    EXPECT_EQ(ErrorOf([&] { c.GetParamsFrame(0); }), "Страницы параметров варианта не подключены");
+}
