@@ -14,6 +14,7 @@
 
 #include <QFile>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace geometrytest {
@@ -30,6 +31,10 @@ public:
     std::optional<double> InletEnd;    // GetInletEndOffset
     std::optional<double> OutletEnd;   // GetOutletEndOffset
     TCulvertSegments Layout;           // LayoutSections, when not empty
+    // Change the rows the library lookups found: the pitching row, the channel row (each with the
+    // pitching type) and the ending row.
+    std::function<void(TLibraryRow&, int32_t)> PatchSlopeRow, PatchChannelRow;
+    std::function<void(TLibraryRow&)> PatchEndingRow;
     int32_t CheckErrorsCalls = 0;
 
     double GetGradient() override { return Gradient ? *Gradient : TTestCulvertVariant::GetGradient(); }
@@ -48,6 +53,21 @@ public:
     }
     TCulvertSegments LayoutSections(int32_t mode) override {
         return Layout.empty() ? TTestCulvertVariant::LayoutSections(mode) : Layout;
+    }
+    void FindSlopePitchingRecord(TLibraryRow& row, int32_t headType, int32_t pitchingType) override {
+        TTestCulvertVariant::FindSlopePitchingRecord(row, headType, pitchingType);
+        if (PatchSlopeRow)
+            PatchSlopeRow(row, pitchingType);
+    }
+    void FindChannelPitchingRecord(TLibraryRow& row, int32_t headType, int32_t pitchingType) override {
+        TTestCulvertVariant::FindChannelPitchingRecord(row, headType, pitchingType);
+        if (PatchChannelRow)
+            PatchChannelRow(row, pitchingType);
+    }
+    void GetSlopePitchingRecord(TLibraryRow& row) override {
+        TTestCulvertVariant::GetSlopePitchingRecord(row);
+        if (PatchEndingRow)
+            PatchEndingRow(row);
     }
     int32_t CheckErrors(QStringList& lines) override {
         ++CheckErrorsCalls;

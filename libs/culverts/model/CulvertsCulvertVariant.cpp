@@ -433,7 +433,6 @@ void TCulvertVariant::NotImplementedStub() {
 // The variant record is written and read in CulvertsCulvertVariantRecord.cpp.
 
 void TCulvertVariant::FillHydraulics(TArray&) {}
-void TCulvertVariant::FillPitchingWorks(TArray&) {}
 void TCulvertVariant::FillMainIndicators(TArray&) {}
 
 void TCulvertVariant::FillWorksQuantities(TArray& data) {
