@@ -43,9 +43,9 @@ void RunFill(const QByteArray& bytes) {
     TMemoryStream stream(bytes);
     fill.LoadFromStream(stream);
     TPosArray contour;
-    AddPoints(contour, {{0, 0}, {30, 0}, {30, 20}, {0, 20}});
+    AddPoints(contour, {{0, 0}, {6, 0}, {6, 4}, {0, 4}});
     TQocPosArrayContainer holes;
-    AddPoints(*holes.Add(), {{10, 5}, {15, 5}, {15, 10}, {10, 10}});
+    AddPoints(*holes.Add(), {{2, 1}, {3, 1}, {3, 2}, {2, 2}});
     TComplexCash cash;
     TAreaFillTypeDrawer drawer;
     drawer.Angle = 0.3;
@@ -59,7 +59,7 @@ void RunHatchFile(const QByteArray& bytes) {
     drawing.Clear();
     TDwgMaker maker(&drawing);
     TPosArray contour;
-    AddPoints(contour, {{0, 0}, {30, 0}, {30, 20}, {0, 20}});
+    AddPoints(contour, {{0, 0}, {6, 0}, {6, 4}, {0, 4}});
     maker.HatchFromFile(contour, path, 1, 0.3);
     TDwgBlock* space = drawing.ModelSpace();
     TNullPen pen;
