@@ -14,3 +14,4 @@ velta_fuzz_regression(fuzz_smtstorage fuzz_smtstorage-ubsan-entry-counter-int64-
 velta_fuzz_regression(fuzz_surface fuzz_surface-unsorted-section.bin)
 velta_fuzz_regression(fuzz_registry_settings registry-settings-merged-names.reg)
 velta_fuzz_regression(fuzz_drawing fuzz_drawing-hang-nested-inserts-with-extents.bin)
+velta_fuzz_regression(fuzz_qfat fuzz_qfat-hang-denormal-hatch-spacing.bin)

@@ -569,6 +569,79 @@ TEST(AreaFillTypeDrawerTest, RefusalsInsteadOfEndlessLoops) {
     EXPECT_EQ(message(*ScatterFill(50, 1), &holes), orvicadmsg::FillRegionEmpty());
 }
 
+// A pattern file can hold positive steps far too small for any area (a denormal spacing drew 10^41
+// lines): each is refused at once instead of drawing for hours, and a fine but sane one still draws.
+TEST(AreaFillTypeDrawerTest, PatternsTooDenseForTheAreaAreRefused) {
+    TPoints square({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+    auto message = [&](const TAreaFillType& fill) {
+        TComplexCash cash;
+        TAreaFillTypeDrawer drawer;
+        try {
+            drawer.DrawFill(cash, square, fill, nullptr);
+        } catch (const ECadError& e) {
+            return e.Message();
+        }
+        return QStringLiteral("no error");
+    };
+    auto grid = [](double step) {
+        auto fill = std::make_unique<TAreaFillType>();
+        TPointFillItem* item = fill->PointFill().AddItem();
+        item->Step = MakeLightPos(float(step), float(step));
+        item->Symbol().AddItem<TShapeItemLine>()->P1 = MakeLightPos(0.1f, 0.1f);
+        item->Symbol().CalcBounds();
+        return fill;
+    };
+    auto dashed = [](double dash) {
+        std::unique_ptr<TAreaFillType> fill = LineFill(0.3, 1);
+        TLineType& lineType = fill->HatchStroke().GetItem(0)->GetLineType();
+        lineType.Clear();
+        TShapeLine* line = lineType.AddMask()->AddShape<TShapeLine>();
+        line->Length = float(dash);
+        line->Gap = float(dash);
+        return fill;
+    };
+    struct TCase {
+        const char* Name;
+        std::unique_ptr<TAreaFillType> Fill;
+        QString Expected;
+    };
+    TCase cases[] = {
+        {"denormal spacing", LineFill(0.5, 1.9e-41), orvicadmsg::HatchTooDense()},
+        {"spacing of a micrometre", LineFill(0.5, 1e-6), orvicadmsg::HatchTooDense()},
+        {"dashes of a nanometre", dashed(1e-9), orvicadmsg::HatchTooDense()},
+        {"grid step of a micrometre", grid(1e-6), orvicadmsg::HatchTooDense()},
+        {"scatter of 10^30 per cent", ScatterFill(1e30, 1), orvicadmsg::HatchTooDense()},
+        {"spacing of 0.02", LineFill(0.5, 0.02), QStringLiteral("no error")},
+        {"dashes of 0.05", dashed(0.05), QStringLiteral("no error")},
+        {"grid step of 0.05", grid(0.05), QStringLiteral("no error")},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(message(*c.Fill), c.Expected) << c.Name;
+}
+
+TEST(LineTypeDrawerTest, ElementsTooShortForTheLineAreRefused) {
+    TLineType lineType;
+    TShapeLine* dash = lineType.AddMask()->AddShape<TShapeLine>();
+    dash->Length = 1e-9f;
+    dash->Gap = 1e-9f;
+    const TPoints points({{0, 0}, {100, 0}});
+    TComplexCash cash;
+    TLineTypeDrawer drawer;
+    try {
+        drawer.Draw(cash, points, lineType);
+        ADD_FAILURE() << "no error";
+    } catch (const ECadError& e) {
+        EXPECT_EQ(e.Message(), orvicadmsg::LineTypeTooDense());
+    }
+    EXPECT_EQ(cash.Polylines().Count(), 0);
+    // Dashes of a millimetre along the same 100 units are drawn.
+    dash->Length = 1;
+    dash->Gap = 0.5f;
+    drawer.Scale = 1000;
+    drawer.Draw(cash, points, lineType);
+    EXPECT_GT(cash.Polylines().Count(), 0);
+}
+
 TEST(AreaFillTypeDrawerTest, AColourFillGivesPolygonsOfTheFillColour) {
     TAreaFillType fill;
     fill.HatchColor().Color = 2;

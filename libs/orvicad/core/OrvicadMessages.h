@@ -231,6 +231,12 @@ inline QString HatchSpacingNotPositive() {
 inline QString FillStepNotPositive() {
     return QStringLiteral("Шаг размещения символов заполнения должен быть > 0.");
 }
+inline QString HatchTooDense() {
+    return QStringLiteral("Штриховка слишком частая для заполняемой области.");
+}
+inline QString LineTypeTooDense() {
+    return QStringLiteral("Элементы типа линии слишком малы для длины линии.");
+}
 inline QString FillRegionEmpty() {
     return QStringLiteral("Область заполнения не содержит внутренних точек.");
 }

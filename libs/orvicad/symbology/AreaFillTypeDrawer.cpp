@@ -263,6 +263,14 @@ void TAreaFillTypeDrawer::DrawStrokes(TComplexCash& cash, const THatchStrokeItem
     // A step of 0 would never reach the far side of the frame.
     CadCheck(std::isfinite(step) && step > 0 && std::isfinite(lo) && std::isfinite(hi),
              orvicadmsg::HatchSpacingNotPositive());
+    // A spacing far too fine for the area (a damaged or hostile pattern file) is refused before the
+    // lines are walked: lines times the elements each line's type places along the frame's diagonal.
+    TLineTypeDrawer probe;
+    probe.Scale = Scale;
+    const double lines = (hi - lo) / step + 1;
+    const double perLine =
+        probe.ElementsAlong(item.GetLineType(), std::hypot(f.Right - f.Left, f.Top - f.Bottom));
+    CadCheck(lines * std::max(perLine, 1.0) <= TLineTypeDrawer::MaxElements, orvicadmsg::HatchTooDense());
     const double start = lo > 0 ? std::floor(lo / step) * step : -std::ceil(std::fabs(lo) / step) * step;
 
     for (int64_t n = 0;; ++n) {
@@ -428,6 +436,9 @@ void TAreaFillTypeDrawer::DrawGrid(TComplexCash& cash, const TPointFillItem& ite
     } else {
         h = f.Top - y0 + (x0 - f.Right) * k;
     }
+    // A step far too fine for the area is refused before the positions are counted out.
+    CadCheck((std::ceil(w / dx) + 1) * (std::ceil(h / dy) + 1) <= TLineTypeDrawer::MaxElements,
+             orvicadmsg::HatchTooDense());
     const int64_t columns = int64_t(std::ceil(w / dx));
     const int64_t rows = int64_t(std::ceil(h / dy));
 
@@ -460,6 +471,8 @@ void TAreaFillTypeDrawer::DrawRandom(TComplexCash& cash, const TPointFillItem& i
     group->Shape().Scale(scale);
     if (!(wanted > 0) || !std::isfinite(wanted))
         return;
+    // More copies than any drawing needs: a density far too high for the symbol's size.
+    CadCheck(wanted <= TLineTypeDrawer::MaxElements, orvicadmsg::HatchTooDense());
     const int64_t target = int64_t(std::min(wanted, 9.0e18));
 
     const TCadFrame& f = FFrame;

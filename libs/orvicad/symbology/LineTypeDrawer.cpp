@@ -1,10 +1,13 @@
 #include "orvicad/symbology/LineTypeDrawer.h"
 
+#include "orvicad/core/CadErrors.h"
 #include "orvicad/core/CadGlobals.h"
 #include "orvicad/core/CadLib.h"
+#include "orvicad/core/OrvicadMessages.h"
 #include "orvicad/symbology/ComplexCash.h"
 #include "orvicad/symbology/LineType.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -46,6 +49,12 @@ void TLineTypeDrawer::Draw(TComplexCash& cash, const TPosArray& points, const TL
     if (count >= 2)
         FSegmentLengths->AddValue(Distance(points.GetPos(count - 1), points.GetPos(0)));
 
+    double length = 0;
+    for (int32_t i = 0; i + 1 < count; ++i)
+        length += FSegmentLengths->GetValue(i);
+    // Elements far too short for the line (a damaged or hostile pattern file) would take forever.
+    CadCheck(ElementsAlong(lineType, length) <= MaxElements, orvicadmsg::LineTypeTooDense());
+
     for (int32_t m = 0; m < lineType.Count(); ++m) {
         const TLineMask& mask = *lineType.GetMask(m);
         if (mask.IsDegenerate())
@@ -68,6 +77,21 @@ void TLineTypeDrawer::Draw(TComplexCash& cash, const TPosArray& points, const TL
         }
         WalkMask(cash, *lane, mask);
     }
+}
+
+double TLineTypeDrawer::ElementsAlong(const TLineType& lineType, double length) const {
+    double elements = 0;
+    for (int32_t m = 0; m < lineType.Count(); ++m) {
+        const TLineMask& mask = *lineType.GetMask(m);
+        if (mask.IsDegenerate())
+            continue;
+        const double pattern = Scaled(mask.PatternLength());
+        // A lane moved sideways is at most a little longer than the line; a round of no length is not
+        // walked at all.
+        const double rounds = pattern > 0 ? std::floor(length / pattern) + 1 : 1;
+        elements += rounds * double(mask.Count());
+    }
+    return elements;
 }
 
 void TLineTypeDrawer::OffsetPolyline(const TPosArray& points, double offset, TPosArray& result) {

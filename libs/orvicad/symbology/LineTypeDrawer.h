@@ -27,8 +27,15 @@ public:
     // Lays every mask of LineType along Points into Cash: a solid mask (a single dash without gap) as
     // one polyline, any other mask walked element by element along the segments; a mask with an offset
     // along the polyline moved sideways (positive to the right). A mask whose elements repeat with no
-    // positive length is left out.
+    // positive length is left out. A line type whose elements are so short that the polyline would take
+    // more than MaxElements of them is refused with ECadError before anything is drawn.
     void Draw(TComplexCash& cash, const TPosArray& points, const TLineType& lineType);
+
+    // The most dashes and symbols one drawing of a line type (or one hatch family) may place.
+    static constexpr double MaxElements = 1e6;
+    // About how many elements the masks of LineType place along a polyline of Length: a solid lane
+    // counts one, a walked mask one per element for each round of its pattern begun.
+    double ElementsAlong(const TLineType& lineType, double length) const;
 
     // Points moved sideways by Offset (to the right of each segment's direction for positive Offset),
     // the inner corners at the crossings of the moved segments. Segments of zero length are passed
