@@ -5,6 +5,7 @@
 
 #include "culverts/model/CulvertsLib.h"
 #include "culverts/model/CulvertsMessages.h"
+#include "culverts/model/CulvertsRecordStreams.h"
 #include "culverts/model/CulvertsPrecisions.h"
 #include "orvicad/core/Array.h"
 #include "qap/QapMessageBox.h"
@@ -22,32 +23,17 @@
 #include <cstring>
 #include <limits>
 
+using culvertstream::RaiseDamaged;
+using culvertstream::ReadGuid;
+using culvertstream::WriteGuid;
+using culvertstream::AdapterOf;
+
 namespace {
 
 // The smallest child in a file: its GUID and a record of version, name, caption and child count.
 constexpr uint64_t MinChildBytes = 16 + 4 + 4 + 4 + 4;
 
 const char LibraryTag[6] = {'V', 'T', 'C', 'C', 'L', 'F'};
-
-[[noreturn]] void RaiseDamaged() {
-    throw Exception(culvertsmsg::Damaged());
-}
-
-QUuid ReadGuid(IStream& stream) {
-    char bytes[16];
-    ReadIStreamBuffer(stream, bytes, sizeof bytes);
-    return GuidFromWindowsBytes(bytes);
-}
-
-void WriteGuid(IStream& stream, const QUuid& guid) {
-    const QByteArray bytes = GuidToWindowsBytes(guid);
-    WriteIStreamBuffer(stream, bytes.constData(), uint32_t(bytes.size()));
-}
-
-// A run-time stream over the caller's IStream, for the record array's stream form.
-TIStreamAdapter AdapterOf(IStream& stream) {
-    return TIStreamAdapter(IStreamPtr(&stream, [](IStream*) {}));
-}
 
 QHash<QUuid, TCulvertConstructionCreator>& ConstructionClasses() {
     static QHash<QUuid, TCulvertConstructionCreator> classes;

@@ -5,6 +5,7 @@
 #include "culverts/model/CulvertsCulvertVariants.h"
 #include "culverts/model/CulvertsLib.h"
 #include "culverts/model/CulvertsMessages.h"
+#include "culverts/model/CulvertsRecordStreams.h"
 #include "culverts/model/CulvertsObsoleteGuids.h"
 #include "orvicad/surface/CadSurf.h"
 #include "qfc/QfcConsts.h"
@@ -14,6 +15,11 @@
 
 #include <cmath>
 #include <utility>
+
+using culvertstream::RaiseDamaged;
+using culvertstream::ReadGuid;
+using culvertstream::WriteGuid;
+using culvertstream::AdapterOf;
 
 namespace {
 
@@ -454,26 +460,6 @@ namespace {
 // The smallest variant entry of any version: a GUID and a record of at least a version, two texts and
 // a calculation state (16 + 4 x 4 bytes).
 constexpr uint64_t MinVariantEntryBytes = 32;
-
-[[noreturn]] void RaiseDamaged() {
-    throw Exception(culvertsmsg::Damaged());
-}
-
-QUuid ReadGuid(IStream& stream) {
-    char bytes[16];
-    ReadIStreamBuffer(stream, bytes, sizeof bytes);
-    return GuidFromWindowsBytes(bytes);
-}
-
-void WriteGuid(IStream& stream, const QUuid& guid) {
-    const QByteArray bytes = GuidToWindowsBytes(guid);
-    WriteIStreamBuffer(stream, bytes.constData(), uint32_t(bytes.size()));
-}
-
-// A run-time stream over the caller's IStream, for the record arrays' stream form.
-TIStreamAdapter AdapterOf(IStream& stream) {
-    return TIStreamAdapter(IStreamPtr(&stream, [](IStream*) {}));
-}
 
 QString GuidText(const QUuid& guid) {
     return guid.toString(QUuid::WithBraces).toUpper();

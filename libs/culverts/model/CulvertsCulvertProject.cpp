@@ -2,6 +2,7 @@
 
 #include "culverts/model/CulvertsConstructionLibraryNode.h"
 #include "culverts/model/CulvertsMessages.h"
+#include "culverts/model/CulvertsRecordStreams.h"
 #include "culverts/model/CulvertsPrecisions.h"
 #include "qap/QapMessageBox.h"
 #include "qfc/Exception.h"
@@ -20,6 +21,8 @@
 #include <unistd.h>
 #include <utility>
 
+using culvertstream::RaiseDamaged;
+
 namespace {
 
 const char ProjectTag[4] = {'V', 'T', 'C', 'F'};
@@ -28,10 +31,6 @@ const QString LibraryFileName = QStringLiteral("CulvertConstructions.ccl");
 // The smallest culvert record: version, two texts, discharge, frost depth, soil, cohesion, flow regime,
 // station, angle, two empty sections, selected index and variant count.
 constexpr uint64_t MinCulvertBytes = 4 + 4 + 4 + 8 + 8 + 4 + 4 + 4 + 12 + 8 + 8 + 8 + 4 + 4;
-
-[[noreturn]] void RaiseDamaged() {
-    throw Exception(culvertsmsg::Damaged());
-}
 
 TProjectFileFault& FileFault() {
     static TProjectFileFault fault;

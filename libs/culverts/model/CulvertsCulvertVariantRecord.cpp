@@ -19,6 +19,7 @@
 #include "culverts/model/CulvertsConstructionLibraryNode.h"
 #include "culverts/model/CulvertsCulvertVariant.h"
 #include "culverts/model/CulvertsMessages.h"
+#include "culverts/model/CulvertsRecordStreams.h"
 #include "qfc/Exception.h"
 #include "qfc/QfcConsts.h"
 #include "qfc/QfcStreamUtils.h"
@@ -27,14 +28,12 @@
 #include <QByteArray>
 #include <QtEndian>
 
+using culvertstream::RaiseDamaged;
+
 namespace {
 
 constexpr int32_t SegmentBytes = 16;
 constexpr int32_t MinRecordVersion = 3;
-
-[[noreturn]] void RaiseDamaged() {
-    throw Exception(culvertsmsg::Damaged());
-}
 
 void WriteSegments(IStream& stream, const TCulvertSegments& segments) {
     WriteIStreamInt32(stream, int32_t(segments.size()));
