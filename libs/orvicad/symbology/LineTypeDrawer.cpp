@@ -54,6 +54,7 @@ void TLineTypeDrawer::Draw(TComplexCash& cash, const TPosArray& points, const TL
         length += FSegmentLengths->GetValue(i);
     // Elements far too short for the line (a damaged or hostile pattern file) would take forever.
     CadCheck(ElementsAlong(lineType, length) <= MaxElements, orvicadmsg::LineTypeTooDense());
+    FWalkedElements = 0;
 
     for (int32_t m = 0; m < lineType.Count(); ++m) {
         const TLineMask& mask = *lineType.GetMask(m);
@@ -212,6 +213,10 @@ void TLineTypeDrawer::WalkMask(TComplexCash& cash, const TPosArray& points, cons
             resume = false;
             bool ended = false;
             while (p < length) {
+                // The estimate before drawing assumes the lanes no longer than the line and every gap
+                // moving forward; a lane moved far sideways or gaps that step back could still make
+                // endless elements, so the walk itself stops at the same limit.
+                CadCheck(++FWalkedElements <= MaxElements, orvicadmsg::LineTypeTooDense());
                 const TCustomShape& element = *walking[e];
                 switch (element.GetKind()) {
                 case TShapeLine::Kind: {

@@ -50,4 +50,6 @@ private:
     void WalkMask(TComplexCash& cash, const TPosArray& points, const TLineMask& mask);
 
     std::unique_ptr<TDoubleArray> FSegmentLengths;
+    // Elements walked by the present Draw.
+    double FWalkedElements = 0;
 };
