@@ -15,5 +15,5 @@ velta_fuzz_regression(fuzz_surface fuzz_surface-unsorted-section.bin)
 velta_fuzz_regression(fuzz_registry_settings registry-settings-merged-names.reg)
 velta_fuzz_regression(fuzz_drawing fuzz_drawing-hang-nested-inserts-with-extents.bin)
 velta_fuzz_regression(fuzz_qfat fuzz_qfat-hang-denormal-hatch-spacing.bin)
-# A line type whose walk never ends within the first estimate; the walk stops at its million elements.
-velta_fuzz_regression(fuzz_qfat fuzz_qfat-hang-offset-lane-dashes.bin TIMEOUT 60)
+# A line type whose walk escapes the estimate before drawing; the walk itself stops at the limit.
+velta_fuzz_regression(fuzz_qfat fuzz_qfat-hang-offset-lane-dashes.bin)

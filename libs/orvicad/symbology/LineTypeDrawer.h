@@ -28,11 +28,14 @@ public:
     // one polyline, any other mask walked element by element along the segments; a mask with an offset
     // along the polyline moved sideways (positive to the right). A mask whose elements repeat with no
     // positive length is left out. A line type whose elements are so short that the polyline would take
-    // more than MaxElements of them is refused with ECadError before anything is drawn.
+    // more than MaxElements of them is refused with ECadError before anything is drawn; a walk that
+    // still reaches MaxElements (a lane moved far sideways, gaps stepping back) stops with that error.
     void Draw(TComplexCash& cash, const TPosArray& points, const TLineType& lineType);
 
-    // The most dashes and symbols one drawing of a line type (or one hatch family) may place.
-    static constexpr double MaxElements = 1e6;
+    // The most dashes and symbols one drawing of a line type (or one hatch family) may place: far above
+    // what a drawing sheet shows (a 10 km line at 1:1000 in 3 mm dashes is about 3,000 of them), low
+    // enough that reaching it takes well under a second.
+    static constexpr double MaxElements = 1e5;
     // About how many elements the masks of LineType place along a polyline of Length: a solid lane
     // counts one, a walked mask one per element for each round of its pattern begun.
     double ElementsAlong(const TLineType& lineType, double length) const;
