@@ -17,3 +17,5 @@ velta_fuzz_regression(fuzz_drawing fuzz_drawing-hang-nested-inserts-with-extents
 velta_fuzz_regression(fuzz_qfat fuzz_qfat-hang-denormal-hatch-spacing.bin)
 # A line type whose walk escapes the estimate before drawing; the walk itself stops at the limit.
 velta_fuzz_regression(fuzz_qfat fuzz_qfat-hang-offset-lane-dashes.bin)
+# One glyph made of most of the font's allowance, drawn for every character of the test text.
+velta_fuzz_regression(fuzz_shp fuzz_shp-slow-glyph-repeated-in-text.shp)

@@ -266,6 +266,10 @@ TEST(ShpCompiler, SubshapesThatFanOutBeyondTheRunBudgetAreADamagedFile) {
     EXPECT_EQ(Points(c.Font->GetShape(0x41), 0).size(), 513u); // 512 strokes in one polyline
     c = Compile(fanOut(24));
     EXPECT_EQ(c.Error, kStructure);
+    // 13 levels stay far inside the font's allowance, but one shape of tens of thousands of values,
+    // drawn for every character of a text, is refused too.
+    c = Compile(fanOut(13));
+    EXPECT_EQ(c.Error, kStructure);
 }
 
 TEST(ShpCompiler, LaterDefinitionReplacesEarlier) {

@@ -24,6 +24,9 @@ constexpr size_t kMaxSubshapeDepth = 64;
 // over, would run billions of values and make a shape of billions of points.
 constexpr int64_t kRunAllowance = int64_t(1) << 18;
 constexpr int64_t kRunsPerValue = 64;
+// The values one shape may run through, its subshapes included: glyphs run a few hundred, so this only
+// stops a shape made of a font's whole allowance, which a text repeating it would draw over and over.
+constexpr int64_t kShapeRunAllowance = int64_t(1) << 13;
 
 [[noreturn]] void Damaged() {
     throw ECadError(orvicadmsg::ShpStructure());
@@ -162,6 +165,7 @@ void TShpCompiler::Compile(TCadFont& font, const QString& fileName) {
 
     for (const auto& data : FShapes) {
         FTarget = font.AddShape(data->Code);
+        FShapeRunBudget = kShapeRunAllowance;
         Execute(*data);
     }
     FTarget = nullptr;
@@ -250,7 +254,7 @@ void TShpCompiler::Run(const TQocShapeCompilerData& data) {
     // Every value run spends one of the font's budget, so that a run stops with the damaged-file error
     // however the subshapes fan out.
     auto spend = [&] {
-        if (--FRunBudget < 0)
+        if (--FRunBudget < 0 || --FShapeRunBudget < 0)
             Damaged();
     };
     auto arg = [&]() -> int32_t {

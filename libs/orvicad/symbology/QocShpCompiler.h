@@ -42,8 +42,8 @@ public:
     // Clears Font and compiles the file into it. A file that cannot be opened leaves the font empty.
     // Errors (ECadError with the file's fault) end the compilation; the font keeps what was made before.
     // Running the shapes, subshapes included each time they are called, may take at most 262144 values
-    // plus 64 for each value the file holds; beyond that the file is damaged ("Структура Shp файла
-    // повреждена.").
+    // plus 64 for each value the file holds, and one shape at most 8192 of them; beyond that the file is
+    // damaged ("Структура Shp файла повреждена.").
     void Compile(TCadFont& font, const QString& fileName);
     // True for a "*UNIFONT" file (after Compile).
     bool Unicode() const { return FUnicode; }
@@ -97,4 +97,5 @@ private:
     std::vector<const TQocShapeCompilerData*> FRunning;
     // The values the shapes may still run through (see Compile).
     int64_t FRunBudget = 0;
+    int64_t FShapeRunBudget = 0;
 };
