@@ -19,3 +19,5 @@ velta_fuzz_regression(fuzz_qfat fuzz_qfat-hang-denormal-hatch-spacing.bin)
 velta_fuzz_regression(fuzz_qfat fuzz_qfat-hang-offset-lane-dashes.bin)
 # One glyph made of most of the font's allowance, drawn for every character of the test text.
 velta_fuzz_regression(fuzz_shp fuzz_shp-slow-glyph-repeated-in-text.shp)
+# A mask of many elements: each placed element searched the groups of the cache.
+velta_fuzz_regression(fuzz_qfat fuzz_qfat-slow-group-search-per-element.bin)

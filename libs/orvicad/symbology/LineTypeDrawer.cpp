@@ -154,6 +154,16 @@ void TLineTypeDrawer::WalkMask(TComplexCash& cash, const TPosArray& points, cons
 
     cash.Shapes().RetireKeys();
     std::vector<TShapeArray*> symbolGroups(walking.size(), nullptr);
+    // Each element's group of the cash, found once: a mask of many elements of different widths would
+    // otherwise search the groups for every element it places.
+    std::vector<TLightPolylineGroup*> polylineGroups(walking.size(), nullptr);
+    std::vector<TLightLineGroup*> lineGroups(walking.size(), nullptr);
+    std::vector<TLightPosArray*> dotGroups(walking.size(), nullptr);
+    auto polylineGroup = [&](size_t k) {
+        if (!polylineGroups[k])
+            polylineGroups[k] = cash.Polylines().GetGroup(walking[k]->Color, walking[k]->Width);
+        return polylineGroups[k];
+    };
     for (size_t k = 0; k < walking.size(); ++k) {
         if (walking[k]->GetKind() != TShapeHardShape::Kind)
             continue;
@@ -182,7 +192,7 @@ void TLineTypeDrawer::WalkMask(TComplexCash& cash, const TPosArray& points, cons
                 p = 0;
                 if (carry > 0) {
                     const TCustomShape& dash = *walking[e];
-                    TLightPolylineGroup* group = cash.Polylines().GetGroup(dash.Color, dash.Width);
+                    TLightPolylineGroup* group = polylineGroup(e);
                     TLightPolyline* last = group->GetPolyline(group->Count() - 1);
                     if (length < carry) {
                         last->Add(cash.ToLocal(b));
@@ -222,7 +232,7 @@ void TLineTypeDrawer::WalkMask(TComplexCash& cash, const TPosArray& points, cons
                 case TShapeLine::Kind: {
                     const double dashLength = Scaled(static_cast<const TShapeLine&>(element).Length);
                     TLightPolyline* polyline =
-                        cash.Polylines().GetGroup(element.Color, element.Width)->AddPolyline();
+                        polylineGroup(e)->AddPolyline();
                     polyline->Add(cash.ToLocal(PointAlong(a, b, length, p)));
                     if (p + dashLength > length) {
                         polyline->Add(cash.ToLocal(b));
@@ -241,16 +251,16 @@ void TLineTypeDrawer::WalkMask(TComplexCash& cash, const TPosArray& points, cons
                     const double above = Scaled(stroke.Above), below = Scaled(stroke.Below);
                     const TCadPos left{at.X - uy * above, at.Y + ux * above};
                     const TCadPos right{at.X + uy * below, at.Y - ux * below};
-                    cash.Lines()
-                        .GetGroup(element.Color, element.Width)
-                        ->Add(MakeLightLine(cash.ToLocal(left), cash.ToLocal(right)));
+                    if (!lineGroups[e])
+                        lineGroups[e] = cash.Lines().GetGroup(element.Color, element.Width);
+                    lineGroups[e]->Add(MakeLightLine(cash.ToLocal(left), cash.ToLocal(right)));
                     p += Scaled(element.Gap);
                     break;
                 }
                 case TShapeDot::Kind:
-                    cash.Dots()
-                        .GetGroup(element.Color, element.Width)
-                        ->Add(cash.ToLocal(PointAlong(a, b, length, p)));
+                    if (!dotGroups[e])
+                        dotGroups[e] = cash.Dots().GetGroup(element.Color, element.Width);
+                    dotGroups[e]->Add(cash.ToLocal(PointAlong(a, b, length, p)));
                     p += Scaled(element.Gap);
                     break;
                 case TShapeHardShape::Kind: {
