@@ -218,7 +218,6 @@ void TCulvertVariant::SetRoadKind(uint8_t value) {
 // (lookups, geometry, checks, report tables, drawings) replace them.
 
 void TCulvertVariant::DrawOutChannelMonolithicPitching(TDwgMaker&, bool, double, double, double, double) {}
-void TCulvertVariant::WriteTableToWord(WordParagraphs&, const QString&, const QString&, TArray&) {}
 
 void TCulvertVariant::DrawChannelPitchingInLongSection(TDwgMaker&, double, double, double, double) {}
 void TCulvertVariant::DrawSlopePitchingInLongSection(TDwgMaker&, double, double, double, double) {}
@@ -355,14 +354,7 @@ QString TCulvertVariant::GetPitchingTotalTemplate() {
 bool TCulvertVariant::IsPitchingEnabled() {
     return true;
 }
-void TCulvertVariant::WriteTableToExcel(ExcelSheet&, const QString&, const QString&, TArray&, int32_t column,
-                                        int32_t row, TExcelCell& lastCell) {
-    lastCell = TExcelCell{column, row};
-}
-void TCulvertVariant::DrawTable(TDwgMaker&, const QString&, double, double, const QString&, TArray&,
-                                TCadFrame& extents) {
-    extents = TCadFrame{};
-}
+// The table writers are in CulvertsTableWriters.cpp.
 
 TCulvert* TCulvertVariant::GetCulvertObject() const {
     return FOwner ? &FOwner->Culvert() : nullptr;

@@ -27,7 +27,6 @@
 #include <cstdint>
 #include <functional>
 
-class ExcelSheet;
 class IStream;
 class TArray;
 class TCulvert;
@@ -38,7 +37,11 @@ class TDwgLine;
 class TDwgMaker;
 class TDwgPolyLine;
 class TPosArray;
+
+namespace office {
+class ExcelSheet;
 class WordParagraphs;
+} // namespace office
 
 // A cell of an Excel sheet, 1-based.
 struct TExcelCell {
@@ -160,8 +163,9 @@ public:
     // Outlet-channel monolithic pitching in plan.
     virtual void DrawOutChannelMonolithicPitching(TDwgMaker& maker, bool withNotes, double x0, double y0,
                                                   double scaleX, double scaleY);
-    // Writes a table into a Word document after its caption.
-    virtual void WriteTableToWord(WordParagraphs& paragraphs, const QString& templateFile,
+    // Writes a table into a Word document: a title paragraph with the caption, then one Word table for
+    // each part file of the template ("<name>_1.htf", "<name>_2.htf", ... up to the first missing one).
+    virtual void WriteTableToWord(office::WordParagraphs& paragraphs, const QString& templateFile,
                                   const QString& caption, TArray& table);
     // Chooses the count of each section length so that the total comes closest to L above LMin.
     virtual void NormalizeSegments(TCulvertSegments& segments, double length, double minLength,
@@ -350,10 +354,15 @@ public:
     virtual double GetGroundLevelAtAxis();
     // True.
     virtual bool IsPitchingEnabled();
-    // Writes the title in Row and the table below it from Column on; LastCell receives the column after
-    // the table and the row after its last data row.
-    virtual void WriteTableToExcel(ExcelSheet& sheet, const QString& templateFile, const QString& caption,
-                                   TArray& table, int32_t column, int32_t row, TExcelCell& lastCell);
+    // Writes the title in Row and the table below it from Column on, laid out by the template file itself;
+    // LastCell receives the column after the table and the row after its last data row, also when the
+    // writer fails after it has read the template.
+    virtual void WriteTableToExcel(office::ExcelSheet& sheet, const QString& templateFile,
+                                   const QString& caption, TArray& table, int32_t column, int32_t row,
+                                   TExcelCell& lastCell);
+    // Draws the template's part files one under the other, from the upper-left corner (X, Y) down, with
+    // the caption centred above them; Extents receives what was drawn (top Y, bottom the last part's
+    // lower line, right the widest part).
     virtual void DrawTable(TDwgMaker& maker, const QString& templateFile, double x, double y,
                            const QString& caption, TArray& table, TCadFrame& extents);
     // The culvert that owns the variants list; null for a free-standing variant.
@@ -434,6 +443,29 @@ public:
     // Clear the table.
     virtual void FillWorksQuantities(TArray& data);
     virtual void FillBlockSpecification(TArray& data);
+
+    // --- report exports. Each builds a record array of the table's structure, fills it and, when it
+    // holds a record, hands it with its caption and template to one writer. Excel exports return the
+    // row after the table (the row they were given when nothing was written); drawing exports set
+    // Extents to the point (X, Y) when nothing was drawn.
+    void ExportMainIndicatorsToWord(office::WordParagraphs& paragraphs);
+    int32_t ExportMainIndicatorsToExcel(office::ExcelSheet& sheet, int32_t row);
+    void DrawMainIndicatorsTable(TDwgMaker& maker, TCadFrame& extents, double x, double y);
+    void ExportWorksQuantitiesToWord(office::WordParagraphs& paragraphs);
+    int32_t ExportWorksQuantitiesToExcel(office::ExcelSheet& sheet, int32_t row);
+    void DrawWorksQuantitiesTable(TDwgMaker& maker, TCadFrame& extents, double x, double y);
+    void ExportBlockSpecificationToWord(office::WordParagraphs& paragraphs);
+    int32_t ExportBlockSpecificationToExcel(office::ExcelSheet& sheet, int32_t row);
+    void DrawBlockSpecificationTable(TDwgMaker& maker, TCadFrame& extents, double x, double y);
+    void ExportHydraulicsToWord(office::WordParagraphs& paragraphs);
+    // The row after the hydraulics table's last data row.
+    int32_t ExportHydraulicsToExcel(office::ExcelSheet& sheet, int32_t row);
+    // The pitching works record shown as one table per pitched zone (inlet slope, inlet channel, outlet
+    // slope, outlet channel), the totals and, with outlet channel pitching, the outlet ending: in Word
+    // one after the other without captions, then one empty paragraph; in Excel side by side under the
+    // title in Row, returning the row after the block.
+    void ExportPitchingWorksToWord(office::WordParagraphs& paragraphs);
+    int32_t ExportPitchingWorksToExcel(office::ExcelSheet& sheet, int32_t row);
     // Raises "Для данного типового не поддерживается"; culvert types call it for what a standard
     // series does not offer.
     [[noreturn]] virtual void NotSupportedForStandard();

@@ -1,0 +1,357 @@
+// The three writers of a report table: a record array laid out by a table description file, put into a
+// Word document, an Excel sheet or a drawing. A template Name.htf carries the record layout and the
+// whole table in one piece (the Excel writer reads it); its part files Name_1.htf, Name_2.htf, ... each
+// show the same records with a subset of the columns narrow enough for a page (the Word and drawing
+// writers read them, up to the first missing number).
+//
+// Header rows are counted from the [HorizLines] levels: H levels give H - 1 header rows. Record fields
+// are found by the [Columns] field names in upper case; a name the record lacks makes the record array
+// refuse the column ("Номер столбца вне диапазона").
+#include "culverts/model/CulvertsCulvertVariant.h"
+
+#include "orvicad/core/Array.h"
+#include "orvicad/core/TableDescription.h"
+#include "orvicad/drawing/DwgMaker.h"
+#include "platform/office/Excel.h"
+#include "platform/office/Word.h"
+#include "qfc/SysUtils.h"
+
+#include <QFileInfo>
+#include <QLocale>
+#include <algorithm>
+#include <vector>
+
+using namespace office;
+
+namespace {
+
+// Word table settings, in points.
+constexpr double WordWidthPerChar = 5.5;
+constexpr double WordPaddingTopBottom = 1.41732;  // 0.05 cm
+constexpr double WordPaddingLeftRight = 0.850394; // 0.03 cm
+constexpr double WordTitleIndent = 28.3465;       // 1 cm
+constexpr double WordTitleSize = 14;
+// Excel data rows, in points.
+constexpr double ExcelRowHeight = 15;
+// Drawing: a row is the text height plus this; texts stand this far above a row's lower line; parts
+// stand this far apart.
+constexpr double DrawRowPad = 3;
+constexpr double DrawTextLift = 1.5;
+constexpr double DrawPartGap = 3;
+
+// Part N of a template: "_N" in front of the extension ("Name.htf" -> "Name_1.htf").
+QString PartFileName(const QString& templateFile, int32_t part) {
+    const qsizetype slash =
+        std::max(templateFile.lastIndexOf(QLatin1Char('/')), templateFile.lastIndexOf(QLatin1Char('\\')));
+    const qsizetype dot = templateFile.lastIndexOf(QLatin1Char('.'));
+    const QString number = QLatin1Char('_') + IntToStr(part);
+    if (dot > slash)
+        return templateFile.left(dot) + number + templateFile.mid(dot);
+    return templateFile + number;
+}
+
+bool PartExists(const QString& fileName) {
+    const QFileInfo info(fileName);
+    return info.exists() && !info.isDir();
+}
+
+// The record field of each column (-1 when the record has none of that name).
+std::vector<int32_t> ColumnFields(const TTableDescription& description, const TArray& table) {
+    std::vector<int32_t> fields;
+    for (const TTableColumnDesc& column : description.Columns())
+        fields.push_back(table.IndexOfField(column.FieldName.toUpper()));
+    return fields;
+}
+
+// A numeric field whose text is the number 0 stays empty in the office documents.
+bool IsZeroNumber(const TArray& table, int32_t field, const QString& text) {
+    return table.GetFieldType(field) == QLatin1Char('N') && StrToFloat(text) == 0;
+}
+
+struct TCaptionItem {
+    int32_t Row = 0, First = 0, End = 0;
+    QString Text;
+};
+
+std::vector<TCaptionItem> Captions(const TTableDescription& description) {
+    std::vector<TCaptionItem> items;
+    for (const TTableCaptionDesc& caption : description.Captions()) {
+        TCaptionItem item;
+        caption.Parse(item.Row, item.First, item.End, item.Text);
+        items.push_back(item);
+    }
+    return items;
+}
+
+// The 1-based positions of the "0" characters of a header line.
+std::vector<int32_t> OpenPositions(const QString& line) {
+    std::vector<int32_t> positions;
+    for (qsizetype p = 0; p < line.size(); ++p)
+        if (line[p] == QLatin1Char('0'))
+            positions.push_back(int32_t(p + 1));
+    return positions;
+}
+
+void WriteWordPart(WordParagraphs& paragraphs, const TTableDescription& part, const TArray& table) {
+    paragraphs.Add();
+    WordRange place = paragraphs.Add().Range();
+    const int32_t columns = int32_t(part.Columns().size());
+    const int32_t headerRows = int32_t(part.HorizLines().size()) - 1;
+    const int32_t records = table.RowCount();
+
+    WordTable& t = place.Tables().Add(place, headerRows + records, columns);
+    t.Range().ParagraphFormat().SetAlignment(word::wdAlignParagraphCenter);
+    t.Range().Cells().SetVerticalAlignment(word::wdCellAlignVerticalCenter);
+    for (int32_t k = 0; k < columns; ++k)
+        t.Columns().Item(k + 1).SetWidth(part.Columns()[size_t(k)].ReportWidth() * WordWidthPerChar);
+    t.SetTopPadding(WordPaddingTopBottom);
+    t.SetBottomPadding(WordPaddingTopBottom);
+    t.SetLeftPadding(WordPaddingLeftRight);
+    t.SetRightPadding(WordPaddingLeftRight);
+    t.SetSpacing(0);
+    t.Rows().SetAllowBreakAcrossPages(false);
+
+    // The header repeats on every page.
+    WordDocument& document = t.Range().Document();
+    document.Range(t.Cell(1, 1).Range().Start(), t.Cell(headerRows, columns).Range().End())
+        .Rows()
+        .SetHeadingFormat(true);
+
+    for (int k : {word::wdBorderTop, word::wdBorderLeft, word::wdBorderBottom, word::wdBorderRight}) {
+        t.Borders().Item(k).SetLineStyle(word::wdLineStyleSingle);
+        t.Borders().Item(k).SetLineWidth(word::wdLineWidth100pt);
+    }
+    for (int k : {word::wdBorderHorizontal, word::wdBorderVertical}) {
+        t.Borders().Item(k).SetLineStyle(word::wdLineStyleSingle);
+        t.Borders().Item(k).SetLineWidth(word::wdLineWidth025pt);
+    }
+    // The lines between header rows that the template leaves out (the top edge and the line under the
+    // header are always drawn).
+    for (int32_t j = 1; j < headerRows; ++j)
+        for (int32_t p : OpenPositions(part.HorizLines()[j]))
+            t.Cell(j, p).Borders().Item(word::wdBorderBottom).SetLineStyle(word::wdLineStyleNone);
+
+    struct TSpan {
+        int32_t Row, First, Last;
+    };
+    std::vector<TSpan> spans;
+    for (const TCaptionItem& c : Captions(part)) {
+        t.Cell(c.Row + 1, c.First + 1).Range().InsertAfter(c.Text);
+        if (c.End - c.First >= 2)
+            spans.push_back({c.Row + 1, c.First + 1, c.End});
+    }
+    // A merge shifts the later cells of its row to the left: the spans read after it move with them.
+    for (size_t i = 0; i < spans.size(); ++i) {
+        const TSpan s = spans[i];
+        document.Range(t.Cell(s.Row, s.First).Range().Start(), t.Cell(s.Row, s.Last).Range().End())
+            .Cells()
+            .Merge();
+        for (size_t k = i + 1; k < spans.size(); ++k)
+            if (spans[k].Row == s.Row && spans[k].First > s.Last) {
+                spans[k].First -= s.Last - s.First;
+                spans[k].Last -= s.Last - s.First;
+            }
+    }
+
+    const std::vector<int32_t> fields = ColumnFields(part, table);
+    for (int32_t r = 0; r < records; ++r)
+        for (int32_t k = 0; k < columns; ++k) {
+            const int32_t field = fields[size_t(k)];
+            const QString text = table.GetFieldText(field, r);
+            if (IsZeroNumber(table, field, text))
+                continue;
+            t.Cell(headerRows + 1 + r, k + 1).Range().InsertAfter(text);
+        }
+}
+
+// The sum of the widths of columns First .. End - 1 that the part has.
+double SpanWidth(const std::vector<double>& widths, int32_t first, int32_t end) {
+    double sum = 0;
+    for (int32_t k = std::max(first, 0); k < end && k < int32_t(widths.size()); ++k)
+        sum += widths[size_t(k)];
+    return sum;
+}
+
+} // namespace
+
+void TCulvertVariant::WriteTableToWord(WordParagraphs& paragraphs, const QString& templateFile,
+                                       const QString& caption, TArray& table) {
+    WordRange title = paragraphs.Add().Range();
+    title.InsertBefore(caption);
+    WordParagraphFormat format = title.ParagraphFormat();
+    format.SetAlignment(word::wdAlignParagraphLeft);
+    format.SetLeftIndent(WordTitleIndent);
+    format.SetFirstLineIndent(0);
+    format.SetRightIndent(WordTitleIndent);
+    title.Font().SetSize(WordTitleSize);
+
+    for (int32_t n = 1;; ++n) {
+        const QString partFile = PartFileName(templateFile, n);
+        if (!PartExists(partFile))
+            break;
+        WriteWordPart(paragraphs, TTableDescription(partFile), table);
+    }
+}
+
+void TCulvertVariant::WriteTableToExcel(ExcelSheet& sheet, const QString& templateFile,
+                                        const QString& caption, TArray& table, int32_t column, int32_t row,
+                                        TExcelCell& lastCell) {
+    const int32_t fieldCount = table.FieldCount();
+    const int32_t records = table.RowCount();
+    ExcelRange title = sheet.Range(sheet.Cells(row, 1), sheet.Cells(row, fieldCount));
+    title.Merge();
+    title.SetValue(caption);
+    title.SetHorizontalAlignment(excel::xlLeft);
+    ++row;
+
+    const TTableDescription description(templateFile);
+    // The caller learns where the block ends also when writing it fails.
+    int32_t columns = 0;
+    struct TLastCellGuard {
+        TExcelCell& Cell;
+        const int32_t& Column;
+        const int32_t& Columns;
+        const int32_t& Row;
+        int32_t Records;
+        ~TLastCellGuard() { Cell = TExcelCell{Column + Columns, Row - 1 + Records}; }
+    } guard{lastCell, column, columns, row, records};
+
+    // The number format of doubles in the user's notation ("0.00" or "0,00").
+    const QString decimals = QStringLiteral("0") + QLocale().decimalPoint() + QStringLiteral("00");
+
+    columns = int32_t(description.Columns().size());
+    const int32_t levels = int32_t(description.HorizLines().size());
+    ExcelRange block =
+        sheet.Range(sheet.Cells(row, column), sheet.Cells(row + levels + records - 2, column + columns - 1));
+    for (int k : {excel::xlEdgeTop, excel::xlEdgeLeft, excel::xlEdgeBottom, excel::xlEdgeRight}) {
+        block.Borders(k).SetLineStyle(excel::xlContinuous);
+        block.Borders(k).SetWeight(excel::xlMedium);
+    }
+    for (int k : {excel::xlInsideVertical, excel::xlInsideHorizontal}) {
+        block.Borders(k).SetLineStyle(excel::xlContinuous);
+        block.Borders(k).SetWeight(excel::xlThin);
+    }
+    for (int32_t j = 1; j <= levels - 2; ++j)
+        for (int32_t p : OpenPositions(description.HorizLines()[j]))
+            sheet.Cells(row + j, column + p - 1)
+                .Borders(excel::xlEdgeTop)
+                .SetLineStyle(excel::xlLineStyleNone);
+
+    for (const TCaptionItem& c : Captions(description)) {
+        if (c.End - c.First >= 2) {
+            ExcelRange merged = sheet.Range(sheet.Cells(row + c.Row, column + c.First),
+                                            sheet.Cells(row + c.Row, column + c.End - 1));
+            merged.Merge();
+            merged.SetValue(c.Text);
+        } else {
+            sheet.Cells(row + c.Row, column + c.First).SetValue(c.Text);
+        }
+    }
+
+    row += levels;
+    const int32_t firstDataRow = row - 1;
+    for (int32_t k = 0; k < columns; ++k) {
+        const double width = description.Columns()[size_t(k)].ReportWidth();
+        ExcelColumn excelColumn = sheet.Columns(column + k);
+        if (excelColumn.ColumnWidth() < width)
+            excelColumn.SetColumnWidth(width);
+    }
+
+    const std::vector<int32_t> fields = ColumnFields(description, table);
+    for (int32_t r = 0; r < records; ++r)
+        for (int32_t k = 0; k < columns; ++k) {
+            const int32_t field = fields[size_t(k)];
+            ExcelRange cell = sheet.Cells(row - 1 + r, column + k);
+            const QString text = table.GetFieldText(field, r);
+            if (table.GetFieldType(field) == QLatin1Char('C')) {
+                cell.SetValue(text);
+            } else if (StrToFloat(text) == 0) {
+                continue;
+            } else if (table.GetFieldWidth(field) == 8) {
+                // Width 8 marks the integers of a table.
+                cell.SetNumberFormat(QStringLiteral("0"));
+                cell.SetValue(qint64(StrToInt(text)));
+            } else {
+                cell.SetNumberFormat(decimals);
+                cell.SetValue(StrToFloat(text));
+            }
+        }
+
+    const int32_t lastDataRow = row - 2 + records;
+    ExcelRange data = sheet.Range(sheet.Cells(firstDataRow, 1), sheet.Cells(lastDataRow, fieldCount));
+    data.SetHorizontalAlignment(excel::xlCenter);
+    data.SetVerticalAlignment(excel::xlCenter);
+    data.SetWrapText(true);
+    data.SetRowHeight(ExcelRowHeight);
+}
+
+void TCulvertVariant::DrawTable(TDwgMaker& maker, const QString& templateFile, double x, double y,
+                                const QString& caption, TArray& table, TCadFrame& extents) {
+    extents = TCadFrame{x, y, x, y};
+    const double h = maker.TextHeight;
+    const double rowHeight = h + DrawRowPad;
+    double top = y - 3 * h;
+    const int32_t records = table.RowCount();
+
+    for (int32_t n = 1;; ++n) {
+        const QString partFile = PartFileName(templateFile, n);
+        if (!PartExists(partFile))
+            break;
+        const TTableDescription part(partFile);
+        const double w = maker.TextWidth(QStringLiteral("W"));
+        const int32_t columns = int32_t(part.Columns().size());
+        const int32_t headerRows = int32_t(part.HorizLines().size()) - 1;
+        std::vector<double> widths;
+        std::vector<double> lefts; // the left edge of each column and, last, the table's right edge
+        double total = 0;
+        for (const TTableColumnDesc& column : part.Columns()) {
+            lefts.push_back(x + total);
+            widths.push_back(column.ReportWidth() * w);
+            total += widths.back();
+        }
+        lefts.push_back(x + total);
+        extents.Right = std::max(extents.Right, x + total);
+
+        // Header lines: vertical ones row by row, horizontal ones column by column.
+        for (int32_t k = 0; k <= columns; ++k) {
+            const QString item = part.VertLineItem(k);
+            for (int32_t i = 1; i <= headerRows && i <= item.size(); ++i)
+                if (item[i - 1] == QLatin1Char('1'))
+                    maker.Line(lefts[size_t(k)], top - (i - 1) * rowHeight, lefts[size_t(k)],
+                               top - i * rowHeight);
+        }
+        for (int32_t j = 0; j <= headerRows; ++j) {
+            const QString& item = part.HorizLines()[j];
+            const double lineY = top - j * rowHeight;
+            for (int32_t k = 0; k < columns && k < item.size(); ++k)
+                if (item[k] == QLatin1Char('1'))
+                    maker.Line(lefts[size_t(k)], lineY, lefts[size_t(k) + 1], lineY);
+        }
+        for (const TCaptionItem& c : Captions(part)) {
+            const double left = x + SpanWidth(widths, 0, c.First);
+            const double span = SpanWidth(widths, c.First, c.End);
+            maker.TextEx(1, c.Text, left + span / 2, top - (c.Row + 1) * rowHeight + DrawTextLift, h, 0, 1,
+                         0);
+        }
+
+        // Data rows: texts as the record array writes them, zeros included.
+        const std::vector<int32_t> fields = ColumnFields(part, table);
+        double rowY = top - headerRows * rowHeight;
+        for (int32_t r = 0; r < records; ++r) {
+            rowY -= rowHeight;
+            double cellX = x;
+            for (int32_t k = 0; k < columns; ++k) {
+                const QString text = table.GetFieldText(fields[size_t(k)], r);
+                maker.TextEx(1, text, cellX + widths[size_t(k)] / 2, rowY + DrawTextLift, h, 0, 1, 0);
+                maker.Line(cellX, rowY, cellX, rowY + rowHeight);
+                cellX += widths[size_t(k)];
+            }
+            maker.Line(cellX, rowY, cellX, rowY + rowHeight);
+            maker.Line(x, rowY, x + total, rowY);
+        }
+        top -= (records + headerRows) * rowHeight + DrawPartGap;
+    }
+
+    extents.Bottom = top + DrawPartGap;
+    maker.TextEx(1, caption, (extents.Left + extents.Right) / 2, extents.Top - h, h, 0, 1, 0);
+}
