@@ -222,22 +222,6 @@ void TCulvertVariant::DrawOutChannelMonolithicPitching(TDwgMaker&, bool, double,
 void TCulvertVariant::DrawChannelPitchingInLongSection(TDwgMaker&, double, double, double, double) {}
 void TCulvertVariant::DrawSlopePitchingInLongSection(TDwgMaker&, double, double, double, double) {}
 void TCulvertVariant::DrawPlanPitching(TDwgMaker&, bool, double, double, double, double) {}
-void TCulvertVariant::DrawPipeSectionInLongSection(TDwgMaker&, double, double, double, double, double, double,
-                                                   double, double, double, double) {}
-void TCulvertVariant::DrawTaperedSectionInLongSection(TDwgMaker&, double, double, double, double, double,
-                                                      double, double, double, double, double, double) {}
-void TCulvertVariant::DrawHatchedStrip(TDwgMaker&, double, double, double, double, double, double, double,
-                                       double, double, double) {}
-void TCulvertVariant::HatchConcrete(TDwgMaker&, const TPosArray&) {}
-TDwgInsBlock* TCulvertVariant::HatchFineArea(TDwgMaker&, const TPosArray&) {
-    return nullptr;
-}
-TDwgInsBlock* TCulvertVariant::HatchCoarseArea(TDwgMaker&, const TPosArray&) {
-    return nullptr;
-}
-void TCulvertVariant::DrawLineDashedOutside(TDwgMaker&, double, double, double, double, double, double) {}
-void TCulvertVariant::DrawElementRow(TDwgMaker&, int32_t, double, double, double, double, double, double,
-                                     double, double, double, double, double, double, double) {}
 void TCulvertVariant::DrawBerm(TDwgMaker&, bool, double, double, double, double, double, double, double,
                                double, double, double, double, double, double) {}
 void TCulvertVariant::DrawPitchingConcreteOnStone(TDwgMaker&, bool, double, double, double, double, bool) {}
@@ -251,12 +235,6 @@ void TCulvertVariant::DrawOutChannelPitchingType0(TDwgMaker&, bool, double, doub
 void TCulvertVariant::DrawOutChannelPitchingType1(TDwgMaker&, bool, double, double, double, double) {}
 void TCulvertVariant::DrawPitchingPlatesGP150(TDwgMaker&, bool, double, double, double, double) {}
 void TCulvertVariant::DrawOutChannelRockFillInPlan(TDwgMaker&, bool, double, double, double, double) {}
-TDwgPolyLine* TCulvertVariant::DrawPolylineAtAngle(TDwgMaker&, bool, double, double, double, double) {
-    return nullptr;
-}
-TDwgLine* TCulvertVariant::DrawDimensionLine(TDwgMaker&, double, double, double, double) {
-    return nullptr;
-}
 void TCulvertVariant::DrawLevelH7(TDwgMaker&, double, double, double, double) {}
 void TCulvertVariant::DrawLevelH9(TDwgMaker&, double, double, double, double) {}
 void TCulvertVariant::DrawLevelsH5H8(TDwgMaker&, double, double, double) {}

@@ -260,10 +260,11 @@ public:
                                          double scaleX, double scaleY);
     virtual void DrawOutChannelRockFillInPlan(TDwgMaker& maker, bool withNotes, double x0, double y0,
                                               double scaleX, double scaleY);
-    // An arrow of a length and direction from (X, Y).
-    virtual TDwgPolyLine* DrawPolylineAtAngle(TDwgMaker& maker, bool doubleHead, double x, double y,
+    // A pointer line of Length (sheet units) from (X, Y) at AngleDeg with an arrow head at its end and,
+    // WithTail, another at its start; returns the last head.
+    virtual TDwgPolyLine* DrawPolylineAtAngle(TDwgMaker& maker, bool withTail, double x, double y,
                                               double angleDeg, double length);
-    // A line with a 45-degree tick across each end; returns the last line.
+    // The segment with an oblique tick 2 units long across each end; returns the last tick.
     virtual TDwgLine* DrawDimensionLine(TDwgMaker& maker, double x1, double y1, double x2, double y2);
     // Level labels and dimensions.
     virtual void DrawLevelH7(TDwgMaker& maker, double originX, double originY, double scaleH, double scaleV);

@@ -1,0 +1,99 @@
+// Drawing primitives shared by the pitching and pipe drawings of a variant, in sheet millimetres: dashed
+// and dash-dot lines, the joint grid of 0.5 m plate cells, the dimension texts, and the plan frame that
+// every pitching plan drawing places its elements with (zone coordinates, outlines, leaders, callouts and
+// the dimensions of a zone).
+//
+// The primitives that culvert types may replace (hatched outlines, the line solid only inside an
+// x-interval, the dimension line, the pointer arrow and the pipe-section pieces) are virtual operations
+// of TCulvertVariant; their bodies live in CulvertsDrawPrimitives.cpp.
+#pragma once
+
+#include "orvicad/core/CadTypes.h"
+
+#include <QString>
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+class TCulvertVariant;
+class TDwgMaker;
+
+// Dashes of Dash with gaps of Gap (sheet units) along the segment, the last dash cut at its end. A
+// pattern that does not advance (Dash + Gap not above 0) draws the segment solid; a segment with a
+// coordinate that is not finite draws nothing.
+void DrawDashedLine(TDwgMaker& maker, double x1, double y1, double x2, double y2, double dash, double gap);
+// Dashes of Dash, each followed by a dot of Period/20 in the middle of a gap of Period·19/20.
+void DrawDashDotLine(TDwgMaker& maker, double x1, double y1, double x2, double y2, double dash,
+                     double period);
+// The joints of 0.5 m cells inside the sheet rectangle X1..X2 by Y1..Y2, shrunk by 0.05 m at each side;
+// at least one cell each way. Slope lengthens an x distance (0 in plan).
+void DrawJointGrid(TDwgMaker& maker, double scaleX, double scaleY, double x1, double y1, double x2, double y2,
+                   double slope);
+// A length in metres as the dimension text of a drawing: whole millimetres (halves to even) in the
+// shortest form ("400", "2000").
+QString DimensionText(double metres);
+
+// The outward end of the inlet and of the outlet channel pitching: the signed x of the pipe end.
+double InletPlanEnd(TCulvertVariant& variant);
+double OutletPlanEnd(TCulvertVariant& variant);
+// The width that places the lower length dimension of a plan drawing: the ending's width, else the
+// inlet channel's pitching width, else the wider head.
+double PlanEndingWidth(TCulvertVariant& variant);
+
+// Where a callout's first text line stands against its shelf; the second line stands on the other side
+// (below the shelf when the first stands on it).
+enum class TCalloutLine { Above, On, Below };
+
+// The plan frame of a pitching zone: a point at distance t (metres, outward from the pipe end at E along
+// the axis) and offset w (metres across the axis) lies at PlanX(t), PlanY(w). Offsets in sheet units are
+// added after scaling. Outlines and joints are always drawn; leaders, callouts and dimensions only
+// WithNotes. Elements with a coordinate that is not finite are left out.
+class TPlanFrame {
+public:
+    TPlanFrame(TCulvertVariant& variant, TDwgMaker& maker, bool withNotes, double x0, double y0,
+               double scaleX, double scaleY, double e);
+
+    // Draws the dimension lines, so that a culvert type's own look of them holds.
+    TCulvertVariant& Variant;
+    TDwgMaker& Maker;
+    bool WithNotes;
+    double X0, Y0, ScaleX, ScaleY, E;
+    // +1 or -1 away from the pipe; 0 when E = 0.
+    double Dir;
+
+    double PlanX(double t) const { return X0 + ScaleX * (E + Dir * t); }
+    double PlanY(double w) const { return Y0 + ScaleY * w; }
+
+    // --- outlines and joints (zone metres)
+    void Rect(double t1, double w1, double t2, double w2);
+    void Joint(double t1, double w1, double t2, double w2);
+    void Dashed(double t1, double w1, double t2, double w2);
+    // A closed polyline of width 0 through the points (t, w).
+    void Outline(std::initializer_list<TCadPos> points);
+    void Outline(const std::vector<TCadPos>& points);
+    // A plate: the joint grid over its rectangle, Slope 0.
+    void Plate(double t1, double w1, double t2, double w2);
+
+    // --- sheet units
+    void SheetLine(double x1, double y1, double x2, double y2);
+    void SheetDimension(double x1, double y1, double x2, double y2);
+    // Centred, width factor 1, oblique 0, the builder's text height, at 0 or 90 degrees.
+    void DimensionLabel(const QString& text, double x, double y, bool vertical);
+
+    // --- notes (nothing without WithNotes)
+    // A leader from the zone point (t, w) to the sheet point P.
+    void Leader(double t, double w, const TCadPos& p);
+    // Leaders from the anchors, the shelf from P along S (±1) as long as the first line, the first line
+    // from the left end of the shelf, the second centred on it on the other side.
+    void Callout(const TCadPos& p, double s, const QString& first, TCalloutLine place,
+                 const QString& second = QString(), std::initializer_list<TCadPos> anchors = {});
+    // The width D of the zone at its far end t = L: extension lines to 13 beyond, the dimension line at 12.
+    void FarEndWidth(double l, double d);
+    // The part between the offsets W1 and W2 at the far end: extension lines to 7, the line at 6, the
+    // vertical text at TextY.
+    void PartWidth(double l, double w1, double w2, double textY, const QString& text);
+    // The zone length L under the zone of width D, placed by the width Wd.
+    void LowerLength(double l, double d, double wd);
+    // The 0.4 m stop at the pipe end, outward from the zone edge at offset W (up for Upper).
+    void StopDimension(double w, bool upper);
+};
