@@ -1,0 +1,689 @@
+#!/usr/bin/env python3
+"""Writes data/library-round: the constructions-library source of the round reinforced-concrete pipes.
+
+One folder per construction (the pipe without foundation, the standard pipe in its normal, railway and
+2175 kinds, and the nine long-length kinds), in the layout tools/cclc compiles (data/library/README.md).
+The values are plausible sample data of our own, not a standard series: the diameters, fill limits,
+capacities and outer diameters are those the constructions offer; everything else is made up to look
+like a real pipe (quantities rising with the diameter and the number of holes). data/library/README.md
+("Round pipes") tells which values are fixed and which are ours.
+
+Run it after changing it: python3 scripts/make_round_library.py (it replaces data/library-round).
+"""
+import math
+import os
+import shutil
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+OUT = os.path.join(os.path.dirname(HERE), "data", "library-round")
+
+# Construction-type GUIDs.
+UNFOUNDED = "{DE222AA0-2088-4B7F-8101-15B4847E4EDD}"
+NORMAL = "{04D78DE5-5FCB-4CFD-AB92-AB77AA7B44EC}"
+RAILWAY = "{EB6239FD-84C6-4975-89FC-56E894995E6B}"
+K2175 = "{1CC4752A-D7AD-4F1C-BEC8-360D6080EC53}"
+# The long-length kinds in their table order, with the prefix of their link marks.
+LONG = [
+    ("{58824B7A-FFFC-4804-AEE9-D82FA541D165}", "Т", "Т"),
+    ("{71B995F5-B63C-42E6-AB78-C41B2A0C8F57}", "ТП", "ТП"),
+    ("{B14298D9-7A5A-49CD-84CB-82B5B365F8C5}", "ТБП", "ТБП"),
+    ("{5390D226-0A33-461E-9A3C-25BAA8B0213C}", "ТСП", "ТСП (1)"),
+    ("{029EEEB0-495D-4FA2-B619-74E99A04D7C3}", "ТСП", "ТСП (2)"),
+    ("{1D1E4D57-19E6-4A21-BC02-11A7CEADCD4B}", "ТБ", "ТБ"),
+    ("{DC34725A-476A-4B68-8475-9B54070AB177}", "ТС", "ТС (1)"),
+    ("{F6C9F477-32AD-4615-A940-8882D804F12A}", "ТС", "ТС (2)"),
+    ("{49B56ED9-4C8B-4785-9633-720E27EFD7D1}", "ТФП", "ТФП"),
+]
+
+# Library nodes below a construction.
+PIPES = "{556E8F0B-E31F-41B3-A2CB-3A4E5C2386A0}"
+LINKS = "{69A5FC0C-2092-43D9-9A7C-EAAE2A125712}"
+HEADS = "{EADDB09B-93FF-4732-8AC5-158B30BA47F6}"
+PITCHING = "{42271866-84E4-46F9-8759-07E4FA98C39B}"
+SLOPE = "{D16AE33E-122D-4628-A521-580AC50CECCE}"
+CHANNEL = "{85B268DB-BFFE-4AC9-902F-FE5575B6BA14}"
+SUB = "{4FB570D2-13F8-4B7C-95FF-D305EDD1D573}"
+BLOCKS = "{950DC0C4-AF31-4F0F-8AD8-67F874B36CD1}"
+EVEN = "{28795155-FF15-4E72-A1E8-76C3CB210184}"
+ODD = "{2AB5DCA3-6069-428C-89BE-02EA0C611613}"
+FOUNDATION = {0: "{C76012B5-09C9-4F47-B95B-EA6ECE2FAD0A}", 1: "{5F782F1F-AA09-4C58-96C8-EAE212637576}",
+              3: "{94C8A4B1-D9C2-416E-AC01-9F33AAE9ED9A}"}
+FOUNDATION_NAME = {0: "Бесфундаментный", 1: "Сборный фундамент", 3: "Монолитный фундамент"}
+PITCHING_TYPE = {0: "{6A3C5E06-2C33-4040-92AE-3AE2AA09C12B}", 1: "{C0AFDD60-5F86-4986-A98A-3115624EE893}",
+                 3: "{F84FE508-95EE-40A4-80E4-61BDBD400B2A}"}
+PITCHING_NAME = {0: "Монолитный бетон", 1: "Плиты П1", 3: "Каменная наброска"}
+COHESION = ["{D43AE4A0-50FC-4976-ABEE-798D030A3B16}", "{46C09A6F-7160-4D23-AAFC-05E01041788C}"]
+COHESION_NAME = ["Несвязный грунт", "Связный грунт"]
+HEAD_BRANCH = [(EVEN, "Нормальный"), (ODD, "Повышенный")]
+
+
+def r3(x):
+    return round(x + 0.0, 3)
+
+
+def cm(d):
+    return str(int(round(100 * d)))
+
+
+# --------------------------------------------------------------------------------------------- layouts
+
+class Layout:
+    """A record layout: fields in storage order, each ("NAME", kind) with kind "i" (int32), "d" (double)
+    or a width for a text. Offsets are checked against the positions the program reads."""
+
+    def __init__(self, structure, fields, size, at=None):
+        self.structure = structure
+        self.fields = fields
+        self.offset = {}
+        n = 0
+        for name, kind in fields:
+            assert len(name) <= 10 and name not in self.offset, name
+            self.offset[name] = n
+            n += 4 if kind == "i" else 8 if kind == "d" else kind
+        assert n == size, (structure, n, size)
+        for name, where in (at or {}).items():
+            assert self.offset[name] == where, (structure, name, self.offset[name], where)
+
+    def items(self):
+        out = []
+        for name, kind in self.fields:
+            if kind == "i":
+                out.append("%s,N,6" % name)
+            elif kind == "d":
+                out.append("%s,N,12,4" % name)
+            else:
+                out.append("%s,C,%d" % (name, kind))
+        return out
+
+
+def quantities(first, last, prefix="Q"):
+    """Doubles at every 8 bytes from First to Last, named by their offset."""
+    return [("%s%03d" % (prefix, n), "d") for n in range(first, last + 1, 8)]
+
+
+def pairs(names):
+    out = []
+    for name in names:
+        out += [("MARK" + name, 15), ("CNT" + name, "i")]
+    return out
+
+
+KEY = [("HOLES", "i"), ("DIAM", "d")]
+KEYQ = KEY + [("QMAX", "d")]
+
+U_LINK = Layout("RoundULink.htf", [("DIAM", "d"), ("MAXFILL", "d"), ("WALL", "d")] + quantities(24, 64) +
+                [("MARK1", 15), ("MARK2", 15), ("MARK3", 15)], 117,
+                {"MAXFILL": 8, "WALL": 16, "MARK1": 72, "MARK2": 87, "MARK3": 102})
+U_SECTION = Layout("RoundUSection.htf", [("DIAM", "d")] + quantities(8, 80) +
+                   [("WINGMARK", 15), ("WINGCNT", "i"), ("PORTMARK", 15), ("PORTCNT", "i"),
+                    ("HLINKMARK", 15), ("HLINKCNT", "i")], 145,
+                   {"WINGMARK": 88, "WINGCNT": 103, "PORTMARK": 107, "PORTCNT": 122, "HLINKMARK": 126,
+                    "HLINKCNT": 141})
+U_HEAD = Layout("RoundUHead.htf", KEY + [
+    ("MAXFILL", "d"), ("MOUTH", "d"), ("WALLDEPTH", "d"), ("FOOTLEN", "d"), ("FOOTDEPTH", "d"),
+    ("WINGFULLH", "d"), ("SETBACK", "d"), ("WALLH", "d"), ("CAPH", "d"), ("CLEARW", "d"), ("PORTW", "d"),
+    ("WINGSPREAD", "d"), ("BASEDEPTH", "d"), ("BEDTOPW", "d"), ("BEDH", "d"), ("BEDVOL", "d"),
+    ("BEDDEPTH", "d"), ("BEDBOTW", "d"), ("PITBOTW", "d")], 164,
+    {"MAXFILL": 12, "MOUTH": 20, "WALLDEPTH": 28, "FOOTLEN": 36, "FOOTDEPTH": 44, "WINGFULLH": 52,
+     "SETBACK": 60, "WALLH": 68, "CAPH": 76, "CLEARW": 84, "PORTW": 92, "WINGSPREAD": 100,
+     "BASEDEPTH": 108, "BEDTOPW": 116, "BEDH": 124, "BEDDEPTH": 140, "BEDBOTW": 148, "PITBOTW": 156})
+
+LINK_PAIRS = "ABCDEFGHI"
+S_LINK = Layout("RoundLink.htf", KEY + [("MAXFILL", "d"), ("WALL", "d")] + quantities(28, 244) +
+                pairs(LINK_PAIRS), 423, {"MAXFILL": 12, "WALL": 20, "Q028": 28, "Q244": 244, "MARKA": 252,
+                                         "MARKI": 404})
+S_PIPE = Layout("RoundPipe.htf", KEY + [("HLWALL", "d")] + quantities(20, 348) + pairs("123456"), 470,
+                {"HLWALL": 12, "MARK1": 356, "CNT6": 466})
+S_RAILPIPE = Layout("RoundRailPipe.htf", KEY + [("HLWALL", "d")] + quantities(20, 260) + pairs("123456"),
+                    382, {"HLWALL": 12, "MARK1": 268, "CNT6": 378})
+S_HEAD = Layout("RoundHead.htf", KEY + [
+    ("MOUTH", "d"), ("FOOTLEN", "d"), ("FOOTDEPTH", "d"), ("SPACING", "d"), ("FILLABOVE", "d"),
+    ("FOUNDW", "d"), ("HFOUNDW", "d"), ("WINGLEN", "d"), ("WINGFULLH", "d"), ("LOWERH", "d"),
+    ("UPPERH", "d"), ("CENTREW", "d"), ("WINGSPREAD", "d"), ("FOOTTOPW", "d")], 124,
+    {"MOUTH": 12, "FOOTLEN": 20, "FOOTDEPTH": 28, "SPACING": 36, "FILLABOVE": 44, "FOUNDW": 52,
+     "HFOUNDW": 60, "WINGLEN": 68, "WINGFULLH": 76, "LOWERH": 84, "UPPERH": 92, "CENTREW": 100,
+     "WINGSPREAD": 108, "FOOTTOPW": 116})
+
+L_LINK = Layout("RoundLongLink.htf", KEY + [("LINKLEN", "d")] + quantities(20, 84) +
+                [("FBMARK", 15), ("FBCNT", "i")] + quantities(111, 231), 239,
+                {"LINKLEN": 12, "FBMARK": 92, "FBCNT": 107, "Q111": 111, "Q231": 231})
+L_END = Layout("RoundLongEnd.htf", KEY + quantities(12, 108) +
+               [("PORTMARK", 15), ("PORTCNT", "i"), ("Q135", "d"), ("WINGMARK", 15), ("WINGCNT", "i"),
+                ("Q162", "d")], 170,
+               {"PORTMARK": 116, "PORTCNT": 131, "Q135": 135, "WINGMARK": 143, "WINGCNT": 158, "Q162": 162})
+L_HEAD = Layout("RoundLongHead.htf", KEY + [
+    ("SPACING", "d"), ("PORTW", "d"), ("CLEARW", "d"), ("PITBOTW", "d"), ("HEADW", "d"), ("WINGTHICK", "d"),
+    ("TRENCHW", "d"), ("FOUNDW1", "d"), ("FOUNDW3", "d"), ("WINGLEN", "d"), ("WINGFULLH", "d"),
+    ("STRUCTH", "d"), ("WALLH", "d"), ("BLOCKLEN", "d"), ("BEDW", "d"), ("BEDH", "d"), ("WALL", "d"),
+    ("BASE", "d"), ("SOCKETD", "d"), ("SOCKETLEN", "d")], 172,
+    {"SPACING": 12, "PORTW": 20, "CLEARW": 28, "PITBOTW": 36, "HEADW": 44, "TRENCHW": 60, "FOUNDW1": 68,
+     "FOUNDW3": 76, "WINGLEN": 84, "WINGFULLH": 92, "STRUCTH": 100, "WALLH": 108, "BLOCKLEN": 116,
+     "BEDH": 132, "WALL": 140, "BASE": 148, "SOCKETD": 156, "SOCKETLEN": 164})
+
+
+def pitching_fields(ints, first, size):
+    """Doubles named Qnnn and int32 counts named Knnn from First on; Ints gives the count offsets."""
+    out = []
+    n = first
+    while n < size:
+        if n in ints:
+            out.append(("K%03d" % n, "i"))
+            n += 4
+        else:
+            out.append(("Q%03d" % n, "d"))
+            n += 8
+    return out
+
+
+def pitching_layout(structure, ints, size):
+    layout = Layout(structure, KEYQ + pitching_fields(ints, 20, size), size, {"QMAX": 12})
+    for n in ints:
+        assert layout.offset["K%03d" % n] == n
+    return layout
+
+
+# The by-discharge slope row of the long-length pipes: its counts stay counts when the row is recomposed
+# into the generic rows of pitching types 0 and 1.
+L_SLOPE = pitching_layout("RoundLongSlope.htf", [28, 48, 76, 160, 172, 200, 212], 304)
+L_CHANNEL = pitching_layout("RoundLongChannel.htf", [44], 80)
+SLOPE0 = pitching_layout("RoundSlope0.htf", [28, 48, 76, 104, 132, 160], 180)
+SLOPE1 = pitching_layout("RoundSlope1.htf", [28, 56, 92, 120, 148, 184], 204)
+SLOPE3 = pitching_layout("RoundSlope3.htf", [], 68)
+CHANNEL0 = pitching_layout("RoundChannel0.htf", [], 196)
+CHANNEL1 = pitching_layout("RoundChannel1.htf", [36, 48, 100, 152, 212], 248)
+CHANNEL3 = pitching_layout("RoundChannel3.htf", [], 84)
+ENDING = Layout("RoundEnding.htf", KEYQ + [("ENDA", "d"), ("ENDB", "d"), ("ENDC", "d")], 44,
+                {"ENDA": 20, "ENDB": 28, "ENDC": 36})
+LAYERS = Layout("RoundLayers.htf", [("ENDA", "d")] + [("T%02d" % n, "d") for n in range(8, 49, 8)], 56)
+BLOCK = Layout("RoundBlocks.htf", [("MARK", 15), ("SIZE", 20), ("VOLUME", "d"), ("MASS", "d"),
+                                   ("CONCRETE", 10), ("KIND", "i")], 65, {"SIZE": 15, "KIND": 61})
+
+# Kinds of a precast block: 1 wing wall, 2 portal, 3 pipe section, 0 any other block.
+WING, PORTAL, SECTION, OTHER = 1, 2, 3, 0
+
+
+# ----------------------------------------------------------------------------------------- the writer
+
+def num(x):
+    text = repr(float(x))
+    return text[:-2] if text.endswith(".0") else text
+
+
+def cell(value, kind):
+    if kind == "i":
+        return str(int(value))
+    if kind == "d":
+        return num(value)
+    text = str(value)
+    assert len(text) <= kind, text
+    if "," in text or '"' in text or text.startswith("#") or text != text.strip():
+        return '"' + text.replace('"', '""') + '"'
+    return text
+
+
+def write_node(path, kind, name, guid, caption=None, layout=None, rows=None):
+    os.makedirs(path)
+    lines = ["[Node]", "Kind=" + kind, "Guid=" + guid, "Name=" + name]
+    if caption:
+        lines.append("Caption=" + caption)
+    if layout:
+        lines.append("Structure=" + layout.structure)
+        items = layout.items()
+        lines += ["", "[Fields]", "Count=%d" % len(items)]
+        lines += ["Item%d=%s" % (i, item) for i, item in enumerate(items)]
+        csv = [",".join(name for name, _ in layout.fields)]
+        for row in rows:
+            unknown = set(row) - set(layout.offset)
+            assert not unknown, (layout.structure, unknown)
+            csv.append(",".join(cell(row.get(name, "" if kind not in ("i", "d") else 0), kind)
+                                for name, kind in layout.fields))
+        with open(os.path.join(path, "rows.csv"), "w", encoding="utf-8", newline="\n") as f:
+            f.write("\n".join(csv) + "\n")
+    with open(os.path.join(path, "node.htf"), "w", encoding="utf-8", newline="\n") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+class Folder:
+    """A node folder whose children are numbered in the order they are added."""
+
+    def __init__(self, path):
+        self.path = path
+        self.count = 0
+
+    def child(self, name, guid, layout=None, rows=None, kind="group", caption=None):
+        self.count += 1
+        path = os.path.join(self.path, "%02d-%s" % (self.count, name))
+        write_node(path, kind, name, guid, caption, layout, rows)
+        return Folder(path)
+
+
+class Blocks:
+    """The precast blocks a construction names, each once, in the order they are first named."""
+
+    def __init__(self):
+        self.rows = {}
+
+    def add(self, mark, kind, size, volume, concrete="B30"):
+        assert mark and len(mark) <= 15, mark
+        if mark not in self.rows:
+            self.rows[mark] = {"MARK": mark, "SIZE": size, "VOLUME": r3(volume), "MASS": r3(2.5 * volume),
+                               "CONCRETE": concrete, "KIND": kind}
+        return mark
+
+    def write(self, folder):
+        folder.child("Блоки", BLOCKS, BLOCK, list(self.rows.values()))
+
+
+def plausible(layout, row, scale, skip=()):
+    """Fills the doubles Qnnn and counts Knnn of Row not set yet with values growing with Scale."""
+    for name, kind in layout.fields:
+        if name in row or name in skip:
+            continue
+        n = layout.offset[name]
+        if name.startswith("Q"):
+            row[name] = r3(scale * (0.15 + 0.05 * ((7 * n) % 23)))
+        elif name.startswith("K"):
+            row[name] = 2 + (n // 4) % 5
+    return row
+
+
+# ------------------------------------------------------------------------------------ shared pitching
+
+def generic_pitching(folder, holes, diameters, capacity, scale_of):
+    """The pitching subtree the generic lookups walk: slope rows of types 0 and 1 under the head branches
+    and of type 3 without them, channel rows of types 0, 1 and 3 likewise, the slope endings by soil
+    cohesion and the layer thicknesses of the channel types keyed by the ending's first value."""
+    pitching = folder.child("Укрепление", PITCHING)
+    keys = []
+
+    def rows(layout, fill):
+        out = []
+        for n in holes:
+            for d in diameters:
+                qmax = capacity(d)
+                for q in sorted({r3(qmax / 2), qmax}):
+                    s = scale_of(n, d) * (0.7 if q < qmax else 1.0)
+                    out.append(fill(layout, plausible(layout, {"HOLES": n, "DIAM": d, "QMAX": q}, s), n, d, q))
+        return out
+
+    def slope0(layout, row, n, d, q):
+        # Lengths and widths of the zones (m); the channel length exceeds its width.
+        row.update({"Q020": r3(2.0 + 1.5 * d), "Q040": r3(n * (d + 0.5) + 2.0), "Q060": r3(1.5 * d + 1.0),
+                    "Q088": r3(d + 0.5), "Q096": r3(n * (d + 0.5) + 2.5), "Q108": 1.5, "Q116": r3(2.0 + d),
+                    "Q124": r3(3.0 + 2.0 * d), "Q136": 1.0, "Q144": r3(1.5 * d + 1.2), "Q172": r3(d + 0.6)})
+        return row
+
+    def slope1(layout, row, n, d, q):
+        row.update({"Q020": r3(2.0 + 1.5 * d), "Q040": r3(n * (d + 0.5) + 3.0), "Q060": r3(n * (d + 0.5)),
+                    "Q068": 1.0, "Q104": r3(d + 0.5), "Q112": r3(n * (d + 0.5) + 2.5), "Q124": 1.0,
+                    "Q132": r3(2.0 + d), "Q140": r3(3.0 + 2.0 * d), "Q152": 1.0, "Q160": 1.0,
+                    "Q196": r3(d + 0.6)})
+        return row
+
+    def slope3(layout, row, n, d, q):
+        row.update({"Q020": r3(2.0 + 1.5 * d), "Q028": r3(n * (d + 0.5) + 2.0), "Q044": r3(2.0 * d + 1.0),
+                    "Q052": r3(3.0 + 2.0 * d)})
+        return row
+
+    def same(layout, row, n, d, q):
+        return row
+
+    slope = pitching.child("Откосы", SLOPE)
+    for guid, name in HEAD_BRANCH:
+        head = slope.child(name, guid)
+        head.child(PITCHING_NAME[0], PITCHING_TYPE[0], SLOPE0, rows(SLOPE0, slope0))
+        head.child(PITCHING_NAME[1], PITCHING_TYPE[1], SLOPE1, rows(SLOPE1, slope1))
+    slope.child(PITCHING_NAME[3], PITCHING_TYPE[3], SLOPE3, rows(SLOPE3, slope3))
+    ending = slope.child("Окончание", SUB)
+    for c in range(2):
+        def end(layout, row, n, d, q, c=c):
+            a = ending_key(d)
+            keys.append(a)
+            row.update({"ENDA": a, "ENDB": r3(0.5 + 0.1 * c + 0.2 * d), "ENDC": r3(2.0 * a + 1.0)})
+            return row
+        ending.child(COHESION_NAME[c], COHESION[c], ENDING, rows(ENDING, end))
+
+    channel = pitching.child("Русло", CHANNEL)
+    for guid, name in HEAD_BRANCH:
+        head = channel.child(name, guid)
+        head.child(PITCHING_NAME[0], PITCHING_TYPE[0], CHANNEL0, rows(CHANNEL0, same))
+        head.child(PITCHING_NAME[1], PITCHING_TYPE[1], CHANNEL1, rows(CHANNEL1, same))
+    channel.child(PITCHING_NAME[3], PITCHING_TYPE[3], CHANNEL3, rows(CHANNEL3, same))
+    layers = channel.child("Толщины слоёв", SUB)
+    for k in (0, 1):
+        layers.child(PITCHING_NAME[k], PITCHING_TYPE[k], LAYERS, [
+            dict({"ENDA": a}, **{"T%02d" % n: r3((0.12 + 0.04 * k) * (1 + n / 48.0) * a) for n in range(8, 49, 8)})
+            for a in sorted(set(keys))])
+
+
+def ending_key(d):
+    """The first value of a slope ending (m): the thickness tables are keyed by it."""
+    return 1.0 if d < 1.1 else 1.5 if d < 1.9 else 2.0
+
+
+# ----------------------------------------------------------------------------- pipe without foundation
+
+U_DIAMETERS = [0.5, 0.75, 1.0, 1.25, 1.5]
+U_OUTER = {0.5: 0.58, 0.75: 0.83, 1.0: 1.1, 1.25: 1.37, 1.5: 1.64}
+U_FILL = {0.5: 0.9, 0.75: 1.5, 1.0: 6.0, 1.25: 7.0, 1.5: 7.5}
+# Capacity of the raised head, the largest per line.
+U_CAPACITY = {1.0: 3.5, 1.25: 6.0, 1.5: 8.5}
+
+
+def unfounded(root):
+    c = root.child("Круглая без фундамента", UNFOUNDED, kind="construction",
+                   caption="Круглая железобетонная труба без фундамента")
+    blocks = Blocks()
+
+    links = []
+    for d in U_DIAMETERS:
+        o = U_OUTER[d]
+        wall = r3((o - d) / 2)
+        fills = [U_FILL[d]] if U_FILL[d] < 2 else [4.0, U_FILL[d]]
+        for k, fill in enumerate(fills, 1):
+            row = {"DIAM": d, "MAXFILL": fill, "WALL": wall, "Q024": r3(math.pi / 4 * (o * o - d * d)),
+                   "Q032": r3(0.3 * (o + 0.6)), "Q040": r3(math.pi * o / 2 + 0.2), "Q048": r3(2.0 * o * o),
+                   "Q056": r3(math.pi * o / 3), "Q064": r3(0.3 * (o + 0.8))}
+            for i, length in enumerate((1, 2, 3), 1):
+                row["MARK%d" % i] = blocks.add("ЗКБ%s.%d-%d" % (cm(d), 100 * length, k), SECTION,
+                                               "%sх%sх%d" % (cm(o), cm(o), 100 * length),
+                                               row["Q024"] * length)
+            links.append(row)
+    c.child("Звенья", LINKS, U_LINK, links)
+
+    pipes = c.child("Секции оголовков", PIPES)
+    for h, (guid, name) in enumerate(HEAD_BRANCH):
+        rows = []
+        for i, d in enumerate(U_DIAMETERS):
+            if h == 1 and d < 1.0:
+                continue
+            o = U_OUTER[d]
+            f = (d + 0.5) * (1.6 if h else 1.0)
+            row = plausible(U_SECTION, {"DIAM": d}, f)
+            if d < 1.0:
+                row["WINGMARK"] = blocks.add("ОГ%s" % cm(d), WING, "%dх35х%d" % (100 * o + 60, 100 * d + 25),
+                                             0.3 * o)
+                row["WINGCNT"] = 1
+            else:
+                stem = "О%s%d" % ("ВУ"[h == 0], i - 1)
+                for side in "ЛП":
+                    blocks.add(stem + side, WING, "%dх26х%d" % (100 * o + 50, 120 * d + 30), 0.45 * f)
+                row["WINGMARK"] = stem + "Л"
+                row["WINGCNT"] = 2
+            row["PORTMARK"] = blocks.add("ПС%s%s" % (cm(d), "НВ"[h]), PORTAL,
+                                         "%dх%dх%d" % (100 * o + 60, 100 * o + 80, 15 if d < 1.0 else 35),
+                                         0.5 * f)
+            row["PORTCNT"] = 1
+            if h == 1:
+                row["HLINKMARK"] = blocks.add("ЗКВ%s" % cm(d), SECTION, "%sх132" % cm(1.2 * d + 2 * (o - d)),
+                                              0.6 * f)
+                row["HLINKCNT"] = 1
+            rows.append(row)
+        pipes.child(name, guid, U_SECTION, rows)
+
+    heads = c.child("Оголовки", HEADS)
+    for h, (guid, name) in enumerate(HEAD_BRANCH):
+        rows = []
+        for d in U_DIAMETERS:
+            if h == 1 and d < 1.0:
+                continue
+            o = U_OUTER[d]
+            wall = r3((o - d) / 2)
+            small = d < 1.0
+            mouth = r3(1.2 * d) if h else d
+            om = mouth + 2 * wall
+            setback = r3(d + 0.25) if small else r3(1.2 * d + 0.3)
+            bed_top, bed_h, bed_depth = r3(o + 0.4), r3(0.2 * d + 0.1), r3(0.2 + 0.2 * d)
+            portal = r3(o + 0.8) if small else r3(om + 0.9)
+            rows.append({
+                "HOLES": 1, "DIAM": d, "MAXFILL": U_FILL[d], "MOUTH": mouth, "WALLDEPTH": wall,
+                "FOOTLEN": 0.6 if small else r3(setback + 0.35),
+                "FOOTDEPTH": r3(0.3 + 0.2 * d) if small else r3(1.0 + 0.4 * (d - 1.0)),
+                "WINGFULLH": r3(om + 0.15 + 0.4), "SETBACK": setback, "WALLH": r3(om + 0.15),
+                "CAPH": 0.35 if small else 0.5, "CLEARW": r3(om + 0.3), "PORTW": portal,
+                "WINGSPREAD": r3(0.5 * setback), "BASEDEPTH": r3(bed_depth + wall), "BEDTOPW": bed_top,
+                "BEDH": bed_h, "BEDVOL": r3((bed_top + bed_h + bed_depth) * bed_depth), "BEDDEPTH": bed_depth,
+                "BEDBOTW": r3(bed_top + 2 * (bed_h + bed_depth)), "PITBOTW": r3(portal + 0.5)})
+        heads.child(name, guid).child(FOUNDATION_NAME[0], FOUNDATION[0], U_HEAD, rows)
+
+    generic_pitching(c, [1], [1.0, 1.25, 1.5], lambda d: U_CAPACITY[d], lambda n, d: n * (d + 0.5))
+    blocks.write(c)
+
+
+# --------------------------------------------------------------------------------------- standard pipe
+
+S_DIAMETERS = [1.0, 1.25, 1.5, 2.0]
+S_OUTER = {1.0: 1.1, 1.25: 1.37, 1.5: 1.64, 2.0: 2.16}
+# Permissible fill by foundation type; 0 marks a combination that is not built.
+S_FILL = {
+    "normal": {0: [7.0, 8.0, 9.0, 0], 1: [7.0, 8.0, 9.0, 9.0], 3: [7.0, 8.0, 20.0, 20.0]},
+    "2175": {0: [7.0, 20.0, 20.0, 0], 1: [7.0, 20.0, 20.0, 20.0], 3: [7.0, 20.0, 20.0, 20.0]},
+    "railway": {1: [6.0, 7.0, 8.0, 8.0], 3: [6.0, 7.0, 20.0, 20.0]},
+}
+# The largest capacity per line over the head types and flow regimes.
+S_CAPACITY = {1.0: 3.5, 1.25: 6.0, 1.5: 8.5, 2.0: 16.5}
+# Head-link wall thickness.
+S_HEADLINK_WALL = {1.0: 0.12, 1.25: 0.14, 1.5: 0.16, 2.0: 0.2}
+# Per kind: the letters of its link marks, of its wing marks (three-character stems) and of the two
+# wing blocks of the 2.0 m pipe (two-character stems).
+S_LETTERS = {"normal": ("ЗКП", "ОК", "КН"), "2175": ("ЗКТ", "ОТ", "ТУ"), "railway": ("ЗКЖ", "ОЖ", "ЖЩ")}
+
+
+def standard(root, kind, guid, name, caption):
+    c = root.child(name, guid, kind="construction", caption=caption)
+    blocks = Blocks()
+    link_letters, wing_letters, wide_letters = S_LETTERS[kind]
+    fills = S_FILL[kind]
+    holes = [1, 2, 3]
+
+    links = []
+    for n in holes:
+        for i, d in enumerate(S_DIAMETERS):
+            o = S_OUTER[d]
+            top = max(f[i] for f in fills.values())
+            for k, fill in enumerate([4.0, top] if top <= 9.0 else [5.0, 10.0, 20.0], 1):
+                row = plausible(S_LINK, {"HOLES": n, "DIAM": d, "MAXFILL": fill, "WALL": r3((o - d) / 2),
+                                         "Q028": r3(n * math.pi / 4 * (o * o - d * d))}, n * (d + 0.5))
+                size = "%sх%s" % (cm(o), cm(o))
+                link3 = blocks.add("%s%s.300-%d" % (link_letters, cm(d), k), SECTION, size + "х300",
+                                   3 * row["Q028"] / n)
+                link2 = blocks.add("%s%s.200-%d" % (link_letters, cm(d), k), SECTION, size + "х200",
+                                   2 * row["Q028"] / n)
+                base3 = blocks.add("ФБ%s.300" % cm(d), OTHER, "%dх20х300" % (100 * o + 40), 0.6 * (o + 0.4))
+                base2 = blocks.add("ФБ%s.200" % cm(d), OTHER, "%dх20х200" % (100 * o + 40), 0.4 * (o + 0.4))
+                joint = blocks.add("ФС%s" % cm(d), OTHER, "%dх20х100" % (100 * o + 40), 0.2 * (o + 0.4))
+                for p, (mark, count) in zip(LINK_PAIRS, [(link3, n), (base3, n), (link2, 2 * n),
+                                                         (base2, 2 * n), (joint, n), (link3, n), (link2, n),
+                                                         (base3, n), (base2, n)]):
+                    row["MARK" + p] = mark
+                    row["CNT" + p] = count
+                links.append(row)
+    c.child("Звенья", LINKS, S_LINK, links)
+
+    def pipe_row(layout, n, i, d, h):
+        o = S_OUTER[d]
+        f = n * (d + 0.5) * (1.4 if h else 1.0)
+        row = plausible(layout, {"HOLES": n, "DIAM": d, "HLWALL": S_HEADLINK_WALL[d]}, f)
+        mouth = r3(1.2 * d) if h else d
+        row["MARK1"] = blocks.add("%sО%s%s" % (link_letters, cm(d), "НВ"[h]), PORTAL,
+                                  "%sх170" % cm(mouth + 2 * S_HEADLINK_WALL[d]), 1.7 * math.pi * mouth * 0.15)
+        row["CNT1"] = n
+        digit = i + 1 + 3 * h
+        if d < 1.999:
+            stem = "%s%d" % (wing_letters, digit)
+            for side in "ЛП":
+                blocks.add(stem + side, WING, "%dх26х%d" % (100 * o + 60, 120 * d + 50), 0.4 * f / n)
+            row.update({"MARK2": stem + "Л", "CNT2": 1, "MARK3": stem + "П", "CNT3": 1})
+        else:
+            for p, letter in zip("23", wide_letters):
+                stem = "%s%d" % (letter, 7 + h)
+                for side in "ЛП":
+                    blocks.add(stem + side, WING, "%dх26х%d" % (50 * o + 40, 120 * d + 50), 0.25 * f / n)
+                row.update({"MARK" + p: stem + "Л", "CNT" + p: 2})
+        row["MARK4"] = blocks.add("ФУ%s" % cm(d), OTHER, "%dх40х%d" % (60 + 20 * d, 120 * d + 60), 0.3 * (d + 1))
+        row["CNT4"] = 2
+        row["MARK5"] = blocks.add("ЛТ%s" % cm(d), OTHER, "%dх20х170" % (100 * o + 40), 0.34 * (o + 0.4))
+        row["CNT5"] = n
+        row["MARK6"] = blocks.add("ФБ%s.200" % cm(d), OTHER, "%dх20х200" % (100 * o + 40), 0.4 * (o + 0.4))
+        row["CNT6"] = n
+        return row
+
+    pipes = c.child("Трубы у оголовков", PIPES, *(
+        (S_RAILPIPE, [pipe_row(S_RAILPIPE, n, i, d, 1) for n in holes for i, d in enumerate(S_DIAMETERS)])
+        if kind == "railway" else ()))
+    if kind != "railway":
+        for h, (guid_h, name_h) in enumerate(HEAD_BRANCH):
+            pipes.child(name_h, guid_h, S_PIPE,
+                        [pipe_row(S_PIPE, n, i, d, h) for n in holes for i, d in enumerate(S_DIAMETERS)])
+
+    heads = c.child("Оголовки", HEADS)
+    for h, (guid_h, name_h) in enumerate(HEAD_BRANCH):
+        if kind == "railway" and h == 0:
+            continue
+        head = heads.child(name_h, guid_h)
+        for basis, limits in fills.items():
+            rows = []
+            for n in holes:
+                for i, d in enumerate(S_DIAMETERS):
+                    if limits[i] == 0:
+                        continue
+                    o = S_OUTER[d]
+                    t = r3((o - d) / 2)
+                    mouth = r3(1.2 * d) if h else d
+                    spacing = r3(o + 0.2)
+                    wing = r3(1.2 * d + 0.5)
+                    lower = r3(mouth + 2 * t + 0.2)
+                    head_found = r3((n - 1) * spacing + o + 0.3)
+                    rows.append({
+                        "HOLES": n, "DIAM": d, "MOUTH": mouth, "FOOTLEN": r3(wing + 0.35),
+                        "FOOTDEPTH": r3(1.3 + 0.2 * d), "SPACING": spacing, "FILLABOVE": 0.15,
+                        "FOUNDW": r3((n - 1) * spacing + o + 0.2), "HFOUNDW": head_found, "WINGLEN": wing,
+                        "WINGFULLH": r3(lower + 0.6), "LOWERH": lower, "UPPERH": 0.5,
+                        "CENTREW": r3(2 * t + (n - 1) * spacing + mouth + 0.1), "WINGSPREAD": r3(0.5 * wing),
+                        "FOOTTOPW": r3(head_found - 0.2)})
+            head.child(FOUNDATION_NAME[basis], FOUNDATION[basis], S_HEAD, rows)
+
+    generic_pitching(c, holes, S_DIAMETERS, lambda d: S_CAPACITY[d], lambda n, d: n * (d + 0.5))
+    blocks.write(c)
+
+
+# ---------------------------------------------------------------------------------- long-length pipes
+
+L_DIAMETERS = [1.0, 1.2, 1.4, 1.6]
+# Capacity per line under semi-pressure, the larger of the two regimes.
+L_CAPACITY = {1.0: 2.83, 1.2: 4.07, 1.4: 5.54, 1.6: 7.25}
+L_WALL = {1.0: 0.12, 1.2: 0.14, 1.4: 0.16, 1.6: 0.18}
+L_BASE = {1.0: 0.18, 1.2: 0.2, 1.4: 0.22, 1.6: 0.24}
+L_LINK_LENGTH = 5.0
+
+
+def long_length(root, number, guid, prefix, name):
+    flat = prefix.endswith("П")
+    c = root.child("Длинномерная " + name, guid, kind="construction",
+                   caption="Длинномерная круглая труба %s на уклоне русла (%s)" % (
+                       name, "плоская подошва" if flat else "круглая подошва"))
+    blocks = Blocks()
+    holes = [1, 2, 3]
+
+    links = []
+    for n in holes:
+        for d in L_DIAMETERS:
+            o = r3(d + 2 * L_WALL[d])
+            for k in (1, 2, 3):
+                blocks.add("%s%s.%d-%d" % (prefix, cm(d), round(10 * L_LINK_LENGTH), k), SECTION,
+                           "%sх%d" % (cm(o), 100 * L_LINK_LENGTH), L_LINK_LENGTH * math.pi / 4 * (o * o - d * d))
+            row = plausible(L_LINK, {"HOLES": n, "DIAM": d, "LINKLEN": L_LINK_LENGTH}, n * (d + 0.5))
+            row["FBMARK"] = blocks.add("ФБД%s.25" % cm(d), OTHER, "%dх25х248" % (100 * o + 40),
+                                       2.48 * 0.25 * (o + 0.4))
+            row["FBCNT"] = 2 * n
+            links.append(row)
+    c.child("Звенья", LINKS, L_LINK, links)
+
+    ends = []
+    for n in holes:
+        for d in L_DIAMETERS:
+            height = 1.2 * d + 0.6 + (L_BASE[d] if flat else 0)
+            row = plausible(L_END, {"HOLES": n, "DIAM": d}, n * (d + 0.5))
+            row["PORTMARK"] = blocks.add("ПЛ%s.%d" % (cm(d), n), PORTAL,
+                                         "%dх%dх35" % (100 * height, 100 * (n * (d + 0.5) + 0.6)),
+                                         0.35 * height * n * (d + 0.5))
+            row["PORTCNT"] = 1
+            row["WINGMARK"] = blocks.add("ОД%sЛ.%02d" % (cm(d), round(10 * height)), WING,
+                                         "%dх26х%d" % (100 * height, 100 * (1.5 * d + 0.4)),
+                                         0.26 * height * (1.5 * d + 0.4))
+            row["WINGCNT"] = 2
+            ends.append(row)
+    c.child("Концы", PIPES, L_END, ends)
+
+    heads = c.child("Оголовки", HEADS)
+    for basis in (0, 1, 3):
+        rows = []
+        for n in holes:
+            for d in L_DIAMETERS:
+                wall = L_WALL[d]
+                base = L_BASE[d] if flat else 0.0
+                o = d + 2 * wall
+                spacing = r3(o + 0.3)
+                row_width = (n - 1) * spacing + o
+                clear = r3(row_width + 0.4)
+                wing = r3(1.5 * d + 0.4)
+                structure = r3(1.2 * d + 0.6 + base)
+                rows.append({
+                    "HOLES": n, "DIAM": d, "SPACING": spacing, "PORTW": r3(row_width + 0.6), "CLEARW": clear,
+                    "PITBOTW": r3(row_width + 1.0), "HEADW": r3(clear + 2 * 0.5 * wing), "WINGTHICK": 0.26,
+                    "TRENCHW": r3(row_width + 0.8), "FOUNDW1": r3(row_width + 0.4),
+                    "FOUNDW3": r3(row_width + 0.6), "WINGLEN": wing, "WINGFULLH": r3(structure - 0.3 + 0.6),
+                    "STRUCTH": structure, "WALLH": r3(structure - 0.3), "BLOCKLEN": 2.48,
+                    "BEDW": r3(row_width + 0.6), "BEDH": r3(0.25 * d), "WALL": wall, "BASE": base,
+                    "SOCKETD": r3(o + 0.16), "SOCKETLEN": 0.15})
+        heads.child(FOUNDATION_NAME[basis], FOUNDATION[basis], L_HEAD, rows)
+
+    pitching = c.child("Укрепление", PITCHING)
+
+    def by_discharge(layout, fill):
+        out = []
+        for n in holes:
+            for d in L_DIAMETERS:
+                qmax = L_CAPACITY[d]
+                for q in sorted({r3(qmax / 2), qmax}):
+                    s = n * (d + 0.5) * (0.7 if q < qmax else 1.0)
+                    out.append(fill(plausible(layout, {"HOLES": n, "DIAM": d, "QMAX": q}, s), n, d))
+        return out
+
+    def slope(row, n, d):
+        a = ending_key(d)
+        # The zone lengths and widths the pitching works read, and the endings of both soils.
+        row.update({"Q020": r3(2.0 + 1.5 * d), "Q040": r3(n * (d + 0.5) + 2.0), "Q060": r3(1.5 * d + 1.0),
+                    "Q088": r3(n * (d + 0.5) + 3.0), "Q096": r3(n * (d + 0.5)), "Q104": 1.0,
+                    "Q136": r3(n * (d + 0.5) + 2.5), "Q144": r3(2.0 + d), "Q152": r3(3.0 + 2.0 * d),
+                    "Q176": 1.5, "Q184": r3(1.5 * d + 1.2), "Q216": 1.0, "Q224": 1.0,
+                    "Q256": a, "Q264": r3(0.5 + 0.2 * d), "Q272": r3(2.0 * a + 1.0),
+                    "Q280": a, "Q288": r3(0.6 + 0.2 * d), "Q296": r3(2.0 * a + 1.0)})
+        return row
+
+    pitching.child("Откосы", SLOPE, L_SLOPE, by_discharge(L_SLOPE, slope))
+    channel = pitching.child("Русло", CHANNEL)
+    for k in range(2):
+        def channel_row(row, n, d, k=k):
+            row["Q036"] = r3(0.12 + 0.02 * k)
+            return row
+        channel.child(COHESION_NAME[k], COHESION[k], L_CHANNEL, by_discharge(L_CHANNEL, channel_row))
+    blocks.write(c)
+
+
+def build():
+    if os.path.exists(OUT):
+        shutil.rmtree(OUT)
+    os.makedirs(OUT)
+    root = Folder(OUT)
+    unfounded(root)
+    standard(root, "normal", NORMAL, "Круглая", "Круглая железобетонная труба")
+    standard(root, "railway", RAILWAY, "Круглая железнодорожная",
+             "Круглая железобетонная труба под железной дорогой")
+    standard(root, "2175", K2175, "Круглая 2175", "Круглая железобетонная труба (2175)")
+    for number, (guid, prefix, name) in enumerate(LONG, 1):
+        long_length(root, number, guid, prefix, name)
+
+
+if __name__ == "__main__":
+    build()

@@ -1,0 +1,612 @@
+// The round pipes' library source (data/library-round): it compiles to the library the build made, is
+// canonical, loads with its thirteen constructions, and holds every row the round variants look up, on
+// the paths and keys they use, with the record sizes they read and block marks their block tables know.
+#include "cclc/LibrarySource.h"
+#include "culverts/model/CulvertsConstructionLibraryNode.h"
+#include "culverts/model/CulvertsLib.h"
+#include "orvicad/core/Array.h"
+#include "qfc/CodePage.h"
+#include "qfc/Stream.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace {
+
+using TNode = TCulvertsConstructionLibraryNode;
+
+QString SourceDir() {
+    return qEnvironmentVariable("VELTA_SOURCE_DIR") + QStringLiteral("/data/library-round");
+}
+const QString BuiltLibrary = QStringLiteral(VELTA_BUILD_DIR "/RoundLibrary/CulvertConstructions.ccl");
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Library nodes and branches the lookups walk.
+const QUuid Pipes = QUuid::fromString(u"{556E8F0B-E31F-41B3-A2CB-3A4E5C2386A0}");
+const QUuid Links = QUuid::fromString(u"{69A5FC0C-2092-43D9-9A7C-EAAE2A125712}");
+const QUuid Heads = QUuid::fromString(u"{EADDB09B-93FF-4732-8AC5-158B30BA47F6}");
+const QUuid Pitching = QUuid::fromString(u"{42271866-84E4-46F9-8759-07E4FA98C39B}");
+const QUuid Slope = QUuid::fromString(u"{D16AE33E-122D-4628-A521-580AC50CECCE}");
+const QUuid Channel = QUuid::fromString(u"{85B268DB-BFFE-4AC9-902F-FE5575B6BA14}");
+const QUuid SubTable = QUuid::fromString(u"{4FB570D2-13F8-4B7C-95FF-D305EDD1D573}");
+const QUuid Blocks = QUuid::fromString(u"{950DC0C4-AF31-4F0F-8AD8-67F874B36CD1}");
+const QUuid HeadEven = QUuid::fromString(u"{28795155-FF15-4E72-A1E8-76C3CB210184}");
+const QUuid HeadOdd = QUuid::fromString(u"{2AB5DCA3-6069-428C-89BE-02EA0C611613}");
+const std::map<int, QUuid> FoundationBranch = {
+    {0, QUuid::fromString(u"{C76012B5-09C9-4F47-B95B-EA6ECE2FAD0A}")},
+    {1, QUuid::fromString(u"{5F782F1F-AA09-4C58-96C8-EAE212637576}")},
+    {3, QUuid::fromString(u"{94C8A4B1-D9C2-416E-AC01-9F33AAE9ED9A}")},
+};
+const QUuid FoundationFallback = QUuid::fromString(u"{6744F843-BC97-48B5-9A7F-E345EB9E9E98}");
+const QUuid PitchingType[4] = {
+    QUuid::fromString(u"{6A3C5E06-2C33-4040-92AE-3AE2AA09C12B}"),
+    QUuid::fromString(u"{C0AFDD60-5F86-4986-A98A-3115624EE893}"),
+    QUuid::fromString(u"{2308F53B-D586-416B-A1B7-B9A5A1F1177C}"),
+    QUuid::fromString(u"{F84FE508-95EE-40A4-80E4-61BDBD400B2A}"),
+};
+const QUuid Cohesion[2] = {QUuid::fromString(u"{D43AE4A0-50FC-4976-ABEE-798D030A3B16}"),
+                           QUuid::fromString(u"{46C09A6F-7160-4D23-AAFC-05E01041788C}")};
+
+// A walk down the tree: a fixed step needs its child, a branch step stays where the child is missing.
+class TWalk {
+public:
+    explicit TWalk(const TNode* start) : FNode(start) {}
+    TWalk& Fixed(const QUuid& guid) {
+        FNode = FNode ? FNode->FindChild(guid) : nullptr;
+        return *this;
+    }
+    TWalk& Branch(const QUuid& guid) {
+        if (FNode)
+            if (const TNode* child = FNode->FindChild(guid))
+                FNode = child;
+        return *this;
+    }
+    // The head records' branch: exactly 0 or 1.
+    TWalk& Head(int headType) {
+        return headType == 0 ? Branch(HeadEven) : headType == 1 ? Branch(HeadOdd) : *this;
+    }
+    // The pitching lookups' branch: the parity of the head type, with its sign.
+    TWalk& Parity(int headType) {
+        const int parity = headType % 2;
+        return parity == 0 ? Branch(HeadEven) : parity == 1 ? Branch(HeadOdd) : *this;
+    }
+    TWalk& Foundation(int basisType) {
+        if ((basisType == 1 || basisType == 3) && FNode && !FNode->FindChild(FoundationBranch.at(basisType)))
+            return Branch(FoundationFallback);
+        return Branch(FoundationBranch.at(basisType));
+    }
+    const TNode* Node() const { return FNode; }
+
+private:
+    const TNode* FNode;
+};
+
+// One library row, read by byte position.
+struct TRow {
+    std::vector<char> Bytes;
+    int32_t Int(int offset) const {
+        int32_t value = 0;
+        std::memcpy(&value, Bytes.data() + offset, sizeof value);
+        return qFromLittleEndian(value);
+    }
+    double Dbl(int offset) const {
+        double value = 0;
+        std::memcpy(&value, Bytes.data() + offset, sizeof value);
+        return value;
+    }
+    QString Text(int offset, int width = 15) const {
+        return CharFieldToStr(reinterpret_cast<const uint8_t*>(Bytes.data()) + offset, width);
+    }
+};
+
+using TMatch = std::function<bool(const TRow&)>;
+
+// Matches a row keyed by hole count and size, with the value at CapacityAt (when not negative) at least
+// Required, as the lookups test it.
+TMatch Keyed(int holes, double size, int capacityAt = -1, double required = 0) {
+    return [=](const TRow& row) {
+        return row.Int(0) == holes && std::fabs(row.Dbl(4) - size) <= 1e-5 &&
+               (capacityAt < 0 || row.Dbl(capacityAt) - required >= -1e-5);
+    };
+}
+// Matches a row keyed by the diameter at its start, with the value at CapacityAt at least Required.
+TMatch ByDiameter(double size, int capacityAt = -1, double required = 0) {
+    return [=](const TRow& row) {
+        return std::fabs(row.Dbl(0) - size) < 0.001 &&
+               (capacityAt < 0 || row.Dbl(capacityAt) - required > -0.001);
+    };
+}
+
+// The first row of the walk's table that matches, after checking that the node exists and that its
+// rows have Size bytes. Failures are reported with What.
+std::optional<TRow> Find(const TWalk& walk, int size, const TMatch& match, const std::string& what) {
+    const TNode* node = walk.Node();
+    if (!node) {
+        ADD_FAILURE() << what << ": a node on the path is missing";
+        return std::nullopt;
+    }
+    const TArray* table = node->GetTable();
+    if (!table) {
+        ADD_FAILURE() << what << ": the node " << node->GetName().toStdString() << " has no table";
+        return std::nullopt;
+    }
+    if (table->RecSize() != size) {
+        ADD_FAILURE() << what << ": rows of " << table->RecSize() << " bytes, not " << size;
+        return std::nullopt;
+    }
+    TRow row{std::vector<char>(size_t(size))};
+    for (int32_t i = 0; i < table->RowCount(); ++i) {
+        table->GetRecord(i, row.Bytes.data());
+        if (match(row))
+            return row;
+    }
+    ADD_FAILURE() << what << ": no row matches";
+    return std::nullopt;
+}
+
+std::string Name(const QString& construction, const QString& table, int holes, double size, int head = -9,
+                 int basis = -9) {
+    QString text =
+        construction + QStringLiteral(" / ") + table + QStringLiteral(" n=%1 D=%2").arg(holes).arg(size);
+    if (head != -9)
+        text += QStringLiteral(" head=%1").arg(head);
+    if (basis != -9)
+        text += QStringLiteral(" basis=%1").arg(basis);
+    return text.toStdString();
+}
+
+// The marks of a construction's precast block table, upper-cased.
+std::set<QString> BlockMarks(const TNode* construction) {
+    std::set<QString> marks;
+    const TNode* node = construction->FindChild(Blocks);
+    if (!node || !node->GetTable()) {
+        ADD_FAILURE() << construction->GetName().toStdString() << ": no block table";
+        return marks;
+    }
+    const TArray* table = node->GetTable();
+    EXPECT_EQ(table->RecSize(), 65);
+    TRow row{std::vector<char>(size_t(table->RecSize()))};
+    for (int32_t i = 0; i < table->RowCount(); ++i) {
+        table->GetRecord(i, row.Bytes.data());
+        const QString mark = row.Text(0);
+        EXPECT_TRUE(marks.insert(mark.toUpper()).second) << "twice: " << mark.toStdString();
+        // The size text ends in the length in centimetres; the kind is one the pages know or 0.
+        EXPECT_GT(ParseBlockSize(row.Text(15, 20)), 0.0) << mark.toStdString();
+        EXPECT_GE(row.Int(61), 0) << mark.toStdString();
+        EXPECT_LE(row.Int(61), 3) << mark.toStdString();
+    }
+    return marks;
+}
+
+// A named mark: in the block table, and 15 characters at most of code page 866.
+void ExpectMark(const std::set<QString>& marks, const TRow& row, int offset, const std::string& what) {
+    const QString mark = row.Text(offset);
+    EXPECT_FALSE(mark.isEmpty()) << what << " at " << offset;
+    EXPECT_LE(mark.size(), 15) << what;
+    EXPECT_EQ(OemToUnicode(UnicodeToOem(mark)), mark) << what;
+    EXPECT_TRUE(marks.count(mark.toUpper())) << what << ": " << mark.toStdString() << " is no block";
+}
+
+// The marks of (mark, count) pairs at Offsets whose count is above 0.
+void ExpectCountedMarks(const std::set<QString>& marks, const TRow& row, const std::vector<int>& offsets,
+                        const std::string& what) {
+    for (int offset : offsets)
+        if (row.Int(offset + 15) > 0)
+            ExpectMark(marks, row, offset, what);
+}
+
+// A construction class that keeps its GUID.
+class TRoundTestConstruction : public TCulvertConstruction {
+public:
+    explicit TRoundTestConstruction(const QUuid& guid) : FGuid(guid) {}
+    QUuid GetClassGUID() const override { return FGuid; }
+
+private:
+    QUuid FGuid;
+};
+
+std::vector<QUuid> RoundGuids() {
+    std::vector<QUuid> guids = {
+        culvertguids::UnfoundationRoundCulvertConstruction, culvertguids::RoundCulvertConstruction,
+        culvertguids::RoundCulvertConstructionRailway, culvertguids::RoundCulvertConstruction2175};
+    for (const QUuid& guid : culvertguids::LongLengthRoundCulvertConstructions)
+        guids.push_back(guid);
+    return guids;
+}
+
+// The constructions' own values the rows must serve.
+const double UnfoundedDiameters[] = {0.5, 0.75, 1.0, 1.25, 1.5};
+const std::map<double, double> UnfoundedOuter = {
+    {0.5, 0.58}, {0.75, 0.83}, {1.0, 1.1}, {1.25, 1.37}, {1.5, 1.64}};
+const std::map<double, double> UnfoundedFill = {{0.5, 0.9}, {0.75, 1.5}, {1.0, 6.0}, {1.25, 7.0}, {1.5, 7.5}};
+const std::map<double, double> UnfoundedCapacity = {{1.0, 3.5}, {1.25, 6.0}, {1.5, 8.5}};
+
+const double StandardDiameters[] = {1.0, 1.25, 1.5, 2.0};
+const std::map<double, double> StandardOuter = {{1.0, 1.1}, {1.25, 1.37}, {1.5, 1.64}, {2.0, 2.16}};
+const std::map<double, double> StandardCapacity = {{1.0, 3.5}, {1.25, 6.0}, {1.5, 8.5}, {2.0, 16.5}};
+struct TStandardKind {
+    QUuid Guid;
+    std::vector<int> HeadTypes;
+    // Permissible fill by foundation type over the diameters; 0 is not built.
+    std::map<int, std::vector<double>> Fill;
+};
+const TStandardKind StandardKinds[] = {
+    {culvertguids::RoundCulvertConstruction,
+     {0, 1},
+     {{0, {7.0, 8.0, 9.0, 0}}, {1, {7.0, 8.0, 9.0, 9.0}}, {3, {7.0, 8.0, 20.0, 20.0}}}},
+    {culvertguids::RoundCulvertConstructionRailway,
+     {1},
+     {{1, {6.0, 7.0, 8.0, 8.0}}, {3, {6.0, 7.0, 20.0, 20.0}}}},
+    {culvertguids::RoundCulvertConstruction2175,
+     {0, 1},
+     {{0, {7.0, 20.0, 20.0, 0}}, {1, {7.0, 20.0, 20.0, 20.0}}, {3, {7.0, 20.0, 20.0, 20.0}}}},
+};
+
+const double LongDiameters[] = {1.0, 1.2, 1.4, 1.6};
+const std::map<double, double> LongCapacity = {{1.0, 2.83}, {1.2, 4.07}, {1.4, 5.54}, {1.6, 7.25}};
+const char* const LongPrefixes[9] = {"Т", "ТП", "ТБП", "ТСП", "ТСП", "ТБ", "ТС", "ТС", "ТФП"};
+
+class RoundLibraryTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        for (const QUuid& guid : RoundGuids())
+            RegisterCulvertConstruction(
+                guid, [](const QUuid& g) { return std::make_unique<TRoundTestConstruction>(g); });
+        Library = new TCulvertConstructions;
+        TMemoryIStream stream(ReadFile(BuiltLibrary));
+        try {
+            Library->LoadFromStream(stream);
+        } catch (const Exception& e) {
+            LoadError = e.Message().toStdString();
+        }
+        for (const QUuid& guid : RoundGuids())
+            UnregisterCulvertConstruction(guid);
+    }
+    static void TearDownTestSuite() {
+        delete Library;
+        Library = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(LoadError.empty()) << LoadError; }
+
+    static const TNode* Construction(const QUuid& guid) {
+        const TNode* node = Library->FindChild(guid);
+        EXPECT_TRUE(node) << guid.toString().toStdString();
+        return node;
+    }
+
+    // The generic pitching rows of the unfounded and standard pipes: the slope and channel rows of every
+    // pitching type a pipe of this size offers, with each head type, the endings by cohesion and the
+    // layer thicknesses their first value keys.
+    static void ExpectGenericPitching(const TNode* c, int holes, double size, double discharge) {
+        const QString name = c->GetName();
+        for (int head : {0, 1}) {
+            for (const auto& [type, slopeSize, channelSize] :
+                 {std::tuple{0, 180, 196}, std::tuple{1, 204, 248}, std::tuple{3, 68, 84}}) {
+                TWalk slope = TWalk(c).Fixed(Pitching).Fixed(Slope);
+                TWalk channel = TWalk(c).Fixed(Pitching).Fixed(Channel);
+                if (type != 3) {
+                    slope.Parity(head);
+                    channel.Parity(head);
+                }
+                slope.Branch(PitchingType[type]);
+                channel.Branch(PitchingType[type]);
+                Find(slope, slopeSize, Keyed(holes, size, 12, discharge),
+                     Name(name, QStringLiteral("slope %1").arg(type), holes, size, head));
+                Find(channel, channelSize, Keyed(holes, size, 12, discharge),
+                     Name(name, QStringLiteral("channel %1").arg(type), holes, size, head));
+            }
+        }
+        for (int cohesion : {0, 1}) {
+            const auto ending =
+                Find(TWalk(c).Fixed(Pitching).Fixed(Slope).Fixed(SubTable).Branch(Cohesion[cohesion]), 44,
+                     Keyed(holes, size, 12, discharge), Name(name, QStringLiteral("ending"), holes, size));
+            if (!ending)
+                continue;
+            for (int type : {0, 1}) {
+                TWalk layers = TWalk(c).Fixed(Pitching).Fixed(Channel).Fixed(SubTable);
+                if (type == 1 && layers.Node() && !layers.Node()->FindChild(PitchingType[1]))
+                    layers.Branch(PitchingType[0]);
+                else
+                    layers.Branch(PitchingType[type]);
+                const double key = ending->Dbl(20);
+                Find(
+                    layers, 56, [key](const TRow& row) { return std::fabs(row.Dbl(0) - key) <= 1e-5; },
+                    Name(name, QStringLiteral("thickness %1").arg(type), holes, size));
+            }
+        }
+    }
+
+    static TCulvertConstructions* Library;
+    static std::string LoadError;
+};
+
+TCulvertConstructions* RoundLibraryTest::Library = nullptr;
+std::string RoundLibraryTest::LoadError;
+
+} // namespace
+
+TEST_F(RoundLibraryTest, SourceCompilesToTheBuiltLibraryAndIsCanonical) {
+    const cclc::TCompiled compiled = cclc::CompileLibrary(SourceDir());
+    EXPECT_EQ(compiled.Library, ReadFile(BuiltLibrary));
+
+    QTemporaryDir hats;
+    for (const auto& [name, bytes] : compiled.Hats) {
+        EXPECT_TRUE(name.startsWith(QStringLiteral("Round"))) << name.toStdString();
+        QFile file(hats.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    const cclc::TSourceFiles dumped = cclc::DumpLibrary(compiled.Library, hats.path());
+    std::set<QString> sources;
+    QDirIterator it(SourceDir(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString relative = QDir(SourceDir()).relativeFilePath(path);
+        sources.insert(relative);
+        const auto found = dumped.find(relative);
+        if (found == dumped.end())
+            ADD_FAILURE() << "not in the dump: " << relative.toStdString();
+        else
+            EXPECT_EQ(QString::fromUtf8(found->second), QString::fromUtf8(ReadFile(path)))
+                << relative.toStdString();
+    }
+    for (const auto& [path, bytes] : dumped)
+        EXPECT_TRUE(sources.count(path)) << "not in the source: " << path.toStdString();
+}
+
+TEST_F(RoundLibraryTest, HoldsTheThirteenConstructionsOnly) {
+    const std::vector<QUuid> guids = RoundGuids();
+    ASSERT_EQ(Library->Count(), int(guids.size()));
+    for (size_t i = 0; i < guids.size(); ++i) {
+        EXPECT_EQ(Library->GetChild(int(i))->GetClassGUID(), guids[i]) << i;
+        EXPECT_TRUE(dynamic_cast<const TCulvertConstruction*>(Library->GetChild(int(i)))) << i;
+    }
+}
+
+namespace {
+
+// Where the rows of each layout name blocks: texts named outright, and (mark, count) pairs whose marks
+// count only with a count above 0. The record sizes tell the layouts apart.
+struct TMarkFields {
+    std::vector<int> Texts;
+    std::vector<int> Pairs;
+};
+const std::map<int, TMarkFields> MarkFieldsBySize = {
+    {117, {{72, 87, 102}, {}}},                                 // links of the pipe without foundation
+    {145, {{}, {88, 107, 126}}},                                // its pipe sections at the heads
+    {423, {{}, {252, 271, 290, 309, 328, 347, 366, 385, 404}}}, // standard links
+    {470, {{}, {356, 375, 394, 413, 432, 451}}},                // standard pipes at the heads
+    {382, {{}, {268, 287, 306, 325, 344, 363}}},                // railway pipes at the heads
+    {239, {{}, {92}}},                                          // long-length links
+    {170, {{}, {116, 143}}},                                    // long-length ends
+};
+
+void ExpectMarksBelow(const TNode* node, const std::set<QString>& marks, const std::string& path,
+                      int& tables) {
+    if (const TArray* table = node->GetTable()) {
+        const auto fields = MarkFieldsBySize.find(table->RecSize());
+        if (fields != MarkFieldsBySize.end()) {
+            ++tables;
+            TRow row{std::vector<char>(size_t(table->RecSize()))};
+            for (int32_t i = 0; i < table->RowCount(); ++i) {
+                table->GetRecord(i, row.Bytes.data());
+                const std::string what = path + QStringLiteral(" row %1").arg(i + 1).toStdString();
+                for (int offset : fields->second.Texts)
+                    ExpectMark(marks, row, offset, what);
+                ExpectCountedMarks(marks, row, fields->second.Pairs, what);
+            }
+        }
+    }
+    for (int i = 0; i < node->Count(); ++i)
+        ExpectMarksBelow(node->GetChild(i), marks, path + "/" + node->GetChild(i)->GetName().toStdString(),
+                         tables);
+}
+
+} // namespace
+
+TEST_F(RoundLibraryTest, EveryMarkARowNamesIsInItsConstructionsBlockTable) {
+    for (const QUuid& guid : RoundGuids()) {
+        const TNode* c = Construction(guid);
+        ASSERT_TRUE(c);
+        int tables = 0;
+        ExpectMarksBelow(c, BlockMarks(c), c->GetName().toStdString(), tables);
+        EXPECT_GE(tables, 2) << c->GetName().toStdString();
+    }
+}
+
+TEST_F(RoundLibraryTest, PipeWithoutFoundationHoldsEveryRowItsLookupsAsk) {
+    const TNode* c = Construction(culvertguids::UnfoundationRoundCulvertConstruction);
+    ASSERT_TRUE(c);
+    const std::set<QString> marks = BlockMarks(c);
+    const QString name = c->GetName();
+    for (double d : UnfoundedDiameters) {
+        // The link carrying the permissible fill; its wall is that of the pipe's outer diameter.
+        if (const auto link = Find(TWalk(c).Fixed(Links), 117, ByDiameter(d, 8, UnfoundedFill.at(d)),
+                                   Name(name, QStringLiteral("link"), 1, d))) {
+            EXPECT_NEAR(link->Dbl(16), (UnfoundedOuter.at(d) - d) / 2, 1e-9) << d;
+            for (int offset : {72, 87, 102})
+                ExpectMark(marks, *link, offset, Name(name, QStringLiteral("link"), 1, d));
+        }
+        for (int head : {0, 1}) {
+            if (head == 1 && d < 1.0)
+                continue; // raised heads are offered from 1 m on
+            if (const auto section = Find(TWalk(c).Fixed(Pipes).Fixed(head ? HeadOdd : HeadEven), 145,
+                                          ByDiameter(d), Name(name, QStringLiteral("section"), 1, d, head))) {
+                ExpectCountedMarks(marks, *section, {88, 107, 126},
+                                   Name(name, QStringLiteral("section"), 1, d, head));
+                EXPECT_GT(section->Int(103), 0);
+                EXPECT_GT(section->Int(122), 0);
+                if (head == 1) {
+                    EXPECT_GT(section->Int(141), 0) << "the raised head's link";
+                }
+                if (d >= 1.0) { // the facade labels the wings by the mark's first three characters
+                    EXPECT_TRUE(section->Text(88).endsWith(QStringLiteral("Л")) &&
+                                section->Text(88).size() == 4)
+                        << section->Text(88).toStdString();
+                }
+            }
+            Find(TWalk(c).Fixed(Heads).Head(head).Foundation(0), 164, Keyed(1, d),
+                 Name(name, QStringLiteral("head"), 1, d, head, 0));
+        }
+        if (d >= 1.0)
+            ExpectGenericPitching(c, 1, d, UnfoundedCapacity.at(d));
+    }
+}
+
+TEST_F(RoundLibraryTest, StandardPipesHoldEveryRowTheirLookupsAsk) {
+    for (const TStandardKind& kind : StandardKinds) {
+        const TNode* c = Construction(kind.Guid);
+        ASSERT_TRUE(c);
+        const bool railway = kind.Guid == culvertguids::RoundCulvertConstructionRailway;
+        const std::set<QString> marks = BlockMarks(c);
+        const QString name = c->GetName();
+        for (int n = 1; n <= 3; ++n) {
+            for (int i = 0; i < 4; ++i) {
+                const double d = StandardDiameters[i];
+                for (const auto& [basis, fills] : kind.Fill) {
+                    if (fills[size_t(i)] == 0)
+                        continue;
+                    if (const auto link = Find(TWalk(c).Fixed(Links), 423, Keyed(n, d, 12, fills[size_t(i)]),
+                                               Name(name, QStringLiteral("link"), n, d, -9, basis))) {
+                        EXPECT_NEAR(link->Dbl(20), (StandardOuter.at(d) - d) / 2, 1e-9);
+                        ExpectCountedMarks(marks, *link, {252, 271, 290, 309, 328, 347, 366, 385, 404},
+                                           Name(name, QStringLiteral("link"), n, d));
+                    }
+                    for (int head : kind.HeadTypes)
+                        Find(TWalk(c).Fixed(Heads).Head(head).Foundation(basis), 124, Keyed(n, d),
+                             Name(name, QStringLiteral("head"), n, d, head, basis));
+                }
+                for (int head : kind.HeadTypes) {
+                    TWalk pipe = TWalk(c).Fixed(Pipes);
+                    if (!railway)
+                        pipe.Fixed(head ? HeadOdd : HeadEven);
+                    const int block = railway ? 268 : 356;
+                    if (const auto row = Find(pipe, railway ? 382 : 470, Keyed(n, d),
+                                              Name(name, QStringLiteral("pipe"), n, d, head))) {
+                        EXPECT_GT(row->Dbl(12), 0.0) << "head-link wall";
+                        ExpectCountedMarks(
+                            marks, *row, {block, block + 19, block + 38, block + 57, block + 76, block + 95},
+                            Name(name, QStringLiteral("pipe"), n, d, head));
+                        // The facade labels the wings by the marks' first three (2 m: two) characters.
+                        const QString wing = row->Text(block + 19);
+                        EXPECT_EQ(wing.size(), d < 1.999 ? 4 : 3) << wing.toStdString();
+                        EXPECT_TRUE(wing.endsWith(QStringLiteral("Л"))) << wing.toStdString();
+                    }
+                }
+                ExpectGenericPitching(c, n, d, StandardCapacity.at(d));
+            }
+        }
+    }
+}
+
+TEST_F(RoundLibraryTest, LongLengthPipesHoldEveryRowTheirLookupsAsk) {
+    for (int k = 0; k < 9; ++k) {
+        const TNode* c = Construction(culvertguids::LongLengthRoundCulvertConstructions[k]);
+        ASSERT_TRUE(c);
+        const QString prefix = QString::fromUtf8(LongPrefixes[k]);
+        const bool flat = prefix.endsWith(QStringLiteral("П"));
+        const std::set<QString> marks = BlockMarks(c);
+        const QString name = c->GetName();
+        for (int n = 1; n <= 3; ++n) {
+            for (double d : LongDiameters) {
+                if (const auto link = Find(TWalk(c).Fixed(Links), 239, Keyed(n, d),
+                                           Name(name, QStringLiteral("link"), n, d))) {
+                    EXPECT_EQ(link->Dbl(12), 5.0);
+                    ExpectCountedMarks(marks, *link, {92}, Name(name, QStringLiteral("link"), n, d));
+                }
+                if (const auto end = Find(TWalk(c).Fixed(Pipes), 170, Keyed(n, d),
+                                          Name(name, QStringLiteral("end"), n, d))) {
+                    ExpectCountedMarks(marks, *end, {116, 143}, Name(name, QStringLiteral("end"), n, d));
+                    // The facade labels a wing by the mark without its last three characters.
+                    EXPECT_TRUE(end->Text(143).chopped(3).endsWith(QStringLiteral("Л")))
+                        << end->Text(143).toStdString();
+                }
+                for (int head : {-1, 0}) {
+                    for (int basis : {0, 1, 3}) {
+                        if (const auto row =
+                                Find(TWalk(c).Fixed(Heads).Head(head).Foundation(basis), 172, Keyed(n, d),
+                                     Name(name, QStringLiteral("head"), n, d, head, basis))) {
+                            EXPECT_GT(row->Dbl(140), 0.0) << "wall";
+                            EXPECT_EQ(row->Dbl(148) > 0, flat) << "flat sole";
+                            EXPECT_GT(row->Dbl(116), 0.0) << "foundation block length";
+                        }
+                    }
+                }
+                // The pitching rows by discharge: slope rows on the slope node, channel rows by cohesion.
+                const double q = LongCapacity.at(d);
+                Find(TWalk(c).Fixed(Pitching).Fixed(Slope), 304, Keyed(n, d, 12, q),
+                     Name(name, QStringLiteral("slope"), n, d));
+                for (int cohesion : {0, 1})
+                    for (int head : {0, 1})
+                        Find(TWalk(c)
+                                 .Fixed(Pitching)
+                                 .Fixed(Channel)
+                                 .Fixed(Cohesion[cohesion])
+                                 .Branch(head ? HeadOdd : HeadEven),
+                             80, Keyed(n, d, 12, q), Name(name, QStringLiteral("channel"), n, d, head));
+                // The link marks the block specification makes: prefix, diameter in cm, length in dm, class.
+                for (int fillClass = 1; fillClass <= 3; ++fillClass) {
+                    const QString mark =
+                        prefix + QStringLiteral("%1.50-%2").arg(qRound(100 * d)).arg(fillClass);
+                    EXPECT_TRUE(marks.count(mark)) << name.toStdString() << ": " << mark.toStdString();
+                }
+            }
+        }
+    }
+}
+
+TEST_F(RoundLibraryTest, RowsOfTheWorkedExamplesHoldTheirValues) {
+    // Standard pipe, normal kind, D 1.0, foundation type 1: footing depth 1.5, head-link wall 0.12.
+    const TNode* normal = Construction(culvertguids::RoundCulvertConstruction);
+    ASSERT_TRUE(normal);
+    for (int head : {0, 1}) {
+        if (const auto row = Find(TWalk(normal).Fixed(Heads).Head(head).Foundation(1), 124, Keyed(1, 1.0),
+                                  "normal head")) {
+            EXPECT_EQ(row->Dbl(28), 1.5);
+        }
+        if (const auto row = Find(TWalk(normal).Fixed(Pipes).Fixed(head ? HeadOdd : HeadEven), 470,
+                                  Keyed(1, 1.0), "pipe")) {
+            EXPECT_EQ(row->Dbl(12), 0.12);
+        }
+    }
+    // Railway kind, D 1.0, three lines, foundation type 1: head foundation 4.0 m wide.
+    const TNode* railway = Construction(culvertguids::RoundCulvertConstructionRailway);
+    ASSERT_TRUE(railway);
+    if (const auto row =
+            Find(TWalk(railway).Fixed(Heads).Head(1).Foundation(1), 124, Keyed(3, 1.0), "railway head")) {
+        EXPECT_EQ(row->Dbl(60), 4.0);
+    }
+    // Pipe without foundation, D 1.0: footing depth 1.0.
+    const TNode* unfounded = Construction(culvertguids::UnfoundationRoundCulvertConstruction);
+    ASSERT_TRUE(unfounded);
+    for (int head : {0, 1}) {
+        if (const auto row =
+                Find(TWalk(unfounded).Fixed(Heads).Head(head).Foundation(0), 164, Keyed(1, 1.0), "head")) {
+            EXPECT_EQ(row->Dbl(44), 1.0);
+        }
+    }
+    // A long-length flat-soled pipe, D 1.2: wall 0.14 on a base of 0.2, so 0.56 deep on foundation type 1.
+    const TNode* flat = Construction(culvertguids::LongLengthRoundCulvertConstructions[1]);
+    ASSERT_TRUE(flat);
+    if (const auto row =
+            Find(TWalk(flat).Fixed(Heads).Foundation(1), 172, Keyed(1, 1.2), "long-length head")) {
+        EXPECT_EQ(row->Dbl(140), 0.14);
+        EXPECT_EQ(row->Dbl(148), 0.2);
+        EXPECT_NEAR(std::max(row->Dbl(140), row->Dbl(148)) + 0.01 + 0.25 + 0.1, 0.56, 1e-12);
+    }
+}
