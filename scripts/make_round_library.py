@@ -321,8 +321,9 @@ def generic_pitching(folder, holes, diameters, capacity, scale_of):
         return row
 
     def slope3(layout, row, n, d, q):
+        # Q060: the thickness of the rock fill in the outlet channel.
         row.update({"Q020": r3(2.0 + 1.5 * d), "Q028": r3(n * (d + 0.5) + 2.0), "Q044": r3(2.0 * d + 1.0),
-                    "Q052": r3(3.0 + 2.0 * d)})
+                    "Q052": r3(3.0 + 2.0 * d), "Q060": 0.5})
         return row
 
     def same(layout, row, n, d, q):
@@ -554,12 +555,13 @@ def standard(root, kind, guid, name, caption):
                     wing = r3(1.2 * d + 0.5)
                     lower = r3(mouth + 2 * t + 0.2)
                     head_found = r3((n - 1) * spacing + o + 0.3)
+                    # The wings meet the portal between the mouths' row and the head link's outer faces.
                     rows.append({
                         "HOLES": n, "DIAM": d, "MOUTH": mouth, "FOOTLEN": r3(wing + 0.35),
                         "FOOTDEPTH": r3(1.3 + 0.2 * d), "SPACING": spacing, "FILLABOVE": 0.15,
                         "FOUNDW": r3((n - 1) * spacing + o + 0.2), "HFOUNDW": head_found, "WINGLEN": wing,
                         "WINGFULLH": r3(lower + 0.6), "LOWERH": lower, "UPPERH": 0.5,
-                        "CENTREW": r3(2 * t + (n - 1) * spacing + mouth + 0.1), "WINGSPREAD": r3(0.5 * wing),
+                        "CENTREW": r3((n - 1) * spacing + mouth + t), "WINGSPREAD": r3(0.5 * wing),
                         "FOOTTOPW": r3(head_found - 0.2)})
             head.child(FOUNDATION_NAME[basis], FOUNDATION[basis], S_HEAD, rows)
 

@@ -460,8 +460,13 @@ TEST_F(RoundLibraryTest, PipeWithoutFoundationHoldsEveryRowItsLookupsAsk) {
                         << section->Text(88).toStdString();
                 }
             }
-            Find(TWalk(c).Fixed(Heads).Head(head).Foundation(0), 164, Keyed(1, d),
-                 Name(name, QStringLiteral("head"), 1, d, head, 0));
+            if (const auto row = Find(TWalk(c).Fixed(Heads).Head(head).Foundation(0), 164, Keyed(1, d),
+                                      Name(name, QStringLiteral("head"), 1, d, head, 0))) {
+                // The portal is wider than the clear width between the wings; the mouth at least the pipe.
+                EXPECT_GT(row->Dbl(92), row->Dbl(84));
+                EXPECT_GE(row->Dbl(20), d);
+                EXPECT_GE(row->Dbl(60), d) << "the slope cones of small pipes have the radius D";
+            }
         }
         if (d >= 1.0)
             ExpectGenericPitching(c, 1, d, UnfoundedCapacity.at(d));
@@ -488,8 +493,18 @@ TEST_F(RoundLibraryTest, StandardPipesHoldEveryRowTheirLookupsAsk) {
                                            Name(name, QStringLiteral("link"), n, d));
                     }
                     for (int head : kind.HeadTypes)
-                        Find(TWalk(c).Fixed(Heads).Head(head).Foundation(basis), 124, Keyed(n, d),
-                             Name(name, QStringLiteral("head"), n, d, head, basis));
+                        if (const auto row =
+                                Find(TWalk(c).Fixed(Heads).Head(head).Foundation(basis), 124, Keyed(n, d),
+                                     Name(name, QStringLiteral("head"), n, d, head, basis))) {
+                            // The mouth is the pipe's (raised: wider); the wings meet the portal between the
+                            // mouths' row and the head link's outer faces.
+                            const double mouth = row->Dbl(12), spacing = row->Dbl(36),
+                                         wall = (StandardOuter.at(d) - d) / 2;
+                            EXPECT_GE(mouth, d);
+                            EXPECT_GT(row->Dbl(100), (n - 1) * spacing + mouth);
+                            EXPECT_LT(row->Dbl(100), (n - 1) * spacing + mouth + 2 * wall);
+                            EXPECT_GT(spacing, StandardOuter.at(d));
+                        }
                 }
                 for (int head : kind.HeadTypes) {
                     TWalk pipe = TWalk(c).Fixed(Pipes);
@@ -544,6 +559,8 @@ TEST_F(RoundLibraryTest, LongLengthPipesHoldEveryRowTheirLookupsAsk) {
                             EXPECT_GT(row->Dbl(140), 0.0) << "wall";
                             EXPECT_EQ(row->Dbl(148) > 0, flat) << "flat sole";
                             EXPECT_GT(row->Dbl(116), 0.0) << "foundation block length";
+                            EXPECT_GT(row->Dbl(44), row->Dbl(28)) << "the wings flare out";
+                            EXPECT_GT(row->Dbl(156), d + 2 * row->Dbl(140)) << "the socket";
                         }
                     }
                 }
