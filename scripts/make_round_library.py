@@ -579,7 +579,7 @@ L_BASE = {1.0: 0.18, 1.2: 0.2, 1.4: 0.22, 1.6: 0.24}
 L_LINK_LENGTH = 5.0
 
 
-def long_length(root, number, guid, prefix, name):
+def long_length(root, guid, prefix, name):
     flat = prefix.endswith("П")
     c = root.child("Длинномерная " + name, guid, kind="construction",
                    caption="Длинномерная круглая труба %s на уклоне русла (%s)" % (
@@ -683,8 +683,8 @@ def build():
     standard(root, "railway", RAILWAY, "Круглая железнодорожная",
              "Круглая железобетонная труба под железной дорогой")
     standard(root, "2175", K2175, "Круглая 2175", "Круглая железобетонная труба (2175)")
-    for number, (guid, prefix, name) in enumerate(LONG, 1):
-        long_length(root, number, guid, prefix, name)
+    for guid, prefix, name in LONG:
+        long_length(root, guid, prefix, name)
 
 
 if __name__ == "__main__":
