@@ -220,14 +220,14 @@ void TPlanFrame::Callout(const TCadPos& p, double s, const QString& first, TCall
         Maker.Text(second, x + (w1 - Maker.TextWidth(second)) / 2, y2);
 }
 
-void TPlanFrame::FarEndWidth(double l, double d) {
+void TPlanFrame::FarEndWidth(double l, double d, double reach) {
     if (!WithNotes)
         return;
     const double x = PlanX(l), top = PlanY(d / 2), bottom = PlanY(-d / 2);
-    SheetLine(x, top, x + 13 * Dir, top);
-    SheetLine(x, bottom, x + 13 * Dir, bottom);
-    SheetDimension(x + 12 * Dir, top, x + 12 * Dir, bottom);
-    DimensionLabel(DimensionText(d), x + 12 * Dir - 1, Y0, true);
+    SheetLine(x, top, x + (reach + 1) * Dir, top);
+    SheetLine(x, bottom, x + (reach + 1) * Dir, bottom);
+    SheetDimension(x + reach * Dir, top, x + reach * Dir, bottom);
+    DimensionLabel(DimensionText(d), x + reach * Dir - 1, Y0, true);
 }
 
 void TPlanFrame::PartWidth(double l, double w1, double w2, double textY, const QString& text) {

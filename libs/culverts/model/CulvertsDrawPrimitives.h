@@ -87,8 +87,9 @@ public:
     // from the left end of the shelf, the second centred on it on the other side.
     void Callout(const TCadPos& p, double s, const QString& first, TCalloutLine place,
                  const QString& second = QString(), std::initializer_list<TCadPos> anchors = {});
-    // The width D of the zone at its far end t = L: extension lines to 13 beyond, the dimension line at 12.
-    void FarEndWidth(double l, double d);
+    // The width D of the zone at its far end t = L: extension lines to Reach + 1 beyond, the dimension
+    // line at Reach, the vertical text 1 unit before it at the axis.
+    void FarEndWidth(double l, double d, double reach = 12);
     // The part between the offsets W1 and W2 at the far end: extension lines to 7, the line at 6, the
     // vertical text at TextY.
     void PartWidth(double l, double w1, double w2, double textY, const QString& text);
