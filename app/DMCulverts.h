@@ -96,7 +96,8 @@ public:
     const TInfoText& InfoText() const { return FInfoText; }
 
     // The working window (null: none). Setting one puts both layers into its CAD view (the cross-section
-    // layer first) with the font "ROMAND"; the previous one's view loses them.
+    // layer first) with the font "ROMAND"; the previous one's view loses them. A working window that
+    // closes sets null first, so that the module never reaches a freed window.
     ICulvertWorkingView* WorkingView() const { return FView; }
     void SetWorkingView(ICulvertWorkingView* view);
 

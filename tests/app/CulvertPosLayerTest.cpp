@@ -216,6 +216,8 @@ TEST_F(CulvertPosLayer, DraggingDoesNotRepaintTheViewOrRescaleIt) {
     QApplication::processEvents();
     TCadFrame before;
     ASSERT_TRUE(Layer().GetLimits(before));
+    // Symmetric about the road axis.
+    EXPECT_DOUBLE_EQ(before.Left, -before.Right);
     Grab(mid);
     QApplication::processEvents();
     const int32_t paints = Layer().PaintCount();

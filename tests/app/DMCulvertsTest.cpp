@@ -380,4 +380,45 @@ TEST_F(DMCulverts, HandlersHoldBackWhileLockedAndRebuildOnUnlock) {
     EXPECT_FALSE(WorkingView->Calls.contains("EffortTable"));
 }
 
+TEST_F(DMCulverts, SaveAnnouncesTheProjectAndPassesFailuresOn) {
+    MakeDM();
+    AddCulvert("A");
+    int saved = 0;
+    DM->OnProjectSaved = [&](TCulvertProject* p) { saved += p == Project() ? 1 : 0; };
+    const QString path = FDir.filePath("saved.vtc");
+    DM->SaveProject(path);
+    EXPECT_EQ(saved, 1);
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_NE(ErrorOf([&] { DM->SaveProject(FDir.filePath("missing/folder/x.vtc")); }), "<no exception>");
+    EXPECT_EQ(saved, 1);
+}
+
+TEST_F(DMCulverts, TheModelOutlivesTheDataModuleSafely) {
+    MakeDM();
+    TCulvert* culvert = AddCulvert("A");
+    TAppVariant* v = AddVariant(culvert, "V");
+    DM->SetCurrentCulvert(culvert);
+    DM->SetCurrentVariant(v);
+    DM.reset();
+    // No handler of the freed module is left on the model.
+    culvert->PutName("B");
+    v->SetGradient(5);
+    AddVariant(culvert, "W");
+    Project()->GetCulverts().Clear();
+    EXPECT_EQ(Project()->GetCulverts().GetCount(), 0);
+}
+
+TEST_F(DMCulverts, AnotherActiveProjectDropsTheCurrentObjects) {
+    MakeDM();
+    TCulvert* culvert = AddCulvert("A");
+    DM->SetCurrentCulvert(culvert);
+    DM->SetCurrentVariant(AddVariant(culvert, "V"));
+    App->SetActiveProject(std::make_unique<TCulvertProject>());
+    EXPECT_EQ(DM->CurrentCulvert(), nullptr);
+    EXPECT_EQ(DM->CurrentVariant(), nullptr);
+    EXPECT_EQ(DM->PositionLayer().Variant(), nullptr);
+    EXPECT_EQ(TreeText(), "Новый проект");
+    WorkingView->View.PaintLayers();
+}
+
 } // namespace
