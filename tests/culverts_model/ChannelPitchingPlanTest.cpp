@@ -4,6 +4,8 @@
 // ezdxf's audit. The frame: origin (0, 0), 10 sheet units per metre; a level pipe has its inlet end at
 // x = -10 m and its outlet end at +12 m.
 #include "DrawingTestSupport.h"
+#include "VariantGeometryFixture.h"
+#include "support/TestSupport.h"
 
 #include "culverts/model/CulvertsCulvertVariant.h"
 #include "culverts/model/CulvertsDrawPrimitives.h"
@@ -391,4 +393,31 @@ TEST_F(ChannelPitchingPlanTest, WithoutNotesNoTextLeaderOrDimension) {
             EXPECT_TRUE(notes.AllFinite());
         }
     }
+}
+
+// Through the library: the test family's rock-fill row of hole size 1.5 holds at each offset of the row
+// the offset itself, so the parts' fields land where the row says (inlet part from byte 20, outlet part
+// from byte 36).
+class ChannelPitchingLibraryTest : public geometrytest::VariantFixture {};
+
+TEST_F(ChannelPitchingLibraryTest, RockFillReadsItsRowAndALookupFailureDrawsNothing) {
+    geometrytest::TKnobVariant* v = Variant();
+    v->Gradient = 0;
+    TDrawing drawing;
+    drawing.Clear();
+    {
+        TDwgMaker maker(&drawing);
+        v->DrawInChannelRockFillInPlan(maker, true, 0, 0, 10, 10);
+        v->DrawOutChannelRockFillInPlan(maker, true, 0, 0, 10, 10);
+    }
+    // Inlet: Wr (byte 28), Lr (byte 20); outlet: W0 (36), Lo - 1 (52 - 1), the metre, W1 (44).
+    EXPECT_EQ(TDrawn(drawing).TextList(), (QStringList{"28000", "20000", "36000", "51000", "1000", "44000"}));
+
+    // No rock-fill row for two holes: the lookup's error, and nothing of the drawing.
+    v->SetHoleCount(2);
+    drawing.Clear();
+    TDwgMaker maker(&drawing);
+    EXPECT_EQ(testsupport::ErrorOf([&] { v->DrawInChannelRockFillInPlan(maker, true, 0, 0, 10, 10); }),
+              "Неверно задан тип укрепления");
+    EXPECT_EQ(TDrawn(drawing).Kinds, QString());
 }
