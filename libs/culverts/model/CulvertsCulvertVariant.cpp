@@ -217,15 +217,6 @@ void TCulvertVariant::SetRoadKind(uint8_t value) {
 // The bodies below are the base's neutral answers; the culvert types and the later parts of the base
 // (lookups, geometry, checks, report tables, drawings) replace them.
 
-
-void TCulvertVariant::DrawChannelPitchingInLongSection(TDwgMaker&, double, double, double, double) {}
-void TCulvertVariant::DrawSlopePitchingInLongSection(TDwgMaker&, double, double, double, double) {}
-void TCulvertVariant::DrawPlanPitching(TDwgMaker&, bool, double, double, double, double) {}
-void TCulvertVariant::DrawBerm(TDwgMaker&, bool, double, double, double, double, double, double, double,
-                               double, double, double, double, double, double) {}
-void TCulvertVariant::DrawPitchingConcreteOnStone(TDwgMaker&, bool, double, double, double, double, bool) {}
-void TCulvertVariant::DrawPitchingPlatesP1(TDwgMaker&, bool, double, double, double, double, bool) {}
-void TCulvertVariant::DrawPitchingPlatesGP(TDwgMaker&, bool, double, double, double, double, bool) {}
 void TCulvertVariant::DrawLevelH7(TDwgMaker&, double, double, double, double) {}
 void TCulvertVariant::DrawLevelH9(TDwgMaker&, double, double, double, double) {}
 void TCulvertVariant::DrawLevelsH5H8(TDwgMaker&, double, double, double) {}

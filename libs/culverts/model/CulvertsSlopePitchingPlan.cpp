@@ -1,0 +1,616 @@
+// The pitching of the embankment slopes in plan: monolithic concrete on crushed stone, precast plates
+// П-1 and ГП, the backfill berm of a strongly skewed crossing, and the plan's dispatcher that draws each
+// of the four pitching zones by its type.
+//
+// Plan coordinates here are the long-section x (metres from the axis point) and the offset w across the
+// axis; the sheet point is (X0 + ScaleX·x, Y0 + ScaleY·w). At a skew crossing the edges of the slope
+// pitching run parallel to the road, at the crossing angle to the pipe.
+#include "culverts/model/CulvertsConstructionLibraryNode.h"
+#include "culverts/model/CulvertsCulvert.h"
+#include "culverts/model/CulvertsCulvertVariant.h"
+#include "culverts/model/CulvertsDrawPrimitives.h"
+#include "culverts/model/CulvertsPitchingSheet.h"
+#include "orvicad/drawing/DwgMaker.h"
+#include "qfc/SysUtils.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+using namespace pitchingsheet;
+
+namespace {
+
+constexpr double Pi = std::numbers::pi;
+constexpr double Deg = Pi / 180;
+
+// Model plan point to sheet.
+struct TSheet {
+    double X0, Y0, ScaleX, ScaleY;
+    double X(double x) const { return X0 + ScaleX * x; }
+    double Y(double w) const { return Y0 + ScaleY * w; }
+    TCadPos P(double x, double w) const { return {X(x), Y(w)}; }
+};
+
+// The crossing angle of a culvert in degrees with its sine, cosine and cotangent (0 at a square
+// crossing within 1e-5). An angle whose sine vanishes (a pipe along the road) has no skew frame; it is
+// drawn as a square crossing.
+struct TCrossing {
+    double Deg = 90, Sin = 1, Cos = 0, Cot = 0;
+    explicit TCrossing(double angle) {
+        if (std::isfinite(angle) && std::fabs(std::sin(angle * ::Deg)) >= 1e-6)
+            Deg = angle;
+        Sin = std::sin(Deg * ::Deg);
+        Cos = std::cos(Deg * ::Deg);
+        Cot = std::fabs(Deg - 90) > 1e-5 ? 1 / std::tan(Deg * ::Deg) : 0;
+    }
+};
+
+double CulvertAngle(const TCulvert* culvert) {
+    return culvert ? culvert->Angle() : 90.0;
+}
+
+// The callout texts of the slope drawings.
+const QString ConcreteOnStone = QStringLiteral("Монолитный бетон B20 толщиной 8 см");
+const QString OnStone = QStringLiteral("на щебне 10 см");
+const QString Concrete = QStringLiteral("Монолитный бетон B20");
+const QString Thickness8 = QStringLiteral("толщиной 8 см");
+const QString PlatesP1 = QStringLiteral("Плиты П-1 на щебне 10 см");
+
+// The width of a skewed band measured along the road, from its two far corners Plus and Minus (sheet)
+// and the middle of its far edge: extension lines of 11 along Dir·(sin, cos), the dimension line at 10
+// from the Minus corner to the Plus one, the text 1 unit clear of it, turned by 180° − α.
+void SkewWidthDimension(TPlanFrame& frame, const TCrossing& a, double dir, const TCadPos& plus,
+                        const TCadPos& minus, const TCadPos& middle, const QString& text) {
+    if (!frame.WithNotes)
+        return;
+    const double ux = dir * a.Sin, uy = dir * a.Cos;
+    frame.SheetLine(plus.X, plus.Y, plus.X + 11 * ux, plus.Y + 11 * uy);
+    frame.SheetLine(minus.X, minus.Y, minus.X + 11 * ux, minus.Y + 11 * uy);
+    frame.SheetDimension(minus.X + 10 * ux, minus.Y + 10 * uy, plus.X + 10 * ux, plus.Y + 10 * uy);
+    const double shift = 10 * dir - 1;
+    const double x = middle.X + shift * a.Sin, y = middle.Y + shift * a.Cos;
+    if (Finite({x, y}))
+        frame.Maker.TextEx(1, text, x, y, frame.Maker.TextHeight, 180 - a.Deg, 1, 0);
+}
+
+} // namespace
+
+// ------------------------------------------------------------------- monolithic concrete on stone
+
+void TCulvertVariant::DrawPitchingConcreteOnStone(TDwgMaker& maker, bool side, double x0, double y0,
+                                                  double scaleX, double scaleY, bool withNotes) {
+    const bool inlet = side == (GetGradient() > 0);
+    TLibraryRow part;
+    if (inlet)
+        GetHeadRecordByKind(part, FInletHeadType, 0);
+    else
+        GetHeadParams(part, FOutletHeadType, 0);
+    const double wa = part.Double(inlet ? 20 : 0);
+    const double wb = part.Double(inlet ? 40 : 48);
+    const double lm = (inlet ? GetInletHeadSetback() : GetOutletHeadSetback()) + GetPitchingEndMargin();
+    const double wo = inlet ? GetInletOverallWidth() : GetOutletOverallWidth();
+    const double hs = inlet ? GetInletStructureHeight() : GetOutletStructureHeight();
+    const double wt = (inlet ? GetInletHeadWidth() : GetOutletHeadWidth()) + 2 * GetPitchingSideMargin();
+    const double e = side ? GetOutletEndOffset() : -GetInletEndOffset();
+
+    TCadPos p1, p2, pc;
+    GetPipeEndAtSide(p1, p2, pc, side ? 1 : 0);
+    const double x1 = p1.X, x2 = p2.X;
+    // The direction into the embankment and the 0.05 m inset measured along the slope. Pitching points
+    // of one x (a vertical slope) have no slope ratio: the direction is then the one away from the
+    // pipe end, and the inset has no horizontal part.
+    double din, d;
+    if (std::fabs(x1 - x2) > 1e-9) {
+        const double ks = (p1.Y - p2.Y) / (x1 - x2);
+        din = Sign(ks);
+        d = 0.05 * din / std::hypot(1.0, ks);
+    } else {
+        din = side ? -1 : 1;
+        d = 0;
+    }
+    const TCrossing a(CulvertAngle(GetCulvertObject()));
+    const TSheet sh{x0, y0, scaleX, scaleY};
+    // S(b; u, v): u up the slope from the lower edge, v across the axis.
+    auto s = [&](double b, double u, double v) { return sh.P(b + u * a.Sin - v * a.Cot, u * a.Cos + v); };
+
+    TPlanFrame frame(*this, maker, withNotes, x0, y0, scaleX, scaleY, e);
+    TFigure f;
+    const double u = x1 - x2, hb = wb / 2, hi = (wb - 0.1) / 2, xf = e + din * lm;
+    // 1-2. The slope pitching and its inner outline.
+    f.Set({s(x2, u, hb), s(x2, u, -hb), s(x2, 0, -hb), s(x2, 0, hb)}).Outline(maker);
+    const double ui = u - 2 * d;
+    f.Set({s(x2 + d, ui, hi), s(x2 + d, ui, -hi), s(x2 + d, 0, -hi), s(x2 + d, 0, hi)}).Outline(maker);
+    // 3-4. The part between the lower edge and the inner end of the strips, and its inner outline.
+    f.Set({sh.P(x2 - hb * a.Cot, hb), sh.P(xf, hb), sh.P(xf, -hb), sh.P(x2 + hb * a.Cot, -hb)})
+        .Outline(maker);
+    const double xi = e + din * (lm + 0.05);
+    f.Set({sh.P(x2 - hi * a.Cot - 0.05 * din, hi), sh.P(xi, hi), sh.P(xi, -hi),
+           sh.P(x2 + hi * a.Cot - 0.05 * din, -hi)})
+        .Outline(maker);
+    // 5. The strips beside the head, upper then lower.
+    for (double w : {1.0, -1.0})
+        f.Set({sh.P(e, w * wt / 2), sh.P(e, w * wa / 2), sh.P(xf, w * wb / 2), sh.P(xf, w * wo / 2)})
+            .Outline(maker);
+
+    // 6. Slabs of about 2 m along the slope in each strip; a strip of no length has none.
+    const TCadPos label = sh.P(e + din * lm / 2, wa / 2);
+    const TCadPos callout{label.X, label.Y + 10};
+    const int64_t n = lm > 1e-9 ? std::max<int64_t>(0, TruncCount(std::ceil(std::hypot(hs, lm) / 2))) : 0;
+    auto ea = [&](double dist) { return wa / 2 + (wb - wa) * dist / (2 * lm); };
+    auto et = [&](double dist) { return wt / 2 + (wo - wt) * dist / (2 * lm); };
+    for (int64_t i = 1; i <= n; ++i) {
+        const double sa = (double(i) - 1) * lm / double(n) + 0.05, sb = double(i) * lm / double(n) - 0.05;
+        const double ta = e + din * sa, tb = e + din * sb;
+        for (double w : {1.0, -1.0}) {
+            f.Set({sh.P(ta, w * (ea(sa) - 0.05)), sh.P(ta, w * (et(sa) + 0.05)),
+                   sh.P(tb, w * (et(sb) + 0.05)), sh.P(tb, w * (ea(sb) - 0.05))})
+                .Outline(maker);
+            if (w > 0 && withNotes) {
+                const TCadPos from =
+                    sh.P(e + din * ((double(i) - 0.5) * lm / double(n) + 0.05), (ea(sb) + et(sb)) / 2);
+                frame.SheetLine(from.X, from.Y, callout.X, callout.Y);
+            }
+        }
+    }
+    // 7. The material callout.
+    frame.Callout(callout, din, ConcreteOnStone, TCalloutLine::Above, OnStone);
+    // 8. The width of the pitching along the road.
+    if (withNotes && std::fabs(a.Sin) > 0)
+        SkewWidthDimension(frame, a, din, s(x2, u, hb), s(x2, u, -hb), s(x2, u, 0),
+                           FloatToStr(double(RoundCount(1000 * wb / std::fabs(a.Sin)))));
+    // 9. The berm of a skewed crossing.
+    DrawBerm(maker, withNotes, x0, y0, scaleX, scaleY, e, lm, din, x1, x2, 0, wa, wb, a.Deg);
+}
+
+// ------------------------------------------------------------------------------------ the berm
+
+void TCulvertVariant::DrawBerm(TDwgMaker& maker, bool withNotes, double x0, double y0, double scaleX,
+                               double scaleY, double e, double lm, double din, double /*x1*/, double x2,
+                               double k, double wa, double wb, double angleDeg) {
+    if (!(std::fabs(angleDeg - 90) >= 20))
+        return;
+    if (Construction() && Construction()->IsCorrugated())
+        return;
+    // A crossing along the road has no skew line to meet.
+    const double tn = std::tan(angleDeg * Deg);
+    if (!std::isfinite(tn) || std::fabs(tn) < 1e-9 || std::fabs(std::sin(angleDeg * Deg)) < 1e-6)
+        return;
+    const double c = 1 / tn;
+    // x values shrink by the slope tangent K.
+    const double kx = 1 / std::sqrt(k * k + 1);
+    const TSheet sh{x0, y0, scaleX * kx, scaleY};
+    TPlanFrame frame(*this, maker, withNotes, x0, y0, scaleX, scaleY, e);
+    TFigure f;
+    const double h = maker.TextHeight;
+
+    const double xf = e + din * lm;
+    const TCadPos am{xf, (x2 - xf) / c};
+    const double sigma = din * c > 0 ? 1 : -1;
+    const double nn = din * wb / 2;
+    const TCadPos as = sh.P(am.X, am.Y);
+    // 3. The two lines that meet at the apex.
+    frame.SheetLine(sh.X(xf), sh.Y(sigma * wb / 2), as.X, as.Y);
+    frame.SheetLine(sh.X(x2 - sigma * (wb / 2) * c), sh.Y(sigma * wb / 2), as.X, as.Y);
+    // 4. The angle mark.
+    if (withNotes && Finite(as)) {
+        const double r = (scaleX + scaleY) / 2;
+        if (c > 0) {
+            maker.Arc(as.X, as.Y, r, -din * 90, -din * 90 + (90 - angleDeg));
+            const QString text = FloatToStr(90 - angleDeg) + QStringLiteral("°");
+            if (din > 0)
+                maker.TextEx(0, text, as.X + 1, as.Y - h - r - 1, h, 0, 1, 0);
+            else
+                maker.TextEx(2, text, as.X - 1, as.Y + r + 1, h, 0, 1, 0);
+        } else {
+            maker.Arc(as.X, as.Y, r, din * 90 - (angleDeg - 90), din * 90);
+            const QString text = FloatToStr(angleDeg - 90) + QStringLiteral("°");
+            if (din >= 0)
+                maker.TextEx(0, text, as.X + 1, as.Y + r + 1, h, 0, 1, 0);
+            else
+                maker.TextEx(2, text, as.X - 1, as.Y - h - r - 1, h, 0, 1, 0);
+        }
+    }
+    // Long and short strokes of a slope face: the quadrilateral to E at scale 5, to the middle of the
+    // strips at scale 2.5.
+    const double xm = e + din * lm / 2;
+    auto face = [&](const TCadPos& p, const TCadPos& q, double w3, double w4) {
+        f.Set({sh.P(p.X, p.Y), sh.P(q.X, q.Y), sh.P(e, w3), sh.P(e, w4)}).Hatch(maker, 1, 5, 0);
+        f.Set({sh.P(p.X, p.Y), sh.P(q.X, q.Y), sh.P(xm, w3), sh.P(xm, w4)}).Hatch(maker, 1, 2.5, 0);
+    };
+    // 5. The first slope face, on the σ side.
+    face({xf, sigma * wb / 2}, am, am.Y, sigma * wa / 2);
+    // 6. The second face and its edge.
+    const TCadPos b0{xf, -sigma * wb / 2};
+    const TCadPos b1 =
+        c > 0 ? TCadPos{xf, -nn - c * (x2 - xf + nn * c)} : TCadPos{xf, nn - c * (x2 - xf - nn * c)};
+    face(b0, b1, b1.Y, -sigma * wa / 2);
+    const TCadPos b0s = sh.P(b0.X, b0.Y), b1s = sh.P(b1.X, b1.Y);
+    frame.SheetLine(b0s.X, b0s.Y, b1s.X, b1s.Y);
+    // 7. The outer slope of the berm beyond B1, turned by twice the crossing angle.
+    const double gamma = c > 0 ? angleDeg : 180 - angleDeg;
+    const double cg = std::cos(gamma * Deg), sg = std::sin(gamma * Deg);
+    const double q = (c > 0 ? x2 - xf + nn * c : x2 - xf - nn * c) / cg;
+    const double turn = c > 0 ? -1 : 1;
+    const TCadPos c1 = sh.P(x2 + cg * (nn + q), turn * sg * (nn + q));
+    const double mx = scaleX * din * lm * std::cos(2 * gamma * Deg);
+    const double my = scaleX * din * lm * turn * std::sin(2 * gamma * Deg);
+    f.Set({b1s, c1, {c1.X + mx, c1.Y + my}, {b1s.X + mx, b1s.Y + my}}).Hatch(maker, 1, 5, -2 * gamma * Deg);
+    f.Set({b1s, c1, {c1.X + mx / 2, c1.Y + my / 2}, {b1s.X + mx / 2, b1s.Y + my / 2}})
+        .Hatch(maker, 1, 2.5, -2 * gamma * Deg);
+    // 8. The berm's edges.
+    const TCadPos foot = sh.P(x2 + nn * c, -nn);
+    frame.SheetLine(b1s.X, b1s.Y, c1.X, c1.Y);
+    frame.SheetLine(foot.X, foot.Y, c1.X, c1.Y);
+    if (!withNotes)
+        return;
+    // 9. The slope of the berm's outer face.
+    const double fx = (b1s.X + c1.X + c1.X + mx + b1s.X + mx) / 4,
+                 fy = (b1s.Y + c1.Y + c1.Y + my + b1s.Y + my) / 4;
+    if (Finite({fx, fy}))
+        maker.TextEx(1, QStringLiteral("1:1.5"), fx, fy, h, c > 0 ? 180 - 2 * angleDeg : -2 * angleDeg, 1, 0);
+    // 10. The berm's name, on the side where the embankment lies at +x.
+    if (din > 0 && Finite({sh.X(e), b1s.Y})) {
+        const QString name = QStringLiteral("Присыпная берма");
+        const double tx = sh.X(e);
+        maker.TextEx(2, name, tx, b1s.Y, h, 0, 1, 0);
+        maker.Line(tx, b1s.Y - 1, tx - maker.TextWidth(name), b1s.Y - 1);
+        const double cx = (b1s.X + c1.X + foot.X) / 3, cy = (b1s.Y + c1.Y + foot.Y) / 3;
+        frame.SheetLine(tx, b1s.Y - 1, cx, cy);
+    }
+}
+
+// ------------------------------------------------------------------------------------- plates П-1
+
+void TCulvertVariant::DrawPitchingPlatesP1(TDwgMaker& maker, bool side, double x0, double y0, double scaleX,
+                                           double scaleY, bool withNotes) {
+    const bool inlet = side == (GetGradient() > 0);
+    TLibraryRow part;
+    if (inlet)
+        GetHeadRecordByKind(part, FInletHeadType, 1);
+    else
+        GetHeadParams(part, FOutletHeadType, 1);
+    const double w1 = inlet ? part.Double(20) - part.Double(40) : part.Double(0);
+    const double w = part.Double(48);
+
+    // The slope ratio of the end's embankment slope; a vertical slope line has none, and its direction
+    // up the slope is the one away from the pipe end.
+    const TSegment2D slope = side ? GetOutletSlope() : GetInletSlope();
+    const double sdx = slope.P2.X - slope.P1.X, sdy = slope.P2.Y - slope.P1.Y;
+    const bool ratio = std::fabs(sdx) > 1e-12;
+    const double m = ratio ? sdy / sdx : 0;
+    const double dir = ratio && m != 0 ? Sign(m) : (side ? -1.0 : 1.0);
+    const double k = std::hypot(1.0, m);
+
+    const double xe = side ? GetOutletEndOffset() : -GetInletEndOffset();
+    const double lh = (inlet ? GetInletHeadSetback() : GetOutletHeadSetback()) + GetPitchingEndMargin();
+    const double wo = inlet ? GetInletOverallWidth() : GetOutletOverallWidth();
+    const double wh = (inlet ? GetInletHeadWidth() : GetOutletHeadWidth()) + 2 * GetPitchingSideMargin();
+    const double hh = inlet ? GetInletStructureHeight() : GetOutletStructureHeight();
+    TCadPos pa, pb, pc;
+    GetPipeEndAtSide(pa, pb, pc, side ? 1 : 0);
+    const TCrossing al(CulvertAngle(GetCulvertObject()));
+    const TSheet sh{x0, y0, scaleX, scaleY};
+    TPlanFrame frame(*this, maker, withNotes, x0, y0, scaleX, scaleY, xe);
+    TFigure f;
+    const double h = maker.TextHeight;
+
+    // 3. Cards of 1.5 m along the slope beside the head. A head without setback and margin has no room
+    // for cards.
+    const bool room = lh > 1e-9;
+    const double tangent = room ? hh / lh : 0;
+    const double cl = room ? 1.5 / std::sqrt(1 + tangent * tangent) : 0;
+    const int64_t nw = RoundCount(w1 - wh);
+    int64_t nc = 0;
+    double rest = 0, o = 0;
+    bool grew = false;
+    if (room && cl > 0) {
+        nc = std::max<int64_t>(0, TruncCount(lh / cl));
+        rest = lh - double(nc) * cl;
+        if (rest > 2 * cl / 3 + 1e-5) {
+            ++nc;
+            o = double(nc) * cl - lh;
+            grew = true;
+        }
+    }
+    auto xAt = [&](double j) { return xe + dir * j * cl; };
+    auto edge = [&](double j) {
+        return w1 / 2 - 0.5 * double(nw) + ((wo - w1) / 2 + 0.5 * double(nw)) * j * cl / lh;
+    };
+    const double labelX = sh.X(xe + dir * lh / 2);
+    const TCadPos upper{labelX, sh.Y(w1 / 2) + 10}, lower{labelX, sh.Y(-w1 / 2) - 10};
+    // A card from Xa to Xb whose filling runs from the edge Ea to Eb, on both sides of the axis.
+    auto card = [&](double xa, double xb, double ea, double eb) {
+        for (double sg : {1.0, -1.0}) {
+            f.Set({sh.P(xa, sg * ea), sh.P(xb, sg * ea), sh.P(xb, sg * eb)}).Hatch(maker, 8, 0.5, Pi / 4);
+            const TCadPos p = sh.P(xa, sg * ea), q = sh.P(xb, sg * (ea + 0.5 * double(nw)));
+            if (Finite(p) && Finite(q)) {
+                maker.Rectangle(p.X, p.Y, q.X, q.Y, 0);
+                DrawJointGrid(maker, scaleX, scaleY, p.X, p.Y, q.X, q.Y, tangent);
+            }
+            if (!withNotes)
+                continue;
+            const TCadPos from = sg > 0 ? sh.P((xa + xb) / 2, eb + 0.75 * (ea - eb))
+                                        : sh.P((xa + xb) / 2, -(ea + 0.25 * double(nw)));
+            const TCadPos to = sg > 0 ? upper : lower;
+            frame.SheetLine(from.X, from.Y, to.X, to.Y);
+        }
+    };
+    for (int64_t i = 1; i <= nc; ++i)
+        card(xAt(double(i - 1)), xAt(double(i)), edge(double(i - 1)), edge(double(i)));
+    // 4. The last part card, reaching the overall width at its far end.
+    if (room && !grew) {
+        double len = 0;
+        if (rest > cl / 3 + 1e-5)
+            len = 2 * cl / 3;
+        else if (rest > 1e-5)
+            len = cl / 3;
+        if (len > 0) {
+            card(xAt(double(nc)), xAt(double(nc)) + dir * len, edge(double(nc)), wo / 2);
+            o = double(nc) * cl + len - lh;
+        }
+    }
+    // 5. Labels.
+    if (withNotes) {
+        const double tw = maker.TextWidth(Concrete);
+        const double left = upper.X + (dir - 1) * tw / 2, right = upper.X + (dir + 1) * tw / 2;
+        frame.SheetLine(left, upper.Y, right, upper.Y);
+        if (Finite({left, upper.Y})) {
+            maker.Text(Concrete, left, upper.Y + 1);
+            maker.Text(Thickness8, left, upper.Y - h - 1);
+        }
+        frame.SheetLine(left, lower.Y, right, lower.Y);
+        if (Finite({left, lower.Y}))
+            maker.Text(PlatesP1, left, lower.Y + 1);
+    }
+    // 6. The overhang beyond the head, filled across the overall width.
+    if (o > 1e-5) {
+        const double xa = xe + dir * lh, xb = xe + dir * (lh + o);
+        f.Set({sh.P(xa, wo / 2), sh.P(xb, wo / 2), sh.P(xb, -wo / 2), sh.P(xa, -wo / 2)})
+            .Hatch(maker, 8, 0.5, Pi / 4);
+    }
+
+    // 8. The slope above the head, from B (moved by the overhang) up to A, skewed to the road.
+    const double bs = pb.X + dir * o;
+    const double run = pa.X - pb.X;
+    auto band = [&](double p, double v) { return sh.P(bs + al.Sin * p - v * al.Cot, al.Cos * p + v); };
+    f.Set({band(0, -w / 2), band(run, -w / 2), band(run, w / 2), band(0, w / 2)}).Outline(maker);
+    const double cv = (w - 0.5 * double(TruncCount(w / 0.5))) / 2;
+    const double vo = w / 2 - cv - 0.05;
+    auto joint = [&](const TCadPos& p, const TCadPos& q) { frame.SheetLine(p.X, p.Y, q.X, q.Y); };
+    if (std::isfinite(k) && std::fabs(run) > 1e-9) {
+        const double cp = (run - 0.5 * double(TruncCount(k * run / 0.5)) / k) / 2;
+        const int64_t k1 = std::max<int64_t>(1, RoundCount(k * dir * (run - 2 * cp) / 0.5));
+        const int64_t k2 = std::max<int64_t>(1, RoundCount((w - 2 * cv) / 0.5));
+        const double first = cp + dir * 0.05 / k, last = cp + dir * (0.5 * double(k1) - 0.05) / k;
+        joint(band(first, -vo), band(first, vo));
+        joint(band(last, -vo), band(last, vo));
+        for (int64_t j = 1; j < k1; ++j) {
+            const double p = cp + dir * 0.5 * double(j) / k;
+            joint(band(p, -vo), band(p, vo));
+        }
+        joint(band(first, vo), band(last, vo));
+        joint(band(first, -vo), band(last, -vo));
+        for (int64_t j = 1; j < k2; ++j) {
+            const double v = w / 2 - cv - 0.5 * double(j);
+            joint(band(first, v), band(last, v));
+        }
+    }
+
+    // 9. The band between the cards and the slope above the head.
+    const double sx = xe + dir * (lh + o);
+    const double lb = std::hypot(pb.X - pc.X, pb.Y - pc.Y) - GetPitchingEndMargin() - o;
+    const double lbs = lb - std::fabs(al.Cot) * w / 2;
+    const double cm = (lbs - 0.5 * double(TruncCount(lbs / 0.5))) / 2;
+    f.Set({sh.P(bs - (w / 2) * al.Cot, w / 2), sh.P(sx, w / 2), sh.P(sx, -w / 2),
+           sh.P(bs + (w / 2) * al.Cot, -w / 2)})
+        .Outline(maker);
+    // Joints along the band, each up to the last whole plate before the skew line at its offset.
+    auto alongBand = [&](double v) {
+        const int64_t whole = TruncCount(std::fabs((bs - v * al.Cot) - (sx + dir * cm)) / 0.5 + 1e-5);
+        const double end =
+            sx + dir * cm + dir * 0.5 * double(whole) - (std::fabs(al.Cot) > 1e-5 ? dir * 0.05 : 0);
+        joint(sh.P(sx + dir * (0.05 + cm), v), sh.P(end, v));
+    };
+    alongBand(vo);
+    alongBand(-vo);
+    for (int64_t j = 1; j <= int64_t(CountLimit); ++j) {
+        const double v = w / 2 - cv - 0.5 * double(j);
+        if (!(v - 0.5 >= -w / 2 - 1e-5))
+            break;
+        alongBand(v);
+    }
+    // Joints across the band, up to the near end of the skew line; where the skew line crosses one, it
+    // ends at the last whole plate before it.
+    const double limit = dir * (bs - sx) - std::fabs(al.Cot) * w / 2;
+    std::vector<double> across;
+    double uu = sx + dir * (cm + 0.05), step = 0.45;
+    while (across.size() < size_t(CountLimit) && std::isfinite(uu) && dir * (uu - sx) < limit + 1e-5) {
+        across.push_back(uu);
+        uu += dir * step;
+        step = 0.5;
+    }
+    if (!across.empty())
+        across.back() -= dir * 0.05;
+    for (double u : across) {
+        double va = -vo, vb = vo;
+        if (std::fabs(al.Cot) > 1e-5) {
+            const double cut = (bs - u) / al.Cot;
+            if (cut > -vo && cut < vo) {
+                if (dir * al.Cot > 0)
+                    vb = 0.5 * double(TruncCount((w / 2 + cut) / 0.5)) - (w / 2 - cv);
+                else
+                    va = -(0.5 * double(TruncCount((w / 2 - cut) / 0.5)) - (w / 2 - cv));
+                if (!(vb > va + 1e-9) || vb <= -(w / 2 - cv) + 1e-9 || va >= (w / 2 - cv) - 1e-9)
+                    continue;
+            }
+        }
+        joint(sh.P(u, va), sh.P(u, vb));
+    }
+
+    // 10. The width of the slope above the head, along the road.
+    if (withNotes)
+        SkewWidthDimension(frame, al, dir, band(run, w / 2), band(run, -w / 2), band(run, 0),
+                           FloatToStr(double(RoundCount(w / std::fabs(al.Sin) * 1000))));
+    // 11. The berm of a skewed crossing.
+    DrawBerm(maker, withNotes, x0, y0, scaleX, scaleY, xe + dir * o, lh, dir, pa.X + dir * o, pb.X + dir * o,
+             0, w1, w, al.Deg);
+}
+
+// -------------------------------------------------------------------------------------- plates ГП
+
+void TCulvertVariant::DrawPitchingPlatesGP(TDwgMaker& maker, bool side, double x0, double y0, double scaleX,
+                                           double scaleY, bool withNotes) {
+    const bool inlet = side == (GetGradient() > 0);
+    TLibraryRow row(92);
+    FindSlopePitchingRecord(row, FInletHeadType, 2);
+    const double w = row.Double(inlet ? 36 : 84);
+    const double xe = side ? GetOutletEndOffset() : -GetInletEndOffset();
+    const double lh = (inlet ? GetInletHeadSetback() : GetOutletHeadSetback()) + GetPitchingEndMargin();
+    const double wo = inlet ? GetInletOverallWidth() : GetOutletOverallWidth();
+    const double wh = (inlet ? GetInletHeadWidth() : GetOutletHeadWidth()) + 2 * GetPitchingSideMargin();
+    const double delta = (wh - wo) / 2;
+    TCadPos pa, pb, pc;
+    GetPipeEndAtSide(pa, pb, pc, side ? 1 : 0);
+
+    // The slope from B up to A; pitching points of one x (a vertical slope) have no plan length, and
+    // points that coincide (no height) draw as a level slope away from the pipe end.
+    const double dx = pa.X - pb.X, dy = pa.Y - pb.Y;
+    double dir, k;
+    if (std::fabs(dx) > 1e-12) {
+        const double m = dy / dx;
+        dir = Sign(m) != 0 ? Sign(m) : Sign(dx);
+        k = std::hypot(1.0, m);
+    } else {
+        dir = side ? -1 : 1;
+        k = dy != 0 ? std::numeric_limits<double>::infinity() : 1;
+    }
+    const double z = inlet ? GetUpperHeadLevel() : GetUpperHeadLevel() + GetGradient() / 1000 * xe;
+    const double ls = std::hypot(pa.Y - z, pa.X - xe);
+
+    const int64_t n24 = TruncCount((w - wo) / 2.4 + 1e-5);
+    const int64_t na = n24 / 2, odd = n24 % 2;
+    const int64_t n12 = TruncCount((ls - 1.2) / 1.2 + 1e-5);
+    const int64_t nl = na != 0 ? n12 / 2 : 0, half = na != 0 ? n12 % 2 : n12;
+    const TSheet sh{x0, y0, scaleX, scaleY};
+    TPlanFrame frame(*this, maker, withNotes, x0, y0, scaleX, scaleY, xe);
+
+    // The side offset of a row starting at slope length T: the head's extra width tapering to nothing.
+    auto off = [&](double t) {
+        if (lh <= 1e-9)
+            return t <= 0 ? std::max(delta, 0.0) : 0.0;
+        return std::max((1 - t / lh) * delta, 0.0);
+    };
+    // A plate from slope length T along Len, from the offset V across Width, on both sides.
+    auto plate = [&](double t, double len, double v, double width) {
+        const double xa = sh.X(xe + dir * t / k), xb = sh.X(xe + dir * (t + len) / k);
+        for (double sg : {1.0, -1.0}) {
+            const double ya = sh.Y(sg * v), yb = sh.Y(sg * (v + width));
+            if (Finite({xa, xb, ya, yb}))
+                maker.Rectangle(xa, ya, xb, yb, 0);
+        }
+    };
+    // A row of 2.4 m plates with the split 1.2 m column of an odd count.
+    auto fullRow = [&](double t) {
+        const double base = wo / 2 + off(t);
+        for (int64_t j = 0; j < na; ++j)
+            plate(t, 2.4, base + 2.4 * double(j), 2.4);
+        if (odd > 0) {
+            plate(t, 1.2, base + 2.4 * double(na), 1.2);
+            plate(t + 1.2, 1.2, base + 2.4 * double(na), 1.2);
+        }
+    };
+    // Rows times columns beyond a million plates come only from damaged library values: none is drawn.
+    const double plates = double(std::max<int64_t>(n24, 1)) * double(std::max<int64_t>(nl + half, 1));
+    if (plates <= CountLimit) {
+        for (int64_t i = 1; i < nl; ++i)
+            fullRow(2.4 * double(i - 1));
+        for (int64_t j = 0; j < half; ++j) {
+            const double t = 2.4 * double(std::max<int64_t>(nl - 1, 0)) + 1.2 * double(j);
+            const double base = wo / 2 + off(t);
+            for (int64_t q = 0; q < n24; ++q)
+                plate(t, 1.2, base + 1.2 * double(q), 1.2);
+        }
+        if (nl > 0)
+            fullRow(2.4 * double(nl - 1) + 1.2 * double(half));
+    }
+    // 8. Monolithic concrete from the plates up to the upper end of the pitching.
+    const double e = xe + dir * (2.4 * double(nl) + 1.2 * double(half)) / k;
+    pitchingsheet::TFigure f;
+    f.Set({sh.P(e, w / 2), sh.P(pa.X, w / 2), sh.P(pa.X, -w / 2), sh.P(e, -w / 2)}).Open(maker);
+    // 9. The label and the width at the upper end.
+    if (withNotes) {
+        const double tw = maker.TextWidth(Concrete);
+        const double shelf = sh.Y(w / 2) + 10, xs = sh.X(xe);
+        frame.SheetLine(xs + (dir - 1) * tw / 2, shelf, xs + (dir + 1) * tw / 2, shelf);
+        if (Finite({xs, shelf}))
+            maker.Text(Concrete, xs + (dir - 1) * tw / 2, shelf + 1);
+        const TCadPos mid = sh.P((pa.X + pb.X) / 2, 0);
+        frame.SheetLine(xs + dir * tw, shelf, mid.X, mid.Y);
+        const double xa = sh.X(pa.X), top = sh.Y(w / 2), bottom = sh.Y(-w / 2);
+        frame.SheetLine(xa, top, xa + 11 * dir, top);
+        frame.SheetLine(xa, bottom, xa + 11 * dir, bottom);
+        frame.SheetDimension(xa + 10 * dir, top, xa + 10 * dir, bottom);
+        frame.DimensionLabel(FloatToStr(double(RoundCount(w * 1000))), xa + 10 * dir - 1, y0, true);
+    }
+    // 10. The berm of a skewed crossing.
+    DrawBerm(maker, withNotes, x0, y0, scaleX, scaleY, xe, 0, dir, pa.X, pb.X, 0, 0, w,
+             TCrossing(CulvertAngle(GetCulvertObject())).Deg);
+}
+
+// ------------------------------------------------------------------------------ the plan's dispatch
+
+void TCulvertVariant::DrawPlanPitching(TDwgMaker& maker, bool withNotes, double originX, double originY,
+                                       double scaleH, double scaleV) {
+    const bool rising = GetGradient() > 0;
+    auto slope = [&](int32_t type, bool side) {
+        switch (type) {
+        case 0:
+            DrawPitchingConcreteOnStone(maker, side, originX, originY, scaleH, scaleV, withNotes);
+            break;
+        case 1:
+            DrawPitchingPlatesP1(maker, side, originX, originY, scaleH, scaleV, withNotes);
+            break;
+        case 2:
+            DrawPitchingPlatesGP(maker, side, originX, originY, scaleH, scaleV, withNotes);
+            break;
+        default:
+            break;
+        }
+    };
+    switch (FInChannelPitching) {
+    case 0:
+        DrawChannelPitchingType0(maker, withNotes, originX, originY, scaleH, scaleV);
+        break;
+    case 1:
+        DrawChannelPitchingType1(maker, withNotes, originX, originY, scaleH, scaleV);
+        break;
+    case 2:
+        DrawChannelPitchingType2(maker, withNotes, originX, originY, scaleH, scaleV);
+        break;
+    case 3:
+        DrawInChannelRockFillInPlan(maker, withNotes, originX, originY, scaleH, scaleV);
+        break;
+    default:
+        break;
+    }
+    // The inlet slope lies at the +x end when the water flows to -x.
+    slope(FInSlopePitching, rising);
+    switch (FOutChannelPitching) {
+    case 0:
+        DrawOutChannelPitchingType0(maker, withNotes, originX, originY, scaleH, scaleV);
+        break;
+    case 1:
+        DrawOutChannelPitchingType1(maker, withNotes, originX, originY, scaleH, scaleV);
+        break;
+    case 2:
+        DrawPitchingPlatesGP150(maker, withNotes, originX, originY, scaleH, scaleV);
+        break;
+    case 3:
+        DrawOutChannelRockFillInPlan(maker, withNotes, originX, originY, scaleH, scaleV);
+        break;
+    default:
+        break;
+    }
+    slope(FOutSlopePitching, !rising);
+}

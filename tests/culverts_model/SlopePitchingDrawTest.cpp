@@ -1,0 +1,630 @@
+// The slope pitching drawings of a variant in plan (monolithic concrete, plates П-1 and ГП, the berm of a
+// skewed crossing), the plan's pitching dispatch and the pitching in the longitudinal section, read back
+// from the entities they make. The test family's pitching rows of hole size 1.5 get plausible widths,
+// lengths and heights at the offsets the drawings read (every other byte n of a row holds n).
+#include "DrawingTestSupport.h"
+#include "VariantGeometryFixture.h"
+
+#include "culverts/model/CulvertsDrawPrimitives.h"
+#include "orvicad/core/PosArray.h"
+#include "orvicad/drawing/DwgInsBlock.h"
+#include "qfc/SysUtils.h"
+
+#include <QtEndian>
+#include <map>
+
+using namespace drawtest;
+using namespace geometrytest;
+
+namespace {
+
+constexpr double Eps = 1e-9;
+
+void PutDouble(TLibraryRow& row, int32_t offset, double value) {
+    QByteArray bytes = row.Bytes();
+    qToLittleEndian<double>(value, bytes.data() + offset);
+    row.SetBytes(bytes);
+}
+
+// Row values by pitching type (offset, metres): lengths of the channel zones, widths at the pipe end
+// and of the slope pitching, slope pitching heights, the rock-fill thickness.
+const std::map<int32_t, std::vector<std::pair<int32_t, double>>> SlopeRows = {
+    {0, {{20, 6.0}, {40, 4.0}, {60, 5.0}, {88, 3.0}, {96, 4.2}, {124, 8.0}, {144, 5.2}, {172, 3.0}}},
+    {1,
+     {{20, 6.0},
+      {40, 5.3},
+      {60, 0.5},
+      {68, 5.0},
+      {104, 3.0},
+      {112, 5.0},
+      {140, 8.0},
+      {160, 5.2},
+      {196, 3.0}}},
+    {2, {{20, 6.0}, {36, 6.0}, {52, 3.0}, {76, 8.0}, {84, 6.0}, {100, 3.0}}},
+    {3, {{20, 6.0}, {44, 6.0}, {52, 8.0}, {60, 0.3}}},
+};
+
+QVector<TCadPos> PointsOf(const TPosArray& points) {
+    QVector<TCadPos> list;
+    for (int32_t i = 0; i < points.RowCount(); ++i)
+        list.append(points.GetPos(i));
+    return list;
+}
+
+// The family's variant with knobs for the head sizes, the figures it hatched (the concrete fill drawn
+// with a built-in pattern, so that no installation is needed) and, with Calls set, a record of the
+// zone drawings the dispatch asked for instead of drawing them.
+class TPitchVariant : public TKnobVariant {
+public:
+    using TKnobVariant::TKnobVariant;
+
+    std::optional<double> InHeight, OutHeight, InSetback, OutSetback;
+    QStringList* Calls = nullptr;
+    QVector<QVector<TCadPos>> Fine, Coarse, Concrete;
+
+    double GetInletStructureHeight() override {
+        return InHeight ? *InHeight : TKnobVariant::GetInletStructureHeight();
+    }
+    double GetOutletStructureHeight() override {
+        return OutHeight ? *OutHeight : TKnobVariant::GetOutletStructureHeight();
+    }
+    double GetInletHeadSetback() override {
+        return InSetback ? *InSetback : TKnobVariant::GetInletHeadSetback();
+    }
+    double GetOutletHeadSetback() override {
+        return OutSetback ? *OutSetback : TKnobVariant::GetOutletHeadSetback();
+    }
+    void HatchConcrete(TDwgMaker& maker, const TPosArray& outline) override {
+        Concrete.append(PointsOf(outline));
+        maker.Polyline(outline, true, 0);
+        maker.Hatch(outline, 1, 0.4, 0);
+    }
+    TDwgInsBlock* HatchFineArea(TDwgMaker& maker, const TPosArray& points) override {
+        Fine.append(PointsOf(points));
+        return TKnobVariant::HatchFineArea(maker, points);
+    }
+    TDwgInsBlock* HatchCoarseArea(TDwgMaker& maker, const TPosArray& points) override {
+        Coarse.append(PointsOf(points));
+        return TKnobVariant::HatchCoarseArea(maker, points);
+    }
+
+#define ZONE(Name, Label)                                                                                    \
+    void Name(TDwgMaker& maker, bool notes, double x0, double y0, double sx, double sy) override {           \
+        if (!Calls)                                                                                          \
+            return TKnobVariant::Name(maker, notes, x0, y0, sx, sy);                                         \
+        Calls->append(QStringLiteral(Label) + Args(notes, x0, y0, sx, sy));                                  \
+    }
+#define SLOPE(Name, Label)                                                                                   \
+    void Name(TDwgMaker& maker, bool side, double x0, double y0, double sx, double sy, bool notes)           \
+        override {                                                                                           \
+        if (!Calls)                                                                                          \
+            return TKnobVariant::Name(maker, side, x0, y0, sx, sy, notes);                                   \
+        Calls->append(QStringLiteral(Label ":%1").arg(side) + Args(notes, x0, y0, sx, sy));                  \
+    }
+    ZONE(DrawChannelPitchingType0, "In0")
+    ZONE(DrawChannelPitchingType1, "In1")
+    ZONE(DrawChannelPitchingType2, "In2")
+    ZONE(DrawInChannelRockFillInPlan, "In3")
+    ZONE(DrawOutChannelPitchingType0, "Out0")
+    ZONE(DrawOutChannelPitchingType1, "Out1")
+    ZONE(DrawPitchingPlatesGP150, "Out2")
+    ZONE(DrawOutChannelRockFillInPlan, "Out3")
+    SLOPE(DrawPitchingConcreteOnStone, "Slope0")
+    SLOPE(DrawPitchingPlatesP1, "Slope1")
+    SLOPE(DrawPitchingPlatesGP, "Slope2")
+#undef ZONE
+#undef SLOPE
+
+    // The arguments, written only when they differ from the ones every dispatch test passes.
+    static QString Args(bool notes, double x0, double y0, double sx, double sy) {
+        return notes && x0 == 10 && y0 == 20 && sx == 5 && sy == 4 ? QString() : QStringLiteral("?");
+    }
+};
+
+class SlopePitchingDrawTest : public VariantFixture {
+protected:
+    TDrawing Drawing;
+    std::unique_ptr<TDwgMaker> MakerPtr = std::make_unique<TDwgMaker>(&Drawing);
+    double EndingDepth2 = 0.5;
+
+    void SetUp() override {
+        VariantFixture::SetUp();
+        Clear();
+    }
+    TDwgMaker& M() { return *MakerPtr; }
+    TDrawn Drawn() const { return TDrawn(Drawing); }
+    void Clear() {
+        MakerPtr.reset();
+        Drawing.Clear();
+        MakerPtr = std::make_unique<TDwgMaker>(&Drawing);
+    }
+
+    // A variant of the family on the fixture's embankment (fill 6: toes at ±15, road edges at ±6 at
+    // level 106), gradient 10, pipe ends 16 m left and right of the axis, no pitching yet.
+    TPitchVariant* V() {
+        Embankment(6);
+        auto* v = static_cast<TPitchVariant*>(Culvert->GetVariants().AddVariant(
+            [](TCulvertVariants* owner) { return std::make_unique<TPitchVariant>(owner); }));
+        v->SetConstruction(Construction());
+        v->PutChannel(C);
+        v->SetHoleHeight(1.5);
+        v->SetGradient(10);
+        v->InletEnd = 16;
+        v->OutletEnd = 16;
+        v->SetInSlopePitching(-1);
+        v->SetOutSlopePitching(-1);
+        v->SetInChannelPitching(-1);
+        v->SetOutChannelPitching(-1);
+        v->PatchSlopeRow = [](TLibraryRow& row, int32_t type) {
+            for (const auto& [offset, value] : SlopeRows.at(type))
+                PutDouble(row, offset, value);
+        };
+        v->PatchEndingRow = [this](TLibraryRow& row) {
+            PutDouble(row, 20, 1.0);
+            PutDouble(row, 28, EndingDepth2);
+            PutDouble(row, 36, 6.0);
+        };
+        return v;
+    }
+
+    // Polylines of four points, closed: outlines, cards, slabs and plates.
+    static std::vector<TPoly> Quads(const TDrawn& d) {
+        std::vector<TPoly> quads;
+        for (const TPoly& p : d.Polys)
+            if (p.Closed && p.Points.size() == 4)
+                quads.push_back(p);
+        return quads;
+    }
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------- dispatch
+
+TEST_F(SlopePitchingDrawTest, DispatchDrawsTheZonesInOrderByType) {
+    TPitchVariant* v = V();
+    QStringList calls;
+    v->Calls = &calls;
+    v->DrawPlanPitching(M(), true, 10, 20, 5, 4);
+    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_TRUE(Drawn().Kinds.isEmpty());
+
+    struct Case {
+        int32_t InChannel, InSlope, OutChannel, OutSlope;
+        double Gradient;
+        QStringList Calls;
+    };
+    // The inlet slope lies at the +x end (Side true) only when the water flows to -x.
+    const Case cases[] = {
+        {0, 0, 0, 0, 10, {"In0", "Slope0:1", "Out0", "Slope0:0"}},
+        {1, 1, 1, 1, 0, {"In1", "Slope1:0", "Out1", "Slope1:1"}},
+        {2, 2, 2, 2, -5, {"In2", "Slope2:0", "Out2", "Slope2:1"}},
+        {3, -1, 3, -1, 10, {"In3", "Out3"}},
+        {-1, 2, -1, 0, 10, {"Slope2:1", "Slope0:0"}},
+        {4, 3, -2, 5, 10, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Calls.join(' ').toStdString());
+        v->SetInChannelPitching(c.InChannel);
+        v->SetInSlopePitching(c.InSlope);
+        v->SetOutChannelPitching(c.OutChannel);
+        v->SetOutSlopePitching(c.OutSlope);
+        v->Gradient = c.Gradient;
+        calls.clear();
+        v->DrawPlanPitching(M(), true, 10, 20, 5, 4);
+        EXPECT_EQ(calls, c.Calls);
+    }
+    // The inlet channel lies beyond the +x end of a rising pipe, at the -x end of a level one.
+    v->Gradient = 10;
+    EXPECT_EQ(InletPlanEnd(*v), 16);
+    v->Gradient = 0;
+    EXPECT_EQ(InletPlanEnd(*v), -16);
+}
+
+// ---------------------------------------------------------------------- monolithic slope and berm
+
+TEST_F(SlopePitchingDrawTest, ConcreteSlopeAndTheBermByCrossingAngle) {
+    TPitchVariant* v = V();
+    v->SetInSlopePitching(0);
+    v->SetOutSlopePitching(0);
+    auto draw = [&](double angle, bool side, bool notes = true) {
+        Clear();
+        Culvert->PutAngle(float(angle));
+        v->DrawPitchingConcreteOnStone(M(), side, 0, 0, 10, 10, notes);
+        return Drawn();
+    };
+    // Square: the pitching is a rectangle of the inlet width 5.0 from the head top up to A; no berm.
+    TDrawn d = draw(90, true);
+    TCadPos a, b, c;
+    v->GetPipeEndAtSide(a, b, c, 1);
+    ASSERT_FALSE(d.Polys.empty());
+    const TPoly& outline = d.Polys[0];
+    ASSERT_EQ(outline.Points.size(), 4u);
+    EXPECT_NEAR(outline.Points[0].X, 10 * a.X, Eps);
+    EXPECT_NEAR(outline.Points[0].Y, 25, Eps);
+    EXPECT_NEAR(outline.Points[1].X, 10 * a.X, Eps);
+    EXPECT_NEAR(outline.Points[1].Y, -25, Eps);
+    EXPECT_NEAR(outline.Points[2].X, 10 * b.X, Eps);
+    EXPECT_NEAR(outline.Points[3].X, 10 * b.X, Eps);
+    EXPECT_EQ(d.Hatches, 0);
+    EXPECT_FALSE(d.Kinds.contains('?'));
+    EXPECT_NE(d.FindText(QStringLiteral("Монолитный бетон B20 толщиной 8 см")), nullptr);
+    EXPECT_NE(d.FindText(QStringLiteral("на щебне 10 см")), nullptr);
+    EXPECT_NE(d.FindText(QStringLiteral("5000")), nullptr);
+    // Within 20 degrees of square: still no berm.
+    d = draw(75, true);
+    EXPECT_EQ(d.Hatches, 0);
+    EXPECT_FALSE(d.Kinds.contains('?'));
+    // The width along the road: 5.0 / sin 75.
+    EXPECT_NE(d.FindText(FloatToStr(double(Round(5000 / std::sin(75 * std::numbers::pi / 180))))), nullptr);
+    // At 65 degrees the berm: the faces hatched, the angle arc and its text, the slope of the berm.
+    d = draw(65, true);
+    EXPECT_GT(d.Hatches, 0);
+    EXPECT_EQ(d.Kinds.count('?'), 1); // the arc
+    EXPECT_NE(d.FindText(QStringLiteral("25°")), nullptr);
+    EXPECT_NE(d.FindText(QStringLiteral("1:1.5")), nullptr);
+    EXPECT_TRUE(d.AllFinite());
+    // The berm's name only where the embankment lies at +x from the pipe end (side 0).
+    EXPECT_EQ(d.FindText(QStringLiteral("Присыпная берма")), nullptr);
+    d = draw(115, false);
+    EXPECT_NE(d.FindText(QStringLiteral("25°")), nullptr);
+    EXPECT_NE(d.FindText(QStringLiteral("Присыпная берма")), nullptr);
+    // Without notes: outlines, lines and hatches only; the berm is still drawn.
+    const TDrawn withNotes = draw(65, false);
+    d = draw(65, false, false);
+    EXPECT_TRUE(d.Texts.empty());
+    EXPECT_FALSE(d.Kinds.contains('?'));
+    EXPECT_EQ(d.Hatches, withNotes.Hatches);
+    EXPECT_LT(d.Lines.size(), withNotes.Lines.size());
+    EXPECT_EQ(d.Polys.size(), withNotes.Polys.size());
+    // A corrugated-steel construction never gets the berm.
+    Construction()->Corrugated = true;
+    d = draw(65, true);
+    EXPECT_EQ(d.Hatches, 0);
+    EXPECT_EQ(d.FindText(QStringLiteral("25°")), nullptr);
+    Construction()->Corrugated = false;
+}
+
+TEST_F(SlopePitchingDrawTest, ConcreteSlopeTakesTheHeadValuesOfItsEnd) {
+    TPitchVariant* v = V();
+    v->SetInSlopePitching(0);
+    v->SetOutSlopePitching(0);
+    Culvert->PutAngle(90);
+    // Width of the outline (sheet units at scale 10) and its x, for side false.
+    auto outline = [&]() {
+        Clear();
+        v->DrawPitchingConcreteOnStone(M(), false, 0, 0, 10, 10, false);
+        const TDrawn d = Drawn();
+        EXPECT_FALSE(d.Polys.empty());
+        return d.Polys.empty() ? TPoly{} : d.Polys[0];
+    };
+    // A level pipe: side false is the inlet at -x, with the inlet's width 5.0.
+    v->Gradient = 0;
+    TPoly p = outline();
+    EXPECT_NEAR(p.Points[0].Y - p.Points[1].Y, 50, Eps);
+    EXPECT_LT(p.Points[0].X, 0);
+    // A rising pipe: side false is the outlet, with the outlet's width 5.2.
+    v->Gradient = 10;
+    p = outline();
+    EXPECT_NEAR(p.Points[0].Y - p.Points[1].Y, 52, Eps);
+    EXPECT_LT(p.Points[0].X, 0);
+    // The strips beside the head start at the pipe end (-16) and run 0.35 + 0.4 m (inlet) into the
+    // embankment.
+    v->Gradient = 0;
+    Clear();
+    v->DrawPitchingConcreteOnStone(M(), false, 0, 0, 10, 10, false);
+    const std::vector<TPoly> quads = Quads(Drawn());
+    ASSERT_GE(quads.size(), 6u);
+    EXPECT_NEAR(quads[4].Points[0].X, -160, Eps);
+    EXPECT_NEAR(quads[4].Points[0].Y, 10 * (3.2 + 0.6) / 2, Eps);
+    EXPECT_NEAR(quads[4].Points[2].X, -160 + 7.5, Eps);
+}
+
+// --------------------------------------------------------------------------------------- plates П-1
+
+TEST_F(SlopePitchingDrawTest, PlatesP1CardsByRemainder) {
+    TPitchVariant* v = V();
+    v->SetInSlopePitching(1);
+    Culvert->PutAngle(90);
+    // A level head top (no structure height) makes a card 1.5 m long in plan. The inlet's widths: W1 =
+    // 5.3 - 0.5, overall 3.6, head 3.2 + 0.6: one plate of 0.5 across a card, filling triangles of
+    // 0.1 m.
+    v->InHeight = 0;
+    struct Case {
+        double Setback;
+        int32_t Cards;
+        bool Overhang;
+    };
+    const Case cases[] = {
+        {2.6, 2, false}, // 3.0 m: two whole cards, no remainder
+        {3.8, 3, true},  // 4.2 m: the rest 1.2 is above 2/3 of a card: a third card and 0.3 m overhang
+        {3.4, 3, true},  // 3.8 m: a part card of 2/3 (1.0 m) and 0.2 m overhang
+        {2.8, 3, true},  // 3.2 m: a part card of 1/3 (0.5 m) and 0.3 m overhang
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Setback);
+        v->InSetback = c.Setback;
+        Clear();
+        v->DrawPitchingPlatesP1(M(), true, 0, 0, 10, 10, false);
+        const TDrawn d = Drawn();
+        EXPECT_TRUE(d.AllFinite());
+        // Two filling triangles per card, and the overhang band.
+        EXPECT_EQ(d.Hatches, 2 * c.Cards + (c.Overhang ? 1 : 0));
+        if (c.Overhang) {
+            // The last hatch is the overhang: centred on the axis, beyond the head (x 16 - 0.4 - setback).
+            const TEntityCollection& entities = Drawing.ModelSpace()->Entities();
+            TDwgInsBlock* last = nullptr;
+            for (int32_t i = 0; i < entities.Count(); ++i)
+                if (auto* ins = dynamic_cast<TDwgInsBlock*>(entities.GetEntity(i)))
+                    last = ins;
+            ASSERT_NE(last, nullptr);
+            EXPECT_NEAR(last->InsertPoint().Y, 0, 1e-9);
+            EXPECT_LT(last->InsertPoint().X, 10 * (16 - 0.4 - c.Setback));
+        }
+    }
+}
+
+TEST_F(SlopePitchingDrawTest, PlatesP1AtAnAlmostSquareCrossingCutsNoJoint) {
+    TPitchVariant* v = V();
+    v->SetInSlopePitching(1);
+    auto draw = [&](double angle) {
+        Clear();
+        Culvert->PutAngle(float(angle));
+        v->DrawPitchingPlatesP1(M(), true, 0, 0, 10, 10, true);
+        return Drawn();
+    };
+    const TDrawn square = draw(90);
+    const TDrawn almost = draw(90.000001);
+    EXPECT_TRUE(square.AllFinite());
+    ASSERT_EQ(almost.Lines.size(), square.Lines.size());
+    for (size_t i = 0; i < square.Lines.size(); ++i) {
+        EXPECT_NEAR(almost.Lines[i].X1, square.Lines[i].X1, 1e-4);
+        EXPECT_NEAR(almost.Lines[i].Y2, square.Lines[i].Y2, 1e-4);
+    }
+    // The labels and the width of the slope above the head (5.0 at the inlet).
+    EXPECT_NE(square.FindText(QStringLiteral("Монолитный бетон B20")), nullptr);
+    EXPECT_NE(square.FindText(QStringLiteral("толщиной 8 см")), nullptr);
+    EXPECT_NE(square.FindText(QStringLiteral("Плиты П-1 на щебне 10 см")), nullptr);
+    EXPECT_NE(square.FindText(QStringLiteral("5000")), nullptr);
+    // A skewed crossing cuts the joints that meet the skew line and shortens the along joints there;
+    // everything stays finite and the berm appears at 60 degrees.
+    const TDrawn skew = draw(60);
+    EXPECT_TRUE(skew.AllFinite());
+    EXPECT_NE(skew.FindText(QStringLiteral("30°")), nullptr);
+    // Without notes: no text, no arc.
+    Clear();
+    v->DrawPitchingPlatesP1(M(), true, 0, 0, 10, 10, false);
+    EXPECT_TRUE(Drawn().Texts.empty());
+    EXPECT_FALSE(Drawn().Kinds.contains('?'));
+}
+
+// ----------------------------------------------------------------------------------------- plates ГП
+
+TEST_F(SlopePitchingDrawTest, PlatesGPRowsByWidth) {
+    TPitchVariant* v = V();
+    v->SetInSlopePitching(2);
+    Culvert->PutAngle(90);
+    auto plates = [&](double width) {
+        v->PatchSlopeRow = [width](TLibraryRow& row, int32_t type) {
+            for (const auto& [offset, value] : SlopeRows.at(type))
+                PutDouble(row, offset, value);
+            if (type == 2)
+                PutDouble(row, 36, width);
+        };
+        Clear();
+        v->DrawPitchingPlatesGP(M(), true, 0, 0, 10, 10, true);
+        const TDrawn d = Drawn();
+        EXPECT_TRUE(d.AllFinite());
+        std::vector<double> across;
+        for (const TPoly& p : Quads(d))
+            across.push_back(std::fabs(p.Points[2].Y - p.Points[0].Y));
+        return std::make_pair(d, across);
+    };
+    // 6.0 m over the overall 3.6: one plate of 2.4 across the extra width, none per side: only half
+    // rows of 1.2 plates, both sides.
+    auto [d, across] = plates(6.0);
+    ASSERT_FALSE(across.empty());
+    EXPECT_EQ(across.size() % 2, 0u);
+    for (double w : across)
+        EXPECT_NEAR(w, 12, 1e-9);
+    EXPECT_NE(d.FindText(QStringLiteral("6000")), nullptr);
+    EXPECT_NE(d.FindText(QStringLiteral("Монолитный бетон B20")), nullptr);
+    // 8.4 m: one 2.4 plate per side, the rows of 2.4 come in.
+    std::tie(d, across) = plates(8.4);
+    EXPECT_NE(std::find_if(across.begin(), across.end(), [](double w) { return std::fabs(w - 24) < 1e-9; }),
+              across.end());
+    // The monolithic part reaches A: an open polyline ending at the upper end of the pitching.
+    TCadPos a, b, c;
+    v->GetPipeEndAtSide(a, b, c, 1);
+    bool open = false;
+    for (const TPoly& p : d.Polys)
+        if (!p.Closed && p.Points.size() == 4) {
+            open = true;
+            EXPECT_NEAR(p.Points[1].X, 10 * a.X, Eps);
+            EXPECT_NEAR(p.Points[1].Y, 42, Eps);
+        }
+    EXPECT_TRUE(open);
+}
+
+// ------------------------------------------------------------------------------ long section
+
+TEST_F(SlopePitchingDrawTest, LongSectionInletLayerByHand) {
+    TPitchVariant* v = V();
+    v->SetInChannelPitching(0);
+    v->DrawChannelPitchingInLongSection(M(), 0, 0, 10, 10);
+    // Gradient 10: the inlet is the +x end at slope distance 16; the layer 6.0 m long and 0.08 thick
+    // under the channel line; the base 0.1 under it.
+    const double s = 0.01, r = std::sqrt(1 + s * s);
+    auto line = [&](double dist, double below) {
+        return TCadPos{10 * (dist / r + below * s / r), 10 * (100 + s * dist / r - below / r)};
+    };
+    ASSERT_EQ(v->Fine.size(), 1);
+    const QVector<TCadPos> expected = {line(16, 0), line(22, 0), line(22, 0.08), line(16, 0.08)};
+    ASSERT_EQ(v->Fine[0].size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(v->Fine[0][i].X, expected[i].X, 1e-9);
+        EXPECT_NEAR(v->Fine[0][i].Y, expected[i].Y, 1e-9);
+    }
+    ASSERT_EQ(v->Concrete.size(), 1);
+    EXPECT_NEAR(v->Concrete[0][0].X, line(16, 0.18).X, 1e-9);
+    EXPECT_NEAR(v->Concrete[0][1].Y, line(22, 0.18).Y, 1e-9);
+    EXPECT_NE(Drawn().FindText(QStringLiteral("6000")), nullptr);
+    EXPECT_TRUE(v->Coarse.empty());
+}
+
+TEST_F(SlopePitchingDrawTest, LongSectionSidesAndZonesWithoutPitching) {
+    TPitchVariant* v = V();
+    // Nothing pitched: nothing drawn by either operation.
+    v->DrawChannelPitchingInLongSection(M(), 0, 0, 10, 10);
+    v->DrawSlopePitchingInLongSection(M(), 0, 0, 10, 10);
+    EXPECT_TRUE(Drawn().Kinds.isEmpty());
+
+    // A level pipe takes the sign -1: the inlet at negative distance, side 0 with the inlet slope type.
+    v->Gradient = 0;
+    v->SetInChannelPitching(1);
+    v->SetInSlopePitching(1);
+    v->DrawChannelPitchingInLongSection(M(), 0, 0, 10, 10);
+    ASSERT_EQ(v->Fine.size(), 1);
+    EXPECT_NEAR(v->Fine[0][0].X, -160, 1e-9);
+    EXPECT_NEAR(v->Fine[0][1].X, -220, 1e-9);
+    v->Fine.clear();
+    v->DrawSlopePitchingInLongSection(M(), 0, 0, 10, 10);
+    ASSERT_EQ(v->Fine.size(), 1);
+    for (const TCadPos& p : v->Fine[0])
+        EXPECT_LT(p.X, 0);
+    // The layer runs from A down the slope to B, along the head top to C' and back under it; its base
+    // is a second figure of six points.
+    TCadPos a, b, c;
+    v->GetPipeEndAtSide(a, b, c, 0);
+    EXPECT_NEAR(v->Fine[0][0].X, 10 * a.X, 1e-9);
+    EXPECT_NEAR(v->Fine[0][1].X, 10 * b.X, 1e-9);
+    EXPECT_NEAR(v->Fine[0][2].X, 10 * (c.X + 0.4), 1e-9);
+    EXPECT_EQ(v->Fine[0].size(), 6);
+    ASSERT_EQ(v->Concrete.size(), 2);
+    EXPECT_EQ(v->Concrete[1].size(), 6);
+    // A rising pipe puts the same inlet slope at side 1.
+    v->Gradient = 10;
+    v->Fine.clear();
+    v->DrawSlopePitchingInLongSection(M(), 0, 0, 10, 10);
+    ASSERT_EQ(v->Fine.size(), 1);
+    for (const TCadPos& p : v->Fine[0])
+        EXPECT_GT(p.X, 0);
+}
+
+TEST_F(SlopePitchingDrawTest, LongSectionOutletEndings) {
+    TPitchVariant* v = V();
+    v->SetOutChannelPitching(0);
+    // Without stone fill (D2 = 0): the layer with its 1:1.5 ending, no trench, no dimension.
+    EndingDepth2 = 0;
+    v->DrawChannelPitchingInLongSection(M(), 0, 0, 10, 10);
+    TDrawn d = Drawn();
+    EXPECT_TRUE(d.Texts.empty());
+    EXPECT_TRUE(d.Lines.empty());
+    EXPECT_TRUE(v->Coarse.empty());
+    ASSERT_EQ(v->Fine.size(), 1);
+    ASSERT_EQ(v->Fine[0].size(), 6);
+    // q0 at the outlet end (-16), q1 8.0 m further out, q2 down the ending: 1.5 out and 1.0 down.
+    const double s = 0.01, r = std::sqrt(1 + s * s);
+    EXPECT_NEAR(v->Fine[0][0].X, -160 / r, 1e-9);
+    EXPECT_NEAR(v->Fine[0][1].X, -240 / r, 1e-9);
+    EXPECT_NEAR(v->Fine[0][2].X - v->Fine[0][1].X, 10 * (-1.5 / r + s / r), 1e-9);
+    EXPECT_TRUE(d.AllFinite());
+
+    // With stone fill: the trench triangle, the fill, the depths, the length, the trench width and
+    // the two slope marks.
+    Clear();
+    EndingDepth2 = 0.5;
+    v->Fine.clear();
+    v->DrawChannelPitchingInLongSection(M(), 0, 0, 10, 10);
+    d = Drawn();
+    EXPECT_EQ(v->Coarse.size(), 1);
+    for (const char* text : {"500", "1000", "8000", "3000"})
+        EXPECT_NE(d.FindText(QString::fromLatin1(text)), nullptr) << text;
+    EXPECT_EQ(d.TextList().count(QStringLiteral("1:1.5")), 2);
+    EXPECT_TRUE(d.AllFinite());
+
+    // Rock fill: lengthened by 1.5 x (0.1 + 0.3) and closed at 1:1.5; no trench.
+    Clear();
+    v->Fine.clear();
+    v->Coarse.clear();
+    v->SetOutChannelPitching(3);
+    v->DrawChannelPitchingInLongSection(M(), 0, 0, 10, 10);
+    d = Drawn();
+    EXPECT_TRUE(v->Fine.empty());
+    ASSERT_EQ(v->Coarse.size(), 1);
+    EXPECT_NEAR(v->Coarse[0][1].X, -10 * (16 + 8 + 0.6) / r, 1e-9);
+    EXPECT_NEAR(v->Coarse[0][2].X - v->Coarse[0][1].X, 10 * (1.5 * 0.3 + 0.3 * s) / r, 1e-9);
+    EXPECT_NE(d.FindText(QStringLiteral("300")), nullptr);
+    EXPECT_EQ(d.TextList().count(QStringLiteral("1:1.5")), 1);
+}
+
+// ------------------------------------------------------------------------ degenerate input, DXF
+
+TEST_F(SlopePitchingDrawTest, DegenerateSlopesDrawFiniteFigures) {
+    TPitchVariant* v = V();
+    // Vertical embankment faces at ±6: A and B of each side share their x.
+    Culvert->ClearFgSection();
+    Culvert->AddFgSectionPoint(-30, C, 0);
+    Culvert->AddFgSectionPoint(-6, C, 0);
+    Culvert->AddFgSectionPoint(-6, C + 6, LeftRoadEdgeCode);
+    Culvert->AddFgSectionPoint(6, C + 6, RightRoadEdgeCode);
+    Culvert->AddFgSectionPoint(6, C, 0);
+    Culvert->AddFgSectionPoint(30, C, 0);
+    for (double angle : {90.0, 60.0}) {
+        Culvert->PutAngle(float(angle));
+        for (int32_t type : {0, 1, 2}) {
+            SCOPED_TRACE(type);
+            v->SetInSlopePitching(type);
+            v->SetOutSlopePitching(type);
+            v->SetInChannelPitching(type);
+            v->SetOutChannelPitching(type);
+            Clear();
+            v->DrawPitchingConcreteOnStone(M(), true, 0, 0, 10, 10, true);
+            v->DrawPitchingPlatesP1(M(), false, 0, 0, 10, 10, true);
+            v->DrawPitchingPlatesGP(M(), true, 0, 0, 10, 10, true);
+            v->DrawSlopePitchingInLongSection(M(), 0, 0, 10, 10);
+            EXPECT_TRUE(Drawn().AllFinite());
+        }
+    }
+    // No pitching height and no head: A and B coincide at the outlet side.
+    Embankment(6);
+    v->OutHeight = 0;
+    v->PatchSlopeRow = [](TLibraryRow& row, int32_t type) {
+        for (const auto& [offset, value] : SlopeRows.at(type))
+            PutDouble(row, offset, value);
+        for (int32_t offset : {172, 196, 100})
+            if (row.Size() >= offset + 8)
+                PutDouble(row, offset, 0);
+    };
+    for (int32_t type : {0, 1, 2}) {
+        SCOPED_TRACE(type);
+        v->SetOutSlopePitching(type);
+        Clear();
+        v->DrawPitchingConcreteOnStone(M(), false, 0, 0, 10, 10, true);
+        v->DrawPitchingPlatesP1(M(), false, 0, 0, 10, 10, true);
+        v->DrawPitchingPlatesGP(M(), false, 0, 0, 10, 10, true);
+        v->DrawSlopePitchingInLongSection(M(), 0, 0, 10, 10);
+        EXPECT_TRUE(Drawn().AllFinite());
+    }
+}
+
+TEST_F(SlopePitchingDrawTest, EveryPitchingTypeAuditsAsDxf) {
+    TPitchVariant* v = V();
+    for (int32_t type : {0, 1, 2, 3}) {
+        SCOPED_TRACE(type);
+        Clear();
+        v->SetInChannelPitching(type);
+        v->SetOutChannelPitching(type);
+        v->SetInSlopePitching(std::min(type, 2));
+        v->SetOutSlopePitching(std::min(type, 2));
+        // Both slopes of the plan at a skew crossing and both long-section drawings.
+        Culvert->PutAngle(60);
+        v->DrawPlanPitching(M(), true, 0, 0, 5, 5);
+        v->DrawChannelPitchingInLongSection(M(), 0, -700, 5, 5);
+        v->DrawSlopePitchingInLongSection(M(), 0, -700, 5, 5);
+        const TDrawn d = Drawn();
+        EXPECT_TRUE(d.AllFinite());
+        EXPECT_GT(d.Hatches, 0);
+        ExpectDxfAudits(Drawing, QStringLiteral("slope_pitching_type%1").arg(type));
+    }
+}
