@@ -1,7 +1,8 @@
 // The slope pitching drawings of a variant in plan (monolithic concrete, plates П-1 and ГП, the berm of a
 // skewed crossing), the plan's pitching dispatch and the pitching in the longitudinal section, read back
 // from the entities they make. The test family's pitching rows of hole size 1.5 get plausible widths,
-// lengths and heights at the offsets the drawings read (every other byte n of a row holds n).
+// lengths, heights and slab counts at the offsets the drawings read (every other byte n of a row holds
+// n).
 #include "DrawingTestSupport.h"
 #include "VariantGeometryFixture.h"
 
@@ -26,10 +27,23 @@ void PutDouble(TLibraryRow& row, int32_t offset, double value) {
     row.SetBytes(bytes);
 }
 
-// Row values by pitching type (offset, metres): lengths of the channel zones, widths at the pipe end
-// and of the slope pitching, slope pitching heights, the rock-fill thickness.
+// Row values by pitching type (offset, metres): lengths and widths of the channel zones, widths at the
+// pipe end and of the slope pitching, slope pitching heights, the rock-fill thickness; and the slab
+// counts of the channel zones.
 const std::map<int32_t, std::vector<std::pair<int32_t, double>>> SlopeRows = {
-    {0, {{20, 6.0}, {40, 4.0}, {60, 5.0}, {88, 3.0}, {96, 4.2}, {124, 8.0}, {144, 5.2}, {172, 3.0}}},
+    {0,
+     {{20, 6.0},
+      {32, 1.5},
+      {40, 4.0},
+      {52, 1.2},
+      {60, 5.0},
+      {88, 3.0},
+      {96, 4.2},
+      {108, 1.5},
+      {116, 5.0},
+      {124, 8.0},
+      {144, 5.2},
+      {172, 3.0}}},
     {1,
      {{20, 6.0},
       {40, 5.3},
@@ -37,12 +51,30 @@ const std::map<int32_t, std::vector<std::pair<int32_t, double>>> SlopeRows = {
       {68, 5.0},
       {104, 3.0},
       {112, 5.0},
+      {124, 1.5},
+      {132, 6.0},
       {140, 8.0},
       {160, 5.2},
       {196, 3.0}}},
-    {2, {{20, 6.0}, {36, 6.0}, {52, 3.0}, {76, 8.0}, {84, 6.0}, {100, 3.0}}},
-    {3, {{20, 6.0}, {44, 6.0}, {52, 8.0}, {60, 0.3}}},
+    {2, {{20, 6.0}, {28, 6.0}, {36, 6.0}, {52, 3.0}, {60, 4.0}, {68, 6.0}, {76, 8.0}, {84, 6.0}, {100, 3.0}}},
+    {3, {{20, 6.0}, {28, 6.0}, {36, 4.0}, {44, 6.0}, {52, 8.0}, {60, 0.3}}},
 };
+const std::map<int32_t, std::vector<std::pair<int32_t, int32_t>>> CountRows = {
+    {0, {{28, 4}, {48, 2}, {104, 2}, {132, 4}}},
+    {1, {{120, 2}, {148, 4}}},
+};
+
+// The row of a pitching type with the values above.
+void PatchRow(TLibraryRow& row, int32_t type) {
+    QByteArray bytes = row.Bytes();
+    for (const auto& [offset, value] : SlopeRows.at(type))
+        if (offset + 8 <= bytes.size())
+            qToLittleEndian<double>(value, bytes.data() + offset);
+    if (CountRows.count(type))
+        for (const auto& [offset, value] : CountRows.at(type))
+            qToLittleEndian<int32_t>(value, bytes.data() + offset);
+    row.SetBytes(bytes);
+}
 
 QVector<TCadPos> PointsOf(const TPosArray& points) {
     QVector<TCadPos> list;
@@ -61,6 +93,8 @@ public:
     std::optional<double> InHeight, OutHeight, InSetback, OutSetback;
     QStringList* Calls = nullptr;
     QVector<QVector<TCadPos>> Fine, Coarse, Concrete;
+    // The berm requests: notes flag, pipe end, strip length, direction into the embankment.
+    QStringList Berms;
 
     double GetInletStructureHeight() override {
         return InHeight ? *InHeight : TKnobVariant::GetInletStructureHeight();
@@ -78,6 +112,12 @@ public:
         Concrete.append(PointsOf(outline));
         maker.Polyline(outline, true, 0);
         maker.Hatch(outline, 1, 0.4, 0);
+    }
+    void DrawBerm(TDwgMaker& maker, bool notes, double x0, double y0, double sx, double sy, double e,
+                  double lm, double din, double x1, double x2, double k, double wa, double wb,
+                  double angle) override {
+        Berms.append(QStringLiteral("%1 %2 %3 %4").arg(notes).arg(e).arg(lm).arg(din));
+        TKnobVariant::DrawBerm(maker, notes, x0, y0, sx, sy, e, lm, din, x1, x2, k, wa, wb, angle);
     }
     TDwgInsBlock* HatchFineArea(TDwgMaker& maker, const TPosArray& points) override {
         Fine.append(PointsOf(points));
@@ -155,10 +195,7 @@ protected:
         v->SetOutSlopePitching(-1);
         v->SetInChannelPitching(-1);
         v->SetOutChannelPitching(-1);
-        v->PatchSlopeRow = [](TLibraryRow& row, int32_t type) {
-            for (const auto& [offset, value] : SlopeRows.at(type))
-                PutDouble(row, offset, value);
-        };
+        v->PatchSlopeRow = PatchRow;
         v->PatchEndingRow = [this](TLibraryRow& row) {
             PutDouble(row, 20, 1.0);
             PutDouble(row, 28, EndingDepth2);
@@ -215,10 +252,23 @@ TEST_F(SlopePitchingDrawTest, DispatchDrawsTheZonesInOrderByType) {
         EXPECT_EQ(calls, c.Calls);
     }
     // The inlet channel lies beyond the +x end of a rising pipe, at the -x end of a level one.
-    v->Gradient = 10;
-    EXPECT_EQ(InletPlanEnd(*v), 16);
-    v->Gradient = 0;
-    EXPECT_EQ(InletPlanEnd(*v), -16);
+    v->Calls = nullptr;
+    v->SetInSlopePitching(-1);
+    v->SetOutChannelPitching(-1);
+    v->SetOutSlopePitching(-1);
+    for (double gradient : {10.0, 0.0}) {
+        SCOPED_TRACE(gradient);
+        v->Gradient = gradient;
+        v->SetInChannelPitching(0);
+        Clear();
+        v->DrawPlanPitching(M(), false, 0, 0, 10, 10);
+        const TDrawn d = Drawn();
+        ASSERT_FALSE(d.Polys.empty());
+        const double side = gradient > 0 ? 1 : -1;
+        for (const TPoly& p : d.Polys)
+            for (const TCadPos& q : p.Points)
+                EXPECT_GT(side * q.X, 150);
+    }
 }
 
 // ---------------------------------------------------------------------- monolithic slope and berm
@@ -320,6 +370,27 @@ TEST_F(SlopePitchingDrawTest, ConcreteSlopeTakesTheHeadValuesOfItsEnd) {
     EXPECT_NEAR(quads[4].Points[2].X, -160 + 7.5, Eps);
 }
 
+TEST_F(SlopePitchingDrawTest, EverySlopeDrawingRequestsTheBermAlsoWithoutNotes) {
+    TPitchVariant* v = V();
+    v->SetInSlopePitching(0);
+    v->SetOutSlopePitching(0);
+    Culvert->PutAngle(65);
+    v->DrawPitchingConcreteOnStone(M(), true, 0, 0, 10, 10, false);
+    v->DrawPitchingPlatesP1(M(), true, 0, 0, 10, 10, false);
+    v->DrawPitchingPlatesGP(M(), false, 0, 0, 10, 10, false);
+    // The inlet at +16 (setback 0.35 and the end margin 0.4, into the embankment at -x); П-1 moves the
+    // pipe end by its overhang; ГП has no strip, and the outlet lies at -16.
+    ASSERT_EQ(v->Berms.size(), 3);
+    EXPECT_EQ(v->Berms[0], QStringLiteral("0 16 0.75 -1"));
+    EXPECT_TRUE(v->Berms[1].startsWith(QStringLiteral("0 15.")));
+    EXPECT_TRUE(v->Berms[1].endsWith(QStringLiteral(" 0.75 -1")));
+    EXPECT_EQ(v->Berms[2], QStringLiteral("0 -16 0 1"));
+    const TDrawn d = Drawn();
+    EXPECT_TRUE(d.Texts.empty());
+    EXPECT_FALSE(d.Kinds.contains('?'));
+    EXPECT_GT(d.Hatches, 0);
+}
+
 // --------------------------------------------------------------------------------------- plates П-1
 
 TEST_F(SlopePitchingDrawTest, PlatesP1CardsByRemainder) {
@@ -406,8 +477,7 @@ TEST_F(SlopePitchingDrawTest, PlatesGPRowsByWidth) {
     Culvert->PutAngle(90);
     auto plates = [&](double width) {
         v->PatchSlopeRow = [width](TLibraryRow& row, int32_t type) {
-            for (const auto& [offset, value] : SlopeRows.at(type))
-                PutDouble(row, offset, value);
+            PatchRow(row, type);
             if (type == 2)
                 PutDouble(row, 36, width);
         };
@@ -570,6 +640,11 @@ TEST_F(SlopePitchingDrawTest, DegenerateSlopesDrawFiniteFigures) {
     Culvert->AddFgSectionPoint(6, C + 6, RightRoadEdgeCode);
     Culvert->AddFgSectionPoint(6, C, 0);
     Culvert->AddFgSectionPoint(30, C, 0);
+    TCadPos a, b, c;
+    v->SetInSlopePitching(0);
+    v->GetPipeEndAtSide(a, b, c, 1);
+    ASSERT_EQ(a.X, b.X);
+    ASSERT_NE(a.Y, b.Y);
     for (double angle : {90.0, 60.0}) {
         Culvert->PutAngle(float(angle));
         for (int32_t type : {0, 1, 2}) {
@@ -590,12 +665,14 @@ TEST_F(SlopePitchingDrawTest, DegenerateSlopesDrawFiniteFigures) {
     Embankment(6);
     v->OutHeight = 0;
     v->PatchSlopeRow = [](TLibraryRow& row, int32_t type) {
-        for (const auto& [offset, value] : SlopeRows.at(type))
-            PutDouble(row, offset, value);
+        PatchRow(row, type);
         for (int32_t offset : {172, 196, 100})
             if (row.Size() >= offset + 8)
                 PutDouble(row, offset, 0);
     };
+    v->SetOutSlopePitching(0);
+    v->GetPipeEndAtSide(a, b, c, 0);
+    ASSERT_EQ(a, b);
     for (int32_t type : {0, 1, 2}) {
         SCOPED_TRACE(type);
         v->SetOutSlopePitching(type);
