@@ -10,6 +10,7 @@
 #include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/DwgInsBlock.h"
 #include "qfc/SysUtils.h"
+#include "support/TestSupport.h"
 
 #include <QtEndian>
 #include <map>
@@ -628,7 +629,32 @@ TEST_F(SlopePitchingDrawTest, LongSectionOutletEndings) {
     EXPECT_EQ(d.TextList().count(QStringLiteral("1:1.5")), 1);
 }
 
-// ------------------------------------------------------------------------ degenerate input, DXF
+// ------------------------------------------------------------------------ failures, degenerate input, DXF
+
+TEST_F(SlopePitchingDrawTest, AFailedLookupEndsTheDrawingWithItsMessage) {
+    TPitchVariant* v = V();
+    v->SetInChannelPitching(0);
+    v->SetInSlopePitching(0);
+    v->SetOutChannelPitching(0);
+    v->SetOutSlopePitching(0);
+    // The ending row fails after the inlet channel has been drawn.
+    v->PatchEndingRow = [](TLibraryRow&) { throw Exception(QStringLiteral("Неверно задан тип укрепления")); };
+    EXPECT_EQ(testsupport::ErrorOf([&] { v->DrawChannelPitchingInLongSection(M(), 0, 0, 10, 10); }),
+              "Неверно задан тип укрепления");
+    EXPECT_EQ(v->Fine.size(), 1);
+    // No pitching row for two holes of 1.5 m.
+    v->SetHoleCount(2);
+    v->SetHoleHeight(1.5);
+    const std::function<void()> drawings[] = {
+        [&] { v->DrawPitchingConcreteOnStone(M(), true, 0, 0, 10, 10, true); },
+        [&] { v->DrawPitchingPlatesP1(M(), false, 0, 0, 10, 10, true); },
+        [&] { v->DrawPitchingPlatesGP(M(), true, 0, 0, 10, 10, true); },
+        [&] { v->DrawSlopePitchingInLongSection(M(), 0, 0, 10, 10); },
+        [&] { v->DrawPlanPitching(M(), true, 0, 0, 10, 10); },
+    };
+    for (const auto& draw : drawings)
+        EXPECT_EQ(testsupport::ErrorOf(draw), "Неверно задан тип укрепления");
+}
 
 TEST_F(SlopePitchingDrawTest, DegenerateSlopesDrawFiniteFigures) {
     TPitchVariant* v = V();

@@ -170,12 +170,13 @@ void TCulvertVariant::DrawChannelPitchingInLongSection(TDwgMaker& maker, double 
     const TCadPos q2 = q1 - sgn * 1.5 * d1 * a + d1 * n;
     if (d2 != 0) {
         // The trench beyond the ending, with its stone fill at the bottom.
+        TFigure trench;
         const TCadPos w = q2 - sgn * 1.5 * d1 * a - d1 * n;
-        SetSheet(f, sec, {q2, w, q1}).Outline(maker);
+        SetSheet(trench, sec, {q2, w, q1}).Outline(maker);
         const TCadPos fillTop = q2 - sgn * 1.5 * d2 * a - d2 * n;
-        SetSheet(f, sec, {q2, fillTop, q2 + sgn * 1.5 * d2 * a - d2 * n});
-        if (Fillable(f.Points))
-            HatchCoarseArea(maker, f.Points);
+        SetSheet(trench, sec, {q2, fillTop, q2 + sgn * 1.5 * d2 * a - d2 * n});
+        if (Fillable(trench.Points))
+            HatchCoarseArea(maker, trench.Points);
 
         const TCadPos q0s = sheet(q0), q1s = sheet(q1), q2s = sheet(q2), ws = sheet(w), fs = sheet(fillTop);
         // A line from P outward, parallel to the channel, up to the abscissa X.
