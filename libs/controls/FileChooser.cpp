@@ -29,10 +29,20 @@ public:
             dialog.setOption(QFileDialog::ShowDirsOnly);
             break;
         }
-        if (!choice.Filter.isEmpty() && choice.Kind != TFileChoice::Folder)
-            dialog.setNameFilter(FileChoiceFilterToQt(choice.Filter));
-        if (!choice.DefaultSuffix.isEmpty())
-            dialog.setDefaultSuffix(choice.DefaultSuffix);
+        QString suffix = choice.DefaultSuffix;
+        if (!choice.Filter.isEmpty() && choice.Kind != TFileChoice::Folder) {
+            const QStringList filters = FileChoiceFilterToQt(choice.Filter).split(QStringLiteral(";;"));
+            dialog.setNameFilters(filters);
+            if (choice.FilterIndex >= 0 && choice.FilterIndex < filters.size())
+                dialog.selectNameFilter(filters[choice.FilterIndex]);
+            if (choice.OnTypeChange)
+                QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString& filter) {
+                    suffix = choice.OnTypeChange(int(filters.indexOf(filter)));
+                    dialog.setDefaultSuffix(suffix);
+                });
+        }
+        if (!suffix.isEmpty())
+            dialog.setDefaultSuffix(suffix);
         if (!choice.FileName.isEmpty()) {
             const QFileInfo info(choice.FileName);
             if (choice.Kind == TFileChoice::Folder)
@@ -47,7 +57,7 @@ public:
             return false;
         chosen = dialog.selectedFiles().constFirst();
         if (choice.Kind == TFileChoice::Save)
-            chosen = WithDefaultSuffix(chosen, choice.DefaultSuffix);
+            chosen = WithDefaultSuffix(chosen, suffix);
         return true;
     }
 };

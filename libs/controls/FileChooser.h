@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <deque>
+#include <functional>
 #include <vector>
 
 class QWidget;
@@ -23,6 +24,10 @@ struct TFileChoice {
     QString DefaultSuffix;
     // Save: ask before a present file is replaced.
     bool OverwritePrompt = true;
+    // The filter shown first (0-based; -1: the first).
+    int FilterIndex = -1;
+    // Called when the user picks another filter (0-based); answers the default suffix from then on.
+    std::function<QString(int filterIndex)> OnTypeChange;
 };
 
 // Asks the user for a file or a folder.
