@@ -105,8 +105,9 @@ TCulvertConstructionLibForm::TCulvertConstructionLibForm(QWidget* owner) : TAppF
     tbxdpConstructions->setWidget(dockPanel);
     addDockWidget(Qt::LeftDockWidgetArea, tbxdpConstructions);
     resizeDocks({tbxdpConstructions}, {242}, Qt::Horizontal);
-    connect(tbxdpConstructions, &QDockWidget::dockLocationChanged, this,
-            [this](Qt::DockWidgetArea area) { tbxdpConstructionsDockChanging(area, false); });
+    connect(tbxdpConstructions, &QDockWidget::dockLocationChanged, this, [this](Qt::DockWidgetArea area) {
+        tbxdpConstructionsDockChanging(area, tbxdpConstructions->isFloating());
+    });
     connect(tbxdpConstructions, &QDockWidget::topLevelChanged, this, [this](bool floating) {
         tbxdpConstructionsDockChanging(dockWidgetArea(tbxdpConstructions), floating);
     });

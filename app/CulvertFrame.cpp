@@ -450,6 +450,8 @@ void TCulvertFrame::pcCulvertFrameChange() {
         Refuse(framemsg::EnterCulvertName(), 0, eCulvertName);
         return;
     }
+    if (index == 0)
+        tsCulvertNameShow();
     if (index == 2) {
         double angle, expense;
         try {
