@@ -589,6 +589,13 @@ void VtcSeeds(const QString& tempDir) {
 
 } // namespace
 
+// Cross-section text files as the culvert frame writes them (fixed columns, "\r\n" between lines).
+void CrossSectionTextSeeds() {
+    Write("fuzz_crosssection_text", "export.txt", "  -10.00   101.20  510\r\n    0.00   102.00  514");
+    Write("fuzz_crosssection_text", "design.txt",
+          " -12.00   100.00    0\r\n  -4.00   106.00  258\r\n   4.00   106.00  259\r\n  12.00   100.00    0");
+}
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc != 2) {
@@ -611,5 +618,6 @@ int main(int argc, char** argv) {
     DwvSeeds();
     CclSeeds(QStringLiteral(VELTA_SOURCE_DIR));
     VtcSeeds(temp.path());
+    CrossSectionTextSeeds();
     return 0;
 }
