@@ -373,6 +373,17 @@ TEST_F(DMCulverts, HandlersHoldBackWhileLockedAndRebuildOnUnlock) {
     EXPECT_EQ(TreeText(), "Новый проект|Б[W]");
     EXPECT_GT(changes, 0);
 
+    // Locked, a removal still keeps the current objects in step and leaves no node of a freed object.
+    DM->SetCurrentCulvert(culvert);
+    DM->SetCurrentVariant(v);
+    DM->SetUpdateLock(true);
+    culvert->GetVariants().Remove(v);
+    EXPECT_EQ(DM->CurrentVariant(), nullptr);
+    EXPECT_EQ(DM->PositionLayer().Variant(), nullptr);
+    EXPECT_EQ(TreeText(), "Новый проект|Б[]");
+    DM->SetUpdateLock(false);
+    DM->SetCurrentCulvert(nullptr);
+
     // Without a current variant the frost depth leaves the works table alone.
     DM->SetCurrentCulvert(culvert);
     WorkingView->Calls.clear();
