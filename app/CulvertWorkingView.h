@@ -60,4 +60,6 @@ public:
     virtual void ApplyFocusedEdit() = 0;
     // The project tree's node marks changed (red and bold): the tree is drawn again.
     virtual void RepaintTree() = 0;
+    // Disables the window while a modal dialog of a command runs, and enables it again.
+    virtual void SetWindowEnabled(bool enabled) { (void)enabled; }
 };

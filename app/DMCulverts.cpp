@@ -809,6 +809,10 @@ void TDMCulverts::EnableVariantActions(bool enabled, bool withDraft) {
     actApportionLength->setEnabled(enabled);
     for (QAction* action : ReportActions())
         action->setEnabled(enabled);
+    // The dismantled blocks exist only where a variant reconstructs an existing pipe.
+    const bool dismantling = enabled && IsReconstructionOn(FCurrentVariant);
+    actWordBlockSpecificationBreackingTable->setEnabled(dismantling);
+    actExcelBlockSpecificationBreackingTable->setEnabled(dismantling);
     if (withDraft)
         actDraft->setEnabled(enabled);
 }

@@ -188,8 +188,42 @@ public:
     // The twelve report actions that follow the variant's errors.
     QList<QAction*> ReportActions() const;
 
+    // --- command handlers, each bound to its action (dialogs through CulvertDialogs(), answers through
+    // the message boxes and the file chooser)
+    void actSetSelectedVariantExecute(QObject* Sender);
+    void actDeleteCulvertManagerExecute(QObject* Sender);
+    // The delete of a program started by an automation client: the project holds the one culvert being
+    // edited, and its final variant is never deleted.
+    void actDeleteCulvertManagerForCOM(QObject* Sender);
+    void actApportionLengthExecute(QObject* Sender);
+    void actMake3DModelExecute(QObject* Sender);
+    void actOpenProjectExecute(QObject* Sender);
+    void actViewConstructionsLibraryExecute(QObject* Sender);
+    void actProjectOptionsExecute(QObject* Sender);
+    void actCulvertOptionsExecute(QObject* Sender);
+    void actCulvertVariantOptionsExecute(QObject* Sender);
+    void actMakeCommentsCulvertProjectExecute(QObject* Sender);
+    void actMakeCommentCulvertExecute(QObject* Sender);
+    void actMakeCommentCulvertVariantExecute(QObject* Sender);
+    void actCloneCulvertExecute(QObject* Sender);
+    void actCloneCulvertVariantExecute(QObject* Sender);
+
+    // Started by an automation client: new project, new culvert and open are hidden and disabled, and
+    // delete runs actDeleteCulvertManagerForCOM.
+    bool StartedByAutomation() const { return FStartedByAutomation; }
+    void SetStartedByAutomation(bool value);
+
+    // The text of the layout report box of a laid-out variant.
+    static QString LayoutReport(TCulvertVariant& variant, bool reconstruction, int32_t distPrec);
+    // The 3D model file name proposed for a variant name: the characters a file name may not hold become
+    // underscores.
+    static QString Model3DFileName(const QString& variantName);
+
 private:
     void CreateActions();
+    void BindHandlers();
+    // Runs an options-dialog step with the working window disabled.
+    void WithViewDisabled(const std::function<void()>& step);
     // The actions that follow the layout and the reports: layout, the twelve reports (and the sheet).
     void EnableVariantActions(bool enabled, bool withDraft);
 
@@ -229,6 +263,7 @@ private:
     TCulvert* FCurrentCulvert = nullptr;
     TCulvertVariant* FCurrentVariant = nullptr;
     bool FUpdateLock = false;
+    bool FStartedByAutomation = false;
     bool FSavedUpdateLock = false;
     std::unique_ptr<TSmtCodes> FCodes;
     std::unique_ptr<TCrsSectionLayer> FCrossSectionLayer;

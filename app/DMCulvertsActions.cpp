@@ -268,6 +268,7 @@ void TDMCulverts::CreateActions() {
         if (OnNewVariantRequest)
             OnNewVariantRequest(GetProject(), FCurrentCulvert);
     });
+    BindHandlers();
 }
 
 QAction* TDMCulverts::Action(const QString& name) const {

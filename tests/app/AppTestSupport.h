@@ -76,6 +76,11 @@ public:
     TCadPos GetOutletSlopePoint() override {
         return OutletPoint ? *OutletPoint : TKnobVariant::GetOutletSlopePoint();
     }
+    // No sections found: the layout fails.
+    bool NoLayout = false;
+    TCulvertSegments LayoutSections(int32_t mode) override {
+        return NoLayout ? TCulvertSegments{} : TKnobVariant::LayoutSections(mode);
+    }
     void SetSegments(const TCulvertSegments& segments) {
         Layout = segments;
         ApportionLength();
