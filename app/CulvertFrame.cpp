@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -422,12 +423,22 @@ void TCulvertFrame::ValidateDesignSection(QString& message) {
 // --- handlers
 
 bool TCulvertFrame::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == meStation && event->type() == QEvent::FocusOut)
-        meStationExit();
+    // Leaving the edit for another control checks it; the window losing the focus (a message box
+    // among others) does not, so the error box cannot call itself up again.
+    if (watched == meStation && event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (!FInStationExit && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            meStationExit();
+    }
     return TSimpleFrame::eventFilter(watched, event);
 }
 
 void TCulvertFrame::meStationExit() {
+    FInStationExit = true;
+    struct TReset {
+        bool& Flag;
+        ~TReset() { Flag = false; }
+    } reset{FInStationExit};
     try {
         meStation->setText(FormatPicket(ParsePicket(meStation->text())));
     } catch (const Exception& e) {

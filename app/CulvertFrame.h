@@ -132,4 +132,5 @@ private:
     static void SelectCode(QComboBox* box, int32_t code);
 
     bool FLoading = false;
+    bool FInStationExit = false;
 };

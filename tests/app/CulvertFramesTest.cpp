@@ -21,6 +21,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
@@ -375,6 +376,16 @@ TEST_F(CulvertFramesTest, StationIsRewrittenOrKeepsTheFocus) {
     ASSERT_EQ(Boxes.Shown.size(), 1u);
     EXPECT_EQ(Boxes.Shown[0].Type, TMsgDlgType::mtError);
     EXPECT_EQ(frame.window()->focusWidget(), frame.meStation);
+    // Leaving the edit checks it; the window losing the focus to a box does not.
+    Boxes.Shown.clear();
+    frame.meStation->setText("1+2");
+    QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(frame.meStation, &away);
+    EXPECT_EQ(frame.meStation->text(), "1+2");
+    QFocusEvent tab(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(frame.meStation, &tab);
+    EXPECT_EQ(frame.meStation->text(), FormatPicket(MakePicket(1, 2)));
+    EXPECT_TRUE(Boxes.Shown.empty());
     frame.meStation->setText("x+y");
     EXPECT_EQ(frame.GetStation().Km, 0);
     EXPECT_EQ(frame.GetStation().M, 0);
