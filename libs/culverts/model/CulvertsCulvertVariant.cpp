@@ -217,12 +217,6 @@ void TCulvertVariant::SetRoadKind(uint8_t value) {
 // The bodies below are the base's neutral answers; the culvert types and the later parts of the base
 // (lookups, geometry, checks, report tables, drawings) replace them.
 
-void TCulvertVariant::DrawLevelH7(TDwgMaker&, double, double, double, double) {}
-void TCulvertVariant::DrawLevelH9(TDwgMaker&, double, double, double, double) {}
-void TCulvertVariant::DrawLevelsH5H8(TDwgMaker&, double, double, double) {}
-void TCulvertVariant::DrawDimensionText(TDwgMaker&, const TCadPos&, double, const TCadPos&) {}
-void TCulvertVariant::CalcSlopeGeometry(TDwgMaker&, double, double, double, double) {}
-
 // ------------------------------------------------------------------------------------ automation
 
 void TCulvertVariant::PutName(const QString& value) {
@@ -454,12 +448,8 @@ double TCulvertVariant::GetHeadSetback() {
 // The checks are in CulvertsVariantChecks.cpp.
 
 // ----------------------------------------------------------------------------------------- drawings
+// The base drawings are in CulvertsBaseDrawings.cpp, the level labels in CulvertsLevelLabels.cpp.
 
-void TCulvertVariant::DrawLongSection(TDwgMaker&, TCadFrame&, double, double, double, double) {}
-void TCulvertVariant::DrawPlan(TDwgMaker&, bool, double, double, double, double, TCadFrame&) {}
-void TCulvertVariant::DrawInletFacade(TDwgMaker&, TCadFrame&, double, double, double) {}
-void TCulvertVariant::DrawCrossSection(TDwgMaker&, TCadFrame&, double, double, double) {}
-void TCulvertVariant::DrawPitchingWorksTable(TDwgMaker&, TCadFrame&, double, double) {}
 double TCulvertVariant::GetInletStructureHeight() {
     return 0;
 }

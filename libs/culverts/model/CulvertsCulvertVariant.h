@@ -498,7 +498,9 @@ public:
     virtual int32_t GetInfoMessages(QStringList& lines);
     virtual int32_t CheckWarnings(QStringList& lines);
     virtual int32_t CheckErrors(QStringList& lines);
-    // Base drawings; each widens Rect by what it draws.
+    // Base drawings; each returns in Rect the rectangle it occupies, the point (Left, Top) when it has
+    // nothing to show. The longitudinal section raises "Неверно задан проектный поперечник дороги"
+    // when the design section has no point at the axis, keeping what it drew.
     virtual void DrawLongSection(TDwgMaker& maker, TCadFrame& rect, double left, double top, double scaleH,
                                  double scaleV);
     virtual void DrawPlan(TDwgMaker& maker, bool withTitle, double left, double top, double scaleH,

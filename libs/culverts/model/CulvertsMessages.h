@@ -262,4 +262,8 @@ inline QString CheckFillTooHigh() {
                           "альбома \"%s\" (рекомендуется задать отметку русла не менее %.*f или "
                           "самостоятельно провести расчет конструкции трубы на прочность).");
 }
+// The longitudinal section of a variant: the design section has no point at the axis.
+inline QString BadDesignSection() {
+    return QStringLiteral("Неверно задан проектный поперечник дороги");
+}
 } // namespace culvertsmsg

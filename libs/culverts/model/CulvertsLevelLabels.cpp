@@ -1,0 +1,139 @@
+// The level labels H5 to H9 of the longitudinal section and the dimension chain along the pipe's
+// foundation.
+//
+// Model points (x, y) of the road cross-section land at (OriginX + ScaleH x, OriginY + ScaleV y). With
+// s the gradient as a ratio and k = sqrt(1 + s²), a position p measured along the pipe bottom from the
+// axis lies at (p / k, C + s p / k), C the channel level; (s / k, -1 / k) is the unit normal below the
+// pipe, along which the dimensions stand off.
+#include "culverts/model/CulvertsLevelLabels.h"
+
+#include "culverts/model/CulvertsCulvertVariant.h"
+#include "culverts/model/CulvertsPrecisions.h"
+#include "orvicad/drawing/DwgMaker.h"
+#include "qfc/SysUtils.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace levellabels {
+
+QString LevelText(const QString& name, double level) {
+    const double shown = std::isfinite(level) ? RoundTo(level, -CulvertPrecisions().ElevPrec) : level;
+    return name + QLatin1Char('=') + FloatToStr(shown);
+}
+
+QString Millimetres(double metres) {
+    const double mm = metres * 1000;
+    return std::isfinite(mm) ? Format(QStringLiteral("%1.0f"), {mm}) : QString();
+}
+
+void LabelAbove(TCulvertVariant& variant, TDwgMaker& maker, const TCadPos& s, int d, const QString& text,
+                std::optional<double> textX) {
+    const double w = maker.TextWidth(text);
+    maker.Line(s.X, s.Y + 5, s.X + d * (w + 2), s.Y + 5);
+    const double x = textX ? *textX : s.X + 2 * d - w * (1 - d) / 2;
+    maker.TextEx(0, text, x, s.Y + 6, maker.TextHeight, 0, 1, 0);
+    variant.DrawPolylineAtAngle(maker, false, s.X, s.Y + 5, 90, -5);
+}
+
+void DimensionAlongPipe(TCulvertVariant& variant, TDwgMaker& maker, double slope, const TCadPos& a,
+                        const TCadPos& b, double length, double reach) {
+    const double k = std::sqrt(1 + slope * slope);
+    auto off = [&](const TCadPos& p, double d) { return TCadPos{p.X + d * slope / k, p.Y - d / k}; };
+    const TCadPos ae = off(a, reach), be = off(b, reach);
+    maker.Line(a.X, a.Y, ae.X, ae.Y);
+    maker.Line(b.X, b.Y, be.X, be.Y);
+    const TCadPos al = off(a, reach - 1), bl = off(b, reach - 1);
+    variant.DrawDimensionLine(maker, al.X, al.Y, bl.X, bl.Y);
+    const double h = maker.TextHeight;
+    const TCadPos t = off({(a.X + b.X) / 2, (a.Y + b.Y) / 2}, reach - h);
+    const double angle = std::atan2(b.Y - a.Y, b.X - a.X) * 180 / std::numbers::pi;
+    maker.TextEx(1, Millimetres(length), t.X, t.Y, h, angle, 1, 0);
+}
+
+} // namespace levellabels
+
+using namespace levellabels;
+
+namespace {
+
+double SignOf(double v) {
+    return v > 0 ? 1 : v < 0 ? -1 : 0;
+}
+
+} // namespace
+
+void TCulvertVariant::DrawLevelH7(TDwgMaker& maker, double originX, double originY, double scaleH,
+                                  double scaleV) {
+    const double g = GetGradient(), s = g / 1000, k = std::sqrt(1 + s * s), d0 = SignOf(g);
+    const double l = GetInletFoundationDepth(), u = GetUpperHeadLevel();
+    // Depth U - L below the front of the inlet head, on the perpendicular to the pipe.
+    const double x = g > 0 ? ((GetOutletEndOffset() - GetInletHeadSetback()) + (u - l) * s) / k
+                           : -((GetInletEndOffset() - GetInletHeadSetback()) - (u - l) * s) / k;
+    const TCadPos p{originX + scaleH * x, originY + scaleV * l};
+    const QString text = LevelText(QStringLiteral("H7"), l);
+    const double w = maker.TextWidth(text);
+    maker.Line(p.X, p.Y - 5, p.X + d0 * (w + 5), p.Y - 5);
+    maker.TextEx(0, text, p.X + 5 * d0 - w * (1 - d0) / 2, p.Y - 4, maker.TextHeight, 0, 1, 0);
+    DrawPolylineAtAngle(maker, false, p.X, p.Y - 5, 90, 5);
+}
+
+void TCulvertVariant::DrawLevelH9(TDwgMaker& maker, double originX, double originY, double scaleH,
+                                  double scaleV) {
+    const double g = GetGradient(), s = g / 1000, k = std::sqrt(1 + s * s), d0 = SignOf(g);
+    const double l = GetOutletFoundationDepth(), u = GetLowerHeadLevel();
+    const double x = g > 0 ? -((GetInletEndOffset() - GetOutletHeadSetback()) - (u - l) * s) / k
+                           : ((GetOutletEndOffset() - GetOutletHeadSetback()) + (u - l) * s) / k;
+    const TCadPos p{originX + scaleH * x, originY + scaleV * l};
+    const QString text = LevelText(QStringLiteral("H9"), l);
+    const double w = maker.TextWidth(text);
+    maker.Line(p.X, p.Y - 5, p.X - d0 * (w + 2), p.Y - 5);
+    maker.TextEx(0, text, p.X - 2 * d0 - w * (1 + d0) / 2, p.Y - 4, maker.TextHeight, 0, 1, 0);
+    DrawPolylineAtAngle(maker, false, p.X, p.Y - 5, 90, 5);
+}
+
+void TCulvertVariant::DrawLevelsH5H8(TDwgMaker& maker, double originX, double originY, double scaleV) {
+    const double h = maker.TextHeight;
+
+    const double h5 = GetCamberLevelAt(0);
+    const QString t5 = LevelText(QStringLiteral("H5"), h5);
+    const double w5 = maker.TextWidth(t5), y5 = originY + scaleV * h5;
+    maker.Line(originX - w5 - 2, y5 + 5, originX, y5 + 5);
+    maker.TextEx(0, t5, originX - w5, y5 + 6, h, 0, 1, 0);
+    DrawPolylineAtAngle(maker, false, originX, y5 + 5, 90, -5);
+
+    const double h8 = GetFoundationBottomLevel();
+    const QString t8 = LevelText(QStringLiteral("H8"), h8);
+    const double w8 = maker.TextWidth(t8), y8 = originY + scaleV * h8;
+    maker.Line(originX - w8 - 2, y8 - 5, originX, y8 - 5);
+    maker.TextEx(0, t8, originX - w8, y8 - 4, h, 0, 1, 0);
+    DrawPolylineAtAngle(maker, false, originX, y8 - 5, 90, 5);
+}
+
+void TCulvertVariant::DrawDimensionText(TDwgMaker& maker, const TCadPos& a, double length, const TCadPos& b) {
+    DimensionAlongPipe(*this, maker, GetGradient() / 1000, a, b, length, 30);
+}
+
+void TCulvertVariant::CalcSlopeGeometry(TDwgMaker& maker, double originX, double originY, double scaleH,
+                                        double scaleV) {
+    const bool rising = GetGradient() > 0;
+    const double s = GetGradient() / 1000, k = std::sqrt(1 + s * s);
+    const double f = GetFoundationDepth(), c = GetChannel();
+    // The sheet point under position P along the pipe, at the foundation depth below its bottom.
+    auto foot = [&](double p) {
+        return TCadPos{originX + scaleH * (p + f * s) / k, originY + scaleV * (c + (s * p - f) / k)};
+    };
+    const double inletEnd = GetInletEndOffset(), outletEnd = GetOutletEndOffset();
+
+    // The head at the left end and the half length from its front to the axis.
+    double t = rising ? GetOutletHeadSetback() : GetInletHeadSetback();
+    DrawDimensionText(maker, foot(-inletEnd), t, foot(-inletEnd + t));
+    if (inletEnd - t > 0.00001)
+        DrawDimensionText(maker, foot(-inletEnd + t), inletEnd - t, foot(0));
+
+    // The head at the right end and the half length from the axis to its front.
+    t = rising ? GetInletHeadSetback() : GetOutletHeadSetback();
+    DrawDimensionText(maker, foot(outletEnd - t), t, foot(outletEnd));
+    if (outletEnd - t > 0.00001)
+        DrawDimensionText(maker, foot(0), outletEnd - t, foot(outletEnd - t));
+}

@@ -1,0 +1,37 @@
+// The level labels of the longitudinal section (a shelf with the level text and an arrow to the marked
+// point) and the dimensions drawn parallel to the pipe, shared by the base drawings of a variant and the
+// culvert types that draw their own sections. Sheet millimetres throughout.
+#pragma once
+
+#include "orvicad/core/CadTypes.h"
+
+#include <QString>
+#include <optional>
+
+class TCulvertVariant;
+class TDwgMaker;
+
+namespace levellabels {
+
+// "H5=152.3": the name, an equals sign and the level rounded to the elevation precision, in the
+// shortest form.
+QString LevelText(const QString& name, double level);
+
+// A label above the sheet point S: the shelf 5 mm above S running from S in the direction D (-1, 0 or
+// +1) for the text's width plus 2, the text 1 mm above the shelf (starting 2 mm right of S for D = +1,
+// ending 2 mm left of it for D = -1, centred on it for D = 0, or starting at TextX when given), and the
+// arrow from the shelf down to S.
+void LabelAbove(TCulvertVariant& variant, TDwgMaker& maker, const TCadPos& s, int d, const QString& text,
+                std::optional<double> textX = std::nullopt);
+
+// The dimension between the sheet points A and B of a line parallel to the pipe of gradient Slope (a
+// ratio), on the pipe's lower side: extension lines Reach mm long, the dimension line 1 mm short of
+// their ends and the text (whole millimetres of Length metres) centred, turned with the pipe,
+// Reach - h from the line through A and B.
+void DimensionAlongPipe(TCulvertVariant& variant, TDwgMaker& maker, double slope, const TCadPos& a,
+                        const TCadPos& b, double length, double reach);
+
+// Whole millimetres of a length in metres ("%1.0f"); empty for a value that is not a finite number.
+QString Millimetres(double metres);
+
+} // namespace levellabels
