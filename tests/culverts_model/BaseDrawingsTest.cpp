@@ -6,12 +6,15 @@
 #include "VariantGeometryFixture.h"
 
 #include "culverts/model/CulvertsLevelLabels.h"
+#include "culverts/model/CulvertsLib.h"
 #include "orvicad/drawing/DwgInsBlock.h"
 #include "qfc/Exception.h"
 #include "qfc/SysUtils.h"
 
 #include <QFile>
 #include <QJsonArray>
+#include <QStringEncoder>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <map>
 
@@ -580,10 +583,185 @@ TEST_F(BaseDrawingsTest, FacadeAndCrossSectionFrames) {
     EXPECT_NEAR(d.Texts[1].Y, 300 - 2 * h - 5, Eps);
 }
 
-TEST_F(BaseDrawingsTest, PitchingWorksTableWithoutPitchingIsAPoint) {
-    TSheetVariant* v = V();
-    TCadFrame rect{1, 2, 3, 4};
-    v->DrawPitchingWorksTable(M(), rect, 10, 20);
-    EXPECT_EQ(rect, (TCadFrame{10, 20, 10, 20}));
-    EXPECT_TRUE(Drawn().Kinds.isEmpty());
+// ------------------------------------------------------------------------------ pitching works tables
+
+namespace {
+
+// Pitching works templates of our own in a temporary folder: the record of 708 bytes as one number and
+// blank filler, and per table one part of one column whose width tells the tables apart.
+class TWorksTemplates {
+public:
+    QTemporaryDir Dir;
+    static constexpr const char* Names[] = {"InSlope",    "InChannel", "OutSlope",
+                                            "OutChannel", "Total",     "Ending"};
+    static constexpr int Widths[] = {10, 12, 14, 16, 18, 30};
+
+    TWorksTemplates() {
+        for (int i = 0; i < 6; ++i) {
+            const QString base = Path(Names[i]);
+            Write(base, QStringLiteral("[Fields]\nCount=4\nItem0=A,N,12,3\nItem1=P1,C,250\nItem2=P2,C,250\n"
+                                       "Item3=P3,C,250\n"));
+            Write(base.left(base.size() - 4) + QStringLiteral("_1.htf"),
+                  QStringLiteral("[Columns]\nCount=1\nItem0=A,%1,0,0,Объем\n[HorizLines]\nCount=2\nItem0=1\n"
+                                 "Item1=1\n[VertLines]\nCount=2\nItem0=1\nItem1=1\n[Captions]\nCount=1\n"
+                                 "Item0=0,0,1,%2\n")
+                      .arg(Widths[i])
+                      .arg(QString::fromLatin1(Names[i])));
+        }
+    }
+    QString Path(const char* name) const {
+        return Dir.filePath(QString::fromLatin1(name) + QStringLiteral(".htf"));
+    }
+    static void Write(const QString& path, const QString& text) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        QStringEncoder encoder("windows-1251");
+        file.write(encoder.encode(text));
+    }
+};
+
+// The sheet variant reading the templates above.
+class TWorksVariant : public TSheetVariant {
+public:
+    using TSheetVariant::TSheetVariant;
+    const TWorksTemplates* Templates = nullptr;
+    QString GetInSlopePitchingTemplate() override { return Templates->Path("InSlope"); }
+    QString GetInChannelPitchingTemplate() override { return Templates->Path("InChannel"); }
+    QString GetOutSlopePitchingTemplate() override { return Templates->Path("OutSlope"); }
+    QString GetOutChannelPitchingTemplate() override { return Templates->Path("OutChannel"); }
+    QString GetPitchingTotalTemplate() override { return Templates->Path("Total"); }
+    QString GetPitchingEndingTemplate() override { return Templates->Path("Ending"); }
+    QString GetPitchingWorksStructure() override { return ReadTableFields(GetPitchingTotalTemplate()); }
+};
+
+} // namespace
+
+TEST_F(BaseDrawingsTest, PitchingWorksTablesStackedUnderTheirCaption) {
+    TWorksTemplates templates;
+    Embankment(6);
+    auto* v = static_cast<TWorksVariant*>(Culvert->GetVariants().AddVariant(
+        [](TCulvertVariants* owner) { return std::make_unique<TWorksVariant>(owner); }));
+    v->Templates = &templates;
+    v->SetConstruction(Construction());
+    v->PutChannel(C);
+    v->SetHoleHeight(1.5);
+    v->PatchSlopeRow = PatchRow;
+    v->PatchEndingRow = [](TLibraryRow& row) {
+        PutDouble(row, 20, 0.12); // the key of the layer rows
+        PutDouble(row, 28, 0.5);
+        PutDouble(row, 36, 6.0);
+    };
+    const double h = 2.5, left = 10, top = 20;
+
+    struct Case {
+        int32_t InSlope, InChannel, OutSlope, OutChannel;
+        QStringList Tables;
+        int Widest;
+    };
+    // Zone tables in the order inlet slope, inlet channel, outlet slope, outlet channel, then the
+    // totals and, with outlet channel pitching, the ending, which does not widen the rectangle.
+    const Case cases[] = {
+        {0, 0, 0, 0, {"InSlope", "InChannel", "OutSlope", "OutChannel", "Total", "Ending"}, 18},
+        {-1, 1, 2, -1, {"InChannel", "OutSlope", "Total"}, 18},
+        {-1, -1, -1, 3, {"OutChannel", "Total", "Ending"}, 18},
+        {-1, -1, -1, -1, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Tables.join(' ').toStdString());
+        v->SetInSlopePitching(c.InSlope);
+        v->SetInChannelPitching(c.InChannel);
+        v->SetOutSlopePitching(c.OutSlope);
+        v->SetOutChannelPitching(c.OutChannel);
+        Clear();
+        TCadFrame rect;
+        v->DrawPitchingWorksTable(M(), rect, left, top);
+        const TDrawn d = Drawn();
+        if (c.Tables.isEmpty()) {
+            EXPECT_EQ(rect, (TCadFrame{left, top, left, top}));
+            EXPECT_TRUE(d.Kinds.isEmpty());
+            continue;
+        }
+        // Each table: its header caption and one record; each starts 3h under the one before.
+        QStringList headers;
+        std::vector<double> headerY;
+        for (const TLabel& t : d.Texts)
+            if (QStringList{"InSlope", "InChannel", "OutSlope", "OutChannel", "Total", "Ending"}.contains(
+                    t.Text)) {
+                headers << t.Text;
+                headerY.push_back(t.Y);
+            }
+        EXPECT_EQ(headers, c.Tables);
+        const double step = 3 * h + 2 * (h + 3);
+        for (size_t i = 1; i < headerY.size(); ++i)
+            EXPECT_NEAR(headerY[i - 1] - headerY[i], step, 1e-9);
+        EXPECT_NEAR(rect.Left, left, Eps);
+        EXPECT_NEAR(rect.Top, top, Eps);
+        EXPECT_NEAR(rect.Right, left + c.Widest * h, Eps);
+        EXPECT_NEAR(rect.Bottom, top - double(c.Tables.size()) * step, 1e-9);
+        const TLabel* caption = d.FindText(QStringLiteral("Таблица объемов работ для укреплений"));
+        ASSERT_NE(caption, nullptr);
+        EXPECT_NEAR(caption->X, (rect.Left + rect.Right) / 2, Eps);
+        EXPECT_NEAR(caption->Y, top - h, Eps);
+    }
+}
+
+// --------------------------------------------------------------------------------------------- sheet
+
+TEST_F(BaseDrawingsTest, FiveDrawingsOnOneSheetAuditAsDxf) {
+    SKIP_WITHOUT_EZDXF();
+    TWorksTemplates templates;
+    Embankment(6);
+    Culvert->PutAngle(60);
+    auto* v = static_cast<TWorksVariant*>(Culvert->GetVariants().AddVariant(
+        [](TCulvertVariants* owner) { return std::make_unique<TWorksVariant>(owner); }));
+    v->Templates = &templates;
+    v->SetConstruction(Construction());
+    v->PutChannel(C);
+    v->SetHoleHeight(1.5);
+    v->SetGradient(10);
+    v->InletEnd = 16;
+    v->OutletEnd = 16;
+    v->PatchSlopeRow = PatchRow;
+    v->PatchEndingRow = [](TLibraryRow& row) {
+        PutDouble(row, 20, 0.12);
+        PutDouble(row, 28, 0.5);
+        PutDouble(row, 36, 6.0);
+    };
+    Pitch(v, 0);
+
+    // Each drawing on a layer of its own, placed as a sheet places them.
+    auto layer = [&](const char* name) {
+        M().Layer = Drawing.Layers().AddLayer(QString::fromLatin1(name), 7, nullptr);
+    };
+    TCadFrame ls, plan, facade, section, works;
+    layer("LONG");
+    v->DrawLongSection(M(), ls, 0, 0, 0.005, 0.005);
+    layer("PLAN");
+    v->DrawPlan(M(), true, 0, ls.Bottom - 10, 0.005, 0.005, plan);
+    layer("FACADE");
+    v->DrawInletFacade(M(), facade, ls.Right + 10, 0, 0.01);
+    layer("SECTION");
+    v->DrawCrossSection(M(), section, facade.Right + 10, 0, 0.01);
+    layer("WORKS");
+    v->DrawPitchingWorksTable(M(), works, plan.Right + 10, plan.Top);
+    EXPECT_LT(plan.Top, ls.Bottom);
+    EXPECT_GT(works.Right, works.Left);
+    EXPECT_TRUE(Drawn().AllFinite());
+
+    QDir().mkpath(QStringLiteral("drawings"));
+    const QString path = QDir(QStringLiteral("drawings")).absoluteFilePath(QStringLiteral("base_sheet.dxf"));
+    Drawing.ExportDxf(path);
+    const QJsonObject summary = dxftest::EzdxfSummary(path);
+    EXPECT_EQ(summary["errors"].toArray(), QJsonArray());
+    std::map<QString, int> counts;
+    for (const QJsonValue& e : summary["entities"].toArray())
+        ++counts[e.toObject()["layer"].toString() + QLatin1Char(' ') + e.toObject()["type"].toString()];
+    QString actual;
+    for (const auto& [key, n] : counts)
+        actual += key + QLatin1Char(' ') + QString::number(n) + QLatin1Char('\n');
+    dxftest::WriteBytes(QStringLiteral("drawings/base_sheet_summary.txt"), actual.toUtf8());
+    const QString expected = QString::fromUtf8(
+        dxftest::ReadBytes(qEnvironmentVariable("VELTA_SOURCE_DIR") +
+                           QStringLiteral("/tests/culverts_model/fixtures/BaseSheetSummary.txt")));
+    EXPECT_EQ(actual.toStdString(), expected.toStdString());
 }
