@@ -464,15 +464,18 @@ void TCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, double
 
 void TCulvertVariant::DrawPitchingWorksTable(TDwgMaker& maker, TCadFrame& rect, double left, double top) {
     rect = TCadFrame{left, top, left, top};
-    // A variant without construction has no pitching works table to lay the record out by.
+    // Without pitching there is nothing to show, and a variant without construction has no structure
+    // to lay the record out by.
+    if (InSlopePitching() < 0 && InChannelPitching() < 0 && OutSlopePitching() < 0 &&
+        OutChannelPitching() < 0)
+        return;
     const QString structure = GetPitchingWorksStructure();
     if (structure.isEmpty())
         return;
     TArray table(FieldListRecSize(structure), nullptr);
     table.SetRecStructure(structure);
     FillPitchingWorks(table);
-    if (table.RowCount() == 0 || (InSlopePitching() < 0 && InChannelPitching() < 0 &&
-                                  OutSlopePitching() < 0 && OutChannelPitching() < 0))
+    if (table.RowCount() == 0)
         return;
 
     double y = top, right = left;
