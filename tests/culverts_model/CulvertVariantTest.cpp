@@ -456,8 +456,7 @@ TEST_F(CulvertVariantTest, BaseAnswers) {
     EXPECT_TRUE(v->IsPitchingEnabled());
     EXPECT_EQ(v->GetPitchingSideMargin(), 0.3);
     EXPECT_EQ(v->GetPitchingEndMargin(), 0.4);
-    EXPECT_EQ(v->GetDefaultTableTemplate(), QStringLiteral("CulvertDefaultTable.htf"));
-    EXPECT_EQ(v->GetBlockSpecificationTemplate(), QStringLiteral("CulvertBlockSpecification.htf"));
+    // The templates lie in the Hats folder (tests/culverts_reports checks them).
     EXPECT_EQ(v->GetPitchingWorksCaption(), QStringLiteral("Объемы работ по укреплению откосов и русла"));
     EXPECT_TRUE(v->GetWorksQuantitiesTemplate().isEmpty());
     EXPECT_TRUE(v->LayoutSections(0).empty());

@@ -347,6 +347,21 @@ TEST_F(TableWritersTest, AColumnTheRecordLacksIsRefused) {
                   Variant.WriteTableToExcel(workbook.Sheets(1), Path("B.htf"), QString(), Table, 1, 20, last);
               }).find("is not a valid integer value"),
               std::string::npos);
+    // Caption numbers at the end of the integers name cells no document has; the drawing places the
+    // text far away and draws on.
+    Template("X.htf", {"1111", "1111"}, {"2147483647,2147483647,2147483647,X"});
+    QFile::copy(Path("X.htf"), Path("X_1.htf"));
+    const std::string noCell = "The requested member of the collection does not exist (Cell 2147483648)";
+    EXPECT_EQ(ErrorOf([&] { Word(Path("X.htf")); }), noCell);
+    EXPECT_NE(ErrorOf([&] {
+                  Variant.WriteTableToExcel(workbook.Sheets(1), Path("X.htf"), QString(), Table, 2, 30, last);
+              }).find("does not exist"),
+              std::string::npos);
+    TDrawing far;
+    far.Clear();
+    TDwgMaker farMaker(&far);
+    Variant.DrawTable(farMaker, Path("X.htf"), 0, 0, QString(), Table, extents);
+    EXPECT_EQ(extents.Right, 58.5 * farMaker.TextWidth(QStringLiteral("W")));
 }
 
 TEST_F(TableWritersTest, DecimalsFollowTheUsersSeparatorAndWidthEightMeansInteger) {

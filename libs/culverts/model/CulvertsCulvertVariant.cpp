@@ -281,30 +281,8 @@ double TCulvertVariant::GetOutletVelocity() {
 
 // ------------------------------------------------------------------------------------ report tables
 
-QString TCulvertVariant::GetHydraulicsTemplate() {
-    return QString();
-}
-QString TCulvertVariant::GetPitchingWorksStructure() {
-    return QString();
-}
-QString TCulvertVariant::GetInChannelPitchingTemplate() {
-    return QString();
-}
-QString TCulvertVariant::GetInSlopePitchingTemplate() {
-    return QString();
-}
-QString TCulvertVariant::GetOutChannelPitchingTemplate() {
-    return QString();
-}
-QString TCulvertVariant::GetOutSlopePitchingTemplate() {
-    return QString();
-}
-QString TCulvertVariant::GetPitchingEndingTemplate() {
-    return QString();
-}
-QString TCulvertVariant::GetPitchingTotalTemplate() {
-    return QString();
-}
+// The templates, structures and captions of the report tables, their fill operations and exports
+// are in CulvertsReportTables.cpp.
 bool TCulvertVariant::IsPitchingEnabled() {
     return true;
 }
@@ -317,38 +295,8 @@ TCulvert* TCulvertVariant::GetCulvertObject() const {
 double TCulvertVariant::GetWallThickness() {
     return 0;
 }
-QString TCulvertVariant::GetWorksQuantitiesTemplate() {
-    return QString();
-}
-QString TCulvertVariant::GetWorksQuantitiesStructure() {
-    return QString();
-}
-QString TCulvertVariant::GetDefaultTableTemplate() {
-    return QStringLiteral("CulvertDefaultTable.htf");
-}
-QString TCulvertVariant::GetMainIndicatorsStructure() {
-    return QString();
-}
-QString TCulvertVariant::GetHydraulicsStructure() {
-    return QString();
-}
-QString TCulvertVariant::GetBlockSpecificationStructure() {
-    return QString();
-}
 double TCulvertVariant::GetFoundationDepth() {
     return 0;
-}
-QString TCulvertVariant::GetBlockSpecificationCaption() {
-    return QString();
-}
-QString TCulvertVariant::GetMainIndicatorsCaption() {
-    return QString();
-}
-QString TCulvertVariant::GetWorksQuantitiesCaption() {
-    return QString();
-}
-QString TCulvertVariant::GetHydraulicsCaption() {
-    return QString();
 }
 double TCulvertVariant::GetJointGap() {
     return 0;
@@ -359,9 +307,6 @@ double TCulvertVariant::GetJointGap() {
 
 TCulvertSegments TCulvertVariant::LayoutSections(int32_t) {
     return {};
-}
-QString TCulvertVariant::GetBlockSpecificationTemplate() {
-    return QStringLiteral("CulvertBlockSpecification.htf");
 }
 
 bool TCulvertVariant::CanMake3DModel() {
@@ -377,17 +322,6 @@ void TCulvertVariant::NotImplementedStub() {
 }
 
 // The variant record is written and read in CulvertsCulvertVariantRecord.cpp.
-
-void TCulvertVariant::FillHydraulics(TArray&) {}
-void TCulvertVariant::FillMainIndicators(TArray&) {}
-
-void TCulvertVariant::FillWorksQuantities(TArray& data) {
-    data.Clear();
-}
-
-void TCulvertVariant::FillBlockSpecification(TArray& data) {
-    data.Clear();
-}
 
 void TCulvertVariant::NotSupportedForStandard() {
     throw Exception(culvertsmsg::NotSupportedForStandard());

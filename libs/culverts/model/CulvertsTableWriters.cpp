@@ -13,6 +13,7 @@
 #include "orvicad/core/TableDescription.h"
 #include "orvicad/drawing/DwgMaker.h"
 #include "platform/office/Excel.h"
+#include "platform/office/OfficeErrors.h"
 #include "platform/office/Word.h"
 #include "qfc/SysUtils.h"
 
@@ -66,6 +67,14 @@ std::vector<int32_t> ColumnFields(const TTableDescription& description, const TA
 // A numeric field whose text is the number 0 stays empty in the office documents.
 bool IsZeroNumber(const TArray& table, int32_t field, const QString& text) {
     return table.GetFieldType(field) == QLatin1Char('N') && StrToFloat(text) == 0;
+}
+
+// A row or column number made from a template's numbers: one beyond what a sheet or table can have is
+// refused as the documents refuse a member that does not exist.
+int Index(int64_t value) {
+    if (value < INT32_MIN || value > INT32_MAX)
+        throw EOfficeError(messages::BadIndex(QStringLiteral("Cell"), value));
+    return int(value);
 }
 
 struct TCaptionItem {
@@ -136,8 +145,8 @@ void WriteWordPart(WordParagraphs& paragraphs, const TTableDescription& part, co
     };
     std::vector<TSpan> spans;
     for (const TCaptionItem& c : Captions(part)) {
-        t.Cell(c.Row + 1, c.First + 1).Range().InsertAfter(c.Text);
-        if (c.End - c.First >= 2)
+        t.Cell(Index(int64_t(c.Row) + 1), Index(int64_t(c.First) + 1)).Range().InsertAfter(c.Text);
+        if (int64_t(c.End) - c.First >= 2)
             spans.push_back({c.Row + 1, c.First + 1, c.End});
     }
     // A merge shifts the later cells of its row to the left: the spans read after it move with them.
@@ -238,13 +247,15 @@ void TCulvertVariant::WriteTableToExcel(ExcelSheet& sheet, const QString& templa
                 .SetLineStyle(excel::xlLineStyleNone);
 
     for (const TCaptionItem& c : Captions(description)) {
-        if (c.End - c.First >= 2) {
-            ExcelRange merged = sheet.Range(sheet.Cells(row + c.Row, column + c.First),
-                                            sheet.Cells(row + c.Row, column + c.End - 1));
+        const int captionRow = Index(int64_t(row) + c.Row);
+        const int first = Index(int64_t(column) + c.First);
+        if (int64_t(c.End) - c.First >= 2) {
+            ExcelRange merged = sheet.Range(sheet.Cells(captionRow, first),
+                                            sheet.Cells(captionRow, Index(int64_t(column) + c.End - 1)));
             merged.Merge();
             merged.SetValue(c.Text);
         } else {
-            sheet.Cells(row + c.Row, column + c.First).SetValue(c.Text);
+            sheet.Cells(captionRow, first).SetValue(c.Text);
         }
     }
 
@@ -330,8 +341,8 @@ void TCulvertVariant::DrawTable(TDwgMaker& maker, const QString& templateFile, d
         for (const TCaptionItem& c : Captions(part)) {
             const double left = x + SpanWidth(widths, 0, c.First);
             const double span = SpanWidth(widths, c.First, c.End);
-            maker.TextEx(1, c.Text, left + span / 2, top - (c.Row + 1) * rowHeight + DrawTextLift, h, 0, 1,
-                         0);
+            maker.TextEx(1, c.Text, left + span / 2, top - (double(c.Row) + 1) * rowHeight + DrawTextLift, h,
+                         0, 1, 0);
         }
 
         // Data rows: texts as the record array writes them, zeros included.
