@@ -1,6 +1,9 @@
 // Building a drawing through the builder and exporting it as DXF, beside a plain buffered write of the
 // same bytes (the ceiling the exporter's formatting is measured against), at 50k, 100k and 200k
-// entities; and the number writer alone beside the general fixed formatting it stands for.
+// entities; and the number writer alone beside the general fixed formatting it stands for. The export
+// and the writes beside it are timed by the clock on the wall (real time): what a user waits for
+// includes the kernel's work on the file (the sync and rename of the safe replacement), which the
+// time on the processor leaves out.
 #include "SheetMix.h"
 
 #include "orvicad/drawing/DxfFiles.h"
@@ -39,7 +42,7 @@ void ExportDxf(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * size);
     state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(ExportDxf)->Arg(50000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ExportDxf)->Arg(50000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The exported bytes written again in 256 KB pieces through a plain file.
 void PlainBufferedWrite(benchmark::State& state) {
@@ -67,7 +70,12 @@ void PlainBufferedWrite(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
-BENCHMARK(PlainBufferedWrite)->Arg(50000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainBufferedWrite)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->Arg(200000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The same pieces the way the export replaces a file: beside it, synced, then renamed.
 void PlainBufferedSafeWrite(benchmark::State& state) {
@@ -98,7 +106,12 @@ void PlainBufferedSafeWrite(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
-BENCHMARK(PlainBufferedSafeWrite)->Arg(50000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainBufferedSafeWrite)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->Arg(200000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Drawing-like reals (coordinates, angles, lengths) with the export's 12 decimals.
 std::vector<double> SampleReals() {
