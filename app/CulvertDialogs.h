@@ -1,7 +1,8 @@
 // The dialogs and windows the culvert commands open: the options dialog (properties, comments, clones),
 // the open-project window, the new-project wizard, the constructions library window and the main
 // window's project file name. The windows that provide them install an implementation; without one
-// (or in tests) a command that needs a missing window does nothing.
+// (or in tests) a command that needs a missing window does nothing, but for the constructions library,
+// which then opens its window on its own.
 #pragma once
 
 #include <QString>

@@ -3,6 +3,7 @@
 // the commands that open the options dialog, the open-project window, the wizard and the constructions
 // library through CulvertDialogs(). The window commands (show and hide, expand and collapse) belong to
 // the working window, which binds them itself.
+#include "CulvertConstructionLibForm.h"
 #include "CulvertDialogs.h"
 #include "CulvertReconstruction.h"
 #include "DMCulverts.h"
@@ -297,8 +298,11 @@ void TDMCulverts::actOpenProjectExecute(QObject*) {
 }
 
 void TDMCulverts::actViewConstructionsLibraryExecute(QObject*) {
+    // The main window places the library window among its own; without one it opens on its own.
     if (ICulvertDialogs* dialogs = CulvertDialogs())
         dialogs->ShowConstructionsLibrary();
+    else
+        TCulvertConstructionLibForm::Execute();
 }
 
 // --- options dialog

@@ -1,7 +1,9 @@
-// The data module's status update, a rebuild of the project tree and one hover step of the culvert
-// position layer, in an offscreen application with a culvert program's application object.
+// The data module's status update, a rebuild of the project tree, one hover step of the culvert
+// position layer and a repaint of the working window, in an offscreen application with a culvert
+// program's application object.
 #include "CulvertWorkingView.h"
 #include "CulvertsCulvertPosLayer.h"
+#include "CulvertsFormCulvertView.h"
 #include "DMCulverts.h"
 #include "cadview/CadView.h"
 #include "controls/MessageBoxes.h"
@@ -16,6 +18,7 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -197,5 +200,23 @@ void BM_HoverMouseMove(benchmark::State& state) {
         state.SkipWithError("the hover did not find the pipe");
 }
 BENCHMARK(BM_HoverMouseMove)->Unit(benchmark::kMicrosecond);
+
+// One frame of the working window: the cross-section view's layers painted again, then the whole window
+// (view, band of levels and distances, the expanded project tree of Culverts x 5 nodes, the panel).
+void BM_WorkingWindowRepaint(benchmark::State& state) {
+    TBenchProject project(int(state.range(0)));
+    TCulvertCadViewForm form(&project.DM);
+    form.resize(1280, 900);
+    form.show();
+    form.tvCulvertManager->expandAll();
+    QApplication::processEvents();
+    TCustomCadView* view = form.CadView();
+    for (auto _ : state) {
+        view->Refresh();
+        form.repaint();
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_WorkingWindowRepaint)->Arg(10)->Arg(50)->Arg(250)->Unit(benchmark::kMillisecond);
 
 } // namespace

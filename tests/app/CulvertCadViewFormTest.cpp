@@ -1,5 +1,6 @@
 #include "AppTestSupport.h"
 
+#include "CulvertConstructionLibForm.h"
 #include "CulvertDialogs.h"
 #include "CulvertFormImages.h"
 #include "CulvertsFormCulvertView.h"
@@ -43,11 +44,23 @@ public:
     }
     void CloneCulvert(TCulvertProject*, TCulvert*) override { Calls << QStringLiteral("clone culvert"); }
     void CloneVariant(TCulvert*, TCulvertVariant*) override { Calls << QStringLiteral("clone variant"); }
-    int32_t ExecuteOpenProject(const QString&, QString&) override { return 0; }
-    int32_t ExecuteNewProject(TCulvertProject*) override { return 0; }
+    int32_t ExecuteOpenProject(const QString& fileName, QString& chosen) override {
+        Calls << "open " + fileName;
+        chosen = OpenChosen;
+        return OpenResult;
+    }
+    int32_t ExecuteNewProject(TCulvertProject*) override {
+        Calls << QStringLiteral("wizard");
+        return NewResult;
+    }
     void ShowConstructionsLibrary() override {}
-    QString MainFileName() const override { return QString(); }
-    void SetMainFileName(const QString&) override {}
+    QString MainFileName() const override { return FileName; }
+    void SetMainFileName(const QString& fileName) override {
+        Calls << "file " + fileName;
+        FileName = fileName;
+    }
+    int32_t OpenResult = 0, NewResult = 0;
+    QString OpenChosen, FileName;
     QStringList Calls;
 
 private:
@@ -459,6 +472,76 @@ TEST_F(CulvertCadViewForm, ThreeDModelProposesANameAndStopsWithoutALayout) {
     }
     EXPECT_TRUE(Boxes.Shown.empty());
     EXPECT_FALSE(QFile::exists(file));
+}
+
+TEST_F(CulvertCadViewForm, LayoutReportOfAReconstructionListsBothSides) {
+    MakeForm();
+    TAppVariant* v = AddVariant(AddCulvert(QStringLiteral("Труба 1")), QStringLiteral("В"));
+    v->InletLength = 5.0;
+    v->OutletLength = 6.0;
+    v->TotalLength = 11.5;
+    v->Extra = 0.5;
+    v->SectionsLength = 11.0;
+    v->SetSegments({{-2.0, 2, 0}, {-1.0, 1, 0}, {3.0, 2, 0}});
+    EXPECT_EQ(TDMCulverts::LayoutReport(*v, true, 1),
+              "Раскладка успешно проведена\r\n"
+              "\r\nРаскладка слева: \r\n"
+              "Секция: 2.00, количество: 2\r\n"
+              "Секция: 1.00, количество: 1\r\n"
+              "Количество швов: 2;\r\nДлина левой части трубы: 5.0\r\n"
+              "\r\nРаскладка справа: \r\n"
+              "Секция: 3.00, количество: 2\r\n"
+              "Количество швов: 1;\r\nДлина правой части трубы: 6.0\r\n"
+              "\r\nДлина трубы: 11.5\r\n"
+              "Отклонение от теоретической длины: 0.5\r\n"
+              "Длина трубы без оголовков: 11.0");
+}
+
+TEST_F(CulvertCadViewForm, FinalVariantAndTheLibraryWindow) {
+    MakeForm();
+    TCulvert* culvert = AddCulvert(QStringLiteral("Труба 1"));
+    AddVariant(culvert, QStringLiteral("А"));
+    AddVariant(culvert, QStringLiteral("Б"));
+    Select(NodeIndex(0, 1));
+    DM->actSetSelectedVariant->trigger();
+    EXPECT_EQ(culvert->SelectedIndex(), 1);
+    EXPECT_TRUE(DM->Tree().itemFromIndex(NodeIndex(0, 1))->font().bold());
+    EXPECT_FALSE(DM->Tree().itemFromIndex(NodeIndex(0, 0))->font().bold());
+
+    // Without a main window the library command opens the library window on its own, once.
+    DM->actViewConstructionsLibrary->trigger();
+    TCulvertConstructionLibForm* library = TCulvertConstructionLibForm::Instance();
+    ASSERT_NE(library, nullptr);
+    DM->actViewConstructionsLibrary->trigger();
+    EXPECT_EQ(TCulvertConstructionLibForm::Instance(), library);
+    delete library;
+}
+
+TEST_F(CulvertCadViewForm, OpenTakesTheFileNameOnlyWhenTheProjectOpened) {
+    MakeForm();
+    TRecordingDialogs dialogs;
+    AddVariant(AddCulvert(QStringLiteral("Труба 1")), QStringLiteral("А"));
+    const QString good = FDir.filePath("good.vtc");
+    Project()->SaveAs(good);
+    dialogs.FileName = QStringLiteral("before.vtc");
+
+    dialogs.OpenResult = 1;
+    dialogs.OpenChosen = FDir.filePath("missing.vtc");
+    DM->actOpenProject->trigger();
+    EXPECT_EQ(dialogs.Calls, QStringList{"open before.vtc"});
+    EXPECT_FALSE(Boxes.Shown.empty());
+
+    dialogs.Calls.clear();
+    dialogs.OpenChosen = good;
+    DM->actOpenProject->trigger();
+    EXPECT_EQ(dialogs.Calls, (QStringList{"open before.vtc", "file " + good}));
+    EXPECT_EQ(Project()->GetCulverts().GetCount(), 1);
+
+    dialogs.Calls.clear();
+    dialogs.OpenResult = 6;
+    dialogs.NewResult = 1;
+    DM->actOpenProject->trigger();
+    EXPECT_EQ(dialogs.Calls, (QStringList{"open " + good, "wizard", "file "}));
 }
 
 TEST_F(CulvertCadViewForm, DismantledBlockTablesNeedAReconstruction) {
