@@ -18,7 +18,7 @@ QLabel* NewField(QWidget* parent, const char* name) {
     auto* field = new QLabel(parent);
     field->setObjectName(QLatin1String(name));
     field->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    field->setMinimumWidth(90);
+    field->setMinimumWidth(64);
     field->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return field;
 }
