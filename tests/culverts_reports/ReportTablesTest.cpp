@@ -382,7 +382,9 @@ TEST_F(ReportTablesTest, MainIndicatorsRecord) {
     EXPECT_EQ(record.mid(49, 20), oem(PassingToStr(0), 20));
     EXPECT_EQ(record.mid(69, 50), oem(GroundTypeToStr(1), 50));
     EXPECT_EQ(record.mid(199, 2), QByteArray("<-"));
+    // No outlet channel pitching: no precast pieces either way.
     EXPECT_EQ(record.mid(345, 24), oem(QStringLiteral("0x0"), 24));
+    EXPECT_EQ(record.mid(385, 24), oem(QStringLiteral("0x0"), 24));
     // Values of the culvert and the family.
     EXPECT_EQ(DoubleAt(record, 25), 75.0);
     EXPECT_EQ(DoubleAt(record, 33), 2.0);
@@ -430,6 +432,14 @@ TEST_F(ReportTablesTest, MainIndicatorsRecord) {
     table->GetRecord(0, record.data());
     EXPECT_EQ(DoubleAt(record, 119), 5.0); // the outlet slope of a rising pipe
     EXPECT_EQ(DoubleAt(record, 127), 0.0);
+
+    // An outlet channel of precast pieces: count "x" size, from the family's row of type 0 (its bytes
+    // hold their own offsets).
+    v->SetOutChannelPitching(0);
+    v->FillMainIndicators(*table);
+    table->GetRecord(0, record.data());
+    EXPECT_EQ(record.mid(345, 24), oem(QStringLiteral("104x108"), 24));
+    EXPECT_EQ(record.mid(385, 24), oem(QStringLiteral("132x136"), 24));
 
     // A table of a shorter record cannot take it.
     TArray shorter(464, nullptr);
