@@ -50,6 +50,8 @@ public:
     QStringList Errors, Warnings;
     std::optional<double> InletLength, OutletLength, TotalLength, Extra, SectionsLength;
     std::optional<TCadPos> InletPoint, OutletPoint;
+    std::optional<TSegment2D> InletSlope, OutletSlope;
+    std::optional<double> SoilCover;
 
     int32_t CheckErrors(QStringList& lines) override {
         lines << Errors;
@@ -76,6 +78,11 @@ public:
     TCadPos GetOutletSlopePoint() override {
         return OutletPoint ? *OutletPoint : TKnobVariant::GetOutletSlopePoint();
     }
+    TSegment2D GetInletSlope() override { return InletSlope ? *InletSlope : TKnobVariant::GetInletSlope(); }
+    TSegment2D GetOutletSlope() override {
+        return OutletSlope ? *OutletSlope : TKnobVariant::GetOutletSlope();
+    }
+    double GetSoilCover() override { return SoilCover ? *SoilCover : TKnobVariant::GetSoilCover(); }
     // No sections found: the layout fails.
     bool NoLayout = false;
     TCulvertSegments LayoutSections(int32_t mode) override {
