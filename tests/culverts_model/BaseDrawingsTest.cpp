@@ -630,7 +630,42 @@ public:
     QString GetOutSlopePitchingTemplate() override { return Templates->Path("OutSlope"); }
     QString GetOutChannelPitchingTemplate() override { return Templates->Path("OutChannel"); }
     QString GetPitchingTotalTemplate() override { return Templates->Path("Total"); }
-    QString GetPitchingEndingTemplate() override { return Templates->Path("Ending"); }
+    // Only the precast outlet channels have an ending.
+    QString GetPitchingEndingTemplate() override {
+        return OutChannelPitching() == 0 || OutChannelPitching() == 1 ? Templates->Path("Ending") : QString();
+    }
+    QString GetPitchingWorksStructure() override { return ReadTableFields(GetPitchingTotalTemplate()); }
+};
+
+// The sheet variant reading the templates the installation ships (data/Hats).
+class TShippedVariant : public TSheetVariant {
+public:
+    using TSheetVariant::TSheetVariant;
+    static QString Hats(const QString& name) {
+        return qEnvironmentVariable("VELTA_SOURCE_DIR") + QStringLiteral("/data/Hats/") + name;
+    }
+    static QString Zone(const char* prefix, int32_t type) {
+        return Hats(QString::fromLatin1(prefix) + QString::number(type) + QStringLiteral(".htf"));
+    }
+    QString GetInSlopePitchingTemplate() override {
+        return Zone("CulvertEffortPitchingInSlope", InSlopePitching());
+    }
+    QString GetInChannelPitchingTemplate() override {
+        return Zone("CulvertEffortPitchingInChannel", InChannelPitching());
+    }
+    QString GetOutSlopePitchingTemplate() override {
+        return Zone("CulvertEffortPitchingOutSlope", OutSlopePitching());
+    }
+    QString GetOutChannelPitchingTemplate() override {
+        return Zone("CulvertEffortPitchingOutChannel", OutChannelPitching());
+    }
+    QString GetPitchingTotalTemplate() override {
+        return Hats(QStringLiteral("CulvertEffortPitchingTotal.htf"));
+    }
+    QString GetPitchingEndingTemplate() override {
+        return OutChannelPitching() <= 1 ? Hats(QStringLiteral("CulvertEffortPitchingEnding.htf"))
+                                         : QString();
+    }
     QString GetPitchingWorksStructure() override { return ReadTableFields(GetPitchingTotalTemplate()); }
 };
 
@@ -663,7 +698,8 @@ TEST_F(BaseDrawingsTest, PitchingWorksTablesStackedUnderTheirCaption) {
     const Case cases[] = {
         {0, 0, 0, 0, {"InSlope", "InChannel", "OutSlope", "OutChannel", "Total", "Ending"}, 18},
         {-1, 1, 2, -1, {"InChannel", "OutSlope", "Total"}, 18},
-        {-1, -1, -1, 3, {"OutChannel", "Total", "Ending"}, 18},
+        {-1, -1, -1, 1, {"OutChannel", "Total", "Ending"}, 18},
+        {2, -1, -1, 3, {"InSlope", "OutChannel", "Total"}, 18},
         {-1, -1, -1, -1, {}, 0},
     };
     for (const Case& c : cases) {
@@ -703,6 +739,30 @@ TEST_F(BaseDrawingsTest, PitchingWorksTablesStackedUnderTheirCaption) {
         EXPECT_NEAR(caption->X, (rect.Left + rect.Right) / 2, Eps);
         EXPECT_NEAR(caption->Y, top - h, Eps);
     }
+}
+
+TEST_F(BaseDrawingsTest, PitchingWorksTablesOfTheShippedTemplatesAuditAsDxf) {
+    Embankment(6);
+    auto* v = static_cast<TShippedVariant*>(Culvert->GetVariants().AddVariant(
+        [](TCulvertVariants* owner) { return std::make_unique<TShippedVariant>(owner); }));
+    v->SetConstruction(Construction());
+    v->PutChannel(C);
+    v->SetHoleHeight(1.5);
+    v->PatchSlopeRow = PatchRow;
+    v->PatchEndingRow = [](TLibraryRow& row) {
+        PutDouble(row, 20, 0.12); // the key of the layer rows
+        PutDouble(row, 28, 0.5);
+        PutDouble(row, 36, 6.0);
+    };
+    Pitch(v, 0);
+    TCadFrame rect;
+    v->DrawPitchingWorksTable(M(), rect, 0, 0);
+    const TDrawn d = Drawn();
+    EXPECT_NE(d.FindText(QStringLiteral("Таблица объемов работ для укреплений")), nullptr);
+    EXPECT_GT(rect.Right, 0);
+    EXPECT_LT(rect.Bottom, -50);
+    EXPECT_GT(d.Lines.size(), 50u);
+    ExpectDxfAudits(Drawing, QStringLiteral("pitching_works_tables"));
 }
 
 // --------------------------------------------------------------------------------------------- sheet

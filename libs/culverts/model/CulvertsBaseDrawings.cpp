@@ -481,6 +481,9 @@ void TCulvertVariant::DrawPitchingWorksTable(TDwgMaker& maker, TCadFrame& rect, 
     double y = top, right = left;
     TCadFrame extents;
     auto draw = [&](const QString& templateFile, bool widens) {
+        // An outlet channel without an ending (rock fill, plates ГП) has no ending template: no table.
+        if (templateFile.isEmpty())
+            return;
         DrawTable(maker, templateFile, left, y, QString(), table, extents);
         y = extents.Bottom;
         if (widens)
