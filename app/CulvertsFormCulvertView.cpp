@@ -3,12 +3,16 @@
 #include "CulvertFormImages.h"
 #include "CulvertReconstruction.h"
 #include "CulvertsFormViews.h"
+#include "CulvertsHeightDialogs.h"
 #include "DMCulverts.h"
 
+#include "CulvertsCulvertPosLayer.h"
 #include "cadview/CadView.h"
 #include "cadview/CrsSectionLayer.h"
+#include "controls/ApplicationErrors.h"
 #include "controls/FileChooser.h"
 #include "controls/QVclFloatEdit.h"
+#include "culverts/model/CulvertsConstructionLibraryNode.h"
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsCulvertVariant.h"
 #include "culverts/model/CulvertsLib.h"
@@ -20,6 +24,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QDir>
 #include <QDockWidget>
 #include <QFileInfo>
@@ -243,6 +248,8 @@ TCulvertCadViewForm::TCulvertCadViewForm(TDMCulverts* dm, QWidget* owner) : TCad
     imSetHeight->setObjectName(QStringLiteral("imSetHeight"));
     miUstate = pmCadView->addAction(QStringLiteral("Юстировать..."));
     miUstate->setObjectName(QStringLiteral("miUstate"));
+    connect(imSetHeight, &QAction::triggered, this, [this] { imSetHeightClick(); });
+    connect(miUstate, &QAction::triggered, this, [this] { miUstateClick(); });
 
     // The view windows; a window the user closes unchecks its command through the command itself.
     FViewTable = new TFormViewTable(this);
@@ -1120,6 +1127,17 @@ bool TCulvertCadViewForm::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
+        {
+            TCustomCadView* view = CadView();
+            const bool upDown = key->key() == Qt::Key_Up || key->key() == Qt::Key_Down;
+            // The window itself and its view take every key; the panel's edits pass Up and Down on.
+            if (watched == view || watched == view->viewport() || watched == this ||
+                (upDown && (watched == feChannel || watched == feDumpHeight || watched == feGradient))) {
+                FormKeyDown(key->key(), key->modifiers());
+                if (upDown)
+                    return true;
+            }
+        }
         if (key->key() == VK_F2 && FDM != nullptr && FDM->SelectedNode() != nullptr) {
             QWidget* focus = QApplication::focusWidget();
             TCustomCadView* view = CadView();
@@ -1152,8 +1170,15 @@ bool TCulvertCadViewForm::eventFilter(QObject* watched, QEvent* event) {
         }
         break;
     }
+    case QEvent::KeyRelease:
+        if (watched == CadView() || watched == CadView()->viewport())
+            FCadViewKeyUp();
+        break;
     case QEvent::MouseButtonPress: {
         auto* mouse = static_cast<QMouseEvent*>(event);
+        if (watched == CadView()->viewport() &&
+            FCadViewMouseDown(mouse->button(), mouse->position().toPoint()))
+            return true;
         if (watched == StatusPanel1) {
             const QPoint p = mouse->position().toPoint();
             // Strictly inside the panel.
@@ -1175,4 +1200,165 @@ bool TCulvertCadViewForm::eventFilter(QObject* watched, QEvent* event) {
         break;
     }
     return TCadViewForm::eventFilter(watched, event);
+}
+
+// ---- Moving the pipe from the keyboard and by the view's pop-up menu
+
+namespace {
+
+// Whether the variant's construction accepts it (its messages are not wanted here).
+bool PassesCheck(TCulvertVariant* v) {
+    TCulvertConstruction* construction = v->Construction();
+    if (construction == nullptr)
+        return true;
+    QString messages;
+    return construction->CheckVariant(v->GetCulvertObject(), v, messages);
+}
+
+bool UsableDivisor(double d) {
+    return std::isfinite(d) && std::fabs(d) >= CulvertMoveMinDivisor;
+}
+
+} // namespace
+
+void TCulvertCadViewForm::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
+    TCustomCadView* view = CadView();
+    view->SolveLimits();
+    if (key != Qt::Key_Up && key != Qt::Key_Down)
+        return;
+    const Qt::KeyboardModifiers modifiers = shift & ~Qt::KeypadModifier;
+    if (modifiers & ~(Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier))
+        return;
+    if (QApplication::mouseButtons() != Qt::NoButton)
+        return;
+    TCulvertVariant* v = FDM ? FDM->CurrentVariant() : nullptr;
+    if (v == nullptr || IsReconstructionOn(v))
+        return;
+    TCulvertPosLayer& L = FDM->PositionLayer();
+    if (!L.Enabled())
+        return;
+    // The changes below refresh the views once, when the lock is put back.
+    const bool saved = FDM->UpdateLock();
+    FDM->SetUpdateLock(true);
+    try {
+        const double s = key == Qt::Key_Up ? 0.01 : -0.01;
+        if (ConfirmRecalc(0) == mrYes) {
+            const bool sh = modifiers & Qt::ShiftModifier, ctrl = modifiers & Qt::ControlModifier,
+                       alt = modifiers & Qt::AltModifier;
+            const double C0 = v->GetChannel(), G0 = v->GetGradient();
+            // Puts back what a refused move changed.
+            auto undo = [&] {
+                if (v->GetGradient() != G0)
+                    v->SetGradient(G0);
+                if (v->GetChannel() != C0)
+                    v->PutChannel(C0);
+            };
+            auto attempt = [&](const std::function<void()>& move) {
+                try {
+                    move();
+                } catch (const std::exception&) {
+                    undo();
+                    return;
+                }
+                if (!PassesCheck(v))
+                    undo();
+            };
+            if (sh) {
+                // One end moves by s, the other keeps its level.
+                const bool outlet = ctrl;
+                L.SetMode(outlet ? TCulvertPosLayer::ModeOutlet : TCulvertPosLayer::ModeInlet);
+                const TCadPos PI = v->GetInletSlopePoint(), PO = v->GetOutletSlopePoint();
+                const double divisor = outlet ? PO.X - PI.X : PI.X - PO.X;
+                const double keptX = outlet ? PI.X : PO.X;
+                if (UsableDivisor(divisor)) {
+                    const double g = s * 1000 / divisor;
+                    const double G = G0 + g, C = C0 - keptX * g / 1000;
+                    if (g != 0 && std::isfinite(G) && std::isfinite(C))
+                        attempt([&] {
+                            v->SetGradient(G);
+                            v->PutChannel(C);
+                        });
+                }
+            } else if (!ctrl && !alt) {
+                L.SetMode(TCulvertPosLayer::ModePipe);
+                attempt([&] { v->PutChannel(C0 + s); });
+            } else if (alt && !ctrl) {
+                L.SetMode(TCulvertPosLayer::ModePipe);
+                attempt([&] { v->SetGradient(G0 + 50 * s); });
+            }
+            view->viewport()->update();
+        }
+    } catch (...) {
+        FDM->SetUpdateLock(saved);
+        throw;
+    }
+    FDM->SetUpdateLock(saved);
+}
+
+void TCulvertCadViewForm::FCadViewKeyUp() {
+    if (FDM == nullptr)
+        return;
+    FDM->PositionLayer().SetMode(TCulvertPosLayer::ModeNone);
+    CadView()->viewport()->update();
+}
+
+bool TCulvertCadViewForm::FCadViewMouseDown(Qt::MouseButton button, const QPoint& pixel) {
+    Q_UNUSED(pixel);
+    if (button != Qt::RightButton || FDM == nullptr)
+        return false;
+    TCulvertPosLayer& L = FDM->PositionLayer();
+    if (L.Mode() == TCulvertPosLayer::ModeNone)
+        return false;
+    pmCadViewTag = L.Mode();
+    L.SetMode(TCulvertPosLayer::ModeNone);
+    pmCadView->popup(QCursor::pos());
+    return true;
+}
+
+void TCulvertCadViewForm::imSetHeightClick() {
+    TCulvertVariant* v = FDM ? FDM->CurrentVariant() : nullptr;
+    if (v == nullptr)
+        return;
+    try {
+        TFormSetHeight d(this);
+        d.SetDecimals(CulvertPrecisions().ElevPrec);
+        if (pmCadViewTag == TCulvertPosLayer::ModePipe) {
+            d.SetRotationAboutMiddle(false);
+            d.rgRotation()->setEnabled(false);
+            d.SetHeight(v->GetChannel());
+            d.exec();
+            if (d.ModalResult() == mrOk)
+                v->PutChannel(d.GetHeight());
+        } else if (pmCadViewTag == TCulvertPosLayer::ModeInlet ||
+                   pmCadViewTag == TCulvertPosLayer::ModeOutlet) {
+            const bool inlet = pmCadViewTag == TCulvertPosLayer::ModeInlet;
+            d.SetHeight(inlet ? v->GetInletSlopePoint().Y : v->GetOutletSlopePoint().Y);
+            d.exec();
+            if (d.ModalResult() != mrOk)
+                return;
+            const bool middle = d.IsRotationAboutMiddle();
+            TCulvertEndMove move;
+            if (!CulvertSetEndLevel(*v, inlet, d.GetHeight(), middle, move))
+                return;
+            v->SetGradient(move.Gradient);
+            if (!middle)
+                v->PutChannel(move.Channel);
+        }
+    } catch (const std::exception& e) {
+        HandleApplicationException(e);
+    }
+}
+
+void TCulvertCadViewForm::miUstateClick() {
+    TCulvertVariant* v = FDM ? FDM->CurrentVariant() : nullptr;
+    if (v == nullptr)
+        return;
+    try {
+        TFormUstate d(this);
+        d.Variant = v;
+        d.SetAdjustMode(pmCadViewTag);
+        d.exec();
+    } catch (const std::exception& e) {
+        HandleApplicationException(e);
+    }
 }

@@ -89,6 +89,21 @@ public:
     // A request to edit a node's text: the properties of the node's level instead.
     void TreeEditRequest(const QModelIndex& index);
 
+    // Key-down of the window and its view: Up and Down move the current variant's pipe (Shift+Ctrl
+    // the outlet end, Shift the inlet end, no modifier the whole pipe, Alt the gradient), each move
+    // under the data module's update lock; every key fits the view to its layers first.
+    void FormKeyDown(int key, Qt::KeyboardModifiers shift);
+    // Key-up of the view: the moved part is no longer highlighted.
+    void FCadViewKeyUp();
+    // Mouse-down in the view at a viewport pixel; true when it was used (a right click over the pipe
+    // opens pmCadView with the position layer's mode).
+    bool FCadViewMouseDown(Qt::MouseButton button, const QPoint& pixel);
+    // The two items of pmCadView, for the mode of the right click that opened it.
+    void imSetHeightClick();
+    void miUstateClick();
+    // The position layer's mode at the last right click that opened pmCadView.
+    int32_t pmCadViewTag = 0;
+
     // The background colour of the view and its band, from the user settings.
     void ApplyBackgroundColor();
     // The hidden export: the project saved under a chosen file.
