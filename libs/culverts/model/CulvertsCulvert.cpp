@@ -576,7 +576,7 @@ void TCulvert::LoadLegacyVariant(IStream& stream, int32_t recordVersion) {
     const QUuid guid = ReadGuid(stream);
     TCulvertVariant* variant = AddVariantFor(guid, FindConstruction(guid));
     if (reconstruction == 1 && variant->GetDesignStatus() == CULVERT_DS_RECONSTRUCTING)
-        variant->LoadLegacyReconstructingRecord(stream, subVersion, name, comments, calcState);
+        variant->LoadLegacyReconstructionRecord(stream, subVersion, name, comments, calcState);
     else
         variant->LoadLegacyRecord(stream, subVersion, name, comments, calcState);
 }

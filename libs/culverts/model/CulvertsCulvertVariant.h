@@ -435,7 +435,7 @@ public:
                                   const QString& comments, int32_t calcState);
     // The reconstruction layer's reader of the older entries that carry the reconstruction flag 1; the
     // culvert calls it only for a reconstructing variant. Abstract here.
-    virtual void LoadLegacyReconstructingRecord(IStream& stream, int32_t subVersion, const QString& name,
+    virtual void LoadLegacyReconstructionRecord(IStream& stream, int32_t subVersion, const QString& name,
                                                 const QString& comments, int32_t calcState);
     // Report tables.
     virtual void FillHydraulics(TArray& data);
@@ -556,6 +556,8 @@ private:
     // Brings one head type into the construction's allowed set for the present holes.
     void CheckHeadType(bool inlet);
 
+protected:
+    // The record fields, which the loaders of derived classes fill straight, as the base's loader does.
     double FChannel = 0;
     double FGradient = 0;
     double FHoleHeight = 0;

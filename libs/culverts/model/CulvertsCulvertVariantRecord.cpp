@@ -25,50 +25,13 @@
 #include "qfc/QfcStreamUtils.h"
 #include "qfc/Stream.h"
 
-#include <QByteArray>
-#include <QtEndian>
-
 using culvertstream::RaiseDamaged;
+using culvertstream::ReadSegments;
+using culvertstream::WriteSegments;
 
 namespace {
 
-constexpr int32_t SegmentBytes = 16;
 constexpr int32_t MinRecordVersion = 3;
-
-void WriteSegments(IStream& stream, const TCulvertSegments& segments) {
-    WriteIStreamInt32(stream, int32_t(segments.size()));
-    if (segments.empty())
-        return;
-    QByteArray block(qsizetype(segments.size()) * SegmentBytes, Qt::Uninitialized);
-    char* p = block.data();
-    for (const TCulvertSegment& s : segments) {
-        qToLittleEndian<double>(s.Length, p);
-        qToLittleEndian<int32_t>(s.Count, p + 8);
-        qToLittleEndian<int32_t>(s.Filler, p + 12);
-        p += SegmentBytes;
-    }
-    WriteIStreamBuffer(stream, block.constData(), uint32_t(block.size()));
-}
-
-// The section count is checked against the bytes that remain before anything is allocated.
-TCulvertSegments ReadSegments(IStream& stream) {
-    const int32_t count = ReadIStreamInt32(stream);
-    if (count < 0 || uint64_t(count) * SegmentBytes > IStreamRemaining(stream))
-        RaiseDamaged();
-    TCulvertSegments segments(static_cast<size_t>(count));
-    if (count == 0)
-        return segments;
-    QByteArray block(qsizetype(count) * SegmentBytes, Qt::Uninitialized);
-    ReadIStreamBuffer(stream, block.data(), uint32_t(block.size()));
-    const char* p = block.constData();
-    for (TCulvertSegment& s : segments) {
-        s.Length = qFromLittleEndian<double>(p);
-        s.Count = qFromLittleEndian<int32_t>(p + 8);
-        s.Filler = qFromLittleEndian<int32_t>(p + 12);
-        p += SegmentBytes;
-    }
-    return segments;
-}
 
 } // namespace
 
@@ -171,7 +134,7 @@ void TCulvertVariant::LoadLegacyRecord(IStream& stream, int32_t subVersion, cons
         FSegments = ReadSegments(stream);
 }
 
-void TCulvertVariant::LoadLegacyReconstructingRecord(IStream&, int32_t, const QString&, const QString&,
+void TCulvertVariant::LoadLegacyReconstructionRecord(IStream&, int32_t, const QString&, const QString&,
                                                      int32_t) {
     throw EAbstractError();
 }

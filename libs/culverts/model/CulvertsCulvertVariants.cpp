@@ -4,6 +4,7 @@
 #include "culverts/model/CulvertsCulvertVariant.h"
 #include "culverts/model/CulvertsLib.h"
 #include "culverts/model/CulvertsMessages.h"
+#include "culverts/model/CulvertsReconstructingCulvertVariant.h"
 #include "culverts/model/CulvertsTypes.h"
 #include "qfc/QfcConsts.h"
 #include "qfc/SysUtils.h"
@@ -99,5 +100,7 @@ TIntfPtr<ICulvertVariant> TCulvertVariants::Item(int32_t index) {
 TIntfPtr<ICulvertVariant> TCulvertVariants::Add(int32_t designStatus) {
     if (designStatus == CULVERT_DS_DESIGNING)
         return TIntfPtr<ICulvertVariant>(AddVariant());
+    if (designStatus == CULVERT_DS_RECONSTRUCTING)
+        return TIntfPtr<ICulvertVariant>(AddVariantOf<TReconstructingCulvertVariant>());
     throw Exception(Format(culvertsmsg::AddNotSupported(), {designStatus}));
 }

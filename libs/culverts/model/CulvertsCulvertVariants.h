@@ -61,8 +61,8 @@ public:
     TIntfPtr<ICulvert> Parent() const override;
     int32_t Count() const override { return GetCount(); }
     TIntfPtr<ICulvertVariant> Item(int32_t index) override;
-    // CULVERT_DS_DESIGNING adds a TCulvertVariant; any other status raises
-    // "Метод Add параметр <status> не поддерживает".
+    // CULVERT_DS_DESIGNING adds a TCulvertVariant, CULVERT_DS_RECONSTRUCTING a
+    // TReconstructingCulvertVariant; any other status raises "Метод Add параметр <status> не поддерживает".
     TIntfPtr<ICulvertVariant> Add(int32_t designStatus) override;
 
 private:

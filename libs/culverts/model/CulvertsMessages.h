@@ -148,6 +148,52 @@ inline QString AddNotSupported() {
 inline QString NoConstruction() {
     return QStringLiteral("Не задана конструкция трубы");
 }
+// Reconstruction of an existing pipe
+inline QString ReconstructionGradient() {
+    return QStringLiteral("Для реконструкции уклон задавать нельзя");
+}
+inline QString ReconstructionChannel() {
+    return QStringLiteral("Для реконструкции отметку русла задавать нельзя");
+}
+inline QString ReconstructionErrorPrefix() {
+    return QStringLiteral("Ошибка начальных данных: ");
+}
+inline QString ReconstructionBadEnds() {
+    return QStringLiteral("Неверно заданы координаты начала и конца существующей трубы");
+}
+inline QString ReconstructionLeftWing() {
+    return QStringLiteral("Необходимо разобрать открылок слева");
+}
+inline QString ReconstructionLeftPortal() {
+    return QStringLiteral("Необходимо разобрать оголовок слева");
+}
+inline QString ReconstructionRightWing() {
+    return QStringLiteral("Необходимо разобрать открылок справа");
+}
+inline QString ReconstructionRightPortal() {
+    return QStringLiteral("Необходимо разобрать оголовок справа");
+}
+inline QString ReconstructionTooLong() {
+    return QStringLiteral(
+        "Длина существующей длины меньше чем суммарная длина оголовков и разбираемых звеньев");
+}
+// %d the row, counted from 1.
+inline QString ReconstructionBadLeftSize() {
+    return QStringLiteral("Неверно задан размер блока в таблице демонтажа звеньев трубы с лева (строка %d)");
+}
+inline QString ReconstructionBadRightSize() {
+    return QStringLiteral("Неверно задан размер блока в таблице демонтажа звеньев трубы с права (строка %d)");
+}
+// The mark of the blocks of older records, whose marks were not stored.
+inline QString UnknownBlockMark() {
+    return QStringLiteral("неизвестный");
+}
+inline QString DismantledBlocksLeftTitle() {
+    return QStringLiteral("Таблица спецификаций демонтируемых блоков слева");
+}
+inline QString DismantledBlocksRightTitle() {
+    return QStringLiteral("Таблица спецификаций демонтируемых блоков справа");
+}
 // Library lookups
 inline QString RecordNotFound() {
     return QStringLiteral("Запись не найдена");

@@ -5,6 +5,7 @@
 #include "qfc/Exception.h"
 
 #include <QByteArray>
+#include <QtEndian>
 
 namespace culvertstream {
 
@@ -25,6 +26,44 @@ void WriteGuid(IStream& stream, const QUuid& guid) {
 
 TIStreamAdapter AdapterOf(IStream& stream) {
     return TIStreamAdapter(IStreamPtr(&stream, [](IStream*) {}));
+}
+
+namespace {
+constexpr int32_t SegmentBytes = 16;
+} // namespace
+
+void WriteSegments(IStream& stream, const TCulvertSegments& segments) {
+    WriteIStreamInt32(stream, int32_t(segments.size()));
+    if (segments.empty())
+        return;
+    QByteArray block(qsizetype(segments.size()) * SegmentBytes, Qt::Uninitialized);
+    char* p = block.data();
+    for (const TCulvertSegment& s : segments) {
+        qToLittleEndian<double>(s.Length, p);
+        qToLittleEndian<int32_t>(s.Count, p + 8);
+        qToLittleEndian<int32_t>(s.Filler, p + 12);
+        p += SegmentBytes;
+    }
+    WriteIStreamBuffer(stream, block.constData(), uint32_t(block.size()));
+}
+
+TCulvertSegments ReadSegments(IStream& stream) {
+    const int32_t count = ReadIStreamInt32(stream);
+    if (count < 0 || uint64_t(count) * SegmentBytes > IStreamRemaining(stream))
+        RaiseDamaged();
+    TCulvertSegments segments(static_cast<size_t>(count));
+    if (count == 0)
+        return segments;
+    QByteArray block(qsizetype(count) * SegmentBytes, Qt::Uninitialized);
+    ReadIStreamBuffer(stream, block.data(), uint32_t(block.size()));
+    const char* p = block.constData();
+    for (TCulvertSegment& s : segments) {
+        s.Length = qFromLittleEndian<double>(p);
+        s.Count = qFromLittleEndian<int32_t>(p + 8);
+        s.Filler = qFromLittleEndian<int32_t>(p + 12);
+        p += SegmentBytes;
+    }
+    return segments;
 }
 
 } // namespace culvertstream

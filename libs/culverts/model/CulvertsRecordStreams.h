@@ -1,7 +1,8 @@
-// Helpers the culvert records share: GUIDs in their 16-byte Windows order, the damaged-data error and a
-// run-time stream over an IStream for the record arrays' stream form.
+// Helpers the culvert records share: GUIDs in their 16-byte Windows order, the damaged-data error, a
+// run-time stream over an IStream for the record arrays' stream form, and the laid-out sections.
 #pragma once
 
+#include "culverts/model/CulvertsTypes.h"
 #include "qfc/QfcStreamUtils.h"
 
 #include <QUuid>
@@ -14,5 +15,9 @@ QUuid ReadGuid(IStream& stream);
 void WriteGuid(IStream& stream, const QUuid& guid);
 // A stream over Stream that does not own it.
 TIStreamAdapter AdapterOf(IStream& stream);
+// The laid-out sections: int32 count, then the 16-byte items (double length, int32 count, 4 bytes kept
+// as read). The reader checks the count against the bytes that remain before it allocates.
+void WriteSegments(IStream& stream, const TCulvertSegments& segments);
+TCulvertSegments ReadSegments(IStream& stream);
 
 } // namespace culvertstream

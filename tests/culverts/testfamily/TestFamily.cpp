@@ -26,11 +26,15 @@ void RegisterTestFamily() {
     for (const QUuid& guid : {ConstructionGuid, BareConstructionGuid})
         RegisterCulvertConstruction(
             guid, [](const QUuid& g) { return std::make_unique<TTestCulvertConstruction>(g); });
+    RegisterCulvertConstruction(ReconstructingConstructionGuid, [](const QUuid& g) {
+        return std::make_unique<TTestReconstructingConstruction>(g);
+    });
 }
 
 void UnregisterTestFamily() {
     UnregisterCulvertConstruction(ConstructionGuid);
     UnregisterCulvertConstruction(BareConstructionGuid);
+    UnregisterCulvertConstruction(ReconstructingConstructionGuid);
 }
 
 QString LibraryFile() {
@@ -172,5 +176,36 @@ void TTestCulvertVariant::SaveToStream(IStream& stream, int32_t version) {
 
 void TTestCulvertVariant::LoadFromStream(IStream& stream) {
     const int32_t version = LoadBaseRecord(stream);
+    FSheetNumber = version >= RecordVersion ? ReadIStreamInt32(stream) : 0;
+}
+
+// --------------------------------------------------------------------------------- reconstruction
+
+std::unique_ptr<TCulvertVariant> TTestReconstructingConstruction::NewVariant(TCulvertVariants* owner) {
+    return std::make_unique<TTestReconstructingVariant>(owner);
+}
+
+TCulvertSegments TTestReconstructingVariant::LayoutSections(int32_t) {
+    if (!IsReconstruction())
+        return {{2.0, int32_t(std::ceil((3.0 * FillHeight() + 4.0) / 2.0)), 0}};
+    // Each end gets the 2.0 m sections that carry the new pipe from the kept end to the slope.
+    const auto count = [&](double needed) { return needed > 0 ? int32_t(std::ceil(needed / 2.03)) : 0; };
+    const int32_t left = count(GetInletLength() - GetLeftKeptLength());
+    const int32_t right = count(GetOutletLength() - GetRightKeptLength());
+    TCulvertSegments segments;
+    if (left > 0)
+        segments.push_back({-2.0, left, 0});
+    if (right > 0)
+        segments.push_back({2.0, right, 0});
+    return segments;
+}
+
+void TTestReconstructingVariant::SaveToStream(IStream& stream, int32_t version) {
+    TReconstructingCulvertVariant::SaveToStream(stream, version);
+    WriteIStreamInt32(stream, FSheetNumber);
+}
+
+void TTestReconstructingVariant::LoadFromStream(IStream& stream) {
+    const int32_t version = LoadReconstructionRecord(stream);
     FSheetNumber = version >= RecordVersion ? ReadIStreamInt32(stream) : 0;
 }

@@ -5,6 +5,7 @@
 
 #include "culverts/model/CulvertsConstructionLibraryNode.h"
 #include "culverts/model/CulvertsCulvertVariant.h"
+#include "culverts/model/CulvertsReconstructingCulvertVariant.h"
 
 #include <QString>
 #include <QUuid>
@@ -17,7 +18,12 @@ inline const QUuid ConstructionGuid = QUuid::fromString(u"{3F1D8A62-5B0C-4E7A-9D
 // The same class under a second GUID whose nodes are missing, empty or too short.
 inline const QUuid BareConstructionGuid = QUuid::fromString(u"{3F1D8A62-5B0C-4E7A-9D41-8C2E6F0B7A16}");
 
-// Registers / unregisters the construction class for both GUIDs.
+// The reconstructing construction, whose variants are reconstructing variants; its library nodes are
+// those of the test construction.
+inline const QUuid ReconstructingConstructionGuid =
+    QUuid::fromString(u"{3F1D8A62-5B0C-4E7A-9D41-8C2E6F0B7A17}");
+
+// Registers / unregisters the construction classes for the three GUIDs.
 void RegisterTestFamily();
 void UnregisterTestFamily();
 // The compiled library of the family.
@@ -109,6 +115,56 @@ public:
 
     // The family's record: the base record under the family's version 10, then its own field, the
     // number of the drawing sheet (int32, 0 for records of version 9 and before).
+    static constexpr int32_t RecordVersion = 10;
+    int32_t GetObjectVersion() const override { return RecordVersion; }
+    void SaveToStream(IStream& stream, int32_t version = QFC_OBJ_DEFAULT_VERSION) override;
+    void LoadFromStream(IStream& stream) override;
+    int32_t SheetNumber() const { return FSheetNumber; }
+    void SetSheetNumber(int32_t value) { FSheetNumber = value; }
+
+private:
+    int32_t FSheetNumber = 0;
+};
+
+// The family's construction for reconstructions: the test construction with reconstructing variants.
+class TTestReconstructingConstruction : public TTestCulvertConstruction {
+public:
+    using TTestCulvertConstruction::TTestCulvertConstruction;
+    std::unique_ptr<TCulvertVariant> NewVariant(TCulvertVariants* owner) override;
+};
+
+// The family's reconstructing variant: the sizes of the test variant, so that the reconstruction's
+// lengths and offsets have every head value to work with; the record is the reconstruction record
+// under the family's version 10 with the sheet number behind it (0 for records of version 9).
+class TTestReconstructingVariant : public TReconstructingCulvertVariant {
+public:
+    using TReconstructingCulvertVariant::TReconstructingCulvertVariant;
+
+    double GetWallThickness() override { return 0.12; }
+    double GetJointGap() override { return 0.03; }
+    double GetFoundationDepth() override { return 0.6; }
+    double GetInletHeadWidth() override { return 3.2; }
+    double GetOutletHeadWidth() override { return 3.4; }
+    double GetInletHeadLength() override { return 1.6; }
+    double GetOutletHeadLength() override { return 1.7; }
+    double GetInletHeadSetback() override { return 0.35; }
+    double GetOutletHeadSetback() override { return 0.45; }
+    double GetInletFootingLength() override { return 1.1; }
+    double GetOutletFootingLength() override { return 1.2; }
+    double GetHeadPortalLength() override { return 0.3; }
+    double GetInletOverallWidth() override { return 3.6; }
+    double GetOutletOverallWidth() override { return 3.8; }
+    double GetHeadWingLength() override { return 2.5; }
+    double GetInletFootingDepth() override { return 1.3; }
+    double GetOutletFootingDepth() override { return 1.4; }
+    double GetHeadSetback() override { return 0.4; }
+    double GetInletStructureHeight() override { return 2.1; }
+    double GetOutletStructureHeight() override { return 2.2; }
+
+    // The new sections of each end: 2.0 m sections, as many as the new pipe needs beyond the kept part
+    // and the head, negative at the left end.
+    TCulvertSegments LayoutSections(int32_t mode) override;
+
     static constexpr int32_t RecordVersion = 10;
     int32_t GetObjectVersion() const override { return RecordVersion; }
     void SaveToStream(IStream& stream, int32_t version = QFC_OBJ_DEFAULT_VERSION) override;

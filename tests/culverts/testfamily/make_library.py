@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """Writes the source of the test family's constructions library into library/ beside this script.
 
-The library is compiled at build time by cclc. Two constructions:
+The library is compiled at build time by cclc. Three constructions:
 
 - the test construction: every lookup path of a variant (pipe, foundation and head records with their
   head and foundation branches, slope and channel pitching with their head, pitching-type, cohesion and
   sub-table nodes) and the precast block table;
 - the bare construction: the same class under a second GUID whose nodes are missing, empty or hold rows
-  too short for what the value operations read.
+  too short for what the value operations read;
+- the reconstructing construction: the nodes of the test construction under a third GUID, for the
+  family's reconstructing variant.
 
 Rows searched by key begin with int32 hole count, double hole size and double capacity (20 bytes). For
 hole count 1 and size 1.5 the rows are offset-coded: the double (or int32) that an operation reads at
@@ -25,6 +27,7 @@ OUT = os.path.join(HERE, "library")
 
 CONSTRUCTION = "{3F1D8A62-5B0C-4E7A-9D41-8C2E6F0B7A15}"
 BARE = "{3F1D8A62-5B0C-4E7A-9D41-8C2E6F0B7A16}"
+RECONSTRUCTING = "{3F1D8A62-5B0C-4E7A-9D41-8C2E6F0B7A17}"
 
 PIPE = "{556E8F0B-E31F-41B3-A2CB-3A4E5C2386A0}"
 FOUNDATIONS_NODE = "{69A5FC0C-2092-43D9-9A7C-EAAE2A125712}"
@@ -148,13 +151,9 @@ def keyed(structure, size, rows):
     return (structure, KEY_FIELDS, size, [[h, s, c, body] for h, s, c, body in rows])
 
 
-def build():
-    if os.path.exists(OUT):
-        shutil.rmtree(OUT)
-    t = Tree()
-    root = OUT
-    c = os.path.join(root, "01-Тестовая")
-    t.node(c, "construction", "Тестовая", CONSTRUCTION, "Тестовая конструкция (семейство тестов)")
+def full_construction(t, c, guid, name, caption):
+    """A construction with every lookup path and the precast block table."""
+    t.node(c, "construction", name, guid, caption)
 
     # Pipe records: the node's own rows answer a head type of -1; the head branches hold the foundation
     # branches; the even branch's own rows answer foundation 6.
@@ -268,6 +267,19 @@ def build():
         ["ЗК2", "200x200", "звено", 3],
     ]))
 
+
+
+def build():
+    if os.path.exists(OUT):
+        shutil.rmtree(OUT)
+    t = Tree()
+    root = OUT
+    full_construction(t, os.path.join(root, "01-Тестовая"), CONSTRUCTION, "Тестовая",
+                      "Тестовая конструкция (семейство тестов)")
+    # The reconstructing construction: the same nodes under a third GUID.
+    full_construction(t, os.path.join(root, "03-Реконструкция"), RECONSTRUCTING, "Реконструкция",
+                      "Реконструкция существующей трубы (семейство тестов)")
+    block_fields = ["MARK,C,15", "SIZE,C,20", "DATA,C,26", "KIND,N,4"]
     # The bare construction: missing, empty and short nodes.
     b = os.path.join(root, "02-Неполная")
     t.node(b, "construction", "Неполная", BARE, "Конструкция без записей")
