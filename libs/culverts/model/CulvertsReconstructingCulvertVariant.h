@@ -186,6 +186,15 @@ public:
     // their count per hole, then the dismantled wing walls (2 each) and portals (one per hole) appended,
     // the rows numbered from 1.
     void FillDismantledBlocks(TArray& list, uint8_t side);
+    // The dismantled blocks of the left and then the right end as block specification tables (template
+    // GetBlockSpecificationTemplate, caption GetBlockSpecificationCaption), each under its title; a side
+    // without blocks is left out. Excel: from Row on, returning the row after the last table plus one;
+    // Word: the title paragraph, the table and an empty paragraph per side; drawing: the left table at
+    // (X, Y) and the right one 10 below it, Extents the rectangle of both (the point (X, Y) when the left
+    // side has no blocks).
+    int32_t ExportDismantledBlocksToExcel(office::ExcelSheet& sheet, int32_t row);
+    void ExportDismantledBlocksToWord(office::WordParagraphs& paragraphs);
+    void DrawDismantledBlocksTable(TDwgMaker& maker, TCadFrame& extents, double x, double y);
     // The change notification of both tables.
     void SectionsChanged(TArray* table);
 
