@@ -484,6 +484,49 @@ TEST_F(ReconstructingVariant, FillDismantledBlocksMergesSectionsAndAppendsHeadBl
     EXPECT_EQ(SpecRows(list), (QStringList{"1:зк2:2"}));
 }
 
+TEST(ReconstructingVariants, ThePitOfANewPartLiesBetweenTheGroundAndTheFoundation) {
+    ResetCulvertPrecisions();
+    culverttest::TTestProject project;
+    TCulverts culverts(project);
+    TCulvert* culvert = culverts.AddCulvert();
+    // An embankment of 4 m over the channel level 100 on flat ground at 101.
+    culvert->AddFgSectionPoint(-30, 99, 0);
+    culvert->AddFgSectionPoint(-12, 100, 0);
+    culvert->AddFgSectionPoint(-6, 104, LeftRoadEdgeCode);
+    culvert->AddFgSectionPoint(0, 104, 0);
+    culvert->AddFgSectionPoint(6, 104, RightRoadEdgeCode);
+    culvert->AddFgSectionPoint(12, 100, 0);
+    culvert->AddFgSectionPoint(30, 99, 0);
+    culvert->AddEgSectionPoint(-40, 101, 0);
+    culvert->AddEgSectionPoint(0, 101, 0);
+    culvert->AddEgSectionPoint(40, 101, 0);
+    auto* v = culvert->GetVariants().AddVariantOf<TRecVariant>();
+    v->SetHoleHeight(1.5);
+    v->SetIsReconstruction(true);
+    v->SetLeftExistingEnd({-8, 100});
+    v->SetRightExistingEnd({8, 100});
+    AddSection(v->GetLeftDismantledSections(), QStringLiteral("ЗК2"), QStringLiteral("200"), 1, 0);
+    AddSection(v->GetRightDismantledSections(), QStringLiteral("ЗК1"), QStringLiteral("100"), 1, 0);
+    ASSERT_GT(v->GetEndsLength(), 0);
+    // The geometry of the base follows the level derived from the ends, not the stored channel field.
+    EXPECT_EQ(v->Channel(), 0);
+    EXPECT_DOUBLE_EQ(v->GetPipeLevelAt(0), 100);
+    EXPECT_NEAR(v->GetInletSlopePoint().Y, 100, 1e-9);
+
+    // A straight foundation line 0.6 m under the pipe, below the flat ground: a trapezoid along it.
+    auto pit = [&](const TCadPos& p, const TCadPos& q) {
+        const double depth = 101 - ((p.Y + q.Y) / 2 - 0.6);
+        return std::fabs(q.X - p.X) * depth * v->PitWidth() * v->HoleHeight();
+    };
+    const double left = pit(v->GetInletSlopePoint(), {-6, 100});
+    const double right = pit({7, 100}, v->GetOutletSlopePoint());
+    EXPECT_GT(left, 0);
+    EXPECT_NEAR(v->GetNewPartPitVolume(0), left, 1e-9);
+    EXPECT_NEAR(v->GetNewPartPitVolume(1), right, 1e-9);
+    EXPECT_NEAR(v->GetNewPartPitVolume(2), left + right, 1e-9);
+    EXPECT_EQ(v->GetNewPartPitVolume(3), 0);
+}
+
 TEST(ReconstructingVariants, AddWithTheReconstructingStatusMakesAReconstructingVariant) {
     culverttest::TTestProject project;
     TCulverts culverts(project);

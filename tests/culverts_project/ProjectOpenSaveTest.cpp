@@ -5,6 +5,7 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <cstring>
 #include <gtest/gtest.h>
 
 using namespace projtest;
@@ -21,7 +22,7 @@ QString GoldenFile() {
 }
 
 // A project of the test family: two culverts with Cyrillic names, the first with a laid-out variant and
-// a variant without construction, the second with a variant that is not laid out.
+// a variant without construction, the second with a variant that is not laid out and a reconstruction.
 void MakeProject(TCulvertProject& project) {
     CulvertPrecisions() = TCulvertPrecisions{2, 2, 2, 1, false};
     project.SetName(QStringLiteral("Реконструкция дороги Р-255"));
@@ -73,6 +74,27 @@ void MakeProject(TCulvertProject& project) {
     TCulvertVariant* plain = construction->CreateVariant(second->GetVariants());
     plain->SetName(QStringLiteral("Вариант Б"));
     plain->SetRoadKind(1);
+    auto* rebuilding = dynamic_cast<TCulvertConstruction*>(
+        project.Library().FindChild(testfamily::ReconstructingConstructionGuid));
+    ASSERT_NE(rebuilding, nullptr);
+    auto* rebuilt =
+        dynamic_cast<TTestReconstructingVariant*>(rebuilding->CreateVariant(second->GetVariants()));
+    ASSERT_NE(rebuilt, nullptr);
+    rebuilt->SetName(QStringLiteral("Реконструкция"));
+    rebuilt->SetIsReconstruction(true);
+    rebuilt->SetLeftExistingEnd({-9.5, 99.3});
+    rebuilt->SetRightExistingEnd({9.8, 99.1});
+    TDismantledSection section;
+    std::memcpy(section.Bytes, rebuilt->CheckBlockMark(QStringLiteral("ЗК2")).Bytes, sizeof(TPrecastBlock));
+    section.SetCount(2);
+    section.SetJoint(3);
+    rebuilt->GetLeftDismantledSections().Add(section.Bytes);
+    TDismantledHeadBlock portal;
+    std::memcpy(portal.Bytes, rebuilt->CheckBlockMark(QStringLiteral("ПР1")).Bytes, sizeof(TPrecastBlock));
+    portal.SetJoint(3);
+    rebuilt->SetLeftPortalRecord(portal);
+    rebuilt->SetDismantleLeftPortal(true);
+    rebuilt->SetSheetNumber(4);
     second->SetSelectedIndex(0);
 }
 
@@ -155,7 +177,17 @@ TEST_F(ProjectOpenSave, TheGoldenProjectFileIsWrittenByteForByteAndRoundTrips) {
     EXPECT_EQ(laid->HoleHeight(), 1.5);
     EXPECT_EQ(laid->Channel(), 100.1);
     EXPECT_EQ(first->GetVariants().GetVariant(1)->Construction(), nullptr);
-    EXPECT_EQ(project->GetCulverts().GetCulvert(1)->GetVariants().GetVariant(0)->RoadKind(), 1);
+    TCulvertVariants& secondVariants = project->GetCulverts().GetCulvert(1)->GetVariants();
+    EXPECT_EQ(secondVariants.GetVariant(0)->RoadKind(), 1);
+    ASSERT_EQ(secondVariants.GetCount(), 2);
+    auto* rebuilt = dynamic_cast<TTestReconstructingVariant*>(secondVariants.GetVariant(1));
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_TRUE(rebuilt->IsReconstruction());
+    EXPECT_EQ(rebuilt->SheetNumber(), 4);
+    EXPECT_EQ(rebuilt->GetRightExistingEnd(), (TCadPos{9.8, 99.1}));
+    EXPECT_EQ(rebuilt->GetLeftDismantledSections().RowCount(), 1);
+    EXPECT_TRUE(rebuilt->GetDismantleLeftWing());
+    EXPECT_NEAR(rebuilt->GetLeftPortalBlockLength(), 2.03, 1e-12);
 
     const QString again = FDir.filePath("again.vtc");
     project->SaveAs(again);

@@ -93,8 +93,8 @@ void TCulvertVariant::SetConstruction(TCulvertConstruction* construction) {
     SetCalcState(0);
     if (construction) {
         if (FBasisType >= 0) {
-            const TBasisTypes types =
-                construction->GetBasisTypes(CulvertPassing(), FRoadKind, CulvertFillHeight(FChannel), false);
+            const TBasisTypes types = construction->GetBasisTypes(CulvertPassing(), FRoadKind,
+                                                                  CulvertFillHeight(GetChannel()), false);
             const QString text = BasisTypeToStr(FBasisType);
             if (std::find(types.begin(), types.end(), text) == types.end())
                 SetBasisType(types.empty() ? -1 : StrToBasisType(types.back()));

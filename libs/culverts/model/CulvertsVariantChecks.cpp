@@ -63,13 +63,13 @@ int32_t TCulvertVariant::CheckErrors(QStringList& lines) {
     const TCulvertPrecisions& precisions = CulvertPrecisions();
     const QString prefix = culvertsmsg::VariantErrorPrefix();
     TLineSink sink(lines);
-    const double fill = CulvertFillHeight(FChannel);
+    const double fill = CulvertFillHeight(GetChannel());
 
     if (FName.isEmpty())
         sink.Add(culvertsmsg::CheckNoVariantName());
     if (!(fill >= FHoleHeight))
         sink.Add(prefix + Format(culvertsmsg::CheckFillTooLow(),
-                                 {precisions.ElevPrec, FChannel - FHoleHeight + fill}));
+                                 {precisions.ElevPrec, GetChannel() - FHoleHeight + fill}));
     if (std::fabs(GetGradient()) > MaxGradient)
         sink.Add(prefix + Format(culvertsmsg::CheckBadGradient(), {MaxGradient, MaxGradient}));
 
@@ -94,7 +94,7 @@ int32_t TCulvertVariant::CheckErrors(QStringList& lines) {
     if (accepted && culvertCount == 0 && before == 0 &&
         GetSoilCover() < -PrecisionTolerance(precisions.ElevPrec))
         sink.Add(prefix + Format(culvertsmsg::CheckPipeAboveLayers(),
-                                 {precisions.CoordPrec, FChannel + GetSoilCover()}));
+                                 {precisions.CoordPrec, GetChannel() + GetSoilCover()}));
     return sink.Count() + culvertCount;
 }
 
@@ -164,7 +164,7 @@ int32_t TCulvertVariant::CheckWarnings(QStringList& lines) {
         auto pitchingTop = [&](const TSegment2D& line, double height) {
             const TCadPos a = line.P1;
             const TCadPos b = line.P2;
-            const double y0 = FChannel + height / k;
+            const double y0 = GetChannel() + height / k;
             const double u = s * (b.X - a.X) - b.Y + a.Y;
             const double x =
                 std::fabs(u) <= 0.00001 ? a.X : ((a.X - b.X) * (y0 - a.Y) + a.X * (a.Y - b.Y)) / u;
@@ -200,21 +200,21 @@ int32_t TCulvertVariant::CheckWarnings(QStringList& lines) {
                 sink.Add(prefix +
                          Format(culvertsmsg::CheckSoilCoverTwoLimits(),
                                 {precisions.DistPrec, PublicRoadCover,
-                                 channelText(FChannel - PublicRoadCover + cover), precisions.DistPrec,
-                                 LocalRoadCover, channelText(FChannel - LocalRoadCover + cover)}));
+                                 channelText(GetChannel() - PublicRoadCover + cover), precisions.DistPrec,
+                                 LocalRoadCover, channelText(GetChannel() - LocalRoadCover + cover)}));
             else if (PublicRoadCover - cover > elevEps)
                 sink.Add(prefix + Format(culvertsmsg::CheckSoilCoverOneLimit(),
                                          {precisions.DistPrec, PublicRoadCover,
-                                          channelText(FChannel - (PublicRoadCover - cover))}));
+                                          channelText(GetChannel() - (PublicRoadCover - cover))}));
         }
     }
 
     if (FConstruction && FBasisType >= 0) {
-        const double excess =
-            CulvertFillHeight(FChannel) - FConstruction->GetMaxFillHeight(FBasisType, FRoadKind, FHoleHeight);
+        const double excess = CulvertFillHeight(GetChannel()) -
+                              FConstruction->GetMaxFillHeight(FBasisType, FRoadKind, FHoleHeight);
         if (excess > elevEps)
             sink.Add(prefix + Format(culvertsmsg::CheckFillTooHigh(),
-                                     {FConstruction->GetName(), precisions.ElevPrec, FChannel + excess}));
+                                     {FConstruction->GetName(), precisions.ElevPrec, GetChannel() + excess}));
     }
     return sink.Count();
 }

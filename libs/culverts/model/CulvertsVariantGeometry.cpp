@@ -57,7 +57,7 @@ double TCulvertVariant::GetGradient() {
 }
 
 double TCulvertVariant::GetPipeLevelAt(double x) {
-    return FChannel + GetGradient() * x / 1000;
+    return GetChannel() + GetGradient() * x / 1000;
 }
 
 TSegment2D TCulvertVariant::GetSlope(int32_t side) {
@@ -136,7 +136,7 @@ bool TCulvertVariant::IntersectHelper(const TSegment2D& line, TCadPos& point) {
         point = TCadPos{line.P1.X, GetPipeLevelAt(line.P1.X)};
         return true;
     }
-    return IntersectDirectedLines(line, point, GetGradient() / 1000, 0, FChannel);
+    return IntersectDirectedLines(line, point, GetGradient() / 1000, 0, GetChannel());
 }
 
 TCadPos TCulvertVariant::IntersectPipeWithSlope(const TSegment2D& line) {
@@ -156,7 +156,7 @@ TCadPos TCulvertVariant::GetOutletSlopePoint() {
 
 double TCulvertVariant::GetInletLength() {
     const TCadPos p = GetInletSlopePoint();
-    double length = std::sqrt(p.X * p.X + (p.Y - FChannel) * (p.Y - FChannel)) + FLengthAddLeft;
+    double length = std::sqrt(p.X * p.X + (p.Y - GetChannel()) * (p.Y - GetChannel())) + FLengthAddLeft;
     const TCulvert* culvert = GetCulvertObject();
     double angle = culvert ? culvert->Angle() : 90.0;
     if (angle != 90.0) {
@@ -170,7 +170,7 @@ double TCulvertVariant::GetInletLength() {
 
 double TCulvertVariant::GetOutletLength() {
     const TCadPos p = GetOutletSlopePoint();
-    double length = std::sqrt(p.X * p.X + (p.Y - FChannel) * (p.Y - FChannel)) + FLengthAddRight;
+    double length = std::sqrt(p.X * p.X + (p.Y - GetChannel()) * (p.Y - GetChannel())) + FLengthAddRight;
     const TCulvert* culvert = GetCulvertObject();
     double angle = culvert ? culvert->Angle() : 90.0;
     if (angle != 90.0) {
@@ -240,20 +240,20 @@ double TCulvertVariant::GetUpperHeadLevel() {
     const TPipeSlope slope = PipeSlope(GetGradient());
     if (GetGradient() > 0) {
         const double length = GetOutletEndOffset() - GetInletHeadSetback();
-        return FChannel + length * slope.S / slope.K;
+        return GetChannel() + length * slope.S / slope.K;
     }
     const double length = GetInletEndOffset() - GetInletHeadSetback();
-    return FChannel - length * slope.S / slope.K;
+    return GetChannel() - length * slope.S / slope.K;
 }
 
 double TCulvertVariant::GetLowerHeadLevel() {
     const TPipeSlope slope = PipeSlope(GetGradient());
     if (GetGradient() > 0) {
         const double length = GetInletEndOffset() - GetOutletHeadSetback();
-        return FChannel - length * slope.S / slope.K;
+        return GetChannel() - length * slope.S / slope.K;
     }
     const double length = GetOutletEndOffset() - GetOutletHeadSetback();
-    return FChannel + length * slope.S / slope.K;
+    return GetChannel() + length * slope.S / slope.K;
 }
 
 double TCulvertVariant::GetInletFoundationDepth() {
@@ -284,7 +284,7 @@ double TCulvertVariant::GetUpperTopLevel() {
 }
 
 double TCulvertVariant::GetFoundationBottomLevel() {
-    return FChannel - GetFoundationDepth();
+    return GetChannel() - GetFoundationDepth();
 }
 
 double TCulvertVariant::GetHeadwaterLevel() {
@@ -295,20 +295,20 @@ double TCulvertVariant::GetCamberLevelAt(double x) {
     if (!FConstruction)
         return 0;
     const TPipeSlope slope = PipeSlope(GetGradient());
-    const double plain = FChannel + slope.S * x;
+    const double plain = GetChannel() + slope.S * x;
     // The parabola through both pipe ends and the raised middle is undefined without a camber
     // coefficient or with a pipe end at the axis; the pipe bottom is then left straight.
     if (FCamberCoef == 0)
         return plain;
-    const double rise = CulvertFillHeight(FChannel) / FCamberCoef;
-    const double middle = FChannel + rise;
+    const double rise = CulvertFillHeight(GetChannel()) / FCamberCoef;
+    const double middle = GetChannel() + rise;
     const bool rising = GetGradient() > 0;
     const double xl =
         -(GetInletEndOffset() - (rising ? GetOutletHeadSetback() : GetInletHeadSetback())) / slope.K;
-    const double yl = FChannel + slope.S * xl;
+    const double yl = GetChannel() + slope.S * xl;
     const double xr =
         (GetOutletEndOffset() - (rising ? GetInletHeadSetback() : GetOutletHeadSetback())) / slope.K;
-    const double yr = FChannel + slope.S * xr;
+    const double yr = GetChannel() + slope.S * xr;
     if (std::fabs(xl) < EndAtAxis || std::fabs(xr) < EndAtAxis || std::fabs(xl - xr) < EndAtAxis)
         return plain;
     const double level = x * (x - xr) * yl / (xl * (xl - xr)) + (x - xl) * (x - xr) * middle / (xl * xr) +
@@ -324,14 +324,14 @@ double TCulvertVariant::GetGroundLevelAtAxis() {
     for (int32_t i = 0; i < ground.RowCount(); ++i) {
         const TSectionRec p = ground.GetPoint(i);
         if (std::fabs(p.X) <= AxisTolerance)
-            return p.Y - FChannel;
+            return p.Y - GetChannel();
     }
     return -1;
 }
 
 double TCulvertVariant::GetSoilCover() {
     const TCulvert* culvert = GetCulvertObject();
-    const double fill = CulvertFillHeight(FChannel);
+    const double fill = CulvertFillHeight(GetChannel());
     const double layers = culvert ? culvert->MonoliticHeight() : 0;
     if (FConstruction)
         return fill - GetOutletStructureHeight() - layers;
@@ -341,11 +341,11 @@ double TCulvertVariant::GetSoilCover() {
 TCadPos TCulvertVariant::GetInletEndPoint() {
     const TPipeSlope slope = PipeSlope(GetGradient());
     const double length = GetInletLength();
-    return TCadPos{-length / slope.K, FChannel - length * slope.S / slope.K};
+    return TCadPos{-length / slope.K, GetChannel() - length * slope.S / slope.K};
 }
 
 TCadPos TCulvertVariant::GetOutletEndPoint() {
     const TPipeSlope slope = PipeSlope(GetGradient());
     const double length = GetOutletLength();
-    return TCadPos{length / slope.K, FChannel + length * slope.S / slope.K};
+    return TCadPos{length / slope.K, GetChannel() + length * slope.S / slope.K};
 }

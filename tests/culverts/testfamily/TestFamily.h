@@ -127,9 +127,12 @@ private:
 };
 
 // The family's construction for reconstructions: the test construction with reconstructing variants.
+// It carries no flow regime, so that the lists of constructions offered for a culvert's flow stay those
+// of the other two; tests make its variants through CreateVariant.
 class TTestReconstructingConstruction : public TTestCulvertConstruction {
 public:
     using TTestCulvertConstruction::TTestCulvertConstruction;
+    TPassings GetPassings() override { return {}; }
     std::unique_ptr<TCulvertVariant> NewVariant(TCulvertVariants* owner) override;
 };
 
