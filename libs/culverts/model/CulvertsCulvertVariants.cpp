@@ -63,6 +63,35 @@ void TCulvertVariants::Remove(TCulvertVariant* variant) {
     FItems.erase(FItems.begin() + at);
 }
 
+TCulvertVariant* TCulvertVariants::Append(std::unique_ptr<TCulvertVariant> variant) {
+    TCulvertVariant* result = variant.get();
+    FItems.push_back(std::move(variant));
+    const int32_t selected = FCulvert.SelectedIndex();
+    if (selected < 0 || selected >= GetCount())
+        FCulvert.SetSelectedIndex(GetCount() - 1);
+    if (OnAdd)
+        OnAdd(this, result);
+    return result;
+}
+
+TCulvertVariant* TCulvertVariants::Replace(TCulvertVariant* old, std::unique_ptr<TCulvertVariant> variant) {
+    if (IndexOf(old) < 0)
+        return nullptr;
+    if (OnRemove)
+        OnRemove(this, old);
+    // Found again: the handler may have changed the list.
+    const int32_t at = IndexOf(old);
+    if (at < 0)
+        return nullptr;
+    TCulvertVariant* result = variant.get();
+    std::unique_ptr<TCulvertVariant> item = std::move(FItems[size_t(at)]);
+    FItems[size_t(at)] = std::move(variant);
+    item.reset();
+    if (OnAdd)
+        OnAdd(this, result);
+    return result;
+}
+
 void TCulvertVariants::Delete(int32_t index) {
     TCulvertVariant* variant = GetVariant(index);
     if (index == FCulvert.SelectedIndex() && index >= GetCount() - 1)

@@ -51,6 +51,13 @@ public:
     // When Index is the selected one and the last (or beyond), the selection moves to count - 2; then
     // OnRemove, and the variant is freed. "List index out of bounds (<index>)" outside the list.
     void Delete(int32_t index);
+    // Appends a variant made for this list (its owner is this list) as it is, without the culvert's
+    // defaults; selects it when the culvert's selected index lies outside the list; fires OnAdd.
+    TCulvertVariant* Append(std::unique_ptr<TCulvertVariant> variant);
+    // Puts Variant (made for this list) in Old's place: OnRemove(list, old), Old is freed, Variant takes
+    // its index and OnAdd(list, variant) fires. The selected index is kept, so a final variant that is
+    // replaced stays final. Null (and Variant is freed) when Old is not in the list.
+    TCulvertVariant* Replace(TCulvertVariant* old, std::unique_ptr<TCulvertVariant> variant);
     // -1 when absent.
     int32_t IndexOf(const TCulvertVariant* variant) const;
     int32_t GetCount() const { return int32_t(FItems.size()); }
