@@ -36,8 +36,9 @@ protected:
     int ShowModal() override {
         show();
         QApplication::processEvents();
-        if (!Picture.isEmpty())
+        if (!Picture.isEmpty()) {
             EXPECT_TRUE(grab().save(ArtefactPath(Picture)));
+        }
         if (Script)
             Script(*this);
         if (isVisible())
