@@ -1,0 +1,78 @@
+// The common base of the round reinforced-concrete pipe variants. It adds to the reconstructing variant
+// the hydraulics of a circular pipe for the three flow regimes, two pitching lookups that pick a row by
+// the discharge per pipe line, and, for the long-length constructions, the generic pitching lookups
+// answered from those by-discharge rows.
+//
+// Inputs of the hydraulics: D the hole height (inner diameter, m), n the hole count, Q the culvert's
+// discharge (m³/s), its flow regime (0 free, 1 semi-pressure, 2 pressure), the inlet head type t
+// (0 normal, 1 raised) and GetGradient (‰). q = Q / n, r = D / 2. Every value is recomputed on each call
+// through the virtual operations, so an override of one moves every value built on it. Inputs without
+// a defined value (D not above 0, no hole, a regime outside 0-2, a discharge that is not a number) give
+// 0 from every hydraulic operation.
+#pragma once
+
+#include "culverts/model/CulvertsReconstructingCulvertVariant.h"
+
+#include <cstdint>
+
+class TCustomRoundCulvertVariant : public TReconstructingCulvertVariant {
+public:
+    // The record sizes of the by-discharge rows.
+    static constexpr int32_t SlopeRowSize = 304;
+    static constexpr int32_t ChannelRowSize = 80;
+
+    using TReconstructingCulvertVariant::TReconstructingCulvertVariant;
+
+    // --- hydraulics
+    // Critical depth hc, m: free flow solves A³/B = q²/9.8 on the circular segment; D otherwise.
+    double GetCriticalDepth() override;
+    // Contracted depth at the inlet hs, m: 0.91·hc, 0.6·D, D.
+    double GetInletDepth() override;
+    // Headwater depth in front of the pipe, m.
+    double GetHeadwaterDepth() override;
+    // Critical slope, ‰ (free flow only; 0 otherwise).
+    double GetCriticalSlope() override;
+    // Velocity in the pipe, m/s.
+    double GetPipeVelocity() override;
+    // Velocity at the outlet, m/s: 1.21·v in free flow on a gradient steeper than the critical slope.
+    double GetOutletVelocity() override;
+
+    // The area, m², of a circular segment of depth Y (from the invert, 0 <= Y <= 2R) in a circle of
+    // radius R.
+    static double SegmentArea(double y, double r);
+    // The depth in (0, 2R) at which A³/B = Alpha·Q²/9.8 (A the segment area, B the width of the free
+    // surface), by bisection: it stops at the first midpoint where |A³/B - Alpha·Q²/9.8| < 0.001 or that
+    // lies within 0.001 of the previous one. 0 for R not above 0 or not finite.
+    static double SolveCriticalDepth(double alpha, double r, double q);
+
+    // --- pitching lookups
+    // For a long-length construction: the generic rows composed from the by-discharge slope row (pitching
+    // types 0 and 1; another type leaves Row as it was). Otherwise the base lookup.
+    void FindSlopePitchingRecord(TLibraryRow& row, int32_t headType, int32_t pitchingType) override;
+    // For a long-length construction: the 44-byte ending row from the raised-heads by-discharge slope row
+    // and the culvert's cohesion ("Неверно задан тип грунта" for a cohesion other than 0 and 1).
+    // Otherwise the base lookup.
+    void GetSlopePitchingRecord(TLibraryRow& row) override;
+    // For a long-length construction: the first 80 bytes of the by-discharge channel row of the head
+    // type. Otherwise the base lookup.
+    void FindChannelPitchingRecord(TLibraryRow& row, int32_t headType, int32_t pitchingType) override;
+
+    // The first row of the slope pitching's normal-heads table (HeadFlag 0) or raised-heads table (any
+    // other flag) that has the variant's hole count, its diameter within 0.001 (strictly) and a largest
+    // discharge above q - 0.001. A normal-heads search without a row asks again for the raised heads;
+    // the raised heads without a row raise "Запись не найдена". A missing node or table raises
+    // "Неверно заданы данные", rows shorter than 304 bytes (or than Row needs) "Запись не найдена".
+    // Row receives the whole row and is left as it was when the lookup fails.
+    virtual bool FindSlopePitchingRecordByDischarge(int32_t headFlag, TLibraryRow& row);
+    // The same under the channel pitching's soil node of the culvert's cohesion (0 non-cohesive, any
+    // other value cohesive), in its head child when it has one; rows of at least 80 bytes; no retry.
+    virtual bool FindChannelPitchingRecordByDischarge(int32_t headFlag, TLibraryRow& row);
+
+protected:
+    // Whether the variant's construction is one of the long-length kinds.
+    bool IsLongLengthConstruction() const;
+    // Whether the inputs give the hydraulics a value (see above).
+    bool HasHydraulicInputs() const;
+    // The discharge per pipe line, m³/s.
+    double DischargePerLine() const;
+};

@@ -1,0 +1,72 @@
+#include "RoundFixture.h"
+
+#include "qfc/Exception.h"
+#include "qfc/Stream.h"
+
+#include <QFile>
+#include <cstring>
+
+namespace roundtest {
+
+std::vector<QUuid> RoundGuids() {
+    std::vector<QUuid> guids = {
+        roundguids::UnfoundationRoundCulvertConstruction, roundguids::RoundCulvertConstruction,
+        roundguids::RoundCulvertConstructionRailway, roundguids::RoundCulvertConstruction2175};
+    for (const QUuid& guid : roundguids::LongLengthRoundCulvertConstructions)
+        guids.push_back(guid);
+    return guids;
+}
+
+std::unique_ptr<TCulvertConstructions> LoadRoundLibrary() {
+    const QString path = QStringLiteral(VELTA_BUILD_DIR "/RoundLibrary/CulvertConstructions.ccl");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Exception(path + QStringLiteral(": cannot be read"));
+    for (const QUuid& guid : RoundGuids())
+        RegisterCulvertConstruction(
+            guid, [](const QUuid& g) { return std::make_unique<TRoundTestConstruction>(g); });
+    auto library = std::make_unique<TCulvertConstructions>();
+    TMemoryIStream stream(file.readAll());
+    try {
+        library->LoadFromStream(stream);
+    } catch (...) {
+        for (const QUuid& guid : RoundGuids())
+            UnregisterCulvertConstruction(guid);
+        throw;
+    }
+    for (const QUuid& guid : RoundGuids())
+        UnregisterCulvertConstruction(guid);
+    return library;
+}
+
+QByteArray PatternRow(int32_t size) {
+    QByteArray row(size, '\0');
+    for (int32_t k = 0; k < size; ++k)
+        row[k] = char(k % 256);
+    return row;
+}
+
+QByteArray KeyedRow(int32_t size, int32_t holes, double diameter, double discharge, double marker) {
+    QByteArray row = PatternRow(size);
+    qToLittleEndian<int32_t>(holes, row.data());
+    qToLittleEndian<double>(diameter, row.data() + 4);
+    qToLittleEndian<double>(discharge, row.data() + 12);
+    qToLittleEndian<double>(marker, row.data() + 20);
+    return row;
+}
+
+TCulvertsConstructionLibraryNode* AddGroup(TCulvertsConstructionLibraryNode& parent, const QUuid& guid,
+                                           int32_t recSize, const std::vector<QByteArray>& rows) {
+    auto group = std::make_unique<TCulvertConstructionGroup>(guid);
+    if (recSize > 0) {
+        auto table = std::make_unique<TArray>(recSize, nullptr);
+        for (const QByteArray& row : rows)
+            table->Add(row.constData());
+        group->SetTable(std::move(table));
+    }
+    TCulvertsConstructionLibraryNode* node = group.get();
+    parent.AddChild(std::move(group));
+    return node;
+}
+
+} // namespace roundtest

@@ -1,0 +1,88 @@
+// The round variant base's test fixture: a construction class registered for the round GUIDs, a variant
+// whose hole data and gradient the test can force, a culvert that owns it, and library trees made in
+// memory for the lookups' paths.
+#pragma once
+
+#include "culverts/model/CulvertsConstructionLibraryNode.h"
+#include "culverts/model/CulvertsCulvert.h"
+#include "culverts/model/CulvertsCulvertVariants.h"
+#include "culverts/model/CulvertsLib.h"
+#include "culverts/round/CulvertsCustomRoundCulvertVariant.h"
+#include "culverts/round/RoundCulvertGuids.h"
+#include "orvicad/core/Array.h"
+
+#include <QByteArray>
+#include <QtEndian>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace roundtest {
+
+// A round variant with hooks: a forced critical depth or gradient, and hole data set around the
+// setters' guards.
+class TTestRoundVariant : public TCustomRoundCulvertVariant {
+public:
+    using TCustomRoundCulvertVariant::TCustomRoundCulvertVariant;
+
+    std::optional<double> CriticalDepth;
+    std::optional<double> Gradient;
+    void ForceHoles(int32_t count, double size) {
+        FHoleCount = count;
+        FHoleHeight = size;
+    }
+
+    double GetCriticalDepth() override {
+        return CriticalDepth ? *CriticalDepth : TCustomRoundCulvertVariant::GetCriticalDepth();
+    }
+    double GetGradient() override { return Gradient ? *Gradient : TCustomRoundCulvertVariant::GetGradient(); }
+};
+
+// A construction that keeps its GUID and offers whatever the variant is set to.
+class TRoundTestConstruction : public TCulvertConstruction {
+public:
+    explicit TRoundTestConstruction(const QUuid& guid) : FGuid(guid) {}
+    QUuid GetClassGUID() const override { return FGuid; }
+    THoleHeights GetHoleHeights(int32_t, int32_t, double, double, int32_t, uint8_t, bool) override {
+        return {0.5, 0.75, 1.0, 1.2, 1.25, 1.5, 2.0};
+    }
+    THeadTypes GetHeadTypes(int32_t, int32_t, double, double, int32_t, bool, uint8_t, bool) override {
+        return {HeadTypeToStr(0, false), HeadTypeToStr(1, false)};
+    }
+    uint8_t GetMaxHoleCount() override { return 3; }
+    std::unique_ptr<TCulvertVariant> NewVariant(TCulvertVariants* owner) override {
+        return std::make_unique<TTestRoundVariant>(owner);
+    }
+
+private:
+    QUuid FGuid;
+};
+
+// The project side of a culverts list, with a library when one is given.
+class TRoundProject : public ICulvertsOwner {
+public:
+    IObject* GetCulvertsParent() override { return &Parent; }
+    TCulvertConstructions* GetCulvertsLibrary() override { return Library.get(); }
+    TQfcObject Parent;
+    std::unique_ptr<TCulvertConstructions> Library;
+};
+
+// Every round construction GUID.
+std::vector<QUuid> RoundGuids();
+// The round pipes' library the build compiled, loaded with TRoundTestConstruction for every round GUID.
+std::unique_ptr<TCulvertConstructions> LoadRoundLibrary();
+
+// A row of Size bytes whose byte k holds k mod 256.
+QByteArray PatternRow(int32_t size);
+// A pattern row with its key (hole count, diameter, largest discharge) over bytes 0-19 and Marker at 20.
+QByteArray KeyedRow(int32_t size, int32_t holes, double diameter, double discharge, double marker = 0);
+// The marker double at byte 20 of a row.
+inline double Marker(const QByteArray& row) {
+    return qFromLittleEndian<double>(row.constData() + 20);
+}
+
+// Adds a group Guid under Parent, with a table of Rows (all of RecSize bytes) when RecSize > 0.
+TCulvertsConstructionLibraryNode* AddGroup(TCulvertsConstructionLibraryNode& parent, const QUuid& guid,
+                                           int32_t recSize = 0, const std::vector<QByteArray>& rows = {});
+
+} // namespace roundtest
