@@ -1,7 +1,6 @@
 // What the data module and the position layer need of a variant that reconstructs an existing pipe:
 // whether its reconstruction is on, the ends of the kept part of the old pipe and its reconstruction
-// events. The model has no reconstructing variant class yet, so every answer here is "not one"; these
-// functions are the single place that learns the class when it arrives.
+// events. Every variant of another class answers "not a reconstruction".
 #pragma once
 
 #include "orvicad/core/CadTypes.h"
