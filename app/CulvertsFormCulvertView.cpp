@@ -276,9 +276,18 @@ TCulvertCadViewForm::TCulvertCadViewForm(TDMCulverts* dm, QWidget* owner) : TCad
 
     // The coordinate read-out and F2 watch every event of the process.
     qApp->installEventFilter(this);
+    CulvertPointPick().SetPicker(this);
 }
 
 TCulvertCadViewForm::~TCulvertCadViewForm() {
+    // A pick still running is cancelled, so the page that asked gets its answer and comes back.
+    if (CulvertPointPick().Picker() == this) {
+        if (FPickMode) {
+            SetPickMode(false);
+            CulvertPointPick().Answer(std::nullopt);
+        }
+        CulvertPointPick().SetPicker(nullptr);
+    }
     qApp->removeEventFilter(this);
     TCadViewForm::CadView()->OnPaint = nullptr;
     // The data module owns the layers: they leave the view with the window.
@@ -1130,6 +1139,12 @@ bool TCulvertCadViewForm::eventFilter(QObject* watched, QEvent* event) {
         {
             TCustomCadView* view = CadView();
             const bool upDown = key->key() == Qt::Key_Up || key->key() == Qt::Key_Down;
+            // While a pick runs any key of the window cancels it, and goes no further.
+            if (FPickMode && watched->isWidgetType() &&
+                static_cast<QWidget*>(watched)->window() == window()) {
+                FormKeyDown(key->key(), key->modifiers());
+                return true;
+            }
             // The window itself and its view take every key; the panel's edits pass Up and Down on.
             if (watched == view || watched == view->viewport() || watched == this ||
                 (upDown && (watched == feChannel || watched == feDumpHeight || watched == feGradient))) {
@@ -1222,6 +1237,11 @@ bool UsableDivisor(double d) {
 } // namespace
 
 void TCulvertCadViewForm::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
+    if (FPickMode) {
+        SetPickMode(false);
+        CulvertPointPick().Answer(std::nullopt);
+        return;
+    }
     TCustomCadView* view = CadView();
     view->SolveLimits();
     if (key != Qt::Key_Up && key != Qt::Key_Down)
@@ -1296,14 +1316,19 @@ void TCulvertCadViewForm::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
 }
 
 void TCulvertCadViewForm::FCadViewKeyUp() {
-    if (FDM == nullptr)
+    if (FDM == nullptr || FPickMode)
         return;
     FDM->PositionLayer().SetMode(TCulvertPosLayer::ModeNone);
     CadView()->viewport()->update();
 }
 
 bool TCulvertCadViewForm::FCadViewMouseDown(Qt::MouseButton button, const QPoint& pixel) {
-    Q_UNUSED(pixel);
+    if (FPickMode) {
+        const TCadPos point = CadView()->UnScale(pixel.x(), pixel.y());
+        SetPickMode(false);
+        CulvertPointPick().Answer(point);
+        return true;
+    }
     if (button != Qt::RightButton || FDM == nullptr)
         return false;
     TCulvertPosLayer& L = FDM->PositionLayer();
@@ -1361,4 +1386,48 @@ void TCulvertCadViewForm::miUstateClick() {
     } catch (const std::exception& e) {
         HandleApplicationException(e);
     }
+}
+
+// ---- Point pick
+
+TCrsSectionLayer* TCulvertCadViewForm::StartPointPick() {
+    if (FDM == nullptr)
+        return nullptr;
+    SetPickMode(true);
+    return &FDM->CrossSectionLayer();
+}
+
+void TCulvertCadViewForm::SetPickMode(bool value) {
+    if (value == FPickMode)
+        return;
+    // Only the view stays usable: the tool bars and docks go (the standard one stays).
+    for (const char* name : {"tbxAddDelete", "tbxOptions", "tbxCalc", "tbxWindows"})
+        if (auto* bar = findChild<QToolBar*>(QLatin1String(name))) {
+            bar->setEnabled(!value);
+            bar->setVisible(!value);
+        }
+    const std::pair<QDockWidget*, QAction*> docks[] = {
+        {dpInfo, FDM ? FDM->actInfoView : nullptr},
+        {dpCulvertManager, FDM ? FDM->actCulvertManagerView : nullptr},
+        {dpCulvertParams, FDM ? FDM->actCulvertParamsView : nullptr}};
+    for (const auto& [dock, action] : docks) {
+        dock->setEnabled(!value);
+        dock->setVisible(!value && action != nullptr && action->isChecked());
+    }
+    if (FDM != nullptr) {
+        FDM->PositionLayer().SetVisible(!value);
+        CadView()->viewport()->update();
+    }
+    StatusBar()->setEnabled(!value);
+    SetStatusIcon(-1);
+    if (value) {
+        FToolbarsMenuPolicy = contextMenuPolicy();
+        setContextMenuPolicy(Qt::PreventContextMenu);
+        StatusPanel2->setText(QStringLiteral("Выберите точку начала/конца трубы. Для отмены нажмите Esc."));
+    } else {
+        setContextMenuPolicy(FToolbarsMenuPolicy);
+        if (FDM != nullptr)
+            FDM->UpdateStatus();
+    }
+    FPickMode = value;
 }

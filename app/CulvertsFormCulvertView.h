@@ -6,6 +6,7 @@
 // expand and collapse the tree) are bound here, the other commands run in the data module.
 #pragma once
 
+#include "CulvertPointPick.h"
 #include "CulvertWorkingView.h"
 #include "DMCulverts.h"
 #include "controls/MessageBoxes.h"
@@ -44,7 +45,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 };
 
-class TCulvertCadViewForm : public TCadViewForm, public ICulvertWorkingView {
+class TCulvertCadViewForm : public TCadViewForm, public ICulvertWorkingView, public ICulvertPointPicker {
     Q_OBJECT
 public:
     // DM: the data module whose tree, layers and commands the window shows (may be null).
@@ -101,6 +102,12 @@ public:
     // The two items of pmCadView, for the mode of the right click that opened it.
     void imSetHeightClick();
     void miUstateClick();
+    // A point pick: the tool bars, docks and position layer hide and panel 2 prompts for the point;
+    // the first mouse button in the view answers its point, the first key a cancel.
+    TCrsSectionLayer* StartPointPick() override;
+    bool PickMode() const { return FPickMode; }
+    void SetPickMode(bool value);
+
     // The position layer's mode at the last right click that opened pmCadView.
     int32_t pmCadViewTag = 0;
 
@@ -203,6 +210,8 @@ private:
     TFormViewHydraulics* FViewHydraulics;
     int32_t FStatusIcon = -1;
     bool FSyncingTree = false;
+    bool FPickMode = false;
+    Qt::ContextMenuPolicy FToolbarsMenuPolicy = Qt::DefaultContextMenu;
     int32_t FBackgroundColor = 0;
     friend class TBottomBand;
 };
