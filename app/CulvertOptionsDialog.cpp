@@ -1,6 +1,7 @@
 #include "CulvertOptionsDialog.h"
 
 #include "CulvertFrame.h"
+#include "CulvertPointPick.h"
 #include "CulvertVariantFrame.h"
 #include "DMCulverts.h"
 #include "ProjectFrame.h"
@@ -101,7 +102,9 @@ void TCulvertOptionsDialog::PlaceFrame(QWidget* frame, const QString& caption) {
 }
 
 int TCulvertOptionsDialog::ShowModal() {
-    return exec();
+    // A variant's page may hide the dialog while the user picks a point in the cross-section; the
+    // dialog must outlive that hiding.
+    return ExecUntilFinished(*this);
 }
 
 bool TCulvertOptionsDialog::Run() {

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTabWidget>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace apptest;
@@ -326,6 +327,32 @@ TEST_F(CulvertOptionsDialogTest, ClonedVariantIsAppendedAndMadeCurrent) {
     EXPECT_NE(copy->ObjectId(), original->ObjectId());
     EXPECT_EQ(culvert->SelectedIndex(), 0);
     EXPECT_EQ(DM->CurrentVariant(), copy);
+}
+
+} // namespace
+
+namespace {
+
+// A page hides the dialog while the user picks a point in the cross-section: the dialog's modal run
+// must go on until it is shown again and closed with OK.
+TEST_F(CulvertOptionsDialogTest, HidingTheDialogForAPickDoesNotEndIt) {
+    Project()->SetName("P");
+    TCulvertOptionsDialog dialog(*DM);
+    bool hiddenWhileRunning = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        dialog.hide();
+        QTimer::singleShot(0, &dialog, [&] {
+            hiddenWhileRunning = !dialog.isVisible();
+            dialog.show();
+            dialog.ProjectFrame()->SetName("Q");
+            dialog.btnOk()->click();
+        });
+    });
+    // Ends the run should the OK above never reach a running dialog.
+    QTimer::singleShot(5000, &dialog, [&] { dialog.done(mrCancel); });
+    EXPECT_TRUE(dialog.EditProject(Project(), 0));
+    EXPECT_TRUE(hiddenWhileRunning);
+    EXPECT_EQ(Project()->Name(), "Q");
 }
 
 } // namespace
