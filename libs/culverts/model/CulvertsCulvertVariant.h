@@ -543,6 +543,9 @@ protected:
     // The record of this class: LoadFromStream of the base, returning the version it read, so that a
     // culvert type that wraps the record with fields of its own knows which of them follow.
     int32_t LoadBaseRecord(IStream& stream);
+    // The fields every variant record opens with, after its version: name and comments through the
+    // outlet head type.
+    void WriteLeadingRecordFields(IStream& stream);
 
 private:
     // Fires an event when it is assigned.

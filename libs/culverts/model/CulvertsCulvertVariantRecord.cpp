@@ -35,9 +35,7 @@ constexpr int32_t MinRecordVersion = 3;
 
 } // namespace
 
-void TCulvertVariant::SaveToStream(IStream& stream, int32_t) {
-    // The version argument is not used: a record always has the variant's own version.
-    WriteIStreamInt32(stream, GetObjectVersion());
+void TCulvertVariant::WriteLeadingRecordFields(IStream& stream) {
     WriteIStreamWideString(stream, FName);
     WriteIStreamWideString(stream, FComments);
     WriteIStreamInt32(stream, FCalcState);
@@ -54,6 +52,12 @@ void TCulvertVariant::SaveToStream(IStream& stream, int32_t) {
     WriteIStreamDouble(stream, FPitWidth);
     WriteIStreamInt32(stream, FInletHeadType);
     WriteIStreamInt32(stream, FOutletHeadType);
+}
+
+void TCulvertVariant::SaveToStream(IStream& stream, int32_t) {
+    // The version argument is not used: a record always has the variant's own version.
+    WriteIStreamInt32(stream, GetObjectVersion());
+    WriteLeadingRecordFields(stream);
     WriteIStreamDouble(stream, FChannel);
     WriteIStreamDouble(stream, FGradient);
     WriteIStreamDouble(stream, FLengthAddLeft);

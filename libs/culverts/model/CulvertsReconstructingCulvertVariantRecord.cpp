@@ -107,22 +107,7 @@ void TReconstructingCulvertVariant::SaveToStream(IStream& stream, int32_t versio
         TCulvertVariant::SaveToStream(stream, version);
         return;
     }
-    WriteIStreamWideString(stream, FName);
-    WriteIStreamWideString(stream, FComments);
-    WriteIStreamInt32(stream, FCalcState);
-    WriteIStreamByte(stream, FRoadKind);
-    WriteIStreamInt32(stream, FBasisType);
-    WriteIStreamInt32(stream, FInSlopePitching);
-    WriteIStreamInt32(stream, FOutSlopePitching);
-    WriteIStreamInt32(stream, FInChannelPitching);
-    WriteIStreamInt32(stream, FOutChannelPitching);
-    WriteIStreamDouble(stream, FFillHeight);
-    WriteIStreamDouble(stream, FCamberCoef);
-    WriteIStreamInt32(stream, FHoleCount);
-    WriteIStreamDouble(stream, FHoleHeight);
-    WriteIStreamDouble(stream, FPitWidth);
-    WriteIStreamInt32(stream, FInletHeadType);
-    WriteIStreamInt32(stream, FOutletHeadType);
+    WriteLeadingRecordFields(stream);
     if (FCalcState > 0)
         WriteSegments(stream, FSegments);
     WritePoint(stream, FLeftExistingEnd);
