@@ -1,12 +1,14 @@
 // The culvert classes that the project-file fuzz target and its seeds share: a construction of any GUID
 // that offers a few hole sizes and makes a variant wrapping the base record with a field of its own, as
-// the culvert families do; their registration for the GUIDs below, with the steps of the obsolete
+// the culvert families do; a construction whose variants are reconstructing variants wrapping the
+// reconstruction record likewise; their registration for the GUIDs below, with the steps of the obsolete
 // construction GUIDs; and a constructions library holding one construction of each GUID.
 #pragma once
 
 #include "culverts/model/CulvertsConstructionLibraryNode.h"
 #include "culverts/model/CulvertsCulvertVariant.h"
 #include "culverts/model/CulvertsObsoleteGuids.h"
+#include "culverts/model/CulvertsReconstructingCulvertVariant.h"
 #include "qfc/QfcStreamUtils.h"
 #include "qfc/Stream.h"
 
@@ -19,6 +21,8 @@ namespace fuzzculverts {
 
 // A construction type of the fuzz classes only.
 inline const QUuid OwnGuid = QUuid::fromString(u"{7C2D5E18-0B4A-4F93-A6E1-3D8B9C0F2A64}");
+// The reconstructing construction type of the fuzz classes.
+inline const QUuid ReconstructingGuid = QUuid::fromString(u"{7C2D5E18-0B4A-4F93-A6E1-3D8B9C0F2A65}");
 
 // A variant whose record is the base record (written with version 10) followed by one flag byte, which
 // the steps of the obsolete GUIDs set; it lays itself out into fixed sections.
@@ -55,19 +59,55 @@ private:
     QUuid FGuid;
 };
 
-// The construction types of the library: the fuzz classes' own, the round pipe without foundation
-// (which the older records treat apart) and the three that replace obsolete GUIDs.
+// A reconstructing variant whose record is the reconstruction record (written with version 10)
+// followed by one flag byte; a reconstruction lays itself out into new sections at both ends.
+class TFuzzReconstructingVariant : public TReconstructingCulvertVariant {
+public:
+    using TReconstructingCulvertVariant::TReconstructingCulvertVariant;
+    uint8_t Flags = 0;
+    int32_t GetObjectVersion() const override { return 10; }
+    TCulvertSegments LayoutSections(int32_t) override {
+        if (IsReconstruction())
+            return {{-2.0, 1, 0}, {2.0, 2, 0}};
+        return {{2.0, 3, 0}, {1.0, 1, 0}};
+    }
+    void SaveToStream(IStream& stream, int32_t version) override {
+        TReconstructingCulvertVariant::SaveToStream(stream, version);
+        WriteIStreamByte(stream, Flags);
+    }
+    void LoadFromStream(IStream& stream) override {
+        if (LoadReconstructionRecord(stream) >= 10)
+            Flags = ReadIStreamByte(stream);
+    }
+};
+
+class TFuzzReconstructingConstruction : public TFuzzConstruction {
+public:
+    using TFuzzConstruction::TFuzzConstruction;
+    std::unique_ptr<TCulvertVariant> NewVariant(TCulvertVariants* owner) override {
+        return std::make_unique<TFuzzReconstructingVariant>(owner);
+    }
+};
+
+// The construction types of the library: the fuzz classes' own and reconstructing ones, the round pipe
+// without foundation (which the older records treat apart) and the three that replace obsolete GUIDs.
 inline std::vector<QUuid> Guids() {
-    return {OwnGuid, culvertguids::UnfoundationRoundCulvertConstruction,
-            culvertguids::BoxCulvertConstruction179_94, culvertguids::GofferedRoundCulvertConstruction187,
+    return {OwnGuid,
+            ReconstructingGuid,
+            culvertguids::UnfoundationRoundCulvertConstruction,
+            culvertguids::BoxCulvertConstruction179_94,
+            culvertguids::GofferedRoundCulvertConstruction187,
             culvertguids::GofferedRoundCulvertConstructionGeneral};
 }
 
 // Registers the construction class for every GUID and a hook for every step of the obsolete GUIDs.
 inline void Register() {
     for (const QUuid& guid : Guids())
-        RegisterCulvertConstruction(guid,
-                                    [](const QUuid& g) { return std::make_unique<TFuzzConstruction>(g); });
+        RegisterCulvertConstruction(guid, [](const QUuid& g) -> std::unique_ptr<TCulvertConstruction> {
+            if (g == ReconstructingGuid)
+                return std::make_unique<TFuzzReconstructingConstruction>(g);
+            return std::make_unique<TFuzzConstruction>(g);
+        });
     for (const TObsoleteConstruction& row : ObsoleteConstructions())
         for (const TObsoleteConstruction::TStep& step : row.Steps)
             RegisterObsoleteVariantHook(row.ConstructionGuid, step.Step,

@@ -1,8 +1,9 @@
 // The project file (".vtc"): the bytes are read by TCulvertProject::LoadFromStream, which reads the culvert
 // records and through them the variant records (current and older forms, obsolete construction GUIDs
-// included), with a library of constructions whose variants wrap the base record as the culvert families'
-// do. A refused file must leave the process-wide precisions as they were; a loaded project is walked,
-// saved, loaded again and must then be saved to the same bytes.
+// included), with a library of constructions whose variants wrap the base record or the reconstruction
+// record as the culvert families do. A refused file must leave the process-wide precisions as they were;
+// a loaded project is walked (a reconstruction's values derived from its ends and dismantled blocks
+// included), saved, loaded again and must then be saved to the same bytes.
 #include "FuzzCulverts.h"
 #include "FuzzSupport.h"
 
@@ -10,6 +11,7 @@
 #include "culverts/model/CulvertsCulvertProject.h"
 #include "culverts/model/CulvertsCulvertVariants.h"
 #include "culverts/model/CulvertsPrecisions.h"
+#include "culverts/model/CulvertsReconstructingCulvertVariant.h"
 #include "orvicad/surface/CadSurf.h"
 #include "qfc/Exception.h"
 #include "qfc/Stream.h"
@@ -40,6 +42,15 @@ void Walk(TCulvertProject& project) {
                 fuzzsupport::Fail("a variant that is not laid out keeps sections");
             (void)variant->GetName();
             (void)variant->GetCulvert();
+            if (auto* r = dynamic_cast<TReconstructingCulvertVariant*>(variant)) {
+                (void)r->GetChannel();
+                (void)r->GetExistingLength();
+                (void)r->GetKeptLength();
+                (void)r->GetTotalLength();
+                (void)r->GetSectionsLength();
+                (void)r->GetLeftWingBlockLength();
+                (void)r->GetRightPortalBlockLength();
+            }
         }
     }
 }

@@ -6,6 +6,7 @@
 #include "culverts/model/CulvertsCulvertProject.h"
 #include "culverts/model/CulvertsCulvertVariants.h"
 #include "culverts/model/CulvertsLib.h"
+#include "culverts/model/CulvertsReconstructingCulvertVariant.h"
 #include "orvicad/core/Array.h"
 #include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/Drawings.h"
@@ -34,6 +35,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
+#include <utility>
 
 using namespace platform;
 
@@ -479,6 +481,50 @@ QByteArray SavedProject(TCulvertProject& project) {
     return s.Data();
 }
 
+TDismantledHeadBlock HeadBlock(const QString& mark, const QString& size, int32_t kind) {
+    TDismantledHeadBlock block;
+    SetPrecastBlockMark(block.Bytes, mark);
+    SetPrecastBlockSizeText(block.Bytes, size);
+    SetPrecastBlockKind(block.Bytes, kind);
+    block.SetJoint(3.0);
+    return block;
+}
+
+TDismantledSection SectionRow(const QString& mark, const QString& size, int32_t count) {
+    TDismantledSection row;
+    SetPrecastBlockMark(row.Bytes, mark);
+    SetPrecastBlockSizeText(row.Bytes, size);
+    SetPrecastBlockKind(row.Bytes, 3);
+    row.SetCount(count);
+    row.SetJoint(3.0);
+    return row;
+}
+
+// The project file's opening up to the culvert records: the header, version 5, name, comments, the
+// four precisions, no rounding, the culvert count.
+void WriteProjectOpening(TMemoryIStream& s, int32_t culverts) {
+    char header[TCulvertProject::HeaderSize] = {'V', 'T', 'C', 'F', 5};
+    WriteIStreamBuffer(s, header, sizeof header);
+    WriteIStreamInt32(s, 5);
+    WriteIStreamWideString(s, QStringLiteral("Старый проект"));
+    WriteIStreamWideString(s, QString());
+    for (int32_t precision : {2, 2, 2, 1})
+        WriteIStreamInt32(s, precision);
+    WriteIStreamByte(s, 0);
+    WriteIStreamInt32(s, culverts);
+}
+
+// A culvert's record of version 3 without its variant count, made from today's record of Culvert.
+void WriteVersion3Culvert(TMemoryIStream& s, TCulvert& culvert) {
+    TMemoryIStream current;
+    culvert.SaveToStream(current);
+    QByteArray record = current.Data();
+    // Version 3 in place of 4; the record ends with the selected index and the variant count.
+    record[0] = 3;
+    record.chop(4);
+    WriteIStreamBuffer(s, record.constData(), uint32_t(record.size()));
+}
+
 void VtcSeeds(const QString& tempDir) {
     fuzzculverts::Register();
     const QString library = tempDir + QStringLiteral("/CulvertConstructions.ccl");
@@ -529,25 +575,11 @@ void VtcSeeds(const QString& tempDir) {
         // A culvert record of version 3 with the older variant entries: sub-version 1 of the round pipe
         // without foundation and sub-version 2 laid out.
         TMemoryIStream s;
-        char header[TCulvertProject::HeaderSize] = {'V', 'T', 'C', 'F', 5};
-        WriteIStreamBuffer(s, header, sizeof header);
-        WriteIStreamInt32(s, 5);
-        WriteIStreamWideString(s, QStringLiteral("Старый проект"));
-        WriteIStreamWideString(s, QString());
-        for (int32_t precision : {2, 2, 2, 1})
-            WriteIStreamInt32(s, precision);
-        WriteIStreamByte(s, 0);
-        WriteIStreamInt32(s, 1);
+        WriteProjectOpening(s, 1);
         TCulvertProject project(library);
         TCulvert* culvert = project.GetCulverts().AddCulvert();
         FillSections(*culvert);
-        TMemoryIStream current;
-        culvert->SaveToStream(current);
-        QByteArray record = current.Data();
-        // Version 3 in place of 4; the record ends with the selected index and the variant count.
-        record[0] = 3;
-        record.chop(4);
-        WriteIStreamBuffer(s, record.constData(), uint32_t(record.size()));
+        WriteVersion3Culvert(s, *culvert);
         WriteIStreamInt32(s, 2);
         const struct {
             uint8_t Flag;
@@ -584,6 +616,118 @@ void VtcSeeds(const QString& tempDir) {
             }
         }
         Write("fuzz_vtc", "legacy.vtc", s.Data());
+    }
+    {
+        // Reconstructing variants: a new culvert laid out, and a reconstruction laid out with a
+        // dismantled section row at each end, the left wing walls and portal dismantled and the right
+        // portal kept.
+        TCulvertProject project(library);
+        TCulvert* culvert = project.GetCulverts().AddCulvert();
+        culvert->PutName(QStringLiteral("Реконструкция"));
+        FillSections(*culvert);
+        TCulvertConstruction* construction = ConstructionOf(project, fuzzculverts::ReconstructingGuid);
+        TCulvertVariant* plain = construction->CreateVariant(culvert->GetVariants());
+        plain->SetHoleHeight(1.5);
+        plain->ApportionLength();
+        auto* rec =
+            dynamic_cast<TReconstructingCulvertVariant*>(construction->CreateVariant(culvert->GetVariants()));
+        rec->SetHoleHeight(1.5);
+        rec->SetIsReconstruction(true);
+        rec->SetLeftExistingEnd({-9, 98.9});
+        rec->SetRightExistingEnd({9, 98.7});
+        const TDismantledSection left = SectionRow(QStringLiteral("ЗК2"), QStringLiteral("ЗК2x200"), 2);
+        rec->GetLeftDismantledSections().Add(left.Bytes);
+        const TDismantledSection right = SectionRow(QStringLiteral("ЗК1"), QStringLiteral("100"), 1);
+        rec->GetRightDismantledSections().Add(right.Bytes);
+        rec->SetLeftWingRecord(HeadBlock(QStringLiteral("КЛ1"), QStringLiteral("150x200"), 1));
+        rec->SetLeftPortalRecord(HeadBlock(QStringLiteral("ПР1"), QStringLiteral("300x120"), 2));
+        rec->SetDismantleLeftPortal(true);
+        rec->SetRightWingRecord(HeadBlock(QStringLiteral("КП1"), QStringLiteral("150x200"), 1));
+        rec->SetRightPortalRecord(HeadBlock(QStringLiteral("ПР2"), QStringLiteral("250"), 2));
+        rec->ApportionLength();
+        Write("fuzz_vtc", "reconstruction.vtc", SavedProject(project));
+    }
+    {
+        // A culvert record of version 3 with an older reconstruction entry of each sub-version 1 to 5,
+        // on existing ground whose points coded 91 give the ends of sub-versions 1 to 4.
+        TMemoryIStream s;
+        WriteProjectOpening(s, 1);
+        TCulvertProject project(library);
+        TCulvert* culvert = project.GetCulverts().AddCulvert();
+        FillSections(*culvert);
+        culvert->AddEgSectionPoint(-9, 98.9, 91);
+        culvert->AddEgSectionPoint(9, 98.7, 91);
+        WriteVersion3Culvert(s, *culvert);
+        WriteIStreamInt32(s, 5);
+        const TDismantledSection row = SectionRow(QStringLiteral("ЗК2"), QStringLiteral("200"), 1);
+        const TDismantledHeadBlock blocks[] = {HeadBlock(QStringLiteral("КЛ1"), QStringLiteral("150x200"), 1),
+                                               HeadBlock(QStringLiteral("КП1"), QStringLiteral("150x200"), 1),
+                                               HeadBlock(QStringLiteral("ПР1"), QStringLiteral("300x120"), 2),
+                                               HeadBlock(QStringLiteral("ПР2"), QStringLiteral("250"), 2)};
+        for (int32_t subVersion = 1; subVersion <= 5; ++subVersion) {
+            const int32_t calcState = subVersion % 2;
+            WriteIStreamByte(s, 1);
+            WriteIStreamInt32(s, subVersion);
+            WriteIStreamWideString(s, QStringLiteral("Реконструкция"));
+            WriteIStreamWideString(s, QStringLiteral("старая"));
+            WriteIStreamInt32(s, calcState);
+            const QByteArray guid = GuidToWindowsBytes(fuzzculverts::ReconstructingGuid);
+            WriteIStreamBuffer(s, guid.constData(), 16);
+            WriteIStreamInt32(s, 1); // foundation
+            for (int i = 0; i < (subVersion >= 4 ? 4 : 1); ++i)
+                WriteIStreamInt32(s, 2); // pitching
+            for (double v : {4.0, 50.0})
+                WriteIStreamDouble(s, v);
+            WriteIStreamInt32(s, 1);
+            for (double v : {1.5, 5.0})
+                WriteIStreamDouble(s, v);
+            WriteIStreamInt32(s, 0);
+            WriteIStreamInt32(s, 1);
+            if (subVersion < 3)
+                WriteIStreamDouble(s, 98.8); // channel
+            if (subVersion == 1)
+                WriteIStreamDouble(s, 10.0); // gradient
+            if (calcState > 0) {
+                WriteIStreamInt32(s, 2);
+                for (const double length : {-2.0, 2.0}) {
+                    WriteIStreamDouble(s, length);
+                    WriteIStreamInt32(s, 1);
+                    WriteIStreamInt32(s, 0);
+                }
+            }
+            if (subVersion >= 5)
+                for (double v : {-9.0, 98.9, 9.0, 98.7})
+                    WriteIStreamDouble(s, v);
+            if (subVersion == 1) {
+                // Per end a section count and length, per block a flag and a length, then four unused
+                // values.
+                WriteIStreamInt32(s, 2);
+                WriteIStreamDouble(s, 1.0);
+                WriteIStreamInt32(s, 0);
+                WriteIStreamDouble(s, 2.0);
+                const std::pair<uint8_t, double> compactBlocks[] = {{1, 1.5}, {0, 1.2}, {1, 0.3}, {0, 0.3}};
+                for (const auto& [flag, length] : compactBlocks) {
+                    WriteIStreamByte(s, flag);
+                    WriteIStreamDouble(s, length);
+                }
+                WriteIStreamByte(s, 0);
+                WriteIStreamDouble(s, 0);
+                WriteIStreamByte(s, 0);
+                WriteIStreamDouble(s, 0);
+            } else {
+                // The two tables in record-array form, then a flag and a block record per block.
+                WriteIStreamInt32(s, TReconstructingCulvertVariant::SectionRecSize);
+                WriteIStreamInt32(s, 1);
+                WriteIStreamBuffer(s, row.Bytes, sizeof row.Bytes);
+                WriteIStreamInt32(s, TReconstructingCulvertVariant::SectionRecSize);
+                WriteIStreamInt32(s, 0);
+                for (int i = 0; i < 4; ++i) {
+                    WriteIStreamByte(s, i % 2 == 0 ? 1 : 0);
+                    WriteIStreamBuffer(s, blocks[i].Bytes, sizeof blocks[i].Bytes);
+                }
+            }
+        }
+        Write("fuzz_vtc", "legacy-reconstruction.vtc", s.Data());
     }
 }
 
