@@ -41,4 +41,55 @@ inline QString HiveDamagedStillInPlace() {
     return QStringLiteral("the damaged file could not be kept aside and is not overwritten");
 }
 
+// Automation on the session bus.
+inline QString NoSessionBus(const QString& reason) {
+    return QStringLiteral("Cannot connect to the session bus: %1").arg(reason);
+}
+inline QString AutomationObjectsNotRegistered(const QString& path) {
+    return QStringLiteral("Cannot register the automation objects at %1 on the session bus").arg(path);
+}
+inline QString BusNameNotClaimed(const QString& name, const QString& reason) {
+    return QStringLiteral("Cannot claim the name %1 on the session bus: %2").arg(name, reason);
+}
+inline QString BusNameTaken(const QString& name) {
+    return QStringLiteral("Another copy of the program already serves automation clients under the name %1")
+        .arg(name);
+}
+inline QString NoSuchObject(const QString& path) {
+    return QStringLiteral("No such object path '%1'").arg(path);
+}
+inline QString NoSuchInterface(const QString& name) {
+    return QStringLiteral("No such interface '%1'").arg(name);
+}
+inline QString NoSuchMethod(const QString& name, const QString& signature) {
+    return QStringLiteral("No such method '%1' with the signature '%2'").arg(name, signature);
+}
+inline QString WrongArguments(const QString& name, const QString& expected, const QString& given) {
+    return QStringLiteral("'%1' takes arguments of the signature '%2', not '%3'").arg(name, expected, given);
+}
+inline QString NoSuchProperty(const QString& name) {
+    return QStringLiteral("No such property '%1'").arg(name);
+}
+inline QString PropertyReadOnly(const QString& name) {
+    return QStringLiteral("The property '%1' is read-only").arg(name);
+}
+inline QString WrongPropertyType(const QString& name, const QString& expected, const QString& given) {
+    return QStringLiteral("The property '%1' takes a value of the type '%2', not '%3'").arg(name, expected, given);
+}
+inline QString NotImplemented() {
+    return QStringLiteral("Not implemented");
+}
+inline QString UnknownError() {
+    return QStringLiteral("Unknown error");
+}
+inline QString ServiceFileNotWritten(const QString& file, const QString& reason) {
+    return QStringLiteral("Cannot write the service file %1: %2").arg(file, reason);
+}
+inline QString ServiceFileNotRemoved(const QString& file, const QString& reason) {
+    return QStringLiteral("Cannot remove the service file %1: %2").arg(file, reason);
+}
+inline QString ProgramPathNotUsable(const QString& path) {
+    return QStringLiteral("The program path %1 cannot be written into a service file").arg(path);
+}
+
 } // namespace platform::messages
