@@ -66,4 +66,36 @@ inline QString BadTableDescriptionName(const QString& name) {
     return QStringLiteral("Недопустимое имя файла описания таблицы \"%1\"").arg(name);
 }
 
+// --- the checks of the wizard's pages
+// Appended to a finding that asks whether to return to the page.
+inline QString ReturnToEditing() {
+    return QStringLiteral(".\r\nВернуться к редактированию некорректно заданных данных?");
+}
+inline QString NoProjectName() {
+    return QStringLiteral("Не задано имя проекта");
+}
+inline QString CheckBadAngle() {
+    return QStringLiteral(
+        "Неверно задано направление водотока. Задайте угол пересечения не менее 0° и не более 180°");
+}
+inline QString CheckNoPassing() {
+    return QStringLiteral("Неверно задан режим протекания");
+}
+// Formatted with the largest discharge of the library.
+inline QString CheckBadDischarge() {
+    return QStringLiteral("Неверно задан расход воды. Задайте расход воды больше нуля и не более %1.2f");
+}
+inline QString CheckNoGroundType() {
+    return QStringLiteral("Неверно задан тип грунта");
+}
+inline QString CheckNoCohesion() {
+    return QStringLiteral("Неверно задан тип связности грунта");
+}
+// No construction of the library can carry the culvert.
+inline QString NoConstructionForCulvert() {
+    return QStringLiteral(
+        "Нельзя запроектировать трубу с заданными начальными данными объекта. Измените режим "
+        "протекания или расход воды");
+}
+
 } // namespace framemsg
