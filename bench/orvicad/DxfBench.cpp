@@ -1,9 +1,8 @@
 // Building a drawing through the builder and exporting it as DXF, beside a plain buffered write of the
 // same bytes (the ceiling the exporter's formatting is measured against), at 50k, 100k and 200k
 // entities; and the number writer alone beside the general fixed formatting it stands for. The export
-// and the writes beside it are timed by the clock on the wall (real time): what a user waits for
-// includes the kernel's work on the file (the sync and rename of the safe replacement), which the
-// time on the processor leaves out.
+// formats on several threads, so the export and the writes beside it are timed by the clock on the
+// wall (real time); ExportDxfOneThread is the export on the calling thread alone.
 #include "SheetMix.h"
 
 #include "orvicad/drawing/DxfFiles.h"
@@ -29,20 +28,37 @@ void BuildDrawing(benchmark::State& state) {
 }
 BENCHMARK(BuildDrawing)->Arg(200000)->Unit(benchmark::kMillisecond);
 
-void ExportDxf(benchmark::State& state) {
+void ExportDxfWith(benchmark::State& state, int32_t threads) {
     const int count = int(state.range(0));
     const auto drawing = bench::NewSheetMix(count);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bench.dxf"));
+    const TDxfPartOptions saved = DxfPartOptions();
+    DxfPartOptions().Threads = threads;
     int64_t size = 0;
     for (auto _ : state) {
         drawing->ExportDxf(path);
         size = QFile(path).size();
     }
+    DxfPartOptions() = saved;
     state.SetBytesProcessed(state.iterations() * size);
     state.SetItemsProcessed(state.iterations() * count);
 }
+
+void ExportDxf(benchmark::State& state) {
+    ExportDxfWith(state, 0);
+}
 BENCHMARK(ExportDxf)->Arg(50000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void ExportDxfOneThread(benchmark::State& state) {
+    ExportDxfWith(state, 1);
+}
+BENCHMARK(ExportDxfOneThread)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->Arg(200000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The exported bytes written again in 256 KB pieces through a plain file.
 void PlainBufferedWrite(benchmark::State& state) {

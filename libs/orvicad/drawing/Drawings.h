@@ -564,6 +564,12 @@ public:
     // The entity as DXF: WriteDxfHeader, then the groups of its kind. An entity class that has no DXF
     // form raises EAbstractError.
     virtual void WriteDxf(TDxfWriter& writer);
+    // Sets up now what WriteDxf would otherwise set up on first use in objects other entities share
+    // (a text's font picks its fallback character), so that WriteDxf may then run on another thread
+    // beside other entities' WriteDxf. False when that cannot be vouched for: the entity's list is then
+    // written on the calling thread alone. False here; a class that overrides WriteDxf (or what it
+    // reads) must check its own before it answers true.
+    virtual bool ReadyForDxfThread() { return false; }
     // 0 EntityName; 8 the layer name with spaces as "_" ("0" without layer); 6 the line type's name
     // unless it is BYLAYER (or there is none); 62 the colour unless it is BYLAYER.
     void WriteDxfHeader(TDxfWriter& writer, const QString& entityName) const;
@@ -641,7 +647,8 @@ public:
     // An int32 count, then per entity its int32 type code and its stream form.
     void SaveToStream(TStream& stream, int32_t version);
     // Every entity's WriteDxf in list order; an entity that cannot be written (a coordinate that is not
-    // a finite number) is left out whole, with a warning (DxfWarning).
+    // a finite number) is left out whole, with a warning (DxfWarning). A long list whose entities are
+    // all ReadyForDxfThread is formatted on several threads (TDxfWriter::WriteParts), to the same bytes.
     void ExportDxf(TDxfWriter& writer) const;
     // Frees, without notices and without undo records, every entity Drop picks, in one pass over the
     // list; returns how many went.

@@ -113,9 +113,12 @@ QString TEntity::LayerDxfName(const TDxfWriter& writer) const {
     return SpacesToUnderscores(FLayer->Name());
 }
 
-void TEntityCollection::ExportDxf(TDxfWriter& writer) const {
-    Compact();
-    for (TEntity* entity : FEntities) {
+namespace {
+
+// The entities First..Last - 1 in order; one that cannot be written is left out with a warning.
+void WriteEntitiesDxf(TDxfWriter& writer, TEntity* const* first, TEntity* const* last) {
+    for (; first != last; ++first) {
+        TEntity* const entity = *first;
         // An entity with a coordinate that is not a finite number has no DXF form: it alone is left out.
         writer.BeginItem();
         try {
@@ -123,10 +126,31 @@ void TEntityCollection::ExportDxf(TDxfWriter& writer) const {
             writer.EndItem();
         } catch (const EConvertError&) {
             writer.CancelItem();
-            DxfWarning(QStringLiteral("Примитив %1 не записан в DXF: его координаты не являются числами")
-                           .arg(entity->Handle()));
+            writer.Warn(QStringLiteral("Примитив %1 не записан в DXF: его координаты не являются числами")
+                            .arg(entity->Handle()));
         }
     }
+}
+
+} // namespace
+
+void TEntityCollection::ExportDxf(TDxfWriter& writer) const {
+    Compact();
+    TEntity* const* const entities = FEntities.data();
+    const int64_t count = int64_t(FEntities.size());
+    int32_t threads = writer.PartThreads(count);
+    // Every entity readies what it shares with others here, on the calling thread, before any of them
+    // is written on another one.
+    for (int64_t i = 0; threads > 1 && i < count; ++i)
+        if (!entities[i]->ReadyForDxfThread())
+            threads = 1;
+    if (threads <= 1) {
+        WriteEntitiesDxf(writer, entities, entities + count);
+        return;
+    }
+    writer.WriteParts(count, threads, [entities](TDxfWriter& part, int64_t first, int64_t last) {
+        WriteEntitiesDxf(part, entities + first, entities + last);
+    });
 }
 
 void TDwgBlockTable::ExportBlocksDxf(TDxfWriter& writer) const {

@@ -24,6 +24,8 @@ public:
     double Sweep() const;
 
     void WriteDxf(TDxfWriter& writer) override;
+    // WriteDxf reads only the entity and the table items it names.
+    bool ReadyForDxfThread() override { return true; }
     int32_t GetTypeCode() const override { return 7; }
     std::unique_ptr<TEntity> NewInstance() const override { return std::make_unique<TDwgArc>(); }
     void Assign(const TEntity* source) override;

@@ -13,6 +13,8 @@ public:
     void SetRadius(double r);
 
     void WriteDxf(TDxfWriter& writer) override;
+    // WriteDxf reads only the entity and the table items it names.
+    bool ReadyForDxfThread() override { return true; }
     int32_t GetTypeCode() const override { return 4; }
     std::unique_ptr<TEntity> NewInstance() const override { return std::make_unique<TDwgCircle>(); }
     void Assign(const TEntity* source) override;

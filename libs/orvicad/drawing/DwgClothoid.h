@@ -33,6 +33,8 @@ public:
     TCadPos ClothoidPointAt(double l) const;
 
     void WriteDxf(TDxfWriter& writer) override;
+    // WriteDxf reads only the entity and the table items it names.
+    bool ReadyForDxfThread() override { return true; }
     int32_t GetTypeCode() const override { return 8; }
     std::unique_ptr<TEntity> NewInstance() const override { return std::make_unique<TDwgClothoid>(); }
     void Assign(const TEntity* source) override;

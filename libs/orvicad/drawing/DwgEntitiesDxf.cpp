@@ -10,6 +10,7 @@
 #include "orvicad/drawing/DwgSolid.h"
 #include "orvicad/drawing/DwgText.h"
 #include "orvicad/drawing/DxfFiles.h"
+#include "orvicad/symbology/CadFont.h"
 
 #include <cmath>
 #include <numbers>
@@ -104,6 +105,16 @@ void TDwgText::WriteDxf(TDxfWriter& writer) {
     const TDwgStyle* style = GetStyle();
     if (style && !SameName(style->Name(), QStringLiteral("STANDARD")))
         writer.WriteString(7, writer.Names().Get(style, style->GetCaption()));
+}
+
+bool TDwgText::ReadyForDxfThread() {
+    const TDwgStyle* style = GetStyle();
+    TCadFont* font = style ? style->Font() : nullptr;
+    if (!font)
+        return true;
+    if (!font->Fallback())
+        font->ChooseFallback();
+    return font->Fallback() != nullptr;
 }
 
 void TDwgInsBlock::WriteDxf(TDxfWriter& writer) {

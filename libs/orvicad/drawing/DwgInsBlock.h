@@ -33,6 +33,8 @@ public:
     void UpdateExtents();
 
     void WriteDxf(TDxfWriter& writer) override;
+    // WriteDxf reads only the entity and the table items it names.
+    bool ReadyForDxfThread() override { return true; }
     int32_t GetTypeCode() const override { return 9; }
     std::unique_ptr<TEntity> NewInstance() const override { return std::make_unique<TDwgInsBlock>(); }
     // Insert point, block, rotation and scale of an insert; a block of another drawing is replaced by

@@ -11,6 +11,8 @@ public:
     void SetPoint(const TVec3& p);
 
     void WriteDxf(TDxfWriter& writer) override;
+    // WriteDxf reads only the entity and the table items it names.
+    bool ReadyForDxfThread() override { return true; }
     int32_t GetTypeCode() const override { return 2; }
     std::unique_ptr<TEntity> NewInstance() const override { return std::make_unique<TDwgPoint>(); }
     void Assign(const TEntity* source) override;

@@ -81,6 +81,8 @@ public:
     virtual void VerticesChanged();
 
     void WriteDxf(TDxfWriter& writer) override;
+    // WriteDxf reads only the entity and the table items it names.
+    bool ReadyForDxfThread() override { return true; }
     int32_t GetTypeCode() const override { return 3; }
     std::unique_ptr<TEntity> NewInstance() const override { return std::make_unique<TDwgPolyLine>(); }
     void Assign(const TEntity* source) override;

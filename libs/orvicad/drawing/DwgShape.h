@@ -19,6 +19,8 @@ public:
     void SetSize(double size);
 
     void WriteDxf(TDxfWriter& writer) override;
+    // WriteDxf reads only the entity and the table items it names.
+    bool ReadyForDxfThread() override { return true; }
     int32_t GetTypeCode() const override { return 6; }
     std::unique_ptr<TEntity> NewInstance() const override { return std::make_unique<TDwgShape>(); }
     void Assign(const TEntity* source) override;

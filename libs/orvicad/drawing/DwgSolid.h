@@ -20,6 +20,8 @@ public:
     bool IsTriangle() const;
 
     void WriteDxf(TDxfWriter& writer) override;
+    // WriteDxf reads only the entity and the table items it names.
+    bool ReadyForDxfThread() override { return true; }
     int32_t GetTypeCode() const override { return 10; }
     std::unique_ptr<TEntity> NewInstance() const override { return std::make_unique<TDwgSolid>(); }
     void Assign(const TEntity* source) override;

@@ -42,6 +42,9 @@ public:
     TCadPos BaseLineStart() const { return BaseStart(GetWidth()); }
 
     void WriteDxf(TDxfWriter& writer) override;
+    // Resolves the style and lets its font pick its fallback character (which measuring the text would
+    // do on first use); false for a font that has none to pick, as measuring would then try again each time.
+    bool ReadyForDxfThread() override;
     int32_t GetTypeCode() const override { return 5; }
     std::unique_ptr<TEntity> NewInstance() const override { return std::make_unique<TDwgText>(); }
     // The source text's data; its style when both are in the same collection, else the receiving

@@ -11,7 +11,12 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
+#include <limits>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 bool ExportElevation = true;
@@ -317,6 +322,18 @@ void DxfWarning(const QString& message) {
         qWarning().noquote() << message;
 }
 
+TDxfPartOptions& DxfPartOptions() {
+    static TDxfPartOptions options;
+    return options;
+}
+
+void TDxfNames::Assign(const TDxfNames& source) {
+    FNames = source.FNames;
+    FTaken = source.FTaken;
+    FLastItem = nullptr;
+    FLastName = nullptr;
+}
+
 QString TDxfNames::Add(int32_t kind, const void* item, const QString& name) {
     QSet<QString>& taken = FTaken[kind];
     QString unique = name;
@@ -346,8 +363,15 @@ TDxfWriter::TDxfWriter(const QString& fileName)
     FData = std::make_unique_for_overwrite<char[]>(size_t(FCapacity));
 }
 
+TDxfWriter::TDxfWriter(const TDxfWriter& source, TPartTag)
+    : FFileName(source.FFileName), FCapacity(FlushSize + 4096),
+      FFlushAt(std::numeric_limits<qsizetype>::max()), FDecimals(source.FDecimals) {
+    FData = std::make_unique_for_overwrite<char[]>(size_t(FCapacity));
+    FNames.Assign(source.FNames);
+}
+
 TDxfWriter::~TDxfWriter() {
-    if (!FClosed)
+    if (FFile && !FClosed)
         FFile->cancelWriting();
 }
 
@@ -380,11 +404,173 @@ void TDxfWriter::CancelItem() {
 }
 
 void TDxfWriter::Flush() {
-    if (FSize == 0)
+    if (FSize == 0 || !FFile)
         return;
     if (FFile->write(FData.get(), FSize) != FSize)
         throw EWriteError();
     FSize = 0;
+}
+
+void TDxfWriter::Warn(const QString& message) {
+    if (FFile)
+        DxfWarning(message);
+    else
+        FWarnings.push_back(message);
+}
+
+int32_t TDxfWriter::PartThreads(int64_t count) const {
+    const TDxfPartOptions& options = DxfPartOptions();
+    if (!FFile || FClosed || count < std::max<int64_t>(options.MinItems, 2) || options.PartItems < 1)
+        return 1;
+    int32_t threads = options.Threads;
+    if (threads <= 0)
+        threads = std::clamp(int32_t(std::thread::hardware_concurrency()) - 1, 1, 8);
+    // No more threads than parts.
+    const int64_t parts = (count + options.PartItems - 1) / options.PartItems;
+    return int32_t(std::min<int64_t>(threads, parts));
+}
+
+void TDxfWriter::ResetPart() {
+    FSize = 0;
+    FItemStart = -1;
+    FWarnings.clear();
+}
+
+void TDxfWriter::WritePart(TDxfWriter& part) {
+    // The parts' items are complete, so nothing of this writer's own is left open: what it holds goes
+    // first.
+    FItemStart = -1;
+    Flush();
+    const qsizetype complete = part.FItemStart >= 0 ? part.FItemStart : part.FSize;
+    if (complete > 0 && FFile->write(part.FData.get(), complete) != complete)
+        throw EWriteError();
+    for (const QString& message : part.FWarnings)
+        DxfWarning(message);
+    if (part.FItemStart >= 0) {
+        // An item the part's writing stopped in: kept open here, as if it had been written here.
+        const qsizetype size = part.FSize - part.FItemStart;
+        char* const p = Reserve(size);
+        std::copy_n(part.FData.get() + part.FItemStart, size, p);
+        FItemStart = FSize;
+        FSize += size;
+    }
+}
+
+void TDxfWriter::WriteParts(
+    int64_t count, int32_t threads,
+    const std::function<void(TDxfWriter& part, int64_t first, int64_t last)>& format) {
+    const int64_t partItems = std::max(DxfPartOptions().PartItems, 1);
+    const int64_t partCount = (count + partItems - 1) / partItems;
+    threads = int32_t(std::clamp<int64_t>(threads, 1, std::max<int64_t>(partCount, 1)));
+    if (threads <= 1 || !FFile || FClosed) {
+        format(*this, 0, count);
+        return;
+    }
+
+    // A part's place in the run: done once its thread has formatted it.
+    struct TSlot {
+        std::unique_ptr<TDxfWriter> Part;
+        std::exception_ptr Error;
+        bool Done = false;
+    };
+    std::vector<TSlot> ready(static_cast<size_t>(partCount));
+    // At most this many parts are formatted or waiting to be written at a time; the written parts'
+    // buffers are used again. A thread that finds them all taken sleeps until half of them are free:
+    // waking threads after every part would take the processor from the thread that writes the file
+    // each time.
+    const int64_t window = 4 * int64_t(threads);
+    std::vector<std::unique_ptr<TDxfWriter>> spare;
+    spare.reserve(size_t(window));
+    for (int64_t i = 0; i < std::min(window, partCount); ++i)
+        spare.push_back(std::unique_ptr<TDxfWriter>(new TDxfWriter(*this, TPartTag{})));
+
+    std::mutex mutex;
+    std::condition_variable partDone;
+    std::condition_variable roomFreed;
+    int64_t next = 0;
+    int64_t written = 0;
+    int32_t sleeping = 0;
+    bool stop = false;
+
+    const auto work = [&] {
+        for (;;) {
+            int64_t index = 0;
+            std::unique_ptr<TDxfWriter> part;
+            {
+                std::unique_lock lock(mutex);
+                if (!stop && next < partCount && next >= written + window) {
+                    ++sleeping;
+                    roomFreed.wait(lock,
+                                   [&] { return stop || next >= partCount || next <= written + window / 2; });
+                    --sleeping;
+                }
+                if (stop || next >= partCount)
+                    return;
+                index = next++;
+                part = std::move(spare.back());
+                spare.pop_back();
+            }
+            std::exception_ptr error;
+            try {
+                format(*part, index * partItems, std::min(count, (index + 1) * partItems));
+            } catch (...) {
+                error = std::current_exception();
+            }
+            {
+                std::lock_guard lock(mutex);
+                TSlot& slot = ready[size_t(index)];
+                slot.Part = std::move(part);
+                slot.Error = error;
+                slot.Done = true;
+            }
+            partDone.notify_all();
+        }
+    };
+
+    std::vector<std::thread> workers;
+    // However the run ends, the threads stop and are joined before the parts go.
+    struct TJoin {
+        std::mutex& Mutex;
+        std::condition_variable& RoomFreed;
+        bool& Stop;
+        std::vector<std::thread>& Workers;
+        ~TJoin() {
+            {
+                std::lock_guard lock(Mutex);
+                Stop = true;
+            }
+            RoomFreed.notify_all();
+            for (std::thread& worker : Workers)
+                worker.join();
+        }
+    } join{mutex, roomFreed, stop, workers};
+    workers.reserve(size_t(threads));
+    for (int32_t i = 0; i < threads; ++i)
+        workers.emplace_back(work);
+
+    for (int64_t index = 0; index < partCount; ++index) {
+        std::unique_ptr<TDxfWriter> part;
+        std::exception_ptr error;
+        {
+            std::unique_lock lock(mutex);
+            partDone.wait(lock, [&] { return ready[size_t(index)].Done; });
+            part = std::move(ready[size_t(index)].Part);
+            error = ready[size_t(index)].Error;
+        }
+        WritePart(*part);
+        if (error)
+            std::rethrow_exception(error);
+        part->ResetPart();
+        bool wake = false;
+        {
+            std::lock_guard lock(mutex);
+            spare.push_back(std::move(part));
+            written = index + 1;
+            wake = sleeping > 0 && next <= written + window / 2;
+        }
+        if (wake)
+            roomFreed.notify_all();
+    }
 }
 
 char* TDxfWriter::PutLongCode(char* p, int32_t code) {

@@ -12,6 +12,10 @@
 // Each table entry and entity may be written as an item (BeginItem / EndItem): an item that fails
 // half-way (a coordinate that is not a finite number) is taken back whole with CancelItem.
 //
+// A long run of items may be formatted on several threads (WriteParts): each thread writes a piece of
+// the run into a writer of its own in memory (a part), and the calling thread writes the parts to the
+// file in their order, so the file has the same bytes as when the run is written item by item.
+//
 // The file is written to a temporary file beside the target and takes the target's place only when
 // Close has written the end of file: a failed export leaves the previous file as it was and no partial
 // file behind.
@@ -27,6 +31,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QSaveFile;
 class TDoubleArray;
@@ -62,6 +67,19 @@ int32_t DxfFloatText(double value, int32_t decimals, char* out);
 std::function<void(const QString&)>& DxfWarningHandler();
 void DxfWarning(const QString& message);
 
+// How WriteParts spreads a run of items over threads.
+struct TDxfPartOptions {
+    // The threads that format parts: 0 takes one fewer than the machine's cores (at least 1, at most
+    // 8); 1 writes every run on the calling thread alone.
+    int32_t Threads = 0;
+    // A run of fewer items is written on the calling thread alone.
+    int32_t MinItems = 8192;
+    // The items of one part.
+    int32_t PartItems = 2048;
+};
+// The options every export uses (the defaults unless changed, for instance by a test).
+TDxfPartOptions& DxfPartOptions();
+
 // The names one export gives the drawing's table items: each item's DXF form, made unique (ignoring
 // case) within its kind by a suffix "_2", "_3" ... on the later of two items whose forms collide.
 class TDxfNames {
@@ -70,6 +88,9 @@ public:
     // Not copied: the remembered lookup points into this object's table.
     TDxfNames(const TDxfNames&) = delete;
     TDxfNames& operator=(const TDxfNames&) = delete;
+
+    // Another export's names; the remembered lookup starts empty.
+    void Assign(const TDxfNames& source);
 
     // Registers Item of Kind under the unique form of Name and returns that form.
     QString Add(int32_t kind, const void* item, const QString& name);
@@ -159,11 +180,35 @@ public:
     TDxfNames& Names() { return FNames; }
     const TDxfNames& Names() const { return FNames; }
 
+    // Hands a warning of the export (an entity left out) on: to DxfWarning at once, or, in a part, in
+    // the part's order when the part is written to the file.
+    void Warn(const QString& message);
+
+    // The threads WriteParts would use for a run of Count items; 1 when the run is to be written on
+    // the calling thread (a short run, a writer that is closed or is itself a part).
+    int32_t PartThreads(int64_t count) const;
+    // Writes Count items in parts of DxfPartOptions().PartItems: Format(part, first, last) writes the
+    // items First..Last - 1 into Part, on one of Threads threads (Format must touch nothing that another
+    // part's Format changes); the parts go to the file in order as they are done, with their warnings.
+    // An exception that leaves Format stops the run: the parts before it, and its part as far as it
+    // got, are written (as when the items are written one by one), then the exception passes on.
+    void WriteParts(int64_t count, int32_t threads,
+                    const std::function<void(TDxfWriter& part, int64_t first, int64_t last)>& format);
+
     // Writes 0 EOF and puts the file in the target's place; a failure raises and leaves the target as
     // it was. Nothing may be written afterwards.
     void Close();
 
 private:
+    // A part: a writer into memory with Source's decimals and names.
+    struct TPartTag {};
+    TDxfWriter(const TDxfWriter& source, TPartTag);
+    // Writes Part's bytes and warnings after everything written so far; an item Part left open stays
+    // open here.
+    void WritePart(TDxfWriter& part);
+    // Empties a part for the next piece, keeping its buffer.
+    void ResetPart();
+
     // Room for Size more bytes at the end of the buffer: the place to write them.
     char* Reserve(qsizetype size) {
         if (FSize + size > FCapacity)
@@ -191,7 +236,7 @@ private:
     void Flush();
     // Flushes a full buffer outside an item.
     void FlushIfFull() {
-        if (FItemStart < 0 && FSize >= FlushSize)
+        if (FItemStart < 0 && FSize >= FFlushAt)
             Flush();
     }
 
@@ -199,14 +244,19 @@ private:
     static constexpr qsizetype FlushSize = 1 << 18;
 
     QString FFileName;
+    // None in a part.
     std::unique_ptr<QSaveFile> FFile;
     // The bytes not yet in the file: FSize of FCapacity used. The buffer is kept across flushes.
     std::unique_ptr<char[]> FData;
     qsizetype FSize = 0;
     qsizetype FCapacity = 0;
+    // FlushSize; a part keeps everything until it is written.
+    qsizetype FFlushAt = FlushSize;
     int32_t FDecimals = 3;
     bool FClosed = false;
     // The buffer position where the open item starts; -1 outside an item.
     qsizetype FItemStart = -1;
     TDxfNames FNames;
+    // The warnings of a part, not yet handed on.
+    std::vector<QString> FWarnings;
 };
