@@ -423,8 +423,9 @@ int32_t TDxfWriter::PartThreads(int64_t count) const {
     if (!FFile || FClosed || count < std::max<int64_t>(options.MinItems, 2) || options.PartItems < 1)
         return 1;
     int32_t threads = options.Threads;
+    // The calling thread's writing of the file paces the run; a few threads formatting keep up with it.
     if (threads <= 0)
-        threads = std::clamp(int32_t(std::thread::hardware_concurrency()) - 1, 1, 8);
+        threads = std::clamp(int32_t(std::thread::hardware_concurrency()), 1, 4);
     // No more threads than parts.
     const int64_t parts = (count + options.PartItems - 1) / options.PartItems;
     return int32_t(std::min<int64_t>(threads, parts));
@@ -467,17 +468,18 @@ void TDxfWriter::WriteParts(
         return;
     }
 
-    // A part's place in the run: done once its thread has formatted it.
+    // A part's place in the run: done once a thread has formatted it.
     struct TSlot {
         std::unique_ptr<TDxfWriter> Part;
         std::exception_ptr Error;
         bool Done = false;
     };
     std::vector<TSlot> ready(static_cast<size_t>(partCount));
-    // At most this many parts are formatted or waiting to be written at a time; the written parts'
-    // buffers are used again. A thread that finds them all taken sleeps until half of them are free:
-    // waking threads after every part would take the processor from the thread that writes the file
-    // each time.
+    // At most this many parts are being formatted or waiting to be written at a time; the buffers of
+    // written parts are used again. A thread that finds them all taken sleeps until half of them are
+    // free, and the calling thread, which writes the parts in order, formats a part itself rather than
+    // sleep while the next one to write is not done: on a busy machine every sleep costs a thread its
+    // turn on a processor.
     const int64_t window = 4 * int64_t(threads);
     std::vector<std::unique_ptr<TDxfWriter>> spare;
     spare.reserve(size_t(window));
@@ -492,38 +494,48 @@ void TDxfWriter::WriteParts(
     int32_t sleeping = 0;
     bool stop = false;
 
+    // Takes the next part and a buffer for it; the lock is held.
+    const auto take = [&](std::unique_ptr<TDxfWriter>& part) {
+        part = std::move(spare.back());
+        spare.pop_back();
+        return next++;
+    };
+    // Formats part Index into Part and hands it over as done.
+    const auto formatPart = [&](int64_t index, std::unique_ptr<TDxfWriter> part) {
+        std::exception_ptr error;
+        try {
+            format(*part, index * partItems, std::min(count, (index + 1) * partItems));
+        } catch (...) {
+            error = std::current_exception();
+        }
+        std::lock_guard lock(mutex);
+        TSlot& slot = ready[size_t(index)];
+        slot.Part = std::move(part);
+        slot.Error = error;
+        slot.Done = true;
+    };
+
     const auto work = [&] {
         for (;;) {
             int64_t index = 0;
             std::unique_ptr<TDxfWriter> part;
             {
                 std::unique_lock lock(mutex);
-                if (!stop && next < partCount && next >= written + window) {
+                for (;;) {
+                    if (stop || next >= partCount)
+                        return;
+                    if (next < written + window)
+                        break;
                     ++sleeping;
                     roomFreed.wait(lock,
                                    [&] { return stop || next >= partCount || next <= written + window / 2; });
                     --sleeping;
                 }
-                if (stop || next >= partCount)
-                    return;
-                index = next++;
-                part = std::move(spare.back());
-                spare.pop_back();
+                index = take(part);
             }
-            std::exception_ptr error;
-            try {
-                format(*part, index * partItems, std::min(count, (index + 1) * partItems));
-            } catch (...) {
-                error = std::current_exception();
-            }
-            {
-                std::lock_guard lock(mutex);
-                TSlot& slot = ready[size_t(index)];
-                slot.Part = std::move(part);
-                slot.Error = error;
-                slot.Done = true;
-            }
-            partDone.notify_all();
+            formatPart(index, std::move(part));
+            // Only the calling thread waits for parts.
+            partDone.notify_one();
         }
     };
 
@@ -544,18 +556,33 @@ void TDxfWriter::WriteParts(
                 worker.join();
         }
     } join{mutex, roomFreed, stop, workers};
-    workers.reserve(size_t(threads));
-    for (int32_t i = 0; i < threads; ++i)
+    // The calling thread formats too, so one thread fewer is started.
+    workers.reserve(size_t(threads - 1));
+    for (int32_t i = 1; i < threads; ++i)
         workers.emplace_back(work);
 
     for (int64_t index = 0; index < partCount; ++index) {
         std::unique_ptr<TDxfWriter> part;
         std::exception_ptr error;
-        {
-            std::unique_lock lock(mutex);
-            partDone.wait(lock, [&] { return ready[size_t(index)].Done; });
-            part = std::move(ready[size_t(index)].Part);
-            error = ready[size_t(index)].Error;
+        for (;;) {
+            int64_t own = -1;
+            std::unique_ptr<TDxfWriter> ownPart;
+            {
+                std::unique_lock lock(mutex);
+                TSlot& slot = ready[size_t(index)];
+                if (!slot.Done) {
+                    if (next < partCount && next < written + window)
+                        own = take(ownPart);
+                    else
+                        partDone.wait(lock, [&] { return slot.Done; });
+                }
+                if (slot.Done) {
+                    part = std::move(slot.Part);
+                    error = slot.Error;
+                    break;
+                }
+            }
+            formatPart(own, std::move(ownPart));
         }
         WritePart(*part);
         if (error)

@@ -69,8 +69,8 @@ void DxfWarning(const QString& message);
 
 // How WriteParts spreads a run of items over threads.
 struct TDxfPartOptions {
-    // The threads that format parts: 0 takes one fewer than the machine's cores (at least 1, at most
-    // 8); 1 writes every run on the calling thread alone.
+    // The threads that format parts, the calling thread (which also writes them) among them: 0 takes
+    // the machine's cores, at most 4; 1 writes every run on the calling thread alone.
     int32_t Threads = 0;
     // A run of fewer items is written on the calling thread alone.
     int32_t MinItems = 8192;
@@ -188,8 +188,9 @@ public:
     // the calling thread (a short run, a writer that is closed or is itself a part).
     int32_t PartThreads(int64_t count) const;
     // Writes Count items in parts of DxfPartOptions().PartItems: Format(part, first, last) writes the
-    // items First..Last - 1 into Part, on one of Threads threads (Format must touch nothing that another
-    // part's Format changes); the parts go to the file in order as they are done, with their warnings.
+    // items First..Last - 1 into Part, on one of Threads threads, the calling thread among them (Format
+    // must touch nothing that another part's Format changes); the parts go to the file in order as they
+    // are done, with their warnings.
     // An exception that leaves Format stops the run: the parts before it, and its part as far as it
     // got, are written (as when the items are written one by one), then the exception passes on.
     void WriteParts(int64_t count, int32_t threads,
