@@ -75,7 +75,7 @@ struct TDxfPartOptions {
     // A run of fewer items is written on the calling thread alone.
     int32_t MinItems = 8192;
     // The items of one part.
-    int32_t PartItems = 2048;
+    int32_t PartItems = 1024;
 };
 // The options every export uses (the defaults unless changed, for instance by a test).
 TDxfPartOptions& DxfPartOptions();
