@@ -34,6 +34,9 @@ public:
     virtual int32_t GetRoadKind() = 0;
     // Metres; 0 for an empty edit.
     virtual double GetDumpHeight() = 0;
+    // Shows Kind (0 road, 1 railway) and locks the choice, for a construction whose kind decides the road
+    // kind. Pages without a road-kind choice ignore it.
+    virtual void FixRoadKind(int32_t kind) { (void)kind; }
 };
 
 // The foundation, holes and heads page.

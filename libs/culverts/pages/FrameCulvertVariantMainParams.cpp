@@ -142,6 +142,11 @@ void TFrameCulvertVariantMainParams::SetRoadKind(int32_t value) {
     cbRoadKindChange();
 }
 
+void TFrameCulvertVariantMainParams::FixRoadKind(int32_t kind) {
+    SetRoadKind(kind);
+    cbRoadKind->setEnabled(false);
+}
+
 double TFrameCulvertVariantMainParams::GetDumpHeight() {
     return feDumpHeight->Text().isEmpty() ? 0.0 : feDumpHeight->Value();
 }

@@ -35,6 +35,8 @@ public:
     int32_t GetRoadKind() override;
     // Sets the item index and runs the road-kind change handling.
     void SetRoadKind(int32_t value);
+    // SetRoadKind, then the road-kind box is disabled.
+    void FixRoadKind(int32_t kind) override;
     double GetDumpHeight() override;
     double GetGradient();
     double GetChannelLevel();

@@ -20,6 +20,9 @@ inline const QUuid (&LongLengthRoundCulvertConstructions)[9] =
     culvertguids::LongLengthRoundCulvertConstructions;
 
 // Library nodes below a construction.
+inline const QUuid Links = QUuid::fromString(u"{69A5FC0C-2092-43D9-9A7C-EAAE2A125712}");
+inline const QUuid Pipes = QUuid::fromString(u"{556E8F0B-E31F-41B3-A2CB-3A4E5C2386A0}");
+inline const QUuid Blocks = QUuid::fromString(u"{950DC0C4-AF31-4F0F-8AD8-67F874B36CD1}");
 inline const QUuid Pitching = QUuid::fromString(u"{42271866-84E4-46F9-8759-07E4FA98C39B}");
 inline const QUuid SlopePitching = QUuid::fromString(u"{D16AE33E-122D-4628-A521-580AC50CECCE}");
 inline const QUuid ChannelPitching = QUuid::fromString(u"{85B268DB-BFFE-4AC9-902F-FE5575B6BA14}");

@@ -1,0 +1,310 @@
+// The standard round pipe variant: its library rows, head and foundation sizes, layout and templates.
+#include "culverts/round/CulvertsRoundCulvertVariant.h"
+
+#include "culverts/model/CulvertsConstructionLibraryNode.h"
+#include "culverts/model/CulvertsLib.h"
+#include "culverts/model/CulvertsMessages.h"
+#include "culverts/round/CulvertsRoundCulvertConstruction.h"
+#include "culverts/round/RoundCulvertGuids.h"
+#include "culverts/round/RoundCulvertLayoutChooser.h"
+#include "culverts/round/RoundCulvertMessages.h"
+#include "orvicad/core/Array.h"
+#include "qfc/Exception.h"
+#include "qvtap/QvtapUtils.h"
+
+#include <QtEndian>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using TNode = TCulvertsConstructionLibraryNode;
+
+// Head-row fields.
+constexpr int32_t MouthHeight = 12;
+constexpr int32_t FootingLength = 20;
+constexpr int32_t FootingDepth = 28;
+constexpr int32_t HoleSpacing = 36;
+constexpr int32_t WingLength = 68;
+constexpr int32_t HeadLowerHeight = 84;
+constexpr int32_t HeadUpperHeight = 92;
+constexpr int32_t CentreWidth = 100;
+constexpr int32_t WingSpread = 108;
+
+// The first row of Table with the hole count, the diameter within 0.001 (strictly) and, when Fill is
+// given, a permissible fill above Fill − 0.001; rows shorter than Needed bytes hold nothing.
+bool FindRow(const TArray* table, int32_t holes, double diameter, const double* fill, int32_t needed,
+             TLibraryRow& row) {
+    if (!table || table->RecSize() < std::max(needed, row.Needed()))
+        return false;
+    std::vector<char> bytes(size_t(table->RecSize()));
+    for (int32_t i = 0; i < table->RowCount(); ++i) {
+        table->GetRecord(i, bytes.data());
+        const int32_t count = qFromLittleEndian<int32_t>(bytes.data());
+        const double d = qFromLittleEndian<double>(bytes.data() + 4);
+        if (count != holes || !(std::fabs(d - diameter) < 0.001))
+            continue;
+        if (fill && !(qFromLittleEndian<double>(bytes.data() + 12) - *fill > -0.001))
+            continue;
+        row.SetBytes(QByteArray(bytes.data(), qsizetype(bytes.size())));
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// ------------------------------------------------------------------------------------------------ kind
+
+TRoundCulvertConstruction& TRoundCulvertVariant::RoundConstruction() const {
+    if (!FConstruction)
+        throw Exception(culvertsmsg::NoConstruction());
+    auto* construction = dynamic_cast<TRoundCulvertConstruction*>(FConstruction);
+    if (!construction)
+        throw Exception(culvertsmsg::BadObject());
+    return *construction;
+}
+
+bool TRoundCulvertVariant::IsRail() const {
+    return RoundConstruction().IsRail();
+}
+
+bool TRoundCulvertVariant::Is2175() const {
+    return RoundConstruction().Is2175();
+}
+
+void TRoundCulvertVariant::SetConstruction(TCulvertConstruction* construction) {
+    if (construction && !dynamic_cast<TRoundCulvertConstruction*>(construction))
+        throw Exception(culvertsmsg::BadObject());
+    TCustomRoundCulvertVariant::SetConstruction(construction);
+}
+
+// --------------------------------------------------------------------------------------- library rows
+
+bool TRoundCulvertVariant::FindLinkRecord(TLibraryRow& row) {
+    TRoundCulvertConstruction& construction = RoundConstruction();
+    const TNode* node = construction.FindChild(roundguids::Links);
+    if (!node)
+        throw Exception(culvertsmsg::BadData());
+    const double fill =
+        std::min(construction.GetMaxFillHeight(FBasisType, FRoadKind, FHoleHeight), FFillHeight);
+    if (!FindRow(node->GetTable(), FHoleCount, FHoleHeight, &fill, LinkRowSize, row))
+        throw Exception(culvertsmsg::RecordNotFound());
+    return true;
+}
+
+bool TRoundCulvertVariant::FindPipeRecordByHead(int32_t headType, TLibraryRow& row) {
+    TRoundCulvertConstruction& construction = RoundConstruction();
+    const TNode* node = construction.FindChild(roundguids::Pipes);
+    const bool rail = construction.IsRail();
+    if (node && !rail)
+        node = node->FindChild(headType == 0 ? roundguids::NormalHeads : roundguids::RaisedHeads);
+    if (!node)
+        throw Exception(culvertsmsg::BadData());
+    if (!FindRow(node->GetTable(), FHoleCount, FHoleHeight, nullptr, rail ? RailPipeRowSize : PipeRowSize,
+                 row))
+        throw Exception(culvertsmsg::RecordNotFound());
+    return true;
+}
+
+double TRoundCulvertVariant::HeadValue(int32_t headType, int32_t offset) {
+    TLibraryRow row(HeadRowSize);
+    FindHeadRecord(row, headType, false);
+    return row.Double(offset);
+}
+
+double TRoundCulvertVariant::GetHeadWidthByType(int32_t headType) {
+    TLibraryRow row(HeadRowSize);
+    FindHeadRecord(row, headType, false);
+    return 2 * row.Double(WingSpread) + row.Double(CentreWidth);
+}
+
+double TRoundCulvertVariant::GetHeadLengthByType(int32_t headType) {
+    return HeadValue(headType, WingLength) + PortalLength + Joint;
+}
+
+double TRoundCulvertVariant::GetHeadWingLength(int32_t headType) {
+    return GetHeadLengthByType(headType) - GetHeadPortalLength();
+}
+
+double TRoundCulvertVariant::GetHeadSetback(int32_t headType) {
+    return HeadValue(headType, WingLength);
+}
+
+double TRoundCulvertVariant::GetPipeRecordDimension() {
+    TLibraryRow row(20);
+    FindPipeRecordByHead(FInletHeadType, row);
+    return row.Double(12);
+}
+
+// ---------------------------------------------------------------------------------------------- getters
+
+double TRoundCulvertVariant::GetWallThickness() {
+    TLibraryRow row(28);
+    FindLinkRecord(row);
+    return row.Double(20);
+}
+
+double TRoundCulvertVariant::GetFoundationDepth() {
+    const double t = GetWallThickness();
+    switch (FBasisType) {
+    case 0:
+        return t + 0.1 + 0.01;
+    case 1:
+        return t + 0.1 + 0.2 + 0.01;
+    case 3:
+        if (IsRail())
+            return t + 0.1 + 0.7 + 0.01;
+        return t + 0.1 + 0.3 * std::min(FHoleCount, 2) + 0.01;
+    default:
+        return 0;
+    }
+}
+
+double TRoundCulvertVariant::GetFoundationBottomLevel() {
+    return GetChannel() - GetFoundationDepth();
+}
+
+double TRoundCulvertVariant::GetInletHeadWidth() {
+    return GetHeadWidthByType(FInletHeadType);
+}
+double TRoundCulvertVariant::GetOutletHeadWidth() {
+    return GetHeadWidthByType(FOutletHeadType);
+}
+double TRoundCulvertVariant::GetInletHeadLength() {
+    return GetHeadLengthByType(FInletHeadType);
+}
+double TRoundCulvertVariant::GetOutletHeadLength() {
+    return GetHeadLengthByType(FOutletHeadType);
+}
+double TRoundCulvertVariant::GetInletHeadSetback() {
+    return HeadValue(FInletHeadType, WingLength);
+}
+double TRoundCulvertVariant::GetOutletHeadSetback() {
+    return HeadValue(FOutletHeadType, WingLength);
+}
+double TRoundCulvertVariant::GetInletFootingLength() {
+    return HeadValue(FInletHeadType, FootingLength);
+}
+double TRoundCulvertVariant::GetOutletFootingLength() {
+    return HeadValue(FOutletHeadType, FootingLength);
+}
+
+double TRoundCulvertVariant::GetInletOverallWidth() {
+    TLibraryRow row(HeadRowSize);
+    FindHeadRecord(row, FInletHeadType, false);
+    return 2 * GetWallThickness() + (FHoleCount - 1) * row.Double(HoleSpacing) + row.Double(MouthHeight) +
+           0.02;
+}
+
+double TRoundCulvertVariant::GetOutletOverallWidth() {
+    TLibraryRow row(HeadRowSize);
+    FindHeadRecord(row, FOutletHeadType, false);
+    return 2 * GetWallThickness() + (FHoleCount - 1) * row.Double(HoleSpacing) + row.Double(MouthHeight) +
+           0.02;
+}
+
+double TRoundCulvertVariant::GetHeadWingLength() {
+    return GetHeadWingLength(FInletHeadType);
+}
+double TRoundCulvertVariant::GetInletFootingDepth() {
+    return HeadValue(FInletHeadType, FootingDepth);
+}
+double TRoundCulvertVariant::GetOutletFootingDepth() {
+    return HeadValue(FOutletHeadType, FootingDepth);
+}
+double TRoundCulvertVariant::GetHeadSetback() {
+    return GetHeadSetback(FInletHeadType);
+}
+
+double TRoundCulvertVariant::GetInletStructureHeight() {
+    TLibraryRow row(HeadRowSize);
+    FindHeadRecord(row, FInletHeadType, false);
+    return row.Double(HeadLowerHeight) + row.Double(HeadUpperHeight);
+}
+
+double TRoundCulvertVariant::GetOutletStructureHeight() {
+    TLibraryRow row(HeadRowSize);
+    FindHeadRecord(row, FOutletHeadType, false);
+    return row.Double(HeadLowerHeight) + row.Double(HeadUpperHeight);
+}
+
+QString TRoundCulvertVariant::GetWorksQuantitiesTemplate() {
+    QString name;
+    if (IsRail())
+        name = QStringLiteral("RoundCulvertRailEffort");
+    else if (Is2175())
+        name = QStringLiteral("RoundCulvert2175Effort");
+    else
+        name = QStringLiteral("RoundCulvertEffort");
+    if (IsReconstruction())
+        name += QStringLiteral("Reconstruct");
+    return IncludePathDelimiterW(GetHatsDir()) + name + QStringLiteral(".htf");
+}
+
+// ----------------------------------------------------------------------------------------------- layout
+
+TCulvertSegments TRoundCulvertVariant::LayoutSections(int32_t option) {
+    TCulvertSegments sections;
+    TCulvertSegments work;
+    if (FBasisType <= 0) {
+        option = 0;
+    } else if (option < 0) {
+        if (IRoundCulvertLayoutChooser* chooser = RoundCulvertLayoutChooser())
+            if (const std::optional<TRoundSectionChoice> choice = chooser->ChooseSectionLengths())
+                option = -1 + (choice->Sections3 ? 1 : 0) + (choice->Sections401 ? 2 : 0) +
+                         (choice->Sections501 ? 4 : 0);
+    }
+    const int32_t bits = option + 1;
+    const double j = GetJointGap();
+    for (int32_t k = 0; k < 3; ++k)
+        if (bits & (1 << k))
+            work.push_back({SectionLengths[k] + j, 0, 0});
+    if (work.empty())
+        return sections;
+
+    // Lays sections over L between the heads into the working list; false when L leaves no room.
+    auto lay = [&](double l) {
+        NormalizeSegments(work, l + j, l + j - 0.35, l + j + 1.5);
+        double laid = 0;
+        for (const TCulvertSegment& s : work)
+            laid += s.Count * s.Length;
+        if (l + j - 0.35 >= laid) {
+            for (TCulvertSegment& s : work)
+                s.Count = 0;
+            throw Exception(roundmsg::LayoutOutOfRange());
+        }
+    };
+
+    if (!IsReconstruction()) {
+        const double l =
+            GetEndsLength() - GetHeadLengthByType(FInletHeadType) - GetHeadLengthByType(FOutletHeadType);
+        if (l <= 0)
+            throw Exception(roundmsg::CannotComputePipeLength());
+        lay(l);
+        for (TCulvertSegment s : work) {
+            s.Length -= j;
+            sections.push_back(s);
+        }
+        return sections;
+    }
+
+    const bool outletLeft = GetGradient() > 0;
+    const int32_t leftHead = outletLeft ? FOutletHeadType : FInletHeadType;
+    const int32_t rightHead = outletLeft ? FInletHeadType : FOutletHeadType;
+    auto laySide = [&](double l, bool left) {
+        if (l > 0)
+            lay(l);
+        else
+            for (TCulvertSegment& s : work)
+                s.Count = 0;
+        for (TCulvertSegment s : work) {
+            s.Length = left ? -(s.Length - j) : s.Length - j;
+            sections.push_back(s);
+        }
+    };
+    laySide(GetInletLength() - GetLeftKeptLength() - GetHeadLengthByType(leftHead), true);
+    laySide(GetOutletLength() - GetRightKeptLength() - GetHeadLengthByType(rightHead), false);
+    return sections;
+}

@@ -1,0 +1,122 @@
+// The variant of the standard round reinforced-concrete pipe in its three kinds (normal, railway, 2175,
+// the kind being its construction's). It adds no data of its own; everything is derived on demand from
+// the variant's values and three library rows looked up anew on every call:
+//   - the pipe-link row (node {69A5FC0C}): hole count, diameter, permissible fill, the wall t at 20, the
+//     quantities per metre of pipe and nine (mark, count) pairs of the sections at 252;
+//   - the pipe row at a head ({556E8F0B}; railway: its own table, otherwise its normal- or raised-heads
+//     child): the head link's wall at 12, the quantities per head and six (mark, count) pairs of the head's
+//     blocks (at 268 in the 382-byte railway rows, at 356 in the 470-byte rows);
+//   - the head row (the base lookup without the fill test): mouth height 12, footing length 20 and depth
+//     28, line spacing 36, wing length 68, lower and upper height parts 84 and 92, central width 100,
+//     wing spread 108.
+// A head occupies 1.7 m of portal, its wing length and a 0.03 m joint along the pipe; sections of 3, 4.01
+// and 5.01 m are laid between the heads with 0.03 m joints.
+#pragma once
+
+#include "culverts/round/CulvertsCustomRoundCulvertVariant.h"
+
+#include <QString>
+#include <cstdint>
+
+class TRoundCulvertConstruction;
+
+class TRoundCulvertVariant : public TCustomRoundCulvertVariant {
+public:
+    // Bytes the lookups read.
+    static constexpr int32_t LinkRowSize = 423;
+    static constexpr int32_t PipeRowSize = 470;
+    static constexpr int32_t RailPipeRowSize = 382;
+    static constexpr int32_t HeadRowSize = 124;
+    // Where the element pairs begin.
+    static constexpr int32_t LinkPairsOffset = 252;
+    static constexpr int32_t PipePairsOffset = 356;
+    static constexpr int32_t RailPipePairsOffset = 268;
+    // A (mark, count) pair: 15 characters and an int32.
+    static constexpr int32_t PairSize = 19;
+    // Along the pipe: the portal of a head and the joint between sections.
+    static constexpr double PortalLength = 1.7;
+    static constexpr double Joint = 0.03;
+    // The section lengths, m.
+    static constexpr double SectionLengths[3] = {3.0, 4.01, 5.01};
+
+    using TCustomRoundCulvertVariant::TCustomRoundCulvertVariant;
+
+    // --- kind
+    bool IsRail() const;
+    bool Is2175() const;
+
+    // --- library rows; a missing row raises "Запись не найдена"
+    // The first link row of the hole count and diameter (within 0.001) whose permissible fill reaches
+    // min(the construction's permissible fill, the fill height) within 0.001.
+    bool FindLinkRecord(TLibraryRow& row);
+    // The first pipe row of the hole count and diameter at a head of HeadType (ignored by the railway kind).
+    bool FindPipeRecordByHead(int32_t headType, TLibraryRow& row);
+    // 2 × wing spread + central width, and wing length + 1.7 + 0.03, of the head row of HeadType.
+    double GetHeadWidthByType(int32_t headType);
+    double GetHeadLengthByType(int32_t headType);
+    // Wing length + 0.03, and wing length, of HeadType.
+    double GetHeadWingLength(int32_t headType);
+    double GetHeadSetback(int32_t headType);
+    // The wall of the head link: the double at 12 of the inlet head's pipe row.
+    double GetPipeRecordDimension();
+
+    // --- overridden operations
+    // Accepts only a standard round pipe construction (or none); another object raises
+    // "Неверно задан объект".
+    void SetConstruction(TCulvertConstruction* construction) override;
+    double GetFoundationBottomLevel() override;
+    double GetWallThickness() override;
+    // "RoundCulvert[Rail|2175]Effort[Reconstruct].htf" in the tables folder; the railway test first.
+    QString GetWorksQuantitiesTemplate() override;
+    // t + 0.11 (type 0), t + 0.31 (type 1), t + 0.81 (type 3, railway), t + 0.11 + 0.3 × min(n, 2)
+    // (type 3, normal and 2175); 0 for the types not offered.
+    double GetFoundationDepth() override;
+    double GetJointGap() override { return Joint; }
+    // Option < 0 asks the installed chooser (a pipe without foundation lays 3 m sections without asking);
+    // Option + 1 is the set of lengths: bit 0 3 m, bit 1 4.01 m, bit 2 5.01 m. The entries list the
+    // chosen lengths in that order, zero counts kept; a reconstruction lists them twice, the left part's
+    // negated first. Nothing chosen: empty.
+    TCulvertSegments LayoutSections(int32_t option) override;
+    double GetInletHeadWidth() override;
+    double GetOutletHeadWidth() override;
+    double GetInletHeadLength() override;
+    double GetOutletHeadLength() override;
+    double GetInletHeadSetback() override;
+    double GetOutletHeadSetback() override;
+    double GetInletFootingLength() override;
+    double GetOutletFootingLength() override;
+    // 1.7 for every head.
+    double GetHeadPortalLength() override { return PortalLength; }
+    // 2 × t + (n − 1) × line spacing + mouth height + 0.02 of that end's head row.
+    double GetInletOverallWidth() override;
+    double GetOutletOverallWidth() override;
+    // Of the inlet head.
+    double GetHeadWingLength() override;
+    double GetInletFootingDepth() override;
+    double GetOutletFootingDepth() override;
+    // Of the inlet head.
+    double GetHeadSetback() override;
+    // Lower + upper height part of that end's head row.
+    double GetInletStructureHeight() override;
+    double GetOutletStructureHeight() override;
+
+    // --- report tables
+    // The railway or the normal/2175 table.
+    void FillWorksQuantities(TArray& data) override;
+    void FillBlockSpecification(TArray& data) override;
+    // One row of 24 (railway) or 31 doubles, or for a reconstruction the rows "Левая", "Правая" and
+    // "Всего" with a 6-character side name before the doubles.
+    virtual void FillWorksQuantitiesRail(TArray& data);
+    virtual void FillWorksQuantitiesNormal(TArray& data);
+
+protected:
+    // The bound construction as the standard round pipe's; "Неверно задан объект" for another class,
+    // "Не задана конструкция трубы" for none.
+    TRoundCulvertConstruction& RoundConstruction() const;
+    // The double at Offset of the head row of HeadType.
+    double HeadValue(int32_t headType, int32_t offset);
+
+private:
+    // The works quantities of the kind: Columns doubles per row.
+    void FillWorksQuantitiesOfKind(TArray& data, bool rail);
+};

@@ -1,0 +1,411 @@
+// The works quantities and the block specification of the standard round pipe.
+//
+// The works quantities are per-metre values of the pipe-link row (L[b], the double at byte b) times a
+// length, and per-head values of the pipe rows (H[b]: for the whole pipe the inlet head's row plus the
+// outlet head's, for one side of a reconstruction the row of the head at that end). Lengths of the whole
+// pipe: Ls the laid sections with their joints, La the sections without joints, Lb La in whole metres
+// (4.01 and 5.01 m sections count 4 and 5), Nj the joints between links (a 4.01 or 5.01 m section is two
+// links). One side of a reconstruction takes Lx, the new pipe between the kept part and the head, in
+// place of Ls.
+#include "culverts/round/CulvertsRoundCulvertVariant.h"
+
+#include "culverts/model/CulvertsCulvert.h"
+#include "culverts/model/CulvertsMessages.h"
+#include "culverts/model/CulvertsPitchingRoutines.h"
+#include "culverts/round/RoundCulvertMessages.h"
+#include "orvicad/core/Array.h"
+#include "orvicad/surface/CadSurf.h"
+#include "qfc/CodePage.h"
+#include "qfc/Exception.h"
+
+#include <QtEndian>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// What a works-quantities column holds.
+enum class TSource { Zero, Excavation, Frost, Lb, La, Ls, Nj, Head };
+
+struct TColumn {
+    TSource Source = TSource::Zero;
+    int32_t Offset = 0; // L[b] or H[b]; the link field of the excavation
+};
+
+constexpr TColumn Z{};
+constexpr TColumn Ex(int32_t b) {
+    return {TSource::Excavation, b};
+}
+constexpr TColumn Fr(int32_t b) {
+    return {TSource::Frost, b};
+}
+constexpr TColumn Lb(int32_t b) {
+    return {TSource::Lb, b};
+}
+constexpr TColumn La(int32_t b) {
+    return {TSource::La, b};
+}
+constexpr TColumn Ls(int32_t b) {
+    return {TSource::Ls, b};
+}
+constexpr TColumn Nj(int32_t b) {
+    return {TSource::Nj, b};
+}
+constexpr TColumn H(int32_t b) {
+    return {TSource::Head, b};
+}
+
+constexpr int32_t RailColumns = 24;
+constexpr int32_t NormalColumns = 31;
+
+// Railway kind, foundation types 1 and 3.
+constexpr TColumn RailTable[2][RailColumns] = {
+    {Ex(172), Fr(108), Lb(28), La(132), H(148), Z,     Z,      H(76),  Ls(148), H(180), Ls(156), H(132),
+     H(140),  Ls(124), H(124), H(148),  H(20),  H(44), H(164), Ls(52), H(100),  Ls(60), Ls(180), H(116)},
+    {Ex(236), Fr(196), Lb(28), Z,      Z,     Ls(204), H(236), H(76),  Ls(212), H(252), Ls(220), H(220),
+     H(228),  Ls(196), H(212), H(236), H(20), H(44),   H(244), Ls(52), H(100),  Ls(60), Ls(244), H(204)},
+};
+
+// Normal and 2175 kinds, foundation types 0, 1 and 3: columns 1 to 21, then 30 and 31.
+constexpr TColumn NormalTable[3][23] = {
+    {Ex(108), Fr(100), Lb(28), Z,      Z,      Z,     Z,     H(60),  Ls(100), H(164), Z,     Z,
+     Z,       H(116),  Ls(92), H(124), H(132), H(20), H(44), Ls(84), H(156),  Z,      H(108)},
+    {Ex(172), Fr(180), Lb(28), La(132), H(228), Z,     Z,     H(60),   Ls(148), H(268),  Ls(156), H(252),
+     Ls(124), H(196),  Z,      H(204),  H(228), H(20), H(44), Ls(116), H(260),  Ls(180), H(188)},
+    {Ex(236), Fr(284), Lb(28), Z,      Z,      Ls(204), H(316), H(60),   Ls(212), H(340),  Ls(220), H(324),
+     Ls(196), H(300),  Z,      H(308), H(316), H(20),   H(44),  Ls(188), H(332),  Ls(244), H(292)},
+};
+// Columns 22 to 29 by kind, whatever the foundation.
+constexpr TColumn Columns2175[8] = {Ls(52), H(68), Nj(60), H(76), Nj(68), H(84), Nj(76), H(92)};
+constexpr TColumn ColumnsNormal[8] = {Ls(60), Z, Ls(52), H(68), Z, Z, Z, Z};
+
+// The columns of a kind and foundation type; empty for a type the kind does not offer.
+std::vector<TColumn> KindColumns(bool rail, bool is2175, int32_t basisType) {
+    std::vector<TColumn> columns;
+    if (rail) {
+        const int32_t index = basisType == 1 ? 0 : basisType == 3 ? 1 : -1;
+        if (index >= 0)
+            columns.assign(RailTable[index], RailTable[index] + RailColumns);
+        return columns;
+    }
+    const int32_t index = basisType == 0 ? 0 : basisType == 1 ? 1 : basisType == 3 ? 2 : -1;
+    if (index < 0)
+        return columns;
+    const TColumn* table = NormalTable[index];
+    columns.assign(table, table + 21);
+    const TColumn* byKind = is2175 ? Columns2175 : ColumnsNormal;
+    columns.insert(columns.end(), byKind, byKind + 8);
+    columns.push_back(table[21]);
+    columns.push_back(table[22]);
+    return columns;
+}
+
+bool IsLongSection(double length) {
+    return std::fabs(std::fabs(length) - 4.01) <= 0.001 || std::fabs(std::fabs(length) - 5.01) <= 0.001;
+}
+
+// The lengths of one row.
+struct TRowLengths {
+    double Ls = 0;
+    double La = 0;
+    double Lb = 0;
+    double Nj = 0;
+};
+
+std::vector<TCadPos> GroundPoints(const TCulvert* culvert) {
+    std::vector<TCadPos> ground;
+    if (!culvert)
+        return ground;
+    const TSection& section = culvert->EgSection();
+    ground.reserve(size_t(section.RowCount()));
+    for (int32_t i = 0; i < section.RowCount(); ++i) {
+        const TSectionRec rec = section.GetPoint(i);
+        ground.push_back({rec.X, rec.Y});
+    }
+    return ground;
+}
+
+} // namespace
+
+void TRoundCulvertVariant::FillWorksQuantities(TArray& data) {
+    if (IsRail())
+        FillWorksQuantitiesRail(data);
+    else
+        FillWorksQuantitiesNormal(data);
+}
+
+void TRoundCulvertVariant::FillWorksQuantitiesRail(TArray& data) {
+    FillWorksQuantitiesOfKind(data, true);
+}
+
+void TRoundCulvertVariant::FillWorksQuantitiesNormal(TArray& data) {
+    FillWorksQuantitiesOfKind(data, false);
+}
+
+void TRoundCulvertVariant::FillWorksQuantitiesOfKind(TArray& data, bool rail) {
+    data.Clear();
+    const int32_t count = rail ? RailColumns : NormalColumns;
+    const bool reconstruction = IsReconstruction();
+    const int32_t prefix = reconstruction ? 6 : 0;
+    if (data.RecSize() < prefix + 8 * count)
+        throw Exception(culvertsmsg::BadData());
+    const std::vector<TColumn> columns = KindColumns(rail, !rail && Is2175(), FBasisType);
+
+    TLibraryRow link(LinkRowSize);
+    FindLinkRecord(link);
+    auto L = [&](int32_t b) { return link.Double(b); };
+    const double frost = CalcFrostDeepening();
+
+    // The pipe row of a head (its own size read), and the sum H[b] over some heads.
+    const int32_t pipeSize = rail ? RailPipeRowSize : PipeRowSize;
+    auto pipeRow = [&](int32_t headType) {
+        TLibraryRow row(pipeSize);
+        FindPipeRecordByHead(headType, row);
+        return row;
+    };
+
+    // Fills Values from the lengths and the head rows; Excavation gives column 1's value, FrostPart the
+    // frost added in column 2; WithLengths / WithHeads leave the other columns 0.
+    auto fill = [&](std::vector<double>& values, const TRowLengths& len, double excavation, double frostPart,
+                    const std::vector<TLibraryRow>& heads, bool withLengths, bool withHeads) {
+        auto sumH = [&](int32_t b) {
+            double sum = 0;
+            for (const TLibraryRow& row : heads)
+                sum += row.Double(b);
+            return sum;
+        };
+        for (size_t c = 0; c < columns.size(); ++c) {
+            const TColumn& column = columns[c];
+            double v = 0;
+            switch (column.Source) {
+            case TSource::Zero:
+                break;
+            case TSource::Excavation:
+                if (withLengths)
+                    v = excavation;
+                break;
+            case TSource::Frost:
+                if (withHeads)
+                    v = frostPart + sumH(column.Offset);
+                break;
+            case TSource::Lb:
+                if (withLengths)
+                    v = len.Lb * L(column.Offset);
+                break;
+            case TSource::La:
+                if (withLengths)
+                    v = len.La * L(column.Offset);
+                break;
+            case TSource::Ls:
+                if (withLengths)
+                    v = len.Ls * L(column.Offset);
+                break;
+            case TSource::Nj:
+                if (withLengths)
+                    v = len.Nj * L(column.Offset);
+                break;
+            case TSource::Head:
+                if (withHeads)
+                    v = sumH(column.Offset);
+                break;
+            }
+            values[c] = v;
+        }
+    };
+    const int32_t excavationField = columns.empty() ? 0 : columns[0].Offset;
+    const double pitWidth = PitWidth();
+    const std::vector<TCadPos> ground = GroundPoints(GetCulvertObject());
+
+    QByteArray record(data.RecSize(), '\0');
+    auto addRow = [&](const QString& side, const std::vector<double>& values) {
+        record.fill('\0');
+        if (reconstruction) {
+            QByteArray name = UnicodeToOem(side).left(6);
+            name += QByteArray(6 - name.size(), ' ');
+            std::memcpy(record.data(), name.constData(), 6);
+        }
+        for (int32_t c = 0; c < count; ++c)
+            qToLittleEndian<double>(values[size_t(c)], record.data() + prefix + 8 * c);
+        data.Add(record.constData());
+    };
+
+    if (!reconstruction) {
+        TRowLengths len;
+        int32_t n = 0;
+        int32_t n45 = 0;
+        for (const TCulvertSegment& s : FSegments) {
+            n += s.Count;
+            if (IsLongSection(s.Length))
+                n45 += s.Count;
+        }
+        len.Ls = GetSectionsLength();
+        len.La = len.Ls + Joint - Joint * n;
+        len.Lb = len.La - 0.01 * n45;
+        len.Nj = std::max(n + n45 - 1, 0);
+        std::vector<double> values(size_t(count), 0.0);
+        if (!columns.empty()) {
+            const double excavation =
+                pitWidth > 0.001
+                    ? GetPitVolume()
+                    : CalcSectionAreaToLine(1, GetInletSlopePoint(), ground, GetOutletSlopePoint()) *
+                              FHoleHeight +
+                          len.Ls * L(excavationField);
+            const std::vector<TLibraryRow> heads = {pipeRow(FInletHeadType), pipeRow(FOutletHeadType)};
+            fill(values, len, excavation, frost, heads, true, true);
+        }
+        addRow(QString(), values);
+        return;
+    }
+
+    const bool outletLeft = GetGradient() > 0;
+    const int32_t k = int32_t(FSegments.size()) / 2;
+    std::vector<double> total(size_t(count), 0.0);
+    for (int32_t side = 0; side < 2; ++side) {
+        const bool left = side == 0;
+        const int32_t headType = left == outletLeft ? FOutletHeadType : FInletHeadType;
+        const double offset = left ? GetInletEndOffset() : GetOutletEndOffset();
+        const double kept = left ? GetLeftKeptLength() : GetRightKeptLength();
+        const double lx = std::max(offset - kept - GetHeadLengthByType(headType), 0.0);
+        int32_t n = 0;
+        int32_t n45 = 0;
+        for (int32_t i = left ? 0 : k; i < (left ? k : 2 * k); ++i) {
+            n += FSegments[size_t(i)].Count;
+            if (IsLongSection(FSegments[size_t(i)].Length))
+                n45 += FSegments[size_t(i)].Count;
+        }
+        TRowLengths len;
+        len.Ls = lx;
+        len.La = lx - Joint * n;
+        len.Lb = len.La - 0.01 * n45;
+        len.Nj = std::max(n + n45 - 1, 0);
+        const bool withLengths = lx >= 0.001;
+        const bool newWings = left ? (GetDismantleLeftPortal() || GetLeftPortalBlockLength() < 0.001)
+                                   : (GetDismantleRightPortal() || GetRightPortalBlockLength() < 0.001);
+        std::vector<double> values(size_t(count), 0.0);
+        if (!columns.empty()) {
+            double excavation = 0;
+            if (withLengths) {
+                if (pitWidth > 0.001)
+                    excavation = GetNewPartPitVolume(uint8_t(side));
+                else if (left)
+                    excavation = lx * L(excavationField) +
+                                 CalcSectionAreaToLine(1, GetInletSlopePoint(), ground, GetLeftKeptEnd()) *
+                                     FHoleHeight;
+                else
+                    excavation = lx * L(excavationField) +
+                                 CalcSectionAreaToLine(1, GetRightKeptEnd(), ground, GetOutletSlopePoint()) *
+                                     FHoleHeight;
+            }
+            std::vector<TLibraryRow> heads;
+            if (newWings)
+                heads.push_back(pipeRow(headType));
+            fill(values, len, excavation, frost / 2, heads, withLengths, newWings);
+        }
+        addRow(left ? roundmsg::SideLeft() : roundmsg::SideRight(), values);
+        for (int32_t c = 0; c < count; ++c)
+            total[size_t(c)] += values[size_t(c)];
+    }
+    addRow(roundmsg::SideTotal(), total);
+}
+
+// ------------------------------------------------------------------------------------ specification
+
+void TRoundCulvertVariant::FillBlockSpecification(TArray& data) {
+    data.Clear();
+    TLibraryRow link(LinkRowSize);
+    FindLinkRecord(link);
+
+    int32_t c3 = 0;
+    int32_t c4 = 0;
+    int32_t c5 = 0;
+    for (const TCulvertSegment& s : FSegments) {
+        const double length = std::fabs(s.Length);
+        if (std::fabs(length - 3.0) <= 0.001)
+            c3 += s.Count;
+        else if (std::fabs(length - 4.01) <= 0.001)
+            c4 += s.Count;
+        else if (std::fabs(length - 5.01) <= 0.001)
+            c5 += s.Count;
+    }
+
+    // Adds the block of the pair at Offset of Row, Times times its count, when the count is above 0.
+    auto addPair = [&](const TLibraryRow& row, int32_t offset, int32_t times) {
+        const int32_t count = row.Int32(offset + 15);
+        if (count <= 0 || times <= 0)
+            return;
+        const QString mark = PrecastBlockMark(row.Bytes().constData() + offset);
+        const TPrecastBlock block = CheckBlockMark(mark);
+        TBlockSpecRow spec;
+        std::memcpy(spec.Bytes + 4, block.Bytes, sizeof block.Bytes);
+        spec.SetCount(count * times);
+        AddDismantledBlock(data, spec);
+    };
+    auto linkPair = [&](int32_t index, int32_t times) {
+        addPair(link, LinkPairsOffset + PairSize * index, times);
+    };
+    enum { A, B, C, D, E, F, G, H, I };
+
+    if (c3 > 0) {
+        linkPair(A, c3);
+        if (FBasisType == 1)
+            linkPair(B, c3);
+    }
+    if (c4 > 0) {
+        if (FBasisType == 0)
+            throw Exception(roundmsg::NoSuchLayout());
+        if (FBasisType == 1) {
+            linkPair(C, c4);
+            linkPair(D, c4);
+            linkPair(E, c4);
+        } else if (FBasisType == 3) {
+            linkPair(C, c4);
+        }
+    }
+    if (c5 > 0) {
+        if (FBasisType == 0)
+            throw Exception(roundmsg::NoSuchLayout());
+        if (FBasisType == 1) {
+            linkPair(F, c5);
+            linkPair(G, c5);
+            linkPair(H, c5);
+            linkPair(I, c5);
+        } else if (FBasisType == 3) {
+            linkPair(F, c5);
+            linkPair(G, c5);
+        }
+    }
+
+    const bool rail = IsRail();
+    const int32_t pipeSize = rail ? RailPipeRowSize : PipeRowSize;
+    const int32_t pairs = rail ? RailPipePairsOffset : PipePairsOffset;
+    const bool reconstruction = IsReconstruction();
+    const bool inletRight = GetGradient() > 0;
+    for (const bool inlet : {true, false}) {
+        const bool right = inlet == inletRight;
+        const bool headBlocks =
+            !reconstruction || (right ? GetDismantleRightWing() || GetRightWingBlockLength() < 0.001
+                                      : GetDismantleLeftWing() || GetLeftWingBlockLength() < 0.001);
+        const bool wingBlocks =
+            !reconstruction || (right ? GetDismantleRightPortal() || GetRightPortalBlockLength() < 0.001
+                                      : GetDismantleLeftPortal() || GetLeftPortalBlockLength() < 0.001);
+        TLibraryRow row(pipeSize);
+        FindPipeRecordByHead(inlet ? FInletHeadType : FOutletHeadType, row);
+        auto pair = [&](int32_t number) { addPair(row, pairs + PairSize * (number - 1), 1); };
+        if (wingBlocks)
+            pair(1);
+        if (headBlocks)
+            pair(2);
+        if (wingBlocks)
+            pair(3);
+        if (wingBlocks && FBasisType != 3) {
+            pair(4);
+            pair(5);
+        }
+        if (wingBlocks && FBasisType == 1)
+            pair(6);
+    }
+    for (int32_t i = 0; i < data.RowCount(); ++i)
+        data.SetFieldText(0, i, QString::number(i + 1));
+}

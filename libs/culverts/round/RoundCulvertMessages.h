@@ -1,0 +1,47 @@
+// The messages and captions of the round reinforced-concrete pipes.
+#pragma once
+
+#include <QString>
+
+namespace roundmsg {
+
+// Layout of the standard round pipe.
+inline QString CannotComputePipeLength() {
+    return QStringLiteral("Не возможно расчитать длину трубы");
+}
+inline QString LayoutOutOfRange() {
+    return QStringLiteral("Невозможно сделать раскладку, так как практическая длина трубы не соответствует "
+                          "допустимому диапазону");
+}
+// Block specification: 4.01 and 5.01 m sections on a pipe without foundation.
+inline QString NoSuchLayout() {
+    return QStringLiteral("Данной раскладки не существует");
+}
+// The layout dialog.
+inline QString LayoutDialogCaption() {
+    return QStringLiteral("Раскладка трубы");
+}
+inline QString LayoutChoicePrompt() {
+    return QStringLiteral(" Задайте вариант раскладки:");
+}
+inline QString Sections3() {
+    return QStringLiteral("Секции 3 м (3)");
+}
+inline QString Sections401() {
+    return QStringLiteral("Секции 4.01 м (2+2)");
+}
+inline QString Sections501() {
+    return QStringLiteral("Секции 5.01 м (3+2)");
+}
+// Side names of the works-quantities rows of a reconstruction.
+inline QString SideLeft() {
+    return QStringLiteral("Левая");
+}
+inline QString SideRight() {
+    return QStringLiteral("Правая");
+}
+inline QString SideTotal() {
+    return QStringLiteral("Всего");
+}
+
+} // namespace roundmsg

@@ -1,0 +1,136 @@
+// The standard round pipe's test fixture: a construction of the real class whose variants have hooks
+// for the geometry the layout and the quantities read, library trees made in memory whose rows hold
+// their own byte offsets as values, and the round pipes' library loaded with that construction for the
+// three standard GUIDs.
+#pragma once
+
+#include "RoundFixture.h"
+
+#include "culverts/round/CulvertsRoundCulvertConstruction.h"
+#include "culverts/round/CulvertsRoundCulvertVariant.h"
+#include "culverts/round/RoundCulvertLayoutChooser.h"
+
+#include <optional>
+#include <ostream>
+
+// Sections compare by length (exactly), count and the stored filler.
+inline bool operator==(const TCulvertSegment& a, const TCulvertSegment& b) {
+    return a.Length == b.Length && a.Count == b.Count && a.Filler == b.Filler;
+}
+inline void PrintTo(const TCulvertSegment& s, std::ostream* os) {
+    *os << "(" << s.Length << ", " << s.Count << ")";
+}
+
+namespace roundtest {
+
+class TStdTestVariant : public TRoundCulvertVariant {
+public:
+    using TRoundCulvertVariant::TRoundCulvertVariant;
+
+    std::optional<double> EndsLength, InletLength, OutletLength, InletEndOffset, OutletEndOffset;
+    std::optional<double> LeftKept, RightKept, Gradient, PitVolume, Frost;
+    std::optional<TCadPos> InletSlopePoint, OutletSlopePoint, LeftKeptEnd, RightKeptEnd;
+    std::optional<double> NewPartPit[2];
+
+    // Sets the variant's data around the setters' guards.
+    void Force(int32_t basisType, int32_t holes, double diameter, int32_t inletHead, int32_t outletHead) {
+        FBasisType = basisType;
+        FHoleCount = holes;
+        FHoleHeight = diameter;
+        FInletHeadType = inletHead;
+        FOutletHeadType = outletHead;
+    }
+    void ForceFill(double fill) { FFillHeight = fill; }
+    void ForceSegments(const TCulvertSegments& segments) { FSegments = segments; }
+
+    double GetEndsLength() override {
+        return EndsLength ? *EndsLength : TRoundCulvertVariant::GetEndsLength();
+    }
+    double GetInletLength() override {
+        return InletLength ? *InletLength : TRoundCulvertVariant::GetInletLength();
+    }
+    double GetOutletLength() override {
+        return OutletLength ? *OutletLength : TRoundCulvertVariant::GetOutletLength();
+    }
+    double GetInletEndOffset() override {
+        return InletEndOffset ? *InletEndOffset : TRoundCulvertVariant::GetInletEndOffset();
+    }
+    double GetOutletEndOffset() override {
+        return OutletEndOffset ? *OutletEndOffset : TRoundCulvertVariant::GetOutletEndOffset();
+    }
+    double GetLeftKeptLength() override {
+        return LeftKept ? *LeftKept : TRoundCulvertVariant::GetLeftKeptLength();
+    }
+    double GetRightKeptLength() override {
+        return RightKept ? *RightKept : TRoundCulvertVariant::GetRightKeptLength();
+    }
+    double GetGradient() override { return Gradient ? *Gradient : TRoundCulvertVariant::GetGradient(); }
+    double GetPitVolume() override { return PitVolume ? *PitVolume : TRoundCulvertVariant::GetPitVolume(); }
+    double GetNewPartPitVolume(uint8_t side) override {
+        return side < 2 && NewPartPit[side] ? *NewPartPit[side]
+                                            : TRoundCulvertVariant::GetNewPartPitVolume(side);
+    }
+    double CalcFrostDeepening() override {
+        return Frost ? *Frost : TRoundCulvertVariant::CalcFrostDeepening();
+    }
+    TCadPos GetInletSlopePoint() override {
+        return InletSlopePoint ? *InletSlopePoint : TRoundCulvertVariant::GetInletSlopePoint();
+    }
+    TCadPos GetOutletSlopePoint() override {
+        return OutletSlopePoint ? *OutletSlopePoint : TRoundCulvertVariant::GetOutletSlopePoint();
+    }
+    TCadPos GetLeftKeptEnd() override {
+        return LeftKeptEnd ? *LeftKeptEnd : TRoundCulvertVariant::GetLeftKeptEnd();
+    }
+    TCadPos GetRightKeptEnd() override {
+        return RightKeptEnd ? *RightKeptEnd : TRoundCulvertVariant::GetRightKeptEnd();
+    }
+};
+
+// The real construction of a GUID, making test variants.
+class TStdTestConstruction : public TRoundCulvertConstruction {
+public:
+    explicit TStdTestConstruction(const QUuid& guid) : TRoundCulvertConstruction(guid, 0) {}
+    std::unique_ptr<TCulvertVariant> NewVariant(TCulvertVariants* owner) override {
+        return std::make_unique<TStdTestVariant>(owner);
+    }
+};
+
+// A chooser that answers what the test sets, counting the questions.
+class TTestChooser : public IRoundCulvertLayoutChooser {
+public:
+    TTestChooser() { FPrevious = SetRoundCulvertLayoutChooser(this); }
+    ~TTestChooser() override { SetRoundCulvertLayoutChooser(FPrevious); }
+    std::optional<TRoundSectionChoice> Answer;
+    int Asked = 0;
+    std::optional<TRoundSectionChoice> ChooseSectionLengths() override {
+        ++Asked;
+        return Answer;
+    }
+
+private:
+    IRoundCulvertLayoutChooser* FPrevious = nullptr;
+};
+
+// The offset rows: the double at byte b of a link row is b, of a normal-heads pipe row 1000 + b, of a
+// raised-heads pipe row 2000 + b (railway: 3000 + b); counts of the pairs are given. Head rows carry
+// WingLength at 68 and the sizes the getters read. Blocks: every mark named, in the block table.
+struct TOffsetTree {
+    double WingLength = 0.9;
+    // Pair counts of the link row (A..I) and of the pipe rows (1..6).
+    int32_t LinkCounts[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    int32_t PipeCounts[6] = {1, 1, 1, 2, 1, 3};
+    // A link mark missing from the block table ("L-X" in pair A) when set.
+    bool UnknownLinkMark = false;
+};
+// Builds the tree under Construction for 1.0 m pipes of one to three lines (the same values for each).
+void BuildOffsetTree(TCulvertConstruction& construction, const TOffsetTree& tree = {});
+// The mark of pair Index of a link row ("L-A".."L-I") and of a pipe row at a head ("N-1".., "R-1"..,
+// "W-1".. for normal, raised and railway).
+QString LinkMark(int32_t index);
+QString PipeMark(char kind, int32_t index);
+
+// The round pipes' library with TStdTestConstruction for the three standard GUIDs.
+std::unique_ptr<TCulvertConstructions> LoadStandardLibrary();
+
+} // namespace roundtest
