@@ -43,6 +43,9 @@ struct TFakeHole : TFakeBase, ICulvertHoleParamsPage {
     void SetFillHeight(double value) override { Note(QStringLiteral("hole.fill %1").arg(value)); }
     int32_t GetHoleCount() override { return Count; }
     double GetHoleHeight() override { return Size; }
+    int32_t GetBasisType() override { return 1; }
+    int32_t GetInHeadType() override { return 0; }
+    int32_t GetOutHeadType() override { return 1; }
 };
 
 struct TFakePitching : TFakeBase, ICulvertPitchingParamsPage {

@@ -7,6 +7,8 @@
 // destroys it; every page fires OnDestroy from its destructor, and the construction then forgets it.
 #pragma once
 
+#include "orvicad/core/CadTypes.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -55,6 +57,10 @@ public:
     virtual int32_t GetHoleCount() = 0;
     // Metres; 0 while no size is chosen.
     virtual double GetHoleHeight() = 0;
+    // The codes of the chosen foundation and head types; -1 while nothing is chosen.
+    virtual int32_t GetBasisType() = 0;
+    virtual int32_t GetInHeadType() = 0;
+    virtual int32_t GetOutHeadType() = 0;
 };
 
 // The slope and channel pitching page.
@@ -65,11 +71,78 @@ public:
     virtual void SetHoleCount(int32_t value) = 0;
 };
 
-// The creators of the three generic pages; culverts_pages installs them (InstallCulvertParamsPages).
+// The main parameters page of a construction whose variants may reconstruct an existing pipe: the
+// design type (0 new construction, 1 reconstruction) and the existing pipe's two ends. The page is also
+// an ICulvertMainParamsPage.
+class ICulvertReconstructingMainParamsPage : public virtual ICulvertParamsPage {
+public:
+    // Fired when the design type changes.
+    TPageEvent OnDesignTypeChange;
+    // Fired after the gradient and the channel level were derived from the ends.
+    TPageEvent OnExistingEndsChange;
+
+    virtual int32_t GetDesignType() = 0;
+    virtual TCadPos GetLeftEndPos() = 0;
+    virtual TCadPos GetRightEndPos() = 0;
+};
+
+// The section dismantling page: the dismantled pipe sections at each end of the existing pipe.
+class ICulvertSegmentParamsPage : public virtual ICulvertParamsPage {
+public:
+    // Fired on every change of the left / right table.
+    TPageEvent OnLeftSegmentsChange;
+    TPageEvent OnRightSegmentsChange;
+
+    virtual void SetLeftEndPos(const TCadPos& point) = 0;
+    virtual void SetRightEndPos(const TCadPos& point) = 0;
+    // Refills the section blocks the tables offer.
+    virtual void FillBlockLists() = 0;
+    // The rows of the left / right table.
+    virtual int32_t GetLeftSegmentCount() = 0;
+    virtual int32_t GetRightSegmentCount() = 0;
+    // Shows or hides the page (and so its tab).
+    virtual void SetPageVisible(bool visible) = 0;
+};
+
+// The head dismantling page: the wing walls and the portal of each end of the existing pipe.
+class ICulvertHeadParamsPage : public virtual ICulvertParamsPage {
+public:
+    // Each input setter stores its value and recomputes the page.
+    virtual void SetBasisType(int32_t value) = 0;
+    virtual void SetFillHeight(double value) = 0;
+    virtual void SetHoleCount(int32_t value) = 0;
+    virtual void SetHoleHeight(double value) = 0;
+    virtual void SetInHeadType(int32_t value) = 0;
+    virtual void SetRoadKind(uint8_t value) = 0;
+    virtual void SetLeftEnd(const TCadPos& point) = 0;
+    virtual void SetOutHeadType(int32_t value) = 0;
+    virtual void SetRightEnd(const TCadPos& point) = 0;
+    // The dismantle flag of one row.
+    virtual void SetLeftWingDismantle(bool value) = 0;
+    virtual void SetLeftPortalDismantle(bool value) = 0;
+    virtual void SetRightWingDismantle(bool value) = 0;
+    virtual void SetRightPortalDismantle(bool value) = 0;
+    // What the rows themselves say: the part exists, has a size and is dismantled.
+    virtual bool IsLeftWingDismantled() = 0;
+    virtual bool IsRightWingDismantled() = 0;
+    virtual bool IsLeftPortalDismantled() = 0;
+    virtual bool IsRightPortalDismantled() = 0;
+    virtual void FillBlockLists() = 0;
+    // The page reads the dismantled section rows of this page's tables (none: no tables).
+    virtual void SetSectionsPage(ICulvertSegmentParamsPage* page) = 0;
+    virtual void SetPageVisible(bool visible) = 0;
+};
+
+// The creators of the pages; culverts_pages installs them (InstallCulvertParamsPages).
 struct TCulvertParamsPageCreators {
     std::function<std::unique_ptr<ICulvertMainParamsPage>()> Main;
     std::function<std::unique_ptr<ICulvertHoleParamsPage>()> Hole;
     std::function<std::unique_ptr<ICulvertPitchingParamsPage>()> Pitching;
+    // The pages of the reconstructing constructions.
+    // A main page that is also an ICulvertReconstructingMainParamsPage.
+    std::function<std::unique_ptr<ICulvertMainParamsPage>()> ReconstructingMain;
+    std::function<std::unique_ptr<ICulvertSegmentParamsPage>()> Segment;
+    std::function<std::unique_ptr<ICulvertHeadParamsPage>()> Head;
 };
 
 // Installs the creators (empty ones uninstall) and returns those installed before.

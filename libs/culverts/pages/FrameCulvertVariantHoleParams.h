@@ -55,12 +55,12 @@ public:
 
     // --- values
     // -1 when nothing is chosen.
-    int32_t GetBasisType();
+    int32_t GetBasisType() override;
     int32_t GetHoleCount() override;
     // 0 when no size is chosen.
     double GetHoleHeight() override;
-    int32_t GetInHeadType();
-    int32_t GetOutHeadType();
+    int32_t GetInHeadType() override;
+    int32_t GetOutHeadType() override;
     // The pit width when the box is checked, else 0.
     double GetDeepeningCoef();
 

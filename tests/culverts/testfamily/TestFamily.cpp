@@ -10,6 +10,7 @@
 #include <QFile>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -57,46 +58,52 @@ std::unique_ptr<TCulvertConstructions> LoadLibrary() {
 
 // ------------------------------------------------------------------------------------- construction
 
-TTestCulvertConstruction::TTestCulvertConstruction(const QUuid& guid) : FGuid(guid) {}
-
-int32_t TTestCulvertConstruction::GetDiameterCount(uint8_t, bool) {
+template <typename TBase> int32_t TTestConstructionRules<TBase>::GetDiameterCount(uint8_t, bool) {
     return 3;
 }
 
-double TTestCulvertConstruction::GetDiameter(int32_t index, uint8_t, bool) {
+template <typename TBase> double TTestConstructionRules<TBase>::GetDiameter(int32_t index, uint8_t, bool) {
     if (index < 0 || index > 2)
         throw Exception(QStringLiteral("No diameter %1").arg(index));
     return Diameters[index];
 }
 
-double TTestCulvertConstruction::GetMaxFillHeightByIndex(int32_t index, int32_t, uint8_t roadKind, bool) {
+template <typename TBase>
+double TTestConstructionRules<TBase>::GetMaxFillHeightByIndex(int32_t index, int32_t, uint8_t roadKind,
+                                                              bool) {
     if (index < 0 || index > 2)
         throw Exception(QStringLiteral("No diameter %1").arg(index));
     return FillHeights[index] - roadKind;
 }
 
-double TTestCulvertConstruction::GetMaxDischargeByIndex(int32_t passing, int32_t headType, int32_t index,
-                                                        uint8_t, bool) {
+template <typename TBase>
+double TTestConstructionRules<TBase>::GetMaxDischargeByIndex(int32_t passing, int32_t headType, int32_t index,
+                                                             uint8_t, bool) {
     if (index < 0 || index > 2)
         throw Exception(QStringLiteral("No diameter %1").arg(index));
     return Discharges[index] * (headType == 1 ? 1.2 : 1.0) * (1 + 0.25 * passing);
 }
 
-THoleHeights TTestCulvertConstruction::GetHoleHeights(int32_t, int32_t, double, double fillHeight,
-                                                      int32_t basisType, uint8_t roadKind, bool) {
+template <typename TBase>
+THoleHeights TTestConstructionRules<TBase>::GetHoleHeights(int32_t, int32_t, double, double fillHeight,
+                                                           int32_t basisType, uint8_t roadKind, bool) {
     THoleHeights sizes;
     for (int32_t i = 0; i < 3; ++i)
-        if (GetMaxFillHeightByIndex(i, basisType, roadKind, false) >= fillHeight)
+        if (this->GetMaxFillHeightByIndex(i, basisType, roadKind, false) >= fillHeight)
             sizes.push_back(Diameters[i]);
     return sizes;
 }
 
-TPitchings TTestCulvertConstruction::GetPitchingTypes(int32_t, uint8_t, double, double, bool) {
+template <typename TBase>
+TPitchings TTestConstructionRules<TBase>::GetPitchingTypes(int32_t, uint8_t, double, double, bool) {
     TPitchings types;
     for (int32_t code = -1; code <= 3; ++code)
         types.push_back(PitchingTypeToStr(code));
     return types;
 }
+
+template class TTestConstructionRules<TCulvertConstruction>;
+template class TTestConstructionRules<TReconstructingCulvertConstruction>;
 
 std::unique_ptr<TCulvertVariant> TTestCulvertConstruction::NewVariant(TCulvertVariants* owner) {
     return std::make_unique<TTestCulvertVariant>(owner);
@@ -180,6 +187,31 @@ void TTestCulvertVariant::LoadFromStream(IStream& stream) {
 }
 
 // --------------------------------------------------------------------------------- reconstruction
+
+namespace {
+
+// Appends the block of Mark with Count to a block specification (rows numbered from 1).
+void AddSpecificationRow(TCulvertVariant& variant, TArray& data, const char* mark, int32_t count,
+                         const std::function<void(TArray&, const TBlockSpecRow&)>& add) {
+    const TPrecastBlock block = variant.CheckBlockMark(QString::fromUtf8(mark));
+    TBlockSpecRow row;
+    std::memset(row.Bytes, ' ', 4);
+    const QByteArray number = QByteArray::number(data.RowCount() + 1);
+    std::memcpy(row.Bytes, number.constData(), size_t(std::min<qsizetype>(number.size(), 4)));
+    std::memcpy(row.Bytes + 4, block.Bytes, sizeof block.Bytes);
+    row.SetCount(count);
+    add(data, row);
+}
+
+} // namespace
+
+void TTestReconstructingVariant::FillBlockSpecification(TArray& data) {
+    data.Clear();
+    const auto add = [this](TArray& table, const TBlockSpecRow& row) { AddTableRecord(table, row); };
+    AddSpecificationRow(*this, data, "КЛ1", 2, add);
+    AddSpecificationRow(*this, data, "КП1", 2, add);
+    AddSpecificationRow(*this, data, "ПР1", HoleCount(), add);
+}
 
 std::unique_ptr<TCulvertVariant> TTestReconstructingConstruction::NewVariant(TCulvertVariants* owner) {
     return std::make_unique<TTestReconstructingVariant>(owner);

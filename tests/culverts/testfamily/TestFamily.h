@@ -5,6 +5,7 @@
 
 #include "culverts/model/CulvertsConstructionLibraryNode.h"
 #include "culverts/model/CulvertsCulvertVariant.h"
+#include "culverts/model/CulvertsReconstructingCulvertConstruction.h"
 #include "culverts/model/CulvertsReconstructingCulvertVariant.h"
 
 #include <QString>
@@ -33,9 +34,10 @@ std::unique_ptr<TCulvertConstructions> LoadLibrary();
 
 } // namespace testfamily
 
-class TTestCulvertConstruction : public TCulvertConstruction {
+// The family's design rules, on either construction base.
+template <typename TBase> class TTestConstructionRules : public TBase {
 public:
-    explicit TTestCulvertConstruction(const QUuid& guid);
+    explicit TTestConstructionRules(const QUuid& guid) : FGuid(guid) {}
 
     // Makes IsCorrugated answer true, so that head codes read as corrugated end types.
     bool Corrugated = false;
@@ -59,10 +61,15 @@ public:
     TPitchings GetPitchingTypes(int32_t holeCount, uint8_t roadKind, double holeHeight, double discharge,
                                 bool kind) override;
     bool IsCorrugated() const override { return Corrugated; }
-    std::unique_ptr<TCulvertVariant> NewVariant(TCulvertVariants* owner) override;
 
 private:
     const QUuid FGuid;
+};
+
+class TTestCulvertConstruction : public TTestConstructionRules<TCulvertConstruction> {
+public:
+    using TTestConstructionRules::TTestConstructionRules;
+    std::unique_ptr<TCulvertVariant> NewVariant(TCulvertVariants* owner) override;
 };
 
 class TTestCulvertVariant : public TCulvertVariant {
@@ -129,9 +136,9 @@ private:
 // The family's construction for reconstructions: the test construction with reconstructing variants.
 // It carries no flow regime, so that the lists of constructions offered for a culvert's flow stay those
 // of the other two; tests make its variants through CreateVariant.
-class TTestReconstructingConstruction : public TTestCulvertConstruction {
+class TTestReconstructingConstruction : public TTestConstructionRules<TReconstructingCulvertConstruction> {
 public:
-    using TTestCulvertConstruction::TTestCulvertConstruction;
+    using TTestConstructionRules::TTestConstructionRules;
     TPassings GetPassings() override { return {}; }
     std::unique_ptr<TCulvertVariant> NewVariant(TCulvertVariants* owner) override;
 };
@@ -167,6 +174,8 @@ public:
     // The new sections of each end: 2.0 m sections, as many as the new pipe needs beyond the kept part
     // and the head, negative at the left end.
     TCulvertSegments LayoutSections(int32_t mode) override;
+    // The standard head blocks: both wing walls (two each) and the portal (one per hole).
+    void FillBlockSpecification(TArray& data) override;
 
     static constexpr int32_t RecordVersion = 10;
     int32_t GetObjectVersion() const override { return RecordVersion; }
