@@ -740,6 +740,22 @@ void CrossSectionTextSeeds() {
           " -12.00   100.00    0\r\n  -4.00   106.00  258\r\n   4.00   106.00  259\r\n  12.00   100.00    0");
 }
 
+// Automation calls in the fuzz target's own form (path kind, interface, member, arguments): a culvert
+// added, its station put and refused, design points, variants of three statuses, a channel, a GetAll,
+// indices outside the sections and a selection; the wizard request for a variant and an unknown one,
+// the active project, the project's save and a path of no object.
+void AutomationSeeds() {
+    Write("fuzz_automation", "model-calls.bin", QByteArray::fromHex(
+        "0200020b000300011f0307010307001405020731322b33342e350300011f030701030700140502053132206b6d030000"
+        "030e030100000000000024c00100000000000059400000000000030000030e0301000000000000000001000000000040"
+        "5a400000000000030000030e030100000000000024400100000000000059400000000000040000040b01000100000004"
+        "0000040b010002000000040000040b010003000000050000011f0307010507001b05010000000000e058400500010120"
+        "01070105030000031101006300000003000003120100010000000300011f030701030700180504050001"));
+    Write("fuzz_automation", "application-calls.bin", QByteArray::fromHex(
+        "0200020b00040000040b0100010000000000000002040500000205612e76746300000000020405010205622e76746300"
+        "011e020701000700030101012001020001010001040007082f43756c76657274020c00"));
+}
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc != 2) {
@@ -758,6 +774,7 @@ int main(int argc, char** argv) {
     SurfaceSeeds();
     ArraySeeds();
     SfcfSeeds(temp.path());
+    AutomationSeeds();
     QfatSeeds(QStringLiteral(VELTA_SOURCE_DIR));
     DwvSeeds();
     CclSeeds(QStringLiteral(VELTA_SOURCE_DIR));

@@ -48,6 +48,22 @@ QDBusMessage ErrorReplyForCurrentException(const QDBusMessage& message, const QS
     }
 }
 
+// The signature of a call's arguments: the one the bus delivered, or for a message made in this
+// process (which carries none) its arguments' own; an argument of no D-Bus type makes it "?", which no
+// member takes.
+QString CallSignature(const QDBusMessage& message) {
+    if (!message.signature().isEmpty() || message.arguments().isEmpty())
+        return message.signature();
+    QString signature;
+    for (const QVariant& argument : message.arguments()) {
+        const QString one = AutomationSignatureOf(argument);
+        if (one.isEmpty())
+            return QStringLiteral("?");
+        signature += one;
+    }
+    return signature;
+}
+
 } // namespace
 
 QString AutomationMethod::InSignature() const {
@@ -205,11 +221,11 @@ QDBusMessage AutomationService::Dispatch(const QDBusMessage& message) {
         const AutomationMethod* method = intf.FindMethod(message.member());
         if (!method)
             return message.createErrorReply(QDBusError::UnknownMethod,
-                                            messages::NoSuchMethod(message.member(), message.signature()));
-        if (message.signature() != method->InSignature())
+                                            messages::NoSuchMethod(message.member(), CallSignature(message)));
+        if (CallSignature(message) != method->InSignature())
             return message.createErrorReply(
                 QDBusError::InvalidArgs,
-                messages::WrongArguments(method->name, method->InSignature(), message.signature()));
+                messages::WrongArguments(method->name, method->InSignature(), CallSignature(message)));
         return message.createReply(object->Call(method->name, message.arguments()));
     } catch (...) {
         return ErrorReplyForCurrentException(message, FErrorName);
@@ -223,12 +239,12 @@ QDBusMessage AutomationService::DispatchProperties(const QDBusMessage& message, 
                              : member == QLatin1String("Set")    ? QStringLiteral("ssv")
                              : member == QLatin1String("GetAll") ? QStringLiteral("s")
                                                                  : QString();
+    const QString signature = CallSignature(message);
     if (expected.isEmpty())
-        return message.createErrorReply(QDBusError::UnknownMethod,
-                                        messages::NoSuchMethod(member, message.signature()));
-    if (message.signature() != expected)
+        return message.createErrorReply(QDBusError::UnknownMethod, messages::NoSuchMethod(member, signature));
+    if (signature != expected)
         return message.createErrorReply(QDBusError::InvalidArgs,
-                                        messages::WrongArguments(member, expected, message.signature()));
+                                        messages::WrongArguments(member, expected, signature));
     const QVariantList arguments = message.arguments();
     const QString interfaceName = arguments.at(0).toString();
     if (!interfaceName.isEmpty() && interfaceName != intf.name)
