@@ -69,7 +69,7 @@ TPitchings TRoundCulvertConstruction::GetPitchingTypes(int32_t holeCount, uint8_
 }
 
 bool TRoundCulvertConstruction::CheckVariant(TCulvert* culvert, TCulvertVariant* variant, QString& messages) {
-    bool result = TCulvertConstruction::CheckVariant(culvert, variant, messages);
+    bool result = TReconstructingCulvertConstruction::CheckVariant(culvert, variant, messages);
     if (!variant)
         return result;
     const int32_t row = DiameterRow(variant->HoleHeight(), 0.001);
@@ -153,7 +153,7 @@ double TRoundCulvertConstruction::GetMaxDischargeForKind(int32_t passing, uint8_
 }
 
 ICulvertParamsPage* TRoundCulvertConstruction::GetParamsFrame(int32_t index) {
-    ICulvertParamsPage* page = TCulvertConstruction::GetParamsFrame(index);
+    ICulvertParamsPage* page = TReconstructingCulvertConstruction::GetParamsFrame(index);
     if (index == 0)
         if (auto* main = dynamic_cast<ICulvertMainParamsPage*>(page))
             main->FixRoadKind(IsRail() ? 1 : 0);

@@ -11,13 +11,13 @@
 // fill is offered.
 #pragma once
 
-#include "culverts/model/CulvertsConstructionLibraryNode.h"
+#include "culverts/model/CulvertsReconstructingCulvertConstruction.h"
 
 #include <QUuid>
 #include <cstdint>
 #include <memory>
 
-class TRoundCulvertConstruction : public TCulvertConstruction {
+class TRoundCulvertConstruction : public TReconstructingCulvertConstruction {
 public:
     static constexpr int32_t DiameterCount = 4;
     static constexpr double Diameters[DiameterCount] = {1.0, 1.25, 1.5, 2.0};
@@ -76,7 +76,8 @@ public:
     uint8_t GetMaxHoleCount() override { return 3; }
     // Three lines of the largest capacity of the regime: 37.5, 49.5, 49.5 m³/s.
     double GetMaxDischargeForKind(int32_t passing, uint8_t roadKind, bool kind) override;
-    // The inherited page; the main page's road kind then follows the kind and cannot be changed.
+    // The reconstructing construction's page; the main page's road kind then follows the kind and cannot
+    // be changed.
     ICulvertParamsPage* GetParamsFrame(int32_t index) override;
 
     // The row of a diameter, searched from the last within Tolerance; -1 when none.

@@ -133,8 +133,22 @@ TEST(RoundLayoutDialog, TheVariantLaysTheLengthsTickedInTheDialog) {
     EXPECT_EQ(sections[1].Length, 5.01);
 }
 
+// The plain main page standing in for the reconstruction's main page, which the construction asks for.
+class TReconstructingMainPage : public TFrameCulvertVariantMainParams,
+                                public ICulvertReconstructingMainParamsPage {
+public:
+    int32_t GetDesignType() override { return 0; }
+    TCadPos GetLeftEndPos() override { return {}; }
+    TCadPos GetRightEndPos() override { return {}; }
+};
+
 TEST(RoundMainPage, RoadKindFollowsTheKind) {
     InstallCulvertParamsPages();
+    TCulvertParamsPageCreators creators = CulvertParamsPageCreators();
+    if (!creators.ReconstructingMain) {
+        creators.ReconstructingMain = [] { return std::make_unique<TReconstructingMainPage>(); };
+        SetCulvertParamsPageCreators(creators);
+    }
     for (const bool rail : {false, true}) {
         TRoundCulvertConstruction construction(rail);
         auto* page = dynamic_cast<TFrameCulvertVariantMainParams*>(construction.GetParamsFrame(0));
