@@ -142,7 +142,10 @@ protected:
     }
 
     // Grabs Widget into <test program folder>/artefacts/<name>.png for a person to look at.
-    static void SaveArtefact(QWidget* widget, const QString& name) {
+    static void SaveArtefact(QWidget* widget, const QString& name) { SaveArtefactOf(widget, name); }
+
+public:
+    static void SaveArtefactOf(QWidget* widget, const QString& name) {
         const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/artefacts");
         QDir().mkpath(folder);
         QCoreApplication::processEvents();
@@ -151,6 +154,7 @@ protected:
         EXPECT_TRUE(image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"), "PNG"));
     }
 
+protected:
     // The construction outlives the culverts, whose variants refer to it.
     TPagesConstruction Construction;
     TRecordingMessageBoxes Boxes;

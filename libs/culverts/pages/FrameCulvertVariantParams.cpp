@@ -5,6 +5,9 @@
 #include "culverts/pages/FrameCulvertVariantHoleParams.h"
 #include "culverts/pages/FrameCulvertVariantMainParams.h"
 #include "culverts/pages/FrameCulvertVariantPitchingParams.h"
+#include "culverts/pages/FrameReconstructingCulvertVariantHead.h"
+#include "culverts/pages/FrameReconstructingCulvertVariantMainParams.h"
+#include "culverts/pages/FrameReconstructingCulvertVariantSegment.h"
 #include "qfc/Exception.h"
 
 TFrameCulvertVariantParams::TFrameCulvertVariantParams(QWidget* parent) : TSimpleFrame(parent) {
@@ -43,5 +46,10 @@ void InstallCulvertParamsPages() {
     creators.Main = [] { return std::make_unique<TFrameCulvertVariantMainParams>(); };
     creators.Hole = [] { return std::make_unique<TFrameCulvertVariantHoleParams>(); };
     creators.Pitching = [] { return std::make_unique<TFrameCulvertVariantPitchingParams>(); };
+    creators.ReconstructingMain = [] {
+        return std::make_unique<TFrameReconstructingCulvertVariantMainParams>();
+    };
+    creators.Segment = [] { return std::make_unique<TFrameReconstructingCulvertVariantSegment>(); };
+    creators.Head = [] { return std::make_unique<TFrameReconstructingCulvertVariantHead>(); };
     SetCulvertParamsPageCreators(std::move(creators));
 }

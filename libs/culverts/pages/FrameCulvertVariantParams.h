@@ -96,6 +96,7 @@ private:
 // The page a construction handed out, as a widget (null for another kind of page).
 TFrameCulvertVariantParams* AsParamsFrame(ICulvertParamsPage* page);
 
-// Installs the creators of the three generic pages into the culvert model; the program and the tests
+// Installs the creators of the pages (the three generic ones and those of the reconstructing
+// constructions) into the culvert model; the program and the tests
 // call it once before a construction hands out pages.
 void InstallCulvertParamsPages();

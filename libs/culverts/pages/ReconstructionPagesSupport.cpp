@@ -1,0 +1,115 @@
+#include "culverts/pages/ReconstructionPagesSupport.h"
+
+#include "controls/CadGrids.h"
+#include "culverts/model/CulvertsConstructionLibraryNode.h"
+#include "culverts/model/CulvertsCulvertProject.h"
+#include "culverts/model/CulvertsLib.h"
+#include "culverts/model/CulvertsReconstructingCulvertConstruction.h"
+#include "culverts/model/CulvertsReconstructingCulvertVariant.h"
+#include "culverts/model/CulvertsTypes.h"
+#include "orvicad/core/Array.h"
+#include "qap/QapApplication.h"
+#include "qfc/SysUtils.h"
+#include "qvtap/QvtapUtils.h"
+#include "qvtap/QvtapVeltaApplication.h"
+
+#include <QFrame>
+#include <cmath>
+#include <vector>
+
+namespace reconstructionpages {
+
+namespace {
+
+const QUuid PrecastBlocks = QUuid::fromString(u"{950DC0C4-AF31-4F0F-8AD8-67F874B36CD1}");
+
+void VisitTable(const TCulvertsConstructionLibraryNode& construction,
+                const std::function<void(const char* block)>& visit) {
+    const TCulvertsConstructionLibraryNode* node = construction.FindChild(PrecastBlocks);
+    const TArray* table = node ? node->GetTable() : nullptr;
+    if (!table || table->RecSize() < int32_t(sizeof(TPrecastBlock)))
+        return;
+    std::vector<char> record(size_t(table->RecSize()));
+    for (int32_t i = 0; i < table->RowCount(); ++i) {
+        table->GetRecord(i, record.data());
+        visit(record.data());
+    }
+}
+
+void CollectReconstructing(TCulvertsConstructionLibraryNode& node,
+                           std::vector<TReconstructingCulvertConstruction*>& found) {
+    for (int32_t i = 0; i < node.Count(); ++i) {
+        TCulvertsConstructionLibraryNode* child = node.GetChild(i);
+        if (auto* c = dynamic_cast<TReconstructingCulvertConstruction*>(child))
+            found.push_back(c);
+        else
+            CollectReconstructing(*child, found);
+    }
+}
+
+TCulvertProject* ActiveProject() {
+    auto* app = dynamic_cast<TVeltaApplication*>(GetApplicationObject());
+    return app ? dynamic_cast<TCulvertProject*>(app->ActiveProjectObject()) : nullptr;
+}
+
+} // namespace
+
+QString HatsFile(const QString& name) {
+    return IncludePathDelimiterW(GetHatsDir()) + name;
+}
+
+void LoadGrid(TCadGrid& grid, THat& hat, const QString& name) {
+    grid.SetHat(&hat);
+    grid.SetShowTitles(false);
+    grid.setFrameShape(QFrame::NoFrame);
+    grid.LoadFromFile(HatsFile(name));
+    if (grid.ColCount() > 0)
+        grid.SetColWidth(0, 72);
+    hat.SetHeight(hat.Height() + 1);
+}
+
+void ForEachPrecastBlock(TCulvertConstruction* construction,
+                         const std::function<void(const char* block)>& visit) {
+    if (!construction)
+        return;
+    VisitTable(*construction, visit);
+    TCulvertProject* project = ActiveProject();
+    if (!project)
+        return;
+    std::vector<TReconstructingCulvertConstruction*> others;
+    CollectReconstructing(project->Library(), others);
+    for (TReconstructingCulvertConstruction* other : others)
+        if (other != construction)
+            VisitTable(*other, visit);
+}
+
+std::unique_ptr<TArray> NewBlockList() {
+    auto list = std::make_unique<TArray>(int32_t(sizeof(TPrecastBlock)), nullptr);
+    list->SetRecStructure(ReadTableFields(HatsFile(QStringLiteral("CulvertBlock.htf"))));
+    return list;
+}
+
+int32_t FindBlock(const TArray& list, const QString& mark) {
+    TPrecastBlock block;
+    for (int32_t i = 0; i < list.RowCount(); ++i) {
+        list.GetRecord(i, block.Bytes);
+        if (PrecastBlockMark(block.Bytes).compare(mark, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+bool TryBlockSize(const QString& text, double& size) {
+    try {
+        size = ParseBlockSize(text);
+        return std::isfinite(size);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+double Distance(double x1, double y1, double x2, double y2) {
+    return std::hypot(x2 - x1, y2 - y1);
+}
+
+} // namespace reconstructionpages

@@ -1,0 +1,41 @@
+// What the dismantling pages share: their table description files in the "Hats" folder, the precast
+// blocks of the reconstructing constructions they offer, and the block size read from a size text.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class TArray;
+class TCadGrid;
+class TCulvertConstruction;
+class THat;
+
+namespace reconstructionpages {
+
+// The file Name of the installation's "Hats" folder.
+QString HatsFile(const QString& name);
+
+// Loads Grid (and its header Hat) from the description file Name: no titles, no border, a first column
+// of 72 pixels and a header one pixel taller than its lines.
+void LoadGrid(TCadGrid& grid, THat& hat, const QString& name);
+
+// Every 65-byte precast block record of the block table of Construction, then of every other
+// reconstructing construction of the active project's constructions library in library order. Tables
+// of another record size are passed over.
+void ForEachPrecastBlock(TCulvertConstruction* construction,
+                         const std::function<void(const char* block)>& visit);
+
+// A new empty list of precast blocks with the field list of "CulvertBlock.htf".
+std::unique_ptr<TArray> NewBlockList();
+
+// Whether List holds a block of Mark (case-insensitive); its index or -1.
+int32_t FindBlock(const TArray& list, const QString& mark);
+
+// The block size of a size text (centimetres); false for a text that gives no number.
+bool TryBlockSize(const QString& text, double& size);
+
+// The distance between two points.
+double Distance(double x1, double y1, double x2, double y2);
+
+} // namespace reconstructionpages
