@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
-"""Writes data/library-round: the constructions-library source of the round reinforced-concrete pipes.
+"""Writes the constructions-library source of the round reinforced-concrete pipes.
 
-One folder per construction (the pipe without foundation, the standard pipe in its normal, railway and
-2175 kinds, and the nine long-length kinds), in the layout tools/cclc compiles (data/library/README.md).
+One folder per construction, in the layout tools/cclc compiles (data/library/README.md): the standard
+pipe in its normal, railway and 2175 kinds into data/library (the installation's library, whose classes
+the program registers), the pipe without foundation and the nine long-length kinds into
+data/library-round (compiled for the tests until their classes exist).
 The values are plausible sample data of our own, not a standard series: the diameters, fill limits,
 capacities and outer diameters are those the constructions offer; everything else is made up to look
 like a real pipe (quantities rising with the diameter and the number of holes). data/library/README.md
 ("Round pipes") tells which values are fixed and which are ours.
 
-Run it after changing it: python3 scripts/make_round_library.py (it replaces data/library-round).
+Run it after changing it: python3 scripts/make_round_library.py (it replaces data/library-round and the
+construction folders of data/library, keeping data/library/README.md).
 """
 import math
 import os
@@ -16,6 +19,7 @@ import shutil
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(os.path.dirname(HERE), "data", "library-round")
+INSTALLED = os.path.join(os.path.dirname(HERE), "data", "library")
 
 # Construction-type GUIDs.
 UNFOUNDED = "{DE222AA0-2088-4B7F-8101-15B4847E4EDD}"
@@ -677,12 +681,17 @@ def build():
     if os.path.exists(OUT):
         shutil.rmtree(OUT)
     os.makedirs(OUT)
+    for entry in os.listdir(INSTALLED):
+        path = os.path.join(INSTALLED, entry)
+        if os.path.isdir(path):
+            shutil.rmtree(path)
+    installed = Folder(INSTALLED)
+    standard(installed, "normal", NORMAL, "Круглая", "Круглая железобетонная труба")
+    standard(installed, "railway", RAILWAY, "Круглая железнодорожная",
+             "Круглая железобетонная труба под железной дорогой")
+    standard(installed, "2175", K2175, "Круглая 2175", "Круглая железобетонная труба (2175)")
     root = Folder(OUT)
     unfounded(root)
-    standard(root, "normal", NORMAL, "Круглая", "Круглая железобетонная труба")
-    standard(root, "railway", RAILWAY, "Круглая железнодорожная",
-             "Круглая железобетонная труба под железной дорогой")
-    standard(root, "2175", K2175, "Круглая 2175", "Круглая железобетонная труба (2175)")
     for guid, prefix, name in LONG:
         long_length(root, guid, prefix, name)
 

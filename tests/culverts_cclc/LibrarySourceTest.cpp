@@ -1,5 +1,6 @@
 #include "cclc/LibrarySource.h"
 #include "culverts/model/CulvertsConstructionLibraryNode.h"
+#include "culverts/round/CulvertsRoundCulvertConstruction.h"
 #include "orvicad/core/Array.h"
 #include "qfc/CodePage.h"
 #include "qfc/Stream.h"
@@ -297,18 +298,30 @@ TEST(LibrarySourceTest, CommittedLibrarySourcesAreCanonical) {
     }
 }
 
-TEST(LibrarySourceTest, TheInstallationLibraryIsTheEmptyRoot) {
+TEST(LibrarySourceTest, TheInstallationLibraryHoldsTheStandardRoundPipe) {
     const cclc::TCompiled compiled = cclc::CompileLibrary(SourceDir() + QStringLiteral("/data/library"));
-    ASSERT_EQ(compiled.Library.size(), 136);
     EXPECT_EQ(compiled.Library.left(10), Hex("56 54 43 43 4c 46 03 00 00 00"));
-    EXPECT_EQ(compiled.Library.mid(128), Hex("03 00 00 00 00 00 00 00"));
-    EXPECT_TRUE(compiled.Hats.empty());
-    // The build's own copy, made by the compiler at build time, is the same and loads.
+    EXPECT_EQ(compiled.Library.mid(128, 8), Hex("03 00 00 00 03 00 00 00"));
+    EXPECT_FALSE(compiled.Hats.empty());
+    // The build's own copy, made by the compiler at build time, is the same and loads with the classes
+    // the program registers, each kind as its own.
     const QByteArray built = ReadFile(QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl"));
     EXPECT_EQ(built, compiled.Library);
+    RegisterRoundCulvertConstructions();
     TCulvertConstructions root;
-    EXPECT_TRUE(root.LoadFromFile(QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl")));
-    EXPECT_EQ(root.Count(), 0);
+    const bool loaded = root.LoadFromFile(QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl"));
+    UnregisterRoundCulvertConstructions();
+    ASSERT_TRUE(loaded);
+    ASSERT_EQ(root.Count(), 3);
+    const QUuid kinds[3] = {culvertguids::RoundCulvertConstruction, culvertguids::RoundCulvertConstructionRailway,
+                            culvertguids::RoundCulvertConstruction2175};
+    for (int32_t i = 0; i < 3; ++i) {
+        const auto* construction = dynamic_cast<const TRoundCulvertConstruction*>(root.GetChild(i));
+        ASSERT_NE(construction, nullptr) << i;
+        EXPECT_EQ(construction->GetClassGUID(), kinds[i]);
+        EXPECT_EQ(construction->IsRail(), i == 1);
+        EXPECT_EQ(construction->Is2175(), i == 2);
+    }
 }
 
 TEST(LibrarySourceTest, CommandLineWritesNothingForBadInput) {

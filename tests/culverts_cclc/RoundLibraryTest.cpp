@@ -1,12 +1,14 @@
-// The round pipes' library source (data/library-round): it compiles to the library the build made, is
-// canonical, loads with its thirteen constructions, and holds every row the round variants look up, on
-// the paths and keys they use, with the record sizes they read and block marks their block tables know.
+// The round pipes' library source (data/library-round, and the standard round pipe's folders in the
+// installation's data/library): it compiles to the library the build made, is canonical, loads with the
+// thirteen round constructions, and holds every row the round variants look up, on the paths and keys
+// they use, with the record sizes they read and block marks their block tables know.
 #include "cclc/LibrarySource.h"
 #include "culverts/model/CulvertsConstructionLibraryNode.h"
 #include "culverts/model/CulvertsLib.h"
 #include "orvicad/core/Array.h"
 #include "qfc/CodePage.h"
 #include "qfc/Stream.h"
+#include "support/TestSupport.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -30,6 +32,8 @@ QString SourceDir() {
     return qEnvironmentVariable("VELTA_SOURCE_DIR") + QStringLiteral("/data/library-round");
 }
 const QString BuiltLibrary = QStringLiteral(VELTA_BUILD_DIR "/RoundLibrary/CulvertConstructions.ccl");
+// The installation's library, which holds the standard round pipe in its three kinds.
+const QString InstalledLibrary = QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl");
 
 QByteArray ReadFile(const QString& path) {
     QFile file(path);
@@ -220,11 +224,13 @@ private:
     QUuid FGuid;
 };
 
+// In the order of the round pipes' library followed by the installation's.
 std::vector<QUuid> RoundGuids() {
-    std::vector<QUuid> guids = {
-        culvertguids::UnfoundationRoundCulvertConstruction, culvertguids::RoundCulvertConstruction,
-        culvertguids::RoundCulvertConstructionRailway, culvertguids::RoundCulvertConstruction2175};
+    std::vector<QUuid> guids = {culvertguids::UnfoundationRoundCulvertConstruction};
     for (const QUuid& guid : culvertguids::LongLengthRoundCulvertConstructions)
+        guids.push_back(guid);
+    for (const QUuid& guid : {culvertguids::RoundCulvertConstruction, culvertguids::RoundCulvertConstructionRailway,
+                              culvertguids::RoundCulvertConstruction2175})
         guids.push_back(guid);
     return guids;
 }
@@ -268,7 +274,7 @@ protected:
             RegisterCulvertConstruction(
                 guid, [](const QUuid& g) { return std::make_unique<TRoundTestConstruction>(g); });
         Library = new TCulvertConstructions;
-        TMemoryIStream stream(ReadFile(BuiltLibrary));
+        TMemoryIStream stream(testsupport::MergeLibraryFiles(ReadFile(BuiltLibrary), ReadFile(InstalledLibrary)));
         try {
             Library->LoadFromStream(stream);
         } catch (const Exception& e) {

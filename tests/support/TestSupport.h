@@ -14,6 +14,11 @@ QByteArray Hex(const char* text);
 // Bytes as "01 00 ff", for readable failure messages.
 QString ToHex(const QByteArray& bytes);
 
+// One constructions-library file holding the constructions of two: the first file's header and root,
+// its children, then the second file's children. Both must be whole library files (at least the header
+// and the root's version and child count); otherwise the result is empty.
+QByteArray MergeLibraryFiles(const QByteArray& first, const QByteArray& second);
+
 // Runs the callable and returns the message of the exception it throws (UTF-8 of what()),
 // or "<no exception>".
 template <typename F> std::string ErrorOf(F&& f) {

@@ -2,6 +2,7 @@
 
 #include "qfc/Exception.h"
 #include "qfc/Stream.h"
+#include "support/TestSupport.h"
 
 #include <QFile>
 #include <cstring>
@@ -17,16 +18,25 @@ std::vector<QUuid> RoundGuids() {
     return guids;
 }
 
+QByteArray RoundLibraryBytes() {
+    QByteArray files[2];
+    const QString paths[2] = {QStringLiteral(VELTA_BUILD_DIR "/RoundLibrary/CulvertConstructions.ccl"),
+                              QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl")};
+    for (int i = 0; i < 2; ++i) {
+        QFile file(paths[i]);
+        if (!file.open(QIODevice::ReadOnly))
+            throw Exception(paths[i] + QStringLiteral(": cannot be read"));
+        files[i] = file.readAll();
+    }
+    return testsupport::MergeLibraryFiles(files[0], files[1]);
+}
+
 std::unique_ptr<TCulvertConstructions> LoadRoundLibrary() {
-    const QString path = QStringLiteral(VELTA_BUILD_DIR "/RoundLibrary/CulvertConstructions.ccl");
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Exception(path + QStringLiteral(": cannot be read"));
     for (const QUuid& guid : RoundGuids())
         RegisterCulvertConstruction(
             guid, [](const QUuid& g) { return std::make_unique<TRoundTestConstruction>(g); });
     auto library = std::make_unique<TCulvertConstructions>();
-    TMemoryIStream stream(file.readAll());
+    TMemoryIStream stream(RoundLibraryBytes());
     try {
         library->LoadFromStream(stream);
     } catch (...) {

@@ -69,7 +69,10 @@ public:
 
 // Every round construction GUID.
 std::vector<QUuid> RoundGuids();
-// The round pipes' library the build compiled, loaded with TRoundTestConstruction for every round GUID.
+// The round pipes' libraries the build compiled (the tests' round library and the installation's, which
+// holds the standard round pipe) as one library file.
+QByteArray RoundLibraryBytes();
+// That library loaded with TRoundTestConstruction for every round GUID.
 std::unique_ptr<TCulvertConstructions> LoadRoundLibrary();
 
 // A row of Size bytes whose byte k holds k mod 256.

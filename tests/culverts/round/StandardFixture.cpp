@@ -108,10 +108,6 @@ void BuildOffsetTree(TCulvertConstruction& construction, const TOffsetTree& tree
 }
 
 std::unique_ptr<TCulvertConstructions> LoadStandardLibrary() {
-    const QString path = QStringLiteral(VELTA_BUILD_DIR "/RoundLibrary/CulvertConstructions.ccl");
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Exception(path + QStringLiteral(": cannot be read"));
     const QUuid standard[] = {roundguids::RoundCulvertConstruction,
                               roundguids::RoundCulvertConstructionRailway,
                               roundguids::RoundCulvertConstruction2175};
@@ -122,7 +118,7 @@ std::unique_ptr<TCulvertConstructions> LoadStandardLibrary() {
         RegisterCulvertConstruction(guid,
                                     [](const QUuid& g) { return std::make_unique<TStdTestConstruction>(g); });
     auto library = std::make_unique<TCulvertConstructions>();
-    TMemoryIStream stream(file.readAll());
+    TMemoryIStream stream(RoundLibraryBytes());
     std::exception_ptr failure;
     try {
         library->LoadFromStream(stream);

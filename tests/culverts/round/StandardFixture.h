@@ -130,7 +130,7 @@ void BuildOffsetTree(TCulvertConstruction& construction, const TOffsetTree& tree
 QString LinkMark(int32_t index);
 QString PipeMark(char kind, int32_t index);
 
-// The round pipes' library with TStdTestConstruction for the three standard GUIDs.
+// The round pipes' libraries with TStdTestConstruction for the three standard GUIDs.
 std::unique_ptr<TCulvertConstructions> LoadStandardLibrary();
 
 } // namespace roundtest
