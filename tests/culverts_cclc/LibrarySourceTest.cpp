@@ -309,11 +309,13 @@ TEST(LibrarySourceTest, TheInstallationLibraryHoldsTheStandardRoundPipe) {
     EXPECT_EQ(built, compiled.Library);
     RegisterRoundCulvertConstructions();
     TCulvertConstructions root;
-    const bool loaded = root.LoadFromFile(QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl"));
+    const bool loaded =
+        root.LoadFromFile(QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl"));
     UnregisterRoundCulvertConstructions();
     ASSERT_TRUE(loaded);
     ASSERT_EQ(root.Count(), 3);
-    const QUuid kinds[3] = {culvertguids::RoundCulvertConstruction, culvertguids::RoundCulvertConstructionRailway,
+    const QUuid kinds[3] = {culvertguids::RoundCulvertConstruction,
+                            culvertguids::RoundCulvertConstructionRailway,
                             culvertguids::RoundCulvertConstruction2175};
     for (int32_t i = 0; i < 3; ++i) {
         const auto* construction = dynamic_cast<const TRoundCulvertConstruction*>(root.GetChild(i));

@@ -229,8 +229,9 @@ std::vector<QUuid> RoundGuids() {
     std::vector<QUuid> guids = {culvertguids::UnfoundationRoundCulvertConstruction};
     for (const QUuid& guid : culvertguids::LongLengthRoundCulvertConstructions)
         guids.push_back(guid);
-    for (const QUuid& guid : {culvertguids::RoundCulvertConstruction, culvertguids::RoundCulvertConstructionRailway,
-                              culvertguids::RoundCulvertConstruction2175})
+    for (const QUuid& guid :
+         {culvertguids::RoundCulvertConstruction, culvertguids::RoundCulvertConstructionRailway,
+          culvertguids::RoundCulvertConstruction2175})
         guids.push_back(guid);
     return guids;
 }
@@ -274,7 +275,8 @@ protected:
             RegisterCulvertConstruction(
                 guid, [](const QUuid& g) { return std::make_unique<TRoundTestConstruction>(g); });
         Library = new TCulvertConstructions;
-        TMemoryIStream stream(testsupport::MergeLibraryFiles(ReadFile(BuiltLibrary), ReadFile(InstalledLibrary)));
+        TMemoryIStream stream(
+            testsupport::MergeLibraryFiles(ReadFile(BuiltLibrary), ReadFile(InstalledLibrary)));
         try {
             Library->LoadFromStream(stream);
         } catch (const Exception& e) {
