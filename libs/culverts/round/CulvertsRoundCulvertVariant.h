@@ -100,7 +100,7 @@ public:
     double GetInletStructureHeight() override;
     double GetOutletStructureHeight() override;
 
-    // --- report tables
+    // --- report tables; a fill that fails leaves its table empty
     // The railway or the normal/2175 table.
     void FillWorksQuantities(TArray& data) override;
     void FillBlockSpecification(TArray& data) override;
@@ -119,4 +119,6 @@ protected:
 private:
     // The works quantities of the kind: Columns doubles per row.
     void FillWorksQuantitiesOfKind(TArray& data, bool rail);
+    // The specification's rows, numbered.
+    void FillBlockSpecificationRows(TArray& data);
 };

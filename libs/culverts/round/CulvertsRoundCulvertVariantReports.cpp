@@ -137,11 +137,21 @@ void TRoundCulvertVariant::FillWorksQuantities(TArray& data) {
 }
 
 void TRoundCulvertVariant::FillWorksQuantitiesRail(TArray& data) {
-    FillWorksQuantitiesOfKind(data, true);
+    try {
+        FillWorksQuantitiesOfKind(data, true);
+    } catch (...) {
+        data.Clear();
+        throw;
+    }
 }
 
 void TRoundCulvertVariant::FillWorksQuantitiesNormal(TArray& data) {
-    FillWorksQuantitiesOfKind(data, false);
+    try {
+        FillWorksQuantitiesOfKind(data, false);
+    } catch (...) {
+        data.Clear();
+        throw;
+    }
 }
 
 void TRoundCulvertVariant::FillWorksQuantitiesOfKind(TArray& data, bool rail) {
@@ -313,6 +323,16 @@ void TRoundCulvertVariant::FillWorksQuantitiesOfKind(TArray& data, bool rail) {
 // ------------------------------------------------------------------------------------ specification
 
 void TRoundCulvertVariant::FillBlockSpecification(TArray& data) {
+    // A failure leaves no part of a specification behind.
+    try {
+        FillBlockSpecificationRows(data);
+    } catch (...) {
+        data.Clear();
+        throw;
+    }
+}
+
+void TRoundCulvertVariant::FillBlockSpecificationRows(TArray& data) {
     data.Clear();
     TLibraryRow link(LinkRowSize);
     FindLinkRecord(link);

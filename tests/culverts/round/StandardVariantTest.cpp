@@ -494,8 +494,12 @@ TEST_F(StandardVariantTest, BlockSpecificationPairsByFoundation) {
         {"L-A", 4}, {"N-1", 1}, {"N-2", 1}, {"N-3", 1}, {"N-4", 2}, {"N-5", 1},
         {"R-1", 1}, {"R-2", 1}, {"R-3", 1}, {"R-4", 2}, {"R-5", 1}};
     EXPECT_EQ(Blocks(*table), unfounded);
-    // 4.01 m sections do not exist without foundation.
-    V->ForceSegments({{4.01, 2, 0}});
+    // 4.01 m sections do not exist without foundation; the 3 m sections' rows do not stay behind.
+    V->ForceSegments({{3.0, 1, 0}, {4.01, 2, 0}});
+    EXPECT_EQ(ErrorOf([&] { V->FillBlockSpecification(*table); }), roundmsg::NoSuchLayout().toStdString());
+    EXPECT_EQ(table->RowCount(), 0);
+    V->ForceSegments({{5.01, 1, 0}});
+    table->AddEmpty();
     EXPECT_EQ(ErrorOf([&] { V->FillBlockSpecification(*table); }), roundmsg::NoSuchLayout().toStdString());
     EXPECT_EQ(table->RowCount(), 0);
 }
@@ -524,6 +528,31 @@ TEST_F(StandardVariantTest, UnknownMarkFails) {
     V->ForceSegments({{3.0, 1, 0}});
     auto table = BlockTable();
     EXPECT_EQ(ErrorOf([&] { V->FillBlockSpecification(*table); }), culvertsmsg::BadBlockMark().toStdString());
+    EXPECT_EQ(table->RowCount(), 0);
+}
+
+TEST_F(StandardVariantTest, AFailingFillLeavesItsTableEmpty) {
+    // A reconstruction whose right head has no pipe row: the left row was made when the right one fails.
+    Make(roundguids::RoundCulvertConstruction, 1);
+    V->Force(1, 1, 1.0, 0, 1);
+    V->SetIsReconstruction(true);
+    V->Gradient = 0;
+    V->InletEndOffset = V->OutletEndOffset = 10.0;
+    V->LeftKept = V->RightKept = 2.0;
+    V->NewPartPit[0] = V->NewPartPit[1] = 1.0;
+    V->Frost = 0;
+    V->ForceSegments({{-3.0, 1, 0}, {3.0, 1, 0}});
+    auto* raised = Construction->FindChild(roundguids::Pipes)->FindChild(roundguids::RaisedHeads);
+    raised->SetTable(std::make_unique<TArray>(470, nullptr));
+    TArray table(6 + 8 * 31, nullptr);
+    table.AddEmpty();
+    EXPECT_EQ(ErrorOf([&] { V->FillWorksQuantities(table); }), culvertsmsg::RecordNotFound().toStdString());
+    EXPECT_EQ(table.RowCount(), 0);
+    // The specification fails on the outlet head after the inlet head's blocks.
+    auto blocks = BlockTable();
+    EXPECT_EQ(ErrorOf([&] { V->FillBlockSpecification(*blocks); }),
+              culvertsmsg::RecordNotFound().toStdString());
+    EXPECT_EQ(blocks->RowCount(), 0);
 }
 
 } // namespace
