@@ -18,6 +18,7 @@
 
 #include "CulvertWorkingView.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -39,6 +40,11 @@ class TCulvertVariants;
 class TQfcObject;
 class TSection;
 class TSmtCodes;
+namespace office {
+class ExcelSheet;
+class WordApplication;
+class WordDocument;
+} // namespace office
 
 class TDMCulverts : public QObject {
     Q_OBJECT
@@ -208,6 +214,32 @@ public:
     void actCloneCulvertExecute(QObject* Sender);
     void actCloneCulvertVariantExecute(QObject* Sender);
 
+    // --- reports: Word (.docx) and Excel (.xlsx) documents of the current variant, each saved once under
+    // a new name in ReportsFolder() and opened with the desktop's program (see libs/platform/office)
+    void actWordReportExecute(QObject* Sender);
+    void actExcelReportExecute(QObject* Sender);
+    void actWordDefaultTableExecute(QObject* Sender);
+    void actWordEffortTableExecute(QObject* Sender);
+    void actWordEffortPitchingTableExecute(QObject* Sender);
+    void actWordBlockSpecificationTableExecute(QObject* Sender);
+    void actWordBlockSpecificationBreackingTableExecute(QObject* Sender);
+    void actExcelDefaultTableExecute(QObject* Sender);
+    void actExcelEffortTableExecute(QObject* Sender);
+    void actExcelEffortPitchingTableExecute(QObject* Sender);
+    void actExcelBlockSpecificationTableExecute(QObject* Sender);
+    void actExcelBlockSpecificationBreackingTableExecute(QObject* Sender);
+    void actHydraulicsToWordExecute(QObject* Sender);
+    void actHydraulicsToExcelExecute(QObject* Sender);
+    // Adds a document to WordApplication and prepares it: A4 landscape with the report's margins, the
+    // header with the date and time of ReportClock, the centred footer with the page fields, the font.
+    void SetupWordDocument(office::WordApplication& WordApplication, office::WordDocument*& Document);
+    // Applies the report's page setup and whole-sheet format to Sheet; a failure inside is ignored.
+    void SetupExcelSheet(office::ExcelSheet& Sheet);
+    // The local date and time the Word header shows (the current time when unset).
+    std::function<QDateTime()> ReportClock;
+    // The folder reports are saved in: "Reports" in the user's data folder.
+    static QString ReportsFolder();
+
     // Started by an automation client: new project, new culvert and open are hidden and disabled, and
     // delete runs actDeleteCulvertManagerForCOM.
     bool StartedByAutomation() const { return FStartedByAutomation; }
@@ -222,6 +254,10 @@ public:
 private:
     void CreateActions();
     void BindHandlers();
+    void BindReportHandlers();
+    // The lay-out check of the reports: asks to lay the current variant's pipe out when it is not, and
+    // answers whether it is laid out now.
+    bool CheckLayout();
     // Runs an options-dialog step with the working window disabled.
     void WithViewDisabled(const std::function<void()>& step);
     // The actions that follow the layout and the reports: layout, the twelve reports (and the sheet).

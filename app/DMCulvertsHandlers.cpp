@@ -61,6 +61,7 @@ void TDMCulverts::BindHandlers() {
     bind(actMakeCommentCulvertVariant, &TDMCulverts::actMakeCommentCulvertVariantExecute);
     bind(actCloneCulvert, &TDMCulverts::actCloneCulvertExecute);
     bind(actCloneCulvertVariant, &TDMCulverts::actCloneCulvertVariantExecute);
+    BindReportHandlers();
 }
 
 void TDMCulverts::SetStartedByAutomation(bool value) {
