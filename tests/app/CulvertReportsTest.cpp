@@ -106,8 +106,9 @@ protected:
         for (auto set : {&TCulvertVariant::SetInSlopePitching, &TCulvertVariant::SetOutSlopePitching,
                          &TCulvertVariant::SetInChannelPitching, &TCulvertVariant::SetOutChannelPitching})
             (v->*set)(-1);
-        if (laidOut)
+        if (laidOut) {
             EXPECT_TRUE(v->ApportionLength());
+        }
         DM->SetCurrentCulvert(culvert);
         DM->SetCurrentVariant(v);
         EXPECT_EQ(DM->CurrentVariant(), v);
@@ -292,12 +293,13 @@ TEST_F(CulvertReports, HydraulicsAreWrittenWithoutALayout) {
     EXPECT_TRUE(Boxes.Shown.empty());
     EXPECT_EQ(v->CalcState(), 0);
     EXPECT_EQ(Reports(), (QStringList{QStringLiteral("Труба 1 В.docx"), QStringLiteral("Труба 1 В.xlsx")}));
-    if (!officetest::XlsxPython().isEmpty())
+    if (!officetest::XlsxPython().isEmpty()) {
         EXPECT_EQ(officetest::XlsxSummary(Report(QStringLiteral("Труба 1 В.xlsx")))["cells"]
                       .toObject()["A1"]
                       .toObject()["value"]
                       .toString(),
                   QStringLiteral("Таблица гидравлических расчетов"));
+    }
 }
 
 // --- the documents
@@ -479,11 +481,13 @@ TEST_F(CulvertReports, AFailureWhileWritingKeepsWhatWasWritten) {
         QStringLiteral("Некорректная секция \"Fields\" в файле \"%1\"").arg(FDir.filePath("Broken.htf")));
     EXPECT_EQ(Reports().size(), 2);
     const QString xlsx = Report(QStringLiteral("Труба 1 В.xlsx"));
-    if (!officetest::DocxPython().isEmpty())
+    if (!officetest::DocxPython().isEmpty()) {
         EXPECT_EQ(Titles(officetest::DocxSummary(docx)).join(" | "), MainTitle + " | " + WorksTitle);
-    if (!officetest::XlsxPython().isEmpty())
+    }
+    if (!officetest::XlsxPython().isEmpty()) {
         EXPECT_EQ(officetest::XlsxSummary(xlsx)["cells"].toObject()["A4"].toObject()["value"].toString(),
                   QStringLiteral("12+34.50"));
+    }
 }
 
 TEST_F(CulvertReports, AnUnwritableReportsFolderIsReportedAndNothingIsLeft) {
@@ -555,9 +559,10 @@ TEST_F(CulvertReports, DismantledBlocksOnlyOfAReconstruction) {
         EXPECT_EQ(both["A6"].toObject()["value"].toString(),
                   QStringLiteral("Таблица спецификаций демонтируемых блоков слева"));
     }
-    if (!officetest::DocxPython().isEmpty())
+    if (!officetest::DocxPython().isEmpty()) {
         EXPECT_EQ(Titles(officetest::DocxSummary(Report(QStringLiteral("Труба 2 Р.docx")))).first(),
                   QStringLiteral("Таблица спецификаций демонтируемых блоков слева"));
+    }
     // Its flag off: no longer a reconstruction.
     r->SetIsReconstruction(false);
     EXPECT_THROW(DM->actWordBlockSpecificationBreackingTableExecute(nullptr), Exception);
