@@ -249,6 +249,7 @@ void TDMCulverts::SetUpdateLock(bool value) {
 // --- binding
 
 void TDMCulverts::ActiveProjectChanged() {
+    emit ModelObjectGone(nullptr);
     // The objects of the previous project are gone with it.
     ForgetCurrent();
     if (FUpdateLock)
@@ -605,6 +606,7 @@ void TDMCulverts::ProjectNameChanged(TCulvertProject* project) {
 }
 
 void TDMCulverts::ProjectBeforeLoad() {
+    emit ModelObjectGone(nullptr);
     ForgetCurrent();
     FSavedUpdateLock = FUpdateLock;
     SetUpdateLock(true);
@@ -627,6 +629,7 @@ void TDMCulverts::CulvertAdded(TCulverts* list, TCulvert* culvert) {
 }
 
 void TDMCulverts::CulvertRemoved(TCulverts* list, TCulvert* culvert) {
+    emit ModelObjectGone(culvert);
     // The culvert's variants go with it without events of their own.
     if (FCurrentVariant != nullptr && FCurrentVariant->GetCulvertObject() == culvert)
         SetCurrentVariant(nullptr);
@@ -648,6 +651,7 @@ void TDMCulverts::CulvertRemoved(TCulverts* list, TCulvert* culvert) {
 }
 
 void TDMCulverts::CulvertsCleared(TCulverts* list) {
+    emit ModelObjectGone(list);
     if (QStandardItem* root = Root())
         root->removeRows(0, root->rowCount());
     if (FCurrentVariant != nullptr)
@@ -699,6 +703,7 @@ void TDMCulverts::VariantAdded(TCulvertVariants* list, TCulvertVariant* variant)
 }
 
 void TDMCulverts::VariantRemoved(TCulvertVariants* list, TCulvertVariant* variant) {
+    emit ModelObjectGone(variant);
     if (variant == FCurrentVariant)
         SetCurrentVariant(nullptr);
     QStandardItem* culvertNode = CulvertNode(&list->Culvert());
@@ -718,6 +723,7 @@ void TDMCulverts::VariantRemoved(TCulvertVariants* list, TCulvertVariant* varian
 }
 
 void TDMCulverts::VariantsCleared(TCulvertVariants* list) {
+    emit ModelObjectGone(list);
     SetCurrentVariant(nullptr);
     // Only the nodes of this list's culvert go: the other culverts keep their variants.
     if (QStandardItem* culvertNode = CulvertNode(&list->Culvert()))

@@ -213,6 +213,9 @@ public:
     void actMakeCommentCulvertVariantExecute(QObject* Sender);
     void actCloneCulvertExecute(QObject* Sender);
     void actCloneCulvertVariantExecute(QObject* Sender);
+    // The drawing sheet of the current variant (laid out first when the user agrees); a sheet open
+    // before is closed. Without a main window the sheet opens as a window of its own.
+    void actDraftExecute(QObject* Sender);
 
     // --- reports: Word (.docx) and Excel (.xlsx) documents of the current variant, each saved once under
     // a new name in ReportsFolder() and opened with the desktop's program (see libs/platform/office)
@@ -250,6 +253,11 @@ public:
     // The 3D model file name proposed for a variant name: the characters a file name may not hold become
     // underscores.
     static QString Model3DFileName(const QString& variantName);
+
+signals:
+    // A model object is about to go: a removed culvert or variant, a cleared list, or null when another
+    // project becomes active or the project loads anew. Windows showing a part of it close.
+    void ModelObjectGone(TQfcObject* object);
 
 private:
     void CreateActions();

@@ -62,6 +62,7 @@ void TDMCulverts::BindHandlers() {
     bind(actCloneCulvert, &TDMCulverts::actCloneCulvertExecute);
     bind(actCloneCulvertVariant, &TDMCulverts::actCloneCulvertVariantExecute);
     BindReportHandlers();
+    bind(actDraft, &TDMCulverts::actDraftExecute);
 }
 
 void TDMCulverts::SetStartedByAutomation(bool value) {
