@@ -47,6 +47,9 @@ TCulvertPointPick::TLockHook TCulvertPointPick::SetLockHook(TLockHook hook) {
 
 TCulvertPointPick& CulvertPointPick() {
     static TCulvertPointPick service;
+    // A page asks for its points through the pages' service.
+    static const bool installed = (SetCulvertPagesPointPick(&service), true);
+    (void)installed;
     return service;
 }
 

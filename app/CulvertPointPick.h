@@ -5,6 +5,7 @@
 // runs.
 #pragma once
 
+#include "culverts/pages/CulvertPagesServices.h"
 #include "orvicad/core/CadTypes.h"
 
 #include <functional>
@@ -20,7 +21,8 @@ public:
     virtual TCrsSectionLayer* StartPointPick() = 0;
 };
 
-class TCulvertPointPick {
+// The process's pick service is also the parameter pages' pick service (installed when first used).
+class TCulvertPointPick : public ICulvertPagesPointPick {
 public:
     using TAnswer = std::function<void(const std::optional<TCadPos>& point)>;
     using TLockHook = std::function<void(bool locked)>;
@@ -28,6 +30,7 @@ public:
     // Starts a pick whose answer goes to Answer; null (and no answer ever) when no working window
     // takes picks or a pick already runs.
     TCrsSectionLayer* Request(TAnswer answer);
+    TCrsSectionLayer* RequestPointPick(TAnswer answer) override { return Request(std::move(answer)); }
     // The working window's answer: delivered once to the requester, then the lock is released.
     void Answer(const std::optional<TCadPos>& point);
     bool Running() const { return FRunning; }

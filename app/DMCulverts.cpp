@@ -115,9 +115,12 @@ TDMCulverts::TDMCulverts(QObject* owner)
     FCrossSectionLayer->Show();
     FPositionLayer->Show();
     FSink = std::make_unique<TApplicationSinkHolder>(this);
+    SetCulvertPagesCurrentCulvert(this);
 }
 
 TDMCulverts::~TDMCulverts() {
+    if (CulvertPagesCurrentCulvert() == this)
+        SetCulvertPagesCurrentCulvert(nullptr);
     FSink.reset();
     if (TCulvertProject* project = GetProject())
         UnbindProject(project);

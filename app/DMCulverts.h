@@ -17,6 +17,7 @@
 #pragma once
 
 #include "CulvertWorkingView.h"
+#include "culverts/pages/CulvertPagesServices.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -46,7 +47,8 @@ class WordApplication;
 class WordDocument;
 } // namespace office
 
-class TDMCulverts : public QObject {
+// The data module is also the parameter pages' current-culvert service while it exists.
+class TDMCulverts : public QObject, public ICulvertPagesCurrentCulvert {
     Q_OBJECT
 public:
     // Roles of the project tree's nodes.
@@ -86,7 +88,7 @@ public:
     std::function<void(TQfcObject* object)> OnChanged;
 
     // --- state
-    TCulvert* CurrentCulvert() const { return FCurrentCulvert; }
+    TCulvert* CurrentCulvert() const override { return FCurrentCulvert; }
     TCulvertVariant* CurrentVariant() const { return FCurrentVariant; }
     bool UpdateLock() const { return FUpdateLock; }
     TSmtCodes& Codes() const { return *FCodes; }

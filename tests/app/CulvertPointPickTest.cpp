@@ -142,3 +142,20 @@ TEST_F(CulvertPointPick_, AnyKeyOrClosingTheWindowCancels) {
 }
 
 } // namespace
+
+// The parameter pages reach the pick and the current culvert through the services the program
+// installs: the pick service and the data module.
+TEST_F(CulvertPointPick_, ThePagesServicesAreThePickAndTheDataModule) {
+    Make();
+    EXPECT_EQ(CulvertPagesPointPick(), &CulvertPointPick());
+    EXPECT_EQ(CulvertPagesCurrentCulvert(), DM.get());
+    EXPECT_EQ(CulvertPagesCurrentCulvert()->CurrentCulvert(), DM->CurrentCulvert());
+    EXPECT_NE(DM->CurrentCulvert(), nullptr);
+    // A page's request starts the working window's pick.
+    std::optional<TCadPos> answer{TCadPos{1, 1}};
+    EXPECT_EQ(CulvertPagesPointPick()->RequestPointPick([&](const std::optional<TCadPos>& p) { answer = p; }),
+              &DM->CrossSectionLayer());
+    EXPECT_TRUE(CulvertPointPick().Running());
+    Form.reset(); // closing the window answers a cancel
+    EXPECT_FALSE(answer.has_value());
+}

@@ -3,6 +3,7 @@
 #include "ReconstructionFixtures.h"
 
 #include "controls/CadGrids.h"
+#include "culverts/model/CulvertsCulvertProject.h"
 #include "culverts/model/CulvertsTypes.h"
 #include "culverts/pages/FrameReconstructingCulvertVariantHead.h"
 #include "culverts/pages/FrameReconstructingCulvertVariantMainParams.h"
@@ -408,4 +409,44 @@ TEST_F(DismantlingPagesTest, TheTemporaryVariantGoesAlsoWhenALookupRaises) {
     EXPECT_EQ(adds + removes + selections, 0);
     EXPECT_TRUE(Culvert->GetVariants().OnAdd && Culvert->GetVariants().OnRemove &&
                 Culvert->OnSelectedVariantChange);
+}
+
+TEST_F(DismantlingPagesTest, BlockListsTakeEveryReconstructingConstructionOfTheProjectOnce) {
+    // The active project's library holds the family's reconstructing construction (ЗК1, ЗК2 sections,
+    // КЛ1, КП1 wings, ПР1 portal).
+    auto* app = dynamic_cast<TVeltaApplication*>(GetApplicationObject());
+    ASSERT_NE(app, nullptr);
+    app->SetActiveProject(std::make_unique<TCulvertProject>(testfamily::LibraryFile()));
+    // The page's own construction comes first with blocks of its own; a mark already listed is not
+    // listed again, whatever its case.
+    TTestReconstructingConstruction own(testfamily::ReconstructingConstructionGuid);
+    auto blocks = std::make_unique<TCulvertConstructionGroup>(
+        QUuid::fromString(u"{950DC0C4-AF31-4F0F-8AD8-67F874B36CD1}"));
+    auto table = std::make_unique<TArray>(65, nullptr);
+    for (const auto& [mark, kind] : {std::pair{"ЗК9", 3}, std::pair{"зк1", 3}, std::pair{"ОТ9", 1}}) {
+        TPrecastBlock block;
+        SetPrecastBlockMark(block.Bytes, QString::fromUtf8(mark));
+        SetPrecastBlockSizeText(block.Bytes, QStringLiteral("100"));
+        SetPrecastBlockKind(block.Bytes, kind);
+        table->Add(block.Bytes);
+    }
+    blocks->SetTable(std::move(table));
+    own.AddChild(std::move(blocks));
+
+    TFrameReconstructingCulvertVariantSegment segment;
+    segment.SetConstruction(&own);
+    EXPECT_EQ(segment.cgReconstructLeftSegments->Columns().Items(0)->PickList(),
+              QStringList({"ЗК9", "зк1", "ЗК2"}));
+    EXPECT_EQ(segment.cgReconstructRightSegments->Columns().Items(0)->PickList(),
+              QStringList({"ЗК9", "зк1", "ЗК2"}));
+    TFrameReconstructingCulvertVariantHead head;
+    head.SetConstruction(&own);
+    EXPECT_EQ(head.WingBlocks->RowCount(), 3); // ОТ9, КЛ1, КП1
+    EXPECT_EQ(head.PortalBlocks->RowCount(), 1);
+    // Selecting the mark cell offers a side's wing marks: the left grid those with "Л" or without "П".
+    head.show();
+    head.cgReconstructHeadLeft->FocusCell(3, 0);
+    EXPECT_EQ(head.cgReconstructHeadLeft->Columns().Items(3)->PickList(), QStringList({"ОТ9", "КЛ1"}));
+    head.cgReconstructHeadRight->FocusCell(3, 0);
+    EXPECT_EQ(head.cgReconstructHeadRight->Columns().Items(3)->PickList(), QStringList({"ОТ9", "КП1"}));
 }

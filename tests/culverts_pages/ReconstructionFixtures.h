@@ -48,7 +48,7 @@ protected:
     }
     ~ReconstructionPagesTest() override { testfamily::UnregisterTestFamily(); }
 
-    TCulvert* CurrentCulvert() override { return Culvert; }
+    TCulvert* CurrentCulvert() const override { return Culvert; }
 
     static TReconstructingCulvertConstruction* FindReconstructing(TCulvertsConstructionLibraryNode& node) {
         for (int32_t i = 0; i < node.Count(); ++i) {

@@ -29,7 +29,7 @@ class ICulvertPagesCurrentCulvert {
 public:
     virtual ~ICulvertPagesCurrentCulvert() = default;
     // Null when no culvert is current.
-    virtual TCulvert* CurrentCulvert() = 0;
+    virtual TCulvert* CurrentCulvert() const = 0;
 };
 
 // Install a service (null: none) and answer the one installed before; not owned.
