@@ -260,3 +260,26 @@ TEST_F(ReconstructingMainPageTest, APickShowsThePagesLinesAndHidesTheForm) {
     EXPECT_TRUE(dialog.isVisible());
     SetCulvertPagesPointPick(previous);
 }
+
+TEST_F(ReconstructingMainPageTest, TheEndsDefaultToTheToesAndToesOfOneXGiveNoGradient) {
+    TFrameReconstructingCulvertVariantMainParams page;
+    page.SetGroundSection(&Culvert->EgSection());
+    page.SetDesignSection(&Culvert->FgSection());
+    EXPECT_DOUBLE_EQ(page.GetLeftEndPos().X, -15);
+    EXPECT_DOUBLE_EQ(page.GetLeftEndPos().Y, 100.375);
+    EXPECT_DOUBLE_EQ(page.GetRightEndPos().X, 15);
+    EXPECT_DOUBLE_EQ(page.GetRightEndPos().Y, 99.625);
+    EXPECT_DOUBLE_EQ(page.GetGradient(), -25);
+    EXPECT_DOUBLE_EQ(page.DefaultChannel(), 100);
+    // A design section of fewer than five points has no toes: both ends at (0, 0), and the gradient
+    // and the channel level stay finite and as they were.
+    TSection short_;
+    for (const TSectionRec& p :
+         {TSectionRec{-5, 100, 0, 0}, TSectionRec{0, 106, 0, 0}, TSectionRec{5, 100, 0, 0}})
+        short_.Add(&p);
+    page.SetDesignSection(&short_);
+    EXPECT_DOUBLE_EQ(page.GetLeftEndPos().X, 0);
+    EXPECT_DOUBLE_EQ(page.GetRightEndPos().X, 0);
+    EXPECT_DOUBLE_EQ(page.GetGradient(), -25);
+    EXPECT_DOUBLE_EQ(page.DefaultChannel(), 100);
+}
