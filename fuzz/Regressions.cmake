@@ -21,3 +21,5 @@ velta_fuzz_regression(fuzz_qfat fuzz_qfat-hang-offset-lane-dashes.bin)
 velta_fuzz_regression(fuzz_shp fuzz_shp-slow-glyph-repeated-in-text.shp)
 # A mask of many elements: each placed element searched the groups of the cache.
 velta_fuzz_regression(fuzz_qfat fuzz_qfat-slow-group-search-per-element.bin)
+# A reconstruction whose existing ends give a gradient the project's grade rounding cannot round.
+velta_fuzz_regression(fuzz_vtc fuzz_vtc-reconstruction-gradient-beyond-rounding.vtc)

@@ -105,6 +105,26 @@ TEST_F(ReconstructingVariant, GradientChannelAndExistingLengthsFollowTheEnds) {
     EXPECT_EQ(V.GetChannel(), 101.5);
 }
 
+TEST_F(ReconstructingVariant, AGradientBeyondRoundingStaysAsComputed) {
+    // Ends read from a file may give a gradient the grade rounding cannot take; asking for it must not
+    // fail.
+    CulvertPrecisions().RoundGrades = true;
+    CulvertPrecisions().GradePrec = 2;
+    Ends(-1, 1e306, 1, 0); // no finite number
+    EXPECT_TRUE(std::isinf(V.GetGradient()));
+    Ends(-1, 1e17, 1, 0); // finite, but beyond the rounding's integer at two decimals
+    EXPECT_EQ(V.GetGradient(), -1e17 * 1000 / 2);
+    Ends(-1, std::nan(""), 1, 0);
+    EXPECT_TRUE(std::isnan(V.GetGradient()));
+    // A precision beyond that of a double leaves the gradient as it is.
+    Ends(-1, 0.0246, 1, 0);
+    CulvertPrecisions().GradePrec = 1000000000;
+    EXPECT_DOUBLE_EQ(V.GetGradient(), -12.3);
+    // Within range the rounding applies.
+    CulvertPrecisions().GradePrec = 0;
+    EXPECT_EQ(V.GetGradient(), -12);
+}
+
 TEST_F(ReconstructingVariant, ANewCulvertAnswersAsTheBase) {
     V.SetLeftExistingEnd({-10, 100.2});
     V.SetRightExistingEnd({10, 100.0});

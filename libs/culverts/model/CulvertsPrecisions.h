@@ -20,3 +20,8 @@ TCulvertPrecisions& CulvertPrecisions();
 void ResetCulvertPrecisions();
 // 10 to the power -Precision.
 double PrecisionTolerance(int32_t precision);
+// A gradient (per mille) as computations use it: rounded to GradePrec decimals when RoundGrades is set.
+// Gradients and precisions read from a file may be beyond rounding (no finite number, too large for the
+// rounding's integer, a precision beyond 18 decimals either way); such a gradient stays as it is, so
+// that asking for it never fails.
+double RoundGradient(double gradient);

@@ -327,9 +327,7 @@ double TReconstructingCulvertVariant::ReconstructionGradient() const {
     const TCadPos& r = FRightExistingEnd;
     if (std::fabs(l.X - r.X) <= Tiny)
         return 0;
-    const double g = (l.Y - r.Y) * 1000 / (l.X - r.X);
-    const TCulvertPrecisions& precisions = CulvertPrecisions();
-    return precisions.RoundGrades ? RoundTo(g, -precisions.GradePrec) : g;
+    return RoundGradient((l.Y - r.Y) * 1000 / (l.X - r.X));
 }
 
 double TReconstructingCulvertVariant::GetGradient() {

@@ -169,6 +169,24 @@ public:
     double GetOutletEndOffset() override;
     // The base's errors, then those of the reconstruction's input.
     int32_t CheckErrors(QStringList& lines) override;
+    // The base's record with the reconstruction's values: the kept length as the sections' length, the
+    // new pipe at the inlet and at the outlet without the kept part, no upper level and no head
+    // foundation levels unless a portal is rebuilt (the left one, or the right one of a rising pipe),
+    // and, when the kept part spans the axis, no camber level and the channel level as the foundation
+    // bottom.
+    void FillMainIndicators(TArray& data) override;
+    // The base drawing, then the kept existing part as one pipe section with its hole hatched.
+    void DrawLongSection(TDwgMaker& maker, TCadFrame& rect, double left, double top, double scaleH,
+                         double scaleV) override;
+    // The inlet (H7) and outlet (H9) foundation levels only at an end whose portal is rebuilt.
+    void DrawLevelH7(TDwgMaker& maker, double originX, double originY, double scaleH, double scaleV) override;
+    void DrawLevelH9(TDwgMaker& maker, double originX, double originY, double scaleH, double scaleV) override;
+    // Nothing when the kept part spans the axis: the levels at the axis are those of the old pipe.
+    void DrawLevelsH5H8(TDwgMaker& maker, double originX, double originY, double scaleV) override;
+    // The dimension chain along the foundation of the new parts: at each end the head (only where the
+    // wing walls are new) and the new pipe from the head to the kept end.
+    void CalcSlopeGeometry(TDwgMaker& maker, double originX, double originY, double scaleH,
+                           double scaleV) override;
     // 9; derived culvert types give their own.
     int32_t GetObjectVersion() const override { return RecordVersion; }
     // The reconstruction record: the version and the flag, then the base record for a new culvert or

@@ -1,5 +1,6 @@
-// The reports of a reconstruction's dismantled blocks: the block specification of each end under its
-// own title, in an Excel sheet, a Word document or a drawing, through the variant's table writers.
+// The reports of a reconstruction: the main indicators record with the reconstruction's values, and the
+// dismantled blocks, the block specification of each end under its own title, in an Excel sheet, a Word
+// document or a drawing, through the variant's table writers.
 #include "culverts/model/CulvertsMessages.h"
 #include "culverts/model/CulvertsReconstructingCulvertVariant.h"
 #include "orvicad/core/Array.h"
@@ -7,6 +8,7 @@
 #include "platform/office/Excel.h"
 #include "platform/office/Word.h"
 
+#include <QtEndian>
 #include <memory>
 #include <vector>
 
@@ -21,6 +23,16 @@ constexpr double WordTitleSize = 14;
 constexpr double ExcelRowHeight = 15;
 // Drawing: the gap between the left and the right table.
 constexpr double DrawTableGap = 10;
+
+// Offsets of the main indicators record that a reconstruction fills its own way (doubles).
+constexpr int32_t SectionsLengthAt = 151;
+constexpr int32_t InletNewPipeAt = 159;
+constexpr int32_t OutletNewPipeAt = 167;
+constexpr int32_t UpperTopLevelAt = 225;
+constexpr int32_t CamberLevelAt = 241;
+constexpr int32_t InletFoundationAt = 257;
+constexpr int32_t FoundationBottomAt = 265;
+constexpr int32_t OutletFoundationAt = 273;
 
 struct TSideTable {
     QString Title;
@@ -43,6 +55,42 @@ std::vector<TSideTable> SideTables(TReconstructingCulvertVariant& variant) {
 }
 
 } // namespace
+
+void TReconstructingCulvertVariant::FillMainIndicators(TArray& data) {
+    TCulvertVariant::FillMainIndicators(data);
+    if (!FIsReconstruction)
+        return;
+    // The base has left its one record in the emptied table.
+    std::vector<uint8_t> record(size_t(data.RecSize()));
+    data.GetRecord(0, record.data());
+    auto put = [&](int32_t at, double value) { qToLittleEndian(value, record.data() + at); };
+
+    const double g = GetGradient();
+    const double leftKept = GetLeftKeptLength(), rightKept = GetRightKeptLength();
+    put(SectionsLengthAt, GetKeptLength());
+    // The new pipe between the kept part and the head: with a rising pipe the inlet is on the right.
+    if (g > 0) {
+        put(InletNewPipeAt, GetOutletEndOffset() - rightKept - GetInletHeadSetback());
+        put(OutletNewPipeAt, GetInletEndOffset() - leftKept - GetOutletHeadSetback());
+    } else {
+        put(InletNewPipeAt, GetInletEndOffset() - leftKept - GetInletHeadSetback());
+        put(OutletNewPipeAt, GetOutletEndOffset() - rightKept - GetOutletHeadSetback());
+    }
+    // Here a portal counts as rebuilt when it is dismantled or there is no portal block at all.
+    const bool leftRebuilt = FDismantleLeftPortal || GetLeftPortalBlockLength() == 0;
+    const bool rightRebuilt = FDismantleRightPortal || GetRightPortalBlockLength() == 0;
+    if (!((g > 0 && rightRebuilt) || leftRebuilt)) {
+        put(UpperTopLevelAt, 0);
+        put(InletFoundationAt, 0);
+        put(OutletFoundationAt, 0);
+    }
+    // Where the old pipe runs under the axis there is no new camber and the pipe lies on its old bed.
+    if (leftKept > 0 && rightKept > 0) {
+        put(CamberLevelAt, 0);
+        put(FoundationBottomAt, GetChannel());
+    }
+    data.SetRecord(0, record.data());
+}
 
 int32_t TReconstructingCulvertVariant::ExportDismantledBlocksToExcel(ExcelSheet& sheet, int32_t row) {
     const QString templateFile = GetBlockSpecificationTemplate();

@@ -50,10 +50,7 @@ double Cot(double degrees) {
 } // namespace
 
 double TCulvertVariant::GetGradient() {
-    const TCulvertPrecisions& precisions = CulvertPrecisions();
-    if (precisions.RoundGrades)
-        return RoundTo(FGradient, -precisions.GradePrec);
-    return FGradient;
+    return RoundGradient(FGradient);
 }
 
 double TCulvertVariant::GetPipeLevelAt(double x) {
