@@ -317,3 +317,43 @@ TEST_F(DwgMakerTest, AToleranceFitsRunsOfPointsOnACircleWithArcs) {
 }
 
 } // namespace
+
+namespace {
+
+// The observer hears each outer call once, with its arguments as given (before the matrix), its text,
+// and the points of a point list first; the calls an operation makes of others are not heard. A call
+// that raises is heard before it raises.
+TEST_F(DwgMakerTest, TheObserverHearsEveryOuterCallWithItsArguments) {
+    TDwgMaker maker(&Drawing);
+    maker.Matrix = Rotation90();
+    std::vector<TDwgMakerCall> calls;
+    maker.Observer = [&](const TDwgMakerCall& call) { calls.push_back(call); };
+    maker.Line(1, 2, 3, 4);
+    maker.Text(QStringLiteral("ab"), 5, 6);
+    maker.Rectangle(0, 0, 2, 1, 0.5);
+    TPosArray points;
+    points.AddPos(CadPos(0, 0));
+    points.AddPos(CadPos(4, 0));
+    points.AddPos(CadPos(4, 3));
+    maker.Polyline(points, true, 0);
+    maker.Hatch(points, 1, 0.4, 0.5);
+    EXPECT_THROW(maker.Hatch(points, 1, 0, 0.5), ECadError);
+    ASSERT_EQ(calls.size(), 6u);
+    EXPECT_STREQ(calls[0].Name, "Line");
+    EXPECT_EQ(calls[0].Args, (std::vector<double>{1, 2, 3, 4}));
+    EXPECT_STREQ(calls[1].Name, "Text");
+    EXPECT_EQ(calls[1].Text, QStringLiteral("ab"));
+    EXPECT_EQ(calls[1].Args, (std::vector<double>{5, 6}));
+    EXPECT_STREQ(calls[2].Name, "Rectangle");
+    EXPECT_EQ(calls[2].Args, (std::vector<double>{0, 0, 2, 1, 0.5}));
+    EXPECT_STREQ(calls[3].Name, "Polyline");
+    EXPECT_EQ(calls[3].Args, (std::vector<double>{0, 0, 4, 0, 4, 3, 1, 0}));
+    EXPECT_STREQ(calls[4].Name, "Hatch");
+    EXPECT_EQ(calls[4].Args, (std::vector<double>{0, 0, 4, 0, 4, 3, 1, 0.4, 0.5}));
+    EXPECT_STREQ(calls[5].Name, "Hatch");
+    maker.Observer = nullptr;
+    maker.Line(0, 0, 1, 1);
+    EXPECT_EQ(calls.size(), 6u);
+}
+
+} // namespace

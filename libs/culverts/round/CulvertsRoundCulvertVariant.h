@@ -19,6 +19,7 @@
 #include <cstdint>
 
 class TRoundCulvertConstruction;
+struct TRoundLongSection;
 
 class TRoundCulvertVariant : public TCustomRoundCulvertVariant {
 public:
@@ -100,6 +101,14 @@ public:
     double GetInletStructureHeight() override;
     double GetOutletStructureHeight() override;
 
+    // --- drawings of the sheet (each lets the base draw first)
+    // The longitudinal section: the two ends, the sections' links with their foundation blocks or strips,
+    // the concrete foundation, the link and block marks and the tray level marks. Nothing at all (not
+    // even the base) for a culvert whose design section is empty. A section longer than 5.01 m raises
+    // "Секций длиной <L> не существует", keeping what was drawn.
+    void DrawLongSection(TDwgMaker& maker, TCadFrame& rect, double left, double top, double scaleH,
+                         double scaleV) override;
+
     // --- report tables; a fill that fails leaves its table empty
     // The railway or the normal/2175 table.
     void FillWorksQuantities(TArray& data) override;
@@ -110,6 +119,10 @@ public:
     virtual void FillWorksQuantitiesNormal(TArray& data);
 
 protected:
+    // The ends of the longitudinal section: the left one before the pipe run (it opens the foundation
+    // outline), the right one after it (it closes and fills the outline).
+    void DrawLongSectionLeftEnd(TRoundLongSection& ls);
+    void DrawLongSectionRightEnd(TRoundLongSection& ls);
     // The bound construction as the standard round pipe's; "Неверно задан объект" for another class,
     // "Не задана конструкция трубы" for none.
     TRoundCulvertConstruction& RoundConstruction() const;

@@ -152,6 +152,24 @@ TVec3 TDwgMaker::TransformPoint(double x, double y) const {
     return TVec3{v[0], v[1], v[2]};
 }
 
+TDwgMakerObserved::TDwgMakerObserved(TDwgMaker& maker, const char* name, std::initializer_list<double> args,
+                                     const TPosArray* points, const QString& text)
+    : FMaker(maker) {
+    if (FMaker.FObservedDepth++ == 0 && FMaker.Observer) {
+        TDwgMakerCall call;
+        call.Name = name;
+        if (points)
+            for (int32_t i = 0; i < points->RowCount(); ++i) {
+                const TCadPos p = points->GetPos(i);
+                call.Args.push_back(p.X);
+                call.Args.push_back(p.Y);
+            }
+        call.Args.insert(call.Args.end(), args.begin(), args.end());
+        call.Text = text;
+        FMaker.Observer(call);
+    }
+}
+
 template <typename T> T* TDwgMaker::Add(std::unique_ptr<T> entity) {
     // A drawing without a model space has nowhere to put what the builder makes.
     if (!Block)
@@ -163,6 +181,7 @@ template <typename T> T* TDwgMaker::Add(std::unique_ptr<T> entity) {
 }
 
 TDwgLine* TDwgMaker::Line(double x1, double y1, double x2, double y2) {
+    const TDwgMakerObserved observed(*this, "Line", {x1, y1, x2, y2});
     auto line = std::make_unique<TDwgLine>();
     line->SetStartPoint(TransformPoint(x1, y1));
     line->SetEndPoint(TransformPoint(x2, y2));
@@ -170,6 +189,7 @@ TDwgLine* TDwgMaker::Line(double x1, double y1, double x2, double y2) {
 }
 
 TDwgArc* TDwgMaker::Arc(double x, double y, double radius, double startDeg, double endDeg) {
+    const TDwgMakerObserved observed(*this, "Arc", {x, y, radius, startDeg, endDeg});
     auto arc = std::make_unique<TDwgArc>();
     arc->SetCenter(TransformPoint(x, y));
     arc->SetRadius(radius);
@@ -179,6 +199,7 @@ TDwgArc* TDwgMaker::Arc(double x, double y, double radius, double startDeg, doub
 }
 
 TDwgCircle* TDwgMaker::Circle(double x, double y, double radius) {
+    const TDwgMakerObserved observed(*this, "Circle", {x, y, radius});
     auto circle = std::make_unique<TDwgCircle>();
     circle->SetCenter(TransformPoint(x, y));
     circle->SetRadius(radius);
@@ -187,6 +208,8 @@ TDwgCircle* TDwgMaker::Circle(double x, double y, double radius) {
 
 TDwgText* TDwgMaker::TextEx(int32_t align, const QString& s, double x, double y, double height,
                             double angleDeg, double widthFactor, double oblique) {
+    const TDwgMakerObserved observed(
+        *this, "TextEx", {double(align), x, y, height, angleDeg, widthFactor, oblique}, nullptr, s);
     if (s.isEmpty())
         return nullptr;
     auto text = std::make_unique<TDwgText>();
@@ -201,6 +224,7 @@ TDwgText* TDwgMaker::TextEx(int32_t align, const QString& s, double x, double y,
 }
 
 TDwgText* TDwgMaker::Text(const QString& s, double x, double y) {
+    const TDwgMakerObserved observed(*this, "Text", {x, y}, nullptr, s);
     return TextEx(TextAlign, s, x, y, TextHeight, TextAngle, TextWidthFactor, TextOblique);
 }
 
@@ -209,6 +233,7 @@ double TDwgMaker::TextWidth(const QString& s) const {
 }
 
 TDwgPolyLine* TDwgMaker::Rectangle(double x1, double y1, double x2, double y2, double width) {
+    const TDwgMakerObserved observed(*this, "Rectangle", {x1, y1, x2, y2, width});
     BeginPolyline(width);
     AddVertex(x1, y1);
     AddVertex(x2, y1);
@@ -218,15 +243,18 @@ TDwgPolyLine* TDwgMaker::Rectangle(double x1, double y1, double x2, double y2, d
 }
 
 void TDwgMaker::BeginPolyline(double width) {
+    const TDwgMakerObserved observed(*this, "BeginPolyline", {width});
     PolylineWidth = width;
     Vertices->Clear();
 }
 
 void TDwgMaker::AddVertex(double x, double y) {
+    const TDwgMakerObserved observed(*this, "AddVertex", {x, y});
     AddVertexBulge(x, y, 0);
 }
 
 void TDwgMaker::AddVertexBulge(double x, double y, double bulge) {
+    const TDwgMakerObserved observed(*this, "AddVertexBulge", {x, y, bulge});
     const TVec3 p = TransformPoint(x, y);
     TDwgVertex v;
     v.X = p.X;
@@ -237,10 +265,13 @@ void TDwgMaker::AddVertexBulge(double x, double y, double bulge) {
 }
 
 TDwgPolyLine* TDwgMaker::EndPolyline(bool closed, double tolerance) {
+    const TDwgMakerObserved observed(*this, "EndPolyline", {closed ? 1.0 : 0.0, tolerance});
     return MakePolyline(closed, true, tolerance);
 }
 
 TDwgPolyLine* TDwgMaker::MakePolyline(bool closed, bool keepSmallBulges, double tolerance) {
+    const TDwgMakerObserved observed(*this, "MakePolyline",
+                                     {closed ? 1.0 : 0.0, keepSmallBulges ? 1.0 : 0.0, tolerance});
     const int32_t count = Vertices->RowCount();
     if (count < 2)
         return nullptr;
@@ -269,6 +300,7 @@ TDwgPolyLine* TDwgMaker::MakePolyline(bool closed, bool keepSmallBulges, double 
 }
 
 TDwgPolyLine* TDwgMaker::Polyline(const TPosArray& points, bool closed, double width) {
+    const TDwgMakerObserved observed(*this, "Polyline", {closed ? 1.0 : 0.0, width}, &points);
     if (points.RowCount() < 2)
         return nullptr;
     BeginPolyline(width);

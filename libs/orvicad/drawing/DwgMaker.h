@@ -16,7 +16,10 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <memory>
+#include <vector>
 
 class TAreaFillType;
 class TDwgArc;
@@ -28,6 +31,17 @@ class TDwgPosArray;
 class TDwgText;
 class TPosArray;
 class TQocPosArrayContainer;
+
+// One call of a builder operation as an observer sees it: the operation's name ("Line", "Arc",
+// "Circle", "Rectangle", "TextEx", "Text", "BeginPolyline", "AddVertex", "AddVertexBulge",
+// "EndPolyline", "MakePolyline", "Polyline", "Hatch", "HatchPattern", "HatchFromFile", "HatchFileEx"),
+// its numeric arguments in order (a point list as X, Y of each point where it stands in the argument
+// list, a Boolean as 0 or 1) and its text argument (the text of a text, the file of a file hatch).
+struct TDwgMakerCall {
+    const char* Name = "";
+    std::vector<double> Args;
+    QString Text;
+};
 
 class TDwgMaker {
 public:
@@ -62,6 +76,10 @@ public:
     std::unique_ptr<TDwgPosArray> Vertices;
     // Applied to every point.
     TMatrix4 Matrix;
+    // Told of every call of an operation below before it does its work, with the arguments as given
+    // (before the transformation); calls an operation makes of other operations are not told. Unset in
+    // the program; tests set it to record what a drawing asks of the builder.
+    std::function<void(const TDwgMakerCall&)> Observer;
 
     // Captions of Layer and LineType (empty without one).
     QString GetLayerCaption() const;
@@ -133,6 +151,23 @@ private:
     template <typename T> T* Add(std::unique_ptr<T> entity);
 
     bool FUndoGroupOpen = false;
+    // Depth of the operations running, so that only the outermost call is told.
+    int32_t FObservedDepth = 0;
+    friend class TDwgMakerObserved;
+};
+
+// Used by the builder's operations: tells the observer of the call when no other operation of the
+// builder is running, and marks the builder busy for the operation's lifetime.
+class TDwgMakerObserved {
+public:
+    TDwgMakerObserved(TDwgMaker& maker, const char* name, std::initializer_list<double> args,
+                      const TPosArray* points = nullptr, const QString& text = QString());
+    ~TDwgMakerObserved() { --FMaker.FObservedDepth; }
+    TDwgMakerObserved(const TDwgMakerObserved&) = delete;
+    TDwgMakerObserved& operator=(const TDwgMakerObserved&) = delete;
+
+private:
+    TDwgMaker& FMaker;
 };
 
 // The fill type of built-in hatch pattern 1..17 (families of parallel lines, dashed lanes, a random

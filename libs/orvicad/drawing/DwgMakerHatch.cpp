@@ -238,11 +238,13 @@ TDwgBlock* TDwgMaker::MakeHatchBlock(const TPosArray& points, const TQocPosArray
 }
 
 TDwgInsBlock* TDwgMaker::Hatch(const TPosArray& points, int32_t pattern, double scale, double angle) {
+    const TDwgMakerObserved observed(*this, "Hatch", {double(pattern), scale, angle}, &points);
     return HatchPattern(points, nullptr, pattern, scale, angle);
 }
 
 TDwgInsBlock* TDwgMaker::HatchPattern(const TPosArray& points, const TQocPosArrayContainer* holes,
                                       int32_t pattern, double scale, double angle) {
+    const TDwgMakerObserved observed(*this, "HatchPattern", {double(pattern), scale, angle}, &points);
     TPosArray distinct;
     CheckHatchInput(points, scale, distinct);
     const std::unique_ptr<TAreaFillType> fillType = BuiltInHatchPattern(pattern);
@@ -264,11 +266,13 @@ TDwgInsBlock* TDwgMaker::HatchPattern(const TPosArray& points, const TQocPosArra
 
 TDwgInsBlock* TDwgMaker::HatchFromFile(const TPosArray& points, const QString& fileName, double scale,
                                        double angle) {
+    const TDwgMakerObserved observed(*this, "HatchFromFile", {scale, angle}, &points, fileName);
     return HatchFileEx(points, nullptr, fileName, scale, angle);
 }
 
 TDwgInsBlock* TDwgMaker::HatchFileEx(const TPosArray& points, const TQocPosArrayContainer* holes,
                                      const QString& fileName, double scale, double angle) {
+    const TDwgMakerObserved observed(*this, "HatchFileEx", {scale, angle}, &points, fileName);
     TPosArray distinct;
     CheckHatchInput(points, scale, distinct);
     CadCheck(!fileName.isEmpty() && QFileInfo(fileName).isFile(), orvicadmsg::HatchFileNotFound());

@@ -1,5 +1,7 @@
 #include "StandardFixture.h"
 
+#include "orvicad/drawing/DwgMaker.h"
+
 #include "culverts/model/CulvertsReconstructingCulvertVariant.h"
 #include "qfc/CodePage.h"
 #include "qfc/Exception.h"
@@ -30,6 +32,11 @@ QByteArray OffsetRow(int32_t size, double base, int32_t last, int32_t holes) {
 }
 
 } // namespace
+
+void TStdTestVariant::HatchConcrete(TDwgMaker& maker, const TPosArray& outline) {
+    maker.Polyline(outline, true, 0);
+    maker.HatchFromFile(outline, QStringLiteral(VELTA_SOURCE_DIR "/data/Support/AR-CONC.qfat"), 0.4, 0);
+}
 
 QString LinkMark(int32_t index) {
     return QStringLiteral("L-") + QChar(u'A' + index);

@@ -11,6 +11,8 @@
 #include "culverts/round/RoundCulvertLayoutChooser.h"
 
 #include <optional>
+#include <utility>
+#include <vector>
 #include <ostream>
 
 // Sections compare by length (exactly), count and the stored filler.
@@ -42,6 +44,18 @@ public:
     }
     void ForceFill(double fill) { FFillHeight = fill; }
     void ForceSegments(const TCulvertSegments& segments) { FSegments = segments; }
+
+    // The links the longitudinal section draws: (start station, length).
+    std::vector<std::pair<double, double>> Links;
+    void DrawPipeSectionInLongSection(TDwgMaker& maker, double x0, double y0, double kx, double ky, double b,
+                                      double s, double d0, double wall, double len, double height) override {
+        Links.emplace_back(d0, len);
+        TRoundCulvertVariant::DrawPipeSectionInLongSection(maker, x0, y0, kx, ky, b, s, d0, wall, len, height);
+    }
+
+    // The concrete fill from the source tree's support folder (the tests have no application whose
+    // environment names the installation's).
+    void HatchConcrete(TDwgMaker& maker, const TPosArray& outline) override;
 
     double GetEndsLength() override {
         return EndsLength ? *EndsLength : TRoundCulvertVariant::GetEndsLength();

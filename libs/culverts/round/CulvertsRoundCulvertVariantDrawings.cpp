@@ -1,0 +1,544 @@
+// The drawings of the standard round pipe: the longitudinal section with its two ends.
+#include "culverts/model/CulvertsCulvert.h"
+#include "culverts/model/CulvertsDrawPrimitives.h"
+#include "culverts/round/CulvertsRoundCulvertVariant.h"
+#include "culverts/round/RoundLevelMarks.h"
+#include "orvicad/core/Array.h"
+#include "orvicad/core/PosArray.h"
+#include "orvicad/drawing/DwgMaker.h"
+#include "orvicad/surface/CadSurf.h"
+#include "qfc/Exception.h"
+#include "qfc/SysUtils.h"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <numbers>
+#include <optional>
+#include <utility>
+
+namespace {
+
+constexpr double Pi = std::numbers::pi;
+
+// Head-row fields the drawings read.
+constexpr int32_t MouthHeight = 12;
+constexpr int32_t FootingLength = 20;
+constexpr int32_t FootingDepth = 28;
+constexpr int32_t WingLength = 68;
+constexpr int32_t WingFullHeight = 76;
+constexpr int32_t HeadLowerHeight = 84;
+constexpr int32_t HeadUpperHeight = 92;
+
+// The marks of a link row: nine 15-character fields 19 bytes apart from 252.
+enum TLinkMark {
+    LinkMark3,
+    BlockMark3,
+    LinkMark2,
+    BlockMark4A,
+    BlockMark4B,
+    LinkMark5A,
+    LinkMark5B,
+    BlockMark5A,
+    BlockMark5B
+};
+
+QString LinkRowMark(const TLibraryRow& row, TLinkMark mark) {
+    const int32_t offset =
+        TRoundCulvertVariant::LinkPairsOffset + int32_t(mark) * TRoundCulvertVariant::PairSize;
+    return CharFieldToStr(reinterpret_cast<const uint8_t*>(row.Bytes().constData()) + offset, 15);
+}
+
+// The sizes of one end's head row.
+struct THeadSizes {
+    double MH, FL, FD, WL, G, HL, HU;
+};
+
+THeadSizes HeadSizesOf(const TLibraryRow& row) {
+    return {row.Double(MouthHeight),
+            row.Double(FootingLength),
+            row.Double(FootingDepth),
+            row.Double(WingLength),
+            row.Double(WingFullHeight) - row.Double(HeadLowerHeight),
+            row.Double(HeadLowerHeight),
+            row.Double(HeadUpperHeight)};
+}
+
+// "Секций длиной 6 не существует".
+[[noreturn]] void NoSuchSection(double length) {
+    throw Exception(QStringLiteral("Секций длиной ") + FloatToStr(length) + QStringLiteral(" не существует"));
+}
+
+// The kind of section a stored length is drawn as: 3, 4.01 or 5.01 m (the tests are one-sided).
+double SectionKind(double length) {
+    if (length < 3.001)
+        return 3.0;
+    if (length < 4.011)
+        return 4.01;
+    if (length < 5.011)
+        return 5.01;
+    NoSuchSection(length);
+}
+
+} // namespace
+
+// The values one longitudinal section shares between its pipe run and its ends. A point of the
+// structure is (s, d): station s along the tray from the road axis and depth d below the tray.
+struct TRoundLongSection {
+    TRoundLongSection(TRoundCulvertVariant& variant, TDwgMaker& maker) : Variant(variant), Maker(maker) {}
+
+    TRoundCulvertVariant& Variant;
+    TDwgMaker& Maker;
+    double X0 = 0, Y0 = 0, Kx = 0, Ky = 0, I = 0, Q = 1, H0 = 0;
+    double D = 0, T = 0, F = 0, G = 0, C = 1.7, W = 0, Frost = 0;
+    int32_t Basis = 0, N = 1;
+    bool Rail = false, Reconstruction = false;
+    THeadSizes Left{}, Right{};
+    // Stations: the left end of the structure and the running station of the pipe run.
+    double S0 = 0, S = 0;
+    // The work list and the foundation outline list.
+    TPosArray Work, Foundation;
+
+    TCadPos At(double s, double d) const {
+        return {X0 + Kx * (s + d * I) / Q, Y0 + Ky * (H0 + (s * I - d) / Q)};
+    }
+    void Add(TPosArray& list, std::initializer_list<std::pair<double, double>> points) const {
+        for (const auto& [s, d] : points)
+            list.AddPos(At(s, d));
+    }
+    // A closed outline of width 0 in the work list, hatched with Pattern at scale 0.4 and Angle when
+    // Pattern is not 0; the list is emptied again.
+    void Outline(std::initializer_list<std::pair<double, double>> points, int32_t pattern = 0,
+                 double angle = Pi / 4) {
+        Work.Clear();
+        Add(Work, points);
+        Maker.Polyline(Work, true, 0);
+        if (pattern)
+            Maker.Hatch(Work, pattern, 0.4, angle);
+        Work.Clear();
+    }
+    void Dashed(double s1, double d1, double s2, double d2) const {
+        const TCadPos a = At(s1, d1), b = At(s2, d2);
+        DrawDashedLine(Maker, a.X, a.Y, b.X, b.Y, 2, 1);
+    }
+    void Line(double s1, double d1, double s2, double d2) const {
+        const TCadPos a = At(s1, d1), b = At(s2, d2);
+        Maker.Line(a.X, a.Y, b.X, b.Y);
+    }
+    // A strip whose top edge starts at (s, d) and runs Length along the tray, Thickness deep, hatched
+    // with pattern 1 at -45°.
+    void Strip(double s, double d, double length, double thickness) const {
+        Variant.DrawHatchedStrip(Maker, X0, Y0, Kx, Ky, H0 - d * Q, I, s + d * I, length, thickness, -Pi / 4);
+    }
+    // The foundation outline filled as concrete, then emptied.
+    void FillFoundation() {
+        Variant.HatchConcrete(Maker, Foundation);
+        Foundation.Clear();
+    }
+    // The "1:0.75" pit-slope text at a sheet point.
+    void SlopeText(int32_t align, const TCadPos& p, double angleDeg) const {
+        Maker.TextEx(align, QStringLiteral("1:") + FloatToStr(0.75), p.X, p.Y, Maker.TextHeight, angleDeg, 1,
+                     0);
+    }
+};
+
+// ------------------------------------------------------------------------------ longitudinal section
+
+void TRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, double left, double top,
+                                           double scaleH, double scaleV) {
+    TCulvert* culvert = GetCulvertObject();
+    if (!culvert || culvert->FgSection().RowCount() == 0) {
+        rect = TCadFrame{left, top, left, top};
+        return;
+    }
+    TCustomRoundCulvertVariant::DrawLongSection(maker, rect, left, top, scaleH, scaleV);
+
+    TRoundLongSection ls(*this, maker);
+    ls.Kx = scaleH * 1000;
+    ls.Ky = scaleV * 1000;
+    ls.I = GetGradient() / 1000;
+    ls.Q = std::sqrt(1 + ls.I * ls.I);
+    ls.H0 = GetChannel();
+    ls.D = FHoleHeight;
+    ls.T = GetWallThickness();
+    ls.F = GetFoundationDepth();
+    ls.G = GetJointGap();
+    ls.C = GetHeadPortalLength();
+    ls.W = GetPipeRecordDimension();
+    ls.Basis = FBasisType;
+    ls.N = FHoleCount;
+    ls.Rail = IsRail();
+    ls.Reconstruction = IsReconstruction();
+    ls.Frost = culvert->FrostZone();
+    const bool rising = ls.I > 0;
+    TLibraryRow leftRow(HeadRowSize), rightRow(HeadRowSize), linkRow(LinkRowSize);
+    FindHeadRecord(leftRow, rising ? FOutletHeadType : FInletHeadType, false);
+    FindHeadRecord(rightRow, rising ? FInletHeadType : FOutletHeadType, false);
+    FindLinkRecord(linkRow);
+    ls.Left = HeadSizesOf(leftRow);
+    ls.Right = HeadSizesOf(rightRow);
+
+    // The origin of the base drawing, so that the structure stands on its ground lines.
+    const double e = rising
+                         ? -(GetInletEndOffset() + GetOutChannelPitchingQuantity() + 3 * GetEndingQuantityA())
+                         : -(GetInletEndOffset() + GetInChannelPitchingArea());
+    double m = e / ls.Q;
+    if (culvert->EgSection().RowCount() > 0)
+        m = std::min(m, culvert->EgSection().GetPoint(0).X);
+    double ymax = culvert->FgSection().GetPoint(0).Y;
+    for (int32_t k = 1; k < culvert->FgSection().RowCount(); ++k)
+        ymax = std::max(ymax, culvert->FgSection().GetPoint(k).Y);
+    ls.X0 = rect.Left - m * ls.Kx + LongSectionMarginX + 10;
+    ls.Y0 = rect.Top - ymax * ls.Ky - LongSectionMarginY - 10;
+    ls.S0 = -GetInletEndOffset();
+
+    const double t = ls.T, F = ls.F, g = ls.G, c = ls.C, h = maker.TextHeight;
+    DrawLongSectionLeftEnd(ls);
+    ls.S = ls.S0 + ls.Left.WL + c + g;
+
+    // The pipe run.
+    TRoundLevelMarks marks(*this, maker, ls.X0, ls.Y0, ls.Kx, ls.Ky, ls.I, true);
+    auto sheetX = [&](double a) { return ls.X0 + a * ls.Kx; };
+    auto sheetY = [&](double a, double z) { return ls.Y0 + (ls.H0 + a * ls.I + z) * ls.Ky; };
+    auto blockMark = [&](const QString& text, double a, std::initializer_list<double> leaders) {
+        const TCadPos p{sheetX(a), sheetY(a, -F) - 2 * h};
+        maker.Text(text, p.X + 1, p.Y + 1);
+        maker.Line(p.X, p.Y, p.X + maker.TextWidth(text) + 2, p.Y);
+        for (double b : leaders)
+            maker.Line(sheetX(b), sheetY(b, -(t + 0.11)), p.X, p.Y);
+    };
+    auto linkMark = [&](const QString& text, double a, double b) {
+        const TCadPos p{sheetX(a), sheetY(a, ls.D + t) + 2 * h};
+        maker.Text(text, p.X, p.Y);
+        maker.Line(p.X, p.Y - 0.5, p.X + maker.TextWidth(text), p.Y - 0.5);
+        maker.Line(p.X, p.Y - 0.5, sheetX(b), sheetY(b, ls.D + t));
+    };
+    auto link = [&](double s, double length) {
+        DrawPipeSectionInLongSection(maker, ls.X0, ls.Y0, ls.Kx, ls.Ky, ls.H0, ls.I, s, t, length, ls.D);
+    };
+    const bool blocks = ls.Basis == 1;
+    const int32_t groups = int32_t(FSegments.size());
+    for (int32_t k = 0; k < groups; ++k) {
+        const TCulvertSegment& group = FSegments[size_t(k)];
+        if (ls.Reconstruction && group.Length > 0 && k == groups / 2) {
+            if (ls.Foundation.RowCount() > 0) {
+                ls.Add(ls.Foundation, {{ls.S, F}, {ls.S, F - 0.1}});
+                ls.FillFoundation();
+            }
+            bool before = false, after = false;
+            for (int32_t j = 0; j < groups; ++j)
+                (j < k ? before : after) |= FSegments[size_t(j)].Count != 0;
+            if (before)
+                marks.Draw(ls.S);
+            const bool rightLinkKept = !GetDismantleRightPortal() && GetRightPortalBlockLength() >= 0.001;
+            ls.S = rightLinkKept ? GetRightKeptLength() - c : GetRightKeptLength() + g;
+            ls.Add(ls.Foundation, {{ls.S - g, F - 0.1}, {ls.S - g, F}});
+            if (after)
+                marks.Draw(ls.S);
+        }
+        const double length = std::fabs(group.Length);
+        for (int32_t j = 1; j <= group.Count; ++j) {
+            const double kind = SectionKind(length);
+            const double s = ls.S;
+            auto block = [&](double from, double len) { ls.Strip(s + from, t + 0.01, len, 0.2); };
+            if (kind == 3.0) {
+                link(s, 3);
+                marks.Draw(s + 1.5);
+                if (blocks) {
+                    block(-0.01, 1.5);
+                    block(1.51, 1.5);
+                }
+                if (j == 1) {
+                    if (blocks)
+                        blockMark(LinkRowMark(linkRow, BlockMark3), s + 3, {s + 0.75, s + 2.25});
+                    linkMark(LinkRowMark(linkRow, LinkMark3), s + 2, s + 1.5);
+                }
+            } else if (kind == 4.01) {
+                link(s, 2);
+                marks.Draw(s + 1);
+                link(s + 2.01, 2);
+                marks.Draw(s + 3.01);
+                if (blocks) {
+                    block(-0.01, 1.5);
+                    block(1.51, 1.25);
+                    block(2.77, 1.25);
+                }
+                if (j == 1) {
+                    if (blocks) {
+                        blockMark(LinkRowMark(linkRow, BlockMark4A), s + 1.5, {s + 0.75});
+                        blockMark(LinkRowMark(linkRow, BlockMark4B), s + 4.01, {s + 2.125, s + 3.375});
+                    }
+                    linkMark(LinkRowMark(linkRow, LinkMark2), s + 1.5, s + 1);
+                }
+            } else {
+                link(s, 2);
+                marks.Draw(s + 1);
+                link(s + 2.01, 3);
+                marks.Draw(s + 3.51);
+                if (blocks) {
+                    block(-0.01, 2);
+                    block(2.01, 1.5);
+                    block(3.52, 1.5);
+                }
+                if (j == 1) {
+                    if (blocks) {
+                        blockMark(LinkRowMark(linkRow, BlockMark5A), s + 2, {s + 1});
+                        blockMark(LinkRowMark(linkRow, BlockMark5B), s + 5.01, {s + 2.75, s + 4.25});
+                    }
+                    linkMark(LinkRowMark(linkRow, LinkMark5A), s + 1.5, s + 1);
+                    linkMark(LinkRowMark(linkRow, LinkMark5B), s + 4.01, s + 3.51);
+                }
+            }
+            ls.S = s + kind + g;
+        }
+    }
+    DrawLongSectionRightEnd(ls);
+}
+
+// ------------------------------------------------------------------------------------------- the ends
+
+void TRoundCulvertVariant::DrawLongSectionLeftEnd(TRoundLongSection& ls) {
+    const THeadSizes& r = ls.Left;
+    const double s0 = ls.S0, sL = s0 + r.WL, c = ls.C, w = ls.W, F = ls.F, t = ls.T, g = ls.G;
+    const double FD = r.FD, FDp = ls.Rail ? FD + 0.02 : FD;
+    const double M = std::max(ls.Frost + 0.25, FDp), e = F - t + w + 0.01;
+    const bool headKept = ls.Reconstruction && !GetDismantleLeftWing() && GetLeftWingBlockLength() >= 0.001;
+    const bool linkKept =
+        ls.Reconstruction && !GetDismantleLeftPortal() && GetLeftPortalBlockLength() >= 0.001;
+    const bool frostGoverns = ls.Frost + 0.25 - FD > 0.01;
+
+    ls.Outline({{s0, 0}, {sL, 0}, {sL, -r.HL}, {sL - 0.4, -r.HL}, {s0, -0.2}}, headKept ? 3 : 0);
+    if (ls.Rail) {
+        ls.Dashed(s0, r.G, sL, r.G);
+        ls.Dashed(s0, 0, s0, r.G + 0.2);
+        ls.Dashed(sL, 0, sL, r.G + 0.2);
+        ls.Dashed(s0, r.G + 0.2, sL, r.G + 0.2);
+    } else if (M - FD > 0.01) {
+        ls.Dashed(s0, 0, s0, r.G);
+        ls.Dashed(sL, 0, sL, r.G);
+        ls.Dashed(s0, r.G, sL, r.G);
+    } else {
+        ls.Dashed(s0, r.G, sL, r.G);
+        ls.Dashed(s0, 0, s0, M);
+        ls.Dashed(sL, 0, sL, M);
+        ls.Dashed(s0, M, sL, M);
+    }
+    ls.Outline({{s0, 0}, {s0, 0.2}, {sL - 0.4, 0.2}, {sL - 0.3, 0.5}, {sL, 0.5}, {sL, 0}}, 1);
+    if (!headKept) {
+        ls.Foundation.Clear();
+        ls.Add(ls.Foundation, {{s0, 0.2}, {s0, 0.5}, {sL - 0.3, 0.5}, {sL - 0.4, 0.2}});
+        ls.FillFoundation();
+    }
+    if (!linkKept) {
+        // The head foundation opens the foundation outline.
+        if (ls.Rail) {
+            ls.Add(ls.Foundation, {{sL + c, F - 0.1}, {sL + c, FDp - 0.1}, {sL, FDp - 0.1}});
+        } else {
+            ls.Add(ls.Foundation,
+                   {{sL + c + g - 0.01, F - 0.1}, {sL + c + g - 0.01, e - 0.1}, {sL + 0.3, e - 0.1}});
+            if (ls.Basis != 3) {
+                ls.Add(ls.Foundation, {{sL + 0.3, w + 0.8}, {sL + 0.7, w + 0.9}, {sL + 0.7, w + 1.2}});
+                const double v = M - (w + 1.2);
+                if (frostGoverns)
+                    ls.Add(ls.Foundation, {{s0 - v, w + 1.2}, {s0, ls.Frost + 0.25}});
+                else
+                    ls.Add(ls.Foundation, {{sL, w + 1.2}});
+                ls.Line(sL + 0.7, w + 1.2, sL + c + 0.75 * v, w + 1.2);
+            } else {
+                ls.Add(ls.Foundation, {{sL + 0.3, FD - 0.1}, {sL, FD - 0.1}});
+                const double v = M - (FD - 0.1);
+                if (frostGoverns)
+                    ls.Add(ls.Foundation, {{s0 - v, FD - 0.1}, {s0, ls.Frost + 0.25}});
+                ls.Line(sL + 0.3, FD - 0.1, sL + c + 0.75 * v, FD - 0.1);
+            }
+        }
+        ls.Add(ls.Foundation, {{sL, M}, {sL + r.FL, M}, {sL + r.FL + 0.75 * (M - F), F}});
+        // The pit slope's text.
+        const double a = sL + r.FL + 0.75 * (std::max(ls.Frost + 0.25, FDp + 0.1) - F);
+        TCadPos p = ls.At(a, F);
+        p.X -= 2;
+        ls.SlopeText(2, p, std::atan(4.0 / 3.0) * 180 / Pi);
+        // The foundation under the head link.
+        if (ls.Rail) {
+            if (ls.Basis != 3) {
+                ls.Strip(sL, w + 0.02, c, 0.7);
+                ls.Strip(sL, w + 0.74, c, 0.7);
+            } else {
+                ls.Strip(sL, w + 0.02, c, FDp - w - 0.12);
+            }
+        } else if (ls.Basis != 3) {
+            ls.Outline({{sL, w + 0.02},
+                        {sL + 0.3, w + 0.02},
+                        {sL + 0.3, w + 0.8},
+                        {sL + 0.7, w + 0.9},
+                        {sL + 0.7, w + 1.2},
+                        {sL, w + 1.2}},
+                       1, -Pi / 4);
+        } else {
+            ls.Outline({{sL, e - 0.1}, {sL + 0.3, e - 0.1}, {sL + 0.3, FD - 0.1}, {sL, FD - 0.1}}, 1,
+                       -Pi / 4);
+        }
+        if (!ls.Rail && ls.Basis == 1) {
+            ls.Work.Clear();
+            ls.Add(
+                ls.Work,
+                {{sL + 0.31, w + 0.02}, {sL + 0.45, w + 0.02}, {sL + 0.45, w + 0.22}, {sL + 0.31, w + 0.22}});
+            ls.Maker.Polyline(ls.Work, true, 0);
+            ls.Maker.Hatch(ls.Work, 1, 0.4, Pi / 4);
+            ls.Maker.Hatch(ls.Work, 1, 0.4, -Pi / 4);
+            ls.Work.Clear();
+            ls.Strip(sL + 0.46, w + 0.02, 1.25, 0.2);
+        }
+    }
+    // The head link with its portal wall.
+    const double D = ls.D, MH = r.MH, hh = MH + w - (MH - D) * 0.4 / c;
+    ls.Outline({{sL, 0}, {sL + c, 0}, {sL + c, -D}, {sL, -MH}}, linkKept ? 3 : 0);
+    ls.Outline({{sL, 0}, {sL + c, 0}, {sL + c, w}, {sL, w}}, 1);
+    ls.Outline({{sL, -MH},
+                {sL + c, -D},
+                {sL + c, -(D + w)},
+                {sL + 0.4, -hh},
+                {sL + 0.4, -(r.HL + r.HU)},
+                {sL, -(r.HL + r.HU)}},
+               1);
+}
+
+void TRoundCulvertVariant::DrawLongSectionRightEnd(TRoundLongSection& ls) {
+    const THeadSizes& r = ls.Right;
+    const double c = ls.C, sR = ls.S + c, s = sR - c, w = ls.W, F = ls.F, t = ls.T, g = ls.G, D = ls.D;
+    const double FD = r.FD, M = std::max(ls.Frost + 0.25, FD), e = F - t + w + 0.01;
+    const bool headKept = ls.Reconstruction && !GetDismantleRightWing() && GetRightWingBlockLength() >= 0.001;
+    const bool linkKept =
+        ls.Reconstruction && !GetDismantleRightPortal() && GetRightPortalBlockLength() >= 0.001;
+    const bool frostGoverns = ls.Frost + 0.25 - FD > 0.01;
+    const double sL = ls.S0 + ls.Left.WL;
+
+    // The head link with its portal wall.
+    const double MH = r.MH, hh = MH + w - (MH - D) * 0.4 / c;
+    ls.Outline({{s, 0}, {sR, 0}, {sR, -MH}, {s, -D}}, linkKept ? 3 : 0);
+    ls.Outline({{s, 0}, {sR, 0}, {sR, w}, {s, w}}, 1);
+    ls.Outline(
+        {{s, -D}, {s, -(D + w)}, {s + 1.3, -hh}, {s + 1.3, -(r.HL + r.HU)}, {sR, -(r.HL + r.HU)}, {sR, -MH}},
+        1);
+    if (!ls.Rail && ls.Basis == 1 && !linkKept) {
+        ls.Work.Clear();
+        ls.Add(ls.Work,
+               {{s + 1.25, w + 0.02}, {s + 1.39, w + 0.02}, {s + 1.39, w + 0.22}, {s + 1.25, w + 0.22}});
+        ls.Maker.Polyline(ls.Work, true, 0);
+        ls.Maker.Hatch(ls.Work, 1, 0.4, Pi / 4);
+        ls.Maker.Hatch(ls.Work, 1, 0.4, -Pi / 4);
+        ls.Work.Clear();
+        ls.Strip(s - 0.01, w + 0.02, 1.25, 0.2);
+    }
+
+    // The monolithic foundation strips of the whole structure.
+    if (ls.Basis == 3) {
+        const double wl = ls.Left.WL, wr = r.WL;
+        const bool leftNew = GetDismantleLeftPortal() || GetLeftPortalBlockLength() <= 0.001;
+        const bool rightNew = GetDismantleRightPortal() || GetRightPortalBlockLength() <= 0.001;
+        if (ls.Rail) {
+            if (!ls.Reconstruction) {
+                ls.Strip(sL + c, t + 0.01, GetTotalLength() - wl - wr - 2 * c, 0.7);
+            } else {
+                if (leftNew)
+                    ls.Strip(sL + c, t + 0.01, GetInletEndOffset() - GetLeftKeptLength() - wl - c, 0.7);
+                if (rightNew)
+                    ls.Strip(GetRightKeptLength(), t + 0.01,
+                             GetOutletEndOffset() - GetRightKeptLength() - wr - c, 0.7);
+            }
+        } else {
+            const double b = ls.N > 1 ? 0.6 : 0.3;
+            const double rightLink = GetOutletEndOffset() - wr - c;
+            if (!ls.Reconstruction) {
+                ls.Strip(sL, w + 0.02, c, b);
+                ls.Strip(sL + c + g, t + 0.01, GetTotalLength() - 2 * c - 2 * g - wl - wr, b);
+                ls.Strip(rightLink, w + 0.02, c, b);
+            } else {
+                if (leftNew) {
+                    ls.Strip(sL, w + 0.02, c, b);
+                    ls.Strip(sL + c + g, t + 0.01, GetInletEndOffset() - c - g - GetLeftKeptLength() - wl, b);
+                }
+                if (rightNew) {
+                    ls.Strip(GetRightKeptLength(), t + 0.01,
+                             GetOutletEndOffset() - c - g - GetRightKeptLength() - wr, b);
+                    ls.Strip(rightLink, w + 0.02, c, b);
+                }
+            }
+        }
+    }
+
+    if (linkKept) {
+        ls.Foundation.Clear();
+    } else {
+        ls.Add(ls.Foundation, {{sR - r.FL - 0.75 * (M - F), F}, {sR - r.FL, M}});
+        if (ls.Rail) {
+            ls.Add(ls.Foundation, {{sR, M}, {sR, FD - 0.1}, {sR - c, FD - 0.1}, {sR - c, F - 0.1}});
+        } else {
+            if (ls.Basis != 3) {
+                if (frostGoverns)
+                    ls.Add(ls.Foundation, {{sR + r.WL, M}, {sR + r.WL + M - (w + 1.2), w + 1.2}});
+                else
+                    ls.Add(ls.Foundation, {{sR, M}, {sR, w + 1.2}});
+                ls.Add(ls.Foundation, {{sR - 0.7, w + 1.2}, {sR - 0.7, w + 0.9}, {sR - 0.3, w + 0.8}});
+                ls.Line(sR - 0.7, w + 1.2, sR - c - 0.75 * (M - (w + 1.2)), w + 1.2);
+            } else {
+                if (frostGoverns)
+                    ls.Add(ls.Foundation, {{sR + r.WL, M}, {sR + r.WL + M - (FD - 0.1), FD - 0.1}});
+                else
+                    ls.Add(ls.Foundation, {{sR, M}, {sR, FD - 0.1}});
+                ls.Add(ls.Foundation, {{sR - 0.3, FD - 0.1}});
+                ls.Line(sR - 0.3, FD - 0.1, sR - c - 0.75 * (M - (FD - 0.1)), FD - 0.1);
+            }
+            ls.Add(ls.Foundation,
+                   {{sR - 0.3, e - 0.1}, {sR - c - g + 0.01, e - 0.1}, {sR - c - g + 0.01, F - 0.1}});
+        }
+        ls.FillFoundation();
+        const double a = sR - r.FL - 0.75 * std::max(ls.Frost + 0.25, t + FD);
+        TCadPos p = ls.At(a, 0.21 + t + ls.Basis / 10.0);
+        p.Y -= 2;
+        ls.SlopeText(0, p, -std::atan(4.0 / 3.0) * 180 / Pi);
+        if (ls.Rail) {
+            if (ls.Basis != 3) {
+                ls.Strip(sR - c, w + 0.02, c, 0.7);
+                ls.Strip(sR - c, w + 0.74, c, 0.7);
+            } else {
+                ls.Strip(sR - c, w + 0.02, c, FD - w - 0.12);
+            }
+        } else if (ls.Basis != 3) {
+            ls.Outline({{sR, w + 0.02},
+                        {sR - 0.3, w + 0.02},
+                        {sR - 0.3, w + 0.8},
+                        {sR - 0.7, w + 0.9},
+                        {sR - 0.7, w + 1.2},
+                        {sR, w + 1.2}},
+                       1, -Pi / 4);
+        } else {
+            ls.Outline({{sR, e - 0.1}, {sR - 0.3, e - 0.1}, {sR - 0.3, FD - 0.1}, {sR, FD - 0.1}}, 1,
+                       -Pi / 4);
+        }
+    }
+
+    const double sE = sR + r.WL;
+    ls.Outline({{sR, 0}, {sE, 0}, {sE, -0.2}, {sR + 0.5, -r.HL}, {sR, -r.HL}}, headKept ? 3 : 0);
+    if (ls.Rail) {
+        ls.Dashed(sR, 0, sR, r.G + 0.2);
+        ls.Dashed(sE, 0, sE, r.G + 0.2);
+        ls.Dashed(sR, r.G + 0.2, sE, r.G + 0.2);
+        ls.Dashed(sR, r.G, sE, r.G);
+    } else {
+        ls.Dashed(sR, 0, sR, r.G);
+        if (M - FD > 0.01) {
+            ls.Dashed(sE, 0, sE, r.G);
+        } else {
+            ls.Dashed(sE, 0, sE, r.G + 0.1);
+            ls.Dashed(sR, r.G + 0.1, sE, r.G + 0.1);
+            ls.Dashed(sR, r.G, sE, r.G);
+        }
+    }
+    ls.Outline({{sR, 0}, {sR, 0.5}, {sR + 0.3, 0.5}, {sR + 0.4, 0.2}, {sE, 0.2}, {sE, 0}}, 1);
+    if (!headKept) {
+        ls.Foundation.Clear();
+        ls.Add(ls.Foundation, {{sR + 0.4, 0.2}, {sR + 0.3, 0.5}, {sE, 0.5}, {sE, 0.2}});
+        ls.FillFoundation();
+    }
+}

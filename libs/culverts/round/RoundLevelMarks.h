@@ -1,0 +1,38 @@
+// The tray level marks of the round pipes' longitudinal sections: at a station of the pipe, the tray
+// level with construction camber, rounded to the project's elevation precision, over a 5 mm stroke
+// with a closed arrowhead at the level and a shelf as long as the text. A mark whose text would reach
+// the previous mark is left out; so, when the axis test is on, is a mark within one text width of the
+// road axis.
+//
+// One object serves one drawing: it remembers where its last mark stands. The standard, unfounded
+// and long-length round pipes share it; each sets the axis test and, when its first mark must keep
+// clear of something already drawn, the sheet abscissa that counts as the previous mark.
+#pragma once
+
+#include <optional>
+
+class TCulvertVariant;
+class TDwgMaker;
+
+class TRoundLevelMarks {
+public:
+    // X0, Y0 the sheet point of the road axis at level 0; Kx, Ky sheet millimetres per metre; Slope the
+    // tray's gradient as a ratio. Previous: the sheet abscissa a first mark must keep clear of; none
+    // (the default) lets the first mark stand wherever it falls.
+    TRoundLevelMarks(TCulvertVariant& variant, TDwgMaker& maker, double x0, double y0, double kx, double ky,
+                     double slope, bool axisTest, std::optional<double> previous = std::nullopt);
+
+    // The mark at Station (metres along the tray from the road axis): drawn unless its text's left end
+    // is not right of the previous mark, or the axis test is on and |Station·Kx| ≤ the text width.
+    // Returns whether it was drawn.
+    bool Draw(double station);
+    // The sheet abscissa of the last mark drawn (or the given start); none before any.
+    std::optional<double> LastX() const { return FLastX; }
+
+private:
+    TCulvertVariant& FVariant;
+    TDwgMaker& FMaker;
+    double FX0, FY0, FKx, FKy, FSlope, FQ;
+    bool FAxisTest;
+    std::optional<double> FLastX;
+};
