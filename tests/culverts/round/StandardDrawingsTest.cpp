@@ -2,6 +2,7 @@
 // builder's observer: what the structure adds after the base drawing.
 #include "StandardFixture.h"
 
+#include "culverts/model/CulvertsLib.h"
 #include "orvicad/drawing/Drawings.h"
 #include "orvicad/drawing/DwgMaker.h"
 #include "qfc/SysUtils.h"
@@ -9,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 using namespace roundtest;
@@ -157,6 +160,144 @@ TEST_F(StandardDrawingsTest, ShortSectionsAreDrawnAsThreeMetresAndTooLongOnesRai
               std::string("Секций длиной 6 не существует"));
     EXPECT_EQ(V->Links.size(), 1u);
     EXPECT_FALSE(Calls.empty());
+}
+
+} // namespace
+
+namespace {
+
+// The points of a call whose arguments begin with a point list of Points points.
+std::vector<TCadPos> PointsOf(const TDwgMakerCall& call, size_t trailing) {
+    std::vector<TCadPos> points;
+    for (size_t k = 0; k + 1 < call.Args.size() - trailing; k += 2)
+        points.push_back({call.Args[k], call.Args[k + 1]});
+    return points;
+}
+
+// The vertical extents of the outlines hatched with pattern 1 at Angle (mm on the sheet).
+std::vector<double> HatchHeights(const std::vector<TDwgMakerCall>& calls, double angle) {
+    std::vector<double> heights;
+    for (const TDwgMakerCall& c : calls) {
+        if (QLatin1String(c.Name) != QLatin1String("Hatch") || std::fabs(c.Args.back() - angle) > 1e-9)
+            continue;
+        double lo = 1e300, hi = -1e300;
+        for (const TCadPos& p : PointsOf(c, 3)) {
+            lo = std::min(lo, p.Y);
+            hi = std::max(hi, p.Y);
+        }
+        heights.push_back(std::round((hi - lo) * 1000) / 1000);
+    }
+    return heights;
+}
+
+class StandardEndsTest : public StandardDrawingsTest {
+protected:
+    TStdTestVariant* MakeKind(const QUuid& guid, int32_t basis, int32_t holes) {
+        auto* construction = dynamic_cast<TStdTestConstruction*>(Project.Library->FindChild(guid));
+        V = static_cast<TStdTestVariant*>(construction->CreateVariant(Culvert->GetVariants()));
+        // The smallest diameter the kind offers for the foundation and lines.
+        const auto sizes = construction->GetHoleHeights(holes, 0, 1.0 * holes, 5.0, basis, 0, false);
+        EXPECT_FALSE(sizes.empty());
+        const double d = sizes.empty() ? 1.0 : sizes.front();
+        const auto heads = construction->GetHeadTypes(holes, 0, d, 1.0 * holes, 0, true, 0, false);
+        const int32_t head = heads.empty() ? 0 : StrToHeadType(heads.front());
+        V->Force(basis, holes, d, head, head);
+        V->ForceFill(5.0);
+        V->PutChannel(100);
+        V->Gradient = 0;
+        V->InletEndOffset = 20;
+        V->OutletEndOffset = 12;
+        V->SetInSlopePitching(-1);
+        V->SetOutSlopePitching(-1);
+        V->SetInChannelPitching(-1);
+        V->SetOutChannelPitching(-1);
+        V->ForceSegments({{3.0, 2, 0}});
+        return V;
+    }
+    double HeadValue(int32_t offset) {
+        TLibraryRow row(TRoundCulvertVariant::HeadRowSize);
+        V->FindHeadRecord(row, V->InletHeadType(), false);
+        return row.Double(offset);
+    }
+    // Draws and returns the calls after the base drawing's.
+    std::vector<TDwgMakerCall> DrawOwn() {
+        const size_t base = BaseCalls();
+        Draw();
+        return Own(base);
+    }
+};
+
+// The head foundation reaches the frost line: with frost + 0.25 above the footing depth + 0.01 it
+// widens out to s0 − v at depth w + 1.2; otherwise it stops at the footing depth under the head.
+TEST_F(StandardEndsTest, HeadFoundationFollowsTheFrostLine) {
+    for (const bool deep : {true, false}) {
+        SCOPED_TRACE(deep);
+        MakeKind(roundguids::RoundCulvertConstruction, 1, 1);
+        const double fd = HeadValue(28), wl = HeadValue(68), w = V->GetPipeRecordDimension();
+        Culvert->SetFrostZone(deep ? fd + 0.5 : fd - 0.5);
+        Calls.clear();
+        const std::vector<TDwgMakerCall> own = DrawOwn();
+        ASSERT_FALSE(own.empty());
+        ASSERT_STREQ(own[0].Name, "Polyline"); // the left wing walls, from (s0, 0)
+        const TCadPos s0 = PointsOf(own[0], 2)[0];
+        // The foundation outline: the concrete fill of more than four points.
+        std::vector<TCadPos> outline;
+        for (const TDwgMakerCall& c : own)
+            if (QLatin1String(c.Name) == QLatin1String("HatchFromFile") && PointsOf(c, 2).size() > 4) {
+                outline = PointsOf(c, 2);
+                break;
+            }
+        ASSERT_FALSE(outline.empty());
+        double minX = 1e300, minY = 1e300;
+        for (const TCadPos& p : outline) {
+            minX = std::min(minX, p.X);
+            minY = std::min(minY, p.Y);
+        }
+        const double m = deep ? fd + 0.75 : fd;
+        EXPECT_NEAR(minY, s0.Y - 10 * m, 1e-6);
+        EXPECT_NEAR(minX, deep ? s0.X - 10 * (m - (w + 1.2)) : s0.X + 10 * wl, 1e-6);
+    }
+}
+
+// Railway kind on foundation type 1: two 0.7 m strips under each head link and no small block; the
+// pit slopes' texts right-aligned at 53.13° on the left and left-aligned at −53.13° on the right.
+TEST_F(StandardEndsTest, RailwayStripsAndTheSlopeTexts) {
+    MakeKind(roundguids::RoundCulvertConstructionRailway, 1, 1);
+    Culvert->SetFrostZone(0.5);
+    const std::vector<TDwgMakerCall> own = DrawOwn();
+    const std::vector<double> strips = HatchHeights(own, -std::numbers::pi / 4);
+    EXPECT_EQ(std::count(strips.begin(), strips.end(), 7.0), 4);
+    EXPECT_EQ(std::count(strips.begin(), strips.end(), 2.0), 4); // the two 3 m sections' blocks
+    EXPECT_EQ(strips.size(), 8u);                                // no small block
+    std::vector<TDwgMakerCall> slopes;
+    for (const TDwgMakerCall& c : own)
+        if (c.Text == QStringLiteral("1:0.75"))
+            slopes.push_back(c);
+    ASSERT_EQ(slopes.size(), 2u);
+    EXPECT_EQ(slopes[0].Args[0], 2);
+    EXPECT_NEAR(slopes[0].Args[4], 53.13, 0.005);
+    EXPECT_EQ(slopes[1].Args[0], 0);
+    EXPECT_NEAR(slopes[1].Args[4], -53.13, 0.005);
+}
+
+// Monolithic strips: 0.3 m for one line and 0.6 m for more under the head links and the run, 0.7 m for
+// the railway kind along the run only.
+TEST_F(StandardEndsTest, MonolithicStripsByKindAndLines) {
+    struct TCase {
+        QUuid Guid;
+        int32_t Holes;
+        double Thickness;
+        int Count;
+    };
+    for (const TCase& c : {TCase{roundguids::RoundCulvertConstruction, 1, 3.0, 3},
+                           TCase{roundguids::RoundCulvertConstruction, 2, 6.0, 3},
+                           TCase{roundguids::RoundCulvertConstructionRailway, 1, 7.0, 1}}) {
+        SCOPED_TRACE(c.Holes);
+        MakeKind(c.Guid, 3, c.Holes);
+        Culvert->SetFrostZone(0.5);
+        const std::vector<double> strips = HatchHeights(DrawOwn(), -std::numbers::pi / 4);
+        EXPECT_EQ(std::count(strips.begin(), strips.end(), c.Thickness), c.Count);
+    }
 }
 
 } // namespace
