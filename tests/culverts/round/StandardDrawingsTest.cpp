@@ -301,3 +301,43 @@ TEST_F(StandardEndsTest, MonolithicStripsByKindAndLines) {
 }
 
 } // namespace
+
+namespace {
+
+// Without foundation: no blocks and no strips (only the foundations under the head links), but the
+// beddings and the foundation layer are filled.
+TEST_F(StandardEndsTest, WithoutFoundationNoBlocksButTheBeddings) {
+    MakeKind(roundguids::RoundCulvertConstruction, 0, 1);
+    Culvert->SetFrostZone(0.5);
+    const std::vector<TDwgMakerCall> own = DrawOwn();
+    // Only the foundations under the head links, w + 0.02 … w + 1.2 deep.
+    EXPECT_EQ(HatchHeights(own, -std::numbers::pi / 4), (std::vector<double>{11.8, 11.8}));
+    int fills = 0;
+    for (const TDwgMakerCall& c : own)
+        fills += QLatin1String(c.Name) == QLatin1String("HatchFromFile");
+    EXPECT_EQ(fills, 3); // left bedding, the foundation, right bedding
+}
+
+// Marks within one text width of the road axis are left out, the others keep their places.
+TEST_F(StandardEndsTest, LevelMarksNearTheAxisAreLeftOut) {
+    MakeKind(roundguids::RoundCulvertConstruction, 0, 1);
+    V->InletEndOffset = 7;
+    V->ForceSegments({{3.0, 4, 0}});
+    const std::vector<TDwgMakerCall> own = DrawOwn();
+    const double x0 = PointsOf(own[0], 2)[0].X + 10 * 7; // the wing outline starts at s0 = -7
+    int marks = 0;
+    for (const TDwgMakerCall& c : own) {
+        bool number = false;
+        c.Text.toDouble(&number);
+        if (QLatin1String(c.Name) != QLatin1String("Text") || !number)
+            continue;
+        ++marks;
+        const double tw = 2.5 * c.Text.size();
+        EXPECT_GT(std::fabs(c.Args[0] + tw - x0), tw);
+    }
+    EXPECT_EQ(V->Links.size(), 4u);
+    EXPECT_LT(marks, 4);
+    EXPECT_GT(marks, 0);
+}
+
+} // namespace
