@@ -33,6 +33,8 @@ public:
     // The main window's project file name.
     virtual QString MainFileName() const = 0;
     virtual void SetMainFileName(const QString& fileName) = 0;
+    // The save prompt before the project is replaced: false stops the command. Base: go on.
+    virtual bool AskSaveChanges() { return true; }
 };
 
 // The installed dialogs; null when none is installed.

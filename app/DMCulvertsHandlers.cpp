@@ -280,7 +280,7 @@ void TDMCulverts::actMake3DModelExecute(QObject*) {
 
 void TDMCulverts::actOpenProjectExecute(QObject*) {
     ICulvertDialogs* dialogs = CulvertDialogs();
-    if (dialogs == nullptr)
+    if (dialogs == nullptr || !dialogs->AskSaveChanges())
         return;
     QString chosen;
     switch (dialogs->ExecuteOpenProject(dialogs->MainFileName(), chosen)) {

@@ -1,15 +1,18 @@
-// Program entry point. Until the main window exists the program only reports its product and version.
+// Program entry point: "--version" prints the product and version; otherwise the culvert program starts
+// (CulvertProgram.h).
+#include "CulvertProgram.h"
 #include "VeltaVersion.h"
 
-#include <QCoreApplication>
-#include <QStringList>
+#include <QApplication>
 #include <cstdio>
+#include <cstring>
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    std::printf("%s %s\n", VELTA_PRODUCT_NAME, VELTA_VERSION_TEXT);
-    if (!args.contains(QStringLiteral("--version")))
-        std::printf("The main window is not built yet; only --version is available.\n");
-    return 0;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("%s %s\n", VELTA_PRODUCT_NAME, VELTA_VERSION_TEXT);
+            return 0;
+        }
+    QApplication app(argc, argv);
+    return RunCulvertProgram(QApplication::arguments());
 }

@@ -101,7 +101,7 @@ TCulvertProject::TCulvertProject() : TCulvertProject(QString()) {}
 
 TCulvertProject::TCulvertProject(const QString& libraryFileName)
     : TVeltaProject(false), FCulverts(std::make_unique<TCulverts>(*this)),
-      FLibrary(std::make_unique<TCulvertConstructions>()), FName(culvertsmsg::NewProjectName()),
+      FLibrary(std::make_shared<TCulvertConstructions>()), FName(culvertsmsg::NewProjectName()),
       FComments(culvertsmsg::NewProjectName()) {
     QString fileName = libraryFileName;
     if (fileName.isEmpty()) {
@@ -114,6 +114,13 @@ TCulvertProject::TCulvertProject(const QString& libraryFileName)
     }
     // A failure is shown in the error box and leaves the library empty.
     FLibrary->LoadFromFile(fileName);
+}
+
+TCulvertProject::TCulvertProject(std::shared_ptr<TCulvertConstructions> library)
+    : TVeltaProject(false), FCulverts(std::make_unique<TCulverts>(*this)), FLibrary(std::move(library)),
+      FName(culvertsmsg::NewProjectName()), FComments(culvertsmsg::NewProjectName()) {
+    if (!FLibrary)
+        FLibrary = std::make_shared<TCulvertConstructions>();
 }
 
 TCulvertProject::~TCulvertProject() {

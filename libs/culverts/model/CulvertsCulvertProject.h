@@ -42,6 +42,8 @@ public:
     TCulvertProject();
     // The same with the library read from LibraryFileName.
     explicit TCulvertProject(const QString& libraryFileName);
+    // The same sharing a library already loaded (projects loaded only to be looked at read it once).
+    explicit TCulvertProject(std::shared_ptr<TCulvertConstructions> library);
     // Frees the culverts (without the list's clear event), then the library.
     ~TCulvertProject() override;
 
@@ -54,6 +56,7 @@ public:
 
     TCulverts& GetCulverts() const { return *FCulverts; }
     TCulvertConstructions& Library() const { return *FLibrary; }
+    const std::shared_ptr<TCulvertConstructions>& SharedLibrary() const { return FLibrary; }
 
     // Whether a load sets the process-wide precisions (true). A project loaded only to be looked at
     // (the open-project window's preview) is loaded with false.
@@ -109,7 +112,7 @@ private:
     void LoadBody(IStream& stream);
 
     std::unique_ptr<TCulverts> FCulverts;
-    std::unique_ptr<TCulvertConstructions> FLibrary;
+    std::shared_ptr<TCulvertConstructions> FLibrary;
     QString FName;
     QString FComments;
     bool FLoadsProcessPrecisions = true;

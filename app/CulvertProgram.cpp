@@ -1,0 +1,129 @@
+#include "CulvertProgram.h"
+
+#include "CulvertsFormCulvertView.h"
+#include "DMCulverts.h"
+#include "StartImageForm.h"
+#include "VeltaCulvertApplication.h"
+#include "VtCulvertsFormMain.h"
+#include "platform/automation/AutomationStart.h"
+#include "qap/ui/QapStartup.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QLocale>
+#include <QPointer>
+
+namespace {
+
+struct TProgramObjects {
+    QStringList Arguments;
+    QPointer<TDMCulverts> DM;
+    QPointer<TCulvertAppMainForm> MainForm;
+    QPointer<TCulvertCadViewForm> CadViewForm;
+};
+
+TProgramObjects& Objects() {
+    static TProgramObjects objects;
+    return objects;
+}
+
+} // namespace
+
+TDMCulverts* DMCulverts() {
+    return Objects().DM;
+}
+TCulvertAppMainForm* CulvertAppMainForm() {
+    return Objects().MainForm;
+}
+TCulvertCadViewForm* CulvertCadViewForm() {
+    return Objects().CadViewForm;
+}
+void SetCulvertCadViewForm(TCulvertCadViewForm* form) {
+    Objects().CadViewForm = form;
+}
+QStringList CulvertProgramArguments() {
+    return Objects().Arguments;
+}
+
+bool FindCmdLineSwitch(const QStringList& arguments, const QString& name) {
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (platform::IsCommandLineSwitch(argument, name))
+            return true;
+    }
+    return false;
+}
+
+TCulvertProgram::TCulvertProgram(const QStringList& arguments, const TApplicationClass& applicationClass) {
+    TProgramObjects& objects = Objects();
+    objects.Arguments = arguments;
+    // Numbers are read and written with "." whatever the user's locale.
+    QLocale::setDefault(QLocale::c());
+    // The main window's close ends the program, not the last window closed (the splash, a dialog).
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    CreateApplicationObject(
+        [&applicationClass]() -> std::unique_ptr<TQapApplication> {
+            if (applicationClass)
+                return applicationClass();
+            return std::make_unique<TVeltaCulvertApplication>();
+        },
+        CLSID_VeltaCulvertApplication);
+    TVeltaCulvertApplication* application = GetCulvertApplication();
+    const bool automation =
+        platform::ParseAutomationStartMode(arguments.mid(1)) == platform::AutomationStartMode::Server;
+    if (application != nullptr)
+        application->SetStartedByAutomation(automation);
+    if (!automation)
+        ShowStartImage();
+    QApplication::setApplicationDisplayName(CulvertApplicationTitle);
+
+    objects.DM = new TDMCulverts();
+    if (automation)
+        objects.DM->SetStartedByAutomation(true);
+    objects.MainForm = new TCulvertAppMainForm(objects.DM);
+    objects.MainForm->OnClosed = [this] { FFinished = true; };
+    objects.CadViewForm = objects.MainForm->CreateWorkingWindow();
+
+    NotifyApplicationStarted();
+}
+
+TCulvertProgram::~TCulvertProgram() {
+    TProgramObjects& objects = Objects();
+    FreeStartImage();
+    // The forms in reverse order of creation: the working window takes the data module's layers out
+    // of its view, the main window lets go of the data module's events, the data module of the
+    // application.
+    if (objects.CadViewForm)
+        TAppMainForm::DestroyMdiChild(objects.CadViewForm);
+    delete objects.MainForm.data();
+    delete objects.DM.data();
+    FreeApplicationObject();
+    RemoveApplicationHooks();
+    objects = TProgramObjects();
+}
+
+void TCulvertProgram::ShowMainForm() {
+    TVeltaCulvertApplication* application = GetCulvertApplication();
+    if (CulvertAppMainForm() && !(application && application->StartedByAutomation()))
+        CulvertAppMainForm()->showMaximized();
+}
+
+int TCulvertProgram::Run() {
+    ShowMainForm();
+    if (FFinished)
+        return 0;
+    QEventLoop loop;
+    if (TCulvertAppMainForm* form = CulvertAppMainForm())
+        form->OnClosed = [this, &loop] {
+            FFinished = true;
+            loop.quit();
+        };
+    loop.exec();
+    return 0;
+}
+
+int RunCulvertProgram(const QStringList& arguments) {
+    TCulvertProgram program(arguments);
+    return program.Run();
+}
