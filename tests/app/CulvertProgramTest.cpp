@@ -658,3 +658,12 @@ TEST_F(FormOpenProjectTest, TheFolderButtonListsTheChosenFolder) {
     EXPECT_EQ(window.sgFiles->rowCount(), 2);
     EXPECT_EQ(window.FileName(), Folder + QStringLiteral("/a.vtc"));
 }
+
+TEST(CulvertDocumentation, TheBuildRendersItBesideTheSupportData) {
+    QFile pdf(QStringLiteral(VELTA_FONTS_DIR "/../Support/Culvert_doc.pdf"));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF-"));
+    EXPECT_TRUE(bytes.contains("/Type /Page"));
+    EXPECT_TRUE(QFile::exists(QStringLiteral(VELTA_SOURCE_DIR "/data/Support/Revisions.txt")));
+}
