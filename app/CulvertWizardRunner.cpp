@@ -1,5 +1,9 @@
 #include "CulvertWizardRunner.h"
 
+#include "CulvertNewWizard.h"
+#include "CulvertProgram.h"
+#include "DMCulverts.h"
+
 #include <utility>
 
 namespace {
@@ -9,8 +13,23 @@ TCulvertWizardHook& Hook() {
     return hook;
 }
 
-// The wizard itself. Until its modes are part of the program, every run answers a cancel.
-int32_t RunWizardWindow(TCulvertWizardMode, QWidget*, TCulvertProject*, TCulvert*, TCulvertVariant*) {
+// The wizard itself, made for one run on the program's data module and freed.
+int32_t RunWizardWindow(TCulvertWizardMode mode, QWidget* owner, TCulvertProject* project, TCulvert* culvert,
+                        TCulvertVariant* variant) {
+    TDMCulverts* dm = DMCulverts();
+    if (dm == nullptr)
+        return 2;
+    TFormCulvertNewWizard wizard(*dm, owner);
+    switch (mode) {
+    case TCulvertWizardMode::NewProject:
+        return wizard.ExecuteNewProject(project);
+    case TCulvertWizardMode::NewCulvert:
+        return wizard.ExecuteNewCulvert(project);
+    case TCulvertWizardMode::NewVariant:
+        return wizard.ExecuteNewVariant(culvert);
+    case TCulvertWizardMode::EditVariant:
+        return wizard.ExecuteEditVariant(variant);
+    }
     return 2;
 }
 

@@ -158,6 +158,8 @@ TCulvertAppMainForm::TCulvertAppMainForm(TDMCulverts* dm, QWidget* owner) : TApp
 }
 
 TCulvertAppMainForm::~TCulvertAppMainForm() {
+    // The window's error box goes with it: errors of commands go to the application's handling again.
+    SetUnhandledErrorBoxInstalled(false);
     CulvertPointPick().SetLockHook({});
     if (CulvertDialogs() == this)
         SetCulvertDialogs(FPreviousDialogs);

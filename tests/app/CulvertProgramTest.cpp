@@ -67,7 +67,6 @@ class CulvertProgramTest : public QapEnvironment {
 protected:
     void SetUp() override {
         QapEnvironment::SetUp();
-        qputenv("VELTA_NO_OPEN", "1");
         ResetCulvertPrecisions();
         testfamily::RegisterTestFamily();
         RegisterCulvertConstruction(testfamily::ConstructionGuid, [](const QUuid& guid) {
@@ -94,7 +93,6 @@ protected:
         ResetFontManager(QString());
         testfamily::UnregisterTestFamily();
         ResetCulvertPrecisions();
-        qunsetenv("VELTA_NO_OPEN");
     }
 
     void Start(const QStringList& switches) {
@@ -265,6 +263,22 @@ TEST_F(CulvertProgramTest, CancelledWizardAtStartEndsTheProgram) {
     Start({});
     WhenModal([](QDialog* dialog) { static_cast<TFormOpenProject*>(dialog)->btnNew->click(); });
     Settle();
+    EXPECT_TRUE(Program->Finished());
+}
+
+TEST_F(CulvertProgramTest, NewAtStartRunsTheWizardItself) {
+    SetCulvertWizardHook({});
+    Start({});
+    QString wizardClass;
+    WhenModal([&](QDialog* dialog) {
+        WhenModal([&](QDialog* wizard) {
+            wizardClass = QString::fromLatin1(wizard->metaObject()->className());
+            wizard->reject();
+        });
+        static_cast<TFormOpenProject*>(dialog)->btnNew->click();
+    });
+    Settle();
+    EXPECT_EQ(wizardClass, QStringLiteral("TFormCulvertNewWizard"));
     EXPECT_TRUE(Program->Finished());
 }
 
