@@ -7,6 +7,7 @@
 #include "CulvertProgram.h"
 #include "CulvertWizardRunner.h"
 #include "CulvertsFormCulvertView.h"
+#include "CulvertsFormDraftView.h"
 #include "DMCulverts.h"
 #include "FormOpenProject.h"
 #include "StartImageForm.h"
@@ -671,8 +672,16 @@ void TCulvertAppMainForm::DoClose(TCloseAction& Action) {
             break;
         }
     }
-    if (Action != caNone)
+    if (Action != caNone) {
         LockMenus(false);
+        // The drawing sheet shown last goes with the window.
+        const QList<QWidget*> children = MdiChildren();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            if (auto* sheet = qobject_cast<TFormDraftView*>(*it)) {
+                sheet->tbiCloseClick();
+                break;
+            }
+    }
     TAppMainForm::DoClose(Action);
 }
 
