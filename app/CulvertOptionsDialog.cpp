@@ -1,6 +1,7 @@
 #include "CulvertOptionsDialog.h"
 
 #include "CulvertFrame.h"
+#include "CulvertFramesMessages.h"
 #include "CulvertPointPick.h"
 #include "CulvertVariantFrame.h"
 #include "DMCulverts.h"
@@ -30,32 +31,31 @@
 
 namespace {
 
-const QString ReturnSuffix = QStringLiteral(".\r\nВернуться к редактированию некорректно заданных данных?");
+const QString ReturnSuffix = framemsg::ReturnToEditing();
 
 QString NoProjectName() {
-    return QStringLiteral("Не задано имя проекта");
+    return framemsg::NoProjectName();
 }
 QString NoCulvertName() {
     return QStringLiteral("Не задано имя объекта");
 }
 QString BadAngle() {
-    return QStringLiteral(
-        "Неверно задано направление водотока. Задайте угол пересечения не менее 0° и не более 180°");
+    return framemsg::CheckBadAngle();
 }
 QString NoPassing() {
-    return QStringLiteral("Неверно задан режим протекания");
+    return framemsg::CheckNoPassing();
 }
 QString BadDischarge() {
-    return QStringLiteral("Неверно задан расход воды. Задайте расход воды больше нуля и не более %1.2f");
+    return framemsg::CheckBadDischarge();
 }
 QString NoGroundType() {
-    return QStringLiteral("Неверно задан тип грунта");
+    return framemsg::CheckNoGroundType();
 }
 QString NoCohesion() {
-    return QStringLiteral("Неверно задан тип связности грунта");
+    return framemsg::CheckNoCohesion();
 }
 QString BadConstruction() {
-    return QStringLiteral("Неверно задан тип трубы");
+    return framemsg::BadConstruction();
 }
 
 // The culvert that owns a variant (null for a variant outside a list).

@@ -28,11 +28,22 @@ using namespace apptest;
 
 namespace {
 
+// The test construction, which carries no flow regime while NoPassings is set.
+class TWizardConstruction : public TAppConstruction {
+public:
+    using TAppConstruction::TAppConstruction;
+    static inline bool NoPassings = false;
+    TPassings GetPassings() override { return NoPassings ? TPassings{} : TAppConstruction::GetPassings(); }
+};
+
 // The bare library entry as a construction of two parameter pages that carries every flow regime.
 class TTwoPageConstruction : public TTestCulvertConstruction {
 public:
     using TTestCulvertConstruction::TTestCulvertConstruction;
     int32_t GetParamsFrameCount() override { return 2; }
+    TPassings GetPassings() override {
+        return TWizardConstruction::NoPassings ? TPassings{} : TTestCulvertConstruction::GetPassings();
+    }
     // Refuses every culvert when Refuse is set.
     static inline bool Refuse = false;
     bool CheckVariant(TCulvert* culvert, TCulvertVariant* variant, QString& messages) override {
@@ -100,6 +111,10 @@ protected:
                     FDir.filePath("Hats/CrossSection.htf"));
         InstallCulvertParamsPages();
         TTwoPageConstruction::Refuse = false;
+        TWizardConstruction::NoPassings = false;
+        RegisterCulvertConstruction(testfamily::ConstructionGuid, [](const QUuid& guid) {
+            return std::make_unique<TWizardConstruction>(guid);
+        });
         RegisterCulvertConstruction(testfamily::BareConstructionGuid, [](const QUuid& guid) {
             return std::make_unique<TTwoPageConstruction>(guid);
         });
@@ -110,6 +125,7 @@ protected:
     }
     void TearDown() override {
         TTwoPageConstruction::Refuse = false;
+        TWizardConstruction::NoPassings = false;
         AppEnvironment::TearDown();
     }
     TCulvertConstruction* TwoPages() const {
@@ -170,8 +186,11 @@ TEST_F(CulvertNewWizardTest, WalkThroughTheBookmarksOfANewProject) {
         steps << w.Current() + "/" + QString::number(w.CurrentPage());
         EXPECT_EQ(w.focusWidget(), w.ProjectFrame()->eProjectName);
         w.ProjectFrame()->SetName("P");
+        w.ProjectFrame()->seDistPrec->SetValue(3);
         w.Next();
         steps << w.Current() + "/" + QString::number(w.CurrentPage());
+        // The object page's edits take the decimals the project page holds.
+        EXPECT_EQ(w.CulvertFrame()->feExpense->MaxDecLength(), 3);
         w.Back();
         steps << w.Current();
         w.Next();
@@ -338,6 +357,96 @@ TEST_F(CulvertNewWizardTest, NewCulvertIsNamedAfterItsStationWithOrWithoutThePip
         EXPECT_EQ(culvert->GetVariants().GetCount(), pipePage ? 1 : 0);
         EXPECT_EQ(DM->CurrentVariant(), pipePage ? culvert->GetVariants().GetVariant(0) : nullptr);
         EXPECT_FALSE(DM->UpdateLock());
+    }
+}
+
+TEST_F(CulvertNewWizardTest, PipePageRefusedForADesignOnOneSideOrWithoutConstructions) {
+    struct TCase {
+        std::function<void(TCulvertFrame&)> Spoil;
+        QString Text;
+        QString Link;
+        int32_t Culverts; // in the project once the pipe page was refused
+    };
+    const std::vector<TCase> cases = {
+        {[](TCulvertFrame& f) {
+             // Both road edges left of the axis: the checks pass, the road level has no right side.
+             std::vector<TSectionRec> points;
+             for (const auto& [x, code] : std::initializer_list<std::pair<double, int32_t>>{
+                      {-20, 0}, {-10, LeftRoadEdgeCode}, {-5, 0}, {-1, RightRoadEdgeCode}}) {
+                 TSectionRec p;
+                 p.X = x;
+                 p.Y = 100;
+                 p.Code = code;
+                 points.push_back(p);
+             }
+             crosssection::SetGridPoints(*f.cgFgCrsSection->RecordArray(), points);
+         },
+         "В проектном поперечнике нет точек справа от оси дороги", "Поперечник", 0},
+        {[](TCulvertFrame&) { TWizardConstruction::NoPassings = true; },
+         "Нельзя запроектировать трубу с заданными начальными данными объекта. Измените режим протекания или "
+         "расход воды",
+         "Основные параметры", 1},
+    };
+    for (const TCase& c : cases) {
+        MakeDM();
+        Boxes.Shown.clear();
+        TScriptedWizard wizard(*DM);
+        QString link;
+        int32_t page = 0, culverts = -1;
+        wizard.Script = [&](TScriptedWizard& w) {
+            FillObjectPage(*w.CulvertFrame());
+            c.Spoil(*w.CulvertFrame());
+            w.tbxlCulvertCrossSection->Click();
+            w.Next();
+            link = w.Current();
+            page = w.CurrentPage();
+            culverts = Project()->GetCulverts().GetCount();
+            TWizardConstruction::NoPassings = false;
+        };
+        EXPECT_EQ(wizard.ExecuteNewCulvert(Project()), mrCancel);
+        ASSERT_FALSE(Boxes.Shown.empty()) << c.Text.toStdString();
+        EXPECT_EQ(Boxes.Texts().back(), c.Text);
+        EXPECT_EQ(link, c.Link);
+        EXPECT_EQ(page, 2);
+        EXPECT_EQ(culverts, c.Culverts);
+        // Cancel took back whatever the pipe page made.
+        EXPECT_EQ(Project()->GetCulverts().GetCount(), 0);
+    }
+}
+
+TEST_F(CulvertNewWizardTest, OkQuestionYesReturnsToTheControlNoMakesWhatWasEntered) {
+    for (const bool yes : {true, false}) {
+        MakeDM();
+        Boxes.Shown.clear();
+        TScriptedWizard wizard(*DM);
+        bool open = false, focused = false;
+        QString link;
+        wizard.Script = [&](TScriptedWizard& w) {
+            FillObjectPage(*w.CulvertFrame());
+            w.tbxlCulvertCrossSection->Click();
+            w.CulvertFrame()->cbCohesion->setCurrentIndex(-1);
+            Boxes.Answers = {yes ? mrYes : mrNo};
+            w.Ok();
+            open = w.isVisible();
+            link = w.Current();
+            focused = w.focusWidget() == w.CulvertFrame()->cbCohesion;
+        };
+        const int result = wizard.ExecuteNewCulvert(Project());
+        ASSERT_FALSE(Boxes.Shown.empty());
+        EXPECT_EQ(
+            Boxes.Shown.front().Text,
+            "Неверно задан тип связности грунта.\r\nВернуться к редактированию некорректно заданных данных?");
+        if (yes) {
+            EXPECT_TRUE(open && focused);
+            EXPECT_EQ(link, "Основные параметры");
+            EXPECT_EQ(result, mrCancel);
+            EXPECT_EQ(Project()->GetCulverts().GetCount(), 0);
+        } else {
+            EXPECT_FALSE(open);
+            EXPECT_EQ(result, mrOk);
+            ASSERT_EQ(Project()->GetCulverts().GetCount(), 1);
+            EXPECT_EQ(Project()->GetCulverts().GetCulvert(0)->Cohesion(), -1);
+        }
     }
 }
 
