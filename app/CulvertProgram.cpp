@@ -5,6 +5,7 @@
 #include "StartImageForm.h"
 #include "VeltaCulvertApplication.h"
 #include "VtCulvertsFormMain.h"
+#include "automation/CulvertAutomation.h"
 #include "platform/automation/AutomationStart.h"
 #include "qap/ui/QapStartup.h"
 
@@ -12,6 +13,7 @@
 #include <QEventLoop>
 #include <QLocale>
 #include <QPointer>
+#include <cstdio>
 
 namespace {
 
@@ -82,6 +84,14 @@ TCulvertProgram::TCulvertProgram(const QStringList& arguments, const TApplicatio
     if (automation)
         objects.DM->SetStartedByAutomation(true);
     objects.MainForm = new TCulvertAppMainForm(objects.DM);
+    if (automation)
+        // The client's project must not be freed by a project the user makes or opens.
+        for (QAction* action : {objects.MainForm->actProjectNew, objects.MainForm->actProjectOpen,
+                                objects.MainForm->findChild<QAction*>(QStringLiteral("miProjectNew"))})
+            if (action) {
+                action->setVisible(false);
+                action->setEnabled(false);
+            }
     objects.MainForm->OnClosed = [this] { FFinished = true; };
     objects.CadViewForm = objects.MainForm->CreateWorkingWindow();
 
@@ -124,6 +134,17 @@ int TCulvertProgram::Run() {
 }
 
 int RunCulvertProgram(const QStringList& arguments) {
+    const platform::AutomationStartMode mode = platform::ParseAutomationStartMode(arguments.mid(1));
+    if (mode == platform::AutomationStartMode::RegisterServer ||
+        mode == platform::AutomationStartMode::UnregisterServer)
+        return culvertautomation::RegisterServer(mode == platform::AutomationStartMode::RegisterServer);
     TCulvertProgram program(arguments);
+    // Started for a client, the program is of no use without its name on the bus.
+    TVeltaCulvertApplication* application = GetCulvertApplication();
+    if (mode == platform::AutomationStartMode::Server && application &&
+        !application->AutomationServerStarted()) {
+        std::fprintf(stderr, "%s\n", qUtf8Printable(application->AutomationServerError()));
+        return 1;
+    }
     return program.Run();
 }

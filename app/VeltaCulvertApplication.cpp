@@ -4,6 +4,7 @@
 #include "CulvertWizardRunner.h"
 #include "CulvertsFormCulvertView.h"
 #include "VtCulvertsFormMain.h"
+#include "automation/CulvertAutomation.h"
 #include "culverts/model/CulvertsCulvertProject.h"
 #include "qfc/SysUtils.h"
 

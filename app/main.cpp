@@ -2,6 +2,8 @@
 // (CulvertProgram.h).
 #include "CulvertProgram.h"
 #include "VeltaVersion.h"
+#include "culverts/round/CulvertsRoundCulvertConstruction.h"
+#include "culverts/round/ui/RoundCulvertLayoutDialog.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -14,5 +16,8 @@ int main(int argc, char** argv) {
             return 0;
         }
     QApplication app(argc, argv);
+    // The construction families the program is linked with, as the installation's library names them.
+    RegisterRoundCulvertConstructions();
+    InstallRoundCulvertLayoutChooser();
     return RunCulvertProgram(QApplication::arguments());
 }

@@ -6,10 +6,13 @@
 #include "culverts/model/CulvertsCulvertVariant.h"
 #include "culverts/model/CulvertsCulvertVariants.h"
 #include "culverts/model/CulvertsMessages.h"
+#include "platform/automation/AutomationStart.h"
 #include "qap/QapApplication.h"
 #include "qfc/Exception.h"
 
+#include <QCoreApplication>
 #include <QDBusObjectPath>
+#include <cstdio>
 
 using platform::AutomationInterface;
 using platform::AutomationObject;
@@ -483,6 +486,19 @@ std::unique_ptr<AutomationObject> ResolveObject(IVeltaCulvertApplication& applic
             FindCulvertVariant(ActiveCulvertProject(application), parsed.First, parsed.Second));
     }
     return nullptr;
+}
+
+int RegisterServer(bool registering) {
+    try {
+        if (registering)
+            platform::RegisterAutomationServer(BusName, QCoreApplication::applicationFilePath());
+        else
+            platform::UnregisterAutomationServer(BusName);
+    } catch (const Exception& e) {
+        std::fprintf(stderr, "%s\n", qUtf8Printable(e.Message()));
+        return 1;
+    }
+    return 0;
 }
 
 // ------------------------------------------------------------------------------------------- server

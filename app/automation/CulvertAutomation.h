@@ -64,6 +64,11 @@ TCulvertVariant& FindCulvertVariant(TCulvertProject* project, const QUuid& culve
 std::unique_ptr<platform::AutomationObject> ResolveObject(IVeltaCulvertApplication& application,
                                                           const QString& path);
 
+// The switches -REGSERVER (Register true) and -UNREGSERVER: writes or removes the service file through
+// which the session bus starts this program for a client; the exit code of the program (the failure's
+// message on the error output).
+int RegisterServer(bool registering);
+
 // The program's service: the bus name, the objects of Application and its events as signals.
 class TCulvertAutomationServer {
 public:

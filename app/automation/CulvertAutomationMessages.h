@@ -12,5 +12,9 @@ inline QString CulvertNotFound() {
 inline QString NotAVariant(const QString& path) {
     return QStringLiteral("The object %1 is not a culvert variant").arg(path);
 }
+// SaveAs of the application without a culvert project to save.
+inline QString NoActiveProject() {
+    return QStringLiteral("There is no active culvert project");
+}
 
 } // namespace automationmsg
