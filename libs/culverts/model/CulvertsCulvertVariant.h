@@ -546,6 +546,9 @@ protected:
     // The fields every variant record opens with, after its version: name and comments through the
     // outlet head type.
     void WriteLeadingRecordFields(IStream& stream);
+    // Reads what WriteLeadingRecordFields writes, as a record of Version holds it (before version 8 there
+    // is no road kind, which then stays as a new variant has it).
+    void ReadLeadingRecordFields(IStream& stream, int32_t version);
 
 private:
     // Fires an event when it is assigned.

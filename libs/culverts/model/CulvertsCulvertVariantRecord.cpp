@@ -54,6 +54,26 @@ void TCulvertVariant::WriteLeadingRecordFields(IStream& stream) {
     WriteIStreamInt32(stream, FOutletHeadType);
 }
 
+void TCulvertVariant::ReadLeadingRecordFields(IStream& stream, int32_t version) {
+    FName = ReadIStreamWideString(stream);
+    FComments = ReadIStreamWideString(stream);
+    FCalcState = ReadIStreamInt32(stream);
+    if (version >= 8)
+        FRoadKind = ReadIStreamByte(stream);
+    FBasisType = ReadIStreamInt32(stream);
+    FInSlopePitching = ReadIStreamInt32(stream);
+    FOutSlopePitching = ReadIStreamInt32(stream);
+    FInChannelPitching = ReadIStreamInt32(stream);
+    FOutChannelPitching = ReadIStreamInt32(stream);
+    FFillHeight = ReadIStreamDouble(stream);
+    FCamberCoef = ReadIStreamDouble(stream);
+    FHoleCount = ReadIStreamInt32(stream);
+    FHoleHeight = ReadIStreamDouble(stream);
+    FPitWidth = ReadIStreamDouble(stream);
+    FInletHeadType = ReadIStreamInt32(stream);
+    FOutletHeadType = ReadIStreamInt32(stream);
+}
+
 void TCulvertVariant::SaveToStream(IStream& stream, int32_t) {
     // The version argument is not used: a record always has the variant's own version.
     WriteIStreamInt32(stream, GetObjectVersion());
@@ -74,23 +94,7 @@ int32_t TCulvertVariant::LoadBaseRecord(IStream& stream) {
     const int32_t version = ReadIStreamInt32(stream);
     if (version > GetObjectVersion() || version < MinRecordVersion)
         RaiseDamaged();
-    FName = ReadIStreamWideString(stream);
-    FComments = ReadIStreamWideString(stream);
-    FCalcState = ReadIStreamInt32(stream);
-    if (version >= 8)
-        FRoadKind = ReadIStreamByte(stream);
-    FBasisType = ReadIStreamInt32(stream);
-    FInSlopePitching = ReadIStreamInt32(stream);
-    FOutSlopePitching = ReadIStreamInt32(stream);
-    FInChannelPitching = ReadIStreamInt32(stream);
-    FOutChannelPitching = ReadIStreamInt32(stream);
-    FFillHeight = ReadIStreamDouble(stream);
-    FCamberCoef = ReadIStreamDouble(stream);
-    FHoleCount = ReadIStreamInt32(stream);
-    FHoleHeight = ReadIStreamDouble(stream);
-    FPitWidth = ReadIStreamDouble(stream);
-    FInletHeadType = ReadIStreamInt32(stream);
-    FOutletHeadType = ReadIStreamInt32(stream);
+    ReadLeadingRecordFields(stream, version);
     FChannel = ReadIStreamDouble(stream);
     FGradient = ReadIStreamDouble(stream);
     if (version >= 9) {

@@ -129,22 +129,10 @@ int32_t TReconstructingCulvertVariant::LoadReconstructionRecord(IStream& stream)
         LoadBaseRecord(stream);
         return version;
     }
-    FName = ReadIStreamWideString(stream);
-    FComments = ReadIStreamWideString(stream);
-    FCalcState = ReadIStreamInt32(stream);
-    FRoadKind = version >= 8 ? ReadIStreamByte(stream) : 0;
-    FBasisType = ReadIStreamInt32(stream);
-    FInSlopePitching = ReadIStreamInt32(stream);
-    FOutSlopePitching = ReadIStreamInt32(stream);
-    FInChannelPitching = ReadIStreamInt32(stream);
-    FOutChannelPitching = ReadIStreamInt32(stream);
-    FFillHeight = ReadIStreamDouble(stream);
-    FCamberCoef = ReadIStreamDouble(stream);
-    FHoleCount = ReadIStreamInt32(stream);
-    FHoleHeight = ReadIStreamDouble(stream);
-    FPitWidth = ReadIStreamDouble(stream);
-    FInletHeadType = ReadIStreamInt32(stream);
-    FOutletHeadType = ReadIStreamInt32(stream);
+    // A record from before road kinds leaves a reconstruction on the ordinary road.
+    if (version < 8)
+        FRoadKind = 0;
+    ReadLeadingRecordFields(stream, version);
     if (FCalcState > 0)
         FSegments = ReadSegments(stream);
     FLeftExistingEnd = ReadPoint(stream);
