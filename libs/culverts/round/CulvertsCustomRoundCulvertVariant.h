@@ -57,6 +57,14 @@ public:
     // type. Otherwise the base lookup.
     void FindChannelPitchingRecord(TLibraryRow& row, int32_t headType, int32_t pitchingType) override;
 
+    // --- pitching works
+    // For a long-length construction: clears Data (a table of 708-byte pitching works records) and, unless
+    // all four pitching types are none, adds one record worked out from the heads' and slopes' geometry
+    // and the by-discharge rows (pitching types 0 and 1; other types add nothing of their zone). A lookup
+    // that fails, a crossing along the road (sine of the angle within 1e-10 of 0) or a slope row whose
+    // step count is 0 raise and leave Data empty. Every other round pipe gets the base operation.
+    void FillPitchingWorks(TArray& data) override;
+
     // The first row of the slope pitching's normal-heads table (HeadFlag 0) or raised-heads table (any
     // other flag) that has the variant's hole count, its diameter within 0.001 (strictly) and a largest
     // discharge above q - 0.001. A normal-heads search without a row asks again for the raised heads;
