@@ -8,6 +8,7 @@
 #include "culverts/model/CulvertsParamsPages.h"
 #include "culverts/model/CulvertsPrecisions.h"
 #include "culverts/round/CulvertsRoundCulvertVariant.h"
+#include "culverts/round/CulvertsUnfoundationRoundCulvertConstruction.h"
 #include "culverts/round/RoundCulvertGuids.h"
 #include "qfc/Exception.h"
 #include "qfc/SysUtils.h"
@@ -167,6 +168,7 @@ void RegisterRoundCulvertConstructions() {
         RegisterCulvertConstruction(guid, [](const QUuid& g) -> std::unique_ptr<TCulvertConstruction> {
             return TRoundCulvertConstruction::CreateForGUID(g);
         });
+    RegisterUnfoundationRoundCulvertConstruction();
 }
 
 void UnregisterRoundCulvertConstructions() {
@@ -174,4 +176,5 @@ void UnregisterRoundCulvertConstructions() {
          {roundguids::RoundCulvertConstruction, roundguids::RoundCulvertConstructionRailway,
           roundguids::RoundCulvertConstruction2175})
         UnregisterCulvertConstruction(guid);
+    UnregisterUnfoundationRoundCulvertConstruction();
 }

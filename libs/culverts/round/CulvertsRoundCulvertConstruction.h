@@ -91,6 +91,7 @@ private:
     const QUuid FGuid;
 };
 
-// Registers the construction class for the three GUIDs of the standard round pipe.
+// Registers the construction classes of the round family: the standard round pipe for its three GUIDs
+// and the pipe without foundation.
 void RegisterRoundCulvertConstructions();
 void UnregisterRoundCulvertConstructions();

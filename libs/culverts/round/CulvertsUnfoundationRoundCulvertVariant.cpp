@@ -1,0 +1,317 @@
+// The round pipe without foundation: its library rows, head sizes, levels, pitching rules and layout.
+#include "culverts/round/CulvertsUnfoundationRoundCulvertVariant.h"
+
+#include "culverts/model/CulvertsConstructionLibraryNode.h"
+#include "culverts/model/CulvertsMessages.h"
+#include "culverts/round/CulvertsUnfoundationRoundCulvertConstruction.h"
+#include "culverts/round/RoundCulvertGuids.h"
+#include "culverts/round/RoundCulvertLayoutChooser.h"
+#include "culverts/round/RoundCulvertMessages.h"
+#include "orvicad/core/Array.h"
+#include "qfc/Exception.h"
+#include "qvtap/QvtapUtils.h"
+
+#include <QtEndian>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using TNode = TCulvertsConstructionLibraryNode;
+
+// The first row of Table whose diameter (the double at 0) lies within 0.001 of Diameter (strictly) and,
+// when Fill is given, whose permissible fill (the double at 8) lies above Fill − 0.001; rows shorter
+// than Needed bytes hold nothing.
+bool FindRow(const TArray* table, double diameter, const double* fill, int32_t needed, TLibraryRow& row) {
+    if (!table || table->RecSize() < std::max(needed, row.Needed()))
+        return false;
+    std::vector<char> bytes(size_t(table->RecSize()));
+    for (int32_t i = 0; i < table->RowCount(); ++i) {
+        table->GetRecord(i, bytes.data());
+        if (!(std::fabs(qFromLittleEndian<double>(bytes.data()) - diameter) < 0.001))
+            continue;
+        if (fill && !(qFromLittleEndian<double>(bytes.data() + 8) - *fill > -0.001))
+            continue;
+        row.SetBytes(QByteArray(bytes.data(), qsizetype(bytes.size())));
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// ----------------------------------------------------------------------------------------- construction
+
+TUnfoundationRoundCulvertConstruction& TUnfoundationRoundCulvertVariant::UnfoundationConstruction() const {
+    if (!FConstruction)
+        throw Exception(culvertsmsg::NoConstruction());
+    auto* construction = dynamic_cast<TUnfoundationRoundCulvertConstruction*>(FConstruction);
+    if (!construction)
+        throw Exception(culvertsmsg::BadObject());
+    return *construction;
+}
+
+void TUnfoundationRoundCulvertVariant::SetConstruction(TCulvertConstruction* construction) {
+    if (construction && !dynamic_cast<TUnfoundationRoundCulvertConstruction*>(construction))
+        throw Exception(culvertsmsg::BadObject());
+    TCustomRoundCulvertVariant::SetConstruction(construction);
+}
+
+// --------------------------------------------------------------------------------------- library rows
+
+bool TUnfoundationRoundCulvertVariant::FindLinkRecord(TLibraryRow& row) {
+    TUnfoundationRoundCulvertConstruction& construction = UnfoundationConstruction();
+    const double fill =
+        std::min(construction.GetMaxFillHeight(FBasisType, FRoadKind, FHoleHeight), FFillHeight);
+    const TNode* node = construction.FindChild(roundguids::Links);
+    if (!node)
+        throw Exception(culvertsmsg::BadData());
+    if (!FindRow(node->GetTable(), FHoleHeight, &fill, LinkRowSize, row))
+        throw Exception(culvertsmsg::RecordNotFound());
+    return true;
+}
+
+bool TUnfoundationRoundCulvertVariant::FindSectionRecord(int32_t headType, TLibraryRow& row) {
+    const TNode* node = UnfoundationConstruction().FindChild(roundguids::Pipes);
+    if (node)
+        node = node->FindChild(headType == 0 ? roundguids::NormalHeads : roundguids::RaisedHeads);
+    if (!node)
+        throw Exception(culvertsmsg::BadData());
+    if (!FindRow(node->GetTable(), FHoleHeight, nullptr, SectionRowSize, row))
+        throw Exception(culvertsmsg::RecordNotFound());
+    return true;
+}
+
+void TUnfoundationRoundCulvertVariant::FindHeadRow(int32_t headType, TLibraryRow& row) {
+    FindHeadRecord(row, headType, false);
+}
+
+double TUnfoundationRoundCulvertVariant::HeadValue(int32_t headType, int32_t offset) {
+    TLibraryRow row(HeadRowSize);
+    FindHeadRow(headType, row);
+    return row.Double(offset);
+}
+
+// ------------------------------------------------------------------------------------------ head sizes
+
+double TUnfoundationRoundCulvertVariant::GetHeadSetbackByType(int32_t headType) {
+    return HeadValue(headType, HeadSetback);
+}
+
+double TUnfoundationRoundCulvertVariant::GetHeadLengthByType(int32_t headType) {
+    const double setback = GetHeadSetbackByType(headType);
+    if (headType != 0)
+        return setback + 1.71;
+    return setback + (FHoleHeight <= 0.75 ? 0.15 : 0.36);
+}
+
+double TUnfoundationRoundCulvertVariant::GetHeadWidthByType(int32_t headType) {
+    TLibraryRow row(HeadRowSize);
+    FindHeadRow(headType, row);
+    if (FHoleHeight < 1.0)
+        return row.Double(PortalWidth);
+    return 2 * row.Double(WingSpread) + row.Double(PortalClearWidth);
+}
+
+double TUnfoundationRoundCulvertVariant::GetHeadDepthByType(int32_t headType) {
+    TLibraryRow row(HeadRowSize);
+    FindHeadRow(headType, row);
+    return row.Double(HeadWallDepth) + row.Double(BedDepth);
+}
+
+double TUnfoundationRoundCulvertVariant::GetHeadWingLength(int32_t headType) {
+    return GetHeadLengthByType(headType) - GetHeadPortalLength();
+}
+
+double TUnfoundationRoundCulvertVariant::GetHeadSetback(int32_t headType) {
+    return GetHeadSetbackByType(headType);
+}
+
+double TUnfoundationRoundCulvertVariant::GetHeadPortalLength() {
+    return FHoleHeight < 1 - 0.001 ? 0.15 : 0.35;
+}
+
+double TUnfoundationRoundCulvertVariant::GetInletHeadWidth() {
+    return GetHeadWidthByType(FInletHeadType);
+}
+double TUnfoundationRoundCulvertVariant::GetOutletHeadWidth() {
+    return GetHeadWidthByType(FOutletHeadType);
+}
+double TUnfoundationRoundCulvertVariant::GetInletHeadLength() {
+    return GetHeadLengthByType(FInletHeadType);
+}
+double TUnfoundationRoundCulvertVariant::GetOutletHeadLength() {
+    return GetHeadLengthByType(FOutletHeadType);
+}
+double TUnfoundationRoundCulvertVariant::GetInletHeadSetback() {
+    return HeadValue(FInletHeadType, HeadSetback);
+}
+double TUnfoundationRoundCulvertVariant::GetOutletHeadSetback() {
+    return HeadValue(FOutletHeadType, HeadSetback);
+}
+double TUnfoundationRoundCulvertVariant::GetInletFootingLength() {
+    return HeadValue(FInletHeadType, FootingLength);
+}
+double TUnfoundationRoundCulvertVariant::GetOutletFootingLength() {
+    return HeadValue(FOutletHeadType, FootingLength);
+}
+double TUnfoundationRoundCulvertVariant::GetInletOverallWidth() {
+    return HeadValue(FInletHeadType, PortalWidth);
+}
+double TUnfoundationRoundCulvertVariant::GetOutletOverallWidth() {
+    return HeadValue(FOutletHeadType, PortalWidth);
+}
+double TUnfoundationRoundCulvertVariant::GetHeadWingLength() {
+    return GetHeadWingLength(FInletHeadType);
+}
+double TUnfoundationRoundCulvertVariant::GetInletFootingDepth() {
+    return HeadValue(FInletHeadType, FootingDepth);
+}
+double TUnfoundationRoundCulvertVariant::GetOutletFootingDepth() {
+    return HeadValue(FOutletHeadType, FootingDepth);
+}
+double TUnfoundationRoundCulvertVariant::GetHeadSetback() {
+    return GetHeadSetback(FInletHeadType);
+}
+
+double TUnfoundationRoundCulvertVariant::GetInletStructureHeight() {
+    TLibraryRow row(HeadRowSize);
+    FindHeadRow(FInletHeadType, row);
+    return row.Double(WallHeight) + row.Double(CapHeight);
+}
+
+double TUnfoundationRoundCulvertVariant::GetOutletStructureHeight() {
+    TLibraryRow row(HeadRowSize);
+    FindHeadRow(FOutletHeadType, row);
+    return row.Double(WallHeight) + row.Double(CapHeight);
+}
+
+// ------------------------------------------------------------------------------- levels and thickness
+
+double TUnfoundationRoundCulvertVariant::GetWallThickness() {
+    TLibraryRow row(LinkRowSize);
+    FindLinkRecord(row);
+    return row.Double(LinkWallThickness);
+}
+
+double TUnfoundationRoundCulvertVariant::GetFoundationDepth() {
+    return GetHeadDepthByType(FInletHeadType);
+}
+
+double TUnfoundationRoundCulvertVariant::GetFoundationBottomLevel() {
+    return GetChannel() - std::max(GetHeadDepthByType(FInletHeadType), GetHeadDepthByType(FOutletHeadType));
+}
+
+QString TUnfoundationRoundCulvertVariant::GetWorksQuantitiesTemplate() {
+    return IncludePathDelimiterW(GetHatsDir()) +
+           (IsReconstruction() ? QStringLiteral("UnfoundationRoundCulvertEffortReconstruct.htf")
+                               : QStringLiteral("UnfoundationRoundCulvertEffort.htf"));
+}
+
+// --------------------------------------------------------------------------------------------- pitching
+
+bool TUnfoundationRoundCulvertVariant::IsPitchingEnabled() {
+    return FHoleHeight > 0.75 - 0.001;
+}
+
+void TUnfoundationRoundCulvertVariant::FindSlopePitchingRecord(TLibraryRow& row, int32_t headType,
+                                                               int32_t pitchingType) {
+    if (FHoleHeight >= 1.0) {
+        TCustomRoundCulvertVariant::FindSlopePitchingRecord(row, headType, pitchingType);
+        return;
+    }
+    if (pitchingType == 0)
+        row.SetBytes(QByteArray(180, '\0'));
+    else if (pitchingType == 1)
+        row.SetBytes(QByteArray(204, '\0'));
+}
+
+void TUnfoundationRoundCulvertVariant::GetSlopePitchingRecord(TLibraryRow& row) {
+    if (FHoleHeight >= 1.0) {
+        TCustomRoundCulvertVariant::GetSlopePitchingRecord(row);
+        return;
+    }
+    row.SetBytes(QByteArray(44, '\0'));
+}
+
+// ----------------------------------------------------------------------------------------------- layout
+
+TCulvertSegments TUnfoundationRoundCulvertVariant::LayoutSections(int32_t option) {
+    TCulvertSegments sections;
+    TCulvertSegments work;
+    const double j = GetJointGap();
+    if (FHoleHeight < 0.75 - 0.001) {
+        work.push_back({1 + j, 0, 0});
+    } else {
+        const bool oneMetre = std::fabs(FHoleHeight - 0.75) < 0.001;
+        if (option < 0)
+            if (IRoundCulvertLayoutChooser* chooser = RoundCulvertLayoutChooser())
+                if (const std::optional<int32_t> tag = chooser->ChooseUnfoundationLayout(oneMetre))
+                    option = *tag;
+        const double first = (oneMetre ? 1 : 2) + j;
+        switch (option) {
+        case OnlySections2:
+            work.push_back({first, 0, 0});
+            break;
+        case OnlySections3:
+            work.push_back({3 + j, 0, 0});
+            break;
+        case Optimal:
+            work.push_back({first, 0, 0});
+            work.push_back({3 + j, 0, 0});
+            break;
+        default:
+            if (option >= 0)
+                throw Exception(roundmsg::NoSuchLayout());
+            break;
+        }
+    }
+    if (work.empty())
+        return sections;
+
+    // Lays links over L between the heads into the working list, with the range widened by Low below
+    // and High above; every count 0 and the range's message when the links fall short.
+    auto lay = [&](double l, double low, double high) {
+        NormalizeSegments(work, l + j, l + j - low, l + j + high);
+        double laid = 0;
+        for (const TCulvertSegment& s : work)
+            laid += s.Count * s.Length;
+        if (l + j - low >= laid) {
+            for (TCulvertSegment& s : work)
+                s.Count = 0;
+            throw Exception(roundmsg::LayoutOutOfRange());
+        }
+    };
+
+    if (!IsReconstruction()) {
+        const double l =
+            GetEndsLength() - GetHeadLengthByType(FInletHeadType) - GetHeadLengthByType(FOutletHeadType);
+        if (l <= 0)
+            throw Exception(roundmsg::CannotComputePipeLength());
+        lay(l, 0.35, 1.5);
+        for (TCulvertSegment s : work) {
+            s.Length -= j;
+            sections.push_back(s);
+        }
+        return sections;
+    }
+
+    const bool outletLeft = GetGradient() > 0;
+    const int32_t leftHead = outletLeft ? FOutletHeadType : FInletHeadType;
+    const int32_t rightHead = outletLeft ? FInletHeadType : FOutletHeadType;
+    auto laySide = [&](double l, bool left) {
+        if (l > 0)
+            lay(l, 0.175, 0.75);
+        else
+            for (TCulvertSegment& s : work)
+                s.Count = 0;
+        for (TCulvertSegment s : work) {
+            s.Length = left ? -(s.Length - j) : s.Length - j;
+            sections.push_back(s);
+        }
+    };
+    laySide(GetInletLength() - GetLeftKeptLength() - GetHeadLengthByType(leftHead), true);
+    laySide(GetOutletLength() - GetRightKeptLength() - GetHeadLengthByType(rightHead), false);
+    return sections;
+}
