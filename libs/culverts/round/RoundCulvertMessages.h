@@ -13,6 +13,12 @@ inline QString LayoutOutOfRange() {
     return QStringLiteral("Невозможно сделать раскладку, так как практическая длина трубы не соответствует "
                           "допустимому диапазону");
 }
+// The berm rule of the long-length layout: the question's two lines.
+inline QString BermRuleQuestion() {
+    return QStringLiteral("В соответствии с п. 4.3 типового альбома 503-7-015-90 длина берм под входными и "
+                          "выходными оголовками должна быть не менее 0.8 м.\n"
+                          "Выполнить раскладку с учетом данного условия?");
+}
 // Block specification: 4.01 and 5.01 m sections on a pipe without foundation.
 inline QString NoSuchLayout() {
     return QStringLiteral("Данной раскладки не существует");

@@ -1,0 +1,284 @@
+// The works quantities and the block specification of the long-length round pipe.
+//
+// The works quantities are per-link values of the link row (L[b], the double at byte b) times the number
+// of links m (or the joints between them, m − 1), per-end values of the end row (E[b]) for the two ends,
+// the frost deepening F and the excavation. One part of a reconstruction counts its own links and, when
+// its end is built, one end.
+#include "culverts/round/CulvertsLongLengthRoundCulvertVariant.h"
+
+#include "culverts/model/CulvertsCulvert.h"
+#include "culverts/model/CulvertsMessages.h"
+#include "culverts/model/CulvertsPitchingRoutines.h"
+#include "culverts/round/RoundCulvertMessages.h"
+#include "orvicad/core/Array.h"
+#include "orvicad/surface/CadSurf.h"
+#include "qfc/CodePage.h"
+#include "qfc/Exception.h"
+
+#include <QtEndian>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int32_t Columns = 27;
+
+// What a works-quantities column holds. Link columns (Excavation, Links, LinesLinks, Joints) count the
+// links of a part; end columns (Frost, End) its ends.
+enum class TSource { Zero, Excavation, Frost, End, Links, LinesLinks, Joints };
+
+struct TColumn {
+    TSource Source = TSource::Zero;
+    int32_t Offset = 0;
+};
+
+constexpr TColumn Z{};
+constexpr TColumn X{TSource::Excavation, 0};
+constexpr TColumn Fr(int32_t b) {
+    return {TSource::Frost, b};
+}
+constexpr TColumn E(int32_t b) {
+    return {TSource::End, b};
+}
+constexpr TColumn M(int32_t b) {
+    return {TSource::Links, b};
+}
+constexpr TColumn MN(int32_t b) {
+    return {TSource::LinesLinks, b};
+}
+constexpr TColumn J(int32_t b) {
+    return {TSource::Joints, b};
+}
+
+// Basis types 0, 1 and 3, columns 1 to 27.
+constexpr TColumn Table[3][Columns] = {
+    {X,     Fr(36), MN(20), Z,      Z,     Z,     Z,      E(12),  M(44),  Z,      Z,      E(20), Z,    E(52),
+     M(36), E(44),  E(135), E(162), E(28), E(60), M(183), J(199), J(207), J(215), M(223), Z,     E(68)},
+    {X, Fr(76), MN(20), M(111), Z,     M(119), Z,      E(12),  M(76),  Z,      M(68),  E(20), M(60), E(92),
+     Z, E(84),  E(135), E(162), E(28), E(100), M(191), J(199), J(207), J(215), M(231), M(84), E(108)},
+    {X, Fr(76), M(20),  Z,      Z,     M(151), Z,      E(12),  M(167), Z,      Z,      E(20),  M(159), E(92),
+     Z, E(84),  E(135), E(162), E(28), E(100), M(191), J(199), J(207), J(215), M(231), M(175), E(108)},
+};
+// Column 6 of basis type 1 adds three link fields.
+constexpr int32_t Basis1Column6[3] = {119, 127, 135};
+// The link field of the excavation's per-link volume by basis type 0, 1, 3.
+constexpr int32_t ExcavationField[3] = {28, 52, 143};
+
+int32_t BasisIndex(int32_t basisType) {
+    return basisType == 0 ? 0 : basisType == 1 ? 1 : basisType == 3 ? 2 : -1;
+}
+
+std::vector<TCadPos> GroundPoints(const TCulvert* culvert) {
+    std::vector<TCadPos> ground;
+    if (!culvert)
+        return ground;
+    const TSection& section = culvert->EgSection();
+    ground.reserve(size_t(section.RowCount()));
+    for (int32_t i = 0; i < section.RowCount(); ++i) {
+        const TSectionRec rec = section.GetPoint(i);
+        ground.push_back({rec.X, rec.Y});
+    }
+    return ground;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------- works quantities
+
+void TLongLengthRoundCulvertVariant::FillWorksQuantities(TArray& data) {
+    try {
+        FillWorksQuantitiesRows(data);
+    } catch (...) {
+        data.Clear();
+        throw;
+    }
+}
+
+void TLongLengthRoundCulvertVariant::FillWorksQuantitiesRows(TArray& data) {
+    data.Clear();
+    if (FSegments.empty())
+        return;
+    const bool reconstruction = IsReconstruction();
+    const int32_t prefix = reconstruction ? 6 : 0;
+    if (data.RecSize() < prefix + 8 * Columns)
+        throw Exception(culvertsmsg::BadData());
+    TLibraryRow link(LinkRowSize);
+    FindLinkRecord(link);
+    TLibraryRow end(EndRowSize);
+    FindEndRecord(end);
+    TLibraryRow head(HeadRowSize);
+    FindLongHeadRecord(head);
+    const int32_t basis = BasisIndex(FBasisType);
+    const double frost = CalcFrostDeepening();
+    const double pitWidth = PitWidth();
+    const double i = GetGradient() / 1000;
+    const double c = GetChannel();
+    const std::vector<TCadPos> ground = GroundPoints(GetCulvertObject());
+    auto L = [&](int32_t b) { return link.Double(b); };
+    auto Eb = [&](int32_t b) { return end.Double(b); };
+
+    // The 27 values of a row: M links, Ends ends (2 for the whole pipe, 0 or 1 for a part); Excavation
+    // is column 1's value, FrostPart the frost in column 2; Part selects the part rules (links on
+    // m > 0 only, joints m instead of m − 1 on basis type 3).
+    auto values = [&](int32_t m, int32_t ends, double excavation, double frostPart, bool part) {
+        std::vector<double> row(size_t(Columns), 0.0);
+        if (basis < 0)
+            return row;
+        const bool withLinks = !part || m > 0;
+        const bool withEnds = ends > 0;
+        for (int32_t k = 0; k < Columns; ++k) {
+            const TColumn& column = Table[basis][k];
+            double v = 0;
+            switch (column.Source) {
+            case TSource::Zero:
+                break;
+            case TSource::Excavation:
+                if (withLinks || (part && withEnds && FBasisType == 1))
+                    v = excavation;
+                break;
+            case TSource::Frost:
+                if (withEnds)
+                    v = frostPart + ends * Eb(column.Offset);
+                break;
+            case TSource::End:
+                if (withEnds)
+                    v = ends * Eb(column.Offset);
+                break;
+            case TSource::Links:
+                if (withLinks) {
+                    v = m * L(column.Offset);
+                    if (basis == 1 && k == 5)
+                        v = m * (L(Basis1Column6[0]) + L(Basis1Column6[1]) + L(Basis1Column6[2]));
+                }
+                break;
+            case TSource::LinesLinks:
+                if (withLinks)
+                    v = m * FHoleCount * L(column.Offset);
+                break;
+            case TSource::Joints:
+                if (withLinks)
+                    v = (part && FBasisType == 3 ? m : m - 1) * L(column.Offset);
+                break;
+            }
+            row[size_t(k)] = v;
+        }
+        return row;
+    };
+    const double perLink = basis < 0 ? 0 : L(ExcavationField[basis]);
+
+    QByteArray record(data.RecSize(), '\0');
+    auto addRow = [&](const QString& side, const std::vector<double>& row) {
+        record.fill('\0');
+        if (reconstruction) {
+            QByteArray name = UnicodeToOem(side).left(6);
+            name += QByteArray(6 - name.size(), ' ');
+            std::memcpy(record.data(), name.constData(), 6);
+        }
+        for (int32_t k = 0; k < Columns; ++k)
+            qToLittleEndian<double>(row[size_t(k)], record.data() + prefix + 8 * k);
+        data.Add(record.constData());
+    };
+    const double xIn = -GetInletEndOffset();
+    const double xOut = GetOutletEndOffset();
+    const TCadPos inletPoint{xIn, c + i * xIn};
+    const TCadPos outletPoint{xOut, c + i * xOut};
+
+    if (!reconstruction) {
+        const int32_t m = FSegments[0].Count;
+        double excavation = 0;
+        if (basis >= 0) {
+            if (pitWidth > 0.001)
+                excavation = GetPitVolume();
+            else
+                excavation = CalcSectionAreaToLine(1, inletPoint, ground, outletPoint) *
+                                 head.Double(TrenchWidthField) +
+                             m * perLink;
+        }
+        addRow(QString(), values(m, 2, excavation, frost, false));
+        return;
+    }
+
+    const double width = head.Double(FBasisType == 1   ? FoundationWidth1Field
+                                     : FBasisType == 3 ? FoundationWidth3Field
+                                                       : TrenchWidthField);
+    std::vector<double> total(size_t(Columns), 0.0);
+    for (int32_t side = 0; side < 2; ++side) {
+        const bool left = side == 0;
+        const int32_t m = size_t(side) < FSegments.size() ? FSegments[size_t(side)].Count : 0;
+        const bool endBuilt = left ? (GetDismantleLeftPortal() || GetLeftPortalBlockLength() < 0.001)
+                                   : (GetDismantleRightPortal() || GetRightPortalBlockLength() < 0.001);
+        double excavation = 0;
+        if (basis >= 0 && (m > 0 || (endBuilt && FBasisType == 1))) {
+            if (pitWidth > 0.001)
+                excavation = GetNewPartPitVolume(uint8_t(side));
+            else if (left)
+                excavation =
+                    CalcSectionAreaToLine(1, inletPoint, ground, GetLeftKeptEnd()) * width + m * perLink;
+            else
+                excavation =
+                    CalcSectionAreaToLine(1, GetRightKeptEnd(), ground, outletPoint) * width + m * perLink;
+        }
+        const std::vector<double> row = values(m, endBuilt ? 1 : 0, excavation, frost / 2, true);
+        addRow(left ? roundmsg::SideLeft() : roundmsg::SideRight(), row);
+        for (int32_t k = 0; k < Columns; ++k)
+            total[size_t(k)] += row[size_t(k)];
+    }
+    addRow(roundmsg::SideTotal(), total);
+}
+
+// ------------------------------------------------------------------------------------ specification
+
+void TLongLengthRoundCulvertVariant::FillBlockSpecification(TArray& data) {
+    // A failure leaves no part of a specification behind.
+    try {
+        FillBlockSpecificationRows(data);
+    } catch (...) {
+        data.Clear();
+        throw;
+    }
+}
+
+void TLongLengthRoundCulvertVariant::FillBlockSpecificationRows(TArray& data) {
+    data.Clear();
+    int32_t links = 0;
+    for (const TCulvertSegment& s : FSegments)
+        links += s.Count;
+
+    auto add = [&](const QString& mark, int32_t count) {
+        const TPrecastBlock block = CheckBlockMark(mark);
+        TBlockSpecRow spec;
+        std::memcpy(spec.Bytes + 4, block.Bytes, sizeof block.Bytes);
+        spec.SetCount(count);
+        AddDismantledBlock(data, spec);
+    };
+    if (links > 0) {
+        add(GetLinkMark(), links * FHoleCount);
+        if (FBasisType == 1) {
+            TLibraryRow link(LinkRowSize);
+            FindLinkRecord(link);
+            add(PrecastBlockMark(link.Bytes().constData() + FoundationBlockMarkField),
+                links * link.Int32(FoundationBlocksPerLinkField));
+        }
+    }
+
+    const bool reconstruction = IsReconstruction();
+    const int32_t wingEnds =
+        (!reconstruction || GetDismantleLeftWing() || GetLeftWingBlockLength() < 0.001 ? 1 : 0) +
+        (!reconstruction || GetDismantleRightWing() || GetRightWingBlockLength() < 0.001 ? 1 : 0);
+    const int32_t portalEnds =
+        (!reconstruction || GetDismantleLeftPortal() || GetLeftPortalBlockLength() < 0.001 ? 1 : 0) +
+        (!reconstruction || GetDismantleRightPortal() || GetRightPortalBlockLength() < 0.001 ? 1 : 0);
+    if (wingEnds > 0 || portalEnds > 0) {
+        TLibraryRow end(EndRowSize);
+        FindEndRecord(end);
+        if (wingEnds > 0)
+            add(PrecastBlockMark(end.Bytes().constData() + WingBlockMarkField),
+                wingEnds * end.Int32(WingBlocksPerEndField));
+        if (portalEnds > 0)
+            add(PrecastBlockMark(end.Bytes().constData() + PortalBlockMarkField),
+                portalEnds * end.Int32(PortalBlocksPerEndField));
+    }
+    for (int32_t k = 0; k < data.RowCount(); ++k)
+        data.SetFieldText(0, k, QString::number(k + 1));
+}
