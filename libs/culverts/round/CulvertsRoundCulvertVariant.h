@@ -108,6 +108,10 @@ public:
     // "Секций длиной <L> не существует", keeping what was drawn.
     void DrawLongSection(TDwgMaker& maker, TCadFrame& rect, double left, double top, double scaleH,
                          double scaleV) override;
+    // The cross-section at the inlet head about the frame's centre line: links left of it, the head link
+    // right of it. Lowers the frame's bottom by the footing depth and, for the normal and 2175 kinds,
+    // moves its right side 15 mm out.
+    void DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, double left, double top, double scale) override;
 
     // --- report tables; a fill that fails leaves its table empty
     // The railway or the normal/2175 table.
@@ -128,6 +132,8 @@ protected:
     TRoundCulvertConstruction& RoundConstruction() const;
     // The double at Offset of the head row of HeadType.
     double HeadValue(int32_t headType, int32_t offset);
+    // The concrete fill's hatch file: "AR-CONC.qfat" of the support folder.
+    virtual QString ConcreteHatchFile();
 
 private:
     // The works quantities of the kind: Columns doubles per row.

@@ -38,6 +38,10 @@ void TStdTestVariant::HatchConcrete(TDwgMaker& maker, const TPosArray& outline) 
     maker.HatchFromFile(outline, QStringLiteral(VELTA_SOURCE_DIR "/data/Support/AR-CONC.qfat"), 0.4, 0);
 }
 
+QString TStdTestVariant::ConcreteHatchFile() {
+    return QStringLiteral(VELTA_SOURCE_DIR "/data/Support/AR-CONC.qfat");
+}
+
 QString LinkMark(int32_t index) {
     return QStringLiteral("L-") + QChar(u'A' + index);
 }

@@ -33,6 +33,11 @@ public:
     std::optional<double> LeftKept, RightKept, Gradient, PitVolume, Frost;
     std::optional<TCadPos> InletSlopePoint, OutletSlopePoint, LeftKeptEnd, RightKeptEnd;
     std::optional<double> NewPartPit[2];
+    // The reconstruction and its kept blocks: what stays in place at each end (the head by its wing
+    // walls, the head link by its portal).
+    std::optional<bool> Reconstructing, DismantleLeftWing, DismantleRightWing, DismantleLeftPortal,
+        DismantleRightPortal;
+    std::optional<double> LeftWingBlock, RightWingBlock, LeftPortalBlock, RightPortalBlock;
 
     // Sets the variant's data around the setters' guards.
     void Force(int32_t basisType, int32_t holes, double diameter, int32_t inletHead, int32_t outletHead) {
@@ -56,6 +61,35 @@ public:
     // The concrete fill from the source tree's support folder (the tests have no application whose
     // environment names the installation's).
     void HatchConcrete(TDwgMaker& maker, const TPosArray& outline) override;
+    QString ConcreteHatchFile() override;
+
+    bool IsReconstruction() override {
+        return Reconstructing ? *Reconstructing : TRoundCulvertVariant::IsReconstruction();
+    }
+    bool GetDismantleLeftWing() override {
+        return DismantleLeftWing ? *DismantleLeftWing : TRoundCulvertVariant::GetDismantleLeftWing();
+    }
+    bool GetDismantleRightWing() override {
+        return DismantleRightWing ? *DismantleRightWing : TRoundCulvertVariant::GetDismantleRightWing();
+    }
+    bool GetDismantleLeftPortal() override {
+        return DismantleLeftPortal ? *DismantleLeftPortal : TRoundCulvertVariant::GetDismantleLeftPortal();
+    }
+    bool GetDismantleRightPortal() override {
+        return DismantleRightPortal ? *DismantleRightPortal : TRoundCulvertVariant::GetDismantleRightPortal();
+    }
+    double GetLeftWingBlockLength() override {
+        return LeftWingBlock ? *LeftWingBlock : TRoundCulvertVariant::GetLeftWingBlockLength();
+    }
+    double GetRightWingBlockLength() override {
+        return RightWingBlock ? *RightWingBlock : TRoundCulvertVariant::GetRightWingBlockLength();
+    }
+    double GetLeftPortalBlockLength() override {
+        return LeftPortalBlock ? *LeftPortalBlock : TRoundCulvertVariant::GetLeftPortalBlockLength();
+    }
+    double GetRightPortalBlockLength() override {
+        return RightPortalBlock ? *RightPortalBlock : TRoundCulvertVariant::GetRightPortalBlockLength();
+    }
 
     double GetEndsLength() override {
         return EndsLength ? *EndsLength : TRoundCulvertVariant::GetEndsLength();

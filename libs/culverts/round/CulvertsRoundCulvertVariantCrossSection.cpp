@@ -1,0 +1,458 @@
+// The cross-section of the standard round pipe at its inlet head: a half-and-half section about the
+// frame's centre line (links left of it, the head link right of it, a line on it split in two), the
+// foundation blocks or strips under each line, the filler between the lines, and the foundation and
+// head footing below the tray with their dimension chains.
+#include "culverts/model/CulvertsCulvert.h"
+#include "culverts/model/CulvertsDrawPrimitives.h"
+#include "culverts/round/CulvertsRoundCulvertVariant.h"
+#include "orvicad/core/PosArray.h"
+#include "orvicad/drawing/DwgMaker.h"
+#include "qfc/SysUtils.h"
+#include "qvtap/QvtapUtils.h"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <numbers>
+#include <utility>
+
+namespace {
+
+constexpr double Pi = std::numbers::pi;
+constexpr double Deg = Pi / 180;
+
+// Head-row fields the cross-section reads.
+constexpr int32_t MouthHeight = 12;
+constexpr int32_t FootingDepth = 28;
+constexpr int32_t HoleSpacing = 36;
+constexpr int32_t FillAbovePipe = 44;
+constexpr int32_t FoundationWidth = 52;
+constexpr int32_t HeadFoundationWidth = 60;
+constexpr int32_t FootingTopWidth = 116;
+
+enum class TLinePlace { Left, Centre, Right };
+
+// Whole millimetres of a value already in millimetres.
+QString Mm(double value) {
+    return QString::number(Round(value));
+}
+
+// Count points of the circle of Radius about (X, Y) from FromDeg to ToDeg (either way round).
+void AddArc(TPosArray& list, double x, double y, double radius, double fromDeg, double toDeg, double count) {
+    const int64_t n = std::max<int64_t>(2, int64_t(count));
+    for (int64_t k = 0; k < n; ++k) {
+        const double a = (fromDeg + (toDeg - fromDeg) * double(k) / double(n - 1)) * Deg;
+        list.AddPos({x + radius * std::cos(a), y + radius * std::sin(a)});
+    }
+}
+
+} // namespace
+
+QString TRoundCulvertVariant::ConcreteHatchFile() {
+    return GetSupportDir() + QStringLiteral("/AR-CONC.qfat");
+}
+
+void TRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, double left, double top,
+                                            double scale) {
+    TCustomRoundCulvertVariant::DrawCrossSection(maker, rect, left, top, scale);
+
+    const double S = scale * 1000, h = maker.TextHeight;
+    TLibraryRow row(HeadRowSize);
+    FindHeadRecord(row, FInletHeadType, false);
+    const double E = row.Double(MouthHeight), FD = row.Double(FootingDepth), s = row.Double(HoleSpacing);
+    const double Bf = row.Double(FoundationWidth), Bh = row.Double(HeadFoundationWidth);
+    const double Bt = row.Double(FootingTopWidth);
+    const double U = FBasisType == 0 ? 0 : row.Double(FillAbovePipe);
+    const double D = FHoleHeight, r = D / 2, t = GetWallThickness(), w = GetPipeRecordDimension();
+    const double F = GetFoundationDepth(), H = GetInletStructureHeight();
+    const int32_t n = FHoleCount, basis = FBasisType;
+    const bool rail = IsRail(), raised = FInletHeadType == 1;
+    const TCulvert* culvert = GetCulvertObject();
+    const double frost = culvert ? culvert->FrostZone() : 0;
+    const double M = rail ? std::max(frost + 0.25, FD + 0.02) : std::max(frost + 0.25, FD);
+    const double B0 = (n - 1) * s + D + 2 * t;
+    const double Xm = (rect.Left + rect.Right) / 2, X1 = Xm - (n - 1) * s * S / 2;
+    const double Y0 = top - H * S - CrossSectionMarginY;
+    const double Df = F - t + w - 0.09;
+    rect.Bottom -= M * S;
+
+    TPosArray list;
+    // [a, b]: a metres right of the centre line, b metres below the tray.
+    auto at = [&](double a, double b) { return TCadPos{Xm + a * S, Y0 - b * S}; };
+    auto add = [&](std::initializer_list<TCadPos> points) {
+        for (const TCadPos& p : points)
+            list.AddPos(p);
+    };
+    auto addAt = [&](std::initializer_list<std::pair<double, double>> points) {
+        for (const auto& [a, b] : points)
+            list.AddPos(at(a, b));
+    };
+    auto text = [&](int32_t align, const QString& value, double x, double y, double angle) {
+        maker.TextEx(align, value, x, y, h, angle, 1, 0);
+    };
+    auto line = [&](const TCadPos& a, const TCadPos& b) { maker.Line(a.X, a.Y, b.X, b.Y); };
+    auto dimension = [&](const TCadPos& a, const TCadPos& b) {
+        DrawDimensionLine(maker, a.X, a.Y, b.X, b.Y);
+    };
+    auto hatch = [&](double angle) { maker.Hatch(list, 1, 0.4, angle); };
+    auto concrete = [&] { maker.HatchFromFile(list, ConcreteHatchFile(), 0.4, 0); };
+    // A strip whose top edge starts at the sheet point P and runs Length metres to the right.
+    auto strip = [&](const TCadPos& p, double length, double thickness) {
+        DrawHatchedStrip(maker, p.X, p.Y, S, S, 0, 0, 0, length, thickness, Pi / 4);
+    };
+    // A ground line with a hatched band under it.
+    auto ground = [&](double x1, double x2, double angle) {
+        maker.Line(x1, Y0, x2, Y0);
+        const double depth = std::min(t * S, 4.0);
+        list.Clear();
+        add({{x1, Y0}, {x2, Y0}, {x2, Y0 - depth}, {x1, Y0 - depth}});
+        maker.Hatch(list, 4, 0.6, angle);
+    };
+    // The outlines of the rings about the axis Xc: the link's centred on its inner circle, the head
+    // link's on its mouth; closed below by lines down to its flat bottom.
+    auto linkCentre = [&](double xc) { return TCadPos{xc, Y0 + r * S}; };
+    auto headCentre = [&](double xc) { return TCadPos{xc, Y0 + E / 2 * S}; };
+    auto linkArc = [&](double xc, double from, double to, double count) {
+        AddArc(list, xc, Y0 + r * S, (r + t) * S, from, to, count);
+    };
+    auto headArc = [&](double xc, double from, double to, double count) {
+        AddArc(list, xc, Y0 + E / 2 * S, (E / 2 + w) * S, from, to, count);
+    };
+    const double halfLink = std::ceil(Pi * (r + t) * S) + 1, halfHead = std::ceil(Pi * (E / 2 + w) * S) + 1;
+    const double quarterLink = std::ceil(Pi * (r + t) * S / 2) + 1;
+    const double quarterHead = std::ceil(Pi * (E / 2 + w) * S / 2) + 1;
+    auto place = [&](double xc) {
+        if (std::fabs(xc - Xm) < 0.001)
+            return TLinePlace::Centre;
+        return xc - Xm < -0.001 ? TLinePlace::Left : TLinePlace::Right;
+    };
+    const double c30 = std::cos(30 * Deg), s30 = std::sin(30 * Deg);
+
+    // The left ground line.
+    ground(rect.Left, X1 - r * S - t * t * S / (t + r), Pi / 4);
+
+    double Xc = X1;
+    for (int32_t k = 1; k <= n; ++k) {
+        Xc = X1 + (k - 1) * s * S;
+        const TLinePlace where = place(Xc);
+        maker.Circle(Xc, Y0 + r * S, r * S);
+        double ringTop = E + w;
+        if (where == TLinePlace::Right) {
+            maker.Arc(Xc, Y0 + E / 2 * S, E * S / 2, 0, 360);
+            list.Clear();
+            add({{Xc + r * S, Y0 - w * S}});
+            headArc(Xc, 0, 180, halfHead);
+            add({{Xc - r * S, Y0 - w * S}});
+            maker.Polyline(list, true, 0);
+            add({{Xc, Y0 - w * S}});
+            AddArc(list, Xc, Y0 + E / 2 * S, E / 2 * S, -90, 270, std::ceil(Pi * E * S) + 1);
+            add({{Xc, Y0 - w * S}});
+            hatch(Pi / 4);
+            dimension({Xc - c30 * E * S / 2, Y0 + (E - E * s30) * S / 2},
+                      {Xc + c30 * E * S / 2, Y0 + (E + E * s30) * S / 2});
+            text(1, Mm(E * 1000), Xc, Y0 + E / 2 * S + 1, 30);
+            dimension({Xc - c30 * r * S, Y0 + (r + r * s30) * S}, {Xc + c30 * r * S, Y0 + (r - r * s30) * S});
+            text(1, Mm(D * 1000), Xc, Y0 + r * S + 1, -30);
+        } else if (where == TLinePlace::Left) {
+            list.Clear();
+            add({{Xc + r * S, Y0 - t * S}});
+            linkArc(Xc, 0, 180, halfLink);
+            add({{Xc - r * S, Y0 - t * S}});
+            maker.Polyline(list, true, 0);
+            add({{Xc, Y0 - t * S}});
+            AddArc(list, Xc, Y0 + r * S, r * S, -90, 270, std::ceil(2 * Pi * r * S) + 1);
+            add({{Xc, Y0 - t * S}});
+            hatch(Pi / 4);
+            dimension({Xc - c30 * r * S, Y0 + (r - r * s30) * S}, {Xc + c30 * r * S, Y0 + (r + r * s30) * S});
+            text(1, Mm(D * 1000), Xc, Y0 + r * S + 1, 30);
+            ringTop = D + t;
+        } else {
+            // The link's left half and the head link's right half.
+            list.Clear();
+            linkArc(Xc, 90, 180, quarterLink);
+            add({{Xc - r * S, Y0 - t * S}, {Xc, Y0 - t * S}});
+            maker.Polyline(list, false, 0);
+            AddArc(list, Xc, Y0 + r * S, r * S, -90, -270, std::ceil(Pi * r * S) + 1);
+            hatch(Pi / 4);
+            if (raised)
+                maker.Arc(Xc, Y0 + E / 2 * S, E * S / 2, -90, 90);
+            list.Clear();
+            headArc(Xc, 90, 0, quarterHead);
+            add({{Xc + r * S, Y0 - w * S}, {Xc, Y0 - w * S}});
+            maker.Polyline(list, false, 0);
+            AddArc(list, Xc, Y0 + E / 2 * S, E / 2 * S, -90, 90, std::ceil(Pi * E * S / 2) + 1);
+            hatch(Pi / 4);
+            if (raised) {
+                dimension(headCentre(Xc), {Xc + c30 * E * S / 2, Y0 + (E + E * s30) * S / 2});
+                text(1, Mm(E * 500), Xc + c30 * E * S / 4, Y0 + E / 2 * S + s30 * E * S / 4 + 1, 30);
+                dimension({Xc - c30 * r * S, Y0 + (r + r * s30) * S}, linkCentre(Xc));
+                text(1, Mm(r * 1000), Xc - c30 * r * S / 2, Y0 + (r + r * s30 / 2) * S + 1, -30);
+            } else {
+                dimension({Xc - c30 * r * S, Y0 + (r - r * s30) * S},
+                          {Xc + c30 * r * S, Y0 + (r + r * s30) * S});
+                text(1, Format(QStringLiteral("%1.0f"), {E * 1000}), Xc, Y0 + r * S + 1, 30);
+            }
+        }
+
+        // The wall thickness, on the first line.
+        if (k == 1) {
+            const double c150 = std::cos(150 * Deg), s150 = std::sin(150 * Deg);
+            const TCadPos p{Xc + c150 * (r + t) * S, Y0 + (r + (r + t) * s150) * S};
+            dimension({Xc + c150 * r * S, Y0 + (r + r * s150) * S}, p);
+            const QString value = Format(QStringLiteral("%1.0f"), {t * 1000});
+            const double tw = maker.TextWidth(value);
+            maker.Line(p.X, p.Y, p.X - tw - 2, p.Y);
+            text(0, value, p.X - tw - 2, p.Y + 1, 0);
+        }
+
+        DrawDashDotLine(maker, Xc, Y0 + (E / 2 + t) * S + 10, Xc, Y0 - M * S - 10, 12, 6);
+
+        // The foundation blocks or strips under the line.
+        if (basis == 1) {
+            if (rail) {
+                const double b = (Bh - (n - 1) * 0.02) / n, bl = (Bf - (n - 1) * 0.02) / n;
+                if (where == TLinePlace::Right) {
+                    strip({Xc - b * S / 2, Y0 - (0.02 + w) * S}, b, 0.7);
+                    strip({Xc - b * S / 2, Y0 - (0.74 + w) * S}, b, 0.7);
+                } else if (where == TLinePlace::Left) {
+                    strip({Xc - b * S / 2, Y0 - (0.01 + t) * S}, b, 0.2);
+                } else {
+                    strip({Xc, Y0 - (0.02 + w) * S}, b / 2, 0.7);
+                    strip({Xc, Y0 - (0.74 + w) * S}, b / 2, 0.7);
+                    strip({Xc - bl * S / 2, Y0 - (0.01 + t) * S}, bl / 2, 0.2);
+                }
+            } else {
+                const double e = D <= 1.25 ? 0.75 : 1.005;
+                const double o = D <= 1.0 && where != TLinePlace::Centre ? 0.035 * (n - 1) : 0;
+                auto block = [&](double x1, double x2, double d1, double d2, bool closed) {
+                    list.Clear();
+                    add({{x1, Y0 - d1 * S}, {x2, Y0 - d1 * S}, {x2, Y0 - d2 * S}, {x1, Y0 - d2 * S}});
+                    maker.Polyline(list, closed, 0);
+                    hatch(Pi / 4);
+                };
+                if (where == TLinePlace::Right)
+                    block(Xc - (e - o) * S, Xc + (e + o) * S, 0.02 + w, 0.22 + w, true);
+                else if (where == TLinePlace::Left)
+                    block(Xc - (e + o) * S, Xc + (e - o) * S, t + 0.01, t + 0.21, true);
+                else {
+                    block(Xc, Xc - e * S, t + 0.01, t + 0.21, false);
+                    block(Xc, Xc + e * S, 0.02 + w, 0.22 + w, false);
+                }
+            }
+        }
+
+        if (n > 1) {
+            maker.Line(Xc, Y0 + ringTop * S, Xc, Y0 + (E + t) * S + 5);
+            if (k < n) {
+                dimension({Xc, Y0 + (E + t) * S + 4}, {Xc + s * S, Y0 + (E + t) * S + 4});
+                text(1, Mm(s * 1000), Xc + s * S / 2, Y0 + (E + t) * S + 5, 0);
+                // The filler up to the next line.
+                const double Xn = Xc + s * S;
+                const TLinePlace next = place(Xn);
+                list.Clear();
+                if (where == TLinePlace::Left) {
+                    add({{Xc + r * S, Y0 - t * S}});
+                    linkArc(Xc, 0, 90, quarterLink);
+                    add({{Xm, Y0 + (2 * r + t + U) * S}});
+                    if (next == TLinePlace::Right)
+                        add({{Xm, Y0 + (E + w + U) * S}});
+                } else {
+                    add({{Xc + r * S, Y0 - w * S}});
+                    headArc(Xc, 0, 90, quarterHead);
+                    add({{Xm, Y0 + (E + w + U) * S}});
+                }
+                if (next == TLinePlace::Right) {
+                    headArc(Xn, 90, 180, quarterHead);
+                    add({{Xn - r * S, Y0 - w * S}});
+                    if (where == TLinePlace::Left)
+                        add({{Xm, Y0 - w * S}, {Xm, Y0 - t * S}});
+                } else {
+                    linkArc(Xn, 90, 180, quarterLink);
+                    add({{Xn - r * S, Y0 - t * S}});
+                }
+                if (basis == 0)
+                    concrete();
+                else
+                    hatch(-Pi / 4);
+                maker.Polyline(list, true, 0);
+            } else {
+                const QString label =
+                    basis == 0 ? QStringLiteral("Гравийно-песчаная смесь") : QStringLiteral("Бетон B75");
+                const TCadPos p{Xc, Y0 + (E + t) * S + 10};
+                line({Xc - s * S / 2, Y0 + 3 * E / 4 * S}, p);
+                maker.Line(p.X, p.Y, p.X + maker.TextWidth(label), p.Y);
+                text(0, label, Xc, Y0 + (E + t) * S + 11, 0);
+                if (U > 0) {
+                    const QString value = Mm(U * 1000);
+                    const double tw = maker.TextWidth(value);
+                    const double XA = Xm - B0 * S / 2, XB = Xm + B0 * S / 2;
+                    const double yl = Y0 + (2 * r + t) * S, yr = Y0 + (E + w) * S;
+                    maker.Line(XA - 11, yl, Xm - (B0 - D - t) * S / 2, yl);
+                    maker.Line(XA - 11, yl + U * S, Xm, yl + U * S);
+                    maker.Line(XA - 10, yl + U * S, XA - 10, yl + U * S + tw);
+                    dimension({XA - 10, yl}, {XA - 10, yl + U * S});
+                    text(0, value, XA - 11, yl + U * S + 1, 90);
+                    maker.Line(XB + 11, yr, Xm + (B0 - E - w) * S / 2, yr);
+                    maker.Line(XB + 11, yr + U * S, Xm, yr + U * S);
+                    maker.Line(XB + 10, yr + U * S, XB + 10, yr + U * S + tw);
+                    dimension({XB + 10, yr}, {XB + 10, yr + U * S});
+                    text(0, value, XB + 9, yr + U * S + 1, 90);
+                }
+            }
+        }
+    }
+
+    if (n == 2)
+        DrawDashDotLine(maker, Xm, Y0 + (E / 2 + t) * S + 10, Xm, Y0 - M * S - 10, 12, 6);
+    ground(rect.Right + 15, Xc + r * S + w * w * S / (w + r), -Pi / 4);
+
+    if (rail) {
+        // Foundation and footing of the railway kind.
+        double v = 1.44 + t;
+        if (basis == 3) {
+            strip(at(-Bf / 2, 0.02 + t), Bf / 2, 0.7);
+            strip(at(0, 0.02 + t), Bh / 2, FD - 0.12 - t);
+            v = FD - 0.1;
+        }
+        list.Clear();
+        addAt({{-Bf / 2, F - 0.1}, {-Bf / 2, F}, {0, F}, {0, F - 0.1}});
+        HatchConcrete(maker, list);
+        list.Clear();
+        addAt({{0, v}, {0, M}, {Bh / 2, M}, {Bh / 2, v - t + w}});
+        HatchConcrete(maker, list);
+
+        const double XL = Xm - Bf * S / 2, XR = Xm + Bh * S / 2;
+        QString value = Mm((F - 0.11 - t) * 1000);
+        double tw = maker.TextWidth(value);
+        const TCadPos l1 = at(-Bf / 2, 0.01 + t), l2 = at(-Bf / 2, F - 0.1), l3 = at(-Bf / 2, F);
+        maker.Line(l1.X, l1.Y, l1.X - 6, l1.Y);
+        maker.Line(l2.X, l2.Y, l2.X - 6, l2.Y);
+        maker.Line(XL - 5, l1.Y, XL - 5, l1.Y + tw);
+        dimension({XL - 5, l1.Y}, {XL - 5, l2.Y});
+        text(0, value, XL - 6, l1.Y + 1, 90);
+        value = QStringLiteral("100");
+        tw = maker.TextWidth(value);
+        maker.Line(l3.X, l3.Y, l3.X - 6, l3.Y);
+        maker.Line(XL - 5, l3.Y, XL - 5, l3.Y - tw);
+        dimension({XL - 5, l2.Y}, {XL - 5, l3.Y});
+        text(2, value, XL - 6, l2.Y - 1, 90);
+
+        const TCadPos r1 = at(Bh / 2, 0.02 + t), r2 = at(Bh / 2, v), r3 = at(Bh / 2, v + 0.1);
+        value = Mm((v - 0.02 - t) * 1000);
+        maker.Line(r1.X, r1.Y, r1.X + 9, r1.Y);
+        maker.Line(r2.X, r2.Y, r2.X + 9, r2.Y);
+        dimension({XR + 8, r1.Y}, {XR + 8, r2.Y});
+        text(1, value, XR + 10 - h, Y0 - (0.02 + t + v) * S / 2, 90);
+        value = QStringLiteral("100");
+        tw = maker.TextWidth(value);
+        maker.Line(r3.X, r3.Y, r3.X + 9, r3.Y);
+        maker.Line(XR + 8, r3.Y, XR + 8, r3.Y - tw);
+        dimension({XR + 8, r2.Y}, {XR + 8, r3.Y});
+        text(2, value, XR + 10 - h, r3.Y, 90);
+        return;
+    }
+
+    // Foundation and footing of the normal and 2175 kinds.
+    const double XR = Xm + ((Bt + Bh) / 2 + M) * S / 2, XL = Xm - Bf * S / 2;
+    list.Clear();
+    if (basis == 3) {
+        addAt({{0, 0.01 + t}, {-Bf / 2, 0.01 + t}, {-Bf / 2, F - 0.1}, {0, F - 0.1}});
+        maker.Polyline(list, false, 0);
+        hatch(Pi / 4);
+        list.Clear();
+        addAt({{0, 0.02 + w}, {Bh / 2, 0.02 + w}, {Bh / 2, Df}, {0, Df}});
+    } else {
+        addAt({{0, 0.82}, {Bh / 2, 0.82}, {Bh / 2, 1.22 + w}, {0, 1.22 + w}});
+    }
+    maker.Polyline(list, false, 0);
+    hatch(Pi / 4);
+
+    if (basis == 1 || basis == 3) {
+        const QString value = Mm((F - 0.11 - t) * 1000);
+        const TCadPos a = at(Bf / 2, 0.02 + w), b = at(Bf / 2, Df);
+        maker.Line(a.X, a.Y, XR + 6, a.Y);
+        maker.Line(b.X, b.Y, XR + 6, b.Y);
+        maker.Line(XR + 5, a.Y, XR + 5, a.Y + maker.TextWidth(value));
+        dimension({XR + 5, a.Y}, {XR + 5, b.Y});
+        text(0, value, XR + 4, a.Y + 1, 90);
+    }
+
+    // The concrete layer under the links, its thickness and half width.
+    list.Clear();
+    addAt({{0, F - 0.1}, {-Bf / 2, F - 0.1}, {-Bf / 2, F}, {0, F}});
+    maker.Polyline(list, false, 0);
+    concrete();
+    {
+        const QString value = QStringLiteral("100");
+        const TCadPos a = at(-Bf / 2, F - 0.1), b = at(-Bf / 2, F);
+        maker.Line(a.X, a.Y, a.X - 5, a.Y);
+        maker.Line(b.X, b.Y, b.X - 5, b.Y);
+        maker.Line(XL - 4, a.Y, XL - 4, b.Y + maker.TextWidth(value));
+        dimension({XL - 4, a.Y}, {XL - 4, b.Y});
+        text(0, value, XL - 5, a.Y + 1, 90);
+        const double y = Y0 - M * S - h;
+        maker.Line(XL, b.Y, XL, y - 5);
+        dimension({XL, y - 4}, {Xm, y - 4});
+        text(1, Mm(Bf * 500), Xm - Bf * S / 4, y - 3, 0);
+    }
+
+    // The head footing: its bottom, a side rising at 1:1, a side on to the top corner, its top.
+    const double a = ((Bt - Bh) / 2 + M - Df + 0.02) / 2;
+    list.Clear();
+    addAt({{0, M}, {Bh / 2, M}, {Bh / 2 + a, M - a}, {Bt / 2, Df}, {0, Df}});
+    maker.Polyline(list, false, 0);
+    double v = F - 0.1;
+    if (basis != 3) {
+        addAt({{0, FD - 0.4}, {Bh / 2, FD - 0.4}, {Bh / 2, FD}, {0, FD}});
+        v = FD;
+    }
+    concrete();
+    {
+        const TCadPos p = at(0, basis != 3 ? 1.2 + t : FD - 0.1);
+        DrawDashedLine(maker, p.X, p.Y, Xm + (Bh / 2 + M - FD + 0.1) * S, p.Y, 2, 1);
+    }
+
+    // The widths below the footing.
+    {
+        const double y = Y0 - M * S - h;
+        maker.Line(Xm, Y0 - v * S, Xm, y - 5);
+        maker.Line(Xm + Bh * S / 2, Y0 - v * S, Xm + Bh * S / 2, y - 5);
+        dimension({Xm, y - 4}, {Xm + Bh * S / 2, y - 4});
+        text(1, Mm(Bh * 500), Xm + Bh * S / 4, y - 3, 0);
+        const double yt = Y0 - Df * S;
+        maker.Line(Xm, yt, Xm, yt - h - 1.5);
+        maker.Line(Xm + Bt * S / 2, yt, Xm + Bt * S / 2, yt - h - 1.5);
+        dimension({Xm, yt - h - 1}, {Xm + Bt * S / 2, yt - h - 1});
+        text(1, Mm(Bt * 500), Xm + Bt * S / 4, yt - h - 0.5, 0);
+    }
+
+    // The right chain.
+    {
+        const TCadPos bottom = at(Bh / 2, M);
+        const double upper = basis != 3 ? 1.22 + w : FD - 0.1;
+        const TCadPos u = at(Bh / 2, upper);
+        maker.Line(u.X, u.Y, XR + 6, u.Y);
+        dimension({XR + 5, u.Y}, {XR + 5, Y0 - Df * S});
+        if (basis != 3)
+            text(1, Mm((1.31 - F + t) * 1000), XR + 4, Y0 - (1.21 + Df) * S / 2, 90);
+        else
+            text(1, Mm((FD - F + t - w - 0.01) * 1000), XR + 4, Y0 - (1.1 + F) * S / 2, 90);
+        const QString value = Mm((M - upper) * 1000);
+        maker.Line(bottom.X, bottom.Y, XR + 6, bottom.Y);
+        maker.Line(XR + 5, bottom.Y, XR + 5, bottom.Y - maker.TextWidth(value));
+        dimension({XR + 5, u.Y}, {XR + 5, bottom.Y});
+        text(2, value, XR + 4, bottom.Y, 90);
+        maker.Line(bottom.X, bottom.Y, XR + 11, bottom.Y);
+        dimension({XR + 10, Y0}, {XR + 10, bottom.Y});
+        text(1, Mm(M * 1000), XR + 9, Y0 - M * S / 2, 90);
+    }
+
+    // The slope texts, each at the middle of its side and h/√2 out of the footing each way.
+    const double off = h / std::sqrt(2.0);
+    const TCadPos rising = at(Bh / 2 + a / 2, M - a / 2);
+    text(1, QStringLiteral("1:1"), rising.X + off, rising.Y - off, 45);
+    const TCadPos falling = at((Bh / 2 + a + Bt / 2) / 2, (M - a + Df) / 2);
+    text(1, QStringLiteral("1:1"), falling.X + off, falling.Y + off, -45);
+
+    rect.Right += 15;
+}

@@ -1,0 +1,410 @@
+// The standard round pipe's cross-section on the shipped library, recorded through the builder's
+// observer: what the structure adds after the base drawing.
+#include "StandardFixture.h"
+
+#include "culverts/model/CulvertsCulvert.h"
+#include "orvicad/drawing/Drawings.h"
+#include "orvicad/drawing/DwgMaker.h"
+#include "qfc/SysUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+using namespace roundtest;
+
+namespace {
+
+constexpr double Pi = std::numbers::pi;
+constexpr double S = 10; // sheet units per metre at 1:100
+
+bool Is(const TDwgMakerCall& call, const char* name) {
+    return QLatin1String(call.Name) == QLatin1String(name);
+}
+
+// The points of a call whose arguments end with Trailing numbers after its point list.
+std::vector<TCadPos> PointsOf(const TDwgMakerCall& call, size_t trailing) {
+    std::vector<TCadPos> points;
+    for (size_t k = 0; k + 1 < call.Args.size() - trailing; k += 2)
+        points.push_back({call.Args[k], call.Args[k + 1]});
+    return points;
+}
+
+bool Has(const std::vector<TCadPos>& points, double x, double y) {
+    return std::any_of(points.begin(), points.end(), [&](const TCadPos& p) {
+        return std::fabs(p.X - x) < 1e-6 && std::fabs(p.Y - y) < 1e-6;
+    });
+}
+
+class StandardCrossSectionTest : public ::testing::Test {
+protected:
+    TRoundProject Project;
+    TCulverts Culverts{Project};
+    TCulvert* Culvert = nullptr;
+    TStdTestVariant* V = nullptr;
+    TDrawing Drawing;
+    std::unique_ptr<TDwgMaker> Maker;
+    std::vector<TDwgMakerCall> Calls;
+    // The base drawing's frame, the centre line and the tray.
+    TCadFrame Base{};
+    double Xm = 0, Y0 = 0;
+    // The inlet head row's sizes and the pipe's.
+    double E = 0, FD = 0, Sp = 0, U = 0, Bf = 0, Bh = 0, Bt = 0, D = 0, r = 0, t = 0, w = 0, F = 0;
+
+    void SetUp() override {
+        Project.Library = LoadStandardLibrary();
+        Culvert = Culverts.AddCulvert();
+        Culvert->AddEgSectionPoint(-30, 100, 0);
+        Culvert->AddEgSectionPoint(30, 100, 0);
+        Culvert->AddFgSectionPoint(-20, 100, 0);
+        Culvert->AddFgSectionPoint(0, 106, 0);
+        Culvert->AddFgSectionPoint(20, 100, 0);
+        Culvert->SetFrostZone(0.5);
+        Drawing.Clear();
+        Maker = std::make_unique<TDwgMaker>(&Drawing);
+        Maker->TextHeight = 2.5;
+        Maker->Observer = [this](const TDwgMakerCall& call) { Calls.push_back(call); };
+    }
+    // A pipe of the kind with Holes lines of Diameter on foundation Basis, the kind's first inlet head
+    // type unless Head is given.
+    void Make(const QUuid& guid, int32_t basis, int32_t holes, double diameter, int32_t head = -1) {
+        auto* construction = dynamic_cast<TStdTestConstruction*>(Project.Library->FindChild(guid));
+        ASSERT_NE(construction, nullptr);
+        V = static_cast<TStdTestVariant*>(construction->CreateVariant(Culvert->GetVariants()));
+        if (head < 0) {
+            const auto heads = construction->GetHeadTypes(holes, 0, diameter, 1.0 * holes, 0, true, 0, false);
+            head = heads.empty() ? 0 : StrToHeadType(heads.front());
+        }
+        V->Force(basis, holes, diameter, head, head);
+        V->ForceFill(5.0);
+        V->PutChannel(100);
+        TLibraryRow row(TRoundCulvertVariant::HeadRowSize);
+        V->FindHeadRecord(row, head, false);
+        E = row.Double(12);
+        FD = row.Double(28);
+        Sp = row.Double(36);
+        U = basis == 0 ? 0 : row.Double(44);
+        Bf = row.Double(52);
+        Bh = row.Double(60);
+        Bt = row.Double(116);
+        D = diameter;
+        r = D / 2;
+        t = V->GetWallThickness();
+        w = V->GetPipeRecordDimension();
+        F = V->GetFoundationDepth();
+    }
+    // Draws at 1:100 from (0, 0) and returns the calls after the base drawing's.
+    std::vector<TDwgMakerCall> Draw(TCadFrame& rect) {
+        Calls.clear();
+        V->TCulvertVariant::DrawCrossSection(*Maker, Base, 0, 0, 0.01);
+        const size_t base = Calls.size();
+        Calls.clear();
+        V->DrawCrossSection(*Maker, rect, 0, 0, 0.01);
+        Xm = (Base.Left + Base.Right) / 2;
+        Y0 = -V->GetInletStructureHeight() * S - V->CrossSectionMarginY;
+        return {Calls.begin() + std::ptrdiff_t(std::min(base, Calls.size())), Calls.end()};
+    }
+    std::vector<TDwgMakerCall> Draw() {
+        TCadFrame rect{};
+        return Draw(rect);
+    }
+    // The axis of line K (1-based) of N.
+    double Axis(int32_t k, int32_t n) const { return Xm - (n - 1) * Sp * S / 2 + (k - 1) * Sp * S; }
+    static std::vector<const TDwgMakerCall*> Named(const std::vector<TDwgMakerCall>& calls,
+                                                   const char* name) {
+        std::vector<const TDwgMakerCall*> found;
+        for (const TDwgMakerCall& c : calls)
+            if (Is(c, name))
+                found.push_back(&c);
+        return found;
+    }
+    static std::vector<const TDwgMakerCall*> Texts(const std::vector<TDwgMakerCall>& calls,
+                                                   const QString& text) {
+        std::vector<const TDwgMakerCall*> found;
+        for (const TDwgMakerCall& c : calls)
+            if (Is(c, "TextEx") && c.Text == text)
+                found.push_back(&c);
+        return found;
+    }
+    // The outlines hatched with pattern 1 at Angle.
+    static std::vector<std::vector<TCadPos>> Hatched(const std::vector<TDwgMakerCall>& calls, double angle) {
+        std::vector<std::vector<TCadPos>> found;
+        for (const TDwgMakerCall& c : calls)
+            if (Is(c, "Hatch") && c.Args[c.Args.size() - 3] == 1 && std::fabs(c.Args.back() - angle) < 1e-9)
+                found.push_back(PointsOf(c, 3));
+        return found;
+    }
+    // The closed four-point outlines, as (left, right, top, bottom).
+    static std::vector<std::vector<double>> Boxes(const std::vector<TDwgMakerCall>& calls, bool closed) {
+        std::vector<std::vector<double>> boxes;
+        for (const TDwgMakerCall& c : calls) {
+            if (!Is(c, "Polyline") || c.Args[c.Args.size() - 2] != (closed ? 1 : 0))
+                continue;
+            const std::vector<TCadPos> p = PointsOf(c, 2);
+            if (p.size() != 4)
+                continue;
+            double l = 1e300, rr = -1e300, b = 1e300, tt = -1e300;
+            for (const TCadPos& q : p) {
+                l = std::min(l, q.X);
+                rr = std::max(rr, q.X);
+                b = std::min(b, q.Y);
+                tt = std::max(tt, q.Y);
+            }
+            boxes.push_back({l, rr, tt, b});
+        }
+        return boxes;
+    }
+    static bool HasBox(const std::vector<std::vector<double>>& boxes, double l, double rr, double tt,
+                       double b) {
+        return std::any_of(boxes.begin(), boxes.end(), [&](const std::vector<double>& x) {
+            return std::fabs(x[0] - l) < 1e-6 && std::fabs(x[1] - rr) < 1e-6 && std::fabs(x[2] - tt) < 1e-6 &&
+                   std::fabs(x[3] - b) < 1e-6;
+        });
+    }
+};
+
+// One line is split at the centre line (link left, head link right); two lines are a link left and a
+// head link right of it; three add a split line between them. Every line has its inner circle; the
+// fillers between neighbours are topped at the centre line at the link's top + U (left of it) and the
+// head link's top + U (right of it), and their bottom changes there from the depth t to w.
+TEST_F(StandardCrossSectionTest, PipeLinesByTheirPlaceAboutTheCentreLine) {
+    for (const int32_t n : {1, 2, 3}) {
+        SCOPED_TRACE(n);
+        Make(roundguids::RoundCulvertConstruction, 1, n, 1.0);
+        const std::vector<TDwgMakerCall> own = Draw();
+        EXPECT_EQ(Named(own, "Circle").size(), size_t(n));
+        // The full mouth circle only for a line right of the centre line.
+        int mouths = 0;
+        for (const auto* c : Named(own, "Arc"))
+            mouths += c->Args[3] == 0 && c->Args[4] == 360;
+        EXPECT_EQ(mouths, n > 1 ? 1 : 0);
+        for (int32_t k = 1; k <= n; ++k) {
+            const auto* c = Named(own, "Circle")[size_t(k - 1)];
+            EXPECT_NEAR(c->Args[0], Axis(k, n), 1e-9);
+            EXPECT_NEAR(c->Args[1], Y0 + r * S, 1e-9);
+            EXPECT_NEAR(c->Args[2], r * S, 1e-9);
+        }
+        // The wall thickness on the first line only.
+        EXPECT_EQ(Texts(own, Format(QStringLiteral("%1.0f"), {t * 1000})).size(), 1u);
+        // The spacing and the filler's height.
+        int spacings = 0;
+        for (const auto* c : Texts(own, QString::number(Round(Sp * 1000))))
+            spacings += std::fabs(c->Args[2] - (Y0 + (E + t) * S + 5)) < 1e-9;
+        EXPECT_EQ(spacings, n - 1);
+        EXPECT_EQ(Texts(own, QString::number(Round(U * 1000))).size(), n > 1 ? 2u : 0u);
+        EXPECT_EQ(Texts(own, QStringLiteral("Бетон B75")).size(), n > 1 ? 1u : 0u);
+
+        const auto fillers = Hatched(own, -Pi / 4);
+        ASSERT_EQ(fillers.size(), size_t(n - 1));
+        const double linkTop = Y0 + (2 * r + t + U) * S, headTop = Y0 + (E + w + U) * S;
+        if (n == 2) {
+            EXPECT_TRUE(Has(fillers[0], Xm, linkTop));
+            EXPECT_TRUE(Has(fillers[0], Xm, headTop));
+            EXPECT_TRUE(Has(fillers[0], Xm, Y0 - w * S));
+            EXPECT_TRUE(Has(fillers[0], Xm, Y0 - t * S));
+            // The dash-dot centre line between the two lines.
+            bool centre = false;
+            for (const auto* c : Named(own, "Line"))
+                centre |= c->Args[0] == Xm && c->Args[2] == Xm &&
+                          std::fabs(c->Args[1] - (Y0 + (E / 2 + t) * S + 10)) < 1e-9;
+            EXPECT_TRUE(centre);
+        }
+        if (n == 3) {
+            EXPECT_TRUE(Has(fillers[0], Xm, linkTop));
+            EXPECT_FALSE(Has(fillers[0], Xm, headTop));
+            EXPECT_TRUE(Has(fillers[1], Xm, headTop));
+            EXPECT_FALSE(Has(fillers[1], Xm, linkTop));
+        }
+    }
+}
+
+// Without foundation the filler is gravel and sand, filled with the concrete hatch file, and has no
+// height above the rings; with one it is concrete, hatched at −45°.
+TEST_F(StandardCrossSectionTest, FillerMaterialByFoundation) {
+    Make(roundguids::RoundCulvertConstruction, 0, 2, 1.0);
+    std::vector<TDwgMakerCall> own = Draw();
+    EXPECT_EQ(Texts(own, QStringLiteral("Гравийно-песчаная смесь")).size(), 1u);
+    EXPECT_TRUE(Texts(own, QStringLiteral("Бетон B75")).empty());
+    EXPECT_TRUE(Hatched(own, -Pi / 4).empty());
+    int fillers = 0;
+    for (const auto* c : Named(own, "HatchFromFile"))
+        fillers += Has(PointsOf(*c, 2), Xm, Y0 + (2 * r + t) * S);
+    EXPECT_EQ(fillers, 1);
+    for (const auto* c : Named(own, "HatchFromFile"))
+        EXPECT_TRUE(c->Text.endsWith(QStringLiteral("/AR-CONC.qfat")));
+
+    Make(roundguids::RoundCulvertConstruction, 1, 2, 1.0);
+    own = Draw();
+    EXPECT_EQ(Texts(own, QStringLiteral("Бетон B75")).size(), 1u);
+    EXPECT_EQ(Hatched(own, -Pi / 4).size(), 1u);
+}
+
+// The blocks under the lines of the normal kind: 1.5 m wide up to D 1.25, 2.01 m above; up to D 1.0
+// the outer lines' blocks are moved outward by 0.035 m per further line. The left block lies under
+// the link, the right under the head link, the centre line's halves under each.
+TEST_F(StandardCrossSectionTest, NormalBlocksByDiameter) {
+    struct TCase {
+        double D, Half, Shift;
+    };
+    for (const TCase& c : {TCase{1.0, 0.75, 0.07}, TCase{1.5, 1.005, 0}}) {
+        SCOPED_TRACE(c.D);
+        Make(roundguids::RoundCulvertConstruction, 1, 3, c.D);
+        const std::vector<TDwgMakerCall> own = Draw();
+        const auto closed = Boxes(own, true), open = Boxes(own, false);
+        const double x1 = Axis(1, 3), x2 = Axis(2, 3), x3 = Axis(3, 3);
+        EXPECT_TRUE(HasBox(closed, x1 - (c.Half + c.Shift) * S, x1 + (c.Half - c.Shift) * S,
+                           Y0 - (t + 0.01) * S, Y0 - (t + 0.21) * S));
+        EXPECT_TRUE(HasBox(closed, x3 - (c.Half - c.Shift) * S, x3 + (c.Half + c.Shift) * S,
+                           Y0 - (w + 0.02) * S, Y0 - (w + 0.22) * S));
+        EXPECT_TRUE(HasBox(open, x2 - c.Half * S, x2, Y0 - (t + 0.01) * S, Y0 - (t + 0.21) * S));
+        EXPECT_TRUE(HasBox(open, x2, x2 + c.Half * S, Y0 - (w + 0.02) * S, Y0 - (w + 0.22) * S));
+    }
+}
+
+// The railway kind: two 0.7 m strips under each head link, each (Bh − 0.02·(n − 1))/n long, halves on
+// the centre line; the raised head's centre line shows the radii of the mouth and of the link.
+TEST_F(StandardCrossSectionTest, RailwayStripsAndTheRaisedCentreLine) {
+    Make(roundguids::RoundCulvertConstructionRailway, 1, 3, 1.0);
+    ASSERT_EQ(V->InletHeadType(), 1);
+    const std::vector<TDwgMakerCall> own = Draw();
+    const double b = (Bh - 0.04) / 3;
+    std::vector<double> widths;
+    for (const auto& p : Hatched(own, Pi / 4)) {
+        double l = 1e300, rr = -1e300, lo = 1e300, hi = -1e300;
+        for (const TCadPos& q : p) {
+            l = std::min(l, q.X);
+            rr = std::max(rr, q.X);
+            lo = std::min(lo, q.Y);
+            hi = std::max(hi, q.Y);
+        }
+        if (p.size() == 4 && std::fabs(hi - lo - 0.7 * S) < 1e-6)
+            widths.push_back(rr - l);
+    }
+    std::sort(widths.begin(), widths.end());
+    ASSERT_EQ(widths.size(), 4u);
+    EXPECT_NEAR(widths[0], b * S / 2, 1e-6);
+    EXPECT_NEAR(widths[1], b * S / 2, 1e-6);
+    EXPECT_NEAR(widths[2], b * S, 1e-6);
+    EXPECT_NEAR(widths[3], b * S, 1e-6);
+
+    const double xc = Axis(2, 3);
+    bool halfMouth = false;
+    for (const auto* c : Named(own, "Arc"))
+        halfMouth |= c->Args[0] == xc && c->Args[3] == -90 && c->Args[4] == 90;
+    EXPECT_TRUE(halfMouth);
+    const auto mouth = Texts(own, QString::number(Round(E * 500)));
+    ASSERT_EQ(mouth.size(), 1u);
+    EXPECT_EQ(mouth[0]->Args[4], 30);
+    const auto radius = Texts(own, QString::number(Round(r * 1000)));
+    ASSERT_EQ(radius.size(), 1u);
+    EXPECT_EQ(radius[0]->Args[4], -30);
+    // No 1:1 footing and the frame keeps its right side.
+    EXPECT_TRUE(Texts(own, QStringLiteral("1:1")).empty());
+}
+
+// The footing depth M = max(frost + 0.25, FootingDepth), the railway's FootingDepth + 0.02: the frame
+// is lowered by it; the normal and 2175 kinds' frame is 15 mm wider.
+TEST_F(StandardCrossSectionTest, FrameTakesTheFootingDepth) {
+    struct TCase {
+        QUuid Guid;
+        double Frost, M;
+        bool Wider;
+    };
+    for (const TCase& c : {TCase{roundguids::RoundCulvertConstruction, 1.6, 1.85, true},
+                           TCase{roundguids::RoundCulvertConstruction, 1.0, 1.5, true},
+                           TCase{roundguids::RoundCulvertConstructionRailway, 1.6, 1.85, false},
+                           TCase{roundguids::RoundCulvertConstructionRailway, 1.0, 1.52, false},
+                           TCase{roundguids::RoundCulvertConstruction2175, 1.0, 1.5, true}}) {
+        SCOPED_TRACE(c.Frost);
+        Make(c.Guid, 1, 1, 1.0);
+        ASSERT_NEAR(FD, 1.5, 1e-12);
+        Culvert->SetFrostZone(c.Frost);
+        TCadFrame rect{};
+        Draw(rect);
+        EXPECT_NEAR(rect.Bottom, Base.Bottom - c.M * S, 1e-9);
+        EXPECT_NEAR(rect.Right, Base.Right + (c.Wider ? 15 : 0), 1e-9);
+        EXPECT_EQ(rect.Left, Base.Left);
+        EXPECT_EQ(rect.Top, Base.Top);
+    }
+}
+
+// Both "1:1" texts of the head footing stand at the middle of their sides, h/√2 out of the footing
+// each way (right and down, or right and up): the rising side's at 45°, the falling side's at −45°.
+TEST_F(StandardCrossSectionTest, BothSlopeTextsOfTheFootingStandOutsideTheirSides) {
+    for (const int32_t basis : {1, 3}) {
+        SCOPED_TRACE(basis);
+        Make(roundguids::RoundCulvertConstruction, basis, 2, 1.0);
+        Culvert->SetFrostZone(1.6);
+        const std::vector<TDwgMakerCall> own = Draw();
+        // The footing: bottom from the centre line, the 1:1 side, the side to the top corner, the top.
+        std::vector<TCadPos> footing;
+        for (const auto* c : Named(own, "Polyline")) {
+            const std::vector<TCadPos> p = PointsOf(*c, 2);
+            if (p.size() == 5 && p[0].X == Xm && std::fabs(p[0].Y - (Y0 - 1.85 * S)) < 1e-9)
+                footing = p;
+        }
+        ASSERT_EQ(footing.size(), 5u);
+        EXPECT_NEAR(footing[2].X - footing[1].X, footing[2].Y - footing[1].Y, 1e-9); // 1:1
+        const auto texts = Texts(own, QStringLiteral("1:1"));
+        ASSERT_EQ(texts.size(), 2u);
+        const double h = Maker->TextHeight;
+        struct TSide {
+            TCadPos A, B;
+            double Angle;
+        };
+        for (const TSide& side : {TSide{footing[1], footing[2], 45}, TSide{footing[2], footing[3], -45}}) {
+            const auto* text = texts[side.Angle > 0 ? 0 : 1];
+            EXPECT_EQ(text->Args[0], 1);
+            EXPECT_EQ(text->Args[4], side.Angle);
+            const TCadPos mid{(side.A.X + side.B.X) / 2, (side.A.Y + side.B.Y) / 2};
+            const double dx = text->Args[1] - mid.X, dy = text->Args[2] - mid.Y;
+            // h/√2 to the right, and down beside the rising side, up beside the falling one...
+            EXPECT_NEAR(dx, h / std::sqrt(2.0), 1e-9);
+            EXPECT_NEAR(dy, side.Angle > 0 ? -dx : dx, 1e-9);
+            // ... which is away from the footing's inside.
+            const TCadPos inside{(Xm + side.A.X) / 2, (footing[0].Y + footing[4].Y) / 2};
+            EXPECT_GT(dx * (mid.X - inside.X) + dy * (mid.Y - inside.Y), 0);
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Every kind, foundation, line count, diameter and inlet head the library offers draws whole.
+TEST_F(StandardCrossSectionTest, EveryOfferedPipeDraws) {
+    int drawn = 0;
+    for (const QUuid& guid :
+         {roundguids::RoundCulvertConstruction, roundguids::RoundCulvertConstructionRailway,
+          roundguids::RoundCulvertConstruction2175}) {
+        auto* construction = dynamic_cast<TStdTestConstruction*>(Project.Library->FindChild(guid));
+        ASSERT_NE(construction, nullptr);
+        for (const QString& basisText : construction->GetBasisTypes(0, 0, 5.0, false))
+            for (const int32_t n : {1, 2, 3})
+                for (const double d :
+                     construction->GetHoleHeights(n, 0, 1.0 * n, 5.0, StrToBasisType(basisText), 0, false))
+                    for (const QString& head :
+                         construction->GetHeadTypes(n, 0, d, 1.0 * n, 0, true, 0, false)) {
+                        SCOPED_TRACE(QStringLiteral("%1 %2 %3 %4 %5")
+                                         .arg(guid.toString())
+                                         .arg(basisText)
+                                         .arg(n)
+                                         .arg(d)
+                                         .arg(head)
+                                         .toStdString());
+                        const int32_t basis = StrToBasisType(basisText);
+                        Make(guid, basis, n, d, StrToHeadType(head));
+                        TCadFrame rect{};
+                        EXPECT_NO_THROW(Draw(rect));
+                        EXPECT_LT(rect.Bottom, Base.Bottom);
+                        ++drawn;
+                    }
+    }
+    EXPECT_GT(drawn, 50);
+}
+
+} // namespace
