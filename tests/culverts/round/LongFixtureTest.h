@@ -3,6 +3,7 @@
 #pragma once
 
 #include "LongFixture.h"
+#include "StandardFixture.h"
 
 #include <gtest/gtest.h>
 
