@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Writes the works-quantities table descriptions of the standard round pipe into data/Hats.
+"""Writes the works-quantities table descriptions of the round pipes into data/Hats.
 
-Three kinds (normal, railway, 2175), each as a whole-pipe table and as a reconstruction twin whose rows
+The standard pipe's three kinds (normal, railway, 2175) and the long-length pipe, each as a whole-pipe
+table and as a reconstruction twin whose rows
 begin with a 6-character side name. Each description is a base file with the record's fields and every
 column, and part files "_1", "_2", ... of at most ten value columns each (the side column repeated at
 the front of every part of a twin) so that each part fits a landscape A4 page. Files are windows-1251
@@ -86,8 +87,38 @@ RAILWAY = [
     "Засыпка пазух трубы, м3",
     "Укрепление основания оголовков, м3",
 ]
+# The long-length pipe on the channel slope: its link and end quantities.
+LONG = [
+    "Разработка грунта в котловане, м3",
+    "Заглубление фундаментов оголовков ниже промерзания, м3",
+    "Бетон звеньев трубы, м3",
+    "Сборный фундамент под звенья, м3",
+    "Сборный фундамент оголовков, м3",
+    "Монолитный фундамент под звенья, м3",
+    "Монолитный фундамент оголовков, м3",
+    "Бетон оголовков, м3",
+    "Щебеночная подготовка под трубу, м3",
+    "Щебеночная подготовка под оголовки, м3",
+    "Гравийно-песчаная подушка под трубу, м3",
+    "Гравийно-песчаная подушка под оголовки, м3",
+    "Арматура фундамента трубы, т",
+    "Арматура оголовков, т",
+    "Грунтовая подушка под трубу, м3",
+    "Засыпка пазух оголовков, м3",
+    "Омоноличивание оголовков, м3",
+    "Обмазочная гидроизоляция оголовков, м2",
+    "Оклеечная гидроизоляция оголовков, м2",
+    "Уплотнение грунта у оголовков, м3",
+    "Засыпка пазух трубы, м3",
+    "Гидроизоляция стыков звеньев, м2",
+    "Конопатка стыков звеньев, м",
+    "Заделка стыков раствором, м3",
+    "Обмазочная гидроизоляция звеньев, м2",
+    "Укрепление основания трубы, м3",
+    "Укрепление основания оголовков, м3",
+]
 KINDS = [("RoundCulvertEffort", NORMAL), ("RoundCulvertRailEffort", RAILWAY),
-         ("RoundCulvert2175Effort", K2175)]
+         ("RoundCulvert2175Effort", K2175), ("LongLengthRoundCulvertEffort", LONG)]
 
 SIDE = ("SIDE", "Сторона")
 VALUE_WIDTH = 11

@@ -25,7 +25,8 @@ QByteArray KeyRow(int32_t size, int32_t holes, double diameter) {
 
 } // namespace
 
-void BuildLongTree(TLongLengthRoundCulvertConstruction& construction, double linkLength) {
+void BuildLongTree(TLongLengthRoundCulvertConstruction& construction, double linkLength,
+                   const QStringList& leaveOut) {
     std::vector<QByteArray> links, ends;
     for (int32_t n = 1; n <= 3; ++n) {
         QByteArray link = KeyRow(TLongLengthRoundCulvertVariant::LinkRowSize, n, 1.2);
@@ -79,10 +80,14 @@ void BuildLongTree(TLongLengthRoundCulvertConstruction& construction, double lin
     construction.GetLinkMarkPrefix(prefix);
     QStringList marks = {QStringLiteral("ФБ-1"), QStringLiteral("П-1"), QStringLiteral("О-1")};
     for (int32_t k = 1; k <= 3; ++k)
-        marks << QStringLiteral("%1120.%2-%3").arg(prefix).arg(qRound64(10 * linkLength)).arg(k);
-    marks << (prefix + QStringLiteral("120.") + QString::number(qRound64(10 * linkLength))).left(15);
+        marks << prefix + QStringLiteral("120.%1-%2").arg(qRound64(10 * linkLength)).arg(k);
+    for (QString& mark : marks)
+        mark = mark.left(15);
+    marks.removeDuplicates();
     std::vector<QByteArray> blocks;
     for (const QString& mark : marks) {
+        if (leaveOut.contains(mark))
+            continue;
         TPrecastBlock block;
         std::memset(block.Bytes, ' ', sizeof block.Bytes);
         SetPrecastBlockMark(block.Bytes, mark);

@@ -9,6 +9,7 @@
 #include "culverts/round/CulvertsLongLengthRoundCulvertVariant.h"
 #include "culverts/round/RoundCulvertQuestion.h"
 
+#include <QStringList>
 #include <deque>
 #include <optional>
 
@@ -153,7 +154,9 @@ struct TLongHead {
 // at every offset b (the link length 5.0 at 12, the foundation block "ФБ-1" × 2 at 92), end rows with
 // 1000 + b (portal block "П-1" × 1, wing block "О-1" × 2), head rows of TLongHead for basis types 0, 1
 // and 3, and the block table with the construction's link marks of the three fill classes and the
-// other marks. LinkLength replaces the link rows' length.
-void BuildLongTree(TLongLengthRoundCulvertConstruction& construction, double linkLength = 5.0);
+// other marks (each cut to 15 characters). LinkLength replaces the link rows' length; the marks of
+// LeaveOut are left out of the block table.
+void BuildLongTree(TLongLengthRoundCulvertConstruction& construction, double linkLength = 5.0,
+                   const QStringList& leaveOut = {});
 
 } // namespace roundtest
