@@ -39,6 +39,22 @@ inline QString Sections401() {
 inline QString Sections501() {
     return QStringLiteral("Секции 5.01 м (3+2)");
 }
+// The layout frame of the pipe without foundation.
+inline QString UnfoundationLayoutPrompt() {
+    return QStringLiteral("Выберите вариант раскладки:");
+}
+inline QString OnlySections2() {
+    return QStringLiteral("Только секциями 2 м");
+}
+inline QString OnlySections1() {
+    return QStringLiteral("Только секциями 1 м");
+}
+inline QString OnlySections3() {
+    return QStringLiteral("Только секциями 3 м");
+}
+inline QString OptimalLayout() {
+    return QStringLiteral("Оптимальный");
+}
 // Side names of the works-quantities rows of a reconstruction.
 inline QString SideLeft() {
     return QStringLiteral("Левая");

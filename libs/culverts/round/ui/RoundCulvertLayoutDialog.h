@@ -1,5 +1,5 @@
-// The layout dialog "Раскладка трубы" of the standard round pipe: a TSimpleDlg holding the section-length
-// frame, sized to it, which answers the round variants' layout chooser.
+// The layout dialog "Раскладка трубы" of the round pipes: a TSimpleDlg holding the frame of the pipe's
+// choice, sized to it, which answers the round variants' layout chooser.
 #pragma once
 
 #include "culverts/round/RoundCulvertLayoutChooser.h"
@@ -12,6 +12,9 @@ class TRoundCulvertLayoutDialogChooser : public IRoundCulvertLayoutChooser {
 public:
     // Shows the dialog modally; OK answers the ticked boxes, any other close a cancel.
     std::optional<TRoundSectionChoice> ChooseSectionLengths() override;
+    // The dialog of the pipe without foundation, its first option reading "Только секциями 1 м" with
+    // OneMetreLinks; OK answers the checked option.
+    std::optional<int32_t> ChooseUnfoundationLayout(bool oneMetreLinks) override;
     // Called with the dialog once it is made and sized, before it runs (tests drive it from here).
     std::function<void(TSimpleDlg& dialog)> OnDialogCreated;
 };
