@@ -3,6 +3,7 @@
 #include "StandardFixture.h"
 
 #include "culverts/model/CulvertsLib.h"
+#include "culverts/model/CulvertsPrecisions.h"
 #include "orvicad/drawing/Drawings.h"
 #include "orvicad/drawing/DwgMaker.h"
 #include "qfc/SysUtils.h"
@@ -338,6 +339,167 @@ TEST_F(StandardEndsTest, LevelMarksNearTheAxisAreLeftOut) {
     EXPECT_EQ(V->Links.size(), 4u);
     EXPECT_LT(marks, 4);
     EXPECT_GT(marks, 0);
+}
+
+} // namespace
+
+namespace {
+
+class StandardRunTest : public StandardEndsTest {
+protected:
+    // Draws at ScaleH and returns the calls after the base drawing's.
+    std::vector<TDwgMakerCall> DrawOwnAt(double scaleH) {
+        TCadFrame rect{};
+        Calls.clear();
+        V->TReconstructingCulvertVariant::DrawLongSection(*Maker, rect, 0, 0, scaleH, 0.01);
+        const size_t base = Calls.size();
+        Calls.clear();
+        V->DrawLongSection(*Maker, rect, 0, 0, scaleH, 0.01);
+        return Own(base);
+    }
+    // The tray level marks: the sheet abscissa of each mark's point (the shelf's right end) and its text.
+    std::vector<std::pair<double, QString>> Marks(const std::vector<TDwgMakerCall>& calls) const {
+        std::vector<std::pair<double, QString>> marks;
+        for (const TDwgMakerCall& c : calls) {
+            bool number = false;
+            c.Text.toDouble(&number);
+            if (QLatin1String(c.Name) == QLatin1String("Text") && number)
+                marks.emplace_back(c.Args[0] + Maker->TextWidth(c.Text), c.Text);
+        }
+        return marks;
+    }
+    // The abscissa of station 0: the left wing walls' outline, the first own call, starts at s0.
+    static double X0(const std::vector<TDwgMakerCall>& own, double s0, double kx) {
+        return PointsOf(own[0], 2)[0].X - kx * s0;
+    }
+    // The concrete fills of more than four points: the foundation outlines, as their extents in x.
+    static std::vector<std::pair<double, double>> Foundations(const std::vector<TDwgMakerCall>& calls) {
+        std::vector<std::pair<double, double>> found;
+        for (const TDwgMakerCall& c : calls) {
+            if (QLatin1String(c.Name) != QLatin1String("HatchFromFile") || PointsOf(c, 2).size() <= 4)
+                continue;
+            double lo = 1e300, hi = -1e300;
+            for (const TCadPos& p : PointsOf(c, 2)) {
+                lo = std::min(lo, p.X);
+                hi = std::max(hi, p.X);
+            }
+            found.emplace_back(lo, hi);
+        }
+        return found;
+    }
+    static int Count(const std::vector<TDwgMakerCall>& calls, const char* name) {
+        int n = 0;
+        for (const TDwgMakerCall& c : calls)
+            n += QLatin1String(c.Name) == QLatin1String(name);
+        return n;
+    }
+    // A reconstruction whose ends keep their heads and head links as asked.
+    void Keep(bool leftHead, bool leftLink, bool rightHead, bool rightLink) {
+        V->Reconstructing = true;
+        V->DismantleLeftWing = !leftHead;
+        V->DismantleLeftPortal = !leftLink;
+        V->DismantleRightWing = !rightHead;
+        V->DismantleRightPortal = !rightLink;
+        V->LeftWingBlock = V->RightWingBlock = V->LeftPortalBlock = V->RightPortalBlock = 1.0;
+        V->LeftKept = 12.0;
+        V->RightKept = 3.0;
+    }
+};
+
+// A mark whose text would reach over the last mark drawn is left out; the next one is measured against
+// the last mark drawn, not against the one left out.
+TEST_F(StandardRunTest, LevelMarksOverlappingTheLastOneAreLeftOut) {
+    MakeKind(roundguids::RoundCulvertConstruction, 0, 1);
+    V->InletEndOffset = 40;
+    V->ForceSegments({{3.0, 8, 0}});
+    const double kx = 2; // 1:500: the 3.03 m between marks is 6.06 mm, less than a mark's width
+    const std::vector<TDwgMakerCall> own = DrawOwnAt(kx / 1000);
+    const double x0 = X0(own, -40, kx);
+    std::vector<double> expected;
+    ASSERT_EQ(V->Links.size(), 8u);
+    for (const auto& [s, length] : V->Links) {
+        // The mark's text: the tray level with camber at the link's middle.
+        const QString text = FloatToStr(RoundTo(V->GetCamberLevelAt(s + 1.5), -CulvertPrecisions().ElevPrec));
+        const double x = x0 + kx * (s + 1.5);
+        if (expected.empty() || x - Maker->TextWidth(text) > expected.back())
+            expected.push_back(x);
+    }
+    const std::vector<std::pair<double, QString>> marks = Marks(own);
+    ASSERT_EQ(marks.size(), expected.size());
+    for (size_t k = 0; k < marks.size(); ++k)
+        EXPECT_NEAR(marks[k].first, expected[k], 1e-9) << k;
+    EXPECT_GT(marks.size(), 1u);
+    EXPECT_LT(marks.size(), 5u);
+}
+
+// A reconstruction that keeps both heads and both head links: the wing walls and the head links'
+// openings hatched as existing, no bedding, no head foundation, no pit-slope text, no foundation under
+// the head links, and the right part's foundation outline dropped. One that keeps nothing draws them
+// all.
+TEST_F(StandardRunTest, KeptEndsDrawOnlyTheirOutlines) {
+    for (const bool kept : {true, false}) {
+        SCOPED_TRACE(kept);
+        MakeKind(roundguids::RoundCulvertConstruction, 1, 1);
+        V->ForceSegments({{-3.0, 1, 0}, {3.0, 1, 0}});
+        Keep(kept, kept, kept, kept);
+        const std::vector<TDwgMakerCall> own = DrawOwn();
+        int existing = 0;
+        for (const TDwgMakerCall& c : own)
+            existing += QLatin1String(c.Name) == QLatin1String("Hatch") && c.Args[c.Args.size() - 3] == 3;
+        EXPECT_EQ(existing, kept ? 4 : 0);
+        EXPECT_EQ(Texts(own, QStringLiteral("1:0.75")), kept ? 0 : 2);
+        // Beddings and the two parts' foundations.
+        EXPECT_EQ(Count(own, "HatchFromFile"), kept ? 0 : 4);
+        const std::vector<double> under = HatchHeights(own, -std::numbers::pi / 4);
+        EXPECT_EQ(std::count(under.begin(), under.end(), 11.8), kept ? 0 : 2); // under the head links
+        // The run's two blocks per section; new head links add their small block and 1.25 m block.
+        EXPECT_EQ(std::count(under.begin(), under.end(), 2.0), kept ? 4 : 8);
+    }
+}
+
+// The gap of a reconstruction: the left part's foundation outline closes at the end of its run and the
+// right part's opens at the kept pipe's right end, with a level mark on each side of the gap; a kept
+// right head link starts the right part one head link earlier and drops its outline; a left part
+// without sections and with its head link kept has no outline to close and no mark to end.
+TEST_F(StandardRunTest, TheReconstructionGap) {
+    const double g = 0.03, c = 1.7, kx = 10, right = 3.0;
+    Maker->TextHeight = 1.0; // marks narrower than the gap's neighbours are apart
+    struct TCase {
+        const char* Name;
+        int32_t LeftCount;
+        bool LeftLink, RightLink;
+    };
+    for (const TCase& t : {TCase{"nothing kept", 1, false, false}, TCase{"right link kept", 1, false, true},
+                           TCase{"left link kept, no left sections", 0, true, false}}) {
+        SCOPED_TRACE(t.Name);
+        MakeKind(roundguids::RoundCulvertConstruction, 1, 1);
+        V->ForceSegments({{-3.0, t.LeftCount, 0}, {3.0, 1, 0}});
+        Keep(false, t.LeftLink, false, t.RightLink);
+        const std::vector<TDwgMakerCall> own = DrawOwn();
+        const double x0 = X0(own, -20, kx);
+        const double s1 = -20 + HeadValue(68) + c + g, leftEnd = s1 + 3 + g;
+        const double rightStart = t.RightLink ? right - c : right + g;
+
+        ASSERT_EQ(V->Links.size(), size_t(t.LeftCount + 1));
+        EXPECT_NEAR(V->Links.back().first, rightStart, 1e-9);
+
+        std::vector<double> stations;
+        if (t.LeftCount)
+            stations = {s1 + 1.5, leftEnd};
+        stations.push_back(rightStart);
+        stations.push_back(rightStart + 1.5);
+        const std::vector<std::pair<double, QString>> marks = Marks(own);
+        ASSERT_EQ(marks.size(), stations.size());
+        for (size_t k = 0; k < marks.size(); ++k)
+            EXPECT_NEAR(marks[k].first, x0 + kx * stations[k], 1e-9) << k;
+
+        const std::vector<std::pair<double, double>> outlines = Foundations(own);
+        ASSERT_EQ(outlines.size(), size_t((t.LeftLink ? 0 : 1) + (t.RightLink ? 0 : 1)));
+        if (!t.LeftLink)
+            EXPECT_NEAR(outlines.front().second, x0 + kx * leftEnd, 1e-9);
+        if (!t.RightLink)
+            EXPECT_NEAR(outlines.back().first, x0 + kx * right, 1e-9);
+    }
 }
 
 } // namespace
