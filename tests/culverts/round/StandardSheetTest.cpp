@@ -1,0 +1,115 @@
+// A standard round pipe's drawings on one sheet, each on a layer of its own as the drawing sheet places
+// them: the longitudinal section, the plan, the inlet-head facade, the cross-section and the works
+// quantities and block specification tables from the installation's "Hats" folder, written as DXF and
+// read back by ezdxf. The file is kept in the build tree for a person to look at.
+#include "StandardFixture.h"
+
+#include "culverts/model/CulvertsCulvert.h"
+#include "orvicad/DxfTestSupport.h"
+#include "orvicad/drawing/Drawings.h"
+#include "orvicad/drawing/DwgMaker.h"
+#include "qvtap/VeltaTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QJsonArray>
+#include <map>
+
+using namespace roundtest;
+
+namespace {
+
+class StandardSheetTest : public VeltaEnvironment {
+protected:
+    void SetUp() override {
+        VeltaEnvironment::SetUp();
+        Create(QDir(qEnvironmentVariable("VELTA_SOURCE_DIR"))
+                   .filePath(QStringLiteral("data/bin/velta-culvert")));
+        Project.Library = LoadStandardLibrary();
+        Culvert = Culverts.AddCulvert();
+    }
+    TRoundProject Project;
+    TCulverts Culverts{Project};
+    TCulvert* Culvert = nullptr;
+};
+
+// Two 1.25 m lines on foundation type 1 with raised heads under a 5 m embankment of a 12 m road, the
+// tray falling 10 ‰, laid out in all three section lengths.
+TEST_F(StandardSheetTest, FourDrawingsAndTheTablesAuditAsDxf) {
+    SKIP_WITHOUT_EZDXF();
+    const double fill = 5, toe = 6 + 1.5 * fill;
+    Culvert->AddEgSectionPoint(-40, 100, 0);
+    Culvert->AddEgSectionPoint(40, 100, 0);
+    Culvert->AddFgSectionPoint(-toe - 15, 99, 0);
+    Culvert->AddFgSectionPoint(-toe, 100, 0);
+    Culvert->AddFgSectionPoint(-6, 100 + fill, 258);
+    Culvert->AddFgSectionPoint(0, 100 + fill, 0);
+    Culvert->AddFgSectionPoint(6, 100 + fill, 259);
+    Culvert->AddFgSectionPoint(toe, 100, 0);
+    Culvert->AddFgSectionPoint(toe + 15, 99, 0);
+    Culvert->SetFrostZone(1.6);
+    auto* construction =
+        dynamic_cast<TStdTestConstruction*>(Project.Library->FindChild(roundguids::RoundCulvertConstruction));
+    ASSERT_NE(construction, nullptr);
+    auto* v = static_cast<TStdTestVariant*>(construction->CreateVariant(Culvert->GetVariants()));
+    v->PutName(QStringLiteral("Вариант 1"));
+    v->Force(1, 2, 1.25, 1, 1);
+    v->ForceFill(fill);
+    v->PutChannel(99.5);
+    v->SetGradient(-10);
+    v->SetInSlopePitching(-1);
+    v->SetOutSlopePitching(-1);
+    v->SetInChannelPitching(-1);
+    v->SetOutChannelPitching(-1);
+    const TCulvertSegments sections = v->LayoutSections(6);
+    ASSERT_FALSE(sections.empty());
+    v->ForceSegments(sections);
+
+    TDrawing drawing;
+    drawing.Clear();
+    TDwgMaker maker(&drawing);
+    maker.TextHeight = 2.5;
+    auto layer = [&](const char* name) {
+        maker.Layer = drawing.Layers().AddLayer(QLatin1String(name), 7, nullptr);
+    };
+    TCadFrame ls, plan, facade, section, works, blocks;
+    layer("LONG");
+    v->DrawLongSection(maker, ls, 0, 0, 0.01, 0.01);
+    layer("PLAN");
+    v->DrawPlan(maker, true, 0, ls.Bottom - 10, 0.01, 0.01, plan);
+    layer("FACADE");
+    v->DrawInletFacade(maker, facade, ls.Right + 10, 0, 0.02);
+    layer("SECTION");
+    v->DrawCrossSection(maker, section, facade.Right + 10, 0, 0.02);
+    layer("WORKS");
+    v->DrawWorksQuantitiesTable(maker, works, std::max(plan.Right, section.Right) + 10, 0);
+    layer("BLOCKS");
+    v->DrawBlockSpecificationTable(maker, blocks, works.Left, works.Bottom - 10);
+    EXPECT_LT(plan.Top, ls.Bottom);
+    EXPECT_LT(section.Bottom, -100); // the footing below the tray
+    EXPECT_GT(works.Right, works.Left);
+    EXPECT_GT(blocks.Right, blocks.Left);
+
+    QDir().mkpath(QStringLiteral("drawings"));
+    const QString path =
+        QDir(QStringLiteral("drawings")).absoluteFilePath(QStringLiteral("standard_round_sheet.dxf"));
+    drawing.ExportDxf(path);
+    const QJsonObject summary = dxftest::EzdxfSummary(path);
+    EXPECT_EQ(summary["errors"].toArray(), QJsonArray());
+    std::map<QString, int> counts;
+    for (const QJsonValue& e : summary["entities"].toArray())
+        ++counts[e.toObject()["layer"].toString() + QLatin1Char(' ') + e.toObject()["type"].toString()];
+    QString actual;
+    for (const auto& [key, n] : counts)
+        actual += key + QLatin1Char(' ') + QString::number(n) + QLatin1Char('\n');
+    dxftest::WriteBytes(QStringLiteral("drawings/standard_round_sheet_summary.txt"), actual.toUtf8());
+    const QString golden = qEnvironmentVariable("VELTA_SOURCE_DIR") +
+                           QStringLiteral("/tests/culverts/round/fixtures/StandardSheetSummary.txt");
+    // VELTA_UPDATE_FIXTURES=1 rewrites the summary after a deliberate change of the drawings.
+    if (qEnvironmentVariableIntValue("VELTA_UPDATE_FIXTURES") == 1)
+        dxftest::WriteBytes(golden, actual.toUtf8());
+    EXPECT_EQ(actual.toStdString(), QString::fromUtf8(dxftest::ReadBytes(golden)).toStdString());
+}
+
+} // namespace
