@@ -6,6 +6,7 @@
 // 2.5), outlet head raised (2.5, 1.2, 2.0, 1.6: slope length 2.0), wall 0.1, side margin 0.25, end margin
 // 0.42, ending a = 2 and c = 5. End 1 of the embankment: P1 (10, 0), P2 (13, 4), P3 (13, 6.4), so
 // |P2 - P1| = 5 and |P3 - P2| - 0.4 = 2; end 0: (-10, 0), (-13, 0), (-13, -1.9), so 3 and 1.5.
+#include "LongFixture.h"
 #include "RoundFixture.h"
 
 #include "support/TestSupport.h"
@@ -35,11 +36,11 @@ struct TRowValues {
     std::vector<std::pair<int32_t, int32_t>> Ints;
 };
 
-// A row of Size bytes with the key of one 0.5 m line and the given values.
-QByteArray RowOf(int32_t size, const TRowValues& values) {
+// A row of Size bytes with the key of Holes lines of Diameter and the given values.
+QByteArray RowOf(int32_t size, const TRowValues& values, int32_t holes = 1, double diameter = 0.5) {
     QByteArray row(size, '\0');
-    qToLittleEndian(int32_t(1), row.data());
-    qToLittleEndian(0.5, row.data() + 4);
+    qToLittleEndian(holes, row.data());
+    qToLittleEndian(diameter, row.data() + 4);
     qToLittleEndian(10.0, row.data() + 12);
     for (const auto& [offset, value] : values.Doubles)
         qToLittleEndian(value, row.data() + offset);
@@ -512,4 +513,45 @@ TEST_F(PitchingWorksTest, OtherRoundPipesGetTheBaseRecord) {
         EXPECT_EQ(At(record, 0), 20);
         EXPECT_TRUE(v->ChannelHeads.empty());
     }
+}
+
+TEST(LongLengthPitchingWorksTest, TheLongLengthVariantFillsItsRecord) {
+    // The long-length variant of the in-memory library: its slope row by discharge (under the slope node
+    // itself) gives the generic rows and, by the soil's bytes 256-279, the ending a and c.
+    TLongTestConstruction construction{roundguids::LongLengthRoundCulvertConstructions[2]};
+    BuildLongTree(construction);
+    TRoundProject project;
+    TCulverts culverts{project};
+    TCulvert* culvert = culverts.AddCulvert();
+    auto* v = static_cast<TLongTestVariant*>(construction.CreateVariant(culvert->GetVariants()));
+    v->Force(1, 2, 1.2);
+    v->Gradient = 5.0;
+    culvert->SetExpense(2.0);
+    auto* pitching = AddGroup(construction, roundguids::Pitching);
+    AddGroup(
+        *pitching, roundguids::SlopePitching, 304,
+        {RowOf(
+            304,
+            {{{20, 4.0}, {40, 5.0}, {136, 2.5}, {144, 1.0}, {152, 6.0}, {176, 0.5}, {256, 2.0}, {272, 5.0}},
+             {{172, 2}, {160, 4}}},
+            2, 1.2)});
+    auto* channel = AddGroup(*pitching, roundguids::ChannelPitching);
+    AddGroup(*channel, roundguids::NonCohesiveSoil, 80,
+             {RowOf(80, {{{36, 2.4}, {48, 0.3}, {72, 7.5}}, {}}, 2, 1.2)});
+    v->SetInChannelPitching(0);
+    v->SetInSlopePitching(-1);
+    v->SetOutChannelPitching(0);
+    v->SetOutSlopePitching(-1);
+    TArray table(RecordSize, nullptr);
+    v->FillPitchingWorks(table);
+    ASSERT_EQ(table.RowCount(), 1);
+    QByteArray r(RecordSize, '\0');
+    table.GetRecord(0, r.data());
+    auto at = [&](int32_t offset) { return qFromLittleEndian<double>(r.constData() + offset); };
+    EXPECT_EQ(at(0), 20);
+    // (2.5 + 1)·(6 - 1)/2 + 5; m = Trunc((5 - 1)/2) = 2; E = 0.05·(2 + 5·6 + 4·1 + 10 - 1 + 1).
+    EXPECT_EQ(at(276), 13.75);
+    EXPECT_NEAR(at(392), 2.3, 1e-14);
+    EXPECT_EQ(at(644), 7.5);
+    EXPECT_NEAR(at(700), std::sqrt(5.5) * 1.5 * (5 - 4.0 / 3) * 4, 1e-12);
 }
