@@ -199,8 +199,10 @@ CHANNEL3 = pitching_layout("RoundChannel3.htf", [], 84)
 ENDING = Layout("RoundEnding.htf", KEYQ + [("ENDA", "d"), ("ENDB", "d"), ("ENDC", "d")], 44,
                 {"ENDA": 20, "ENDB": 28, "ENDC": 36})
 LAYERS = Layout("RoundLayers.htf", [("ENDA", "d")] + [("T%02d" % n, "d") for n in range(8, 49, 8)], 56)
-BLOCK = Layout("RoundBlocks.htf", [("MARK", 15), ("SIZE", 20), ("VOLUME", "d"), ("MASS", "d"),
-                                   ("CONCRETE", 10), ("KIND", "i")], 65, {"SIZE": 15, "KIND": 61})
+# The field list of data/Hats/CulvertBlock.htf, which the pages and the block specification read.
+BLOCK = Layout("RoundBlocks.htf", [("MARK", 15), ("SIZE", 20), ("CONCRETE", 10), ("VOLUME", "d"),
+                                   ("MASS", "d"), ("KIND", "i")], 65,
+               {"SIZE": 15, "CONCRETE": 35, "VOLUME": 45, "MASS": 53, "KIND": 61})
 
 # Kinds of a precast block: 1 wing wall, 2 portal, 3 pipe section, 0 any other block.
 WING, PORTAL, SECTION, OTHER = 1, 2, 3, 0

@@ -437,6 +437,46 @@ TEST_F(RoundLibraryTest, EveryMarkARowNamesIsInItsConstructionsBlockTable) {
     }
 }
 
+// The block rows pass unchanged into the pages' block lists (read with "CulvertBlock.htf") and into the
+// block specification (read with "CulvertBlockSpecification.htf", the block at byte 4): every block
+// table must lay its 65 bytes out as those files do, or the lists and reports show a double as text.
+TEST_F(RoundLibraryTest, BlockTablesLayTheirRowsOutAsTheBlockListsAndSpecificationRead) {
+    const QString hats = qEnvironmentVariable("VELTA_SOURCE_DIR") + QStringLiteral("/data/Hats/");
+    TArray blockList(65, nullptr);
+    blockList.SetRecStructure(ReadTableFields(hats + QStringLiteral("CulvertBlock.htf")));
+    TArray specification(73, nullptr);
+    specification.SetRecStructure(ReadTableFields(hats + QStringLiteral("CulvertBlockSpecification.htf")));
+    const auto same = [](const TFieldDesc& a, const TFieldDesc& b, int shift) {
+        return a.Name == b.Name && a.FieldType == b.FieldType && a.Size == b.Size &&
+               (a.FieldType == QLatin1Char('C') || (a.Decimals > 0) == (b.Decimals > 0)) &&
+               a.Offset + shift == b.Offset;
+    };
+    // The specification: a 4-byte number, then the block's fields up to its kind, then the count.
+    ASSERT_EQ(specification.FieldCount(), blockList.FieldCount() + 2);
+    for (int32_t f = 0; f + 1 < blockList.FieldCount(); ++f)
+        EXPECT_TRUE(same(blockList.GetField(f), specification.GetField(f + 1), 4))
+            << blockList.GetFieldName(f).toStdString();
+    // The compiled library keeps only the description's name; the source's block nodes give the fields.
+    int tables = 0;
+    for (const QString& root :
+         {SourceDir(), qEnvironmentVariable("VELTA_SOURCE_DIR") + QStringLiteral("/data/library")}) {
+        QDirIterator it(root, {QStringLiteral("node.htf")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (!ReadFile(path).contains(Blocks.toString(QUuid::WithBraces).toUpper().toUtf8()))
+                continue;
+            ++tables;
+            TArray table(65, nullptr);
+            table.SetRecStructure(ReadTableFields(path));
+            ASSERT_EQ(table.FieldCount(), blockList.FieldCount()) << path.toStdString();
+            for (int32_t f = 0; f < blockList.FieldCount(); ++f)
+                EXPECT_TRUE(same(blockList.GetField(f), table.GetField(f), 0))
+                    << path.toStdString() << " " << table.GetFieldName(f).toStdString();
+        }
+    }
+    EXPECT_EQ(tables, int(RoundGuids().size()));
+}
+
 TEST_F(RoundLibraryTest, PipeWithoutFoundationHoldsEveryRowItsLookupsAsk) {
     const TNode* c = Construction(culvertguids::UnfoundationRoundCulvertConstruction);
     ASSERT_TRUE(c);

@@ -291,7 +291,8 @@ TEST_F(ReportTablesTest, ShippedTemplatesGiveTheRecordsOfTheirFillOperations) {
     const Case cases[] = {
         {v->GetMainIndicatorsStructure(), 465, main},
         {v->GetHydraulicsStructure(), 48, {D(0), D(8), D(16), D(24), D(32), D(40)}},
-        {v->GetBlockSpecificationStructure(), 73, {C(0, 4), C(4, 15), C(19, 20), C(39, 26), I(65), I(69)}},
+        {v->GetBlockSpecificationStructure(), 73,
+         {C(0, 4), C(4, 15), C(19, 20), C(39, 10), D(49), D(57), I(65), I(69)}},
         {v->GetPitchingWorksStructure(), 708, pitching},
     };
     for (const Case& c : cases) {

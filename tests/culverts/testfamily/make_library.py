@@ -258,13 +258,13 @@ def full_construction(t, c, guid, name, caption):
                table=("TFLayers.htf", thickness_fields, 56, rows))
 
     blocks = os.path.join(c, "05-Блоки")
-    block_fields = ["MARK,C,15", "SIZE,C,20", "DATA,C,26", "KIND,N,4"]
+    block_fields = ["MARK,C,15", "SIZE,C,20", "CONCRETE,C,10", "VOLUME,N,12,3", "MASS,N,12,3", "KIND,N,4"]
     t.node(blocks, "group", "Блоки", BLOCKS, table=("TFBlocks.htf", block_fields, 65, [
-        ["КЛ1", "150x200", "стенка левая", 1],
-        ["КП1", "150x200", "стенка правая", 1],
-        ["ПР1", "300x200", "портал", 2],
-        ["ЗК1", "100x200", "звено", 3],
-        ["ЗК2", "200x200", "звено", 3],
+        ["КЛ1", "150x200", "B25", 0.6, 1.5, 1],
+        ["КП1", "150x200", "B25", 0.6, 1.5, 1],
+        ["ПР1", "300x200", "B30", 1.2, 3.0, 2],
+        ["ЗК1", "100x200", "B30", 0.4, 1.0, 3],
+        ["ЗК2", "200x200", "B30", 0.8, 2.0, 3],
     ]))
 
 
@@ -279,7 +279,7 @@ def build():
     # The reconstructing construction: the same nodes under a third GUID.
     full_construction(t, os.path.join(root, "03-Реконструкция"), RECONSTRUCTING, "Реконструкция",
                       "Реконструкция существующей трубы (семейство тестов)")
-    block_fields = ["MARK,C,15", "SIZE,C,20", "DATA,C,26", "KIND,N,4"]
+    block_fields = ["MARK,C,15", "SIZE,C,20", "CONCRETE,C,10", "VOLUME,N,12,3", "MASS,N,12,3", "KIND,N,4"]
     # The bare construction: missing, empty and short nodes.
     b = os.path.join(root, "02-Неполная")
     t.node(b, "construction", "Неполная", BARE, "Конструкция без записей")
