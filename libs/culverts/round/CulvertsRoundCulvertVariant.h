@@ -112,6 +112,18 @@ public:
     // right of it. Lowers the frame's bottom by the footing depth and, for the normal and 2175 kinds,
     // moves its right side 15 mm out.
     void DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, double left, double top, double scale) override;
+    // The plan, along the axis from left to right: the left head's wings and portal wall, its head link,
+    // the sections' links (a 4.01 m section as two 2 m links 0.01 m apart, a 5.01 m one as a 2 m and a
+    // 3 m link), in a reconstruction the kept existing pipe before the right new part, the right head
+    // link and head; kept parts hatched. A wing length that is not positive raises "Неверно заданы
+    // данные" before the pipe is drawn; a section longer than 5.01 m raises "Секций длиной <L> не
+    // существует", keeping what was drawn.
+    void DrawPlan(TDwgMaker& maker, bool withTitle, double left, double top, double scaleH, double scaleV,
+                  TCadFrame& rect) override;
+    // The inlet head from the front: the wings with their feet, footings and block marks, the footing
+    // across the head (normal and 2175 kinds), the portal with its mark and width, the wings' span and
+    // the mouths with their diameters and axes (a raised head also the pipe's bore).
+    void DrawInletFacade(TDwgMaker& maker, TCadFrame& rect, double left, double top, double scale) override;
 
     // --- report tables; a fill that fails leaves its table empty
     // The railway or the normal/2175 table.

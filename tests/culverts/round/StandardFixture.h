@@ -58,6 +58,20 @@ public:
         TRoundCulvertVariant::DrawPipeSectionInLongSection(maker, x0, y0, kx, ky, b, s, d0, wall, len, height);
     }
 
+    // The rows of links the plan draws: sheet abscissa of the start, length, width of the row and the
+    // link's width at its two ends.
+    struct TElementRow {
+        double X, Y, Length, Width, Start, End;
+    };
+    std::vector<TElementRow> Rows;
+    void DrawElementRow(TDwgMaker& maker, int32_t count, double x0, double y0, double kx, double ky, double d0,
+                        double s, double len, double totalWidth, double width1, double width2, double wall,
+                        double xMin, double xMax) override {
+        Rows.push_back({x0, y0, len, totalWidth, width1, width2});
+        TRoundCulvertVariant::DrawElementRow(maker, count, x0, y0, kx, ky, d0, s, len, totalWidth, width1, width2,
+                                             wall, xMin, xMax);
+    }
+
     // The concrete fill from the source tree's support folder (the tests have no application whose
     // environment names the installation's).
     void HatchConcrete(TDwgMaker& maker, const TPosArray& outline) override;
