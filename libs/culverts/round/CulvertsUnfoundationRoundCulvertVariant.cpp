@@ -239,27 +239,34 @@ void TUnfoundationRoundCulvertVariant::GetSlopePitchingRecord(TLibraryRow& row) 
 
 TCulvertSegments TUnfoundationRoundCulvertVariant::LayoutSections(int32_t option) {
     TCulvertSegments sections;
+    // The working list holds the links with their joints; Nominal their own lengths, which the result
+    // lists as they are (not as the difference of two sums).
     TCulvertSegments work;
+    std::vector<double> nominal;
     const double j = GetJointGap();
+    auto add = [&](double length) {
+        work.push_back({length + j, 0, 0});
+        nominal.push_back(length);
+    };
     if (FHoleHeight < 0.75 - 0.001) {
-        work.push_back({1 + j, 0, 0});
+        add(1);
     } else {
         const bool oneMetre = std::fabs(FHoleHeight - 0.75) < 0.001;
         if (option < 0)
             if (IRoundCulvertLayoutChooser* chooser = RoundCulvertLayoutChooser())
                 if (const std::optional<int32_t> tag = chooser->ChooseUnfoundationLayout(oneMetre))
                     option = *tag;
-        const double first = (oneMetre ? 1 : 2) + j;
+        const double first = oneMetre ? 1 : 2;
         switch (option) {
         case OnlySections2:
-            work.push_back({first, 0, 0});
+            add(first);
             break;
         case OnlySections3:
-            work.push_back({3 + j, 0, 0});
+            add(3);
             break;
         case Optimal:
-            work.push_back({first, 0, 0});
-            work.push_back({3 + j, 0, 0});
+            add(first);
+            add(3);
             break;
         default:
             if (option >= 0)
@@ -270,8 +277,8 @@ TCulvertSegments TUnfoundationRoundCulvertVariant::LayoutSections(int32_t option
     if (work.empty())
         return sections;
 
-    // Lays links over L between the heads into the working list, with the range widened by Low below
-    // and High above; every count 0 and the range's message when the links fall short.
+    // Lays links over L between the heads into the working list, the range widened by Low below and High
+    // above; every count 0 and the range's message when the links fall short.
     auto lay = [&](double l, double low, double high) {
         NormalizeSegments(work, l + j, l + j - low, l + j + high);
         double laid = 0;
@@ -283,6 +290,11 @@ TCulvertSegments TUnfoundationRoundCulvertVariant::LayoutSections(int32_t option
             throw Exception(roundmsg::LayoutOutOfRange());
         }
     };
+    // Appends the working list to the result, the lengths negated for the left part.
+    auto output = [&](bool left) {
+        for (size_t i = 0; i < work.size(); ++i)
+            sections.push_back({left ? -nominal[i] : nominal[i], work[i].Count, 0});
+    };
 
     if (!IsReconstruction()) {
         const double l =
@@ -290,10 +302,7 @@ TCulvertSegments TUnfoundationRoundCulvertVariant::LayoutSections(int32_t option
         if (l <= 0)
             throw Exception(roundmsg::CannotComputePipeLength());
         lay(l, 0.35, 1.5);
-        for (TCulvertSegment s : work) {
-            s.Length -= j;
-            sections.push_back(s);
-        }
+        output(false);
         return sections;
     }
 
@@ -306,10 +315,7 @@ TCulvertSegments TUnfoundationRoundCulvertVariant::LayoutSections(int32_t option
         else
             for (TCulvertSegment& s : work)
                 s.Count = 0;
-        for (TCulvertSegment s : work) {
-            s.Length = left ? -(s.Length - j) : s.Length - j;
-            sections.push_back(s);
-        }
+        output(left);
     };
     laySide(GetInletLength() - GetLeftKeptLength() - GetHeadLengthByType(leftHead), true);
     laySide(GetOutletLength() - GetRightKeptLength() - GetHeadLengthByType(rightHead), false);

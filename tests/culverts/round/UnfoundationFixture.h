@@ -19,7 +19,7 @@ public:
     using TUnfoundationRoundCulvertVariant::TUnfoundationRoundCulvertVariant;
 
     std::optional<double> EndsLength, InletLength, OutletLength, InletEndOffset, OutletEndOffset;
-    std::optional<double> LeftKept, RightKept, Gradient, PitVolume, Frost, SectionsLength;
+    std::optional<double> LeftKept, RightKept, Gradient, PitVolume, Frost, SectionsLength, Channel;
     std::optional<TCadPos> InletSlopePoint, OutletSlopePoint, LeftKeptEnd, RightKeptEnd;
     std::optional<double> NewPartPit[2];
 
@@ -57,6 +57,9 @@ public:
     }
     double GetGradient() override {
         return Gradient ? *Gradient : TUnfoundationRoundCulvertVariant::GetGradient();
+    }
+    double GetChannel() const override {
+        return Channel ? *Channel : TUnfoundationRoundCulvertVariant::GetChannel();
     }
     double GetPitVolume() override {
         return PitVolume ? *PitVolume : TUnfoundationRoundCulvertVariant::GetPitVolume();
