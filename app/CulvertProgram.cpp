@@ -6,6 +6,7 @@
 #include "VeltaCulvertApplication.h"
 #include "VtCulvertsFormMain.h"
 #include "automation/CulvertAutomation.h"
+#include "culverts/pages/FrameCulvertVariantParams.h"
 #include "platform/automation/AutomationStart.h"
 #include "qap/ui/QapStartup.h"
 
@@ -63,6 +64,9 @@ TCulvertProgram::TCulvertProgram(const QStringList& arguments, const TApplicatio
     QLocale::setDefault(QLocale::c());
     // The main window's close ends the program, not the last window closed (the splash, a dialog).
     QApplication::setQuitOnLastWindowClosed(false);
+    // The constructions hand out their parameter pages (the wizard's pipe page, the parameters
+    // window) through the page creators.
+    InstallCulvertParamsPages();
 
     CreateApplicationObject(
         [&applicationClass]() -> std::unique_ptr<TQapApplication> {

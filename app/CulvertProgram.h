@@ -1,6 +1,7 @@
 // The program block of the culvert program: one start-up that main.cpp and the tests run.
 //
-// Start-up, in this order: "." becomes the decimal separator of the process; the application object
+// Start-up, in this order: "." becomes the decimal separator of the process; the variant parameter
+// pages are installed for the constructions to hand out; the application object
 // TVeltaCulvertApplication is created; the start mode is taken from the command line (the switch
 // "Automation" or "Embedding", with "-" or "/" in any case, means an automation client started the
 // process: the main window stays hidden; otherwise the splash window is shown); the application's

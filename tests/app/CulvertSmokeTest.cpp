@@ -1,0 +1,378 @@
+// The program end to end, offscreen, as a user goes through it: the real start-up with the switch q; the
+// wizard makes a project with one culvert and one variant of the test family; the project is saved,
+// reopened through the open-project window (saving it again gives the same bytes) and laid out; the
+// full Word and Excel reports and the drawing sheet are written from the main window's menu and read
+// back with python-docx, openpyxl and ezdxf; closing the main window closes the sheet. Message boxes
+// and file choosers answer from scripts, modal windows from the event loop.
+#include "AppTestSupport.h"
+#include "CulvertFrame.h"
+#include "CulvertNewWizard.h"
+#include "CulvertProgram.h"
+#include "CulvertVariantFrame.h"
+#include "CulvertsFormCulvertView.h"
+#include "CulvertsFormDraftOptions.h"
+#include "CulvertsFormDraftView.h"
+#include "CulvertsReportsFormDialog.h"
+#include "FormOpenProject.h"
+#include "ProjectFrame.h"
+#include "VeltaCulvertApplication.h"
+#include "VtCulvertsFormMain.h"
+#include "controls/FileChooser.h"
+#include "culverts/model/CulvertsParamsPages.h"
+#include "culverts/pages/FrameCulvertVariantHoleParams.h"
+#include "culverts/pages/FrameCulvertVariantPitchingParams.h"
+#include "qvtap/QvtapUtils.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace apptest;
+
+namespace {
+
+const QString MainTitle = QStringLiteral("Таблица основных показателей");
+
+// The test family's variant with the works quantities template of the report tests (the family names
+// none, every real construction does).
+class TSmokeVariant : public TAppVariant {
+public:
+    using TAppVariant::TAppVariant;
+    QString GetWorksQuantitiesTemplate() override {
+        return QStringLiteral(VELTA_SOURCE_DIR "/tests/culverts_reports/fixtures/TestWorks.htf");
+    }
+};
+
+class TSmokeConstruction : public TAppConstruction {
+public:
+    using TAppConstruction::TAppConstruction;
+    std::unique_ptr<TCulvertVariant> NewVariant(TCulvertVariants* owner) override {
+        return std::make_unique<TSmokeVariant>(owner);
+    }
+};
+
+class TSmokeApplication : public TVeltaCulvertApplication {
+public:
+    explicit TSmokeApplication(QString programFile) : FProgramFile(std::move(programFile)) {}
+    QString ProgramFileName() const override { return FProgramFile; }
+
+private:
+    QString FProgramFile;
+};
+
+// Runs Act on the next modal window the event loop shows, which must be a T; another modal window
+// fails the test and is closed, so a wrong turn of the program cannot hang it.
+template <typename T> void WhenModal(std::function<void(T&)> act) {
+    auto* timer = new QTimer();
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, act = std::move(act)] {
+        auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (modal == nullptr || !modal->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (auto* window = qobject_cast<T*>(modal)) {
+            act(*window);
+            return;
+        }
+        ADD_FAILURE() << "unexpected modal window " << modal->metaObject()->className() << " \""
+                      << modal->windowTitle().toStdString() << "\"";
+        modal->reject();
+    });
+    timer->start();
+}
+
+QByteArray Bytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList FilesIn(const QString& folder, const QString& suffix) {
+    QStringList files;
+    for (const QFileInfo& info : QDir(folder).entryInfoList({QStringLiteral("*.") + suffix}, QDir::Files))
+        files << info.filePath();
+    return files;
+}
+
+// The Word report, the Excel report and the DXF sheet Files as python-docx, openpyxl and ezdxf read them
+// (fixtures/smoke_readers.py, one process for the three), run by the Debian python3 where
+// scripts/install-deps installs them or else the first python3 on the path.
+QJsonObject ReadBack(const QStringList& files) {
+    QString errors;
+    for (const QString& python :
+         {QStringLiteral("/usr/bin/python3"), QStandardPaths::findExecutable(QStringLiteral("python3"))}) {
+        if (python.isEmpty() || !QFile::exists(python))
+            continue;
+        QProcess process;
+        process.start(python,
+                      QStringList{QStringLiteral(VELTA_SOURCE_DIR "/tests/app/fixtures/smoke_readers.py")} +
+                          files);
+        if (process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit &&
+            process.exitCode() == 0)
+            return QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+        errors += QString::fromUtf8(process.readAllStandardError());
+    }
+    ADD_FAILURE() << "the readers failed (scripts/install-deps installs python3-docx, python3-openpyxl and "
+                     "python3-ezdxf):\n"
+                  << errors.toStdString();
+    return {};
+}
+
+} // namespace
+
+class CulvertSmoke : public QapEnvironment {
+protected:
+    void SetUp() override {
+        QapEnvironment::SetUp();
+        // The start-up must install the parameter pages itself.
+        FPreviousPages = SetCulvertParamsPageCreators({});
+        ResetCulvertPrecisions();
+        testfamily::RegisterTestFamily();
+        RegisterCulvertConstruction(testfamily::ConstructionGuid, [](const QUuid& guid) {
+            return std::make_unique<TSmokeConstruction>(guid);
+        });
+        // The installation: the test family's constructions library, the code table, the hatch pattern
+        // of the plan and the shipped templates.
+        QDir().mkpath(FDir.filePath("Support"));
+        QFile::copy(testfamily::LibraryFile(), FDir.filePath("Support/CulvertConstructions.ccl"));
+        for (const QString name : {"Codes.ini", "AR-CONC.qfat"})
+            QFile::copy(QStringLiteral(VELTA_SOURCE_DIR "/data/Support/") + name,
+                        FDir.filePath(QStringLiteral("Support/") + name));
+        ASSERT_TRUE(QFile::link(QStringLiteral(VELTA_SOURCE_DIR "/data/Hats"), FDir.filePath("Hats")));
+        ResetFontManager(QStringLiteral(VELTA_FONTS_DIR));
+    }
+    void TearDown() override {
+        Program.reset();
+        QapEnvironment::TearDown();
+        ResetFontManager(QString());
+        testfamily::UnregisterTestFamily();
+        ResetCulvertPrecisions();
+        SetCulvertParamsPageCreators(FPreviousPages);
+    }
+    static void Settle() {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    }
+    TCulvertAppMainForm& Main() const { return *CulvertAppMainForm(); }
+    TDMCulverts& DM() const { return *DMCulverts(); }
+    TCulvertProject* Project() const { return DM().GetProject(); }
+    // Clicks the main window's menu item Name (an item that is disabled does nothing, as for a user).
+    void Click(const char* name) {
+        auto* item = Main().findChild<QAction*>(QLatin1String(name));
+        ASSERT_NE(item, nullptr) << name;
+        EXPECT_TRUE(item->isEnabled()) << name;
+        item->trigger();
+        Settle();
+    }
+    // The message boxes shown since the last call, one a line.
+    std::string Shown() {
+        QStringList texts;
+        for (const auto& shown : Boxes.Shown)
+            texts << shown.Text;
+        Boxes.Shown.clear();
+        return texts.join(QLatin1Char('\n')).toStdString();
+    }
+    // A user's choice of entry Index in Box.
+    static void Choose(QComboBox* box, int index) {
+        ASSERT_LT(index, box->count()) << box->objectName().toStdString();
+        ASSERT_GE(index, 0) << box->objectName().toStdString();
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+    }
+    // The wizard's pages filled in: the project's name, the object (a 6 m embankment at 5+12.5), the
+    // pipe of the test family's construction named "A".
+    void FillWizard(TFormCulvertNewWizard& w) {
+        w.ProjectFrame()->SetName(QStringLiteral("Дорога 1"));
+        w.btnNext->click();
+        TCulvert source(nullptr);
+        source.SetGroundType(1);
+        source.SetCohesion(0);
+        source.SetPassing(0);
+        source.SetExpense(1.0);
+        source.SetStation({5, 12.5});
+        for (const auto& [x, y, code] :
+             std::initializer_list<std::tuple<double, double, int32_t>>{{-30, 99, 0},
+                                                                        {-15, 100, 0},
+                                                                        {-6, 106, LeftRoadEdgeCode},
+                                                                        {0, 106, 0},
+                                                                        {6, 106, RightRoadEdgeCode},
+                                                                        {15, 100, 0},
+                                                                        {30, 99, 0}})
+            source.AddFgSectionPoint(x, y, code);
+        for (double x : {-40.0, 0.0, 40.0})
+            source.AddEgSectionPoint(x, 100, 0);
+        w.CulvertFrame()->LoadFromCulvert(&source);
+        w.CulvertFrame()->EgModified = w.CulvertFrame()->FgModified = true;
+        w.tbxlCulvertVariantType->Click();
+        EXPECT_EQ(w.CurrentPage(), 3);
+        auto* construction =
+            dynamic_cast<TCulvertConstruction*>(Project()->Library().FindChild(testfamily::ConstructionGuid));
+        QComboBox* box = w.VariantFrame()->cbCulvertConstruction;
+        Choose(box, box->findData(QVariant::fromValue<void*>(construction)));
+        w.VariantFrame()->SetName(QStringLiteral("A"));
+        // The construction's page of the foundation, hole and heads: the first entry of each list.
+        QStringList links;
+        for (TWizardLink* link : w.Links())
+            links << link->text();
+        ASSERT_GT(w.Links().size(), size_t(TFormCulvertNewWizard::FixedLinkCount + 1))
+            << links.join(" | ").toStdString();
+        w.Links()[TFormCulvertNewWizard::FixedLinkCount + 1]->Click();
+        auto* hole = w.findChild<TFrameCulvertVariantHoleParams*>();
+        ASSERT_NE(hole, nullptr);
+        for (QComboBox* list : {hole->cbBasisType, hole->cbHoleHeight, hole->cbInHead, hole->cbOutHead})
+            Choose(list, 0);
+        // The pitching page: no lining anywhere.
+        w.Links()[TFormCulvertNewWizard::FixedLinkCount + 2]->Click();
+        auto* pitching = w.findChild<TFrameCulvertVariantPitchingParams*>();
+        ASSERT_NE(pitching, nullptr);
+        Choose(pitching->cbPitchingType,
+               pitching->cbPitchingType->findText(QStringLiteral("Все без укрепления")));
+        WizardPicture = w.grab();
+        w.btnOk()->click();
+    }
+
+    std::unique_ptr<TCulvertProgram> Program;
+    TCulvertParamsPageCreators FPreviousPages;
+    TRecordingMessageBoxes Boxes;
+    TRecordingFileChooser Chooser;
+    QPixmap WizardPicture;
+};
+
+TEST_F(CulvertSmoke, WizardSaveReopenLayoutReportsAndSheetFromTheMenus) {
+    const QString program = FDir.filePath("bin/prog");
+    Program = std::make_unique<TCulvertProgram>(QStringList{program, QStringLiteral("-q")}, [program] {
+        return std::make_unique<TSmokeApplication>(program);
+    });
+    Program->ShowMainForm();
+    Settle();
+    ASSERT_NE(CulvertAppMainForm(), nullptr);
+    ASSERT_NE(Project(), nullptr);
+    EXPECT_TRUE(CulvertParamsPageCreators().Main && CulvertParamsPageCreators().Head);
+
+    // "Проект" > "Новый...": the wizard makes the project with its culvert and variant; the created
+    // project is not saved at the question.
+    WhenModal<TFormCulvertNewWizard>([this](TFormCulvertNewWizard& w) { FillWizard(w); });
+    Boxes.Answers = {mrNo};
+    Click("miProjectNew");
+    EXPECT_EQ(Shown(), "Сохранить созданный проект?");
+    EXPECT_TRUE(WizardPicture.save(ArtefactPath(QStringLiteral("smoke-wizard.png"))));
+    EXPECT_EQ(Project()->Name(), QStringLiteral("Дорога 1"));
+    ASSERT_EQ(Project()->GetCulverts().GetCount(), 1);
+    ASSERT_EQ(Project()->GetCulverts().GetCulvert(0)->GetVariants().GetCount(), 1);
+    EXPECT_EQ(Main().tbiCBCulverts->currentText(), QStringLiteral("ПК 5+12.5"));
+    EXPECT_EQ(Main().tbiCBCulvertVariants->currentText(), QStringLiteral("A"));
+    EXPECT_TRUE(Main().IsModified());
+
+    // "Сохранить как..." into the projects folder under the proposed name.
+    const QString file = GetProjectsDir() + QStringLiteral("/Дорога_1.vtc");
+    ASSERT_TRUE(QDir().mkpath(GetProjectsDir()));
+    Chooser.Answers = {file};
+    Click("miProjectSaveAs");
+    ASSERT_EQ(Chooser.Asked.size(), 1u);
+    EXPECT_EQ(Chooser.Asked[0].FileName, file);
+    const QByteArray saved = Bytes(file);
+    ASSERT_FALSE(saved.isEmpty());
+    EXPECT_FALSE(Main().IsModified());
+    EXPECT_EQ(Main().FileName(), file);
+
+    // "Открыть...": the window lists the file with the project's name; the project opens again and saved
+    // as another file gives the same bytes.
+    QString listed;
+    WhenModal<TFormOpenProject>([&listed](TFormOpenProject& d) {
+        for (int row = 0; row < d.sgFiles->rowCount(); ++row)
+            for (int column = 0; column < d.sgFiles->columnCount(); ++column)
+                if (QTableWidgetItem* item = d.sgFiles->item(row, column))
+                    listed += item->text() + QLatin1Char('|');
+        d.btnOk()->click();
+    });
+    const TCulvertProject* before = Project();
+    Click("miProjectOpen");
+    EXPECT_TRUE(listed.contains(QStringLiteral("Дорога 1"))) << listed.toStdString();
+    EXPECT_NE(Project(), before);
+    EXPECT_EQ(Main().FileName(), file);
+    ASSERT_EQ(Project()->GetCulverts().GetCount(), 1);
+    TCulvert* culvert = Project()->GetCulverts().GetCulvert(0);
+    ASSERT_EQ(culvert->GetVariants().GetCount(), 1);
+    TCulvertVariant* variant = culvert->GetVariants().GetVariant(0);
+    EXPECT_EQ(DM().CurrentVariant(), variant);
+    const QString again = GetProjectsDir() + QStringLiteral("/again.vtc");
+    Chooser.Answers = {again};
+    Click("miProjectSaveAs");
+    EXPECT_EQ(Bytes(again), saved);
+    EXPECT_EQ(Shown(), "");
+
+    // "Труба" > layout.
+    ASSERT_EQ(variant->CalcState(), 0);
+    Click("miApportionLength");
+    EXPECT_GT(variant->CalcState(), 0);
+    const std::string layout = Shown();
+    EXPECT_EQ(layout.substr(0, layout.find_first_of("\r\n")), "Раскладка успешно проведена") << layout;
+
+    // "Проект" > "Создать ведомость": the full Word and Excel reports.
+    for (const char* item : {"miWordReport", "miExcelReport"}) {
+        WhenModal<TReportDialog>([](TReportDialog& d) { d.btnOk()->click(); });
+        Click(item);
+    }
+    EXPECT_EQ(Shown(), "");
+    const QStringList docx = FilesIn(TDMCulverts::ReportsFolder(), QStringLiteral("docx"));
+    const QStringList xlsx = FilesIn(TDMCulverts::ReportsFolder(), QStringLiteral("xlsx"));
+    ASSERT_EQ(docx.size(), 1);
+    ASSERT_EQ(xlsx.size(), 1);
+
+    // "Проект" > the drawing sheet: the options answered, the sheet shown in the main window and its
+    // file audited by ezdxf.
+    const QString sheetFile = FDir.filePath("sheet.dxf");
+    WhenModal<TDraftOptionsDialog>([&sheetFile](TDraftOptionsDialog& d) {
+        d.SetFileName(sheetFile);
+        d.btnOk()->click();
+    });
+    // The views at the default scales do not fit the default sheet: it is enlarged.
+    Boxes.Answers = {mrYes};
+    Click("miDraft");
+    EXPECT_EQ(Shown(),
+              "Фактическая ширина и/или высота чертежа превышают заданные размеры. Увеличить размеры?");
+    ASSERT_TRUE(QFileInfo::exists(sheetFile));
+    QPointer<TFormDraftView> sheet;
+    for (QWidget* w : Main().MdiChildren())
+        if (auto* s = qobject_cast<TFormDraftView*>(w))
+            sheet = s;
+    ASSERT_FALSE(sheet.isNull());
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->windowTitle(), QStringLiteral("Дорога 1.—> ПК 5+12.5.—> A."));
+
+    // The three files as python-docx, openpyxl and ezdxf read them.
+    const QJsonObject read = ReadBack({docx[0], xlsx[0], sheetFile});
+    QStringList paragraphs;
+    for (const QJsonValue& p : read["docx"]["paragraphs"].toArray())
+        paragraphs << p.toString();
+    EXPECT_TRUE(paragraphs.contains(MainTitle)) << paragraphs.join(" | ").toStdString();
+    EXPECT_EQ(read["docx"]["firstCell"].toString(), QStringLiteral("Пикет"));
+    EXPECT_EQ(read["xlsx"]["A1"].toString(), MainTitle);
+    EXPECT_EQ(read["xlsx"]["A4"].toString(), QStringLiteral("5+12.50"));
+    EXPECT_EQ(read["dxf"]["errors"].toArray(), QJsonArray());
+    EXPECT_GT(read["dxf"]["entities"].toInt(), 100);
+    Main().resize(1200, 860);
+    Settle();
+    EXPECT_TRUE(Main().grab().save(ArtefactPath(QStringLiteral("smoke-main-window-sheet.png"))));
+
+    // Closing: the layout changed the project, the save question is answered No; the sheet goes with
+    // the main window.
+    Boxes.Answers = {mrNo};
+    Main().close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Shown(), "Сохранить текущий проект?");
+    EXPECT_TRUE(Program->Finished());
+    EXPECT_TRUE(sheet.isNull());
+    Program.reset();
+    EXPECT_EQ(GetApplicationObject(), nullptr);
+}
