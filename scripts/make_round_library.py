@@ -2,9 +2,9 @@
 """Writes the constructions-library source of the round reinforced-concrete pipes.
 
 One folder per construction, in the layout tools/cclc compiles (data/library/README.md): the standard
-pipe in its normal, railway and 2175 kinds into data/library (the installation's library, whose classes
-the program registers), the pipe without foundation and the nine long-length kinds into
-data/library-round (compiled for the tests until their classes exist).
+pipe in its normal, railway and 2175 kinds and the nine long-length kinds into data/library (the
+installation's library, whose classes the program registers), the pipe without foundation into
+data/library-round (compiled for the tests until its class is registered).
 The values are plausible sample data of our own, not a standard series: the diameters, fill limits,
 capacities and outer diameters are those the constructions offer; everything else is made up to look
 like a real pipe (quantities rising with the diameter and the number of holes). data/library/README.md
@@ -692,10 +692,10 @@ def build():
     standard(installed, "railway", RAILWAY, "Круглая железнодорожная",
              "Круглая железобетонная труба под железной дорогой")
     standard(installed, "2175", K2175, "Круглая 2175", "Круглая железобетонная труба (2175)")
+    for guid, prefix, name in LONG:
+        long_length(installed, guid, prefix, name)
     root = Folder(OUT)
     unfounded(root)
-    for guid, prefix, name in LONG:
-        long_length(root, guid, prefix, name)
 
 
 if __name__ == "__main__":

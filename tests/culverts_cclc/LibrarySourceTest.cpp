@@ -1,5 +1,6 @@
 #include "cclc/LibrarySource.h"
 #include "culverts/model/CulvertsConstructionLibraryNode.h"
+#include "culverts/round/CulvertsLongLengthRoundCulvertConstruction.h"
 #include "culverts/round/CulvertsRoundCulvertConstruction.h"
 #include "orvicad/core/Array.h"
 #include "qfc/CodePage.h"
@@ -301,7 +302,7 @@ TEST(LibrarySourceTest, CommittedLibrarySourcesAreCanonical) {
 TEST(LibrarySourceTest, TheInstallationLibraryHoldsTheStandardRoundPipe) {
     const cclc::TCompiled compiled = cclc::CompileLibrary(SourceDir() + QStringLiteral("/data/library"));
     EXPECT_EQ(compiled.Library.left(10), Hex("56 54 43 43 4c 46 03 00 00 00"));
-    EXPECT_EQ(compiled.Library.mid(128, 8), Hex("03 00 00 00 03 00 00 00"));
+    EXPECT_EQ(compiled.Library.mid(128, 8), Hex("03 00 00 00 0c 00 00 00"));
     EXPECT_FALSE(compiled.Hats.empty());
     // The build's own copy, made by the compiler at build time, is the same and loads with the classes
     // the program registers, each kind as its own.
@@ -313,7 +314,7 @@ TEST(LibrarySourceTest, TheInstallationLibraryHoldsTheStandardRoundPipe) {
         root.LoadFromFile(QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl"));
     UnregisterRoundCulvertConstructions();
     ASSERT_TRUE(loaded);
-    ASSERT_EQ(root.Count(), 3);
+    ASSERT_EQ(root.Count(), 12);
     const QUuid kinds[3] = {culvertguids::RoundCulvertConstruction,
                             culvertguids::RoundCulvertConstructionRailway,
                             culvertguids::RoundCulvertConstruction2175};
@@ -323,6 +324,13 @@ TEST(LibrarySourceTest, TheInstallationLibraryHoldsTheStandardRoundPipe) {
         EXPECT_EQ(construction->GetClassGUID(), kinds[i]);
         EXPECT_EQ(construction->IsRail(), i == 1);
         EXPECT_EQ(construction->Is2175(), i == 2);
+    }
+    // Then the nine long-length kinds.
+    for (int32_t i = 0; i < 9; ++i) {
+        const auto* construction =
+            dynamic_cast<const TLongLengthRoundCulvertConstruction*>(root.GetChild(3 + i));
+        ASSERT_NE(construction, nullptr) << i;
+        EXPECT_EQ(construction->GetClassGUID(), culvertguids::LongLengthRoundCulvertConstructions[i]);
     }
 }
 

@@ -226,12 +226,10 @@ private:
 
 // In the order of the round pipes' library followed by the installation's.
 std::vector<QUuid> RoundGuids() {
-    std::vector<QUuid> guids = {culvertguids::UnfoundationRoundCulvertConstruction};
+    std::vector<QUuid> guids = {
+        culvertguids::UnfoundationRoundCulvertConstruction, culvertguids::RoundCulvertConstruction,
+        culvertguids::RoundCulvertConstructionRailway, culvertguids::RoundCulvertConstruction2175};
     for (const QUuid& guid : culvertguids::LongLengthRoundCulvertConstructions)
-        guids.push_back(guid);
-    for (const QUuid& guid :
-         {culvertguids::RoundCulvertConstruction, culvertguids::RoundCulvertConstructionRailway,
-          culvertguids::RoundCulvertConstruction2175})
         guids.push_back(guid);
     return guids;
 }

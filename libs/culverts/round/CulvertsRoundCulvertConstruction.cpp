@@ -7,6 +7,7 @@
 #include "culverts/model/CulvertsMessages.h"
 #include "culverts/model/CulvertsParamsPages.h"
 #include "culverts/model/CulvertsPrecisions.h"
+#include "culverts/round/CulvertsLongLengthRoundCulvertConstruction.h"
 #include "culverts/round/CulvertsRoundCulvertVariant.h"
 #include "culverts/round/CulvertsUnfoundationRoundCulvertConstruction.h"
 #include "culverts/round/RoundCulvertGuids.h"
@@ -169,6 +170,7 @@ void RegisterRoundCulvertConstructions() {
             return TRoundCulvertConstruction::CreateForGUID(g);
         });
     RegisterUnfoundationRoundCulvertConstruction();
+    RegisterLongLengthRoundCulvertConstructions();
 }
 
 void UnregisterRoundCulvertConstructions() {
@@ -177,4 +179,5 @@ void UnregisterRoundCulvertConstructions() {
           roundguids::RoundCulvertConstruction2175})
         UnregisterCulvertConstruction(guid);
     UnregisterUnfoundationRoundCulvertConstruction();
+    UnregisterLongLengthRoundCulvertConstructions();
 }

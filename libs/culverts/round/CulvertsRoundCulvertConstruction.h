@@ -91,7 +91,7 @@ private:
     const QUuid FGuid;
 };
 
-// Registers the construction classes of the round family: the standard round pipe for its three GUIDs
-// and the pipe without foundation.
+// Registers the construction classes of the round family: the standard round pipe for its three GUIDs,
+// the pipe without foundation and the long-length pipe for its nine.
 void RegisterRoundCulvertConstructions();
 void UnregisterRoundCulvertConstructions();

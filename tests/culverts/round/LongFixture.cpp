@@ -2,6 +2,7 @@
 
 #include "culverts/model/CulvertsReconstructingCulvertVariant.h"
 #include "qfc/CodePage.h"
+#include "qfc/Stream.h"
 
 #include <cstring>
 
@@ -95,6 +96,28 @@ void BuildLongTree(TLongLengthRoundCulvertConstruction& construction, double lin
         blocks.emplace_back(block.Bytes, int(sizeof block.Bytes));
     }
     AddGroup(construction, roundguids::Blocks, 65, blocks);
+}
+
+std::unique_ptr<TCulvertConstructions> LoadLongLibrary() {
+    for (const QUuid& guid : RoundGuids())
+        RegisterCulvertConstruction(
+            guid, [](const QUuid& g) { return std::make_unique<TRoundTestConstruction>(g); });
+    for (const QUuid& guid : roundguids::LongLengthRoundCulvertConstructions)
+        RegisterCulvertConstruction(
+            guid, [](const QUuid& g) { return std::make_unique<TLongTestConstruction>(g); });
+    auto library = std::make_unique<TCulvertConstructions>();
+    TMemoryIStream stream(RoundLibraryBytes());
+    std::exception_ptr failure;
+    try {
+        library->LoadFromStream(stream);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    for (const QUuid& guid : RoundGuids())
+        UnregisterCulvertConstruction(guid);
+    if (failure)
+        std::rethrow_exception(failure);
+    return library;
 }
 
 } // namespace roundtest

@@ -159,4 +159,7 @@ struct TLongHead {
 void BuildLongTree(TLongLengthRoundCulvertConstruction& construction, double linkLength = 5.0,
                    const QStringList& leaveOut = {});
 
+// The round pipes' libraries with TLongTestConstruction for the nine long-length GUIDs.
+std::unique_ptr<TCulvertConstructions> LoadLongLibrary();
+
 } // namespace roundtest
