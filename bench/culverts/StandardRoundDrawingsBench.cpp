@@ -1,0 +1,154 @@
+// The four drawings of a standard round pipe (longitudinal section, plan, inlet-head facade and
+// cross-section) on the constructions library the build compiles: three 1.25 m lines on foundation type
+// 1 with raised heads under a 5 m embankment whose crest is widened so that the pipe is about 50, 200 and
+// 800 m long, at 1:100, and the 200 m pipe at 1:5 (the rings' chord polygons follow the scale). The
+// counters are the sections laid, the entities one pass draws and the DXF file's size.
+#include "culverts/model/CulvertsConstructionLibraryNode.h"
+#include "culverts/model/CulvertsCulvert.h"
+#include "culverts/model/CulvertsCulvertVariants.h"
+#include "culverts/model/CulvertsLib.h"
+#include "culverts/round/CulvertsRoundCulvertConstruction.h"
+#include "culverts/round/CulvertsRoundCulvertVariant.h"
+#include "culverts/round/RoundCulvertGuids.h"
+#include "orvicad/core/PosArray.h"
+#include "orvicad/drawing/Drawings.h"
+#include "orvicad/drawing/DwgMaker.h"
+#include "qfc/QfcObject.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+const QString Concrete = QStringLiteral(VELTA_SOURCE_DIR "/data/Support/AR-CONC.qfat");
+
+// The standard round pipe with its data set around the setters, the concrete fill from the source tree
+// (no application names the installation's support folder here).
+class TBenchVariant : public TRoundCulvertVariant {
+public:
+    using TRoundCulvertVariant::TRoundCulvertVariant;
+    void Force(int32_t basis, int32_t holes, double diameter, int32_t head, double fill) {
+        FBasisType = basis;
+        FHoleCount = holes;
+        FHoleHeight = diameter;
+        FInletHeadType = head;
+        FOutletHeadType = head;
+        FFillHeight = fill;
+    }
+    int64_t Lay() {
+        FSegments = LayoutSections(6);
+        int64_t n = 0;
+        for (const TCulvertSegment& s : FSegments)
+            n += s.Count;
+        return n;
+    }
+    void HatchConcrete(TDwgMaker& maker, const TPosArray& outline) override {
+        maker.Polyline(outline, true, 0);
+        maker.HatchFromFile(outline, Concrete, 0.4, 0);
+    }
+
+protected:
+    QString ConcreteHatchFile() override { return Concrete; }
+};
+
+// The standard round pipe's construction of a GUID, making bench variants.
+class TBenchConstruction : public TRoundCulvertConstruction {
+public:
+    explicit TBenchConstruction(const QUuid& guid) : TRoundCulvertConstruction(guid, 0) {}
+    std::unique_ptr<TCulvertVariant> NewVariant(TCulvertVariants* owner) override {
+        return std::make_unique<TBenchVariant>(owner);
+    }
+};
+
+class TBenchProject : public ICulvertsOwner {
+public:
+    IObject* GetCulvertsParent() override { return &Parent; }
+    TCulvertConstructions* GetCulvertsLibrary() override { return Library.get(); }
+    TQfcObject Parent;
+    std::unique_ptr<TCulvertConstructions> Library;
+};
+
+void BM_StandardRoundDrawings(benchmark::State& state) {
+    const double length = double(state.range(0)), scale = 1.0 / double(state.range(1));
+    // The library the build compiles holds the three standard kinds.
+    const QUuid kinds[] = {roundguids::RoundCulvertConstruction, roundguids::RoundCulvertConstructionRailway,
+                           roundguids::RoundCulvertConstruction2175};
+    for (const QUuid& guid : kinds)
+        RegisterCulvertConstruction(guid, [](const QUuid& g) -> std::unique_ptr<TCulvertConstruction> {
+            return std::make_unique<TBenchConstruction>(g);
+        });
+    TBenchProject project;
+    project.Library = std::make_unique<TCulvertConstructions>();
+    const bool loaded =
+        project.Library->LoadFromFile(QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl"));
+    for (const QUuid& guid : kinds)
+        UnregisterCulvertConstruction(guid);
+    if (!loaded) {
+        state.SkipWithError("the constructions library cannot be loaded");
+        return;
+    }
+    TCulverts culverts(project);
+    TCulvert* culvert = culverts.AddCulvert();
+    const double fill = 5, crest = length / 2 - 1.5 * fill, toe = crest + 1.5 * fill;
+    culvert->AddFgSectionPoint(-toe - 15, 99, 0);
+    culvert->AddFgSectionPoint(-toe, 100, 0);
+    culvert->AddFgSectionPoint(-crest, 100 + fill, LeftRoadEdgeCode);
+    culvert->AddFgSectionPoint(0, 100 + fill, 0);
+    culvert->AddFgSectionPoint(crest, 100 + fill, RightRoadEdgeCode);
+    culvert->AddFgSectionPoint(toe, 100, 0);
+    culvert->AddFgSectionPoint(toe + 15, 99, 0);
+    culvert->AddEgSectionPoint(-toe - 20, 100, 0);
+    culvert->AddEgSectionPoint(toe + 20, 100, 0);
+    culvert->SetFrostZone(1.6);
+    auto* construction =
+        dynamic_cast<TBenchConstruction*>(project.Library->FindChild(roundguids::RoundCulvertConstruction));
+    if (!construction) {
+        state.SkipWithError("the library has no standard round pipe");
+        return;
+    }
+    auto* variant = static_cast<TBenchVariant*>(construction->CreateVariant(culvert->GetVariants()));
+    variant->Force(1, 3, 1.25, 1, fill);
+    variant->PutChannel(99.5);
+    variant->SetGradient(-10);
+    variant->SetInSlopePitching(-1);
+    variant->SetOutSlopePitching(-1);
+    variant->SetInChannelPitching(-1);
+    variant->SetOutChannelPitching(-1);
+    const int64_t sections = variant->Lay();
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("sheet.dxf"));
+    int64_t entities = 0;
+    for (auto _ : state) {
+        TDrawing drawing;
+        drawing.Clear();
+        {
+            TDwgMaker maker(&drawing);
+            maker.TextHeight = 2.5;
+            TCadFrame ls, plan, facade, section;
+            variant->DrawLongSection(maker, ls, 0, 0, scale, scale);
+            variant->DrawPlan(maker, true, 0, ls.Bottom - 10, scale, scale, plan);
+            variant->DrawInletFacade(maker, facade, ls.Right + 10, 0, scale);
+            variant->DrawCrossSection(maker, section, facade.Right + 10, 0, scale);
+        }
+        entities = drawing.ModelSpace()->Entities().Count();
+        benchmark::DoNotOptimize(entities);
+        state.PauseTiming();
+        drawing.ExportDxf(file);
+        state.ResumeTiming();
+    }
+    state.counters["sections"] = double(sections);
+    state.counters["entities"] = double(entities);
+    state.counters["bytes"] = double(QFileInfo(file).size());
+}
+BENCHMARK(BM_StandardRoundDrawings)
+    ->Args({50, 100})
+    ->Args({200, 100})
+    ->Args({800, 100})
+    ->Args({200, 5})
+    ->ArgNames({"length", "scale"})
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
