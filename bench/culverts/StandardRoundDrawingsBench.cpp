@@ -1,8 +1,10 @@
 // The four drawings of a standard round pipe (longitudinal section, plan, inlet-head facade and
 // cross-section) on the constructions library the build compiles: three 1.25 m lines on foundation type
 // 1 with raised heads under a 5 m embankment whose crest is widened so that the pipe is about 50, 200 and
-// 800 m long, at 1:100, and the 200 m pipe at 1:5 (the rings' chord polygons follow the scale). The
-// counters are the sections laid, the entities one pass draws and the DXF file's size.
+// 800 m long, the longitudinal section and the plan at 1:100, the facade and the cross-section at 1:50,
+// and the 200 m pipe's facade and cross-section at 1:5 (the rings' chord polygons follow the scale). The
+// counters are the sections laid, the entities one pass draws and the DXF file's size (written outside
+// the timing).
 #include "culverts/model/CulvertsConstructionLibraryNode.h"
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsCulvertVariants.h"
@@ -71,7 +73,8 @@ public:
 };
 
 void BM_StandardRoundDrawings(benchmark::State& state) {
-    const double length = double(state.range(0)), scale = 1.0 / double(state.range(1));
+    // The longitudinal section and the plan at 1:100, the facade and the cross-section at 1:Detail.
+    const double length = double(state.range(0)), scale = 0.01, detail = 1.0 / double(state.range(1));
     // The library the build compiles holds the three standard kinds.
     const QUuid kinds[] = {roundguids::RoundCulvertConstruction, roundguids::RoundCulvertConstructionRailway,
                            roundguids::RoundCulvertConstruction2175};
@@ -130,8 +133,8 @@ void BM_StandardRoundDrawings(benchmark::State& state) {
             TCadFrame ls, plan, facade, section;
             variant->DrawLongSection(maker, ls, 0, 0, scale, scale);
             variant->DrawPlan(maker, true, 0, ls.Bottom - 10, scale, scale, plan);
-            variant->DrawInletFacade(maker, facade, ls.Right + 10, 0, scale);
-            variant->DrawCrossSection(maker, section, facade.Right + 10, 0, scale);
+            variant->DrawInletFacade(maker, facade, ls.Right + 10, 0, detail);
+            variant->DrawCrossSection(maker, section, facade.Right + 10, 0, detail);
         }
         entities = drawing.ModelSpace()->Entities().Count();
         benchmark::DoNotOptimize(entities);
@@ -144,11 +147,11 @@ void BM_StandardRoundDrawings(benchmark::State& state) {
     state.counters["bytes"] = double(QFileInfo(file).size());
 }
 BENCHMARK(BM_StandardRoundDrawings)
-    ->Args({50, 100})
-    ->Args({200, 100})
-    ->Args({800, 100})
+    ->Args({50, 50})
+    ->Args({200, 50})
+    ->Args({800, 50})
     ->Args({200, 5})
-    ->ArgNames({"length", "scale"})
+    ->ArgNames({"length", "detail"})
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
