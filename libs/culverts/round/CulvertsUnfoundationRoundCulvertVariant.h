@@ -50,6 +50,15 @@ public:
     static constexpr int32_t PortalWidth = 92;
     static constexpr int32_t WingSpread = 100;
     static constexpr int32_t BedDepth = 140;
+    // Head-row fields the drawings read, and the bytes they need.
+    static constexpr int32_t DrawingHeadRowSize = 164;
+    static constexpr int32_t MouthHeight = 20;
+    static constexpr int32_t WingFullHeight = 52;
+    static constexpr int32_t HeadBaseDepth = 108;
+    static constexpr int32_t BedTopWidth = 116;
+    static constexpr int32_t BedHeight = 124;
+    static constexpr int32_t BedBottomWidth = 148;
+    static constexpr int32_t PitBottomWidth = 156;
     // The joint between links, m.
     static constexpr double Joint = 0.03;
     // The option of the layout: 2 m links (1 m for the 0.75 m pipe), 3 m links, both.
@@ -136,6 +145,23 @@ public:
     double GetInletStructureHeight() override;
     double GetOutletStructureHeight() override;
 
+    // --- drawings (each draws the base view first, then the pipe)
+    // The longitudinal section: the heads, the links with their tray level marks and link marks, the
+    // bed. An empty design section draws nothing; a section length above 3 m raises "Секций длиной …
+    // не существует" after what came before it was drawn.
+    void DrawLongSection(TDwgMaker& maker, TCadFrame& rect, double left, double top, double scaleH,
+                         double scaleV) override;
+    // The plan: the heads (slope cones under 1 m, wing walls from 1 m), the portals, the raised head
+    // links, the links and a reconstruction's kept pipe; link edges are solid between the slope ends.
+    void DrawPlan(TDwgMaker& maker, bool withTitle, double left, double top, double scaleH, double scaleV,
+                  TCadFrame& rect) override;
+    // The inlet head seen along the axis with its opening, dimensions and block marks.
+    void DrawInletFacade(TDwgMaker& maker, TCadFrame& rect, double left, double top, double scale) override;
+    // The pipe ring on its earth bed at the inlet head; from 1 m the pit and the head footing in a
+    // half-section. Lowers Rect.Bottom by the pit depth. A bed reaching above the pipe's outer circle
+    // raises "Неверно заданы данные".
+    void DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, double left, double top, double scale) override;
+
 protected:
     // The bound construction; "Неверно задан объект" for another class, "Не задана конструкция трубы"
     // for none.
@@ -145,6 +171,8 @@ protected:
     // Adds to Data the head's blocks of the pipe-section row Row: the wing blocks with WingFlag, the
     // portal blocks and the head link with HeadFlag, each when its count is above 0.
     void AddHeadBlocks(TArray& data, const TLibraryRow& row, bool headFlag, bool wingFlag);
+    // The concrete hatch file of the cross-section's bed and pit: "AR-CONC.qfat" of the support folder.
+    virtual QString ConcreteHatchFile();
 
 private:
     void FillWorksQuantitiesRows(TArray& data);
