@@ -132,6 +132,31 @@ public:
     double GetInletFootingDepth() override { return 1.32; }
     double GetOutletFootingDepth() override { return 1.32; }
 
+    // --- drawings
+    // The longitudinal section: the heads, the socket links with their level marks and marks, the
+    // foundation of the basis type and the concrete bed (an empty design section draws nothing).
+    void DrawLongSection(TDwgMaker& maker, TCadFrame& rect, double left, double top, double scaleH,
+                         double scaleV) override;
+    // The plan with both heads and every link; the inlet-head facade; the cross-section by the
+    // foundation (Rect.Bottom lowered by the pit). A wing length not above 0 raises "Неверно заданы
+    // данные" in the plan.
+    void DrawPlan(TDwgMaker& maker, bool withTitle, double left, double top, double scaleH, double scaleV,
+                  TCadFrame& rect) override;
+    void DrawInletFacade(TDwgMaker& maker, TCadFrame& rect, double left, double top, double scale) override;
+    void DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, double left, double top, double scale) override;
+    // One link of the longitudinal section from station St over Length: the walls with the socket band B
+    // thick and E long at the link's upper end (right when I >= 0), and the bore. L0 the tray level at
+    // the axis, I the gradient as a ratio, T the wall, D the bore.
+    void DrawLink(TDwgMaker& maker, double x0, double y0, double kx, double ky, double l0, double i,
+                  double st, double t, double length, double d, double e, double b);
+    // One link of every pipe line in plan from X (sheet) over LinkLength (m): ends, faces solid inside
+    // VisibleFrom..VisibleTo (sheet) and dashed outside, the socket at the end Direction points to
+    // (none long for 0), the inner faces dashed.
+    void DrawLinkInPlan(TDwgMaker& maker, int32_t count, double x, double y0, double sx, double sy,
+                        double offset, double slope, double direction, double linkLength, double rowWidth,
+                        double outerDiameter, double wall, double socketLength, double socketRise,
+                        double visibleFrom, double visibleTo);
+
     // --- report tables; a fill that fails leaves its table empty
     // One row of 27 doubles, or for a reconstruction the rows "Левая", "Правая" and "Всего" with a
     // 6-character side name before the doubles.
