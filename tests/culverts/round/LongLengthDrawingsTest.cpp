@@ -5,18 +5,24 @@
 #include "StandardFixture.h"
 
 #include "culverts/model/CulvertsConstructionLibraryNode.h"
+#include "orvicad/DxfTestSupport.h"
 #include "orvicad/core/Array.h"
 #include "orvicad/drawing/Drawings.h"
 #include "orvicad/drawing/DwgMaker.h"
 #include "qfc/CodePage.h"
+#include "qfc/Stream.h"
 #include "qfc/SysUtils.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QJsonArray>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <numbers>
 #include <vector>
 
@@ -681,6 +687,101 @@ TEST_F(LongCrossSectionTest, TheBedFollowsTheLeftPipes) {
         }
         EXPECT_EQ(Texts(own, QStringLiteral("1780")), n > 1 ? n - 1 : 0);
     }
+}
+
+// ---------------------------------------------------------------------------------------------- sheet
+
+// The shipped library with the long-length kinds making drawing test variants.
+std::unique_ptr<TCulvertConstructions> LoadDrawLibrary() {
+    for (const QUuid& guid : RoundGuids())
+        RegisterCulvertConstruction(
+            guid, [](const QUuid& g) { return std::make_unique<TRoundTestConstruction>(g); });
+    for (const QUuid& guid : roundguids::LongLengthRoundCulvertConstructions)
+        RegisterCulvertConstruction(
+            guid, [](const QUuid& g) { return std::make_unique<TDrawTestConstruction>(g); });
+    auto library = std::make_unique<TCulvertConstructions>();
+    TMemoryIStream stream(RoundLibraryBytes());
+    std::exception_ptr failure;
+    try {
+        library->LoadFromStream(stream);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    for (const QUuid& guid : RoundGuids())
+        UnregisterCulvertConstruction(guid);
+    for (const QUuid& guid : roundguids::LongLengthRoundCulvertConstructions)
+        UnregisterCulvertConstruction(guid);
+    if (failure)
+        std::rethrow_exception(failure);
+    return library;
+}
+
+// The four drawings of a sample variant (kind "ТБП", two 1.2 m lines on foundation 1, rising 10 ‰, six
+// 5 m links, frost 1.2 m) on one sheet, each on its own layer, read back by ezdxf: the audit is clean and
+// the entities per layer and type are those of the committed summary.
+TEST(LongLengthSheet, FourDrawingsOnOneSheetAuditAsDxf) {
+    SKIP_WITHOUT_EZDXF();
+    TRoundProject project;
+    project.Library = LoadDrawLibrary();
+    TCulverts culverts{project};
+    TCulvert* culvert = culverts.AddCulvert();
+    culvert->AddEgSectionPoint(-30, 100, 0);
+    culvert->AddEgSectionPoint(30, 100, 0);
+    culvert->AddFgSectionPoint(-25, 100, 0);
+    culvert->AddFgSectionPoint(-6, 108, 258);
+    culvert->AddFgSectionPoint(0, 108, 0);
+    culvert->AddFgSectionPoint(6, 108, 259);
+    culvert->AddFgSectionPoint(25, 100, 0);
+    culvert->SetFrostZone(1.2);
+    auto* construction = dynamic_cast<TDrawTestConstruction*>(
+        project.Library->FindChild(roundguids::LongLengthRoundCulvertConstructions[2]));
+    ASSERT_NE(construction, nullptr);
+    auto* v = static_cast<TLongTestVariant*>(construction->CreateVariant(culvert->GetVariants()));
+    v->Force(1, 2, 1.2, 7.0);
+    v->ForceChannel(100);
+    v->Gradient = 10;
+    v->InletEndOffset = 20;
+    v->OutletEndOffset = 12;
+    v->SetInSlopePitching(-1);
+    v->SetOutSlopePitching(-1);
+    v->SetInChannelPitching(-1);
+    v->SetOutChannelPitching(-1);
+    v->ForceSegments({{-5.0, 6, 0}});
+
+    TDrawing drawing;
+    drawing.Clear();
+    {
+        TDwgMaker maker(&drawing);
+        maker.TextHeight = 2.5;
+        auto layer = [&](const char* name) {
+            maker.Layer = drawing.Layers().AddLayer(QString::fromLatin1(name), 7, nullptr);
+        };
+        TCadFrame ls{}, plan{}, facade{}, section{};
+        layer("LONG");
+        v->DrawLongSection(maker, ls, 0, 0, 0.01, 0.01);
+        layer("PLAN");
+        v->DrawPlan(maker, true, 0, ls.Bottom - 10, 0.01, 0.01, plan);
+        layer("FACADE");
+        v->DrawInletFacade(maker, facade, ls.Right + 10, 0, 0.02);
+        layer("SECTION");
+        v->DrawCrossSection(maker, section, facade.Right + 10, 0, 0.02);
+    }
+    QDir().mkpath(QStringLiteral("drawings"));
+    const QString path =
+        QDir(QStringLiteral("drawings")).absoluteFilePath(QStringLiteral("long_length_sheet.dxf"));
+    drawing.ExportDxf(path);
+    const QJsonObject summary = dxftest::EzdxfSummary(path);
+    EXPECT_EQ(summary["errors"].toArray(), QJsonArray());
+    std::map<QString, int> counts;
+    for (const QJsonValue& e : summary["entities"].toArray())
+        ++counts[e.toObject()["layer"].toString() + QLatin1Char(' ') + e.toObject()["type"].toString()];
+    QString actual;
+    for (const auto& [key, n] : counts)
+        actual += key + QLatin1Char(' ') + QString::number(n) + QLatin1Char('\n');
+    dxftest::WriteBytes(QStringLiteral("drawings/long_length_sheet_summary.txt"), actual.toUtf8());
+    const QString expected = QString::fromUtf8(dxftest::ReadBytes(
+        QStringLiteral(VELTA_SOURCE_DIR "/tests/culverts/round/fixtures/LongLengthSheetSummary.txt")));
+    EXPECT_EQ(actual.toStdString(), expected.toStdString());
 }
 
 } // namespace
