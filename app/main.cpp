@@ -4,6 +4,7 @@
 #include "VeltaVersion.h"
 #include "culverts/round/CulvertsRoundCulvertConstruction.h"
 #include "culverts/round/ui/RoundCulvertLayoutDialog.h"
+#include "culverts/round/ui/RoundCulvertQuestionBox.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -19,5 +20,6 @@ int main(int argc, char** argv) {
     // The construction families the program is linked with, as the installation's library names them.
     RegisterRoundCulvertConstructions();
     InstallRoundCulvertLayoutChooser();
+    InstallRoundCulvertQuestion();
     return RunCulvertProgram(QApplication::arguments());
 }
