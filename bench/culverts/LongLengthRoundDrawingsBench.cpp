@@ -1,0 +1,157 @@
+// The plan and the longitudinal section of a long-length round pipe (kind "ТБП", three 1.2 m lines on
+// foundation 1, rising 10 ‰) on the constructions library the build compiles, at 1:100, for pipes of
+// about 50, 200 and 800 m of 5 m links. The counters are the links drawn, the entities one pass draws and
+// the DXF file's size (written outside the timing).
+#include "culverts/model/CulvertsConstructionLibraryNode.h"
+#include "culverts/model/CulvertsCulvert.h"
+#include "culverts/model/CulvertsCulvertVariants.h"
+#include "culverts/model/CulvertsLib.h"
+#include "culverts/round/CulvertsLongLengthRoundCulvertConstruction.h"
+#include "culverts/round/CulvertsLongLengthRoundCulvertVariant.h"
+#include "culverts/round/CulvertsRoundCulvertConstruction.h"
+#include "culverts/round/RoundCulvertGuids.h"
+#include "orvicad/core/PosArray.h"
+#include "orvicad/drawing/Drawings.h"
+#include "orvicad/drawing/DwgMaker.h"
+#include "qfc/QfcObject.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+const QString Concrete = QStringLiteral(VELTA_SOURCE_DIR "/data/Support/AR-CONC.qfat");
+
+// The variant with its data set around the setters, its ends where the bench puts them, and the concrete
+// fill from the source tree (no application names the installation's support folder here).
+class TBenchVariant : public TLongLengthRoundCulvertVariant {
+public:
+    using TLongLengthRoundCulvertVariant::TLongLengthRoundCulvertVariant;
+    double Left = 0, Right = 0;
+    void Force(int32_t basis, int32_t holes, double diameter, double fill) {
+        FBasisType = basis;
+        FHoleCount = holes;
+        FHoleHeight = diameter;
+        FFillHeight = fill;
+    }
+    void ForceSegments(const TCulvertSegments& segments) { FSegments = segments; }
+    double GetInletEndOffset() override { return Left; }
+    double GetOutletEndOffset() override { return Right; }
+    void HatchConcrete(TDwgMaker& maker, const TPosArray& outline) override {
+        maker.HatchFromFile(outline, Concrete, 0.4, 0);
+    }
+};
+
+class TBenchConstruction : public TLongLengthRoundCulvertConstruction {
+public:
+    using TLongLengthRoundCulvertConstruction::TLongLengthRoundCulvertConstruction;
+    std::unique_ptr<TCulvertVariant> NewVariant(TCulvertVariants* owner) override {
+        return std::make_unique<TBenchVariant>(owner);
+    }
+};
+
+// The standard round pipe's kinds, which the library holds beside the long-length ones.
+class TStandardConstruction : public TRoundCulvertConstruction {
+public:
+    explicit TStandardConstruction(const QUuid& guid) : TRoundCulvertConstruction(guid, 0) {}
+};
+
+class TBenchProject : public ICulvertsOwner {
+public:
+    IObject* GetCulvertsParent() override { return &Parent; }
+    TCulvertConstructions* GetCulvertsLibrary() override { return Library.get(); }
+    TQfcObject Parent;
+    std::unique_ptr<TCulvertConstructions> Library;
+};
+
+void BM_LongLengthRoundDrawings(benchmark::State& state) {
+    const double length = double(state.range(0)), scale = 0.01;
+    for (const QUuid& guid : roundguids::LongLengthRoundCulvertConstructions)
+        RegisterCulvertConstruction(guid, [](const QUuid& g) -> std::unique_ptr<TCulvertConstruction> {
+            return std::make_unique<TBenchConstruction>(g);
+        });
+    // The library the build compiles holds the standard kinds too.
+    const QUuid standard[] = {roundguids::RoundCulvertConstruction,
+                              roundguids::RoundCulvertConstructionRailway,
+                              roundguids::RoundCulvertConstruction2175};
+    for (const QUuid& guid : standard)
+        RegisterCulvertConstruction(guid, [](const QUuid& g) -> std::unique_ptr<TCulvertConstruction> {
+            return std::make_unique<TStandardConstruction>(g);
+        });
+    TBenchProject project;
+    project.Library = std::make_unique<TCulvertConstructions>();
+    const bool loaded =
+        project.Library->LoadFromFile(QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl"));
+    for (const QUuid& guid : roundguids::LongLengthRoundCulvertConstructions)
+        UnregisterCulvertConstruction(guid);
+    for (const QUuid& guid : standard)
+        UnregisterCulvertConstruction(guid);
+    if (!loaded) {
+        state.SkipWithError("the constructions library cannot be loaded");
+        return;
+    }
+    TCulverts culverts(project);
+    TCulvert* culvert = culverts.AddCulvert();
+    const double fill = 5, crest = length / 2 - 1.5 * fill, toe = crest + 1.5 * fill;
+    culvert->AddFgSectionPoint(-toe - 15, 99, 0);
+    culvert->AddFgSectionPoint(-toe, 100, 0);
+    culvert->AddFgSectionPoint(-crest, 100 + fill, LeftRoadEdgeCode);
+    culvert->AddFgSectionPoint(0, 100 + fill, 0);
+    culvert->AddFgSectionPoint(crest, 100 + fill, RightRoadEdgeCode);
+    culvert->AddFgSectionPoint(toe, 100, 0);
+    culvert->AddFgSectionPoint(toe + 15, 99, 0);
+    culvert->AddEgSectionPoint(-toe - 20, 100, 0);
+    culvert->AddEgSectionPoint(toe + 20, 100, 0);
+    culvert->SetFrostZone(1.6);
+    auto* construction = dynamic_cast<TBenchConstruction*>(
+        project.Library->FindChild(roundguids::LongLengthRoundCulvertConstructions[2]));
+    if (!construction) {
+        state.SkipWithError("the library has no long-length round pipe");
+        return;
+    }
+    auto* variant = static_cast<TBenchVariant*>(construction->CreateVariant(culvert->GetVariants()));
+    variant->Force(1, 3, 1.2, fill);
+    variant->PutChannel(99.5);
+    variant->SetGradient(10);
+    variant->SetInSlopePitching(-1);
+    variant->SetOutSlopePitching(-1);
+    variant->SetInChannelPitching(-1);
+    variant->SetOutChannelPitching(-1);
+    variant->Left = toe;
+    variant->Right = toe;
+    const int32_t links = int32_t(length / 5.015);
+    variant->ForceSegments({{-5.0, links, 0}});
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("sheet.dxf"));
+    int64_t entities = 0;
+    for (auto _ : state) {
+        TDrawing drawing;
+        drawing.Clear();
+        {
+            TDwgMaker maker(&drawing);
+            maker.TextHeight = 2.5;
+            TCadFrame ls, plan;
+            variant->DrawLongSection(maker, ls, 0, 0, scale, scale);
+            variant->DrawPlan(maker, true, 0, ls.Bottom - 10, scale, scale, plan);
+        }
+        entities = drawing.ModelSpace()->Entities().Count();
+        benchmark::DoNotOptimize(entities);
+        state.PauseTiming();
+        drawing.ExportDxf(file);
+        state.ResumeTiming();
+    }
+    state.counters["links"] = double(links);
+    state.counters["entities"] = double(entities);
+    state.counters["bytes"] = double(QFileInfo(file).size());
+}
+BENCHMARK(BM_LongLengthRoundDrawings)
+    ->Arg(50)
+    ->Arg(200)
+    ->Arg(800)
+    ->ArgNames({"length"})
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
