@@ -9,6 +9,7 @@
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsCulvertVariants.h"
 #include "culverts/model/CulvertsLib.h"
+#include "culverts/round/CulvertsLongLengthRoundCulvertConstruction.h"
 #include "culverts/round/CulvertsRoundCulvertConstruction.h"
 #include "culverts/round/CulvertsRoundCulvertVariant.h"
 #include "culverts/round/RoundCulvertGuids.h"
@@ -82,11 +83,18 @@ void BM_StandardRoundDrawings(benchmark::State& state) {
         RegisterCulvertConstruction(guid, [](const QUuid& g) -> std::unique_ptr<TCulvertConstruction> {
             return std::make_unique<TBenchConstruction>(g);
         });
+    // It holds the long-length kinds too.
+    for (const QUuid& guid : roundguids::LongLengthRoundCulvertConstructions)
+        RegisterCulvertConstruction(guid, [](const QUuid& g) -> std::unique_ptr<TCulvertConstruction> {
+            return std::make_unique<TLongLengthRoundCulvertConstruction>(g);
+        });
     TBenchProject project;
     project.Library = std::make_unique<TCulvertConstructions>();
     const bool loaded =
         project.Library->LoadFromFile(QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl"));
     for (const QUuid& guid : kinds)
+        UnregisterCulvertConstruction(guid);
+    for (const QUuid& guid : roundguids::LongLengthRoundCulvertConstructions)
         UnregisterCulvertConstruction(guid);
     if (!loaded) {
         state.SkipWithError("the constructions library cannot be loaded");
