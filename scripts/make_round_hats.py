@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Writes the works-quantities table descriptions of the round pipes into data/Hats.
 
-The standard pipe's three kinds (normal, railway, 2175) and the long-length pipe, each as a whole-pipe
-table and as a reconstruction twin whose rows
-begin with a 6-character side name. Each description is a base file with the record's fields and every
+The pipe without foundation, the standard pipe's three kinds (normal, railway, 2175) and the long-length
+pipe, each as a whole-pipe table and as a reconstruction twin whose rows begin with a 6-character side
+name. Each description is a base file with the record's fields and every
 column, and part files "_1", "_2", ... of at most ten value columns each (the side column repeated at
 the front of every part of a twin) so that each part fits a landscape A4 page. Files are windows-1251
 text with CR LF line ends. The captions are ours. Run it after changing it; a test checks that the
@@ -117,7 +117,28 @@ LONG = [
     "Укрепление основания трубы, м3",
     "Укрепление основания оголовков, м3",
 ]
-KINDS = [("RoundCulvertEffort", NORMAL), ("RoundCulvertRailEffort", RAILWAY),
+# The pipe without foundation: 17 values.
+UNFOUNDED = [
+    "Разработка грунта в котловане, м3",
+    "Заглубление фундаментов оголовков ниже промерзания, м3",
+    "Бетон звеньев трубы, м3",
+    "Бетон оголовков, м3",
+    "Обмазочная гидроизоляция звеньев, м2",
+    "Обмазочная гидроизоляция оголовков, м2",
+    "Фундамент под звенья, м3",
+    "Щебеночная подготовка под оголовки, м3",
+    "Оклеечная гидроизоляция звеньев, м2",
+    "Оклеечная гидроизоляция оголовков, м2",
+    "Сборные блоки оголовков, м3",
+    "Грунтовая подушка под трубу, м3",
+    "Гравийно-песчаная подушка под оголовки, м3",
+    "Засыпка пазух трубы, м3",
+    "Засыпка пазух оголовков, м3",
+    "Фундамент оголовков, м3",
+    "Укрепление основания оголовков, м3",
+]
+KINDS = [("UnfoundationRoundCulvertEffort", UNFOUNDED),
+         ("RoundCulvertEffort", NORMAL), ("RoundCulvertRailEffort", RAILWAY),
          ("RoundCulvert2175Effort", K2175), ("LongLengthRoundCulvertEffort", LONG)]
 
 SIDE = ("SIDE", "Сторона")

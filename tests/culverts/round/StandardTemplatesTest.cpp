@@ -125,10 +125,12 @@ TEST_F(StandardTemplatesTest, CommittedDescriptionsAreWhatTheGeneratorWrites) {
     ASSERT_TRUE(python.waitForFinished(60000));
     ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
     const QStringList written = QDir(out.path()).entryList(QDir::Files, QDir::Name);
-    EXPECT_EQ(written.size(), 38);
-    EXPECT_EQ(QDir(SourceFile("data/Hats"))
-                  .entryList({"Round*Effort*.htf", "LongLengthRound*Effort*.htf"}, QDir::Files, QDir::Name),
-              written);
+    EXPECT_EQ(written.size(), 46);
+    EXPECT_EQ(
+        QDir(SourceFile("data/Hats"))
+            .entryList({"Round*Effort*.htf", "LongLengthRound*Effort*.htf", "UnfoundationRound*Effort*.htf"},
+                       QDir::Files, QDir::Name),
+        written);
     for (const QString& name : written)
         EXPECT_EQ(Bytes(out.filePath(name)), Bytes(SourceFile("data/Hats/" + name))) << name.toStdString();
 }
