@@ -1,24 +1,24 @@
 #!/usr/bin/env python3
 """Writes the constructions-library source of the round reinforced-concrete pipes.
 
-One folder per construction, in the layout tools/cclc compiles (data/library/README.md): the standard
-pipe in its normal, railway and 2175 kinds and the nine long-length kinds into data/library (the
-installation's library, whose classes the program registers), the pipe without foundation into
-data/library-round (compiled for the tests until its class is registered).
+One folder per construction, in the layout tools/cclc compiles (data/library/README.md), into
+data/library, the installation's library, whose classes the program registers: the standard pipe in its
+normal, railway and 2175 kinds, the nine long-length kinds and the pipe without foundation.
 The values are plausible sample data of our own, not a standard series: the diameters, fill limits,
 capacities and outer diameters are those the constructions offer; everything else is made up to look
 like a real pipe (quantities rising with the diameter and the number of holes). data/library/README.md
 ("Round pipes") tells which values are fixed and which are ours.
 
-Run it after changing it: python3 scripts/make_round_library.py (it replaces data/library-round and the
-construction folders of data/library, keeping data/library/README.md).
+Run it after changing it: python3 scripts/make_round_library.py (it replaces the construction folders of
+data/library, keeping data/library/README.md, and removes data/library-round, where the pipes waited
+until their classes were registered).
 """
 import math
 import os
 import shutil
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-OUT = os.path.join(os.path.dirname(HERE), "data", "library-round")
+OLD = os.path.join(os.path.dirname(HERE), "data", "library-round")
 INSTALLED = os.path.join(os.path.dirname(HERE), "data", "library")
 
 # Construction-type GUIDs.
@@ -680,9 +680,8 @@ def long_length(root, guid, prefix, name):
 
 
 def build():
-    if os.path.exists(OUT):
-        shutil.rmtree(OUT)
-    os.makedirs(OUT)
+    if os.path.exists(OLD):
+        shutil.rmtree(OLD)
     for entry in os.listdir(INSTALLED):
         path = os.path.join(INSTALLED, entry)
         if os.path.isdir(path):
@@ -694,8 +693,7 @@ def build():
     standard(installed, "2175", K2175, "Круглая 2175", "Круглая железобетонная труба (2175)")
     for guid, prefix, name in LONG:
         long_length(installed, guid, prefix, name)
-    root = Folder(OUT)
-    unfounded(root)
+    unfounded(installed)
 
 
 if __name__ == "__main__":

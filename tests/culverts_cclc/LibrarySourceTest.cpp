@@ -2,6 +2,7 @@
 #include "culverts/model/CulvertsConstructionLibraryNode.h"
 #include "culverts/round/CulvertsLongLengthRoundCulvertConstruction.h"
 #include "culverts/round/CulvertsRoundCulvertConstruction.h"
+#include "culverts/round/CulvertsUnfoundationRoundCulvertConstruction.h"
 #include "orvicad/core/Array.h"
 #include "qfc/CodePage.h"
 #include "qfc/Stream.h"
@@ -299,10 +300,10 @@ TEST(LibrarySourceTest, CommittedLibrarySourcesAreCanonical) {
     }
 }
 
-TEST(LibrarySourceTest, TheInstallationLibraryHoldsTheStandardRoundPipe) {
+TEST(LibrarySourceTest, TheInstallationLibraryHoldsTheRoundPipes) {
     const cclc::TCompiled compiled = cclc::CompileLibrary(SourceDir() + QStringLiteral("/data/library"));
     EXPECT_EQ(compiled.Library.left(10), Hex("56 54 43 43 4c 46 03 00 00 00"));
-    EXPECT_EQ(compiled.Library.mid(128, 8), Hex("03 00 00 00 0c 00 00 00"));
+    EXPECT_EQ(compiled.Library.mid(128, 8), Hex("03 00 00 00 0d 00 00 00"));
     EXPECT_FALSE(compiled.Hats.empty());
     // The build's own copy, made by the compiler at build time, is the same and loads with the classes
     // the program registers, each kind as its own.
@@ -314,7 +315,7 @@ TEST(LibrarySourceTest, TheInstallationLibraryHoldsTheStandardRoundPipe) {
         root.LoadFromFile(QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl"));
     UnregisterRoundCulvertConstructions();
     ASSERT_TRUE(loaded);
-    ASSERT_EQ(root.Count(), 12);
+    ASSERT_EQ(root.Count(), 13);
     const QUuid kinds[3] = {culvertguids::RoundCulvertConstruction,
                             culvertguids::RoundCulvertConstructionRailway,
                             culvertguids::RoundCulvertConstruction2175};
@@ -332,6 +333,8 @@ TEST(LibrarySourceTest, TheInstallationLibraryHoldsTheStandardRoundPipe) {
         ASSERT_NE(construction, nullptr) << i;
         EXPECT_EQ(construction->GetClassGUID(), culvertguids::LongLengthRoundCulvertConstructions[i]);
     }
+    // Then the pipe without foundation.
+    EXPECT_NE(dynamic_cast<const TUnfoundationRoundCulvertConstruction*>(root.GetChild(12)), nullptr);
 }
 
 TEST(LibrarySourceTest, CommandLineWritesNothingForBadInput) {

@@ -1,7 +1,7 @@
-// The round pipes' library source (data/library-round, and the standard round pipe's folders in the
-// installation's data/library): it compiles to the library the build made, is canonical, loads with the
-// thirteen round constructions, and holds every row the round variants look up, on the paths and keys
-// they use, with the record sizes they read and block marks their block tables know.
+// The round pipes in the installation's library source (data/library): it compiles to the library the
+// build made, is canonical, loads with the thirteen round constructions, and holds every row the round
+// variants look up, on the paths and keys they use, with the record sizes they read and block marks their
+// block tables know.
 #include "cclc/LibrarySource.h"
 #include "culverts/model/CulvertsConstructionLibraryNode.h"
 #include "culverts/model/CulvertsLib.h"
@@ -29,11 +29,10 @@ namespace {
 using TNode = TCulvertsConstructionLibraryNode;
 
 QString SourceDir() {
-    return qEnvironmentVariable("VELTA_SOURCE_DIR") + QStringLiteral("/data/library-round");
+    return qEnvironmentVariable("VELTA_SOURCE_DIR") + QStringLiteral("/data/library");
 }
-const QString BuiltLibrary = QStringLiteral(VELTA_BUILD_DIR "/RoundLibrary/CulvertConstructions.ccl");
-// The installation's library, which holds the standard round pipe in its three kinds.
-const QString InstalledLibrary = QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl");
+// The installation's library the build compiled from it.
+const QString BuiltLibrary = QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl");
 
 QByteArray ReadFile(const QString& path) {
     QFile file(path);
@@ -224,13 +223,14 @@ private:
     QUuid FGuid;
 };
 
-// In the order of the round pipes' library followed by the installation's.
+// In the order of the installation's library.
 std::vector<QUuid> RoundGuids() {
-    std::vector<QUuid> guids = {
-        culvertguids::UnfoundationRoundCulvertConstruction, culvertguids::RoundCulvertConstruction,
-        culvertguids::RoundCulvertConstructionRailway, culvertguids::RoundCulvertConstruction2175};
+    std::vector<QUuid> guids = {culvertguids::RoundCulvertConstruction,
+                                culvertguids::RoundCulvertConstructionRailway,
+                                culvertguids::RoundCulvertConstruction2175};
     for (const QUuid& guid : culvertguids::LongLengthRoundCulvertConstructions)
         guids.push_back(guid);
+    guids.push_back(culvertguids::UnfoundationRoundCulvertConstruction);
     return guids;
 }
 
@@ -273,8 +273,7 @@ protected:
             RegisterCulvertConstruction(
                 guid, [](const QUuid& g) { return std::make_unique<TRoundTestConstruction>(g); });
         Library = new TCulvertConstructions;
-        TMemoryIStream stream(
-            testsupport::MergeLibraryFiles(ReadFile(BuiltLibrary), ReadFile(InstalledLibrary)));
+        TMemoryIStream stream(ReadFile(BuiltLibrary));
         try {
             Library->LoadFromStream(stream);
         } catch (const Exception& e) {
@@ -363,6 +362,8 @@ TEST_F(RoundLibraryTest, SourceCompilesToTheBuiltLibraryAndIsCanonical) {
     while (it.hasNext()) {
         const QString path = it.next();
         const QString relative = QDir(SourceDir()).relativeFilePath(path);
+        if (relative == QStringLiteral("README.md"))
+            continue;
         sources.insert(relative);
         const auto found = dumped.find(relative);
         if (found == dumped.end())
@@ -456,9 +457,8 @@ TEST_F(RoundLibraryTest, BlockTablesLayTheirRowsOutAsTheBlockListsAndSpecificati
             << blockList.GetFieldName(f).toStdString();
     // The compiled library keeps only the description's name; the source's block nodes give the fields.
     int tables = 0;
-    for (const QString& root :
-         {SourceDir(), qEnvironmentVariable("VELTA_SOURCE_DIR") + QStringLiteral("/data/library")}) {
-        QDirIterator it(root, {QStringLiteral("node.htf")}, QDir::Files, QDirIterator::Subdirectories);
+    {
+        QDirIterator it(SourceDir(), {QStringLiteral("node.htf")}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
             if (!ReadFile(path).contains(Blocks.toString(QUuid::WithBraces).toUpper().toUtf8()))

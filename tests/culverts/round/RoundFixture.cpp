@@ -19,16 +19,11 @@ std::vector<QUuid> RoundGuids() {
 }
 
 QByteArray RoundLibraryBytes() {
-    QByteArray files[2];
-    const QString paths[2] = {QStringLiteral(VELTA_BUILD_DIR "/RoundLibrary/CulvertConstructions.ccl"),
-                              QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl")};
-    for (int i = 0; i < 2; ++i) {
-        QFile file(paths[i]);
-        if (!file.open(QIODevice::ReadOnly))
-            throw Exception(paths[i] + QStringLiteral(": cannot be read"));
-        files[i] = file.readAll();
-    }
-    return testsupport::MergeLibraryFiles(files[0], files[1]);
+    const QString path = QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Exception(path + QStringLiteral(": cannot be read"));
+    return file.readAll();
 }
 
 std::unique_ptr<TCulvertConstructions> LoadRoundLibrary() {

@@ -69,8 +69,7 @@ public:
 
 // Every round construction GUID.
 std::vector<QUuid> RoundGuids();
-// The round pipes' libraries the build compiled (the tests' round library and the installation's, which
-// holds the standard round pipe) as one library file.
+// The installation's library the build compiled, which holds the round pipes.
 QByteArray RoundLibraryBytes();
 // That library loaded with TRoundTestConstruction for every round GUID.
 std::unique_ptr<TCulvertConstructions> LoadRoundLibrary();
