@@ -9,6 +9,7 @@
 #include "culverts/round/CulvertsLongLengthRoundCulvertConstruction.h"
 #include "culverts/round/CulvertsLongLengthRoundCulvertVariant.h"
 #include "culverts/round/CulvertsRoundCulvertConstruction.h"
+#include "culverts/round/CulvertsUnfoundationRoundCulvertConstruction.h"
 #include "culverts/round/RoundCulvertGuids.h"
 #include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/Drawings.h"
@@ -80,6 +81,8 @@ void BM_LongLengthRoundDrawings(benchmark::State& state) {
         RegisterCulvertConstruction(guid, [](const QUuid& g) -> std::unique_ptr<TCulvertConstruction> {
             return std::make_unique<TStandardConstruction>(g);
         });
+    // And the pipe without foundation.
+    RegisterUnfoundationRoundCulvertConstruction();
     TBenchProject project;
     project.Library = std::make_unique<TCulvertConstructions>();
     const bool loaded =
@@ -88,6 +91,7 @@ void BM_LongLengthRoundDrawings(benchmark::State& state) {
         UnregisterCulvertConstruction(guid);
     for (const QUuid& guid : standard)
         UnregisterCulvertConstruction(guid);
+    UnregisterUnfoundationRoundCulvertConstruction();
     if (!loaded) {
         state.SkipWithError("the constructions library cannot be loaded");
         return;

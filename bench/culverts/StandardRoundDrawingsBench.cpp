@@ -12,6 +12,7 @@
 #include "culverts/round/CulvertsLongLengthRoundCulvertConstruction.h"
 #include "culverts/round/CulvertsRoundCulvertConstruction.h"
 #include "culverts/round/CulvertsRoundCulvertVariant.h"
+#include "culverts/round/CulvertsUnfoundationRoundCulvertConstruction.h"
 #include "culverts/round/RoundCulvertGuids.h"
 #include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/Drawings.h"
@@ -88,6 +89,8 @@ void BM_StandardRoundDrawings(benchmark::State& state) {
         RegisterCulvertConstruction(guid, [](const QUuid& g) -> std::unique_ptr<TCulvertConstruction> {
             return std::make_unique<TLongLengthRoundCulvertConstruction>(g);
         });
+    // And the pipe without foundation.
+    RegisterUnfoundationRoundCulvertConstruction();
     TBenchProject project;
     project.Library = std::make_unique<TCulvertConstructions>();
     const bool loaded =
@@ -96,6 +99,7 @@ void BM_StandardRoundDrawings(benchmark::State& state) {
         UnregisterCulvertConstruction(guid);
     for (const QUuid& guid : roundguids::LongLengthRoundCulvertConstructions)
         UnregisterCulvertConstruction(guid);
+    UnregisterUnfoundationRoundCulvertConstruction();
     if (!loaded) {
         state.SkipWithError("the constructions library cannot be loaded");
         return;
