@@ -304,44 +304,56 @@ TEST_F(LongSectionTest, TheSocketPieceStandsAtTheUpperHead) {
 // blocks a link, a start pad an entry, a joint pad a link and one block mark an entry; basis 3 a strip a
 // link.
 TEST_F(LongSectionTest, TheFoundationUnderTheLinksFollowsTheBasis) {
-    V->Gradient = 10;
     V->ForceSegments({{-5.0, 3, 0}, {5.0, 2, 0}});
     struct TCase {
         int32_t Basis;
         int Below, Crossed, Marks;
     } cases[] = {{0, 0, 0, 0}, {1, 2 * 5 + 2 + 5, 2 + 5, 2}, {3, 5, 0, 0}};
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Basis);
-        V->Force(c.Basis, 2, 1.2);
-        const auto own = LongSection();
-        EXPECT_EQ(int(Hatches(own, 1, -Pi / 4).size()), c.Below);
-        int crossed = 0;
-        for (size_t k = 1; k < own.size(); ++k)
-            crossed += Is(own[k], "Hatch") && Is(own[k - 1], "Hatch") && own[k].Args.back() == Pi / 4 &&
-                       own[k - 1].Args.back() == -Pi / 4;
-        EXPECT_EQ(crossed, c.Crossed);
-        EXPECT_EQ(Texts(own, QStringLiteral("ФБ-1")), c.Marks);
-        // One bed, filled at the right head.
-        const auto beds = FileHatches(own);
-        ASSERT_EQ(beds.size(), 1u);
-        if (c.Basis == 0) {
-            // Every link's underside with its socket step, in order from the right end of the run.
-            const TFrame f = FrameOf(own, 10);
+    for (const double gradient : {10.0, 0.0, -10.0})
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.Basis);
+            SCOPED_TRACE(gradient);
+            V->Gradient = gradient;
+            V->Force(c.Basis, 2, 1.2);
+            const auto own = LongSection();
+            EXPECT_EQ(int(Hatches(own, 1, -Pi / 4).size()), c.Below);
+            int crossed = 0;
+            for (size_t k = 1; k < own.size(); ++k)
+                crossed += Is(own[k], "Hatch") && Is(own[k - 1], "Hatch") && own[k].Args.back() == Pi / 4 &&
+                           own[k - 1].Args.back() == -Pi / 4;
+            EXPECT_EQ(crossed, c.Crossed);
+            if (c.Basis == 1) {
+                // The start pad: a rectangle under a rising pipe, stepped under the socket otherwise.
+                size_t k = 1;
+                while (k < own.size() && !(Is(own[k], "Hatch") && Is(own[k - 1], "Hatch")))
+                    ++k;
+                ASSERT_LT(k, own.size());
+                EXPECT_EQ(PointsOf(own[k], 3).size(), gradient > 0 ? 4u : 6u);
+            }
+            EXPECT_EQ(Texts(own, QStringLiteral("ФБ-1")), c.Marks);
+            // One bed, filled at the right head.
+            const auto beds = FileHatches(own);
+            ASSERT_EQ(beds.size(), 1u);
+            if (c.Basis != 0)
+                continue;
+            // Every link's socket step in the bed's upper edge (right when rising, left when falling or
+            // level), in order from the right end of the run.
+            const TFrame f = FrameOf(own, gradient);
             const auto& bed = beds[0];
-            double s = s0 + Sh + 0.36;
+            const bool rising = gradient > 0;
+            double s = s0 + Sh + 0.36 + (gradient < 0 ? E : 0);
             std::vector<size_t> at;
             for (int k = 0; k < 5; ++k, s += 5 + g) {
-                const auto it = std::find_if(bed.begin(), bed.end(), [&](const TCadPos& p) {
-                    return Near(p, f.At(s + 5, t, b), 1e-6);
-                });
+                const TCadPos step = rising ? f.At(s + 5, t, b) : f.At(s - E, t, b);
+                const auto it = std::find_if(bed.begin(), bed.end(),
+                                             [&](const TCadPos& p) { return Near(p, step, 1e-6); });
                 ASSERT_NE(it, bed.end()) << k;
                 at.push_back(size_t(it - bed.begin()));
             }
             EXPECT_TRUE(std::is_sorted(at.rbegin(), at.rend()));
-            // The first link's socket step comes last of the run's points, before the left head's 11.
-            EXPECT_EQ(at.front(), bed.size() - 22 - 2);
+            // The first link's step comes last of the run's points, before the left head's 11.
+            EXPECT_EQ(at.front(), bed.size() - 22 - (rising ? 2 : 1));
         }
-    }
 }
 
 // The pads at the links' ends: 0.48 m for the kinds whose marks begin "Т", "ТБ" and "ТС", 0.28 m else.
