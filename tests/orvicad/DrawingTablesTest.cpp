@@ -160,6 +160,57 @@ TEST(DwgTableItemTest, FindByNameIgnoresCaseCyrillicIncluded) {
     EXPECT_EQ(drawing.Layers().FindLayer("missing"), nullptr);
 }
 
+// The name search answers from an index that appends, renames and removals keep up to date. Random
+// operations on two tables, checked after each against a plain search of the table in order: the first
+// item of the name, case ignored, duplicates included.
+TEST(DwgTableItemTest, FindByNameAgreesWithASearchInTableOrderThroughEveryChange) {
+    TDrawing drawing;
+    drawing.Clear();
+    TDwgLayerTable& a = drawing.Layers();
+    TDwgLayerTable b(&drawing);
+    const QString names[] = {"A", "b", "B", "дорога", "ДОРОГА", "C1", ""};
+    const auto plain = [](const TDwgTable& t, const QString& name) -> TDwgTableItem* {
+        for (int32_t i = 0; i < t.Count(); ++i)
+            if (t.GetItem(i)->Name().compare(name, Qt::CaseInsensitive) == 0)
+                return t.GetItem(i);
+        return nullptr;
+    };
+    uint32_t seed = 12345;
+    const auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    for (int step = 0; step < 3000; ++step) {
+        TDwgTable& t = next(2) ? static_cast<TDwgTable&>(a) : b;
+        TDwgTable& other = &t == &a ? static_cast<TDwgTable&>(b) : a;
+        const int32_t n = t.Count();
+        switch (next(6)) {
+        case 0:
+        case 1:
+            t.Add()->StoreName(names[next(7)]);
+            break;
+        case 2: // rename the last item, or any item
+            if (n > 0)
+                t.GetItem(next(2) ? n - 1 : int32_t(next(uint32_t(n))))->StoreName(names[next(7)]);
+            break;
+        case 3: // free the last item, or any item (a layer table keeps its first layer)
+            if (n > 1)
+                delete t.GetItem(next(2) ? n - 1 : 1 + int32_t(next(uint32_t(n - 1))));
+            break;
+        case 4: // move an item to the end of the other table
+            if (n > 1)
+                t.GetItem(1 + int32_t(next(uint32_t(n - 1))))->SetTable(&other);
+            break;
+        case 5: // look up
+            break;
+        }
+        for (const QString& name : names) {
+            ASSERT_EQ(a.FindByName(name), plain(a, name)) << step << " " << name.toStdString();
+            ASSERT_EQ(b.FindByName(name.toLower()), plain(b, name)) << step << " " << name.toStdString();
+        }
+    }
+}
+
 TEST(DwgTableItemTest, SetValidNameRefusesBadNames) {
     TDrawing drawing;
     drawing.Clear();

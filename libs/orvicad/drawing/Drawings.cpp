@@ -117,7 +117,10 @@ QString TDwgTableItem::GetCaption() const {
 }
 
 void TDwgTableItem::StoreName(const QString& name) {
+    const QString oldName = FName;
     FName = name.left(DwgNameLength);
+    if (FTable)
+        FTable->ItemRenamed(this, oldName);
 }
 
 void TDwgTableItem::MarkModified() {
@@ -140,6 +143,7 @@ void TDwgTableItem::SetTable(TDwgTable* table) {
     if (table == FTable)
         return;
     if (FTable) {
+        FTable->ItemRemoving(this);
         auto& items = FTable->FItems;
         // Items usually leave from the end (Clear frees the last first).
         auto it = std::find(items.rbegin(), items.rend(), this);
@@ -150,6 +154,7 @@ void TDwgTableItem::SetTable(TDwgTable* table) {
     if (table) {
         table->FItems.push_back(this);
         FTable = table;
+        table->ItemAppended(this);
     }
 }
 
@@ -241,10 +246,53 @@ TDwgTableItem* TDwgTable::GetItem(int32_t index) const {
 }
 
 TDwgTableItem* TDwgTable::FindByName(const QString& name) const {
-    for (TDwgTableItem* item : FItems)
-        if (item->Name().compare(name, Qt::CaseInsensitive) == 0)
-            return item;
-    return nullptr;
+    if (!FNameIndexValid) {
+        FNameIndex.clear();
+        FNameIndex.reserve(FItems.size());
+        for (TDwgTableItem* item : FItems)
+            FNameIndex.emplace(item->Name().toCaseFolded(), item);
+        FNameIndexValid = true;
+    }
+    const auto it = FNameIndex.find(name.toCaseFolded());
+    return it == FNameIndex.end() ? nullptr : it->second;
+}
+
+void TDwgTable::ItemAppended(TDwgTableItem* item) {
+    // An earlier item of the same name stays the first one.
+    if (FNameIndexValid)
+        FNameIndex.emplace(item->Name().toCaseFolded(), item);
+}
+
+void TDwgTable::ItemRenamed(TDwgTableItem* item, const QString& oldName) {
+    if (!FNameIndexValid)
+        return;
+    if (FItems.empty() || FItems.back() != item) {
+        DropNameIndex();
+        return;
+    }
+    // The last item: where the old name maps to it, no other item bears that name; under the new name
+    // an earlier item, if any, stays first.
+    const auto old = FNameIndex.find(oldName.toCaseFolded());
+    if (old != FNameIndex.end() && old->second == item)
+        FNameIndex.erase(old);
+    FNameIndex.emplace(item->Name().toCaseFolded(), item);
+}
+
+void TDwgTable::ItemRemoving(TDwgTableItem* item) {
+    if (!FNameIndexValid)
+        return;
+    const auto it = FNameIndex.find(item->Name().toCaseFolded());
+    if (it == FNameIndex.end() || it->second != item)
+        return; // an earlier item of the name stays first
+    if (!FItems.empty() && FItems.back() == item)
+        FNameIndex.erase(it); // nothing follows that could bear the name
+    else
+        DropNameIndex();
+}
+
+void TDwgTable::DropNameIndex() {
+    FNameIndex.clear();
+    FNameIndexValid = false;
 }
 
 int32_t TDwgTable::IndexOf(const TDwgTableItem* item) const {
@@ -257,6 +305,7 @@ void TDwgTable::LoadFromStream(TStream& stream) {
     // that refers to them is left pointing at a freed item, whether the load fails or not.
     std::vector<TDwgTableItem*> previous;
     previous.swap(FItems);
+    DropNameIndex();
     FLoading = true;
     FUnnamedTaken.clear();
     FUnnamedNext = 0;
@@ -276,6 +325,7 @@ void TDwgTable::LoadFromStream(TStream& stream) {
         while (!FItems.empty())
             delete FItems.back();
         FItems.swap(previous);
+        DropNameIndex();
         throw;
     }
     endLoading();

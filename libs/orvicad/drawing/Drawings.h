@@ -149,8 +149,18 @@ private:
     int32_t FreeUnnamedNumber() const;
     void NoteLoadedName(const QString& name);
 
+    // The name index of FindByName: each case-folded name maps to the first item of that name in table
+    // order. Appending, renaming or removing the last item (how drawings grow: a new block is appended,
+    // then named) keeps it up to date; any other change drops it, and the next search rebuilds it.
+    void ItemAppended(TDwgTableItem* item);
+    void ItemRenamed(TDwgTableItem* item, const QString& oldName);
+    void ItemRemoving(TDwgTableItem* item);
+    void DropNameIndex();
+
     TDrawing* FDrawing;
     std::vector<TDwgTableItem*> FItems;
+    mutable std::unordered_map<QString, TDwgTableItem*> FNameIndex;
+    mutable bool FNameIndexValid = false;
     bool FLoading = false;
     std::unordered_set<int32_t> FUnnamedTaken;
     int32_t FUnnamedNext = 0;
