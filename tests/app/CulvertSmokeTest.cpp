@@ -1,5 +1,6 @@
 // The program end to end, offscreen, as a user goes through it: the real start-up with the switch q; the
-// wizard makes a project with one culvert and one variant of the test family; the project is saved,
+// wizard makes a project with one culvert and one variant of the test family (and, in a second run, of
+// a standard round pipe on the build's constructions library); the project is saved,
 // reopened through the open-project window (saving it again gives the same bytes) and laid out; the
 // full Word and Excel reports and the drawing sheet are written from the main window's menu and read
 // back with python-docx, openpyxl and ezdxf; closing the main window closes the sheet. Message boxes
@@ -21,6 +22,12 @@
 #include "culverts/model/CulvertsParamsPages.h"
 #include "culverts/pages/FrameCulvertVariantHoleParams.h"
 #include "culverts/pages/FrameCulvertVariantPitchingParams.h"
+#include "culverts/round/CulvertsRoundCulvertConstruction.h"
+#include "culverts/round/RoundCulvertGuids.h"
+#include "culverts/round/RoundCulvertLayoutChooser.h"
+#include "culverts/round/RoundCulvertQuestion.h"
+#include "culverts/round/ui/RoundCulvertLayoutDialog.h"
+#include "culverts/round/ui/RoundCulvertQuestionBox.h"
 #include "qvtap/QvtapUtils.h"
 
 #include <QComboBox>
@@ -191,7 +198,10 @@ protected:
     }
     // The wizard's pages filled in: the project's name, the object (a 6 m embankment at 5+12.5), the
     // pipe of the test family's construction named "A".
-    void FillWizard(TFormCulvertNewWizard& w) {
+    void FillWizard(TFormCulvertNewWizard& w) { FillWizard(w, testfamily::ConstructionGuid, 0, QString()); }
+    // The same with the construction Guid, Holes lines (0: as offered) and the Diameter text (empty:
+    // the first offered).
+    void FillWizard(TFormCulvertNewWizard& w, const QUuid& guid, int32_t holes, const QString& diameter) {
         w.ProjectFrame()->SetName(QStringLiteral("Дорога 1"));
         w.btnNext->click();
         TCulvert source(nullptr);
@@ -215,8 +225,7 @@ protected:
         w.CulvertFrame()->EgModified = w.CulvertFrame()->FgModified = true;
         w.tbxlCulvertVariantType->Click();
         EXPECT_EQ(w.CurrentPage(), 3);
-        auto* construction =
-            dynamic_cast<TCulvertConstruction*>(Project()->Library().FindChild(testfamily::ConstructionGuid));
+        auto* construction = dynamic_cast<TCulvertConstruction*>(Project()->Library().FindChild(guid));
         QComboBox* box = w.VariantFrame()->cbCulvertConstruction;
         Choose(box, box->findData(QVariant::fromValue<void*>(construction)));
         w.VariantFrame()->SetName(QStringLiteral("A"));
@@ -229,7 +238,11 @@ protected:
         w.Links()[TFormCulvertNewWizard::FixedLinkCount + 1]->Click();
         auto* hole = w.findChild<TFrameCulvertVariantHoleParams*>();
         ASSERT_NE(hole, nullptr);
-        for (QComboBox* list : {hole->cbBasisType, hole->cbHoleHeight, hole->cbInHead, hole->cbOutHead})
+        Choose(hole->cbBasisType, 0);
+        if (holes > 0)
+            hole->SetHoleCount(holes);
+        Choose(hole->cbHoleHeight, diameter.isEmpty() ? 0 : hole->cbHoleHeight->findText(diameter));
+        for (QComboBox* list : {hole->cbInHead, hole->cbOutHead})
             Choose(list, 0);
         // The pitching page: no lining anywhere.
         w.Links()[TFormCulvertNewWizard::FixedLinkCount + 2]->Click();
@@ -375,4 +388,108 @@ TEST_F(CulvertSmoke, WizardSaveReopenLayoutReportsAndSheetFromTheMenus) {
     EXPECT_TRUE(sheet.isNull());
     Program.reset();
     EXPECT_EQ(GetApplicationObject(), nullptr);
+}
+
+// A standard round culvert (D 1.0 m, two lines) through the same roads: the installation's library of
+// the build with the round family registered as the program registers it, the wizard, Save As and
+// reopening with the same bytes, the layout answered in the section-length dialog, the reports and the
+// drawing sheet read back.
+TEST_F(CulvertSmoke, StandardRoundCulvertThroughTheWizardReportsAndSheet) {
+    const QString library = FDir.filePath("Support/CulvertConstructions.ccl");
+    QFile::remove(library);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl"), library));
+    RegisterRoundCulvertConstructions();
+    IRoundCulvertLayoutChooser* chooser = SetRoundCulvertLayoutChooser(nullptr);
+    IRoundCulvertQuestion* question = SetRoundCulvertQuestion(nullptr);
+    InstallRoundCulvertLayoutChooser();
+    InstallRoundCulvertQuestion();
+    struct TRestore {
+        IRoundCulvertLayoutChooser* Chooser;
+        IRoundCulvertQuestion* Question;
+        ~TRestore() {
+            SetRoundCulvertLayoutChooser(Chooser);
+            SetRoundCulvertQuestion(Question);
+            UnregisterRoundCulvertConstructions();
+        }
+    } restore{chooser, question};
+
+    const QString program = FDir.filePath("bin/prog");
+    Program = std::make_unique<TCulvertProgram>(QStringList{program, QStringLiteral("-q")}, [program] {
+        return std::make_unique<TSmokeApplication>(program);
+    });
+    Program->ShowMainForm();
+    Settle();
+    ASSERT_NE(CulvertAppMainForm(), nullptr);
+
+    WhenModal<TFormCulvertNewWizard>([this](TFormCulvertNewWizard& w) {
+        FillWizard(w, roundguids::RoundCulvertConstruction, 2, QStringLiteral("1"));
+    });
+    Boxes.Answers = {mrNo};
+    Click("miProjectNew");
+    EXPECT_EQ(Shown(), "Сохранить созданный проект?");
+    ASSERT_EQ(Project()->GetCulverts().GetCount(), 1);
+    ASSERT_EQ(Project()->GetCulverts().GetCulvert(0)->GetVariants().GetCount(), 1);
+    TCulvertVariant* made = Project()->GetCulverts().GetCulvert(0)->GetVariants().GetVariant(0);
+    EXPECT_EQ(made->HoleCount(), 2);
+    EXPECT_EQ(made->HoleHeight(), 1.0);
+
+    const QString file = GetProjectsDir() + QStringLiteral("/Дорога_1.vtc");
+    ASSERT_TRUE(QDir().mkpath(GetProjectsDir()));
+    Chooser.Answers = {file};
+    Click("miProjectSaveAs");
+    const QByteArray saved = Bytes(file);
+    ASSERT_FALSE(saved.isEmpty());
+
+    WhenModal<TFormOpenProject>([](TFormOpenProject& d) { d.btnOk()->click(); });
+    Click("miProjectOpen");
+    ASSERT_EQ(Project()->GetCulverts().GetCount(), 1);
+    TCulvertVariant* variant = Project()->GetCulverts().GetCulvert(0)->GetVariants().GetVariant(0);
+    ASSERT_NE(variant->Construction(), nullptr);
+    EXPECT_EQ(variant->Construction()->GetClassGUID(), roundguids::RoundCulvertConstruction);
+    const QString again = GetProjectsDir() + QStringLiteral("/again.vtc");
+    Chooser.Answers = {again};
+    Click("miProjectSaveAs");
+    EXPECT_EQ(Bytes(again), saved);
+    EXPECT_EQ(Shown(), "");
+
+    Click("miApportionLength");
+    EXPECT_GT(variant->CalcState(), 0);
+    EXPECT_FALSE(variant->Segments().empty());
+    const std::string layout = Shown();
+    EXPECT_EQ(layout.substr(0, layout.find_first_of("\r\n")), "Раскладка успешно проведена") << layout;
+
+    for (const char* item : {"miWordReport", "miExcelReport"}) {
+        WhenModal<TReportDialog>([](TReportDialog& d) { d.btnOk()->click(); });
+        Click(item);
+    }
+    EXPECT_EQ(Shown(), "");
+    const QStringList docx = FilesIn(TDMCulverts::ReportsFolder(), QStringLiteral("docx"));
+    const QStringList xlsx = FilesIn(TDMCulverts::ReportsFolder(), QStringLiteral("xlsx"));
+    ASSERT_EQ(docx.size(), 1);
+    ASSERT_EQ(xlsx.size(), 1);
+
+    // The sheet at the default scales, enlarged if asked.
+    const QString sheetFile = FDir.filePath("round-sheet.dxf");
+    WhenModal<TDraftOptionsDialog>([&sheetFile](TDraftOptionsDialog& d) {
+        d.SetFileName(sheetFile);
+        d.btnOk()->click();
+    });
+    Boxes.Answers = {mrYes};
+    Click("miDraft");
+    Shown();
+    ASSERT_TRUE(QFileInfo::exists(sheetFile));
+    const QJsonObject read = ReadBack({docx[0], xlsx[0], sheetFile});
+    EXPECT_EQ(read["xlsx"]["A1"].toString(), MainTitle);
+    EXPECT_EQ(read["dxf"]["errors"].toArray(), QJsonArray());
+    EXPECT_GT(read["dxf"]["entities"].toInt(), 100);
+    Main().resize(1200, 860);
+    Settle();
+    EXPECT_TRUE(Main().grab().save(ArtefactPath(QStringLiteral("smoke-round-main-window-sheet.png"))));
+
+    Boxes.Answers = {mrNo};
+    Main().close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Shown(), "Сохранить текущий проект?");
+    EXPECT_TRUE(Program->Finished());
+    Program.reset();
 }
