@@ -1,5 +1,6 @@
 // The complex symbology cache, the line-type drawer and the area-fill drawer.
 #include "orvicad/core/CadErrors.h"
+#include "orvicad/core/CadLib.h"
 #include "orvicad/core/OrvicadMessages.h"
 #include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/Drawings.h"
@@ -673,3 +674,86 @@ TEST(AreaFillTypeDrawerTest, AColourFillGivesPolygonsOfTheFillColour) {
 }
 
 } // namespace
+
+namespace {
+
+// The region tests of the drawer as a plain scan of every edge: the answers its edge index must give.
+bool InsideByScan(const TPosArray& contour, const TQocPosArrayContainer& holes, const TCadPos& p) {
+    if (!PointInPolygonByCrossings(p, &contour))
+        return false;
+    for (int32_t h = 0; h < holes.Count(); ++h)
+        if (PointInPolygon(p, holes.Items(h)) == 0)
+            return false;
+    return true;
+}
+
+std::vector<TCadPos> SplitByScan(const TPosArray& contour, const TQocPosArrayContainer& holes,
+                                 const TCadPos& a, const TCadPos& b) {
+    std::vector<TCadPos> crossings;
+    auto gather = [&](const TPosArray& polygon, bool closing) {
+        const int32_t n = polygon.RowCount();
+        for (int32_t i = 0; i < n; ++i) {
+            if (i + 1 == n && !closing)
+                break;
+            TCadPos x;
+            if (IntersectSegments(a, b, polygon.GetPos(i), polygon.GetPos((i + 1) % n), x))
+                crossings.push_back(x);
+        }
+    };
+    gather(contour, false);
+    for (int32_t h = 0; h < holes.Count(); ++h)
+        gather(*holes.Items(h), true);
+    std::sort(crossings.begin(), crossings.end(),
+              [&a](const TCadPos& p, const TCadPos& q) { return Distance(a, p) < Distance(a, q); });
+    std::vector<TCadPos> out{a};
+    for (const TCadPos& p : crossings)
+        if (std::fabs(p.X - out.back().X) > 0.001 || std::fabs(p.Y - out.back().Y) > 0.001)
+            out.push_back(p);
+    out.push_back(b);
+    return out;
+}
+
+} // namespace
+
+// A long toothed strip with two holes, like the bed under a long pipe: the drawer's indexed region tests
+// answer exactly as a scan of every edge, for points and segments all over and around it.
+TEST(AreaFillTypeDrawerTest, TheIndexedRegionTestsAnswerAsAScanOfEveryEdge) {
+    TPosArray contour;
+    for (int i = 0; i <= 300; ++i) // the upper side falls with teeth
+        contour.AddPos({double(i), 20 - 0.05 * i + (i % 2 ? 0.4 : 0)});
+    contour.AddPos({300, -3});
+    for (int i = 300; i >= 0; i -= 3) // the lower side, sloped differently
+        contour.AddPos({double(i), -3 + 0.01 * i + (i % 6 ? 0.0 : -0.5)});
+    TQocPosArrayContainer holes;
+    for (double x0 : {40.0, 200.0}) {
+        TPosArray* hole = holes.Add();
+        for (const TCadPos& p : {TCadPos{x0, 0}, TCadPos{x0 + 10, 1}, TCadPos{x0 + 8, 6}, TCadPos{x0 - 1, 5}})
+            hole->AddPos(p);
+    }
+    TComplexCash cash;
+    TAreaFillTypeDrawer drawer;
+    drawer.DrawFill(cash, contour, *LineFill(0.3, 50), &holes);
+
+    uint32_t seed = 7;
+    auto random = [&seed](double lo, double hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * double(seed >> 8) / double(1u << 24);
+    };
+    for (int k = 0; k < 20000; ++k) {
+        const TCadPos p{random(-5, 305), random(-6, 23)};
+        ASSERT_EQ(drawer.Inside(p), InsideByScan(contour, holes, p)) << p.X << " " << p.Y;
+    }
+    // Vertices and points on level edges: the ends of the bands.
+    for (int32_t i = 0; i < contour.RowCount(); ++i)
+        ASSERT_EQ(drawer.Inside(contour.GetPos(i)), InsideByScan(contour, holes, contour.GetPos(i))) << i;
+    for (int k = 0; k < 3000; ++k) {
+        const TCadPos a{random(-5, 305), random(-6, 23)};
+        const double length = k % 3 == 0 ? 400 : 3;
+        const TCadPos b{a.X + random(-length, length), a.Y + random(-length / 10, length / 10)};
+        const std::vector<TCadPos> expected = SplitByScan(contour, holes, a, b);
+        const std::vector<TCadPos> actual = drawer.SplitSegment(a, b);
+        ASSERT_EQ(actual.size(), expected.size()) << k;
+        for (size_t i = 0; i < actual.size(); ++i)
+            ASSERT_EQ(actual[i], expected[i]) << k << " " << i;
+    }
+}

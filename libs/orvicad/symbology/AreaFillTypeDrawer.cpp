@@ -110,8 +110,124 @@ int64_t TAreaFillTypeDrawer::RandomRange(int64_t range) {
 
 // --- the region
 
+namespace {
+
+// Cells per side of the region's grid at most.
+constexpr int32_t MaxGridSide = 512;
+
+int32_t CellOf(double v, double origin, double size, int32_t count) {
+    const double k = std::floor((v - origin) / size);
+    return k < 0 ? 0 : k >= count ? count - 1 : int32_t(k);
+}
+
+} // namespace
+
+void TAreaFillTypeDrawer::IndexRegion() {
+    FEdges.clear();
+    ForEachEdge(FContour, false, [this](const TCadPos& a, const TCadPos& b) { FEdges.push_back({a, b}); });
+    for (int32_t h = 0; h < FHoles.Count(); ++h)
+        ForEachEdge(*FHoles.Items(h), true, [this](const TCadPos& a, const TCadPos& b) {
+            FEdges.push_back({a, b});
+        });
+
+    // A grid of about two cells an edge, shaped like the region's frame (holes may reach beyond it).
+    TCadFrame f = FFrame;
+    for (const TRegionEdge& e : FEdges)
+        for (const TCadPos& p : {e.A, e.B}) {
+            f.Left = std::min(f.Left, p.X);
+            f.Right = std::max(f.Right, p.X);
+            f.Bottom = std::min(f.Bottom, p.Y);
+            f.Top = std::max(f.Top, p.Y);
+        }
+    f.Left -= CadEpsilon;
+    f.Bottom -= CadEpsilon;
+    f.Right += CadEpsilon;
+    f.Top += CadEpsilon;
+    FGridFrame = f;
+    const double width = f.Right - f.Left, height = f.Top - f.Bottom;
+    const double wanted = 2.0 * double(std::max<size_t>(FEdges.size(), 1));
+    FColumns = std::clamp(int32_t(std::lround(std::sqrt(wanted * width / height))), 1, MaxGridSide);
+    FRows = std::clamp(int32_t(std::lround(wanted / FColumns)), 1, MaxGridSide);
+    FCellWidth = width / FColumns;
+    FCellHeight = height / FRows;
+    FCells.assign(size_t(FColumns) * size_t(FRows), {});
+    for (int32_t i = 0; i < int32_t(FEdges.size()); ++i) {
+        const TRegionEdge& e = FEdges[size_t(i)];
+        const int32_t c0 = CellOf(std::min(e.A.X, e.B.X) - CadEpsilon, f.Left, FCellWidth, FColumns);
+        const int32_t c1 = CellOf(std::max(e.A.X, e.B.X) + CadEpsilon, f.Left, FCellWidth, FColumns);
+        const int32_t r0 = CellOf(std::min(e.A.Y, e.B.Y) - CadEpsilon, f.Bottom, FCellHeight, FRows);
+        const int32_t r1 = CellOf(std::max(e.A.Y, e.B.Y) + CadEpsilon, f.Bottom, FCellHeight, FRows);
+        for (int32_t r = r0; r <= r1; ++r)
+            for (int32_t c = c0; c <= c1; ++c)
+                FCells[size_t(r) * size_t(FColumns) + size_t(c)].push_back(i);
+    }
+
+    // The crossing parity counts the closed contour's edges that are not level, as
+    // PointInPolygonByCrossings does, by bands of the height they span.
+    FCrossingEdges.clear();
+    const int32_t n = FContour.RowCount();
+    for (int32_t i = 0; i < n; ++i) {
+        const TCadPos org = FContour.GetPos(i == 0 ? n - 1 : i - 1);
+        const TCadPos dest = FContour.GetPos(i);
+        if (std::max(org.Y, dest.Y) - std::min(org.Y, dest.Y) >= CadEpsilon)
+            FCrossingEdges.push_back({org, dest});
+    }
+    const int32_t bands = std::clamp(int32_t(FCrossingEdges.size()), 1, MaxGridSide * 8);
+    FBandBottom = FFrame.Bottom;
+    FBandHeight = std::max(FFrame.Top - FFrame.Bottom, CadEpsilon) / bands;
+    FBands.assign(size_t(bands), {});
+    for (int32_t i = 0; i < int32_t(FCrossingEdges.size()); ++i) {
+        const TRegionEdge& e = FCrossingEdges[size_t(i)];
+        const int32_t b0 = CellOf(std::min(e.A.Y, e.B.Y), FBandBottom, FBandHeight, bands);
+        const int32_t b1 = CellOf(std::max(e.A.Y, e.B.Y), FBandBottom, FBandHeight, bands);
+        for (int32_t b = b0; b <= b1; ++b)
+            FBands[size_t(b)].push_back(i);
+    }
+}
+
+template <typename F> void TAreaFillTypeDrawer::ForEdgesNear(const TCadFrame& box, F&& f) const {
+    if (FCells.empty())
+        return;
+    const TCadFrame& g = FGridFrame;
+    if (box.Right + CadEpsilon < g.Left || box.Left - CadEpsilon > g.Right ||
+        box.Top + CadEpsilon < g.Bottom || box.Bottom - CadEpsilon > g.Top)
+        return;
+    const int32_t c0 = CellOf(box.Left - CadEpsilon, g.Left, FCellWidth, FColumns);
+    const int32_t c1 = CellOf(box.Right + CadEpsilon, g.Left, FCellWidth, FColumns);
+    const int32_t r0 = CellOf(box.Bottom - CadEpsilon, g.Bottom, FCellHeight, FRows);
+    const int32_t r1 = CellOf(box.Top + CadEpsilon, g.Bottom, FCellHeight, FRows);
+    FCandidates.clear();
+    for (int32_t r = r0; r <= r1; ++r)
+        for (int32_t c = c0; c <= c1; ++c) {
+            const std::vector<int32_t>& cell = FCells[size_t(r) * size_t(FColumns) + size_t(c)];
+            FCandidates.insert(FCandidates.end(), cell.begin(), cell.end());
+        }
+    std::sort(FCandidates.begin(), FCandidates.end());
+    FCandidates.erase(std::unique(FCandidates.begin(), FCandidates.end()), FCandidates.end());
+    for (int32_t i : FCandidates)
+        if (f(FEdges[size_t(i)]))
+            return;
+}
+
 bool TAreaFillTypeDrawer::Inside(const TCadPos& p) const {
-    if (!PointInPolygonByCrossings(p, &FContour))
+    // The crossing parity of PointInPolygonByCrossings over the edges of P's band only: an edge that
+    // counts spans P's height, so it lies in that band.
+    bool odd = false;
+    if (!FBands.empty() && p.Y > FFrame.Bottom && p.Y <= FFrame.Top) {
+        const int32_t band = CellOf(p.Y, FBandBottom, FBandHeight, int32_t(FBands.size()));
+        for (int32_t i : FBands[size_t(band)]) {
+            const TCadPos& org = FCrossingEdges[size_t(i)].A;
+            const TCadPos& dest = FCrossingEdges[size_t(i)].B;
+            const double lower = std::min(org.Y, dest.Y);
+            const double upper = std::max(org.Y, dest.Y);
+            if (p.Y > lower && p.Y <= upper) {
+                const double x = org.X + (p.Y - org.Y) * (dest.X - org.X) / (dest.Y - org.Y);
+                if (x < p.X)
+                    odd = !odd;
+            }
+        }
+    }
+    if (!odd)
         return false;
     for (int32_t h = 0; h < FHoles.Count(); ++h)
         if (PointInPolygon(p, FHoles.Items(h)) == 0)
@@ -121,14 +237,12 @@ bool TAreaFillTypeDrawer::Inside(const TCadPos& p) const {
 
 std::vector<TCadPos> TAreaFillTypeDrawer::SplitSegment(const TCadPos& a, const TCadPos& b) const {
     std::vector<TCadPos> crossings;
-    auto gather = [&](const TCadPos& p1, const TCadPos& p2) {
+    ForEdgesNear(MakeFrame(a.X, a.Y, b.X, b.Y), [&](const TRegionEdge& e) {
         TCadPos x;
-        if (IntersectSegments(a, b, p1, p2, x))
+        if (IntersectSegments(a, b, e.A, e.B, x))
             crossings.push_back(x);
-    };
-    ForEachEdge(FContour, false, gather);
-    for (int32_t h = 0; h < FHoles.Count(); ++h)
-        ForEachEdge(*FHoles.Items(h), true, gather);
+        return false;
+    });
     // All crossings lie on A-B, so the nearest to the last one taken is the next by distance from A.
     std::sort(crossings.begin(), crossings.end(),
               [&a](const TCadPos& p, const TCadPos& q) { return Distance(a, p) < Distance(a, q); });
@@ -145,14 +259,11 @@ bool TAreaFillTypeDrawer::BoxSideCrossesRegion(const TCadPos* corners) const {
     for (int k = 0; k < 4 && !crosses; ++k) {
         const TCadPos& s1 = corners[k];
         const TCadPos& s2 = corners[(k + 1) % 4];
-        auto test = [&](const TCadPos& p1, const TCadPos& p2) {
+        ForEdgesNear(MakeFrame(s1.X, s1.Y, s2.X, s2.Y), [&](const TRegionEdge& e) {
             TCadPos x;
-            if (!crosses && IntersectSegments(s1, s2, p1, p2, x))
-                crosses = true;
-        };
-        ForEachEdge(FContour, false, test);
-        for (int32_t h = 0; h < FHoles.Count(); ++h)
-            ForEachEdge(*FHoles.Items(h), true, test);
+            crosses = IntersectSegments(s1, s2, e.A, e.B, x);
+            return crosses;
+        });
     }
     return crosses;
 }
@@ -196,6 +307,7 @@ void TAreaFillTypeDrawer::DrawFill(TComplexCash& cash, TPosArray& contour, const
         for (int32_t h = 0; h < holes->Count(); ++h)
             CopyPoints(*holes->Items(h), *FHoles.Add(), -Angle);
     FFrame = FContour.GetFrame();
+    IndexRegion();
     cash.Origin = TCadPos{FFrame.Left, FFrame.Bottom};
     SeedFrom(contour);
 

@@ -62,8 +62,30 @@ private:
     void AddInsidePieces(TComplexCash& cash, int32_t color, double width, const TCadPos& a, const TCadPos& b);
     bool BoxSideCrossesRegion(const TCadPos* corners) const;
 
+    // The region's edges in cells, built once per fill, so that the tests of a point or a short segment
+    // against the region look at the edges near it only: a long region holds many edges and many
+    // symbols, and testing every symbol against every edge grew with the square of its length.
+    struct TRegionEdge {
+        TCadPos A, B;
+    };
+    void IndexRegion();
+    // Calls F with the number of each edge of FEdges whose frame, widened by the tolerance of the
+    // segment tests, meets Box widened alike: each once, in ascending order.
+    template <typename F> void ForEdgesNear(const TCadFrame& box, F&& f) const;
+
     TPosArray FContour;
     TQocPosArrayContainer FHoles;
     TCadFrame FFrame;
     uint32_t FRandSeed = 0;
+    // The contour's edges (as the open polyline), then each hole's (closed), in that order.
+    std::vector<TRegionEdge> FEdges;
+    TCadFrame FGridFrame;
+    int32_t FColumns = 0, FRows = 0;
+    double FCellWidth = 0, FCellHeight = 0;
+    std::vector<std::vector<int32_t>> FCells;
+    mutable std::vector<int32_t> FCandidates;
+    // The contour's closed edges that rise or fall, by horizontal bands, for the crossing parity.
+    std::vector<TRegionEdge> FCrossingEdges;
+    double FBandBottom = 0, FBandHeight = 0;
+    std::vector<std::vector<int32_t>> FBands;
 };
