@@ -99,25 +99,9 @@ void BuildLongTree(TLongLengthRoundCulvertConstruction& construction, double lin
 }
 
 std::unique_ptr<TCulvertConstructions> LoadLongLibrary() {
-    for (const QUuid& guid : RoundGuids())
-        RegisterCulvertConstruction(
-            guid, [](const QUuid& g) { return std::make_unique<TRoundTestConstruction>(g); });
-    for (const QUuid& guid : roundguids::LongLengthRoundCulvertConstructions)
-        RegisterCulvertConstruction(
-            guid, [](const QUuid& g) { return std::make_unique<TLongTestConstruction>(g); });
-    auto library = std::make_unique<TCulvertConstructions>();
-    TMemoryIStream stream(RoundLibraryBytes());
-    std::exception_ptr failure;
-    try {
-        library->LoadFromStream(stream);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    for (const QUuid& guid : RoundGuids())
-        UnregisterCulvertConstruction(guid);
-    if (failure)
-        std::rethrow_exception(failure);
-    return library;
+    return LoadRoundLibraryWith({std::begin(roundguids::LongLengthRoundCulvertConstructions),
+                                 std::end(roundguids::LongLengthRoundCulvertConstructions)},
+                                [](const QUuid& g) { return std::make_unique<TLongTestConstruction>(g); });
 }
 
 } // namespace roundtest

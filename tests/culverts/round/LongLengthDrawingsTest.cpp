@@ -705,27 +705,9 @@ TEST_F(LongCrossSectionTest, TheBedFollowsTheLeftPipes) {
 
 // The shipped library with the long-length kinds making drawing test variants.
 std::unique_ptr<TCulvertConstructions> LoadDrawLibrary() {
-    for (const QUuid& guid : RoundGuids())
-        RegisterCulvertConstruction(
-            guid, [](const QUuid& g) { return std::make_unique<TRoundTestConstruction>(g); });
-    for (const QUuid& guid : roundguids::LongLengthRoundCulvertConstructions)
-        RegisterCulvertConstruction(
-            guid, [](const QUuid& g) { return std::make_unique<TDrawTestConstruction>(g); });
-    auto library = std::make_unique<TCulvertConstructions>();
-    TMemoryIStream stream(RoundLibraryBytes());
-    std::exception_ptr failure;
-    try {
-        library->LoadFromStream(stream);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    for (const QUuid& guid : RoundGuids())
-        UnregisterCulvertConstruction(guid);
-    for (const QUuid& guid : roundguids::LongLengthRoundCulvertConstructions)
-        UnregisterCulvertConstruction(guid);
-    if (failure)
-        std::rethrow_exception(failure);
-    return library;
+    return LoadRoundLibraryWith({std::begin(roundguids::LongLengthRoundCulvertConstructions),
+                                 std::end(roundguids::LongLengthRoundCulvertConstructions)},
+                                [](const QUuid& g) { return std::make_unique<TDrawTestConstruction>(g); });
 }
 
 // The four drawings of a sample variant (kind "ТБП", two 1.2 m lines on foundation 1, rising 10 ‰, six

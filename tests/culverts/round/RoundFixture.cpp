@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <cstring>
+#include <exception>
 
 namespace roundtest {
 
@@ -27,20 +28,30 @@ QByteArray RoundLibraryBytes() {
 }
 
 std::unique_ptr<TCulvertConstructions> LoadRoundLibrary() {
+    return LoadRoundLibraryWith({}, nullptr);
+}
+
+std::unique_ptr<TCulvertConstructions> LoadRoundLibraryWith(const std::vector<QUuid>& guids,
+                                                            const TCulvertConstructionCreator& creator) {
     for (const QUuid& guid : RoundGuids())
         RegisterCulvertConstruction(
             guid, [](const QUuid& g) { return std::make_unique<TRoundTestConstruction>(g); });
+    for (const QUuid& guid : guids)
+        RegisterCulvertConstruction(guid, creator);
     auto library = std::make_unique<TCulvertConstructions>();
     TMemoryIStream stream(RoundLibraryBytes());
+    std::exception_ptr failure;
     try {
         library->LoadFromStream(stream);
     } catch (...) {
-        for (const QUuid& guid : RoundGuids())
-            UnregisterCulvertConstruction(guid);
-        throw;
+        failure = std::current_exception();
     }
     for (const QUuid& guid : RoundGuids())
         UnregisterCulvertConstruction(guid);
+    for (const QUuid& guid : guids)
+        UnregisterCulvertConstruction(guid);
+    if (failure)
+        std::rethrow_exception(failure);
     return library;
 }
 

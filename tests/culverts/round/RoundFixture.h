@@ -73,6 +73,10 @@ std::vector<QUuid> RoundGuids();
 QByteArray RoundLibraryBytes();
 // That library loaded with TRoundTestConstruction for every round GUID.
 std::unique_ptr<TCulvertConstructions> LoadRoundLibrary();
+// That library loaded with TRoundTestConstruction for every round GUID but Guids, which Creator makes.
+// Every round GUID is unregistered again afterwards, whether the load succeeds or throws.
+std::unique_ptr<TCulvertConstructions> LoadRoundLibraryWith(const std::vector<QUuid>& guids,
+                                                            const TCulvertConstructionCreator& creator);
 
 // A row of Size bytes whose byte k holds k mod 256.
 QByteArray PatternRow(int32_t size);

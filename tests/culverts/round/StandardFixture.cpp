@@ -119,28 +119,10 @@ void BuildOffsetTree(TCulvertConstruction& construction, const TOffsetTree& tree
 }
 
 std::unique_ptr<TCulvertConstructions> LoadStandardLibrary() {
-    const QUuid standard[] = {roundguids::RoundCulvertConstruction,
-                              roundguids::RoundCulvertConstructionRailway,
-                              roundguids::RoundCulvertConstruction2175};
-    for (const QUuid& guid : RoundGuids())
-        RegisterCulvertConstruction(
-            guid, [](const QUuid& g) { return std::make_unique<TRoundTestConstruction>(g); });
-    for (const QUuid& guid : standard)
-        RegisterCulvertConstruction(guid,
-                                    [](const QUuid& g) { return std::make_unique<TStdTestConstruction>(g); });
-    auto library = std::make_unique<TCulvertConstructions>();
-    TMemoryIStream stream(RoundLibraryBytes());
-    std::exception_ptr failure;
-    try {
-        library->LoadFromStream(stream);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    for (const QUuid& guid : RoundGuids())
-        UnregisterCulvertConstruction(guid);
-    if (failure)
-        std::rethrow_exception(failure);
-    return library;
+    return LoadRoundLibraryWith({roundguids::RoundCulvertConstruction,
+                                 roundguids::RoundCulvertConstructionRailway,
+                                 roundguids::RoundCulvertConstruction2175},
+                                [](const QUuid& g) { return std::make_unique<TStdTestConstruction>(g); });
 }
 
 } // namespace roundtest

@@ -106,24 +106,8 @@ public:
 
 // The round pipes' libraries with the pipe without foundation made by the drawing construction.
 std::unique_ptr<TCulvertConstructions> LoadUnfLibrary() {
-    for (const QUuid& guid : RoundGuids())
-        RegisterCulvertConstruction(
-            guid, [](const QUuid& g) { return std::make_unique<TRoundTestConstruction>(g); });
-    RegisterCulvertConstruction(roundguids::UnfoundationRoundCulvertConstruction,
+    return LoadRoundLibraryWith({roundguids::UnfoundationRoundCulvertConstruction},
                                 [](const QUuid&) { return std::make_unique<TUnfDrawConstruction>(); });
-    auto library = std::make_unique<TCulvertConstructions>();
-    TMemoryIStream stream(RoundLibraryBytes());
-    std::exception_ptr failure;
-    try {
-        library->LoadFromStream(stream);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    for (const QUuid& guid : RoundGuids())
-        UnregisterCulvertConstruction(guid);
-    if (failure)
-        std::rethrow_exception(failure);
-    return library;
 }
 
 using TCalls = std::vector<TDwgMakerCall>;

@@ -17,24 +17,8 @@ namespace {
 
 // The round libraries with the test construction of the pipe without foundation.
 std::unique_ptr<TCulvertConstructions> LoadUnfoundationLibrary() {
-    for (const QUuid& guid : RoundGuids())
-        RegisterCulvertConstruction(
-            guid, [](const QUuid& g) { return std::make_unique<TRoundTestConstruction>(g); });
-    RegisterCulvertConstruction(roundguids::UnfoundationRoundCulvertConstruction,
+    return LoadRoundLibraryWith({roundguids::UnfoundationRoundCulvertConstruction},
                                 [](const QUuid&) { return std::make_unique<TUnfTestConstruction>(); });
-    auto library = std::make_unique<TCulvertConstructions>();
-    TMemoryIStream stream(RoundLibraryBytes());
-    std::exception_ptr failure;
-    try {
-        library->LoadFromStream(stream);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    for (const QUuid& guid : RoundGuids())
-        UnregisterCulvertConstruction(guid);
-    if (failure)
-        std::rethrow_exception(failure);
-    return library;
 }
 
 TEST(UnfoundationLibrary, EveryOfferedCombinationFindsItsRowsAndMarks) {
