@@ -2,6 +2,8 @@
 // foundation 1, rising 10 ‰) on the constructions library the build compiles, at 1:100, for pipes of
 // about 50, 200 and 800 m of 5 m links. The counters are the links drawn, the entities one pass draws and
 // the DXF file's size (written outside the timing).
+#include "RoundBenchSupport.h"
+
 #include "culverts/model/CulvertsConstructionLibraryNode.h"
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsCulvertVariants.h"
@@ -22,6 +24,8 @@
 #include <memory>
 
 namespace {
+
+using namespace roundbench;
 
 const QString Concrete = QStringLiteral(VELTA_SOURCE_DIR "/data/Support/AR-CONC.qfat");
 
@@ -53,62 +57,20 @@ public:
     }
 };
 
-// The standard round pipe's kinds, which the library holds beside the long-length ones.
-class TStandardConstruction : public TRoundCulvertConstruction {
-public:
-    explicit TStandardConstruction(const QUuid& guid) : TRoundCulvertConstruction(guid, 0) {}
-};
-
-class TBenchProject : public ICulvertsOwner {
-public:
-    IObject* GetCulvertsParent() override { return &Parent; }
-    TCulvertConstructions* GetCulvertsLibrary() override { return Library.get(); }
-    TQfcObject Parent;
-    std::unique_ptr<TCulvertConstructions> Library;
-};
-
 void BM_LongLengthRoundDrawings(benchmark::State& state) {
     const double length = double(state.range(0)), scale = 0.01;
-    for (const QUuid& guid : roundguids::LongLengthRoundCulvertConstructions)
-        RegisterCulvertConstruction(guid, [](const QUuid& g) -> std::unique_ptr<TCulvertConstruction> {
-            return std::make_unique<TBenchConstruction>(g);
-        });
-    // The library the build compiles holds the standard kinds too.
-    const QUuid standard[] = {roundguids::RoundCulvertConstruction,
-                              roundguids::RoundCulvertConstructionRailway,
-                              roundguids::RoundCulvertConstruction2175};
-    for (const QUuid& guid : standard)
-        RegisterCulvertConstruction(guid, [](const QUuid& g) -> std::unique_ptr<TCulvertConstruction> {
-            return std::make_unique<TStandardConstruction>(g);
-        });
-    // And the pipe without foundation.
-    RegisterUnfoundationRoundCulvertConstruction();
+    // The library the build compiles holds the standard kinds and the pipe without foundation too.
     TBenchProject project;
-    project.Library = std::make_unique<TCulvertConstructions>();
-    const bool loaded =
-        project.Library->LoadFromFile(QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl"));
-    for (const QUuid& guid : roundguids::LongLengthRoundCulvertConstructions)
-        UnregisterCulvertConstruction(guid);
-    for (const QUuid& guid : standard)
-        UnregisterCulvertConstruction(guid);
-    UnregisterUnfoundationRoundCulvertConstruction();
-    if (!loaded) {
+    if (!LoadBuildLibrary(project,
+                          {std::begin(roundguids::LongLengthRoundCulvertConstructions),
+                           std::end(roundguids::LongLengthRoundCulvertConstructions)},
+                          [](const QUuid& g) { return std::make_unique<TBenchConstruction>(g); })) {
         state.SkipWithError("the constructions library cannot be loaded");
         return;
     }
     TCulverts culverts(project);
     TCulvert* culvert = culverts.AddCulvert();
-    const double fill = 5, crest = length / 2 - 1.5 * fill, toe = crest + 1.5 * fill;
-    culvert->AddFgSectionPoint(-toe - 15, 99, 0);
-    culvert->AddFgSectionPoint(-toe, 100, 0);
-    culvert->AddFgSectionPoint(-crest, 100 + fill, LeftRoadEdgeCode);
-    culvert->AddFgSectionPoint(0, 100 + fill, 0);
-    culvert->AddFgSectionPoint(crest, 100 + fill, RightRoadEdgeCode);
-    culvert->AddFgSectionPoint(toe, 100, 0);
-    culvert->AddFgSectionPoint(toe + 15, 99, 0);
-    culvert->AddEgSectionPoint(-toe - 20, 100, 0);
-    culvert->AddEgSectionPoint(toe + 20, 100, 0);
-    culvert->SetFrostZone(1.6);
+    const double fill = 5, toe = AddEmbankment(*culvert, length, fill);
     auto* construction = dynamic_cast<TBenchConstruction*>(
         project.Library->FindChild(roundguids::LongLengthRoundCulvertConstructions[2]));
     if (!construction) {
@@ -128,28 +90,12 @@ void BM_LongLengthRoundDrawings(benchmark::State& state) {
     const int32_t links = int32_t(length / 5.015);
     variant->ForceSegments({{-5.0, links, 0}});
 
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("sheet.dxf"));
-    int64_t entities = 0;
-    for (auto _ : state) {
-        TDrawing drawing;
-        drawing.Clear();
-        {
-            TDwgMaker maker(&drawing);
-            maker.TextHeight = 2.5;
-            TCadFrame ls, plan;
-            variant->DrawLongSection(maker, ls, 0, 0, scale, scale);
-            variant->DrawPlan(maker, true, 0, ls.Bottom - 10, scale, scale, plan);
-        }
-        entities = drawing.ModelSpace()->Entities().Count();
-        benchmark::DoNotOptimize(entities);
-        state.PauseTiming();
-        drawing.ExportDxf(file);
-        state.ResumeTiming();
-    }
+    RunDrawings(state, [&](TDwgMaker& maker) {
+        TCadFrame ls, plan;
+        variant->DrawLongSection(maker, ls, 0, 0, scale, scale);
+        variant->DrawPlan(maker, true, 0, ls.Bottom - 10, scale, scale, plan);
+    });
     state.counters["links"] = double(links);
-    state.counters["entities"] = double(entities);
-    state.counters["bytes"] = double(QFileInfo(file).size());
 }
 BENCHMARK(BM_LongLengthRoundDrawings)
     ->Arg(50)

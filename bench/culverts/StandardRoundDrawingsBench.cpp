@@ -5,6 +5,8 @@
 // and the 200 m pipe's facade and cross-section at 1:5 (the rings' chord polygons follow the scale). The
 // counters are the sections laid, the entities one pass draws and the DXF file's size (written outside
 // the timing).
+#include "RoundBenchSupport.h"
+
 #include "culverts/model/CulvertsConstructionLibraryNode.h"
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsCulvertVariants.h"
@@ -25,6 +27,8 @@
 #include <memory>
 
 namespace {
+
+using namespace roundbench;
 
 const QString Concrete = QStringLiteral(VELTA_SOURCE_DIR "/data/Support/AR-CONC.qfat");
 
@@ -66,57 +70,22 @@ public:
     }
 };
 
-class TBenchProject : public ICulvertsOwner {
-public:
-    IObject* GetCulvertsParent() override { return &Parent; }
-    TCulvertConstructions* GetCulvertsLibrary() override { return Library.get(); }
-    TQfcObject Parent;
-    std::unique_ptr<TCulvertConstructions> Library;
-};
-
 void BM_StandardRoundDrawings(benchmark::State& state) {
     // The longitudinal section and the plan at 1:100, the facade and the cross-section at 1:Detail.
     const double length = double(state.range(0)), scale = 0.01, detail = 1.0 / double(state.range(1));
     // The library the build compiles holds the three standard kinds.
-    const QUuid kinds[] = {roundguids::RoundCulvertConstruction, roundguids::RoundCulvertConstructionRailway,
-                           roundguids::RoundCulvertConstruction2175};
-    for (const QUuid& guid : kinds)
-        RegisterCulvertConstruction(guid, [](const QUuid& g) -> std::unique_ptr<TCulvertConstruction> {
-            return std::make_unique<TBenchConstruction>(g);
-        });
-    // It holds the long-length kinds too.
-    for (const QUuid& guid : roundguids::LongLengthRoundCulvertConstructions)
-        RegisterCulvertConstruction(guid, [](const QUuid& g) -> std::unique_ptr<TCulvertConstruction> {
-            return std::make_unique<TLongLengthRoundCulvertConstruction>(g);
-        });
-    // And the pipe without foundation.
-    RegisterUnfoundationRoundCulvertConstruction();
     TBenchProject project;
-    project.Library = std::make_unique<TCulvertConstructions>();
-    const bool loaded =
-        project.Library->LoadFromFile(QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl"));
-    for (const QUuid& guid : kinds)
-        UnregisterCulvertConstruction(guid);
-    for (const QUuid& guid : roundguids::LongLengthRoundCulvertConstructions)
-        UnregisterCulvertConstruction(guid);
-    UnregisterUnfoundationRoundCulvertConstruction();
-    if (!loaded) {
+    if (!LoadBuildLibrary(project,
+                          {roundguids::RoundCulvertConstruction, roundguids::RoundCulvertConstructionRailway,
+                           roundguids::RoundCulvertConstruction2175},
+                          [](const QUuid& g) { return std::make_unique<TBenchConstruction>(g); })) {
         state.SkipWithError("the constructions library cannot be loaded");
         return;
     }
     TCulverts culverts(project);
     TCulvert* culvert = culverts.AddCulvert();
-    const double fill = 5, crest = length / 2 - 1.5 * fill, toe = crest + 1.5 * fill;
-    culvert->AddFgSectionPoint(-toe - 15, 99, 0);
-    culvert->AddFgSectionPoint(-toe, 100, 0);
-    culvert->AddFgSectionPoint(-crest, 100 + fill, LeftRoadEdgeCode);
-    culvert->AddFgSectionPoint(0, 100 + fill, 0);
-    culvert->AddFgSectionPoint(crest, 100 + fill, RightRoadEdgeCode);
-    culvert->AddFgSectionPoint(toe, 100, 0);
-    culvert->AddFgSectionPoint(toe + 15, 99, 0);
-    culvert->AddEgSectionPoint(-toe - 20, 100, 0);
-    culvert->AddEgSectionPoint(toe + 20, 100, 0);
-    culvert->SetFrostZone(1.6);
+    const double fill = 5;
+    AddEmbankment(*culvert, length, fill);
     auto* construction =
         dynamic_cast<TBenchConstruction*>(project.Library->FindChild(roundguids::RoundCulvertConstruction));
     if (!construction) {
@@ -133,30 +102,14 @@ void BM_StandardRoundDrawings(benchmark::State& state) {
     variant->SetOutChannelPitching(-1);
     const int64_t sections = variant->Lay();
 
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("sheet.dxf"));
-    int64_t entities = 0;
-    for (auto _ : state) {
-        TDrawing drawing;
-        drawing.Clear();
-        {
-            TDwgMaker maker(&drawing);
-            maker.TextHeight = 2.5;
-            TCadFrame ls, plan, facade, section;
-            variant->DrawLongSection(maker, ls, 0, 0, scale, scale);
-            variant->DrawPlan(maker, true, 0, ls.Bottom - 10, scale, scale, plan);
-            variant->DrawInletFacade(maker, facade, ls.Right + 10, 0, detail);
-            variant->DrawCrossSection(maker, section, facade.Right + 10, 0, detail);
-        }
-        entities = drawing.ModelSpace()->Entities().Count();
-        benchmark::DoNotOptimize(entities);
-        state.PauseTiming();
-        drawing.ExportDxf(file);
-        state.ResumeTiming();
-    }
+    RunDrawings(state, [&](TDwgMaker& maker) {
+        TCadFrame ls, plan, facade, section;
+        variant->DrawLongSection(maker, ls, 0, 0, scale, scale);
+        variant->DrawPlan(maker, true, 0, ls.Bottom - 10, scale, scale, plan);
+        variant->DrawInletFacade(maker, facade, ls.Right + 10, 0, detail);
+        variant->DrawCrossSection(maker, section, facade.Right + 10, 0, detail);
+    });
     state.counters["sections"] = double(sections);
-    state.counters["entities"] = double(entities);
-    state.counters["bytes"] = double(QFileInfo(file).size());
 }
 BENCHMARK(BM_StandardRoundDrawings)
     ->Args({50, 50})
