@@ -2,6 +2,7 @@
 // observer: the longitudinal section with its links, foundations and bed, the plan with the socket
 // links and the kept parts of a reconstruction, the inlet-head facade and the cross-section.
 #include "LongFixture.h"
+#include "SheetSummary.h"
 #include "StandardFixture.h"
 
 #include "culverts/model/CulvertsConstructionLibraryNode.h"
@@ -760,19 +761,9 @@ TEST(LongLengthSheet, FourDrawingsOnOneSheetAuditAsDxf) {
         layer("SECTION");
         v->DrawCrossSection(maker, section, facade.Right + 10, 0, 0.02);
     }
-    QDir().mkpath(QStringLiteral("drawings"));
-    const QString path =
-        QDir(QStringLiteral("drawings")).absoluteFilePath(QStringLiteral("long_length_sheet.dxf"));
-    drawing.ExportDxf(path);
-    const QJsonObject summary = dxftest::EzdxfSummary(path);
-    EXPECT_EQ(summary["errors"].toArray(), QJsonArray());
-    std::map<QString, int> counts;
-    for (const QJsonValue& e : summary["entities"].toArray())
-        ++counts[e.toObject()["layer"].toString() + QLatin1Char(' ') + e.toObject()["type"].toString()];
-    QString actual;
-    for (const auto& [key, n] : counts)
-        actual += key + QLatin1Char(' ') + QString::number(n) + QLatin1Char('\n');
-    dxftest::WriteBytes(QStringLiteral("drawings/long_length_sheet_summary.txt"), actual.toUtf8());
+    const TSheetSummary sheet = EzdxfSheetSummary(drawing, QStringLiteral("long_length_sheet"));
+    EXPECT_EQ(sheet.Errors, QJsonArray());
+    const QString& actual = sheet.Counts;
     const QString expected = QString::fromUtf8(dxftest::ReadBytes(
         QStringLiteral(VELTA_SOURCE_DIR "/tests/culverts/round/fixtures/LongLengthSheetSummary.txt")));
     EXPECT_EQ(actual.toStdString(), expected.toStdString());

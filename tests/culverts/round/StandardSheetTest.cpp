@@ -2,6 +2,7 @@
 // them: the longitudinal section, the plan, the inlet-head facade, the cross-section and the works
 // quantities and block specification tables from the installation's "Hats" folder, written as DXF and
 // read back by ezdxf. The file is kept in the build tree for a person to look at.
+#include "SheetSummary.h"
 #include "StandardFixture.h"
 
 #include "culverts/model/CulvertsCulvert.h"
@@ -91,19 +92,9 @@ TEST_F(StandardSheetTest, FourDrawingsAndTheTablesAuditAsDxf) {
     EXPECT_GT(works.Right, works.Left);
     EXPECT_GT(blocks.Right, blocks.Left);
 
-    QDir().mkpath(QStringLiteral("drawings"));
-    const QString path =
-        QDir(QStringLiteral("drawings")).absoluteFilePath(QStringLiteral("standard_round_sheet.dxf"));
-    drawing.ExportDxf(path);
-    const QJsonObject summary = dxftest::EzdxfSummary(path);
-    EXPECT_EQ(summary["errors"].toArray(), QJsonArray());
-    std::map<QString, int> counts;
-    for (const QJsonValue& e : summary["entities"].toArray())
-        ++counts[e.toObject()["layer"].toString() + QLatin1Char(' ') + e.toObject()["type"].toString()];
-    QString actual;
-    for (const auto& [key, n] : counts)
-        actual += key + QLatin1Char(' ') + QString::number(n) + QLatin1Char('\n');
-    dxftest::WriteBytes(QStringLiteral("drawings/standard_round_sheet_summary.txt"), actual.toUtf8());
+    const TSheetSummary sheet = EzdxfSheetSummary(drawing, QStringLiteral("standard_round_sheet"));
+    EXPECT_EQ(sheet.Errors, QJsonArray());
+    const QString& actual = sheet.Counts;
     const QString golden = qEnvironmentVariable("VELTA_SOURCE_DIR") +
                            QStringLiteral("/tests/culverts/round/fixtures/StandardSheetSummary.txt");
     // VELTA_UPDATE_FIXTURES=1 rewrites the summary after a deliberate change of the drawings.

@@ -1,6 +1,7 @@
 // The drawings of the round pipe without foundation on the shipped library, recorded through the
 // builder's observer (only what the pipe adds after the base view): the longitudinal section, the plan,
 // the inlet-head facade and the cross-section, and the four on one sheet read back by ezdxf.
+#include "SheetSummary.h"
 #include "UnfoundationFixture.h"
 
 #include "culverts/model/CulvertsDrawPrimitives.h"
@@ -632,19 +633,9 @@ TEST_F(UnfoundationDrawingsTest, FourDrawingsOnOneSheetAuditAsDxf) {
     layer("SECTION");
     V->DrawCrossSection(*Maker, section, facade.Right + 10, 0, 0.02);
 
-    QDir().mkpath(QStringLiteral("drawings"));
-    const QString path =
-        QDir(QStringLiteral("drawings")).absoluteFilePath(QStringLiteral("unfoundation_sheet.dxf"));
-    Drawing.ExportDxf(path);
-    const QJsonObject summary = dxftest::EzdxfSummary(path);
-    EXPECT_EQ(summary["errors"].toArray(), QJsonArray());
-    std::map<QString, int> counts;
-    for (const QJsonValue& e : summary["entities"].toArray())
-        ++counts[e.toObject()["layer"].toString() + QLatin1Char(' ') + e.toObject()["type"].toString()];
-    QString actual;
-    for (const auto& [key, n] : counts)
-        actual += key + QLatin1Char(' ') + QString::number(n) + QLatin1Char('\n');
-    dxftest::WriteBytes(QStringLiteral("drawings/unfoundation_sheet_summary.txt"), actual.toUtf8());
+    const TSheetSummary sheet = EzdxfSheetSummary(Drawing, QStringLiteral("unfoundation_sheet"));
+    EXPECT_EQ(sheet.Errors, QJsonArray());
+    const QString& actual = sheet.Counts;
     const QString expected = QString::fromUtf8(dxftest::ReadBytes(
         QStringLiteral(VELTA_SOURCE_DIR "/tests/culverts/round/fixtures/UnfoundationSheetSummary.txt")));
     EXPECT_EQ(actual.toStdString(), expected.toStdString());
