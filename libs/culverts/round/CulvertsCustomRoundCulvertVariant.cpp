@@ -5,7 +5,10 @@
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsMessages.h"
 #include "culverts/round/RoundCulvertGuids.h"
+#include "culverts/round/RoundCulvertMessages.h"
 #include "orvicad/core/Array.h"
+#include "orvicad/surface/CadSurf.h"
+#include "qfc/CodePage.h"
 #include "qfc/Exception.h"
 
 #include <QtEndian>
@@ -315,4 +318,114 @@ void TCustomRoundCulvertVariant::FindChannelPitchingRecord(TLibraryRow& row, int
     TLibraryRow source(ChannelRowSize);
     FindChannelPitchingRecordByDischarge(headType, source);
     Deliver(row, source.Bytes().left(ChannelRowSize), culvertsmsg::BadPitchingType());
+}
+
+// ------------------------------------------------------------------------------ shared by the round pipes
+
+TCulvertConstruction* TCustomRoundCulvertVariant::CheckedConstruction(TCulvertConstruction* cast) const {
+    if (!FConstruction)
+        throw Exception(culvertsmsg::NoConstruction());
+    if (!cast)
+        throw Exception(culvertsmsg::BadObject());
+    return cast;
+}
+
+void TCustomRoundCulvertVariant::SetConstructionOfClass(TCulvertConstruction* construction, bool ofClass) {
+    if (construction && !ofClass)
+        throw Exception(culvertsmsg::BadObject());
+    TCustomRoundCulvertVariant::SetConstruction(construction);
+}
+
+bool TCustomRoundCulvertVariant::FindRowByHolesAndDiameter(const TArray* table, int32_t holes,
+                                                           double diameter, const double* least,
+                                                           int32_t needed, TLibraryRow& row) {
+    if (!table || table->RecSize() < std::max(needed, row.Needed()))
+        return false;
+    std::vector<char> bytes(size_t(table->RecSize()));
+    for (int32_t i = 0; i < table->RowCount(); ++i) {
+        table->GetRecord(i, bytes.data());
+        if (qFromLittleEndian<int32_t>(bytes.data()) != holes ||
+            !(std::fabs(qFromLittleEndian<double>(bytes.data() + 4) - diameter) < 0.001))
+            continue;
+        if (least && !(qFromLittleEndian<double>(bytes.data() + 12) - *least > -0.001))
+            continue;
+        row.SetBytes(QByteArray(bytes.data(), qsizetype(bytes.size())));
+        return true;
+    }
+    return false;
+}
+
+void TCustomRoundCulvertVariant::ClearOnFailure(TArray& data, const std::function<void()>& fill) {
+    try {
+        fill();
+    } catch (...) {
+        data.Clear();
+        throw;
+    }
+}
+
+std::vector<TCadPos> TCustomRoundCulvertVariant::GroundPoints() const {
+    std::vector<TCadPos> ground;
+    const TCulvert* culvert = GetCulvertObject();
+    if (!culvert)
+        return ground;
+    const TSection& section = culvert->EgSection();
+    ground.reserve(size_t(section.RowCount()));
+    for (int32_t i = 0; i < section.RowCount(); ++i) {
+        const TSectionRec rec = section.GetPoint(i);
+        ground.push_back({rec.X, rec.Y});
+    }
+    return ground;
+}
+
+void TCustomRoundCulvertVariant::AddWorksQuantitiesRow(TArray& data, QByteArray& record, bool reconstruction,
+                                                       const QString& side, const double* values,
+                                                       int32_t count) {
+    const int32_t prefix = reconstruction ? 6 : 0;
+    record.fill('\0');
+    if (reconstruction) {
+        QByteArray name = UnicodeToOem(side).left(6);
+        name += QByteArray(6 - name.size(), ' ');
+        std::memcpy(record.data(), name.constData(), 6);
+    }
+    for (int32_t c = 0; c < count; ++c)
+        qToLittleEndian<double>(values[c], record.data() + prefix + 8 * c);
+    data.Add(record.constData());
+}
+
+void TCustomRoundCulvertVariant::AddSpecificationBlock(TArray& data, const QString& mark, int32_t count) {
+    const TPrecastBlock block = CheckBlockMark(mark);
+    TBlockSpecRow spec;
+    std::memcpy(spec.Bytes + 4, block.Bytes, sizeof block.Bytes);
+    spec.SetCount(count);
+    AddDismantledBlock(data, spec);
+}
+
+void TCustomRoundCulvertVariant::NumberSpecificationRows(TArray& data) {
+    for (int32_t i = 0; i < data.RowCount(); ++i)
+        data.SetFieldText(0, i, QString::number(i + 1));
+}
+
+bool TCustomRoundCulvertVariant::PortalBuiltAnew(bool left) {
+    return left ? GetDismantleLeftPortal() || GetLeftPortalBlockLength() < 0.001
+                : GetDismantleRightPortal() || GetRightPortalBlockLength() < 0.001;
+}
+
+bool TCustomRoundCulvertVariant::WingsBuiltAnew(bool left) {
+    return left ? GetDismantleLeftWing() || GetLeftWingBlockLength() < 0.001
+                : GetDismantleRightWing() || GetRightWingBlockLength() < 0.001;
+}
+
+void TCustomRoundCulvertVariant::LaySegmentsBetweenHeads(TCulvertSegments& work, double l, double low,
+                                                         double high) {
+    const double j = GetJointGap();
+    NormalizeSegments(work, l + j, l + j - low, l + j + high);
+    double laid = 0;
+    for (const TCulvertSegment& s : work)
+        laid += s.Count * s.Length;
+    if (l + j - low >= laid) {
+        for (TCulvertSegment& s : work)
+            s.Count = 0;
+        throw Exception(roundmsg::LayoutOutOfRange());
+    }
 }

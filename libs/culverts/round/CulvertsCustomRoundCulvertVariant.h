@@ -13,7 +13,11 @@
 
 #include "culverts/model/CulvertsReconstructingCulvertVariant.h"
 
+#include <QByteArray>
+#include <QString>
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 class TCustomRoundCulvertVariant : public TReconstructingCulvertVariant {
 public:
@@ -83,4 +87,41 @@ protected:
     bool HasHydraulicInputs() const;
     // The discharge per pipe line, m³/s.
     double DischargePerLine() const;
+
+    // --- shared by the round pipes
+    // The bound construction as T: "Не задана конструкция трубы" for none, "Неверно задан объект" for
+    // another class.
+    template <class T> T& ConstructionAs() const {
+        return *static_cast<T*>(CheckedConstruction(dynamic_cast<T*>(FConstruction)));
+    }
+    // Binds Construction when it is none or OfClass holds; another object raises "Неверно задан объект".
+    void SetConstructionOfClass(TCulvertConstruction* construction, bool ofClass);
+    // The first row of Table with the hole count (int32 at 0) and the diameter (double at 4) within 0.001
+    // (strictly) and, when Least is given, a value at 12 above Least − 0.001; rows shorter than Needed
+    // bytes (or than Row needs) hold nothing. Row is left as it was when no row is found.
+    static bool FindRowByHolesAndDiameter(const TArray* table, int32_t holes, double diameter,
+                                          const double* least, int32_t needed, TLibraryRow& row);
+    // Runs Fill; a failure clears Data before it passes on, so that no part of a table is left behind.
+    static void ClearOnFailure(TArray& data, const std::function<void()>& fill);
+    // The points of the culvert's ground section; none without a culvert.
+    std::vector<TCadPos> GroundPoints() const;
+    // Appends a works-quantities row: Count doubles, after a 6-character side name (OEM, space-padded)
+    // in a reconstruction. Record is the caller's scratch buffer of the table's record size.
+    static void AddWorksQuantitiesRow(TArray& data, QByteArray& record, bool reconstruction,
+                                      const QString& side, const double* values, int32_t count);
+    // Merges Count blocks of Mark (checked against the block library) into a block specification.
+    void AddSpecificationBlock(TArray& data, const QString& mark, int32_t count);
+    // Numbers a specification's rows from 1 in its first field.
+    static void NumberSpecificationRows(TArray& data);
+    // Whether a side's portal, or its wing walls, are built anew in a reconstruction: dismantled, or
+    // without a kept block.
+    bool PortalBuiltAnew(bool left);
+    bool WingsBuiltAnew(bool left);
+    // Lays Work's segments (lengths with their joints) over L between the heads, the range widened by
+    // Low below and High above; when they fall short every count is 0 and "the range" message raised.
+    void LaySegmentsBetweenHeads(TCulvertSegments& work, double l, double low, double high);
+
+private:
+    // Construction when set and Cast (the same object as the class wanted) is not null.
+    TCulvertConstruction* CheckedConstruction(TCulvertConstruction* cast) const;
 };

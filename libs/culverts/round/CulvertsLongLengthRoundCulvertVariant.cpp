@@ -26,43 +26,16 @@ using TNode = TCulvertsConstructionLibraryNode;
 // Comparisons of the layout: a value is not less than a limit when it is above the limit − 0.001.
 constexpr double Tolerance = 0.001;
 
-// The first row of Table with the hole count and the diameter within 0.001 (strictly) and, when
-// Discharge is given, a capacity at 12 above it − 0.001; rows shorter than Needed bytes hold nothing.
-bool FindRow(const TArray* table, int32_t holes, double diameter, const double* discharge, int32_t needed,
-             TLibraryRow& row) {
-    if (!table || table->RecSize() < std::max(needed, row.Needed()))
-        return false;
-    std::vector<char> bytes(size_t(table->RecSize()));
-    for (int32_t i = 0; i < table->RowCount(); ++i) {
-        table->GetRecord(i, bytes.data());
-        if (qFromLittleEndian<int32_t>(bytes.data()) != holes ||
-            !(std::fabs(qFromLittleEndian<double>(bytes.data() + 4) - diameter) < 0.001))
-            continue;
-        if (discharge && !(qFromLittleEndian<double>(bytes.data() + 12) - *discharge > -0.001))
-            continue;
-        row.SetBytes(QByteArray(bytes.data(), qsizetype(bytes.size())));
-        return true;
-    }
-    return false;
-}
-
 } // namespace
 
 // ------------------------------------------------------------------------------------------------ kind
 
 TLongLengthRoundCulvertConstruction& TLongLengthRoundCulvertVariant::LongConstruction() const {
-    if (!FConstruction)
-        throw Exception(culvertsmsg::NoConstruction());
-    auto* construction = dynamic_cast<TLongLengthRoundCulvertConstruction*>(FConstruction);
-    if (!construction)
-        throw Exception(culvertsmsg::BadObject());
-    return *construction;
+    return ConstructionAs<TLongLengthRoundCulvertConstruction>();
 }
 
 void TLongLengthRoundCulvertVariant::SetConstruction(TCulvertConstruction* construction) {
-    if (construction && !dynamic_cast<TLongLengthRoundCulvertConstruction*>(construction))
-        throw Exception(culvertsmsg::BadObject());
-    TCustomRoundCulvertVariant::SetConstruction(construction);
+    SetConstructionOfClass(construction, dynamic_cast<TLongLengthRoundCulvertConstruction*>(construction));
 }
 
 void TLongLengthRoundCulvertVariant::GetLinkMarkPrefix(QString& prefix) {
@@ -98,7 +71,7 @@ void TLongLengthRoundCulvertVariant::FindLinkRecord(TLibraryRow& row) {
     const TNode* node = LongConstruction().FindChild(roundguids::Links);
     if (!node || !node->GetTable())
         throw Exception(culvertsmsg::BadData());
-    if (!FindRow(node->GetTable(), FHoleCount, FHoleHeight, nullptr, LinkRowSize, row))
+    if (!FindRowByHolesAndDiameter(node->GetTable(), FHoleCount, FHoleHeight, nullptr, LinkRowSize, row))
         throw Exception(culvertsmsg::RecordNotFound());
 }
 
@@ -106,7 +79,7 @@ void TLongLengthRoundCulvertVariant::FindEndRecord(TLibraryRow& row) {
     const TNode* node = LongConstruction().FindChild(roundguids::Pipes);
     if (!node || !node->GetTable())
         throw Exception(culvertsmsg::BadData());
-    if (!FindRow(node->GetTable(), FHoleCount, FHoleHeight, nullptr, EndRowSize, row))
+    if (!FindRowByHolesAndDiameter(node->GetTable(), FHoleCount, FHoleHeight, nullptr, EndRowSize, row))
         throw Exception(culvertsmsg::RecordNotFound());
 }
 
@@ -143,7 +116,7 @@ bool TLongLengthRoundCulvertVariant::FindSlopePitchingRecordByDischarge(int32_t,
     if (!slope || !slope->GetTable())
         throw Exception(culvertsmsg::BadData());
     const double perLine = CulvertExpense() / FHoleCount;
-    if (!FindRow(slope->GetTable(), FHoleCount, FHoleHeight, &perLine, 20, row))
+    if (!FindRowByHolesAndDiameter(slope->GetTable(), FHoleCount, FHoleHeight, &perLine, 20, row))
         throw Exception(culvertsmsg::RecordNotFound());
     return true;
 }
@@ -315,8 +288,7 @@ TCulvertSegments TLongLengthRoundCulvertVariant::LayoutSections(int32_t bermAsk)
     const bool outletLeft = GetGradient() > 0;
     const double leftHead = outletLeft ? GetOutletHeadLength() : GetInletHeadLength();
     const double rightHead = outletLeft ? GetInletHeadLength() : GetOutletHeadLength();
-    if ((GetDismantleLeftPortal() || GetLeftPortalBlockLength() < 0.001) &&
-        (GetDismantleLeftWing() || GetLeftWingBlockLength() < 0.001)) {
+    if (PortalBuiltAnew(true) && WingsBuiltAnew(true)) {
         const double available = GetInletLength() - socket - GetLeftKeptLength() - leftHead;
         sections[0].Length = -len;
         if (available > 0) {
@@ -325,8 +297,7 @@ TCulvertSegments TLongLengthRoundCulvertVariant::LayoutSections(int32_t bermAsk)
             sections[0].Count = count;
         }
     }
-    if ((GetDismantleRightPortal() || GetRightPortalBlockLength() < 0.001) &&
-        (GetDismantleRightWing() || GetRightWingBlockLength() < 0.001)) {
+    if (PortalBuiltAnew(false) && WingsBuiltAnew(false)) {
         const double available = GetOutletLength() - socket - GetRightKeptLength() - rightHead;
         sections[1].Length = len;
         if (available > 0) {

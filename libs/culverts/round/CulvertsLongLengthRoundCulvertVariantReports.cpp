@@ -6,18 +6,15 @@
 // its end is built, one end.
 #include "culverts/round/CulvertsLongLengthRoundCulvertVariant.h"
 
-#include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsMessages.h"
 #include "culverts/model/CulvertsPitchingRoutines.h"
 #include "culverts/round/RoundCulvertMessages.h"
 #include "orvicad/core/Array.h"
 #include "orvicad/surface/CadSurf.h"
-#include "qfc/CodePage.h"
 #include "qfc/Exception.h"
 
 #include <QtEndian>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -69,30 +66,12 @@ int32_t BasisIndex(int32_t basisType) {
     return basisType == 0 ? 0 : basisType == 1 ? 1 : basisType == 3 ? 2 : -1;
 }
 
-std::vector<TCadPos> GroundPoints(const TCulvert* culvert) {
-    std::vector<TCadPos> ground;
-    if (!culvert)
-        return ground;
-    const TSection& section = culvert->EgSection();
-    ground.reserve(size_t(section.RowCount()));
-    for (int32_t i = 0; i < section.RowCount(); ++i) {
-        const TSectionRec rec = section.GetPoint(i);
-        ground.push_back({rec.X, rec.Y});
-    }
-    return ground;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------- works quantities
 
 void TLongLengthRoundCulvertVariant::FillWorksQuantities(TArray& data) {
-    try {
-        FillWorksQuantitiesRows(data);
-    } catch (...) {
-        data.Clear();
-        throw;
-    }
+    ClearOnFailure(data, [&] { FillWorksQuantitiesRows(data); });
 }
 
 void TLongLengthRoundCulvertVariant::FillWorksQuantitiesRows(TArray& data) {
@@ -114,7 +93,7 @@ void TLongLengthRoundCulvertVariant::FillWorksQuantitiesRows(TArray& data) {
     const double pitWidth = PitWidth();
     const double i = GetGradient() / 1000;
     const double c = GetChannel();
-    const std::vector<TCadPos> ground = GroundPoints(GetCulvertObject());
+    const std::vector<TCadPos> ground = GroundPoints();
     auto L = [&](int32_t b) { return link.Double(b); };
     auto Eb = [&](int32_t b) { return end.Double(b); };
 
@@ -169,15 +148,7 @@ void TLongLengthRoundCulvertVariant::FillWorksQuantitiesRows(TArray& data) {
 
     QByteArray record(data.RecSize(), '\0');
     auto addRow = [&](const QString& side, const std::vector<double>& row) {
-        record.fill('\0');
-        if (reconstruction) {
-            QByteArray name = UnicodeToOem(side).left(6);
-            name += QByteArray(6 - name.size(), ' ');
-            std::memcpy(record.data(), name.constData(), 6);
-        }
-        for (int32_t k = 0; k < Columns; ++k)
-            qToLittleEndian<double>(row[size_t(k)], record.data() + prefix + 8 * k);
-        data.Add(record.constData());
+        AddWorksQuantitiesRow(data, record, reconstruction, side, row.data(), Columns);
     };
     const double xIn = -GetInletEndOffset();
     const double xOut = GetOutletEndOffset();
@@ -206,8 +177,7 @@ void TLongLengthRoundCulvertVariant::FillWorksQuantitiesRows(TArray& data) {
     for (int32_t side = 0; side < 2; ++side) {
         const bool left = side == 0;
         const int32_t m = size_t(side) < FSegments.size() ? FSegments[size_t(side)].Count : 0;
-        const bool endBuilt = left ? (GetDismantleLeftPortal() || GetLeftPortalBlockLength() < 0.001)
-                                   : (GetDismantleRightPortal() || GetRightPortalBlockLength() < 0.001);
+        const bool endBuilt = PortalBuiltAnew(left);
         double excavation = 0;
         if (basis >= 0 && (m > 0 || (endBuilt && FBasisType == 1))) {
             if (pitWidth > 0.001)
@@ -231,12 +201,7 @@ void TLongLengthRoundCulvertVariant::FillWorksQuantitiesRows(TArray& data) {
 
 void TLongLengthRoundCulvertVariant::FillBlockSpecification(TArray& data) {
     // A failure leaves no part of a specification behind.
-    try {
-        FillBlockSpecificationRows(data);
-    } catch (...) {
-        data.Clear();
-        throw;
-    }
+    ClearOnFailure(data, [&] { FillBlockSpecificationRows(data); });
 }
 
 void TLongLengthRoundCulvertVariant::FillBlockSpecificationRows(TArray& data) {
@@ -245,13 +210,7 @@ void TLongLengthRoundCulvertVariant::FillBlockSpecificationRows(TArray& data) {
     for (const TCulvertSegment& s : FSegments)
         links += s.Count;
 
-    auto add = [&](const QString& mark, int32_t count) {
-        const TPrecastBlock block = CheckBlockMark(mark);
-        TBlockSpecRow spec;
-        std::memcpy(spec.Bytes + 4, block.Bytes, sizeof block.Bytes);
-        spec.SetCount(count);
-        AddDismantledBlock(data, spec);
-    };
+    auto add = [&](const QString& mark, int32_t count) { AddSpecificationBlock(data, mark, count); };
     if (links > 0) {
         add(GetLinkMark(), links * FHoleCount);
         if (FBasisType == 1) {
@@ -263,12 +222,10 @@ void TLongLengthRoundCulvertVariant::FillBlockSpecificationRows(TArray& data) {
     }
 
     const bool reconstruction = IsReconstruction();
-    const int32_t wingEnds =
-        (!reconstruction || GetDismantleLeftWing() || GetLeftWingBlockLength() < 0.001 ? 1 : 0) +
-        (!reconstruction || GetDismantleRightWing() || GetRightWingBlockLength() < 0.001 ? 1 : 0);
-    const int32_t portalEnds =
-        (!reconstruction || GetDismantleLeftPortal() || GetLeftPortalBlockLength() < 0.001 ? 1 : 0) +
-        (!reconstruction || GetDismantleRightPortal() || GetRightPortalBlockLength() < 0.001 ? 1 : 0);
+    const int32_t wingEnds = (!reconstruction || WingsBuiltAnew(true) ? 1 : 0) +
+                             (!reconstruction || WingsBuiltAnew(false) ? 1 : 0);
+    const int32_t portalEnds = (!reconstruction || PortalBuiltAnew(true) ? 1 : 0) +
+                               (!reconstruction || PortalBuiltAnew(false) ? 1 : 0);
     if (wingEnds > 0 || portalEnds > 0) {
         TLibraryRow end(EndRowSize);
         FindEndRecord(end);
@@ -279,6 +236,5 @@ void TLongLengthRoundCulvertVariant::FillBlockSpecificationRows(TArray& data) {
             add(PrecastBlockMark(end.Bytes().constData() + PortalBlockMarkField),
                 portalEnds * end.Int32(PortalBlocksPerEndField));
     }
-    for (int32_t k = 0; k < data.RowCount(); ++k)
-        data.SetFieldText(0, k, QString::number(k + 1));
+    NumberSpecificationRows(data);
 }

@@ -32,38 +32,12 @@ constexpr int32_t HeadUpperHeight = 92;
 constexpr int32_t CentreWidth = 100;
 constexpr int32_t WingSpread = 108;
 
-// The first row of Table with the hole count, the diameter within 0.001 (strictly) and, when Fill is
-// given, a permissible fill above Fill − 0.001; rows shorter than Needed bytes hold nothing.
-bool FindRow(const TArray* table, int32_t holes, double diameter, const double* fill, int32_t needed,
-             TLibraryRow& row) {
-    if (!table || table->RecSize() < std::max(needed, row.Needed()))
-        return false;
-    std::vector<char> bytes(size_t(table->RecSize()));
-    for (int32_t i = 0; i < table->RowCount(); ++i) {
-        table->GetRecord(i, bytes.data());
-        const int32_t count = qFromLittleEndian<int32_t>(bytes.data());
-        const double d = qFromLittleEndian<double>(bytes.data() + 4);
-        if (count != holes || !(std::fabs(d - diameter) < 0.001))
-            continue;
-        if (fill && !(qFromLittleEndian<double>(bytes.data() + 12) - *fill > -0.001))
-            continue;
-        row.SetBytes(QByteArray(bytes.data(), qsizetype(bytes.size())));
-        return true;
-    }
-    return false;
-}
-
 } // namespace
 
 // ------------------------------------------------------------------------------------------------ kind
 
 TRoundCulvertConstruction& TRoundCulvertVariant::RoundConstruction() const {
-    if (!FConstruction)
-        throw Exception(culvertsmsg::NoConstruction());
-    auto* construction = dynamic_cast<TRoundCulvertConstruction*>(FConstruction);
-    if (!construction)
-        throw Exception(culvertsmsg::BadObject());
-    return *construction;
+    return ConstructionAs<TRoundCulvertConstruction>();
 }
 
 bool TRoundCulvertVariant::IsRail() const {
@@ -75,9 +49,7 @@ bool TRoundCulvertVariant::Is2175() const {
 }
 
 void TRoundCulvertVariant::SetConstruction(TCulvertConstruction* construction) {
-    if (construction && !dynamic_cast<TRoundCulvertConstruction*>(construction))
-        throw Exception(culvertsmsg::BadObject());
-    TCustomRoundCulvertVariant::SetConstruction(construction);
+    SetConstructionOfClass(construction, dynamic_cast<TRoundCulvertConstruction*>(construction));
 }
 
 // --------------------------------------------------------------------------------------- library rows
@@ -89,7 +61,7 @@ bool TRoundCulvertVariant::FindLinkRecord(TLibraryRow& row) {
         throw Exception(culvertsmsg::BadData());
     const double fill =
         std::min(construction.GetMaxFillHeight(FBasisType, FRoadKind, FHoleHeight), FFillHeight);
-    if (!FindRow(node->GetTable(), FHoleCount, FHoleHeight, &fill, LinkRowSize, row))
+    if (!FindRowByHolesAndDiameter(node->GetTable(), FHoleCount, FHoleHeight, &fill, LinkRowSize, row))
         throw Exception(culvertsmsg::RecordNotFound());
     return true;
 }
@@ -102,8 +74,8 @@ bool TRoundCulvertVariant::FindPipeRecordByHead(int32_t headType, TLibraryRow& r
         node = node->FindChild(headType == 0 ? roundguids::NormalHeads : roundguids::RaisedHeads);
     if (!node)
         throw Exception(culvertsmsg::BadData());
-    if (!FindRow(node->GetTable(), FHoleCount, FHoleHeight, nullptr, rail ? RailPipeRowSize : PipeRowSize,
-                 row))
+    if (!FindRowByHolesAndDiameter(node->GetTable(), FHoleCount, FHoleHeight, nullptr,
+                                   rail ? RailPipeRowSize : PipeRowSize, row))
         throw Exception(culvertsmsg::RecordNotFound());
     return true;
 }
@@ -264,18 +236,8 @@ TCulvertSegments TRoundCulvertVariant::LayoutSections(int32_t option) {
     if (work.empty())
         return sections;
 
-    // Lays sections over L between the heads into the working list; false when L leaves no room.
-    auto lay = [&](double l) {
-        NormalizeSegments(work, l + j, l + j - 0.35, l + j + 1.5);
-        double laid = 0;
-        for (const TCulvertSegment& s : work)
-            laid += s.Count * s.Length;
-        if (l + j - 0.35 >= laid) {
-            for (TCulvertSegment& s : work)
-                s.Count = 0;
-            throw Exception(roundmsg::LayoutOutOfRange());
-        }
-    };
+    // Lays sections over L between the heads into the working list.
+    auto lay = [&](double l) { LaySegmentsBetweenHeads(work, l, 0.35, 1.5); };
 
     if (!IsReconstruction()) {
         const double l =

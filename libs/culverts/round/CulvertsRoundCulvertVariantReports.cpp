@@ -9,19 +9,16 @@
 // place of Ls.
 #include "culverts/round/CulvertsRoundCulvertVariant.h"
 
-#include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsMessages.h"
 #include "culverts/model/CulvertsPitchingRoutines.h"
 #include "culverts/round/RoundCulvertMessages.h"
 #include "orvicad/core/Array.h"
 #include "orvicad/surface/CadSurf.h"
-#include "qfc/CodePage.h"
 #include "qfc/Exception.h"
 
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -114,19 +111,6 @@ struct TRowLengths {
     double Nj = 0;
 };
 
-std::vector<TCadPos> GroundPoints(const TCulvert* culvert) {
-    std::vector<TCadPos> ground;
-    if (!culvert)
-        return ground;
-    const TSection& section = culvert->EgSection();
-    ground.reserve(size_t(section.RowCount()));
-    for (int32_t i = 0; i < section.RowCount(); ++i) {
-        const TSectionRec rec = section.GetPoint(i);
-        ground.push_back({rec.X, rec.Y});
-    }
-    return ground;
-}
-
 } // namespace
 
 void TRoundCulvertVariant::FillWorksQuantities(TArray& data) {
@@ -137,21 +121,11 @@ void TRoundCulvertVariant::FillWorksQuantities(TArray& data) {
 }
 
 void TRoundCulvertVariant::FillWorksQuantitiesRail(TArray& data) {
-    try {
-        FillWorksQuantitiesOfKind(data, true);
-    } catch (...) {
-        data.Clear();
-        throw;
-    }
+    ClearOnFailure(data, [&] { FillWorksQuantitiesOfKind(data, true); });
 }
 
 void TRoundCulvertVariant::FillWorksQuantitiesNormal(TArray& data) {
-    try {
-        FillWorksQuantitiesOfKind(data, false);
-    } catch (...) {
-        data.Clear();
-        throw;
-    }
+    ClearOnFailure(data, [&] { FillWorksQuantitiesOfKind(data, false); });
 }
 
 void TRoundCulvertVariant::FillWorksQuantitiesOfKind(TArray& data, bool rail) {
@@ -226,19 +200,11 @@ void TRoundCulvertVariant::FillWorksQuantitiesOfKind(TArray& data, bool rail) {
     };
     const int32_t excavationField = columns.empty() ? 0 : columns[0].Offset;
     const double pitWidth = PitWidth();
-    const std::vector<TCadPos> ground = GroundPoints(GetCulvertObject());
+    const std::vector<TCadPos> ground = GroundPoints();
 
     QByteArray record(data.RecSize(), '\0');
     auto addRow = [&](const QString& side, const std::vector<double>& values) {
-        record.fill('\0');
-        if (reconstruction) {
-            QByteArray name = UnicodeToOem(side).left(6);
-            name += QByteArray(6 - name.size(), ' ');
-            std::memcpy(record.data(), name.constData(), 6);
-        }
-        for (int32_t c = 0; c < count; ++c)
-            qToLittleEndian<double>(values[size_t(c)], record.data() + prefix + 8 * c);
-        data.Add(record.constData());
+        AddWorksQuantitiesRow(data, record, reconstruction, side, values.data(), count);
     };
 
     if (!reconstruction) {
@@ -291,8 +257,7 @@ void TRoundCulvertVariant::FillWorksQuantitiesOfKind(TArray& data, bool rail) {
         len.Lb = len.La - 0.01 * n45;
         len.Nj = std::max(n + n45 - 1, 0);
         const bool withLengths = lx >= 0.001;
-        const bool newWings = left ? (GetDismantleLeftPortal() || GetLeftPortalBlockLength() < 0.001)
-                                   : (GetDismantleRightPortal() || GetRightPortalBlockLength() < 0.001);
+        const bool newWings = PortalBuiltAnew(left);
         std::vector<double> values(size_t(count), 0.0);
         if (!columns.empty()) {
             double excavation = 0;
@@ -324,12 +289,7 @@ void TRoundCulvertVariant::FillWorksQuantitiesOfKind(TArray& data, bool rail) {
 
 void TRoundCulvertVariant::FillBlockSpecification(TArray& data) {
     // A failure leaves no part of a specification behind.
-    try {
-        FillBlockSpecificationRows(data);
-    } catch (...) {
-        data.Clear();
-        throw;
-    }
+    ClearOnFailure(data, [&] { FillBlockSpecificationRows(data); });
 }
 
 void TRoundCulvertVariant::FillBlockSpecificationRows(TArray& data) {
@@ -355,12 +315,7 @@ void TRoundCulvertVariant::FillBlockSpecificationRows(TArray& data) {
         const int32_t count = row.Int32(offset + 15);
         if (count <= 0 || times <= 0)
             return;
-        const QString mark = PrecastBlockMark(row.Bytes().constData() + offset);
-        const TPrecastBlock block = CheckBlockMark(mark);
-        TBlockSpecRow spec;
-        std::memcpy(spec.Bytes + 4, block.Bytes, sizeof block.Bytes);
-        spec.SetCount(count * times);
-        AddDismantledBlock(data, spec);
+        AddSpecificationBlock(data, PrecastBlockMark(row.Bytes().constData() + offset), count * times);
     };
     auto linkPair = [&](int32_t index, int32_t times) {
         addPair(link, LinkPairsOffset + PairSize * index, times);
@@ -404,12 +359,8 @@ void TRoundCulvertVariant::FillBlockSpecificationRows(TArray& data) {
     const bool inletRight = GetGradient() > 0;
     for (const bool inlet : {true, false}) {
         const bool right = inlet == inletRight;
-        const bool headBlocks =
-            !reconstruction || (right ? GetDismantleRightWing() || GetRightWingBlockLength() < 0.001
-                                      : GetDismantleLeftWing() || GetLeftWingBlockLength() < 0.001);
-        const bool wingBlocks =
-            !reconstruction || (right ? GetDismantleRightPortal() || GetRightPortalBlockLength() < 0.001
-                                      : GetDismantleLeftPortal() || GetLeftPortalBlockLength() < 0.001);
+        const bool headBlocks = !reconstruction || WingsBuiltAnew(!right);
+        const bool wingBlocks = !reconstruction || PortalBuiltAnew(!right);
         TLibraryRow row(pipeSize);
         FindPipeRecordByHead(inlet ? FInletHeadType : FOutletHeadType, row);
         auto pair = [&](int32_t number) { addPair(row, pairs + PairSize * (number - 1), 1); };
@@ -426,6 +377,5 @@ void TRoundCulvertVariant::FillBlockSpecificationRows(TArray& data) {
         if (wingBlocks && FBasisType == 1)
             pair(6);
     }
-    for (int32_t i = 0; i < data.RowCount(); ++i)
-        data.SetFieldText(0, i, QString::number(i + 1));
+    NumberSpecificationRows(data);
 }

@@ -44,18 +44,11 @@ bool FindRow(const TArray* table, double diameter, const double* fill, int32_t n
 // ----------------------------------------------------------------------------------------- construction
 
 TUnfoundationRoundCulvertConstruction& TUnfoundationRoundCulvertVariant::UnfoundationConstruction() const {
-    if (!FConstruction)
-        throw Exception(culvertsmsg::NoConstruction());
-    auto* construction = dynamic_cast<TUnfoundationRoundCulvertConstruction*>(FConstruction);
-    if (!construction)
-        throw Exception(culvertsmsg::BadObject());
-    return *construction;
+    return ConstructionAs<TUnfoundationRoundCulvertConstruction>();
 }
 
 void TUnfoundationRoundCulvertVariant::SetConstruction(TCulvertConstruction* construction) {
-    if (construction && !dynamic_cast<TUnfoundationRoundCulvertConstruction*>(construction))
-        throw Exception(culvertsmsg::BadObject());
-    TCustomRoundCulvertVariant::SetConstruction(construction);
+    SetConstructionOfClass(construction, dynamic_cast<TUnfoundationRoundCulvertConstruction*>(construction));
 }
 
 // --------------------------------------------------------------------------------------- library rows
@@ -278,18 +271,8 @@ TCulvertSegments TUnfoundationRoundCulvertVariant::LayoutSections(int32_t option
         return sections;
 
     // Lays links over L between the heads into the working list, the range widened by Low below and High
-    // above; every count 0 and the range's message when the links fall short.
-    auto lay = [&](double l, double low, double high) {
-        NormalizeSegments(work, l + j, l + j - low, l + j + high);
-        double laid = 0;
-        for (const TCulvertSegment& s : work)
-            laid += s.Count * s.Length;
-        if (l + j - low >= laid) {
-            for (TCulvertSegment& s : work)
-                s.Count = 0;
-            throw Exception(roundmsg::LayoutOutOfRange());
-        }
-    };
+    // above.
+    auto lay = [&](double l, double low, double high) { LaySegmentsBetweenHeads(work, l, low, high); };
     // Appends the working list to the result, the lengths negated for the left part.
     auto output = [&](bool left) {
         for (size_t i = 0; i < work.size(); ++i)

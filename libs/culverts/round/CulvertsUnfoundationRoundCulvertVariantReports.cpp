@@ -7,38 +7,22 @@
 // side's wing walls are new.
 #include "culverts/round/CulvertsUnfoundationRoundCulvertVariant.h"
 
-#include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsMessages.h"
 #include "culverts/model/CulvertsPitchingRoutines.h"
 #include "culverts/round/RoundCulvertMessages.h"
 #include "orvicad/core/Array.h"
 #include "orvicad/surface/CadSurf.h"
-#include "qfc/CodePage.h"
 #include "qfc/Exception.h"
 
 #include <QtEndian>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 namespace {
 
 constexpr int32_t Columns = 17;
 using TValues = std::array<double, Columns>;
-
-std::vector<TCadPos> GroundPoints(const TCulvert* culvert) {
-    std::vector<TCadPos> ground;
-    if (!culvert)
-        return ground;
-    const TSection& section = culvert->EgSection();
-    ground.reserve(size_t(section.RowCount()));
-    for (int32_t i = 0; i < section.RowCount(); ++i) {
-        const TSectionRec rec = section.GetPoint(i);
-        ground.push_back({rec.X, rec.Y});
-    }
-    return ground;
-}
 
 // The columns of the link row: w2, w4, w8, w11 and w13 are Length × LK at these bytes.
 void FillLengthValues(TValues& w, const TLibraryRow& link, double length) {
@@ -71,12 +55,7 @@ void FillHeadValues(TValues& w, const std::vector<const TLibraryRow*>& heads, do
 } // namespace
 
 void TUnfoundationRoundCulvertVariant::FillWorksQuantities(TArray& data) {
-    try {
-        FillWorksQuantitiesRows(data);
-    } catch (...) {
-        data.Clear();
-        throw;
-    }
+    ClearOnFailure(data, [&] { FillWorksQuantitiesRows(data); });
 }
 
 void TUnfoundationRoundCulvertVariant::FillWorksQuantitiesRows(TArray& data) {
@@ -94,19 +73,11 @@ void TUnfoundationRoundCulvertVariant::FillWorksQuantitiesRows(TArray& data) {
     FindSectionRecord(FOutletHeadType, outletRow);
     const double d = FHoleHeight;
     const double pitWidth = PitWidth();
-    const std::vector<TCadPos> ground = GroundPoints(GetCulvertObject());
+    const std::vector<TCadPos> ground = GroundPoints();
 
     QByteArray record(data.RecSize(), '\0');
     auto addRow = [&](const QString& side, const TValues& w) {
-        record.fill('\0');
-        if (reconstruction) {
-            QByteArray name = UnicodeToOem(side).left(6);
-            name += QByteArray(6 - name.size(), ' ');
-            std::memcpy(record.data(), name.constData(), 6);
-        }
-        for (int32_t c = 0; c < Columns; ++c)
-            qToLittleEndian<double>(w[size_t(c)], record.data() + prefix + 8 * c);
-        data.Add(record.constData());
+        AddWorksQuantitiesRow(data, record, reconstruction, side, w.data(), Columns);
     };
 
     if (!reconstruction) {
@@ -145,8 +116,7 @@ void TUnfoundationRoundCulvertVariant::FillWorksQuantitiesRows(TArray& data) {
                        d * CalcSectionAreaToLine(1, GetOutletSlopePoint(), ground, GetRightKeptEnd());
             FillLengthValues(w, link, lp);
         }
-        const bool newWings = left ? GetDismantleLeftPortal() || GetLeftPortalBlockLength() < 0.001
-                                   : GetDismantleRightPortal() || GetRightPortalBlockLength() < 0.001;
+        const bool newWings = PortalBuiltAnew(left);
         if (newWings)
             FillHeadValues(w, {outletHere ? &outletRow : &inletRow}, frost / 2);
         addRow(left ? roundmsg::SideLeft() : roundmsg::SideRight(), w);
@@ -165,21 +135,12 @@ void TUnfoundationRoundCulvertVariant::FillWorksQuantitiesRows(TArray& data) {
 
 void TUnfoundationRoundCulvertVariant::FillBlockSpecification(TArray& data) {
     // A failure leaves no part of a specification behind.
-    try {
-        FillBlockSpecificationRows(data);
-    } catch (...) {
-        data.Clear();
-        throw;
-    }
+    ClearOnFailure(data, [&] { FillBlockSpecificationRows(data); });
 }
 
 void TUnfoundationRoundCulvertVariant::AddBlock(TArray& data, const TLibraryRow& row, int32_t offset,
                                                 int32_t count) {
-    const TPrecastBlock block = CheckBlockMark(PrecastBlockMark(row.Bytes().constData() + offset));
-    TBlockSpecRow spec;
-    std::memcpy(spec.Bytes + 4, block.Bytes, sizeof block.Bytes);
-    spec.SetCount(count);
-    AddDismantledBlock(data, spec);
+    AddSpecificationBlock(data, PrecastBlockMark(row.Bytes().constData() + offset), count);
 }
 
 void TUnfoundationRoundCulvertVariant::AddHeadBlocks(TArray& data, const TLibraryRow& row, bool headFlag,
@@ -211,16 +172,11 @@ void TUnfoundationRoundCulvertVariant::FillBlockSpecificationRows(TArray& data) 
     const bool inletRight = GetGradient() > 0;
     for (const bool inlet : {true, false}) {
         const bool right = inlet == inletRight;
-        const bool headFlag =
-            !reconstruction || (right ? GetDismantleRightWing() || GetRightWingBlockLength() < 0.001
-                                      : GetDismantleLeftWing() || GetLeftWingBlockLength() < 0.001);
-        const bool wingFlag =
-            !reconstruction || (right ? GetDismantleRightPortal() || GetRightPortalBlockLength() < 0.001
-                                      : GetDismantleLeftPortal() || GetLeftPortalBlockLength() < 0.001);
+        const bool headFlag = !reconstruction || WingsBuiltAnew(!right);
+        const bool wingFlag = !reconstruction || PortalBuiltAnew(!right);
         TLibraryRow row(SectionRowSize);
         FindSectionRecord(inlet ? FInletHeadType : FOutletHeadType, row);
         AddHeadBlocks(data, row, headFlag, wingFlag);
     }
-    for (int32_t i = 0; i < data.RowCount(); ++i)
-        data.SetFieldText(0, i, QString::number(i + 1));
+    NumberSpecificationRows(data);
 }
