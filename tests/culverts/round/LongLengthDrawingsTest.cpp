@@ -1,6 +1,7 @@
 // The long-length round pipe's four drawings on the in-memory library, recorded through the builder's
 // observer: the longitudinal section with its links, foundations and bed, the plan with the socket
 // links and the kept parts of a reconstruction, the inlet-head facade and the cross-section.
+#include "DrawingFixture.h"
 #include "LongFixture.h"
 #include "SheetSummary.h"
 #include "StandardFixture.h"
@@ -96,16 +97,13 @@ public:
 };
 
 // The kind "ТБП" with the in-memory tree, one culvert and a variant of two 1.2 m lines on foundation 1.
-class LongDrawingsTest : public ::testing::Test {
+class LongDrawingsTest : public ::testing::Test, protected TRecordedDrawing {
 protected:
     TDrawTestConstruction Construction{roundguids::LongLengthRoundCulvertConstructions[2]};
     TRoundProject Project;
     TCulverts Culverts{Project};
     TCulvert* Culvert = Culverts.AddCulvert();
     TLongTestVariant* V = nullptr;
-    TDrawing Drawing;
-    std::unique_ptr<TDwgMaker> Maker;
-    std::vector<TDwgMakerCall> Calls;
 
     LongDrawingsTest() {
         BuildLongTree(Construction);
@@ -113,13 +111,7 @@ protected:
         V->Force(1, 2, 1.2);
         V->ForceChannel(100);
         V->Gradient = 0.0;
-        Culvert->AddEgSectionPoint(-30, 100, 0);
-        Culvert->AddEgSectionPoint(30, 100, 0);
-        Culvert->AddFgSectionPoint(-25, 100, 0);
-        Culvert->AddFgSectionPoint(-6, 108, 258);
-        Culvert->AddFgSectionPoint(0, 108, 0);
-        Culvert->AddFgSectionPoint(6, 108, 259);
-        Culvert->AddFgSectionPoint(25, 100, 0);
+        AddRoadEmbankment(*Culvert, 108, 25);
         Culvert->SetFrostZone(1.2);
         SetHead({{12, HoleSpacing},
                  {28, PortalClearWidth},
@@ -129,10 +121,7 @@ protected:
                  {116, BlockLength},
                  {132, BedHeight},
                  {156, SocketDiameter}});
-        Drawing.Clear();
-        Maker = std::make_unique<TDwgMaker>(&Drawing);
-        Maker->TextHeight = 2.5;
-        Maker->Observer = [this](const TDwgMakerCall& call) { Calls.push_back(call); };
+        StartRecording();
         Prepare(*V);
     }
     void SetHead(const std::vector<std::pair<int32_t, double>>& values) {
@@ -720,13 +709,7 @@ TEST(LongLengthSheet, FourDrawingsOnOneSheetAuditAsDxf) {
     project.Library = LoadDrawLibrary();
     TCulverts culverts{project};
     TCulvert* culvert = culverts.AddCulvert();
-    culvert->AddEgSectionPoint(-30, 100, 0);
-    culvert->AddEgSectionPoint(30, 100, 0);
-    culvert->AddFgSectionPoint(-25, 100, 0);
-    culvert->AddFgSectionPoint(-6, 108, 258);
-    culvert->AddFgSectionPoint(0, 108, 0);
-    culvert->AddFgSectionPoint(6, 108, 259);
-    culvert->AddFgSectionPoint(25, 100, 0);
+    AddRoadEmbankment(*culvert, 108, 25);
     culvert->SetFrostZone(1.2);
     auto* construction = dynamic_cast<TDrawTestConstruction*>(
         project.Library->FindChild(roundguids::LongLengthRoundCulvertConstructions[2]));

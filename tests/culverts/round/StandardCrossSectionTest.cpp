@@ -1,5 +1,6 @@
 // The standard round pipe's cross-section on the shipped library, recorded through the builder's
 // observer: what the structure adds after the base drawing.
+#include "DrawingFixture.h"
 #include "StandardFixture.h"
 
 #include "culverts/model/CulvertsCulvert.h"
@@ -39,15 +40,12 @@ bool Has(const std::vector<TCadPos>& points, double x, double y) {
     });
 }
 
-class StandardCrossSectionTest : public ::testing::Test {
+class StandardCrossSectionTest : public ::testing::Test, protected TRecordedDrawing {
 protected:
     TRoundProject Project;
     TCulverts Culverts{Project};
     TCulvert* Culvert = nullptr;
     TStdTestVariant* V = nullptr;
-    TDrawing Drawing;
-    std::unique_ptr<TDwgMaker> Maker;
-    std::vector<TDwgMakerCall> Calls;
     // The base drawing's frame, the centre line and the tray.
     TCadFrame Base{};
     double Xm = 0, Y0 = 0;
@@ -63,10 +61,7 @@ protected:
         Culvert->AddFgSectionPoint(0, 106, 0);
         Culvert->AddFgSectionPoint(20, 100, 0);
         Culvert->SetFrostZone(0.5);
-        Drawing.Clear();
-        Maker = std::make_unique<TDwgMaker>(&Drawing);
-        Maker->TextHeight = 2.5;
-        Maker->Observer = [this](const TDwgMakerCall& call) { Calls.push_back(call); };
+        StartRecording();
     }
     // A pipe of the kind with Holes lines of Diameter on foundation Basis, the kind's first inlet head
     // type unless Head is given.

@@ -1,5 +1,6 @@
 // The standard round pipe's longitudinal section on the shipped library, recorded through the
 // builder's observer: what the structure adds after the base drawing.
+#include "DrawingFixture.h"
 #include "StandardFixture.h"
 
 #include "culverts/model/CulvertsLib.h"
@@ -21,30 +22,18 @@ using testsupport::ErrorOf;
 
 namespace {
 
-class StandardDrawingsTest : public ::testing::Test {
+class StandardDrawingsTest : public ::testing::Test, protected TRecordedDrawing {
 protected:
     TRoundProject Project;
     TCulverts Culverts{Project};
     TCulvert* Culvert = nullptr;
     TStdTestVariant* V = nullptr;
-    TDrawing Drawing;
-    std::unique_ptr<TDwgMaker> Maker;
-    std::vector<TDwgMakerCall> Calls;
 
     void SetUp() override {
         Project.Library = LoadStandardLibrary();
         Culvert = Culverts.AddCulvert();
-        Culvert->AddEgSectionPoint(-30, 100, 0);
-        Culvert->AddEgSectionPoint(30, 100, 0);
-        Culvert->AddFgSectionPoint(-20, 100, 0);
-        Culvert->AddFgSectionPoint(-6, 106, 258); // the road edges
-        Culvert->AddFgSectionPoint(0, 106, 0);
-        Culvert->AddFgSectionPoint(6, 106, 259);
-        Culvert->AddFgSectionPoint(20, 100, 0);
-        Drawing.Clear();
-        Maker = std::make_unique<TDwgMaker>(&Drawing);
-        Maker->TextHeight = 2.5;
-        Maker->Observer = [this](const TDwgMakerCall& call) { Calls.push_back(call); };
+        AddRoadEmbankment(*Culvert, 106);
+        StartRecording();
     }
     // A normal-kind pipe of one 1.0 m line on foundation Basis, normal heads, level tray, the left end
     // 20 m and the right end 12 m from the axis, no pitching.

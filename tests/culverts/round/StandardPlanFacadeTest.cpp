@@ -1,5 +1,6 @@
 // The standard round pipe's plan and inlet-head facade on the shipped library, recorded through the
 // builder's observer and the variant's row hook: what the structure adds after the base drawing.
+#include "DrawingFixture.h"
 #include "StandardFixture.h"
 
 #include "culverts/model/CulvertsMessages.h"
@@ -29,7 +30,7 @@ bool Is(const TDwgMakerCall& c, const char* name) {
     return QLatin1String(c.Name) == QLatin1String(name);
 }
 
-class StandardPlanFacadeTest : public ::testing::Test {
+class StandardPlanFacadeTest : public ::testing::Test, protected TRecordedDrawing {
 protected:
     TRoundProject Project;
     // Constructions made in memory, outliving the variants made on them.
@@ -37,25 +38,13 @@ protected:
     TCulverts Culverts{Project};
     TCulvert* Culvert = nullptr;
     TStdTestVariant* V = nullptr;
-    TDrawing Drawing;
-    std::unique_ptr<TDwgMaker> Maker;
-    std::vector<TDwgMakerCall> Calls;
     const double H = 2.5; // text height
 
     void SetUp() override {
         Project.Library = LoadStandardLibrary();
         Culvert = Culverts.AddCulvert();
-        Culvert->AddEgSectionPoint(-30, 100, 0);
-        Culvert->AddEgSectionPoint(30, 100, 0);
-        Culvert->AddFgSectionPoint(-20, 100, 0);
-        Culvert->AddFgSectionPoint(-6, 106, 258); // the road edges
-        Culvert->AddFgSectionPoint(0, 106, 0);
-        Culvert->AddFgSectionPoint(6, 106, 259);
-        Culvert->AddFgSectionPoint(20, 100, 0);
-        Drawing.Clear();
-        Maker = std::make_unique<TDwgMaker>(&Drawing);
-        Maker->TextHeight = H;
-        Maker->Observer = [this](const TDwgMakerCall& call) { Calls.push_back(call); };
+        AddRoadEmbankment(*Culvert, 106);
+        StartRecording(H);
     }
     // A pipe of the kind Guid: Holes lines of diameter D on foundation Basis with the given heads, a
     // level tray, the left end 20 m and the right end 12 m from the axis, no pitching.

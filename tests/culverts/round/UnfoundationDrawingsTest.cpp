@@ -1,6 +1,7 @@
 // The drawings of the round pipe without foundation on the shipped library, recorded through the
 // builder's observer (only what the pipe adds after the base view): the longitudinal section, the plan,
 // the inlet-head facade and the cross-section, and the four on one sheet read back by ezdxf.
+#include "DrawingFixture.h"
 #include "SheetSummary.h"
 #include "UnfoundationFixture.h"
 
@@ -151,31 +152,19 @@ bool AllFinite(const TCalls& calls) {
     return true;
 }
 
-class UnfoundationDrawingsTest : public ::testing::Test {
+class UnfoundationDrawingsTest : public ::testing::Test, protected TRecordedDrawing {
 protected:
     TRoundProject Project;
     TCulverts Culverts{Project};
     TCulvert* Culvert = nullptr;
     TUnfDrawVariant* V = nullptr;
-    TDrawing Drawing;
-    std::unique_ptr<TDwgMaker> Maker;
-    TCalls Calls;
     static constexpr double S = 10; // sheet mm per metre at 1:100
 
     void SetUp() override {
         Project.Library = LoadUnfLibrary();
         Culvert = Culverts.AddCulvert();
-        Culvert->AddEgSectionPoint(-30, 100, 0);
-        Culvert->AddEgSectionPoint(30, 100, 0);
-        Culvert->AddFgSectionPoint(-20, 100, 0);
-        Culvert->AddFgSectionPoint(-6, 104, 258);
-        Culvert->AddFgSectionPoint(0, 104, 0);
-        Culvert->AddFgSectionPoint(6, 104, 259);
-        Culvert->AddFgSectionPoint(20, 100, 0);
-        Drawing.Clear();
-        Maker = std::make_unique<TDwgMaker>(&Drawing);
-        Maker->TextHeight = 2.5;
-        Maker->Observer = [this](const TDwgMakerCall& call) { Calls.push_back(call); };
+        AddRoadEmbankment(*Culvert, 104);
+        StartRecording();
     }
     // A level pipe of D with the head types, both ends 10 m from the axis, no pitching.
     TUnfDrawVariant* Make(double d, int32_t inlet, int32_t outlet, const TCulvertSegments& segments) {
