@@ -1,6 +1,7 @@
 // The long-length round pipe in the user interface: the berm question answered through the message boxes
 // (question icon, Yes and No), and the main page's road kind fixed to the road.
 #include "LongFixtureTest.h"
+#include "RoundUiFixture.h"
 
 #include "controls/MessageBoxes.h"
 #include "culverts/pages/FrameCulvertVariantMainParams.h"
@@ -59,22 +60,8 @@ TEST_F(LongBermQuestionTest, YesLengthensNoKeeps) {
     EXPECT_EQ(V->Segments()[0].Count, 4);
 }
 
-// The plain main page standing in for the reconstruction's main page, which the construction asks for.
-class TReconstructingMainPage : public TFrameCulvertVariantMainParams,
-                                public ICulvertReconstructingMainParamsPage {
-public:
-    int32_t GetDesignType() override { return 0; }
-    TCadPos GetLeftEndPos() override { return {}; }
-    TCadPos GetRightEndPos() override { return {}; }
-};
-
 TEST(LongLengthMainPage, RoadKindIsTheRoadAndLocked) {
-    InstallCulvertParamsPages();
-    TCulvertParamsPageCreators creators = CulvertParamsPageCreators();
-    if (!creators.ReconstructingMain) {
-        creators.ReconstructingMain = [] { return std::make_unique<TReconstructingMainPage>(); };
-        SetCulvertParamsPageCreators(creators);
-    }
+    InstallPagesWithReconstructingMain();
     TLongLengthRoundCulvertConstruction construction(roundguids::LongLengthRoundCulvertConstructions[6]);
     auto* page = dynamic_cast<TFrameCulvertVariantMainParams*>(construction.GetParamsFrame(0));
     ASSERT_NE(page, nullptr);

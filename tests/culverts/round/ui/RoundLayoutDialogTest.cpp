@@ -1,5 +1,6 @@
 // The standard round pipe's layout dialog and frame, offscreen, with a picture of each kept in the build
 // tree; the main page's road kind fixed by the construction's kind.
+#include "RoundUiFixture.h"
 #include "StandardFixture.h"
 
 #include "culverts/pages/FrameCulvertVariantMainParams.h"
@@ -22,16 +23,6 @@
 using namespace roundtest;
 
 namespace {
-
-// Grabs Widget into <test program folder>/artefacts/<name>.png for a person to look at.
-void SaveArtefact(QWidget* widget, const QString& name) {
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/artefacts");
-    QDir().mkpath(folder);
-    QCoreApplication::processEvents();
-    const QImage image = widget->grab().toImage();
-    EXPECT_FALSE(image.isNull());
-    EXPECT_TRUE(image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"), "PNG"));
-}
 
 TFrameRoundCulvertApportioned* FrameOf(TSimpleDlg& dialog) {
     return dialog.findChild<TFrameRoundCulvertApportioned*>();
@@ -116,39 +107,18 @@ TEST(RoundLayoutDialog, TheVariantLaysTheLengthsTickedInTheDialog) {
     v->Force(1, 1, 1.0, 0, 0);
     v->ForceFill(5.0);
     v->EndsLength = 30.0;
-    TRoundCulvertLayoutDialogChooser chooser;
-    chooser.OnDialogCreated = [](TSimpleDlg& dialog) {
-        QTimer::singleShot(0, &dialog, [&dialog] {
-            FrameOf(dialog)->chSection401->click(); // 3 m and 5.01 m stay ticked: option 4
-            dialog.btnOk()->click();
-        });
-        QTimer::singleShot(5000, &dialog, [&dialog] { dialog.done(mrCancel); });
-    };
-    IRoundCulvertLayoutChooser* previous = SetRoundCulvertLayoutChooser(&chooser);
-    const TCulvertSegments sections = v->LayoutSections(-1);
-    SetRoundCulvertLayoutChooser(previous);
+    const TCulvertSegments sections = LayOutThroughDialog(*v, [](TSimpleDlg& dialog) {
+        FrameOf(dialog)->chSection401->click(); // 3 m and 5.01 m stay ticked: option 4
+        dialog.btnOk()->click();
+    });
     EXPECT_EQ(sections, v->LayoutSections(4));
     ASSERT_EQ(sections.size(), 2u);
     EXPECT_EQ(sections[0].Length, 3.0);
     EXPECT_EQ(sections[1].Length, 5.01);
 }
 
-// The plain main page standing in for the reconstruction's main page, which the construction asks for.
-class TReconstructingMainPage : public TFrameCulvertVariantMainParams,
-                                public ICulvertReconstructingMainParamsPage {
-public:
-    int32_t GetDesignType() override { return 0; }
-    TCadPos GetLeftEndPos() override { return {}; }
-    TCadPos GetRightEndPos() override { return {}; }
-};
-
 TEST(RoundMainPage, RoadKindFollowsTheKind) {
-    InstallCulvertParamsPages();
-    TCulvertParamsPageCreators creators = CulvertParamsPageCreators();
-    if (!creators.ReconstructingMain) {
-        creators.ReconstructingMain = [] { return std::make_unique<TReconstructingMainPage>(); };
-        SetCulvertParamsPageCreators(creators);
-    }
+    InstallPagesWithReconstructingMain();
     for (const bool rail : {false, true}) {
         TRoundCulvertConstruction construction(rail);
         auto* page = dynamic_cast<TFrameCulvertVariantMainParams*>(construction.GetParamsFrame(0));

@@ -1,5 +1,6 @@
 // The layout dialog and frame of the round pipe without foundation, offscreen, with a picture of each
 // kept in the build tree; the main page's road kind fixed to the road.
+#include "RoundUiFixture.h"
 #include "UnfoundationFixture.h"
 
 #include "controls/QvclDividerLabel.h"
@@ -22,16 +23,6 @@
 using namespace roundtest;
 
 namespace {
-
-// Grabs Widget into <test program folder>/artefacts/<name>.png for a person to look at.
-void SaveArtefact(QWidget* widget, const QString& name) {
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/artefacts");
-    QDir().mkpath(folder);
-    QCoreApplication::processEvents();
-    const QImage image = widget->grab().toImage();
-    EXPECT_FALSE(image.isNull());
-    EXPECT_TRUE(image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"), "PNG"));
-}
 
 using TFrame = TFrameUnfoundationRoundCulvertApportioned;
 
@@ -115,38 +106,17 @@ TEST(UnfoundationLayoutDialog, TheVariantLaysTheOptionCheckedInTheDialog) {
     v->Force(1.25, 0, 0);
     v->ForceFill(5.0);
     v->EndsLength = 30.0;
-    TRoundCulvertLayoutDialogChooser chooser;
-    chooser.OnDialogCreated = [](TSimpleDlg& dialog) {
-        QTimer::singleShot(0, &dialog, [&dialog] {
-            FrameOf(dialog)->rbOnlySection2->click();
-            dialog.btnOk()->click();
-        });
-        QTimer::singleShot(5000, &dialog, [&dialog] { dialog.done(mrCancel); });
-    };
-    IRoundCulvertLayoutChooser* previous = SetRoundCulvertLayoutChooser(&chooser);
-    const TCulvertSegments sections = v->LayoutSections(-1);
-    SetRoundCulvertLayoutChooser(previous);
+    const TCulvertSegments sections = LayOutThroughDialog(*v, [](TSimpleDlg& dialog) {
+        FrameOf(dialog)->rbOnlySection2->click();
+        dialog.btnOk()->click();
+    });
     ASSERT_EQ(sections.size(), 1u);
     EXPECT_DOUBLE_EQ(sections[0].Length, 2.0);
     EXPECT_GT(sections[0].Count, 0);
 }
 
-// The plain main page standing in for the reconstruction's main page, which the construction asks for.
-class TReconstructingMainPage : public TFrameCulvertVariantMainParams,
-                                public ICulvertReconstructingMainParamsPage {
-public:
-    int32_t GetDesignType() override { return 0; }
-    TCadPos GetLeftEndPos() override { return {}; }
-    TCadPos GetRightEndPos() override { return {}; }
-};
-
 TEST(UnfoundationMainPage, RoadKindIsTheRoadAndLocked) {
-    InstallCulvertParamsPages();
-    TCulvertParamsPageCreators creators = CulvertParamsPageCreators();
-    if (!creators.ReconstructingMain) {
-        creators.ReconstructingMain = [] { return std::make_unique<TReconstructingMainPage>(); };
-        SetCulvertParamsPageCreators(creators);
-    }
+    InstallPagesWithReconstructingMain();
     TUnfoundationRoundCulvertConstruction construction;
     auto* page = dynamic_cast<TFrameCulvertVariantMainParams*>(construction.GetParamsFrame(0));
     ASSERT_NE(page, nullptr);

@@ -1,0 +1,68 @@
+// What the round pipes' window tests share: pictures of widgets kept in the build tree, the main page
+// the reconstructing constructions ask for, and a layout run whose dialog the test answers.
+#pragma once
+
+#include "culverts/model/CulvertsCulvertVariant.h"
+#include "culverts/pages/FrameCulvertVariantMainParams.h"
+#include "culverts/pages/FrameCulvertVariantParams.h"
+#include "culverts/round/ui/RoundCulvertLayoutDialog.h"
+#include "qap/ui/QfcDlgSimple.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+namespace roundtest {
+
+// Grabs Widget into <test program folder>/artefacts/<name>.png for a person to look at.
+inline void SaveArtefact(QWidget* widget, const QString& name) {
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/artefacts");
+    QDir().mkpath(folder);
+    QCoreApplication::processEvents();
+    const QImage image = widget->grab().toImage();
+    EXPECT_FALSE(image.isNull());
+    EXPECT_TRUE(image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"), "PNG"));
+}
+
+// The plain main page standing in for the reconstruction's main page, which the construction asks for.
+class TReconstructingMainPage : public TFrameCulvertVariantMainParams,
+                                public ICulvertReconstructingMainParamsPage {
+public:
+    int32_t GetDesignType() override { return 0; }
+    TCadPos GetLeftEndPos() override { return {}; }
+    TCadPos GetRightEndPos() override { return {}; }
+};
+
+// Installs the parameter pages, with TReconstructingMainPage where no reconstruction main page is
+// installed. The test clears them with SetCulvertParamsPageCreators({}).
+inline void InstallPagesWithReconstructingMain() {
+    InstallCulvertParamsPages();
+    TCulvertParamsPageCreators creators = CulvertParamsPageCreators();
+    if (!creators.ReconstructingMain) {
+        creators.ReconstructingMain = [] { return std::make_unique<TReconstructingMainPage>(); };
+        SetCulvertParamsPageCreators(creators);
+    }
+}
+
+// Lays Variant out as the layout command does, Drive answering the layout dialog once it runs (the
+// dialog is cancelled should it still run after 5 s).
+inline TCulvertSegments LayOutThroughDialog(TCulvertVariant& variant,
+                                            const std::function<void(TSimpleDlg&)>& drive) {
+    TRoundCulvertLayoutDialogChooser chooser;
+    chooser.OnDialogCreated = [&drive](TSimpleDlg& dialog) {
+        QTimer::singleShot(0, &dialog, [&dialog, drive] { drive(dialog); });
+        QTimer::singleShot(5000, &dialog, [&dialog] { dialog.done(mrCancel); });
+    };
+    IRoundCulvertLayoutChooser* previous = SetRoundCulvertLayoutChooser(&chooser);
+    const TCulvertSegments sections = variant.LayoutSections(-1);
+    SetRoundCulvertLayoutChooser(previous);
+    return sections;
+}
+
+} // namespace roundtest
