@@ -8,6 +8,7 @@
 #include "culverts/model/CulvertsParamsPages.h"
 #include "culverts/model/CulvertsPrecisions.h"
 #include "culverts/round/CulvertsLongLengthRoundCulvertVariant.h"
+#include "culverts/round/RoundCulvertConstructionPages.h"
 #include "culverts/round/RoundCulvertGuids.h"
 #include "qfc/Exception.h"
 #include "qfc/SysUtils.h"
@@ -49,13 +50,8 @@ bool TLongLengthRoundCulvertConstruction::CheckVariant(TCulvert* culvert, TCulve
     const int32_t regime = std::min(culvert->Passing(), 1);
     const double permitted = variant->HoleCount() * Capacity(row, regime);
     if (culvert->Expense() > permitted) {
-        const QString text = culvertsmsg::DischargeTooLarge();
-        if (!messages.contains(text)) {
-            if (!messages.isEmpty())
-                messages += QLatin1Char('|');
-            messages += text;
+        if (roundconstruction::AddMessageOnce(messages, culvertsmsg::DischargeTooLarge()))
             result = false;
-        }
     }
     return result;
 }
@@ -105,11 +101,8 @@ TPassings TLongLengthRoundCulvertConstruction::GetPassings() {
 }
 
 ICulvertParamsPage* TLongLengthRoundCulvertConstruction::GetParamsFrame(int32_t index) {
-    ICulvertParamsPage* page = TReconstructingCulvertConstruction::GetParamsFrame(index);
-    if (index == 0)
-        if (auto* main = dynamic_cast<ICulvertMainParamsPage*>(page))
-            main->FixRoadKind(0);
-    return page;
+    return roundconstruction::FixMainPageRoadKind(TReconstructingCulvertConstruction::GetParamsFrame(index),
+                                                  index, 0);
 }
 
 void TLongLengthRoundCulvertConstruction::GetLinkMarkPrefix(QString& prefix) {

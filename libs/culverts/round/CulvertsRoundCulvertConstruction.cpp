@@ -10,6 +10,7 @@
 #include "culverts/round/CulvertsLongLengthRoundCulvertConstruction.h"
 #include "culverts/round/CulvertsRoundCulvertVariant.h"
 #include "culverts/round/CulvertsUnfoundationRoundCulvertConstruction.h"
+#include "culverts/round/RoundCulvertConstructionPages.h"
 #include "culverts/round/RoundCulvertGuids.h"
 #include "qfc/Exception.h"
 #include "qfc/SysUtils.h"
@@ -80,12 +81,7 @@ bool TRoundCulvertConstruction::CheckVariant(TCulvert* culvert, TCulvertVariant*
     if (row < 0 || head < 0 || head > 1 || passing < 0 || passing > 2 || variant->HoleCount() < 1)
         return result;
     if (culvert->Expense() / variant->HoleCount() > Capacities[row][head][passing]) {
-        const QString text = culvertsmsg::DischargeTooLarge();
-        if (!messages.contains(text)) {
-            if (!messages.isEmpty())
-                messages += QLatin1Char('|');
-            messages += text;
-        }
+        roundconstruction::AddMessageOnce(messages, culvertsmsg::DischargeTooLarge());
         result = false;
     }
     return result;
@@ -155,11 +151,8 @@ double TRoundCulvertConstruction::GetMaxDischargeForKind(int32_t passing, uint8_
 }
 
 ICulvertParamsPage* TRoundCulvertConstruction::GetParamsFrame(int32_t index) {
-    ICulvertParamsPage* page = TReconstructingCulvertConstruction::GetParamsFrame(index);
-    if (index == 0)
-        if (auto* main = dynamic_cast<ICulvertMainParamsPage*>(page))
-            main->FixRoadKind(IsRail() ? 1 : 0);
-    return page;
+    return roundconstruction::FixMainPageRoadKind(TReconstructingCulvertConstruction::GetParamsFrame(index),
+                                                  index, IsRail() ? 1 : 0);
 }
 
 void RegisterRoundCulvertConstructions() {

@@ -9,6 +9,7 @@
 #include "culverts/model/CulvertsParamsPages.h"
 #include "culverts/model/CulvertsPrecisions.h"
 #include "culverts/round/CulvertsUnfoundationRoundCulvertVariant.h"
+#include "culverts/round/RoundCulvertConstructionPages.h"
 #include "culverts/round/RoundCulvertGuids.h"
 #include "qfc/Exception.h"
 
@@ -51,12 +52,7 @@ bool TUnfoundationRoundCulvertConstruction::CheckVariant(TCulvert* culvert, TCul
         return result;
     const double capacity = Capacities[row][variant->InletHeadType() == 0 ? 0 : 1];
     if (culvert->Expense() > capacity + 0.001) {
-        const QString text = culvertsmsg::DischargeTooLarge();
-        if (!messages.contains(text)) {
-            if (!messages.isEmpty())
-                messages += QLatin1Char('|');
-            messages += text;
-        }
+        roundconstruction::AddMessageOnce(messages, culvertsmsg::DischargeTooLarge());
         result = false;
     }
     return result;
@@ -111,11 +107,8 @@ TPassings TUnfoundationRoundCulvertConstruction::GetPassings() {
 }
 
 ICulvertParamsPage* TUnfoundationRoundCulvertConstruction::GetParamsFrame(int32_t index) {
-    ICulvertParamsPage* page = TReconstructingCulvertConstruction::GetParamsFrame(index);
-    if (index == 0)
-        if (auto* main = dynamic_cast<ICulvertMainParamsPage*>(page))
-            main->FixRoadKind(0);
-    return page;
+    return roundconstruction::FixMainPageRoadKind(TReconstructingCulvertConstruction::GetParamsFrame(index),
+                                                  index, 0);
 }
 
 double TUnfoundationRoundCulvertConstruction::GetHeadCapacity(int32_t headType, double diameter) const {
