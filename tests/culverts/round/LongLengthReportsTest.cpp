@@ -17,18 +17,7 @@ using testsupport::ErrorOf;
 namespace {
 
 std::vector<double> Row(const TArray& table, int32_t row, int32_t prefix = 0) {
-    std::vector<char> bytes(size_t(table.RecSize()));
-    table.GetRecord(row, bytes.data());
-    std::vector<double> values;
-    for (int32_t k = 0; k < 27; ++k)
-        values.push_back(qFromLittleEndian<double>(bytes.data() + prefix + 8 * k));
-    return values;
-}
-
-QString SideName(const TArray& table, int32_t row) {
-    std::vector<char> bytes(size_t(table.RecSize()));
-    table.GetRecord(row, bytes.data());
-    return OemToUnicode(QByteArray(bytes.data(), 6));
+    return RecordDoubles(table, row, 27, prefix);
 }
 
 // (mark, count) of every specification row in order, with the row number check.

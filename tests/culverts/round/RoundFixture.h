@@ -12,9 +12,11 @@
 #include "orvicad/core/Array.h"
 
 #include <QByteArray>
+#include <QString>
 #include <QtEndian>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace roundtest {
@@ -86,6 +88,16 @@ QByteArray KeyedRow(int32_t size, int32_t holes, double diameter, double dischar
 inline double Marker(const QByteArray& row) {
     return qFromLittleEndian<double>(row.constData() + 20);
 }
+
+// The works and block tables the variants fill, read back.
+// Columns doubles of record Index of Table, from byte Prefix on.
+std::vector<double> RecordDoubles(const TArray& table, int32_t index, int32_t columns, int32_t prefix = 0);
+// The side's name over the first 6 bytes of record Index (OEM text).
+QString SideName(const TArray& table, int32_t index);
+// The block specification's rows as (mark, count), each row's number checked to run from 1.
+std::vector<std::pair<QString, int32_t>> Blocks(const TArray& table);
+// An empty block specification table: number, mark, size, name, kind and count.
+std::unique_ptr<TArray> BlockTable();
 
 // Adds a group Guid under Parent, with a table of Rows (all of RecSize bytes) when RecSize > 0.
 TCulvertsConstructionLibraryNode* AddGroup(TCulvertsConstructionLibraryNode& parent, const QUuid& guid,

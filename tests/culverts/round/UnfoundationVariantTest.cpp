@@ -19,7 +19,6 @@ using testsupport::ErrorOf;
 
 namespace {
 
-const char* const BlockFields = "(NUM,C,4),(MARK,C,15),(SIZE,C,20),(NAME,C,26),(KIND,N,8),(COUNT,N,8);";
 constexpr int32_t Columns = 17;
 
 class UnfoundationVariantTest : public ::testing::Test {
@@ -38,30 +37,7 @@ protected:
         V->ForceFill(5.0);
     }
     static std::vector<double> Row(const TArray& table, int32_t index, int32_t prefix = 0) {
-        QByteArray record(table.RecSize(), '\0');
-        table.GetRecord(index, record.data());
-        std::vector<double> values;
-        for (int32_t c = 0; c < Columns; ++c)
-            values.push_back(qFromLittleEndian<double>(record.constData() + prefix + 8 * c));
-        return values;
-    }
-    static QString SideName(const TArray& table, int32_t index) {
-        QByteArray record(table.RecSize(), '\0');
-        table.GetRecord(index, record.data());
-        return OemToUnicode(record.left(6));
-    }
-    static std::vector<std::pair<QString, int32_t>> Blocks(const TArray& table) {
-        std::vector<std::pair<QString, int32_t>> rows;
-        for (int32_t i = 0; i < table.RowCount(); ++i) {
-            EXPECT_EQ(table.GetFieldText(0, i).trimmed(), QString::number(i + 1));
-            rows.emplace_back(table.GetFieldText(1, i).trimmed(), table.GetFieldText(5, i).toInt());
-        }
-        return rows;
-    }
-    std::unique_ptr<TArray> BlockTable() {
-        auto table = std::make_unique<TArray>(73, nullptr);
-        table->SetRecStructure(QString::fromLatin1(BlockFields));
-        return table;
+        return RecordDoubles(table, index, Columns, prefix);
     }
     // The laid length of Sections with their joints, and the lengths they list.
     static double Laid(const TCulvertSegments& sections) {
