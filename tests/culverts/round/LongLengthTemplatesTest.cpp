@@ -1,6 +1,7 @@
 // The works-quantities table descriptions of the long-length round pipe in the installation's "Hats"
 // folder: the names the variant chooses, the 27 values they declare (bytes as stored) and tables filled
 // through them.
+#include "HatsFixture.h"
 #include "LongFixture.h"
 #include "StandardFixture.h"
 
@@ -18,21 +19,11 @@ using namespace roundtest;
 
 namespace {
 
-QString SourceFile(const QString& path) {
-    return QDir(qEnvironmentVariable("VELTA_SOURCE_DIR")).filePath(path);
-}
-QByteArray Bytes(const QString& path) {
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
-    return f.readAll();
-}
-
 // A family application whose "Hats" folder is the source tree's data/Hats.
-class LongLengthTemplatesTest : public VeltaEnvironment {
+class LongLengthTemplatesTest : public THatsEnvironment {
 protected:
     void SetUp() override {
-        VeltaEnvironment::SetUp();
-        Create(SourceFile(QStringLiteral("data/bin/velta-culvert")));
+        THatsEnvironment::SetUp();
         BuildLongTree(Construction);
         V = static_cast<TLongTestVariant*>(Construction.CreateVariant(Culvert->GetVariants()));
     }

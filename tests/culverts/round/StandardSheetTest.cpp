@@ -2,6 +2,7 @@
 // them: the longitudinal section, the plan, the inlet-head facade, the cross-section and the works
 // quantities and block specification tables from the installation's "Hats" folder, written as DXF and
 // read back by ezdxf. The file is kept in the build tree for a person to look at.
+#include "HatsFixture.h"
 #include "SheetSummary.h"
 #include "StandardFixture.h"
 
@@ -21,12 +22,10 @@ using namespace roundtest;
 
 namespace {
 
-class StandardSheetTest : public VeltaEnvironment {
+class StandardSheetTest : public THatsEnvironment {
 protected:
     void SetUp() override {
-        VeltaEnvironment::SetUp();
-        Create(QDir(qEnvironmentVariable("VELTA_SOURCE_DIR"))
-                   .filePath(QStringLiteral("data/bin/velta-culvert")));
+        THatsEnvironment::SetUp();
         Project.Library = LoadStandardLibrary();
         Culvert = Culverts.AddCulvert();
     }

@@ -1,6 +1,7 @@
 // The works-quantities table descriptions of the standard round pipe in the installation's "Hats"
 // folder: the names the variant chooses, the records they declare (bytes as stored), the generator's
 // output, and a table filled through a description's own record.
+#include "HatsFixture.h"
 #include "StandardFixture.h"
 
 #include "orvicad/core/Array.h"
@@ -19,15 +20,6 @@ using namespace roundtest;
 
 namespace {
 
-QString SourceFile(const QString& path) {
-    return QDir(qEnvironmentVariable("VELTA_SOURCE_DIR")).filePath(path);
-}
-QByteArray Bytes(const QString& path) {
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
-    return f.readAll();
-}
-
 struct TTemplate {
     QUuid Guid;
     const char* Name;
@@ -41,12 +33,8 @@ const TTemplate Templates[] = {
 };
 
 // A family application whose "Hats" folder is the source tree's data/Hats.
-class StandardTemplatesTest : public VeltaEnvironment {
+class StandardTemplatesTest : public THatsEnvironment {
 protected:
-    void SetUp() override {
-        VeltaEnvironment::SetUp();
-        Create(SourceFile(QStringLiteral("data/bin/velta-culvert")));
-    }
     TRoundProject Project;
     TCulverts Culverts{Project};
     TCulvert* Culvert = Culverts.AddCulvert();

@@ -1,6 +1,7 @@
 // The works-quantities table descriptions of the round pipe without foundation in the installation's
 // "Hats" folder: the names the variant chooses, the records they declare (bytes as stored), their parts,
 // and tables filled through them.
+#include "HatsFixture.h"
 #include "UnfoundationFixture.h"
 
 #include "orvicad/core/Array.h"
@@ -17,21 +18,11 @@ using namespace roundtest;
 
 namespace {
 
-QString SourceFile(const QString& path) {
-    return QDir(qEnvironmentVariable("VELTA_SOURCE_DIR")).filePath(path);
-}
-QByteArray Bytes(const QString& path) {
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
-    return f.readAll();
-}
-
 // A family application whose "Hats" folder is the source tree's data/Hats.
-class UnfoundationTemplatesTest : public VeltaEnvironment {
+class UnfoundationTemplatesTest : public THatsEnvironment {
 protected:
     void SetUp() override {
-        VeltaEnvironment::SetUp();
-        Create(SourceFile(QStringLiteral("data/bin/velta-culvert")));
+        THatsEnvironment::SetUp();
         BuildUnfTree(Construction);
         V = static_cast<TUnfTestVariant*>(Construction.CreateVariant(Culvert->GetVariants()));
         V->Force(1.0, 0, 1);
