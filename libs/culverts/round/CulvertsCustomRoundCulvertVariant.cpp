@@ -429,3 +429,14 @@ void TCustomRoundCulvertVariant::LaySegmentsBetweenHeads(TCulvertSegments& work,
         throw Exception(roundmsg::LayoutOutOfRange());
     }
 }
+
+bool TCustomRoundCulvertVariant::DrawLongSectionBase(TDwgMaker& maker, TCadFrame& rect, double left,
+                                                     double top, double scaleH, double scaleV) {
+    TCulvert* culvert = GetCulvertObject();
+    if (!culvert || culvert->FgSection().RowCount() == 0) {
+        rect = TCadFrame{left, top, left, top};
+        return false;
+    }
+    TReconstructingCulvertVariant::DrawLongSection(maker, rect, left, top, scaleH, scaleV);
+    return true;
+}

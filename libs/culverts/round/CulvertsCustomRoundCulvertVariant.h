@@ -117,6 +117,10 @@ protected:
     // without a kept block.
     bool PortalBuiltAnew(bool left);
     bool WingsBuiltAnew(bool left);
+    // The base's part of a longitudinal section: for a culvert whose design section is empty nothing at
+    // all, Rect collapsed to (Left, Top), and false; otherwise what the base draws, and true.
+    bool DrawLongSectionBase(TDwgMaker& maker, TCadFrame& rect, double left, double top, double scaleH,
+                             double scaleV);
     // Lays Work's segments (lengths with their joints) over L between the heads, the range widened by
     // Low below and High above; when they fall short every count is 0 and "the range" message raised.
     void LaySegmentsBetweenHeads(TCulvertSegments& work, double l, double low, double high);

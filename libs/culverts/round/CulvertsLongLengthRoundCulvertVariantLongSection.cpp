@@ -130,12 +130,9 @@ void TLongLengthRoundCulvertVariant::DrawLink(TDwgMaker& maker, double x0, doubl
 
 void TLongLengthRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, double left,
                                                      double top, double scaleH, double scaleV) {
-    TCulvert* culvert = GetCulvertObject();
-    if (!culvert || culvert->FgSection().RowCount() == 0) {
-        rect = TCadFrame{left, top, left, top};
+    if (!DrawLongSectionBase(maker, rect, left, top, scaleH, scaleV))
         return;
-    }
-    TCustomRoundCulvertVariant::DrawLongSection(maker, rect, left, top, scaleH, scaleV);
+    TCulvert* culvert = GetCulvertObject();
 
     const double kx = scaleH * 1000, ky = scaleV * 1000;
     const double i = GetGradient() / 1000, Q = std::sqrt(1 + i * i);

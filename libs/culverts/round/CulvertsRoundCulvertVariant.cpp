@@ -8,6 +8,7 @@
 #include "culverts/round/RoundCulvertGuids.h"
 #include "culverts/round/RoundCulvertLayoutChooser.h"
 #include "culverts/round/RoundCulvertMessages.h"
+#include "culverts/round/RoundHeadRowFields.h"
 #include "orvicad/core/Array.h"
 #include "qfc/Exception.h"
 #include "qvtap/QvtapUtils.h"
@@ -21,16 +22,8 @@ namespace {
 
 using TNode = TCulvertsConstructionLibraryNode;
 
-// Head-row fields.
-constexpr int32_t MouthHeight = 12;
-constexpr int32_t FootingLength = 20;
-constexpr int32_t FootingDepth = 28;
-constexpr int32_t HoleSpacing = 36;
-constexpr int32_t WingLength = 68;
-constexpr int32_t HeadLowerHeight = 84;
-constexpr int32_t HeadUpperHeight = 92;
-constexpr int32_t CentreWidth = 100;
-constexpr int32_t WingSpread = 108;
+// The head row's fields.
+using namespace roundheadrow;
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsDrawPrimitives.h"
 #include "culverts/round/CulvertsRoundCulvertVariant.h"
+#include "culverts/round/RoundHeadRowFields.h"
 #include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/DwgMaker.h"
 #include "qfc/SysUtils.h"
@@ -21,14 +22,8 @@ namespace {
 constexpr double Pi = std::numbers::pi;
 constexpr double Deg = Pi / 180;
 
-// Head-row fields the cross-section reads.
-constexpr int32_t MouthHeight = 12;
-constexpr int32_t FootingDepth = 28;
-constexpr int32_t HoleSpacing = 36;
-constexpr int32_t FillAbovePipe = 44;
-constexpr int32_t FoundationWidth = 52;
-constexpr int32_t HeadFoundationWidth = 60;
-constexpr int32_t FootingTopWidth = 116;
+// The head row's fields.
+using namespace roundheadrow;
 
 enum class TLinePlace { Left, Centre, Right };
 

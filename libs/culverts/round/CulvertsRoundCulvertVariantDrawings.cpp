@@ -2,6 +2,7 @@
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsDrawPrimitives.h"
 #include "culverts/round/CulvertsRoundCulvertVariant.h"
+#include "culverts/round/RoundHeadRowFields.h"
 #include "culverts/round/RoundLevelMarks.h"
 #include "orvicad/core/Array.h"
 #include "orvicad/core/PosArray.h"
@@ -21,14 +22,8 @@ namespace {
 
 constexpr double Pi = std::numbers::pi;
 
-// Head-row fields the drawings read.
-constexpr int32_t MouthHeight = 12;
-constexpr int32_t FootingLength = 20;
-constexpr int32_t FootingDepth = 28;
-constexpr int32_t WingLength = 68;
-constexpr int32_t WingFullHeight = 76;
-constexpr int32_t HeadLowerHeight = 84;
-constexpr int32_t HeadUpperHeight = 92;
+// The head row's fields.
+using namespace roundheadrow;
 
 // The marks of a link row: nine 15-character fields 19 bytes apart from 252.
 enum TLinkMark {
@@ -146,12 +141,9 @@ struct TRoundLongSection {
 
 void TRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, double left, double top,
                                            double scaleH, double scaleV) {
-    TCulvert* culvert = GetCulvertObject();
-    if (!culvert || culvert->FgSection().RowCount() == 0) {
-        rect = TCadFrame{left, top, left, top};
+    if (!DrawLongSectionBase(maker, rect, left, top, scaleH, scaleV))
         return;
-    }
-    TCustomRoundCulvertVariant::DrawLongSection(maker, rect, left, top, scaleH, scaleV);
+    TCulvert* culvert = GetCulvertObject();
 
     TRoundLongSection ls(*this, maker);
     ls.Kx = scaleH * 1000;

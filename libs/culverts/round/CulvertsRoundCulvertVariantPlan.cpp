@@ -4,6 +4,7 @@
 #include "culverts/model/CulvertsDrawPrimitives.h"
 #include "culverts/model/CulvertsMessages.h"
 #include "culverts/round/CulvertsRoundCulvertVariant.h"
+#include "culverts/round/RoundHeadRowFields.h"
 #include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/DwgMaker.h"
 #include "orvicad/surface/CadSurf.h"
@@ -22,15 +23,8 @@ namespace {
 
 constexpr double Pi = std::numbers::pi;
 
-// Head-row fields the two drawings read.
-constexpr int32_t MouthHeight = 12;
-constexpr int32_t FootingDepth = 28;
-constexpr int32_t HoleSpacing = 36;
-constexpr int32_t WingLength = 68;
-constexpr int32_t WingFullHeight = 76;
-constexpr int32_t HeadLowerHeight = 84;
-constexpr int32_t CentreWidth = 100;
-constexpr int32_t WingSpread = 108;
+// The head row's fields.
+using namespace roundheadrow;
 
 // The thickness of a wing's free end and of a portal wall, m.
 constexpr double WingEnd = 0.26;

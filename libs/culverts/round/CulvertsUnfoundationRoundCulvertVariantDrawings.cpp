@@ -195,12 +195,9 @@ struct TUnfLongSection {
 
 void TUnfoundationRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, double left,
                                                        double top, double scaleH, double scaleV) {
-    TCulvert* culvert = GetCulvertObject();
-    if (!culvert || culvert->FgSection().RowCount() == 0) {
-        rect = TCadFrame{left, top, left, top};
+    if (!DrawLongSectionBase(maker, rect, left, top, scaleH, scaleV))
         return;
-    }
-    TCustomRoundCulvertVariant::DrawLongSection(maker, rect, left, top, scaleH, scaleV);
+    TCulvert* culvert = GetCulvertObject();
 
     TUnfLongSection ls(*this, maker);
     ls.Kx = 1000 * scaleH;
