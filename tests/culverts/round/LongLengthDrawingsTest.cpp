@@ -731,18 +731,7 @@ TEST(LongLengthSheet, FourDrawingsOnOneSheetAuditAsDxf) {
     {
         TDwgMaker maker(&drawing);
         maker.TextHeight = 2.5;
-        auto layer = [&](const char* name) {
-            maker.Layer = drawing.Layers().AddLayer(QString::fromLatin1(name), 7, nullptr);
-        };
-        TCadFrame ls{}, plan{}, facade{}, section{};
-        layer("LONG");
-        v->DrawLongSection(maker, ls, 0, 0, 0.01, 0.01);
-        layer("PLAN");
-        v->DrawPlan(maker, true, 0, ls.Bottom - 10, 0.01, 0.01, plan);
-        layer("FACADE");
-        v->DrawInletFacade(maker, facade, ls.Right + 10, 0, 0.02);
-        layer("SECTION");
-        v->DrawCrossSection(maker, section, facade.Right + 10, 0, 0.02);
+        DrawFourViewsOnLayers(drawing, maker, *v);
     }
     const TSheetSummary sheet = EzdxfSheetSummary(drawing, QStringLiteral("long_length_sheet"));
     EXPECT_EQ(sheet.Errors, QJsonArray());

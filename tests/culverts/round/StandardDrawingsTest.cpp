@@ -44,14 +44,7 @@ protected:
         V->Force(basis, 1, 1.0, 0, 0);
         V->ForceFill(5.0);
         V->PutChannel(100);
-        V->Gradient = 0;
-        V->InletEndOffset = 20;
-        V->OutletEndOffset = 12;
-        V->SetInSlopePitching(-1);
-        V->SetOutSlopePitching(-1);
-        V->SetInChannelPitching(-1);
-        V->SetOutChannelPitching(-1);
-        V->ForceSegments(segments);
+        LevelWithoutPitching(*V, 20, 12, segments);
         return V;
     }
     // The calls the base drawing makes, so that a test looks only at what follows them.
@@ -194,14 +187,7 @@ protected:
         V->Force(basis, holes, d, head, head);
         V->ForceFill(5.0);
         V->PutChannel(100);
-        V->Gradient = 0;
-        V->InletEndOffset = 20;
-        V->OutletEndOffset = 12;
-        V->SetInSlopePitching(-1);
-        V->SetOutSlopePitching(-1);
-        V->SetInChannelPitching(-1);
-        V->SetOutChannelPitching(-1);
-        V->ForceSegments({{3.0, 2, 0}});
+        LevelWithoutPitching(*V, 20, 12, {{3.0, 2, 0}});
         return V;
     }
     double HeadValue(int32_t offset) {

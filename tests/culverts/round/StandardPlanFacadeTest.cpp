@@ -55,14 +55,7 @@ protected:
         V->Force(basis, holes, d, inletHead, outletHead);
         V->ForceFill(5.0);
         V->PutChannel(100);
-        V->Gradient = 0;
-        V->InletEndOffset = 20;
-        V->OutletEndOffset = 12;
-        V->SetInSlopePitching(-1);
-        V->SetOutSlopePitching(-1);
-        V->SetInChannelPitching(-1);
-        V->SetOutChannelPitching(-1);
-        V->ForceSegments(segments);
+        LevelWithoutPitching(*V, 20, 12, segments);
         return V;
     }
     TStdTestVariant* MakeNormal(const TCulvertSegments& segments, int32_t inletHead = 0,
@@ -220,14 +213,7 @@ TEST_F(StandardPlanFacadeTest, PlanRaisesForAWingOfNoLength) {
         V = static_cast<TStdTestVariant*>(construction.CreateVariant(Culvert->GetVariants()));
         V->Force(1, 1, 1.0, 0, 0);
         V->ForceFill(5.0);
-        V->Gradient = 0;
-        V->InletEndOffset = 20;
-        V->OutletEndOffset = 12;
-        V->SetInSlopePitching(-1);
-        V->SetOutSlopePitching(-1);
-        V->SetInChannelPitching(-1);
-        V->SetOutChannelPitching(-1);
-        V->ForceSegments({{3.0, 1, 0}});
+        LevelWithoutPitching(*V, 20, 12, {{3.0, 1, 0}});
         const size_t base = PlanBase();
         TCadFrame rect{};
         EXPECT_EQ(ErrorOf([&] { V->DrawPlan(*Maker, true, 0, 0, 0.01, 0.01, rect); }),

@@ -2,6 +2,7 @@
 // them: the longitudinal section, the plan, the inlet-head facade, the cross-section and the works
 // quantities and block specification tables from the installation's "Hats" folder, written as DXF and
 // read back by ezdxf. The file is kept in the build tree for a person to look at.
+#include "DrawingFixture.h"
 #include "HatsFixture.h"
 #include "SheetSummary.h"
 #include "StandardFixture.h"
@@ -70,21 +71,11 @@ TEST_F(StandardSheetTest, FourDrawingsAndTheTablesAuditAsDxf) {
     drawing.Clear();
     TDwgMaker maker(&drawing);
     maker.TextHeight = 2.5;
-    auto layer = [&](const char* name) {
-        maker.Layer = drawing.Layers().AddLayer(QLatin1String(name), 7, nullptr);
-    };
-    TCadFrame ls, plan, facade, section, works, blocks;
-    layer("LONG");
-    v->DrawLongSection(maker, ls, 0, 0, 0.01, 0.01);
-    layer("PLAN");
-    v->DrawPlan(maker, true, 0, ls.Bottom - 10, 0.01, 0.01, plan);
-    layer("FACADE");
-    v->DrawInletFacade(maker, facade, ls.Right + 10, 0, 0.02);
-    layer("SECTION");
-    v->DrawCrossSection(maker, section, facade.Right + 10, 0, 0.02);
-    layer("WORKS");
+    const auto [ls, plan, facade, section] = DrawFourViewsOnLayers(drawing, maker, *v);
+    TCadFrame works, blocks;
+    UseLayer(drawing, maker, "WORKS");
     v->DrawWorksQuantitiesTable(maker, works, std::max(plan.Right, section.Right) + 10, 0);
-    layer("BLOCKS");
+    UseLayer(drawing, maker, "BLOCKS");
     v->DrawBlockSpecificationTable(maker, blocks, works.Left, works.Bottom - 10);
     EXPECT_LT(plan.Top, ls.Bottom);
     EXPECT_LT(section.Bottom, -100); // the footing below the tray

@@ -174,14 +174,7 @@ protected:
         V->Force(d, inlet, outlet);
         V->ForceFill(0.5);
         V->PutChannel(100);
-        V->Gradient = 0;
-        V->InletEndOffset = 10;
-        V->OutletEndOffset = 10;
-        V->SetInSlopePitching(-1);
-        V->SetOutSlopePitching(-1);
-        V->SetInChannelPitching(-1);
-        V->SetOutChannelPitching(-1);
-        V->ForceSegments(segments);
+        LevelWithoutPitching(*V, 10, 10, segments);
         return V;
     }
     // A reconstruction that keeps the heads' wing walls and portals as asked.
@@ -609,18 +602,7 @@ TEST_F(UnfoundationDrawingsTest, FourDrawingsOnOneSheetAuditAsDxf) {
     Make(1.0, 1, 0, {{2.0, 3, 0}});
     Culvert->SetFrostZone(1.5);
     Maker->Observer = nullptr;
-    auto layer = [&](const char* name) {
-        Maker->Layer = Drawing.Layers().AddLayer(QString::fromLatin1(name), 7, nullptr);
-    };
-    TCadFrame ls{}, plan{}, facade{}, section{};
-    layer("LONG");
-    V->DrawLongSection(*Maker, ls, 0, 0, 0.01, 0.01);
-    layer("PLAN");
-    V->DrawPlan(*Maker, true, 0, ls.Bottom - 10, 0.01, 0.01, plan);
-    layer("FACADE");
-    V->DrawInletFacade(*Maker, facade, ls.Right + 10, 0, 0.02);
-    layer("SECTION");
-    V->DrawCrossSection(*Maker, section, facade.Right + 10, 0, 0.02);
+    DrawFourViewsOnLayers(Drawing, *Maker, *V);
 
     const TSheetSummary sheet = EzdxfSheetSummary(Drawing, QStringLiteral("unfoundation_sheet"));
     EXPECT_EQ(sheet.Errors, QJsonArray());
