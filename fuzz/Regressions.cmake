@@ -23,3 +23,6 @@ velta_fuzz_regression(fuzz_shp fuzz_shp-slow-glyph-repeated-in-text.shp)
 velta_fuzz_regression(fuzz_qfat fuzz_qfat-slow-group-search-per-element.bin)
 # A reconstruction whose existing ends give a gradient the project's grade rounding cannot round.
 velta_fuzz_regression(fuzz_vtc fuzz_vtc-reconstruction-gradient-beyond-rounding.vtc)
+# Strokes of thousands of widths: each stroke searched every line group of the cache.
+velta_fuzz_regression(fuzz_qfat fuzz_qfat-slow-line-group-search-many-widths.bin)
+velta_fuzz_regression(fuzz_qfat fuzz_qfat-slow-line-group-search-many-widths-2.bin)

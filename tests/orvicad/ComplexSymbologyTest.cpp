@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <vector>
@@ -361,6 +362,51 @@ std::unique_ptr<TAreaFillType> LineFill(double angle, double spacing) {
     family->SetSpacing(spacing);
     SolidLane(family->GetLineType());
     return fill;
+}
+
+// The groups are found through an index by colour and width step: random requests, widths near the
+// step boundaries, at float precision, huge and not numbers included, get the group a scan of the list
+// in order finds (the first of the colour within 0.001), or a new one when the scan finds none; after
+// Clear the search starts afresh.
+TEST(ComplexCashTest, GroupsAreFoundAsAScanOfTheListInOrderFindsThem) {
+    TComplexCash cash;
+    uint32_t seed = 99;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    const double specials[] = {0.0,
+                               -0.0,
+                               0.001,
+                               0.0009999,
+                               0.002,
+                               0.0015,
+                               1e20,
+                               1e20 + 1e5,
+                               3e38,
+                               std::numeric_limits<double>::quiet_NaN(),
+                               std::numeric_limits<double>::infinity()};
+    for (int round = 0; round < 2; ++round) {
+        for (int k = 0; k < 4000; ++k) {
+            const int32_t color = int32_t(next(3));
+            const double width = k % 5 == 0 ? specials[next(11)] : double(next(4000)) * 0.00037;
+            const int32_t before = cash.Lines().Count();
+            int32_t expected = -1;
+            for (int32_t i = 0; i < before && expected < 0; ++i)
+                if (cash.Lines().Items(i)->Color() == color &&
+                    std::fabs(cash.Lines().Items(i)->Width() - width) < 0.001)
+                    expected = i;
+            TLightLineGroup* group = cash.Lines().GetGroup(color, width);
+            if (expected >= 0) {
+                ASSERT_EQ(group, cash.Lines().Items(expected)) << k << " " << width;
+                ASSERT_EQ(cash.Lines().Count(), before);
+            } else {
+                ASSERT_EQ(cash.Lines().Count(), before + 1) << k << " " << width;
+                ASSERT_EQ(group, cash.Lines().Items(before));
+            }
+        }
+        cash.Lines().Clear();
+    }
 }
 
 TEST(AreaFillTypeDrawerTest, AnOpenContourIsClosedInTheCallersArray) {

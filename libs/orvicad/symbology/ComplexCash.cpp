@@ -10,22 +10,23 @@
 #include "qfc/Exception.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
 // Widths of groups that differ by less than this are the same.
 constexpr double WidthTolerance = 0.001;
 
-template <typename Group>
-Group* FindOrAdd(std::vector<std::unique_ptr<Group>>& items, int32_t color, double width) {
-    for (auto& group : items)
-        if (group->Color() == color && std::fabs(group->Width() - width) < WidthTolerance)
-            return group.get();
-    items.push_back(std::make_unique<Group>());
-    Group* group = items.back().get();
-    group->SetColor(color);
-    group->SetWidth(width);
-    return group;
+// The step of a width in the group index: widths within the tolerance lie in neighbouring steps. Steps
+// are whole doubles; beyond 2^53 a step has no distinct neighbours, and there only equal widths match.
+double WidthStep(double width) {
+    return std::floor(width / WidthTolerance) + 0.0; // + 0.0 makes -0 the step 0
+}
+
+uint64_t WidthKey(int32_t color, double step) {
+    uint64_t bits = 0;
+    std::memcpy(&bits, &step, sizeof bits);
+    return (uint64_t(uint32_t(color)) * 0x9E3779B97F4A7C15ull) ^ bits;
 }
 
 TDwgVertex Vertex(const TCadPos& p, double bulge = 0) {
@@ -53,6 +54,36 @@ void Hand(TEntitySet& set, std::unique_ptr<TEntity> entity) {
 
 } // namespace
 
+template <typename T> void TCashList<T>::IndexWidth(int32_t position, int32_t color, double width) {
+    // A width that is no finite number matches no width, not even its own: a group of it is never found.
+    if (std::isfinite(width))
+        FWidthIndex[WidthKey(color, WidthStep(width))].push_back(position);
+}
+
+template <typename T>
+template <typename W>
+int32_t TCashList<T>::FindWidth(int32_t color, double width, W&& widthOf) const {
+    int32_t found = -1;
+    if (!std::isfinite(width))
+        return found;
+    const double step = WidthStep(width);
+    const double steps[3] = {step - 1, step, step + 1};
+    for (int k = 0; k < 3; ++k) {
+        if (k > 0 && steps[k] == steps[k - 1])
+            continue;
+        const auto it = FWidthIndex.find(WidthKey(color, steps[k]));
+        if (it == FWidthIndex.end())
+            continue;
+        for (int32_t i : it->second) {
+            const T& group = *FItems[size_t(i)];
+            if (group.Color() == color && std::fabs(widthOf(group) - width) < WidthTolerance &&
+                (found < 0 || i < found))
+                found = i;
+        }
+    }
+    return found;
+}
+
 template <typename T> T* TCashList<T>::Items(int32_t index) const {
     if (index < 0 || index >= Count())
         throw EListError(ListIndexError(index));
@@ -67,21 +98,36 @@ template class TCashList<TPolygonArray>;
 
 // TLightPosArray keeps the width as its dot size.
 TLightPosArray* TDotCash::GetGroup(int32_t color, double width) {
-    for (auto& group : FItems)
-        if (group->Color() == color && std::fabs(group->Size() - width) < WidthTolerance)
-            return group.get();
+    const auto sizeOf = [](const TLightPosArray& group) { return double(group.Size()); };
+    if (const int32_t i = FindWidth(color, width, sizeOf); i >= 0)
+        return FItems[size_t(i)].get();
     TLightPosArray* group = Append();
     group->SetColor(color);
     group->SetSize(width);
+    IndexWidth(Count() - 1, color, sizeOf(*group));
     return group;
 }
 
 TLightLineGroup* TLineCash::GetGroup(int32_t color, double width) {
-    return FindOrAdd(FItems, color, width);
+    const auto widthOf = [](const TLightLineGroup& group) { return group.Width(); };
+    if (const int32_t i = FindWidth(color, width, widthOf); i >= 0)
+        return FItems[size_t(i)].get();
+    TLightLineGroup* group = Append();
+    group->SetColor(color);
+    group->SetWidth(width);
+    IndexWidth(Count() - 1, color, widthOf(*group));
+    return group;
 }
 
 TLightPolylineGroup* TPolylineCash::GetGroup(int32_t color, double width) {
-    return FindOrAdd(FItems, color, width);
+    const auto widthOf = [](const TLightPolylineGroup& group) { return group.Width(); };
+    if (const int32_t i = FindWidth(color, width, widthOf); i >= 0)
+        return FItems[size_t(i)].get();
+    TLightPolylineGroup* group = Append();
+    group->SetColor(color);
+    group->SetWidth(width);
+    IndexWidth(Count() - 1, color, widthOf(*group));
+    return group;
 }
 
 TShapeArray* TShapeCash::GetGroup(int32_t key) {

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class TDrawing;
@@ -49,14 +50,26 @@ public:
     int32_t Count() const { return int32_t(FItems.size()); }
     // Index outside the list: EListError.
     T* Items(int32_t index) const;
-    void Clear() { FItems.clear(); }
+    void Clear() {
+        FItems.clear();
+        FWidthIndex.clear();
+    }
 
 protected:
     T* Append() {
         FItems.push_back(std::make_unique<T>());
         return FItems.back().get();
     }
+    // The groups found by colour and width: the positions of the groups by colour and by width in
+    // steps of the width tolerance, so that a search looks at three steps of one colour only. A group
+    // is entered once its colour and width are set; they do not change afterwards.
+    void IndexWidth(int32_t position, int32_t color, double width);
+    // The first group (in list order) of Color whose width, as Width gives it, lies within the tolerance
+    // of Width; -1 when there is none.
+    template <typename W> int32_t FindWidth(int32_t color, double width, W&& widthOf) const;
+
     std::vector<std::unique_ptr<T>> FItems;
+    std::unordered_map<uint64_t, std::vector<int32_t>> FWidthIndex;
 };
 
 // The groups of dots, lines and polylines are found by colour and width (within 0.001).
