@@ -393,6 +393,20 @@ void TCustomRoundCulvertVariant::AddWorksQuantitiesRow(TArray& data, QByteArray&
     data.Add(record.constData());
 }
 
+void TCustomRoundCulvertVariant::AddPartRowsAndTotal(
+    TArray& data, QByteArray& record, int32_t count,
+    const std::function<std::vector<double>(int32_t side)>& part) {
+    std::vector<double> total(size_t(count), 0.0);
+    for (int32_t side = 0; side < 2; ++side) {
+        const std::vector<double> values = part(side);
+        AddWorksQuantitiesRow(data, record, true, side == 0 ? roundmsg::SideLeft() : roundmsg::SideRight(),
+                              values.data(), count);
+        for (int32_t c = 0; c < count; ++c)
+            total[size_t(c)] += values[size_t(c)];
+    }
+    AddWorksQuantitiesRow(data, record, true, roundmsg::SideTotal(), total.data(), count);
+}
+
 void TCustomRoundCulvertVariant::AddSpecificationBlock(TArray& data, const QString& mark, int32_t count) {
     const TPrecastBlock block = CheckBlockMark(mark);
     TBlockSpecRow spec;

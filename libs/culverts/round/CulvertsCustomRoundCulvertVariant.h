@@ -109,6 +109,10 @@ protected:
     // in a reconstruction. Record is the caller's scratch buffer of the table's record size.
     static void AddWorksQuantitiesRow(TArray& data, QByteArray& record, bool reconstruction,
                                       const QString& side, const double* values, int32_t count);
+    // Appends a reconstruction's works-quantities rows: "Левая" and "Правая" with the Count values Part
+    // gives for the left (0) and then the right (1) new part, and "Всего", their sum.
+    static void AddPartRowsAndTotal(TArray& data, QByteArray& record, int32_t count,
+                                    const std::function<std::vector<double>(int32_t side)>& part);
     // Merges Count blocks of Mark (checked against the block library) into a block specification.
     void AddSpecificationBlock(TArray& data, const QString& mark, int32_t count);
     // Numbers a specification's rows from 1 in its first field.

@@ -173,8 +173,7 @@ void TLongLengthRoundCulvertVariant::FillWorksQuantitiesRows(TArray& data) {
     const double width = head.Double(FBasisType == 1   ? FoundationWidth1Field
                                      : FBasisType == 3 ? FoundationWidth3Field
                                                        : TrenchWidthField);
-    std::vector<double> total(size_t(Columns), 0.0);
-    for (int32_t side = 0; side < 2; ++side) {
+    AddPartRowsAndTotal(data, record, Columns, [&](int32_t side) {
         const bool left = side == 0;
         const int32_t m = size_t(side) < FSegments.size() ? FSegments[size_t(side)].Count : 0;
         const bool endBuilt = PortalBuiltAnew(left);
@@ -189,12 +188,8 @@ void TLongLengthRoundCulvertVariant::FillWorksQuantitiesRows(TArray& data) {
                 excavation =
                     CalcSectionAreaToLine(1, GetRightKeptEnd(), ground, outletPoint) * width + m * perLink;
         }
-        const std::vector<double> row = values(m, endBuilt ? 1 : 0, excavation, frost / 2, true);
-        addRow(left ? roundmsg::SideLeft() : roundmsg::SideRight(), row);
-        for (int32_t k = 0; k < Columns; ++k)
-            total[size_t(k)] += row[size_t(k)];
-    }
-    addRow(roundmsg::SideTotal(), total);
+        return values(m, endBuilt ? 1 : 0, excavation, frost / 2, true);
+    });
 }
 
 // ------------------------------------------------------------------------------------ specification

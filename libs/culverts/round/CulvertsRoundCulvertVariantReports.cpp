@@ -237,8 +237,7 @@ void TRoundCulvertVariant::FillWorksQuantitiesOfKind(TArray& data, bool rail) {
 
     const bool outletLeft = GetGradient() > 0;
     const int32_t k = int32_t(FSegments.size()) / 2;
-    std::vector<double> total(size_t(count), 0.0);
-    for (int32_t side = 0; side < 2; ++side) {
+    AddPartRowsAndTotal(data, record, count, [&](int32_t side) {
         const bool left = side == 0;
         const int32_t headType = left == outletLeft ? FOutletHeadType : FInletHeadType;
         const double offset = left ? GetInletEndOffset() : GetOutletEndOffset();
@@ -278,11 +277,8 @@ void TRoundCulvertVariant::FillWorksQuantitiesOfKind(TArray& data, bool rail) {
                 heads.push_back(pipeRow(headType));
             fill(values, len, excavation, frost / 2, heads, withLengths, newWings);
         }
-        addRow(left ? roundmsg::SideLeft() : roundmsg::SideRight(), values);
-        for (int32_t c = 0; c < count; ++c)
-            total[size_t(c)] += values[size_t(c)];
-    }
-    addRow(roundmsg::SideTotal(), total);
+        return values;
+    });
 }
 
 // ------------------------------------------------------------------------------------ specification

@@ -95,8 +95,7 @@ void TUnfoundationRoundCulvertVariant::FillWorksQuantitiesRows(TArray& data) {
 
     const bool outletLeft = GetGradient() > 0;
     const double frost = CalcFrostDeepening();
-    TValues sides[2] = {};
-    for (int32_t side = 0; side < 2; ++side) {
+    AddPartRowsAndTotal(data, record, Columns, [&](int32_t side) {
         const bool left = side == 0;
         // The left end carries the outlet head on a positive gradient, the right end otherwise.
         const bool outletHere = left == outletLeft;
@@ -104,7 +103,7 @@ void TUnfoundationRoundCulvertVariant::FillWorksQuantitiesRows(TArray& data) {
         const double offset = left ? GetInletEndOffset() : GetOutletEndOffset();
         const double kept = left ? GetLeftKeptLength() : GetRightKeptLength();
         const double lp = std::max(offset - kept - headLength, 0.0);
-        TValues& w = sides[side];
+        TValues w{};
         if (lp > 0.001) {
             if (pitWidth > 0.001)
                 w[0] = GetNewPartPitVolume(uint8_t(side));
@@ -119,16 +118,8 @@ void TUnfoundationRoundCulvertVariant::FillWorksQuantitiesRows(TArray& data) {
         const bool newWings = PortalBuiltAnew(left);
         if (newWings)
             FillHeadValues(w, {outletHere ? &outletRow : &inletRow}, frost / 2);
-        addRow(left ? roundmsg::SideLeft() : roundmsg::SideRight(), w);
-    }
-    // The total of the two side rows as the table holds them.
-    TValues total{};
-    for (int32_t i = 0; i < 2; ++i) {
-        data.GetRecord(i, record.data());
-        for (int32_t c = 0; c < Columns; ++c)
-            total[size_t(c)] += qFromLittleEndian<double>(record.constData() + prefix + 8 * c);
-    }
-    addRow(roundmsg::SideTotal(), total);
+        return std::vector<double>(w.begin(), w.end());
+    });
 }
 
 // ------------------------------------------------------------------------------------ specification
