@@ -19,14 +19,7 @@ std::optional<int32_t> TRoundCulvertLayoutDialogChooser::ChooseUnfoundationLayou
     auto* frame = new TFrameUnfoundationRoundCulvertApportioned(dialog.get());
     if (oneMetreLinks)
         frame->rbOnlySection2->setText(roundmsg::OnlySections1());
-    // The frame's designed size, read before the layout stretches it over the dialog.
-    const QSize frameSize = frame->size();
-    dialog->AlignLayout()->AddControl(frame, alClient);
-    dialog->setFixedSize(frameSize.width(), frameSize.height() + dialog->BottomPanel()->height() +
-                                                dialog->bvBottomLine()->height());
-    if (OnDialogCreated)
-        OnDialogCreated(*dialog);
-    if (dialog->exec() != mrOk)
+    if (!Run(*dialog, frame))
         return std::nullopt;
     return frame->GetCheckedTag();
 }
