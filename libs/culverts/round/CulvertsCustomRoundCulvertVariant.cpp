@@ -378,6 +378,12 @@ std::vector<TCadPos> TCustomRoundCulvertVariant::GroundPoints() const {
     return ground;
 }
 
+void TCustomRoundCulvertVariant::CheckWorksQuantitiesRecord(const TArray& data, bool reconstruction,
+                                                            int32_t count) {
+    if (data.RecSize() < (reconstruction ? 6 : 0) + 8 * count)
+        throw Exception(culvertsmsg::BadData());
+}
+
 void TCustomRoundCulvertVariant::AddWorksQuantitiesRow(TArray& data, QByteArray& record, bool reconstruction,
                                                        const QString& side, const double* values,
                                                        int32_t count) {

@@ -105,6 +105,9 @@ protected:
     static void ClearOnFailure(TArray& data, const std::function<void()>& fill);
     // The points of the culvert's ground section; none without a culvert.
     std::vector<TCadPos> GroundPoints() const;
+    // Raises "Неверно заданы данные" when Data's records cannot hold Count doubles (after the 6-character
+    // side name in a reconstruction).
+    static void CheckWorksQuantitiesRecord(const TArray& data, bool reconstruction, int32_t count);
     // Appends a works-quantities row: Count doubles, after a 6-character side name (OEM, space-padded)
     // in a reconstruction. Record is the caller's scratch buffer of the table's record size.
     static void AddWorksQuantitiesRow(TArray& data, QByteArray& record, bool reconstruction,

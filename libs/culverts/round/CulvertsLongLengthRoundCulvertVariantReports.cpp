@@ -79,9 +79,7 @@ void TLongLengthRoundCulvertVariant::FillWorksQuantitiesRows(TArray& data) {
     if (FSegments.empty())
         return;
     const bool reconstruction = IsReconstruction();
-    const int32_t prefix = reconstruction ? 6 : 0;
-    if (data.RecSize() < prefix + 8 * Columns)
-        throw Exception(culvertsmsg::BadData());
+    CheckWorksQuantitiesRecord(data, reconstruction, Columns);
     TLibraryRow link(LinkRowSize);
     FindLinkRecord(link);
     TLibraryRow end(EndRowSize);

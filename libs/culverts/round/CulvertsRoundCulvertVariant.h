@@ -144,6 +144,9 @@ protected:
     TRoundCulvertConstruction& RoundConstruction() const;
     // The double at Offset of the head row of HeadType.
     double HeadValue(int32_t headType, int32_t offset);
+    // The section a stored length is drawn as: 3, 4.01 or 5.01 m (the tests are one-sided); a longer one
+    // raises "Секций длиной <L> не существует".
+    static double DrawnSectionLength(double length);
     // The concrete fill's hatch file: "AR-CONC.qfat" of the support folder.
     virtual QString ConcreteHatchFile();
 

@@ -59,23 +59,17 @@ THeadSizes HeadSizesOf(const TLibraryRow& row) {
             row.Double(HeadUpperHeight)};
 }
 
-// "Секций длиной 6 не существует".
-[[noreturn]] void NoSuchSection(double length) {
-    throw Exception(QStringLiteral("Секций длиной ") + FloatToStr(length) + QStringLiteral(" не существует"));
-}
+} // namespace
 
-// The kind of section a stored length is drawn as: 3, 4.01 or 5.01 m (the tests are one-sided).
-double SectionKind(double length) {
+double TRoundCulvertVariant::DrawnSectionLength(double length) {
     if (length < 3.001)
         return 3.0;
     if (length < 4.011)
         return 4.01;
     if (length < 5.011)
         return 5.01;
-    NoSuchSection(length);
+    throw Exception(QStringLiteral("Секций длиной ") + FloatToStr(length) + QStringLiteral(" не существует"));
 }
-
-} // namespace
 
 // The values one longitudinal section shares between its pipe run and its ends. A point of the
 // structure is (s, d): station s along the tray from the road axis and depth d below the tray.
@@ -230,7 +224,7 @@ void TRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, do
         }
         const double length = std::fabs(group.Length);
         for (int32_t j = 1; j <= group.Count; ++j) {
-            const double kind = SectionKind(length);
+            const double kind = TRoundCulvertVariant::DrawnSectionLength(length);
             const double s = ls.S;
             auto block = [&](double from, double len) { ls.Strip(s + from, t + 0.01, len, 0.2); };
             if (kind == 3.0) {

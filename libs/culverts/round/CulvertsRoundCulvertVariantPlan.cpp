@@ -54,18 +54,6 @@ struct TPlanHead {
     }
 };
 
-// The section a stored length is drawn as: 3, 4.01 or 5.01 m (the tests are one-sided); a longer one
-// raises "Секций длиной 5.2 не существует".
-double DrawnSection(double length) {
-    if (length < 3.001)
-        return 3.0;
-    if (length < 4.011)
-        return 4.01;
-    if (length < 5.011)
-        return 5.01;
-    throw Exception(QStringLiteral("Секций длиной ") + FloatToStr(length) + QStringLiteral(" не существует"));
-}
-
 // The running frame of the plan: [a, b] is the sheet point a metres along the pipe from the running
 // abscissa X and b metres across it from the axis.
 struct TPipePlanRun {
@@ -214,7 +202,7 @@ void TRoundCulvertVariant::DrawPlan(TDwgMaker& maker, bool withTitle, double lef
         }
         const double length = std::fabs(entry.Length);
         for (int32_t k = 0; k < entry.Count; ++k) {
-            const double kind = DrawnSection(length);
+            const double kind = TRoundCulvertVariant::DrawnSectionLength(length);
             if (kind == 3.0) {
                 row(f.X, 3, B0, 2 * t + D, 2 * t + D);
                 f.X += 3 * kx;

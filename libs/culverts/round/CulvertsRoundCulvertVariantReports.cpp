@@ -132,9 +132,7 @@ void TRoundCulvertVariant::FillWorksQuantitiesOfKind(TArray& data, bool rail) {
     data.Clear();
     const int32_t count = rail ? RailColumns : NormalColumns;
     const bool reconstruction = IsReconstruction();
-    const int32_t prefix = reconstruction ? 6 : 0;
-    if (data.RecSize() < prefix + 8 * count)
-        throw Exception(culvertsmsg::BadData());
+    CheckWorksQuantitiesRecord(data, reconstruction, count);
     const std::vector<TColumn> columns = KindColumns(rail, !rail && Is2175(), FBasisType);
 
     TLibraryRow link(LinkRowSize);

@@ -61,9 +61,7 @@ void TUnfoundationRoundCulvertVariant::FillWorksQuantities(TArray& data) {
 void TUnfoundationRoundCulvertVariant::FillWorksQuantitiesRows(TArray& data) {
     data.Clear();
     const bool reconstruction = IsReconstruction();
-    const int32_t prefix = reconstruction ? 6 : 0;
-    if (data.RecSize() < prefix + 8 * Columns)
-        throw Exception(culvertsmsg::BadData());
+    CheckWorksQuantitiesRecord(data, reconstruction, Columns);
 
     TLibraryRow link(LinkRowSize);
     FindLinkRecord(link);
