@@ -16,6 +16,7 @@
 #include "orvicad/core/CadProgress.h"
 #include "orvicad/surface/CadSurf.h"
 #include "orvicad/surface/SfcIndex.h"
+#include "orvicad/surface/TriangulationSearch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,10 +27,76 @@
 #include <utility>
 #include <vector>
 
+TTriangulationSearch& TriangulationSearch() {
+    static TTriangulationSearch mode = TTriangulationSearch::Automatic;
+    return mode;
+}
+
+namespace {
+
+// Points nearer to each other than the point test's duplicate distance are one point for the
+// triangulation: within it the crossing checks' 0.001 tolerance would make every edge from one of them
+// cross the edges of the other, and the angles they subtend tie.
+constexpr double MergeDistance = 0.009;
+
+// For every point the point it stands for: itself, the earliest usable point nearer than
+// MergeDistance, or -1 for an excluded point.
+std::vector<int32_t> MergeNearPoints(const TMrkArray& m) {
+    const int32_t n = m.RowCount();
+    std::vector<int32_t> rep(size_t(n), -1);
+    struct TKeyed {
+        int64_t Cx, Cy;
+        int32_t Point;
+    };
+    std::vector<TKeyed> keyed;
+    keyed.reserve(size_t(n));
+    auto cellOf = [](double v) {
+        const double c = std::floor(v / MergeDistance);
+        return c == c ? int64_t(std::clamp(c, -4e18, 4e18)) : int64_t(0);
+    };
+    for (int32_t i = 0; i < n; ++i) {
+        const TMrkRec& r = m.Marker(i);
+        if ((r.Flags & mfExcluded) == 0)
+            keyed.push_back(TKeyed{cellOf(r.X), cellOf(r.Y), i});
+    }
+    auto less = [](const TKeyed& a, const TKeyed& b) {
+        return a.Cx != b.Cx ? a.Cx < b.Cx : a.Cy != b.Cy ? a.Cy < b.Cy : a.Point < b.Point;
+    };
+    std::sort(keyed.begin(), keyed.end(), less);
+    // Points in ascending number: each is compared with the earlier usable points of its cell and the
+    // eight around it; usable points stay at least MergeDistance apart, so a cell holds few of them.
+    std::vector<int32_t> byPoint(size_t(n), -1);
+    for (size_t k = 0; k < keyed.size(); ++k)
+        byPoint[size_t(keyed[k].Point)] = int32_t(k);
+    for (int32_t i = 0; i < n; ++i) {
+        if (byPoint[size_t(i)] < 0)
+            continue;
+        const TKeyed& me = keyed[size_t(byPoint[size_t(i)])];
+        const TCadPos p = m.Pos(i);
+        int32_t found = i;
+        for (int64_t dx = -1; dx <= 1; ++dx)
+            for (int64_t dy = -1; dy <= 1; ++dy) {
+                auto it =
+                    std::lower_bound(keyed.begin(), keyed.end(), TKeyed{me.Cx + dx, me.Cy + dy, 0}, less);
+                for (; it != keyed.end() && it->Cx == me.Cx + dx && it->Cy == me.Cy + dy && it->Point < i;
+                     ++it)
+                    if (rep[size_t(it->Point)] == it->Point && it->Point < found &&
+                        Distance(p, m.Pos(it->Point)) < MergeDistance)
+                        found = it->Point;
+            }
+        rep[size_t(i)] = found;
+    }
+    return rep;
+}
+
+} // namespace
+
 // The work context of one triangulation.
 class TSurfaceTriangulator {
 public:
-    TSurfaceTriangulator(TSurface& surface, double reach);
+    // Rep: for every point the point it stands for (MergeNearPoints); only points standing for
+    // themselves are vertices.
+    TSurfaceTriangulator(TSurface& surface, double reach, std::vector<int32_t> rep);
 
     // Structure-line edges, the seed and the front loop.
     void Run();
@@ -41,10 +108,16 @@ private:
     struct TCandidate {
         double Key;
         int32_t Point;
-        int32_t Order; // visiting order: of equal keys the later point wins
+        int32_t Order; // visiting order: of equal keys the later point is tried first
     };
+    static bool CandidateOrder(const TCandidate& x, const TCandidate& y) {
+        return x.Key != y.Key ? x.Key < y.Key : x.Order > y.Order;
+    }
 
     TCadPos Pos(int32_t i) const { return M.Pos(i); }
+    bool Usable(int32_t i) const { return FRep[size_t(i)] == i; }
+    // The usable point nearest to point I, the first of equals; -1 when none.
+    int32_t NearestUsable(int32_t i) const;
     void AddStructureEdges();
     void Seed();
     bool SeedFrom(int32_t a, int32_t b, const TCadPos& from, const TCadPos& to, int32_t& c);
@@ -76,6 +149,7 @@ private:
     double FCellDiagonal;
     double FCellReachDistance;
     bool FProgress;
+    std::vector<int32_t> FRep;
     std::vector<int32_t> FQueue;
     std::vector<TCandidate> FCandidates;
     std::vector<int32_t> FListed;
@@ -111,6 +185,11 @@ private:
                            double sideO, const std::function<double(const TCadPos&)>& side);
     bool FineNoCrossing(int32_t x, int32_t y);
     bool PassesBoth(int32_t a, int32_t b, int32_t p);
+    // How far from the middle of A-B a point that could still come first may lie, once a point with
+    // the key BestKey passed: every point whose key is not above it (a tie included) sees A-B under an
+    // angle at least that of the key BestKey + 0.002 and so lies inside the circle through A and B
+    // that carries that angle. Infinite when the angle is too small to bound.
+    static double WinnerBound(const TCadPos& pa, const TCadPos& pb, double bestKey);
     int32_t FindRib(int32_t a, int32_t b) const {
         OrderIntegers(a, b);
         const auto it = FRibMap.find(RibKey(a, b));
@@ -118,9 +197,9 @@ private:
     }
 };
 
-TSurfaceTriangulator::TSurfaceTriangulator(TSurface& surface, double reach)
+TSurfaceTriangulator::TSurfaceTriangulator(TSurface& surface, double reach, std::vector<int32_t> rep)
     : S(surface), M(surface.Markers()), R(surface.Ribs()), T(surface.Triangles()), I(surface.Index()),
-      FMaxReach(reach), FProgress(surface.ShowProgress()) {
+      FMaxReach(reach), FProgress(surface.ShowProgress()), FRep(std::move(rep)) {
     const double size = I.GridCellSize();
     FCellReach = ComputeCellReach(reach, size);
     FCellDiagonal = std::sqrt(2 * size * size) + 0.001;
@@ -146,7 +225,9 @@ void TSurfaceTriangulator::Run() {
     FRibMap.reserve(size_t(M.RowCount()) * 3);
     for (int32_t i = 0; i < R.RowCount(); ++i)
         FRibMap.emplace(RibKey(R.Rib(i).A, R.Rib(i).B), i);
-    if (I.CellCount() == 1 && M.RowCount() >= 256)
+    const TTriangulationSearch mode = TriangulationSearch();
+    if (I.CellCount() == 1 && (mode == TTriangulationSearch::FineGrid ||
+                               (mode == TTriangulationSearch::Automatic && M.RowCount() >= 256)))
         SetUpFineGrid();
     Seed();
     // Entries are taken in the order they were queued; the processed head of the queue is dropped now
@@ -173,11 +254,13 @@ void TSurfaceTriangulator::AddStructureEdges() {
                 continue;
             S.CodeValue = line.Code();
             const int32_t n = line.RowCount();
+            // A point merged into another is taken as that one.
+            auto at = [&](int32_t j) { return FRep[size_t(line.Point(j))]; };
             for (int32_t j = 0; j + 1 < n; ++j)
-                if (S.AddRib(line.Point(j), line.Point(j + 1), false) >= 0)
+                if (S.AddRib(at(j), at(j + 1), false) >= 0)
                     Step();
             if (line.IsClosed() && n > 1)
-                if (S.AddRib(line.Point(n - 1), line.Point(0), true) >= 0)
+                if (S.AddRib(at(n - 1), at(0), true) >= 0)
                     Step();
         }
     } catch (...) {
@@ -212,13 +295,13 @@ void TSurfaceTriangulator::Seed() {
         const int32_t n = M.RowCount();
         auto nextPoint = [&](int32_t from) {
             for (int32_t i = from; i < n; ++i)
-                if ((M.Marker(i).Flags & mfExcluded) == 0)
+                if (Usable(i))
                     return i;
             return n;
         };
         for (int32_t i = nextPoint(0); i < n && !found; i = nextPoint(i + 1)) {
             const TCadPos p = Pos(i);
-            const int32_t q = M.NearestMarker(p, i, mfExcluded);
+            const int32_t q = NearestUsable(i);
             if (q < 0)
                 break;
             if (SeedFrom(i, q, p, Pos(q), c)) {
@@ -244,6 +327,22 @@ void TSurfaceTriangulator::Seed() {
     QueueFrontEdge(UseRib(c, a), b);
     Register(a, b, c);
     AppendTriangle(a, b, c);
+}
+
+int32_t TSurfaceTriangulator::NearestUsable(int32_t i) const {
+    const TCadPos p = Pos(i);
+    int32_t best = -1;
+    double bestDistance = 1e12;
+    for (int32_t k = 0; k < M.RowCount(); ++k) {
+        if (k == i || !Usable(k))
+            continue;
+        const double d = Distance(p, Pos(k));
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = k;
+        }
+    }
+    return best;
 }
 
 int32_t TSurfaceTriangulator::UseRib(int32_t a, int32_t b) {
@@ -338,7 +437,7 @@ int32_t TSurfaceTriangulator::FindThirdPoint(int32_t a, const TCadPos& o, int32_
             for (int32_t p : I.MarkerCell(I.CellIndex(c, r))) {
                 const TMrkRec& m = M.Marker(p);
                 ++order;
-                if ((m.Flags & mfExcluded) != 0)
+                if (!Usable(p))
                     continue;
                 const TCadPos pp{m.X, m.Y};
                 if (!(Distance(pp, mid) < FMaxReach))
@@ -352,20 +451,12 @@ int32_t TSurfaceTriangulator::FindThirdPoint(int32_t a, const TCadPos& o, int32_
         }
     if (FCandidates.empty())
         return -1;
-    // Ascending key (largest angle first); of equal keys only the last visited point stays.
-    std::sort(FCandidates.begin(), FCandidates.end(), [](const TCandidate& x, const TCandidate& y) {
-        return x.Key != y.Key ? x.Key < y.Key : x.Order > y.Order;
-    });
-    double lastKey = 0;
-    bool first = true;
-    for (const TCandidate& cand : FCandidates) {
-        if (!first && std::fabs(cand.Key - lastKey) <= 0.001)
-            continue;
-        first = false;
-        lastKey = cand.Key;
+    // Ascending key (largest angle first); of equal keys the later visited point first. Every tied point
+    // is tried: when the first of a tie would cross an edge, another point on the same circle may not.
+    std::sort(FCandidates.begin(), FCandidates.end(), CandidateOrder);
+    for (const TCandidate& cand : FCandidates)
         if (NoCrossing(a, cand.Point) && NoCrossing(b, cand.Point))
             return cand.Point;
-    }
     return -1;
 }
 
@@ -525,6 +616,21 @@ bool TSurfaceTriangulator::PassesBoth(int32_t a, int32_t b, int32_t p) {
     return FMemo[size_t(p)] != 0;
 }
 
+double TSurfaceTriangulator::WinnerBound(const TCadPos& pa, const TCadPos& pb, double bestKey) {
+    // Keys are rounded cosines times 1e10: a key not above BestKey + 0.001 comes from a cosine below
+    // (BestKey + 0.002) / 1e10, with room for the cosine's own rounding error.
+    const double cosine = (bestKey + 0.003) / 1e10;
+    if (!(cosine < 1 - 1e-12))
+        return std::numeric_limits<double>::infinity();
+    const double angle = std::acos(std::max(cosine, -1.0));
+    const double sine = std::sin(angle);
+    if (!(sine > 0))
+        return std::numeric_limits<double>::infinity();
+    const double radius = Distance(pa, pb) / (2 * sine);
+    const double bound = radius * (1 + std::fabs(cosine)) * (1 + 1e-9) + 1e-9;
+    return std::isfinite(bound) ? bound : std::numeric_limits<double>::infinity();
+}
+
 int32_t TSurfaceTriangulator::FineThirdPoint(int32_t a, int32_t b, const TCadPos& pa, const TCadPos& pb,
                                              const TCadPos& mid, double sideO,
                                              const std::function<double(const TCadPos&)>& side) {
@@ -537,9 +643,6 @@ int32_t TSurfaceTriangulator::FineThirdPoint(int32_t a, int32_t b, const TCadPos
     int32_t best = -1;
     double bestKey = 0;
     double bound = std::numeric_limits<double>::infinity();
-    auto order = [](const TCandidate& x, const TCandidate& y) {
-        return x.Key != y.Key ? x.Key < y.Key : x.Order > y.Order;
-    };
     for (int32_t k = 0;; ++k) {
         bool added = false;
         const int32_t rLow = fr - k, rHigh = fr + k, cLow = fc - k, cHigh = fc + k;
@@ -550,7 +653,7 @@ int32_t TSurfaceTriangulator::FineThirdPoint(int32_t a, int32_t b, const TCadPos
                     continue;
                 for (int32_t p : FFinePoints[size_t(c + r * FFineCols)]) {
                     const TMrkRec& m = M.Marker(p);
-                    if ((m.Flags & mfExcluded) != 0 || FListPos[size_t(p)] < 0)
+                    if (!Usable(p) || FListPos[size_t(p)] < 0)
                         continue;
                     const TCadPos pp{m.X, m.Y};
                     if (!(Distance(pp, mid) < FMaxReach))
@@ -569,40 +672,24 @@ int32_t TSurfaceTriangulator::FineThirdPoint(int32_t a, int32_t b, const TCadPos
             }
         }
         if (added) {
-            std::sort(FCandidates.begin(), FCandidates.end(), order);
+            std::sort(FCandidates.begin(), FCandidates.end(), CandidateOrder);
             best = -1;
-            double lastKey = 0;
-            bool first = true;
-            for (const TCandidate& cand : FCandidates) {
-                if (!first && std::fabs(cand.Key - lastKey) <= 0.001)
-                    continue;
-                first = false;
-                lastKey = cand.Key;
+            for (const TCandidate& cand : FCandidates)
                 if (PassesBoth(a, b, cand.Point)) {
                     best = cand.Point;
                     bestKey = cand.Key;
                     break;
                 }
-            }
             if (best >= 0) {
                 FCandidates.erase(
                     std::remove_if(FCandidates.begin(), FCandidates.end(),
                                    [&](const TCandidate& c) { return c.Key > bestKey + 0.001; }),
                     FCandidates.end());
-                // Every point that sees A-B under a larger angle lies inside the circle through A, B
-                // and the best point.
-                const TCadPos pc = Pos(best);
-                const double ax = pb.X - pa.X, ay = pb.Y - pa.Y, bx = pc.X - pa.X, by = pc.Y - pa.Y;
-                const double d = 2 * (ax * by - ay * bx);
-                const double a2 = ax * ax + ay * ay, b2 = bx * bx + by * by;
-                const TCadPos centre{pa.X + (by * a2 - ay * b2) / d, pa.Y + (ax * b2 - bx * a2) / d};
-                const double radius = Distance(centre, pa);
-                bound = (Distance(centre, mid) + radius) * (1 + 1e-6) + 1e-9;
-                if (!std::isfinite(bound))
-                    bound = std::numeric_limits<double>::infinity();
+                bound = WinnerBound(pa, pb, bestKey);
             }
         }
-        if (best >= 0 && k * FFineSize > bound)
+        // Every point nearer to the middle than k cells has been seen.
+        if ((best >= 0 && k * FFineSize > bound) || k * FFineSize > FMaxReach)
             return best;
         if (cLow <= 0 && rLow <= 0 && cHigh >= FFineCols - 1 && rHigh >= FFineRows - 1)
             return best;
@@ -637,6 +724,17 @@ int32_t TSurface::Triangulate(int32_t flags, double cellSize) {
     }
     if (result != 0)
         return result;
+    // Points nearer than the duplicate distance count once: fewer than three distinct ones give no
+    // surface either.
+    std::vector<int32_t> rep = MergeNearPoints(*FMarkers);
+    {
+        int32_t count = 0;
+        for (int32_t i = 0; i < MarkerCount() && count < 3; ++i)
+            if (rep[size_t(i)] == i)
+                ++count;
+        if (count < 3)
+            return 16;
+    }
 
     FIndex->EnsureGrid(cellSize);
     FIndex->ClearRibCells();
@@ -666,7 +764,7 @@ int32_t TSurface::Triangulate(int32_t flags, double cellSize) {
             FTriangles->SetCapacity(int32_t(
                 std::min<int64_t>(int64_t(MarkerCount()) * 2, std::numeric_limits<int32_t>::max() / 24)));
         }
-        TSurfaceTriangulator work(*this, cellSize);
+        TSurfaceTriangulator work(*this, cellSize, std::move(rep));
         work.Run();
     } catch (...) {
         try {

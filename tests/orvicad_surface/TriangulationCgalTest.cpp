@@ -1,0 +1,253 @@
+// Triangulations of tied and near-coincident point sets checked against CGAL's Delaunay and constrained
+// Delaunay triangulations (exact predicates): cocircular points admit several Delaunay triangulations, so
+// the count of triangles, their area, the empty-circle property, the vertex set and the structure edges
+// are compared rather than the triangles themselves.
+#include "SurfaceTestSupport.h"
+#include "orvicad/surface/TriangulationSearch.h"
+
+#include <CGAL/Constrained_Delaunay_triangulation_2.h>
+#include <CGAL/Delaunay_triangulation_2.h>
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <gtest/gtest.h>
+#include <random>
+
+using namespace surftest;
+
+namespace {
+
+using K = CGAL::Exact_predicates_inexact_constructions_kernel;
+using Delaunay = CGAL::Delaunay_triangulation_2<K>;
+using CFb = CGAL::Constrained_triangulation_face_base_2<K>;
+using CTds = CGAL::Triangulation_data_structure_2<CGAL::Triangulation_vertex_base_2<K>, CFb>;
+using Cdt = CGAL::Constrained_Delaunay_triangulation_2<K, CTds, CGAL::Exact_predicates_tag>;
+
+constexpr double Unlimited = 1.7e308;
+
+struct TCase {
+    const char* Name;
+    std::vector<TCadPos> Points;
+    std::vector<std::vector<int32_t>> Lines; // structure lines by point number
+    std::vector<int32_t> Merged;             // points that stand for an earlier one
+};
+
+// Chosen cells of an integer grid, in the generator's order.
+std::vector<TCadPos> GridSubset(int side, int count, unsigned seed, double step = 1) {
+    std::vector<TCadPos> all;
+    for (int i = 0; i < side; ++i)
+        for (int j = 0; j < side; ++j)
+            all.push_back(TCadPos{i * step, j * step});
+    std::mt19937 gen(seed);
+    std::shuffle(all.begin(), all.end(), gen);
+    all.resize(size_t(count));
+    return all;
+}
+
+std::vector<TCadPos> Random(int n, unsigned seed, double size, TCadPos origin = {0, 0}) {
+    std::mt19937 gen(seed);
+    std::uniform_real_distribution<double> d(0, size);
+    std::vector<TCadPos> out;
+    for (int i = 0; i < n; ++i)
+        out.push_back(TCadPos{origin.X + d(gen), origin.Y + d(gen)});
+    return out;
+}
+
+double TwiceArea(const TCadPos& a, const TCadPos& b, const TCadPos& c) {
+    return std::fabs((b.X - a.X) * (c.Y - a.Y) - (b.Y - a.Y) * (c.X - a.X));
+}
+
+K::Point_2 P(const TCadPos& p) {
+    return K::Point_2(p.X, p.Y);
+}
+
+// Triangulates the case and compares the result with CGAL's triangulation of the points that stay.
+void ExpectMatchesCgal(const TCase& c, double reach = Unlimited) {
+    TSurface s;
+    s.SetShowProgress(false);
+    s.AllowDuplicates = true;
+    for (const TCadPos& p : c.Points)
+        ASSERT_GE(s.AddMarker(Point(p.X, p.Y)), 0);
+    for (const auto& line : c.Lines)
+        AddLine(s, line);
+    ASSERT_EQ(s.Triangulate(0, reach), 0);
+    EXPECT_TRUE(Invariants(s));
+
+    std::set<int32_t> kept;
+    for (int32_t i = 0; i < int32_t(c.Points.size()); ++i)
+        if (std::find(c.Merged.begin(), c.Merged.end(), i) == c.Merged.end())
+            kept.insert(i);
+
+    Cdt cdt;
+    for (int32_t i : kept)
+        cdt.insert(P(c.Points[size_t(i)]));
+    for (const auto& line : c.Lines)
+        for (size_t k = 0; k + 1 < line.size(); ++k)
+            cdt.insert_constraint(P(c.Points[size_t(line[k])]), P(c.Points[size_t(line[k + 1])]));
+    double cgalArea = 0;
+    for (auto f = cdt.finite_faces_begin(); f != cdt.finite_faces_end(); ++f) {
+        const auto& a = f->vertex(0)->point();
+        const auto& b = f->vertex(1)->point();
+        const auto& d = f->vertex(2)->point();
+        cgalArea += TwiceArea({a.x(), a.y()}, {b.x(), b.y()}, {d.x(), d.y()});
+    }
+    EXPECT_EQ(s.TriangleCount(), int32_t(cdt.number_of_faces()));
+
+    double area = 0;
+    std::set<int32_t> vertices;
+    const TMrkArray& m = s.Markers();
+    for (int32_t i = 0; i < s.TriangleCount(); ++i) {
+        const TCntRec t = s.Triangles().GetTriangle(i);
+        area += TwiceArea(m.Pos(t.A), m.Pos(t.B), m.Pos(t.C));
+        vertices.insert({t.A, t.B, t.C});
+    }
+    EXPECT_NEAR(area / 2, cgalArea / 2, 1e-9 * std::max(1.0, cgalArea));
+    EXPECT_EQ(vertices, kept);
+    for (const auto& line : c.Lines)
+        for (size_t k = 0; k + 1 < line.size(); ++k)
+            EXPECT_GE(s.Ribs().FindRib(line[k], line[k + 1]), 0) << "structure segment " << k;
+
+    // Every edge is locally Delaunay: the point across it lies on or outside the triangle's circle.
+    // With the counts, the area and the invariants equal, that makes the whole result Delaunay.
+    if (c.Lines.empty()) {
+        std::map<std::pair<int32_t, int32_t>, std::vector<int32_t>> across;
+        for (int32_t i = 0; i < s.TriangleCount(); ++i) {
+            const TCntRec t = s.Triangles().GetTriangle(i);
+            across[{t.A, t.B}].push_back(t.C);
+            across[{t.A, t.C}].push_back(t.B);
+            across[{t.B, t.C}].push_back(t.A);
+        }
+        for (const auto& [edge, thirds] : across) {
+            if (thirds.size() != 2)
+                continue;
+            EXPECT_NE(CGAL::side_of_bounded_circle(P(m.Pos(edge.first)), P(m.Pos(edge.second)),
+                                                   P(m.Pos(thirds[0])), P(m.Pos(thirds[1]))),
+                      CGAL::ON_BOUNDED_SIDE)
+                << "edge " << edge.first << "-" << edge.second;
+        }
+    }
+}
+
+// Restores the automatic search choice on leaving a scope.
+struct TSearchChoice {
+    explicit TSearchChoice(TTriangulationSearch mode) { TriangulationSearch() = mode; }
+    ~TSearchChoice() { TriangulationSearch() = TTriangulationSearch::Automatic; }
+};
+
+std::vector<TCase> Cases() {
+    std::vector<TCase> cases;
+    cases.push_back({"nine points with a tie",
+                     {{14, 16}, {9, 4}, {3, 12}, {2, 12}, {3, 9}, {1, 7}, {4, 10}, {0, 4}, {4, 7}},
+                     {},
+                     {}});
+    cases.push_back({"300 of a 21x21 grid", GridSubset(21, 300, 1), {}, {}});
+    cases.push_back({"400 of a 21x21 grid", GridSubset(21, 400, 2), {}, {}});
+    cases.push_back({"full 15x15 grid", GridSubset(15, 225, 3), {}, {}});
+    {
+        // Twelve integer points of one circle and its centre.
+        TCase c{"cocircular",
+                {{5, 0},
+                 {4, 3},
+                 {3, 4},
+                 {0, 5},
+                 {-3, 4},
+                 {-4, 3},
+                 {-5, 0},
+                 {-4, -3},
+                 {-3, -4},
+                 {0, -5},
+                 {3, -4},
+                 {4, -3}},
+                {},
+                {}};
+        cases.push_back(c);
+        c.Name = "cocircular with centre";
+        c.Points.push_back({0, 0});
+        cases.push_back(c);
+    }
+    cases.push_back(
+        {"collinear rows", {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {0, 1}, {2, 1}, {4, 1}}, {}, {}});
+    for (double d : {1e-6, 1e-4, 0.005})
+        cases.push_back(
+            {"near-duplicate seed", {{0, 0}, {d, 0}, {10, 0}, {0, 10}, {10, 10}, {5, 3}}, {}, {1}});
+    {
+        TCase c{"near-duplicate pair among random points", Random(100, 4, 100), {}, {100}};
+        c.Points.push_back({c.Points[17].X + 1e-5, c.Points[17].Y - 2e-5});
+        cases.push_back(c);
+    }
+    cases.push_back({"survey coordinates", Random(300, 5, 2000, {512345.0, 6234567.0}), {}, {}});
+    {
+        TCase c{"grid with structure lines", GridSubset(21, 350, 6), {}, {}};
+        // Two chains of grid points: one along a row, one of slanted segments that pass no other grid
+        // point.
+        std::vector<int32_t> row, slant;
+        for (int x = 0; x <= 20; ++x)
+            for (int32_t i = 0; i < int32_t(c.Points.size()); ++i)
+                if (c.Points[size_t(i)].X == x && c.Points[size_t(i)].Y == 5)
+                    row.push_back(i);
+        for (TCadPos p : {TCadPos{2, 15}, TCadPos{9, 17}, TCadPos{16, 16}}) {
+            auto at = std::find(c.Points.begin(), c.Points.end(), p);
+            if (at == c.Points.end())
+                at = c.Points.insert(c.Points.end(), p);
+            slant.push_back(int32_t(at - c.Points.begin()));
+        }
+        c.Lines = {row, slant};
+        cases.push_back(c);
+    }
+    return cases;
+}
+
+} // namespace
+
+TEST(TriangulationCgal, TiesAndNearDuplicatesMatchCgal) {
+    for (const TCase& c : Cases())
+        for (TTriangulationSearch mode : {TTriangulationSearch::Cells, TTriangulationSearch::FineGrid}) {
+            SCOPED_TRACE(::testing::Message()
+                         << c.Name << (mode == TTriangulationSearch::Cells ? " cells" : " fine"));
+            TSearchChoice choice(mode);
+            ExpectMatchesCgal(c);
+        }
+}
+
+TEST(TriangulationCgal, LargeReachOverSeveralCellsMatchesCgal) {
+    // A reach beyond the figure but finite: the grid has several cells and every point is in reach.
+    for (const TCase& c : Cases()) {
+        SCOPED_TRACE(c.Name);
+        ExpectMatchesCgal(c, 1e5);
+    }
+}
+
+TEST(TriangulationCgal, FineAndCellSearchesGiveTheSameTrianglesOnLattices) {
+    for (auto [side, count] : {std::pair{30, 600}, std::pair{25, 625}, std::pair{40, 900}}) {
+        SCOPED_TRACE(count);
+        const auto points = GridSubset(side, count, unsigned(side), 2.5);
+        std::set<TTriple> results[2];
+        int k = 0;
+        for (TTriangulationSearch mode : {TTriangulationSearch::Cells, TTriangulationSearch::FineGrid}) {
+            TSearchChoice choice(mode);
+            TSurface s;
+            s.SetShowProgress(false);
+            for (int32_t n : AddPoints(s, points))
+                ASSERT_GE(n, 0);
+            ASSERT_EQ(s.Triangulate(0, Unlimited), 0);
+            results[k++] = Triangles(s);
+        }
+        EXPECT_EQ(results[0], results[1]);
+        EXPECT_FALSE(results[0].empty());
+    }
+}
+
+TEST(TriangulationCgal, MergedPointsStillCountForTheResult) {
+    // Three points of which two are nearer than the duplicate distance are no surface.
+    TSurface s;
+    s.SetShowProgress(false);
+    s.AllowDuplicates = true;
+    for (const TCadPos& p : std::vector<TCadPos>{{0, 0}, {1e-4, 0}, {10, 0}, {10, 0.004}})
+        s.AddMarker(Point(p.X, p.Y));
+    EXPECT_EQ(s.Triangulate(0, 100), 16);
+    EXPECT_EQ(s.TriangleCount(), 0);
+    // A structure line through the merged point runs from the point it stands for.
+    s.AddMarker(Point(5, 5));
+    AddLine(s, {1, 4});
+    ASSERT_EQ(s.Triangulate(0, 100), 0);
+    EXPECT_GE(s.Ribs().FindRib(0, 4), 0);
+    EXPECT_EQ(s.TriangleCount(), 1);
+}
