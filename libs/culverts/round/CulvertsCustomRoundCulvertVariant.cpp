@@ -116,6 +116,13 @@ double TCustomRoundCulvertVariant::SolveCriticalDepth(double alpha, double r, do
     if (!(r > 0) || !std::isfinite(r))
         return 0;
     const double target = alpha * q * q / Gravity;
+    // No flow has no depth: the search below would stop on its first small residual instead.
+    if (!(target > 0))
+        return 0;
+    // The residual is in m⁵; a fixed 0.001 would accept depths far from the root at small discharges,
+    // so the residual must also be within 1 % of the target. From q ≈ 0.99 m³/s on, 0.001 is the
+    // stricter rule.
+    const double residualTolerance = std::min(0.001, 0.01 * target);
     double lo = 0;
     double hi = 2 * r;
     double previous = -r;
@@ -128,7 +135,7 @@ double TCustomRoundCulvertVariant::SolveCriticalDepth(double alpha, double r, do
         else
             lo = y;
         // The interval halves at every step, so the second rule always ends the search.
-        if (std::fabs(f) < 0.001 || std::fabs(y - previous) < 0.001)
+        if (std::fabs(f) < residualTolerance || std::fabs(y - previous) < 0.001)
             return y;
         previous = y;
     }
@@ -174,6 +181,9 @@ double TCustomRoundCulvertVariant::GetHeadwaterDepth() {
     switch (CulvertPassing()) {
     case 0: {
         const double hs = GetInletDepth();
+        // No flow stands at its inlet depth: there is no velocity head.
+        if (q == 0)
+            return hs;
         const double phi = 0.85 + 0.12 * FInletHeadType;
         const double area = phi * SegmentArea(hs, r);
         return q * q / (area * area * TwiceGravity) + hs;
@@ -193,6 +203,8 @@ double TCustomRoundCulvertVariant::GetCriticalSlope() {
     if (!HasHydraulicInputs() || CulvertPassing() != 0)
         return 0;
     const double q = DischargePerLine();
+    if (q == 0)
+        return 0;
     const double r = FHoleHeight / 2;
     const double hc = GetCriticalDepth();
     const double area = SegmentArea(hc, r);
@@ -213,7 +225,7 @@ double TCustomRoundCulvertVariant::GetPipeVelocity() {
     const double r = d / 2;
     switch (CulvertPassing()) {
     case 0:
-        return q / SegmentArea(GetInletDepth(), r);
+        return q == 0 ? 0 : q / SegmentArea(GetInletDepth(), r);
     case 1:
         return q / (0.64 * SegmentArea(d, r));
     default:

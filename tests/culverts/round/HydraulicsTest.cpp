@@ -63,7 +63,7 @@ TEST_F(RoundHydraulicsTest, WorkedPipeInEveryRegime) {
     const Case cases[] = {
         {"free, normal inlet", 1.0, 0, 0, 0.57421875, 0.5225390625, 0.93211, 4.22531, 2.40830, 2.91404},
         {"free, raised inlet", 1.0, 0, 1, 0.57421875, 0.5225390625, 0.83704, 4.22531, 2.40830, 2.91404},
-        {"free, no discharge", 0.0, 0, 0, 0.125, 0.11375, 0.11375, 0, 0, 0},
+        {"free, no discharge", 0.0, 0, 0, 0, 0, 0, 0, 0, 0},
         {"semi-pressure", 2.0, 1, 0, 1.0, 0.6, 1.65674, 0, 3.97887, 3.97887},
         {"pressure", 2.0, 2, 0, 1.0, 1.0, 1.11710, 0, 2.79833, 2.79833},
     };
@@ -118,7 +118,35 @@ TEST_F(RoundHydraulicsTest, CriticalDepthMeetsAStopRuleOfTheRootItself) {
     EXPECT_NEAR(CriticalRoot(1.0, 1.0), 0.57317, 5e-6);
     // The bisection's own steps: the eighth midpoint.
     EXPECT_EQ(TCustomRoundCulvertVariant::SolveCriticalDepth(1.0, 0.5, 1.0), 0.57421875);
-    EXPECT_EQ(TCustomRoundCulvertVariant::SolveCriticalDepth(1.0, 0.5, 0.0), 0.125);
+    EXPECT_EQ(TCustomRoundCulvertVariant::SolveCriticalDepth(1.0, 0.5, 0.0), 0);
+}
+
+TEST_F(RoundHydraulicsTest, CriticalDepthHoldsAtSmallDischarges) {
+    // A residual of 0.001 m⁵ alone once took D 1.0 at Q 0.01 to 0.125 (root 0.054) and D 1.5 at
+    // Q 0.1 to 0.094 (root 0.156).
+    const double discharges[] = {0.01, 0.02, 0.05, 0.1, 0.2, 0.35, 0.5, 0.75, 1.0, 1.5, 2.0, 3.0, 4.0, 5.0};
+    for (double d : {0.5, 1.0, 1.5, 2.0})
+        for (double q : discharges) {
+            Set(d, 1, q, 0, 0);
+            const double root = CriticalRoot(d, q);
+            EXPECT_NEAR(V->GetCriticalDepth(), root, 0.02 * root) << "D " << d << " Q " << q;
+        }
+    EXPECT_NEAR(CriticalRoot(1.0, 0.01), 0.054466, 5e-6);
+    EXPECT_NEAR(CriticalRoot(1.5, 0.1), 0.15642, 5e-6);
+}
+
+TEST_F(RoundHydraulicsTest, HeadwaterRisesWithTheDischarge) {
+    for (double d : {0.5, 1.0, 1.5, 2.0})
+        for (int32_t head : {0, 1}) {
+            double previous = 0;
+            for (int step = 5; step <= 300; ++step) {
+                const double q = step / 100.0;
+                Set(d, 1, q, 0, head);
+                const double h = V->GetHeadwaterDepth();
+                ASSERT_GE(h, previous) << "D " << d << " head " << head << " Q " << q;
+                previous = h;
+            }
+        }
 }
 
 TEST_F(RoundHydraulicsTest, SegmentArea) {
