@@ -269,15 +269,63 @@ class Blocks:
     def __init__(self):
         self.rows = {}
 
-    def add(self, mark, kind, size, volume, concrete="B30"):
+    def add(self, mark, kind, shape, concrete="B30"):
+        """Shape is the (size text, volume) one of the block shapes below gives."""
         assert mark and len(mark) <= 15, mark
+        size, volume = shape
         if mark not in self.rows:
-            self.rows[mark] = {"MARK": mark, "SIZE": size, "VOLUME": r3(volume), "MASS": r3(2.5 * volume),
+            self.rows[mark] = {"MARK": mark, "SIZE": size, "VOLUME": r3(volume), "MASS": r3(2.5 * r3(volume)),
                                "CONCRETE": concrete, "KIND": kind}
         return mark
 
     def write(self, folder):
         folder.child("Блоки", BLOCKS, BLOCK, list(self.rows.values()))
+
+
+# The shapes of the precast blocks: each gives the size text (centimetres, the length last) and the
+# concrete volume (m³) of its rounded sizes, so that the volume follows from the size text (and the inner
+# diameter the mark carries) by one rule per shape. data/library/README.md lists them.
+
+def cm_round(m):
+    return round(100 * m) / 100.0
+
+
+def size_text(*metres):
+    return "х".join("%d" % round(100 * m) for m in metres)
+
+
+def box(a, b, c):
+    """A rectangular block a x b x c."""
+    a, b, c = cm_round(a), cm_round(b), cm_round(c)
+    return size_text(a, b, c), a * b * c
+
+
+def ring(d, outer, length, twice=True):
+    """A pipe link of inner diameter D: "outer x outer x length" (or "outer x length")."""
+    outer, length = cm_round(outer), cm_round(length)
+    text = size_text(outer, outer, length) if twice else size_text(outer, length)
+    return text, math.pi / 4 * (outer * outer - d * d) * length
+
+
+def cone_ring(d, mouth, wall, length):
+    """A conical link widening from the inner diameter D to Mouth with a constant wall, a truncated-cone
+    ring: "outer at the pipe x outer at the mouth x length"."""
+    small, big, length = cm_round(d + 2 * wall), cm_round(mouth + 2 * wall), cm_round(length)
+    inner_big = big - (small - d)
+    outer = small * small + small * big + big * big
+    inner = d * d + d * inner_big + inner_big * inner_big
+    return size_text(small, big, length), math.pi * length / 12 * (outer - inner)
+
+
+def flat_soled_ring(d, wall, base, length):
+    """A link on a flat sole, as the cross-section draws it: the upper half of the outer circle, then
+    sides down to a flat bottom as wide as the bore, Base below the invert:
+    "outer width x height x length"."""
+    width, height, length = cm_round(d + 2 * wall), cm_round(d + wall + base), cm_round(length)
+    ro, r = width / 2, d / 2
+    sole = height - d - (ro - r)
+    area = math.pi * ro * ro / 2 + (ro + r) * (r + sole) - math.pi * r * r
+    return size_text(width, height, length), area * length
 
 
 def plausible(layout, row, scale, skip=()):
@@ -393,8 +441,7 @@ def unfounded(root):
                    "Q056": r3(math.pi * o / 3), "Q064": r3(0.3 * (o + 0.8))}
             for i, length in enumerate((1, 2, 3), 1):
                 row["MARK%d" % i] = blocks.add("ЗКБ%s.%d-%d" % (cm(d), 100 * length, k), SECTION,
-                                               "%sх%sх%d" % (cm(o), cm(o), 100 * length),
-                                               row["Q024"] * length)
+                                               ring(d, o, length))
             links.append(row)
     c.child("Звенья", LINKS, U_LINK, links)
 
@@ -408,22 +455,19 @@ def unfounded(root):
             f = (d + 0.5) * (1.6 if h else 1.0)
             row = plausible(U_SECTION, {"DIAM": d}, f)
             if d < 1.0:
-                row["WINGMARK"] = blocks.add("ОГ%s" % cm(d), WING, "%dх35х%d" % (100 * o + 60, 100 * d + 25),
-                                             0.3 * o)
+                row["WINGMARK"] = blocks.add("ОГ%s" % cm(d), WING, box(o + 0.6, 0.35, d + 0.25))
                 row["WINGCNT"] = 1
             else:
                 stem = "О%s%d" % ("ВУ"[h == 0], i - 1)
                 for side in "ЛП":
-                    blocks.add(stem + side, WING, "%dх26х%d" % (100 * o + 50, 120 * d + 30), 0.45 * f)
+                    blocks.add(stem + side, WING, box(o + 0.5, 0.26, 1.2 * d + 0.3))
                 row["WINGMARK"] = stem + "Л"
                 row["WINGCNT"] = 2
             row["PORTMARK"] = blocks.add("ПС%s%s" % (cm(d), "НВ"[h]), PORTAL,
-                                         "%dх%dх%d" % (100 * o + 60, 100 * o + 80, 15 if d < 1.0 else 35),
-                                         0.5 * f)
+                                         box(o + 0.6, o + 0.8, 0.15 if d < 1.0 else 0.35))
             row["PORTCNT"] = 1
             if h == 1:
-                row["HLINKMARK"] = blocks.add("ЗКВ%s" % cm(d), SECTION, "%sх132" % cm(1.2 * d + 2 * (o - d)),
-                                              0.6 * f)
+                row["HLINKMARK"] = blocks.add("ЗКВ%s" % cm(d), SECTION, cone_ring(d, 1.2 * d, (o - d) / 2, 1.32))
                 row["HLINKCNT"] = 1
             rows.append(row)
         pipes.child(name, guid, U_SECTION, rows)
@@ -441,7 +485,9 @@ def unfounded(root):
             om = mouth + 2 * wall
             setback = r3(d + 0.25) if small else r3(1.2 * d + 0.3)
             bed_top, bed_h, bed_depth = r3(o + 0.4), r3(0.2 * d + 0.1), r3(0.2 + 0.2 * d)
-            portal = r3(o + 0.8) if small else r3(om + 0.9)
+            # A small pipe's facade draws 1:1 earth slopes down from the wall tops towards the pipe: the
+            # portal is wide enough for them to reach the ground 0.1 m outside the pipe on either side.
+            portal = r3(2 * (om + 0.15) + o + 0.2) if small else r3(om + 0.9)
             rows.append({
                 "HOLES": 1, "DIAM": d, "MAXFILL": U_FILL[d], "MOUTH": mouth, "WALLDEPTH": wall,
                 "FOOTLEN": 0.6 if small else r3(setback + 0.35),
@@ -491,14 +537,11 @@ def standard(root, kind, guid, name, caption):
             for k, fill in enumerate([4.0, top] if top <= 9.0 else [5.0, 10.0, 20.0], 1):
                 row = plausible(S_LINK, {"HOLES": n, "DIAM": d, "MAXFILL": fill, "WALL": r3((o - d) / 2),
                                          "Q028": r3(n * math.pi / 4 * (o * o - d * d))}, n * (d + 0.5))
-                size = "%sх%s" % (cm(o), cm(o))
-                link3 = blocks.add("%s%s.300-%d" % (link_letters, cm(d), k), SECTION, size + "х300",
-                                   3 * row["Q028"] / n)
-                link2 = blocks.add("%s%s.200-%d" % (link_letters, cm(d), k), SECTION, size + "х200",
-                                   2 * row["Q028"] / n)
-                base3 = blocks.add("ФБ%s.300" % cm(d), OTHER, "%dх20х300" % (100 * o + 40), 0.6 * (o + 0.4))
-                base2 = blocks.add("ФБ%s.200" % cm(d), OTHER, "%dх20х200" % (100 * o + 40), 0.4 * (o + 0.4))
-                joint = blocks.add("ФС%s" % cm(d), OTHER, "%dх20х100" % (100 * o + 40), 0.2 * (o + 0.4))
+                link3 = blocks.add("%s%s.300-%d" % (link_letters, cm(d), k), SECTION, ring(d, o, 3.0))
+                link2 = blocks.add("%s%s.200-%d" % (link_letters, cm(d), k), SECTION, ring(d, o, 2.0))
+                base3 = blocks.add("ФБ%s.300" % cm(d), OTHER, box(o + 0.4, 0.2, 3.0))
+                base2 = blocks.add("ФБ%s.200" % cm(d), OTHER, box(o + 0.4, 0.2, 2.0))
+                joint = blocks.add("ФС%s" % cm(d), OTHER, box(o + 0.4, 0.2, 1.0))
                 for p, (mark, count) in zip(LINK_PAIRS, [(link3, n), (base3, n), (link2, 2 * n),
                                                          (base2, 2 * n), (joint, n), (link3, n), (link2, n),
                                                          (base3, n), (base2, n)]):
@@ -512,26 +555,28 @@ def standard(root, kind, guid, name, caption):
         f = n * (d + 0.5) * (1.4 if h else 1.0)
         row = plausible(layout, {"HOLES": n, "DIAM": d, "HLWALL": S_HEADLINK_WALL[d]}, f)
         mouth = r3(1.2 * d) if h else d
+        wall = S_HEADLINK_WALL[d]
+        # The head link: straight at a normal head, widening to the raised head's mouth.
         row["MARK1"] = blocks.add("%sО%s%s" % (link_letters, cm(d), "НВ"[h]), PORTAL,
-                                  "%sх170" % cm(mouth + 2 * S_HEADLINK_WALL[d]), 1.7 * math.pi * mouth * 0.15)
+                                  cone_ring(d, mouth, wall, 1.7) if h else ring(d, d + 2 * wall, 1.7, False))
         row["CNT1"] = n
         digit = i + 1 + 3 * h
         if d < 1.999:
             stem = "%s%d" % (wing_letters, digit)
             for side in "ЛП":
-                blocks.add(stem + side, WING, "%dх26х%d" % (100 * o + 60, 120 * d + 50), 0.4 * f / n)
+                blocks.add(stem + side, WING, box(o + 0.6, 0.26, 1.2 * d + 0.5))
             row.update({"MARK2": stem + "Л", "CNT2": 1, "MARK3": stem + "П", "CNT3": 1})
         else:
             for p, letter in zip("23", wide_letters):
                 stem = "%s%d" % (letter, 7 + h)
                 for side in "ЛП":
-                    blocks.add(stem + side, WING, "%dх26х%d" % (50 * o + 40, 120 * d + 50), 0.25 * f / n)
+                    blocks.add(stem + side, WING, box(0.5 * o + 0.4, 0.26, 1.2 * d + 0.5))
                 row.update({"MARK" + p: stem + "Л", "CNT" + p: 2})
-        row["MARK4"] = blocks.add("ФУ%s" % cm(d), OTHER, "%dх40х%d" % (60 + 20 * d, 120 * d + 60), 0.3 * (d + 1))
+        row["MARK4"] = blocks.add("ФУ%s" % cm(d), OTHER, box(0.6 + 0.2 * d, 0.4, 1.2 * d + 0.6))
         row["CNT4"] = 2
-        row["MARK5"] = blocks.add("ЛТ%s" % cm(d), OTHER, "%dх20х170" % (100 * o + 40), 0.34 * (o + 0.4))
+        row["MARK5"] = blocks.add("ЛТ%s" % cm(d), OTHER, box(o + 0.4, 0.2, 1.7))
         row["CNT5"] = n
-        row["MARK6"] = blocks.add("ФБ%s.200" % cm(d), OTHER, "%dх20х200" % (100 * o + 40), 0.4 * (o + 0.4))
+        row["MARK6"] = blocks.add("ФБ%s.200" % cm(d), OTHER, box(o + 0.4, 0.2, 2.0))
         row["CNT6"] = n
         return row
 
@@ -599,10 +644,10 @@ def long_length(root, guid, prefix, name):
             o = r3(d + 2 * L_WALL[d])
             for k in (1, 2, 3):
                 blocks.add("%s%s.%d-%d" % (prefix, cm(d), round(10 * L_LINK_LENGTH), k), SECTION,
-                           "%sх%d" % (cm(o), 100 * L_LINK_LENGTH), L_LINK_LENGTH * math.pi / 4 * (o * o - d * d))
+                           flat_soled_ring(d, L_WALL[d], L_BASE[d], L_LINK_LENGTH) if flat
+                           else ring(d, o, L_LINK_LENGTH, False))
             row = plausible(L_LINK, {"HOLES": n, "DIAM": d, "LINKLEN": L_LINK_LENGTH}, n * (d + 0.5))
-            row["FBMARK"] = blocks.add("ФБД%s.25" % cm(d), OTHER, "%dх25х248" % (100 * o + 40),
-                                       2.48 * 0.25 * (o + 0.4))
+            row["FBMARK"] = blocks.add("ФБД%s.25" % cm(d), OTHER, box(o + 0.4, 0.25, 2.48))
             row["FBCNT"] = 2 * n
             links.append(row)
     c.child("Звенья", LINKS, L_LINK, links)
@@ -613,12 +658,10 @@ def long_length(root, guid, prefix, name):
             height = 1.2 * d + 0.6 + (L_BASE[d] if flat else 0)
             row = plausible(L_END, {"HOLES": n, "DIAM": d}, n * (d + 0.5))
             row["PORTMARK"] = blocks.add("ПЛ%s.%d" % (cm(d), n), PORTAL,
-                                         "%dх%dх35" % (100 * height, 100 * (n * (d + 0.5) + 0.6)),
-                                         0.35 * height * n * (d + 0.5))
+                                         box(height, n * (d + 0.5) + 0.6, 0.35))
             row["PORTCNT"] = 1
             row["WINGMARK"] = blocks.add("ОД%sЛ.%02d" % (cm(d), round(10 * height)), WING,
-                                         "%dх26х%d" % (100 * height, 100 * (1.5 * d + 0.4)),
-                                         0.26 * height * (1.5 * d + 0.4))
+                                         box(height, 0.26, 1.5 * d + 0.4))
             row["WINGCNT"] = 2
             ends.append(row)
     c.child("Концы", PIPES, L_END, ends)

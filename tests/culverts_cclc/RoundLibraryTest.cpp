@@ -14,6 +14,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QtEndian>
 #include <cmath>
 #include <cstring>
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <numbers>
 #include <set>
 #include <vector>
 
@@ -672,4 +674,98 @@ TEST_F(RoundLibraryTest, RowsOfTheWorkedExamplesHoldTheirValues) {
         EXPECT_EQ(row->Dbl(148), 0.2);
         EXPECT_NEAR(std::max(row->Dbl(140), row->Dbl(148)) + 0.01 + 0.25 + 0.1, 0.56, 1e-12);
     }
+}
+
+namespace {
+
+// The sizes of a block's size text in metres (written in centimetres, separated by "х").
+std::vector<double> BlockSizes(const QString& text) {
+    std::vector<double> sizes;
+    for (const QString& part : text.split(QChar(0x0445)))
+        sizes.push_back(part.toDouble() / 100);
+    return sizes;
+}
+
+// The concrete volume of a block by the rule of its shape, from its size text and, for a link, the inner
+// diameter its mark carries after the letters; 0 when the text does not fit the shape.
+double ShapeVolume(const QString& mark, const QString& size, bool flatSoledLinks) {
+    const std::vector<double> s = BlockSizes(size);
+    const QRegularExpressionMatch digits = QRegularExpression(QStringLiteral("^\\D+(\\d+)")).match(mark);
+    const double d = digits.hasMatch() ? digits.captured(1).toDouble() / 100 : 0;
+    const bool conical = QRegularExpression(QStringLiteral("^(ЗКВ\\d+|ЗК.О\\d+В)$")).match(mark).hasMatch();
+    const bool link = QRegularExpression(QStringLiteral("^(ЗК.\\d+\\.\\d+-\\d|ЗК.О\\d+Н|Т\\D*\\d+\\.50-\\d)$"))
+                          .match(mark)
+                          .hasMatch();
+    if (conical && s.size() == 3) {
+        const double a = s[0], b = s[1], length = s[2], c = d, e = b - (a - d);
+        return std::numbers::pi * length / 12 * ((a * a + a * b + b * b) - (c * c + c * e + e * e));
+    }
+    if (link && flatSoledLinks && s.size() == 3) {
+        const double ro = s[0] / 2, r = d / 2, sole = s[1] - d - (ro - r);
+        return (std::numbers::pi * ro * ro / 2 + (ro + r) * (r + sole) - std::numbers::pi * r * r) * s[2];
+    }
+    if (link && (s.size() == 2 || (s.size() == 3 && s[0] == s[1])))
+        return std::numbers::pi / 4 * (s[0] * s[0] - d * d) * s.back();
+    if (!link && !conical && s.size() == 3)
+        return s[0] * s[1] * s[2];
+    return 0;
+}
+
+} // namespace
+
+// Every block of every round construction: its volume within 2 % of its shape's, its mass 2.5 t/m³ times
+// the volume. The flat-soled long-length links carry their sole.
+TEST_F(RoundLibraryTest, BlockVolumesFollowTheShapeOfTheirSizes) {
+    const std::vector<QUuid> guids = RoundGuids();
+    int rows = 0;
+    for (size_t k = 0; k < guids.size(); ++k) {
+        const TNode* c = Construction(guids[k]);
+        ASSERT_TRUE(c);
+        const bool longLength = k >= 3 && k < 12;
+        const bool flat = longLength && QString::fromUtf8(LongPrefixes[k - 3]).endsWith(QStringLiteral("П"));
+        const TNode* node = c->FindChild(Blocks);
+        ASSERT_TRUE(node && node->GetTable());
+        const TArray* table = node->GetTable();
+        TRow row{std::vector<char>(size_t(table->RecSize()))};
+        for (int32_t i = 0; i < table->RowCount(); ++i, ++rows) {
+            table->GetRecord(i, row.Bytes.data());
+            const QString mark = row.Text(0), size = row.Text(15, 20);
+            const double volume = row.Dbl(45), shape = ShapeVolume(mark, size, flat);
+            SCOPED_TRACE(c->GetName().toStdString() + " " + mark.toStdString() + " " + size.toStdString());
+            EXPECT_GT(shape, 0) << "no shape fits";
+            EXPECT_NEAR(volume, shape, 0.02 * shape);
+            EXPECT_NEAR(row.Dbl(53), 2.5 * volume, 0.0015);
+        }
+    }
+    EXPECT_GT(rows, 13);
+    // The three link shapes worked by hand.
+    EXPECT_NEAR(ShapeVolume(QStringLiteral("ЗКП100.300-1"), QStringLiteral("110х110х300"), false), 0.49480, 5e-5);
+    EXPECT_NEAR(ShapeVolume(QStringLiteral("ЗКВ100"), QStringLiteral("110х130х132"), false), 0.23845, 5e-5);
+    EXPECT_NEAR(ShapeVolume(QStringLiteral("ТП120.50-1"), QStringLiteral("148х154х500"), true), 4.0061, 5e-4);
+    EXPECT_NEAR(ShapeVolume(QStringLiteral("Т120.50-1"), QStringLiteral("148х500"), false), 2.9468, 5e-4);
+}
+
+// A small pipe without foundation (under 1.0 m) shows 1:1 earth slopes on its facade, drawn from the wall
+// tops at the portal's ends down towards the pipe: they meet the ground outside the pipe's outer diameter
+// when the portal is at least 2 × the wall height + the outer diameter wide. Larger pipes have wing walls.
+TEST_F(RoundLibraryTest, SmallPipesWithoutFoundationHavePortalsWiderThanTheirSlopes) {
+    const TNode* c = Construction(culvertguids::UnfoundationRoundCulvertConstruction);
+    ASSERT_TRUE(c);
+    int small = 0;
+    for (int head : {0, 1}) {
+        const TNode* node = TWalk(c).Fixed(Heads).Head(head).Foundation(0).Node();
+        ASSERT_TRUE(node && node->GetTable() && node->GetTable()->RecSize() == 164);
+        const TArray* table = node->GetTable();
+        TRow row{std::vector<char>(164)};
+        for (int32_t i = 0; i < table->RowCount(); ++i) {
+            table->GetRecord(i, row.Bytes.data());
+            const double d = row.Dbl(4);
+            if (d >= 1.0)
+                continue;
+            ++small;
+            const double portal = row.Dbl(92), wall = row.Dbl(68), outer = UnfoundedOuter.at(d);
+            EXPECT_GE(portal, 2 * wall + outer) << "D " << d << " head " << head;
+        }
+    }
+    EXPECT_EQ(small, 2);
 }

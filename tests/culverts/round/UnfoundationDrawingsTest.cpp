@@ -480,6 +480,35 @@ TEST_F(UnfoundationDrawingsTest, FacadeBySize) {
     }
 }
 
+// The facade's 1:1 earth slopes of the small pipes run from the wall tops down to the ground clear of
+// the pipe's outer face; the larger pipes draw no such line at all.
+TEST_F(UnfoundationDrawingsTest, FacadeSlopesMissThePipe) {
+    const std::map<double, double> outer = {{0.5, 0.58}, {0.75, 0.83}, {1.0, 1.1}, {1.25, 1.37}, {1.5, 1.64}};
+    for (const auto& [d, o] : outer) {
+        SCOPED_TRACE(d);
+        Make(d, 0, 0, {{2.0, 2, 0}});
+        const TCalls own = Facade();
+        const auto circles = Named(own, "Circle");
+        ASSERT_EQ(circles.size(), 1u);
+        const double cx = circles[0]->Args[0], cy = circles[0]->Args[1], radius = o / 2 * S;
+        int slopes = 0;
+        for (const auto* line : Named(own, "Line")) {
+            const double x1 = line->Args[0], y1 = line->Args[1], x2 = line->Args[2], y2 = line->Args[3];
+            const double dx = x2 - x1, dy = y2 - y1, length2 = dx * dx + dy * dy;
+            // Not the dimension lines' short ticks.
+            if (length2 < 36 || std::fabs(std::fabs(dx) - std::fabs(dy)) > 1e-6)
+                continue;
+            ++slopes;
+            // The distance from the pipe's centre to the nearest point of the line.
+            const double t = std::clamp(((cx - x1) * dx + (cy - y1) * dy) / length2, 0.0, 1.0);
+            EXPECT_GT(std::hypot(x1 + t * dx - cx, y1 + t * dy - cy), radius) << x1 << " " << y1;
+            // Its lower end stands outside the outer diameter.
+            EXPECT_GT(std::fabs((y1 < y2 ? x1 : x2) - cx), radius);
+        }
+        EXPECT_EQ(slopes, d < 1 ? 2 : 0);
+    }
+}
+
 // A raised inlet head shows the pipe inside the mouth with its diameter written at −30°.
 TEST_F(UnfoundationDrawingsTest, FacadeRaisedInletHeadShowsThePipe) {
     Make(1.0, 1, 0, {{2.0, 2, 0}});
