@@ -8,9 +8,9 @@
 #include "cadview/DwgLrs.h"
 #include "controls/FileChooser.h"
 #include "controls/QVclFloatEdit.h"
-#include "orvicad/DxfTestSupport.h"
 #include "orvicad/drawing/DwgMaker.h"
 #include "qvtap/QvtapUtils.h"
+#include "support/DxfTestSupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,13 +2,13 @@
 // polylines, texts, hatch inserts), and the DXF audit of the drawing by ezdxf.
 #pragma once
 
-#include "orvicad/DxfTestSupport.h"
 #include "orvicad/drawing/Drawings.h"
 #include "orvicad/drawing/DwgInsBlock.h"
 #include "orvicad/drawing/DwgLine.h"
 #include "orvicad/drawing/DwgMaker.h"
 #include "orvicad/drawing/DwgPolyLine.h"
 #include "orvicad/drawing/DwgText.h"
+#include "support/DxfTestSupport.h"
 
 #include <QJsonArray>
 #include <QTemporaryDir>

@@ -3,11 +3,11 @@
 // of the office and DXF tests' helpers.
 #pragma once
 
-#include "orvicad/DxfTestSupport.h"
 #include "orvicad/drawing/Drawings.h"
 #include "orvicad/drawing/DwgLine.h"
 #include "orvicad/drawing/DwgText.h"
 #include "platform/office/OfficeTestSupport.h"
+#include "support/DxfTestSupport.h"
 
 #include <QFile>
 #include <QString>

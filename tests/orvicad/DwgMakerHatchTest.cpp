@@ -1,6 +1,6 @@
 // The drawing builder's hatching: checks, the built-in patterns, the block and its insert, pattern
 // files, and the concrete fill file of the installation, written here from its description.
-#include "DxfTestSupport.h"
+#include "support/DxfTestSupport.h"
 
 #include "orvicad/core/CadErrors.h"
 #include "orvicad/core/OrvicadMessages.h"

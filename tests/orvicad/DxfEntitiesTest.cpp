@@ -1,4 +1,4 @@
-#include "DxfTestSupport.h"
+#include "support/DxfTestSupport.h"
 
 #include "orvicad/drawing/DwgArc.h"
 #include "orvicad/drawing/DwgCircle.h"

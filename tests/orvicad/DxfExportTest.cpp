@@ -1,4 +1,4 @@
-#include "DxfTestSupport.h"
+#include "support/DxfTestSupport.h"
 
 #include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/Drawings.h"

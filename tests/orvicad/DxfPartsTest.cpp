@@ -1,6 +1,6 @@
 // Long entity lists formatted on several threads give the very bytes and warnings of the calling
 // thread's own export.
-#include "DxfTestSupport.h"
+#include "support/DxfTestSupport.h"
 
 #include "orvicad/drawing/DwgClothoid.h"
 #include "orvicad/drawing/DwgInsBlock.h"

@@ -1,6 +1,6 @@
 // A small sheet with every entity kind, built through the builder, read back by ezdxf and kept as a
 // golden file.
-#include "DxfTestSupport.h"
+#include "support/DxfTestSupport.h"
 
 #include "orvicad/drawing/DwgArc.h"
 #include "orvicad/drawing/DwgCircle.h"

@@ -1,19 +1,19 @@
 // The long-length round pipe's four drawings on the in-memory library, recorded through the builder's
 // observer: the longitudinal section with its links, foundations and bed, the plan with the socket
 // links and the kept parts of a reconstruction, the inlet-head facade and the cross-section.
-#include "DrawingFixture.h"
 #include "LongFixture.h"
-#include "SheetSummary.h"
 #include "StandardFixture.h"
+#include "support/RecordedDrawing.h"
+#include "support/SheetSummary.h"
 
 #include "culverts/model/CulvertsConstructionLibraryNode.h"
-#include "orvicad/DxfTestSupport.h"
 #include "orvicad/core/Array.h"
 #include "orvicad/drawing/Drawings.h"
 #include "orvicad/drawing/DwgMaker.h"
 #include "qfc/CodePage.h"
 #include "qfc/Stream.h"
 #include "qfc/SysUtils.h"
+#include "support/DxfTestSupport.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +29,7 @@
 #include <vector>
 
 using namespace roundtest;
+using namespace familytest;
 using testsupport::ErrorOf;
 
 namespace {

@@ -1,7 +1,7 @@
 // The standard round pipe's cross-section on the shipped library, recorded through the builder's
 // observer: what the structure adds after the base drawing.
-#include "DrawingFixture.h"
 #include "StandardFixture.h"
+#include "support/RecordedDrawing.h"
 
 #include "culverts/model/CulvertsCulvert.h"
 #include "orvicad/drawing/Drawings.h"
@@ -16,6 +16,7 @@
 #include <vector>
 
 using namespace roundtest;
+using namespace familytest;
 
 namespace {
 

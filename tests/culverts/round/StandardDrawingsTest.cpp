@@ -1,7 +1,7 @@
 // The standard round pipe's longitudinal section on the shipped library, recorded through the
 // builder's observer: what the structure adds after the base drawing.
-#include "DrawingFixture.h"
 #include "StandardFixture.h"
+#include "support/RecordedDrawing.h"
 
 #include "culverts/model/CulvertsLib.h"
 #include "culverts/model/CulvertsPrecisions.h"
@@ -18,6 +18,7 @@
 #include <vector>
 
 using namespace roundtest;
+using namespace familytest;
 using testsupport::ErrorOf;
 
 namespace {

@@ -1,7 +1,7 @@
 // The standard round pipe's plan and inlet-head facade on the shipped library, recorded through the
 // builder's observer and the variant's row hook: what the structure adds after the base drawing.
-#include "DrawingFixture.h"
 #include "StandardFixture.h"
+#include "support/RecordedDrawing.h"
 
 #include "culverts/model/CulvertsMessages.h"
 #include "orvicad/drawing/Drawings.h"
@@ -18,6 +18,7 @@
 #include <vector>
 
 using namespace roundtest;
+using namespace familytest;
 using testsupport::ErrorOf;
 
 namespace {

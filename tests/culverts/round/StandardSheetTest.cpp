@@ -2,16 +2,16 @@
 // them: the longitudinal section, the plan, the inlet-head facade, the cross-section and the works
 // quantities and block specification tables from the installation's "Hats" folder, written as DXF and
 // read back by ezdxf. The file is kept in the build tree for a person to look at.
-#include "DrawingFixture.h"
 #include "HatsFixture.h"
-#include "SheetSummary.h"
 #include "StandardFixture.h"
+#include "support/RecordedDrawing.h"
+#include "support/SheetSummary.h"
 
 #include "culverts/model/CulvertsCulvert.h"
-#include "orvicad/DxfTestSupport.h"
 #include "orvicad/drawing/Drawings.h"
 #include "orvicad/drawing/DwgMaker.h"
 #include "qvtap/VeltaTestSupport.h"
+#include "support/DxfTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +20,7 @@
 #include <map>
 
 using namespace roundtest;
+using namespace familytest;
 
 namespace {
 

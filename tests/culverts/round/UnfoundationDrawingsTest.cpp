@@ -1,18 +1,18 @@
 // The drawings of the round pipe without foundation on the shipped library, recorded through the
 // builder's observer (only what the pipe adds after the base view): the longitudinal section, the plan,
 // the inlet-head facade and the cross-section, and the four on one sheet read back by ezdxf.
-#include "DrawingFixture.h"
-#include "SheetSummary.h"
 #include "UnfoundationFixture.h"
+#include "support/RecordedDrawing.h"
+#include "support/SheetSummary.h"
 
 #include "culverts/model/CulvertsDrawPrimitives.h"
 #include "culverts/model/CulvertsPrecisions.h"
-#include "orvicad/DxfTestSupport.h"
 #include "orvicad/drawing/Drawings.h"
 #include "orvicad/drawing/DwgMaker.h"
 #include "qfc/Exception.h"
 #include "qfc/Stream.h"
 #include "qfc/SysUtils.h"
+#include "support/DxfTestSupport.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +27,7 @@
 #include <vector>
 
 using namespace roundtest;
+using namespace familytest;
 using testsupport::ErrorOf;
 
 namespace {

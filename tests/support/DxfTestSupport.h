@@ -1,5 +1,5 @@
-// Helpers of the DXF tests: fixture paths, file bytes, a comma-decimal locale, and the independent
-// reader (python3 with ezdxf) that audits and summarises a written file.
+// Helpers of every test that writes DXF: the orvicad DXF fixture paths, file bytes, a comma-decimal locale,
+// and the independent reader (python3 with ezdxf) that audits and summarises a written file.
 #pragma once
 
 #include <QByteArray>
@@ -76,11 +76,13 @@ inline QString EzdxfPython() {
     return python;
 }
 
-// ezdxf's audit and contents of the file as JSON (see fixtures/dxf/dxf_summary.py). A reader failure
-// fails the test and gives an empty object.
+// ezdxf's audit and contents of the file as JSON (see dxf_summary.py beside this header). A reader
+// failure fails the test and gives an empty object.
 inline QJsonObject EzdxfSummary(const QString& path) {
     QProcess process;
-    process.start(EzdxfPython(), {FixturePath(QStringLiteral("dxf_summary.py")), path});
+    process.start(EzdxfPython(), {QDir(qEnvironmentVariable("VELTA_SOURCE_DIR"))
+                                      .filePath(QStringLiteral("tests/support/dxf_summary.py")),
+                                  path});
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit ||
         process.exitCode() != 0) {
         ADD_FAILURE() << "ezdxf could not read " << path.toStdString() << ":\n"

@@ -1,10 +1,10 @@
-// The round pipes' drawing sheets read back by ezdxf: the sheet is written to the build tree's drawings
+// A culvert family's drawing sheets read back by ezdxf: the sheet is written to the build tree's drawings
 // folder for a person to look at, and its entities are counted per layer and type for comparing with a
 // committed summary.
 #pragma once
 
-#include "orvicad/DxfTestSupport.h"
 #include "orvicad/drawing/Drawings.h"
+#include "support/DxfTestSupport.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -12,7 +12,7 @@
 #include <QString>
 #include <map>
 
-namespace roundtest {
+namespace familytest {
 
 struct TSheetSummary {
     QJsonArray Errors; // the problems ezdxf's audit found
@@ -37,4 +37,4 @@ inline TSheetSummary EzdxfSheetSummary(TDrawing& drawing, const QString& name) {
     return sheet;
 }
 
-} // namespace roundtest
+} // namespace familytest

@@ -1,5 +1,5 @@
-// What the round pipes' drawing tests set up alike: a drawing whose builder records every call it makes,
-// and the embankment of a road over the culvert.
+// What every culvert family's drawing tests set up alike: a drawing whose builder records every call it
+// makes, and the embankment of a road over the culvert.
 #pragma once
 
 #include "culverts/model/CulvertsCulvert.h"
@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-namespace roundtest {
+namespace familytest {
 
 // A drawing and its builder, which appends each call it makes to Calls.
 class TRecordedDrawing {
@@ -80,4 +80,4 @@ inline TFourViews DrawFourViewsOnLayers(TDrawing& drawing, TDwgMaker& maker, TCu
     return views;
 }
 
-} // namespace roundtest
+} // namespace familytest
