@@ -319,6 +319,9 @@ void TLongLengthRoundCulvertVariant::DrawInletFacade(TDwgMaker& maker, TCadFrame
         }
         xc += HS * S;
     }
+    // The view reaches down to the clear width's extension lines, below the base's ground band: the
+    // sheet places the next view under that.
+    rect.Bottom = std::min(rect.Bottom, Y0 - WH * S - 11);
 }
 
 // ------------------------------------------------------------------------------------ cross-section
