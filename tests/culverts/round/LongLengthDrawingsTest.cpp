@@ -701,9 +701,10 @@ std::unique_ptr<TCulvertConstructions> LoadDrawLibrary() {
                                 [](const QUuid& g) { return std::make_unique<TDrawTestConstruction>(g); });
 }
 
-// The four drawings of a sample variant (kind "ТБП", two 1.2 m lines on foundation 1, rising 10 ‰, six
-// 5 m links, frost 1.2 m) on one sheet, each on its own layer, read back by ezdxf: the audit is clean and
-// the entities per layer and type are those of the committed summary.
+// The four drawings of a sample variant (kind "ТБП", two 1.2 m lines on foundation 1, rising 10 ‰, the
+// 5 m links the layout fits between its heads, frost 1.2 m) on one sheet, each on its own layer, read
+// back by ezdxf: the audit is clean and the entities per layer and type are those of the committed
+// summary.
 TEST(LongLengthSheet, FourDrawingsOnOneSheetAuditAsDxf) {
     SKIP_WITHOUT_EZDXF();
     TRoundProject project;
@@ -719,13 +720,14 @@ TEST(LongLengthSheet, FourDrawingsOnOneSheetAuditAsDxf) {
     v->Force(1, 2, 1.2, 7.0);
     v->ForceChannel(100);
     v->Gradient = 10;
-    v->InletEndOffset = 20;
-    v->OutletEndOffset = 12;
     v->SetInSlopePitching(-1);
     v->SetOutSlopePitching(-1);
     v->SetInChannelPitching(-1);
     v->SetOutChannelPitching(-1);
-    v->ForceSegments({{-5.0, 6, 0}});
+    // The links the layout fits between the heads the embankment places.
+    const TCulvertSegments links = v->LayoutSections(0);
+    ASSERT_EQ(links.size(), 1u);
+    v->ForceSegments(links);
 
     TDrawing drawing;
     drawing.Clear();

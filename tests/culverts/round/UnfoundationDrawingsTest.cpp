@@ -629,8 +629,14 @@ TEST_F(UnfoundationDrawingsTest, CrossSectionBedAboveThePipe) {
 // type are those of the committed summary.
 TEST_F(UnfoundationDrawingsTest, FourDrawingsOnOneSheetAuditAsDxf) {
     SKIP_WITHOUT_EZDXF();
-    Make(1.0, 1, 0, {{2.0, 3, 0}});
+    // The ends the embankment places, with the links the layout fits between the heads.
+    Make(1.0, 1, 0, {});
+    V->InletEndOffset.reset();
+    V->OutletEndOffset.reset();
     Culvert->SetFrostZone(1.5);
+    const TCulvertSegments links = V->LayoutSections(TV::Optimal);
+    ASSERT_FALSE(links.empty());
+    V->ForceSegments(links);
     Maker->Observer = nullptr;
     DrawFourViewsOnLayers(Drawing, *Maker, *V);
 
