@@ -121,8 +121,8 @@ TSheet ReadSheet(const QJsonObject& summary) {
 
 namespace {
 
-// A round variant to draw: its construction, foundation, lines, diameter, head types, gradient (‰) and
-// the layout option its LayoutSections takes.
+// A round variant to draw: its construction, foundation, lines, diameter, head types, gradient (‰), the
+// layout option its LayoutSections takes and the pitching type of its slopes and channels (-1 none).
 struct TSheetCase {
     const char* Name;
     QUuid Construction;
@@ -131,10 +131,12 @@ struct TSheetCase {
     int32_t InletHead, OutletHead;
     double Gradient;
     int32_t Layout;
+    int32_t Pitching = -1;
 };
 
 const TSheetCase SheetCases[] = {
     {"standard", roundguids::RoundCulvertConstruction, 1, 2, 1.25, 1, 0, -10, 6},
+    {"standard_pitched", roundguids::RoundCulvertConstruction, 3, 1, 1.5, 0, 0, 10, 6, 0},
     {"railway", roundguids::RoundCulvertConstructionRailway, 3, 1, 1.5, 1, 1, -10, 6},
     {"2175", roundguids::RoundCulvertConstruction2175, 0, 1, 1.0, 0, 0, 5, 6},
     {"long_T_basis0", roundguids::LongLengthRoundCulvertConstructions[0], 0, 1, 1.2, 0, 0, -20, 0},
@@ -196,10 +198,10 @@ protected:
         v->PutName(QStringLiteral("Вариант 1"));
         v->PutChannel(99.5);
         v->SetGradient(c.Gradient);
-        v->SetInSlopePitching(-1);
-        v->SetOutSlopePitching(-1);
-        v->SetInChannelPitching(-1);
-        v->SetOutChannelPitching(-1);
+        v->SetInSlopePitching(c.Pitching);
+        v->SetOutSlopePitching(c.Pitching);
+        v->SetInChannelPitching(c.Pitching);
+        v->SetOutChannelPitching(c.Pitching);
         const TCulvertSegments sections = v->LayoutSections(c.Layout);
         EXPECT_FALSE(sections.empty());
         if (auto* s = dynamic_cast<TStdTestVariant*>(v))
@@ -288,7 +290,7 @@ std::vector<std::string> SheetProblems(const TSheet& sheet, TCulvertVariant& v) 
     }
 
     // The pipe's tray: the strokes on the line of the tray levels the variant computes, joined over the
-    // joints' breaks (2 mm at most), run from the pipe's left end to its right end.
+    // joints' breaks (2 mm at most), run from the pipe's left end to its right end, within 1 mm.
     const double s = v.GetGradient() / 1000, q = std::sqrt(1 + s * s);
     const double leftEnd = -v.GetInletEndOffset() / q, rightEnd = v.GetOutletEndOffset() / q;
     auto trayY = [&](double x) { return originY + k * v.GetPipeLevelAt((x - originX) / k); };
@@ -307,9 +309,14 @@ std::vector<std::string> SheetProblems(const TSheet& sheet, TCulvertVariant& v) 
     }
     if (runs.size() != 1)
         problem("the tray is drawn in " + std::to_string(runs.size()) + " runs");
+    // Pitched channels continue the tray beyond the pipe's ends.
+    const bool channels = v.IsPitchingEnabled() && (v.InChannelPitching() >= 0 || v.OutChannelPitching() >= 0);
     const double xl = originX + k * leftEnd, xr = originX + k * rightEnd;
-    if (runs.empty() || std::fabs(runs.front().first - xl) > 1 || std::fabs(runs.back().second - xr) > 1)
-        problem("the tray does not run from " + std::to_string(xl) + " to " + std::to_string(xr));
+    if (runs.empty() || runs.front().first > xl + 1 || runs.back().second < xr - 1 ||
+        (!channels && (runs.front().first < xl - 1 || runs.back().second > xr + 1)))
+        problem("the tray does not run from " + std::to_string(xl) + " to " + std::to_string(xr) + " but from " +
+                std::to_string(runs.empty() ? 0 : runs.front().first) + " to " +
+                std::to_string(runs.empty() ? 0 : runs.back().second));
 
     // The plan's heads at the pipe's ends: outlines of four vertices or more with a corner at each end.
     for (const double end : {xl, xr}) {
@@ -328,7 +335,11 @@ std::vector<std::string> SheetProblems(const TSheet& sheet, TCulvertVariant& v) 
         {"H6", v.GetLowerHeadLevel()},        {"H7", v.GetInletFoundationDepth()},
         {"H8", v.GetFoundationBottomLevel()}, {"H9", v.GetOutletFoundationDepth()},
     };
-    for (const auto& [name, level] : levels) {
+    std::vector<std::pair<const char*, double>> shown(std::begin(levels), std::end(levels));
+    // The top of the inlet's slope pitching, where there is one.
+    if (v.IsPitchingEnabled() && v.InSlopePitching() >= 0)
+        shown.emplace_back("H3", v.GetUpperTopLevel());
+    for (const auto& [name, level] : shown) {
         const QString text = QLatin1String(name) + QLatin1Char('=') +
                              FloatToStr(RoundTo(level, -CulvertPrecisions().ElevPrec));
         if (std::none_of(ls.Texts.begin(), ls.Texts.end(), [&](const TText& t) { return t.Text == text; }))
@@ -365,8 +376,12 @@ TEST_P(RoundSheetGeometryTest, ViewsStandWhereTheVariantPutsThem) {
     const TSheet sheet = ReadSheet(summary);
     EXPECT_EQ(SheetProblems(sheet, *v), std::vector<std::string>());
     // A plan moved by 10 mm no longer has its heads at the pipe's ends.
-    if (c.Construction == roundguids::RoundCulvertConstruction) {
-        EXPECT_NE(SheetProblems(Shifted(sheet, QStringLiteral("PLAN"), 10, 0), *v), std::vector<std::string>());
+    if (std::string(c.Name) == "standard") {
+        const std::vector<std::string> moved = SheetProblems(Shifted(sheet, QStringLiteral("PLAN"), 10, 0), *v);
+        EXPECT_EQ(std::count_if(moved.begin(), moved.end(),
+                                [](const std::string& p) { return p.rfind("no head of the plan", 0) == 0; }),
+                  2)
+            << ::testing::PrintToString(moved);
     }
 }
 
