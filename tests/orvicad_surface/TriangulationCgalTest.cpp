@@ -3,6 +3,7 @@
 // the count of triangles, their area, the empty-circle property, the vertex set and the structure edges
 // are compared rather than the triangles themselves.
 #include "SurfaceTestSupport.h"
+#include "orvicad/surface/SfcIndex.h"
 #include "orvicad/surface/TriangulationSearch.h"
 
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>
@@ -27,7 +28,7 @@ struct TCase {
     const char* Name;
     std::vector<TCadPos> Points;
     std::vector<std::vector<int32_t>> Lines; // structure lines by point number
-    std::vector<int32_t> Merged;             // points that stand for an earlier one
+    std::vector<int32_t> Merged;             // points that stand for an earlier one or lie beyond the reach
 };
 
 // Chosen cells of an integer grid, in the generator's order.
@@ -60,15 +61,16 @@ K::Point_2 P(const TCadPos& p) {
 }
 
 // Triangulates the case and compares the result with CGAL's triangulation of the points that stay.
-void ExpectMatchesCgal(const TCase& c, double reach = Unlimited) {
-    TSurface s;
+std::unique_ptr<TSurface> ExpectMatchesCgal(const TCase& c, double reach = Unlimited) {
+    auto surface = std::make_unique<TSurface>();
+    TSurface& s = *surface;
     s.SetShowProgress(false);
     s.AllowDuplicates = true;
     for (const TCadPos& p : c.Points)
-        ASSERT_GE(s.AddMarker(Point(p.X, p.Y)), 0);
+        EXPECT_GE(s.AddMarker(Point(p.X, p.Y)), 0);
     for (const auto& line : c.Lines)
         AddLine(s, line);
-    ASSERT_EQ(s.Triangulate(0, reach), 0);
+    EXPECT_EQ(s.Triangulate(0, reach), 0);
     EXPECT_TRUE(Invariants(s));
 
     std::set<int32_t> kept;
@@ -124,6 +126,7 @@ void ExpectMatchesCgal(const TCase& c, double reach = Unlimited) {
                 << "edge " << edge.first << "-" << edge.second;
         }
     }
+    return surface;
 }
 
 // Restores the automatic search choice on leaving a scope.
@@ -250,4 +253,40 @@ TEST(TriangulationCgal, MergedPointsStillCountForTheResult) {
     ASSERT_EQ(s.Triangulate(0, 100), 0);
     EXPECT_GE(s.Ribs().FindRib(0, 4), 0);
     EXPECT_EQ(s.TriangleCount(), 1);
+}
+
+TEST(TriangulationCgal, FarOutlierKeepsTheIndexSmall) {
+    // One point at 1e9 beside 600 in a square of 1000: cells sized from the extent would number
+    // hundreds of millions; the index keeps under 100 MB of cells and the answers stay CGAL's.
+    TCase c{"far outlier beyond the reach", Random(600, 8, 1000), {}, {600}};
+    c.Points.push_back({1e9, 1e9});
+    const double cellBytes = 4 * sizeof(TSfcCell);
+    {
+        auto s = ExpectMatchesCgal(c, 5000);
+        EXPECT_LT(s->Index().CellCount() * cellBytes, 100e6);
+        EXPECT_TRUE(s->Index().Valid());
+    }
+    c.Name = "far outlier in reach";
+    c.Merged.clear();
+    {
+        auto s = ExpectMatchesCgal(c);
+        EXPECT_LT(s->Index().CellCount() * cellBytes, 100e6);
+    }
+    // A point added far outside a valid index would grow it by whole cells beyond the cap: the grid is
+    // built anew over every point instead, still valid and listing each point once.
+    TSurface s;
+    s.SetShowProgress(false);
+    AddPoints(s, Random(600, 9, 1000));
+    s.Index().Build(150);
+    ASSERT_TRUE(s.Index().Valid());
+    EXPECT_EQ(s.AddMarker(Point(-1e9, 3e8)), 600);
+    EXPECT_TRUE(s.Index().Valid());
+    EXPECT_LT(s.Index().CellCount() * cellBytes, 100e6);
+    size_t listed = 0;
+    for (int32_t i = 0; i < s.Index().CellCount(); ++i)
+        listed += s.Index().MarkerCell(i).size();
+    EXPECT_EQ(listed, 601u);
+    int32_t col, row;
+    s.Index().CellOf(TCadPos{-1e9, 3e8}, false, col, row);
+    EXPECT_EQ(s.Index().MarkerCell(col, row).back(), 600);
 }

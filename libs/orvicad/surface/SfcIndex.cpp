@@ -97,14 +97,28 @@ void TSfcIndex::CreateGrid(double cellSize, double left, double bottom, double r
     // An unlimited reach (1.7e308) can overflow the size; one cell then covers the whole grid.
     if (!std::isfinite(FGridCellSize) || FGridCellSize <= 0)
         FGridCellSize = 2 * std::max({FFrame.Right - FFrame.Left, FFrame.Top - FFrame.Bottom, 1.0});
-    FCols = SafeTrunc((FFrame.Right - FFrame.Left) / FGridCellSize) + 1;
-    FRows = SafeTrunc((FFrame.Top - FFrame.Bottom) / FGridCellSize) + 1;
+    // A few points far from the rest would ask for more cells than memory holds: the cells grow instead
+    // (a cell then lists more points; every query gives the same answer).
+    const double w = FFrame.Right - FFrame.Left, h = FFrame.Top - FFrame.Bottom;
+    const double cap = double(CellCap(FSurface->MarkerCount()));
+    auto cellsOf = [&](double size) { return (std::floor(w / size) + 1) * (std::floor(h / size) + 1); };
+    if (cellsOf(FGridCellSize) > cap) {
+        FGridCellSize = std::max({FGridCellSize, std::sqrt(w * h / cap), w / cap, h / cap});
+        while (cellsOf(FGridCellSize) > cap)
+            FGridCellSize *= 1.01;
+    }
+    FCols = SafeTrunc(w / FGridCellSize) + 1;
+    FRows = SafeTrunc(h / FGridCellSize) + 1;
     const size_t cells = size_t(FCols) * size_t(FRows);
     FMarkerCells.assign(cells, TSfcCell());
     FRibCells.assign(cells, TSfcCell());
     FTriangleCells.assign(cells, TSfcCell());
     FBorderCells.assign(cells, TSfcCell());
     FGridCreated = true;
+}
+
+int64_t TSfcIndex::CellCap(int64_t points) {
+    return std::min<int64_t>(std::max<int64_t>(int64_t(1) << 16, 2 * points), int64_t(1) << 24);
 }
 
 void TSfcIndex::IndexAll() {
@@ -225,9 +239,12 @@ void TSfcIndex::CellOf(const TCadPos& pos, bool grow, int32_t& col, int32_t& row
     const int64_t addRows = row >= FRows ? int64_t(row) - FRows + 1 : addBottom;
     const int64_t newCols = FCols + addCols;
     const int64_t newRows = FRows + addRows;
-    if (newCols > std::numeric_limits<int32_t>::max() || newRows > std::numeric_limits<int32_t>::max() ||
-        newCols * newRows > std::numeric_limits<int32_t>::max())
-        throw std::bad_alloc();
+    // Beyond the cap the grid is built anew over every point instead (the caller then stops).
+    if (double(newCols) * double(newRows) > double(CellCap(FSurface->MarkerCount()))) {
+        FRebuild = true;
+        CellOfClamped(pos, col, row);
+        return;
+    }
     auto rebuild = [&](std::vector<TSfcCell>& cells) {
         std::vector<TSfcCell> moved(size_t(newCols * newRows));
         for (int32_t j = 0; j < FRows; ++j)
@@ -248,6 +265,15 @@ void TSfcIndex::CellOf(const TCadPos& pos, bool grow, int32_t& col, int32_t& row
     FFrame.Top += double(addRows - addBottom) * FGridCellSize;
     col += int32_t(addLeft);
     row += int32_t(addBottom);
+}
+
+bool TSfcIndex::RebuiltForGrowth() {
+    if (!FRebuild)
+        return false;
+    FRebuild = false;
+    // The new grid holds every record of the surface, the one being indexed included.
+    Build(FSurface->CellSize());
+    return true;
 }
 
 void TSfcIndex::CellRange(const TCadPos& p1, const TCadPos& p2, bool grow, bool widen, int32_t& minCol,
@@ -278,6 +304,8 @@ void TSfcIndex::AddMarker(int32_t i) {
     const TCadPos p = FSurface->Markers().Pos(i);
     int32_t col, row;
     CellOf(p, true, col, row);
+    if (RebuiltForGrowth())
+        return;
     AddTo(FMarkerCells[size_t(CellIndex(col, row))], i);
     const TCadFrame f = CellFrame(col, row);
     auto border = [&](bool near, int32_t c, int32_t r) {
@@ -300,6 +328,8 @@ void TSfcIndex::AddRib(int32_t i) {
     const TCadPos b = FSurface->Markers().Pos(rib.B);
     int32_t c0, r0, c1, r1;
     CellRange(a, b, true, false, c0, r0, c1, r1);
+    if (RebuiltForGrowth())
+        return;
     for (int32_t r = r0; r <= r1; ++r)
         for (int32_t c = c0; c <= c1; ++c)
             if ((c0 == c1 && r0 == r1) || SegmentIntersectsFrame(a, b, CellFrame(c, r)))
@@ -315,6 +345,8 @@ void TSfcIndex::AddTriangle(int32_t i) {
     int32_t c, r;
     for (const TCadPos& q : p)
         CellOf(q, true, c, r);
+    if (RebuiltForGrowth())
+        return;
     int32_t c0 = FCols, r0 = FRows, c1 = -1, r1 = -1;
     for (const TCadPos& q : p) {
         CellOfClamped(q, c, r);
@@ -326,6 +358,79 @@ void TSfcIndex::AddTriangle(int32_t i) {
     for (int32_t rr = r0; rr <= r1; ++rr)
         for (int32_t cc = c0; cc <= c1; ++cc)
             AddTo(FTriangleCells[size_t(CellIndex(cc, rr))], i);
+}
+
+void TSfcIndex::AddRibsFrom(int32_t first) {
+    if (!FGridCreated)
+        return;
+    const TRibArray& ribs = FSurface->Ribs();
+    const TMrkArray& markers = FSurface->Markers();
+    const int32_t count = ribs.RowCount();
+    std::vector<std::pair<int32_t, int32_t>> entries; // (cell, edge) in edge order
+    entries.reserve(size_t(std::max(count - first, 0)) * 2);
+    auto inside = [&](int32_t c, int32_t r) { return c >= 0 && c < FCols && r >= 0 && r < FRows; };
+    for (int32_t i = first; i < count; ++i) {
+        const TRibRec& rib = ribs.Rib(i);
+        const TCadPos a = markers.Pos(rib.A), b = markers.Pos(rib.B);
+        const int32_t ca = ColumnOf(a.X), ra = RowOf(a.Y), cb = ColumnOf(b.X), rb = RowOf(b.Y);
+        if (!inside(ca, ra) || !inside(cb, rb)) {
+            // An end outside the grid makes it grow: one record at a time then.
+            for (int32_t j = first; j < count; ++j)
+                AddRib(j);
+            return;
+        }
+        const int32_t c0 = std::min(ca, cb), c1 = std::max(ca, cb), r0 = std::min(ra, rb),
+                      r1 = std::max(ra, rb);
+        for (int32_t r = r0; r <= r1; ++r)
+            for (int32_t c = c0; c <= c1; ++c)
+                if ((c0 == c1 && r0 == r1) || SegmentIntersectsFrame(a, b, CellFrame(c, r)))
+                    entries.emplace_back(c + r * FCols, i);
+    }
+    Distribute(FRibCells, entries);
+}
+
+void TSfcIndex::AddTrianglesFrom(int32_t first) {
+    if (!FGridCreated)
+        return;
+    const TCntArray& triangles = FSurface->Triangles();
+    const TMrkArray& markers = FSurface->Markers();
+    const int32_t count = triangles.RowCount();
+    std::vector<std::pair<int32_t, int32_t>> entries;
+    entries.reserve(size_t(std::max(count - first, 0)) * 2);
+    for (int32_t i = first; i < count; ++i) {
+        const TCntRec& t = triangles.Triangle(i);
+        int32_t c0 = FCols, r0 = FRows, c1 = -1, r1 = -1;
+        for (int32_t v : {t.A, t.B, t.C}) {
+            const TCadPos p = markers.Pos(v);
+            const int32_t c = ColumnOf(p.X), r = RowOf(p.Y);
+            if (c < 0 || c >= FCols || r < 0 || r >= FRows) {
+                for (int32_t j = first; j < count; ++j)
+                    AddTriangle(j);
+                return;
+            }
+            c0 = std::min(c0, c);
+            c1 = std::max(c1, c);
+            r0 = std::min(r0, r);
+            r1 = std::max(r1, r);
+        }
+        for (int32_t r = r0; r <= r1; ++r)
+            for (int32_t c = c0; c <= c1; ++c)
+                entries.emplace_back(c + r * FCols, i);
+    }
+    Distribute(FTriangleCells, entries);
+}
+
+void TSfcIndex::Distribute(std::vector<TSfcCell>& cells,
+                           const std::vector<std::pair<int32_t, int32_t>>& entries) {
+    // Each cell grows once to its final size, then takes its records in order.
+    std::vector<int32_t> counts(cells.size(), 0);
+    for (const auto& [cell, value] : entries)
+        ++counts[size_t(cell)];
+    for (size_t c = 0; c < cells.size(); ++c)
+        if (counts[c] > 0)
+            cells[c].reserve(cells[c].size() + size_t(counts[c]));
+    for (const auto& [cell, value] : entries)
+        cells[size_t(cell)].push_back(value);
 }
 
 int32_t TSfcIndex::FindMarker(const TCadPos& pos) const {

@@ -12,6 +12,7 @@
 #include "orvicad/core/OrvicadObject.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class TSurface;
@@ -35,6 +36,8 @@ public:
     bool Valid() const { return FValid; }
     bool GridCreated() const { return FGridCreated; }
     int32_t CellCount() const { return FCols * FRows; }
+    // The most cells a grid over this many points gets: the cell size grows to stay within it.
+    static int64_t CellCap(int64_t points);
 
     // Rebuilds the grid when the index is not valid or the surface's CellSize differs from CellSize
     // (0: the surface's CellSize).
@@ -54,7 +57,8 @@ public:
     int32_t CellIndex(int32_t col, int32_t row) const;
     TCadFrame CellFrame(int32_t col, int32_t row) const;
     TCadPos CellCentre(int32_t col, int32_t row) const;
-    // The cell of Pos: clamped to the grid, or with Grow the grid enlarged by whole cells to reach it.
+    // The cell of Pos: clamped to the grid, or with Grow the grid enlarged by whole cells to reach it
+    // (when that would pass the cell cap, the indexing of the record under way builds the grid anew).
     void CellOf(const TCadPos& pos, bool grow, int32_t& col, int32_t& row);
     // The clamped cell of Pos (the grid must exist).
     void CellOfClamped(const TCadPos& pos, int32_t& col, int32_t& row) const;
@@ -75,6 +79,10 @@ public:
     void AddMarker(int32_t i);
     void AddRib(int32_t i);
     void AddTriangle(int32_t i);
+    // Index the edges (triangles) from First to the last, with the same cells in the same order as one
+    // at a time.
+    void AddRibsFrom(int32_t first);
+    void AddTrianglesFrom(int32_t first);
 
     // With a valid index: the first point of Pos's cell nearer than 0.001; otherwise the first point,
     // from the last down, at most 0.009 away. -1 when none.
@@ -94,6 +102,10 @@ private:
     int32_t ColumnOf(double x) const;
     int32_t RowOf(double y) const;
     static void AddTo(TSfcCell& cell, int32_t value);
+    static void Distribute(std::vector<TSfcCell>& cells,
+                           const std::vector<std::pair<int32_t, int32_t>>& entries);
+    // After a growth that the cap refused: builds the grid anew and answers true.
+    bool RebuiltForGrowth();
 
     TSurface* FSurface;
     double FGridCellSize = 0;
@@ -103,6 +115,7 @@ private:
     int32_t FBorderCount = 0;
     bool FValid = false;
     bool FGridCreated = false;
+    bool FRebuild = false;
     std::vector<TSfcCell> FMarkerCells;
     std::vector<TSfcCell> FRibCells;
     std::vector<TSfcCell> FTriangleCells;
