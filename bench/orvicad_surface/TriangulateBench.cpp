@@ -1,11 +1,16 @@
-// The surface triangulation beside CGAL's Delaunay triangulation of the same points: uniform random
-// points at a density of one point per unit square and a clustered set, with a reach of five times the
-// mean spacing and with an unlimited reach.
+// The surface triangulation beside CGAL's Delaunay triangulation of the same points, timed one after
+// the other in the same run: uniform random points at a density of one point per unit square, a
+// clustered set, and half of the points of a 1000 x 1000 integer lattice (cocircular ties everywhere),
+// with a reach of five times the mean spacing and with an unlimited reach. The counters give both times
+// and their ratio (ours / CGAL's); a fresh surface each round, so our time includes building the grid
+// index.
 #include "orvicad/surface/CadSurf.h"
 
 #include <CGAL/Delaunay_triangulation_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -17,17 +22,20 @@ using Delaunay = CGAL::Delaunay_triangulation_2<K>;
 
 constexpr double Unlimited = 1.7e308;
 
-// Kind 0: uniform in a square of N unit cells; kind 1: 100 Gaussian clusters in the same square.
+enum Kind { Uniform = 0, Clustered = 1, Lattice = 2 };
+
+// Uniform: in a square of N unit cells; clustered: 100 Gaussian clusters in the same square; lattice:
+// N distinct points of the integer lattice of side sqrt(2N), in random order.
 std::vector<TCadPos> MakePoints(int64_t n, int kind) {
     const double side = std::sqrt(double(n));
     std::mt19937_64 gen(uint64_t(n) * 31 + uint64_t(kind));
     std::uniform_real_distribution<double> u(0, side);
     std::vector<TCadPos> points;
     points.reserve(size_t(n));
-    if (kind == 0) {
+    if (kind == Uniform) {
         for (int64_t i = 0; i < n; ++i)
             points.push_back(TCadPos{u(gen), u(gen)});
-    } else {
+    } else if (kind == Clustered) {
         std::vector<TCadPos> centres;
         for (int i = 0; i < 100; ++i)
             centres.push_back(TCadPos{u(gen), u(gen)});
@@ -36,6 +44,14 @@ std::vector<TCadPos> MakePoints(int64_t n, int kind) {
             const TCadPos& c = centres[size_t(i % 100)];
             points.push_back(TCadPos{c.X + g(gen), c.Y + g(gen)});
         }
+    } else {
+        const int64_t lattice = int64_t(std::llround(std::sqrt(2.0 * double(n))));
+        std::vector<int64_t> cells(size_t(lattice * lattice));
+        for (size_t i = 0; i < cells.size(); ++i)
+            cells[i] = int64_t(i);
+        std::shuffle(cells.begin(), cells.end(), gen);
+        for (int64_t i = 0; i < n; ++i)
+            points.push_back(TCadPos{double(cells[size_t(i)] % lattice), double(cells[size_t(i)] / lattice)});
     }
     return points;
 }
@@ -56,49 +72,59 @@ std::unique_ptr<TSurface> MakeSurface(const std::vector<TCadPos>& points) {
     return s;
 }
 
-// Arguments: point count, kind, reach (0: unlimited, 1: five times the mean spacing).
-void BM_SurfaceTriangulate(benchmark::State& state) {
-    const auto points = MakePoints(state.range(0), int(state.range(1)));
-    const double reach = state.range(2) == 0 ? Unlimited : 5.0;
-    auto s = MakeSurface(points);
-    for (auto _ : state) {
-        const int32_t result = s->Triangulate(0, reach);
-        benchmark::DoNotOptimize(result);
-    }
-    state.counters["triangles"] = s->TriangleCount();
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+double Seconds(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-void BM_CgalDelaunay(benchmark::State& state) {
+// Arguments: point count, kind, reach (0: unlimited, 1: five times the mean spacing).
+void BM_SurfaceBesideCgal(benchmark::State& state) {
     const auto points = MakePoints(state.range(0), int(state.range(1)));
+    const double spacing = state.range(1) == Lattice ? std::sqrt(2.0) : 1.0;
+    const double reach = state.range(2) == 0 ? Unlimited : 5.0 * spacing;
     std::vector<K::Point_2> pts;
+    pts.reserve(points.size());
     for (const TCadPos& p : points)
         pts.emplace_back(p.X, p.Y);
+    double ours = 0, cgal = 0;
+    int32_t triangles = 0;
     size_t faces = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        auto s = MakeSurface(points);
+        state.ResumeTiming();
+        auto start = std::chrono::steady_clock::now();
+        const int32_t result = s->Triangulate(0, reach);
+        ours += Seconds(start);
+        benchmark::DoNotOptimize(result);
+        triangles = s->TriangleCount();
+
+        start = std::chrono::steady_clock::now();
         Delaunay dt;
         dt.insert(pts.begin(), pts.end());
         faces = dt.number_of_faces();
+        cgal += Seconds(start);
         benchmark::DoNotOptimize(faces);
+        state.PauseTiming();
+        s.reset();
+        state.ResumeTiming();
     }
-    state.counters["triangles"] = double(faces);
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    const double rounds = double(state.iterations());
+    state.counters["ours_ms"] = ours / rounds * 1e3;
+    state.counters["cgal_ms"] = cgal / rounds * 1e3;
+    state.counters["ratio"] = ours / cgal;
+    state.counters["triangles"] = triangles;
+    state.counters["cgal_triangles"] = double(faces);
 }
 
-void Sizes(benchmark::internal::Benchmark* b) {
-    for (int reach : {1, 0})
-        for (int kind : {0, 1})
+void Cases(benchmark::internal::Benchmark* b) {
+    for (int reach : {0, 1}) {
+        for (int kind : {Uniform, Clustered})
             for (int64_t n : {10000, 100000, 1000000})
                 b->Args({n, kind, reach});
-}
-
-void CgalSizes(benchmark::internal::Benchmark* b) {
-    for (int kind : {0, 1})
-        for (int64_t n : {10000, 100000, 1000000})
-            b->Args({n, kind});
+        b->Args({500000, Lattice, reach});
+    }
 }
 
 } // namespace
 
-BENCHMARK(BM_SurfaceTriangulate)->Apply(Sizes)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_CgalDelaunay)->Apply(CgalSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SurfaceBesideCgal)->Apply(Cases)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -218,23 +218,44 @@ TEST(TriangulationCgal, LargeReachOverSeveralCellsMatchesCgal) {
     }
 }
 
+// The triangles of both searches for the points and reach.
+std::set<TTriple> BothSearches(const std::vector<TCadPos>& points, double reach, std::set<TTriple>& cells) {
+    std::set<TTriple> results[2];
+    int k = 0;
+    for (TTriangulationSearch mode : {TTriangulationSearch::Cells, TTriangulationSearch::FineGrid}) {
+        TSearchChoice choice(mode);
+        TSurface s;
+        s.SetShowProgress(false);
+        for (int32_t n : AddPoints(s, points))
+            EXPECT_GE(n, 0);
+        EXPECT_EQ(s.Triangulate(0, reach), 0);
+        results[k++] = Triangles(s);
+    }
+    cells = results[0];
+    return results[1];
+}
+
 TEST(TriangulationCgal, FineAndCellSearchesGiveTheSameTrianglesOnLattices) {
-    for (auto [side, count] : {std::pair{30, 600}, std::pair{25, 625}, std::pair{40, 900}}) {
-        SCOPED_TRACE(count);
-        const auto points = GridSubset(side, count, unsigned(side), 2.5);
-        std::set<TTriple> results[2];
-        int k = 0;
-        for (TTriangulationSearch mode : {TTriangulationSearch::Cells, TTriangulationSearch::FineGrid}) {
-            TSearchChoice choice(mode);
-            TSurface s;
-            s.SetShowProgress(false);
-            for (int32_t n : AddPoints(s, points))
-                ASSERT_GE(n, 0);
-            ASSERT_EQ(s.Triangulate(0, Unlimited), 0);
-            results[k++] = Triangles(s);
+    // Unlimited (one grid cell), a reach of three lattice steps (many cells, holes where a point is
+    // missing) and one larger than the figure.
+    for (auto [side, count] : {std::pair{30, 600}, std::pair{25, 625}, std::pair{40, 900}})
+        for (double reach : {Unlimited, 7.5, 1e4}) {
+            SCOPED_TRACE(::testing::Message() << count << " reach " << reach);
+            std::set<TTriple> cells;
+            const auto fine = BothSearches(GridSubset(side, count, unsigned(side), 2.5), reach, cells);
+            EXPECT_EQ(fine, cells);
+            EXPECT_FALSE(fine.empty());
         }
-        EXPECT_EQ(results[0], results[1]);
-        EXPECT_FALSE(results[0].empty());
+}
+
+TEST(TriangulationCgal, FineAndCellSearchesGiveTheSameTrianglesWithinTheReach) {
+    // Random points with a reach near their spacing leave gaps and ragged borders.
+    for (double reach : {45.0, 80.0}) {
+        SCOPED_TRACE(reach);
+        std::set<TTriple> cells;
+        const auto fine = BothSearches(Random(600, 10, 1000), reach, cells);
+        EXPECT_EQ(fine, cells);
+        EXPECT_GT(fine.size(), 50u);
     }
 }
 
