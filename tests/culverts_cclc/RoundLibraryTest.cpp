@@ -13,8 +13,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QtEndian>
 #include <cmath>
 #include <cstring>
@@ -693,9 +693,10 @@ double ShapeVolume(const QString& mark, const QString& size, bool flatSoledLinks
     const QRegularExpressionMatch digits = QRegularExpression(QStringLiteral("^\\D+(\\d+)")).match(mark);
     const double d = digits.hasMatch() ? digits.captured(1).toDouble() / 100 : 0;
     const bool conical = QRegularExpression(QStringLiteral("^(ЗКВ\\d+|ЗК.О\\d+В)$")).match(mark).hasMatch();
-    const bool link = QRegularExpression(QStringLiteral("^(ЗК.\\d+\\.\\d+-\\d|ЗК.О\\d+Н|Т\\D*\\d+\\.50-\\d)$"))
-                          .match(mark)
-                          .hasMatch();
+    const bool link =
+        QRegularExpression(QStringLiteral("^(ЗК.\\d+\\.\\d+-\\d|ЗК.О\\d+Н|Т\\D*\\d+\\.50-\\d)$"))
+            .match(mark)
+            .hasMatch();
     if (conical && s.size() == 3) {
         const double a = s[0], b = s[1], length = s[2], c = d, e = b - (a - d);
         return std::numbers::pi * length / 12 * ((a * a + a * b + b * b) - (c * c + c * e + e * e));
@@ -739,7 +740,8 @@ TEST_F(RoundLibraryTest, BlockVolumesFollowTheShapeOfTheirSizes) {
     }
     EXPECT_GT(rows, 13);
     // The three link shapes worked by hand.
-    EXPECT_NEAR(ShapeVolume(QStringLiteral("ЗКП100.300-1"), QStringLiteral("110х110х300"), false), 0.49480, 5e-5);
+    EXPECT_NEAR(ShapeVolume(QStringLiteral("ЗКП100.300-1"), QStringLiteral("110х110х300"), false), 0.49480,
+                5e-5);
     EXPECT_NEAR(ShapeVolume(QStringLiteral("ЗКВ100"), QStringLiteral("110х130х132"), false), 0.23845, 5e-5);
     EXPECT_NEAR(ShapeVolume(QStringLiteral("ТП120.50-1"), QStringLiteral("148х154х500"), true), 4.0061, 5e-4);
     EXPECT_NEAR(ShapeVolume(QStringLiteral("Т120.50-1"), QStringLiteral("148х500"), false), 2.9468, 5e-4);

@@ -11,10 +11,10 @@
 
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsPrecisions.h"
-#include "support/DxfTestSupport.h"
 #include "orvicad/drawing/Drawings.h"
 #include "orvicad/drawing/DwgMaker.h"
 #include "qfc/SysUtils.h"
+#include "support/DxfTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +41,8 @@ constexpr double FrameLeft = 20, FrameMargin = 5, ContentLeft = 25, ContentTop =
 constexpr double LongScale = 0.01, FrontScale = 0.02;
 const char* const Views[] = {"LONG", "PLAN", "FACADE", "SECTION"};
 // The design section: a 5 m embankment of a 12 m road on level ground at 100, its slopes 1:1.5.
-const TCadPos DesignSection[] = {{-28.5, 99}, {-13.5, 100}, {-6, 105}, {0, 105}, {6, 105}, {13.5, 100}, {28.5, 99}};
+const TCadPos DesignSection[] = {{-28.5, 99}, {-13.5, 100}, {-6, 105}, {0, 105},
+                                 {6, 105},    {13.5, 100},  {28.5, 99}};
 
 struct TBox {
     double Left = 1e300, Bottom = 1e300, Right = -1e300, Top = -1e300;
@@ -148,9 +149,9 @@ const TSheetCase SheetCases[] = {
 // The installation's library with the standard, long-length and no-foundation constructions made by
 // their test classes.
 std::unique_ptr<TCulvertConstructions> LoadSheetLibrary() {
-    std::vector<QUuid> guids = {roundguids::RoundCulvertConstruction, roundguids::RoundCulvertConstructionRailway,
-                                roundguids::RoundCulvertConstruction2175,
-                                roundguids::UnfoundationRoundCulvertConstruction};
+    std::vector<QUuid> guids = {
+        roundguids::RoundCulvertConstruction, roundguids::RoundCulvertConstructionRailway,
+        roundguids::RoundCulvertConstruction2175, roundguids::UnfoundationRoundCulvertConstruction};
     guids.insert(guids.end(), std::begin(roundguids::LongLengthRoundCulvertConstructions),
                  std::end(roundguids::LongLengthRoundCulvertConstructions));
     return LoadRoundLibraryWith(guids, [](const QUuid& g) -> std::unique_ptr<TCulvertConstruction> {
@@ -174,7 +175,10 @@ protected:
         Culvert->AddEgSectionPoint(-40, 100, 0);
         Culvert->AddEgSectionPoint(40, 100, 0);
         for (const TCadPos& p : DesignSection)
-            Culvert->AddFgSectionPoint(p.X, p.Y, p.X == -6 ? LeftRoadEdgeCode : p.X == 6 ? RightRoadEdgeCode : 0);
+            Culvert->AddFgSectionPoint(p.X, p.Y,
+                                       p.X == -6  ? LeftRoadEdgeCode
+                                       : p.X == 6 ? RightRoadEdgeCode
+                                                  : 0);
         Culvert->SetFrostZone(1.6);
     }
 
@@ -285,7 +289,8 @@ std::vector<std::string> SheetProblems(const TSheet& sheet, TCulvertVariant& v) 
     const double originX = red[0]->X1 - k * DesignSection[0].X, originY = red[0]->Y1 - k * DesignSection[0].Y;
     for (size_t i = 0; i < red.size(); ++i) {
         const TCadPos p = DesignSection[i + 1];
-        if (std::fabs(red[i]->X2 - (originX + k * p.X)) > 0.01 || std::fabs(red[i]->Y2 - (originY + k * p.Y)) > 0.01)
+        if (std::fabs(red[i]->X2 - (originX + k * p.X)) > 0.01 ||
+            std::fabs(red[i]->Y2 - (originY + k * p.Y)) > 0.01)
             problem("the design section is distorted at point " + std::to_string(i + 1));
     }
 
@@ -310,12 +315,13 @@ std::vector<std::string> SheetProblems(const TSheet& sheet, TCulvertVariant& v) 
     if (runs.size() != 1)
         problem("the tray is drawn in " + std::to_string(runs.size()) + " runs");
     // Pitched channels continue the tray beyond the pipe's ends.
-    const bool channels = v.IsPitchingEnabled() && (v.InChannelPitching() >= 0 || v.OutChannelPitching() >= 0);
+    const bool channels =
+        v.IsPitchingEnabled() && (v.InChannelPitching() >= 0 || v.OutChannelPitching() >= 0);
     const double xl = originX + k * leftEnd, xr = originX + k * rightEnd;
     if (runs.empty() || runs.front().first > xl + 1 || runs.back().second < xr - 1 ||
         (!channels && (runs.front().first < xl - 1 || runs.back().second > xr + 1)))
-        problem("the tray does not run from " + std::to_string(xl) + " to " + std::to_string(xr) + " but from " +
-                std::to_string(runs.empty() ? 0 : runs.front().first) + " to " +
+        problem("the tray does not run from " + std::to_string(xl) + " to " + std::to_string(xr) +
+                " but from " + std::to_string(runs.empty() ? 0 : runs.front().first) + " to " +
                 std::to_string(runs.empty() ? 0 : runs.back().second));
 
     // The plan's heads at the pipe's ends: outlines of four vertices or more with a corner at each end.
@@ -377,7 +383,8 @@ TEST_P(RoundSheetGeometryTest, ViewsStandWhereTheVariantPutsThem) {
     EXPECT_EQ(SheetProblems(sheet, *v), std::vector<std::string>());
     // A plan moved by 10 mm no longer has its heads at the pipe's ends.
     if (std::string(c.Name) == "standard") {
-        const std::vector<std::string> moved = SheetProblems(Shifted(sheet, QStringLiteral("PLAN"), 10, 0), *v);
+        const std::vector<std::string> moved =
+            SheetProblems(Shifted(sheet, QStringLiteral("PLAN"), 10, 0), *v);
         EXPECT_EQ(std::count_if(moved.begin(), moved.end(),
                                 [](const std::string& p) { return p.rfind("no head of the plan", 0) == 0; }),
                   2)
