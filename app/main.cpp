@@ -2,9 +2,8 @@
 // (CulvertProgram.h).
 #include "CulvertProgram.h"
 #include "VeltaVersion.h"
-#include "culverts/round/CulvertsRoundCulvertConstruction.h"
-#include "culverts/round/ui/RoundCulvertLayoutDialog.h"
-#include "culverts/round/ui/RoundCulvertQuestionBox.h"
+#include "culverts/families/CulvertFamilies.h"
+#include "culverts/families/ui/CulvertFamilyDialogs.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -17,9 +16,9 @@ int main(int argc, char** argv) {
             return 0;
         }
     QApplication app(argc, argv);
-    // The construction families the program is linked with, as the installation's library names them.
-    RegisterRoundCulvertConstructions();
-    InstallRoundCulvertLayoutChooser();
-    InstallRoundCulvertQuestion();
+    // The construction families the program is linked with, as the installation's library names them,
+    // and their dialogs.
+    RegisterCulvertFamilies();
+    InstallCulvertFamilyDialogs();
     return RunCulvertProgram(QApplication::arguments());
 }

@@ -1,10 +1,13 @@
 // The culvert classes that the project-file fuzz target and its seeds share: a construction of any GUID
 // that offers a few hole sizes and makes a variant wrapping the base record with a field of its own, as
 // the culvert families do; a construction whose variants are reconstructing variants wrapping the
-// reconstruction record likewise; their registration for the GUIDs below, with the steps of the obsolete
-// construction GUIDs; and a constructions library holding one construction of each GUID.
+// reconstruction record likewise; their registration for the GUIDs below that no culvert family of the
+// program registers, with the steps of the obsolete construction GUIDs, and the program's own classes
+// for the rest (the one registration entry point), so that their records reach the real readers; and a
+// constructions library holding one construction of each GUID.
 #pragma once
 
+#include "culverts/families/CulvertFamilies.h"
 #include "culverts/model/CulvertsConstructionLibraryNode.h"
 #include "culverts/model/CulvertsCulvertVariant.h"
 #include "culverts/model/CulvertsObsoleteGuids.h"
@@ -100,7 +103,8 @@ inline std::vector<QUuid> Guids() {
             culvertguids::GofferedRoundCulvertConstructionGeneral};
 }
 
-// Registers the construction class for every GUID and a hook for every step of the obsolete GUIDs.
+// Registers the fuzz classes for every GUID and a hook for every step of the obsolete GUIDs, then every
+// culvert family's classes and hooks over them.
 inline void Register() {
     for (const QUuid& guid : Guids())
         RegisterCulvertConstruction(guid, [](const QUuid& g) -> std::unique_ptr<TCulvertConstruction> {
@@ -115,6 +119,7 @@ inline void Register() {
                                             TFuzzVariant& v = ObsoleteVariantAs<TFuzzVariant>(variant, s);
                                             v.Flags = uint8_t((v.Flags << 1) | (flag & 1));
                                         });
+    RegisterCulvertFamilies();
 }
 
 // The library file's bytes (the classes registered first).

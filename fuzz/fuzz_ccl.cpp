@@ -1,8 +1,10 @@
 // The constructions library file (".ccl"): the bytes are read by TCulvertConstructions::LoadFromStream
-// through an IStream, with a construction class registered for every construction type, as the culvert
-// families register theirs; the tree is then walked (names, captions, tables) and saved again.
+// through an IStream, with a construction class registered for every construction type: the program's
+// classes of the culvert families it has, a stand-in for the others; the tree is then walked (names,
+// captions, tables) and saved again.
 #include "FuzzSupport.h"
 
+#include "culverts/families/CulvertFamilies.h"
 #include "culverts/model/CulvertsConstructionLibraryNode.h"
 #include "orvicad/core/Array.h"
 #include "qfc/Exception.h"
@@ -44,6 +46,8 @@ void RegisterConstructions() {
     for (const QUuid& guid : guids)
         RegisterCulvertConstruction(guid,
                                     [](const QUuid& g) { return std::make_unique<TFuzzConstruction>(g); });
+    // The program's classes where a culvert family has them, so that their records reach the real readers.
+    RegisterCulvertFamilies();
 }
 
 void Walk(const TCulvertsConstructionLibraryNode& node) {

@@ -9,13 +9,18 @@ capacities and outer diameters are those the constructions offer; everything els
 like a real pipe (quantities rising with the diameter and the number of holes). data/library/README.md
 ("Round pipes") tells which values are fixed and which are ours.
 
-Run it after changing it: python3 scripts/make_round_library.py (it replaces the construction folders of
-data/library, keeping data/library/README.md, and removes data/library-round, where the pipes waited
-until their classes were registered).
+Run it after changing it: python3 scripts/make_round_library.py [LIBRARY]. It owns the construction
+folders numbered 01 to 19 of the library folder (data/library unless LIBRARY names another): it replaces
+them and never touches another family's folders (data/library/README.md gives each family its range), and
+it removes data/library-round, where the pipes waited until their classes were registered. It stops
+without writing when a folder of its range holds a construction that is not a round pipe or a round pipe
+lies outside its range.
 """
 import math
 import os
+import re
 import shutil
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OLD = os.path.join(os.path.dirname(HERE), "data", "library-round")
@@ -722,14 +727,51 @@ def long_length(root, guid, prefix, name):
     blocks.write(c)
 
 
-def build():
-    if os.path.exists(OLD):
+# The numbers of the root folders the round pipes own; the other families own ranges of their own.
+OWN_NUMBERS = range(1, 20)
+
+
+def construction_guid(path):
+    """The Guid of a construction folder's node.htf, upper case; empty when it has none."""
+    try:
+        with open(os.path.join(path, "node.htf"), encoding="utf-8") as f:
+            for line in f:
+                if line.startswith("Guid="):
+                    return line[5:].strip().upper()
+    except FileNotFoundError:
+        pass
+    return ""
+
+
+def own_folders(library):
+    """The root folders of Library that this generator owns. Stops on a folder of its range that holds
+    another construction, and on a round pipe outside its range."""
+    ours = {UNFOUNDED, NORMAL, RAILWAY, K2175} | {guid for guid, _, _ in LONG}
+    owned = []
+    for entry in sorted(os.listdir(library)):
+        path = os.path.join(library, entry)
+        if not os.path.isdir(path):
+            continue
+        match = re.match(r"(\d+)-", entry)
+        in_range = bool(match) and int(match.group(1)) in OWN_NUMBERS
+        guid = construction_guid(path)
+        if in_range and guid not in ours:
+            sys.exit("%s: a folder of the round pipes' range holds another construction (%s)" % (path, guid))
+        if not in_range and guid in ours:
+            sys.exit("%s: a round pipe outside the round pipes' folders %02d-%02d" % (
+                path, OWN_NUMBERS[0], OWN_NUMBERS[-1]))
+        if in_range:
+            owned.append(path)
+    return owned
+
+
+def build(library=INSTALLED):
+    owned = own_folders(library)
+    if library == INSTALLED and os.path.exists(OLD):
         shutil.rmtree(OLD)
-    for entry in os.listdir(INSTALLED):
-        path = os.path.join(INSTALLED, entry)
-        if os.path.isdir(path):
-            shutil.rmtree(path)
-    installed = Folder(INSTALLED)
+    for path in owned:
+        shutil.rmtree(path)
+    installed = Folder(library)
     standard(installed, "normal", NORMAL, "Круглая", "Круглая железобетонная труба")
     standard(installed, "railway", RAILWAY, "Круглая железнодорожная",
              "Круглая железобетонная труба под железной дорогой")
@@ -737,7 +779,13 @@ def build():
     for guid, prefix, name in LONG:
         long_length(installed, guid, prefix, name)
     unfounded(installed)
+    assert installed.count <= OWN_NUMBERS[-1], installed.count
 
 
 if __name__ == "__main__":
-    build()
+    if len(sys.argv) > 2:
+        sys.exit("usage: make_round_library.py [LIBRARY]")
+    target = os.path.abspath(sys.argv[1]) if len(sys.argv) == 2 else INSTALLED
+    if not os.path.isdir(target):
+        sys.exit("%s: no library folder" % target)
+    build(target)

@@ -2,6 +2,7 @@
 // compiles, the embankment the pipe lies under, and the timed drawing passes exported to DXF.
 #pragma once
 
+#include "culverts/families/CulvertFamilies.h"
 #include "culverts/model/CulvertsConstructionLibraryNode.h"
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsCulvertVariants.h"
@@ -28,17 +29,17 @@ public:
     std::unique_ptr<TCulvertConstructions> Library;
 };
 
-// Loads the constructions library the build compiles into Project, the round kinds made by the program's
-// constructions but Guids, which Creator makes; false when the library cannot be loaded.
+// Loads the constructions library the build compiles into Project, every family's constructions made by
+// the program's classes but Guids, which Creator makes; false when the library cannot be loaded.
 inline bool LoadBuildLibrary(TBenchProject& project, const std::vector<QUuid>& guids,
                              const TCulvertConstructionCreator& creator) {
-    RegisterRoundCulvertConstructions();
+    RegisterCulvertFamilies();
     for (const QUuid& guid : guids)
         RegisterCulvertConstruction(guid, creator);
     project.Library = std::make_unique<TCulvertConstructions>();
     const bool loaded =
         project.Library->LoadFromFile(QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl"));
-    UnregisterRoundCulvertConstructions();
+    UnregisterCulvertFamilies();
     return loaded;
 }
 

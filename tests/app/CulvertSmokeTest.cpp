@@ -19,15 +19,14 @@
 #include "VeltaCulvertApplication.h"
 #include "VtCulvertsFormMain.h"
 #include "controls/FileChooser.h"
+#include "culverts/families/CulvertFamilies.h"
+#include "culverts/families/ui/CulvertFamilyDialogs.h"
 #include "culverts/model/CulvertsParamsPages.h"
 #include "culverts/pages/FrameCulvertVariantHoleParams.h"
 #include "culverts/pages/FrameCulvertVariantPitchingParams.h"
-#include "culverts/round/CulvertsRoundCulvertConstruction.h"
 #include "culverts/round/RoundCulvertGuids.h"
 #include "culverts/round/RoundCulvertLayoutChooser.h"
 #include "culverts/round/RoundCulvertQuestion.h"
-#include "culverts/round/ui/RoundCulvertLayoutDialog.h"
-#include "culverts/round/ui/RoundCulvertQuestionBox.h"
 #include "qvtap/QvtapUtils.h"
 
 #include <QComboBox>
@@ -398,18 +397,17 @@ TEST_F(CulvertSmoke, StandardRoundCulvertThroughTheWizardReportsAndSheet) {
     const QString library = FDir.filePath("Support/CulvertConstructions.ccl");
     QFile::remove(library);
     ASSERT_TRUE(QFile::copy(QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl"), library));
-    RegisterRoundCulvertConstructions();
-    IRoundCulvertLayoutChooser* chooser = SetRoundCulvertLayoutChooser(nullptr);
+    RegisterCulvertFamilies();
+    ICulvertLayoutChooser* chooser = SetCulvertLayoutChooser(roundlayout::Family, nullptr);
     IRoundCulvertQuestion* question = SetRoundCulvertQuestion(nullptr);
-    InstallRoundCulvertLayoutChooser();
-    InstallRoundCulvertQuestion();
+    InstallCulvertFamilyDialogs();
     struct TRestore {
-        IRoundCulvertLayoutChooser* Chooser;
+        ICulvertLayoutChooser* Chooser;
         IRoundCulvertQuestion* Question;
         ~TRestore() {
-            SetRoundCulvertLayoutChooser(Chooser);
+            SetCulvertLayoutChooser(roundlayout::Family, Chooser);
             SetRoundCulvertQuestion(Question);
-            UnregisterRoundCulvertConstructions();
+            UnregisterCulvertFamilies();
         }
     } restore{chooser, question};
 

@@ -1,4 +1,7 @@
+#include "LibraryFolders.h"
+
 #include "cclc/LibrarySource.h"
+#include "culverts/families/CulvertFamilies.h"
 #include "culverts/model/CulvertsConstructionLibraryNode.h"
 #include "culverts/round/CulvertsLongLengthRoundCulvertConstruction.h"
 #include "culverts/round/CulvertsRoundCulvertConstruction.h"
@@ -295,32 +298,45 @@ TEST(LibrarySourceTest, CommittedLibrarySourcesAreCanonical) {
         const cclc::TCompiled compiled = cclc::CompileLibrary(source);
         QTemporaryDir hats;
         InstallHats(compiled, hats.path());
-        ExpectSameFiles(cclc::DumpLibrary(compiled.Library, hats.path()),
-                        FilesBelow(source, {QStringLiteral("README.md")}));
+        ExpectSameFiles(
+            librarytest::WithSourceRootNumbers(cclc::DumpLibrary(compiled.Library, hats.path()), source),
+            FilesBelow(source, {QStringLiteral("README.md")}));
     }
 }
 
 TEST(LibrarySourceTest, TheInstallationLibraryHoldsTheRoundPipes) {
-    const cclc::TCompiled compiled = cclc::CompileLibrary(SourceDir() + QStringLiteral("/data/library"));
+    const QString source = SourceDir() + QStringLiteral("/data/library");
+    const cclc::TCompiled compiled = cclc::CompileLibrary(source);
+    // The root holds one construction per construction folder of the source, whichever families they are.
+    const qsizetype constructions = librarytest::ConstructionFolders(source).size();
+    EXPECT_GE(constructions, 13);
+    QByteArray counts = Hex("03 00 00 00 00 00 00 00");
+    qToLittleEndian<int32_t>(int32_t(constructions), counts.data() + 4);
     EXPECT_EQ(compiled.Library.left(10), Hex("56 54 43 43 4c 46 03 00 00 00"));
-    EXPECT_EQ(compiled.Library.mid(128, 8), Hex("03 00 00 00 0d 00 00 00"));
+    EXPECT_EQ(compiled.Library.mid(128, 8), counts);
     EXPECT_FALSE(compiled.Hats.empty());
     // The build's own copy, made by the compiler at build time, is the same and loads with the classes
     // the program registers, each kind as its own.
     const QByteArray built = ReadFile(QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl"));
     EXPECT_EQ(built, compiled.Library);
-    RegisterRoundCulvertConstructions();
+    RegisterCulvertFamilies();
     TCulvertConstructions root;
     const bool loaded =
         root.LoadFromFile(QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl"));
-    UnregisterRoundCulvertConstructions();
+    UnregisterCulvertFamilies();
     ASSERT_TRUE(loaded);
-    ASSERT_EQ(root.Count(), 13);
+    ASSERT_EQ(root.Count(), constructions);
+    // The round pipes lie together, in their order, wherever the other families put theirs.
+    int32_t first = 0;
+    while (first < root.Count() &&
+           root.GetChild(first)->GetClassGUID() != culvertguids::RoundCulvertConstruction)
+        ++first;
+    ASSERT_LE(first + 13, root.Count());
     const QUuid kinds[3] = {culvertguids::RoundCulvertConstruction,
                             culvertguids::RoundCulvertConstructionRailway,
                             culvertguids::RoundCulvertConstruction2175};
     for (int32_t i = 0; i < 3; ++i) {
-        const auto* construction = dynamic_cast<const TRoundCulvertConstruction*>(root.GetChild(i));
+        const auto* construction = dynamic_cast<const TRoundCulvertConstruction*>(root.GetChild(first + i));
         ASSERT_NE(construction, nullptr) << i;
         EXPECT_EQ(construction->GetClassGUID(), kinds[i]);
         EXPECT_EQ(construction->IsRail(), i == 1);
@@ -329,12 +345,12 @@ TEST(LibrarySourceTest, TheInstallationLibraryHoldsTheRoundPipes) {
     // Then the nine long-length kinds.
     for (int32_t i = 0; i < 9; ++i) {
         const auto* construction =
-            dynamic_cast<const TLongLengthRoundCulvertConstruction*>(root.GetChild(3 + i));
+            dynamic_cast<const TLongLengthRoundCulvertConstruction*>(root.GetChild(first + 3 + i));
         ASSERT_NE(construction, nullptr) << i;
         EXPECT_EQ(construction->GetClassGUID(), culvertguids::LongLengthRoundCulvertConstructions[i]);
     }
     // Then the pipe without foundation.
-    EXPECT_NE(dynamic_cast<const TUnfoundationRoundCulvertConstruction*>(root.GetChild(12)), nullptr);
+    EXPECT_NE(dynamic_cast<const TUnfoundationRoundCulvertConstruction*>(root.GetChild(first + 12)), nullptr);
 }
 
 TEST(LibrarySourceTest, CommandLineWritesNothingForBadInput) {

@@ -2,7 +2,10 @@
 // build made, is canonical, loads with the thirteen round constructions, and holds every row the round
 // variants look up, on the paths and keys they use, with the record sizes they read and block marks their
 // block tables know.
+#include "LibraryFolders.h"
+
 #include "cclc/LibrarySource.h"
+#include "culverts/families/CulvertFamilies.h"
 #include "culverts/model/CulvertsConstructionLibraryNode.h"
 #include "culverts/model/CulvertsLib.h"
 #include "orvicad/core/Array.h"
@@ -13,6 +16,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -271,6 +276,8 @@ const char* const LongPrefixes[9] = {"Т", "ТП", "ТБП", "ТСП", "ТСП",
 class RoundLibraryTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        // Every family's classes, so that the other families' constructions load as they are.
+        RegisterCulvertFamilies();
         for (const QUuid& guid : RoundGuids())
             RegisterCulvertConstruction(
                 guid, [](const QUuid& g) { return std::make_unique<TRoundTestConstruction>(g); });
@@ -281,6 +288,7 @@ protected:
         } catch (const Exception& e) {
             LoadError = e.Message().toStdString();
         }
+        UnregisterCulvertFamilies();
         for (const QUuid& guid : RoundGuids())
             UnregisterCulvertConstruction(guid);
     }
@@ -353,12 +361,12 @@ TEST_F(RoundLibraryTest, SourceCompilesToTheBuiltLibraryAndIsCanonical) {
 
     QTemporaryDir hats;
     for (const auto& [name, bytes] : compiled.Hats) {
-        EXPECT_TRUE(name.startsWith(QStringLiteral("Round"))) << name.toStdString();
         QFile file(hats.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
-    const cclc::TSourceFiles dumped = cclc::DumpLibrary(compiled.Library, hats.path());
+    const cclc::TSourceFiles dumped =
+        librarytest::WithSourceRootNumbers(cclc::DumpLibrary(compiled.Library, hats.path()), SourceDir());
     std::set<QString> sources;
     QDirIterator it(SourceDir(), QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -378,12 +386,97 @@ TEST_F(RoundLibraryTest, SourceCompilesToTheBuiltLibraryAndIsCanonical) {
         EXPECT_TRUE(sources.count(path)) << "not in the source: " << path.toStdString();
 }
 
-TEST_F(RoundLibraryTest, HoldsTheThirteenConstructionsOnly) {
+namespace {
+
+// Every file below Dir by its path relative to Dir.
+std::map<QString, QByteArray> FilesBelow(const QString& dir) {
+    std::map<QString, QByteArray> files;
+    QDirIterator it(dir, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files[QDir(dir).relativeFilePath(path)] = ReadFile(path);
+    }
+    return files;
+}
+
+void WriteFiles(const QString& dir, const std::map<QString, QByteArray>& files) {
+    for (const auto& [path, bytes] : files) {
+        const QString full = dir + QLatin1Char('/') + path;
+        QDir().mkpath(QFileInfo(full).absolutePath());
+        QFile file(full);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << full.toStdString();
+        file.write(bytes);
+    }
+}
+
+// Runs the round pipes' library generator on Library; its exit code (-1 when it did not run).
+int RunRoundGenerator(const QString& library) {
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 {qEnvironmentVariable("VELTA_SOURCE_DIR") + QStringLiteral("/scripts/make_round_library.py"),
+                  library});
+    if (!python.waitForFinished(120000) || python.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return python.exitCode();
+}
+
+} // namespace
+
+// The generator writes the committed source again, run after run, and touches no folder of another
+// family; a folder of its range that holds another construction stops it before it writes anything.
+TEST(RoundLibraryGeneratorTest, RewritesItsOwnFoldersOnly) {
+    std::map<QString, QByteArray> installed = FilesBelow(SourceDir());
+    ASSERT_TRUE(installed.count(QStringLiteral("01-Круглая/node.htf")));
+    const std::map<QString, QByteArray> standIn = {
+        {QStringLiteral("30-Стенд/node.htf"),
+         "[Node]\nKind=construction\nGuid={6F1D1B52-3C84-4A51-9E0B-2D7A4C1E8F30}\nName=Стенд\n"},
+        {QStringLiteral("30-Стенд/01-Звенья/node.htf"),
+         "[Node]\nKind=group\nGuid={69A5FC0C-2092-43D9-9A7C-EAAE2A125712}\nName=Звенья\n"}};
+    std::map<QString, QByteArray> expected = installed;
+    expected.insert(standIn.begin(), standIn.end());
+
+    QTemporaryDir dir;
+    const QString library = dir.filePath(QStringLiteral("library"));
+    WriteFiles(library, installed);
+    WriteFiles(library, standIn);
+    // A construction folder of the generator's range that it will not write again.
+    WriteFiles(library,
+               {{QStringLiteral("14-Старая/node.htf"),
+                 "[Node]\nKind=construction\nGuid={04D78DE5-5FCB-4CFD-AB92-AB77AA7B44EC}\nName=Старая\n"}});
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_EQ(RunRoundGenerator(library), 0) << run;
+        EXPECT_EQ(FilesBelow(library), expected) << run;
+    }
+
+    // Another family's construction in the round pipes' range.
+    WriteFiles(library, {{QStringLiteral("15-Чужая/node.htf"), standIn.begin()->second}});
+    expected[QStringLiteral("15-Чужая/node.htf")] = standIn.begin()->second;
+    EXPECT_EQ(RunRoundGenerator(library), 1);
+    EXPECT_EQ(FilesBelow(library), expected);
+}
+
+// The thirteen round constructions lie together in their order; the library holds them and a construction
+// for every other construction folder of the source. Every table below them is described by a "Round…"
+// file.
+TEST_F(RoundLibraryTest, HoldsTheThirteenRoundConstructions) {
     const std::vector<QUuid> guids = RoundGuids();
-    ASSERT_EQ(Library->Count(), int(guids.size()));
+    ASSERT_EQ(Library->Count(), librarytest::ConstructionFolders(SourceDir()).size());
+    int32_t first = 0;
+    while (first < Library->Count() && Library->GetChild(first)->GetClassGUID() != guids[0])
+        ++first;
+    ASSERT_LE(first + int32_t(guids.size()), Library->Count());
+    std::function<void(const TNode&)> expectRoundTables = [&](const TNode& node) {
+        if (!node.GetRecordStructure().isEmpty())
+            EXPECT_TRUE(node.GetRecordStructure().startsWith(QStringLiteral("Round")))
+                << node.GetRecordStructure().toStdString();
+        for (int32_t i = 0; i < node.Count(); ++i)
+            expectRoundTables(*node.GetChild(i));
+    };
     for (size_t i = 0; i < guids.size(); ++i) {
-        EXPECT_EQ(Library->GetChild(int(i))->GetClassGUID(), guids[i]) << i;
-        EXPECT_TRUE(dynamic_cast<const TCulvertConstruction*>(Library->GetChild(int(i)))) << i;
+        const TNode* construction = Library->GetChild(first + int32_t(i));
+        EXPECT_EQ(construction->GetClassGUID(), guids[i]) << i;
+        EXPECT_TRUE(dynamic_cast<const TCulvertConstruction*>(construction)) << i;
+        expectRoundTables(*construction);
     }
 }
 

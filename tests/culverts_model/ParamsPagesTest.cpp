@@ -2,10 +2,13 @@
 // them, on widget-free stand-in pages that log what they receive.
 #include "CulvertFixtures.h"
 
+#include "culverts/model/CulvertsFamilyDialogs.h"
 #include "culverts/model/CulvertsParamsPages.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using namespace culverttest;
 using testsupport::ErrorOf;
@@ -150,4 +153,60 @@ TEST_F(ParamsPagesTest, WithoutInstalledPagesNoPageIsMade) {
     SetCulvertParamsPageCreators({});
     TRuleConstruction c;
     EXPECT_EQ(ErrorOf([&] { c.GetParamsFrame(0); }), "Страницы параметров варианта не подключены");
+}
+
+namespace {
+
+const QUuid OwnClass = QUuid::fromString(u"{3A0E6C21-9B57-4F08-8D14-6C2B7E90A151}");
+
+// A main page that a construction class brings of its own.
+struct TOwnMain : TFakeMain {
+    TOwnMain() { RoadKind = 0; }
+};
+
+class TOwnClassConstruction : public TRuleConstruction {
+public:
+    QUuid GetClassGUID() const override { return OwnClass; }
+};
+
+// Installs the own pages of OwnClass for the test's length.
+struct TOwnPages {
+    explicit TOwnPages(TCulvertOwnParamsPages pages) {
+        EXPECT_FALSE(SetCulvertOwnParamsPages(OwnClass, std::move(pages)));
+    }
+    ~TOwnPages() { SetCulvertOwnParamsPages(OwnClass, nullptr); }
+};
+
+} // namespace
+
+// The class's own page of an index comes before the common page, which serves the indexes it has none
+// for; values still pass between own and common pages. Other classes get the common pages.
+TEST_F(ParamsPagesTest, AClassesOwnPagesComeBeforeTheCommonOnes) {
+    std::vector<int32_t> asked;
+    TOwnPages own([&asked](int32_t index) -> std::unique_ptr<ICulvertParamsPage> {
+        asked.push_back(index);
+        return index == 0 ? std::make_unique<TOwnMain>() : nullptr;
+    });
+    TOwnClassConstruction c;
+    EXPECT_NE(dynamic_cast<TOwnMain*>(c.GetParamsFrame(0)), nullptr);
+    EXPECT_NE(dynamic_cast<TFakeHole*>(c.GetParamsFrame(1)), nullptr);
+    EXPECT_NE(dynamic_cast<TFakePitching*>(c.GetParamsFrame(2)), nullptr);
+    EXPECT_EQ(asked, (std::vector<int32_t>{0, 1, 2}));
+    EXPECT_EQ(Entries, QStringList({"hole.road 0", "pitching.size 1.5", "pitching.count 2"}));
+
+    TRuleConstruction other;
+    auto* main = other.GetParamsFrame(0);
+    EXPECT_NE(dynamic_cast<TFakeMain*>(main), nullptr);
+    EXPECT_EQ(dynamic_cast<TOwnMain*>(main), nullptr);
+    EXPECT_EQ(asked.size(), 3u);
+}
+
+// An own page of the wrong kind for its index is a fault of the installation, refused without a leak.
+TEST_F(ParamsPagesTest, AnOwnPageOfTheWrongKindIsRefused) {
+    TOwnPages own(
+        [](int32_t) -> std::unique_ptr<ICulvertParamsPage> { return std::make_unique<TFakePitching>(); });
+    TOwnClassConstruction c;
+    EXPECT_EQ(ErrorOf([&] { c.GetParamsFrame(0); }), "Страницы параметров варианта не подключены");
+    EXPECT_EQ(LivePages, 0);
+    EXPECT_NE(c.GetParamsFrame(2), nullptr);
 }

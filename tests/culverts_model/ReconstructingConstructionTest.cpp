@@ -1,10 +1,12 @@
 // The reconstructing construction's five pages and the handlers that keep them consistent, on
 // widget-free stand-in pages that log what they receive.
+#include "culverts/model/CulvertsFamilyDialogs.h"
 #include "culverts/model/CulvertsReconstructingCulvertConstruction.h"
 #include "support/TestSupport.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <vector>
 
 using testsupport::ErrorOf;
 
@@ -298,4 +300,41 @@ TEST_F(ReconstructingConstructionTest, APlainMainPageIsRefused) {
     TReconstructingCulvertConstruction c;
     EXPECT_EQ(ErrorOf([&] { c.GetParamsFrame(0); }), "Страницы параметров варианта не подключены");
     FreedPages.clear();
+}
+
+namespace {
+
+const QUuid OwnReconstructingClass = QUuid::fromString(u"{5B7C2E94-18A3-4D6F-9C05-E2A41B8D3F72}");
+
+class TOwnReconstructingConstruction : public TReconstructingCulvertConstruction {
+public:
+    QUuid GetClassGUID() const override { return OwnReconstructingClass; }
+};
+
+struct TOwnSegment : TFakeSegment {};
+
+} // namespace
+
+// A reconstructing class's own section page takes the place of the installed one, wired as that one is;
+// the indexes it brings nothing for are the installed pages, each asked for once.
+TEST_F(ReconstructingConstructionTest, AClassesOwnPageTakesThePlaceOfTheInstalledOne) {
+    std::vector<int32_t> asked;
+    SetCulvertOwnParamsPages(OwnReconstructingClass,
+                             [&asked](int32_t index) -> std::unique_ptr<ICulvertParamsPage> {
+                                 asked.push_back(index);
+                                 return index == 3 ? std::make_unique<TOwnSegment>() : nullptr;
+                             });
+    {
+        TOwnReconstructingConstruction c;
+        TakePages(c, 0);
+        EXPECT_NE(dynamic_cast<TOwnSegment*>(Segment), nullptr);
+        EXPECT_EQ(Head->Sections, Segment);
+        EXPECT_FALSE(Segment->Visible);
+        EXPECT_EQ(asked, (std::vector<int32_t>{0, 1, 2, 3, 4}));
+    }
+    SetCulvertOwnParamsPages(OwnReconstructingClass, nullptr);
+    TOwnReconstructingConstruction c;
+    TakePages(c, 0);
+    EXPECT_EQ(dynamic_cast<TOwnSegment*>(Segment), nullptr);
+    EXPECT_EQ(asked.size(), 5u);
 }

@@ -1,6 +1,7 @@
 #include "culverts/model/CulvertsParamsPages.h"
 
 #include "culverts/model/CulvertsConstructionLibraryNode.h"
+#include "culverts/model/CulvertsFamilyDialogs.h"
 #include "qfc/Exception.h"
 
 #include <QString>
@@ -36,6 +37,9 @@ const TCulvertParamsPageCreators& CulvertParamsPageCreators() {
 // ------------------------------------------------------------------------- the construction's pages
 
 std::unique_ptr<ICulvertParamsPage> TCulvertConstruction::NewParamsFrame(int32_t index) {
+    // The construction class's own page where it has one registered, else the common page.
+    if (std::unique_ptr<ICulvertParamsPage> own = NewCulvertOwnParamsPage(GetClassGUID(), index))
+        return own;
     const TCulvertParamsPageCreators& creators = Creators();
     std::unique_ptr<ICulvertParamsPage> page;
     switch (index) {

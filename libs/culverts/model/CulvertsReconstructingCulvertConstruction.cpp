@@ -1,5 +1,6 @@
 #include "culverts/model/CulvertsReconstructingCulvertConstruction.h"
 
+#include "culverts/model/CulvertsFamilyDialogs.h"
 #include "qfc/Exception.h"
 
 #include <QString>
@@ -44,6 +45,12 @@ TReconstructingCulvertConstruction::~TReconstructingCulvertConstruction() {
 std::unique_ptr<ICulvertParamsPage> TReconstructingCulvertConstruction::NewParamsFrame(int32_t index) {
     const TCulvertParamsPageCreators& creators = CulvertParamsPageCreators();
     std::unique_ptr<ICulvertParamsPage> page;
+    // The reconstruction's pages: the construction class's own where it has one registered, else the
+    // installed creators'; the other pages as the base makes them.
+    if (index == 0 || index == 3 || index == 4)
+        page = NewCulvertOwnParamsPage(GetClassGUID(), index);
+    if (page)
+        return page;
     switch (index) {
     case 0:
         if (creators.ReconstructingMain)

@@ -216,10 +216,9 @@ TCulvertSegments TRoundCulvertVariant::LayoutSections(int32_t option) {
     if (FBasisType <= 0) {
         option = 0;
     } else if (option < 0) {
-        if (IRoundCulvertLayoutChooser* chooser = RoundCulvertLayoutChooser())
-            if (const std::optional<TRoundSectionChoice> choice = chooser->ChooseSectionLengths())
-                option = -1 + (choice->Sections3 ? 1 : 0) + (choice->Sections401 ? 2 : 0) +
-                         (choice->Sections501 ? 4 : 0);
+        if (const std::optional<int32_t> chosen = AskCulvertLayout(
+                CulvertLayoutQuestion(*this, roundlayout::Family, roundlayout::SectionLengths)))
+            option = *chosen;
     }
     const int32_t bits = option + 1;
     const double j = GetJointGap();

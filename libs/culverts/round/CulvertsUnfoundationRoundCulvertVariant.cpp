@@ -246,9 +246,9 @@ TCulvertSegments TUnfoundationRoundCulvertVariant::LayoutSections(int32_t option
     } else {
         const bool oneMetre = std::fabs(FHoleHeight - 0.75) < 0.001;
         if (option < 0)
-            if (IRoundCulvertLayoutChooser* chooser = RoundCulvertLayoutChooser())
-                if (const std::optional<int32_t> tag = chooser->ChooseUnfoundationLayout(oneMetre))
-                    option = *tag;
+            if (const std::optional<int32_t> tag = AskCulvertLayout(CulvertLayoutQuestion(
+                    *this, roundlayout::Family, roundlayout::UnfoundationLayout, oneMetre ? 1 : 0)))
+                option = *tag;
         const double first = oneMetre ? 1 : 2;
         switch (option) {
         case OnlySections2:

@@ -1,5 +1,6 @@
 #include "RoundFixture.h"
 
+#include "culverts/families/CulvertFamilies.h"
 #include "qfc/CodePage.h"
 #include "qfc/Exception.h"
 #include "qfc/Stream.h"
@@ -36,19 +37,28 @@ std::unique_ptr<TCulvertConstructions> LoadRoundLibrary() {
 
 std::unique_ptr<TCulvertConstructions> LoadRoundLibraryWith(const std::vector<QUuid>& guids,
                                                             const TCulvertConstructionCreator& creator) {
+    return LoadLibraryWith(RoundLibraryBytes(), guids, creator);
+}
+
+std::unique_ptr<TCulvertConstructions> LoadLibraryWith(const QByteArray& bytes,
+                                                       const std::vector<QUuid>& guids,
+                                                       const TCulvertConstructionCreator& creator) {
+    // Every family's classes, so that the constructions of the other families load as they are.
+    RegisterCulvertFamilies();
     for (const QUuid& guid : RoundGuids())
         RegisterCulvertConstruction(
             guid, [](const QUuid& g) { return std::make_unique<TRoundTestConstruction>(g); });
     for (const QUuid& guid : guids)
         RegisterCulvertConstruction(guid, creator);
     auto library = std::make_unique<TCulvertConstructions>();
-    TMemoryIStream stream(RoundLibraryBytes());
+    TMemoryIStream stream(bytes);
     std::exception_ptr failure;
     try {
         library->LoadFromStream(stream);
     } catch (...) {
         failure = std::current_exception();
     }
+    UnregisterCulvertFamilies();
     for (const QUuid& guid : RoundGuids())
         UnregisterCulvertConstruction(guid);
     for (const QUuid& guid : guids)

@@ -73,12 +73,17 @@ public:
 std::vector<QUuid> RoundGuids();
 // The installation's library the build compiled, which holds the round pipes.
 QByteArray RoundLibraryBytes();
-// That library loaded with TRoundTestConstruction for every round GUID.
+// That library loaded with TRoundTestConstruction for every round GUID and the program's classes for every
+// other family's constructions.
 std::unique_ptr<TCulvertConstructions> LoadRoundLibrary();
-// That library loaded with TRoundTestConstruction for every round GUID but Guids, which Creator makes.
-// Every round GUID is unregistered again afterwards, whether the load succeeds or throws.
+// That library loaded likewise but with Creator making the constructions of Guids. Every family's GUID is
+// unregistered again afterwards, whether the load succeeds or throws.
 std::unique_ptr<TCulvertConstructions> LoadRoundLibraryWith(const std::vector<QUuid>& guids,
                                                             const TCulvertConstructionCreator& creator);
+// The library of Bytes loaded likewise.
+std::unique_ptr<TCulvertConstructions> LoadLibraryWith(const QByteArray& bytes,
+                                                       const std::vector<QUuid>& guids,
+                                                       const TCulvertConstructionCreator& creator);
 
 // A row of Size bytes whose byte k holds k mod 256.
 QByteArray PatternRow(int32_t size);

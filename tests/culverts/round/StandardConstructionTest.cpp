@@ -2,6 +2,7 @@
 // kinds, and its kind kept through a library file.
 #include "StandardFixture.h"
 
+#include "culverts/families/CulvertFamilies.h"
 #include "culverts/model/CulvertsMessages.h"
 #include "qfc/Stream.h"
 #include "support/TestSupport.h"
@@ -180,11 +181,11 @@ TEST_F(StandardConstructionTest, EachKindSurvivesALibrarySaveAndLoad) {
     TMemoryIStream out;
     library.SaveToStream(out);
 
-    RegisterRoundCulvertConstructions();
+    RegisterCulvertFamilies();
     TCulvertConstructions loaded;
     TMemoryIStream in(out.Data());
     loaded.LoadFromStream(in);
-    UnregisterRoundCulvertConstructions();
+    UnregisterCulvertFamilies();
     ASSERT_EQ(loaded.Count(), 3);
     for (int32_t i = 0; i < 3; ++i) {
         auto* c = dynamic_cast<TRoundCulvertConstruction*>(loaded.GetChild(i));

@@ -11,9 +11,9 @@
 #include "culverts/round/RoundCulvertLayoutChooser.h"
 
 #include <optional>
+#include <ostream>
 #include <utility>
 #include <vector>
-#include <ostream>
 
 // Sections compare by length (exactly), count and the stored filler.
 inline bool operator==(const TCulvertSegment& a, const TCulvertSegment& b) {
@@ -55,7 +55,8 @@ public:
     void DrawPipeSectionInLongSection(TDwgMaker& maker, double x0, double y0, double kx, double ky, double b,
                                       double s, double d0, double wall, double len, double height) override {
         Links.emplace_back(d0, len);
-        TRoundCulvertVariant::DrawPipeSectionInLongSection(maker, x0, y0, kx, ky, b, s, d0, wall, len, height);
+        TRoundCulvertVariant::DrawPipeSectionInLongSection(maker, x0, y0, kx, ky, b, s, d0, wall, len,
+                                                           height);
     }
 
     // The rows of links the plan draws: sheet abscissa of the start, length, width of the row and the
@@ -64,12 +65,12 @@ public:
         double X, Y, Length, Width, Start, End;
     };
     std::vector<TElementRow> Rows;
-    void DrawElementRow(TDwgMaker& maker, int32_t count, double x0, double y0, double kx, double ky, double d0,
-                        double s, double len, double totalWidth, double width1, double width2, double wall,
-                        double xMin, double xMax) override {
+    void DrawElementRow(TDwgMaker& maker, int32_t count, double x0, double y0, double kx, double ky,
+                        double d0, double s, double len, double totalWidth, double width1, double width2,
+                        double wall, double xMin, double xMax) override {
         Rows.push_back({x0, y0, len, totalWidth, width1, width2});
-        TRoundCulvertVariant::DrawElementRow(maker, count, x0, y0, kx, ky, d0, s, len, totalWidth, width1, width2,
-                                             wall, xMin, xMax);
+        TRoundCulvertVariant::DrawElementRow(maker, count, x0, y0, kx, ky, d0, s, len, totalWidth, width1,
+                                             width2, wall, xMin, xMax);
     }
 
     // The concrete fill from the source tree's support folder (the tests have no application whose
@@ -159,10 +160,10 @@ public:
 };
 
 // A chooser that answers what the test sets, counting the questions.
-class TTestChooser : public IRoundCulvertLayoutChooser {
+class TTestChooser : public TRoundCulvertLayoutChooser {
 public:
-    TTestChooser() { FPrevious = SetRoundCulvertLayoutChooser(this); }
-    ~TTestChooser() override { SetRoundCulvertLayoutChooser(FPrevious); }
+    TTestChooser() { FPrevious = SetCulvertLayoutChooser(roundlayout::Family, this); }
+    ~TTestChooser() override { SetCulvertLayoutChooser(roundlayout::Family, FPrevious); }
     std::optional<TRoundSectionChoice> Answer;
     int Asked = 0;
     std::optional<TRoundSectionChoice> ChooseSectionLengths() override {
@@ -171,7 +172,7 @@ public:
     }
 
 private:
-    IRoundCulvertLayoutChooser* FPrevious = nullptr;
+    ICulvertLayoutChooser* FPrevious = nullptr;
 };
 
 // The offset rows: the double at byte b of a link row is b, of a normal-heads pipe row 1000 + b, of a

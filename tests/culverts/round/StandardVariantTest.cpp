@@ -178,7 +178,7 @@ TEST_F(StandardVariantTest, CancelledOrEmptyChoiceKeepsTheStoredLayout) {
         EXPECT_EQ(V->CalcState(), 1);
     }
     // Without a chooser the question counts as cancelled.
-    SetRoundCulvertLayoutChooser(nullptr);
+    SetCulvertLayoutChooser(roundlayout::Family, nullptr);
     EXPECT_TRUE(V->LayoutSections(-1).empty());
 }
 

@@ -2,6 +2,7 @@
 // check, and its class kept through a library file.
 #include "UnfoundationFixture.h"
 
+#include "culverts/families/CulvertFamilies.h"
 #include "culverts/model/CulvertsMessages.h"
 #include "culverts/round/CulvertsRoundCulvertConstruction.h"
 #include "culverts/round/CulvertsRoundCulvertVariant.h"
@@ -153,11 +154,11 @@ TEST_F(UnfoundationConstructionTest, SurvivesALibrarySaveAndLoadWithTheFamilyReg
     library.AddChild(std::make_unique<TUnfoundationRoundCulvertConstruction>());
     TMemoryIStream out;
     library.SaveToStream(out);
-    RegisterRoundCulvertConstructions();
+    RegisterCulvertFamilies();
     TCulvertConstructions loaded;
     TMemoryIStream in(out.Data());
     loaded.LoadFromStream(in);
-    UnregisterRoundCulvertConstructions();
+    UnregisterCulvertFamilies();
     ASSERT_EQ(loaded.Count(), 1);
     EXPECT_NE(dynamic_cast<TUnfoundationRoundCulvertConstruction*>(loaded.GetChild(0)), nullptr);
     EXPECT_FALSE(IsCulvertConstructionRegistered(roundguids::UnfoundationRoundCulvertConstruction));

@@ -97,10 +97,10 @@ public:
 };
 
 // A chooser of the layout option that answers what the test sets, counting the questions.
-class TUnfTestChooser : public IRoundCulvertLayoutChooser {
+class TUnfTestChooser : public TRoundCulvertLayoutChooser {
 public:
-    TUnfTestChooser() { FPrevious = SetRoundCulvertLayoutChooser(this); }
-    ~TUnfTestChooser() override { SetRoundCulvertLayoutChooser(FPrevious); }
+    TUnfTestChooser() { FPrevious = SetCulvertLayoutChooser(roundlayout::Family, this); }
+    ~TUnfTestChooser() override { SetCulvertLayoutChooser(roundlayout::Family, FPrevious); }
     std::optional<int32_t> Answer;
     int Asked = 0;
     bool OneMetre = false;
@@ -112,7 +112,7 @@ public:
     }
 
 private:
-    IRoundCulvertLayoutChooser* FPrevious = nullptr;
+    ICulvertLayoutChooser* FPrevious = nullptr;
 };
 
 // The offset tree of the five diameters. Link rows: d0 the diameter, d8 the permissible fill, every

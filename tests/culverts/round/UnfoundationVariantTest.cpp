@@ -246,7 +246,7 @@ TEST_F(UnfoundationVariantTest, CancelledChoiceKeepsTheStoredLayout) {
     chooser.Answer = -1;
     EXPECT_TRUE(V->LayoutSections(-1).empty());
     // Without a chooser the question counts as cancelled.
-    SetRoundCulvertLayoutChooser(nullptr);
+    SetCulvertLayoutChooser(roundlayout::Family, nullptr);
     EXPECT_TRUE(V->LayoutSections(-1).empty());
 }
 

@@ -34,5 +34,5 @@ bool TRoundCulvertLayoutDialogChooser::Run(TSimpleDlg& dialog, QWidget* frame) {
 
 void InstallRoundCulvertLayoutChooser() {
     static TRoundCulvertLayoutDialogChooser chooser;
-    SetRoundCulvertLayoutChooser(&chooser);
+    SetCulvertLayoutChooser(roundlayout::Family, &chooser);
 }

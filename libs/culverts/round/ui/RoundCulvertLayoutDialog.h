@@ -9,7 +9,7 @@
 class QWidget;
 class TSimpleDlg;
 
-class TRoundCulvertLayoutDialogChooser : public IRoundCulvertLayoutChooser {
+class TRoundCulvertLayoutDialogChooser : public TRoundCulvertLayoutChooser {
 public:
     // Shows the dialog modally; OK answers the ticked boxes, any other close a cancel.
     std::optional<TRoundSectionChoice> ChooseSectionLengths() override;
@@ -25,5 +25,5 @@ private:
     bool Run(TSimpleDlg& dialog, QWidget* frame);
 };
 
-// Installs one chooser of the dialog for the process (the application calls it at start).
+// Registers one chooser of the dialog for the round family (the application calls it at start).
 void InstallRoundCulvertLayoutChooser();

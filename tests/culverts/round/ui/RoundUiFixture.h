@@ -59,9 +59,9 @@ inline TCulvertSegments LayOutThroughDialog(TCulvertVariant& variant,
         QTimer::singleShot(0, &dialog, [&dialog, drive] { drive(dialog); });
         QTimer::singleShot(5000, &dialog, [&dialog] { dialog.done(mrCancel); });
     };
-    IRoundCulvertLayoutChooser* previous = SetRoundCulvertLayoutChooser(&chooser);
+    ICulvertLayoutChooser* previous = SetCulvertLayoutChooser(roundlayout::Family, &chooser);
     const TCulvertSegments sections = variant.LayoutSections(-1);
-    SetRoundCulvertLayoutChooser(previous);
+    SetCulvertLayoutChooser(roundlayout::Family, previous);
     return sections;
 }
 

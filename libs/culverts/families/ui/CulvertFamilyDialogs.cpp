@@ -1,0 +1,9 @@
+#include "culverts/families/ui/CulvertFamilyDialogs.h"
+
+#include "culverts/round/ui/RoundCulvertLayoutDialog.h"
+#include "culverts/round/ui/RoundCulvertQuestionBox.h"
+
+void InstallCulvertFamilyDialogs() {
+    InstallRoundCulvertLayoutChooser();
+    InstallRoundCulvertQuestion();
+}
