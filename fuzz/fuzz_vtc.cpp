@@ -43,13 +43,18 @@ void Walk(TCulvertProject& project) {
             (void)variant->GetName();
             (void)variant->GetCulvert();
             if (auto* r = dynamic_cast<TReconstructingCulvertVariant*>(variant)) {
-                (void)r->GetChannel();
-                (void)r->GetExistingLength();
-                (void)r->GetKeptLength();
-                (void)r->GetTotalLength();
-                (void)r->GetSectionsLength();
-                (void)r->GetLeftWingBlockLength();
-                (void)r->GetRightPortalBlockLength();
+                // The lengths of a real family's variant look its rows up in the library, which may refuse
+                // with the program's message as the program shows it.
+                try {
+                    (void)r->GetChannel();
+                    (void)r->GetExistingLength();
+                    (void)r->GetKeptLength();
+                    (void)r->GetTotalLength();
+                    (void)r->GetSectionsLength();
+                    (void)r->GetLeftWingBlockLength();
+                    (void)r->GetRightPortalBlockLength();
+                } catch (const Exception&) {
+                }
             }
         }
     }

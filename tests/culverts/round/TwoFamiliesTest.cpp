@@ -46,6 +46,13 @@ public:
 class TStandInConstruction : public TCulvertConstruction {
 public:
     QUuid GetClassGUID() const override { return StandInGuid; }
+    THoleHeights GetHoleHeights(int32_t, int32_t, double, double, int32_t, uint8_t, bool) override {
+        return {1.0};
+    }
+    THeadTypes GetHeadTypes(int32_t, int32_t, double, double, int32_t, bool, uint8_t, bool) override {
+        return {HeadTypeToStr(0, false)};
+    }
+    uint8_t GetMaxHoleCount() override { return 1; }
     std::unique_ptr<TCulvertVariant> NewVariant(TCulvertVariants* owner) override {
         return std::make_unique<TStandInVariant>(owner);
     }
