@@ -100,6 +100,34 @@ private:
     }
 };
 
+// Calls Fn (col, row) for every cell of the grid holding a point within Widen (in X and in Y) of the
+// segment A-B: row by row, the columns the segment spans within the row's band.
+template <class F>
+void ForCellsAlong(const TPointGrid& g, const TCadPos& a, const TCadPos& b, double widen, F&& fn) {
+    const double ylo = std::min(a.Y, b.Y), yhi = std::max(a.Y, b.Y);
+    const double xlo = std::min(a.X, b.X) - widen, xhi = std::max(a.X, b.X) + widen;
+    const int32_t r0 = g.RowOf(ylo - widen), r1 = g.RowOf(yhi + widen);
+    const double dx = b.X - a.X, dy = b.Y - a.Y;
+    const double slack = 1e-9 * (1 + std::fabs(dx) + std::fabs(dy));
+    for (int32_t r = r0; r <= r1; ++r) {
+        double lo = xlo, hi = xhi;
+        if (r0 != r1 && dy != 0) {
+            const double y0 = std::max(g.CellBottom(r) - widen, ylo),
+                         y1 = std::min(g.CellTop(r) + widen, yhi);
+            const double xa = a.X + dx * ((y0 - a.Y) / dy), xb = a.X + dx * ((y1 - a.Y) / dy);
+            lo = std::max(xlo, std::min(xa, xb) - widen - slack);
+            hi = std::min(xhi, std::max(xa, xb) + widen + slack);
+            if (!(lo <= hi)) {
+                lo = xlo;
+                hi = xhi;
+            }
+        }
+        const int32_t c1 = g.ColOf(hi);
+        for (int32_t c = g.ColOf(lo); c <= c1; ++c)
+            fn(c, r);
+    }
+}
+
 void TPointGrid::Build(const TMrkArray& m, std::vector<int32_t>& rep) {
     const int32_t n = m.RowCount();
     rep.assign(size_t(n), -1);
@@ -298,7 +326,6 @@ private:
                            double sideO, const TCadPos& mid);
     bool GridNoCrossing(int32_t x, int32_t y);
     void AddEdgeCells(int32_t edge);
-    TCadFrame EdgeCellFrame(int32_t c, int32_t r, double widen) const;
     // How far from the middle of A-B a point that could still come first may lie once a point with the
     // key BestKey passed, as the circle through A and B inside which it must lie; false when the angle
     // is too small to bound.
@@ -327,8 +354,11 @@ private:
     // the edges at each point, and the third points of the triangles registered on each edge.
     std::vector<TRibRec> FEdges;
     std::vector<int32_t> FHead;
-    std::vector<int32_t> FNext;  // 2 per edge: the next edge at its end A, at its end B
-    std::vector<int32_t> FThird; // 2 per edge, -1 for none
+    struct TEdgeLinks {
+        int32_t Next[2];  // the next edge at its end A, at its end B
+        int32_t Third[2]; // third points of registered triangles, -1 for none
+    };
+    std::vector<TEdgeLinks> FLinks;
     std::vector<std::pair<int32_t, int32_t>> FMoreThirds;
     int32_t FStoredEdges = 0; // edges already in the surface's array
     std::vector<TCntRec> FNewTriangles;
@@ -345,8 +375,6 @@ private:
     std::vector<uint32_t> FMemoStamp; // crossing answers of the current third-point search
     std::vector<char> FMemo;
     uint32_t FQuery = 0;
-    std::vector<uint32_t> FEdgeStamp; // edges seen by the current crossing search
-    uint32_t FStamp = 0;
 };
 
 TSurfaceTriangulator::TSurfaceTriangulator(TSurface& surface, double reach, const TPointGrid& grid,
@@ -370,8 +398,7 @@ TSurfaceTriangulator::TSurfaceTriangulator(TSurface& surface, double reach, cons
     FMemoStamp.assign(size_t(n), 0);
     FMemo.assign(size_t(n), 0);
     FEdges.reserve(size_t(n) * 3 + 16);
-    FNext.reserve(size_t(n) * 6 + 32);
-    FThird.reserve(size_t(n) * 6 + 32);
+    FLinks.reserve(size_t(n) * 3 + 16);
     FNewTriangles.reserve(size_t(n) * 2 + 16);
     FQueue.reserve(20000);
     FCandidates.reserve(64);
@@ -547,12 +574,9 @@ void TSurfaceTriangulator::Seed() {
 int32_t TSurfaceTriangulator::NewEdge(int32_t a, int32_t b, int32_t code, int32_t count) {
     const int32_t index = int32_t(FEdges.size());
     FEdges.push_back(TRibRec{a, b, code, count});
-    FNext.push_back(FHead[size_t(a)]);
-    FNext.push_back(FHead[size_t(b)]);
+    FLinks.push_back(TEdgeLinks{{FHead[size_t(a)], FHead[size_t(b)]}, {-1, -1}});
     FHead[size_t(a)] = index;
     FHead[size_t(b)] = index;
-    FThird.push_back(-1);
-    FThird.push_back(-1);
     if (!FCells)
         AddEdgeCells(index);
     return index;
@@ -564,11 +588,11 @@ int32_t TSurfaceTriangulator::FindEdge(int32_t a, int32_t b) const {
         if (r.A == a) {
             if (r.B == b)
                 return e;
-            e = FNext[size_t(e) * 2];
+            e = FLinks[size_t(e)].Next[0];
         } else {
             if (r.A == b)
                 return e;
-            e = FNext[size_t(e) * 2 + 1];
+            e = FLinks[size_t(e)].Next[1];
         }
     }
     return -1;
@@ -593,9 +617,10 @@ int32_t TSurfaceTriangulator::UseRib(int32_t a, int32_t b, int32_t& index) {
 }
 
 bool TSurfaceTriangulator::Registered(int32_t edge, int32_t third) const {
-    if (FThird[size_t(edge) * 2] == third || FThird[size_t(edge) * 2 + 1] == third)
+    const int32_t* thirds = FLinks[size_t(edge)].Third;
+    if (thirds[0] == third || thirds[1] == third)
         return true;
-    if (FThird[size_t(edge) * 2 + 1] < 0)
+    if (thirds[1] < 0)
         return false;
     for (const auto& [e, t] : FMoreThirds)
         if (e == edge && t == third)
@@ -604,7 +629,7 @@ bool TSurfaceTriangulator::Registered(int32_t edge, int32_t third) const {
 }
 
 void TSurfaceTriangulator::RegisterOn(int32_t edge, int32_t third) {
-    int32_t* pair = &FThird[size_t(edge) * 2];
+    int32_t* pair = FLinks[size_t(edge)].Third;
     if (pair[0] < 0)
         pair[0] = third;
     else if (pair[1] < 0)
@@ -789,38 +814,17 @@ bool TSurfaceTriangulator::CellsNoCrossing(int32_t x, int32_t y) {
 
 // --- the fine-grid search
 
-TCadFrame TSurfaceTriangulator::EdgeCellFrame(int32_t c, int32_t r, double widen) const {
-    TCadFrame f = G.CellFrame(c, r);
-    f.Left -= widen;
-    f.Bottom -= widen;
-    f.Right += widen;
-    f.Top += widen;
-    return f;
-}
-
 void TSurfaceTriangulator::AddEdgeCells(int32_t edge) {
     const TRibRec& e = FEdges[size_t(edge)];
-    const TCadPos a = FPos[size_t(e.A)], b = FPos[size_t(e.B)];
-    int32_t c0 = G.ColOf(a.X), c1 = G.ColOf(b.X), r0 = G.RowOf(a.Y), r1 = G.RowOf(b.Y);
-    if (c0 > c1)
-        std::swap(c0, c1);
-    if (r0 > r1)
-        std::swap(r0, r1);
-    const bool single = c0 == c1 && r0 == r1;
-    for (int32_t r = r0; r <= r1; ++r)
-        for (int32_t c = c0; c <= c1; ++c) {
-            if (!single && !SegmentIntersectsFrame(a, b, EdgeCellFrame(c, r, 1e-9)))
-                continue;
-            const size_t cell = size_t(c + r * G.Cols);
-            if (FCellEdgeCount[cell] < CellRoom) {
-                FCellEdges[cell * CellRoom + FCellEdgeCount[cell]++] = edge;
-            } else {
-                FMorePool.emplace_back(edge, FCellMore[cell]);
-                FCellMore[cell] = int32_t(FMorePool.size() - 1);
-            }
+    ForCellsAlong(G, FPos[size_t(e.A)], FPos[size_t(e.B)], 1e-9, [&](int32_t c, int32_t r) {
+        const size_t cell = size_t(c + r * G.Cols);
+        if (FCellEdgeCount[cell] < CellRoom) {
+            FCellEdges[cell * CellRoom + FCellEdgeCount[cell]++] = edge;
+        } else {
+            FMorePool.emplace_back(edge, FCellMore[cell]);
+            FCellMore[cell] = int32_t(FMorePool.size() - 1);
         }
-    if (FEdgeStamp.size() <= size_t(edge))
-        FEdgeStamp.resize(FEdges.capacity(), 0);
+    });
 }
 
 bool TSurfaceTriangulator::GridNoCrossing(int32_t x, int32_t y) {
@@ -835,17 +839,8 @@ bool TSurfaceTriangulator::GridNoCrossing(int32_t x, int32_t y) {
     const TLineEq lxy = LineEquation(px, py);
     // A crossing the check counts lies within a few thousandths of both edges.
     constexpr double Near = 0.01;
-    const int32_t c0 = G.ColOf(f1.Left - Near), c1 = G.ColOf(f1.Right + Near);
-    const int32_t r0 = G.RowOf(f1.Bottom - Near), r1 = G.RowOf(f1.Top + Near);
-    const bool few = (c1 - c0 + 1) * (r1 - r0 + 1) <= 4;
-    if (++FStamp == 0) {
-        std::fill(FEdgeStamp.begin(), FEdgeStamp.end(), 0);
-        FStamp = 1;
-    }
+    // An edge listed in several of the cells is simply tested again.
     auto crosses = [&](int32_t i) {
-        if (FEdgeStamp[size_t(i)] == FStamp)
-            return false;
-        FEdgeStamp[size_t(i)] = FStamp;
         const TRibRec& e = FEdges[size_t(i)];
         if (e.A == x || e.A == y || e.B == x || e.B == y)
             return false;
@@ -866,20 +861,18 @@ bool TSurfaceTriangulator::GridNoCrossing(int32_t x, int32_t y) {
                            std::max(p1.Y, p2.Y)};
         return PointInFrame(p, f1) && PointInFrame(p, f2);
     };
-    for (int32_t r = r0; r <= r1; ++r)
-        for (int32_t c = c0; c <= c1; ++c) {
-            if (!few && !SegmentIntersectsFrame(px, py, EdgeCellFrame(c, r, Near)))
-                continue;
-            const size_t cell = size_t(c + r * G.Cols);
-            const int32_t* edges = &FCellEdges[cell * CellRoom];
-            for (int32_t k = 0; k < FCellEdgeCount[cell]; ++k)
-                if (crosses(edges[k]))
-                    return false;
-            for (int32_t m = FCellMore[cell]; m >= 0; m = FMorePool[size_t(m)].second)
-                if (crosses(FMorePool[size_t(m)].first))
-                    return false;
-        }
-    return true;
+    bool crossed = false;
+    ForCellsAlong(G, px, py, Near, [&](int32_t c, int32_t r) {
+        if (crossed)
+            return;
+        const size_t cell = size_t(c + r * G.Cols);
+        const int32_t* edges = &FCellEdges[cell * CellRoom];
+        for (int32_t k = 0; k < FCellEdgeCount[cell] && !crossed; ++k)
+            crossed = crosses(edges[k]);
+        for (int32_t m = FCellMore[cell]; m >= 0 && !crossed; m = FMorePool[size_t(m)].second)
+            crossed = crosses(FMorePool[size_t(m)].first);
+    });
+    return !crossed;
 }
 
 bool TSurfaceTriangulator::WinnerCircle(const TCadPos& pa, const TCadPos& pb, const TCadPos& farNormal,
@@ -890,8 +883,7 @@ bool TSurfaceTriangulator::WinnerCircle(const TCadPos& pa, const TCadPos& pb, co
     const double cosine = (bestKey + 0.003) / 1e10;
     if (!(cosine < 1 - 1e-8))
         return false;
-    const double angle = std::acos(std::max(cosine, -1.0));
-    const double sine = std::sin(angle);
+    const double sine = std::sqrt(std::max((1 - cosine) * (1 + cosine), 0.0));
     if (!(sine > 0))
         return false;
     const double r = Dist(pa, pb) / (2 * sine);
@@ -915,9 +907,14 @@ int32_t TSurfaceTriangulator::GridThirdPoint(int32_t a, int32_t b, const TCadPos
         return v > Relevant;
     };
 
-    // The best point so far and the circle inside which any point that could still come first lies.
+    // First pass, hopeful: the search is bounded by the lowest key found, as if its point passed the
+    // crossing checks (it nearly always does), and those checks run once at the end. When it does not
+    // pass, a second pass bounds the search by the best point that passes.
+    bool hopeful = true;
+    // The key that bounds the search and the circle inside which any point with a key not above it lies.
+    bool haveKey = false;
+    double limitKey = 0;
     int32_t best = -1;
-    double bestKey = 0;
     bool circle = false;
     TCadPos centre{0, 0};
     double radius = 0, radius2 = 0;
@@ -938,7 +935,7 @@ int32_t TSurfaceTriangulator::GridThirdPoint(int32_t a, int32_t b, const TCadPos
             if (!(Dist(pp, mid) < FMaxReach))
                 continue;
             const double key = AngleKey(pp, pa, pb);
-            if (best >= 0 && key > bestKey + 0.001)
+            if (haveKey && key > limitKey + 0.001)
                 continue;
             FCandidates.push_back(TCandidate{key, G.Points[size_t(k)], FGridOrder[size_t(k)]});
             added = true;
@@ -952,17 +949,42 @@ int32_t TSurfaceTriangulator::GridThirdPoint(int32_t a, int32_t b, const TCadPos
         if (!added)
             return;
         added = false;
-        double key = 0;
-        const int32_t found = FirstPassing(a, b, key);
-        if (found < 0)
-            return;
-        best = found;
-        bestKey = key;
+        if (hopeful) {
+            double low = FCandidates.front().Key;
+            for (const TCandidate& c : FCandidates)
+                low = std::min(low, c.Key);
+            if (haveKey && low >= limitKey)
+                return;
+            limitKey = low;
+        } else {
+            double key = 0;
+            const int32_t found = FirstPassing(a, b, key);
+            if (found < 0)
+                return;
+            best = found;
+            limitKey = key;
+        }
+        haveKey = true;
         FCandidates.erase(std::remove_if(FCandidates.begin(), FCandidates.end(),
-                                         [&](const TCandidate& c) { return c.Key > bestKey + 0.001; }),
+                                         [&](const TCandidate& c) { return c.Key > limitKey + 0.001; }),
                           FCandidates.end());
-        circle = WinnerCircle(pa, pb, TCadPos{gx, gy}, bestKey, centre, radius);
+        circle = WinnerCircle(pa, pb, TCadPos{gx, gy}, limitKey, centre, radius);
         radius2 = radius * radius;
+    };
+    // The answer once the search is complete for the bounding key; false when the hopeful pass must
+    // give way to the second one.
+    auto finish = [&](int32_t& answer) {
+        if (!hopeful) {
+            answer = best;
+            return true;
+        }
+        if (FCandidates.empty()) {
+            answer = -1;
+            return true;
+        }
+        double key = 0;
+        answer = FirstPassing(a, b, key);
+        return answer >= 0 && key <= limitKey + 0.001;
     };
     // Narrows [lo, hi] along a row (Along X) or a column of cells to those that may reach the far side
     // and, once known, the circle. The box maximum of g is linear in the cell number, so the far side's
@@ -1029,35 +1051,45 @@ int32_t TSurfaceTriangulator::GridThirdPoint(int32_t a, int32_t b, const TCadPos
     };
 
     // Ring by ring around the middle's cell: after ring k every cell of the square of side 2k + 1 has
-    // been seen, and the search ends once that square holds the circle of the best point.
+    // been seen, and the search ends once that square holds the circle of the bounding key.
     const int32_t fc = G.ColOf(mid.X), fr = G.RowOf(mid.Y);
-    for (int32_t k = 0;; ++k) {
-        if (k == 0) {
-            visitIfReaches(fc, fr);
-        } else {
-            visitRow(fr - k, fc - k, fc + k);
-            visitRow(fr + k, fc - k, fc + k);
-            visitCol(fc - k, fr - k + 1, fr + k - 1);
-            visitCol(fc + k, fr - k + 1, fr + k - 1);
+    const double xl = G.CellLeft(0), xr = G.CellRight(G.Cols - 1);
+    const double yb = G.CellBottom(0), yt = G.CellTop(G.Rows - 1);
+    for (;;) {
+        for (int32_t k = 0;; ++k) {
+            if (k == 0) {
+                visitIfReaches(fc, fr);
+            } else {
+                visitRow(fr - k, fc - k, fc + k);
+                visitRow(fr + k, fc - k, fc + k);
+                visitCol(fc - k, fr - k + 1, fr + k - 1);
+                visitCol(fc + k, fr - k + 1, fr + k - 1);
+            }
+            evaluate();
+            // Done when the circle lies in the square, when every point nearer to the middle than the
+            // reach has been seen, when the square covers the grid, or when nothing beyond the square
+            // lies on the far side.
+            const bool done =
+                (circle && G.ColOf(centre.X - radius) >= fc - k && G.ColOf(centre.X + radius) <= fc + k &&
+                 G.RowOf(centre.Y - radius) >= fr - k && G.RowOf(centre.Y + radius) <= fr + k) ||
+                k * G.Size >= FMaxReach ||
+                (fc - k <= 0 && fr - k <= 0 && fc + k >= G.Cols - 1 && fr + k >= G.Rows - 1) ||
+                !((fr + k + 1 < G.Rows && boxReaches(xl, G.CellBottom(fr + k + 1), xr, yt)) ||
+                  (fr - k - 1 >= 0 && boxReaches(xl, yb, xr, G.CellTop(fr - k - 1))) ||
+                  (fc + k + 1 < G.Cols && boxReaches(G.CellLeft(fc + k + 1), yb, xr, yt)) ||
+                  (fc - k - 1 >= 0 && boxReaches(xl, yb, G.CellRight(fc - k - 1), yt)));
+            if (done)
+                break;
         }
-        evaluate();
-        if (circle && G.ColOf(centre.X - radius) >= fc - k && G.ColOf(centre.X + radius) <= fc + k &&
-            G.RowOf(centre.Y - radius) >= fr - k && G.RowOf(centre.Y + radius) <= fr + k)
-            return best;
-        // Every point nearer to the middle than k cells has been seen.
-        if (k * G.Size >= FMaxReach)
-            return best;
-        if (fc - k <= 0 && fr - k <= 0 && fc + k >= G.Cols - 1 && fr + k >= G.Rows - 1)
-            return best;
-        // Nothing left on the far side beyond the square.
-        const double xl = G.CellLeft(0), xr = G.CellRight(G.Cols - 1);
-        const double yb = G.CellBottom(0), yt = G.CellTop(G.Rows - 1);
-        const bool more = (fr + k + 1 < G.Rows && boxReaches(xl, G.CellBottom(fr + k + 1), xr, yt)) ||
-                          (fr - k - 1 >= 0 && boxReaches(xl, yb, xr, G.CellTop(fr - k - 1))) ||
-                          (fc + k + 1 < G.Cols && boxReaches(G.CellLeft(fc + k + 1), yb, xr, yt)) ||
-                          (fc - k - 1 >= 0 && boxReaches(xl, yb, G.CellRight(fc - k - 1), yt));
-        if (!more)
-            return best;
+        int32_t answer = -1;
+        if (finish(answer))
+            return answer;
+        hopeful = false;
+        haveKey = false;
+        circle = false;
+        best = -1;
+        added = false;
+        FCandidates.clear();
     }
 }
 

@@ -368,12 +368,13 @@ void TSfcIndex::AddRibsFrom(int32_t first) {
     const int32_t count = ribs.RowCount();
     std::vector<std::pair<int32_t, int32_t>> entries; // (cell, edge) in edge order
     entries.reserve(size_t(std::max(count - first, 0)) * 2);
-    auto inside = [&](int32_t c, int32_t r) { return c >= 0 && c < FCols && r >= 0 && r < FRows; };
+    const std::vector<int32_t> cols = PointColumns(), rows = PointRows();
     for (int32_t i = first; i < count; ++i) {
         const TRibRec& rib = ribs.Rib(i);
         const TCadPos a = markers.Pos(rib.A), b = markers.Pos(rib.B);
-        const int32_t ca = ColumnOf(a.X), ra = RowOf(a.Y), cb = ColumnOf(b.X), rb = RowOf(b.Y);
-        if (!inside(ca, ra) || !inside(cb, rb)) {
+        const int32_t ca = cols[size_t(rib.A)], ra = rows[size_t(rib.A)], cb = cols[size_t(rib.B)],
+                      rb = rows[size_t(rib.B)];
+        if (ca < 0 || ra < 0 || cb < 0 || rb < 0) {
             // An end outside the grid makes it grow: one record at a time then.
             for (int32_t j = first; j < count; ++j)
                 AddRib(j);
@@ -393,17 +394,16 @@ void TSfcIndex::AddTrianglesFrom(int32_t first) {
     if (!FGridCreated)
         return;
     const TCntArray& triangles = FSurface->Triangles();
-    const TMrkArray& markers = FSurface->Markers();
     const int32_t count = triangles.RowCount();
     std::vector<std::pair<int32_t, int32_t>> entries;
     entries.reserve(size_t(std::max(count - first, 0)) * 2);
+    const std::vector<int32_t> cols = PointColumns(), rows = PointRows();
     for (int32_t i = first; i < count; ++i) {
         const TCntRec& t = triangles.Triangle(i);
         int32_t c0 = FCols, r0 = FRows, c1 = -1, r1 = -1;
         for (int32_t v : {t.A, t.B, t.C}) {
-            const TCadPos p = markers.Pos(v);
-            const int32_t c = ColumnOf(p.X), r = RowOf(p.Y);
-            if (c < 0 || c >= FCols || r < 0 || r >= FRows) {
+            const int32_t c = cols[size_t(v)], r = rows[size_t(v)];
+            if (c < 0 || r < 0) {
                 for (int32_t j = first; j < count; ++j)
                     AddTriangle(j);
                 return;
@@ -418,6 +418,26 @@ void TSfcIndex::AddTrianglesFrom(int32_t first) {
                 entries.emplace_back(c + r * FCols, i);
     }
     Distribute(FTriangleCells, entries);
+}
+
+std::vector<int32_t> TSfcIndex::PointColumns() const {
+    const TMrkArray& markers = FSurface->Markers();
+    std::vector<int32_t> out(size_t(markers.RowCount()));
+    for (int32_t i = 0; i < markers.RowCount(); ++i) {
+        const int32_t c = ColumnOf(markers.Marker(i).X);
+        out[size_t(i)] = c >= 0 && c < FCols ? c : -1;
+    }
+    return out;
+}
+
+std::vector<int32_t> TSfcIndex::PointRows() const {
+    const TMrkArray& markers = FSurface->Markers();
+    std::vector<int32_t> out(size_t(markers.RowCount()));
+    for (int32_t i = 0; i < markers.RowCount(); ++i) {
+        const int32_t r = RowOf(markers.Marker(i).Y);
+        out[size_t(i)] = r >= 0 && r < FRows ? r : -1;
+    }
+    return out;
 }
 
 void TSfcIndex::Distribute(std::vector<TSfcCell>& cells,

@@ -102,6 +102,9 @@ private:
     int32_t ColumnOf(double x) const;
     int32_t RowOf(double y) const;
     static void AddTo(TSfcCell& cell, int32_t value);
+    // Every point's column (row) in the grid, -1 outside it.
+    std::vector<int32_t> PointColumns() const;
+    std::vector<int32_t> PointRows() const;
     static void Distribute(std::vector<TSfcCell>& cells,
                            const std::vector<std::pair<int32_t, int32_t>>& entries);
     // After a growth that the cap refused: builds the grid anew and answers true.
