@@ -1,7 +1,8 @@
 // The surface triangulation beside CGAL's Delaunay triangulation of the same points, timed one after
 // the other in the same run: uniform random points at a density of one point per unit square, a
 // clustered set, and half of the points of a 1000 x 1000 integer lattice (cocircular ties everywhere),
-// with a reach of five times the mean spacing and with an unlimited reach. The counters give both times
+// with a reach of five times the mean spacing and with an unlimited reach, and 50000 uniform points
+// with a reach of 1000, far beyond their extent over many grid cells. The counters give both times
 // and their ratio (ours / CGAL's); a fresh surface each round, so our time includes building the grid
 // index.
 #include "orvicad/surface/CadSurf.h"
@@ -76,11 +77,12 @@ double Seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-// Arguments: point count, kind, reach (0: unlimited, 1: five times the mean spacing).
+// Arguments: point count, kind, reach (0: unlimited, 1: five times the mean spacing, 2: 1000, several
+// times the extent of 50000 points and many grid cells).
 void BM_SurfaceBesideCgal(benchmark::State& state) {
     const auto points = MakePoints(state.range(0), int(state.range(1)));
     const double spacing = state.range(1) == Lattice ? std::sqrt(2.0) : 1.0;
-    const double reach = state.range(2) == 0 ? Unlimited : 5.0 * spacing;
+    const double reach = state.range(2) == 0 ? Unlimited : state.range(2) == 1 ? 5.0 * spacing : 1000.0;
     std::vector<K::Point_2> pts;
     pts.reserve(points.size());
     for (const TCadPos& p : points)
@@ -123,6 +125,7 @@ void Cases(benchmark::internal::Benchmark* b) {
                 b->Args({n, kind, reach});
         b->Args({500000, Lattice, reach});
     }
+    b->Args({50000, Uniform, 2});
 }
 
 } // namespace

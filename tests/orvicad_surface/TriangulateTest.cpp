@@ -197,7 +197,7 @@ TEST(Triangulate, LongFrontQueueGivesCgalDelaunay) {
 }
 
 TEST(Triangulate, StructureLinesGiveCgalConstrainedDelaunay) {
-    // 200 points take the grid's own search, 1500 the finer search of a one-cell grid.
+    // 200 and 1500 points under an unlimited reach (a grid index of one cell).
     for (auto [seed, count] : {std::pair{4u, 200}, std::pair{5u, 200}, std::pair{6u, 1500}}) {
         const auto points = RandomPoints(count, seed);
         auto s = SurfaceOf(points);
@@ -256,7 +256,7 @@ TEST(Triangulate, TinyFigureWithUnlimitedReach) {
 
 TEST(Triangulate, LatticeOfCocircularPointsIsCoveredOnce) {
     // Every square of the lattice has four points on one circle: ties between equal angles are broken
-    // by the grid's order, with the grid's own search (a reach of 15) and with the finer one (unlimited).
+    // by the grid index's order, with a reach of 15 (many cells) and an unlimited one (one cell).
     std::vector<TCadPos> points;
     for (int i = 0; i < 20; ++i)
         for (int j = 0; j < 20; ++j)
