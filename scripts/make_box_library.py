@@ -1,0 +1,619 @@
+#!/usr/bin/env python3
+"""Writes the constructions-library source of the box culverts: the ordinary box culvert (its northern
+build and its road build, each below a root of its own) and the box culvert of series 2119.
+
+One folder per construction, numbered 30 to 39 (data/library/README.md gives each family its range), in
+the layout tools/cclc compiles. Until the box classes are registered they wait in the staging folder
+data/library-box, which the build compiles only into a test library of its own.
+The values are plausible sample data of our own, not a standard series: the hole widths and heights, the
+hole counts, the permissible fill heights and the largest capacities per hole are those the
+constructions offer, and a few values the constructions' examples rely on are kept; everything else is
+made up to look like a real box (quantities rising with the size and the number of holes).
+data/library/README.md ("Box culverts") tells which values are fixed and which are ours.
+
+Run it after changing it: python3 scripts/make_box_library.py [LIBRARY]. It owns the construction folders
+numbered 30 to 39 of the library folder (data/library-box unless LIBRARY names another), replaces them
+and touches no other; it stops without writing when a folder of its range holds another construction or a
+box construction lies outside its range. scripts/make_box179_library.py builds on its helpers.
+"""
+import os
+import re
+import shutil
+import sys
+
+from make_round_library import Layout, cm, cm_round, r3, size_text, write_node
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+STAGING = os.path.join(os.path.dirname(HERE), "data", "library-box")
+
+# Construction-type GUIDs and the roots of the box construction's two builds.
+BOX = "{2CB26441-F58E-451A-AD91-EDCC49B2DE15}"
+SERIES2119 = "{5DF40A4D-FE17-4D51-99C3-D199FF700520}"
+NORTHERN_ROOT = "{5E15D9E1-AD34-4C18-BBAA-3E9FFE5E011F}"
+ROAD_ROOT = "{C1291049-E4AC-4FCB-9CAA-73F3A07BB130}"
+
+# Library nodes below a construction or a root.
+FOUNDATIONS = "{69A5FC0C-2092-43D9-9A7C-EAAE2A125712}"
+SECTIONS = "{556E8F0B-E31F-41B3-A2CB-3A4E5C2386A0}"
+HEADS = "{EADDB09B-93FF-4732-8AC5-158B30BA47F6}"
+PITCHING = "{42271866-84E4-46F9-8759-07E4FA98C39B}"
+QUANTITIES = "{D16AE33E-122D-4628-A521-580AC50CECCE}"
+WORKS = "{85B268DB-BFFE-4AC9-902F-FE5575B6BA14}"
+ENDING = "{4FB570D2-13F8-4B7C-95FF-D305EDD1D573}"
+BLOCKS = "{950DC0C4-AF31-4F0F-8AD8-67F874B36CD1}"
+BRANCH = [("{28795155-FF15-4E72-A1E8-76C3CB210184}", "Нормальный"),
+          ("{2AB5DCA3-6069-428C-89BE-02EA0C611613}", "Повышенный")]
+FOUNDATION = {1: ("{5F782F1F-AA09-4C58-96C8-EAE212637576}", "Сборный фундамент"),
+              3: ("{94C8A4B1-D9C2-416E-AC01-9F33AAE9ED9A}", "Монолитный фундамент")}
+PITCHING_TYPE = [("{6A3C5E06-2C33-4040-92AE-3AE2AA09C12B}", "Монолитный бетон"),
+                 ("{C0AFDD60-5F86-4986-A98A-3115624EE893}", "Плиты П1"),
+                 ("{2308F53B-D586-416B-A1B7-B9A5A1F1177C}", "Плиты ГП"),
+                 ("{F84FE508-95EE-40A4-80E4-61BDBD400B2A}", "Каменная наброска")]
+COHESION = [("{D43AE4A0-50FC-4976-ABEE-798D030A3B16}", "Несвязный грунт"),
+            ("{46C09A6F-7160-4D23-AAFC-05E01041788C}", "Связный грунт")]
+
+# Block kinds of the precast block table.
+WING, PORTAL, SECTION = 1, 2, 3
+
+
+# --------------------------------------------------------------------------------------------- layouts
+
+def record(structure, size, key, marks=(), ints=(), doubles=()):
+    """A record layout of Size bytes: the Key fields, then 8-byte numbers Qnnn named by their offset,
+    19-byte block entries (MARKnnn, 15 characters, and its count CNTnnn) at the offsets Marks gives and
+    4-byte counts Knnn at Ints. A 4-byte count Knnn also fills a gap of 4 bytes before a mark, a count or
+    one of the Doubles, so that each of them starts at its offset."""
+    fields = list(key)
+    n = sum(4 if kind == "i" else 8 if kind == "d" else kind for _, kind in fields)
+    starts = set(marks) | set(ints) | set(doubles) | {size}
+    while n < size:
+        if n in marks:
+            fields += [("MARK%03d" % n, 15), ("CNT%03d" % n, "i")]
+            n += 19
+        elif n in ints or any(n < s < n + 8 for s in starts):
+            fields.append(("K%03d" % n, "i"))
+            n += 4
+        else:
+            fields.append(("Q%03d" % n, "d"))
+            n += 8
+    at = {"MARK%03d" % m: m for m in marks}
+    at.update({"K%03d" % m: m for m in ints})
+    at.update({"Q%03d" % m: m for m in doubles})
+    return Layout(structure, fields, size, at)
+
+
+KEY = [("HOLES", "i"), ("WIDTH", "d"), ("HEIGHT", "d"), ("MAXFILL", "d")]
+# The northern rows' second fill limit, for railways.
+KEY_NORTH = KEY + [("RAILFILL", "d")]
+KEY_PITCHING = [("HOLES", "i"), ("WIDTH", "d"), ("HEIGHT", "d"), ("QMAX", "d")]
+
+
+def entries(first, count):
+    return [first + 19 * k for k in range(count)]
+
+
+def pitching_layouts(prefix):
+    """The pitching records every box construction shares, by pitching type: the quantities (slopes and
+    channels by zone), the works, the ending by soil cohesion and the layer thicknesses by ending."""
+    return {
+        "quantities": [
+            record(prefix + "Quantities0.htf", 188, KEY_PITCHING, ints=[112, 140],
+                   doubles=[28, 48, 68, 88, 96, 104, 116, 124, 132, 144, 152, 180]),
+            record(prefix + "Quantities1.htf", 212, KEY_PITCHING, ints=[128, 156],
+                   doubles=[28, 48, 76, 112, 120, 132, 140, 148, 160, 168, 204]),
+            record(prefix + "Quantities2.htf", 116, KEY_PITCHING, doubles=[28, 36, 44, 52, 60, 68, 76, 84, 92, 108]),
+            record(prefix + "Quantities3.htf", 76, KEY_PITCHING, doubles=[28, 36, 44, 52, 60, 68]),
+        ],
+        "works": [
+            record(prefix + "Works0.htf", 204, KEY_PITCHING, doubles=[28, 36, 44, 52, 60, 68, 76, 84, 92, 100,
+                                                                      108, 116, 124, 132, 140, 148, 156, 164,
+                                                                      172, 180, 188, 196]),
+            record(prefix + "Works1.htf", 256, KEY_PITCHING, ints=[44, 56, 108, 160, 220],
+                   doubles=[28, 36, 48, 60, 68, 76, 84, 92, 100, 112, 120, 128, 136, 144, 152, 164, 172, 180,
+                            188, 196, 204, 212, 224, 232, 240, 248]),
+            record(prefix + "Works2.htf", 372, KEY_PITCHING, ints=[108, 280]),
+            record(prefix + "Works3.htf", 92, KEY_PITCHING, doubles=[28, 36, 44, 52, 60, 68, 76, 84]),
+        ],
+        "ending": record(prefix + "Ending.htf", 52, KEY_PITCHING, doubles=[28, 36, 44]),
+        "layers": Layout(prefix + "Layers.htf", [("ENDKEY", "d")] + [("T%02d" % n, "d") for n in range(8, 56, 8)],
+                         56),
+    }
+
+
+def block_layout(prefix):
+    return Layout(prefix + "Blocks.htf", [("MARK", 15), ("SIZE", 20), ("CONCRETE", 10), ("VOLUME", "d"),
+                                          ("MASS", "d"), ("KIND", "i")], 65,
+                  {"SIZE": 15, "CONCRETE": 35, "VOLUME": 45, "MASS": 53, "KIND": 61})
+
+
+# ------------------------------------------------------------------------------------------- writing
+
+class Folder:
+    """A node folder whose children are numbered in the order they are added, from First on."""
+
+    def __init__(self, path, first=1):
+        self.path = path
+        self.next = first
+
+    def child(self, name, guid, layout=None, rows=None, kind="group", caption=None):
+        path = os.path.join(self.path, "%02d-%s" % (self.next, name))
+        self.next += 1
+        write_node(path, kind, name, guid, caption, layout, rows)
+        return Folder(path)
+
+
+class Blocks:
+    """The precast blocks a construction names, each once, in the order they are first named: mark, size
+    text in centimetres with the length after the last "х", a rectangular block's concrete volume in m³
+    and its mass at 2.5 t/m³, concrete class and kind."""
+
+    def __init__(self, layout):
+        self.layout = layout
+        self.rows = {}
+
+    def add(self, mark, kind, a, b, length):
+        assert mark and len(mark) <= 15, mark
+        a, b, length = cm_round(a), cm_round(b), cm_round(length)
+        if mark not in self.rows:
+            volume = r3(a * b * length)
+            self.rows[mark] = {"MARK": mark, "SIZE": size_text(a, b, length), "VOLUME": volume,
+                               "MASS": r3(2.5 * volume), "CONCRETE": "B30", "KIND": kind}
+        else:
+            assert self.rows[mark]["KIND"] == kind and self.rows[mark]["SIZE"] == size_text(a, b, length), mark
+        return mark
+
+    def write(self, folder):
+        folder.child("Блоки", BLOCKS, self.layout, list(self.rows.values()))
+
+
+def plausible(layout, row, scale):
+    """Fills the numbers Qnnn and counts Knnn of Row not set yet with values growing with Scale."""
+    for name, kind in layout.fields:
+        if name in row:
+            continue
+        n = layout.offset[name]
+        if name.startswith("Q"):
+            row[name] = r3(scale * (0.15 + 0.05 * ((7 * n) % 23)))
+        elif name.startswith("K"):
+            row[name] = 2 + (n // 4) % 5
+    return row
+
+
+def mark(row, offset, name, count):
+    row["MARK%03d" % offset] = name
+    row["CNT%03d" % offset] = count
+
+
+# ------------------------------------------------------------------------------------------- pitching
+
+def ending_key(width):
+    """The first value of a pitching ending (m): the layer thicknesses are keyed by it."""
+    return 1.0 if width < 2.25 else 1.5 if width < 3.5 else 2.0
+
+
+def pitching(folder, layouts, sizes, capacity, rock_limit, types=(0, 1, 2, 3)):
+    """The pitching subtree of a construction or a root. Sizes gives (holes, width, height, raised) for
+    every hole the construction offers, Raised whether a raised head exists for it; Capacity(width,
+    height) the largest discharge per hole and Rock_limit(width, height) the one up to which rock fill is
+    offered. Each table has a row at the limit and one at half of it, in that order of rising limits."""
+    node = folder.child("Укрепление", PITCHING)
+    keys = set()
+
+    def rows(layout, branch, limit_of, fill=None):
+        out = []
+        for holes, width, height, raised in sizes:
+            if branch == 1 and not raised:
+                continue
+            top = limit_of(width, height)
+            for q in (r3(top / 2), top):
+                scale = holes * (width + 0.5) * (0.7 if q < top else 1.0)
+                row = {"HOLES": holes, "WIDTH": width, "HEIGHT": height, "QMAX": q}
+                if fill:
+                    fill(row, holes, width, height, q)
+                out.append(plausible(layout, row, scale))
+        return out
+
+    def limit(t):
+        return rock_limit if t == 3 else capacity
+
+    quantities = node.child("Откосы", QUANTITIES)
+    for b, (guid, name) in enumerate(BRANCH):
+        head = quantities.child(name, guid)
+        for t in types:
+            if t != 3:
+                layout = layouts["quantities"][t]
+                head.child(PITCHING_TYPE[t][1], PITCHING_TYPE[t][0], layout, rows(layout, b, limit(t)))
+    if 3 in types:
+        layout = layouts["quantities"][3]
+        quantities.child(PITCHING_TYPE[3][1], PITCHING_TYPE[3][0], layout, rows(layout, 0, limit(3)))
+    ending = quantities.child("Окончание", ENDING)
+    for c, (guid, name) in enumerate(COHESION):
+        def end(row, holes, width, height, q, c=c):
+            key = ending_key(width)
+            keys.add(key)
+            row.update({"Q028": key, "Q036": r3(0.5 + 0.1 * c + 0.1 * width), "Q044": r3(2.0 * key + 1.0)})
+        ending.child(name, guid, layouts["ending"], rows(layouts["ending"], 0, capacity, end))
+
+    works = node.child("Русло", WORKS)
+    for b, (guid, name) in enumerate(BRANCH):
+        head = works.child(name, guid)
+        for t in types:
+            if t != 3:
+                layout = layouts["works"][t]
+                head.child(PITCHING_TYPE[t][1], PITCHING_TYPE[t][0], layout, rows(layout, b, limit(t)))
+    if 3 in types:
+        layout = layouts["works"][3]
+        works.child(PITCHING_TYPE[3][1], PITCHING_TYPE[3][0], layout, rows(layout, 0, limit(3)))
+    layers = works.child("Толщины слоёв", ENDING)
+    for t in (0, 1, 2):
+        base = (0.12, 0.16, 0.15)[t]
+        layers.child(PITCHING_TYPE[t][1], PITCHING_TYPE[t][0], layouts["layers"], [
+            dict({"ENDKEY": key}, **{"T%02d" % n: r3(base * (1 + n / 48.0) * key) for n in range(8, 56, 8)})
+            for key in sorted(keys)])
+
+
+# ------------------------------------------------------------------------------------- box culverts
+
+def height_of(width):
+    """The hole height of the box and of series 2119: 2.0 m up to 2.5 m wide, 2.5 m above."""
+    return 2.0 if width < 2.5 + 0.001 else 2.5
+
+
+WIDTHS = [2.0, 2.5, 3.0, 4.0]
+RAIL_WIDTHS = [1.5, 2.0, 2.5, 3.0, 4.0]
+HOLES = [1, 2]
+# Largest discharge per hole over both flow regimes and head types, and the rock-fill limits, by width.
+ORDINARY_CAPACITY = {2.0: 20.8, 2.5: 25.35, 3.0: 30.4, 4.0: 40.5}
+ORDINARY_ROCK = {2.0: 4.0, 2.5: 6.0, 3.0: 7.0, 4.0: 10.0}
+NORTH_CAPACITY = {1.5: 7.4, 2.0: 10.4, 2.5: 13.5, 3.0: 22.5, 4.0: 31.5}
+NORTH_ROCK = {1.5: 3.0, 2.0: 4.0, 2.5: 5.1, 3.0: 6.1, 4.0: 8.1}
+S2119_CAPACITY = {2.0: 20.2, 2.5: 25.35, 3.0: 30.4, 4.0: 40.5}
+S2119_ROCK = {2.0: 1.7, 2.5: 2.1, 3.0: 2.6, 4.0: 3.5}
+# A raised head exists up to 2.5 m wide (its capacity is 0 above).
+RAISED_UP_TO = 2.5
+# Rows at half the permissible fill and at the fill itself (20 m for every box hole).
+FILLS = [10.0, 20.0]
+
+
+def box_sizes(widths):
+    return [(n, w, height_of(w), w < RAISED_UP_TO + 0.001) for n in HOLES for w in widths]
+
+
+def wall_of(width):
+    return 0.2 if width < 2.5 + 0.001 else 0.25
+
+
+def section_marks(blocks, row, letters, w, h, t, offsets, fill_class):
+    """Block entries of a section row: 1 m and 2 m box links of the hole."""
+    for k, offset in enumerate(offsets):
+        length = 1.0 + (k % 2)
+        name = blocks.add("%s%s.%s.%d-%d" % (letters, cm(w), cm(h), 10 * length, fill_class), SECTION,
+                          w + 2 * t, h + 2 * t, length)
+        mark(row, offset, name, 3 - k % 2)
+
+
+def ordinary(root, blocks):
+    """The road build ({C1291049}) of the box: foundation types 1 (up to 2.5 m wide) and 3."""
+    r = root.child("Нормальные и суровые условия", ROAD_ROOT)
+    found_layout = record("BoxLibFoundation.htf", 367, KEY, marks=entries(196, 9), doubles=[28, 44, 188])
+    pipe_layout = record("BoxLibSection.htf", 437, KEY, marks=entries(228, 11), doubles=[28, 220])
+    head_layout = record("BoxLibHead.htf", 204, KEY, doubles=list(range(28, 204, 8)))
+    types = {1: [w for w in WIDTHS if w < 2.5 + 0.001], 3: WIDTHS}
+
+    found = r.child("Фундаменты", FOUNDATIONS)
+    for basis in (1, 3):
+        rows = []
+        for n in HOLES:
+            for w in types[basis]:
+                h, t = height_of(w), wall_of(w)
+                for k, fill in enumerate(FILLS, 1):
+                    # The foundation value: 0.5 m under the monolithic foundation of the narrow holes.
+                    f = (0.4 if w < 2.5 + 0.001 else 0.5) + (0.1 if basis == 3 else 0.0)
+                    row = {"HOLES": n, "WIDTH": w, "HEIGHT": h, "MAXFILL": fill, "Q028": f}
+                    letter = "ФП" if basis == 1 else "ФМ"
+                    if basis == 1:
+                        three, four = [196, 215, 234], [291, 310, 329]
+                    else:
+                        three, four = [253, 272], [348]
+                    for i, offset in enumerate(three):
+                        mark(row, offset, blocks.add("%s%s.30-%d%d" % (letter, cm(n * w + 0.5), i + 1, k),
+                                                     SECTION, n * w + 0.5 + 0.1 * i, 0.3, 3.0), n)
+                    for i, offset in enumerate(four):
+                        mark(row, offset, blocks.add("%s%s.40-%d%d" % (letter, cm(n * w + 0.5), i + 1, k),
+                                                     SECTION, n * w + 0.5 + 0.1 * i, 0.3, 4.0), n)
+                    rows.append(plausible(found_layout, row, n * w * h * (1 + 0.1 * k)))
+        found.child(FOUNDATION[basis][1], FOUNDATION[basis][0], found_layout, rows)
+
+    sections = r.child("Секции", SECTIONS)
+    for b, (guid, name) in enumerate(BRANCH):
+        branch = sections.child(name, guid)
+        for basis in (1, 3):
+            rows = []
+            for n in HOLES:
+                for w in types[basis]:
+                    if b == 1 and w > RAISED_UP_TO + 0.001:
+                        continue
+                    h, t = height_of(w), wall_of(w)
+                    for k, fill in enumerate(FILLS, 1):
+                        row = {"HOLES": n, "WIDTH": w, "HEIGHT": h, "MAXFILL": fill}
+                        hh = h + 0.5 * b
+                        outer = n * w + (n + 1) * t
+                        # End links and portals (kinds 2), the wing walls of the facade (kind 1, left "Л"
+                        # and right "П"), and the wing foundation slabs.
+                        if basis == 1:
+                            mark(row, 228, blocks.add("ЗК%s.%s-%d" % (cm(w), cm(hh), k), PORTAL,
+                                                      w + 2 * t, hh + 2 * t, 1.0), 2 * n)
+                            mark(row, 247, blocks.add("П%s.%s-1" % (cm(outer), cm(hh)), PORTAL,
+                                                      outer, 0.4, 0.5), 1)
+                            mark(row, 266, blocks.add("ФО%s-1" % cm(hh), SECTION, 1.2, 0.3, 2.0), 2)
+                        else:
+                            mark(row, 285, blocks.add("ЗКМ%s.%s-%d" % (cm(w), cm(hh), k), PORTAL,
+                                                      w + 2 * t, hh + 2 * t, 1.0), 2 * n)
+                            mark(row, 304, blocks.add("П%s.%s-3" % (cm(outer), cm(hh)), PORTAL,
+                                                      outer, 0.4, 0.5), 1)
+                        wing = "ОК%s" % cm(hh + 0.5)
+                        for offset, side in ((323, "П"), (342, "Л")):
+                            mark(row, offset, blocks.add(wing + side, WING, 2.0, 0.26, hh + 0.5), 1)
+                        for offset, side in ((361, "П"), (380, "Л")):
+                            mark(row, offset, blocks.add(wing + "Н" + side, WING, 1.0, 0.26, hh), 1)
+                        mark(row, 399, blocks.add("ПО%s" % cm(hh), SECTION, 2.0, 0.3, 1.5), 2)
+                        mark(row, 418, blocks.add("ЛО%s" % cm(w), SECTION, 0.75, 0.12, 1.0), 4 * n)
+                        rows.append(plausible(pipe_layout, row, n * w * hh * (1 + 0.1 * k)))
+            branch.child(FOUNDATION[basis][1], FOUNDATION[basis][0], pipe_layout, rows)
+
+    heads = r.child("Оголовки", HEADS)
+    for b, (guid, name) in enumerate(BRANCH):
+        branch = heads.child(name, guid)
+        for basis in (1, 3):
+            rows = []
+            for n in HOLES:
+                for w in types[basis]:
+                    if b == 1 and w > RAISED_UP_TO + 0.001:
+                        continue
+                    h, t = height_of(w), wall_of(w)
+                    for fill in FILLS:
+                        body = r3(n * w + (n + 1) * t)
+                        clear = r3(body + 0.4)
+                        flare = r3(0.8 + 0.25 * w)
+                        wall_h = r3(h + 0.5 * b + 2 * t + 0.2)
+                        rows.append({
+                            "HOLES": n, "WIDTH": w, "HEIGHT": h, "MAXFILL": fill,
+                            "Q028": t, "Q036": r3(t + 0.02), "Q044": 0.3, "Q052": r3(1.0 + 0.1 * w),
+                            "Q060": r3(1.2 + 0.1 * w), "Q068": r3(clear + 2 * flare), "Q076": body,
+                            "Q084": r3(w + t), "Q092": clear, "Q100": wall_h, "Q108": 0.5,
+                            "Q116": r3(body + 0.6), "Q124": r3(body + 0.8), "Q132": r3(body + 0.4),
+                            "Q140": r3(body + 1.0), "Q148": 0.6, "Q156": 0.8, "Q164": r3(wall_h + 1.0),
+                            # The setback of the normal head: 0.5 m, so the head is 3.57 m long.
+                            "Q172": 0.8 if b else 0.5, "Q180": flare, "Q188": r3(0.3 * flare),
+                            "Q196": r3(h + 0.5)})
+            branch.child(FOUNDATION[basis][1], FOUNDATION[basis][0], head_layout, rows)
+
+    pitching(r, pitching_layouts("BoxLib"), box_sizes(WIDTHS), lambda w, h: ORDINARY_CAPACITY[w],
+             lambda w, h: ORDINARY_ROCK[w])
+
+
+def northern(root, blocks):
+    """The northern build ({5E15D9E1}): piled monolithic foundation only, so no foundation level; the
+    road rows' fill limit at byte 20, the railways' at 28, with the railway width 1.5 m."""
+    r = root.child("Особо суровые условия", NORTHERN_ROOT)
+    found_layout = record("BoxLibNorthFoundation.htf", 305, KEY_NORTH, marks=entries(172, 7),
+                          doubles=[36, 156, 164])
+    pipe_layout = record("BoxLibNorthSection.htf", 426, KEY_NORTH, marks=entries(236, 10), doubles=[36, 228])
+    head_layout = record("BoxLibNorthHead.htf", 148, KEY_NORTH, doubles=list(range(36, 148, 8)))
+
+    def fills():
+        return [(fill, fill) for fill in FILLS]
+
+    rows = []
+    for n in HOLES:
+        for w in RAIL_WIDTHS:
+            h, t = height_of(w), wall_of(w)
+            for k, (road, rail) in enumerate(fills(), 1):
+                row = {"HOLES": n, "WIDTH": w, "HEIGHT": h, "MAXFILL": road, "RAILFILL": rail,
+                       "Q036": r3(0.5 + 0.1 * (w > 2.5))}
+                body = n * w + (n + 1) * t
+                mark(row, 172, blocks.add("ФС%s.30-%d" % (cm(body), k), SECTION, body + 0.6, 0.4, 3.0), 1)
+                mark(row, 248, blocks.add("ФС%s.40-%d" % (cm(body), k), SECTION, body + 0.6, 0.4, 4.0), 1)
+                for i, offset in enumerate((191, 210, 229)):
+                    mark(row, offset, blocks.add("ФС%s.%d-%d" % (cm(body), 10 * (1 + i % 2), k), SECTION,
+                                                 body + 0.6, 0.4, 1.0 + i % 2), 1)
+                for i, offset in enumerate((267, 286)):
+                    mark(row, offset, blocks.add("ФС%s.%d-%d" % (cm(body), 10 * (2 - i), k), SECTION,
+                                                 body + 0.6, 0.4, 2.0 - i), 2 - i)
+                rows.append(plausible(found_layout, row, n * w * h * (1 + 0.1 * k)))
+    r.child("Фундаменты", FOUNDATIONS, found_layout, rows)
+
+    sections = r.child("Секции", SECTIONS)
+    for b, (guid, name) in enumerate(BRANCH):
+        rows = []
+        for n in HOLES:
+            for w in RAIL_WIDTHS:
+                if b == 1 and w > RAISED_UP_TO + 0.001:
+                    continue
+                h, t = height_of(w), wall_of(w)
+                hh = h + 0.5 * b
+                for k, (road, rail) in enumerate(fills(), 1):
+                    row = {"HOLES": n, "WIDTH": w, "HEIGHT": h, "MAXFILL": road, "RAILFILL": rail}
+                    section_marks(blocks, row, "ЗС", w, hh, t, (236, 255, 274), k)
+                    mark(row, 293, blocks.add("ЗСК%s.%s-%d" % (cm(w), cm(hh), k), PORTAL,
+                                              w + 2 * t, hh + 2 * t, 1.0), n)
+                    mark(row, 312, blocks.add("ЗСВ%s.%s-%d" % (cm(w), cm(hh), k), PORTAL,
+                                              w + 2 * t, hh + 2 * t + 0.5, 1.0), n)
+                    mark(row, 331, blocks.add("ОС%s-%d" % (cm(hh), b), SECTION, 2.5, 0.3, hh + 0.5), 1)
+                    mark(row, 350, blocks.add("ОСН%s-%d" % (cm(hh), b), SECTION, 1.5, 0.3, hh), 1)
+                    mark(row, 369, blocks.add("ПС%s.%s" % (cm(n * w + (n + 1) * t), cm(hh)), PORTAL,
+                                              n * w + (n + 1) * t + 0.6, 0.4, 0.6), 1)
+                    mark(row, 388, blocks.add("ФСО%s" % cm(hh), SECTION, 1.4, 0.5, 2.0), 2)
+                    mark(row, 407, blocks.add("ПЛ%s" % cm(w), SECTION, 1.0, 0.16, 1.0), 2 * n)
+                    rows.append(plausible(pipe_layout, row, n * w * hh * (1 + 0.1 * k)))
+        sections.child(name, guid, pipe_layout, rows)
+
+    heads = r.child("Оголовки", HEADS)
+    for b, (guid, name) in enumerate(BRANCH):
+        rows = []
+        for n in HOLES:
+            for w in RAIL_WIDTHS:
+                if b == 1 and w > RAISED_UP_TO + 0.001:
+                    continue
+                h, t = height_of(w), wall_of(w)
+                hh = r3(h + 0.5 * b)
+                for road, rail in fills():
+                    pitch = r3(w + t)
+                    clear = r3(n * w + (n + 1) * t + 0.6)
+                    rows.append({
+                        "HOLES": n, "WIDTH": w, "HEIGHT": h, "MAXFILL": road, "RAILFILL": rail,
+                        "Q036": t, "Q044": r3(t + 0.02), "Q052": 0.3, "Q060": r3(0.2 * w),
+                        "Q068": r3(clear - 0.6), "Q076": pitch, "Q084": clear, "Q092": r3(hh + 0.5),
+                        "Q100": r3(1.0 + 0.2 * w),
+                        # The middle foundation depth: 1.2 m under the narrow holes, at least 0.85 m.
+                        "Q108": 1.2 if w < 2.5 + 0.001 else 2.5, "Q116": r3(hh + 0.5 + 1.5),
+                        "Q124": r3(2.1 + 0.1 * w), "Q132": r3(hh + 2 * t + 0.4), "Q140": hh})
+        heads.child(name, guid, head_layout, rows)
+
+    pitching(r, pitching_layouts("BoxLib"), box_sizes(RAIL_WIDTHS), lambda w, h: NORTH_CAPACITY[w],
+             lambda w, h: NORTH_ROCK[w])
+
+
+def box_construction(root):
+    c = root.child("Прямоугольная", BOX, kind="construction", caption="Прямоугольная железобетонная труба")
+    blocks = Blocks(block_layout("BoxLib"))
+    northern(c, blocks)
+    ordinary(c, blocks)
+    blocks.write(c)
+
+
+def series2119(root):
+    c = root.child("Прямоугольная 2119", SERIES2119, kind="construction",
+                   caption="Прямоугольная железобетонная труба серии 2119")
+    blocks = Blocks(block_layout("Box2119Lib"))
+    found_layout = record("Box2119LibFoundation.htf", 318, KEY, marks=entries(204, 6), doubles=[28, 36, 196])
+    pipe_layout = record("Box2119LibSection.htf", 369, KEY, marks=entries(236, 7), doubles=[28, 228])
+    head_layout = record("Box2119LibHead.htf", 188, KEY, doubles=list(range(28, 188, 8)))
+    # Foundation type 1 is built up to 2.5 m wide.
+    types = {1: [w for w in WIDTHS if w < 2.5 + 0.001], 3: WIDTHS}
+
+    found = c.child("Фундаменты", FOUNDATIONS)
+    for basis in (1, 3):
+        rows = []
+        for n in HOLES:
+            for w in types[basis]:
+                h, t = height_of(w), wall_of(w)
+                body = n * w + (n + 1) * t
+                for k, fill in enumerate(FILLS, 1):
+                    # The foundation value at 36: 0.5 m under the narrow holes.
+                    row = {"HOLES": n, "WIDTH": w, "HEIGHT": h, "MAXFILL": fill, "Q028": t,
+                           "Q036": 0.5 if w < 2.5 + 0.001 else 0.6}
+                    mark(row, 204, blocks.add("Л%s.30-%d" % (cm(w), k), SECTION, w + 2 * t, h + 2 * t, 1.0), n)
+                    mark(row, 223, blocks.add("П%s.30-%d" % (cm(body), k), SECTION, body, 0.2, 3.0), 1)
+                    mark(row, 261, blocks.add("П%s.40-%d" % (cm(body), k), SECTION, body, 0.2, 4.0), 1)
+                    if basis == 1:
+                        mark(row, 242, blocks.add("ФБ%s.30" % cm(body), SECTION, body + 0.4, 0.3, 3.0), 1)
+                        mark(row, 280, blocks.add("ФБ%s.40" % cm(body), SECTION, body + 0.4, 0.3, 4.0), 1)
+                        mark(row, 299, blocks.add("ФБК%s" % cm(body), SECTION, body + 0.4, 0.3, 0.5), 2)
+                    rows.append(plausible(found_layout, row, n * w * h * (1 + 0.1 * k)))
+        found.child(FOUNDATION[basis][1], FOUNDATION[basis][0], found_layout, rows)
+
+    sections = c.child("Секции", SECTIONS)
+    for b, (guid, name) in enumerate(BRANCH):
+        branch = sections.child(name, guid)
+        for basis in (1, 3):
+            rows = []
+            for n in HOLES:
+                for w in types[basis]:
+                    if b == 1 and w > RAISED_UP_TO + 0.001:
+                        continue
+                    h, t = height_of(w), wall_of(w)
+                    hh = h + 0.5 * b
+                    for k, fill in enumerate(FILLS, 1):
+                        row = {"HOLES": n, "WIDTH": w, "HEIGHT": h, "MAXFILL": fill}
+                        mark(row, 236, blocks.add("ОТ%s-%d" % (cm(hh), basis), SECTION, 1.5, 0.3, 2.0), 2)
+                        mark(row, 255, blocks.add("ЛО%s.%s-%d" % (cm(w), cm(hh), k), PORTAL,
+                                                  w + 2 * t, hh + 2 * t, 1.0), n)
+                        if basis == 1:
+                            mark(row, 274, blocks.add("ФО%s" % cm(hh), SECTION, 1.2, 0.3, 2.0), 2)
+                        mark(row, 293, blocks.add("ПР%s" % cm(n * w + (n + 1) * t), PORTAL,
+                                                  n * w + (n + 1) * t, 0.4, 0.5), 1)
+                        mark(row, 312, blocks.add("КП%s" % cm(w), SECTION, 0.5, 0.2, 1.0), 2 * n)
+                        mark(row, 331, blocks.add("О%s.%d" % (cm(hh + 0.5), b), SECTION, 2.0, 0.26, hh + 0.5), 2)
+                        mark(row, 350, blocks.add("ОН%s.%d" % (cm(hh), b), SECTION, 1.0, 0.26, hh), 2)
+                        rows.append(plausible(pipe_layout, row, n * w * hh * (1 + 0.1 * k)))
+            branch.child(FOUNDATION[basis][1], FOUNDATION[basis][0], pipe_layout, rows)
+
+    heads = c.child("Оголовки", HEADS)
+    for b, (guid, name) in enumerate(BRANCH):
+        branch = heads.child(name, guid)
+        for basis in (1, 3):
+            rows = []
+            for n in HOLES:
+                for w in types[basis]:
+                    if b == 1 and w > RAISED_UP_TO + 0.001:
+                        continue
+                    h, t = height_of(w), wall_of(w)
+                    hh = h + 0.5 * b
+                    body = r3(n * w + (n + 1) * t)
+                    for fill in FILLS:
+                        row = {"HOLES": n, "WIDTH": w, "HEIGHT": h, "MAXFILL": fill, "Q028": t,
+                               "Q036": r3(t + 0.02), "Q068": r3(body + 2.6), "Q076": body, "Q084": r3(w + t),
+                               "Q092": r3(body + 0.4), "Q100": r3(hh + 2 * t + 0.2), "Q156": 0.8 if b else 0.5,
+                               "Q164": r3(0.8 + 0.25 * w), "Q172": r3(hh + 2 * t + 0.6), "Q180": r3(hh + 0.5)}
+                        rows.append(plausible(head_layout, row, 0.5 + 0.1 * w))
+            branch.child(FOUNDATION[basis][1], FOUNDATION[basis][0], head_layout, rows)
+
+    pitching(c, pitching_layouts("Box2119Lib"), box_sizes(WIDTHS), lambda w, h: S2119_CAPACITY[w],
+             lambda w, h: S2119_ROCK[w])
+    blocks.write(c)
+
+
+# ----------------------------------------------------------------------------------------- the folder
+
+def construction_guid(path):
+    """The Guid of a construction folder's node.htf, upper case; empty when it has none."""
+    try:
+        with open(os.path.join(path, "node.htf"), encoding="utf-8") as f:
+            for line in f:
+                if line.startswith("Guid="):
+                    return line[5:].strip().upper()
+    except FileNotFoundError:
+        pass
+    return ""
+
+
+def own_folders(library, numbers, ours, family):
+    """The root folders of Library in the range Numbers; stops on one of them that holds a construction
+    not in Ours and on a construction of Ours outside the range."""
+    owned = []
+    for entry in sorted(os.listdir(library)):
+        path = os.path.join(library, entry)
+        if not os.path.isdir(path):
+            continue
+        match = re.match(r"(\d+)-", entry)
+        in_range = bool(match) and int(match.group(1)) in numbers
+        guid = construction_guid(path)
+        if in_range and guid not in ours:
+            sys.exit("%s: a folder of the %s' range holds another construction (%s)" % (path, family, guid))
+        if not in_range and guid in ours:
+            sys.exit("%s: a %s construction outside its folders %02d-%02d" % (path, family, numbers[0],
+                                                                              numbers[-1]))
+        if in_range:
+            owned.append(path)
+    return owned
+
+
+def main(staging, numbers, ours, family, writers):
+    if len(sys.argv) > 2:
+        sys.exit("usage: %s [LIBRARY]" % os.path.basename(sys.argv[0]))
+    target = os.path.abspath(sys.argv[1]) if len(sys.argv) == 2 else staging
+    if target == staging:
+        os.makedirs(target, exist_ok=True)
+    if not os.path.isdir(target):
+        sys.exit("%s: no library folder" % target)
+    for path in own_folders(target, numbers, ours, family):
+        shutil.rmtree(path)
+    root = Folder(target, numbers[0])
+    for write in writers:
+        write(root)
+    assert root.next - 1 <= numbers[-1], root.next
+
+
+if __name__ == "__main__":
+    main(STAGING, range(30, 40), {BOX, SERIES2119}, "box culverts", [box_construction, series2119])
