@@ -46,5 +46,12 @@ foreach(file Fonts/ROMAND.shp Hats/CrossSection.htf)
         message(FATAL_ERROR "${file} differs from the build tree's")
     endif()
 endforeach()
+# A family's staging library source (data/library-<family>) is neither copied into the build tree nor
+# installed, and neither are the test libraries compiled from it nor their table descriptions.
+file(GLOB staged LIST_DIRECTORIES true "${BUILD_DIR}/library-*" "${base}/library-*" "${base}/*Library"
+     "${base}/Hats/Box*Lib*.htf")
+if(staged)
+    message(FATAL_ERROR "staging library files in the build or installed tree: ${staged}")
+endif()
 file(REMOVE_RECURSE "${PREFIX}")
 message(STATUS "installed into ${PREFIX} and started ${PRODUCT} from there")

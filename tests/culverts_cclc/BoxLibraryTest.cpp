@@ -1,0 +1,697 @@
+// The box culverts' staging library sources (data/library-box: the box culvert and series 2119;
+// data/library-box179: series 179_94): each is what its generator writes, compiles to the test library the
+// build made, is canonical, loads with the three box constructions, and holds every row the box variants
+// look up, on their paths, with the record sizes they read, fill and discharge limits, block marks their
+// block tables know and the values their drawings and layouts rely on.
+#include "LibraryFolders.h"
+
+#include "cclc/LibrarySource.h"
+#include "culverts/model/CulvertsConstructionLibraryNode.h"
+#include "culverts/model/CulvertsLib.h"
+#include "orvicad/core/Array.h"
+#include "qfc/CodePage.h"
+#include "qfc/Stream.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace {
+
+using TNode = TCulvertsConstructionLibraryNode;
+
+QString SourcePath(const QString& relative) {
+    return qEnvironmentVariable("VELTA_SOURCE_DIR") + QLatin1Char('/') + relative;
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A staging library: its source folder, its generator and the test library the build compiled from it.
+struct TStaging {
+    const char* Folder;
+    const char* Generator;
+    const char* Built;
+};
+const TStaging Stagings[] = {
+    {"data/library-box", "scripts/make_box_library.py",
+     VELTA_BUILD_DIR "/BoxLibrary/CulvertConstructions.ccl"},
+    {"data/library-box179", "scripts/make_box179_library.py",
+     VELTA_BUILD_DIR "/Box179Library/CulvertConstructions.ccl"},
+};
+
+const QUuid Box = QUuid::fromString(u"{2CB26441-F58E-451A-AD91-EDCC49B2DE15}");
+const QUuid Series2119 = QUuid::fromString(u"{5DF40A4D-FE17-4D51-99C3-D199FF700520}");
+const QUuid Series179 = QUuid::fromString(u"{8571BB7C-DADF-4E42-8E1D-750469B8D3E8}");
+const QUuid NorthernRoot = QUuid::fromString(u"{5E15D9E1-AD34-4C18-BBAA-3E9FFE5E011F}");
+const QUuid RailwayRoot = QUuid::fromString(u"{0BD1AFFE-7A6E-40F7-AF72-E387B89EDBE0}");
+const QUuid RoadRoot = QUuid::fromString(u"{C1291049-E4AC-4FCB-9CAA-73F3A07BB130}");
+const QUuid PrecastRoot = QUuid::fromString(u"{D8D15BC4-B250-449E-86EB-5DB82EF89B96}");
+const QUuid MonolithicRoot = QUuid::fromString(u"{F82EBD9D-AD7D-4F3C-9C6A-749D9CA6D31E}");
+
+const QUuid Foundations = QUuid::fromString(u"{69A5FC0C-2092-43D9-9A7C-EAAE2A125712}");
+const QUuid Sections = QUuid::fromString(u"{556E8F0B-E31F-41B3-A2CB-3A4E5C2386A0}");
+const QUuid Heads = QUuid::fromString(u"{EADDB09B-93FF-4732-8AC5-158B30BA47F6}");
+const QUuid Pitching = QUuid::fromString(u"{42271866-84E4-46F9-8759-07E4FA98C39B}");
+const QUuid Quantities = QUuid::fromString(u"{D16AE33E-122D-4628-A521-580AC50CECCE}");
+const QUuid Works = QUuid::fromString(u"{85B268DB-BFFE-4AC9-902F-FE5575B6BA14}");
+const QUuid Ending = QUuid::fromString(u"{4FB570D2-13F8-4B7C-95FF-D305EDD1D573}");
+const QUuid Blocks = QUuid::fromString(u"{950DC0C4-AF31-4F0F-8AD8-67F874B36CD1}");
+const QUuid Branch[2] = {QUuid::fromString(u"{28795155-FF15-4E72-A1E8-76C3CB210184}"),
+                         QUuid::fromString(u"{2AB5DCA3-6069-428C-89BE-02EA0C611613}")};
+const std::map<int, QUuid> FoundationType = {
+    {1, QUuid::fromString(u"{5F782F1F-AA09-4C58-96C8-EAE212637576}")},
+    {3, QUuid::fromString(u"{94C8A4B1-D9C2-416E-AC01-9F33AAE9ED9A}")}};
+const QUuid PitchingType[4] = {
+    QUuid::fromString(u"{6A3C5E06-2C33-4040-92AE-3AE2AA09C12B}"),
+    QUuid::fromString(u"{C0AFDD60-5F86-4986-A98A-3115624EE893}"),
+    QUuid::fromString(u"{2308F53B-D586-416B-A1B7-B9A5A1F1177C}"),
+    QUuid::fromString(u"{F84FE508-95EE-40A4-80E4-61BDBD400B2A}"),
+};
+const QUuid Cohesion[2] = {QUuid::fromString(u"{D43AE4A0-50FC-4976-ABEE-798D030A3B16}"),
+                           QUuid::fromString(u"{46C09A6F-7160-4D23-AAFC-05E01041788C}")};
+
+// A walk down the tree: a fixed step needs its child, a selector step stays where the child is missing.
+class TWalk {
+public:
+    explicit TWalk(const TNode* start) : FNode(start) {}
+    TWalk& Fixed(const QUuid& guid) {
+        FNode = FNode ? FNode->FindChild(guid) : nullptr;
+        return *this;
+    }
+    TWalk& Select(const QUuid& guid) {
+        if (FNode)
+            if (const TNode* child = FNode->FindChild(guid))
+                FNode = child;
+        return *this;
+    }
+    const TNode* Node() const { return FNode; }
+
+private:
+    const TNode* FNode;
+};
+
+// One library row, read by byte position.
+struct TRow {
+    std::vector<char> Bytes;
+    int32_t Int(int offset) const {
+        int32_t value = 0;
+        std::memcpy(&value, Bytes.data() + offset, sizeof value);
+        return qFromLittleEndian(value);
+    }
+    double Dbl(int offset) const {
+        double value = 0;
+        std::memcpy(&value, Bytes.data() + offset, sizeof value);
+        return value;
+    }
+    QString Text(int offset, int width = 15) const {
+        return CharFieldToStr(reinterpret_cast<const uint8_t*>(Bytes.data()) + offset, width);
+    }
+};
+
+using TMatch = std::function<bool(const TRow&)>;
+
+// A box row for the hole, with the limit at LimitAt reaching Required, as the lookups test them.
+TMatch Hole(int holes, double width, double height, int limitAt, double required) {
+    return [=](const TRow& row) {
+        return row.Int(0) == holes && std::fabs(row.Dbl(4) - width) <= 0.001 &&
+               std::fabs(row.Dbl(12) - height) <= 0.001 && row.Dbl(limitAt) - required >= -0.001;
+    };
+}
+
+// The first row of the walk's table that matches, after checking that the node exists and that its rows
+// have Size bytes.
+std::optional<TRow> Find(const TWalk& walk, int size, const TMatch& match, const std::string& what) {
+    const TNode* node = walk.Node();
+    if (!node) {
+        ADD_FAILURE() << what << ": a node on the path is missing";
+        return std::nullopt;
+    }
+    const TArray* table = node->GetTable();
+    if (!table) {
+        ADD_FAILURE() << what << ": the node " << node->GetName().toStdString() << " has no table";
+        return std::nullopt;
+    }
+    if (table->RecSize() != size) {
+        ADD_FAILURE() << what << ": rows of " << table->RecSize() << " bytes, not " << size;
+        return std::nullopt;
+    }
+    TRow row{std::vector<char>(size_t(size))};
+    for (int32_t i = 0; i < table->RowCount(); ++i) {
+        table->GetRecord(i, row.Bytes.data());
+        if (match(row))
+            return row;
+    }
+    ADD_FAILURE() << what << ": no row matches";
+    return std::nullopt;
+}
+
+std::string Name(const char* what, int holes, double width, double height, int head = -1, int basis = -1) {
+    return QStringLiteral("%1 n=%2 %3x%4 head=%5 basis=%6")
+        .arg(QLatin1String(what))
+        .arg(holes)
+        .arg(width)
+        .arg(height)
+        .arg(head)
+        .arg(basis)
+        .toStdString();
+}
+
+// The blocks of a construction's precast block table by upper-cased mark: their kinds.
+std::map<QString, int> BlockKinds(const TNode* construction) {
+    std::map<QString, int> kinds;
+    const TNode* node = construction->FindChild(Blocks);
+    if (!node || !node->GetTable()) {
+        ADD_FAILURE() << construction->GetName().toStdString() << ": no block table";
+        return kinds;
+    }
+    const TArray* table = node->GetTable();
+    EXPECT_EQ(table->RecSize(), 65);
+    TRow row{std::vector<char>(size_t(table->RecSize()))};
+    for (int32_t i = 0; i < table->RowCount(); ++i) {
+        table->GetRecord(i, row.Bytes.data());
+        const QString mark = row.Text(0);
+        EXPECT_TRUE(kinds.emplace(mark.toUpper(), row.Int(61)).second) << "twice: " << mark.toStdString();
+        // The size text ends in "х" and the length in centimetres.
+        const QString size = row.Text(15, 20);
+        EXPECT_TRUE(size.contains(QStringLiteral("х"))) << mark.toStdString();
+        EXPECT_GT(ParseBlockSize(size), 0.0) << mark.toStdString();
+        EXPECT_GE(row.Int(61), 1) << mark.toStdString();
+        EXPECT_LE(row.Int(61), 3) << mark.toStdString();
+    }
+    return kinds;
+}
+
+// Every block entry (15-character mark, int32 count) at Offsets whose count is above 0: its mark fits 15
+// characters of code page 866 and is in the block table; returns the kinds of the marks, by offset.
+std::map<int, int> ExpectMarks(const std::map<QString, int>& blocks, const TRow& row,
+                               const std::vector<int>& offsets, const std::string& what) {
+    std::map<int, int> kinds;
+    for (int offset : offsets) {
+        if (row.Int(offset + 15) <= 0)
+            continue;
+        const QString mark = row.Text(offset);
+        EXPECT_FALSE(mark.isEmpty()) << what << " at " << offset;
+        EXPECT_LE(mark.size(), 15) << what;
+        EXPECT_EQ(OemToUnicode(UnicodeToOem(mark)), mark) << what;
+        const auto found = blocks.find(mark.toUpper());
+        if (found == blocks.end())
+            ADD_FAILURE() << what << ": " << mark.toStdString() << " at " << offset << " is no block";
+        else
+            kinds[offset] = found->second;
+    }
+    return kinds;
+}
+
+std::vector<int> Entries(int first, int count) {
+    std::vector<int> offsets;
+    for (int k = 0; k < count; ++k)
+        offsets.push_back(first + 19 * k);
+    return offsets;
+}
+
+// A construction class that keeps its GUID.
+class TBoxTestConstruction : public TCulvertConstruction {
+public:
+    explicit TBoxTestConstruction(const QUuid& guid) : FGuid(guid) {}
+    QUuid GetClassGUID() const override { return FGuid; }
+
+private:
+    QUuid FGuid;
+};
+
+// The holes the constructions offer: widths with their heights, the largest discharge per hole over the
+// flow regimes and head types, and the rock-fill limit.
+struct THole {
+    double Width;
+    double Height;
+    double Capacity;
+    double Rock;
+};
+const THole OrdinaryHoles[] = {
+    {2.0, 2.0, 20.8, 4.0}, {2.5, 2.0, 25.35, 6.0}, {3.0, 2.5, 30.4, 7.0}, {4.0, 2.5, 40.5, 10.0}};
+const THole NorthernRoadHoles[] = {
+    {2.0, 2.0, 10.4, 4.0}, {2.5, 2.0, 13.5, 5.1}, {3.0, 2.5, 22.5, 6.1}, {4.0, 2.5, 31.5, 8.1}};
+const THole NorthernRailwayHoles[] = {{1.5, 2.0, 7.4, 3.0},
+                                      {2.0, 2.0, 10.4, 4.0},
+                                      {2.5, 2.0, 13.5, 5.1},
+                                      {3.0, 2.5, 22.5, 6.1},
+                                      {4.0, 2.5, 31.5, 8.1}};
+const THole Holes2119[] = {
+    {2.0, 2.0, 20.2, 1.7}, {2.5, 2.0, 25.35, 2.1}, {3.0, 2.5, 30.4, 2.6}, {4.0, 2.5, 40.5, 3.5}};
+const THole Holes179[] = {{1.5, 2.0, 15.22, 1.3}, {2.0, 2.0, 20.29, 1.7}, {3.0, 2.0, 30.44, 2.6},
+                          {2.0, 3.0, 24.35, 1.8}, {3.0, 3.0, 38.2, 2.8},  {4.0, 3.0, 51.5, 3.5},
+                          {5.0, 3.0, 64.0, 4.3},  {6.0, 3.0, 76.5, 5.2}};
+// The permissible fill heights of series 179_94 by hole, over its foundation types 4 and 5, for road
+// kind 0 and for road kind 1.
+double Fill179(double width, double height, int basis, int roadKind) {
+    if (std::fabs(height - 2.0) <= 0.001)
+        return roadKind == 0 ? 19.0 : 20.0;
+    const double base = roadKind == 1 ? 19.0 : 20.0;
+    if (basis == 5 && width > 4.5)
+        return base - (width > 5.5 ? 5.5 : 3.0);
+    return base;
+}
+// A raised head is built up to 2.5 m wide in the box and in series 2119, always in series 179_94.
+bool Raised(double width) {
+    return width < 2.5 + 0.001;
+}
+
+class BoxLibraryTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        for (const QUuid& guid : {Box, Series2119, Series179})
+            RegisterCulvertConstruction(
+                guid, [](const QUuid& g) { return std::make_unique<TBoxTestConstruction>(g); });
+        for (const TStaging& staging : Stagings) {
+            auto library = std::make_unique<TCulvertConstructions>();
+            TMemoryIStream stream(ReadFile(QString::fromUtf8(staging.Built)));
+            try {
+                library->LoadFromStream(stream);
+            } catch (const Exception& e) {
+                LoadError += staging.Folder + (": " + e.Message().toStdString());
+            }
+            Libraries.push_back(std::move(library));
+        }
+        for (const QUuid& guid : {Box, Series2119, Series179})
+            UnregisterCulvertConstruction(guid);
+    }
+    static void TearDownTestSuite() { Libraries.clear(); }
+    void SetUp() override { ASSERT_TRUE(LoadError.empty()) << LoadError; }
+
+    static const TNode* Construction(const QUuid& guid) {
+        for (const auto& library : Libraries)
+            if (const TNode* node = library->FindChild(guid))
+                return node;
+        ADD_FAILURE() << guid.toString().toStdString();
+        return nullptr;
+    }
+
+    // The pitching rows below Start for every offered pitching type, head type and cohesion: one reaching
+    // the largest discharge per hole (the rock-fill limit for type 3), the endings and the layer
+    // thicknesses their first value keys.
+    static void ExpectPitching(const TNode* start, int holes, const THole& hole,
+                               const std::vector<int>& types, const std::vector<int>& heads) {
+        static const int QuantitiesSize[4] = {188, 212, 116, 76};
+        static const int WorksSize[4] = {204, 256, 372, 92};
+        for (int head : heads) {
+            for (int type : types) {
+                const double q = type == 3 ? hole.Rock : hole.Capacity;
+                for (const auto& [node, sizes, what] : {std::tuple{Quantities, QuantitiesSize, "quantities"},
+                                                        std::tuple{Works, WorksSize, "works"}}) {
+                    TWalk walk = TWalk(start).Fixed(Pitching).Fixed(node);
+                    if (type != 3)
+                        walk.Select(Branch[head % 2]);
+                    walk.Select(PitchingType[type]);
+                    Find(walk, sizes[type], Hole(holes, hole.Width, hole.Height, 20, q),
+                         Name(what, holes, hole.Width, hole.Height, head, type));
+                }
+            }
+        }
+        for (int cohesion : {0, 1}) {
+            const auto ending =
+                Find(TWalk(start).Fixed(Pitching).Fixed(Quantities).Fixed(Ending).Select(Cohesion[cohesion]),
+                     52, Hole(holes, hole.Width, hole.Height, 20, hole.Capacity),
+                     Name("ending", holes, hole.Width, hole.Height, -1, cohesion));
+            if (!ending)
+                continue;
+            const double key = ending->Dbl(28);
+            for (int type : {0, 1, 2})
+                Find(
+                    TWalk(start).Fixed(Pitching).Fixed(Works).Fixed(Ending).Select(PitchingType[type]), 56,
+                    [key](const TRow& row) { return std::fabs(row.Dbl(0) - key) <= 1e-5; },
+                    Name("thickness", holes, hole.Width, hole.Height, -1, type));
+        }
+    }
+
+    static std::vector<std::unique_ptr<TCulvertConstructions>> Libraries;
+    static std::string LoadError;
+};
+
+std::vector<std::unique_ptr<TCulvertConstructions>> BoxLibraryTest::Libraries;
+std::string BoxLibraryTest::LoadError;
+
+// Every row of every table at or below Node.
+std::vector<TRow> RowsBelow(const TNode* node) {
+    std::vector<TRow> rows;
+    if (!node)
+        return rows;
+    if (const TArray* table = node->GetTable()) {
+        for (int32_t i = 0; i < table->RowCount(); ++i) {
+            TRow row{std::vector<char>(size_t(table->RecSize()))};
+            table->GetRecord(i, row.Bytes.data());
+            rows.push_back(std::move(row));
+        }
+    }
+    for (int32_t i = 0; i < node->Count(); ++i) {
+        std::vector<TRow> below = RowsBelow(node->GetChild(i));
+        rows.insert(rows.end(), below.begin(), below.end());
+    }
+    return rows;
+}
+
+// Every file below Dir by its path relative to Dir.
+std::map<QString, QByteArray> FilesBelow(const QString& dir) {
+    std::map<QString, QByteArray> files;
+    QDirIterator it(dir, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files[QDir(dir).relativeFilePath(path)] = ReadFile(path);
+    }
+    return files;
+}
+
+} // namespace
+
+// Each staging folder is what its generator writes, compiles to the test library the build made and is
+// what the dump of that library gives back.
+TEST_F(BoxLibraryTest, SourcesAreTheGeneratorsOutputCompiledAndCanonical) {
+    for (const TStaging& staging : Stagings) {
+        SCOPED_TRACE(staging.Folder);
+        const QString source = SourcePath(QString::fromUtf8(staging.Folder));
+        const cclc::TCompiled compiled = cclc::CompileLibrary(source);
+        EXPECT_TRUE(compiled.Library == ReadFile(QString::fromUtf8(staging.Built)))
+            << "not the built library";
+
+        QTemporaryDir hats;
+        for (const auto& [name, bytes] : compiled.Hats) {
+            // The table descriptions go beside the report templates "BoxCulvert…Effort….htf".
+            EXPECT_TRUE(name.startsWith(QStringLiteral("Box")) && name.contains(QStringLiteral("Lib")))
+                << name.toStdString();
+            QFile file(hats.filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+        const std::map<QString, QByteArray> files = FilesBelow(source);
+        const cclc::TSourceFiles dumped =
+            librarytest::WithSourceRootNumbers(cclc::DumpLibrary(compiled.Library, hats.path()), source);
+        std::map<QString, QByteArray> dumpedFiles(dumped.begin(), dumped.end());
+        EXPECT_TRUE(dumpedFiles == files) << "the dump differs from the source";
+
+        QTemporaryDir out;
+        QProcess python;
+        python.start(QStringLiteral("python3"),
+                     {SourcePath(QString::fromUtf8(staging.Generator)), out.path()});
+        ASSERT_TRUE(python.waitForFinished(120000));
+        ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+        EXPECT_TRUE(FilesBelow(out.path()) == files) << "the generator writes another source";
+    }
+}
+
+// The ordinary build below its road root: foundation types 1 (up to 2.5 m) and 3, the sections and heads
+// by head type, the pitching of types 0 to 3; no railway root, which only an ordinary variant of the
+// railway road kind would ask for.
+TEST_F(BoxLibraryTest, OrdinaryBuildHoldsEveryRowItsVariantsLookUp) {
+    const TNode* c = Construction(Box);
+    ASSERT_TRUE(c);
+    EXPECT_FALSE(c->FindChild(RailwayRoot));
+    const std::map<QString, int> blocks = BlockKinds(c);
+    const TNode* root = c->FindChild(RoadRoot);
+    ASSERT_TRUE(root);
+    for (int holes : {1, 2}) {
+        for (const THole& hole : OrdinaryHoles) {
+            const double w = hole.Width, h = hole.Height;
+            std::vector<int> heads = {0};
+            if (Raised(w))
+                heads.push_back(1);
+            for (int basis : {1, 3}) {
+                if (basis == 1 && w > 2.5 + 0.001)
+                    continue;
+                const auto f = Find(TWalk(root).Fixed(Foundations).Select(FoundationType.at(basis)), 367,
+                                    Hole(holes, w, h, 20, 20.0), Name("foundation", holes, w, h, -1, basis));
+                if (f) {
+                    EXPECT_GT(f->Dbl(28), 0.0);
+                    const std::vector<int> marks = basis == 1 ? std::vector<int>{196, 215, 234, 291, 310, 329}
+                                                              : std::vector<int>{253, 272, 348};
+                    EXPECT_EQ(ExpectMarks(blocks, *f, marks, "foundation").size(), marks.size());
+                }
+                for (int head : heads) {
+                    const auto s = Find(
+                        TWalk(root).Fixed(Sections).Select(Branch[head]).Select(FoundationType.at(basis)),
+                        437, Hole(holes, w, h, 20, 20.0), Name("section", holes, w, h, head, basis));
+                    if (s) {
+                        const std::map<int, int> kinds = ExpectMarks(blocks, *s, Entries(228, 11), "section");
+                        // The facade's wing walls, right "П" and left "Л"; the end link and the portal.
+                        for (const auto& [offset, side] : {std::pair{323, u'П'}, std::pair{342, u'Л'},
+                                                           std::pair{361, u'П'}, std::pair{380, u'Л'}}) {
+                            EXPECT_TRUE(s->Text(offset).endsWith(QChar(side)))
+                                << s->Text(offset).toStdString();
+                            EXPECT_EQ(kinds.count(offset) ? kinds.at(offset) : 0, 1) << offset;
+                        }
+                        for (int offset :
+                             basis == 1 ? std::vector<int>{228, 247} : std::vector<int>{285, 304})
+                            EXPECT_EQ(kinds.count(offset) ? kinds.at(offset) : 0, 2) << offset;
+                    }
+                    const auto r =
+                        Find(TWalk(root).Fixed(Heads).Select(Branch[head]).Select(FoundationType.at(basis)),
+                             204, Hole(holes, w, h, 20, 20.0), Name("head", holes, w, h, head, basis));
+                    if (r) {
+                        EXPECT_GT(r->Dbl(172), 0.0);
+                        // The facade draws the wing across the pipe from both values.
+                        EXPECT_NEAR((r->Dbl(68) - r->Dbl(92)) / 2, r->Dbl(180), 1e-9);
+                        EXPECT_GT(r->Dbl(36), 0.0);
+                    }
+                }
+            }
+            ExpectPitching(root, holes, hole, {0, 1, 2, 3}, heads);
+        }
+    }
+}
+
+// The northern build below its root: no foundation level (piled monolithic foundation), the road rows'
+// fill limit at byte 20 and the railways' at 28, the railway width 1.5 m, heads whose middle foundation
+// depth stays within the foundation steps.
+TEST_F(BoxLibraryTest, NorthernBuildHoldsEveryRowItsVariantsLookUp) {
+    const TNode* c = Construction(Box);
+    ASSERT_TRUE(c);
+    const std::map<QString, int> blocks = BlockKinds(c);
+    const TNode* root = c->FindChild(NorthernRoot);
+    ASSERT_TRUE(root);
+    for (int roadKind : {0, 1}) {
+        const int limitAt = roadKind == 1 ? 28 : 20;
+        for (int holes : {1, 2}) {
+            for (const THole& hole :
+                 roadKind == 1
+                     ? std::vector<THole>(std::begin(NorthernRailwayHoles), std::end(NorthernRailwayHoles))
+                     : std::vector<THole>(std::begin(NorthernRoadHoles), std::end(NorthernRoadHoles))) {
+                const double w = hole.Width, h = hole.Height;
+                std::vector<int> heads = {0};
+                if (Raised(w))
+                    heads.push_back(1);
+                const auto f = Find(TWalk(root).Fixed(Foundations), 305, Hole(holes, w, h, limitAt, 20.0),
+                                    Name("foundation", holes, w, h, roadKind));
+                if (f) {
+                    EXPECT_GT(f->Dbl(36), 0.0);
+                    EXPECT_EQ(
+                        ExpectMarks(blocks, *f, {172, 191, 210, 229, 248, 267, 286}, "foundation").size(),
+                        7u);
+                }
+                for (int head : heads) {
+                    const auto s = Find(TWalk(root).Fixed(Sections).Select(Branch[head]), 426,
+                                        Hole(holes, w, h, limitAt, 20.0), Name("section", holes, w, h, head));
+                    if (s) {
+                        EXPECT_EQ(ExpectMarks(blocks, *s, Entries(236, 10), "section").size(), 10u);
+                    }
+                    const auto r = Find(TWalk(root).Fixed(Heads).Select(Branch[head]), 148,
+                                        Hole(holes, w, h, limitAt, 20.0), Name("head", holes, w, h, head));
+                    if (r) {
+                        EXPECT_GE(r->Dbl(108), 0.85);
+                        EXPECT_GT(r->Dbl(124), 2.05);
+                        EXPECT_GT(r->Dbl(140), h - 0.001);
+                    }
+                }
+                ExpectPitching(root, holes, hole, {0, 1, 2, 3}, heads);
+            }
+        }
+    }
+}
+
+// Series 2119 without a root: foundation types 1 (up to 2.5 m) and 3 below each node.
+TEST_F(BoxLibraryTest, Series2119HoldsEveryRowItsVariantsLookUp) {
+    const TNode* c = Construction(Series2119);
+    ASSERT_TRUE(c);
+    const std::map<QString, int> blocks = BlockKinds(c);
+    for (int holes : {1, 2}) {
+        for (const THole& hole : Holes2119) {
+            const double w = hole.Width, h = hole.Height;
+            std::vector<int> heads = {0};
+            if (Raised(w))
+                heads.push_back(1);
+            for (int basis : {1, 3}) {
+                if (basis == 1 && w > 2.5 + 0.001)
+                    continue;
+                const auto f = Find(TWalk(c).Fixed(Foundations).Select(FoundationType.at(basis)), 318,
+                                    Hole(holes, w, h, 20, 20.0), Name("foundation", holes, w, h, -1, basis));
+                if (f) {
+                    EXPECT_GT(f->Dbl(28), 0.0);
+                    EXPECT_GT(f->Dbl(36), 0.0);
+                    EXPECT_EQ(ExpectMarks(blocks, *f, Entries(204, 6), "foundation").size(),
+                              basis == 1 ? 6u : 3u);
+                }
+                for (int head : heads) {
+                    const auto s =
+                        Find(TWalk(c).Fixed(Sections).Select(Branch[head]).Select(FoundationType.at(basis)),
+                             369, Hole(holes, w, h, 20, 20.0), Name("section", holes, w, h, head, basis));
+                    if (s) {
+                        const std::map<int, int> kinds = ExpectMarks(blocks, *s, Entries(236, 7), "section");
+                        EXPECT_EQ(kinds.size(), basis == 1 ? 7u : 6u);
+                        // The head links of the long section.
+                        EXPECT_EQ(kinds.count(255) ? kinds.at(255) : 0, 2);
+                    }
+                    const auto r =
+                        Find(TWalk(c).Fixed(Heads).Select(Branch[head]).Select(FoundationType.at(basis)), 188,
+                             Hole(holes, w, h, 20, 20.0), Name("head", holes, w, h, head, basis));
+                    if (r) {
+                        EXPECT_GT(r->Dbl(68), 0.0);
+                        EXPECT_GT(r->Dbl(156), 0.0);
+                    }
+                }
+            }
+            ExpectPitching(c, holes, hole, {0, 1, 2, 3}, heads);
+        }
+    }
+}
+
+// Series 179_94 below its wall roots: no foundation level, a row at the permissible fill of each
+// foundation type and road kind, heads with walls above 0.2 m and a positive length and wing spread, and
+// the pitching of types 0, 1 and 3 below the construction itself.
+TEST_F(BoxLibraryTest, Series179HoldsEveryRowItsVariantsLookUp) {
+    const TNode* c = Construction(Series179);
+    ASSERT_TRUE(c);
+    const std::map<QString, int> blocks = BlockKinds(c);
+    struct TWalls {
+        QUuid Root;
+        int Foundation, Section, Head, FoundationMarks, SectionMarks;
+        std::vector<int> Portals;
+    };
+    const TWalls walls[] = {{PrecastRoot, 418, 490, 220, 10, 10, {300, 319, 452}},
+                            {MonolithicRoot, 218, 374, 236, 2, 6, {260, 279, 336}}};
+    for (const TWalls& wall : walls) {
+        const TNode* root = c->FindChild(wall.Root);
+        ASSERT_TRUE(root);
+        const int foundationAt = wall.Head == 220 ? 228 : 180;
+        const int sectionAt = wall.Head == 220 ? 300 : 260;
+        const int block = wall.Head - 112;
+        for (int holes : {1, 2}) {
+            for (const THole& hole : Holes179) {
+                const double w = hole.Width, h = hole.Height;
+                for (int basis : {4, 5}) {
+                    for (int roadKind : {0, 1}) {
+                        const double fill = Fill179(w, h, basis, roadKind);
+                        const auto f =
+                            Find(TWalk(root).Fixed(Foundations), wall.Foundation, Hole(holes, w, h, 20, fill),
+                                 Name("foundation", holes, w, h, -1, basis));
+                        if (f) {
+                            EXPECT_GE(ExpectMarks(blocks, *f, Entries(foundationAt, wall.FoundationMarks),
+                                                  "foundation")
+                                          .size(),
+                                      2u);
+                        }
+                        for (int head : {0, 1}) {
+                            const auto s =
+                                Find(TWalk(root).Fixed(Sections).Select(Branch[head]), wall.Section,
+                                     Hole(holes, w, h, 20, fill), Name("section", holes, w, h, head, basis));
+                            if (s) {
+                                const std::map<int, int> kinds =
+                                    ExpectMarks(blocks, *s, Entries(sectionAt, wall.SectionMarks), "section");
+                                for (int offset : wall.Portals)
+                                    EXPECT_EQ(kinds.count(offset) ? kinds.at(offset) : 0, 2) << offset;
+                            }
+                            const auto r =
+                                Find(TWalk(root).Fixed(Heads).Select(Branch[head]), wall.Head,
+                                     Hole(holes, w, h, 20, fill), Name("head", holes, w, h, head, basis));
+                            if (r) {
+                                EXPECT_GT(r->Dbl(block + 40), 0.2); // the wall height at the portal
+                                EXPECT_GT(r->Dbl(block + 24), 0.0); // the head length
+                                EXPECT_GT(r->Dbl(block + 32), 0.0); // the wing spread
+                                EXPECT_GT(r->Dbl(block - 16), 0.0); // the head foundation depth
+                            }
+                        }
+                    }
+                }
+                ExpectPitching(c, holes, hole, {0, 1, 3}, {0, 1});
+            }
+        }
+    }
+}
+
+// What the drawings and layouts of each construction require of every head row, reached or not: a
+// positive setback and wings whose flare is half the footing width less the clear width (ordinary build),
+// a middle foundation depth within the foundation steps and a setback above 2.05 m (northern build), a
+// positive setback (series 2119), walls above 0.2 m and a positive length and wing spread (series 179_94).
+TEST_F(BoxLibraryTest, EveryHeadRowMeetsWhatTheDrawingsRequire) {
+    const TNode* box = Construction(Box);
+    const TNode* s2119 = Construction(Series2119);
+    const TNode* s179 = Construction(Series179);
+    ASSERT_TRUE(box && s2119 && s179);
+    const std::vector<TRow> ordinary = RowsBelow(TWalk(box).Fixed(RoadRoot).Fixed(Heads).Node());
+    EXPECT_FALSE(ordinary.empty());
+    for (const TRow& row : ordinary) {
+        EXPECT_GT(row.Dbl(172), 0.0);
+        EXPECT_NEAR((row.Dbl(68) - row.Dbl(92)) / 2, row.Dbl(180), 1e-9);
+    }
+    const std::vector<TRow> northern = RowsBelow(TWalk(box).Fixed(NorthernRoot).Fixed(Heads).Node());
+    EXPECT_FALSE(northern.empty());
+    for (const TRow& row : northern) {
+        EXPECT_GE(row.Dbl(108), 0.85);
+        EXPECT_GT(row.Dbl(124), 2.05);
+    }
+    const std::vector<TRow> heads2119 = RowsBelow(TWalk(s2119).Fixed(Heads).Node());
+    EXPECT_FALSE(heads2119.empty());
+    for (const TRow& row : heads2119)
+        EXPECT_GT(row.Dbl(156), 0.0);
+    for (const auto& [root, block] : {std::pair{PrecastRoot, 108}, std::pair{MonolithicRoot, 124}}) {
+        const std::vector<TRow> heads179 = RowsBelow(TWalk(s179).Fixed(root).Fixed(Heads).Node());
+        EXPECT_FALSE(heads179.empty());
+        for (const TRow& row : heads179) {
+            EXPECT_EQ(row.Bytes.size(), size_t(block + 112));
+            EXPECT_GT(row.Dbl(block + 40), 0.2);
+            EXPECT_GT(row.Dbl(block + 24), 0.0);
+            EXPECT_GT(row.Dbl(block + 32), 0.0);
+        }
+    }
+}
+
+// The rows the constructions' worked examples rest on.
+TEST_F(BoxLibraryTest, WorkedRowsHold) {
+    const TNode* box = Construction(Box);
+    const TNode* s2119 = Construction(Series2119);
+    ASSERT_TRUE(box && s2119);
+    const TNode* road = box->FindChild(RoadRoot);
+    const TNode* northern = box->FindChild(NorthernRoot);
+    ASSERT_TRUE(road && northern);
+    // Ordinary normal head 0.5 m set back (3.57 m long); foundation value 0.5 m on foundation type 3.
+    const auto head = Find(TWalk(road).Fixed(Heads).Select(Branch[0]).Select(FoundationType.at(1)), 204,
+                           Hole(1, 2.0, 2.0, 20, 5.0), "ordinary head");
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->Dbl(172), 0.5);
+    const auto foundation = Find(TWalk(road).Fixed(Foundations).Select(FoundationType.at(3)), 367,
+                                 Hole(1, 2.0, 2.0, 20, 5.0), "ordinary foundation");
+    ASSERT_TRUE(foundation);
+    EXPECT_EQ(foundation->Dbl(28), 0.5);
+    // Northern middle foundation depth 1.2 m: two foundation steps under the head.
+    const auto north = Find(TWalk(northern).Fixed(Heads).Select(Branch[0]), 148, Hole(1, 2.0, 2.0, 20, 5.0),
+                            "northern head");
+    ASSERT_TRUE(north);
+    EXPECT_EQ(north->Dbl(108), 1.2);
+    // Series 2119 on foundation type 3: foundation value 0.5 m.
+    const auto f2119 = Find(TWalk(s2119).Fixed(Foundations).Select(FoundationType.at(3)), 318,
+                            Hole(1, 2.0, 2.0, 20, 5.0), "2119 foundation");
+    ASSERT_TRUE(f2119);
+    EXPECT_EQ(f2119->Dbl(36), 0.5);
+}
