@@ -292,6 +292,17 @@ def section_marks(blocks, row, letters, w, h, t, offsets, fill_class):
         mark(row, offset, name, 3 - k % 2)
 
 
+def ordinary_wall(basis, width):
+    """The ordinary build's foundation value, the wall of its box: 0.5 m on the monolithic foundation of
+    the narrow holes."""
+    return (0.4 if width < 2.5 + 0.001 else 0.5) + (0.1 if basis == 3 else 0.0)
+
+
+def northern_wall(width):
+    """The northern build's foundation value, the wall of its box."""
+    return 0.6 if width > 2.5 + 0.001 else 0.5
+
+
 def ordinary(root, blocks):
     """The road build ({C1291049}) of the box: foundation types 1 (up to 2.5 m wide) and 3."""
     r = root.child("Нормальные и суровые условия", ROAD_ROOT)
@@ -307,8 +318,7 @@ def ordinary(root, blocks):
             for w in types[basis]:
                 h, t = height_of(w), wall_of(w)
                 for k, fill in enumerate(FILLS, 1):
-                    # The foundation value: 0.5 m under the monolithic foundation of the narrow holes.
-                    f = (0.4 if w < 2.5 + 0.001 else 0.5) + (0.1 if basis == 3 else 0.0)
+                    f = ordinary_wall(basis, w)
                     row = {"HOLES": n, "WIDTH": w, "HEIGHT": h, "MAXFILL": fill, "Q028": f}
                     letter = "ФП" if basis == 1 else "ФМ"
                     if basis == 1:
@@ -370,7 +380,7 @@ def ordinary(root, blocks):
                 for w in types[basis]:
                     if b == 1 and w > RAISED_UP_TO + 0.001:
                         continue
-                    h, t = height_of(w), wall_of(w)
+                    h, t = height_of(w), ordinary_wall(basis, w)
                     for fill in FILLS:
                         body = r3(n * w + (n + 1) * t)
                         clear = r3(body + 0.4)
@@ -410,7 +420,7 @@ def northern(root, blocks):
             h, t = height_of(w), wall_of(w)
             for k, (road, rail) in enumerate(fills(), 1):
                 row = {"HOLES": n, "WIDTH": w, "HEIGHT": h, "MAXFILL": road, "RAILFILL": rail,
-                       "Q036": r3(0.5 + 0.1 * (w > 2.5))}
+                       "Q036": northern_wall(w)}
                 body = n * w + (n + 1) * t
                 mark(row, 172, blocks.add("ФС%s.30-%d" % (cm(body), k), SECTION, body + 0.6, 0.4, 3.0), 1)
                 mark(row, 248, blocks.add("ФС%s.40-%d" % (cm(body), k), SECTION, body + 0.6, 0.4, 4.0), 1)
@@ -455,7 +465,7 @@ def northern(root, blocks):
             for w in RAIL_WIDTHS:
                 if b == 1 and w > RAISED_UP_TO + 0.001:
                     continue
-                h, t = height_of(w), wall_of(w)
+                h, t = height_of(w), northern_wall(w)
                 hh = r3(h + 0.5 * b)
                 for road, rail in fills():
                     pitch = r3(w + t)
@@ -485,10 +495,10 @@ def box_construction(root):
 def series2119(root):
     c = root.child("Прямоугольная 2119", SERIES2119, kind="construction",
                    caption="Прямоугольная железобетонная труба серии 2119")
-    blocks = Blocks(block_layout("Box2119Lib"))
-    found_layout = record("Box2119LibFoundation.htf", 318, KEY, marks=entries(204, 6), doubles=[28, 36, 196])
-    pipe_layout = record("Box2119LibSection.htf", 369, KEY, marks=entries(236, 7), doubles=[28, 228])
-    head_layout = record("Box2119LibHead.htf", 188, KEY, doubles=list(range(28, 188, 8)))
+    blocks = Blocks(block_layout("BoxLib2119"))
+    found_layout = record("BoxLib2119Foundation.htf", 318, KEY, marks=entries(204, 6), doubles=[28, 36, 196])
+    pipe_layout = record("BoxLib2119Section.htf", 369, KEY, marks=entries(236, 7), doubles=[28, 228])
+    head_layout = record("BoxLib2119Head.htf", 188, KEY, doubles=list(range(28, 188, 8)))
     # Foundation type 1 is built up to 2.5 m wide.
     types = {1: [w for w in WIDTHS if w < 2.5 + 0.001], 3: WIDTHS}
 
@@ -559,7 +569,7 @@ def series2119(root):
                         rows.append(plausible(head_layout, row, 0.5 + 0.1 * w))
             branch.child(FOUNDATION[basis][1], FOUNDATION[basis][0], head_layout, rows)
 
-    pitching(c, pitching_layouts("Box2119Lib"), box_sizes(WIDTHS), lambda w, h: S2119_CAPACITY[w],
+    pitching(c, pitching_layouts("BoxLib2119"), box_sizes(WIDTHS), lambda w, h: S2119_CAPACITY[w],
              lambda w, h: S2119_ROCK[w])
     blocks.write(c)
 

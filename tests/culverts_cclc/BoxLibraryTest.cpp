@@ -391,7 +391,8 @@ TEST_F(BoxLibraryTest, SourcesAreTheGeneratorsOutputCompiledAndCanonical) {
         QTemporaryDir hats;
         for (const auto& [name, bytes] : compiled.Hats) {
             // The table descriptions go beside the report templates "BoxCulvert…Effort….htf".
-            EXPECT_TRUE(name.startsWith(QStringLiteral("Box")) && name.contains(QStringLiteral("Lib")))
+            EXPECT_TRUE(name.startsWith(QStringLiteral("BoxLib")) ||
+                        name.startsWith(QStringLiteral("Box179Lib")))
                 << name.toStdString();
             QFile file(hats.filePath(name));
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
