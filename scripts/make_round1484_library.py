@@ -1,0 +1,462 @@
+#!/usr/bin/env python3
+"""Writes the constructions-library source of the round pipes of series 1484.
+
+One construction folder in the layout tools/cclc compiles (data/library/README.md): the road and the
+railway builds of the pipe, each with its foundations, its pipes at the heads and its heads, then the
+pitching and the precast blocks. Until the construction's class is registered it goes into the staging
+folder data/library-round1484, which the build compiles for the tests only.
+The values are plausible sample data of our own, not a standard series: the diameters, fill limits,
+capacities, head types and block marks are those the construction offers; the sizes and quantities are
+made up to look like a real pipe (quantities rising with the diameter and the number of holes).
+data/library/README.md ("Round pipes of series 1484") tells which values are fixed and which are ours.
+
+Run it after changing it: python3 scripts/make_round1484_library.py [LIBRARY]. It owns the construction
+folders numbered 20 to 29 of the library folder (data/library-round1484 unless LIBRARY names another):
+it replaces them and never touches another family's folders. It stops without writing when a folder of
+its range holds another construction or the construction lies outside its range.
+"""
+import math
+import os
+import re
+import shutil
+import sys
+
+from make_round_library import (BLOCK, COHESION, COHESION_NAME, FOUNDATION, FOUNDATION_NAME, HEAD_BRANCH,
+                                KEY, KEYQ, PITCHING, PITCHING_NAME, PITCHING_TYPE, SUB, Blocks, Folder,
+                                Layout, box, cone_ring, ending_key, pairs, pitching_layout, plausible,
+                                quantities, r3, ring)
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+STAGING = os.path.join(os.path.dirname(HERE), "data", "library-round1484")
+
+CONSTRUCTION = "{52087D91-75B1-48DE-8035-538E5883E298}"
+RAILWAY_ROOT = "{0BD1AFFE-7A6E-40F7-AF72-E387B89EDBE0}"
+ROAD_ROOT = "{C1291049-E4AC-4FCB-9CAA-73F3A07BB130}"
+LINKS = "{69A5FC0C-2092-43D9-9A7C-EAAE2A125712}"
+PIPES = "{556E8F0B-E31F-41B3-A2CB-3A4E5C2386A0}"
+HEADS = "{EADDB09B-93FF-4732-8AC5-158B30BA47F6}"
+BLOCKS = "{950DC0C4-AF31-4F0F-8AD8-67F874B36CD1}"
+SLOPE = "{D16AE33E-122D-4628-A521-580AC50CECCE}"
+CHANNEL = "{85B268DB-BFFE-4AC9-902F-FE5575B6BA14}"
+BASIS = {**FOUNDATION, 2: "{793F6EB4-FC69-4D6A-BC32-1851B845B600}"}
+BASIS_NAME = {**FOUNDATION_NAME, 1: "Сборный фундамент (тип 1)", 2: "Сборный фундамент (тип 2)"}
+
+# --------------------------------------------------------------------------------- the offered pipes
+
+# Permissible fill height by diameter and foundation type; a type a diameter does not offer is missing.
+FILL = {
+    "road": {0.5: {0: 1.1}, 0.75: {0: 2.3}, 1.0: {0: 7.0, 1: 7.0, 3: 7.0}, 1.25: {0: 7.0, 1: 20.0, 3: 20.0},
+             1.5: {0: 8.0, 1: 20.0, 3: 20.0}, 2.0: {0: 8.0, 1: 20.0, 3: 20.0}},
+    "railway": {1.0: {1: 6.0, 2: 6.0, 3: 6.0}, 1.25: {1: 19.0, 2: 19.0, 3: 19.0},
+                1.5: {1: 19.0, 2: 19.0, 3: 19.0}, 2.0: {1: 19.0, 2: 19.0, 3: 19.0}},
+}
+# The largest capacity of one pipe line over the builds, head types and flow regimes, and the largest
+# discharge per line a riprap pitching takes.
+CAPACITY = {0.75: 0.81, 1.0: 4.27, 1.25: 6.67, 1.5: 9.61, 2.0: 17.08}
+RIPRAP = {1.0: 2.5, 1.25: 3.4, 1.5: 4.1, 2.0: 5.4}
+
+# Ours: the link walls, the fill classes of the links (the fill up to which a class carries, and the
+# suffix of its mark) and the numbers of the link marks.
+WALL = {0.5: 0.06, 0.75: 0.08, 1.0: 0.1, 1.25: 0.12, 1.5: 0.14, 2.0: 0.18}
+CLASSES = {
+    "road": {0.5: [(0.6, "100"), (1.1, "300")], 0.75: [(1.2, "100"), (2.3, "300")],
+             1.0: [(4.0, "100"), (7.0, "150")]},
+    "railway": {1.0: [(3.0, "100"), (6.0, "150")]},
+}
+BIG_CLASSES = [(8.0, "100"), (14.0, "150"), (20.0, "200")]
+LINK_NUMBER = {"road": {0.5: 1, 0.75: 2, 1.0: 3, 1.25: 4, 1.5: 5, 2.0: 6},
+               "railway": {1.0: 7, 1.25: 8, 1.5: 9, 2.0: 10}}
+# The large diameters in order: their cradle blocks БЛ1-4, railway lower slabs БЛ5-8, blocks under the
+# raised head links БЛ9-12, portals СТК4-7 and wings СТК10-13 follow this order.
+LARGE = [1.0, 1.25, 1.5, 2.0]
+
+
+def holes_of(d):
+    """The hole counts a diameter is built for: the 0.5 m pipe has a single line."""
+    return [1] if d < 0.6 else [1, 2, 3]
+
+
+def head_types(build, d, n):
+    """The head types a pipe is offered with: normal only below 1 m, raised only on the railway, from
+    2 m and for more than one line, both for a single road line of 1.0 to 1.5 m."""
+    if d < 0.999:
+        return [0]
+    if build == "railway" or n != 1 or d > 1.999:
+        return [1]
+    return [0, 1]
+
+
+def outer(d):
+    return r3(d + 2 * WALL[d])
+
+
+def mouth(d, head):
+    """The inner diameter at the head: the pipe's, or the wide end of the raised head's link."""
+    return r3(1.2 * d) if head else d
+
+
+def spacing(d):
+    """The axis distance of the pipe lines: room for the raised heads' links of large pipes."""
+    return r3(mouth(d, 1 if d > 0.999 else 0) + 2 * WALL[d] + (0.2 if d > 0.999 else 0.3))
+
+
+def fill_rows(build, d, limit):
+    """(fill, mark suffix) of the foundation rows of one foundation type, the last at its limit."""
+    classes = CLASSES[build].get(d, BIG_CLASSES)
+    rows = [(fill, suffix) for fill, suffix in classes if fill < limit - 0.001]
+    rows.append((limit, next(suffix for fill, suffix in classes if fill > limit - 0.001)))
+    return rows
+
+
+# ------------------------------------------------------------------------------------------ layouts
+
+ROAD_FOUNDATION = Layout("Round1484Found.htf", KEY + [("MAXFILL", "d"), ("WALL", "d")] + quantities(28, 244) +
+                         pairs(["L100", "L201", "B201", "L302", "B302"]), 347,
+                         {"MAXFILL": 12, "WALL": 20, "Q244": 244, "MARKL100": 252, "MARKL201": 271,
+                          "MARKB201": 290, "MARKL302": 309, "MARKB302": 328})
+RAIL_FOUNDATION = Layout("Round1484RailFound.htf", KEY + [("MAXFILL", "d"), ("WALL", "d")] +
+                         quantities(28, 284) + pairs(["L201", "B201", "C201", "L302", "B302", "C302"]), 406,
+                         {"MAXFILL": 12, "WALL": 20, "Q284": 284, "MARKL201": 292, "MARKB201": 311,
+                          "MARKC201": 330, "MARKL302": 349, "MARKB302": 368, "MARKC302": 387})
+ROAD_PIPE_ENTRIES = ["HLINK", "PORT", "PORT2", "WING", "WING2", "HBLK"]
+ROAD_PIPE = Layout("Round1484Pipe.htf", KEY + quantities(12, 300) + pairs(ROAD_PIPE_ENTRIES), 422,
+                   {"MARKHLINK": 308, "MARKPORT": 327, "MARKPORT2": 346, "MARKWING": 365, "MARKWING2": 384,
+                    "MARKHBLK": 403})
+RAIL_PIPE_ENTRIES = ["HLINK", "PORT", "WING", "WING2", "HBLK", "E315", "E334", "E353", "E372", "E391"]
+RAIL_PIPE = Layout("Round1484RailPipe.htf", KEY + quantities(12, 212) + pairs(RAIL_PIPE_ENTRIES), 410,
+                   {"MARKHLINK": 220, "MARKPORT": 239, "MARKWING": 258, "MARKWING2": 277, "MARKHBLK": 296,
+                    "MARKE391": 391})
+
+# The head rows: their fields lie where the drawings of the foundation type read them.
+HEAD_FIELDS = {
+    0: ["WALL", "MOUTH", "BEDW", "BEDH", "SPACING", "BEDLEN", "FOOTLEN", "FOOTDEPTH", "SETBACK", "WINGH",
+        "STRUCTH", "WALLSPAN", "CENTREW", "WINGSPREAD", "STEPH", "HBEDH"],
+    1: ["WALL", "MOUTH", "BASEW", "CRADLEW", "SPACING", "FILLABOVE", "BEDLEN", "FOOTLEN", "FOOTDEPTH",
+        "SETBACK", "WINGH", "STRUCTH", "WALLSPAN", "CENTREW", "WINGSPREAD", "STEPH"],
+    2: ["WALL", "MOUTH", "BASEW", "CRADLEW", "SLABW", "SPACING", "FILLABOVE", "BEDLEN", "FOOTLEN",
+        "FOOTDEPTH", "SETBACK", "WINGH", "STRUCTH", "WALLSPAN", "CENTREW", "WINGSPREAD"],
+    3: ["WALL", "MOUTH", "CRADLEW", "CRADLEH", "BEDH", "SPACING", "FILLABOVE", "BEDLEN", "FOOTLEN",
+        "FOOTDEPTH", "SETBACK", "WINGH", "STRUCTH", "WALLSPAN", "CENTREW", "WINGSPREAD", "STEPH"],
+}
+HEAD = {basis: Layout("Round1484Head%d.htf" % basis, KEY + [("MAXFILL", "d")] + [(f, "d") for f in fields],
+                      156 if basis == 3 else 148,
+                      {"MAXFILL": 12, "WALL": 20, "MOUTH": 28, "SPACING": 60 if basis > 1 else 52,
+                       "FOOTDEPTH": 76 + 8 * min(basis, 2), "SETBACK": 84 + 8 * min(basis, 2),
+                       "WINGSPREAD": 124 + 8 * min(basis, 2)})
+        for basis, fields in HEAD_FIELDS.items()}
+
+SLOPE0 = pitching_layout("Round1484Slope0.htf", [28, 48, 76, 104, 132, 160], 180)
+SLOPE1 = pitching_layout("Round1484Slope1.htf", [28, 56, 92, 120, 148, 184], 204)
+SLOPE3 = pitching_layout("Round1484Slope3.htf", [], 68)
+CHANNEL0 = pitching_layout("Round1484Channel0.htf", [], 196)
+CHANNEL1 = pitching_layout("Round1484Channel1.htf", [36, 48, 100, 152, 212], 248)
+CHANNEL3 = pitching_layout("Round1484Channel3.htf", [], 84)
+ENDING = Layout("Round1484Ending.htf", KEYQ + [("ENDA", "d"), ("ENDB", "d"), ("ENDC", "d")], 44,
+                {"ENDA": 20, "ENDB": 28, "ENDC": 36})
+LAYERS = Layout("Round1484Layers.htf", [("ENDA", "d")] + [("T%02d" % n, "d") for n in range(8, 49, 8)], 56)
+BLOCK_1484 = Layout("Round1484Blocks.htf", BLOCK.fields, 65, {"SIZE": 15, "VOLUME": 45, "KIND": 61})
+
+WING, PORTAL, SECTION, OTHER = 1, 2, 3, 0
+
+
+# --------------------------------------------------------------------------------------- the blocks
+
+class Marks:
+    """The block marks of the construction, all from the series' catalogue, each registered in the
+    block table with its shape when a row first names it."""
+
+    def __init__(self):
+        self.blocks = Blocks()
+
+    def link(self, build, d, suffix):
+        return self.blocks.add("ЗК%d.%s" % (LINK_NUMBER[build][d], suffix), SECTION, ring(d, outer(d), 1.0))
+
+    def head_link(self, d):
+        """The conical link of a raised head, 1.32 m long, widening from the pipe to the head's mouth."""
+        return self.blocks.add("ЗК%d.132" % (14 + LARGE.index(d)), SECTION,
+                               cone_ring(d, mouth(d, 1), WALL[d], 1.32))
+
+    def cradle(self, d, section):
+        """The cradle block under a 2.01 m or 3.02 m section."""
+        return self.blocks.add("БЛ%d.%s" % (1 + LARGE.index(d), section), OTHER,
+                               box(outer(d) + 0.3, 0.25, int(section) // 100))
+
+    def slab(self, d, section):
+        """The lower slab under a railway section on precast foundation type 2."""
+        return self.blocks.add("БЛ%d.%s" % (5 + LARGE.index(d), section), OTHER,
+                               box(outer(d) + 0.4, 0.5, int(section) // 100))
+
+    def head_block(self, d):
+        """The block under a raised head's link."""
+        return self.blocks.add("БЛ%d" % (9 + LARGE.index(d)), OTHER, box(outer(d) + 0.3, 0.25, 1.32))
+
+    def portal(self, d, n):
+        """The portal wall of a pipe line (a large pipe), of a single small pipe, or the pair of portal
+        blocks of a row of small pipes (its mark less two characters + "п" and "л" names them)."""
+        if d > 0.999:
+            return self.blocks.add("СТК%d" % (4 + LARGE.index(d)), PORTAL, box(outer(d) + 0.8, 0.35, outer(d) + 0.6))
+        if n == 1:
+            return self.blocks.add("СТК%d" % (1 if d < 0.6 else 2), PORTAL, box(outer(d) + 1.0, 0.3, outer(d) + 0.5))
+        return self.blocks.add("СТК3пл", PORTAL, box(outer(d) + 0.8, 0.3, outer(d) + 0.5))
+
+    def middle_portal(self, d):
+        return self.blocks.add("СТК8", PORTAL, box(outer(d) + 0.4, 0.3, outer(d) + 0.5))
+
+    def upper_portal(self, d):
+        """The second portal block of the 2 m pipe."""
+        return self.blocks.add("СТК9", PORTAL, box(outer(d) + 0.8, 0.35, 0.6))
+
+    def wing(self, d):
+        """A pair of wing walls by the diameter (its mark less two characters + "п" and "л")."""
+        return self.blocks.add("СТК%dпл" % (10 + LARGE.index(d)), WING, box(1.2 * d + 0.3, 0.3, 1.2 * d + 0.5))
+
+    def upper_wing(self, d):
+        """The pair of upper wing blocks a raised head adds."""
+        return self.blocks.add("СТК%dпл" % (15 if d > 1.999 else 14), WING, box(1.2 * d + 0.3, 0.3, 0.6))
+
+
+# ------------------------------------------------------------------------------------------ the rows
+
+def foundation_rows(build, basis, marks):
+    railway = build == "railway"
+    layout = RAIL_FOUNDATION if railway else ROAD_FOUNDATION
+    rows = []
+    for d, limits in FILL[build].items():
+        if basis not in limits:
+            continue
+        for n in holes_of(d):
+            for fill, suffix in fill_rows(build, d, limits[basis]):
+                row = plausible(layout, {"HOLES": n, "DIAM": d, "MAXFILL": fill, "WALL": WALL[d],
+                                         "Q028": r3(n * math.pi / 4 * (outer(d) ** 2 - d * d))}, n * (d + 0.5))
+                link = marks.link(build, d, suffix)
+                entries = {}
+                if basis == 0:
+                    # Without foundation the pipe is laid in 1 m sections of one link per line.
+                    entries["L100"] = (link, n)
+                else:
+                    entries["L201"] = (link, 2 * n)
+                    entries["L302"] = (link, 3 * n)
+                    if railway and basis != 3 or basis == 1:
+                        entries["B201"] = (marks.cradle(d, "201"), n)
+                        entries["B302"] = (marks.cradle(d, "302"), n)
+                    if railway and basis == 2:
+                        entries["C201"] = (marks.slab(d, "201"), n)
+                        entries["C302"] = (marks.slab(d, "302"), n)
+                for name, (mark, count) in entries.items():
+                    row["MARK" + name], row["CNT" + name] = mark, count
+                rows.append(row)
+    return layout, rows
+
+
+def pipe_rows(build, head, marks):
+    railway = build == "railway"
+    layout = RAIL_PIPE if railway else ROAD_PIPE
+    rows = []
+    for d in FILL[build]:
+        for n in holes_of(d):
+            if head not in head_types(build, d, n):
+                continue
+            row = plausible(layout, {"HOLES": n, "DIAM": d}, n * (d + 0.5) * (1.4 if head else 1.0))
+            entries = {"PORT": (marks.portal(d, n), n if d > 0.999 or n == 1 else 2)}
+            if d > 0.999:
+                entries["WING"] = (marks.wing(d), 2)
+                if d > 1.999 and not railway:
+                    entries["PORT2"] = (marks.upper_portal(d), n)
+                if head:
+                    entries["HLINK"] = (marks.head_link(d), n)
+                    entries["WING2"] = (marks.upper_wing(d), 2)
+                    entries["HBLK"] = (marks.head_block(d), n)
+            elif n == 3:
+                entries["PORT2"] = (marks.middle_portal(d), 1)
+            for name, (mark, count) in entries.items():
+                row["MARK" + name], row["CNT" + name] = mark, count
+            rows.append(row)
+    return layout, rows
+
+
+def head_rows(build, head, basis):
+    railway = build == "railway"
+    rows = []
+    for d, limits in FILL[build].items():
+        if basis not in limits:
+            continue
+        for n in holes_of(d):
+            if head not in head_types(build, d, n):
+                continue
+            large = d > 0.999
+            w, e, s = WALL[d], mouth(d, head), spacing(d)
+            width = (n - 1) * s + e + 2 * w  # the row of pipe lines at the head
+            centre = r3(width + 0.4 if large else width + 0.2)
+            portal = r3(centre + 0.6)
+            setback = r3(1.2 * e + 0.3) if large else r3(d + 0.25)
+            depth = (1.8 if railway else 1.5) + (0.2 if d > 1.999 else 0.0) if large else 1.4
+            row = {"HOLES": n, "DIAM": d, "MAXFILL": limits[basis], "WALL": w, "MOUTH": e, "SPACING": s,
+                   "BEDLEN": 1.0 if large else 0.6, "FOOTLEN": r3(portal + 0.4), "FOOTDEPTH": r3(depth),
+                   "SETBACK": setback, "WINGH": r3(e + w + 0.2 if large else d + w + 0.4),
+                   "STRUCTH": r3(e + w + 0.6 if large else d + w + 0.5), "WALLSPAN": portal,
+                   "CENTREW": centre, "WINGSPREAD": r3(0.5 * setback) if large else 0.0}
+            bedding = r3(0.2 * d)
+            if basis == 0:
+                row.update({"BEDW": r3((n - 1) * s + d), "BEDH": bedding, "STEPH": 0.5, "HBEDH": r3(0.2 * e)})
+            elif basis == 3:
+                row.update({"CRADLEW": r3(width + 0.4), "CRADLEH": 0.7 if railway else 0.3, "BEDH": bedding,
+                            "FILLABOVE": 0.2, "STEPH": 0.5})
+            else:
+                row.update({"BASEW": r3(width + 0.4), "CRADLEW": r3(d + 2 * w + 0.1), "FILLABOVE": 0.2})
+                if basis == 1:
+                    row["STEPH"] = 0.5
+                else:
+                    row["SLABW"] = r3(d + 2 * w + 0.2)
+            rows.append(row)
+    return rows
+
+
+def pitching(folder):
+    """The pitching subtree the generic lookups walk: slope rows of types 0 and 1 under the head
+    branches and of type 3 (riprap, from 1 m) without them, channel rows likewise, the slope endings by
+    soil cohesion and the layer thicknesses of the channel types keyed by the ending's first value."""
+    node = folder.child("Укрепление", PITCHING)
+    keys = []
+
+    def rows(layout, fill, riprap=False):
+        out = []
+        for d, qmax in CAPACITY.items():
+            if riprap:
+                if d not in RIPRAP:
+                    continue
+                qmax = RIPRAP[d]
+            for n in holes_of(d):
+                for q in sorted({r3(qmax / 2), qmax}):
+                    scale = n * (d + 0.5) * (0.7 if q < qmax else 1.0)
+                    out.append(fill(plausible(layout, {"HOLES": n, "DIAM": d, "QMAX": q}, scale), n, d))
+        return out
+
+    def slope0(row, n, d):
+        row.update({"Q020": r3(2.0 + 1.5 * d), "Q040": r3(n * (d + 0.5) + 2.0), "Q060": r3(1.5 * d + 1.0),
+                    "Q088": r3(d + 0.5), "Q096": r3(n * (d + 0.5) + 2.5), "Q108": 1.5, "Q116": r3(2.0 + d),
+                    "Q124": r3(3.0 + 2.0 * d), "Q136": 1.0, "Q144": r3(1.5 * d + 1.2), "Q172": r3(d + 0.6)})
+        return row
+
+    def slope1(row, n, d):
+        row.update({"Q020": r3(2.0 + 1.5 * d), "Q040": r3(n * (d + 0.5) + 3.0), "Q060": r3(n * (d + 0.5)),
+                    "Q068": 1.0, "Q104": r3(d + 0.5), "Q112": r3(n * (d + 0.5) + 2.5), "Q124": 1.0,
+                    "Q132": r3(2.0 + d), "Q140": r3(3.0 + 2.0 * d), "Q152": 1.0, "Q160": 1.0,
+                    "Q196": r3(d + 0.6)})
+        return row
+
+    def slope3(row, n, d):
+        row.update({"Q020": r3(2.0 + 1.5 * d), "Q028": r3(n * (d + 0.5) + 2.0), "Q044": r3(2.0 * d + 1.0),
+                    "Q052": r3(3.0 + 2.0 * d), "Q060": 0.5})
+        return row
+
+    def same(row, n, d):
+        return row
+
+    slope = node.child("Откосы", SLOPE)
+    for guid, name in HEAD_BRANCH:
+        branch = slope.child(name, guid)
+        branch.child(PITCHING_NAME[0], PITCHING_TYPE[0], SLOPE0, rows(SLOPE0, slope0))
+        branch.child(PITCHING_NAME[1], PITCHING_TYPE[1], SLOPE1, rows(SLOPE1, slope1))
+    slope.child(PITCHING_NAME[3], PITCHING_TYPE[3], SLOPE3, rows(SLOPE3, slope3, riprap=True))
+    ending = slope.child("Окончание", SUB)
+    for c in range(2):
+        def end(row, n, d, c=c):
+            a = ending_key(d)
+            keys.append(a)
+            row.update({"ENDA": a, "ENDB": r3(0.5 + 0.1 * c + 0.2 * d), "ENDC": r3(2.0 * a + 1.0)})
+            return row
+        ending.child(COHESION_NAME[c], COHESION[c], ENDING, rows(ENDING, end))
+
+    channel = node.child("Русло", CHANNEL)
+    for guid, name in HEAD_BRANCH:
+        branch = channel.child(name, guid)
+        branch.child(PITCHING_NAME[0], PITCHING_TYPE[0], CHANNEL0, rows(CHANNEL0, same))
+        branch.child(PITCHING_NAME[1], PITCHING_TYPE[1], CHANNEL1, rows(CHANNEL1, same))
+    channel.child(PITCHING_NAME[3], PITCHING_TYPE[3], CHANNEL3, rows(CHANNEL3, same, riprap=True))
+    layers = channel.child("Толщины слоёв", SUB)
+    for k in (0, 1):
+        layers.child(PITCHING_NAME[k], PITCHING_TYPE[k], LAYERS, [
+            dict({"ENDA": a}, **{"T%02d" % n: r3((0.12 + 0.04 * k) * (1 + n / 48.0) * a) for n in range(8, 49, 8)})
+            for a in sorted(set(keys))])
+
+
+def construction(root):
+    c = root.child("Круглая 1484", CONSTRUCTION, kind="construction",
+                   caption="Круглая железобетонная труба серии 1484")
+    marks = Marks()
+    for build, guid, name in (("railway", RAILWAY_ROOT, "Железнодорожная"), ("road", ROAD_ROOT, "Автодорожная")):
+        bases = [1, 2, 3] if build == "railway" else [0, 1, 3]
+        heads = [1] if build == "railway" else [0, 1]
+        b = c.child(name, guid)
+        foundations = b.child("Фундаменты", LINKS)
+        for basis in bases:
+            foundations.child(BASIS_NAME[basis], BASIS[basis], *foundation_rows(build, basis, marks))
+        pipes = b.child("Трубы у оголовков", PIPES)
+        for head in heads:
+            guid_h, name_h = HEAD_BRANCH[head]
+            pipes.child(name_h, guid_h, *pipe_rows(build, head, marks))
+        node = b.child("Оголовки", HEADS)
+        for head in heads:
+            guid_h, name_h = HEAD_BRANCH[head]
+            branch = node.child(name_h, guid_h)
+            for basis in bases:
+                branch.child(BASIS_NAME[basis], BASIS[basis], HEAD[basis], head_rows(build, head, basis))
+    pitching(c)
+    c.child("Блоки", BLOCKS, BLOCK_1484, list(marks.blocks.rows.values()))
+
+
+# The numbers of the root folders this family owns; the other families own ranges of their own.
+OWN_NUMBERS = range(20, 30)
+
+
+def construction_guid(path):
+    """The Guid of a construction folder's node.htf, upper case; empty when it has none."""
+    try:
+        with open(os.path.join(path, "node.htf"), encoding="utf-8") as f:
+            for line in f:
+                if line.startswith("Guid="):
+                    return line[5:].strip().upper()
+    except FileNotFoundError:
+        pass
+    return ""
+
+
+def own_folders(library):
+    """The root folders of Library this generator owns. Stops on a folder of its range that holds another
+    construction, and on the construction outside its range."""
+    owned = []
+    for entry in sorted(os.listdir(library)):
+        path = os.path.join(library, entry)
+        if not os.path.isdir(path):
+            continue
+        match = re.match(r"(\d+)-", entry)
+        in_range = bool(match) and int(match.group(1)) in OWN_NUMBERS
+        guid = construction_guid(path)
+        if in_range and guid != CONSTRUCTION:
+            sys.exit("%s: a folder of the series 1484 range holds another construction (%s)" % (path, guid))
+        if not in_range and guid == CONSTRUCTION:
+            sys.exit("%s: the series 1484 pipe outside its folders %02d-%02d" % (
+                path, OWN_NUMBERS[0], OWN_NUMBERS[-1]))
+        if in_range:
+            owned.append(path)
+    return owned
+
+
+def build(library):
+    owned = own_folders(library)
+    for path in owned:
+        shutil.rmtree(path)
+    root = Folder(library)
+    root.count = OWN_NUMBERS[0] - 1
+    construction(root)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) > 2:
+        sys.exit("usage: make_round1484_library.py [LIBRARY]")
+    target = os.path.abspath(sys.argv[1]) if len(sys.argv) == 2 else STAGING
+    if len(sys.argv) == 1:
+        os.makedirs(target, exist_ok=True)
+    if not os.path.isdir(target):
+        sys.exit("%s: no library folder" % target)
+    build(target)

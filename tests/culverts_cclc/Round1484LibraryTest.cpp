@@ -1,0 +1,505 @@
+// The round pipes of series 1484 in their staging library source (data/library-round1484): it compiles to
+// the test library the build made, is canonical and is what its generator writes, stays out of the build
+// tree's data folders and the installation's library, loads with a construction registered for its GUID,
+// and holds every row the variants look up on their paths, with the record sizes they read, block marks
+// the block table and the 3D models' catalogue know, and head sizes the drawings can draw.
+#include "LibraryFolders.h"
+
+#include "cclc/LibrarySource.h"
+#include "culverts/model/CulvertsConstructionLibraryNode.h"
+#include "culverts/model/CulvertsLib.h"
+#include "orvicad/core/Array.h"
+#include "qfc/CodePage.h"
+#include "qfc/Stream.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace {
+
+using TNode = TCulvertsConstructionLibraryNode;
+
+QString SourceFile(const QString& relative) {
+    return qEnvironmentVariable("VELTA_SOURCE_DIR") + QLatin1Char('/') + relative;
+}
+QString StagingDir() { return SourceFile(QStringLiteral("data/library-round1484")); }
+const QString BuiltLibrary = QStringLiteral(VELTA_BUILD_DIR "/Round1484Library/CulvertConstructions.ccl");
+const QUuid Guid = culvertguids::RoundCulvertConstruction1484;
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+std::map<QString, QByteArray> FilesBelow(const QString& dir) {
+    std::map<QString, QByteArray> files;
+    QDirIterator it(dir, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files[QDir(dir).relativeFilePath(path)] = ReadFile(path);
+    }
+    return files;
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(bytes);
+}
+
+// Runs the generator on Library; its exit code (-1 when it did not run).
+int RunGenerator(const QString& library) {
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 {SourceFile(QStringLiteral("scripts/make_round1484_library.py")), library});
+    if (!python.waitForFinished(120000) || python.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return python.exitCode();
+}
+
+const QUuid Links = QUuid::fromString(u"{69A5FC0C-2092-43D9-9A7C-EAAE2A125712}");
+const QUuid Pipes = QUuid::fromString(u"{556E8F0B-E31F-41B3-A2CB-3A4E5C2386A0}");
+const QUuid Heads = QUuid::fromString(u"{EADDB09B-93FF-4732-8AC5-158B30BA47F6}");
+const QUuid Blocks = QUuid::fromString(u"{950DC0C4-AF31-4F0F-8AD8-67F874B36CD1}");
+const QUuid Pitching = QUuid::fromString(u"{42271866-84E4-46F9-8759-07E4FA98C39B}");
+const QUuid Slope = QUuid::fromString(u"{D16AE33E-122D-4628-A521-580AC50CECCE}");
+const QUuid Channel = QUuid::fromString(u"{85B268DB-BFFE-4AC9-902F-FE5575B6BA14}");
+const QUuid SubTable = QUuid::fromString(u"{4FB570D2-13F8-4B7C-95FF-D305EDD1D573}");
+const QUuid HeadBranch[2] = {QUuid::fromString(u"{28795155-FF15-4E72-A1E8-76C3CB210184}"),
+                             QUuid::fromString(u"{2AB5DCA3-6069-428C-89BE-02EA0C611613}")};
+const QUuid BasisBranch[4] = {QUuid::fromString(u"{C76012B5-09C9-4F47-B95B-EA6ECE2FAD0A}"),
+                              QUuid::fromString(u"{5F782F1F-AA09-4C58-96C8-EAE212637576}"),
+                              QUuid::fromString(u"{793F6EB4-FC69-4D6A-BC32-1851B845B600}"),
+                              QUuid::fromString(u"{94C8A4B1-D9C2-416E-AC01-9F33AAE9ED9A}")};
+const QUuid PitchingType[4] = {QUuid::fromString(u"{6A3C5E06-2C33-4040-92AE-3AE2AA09C12B}"),
+                               QUuid::fromString(u"{C0AFDD60-5F86-4986-A98A-3115624EE893}"),
+                               QUuid::fromString(u"{2308F53B-D586-416B-A1B7-B9A5A1F1177C}"),
+                               QUuid::fromString(u"{F84FE508-95EE-40A4-80E4-61BDBD400B2A}")};
+const QUuid Cohesion[2] = {QUuid::fromString(u"{D43AE4A0-50FC-4976-ABEE-798D030A3B16}"),
+                           QUuid::fromString(u"{46C09A6F-7160-4D23-AAFC-05E01041788C}")};
+
+// One library row, read by byte position.
+struct TRow {
+    std::vector<char> Bytes;
+    int32_t Int(int offset) const {
+        int32_t value = 0;
+        std::memcpy(&value, Bytes.data() + offset, sizeof value);
+        return qFromLittleEndian(value);
+    }
+    double Dbl(int offset) const {
+        double value = 0;
+        std::memcpy(&value, Bytes.data() + offset, sizeof value);
+        return value;
+    }
+    QString Text(int offset) const {
+        return CharFieldToStr(reinterpret_cast<const uint8_t*>(Bytes.data()) + offset, 15);
+    }
+};
+
+// The node down a path of children, null when one is missing.
+const TNode* Walk(const TNode* node, std::initializer_list<QUuid> path) {
+    for (const QUuid& guid : path)
+        node = node ? node->FindChild(guid) : nullptr;
+    return node;
+}
+
+// The first row of Node's table keyed by hole count and diameter whose value at 12 (the permissible fill
+// or the discharge per line) is at least Required, after checking that the table's rows have Size bytes.
+std::optional<TRow> Find(const TNode* node, int size, int holes, double diameter, double required = 0) {
+    if (!node || !node->GetTable()) {
+        ADD_FAILURE() << "no node or no table";
+        return std::nullopt;
+    }
+    const TArray* table = node->GetTable();
+    if (table->RecSize() != size) {
+        ADD_FAILURE() << node->GetName().toStdString() << ": rows of " << table->RecSize() << " bytes, not "
+                      << size;
+        return std::nullopt;
+    }
+    TRow row{std::vector<char>(size_t(size))};
+    for (int32_t i = 0; i < table->RowCount(); ++i) {
+        table->GetRecord(i, row.Bytes.data());
+        if (row.Int(0) == holes && std::fabs(row.Dbl(4) - diameter) <= 0.001 && row.Dbl(12) >= required - 0.001)
+            return row;
+    }
+    ADD_FAILURE() << node->GetName().toStdString() << ": no row";
+    return std::nullopt;
+}
+
+// The 3D model library's catalogue of element marks.
+const std::set<QString> Catalogue = [] {
+    std::set<QString> marks;
+    for (int k = 14; k <= 17; ++k)
+        marks.insert(QStringLiteral("ЗК%1.132").arg(k));
+    for (int k = 1; k <= 2; ++k)
+        for (const char* length : {"100", "300"})
+            marks.insert(QStringLiteral("ЗК%1.%2").arg(k).arg(QLatin1String(length)));
+    for (int k = 3; k <= 13; ++k)
+        for (const char* length : {"100", "150", "200"})
+            marks.insert(QStringLiteral("ЗК%1.%2").arg(k).arg(QLatin1String(length)));
+    for (int k = 9; k <= 12; ++k)
+        marks.insert(QStringLiteral("БЛ%1").arg(k));
+    for (int k = 1; k <= 8; ++k)
+        for (const char* length : {"201", "302"})
+            marks.insert(QStringLiteral("БЛ%1.%2").arg(k).arg(QLatin1String(length)));
+    for (int k : {3, 10, 11, 12, 13, 14, 15})
+        for (const char* side : {"п", "л"})
+            marks.insert(QStringLiteral("СТК%1").arg(k) + QString::fromUtf8(side));
+    for (int k : {1, 2, 4, 5, 6, 7, 8, 9})
+        marks.insert(QStringLiteral("СТК%1").arg(k));
+    return marks;
+}();
+
+// The right and left marks a stored pair mark stands for: less its last two characters, with "п", then
+// with "л".
+std::vector<QString> PairMarks(const QString& mark) {
+    const QString right = mark.chopped(std::min<qsizetype>(2, mark.size())) + QStringLiteral("п");
+    return {right, right.chopped(1) + QStringLiteral("л")};
+}
+
+// The build's rows as the variant reads them: record sizes and the (mark, count) entries.
+struct TBuild {
+    const char* Name;
+    QUuid Root;
+    std::map<double, std::map<int, double>> Fill; // permissible fill by diameter and foundation type
+    int FoundationSize;
+    std::vector<int> FoundationEntries;
+    int PipeSize;
+    std::vector<int> PipeEntries;
+};
+const TBuild Builds[] = {
+    {"road",
+     QUuid::fromString(u"{C1291049-E4AC-4FCB-9CAA-73F3A07BB130}"),
+     {{0.5, {{0, 1.1}}},
+      {0.75, {{0, 2.3}}},
+      {1.0, {{0, 7.0}, {1, 7.0}, {3, 7.0}}},
+      {1.25, {{0, 7.0}, {1, 20.0}, {3, 20.0}}},
+      {1.5, {{0, 8.0}, {1, 20.0}, {3, 20.0}}},
+      {2.0, {{0, 8.0}, {1, 20.0}, {3, 20.0}}}},
+     347,
+     {252, 271, 290, 309, 328},
+     422,
+     {308, 327, 346, 365, 384, 403}},
+    {"railway",
+     QUuid::fromString(u"{0BD1AFFE-7A6E-40F7-AF72-E387B89EDBE0}"),
+     {{1.0, {{1, 6.0}, {2, 6.0}, {3, 6.0}}},
+      {1.25, {{1, 19.0}, {2, 19.0}, {3, 19.0}}},
+      {1.5, {{1, 19.0}, {2, 19.0}, {3, 19.0}}},
+      {2.0, {{1, 19.0}, {2, 19.0}, {3, 19.0}}}},
+     406,
+     {292, 311, 330, 349, 368, 387},
+     410,
+     {220, 239, 258, 277, 296, 315, 334, 353, 372, 391}},
+};
+
+// The head types offered: normal only below 1 m; raised only on the railway, for more than one line and
+// from 2 m; otherwise both.
+std::vector<int> HeadTypes(bool railway, double d, int holes) {
+    if (d < 0.999)
+        return {0};
+    if (railway || holes != 1 || d > 1.999)
+        return {1};
+    return {0, 1};
+}
+
+// Where the head row of a foundation type holds the fields the variant and its drawings read.
+struct THeadPlaces {
+    int Spacing, FootingDepth, Setback, WallSpacing, CentreWidth, Bedding, HeadBedding;
+};
+const THeadPlaces HeadPlaces[4] = {
+    {52, 76, 84, 108, 116, 44, 140},
+    {52, 84, 92, 116, 124, 20, 20},
+    {60, 92, 100, 124, 132, 20, 20},
+    {60, 92, 100, 124, 132, 52, 52},
+};
+
+class TRound1484TestConstruction : public TCulvertConstruction {
+public:
+    QUuid GetClassGUID() const override { return Guid; }
+};
+
+class Round1484LibraryTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        RegisterCulvertConstruction(Guid, [](const QUuid&) { return std::make_unique<TRound1484TestConstruction>(); });
+        Library = new TCulvertConstructions;
+        TMemoryIStream stream(ReadFile(BuiltLibrary));
+        try {
+            Library->LoadFromStream(stream);
+        } catch (const Exception& e) {
+            LoadError = e.Message().toStdString();
+        }
+        UnregisterCulvertConstruction(Guid);
+    }
+    static void TearDownTestSuite() {
+        delete Library;
+        Library = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(LoadError.empty()) << LoadError;
+        C = Library->FindChild(Guid);
+        ASSERT_TRUE(C);
+        const TNode* node = C->FindChild(Blocks);
+        ASSERT_TRUE(node && node->GetTable() && node->GetTable()->RecSize() == 65);
+        TRow row{std::vector<char>(65)};
+        for (int32_t i = 0; i < node->GetTable()->RowCount(); ++i) {
+            node->GetTable()->GetRecord(i, row.Bytes.data());
+            EXPECT_TRUE(BlockMarks.insert(row.Text(0)).second) << "twice: " << row.Text(0).toStdString();
+            EXPECT_GT(row.Dbl(45), 0.0) << row.Text(0).toStdString();
+        }
+    }
+
+    // A named mark: in the block table, and 15 characters at most of code page 866.
+    void ExpectBlock(const QString& mark) const {
+        EXPECT_FALSE(mark.isEmpty());
+        EXPECT_LE(mark.size(), 15) << mark.toStdString();
+        EXPECT_EQ(OemToUnicode(UnicodeToOem(mark)), mark) << mark.toStdString();
+        EXPECT_TRUE(BlockMarks.count(mark)) << mark.toStdString() << " is no block";
+    }
+
+    static TCulvertConstructions* Library;
+    static std::string LoadError;
+    const TNode* C = nullptr;
+    std::set<QString> BlockMarks;
+};
+
+TCulvertConstructions* Round1484LibraryTest::Library = nullptr;
+std::string Round1484LibraryTest::LoadError;
+
+} // namespace
+
+TEST(Round1484LibrarySourceTest, CompilesToTheTestLibraryAndIsCanonical) {
+    const cclc::TCompiled compiled = cclc::CompileLibrary(StagingDir());
+    EXPECT_EQ(compiled.Library, ReadFile(BuiltLibrary));
+    QTemporaryDir hats;
+    for (const auto& [name, bytes] : compiled.Hats) {
+        EXPECT_TRUE(name.startsWith(QStringLiteral("Round1484"))) << name.toStdString();
+        WriteFile(hats.filePath(name), bytes);
+    }
+    const cclc::TSourceFiles dumped =
+        librarytest::WithSourceRootNumbers(cclc::DumpLibrary(compiled.Library, hats.path()), StagingDir());
+    std::map<QString, QByteArray> expected(dumped.begin(), dumped.end());
+    const std::map<QString, QByteArray> source = FilesBelow(StagingDir());
+    EXPECT_EQ(source.size(), expected.size());
+    for (const auto& [path, bytes] : source) {
+        const auto found = expected.find(path);
+        if (found == expected.end())
+            ADD_FAILURE() << "not in the dump: " << path.toStdString();
+        else
+            EXPECT_EQ(QString::fromUtf8(found->second), QString::fromUtf8(bytes)) << path.toStdString();
+    }
+}
+
+// The staging folder is neither copied into the build tree's data folders nor part of the installation's
+// library source, which the build compiles and installs.
+TEST(Round1484LibrarySourceTest, StaysOutOfTheInstallation) {
+    EXPECT_TRUE(QFileInfo::exists(StagingDir()));
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral(VELTA_BUILD_DIR "/library-round1484")));
+    const QString installed = SourceFile(QStringLiteral("data/library"));
+    for (const QString& folder : librarytest::ConstructionFolders(installed))
+        EXPECT_FALSE(ReadFile(installed + QLatin1Char('/') + folder + QStringLiteral("/node.htf"))
+                         .contains(Guid.toString(QUuid::WithBraces).toUpper().toUtf8()))
+            << folder.toStdString();
+}
+
+// The generator writes the committed folder in place of an older one of its range, beside another
+// family's folder that it leaves alone; a folder of its range holding another construction stops it before
+// it writes anything.
+TEST(Round1484LibrarySourceTest, GeneratorWritesTheCommittedFolder) {
+    const std::map<QString, QByteArray> committed = FilesBelow(StagingDir());
+    ASSERT_FALSE(committed.empty());
+    const QString other = QStringLiteral("30-Стенд/node.htf");
+    const QByteArray otherNode =
+        "[Node]\nKind=construction\nGuid={6F1D1B52-3C84-4A51-9E0B-2D7A4C1E8F30}\nName=Стенд\n";
+    std::map<QString, QByteArray> expected = committed;
+    expected[other] = otherNode;
+
+    QTemporaryDir dir;
+    const QString library = dir.filePath(QStringLiteral("library"));
+    WriteFile(library + QLatin1Char('/') + other, otherNode);
+    WriteFile(library + QStringLiteral("/21-Старая/node.htf"),
+              "[Node]\nKind=construction\nGuid={52087D91-75B1-48DE-8035-538E5883E298}\nName=Старая\n");
+    WriteFile(library + QStringLiteral("/21-Старая/01-Звенья/node.htf"), "[Node]\nKind=group\n");
+    ASSERT_EQ(RunGenerator(library), 0);
+    EXPECT_EQ(FilesBelow(library), expected);
+    const QString intruder = QStringLiteral("25-Чужая/node.htf");
+    WriteFile(library + QLatin1Char('/') + intruder, otherNode);
+    expected[intruder] = otherNode;
+    EXPECT_EQ(RunGenerator(library), 1);
+    EXPECT_EQ(FilesBelow(library), expected);
+}
+
+TEST_F(Round1484LibraryTest, LoadsOneConstructionWithItsOwnTableDescriptions) {
+    ASSERT_EQ(Library->Count(), 1);
+    EXPECT_EQ(Library->GetChild(0)->GetClassGUID(), Guid);
+    EXPECT_TRUE(dynamic_cast<const TRound1484TestConstruction*>(Library->GetChild(0)));
+    int tables = 0;
+    std::function<void(const TNode&)> expectOwnTables = [&](const TNode& node) {
+        if (!node.GetRecordStructure().isEmpty()) {
+            ++tables;
+            EXPECT_TRUE(node.GetRecordStructure().startsWith(QStringLiteral("Round1484")))
+                << node.GetRecordStructure().toStdString();
+        }
+        for (int32_t i = 0; i < node.Count(); ++i)
+            expectOwnTables(*node.GetChild(i));
+    };
+    expectOwnTables(*C);
+    EXPECT_GT(tables, 20);
+}
+
+// Build × foundation type × holes × diameter × head type, as the construction offers them: the foundation,
+// pipe and head rows on the variant's paths, their marks, and heads the drawings can draw.
+TEST_F(Round1484LibraryTest, HoldsEveryRowTheVariantLooksUp) {
+    for (const TBuild& build : Builds) {
+        const bool railway = QLatin1String(build.Name) == QLatin1String("railway");
+        for (const auto& [d, fills] : build.Fill) {
+            for (int n = 1; n <= (d < 0.6 ? 1 : 3); ++n) {
+                const std::vector<int> heads = HeadTypes(railway, d, n);
+                for (const auto& [basis, limit] : fills) {
+                    SCOPED_TRACE(QStringLiteral("%1 D=%2 n=%3 basis=%4")
+                                     .arg(QLatin1String(build.Name))
+                                     .arg(d)
+                                     .arg(n)
+                                     .arg(basis)
+                                     .toStdString());
+                    const auto foundation = Find(Walk(C, {build.Root, Links, BasisBranch[basis]}),
+                                                 build.FoundationSize, n, d, limit);
+                    if (foundation) {
+                        EXPECT_GT(foundation->Dbl(20), 0.0) << "wall";
+                        for (int offset : build.FoundationEntries)
+                            if (foundation->Int(offset + 15) > 0) {
+                                ExpectBlock(foundation->Text(offset));
+                                if (!railway) { // the 3D model file writes them
+                                    EXPECT_TRUE(Catalogue.count(foundation->Text(offset)))
+                                        << foundation->Text(offset).toStdString();
+                                }
+                            }
+                    }
+                    for (int head : heads) {
+                        SCOPED_TRACE(head);
+                        const auto row = Find(Walk(C, {build.Root, Heads, HeadBranch[head], BasisBranch[basis]}),
+                                              basis == 3 ? 156 : 148, n, d, limit);
+                        if (!row)
+                            continue;
+                        const THeadPlaces& at = HeadPlaces[basis];
+                        const double w = row->Dbl(20), e = row->Dbl(28), s = row->Dbl(at.Spacing);
+                        const double lines = (n - 1) * s + e + 2 * w;
+                        EXPECT_GT(w, 0.0);
+                        EXPECT_GE(s, d + 2 * w);
+                        EXPECT_GT(row->Dbl(at.Setback), 0.0);
+                        EXPECT_GE(row->Dbl(at.CentreWidth), lines);
+                        EXPECT_GE(row->Dbl(at.WallSpacing), lines);
+                        if (head == 0) {
+                            EXPECT_EQ(e, d);
+                        } else {
+                            EXPECT_GT(e, d);
+                        }
+                        const double bp = row->Dbl(at.Bedding), bh = row->Dbl(at.HeadBedding);
+                        EXPECT_GT(bp, 0.0);
+                        EXPECT_LT(bp, d / 2);
+                        EXPECT_GT(bh, 0.0);
+                        EXPECT_LT(bh, e / 2);
+                        // The footing reaches below the fixed depth of the head wall's footing.
+                        EXPECT_GT(row->Dbl(at.FootingDepth), 1.22);
+                    }
+                }
+                for (int head : heads) {
+                    SCOPED_TRACE(QStringLiteral("%1 pipe D=%2 n=%3 head=%4")
+                                     .arg(QLatin1String(build.Name))
+                                     .arg(d)
+                                     .arg(n)
+                                     .arg(head)
+                                     .toStdString());
+                    const auto pipe =
+                        Find(Walk(C, {build.Root, Pipes, HeadBranch[head]}), build.PipeSize, n, d);
+                    if (!pipe)
+                        continue;
+                    for (int offset : build.PipeEntries)
+                        if (pipe->Int(offset + 15) > 0)
+                            ExpectBlock(pipe->Text(offset));
+                    if (railway)
+                        continue;
+                    // The marks the 3D model file writes: 327 of small pipes in a row stands for a pair, as
+                    // the wing entries 365 and 384 do.
+                    for (int offset : {308, 327, 346, 365, 384, 403}) {
+                        if (pipe->Int(offset + 15) <= 0)
+                            continue;
+                        const QString mark = pipe->Text(offset);
+                        const bool pair = offset == 365 || offset == 384 || (offset == 327 && d < 0.999 && n > 1);
+                        for (const QString& written : pair ? PairMarks(mark) : std::vector<QString>{mark})
+                            EXPECT_TRUE(Catalogue.count(written)) << offset << ": " << written.toStdString();
+                    }
+                    // The marks every head draws: the portal, and the wings of large pipes.
+                    EXPECT_GT(pipe->Int(327 + 15), 0);
+                    EXPECT_EQ(pipe->Int(365 + 15) > 0, d > 0.999);
+                    EXPECT_EQ(pipe->Int(308 + 15) > 0, head == 1) << "the raised head's link";
+                }
+            }
+        }
+    }
+}
+
+// The slope and channel rows of every pitching type offered, with each head type, the endings by cohesion
+// and the layer thicknesses their first value keys, at the largest discharge per line.
+TEST_F(Round1484LibraryTest, HoldsThePitchingRowsOfEveryOfferedPipe) {
+    const std::map<double, double> capacity = {{0.75, 0.81}, {1.0, 4.27}, {1.25, 6.67}, {1.5, 9.61}, {2.0, 17.08}};
+    const std::map<double, double> riprap = {{1.0, 2.5}, {1.25, 3.4}, {1.5, 4.1}, {2.0, 5.4}};
+    for (const auto& [d, q] : capacity) {
+        for (int n = 1; n <= 3; ++n) {
+            SCOPED_TRACE(QStringLiteral("D=%1 n=%2").arg(d).arg(n).toStdString());
+            for (int head : {0, 1}) {
+                Find(Walk(C, {Pitching, Slope, HeadBranch[head], PitchingType[0]}), 180, n, d, q);
+                Find(Walk(C, {Pitching, Slope, HeadBranch[head], PitchingType[1]}), 204, n, d, q);
+                Find(Walk(C, {Pitching, Channel, HeadBranch[head], PitchingType[0]}), 196, n, d, q);
+                Find(Walk(C, {Pitching, Channel, HeadBranch[head], PitchingType[1]}), 248, n, d, q);
+            }
+            if (riprap.count(d)) {
+                Find(Walk(C, {Pitching, Slope, PitchingType[3]}), 68, n, d, riprap.at(d));
+                Find(Walk(C, {Pitching, Channel, PitchingType[3]}), 84, n, d, riprap.at(d));
+            }
+            for (const QUuid& cohesion : Cohesion) {
+                const auto ending = Find(Walk(C, {Pitching, Slope, SubTable, cohesion}), 44, n, d, q);
+                if (!ending)
+                    continue;
+                for (int type : {0, 1}) {
+                    const TNode* layers = Walk(C, {Pitching, Channel, SubTable, PitchingType[type]});
+                    ASSERT_TRUE(layers && layers->GetTable() && layers->GetTable()->RecSize() == 56);
+                    bool found = false;
+                    TRow row{std::vector<char>(56)};
+                    for (int32_t i = 0; i < layers->GetTable()->RowCount(); ++i) {
+                        layers->GetTable()->GetRecord(i, row.Bytes.data());
+                        found = found || std::fabs(row.Dbl(0) - ending->Dbl(20)) <= 1e-5;
+                    }
+                    EXPECT_TRUE(found) << "thickness " << type << " for " << ending->Dbl(20);
+                }
+            }
+        }
+    }
+}
+
+// The worked example of the facade: a road head whose footing is 1.5 m deep, so 2.25 m under 2 m frost.
+TEST_F(Round1484LibraryTest, RoadHeadsOfTheOneMetrePipeHaveFootingsOneAndAHalfMetresDeep) {
+    const QUuid road = Builds[0].Root;
+    for (int head : {0, 1})
+        for (int basis : {0, 1, 3})
+            if (const auto row = Find(Walk(C, {road, Heads, HeadBranch[head], BasisBranch[basis]}),
+                                      basis == 3 ? 156 : 148, 1, 1.0)) {
+                EXPECT_EQ(row->Dbl(HeadPlaces[basis].FootingDepth), 1.5) << head << " " << basis;
+            }
+}
