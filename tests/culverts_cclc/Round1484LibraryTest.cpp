@@ -37,7 +37,9 @@ using TNode = TCulvertsConstructionLibraryNode;
 QString SourceFile(const QString& relative) {
     return qEnvironmentVariable("VELTA_SOURCE_DIR") + QLatin1Char('/') + relative;
 }
-QString StagingDir() { return SourceFile(QStringLiteral("data/library-round1484")); }
+QString StagingDir() {
+    return SourceFile(QStringLiteral("data/library-round1484"));
+}
 const QString BuiltLibrary = QStringLiteral(VELTA_BUILD_DIR "/Round1484Library/CulvertConstructions.ccl");
 const QUuid Guid = culvertguids::RoundCulvertConstruction1484;
 
@@ -135,7 +137,8 @@ std::optional<TRow> Find(const TNode* node, int size, int holes, double diameter
     TRow row{std::vector<char>(size_t(size))};
     for (int32_t i = 0; i < table->RowCount(); ++i) {
         table->GetRecord(i, row.Bytes.data());
-        if (row.Int(0) == holes && std::fabs(row.Dbl(4) - diameter) <= 0.001 && row.Dbl(12) >= required - 0.001)
+        if (row.Int(0) == holes && std::fabs(row.Dbl(4) - diameter) <= 0.001 &&
+            row.Dbl(12) >= required - 0.001)
             return row;
     }
     ADD_FAILURE() << node->GetName().toStdString() << ": no row";
@@ -237,7 +240,8 @@ public:
 class Round1484LibraryTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        RegisterCulvertConstruction(Guid, [](const QUuid&) { return std::make_unique<TRound1484TestConstruction>(); });
+        RegisterCulvertConstruction(
+            Guid, [](const QUuid&) { return std::make_unique<TRound1484TestConstruction>(); });
         Library = new TCulvertConstructions;
         TMemoryIStream stream(ReadFile(BuiltLibrary));
         try {
@@ -393,8 +397,9 @@ TEST_F(Round1484LibraryTest, HoldsEveryRowTheVariantLooksUp) {
                     }
                     for (int head : heads) {
                         SCOPED_TRACE(head);
-                        const auto row = Find(Walk(C, {build.Root, Heads, HeadBranch[head], BasisBranch[basis]}),
-                                              basis == 3 ? 156 : 148, n, d, limit);
+                        const auto row =
+                            Find(Walk(C, {build.Root, Heads, HeadBranch[head], BasisBranch[basis]}),
+                                 basis == 3 ? 156 : 148, n, d, limit);
                         if (!row)
                             continue;
                         const THeadPlaces& at = HeadPlaces[basis];
@@ -441,7 +446,8 @@ TEST_F(Round1484LibraryTest, HoldsEveryRowTheVariantLooksUp) {
                         if (pipe->Int(offset + 15) <= 0)
                             continue;
                         const QString mark = pipe->Text(offset);
-                        const bool pair = offset == 365 || offset == 384 || (offset == 327 && d < 0.999 && n > 1);
+                        const bool pair =
+                            offset == 365 || offset == 384 || (offset == 327 && d < 0.999 && n > 1);
                         for (const QString& written : pair ? PairMarks(mark) : std::vector<QString>{mark})
                             EXPECT_TRUE(Catalogue.count(written)) << offset << ": " << written.toStdString();
                     }
@@ -458,7 +464,8 @@ TEST_F(Round1484LibraryTest, HoldsEveryRowTheVariantLooksUp) {
 // The slope and channel rows of every pitching type offered, with each head type, the endings by cohesion
 // and the layer thicknesses their first value keys, at the largest discharge per line.
 TEST_F(Round1484LibraryTest, HoldsThePitchingRowsOfEveryOfferedPipe) {
-    const std::map<double, double> capacity = {{0.75, 0.81}, {1.0, 4.27}, {1.25, 6.67}, {1.5, 9.61}, {2.0, 17.08}};
+    const std::map<double, double> capacity = {
+        {0.75, 0.81}, {1.0, 4.27}, {1.25, 6.67}, {1.5, 9.61}, {2.0, 17.08}};
     const std::map<double, double> riprap = {{1.0, 2.5}, {1.25, 3.4}, {1.5, 4.1}, {2.0, 5.4}};
     for (const auto& [d, q] : capacity) {
         for (int n = 1; n <= 3; ++n) {
