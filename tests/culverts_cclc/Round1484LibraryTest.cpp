@@ -264,7 +264,14 @@ protected:
         TRow row{std::vector<char>(65)};
         for (int32_t i = 0; i < node->GetTable()->RowCount(); ++i) {
             node->GetTable()->GetRecord(i, row.Bytes.data());
-            EXPECT_TRUE(BlockMarks.insert(row.Text(0)).second) << "twice: " << row.Text(0).toStdString();
+            // Blocks are looked up by their marks without regard to case; the size text ends in the length.
+            EXPECT_TRUE(UpperMarks.insert(row.Text(0).toUpper()).second)
+                << "twice: " << row.Text(0).toStdString();
+            BlockMarks.insert(row.Text(0));
+            EXPECT_GT(
+                ParseBlockSize(CharFieldToStr(reinterpret_cast<const uint8_t*>(row.Bytes.data()) + 15, 20)),
+                0.0)
+                << row.Text(0).toStdString();
             EXPECT_GT(row.Dbl(45), 0.0) << row.Text(0).toStdString();
         }
     }
@@ -281,6 +288,7 @@ protected:
     static std::string LoadError;
     const TNode* C = nullptr;
     std::set<QString> BlockMarks;
+    std::set<QString> UpperMarks;
 };
 
 TCulvertConstructions* Round1484LibraryTest::Library = nullptr;
@@ -347,6 +355,31 @@ TEST(Round1484LibrarySourceTest, GeneratorWritesTheCommittedFolder) {
     expected[intruder] = otherNode;
     EXPECT_EQ(RunGenerator(library), 1);
     EXPECT_EQ(FilesBelow(library), expected);
+}
+
+// The block rows pass unchanged into the pages' block lists, read with "CulvertBlock.htf": the block table
+// lays its 65 bytes out as that file does.
+TEST(Round1484LibrarySourceTest, BlockTableLaysItsRowsOutAsTheBlockLists) {
+    TArray blockList(65, nullptr);
+    blockList.SetRecStructure(ReadTableFields(SourceFile(QStringLiteral("data/Hats/CulvertBlock.htf"))));
+    QStringList nodes;
+    QDirIterator it(StagingDir(), {QStringLiteral("node.htf")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (ReadFile(path).contains(Blocks.toString(QUuid::WithBraces).toUpper().toUtf8()))
+            nodes << path;
+    }
+    ASSERT_EQ(nodes.size(), 1);
+    TArray table(65, nullptr);
+    table.SetRecStructure(ReadTableFields(nodes[0]));
+    ASSERT_EQ(table.FieldCount(), blockList.FieldCount());
+    for (int32_t f = 0; f < blockList.FieldCount(); ++f) {
+        const TFieldDesc &a = blockList.GetField(f), &b = table.GetField(f);
+        EXPECT_TRUE(a.Name == b.Name && a.FieldType == b.FieldType && a.Size == b.Size &&
+                    a.Offset == b.Offset &&
+                    (a.FieldType == QLatin1Char('C') || (a.Decimals > 0) == (b.Decimals > 0)))
+            << a.Name.toStdString();
+    }
 }
 
 TEST_F(Round1484LibraryTest, LoadsOneConstructionWithItsOwnTableDescriptions) {
