@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <memory>
 #include <numeric>
 #include <random>
@@ -44,6 +45,53 @@ void SortedBulkLoad(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(SortedBulkLoad)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// The same records added one at a time, then one record read (which puts them all in place); the
+// counter VsBulk is the time against the bulk load of the same records in the same run.
+void SortedInsertsOneByOne(benchmark::State& state) {
+    const int count = int(state.range(0));
+    const std::vector<TKeyRec> recs = ShuffledRecords(count);
+    double oneByOne = 0, bulk = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        {
+            TArray array(int32_t(sizeof(TKeyRec)), nullptr);
+            array.SetSorted(true);
+            for (const TKeyRec& r : recs)
+                array.Add(&r);
+            TKeyRec first;
+            array.GetRecord(0, &first);
+            benchmark::DoNotOptimize(first);
+        }
+        const double seconds = Seconds(start);
+        oneByOne += seconds;
+        state.SetIterationTime(seconds);
+        start = std::chrono::steady_clock::now();
+        {
+            TArray array(int32_t(sizeof(TKeyRec)), nullptr);
+            array.SetSorted(true);
+            array.AddRecords(recs.data(), count);
+            TKeyRec first;
+            array.GetRecord(0, &first);
+            benchmark::DoNotOptimize(first);
+        }
+        bulk += Seconds(start);
+    }
+    state.counters["VsBulk"] = oneByOne / bulk;
+    state.SetComplexityN(count);
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(SortedInsertsOneByOne)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Complexity(benchmark::oNLogN);
 
 void Appends(benchmark::State& state) {
     const int count = int(state.range(0));
@@ -116,6 +164,39 @@ void LookupsByHandle(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(LookupsByHandle)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// Freeing a drawing of Count lines after one lookup by handle; the counter VsNoLookup is the time
+// against freeing the same drawing without any lookup, in the same run.
+void FreeDrawingAfterLookup(benchmark::State& state) {
+    const int count = int(state.range(0));
+    auto make = [count] {
+        auto drawing = std::make_unique<TDrawing>();
+        drawing->Clear();
+        TDwgMaker maker(drawing.get());
+        for (int i = 0; i < count; ++i)
+            maker.Line(i, 0, i + 1, 1);
+        return drawing;
+    };
+    double withLookup = 0, without = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto looked = make();
+        benchmark::DoNotOptimize(looked->ModelSpace()->Entities().FindByHandle(count / 2));
+        auto plain = make();
+        state.ResumeTiming();
+        auto start = std::chrono::steady_clock::now();
+        looked.reset();
+        withLookup += Seconds(start);
+        state.PauseTiming();
+        start = std::chrono::steady_clock::now();
+        plain.reset();
+        without += Seconds(start);
+        state.ResumeTiming();
+    }
+    state.counters["VsNoLookup"] = withLookup / without;
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(FreeDrawingAfterLookup)->Arg(10000)->Arg(40000)->Arg(160000)->Unit(benchmark::kMillisecond);
 
 void SemanticDeletes(benchmark::State& state) {
     const int count = int(state.range(0));
@@ -202,5 +283,71 @@ void VertexEdit(benchmark::State& state) {
     }
 }
 BENCHMARK(VertexEdit)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+enum TEditShape { esZigZag, esStraight, esLevel };
+
+// A polyline of Count vertices: a zig-zag with some arcs, a straight sloping line or a level one.
+std::unique_ptr<TDwgPolyLine> EditLine(int count, TEditShape shape) {
+    auto line = std::make_unique<TDwgPolyLine>();
+    TDwgPosArray& vertices = line->Vertices();
+    vertices.SetCapacity(count);
+    for (int i = 0; i < count; ++i) {
+        TDwgVertex v;
+        v.X = i;
+        v.Y = shape == esZigZag ? (i % 2) * 3.0 : shape == esStraight ? i * 0.5 : 0.0;
+        v.Bulge = shape == esZigZag && i % 5 == 0 ? 0.3 : 0;
+        vertices.AddVertex(v);
+    }
+    line->VerticesChanged();
+    return line;
+}
+
+// Vertex edits (Grip 0) or grip moves (Grip 1) at random vertices of a polyline of Count vertices; the
+// counter VsThousand is the time per edit against the same edits on a polyline of 1000 vertices, in
+// the same run.
+void PolylineEdits(benchmark::State& state) {
+    const int count = int(state.range(0));
+    const auto shape = TEditShape(state.range(1));
+    const bool grip = state.range(2) != 0;
+    constexpr int Edits = 1000;
+    auto edit = [&](TDwgPolyLine& line, std::mt19937& random) {
+        const int32_t n = line.VertexCount();
+        for (int e = 0; e < Edits; ++e) {
+            const int32_t k = int32_t(random() % unsigned(n));
+            const double d = (e & 1) ? 0.25 : -0.25;
+            if (grip) {
+                line.MoveGrip(2 * k, line.GetGripPoint(2 * k), 0, d);
+            } else {
+                TDwgVertex v = line.GetVertex(k);
+                v.Y += d;
+                line.SetVertex(k, v);
+            }
+        }
+        benchmark::DoNotOptimize(line.Extents());
+    };
+    auto big = EditLine(count, shape);
+    auto small = EditLine(1000, shape);
+    std::mt19937 bigRandom(3), smallRandom(3);
+    // The first edit of a line builds what the later ones use.
+    edit(*big, bigRandom);
+    edit(*small, smallRandom);
+    double bigTime = 0, smallTime = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        edit(*big, bigRandom);
+        const double seconds = Seconds(start);
+        bigTime += seconds;
+        state.SetIterationTime(seconds / Edits);
+        start = std::chrono::steady_clock::now();
+        edit(*small, smallRandom);
+        smallTime += Seconds(start);
+    }
+    state.counters["VsThousand"] = bigTime / smallTime;
+}
+BENCHMARK(PolylineEdits)
+    ->ArgNames({"vertices", "shape", "grip"})
+    ->ArgsProduct({{1000, 100000}, {esZigZag, esStraight, esLevel}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime();
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "support/TestSupport.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
@@ -573,4 +574,190 @@ TEST(ArraySemantics, DeletedSemanticsClearTheRecordId) {
     storage.Log.clear();
     a.Clear(); // nothing left to delete: the id was reset
     EXPECT_TRUE(storage.Log.isEmpty());
+}
+
+// --- sorted inserts one at a time
+
+namespace {
+
+struct TKeyValue {
+    double Key;
+    int64_t Value;
+};
+
+// The sorted array as inserts one at a time leave it, each record moved into place at once: the
+// binary search with the tolerance 0.001, a record within it replaced, otherwise one inserted.
+class TSortedModel {
+public:
+    // -1 when the replacement would break the order with a neighbour (records placed out of order).
+    int32_t Add(const TKeyValue& r) {
+        int32_t index = 0;
+        if (Find(r.Key, index)) {
+            if ((index > 0 && r.Key < Records[size_t(index) - 1].Key) ||
+                (size_t(index) + 1 < Records.size() && r.Key > Records[size_t(index) + 1].Key))
+                return -1;
+            Records[size_t(index)] = r;
+        } else
+            Records.insert(Records.begin() + index, r);
+        return index;
+    }
+    bool Find(double key, int32_t& index) const {
+        int32_t low = 0, high = int32_t(Records.size()) - 1;
+        bool found = false;
+        while (high >= low) {
+            const int32_t mid = low + (high - low) / 2;
+            const double d = key - Records[size_t(mid)].Key;
+            if (d > 0.001) {
+                low = mid + 1;
+            } else {
+                high = mid - 1;
+                if (d >= -0.001)
+                    found = true;
+            }
+        }
+        index = low;
+        return found;
+    }
+    std::vector<TKeyValue> Records;
+};
+
+std::vector<TKeyValue> Contents(const TArray& a) {
+    std::vector<TKeyValue> out(size_t(a.RowCount()));
+    for (int32_t i = 0; i < a.RowCount(); ++i)
+        a.GetRecord(i, &out[size_t(i)]);
+    return out;
+}
+
+void ExpectSame(const std::vector<TKeyValue>& expected, const std::vector<TKeyValue>& actual) {
+    ASSERT_EQ(expected.size(), actual.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        ASSERT_EQ(expected[i].Key, actual[i].Key) << "record " << i;
+        ASSERT_EQ(expected[i].Value, actual[i].Value) << "record " << i;
+    }
+}
+
+} // namespace
+
+// Random runs of sorted inserts (keys on a grid finer than the tolerance, so that many replace a
+// record, and repeats) between reads, searches, deletes, replacements and unchecked inserts, against
+// the records and indices that moving each record into place at once gives.
+TEST(ArraySortedInserts, RunsBetweenReadsLeaveTheRecordsOfInsertsOneByOne) {
+    for (unsigned seed : {1u, 2u}) {
+        std::mt19937 random(seed);
+        TArray a(int32_t(sizeof(TKeyValue)), nullptr);
+        a.SetSorted(true);
+        TSortedModel model;
+        int64_t value = 0;
+        auto randomKey = [&] { return double(random() % 40000) * 0.0007 - 5; };
+        for (int step = 0; step < 300; ++step) {
+            const unsigned op = random() % 10;
+            if (op < 5) {
+                // A run of inserts with no read between them.
+                const int run = int(random() % 200);
+                for (int k = 0; k < run; ++k) {
+                    const TKeyValue r{randomKey(), ++value};
+                    const int32_t expected = model.Add(r);
+                    if (expected < 0)
+                        ASSERT_EQ(ErrorOf([&] { a.Add(&r); }),
+                                  "Попытка нарушения порядка сортировки. Операция отменена");
+                    else
+                        ASSERT_EQ(a.Add(&r), expected) << "seed " << seed << " step " << step;
+                }
+                ASSERT_EQ(a.RowCount(), int32_t(model.Records.size()));
+            } else if (op == 5 && !model.Records.empty()) {
+                const int32_t i = int32_t(random() % model.Records.size());
+                TKeyValue r;
+                a.GetRecord(i, &r);
+                ASSERT_EQ(r.Key, model.Records[size_t(i)].Key);
+                ASSERT_EQ(r.Value, model.Records[size_t(i)].Value);
+            } else if (op == 6) {
+                const double key = randomKey();
+                int32_t expected = 0, actual = 0;
+                ASSERT_EQ(a.Find(key, actual), model.Find(key, expected));
+                ASSERT_EQ(actual, expected);
+            } else if (op == 7 && !model.Records.empty()) {
+                const int32_t i = int32_t(random() % model.Records.size());
+                a.Delete(i);
+                model.Records.erase(model.Records.begin() + i);
+            } else if (op == 8 && !model.Records.empty()) {
+                const int32_t i = int32_t(random() % model.Records.size());
+                TKeyValue r = model.Records[size_t(i)];
+                r.Value = ++value;
+                // A record out of key order beside it makes the replacement refused.
+                const auto& m = model.Records;
+                const bool refused = (i > 0 && r.Key < m[size_t(i) - 1].Key) ||
+                                     (size_t(i) + 1 < m.size() && r.Key > m[size_t(i) + 1].Key);
+                if (refused) {
+                    EXPECT_EQ(ErrorOf([&] { a.SetRecord(i, &r); }),
+                              "Попытка нарушения порядка сортировки. Операция отменена");
+                } else {
+                    a.SetRecord(i, &r);
+                    model.Records[size_t(i)] = r;
+                }
+            } else if (op == 9 && random() % 8 == 0) {
+                // A record out of key order, as an unchecked insert may place one.
+                const int32_t i = int32_t(random() % (model.Records.size() + 1));
+                const TKeyValue r{randomKey(), ++value};
+                a.Insert(i, &r);
+                model.Records.insert(model.Records.begin() + i, r);
+            }
+        }
+        ExpectSame(model.Records, Contents(a));
+    }
+}
+
+// Pending inserts are in place for every kind of read: the stream form, a copy, a listener that reads
+// while the inserts go on, switching the sorted mode off, and a key that is not a number.
+TEST(ArraySortedInserts, EveryReadSeesTheRecordsInPlace) {
+    std::vector<TKeyValue> shuffled;
+    for (int i = 0; i < 500; ++i)
+        shuffled.push_back({i * 0.5, i});
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(9));
+    std::vector<TKeyValue> ordered(500);
+    for (int i = 0; i < 500; ++i)
+        ordered[size_t(i)] = {i * 0.5, i};
+
+    TArray a(int32_t(sizeof(TKeyValue)), nullptr);
+    a.SetSorted(true);
+    for (const TKeyValue& r : shuffled)
+        a.Add(&r);
+    TMemoryStream stream;
+    a.SaveToStream(stream);
+    ASSERT_EQ(stream.Data().size(), 8 + 500 * 16);
+    std::vector<TKeyValue> saved(500);
+    std::memcpy(saved.data(), stream.Data().constData() + 8, 500 * 16);
+    ExpectSame(ordered, saved);
+
+    TArray b(int32_t(sizeof(TKeyValue)), nullptr);
+    b.SetSorted(true);
+    for (const TKeyValue& r : shuffled)
+        b.Add(&r);
+    TArray copy(int32_t(sizeof(TKeyValue)), nullptr);
+    copy.Assign(&b);
+    ExpectSame(ordered, Contents(copy));
+    b.SetSorted(false);
+    ExpectSame(ordered, Contents(b));
+
+    TArray watched(int32_t(sizeof(TKeyValue)), nullptr);
+    watched.SetSorted(true);
+    std::vector<double> firstKeys;
+    watched.OnChange = [&](TArray* sender) {
+        TKeyValue r;
+        sender->GetRecord(0, &r);
+        firstKeys.push_back(r.Key);
+    };
+    TSortedModel model;
+    for (const TKeyValue& r : shuffled)
+        ASSERT_EQ(watched.Add(&r), model.Add(r));
+    ExpectSame(ordered, Contents(watched));
+    ASSERT_EQ(firstKeys.size(), 500u);
+    EXPECT_EQ(firstKeys.back(), 0.0);
+
+    TArray refusing(int32_t(sizeof(TKeyValue)), nullptr);
+    refusing.SetSorted(true);
+    for (const TKeyValue& r : shuffled)
+        refusing.Add(&r);
+    const TKeyValue nan{std::numeric_limits<double>::quiet_NaN(), 1};
+    EXPECT_FALSE(ErrorOf([&] { refusing.Add(&nan); }).empty());
+    ExpectSame(ordered, Contents(refusing));
 }

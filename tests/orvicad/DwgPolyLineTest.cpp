@@ -7,7 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
 #include <numbers>
+#include <random>
 #include <vector>
 
 using dwgtest::PaintOn;
@@ -268,3 +272,81 @@ TEST(DwgPolyLineTest, SnapPoints) {
 }
 
 } // namespace
+
+namespace {
+
+// The extents a polyline with the same vertices and flag gets from the walk over every segment.
+TCadFrame WalkedExtents(const TDwgPolyLine& line) {
+    TDwgPolyLine fresh;
+    for (int32_t i = 0; i < line.VertexCount(); ++i)
+        fresh.Vertices().AddVertex(line.GetVertex(i));
+    fresh.SetFlag(TDwgPolyLine::plClosed, line.IsClosed());
+    fresh.VerticesChanged();
+    return fresh.Extents();
+}
+
+// Bit for bit, so that a zero's sign counts too.
+bool SameBits(const TCadFrame& a, const TCadFrame& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+} // namespace
+
+// Random vertex edits and grip moves on long polylines (zig-zag, straight and level, with arcs, open
+// and closed), with edits straight in the array, closing and opening and vertices that are not numbers
+// between them: after each one the extents are those of the walk over every segment.
+TEST(DwgPolyLineTest, ExtentsAfterEveryEditAreThoseOfTheWholeWalk) {
+    enum TShape { ZigZag, Level, Arcs };
+    for (TShape shape : {ZigZag, Level, Arcs}) {
+        for (bool inDrawing : {false, true}) {
+            std::mt19937 random(unsigned(shape) * 2 + unsigned(inDrawing) + 1);
+            std::uniform_real_distribution<double> offset(-30, 30);
+            TTestDrawing d;
+            TDwgPolyLine* line = new TDwgPolyLine;
+            std::unique_ptr<TDwgPolyLine> owned;
+            if (inDrawing)
+                d.Add(line);
+            else
+                owned.reset(line);
+            const int n = 120;
+            for (int i = 0; i < n; ++i)
+                line->Vertices().AddVertex(TDwgVertex{double(i), shape == ZigZag ? (i % 2) * 3.0 : 0.0, 0,
+                                                      shape == Arcs && i % 3 == 0 ? 0.4 : 0, 0});
+            line->VerticesChanged();
+            for (int step = 0; step < 250; ++step) {
+                const int32_t count = line->VertexCount();
+                const unsigned op = random() % 20;
+                const int32_t k = int32_t(random() % unsigned(count));
+                TDwgVertex v = line->GetVertex(k);
+                if (op < 10) {
+                    // Mostly small moves; sometimes out past the extents, or back onto the level.
+                    v.X += random() % 4 == 0 ? offset(random) : offset(random) / 100;
+                    v.Y = random() % 3 == 0 ? 0.0 : v.Y + offset(random) / 50;
+                    if (shape == Arcs && random() % 4 == 0)
+                        v.Bulge = offset(random) / 30;
+                    line->SetVertex(k, v);
+                } else if (op < 16) {
+                    const int32_t grip = int32_t(random() % unsigned(2 * count - (line->IsClosed() ? 0 : 1)));
+                    line->MoveGrip(grip, line->GetGripPoint(grip), offset(random) / 10, offset(random) / 10);
+                } else if (op == 16) {
+                    v.Y += 1;
+                    line->Vertices().SetVertex(k, v);
+                    line->RefreshExtents();
+                } else if (op == 17 && count > 40) {
+                    line->Vertices().Delete(k);
+                    line->RefreshExtents();
+                } else if (op == 18) {
+                    line->SetFlag(TDwgPolyLine::plClosed, !line->IsClosed());
+                } else if (random() % 4 == 0) {
+                    v.X = std::numeric_limits<double>::quiet_NaN();
+                    line->SetVertex(k, v);
+                    ASSERT_TRUE(SameBits(line->Extents(), WalkedExtents(*line))) << "step " << step;
+                    v.X = k;
+                    line->SetVertex(k, v);
+                }
+                ASSERT_TRUE(SameBits(line->Extents(), WalkedExtents(*line)))
+                    << "shape " << shape << " step " << step << " op " << op;
+            }
+        }
+    }
+}

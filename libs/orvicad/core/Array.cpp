@@ -10,6 +10,8 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
+#include <ext/pb_ds/assoc_container.hpp>
+#include <ext/pb_ds/tree_policy.hpp>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -265,6 +267,126 @@ int32_t FieldListRecSize(const QString& fieldList) {
 
 // --- TArray
 
+struct TArray::TPendingTail {
+    // (key, place among the pending records in the order they came), ordered by key, with the rank
+    // of any key in log time. No two keys lie within the tolerance of each other.
+    __gnu_pbds::tree<std::pair<double, int32_t>, __gnu_pbds::null_type, std::less<std::pair<double, int32_t>>,
+                     __gnu_pbds::rb_tree_tag, __gnu_pbds::tree_order_statistics_node_update>
+        Keys;
+};
+
+namespace {
+// Below this many records a sorted insert moves little, and goes in at once.
+constexpr int32_t MinRecordsForTail = 64;
+} // namespace
+
+bool TArray::SearchPrefix(double key, int32_t count, int32_t& index) const {
+    int32_t low = 0, high = count - 1;
+    bool found = false;
+    while (high >= low) {
+        const int32_t mid = low + (high - low) / 2;
+        const int32_t c = CompareFloat(GetKey(RawRec(mid)), key, KeyTolerance);
+        if (c < 0) {
+            low = mid + 1;
+        } else {
+            high = mid - 1;
+            if (c == 0)
+                found = true;
+        }
+    }
+    index = low;
+    return found;
+}
+
+bool TArray::AddToTail(const void* rec, double key, int32_t& index) {
+    if (!std::isfinite(key) || (!FTail && FRowCount < MinRecordsForTail))
+        return false;
+    // A key within the tolerance of a record's replaces that record: not a plain insert. (Should the
+    // records not be in key order, the search is the one Add repeats, which decides then.)
+    const int32_t pending = FTail ? int32_t(FTail->Keys.size()) : 0;
+    int32_t at = 0;
+    if (SearchPrefix(key, FRowCount - pending, at))
+        return false;
+    if (!FTail) {
+        // The places come from searches of the records, which hold only for records in key order (a
+        // check that stops at the first record out of order).
+        if (FKeyOrder == koUnknown) {
+            FKeyOrder = koAscending;
+            for (int32_t i = 0; i < FRowCount && FKeyOrder == koAscending; ++i) {
+                const double k = GetKey(RawRec(i));
+                if (!std::isfinite(k) || (i > 0 && !(GetKey(RawRec(i - 1)) <= k)))
+                    FKeyOrder = koNotAscending;
+            }
+        }
+        if (FKeyOrder != koAscending)
+            return false;
+    } else {
+        // Only the nearest pending keys on either side can lie within the tolerance.
+        auto next = FTail->Keys.lower_bound({key, INT32_MIN});
+        if (next != FTail->Keys.end() && CompareFloat(next->first, key, KeyTolerance) == 0)
+            return false;
+        if (next != FTail->Keys.begin() && CompareFloat(std::prev(next)->first, key, KeyTolerance) == 0)
+            return false;
+    }
+    // The record may lie in the buffer that growing replaces.
+    std::vector<uint8_t> copy(static_cast<const uint8_t*>(rec), static_cast<const uint8_t*>(rec) + FRecSize);
+    Update([&] {
+        if (FRowCount == FCapacity)
+            Grow();
+        if (!FTail)
+            FTail = std::make_unique<TPendingTail>();
+        const int32_t place = int32_t(FTail->Keys.size());
+        FTail->Keys.insert({key, place});
+        std::memcpy(RawRec(FRowCount), copy.data(), size_t(FRecSize));
+        ++FRowCount;
+    });
+    // The records with smaller keys: those merged already and those pending (the notification may
+    // have merged the new one too).
+    const int32_t tailCount = FTail ? int32_t(FTail->Keys.size()) : 0;
+    SearchPrefix(key, FRowCount - tailCount, index);
+    if (FTail)
+        index += int32_t(FTail->Keys.order_of_key({key, INT32_MIN}));
+    return true;
+}
+
+void TArray::MergeTail() const {
+    if (!FTail)
+        return;
+    const int32_t pending = int32_t(FTail->Keys.size());
+    const size_t recSize = size_t(FRecSize);
+    // The pending records in key order, apart; then from the back, each pending record goes after the
+    // records with greater keys, which move up past it in one block.
+    std::vector<uint8_t> ordered(size_t(pending) * recSize);
+    std::vector<double> keys;
+    keys.reserve(size_t(pending));
+    const int32_t first = FRowCount - pending;
+    size_t k = 0;
+    for (const auto& [key, place] : FTail->Keys) {
+        std::memcpy(ordered.data() + k++ * recSize, RawRec(first + place), recSize);
+        keys.push_back(key);
+    }
+    FTail.reset();
+    int32_t high = first; // the records before High are not placed yet
+    int32_t out = FRowCount;
+    for (int32_t j = pending - 1; j >= 0; --j) {
+        int32_t low = 0, top = high;
+        while (low < top) {
+            const int32_t mid = low + (top - low) / 2;
+            if (GetKey(RawRec(mid)) < keys[size_t(j)])
+                low = mid + 1;
+            else
+                top = mid;
+        }
+        const int32_t moved = high - low;
+        if (moved > 0)
+            std::memmove(RawRec(out - moved), RawRec(low), size_t(moved) * recSize);
+        out -= moved;
+        high = low;
+        --out;
+        std::memcpy(RawRec(out), ordered.data() + size_t(j) * recSize, recSize);
+    }
+}
+
 TArray::TArray(int32_t recSize, TOrvicadObject* owner) : TOrvicadObject(owner), FRecSize(recSize) {
     // A record size the array cannot hold a record of is a programming error.
     if (recSize <= 0)
@@ -295,6 +417,7 @@ void TArray::SetCapacity(int32_t newCapacity) {
 void TArray::SetSorted(bool value) {
     if (value == FSorted)
         return;
+    MergeTail();
     if (value)
         for (int32_t i = 0; i < FRowCount; ++i)
             if (!std::isfinite(GetKey(RecPtr(i))))
@@ -536,6 +659,7 @@ void TArray::Assign(TOrvicadObject* source) {
         return;
     if (other->FRecSize != FRecSize)
         RaiseError(orvicadmsg::RecSizeMismatch());
+    other->MergeTail();
     Update([&] {
         Clear();
         SetRowCount(other->FRowCount);
@@ -603,6 +727,7 @@ void TArray::OrderLoadedRecords() {
 }
 
 void TArray::SaveToStream(TStream& stream) {
+    MergeTail();
     WriteStreamInt32(stream, FRecSize);
     WriteStreamInt32(stream, FRowCount);
     if (FRowCount > 0)
@@ -612,6 +737,8 @@ void TArray::SaveToStream(TStream& stream) {
 void TArray::SetRowCount(int32_t newCount) {
     if (newCount < 0)
         RaiseError(orvicadmsg::RowCountNegative());
+    MergeTail();
+    FKeyOrder = koUnknown;
     Update([&] {
         if (FCapacity < newCount)
             SetCapacity(newCount);
@@ -669,11 +796,14 @@ void TArray::Clear() {
         FRowCount = 0;
         FCapacity = 0;
         FData.reset();
+        FTail.reset();
+        FKeyOrder = koUnknown;
     });
 }
 
 void TArray::Delete(int32_t index) {
     CheckIndex(index);
+    MergeTail();
     Update([&] {
         if (RecordSemanticsOwned())
             ReleaseRecSemantics(index);
@@ -685,6 +815,7 @@ void TArray::Delete(int32_t index) {
 int32_t TArray::DeleteRange(int32_t first, int32_t last) {
     CheckIndex(first);
     CheckIndex(last);
+    MergeTail();
     const int32_t count = last - first + 1;
     if (count <= 0)
         return count;
@@ -709,7 +840,10 @@ int32_t TArray::Add(const void* rec) {
         Insert(index, rec);
         return index;
     }
-    if (Find(GetKey(rec), index))
+    const double key = GetKey(rec);
+    if (AddToTail(rec, key, index))
+        return index;
+    if (Find(key, index))
         SetRecord(index, rec);
     else
         Insert(index, rec);
@@ -720,6 +854,8 @@ void TArray::AddRecords(const void* recs, int32_t count) {
     CheckNotReadOnly();
     if (count <= 0)
         return;
+    MergeTail();
+    FKeyOrder = koUnknown;
     const auto* bytes = static_cast<const uint8_t*>(recs);
     const size_t recSize = size_t(FRecSize);
     // The records one by one, exactly as Add does; the fast path below must end where this ends.
@@ -798,6 +934,7 @@ void TArray::AddRecords(const void* recs, int32_t count) {
 void TArray::Insert(int32_t index, const void* rec) {
     if (index < 0 || index > FRowCount)
         RaiseError(orvicadmsg::IndexOutOfRange());
+    MergeTail();
     // A copy first: Rec may point into the buffer that growing replaces.
     std::vector<uint8_t> copy(static_cast<const uint8_t*>(rec), static_cast<const uint8_t*>(rec) + FRecSize);
     Update([&] {

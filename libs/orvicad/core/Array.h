@@ -113,6 +113,10 @@ public:
     // Deletes records First..Last and returns their number (nothing when it is not positive).
     virtual int32_t DeleteRange(int32_t first, int32_t last);
     // Appends, or in sorted mode inserts by key, replacing a record whose key is within 0.001.
+    // A sorted array of some size that is in key order takes a new key (none within 0.001) at the end
+    // and notes its place; such records are merged into place at the next read of any record, so a run
+    // of one-at-a-time inserts costs n log n rather than a move of the records after each one. Every
+    // read sees the records the inserts one by one would have left.
     virtual int32_t Add(const void* rec);
     // Adds Count records (RecSize bytes each, one after another) with the result of Add called for each
     // in turn. A sorted array takes keys that lie apart by appending once and merging, so a bulk load of
@@ -138,10 +142,35 @@ public:
     virtual bool BulkAddIsMerge() const { return true; }
 
 protected:
-    uint8_t* RecPtr(int32_t index) { return FData.get() + size_t(index) * size_t(FRecSize); }
-    const uint8_t* RecPtr(int32_t index) const { return FData.get() + size_t(index) * size_t(FRecSize); }
+    // Record Index, after the records added since the last read are merged into place. Writing through
+    // the pointer may break the key order, so the array no longer counts on it.
+    uint8_t* RecPtr(int32_t index) {
+        if (FTail)
+            MergeTail();
+        FKeyOrder = koUnknown;
+        return RawRec(index);
+    }
+    const uint8_t* RecPtr(int32_t index) const {
+        if (FTail)
+            MergeTail();
+        return RawRec(index);
+    }
 
 private:
+    // The records added by key since the last read: they stand at the end of the buffer in the order
+    // they came, and their keys are kept in key order with their places.
+    struct TPendingTail;
+
+    uint8_t* RawRec(int32_t index) const { return FData.get() + size_t(index) * size_t(FRecSize); }
+    // Puts the pending records into their places by key (nothing when there are none).
+    void MergeTail() const;
+    // Sorted Add of a key none of the records lies within the tolerance of: takes the record at the end
+    // and returns True with its index in key order; False (nothing done) when it must go in at once.
+    bool AddToTail(const void* rec, double key, int32_t& index);
+    // The first of the first Count records whose key is not below Key - 0.001; True when that one lies
+    // within the tolerance. The records must be in key order.
+    bool SearchPrefix(double key, int32_t count, int32_t& index) const;
+
     bool RecordSemanticsOwned() const;
     // Deletes the semantics of record Index when it has any, ignoring any failure.
     void ReleaseRecSemantics(int32_t index) noexcept;
@@ -157,6 +186,11 @@ private:
     int32_t FCapacity = 0;
     const int32_t FRecSize;
     bool FSorted = false;
+    // Whether the records are in ascending key order, as last seen; unknown after any write but a
+    // sorted Add (which keeps the order as it finds it).
+    enum TKeyOrder : uint8_t { koUnknown, koAscending, koNotAscending };
+    TKeyOrder FKeyOrder = koUnknown;
+    mutable std::unique_ptr<TPendingTail> FTail;
     std::vector<TFieldDesc> FFields;
 };
 

@@ -1211,7 +1211,9 @@ TEntityCollection::~TEntityCollection() {
     Compact();
     std::vector<TEntity*> entities;
     entities.swap(FEntities);
-    FByHandle.clear();
+    // The handle index goes with its buckets: clearing a map costs its bucket count, and the index is
+    // reset after each freed entity below.
+    std::unordered_map<int32_t, TEntity*>().swap(FByHandle);
     FByHandleValid = false;
     for (TEntity* entity : entities)
         entity->FCollection = nullptr;
@@ -1223,7 +1225,8 @@ TEntityCollection::~TEntityCollection() {
         delete entity;
         FEntities.clear();
         FHoles = 0;
-        FByHandle.clear();
+        if (!FByHandle.empty())
+            std::unordered_map<int32_t, TEntity*>().swap(FByHandle);
         FByHandleValid = false;
     }
 }

@@ -4,6 +4,7 @@
 #include "orvicad/core/CadPen.h"
 #include "orvicad/drawing/DwgEntityUtils.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -69,7 +70,8 @@ TDwgPolyLine::TDwgPolyLine()
       FSegments(std::make_unique<TSimpleArray>(int32_t(sizeof(TDwgSegment)), nullptr)) {
     FVertices->OnChange = [this](TArray*) {
         FSegmentsDirty = true;
-        FExtentsCurrent = false;
+        if (!FVertexEdit)
+            FFrameIndex.Invalidate();
     };
     FVertices->OnAssigned = [this] { VerticesChanged(); };
 }
@@ -139,54 +141,93 @@ void TDwgPolyLine::UpdateSegment(int32_t index) {
     FSegments->SetRecord(index, &s);
 }
 
-namespace {
-bool StrictlyInside(const TCadFrame& f, const TCadFrame& e) {
-    return f.Left > e.Left && f.Bottom > e.Bottom && f.Right < e.Right && f.Top < e.Top;
+// --- the index of the segment frames
+
+void TSegmentFrameIndex::Build(int32_t count, const std::function<TCadFrame(int32_t)>& frameOf) {
+    FValid = false;
+    FCount = count;
+    const int32_t blocks = (count + BlockSize - 1) / BlockSize;
+    FLeaves = 1;
+    while (FLeaves < blocks)
+        FLeaves *= 2;
+    FNodes.assign(size_t(2 * FLeaves), TNode{});
+    for (int32_t b = 0; b < blocks; ++b)
+        ComputeBlock(b, frameOf);
+    for (size_t node = size_t(FLeaves) - 1; node >= 1; --node)
+        Join(node);
+    FValid = true;
 }
-bool FiniteFrame(const TCadFrame& f) {
-    return std::isfinite(f.Left) && std::isfinite(f.Bottom) && std::isfinite(f.Right) && std::isfinite(f.Top);
+
+void TSegmentFrameIndex::Update(int32_t k, const std::function<TCadFrame(int32_t)>& frameOf) {
+    const int32_t block = k / BlockSize;
+    ComputeBlock(block, frameOf);
+    for (size_t node = (size_t(FLeaves) + size_t(block)) / 2; node >= 1; node /= 2)
+        Join(node);
 }
-bool SameFrame(const TCadFrame& a, const TCadFrame& b) {
-    return a.Left == b.Left && a.Bottom == b.Bottom && a.Right == b.Right && a.Top == b.Top;
+
+bool TSegmentFrameIndex::Union(TCadFrame& frame) const {
+    if (FNodes.size() < 2 || FNodes[1].Empty || FNodes[1].HasNaN)
+        return false;
+    frame = FNodes[1].Frame;
+    return true;
 }
-} // namespace
+
+void TSegmentFrameIndex::ComputeBlock(int32_t block, const std::function<TCadFrame(int32_t)>& frameOf) {
+    TNode& leaf = FNodes[size_t(FLeaves) + size_t(block)];
+    leaf = TNode{};
+    const int32_t last = std::min(FCount, (block + 1) * BlockSize);
+    for (int32_t k = block * BlockSize; k < last; ++k) {
+        const TCadFrame f = frameOf(k);
+        leaf.HasNaN = leaf.HasNaN || std::isnan(f.Left) || std::isnan(f.Bottom) || std::isnan(f.Right) ||
+                      std::isnan(f.Top);
+        if (leaf.Empty)
+            leaf.Frame = f;
+        else
+            UnionFrames(leaf.Frame, f, leaf.Frame);
+        leaf.Empty = false;
+    }
+}
+
+void TSegmentFrameIndex::Join(size_t node) {
+    // The left part first, as the walk joins them: with no NaN the union does not depend on the grouping.
+    const TNode& left = FNodes[2 * node];
+    const TNode& right = FNodes[2 * node + 1];
+    TNode& joined = FNodes[node];
+    if (right.Empty) {
+        joined = left;
+    } else if (left.Empty) {
+        joined = right;
+    } else {
+        UnionFrames(left.Frame, right.Frame, joined.Frame);
+        joined.Empty = false;
+        joined.HasNaN = left.HasNaN || right.HasNaN;
+    }
+}
+
+// --- vertex edits
+
+TCadFrame TDwgPolyLine::JoinedSegmentFrame(int32_t k) const {
+    return SegmentFrameTo(k + 1 < VertexCount() ? k + 1 : 0);
+}
 
 void TDwgPolyLine::SetVertex(int32_t index, const TDwgVertex& v) {
-    // The segments that end at the vertex (SegmentFrameTo of their end); when their frames lie strictly
-    // inside the extents, the others alone reach every side, so the new extents are the old ones joined
-    // with the new frames of these segments: the same frame the whole walk would give.
-    const int32_t n = VertexCount();
-    int32_t ends[2];
-    int count = 0;
-    bool incremental = ChangeCount() == 0 && FExtentsCurrent && n >= 3 && index >= 0 && index < n &&
-                       SameFrame(Extents(), FComputedExtents) && FiniteFrame(FComputedExtents);
-    if (incremental) {
-        if (index >= 1 || IsClosed())
-            ends[count++] = index;
-        if (index + 1 < n)
-            ends[count++] = index + 1;
-        else if (IsClosed())
-            ends[count++] = 0;
-        for (int k = 0; k < count && incremental; ++k)
-            incremental = StrictlyInside(SegmentFrameTo(ends[k]), FComputedExtents);
-    }
     BeginChange();
     try {
         const bool wasCurrent = !FSegmentsDirty && FSegments->RowCount() == VertexCount();
-        FVertices->SetVertex(index, v);
-        if (incremental) {
-            TCadFrame frame = FComputedExtents;
-            for (int k = 0; k < count; ++k)
-                UnionFrames(frame, SegmentFrameTo(ends[k]), frame);
-            if (FiniteFrame(frame)) {
-                FComputedExtents = frame;
-                FExtentsUpdated = true;
-            }
+        // The index of the segment frames stays valid through this edit: the frames it changes are
+        // recomputed below.
+        FVertexEdit = true;
+        try {
+            FVertices->SetVertex(index, v);
+        } catch (...) {
+            FVertexEdit = false;
+            throw;
         }
+        FVertexEdit = false;
+        const int32_t n = VertexCount();
         if (wasCurrent) {
             // Only the records of the two segments that meet at the vertex change; the one before
             // vertex 0 is the closing segment's.
-            const int32_t n = VertexCount();
             UpdateSegment(index);
             if (index > 0)
                 UpdateSegment(index - 1);
@@ -195,6 +236,19 @@ void TDwgPolyLine::SetVertex(int32_t index, const TDwgVertex& v) {
             if (index + 1 < n)
                 UpdateSegment(index + 1);
             FSegmentsDirty = false;
+        }
+        // The frames of the segments ending at the vertex and at the next one (the closing segment
+        // ends at vertex 0 and is the last in the joining order).
+        auto frameOf = [this](int32_t k) { return JoinedSegmentFrame(k); };
+        if (FFrameIndex.Valid() && FFrameIndex.Count() == SegmentCount()) {
+            if (index >= 1)
+                FFrameIndex.Update(index - 1, frameOf);
+            else if (IsClosed())
+                FFrameIndex.Update(n - 1, frameOf);
+            if (index + 1 < n)
+                FFrameIndex.Update(index, frameOf);
+            else if (IsClosed())
+                FFrameIndex.Update(n - 1, frameOf);
         }
         UpdateExtents();
     } catch (...) {
@@ -216,20 +270,13 @@ void TDwgPolyLine::SetFlag(int32_t mask, bool on) {
         return;
     BeginChange();
     FFlags = flags;
+    FFrameIndex.Invalidate();
     EndChange();
 }
 
 void TDwgPolyLine::EndChange() {
     TEntity::EndChange();
-    if (ChangeCount() != 0)
-        return;
-    if (FExtentsUpdated) {
-        FExtentsUpdated = false;
-        SetExtents(FComputedExtents);
-        FExtentsCurrent = true;
-    } else {
-        UpdateExtents();
-    }
+    UpdateExtents();
 }
 
 bool TDwgPolyLine::RemoveDuplicateVertices() {
@@ -325,15 +372,19 @@ void TDwgPolyLine::UpdateExtents() {
     const int32_t n = VertexCount();
     if (ChangeCount() != 0 || n < 2)
         return;
-    TCadFrame frame = SegmentFrameTo(1);
-    for (int32_t a = 2; a < n; ++a)
-        UnionFrames(frame, SegmentFrameTo(a), frame);
-    if (IsClosed())
-        UnionFrames(frame, SegmentFrameTo(0), frame);
+    // A long polyline keeps the index its vertex edits update; its root is the frame of the walk.
+    if ((!FFrameIndex.Valid() || FFrameIndex.Count() != SegmentCount()) &&
+        n >= 2 * TSegmentFrameIndex::BlockSize)
+        FFrameIndex.Build(SegmentCount(), [this](int32_t k) { return JoinedSegmentFrame(k); });
+    TCadFrame frame;
+    if (!FFrameIndex.Valid() || FFrameIndex.Count() != SegmentCount() || !FFrameIndex.Union(frame)) {
+        frame = SegmentFrameTo(1);
+        for (int32_t a = 2; a < n; ++a)
+            UnionFrames(frame, SegmentFrameTo(a), frame);
+        if (IsClosed())
+            UnionFrames(frame, SegmentFrameTo(0), frame);
+    }
     SetExtents(frame);
-    FComputedExtents = frame;
-    FExtentsCurrent = true;
-    FExtentsUpdated = false;
 }
 
 void TDwgPolyLine::Assign(const TEntity* source) {

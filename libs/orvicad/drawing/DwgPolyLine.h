@@ -6,6 +6,7 @@
 #include "orvicad/drawing/Drawings.h"
 
 #include <functional>
+#include <vector>
 
 #pragma pack(push, 1)
 // A vertex: the bulge belongs to the segment that starts at the vertex (tan of a quarter of its
@@ -40,6 +41,39 @@ public:
     void Assign(TOrvicadObject* source) override;
 
     std::function<void()> OnAssigned;
+};
+
+// The frames of a polyline's segments, in the order the extents join them (the segments ending at
+// vertices 1 .. n - 1, then the closing one), joined by blocks of consecutive segments and a binary tree
+// over the blocks: changing one segment recomputes its block and the path above it. The root is the
+// same frame the joining walk gives unless a frame holds a NaN, which the index reports instead.
+class TSegmentFrameIndex {
+public:
+    static constexpr int32_t BlockSize = 16;
+
+    bool Valid() const { return FValid; }
+    void Invalidate() { FValid = false; }
+    int32_t Count() const { return FCount; }
+    // Count segments, segment K's frame from FrameOf(K).
+    void Build(int32_t count, const std::function<TCadFrame(int32_t)>& frameOf);
+    // Segment K changed: its block and the path above it are recomputed.
+    void Update(int32_t k, const std::function<TCadFrame(int32_t)>& frameOf);
+    // The union of every frame; False when a frame holds a NaN (the order of joining then matters).
+    bool Union(TCadFrame& frame) const;
+
+private:
+    struct TNode {
+        TCadFrame Frame;
+        bool Empty = true;
+        bool HasNaN = false;
+    };
+    void ComputeBlock(int32_t block, const std::function<TCadFrame(int32_t)>& frameOf);
+    void Join(size_t node);
+
+    std::vector<TNode> FNodes; // heap order: node i has children 2i and 2i + 1, the blocks from FLeaves on
+    int32_t FLeaves = 0;
+    int32_t FCount = 0;
+    bool FValid = false;
 };
 
 class TDwgPolyLine : public TEntity {
@@ -124,17 +158,19 @@ private:
     // for a zero chord.
     TVec3 MiddleGrip(int32_t k) const;
     TCadFrame SegmentFrameTo(int32_t a) const;
+    // The frame of segment K in the order the extents join them.
+    TCadFrame JoinedSegmentFrame(int32_t k) const;
     void AddSegmentPoints(const TPaint& paint, int32_t a);
     bool SegmentVisible(const TPaint& paint, int32_t index);
 
     std::unique_ptr<TDwgPosArray> FVertices;
     std::unique_ptr<TSimpleArray> FSegments;
     bool FSegmentsDirty = false;
-    // The extents UpdateExtents last set, and whether the vertices have not changed since.
-    TCadFrame FComputedExtents;
-    bool FExtentsCurrent = false;
-    // Set by a vertex edit that already brought the extents up to date for EndChange.
-    bool FExtentsUpdated = false;
+    // Built by the extents' walk over a long polyline, kept by vertex edits and dropped whenever the
+    // vertices change otherwise.
+    TSegmentFrameIndex FFrameIndex;
+    // Set while SetVertex changes the vertex array, whose change notice then keeps the index.
+    bool FVertexEdit = false;
     double FWidth = 0;
     int32_t FFlags = 0;
 };
