@@ -10,8 +10,6 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
-#include <ext/pb_ds/assoc_container.hpp>
-#include <ext/pb_ds/tree_policy.hpp>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -268,11 +266,86 @@ int32_t FieldListRecSize(const QString& fieldList) {
 // --- TArray
 
 struct TArray::TPendingTail {
-    // (key, place among the pending records in the order they came), ordered by key, with the rank
-    // of any key in log time. No two keys lie within the tolerance of each other.
-    __gnu_pbds::tree<std::pair<double, int32_t>, __gnu_pbds::null_type, std::less<std::pair<double, int32_t>>,
-                     __gnu_pbds::rb_tree_tag, __gnu_pbds::tree_order_statistics_node_update>
-        Keys;
+    // (key, place among the pending records in the order they came) in key order, in blocks of at
+    // most MaxBlock entries, with each block's last key and a Fenwick tree of the block sizes: finding a
+    // key's place is two binary searches over contiguous keys, its rank a sum over log many blocks. No
+    // two keys lie within the tolerance of each other.
+    using TEntry = std::pair<double, int32_t>;
+    static constexpr size_t MaxBlock = 256;
+    std::vector<std::vector<TEntry>> Blocks;
+    std::vector<double> Lasts;
+    std::vector<int32_t> Sizes; // Fenwick tree, 1-based
+    int32_t Count = 0;
+
+    // The first entry whose key is not below Key: block B, entry I (I may be the block's size).
+    void Locate(double key, size_t& b, size_t& i) const {
+        b = size_t(std::lower_bound(Lasts.begin(), Lasts.end(), key) - Lasts.begin());
+        if (b == Blocks.size()) {
+            b = Blocks.empty() ? 0 : b - 1;
+            i = Blocks.empty() ? 0 : Blocks[b].size();
+            return;
+        }
+        const std::vector<TEntry>& block = Blocks[b];
+        i = size_t(std::lower_bound(block.begin(), block.end(), key,
+                                    [](const TEntry& e, double k) { return e.first < k; }) -
+                   block.begin());
+    }
+    // True when a pending key lies within the tolerance of Key (only the nearest on either side can).
+    bool Near(double key) const {
+        if (Blocks.empty())
+            return false;
+        size_t b, i;
+        Locate(key, b, i);
+        if (i < Blocks[b].size() && CompareFloat(Blocks[b][i].first, key, KeyTolerance) == 0)
+            return true;
+        const TEntry* before = i > 0 ? &Blocks[b][i - 1] : (b > 0 ? &Blocks[b - 1].back() : nullptr);
+        return before && CompareFloat(before->first, key, KeyTolerance) == 0;
+    }
+    // The number of pending keys below Key.
+    int32_t Rank(double key) const {
+        if (Blocks.empty())
+            return 0;
+        size_t b, i;
+        Locate(key, b, i);
+        int32_t rank = int32_t(i);
+        for (size_t k = b; k > 0; k &= k - 1)
+            rank += Sizes[k];
+        return rank;
+    }
+    void Insert(double key, int32_t place) {
+        if (Blocks.empty()) {
+            Blocks.emplace_back(1, TEntry{key, place});
+            Lasts.push_back(key);
+            Sizes.assign(2, 0);
+            Sizes[1] = 1;
+            Count = 1;
+            return;
+        }
+        size_t b, i;
+        Locate(key, b, i);
+        std::vector<TEntry>& block = Blocks[b];
+        block.insert(block.begin() + std::ptrdiff_t(i), TEntry{key, place});
+        Lasts[b] = block.back().first;
+        ++Count;
+        if (block.size() <= MaxBlock) {
+            for (size_t k = b + 1; k < Sizes.size(); k += k & (0 - k))
+                ++Sizes[k];
+            return;
+        }
+        // A full block splits in halves; the tree of sizes is built anew.
+        std::vector<TEntry> upper(block.begin() + std::ptrdiff_t(block.size() / 2), block.end());
+        block.resize(block.size() / 2);
+        Lasts[b] = block.back().first;
+        Blocks.insert(Blocks.begin() + std::ptrdiff_t(b) + 1, std::move(upper));
+        Lasts.insert(Lasts.begin() + std::ptrdiff_t(b) + 1, Blocks[b + 1].back().first);
+        Sizes.assign(Blocks.size() + 1, 0);
+        for (size_t k = 1; k < Sizes.size(); ++k) {
+            Sizes[k] += int32_t(Blocks[k - 1].size());
+            const size_t parent = k + (k & (0 - k));
+            if (parent < Sizes.size())
+                Sizes[parent] += Sizes[k];
+        }
+    }
 };
 
 namespace {
@@ -303,7 +376,7 @@ bool TArray::AddToTail(const void* rec, double key, int32_t& index) {
         return false;
     // A key within the tolerance of a record's replaces that record: not a plain insert. (Should the
     // records not be in key order, the search is the one Add repeats, which decides then.)
-    const int32_t pending = FTail ? int32_t(FTail->Keys.size()) : 0;
+    const int32_t pending = FTail ? FTail->Count : 0;
     int32_t at = 0;
     if (SearchPrefix(key, FRowCount - pending, at))
         return false;
@@ -320,39 +393,38 @@ bool TArray::AddToTail(const void* rec, double key, int32_t& index) {
         }
         if (FKeyOrder != koAscending)
             return false;
-    } else {
-        // Only the nearest pending keys on either side can lie within the tolerance.
-        auto next = FTail->Keys.lower_bound({key, INT32_MIN});
-        if (next != FTail->Keys.end() && CompareFloat(next->first, key, KeyTolerance) == 0)
-            return false;
-        if (next != FTail->Keys.begin() && CompareFloat(std::prev(next)->first, key, KeyTolerance) == 0)
-            return false;
+    } else if (FTail->Near(key)) {
+        return false;
     }
-    // The record may lie in the buffer that growing replaces.
-    std::vector<uint8_t> copy(static_cast<const uint8_t*>(rec), static_cast<const uint8_t*>(rec) + FRecSize);
+    // A record that lies in the buffer that growing replaces is copied first.
+    const auto* bytes = static_cast<const uint8_t*>(rec);
+    std::vector<uint8_t> copy;
+    if (FData && bytes >= FData.get() && bytes < FData.get() + size_t(FCapacity) * size_t(FRecSize)) {
+        copy.assign(bytes, bytes + FRecSize);
+        bytes = copy.data();
+    }
     Update([&] {
         if (FRowCount == FCapacity)
             Grow();
         if (!FTail)
             FTail = std::make_unique<TPendingTail>();
-        const int32_t place = int32_t(FTail->Keys.size());
-        FTail->Keys.insert({key, place});
-        std::memcpy(RawRec(FRowCount), copy.data(), size_t(FRecSize));
+        FTail->Insert(key, FTail->Count);
+        std::memcpy(RawRec(FRowCount), bytes, size_t(FRecSize));
         ++FRowCount;
     });
     // The records with smaller keys: those merged already and those pending (the notification may
     // have merged the new one too).
-    const int32_t tailCount = FTail ? int32_t(FTail->Keys.size()) : 0;
+    const int32_t tailCount = FTail ? FTail->Count : 0;
     SearchPrefix(key, FRowCount - tailCount, index);
     if (FTail)
-        index += int32_t(FTail->Keys.order_of_key({key, INT32_MIN}));
+        index += FTail->Rank(key);
     return true;
 }
 
 void TArray::MergeTail() const {
     if (!FTail)
         return;
-    const int32_t pending = int32_t(FTail->Keys.size());
+    const int32_t pending = FTail->Count;
     const size_t recSize = size_t(FRecSize);
     // The pending records in key order, apart; then from the back, each pending record goes after the
     // records with greater keys, which move up past it in one block.
@@ -361,10 +433,11 @@ void TArray::MergeTail() const {
     keys.reserve(size_t(pending));
     const int32_t first = FRowCount - pending;
     size_t k = 0;
-    for (const auto& [key, place] : FTail->Keys) {
-        std::memcpy(ordered.data() + k++ * recSize, RawRec(first + place), recSize);
-        keys.push_back(key);
-    }
+    for (const auto& block : FTail->Blocks)
+        for (const auto& [key, place] : block) {
+            std::memcpy(ordered.data() + k++ * recSize, RawRec(first + place), recSize);
+            keys.push_back(key);
+        }
     FTail.reset();
     int32_t high = first; // the records before High are not placed yet
     int32_t out = FRowCount;
