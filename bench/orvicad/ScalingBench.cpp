@@ -196,7 +196,8 @@ void FreeDrawingAfterLookup(benchmark::State& state) {
     state.counters["VsNoLookup"] = withLookup / without;
     state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(FreeDrawingAfterLookup)->Arg(10000)->Arg(40000)->Arg(160000)->Unit(benchmark::kMillisecond);
+// Building the drawings is not timed and costs far more than freeing them: a few iterations only.
+BENCHMARK(FreeDrawingAfterLookup)->Arg(10000)->Arg(40000)->Arg(160000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void SemanticDeletes(benchmark::State& state) {
     const int count = int(state.range(0));
@@ -302,9 +303,9 @@ std::unique_ptr<TDwgPolyLine> EditLine(int count, TEditShape shape) {
     return line;
 }
 
-// Vertex edits (Grip 0) or grip moves (Grip 1) at random vertices of a polyline of Count vertices; the
-// counter VsThousand is the time per edit against the same edits on a polyline of 1000 vertices, in
-// the same run.
+// A thousand vertex edits (Grip 0) or grip moves (Grip 1) at random vertices of a polyline of Count
+// vertices; the counter VsThousand is their time against the same edits on a polyline of 1000
+// vertices, in the same run.
 void PolylineEdits(benchmark::State& state) {
     const int count = int(state.range(0));
     const auto shape = TEditShape(state.range(1));
@@ -337,17 +338,18 @@ void PolylineEdits(benchmark::State& state) {
         edit(*big, bigRandom);
         const double seconds = Seconds(start);
         bigTime += seconds;
-        state.SetIterationTime(seconds / Edits);
+        state.SetIterationTime(seconds);
         start = std::chrono::steady_clock::now();
         edit(*small, smallRandom);
         smallTime += Seconds(start);
     }
     state.counters["VsThousand"] = bigTime / smallTime;
+    state.counters["MicrosecondsPerEdit"] = bigTime * 1e6 / double(Edits) / double(state.iterations());
 }
 BENCHMARK(PolylineEdits)
     ->ArgNames({"vertices", "shape", "grip"})
     ->ArgsProduct({{1000, 100000}, {esZigZag, esStraight, esLevel}, {0, 1}})
-    ->Unit(benchmark::kMicrosecond)
+    ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 
 } // namespace
