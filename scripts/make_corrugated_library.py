@@ -191,7 +191,7 @@ STEEL, BOLT, SCREEN, OTHER = 1, 2, 3, 0
 
 class Blocks:
     """The elements a construction names, each once, in the order they are first named: mark, size text,
-    material, mass (t) and kind."""
+    material, mass (kg; given in t) and kind."""
 
     def __init__(self):
         self.rows = {}
@@ -199,7 +199,7 @@ class Blocks:
     def add(self, mark_text, kind, size, mass, material="Ст3"):
         assert mark_text and len(mark_text) <= 15, mark_text
         if mark_text not in self.rows:
-            self.rows[mark_text] = {"MARK": mark_text, "SIZE": size, "MATERIAL": material, "MASS": r3(mass),
+            self.rows[mark_text] = {"MARK": mark_text, "SIZE": size, "MATERIAL": material, "MASS": r3(1000.0 * mass),
                                     "KIND": kind}
         return mark_text
 
@@ -278,18 +278,19 @@ def slope_fill(t):
 # ----------------------------------------------------------------------------------- general and 185
 
 def pairs(row, first, marks_counts):
+    """Element entries (15-character mark, int32 count) from First on, 19 bytes each."""
     for j, (text, count) in enumerate(marks_counts):
         mark(row, first + 19 * j, text, count)
 
 
-def head_rows(layout, series, scale, sheets_at, cushion_at, blocks_at):
-    """Head rows of every pipe count and diameter: the sheets round a ring (at Sheets_at, when the row has
-    them), an album cushion above 0 and a head block count of 2 or 3."""
+def head_rows(layout, series, scale, ring, cushion_at, blocks_at):
+    """Head rows of every pipe count and diameter: the sheets round a ring at 12 when Ring (else the
+    permissible fill there), an album cushion above 0 at Cushion_at and 2 or 3 head blocks at Blocks_at."""
     rows = []
     for n in HOLES:
         for d in series.road:
             row = {"HOLES": n, "DIAM": d}
-            if sheets_at:
+            if ring:
                 row["SHEETS"] = ring_sheets(d)
             else:
                 row["MAXFILL"] = series.fill[d]
@@ -319,7 +320,6 @@ def general_tree(c, guid, blocks):
     lays 1.05 m links only, keeps them on those nodes."""
     series = SERIES[guid]
     general = guid == GENERAL
-    north = "М" if guid == S185 else ""
     widths = SHEET_WIDTH if general else [(None, None, 1.05)]
     for k, (kguid, kname) in enumerate(KINDS):
         kind = c.child(kname, kguid)
@@ -329,20 +329,20 @@ def general_tree(c, guid, blocks):
             if general:
                 parity = pipes.child(pname, pguid)
                 for wguid, wname, width in widths:
-                    parity.child(wname, wguid, END, end_rows(series, blocks, p, width, north, scale))
+                    parity.child(wname, wguid, END, end_rows(series, blocks, p, width, scale))
             else:
-                pipes.child(pname, pguid, END, end_rows(series, blocks, p, 1.05, north, scale))
+                pipes.child(pname, pguid, END, end_rows(series, blocks, p, 1.05, scale))
         if general:
             foundations = kind.child("Фундаменты", FOUNDATIONS)
             for wguid, wname, width in widths:
-                foundations.child(wname, wguid, SHEET, sheet_rows(series, blocks, width, north, scale))
+                foundations.child(wname, wguid, SHEET, sheet_rows(series, blocks, width, scale))
         else:
-            kind.child("Фундаменты", FOUNDATIONS, SHEET, sheet_rows(series, blocks, 1.05, north, scale))
-        kind.child("Оголовки", HEADS, HEAD, head_rows(HEAD, series, scale, 12, 60, 140))
+            kind.child("Фундаменты", FOUNDATIONS, SHEET, sheet_rows(series, blocks, 1.05, scale))
+        kind.child("Оголовки", HEADS, HEAD, head_rows(HEAD, series, scale, True, 60, 140))
     return series
 
 
-def end_rows(series, blocks, p, width, north, scale):
+def end_rows(series, blocks, p, width, scale):
     """The end rows of one end parity and sheet width; the count of pair 2 is the links of a bevelled
     end of all pipes (one link per pipe at a vertical end)."""
     rows = []
@@ -353,9 +353,9 @@ def end_rows(series, blocks, p, width, north, scale):
             row = {"HOLES": n, "DIAM": d, "MAXFILL": fill, "RAILFILL": fill}
             tag = "%s.%s" % (cm(d), cm(width))
             pairs(row, 156, [
-                (blocks.steel("ЗТ%s-%d%s" % (tag, p, north), d, t, width), n),
-                (blocks.add("Б%s%s" % (tag, north), BOLT, "M20", 0.0004 * d), 8 * n),
-                (blocks.steel("ЗС%s-%d%s" % (tag, p, north), d, t, width), n * (bevel_links(d) if p else 1)),
+                (blocks.steel("ЗТ%s-%d" % (tag, p), d, t, width), n),
+                (blocks.add("Б%s" % tag, BOLT, "M20", 0.0004 * d), 8 * n),
+                (blocks.steel("ЗС%s-%d" % (tag, p), d, t, width), n * (bevel_links(d) if p else 1)),
                 (blocks.add("Г%s" % tag, BOLT, "M20", 0.0001 * d), 8 * n),
                 (blocks.add("БС%s" % tag, BOLT, "M20", 0.0005 * d), 8 * n),
                 (blocks.add("Ш%s" % tag, BOLT, "20", 0.00005 * d), 8 * n),
@@ -373,7 +373,7 @@ def end_rows(series, blocks, p, width, north, scale):
     return rows
 
 
-def sheet_rows(series, blocks, width, north, scale):
+def sheet_rows(series, blocks, width, scale):
     """The middle-part rows of one sheet width: the sheet thickness (mm) at 28 and the elements per link."""
     rows = []
     for n in HOLES:
@@ -383,8 +383,8 @@ def sheet_rows(series, blocks, width, north, scale):
             tag = "%s.%s" % (cm(d), cm(width))
             row = {"HOLES": n, "DIAM": d, "MAXFILL": fill, "RAILFILL": fill, "Q028": t}
             pairs(row, 100, [
-                (blocks.steel("ЗВ%s%s" % (tag, north), d, t, width), ring_sheets(d) * n),
-                (blocks.add("Б%s%s" % (tag, north), BOLT, "M20", 0.0004 * d), 40 * n),
+                (blocks.steel("ЗВ%s" % tag, d, t, width), ring_sheets(d) * n),
+                (blocks.add("Б%s" % tag, BOLT, "M20", 0.0004 * d), 40 * n),
                 (blocks.add("БС%s" % tag, BOLT, "M20", 0.0005 * d), 40 * n),
                 (blocks.add("Г%s" % tag, BOLT, "M20", 0.0001 * d), 40 * n),
                 (blocks.add("ГС%s" % tag, BOLT, "M20", 0.0002 * d), 40 * n),
@@ -458,7 +458,7 @@ def write_186(root):
                 ])
                 rows.append(plausible(LINK186, row, n * (d + 0.5) * scale))
         kind.child("Звенья", FOUNDATIONS, LINK186, rows)
-        kind.child("Оголовки", HEADS, HEAD186, head_rows(HEAD186, series, scale, 12, 60, 132))
+        kind.child("Оголовки", HEADS, HEAD186, head_rows(HEAD186, series, scale, True, 60, 132))
     pitching(c, series)
     blocks.write(c)
 
@@ -525,7 +525,7 @@ def write_187(root):
         for p, (pguid, pname) in enumerate(PARITY):
             pipes.child(pname, pguid, LINK187, keyed_rows(LINK187, series, series.road, scale * (1 + 0.1 * p)))
         kind.child("Ложе", FOUNDATIONS, BED187, keyed_rows(BED187, series, series.road, scale))
-        kind.child("Оголовки", HEADS, HEAD187, head_rows(HEAD187, series, scale, None, 56, 128))
+        kind.child("Оголовки", HEADS, HEAD187, head_rows(HEAD187, series, scale, False, 56, 128))
     sheets = c.child("Листы", SHEETS)
     foundations = sheets.child("Звенья", FOUNDATIONS)
     for p, (pguid, pname) in enumerate(PARITY):
@@ -556,7 +556,7 @@ def write_114(root):
             foundations.child(gname, gguid, BED114, keyed_rows(BED114, series, diameters, scale))
         heads = kind.child("Оголовки", HEADS)
         for (gguid, gname), diameters in shared:
-            rows = [row for row in head_rows(HEAD114, series, scale, None, 48, 120) if row["DIAM"] in diameters]
+            rows = [row for row in head_rows(HEAD114, series, scale, False, 48, 120) if row["DIAM"] in diameters]
             heads.child(gname, gguid, HEAD114, rows)
     sheets = c.child("Листы", SHEETS)
     foundations = sheets.child("Звенья", FOUNDATIONS)

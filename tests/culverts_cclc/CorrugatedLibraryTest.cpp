@@ -1,0 +1,688 @@
+// The corrugated steel pipes' staging library source (data/library-corrugated: the general construction
+// and series 185, 186, 187 and 114): it is what its generator writes, compiles to the test library the
+// build made, is canonical, loads with the five corrugated constructions, and holds every row the
+// corrugated variants look up, on their paths, with the record sizes they read, fill and discharge
+// limits, element marks their element tables know and the values their layouts and drawings divide by.
+#include "LibraryFolders.h"
+
+#include "cclc/LibrarySource.h"
+#include "culverts/model/CulvertsConstructionLibraryNode.h"
+#include "culverts/model/CulvertsLib.h"
+#include "orvicad/core/Array.h"
+#include "qfc/CodePage.h"
+#include "qfc/Stream.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace {
+
+using TNode = TCulvertsConstructionLibraryNode;
+
+const char* const Folder = "data/library-corrugated";
+const char* const Generator = "scripts/make_corrugated_library.py";
+const char* const Built = VELTA_BUILD_DIR "/CorrugatedLibrary/CulvertConstructions.ccl";
+
+QString SourcePath(const QString& relative) {
+    return qEnvironmentVariable("VELTA_SOURCE_DIR") + QLatin1Char('/') + relative;
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QUuid Guid(const char16_t* text) {
+    return QUuid::fromString(QStringView(text));
+}
+
+const QUuid General = culvertguids::GofferedRoundCulvertConstructionGeneral;
+const QUuid S185 = culvertguids::GofferedRoundCulvertConstruction185;
+const QUuid S186 = culvertguids::GofferedRoundCulvertConstruction186;
+const QUuid S187 = culvertguids::GofferedRoundCulvertConstruction187;
+const QUuid S114 = culvertguids::GofferedRoundCulvertConstruction114;
+
+const QUuid Kind[2] = {Guid(u"{DA75C4E2-A5A8-454D-B013-4FA5B98376E5}"),
+                       Guid(u"{5E15D9E1-AD34-4C18-BBAA-3E9FFE5E011F}")};
+const QUuid Pipes = Guid(u"{556E8F0B-E31F-41B3-A2CB-3A4E5C2386A0}");
+const QUuid Foundations = Guid(u"{69A5FC0C-2092-43D9-9A7C-EAAE2A125712}");
+const QUuid Heads = Guid(u"{EADDB09B-93FF-4732-8AC5-158B30BA47F6}");
+const QUuid Parity[2] = {Guid(u"{28795155-FF15-4E72-A1E8-76C3CB210184}"),
+                         Guid(u"{2AB5DCA3-6069-428C-89BE-02EA0C611613}")};
+const QUuid Sheet091 = Guid(u"{39ED6FA2-F333-4C1A-8197-879B13410331}");
+const QUuid Sheet117 = Guid(u"{F159CD41-8B24-46FE-BA3C-B4F9295880DB}");
+const QUuid Sheets = Guid(u"{9AB8F62D-AE94-46EC-A1F2-EA897A8E4ADE}");
+const QUuid Fittings = Guid(u"{BF1F72FF-7E37-4850-82F7-F3C080EF1805}");
+const QUuid Profile[4] = {
+    Guid(u"{9911054A-35A5-48C0-A2E4-A4AAF109D50E}"), Guid(u"{A7BFBF68-1B0F-4277-BE2E-2D3C2D0CD960}"),
+    Guid(u"{B51783F2-E0A7-41CA-A477-B89176260E03}"), Guid(u"{26A70E92-63E7-4064-9F33-C6EFFD29F45C}")};
+const QUuid Pitching = Guid(u"{42271866-84E4-46F9-8759-07E4FA98C39B}");
+const QUuid Slope = Guid(u"{D16AE33E-122D-4628-A521-580AC50CECCE}");
+const QUuid Channel = Guid(u"{85B268DB-BFFE-4AC9-902F-FE5575B6BA14}");
+const QUuid SubTable = Guid(u"{4FB570D2-13F8-4B7C-95FF-D305EDD1D573}");
+const QUuid PitchingType[4] = {
+    Guid(u"{6A3C5E06-2C33-4040-92AE-3AE2AA09C12B}"), Guid(u"{C0AFDD60-5F86-4986-A98A-3115624EE893}"),
+    Guid(u"{2308F53B-D586-416B-A1B7-B9A5A1F1177C}"), Guid(u"{F84FE508-95EE-40A4-80E4-61BDBD400B2A}")};
+const QUuid Cohesion[2] = {Guid(u"{D43AE4A0-50FC-4976-ABEE-798D030A3B16}"),
+                           Guid(u"{46C09A6F-7160-4D23-AAFC-05E01041788C}")};
+const QUuid Blocks = Guid(u"{950DC0C4-AF31-4F0F-8AD8-67F874B36CD1}");
+
+// A walk down the tree: every step needs its child.
+class TWalk {
+public:
+    explicit TWalk(const TNode* start) : FNode(start) {}
+    TWalk& Fixed(const QUuid& guid) {
+        FNode = FNode ? FNode->FindChild(guid) : nullptr;
+        return *this;
+    }
+    const TNode* Node() const { return FNode; }
+
+private:
+    const TNode* FNode;
+};
+
+// One library row, read by byte position.
+struct TRow {
+    std::vector<char> Bytes;
+    int32_t Int(int offset) const {
+        int32_t value = 0;
+        std::memcpy(&value, Bytes.data() + offset, sizeof value);
+        return qFromLittleEndian(value);
+    }
+    double Dbl(int offset) const {
+        double value = 0;
+        std::memcpy(&value, Bytes.data() + offset, sizeof value);
+        return value;
+    }
+    QString Text(int offset, int width = 15) const {
+        return CharFieldToStr(reinterpret_cast<const uint8_t*>(Bytes.data()) + offset, width);
+    }
+};
+
+using TMatch = std::function<bool(const TRow&)>;
+
+// A row keyed by pipe count and diameter (within 0.001), with the doubles at the offsets Limits reaching
+// their values less 0.001.
+TMatch Pipe(int holes, double d, std::vector<std::pair<int, double>> limits = {}) {
+    return [=](const TRow& row) {
+        if (row.Int(0) != holes || std::fabs(row.Dbl(4) - d) > 0.001)
+            return false;
+        for (const auto& [offset, value] : limits)
+            if (row.Dbl(offset) < value - 0.001)
+                return false;
+        return true;
+    };
+}
+
+// A pitching row as the channel pitching compares it: the diameter exactly, the capacity at 12 at least
+// the discharge per pipe.
+TMatch Exact(int holes, double d, double q) {
+    return [=](const TRow& row) { return row.Int(0) == holes && row.Dbl(4) == d && row.Dbl(12) >= q; };
+}
+
+// The first row of the walk's table that matches, after checking that the node exists and that its rows
+// have Size bytes.
+std::optional<TRow> Find(const TWalk& walk, int size, const TMatch& match, const std::string& what) {
+    const TNode* node = walk.Node();
+    if (!node) {
+        ADD_FAILURE() << what << ": a node on the path is missing";
+        return std::nullopt;
+    }
+    const TArray* table = node->GetTable();
+    if (!table) {
+        ADD_FAILURE() << what << ": the node " << node->GetName().toStdString() << " has no table";
+        return std::nullopt;
+    }
+    if (table->RecSize() != size) {
+        ADD_FAILURE() << what << ": rows of " << table->RecSize() << " bytes, not " << size;
+        return std::nullopt;
+    }
+    TRow row{std::vector<char>(size_t(size))};
+    for (int32_t i = 0; i < table->RowCount(); ++i) {
+        table->GetRecord(i, row.Bytes.data());
+        if (match(row))
+            return row;
+    }
+    ADD_FAILURE() << what << ": no row matches";
+    return std::nullopt;
+}
+
+std::vector<TRow> Rows(const TNode* node) {
+    std::vector<TRow> rows;
+    if (const TArray* table = node ? node->GetTable() : nullptr) {
+        for (int32_t i = 0; i < table->RowCount(); ++i) {
+            TRow row{std::vector<char>(size_t(table->RecSize()))};
+            table->GetRecord(i, row.Bytes.data());
+            rows.push_back(std::move(row));
+        }
+    }
+    return rows;
+}
+
+// Visits every table at or below Node with its rows, but the element table.
+void TablesBelow(const TNode* node,
+                 const std::function<void(const TNode*, const std::vector<TRow>&)>& visit) {
+    if (!node || node->GetClassGUID() == Blocks)
+        return;
+    if (node->GetTable())
+        visit(node, Rows(node));
+    for (int32_t i = 0; i < node->Count(); ++i)
+        TablesBelow(node->GetChild(i), visit);
+}
+
+// What a construction offers: the diameters of each road kind with their permissible fill heights, the
+// largest discharge per pipe and the rock-fill limit of each road diameter, and the pitching types.
+struct TSeries {
+    const char* Name;
+    QUuid Guid;
+    std::vector<double> Road, RoadFill, Rail, RailFill, Capacity, Rock;
+    std::vector<int> Types;
+};
+
+const TSeries Series[] = {
+    {"general",
+     General,
+     {1.0, 1.5, 2.0, 2.5, 3.0, 3.5},
+     {2.5, 10.7, 8.0, 6.7, 6.0, 5.5},
+     {1.0, 1.5, 2.0, 2.5},
+     {2.4, 9.9, 6.9, 5.1},
+     {1.75, 5.0, 10.61, 19.63, 27.54, 30.87},
+     {1.29, 4.0, 4.1, 0, 0, 0},
+     {0, 1, 2, 3}},
+    {"185",
+     S185,
+     {1.0, 1.5, 2.0, 2.5, 3.0, 3.5, 4.0, 4.5, 5.0, 5.5, 6.0, 6.5, 7.0, 7.5},
+     {2.5, 20.1, 17.6, 14.1, 12.0, 10.8, 9.9, 9.4, 9.0, 8.8, 8.7, 8.7, 8.7, 8.7},
+     {1.0, 1.5, 2.0, 2.5, 3.0, 3.5, 4.0, 4.5, 5.0},
+     {4.2, 21.7, 16.9, 13.3, 11.2, 9.8, 8.8, 8.0, 7.3},
+     {1.75, 5.0, 10.6, 19.06, 25.73, 30.87, 35.08, 0, 0, 0, 0, 0, 0, 0},
+     {1.29, 4.0, 4.1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {0, 1, 2, 3}},
+    {"186",
+     S186,
+     {1.0, 1.2, 1.5, 2.0, 2.5},
+     {13.2, 10.6, 8.3, 6.0, 4.7},
+     {1.0, 1.2, 1.5, 2.0},
+     {12.6, 10.0, 7.4, 4.4},
+     {1.75, 2.76, 5.0, 10.6, 18.0},
+     {1.29, 2.76, 4.0, 4.1, 0},
+     {0, 1, 2, 3}},
+    {"187",
+     S187,
+     {0.5, 0.8, 1.0, 1.2, 1.5, 1.8, 2.0, 2.2, 2.5},
+     {15.2, 10.7, 16.0, 13.0, 10.2, 8.4, 7.5, 6.9, 6.1},
+     {1.0, 1.2, 1.5, 1.8, 2.0, 2.2},
+     {4.0, 12.4, 9.5, 7.5, 6.5, 5.7},
+     {0.26, 0.84, 1.75, 2.78, 5.0, 7.73, 10.37, 13.53, 18.0},
+     {0.02, 0.3, 1.0, 2.34, 3.8, 3.9, 4.0, 4.0, 0.0},
+     {0, 1, 2, 3}},
+    // One diameter list for both road kinds.
+    {"114",
+     S114,
+     {0.5, 0.8, 1.0, 1.2, 1.5, 1.8, 2.0, 2.2, 2.5, 2.8, 3.0},
+     {0.0, 0.0, 27.1, 21.65, 16.8, 14.05, 12.8, 11.95, 11.1, 10.55, 10.3},
+     {0.5, 0.8, 1.0, 1.2, 1.5, 1.8, 2.0, 2.2, 2.5, 2.8, 3.0},
+     {0.0, 0.0, 27.1, 21.65, 16.8, 14.05, 12.8, 11.95, 11.1, 10.55, 10.3},
+     {0.26, 0.84, 1.75, 2.78, 5.0, 7.73, 10.37, 13.53, 18.0, 23.84, 28.32},
+     {0.02, 0.3, 1.0, 2.34, 3.8, 3.9, 4.0, 4.0, 4.4, 4.6, 5.0},
+     {0, 1, 3}},
+};
+
+std::string Name(const TSeries& s, const char* what, int kind, int road, int holes, double d, int end = -1,
+                 int level = -1) {
+    return QStringLiteral("%1 %2 kind=%3 road=%4 n=%5 D=%6 end=%7 level=%8")
+        .arg(QLatin1String(s.Name), QLatin1String(what))
+        .arg(kind)
+        .arg(road)
+        .arg(holes)
+        .arg(d)
+        .arg(end)
+        .arg(level)
+        .toStdString();
+}
+
+// A construction class that keeps its GUID.
+class TCorrugatedTestConstruction : public TCulvertConstruction {
+public:
+    explicit TCorrugatedTestConstruction(const QUuid& guid) : FGuid(guid) {}
+    QUuid GetClassGUID() const override { return FGuid; }
+
+private:
+    QUuid FGuid;
+};
+
+class CorrugatedLibraryTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        for (const TSeries& s : Series)
+            RegisterCulvertConstruction(
+                s.Guid, [](const QUuid& g) { return std::make_unique<TCorrugatedTestConstruction>(g); });
+        Library = std::make_unique<TCulvertConstructions>();
+        TMemoryIStream stream(ReadFile(QString::fromUtf8(Built)));
+        try {
+            Library->LoadFromStream(stream);
+        } catch (const Exception& e) {
+            LoadError = e.Message().toStdString();
+        }
+        for (const TSeries& s : Series)
+            UnregisterCulvertConstruction(s.Guid);
+    }
+    static void TearDownTestSuite() { Library.reset(); }
+    void SetUp() override { ASSERT_TRUE(LoadError.empty()) << LoadError; }
+
+    static const TNode* Construction(const QUuid& guid) {
+        const TNode* node = Library->FindChild(guid);
+        EXPECT_TRUE(node) << guid.toString().toStdString();
+        return node;
+    }
+
+    // The pitching rows a variant of D reads: each channel pitching type and each slope pitching type by
+    // end parity (type 3 without) reaching the largest discharge per pipe (the rock-fill limit for rock
+    // fill), the slope endings by cohesion and a row of the ending's value table.
+    static void ExpectPitching(const TSeries& s, const TNode* c, int holes, size_t i) {
+        static const int ChannelSize[4] = {212, 336, 532, 84};
+        static const int SlopeSize[4] = {180, 204, 108, 68};
+        const double d = s.Road[i];
+        for (int type : s.Types) {
+            const double q = type == 3 ? s.Rock[i] : s.Capacity[i];
+            if (q <= 0 || (s.Guid == S114 && type == 1 && d < 0.8))
+                continue;
+            Find(TWalk(c).Fixed(Pitching).Fixed(Channel).Fixed(PitchingType[type]), ChannelSize[type],
+                 Exact(holes, d, q), Name(s, "channel", -1, -1, holes, d, -1, type));
+            for (int parity : {0, 1}) {
+                TWalk walk = TWalk(c).Fixed(Pitching).Fixed(Slope);
+                if (type != 3)
+                    walk.Fixed(Parity[parity]);
+                Find(walk.Fixed(PitchingType[type]), SlopeSize[type], Pipe(holes, d, {{12, q}}),
+                     Name(s, "slope", -1, -1, holes, d, parity, type));
+            }
+        }
+        if (s.Capacity[i] > 0)
+            for (int cohesion : {0, 1})
+                Find(TWalk(c).Fixed(Pitching).Fixed(Slope).Fixed(SubTable).Fixed(Cohesion[cohesion]), 44,
+                     Pipe(holes, d, {{12, s.Capacity[i]}}),
+                     Name(s, "slope ending", -1, -1, holes, d, -1, cohesion));
+    }
+
+    static std::unique_ptr<TCulvertConstructions> Library;
+    static std::string LoadError;
+};
+
+std::unique_ptr<TCulvertConstructions> CorrugatedLibraryTest::Library;
+std::string CorrugatedLibraryTest::LoadError;
+
+// Every file below Dir by its path relative to Dir.
+std::map<QString, QByteArray> FilesBelow(const QString& dir) {
+    std::map<QString, QByteArray> files;
+    QDirIterator it(dir, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files[QDir(dir).relativeFilePath(path)] = ReadFile(path);
+    }
+    return files;
+}
+
+// The diameter list and fill heights of a road kind, and the index of each of its diameters in the road
+// list (the pitching tables follow the road list).
+std::vector<std::pair<double, double>> Offered(const TSeries& s, int road) {
+    const auto& ds = road == 0 ? s.Road : s.Rail;
+    const auto& fills = road == 0 ? s.RoadFill : s.RailFill;
+    std::vector<std::pair<double, double>> out;
+    for (size_t i = 0; i < ds.size(); ++i)
+        out.emplace_back(ds[i], fills[i]);
+    return out;
+}
+
+} // namespace
+
+// The staging folder is what its generator writes, compiles to the test library the build made and is
+// what the dump of that library gives back.
+TEST_F(CorrugatedLibraryTest, SourceIsTheGeneratorsOutputCompiledAndCanonical) {
+    const QString source = SourcePath(QString::fromUtf8(Folder));
+    const cclc::TCompiled compiled = cclc::CompileLibrary(source);
+    EXPECT_TRUE(compiled.Library == ReadFile(QString::fromUtf8(Built))) << "not the built library";
+
+    QTemporaryDir hats;
+    for (const auto& [name, bytes] : compiled.Hats) {
+        // The table descriptions stay apart from the report templates "GofferedRoundCulvert…Effort.htf".
+        EXPECT_TRUE(name.startsWith(QStringLiteral("GofferedLib"))) << name.toStdString();
+        QFile file(hats.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    const std::map<QString, QByteArray> files = FilesBelow(source);
+    const cclc::TSourceFiles dumped =
+        librarytest::WithSourceRootNumbers(cclc::DumpLibrary(compiled.Library, hats.path()), source);
+    std::map<QString, QByteArray> dumpedFiles(dumped.begin(), dumped.end());
+    EXPECT_TRUE(dumpedFiles == files) << "the dump differs from the source";
+
+    QTemporaryDir out;
+    QProcess python;
+    python.start(QStringLiteral("python3"), {SourcePath(QString::fromUtf8(Generator)), out.path()});
+    ASSERT_TRUE(python.waitForFinished(120000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    EXPECT_TRUE(FilesBelow(out.path()) == files) << "the generator writes another source";
+}
+
+// The general construction and series 185: by kind, road kind, pipe count, offered diameter and end
+// type, the end rows (by sheet width in the general kind, 0.91 and 1.17 m), the middle-part rows and the
+// head rows, at the permissible fill of the road kind, and the pitching of every road diameter.
+TEST_F(CorrugatedLibraryTest, GeneralAnd185HoldEveryRowTheirVariantsLookUp) {
+    for (const TSeries& s : {Series[0], Series[1]}) {
+        const TNode* c = Construction(s.Guid);
+        ASSERT_TRUE(c);
+        const bool general = s.Guid == General;
+        const std::vector<std::optional<QUuid>> widths =
+            general ? std::vector<std::optional<QUuid>>{Sheet091, Sheet117}
+                    : std::vector<std::optional<QUuid>>{std::nullopt};
+        for (int kind : {0, 1})
+            for (int road : {0, 1})
+                for (int holes : {1, 2, 3})
+                    for (const auto& [d, fill] : Offered(s, road)) {
+                        const int capacityAt = road == 0 ? 12 : 20;
+                        for (const auto& width : widths) {
+                            for (int end = 0; end < 4; ++end) {
+                                TWalk walk = TWalk(c).Fixed(Kind[kind]).Fixed(Pipes).Fixed(Parity[end % 2]);
+                                if (width)
+                                    walk.Fixed(*width);
+                                const auto row =
+                                    Find(walk, 441, Pipe(holes, d, {{12, fill}, {capacityAt, fill}}),
+                                         Name(s, "end", kind, road, holes, d, end));
+                                if (row && end % 2 == 1)
+                                    EXPECT_GE(row->Int(209) / holes, 1)
+                                        << Name(s, "end", kind, road, holes, d);
+                            }
+                            TWalk walk = TWalk(c).Fixed(Kind[kind]).Fixed(Foundations);
+                            if (width)
+                                walk.Fixed(*width);
+                            const auto sheet = Find(walk, 252, Pipe(holes, d, {{12, fill}}),
+                                                    Name(s, "sheet", kind, road, holes, d));
+                            if (sheet)
+                                EXPECT_GT(sheet->Dbl(28), 0.0);
+                        }
+                        Find(TWalk(c).Fixed(Kind[kind]).Fixed(Heads), 160, Pipe(holes, d),
+                             Name(s, "head", kind, road, holes, d));
+                    }
+        for (int holes : {1, 2, 3})
+            for (size_t i = 0; i < s.Road.size(); ++i)
+                ExpectPitching(s, c, holes, i);
+    }
+}
+
+// Series 186: the end rows by end parity (the road kind's fill column), the link rows and the heads.
+TEST_F(CorrugatedLibraryTest, Series186HoldsEveryRowItsVariantsLookUp) {
+    const TSeries& s = Series[2];
+    const TNode* c = Construction(s.Guid);
+    ASSERT_TRUE(c);
+    for (int kind : {0, 1})
+        for (int road : {0, 1})
+            for (int holes : {1, 2, 3})
+                for (const auto& [d, fill] : Offered(s, road)) {
+                    for (int end = 0; end < 4; ++end)
+                        Find(TWalk(c).Fixed(Kind[kind]).Fixed(Pipes).Fixed(Parity[end % 2]), 368,
+                             Pipe(holes, d, {{road == 0 ? 12 : 20, fill}}),
+                             Name(s, "end", kind, road, holes, d, end));
+                    const auto link =
+                        Find(TWalk(c).Fixed(Kind[kind]).Fixed(Foundations), 260, Pipe(holes, d, {{12, fill}}),
+                             Name(s, "link", kind, road, holes, d));
+                    if (link)
+                        EXPECT_GT(link->Dbl(28), 0.0);
+                    Find(TWalk(c).Fixed(Kind[kind]).Fixed(Heads), 152, Pipe(holes, d),
+                         Name(s, "head", kind, road, holes, d));
+                }
+    for (int holes : {1, 2, 3})
+        for (size_t i = 0; i < s.Road.size(); ++i)
+            ExpectPitching(s, c, holes, i);
+}
+
+// Series 187 and 114: the links by end parity, the beds, the heads, the fittings and the first sheet
+// carrying the permissible fill; series 114 on the level of its corrugation profile (the sheets on the
+// profile's own node, the rest on 152x50 for profile 3 and 114x25 for the others; 68x13 below 1 m only).
+TEST_F(CorrugatedLibraryTest, Series187And114HoldEveryRowTheirVariantsLookUp) {
+    for (const TSeries& s : {Series[3], Series[4]}) {
+        const TNode* c = Construction(s.Guid);
+        ASSERT_TRUE(c);
+        const bool s114 = s.Guid == S114;
+        for (int kind : {0, 1})
+            for (int road : {0, 1})
+                for (int holes : {1, 2, 3})
+                    for (const auto& [d, fill] : Offered(s, road)) {
+                        const std::vector<int> profiles = !s114     ? std::vector<int>{-1}
+                                                          : d < 1.0 ? std::vector<int>{0}
+                                                                    : std::vector<int>{1, 2, 3};
+                        for (int profile : profiles) {
+                            auto level = [&](TWalk walk, bool own) {
+                                if (profile >= 0)
+                                    walk.Fixed(own ? Profile[profile] : Profile[profile == 3 ? 3 : 1]);
+                                return walk;
+                            };
+                            for (int end = 0; end < 4; ++end) {
+                                Find(level(TWalk(c).Fixed(Kind[kind]).Fixed(Pipes), false)
+                                         .Fixed(Parity[end % 2]),
+                                     108, Pipe(holes, d),
+                                     Name(s, "link", kind, road, holes, d, end, profile));
+                                const auto sheet = Find(
+                                    level(TWalk(c).Fixed(Sheets).Fixed(Foundations), true)
+                                        .Fixed(Parity[end % 2]),
+                                    s114 ? 69 : 77,
+                                    [d = d, fill = fill](const TRow& row) {
+                                        return std::fabs(row.Dbl(0) - d) <= 0.001 &&
+                                               row.Dbl(8) >= fill - 0.001;
+                                    },
+                                    Name(s, "sheet", kind, road, holes, d, end, profile));
+                                if (sheet)
+                                    EXPECT_GT(sheet->Dbl(s114 ? 16 : 24), 0.0);
+                            }
+                            Find(level(TWalk(c).Fixed(Kind[kind]).Fixed(Foundations), false), s114 ? 60 : 68,
+                                 Pipe(holes, d), Name(s, "bed", kind, road, holes, d, -1, profile));
+                            Find(level(TWalk(c).Fixed(Kind[kind]).Fixed(Heads), false), s114 ? 140 : 148,
+                                 Pipe(holes, d), Name(s, "head", kind, road, holes, d, -1, profile));
+                            const auto fit =
+                                Find(level(TWalk(c).Fixed(Sheets).Fixed(Fittings), false), 107,
+                                     Pipe(holes, d), Name(s, "fittings", kind, road, holes, d, -1, profile));
+                            if (fit)
+                                EXPECT_GT(fit->Int(27), 0);
+                        }
+                    }
+        for (int holes : {1, 2, 3})
+            for (size_t i = 0; i < s.Road.size(); ++i)
+                ExpectPitching(s, c, holes, i);
+    }
+}
+
+// The element table of each construction: 70-byte rows, each mark once and within 16 characters of code
+// page 866, a value above 0 at 58; every mark a row names with a count above 0 (the sheet rows name
+// theirs without counts) and each cut mark of a bevelled series-186 end is there.
+TEST_F(CorrugatedLibraryTest, EveryMarkIsInItsElementTableOnce) {
+    // The element entries of each row size that holds them: 15-character marks, followed by an int32
+    // count unless the size is a sheet row's.
+    const std::map<int, std::vector<int>> marks = {
+        {441, {156, 175, 194, 213, 232, 251, 270, 289, 308, 327, 346, 365, 384, 403, 422}},
+        {252, {100, 119, 138, 157, 176, 195, 214, 233}},
+        {368, {140, 159, 178, 197, 216, 235, 254, 273, 292, 311, 330, 349}},
+        {260, {108, 127, 146, 165, 184, 203, 222, 241}},
+        {107, {12, 31, 50, 69, 88}},
+        {77, {32, 47, 62}},
+        {69, {24, 39, 54}}};
+    for (const TSeries& s : Series) {
+        SCOPED_TRACE(s.Name);
+        const TNode* c = Construction(s.Guid);
+        ASSERT_TRUE(c);
+        const TNode* blocks = c->FindChild(Blocks);
+        ASSERT_TRUE(blocks && blocks->GetTable());
+        ASSERT_EQ(blocks->GetTable()->RecSize(), 70);
+        std::set<QString> known;
+        for (const TRow& row : Rows(blocks)) {
+            const QString mark = row.Text(0, 16);
+            EXPECT_FALSE(mark.isEmpty());
+            EXPECT_TRUE(known.insert(mark.trimmed().toUpper()).second) << "twice: " << mark.toStdString();
+            EXPECT_EQ(OemToUnicode(UnicodeToOem(mark)), mark) << mark.toStdString();
+            EXPECT_GT(row.Dbl(58), 0.0) << mark.toStdString();
+        }
+        int named = 0;
+        TablesBelow(c, [&](const TNode* node, const std::vector<TRow>& rows) {
+            const auto found = marks.find(node->GetTable()->RecSize());
+            if (found == marks.end())
+                return;
+            const bool counted = found->first != 77 && found->first != 69;
+            for (const TRow& row : rows)
+                for (int offset : found->second) {
+                    if (counted && row.Int(offset + 15) <= 0)
+                        continue;
+                    const QString mark = row.Text(offset);
+                    ++named;
+                    EXPECT_TRUE(known.count(mark.trimmed().toUpper()))
+                        << node->GetName().toStdString() << ": " << mark.toStdString() << " at " << offset;
+                }
+        });
+        EXPECT_GT(named, 0);
+        if (s.Guid == S186) {
+            for (const auto& [d, t] : {std::pair{1.0, 2.0}, std::pair{2.0, 2.5}}) {
+                const QString tail =
+                    QStringLiteral(".%1.%2").arg(std::lround(d * 10)).arg(std::lround(t * 10));
+                for (const char* head : {"1-1", "1-2", "2-1", "2-2"})
+                    EXPECT_TRUE(known.count(QLatin1String(head) + tail)) << head << tail.toStdString();
+            }
+            // Every link row's diameter and sheet has its four cut marks.
+            for (int kind : {0, 1})
+                for (const TRow& row : Rows(TWalk(c).Fixed(Kind[kind]).Fixed(Foundations).Node())) {
+                    const QString tail = QStringLiteral(".%1.%2")
+                                             .arg(std::lround(row.Dbl(4) * 10))
+                                             .arg(std::lround(row.Dbl(28) * 10));
+                    for (const char* head : {"1-1", "1-2", "2-1", "2-2"})
+                        EXPECT_TRUE(known.count(QLatin1String(head) + tail)) << head << tail.toStdString();
+                }
+        }
+    }
+}
+
+// What the layouts and drawings divide by or rely on, on every row: sheets round a ring at least 3 and
+// an album cushion above 0 in every head row; slab counts and pitches above 0, far widths above near
+// ones and a ГП block grid other than 2.7 m in every slope pitching row; the P1 reference counts above 0;
+// sheets of series 187 and 114 in rising thickness and fill for each diameter.
+TEST_F(CorrugatedLibraryTest, EveryRowMeetsWhatTheVariantsRequire) {
+    for (const TSeries& s : Series) {
+        SCOPED_TRACE(s.Name);
+        const TNode* c = Construction(s.Guid);
+        ASSERT_TRUE(c);
+        // Head rows: the sheets round a ring (not in series 187 and 114) and the album cushion.
+        const int headSize = s.Guid == S186 ? 152 : s.Guid == S187 ? 148 : s.Guid == S114 ? 140 : 160;
+        const int cushionAt = s.Guid == S187 ? 56 : s.Guid == S114 ? 48 : 60;
+        int heads = 0;
+        TablesBelow(TWalk(c).Fixed(Kind[0]).Node(), [&](const TNode* node, const std::vector<TRow>& rows) {
+            if (node->GetTable()->RecSize() != headSize)
+                return;
+            for (const TRow& row : rows) {
+                ++heads;
+                if (headSize == 160 || headSize == 152)
+                    EXPECT_GE(row.Int(12), 3) << row.Dbl(4);
+                EXPECT_GT(row.Dbl(cushionAt), 0.0) << row.Dbl(4);
+            }
+        });
+        EXPECT_GT(heads, 0);
+
+        int slopes = 0;
+        TablesBelow(TWalk(c).Fixed(Pitching).Fixed(Slope).Node(), [&](const TNode*,
+                                                                      const std::vector<TRow>& rows) {
+            for (const TRow& row : rows) {
+                ++slopes;
+                const std::string at = std::to_string(row.Int(0)) + " x " + std::to_string(row.Dbl(4));
+                switch (row.Bytes.size()) {
+                case 180:
+                    for (int n : {28, 48, 104, 132})
+                        EXPECT_GT(row.Int(n), 0) << at << " at " << n;
+                    for (int n : {32, 52, 108, 136})
+                        EXPECT_GT(row.Dbl(n), 0.0) << at << " at " << n;
+                    EXPECT_GT(row.Dbl(116), row.Dbl(96)) << at;
+                    break;
+                case 204:
+                    for (int n : {120, 148})
+                        EXPECT_GT(row.Int(n), 0) << at << " at " << n;
+                    for (int n : {124, 152})
+                        EXPECT_GT(row.Dbl(n), 0.0) << at << " at " << n;
+                    EXPECT_GT(row.Dbl(132), row.Dbl(112)) << at;
+                    break;
+                case 108: {
+                    EXPECT_GT(row.Dbl(68), row.Dbl(60)) << at;
+                    // The ГП field's length on the block grid.
+                    const long m = std::lround((row.Dbl(76) - 1.5) / 1.2);
+                    EXPECT_GT(std::fabs(2.4 * double(m / 2) + 1.2 * double(m % 2) + 1.5 - 2.7), 0.001) << at;
+                    break;
+                }
+                default:
+                    break;
+                }
+            }
+        });
+        EXPECT_GT(slopes, 0);
+
+        if (const TNode* p1 = TWalk(c).Fixed(Pitching).Fixed(Channel).Fixed(PitchingType[1]).Node()) {
+            ASSERT_EQ(p1->GetTable()->RecSize(), 336);
+            for (const TRow& row : Rows(p1))
+                for (int n : {144, 280})
+                    EXPECT_GT(row.Int(n), 0) << row.Dbl(4) << " at " << n;
+        }
+        // The value table of the pitching ending, keyed ascending.
+        const auto values = Rows(TWalk(c).Fixed(Pitching).Fixed(Channel).Fixed(SubTable).Node());
+        ASSERT_FALSE(values.empty());
+        for (size_t i = 1; i < values.size(); ++i)
+            EXPECT_GT(values[i].Dbl(0), values[i - 1].Dbl(0));
+
+        if (s.Guid == S187 || s.Guid == S114) {
+            const int thickAt = s.Guid == S114 ? 16 : 24;
+            TablesBelow(TWalk(c).Fixed(Sheets).Fixed(Foundations).Node(), [&](const TNode* node,
+                                                                              const std::vector<TRow>& rows) {
+                std::map<double, std::pair<double, double>> last;
+                for (const TRow& row : rows) {
+                    const auto [it, first] = last.try_emplace(row.Dbl(0), row.Dbl(thickAt), row.Dbl(8));
+                    if (!first) {
+                        EXPECT_GT(row.Dbl(thickAt), it->second.first) << node->GetName().toStdString();
+                        EXPECT_GT(row.Dbl(8), it->second.second) << node->GetName().toStdString();
+                        it->second = {row.Dbl(thickAt), row.Dbl(8)};
+                    }
+                }
+            });
+        }
+    }
+}
+
+// The rows the constructions' examples rest on.
+TEST_F(CorrugatedLibraryTest, WorkedRowsHold) {
+    const TNode* general = Construction(General);
+    const TNode* s186 = Construction(S186);
+    const TNode* s114 = Construction(S114);
+    ASSERT_TRUE(general && s186 && s114);
+    for (int kind : {0, 1}) {
+        // A single general pipe of 2.0 m: 3 links at a bevelled end, for both sheet widths.
+        for (const QUuid& width : {Sheet091, Sheet117}) {
+            const auto end = Find(TWalk(general).Fixed(Kind[kind]).Fixed(Pipes).Fixed(Parity[1]).Fixed(width),
+                                  441, Pipe(1, 2.0, {{12, 8.0}}), "general bevelled end");
+            ASSERT_TRUE(end);
+            EXPECT_EQ(end->Int(209), 3);
+        }
+        // Series 186, 2.0 m: sheets of 2.5 mm.
+        const auto link = Find(TWalk(s186).Fixed(Kind[kind]).Fixed(Foundations), 260,
+                               Pipe(1, 2.0, {{12, 6.0}}), "186 link");
+        ASSERT_TRUE(link);
+        EXPECT_EQ(link->Dbl(28), 2.5);
+    }
+    // Series 114, 1.5 m: 2 fittings per metre.
+    const auto fit =
+        Find(TWalk(s114).Fixed(Sheets).Fixed(Fittings).Fixed(Profile[1]), 107, Pipe(1, 1.5), "114 fittings");
+    ASSERT_TRUE(fit);
+    EXPECT_EQ(fit->Int(27), 2);
+}
