@@ -8,7 +8,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QKeySequenceEdit>
+#include <QPushButton>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
@@ -212,6 +214,46 @@ TEST_F(MainForm, ShortcutDialogListsTheMenuAndAsksOnceOnAConflict) {
     EXPECT_TRUE(form.MenuItem("miProjectOpen")->shortcut().isEmpty());
     // OK saved them.
     EXPECT_EQ(Key(HotKeys + "\\miProject\\miProjectNew")->GetInt32Value("ShortCut", -1), 16467);
+}
+
+TEST_F(MainForm, BackspaceOrDeleteInTheEditorClearsTheShortcut) {
+    TTestMainForm form;
+    form.show();
+    RunShortcutDialog(
+        form,
+        [&](TQapMenuShortcutConfigureFrame* frame) {
+            QTreeWidget* tree = frame->tvMenuTree();
+            QKeySequenceEdit* editor = frame->hkItemShortcut();
+            EXPECT_TRUE(editor->isClearButtonEnabled());
+            const struct {
+                const char* Node;
+                int Key;
+                Qt::KeyboardModifiers Modifiers;
+                const char* Text;
+            } cases[] = {
+                {"Открыть", Qt::Key_Backspace, Qt::NoModifier, "Открыть..."},
+                {"Сохранить", Qt::Key_Delete, Qt::NoModifier, "Сохранить"},
+                {"Без имени", Qt::Key_Delete, Qt::KeypadModifier, "Без имени"},
+                // With a modifier they are short-cuts like any other key.
+                {"Выход", Qt::Key_Delete, Qt::ControlModifier, "Выход     [Ctrl+Del]"},
+            };
+            for (const auto& c : cases) {
+                SCOPED_TRACE(c.Node);
+                tree->setCurrentItem(NodeOf(tree, c.Node));
+                editor->setFocus();
+                QKeyEvent press(QEvent::KeyPress, c.Key, c.Modifiers);
+                QApplication::sendEvent(editor, &press);
+                QKeyEvent release(QEvent::KeyRelease, c.Key, c.Modifiers);
+                QApplication::sendEvent(editor, &release);
+                frame->btnSaveItemShortcut()->click();
+                EXPECT_EQ(NodeOf(tree, c.Node)->text(0), c.Text);
+            }
+            EXPECT_TRUE(Boxes.Shown.empty());
+        },
+        mrOk);
+    EXPECT_TRUE(form.MenuItem("miProjectOpen")->shortcut().isEmpty());
+    EXPECT_TRUE(form.MenuItem("miProjectSave")->shortcut().isEmpty());
+    EXPECT_EQ(form.MenuItem("miExit")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Delete));
 }
 
 TEST_F(MainForm, CancelInTheShortcutDialogChangesNothing) {

@@ -4,6 +4,7 @@
 #include "qap/ui/QapUiConsts.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QKeySequenceEdit>
 #include <QLabel>
 #include <QMenu>
@@ -17,13 +18,32 @@ constexpr int RecordRole = Qt::UserRole + 1;
 QString StripAmpersands(QString caption) {
     return caption.remove(QLatin1Char('&'));
 }
+
+// The hot-key editor: Backspace or Delete alone empties it, as its clear button does, instead of
+// becoming the short-cut; with a modifier they are keys like any other.
+class THotKeyEdit : public QKeySequenceEdit {
+public:
+    explicit THotKeyEdit(QWidget* parent) : QKeySequenceEdit(parent) { setClearButtonEnabled(true); }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const Qt::KeyboardModifiers modifiers =
+            event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        if ((event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) && modifiers == Qt::NoModifier) {
+            clear();
+            event->accept();
+            return;
+        }
+        QKeySequenceEdit::keyPressEvent(event);
+    }
+};
 } // namespace
 
 TQapMenuShortcutConfigureFrame::TQapMenuShortcutConfigureFrame(QWidget* parent)
     : TSimpleFrame(parent), FMenuLabel(new QLabel(QStringLiteral("Меню:"), ClientPanel())),
       FTree(new QTreeWidget(ClientPanel())),
       FShortcutLabel(new QLabel(QStringLiteral("Текущее сочетание клавиш:"), ClientPanel())),
-      FEditor(new QKeySequenceEdit(ClientPanel())),
+      FEditor(new THotKeyEdit(ClientPanel())),
       FSave(new QPushButton(QStringLiteral("Назначить..."), ClientPanel())) {
     setObjectName(QStringLiteral("QapMenuShortcutConfigureFrame"));
     resize(359, 400);
