@@ -8,6 +8,8 @@
 #include <QAction>
 #include <QBuffer>
 #include <QImage>
+#include <QToolBar>
+#include <QToolButton>
 
 using testsupport::ErrorOf;
 
@@ -38,7 +40,7 @@ public:
     QVariant Image() const override { return FImage; }
     int32_t Shortcut() const override { return 0; }
     bool Visible() const override { return true; }
-    bool AutoCheck() const override { return false; }
+    bool AutoCheck() const override { return IsAutoCheck; }
     void Execute() override {
         ++Executed;
         if (!Failure.isEmpty())
@@ -57,6 +59,7 @@ public:
     QString HintText;
     bool IsEnabled = true;
     bool IsChecked = false;
+    bool IsAutoCheck = false;
     QString Failure;
     int Executed = 0;
 
@@ -196,4 +199,34 @@ TEST_F(CommandRegistry, ChangedRefreshesTheActionAndExecuteRunsTheCommand) {
     command->Failure = QStringLiteral("Ошибка модуля");
     action->trigger();
     EXPECT_EQ(Boxes.Texts(), std::vector<QString>{QStringLiteral("Unhandled exception: Ошибка модуля")});
+}
+
+TEST_F(CommandRegistry, AClickTogglesTheCheckMarkOnlyWithAutoCheck) {
+    const struct {
+        bool Checked;
+        bool AutoCheck;
+        bool CheckedAfterClick;
+    } cases[] = {
+        {true, false, true},
+        {false, false, false},
+        {true, true, false},
+        {false, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "checked " << c.Checked << ", auto-check " << c.AutoCheck);
+        Actions()->Clear();
+        TIntfPtr<TCommand> command(new TCommand("Cmd"));
+        command->IsChecked = c.Checked;
+        command->IsAutoCheck = c.AutoCheck;
+        Actions()->Add(command.get());
+        QAction* action = Actions()->FindAction(command.get());
+        QToolBar toolbar;
+        toolbar.addAction(action);
+        auto* button = qobject_cast<QToolButton*>(toolbar.widgetForAction(action));
+        ASSERT_NE(button, nullptr);
+        button->click();
+        EXPECT_EQ(command->Executed, 1);
+        EXPECT_EQ(action->isChecked(), c.CheckedAfterClick);
+        EXPECT_EQ(button->isChecked(), c.CheckedAfterClick);
+    }
 }

@@ -16,6 +16,7 @@
 namespace {
 
 constexpr const char* ImageIndexProperty = "qapImageIndex";
+constexpr const char* AutoCheckProperty = "qapAutoCheck";
 
 // The command's image: bytes (at least two) holding a PNG or an SVG image; anything else is no image.
 // Bytes that are neither raise.
@@ -50,7 +51,7 @@ void CopyState(QAction* action, IQapAction* command) {
     action->setToolTip(hint);
     action->setStatusTip(hint);
     action->setVisible(visible);
-    action->setProperty("qapAutoCheck", autoCheck);
+    action->setProperty(AutoCheckProperty, autoCheck);
 }
 
 const IObject* IdentityOf(IQapAction* action) {
@@ -109,7 +110,12 @@ int32_t TQapActions::Add(IQapAction* command) {
     }
     action->setProperty(ImageIndexProperty, imageIndex);
     QAction* raw = action.get();
-    SetActionHandler(raw, [this, raw] { ExecuteQapAction(raw); });
+    SetActionHandler(raw, [this, raw] {
+        // Without auto-check the command alone sets its check mark: the click keeps the mark it had.
+        if (raw->isCheckable() && !raw->property(AutoCheckProperty).toBool())
+            raw->setChecked(!raw->isChecked());
+        ExecuteQapAction(raw);
+    });
     FActions.push_back(std::move(action));
     FCommands.emplace_back(command);
 
