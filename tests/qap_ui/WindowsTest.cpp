@@ -110,6 +110,29 @@ TEST_F(WindowObjects, ClientsOpenAndCloseTheirOwnWindows) {
     EXPECT_EQ(notImplemented, hresult::E_NOTIMPL);
 }
 
+TEST_F(WindowObjects, NamesOfControlsInsideOtherWindowsAreFreeForANewWindow) {
+    auto* working = new TAppForm();
+    working->setObjectName("CulvertCadViewForm");
+    (new QWidget(working))->setObjectName("FCadView");
+    working->NewToolbar("tbxStandard", QStringLiteral("Стандартная"));
+    (new QAction(working))->setObjectName("actCurrentViewZoomAll");
+    Main->AddMdiChild(working);
+    working->show();
+    for (const char* name : {"FCadView", "tbxStandard", "actCurrentViewZoomAll"}) {
+        SCOPED_TRACE(name);
+        TIntfPtr<IQapWindow> window;
+        EXPECT_EQ(ErrorOf([&] { window = Windows()->AddWindow(name, {}); }), "<no exception>");
+        ASSERT_TRUE(window);
+        EXPECT_EQ(window->Name(), name);
+    }
+    EXPECT_EQ(Windows()->Count(), 5);
+    // A window's own name stays taken.
+    EXPECT_EQ(Error(ErrorOf([&] { Windows()->AddWindow("culvertcadviewform", {}); })),
+              QStringLiteral("Аргумент указан некорректно"));
+    EXPECT_EQ(Error(ErrorOf([&] { Windows()->AddWindow("TBXSTANDARD", {}); })),
+              QStringLiteral("Аргумент указан некорректно"));
+}
+
 TEST_F(WindowObjects, ActivatingAChildTellsTheApplicationsListeners) {
     class TListener : public TQfcObject, public virtual IQapApplicationEvents {
     public:

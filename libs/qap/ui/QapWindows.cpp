@@ -3,8 +3,10 @@
 #include "qap/QapApplication.h"
 #include "qap/QapConsts.h"
 #include "qap/ui/QapFormAppMain.h"
+#include "qap/ui/QapFormUtils.h"
 #include "qap/ui/QapUiConsts.h"
 #include "qap/ui/QapWindow.h"
+#include "qfc/SysUtils.h"
 
 TQapWindows::TQapWindows(IQapApplication* application) : TQapCustomWindows(application) {}
 
@@ -42,8 +44,9 @@ TIntfPtr<IQapWindow> TQapWindows::AddWindow(const QString& name, const QVariant&
     for (QWidget* child : main->MdiChildren())
         if (child->objectName().toUpper() == upper)
             throw Exception(qapmsg::SInvalidArgument());
-    // The main form owns the new form: a name it refuses makes no window.
-    main->CheckComponentName(name);
+    // Names of the controls inside the windows do not count; a name that is no identifier makes no window.
+    if (!IsValidComponentName(name))
+        throw Exception(Format(qapuiconsts::SInvalidComponentName, {name}));
     TAppForm* form = CreateWindowForm();
     form->setObjectName(name);
     form->show();
