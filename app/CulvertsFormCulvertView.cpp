@@ -1260,6 +1260,15 @@ void TCulvertCadViewForm::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
     // The changes below refresh the views once, when the lock is put back.
     const bool saved = FDM->UpdateLock();
     FDM->SetUpdateLock(true);
+    const double channelBefore = v->GetChannel(), gradientBefore = v->GetGradient();
+    const int32_t stateBefore = v->CalcState();
+    // The lock kept the variant's change events from the data module: a move that changed the variant
+    // reports the change itself, so that the project counts as modified and Save offers itself.
+    const auto reportChange = [&] {
+        if (v->GetChannel() != channelBefore || v->GetGradient() != gradientBefore ||
+            v->CalcState() != stateBefore)
+            FDM->Changed(v);
+    };
     try {
         const double s = key == Qt::Key_Up ? 0.01 : -0.01;
         if (ConfirmRecalc(0) == mrYes) {
@@ -1310,9 +1319,11 @@ void TCulvertCadViewForm::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
         }
     } catch (...) {
         FDM->SetUpdateLock(saved);
+        reportChange();
         throw;
     }
     FDM->SetUpdateLock(saved);
+    reportChange();
 }
 
 void TCulvertCadViewForm::FCadViewKeyUp() {

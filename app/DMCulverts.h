@@ -126,6 +126,9 @@ public:
     void SetCurrentCulvert(TCulvert* culvert);
     void SetCurrentVariant(TCulvertVariant* variant);
     void SetUpdateLock(bool value);
+    // Raises OnChanged with Object: a command that changed the project under the update lock, whose
+    // model events therefore reached nobody, reports its change through this.
+    void Changed(TQfcObject* object);
 
     // --- binding and refreshing
     void ActiveProjectChanged();
@@ -289,7 +292,6 @@ private:
     void FillCrossSectionLines(TCulvert* culvert, bool withDitchLine);
     void FitView();
     void InvalidateView();
-    void Changed(TQfcObject* object);
     void UnbindProject(TCulvertProject* project);
 
     // Model event handlers.

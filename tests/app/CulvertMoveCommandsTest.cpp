@@ -222,4 +222,63 @@ TEST_F(CulvertMoveCommands, SetHeightAndAdjustFromTheMenu) {
     EXPECT_NE(v->GetGradient(), g);
 }
 
+TEST_F(CulvertMoveCommands, EveryMoveThatChangesTheVariantReportsAChange) {
+    TAppVariant* v = Make();
+    std::vector<TQfcObject*> changed;
+    DM->OnChanged = [&changed](TQfcObject* object) { changed.push_back(object); };
+    const struct {
+        const char* Name;
+        std::function<void()> Move;
+        bool Changes;
+    } cases[] = {
+        {"up", [&] { Key(Qt::Key_Up); }, true},
+        {"down", [&] { Key(Qt::Key_Down); }, true},
+        {"shift+up: the inlet end", [&] { Key(Qt::Key_Up, Qt::ShiftModifier); }, true},
+        {"shift+ctrl+down: the outlet end",
+         [&] { Key(Qt::Key_Down, Qt::ShiftModifier | Qt::ControlModifier); }, true},
+        {"alt+down: the gradient", [&] { Key(Qt::Key_Down, Qt::AltModifier); }, true},
+        {"ctrl+up changes nothing", [&] { Key(Qt::Key_Up, Qt::ControlModifier); }, false},
+        {"left changes nothing", [&] { Key(Qt::Key_Left); }, false},
+        {"a level typed for the pipe",
+         [&] {
+             Form->pmCadViewTag = TCulvertPosLayer::ModePipe;
+             OnDialog<TFormSetHeight>([](TFormSetHeight& d) {
+                 d.feSetHeight()->setText("100.2");
+                 d.SetModalResult(mrOk);
+             });
+             Form->imSetHeight->trigger();
+         },
+         true},
+        {"an adjustment of the inlet end",
+         [&] {
+             Form->pmCadViewTag = TCulvertPosLayer::ModeInlet;
+             OnDialog<TFormUstate>([](TFormUstate& d) {
+                 d.sbUp()->click();
+                 d.SetModalResult(mrOk);
+             });
+             Form->miUstate->trigger();
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        changed.clear();
+        const double channel = v->GetChannel(), gradient = v->GetGradient();
+        c.Move();
+        EXPECT_EQ(v->GetChannel() != channel || v->GetGradient() != gradient, c.Changes);
+        if (c.Changes) {
+            ASSERT_FALSE(changed.empty());
+            EXPECT_EQ(changed.back(), v);
+        } else {
+            EXPECT_TRUE(changed.empty());
+        }
+    }
+
+    // A move the construction refuses leaves the variant as it was and reports nothing.
+    Construction()->Accept = [](TCulvertVariant*) { return false; };
+    changed.clear();
+    Key(Qt::Key_Up);
+    EXPECT_TRUE(changed.empty());
+}
+
 } // namespace

@@ -35,6 +35,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
@@ -285,6 +286,14 @@ TEST_F(CulvertSmoke, WizardSaveReopenLayoutReportsAndSheetFromTheMenus) {
     EXPECT_EQ(Main().tbiCBCulvertVariants->currentText(), QStringLiteral("A"));
     EXPECT_TRUE(Main().IsModified());
 
+    // The pipe raised by a centimetre with the arrow key in the working window.
+    TCulvertVariant* made = Project()->GetCulverts().GetCulvert(0)->GetVariants().GetVariant(0);
+    ASSERT_EQ(DM().CurrentVariant(), made);
+    const double channel = made->GetChannel();
+    QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+    QApplication::sendEvent(CulvertCadViewForm()->CadView()->viewport(), &up);
+    ASSERT_NEAR(made->GetChannel(), channel + 0.01, 1e-9);
+
     // "Сохранить как..." into the projects folder under the proposed name.
     const QString file = GetProjectsDir() + QStringLiteral("/Дорога_1.vtc");
     ASSERT_TRUE(QDir().mkpath(GetProjectsDir()));
@@ -317,6 +326,7 @@ TEST_F(CulvertSmoke, WizardSaveReopenLayoutReportsAndSheetFromTheMenus) {
     ASSERT_EQ(culvert->GetVariants().GetCount(), 1);
     TCulvertVariant* variant = culvert->GetVariants().GetVariant(0);
     EXPECT_EQ(DM().CurrentVariant(), variant);
+    EXPECT_NEAR(variant->GetChannel(), channel + 0.01, 1e-9);
     const QString again = GetProjectsDir() + QStringLiteral("/again.vtc");
     Chooser.Answers = {again};
     Click("miProjectSaveAs");
