@@ -261,14 +261,16 @@ QString TCulvertOptionsDialog::VariantSummary(TCulvertVariant& variant) {
         messages += line + QStringLiteral("\r\n");
     TCulvert* culvert = CulvertOf(&variant);
     const double fillHeight = culvert ? culvert->GetFillHeight(variant.Channel()) : 0;
-    const QString construction = variant.Construction() ? variant.Construction()->GetCaption() : QString();
+    // The pipe type is the construction's name in the library ("Круглая"); the deepening of the channel
+    // is the ground level at the axis above the channel level, as GetGroundLevelAtAxis gives it.
+    const QString construction = variant.Construction() ? variant.Construction()->GetName() : QString();
     return Format(QStringLiteral("%s\r\nТип проектируемой трубы: %s\r\n\r\nОтметка русла: %.*f м\r\n\r\n"
                                  "Высота насыпи: %.*f\r\n\r\nУглубление русла: %.*f м\r\n\r\n"
                                  "Уклон трубы: %.*f\r\n\r\nТип фундамента: %s\r\n\r\n"
                                  "Размер отверстия: %.*f\r\n\r\nЧисло отверстий: %d\r\n\r\n"
                                  "Тип входного оголовка: %s\r\n\r\nТип выходного оголовка: %s\r\n\r\n"),
                   {messages, construction, int64_t(prec.ElevPrec), variant.Channel(), int64_t(prec.ElevPrec),
-                   fillHeight, int64_t(prec.ElevPrec), variant.GetGroundLevelAtAxis() - variant.Channel(),
+                   fillHeight, int64_t(prec.ElevPrec), variant.GetGroundLevelAtAxis(),
                    int64_t(prec.GradePrec), variant.GetGradient(), BasisTypeToStr(variant.BasisType()),
                    int64_t(prec.DistPrec), variant.HoleHeight(), int64_t(variant.HoleCount()),
                    HeadTypeToStr(variant.InletHeadType(), false),

@@ -120,12 +120,23 @@ TEST_F(CulvertOptionsDialogTest, VariantSummaryListsMessagesThenParameters) {
     ASSERT_FALSE(info.isEmpty());
     EXPECT_TRUE(text.startsWith(
         info.join("\r\n") +
-        "\r\n\r\nw1\r\n\r\ne1\r\ne2\r\n\r\n\r\nТип проектируемой трубы: " + Construction()->GetCaption() +
+        "\r\n\r\nw1\r\n\r\ne1\r\ne2\r\n\r\n\r\nТип проектируемой трубы: Тестовая"
         "\r\n\r\nОтметка русла: 100.000 м\r\n\r\n"
-        "Высота насыпи: 6.000\r\n"))
+        "Высота насыпи: 6.000\r\n\r\nУглубление русла: 0.000 м\r\n"))
         << text.toStdString();
     EXPECT_TRUE(text.contains("\r\n\r\nЧисло отверстий: " + QString::number(variant->HoleCount()) + "\r\n"));
     EXPECT_TRUE(text.endsWith("\r\n\r\n"));
+
+    // Ground 102 at the axis over a channel at 100: the channel lies 2 m deep.
+    TCulvert* deep = AddCulvert("B");
+    deep->ClearEgSection();
+    deep->AddEgSectionPoint(-40, 102, 0);
+    deep->AddEgSectionPoint(0, 102, 0);
+    deep->AddEgSectionPoint(40, 102, 0);
+    TAppVariant* sunk = AddVariant(deep, "S");
+    EXPECT_TRUE(TCulvertOptionsDialog::VariantSummary(*sunk).contains(
+        "\r\n\r\nУглубление русла: 2.000 м\r\n\r\nУклон трубы: 10.0"))
+        << TCulvertOptionsDialog::VariantSummary(*sunk).toStdString();
 }
 
 TEST_F(CulvertOptionsDialogTest, ProjectNameQuestionYesReturnsNoSavesTheEmptyName) {
