@@ -242,6 +242,18 @@ bool TFormCulvertNewWizard::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TFormCulvertNewWizard::RelayoutLinks() {
+    // The panel widens (and the wizard with it) to the longest caption, so that every bookmark shows
+    // its whole caption.
+    int needed = 0;
+    for (TWizardLink* link : FLinks)
+        if (!link->isHidden())
+            needed = std::max(needed, link->Margin + link->sizeHint().width() + 4);
+    if (needed > tbxdpMarks->width()) {
+        const int grow = needed - tbxdpMarks->width();
+        tbxdpMarks->resize(needed, tbxdpMarks->height());
+        resize(width() + grow, height());
+        AlignLayout()->AlignControls();
+    }
     // One below the other, each with its left margin and a top margin of 4, across the panel's width.
     int y = 0;
     const int width = std::max(FLinksHost->width(), tbxdpMarks->width());
@@ -456,9 +468,11 @@ void TFormCulvertNewWizard::PageLinkClick(TWizardLink* link) {
     if (FVariantFrame->pcCulvertVariant->currentIndex() != tab)
         FVariantFrame->pcCulvertVariant->setCurrentIndex(tab);
     btnPrevious->setEnabled(true);
+    // Next is counted from the page that is shown: when a page's check kept the pages' host on an
+    // earlier tab, that tab's link is current again and the pages after it are still to come.
+    const int32_t current = FVariantFrame->pcCulvertVariant->currentIndex() + (FixedLinkCount - 1);
     bool following = false;
-    const int32_t current = LinkIndex(FCurrentLink);
-    for (size_t i = size_t(std::max(current, position)) + 1; i < FLinks.size(); ++i)
+    for (size_t i = size_t(std::max(current, FixedLinkCount - 1)) + 1; i < FLinks.size(); ++i)
         if (!FLinks[i]->isHidden())
             following = true;
     btnNext->setEnabled(following);

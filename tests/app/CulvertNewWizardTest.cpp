@@ -11,6 +11,7 @@
 #include "controls/QVclFloatEdit.h"
 #include "controls/SpinEdit.h"
 #include "culverts/model/CulvertsLib.h"
+#include "culverts/pages/FrameCulvertVariantHoleParams.h"
 #include "culverts/pages/FrameCulvertVariantParams.h"
 #include "orvicad/core/Array.h"
 #include "qfc/Settings.h"
@@ -495,6 +496,52 @@ TEST_F(CulvertNewWizardTest, NewVariantNamedAfterTheOthersOrRefusedWithoutShowin
     EXPECT_EQ(DM->CurrentVariant(), added);
     EXPECT_FALSE(DM->UpdateLock());
     EXPECT_EQ(DM->Tree().item(0)->child(0)->rowCount(), 2);
+}
+
+TEST_F(CulvertNewWizardTest, NextStaysEnabledAfterAPageCheckRefusesAndMovesOnOnceFilled) {
+    TCulvert* culvert = GoodCulvert("A");
+    DM->SetCurrentCulvert(culvert);
+    TScriptedWizard wizard(*DM);
+    wizard.Picture = "CulvertNewWizardNextAfterRefusal.png";
+    wizard.Script = [&](TScriptedWizard& w) {
+        Choose(*w.VariantFrame(), Construction());
+        QTabWidget* tabs = w.VariantFrame()->pcCulvertVariant;
+        ASSERT_EQ(w.LinkTexts().size(), 10);
+        // Every bookmark, the pages' long captions included, shows its whole caption.
+        for (TWizardLink* link : w.Links())
+            if (!link->isHidden())
+                EXPECT_GE(link->width(), link->sizeHint().width()) << link->text().toStdString();
+        w.Next();
+        w.Next();
+        ASSERT_EQ(tabs->currentIndex(), 2);
+        auto* holes = dynamic_cast<TFrameCulvertVariantHoleParams*>(w.VariantFrame()->GetPage(1));
+        ASSERT_NE(holes, nullptr);
+        const int basis = std::max(holes->cbBasisType->currentIndex(), 0);
+        // The foundation left empty: the hole page's check keeps it on screen, and the last page is
+        // still to come.
+        holes->cbBasisType->setCurrentIndex(-1);
+        Boxes.Shown.clear();
+        w.Next();
+        EXPECT_EQ(Boxes.Texts(), std::vector<QString>{"Неверно задан тип фундамента"});
+        EXPECT_EQ(tabs->currentIndex(), 2);
+        EXPECT_EQ(w.Current(), w.Links()[8]->text());
+        EXPECT_TRUE(w.btnNext->isEnabled());
+        // Filled in, Next moves on to the last page, after which nothing follows.
+        // The test culvert offers no sizes: the fields are filled with entries of their own.
+        holes->cbBasisType->setCurrentIndex(basis);
+        for (QComboBox* box : {holes->cbHoleHeight, holes->cbInHead, holes->cbOutHead}) {
+            if (box->count() == 0)
+                box->addItem(box == holes->cbHoleHeight ? QStringLiteral("1.5") : QStringLiteral("Тип 1"));
+            box->setCurrentIndex(0);
+        }
+        Boxes.Shown.clear();
+        w.Next();
+        EXPECT_TRUE(Boxes.Texts().empty());
+        EXPECT_EQ(tabs->currentIndex(), 3);
+        EXPECT_EQ(w.Current(), w.Links()[9]->text());
+        EXPECT_FALSE(w.btnNext->isEnabled());
+    };
+    EXPECT_EQ(wizard.ExecuteNewVariant(culvert), mrCancel);
 }
 
 TEST_F(CulvertNewWizardTest, EditReplacesTheVariantAtItsPlaceOrKeepsItWhenTheSaveFails) {
