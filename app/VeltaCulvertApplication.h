@@ -61,7 +61,9 @@ public:
     // the main window.
     void ExecuteCulvertVariantPropsWizardAsync(const QUuid& culvertId, const QUuid& variantId,
                                                const QString& projectFileName) override;
-    // Closes the main window once the call has returned.
+    // Closes the main window once the call has returned. A modal dialog or the wizard open over it is
+    // cancelled first, and the window closes (with its save question) once that dialog has gone, so
+    // that no dialog stays on screen without its window.
     void Quit() override;
     bool SaveAs(const QString& fileName) override;
     // Adds IVeltaCulvertApplication.
@@ -96,6 +98,8 @@ private:
     };
     // Runs the queued wizard requests one after the other.
     void RunWizardRequests();
+    // One step of Quit: cancels the modal dialog on screen and comes again, or closes the main window.
+    void QuitStep();
 
     bool FStartedByAutomation = false;
     bool FShowMainForm = true;

@@ -686,6 +686,7 @@ void TCulvertAppMainForm::DoClose(TCloseAction& Action) {
 }
 
 void TCulvertAppMainForm::FormClosed() {
+    FClosed = true;
     TAppMainForm::FormClosed();
     if (OnClosed)
         OnClosed();

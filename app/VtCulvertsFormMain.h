@@ -33,6 +33,8 @@ public:
     QString FileName() const { return FFileName; }
     void SetFileName(const QString& name);
     bool IsModified() const;
+    // Whether the window has been closed (the program is ending).
+    bool Closed() const { return FClosed; }
     void SetModified(bool value);
 
     // The wizard flows.
@@ -129,4 +131,5 @@ private:
     bool FMenusLocked = false;
     QList<QAction*> FViewWindowItems;
     ICulvertDialogs* FPreviousDialogs = nullptr;
+    bool FClosed = false;
 };

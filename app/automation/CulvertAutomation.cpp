@@ -12,7 +12,10 @@
 
 #include <QCoreApplication>
 #include <QDBusObjectPath>
+#include <QDir>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
 using platform::AutomationInterface;
 using platform::AutomationObject;
@@ -34,6 +37,32 @@ bool ParseId(QStringView text, QUuid* id) {
             return false;
     *id = QUuid::fromRfc4122(QByteArray::fromHex(text.toLatin1()));
     return true;
+}
+
+// A number a client passes on: one that is not finite (NaN, an infinity) never reaches the model, which
+// would keep it in the project; it is refused with the model's message for wrong data.
+double FiniteArgument(const QVariant& value) {
+    const double number = value.toDouble();
+    if (!std::isfinite(number))
+        throw Exception(culvertsmsg::BadData());
+    return number;
+}
+
+// The same for a single-precision value, which a finite double beyond its range would not give.
+float FiniteFloatArgument(const QVariant& value) {
+    const double number = FiniteArgument(value);
+    if (std::fabs(number) > double(std::numeric_limits<float>::max()))
+        throw Exception(culvertsmsg::BadData());
+    return float(number);
+}
+
+// The file a client asks the project to be saved into: only an absolute path names the same file for
+// the client and for the program.
+QString AbsoluteFileName(const QVariant& value) {
+    const QString fileName = value.toString();
+    if (!QDir::isAbsolutePath(fileName))
+        throw Exception(automationmsg::RelativeFileName(fileName));
+    return fileName;
 }
 
 QVariant PathValue(const QString& path) {
@@ -202,7 +231,7 @@ public:
             FApplication.Quit();
             return {};
         }
-        return {FApplication.SaveAs(args.at(0).toString())};
+        return {FApplication.SaveAs(AbsoluteFileName(args.at(0)))};
     }
     QVariant Get(const QString& property) override {
         if (property == QLatin1String("Visible"))
@@ -224,7 +253,7 @@ public:
         if (method == QLatin1String("Save"))
             FProject.Save();
         else
-            FProject.SaveAs(args.at(0).toString());
+            FProject.SaveAs(AbsoluteFileName(args.at(0)));
         return {};
     }
     QVariant Get(const QString& p) override {
@@ -296,9 +325,11 @@ public:
     const AutomationInterface& Interface() const override { return CulvertInterface(); }
     QVariantList Call(const QString& m, const QVariantList& args) override {
         if (m == QLatin1String("AddEgSectionPoint"))
-            FCulvert.AddEgSectionPoint(args.at(0).toDouble(), args.at(1).toDouble(), args.at(2).toInt());
+            FCulvert.AddEgSectionPoint(FiniteArgument(args.at(0)), FiniteArgument(args.at(1)),
+                                       args.at(2).toInt());
         else if (m == QLatin1String("AddFgSectionPoint"))
-            FCulvert.AddFgSectionPoint(args.at(0).toDouble(), args.at(1).toDouble(), args.at(2).toInt());
+            FCulvert.AddFgSectionPoint(FiniteArgument(args.at(0)), FiniteArgument(args.at(1)),
+                                       args.at(2).toInt());
         else if (m == QLatin1String("ClearEgSection"))
             FCulvert.ClearEgSection();
         else if (m == QLatin1String("ClearFgSection"))
@@ -328,7 +359,7 @@ public:
     }
     void Set(const QString& p, const QVariant& value) override {
         if (p == QLatin1String("Angle"))
-            FCulvert.PutAngle(float(value.toDouble()));
+            FCulvert.PutAngle(FiniteFloatArgument(value));
         else if (p == QLatin1String("Name"))
             FCulvert.PutName(value.toString());
         else if (p == QLatin1String("Comments"))
@@ -399,9 +430,9 @@ public:
         else if (p == QLatin1String("HoleCount"))
             FVariant.PutHoleCount(value.toInt());
         else if (p == QLatin1String("HoleHeight"))
-            FVariant.PutHoleHeight(value.toDouble());
+            FVariant.PutHoleHeight(FiniteArgument(value));
         else
-            FVariant.PutChannel(value.toDouble());
+            FVariant.PutChannel(FiniteArgument(value));
     }
 
 private:
@@ -527,7 +558,12 @@ TCulvertAutomationServer::TCulvertAutomationServer(IVeltaCulvertApplication& app
     : FApplication(application), FService(std::make_unique<platform::AutomationService>(
                                      BusName, RootPath, ErrorName, [&application](const QString& path) {
                                          return ResolveObject(application, path);
-                                     })) {}
+                                     })) {
+    // A client browsing from "/" finds the application object under the root path.
+    FService->SetChildNodes([](const QString& path) {
+        return path == RootPath ? QStringList{QStringLiteral("Application")} : QStringList();
+    });
+}
 
 TCulvertAutomationServer::~TCulvertAutomationServer() {
     Stop();

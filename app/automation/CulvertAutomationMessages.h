@@ -10,11 +10,16 @@ inline QString CulvertNotFound() {
 }
 // A client passed an object path that names no culvert variant where a variant is asked for.
 inline QString NotAVariant(const QString& path) {
-    return QStringLiteral("The object %1 is not a culvert variant").arg(path);
+    return QStringLiteral("Объект %1 не является конструкцией трубы").arg(path);
 }
 // SaveAs of the application without a culvert project to save.
 inline QString NoActiveProject() {
-    return QStringLiteral("There is no active culvert project");
+    return QStringLiteral("Нет активного проекта");
+}
+// SaveAs given a file name that is not an absolute path: the server's working folder means nothing to
+// the client.
+inline QString RelativeFileName(const QString& fileName) {
+    return QStringLiteral("Имя файла должно содержать полный путь: \"%1\"").arg(fileName);
 }
 
 } // namespace automationmsg

@@ -12,7 +12,9 @@
 #include "culverts/model/CulvertsCulvertVariant.h"
 #include "qfc/Exception.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QMetaObject>
 
 using culvertautomation::FindCulvertVariant;
@@ -103,10 +105,23 @@ void TVeltaCulvertApplication::RunWizardRequests() {
 
 void TVeltaCulvertApplication::Quit() {
     // The client has its answer before the window closes (a hidden window asks no save question).
-    Queue([](TVeltaCulvertApplication&) {
-        if (TCulvertAppMainForm* form = CulvertAppMainForm())
-            form->close();
-    });
+    Queue([](TVeltaCulvertApplication& application) { application.QuitStep(); });
+}
+
+void TVeltaCulvertApplication::QuitStep() {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        // The dialog's own loop ends first; the window closes on the next step, after it has returned.
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        Queue([](TVeltaCulvertApplication& application) { application.QuitStep(); });
+        return;
+    }
+    // A cancelled wizard of a client's request may have closed the window already.
+    TCulvertAppMainForm* form = CulvertAppMainForm();
+    if (form && !form->Closed())
+        form->close();
 }
 
 bool TVeltaCulvertApplication::SaveAs(const QString& fileName) {

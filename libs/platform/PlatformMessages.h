@@ -55,32 +55,33 @@ inline QString BusNameTaken(const QString& name) {
     return QStringLiteral("Another copy of the program already serves automation clients under the name %1")
         .arg(name);
 }
+// The error replies clients receive speak Russian, as the program's other messages do.
 inline QString NoSuchObject(const QString& path) {
-    return QStringLiteral("No such object path '%1'").arg(path);
+    return QStringLiteral("Нет объекта с путём '%1'").arg(path);
 }
 inline QString NoSuchInterface(const QString& name) {
-    return QStringLiteral("No such interface '%1'").arg(name);
+    return QStringLiteral("Нет интерфейса '%1'").arg(name);
 }
 inline QString NoSuchMethod(const QString& name, const QString& signature) {
-    return QStringLiteral("No such method '%1' with the signature '%2'").arg(name, signature);
+    return QStringLiteral("Нет метода '%1' с сигнатурой '%2'").arg(name, signature);
 }
 inline QString WrongArguments(const QString& name, const QString& expected, const QString& given) {
-    return QStringLiteral("'%1' takes arguments of the signature '%2', not '%3'").arg(name, expected, given);
+    return QStringLiteral("Метод '%1' принимает аргументы с сигнатурой '%2', а не '%3'").arg(name, expected, given);
 }
 inline QString NoSuchProperty(const QString& name) {
-    return QStringLiteral("No such property '%1'").arg(name);
+    return QStringLiteral("Нет свойства '%1'").arg(name);
 }
 inline QString PropertyReadOnly(const QString& name) {
-    return QStringLiteral("The property '%1' is read-only").arg(name);
+    return QStringLiteral("Свойство '%1' доступно только для чтения").arg(name);
 }
 inline QString WrongPropertyType(const QString& name, const QString& expected, const QString& given) {
-    return QStringLiteral("The property '%1' takes a value of the type '%2', not '%3'").arg(name, expected, given);
+    return QStringLiteral("Свойство '%1' принимает значение типа '%2', а не '%3'").arg(name, expected, given);
 }
 inline QString NotImplemented() {
-    return QStringLiteral("Not implemented");
+    return QStringLiteral("Метод не реализован");
 }
 inline QString UnknownError() {
-    return QStringLiteral("Unknown error");
+    return QStringLiteral("Неизвестная ошибка");
 }
 inline QString ServiceFileNotWritten(const QString& file, const QString& reason) {
     return QStringLiteral("Cannot write the service file %1: %2").arg(file, reason);

@@ -12,6 +12,7 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace culvertautomation;
 
@@ -234,7 +235,7 @@ TEST_F(CulvertAutomationTest, CulvertMembersAnswerAsTheModelDoes) {
     const QString project = ProjectPath(Project()->ObjectId());
     const QDBusMessage save = Call(project, Intf("ICulvertProject"), "Save");
     EXPECT_EQ(save.errorName(), QStringLiteral("org.freedesktop.DBus.Error.NotSupported"));
-    EXPECT_EQ(ErrorOf(save), "Not implemented");
+    EXPECT_EQ(ErrorOf(save), "Метод не реализован");
     EXPECT_EQ(Property(project, Intf("ICulvertProject"), "Parent").value<QDBusObjectPath>().path(),
               ApplicationPath());
     EXPECT_EQ(Property(project, Intf("ICulvertProject"), "Culverts").value<QDBusObjectPath>().path(),
@@ -270,8 +271,8 @@ TEST_F(CulvertAutomationTest, VariantMembersAnswerAsTheModelDoes) {
     ASSERT_EQ(ErrorOf(SetProperty(first, iv, "HoleCount", 2)), "<no error>");
     EXPECT_EQ(model->GetVariants().GetVariant(0)->GetHoleCount(), 2);
     EXPECT_EQ(ErrorOf(SetProperty(first, iv, "HoleCount", 2.0)),
-              "The property 'HoleCount' takes a value of the type 'i', not 'd'");
-    EXPECT_EQ(ErrorOf(SetProperty(first, iv, "DesignStatus", 2)), "The property 'DesignStatus' is read-only");
+              "Свойство 'HoleCount' принимает значение типа 'i', а не 'd'");
+    EXPECT_EQ(ErrorOf(SetProperty(first, iv, "DesignStatus", 2)), "Свойство 'DesignStatus' доступно только для чтения");
 
     // Selection: the first added is selected; another variant of this culvert may be; one that is not
     // among its variants is refused.
@@ -346,7 +347,7 @@ TEST_F(CulvertAutomationTest, ApplicationMembersReachTheApplication) {
               "Конструкция не найдена");
     // A path that names no variant at all is refused before anything happens.
     EXPECT_EQ(ErrorOf(Call(app, ia, "ExecuteCulvertVariantPropsWizardAsync", {ObjectPath(culvert), "d.vtc"})),
-              "The object " + culvert.toStdString() + " is not a culvert variant");
+              "Объект " + culvert.toStdString() + " не является конструкцией трубы");
     EXPECT_EQ(App->FileName, QStringLiteral("c.vtc"));
 
     // SaveAs writes the active project; the file opens with the culvert.
@@ -395,6 +396,60 @@ TEST_F(CulvertAutomationTest, IntrospectionNamesTheMembers) {
     EXPECT_TRUE(xml.contains("<interface name=\"com.kestronix.VeltaCulvert.ICulvert\">"));
     EXPECT_TRUE(xml.contains("<property name=\"SelectedCulvertVariant\" type=\"o\" access=\"readwrite\"/>"));
     EXPECT_TRUE(xml.contains("<arg name=\"Point\" type=\"(ddi)\" direction=\"out\"/>"));
+
+    // A browser walks down from "/" to the application object, each parent naming its child.
+    const std::pair<QString, QString> steps[] = {{"/", "com"},
+                                                 {"/com", "kestronix"},
+                                                 {"/com/kestronix", "VeltaCulvert"},
+                                                 {"/com/kestronix/VeltaCulvert", "Application"}};
+    for (const auto& [path, child] : steps) {
+        SCOPED_TRACE(path.toStdString());
+        const QString parent =
+            Result(path, QStringLiteral("org.freedesktop.DBus.Introspectable"), "Introspect").toString();
+        EXPECT_TRUE(parent.contains("<node name=\"" + child + "\"/>")) << parent.toStdString();
+    }
+    const QString application =
+        Result(ApplicationPath(), QStringLiteral("org.freedesktop.DBus.Introspectable"), "Introspect")
+            .toString();
+    EXPECT_TRUE(application.contains("<interface name=\"com.kestronix.VeltaCulvert.IVeltaCulvertApplication\">"));
+}
+
+TEST_F(CulvertAutomationTest, NumbersThatAreNotFiniteAndRelativeFileNamesAreRefused) {
+    const QString culvert = AddCulvert();
+    const QString variant = AddVariant(culvert);
+    const QString ic = Intf("ICulvert"), iv = Intf("ICulvertVariant");
+    TCulvert* model = Project()->GetCulverts().GetCulvert(0);
+    TCulvertVariant* kept = model->GetVariants().GetVariant(0);
+    const double angle = model->GetAngle(), channel = kept->GetChannel(), hole = kept->GetHoleHeight();
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    const std::string refused = "Неверно заданы данные";
+    for (const double bad : {nan, inf, -inf}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(ErrorOf(SetProperty(culvert, ic, "Angle", bad)), refused);
+        EXPECT_EQ(ErrorOf(SetProperty(variant, iv, "Channel", bad)), refused);
+        EXPECT_EQ(ErrorOf(SetProperty(variant, iv, "HoleHeight", bad)), refused);
+        EXPECT_EQ(ErrorOf(Call(culvert, ic, "AddEgSectionPoint", {bad, 100.0, 0})), refused);
+        EXPECT_EQ(ErrorOf(Call(culvert, ic, "AddFgSectionPoint", {0.0, bad, 0})), refused);
+    }
+    // Beyond the single-precision range the angle would turn infinite.
+    EXPECT_EQ(ErrorOf(SetProperty(culvert, ic, "Angle", 1e300)), refused);
+    EXPECT_EQ(model->GetAngle(), angle);
+    EXPECT_EQ(kept->GetChannel(), channel);
+    EXPECT_EQ(kept->GetHoleHeight(), hole);
+    EXPECT_EQ(model->EgCount(), 0);
+    EXPECT_EQ(model->FgCount(), 0);
+
+    // A file name must name its folder: the server's working folder is not the client's.
+    const QString app = ApplicationPath(), ia = Intf("IVeltaCulvertApplication");
+    const QString project = ProjectPath(Project()->ObjectId());
+    const QString relative = QStringLiteral("relative.vtc");
+    EXPECT_EQ(ErrorOf(Call(app, ia, "SaveAs", {relative})),
+              "Имя файла должно содержать полный путь: \"relative.vtc\"");
+    EXPECT_EQ(ErrorOf(Call(project, Intf("ICulvertProject"), "SaveAs", {QStringLiteral("sub/x.vtc")})),
+              "Имя файла должно содержать полный путь: \"sub/x.vtc\"");
+    EXPECT_FALSE(QFile::exists(relative));
+    EXPECT_EQ(ErrorOf(Call(project, Intf("ICulvertProject"), "SaveAs", {FDir.filePath("p.vtc")})), "<no error>");
+    EXPECT_TRUE(QFile::exists(FDir.filePath("p.vtc")));
 }
 
 } // namespace

@@ -274,13 +274,19 @@ QDBusMessage AutomationService::DispatchProperties(const QDBusMessage& message, 
 }
 
 QString AutomationService::introspect(const QString& path) const {
+    QString xml;
     try {
         if (std::unique_ptr<AutomationObject> object = FResolver(path))
-            return object->Interface().IntrospectionXml();
+            xml = object->Interface().IntrospectionXml();
     } catch (...) {
         // A path whose object has gone describes nothing.
     }
-    return QString();
+    // The paths above the service's root are the connection's own tree, which lists its children
+    // itself; below it, the service says which nodes a browsing client finds.
+    if (FChildNodes)
+        for (const QString& child : FChildNodes(path))
+            xml += QStringLiteral("  <node name=\"%1\"/>\n").arg(child.toHtmlEscaped());
+    return xml;
 }
 
 bool AutomationService::handleMessage(const QDBusMessage& message, const QDBusConnection& connection) {

@@ -19,6 +19,7 @@
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <functional>
@@ -82,6 +83,10 @@ public:
 // when the object the path names has gone (the client gets the message).
 using AutomationResolver = std::function<std::unique_ptr<AutomationObject>(const QString& path)>;
 
+// The names of the child nodes under Path that introspection lists (for a client that browses the
+// service from "/"): empty when Path has none.
+using AutomationChildNodes = std::function<QStringList(const QString& path)>;
+
 // A D-Bus structure value for a method's result (a "(...)" signature), built from its fields in order
 // (doubles, integers, booleans, object paths; anything else as text).
 QVariant AutomationStruct(const QVariantList& fields);
@@ -96,6 +101,9 @@ public:
     AutomationService(QString busName, QString rootPath, QString errorName, AutomationResolver resolver,
                       QObject* parent = nullptr);
     ~AutomationService() override;
+
+    // The children introspection lists under each of the service's paths (none when not set).
+    void SetChildNodes(AutomationChildNodes childNodes) { FChildNodes = std::move(childNodes); }
 
     const QString& BusName() const { return FBusName; }
     const QString& RootPath() const { return FRootPath; }
@@ -125,6 +133,7 @@ private:
     QString FRootPath;
     QString FErrorName;
     AutomationResolver FResolver;
+    AutomationChildNodes FChildNodes;
     std::unique_ptr<QDBusConnection> FConnection;
     bool FStarted = false;
 };
