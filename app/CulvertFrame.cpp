@@ -43,7 +43,7 @@ TCulvertProject* ActiveCulvertProject() {
 }
 
 const QString TCulvertFrame::FileFilter =
-    QStringLiteral("Файлы данных (*.dat)|*.dat|Текстовые фалы (*.txt)|*.txt|Все файлы (*.*)|*.*");
+    QStringLiteral("Файлы данных (*.dat)|*.dat|Текстовые файлы (*.txt)|*.txt|Все файлы (*.*)|*.*");
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "StartImageForm.h"
 #include "VeltaCulvertApplication.h"
 #include "VtCulvertsFormMain.h"
+#include "controls/MessageBoxes.h"
 #include "automation/CulvertAutomation.h"
 #include "culverts/pages/FrameCulvertVariantParams.h"
 #include "platform/automation/AutomationStart.h"
@@ -12,8 +13,10 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QPointer>
+#include <QTranslator>
 #include <cstdio>
 
 namespace {
@@ -30,7 +33,32 @@ TProgramObjects& Objects() {
     return objects;
 }
 
+std::unique_ptr<QTranslator>& ToolkitTranslator() {
+    static std::unique_ptr<QTranslator> translator;
+    return translator;
+}
+
 } // namespace
+
+bool InstallToolkitTranslation() {
+    if (ToolkitTranslator())
+        return true;
+    auto translator = std::make_unique<QTranslator>();
+    // Whatever the user's locale: the program's own texts are Russian.
+    if (!translator->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"),
+                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    QCoreApplication::installTranslator(translator.get());
+    ToolkitTranslator() = std::move(translator);
+    return true;
+}
+
+void RemoveToolkitTranslation() {
+    if (!ToolkitTranslator())
+        return;
+    QCoreApplication::removeTranslator(ToolkitTranslator().get());
+    ToolkitTranslator().reset();
+}
 
 TDMCulverts* DMCulverts() {
     return Objects().DM;
@@ -62,6 +90,8 @@ TCulvertProgram::TCulvertProgram(const QStringList& arguments, const TApplicatio
     objects.Arguments = arguments;
     // Numbers are read and written with "." whatever the user's locale.
     QLocale::setDefault(QLocale::c());
+    // The toolkit's own buttons and file dialogs speak Russian like the rest of the program.
+    InstallToolkitTranslation();
     // The main window's close ends the program, not the last window closed (the splash, a dialog).
     QApplication::setQuitOnLastWindowClosed(false);
     // The constructions hand out their parameter pages (the wizard's pipe page, the parameters
@@ -82,7 +112,9 @@ TCulvertProgram::TCulvertProgram(const QStringList& arguments, const TApplicatio
         application->SetStartedByAutomation(automation);
     if (!automation)
         ShowStartImage();
-    QApplication::setApplicationDisplayName(CulvertApplicationTitle);
+    // The title captions the message boxes; it is not the toolkit's display name, which the desktop
+    // would append to the main window's caption that begins with it already.
+    SetMessageBoxTitle(CulvertApplicationTitle);
 
     objects.DM = new TDMCulverts();
     if (automation)
@@ -114,6 +146,7 @@ TCulvertProgram::~TCulvertProgram() {
     delete objects.DM.data();
     FreeApplicationObject();
     RemoveApplicationHooks();
+    RemoveToolkitTranslation();
     objects = TProgramObjects();
 }
 

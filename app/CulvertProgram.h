@@ -65,5 +65,10 @@ void SetCulvertCadViewForm(TCulvertCadViewForm* form);
 // The command line of the running program.
 QStringList CulvertProgramArguments();
 
+// Loads the toolkit's Russian translations (its standard buttons, file dialogs and context menus) from
+// the system's Qt translations; false when they are not installed. Removed again by the shut-down.
+bool InstallToolkitTranslation();
+void RemoveToolkitTranslation();
+
 // Whether Arguments (after the program) hold the switch Name with "-" or "/" before it, in any case.
 bool FindCmdLineSwitch(const QStringList& arguments, const QString& name);

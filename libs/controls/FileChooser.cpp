@@ -125,7 +125,9 @@ QString FileChoiceFilterToQt(const QString& filter) {
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         QString patterns = parts[i + 1];
         patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        filters << parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')');
+        // A description that shows its patterns already ("Текстовые файлы (*.txt)") keeps them once.
+        const QString shown = QLatin1Char('(') + patterns + QLatin1Char(')');
+        filters << (parts[i].endsWith(shown) ? parts[i] : parts[i] + QLatin1Char(' ') + shown);
     }
     // A lone description without its pattern is taken as the pattern itself.
     if (parts.size() % 2 == 1 && !parts.constLast().isEmpty())

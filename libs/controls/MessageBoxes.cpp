@@ -7,6 +7,11 @@
 
 namespace {
 
+QString& Title() {
+    static QString title;
+    return title;
+}
+
 struct TButtonResult {
     TMsgDlgButtons Button;
     QMessageBox::StandardButton Standard;
@@ -50,7 +55,7 @@ public:
             box.setIcon(QMessageBox::NoIcon);
             break;
         }
-        box.setWindowTitle(caption.isEmpty() ? QApplication::applicationDisplayName() : caption);
+        box.setWindowTitle(caption.isEmpty() ? MessageBoxTitle() : caption);
         box.setText(text);
         QMessageBox::StandardButtons standard;
         for (const auto& b : ButtonResults)
@@ -125,4 +130,12 @@ std::vector<QString> TRecordingMessageBoxes::Texts() const {
     for (const auto& s : Shown)
         texts.push_back(s.Text);
     return texts;
+}
+
+void SetMessageBoxTitle(const QString& title) {
+    Title() = title;
+}
+
+QString MessageBoxTitle() {
+    return Title().isEmpty() ? QApplication::applicationName() : Title();
 }

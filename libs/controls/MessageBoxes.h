@@ -50,6 +50,12 @@ public:
     }
 };
 
+// The application's title: the caption of the message boxes that have none of their own (while empty,
+// the toolkit's application name). Kept here rather than as the toolkit's display name, which the
+// desktop would add to every window caption, the main window's that holds the title already included.
+void SetMessageBoxTitle(const QString& title);
+QString MessageBoxTitle();
+
 // The installed message boxes (the toolkit's own when none is installed).
 IMessageBoxes& GetMessageBoxes();
 // Installs Boxes (nullptr: the toolkit's own again) and returns what was installed before.

@@ -128,6 +128,9 @@ TEST_F(CulvertFramesTest, ExportWritesFixedColumnsWithoutTrailingBreak) {
     ASSERT_EQ(chooser.Asked.size(), 1u);
     EXPECT_EQ(chooser.Asked[0].Caption, "Сохранить");
     EXPECT_EQ(chooser.Asked[0].Filter, TCulvertFrame::FileFilter);
+    // The file dialog shows each description with its pattern once.
+    EXPECT_EQ(FileChoiceFilterToQt(chooser.Asked[0].Filter).split(";;"),
+              QStringList({"Файлы данных (*.dat)", "Текстовые файлы (*.txt)", "Все файлы (*.*)"}));
     EXPECT_EQ(chooser.Asked[0].FilterIndex, 1);
     EXPECT_EQ(chooser.Asked[0].DefaultSuffix, "txt");
     for (const QByteArray& line : ReadFile(path).split('\n'))

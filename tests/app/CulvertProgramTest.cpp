@@ -12,11 +12,13 @@
 #include "VeltaCulvertApplication.h"
 #include "VtCulvertsFormMain.h"
 #include "controls/FileChooser.h"
+#include "controls/MessageBoxes.h"
 #include "qap/ui/QapShell.h"
 #include "qvtap/QvtapUtils.h"
 
 #include <QComboBox>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -174,7 +176,19 @@ TEST_F(CulvertProgramTest, QuietStartShowsTheWorkingWindowAndShutsDownInReverseO
     EXPECT_EQ(Main().windowTitle(), CulvertApplicationTitle);
     EXPECT_FALSE(Main().IsModified());
     EXPECT_EQ(Main().FileName(), QString());
-    EXPECT_EQ(QApplication::applicationDisplayName(), CulvertApplicationTitle);
+    // The title is the message boxes' caption; the desktop adds no second copy to the window captions
+    // (it appends the toolkit's display name to a caption that does not end with it).
+    EXPECT_EQ(MessageBoxTitle(), CulvertApplicationTitle);
+    Main().SetFileName(FDir.filePath(QStringLiteral("title.vtc")));
+    const QString display = QGuiApplication::applicationDisplayName();
+    const bool appended = display != QCoreApplication::applicationName() && !Main().windowTitle().endsWith(display);
+    const QString shown = Main().windowTitle() + (appended ? QStringLiteral(" \u2014 ") + display : QString());
+    EXPECT_EQ(shown, CulvertApplicationTitle + QStringLiteral(" - title.vtc"));
+    Main().SetFileName(QString());
+    // The toolkit's own buttons speak Russian.
+    QDialogButtonBox buttons(QDialogButtonBox::Cancel | QDialogButtonBox::Save);
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Отмена"));
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Save)->text(), QStringLiteral("Сохранить"));
     EXPECT_EQ(GetCulvertApplication()->RegistryKey(),
               QStringLiteral("Software\\Kestronix\\Velta-Culvert\\3.1"));
     Main().resize(1100, 760);
@@ -368,6 +382,74 @@ TEST_F(CulvertProgramTest, SavePromptOnClosing) {
         Program.reset();
         Chooser.Answers.clear();
     }
+}
+
+TEST_F(CulvertProgramTest, AnArrowKeyMoveIsAskedAboutOnClosingAndSaved) {
+    Start({QStringLiteral("-q")});
+    Settle();
+    const QString file = FDir.filePath(QStringLiteral("moved.vtc"));
+    AddCulvert(*Project(), QStringLiteral("ПК 0+10"), 1);
+    Main().SetFileName(file);
+    Main().actProjectSave->trigger();
+    ASSERT_TRUE(QFile::exists(file));
+    ASSERT_FALSE(Main().IsModified());
+    TCulvert* culvert = Project()->GetCulverts().GetCulvert(0);
+    DM().SetCurrentCulvert(culvert);
+    DM().SetCurrentVariant(culvert->GetVariants().GetVariant(0));
+    ASSERT_NE(DM().CurrentVariant(), nullptr);
+    ASSERT_EQ(DM().CurrentVariant()->GetChannel(), 100.0);
+
+    QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+    QApplication::sendEvent(CulvertCadViewForm()->CadView()->viewport(), &up);
+    ASSERT_NEAR(DM().CurrentVariant()->GetChannel(), 100.01, 1e-9);
+    EXPECT_TRUE(Main().IsModified());
+
+    Boxes.Answers = {mrYes};
+    Main().close();
+    EXPECT_EQ(Boxes.Texts(), std::vector<QString>{QStringLiteral("Сохранить текущий проект?")});
+    EXPECT_TRUE(Program->Finished());
+    Program.reset();
+
+    TCulvertProject reopened(FDir.filePath("Support/CulvertConstructions.ccl"));
+    reopened.SetLoadsProcessPrecisions(false);
+    reopened.LoadFromFile(file);
+    ASSERT_EQ(reopened.GetCulverts().GetCount(), 1);
+    ASSERT_EQ(reopened.GetCulverts().GetCulvert(0)->GetVariants().GetCount(), 1);
+    EXPECT_NEAR(reopened.GetCulverts().GetCulvert(0)->GetVariants().GetVariant(0)->GetChannel(), 100.01, 1e-9);
+}
+
+TEST_F(CulvertProgramTest, QuitOfAClientUnderAModalDialogCancelsItAndThenAsksTheSaveQuestion) {
+    Start({QStringLiteral("-q")});
+    Settle();
+    AddCulvert(*Project(), QStringLiteral("ПК 0+10"), 1);
+    ASSERT_TRUE(Main().IsModified());
+    QDialog dialog(&Main());
+    dialog.setWindowTitle(QStringLiteral("Свойства"));
+    // What a dialog still on screen sees when the main window has gone behind it.
+    bool leftAlone = false;
+    QTimer::singleShot(300, &dialog, [&] {
+        leftAlone = Program->Finished();
+        dialog.reject();
+    });
+    // The save question comes only once the dialog has gone from the screen.
+    struct TWatchingBoxes : TRecordingMessageBoxes {
+        std::function<void()> OnShow;
+        TModalResult Show(QWidget* parent, const QString& text, TMsgDlgType type,
+                          TMsgDlgButtons buttons) override {
+            OnShow();
+            return TRecordingMessageBoxes::Show(parent, text, type, buttons);
+        }
+    } boxes;
+    bool dialogShownAtTheQuestion = false;
+    boxes.OnShow = [&] { dialogShownAtTheQuestion = dialog.isVisible(); };
+    boxes.Answers = {mrNo};
+    QTimer::singleShot(0, [] { GetCulvertApplication()->Quit(); });
+    EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+    Settle();
+    EXPECT_FALSE(leftAlone);
+    EXPECT_EQ(boxes.Texts(), std::vector<QString>{QStringLiteral("Сохранить текущий проект?")});
+    EXPECT_FALSE(dialogShownAtTheQuestion);
+    EXPECT_TRUE(Program->Finished());
 }
 
 TEST_F(CulvertProgramTest, AFailedSaveOnClosingKeepsTheWindow) {

@@ -38,6 +38,9 @@ TEST(FileChooser, FiltersAndSuffixes) {
     EXPECT_EQ(FileChoiceFilterToQt(QStringLiteral("asmx|*.asmx")), "asmx (*.asmx)");
     EXPECT_EQ(FileChoiceFilterToQt(QStringLiteral("Проекты|*.vtc|Все|*.*;*")),
               "Проекты (*.vtc);;Все (*.* *)");
+    // Descriptions that show their patterns already keep them once.
+    EXPECT_EQ(FileChoiceFilterToQt(QStringLiteral("Текстовые файлы (*.txt)|*.txt|Все файлы (*.*)|*.*|Данные|*.dat")),
+              "Текстовые файлы (*.txt);;Все файлы (*.*);;Данные (*.dat)");
     EXPECT_EQ(WithDefaultSuffix(QStringLiteral("/a.b/name"), QStringLiteral("dxf")), "/a.b/name.dxf");
     EXPECT_EQ(WithDefaultSuffix(QStringLiteral("/a/name.txt"), QStringLiteral("dxf")), "/a/name.txt");
     EXPECT_EQ(WithDefaultSuffix(QStringLiteral("/a/name"), QString()), "/a/name");
