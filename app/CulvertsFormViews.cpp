@@ -68,6 +68,14 @@ void TFormViewBase::SetBody(QWidget* body) {
     static_cast<QVBoxLayout*>(layout())->insertWidget(0, body, 1);
 }
 
+void TFormViewBase::FitWidth(int width) {
+    // The window's own width, or wider when its labels and fields need more: the fields keep the
+    // layout's margin from the window's edge.
+    const int fitted = std::max(width, minimumSizeHint().width());
+    setFixedWidth(fitted);
+    resize(fitted, sizeHint().height());
+}
+
 void TFormViewBase::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
     if (event->isAccepted() && OnClose)
@@ -163,8 +171,7 @@ TFormViewHeights::TFormViewHeights(QWidget* owner) : TFormViewBase(owner) {
                      {QStringLiteral("H9 - низа фундамента выходного звена:"), &stH9},
                      {QStringLiteral("ГВВ:"), &stGVV}},
                     {"stH1", "stH2", "stH3", "stH4", "stH5", "stH6", "stH7", "stH8", "stH9", "stGVV"}));
-    setFixedWidth(364);
-    resize(364, sizeHint().height());
+    FitWidth(364);
 }
 
 // --- TFormViewHydraulics
@@ -181,6 +188,5 @@ TFormViewHydraulics::TFormViewHydraulics(QWidget* owner) : TFormViewBase(owner) 
                      {QStringLiteral("Скорость при критическом уклоне, м/с:"), &stCriticalSpeed}},
                     {"stCriticalDepth", "stCompactSectionDepth", "stBackWater", "stCriticalGradient",
                      "stOutSpeed", "stCriticalSpeed"}));
-    setFixedWidth(372);
-    resize(372, sizeHint().height());
+    FitWidth(372);
 }

@@ -30,6 +30,8 @@ public:
 protected:
     // Puts the status bar below Body.
     void SetBody(QWidget* body);
+    // Fixes the window's width at Width, or at what its contents need when that is more.
+    void FitWidth(int width);
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QToolTip>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -343,6 +344,15 @@ std::vector<TBandText> DrawProfileDistanceBand(TCustomCadView* view, QPainter& p
         painter.setPen(CadColorToQColor(penColor));
         texts.push_back({s, QPoint(x, y)});
     };
+    // The distances share one row, left to right: one that would run into the distance before it is
+    // left out, so that no two overlap (a sloped segment's distance may stick out of its segment).
+    int32_t distanceEnd = std::numeric_limits<int32_t>::min();
+    auto distanceText = [&](const QString& s, int32_t x, int32_t width) {
+        if (x <= distanceEnd)
+            return;
+        text(s, x, yBottom + h - 2);
+        distanceEnd = x + width;
+    };
     for (int32_t i = 0; i + 1 < count; ++i) {
         const TSectionRec a = section.GetPoint(i);
         const TSectionRec b = section.GetPoint(i + 1);
@@ -359,19 +369,19 @@ std::vector<TBandText> DrawProfileDistanceBand(TCustomCadView* view, QPainter& p
             const int32_t ym = (yTop + yBottom) / 2;
             painter.drawLine(x1, ym, x2, ym);
             if (wd < x2 - x1 - 2)
-                text(distance, (x1 + x2 - wd) / 2, yBottom + h - 2);
+                distanceText(distance, (x1 + x2 - wd) / 2, wd);
         } else if (slope > 0) {
             painter.drawLine(x1, yBottom, x2, yTop);
             if (ws < x2 - x1 - 2)
                 text(slopeText, x1 + 1, yTop + 1);
             if (wd < x2 - x1 + 2)
-                text(distance, x2 - wd - 1, yBottom + h - 2);
+                distanceText(distance, x2 - wd - 1, wd);
         } else {
             painter.drawLine(x1, yTop, x2, yBottom);
             if (ws < x2 - x1 - 2)
                 text(slopeText, x2 - ws - 1, yTop + 1);
             if (wd < x2 - x1 + 2)
-                text(distance, x1 + 1, yBottom + h - 2);
+                distanceText(distance, x1 + 1, wd);
         }
     }
     painter.restore();

@@ -16,6 +16,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QPen>
 #include <QScreen>
 #include <QScrollBar>
@@ -203,6 +205,9 @@ void TCadGrid::LoadDescription(const TTableDescription& description) {
     } else {
         ColumnsFromStructure();
     }
+    // The header's rows grow with captions that wrap in their columns, whose widths are known now.
+    if (FHat)
+        FHat->UpdateHeight();
 }
 
 void TCadGrid::SetRecStructure(const QString& value) {
@@ -1523,13 +1528,91 @@ void THat::SetHeight(int32_t value) {
 }
 
 void THat::UpdateHeight() {
+    UpdateRowTops();
     if (FGrid && !FHorizLines.isEmpty())
         setFixedHeight(std::max(0, RowY(int32_t(FHorizLines.size()) - 1)));
 }
 
+int32_t THat::CaptionEndRow(const THatCaption& caption) const {
+    const int32_t rows = std::max<int32_t>(int32_t(FHorizLines.size()) - 1, caption.Row + 1);
+    int32_t end = caption.Row + 1;
+    while (end < rows && end < FHorizLines.size()) {
+        const QString& line = FHorizLines[end];
+        if (caption.FromCol >= 0 && caption.FromCol < line.size() && line[caption.FromCol] == QLatin1Char('1'))
+            break;
+        ++end;
+    }
+    return end;
+}
+
+namespace {
+
+// Captions wrap at blanks, and inside a word only where the word is wider than its cell.
+QTextOption CaptionOption() {
+    QTextOption option(Qt::AlignHCenter | Qt::AlignTop);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return option;
+}
+
+} // namespace
+
+int32_t THat::CaptionLines(const QString& text, int32_t width) const {
+    QTextLayout layout(text, font());
+    layout.setTextOption(CaptionOption());
+    int32_t lines = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid() && lines < 1000; line = layout.createLine()) {
+        line.setLineWidth(width);
+        ++lines;
+    }
+    layout.endLayout();
+    return std::max(lines, 1);
+}
+
+void THat::UpdateRowTops() {
+    FRowTops.clear();
+    const QFontMetrics fm(font());
+    const int32_t line = fm.height() + 3;
+    const int32_t rows = std::min<int32_t>(std::max<int32_t>(int32_t(FHorizLines.size()) - 1, 0), 1000);
+    if (rows == 0)
+        return;
+    std::vector<int64_t> heights(size_t(rows), line);
+    // The height a caption's text needs in its cell; cells of one row first, then those that cover
+    // several rows, whose last row takes what the rows above do not give.
+    std::vector<std::pair<int32_t, int32_t>> spans; // (rows covered, caption index)
+    for (size_t i = 0; i < FCaptions.size(); ++i) {
+        const THatCaption& c = FCaptions[i];
+        if (c.Row < 0 || c.Row >= rows || c.Text.isEmpty())
+            continue;
+        spans.push_back({std::min(CaptionEndRow(c), rows) - c.Row, int32_t(i)});
+    }
+    std::stable_sort(spans.begin(), spans.end());
+    for (const auto& [covered, index] : spans) {
+        const THatCaption& c = FCaptions[size_t(index)];
+        const int32_t width = std::max(1, ColX(c.ToCol) - ColX(c.FromCol) - 4);
+        const int64_t needed = int64_t(fm.height()) + int64_t(CaptionLines(c.Text, width) - 1) * fm.lineSpacing() + 3;
+        int64_t have = 0;
+        for (int32_t r = c.Row; r < c.Row + covered; ++r)
+            have += heights[size_t(r)];
+        if (needed > have)
+            heights[size_t(c.Row + covered - 1)] += needed - have;
+    }
+    int64_t top = 0;
+    FRowTops.push_back(0);
+    for (int64_t h : heights) {
+        top += h;
+        FRowTops.push_back(ClampPixels(top));
+    }
+}
+
 int32_t THat::RowY(int32_t i) const {
     const QFontMetrics fm(font());
-    return ClampPixels(int64_t(i) * (fm.height() + 3));
+    if (i >= 0 && size_t(i) < FRowTops.size())
+        return FRowTops[size_t(i)];
+    // Rows beyond the header's own lines are one text line high.
+    const int64_t known = FRowTops.empty() ? 0 : int64_t(FRowTops.size()) - 1;
+    const int64_t base = FRowTops.empty() ? 0 : FRowTops.back();
+    return ClampPixels(base + (int64_t(i) - known) * (fm.height() + 3));
 }
 
 int32_t THat::ColX(int32_t i) const {
@@ -1581,18 +1664,18 @@ void THat::paintEvent(QPaintEvent*) {
             if (line[k] == QLatin1Char('1'))
                 painter.drawLine(at, RowY(int32_t(k)), at, RowY(int32_t(k + 1)));
     }
-    const QFontMetrics fm(font());
     for (const THatCaption& caption : FCaptions) {
         const int32_t x1 = x(caption.FromCol);
         const int32_t x2 = x(caption.ToCol);
         const int32_t y1 = RowY(caption.Row);
-        const int32_t y2 = RowY(caption.Row + (caption.Row < INT32_MAX ? 1 : 0));
+        // The cell runs down to the line that closes it; its text is wrapped to the cell's width.
+        const int32_t y2 = RowY(caption.Row < INT32_MAX ? CaptionEndRow(caption) : caption.Row);
         const QRect clip = QRect(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1)).normalized();
-        const int32_t middle = int32_t((int64_t(x1) + x2) / 2);
+        const int32_t width = std::max(1, clip.width() - 4);
         painter.save();
         painter.setClipRect(clip);
-        painter.drawText(QPoint(middle - fm.horizontalAdvance(caption.Text) / 2, y1 + 2 + fm.ascent()),
-                         caption.Text);
+        painter.drawText(QRectF(clip.left() + 2, y1 + 2, width, std::max(1, clip.height() - 2)), caption.Text,
+                         CaptionOption());
         painter.restore();
     }
 }

@@ -449,6 +449,14 @@ private:
     // The grid scrolled, was resized or was laid out again: the boundaries move, the height stays.
     void GridChanged();
     void UpdateHeight();
+    // The tops of the header's rows: each row is one text line high, or as high as a caption that
+    // ends in it needs to show its text on as many lines as its columns' width makes it take.
+    void UpdateRowTops();
+    // The row below the last one a caption's cell covers: the cell runs down until a horizontal line
+    // under its first column closes it.
+    int32_t CaptionEndRow(const THatCaption& caption) const;
+    // The lines Text takes in a cell Width pixels wide.
+    int32_t CaptionLines(const QString& text, int32_t width) const;
 
     QString FHatFileName;
     QStringList FVertLines;
@@ -457,4 +465,5 @@ private:
     QPointer<TCadGrid> FGrid;
     int32_t FGridLeftCol = 0;
     QColor FColor;
+    std::vector<int32_t> FRowTops;
 };

@@ -18,6 +18,7 @@
 #include <QDockWidget>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QStandardItemModel>
@@ -266,6 +267,19 @@ TEST_F(CulvertCadViewForm, HeightsAndHydraulicsWindowsFollowTheVariantState) {
     h.grab().save(ArtefactPath("culvert-heights.png"));
     f.FormViewHydraulics()->show();
     f.FormViewHydraulics()->grab().save(ArtefactPath("culvert-hydraulics.png"));
+    // Every value field lies right of its label, whole, and a margin away from the window's edge.
+    for (QWidget* window : {static_cast<QWidget*>(&h), static_cast<QWidget*>(f.FormViewHydraulics())}) {
+        SCOPED_TRACE(window->objectName().toStdString());
+        window->layout()->activate();
+        for (QLabel* field : window->findChildren<QLabel*>(QRegularExpression("^st"))) {
+            const QRect r(field->mapTo(window, QPoint(0, 0)), field->size());
+            EXPECT_LE(r.right(), window->width() - 8) << field->objectName().toStdString();
+            EXPECT_GE(field->width(), field->minimumSizeHint().width()) << field->objectName().toStdString();
+        }
+        for (QLabel* label : window->findChildren<QLabel*>())
+            if (label->objectName().isEmpty() && label->text().endsWith(':'))
+                EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+    }
 }
 
 TEST_F(CulvertCadViewForm, TheTableWindowShowsUpToTenRows) {
@@ -294,6 +308,21 @@ TEST_F(CulvertCadViewForm, TheTableWindowShowsUpToTenRows) {
     EXPECT_TRUE(t.TableShown());
     t.show();
     t.grab().save(ArtefactPath("culvert-table.png"));
+
+    // The round pipe's works header: every title shows on as many lines as its column needs.
+    const QString works = QStringLiteral(VELTA_SOURCE_DIR "/data/Hats/RoundCulvertEffort.htf");
+    const QString workFields = ReadTableFields(works);
+    TArray one(FieldListRecSize(workFields), nullptr);
+    one.SetRecStructure(workFields);
+    std::vector<char> zero(size_t(one.RecSize()), 0);
+    one.Add(zero.data());
+    t.ShowTable(works, one, QStringLiteral("Таблица объемов работ"));
+    QApplication::processEvents();
+    const int lineHeight = QFontMetrics(t.hHatTable->font()).height();
+    // "Заглубление фундаментов оголовков ниже промерзания, м3" needs several lines in its column.
+    EXPECT_GE(t.hHatTable->RowY(1), 3 * lineHeight);
+    EXPECT_GE(t.hHatTable->Height(), t.hHatTable->RowY(1));
+    t.grab().save(ArtefactPath("culvert-works-table.png"));
     t.ClearTable();
     EXPECT_FALSE(t.TableShown());
 }

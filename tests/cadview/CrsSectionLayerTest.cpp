@@ -207,6 +207,39 @@ TEST_F(ProfileBandViewTest, DistanceBandSlopesAndSkippedPairs) {
     GradePrec = saved;
 }
 
+// Rising segments place their distance at their right end, where it may reach back past the segment's
+// start into the distance before it; such a distance is left out. Segments of every length from 10 to
+// 120 meet the length at which the distance is as wide as its segment.
+TEST_F(ProfileBandViewTest, DistancesThatWouldOverlapTheirNeighbourAreLeftOut) {
+    QFont font = QApplication::font();
+    font.setPointSize(12);
+    const QFontMetrics metrics(font);
+    int32_t drawn = 0;
+    for (int length = 10; length <= 120; ++length) {
+        SCOPED_TRACE(length);
+        section.Clear();
+        for (int i = 0; i <= 3; ++i)
+            AddPoint(20 + i * length, 100 + i * 0.5 * length);
+        QImage image(400, 80, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        painter.setFont(QApplication::font());
+        const auto texts =
+            DrawProfileDistanceBand(view.get(), painter, 400, section, 50, 79, 0xFFFFFF, 0xFFFFFF, 12);
+        painter.end();
+        std::vector<TBandText> distances;
+        for (const auto& t : texts)
+            if (t.At.y() > 60)
+                distances.push_back(t);
+        drawn += int32_t(distances.size());
+        for (size_t i = 1; i < distances.size(); ++i)
+            EXPECT_LT(distances[i - 1].At.x() + metrics.horizontalAdvance(distances[i - 1].Text),
+                      distances[i].At.x() + 1)
+                << distances[i - 1].Text.toStdString() << " runs into " << distances[i].Text.toStdString();
+    }
+    EXPECT_GT(drawn, 0);
+}
+
 TEST_F(ProfileBandViewTest, CrossSectionAndBandsAreGrabbedToPictures) {
     QBitArray excluded(64);
     layer.HintExcludedCodes = &excluded;

@@ -603,6 +603,45 @@ TEST_F(CadGridTest, CaptionIsCentredBetweenItsColumnBoundaries) {
     EXPECT_EQ(hat.ColX(1), Grid.GridLineWidth());
 }
 
+// A caption wider than its column goes on as many lines as it needs: its row grows, a cell that a
+// missing line joins to the row below takes the rows it covers, and no text leaves its cell.
+TEST_F(CadGridTest, LongCaptionsWrapInTheirColumnsAndTheRowsGrow) {
+    Load();
+    THat hat;
+    hat.resize(Grid.width(), 60);
+    Grid.SetHat(&hat);
+    const int32_t h = QFontMetrics(hat.font()).height();
+    hat.LoadFromFile(Write("[HorizLines]\nCount=3\nItem0=1111\nItem1=0111\nItem2=1111\n"
+                           "[Captions]\nCount=3\n"
+                           "Item0=0,1,2,Заглубление фундаментов оголовков ниже промерзания, м3\n"
+                           "Item1=1,2,3,Ок\n"
+                           "Item2=0,0,1,Смещение левой бровки земляного полотна от оси дороги\n",
+                           QStringLiteral("Long.htf")));
+    // The first row holds the long caption of column 1 on several lines.
+    EXPECT_GE(hat.RowY(1), 3 * h + 3);
+    // Column 0's caption covers both rows, which together hold it.
+    EXPECT_GE(hat.RowY(2), hat.RowY(1) + h + 3);
+    EXPECT_EQ(hat.height(), hat.RowY(2));
+    const QImage image = hat.grab().toImage();
+    QDir().mkpath(QStringLiteral(VELTA_ARTEFACT_DIR));
+    EXPECT_TRUE(image.save(QStringLiteral(VELTA_ARTEFACT_DIR "/cadgrid-wrapped-header.png")));
+    // Ink of column 1's caption stays between its boundaries and inside the first row, on more than one
+    // line.
+    int minY = INT_MAX, maxY = -1;
+    for (int y = 0; y < hat.RowY(1); ++y)
+        for (int x = hat.ColX(1) + 1; x < hat.ColX(2) - 1; ++x)
+            if (qGray(image.pixel(x, y)) < 128 && y > 0) {
+                minY = std::min(minY, y);
+                maxY = std::max(maxY, y);
+            }
+    ASSERT_GE(maxY, 0);
+    EXPECT_GT(maxY - minY, 2 * h);
+    // One-line captions keep rows one line high.
+    hat.LoadFromFile(Write("[HorizLines]\nCount=2\nItem0=11\nItem1=11\n[Captions]\nCount=1\nItem0=0,0,1,Код\n",
+                           QStringLiteral("Short.htf")));
+    EXPECT_EQ(hat.height(), h + 3);
+}
+
 TEST_F(CadGridTest, PaintingReadsOnlyTheRecordsInView) {
     Grid.SetRecStructure(QStringLiteral("(X,N,12,3),(CODE,N,8);"));
     TArray* data = Grid.RecordArray();
