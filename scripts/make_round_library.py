@@ -215,6 +215,54 @@ WING, PORTAL, SECTION, OTHER = 1, 2, 3, 0
 
 # ----------------------------------------------------------------------------------------- the writer
 
+# The column titles the library window shows above a group's table; a field not named here (the values
+# named by their offset) is titled with its name.
+TITLES = {
+    "HOLES": "Число очков", "DIAM": "Диаметр, м", "QMAX": "Расход на очко, м3/с",
+    "MAXFILL": "Наибольшая высота насыпи, м", "WALL": "Толщина стенки, м", "HLWALL": "Стенка звена у оголовка, м",
+    "LINKLEN": "Длина звена, м", "MOUTH": "Ширина входа, м", "SETBACK": "Отступ оголовка, м",
+    "FOOTLEN": "Длина фундамента, м", "FOOTDEPTH": "Глубина фундамента, м", "FOOTTOPW": "Ширина фундамента поверху, м",
+    "FOUNDW": "Ширина фундамента, м", "FOUNDW1": "Ширина фундамента одного очка, м",
+    "FOUNDW3": "Ширина фундамента трех очков, м", "HFOUNDW": "Ширина фундамента оголовка, м",
+    "SPACING": "Расстояние между очками, м", "FILLABOVE": "Засыпка над трубой, м",
+    "WALLDEPTH": "Глубина стенки, м", "WALLH": "Высота стенки, м", "CAPH": "Высота карниза, м",
+    "CLEARW": "Ширина в свету, м", "PORTW": "Ширина портала, м", "HEADW": "Ширина оголовка, м",
+    "WINGLEN": "Длина открылка, м", "WINGFULLH": "Полная высота открылка, м", "WINGSPREAD": "Развал открылков, м",
+    "WINGTHICK": "Толщина открылка, м", "LOWERH": "Нижняя высота, м", "UPPERH": "Верхняя высота, м",
+    "CENTREW": "Ширина средней части, м", "BASEDEPTH": "Глубина основания, м", "BASE": "Основание, м",
+    "BEDTOPW": "Ширина подушки поверху, м", "BEDBOTW": "Ширина подушки понизу, м", "BEDW": "Ширина подушки, м",
+    "BEDH": "Высота подушки, м", "BEDVOL": "Объем подушки, м3", "BEDDEPTH": "Глубина подушки, м",
+    "PITBOTW": "Ширина котлована понизу, м", "TRENCHW": "Ширина траншеи, м", "STRUCTH": "Высота сооружения, м",
+    "BLOCKLEN": "Длина блока, м", "SOCKETD": "Глубина гнезда, м", "SOCKETLEN": "Длина гнезда, м",
+    "FBMARK": "Марка блока фундамента", "FBCNT": "Число блоков фундамента",
+    "PORTMARK": "Марка портала", "PORTCNT": "Число порталов", "WINGMARK": "Марка открылка",
+    "WINGCNT": "Число открылков", "HLINKMARK": "Марка звена у оголовка", "HLINKCNT": "Число звеньев у оголовка",
+    "ENDA": "Окончание A, м", "ENDB": "Окончание B, м", "ENDC": "Окончание C, м",
+    "MARK": "Марка", "SIZE": "Размер, см", "CONCRETE": "Бетон", "VOLUME": "Объем, м3", "MASS": "Масса, т",
+    "KIND": "Вид",
+}
+
+
+def title(name):
+    if name in TITLES:
+        return TITLES[name]
+    for prefix, text in (("MARK", "Марка "), ("CNT", "Число ")):
+        if name.startswith(prefix) and len(name) == len(prefix) + 1:
+            return text + name[-1]
+    return name
+
+
+def display_sections(layout):
+    """One header row with a title per field, framed by lines."""
+    n = len(layout.fields)
+    lines = ["", "[HorizLines]", "Count=2", "Item0=" + "1" * n, "Item1=" + "1" * n,
+             "", "[VertLines]", "Count=%d" % (n + 1)]
+    lines += ["Item%d=1" % i for i in range(n + 1)]
+    lines += ["", "[Captions]", "Count=%d" % n]
+    lines += ["Item%d=0,%d,%d,%s" % (i, i, i + 1, title(name)) for i, (name, _) in enumerate(layout.fields)]
+    return lines
+
+
 def num(x):
     text = repr(float(x))
     return text[:-2] if text.endswith(".0") else text
@@ -242,6 +290,7 @@ def write_node(path, kind, name, guid, caption=None, layout=None, rows=None):
         items = layout.items()
         lines += ["", "[Fields]", "Count=%d" % len(items)]
         lines += ["Item%d=%s" % (i, item) for i, item in enumerate(items)]
+        lines += display_sections(layout)
         csv = [",".join(name for name, _ in layout.fields)]
         for row in rows:
             unknown = set(row) - set(layout.offset)

@@ -9,6 +9,7 @@
 #include "culverts/model/CulvertsConstructionLibraryNode.h"
 #include "culverts/model/CulvertsLib.h"
 #include "orvicad/core/Array.h"
+#include "orvicad/core/TableDescription.h"
 #include "qfc/CodePage.h"
 #include "qfc/Stream.h"
 #include "support/TestSupport.h"
@@ -29,6 +30,7 @@
 #include <memory>
 #include <numbers>
 #include <set>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -453,6 +455,43 @@ TEST(RoundLibraryGeneratorTest, RewritesItsOwnFoldersOnly) {
     expected[QStringLiteral("15-Чужая/node.htf")] = standIn.begin()->second;
     EXPECT_EQ(RunRoundGenerator(library), 1);
     EXPECT_EQ(FilesBelow(library), expected);
+}
+
+// The library window shows a group's table under the captions of its description: every field has
+// its own titled column in the one header row.
+TEST_F(RoundLibraryTest, EveryTableDescriptionTitlesEachOfItsColumns) {
+    const cclc::TCompiled compiled = cclc::CompileLibrary(SourceDir());
+    QTemporaryDir hats;
+    ASSERT_FALSE(compiled.Hats.empty());
+    for (const auto& [name, bytes] : compiled.Hats) {
+        SCOPED_TRACE(name.toStdString());
+        QFile file(hats.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        const TTableDescription description(hats.filePath(name));
+        const auto& captions = description.Captions();
+        ASSERT_EQ(int(captions.size()), int(description.Fields().size()));
+        for (int i = 0; i < int(captions.size()); ++i) {
+            int32_t row = -1, from = -1, to = -1;
+            QString text;
+            ASSERT_TRUE(captions[size_t(i)].TryParse(row, from, to, text));
+            EXPECT_EQ(std::make_tuple(row, from, to), std::make_tuple(0, i, i + 1));
+            EXPECT_FALSE(text.trimmed().isEmpty());
+        }
+        EXPECT_EQ(description.HorizLines().size(), 2);
+        EXPECT_EQ(description.VertLines().size(), int(captions.size()) + 1);
+    }
+    // The titles say what the fields hold.
+    const TTableDescription blocks(hats.filePath(QStringLiteral("RoundBlocks.htf")));
+    QStringList titles;
+    for (const TTableCaptionDesc& caption : blocks.Captions()) {
+        int32_t row = 0, from = 0, to = 0;
+        QString text;
+        caption.TryParse(row, from, to, text);
+        titles << text;
+    }
+    EXPECT_EQ(titles, QStringList({"Марка", "Размер, см", "Бетон", "Объем, м3", "Масса, т", "Вид"}));
 }
 
 // The thirteen round constructions lie together in their order; the library holds them and a construction
