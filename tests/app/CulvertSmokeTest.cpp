@@ -441,10 +441,23 @@ TEST_F(CulvertSmoke, StandardRoundCulvertThroughTheWizardReportsAndSheet) {
     EXPECT_EQ(made->HoleCount(), 2);
     EXPECT_EQ(made->HoleHeight(), 1.0);
 
+    // Saved once, the project is modified again by an arrow-key move of the pipe, and closing would
+    // ask about it.
     const QString file = GetProjectsDir() + QStringLiteral("/Дорога_1.vtc");
     ASSERT_TRUE(QDir().mkpath(GetProjectsDir()));
     Chooser.Answers = {file};
     Click("miProjectSaveAs");
+    ASSERT_FALSE(Main().IsModified());
+    ASSERT_EQ(DM().CurrentVariant(), made);
+    const double channel = made->GetChannel();
+    QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+    QApplication::sendEvent(CulvertCadViewForm()->CadView()->viewport(), &up);
+    ASSERT_NEAR(made->GetChannel(), channel + 0.01, 1e-9);
+    EXPECT_TRUE(Main().IsModified());
+    EXPECT_TRUE(Main().grab().save(ArtefactPath(QStringLiteral("smoke-round-moved.png"))));
+
+    Click("miProjectSave");
+    ASSERT_FALSE(Main().IsModified());
     const QByteArray saved = Bytes(file);
     ASSERT_FALSE(saved.isEmpty());
 
@@ -452,6 +465,7 @@ TEST_F(CulvertSmoke, StandardRoundCulvertThroughTheWizardReportsAndSheet) {
     Click("miProjectOpen");
     ASSERT_EQ(Project()->GetCulverts().GetCount(), 1);
     TCulvertVariant* variant = Project()->GetCulverts().GetCulvert(0)->GetVariants().GetVariant(0);
+    EXPECT_NEAR(variant->GetChannel(), channel + 0.01, 1e-9);
     ASSERT_NE(variant->Construction(), nullptr);
     EXPECT_EQ(variant->Construction()->GetClassGUID(), roundguids::RoundCulvertConstruction);
     const QString again = GetProjectsDir() + QStringLiteral("/again.vtc");
