@@ -1,0 +1,522 @@
+// The staging library source of the round pipes on steep slopes (data/library-steep): it is what its
+// generator writes, compiles to the test library the build made, is canonical, loads with both kinds'
+// constructions, and holds every row the steep-slope variants look up, on their paths, with the record
+// sizes they read, up to the fill and discharge limits, with block marks the block table knows and the
+// values the drawings rely on.
+#include "LibraryFolders.h"
+
+#include "cclc/LibrarySource.h"
+#include "culverts/model/CulvertsConstructionLibraryNode.h"
+#include "culverts/model/CulvertsLib.h"
+#include "orvicad/core/Array.h"
+#include "qfc/CodePage.h"
+#include "qfc/Stream.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace {
+
+using TNode = TCulvertsConstructionLibraryNode;
+
+const char* const Folder = "data/library-steep";
+const char* const Generator = "scripts/make_steep_library.py";
+const char* const Built = VELTA_BUILD_DIR "/SteepLibrary/CulvertConstructions.ccl";
+
+QString SourcePath(const QString& relative) {
+    return qEnvironmentVariable("VELTA_SOURCE_DIR") + QLatin1Char('/') + relative;
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const QUuid Pipes = QUuid::fromString(u"{69A5FC0C-2092-43D9-9A7C-EAAE2A125712}");
+const QUuid Chutes = QUuid::fromString(u"{4BB3E3E7-93DB-4E0A-AB91-A1373C73546C}");
+const QUuid ChuteType1 = QUuid::fromString(u"{DE08BD74-2643-4043-9881-70AEDFD8BA94}");
+const QUuid Sections = QUuid::fromString(u"{556E8F0B-E31F-41B3-A2CB-3A4E5C2386A0}");
+const QUuid Catalogue = QUuid::fromString(u"{1E0529F5-B762-428A-8BDA-1E8A7C518D42}");
+const QUuid SubTables = QUuid::fromString(u"{48AF665D-F78D-45E6-AE54-06C79FCD232A}");
+const QUuid KTable = QUuid::fromString(u"{3C006651-01A7-4016-A6BC-70302DEC71F7}");
+const QUuid Walls = QUuid::fromString(u"{EC52D1AE-C107-4050-A149-65C46A5D3D6F}");
+const QUuid Beds = QUuid::fromString(u"{BE4A13A8-D6FE-4CB1-B228-89703A64C132}");
+const QUuid Dampeners = QUuid::fromString(u"{2F2C7304-5360-4B34-B5B3-B404989AFF88}");
+const QUuid DampenerType3 = QUuid::fromString(u"{0C0D1ADE-83AF-4E2A-B913-7FFC7EF6B755}");
+const QUuid Heads = QUuid::fromString(u"{EADDB09B-93FF-4732-8AC5-158B30BA47F6}");
+const QUuid Specification = QUuid::fromString(u"{950DC0C4-AF31-4F0F-8AD8-67F874B36CD1}");
+const QUuid InletHead[2] = {QUuid::fromString(u"{28795155-FF15-4E72-A1E8-76C3CB210184}"),
+                            QUuid::fromString(u"{2AB5DCA3-6069-428C-89BE-02EA0C611613}")};
+const std::map<int, QUuid> FoundationType = {
+    {1, QUuid::fromString(u"{5F782F1F-AA09-4C58-96C8-EAE212637576}")},
+    {2, QUuid::fromString(u"{793F6EB4-FC69-4D6A-BC32-1851B845B600}")},
+    {3, QUuid::fromString(u"{94C8A4B1-D9C2-416E-AC01-9F33AAE9ED9A}")}};
+
+// The constructions' own values: the diameters with their smallest fill, largest discharge and
+// permissible fill heights by foundation type 1 to 3 for roads and railways.
+struct TDiameter {
+    double D;
+    double MinFill;
+    double Capacity;
+    double Road[3];
+    double Railway[3];
+};
+const TDiameter Diameters[] = {
+    {1.0, 1.3, 2.2, {7.0, 6.0, 7.0}, {6.0, 19.0, 19.0}},
+    {1.25, 1.55, 3.9, {8.0, 19.0, 20.0}, {7.0, 19.0, 19.0}},
+    {1.5, 1.8, 6.0, {9.0, 19.0, 19.0}, {8.0, 19.0, 19.0}},
+};
+const double WallHeights[] = {0.6, 0.9, 1.2, 1.5};
+
+// A walk down the tree: every step needs its child.
+const TNode* Walk(const TNode* start, std::initializer_list<QUuid> path) {
+    const TNode* node = start;
+    for (const QUuid& guid : path)
+        node = node ? node->FindChild(guid) : nullptr;
+    return node;
+}
+
+// One library row, read by byte position.
+struct TRow {
+    std::vector<char> Bytes;
+    int32_t Int(int offset) const {
+        int32_t value = 0;
+        std::memcpy(&value, Bytes.data() + offset, sizeof value);
+        return qFromLittleEndian(value);
+    }
+    double Dbl(int offset) const {
+        double value = 0;
+        std::memcpy(&value, Bytes.data() + offset, sizeof value);
+        return value;
+    }
+    QString Text(int offset, int width = 15) const {
+        return CharFieldToStr(reinterpret_cast<const uint8_t*>(Bytes.data()) + offset, width);
+    }
+};
+
+using TMatch = std::function<bool(const TRow&)>;
+
+// Every row of Node's table, after checking that the node exists and its rows have Size bytes.
+std::vector<TRow> Rows(const TNode* node, int size, const std::string& what) {
+    std::vector<TRow> rows;
+    if (!node) {
+        ADD_FAILURE() << what << ": a node on the path is missing";
+        return rows;
+    }
+    const TArray* table = node->GetTable();
+    if (!table) {
+        ADD_FAILURE() << what << ": the node " << node->GetName().toStdString() << " has no table";
+        return rows;
+    }
+    if (table->RecSize() != size) {
+        ADD_FAILURE() << what << ": rows of " << table->RecSize() << " bytes, not " << size;
+        return rows;
+    }
+    for (int32_t i = 0; i < table->RowCount(); ++i) {
+        TRow row{std::vector<char>(size_t(size))};
+        table->GetRecord(i, row.Bytes.data());
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+// The first (or, with Last, the last) row that matches.
+std::optional<TRow> Find(const TNode* node, int size, const TMatch& match, const std::string& what,
+                         bool last = false) {
+    std::vector<TRow> rows = Rows(node, size, what);
+    if (last)
+        std::reverse(rows.begin(), rows.end());
+    for (TRow& row : rows)
+        if (match(row))
+            return std::move(row);
+    if (node && node->GetTable())
+        ADD_FAILURE() << what << ": no row matches";
+    return std::nullopt;
+}
+
+// A row keyed by the diameter at 0 and the limit at 8 reaching Required, as the lookups compare them.
+TMatch Keyed(double d, double required, double tolerance) {
+    return [=](const TRow& row) {
+        return std::fabs(row.Dbl(0) - d) <= tolerance && row.Dbl(8) - required >= -tolerance;
+    };
+}
+
+// The marks of a construction's block table, upper-cased.
+std::set<QString> BlockMarks(const TNode* construction) {
+    std::set<QString> marks;
+    for (const TRow& row : Rows(construction->FindChild(Specification), 65, "blocks")) {
+        const QString mark = row.Text(0);
+        EXPECT_TRUE(marks.insert(mark.toUpper()).second) << "twice: " << mark.toStdString();
+        EXPECT_GT(ParseBlockSize(row.Text(15, 20)), 0.0) << mark.toStdString();
+        EXPECT_GT(row.Dbl(45), 0.0) << mark.toStdString();
+        EXPECT_NEAR(row.Dbl(53), 2.5 * row.Dbl(45), 0.002) << mark.toStdString();
+    }
+    return marks;
+}
+
+// The block entry (15-character mark, int32 count) at Offset: a mark of 15 characters of code page 866
+// in the block table, when its count is above 0 (or always, with Required). Returns whether it counts.
+bool ExpectMark(const std::set<QString>& blocks, const TRow& row, int offset, const std::string& what,
+                bool required = false) {
+    if (row.Int(offset + 15) <= 0) {
+        EXPECT_FALSE(required) << what << ": no block at " << offset;
+        return false;
+    }
+    const QString mark = row.Text(offset);
+    EXPECT_FALSE(mark.isEmpty()) << what << " at " << offset;
+    EXPECT_EQ(OemToUnicode(UnicodeToOem(mark)), mark) << what;
+    EXPECT_TRUE(blocks.count(mark.toUpper())) << what << ": " << mark.toStdString() << " at " << offset
+                                              << " is no block";
+    return true;
+}
+
+std::vector<int> Entries(int first, int count) {
+    std::vector<int> offsets;
+    for (int k = 0; k < count; ++k)
+        offsets.push_back(first + 19 * k);
+    return offsets;
+}
+
+// A construction class that keeps its GUID.
+class TSteepTestConstruction : public TCulvertConstruction {
+public:
+    explicit TSteepTestConstruction(const QUuid& guid) : FGuid(guid) {}
+    QUuid GetClassGUID() const override { return FGuid; }
+
+private:
+    QUuid FGuid;
+};
+
+// Every row of every table at or below Node, in tree order.
+void RowsBelow(const TNode* node, std::vector<QByteArray>& rows) {
+    if (const TArray* table = node->GetTable()) {
+        for (int32_t i = 0; i < table->RowCount(); ++i) {
+            QByteArray row(table->RecSize(), '\0');
+            table->GetRecord(i, row.data());
+            rows.push_back(row);
+        }
+    }
+    for (int32_t i = 0; i < node->Count(); ++i)
+        RowsBelow(node->GetChild(i), rows);
+}
+
+std::map<QString, QByteArray> FilesBelow(const QString& dir) {
+    std::map<QString, QByteArray> files;
+    QDirIterator it(dir, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files[QDir(dir).relativeFilePath(path)] = ReadFile(path);
+    }
+    return files;
+}
+
+class SteepLibraryTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        for (const QUuid& guid : culvertguids::DeclivityRoundCulvertConstructions)
+            RegisterCulvertConstruction(
+                guid, [](const QUuid& g) { return std::make_unique<TSteepTestConstruction>(g); });
+        Library = std::make_unique<TCulvertConstructions>();
+        TMemoryIStream stream(ReadFile(QString::fromUtf8(Built)));
+        try {
+            Library->LoadFromStream(stream);
+        } catch (const Exception& e) {
+            LoadError = e.Message().toStdString();
+        }
+        for (const QUuid& guid : culvertguids::DeclivityRoundCulvertConstructions)
+            UnregisterCulvertConstruction(guid);
+    }
+    static void TearDownTestSuite() { Library.reset(); }
+    void SetUp() override { ASSERT_TRUE(LoadError.empty()) << LoadError; }
+
+    static std::unique_ptr<TCulvertConstructions> Library;
+    static std::string LoadError;
+};
+
+std::unique_ptr<TCulvertConstructions> SteepLibraryTest::Library;
+std::string SteepLibraryTest::LoadError;
+
+} // namespace
+
+// The staging folder is what the generator writes, compiles to the test library the build made and is
+// what the dump of that library gives back.
+TEST_F(SteepLibraryTest, SourceIsTheGeneratorsOutputCompiledAndCanonical) {
+    const QString source = SourcePath(QString::fromUtf8(Folder));
+    const cclc::TCompiled compiled = cclc::CompileLibrary(source);
+    EXPECT_TRUE(compiled.Library == ReadFile(QString::fromUtf8(Built))) << "not the built library";
+
+    QTemporaryDir hats;
+    for (const auto& [name, bytes] : compiled.Hats) {
+        EXPECT_TRUE(name.startsWith(QStringLiteral("Declivity"))) << name.toStdString();
+        // The works-quantities template of the steep-slope variants keeps its own name.
+        EXPECT_NE(name, QStringLiteral("DeclivityRoundCulvertEffort.htf"));
+        QFile file(hats.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    const std::map<QString, QByteArray> files = FilesBelow(source);
+    const cclc::TSourceFiles dumped =
+        librarytest::WithSourceRootNumbers(cclc::DumpLibrary(compiled.Library, hats.path()), source);
+    std::map<QString, QByteArray> dumpedFiles(dumped.begin(), dumped.end());
+    EXPECT_TRUE(dumpedFiles == files) << "the dump differs from the source";
+
+    QTemporaryDir out;
+    QProcess python;
+    python.start(QStringLiteral("python3"), {SourcePath(QString::fromUtf8(Generator)), out.path()});
+    ASSERT_TRUE(python.waitForFinished(120000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    EXPECT_TRUE(FilesBelow(out.path()) == files) << "the generator writes another source";
+}
+
+// The two kinds differ in the program only: the same rows below both.
+TEST_F(SteepLibraryTest, BothKindsHoldTheSameRows) {
+    const TNode* first = Library->FindChild(culvertguids::DeclivityRoundCulvertConstructions[0]);
+    const TNode* second = Library->FindChild(culvertguids::DeclivityRoundCulvertConstructions[1]);
+    ASSERT_TRUE(first && second);
+    std::vector<QByteArray> a, b;
+    RowsBelow(first, a);
+    RowsBelow(second, b);
+    EXPECT_FALSE(a.empty());
+    EXPECT_TRUE(a == b);
+}
+
+// The block table below each construction lays its 65 bytes out as "CulvertBlock.htf" does, which the
+// pages' block lists and the element specification read; the chute's and the dampener's specification
+// tables share its GUID with other rows and are told apart by their parent, which is no construction.
+TEST_F(SteepLibraryTest, BlockTablesLayTheirRowsOutAsTheBlockListsRead) {
+    TArray blockList(65, nullptr);
+    blockList.SetRecStructure(ReadTableFields(SourcePath(QStringLiteral("data/Hats/CulvertBlock.htf"))));
+    ASSERT_GT(blockList.FieldCount(), 0);
+    int tables = 0, others = 0;
+    QDirIterator it(SourcePath(QString::fromUtf8(Folder)), {QStringLiteral("node.htf")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QByteArray text = ReadFile(path);
+        if (!text.contains(Specification.toString(QUuid::WithBraces).toUpper().toUtf8()))
+            continue;
+        const QFileInfo info(path);
+        const QString parent = info.dir().absolutePath() + QStringLiteral("/../node.htf");
+        if (!ReadFile(parent).contains("Kind=construction")) {
+            ++others;
+            continue;
+        }
+        ++tables;
+        TArray table(65, nullptr);
+        table.SetRecStructure(ReadTableFields(path));
+        ASSERT_EQ(table.FieldCount(), blockList.FieldCount()) << path.toStdString();
+        for (int32_t f = 0; f < blockList.FieldCount(); ++f) {
+            const TFieldDesc& a = blockList.GetField(f);
+            const TFieldDesc& b = table.GetField(f);
+            EXPECT_TRUE(a.Name == b.Name && a.FieldType == b.FieldType && a.Size == b.Size &&
+                        a.Offset == b.Offset &&
+                        (a.FieldType == QLatin1Char('C') || (a.Decimals > 0) == (b.Decimals > 0)))
+                << path.toStdString() << " " << table.GetFieldName(f).toStdString();
+        }
+    }
+    EXPECT_EQ(tables, 2);
+    // Per construction: the chute's specification group and the dampener's two tables.
+    EXPECT_EQ(others, 6);
+}
+
+// Every lookup of a steep-slope variant, for both kinds, foundation types 1 to 3, every diameter, chute
+// width and wall height offered, and fills and discharges up to the limits, on its path with the row
+// size it reads; and what the drawings require of the rows found.
+TEST_F(SteepLibraryTest, EveryLookupOfTheVariantsFindsItsRows) {
+    for (const QUuid& guid : culvertguids::DeclivityRoundCulvertConstructions) {
+        const TNode* c = Library->FindChild(guid);
+        ASSERT_TRUE(c) << guid.toString().toStdString();
+        const std::set<QString> blocks = BlockMarks(c);
+        // The chute blocks the element specification adds by the wall height.
+        EXPECT_TRUE(blocks.count(QStringLiteral("200")));
+        EXPECT_TRUE(blocks.count(QStringLiteral("201")));
+        const TNode* type1 = Walk(c, {Chutes, ChuteType1});
+        const TNode* type3 = Walk(c, {Dampeners, DampenerType3});
+        for (const TDiameter& dm : Diameters) {
+            const double d = dm.D;
+            // The chute widths: the diameter at a plain inlet head, 3.0 m at a raised one beside 1.5 m.
+            std::vector<std::pair<double, int>> widths = {{d, 0}};
+            if (d == 1.5)
+                widths.push_back({3.0, 1});
+            for (int basis = 1; basis <= 3; ++basis) {
+                for (int roadKind : {0, 1}) {
+                    const double limit = roadKind ? dm.Railway[basis - 1] : dm.Road[basis - 1];
+                    for (double fill : {dm.MinFill, limit, 20.0}) {
+                        const double f = std::min(fill, limit);
+                        const std::string what = QStringLiteral("D=%1 basis=%2 road=%3 fill=%4")
+                                                     .arg(d)
+                                                     .arg(basis)
+                                                     .arg(roadKind)
+                                                     .arg(f)
+                                                     .toStdString();
+                        if (const auto p = Find(Walk(c, {Pipes, FoundationType.at(basis)}), 264,
+                                                Keyed(d, f, 0.001), "pipe " + what)) {
+                            const double t = p->Dbl(96);
+                            if (d == 1.0) {
+                                EXPECT_DOUBLE_EQ(t, 0.12) << what;
+                            }
+                            EXPECT_GT(t, 0.0) << what;
+                            EXPECT_GT(p->Dbl(104), d + 2 * t) << what;
+                            // The long section labels the section mark at 169; a 3.02 m section has one too.
+                            ExpectMark(blocks, *p, 169, "pipe " + what, true);
+                            ExpectMark(blocks, *p, 245, "pipe " + what, true);
+                            for (int offset : Entries(112, 8))
+                                ExpectMark(blocks, *p, offset, "pipe " + what);
+                        }
+                        for (const auto& [width, head] : widths) {
+                            const auto ch = Find(
+                                Walk(type1, {Sections, InletHead[head], FoundationType.at(basis)}), 334,
+                                Keyed(d, f, 0.00001), QStringLiteral("chute w=%1 ").arg(width).toStdString() + what);
+                            if (!ch)
+                                continue;
+                            EXPECT_GT(ch->Dbl(80), 0.5) << what;
+                            EXPECT_GT(ch->Dbl(128), 0.0) << what;
+                            EXPECT_GT(ch->Dbl(96), d) << what;
+                            EXPECT_GT(ch->Dbl(112), 0.0) << what;
+                            int counted = 0;
+                            for (int offset : {144, 182, 201, 220, 239, 258, 277, 296, 315})
+                                counted += ExpectMark(blocks, *ch, offset, "chute " + what);
+                            EXPECT_GT(counted, 0) << what;
+                        }
+                    }
+                }
+            }
+            for (const auto& [width, head] : widths) {
+                for (double q : {0.3, dm.Capacity / 2 + 0.05, dm.Capacity}) {
+                    for (double gradient : {0.0, 150.0, 400.0}) {
+                        const std::string what = QStringLiteral("D=%1 w=%2 q=%3 i=%4")
+                                                     .arg(d)
+                                                     .arg(width)
+                                                     .arg(q)
+                                                     .arg(gradient)
+                                                     .toStdString();
+                        const auto cat = Find(
+                            Walk(type1, {Catalogue}), 64,
+                            [&](const TRow& row) {
+                                return std::fabs(row.Dbl(0) - d) < 0.001 && row.Dbl(8) > q - 0.001 &&
+                                       row.Dbl(16) > gradient - 0.001 && std::fabs(row.Dbl(24) - width) < 0.001;
+                            },
+                            "catalogue " + what);
+                        if (!cat)
+                            continue;
+                        EXPECT_GT(cat->Dbl(56), 0.0) << what;
+                        const double m = std::max({cat->Dbl(32), cat->Dbl(40), cat->Dbl(48)}) + 0.2;
+                        std::vector<double> offered;
+                        for (double h : WallHeights)
+                            if (h >= m - 0.001)
+                                offered.push_back(h);
+                        EXPECT_FALSE(offered.empty()) << what;
+                        for (double h : offered) {
+                            const double key = h + 0.2 < 1.2 ? 1.2 : 1.5;
+                            const std::string wall = what + QStringLiteral(" h=%1").arg(h).toStdString();
+                            Find(
+                                Walk(type1, {SubTables, KTable}), 40,
+                                [&](const TRow& row) {
+                                    return std::fabs(row.Dbl(0) - key) < 0.001 &&
+                                           std::fabs(row.Dbl(8) - width) < 0.001;
+                                },
+                                "K " + wall, true);
+                            Find(
+                                Walk(type1, {SubTables, SubTables}), 24,
+                                [&](const TRow& row) {
+                                    return std::fabs(row.Dbl(0) - width) < 0.001 &&
+                                           std::fabs(row.Dbl(8) - h) < 0.001;
+                                },
+                                "G " + wall, true);
+                            if (const auto w = Find(
+                                    Walk(type1, {Specification, Walls}), 31,
+                                    [&](const TRow& row) {
+                                        return std::fabs(row.Dbl(0) - width) < 0.001 &&
+                                               std::fabs(row.Dbl(8) - h) < 0.001;
+                                    },
+                                    "wall " + wall, true)) {
+                                const QString mark = w->Text(16);
+                                EXPECT_EQ(OemToUnicode(UnicodeToOem(mark)), mark) << wall;
+                                EXPECT_TRUE(blocks.count(mark.toUpper())) << wall << ": " << mark.toStdString();
+                            }
+                        }
+                        if (const auto bed = Find(
+                                Walk(type1, {Specification, Beds}), 46,
+                                [&](const TRow& row) { return std::fabs(row.Dbl(0) - width) < 0.001; },
+                                "bed " + what, true)) {
+                            ExpectMark(blocks, *bed, 8, "bed " + what);
+                            ExpectMark(blocks, *bed, 27, "bed " + what);
+                        }
+                    }
+                }
+            }
+            for (double q : {0.3, dm.Capacity / 2 + 0.05, dm.Capacity}) {
+                const std::string what = QStringLiteral("D=%1 q=%2").arg(d).arg(q).toStdString();
+                Find(Walk(type3, {SubTables}), 80, Keyed(d, q, 0.00001), "dampener " + what);
+                if (const auto h = Find(Walk(type3, {Heads}), 64, Keyed(d, q, 0.00001), "dampener head " + what)) {
+                    // At least one wall section between the outlet head's setback and the end row.
+                    EXPECT_GT(h->Dbl(16), 2.16 + 1.98) << what;
+                    EXPECT_GT(h->Dbl(24), h->Dbl(32)) << what;
+                    EXPECT_GE(h->Dbl(32), d) << what;
+                    EXPECT_GT(h->Dbl(40), 0.0) << what;
+                    EXPECT_GE(h->Dbl(48), 0.0) << what;
+                    EXPECT_GT(h->Dbl(56), 0.0) << what;
+                }
+                for (const auto& [node, last, where] :
+                     {std::tuple{Walk(type3, {Specification}), false, "type 3"},
+                      std::tuple{Walk(c, {Dampeners, Specification}), true, "dampeners"}}) {
+                    const TMatch match = last ? TMatch([&](const TRow& row) {
+                        return std::fabs(row.Dbl(0) - d) < 0.001 && row.Dbl(8) > q - 0.001;
+                    })
+                                              : Keyed(d, q, 0.00001);
+                    const auto spec = Find(node, 187, match, std::string("dampener specification below ") +
+                                                                 where + " " + what,
+                                           last);
+                    if (!spec)
+                        continue;
+                    int counted = 0;
+                    for (int offset : Entries(16, 9))
+                        counted += ExpectMark(blocks, *spec, offset, "dampener specification " + what);
+                    EXPECT_GT(counted, 0) << what;
+                }
+            }
+        }
+    }
+}
+
+// A few of the rows the lookups find, worked by hand: the pipe of 1.0 m on foundation type 1 for the
+// road limit of 7.0 m, and the catalogue of its chute at the largest discharge and gradient.
+TEST_F(SteepLibraryTest, WorkedRowsHold) {
+    const TNode* c = Library->FindChild(culvertguids::DeclivityRoundCulvertConstructions[1]);
+    ASSERT_TRUE(c);
+    const auto p = Find(Walk(c, {Pipes, FoundationType.at(1)}), 264, Keyed(1.0, 7.0, 0.001), "pipe");
+    ASSERT_TRUE(p);
+    EXPECT_DOUBLE_EQ(p->Dbl(8), 7.0);
+    // The foundation depths of the variant follow from the wall: 0.12 + 0.1 + 0.26 on type 1.
+    EXPECT_NEAR(p->Dbl(96) + 0.1 + 0.26, 0.48, 1e-9);
+    // On foundation type 2 a railway's fill of 7.5 m takes the row of its limit, 19.0 m.
+    const auto high = Find(Walk(c, {Pipes, FoundationType.at(2)}), 264, Keyed(1.0, 7.5, 0.001), "pipe");
+    ASSERT_TRUE(high);
+    EXPECT_DOUBLE_EQ(high->Dbl(8), 19.0);
+    const auto cat = Find(
+        Walk(c, {Chutes, ChuteType1, Catalogue}), 64,
+        [](const TRow& row) {
+            return std::fabs(row.Dbl(0) - 1.5) < 0.001 && row.Dbl(8) > 6.0 - 0.001 && row.Dbl(16) > 400 - 0.001 &&
+                   std::fabs(row.Dbl(24) - 3.0) < 0.001;
+        },
+        "catalogue");
+    ASSERT_TRUE(cat);
+    EXPECT_DOUBLE_EQ(cat->Dbl(16), 400.0);
+    EXPECT_GT(cat->Dbl(56), 0.0);
+}
