@@ -23,7 +23,7 @@ or a steep-slope construction lies outside its range.
 """
 import os
 
-from make_box_library import Folder, entries, main, mark, plausible, record
+from make_box_library import entries, main, mark, plausible, record
 from make_round_library import BLOCK, Blocks, Layout, box, cm, r3, ring
 
 HERE = os.path.dirname(os.path.abspath(__file__))

@@ -181,8 +181,8 @@ bool ExpectMark(const std::set<QString>& blocks, const TRow& row, int offset, co
     const QString mark = row.Text(offset);
     EXPECT_FALSE(mark.isEmpty()) << what << " at " << offset;
     EXPECT_EQ(OemToUnicode(UnicodeToOem(mark)), mark) << what;
-    EXPECT_TRUE(blocks.count(mark.toUpper())) << what << ": " << mark.toStdString() << " at " << offset
-                                              << " is no block";
+    EXPECT_TRUE(blocks.count(mark.toUpper()))
+        << what << ": " << mark.toStdString() << " at " << offset << " is no block";
     return true;
 }
 
@@ -380,9 +380,10 @@ TEST_F(SteepLibraryTest, EveryLookupOfTheVariantsFindsItsRows) {
                                 ExpectMark(blocks, *p, offset, "pipe " + what);
                         }
                         for (const auto& [width, head] : widths) {
-                            const auto ch = Find(
-                                Walk(type1, {Sections, InletHead[head], FoundationType.at(basis)}), 334,
-                                Keyed(d, f, 0.00001), QStringLiteral("chute w=%1 ").arg(width).toStdString() + what);
+                            const auto ch =
+                                Find(Walk(type1, {Sections, InletHead[head], FoundationType.at(basis)}), 334,
+                                     Keyed(d, f, 0.00001),
+                                     QStringLiteral("chute w=%1 ").arg(width).toStdString() + what);
                             if (!ch)
                                 continue;
                             EXPECT_GT(ch->Dbl(80), 0.5) << what;
@@ -410,7 +411,8 @@ TEST_F(SteepLibraryTest, EveryLookupOfTheVariantsFindsItsRows) {
                             Walk(type1, {Catalogue}), 64,
                             [&](const TRow& row) {
                                 return std::fabs(row.Dbl(0) - d) < 0.001 && row.Dbl(8) > q - 0.001 &&
-                                       row.Dbl(16) > gradient - 0.001 && std::fabs(row.Dbl(24) - width) < 0.001;
+                                       row.Dbl(16) > gradient - 0.001 &&
+                                       std::fabs(row.Dbl(24) - width) < 0.001;
                             },
                             "catalogue " + what);
                         if (!cat)
@@ -448,7 +450,8 @@ TEST_F(SteepLibraryTest, EveryLookupOfTheVariantsFindsItsRows) {
                                     "wall " + wall, true)) {
                                 const QString mark = w->Text(16);
                                 EXPECT_EQ(OemToUnicode(UnicodeToOem(mark)), mark) << wall;
-                                EXPECT_TRUE(blocks.count(mark.toUpper())) << wall << ": " << mark.toStdString();
+                                EXPECT_TRUE(blocks.count(mark.toUpper()))
+                                    << wall << ": " << mark.toStdString();
                             }
                         }
                         if (const auto bed = Find(
@@ -464,7 +467,8 @@ TEST_F(SteepLibraryTest, EveryLookupOfTheVariantsFindsItsRows) {
             for (double q : {0.3, dm.Capacity / 2 + 0.05, dm.Capacity}) {
                 const std::string what = QStringLiteral("D=%1 q=%2").arg(d).arg(q).toStdString();
                 Find(Walk(type3, {SubTables}), 80, Keyed(d, q, 0.00001), "dampener " + what);
-                if (const auto h = Find(Walk(type3, {Heads}), 64, Keyed(d, q, 0.00001), "dampener head " + what)) {
+                if (const auto h =
+                        Find(Walk(type3, {Heads}), 64, Keyed(d, q, 0.00001), "dampener head " + what)) {
                     // At least one wall section between the outlet head's setback and the end row.
                     EXPECT_GT(h->Dbl(16), 2.16 + 1.98) << what;
                     EXPECT_GT(h->Dbl(24), h->Dbl(32)) << what;
@@ -480,9 +484,9 @@ TEST_F(SteepLibraryTest, EveryLookupOfTheVariantsFindsItsRows) {
                         return std::fabs(row.Dbl(0) - d) < 0.001 && row.Dbl(8) > q - 0.001;
                     })
                                               : Keyed(d, q, 0.00001);
-                    const auto spec = Find(node, 187, match, std::string("dampener specification below ") +
-                                                                 where + " " + what,
-                                           last);
+                    const auto spec =
+                        Find(node, 187, match,
+                             std::string("dampener specification below ") + where + " " + what, last);
                     if (!spec)
                         continue;
                     int counted = 0;
@@ -512,8 +516,8 @@ TEST_F(SteepLibraryTest, WorkedRowsHold) {
     const auto cat = Find(
         Walk(c, {Chutes, ChuteType1, Catalogue}), 64,
         [](const TRow& row) {
-            return std::fabs(row.Dbl(0) - 1.5) < 0.001 && row.Dbl(8) > 6.0 - 0.001 && row.Dbl(16) > 400 - 0.001 &&
-                   std::fabs(row.Dbl(24) - 3.0) < 0.001;
+            return std::fabs(row.Dbl(0) - 1.5) < 0.001 && row.Dbl(8) > 6.0 - 0.001 &&
+                   row.Dbl(16) > 400 - 0.001 && std::fabs(row.Dbl(24) - 3.0) < 0.001;
         },
         "catalogue");
     ASSERT_TRUE(cat);
