@@ -24,7 +24,7 @@ or a steep-slope construction lies outside its range.
 import os
 
 from make_box_library import entries, main, mark, plausible, record
-from make_round_library import BLOCK, Blocks, Layout, box, cm, r3, ring
+from make_round_library import BLOCK, TITLES, Blocks, Layout, box, cm, r3, ring
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 STAGING = os.path.join(os.path.dirname(HERE), "data", "library-steep")
@@ -110,6 +110,15 @@ DAMPENER_HEAD = Layout("DeclivityDampenerHead.htf", KEY_Q + [("LD", "d"), ("HOUT
 DAMPENER_SPEC = record("DeclivityDampenerSpec.htf", 187, KEY_Q, marks=entries(16, 9))
 BLOCKS = Layout("DeclivityBlocks.htf", BLOCK.fields, 65, {"SIZE": 15, "CONCRETE": 35, "VOLUME": 45,
                                                            "MASS": 53, "KIND": 61})
+
+
+# The column titles of this family's own fields in the library window.
+TITLES.update({
+    "GRADMAX": "Наибольший уклон, ‰", "WIDTH": "Ширина лотка, м", "H1": "Высота 1, м", "H2": "Высота 2, м",
+    "H3": "Высота 3, м", "LENGTH": "Допустимая длина лотка, м", "KEYH": "Высота стенки до, м",
+    "LD": "Длина гасителя, м", "HOUT": "Высота оголовка, м", "H32": "Высота входа, м",
+    "W0": "Ширина гасителя у оголовка, м", "F": "Уширение гасителя, м", "FOOTING": "Глубина фундамента, м",
+})
 
 
 class SteepBlocks(Blocks):
