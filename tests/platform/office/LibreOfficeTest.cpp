@@ -1,5 +1,5 @@
-// When LibreOffice happens to be installed, it converts the reports to PDF (it is not installed for the
-// tests: this is a check a developer's machine may run).
+// LibreOffice, a reader we did not write, converts the reports to PDF (scripts/install-deps installs its
+// Writer and Calc without their desktop parts).
 #include "OfficeTestSupport.h"
 
 #include <QTemporaryDir>
@@ -9,8 +9,7 @@ using namespace officetest;
 
 TEST(LibreOffice, ConvertsBothReportsToPdf) {
     const QString program = LibreOffice();
-    if (program.isEmpty())
-        GTEST_SKIP() << "LibreOffice is not installed";
+    ASSERT_FALSE(program.isEmpty()) << "LibreOffice is missing (scripts/install-deps installs it)";
     QTemporaryDir folder;
     WordDocument document;
     SetupReportDocument(document);
@@ -21,15 +20,16 @@ TEST(LibreOffice, ConvertsBothReportsToPdf) {
     SetupReportSheet(workbook.Sheets(1));
     WriteReportBlock(workbook.Sheets(1), QStringLiteral("Основные показатели"), 1, 20);
     const QString xlsx = workbook.SaveUnique(folder.path(), QStringLiteral("book"));
+    // One start converts both.
+    QProcess process;
+    process.setWorkingDirectory(folder.path());
+    process.start(program, {QStringLiteral("-env:UserInstallation=file://") + folder.filePath("profile"),
+                            QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
+                            QStringLiteral("--outdir"), folder.path(), docx, xlsx});
+    ASSERT_TRUE(process.waitForFinished(180000));
     for (const QString& file : {docx, xlsx}) {
-        QProcess process;
-        process.setWorkingDirectory(folder.path());
-        process.start(program, {QStringLiteral("-env:UserInstallation=file://") + folder.filePath("profile"),
-                                QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-                                QStringLiteral("pdf"), QStringLiteral("--outdir"), folder.path(), file});
-        ASSERT_TRUE(process.waitForFinished(180000)) << file.toStdString();
         const QString pdf =
             QFileInfo(file).path() + QLatin1Char('/') + QFileInfo(file).completeBaseName() + ".pdf";
-        EXPECT_GT(QFileInfo(pdf).size(), 0) << process.readAllStandardError().toStdString();
+        EXPECT_GT(QFileInfo(pdf).size(), 0) << file.toStdString() << process.readAllStandardError().toStdString();
     }
 }

@@ -86,7 +86,7 @@ inline QJsonObject XlsxSummary(const QString& path) {
     return Summary(XlsxPython(), QStringLiteral("xlsx_summary.py"), path);
 }
 
-// LibreOffice's program when it is installed; empty otherwise (it is never installed for the tests).
+// LibreOffice's program; empty when it is missing (scripts/install-deps installs it).
 inline QString LibreOffice() {
     for (const char* name : {"libreoffice", "soffice"}) {
         const QString path = QStandardPaths::findExecutable(QLatin1String(name));
