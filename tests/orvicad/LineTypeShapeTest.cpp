@@ -63,6 +63,7 @@ std::unique_ptr<TShapeHardShape> EveryItemSymbol() {
     arc->Radius = 2;
     arc->Centre = MakeLightPos(5, 5);
     arc->StartAngle = 0.5f;
+    arc->EndAngle = float(Pi);
     auto* circle = shape->AddItem<TShapeItemCircle>();
     circle->Radius = 1;
     circle->Centre = MakeLightPos(-4, -4);
@@ -146,11 +147,11 @@ TEST(LightGeometryTest, TextStyleWithoutFontsComparesTheStylesFontNames) {
 
 TEST(ShapeItemTest, DefaultsAndKinds) {
     EXPECT_EQ(TShapeItemText().Height, 1.0f);
-    // The default arc is the upper half circle, in radians.
+    // A new arc ends at 180.0 (not pi): the stored form's default.
     TShapeItemArc arc;
     EXPECT_EQ(arc.StartAngle, 0.0f);
-    EXPECT_EQ(arc.EndAngle, float(Pi));
-    EXPECT_NEAR(arc.Sweep(), Pi, 1e-6);
+    EXPECT_EQ(arc.EndAngle, 180.0f);
+    EXPECT_NEAR(arc.Sweep(), 180.0, 1e-4);
     for (int32_t kind = 1; kind <= 7; ++kind) {
         auto item = CreateShapeItem(kind);
         ASSERT_TRUE(item);
@@ -201,7 +202,7 @@ TEST(ShapeItemTest, FieldOrderOfTheStreamForms) {
 
     TShapeItemArc arc;
     arc.Radius = 1;
-    EXPECT_EQ(Saved(arc), Hex("0000803f 00000000 00000000 00000000 db0f4940"));
+    EXPECT_EQ(Saved(arc), Hex("0000803f 00000000 00000000 00000000 00003443"));
 
     TShapeItemPolyline polyline;
     polyline.AddPoint(MakeLightPos(1, 2));
@@ -315,6 +316,7 @@ TEST(SymbolTest, CalcBounds) {
     circle->Centre = MakeLightPos(10, 10);
     auto* arc = shape.AddItem<TShapeItemArc>(); // upper half circle of radius 1 about (0, 0)
     arc->Radius = 1;
+    arc->EndAngle = float(Pi);
     shape.CalcBounds();
     EXPECT_NEAR(shape.Bounds.Left, -1, 1e-6);
     EXPECT_NEAR(shape.Bounds.Bottom, 0, 1e-6);
@@ -544,6 +546,22 @@ TEST(SymbolTest, ToBlockWithoutFontsLeavesTextsToTheCurrentStyle) {
     EXPECT_EQ(text->Style(), nullptr);
     EXPECT_EQ(text->GetStyle(), drawing.CurrentStyle());
     EXPECT_EQ(drawing.Styles().Count(), 1);
+}
+
+TEST(SymbolTest, ToBlockOfASymbolWithoutTextsAddsNoStyle) {
+    TNoFontsAfter restore;
+    ResetFontManager(QStringLiteral(VELTA_FONTS_DIR));
+    ASSERT_TRUE(GetFontManager()->GetDefaultFont());
+    TDrawing drawing;
+    drawing.Clear();
+    TShapeHardShape shape;
+    auto* line = shape.AddItem<TShapeItemLine>();
+    line->P1 = MakeLightPos(1, 0);
+    shape.AddItem<TShapeItemDot>();
+    TDwgBlock* block = shape.ToBlock(drawing, "NoText");
+    EXPECT_EQ(block->Entities().Count(), 2);
+    ASSERT_EQ(drawing.Styles().Count(), 1);
+    EXPECT_EQ(drawing.Styles().GetStyle(0)->Name(), "STANDARD");
 }
 
 TEST(ShapeArrayTest, CopiesKeepPositionAndTurn) {

@@ -471,9 +471,11 @@ TDwgBlock* TShapeHardShape::ToBlock(TDrawing& drawing, const QString& name) cons
     TEntityList entities = EntitiesOf(*this, drawing.ScaleDenominator());
 
     // Texts take the style of the default font; without any font they keep none and so draw in the
-    // drawing's current style.
+    // drawing's current style. A symbol without texts adds no style to the drawing.
+    const bool hasText = std::any_of(entities.begin(), entities.end(),
+                                     [](const auto& e) { return dynamic_cast<TDwgText*>(e.get()); });
     TDwgStyle* style = nullptr;
-    if (TCadFont* font = GetFontManager()->GetDefaultFont())
+    if (TCadFont* font = GetFontManager()->GetDefaultFont(); font && hasText)
         style = drawing.Styles().FindStyle(GetTextStyleForFont(drawing, font->Name()));
 
     TDwgBlock* block = drawing.Blocks().AddBlock();

@@ -111,12 +111,13 @@ protected:
     void TakeOver(TShapeItem& source) override;
 };
 
-// A counter-clockwise arc from StartAngle to EndAngle (radians); a new arc is the upper half circle.
+// A counter-clockwise arc from StartAngle to EndAngle (radians). A new arc ends at 180.0 as the stored
+// form has it (bytes 00 00 34 43), a value in radians that is far past a full turn.
 class TShapeItemArc : public TShapeItemCircle {
 public:
     static constexpr int32_t Kind = 4;
     float StartAngle = 0;
-    float EndAngle = float(3.14159265358979323846);
+    float EndAngle = 180.0f;
 
     int32_t GetKind() const override { return Kind; }
     std::unique_ptr<TShapeItem> NewInstance() const override { return std::make_unique<TShapeItemArc>(); }
