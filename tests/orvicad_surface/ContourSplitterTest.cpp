@@ -78,10 +78,18 @@ TEST(ContourSplitter, FigureEightIsSplitAtItsCrossing) {
     EXPECT_NEAR(TotalArea(*result), 50, 1e-9);
 }
 
-TEST(ContourSplitter, TooFewDistinctPointsReportTheFailure) {
+TEST(ContourSplitter, AContourItCannotSplitGivesNil) {
+    // Too few distinct points for the surface to triangulate: no triangles and nothing raised, with or
+    // without holes; the contour still comes back closed.
     auto outer = Contour({{0, 0}, {10, 0}, {0.001, 0}});
-    EXPECT_EQ(ErrorOf([&] { SplitContour(*outer, nullptr); }),
-              "QocContourSplitter: Поверхность не построилась: 16");
+    EXPECT_EQ(SplitContour(*outer, nullptr), nullptr);
+    EXPECT_EQ(outer->RowCount(), 4);
+    auto again = Contour({{0, 0}, {10, 0}, {0.001, 0}});
+    TQocPosArrayContainer holes;
+    TPosArray* hole = holes.Add();
+    for (const TCadPos& p : {TCadPos{0, 0}, TCadPos{10, 0}, TCadPos{0.002, 0}})
+        hole->AddPos(p);
+    EXPECT_EQ(SplitContour(*again, &holes), nullptr);
 }
 
 TEST(ContourSplitter, SmallContoursAtAnyScale) {

@@ -181,7 +181,9 @@ void CompleteStructureTriangles(TSurface& surface) {
 
 using namespace contoursplitter;
 
-std::unique_ptr<TQocPosArrayContainer> SplitContour(TPosArray& outer, TQocPosArrayContainer* holes) {
+namespace {
+
+std::unique_ptr<TQocPosArrayContainer> SplitOrThrow(TPosArray& outer, TQocPosArrayContainer* holes) {
     auto result = std::make_unique<TQocPosArrayContainer>();
     TSurface surface;
     surface.SetShowProgress(false);
@@ -222,4 +224,16 @@ std::unique_ptr<TQocPosArrayContainer> SplitContour(TPosArray& outer, TQocPosArr
         corners->AddPos(m.Pos(t.C));
     }
     return result;
+}
+
+} // namespace
+
+std::unique_ptr<TQocPosArrayContainer> SplitContour(TPosArray& outer, TQocPosArrayContainer* holes) {
+    // Every failure (a contour that does not triangulate among them) gives no triangles at all; the
+    // caller decides what an area it cannot split means.
+    try {
+        return SplitOrThrow(outer, holes);
+    } catch (...) {
+        return nullptr;
+    }
 }

@@ -13,8 +13,8 @@ class TStructedLine;
 
 // The triangles of the area: one point array of three corners per triangle. Outer and the holes are
 // closed in place (their first point appended when it was missing). A contour that cannot be split (too
-// few distinct points, a surface that does not triangulate) raises ECadError with the cause, such as
-// "QocContourSplitter: Поверхность не построилась: 16"; nothing is left allocated.
+// few distinct points, a surface that does not triangulate) gives nil; nothing is raised and nothing is
+// left allocated.
 std::unique_ptr<TQocPosArrayContainer> SplitContour(TPosArray& outer, TQocPosArrayContainer* holes);
 
 // The steps of the splitter, open for tests.
