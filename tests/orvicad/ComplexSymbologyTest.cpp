@@ -608,12 +608,85 @@ TEST(AreaFillTypeDrawerTest, RefusalsInsteadOfEndlessLoops) {
     EXPECT_EQ(message(grid, nullptr), orvicadmsg::FillStepNotPositive());
     item->Step = MakeLightPos(5, 0);
     EXPECT_EQ(message(grid, nullptr), orvicadmsg::FillStepNotPositive());
-    // A hole over the whole contour leaves no point for the scatter.
+}
+
+// Holes over the whole contour leave no region: hatch lines, a grid, a scatter of each clip mode and
+// a colour fill place nothing, and nothing is raised.
+TEST(AreaFillTypeDrawerTest, ARegionFullyCoveredByHolesGetsNothing) {
     TQocPosArrayContainer holes;
-    TPosArray* all = holes.Add();
-    for (const TCadPos& p : {TCadPos{-1, -1}, TCadPos{11, -1}, TCadPos{11, 11}, TCadPos{-1, 11}})
-        all->AddPos(p);
-    EXPECT_EQ(message(*ScatterFill(50, 1), &holes), orvicadmsg::FillRegionEmpty());
+    TPosArray* left = holes.Add();
+    for (const TCadPos& p : {TCadPos{-1, -1}, TCadPos{5, -1}, TCadPos{5, 11}, TCadPos{-1, 11}})
+        left->AddPos(p);
+    TPosArray* right = holes.Add();
+    for (const TCadPos& p : {TCadPos{4, -1}, TCadPos{11, -1}, TCadPos{11, 11}, TCadPos{4, 11}})
+        right->AddPos(p);
+    auto fill = LineFill(0.5, 1);
+    TPointFillItem* grid = fill->PointFill().AddItem();
+    grid->Step = MakeLightPos(1, 1);
+    grid->Clipping = 2;
+    grid->Symbol().AddItem<TShapeItemLine>()->P1 = MakeLightPos(0.5f, 0.5f);
+    grid->Symbol().CalcBounds();
+    for (int32_t clipping : {0, 1, 2}) {
+        TPointFillItem* scatter = fill->PointFill().AddItem();
+        scatter->Placement = 2;
+        scatter->Clipping = clipping;
+        scatter->Step = MakeLightPos(50, 50);
+        scatter->Symbol().AddItem<TShapeItemLine>()->P1 = MakeLightPos(1, 1);
+        scatter->Symbol().CalcBounds();
+    }
+    fill->HatchColor().Filled = true;
+
+    TPoints square({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+    TComplexCash cash;
+    TAreaFillTypeDrawer drawer;
+    EXPECT_NO_THROW(drawer.DrawFill(cash, square, *fill, &holes));
+    EXPECT_TRUE(Strokes(cash).empty());
+    EXPECT_TRUE(Dots(cash).empty());
+    EXPECT_TRUE(Copies(cash).empty());
+    EXPECT_EQ(cash.Polygons().Count(), 0);
+}
+
+// A NaN or an infinity in the contour, a hole, the scale or the angle is refused before anything is
+// laid out (a NaN used to index a cell of the region's grid that does not exist).
+TEST(AreaFillTypeDrawerTest, NonFiniteInputIsRefused) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const auto fill = LineFill(0.5, 1);
+    auto message = [&](TPosArray& contour, const TQocPosArrayContainer* holes, double scale, double angle) {
+        TComplexCash cash;
+        TAreaFillTypeDrawer drawer;
+        drawer.Scale = scale;
+        drawer.Angle = angle;
+        try {
+            drawer.DrawFill(cash, contour, *fill, holes);
+        } catch (const ECadError& e) {
+            EXPECT_EQ(cash.Lines().Count() + cash.Polylines().Count(), 0);
+            return e.Message();
+        }
+        return QStringLiteral("no error");
+    };
+    TPoints square({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+    for (const TCadPos& bad : {TCadPos{nan, 5}, TCadPos{5, inf}, TCadPos{-inf, nan}}) {
+        TPoints contour({{0, 0}, {10, 0}, bad, {0, 10}});
+        EXPECT_EQ(message(contour, nullptr, 1000, 0), orvicadmsg::HatchPointNotFinite());
+        TQocPosArrayContainer holes;
+        TPosArray* hole = holes.Add();
+        for (const TCadPos& p : {TCadPos{2, 2}, bad, TCadPos{4, 4}})
+            hole->AddPos(p);
+        EXPECT_EQ(message(square, &holes, 1000, 0), orvicadmsg::HatchPointNotFinite());
+    }
+    EXPECT_EQ(message(square, nullptr, inf, 0), orvicadmsg::HatchScaleNotFinite());
+    EXPECT_EQ(message(square, nullptr, 1000, nan), orvicadmsg::HatchScaleNotFinite());
+    EXPECT_EQ(message(square, nullptr, 1000, 0.25), QStringLiteral("no error"));
+
+    // The line-type drawer checks its own input.
+    TComplexCash cash;
+    TLineTypeDrawer lines;
+    const TPoints bent({{0, 0}, {nan, 1}, {2, 0}});
+    EXPECT_THROW(lines.Draw(cash, bent, fill->HatchStroke().GetItem(0)->GetLineType()), ECadError);
+    lines.Scale = nan;
+    EXPECT_THROW(lines.Draw(cash, square, fill->HatchStroke().GetItem(0)->GetLineType()), ECadError);
+    EXPECT_EQ(cash.Polylines().Count(), 0);
 }
 
 // A pattern file can hold positive steps far too small for any area (a denormal spacing drew 10^41
@@ -717,6 +790,22 @@ TEST(AreaFillTypeDrawerTest, AColourFillGivesPolygonsOfTheFillColour) {
         area += std::fabs((b.X - a.X) * (c.Y - a.Y) - (c.X - a.X) * (b.Y - a.Y)) / 2;
     }
     EXPECT_NEAR(area, 96, 1e-6);
+}
+
+// A region the contour splitter cannot cut (a contour of no area) gets no colour, and the hatch goes
+// on instead of failing as a whole.
+TEST(AreaFillTypeDrawerTest, AColourFillTheSplitterCannotCutGetsNoPolygons) {
+    auto fill = LineFill(Pi / 2, 1);
+    fill->HatchColor().Filled = true;
+    TPoints flat({{0, 0}, {10, 0}, {0.001, 0}});
+    TQocPosArrayContainer holes;
+    TPosArray* hole = holes.Add();
+    for (const TCadPos& p : {TCadPos{0, 0}, TCadPos{10, 0}, TCadPos{0.002, 0}})
+        hole->AddPos(p);
+    TComplexCash cash;
+    TAreaFillTypeDrawer drawer;
+    EXPECT_NO_THROW(drawer.DrawFill(cash, flat, *fill, &holes));
+    EXPECT_EQ(cash.Polygons().Count(), 0);
 }
 
 } // namespace

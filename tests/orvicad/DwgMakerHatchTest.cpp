@@ -3,6 +3,7 @@
 #include "support/DxfTestSupport.h"
 
 #include "orvicad/core/CadErrors.h"
+#include "orvicad/core/CadLib.h"
 #include "orvicad/core/OrvicadMessages.h"
 #include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/DwgInsBlock.h"
@@ -10,10 +11,13 @@
 #include "orvicad/drawing/DwgMaker.h"
 #include "orvicad/drawing/DwgPolyLine.h"
 #include "orvicad/symbology/AreaFillType.h"
+#include "orvicad/symbology/AreaFillTypeDrawer.h"
 #include "orvicad/symbology/FontManager.h"
 #include "qfc/Stream.h"
 
 #include <QJsonArray>
+#include <functional>
+#include <limits>
 #include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -37,14 +41,13 @@ QString SupportFile(const QString& name) {
 
 // --- the concrete fill of the installation's Support folder
 
-// Sand and gravel of concrete: clusters of dots scattered at random where their position lies inside,
-// and short strokes (a pebble outline and a splinter) scattered at random, turned at random and cut at
+// Sand and gravel of concrete: clusters of dots scattered at random, cut at the border, and short strokes (a pebble outline and a splinter) scattered at random, turned at random and cut at
 // the border. No hatch lines, no colour fill.
 std::unique_ptr<TAreaFillType> ConcreteFill() {
     auto fill = std::make_unique<TAreaFillType>();
     TPointFillItem* sand = fill->PointFill().AddItem();
     sand->Placement = 2;
-    sand->Clipping = 1;
+    sand->Clipping = 2; // a cluster across the border keeps only its dots inside
     sand->Step = MakeLightPos(60, 60); // density in percent
     sand->Symbol().Width = 0;
     sand->Symbol().Color = 7;
@@ -349,7 +352,125 @@ TEST_F(DwgMakerHatchTest, HatchedDrawingsRepeatAndPassTheAudit) {
     EXPECT_EQ(dxftest::ReadBytes(path1), dxftest::ReadBytes(path2));
     const QJsonObject summary = dxftest::EzdxfSummary(path1);
     EXPECT_EQ(summary["errors"].toArray(), QJsonArray());
+    EXPECT_EQ(summary["fixes"].toArray(), QJsonArray());
     EXPECT_EQ(summary["entities"].toArray().size(), 6);
+}
+
+// Every point the concrete fill draws (the sand's dots, the gravel's strokes) lies inside the outline it
+// fills, narrow and notched outlines included.
+TEST_F(DwgMakerHatchTest, TheConcreteFillStaysInsideItsOutline) {
+    const TPoints strip{{0, 0}, {60, 0}, {60, 1.5}, {0, 1.5}};
+    const TPoints notched{{0, 0}, {30, 0}, {30, 12}, {16, 12}, {16, 2}, {14, 2}, {14, 12}, {0, 12}};
+    for (const TPosArray* outline : {static_cast<const TPosArray*>(&strip), static_cast<const TPosArray*>(&notched)}) {
+        Drawing.Clear();
+        TDwgMaker maker(&Drawing);
+        TDwgInsBlock* fill = maker.HatchFromFile(*outline, SupportFile(QStringLiteral("AR-CONC.qfat")), 0.4, 0);
+        const TVec3 at = fill->InsertPoint();
+        int32_t dots = 0, outside = 0;
+        auto check = [&](const TVec3& p) {
+            const TCadPos world{p.X + at.X, p.Y + at.Y};
+            if (PointInPolygon(world, outline) == 1) {
+                ++outside;
+                ADD_FAILURE() << "outside: " << world.X << " " << world.Y;
+            }
+        };
+        const TEntityCollection& entities = fill->Block()->Entities();
+        for (int32_t i = 0; i < entities.Count() && outside < 5; ++i) {
+            TEntity* entity = entities.GetEntity(i);
+            if (auto* line = dynamic_cast<TDwgLine*>(entity)) {
+                ++dots;
+                check(line->StartPoint());
+            } else if (auto* stroke = dynamic_cast<TDwgPolyLine*>(entity)) {
+                for (int32_t v = 0; v < stroke->VertexCount(); ++v)
+                    check(TVec3{stroke->GetVertex(v).X, stroke->GetVertex(v).Y, 0});
+            } else if (auto* insert = dynamic_cast<TDwgInsBlock*>(entity)) {
+                // A whole symbol: its points turned and moved by the insert.
+                const double c = std::cos(insert->Rotation()), s = std::sin(insert->Rotation());
+                const TVec3 o = insert->InsertPoint();
+                auto place = [&](double x, double y) { return TVec3{o.X + x * c - y * s, o.Y + x * s + y * c, 0}; };
+                const TEntityCollection& parts = insert->Block()->Entities();
+                for (int32_t k = 0; k < parts.Count(); ++k) {
+                    if (auto* dot = dynamic_cast<TDwgLine*>(parts.GetEntity(k))) {
+                        ++dots;
+                        check(place(dot->StartPoint().X, dot->StartPoint().Y));
+                        check(place(dot->EndPoint().X, dot->EndPoint().Y));
+                    } else if (auto* pebble = dynamic_cast<TDwgPolyLine*>(parts.GetEntity(k))) {
+                        for (int32_t v = 0; v < pebble->VertexCount(); ++v)
+                            check(place(pebble->GetVertex(v).X, pebble->GetVertex(v).Y));
+                    }
+                }
+            }
+        }
+        EXPECT_GT(dots, 20);
+        EXPECT_EQ(outside, 0);
+    }
+}
+
+// A NaN or an infinity among the points or the holes is refused before the drawer lays anything out,
+// after the checks of the point count, the scale and the pattern; nothing is left in the drawing.
+TEST_F(DwgMakerHatchTest, NonFinitePointsAreRefusedBeforeAnyDrawing) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    TDwgMaker maker(&Drawing);
+    const TPoints withNan{{0, 0}, {10, 0}, {nan, 10}, {0, 10}};
+    const TPoints withInf{{0, 0}, {inf, 0}, {10, 10}, {0, 10}};
+    TQocPosArrayContainer holes;
+    TPosArray* hole = holes.Add();
+    for (const TCadPos& p : {TCadPos{2, 2}, TCadPos{4, nan}, TCadPos{4, 4}})
+        hole->AddPos(p);
+    auto message = [](const std::function<void()>& hatch) {
+        try {
+            hatch();
+        } catch (const ECadError& e) {
+            return e.Message();
+        }
+        return QStringLiteral("no error");
+    };
+    const QString concrete = SupportFile(QStringLiteral("AR-CONC.qfat"));
+    EXPECT_EQ(message([&] { maker.Hatch(withNan, 1, 0.4, Pi / 4); }), orvicadmsg::HatchPointNotFinite());
+    EXPECT_EQ(message([&] { maker.Hatch(withInf, 16, 0.4, 0); }), orvicadmsg::HatchPointNotFinite());
+    EXPECT_EQ(message([&] { maker.HatchPattern(Square, &holes, 3, 0.4, 0); }), orvicadmsg::HatchPointNotFinite());
+    EXPECT_EQ(message([&] { maker.HatchFromFile(withNan, concrete, 0.4, 0); }), orvicadmsg::HatchPointNotFinite());
+    EXPECT_EQ(message([&] { maker.HatchFileEx(Square, &holes, concrete, 0.4, 0); }),
+              orvicadmsg::HatchPointNotFinite());
+    EXPECT_EQ(message([&] { maker.Hatch(Square, 1, inf, 0); }), orvicadmsg::HatchScaleNotFinite());
+    EXPECT_EQ(message([&] { maker.Hatch(Square, 1, 0.4, nan); }), orvicadmsg::HatchScaleNotFinite());
+    // The earlier checks keep their order.
+    EXPECT_EQ(message([&] { maker.Hatch(withNan, 18, 0.4, 0); }), orvicadmsg::HatchUnknownPattern());
+    EXPECT_EQ(Drawing.Blocks().Count(), 1);
+    EXPECT_EQ(Drawing.ModelSpace()->Entities().Count(), 0);
+}
+
+// The limits against damaged pattern files never refuse the program's own patterns: each built-in
+// pattern and the concrete fill, at every hatch scale the drawings use (0.4 the finest) and turned as
+// they turn them, pass the drawer's checks over the largest view of an A0 sheet (its frame inside the
+// 20 and 5 mm margins). The checks are those DrawFill makes before it draws; drawing all of it takes
+// minutes under the sanitizers.
+TEST(HatchLimitsTest, TheProgramsPatternsFillAnA0View) {
+    const TPoints view{{20, 5}, {1184, 5}, {1184, 836}, {20, 836}};
+    auto check = [&view](const TAreaFillType& fill, double scale, double angle, const TPosArray* region = nullptr) {
+        TAreaFillTypeDrawer drawer;
+        drawer.Scale = scale * 1000;
+        drawer.Angle = angle;
+        try {
+            drawer.CheckFill(region ? *region : view, fill);
+        } catch (const ECadError& e) {
+            return e.Message();
+        }
+        return QStringLiteral("no error");
+    };
+    for (int32_t pattern = 1; pattern <= 17; ++pattern) {
+        const auto fill = BuiltInHatchPattern(pattern);
+        for (double scale : {0.4, 0.5, 0.6, 2.0, 2.5, 5.0})
+            for (double angle : {0.0, Pi / 4, -Pi / 4})
+                EXPECT_EQ(check(*fill, scale, angle), "no error") << pattern << " " << scale << " " << angle;
+    }
+    TAreaFillType concrete;
+    concrete.LoadFromFile(SupportFile(QStringLiteral("AR-CONC.qfat")));
+    EXPECT_EQ(check(concrete, 0.4, 0), "no error");
+    // The checks do refuse: the finest scatter over a hundred sheets.
+    const TPoints hundredSheets{{0, 0}, {11890, 0}, {11890, 8410}, {0, 8410}};
+    EXPECT_EQ(check(*BuiltInHatchPattern(15), 0.4, 0, &hundredSheets), orvicadmsg::HatchTooDense());
 }
 
 } // namespace

@@ -237,8 +237,11 @@ inline QString HatchTooDense() {
 inline QString LineTypeTooDense() {
     return QStringLiteral("Элементы типа линии слишком малы для длины линии.");
 }
-inline QString FillRegionEmpty() {
-    return QStringLiteral("Область заполнения не содержит внутренних точек.");
+inline QString HatchPointNotFinite() {
+    return QStringLiteral("Координаты точек штриховки не являются конечными числами.");
+}
+inline QString HatchScaleNotFinite() {
+    return QStringLiteral("Масштаб или угол штриховки не является конечным числом.");
 }
 
 // Drawing model

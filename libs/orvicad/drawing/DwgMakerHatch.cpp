@@ -12,6 +12,7 @@
 
 #include <QFileInfo>
 
+#include <cmath>
 #include <initializer_list>
 
 namespace {
@@ -98,6 +99,22 @@ void CheckHatchInput(const TPosArray& points, double scale, TPosArray& distinct)
     distinct.RemoveDuplicates();
     CadCheck(distinct.RowCount() >= 3, orvicadmsg::HatchPointCount());
     CadCheck(scale > 0, orvicadmsg::HatchScale());
+}
+
+// The caller's points and holes, the scale and the angle are finite numbers: refused after the other
+// checks, before the drawer lays out anything from them (a NaN would index cells that do not exist).
+void CheckFiniteInput(const TPosArray& points, const TQocPosArrayContainer* holes, double scale, double angle) {
+    CadCheck(std::isfinite(scale) && std::isfinite(angle), orvicadmsg::HatchScaleNotFinite());
+    auto check = [](const TPosArray& contour) {
+        for (int32_t i = 0; i < contour.RowCount(); ++i) {
+            const TCadPos p = contour.GetPos(i);
+            CadCheck(std::isfinite(p.X) && std::isfinite(p.Y), orvicadmsg::HatchPointNotFinite());
+        }
+    };
+    check(points);
+    if (holes)
+        for (int32_t h = 0; h < holes->Count(); ++h)
+            check(*holes->Items(h));
 }
 
 } // namespace
@@ -248,6 +265,7 @@ TDwgInsBlock* TDwgMaker::HatchPattern(const TPosArray& points, const TQocPosArra
     TPosArray distinct;
     CheckHatchInput(points, scale, distinct);
     const std::unique_ptr<TAreaFillType> fillType = BuiltInHatchPattern(pattern);
+    CheckFiniteInput(points, holes, scale, angle);
     const TVec3 centre = MeanPoint(points);
     TDwgBlock* block = MakeHatchBlock(distinct, holes, *fillType, scale, angle, centre, false);
 
@@ -278,6 +296,7 @@ TDwgInsBlock* TDwgMaker::HatchFileEx(const TPosArray& points, const TQocPosArray
     CadCheck(!fileName.isEmpty() && QFileInfo(fileName).isFile(), orvicadmsg::HatchFileNotFound());
     TAreaFillType fillType;
     fillType.LoadFromFile(fileName);
+    CheckFiniteInput(points, holes, scale, angle);
     const TVec3 centre = MeanPoint(points);
     TDwgBlock* block = MakeHatchBlock(distinct, holes, fillType, scale, angle, centre, true);
 

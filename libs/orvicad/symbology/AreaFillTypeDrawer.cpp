@@ -18,8 +18,9 @@
 namespace {
 
 constexpr double Pi = std::numbers::pi;
-// Draws of a random position in a row that miss the region before the scatter gives up.
-constexpr int64_t MaxMisses = 1000000;
+// Draws of a random position in a row that miss the region before the scatter gives up: a region that
+// covers a ten-thousandth of its frame still misses this often only once in twenty thousand fills.
+constexpr int64_t MaxMisses = 100000;
 // A candidate may be refused this many times for crowding before it is taken anyway.
 constexpr int32_t MaxRetries = 10;
 
@@ -292,25 +293,43 @@ int32_t TAreaFillTypeDrawer::CornersInside(const TShapeHardShape& symbol, const 
 
 // --- the fill
 
-void TAreaFillTypeDrawer::DrawFill(TComplexCash& cash, TPosArray& contour, const TAreaFillType& fillType,
-                                   const TQocPosArrayContainer* holes) {
-    const int32_t count = contour.RowCount();
-    if (count < 2)
+namespace {
+
+bool AllFinite(const TPosArray& points) {
+    for (int32_t i = 0; i < points.RowCount(); ++i) {
+        const TCadPos p = points.GetPos(i);
+        if (!std::isfinite(p.X) || !std::isfinite(p.Y))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void TAreaFillTypeDrawer::CheckFill(const TPosArray& contour, const TAreaFillType& fillType) {
+    CadCheck(std::isfinite(Scale) && std::isfinite(Angle), orvicadmsg::HatchScaleNotFinite());
+    CadCheck(AllFinite(contour), orvicadmsg::HatchPointNotFinite());
+    if (contour.RowCount() < 2)
         return;
-    const TCadPos first = contour.GetPos(0), last = contour.GetPos(count - 1);
-    if (std::fabs(first.X - last.X) > 0.001 || std::fabs(first.Y - last.Y) > 0.001)
-        contour.AddPos(first);
-
     CopyPoints(contour, FContour, -Angle);
-    FHoles.Clear();
-    if (holes)
-        for (int32_t h = 0; h < holes->Count(); ++h)
-            CopyPoints(*holes->Items(h), *FHoles.Add(), -Angle);
+    const TCadPos first = FContour.GetPos(0), last = FContour.GetPos(FContour.RowCount() - 1);
+    if (std::fabs(first.X - last.X) > 0.001 || std::fabs(first.Y - last.Y) > 0.001)
+        FContour.AddPos(first);
     FFrame = FContour.GetFrame();
-    IndexRegion();
-    cash.Origin = TCadPos{FFrame.Left, FFrame.Bottom};
-    SeedFrom(contour);
+    CheckItems(fillType);
+}
 
+void TAreaFillTypeDrawer::CheckItems(const TAreaFillType& fillType) {
+    struct TCheckOnly {
+        bool& Flag;
+        ~TCheckOnly() { Flag = false; }
+    } restore{FCheckOnly};
+    FCheckOnly = true;
+    TComplexCash scratch;
+    DrawItems(scratch, fillType);
+}
+
+void TAreaFillTypeDrawer::DrawItems(TComplexCash& cash, const TAreaFillType& fillType) {
     const THatchStroke& strokes = fillType.HatchStroke();
     for (int32_t i = 0; i < strokes.Count(); ++i)
         DrawStrokes(cash, *strokes.GetItem(i));
@@ -331,6 +350,37 @@ void TAreaFillTypeDrawer::DrawFill(TComplexCash& cash, TPosArray& contour, const
             break;
         }
     }
+}
+
+void TAreaFillTypeDrawer::DrawFill(TComplexCash& cash, TPosArray& contour, const TAreaFillType& fillType,
+                                   const TQocPosArrayContainer* holes) {
+    // The region's grid and the hatch lines are counted from the coordinates: a NaN or an infinity
+    // would index cells that do not exist.
+    CadCheck(std::isfinite(Scale) && std::isfinite(Angle), orvicadmsg::HatchScaleNotFinite());
+    CadCheck(AllFinite(contour), orvicadmsg::HatchPointNotFinite());
+    if (holes)
+        for (int32_t h = 0; h < holes->Count(); ++h)
+            CadCheck(AllFinite(*holes->Items(h)), orvicadmsg::HatchPointNotFinite());
+    const int32_t count = contour.RowCount();
+    if (count < 2)
+        return;
+    const TCadPos first = contour.GetPos(0), last = contour.GetPos(count - 1);
+    if (std::fabs(first.X - last.X) > 0.001 || std::fabs(first.Y - last.Y) > 0.001)
+        contour.AddPos(first);
+
+    CopyPoints(contour, FContour, -Angle);
+    FHoles.Clear();
+    if (holes)
+        for (int32_t h = 0; h < holes->Count(); ++h)
+            CopyPoints(*holes->Items(h), *FHoles.Add(), -Angle);
+    FFrame = FContour.GetFrame();
+    IndexRegion();
+    cash.Origin = TCadPos{FFrame.Left, FFrame.Bottom};
+    SeedFrom(contour);
+
+    // Every item is checked before the first is drawn.
+    CheckItems(fillType);
+    DrawItems(cash, fillType);
 
     const THatchColor& colour = fillType.HatchColor();
     if (colour.Filled) {
@@ -339,8 +389,9 @@ void TAreaFillTypeDrawer::DrawFill(TComplexCash& cash, TPosArray& contour, const
             CopyPoints(FContour, outer, 0);
             TQocPosArrayContainer inner;
             inner.Assign(&FHoles);
+            // A region the splitter cannot cut into triangles gets no colour; the rest of the fill stays.
             std::unique_ptr<TQocPosArrayContainer> pieces = SplitContour(outer, &inner);
-            for (int32_t i = 0; i < pieces->Count(); ++i) {
+            for (int32_t i = 0; pieces && i < pieces->Count(); ++i) {
                 TPolygonArray* polygon = cash.Polygons().Add();
                 polygon->SetColor(colour.Color);
                 CopyPoints(*pieces->Items(i), polygon->Points(), 0);
@@ -382,7 +433,9 @@ void TAreaFillTypeDrawer::DrawStrokes(TComplexCash& cash, const THatchStrokeItem
     const double lines = (hi - lo) / step + 1;
     const double perLine =
         probe.ElementsAlong(item.GetLineType(), std::hypot(f.Right - f.Left, f.Top - f.Bottom));
-    CadCheck(lines * std::max(perLine, 1.0) <= TLineTypeDrawer::MaxElements, orvicadmsg::HatchTooDense());
+    CadCheck(lines * std::max(perLine, 1.0) <= MaxElements, orvicadmsg::HatchTooDense());
+    if (FCheckOnly)
+        return;
     const double start = lo > 0 ? std::floor(lo / step) * step : -std::ceil(std::fabs(lo) / step) * step;
 
     for (int64_t n = 0;; ++n) {
@@ -549,8 +602,9 @@ void TAreaFillTypeDrawer::DrawGrid(TComplexCash& cash, const TPointFillItem& ite
         h = f.Top - y0 + (x0 - f.Right) * k;
     }
     // A step far too fine for the area is refused before the positions are counted out.
-    CadCheck((std::ceil(w / dx) + 1) * (std::ceil(h / dy) + 1) <= TLineTypeDrawer::MaxElements,
-             orvicadmsg::HatchTooDense());
+    CadCheck((std::ceil(w / dx) + 1) * (std::ceil(h / dy) + 1) <= MaxElements, orvicadmsg::HatchTooDense());
+    if (FCheckOnly)
+        return;
     const int64_t columns = int64_t(std::ceil(w / dx));
     const int64_t rows = int64_t(std::ceil(h / dy));
 
@@ -584,7 +638,9 @@ void TAreaFillTypeDrawer::DrawRandom(TComplexCash& cash, const TPointFillItem& i
     if (!(wanted > 0) || !std::isfinite(wanted))
         return;
     // More copies than any drawing needs: a density far too high for the symbol's size.
-    CadCheck(wanted <= TLineTypeDrawer::MaxElements, orvicadmsg::HatchTooDense());
+    CadCheck(wanted <= MaxElements, orvicadmsg::HatchTooDense());
+    if (FCheckOnly)
+        return;
     const int64_t target = int64_t(std::min(wanted, 9.0e18));
 
     const TCadFrame& f = FFrame;
@@ -596,8 +652,10 @@ void TAreaFillTypeDrawer::DrawRandom(TComplexCash& cash, const TPointFillItem& i
         const double v = double(RandomRange(100000000)) / 1e8;
         const TCadPos p{f.Left + u * (f.Right - f.Left), f.Bottom + v * (f.Top - f.Bottom)};
         if (!Inside(p)) {
-            // A region the frame's random points never hit (all of it under holes, no area) ends here.
-            CadCheck(++misses < MaxMisses, orvicadmsg::FillRegionEmpty());
+            // A region the frame's random points never hit (all of it under holes, no area) has no
+            // room for the scatter: it ends here with what it placed.
+            if (++misses >= MaxMisses)
+                return;
             continue;
         }
         misses = 0;

@@ -27,12 +27,22 @@ public:
     // Radians.
     double Angle = 0;
 
+    // The most hatch-line elements, grid positions or random copies one item of a fill may place: a
+    // real sheet needs under a million (the finest built-in patterns at scale 0.4 over an A0 sheet);
+    // a damaged pattern file asking for more is refused before anything is drawn.
+    static constexpr double MaxElements = 4e6;
+
     // Fills the region (Contour minus Holes; Holes may be nil) into Cash: the hatch strokes, then the
     // point-fill items in their order, then the colour fill. Nothing for fewer than 2 contour points; an
-    // open contour gets its first point appended. A hatch family of spacing 0, a grid of step 0 and a
-    // random scatter that finds no point inside the region raise ECadError.
+    // open contour gets its first point appended. A point, Scale or Angle that is not a finite number,
+    // a hatch family of spacing 0 and a grid of step 0 raise ECadError before anything is drawn. A
+    // region without inside points (all of it under holes) gets nothing, and nothing is raised.
     void DrawFill(TComplexCash& cash, TPosArray& contour, const TAreaFillType& fillType,
                   const TQocPosArrayContainer* holes);
+    // The refusals of DrawFill for FillType over Contour at this Scale and Angle (a point or a setting
+    // that is not finite, spacing or step 0, more than MaxElements elements for an item), without
+    // drawing anything.
+    void CheckFill(const TPosArray& contour, const TAreaFillType& fillType);
 
     // Inside the contour (crossing parity) and not strictly inside any hole, in the turned frame.
     bool Inside(const TCadPos& p) const;
@@ -50,6 +60,9 @@ private:
     int64_t RandomRange(int64_t range);
     void SeedFrom(const TPosArray& contour);
 
+    // Every item's refusals with FFrame and FContour set, nothing drawn.
+    void CheckItems(const TAreaFillType& fillType);
+    void DrawItems(TComplexCash& cash, const TAreaFillType& fillType);
     void DrawStrokes(TComplexCash& cash, const THatchStrokeItem& item);
     void DrawGrid(TComplexCash& cash, const TPointFillItem& item, bool staggered);
     void DrawRandom(TComplexCash& cash, const TPointFillItem& item);
@@ -76,6 +89,8 @@ private:
     TPosArray FContour;
     TQocPosArrayContainer FHoles;
     TCadFrame FFrame;
+    // The items only make their checks and return.
+    bool FCheckOnly = false;
     uint32_t FRandSeed = 0;
     // The contour's edges (as the open polyline), then each hole's (closed), in that order.
     std::vector<TRegionEdge> FEdges;

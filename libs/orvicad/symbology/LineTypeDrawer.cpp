@@ -41,6 +41,13 @@ TLineTypeDrawer::TLineTypeDrawer() : FSegmentLengths(std::make_unique<TDoubleArr
 TLineTypeDrawer::~TLineTypeDrawer() = default;
 
 void TLineTypeDrawer::Draw(TComplexCash& cash, const TPosArray& points, const TLineType& lineType) {
+    // Lengths and positions are counted from the coordinates and the scale: a NaN or an infinity would
+    // walk without end or place elements nowhere.
+    CadCheck(std::isfinite(Scale), orvicadmsg::HatchScaleNotFinite());
+    for (int32_t i = 0; i < points.RowCount(); ++i) {
+        const TCadPos p = points.GetPos(i);
+        CadCheck(std::isfinite(p.X) && std::isfinite(p.Y), orvicadmsg::HatchPointNotFinite());
+    }
     Points = &points;
     const int32_t count = points.RowCount();
     FSegmentLengths->Clear();

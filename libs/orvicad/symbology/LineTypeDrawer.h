@@ -30,6 +30,7 @@ public:
     // positive length is left out. A line type whose elements are so short that the polyline would take
     // more than MaxElements of them is refused with ECadError before anything is drawn; a walk that
     // still reaches MaxElements (a lane moved far sideways, gaps stepping back) stops with that error.
+    // A point or a Scale that is not a finite number is refused with ECadError first.
     void Draw(TComplexCash& cash, const TPosArray& points, const TLineType& lineType);
 
     // The most dashes and symbols one drawing of a line type (or one hatch family) may place: far above
