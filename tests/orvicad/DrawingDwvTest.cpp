@@ -28,7 +28,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -546,4 +548,48 @@ TEST(DrawingUndoTest, LevelsAreClampedAndSavingOrLoadingDropsTheSteps) {
     EXPECT_EQ(drawing.ModelSpace()->Entities().Count(), 2);
     drawing.Clear();
     EXPECT_EQ(drawing.UndoLevelCount(), 2);
+}
+
+// A damaged file whose handle counter is negative or near the end of the int32 range loads with its
+// entities numbered afresh, and new entities follow them without running past the end of the range
+// (the sanitizers of the ci preset stop a signed overflow). A sane counter is kept as it is.
+TEST(DwvFileTest, AHandleCounterNearTheIntegerLimitIsRenumbered) {
+    TDrawing source;
+    FillDrawing(source);
+    QByteArray bytes = SaveDrawing(source);
+    auto handlesOf = [](const TDrawing& drawing) {
+        std::vector<int32_t> handles;
+        for (int32_t b = 0; b < drawing.Blocks().Count(); ++b) {
+            const TEntityCollection& list = drawing.Blocks().GetBlock(b)->Entities();
+            for (int32_t i = 0; i < list.Count(); ++i)
+                handles.push_back(list.GetEntity(i)->Handle());
+        }
+        std::sort(handles.begin(), handles.end());
+        return handles;
+    };
+    const int32_t entities = int32_t(handlesOf(source).size());
+    ASSERT_GE(entities, 8);
+    const int32_t max = std::numeric_limits<int32_t>::max();
+    const int32_t sane = TDrawing::MaxLoadedLastHandle;
+    for (const int32_t stored : {max, max - 1, -7, sane + 1, sane, 42}) {
+        SCOPED_TRACE(stored);
+        for (int k = 0; k < 4; ++k)
+            bytes[TDrawing::DwvHeaderSize + k] = char((uint32_t(stored) >> (8 * k)) & 0xFF);
+        TDrawing drawing;
+        LoadDrawing(drawing, bytes);
+        const bool renumbered = stored < 0 || stored > sane;
+        EXPECT_EQ(drawing.LastHandle(), renumbered ? entities : stored);
+        for (int i = 0; i < 3; ++i) {
+            TDwgMaker maker(&drawing);
+            maker.Line(0, 0, i, 1);
+        }
+        EXPECT_EQ(drawing.LastHandle(), (renumbered ? entities : stored) + 3);
+        if (renumbered) {
+            // Every handle once, from 1 up.
+            const std::vector<int32_t> handles = handlesOf(drawing);
+            ASSERT_EQ(handles.size(), size_t(entities + 3));
+            for (size_t i = 0; i < handles.size(); ++i)
+                EXPECT_EQ(handles[i], int32_t(i + 1));
+        }
+    }
 }

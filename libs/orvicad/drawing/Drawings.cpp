@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 
 // --- stream helpers
@@ -1631,6 +1632,10 @@ void TDrawing::Clear() {
 }
 
 int32_t TDrawing::NextHandle() {
+    // Loading keeps the counter far below the end of the range; reaching it would take two thousand
+    // million new entities.
+    if (FLastHandle == std::numeric_limits<int32_t>::max())
+        throw ECadError(orvicadmsg::DrawingStructureBroken());
     return ++FLastHandle;
 }
 

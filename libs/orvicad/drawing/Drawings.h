@@ -817,6 +817,9 @@ public:
     // The first four bytes of a DWV file, "FWRD".
     static constexpr int32_t DwvMagic = 0x44525746;
     static constexpr int32_t DwvHeaderSize = 208;
+    // A loaded handle counter above this (or below 0) is taken as damaged: the entities are numbered
+    // afresh so that new ones never run past the end of the int32 range.
+    static constexpr int32_t MaxLoadedLastHandle = (1 << 30) - 1;
     // The most undo steps a drawing keeps.
     static constexpr int32_t MaxUndoLevels = 255;
 
@@ -863,7 +866,8 @@ public:
     // BYLAYER (current), BYBLOCK, CONTINUOUS; layer "0" (colour 7, CONTINUOUS, current); style STANDARD
     // (font "Txt", current); colour BYLAYER; not modified; notice 0.
     void Clear();
-    // LastHandle + 1, stored.
+    // LastHandle + 1, stored; at the end of the int32 range ECadError "Нарушена структура чертежа"
+    // instead of running past it.
     int32_t NextHandle();
     // Marks the drawing modified, then notice 5.
     void Modified();

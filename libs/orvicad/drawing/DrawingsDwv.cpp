@@ -186,6 +186,18 @@ void TDrawing::ReadDwv(TStream& stream) {
         style->SetFontName(QStringLiteral("Txt"));
         FCurrentStyle = style;
     }
+    // A handle counter that is negative or near the end of the int32 range (a damaged file) would run
+    // past it with the next entities: the entities are numbered afresh from 1 in block order and the
+    // counter continues after them.
+    if (FLastHandle < 0 || FLastHandle > MaxLoadedLastHandle) {
+        int32_t handle = 0;
+        for (int32_t b = 0; b < FBlocks->Count(); ++b) {
+            const TEntityCollection& entities = FBlocks->GetBlock(b)->Entities();
+            for (int32_t i = 0; i < entities.Count(); ++i)
+                entities.GetEntity(i)->SetHandle(++handle);
+        }
+        FLastHandle = handle;
+    }
 }
 
 void TDrawing::SwapDocument(TDrawing& other) {
