@@ -25,17 +25,28 @@ namespace {
 
 constexpr double Pi = std::numbers::pi;
 
-// The pairs of the ENTITIES section as "code|value" lines.
-QStringList EntityPairs(const QByteArray& bytes) {
+// Every pair of the file as a "code|value" line.
+QStringList AllPairs(const QByteArray& bytes) {
     const QStringList lines = AnsiToUnicode(bytes).split(QStringLiteral("\r\n"));
     QStringList pairs;
     for (qsizetype i = 0; i + 1 < lines.size(); i += 2)
         pairs << lines[i] + QLatin1Char('|') + lines[i + 1];
+    return pairs;
+}
+
+// The pairs of the ENTITIES section as "code|value" lines, without the handles (their own test checks
+// them).
+QStringList EntityPairs(const QByteArray& bytes) {
+    const QStringList pairs = AllPairs(bytes);
     const qsizetype start = pairs.indexOf(QStringLiteral("  2|ENTITIES"));
     const qsizetype end = pairs.lastIndexOf(QStringLiteral("  0|ENDSEC"));
     if (start < 0 || end < start)
         return {};
-    return pairs.mid(start + 1, end - start - 1);
+    QStringList entities;
+    for (const QString& pair : pairs.mid(start + 1, end - start - 1))
+        if (!pair.startsWith(QLatin1String("  5|")))
+            entities << pair;
+    return entities;
 }
 
 class DxfEntitiesTest : public ::testing::Test {
@@ -268,6 +279,60 @@ TEST_F(DxfEntitiesTest, TextsInsertsAndClothoids) {
     expected << "  0|SEQEND"
              << "  8|0";
     EXPECT_EQ(Export(), expected);
+}
+
+// Every entity written has a handle right after its name: blocks with their ends, entities, vertices
+// and polyline ends, counted from 1 in file order (an entity left out leaves its handles unused); the
+// header declares handles and the seed after the last one. A polyline inside a block names the block as
+// its owner.
+TEST_F(DxfEntitiesTest, EveryEntityHasItsHandle) {
+    TDwgBlock* block = Drawing.Blocks().AddBlock();
+    block->SetName(QStringLiteral("B"));
+    TDwgMaker maker(&Drawing);
+    maker.Block = block;
+    maker.BeginPolyline(0);
+    maker.AddVertex(0, 0);
+    maker.AddVertex(1, 0);
+    maker.EndPolyline(false, 0);
+    maker.Line(0, 0, 0, 1);
+    maker.Block = Model();
+    maker.Line(0, 0, 2, 2);
+    Model()->AddEntity(new TDwgPolyLine); // no vertices: left out
+    maker.BeginPolyline(0);
+    maker.AddVertex(0, 0);
+    maker.AddVertex(3, 0);
+    maker.EndPolyline(true, 0);
+    auto* insert = new TDwgInsBlock;
+    insert->SetBlock(block);
+    Model()->AddEntity(insert);
+
+    const QString path = Dir.filePath(QStringLiteral("out.dxf"));
+    Drawing.ExportDxf(path);
+    const QStringList pairs = AllPairs(dxftest::ReadBytes(path));
+    const qsizetype header = pairs.indexOf(QStringLiteral("  9|$HANDLING"));
+    ASSERT_GE(header, 0);
+    EXPECT_EQ(pairs.mid(header, 4), (QStringList{"  9|$HANDLING", " 70|     1", "  9|$HANDSEED", "  5|10"}));
+
+    QStringList records;
+    const qsizetype blocks = pairs.indexOf(QStringLiteral("  2|BLOCKS"));
+    for (qsizetype i = blocks; i + 1 < pairs.size(); ++i) {
+        if (!pairs[i].startsWith(QLatin1String("  0|")) || pairs[i] == QLatin1String("  0|ENDSEC") ||
+            pairs[i] == QLatin1String("  0|SECTION") || pairs[i] == QLatin1String("  0|EOF"))
+            continue;
+        records << pairs[i].mid(4) + QLatin1Char(' ') + pairs[i + 1];
+        if (pairs[i] == QLatin1String("  0|POLYLINE")) {
+            QString owner = QStringLiteral("no owner");
+            for (qsizetype k = i + 1; k < pairs.size() && !pairs[k].startsWith(QLatin1String("  0|")); ++k)
+                if (pairs[k].startsWith(QLatin1String("330|")))
+                    owner = pairs[k];
+            records << owner;
+        }
+    }
+    EXPECT_EQ(records, (QStringList{"BLOCK   5|1", "POLYLINE   5|2", "330|1", "VERTEX   5|3", "VERTEX   5|4",
+                                    "SEQEND   5|5", "LINE   5|6", "ENDBLK   5|7", "LINE   5|8",
+                                    // 9 and A were the empty polyline's
+                                    "POLYLINE   5|B", "no owner", "VERTEX   5|C", "VERTEX   5|D", "SEQEND   5|E",
+                                    "INSERT   5|F"}));
 }
 
 } // namespace

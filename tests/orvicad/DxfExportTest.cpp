@@ -139,9 +139,9 @@ TEST_F(DxfWriterTest, PointsBlocksTablesAndLayers) {
               (QStringList{
                   " 10|1.000",  " 20|2.000",  " 30|3.000",                             //
                   " 11|4.000",  " 21|5.000",  " 31|0.000",                             //
-                  "  0|BLOCK",  "  8|0",      "  2|*U1",    " 70|     1",              //
-                  " 10|0.000",  " 20|0.000",  " 30|0.000",  "  0|ENDBLK",              //
-                  "  0|BLOCK",  "  8|0",      "  2|A",      " 70|     0",              //
+                  "  0|BLOCK",  "  5|1",      "  8|0",      "  2|*U1",    " 70|     1", //
+                  " 10|0.000",  " 20|0.000",  " 30|0.000",  "  0|ENDBLK", "  5|2",     //
+                  "  0|BLOCK",  "  5|3",      "  8|0",      "  2|A",      " 70|     0", //
                   " 10|0.000",  " 20|0.000",  " 30|0.000",                             //
                   "  0|TABLE",  "  2|LAYER",  " 70|     2",                            //
                   "  0|LAYER",  "  2|L",      " 70|     4", " 62|    -3",  "  6|DASH", //
@@ -245,7 +245,8 @@ TEST_P(DxfExportTest, EntityHeaderLayersBlocksAndElevation) {
                            "  0|LAYER", "  2|оси_1", " 70|     4", " 62|    -5", "  6|CONTINUOUS"}));
     const qsizetype blocks = pairs.indexOf("  2|BLOCKS");
     ASSERT_GE(blocks, 0);
-    EXPECT_EQ(pairs.mid(blocks + 1, 22), (QStringList{"  0|BLOCK",
+    EXPECT_EQ(pairs.mid(blocks + 1, 27), (QStringList{"  0|BLOCK",
+                                                      "  5|1",
                                                       "  8|0",
                                                       "  2|МОЙ_БЛОК",
                                                       " 70|     0",
@@ -253,12 +254,15 @@ TEST_P(DxfExportTest, EntityHeaderLayersBlocksAndElevation) {
                                                       " 20|0.000000000000",
                                                       " 30|0.000000000000", //
                                                       "  0|POINT",
+                                                      "  5|2",
                                                       "  8|0",
                                                       " 10|1.000000000000",
                                                       " 20|2.000000000000",
                                                       " 30|0.000000000000", //
-                                                      "  0|ENDBLK",         //
+                                                      "  0|ENDBLK",
+                                                      "  5|3", //
                                                       "  0|BLOCK",
+                                                      "  5|4",
                                                       "  8|0",
                                                       "  2|*U1",
                                                       " 70|     1",
@@ -266,13 +270,14 @@ TEST_P(DxfExportTest, EntityHeaderLayersBlocksAndElevation) {
                                                       " 20|0.000000000000",
                                                       " 30|0.000000000000",
                                                       "  0|ENDBLK",
+                                                      "  5|5",
                                                       "  0|ENDSEC"}));
     const qsizetype entities = pairs.indexOf("  2|ENTITIES");
     ASSERT_GE(entities, 0);
     EXPECT_EQ(
-        pairs.mid(entities + 1, 14),
-        (QStringList{"  0|POINT", "  8|0", " 10|0.500000000000", " 20|-0.250000000000", " 30|0.000000000000",
-                     "  0|POINT", "  8|оси_1", "  6|CONTINUOUS", " 62|     0", " 10|1.000000000000",
+        pairs.mid(entities + 1, 16),
+        (QStringList{"  0|POINT", "  5|6", "  8|0", " 10|0.500000000000", " 20|-0.250000000000", " 30|0.000000000000",
+                     "  0|POINT", "  5|7", "  8|оси_1", "  6|CONTINUOUS", " 62|     0", " 10|1.000000000000",
                      " 20|1.000000000000", " 30|0.000000000000", "  0|ENDSEC", "  0|EOF"}));
 }
 
@@ -366,6 +371,7 @@ TEST_F(DxfExportFileTest, EzdxfAuditsTablesBlocksAndEntityHeadersWithoutErrors) 
     EXPECT_EQ(summary["version"].toString(), "AC1009");
     EXPECT_EQ(summary["encoding"].toString(), "cp1251");
     EXPECT_EQ(summary["errors"].toArray(), QJsonArray());
+    EXPECT_EQ(summary["fixes"].toArray(), QJsonArray());
     const QJsonArray layers = summary["layers"].toArray();
     ASSERT_GE(layers.size(), 2);
     EXPECT_EQ(layers[1].toObject()["name"].toString(), "скрытый_слой");
@@ -448,6 +454,7 @@ TEST_F(DxfExportFileTest, EzdxfReadsTheSheetWithCollidingNamesUnicodeAndANaNLine
 
     const QJsonObject summary = dxftest::EzdxfSummary(path);
     EXPECT_EQ(summary["errors"].toArray(), QJsonArray());
+    EXPECT_EQ(summary["fixes"].toArray(), QJsonArray());
     QStringList layers;
     for (const QJsonValue& layer : summary["layers"].toArray())
         layers << layer.toObject()["name"].toString();

@@ -158,6 +158,7 @@ TEST_F(DxfSheetTest, EzdxfReadsBackEveryKind) {
     TSheet sheet;
     const QJsonObject summary = dxftest::EzdxfSummary(Write(sheet));
     EXPECT_EQ(summary["errors"].toArray(), QJsonArray());
+    EXPECT_EQ(summary["fixes"].toArray(), QJsonArray());
     EXPECT_EQ(summary["encoding"].toString(), "cp1251");
 
     QStringList layers;
@@ -295,6 +296,7 @@ TEST_F(DxfSheetTest, ASheetWithCollidingLayersADiameterTextAndANaNLineReadsBack)
 
     const QJsonObject summary = dxftest::EzdxfSummary(path);
     EXPECT_EQ(summary["errors"].toArray(), QJsonArray());
+    EXPECT_EQ(summary["fixes"].toArray(), QJsonArray());
     QStringList layers;
     for (const QJsonValue& layer : summary["layers"].toArray())
         layers << layer.toObject()["name"].toString();

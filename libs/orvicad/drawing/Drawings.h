@@ -580,8 +580,12 @@ public:
     // written on the calling thread alone. False here; a class that overrides WriteDxf (or what it
     // reads) must check its own before it answers true.
     virtual bool ReadyForDxfThread() { return false; }
-    // 0 EntityName; 8 the layer name with spaces as "_" ("0" without layer); 6 the line type's name
-    // unless it is BYLAYER (or there is none); 62 the colour unless it is BYLAYER.
+    // The most handles WriteDxf takes (one per DXF entity it writes): 1 here; a polyline also takes
+    // one per vertex and one for its end.
+    virtual int64_t DxfHandleCount() const { return 1; }
+    // 0 EntityName; 5 the writer's next handle; 8 the layer name with spaces as "_" ("0" without
+    // layer); 6 the line type's name unless it is BYLAYER (or there is none); 62 the colour unless it
+    // is BYLAYER.
     void WriteDxfHeader(TDxfWriter& writer, const QString& entityName) const;
     // The layer name as DXF writes it: the export's unique name of the layer (spaces as "_"), "0"
     // without layer.

@@ -5,7 +5,9 @@
 #include "qfc/Exception.h"
 #include "qfc/QfcConsts.h"
 
+#include <cstdint>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -93,6 +95,7 @@ void TEntity::WriteDxf(TDxfWriter&) {
 
 void TEntity::WriteDxfHeader(TDxfWriter& writer, const QString& entityName) const {
     writer.WriteString(0, entityName);
+    writer.WriteHandle();
     if (const QString* layer = FLayer ? writer.Names().Find(FLayer) : nullptr)
         writer.WriteString(8, *layer);
     else
@@ -115,10 +118,12 @@ QString TEntity::LayerDxfName(const TDxfWriter& writer) const {
 
 namespace {
 
-// The entities First..Last - 1 in order; one that cannot be written is left out with a warning.
-void WriteEntitiesDxf(TDxfWriter& writer, TEntity* const* first, TEntity* const* last) {
-    for (; first != last; ++first) {
+// The entities First..Last - 1 in order, each starting at its handle in Handles; one that cannot be
+// written is left out with a warning.
+void WriteEntitiesDxf(TDxfWriter& writer, TEntity* const* first, TEntity* const* last, const uint64_t* handles) {
+    for (; first != last; ++first, ++handles) {
         TEntity* const entity = *first;
+        writer.SetNextHandle(*handles);
         // An entity with a coordinate that is not a finite number has no DXF form: it alone is left out.
         writer.BeginItem();
         try {
@@ -138,6 +143,16 @@ void TEntityCollection::ExportDxf(TDxfWriter& writer) const {
     Compact();
     TEntity* const* const entities = FEntities.data();
     const int64_t count = int64_t(FEntities.size());
+    // Each entity's first handle, whatever thread writes it; a handle an entity leaves unused is a gap.
+    std::vector<uint64_t> handles(size_t(count) + 1);
+    handles[0] = writer.NextHandle();
+    for (int64_t i = 0; i < count; ++i)
+        handles[size_t(i) + 1] = handles[size_t(i)] + uint64_t(entities[i]->DxfHandleCount());
+    struct TAfterRun {
+        TDxfWriter& Writer;
+        uint64_t Next;
+        ~TAfterRun() { Writer.SetNextHandle(Next); }
+    } after{writer, handles[size_t(count)]};
     int32_t threads = writer.PartThreads(count);
     // Every entity readies what it shares with others here, on the calling thread, before any of them
     // is written on another one.
@@ -145,11 +160,12 @@ void TEntityCollection::ExportDxf(TDxfWriter& writer) const {
         if (!entities[i]->ReadyForDxfThread())
             threads = 1;
     if (threads <= 1) {
-        WriteEntitiesDxf(writer, entities, entities + count);
+        WriteEntitiesDxf(writer, entities, entities + count, handles.data());
         return;
     }
-    writer.WriteParts(count, threads, [entities](TDxfWriter& part, int64_t first, int64_t last) {
-        WriteEntitiesDxf(part, entities + first, entities + last);
+    const uint64_t* const firstHandles = handles.data();
+    writer.WriteParts(count, threads, [entities, firstHandles](TDxfWriter& part, int64_t first, int64_t last) {
+        WriteEntitiesDxf(part, entities + first, entities + last, firstHandles + first);
     });
 }
 
@@ -158,8 +174,11 @@ void TDwgBlockTable::ExportBlocksDxf(TDxfWriter& writer) const {
         const TDwgBlock* block = GetBlock(i);
         if (IsModelSpace(block))
             continue;
+        const uint64_t handle = writer.NextHandle();
         writer.BeginBlock(writer.Names().Get(block, DxfName(block->GetCaption())));
+        writer.SetOwnerHandle(handle);
         block->Entities().ExportDxf(writer);
+        writer.SetOwnerHandle(0);
         writer.EndBlock();
     }
 }
@@ -178,9 +197,25 @@ void TDrawing::ExportDxf(const QString& fileName) {
     TDxfWriter writer(fileName);
     writer.SetDecimals(12);
 
+    // Every entity written takes a handle, counted from 1: the blocks (with their BLOCK and ENDBLK),
+    // then the model space. A reader gives what it makes itself handles from the seed on.
+    uint64_t handles = 1;
+    for (int32_t i = 0; i < FBlocks->Count(); ++i) {
+        const TDwgBlock* block = FBlocks->GetBlock(i);
+        if (!IsModelSpace(block))
+            handles += 2;
+        const TEntityCollection& entities = block->Entities();
+        for (int32_t k = 0; k < entities.Count(); ++k)
+            handles += uint64_t(entities.GetEntity(k)->DxfHandleCount());
+    }
+
     writer.BeginSection(QStringLiteral("HEADER"));
     writer.WriteString(9, QStringLiteral("$ACADVER"));
     writer.WriteString(1, QStringLiteral("AC1009"));
+    writer.WriteString(9, QStringLiteral("$HANDLING"));
+    writer.WriteInt(70, 1);
+    writer.WriteString(9, QStringLiteral("$HANDSEED"));
+    writer.WriteHex(5, handles);
     // Text is written in code page 1251; without this a reader would take it as its own default.
     writer.WriteString(9, QStringLiteral("$DWGCODEPAGE"));
     writer.WriteString(3, QStringLiteral("ANSI_1251"));

@@ -117,6 +117,8 @@ public:
     void WriteDxf(TDxfWriter& writer) override;
     // WriteDxf reads only the entity and the table items it names.
     bool ReadyForDxfThread() override { return true; }
+    // The polyline, its vertices and its end.
+    int64_t DxfHandleCount() const override { return int64_t(VertexCount()) + 2; }
     int32_t GetTypeCode() const override { return 3; }
     std::unique_ptr<TEntity> NewInstance() const override { return std::make_unique<TDwgPolyLine>(); }
     void Assign(const TEntity* source) override;

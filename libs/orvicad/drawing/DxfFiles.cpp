@@ -365,7 +365,8 @@ TDxfWriter::TDxfWriter(const QString& fileName)
 
 TDxfWriter::TDxfWriter(const TDxfWriter& source, TPartTag)
     : FFileName(source.FFileName), FCapacity(FlushSize + 4096),
-      FFlushAt(std::numeric_limits<qsizetype>::max()), FDecimals(source.FDecimals) {
+      FFlushAt(std::numeric_limits<qsizetype>::max()), FDecimals(source.FDecimals),
+      FOwnerHandle(source.FOwnerHandle) {
     FData = std::make_unique_for_overwrite<char[]>(size_t(FCapacity));
     FNames.Assign(source.FNames);
 }
@@ -686,6 +687,7 @@ void TDxfWriter::EndTable() {
 
 void TDxfWriter::BeginBlock(const QString& name) {
     WriteString(0, QStringLiteral("BLOCK"));
+    WriteHandle();
     WriteString(8, QStringLiteral("0"));
     WriteString(2, name);
     WriteInt(70, name.startsWith(QLatin1Char('*')) ? 1 : 0);
@@ -694,6 +696,24 @@ void TDxfWriter::BeginBlock(const QString& name) {
 
 void TDxfWriter::EndBlock() {
     WriteString(0, QStringLiteral("ENDBLK"));
+    WriteHandle();
+}
+
+void TDxfWriter::WriteHex(int32_t code, uint64_t value) {
+    char* const start = Reserve(16 + 18);
+    char* p = PutCode(start, code);
+    char digits[16];
+    int n = 0;
+    do {
+        digits[n++] = "0123456789ABCDEF"[value & 0xF];
+        value >>= 4;
+    } while (value != 0);
+    while (n > 0)
+        *p++ = digits[--n];
+    *p++ = '\r';
+    *p++ = '\n';
+    FSize += p - start;
+    FlushIfFull();
 }
 
 void TDxfWriter::WriteLayer(const QString& name, const QString& lineTypeName, int32_t color, int32_t flags) {
