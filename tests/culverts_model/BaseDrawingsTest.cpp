@@ -813,6 +813,7 @@ TEST_F(BaseDrawingsTest, FiveDrawingsOnOneSheetAuditAsDxf) {
     Drawing.ExportDxf(path);
     const QJsonObject summary = dxftest::EzdxfSummary(path);
     EXPECT_EQ(summary["errors"].toArray(), QJsonArray());
+    EXPECT_EQ(summary["fixes"].toArray(), QJsonArray());
     std::map<QString, int> counts;
     for (const QJsonValue& e : summary["entities"].toArray())
         ++counts[e.toObject()["layer"].toString() + QLatin1Char(' ') + e.toObject()["type"].toString()];

@@ -104,7 +104,7 @@ struct TDrawn {
     }
 };
 
-// Writes the drawing to DXF and has ezdxf audit it: no errors. The file is kept in the build tree
+// Writes the drawing to DXF and has ezdxf audit it: no errors, nothing to fix. The file is kept in the build tree
 // under Name for a person to look at.
 inline void ExpectDxfAudits(TDrawing& drawing, const QString& name) {
     if (dxftest::EzdxfPython().isEmpty())
@@ -114,6 +114,7 @@ inline void ExpectDxfAudits(TDrawing& drawing, const QString& name) {
     drawing.ExportDxf(path);
     const QJsonObject summary = dxftest::EzdxfSummary(path);
     EXPECT_EQ(summary["errors"].toArray(), QJsonArray()) << name.toStdString();
+    EXPECT_EQ(summary["fixes"].toArray(), QJsonArray()) << name.toStdString();
     EXPECT_FALSE(summary["entities"].toArray().isEmpty()) << name.toStdString();
 }
 

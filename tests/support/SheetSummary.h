@@ -17,6 +17,7 @@ namespace familytest {
 struct TSheetSummary {
     QJsonArray Errors; // the problems ezdxf's audit found
     QString Counts;    // a line "LAYER TYPE N" per layer and entity type, in order
+    QJsonArray Fixes;  // what ezdxf's audit had to mend
 };
 
 // Writes Drawing to drawings/<Name>.dxf, has ezdxf read and audit it, and keeps the counts as
@@ -29,7 +30,7 @@ inline TSheetSummary EzdxfSheetSummary(TDrawing& drawing, const QString& name) {
     std::map<QString, int> counts;
     for (const QJsonValue& e : summary["entities"].toArray())
         ++counts[e.toObject()["layer"].toString() + QLatin1Char(' ') + e.toObject()["type"].toString()];
-    TSheetSummary sheet{summary["errors"].toArray(), QString()};
+    TSheetSummary sheet{summary["errors"].toArray(), QString(), summary["fixes"].toArray()};
     for (const auto& [key, n] : counts)
         sheet.Counts += key + QLatin1Char(' ') + QString::number(n) + QLatin1Char('\n');
     dxftest::WriteBytes(QStringLiteral("drawings/") + name + QStringLiteral("_summary.txt"),

@@ -738,6 +738,7 @@ TEST(LongLengthSheet, FourDrawingsOnOneSheetAuditAsDxf) {
     }
     const TSheetSummary sheet = EzdxfSheetSummary(drawing, QStringLiteral("long_length_sheet"));
     EXPECT_EQ(sheet.Errors, QJsonArray());
+    EXPECT_EQ(sheet.Fixes, QJsonArray());
     const QString& actual = sheet.Counts;
     const QString expected = QString::fromUtf8(dxftest::ReadBytes(
         QStringLiteral(VELTA_SOURCE_DIR "/tests/culverts/round/fixtures/LongLengthSheetSummary.txt")));

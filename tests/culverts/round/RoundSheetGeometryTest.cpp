@@ -379,6 +379,7 @@ TEST_P(RoundSheetGeometryTest, ViewsStandWhereTheVariantPutsThem) {
     const QString path = DrawSheet(*v, QStringLiteral("sheet_geometry_") + QLatin1String(c.Name));
     const QJsonObject summary = dxftest::EzdxfSummary(path);
     EXPECT_EQ(summary["errors"].toArray(), QJsonArray());
+    EXPECT_EQ(summary["fixes"].toArray(), QJsonArray());
     const TSheet sheet = ReadSheet(summary);
     EXPECT_EQ(SheetProblems(sheet, *v), std::vector<std::string>());
     // A plan moved by 10 mm no longer has its heads at the pipe's ends.

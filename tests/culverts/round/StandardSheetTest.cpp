@@ -85,6 +85,7 @@ TEST_F(StandardSheetTest, FourDrawingsAndTheTablesAuditAsDxf) {
 
     const TSheetSummary sheet = EzdxfSheetSummary(drawing, QStringLiteral("standard_round_sheet"));
     EXPECT_EQ(sheet.Errors, QJsonArray());
+    EXPECT_EQ(sheet.Fixes, QJsonArray());
     const QString& actual = sheet.Counts;
     const QString golden = qEnvironmentVariable("VELTA_SOURCE_DIR") +
                            QStringLiteral("/tests/culverts/round/fixtures/StandardSheetSummary.txt");

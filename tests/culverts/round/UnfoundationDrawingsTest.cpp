@@ -642,6 +642,7 @@ TEST_F(UnfoundationDrawingsTest, FourDrawingsOnOneSheetAuditAsDxf) {
 
     const TSheetSummary sheet = EzdxfSheetSummary(Drawing, QStringLiteral("unfoundation_sheet"));
     EXPECT_EQ(sheet.Errors, QJsonArray());
+    EXPECT_EQ(sheet.Fixes, QJsonArray());
     const QString& actual = sheet.Counts;
     const QString expected = QString::fromUtf8(dxftest::ReadBytes(
         QStringLiteral(VELTA_SOURCE_DIR "/tests/culverts/round/fixtures/UnfoundationSheetSummary.txt")));
