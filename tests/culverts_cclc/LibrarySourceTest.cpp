@@ -290,8 +290,88 @@ TEST(LibrarySourceTest, SourceErrorsNameTheFileAndLine) {
     }
 }
 
+TEST(LibrarySourceTest, AStructureNamingAReportTemplateOrAnotherGroupsFileIsRefused) {
+    const QString construction =
+        QStringLiteral("[Node]\nKind=construction\nGuid={2CB26441-F58E-451A-AD91-EDCC49B2DE15}\n");
+    const auto described = [](const char* guid, const QString& structure) {
+        return QStringLiteral("[Node]\nKind=group\nGuid=%1\nName=G\nStructure=%2\n\n"
+                              "[Fields]\nCount=1\nItem0=V,N,8,2\n")
+            .arg(QLatin1String(guid), structure);
+    };
+    const auto bare = [](const char* guid, const QString& structure) {
+        return QStringLiteral("[Node]\nKind=group\nGuid=%1\nName=R\nStructure=%2\nRecordSize=8\n")
+            .arg(QLatin1String(guid), structure);
+    };
+    const char* first = "{6A0C1E52-3B7D-4F21-9E6B-0D2C4A8F1B37}";
+    const char* second = "{6A0C1E52-3B7D-4F21-9E6B-0D2C4A8F1B38}";
+    struct Case {
+        const char* What;
+        QString First, Second; // node.htf of the groups 01-G and 02-G
+        const char* File;      // the refused node file, empty when the source compiles
+        const char* Text;
+    } cases[] = {
+        {"a described table on a template", described(first, "CulvertBlock.htf"), described(second, "T.htf"),
+         "01-G", "Structure names \"CulvertBlock.htf\", a report template of the Hats folder"},
+        {"in another case", described(first, "T.htf"), described(second, "culvertblock.HTF"), "02-G",
+         "a report template"},
+        {"a bare table on a template", bare(first, "CulvertBlock.htf"), described(second, "T.htf"), "01-G",
+         "a report template"},
+        {"a bare table on a later group's file", bare(first, "T.htf"), described(second, "T.htf"), "01-G",
+         "Structure names \"T.htf\", the table description of another group"},
+        {"a bare table on an earlier group's file", described(first, "T.htf"), bare(second, "T.htf"), "02-G",
+         "the table description of another group"},
+        {"a bare table on a file nobody describes", bare(first, "Nowhere.htf"), described(second, "T.htf"),
+         "", ""},
+        {"two groups sharing a description", described(first, "T.htf"), described(second, "T.htf"), "", ""},
+    };
+    QTemporaryDir templates;
+    WriteFile(templates.filePath(QStringLiteral("CulvertBlock.htf")), "[Fields]\r\nCount=1\r\nItem0=A,C,4\r\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        QTemporaryDir dir;
+        const QString root = dir.filePath(QStringLiteral("01-C"));
+        WriteFile(root + QStringLiteral("/node.htf"), construction.toUtf8());
+        WriteFile(root + QStringLiteral("/01-G/node.htf"), c.First.toUtf8());
+        WriteFile(root + QStringLiteral("/02-G/node.htf"), c.Second.toUtf8());
+        for (const char* group : {"/01-G/rows.csv", "/02-G/rows.csv"}) {
+            const bool isBare = (group[2] == '1' ? c.First : c.Second).contains(QLatin1String("RecordSize"));
+            WriteFile(root + QLatin1String(group), isBare ? "#\n#0000000000000000\n" : "V\n1.5\n");
+        }
+        const std::string error = ErrorOf([&] { cclc::CompileLibrary(dir.path(), templates.path()); });
+        if (*c.File == 0) {
+            EXPECT_EQ(error, "<no exception>");
+            continue;
+        }
+        const std::string expected =
+            (root + QLatin1Char('/') + QLatin1String(c.File) + QStringLiteral("/node.htf:5: ")).toStdString();
+        EXPECT_EQ(error.rfind(expected, 0), 0u) << error;
+        EXPECT_NE(error.find(c.Text), std::string::npos) << error;
+    }
+
+    // The program's and the test family's libraries name no template of data/Hats.
+    for (const QString& source : {SourceDir() + QStringLiteral("/data/library"),
+                                  SourceDir() + QStringLiteral("/tests/culverts/testfamily/library")})
+        EXPECT_EQ(ErrorOf([&] { cclc::CompileLibrary(source, SourceDir() + QStringLiteral("/data/Hats")); }),
+                  "<no exception>");
+
+    // The command line takes the templates folder as its last argument.
+    QTemporaryDir out;
+    WriteFile(out.filePath(QStringLiteral("src/01-C/node.htf")), construction.toUtf8());
+    WriteFile(out.filePath(QStringLiteral("src/01-C/01-G/node.htf")), described(first, "CulvertBlock.htf").toUtf8());
+    WriteFile(out.filePath(QStringLiteral("src/01-C/01-G/rows.csv")), "V\n1.5\n");
+    QProcess cclc;
+    cclc.start(QStringLiteral(CCLC_PROGRAM),
+               {QStringLiteral("compile"), out.filePath(QStringLiteral("src")), out.filePath(QStringLiteral("L.ccl")),
+                out.filePath(QStringLiteral("Hats")), templates.path()});
+    ASSERT_TRUE(cclc.waitForFinished(30000));
+    EXPECT_EQ(cclc.exitCode(), 1);
+    EXPECT_TRUE(QString::fromUtf8(cclc.readAllStandardError()).contains(QStringLiteral("a report template")));
+    EXPECT_FALSE(QFileInfo::exists(out.filePath(QStringLiteral("Hats"))));
+}
+
 TEST(LibrarySourceTest, CommittedLibrarySourcesAreCanonical) {
     const QString sources[] = {SourceDir() + QStringLiteral("/data/library"),
+                               SourceDir() + QStringLiteral("/tests/culverts/testfamily/library"),
                                Fixture(QStringLiteral("source"))};
     for (const QString& source : sources) {
         SCOPED_TRACE(source.toStdString());

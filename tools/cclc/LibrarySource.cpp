@@ -6,6 +6,7 @@
 #include "qfc/Stream.h"
 
 #include <QDir>
+#include <QSet>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -493,11 +494,27 @@ bool IsSafeFileName(const QString& name) {
     return true;
 }
 
+// What a compilation gathers on its way through the tree.
+struct TCompileState {
+    TCompiled Out;
+    // The report templates of the Hats folder (upper-cased names): no group's Structure may name one.
+    QSet<QString> Templates;
+    // Groups with a table but no description whose Structure names a file: another group must not
+    // describe that file (the library window would show the table by another layout).
+    struct TUndescribed {
+        QString Structure, Path;
+        int Line;
+    };
+    std::vector<TUndescribed> Undescribed;
+};
+
 void CompileChildren(const QString& dir, TCulvertsConstructionLibraryNode& parent, TKind kind,
-                     TCompiled& out);
+                     TCompileState& state);
 
 std::unique_ptr<TCulvertsConstructionLibraryNode>
-CompileNode(const QString& dir, TCulvertsConstructionLibraryNode& parent, TKind parentKind, TCompiled& out) {
+CompileNode(const QString& dir, TCulvertsConstructionLibraryNode& parent, TKind parentKind,
+            TCompileState& state) {
+    TCompiled& out = state.Out;
     const QString path = dir + QLatin1Char('/') + NodeFile;
     if (!QFileInfo::exists(path))
         throw ESourceError(path, 0, QStringLiteral("is missing"));
@@ -602,6 +619,12 @@ CompileNode(const QString& dir, TCulvertsConstructionLibraryNode& parent, TKind 
         if (AnsiToUnicode(UnicodeToAnsi(structure)) != structure)
             throw ESourceError(path, lineOf("Structure"),
                                QStringLiteral("a character outside code page 1251"));
+        if (state.Templates.contains(structure.toUpper()))
+            throw ESourceError(path, lineOf("Structure"),
+                               QStringLiteral("Structure names \"%1\", a report template of the Hats folder")
+                                   .arg(structure));
+        if (!layout && !structure.isEmpty())
+            state.Undescribed.push_back({structure, path, lineOf("Structure")});
         if (layout) {
             if (!IsSafeFileName(structure))
                 throw ESourceError(path, lineOf("Structure"),
@@ -622,12 +645,12 @@ CompileNode(const QString& dir, TCulvertsConstructionLibraryNode& parent, TKind 
         throw ESourceError(path, lineOf("Structure"),
                            QStringLiteral("a group without table keeps no Structure"));
     }
-    CompileChildren(dir, *result, kind, out);
+    CompileChildren(dir, *result, kind, state);
     return result;
 }
 
 void CompileChildren(const QString& dir, TCulvertsConstructionLibraryNode& parent, TKind kind,
-                     TCompiled& out) {
+                     TCompileState& state) {
     static const QRegularExpression numbered(QStringLiteral("^(\\d+)-"));
     std::vector<std::pair<qint64, QString>> children;
     for (const QString& name : QDir(dir).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
@@ -645,7 +668,7 @@ void CompileChildren(const QString& dir, TCulvertsConstructionLibraryNode& paren
     }
     std::sort(children.begin(), children.end());
     for (const auto& [number, name] : children)
-        parent.AddChild(CompileNode(dir + QLatin1Char('/') + name, parent, kind, out));
+        parent.AddChild(CompileNode(dir + QLatin1Char('/') + name, parent, kind, state));
 }
 
 // --------------------------------------------------------------------------------------------- dumping
@@ -757,16 +780,27 @@ void DumpNode(const TCulvertsConstructionLibraryNode& node, TKind kind, const QS
 
 } // namespace
 
-TCompiled CompileLibrary(const QString& sourceDir) {
+TCompiled CompileLibrary(const QString& sourceDir, const QString& templatesDir) {
     if (!QFileInfo(sourceDir).isDir())
         throw ESourceError(sourceDir, 0, QStringLiteral("is no folder"));
-    TCompiled out;
+    TCompileState state;
+    if (!templatesDir.isEmpty()) {
+        if (!QFileInfo(templatesDir).isDir())
+            throw ESourceError(templatesDir, 0, QStringLiteral("is no folder"));
+        for (const QString& name : QDir(templatesDir).entryList(QDir::Files))
+            state.Templates.insert(name.toUpper());
+    }
     TAnyConstructions root;
-    CompileChildren(sourceDir, root, TKind::Root, out);
+    CompileChildren(sourceDir, root, TKind::Root, state);
+    for (const TCompileState::TUndescribed& u : state.Undescribed)
+        if (state.Out.Hats.count(u.Structure))
+            throw ESourceError(u.Path, u.Line,
+                               QStringLiteral("Structure names \"%1\", the table description of another group")
+                                   .arg(u.Structure));
     TMemoryIStream stream;
     root.SaveToStream(stream);
-    out.Library = stream.Data();
-    return out;
+    state.Out.Library = stream.Data();
+    return std::move(state.Out);
 }
 
 void WriteCompiled(const TCompiled& compiled, const QString& outFile, const QString& hatsDir) {

@@ -40,8 +40,10 @@ struct TCompiled {
     std::map<QString, QByteArray> Hats;
 };
 
-// Compiles the source tree below SourceDir. Raises ESourceError for any fault of the source.
-TCompiled CompileLibrary(const QString& sourceDir);
+// Compiles the source tree below SourceDir. Raises ESourceError for any fault of the source, among them
+// a group's Structure that names a file of TemplatesDir (the report templates installed in the same
+// Hats folder, when given) or, for a table without description, a file another group describes.
+TCompiled CompileLibrary(const QString& sourceDir, const QString& templatesDir = QString());
 // Writes the library to OutFile and the descriptions into HatsDir, each file written whole and put in
 // its place only when complete.
 void WriteCompiled(const TCompiled& compiled, const QString& outFile, const QString& hatsDir);

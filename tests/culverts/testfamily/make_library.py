@@ -135,7 +135,7 @@ class Tree:
                 cells = []
                 for cell in row:
                     if isinstance(cell, bytes):
-                        cells.append("#" + cell.hex().upper())
+                        cells.append("#" + cell.hex())
                     elif isinstance(cell, str):
                         cells.append(cell)
                     else:
