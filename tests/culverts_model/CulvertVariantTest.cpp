@@ -319,15 +319,15 @@ TEST_F(CulvertVariantTest, SetConstructionBringsTheDataIntoTheAllowedSets) {
          2.0,
          1,
          {"CalcState", "HoleHeight", "Construction"}},
-        {"no size offered: 0",
+        {"no size offered: the user's size stays",
          [](TRuleConstruction& c, TCulvertVariant& v) {
              c.Sizes.clear();
              v.SetHoleHeight(1.5);
          },
          0,
-         0.0,
+         1.5,
          1,
-         {"CalcState", "HoleHeight", "Construction"}},
+         {"CalcState", "Construction"}},
         {"count cut to the maximum",
          [](TRuleConstruction& c, TCulvertVariant& v) {
              c.MaxHoles = 2;

@@ -101,14 +101,10 @@ void TCulvertVariant::SetConstruction(TCulvertConstruction* construction) {
         }
         const THoleHeights sizes = construction->GetHoleHeights(
             FHoleCount, CulvertPassing(), CulvertExpense(), FFillHeight, FBasisType, FRoadKind, false);
-        if (std::find(sizes.begin(), sizes.end(), FHoleHeight) == sizes.end()) {
-            // A construction that offers no size for the data clears the size, so that no size it does
-            // not offer stays on the variant looking valid.
-            if (sizes.empty())
-                StoreHoleHeight(0);
-            else
-                SetHoleHeight(sizes.back());
-        }
+        // A construction that offers no size for the data asks for size 0, which SetHoleHeight ignores:
+        // the user's size stays (the variant check reports it).
+        if (std::find(sizes.begin(), sizes.end(), FHoleHeight) == sizes.end())
+            SetHoleHeight(sizes.empty() ? 0 : sizes.back());
         const int32_t maxCount = construction->GetMaxHoleCount();
         if (maxCount < FHoleCount)
             SetHoleCount(maxCount);
@@ -148,10 +144,6 @@ void TCulvertVariant::SetHoleCount(int32_t value) {
 void TCulvertVariant::SetHoleHeight(double value) {
     if (!(value > 0))
         return;
-    StoreHoleHeight(value);
-}
-
-void TCulvertVariant::StoreHoleHeight(double value) {
     FHoleHeight = value;
     SetCalcState(0);
     if (FConstruction) {

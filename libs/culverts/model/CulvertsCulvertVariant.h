@@ -556,9 +556,6 @@ private:
         if (event)
             event(this);
     }
-    // The hole-size change without its guard: stores, resets, brings the heads into the allowed sets,
-    // fires OnHoleHeightChange.
-    void StoreHoleHeight(double value);
     // Brings one head type into the construction's allowed set for the present holes.
     void CheckHeadType(bool inlet);
 
