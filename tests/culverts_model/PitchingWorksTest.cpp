@@ -235,13 +235,18 @@ TEST_F(PitchingWorksTest, PlateRecount) {
     EXPECT_EQ(r.mid(244, 8), lib.mid(112, 8));
     EXPECT_EQ(At(r, 252), 0);
 
-    // At 60 degrees: c = 1 / tan 60° takes t c / 2 = 0.144 off, so N1 = 5; M = Trunc(1 / sin 60°) = 1:
-    // N = 5 + 10 = 15.
+    // An acute crossing counts as square (c = 0): at 60 degrees N1 stays 6 and M = Trunc(1 / sin 60°)
+    // = 1, so N = 16 as at 90 degrees.
     Culvert->PutAngle(60);
     r = Fill(v);
-    EXPECT_EQ(IntAt(r, 168), 15);
-    EXPECT_DOUBLE_EQ(At(r, 152), 84 * 1.5);
-    // Within 1e-10 of 90 degrees the crossing counts as square.
+    EXPECT_EQ(IntAt(r, 168), 16);
+    EXPECT_DOUBLE_EQ(At(r, 152), 84 * 1.6);
+    // At 150 degrees c = 1 / tan 150° = -1.732 adds t |c| / 2 = 0.433: N1 = Trunc(3.563 / 0.5) = 7,
+    // M = Trunc(1 / sin 150°) = 2: N = 7 x 2 + 5 x 2 = 24, r = 2.4.
+    Culvert->PutAngle(150);
+    r = Fill(v);
+    EXPECT_EQ(IntAt(r, 168), 24);
+    EXPECT_DOUBLE_EQ(At(r, 152), 84 * 2.4);
     Culvert->PutAngle(90);
     EXPECT_EQ(IntAt(Fill(v), 168), 16);
 

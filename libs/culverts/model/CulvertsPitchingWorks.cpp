@@ -236,8 +236,9 @@ void TCulvertVariant::FillPitchingWorks(TArray& data) {
     const TCulvert* culvert = GetCulvertObject();
     const double angle = (culvert ? culvert->Angle() : 90.0);
     const double radians = angle * std::numbers::pi / 180;
-    // A crossing counts as square only within 1e-10 of 90 degrees either way.
-    const double cotangent = std::fabs(angle - 90) < 1e-10 ? 0 : 1 / std::tan(radians);
+    // Up to a square crossing the cotangent is 0; only an obtuse one lengthens the plate rows, so a skew
+    // crossing never has fewer plates than a square one.
+    const double cotangent = angle - 90 < 1e-10 ? 0 : 1 / std::tan(radians);
     const double sine = std::fabs(std::sin(radians));
     const bool rising = GetGradient() > 0;
 

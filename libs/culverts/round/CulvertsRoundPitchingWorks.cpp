@@ -105,8 +105,9 @@ void TCustomRoundCulvertVariant::FillPitchingWorks(TArray& data) {
     const double angle = culvert ? double(culvert->GetAngle()) : 90.0;
     const double radians = angle * std::numbers::pi / 180;
     const double sine = std::fabs(std::sin(radians));
-    // A skew crossing either way gives a cotangent; only a square one gives 0.
-    const double cotangent = std::fabs(angle - 90) < AngleTolerance ? 0 : 1 / std::tan(radians);
+    // Up to a square crossing the cotangent is 0; only an obtuse one lengthens the plate rows, so a skew
+    // crossing never has fewer plates than a square one.
+    const double cotangent = angle - 90 < AngleTolerance ? 0 : 1 / std::tan(radians);
     // The slopes divide by the sine; a crossing along the road has no slope to pitch.
     auto slopeSine = [&] {
         if (sine < AngleTolerance)

@@ -397,12 +397,14 @@ TEST_F(PitchingWorksTest, PlateCountOfAnOutletSlope) {
         {1.7, 90, 2.0, 14},
         {1.3, 90, 2.0, 12},
         {1.005, 90, 2.0, 12},
-        // A skew crossing takes w·cot α/2 off the run: 80° brings Trunc(2.05/0.5) = 4 rows down to 3,
-        // 100° brings Trunc(1.95/0.5) = 3 up to 4.
+        // An obtuse crossing takes w·cot α/2 off the run (cot α < 0): 100° brings Trunc(1.95/0.5) = 3
+        // rows up to 4; an acute one counts as square (cot 0), so 80° and 60° keep the 4 rows of 90°.
         {2.2, 90, 2.85, 20},
-        {2.2, 80, 2.85, 18},
+        {2.2, 80, 2.85, 20},
+        {2.2, 60, 2.85, 20},
         {2.2, 90, 2.75, 18},
         {2.2, 100, 2.75, 20},
+        {2.2, 80, 2.75, 18},
     };
     for (const Case& c : cases) {
         TPitchVariant* v = Make(LongLength, -1, -1, -1, 1, -1);
