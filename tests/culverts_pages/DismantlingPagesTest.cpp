@@ -10,9 +10,13 @@
 #include "culverts/pages/FrameReconstructingCulvertVariantSegment.h"
 #include "orvicad/core/Array.h"
 #include "qfc/CodePage.h"
+#include "qvtap/QvtapUtils.h"
+#include "qvtap/QvtapVeltaApplicationEnvironment.h"
 #include "support/TestSupport.h"
 
+#include <QFile>
 #include <QKeyEvent>
+#include <QTemporaryDir>
 #include <QMouseEvent>
 #include <QtEndian>
 #include <cstring>
@@ -159,6 +163,54 @@ TEST_F(DismantlingPagesTest, TheTableDescriptionsGiveTheRecordLayouts) {
     EXPECT_EQ(Segment->cgReconstructRightSegments->Columns().Items(0)->FieldName(), "MARK");
     EXPECT_EQ(Segment->cgReconstructRightSegments->Columns().Items(1)->FieldName(), "SIZE");
     EXPECT_EQ(Segment->cgReconstructRightSegments->Columns().Items(5)->FieldName(), "COUNT");
+}
+
+TEST_F(DismantlingPagesTest, AGridDescriptionOfAnotherRowSizeIsRefused) {
+    // A copy of the Hats folder in which one description gives its rows one field more (or fewer).
+    const QString source = SourceFile(QStringLiteral("data/Hats/"));
+    const struct {
+        const char* File;
+        QByteArray Fields;
+        bool Segment;
+    } cases[] = {
+        {"CulvertBreackingSegmentLeft.htf", "Count=9\r\nItem8=EXTRA,C,40", true},
+        {"CulvertBreackingSegmentRight.htf", "Count=9\r\nItem8=EXTRA,C,40", true},
+        {"CulvertBreackingSegmentLeft.htf", "Count=7", true},
+        {"CulvertBreackingHeadLeft.htf", "Count=11\r\nItem10=EXTRA,C,40", false},
+        {"CulvertBreackingHeadRight.htf", "Count=11\r\nItem10=EXTRA,C,40", false},
+    };
+    const TIntfPtr<IVeltaApplicationEnvironment> intf = GetVeltaApplication()->ApplicationEnvironment();
+    auto* environment = dynamic_cast<TVeltaApplicationEnvironment*>(intf.get());
+    ASSERT_NE(environment, nullptr);
+    const QString hats = environment->GetEnvironmentDir(QStringLiteral("Hats"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.File);
+        QTemporaryDir dir;
+        for (const QString& name : QDir(source).entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(source + name, dir.filePath(name)));
+        QFile file(dir.filePath(c.File));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QByteArray text = file.readAll();
+        file.close();
+        const qsizetype count = text.indexOf("Count=");
+        ASSERT_EQ(count, 10);
+        text.replace(count, text.indexOf('\r', count) - count, c.Fields);
+        ASSERT_TRUE(file.remove());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        file.close();
+        environment->SetEnvironmentDir(QStringLiteral("Hats"), dir.path());
+        const std::string error = ErrorOf([&] {
+            if (c.Segment)
+                TFrameReconstructingCulvertVariantSegment page;
+            else
+                TFrameReconstructingCulvertVariantHead page;
+        });
+        environment->SetEnvironmentDir(QStringLiteral("Hats"), hats);
+        EXPECT_EQ(error, "Неверно задан объект");
+    }
+    // The installed descriptions fit.
+    EXPECT_EQ(ErrorOf([] { TFrameReconstructingCulvertVariantSegment page; }), "<no exception>");
 }
 
 TEST_F(DismantlingPagesTest, TypingAMarkCompletesASectionRow) {

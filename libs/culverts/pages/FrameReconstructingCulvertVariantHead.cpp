@@ -163,14 +163,13 @@ TFrameReconstructingCulvertVariantHead::TFrameReconstructingCulvertVariantHead(Q
     advspHead->addWidget(MakeHalf(advspHead, "pHeadRight", hReconstructHeadRight, cgReconstructHeadRight,
                                   "hReconstructHeadRight", "cgReconstructHeadRight"));
 
-    LoadGrid(*cgReconstructHeadLeft, *hReconstructHeadLeft, QStringLiteral("CulvertBreackingHeadLeft.htf"));
-    LoadGrid(*cgReconstructHeadRight, *hReconstructHeadRight,
-             QStringLiteral("CulvertBreackingHeadRight.htf"));
+    LoadGrid(*cgReconstructHeadLeft, *hReconstructHeadLeft, QStringLiteral("CulvertBreackingHeadLeft.htf"),
+             RowSize);
+    LoadGrid(*cgReconstructHeadRight, *hReconstructHeadRight, QStringLiteral("CulvertBreackingHeadRight.htf"),
+             RowSize);
     cgReconstructHeadLeft->SetTag(0);
     cgReconstructHeadRight->SetTag(1);
     for (TCadGrid* grid : {cgReconstructHeadLeft, cgReconstructHeadRight}) {
-        if (grid->RecordArray()->RecSize() != RowSize)
-            throw Exception(culvertsmsg::BadObject());
         const TRow wing = InitialRow(QStringLiteral("Открылок"), WingKind);
         const TRow portal = InitialRow(QStringLiteral("Портал"), PortalKind);
         grid->RecordArray()->Add(wing.data());

@@ -78,9 +78,9 @@ TFrameReconstructingCulvertVariantSegment::TFrameReconstructingCulvertVariantSeg
                                      "cgReconstructRightSegments"));
 
     LoadGrid(*cgReconstructLeftSegments, *hReconstructLeftSegments,
-             QStringLiteral("CulvertBreackingSegmentLeft.htf"));
+             QStringLiteral("CulvertBreackingSegmentLeft.htf"), int32_t(sizeof(TDismantledSection)));
     LoadGrid(*cgReconstructRightSegments, *hReconstructRightSegments,
-             QStringLiteral("CulvertBreackingSegmentRight.htf"));
+             QStringLiteral("CulvertBreackingSegmentRight.htf"), int32_t(sizeof(TDismantledSection)));
     SectionBlocks = NewBlockList();
 
     for (TCadGrid* grid : {cgReconstructLeftSegments, cgReconstructRightSegments}) {

@@ -4,6 +4,7 @@
 #include "culverts/model/CulvertsConstructionLibraryNode.h"
 #include "culverts/model/CulvertsCulvertProject.h"
 #include "culverts/model/CulvertsLib.h"
+#include "culverts/model/CulvertsMessages.h"
 #include "culverts/model/CulvertsReconstructingCulvertConstruction.h"
 #include "culverts/model/CulvertsReconstructingCulvertVariant.h"
 #include "culverts/model/CulvertsTypes.h"
@@ -58,11 +59,13 @@ QString HatsFile(const QString& name) {
     return IncludePathDelimiterW(GetHatsDir()) + name;
 }
 
-void LoadGrid(TCadGrid& grid, THat& hat, const QString& name) {
+void LoadGrid(TCadGrid& grid, THat& hat, const QString& name, int32_t rowSize) {
     grid.SetHat(&hat);
     grid.SetShowTitles(false);
     grid.setFrameShape(QFrame::NoFrame);
     grid.LoadFromFile(HatsFile(name));
+    if (!grid.RecordArray() || grid.RecordArray()->RecSize() != rowSize)
+        throw Exception(culvertsmsg::BadObject());
     if (grid.ColCount() > 0)
         grid.SetColWidth(0, 72);
     hat.SetHeight(hat.Height() + 1);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -17,8 +18,10 @@ namespace reconstructionpages {
 QString HatsFile(const QString& name);
 
 // Loads Grid (and its header Hat) from the description file Name: no titles, no border, a first column
-// of 72 pixels and a header one pixel taller than its lines.
-void LoadGrid(TCadGrid& grid, THat& hat, const QString& name);
+// of 72 pixels and a header one pixel taller than its lines. The page copies the grid's rows into
+// buffers of RowSize bytes: a description whose rows have another size is refused ("Неверно задан
+// объект").
+void LoadGrid(TCadGrid& grid, THat& hat, const QString& name, int32_t rowSize);
 
 // Every 65-byte precast block record of the block table of Construction, then of every other
 // reconstructing construction of the active project's constructions library in library order. Tables
