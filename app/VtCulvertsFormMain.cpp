@@ -776,6 +776,11 @@ void TCulvertAppMainForm::miQuestionsClick() {
 
 void TCulvertAppMainForm::miSettingsClick() {
     TFormEnvOptsDlg dlg(this);
+    // OK repaints the working window in the cross-section colour just stored.
+    connect(&dlg, &TFormEnvOptsDlg::CrsBackgroundColorApplied, this, [this](int32_t) {
+        if (FWorkingWindow)
+            FWorkingWindow->ApplyBackgroundColor();
+    });
     dlg.exec();
 }
 

@@ -11,9 +11,12 @@
 #include "StartImageForm.h"
 #include "VeltaCulvertApplication.h"
 #include "VtCulvertsFormMain.h"
+#include "controls/ColorComboEdit.h"
 #include "controls/FileChooser.h"
 #include "controls/MessageBoxes.h"
+#include "qap/ui/EnvOpts.h"
 #include "qap/ui/QapShell.h"
+#include "qap/ui/QvtapFrameCommonEnvironmentProps.h"
 #include "qvtap/QvtapUtils.h"
 
 #include <QComboBox>
@@ -610,6 +613,34 @@ TEST_F(CulvertProgramTest, HelpDocumentsGoThroughTheDesktopOpenHook) {
     Main().MenuItem(QStringLiteral("miDocumentation"))->trigger();
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_EQ(Boxes.Texts(), std::vector<QString>{QStringLiteral("Ошибка загрузки приложения")});
+}
+
+TEST_F(CulvertProgramTest, SettingsOkRepaintsTheWorkingWindowInTheNewCrossSectionColour) {
+    Start({QStringLiteral("-q")});
+    Settle();
+    TCulvertCadViewForm* view = CulvertCadViewForm();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->CadView()->Color(), 0);
+
+    WhenModal([](QDialog* dialog) {
+        auto* options = qobject_cast<TFormEnvOptsDlg*>(dialog);
+        ASSERT_NE(options, nullptr);
+        options->CommonEnvironmentPropsFrame()->cbCrsBackGroundColor()->SetColorValue(0x203040);
+        options->done(mrOk);
+    });
+    Main().MenuItem(QStringLiteral("miSettings"))->trigger();
+    EXPECT_EQ(view->CadView()->Color(), 0x203040);
+    EXPECT_EQ(view->pCadViewBottomPanel->palette().color(QPalette::Window), QColor(0x40, 0x30, 0x20));
+
+    // Cancel leaves the colour as it is.
+    WhenModal([](QDialog* dialog) {
+        auto* options = qobject_cast<TFormEnvOptsDlg*>(dialog);
+        ASSERT_NE(options, nullptr);
+        options->CommonEnvironmentPropsFrame()->cbCrsBackGroundColor()->SetColorValue(0x0000FF);
+        options->done(mrCancel);
+    });
+    Main().MenuItem(QStringLiteral("miSettings"))->trigger();
+    EXPECT_EQ(view->CadView()->Color(), 0x203040);
 }
 
 TEST_F(CulvertProgramTest, CancelledVariantWizardOfAnAutomationRequestClosesTheWindow) {

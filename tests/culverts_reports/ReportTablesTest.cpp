@@ -609,16 +609,16 @@ TEST_F(ReportTablesTest, WholeReportsOfAVariantReadBackAndOpenInLibreOffice) {
     }
 
     const QString program = officetest::LibreOffice();
-    if (program.isEmpty())
-        GTEST_SKIP() << "LibreOffice is not installed";
+    ASSERT_FALSE(program.isEmpty()) << "LibreOffice is missing (scripts/install-deps installs it)";
+    // One start converts both.
+    QProcess process;
+    process.setWorkingDirectory(Out.path());
+    process.start(program, {QStringLiteral("-env:UserInstallation=file://") + Out.filePath("profile"),
+                            QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
+                            QStringLiteral("--outdir"), Out.path(), docx, xlsx});
+    ASSERT_TRUE(process.waitForFinished(180000));
     for (const QString& file : {docx, xlsx}) {
-        QProcess process;
-        process.setWorkingDirectory(Out.path());
-        process.start(program, {QStringLiteral("-env:UserInstallation=file://") + Out.filePath("profile"),
-                                QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-                                QStringLiteral("pdf"), QStringLiteral("--outdir"), Out.path(), file});
-        ASSERT_TRUE(process.waitForFinished(180000)) << file.toStdString();
         const QString pdf = Out.filePath(QFileInfo(file).completeBaseName() + ".pdf");
-        EXPECT_GT(QFileInfo(pdf).size(), 0) << process.readAllStandardError().toStdString();
+        EXPECT_GT(QFileInfo(pdf).size(), 0) << file.toStdString() << process.readAllStandardError().toStdString();
     }
 }
