@@ -4,6 +4,7 @@
 // look up, on their paths, with the record sizes they read, fill and discharge limits, block marks their
 // block tables know and the values their drawings and layouts rely on.
 #include "LibraryFolders.h"
+#include "LibraryRow.h"
 
 #include "cclc/LibrarySource.h"
 #include "culverts/model/CulvertsConstructionLibraryNode.h"
@@ -106,25 +107,8 @@ private:
     const TNode* FNode;
 };
 
-// One library row, read by byte position.
-struct TRow {
-    std::vector<char> Bytes;
-    int32_t Int(int offset) const {
-        int32_t value = 0;
-        std::memcpy(&value, Bytes.data() + offset, sizeof value);
-        return qFromLittleEndian(value);
-    }
-    double Dbl(int offset) const {
-        double value = 0;
-        std::memcpy(&value, Bytes.data() + offset, sizeof value);
-        return value;
-    }
-    QString Text(int offset, int width = 15) const {
-        return CharFieldToStr(reinterpret_cast<const uint8_t*>(Bytes.data()) + offset, width);
-    }
-};
-
-using TMatch = std::function<bool(const TRow&)>;
+using librarytest::TRow;
+using librarytest::TMatch;
 
 // A box row for the hole, with the limit at LimitAt reaching Required, as the lookups test them.
 TMatch Hole(int holes, double width, double height, int limitAt, double required) {

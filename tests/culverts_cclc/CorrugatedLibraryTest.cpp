@@ -4,6 +4,7 @@
 // corrugated variants look up, on their paths, with the record sizes they read, fill and discharge
 // limits, element marks their element tables know and the values their layouts and drawings divide by.
 #include "LibraryFolders.h"
+#include "LibraryRow.h"
 
 #include "cclc/LibrarySource.h"
 #include "culverts/model/CulvertsConstructionLibraryNode.h"
@@ -95,25 +96,8 @@ private:
     const TNode* FNode;
 };
 
-// One library row, read by byte position.
-struct TRow {
-    std::vector<char> Bytes;
-    int32_t Int(int offset) const {
-        int32_t value = 0;
-        std::memcpy(&value, Bytes.data() + offset, sizeof value);
-        return qFromLittleEndian(value);
-    }
-    double Dbl(int offset) const {
-        double value = 0;
-        std::memcpy(&value, Bytes.data() + offset, sizeof value);
-        return value;
-    }
-    QString Text(int offset, int width = 15) const {
-        return CharFieldToStr(reinterpret_cast<const uint8_t*>(Bytes.data()) + offset, width);
-    }
-};
-
-using TMatch = std::function<bool(const TRow&)>;
+using librarytest::TRow;
+using librarytest::TMatch;
 
 // A row keyed by pipe count and diameter (within 0.001), with the doubles at the offsets Limits reaching
 // their values less 0.001.

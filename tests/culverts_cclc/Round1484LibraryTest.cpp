@@ -4,6 +4,7 @@
 // and holds every row the variants look up on their paths, with the record sizes they read, block marks
 // the block table and the 3D models' catalogue know, and head sizes the drawings can draw.
 #include "LibraryFolders.h"
+#include "LibraryRow.h"
 
 #include "cclc/LibrarySource.h"
 #include "culverts/model/CulvertsConstructionLibraryNode.h"
@@ -96,23 +97,7 @@ const QUuid PitchingType[4] = {QUuid::fromString(u"{6A3C5E06-2C33-4040-92AE-3AE2
 const QUuid Cohesion[2] = {QUuid::fromString(u"{D43AE4A0-50FC-4976-ABEE-798D030A3B16}"),
                            QUuid::fromString(u"{46C09A6F-7160-4D23-AAFC-05E01041788C}")};
 
-// One library row, read by byte position.
-struct TRow {
-    std::vector<char> Bytes;
-    int32_t Int(int offset) const {
-        int32_t value = 0;
-        std::memcpy(&value, Bytes.data() + offset, sizeof value);
-        return qFromLittleEndian(value);
-    }
-    double Dbl(int offset) const {
-        double value = 0;
-        std::memcpy(&value, Bytes.data() + offset, sizeof value);
-        return value;
-    }
-    QString Text(int offset) const {
-        return CharFieldToStr(reinterpret_cast<const uint8_t*>(Bytes.data()) + offset, 15);
-    }
-};
+using librarytest::TRow;
 
 // The node down a path of children, null when one is missing.
 const TNode* Walk(const TNode* node, std::initializer_list<QUuid> path) {

@@ -3,6 +3,7 @@
 // variants look up, on the paths and keys they use, with the record sizes they read and block marks their
 // block tables know.
 #include "LibraryFolders.h"
+#include "LibraryRow.h"
 
 #include "cclc/LibrarySource.h"
 #include "culverts/families/CulvertFamilies.h"
@@ -108,25 +109,8 @@ private:
     const TNode* FNode;
 };
 
-// One library row, read by byte position.
-struct TRow {
-    std::vector<char> Bytes;
-    int32_t Int(int offset) const {
-        int32_t value = 0;
-        std::memcpy(&value, Bytes.data() + offset, sizeof value);
-        return qFromLittleEndian(value);
-    }
-    double Dbl(int offset) const {
-        double value = 0;
-        std::memcpy(&value, Bytes.data() + offset, sizeof value);
-        return value;
-    }
-    QString Text(int offset, int width = 15) const {
-        return CharFieldToStr(reinterpret_cast<const uint8_t*>(Bytes.data()) + offset, width);
-    }
-};
-
-using TMatch = std::function<bool(const TRow&)>;
+using librarytest::TRow;
+using librarytest::TMatch;
 
 // Matches a row keyed by hole count and size, with the value at CapacityAt (when not negative) at least
 // Required, as the lookups test it.

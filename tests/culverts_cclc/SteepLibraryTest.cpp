@@ -4,6 +4,7 @@
 // sizes they read, up to the fill and discharge limits, with block marks the block table knows and the
 // values the drawings rely on.
 #include "LibraryFolders.h"
+#include "LibraryRow.h"
 
 #include "cclc/LibrarySource.h"
 #include "culverts/model/CulvertsConstructionLibraryNode.h"
@@ -92,25 +93,8 @@ const TNode* Walk(const TNode* start, std::initializer_list<QUuid> path) {
     return node;
 }
 
-// One library row, read by byte position.
-struct TRow {
-    std::vector<char> Bytes;
-    int32_t Int(int offset) const {
-        int32_t value = 0;
-        std::memcpy(&value, Bytes.data() + offset, sizeof value);
-        return qFromLittleEndian(value);
-    }
-    double Dbl(int offset) const {
-        double value = 0;
-        std::memcpy(&value, Bytes.data() + offset, sizeof value);
-        return value;
-    }
-    QString Text(int offset, int width = 15) const {
-        return CharFieldToStr(reinterpret_cast<const uint8_t*>(Bytes.data()) + offset, width);
-    }
-};
-
-using TMatch = std::function<bool(const TRow&)>;
+using librarytest::TRow;
+using librarytest::TMatch;
 
 // Every row of Node's table, after checking that the node exists and its rows have Size bytes.
 std::vector<TRow> Rows(const TNode* node, int size, const std::string& what) {
