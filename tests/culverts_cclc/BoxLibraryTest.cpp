@@ -107,8 +107,8 @@ private:
     const TNode* FNode;
 };
 
-using librarytest::TRow;
 using librarytest::TMatch;
+using librarytest::TRow;
 
 // A box row for the hole, with the limit at LimitAt reaching Required, as the lookups test them.
 TMatch Hole(int holes, double width, double height, int limitAt, double required) {

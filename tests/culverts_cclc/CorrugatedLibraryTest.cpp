@@ -96,8 +96,8 @@ private:
     const TNode* FNode;
 };
 
-using librarytest::TRow;
 using librarytest::TMatch;
+using librarytest::TRow;
 
 // A row keyed by pipe count and diameter (within 0.001), with the doubles at the offsets Limits reaching
 // their values less 0.001.

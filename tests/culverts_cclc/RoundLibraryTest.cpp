@@ -109,8 +109,8 @@ private:
     const TNode* FNode;
 };
 
-using librarytest::TRow;
 using librarytest::TMatch;
+using librarytest::TRow;
 
 // Matches a row keyed by hole count and size, with the value at CapacityAt (when not negative) at least
 // Required, as the lookups test it.

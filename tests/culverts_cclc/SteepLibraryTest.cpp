@@ -93,8 +93,8 @@ const TNode* Walk(const TNode* start, std::initializer_list<QUuid> path) {
     return node;
 }
 
-using librarytest::TRow;
 using librarytest::TMatch;
+using librarytest::TRow;
 
 // Every row of Node's table, after checking that the node exists and its rows have Size bytes.
 std::vector<TRow> Rows(const TNode* node, int size, const std::string& what) {
