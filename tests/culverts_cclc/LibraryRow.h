@@ -2,6 +2,7 @@
 // predicate the library walks match rows with.
 #pragma once
 
+#include "culverts/model/CulvertsConstructionLibraryNode.h"
 #include "orvicad/core/Array.h"
 
 #include <QString>
@@ -9,6 +10,9 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace librarytest {
@@ -31,5 +35,32 @@ struct TRow {
 };
 
 using TMatch = std::function<bool(const TRow&)>;
+
+// The first row of the node's table that matches, after checking that the node exists and that its rows
+// have Size bytes. Failures are reported with What.
+inline std::optional<TRow> FindRow(const TCulvertsConstructionLibraryNode* node, int size,
+                                   const TMatch& match, const std::string& what) {
+    if (!node) {
+        ADD_FAILURE() << what << ": a node on the path is missing";
+        return std::nullopt;
+    }
+    const TArray* table = node->GetTable();
+    if (!table) {
+        ADD_FAILURE() << what << ": the node " << node->GetName().toStdString() << " has no table";
+        return std::nullopt;
+    }
+    if (table->RecSize() != size) {
+        ADD_FAILURE() << what << ": rows of " << table->RecSize() << " bytes, not " << size;
+        return std::nullopt;
+    }
+    TRow row{std::vector<char>(size_t(size))};
+    for (int32_t i = 0; i < table->RowCount(); ++i) {
+        table->GetRecord(i, row.Bytes.data());
+        if (match(row))
+            return row;
+    }
+    ADD_FAILURE() << what << ": no row matches";
+    return std::nullopt;
+}
 
 } // namespace librarytest

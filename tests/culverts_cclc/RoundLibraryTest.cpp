@@ -128,31 +128,9 @@ TMatch ByDiameter(double size, int capacityAt = -1, double required = 0) {
     };
 }
 
-// The first row of the walk's table that matches, after checking that the node exists and that its
-// rows have Size bytes. Failures are reported with What.
+// The first row of the walk's table that matches.
 std::optional<TRow> Find(const TWalk& walk, int size, const TMatch& match, const std::string& what) {
-    const TNode* node = walk.Node();
-    if (!node) {
-        ADD_FAILURE() << what << ": a node on the path is missing";
-        return std::nullopt;
-    }
-    const TArray* table = node->GetTable();
-    if (!table) {
-        ADD_FAILURE() << what << ": the node " << node->GetName().toStdString() << " has no table";
-        return std::nullopt;
-    }
-    if (table->RecSize() != size) {
-        ADD_FAILURE() << what << ": rows of " << table->RecSize() << " bytes, not " << size;
-        return std::nullopt;
-    }
-    TRow row{std::vector<char>(size_t(size))};
-    for (int32_t i = 0; i < table->RowCount(); ++i) {
-        table->GetRecord(i, row.Bytes.data());
-        if (match(row))
-            return row;
-    }
-    ADD_FAILURE() << what << ": no row matches";
-    return std::nullopt;
+    return librarytest::FindRow(walk.Node(), size, match, what);
 }
 
 std::string Name(const QString& construction, const QString& table, int holes, double size, int head = -9,
