@@ -729,6 +729,30 @@ void VtcSeeds(const QString& tempDir) {
         }
         Write("fuzz_vtc", "legacy-reconstruction.vtc", s.Data());
     }
+    {
+        // Box variants: a new culvert of two holes 2.5 x 2.0 on a raised inlet in the northern build,
+        // laid out, and a reconstruction laid out.
+        TCulvertProject project(library);
+        TCulvert* culvert = project.GetCulverts().AddCulvert();
+        culvert->PutName(QStringLiteral("Прямоугольная"));
+        FillSections(*culvert);
+        TCulvertConstruction* construction = ConstructionOf(project, culvertguids::BoxCulvertConstruction);
+        auto* box = dynamic_cast<TCustomBoxCulvertVariant*>(construction->CreateVariant(culvert->GetVariants()));
+        box->SetHoleCount(2);
+        box->SetHoleWidth(2.5);
+        box->SetHoleHeight(2.0);
+        box->SetInletHeadType(1);
+        box->SetSevereClimate(true);
+        box->ApportionLength();
+        auto* rec = dynamic_cast<TCustomBoxCulvertVariant*>(construction->CreateVariant(culvert->GetVariants()));
+        rec->SetHoleWidth(2.0);
+        rec->SetIsReconstruction(true);
+        rec->SetLeftExistingEnd({-9, 98.9});
+        rec->SetRightExistingEnd({9, 98.7});
+        rec->SetLeftPortalRecord(HeadBlock(QStringLiteral("ПР1"), QStringLiteral("300x120"), 2));
+        rec->ApportionLength();
+        Write("fuzz_vtc", "box.vtc", SavedProject(project));
+    }
 }
 
 } // namespace

@@ -1,0 +1,186 @@
+// The pitching-works record of a box variant: the copies of every zone and pitching type from the
+// pitching-works rows, the totals, the outlet channel's ending, and the slope corrections of a skew
+// crossing, a high headwater and a steep slope.
+#include "BoxFixture.h"
+
+#include "support/TestSupport.h"
+
+#include <QtEndian>
+
+using namespace boxtest;
+
+namespace {
+
+// A works row of 400 bytes: every byte k holds k mod 251, then the key and the number n as the double at
+// byte n for the positions its type reads as doubles (types 0 and 3: 28, 36, ... 196).
+QByteArray WorksRow(int32_t type, double limit) {
+    std::vector<int32_t> positions;
+    if (type == 1)
+        positions = {28, 36, 76, 84, 92, 100, 120, 128, 136, 144, 152, 180, 188, 196, 204, 212, 232, 240, 248};
+    else if (type == 2)
+        positions = {120, 128, 192};
+    else
+        for (int32_t n = 28; n <= 196; n += 8)
+            positions.push_back(n);
+    QByteArray row(400, '\0');
+    for (int32_t k = 0; k < row.size(); ++k)
+        row[k] = char(k % 251);
+    const QByteArray keyed = BoxRow(400, 1, 2.0, 2.0, limit, positions);
+    row.replace(0, 28, keyed.left(28));
+    for (int32_t n : positions)
+        row.replace(n, 8, keyed.mid(n, 8));
+    return row;
+}
+
+class BoxPitchingWorksTest : public BoxFixture {
+protected:
+    std::unique_ptr<TArray> Table = std::make_unique<TArray>(TCustomBoxCulvertVariant::PitchingWorksRecordSize, nullptr);
+    QByteArray Rows[4];
+
+    void SetUp() override {
+        BoxFixture::SetUp();
+        auto* pitching = AddGroup(Construction(), boxguids::Pitching);
+        auto* quantities = AddGroup(*pitching, boxguids::PitchingQuantities);
+        auto* works = AddGroup(*pitching, boxguids::PitchingWorks);
+        auto* quantitiesNormal = AddGroup(*quantities, boxguids::Branches[0]);
+        auto* worksNormal = AddGroup(*works, boxguids::Branches[0]);
+        for (int32_t type = 0; type < 4; ++type) {
+            Rows[type] = WorksRow(type, 5000);
+            AddGroup(type == 3 ? *works : *worksNormal, boxguids::PitchingTypes[type], 400, {Rows[type]});
+            AddGroup(type == 3 ? *quantities : *quantitiesNormal, boxguids::PitchingTypes[type], 212,
+                     {BoxRow(212, 1, 2.0, 2.0, 5000, QuantityPositions(type))});
+        }
+        // The ending by cohesion and the layers of the ending, keyed 28.
+        auto* ending = AddGroup(*quantities, boxguids::PitchingEnding);
+        AddGroup(*ending, boxguids::Cohesions[0], 52, {BoxRow(52, 1, 2.0, 2.0, 5000)});
+        auto* layers = AddGroup(*works, boxguids::PitchingEnding);
+        QByteArray layer(56, '\0');
+        for (int32_t n = 0; n < 56; n += 8)
+            qToLittleEndian<double>(n == 0 ? 28.0 : double(n), layer.data() + n);
+        AddGroup(*layers, boxguids::PitchingTypes[0], 56, {layer});
+        AddGroup(*layers, boxguids::PitchingTypes[1], 56, {layer});
+        V->Gradient = -5;
+        V->InletSlope = TSegment2D{{-16, 100}, {-10, 104}};
+        V->OutletSlope = TSegment2D{{16, 100}, {10, 104}};
+    }
+    QByteArray Fill() {
+        V->FillPitchingWorks(*Table);
+        EXPECT_EQ(Table->RowCount(), 1);
+        QByteArray record(Table->RecSize(), '\0');
+        Table->GetRecord(0, record.data());
+        return record;
+    }
+};
+
+} // namespace
+
+TEST_F(BoxPitchingWorksTest, NoPitchingGivesOneRecordOfZeros) {
+    EXPECT_EQ(Fill(), QByteArray(708, '\0'));
+}
+
+TEST_F(BoxPitchingWorksTest, EveryZoneAndTypeCopiesItsPositions) {
+    enum TZone { InChannel, InSlope, OutChannel, OutSlope };
+    // To, From and Count: a double (Count 0), a double doubled (-2), or Count bytes.
+    struct Copy {
+        int32_t To, From, Count;
+    };
+    struct Case {
+        TZone Zone;
+        int32_t Type;
+        std::vector<Copy> Copies;
+    };
+    const Case cases[] = {
+        {InChannel, 0, {{0, 28, 0}, {8, 36, 0}, {96, 52, -2}, {120, 44, 0}, {128, 60, 0}, {144, 68, 0}}},
+        {InChannel, 1, {{0, 28, 0}, {8, 36, 0}, {16, 44, 12}, {92, 56, 20}, {136, 84, 0}, {144, 76, 0}}},
+        {InChannel, 2, {{0, 28, 16}, {36, 52, 28}, {64, 80, 28}, {92, 108, 20}}},
+        {InChannel, 3, {{0, 28, 0}, {8, 36, 0}, {96, 44, 0}, {112, 52, 0}}},
+        {InSlope, 0, {{152, 76, 0}, {160, 84, 0}, {244, 92, 0}, {252, 100, 0}, {268, 108, 0}}},
+        {InSlope, 1, {{152, 92, 0}, {160, 100, 0}, {168, 108, 12}, {244, 120, 0}, {260, 136, 0}, {268, 128, 0}}},
+        {InSlope, 2, {{152, 120, 16}, {188, 144, 28}, {216, 172, 28}, {244, 192, 8}}},
+        {OutChannel, 0, {{276, 116, 0}, {284, 124, 0}, {352, 140, -2}, {376, 132, 0}, {384, 148, 0}, {392, 156, 0}}},
+        {OutChannel, 1, {{276, 144, 0}, {284, 152, 0}, {348, 160, 20}, {376, 180, 0}, {384, 188, 0}, {392, 196, 0}}},
+        {OutChannel, 2, {{276, 200, 16}, {292, 224, 28}, {320, 252, 28}, {348, 280, 20}}},
+        {OutChannel, 3, {{276, 60, 0}, {284, 68, 0}, {352, 76, 0}, {368, 84, 0}}},
+        {OutSlope, 0, {{400, 164, 0}, {408, 172, 0}, {492, 180, 0}, {500, 188, 0}, {516, 196, 0}}},
+        {OutSlope, 1, {{400, 204, 0}, {408, 212, 0}, {416, 220, 12}, {492, 232, 0}, {508, 248, 0}, {516, 240, 0}}},
+        {OutSlope, 2, {{400, 292, 16}, {436, 316, 28}, {464, 344, 28}, {492, 364, 8}}},
+    };
+    for (const Case& c : cases) {
+        V->ForcePitching(c.Zone == InChannel ? c.Type : -1, c.Zone == InSlope ? c.Type : -1,
+                         c.Zone == OutChannel ? c.Type : -1, c.Zone == OutSlope ? c.Type : -1);
+        const QByteArray record = Fill();
+        const QByteArray& row = Rows[c.Type];
+        for (const Copy& copy : c.Copies) {
+            if (copy.Count > 0)
+                EXPECT_EQ(record.mid(copy.To, copy.Count), row.mid(copy.From, copy.Count))
+                    << c.Zone << " " << c.Type << " at " << copy.To;
+            else
+                EXPECT_EQ(DoubleAt(record, copy.To), (copy.Count == -2 ? 2 : 1) * copy.From)
+                    << c.Zone << " " << c.Type << " at " << copy.To;
+        }
+    }
+    // Slope riprap copies nothing.
+    V->ForcePitching(-1, 3, -1, 3);
+    EXPECT_EQ(Fill(), QByteArray(708, '\0'));
+}
+
+TEST_F(BoxPitchingWorksTest, TotalsAndTheEndingOfAMonolithicOutletChannel) {
+    V->ForcePitching(0, 0, 0, 0);
+    const QByteArray r = Fill();
+    const std::pair<int32_t, double> expected[] = {
+        {524, 28 + 76 + 116 + 164}, {532, 36 + 84 + 124 + 172}, {556, 104 + 280},
+        {564, 44 + 92 + 132 + 180}, {572, 60 + 100 + 148 + 188}, {604, 68 + 108 + 156 + 196},
+        {620, 36 + 44 + 124 + 104 + 132 + 280},
+        // The ending: the layers 8 ... 48 times the ending's count 44; 1.5 x 36² x 44.
+        {628, 352}, {636, 1056}, {644, 85536}, {652, 1408}, {660, 1760}, {684, 1760}, {692, 2112}, {700, 704},
+    };
+    for (auto [at, value] : expected)
+        EXPECT_EQ(DoubleAt(r, at), value) << at;
+    // Riprap in the outlet channel has no ending.
+    V->ForcePitching(-1, -1, 3, -1);
+    EXPECT_EQ(DoubleAt(Fill(), 628), 0);
+}
+
+TEST_F(BoxPitchingWorksTest, SlopeCorrections) {
+    // A square crossing (k 0) on a slope steeper than 2/3 keeps only the steepness factor, which scales
+    // the block and its count: 0.56 x sqrt(0.5² + 1).
+    V->Gradient = 5;
+    V->OutletSlope = TSegment2D{{10, 104}, {12, 100}};
+    Rows[1].replace(108, 4, QByteArray("\x0a\x00\x00\x00", 4));
+    QByteArray one(8, '\0');
+    qToLittleEndian<double>(1.0, one.data());
+    Rows[1].replace(112, 8, one);
+    TArray* type1 = Construction()
+                        .FindChild(boxguids::Pitching)
+                        ->FindChild(boxguids::PitchingWorks)
+                        ->FindChild(boxguids::Branches[0])
+                        ->FindChild(boxguids::PitchingTypes[1])
+                        ->GetTable();
+    type1->SetRecord(0, Rows[1].constData());
+    V->ForcePitching(-1, 1, -1, -1);
+    QByteArray r = Fill();
+    EXPECT_NEAR(DoubleAt(r, 152), 57.6011111003946, 1e-9);
+    EXPECT_NEAR(DoubleAt(r, 160), 62.60990336999412, 1e-9);
+    EXPECT_NEAR(DoubleAt(r, 172), 0.6260990336999413, 1e-12);
+    EXPECT_EQ(qFromLittleEndian<int32_t>(r.constData() + 168), 6);
+
+    // A 60° crossing: the skew adds k x 0.5 x the slope's width at both ends.
+    Culvert->PutAngle(60);
+    V->Gradient = -5;
+    V->OutletSlope = TSegment2D{{16, 100}, {10, 104}};
+    V->ForcePitching(-1, 0, -1, 0);
+    r = Fill();
+    EXPECT_NEAR(DoubleAt(r, 152), 81.25981830489455, 1e-9);
+    EXPECT_NEAR(DoubleAt(r, 160), 89.81348338962029, 1e-9);
+    EXPECT_NEAR(DoubleAt(r, 400), 175.75724091682312, 1e-9);
+    EXPECT_NEAR(DoubleAt(r, 408), 184.33076486398522, 1e-9);
+
+    // A headwater above the reference height of plates ГП (52) at a square crossing.
+    Culvert->PutAngle(90);
+    Culvert->SetExpense(1200);
+    V->ForcePitching(-1, 2, -1, -1);
+    r = Fill();
+    EXPECT_NEAR(DoubleAt(r, 152), 115.43501846457269, 1e-9);
+    EXPECT_NEAR(DoubleAt(r, 160), 123.13068636221087, 1e-9);
+    EXPECT_NEAR(DoubleAt(r, 244), 184.6960295433163, 1e-9);
+}
