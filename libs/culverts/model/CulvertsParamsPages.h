@@ -61,6 +61,9 @@ public:
     virtual int32_t GetBasisType() = 0;
     virtual int32_t GetInHeadType() = 0;
     virtual int32_t GetOutHeadType() = 0;
+    // The construction kind of corrugated pipes (0 ordinary conditions, 1 northern design), which
+    // decides the sizes and end types offered. Pages without such a kind ignore it.
+    virtual void SetCulvertKind(uint8_t value) { (void)value; }
 };
 
 // The slope and channel pitching page.

@@ -40,7 +40,7 @@ public:
     // A negative type clears the selection.
     virtual void SetInHeadType(int32_t value);
     virtual void SetOutHeadType(int32_t value);
-    virtual void SetCulvertKind(uint8_t value);
+    void SetCulvertKind(uint8_t value) override;
     void SetRoadKind(uint8_t value) override;
 
     // --- page protocol

@@ -1,0 +1,184 @@
+// The corrugated construction base: what the pages offer, the variant check and the pages' kind.
+#include "culverts/corrugated/CulvertsCustomGofferedRoundCulvertConstruction.h"
+
+#include "culverts/corrugated/CulvertsCustomGofferedRoundCulvertVariant.h"
+#include "culverts/corrugated/GofferedCulvertMessages.h"
+#include "culverts/corrugated/GofferedParamsPages.h"
+#include "culverts/model/CulvertsCulvert.h"
+#include "culverts/model/CulvertsCulvertVariant.h"
+#include "culverts/model/CulvertsLib.h"
+#include "culverts/model/CulvertsMessages.h"
+#include "culverts/model/CulvertsPrecisions.h"
+#include "qfc/Exception.h"
+#include "qfc/SysUtils.h"
+
+#include <QLatin1Char>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double Tolerance = 0.001;
+
+bool Contains(const std::vector<QString>& list, const QString& text) {
+    return std::find(list.begin(), list.end(), text) != list.end();
+}
+
+// Adds Text to Messages ('|' between messages).
+void AddMessage(QString& messages, const QString& text) {
+    if (!messages.isEmpty())
+        messages += QLatin1Char('|');
+    messages += text;
+}
+
+} // namespace
+
+TBasisTypes TCustomGofferedRoundCulvertConstruction::GetBasisTypes(int32_t, uint8_t, double, bool) {
+    return {BasisTypeToStr(0)};
+}
+
+TPitchings TCustomGofferedRoundCulvertConstruction::GetPitchingTypes(int32_t, uint8_t, double, double, bool) {
+    return {PitchingTypeToStr(-1), PitchingTypeToStr(0), PitchingTypeToStr(1), PitchingTypeToStr(2)};
+}
+
+TPassings TCustomGofferedRoundCulvertConstruction::GetPassings(uint8_t roadKind) {
+    if (roadKind == 1)
+        return {PassingToStr(0)};
+    return {PassingToStr(0), PassingToStr(1)};
+}
+
+TPassings TCustomGofferedRoundCulvertConstruction::GetPassings() {
+    return GetPassings(0);
+}
+
+THoleHeights TCustomGofferedRoundCulvertConstruction::GetHoleHeights(int32_t holeCount, int32_t passing,
+                                                                     double expense, double, int32_t,
+                                                                     uint8_t roadKind, bool kind) {
+    THoleHeights heights;
+    if (holeCount < 1)
+        return heights;
+    const double perPipe = expense / holeCount;
+    const double tolerance = PrecisionTolerance(CulvertPrecisions().ElevPrec);
+    const int32_t count = GetDiameterCount(roadKind, kind);
+    std::vector<bool> taken(size_t(std::max(count, 0)), false);
+    for (int32_t parity = 0; parity <= 1; ++parity)
+        for (int32_t k = 0; k < count; ++k)
+            if (!taken[size_t(k)] &&
+                CompareValue(GetMaxDischargeByIndex(passing, parity, k, roadKind, kind), perPipe, tolerance) >= 0) {
+                taken[size_t(k)] = true;
+                heights.push_back(GetDiameter(k, roadKind, kind));
+            }
+    std::sort(heights.begin(), heights.end());
+    return heights;
+}
+
+int32_t TCustomGofferedRoundCulvertConstruction::FullDiameterIndex(double diameter, uint8_t roadKind) {
+    for (int32_t i = GetDiameterCount(roadKind, false) - 1; i >= 0; --i)
+        if (std::fabs(GetDiameter(i, roadKind, false) - diameter) <= Tolerance)
+            return i;
+    return -1;
+}
+
+THeadTypes TCustomGofferedRoundCulvertConstruction::GetHeadTypes(int32_t holeCount, int32_t passing,
+                                                                 double holeHeight, double expense,
+                                                                 int32_t groundType, bool, uint8_t roadKind,
+                                                                 bool) {
+    const int32_t index = FullDiameterIndex(holeHeight, roadKind);
+    if (index < 0)
+        throw Exception(gofferedmsg::DiameterNotListed());
+    THeadTypes types;
+    if (holeCount < 1)
+        return types;
+    const double limit = GetVerticalEndMaxDiameter();
+    const double perPipe = expense / holeCount;
+    const bool vertical = holeHeight < limit + Tolerance &&
+                          GetMaxDischargeByIndex(passing, 0, index, roadKind, false) >= perPipe - Tolerance;
+    const bool bevelled = holeHeight > limit - Tolerance &&
+                          GetMaxDischargeByIndex(passing, 1, index, roadKind, false) >= perPipe - Tolerance;
+    if (vertical)
+        types.push_back(HeadTypeToStr(0, true));
+    if (bevelled)
+        types.push_back(HeadTypeToStr(1, true));
+    if (groundType == 1) {
+        if (vertical)
+            types.push_back(HeadTypeToStr(2, true));
+        if (bevelled)
+            types.push_back(HeadTypeToStr(3, true));
+    }
+    return types;
+}
+
+bool TCustomGofferedRoundCulvertConstruction::CheckVariant(TCulvert* culvert, TCulvertVariant* variant,
+                                                           QString& messages) {
+    if (!culvert)
+        throw Exception(culvertsmsg::BadObject());
+    messages.clear();
+    if (!variant)
+        return true;
+    bool result = true;
+    auto fail = [&](const QString& text) {
+        AddMessage(messages, text);
+        result = false;
+    };
+    auto* goffered = dynamic_cast<TCustomGofferedRoundCulvertVariant*>(variant);
+    const bool northern = goffered && goffered->GetNorthern();
+    const int32_t regime = culvert->Passing();
+    const double discharge = culvert->Expense();
+    const uint8_t roadKind = variant->RoadKind();
+    const int32_t holes = variant->HoleCount();
+    const double d = variant->HoleHeight();
+
+    const int32_t basis = variant->BasisType();
+    if (basis < 0 || basis > 5 ||
+        !Contains(GetBasisTypes(regime, roadKind, variant->FillHeight(), northern), BasisTypeToStr(basis)))
+        fail(culvertsmsg::BadBasisType());
+
+    const THoleHeights sizes =
+        GetHoleHeights(holes, regime, discharge, variant->FillHeight(), basis, roadKind, northern);
+    if (std::none_of(sizes.begin(), sizes.end(), [&](double size) { return std::fabs(size - d) <= Tolerance; }))
+        fail(culvertsmsg::BadHoleSize());
+
+    if (GetMaxHoleCount() < holes)
+        fail(culvertsmsg::BadHoleCount());
+
+    auto endAllowed = [&](int32_t type, bool inlet) {
+        if (type < 0 || type > 5)
+            return false;
+        return Contains(GetHeadTypes(holes, regime, d, discharge, culvert->GroundType(), inlet, roadKind, northern),
+                        HeadTypeToStr(type, true));
+    };
+    const int32_t inletType = variant->InletHeadType();
+    if (!endAllowed(inletType, true))
+        fail(culvertsmsg::BadInletHead());
+
+    if (d < 4.001) {
+        const int32_t index = FullDiameterIndex(d, roadKind);
+        if (index < 0)
+            throw Exception(gofferedmsg::BadPipeDiameter());
+        if (regime >= 0 && inletType >= 0 &&
+            holes * GetMaxDischargeByIndex(regime, inletType % 2, index, roadKind, false) < discharge &&
+            !messages.contains(culvertsmsg::DischargeTooLarge()))
+            fail(culvertsmsg::DischargeTooLarge());
+    }
+
+    if (!endAllowed(variant->OutletHeadType(), false))
+        fail(culvertsmsg::BadOutletHead());
+    return result;
+}
+
+ICulvertParamsPage* TCustomGofferedRoundCulvertConstruction::GetParamsFrame(int32_t index) {
+    ICulvertParamsPage* page = TCulvertConstruction::GetParamsFrame(index);
+    if (index == 0) {
+        if (auto* main = dynamic_cast<IGofferedMainParamsPage*>(page))
+            main->OnKindChanged = [this](ICulvertParamsPage*) { SyncKindToHoleFrame(); };
+    } else if (index == 1) {
+        SyncKindToHoleFrame();
+    }
+    return page;
+}
+
+void TCustomGofferedRoundCulvertConstruction::SyncKindToHoleFrame() {
+    auto* main = dynamic_cast<IGofferedMainParamsPage*>(FMainFrame);
+    if (main && FHoleFrame)
+        FHoleFrame->SetCulvertKind(uint8_t(main->GetKind()));
+}

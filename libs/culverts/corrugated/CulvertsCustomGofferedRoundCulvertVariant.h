@@ -1,0 +1,170 @@
+// The common base of the corrugated steel round pipe variants (the general variant and the series). It
+// adds to the variant base the construction kind flag Northern (ordinary conditions or northern design),
+// which steers every library lookup; binds only corrugated constructions; stores one byte after the base
+// variant record; and answers the corrugated pipes' hydraulics, geometry, levels and library lookups.
+//
+// End types (InletHeadType, OutletHeadType) are the six corrugated end types: an end is bevelled when
+// type mod 2 = 1 and has a screen block (no cement-soil plug) when type div 2 = 0, both keeping the sign,
+// so -1 counts as a vertical end with a screen block.
+//
+// Hydraulics: D the hole height (m), n the hole count, Q the culvert's discharge (m³/s), its flow regime
+// (0 free, 1 semi-pressure, 2 pressure); q = Q / n, r = D / 2. A variant without a pipe (D not above 0
+// or not finite, no hole, a discharge that is not a number) answers 0 from every hydraulic operation.
+// Pressure flow is not for corrugated pipes: the depths and the critical slope raise
+// "Режим протекания не соответствует выбранной конструкции трубы" (the velocities do not).
+//
+// Library lookups first descend into the node of the construction kind and match sizes within 0.001.
+#pragma once
+
+#include "culverts/model/CulvertsCulvertVariant.h"
+
+#include <QString>
+#include <cstdint>
+
+class TCulvertsConstructionLibraryNode;
+
+class TCustomGofferedRoundCulvertVariant : public TCulvertVariant {
+public:
+    // The block specification rows of the corrugated constructions: a 16-character mark at 0.
+    static constexpr int32_t BlockRowSize = 70;
+    static constexpr int32_t BlockMarkLength = 16;
+
+    using TCulvertVariant::TCulvertVariant;
+
+    // --- the family's virtual operations, in the order of its table
+    // 1. The kind flag.
+    virtual bool GetNorthern();
+    // 2. Screen blocks of a head.
+    virtual int32_t GetHeadBlockCount() = 0;
+    // 3, 4. Width and outer width of a head, m.
+    virtual double GetHeadWidth() = 0;
+    virtual double GetHeadOuterWidth() = 0;
+    // 5. Half of max(blocks × 1.4 + 0.1, head width, outer head width).
+    virtual double GetHeadHalfWidth();
+    // 6. The distance between the axes of neighbouring pipes, m.
+    virtual double GetPipeAxisSpacing() = 0;
+    // 7. The foundation depth of a head of end type EndType from the frost depth, m: screen block
+    // max(Frost + 0.25, 1.5) (northern 2.0), cement-soil plug max(0.7·Frost, 1.0) (northern 2.0).
+    virtual double GetFrostFoundationDepth(int32_t endType, double frost);
+    // 8. Height of a head, m.
+    virtual double GetHeadHeight() = 0;
+    // 9, 10. The size of the inlet / outlet pipe end's section at X along the end, m.
+    virtual double GetInletEndSizeAt(double x) = 0;
+    virtual double GetOutletEndSizeAt(double x) = 0;
+    // 11. Thickness of the gravel-sand cushion under the middle part of the pipe, m.
+    virtual double GetCushionThickness() = 0;
+    // 12. Length of the cement-soil bulkhead: 3.0.
+    virtual double GetBulkheadLength();
+    // 13. Bottom width of the pit under the head of end type K.
+    virtual double GetHeadPitBottomWidth(int32_t k) = 0;
+    // 14. Height of the sand backfill above the invert, m.
+    virtual double GetBackfillHeight() = 0;
+    // 15. Bottom width of the gravel-sand cushion under the pipes, m.
+    virtual double GetCushionBottomWidth() = 0;
+    // 16. A further head-record value, m.
+    virtual double GetHeadRecordValue() = 0;
+    // 17-19. Corrugation: crest arc radius, depth and half pitch, mm.
+    virtual double GetCorrugationRadius() = 0;
+    virtual double GetCorrugationDepth() = 0;
+    virtual double GetCorrugationHalfPitch() = 0;
+    // 20. Stores Northern; nothing else.
+    virtual void SetNorthern(bool value);
+    // 21. The channel-pitching row of a pitching type (0..3) under the pitching root: the first row with
+    // the hole count, the diameter exactly and a capacity of at least Q / n. Another type, a missing node
+    // or table, or rows too short for the key or for Row: false with Row untouched. Without a match
+    // Row holds the last row and the result is false.
+    virtual bool FindChannelPitchingRecordByType(TLibraryRow& row, int32_t type);
+    // 22. The first row of the channel pitching's value table whose leading double is not below X by
+    // more than 0.001. A missing node or table, or rows too short: false with Row untouched; without
+    // such a row Row holds the last row read and the result is false.
+    virtual bool FindChannelPitchingValueRow(TLibraryRow& row, double x);
+    // 23. Monolithic pitching strips of the outlet channel in plan.
+    virtual void DrawPitchingMonolithicStrips(TDwgMaker& maker, bool withNotes, double x0, double y0,
+                                              double scaleX, double scaleY);
+    // 24-27. The head and section dimensions the sheet drawings take.
+    virtual void GetLongSectionHeadParams(double& a, double& b, double& c, double& d, double& e) = 0;
+    virtual void GetPlanHeadParams(int32_t& count, double& a, double& b, double& c) = 0;
+    virtual void GetFacadeParams(int32_t& count, double& a, double& b, double& c, double& d) = 0;
+    virtual void GetSectionParams(double& a, double& b, double& c) = 0;
+    // 28. One corrugated wall line from (X1, Y1) to (X2, Y2) on the sheet; Side +1 or -1; Thickness m.
+    virtual void DrawCorrugatedWall(TDwgMaker& maker, int32_t side, double x1, double y1, double x2, double y2,
+                                    double scaleH, double scaleV, double thickness);
+
+    // --- the end types
+    static bool IsBevelledEnd(int32_t type) { return type % 2 == 1; }
+    static bool HasScreenBlock(int32_t type) { return type / 2 == 0; }
+
+    // --- binding and record
+    // Only a corrugated construction; anything else, none included, raises "Неверно задан объект" and
+    // leaves the variant as it was.
+    void SetConstruction(TCulvertConstruction* construction) override;
+    // The base record, then Northern as one byte.
+    void SaveToStream(IStream& stream, int32_t version = QFC_OBJ_DEFAULT_VERSION) override;
+    // The base record (versions 3..9); from version 4 on the Northern byte, and for version 4 one more
+    // byte that is skipped.
+    void LoadFromStream(IStream& stream) override;
+
+    // --- hydraulics
+    // The area of the flow section of a circle of radius R filled to depth H (0 <= H <= 2R).
+    static double GetFlowArea(double h, double r);
+    // The depth at which A³/B = Alpha·q²/9.8 (B the width of the free surface), by bisection over
+    // (0, 2R): it stops at the first midpoint where the residual is below min(0.001, 1 % of
+    // Alpha·q²/9.8) or that lies within 0.0001 of the previous midpoint. 0 for no discharge or no
+    // radius.
+    static double SolveCriticalDepth(double q, double r, double alpha);
+    double GetCriticalDepth() override;
+    double GetInletDepth() override;
+    double GetHeadwaterDepth() override;
+    // Per mille, never below 10.
+    double GetCriticalSlope() override;
+    double GetPipeVelocity() override;
+    double GetOutletVelocity() override;
+
+    // --- geometry and levels
+    double GetInletHeadWidth() override;
+    double GetOutletHeadWidth() override;
+    double GetInletOverallWidth() override;
+    double GetOutletOverallWidth() override;
+    // 1.5 for an end with a screen block, 1.0 for a plug.
+    double GetInletFootingDepth() override;
+    double GetOutletFootingDepth() override;
+    double GetInletStructureHeight() override;
+    double GetOutletStructureHeight() override;
+    double GetInletHeadSetback() override;
+    double GetOutletHeadSetback() override;
+    double GetJointGap() override;
+    // The levels of the foundation bottom under the inlet and outlet heads.
+    double GetInletFoundationDepth() override;
+    double GetOutletFoundationDepth() override;
+    double GetSignedInletHalfLength() override;
+    double GetSignedOutletHalfLength() override;
+    // The length dimensions along the foundation line of the longitudinal section.
+    void CalcSlopeGeometry(TDwgMaker& maker, double originX, double originY, double scaleH,
+                           double scaleV) override;
+
+    // --- library lookups
+    // Pipe rows: pipes under the kind node, the parity child of HeadType (when not negative), the
+    // foundation-type child; the pipe count, the diameter within 0.001 and the capacity of the road kind
+    // (road at 12, railway at 20) at least min(FillHeight, the construction's largest) - 0.001. A
+    // missing node raises "Неверно заданы данные", no row "Запись не найдена".
+    void FindPipeRecord(TLibraryRow& row, int32_t headType) override;
+    // Foundation rows: as pipe rows without parity, the capacity at 12 for both road kinds.
+    void FindFoundationRecord(TLibraryRow& row) override;
+    // Head rows: parity child only for HeadType 0 or 1; the capacity at 12 only with FillCheck; every
+    // failure "Неверно заданы данные".
+    void FindHeadRecord(TLibraryRow& row, int32_t headType, bool fillCheck) override;
+    // The block specification row (70 bytes) of Mark: searched from the last row, the trimmed 16-character
+    // mark compared with the trimmed Mark without regard to case. No such row (an empty or missing table
+    // included) raises "Неверно задана номенклатура блока".
+    void CheckBlockMark(const QString& mark, TLibraryRow& row);
+    using TCulvertVariant::CheckBlockMark;
+
+protected:
+    // The kind node of the construction (ordinary or northern by Northern), else the construction; null
+    // without a construction.
+    const TCulvertsConstructionLibraryNode* KindNode() const;
+    // Whether the hydraulics have a pipe to work on.
+    bool HasPipe() const;
+
+    bool FNorthern = false;
+};
