@@ -813,10 +813,13 @@ void TArray::SetRowCount(int32_t newCount) {
     MergeTail();
     FKeyOrder = koUnknown;
     Update([&] {
-        if (FCapacity < newCount)
+        // A new buffer comes zero-filled beyond the kept records.
+        const bool fresh = FCapacity < newCount;
+        if (fresh)
             SetCapacity(newCount);
         if (newCount > FRowCount) {
-            std::memset(RecPtr(FRowCount), 0, size_t(newCount - FRowCount) * size_t(FRecSize));
+            if (!fresh)
+                std::memset(RecPtr(FRowCount), 0, size_t(newCount - FRowCount) * size_t(FRecSize));
         } else if (RecordSemanticsOwned()) {
             for (int32_t i = newCount; i < FRowCount; ++i)
                 ReleaseRecSemantics(i);

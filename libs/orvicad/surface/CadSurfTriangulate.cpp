@@ -286,6 +286,16 @@ private:
     }
 
     bool Usable(int32_t i) const { return FRep[size_t(i)] == i; }
+    // Point numbers inside the work: the fine-grid search numbers the usable points in the fine grid's
+    // order (neighbours on the ground are neighbours in memory), the cells' search keeps the surface's
+    // numbers. Whatever depends on the numbers (the ends' order in an edge, a triangle's corners) is
+    // decided by the surface's numbers, so both give the same records.
+    int32_t Local(int32_t i) const { return FCells ? i : FLocal[size_t(i)]; }
+    int32_t Global(int32_t i) const { return FCells ? i : G.Points[size_t(i)]; }
+    void OrderByNumber(int32_t& a, int32_t& b) const {
+        if (Global(a) > Global(b))
+            std::swap(a, b);
+    }
     void AddStructureEdges();
     void Seed();
     bool SeedFrom(int32_t a, int32_t b, const TCadPos& from, const TCadPos& to, int32_t& c);
@@ -338,6 +348,8 @@ private:
     TCntArray& T;
     TSfcIndex& I;
     const double FMaxReach;
+    // A squared distance below it is surely nearer than the reach (infinite for an unlimited reach).
+    const double FSurelyWithin;
     const bool FCells;
     const bool FProgress;
     const TPointGrid& G;
@@ -346,7 +358,9 @@ private:
     double FCellDiagonal = 0;
     double FCellReachDistance = 0;
 
-    std::vector<TCadPos> FPos;       // every point's position by number
+    std::vector<TCadPos> FOwnPos;    // the cells' search: every point's position by number
+    const TCadPos* FPos = nullptr;   // every point's position by its number inside the work
+    std::vector<int32_t> FLocal;     // the fine-grid search: every usable point's number inside the work
     std::vector<int32_t> FOrder;     // every point's place in the grid index's visiting order
     std::vector<int32_t> FGridOrder; // the same for the fine grid's points, in the fine grid's order
 
@@ -380,13 +394,23 @@ private:
 TSurfaceTriangulator::TSurfaceTriangulator(TSurface& surface, double reach, const TPointGrid& grid,
                                            const std::vector<int32_t>& rep, bool cells)
     : S(surface), M(surface.Markers()), R(surface.Ribs()), T(surface.Triangles()), I(surface.Index()),
-      FMaxReach(reach), FCells(cells), FProgress(surface.ShowProgress()), G(grid), FRep(rep) {
-    const int32_t n = M.RowCount();
-    FPos.resize(size_t(n));
-    for (int32_t i = 0; i < n; ++i)
-        FPos[size_t(i)] = M.Pos(i);
+      FMaxReach(reach), FSurelyWithin((reach * (1 - 1e-9)) * (reach * (1 - 1e-9))), FCells(cells), FProgress(surface.ShowProgress()), G(grid), FRep(rep) {
+    const int32_t all = M.RowCount();
+    int32_t n = all;
+    if (FCells) {
+        FOwnPos.resize(size_t(n));
+        for (int32_t i = 0; i < n; ++i)
+            FOwnPos[size_t(i)] = M.Pos(i);
+        FPos = FOwnPos.data();
+    } else {
+        n = int32_t(G.Points.size());
+        FPos = G.Pos.data();
+        FLocal.assign(size_t(all), -1);
+        for (int32_t k = 0; k < n; ++k)
+            FLocal[size_t(G.Points[size_t(k)])] = k;
+    }
     // The grid index's visiting order: its cells in turn, each cell's list in order.
-    FOrder.assign(size_t(n), 0);
+    FOrder.assign(size_t(all), 0);
     int32_t order = 0;
     for (int32_t cell = 0; cell < I.CellCount(); ++cell)
         for (int32_t p : I.MarkerCell(cell))
@@ -428,7 +452,7 @@ void TSurfaceTriangulator::Run() {
     FStoredEdges = R.RowCount();
     for (int32_t i = 0; i < FStoredEdges; ++i) {
         const TRibRec rib = R.Rib(i);
-        NewEdge(rib.A, rib.B, rib.Code, rib.Count);
+        NewEdge(Local(rib.A), Local(rib.B), rib.Code, rib.Count);
     }
     Seed();
     // Entries are taken in the order they were queued; the processed head of the queue is dropped now
@@ -495,7 +519,7 @@ bool TSurfaceTriangulator::SeedFrom(int32_t a, int32_t b, const TCadPos& from, c
 int32_t TSurfaceTriangulator::NearestUsable(int32_t i) const {
     // Ring by ring around the point's cell until no nearer point can follow; of equal distances the
     // lowest number wins.
-    const TCadPos p = FPos[size_t(i)];
+    const TCadPos p = FPos[size_t(Local(i))];
     const int32_t pc = G.ColOf(p.X), pr = G.RowOf(p.Y);
     int32_t best = -1;
     double bestDistance = 1e12;
@@ -539,13 +563,12 @@ void TSurfaceTriangulator::Seed() {
             return n;
         };
         for (int32_t i = nextPoint(0); i < n && !found; i = nextPoint(i + 1)) {
-            const TCadPos p = FPos[size_t(i)];
             const int32_t q = NearestUsable(i);
             if (q < 0)
                 break;
-            if (SeedFrom(i, q, p, FPos[size_t(q)], c)) {
-                a = i;
-                b = q;
+            if (SeedFrom(Local(i), Local(q), FPos[size_t(Local(i))], FPos[size_t(Local(q))], c)) {
+                a = Local(i);
+                b = Local(q);
                 found = true;
             }
         }
@@ -599,7 +622,7 @@ int32_t TSurfaceTriangulator::FindEdge(int32_t a, int32_t b) const {
 }
 
 int32_t TSurfaceTriangulator::UseRib(int32_t a, int32_t b, int32_t& index) {
-    OrderIntegers(a, b);
+    OrderByNumber(a, b);
     index = FindEdge(a, b);
     if (index < 0) {
         index = NewEdge(a, b, RibCodeTriangulated, 1);
@@ -639,6 +662,9 @@ void TSurfaceTriangulator::RegisterOn(int32_t edge, int32_t third) {
 }
 
 void TSurfaceTriangulator::AppendTriangle(int32_t a, int32_t b, int32_t c) {
+    a = Global(a);
+    b = Global(b);
+    c = Global(c);
     OrderIntegers3(a, b, c);
     TCntRec rec;
     rec.A = a;
@@ -668,13 +694,18 @@ void TSurfaceTriangulator::ProcessFrontEdge(int32_t edge, int32_t opposite) {
 
 void TSurfaceTriangulator::WriteRecords() {
     // Counts of the edges the surface holds already, then the new edges and triangles, each indexed.
+    if (!FCells)
+        for (TRibRec& e : FEdges) {
+            e.A = Global(e.A);
+            e.B = Global(e.B);
+        }
     const int32_t stored = R.RowCount();
     for (int32_t i = 0; i < stored; ++i)
         if (std::memcmp(R.RecPtr(i), &FEdges[size_t(i)], sizeof(TRibRec)) != 0)
             R.PutRaw(i, &FEdges[size_t(i)]);
     if (size_t(stored) < FEdges.size()) {
         const int32_t total = int32_t(FEdges.size());
-        R.SetCapacity(total);
+        // Grows to exactly Total records, zero-filled once, then overwritten.
         R.SetRowCount(total);
         std::memcpy(R.RecPtr(stored), &FEdges[size_t(stored)],
                     (FEdges.size() - size_t(stored)) * sizeof(TRibRec));
@@ -683,7 +714,6 @@ void TSurfaceTriangulator::WriteRecords() {
     if (!FNewTriangles.empty()) {
         const int32_t first = T.RowCount();
         const int32_t total = first + int32_t(FNewTriangles.size());
-        T.SetCapacity(total);
         T.SetRowCount(total);
         std::memcpy(T.RecPtr(first), FNewTriangles.data(), FNewTriangles.size() * sizeof(TCntRec));
         I.AddTrianglesFrom(first);
@@ -828,7 +858,7 @@ void TSurfaceTriangulator::AddEdgeCells(int32_t edge) {
 }
 
 bool TSurfaceTriangulator::GridNoCrossing(int32_t x, int32_t y) {
-    OrderIntegers(x, y);
+    OrderByNumber(x, y);
     // An existing edge is crossed by no other: every edge was checked against the earlier ones when it
     // was made.
     if (FindEdge(x, y) >= 0)
@@ -932,12 +962,14 @@ int32_t TSurfaceTriangulator::GridThirdPoint(int32_t a, int32_t b, const TCadPos
             const double sideP = Deviation(line, pp.X - pa.X, pp.Y - pa.Y);
             if (std::fabs(sideP) <= 0.001 || !(sideP * sideO < 0))
                 continue;
-            if (!(Dist(pp, mid) < FMaxReach))
+            // Well inside the reach without the square root; near it (or beyond) the exact test.
+            const double mx = pp.X - mid.X, my = pp.Y - mid.Y;
+            if (!(mx * mx + my * my < FSurelyWithin) && !(Dist(pp, mid) < FMaxReach))
                 continue;
             const double key = AngleKey(pp, pa, pb);
             if (haveKey && key > limitKey + 0.001)
                 continue;
-            FCandidates.push_back(TCandidate{key, G.Points[size_t(k)], FGridOrder[size_t(k)]});
+            FCandidates.push_back(TCandidate{key, k, FGridOrder[size_t(k)]});
             added = true;
         }
     };
