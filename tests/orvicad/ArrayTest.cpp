@@ -297,6 +297,34 @@ TEST(Array, GrowsInTheGivenSteps) {
     EXPECT_EQ(a.RowCount(), 0);
 }
 
+TEST(Array, GrowingZeroFillsAndRawAppendCopiesOnce) {
+    TIntegerArray a;
+    for (int i = 1; i <= 5; ++i)
+        a.AddValue(i);
+    a.SetRowCount(2);
+    a.SetRowCount(4); // within the capacity: the records left behind read as zero again
+    std::vector<int> values;
+    for (int i = 0; i < a.RowCount(); ++i)
+        values.push_back(a.GetValue(i));
+    EXPECT_EQ(values, (std::vector<int>{1, 2, 0, 0}));
+
+    int changes = 0;
+    a.OnChange = [&](TArray*) { ++changes; };
+    const int32_t more[] = {7, 8, 9, 10, 11};
+    a.AppendRecordsRaw(more, 5); // beyond the capacity of 8: grows exactly
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(a.RowCount(), 9);
+    EXPECT_EQ(a.Capacity(), 9);
+    a.SetRowCount(6);
+    a.AppendRecordsRaw(more + 3, 2); // within the capacity
+    a.AppendRecordsRaw(more, 0);
+    values.clear();
+    for (int i = 0; i < a.RowCount(); ++i)
+        values.push_back(a.GetValue(i));
+    EXPECT_EQ(values, (std::vector<int>{1, 2, 0, 0, 7, 8, 10, 11}));
+    EXPECT_EQ(a.Capacity(), 9);
+}
+
 TEST(Array, RecordsAreBoundedByTheRowCount) {
     TIntegerArray a;
     a.AddValue(1);

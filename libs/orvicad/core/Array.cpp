@@ -13,6 +13,9 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <memory>
+#include <new>
 #include <utility>
 
 namespace {
@@ -924,6 +927,28 @@ int32_t TArray::Add(const void* rec) {
     else
         Insert(index, rec);
     return index;
+}
+
+void TArray::AppendRecordsRaw(const void* recs, int32_t count) {
+    CheckNotReadOnly();
+    if (count <= 0)
+        return;
+    const int64_t total = int64_t(FRowCount) + count;
+    if (total > std::numeric_limits<int32_t>::max())
+        throw std::bad_alloc();
+    MergeTail();
+    FKeyOrder = koUnknown;
+    Update([&] {
+        if (FCapacity < total) {
+            auto data = std::make_unique_for_overwrite<uint8_t[]>(size_t(total) * size_t(FRecSize));
+            if (FRowCount > 0)
+                std::memcpy(data.get(), FData.get(), size_t(FRowCount) * size_t(FRecSize));
+            FData = std::move(data);
+            FCapacity = int32_t(total);
+        }
+        std::memcpy(RecPtr(FRowCount), recs, size_t(count) * size_t(FRecSize));
+        FRowCount = int32_t(total);
+    });
 }
 
 void TArray::AddRecords(const void* recs, int32_t count) {

@@ -122,6 +122,10 @@ public:
     // in turn. A sorted array takes keys that lie apart by appending once and merging, so a bulk load of
     // unordered keys costs n log n instead of a move per record.
     void AddRecords(const void* recs, int32_t count);
+    // Appends Count records (RecSize bytes each) as they stand, like SetRowCount to the larger count and
+    // copying them in, without zero-filling first: no sort order, no semantics, the capacity grows
+    // exactly.
+    void AppendRecordsRaw(const void* recs, int32_t count);
     // Inserts at Index without checking the sort order.
     virtual void Insert(int32_t index, const void* rec);
     // Fills the array from a dBASE III+ table, array field i from table field i.

@@ -704,18 +704,12 @@ void TSurfaceTriangulator::WriteRecords() {
         if (std::memcmp(R.RecPtr(i), &FEdges[size_t(i)], sizeof(TRibRec)) != 0)
             R.PutRaw(i, &FEdges[size_t(i)]);
     if (size_t(stored) < FEdges.size()) {
-        const int32_t total = int32_t(FEdges.size());
-        // Grows to exactly Total records, zero-filled once, then overwritten.
-        R.SetRowCount(total);
-        std::memcpy(R.RecPtr(stored), &FEdges[size_t(stored)],
-                    (FEdges.size() - size_t(stored)) * sizeof(TRibRec));
+        R.AppendRecordsRaw(&FEdges[size_t(stored)], int32_t(FEdges.size() - size_t(stored)));
         I.AddRibsFrom(stored);
     }
     if (!FNewTriangles.empty()) {
         const int32_t first = T.RowCount();
-        const int32_t total = first + int32_t(FNewTriangles.size());
-        T.SetRowCount(total);
-        std::memcpy(T.RecPtr(first), FNewTriangles.data(), FNewTriangles.size() * sizeof(TCntRec));
+        T.AppendRecordsRaw(FNewTriangles.data(), int32_t(FNewTriangles.size()));
         I.AddTrianglesFrom(first);
     }
 }
