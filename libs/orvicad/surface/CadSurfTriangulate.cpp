@@ -27,10 +27,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <utility>
 #include <vector>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 TTriangulationSearch& TriangulationSearch() {
     static TTriangulationSearch mode = TTriangulationSearch::Automatic;
@@ -38,6 +44,45 @@ TTriangulationSearch& TriangulationSearch() {
 }
 
 namespace {
+// The work's large arrays (a few dozen bytes per point each) come in 2 MB aligned blocks that the
+// kernel may back with huge pages: first touching them then costs one fault per 2 MB instead of one
+// per 4 KB, which on a million points is a good part of the whole time.
+template <class T>
+struct TBigBlockAllocator {
+    using value_type = T;
+    static constexpr size_t Block = size_t(2) << 20;
+    TBigBlockAllocator() = default;
+    template <class U>
+    TBigBlockAllocator(const TBigBlockAllocator<U>&) {}
+    T* allocate(size_t n) {
+        if (n > std::numeric_limits<size_t>::max() / sizeof(T) - Block)
+            throw std::bad_alloc();
+        const size_t bytes = n * sizeof(T);
+        if (bytes < 2 * Block)
+            return std::allocator<T>().allocate(n);
+        const size_t rounded = (bytes + Block - 1) / Block * Block;
+        void* p = std::aligned_alloc(Block, rounded);
+        if (p == nullptr)
+            throw std::bad_alloc();
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+        madvise(p, rounded, MADV_HUGEPAGE);
+#endif
+        return static_cast<T*>(p);
+    }
+    void deallocate(T* p, size_t n) {
+        if (n * sizeof(T) < 2 * Block)
+            std::allocator<T>().deallocate(p, n);
+        else
+            std::free(p);
+    }
+    template <class U>
+    bool operator==(const TBigBlockAllocator<U>&) const {
+        return true;
+    }
+};
+template <class T>
+using TWorkVector = std::vector<T, TBigBlockAllocator<T>>;
+
 // Points nearer to each other than the point test's duplicate distance are one point for the
 // triangulation: within it the crossing checks' 0.001 tolerance would make every edge from one of them
 // cross the edges of the other, and the angles they subtend tie.
@@ -77,9 +122,9 @@ public:
     double Left = 0, Bottom = 0, Size = 1;
     int32_t Cols = 1, Rows = 1;
     bool Open = false;          // some point lies beyond the frame
-    std::vector<int32_t> Start; // Cols x Rows + 1 offsets into Points and Pos
-    std::vector<int32_t> Points;
-    std::vector<TCadPos> Pos;
+    TWorkVector<int32_t> Start; // Cols x Rows + 1 offsets into Points and Pos
+    TWorkVector<int32_t> Points;
+    TWorkVector<TCadPos> Pos;
 
     int32_t Cells() const { return Cols * Rows; }
     int32_t ColOf(double x) const { return Clamp((x - Left) / Size, Cols); }
@@ -358,36 +403,36 @@ private:
     double FCellDiagonal = 0;
     double FCellReachDistance = 0;
 
-    std::vector<TCadPos> FOwnPos;    // the cells' search: every point's position by number
+    TWorkVector<TCadPos> FOwnPos;    // the cells' search: every point's position by number
     const TCadPos* FPos = nullptr;   // every point's position by its number inside the work
-    std::vector<int32_t> FLocal;     // the fine-grid search: every usable point's number inside the work
-    std::vector<int32_t> FOrder;     // every point's place in the grid index's visiting order
-    std::vector<int32_t> FGridOrder; // the same for the fine grid's points, in the fine grid's order
+    TWorkVector<int32_t> FLocal;     // the fine-grid search: every usable point's number inside the work
+    TWorkVector<int32_t> FOrder;     // every point's place in the grid index's visiting order
+    TWorkVector<int32_t> FGridOrder; // the same for the fine grid's points, in the fine grid's order
 
     // Edges: the records (written to the surface at the end, or at once by the cells' search), lists of
     // the edges at each point, and the third points of the triangles registered on each edge.
-    std::vector<TRibRec> FEdges;
-    std::vector<int32_t> FHead;
+    TWorkVector<TRibRec> FEdges;
+    TWorkVector<int32_t> FHead;
     struct TEdgeLinks {
         int32_t Next[2];  // the next edge at its end A, at its end B
         int32_t Third[2]; // third points of registered triangles, -1 for none
     };
-    std::vector<TEdgeLinks> FLinks;
+    TWorkVector<TEdgeLinks> FLinks;
     std::vector<std::pair<int32_t, int32_t>> FMoreThirds;
     int32_t FStoredEdges = 0; // edges already in the surface's array
-    std::vector<TCntRec> FNewTriangles;
+    TWorkVector<TCntRec> FNewTriangles;
 
     // Edges by fine-grid cell: a few in place, the rest in chains.
     static constexpr int32_t CellRoom = 6;
-    std::vector<uint8_t> FCellEdgeCount;
-    std::vector<int32_t> FCellEdges;
-    std::vector<int32_t> FCellMore;
+    TWorkVector<uint8_t> FCellEdgeCount;
+    TWorkVector<int32_t> FCellEdges;
+    TWorkVector<int32_t> FCellMore;
     std::vector<std::pair<int32_t, int32_t>> FMorePool;
 
     std::vector<int32_t> FQueue;
     std::vector<TCandidate> FCandidates;
-    std::vector<uint32_t> FMemoStamp; // crossing answers of the current third-point search
-    std::vector<char> FMemo;
+    TWorkVector<uint32_t> FMemoStamp; // crossing answers of the current third-point search
+    TWorkVector<char> FMemo;
     uint32_t FQuery = 0;
 };
 
