@@ -259,6 +259,43 @@ TEST(TriangulationCgal, FineAndCellSearchesGiveTheSameTrianglesWithinTheReach) {
     }
 }
 
+TEST(TriangulationCgal, BothSearchesWriteTheSameRecords) {
+    // The fine-grid search numbers the points its own way while it works: the records it writes (each
+    // edge's ends in order, its code and count, each triangle's corners, all in the order made) are
+    // still those of the cells' search, with a structure line, an excluded point and a merged one.
+    std::vector<TCadPos> points = Random(400, 11, 1000);
+    points.push_back({points[5].X + 1e-4, points[5].Y}); // merges into point 5
+    for (double reach : {Unlimited, 80.0}) {
+        SCOPED_TRACE(reach);
+        std::vector<std::array<int32_t, 4>> ribs[2];
+        std::vector<std::array<int32_t, 3>> triangles[2];
+        int k = 0;
+        for (TTriangulationSearch mode : {TTriangulationSearch::Cells, TTriangulationSearch::FineGrid}) {
+            TSearchChoice choice(mode);
+            TSurface s;
+            s.SetShowProgress(false);
+            s.AllowDuplicates = true;
+            for (size_t i = 0; i < points.size(); ++i)
+                ASSERT_EQ(s.AddMarker(Point(points[i].X, points[i].Y)), int32_t(i));
+            s.Markers().SetFlags(7, mfExcluded, true);
+            AddLine(s, {12, 400, 250}, 3);
+            ASSERT_EQ(s.Triangulate(0, reach), 0);
+            for (int32_t i = 0; i < s.RibCount(); ++i) {
+                const TRibRec r = s.Ribs().GetRib(i);
+                ribs[k].push_back({r.A, r.B, r.Code, r.Count});
+            }
+            for (int32_t i = 0; i < s.TriangleCount(); ++i) {
+                const TCntRec t = s.Triangles().GetTriangle(i);
+                triangles[k].push_back({t.A, t.B, t.C});
+            }
+            ++k;
+        }
+        EXPECT_EQ(ribs[1], ribs[0]);
+        EXPECT_EQ(triangles[1], triangles[0]);
+        EXPECT_GT(triangles[0].size(), 300u);
+    }
+}
+
 TEST(TriangulationCgal, MergedPointsStillCountForTheResult) {
     // Three points of which two are nearer than the duplicate distance are no surface.
     TSurface s;
