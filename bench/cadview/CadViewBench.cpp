@@ -159,4 +159,78 @@ void RepaintDenseTexts(benchmark::State& state) {
 }
 BENCHMARK(RepaintDenseTexts)->Arg(3)->Arg(4)->Arg(5)->Arg(6)->Arg(8)->Unit(benchmark::kMillisecond);
 
+// The text height of the full-HD mix: 3.5 pixels at zoom-all.
+constexpr double FullHdTextHeight = 4.2;
+
+// The 20k mix on a full-HD view: count entities in cells of 10 units laid out 16:9, so that the drawing
+// fills 1920x1080 at zoom-all with texts about 3.5 pixels high (drawn as frames) and, zoomed x2 about
+// the centre, 7 pixels high (drawn as glyphs); thin and wide polylines with arcs, circles, arcs, lines.
+void FillFullHdMix(TDrawing& drawing, int32_t count) {
+    drawing.Clear();
+    TDwgMaker maker(&drawing);
+    const int32_t columns = int32_t(std::ceil(std::sqrt(double(count) * 16 / 9)));
+    for (int32_t i = 0; i < count; ++i) {
+        const double x = (i % columns) * 10.0;
+        const double y = (i / columns) * 10.0;
+        maker.Color = 1 + i % 7;
+        switch (i % 5) {
+        case 0:
+            maker.Line(x, y, x + 8, y + 6);
+            break;
+        case 1:
+            maker.BeginPolyline(i % 10 == 1 ? 0.8 : 0);
+            for (int k = 0; k < 6; ++k)
+                maker.AddVertexBulge(x + k * 1.5, y + (k % 2) * 4, k % 2 ? 0.3 : 0);
+            maker.EndPolyline(false, 0);
+            break;
+        case 2:
+            maker.Circle(x + 5, y + 5, 3.5);
+            break;
+        case 3:
+            maker.Arc(x + 5, y + 5, 4, 30, 240);
+            break;
+        default:
+            maker.TextHeight = FullHdTextHeight;
+            maker.Text(QStringLiteral("ПК12+34"), x, y + 2);
+            break;
+        }
+    }
+}
+
+struct TFullHdView {
+    explicit TFullHdView(int32_t count) {
+        EnsureApplication();
+        FillFullHdMix(Drawing, count);
+        View = std::make_unique<TCadView>();
+        View->resize(1920, 1080);
+        View->show();
+        QApplication::processEvents();
+        View->SetColor(0);
+        View->AddLayer(&Layer);
+        View->SolveLimits();
+    }
+    TDrawing Drawing;
+    TDrawingPaintLayer Layer{&Drawing};
+    std::unique_ptr<TCadView> View;
+};
+
+// One frame of the 20k mix at 1920x1080 (the goal: within the 16 ms of a 60 Hz frame); Arg 1 is
+// zoom-all, 2 zoomed x2 about the centre.
+void RepaintFullHd(benchmark::State& state) {
+    TFullHdView painted(20000);
+    if (state.range(0) == 2)
+        painted.View->ZoomScale(0.5);
+    for (auto _ : state) {
+        painted.View->PaintLayers();
+        benchmark::DoNotOptimize(painted.View->Image().constBits());
+    }
+    state.counters["text pixels"] = FullHdTextHeight * painted.View->PixelsPerUnit();
+}
+BENCHMARK(RepaintFullHd)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly();
+
 } // namespace

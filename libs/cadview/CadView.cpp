@@ -23,14 +23,7 @@ namespace {
 // Rounds to the nearest integer (halves to even) and saturates at the ends of the 32-bit range; NaN
 // gives 0.
 int32_t SaturatedRound(double value) {
-    if (!(value == value))
-        return 0;
-    const double r = std::nearbyint(value);
-    if (r >= 2147483647.0)
-        return std::numeric_limits<int32_t>::max();
-    if (r <= -2147483648.0)
-        return std::numeric_limits<int32_t>::min();
-    return int32_t(r);
+    return TPixelMapping::Round(value);
 }
 
 // Pixels beyond this distance from the view are far outside anything shown: marks there draw nothing and
@@ -197,16 +190,14 @@ int32_t TCustomCadView::DrawHeight() const {
 // --- mapping
 
 void TCustomCadView::ScaleF(const TCadPos& local, double& x, double& y) const {
-    x = (local.X - FViewFrame.Left) * FPixelsPerUnit;
-    y = (local.Y - FViewFrame.Bottom) * FPixelsPerUnit;
-    x = SaturatedRound(x);
-    y = SaturatedRound(double(DrawHeight()) - double(SaturatedRound(y)));
+    int32_t px, py;
+    PixelMapping().Map(local, px, py);
+    x = px;
+    y = py;
 }
 
 void TCustomCadView::Scale(const TCadPos& local, int32_t& x, int32_t& y) const {
-    x = SaturatedRound((local.X - FViewFrame.Left) * FPixelsPerUnit);
-    y = SaturatedRound(double(DrawHeight()) -
-                       double(SaturatedRound((local.Y - FViewFrame.Bottom) * FPixelsPerUnit)));
+    PixelMapping().Map(local, x, y);
 }
 
 TGdiPoint TCustomCadView::Scale(const TCadPos& local) const {
@@ -519,31 +510,55 @@ void TCustomCadView::RemoveLayer(TCadLayer* layer) {
 // --- painting
 
 void TCustomCadView::ApplyCanvasMode() {
-    if (FCanvas != nullptr)
-        FCanvas->setCompositionMode(CompositionFor(FCanvasMode));
+    if (FCanvas == nullptr)
+        return;
+    FCanvasStale = FCanvasModeStale = true;
+    if (FCanvasHeld)
+        SyncCanvas();
 }
 
 void TCustomCadView::ApplyCanvasPen() {
     if (FCanvas == nullptr)
         return;
-    for (const TCanvasPenEntry& entry : FCanvasPens) {
-        if (entry.Used && entry.Color == FCanvasColor && entry.Width == FCanvasWidth &&
-            entry.Style == FCanvasStyle) {
-            FCanvas->setPen(entry.Pen);
-            ApplyCanvasMode();
-            return;
+    FCanvasStale = FCanvasPenStale = FCanvasModeStale = true;
+    if (FCanvasHeld)
+        SyncCanvas();
+}
+
+void TCustomCadView::SyncCanvas() {
+    FCanvasStale = false;
+    if (FCanvas == nullptr) {
+        FCanvasPenStale = FCanvasModeStale = false;
+        return;
+    }
+    if (FCanvasPenStale) {
+        FCanvasPenStale = false;
+        bool cached = false;
+        for (const TCanvasPenEntry& entry : FCanvasPens) {
+            if (entry.Used && entry.Color == FCanvasColor && entry.Width == FCanvasWidth &&
+                entry.Style == FCanvasStyle) {
+                FCanvas->setPen(entry.Pen);
+                cached = true;
+                break;
+            }
+        }
+        if (!cached) {
+            QPen pen(CadColorToQColor(FCanvasColor));
+            pen.setWidth(std::max(FCanvasWidth, 1));
+            pen.setStyle(PenStyleFor(FCanvasStyle));
+            // Thin lines end before their last pixel, as the platform draws them; wide ones are round.
+            pen.setCapStyle(FCanvasWidth > 1 ? Qt::RoundCap : Qt::FlatCap);
+            pen.setJoinStyle(FCanvasWidth > 1 ? Qt::RoundJoin : Qt::MiterJoin);
+            FCanvas->setPen(pen);
+            FCanvasPens[FNextCanvasPen] =
+                TCanvasPenEntry{FCanvasColor, FCanvasWidth, FCanvasStyle, true, pen};
+            FNextCanvasPen = (FNextCanvasPen + 1) % FCanvasPens.size();
         }
     }
-    QPen pen(CadColorToQColor(FCanvasColor));
-    pen.setWidth(std::max(FCanvasWidth, 1));
-    pen.setStyle(PenStyleFor(FCanvasStyle));
-    // Thin lines end before their last pixel, as the platform draws them; wide ones are round.
-    pen.setCapStyle(FCanvasWidth > 1 ? Qt::RoundCap : Qt::FlatCap);
-    pen.setJoinStyle(FCanvasWidth > 1 ? Qt::RoundJoin : Qt::MiterJoin);
-    FCanvas->setPen(pen);
-    ApplyCanvasMode();
-    FCanvasPens[FNextCanvasPen] = TCanvasPenEntry{FCanvasColor, FCanvasWidth, FCanvasStyle, true, pen};
-    FNextCanvasPen = (FNextCanvasPen + 1) % FCanvasPens.size();
+    if (FCanvasModeStale) {
+        FCanvasModeStale = false;
+        FCanvas->setCompositionMode(CompositionFor(FCanvasMode));
+    }
 }
 
 void TCustomCadView::SetCanvasPen(int32_t color, uint8_t mode, uint8_t style, int32_t width) {
@@ -573,9 +588,7 @@ void TCustomCadView::SetCanvasPenMode(uint8_t mode) {
     ApplyCanvasMode();
 }
 
-QPainter* TCustomCadView::Canvas() {
-    if (FCanvas != nullptr)
-        return FCanvas;
+QPainter* TCustomCadView::OutsideCanvas() {
     // Outside a paint: draw into the off-screen image and show it when control returns to the loop.
     const QSize size = viewport()->size().expandedTo(QSize(1, 1));
     if (FImage.size() != size) {
@@ -585,7 +598,9 @@ QPainter* TCustomCadView::Canvas() {
     }
     FOutsidePainter = std::make_unique<QPainter>(&FImage);
     FCanvas = FOutsidePainter.get();
+    DropStaleCanvas();
     ApplyCanvasPen();
+    SyncCanvas();
     if (!FFlushPosted) {
         FFlushPosted = true;
         QMetaObject::invokeMethod(
@@ -598,8 +613,10 @@ void TCustomCadView::FlushOutsideCanvas() {
     FFlushPosted = false;
     if (!FOutsidePainter)
         return;
-    if (FCanvas == FOutsidePainter.get())
+    if (FCanvas == FOutsidePainter.get()) {
         FCanvas = nullptr;
+        DropStaleCanvas();
+    }
     FOutsidePainter.reset();
     viewport()->update();
 }
@@ -635,6 +652,7 @@ void TCustomCadView::PaintLayers() {
         return;
     if (FOutsidePainter) {
         FCanvas = nullptr;
+        DropStaleCanvas();
         FOutsidePainter.reset();
     }
     const QSize size = viewport()->size().expandedTo(QSize(1, 1));
@@ -646,16 +664,19 @@ void TCustomCadView::PaintLayers() {
     QPainter painter(&FImage);
     painter.setRenderHint(QPainter::Antialiasing, false);
     FCanvas = &painter;
+    DropStaleCanvas();
     FPen->UpdateBackground();
     ApplyCanvasPen();
     TIntfPtr<ICadLayer> first = Layers().Count() > 0 ? Layers().Layer(0) : nullptr;
     if (!first || (first->Attrs() & QOC_CADLRATTRS_OWNERDRAW_BKGND) == 0)
         painter.fillRect(FImage.rect(), CadColorToQColor(FColor));
     PaintLayerList(Layers());
+    SyncCanvas();
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     if (OnPaint)
         OnPaint(this);
     FCanvas = nullptr;
+    DropStaleCanvas();
     FPainting = false;
     // A frame change during the paint asks for a new one.
     if (FAborted) {
@@ -674,6 +695,7 @@ void TCustomCadView::paintEvent(QPaintEvent*) {
         PaintLayers();
     else if (FOutsidePainter) {
         FCanvas = nullptr;
+        DropStaleCanvas();
         FOutsidePainter.reset();
     }
     QPainter painter(viewport());
@@ -683,6 +705,7 @@ void TCustomCadView::paintEvent(QPaintEvent*) {
 
 void TCustomCadView::PaintOverlays(QPainter& painter) {
     FCanvas = &painter;
+    DropStaleCanvas();
     const int32_t color = FCanvasColor;
     const uint8_t mode = FCanvasMode;
     const uint8_t style = FCanvasStyle;
@@ -702,6 +725,7 @@ void TCustomCadView::PaintOverlays(QPainter& painter) {
     if (FMarkerDrawn)
         DrawSnapMarker(FMarkerPos, FMarkerFlags);
     FCanvas = nullptr;
+    DropStaleCanvas();
     FCanvasColor = color;
     FCanvasMode = mode;
     FCanvasStyle = style;
@@ -834,9 +858,9 @@ void TCustomCadView::CanvasPolyline(const QPoint* points, int32_t count) {
 
 void TCustomCadView::CanvasPolygon(const QPointF* points, int32_t count, int32_t color, bool solid,
                                    bool oddEven) {
-    QPainter* canvas = Canvas();
     const int32_t width = FCanvasWidth;
     SetCanvasPenWidth(1);
+    QPainter* canvas = Canvas();
     canvas->setBrush(QBrush(CadColorToQColor(color), solid ? Qt::SolidPattern : Qt::DiagCrossPattern));
     canvas->drawPolygon(points, count, oddEven ? Qt::OddEvenFill : Qt::WindingFill);
     canvas->setBrush(Qt::NoBrush);
@@ -1032,10 +1056,10 @@ void TCustomCadView::DrawSnapMarker(const TCadPos& pos, TSnapFlags flags) {
     const TGdiPoint p = Scale(MakeLocal(pos));
     if (FarPixel(p.X, p.Y))
         return;
-    QPainter* canvas = Canvas();
     const int32_t saved = FCanvasColor;
     const int32_t color = ((FColor & 0xFFFFFF) ^ ((flags & QOC_SNAPFLAG_NODE_FOUND) ? 0xFFFF00 : 0xFF0000));
     SetCanvasPen(color, 15, 0, FCanvasWidth);
+    QPainter* canvas = Canvas();
     canvas->setBrush(Qt::NoBrush);
     const int32_t x = p.X;
     const int32_t y = p.Y;

@@ -25,8 +25,10 @@
 #include <QPointer>
 #include <QString>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 
 class QPainter;
@@ -35,6 +37,36 @@ class TCadLayer;
 class TCadPen;
 class TCadViewImpl;
 class TCadViewPen;
+
+// The mapping of local coordinates to pixels of a view's drawing area, taken once for a run of points:
+// the arithmetic of TCustomCadView::Scale, rounding to the nearest integer (halves to even) and
+// saturating at the ends of the 32-bit range (NaN gives 0).
+struct TPixelMapping {
+    double Left = 0;
+    double Bottom = 0;
+    double PixelsPerUnit = 1;
+    double Height = 0;
+
+    static int32_t Round(double value) {
+        if (!(value == value))
+            return 0;
+        // nearbyint without a library call: a magnitude below 2^52 moved by 2^52 and back is rounded to
+        // an integer by the addition, in the current rounding mode as nearbyint rounds.
+        constexpr double shift = 4503599627370496.0;
+        double r = value;
+        if (std::fabs(value) < shift)
+            r = value >= 0 ? (value + shift) - shift : (value - shift) + shift;
+        if (r >= 2147483647.0)
+            return std::numeric_limits<int32_t>::max();
+        if (r <= -2147483648.0)
+            return std::numeric_limits<int32_t>::min();
+        return int32_t(r);
+    }
+    void Map(const TCadPos& local, int32_t& x, int32_t& y) const {
+        x = Round((local.X - Left) * PixelsPerUnit);
+        y = Round(Height - double(Round((local.Y - Bottom) * PixelsPerUnit)));
+    }
+};
 
 class TCustomCadView : public QAbstractScrollArea {
     Q_OBJECT
@@ -105,6 +137,10 @@ public:
     int32_t YToPixel(double y) const;
     // Scale without rounding: the pixel position as doubles.
     void ScaleF(const TCadPos& local, double& x, double& y) const;
+    // The mapping Scale applies, for a run of points.
+    TPixelMapping PixelMapping() const {
+        return TPixelMapping{FViewFrame.Left, FViewFrame.Bottom, FPixelsPerUnit, double(DrawHeight())};
+    }
 
     // --- frames and zoom
     // Shows Frame, widened on its slack axis to fill the drawing area. False, changing nothing, for an
@@ -141,7 +177,21 @@ public:
     // --- painting
     // The painter of the current drawing target: the off-screen image while the layers paint, the screen
     // while overlays paint; outside a paint, the off-screen image (shown at the next paint).
-    QPainter* Canvas();
+    QPainter* Canvas() {
+        if (FCanvas != nullptr) {
+            if (FCanvasStale)
+                SyncCanvas();
+            return FCanvas;
+        }
+        return OutsideCanvas();
+    }
+    // The canvas for a caller that keeps the painter and draws on it directly: from now until the painter
+    // changes, pen and mode go to it as soon as they are set.
+    QPainter* HeldCanvas() {
+        QPainter* canvas = Canvas();
+        FCanvasHeld = true;
+        return canvas;
+    }
     bool Painting() const { return FPainting; }
     // Whether the running paint has become stale (the frame changed meanwhile): layers may stop early.
     bool PaintAborted() const { return FAborted; }
@@ -288,8 +338,14 @@ private:
     void ScrollAction(bool horizontal, int action);
     // Ends drawing into the image outside a paint and shows the result.
     void FlushOutsideCanvas();
+    // The canvas pen and raster mode are handed to the painter when something is drawn (SyncCanvas),
+    // not when they are set: layers set them for every entity, drawn or not.
     void ApplyCanvasPen();
     void ApplyCanvasMode();
+    void SyncCanvas();
+    // Forgets what was waiting for a painter that is no longer the canvas.
+    void DropStaleCanvas() { FCanvasStale = FCanvasPenStale = FCanvasModeStale = FCanvasHeld = false; }
+    QPainter* OutsideCanvas();
     bool PaintLayerList(const IList& list);
     void CollectLimits(const IList& list, TCadFrame& frame, bool& found);
     void CursorPen();
@@ -336,6 +392,12 @@ private:
     bool FPainting = false;
     bool FAborted = false;
     QPainter* FCanvas = nullptr;
+    // The canvas pen (FCanvasPenStale) or mode (FCanvasModeStale) differs from the painter's.
+    bool FCanvasStale = false;
+    bool FCanvasPenStale = false;
+    bool FCanvasModeStale = false;
+    // The painter has been handed out (HeldCanvas): nothing waits.
+    bool FCanvasHeld = false;
     std::unique_ptr<QPainter> FOutsidePainter;
     bool FFlushPosted = false;
     bool FUpdatingScrollBars = false;

@@ -50,7 +50,7 @@ TIntfPtr<ICadLayers> TCadViewImpl::Layers() const {
     return FLayers.get();
 }
 QPainter* TCadViewImpl::DC() {
-    return FView->Canvas();
+    return FView->HeldCanvas();
 }
 bool TCadViewImpl::CanZoomAll() const {
     return FView->CanZoomAll();

@@ -123,6 +123,20 @@ bool TCadViewPen::AnySegmentVisible(const std::vector<TCadPos>& local) const {
     if (local.size() < 2)
         return false;
     const TCadFrame& frame = FView->ViewFrame();
+    // The points' sides of the frame, as ClipSegmentToFrame codes them: with every point inside (or on
+    // the edge) every segment meets the frame, with all points beyond one side none does; anything else
+    // is decided segment by segment.
+    int all = 15, any = 0;
+    for (const TCadPos& p : local) {
+        const int code = (p.X < frame.Left ? 8 : 0) | (p.X > frame.Right ? 4 : 0) |
+                         (p.Y > frame.Top ? 2 : 0) | (p.Y < frame.Bottom ? 1 : 0);
+        all &= code;
+        any |= code;
+    }
+    if (all != 0)
+        return false;
+    if (any == 0)
+        return true;
     for (size_t i = 1; i < local.size(); ++i)
         if (SegmentIntersectsFrame(local[i - 1], local[i], frame))
             return true;
@@ -190,24 +204,24 @@ void TCadViewPen::DrawPolyline(int32_t count) {
     if (count < 1)
         return;
     FLocal.resize(size_t(count));
-    for (int32_t i = 0; i < count; ++i)
-        FLocal[size_t(i)] = LocalVertex(i);
+    LocalVertices(count, FLocal.data());
     if (GetWidth() > 2) {
         DrawWidePolyline(count);
         return;
     }
     if (!AnySegmentVisible(FLocal))
         return;
-    FPixels.clear();
+    const TPixelMapping map = FView->PixelMapping();
+    FPixels.resize(size_t(count));
     bool allSafe = true;
-    for (const TCadPos& p : FLocal) {
-        double x, y;
-        FView->ScaleF(p, x, y);
+    for (size_t i = 0; i < FLocal.size(); ++i) {
+        int32_t x, y;
+        map.Map(FLocal[i], x, y);
         if (!SafePixel(x, y)) {
             allSafe = false;
             break;
         }
-        FPixels.emplace_back(int(x), int(y));
+        FPixels[i] = QPoint(x, y);
     }
     if (allSafe) {
         FView->CanvasPolyline(FPixels.data(), int32_t(FPixels.size()));
@@ -221,17 +235,17 @@ void TCadViewPen::DrawPolyline(int32_t count) {
             FView->CanvasPolyline(FPixels.data(), int32_t(FPixels.size()));
         FPixels.clear();
     };
-    double px, py;
-    FView->ScaleF(FLocal[0], px, py);
+    int32_t px, py;
+    map.Map(FLocal[0], px, py);
     bool prevSafe = SafePixel(px, py);
     for (size_t i = 1; i < FLocal.size(); ++i) {
-        double x, y;
-        FView->ScaleF(FLocal[i], x, y);
+        int32_t x, y;
+        map.Map(FLocal[i], x, y);
         const bool safe = SafePixel(x, y);
         if (prevSafe && safe) {
             if (FPixels.empty())
-                FPixels.emplace_back(int(px), int(py));
-            FPixels.emplace_back(int(x), int(y));
+                FPixels.emplace_back(px, py);
+            FPixels.emplace_back(x, y);
         } else {
             flush();
             Segment(FLocal[i - 1], FLocal[i]);
@@ -313,9 +327,10 @@ void TCadViewPen::DrawWidePolyline(int32_t count) {
     const bool closed = SamePos(SourceVertex(0), SourceVertex(count - 1), CadEpsilon);
     BuildWideOutline(FLocal, closed, h, FOutlineLocal);
     FOutline.clear();
+    const TPixelMapping map = FView->PixelMapping();
     for (const TCadPos& p : FOutlineLocal) {
-        double x, y;
-        FView->ScaleF(p, x, y);
+        int32_t x, y;
+        map.Map(p, x, y);
         FOutline.emplace_back(x, y);
     }
     FillPixelPolygon(FOutline, true);
@@ -350,13 +365,14 @@ void TCadViewPen::DrawPolygon(int32_t count) {
         return;
     }
     FLocal.resize(size_t(count));
-    for (int32_t i = 0; i < count; ++i)
-        FLocal[size_t(i)] = LocalVertex(i);
+    LocalVertices(count, FLocal.data());
     FOutline.clear();
+    const TPixelMapping map = FView->PixelMapping();
     double minX = 0, minY = 0, maxX = 0, maxY = 0;
     for (const TCadPos& p : FLocal) {
-        double x, y;
-        FView->ScaleF(p, x, y);
+        int32_t px, py;
+        map.Map(p, px, py);
+        const double x = px, y = py;
         if (!FOutline.empty() && FOutline.back() == QPointF(x, y))
             continue;
         if (FOutline.empty()) {

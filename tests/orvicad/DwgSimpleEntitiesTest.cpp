@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -46,6 +47,22 @@ TEST(DwgCircleTest, SegmentCountsFollowThePixelSize) {
         circle.Draw(PaintOn(pen, c.Ppu, c.Mode));
         EXPECT_EQ(pen.Segments.size(), c.Segments) << c.Radius << " " << c.Ppu;
         EXPECT_EQ(pen.Points.size(), c.Points) << c.Radius << " " << c.Ppu;
+        // Every vertex is exactly the centre plus the radius times the cosine and sine of 2 pi k / n,
+        // whether a circle of n steps is drawn for the first time or again.
+        for (int pass = 0; pass < 2; ++pass) {
+            if (pass == 1) {
+                pen.Segments.clear();
+                circle.Draw(PaintOn(pen, c.Ppu, c.Mode));
+            }
+            const size_t n = pen.Segments.size();
+            for (size_t k = 0; k < n; ++k) {
+                const double a = 2 * Pi * double(k) / double(n);
+                EXPECT_EQ(std::bit_cast<uint64_t>(pen.Segments[k].P1.X),
+                          std::bit_cast<uint64_t>(5 + c.Radius * std::cos(a)));
+                EXPECT_EQ(std::bit_cast<uint64_t>(pen.Segments[k].P1.Y),
+                          std::bit_cast<uint64_t>(5 + c.Radius * std::sin(a)));
+            }
+        }
     }
 }
 

@@ -237,6 +237,31 @@ TCadPos TCadPen::SourceVertex(int32_t index) const {
     return TCadPos{xy[0], xy[1]};
 }
 
+void TCadPen::LocalVertices(int32_t count, TCadPos* out) const {
+    if (!FSourceBuffer)
+        RaiseInternalError(orvicadmsg::PenVertexFormat());
+    const size_t valueSize = FSourceValueType == vtFloat ? 4 : 8;
+    const ptrdiff_t step = ptrdiff_t(valueSize * size_t(FSourceDims) + size_t(FSourceStride));
+    const uint8_t* v = FSourceBuffer;
+    if (FSourceValueType == vtFloat) {
+        for (int32_t i = 0; i < count; ++i, v += step) {
+            float xy[2];
+            std::memcpy(xy, v, sizeof xy);
+            out[i] = TCadPos{xy[0], xy[1]};
+        }
+    } else {
+        for (int32_t i = 0; i < count; ++i, v += step) {
+            double xy[2];
+            std::memcpy(xy, v, sizeof xy);
+            out[i] = TCadPos{xy[0], xy[1]};
+        }
+    }
+    if (FEffectiveIsIdentity)
+        return;
+    for (int32_t i = 0; i < count; ++i)
+        TransformPoint(out[i]);
+}
+
 void TCadPen::AddPoint(const TCadPos& p) {
     if (!FPoints.empty()) {
         const TVec3& last = FPoints.back();

@@ -134,6 +134,8 @@ public:
 protected:
     // Vertex Index of the current vertex source (set only during DrawVertices).
     TCadPos SourceVertex(int32_t index) const;
+    // The first Count vertices of the current vertex source, each transformed (TransformPoint), into Out.
+    void LocalVertices(int32_t count, TCadPos* out) const;
 
 private:
     // Line between two transformed points: solid, or along the dash pattern.

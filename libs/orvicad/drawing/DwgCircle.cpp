@@ -5,9 +5,33 @@
 #include "orvicad/drawing/DwgEntityUtils.h"
 
 #include <cmath>
+#include <memory>
 #include <numbers>
+#include <vector>
 
 using namespace dwgentity;
+
+namespace {
+
+// The cosines and sines of the angles 2 pi k / N, k = 0..N, that a circle of N steps is drawn through:
+// made once per N and thread, from the same expressions as at every draw.
+const std::vector<TCadPos>& UnitCircle(int32_t n) {
+    thread_local std::vector<std::unique_ptr<std::vector<TCadPos>>> circles;
+    if (size_t(n) >= circles.size())
+        circles.resize(size_t(n) + 1);
+    std::unique_ptr<std::vector<TCadPos>>& circle = circles[size_t(n)];
+    if (!circle) {
+        constexpr double twoPi = 2 * std::numbers::pi;
+        circle = std::make_unique<std::vector<TCadPos>>(size_t(n) + 1);
+        for (int32_t k = 0; k <= n; ++k) {
+            const double a = twoPi * k / n;
+            (*circle)[size_t(k)] = TCadPos{std::cos(a), std::sin(a)};
+        }
+    }
+    return *circle;
+}
+
+} // namespace
 
 TDwgCircle::TDwgCircle() = default;
 
@@ -62,11 +86,11 @@ void TDwgCircle::Draw(const TPaint& paint) {
     }
     const int32_t n =
         paint.Mode == 3 ? 30 : ClampedTrunc(paint.PixelsPerUnit * FRadius * twoPi * paint.Scale / 2, 8, 800);
+    const std::vector<TCadPos>& unit = UnitCircle(n);
     pen->ClearPoints();
-    for (int32_t k = 0; k <= n; ++k) {
-        const double a = twoPi * k / n;
-        pen->AddPoint(TCadPos{FCenter.X + FRadius * std::cos(a), FCenter.Y + FRadius * std::sin(a)});
-    }
+    for (int32_t k = 0; k <= n; ++k)
+        pen->AddPoint(
+            TCadPos{FCenter.X + FRadius * unit[size_t(k)].X, FCenter.Y + FRadius * unit[size_t(k)].Y});
     pen->FlushPoints(TCadPen::dkPolyline);
 }
 
