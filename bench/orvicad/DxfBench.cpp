@@ -1,5 +1,6 @@
 // Building a drawing through the builder and exporting it as DXF, beside a plain buffered write of the
-// same bytes (the ceiling the exporter's formatting is measured against), at 50k, 100k and 200k
+// same bytes (the ceiling the exporter's formatting is measured against) and beside the same bytes
+// written safely as the export writes them (temporary file, sync, rename), at 50k, 100k and 200k
 // entities; and the number writer alone beside the general fixed formatting it stands for. The export
 // formats on several threads, so the export and the writes beside it are timed by the clock on the
 // wall (real time); ExportDxfOneThread is the export on the calling thread alone.
@@ -12,6 +13,7 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <memory>
 #include <random>
 #include <vector>
@@ -60,29 +62,50 @@ BENCHMARK(ExportDxfOneThread)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// The bytes of a drawing's export.
+QByteArray ExportedBytes(TDrawing& drawing, const QTemporaryDir& dir) {
+    const QString source = dir.filePath(QStringLiteral("source.dxf"));
+    drawing.ExportDxf(source);
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return {};
+    return in.readAll();
+}
+
+constexpr qsizetype WritePiece = 1 << 18;
+
+// Bytes written in 256 KB pieces through a plain file.
+bool PlainWrite(const QByteArray& bytes, const QString& path) {
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    for (qsizetype pos = 0; pos < bytes.size(); pos += WritePiece)
+        out.write(bytes.constData() + pos, std::min(WritePiece, bytes.size() - pos));
+    out.close();
+    return true;
+}
+
+// The same pieces the way the export replaces a file: beside it, synced, then renamed.
+bool SafeWrite(const QByteArray& bytes, const QString& path) {
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    for (qsizetype pos = 0; pos < bytes.size(); pos += WritePiece)
+        out.write(bytes.constData() + pos, std::min(WritePiece, bytes.size() - pos));
+    return out.commit();
+}
+
 // The exported bytes written again in 256 KB pieces through a plain file.
 void PlainBufferedWrite(benchmark::State& state) {
     const auto drawing = bench::NewSheetMix(int(state.range(0)));
     QTemporaryDir dir;
-    const QString source = dir.filePath(QStringLiteral("source.dxf"));
-    drawing->ExportDxf(source);
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
-        state.SkipWithError("cannot read the exported file");
-        return;
-    }
-    const QByteArray bytes = in.readAll();
+    const QByteArray bytes = ExportedBytes(*drawing, dir);
     const QString path = dir.filePath(QStringLiteral("plain.dxf"));
-    constexpr qsizetype Piece = 1 << 18;
     for (auto _ : state) {
-        QFile out(path);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        if (!PlainWrite(bytes, path)) {
             state.SkipWithError("cannot write");
             return;
         }
-        for (qsizetype pos = 0; pos < bytes.size(); pos += Piece)
-            out.write(bytes.constData() + pos, std::min(Piece, bytes.size() - pos));
-        out.close();
     }
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
@@ -97,26 +120,11 @@ BENCHMARK(PlainBufferedWrite)
 void PlainBufferedSafeWrite(benchmark::State& state) {
     const auto drawing = bench::NewSheetMix(int(state.range(0)));
     QTemporaryDir dir;
-    const QString source = dir.filePath(QStringLiteral("source.dxf"));
-    drawing->ExportDxf(source);
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
-        state.SkipWithError("cannot read the exported file");
-        return;
-    }
-    const QByteArray bytes = in.readAll();
+    const QByteArray bytes = ExportedBytes(*drawing, dir);
     const QString path = dir.filePath(QStringLiteral("plain.dxf"));
-    constexpr qsizetype Piece = 1 << 18;
     for (auto _ : state) {
-        QSaveFile out(path);
-        if (!out.open(QIODevice::WriteOnly)) {
+        if (!SafeWrite(bytes, path)) {
             state.SkipWithError("cannot write");
-            return;
-        }
-        for (qsizetype pos = 0; pos < bytes.size(); pos += Piece)
-            out.write(bytes.constData() + pos, std::min(Piece, bytes.size() - pos));
-        if (!out.commit()) {
-            state.SkipWithError("cannot commit");
             return;
         }
     }
@@ -128,6 +136,55 @@ BENCHMARK(PlainBufferedSafeWrite)
     ->Arg(200000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The export on one thread and the writes of its bytes it is measured against, taken in turns within
+// every iteration so that all three meet the same load on the machine (the time reported is the
+// export's, on the wall clock). "of plain write": the plain buffered write's time over the export's;
+// "of safe write": the same over the time of the write the export itself makes, into a temporary file
+// beside the target that is synced and then renamed over it.
+void ExportDxfOneThreadAgainstWrites(benchmark::State& state) {
+    using TClock = std::chrono::steady_clock;
+    const auto drawing = bench::NewSheetMix(int(state.range(0)));
+    QTemporaryDir dir;
+    const QByteArray bytes = ExportedBytes(*drawing, dir);
+    const QString exported = dir.filePath(QStringLiteral("export.dxf"));
+    const QString plain = dir.filePath(QStringLiteral("plain.dxf"));
+    const QString safe = dir.filePath(QStringLiteral("safe.dxf"));
+    const TDxfPartOptions saved = DxfPartOptions();
+    DxfPartOptions().Threads = 1;
+    double exportTime = 0, plainTime = 0, safeTime = 0;
+    for (auto _ : state) {
+        const auto t0 = TClock::now();
+        drawing->ExportDxf(exported);
+        const auto t1 = TClock::now();
+        const bool plainDone = PlainWrite(bytes, plain);
+        const auto t2 = TClock::now();
+        const bool safeDone = SafeWrite(bytes, safe);
+        const auto t3 = TClock::now();
+        if (!plainDone || !safeDone) {
+            state.SkipWithError("cannot write");
+            break;
+        }
+        const double e = std::chrono::duration<double>(t1 - t0).count();
+        exportTime += e;
+        plainTime += std::chrono::duration<double>(t2 - t1).count();
+        safeTime += std::chrono::duration<double>(t3 - t2).count();
+        state.SetIterationTime(e);
+    }
+    DxfPartOptions() = saved;
+    if (exportTime > 0) {
+        state.counters["of plain write"] = plainTime / exportTime;
+        state.counters["of safe write"] = safeTime / exportTime;
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(ExportDxfOneThreadAgainstWrites)
+    ->Arg(200000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
 
 // Drawing-like reals (coordinates, angles, lengths) with the export's 12 decimals.
 std::vector<double> SampleReals() {

@@ -19,6 +19,10 @@
 #include <thread>
 #include <vector>
 
+#ifdef __linux__
+#include <fcntl.h>
+#endif
+
 bool ExportElevation = true;
 
 namespace {
@@ -410,6 +414,24 @@ void TDxfWriter::Flush() {
     if (FFile->write(FData.get(), FSize) != FSize)
         throw EWriteError();
     FSize = 0;
+    StartWriteBack();
+}
+
+void TDxfWriter::StartWriteBack() {
+#ifdef __linux__
+    // The commit syncs the file before it takes the target's place; the disk is asked to take what has
+    // been written so far while the rest is formatted, so that the sync at the end has little left to
+    // wait for. Only a hint: a failure changes nothing.
+    const qint64 written = FFile->pos();
+    if (written - FWriteBackStart < WriteBackSize)
+        return;
+    if (!FFile->flush())
+        return;
+    const int handle = FFile->handle();
+    if (handle >= 0)
+        ::sync_file_range(handle, FWriteBackStart, written - FWriteBackStart, SYNC_FILE_RANGE_WRITE);
+    FWriteBackStart = written;
+#endif
 }
 
 void TDxfWriter::Warn(const QString& message) {
@@ -446,6 +468,7 @@ void TDxfWriter::WritePart(TDxfWriter& part) {
     const qsizetype complete = part.FItemStart >= 0 ? part.FItemStart : part.FSize;
     if (complete > 0 && FFile->write(part.FData.get(), complete) != complete)
         throw EWriteError();
+    StartWriteBack();
     for (const QString& message : part.FWarnings)
         DxfWarning(message);
     if (part.FItemStart >= 0) {

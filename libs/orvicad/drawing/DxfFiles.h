@@ -252,6 +252,9 @@ private:
     [[noreturn]] static void RefuseFloat();
     [[noreturn]] static void RefuseWrite();
     void Flush();
+    // Starts the disk's writing of the file's bytes written since the last start, once there are
+    // WriteBackSize of them.
+    void StartWriteBack();
     // Flushes a full buffer outside an item.
     void FlushIfFull() {
         if (FItemStart < 0 && FSize >= FFlushAt)
@@ -260,6 +263,7 @@ private:
 
     // The buffer goes to the file whenever it holds this many bytes.
     static constexpr qsizetype FlushSize = 1 << 18;
+    static constexpr qint64 WriteBackSize = qint64(1) << 22;
 
     QString FFileName;
     // None in a part.
@@ -268,6 +272,8 @@ private:
     std::unique_ptr<char[]> FData;
     qsizetype FSize = 0;
     qsizetype FCapacity = 0;
+    // The file position up to which the disk has been asked to write.
+    qint64 FWriteBackStart = 0;
     // FlushSize; a part keeps everything until it is written.
     qsizetype FFlushAt = FlushSize;
     int32_t FDecimals = 3;
