@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QPainter>
 #include <QPoint>
 #include <QPointF>
 #include <cmath>
@@ -330,6 +331,29 @@ TEST_F(CadViewPaintTest, TheViewPaintsTheSamePixelsAsThePreviousPenAtEveryZoom) 
         }
         view->RemoveLayer(&layer);
     }
+}
+
+// A layer that keeps the painter and draws on it directly, changing the canvas pen in between.
+class THeldPainterLayer : public TCadLayer {
+public:
+    void Paint() override {
+        TCustomCadView* view = CadView()->View();
+        QPainter* painter = view->HeldCanvas();
+        view->SetCanvasPen(0x0000FF, 4, 0, 1);
+        painter->drawLine(10, 10, 50, 10);
+        view->SetCanvasPen(0x00FF00, 4, 0, 1);
+        painter->drawLine(10, 20, 50, 20);
+    }
+};
+
+TEST_F(CadViewPaintTest, AHeldPainterTakesEveryCanvasPenAtOnce) {
+    THeldPainterLayer layer;
+    view->SetColor(0);
+    view->AddLayer(&layer);
+    view->PaintLayers();
+    EXPECT_EQ(view->Image().pixel(30, 10), qRgb(255, 0, 0));
+    EXPECT_EQ(view->Image().pixel(30, 20), qRgb(0, 255, 0));
+    view->RemoveLayer(&layer);
 }
 
 TEST(PixelMappingTest, RoundsAsNearbyintAndSaturates) {
