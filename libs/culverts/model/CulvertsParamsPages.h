@@ -72,6 +72,11 @@ public:
     virtual void SetRoadKind(uint8_t value) = 0;
     virtual void SetHoleSize(double value) = 0;
     virtual void SetHoleCount(int32_t value) = 0;
+    // Shows or hides the page (a construction hides it for holes its pitching does not serve); pages
+    // that cannot hide ignore it.
+    virtual void SetPageVisible(bool visible) { (void)visible; }
+    // Sets the four zones' pitching types to none (-1).
+    virtual void ClearPitchingTypes() {}
 };
 
 // The main parameters page of a construction whose variants may reconstruct an existing pipe: the

@@ -91,6 +91,13 @@ void TFrameCulvertVariantPitchingParams::SetHoleSize(double value) {
     FillPitchingTypes();
 }
 
+void TFrameCulvertVariantPitchingParams::ClearPitchingTypes() {
+    SetInChannelPitching(-1);
+    SetInSlopePitching(-1);
+    SetOutSlopePitching(-1);
+    SetOutChannelPitching(-1);
+}
+
 void TFrameCulvertVariantPitchingParams::SetInChannelPitching(int32_t value) {
     SelectType(cbPitchingInChannel, value);
 }

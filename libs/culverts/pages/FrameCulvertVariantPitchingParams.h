@@ -24,6 +24,10 @@ public:
     virtual void SetInSlopePitching(int32_t value);
     virtual void SetOutChannelPitching(int32_t value);
     virtual void SetOutSlopePitching(int32_t value);
+    // Shows or hides the page itself.
+    void SetPageVisible(bool visible) override { setVisible(visible); }
+    // Selects "Без укрепления" in the four zones.
+    void ClearPitchingTypes() override;
     // Refills the five lists, keeping the zones' choices that are still offered.
     virtual void FillPitchingTypes();
     // Store the byte and refill the lists; a failure of the refill is swallowed (the lists keep what
