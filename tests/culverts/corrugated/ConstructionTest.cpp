@@ -35,7 +35,7 @@ protected:
 };
 
 // Main and hole pages that record what the construction passes.
-class TKindMainPage : public IGofferedMainParamsPage {
+class TKindMainPage : public ICulvertMainParamsPage, public IGofferedMainParamsPage {
 public:
     ~TKindMainPage() override {
         if (OnDestroy)

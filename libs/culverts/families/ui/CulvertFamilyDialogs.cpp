@@ -1,9 +1,13 @@
 #include "culverts/families/ui/CulvertFamilyDialogs.h"
 
+#include "culverts/corrugated/ui/FrameGofferedCulvertVariantMainParams.h"
+#include "culverts/corrugated/ui/GofferedCulvertLayoutDialog.h"
 #include "culverts/round/ui/RoundCulvertLayoutDialog.h"
 #include "culverts/round/ui/RoundCulvertQuestionBox.h"
 
 void InstallCulvertFamilyDialogs() {
     InstallRoundCulvertLayoutChooser();
     InstallRoundCulvertQuestion();
+    InstallGofferedCulvertLayoutChooser();
+    InstallGofferedCulvertPages();
 }

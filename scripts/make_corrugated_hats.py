@@ -1,0 +1,97 @@
+#!/usr/bin/env python3
+"""Writes the table descriptions of the corrugated steel pipes into data/Hats.
+
+"PapePathwayDefaultTable.htf": the main indicators of a corrugated pipe of more than 4 m, whose table
+has the fields of "CulvertDefaultTable.htf" (the same record) but shows no pitching, which such pipes do
+not get. A base file with the record's fields and the shown columns, and part files "_1", "_2", ... of at
+most ten columns each so that each part fits a landscape A4 page. Files are windows-1251 text with CR LF
+line ends. The captions are ours. Run it after changing it; a test checks that the committed files are
+what it writes.
+"""
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+HATS = os.path.join(HERE, "..", "data", "Hats")
+OUT = HATS
+
+# The shown columns: field name, width, caption.
+COLUMNS = [
+    ("PICKET", 10, "Пикет"),
+    ("ANGLE", 8, "Угол пересечения, град"),
+    ("EXPENSE", 8, "Расход, м3/с"),
+    ("OUTVEL", 9, "Скорость на выходе, м/с"),
+    ("PASSING", 16, "Режим протекания"),
+    ("GROUND", 24, "Грунт основания"),
+    ("GRADIENT", 7, "Уклон, ‰"),
+    ("FLOWDIR", 9, "Направление течения"),
+    ("FILLH", 8, "Высота насыпи, м"),
+    ("CROWN", 9, "Ширина земляного полотна, м"),
+    ("LSLOPE", 8, "Заложение левого откоса"),
+    ("RSLOPE", 8, "Заложение правого откоса"),
+    ("TOTALLEN", 8, "Длина трубы, м"),
+    ("SECTLEN", 8, "Длина звеньев, м"),
+    ("INLEN", 8, "Длина входной части, м"),
+    ("OUTLEN", 8, "Длина выходной части, м"),
+    ("WALL", 8, "Толщина стенки, мм"),
+    ("GROUNDLVL", 9, "Углубление русла, м"),
+    ("LEDGELVL", 9, "Отметка левой бровки, м"),
+    ("REDGELVL", 9, "Отметка правой бровки, м"),
+    ("INLVL", 9, "Отметка лотка на входе, м"),
+    ("AXISLVL", 9, "Отметка лотка по оси, м"),
+    ("OUTLVL", 9, "Отметка лотка на выходе, м"),
+    ("HEADWATER", 9, "Отметка подпертого уровня, м"),
+    ("INFOUND", 9, "Подошва фундамента на входе, м"),
+    ("FOUNDBOT", 9, "Подошва фундамента по оси, м"),
+    ("OUTFOUND", 9, "Подошва фундамента на выходе, м"),
+]
+PART_COLUMNS = 10
+
+
+def default_fields():
+    """The [Fields] section of "CulvertDefaultTable.htf", line by line."""
+    with open(os.path.join(HATS, "CulvertDefaultTable.htf"), "rb") as f:
+        lines = f.read().decode("cp1251").split("\r\n")
+    start = lines.index("[Fields]")
+    end = lines.index("", start)
+    return lines[start:end]
+
+
+def section(name, entries, count=True):
+    lines = ["[%s]" % name]
+    if count:
+        lines.append("Count=%d" % len(entries))
+    lines += ["Item%d=%s" % (i, e) for i, e in enumerate(entries)]
+    return lines
+
+
+def layout(columns):
+    """[Columns], [HorizLines], [VertLines] and [Captions] of one caption row over Columns."""
+    n = len(columns)
+    lines = section("Columns", ["%s,%d" % (name, width) for name, width, _ in columns])
+    lines += [""] + section("HorizLines", ["1" * n, "1" * n])
+    lines += [""] + section("VertLines", ["1"] * (n + 1), count=False)
+    lines += [""] + section("Captions", ["0,%d,%d,%s" % (i, i + 1, caption)
+                                         for i, (_, _, caption) in enumerate(columns)])
+    return lines
+
+
+def write(name, lines):
+    data = ("\r\n".join(lines) + "\r\n").encode("cp1251")
+    with open(os.path.join(OUT, name), "wb") as f:
+        f.write(data)
+
+
+def build(out=None):
+    global OUT
+    if out:
+        OUT = out
+    name = "PapePathwayDefaultTable"
+    write(name + ".htf", default_fields() + [""] + layout(COLUMNS))
+    parts = [COLUMNS[k:k + PART_COLUMNS] for k in range(0, len(COLUMNS), PART_COLUMNS)]
+    for p, part in enumerate(parts, 1):
+        write("%s_%d.htf" % (name, p), layout(part))
+
+
+if __name__ == "__main__":
+    build(sys.argv[1] if len(sys.argv) > 1 else None)
