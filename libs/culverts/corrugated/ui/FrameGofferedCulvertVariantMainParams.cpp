@@ -1,5 +1,7 @@
 #include "culverts/corrugated/ui/FrameGofferedCulvertVariantMainParams.h"
 
+#include "culverts/corrugated/ui/FrameGofferedRoundCulvertVariantHoleParams.h"
+
 #include "culverts/corrugated/CulvertsGofferedRoundCulvertVariant.h"
 #include "culverts/corrugated/GofferedRoundCulvertGuids.h"
 #include "culverts/model/CulvertsFamilyDialogs.h"
@@ -115,12 +117,16 @@ void InstallGofferedCulvertPages() {
                              [](int32_t index) -> std::unique_ptr<ICulvertParamsPage> {
                                  if (index == 0)
                                      return std::make_unique<TFrameGofferedCulvertVariantMainParams>();
+                                 if (index == 1)
+                                     return std::make_unique<TFrameGofferedRoundCulvertVariantHoleParams>();
                                  return nullptr;
                              });
     SetCulvertOwnParamsPages(gofferedguids::GofferedRoundCulvertConstruction185,
                              [](int32_t index) -> std::unique_ptr<ICulvertParamsPage> {
                                  if (index == 0)
                                      return std::make_unique<TFrameCustomGofferedCulvertVariantMainParams>();
+                                 if (index == 1)
+                                     return std::make_unique<TFrameGofferedRoundCulvertVariantHoleParams>();
                                  return nullptr;
                              });
 }

@@ -50,6 +50,7 @@ public:
     QComboBox* cbBolt;
 };
 
-// Registers the corrugated constructions' own main pages (the general kind's with the bolts, kind 185's
-// with the kind only) in the common registry; the application calls it at start.
+// Registers the corrugated constructions' own pages in the common registry: the main pages (the general
+// kind's with the bolts, kind 185's with the kind only) and the hole page with the cushion; the
+// application calls it at start.
 void InstallGofferedCulvertPages();

@@ -5,7 +5,9 @@
 
 #include "culverts/corrugated/ui/CulvertsGofferedRoundCulvertApportionedFrame.h"
 #include "culverts/corrugated/ui/FrameGofferedCulvertVariantMainParams.h"
+#include "culverts/corrugated/ui/FrameGofferedRoundCulvertVariantHoleParams.h"
 #include "culverts/corrugated/ui/GofferedCulvertLayoutDialog.h"
+#include "controls/QVclFloatEdit.h"
 #include "culverts/model/CulvertsFamilyDialogs.h"
 #include "culverts/pages/FrameCulvertVariantParams.h"
 #include "culverts/pages/FrameCulvertVariantHoleParams.h"
@@ -22,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <QToolButton>
 
 using namespace gofferedtest;
 using testsupport::ErrorOf;
@@ -204,7 +207,7 @@ TEST(GofferedMainPages, AKindChangeRefillsTheHolePage) {
     FillGeneralLibrary(*general);
     auto* main = dynamic_cast<TFrameGofferedCulvertVariantMainParams*>(general->GetParamsFrame(0));
     ASSERT_NE(main, nullptr);
-    auto* hole = dynamic_cast<TFrameCulvertVariantHoleParams*>(general->GetParamsFrame(1));
+    auto* hole = dynamic_cast<TFrameGofferedRoundCulvertVariantHoleParams*>(general->GetParamsFrame(1));
     ASSERT_NE(hole, nullptr);
     hole->SetConstruction(general.get());
     hole->SetDischarge(1.0);
@@ -232,4 +235,50 @@ TEST(GofferedMainPages, AKindChangeRefillsTheHolePage) {
     SetCulvertOwnParamsPages(general->GetClassGUID(), nullptr);
     SetCulvertOwnParamsPages(gofferedguids::GofferedRoundCulvertConstruction185, nullptr);
     SetCulvertParamsPageCreators({});
+}
+
+TEST(GofferedHolePage, TheCushionFollowsTheAlbumUntilTyped) {
+    auto general = TGofferedRoundCulvertConstruction::CreateGeneral();
+    FillGeneralLibrary(*general);
+    TFrameGofferedRoundCulvertVariantHoleParams page;
+    EXPECT_EQ(page.windowTitle(), QStringLiteral("Отверстия, оголовки и гр/п подушка"));
+    EXPECT_EQ(page.GetCushion(), 0.01);
+    page.SetConstruction(general.get());
+    page.SetDischarge(1.0);
+    page.SetFillHeight(5.0);
+    page.SetBasisType(0);
+    page.SetHoleHeight(2.0);
+    // The album value of one 2.0 m pipe, shown plain.
+    EXPECT_EQ(page.AlbumCushionThickness(), 0.5);
+    EXPECT_EQ(page.GetCushion(), 0.5);
+    EXPECT_FALSE(page.fePlateOriel->font().bold());
+    // Two pipes: the album value follows.
+    page.SetHoleCount(2);
+    EXPECT_EQ(page.GetCushion(), 0.6);
+    // A typed value stays, bold, as the album value changes with the diameter and the kind.
+    page.fePlateOriel->SetValue(0.35);
+    page.fePlateOrielExit();
+    EXPECT_TRUE(page.fePlateOriel->font().bold());
+    page.SetHoleCount(1);
+    EXPECT_EQ(page.AlbumCushionThickness(), 0.5);
+    page.SetCulvertKind(1);
+    page.SetHoleHeight(2.0);
+    EXPECT_EQ(page.AlbumCushionThickness(), 0.8);
+    EXPECT_EQ(page.GetCushion(), 0.35);
+    EXPECT_TRUE(page.fePlateOriel->font().bold());
+    page.show();
+    SaveArtefact(&page, QStringLiteral("FrameGofferedRoundCulvertVariantHoleParams"));
+    // The button restores the album value.
+    page.btnPlateOriel->click();
+    EXPECT_EQ(page.GetCushion(), 0.8);
+    EXPECT_FALSE(page.fePlateOriel->font().bold());
+    // Saved into a general variant, loaded back.
+    TGofferedRoundCulvertVariant v(nullptr);
+    v.SetConstruction(general.get());
+    page.fePlateOriel->SetValue(0.42);
+    page.SaveToVariant(&v);
+    EXPECT_EQ(v.CushionThickness(), 0.42);
+    v.SetCushionThickness(0.55);
+    page.LoadFromVariant(&v);
+    EXPECT_EQ(page.GetCushion(), 0.55);
 }
