@@ -3,15 +3,14 @@
 
 One construction folder in the layout tools/cclc compiles (data/library/README.md): the road and the
 railway builds of the pipe, each with its foundations, its pipes at the heads and its heads, then the
-pitching and the precast blocks. Until the construction's class is registered it goes into the staging
-folder data/library-round1484, which the build compiles for the tests only.
+pitching and the precast blocks, in the installation's library source data/library.
 The values are plausible sample data of our own, not a standard series: the diameters, fill limits,
 capacities, head types and block marks are those the construction offers; the sizes and quantities are
 made up to look like a real pipe (quantities rising with the diameter and the number of holes).
 data/library/README.md ("Round pipes of series 1484") tells which values are fixed and which are ours.
 
 Run it after changing it: python3 scripts/make_round1484_library.py [LIBRARY]. It owns the construction
-folders numbered 20 to 29 of the library folder (data/library-round1484 unless LIBRARY names another):
+folders numbered 20 to 29 of the library folder (data/library unless LIBRARY names another):
 it replaces them and never touches another family's folders. It stops without writing when a folder of
 its range holds another construction or the construction lies outside its range.
 """
@@ -27,7 +26,7 @@ from make_round_library import (BLOCK, COHESION, COHESION_NAME, FOUNDATION, FOUN
                                 quantities, r3, ring)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-STAGING = os.path.join(os.path.dirname(HERE), "data", "library-round1484")
+INSTALLED = os.path.join(os.path.dirname(HERE), "data", "library")
 
 CONSTRUCTION = "{52087D91-75B1-48DE-8035-538E5883E298}"
 RAILWAY_ROOT = "{0BD1AFFE-7A6E-40F7-AF72-E387B89EDBE0}"
@@ -454,9 +453,7 @@ def build(library):
 if __name__ == "__main__":
     if len(sys.argv) > 2:
         sys.exit("usage: make_round1484_library.py [LIBRARY]")
-    target = os.path.abspath(sys.argv[1]) if len(sys.argv) == 2 else STAGING
-    if len(sys.argv) == 1:
-        os.makedirs(target, exist_ok=True)
+    target = os.path.abspath(sys.argv[1]) if len(sys.argv) == 2 else INSTALLED
     if not os.path.isdir(target):
         sys.exit("%s: no library folder" % target)
     build(target)

@@ -1,12 +1,13 @@
-// The round pipes of series 1484 in their staging library source (data/library-round1484): it compiles to
-// the test library the build made, is canonical and is what its generator writes, stays out of the build
-// tree's data folders and the installation's library, loads with a construction registered for its GUID,
+// The round pipes of series 1484 in the installation's library source (data/library, folder 20): their
+// folder compiles on its own, is canonical and is what its generator writes, is part of the library the
+// build compiles and installs, loads with a construction registered for its GUID,
 // and holds every row the variants look up on their paths, with the record sizes they read, block marks
 // the block table and the 3D models' catalogue know, and head sizes the drawings can draw.
 #include "LibraryFolders.h"
 #include "LibraryRow.h"
 
 #include "cclc/LibrarySource.h"
+#include "culverts/families/CulvertFamilies.h"
 #include "culverts/model/CulvertsConstructionLibraryNode.h"
 #include "culverts/model/CulvertsLib.h"
 #include "orvicad/core/Array.h"
@@ -38,15 +39,25 @@ using TNode = TCulvertsConstructionLibraryNode;
 QString SourceFile(const QString& relative) {
     return qEnvironmentVariable("VELTA_SOURCE_DIR") + QLatin1Char('/') + relative;
 }
-QString StagingDir() {
-    return SourceFile(QStringLiteral("data/library-round1484"));
+QString InstalledSource() {
+    return SourceFile(QStringLiteral("data/library"));
 }
-const QString BuiltLibrary = QStringLiteral(VELTA_BUILD_DIR "/Round1484Library/CulvertConstructions.ccl");
+const QString BuiltLibrary = QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl");
 const QUuid Guid = culvertguids::RoundCulvertConstruction1484;
 
 QByteArray ReadFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The series' construction folders of the installation's library source.
+QStringList OwnFolders() {
+    QStringList own;
+    for (const QString& folder : librarytest::ConstructionFolders(InstalledSource()))
+        if (ReadFile(InstalledSource() + QLatin1Char('/') + folder + QStringLiteral("/node.htf"))
+                .contains(Guid.toString(QUuid::WithBraces).toUpper().toUtf8()))
+            own << folder;
+    return own;
 }
 
 std::map<QString, QByteArray> FilesBelow(const QString& dir) {
@@ -64,6 +75,19 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
     file.write(bytes);
+}
+
+// A library source root holding a copy of the series' folders alone, made once.
+QString OwnSource() {
+    static QTemporaryDir dir;
+    static const bool made = [] {
+        for (const QString& folder : OwnFolders())
+            for (const auto& [path, bytes] : FilesBelow(InstalledSource() + QLatin1Char('/') + folder))
+                WriteFile(dir.path() + QLatin1Char('/') + folder + QLatin1Char('/') + path, bytes);
+        return true;
+    }();
+    (void)made;
+    return dir.path();
 }
 
 // Runs the generator on Library; its exit code (-1 when it did not run).
@@ -225,6 +249,8 @@ public:
 class Round1484LibraryTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        // Every family's classes, so that the library's other constructions load as they are.
+        RegisterCulvertFamilies();
         RegisterCulvertConstruction(
             Guid, [](const QUuid&) { return std::make_unique<TRound1484TestConstruction>(); });
         Library = new TCulvertConstructions;
@@ -234,6 +260,7 @@ protected:
         } catch (const Exception& e) {
             LoadError = e.Message().toStdString();
         }
+        UnregisterCulvertFamilies();
         UnregisterCulvertConstruction(Guid);
     }
     static void TearDownTestSuite() {
@@ -281,18 +308,18 @@ std::string Round1484LibraryTest::LoadError;
 
 } // namespace
 
-TEST(Round1484LibrarySourceTest, CompilesToTheTestLibraryAndIsCanonical) {
-    const cclc::TCompiled compiled = cclc::CompileLibrary(StagingDir());
-    EXPECT_EQ(compiled.Library, ReadFile(BuiltLibrary));
+TEST(Round1484LibrarySourceTest, CompilesOnItsOwnAndIsCanonical) {
+    ASSERT_EQ(OwnFolders(), QStringList{QStringLiteral("20-Круглая 1484")});
+    const cclc::TCompiled compiled = cclc::CompileLibrary(OwnSource());
     QTemporaryDir hats;
     for (const auto& [name, bytes] : compiled.Hats) {
         EXPECT_TRUE(name.startsWith(QStringLiteral("Round1484"))) << name.toStdString();
         WriteFile(hats.filePath(name), bytes);
     }
     const cclc::TSourceFiles dumped =
-        librarytest::WithSourceRootNumbers(cclc::DumpLibrary(compiled.Library, hats.path()), StagingDir());
+        librarytest::WithSourceRootNumbers(cclc::DumpLibrary(compiled.Library, hats.path()), OwnSource());
     std::map<QString, QByteArray> expected(dumped.begin(), dumped.end());
-    const std::map<QString, QByteArray> source = FilesBelow(StagingDir());
+    const std::map<QString, QByteArray> source = FilesBelow(OwnSource());
     EXPECT_EQ(source.size(), expected.size());
     for (const auto& [path, bytes] : source) {
         const auto found = expected.find(path);
@@ -303,23 +330,20 @@ TEST(Round1484LibrarySourceTest, CompilesToTheTestLibraryAndIsCanonical) {
     }
 }
 
-// The staging folder is neither copied into the build tree's data folders nor part of the installation's
-// library source, which the build compiles and installs.
-TEST(Round1484LibrarySourceTest, StaysOutOfTheInstallation) {
-    EXPECT_TRUE(QFileInfo::exists(StagingDir()));
-    EXPECT_FALSE(QFileInfo::exists(QStringLiteral(VELTA_BUILD_DIR "/library-round1484")));
-    const QString installed = SourceFile(QStringLiteral("data/library"));
-    for (const QString& folder : librarytest::ConstructionFolders(installed))
-        EXPECT_FALSE(ReadFile(installed + QLatin1Char('/') + folder + QStringLiteral("/node.htf"))
-                         .contains(Guid.toString(QUuid::WithBraces).toUpper().toUtf8()))
-            << folder.toStdString();
+// The staging folder is gone: the series lies in the installation's library source, which the build
+// compiles (with its table descriptions) and installs.
+TEST(Round1484LibrarySourceTest, IsPartOfTheInstallation) {
+    EXPECT_FALSE(QFileInfo::exists(SourceFile(QStringLiteral("data/library-round1484"))));
+    EXPECT_FALSE(QDir(QStringLiteral(VELTA_BUILD_DIR "/Hats"))
+                     .entryList({QStringLiteral("Round1484*.htf")}, QDir::Files)
+                     .isEmpty());
 }
 
 // The generator writes the committed folder in place of an older one of its range, beside another
 // family's folder that it leaves alone; a folder of its range holding another construction stops it before
 // it writes anything.
 TEST(Round1484LibrarySourceTest, GeneratorWritesTheCommittedFolder) {
-    const std::map<QString, QByteArray> committed = FilesBelow(StagingDir());
+    const std::map<QString, QByteArray> committed = FilesBelow(OwnSource());
     ASSERT_FALSE(committed.empty());
     const QString other = QStringLiteral("30-Стенд/node.htf");
     const QByteArray otherNode =
@@ -348,7 +372,7 @@ TEST(Round1484LibrarySourceTest, BlockTableLaysItsRowsOutAsTheBlockLists) {
     TArray blockList(65, nullptr);
     blockList.SetRecStructure(ReadTableFields(SourceFile(QStringLiteral("data/Hats/CulvertBlock.htf"))));
     QStringList nodes;
-    QDirIterator it(StagingDir(), {QStringLiteral("node.htf")}, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(OwnSource(), {QStringLiteral("node.htf")}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         if (ReadFile(path).contains(Blocks.toString(QUuid::WithBraces).toUpper().toUtf8()))
@@ -368,9 +392,11 @@ TEST(Round1484LibrarySourceTest, BlockTableLaysItsRowsOutAsTheBlockLists) {
 }
 
 TEST_F(Round1484LibraryTest, LoadsOneConstructionWithItsOwnTableDescriptions) {
-    ASSERT_EQ(Library->Count(), 1);
-    EXPECT_EQ(Library->GetChild(0)->GetClassGUID(), Guid);
-    EXPECT_TRUE(dynamic_cast<const TRound1484TestConstruction*>(Library->GetChild(0)));
+    int32_t own = 0;
+    for (int32_t i = 0; i < Library->Count(); ++i)
+        own += Library->GetChild(i)->GetClassGUID() == Guid ? 1 : 0;
+    ASSERT_EQ(own, 1);
+    EXPECT_TRUE(dynamic_cast<const TRound1484TestConstruction*>(C));
     int tables = 0;
     std::function<void(const TNode&)> expectOwnTables = [&](const TNode& node) {
         if (!node.GetRecordStructure().isEmpty()) {

@@ -4,10 +4,12 @@
 #include "culverts/corrugated/ui/GofferedCulvertLayoutDialog.h"
 #include "culverts/round/ui/RoundCulvertLayoutDialog.h"
 #include "culverts/round/ui/RoundCulvertQuestionBox.h"
+#include "culverts/round1484/ui/Round1484LayoutDialog.h"
 
 void InstallCulvertFamilyDialogs() {
     InstallRoundCulvertLayoutChooser();
     InstallRoundCulvertQuestion();
     InstallGofferedCulvertLayoutChooser();
     InstallGofferedCulvertPages();
+    InstallRound1484LayoutChooser();
 }

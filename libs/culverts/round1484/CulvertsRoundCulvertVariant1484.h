@@ -1,0 +1,143 @@
+// The variant of the round reinforced-concrete pipe of series 1484, in its road build or, with road kind
+// 1, its railway build. It adds no data of its own; everything is derived on demand from the variant's
+// values and three library rows looked up anew on every call, below the build's root node:
+//   - the foundation row (foundations, then the foundation type's node): permissible fill at 12, the
+//     pipe's wall at 20;
+//   - the pipe row (pipes, then the head type's node): read by the works and block tables;
+//   - the head row (heads, then the head type's and the foundation type's nodes): permissible fill at 12,
+//     then footing length, footing depth, setback, structure height, wall spacing, centre width and wing
+//     spread at 68, 76, 84, 100, 108, 116 and 124 for foundation type 0, 8 bytes later for type 1 and
+//     16 bytes later for types 2 and 3.
+// Sections of 2.01 and 3.02 m (1.0 m without foundation) are laid between the heads.
+#pragma once
+
+#include "culverts/round/CulvertsCustomRoundCulvertVariant.h"
+
+#include <QString>
+#include <QUuid>
+#include <cstdint>
+
+class TRoundCulvertConstruction1484;
+class TCulvertsConstructionLibraryNode;
+
+namespace round1484guids {
+inline const QUuid RailwayRoot = QUuid::fromString(u"{0BD1AFFE-7A6E-40F7-AF72-E387B89EDBE0}");
+inline const QUuid RoadRoot = QUuid::fromString(u"{C1291049-E4AC-4FCB-9CAA-73F3A07BB130}");
+inline const QUuid Pipes = QUuid::fromString(u"{556E8F0B-E31F-41B3-A2CB-3A4E5C2386A0}");
+inline const QUuid Foundations = QUuid::fromString(u"{69A5FC0C-2092-43D9-9A7C-EAAE2A125712}");
+inline const QUuid Heads = QUuid::fromString(u"{EADDB09B-93FF-4732-8AC5-158B30BA47F6}");
+inline const QUuid NormalHeads = QUuid::fromString(u"{28795155-FF15-4E72-A1E8-76C3CB210184}");
+inline const QUuid RaisedHeads = QUuid::fromString(u"{2AB5DCA3-6069-428C-89BE-02EA0C611613}");
+// Foundation types 0 to 3, and the node types 1 and 3 fall back on.
+inline const QUuid FoundationTypes[4] = {QUuid::fromString(u"{C76012B5-09C9-4F47-B95B-EA6ECE2FAD0A}"),
+                                         QUuid::fromString(u"{5F782F1F-AA09-4C58-96C8-EAE212637576}"),
+                                         QUuid::fromString(u"{793F6EB4-FC69-4D6A-BC32-1851B845B600}"),
+                                         QUuid::fromString(u"{94C8A4B1-D9C2-416E-AC01-9F33AAE9ED9A}")};
+inline const QUuid FoundedFallback = QUuid::fromString(u"{6744F843-BC97-48B5-9A7F-E345EB9E9E98}");
+} // namespace round1484guids
+
+class TRoundCulvertVariant1484 : public TCustomRoundCulvertVariant {
+public:
+    // Foundation-row fields and the bytes the lookup needs.
+    static constexpr int32_t FoundationFill = 12;
+    static constexpr int32_t PipeWallThickness = 20;
+    static constexpr int32_t FoundationRowSize = 28;
+    // Head-row fields at foundation type 0.
+    static constexpr int32_t FootingLength = 68;
+    static constexpr int32_t FootingDepth = 76;
+    static constexpr int32_t Setback = 84;
+    static constexpr int32_t StructureHeight = 100;
+    static constexpr int32_t WallSpacing = 108;
+    static constexpr int32_t CentreWidth = 116;
+    static constexpr int32_t WingSpread = 124;
+
+    using TCustomRoundCulvertVariant::TCustomRoundCulvertVariant;
+
+    // Whether the variant is of the railway build (road kind 1).
+    bool IsRailway() const { return FRoadKind == 1; }
+    // Whether the pipe is small (D <= 1.0 - 0.001).
+    bool IsSmallPipe() const { return FHoleHeight <= 1.0 - 0.001; }
+    // How many bytes later than at foundation type 0 the head row's fields lie: 0, 8 (type 1), 16.
+    int32_t HeadFieldShift() const;
+    // The bytes a head row must have for the fields of the variant's foundation type.
+    int32_t HeadRowSize() const { return WingSpread + 8 + HeadFieldShift(); }
+    // A head-row field (given at its foundation type 0 place) of HeadType, read at the variant's
+    // foundation type's place; a setback not above 0 raises "Неверно заданы данные".
+    double HeadField(int32_t headType, int32_t field);
+
+    // --- library rows. A foundation type the build does not offer (road 2, railway 0), no node or no
+    // table raise "Неверно заданы данные".
+    // The first foundation row of the hole count and diameter whose permissible fill reaches the smaller
+    // of the fill height and the construction's permissible fill; none: "Запись не найдена".
+    void FindFoundationRecord(TLibraryRow& row) override;
+    // The first pipe row of the hole count and diameter under the normal (HeadType 0) or raised heads;
+    // none: "Запись не найдена".
+    void FindPipeRecord(TLibraryRow& row, int32_t headType) override;
+    // The first head row of the head type (0 normal, 1 raised) with the hole count and diameter and, with
+    // FillCheck, a permissible fill reaching that of the foundation lookup; none: "Неверно заданы данные".
+    void FindHeadRecord(TLibraryRow& row, int32_t headType, bool fillCheck) override;
+
+    // --- overridden operations
+    // Accepts only a construction of series 1484 (or none); another object raises "Неверно задан объект".
+    void SetConstruction(TCulvertConstruction* construction) override;
+    // The pipe's wall from the foundation row.
+    double GetWallThickness() override;
+    // From the channel level to the foundation's bottom (see the source).
+    double GetFoundationDepth() override;
+    // 0.01 without foundation, else 0.03.
+    double GetJointGap() override;
+    // Without foundation 1.0 m sections and no question; otherwise Option (< 0 asks the installed
+    // chooser): 0 2.01 m, 1 3.02 m, 2 both; another option or a cancelled choice lays nothing. A
+    // reconstruction lists the kinds twice, the left part's negated first.
+    TCulvertSegments LayoutSections(int32_t option) override;
+    // Only for the road build of a new pipe.
+    bool CanMake3DModel() override;
+    // "RoundCulvert1484Effort[Reconstruct].htf" in the tables folder.
+    QString GetWorksQuantitiesTemplate() override;
+    double GetInletHeadWidth() override;
+    double GetOutletHeadWidth() override;
+    double GetInletHeadLength() override;
+    double GetOutletHeadLength() override;
+    double GetInletHeadSetback() override;
+    double GetOutletHeadSetback() override;
+    double GetInletFootingLength() override;
+    double GetOutletFootingLength() override;
+    double GetInletFootingDepth() override;
+    double GetOutletFootingDepth() override;
+    double GetInletOverallWidth() override;
+    double GetOutletOverallWidth() override;
+    double GetInletStructureHeight() override;
+    double GetOutletStructureHeight() override;
+    // Small pipe: 0; otherwise the parent's.
+    double GetPitchingSideMargin() override;
+    // Small pipe: 0.3; otherwise 0.35.
+    double GetPitchingEndMargin() override;
+    // 0.35.
+    double GetHeadPortalLength() override { return 0.35; }
+    // Of the inlet head.
+    double GetHeadWingLength() override { return GetHeadWingLength(FInletHeadType); }
+    double GetHeadSetback() override { return GetHeadSetback(FInletHeadType); }
+
+    // --- head sizes by head type
+    // 1.35 for a raised head, 0 for a normal one.
+    double GetHeadWingLength(int32_t headType) const { return headType > 0 ? 1.35 : 0.0; }
+    double GetHeadSetback(int32_t headType) { return HeadField(headType, Setback); }
+    // Small pipe: setback + 0.15; otherwise setback + 0.36, and + 1.32 + the joint for a raised head.
+    double GetHeadLengthByType(int32_t headType);
+    // Small pipe without foundation: the wall spacing; otherwise centre width + 2 × wing spread.
+    double GetHeadWidthByType(int32_t headType);
+    // W + 2F − 2((0.35 + S)·t − 0.3) / √(t² + 1), t = F / S, of the head row of HeadType.
+    double GetOverallWidthByType(int32_t headType);
+
+protected:
+    // The bound construction; "Неверно задан объект" for another class, "Не задана конструкция трубы"
+    // for none.
+    TRoundCulvertConstruction1484& Construction1484() const;
+    // The build's root, then its child Guid; null when either is missing.
+    const TCulvertsConstructionLibraryNode* BuildChild(const QUuid& guid) const;
+    // Node's child of the variant's foundation type (types 1 and 3 fall back on the common node), or Node
+    // itself when it has none. A foundation type the build does not offer raises "Неверно заданы данные".
+    const TCulvertsConstructionLibraryNode* FoundationTypeChild(const TCulvertsConstructionLibraryNode* node) const;
+    // The smaller of the fill height and the construction's permissible fill of the variant's pipe.
+    double FillLimit();
+};
