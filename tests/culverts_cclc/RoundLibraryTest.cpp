@@ -559,6 +559,9 @@ TEST_F(RoundLibraryTest, BlockTablesLayTheirRowsOutAsTheBlockListsAndSpecificati
             const QString path = it.next();
             if (!ReadFile(path).contains(Blocks.toString(QUuid::WithBraces).toUpper().toUtf8()))
                 continue;
+            // The round pipes' own folders (01 to 19); the other families' tables are their tests'.
+            if (QDir(SourceDir()).relativeFilePath(path).section(QLatin1Char('-'), 0, 0).toInt() >= 20)
+                continue;
             ++tables;
             TArray table(65, nullptr);
             table.SetRecStructure(ReadTableFields(path));

@@ -113,11 +113,13 @@ protected:
 } // namespace
 
 TEST_F(TwoFamiliesTest, RoundPipesLoadLayOutAndDrawBesideAnotherFamily) {
-    // Every construction of both families, the stand-in after the round pipes.
-    ASSERT_EQ(Project.Library->Count(), 14);
+    // Every construction of the library's families, the stand-in after them.
+    const int32_t count = int32_t(QDir(Source.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+    ASSERT_GE(count, 14);
+    ASSERT_EQ(Project.Library->Count(), count);
     for (const QUuid& guid : RoundGuids())
         EXPECT_NE(dynamic_cast<TCulvertConstruction*>(Project.Library->FindChild(guid)), nullptr);
-    EXPECT_EQ(Project.Library->GetChild(13)->GetClassGUID(), StandInGuid);
+    EXPECT_EQ(Project.Library->GetChild(count - 1)->GetClassGUID(), StandInGuid);
     auto* standIn = dynamic_cast<TStandInConstruction*>(Project.Library->FindChild(StandInGuid));
     ASSERT_NE(standIn, nullptr);
     auto* round =
