@@ -92,6 +92,19 @@ public:
     TCulvertSegments LayoutSections(int32_t option) override;
     // Only for the road build of a new pipe.
     bool CanMake3DModel() override;
+    // Writes the 3D model file of the laid-out road pipe to FileName (through a temporary file renamed
+    // over it, so that a failure leaves no part of a file and an older file whole). The railway build and
+    // a reconstruction raise "Для данного типового не поддерживается".
+    void Make3DModel(const QString& fileName) override;
+    // The works quantities (22 doubles a row; "Левая", "Правая" and "Всего" after a 6-character side name
+    // in a reconstruction) and the block specification (rows numbered from 1) of the build. A failure
+    // leaves the table empty.
+    void FillWorksQuantities(TArray& data) override;
+    void FillBlockSpecification(TArray& data) override;
+    virtual void FillWorksQuantitiesRailway(TArray& data);
+    virtual void FillWorksQuantitiesRoad(TArray& data);
+    virtual void FillBlockSpecificationRoad(TArray& data);
+    virtual void FillBlockSpecificationRailway(TArray& data);
     // "RoundCulvert1484Effort[Reconstruct].htf" in the tables folder.
     QString GetWorksQuantitiesTemplate() override;
     double GetInletHeadWidth() override;
@@ -140,4 +153,12 @@ protected:
     const TCulvertsConstructionLibraryNode* FoundationTypeChild(const TCulvertsConstructionLibraryNode* node) const;
     // The smaller of the fill height and the construction's permissible fill of the variant's pipe.
     double FillLimit();
+    // The bytes the tables read of a foundation row (road 347, railway 406) and of a pipe row (road 422,
+    // railway 410).
+    int32_t FoundationTableRowSize() const;
+    int32_t PipeTableRowSize() const;
+
+private:
+    void FillWorksQuantitiesRows(TArray& data);
+    void FillBlockSpecificationRows(TArray& data);
 };

@@ -114,11 +114,13 @@ TEST_F(StandardTemplatesTest, CommittedDescriptionsAreWhatTheGeneratorWrites) {
     ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
     const QStringList written = QDir(out.path()).entryList(QDir::Files, QDir::Name);
     EXPECT_EQ(written.size(), 46);
-    EXPECT_EQ(
+    // The series 1484 pipe's descriptions are its own generator's.
+    QStringList committed =
         QDir(SourceFile("data/Hats"))
             .entryList({"Round*Effort*.htf", "LongLengthRound*Effort*.htf", "UnfoundationRound*Effort*.htf"},
-                       QDir::Files, QDir::Name),
-        written);
+                       QDir::Files, QDir::Name);
+    committed.removeIf([](const QString& name) { return name.startsWith(QStringLiteral("RoundCulvert1484")); });
+    EXPECT_EQ(committed, written);
     for (const QString& name : written)
         EXPECT_EQ(Bytes(out.filePath(name)), Bytes(SourceFile("data/Hats/" + name))) << name.toStdString();
 }

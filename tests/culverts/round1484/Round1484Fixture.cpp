@@ -1,6 +1,10 @@
 #include "Round1484Fixture.h"
 
 #include "orvicad/core/Array.h"
+#include "qfc/CodePage.h"
+
+#include <cstring>
+#include <set>
 
 #include <QtEndian>
 
@@ -32,13 +36,31 @@ QByteArray KeyedRow(int32_t size, int32_t holes, double diameter, double fill) {
     return row;
 }
 
+void PutMark(QByteArray& row, int32_t offset, const QString& mark, int32_t count) {
+    QByteArray bytes = UnicodeToOem(mark).left(15);
+    bytes += QByteArray(15 - bytes.size(), ' ');
+    std::memcpy(row.data() + offset, bytes.constData(), 15);
+    qToLittleEndian<int32_t>(count, row.data() + offset + 15);
+}
+
 const QUuid& BasisNode(int32_t basis, const TTree1484& tree) {
     return tree.FoundedFallback != 0 && basis == tree.FoundedFallback ? g::FoundedFallback : g::FoundationTypes[basis];
 }
 
 } // namespace
 
+QString FoundationMark(int32_t offset) {
+    return QStringLiteral("F%1").arg(offset);
+}
+QString PipeMark(int32_t offset, int32_t headType) {
+    return QStringLiteral("P%1").arg(offset) + (headType == 0 ? QStringLiteral("N") : QStringLiteral("R"));
+}
+bool IsPairEntry(bool railway, int32_t offset) {
+    return railway ? offset == 239 || offset == 391 : offset == 327 || offset == 346 || offset == 365 || offset == 384;
+}
+
 void BuildTree1484(TCulvertConstruction& construction, const TTree1484& tree) {
+    std::set<QString> marks;
     for (uint8_t kind : {uint8_t(0), uint8_t(1)}) {
         const bool railway = kind == 1;
         TNode* root = AddGroup(construction, railway ? g::RailwayRoot : g::RoadRoot);
@@ -46,19 +68,35 @@ void BuildTree1484(TCulvertConstruction& construction, const TTree1484& tree) {
                                                       : std::vector<double>{0.5, 0.75, 1.0, 1.25, 1.5, 2.0};
         const std::vector<int32_t> bases = railway ? std::vector<int32_t>{1, 2, 3} : std::vector<int32_t>{0, 1, 3};
 
+        const int32_t foundationSize = railway ? 406 : 347;
+        const std::vector<int32_t> foundationEntries =
+            railway ? std::vector<int32_t>{292, 311, 330, 349, 368, 387} : std::vector<int32_t>{252, 271, 290, 309, 328};
+        const int32_t pipeSize = railway ? 410 : 422;
+        std::vector<int32_t> pipeEntries;
+        for (int32_t k = 0; k < (railway ? 10 : 6); ++k)
+            pipeEntries.push_back((railway ? 220 : 308) + 19 * k);
+        auto foundationRow = [&](int32_t n, double d, double fill, double wall) {
+            QByteArray row = KeyedRow(foundationSize, n, d, fill);
+            qToLittleEndian<double>(wall, row.data() + 20);
+            for (int32_t b = 28; b + 8 <= foundationEntries.front(); b += 8)
+                qToLittleEndian<double>(b, row.data() + b);
+            for (size_t k = 0; k < foundationEntries.size(); ++k) {
+                const int32_t offset = foundationEntries[k];
+                // The second entry of a length counts two blocks.
+                const bool second = railway ? (offset == 311 || offset == 368) : (offset == 290 || offset == 328);
+                PutMark(row, offset, FoundationMark(offset), second ? 2 : 1);
+                marks.insert(FoundationMark(offset));
+            }
+            return row;
+        };
         TNode* foundations = AddGroup(*root, g::Foundations);
         for (int32_t basis : bases) {
             std::vector<QByteArray> rows;
-            QByteArray light = KeyedRow(28, 1, 1.25, 7.0);
-            qToLittleEndian<double>(0.3, light.data() + 20);
-            rows.push_back(light);
+            rows.push_back(foundationRow(1, 1.25, 7.0, 0.3));
             for (int32_t n = 1; n <= 3; ++n)
-                for (double d : diameters) {
-                    QByteArray row = KeyedRow(28, n, d, 20.0);
-                    qToLittleEndian<double>(0.10 + 0.02 * basis, row.data() + 20);
-                    rows.push_back(row);
-                }
-            AddGroup(*foundations, BasisNode(basis, tree), 28, rows);
+                for (double d : diameters)
+                    rows.push_back(foundationRow(n, d, 20.0, 0.10 + 0.02 * basis));
+            AddGroup(*foundations, BasisNode(basis, tree), foundationSize, rows);
         }
 
         TNode* pipes = AddGroup(*root, g::Pipes);
@@ -66,9 +104,23 @@ void BuildTree1484(TCulvertConstruction& construction, const TTree1484& tree) {
         for (int32_t head = 0; head < 2; ++head) {
             std::vector<QByteArray> pipeRows;
             for (int32_t n = 1; n <= 3; ++n)
-                for (double d : diameters)
-                    pipeRows.push_back(KeyedRow(64, n, d, 100.0 * (head + 1)));
-            AddGroup(*pipes, head == 0 ? g::NormalHeads : g::RaisedHeads, 64, pipeRows);
+                for (double d : diameters) {
+                    QByteArray row = KeyedRow(pipeSize, n, d, 0);
+                    for (int32_t b = 12; b + 8 <= pipeEntries.front(); b += 8)
+                        qToLittleEndian<double>(1000.0 * head + b, row.data() + b);
+                    for (int32_t offset : pipeEntries) {
+                        QString m = PipeMark(offset, head);
+                        if (IsPairEntry(railway, offset)) {
+                            marks.insert(m + QStringLiteral("п"));
+                            marks.insert(m + QStringLiteral("л"));
+                            m += QStringLiteral("пл");
+                        }
+                        PutMark(row, offset, m, 1);
+                        marks.insert(m);
+                    }
+                    pipeRows.push_back(row);
+                }
+            AddGroup(*pipes, head == 0 ? g::NormalHeads : g::RaisedHeads, pipeSize, pipeRows);
 
             TNode* byHead = AddGroup(*heads, head == 0 ? g::NormalHeads : g::RaisedHeads);
             for (int32_t basis : bases) {
@@ -83,6 +135,34 @@ void BuildTree1484(TCulvertConstruction& construction, const TTree1484& tree) {
                 AddGroup(*byHead, BasisNode(basis, tree), 148, rows);
             }
         }
+    }
+    // The precast blocks: mark, size text, kind 3.
+    std::vector<QByteArray> blocks;
+    for (const QString& mark : marks) {
+        QByteArray row(65, '\0');
+        PutMark(row, 0, mark, 0);
+        const QByteArray size = "100x100x100";
+        std::memcpy(row.data() + 15, size.constData(), size.size());
+        qToLittleEndian<int32_t>(3, row.data() + 61);
+        blocks.push_back(row);
+    }
+    AddGroup(construction, QUuid::fromString(u"{950DC0C4-AF31-4F0F-8AD8-67F874B36CD1}"), 65, blocks);
+}
+
+void SetRoadEntryMark(TCulvertConstruction& construction, bool pipe, int32_t basis, int32_t offset,
+                      const QString& mark) {
+    TNode* node = construction.FindChild(g::RoadRoot);
+    node = node ? node->FindChild(pipe ? g::Pipes : g::Foundations) : nullptr;
+    node = node ? node->FindChild(pipe ? (basis == 0 ? g::NormalHeads : g::RaisedHeads) : g::FoundationTypes[basis])
+                : nullptr;
+    TArray* table = node ? node->GetTable() : nullptr;
+    if (!table)
+        return;
+    QByteArray row(table->RecSize(), '\0');
+    for (int32_t i = 0; i < table->RowCount(); ++i) {
+        table->GetRecord(i, row.data());
+        PutMark(row, offset, mark, qFromLittleEndian<int32_t>(row.constData() + offset + 15));
+        table->SetRecord(i, row.constData());
     }
 }
 

@@ -2,12 +2,16 @@
 // hooks for the geometry the layout reads, a library tree made in memory, and a chooser that answers the
 // layout question.
 //
-// The tree, for both builds: foundation rows of every hole count (1 to 3) and diameter with a fill of 20 m
-// and a wall of 0.10, 0.12, 0.14 and 0.16 m by foundation type 0 to 3 (road 0, 1, 3; railway 1, 2, 3),
-// and before them a row of 1.25 m carrying 7 m with a wall of 0.3 m; pipe rows under both head nodes; head
+// The tree, for both builds: foundation rows (road 347, railway 406 bytes) of every hole count (1 to 3) and
+// diameter with a fill of 20 m and a wall of 0.10, 0.12, 0.14 and 0.16 m by foundation type 0 to 3 (road
+// 0, 1, 3; railway 1, 2, 3), every further double before the block entries holding its own offset, and
+// before them a row of 1.25 m carrying 7 m with a wall of 0.3 m; pipe rows (road 422, railway 410 bytes)
+// under both head nodes whose doubles hold their offset (normal heads) or 1000 + it (raised heads); head
 // rows under both head nodes and every offered foundation type whose doubles from 20 to 140 hold their own
 // offset / 100 (normal heads) or / 50 (raised heads), so a field read at 84, 92 or 100 tells which place
-// was read.
+// was read. Block entries: foundation rows "F<offset>" (count 1; 2 at the second entries), pipe rows
+// "P<offset>N" / "P<offset>R" by head (count 1), the pair entries (road 327, 346, 365, 384; railway 239,
+// 391) as pair marks "P<offset>Nпл"; every mark and every mark a pair stands for is in the block table.
 #pragma once
 
 #include "culverts/model/CulvertsConstructionLibraryNode.h"
@@ -31,6 +35,11 @@ public:
     std::optional<double> EndsLength, InletLength, OutletLength, LeftKept, RightKept, Gradient;
     std::optional<double> InletHeadLength, OutletHeadLength;
     std::optional<bool> Reconstruction;
+    std::optional<double> InletEndOffset, OutletEndOffset, PitVolume, Frost, Channel;
+    std::optional<double> NewPartPit[2];
+    std::optional<TCadPos> InletSlopePoint, OutletSlopePoint, LeftKeptEnd, RightKeptEnd;
+    std::optional<bool> DismantleLeftWing, DismantleRightWing, DismantleLeftPortal, DismantleRightPortal;
+    std::optional<double> LeftWingBlock, RightWingBlock, LeftPortalBlock, RightPortalBlock;
 
     // Sets the variant's data around the setters' guards.
     void Force(uint8_t roadKind, int32_t basis, int32_t holes, double diameter, int32_t inletHead = 0,
@@ -68,6 +77,58 @@ public:
     bool IsReconstruction() override {
         return Reconstruction ? *Reconstruction : TRoundCulvertVariant1484::IsReconstruction();
     }
+    double GetInletEndOffset() override {
+        return InletEndOffset ? *InletEndOffset : TRoundCulvertVariant1484::GetInletEndOffset();
+    }
+    double GetOutletEndOffset() override {
+        return OutletEndOffset ? *OutletEndOffset : TRoundCulvertVariant1484::GetOutletEndOffset();
+    }
+    double GetPitVolume() override { return PitVolume ? *PitVolume : TRoundCulvertVariant1484::GetPitVolume(); }
+    double CalcFrostDeepening() override {
+        return Frost ? *Frost : TRoundCulvertVariant1484::CalcFrostDeepening();
+    }
+    double GetChannel() const override { return Channel ? *Channel : TRoundCulvertVariant1484::GetChannel(); }
+    double GetNewPartPitVolume(uint8_t side) override {
+        return side < 2 && NewPartPit[side] ? *NewPartPit[side] : TRoundCulvertVariant1484::GetNewPartPitVolume(side);
+    }
+    TCadPos GetInletSlopePoint() override {
+        return InletSlopePoint ? *InletSlopePoint : TRoundCulvertVariant1484::GetInletSlopePoint();
+    }
+    TCadPos GetOutletSlopePoint() override {
+        return OutletSlopePoint ? *OutletSlopePoint : TRoundCulvertVariant1484::GetOutletSlopePoint();
+    }
+    TCadPos GetLeftKeptEnd() override {
+        return LeftKeptEnd ? *LeftKeptEnd : TRoundCulvertVariant1484::GetLeftKeptEnd();
+    }
+    TCadPos GetRightKeptEnd() override {
+        return RightKeptEnd ? *RightKeptEnd : TRoundCulvertVariant1484::GetRightKeptEnd();
+    }
+    bool GetDismantleLeftWing() override {
+        return DismantleLeftWing ? *DismantleLeftWing : TRoundCulvertVariant1484::GetDismantleLeftWing();
+    }
+    bool GetDismantleRightWing() override {
+        return DismantleRightWing ? *DismantleRightWing : TRoundCulvertVariant1484::GetDismantleRightWing();
+    }
+    bool GetDismantleLeftPortal() override {
+        return DismantleLeftPortal ? *DismantleLeftPortal : TRoundCulvertVariant1484::GetDismantleLeftPortal();
+    }
+    bool GetDismantleRightPortal() override {
+        return DismantleRightPortal ? *DismantleRightPortal : TRoundCulvertVariant1484::GetDismantleRightPortal();
+    }
+    double GetLeftWingBlockLength() override {
+        return LeftWingBlock ? *LeftWingBlock : TRoundCulvertVariant1484::GetLeftWingBlockLength();
+    }
+    double GetRightWingBlockLength() override {
+        return RightWingBlock ? *RightWingBlock : TRoundCulvertVariant1484::GetRightWingBlockLength();
+    }
+    double GetLeftPortalBlockLength() override {
+        return LeftPortalBlock ? *LeftPortalBlock : TRoundCulvertVariant1484::GetLeftPortalBlockLength();
+    }
+    double GetRightPortalBlockLength() override {
+        return RightPortalBlock ? *RightPortalBlock : TRoundCulvertVariant1484::GetRightPortalBlockLength();
+    }
+    void ForceName(const QString& name) { FName = name; }
+    void ForcePitWidth(double width) { FPitWidth = width; }
 };
 
 // The real construction, making test variants.
@@ -111,6 +172,13 @@ void BuildTree1484(TCulvertConstruction& construction, const TTree1484& tree = {
 // Sets doubles (Offset → Value) in every head row of a build (road kind), head type and foundation node.
 void SetHeadValues(TCulvertConstruction& construction, uint8_t roadKind, int32_t headType, int32_t basis,
                    const std::map<int32_t, double>& values);
+// The marks of the tree's block entries.
+QString FoundationMark(int32_t offset);
+QString PipeMark(int32_t offset, int32_t headType);
+// Puts Mark into the entry at Offset of every row of the road build's foundation table of Basis (Pipe
+// false) or pipe table of head type Basis (Pipe true).
+void SetRoadEntryMark(TCulvertConstruction& construction, bool pipe, int32_t basis, int32_t offset,
+                      const QString& mark);
 // The head rows' table of a build, head type and foundation type (its own node or the fallback).
 TArray* HeadTable(TCulvertConstruction& construction, uint8_t roadKind, int32_t headType, int32_t basis);
 

@@ -95,11 +95,11 @@ TEST_F(Round1484VariantTest, LookupFailures) {
     EXPECT_EQ(ErrorOf([&] { V->GetInletOverallWidth(); }), culvertsmsg::BadData().toStdString());
     EXPECT_EQ(ErrorOf([&] { V->GetInletHeadLength(); }), culvertsmsg::BadData().toStdString());
     // The pipe row under the head's node.
-    TLibraryRow pipe(12);
+    TLibraryRow pipe(20);
     V->FindPipeRecord(pipe, 1);
-    EXPECT_EQ(pipe.Double(12), 200.0);
+    EXPECT_EQ(pipe.Double(12), 1012.0);
     V->FindPipeRecord(pipe, 0);
-    EXPECT_EQ(pipe.Double(12), 100.0);
+    EXPECT_EQ(pipe.Double(12), 12.0);
     // A construction without the build's nodes.
     TTestConstruction1484 bare;
     std::unique_ptr<TCulvertVariant> owned = bare.CreateVariant();
