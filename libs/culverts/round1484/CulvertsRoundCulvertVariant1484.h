@@ -105,6 +105,15 @@ public:
     virtual void FillWorksQuantitiesRoad(TArray& data);
     virtual void FillBlockSpecificationRoad(TArray& data);
     virtual void FillBlockSpecificationRailway(TArray& data);
+    // The longitudinal section: the railway build's (road kind 1) or the road build's, each drawing the
+    // inherited section first and then the pipe; an empty design section draws nothing, Rect (X, Y, X, Y).
+    // A lookup that fails raises after what was drawn before it.
+    void DrawLongSection(TDwgMaker& maker, TCadFrame& rect, double left, double top, double scaleH,
+                         double scaleV) override;
+    virtual void DrawLongSectionRoad(TDwgMaker& maker, TCadFrame& rect, double left, double top, double scaleH,
+                                     double scaleV);
+    virtual void DrawLongSectionRailway(TDwgMaker& maker, TCadFrame& rect, double left, double top,
+                                        double scaleH, double scaleV);
     // "RoundCulvert1484Effort[Reconstruct].htf" in the tables folder.
     QString GetWorksQuantitiesTemplate() override;
     double GetInletHeadWidth() override;

@@ -1,0 +1,677 @@
+// The longitudinal sections of the round pipe of series 1484, road and railway builds: the inherited
+// section first, then the pipe in the frame bound to the tray line. A point (s, w) of the pipe has the
+// station s along the tray from the road axis and the offset w above the tray; it lies at the plan
+// distance (s − w·i)/q and the level H + (s·i + w)/q (i the gradient as a ratio, q = √(1 + i²), H the tray
+// level at the road axis).
+#include "culverts/model/CulvertsCulvert.h"
+#include "culverts/model/CulvertsDrawPrimitives.h"
+#include "culverts/model/CulvertsMessages.h"
+#include "culverts/round/RoundLevelMarks.h"
+#include "culverts/round1484/CulvertsRoundCulvertVariant1484.h"
+#include "orvicad/core/Array.h"
+#include "orvicad/core/PosArray.h"
+#include "orvicad/drawing/DwgMaker.h"
+#include "orvicad/surface/CadSurf.h"
+#include "qfc/Exception.h"
+
+#include <cmath>
+#include <initializer_list>
+#include <numbers>
+#include <optional>
+#include <utility>
+
+namespace {
+
+using TVariant = TRoundCulvertVariant1484;
+using TPoints = std::initializer_list<std::pair<double, double>>;
+constexpr double Pi = std::numbers::pi;
+// The slope of the excavations, 1:0.75, in degrees.
+const double SlopeDeg = std::atan(4.0 / 3.0) * 180 / Pi;
+
+// The head row's values the sections read, at the places of the variant's foundation type.
+struct THead {
+    double Hw, B, Df, Ls, Hb, Ht;
+};
+
+// What of a side's existing head stays in a reconstruction: the head block ("head") and the head wall
+// with its link ("wings").
+struct TKept {
+    bool LeftHead = false, LeftWings = false, RightHead = false, RightWings = false;
+};
+
+TKept KeptOf(TVariant& v) {
+    TKept k;
+    if (!v.IsReconstruction())
+        return k;
+    k.LeftHead = !v.GetDismantleLeftWing() && v.GetLeftWingBlockLength() >= 0.001;
+    k.RightHead = !v.GetDismantleRightWing() && v.GetRightWingBlockLength() >= 0.001;
+    k.LeftWings = !v.GetDismantleLeftPortal() && v.GetLeftPortalBlockLength() >= 0.001;
+    k.RightWings = !v.GetDismantleRightPortal() && v.GetRightPortalBlockLength() >= 0.001;
+    return k;
+}
+
+// The drawing's frame, its two point lists (outlines and the gravel-sand bed) and its level marks.
+struct TSection1484 {
+    TSection1484(TVariant& variant, TDwgMaker& maker) : V(variant), Maker(maker) {}
+    TVariant& V;
+    TDwgMaker& Maker;
+    double Xo = 0, Yo = 0, Kx = 0, Ky = 0, I = 0, Q = 1, H = 0;
+    double D = 0, T = 0, F = 0, G = 0, Wt = 0;
+    TPosArray Work, Bed;
+    std::optional<TRoundLevelMarks> Marks;
+
+    TCadPos At(double s, double w) const {
+        return {Xo + Kx * (s - w * I) / Q, Yo + Ky * (H + (s * I + w) / Q)};
+    }
+    // The label approximation: no rotation.
+    TCadPos Approx(double s, double w) const { return {Xo + Kx * s, Yo + Ky * (H + I * s + w)}; }
+    void Outline(TPoints points, int32_t pattern = 0, double angle = Pi / 4) {
+        Work.Clear();
+        for (const auto& [s, w] : points)
+            Work.AddPos(At(s, w));
+        Maker.Polyline(Work, true, 0);
+        if (pattern)
+            Maker.Hatch(Work, pattern, 0.4, angle);
+        Work.Clear();
+    }
+    void OpenLine(TPoints points) {
+        Work.Clear();
+        for (const auto& [s, w] : points)
+            Work.AddPos(At(s, w));
+        Maker.Polyline(Work, false, 0);
+        Work.Clear();
+    }
+    void Concrete(TPoints points) {
+        Work.Clear();
+        for (const auto& [s, w] : points)
+            Work.AddPos(At(s, w));
+        V.HatchConcrete(Maker, Work);
+        Work.Clear();
+    }
+    void Dashed(double s1, double w1, double s2, double w2) {
+        const TCadPos a = At(s1, w1), b = At(s2, w2);
+        DrawDashedLine(Maker, a.X, a.Y, b.X, b.Y, 2, 1);
+    }
+    void Line(double s1, double w1, double s2, double w2) {
+        const TCadPos a = At(s1, w1), b = At(s2, w2);
+        Maker.Line(a.X, a.Y, b.X, b.Y);
+    }
+    // A band from station s over Length, its upper edge at offset w, Thickness below it, pattern 1.
+    void Strip(double s, double w, double length, double thickness, double angleDeg) {
+        V.DrawHatchedStrip(Maker, Xo, Yo, Kx, Ky, H + w * Q, I, s - w * I, length, thickness, angleDeg * Pi / 180);
+    }
+    // A 1.0 m pipe link at s.
+    void Link(double s) { V.DrawPipeSectionInLongSection(Maker, Xo, Yo, Kx, Ky, H, I, s, T, 1.0, D); }
+    void AddBed(double s, double w) { Bed.AddPos(At(s, w)); }
+    void FillBed() {
+        if (Bed.RowCount() > 0)
+            V.HatchConcrete(Maker, Bed);
+        Bed.Clear();
+    }
+    void Level(double s) { Marks->Draw(s); }
+    void SlopeText(int32_t align, const TCadPos& p, double angleDeg) {
+        Maker.TextEx(align, QStringLiteral("1:0.75"), p.X, p.Y, Maker.TextHeight, angleDeg, 1, 0);
+    }
+    // A two-line label on a shelf from A: to the left (form 1, the shelf as wide as the first line) or to
+    // the right (form 2, as wide as the line WidthLine names), the leader from From to Leader's end.
+    void Label(bool left, const TCadPos& a, const QString& first, const QString& second, bool widthOfSecond,
+               const TCadPos& from, std::optional<TCadPos> leaderEnd = std::nullopt) {
+        const double th = Maker.TextHeight;
+        const double w = Maker.TextWidth(widthOfSecond ? second : first);
+        const double x2 = left ? a.X - w : a.X + w;
+        Maker.Line(a.X, a.Y, x2, a.Y);
+        const TCadPos end = leaderEnd ? *leaderEnd : a;
+        Maker.Line(from.X, from.Y, end.X, end.Y);
+        const double cx = left ? a.X - w / 2 : a.X + w / 2;
+        Maker.TextEx(1, first, cx, a.Y + 0.25 * th, th, 0, 1, 0);
+        Maker.TextEx(1, second, cx, a.Y - 1.25 * th, th, 0, 1, 0);
+    }
+    // The link label of a section ending at station sa.
+    void LinkLabel(const QString& mark, double sa) {
+        const TCadPos pa = {Xo + Kx * sa, Yo + Ky * (H + I * sa + D + T) + 2 * Maker.TextHeight};
+        Maker.Text(mark, pa.X, pa.Y);
+        Maker.Line(pa.X, pa.Y - 0.5, pa.X + Maker.TextWidth(mark), pa.Y - 0.5);
+        const TCadPos to = Approx(sa - 0.5, D + T);
+        Maker.Line(pa.X, pa.Y - 0.5, to.X, to.Y);
+    }
+    // The block label (Rows 2) or the lower block label (Rows 4) of the section starting at s; the leader
+    // from (s + LeaderAt, -t - LeaderDepth).
+    void BlockLabel(const QString& mark, double s, int32_t rows, double leaderAt, double leaderDepth) {
+        const double th = Maker.TextHeight;
+        const double x = Xo + Kx * (s + 2);
+        const double y = Yo + Ky * (H + I * (s + 2) - F) - rows * th;
+        Maker.Text(mark, x + 1, y + 1);
+        Maker.Line(x, y, x + 2 + Maker.TextWidth(mark), y);
+        const TCadPos from = Approx(s + leaderAt, -T - leaderDepth);
+        Maker.Line(from.X, from.Y, x, y);
+    }
+};
+
+QString RowText(const TLibraryRow& row, int32_t offset) {
+    return CharFieldToStr(reinterpret_cast<const uint8_t*>(row.Bytes().constData()) + offset, 15);
+}
+
+} // namespace
+
+void TRoundCulvertVariant1484::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, double left, double top,
+                                               double scaleH, double scaleV) {
+    if (IsRailway())
+        DrawLongSectionRailway(maker, rect, left, top, scaleH, scaleV);
+    else
+        DrawLongSectionRoad(maker, rect, left, top, scaleH, scaleV);
+}
+
+// The frame, the quantities read once, and the head row of an end.
+namespace {
+
+void SetUpFrame(TSection1484& ls, TVariant& v, const TCadFrame& rect, double left, double top, double scaleH,
+                double scaleV) {
+    TCulvert* culvert = v.GetCulvertObject();
+    ls.Kx = 1000 * scaleH;
+    ls.Ky = 1000 * scaleV;
+    ls.I = v.GetGradient() / 1000;
+    ls.Q = std::sqrt(1 + ls.I * ls.I);
+    const double e = ls.I <= 0
+                         ? -(v.GetInletEndOffset() + v.GetInChannelPitchingArea())
+                         : -(v.GetInletEndOffset() + v.GetOutChannelPitchingQuantity() + 3 * v.GetEndingQuantityA());
+    double minX = e / ls.Q;
+    if (culvert->EgSection().RowCount() > 0)
+        minX = std::min(minX, culvert->EgSection().GetPoint(0).X);
+    double maxY = culvert->FgSection().GetPoint(0).Y;
+    for (int32_t k = 1; k < culvert->FgSection().RowCount(); ++k)
+        maxY = std::max(maxY, culvert->FgSection().GetPoint(k).Y);
+    (void)rect;
+    ls.Xo = left + v.LongSectionMarginX + 10 - ls.Kx * minX;
+    ls.Yo = top - v.LongSectionMarginY - 10 - ls.Ky * maxY;
+    ls.D = v.HoleHeight();
+    ls.T = v.GetWallThickness();
+    ls.F = v.GetFoundationDepth();
+    ls.G = v.GetJointGap();
+    ls.H = v.GetChannel();
+    ls.Wt = (v.BasisType() == 0 ? 0.3 : 0.1) - ls.F;
+    ls.Marks.emplace(v, ls.Maker, ls.Xo, ls.Yo, ls.Kx, ls.Ky, ls.I, true);
+}
+
+THead HeadOf(TVariant& v, int32_t headType, double frost) {
+    // The places of the variant's foundation type: 8 bytes later for type 1, 16 for types 2 and 3.
+    const int32_t shift = v.HeadFieldShift();
+    TLibraryRow row(v.HeadRowSize());
+    v.FindHeadRecord(row, headType, true);
+    const double ls = row.Double(84 + shift);
+    if (!(ls > 0))
+        throw Exception(culvertsmsg::BadData());
+    return {row.Double(28), row.Double(60 + shift), std::max(row.Double(76 + shift), frost + 0.25), ls,
+            row.Double(92 + shift), row.Double(100 + shift)};
+}
+
+} // namespace
+
+void TRoundCulvertVariant1484::DrawLongSectionRoad(TDwgMaker& maker, TCadFrame& rect, double left, double top,
+                                                   double scaleH, double scaleV) {
+    if (!DrawLongSectionBase(maker, rect, left, top, scaleH, scaleV))
+        return;
+    TSection1484 ls(*this, maker);
+    SetUpFrame(ls, *this, rect, left, top, scaleH, scaleV);
+    const double D = ls.D, t = ls.T, F = ls.F, g = ls.G, wt = ls.Wt;
+    const double s0 = -GetInletEndOffset();
+    const double frost = GetCulvertObject()->FrostZone();
+    const double e = GetEndingQuantityA();
+    const bool large = D > 0.999;
+    const bool rising = ls.I > 0;
+    const int32_t leftType = rising ? FOutletHeadType : FInletHeadType;
+    const int32_t rightType = rising ? FInletHeadType : FOutletHeadType;
+    const TKept kept = KeptOf(*this);
+    // The strip under a transition link: 0.25 m on type 1, 0.3 m on type 3, none without foundation.
+    const double linkStrip = FBasisType == 1 ? 0.25 : FBasisType == 3 ? 0.3 : 0;
+
+    // ------------------------------------------------------------------------------------ left end
+    const THead h = HeadOf(*this, leftType, frost);
+    double s1 = s0 + h.Ls, s2 = 0;
+    if (large) {
+        ls.Outline({{s0, 0}, {s0 + h.Ls, 0}, {s0 + h.Ls, h.Hb}, {s0 + h.Ls - 0.4, h.Hb}, {s0, 0.2}},
+                   kept.LeftHead ? 3 : 0);
+        ls.Dashed(s0, 0, s0, -1.23);
+        ls.Dashed(s0, -1.23, s0, -h.Df);
+        ls.Dashed(s0 + h.Ls, -1.23, s0, -1.23);
+        ls.Dashed(s0 + h.Ls, -h.Df, s0, -h.Df);
+        ls.Outline({{s0, 0}, {s0, -0.2}, {s0 + h.Ls, -0.2}, {s0 + h.Ls, 0}}, 1);
+        if (!kept.LeftHead) {
+            ls.Concrete({{s0, -0.2}, {s0, -0.5}, {s0 + h.Ls, -0.5}, {s0 + h.Ls, -0.2}});
+            TCadPos a = ls.At(s0 - 0.1, -e);
+            a.Y -= 15;
+            ls.Label(true, a, QStringLiteral("Гравийно-песчаная"), QStringLiteral("подготовка"), false,
+                     ls.At(s0 + h.Ls / 4, -0.35));
+        }
+        ls.Outline({{s1, 0}, {s1 + 0.35, 0}, {s1 + 0.35, h.Hw}, {s1, h.Hw}}, kept.LeftWings ? 3 : 0);
+        ls.Outline({{s1, 0}, {s1 + 0.35, 0}, {s1 + 0.35, -0.92}, {s1 + 0.68, -0.92}, {s1 + 0.68, -1.22}, {s1, -1.22}},
+                   1);
+        ls.Outline({{s1, h.Hw},
+                    {s1 + 0.35, h.Hw},
+                    {s1 + 0.35, h.Ht - 0.1},
+                    {s1 + 0.25, h.Ht},
+                    {s1, h.Ht},
+                    {s1 - 0.05, h.Ht - 0.05},
+                    {s1 - 0.05, h.Ht - 0.4},
+                    {s1, h.Ht - 0.4}},
+                   1);
+        s2 = s1 + 0.36;
+        if (!kept.LeftWings) {
+            const double toe = s1 + h.B + 0.75 * (h.Df - 1.22);
+            ls.Concrete({{s1, -1.22}, {s1, -h.Df}, {s1 + h.B, -h.Df}, {toe, -1.22}});
+            TCadPos a = ls.At(s1 + h.B, -h.Df);
+            a.X += 3;
+            a.Y -= 7.5;
+            ls.Label(false, a, QStringLiteral("Подготовка из"), QStringLiteral("щебня или гравия"), true,
+                     ls.At(s2 + 0.33, -(h.Df + 1.22) / 2));
+            const double top = s1 + h.B + 0.75 * (h.Df - F);
+            ls.AddBed(s2 - 0.01, wt);
+            ls.AddBed(s2 - 0.01, -0.92);
+            ls.AddBed(s2 + 0.32, -0.92);
+            ls.AddBed(s2 + 0.32, -1.22);
+            ls.AddBed(toe, -1.22);
+            ls.AddBed(top, -F);
+            TCadPos p = ls.At(top, -F);
+            p.X += 0.75 * maker.TextHeight;
+            p.Y -= maker.TextHeight;
+            ls.SlopeText(2, p, SlopeDeg);
+            TCadPos b = ls.At(s1 + h.B, -h.Df);
+            b.X += 10;
+            b.Y += 5;
+            ls.Label(false, b, QStringLiteral("Гравийно-песчаная"), QStringLiteral("смесь"), false,
+                     ls.At(s1 + h.B, (wt - 1.22) / 2));
+        }
+    } else {
+        ls.Outline({{s0, 0}, {s0 + h.Ls, 0}, {s0 + h.Ls, D}}, kept.LeftHead ? 3 : 0);
+        if (!kept.LeftHead) {
+            ls.Line(s0 + h.Ls, D, s0 + h.Ls / 2, 0);
+            ls.Line(s0 + h.Ls, D, s0 + 5 * h.Ls / 8, D / 2);
+            ls.Line(s0 + h.Ls, D, s0 + 7 * h.Ls / 8, D / 2);
+        }
+        ls.OpenLine({{s1 + 0.15, 0}, {s1, 0}, {s1, D}, {s1 + 0.15, D}});
+        ls.Dashed(s1 + 0.3, -t, s1 + 0.3, D + t);
+        ls.Outline({{s1, 0}, {s1 + 0.15, 0}, {s1 + 0.15, -t}, {s1 + 0.3, -t}, {s1 + 0.3, -1.22}, {s1, -1.22}}, 1);
+        ls.Outline({{s1, D},
+                    {s1 + 0.15, D},
+                    {s1 + 0.15, D + t},
+                    {s1 + 0.3, D + t},
+                    {s1 + 0.3, h.Ht - 0.05},
+                    {s1 + 0.25, h.Ht},
+                    {s1, h.Ht},
+                    {s1 - 0.05, h.Ht - 0.05},
+                    {s1 - 0.05, h.Ht - 0.3},
+                    {s1, h.Ht - 0.3}},
+                   1);
+        s2 = s1 + 0.15;
+        if (!kept.LeftWings) {
+            ls.Concrete({{s1, -1.22}, {s1, -h.Df}, {s1 + h.B, -h.Df}, {s1 + h.B, -1.22}});
+            TCadPos a = ls.At(s1 + h.B, -h.Df);
+            a.X += 3;
+            a.Y -= 7.5;
+            ls.Label(false, a, QStringLiteral("Подготовка из"), QStringLiteral("щебня или гравия"), true,
+                     ls.At(s1 + 0.075 + h.B / 2, -(h.Df + 1.22) / 2));
+            ls.AddBed(s1 + 0.3, -t);
+            ls.AddBed(s1 + 0.3, -F);
+            TCadPos b = ls.At(s2 + 2, -F);
+            b.Y -= 5;
+            ls.Label(false, b, QStringLiteral("Гравийно-песчаная"), QStringLiteral("смесь"), false,
+                     ls.At(s2 + 1, -F / 2));
+        }
+    }
+    double s = s2;
+    if (leftType == 1) {
+        ls.Outline({{s2, 0}, {s2 + 1.32, 0}, {s2 + 1.32, D}, {s2, h.Hw}}, kept.LeftWings ? 3 : 0);
+        ls.Outline({{s2, 0}, {s2 + 1.32, 0}, {s2 + 1.32, -t}, {s2, -t}}, 1);
+        ls.Outline({{s2, h.Hw}, {s2 + 1.32, D}, {s2 + 1.32, D + t}, {s2, h.Hw + t}}, 1);
+        if (!kept.LeftWings && linkStrip > 0)
+            ls.Strip(s2, -0.01 - t, 1.32, linkStrip, -45);
+        s = s2 + 1.32 + g;
+    }
+
+    // ------------------------------------------------------------------------------------ sections
+    TLibraryRow f(FoundationTableRowSize());
+    FindFoundationRecord(f);
+    const double strip = FBasisType == 1 ? 0.25 : FBasisType == 3 ? 0.3 : 0;
+    const int32_t n = int32_t(FSegments.size());
+    const bool reconstruction = IsReconstruction();
+    bool laidBefore = false;
+    for (int32_t k = 0; k < n; ++k) {
+        const TCulvertSegment& entry = FSegments[size_t(k)];
+        if (reconstruction && k == n / 2 && entry.Length > 0) {
+            if (ls.Bed.RowCount() > 0) {
+                ls.AddBed(s, -F);
+                ls.AddBed(s, large ? wt : -t);
+                ls.FillBed();
+            }
+            if (laidBefore)
+                ls.Level(s);
+            s = kept.RightWings ? GetRightKeptLength() - GetHeadPortalLength() + g : GetRightKeptLength() + g;
+            ls.AddBed(s - g, large ? wt : -t);
+            ls.AddBed(s - g, -F);
+            bool later = false;
+            for (int32_t j = k; j < n; ++j)
+                later = later || FSegments[size_t(j)].Count > 0;
+            if (later)
+                ls.Level(s);
+        }
+        const double length = std::fabs(entry.Length);
+        for (int32_t c = 0; c < entry.Count; ++c) {
+            const bool first = c == 0;
+            if (length < 1.001) {
+                ls.Link(s);
+                ls.Level(s + 0.5);
+                s += 1.0;
+                if (first)
+                    ls.LinkLabel(RowText(f, 252), s);
+            } else if (length < 2.011 || length < 3.021) {
+                const bool long302 = length >= 2.011;
+                const double sectionLength = long302 ? 3.02 : 2.01;
+                const int32_t links = long302 ? 3 : 2;
+                for (int32_t l = 0; l < links; ++l) {
+                    ls.Link(s + 1.01 * l);
+                    ls.Level(s + 1.01 * l + 0.5);
+                }
+                if (strip > 0) {
+                    ls.Strip(s, -0.01 - t, sectionLength, strip, -45);
+                    if (FBasisType == 1 && first)
+                        ls.BlockLabel(RowText(f, long302 ? 328 : 290), s, 2, 1.5, 0.13);
+                }
+                s += sectionLength;
+                if (first)
+                    ls.LinkLabel(RowText(f, long302 ? 309 : 271), s - (long302 ? 2.0 : 1.0));
+            }
+            s += g;
+        }
+        laidBefore = laidBefore || entry.Count > 0;
+    }
+
+    // ------------------------------------------------------------------------------------ right end
+    const THead r = HeadOf(*this, rightType, frost);
+    if (rightType == 1) {
+        ls.Outline({{s, 0}, {s + 1.32, 0}, {s + 1.32, r.Hw}, {s, D}}, kept.RightWings ? 3 : 0);
+        ls.Outline({{s, 0}, {s + 1.32, 0}, {s + 1.32, -t}, {s, -t}}, 1);
+        ls.Outline({{s, D}, {s + 1.32, r.Hw}, {s + 1.32, r.Hw + t}, {s, D + t}}, 1);
+        if (!kept.RightWings && linkStrip > 0)
+            ls.Strip(s, -0.01 - t, 1.32, linkStrip, -45);
+        s += 1.33;
+    } else {
+        s -= g;
+        if (large)
+            s += 0.01;
+    }
+    if (kept.RightWings) {
+        // The right run stays unfilled; its points go, so the next fill starts from an empty list.
+        ls.Bed.Clear();
+    } else if (large) {
+        const double top = s - 0.75 * (r.Df - F) - (r.B - 0.36);
+        const double toe = s - 0.75 * (r.Df - 1.22) - (r.B - 0.36);
+        ls.AddBed(top, -F);
+        ls.AddBed(toe, -1.22);
+        ls.AddBed(s - 0.33, -1.22);
+        ls.AddBed(s - 0.33, -0.92);
+        ls.AddBed(s, -0.92);
+        ls.AddBed(s, wt);
+        ls.FillBed();
+        TCadPos p = ls.At(top, -F);
+        p.X -= 0.75 * maker.TextHeight;
+        p.Y -= maker.TextHeight;
+        ls.SlopeText(0, p, -SlopeDeg);
+        ls.Concrete({{toe, -1.22}, {s + 0.36 - r.B, -r.Df}, {s + 0.35, -r.Df}, {s + 0.35, -1.22}});
+    } else {
+        ls.AddBed(s - 0.15, -F);
+        ls.AddBed(s - 0.15, -t);
+        ls.FillBed();
+        ls.Concrete({{s + 0.15, -1.22}, {s + 0.15, -r.Df}, {s + 0.15 - r.B, -r.Df}, {s + 0.15 - r.B, -1.22}});
+    }
+    if (large) {
+        ls.Outline({{s, 0}, {s + 0.35, 0}, {s + 0.35, r.Hw}, {s, r.Hw}}, kept.RightWings ? 3 : 0);
+        ls.Outline({{s, 0}, {s + 0.35, 0}, {s + 0.35, -1.22}, {s - 0.33, -1.22}, {s - 0.33, -0.92}, {s, -0.92}}, 1);
+        ls.Outline({{s, r.Hw},
+                    {s + 0.35, r.Hw},
+                    {s + 0.35, r.Ht - 0.4},
+                    {s + 0.4, r.Ht - 0.4},
+                    {s + 0.4, r.Ht - 0.05},
+                    {s + 0.35, r.Ht},
+                    {s + 0.1, r.Ht},
+                    {s, r.Ht - 0.1}},
+                   1);
+        s += 0.35;
+        ls.Outline({{s + r.Ls, 0}, {s, 0}, {s, r.Hb}, {s + 0.4, r.Hb}, {s + r.Ls, 0.2}}, kept.RightHead ? 3 : 0);
+        ls.Dashed(s + r.Ls, 0, s + r.Ls, -1.23);
+        ls.Dashed(s + r.Ls, -1.23, s + r.Ls, -r.Df);
+        ls.Dashed(s + r.Ls, -1.23, s, -1.23);
+        ls.Dashed(s + r.Ls, -r.Df, s, -r.Df);
+        ls.Outline({{s, 0}, {s, -0.2}, {s + r.Ls, -0.2}, {s + r.Ls, 0}}, 1);
+        if (!kept.RightHead)
+            ls.Concrete({{s, -0.2}, {s, -0.5}, {s + r.Ls, -0.5}, {s + r.Ls, -0.2}});
+    } else {
+        ls.OpenLine({{s, 0}, {s + 0.15, 0}, {s + 0.15, D}, {s, D}});
+        ls.Dashed(s - 0.15, -t, s - 0.15, D + t);
+        ls.Outline({{s + 0.15, 0}, {s, 0}, {s, -t}, {s - 0.15, -t}, {s - 0.15, -1.22}, {s + 0.15, -1.22}}, 1);
+        ls.Outline({{s + 0.15, D},
+                    {s, D},
+                    {s, D + t},
+                    {s - 0.15, D + t},
+                    {s - 0.15, r.Ht - 0.05},
+                    {s - 0.1, r.Ht},
+                    {s + 0.15, r.Ht},
+                    {s + 0.2, r.Ht - 0.05},
+                    {s + 0.2, r.Ht - 0.3},
+                    {s + 0.15, r.Ht - 0.3}},
+                   1);
+        s += 0.15;
+        ls.Outline({{s + r.Ls, 0}, {s, 0}, {s, D}}, kept.RightHead ? 3 : 0);
+        if (!kept.RightHead) {
+            ls.Line(s, D, s + r.Ls / 2, 0);
+            ls.Line(s, D, s + 3 * r.Ls / 8, D / 2);
+            ls.Line(s, D, s + r.Ls / 8, D / 2);
+        }
+    }
+}
+
+void TRoundCulvertVariant1484::DrawLongSectionRailway(TDwgMaker& maker, TCadFrame& rect, double left, double top,
+                                                      double scaleH, double scaleV) {
+    if (!DrawLongSectionBase(maker, rect, left, top, scaleH, scaleV))
+        return;
+    TSection1484 ls(*this, maker);
+    SetUpFrame(ls, *this, rect, left, top, scaleH, scaleV);
+    const double D = ls.D, t = ls.T, F = ls.F, g = ls.G;
+    const double s0 = -GetInletEndOffset();
+    const double frost = GetCulvertObject()->FrostZone();
+    const double e = GetEndingQuantityA();
+    const bool rising = ls.I > 0;
+    const int32_t leftType = rising ? FOutletHeadType : FInletHeadType;
+    const TKept kept = KeptOf(*this);
+    const bool type3 = FBasisType == 3;
+
+    // ------------------------------------------------------------------------------------ left end
+    // One head row serves both ends.
+    const THead h = HeadOf(*this, leftType, frost);
+    const double s1 = s0 + h.Ls;
+    ls.Outline({{s0, 0}, {s0 + h.Ls, 0}, {s0 + h.Ls, h.Hb}, {s0 + h.Ls - 0.4, h.Hb}, {s0, 0.2}},
+               kept.LeftHead ? 3 : 0);
+    ls.Dashed(s0, 0, s0, -1.23);
+    ls.Dashed(s0 - 0.1, -1.23, s0 - 0.1, -h.Df);
+    ls.Dashed(s0 + h.Ls, -1.23, s0 - 0.1, -1.23);
+    ls.Dashed(s0 + h.Ls, -1.43, s0 - 0.1, -1.43);
+    ls.Dashed(s0 + h.Ls, -h.Df, s0 - 0.1, -h.Df);
+    ls.Outline({{s0, 0}, {s0, -0.2}, {s0 + h.Ls, -0.2}, {s0 + h.Ls, 0}}, 1);
+    if (!kept.LeftHead) {
+        ls.Concrete({{s0, -0.2}, {s0, -0.5}, {s0 + h.Ls, -0.5}, {s0 + h.Ls, -0.2}});
+        TCadPos a = ls.At(s0 - 0.1, -e);
+        a.Y -= 15;
+        ls.Label(true, a, QStringLiteral("Гравийно-песчаная"), QStringLiteral("подготовка"), false,
+                 ls.At(s0 + h.Ls / 4, -0.35));
+    }
+    ls.Outline({{s1, 0}, {s1 + 0.35, 0}, {s1 + 0.35, h.Hw}, {s1, h.Hw}}, kept.LeftWings ? 3 : 0);
+    ls.Outline({{s1, 0}, {s1 + 0.35, 0}, {s1 + 0.35, -0.92}, {s1 + 0.68, -0.92}, {s1 + 0.68, -1.22}, {s1, -1.22}}, 1);
+    ls.Outline({{s1, h.Hw},
+                {s1 + 0.35, h.Hw},
+                {s1 + 0.35, h.Ht - 0.1},
+                {s1 + 0.25, h.Ht},
+                {s1, h.Ht},
+                {s1 - 0.05, h.Ht - 0.05},
+                {s1 - 0.05, h.Ht - 0.4},
+                {s1, h.Ht - 0.4}},
+               1);
+    if (!kept.LeftWings)
+        ls.Strip(s1, -1.23, 0.68, 0.2, -45);
+    const double s2 = s1 + 0.36;
+    ls.Outline({{s2, 0}, {s2 + 1.32, 0}, {s2 + 1.32, D}, {s2, h.Hw}}, kept.LeftWings ? 3 : 0);
+    ls.Outline({{s2, 0}, {s2 + 1.32, 0}, {s2 + 1.32, -t}, {s2, -t}}, 1);
+    ls.Outline({{s2, h.Hw}, {s2 + 1.32, D}, {s2 + 1.32, D + t}, {s2, h.Hw + t}}, 1);
+    if (!kept.LeftWings) {
+        if (!type3) {
+            ls.Strip(s2, -0.01 - t, 1.32, 0.25, -45);
+            ls.Strip(s2, -0.27 - t, 1.32, 0.5, 45);
+            ls.Strip(s2 + 0.33, -0.92, 0.99, 0.5, 45);
+        } else {
+            ls.Outline({{s2 - 0.01, -0.02 - t},
+                        {s2 + 1.32, -0.02 - t},
+                        {s2 + 1.32, -1.43},
+                        {s2 + 0.32, -1.43},
+                        {s2 + 0.32, -0.92},
+                        {s2 - 0.01, -0.92}},
+                       1, -Pi / 4);
+        }
+        const double toe = s1 + h.B + 0.75 * (h.Df - 1.43);
+        ls.Concrete({{s1, -1.43}, {s1, -h.Df}, {s1 + h.B, -h.Df}, {toe, -1.43}});
+        {
+            const double th = maker.TextHeight;
+            TCadPos a = ls.At(s0, -h.Df);
+            a.X += 3;
+            a.Y -= 15;
+            const double w = maker.TextWidth(QStringLiteral("щебня или гравия"));
+            TCadPos from = ls.At(s2 + 1.32, -(h.Df + 1.43) / 2);
+            from.X -= 3;
+            maker.Line(a.X, a.Y, a.X + w, a.Y);
+            maker.Line(from.X, from.Y, a.X + w, a.Y);
+            maker.TextEx(1, QStringLiteral("Подготовка из"), a.X + w / 2, a.Y + 0.25 * th, th, 0, 1, 0);
+            maker.TextEx(1, QStringLiteral("щебня или гравия"), a.X + w / 2, a.Y - 1.25 * th, th, 0, 1, 0);
+        }
+        const double topToe = s1 + h.B + 0.75 * (h.Df - F);
+        ls.Concrete({{s2 + 1.32, -F}, {s2 + 1.32, -1.43}, {toe, -1.43}, {topToe, -F}});
+        ls.SlopeText(2, ls.At(s2 + h.B + 0.75 * (h.Df - F), -F), SlopeDeg);
+        TCadPos b = ls.At(s1 + h.B, -h.Df);
+        b.Y -= 15;
+        ls.Label(false, b, QStringLiteral("Щебень или гравий"), QStringLiteral("пролитый цем. раствором"), true,
+                 ls.At(s2 + (0.96 + h.B) / 2, -(h.Df + F) / 2));
+    }
+    // The bed under the sections, 0.1 m thick.
+    {
+        const double sR = GetOutletEndOffset() - h.Ls - 1.68;
+        auto bed = [&](double from, double to) {
+            ls.Concrete({{from, 0.1 - F}, {from, -F}, {to, -F}, {to, 0.1 - F}});
+        };
+        if (!IsReconstruction()) {
+            bed(s2 + 1.32, sR);
+        } else {
+            if (!kept.LeftWings)
+                bed(s2 + 1.32, -GetLeftKeptLength());
+            if (!kept.RightWings)
+                bed(GetRightKeptLength(), sR);
+        }
+    }
+    double s = s2 + 1.32 + g;
+
+    // ------------------------------------------------------------------------------------ sections
+    TLibraryRow f(FoundationTableRowSize());
+    FindFoundationRecord(f);
+    const int32_t n = int32_t(FSegments.size());
+    const bool reconstruction = IsReconstruction();
+    bool laidBefore = false;
+    for (int32_t k = 0; k < n; ++k) {
+        const TCulvertSegment& entry = FSegments[size_t(k)];
+        if (reconstruction && k == n / 2 && entry.Length > 0) {
+            if (laidBefore)
+                ls.Level(s);
+            s = kept.RightWings ? GetRightKeptLength() - GetHeadPortalLength() : GetRightKeptLength() + g;
+            bool later = false;
+            for (int32_t j = k; j < n; ++j)
+                later = later || FSegments[size_t(j)].Count > 0;
+            if (later)
+                ls.Level(s);
+        }
+        const double length = std::fabs(entry.Length);
+        for (int32_t c = 0; c < entry.Count; ++c) {
+            const bool first = c == 0;
+            if (length < 3.021) {
+                const bool long302 = length >= 2.011;
+                const double sectionLength = long302 ? 3.02 : 2.01;
+                const int32_t links = long302 ? 3 : 2;
+                for (int32_t l = 0; l < links; ++l) {
+                    ls.Link(s + 1.01 * l);
+                    ls.Level(s + 1.01 * l + 0.5);
+                }
+                if (!type3) {
+                    ls.Strip(s, -0.01 - t, sectionLength, 0.25, -45);
+                    if (first)
+                        ls.BlockLabel(RowText(f, long302 ? 368 : 311), s, 2, 1.5, 0.13);
+                    if (FBasisType == 2) {
+                        if (long302) {
+                            ls.Strip(s, -0.28 - t, 1.5, 0.5, -45);
+                            ls.Strip(s + 1.52, -0.28 - t, 1.5, 0.5, -45);
+                        } else {
+                            ls.Strip(s, -0.28 - t, 2.01, 0.5, -45);
+                        }
+                        if (first)
+                            ls.BlockLabel(RowText(f, long302 ? 387 : 330), s, 4, 1.0, 0.53);
+                    }
+                } else {
+                    ls.Strip(s, -0.01 - t, sectionLength, 0.7, -45);
+                }
+                s += sectionLength;
+                if (first)
+                    ls.LinkLabel(RowText(f, long302 ? 349 : 292), s - (long302 ? 2.0 : 1.0));
+            }
+            s += g;
+        }
+        laidBefore = laidBefore || entry.Count > 0;
+    }
+
+    // ------------------------------------------------------------------------------------ right end
+    ls.Outline({{s, 0}, {s + 1.32, 0}, {s + 1.32, h.Hw}, {s, D}}, kept.RightWings ? 3 : 0);
+    ls.Outline({{s, 0}, {s + 1.32, 0}, {s + 1.32, -t}, {s, -t}}, 1);
+    ls.Outline({{s, D}, {s + 1.32, h.Hw}, {s + 1.32, h.Hw + t}, {s, D + t}}, 1);
+    if (!kept.RightWings) {
+        if (!type3) {
+            ls.Strip(s, -0.01 - t, 1.32, 0.25, -45);
+            ls.Strip(s, -0.27 - t, 1.32, 0.5, 45);
+            ls.Strip(s, -0.92, 0.99, 0.5, 45);
+        } else {
+            ls.Outline({{s, -0.02 - t}, {s + 1.33, -0.02 - t}, {s + 1.33, -0.92}, {s + 1, -0.92}, {s + 1, -1.43},
+                        {s, -1.43}},
+                       1, -Pi / 4);
+        }
+        const double toe = s + 1.68 - h.B - 0.75 * (h.Df - 1.43);
+        ls.Concrete({{s + 1.68, -1.43}, {s + 1.68, -h.Df}, {s + 1.68 - h.B, -h.Df}, {toe, -1.43}});
+        const double topToe = s + 1.68 - h.B - 0.75 * (h.Df - F);
+        ls.Concrete({{s, -F}, {s, -1.43}, {toe, -1.43}, {topToe, -F}});
+        TCadPos p = ls.At(topToe, -F);
+        p.X -= 1.5 * maker.TextHeight;
+        ls.SlopeText(0, p, -SlopeDeg);
+    }
+    s += 1.33;
+    ls.Outline({{s, 0}, {s + 0.35, 0}, {s + 0.35, h.Hw}, {s, h.Hw}}, kept.RightWings ? 3 : 0);
+    ls.Outline({{s, 0}, {s + 0.35, 0}, {s + 0.35, -1.22}, {s - 0.33, -1.22}, {s - 0.33, -0.92}, {s, -0.92}}, 1);
+    ls.Outline({{s, h.Hw},
+                {s + 0.35, h.Hw},
+                {s + 0.35, h.Ht - 0.4},
+                {s + 0.4, h.Ht - 0.4},
+                {s + 0.4, h.Ht - 0.05},
+                {s + 0.35, h.Ht},
+                {s + 0.1, h.Ht},
+                {s, h.Ht - 0.1}},
+               1);
+    if (!kept.RightWings)
+        ls.Strip(s - 0.33, -1.23, 0.68, 0.2, -45);
+    s += 0.35;
+    ls.Outline({{s + h.Ls, 0}, {s, 0}, {s, h.Hb}, {s + 0.4, h.Hb}, {s + h.Ls, 0.2}}, kept.RightHead ? 3 : 0);
+    ls.Dashed(s + h.Ls, 0, s + h.Ls, -1.23);
+    ls.Dashed(s + h.Ls + 0.1, -1.23, s + h.Ls + 0.1, -h.Df);
+    ls.Dashed(s, -1.23, s + h.Ls + 0.1, -1.23);
+    ls.Dashed(s, -1.43, s + h.Ls + 0.1, -1.43);
+    ls.Dashed(s, -h.Df, s + h.Ls + 0.1, -h.Df);
+    ls.Outline({{s, 0}, {s, -0.2}, {s + h.Ls, -0.2}, {s + h.Ls, 0}}, 1);
+    if (!kept.RightHead)
+        ls.Concrete({{s, -0.2}, {s, -0.5}, {s + h.Ls, -0.5}, {s + h.Ls, -0.2}});
+}

@@ -1,0 +1,278 @@
+// The longitudinal sections of the round pipe of series 1484, recorded call by call: the dispatch by
+// build, the ends of large and small pipes, the section loop with its strips, labels and level marks, the
+// railway's foundation layers, and a reconstruction's bed.
+#include "HatsFixture.h"
+#include "Round1484Fixture.h"
+
+#include "culverts/model/CulvertsMessages.h"
+#include "orvicad/drawing/DwgMaker.h"
+#include "support/RecordedDrawing.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+using namespace round1484test;
+using familytest::TRecordedDrawing;
+using testsupport::ErrorOf;
+
+namespace {
+
+using TCalls = std::vector<TDwgMakerCall>;
+constexpr double Pi = std::numbers::pi;
+
+// A variant that can count the build operations it is sent to.
+class TDrawVariant : public TTestVariant1484 {
+public:
+    using TTestVariant1484::TTestVariant1484;
+    int Road = 0, Railway = 0;
+    bool CountOnly = false;
+    void DrawLongSectionRoad(TDwgMaker& maker, TCadFrame& rect, double left, double top, double h,
+                             double v) override {
+        ++Road;
+        if (!CountOnly)
+            TTestVariant1484::DrawLongSectionRoad(maker, rect, left, top, h, v);
+    }
+    void DrawLongSectionRailway(TDwgMaker& maker, TCadFrame& rect, double left, double top, double h,
+                                double v) override {
+        ++Railway;
+        if (!CountOnly)
+            TTestVariant1484::DrawLongSectionRailway(maker, rect, left, top, h, v);
+    }
+};
+class TDrawConstruction : public TTestConstruction1484 {
+public:
+    std::unique_ptr<TCulvertVariant> NewVariant(TCulvertVariants* owner) override {
+        return std::make_unique<TDrawVariant>(owner);
+    }
+};
+
+std::vector<const TDwgMakerCall*> Named(const TCalls& calls, const char* name) {
+    std::vector<const TDwgMakerCall*> found;
+    for (const TDwgMakerCall& c : calls)
+        if (QLatin1String(c.Name) == QLatin1String(name))
+            found.push_back(&c);
+    return found;
+}
+int Texts(const TCalls& calls, const QString& text) {
+    int n = 0;
+    for (const TDwgMakerCall& c : calls)
+        n += (QLatin1String(c.Name) == QLatin1String("Text") || QLatin1String(c.Name) == QLatin1String("TextEx")) &&
+             c.Text == text;
+    return n;
+}
+// Hatches of built-in Pattern at Angle (radians).
+std::vector<const TDwgMakerCall*> Hatches(const TCalls& calls, int pattern, double angle) {
+    std::vector<const TDwgMakerCall*> found;
+    for (const auto* c : Named(calls, "Hatch"))
+        if (c->Args[c->Args.size() - 3] == pattern && std::fabs(c->Args.back() - angle) < 1e-9)
+            found.push_back(c);
+    return found;
+}
+// The height (sheet mm) of a four-point band hatched on a level pipe: its first two points.
+double BandHeight(const TDwgMakerCall& c) {
+    return std::fabs(c.Args[3] - c.Args[1]);
+}
+int LevelMarks(const TCalls& calls) {
+    int n = 0;
+    for (const auto* c : Named(calls, "Text")) {
+        bool number = false;
+        c->Text.toDouble(&number);
+        n += number;
+    }
+    return n;
+}
+
+class Round1484LongSectionTest : public roundtest::THatsEnvironment, protected TRecordedDrawing {
+protected:
+    TProject1484 Project;
+    TCulverts Culverts{Project};
+    TCulvert* Culvert = Culverts.AddCulvert();
+    TDrawConstruction Construction;
+    TDrawVariant* V = nullptr;
+    // Sheet mm per metre at 1:10, so that marks a metre apart do not overlap.
+    static constexpr double K = 100;
+
+    void SetUp() override {
+        roundtest::THatsEnvironment::SetUp();
+        BuildTree1484(Construction);
+        familytest::AddRoadEmbankment(*Culvert, 108);
+        V = static_cast<TDrawVariant*>(Construction.CreateVariant(Culvert->GetVariants()));
+        V->Channel = 100;
+        V->Frost = 0;
+        StartRecording();
+    }
+    // A level pipe, both ends 12 m from the axis, no pitching.
+    void Make(uint8_t kind, int32_t basis, double d, int32_t inlet, int32_t outlet, const TCulvertSegments& layout) {
+        V->Force(kind, basis, 1, d, inlet, outlet);
+        familytest::LevelWithoutPitching(*V, 12, 12, layout);
+    }
+    // What the series adds after the inherited section.
+    TCalls Own() {
+        TCadFrame rect{};
+        Calls.clear();
+        V->TReconstructingCulvertVariant::DrawLongSection(*Maker, rect, 0, 0, 0.1, 0.1);
+        const size_t n = Calls.size();
+        Calls.clear();
+        V->DrawLongSection(*Maker, rect, 0, 0, 0.1, 0.1);
+        return {Calls.begin() + std::ptrdiff_t(std::min(n, Calls.size())), Calls.end()};
+    }
+};
+
+TEST_F(Round1484LongSectionTest, DispatchByBuildAndEmptyDesignSection) {
+    V->CountOnly = true;
+    TCadFrame rect{};
+    for (uint8_t kind : {uint8_t(0), uint8_t(1), uint8_t(2)}) {
+        V->Force(kind, 1, 1, 1.0);
+        V->DrawLongSection(*Maker, rect, 0, 0, 0.01, 0.01);
+    }
+    EXPECT_EQ(V->Road, 2);
+    EXPECT_EQ(V->Railway, 1);
+    V->CountOnly = false;
+    Make(0, 1, 1.0, 0, 0, {{2.01, 2, 0}});
+    Culvert->ClearFgSection();
+    rect = {1, 2, 3, 4};
+    Calls.clear();
+    V->DrawLongSection(*Maker, rect, 10, 20, 0.01, 0.01);
+    EXPECT_TRUE(Calls.empty());
+    EXPECT_EQ(rect.Left, 10);
+    EXPECT_EQ(rect.Top, 20);
+    EXPECT_EQ(rect.Right, 10);
+    EXPECT_EQ(rect.Bottom, 20);
+}
+
+// Without foundation: no strips, no block labels; D 1.0 takes the large ends with their bedding labels and
+// slope texts, D 0.75 the small ones.
+TEST_F(Round1484LongSectionTest, RoadEndsLargeAndSmall) {
+    Make(0, 0, 1.0, 0, 0, {{1.0, 4, 0}});
+    TCalls calls = Own();
+    EXPECT_TRUE(Hatches(calls, 1, -Pi / 4).empty());
+    EXPECT_EQ(Texts(calls, QStringLiteral("Гравийно-песчаная")), 2);
+    EXPECT_EQ(Texts(calls, QStringLiteral("подготовка")), 1);
+    EXPECT_EQ(Texts(calls, QStringLiteral("Подготовка из")), 1);
+    EXPECT_EQ(Texts(calls, QStringLiteral("щебня или гравия")), 1);
+    std::vector<double> slopes;
+    for (const auto* c : Named(calls, "TextEx"))
+        if (c->Text == QStringLiteral("1:0.75"))
+            slopes.push_back(c->Args[4]);
+    ASSERT_EQ(slopes.size(), 2u);
+    EXPECT_NEAR(slopes[0], 53.13, 0.01);
+    EXPECT_NEAR(slopes[1], -53.13, 0.01);
+    // The link label once for the entry, four links with a level mark each.
+    EXPECT_EQ(Texts(calls, FoundationMark(252)), 1);
+    EXPECT_EQ(LevelMarks(calls), 4);
+    // The small pipe: no head-block layer label, no slope texts; the 0.3 m wall round the pipe end.
+    Make(0, 0, 0.75, 0, 0, {{1.0, 4, 0}});
+    calls = Own();
+    EXPECT_EQ(Texts(calls, QStringLiteral("подготовка")), 0);
+    EXPECT_EQ(Texts(calls, QStringLiteral("1:0.75")), 0);
+    EXPECT_EQ(Texts(calls, QStringLiteral("смесь")), 1);
+    int triangles = 0;
+    for (const auto* c : Named(calls, "Polyline"))
+        triangles += c->Args.size() == 3 * 2 + 2;
+    EXPECT_EQ(triangles, 2);
+}
+
+// An entry of three 2.01 m sections on type 1: six links, two marks a section, the link and block labels
+// on its first section only; the strips 0.25 m thick (type 3: 0.3 m).
+TEST_F(Round1484LongSectionTest, SectionLoopStripsAndLabels) {
+    Make(0, 1, 1.0, 0, 0, {{2.01, 3, 0}});
+    TCalls calls = Own();
+    EXPECT_EQ(LevelMarks(calls), 6);
+    EXPECT_EQ(Texts(calls, FoundationMark(271)), 1);
+    EXPECT_EQ(Texts(calls, FoundationMark(290)), 1);
+    const auto strips = Hatches(calls, 1, -Pi / 4);
+    ASSERT_EQ(strips.size(), 3u);
+    for (const auto* c : strips)
+        EXPECT_NEAR(BandHeight(*c), 0.25 * K, 1e-6);
+    Make(0, 3, 1.0, 0, 0, {{2.01, 3, 0}});
+    calls = Own();
+    EXPECT_EQ(Texts(calls, FoundationMark(290)), 0);
+    EXPECT_EQ(Texts(calls, FoundationMark(328)), 0);
+    for (const auto* c : Hatches(calls, 1, -Pi / 4))
+        EXPECT_NEAR(BandHeight(*c), 0.3 * K, 1e-6);
+    // A 4.0 m entry draws nothing but moves the right end by the joint per count; a count 0 nothing.
+    Make(0, 1, 1.0, 0, 0, {{2.01, 1, 0}});
+    const TCalls plain = Own();
+    Make(0, 1, 1.0, 0, 0, {{2.01, 1, 0}, {4.0, 2, 0}, {3.02, 0, 0}});
+    const TCalls longer = Own();
+    ASSERT_EQ(plain.size(), longer.size());
+    const auto* a = Named(plain, "Polyline").back();
+    const auto* b = Named(longer, "Polyline").back();
+    EXPECT_NEAR(b->Args[0] - a->Args[0], 2 * 0.03 * K, 1e-6);
+}
+
+// The railway's type 2: the 0.25 m strip and a 0.5 m block (two 1.5 m blocks under a 3.02 m section) with
+// two labels, the lower 4·TH lower; type 3 one 0.7 m strip and no block labels; a 1.0 m entry drawn as
+// 2.01 m; the grouted stone's label.
+TEST_F(Round1484LongSectionTest, RailwayFoundationLayers) {
+    Make(1, 2, 1.0, 1, 1, {{3.02, 1, 0}});
+    TCalls calls = Own();
+    EXPECT_EQ(Texts(calls, FoundationMark(368)), 1);
+    EXPECT_EQ(Texts(calls, FoundationMark(387)), 1);
+    EXPECT_EQ(Texts(calls, QStringLiteral("Щебень или гравий")), 1);
+    EXPECT_EQ(Texts(calls, QStringLiteral("пролитый цем. раствором")), 1);
+    std::vector<double> heights;
+    for (const auto* c : Hatches(calls, 1, -Pi / 4))
+        heights.push_back(std::round(BandHeight(*c) * 100) / 100);
+    // Links' strips under the transitions (0.25), the section's 0.25 and its two lower 0.5 blocks, the
+    // footing strips (0.2).
+    EXPECT_EQ(std::count(heights.begin(), heights.end(), 0.5 * K), 2);
+    const auto labels = Named(calls, "Text");
+    double upper = 0, lower = 0;
+    for (const auto* c : labels) {
+        if (c->Text == FoundationMark(368))
+            upper = c->Args[1];
+        if (c->Text == FoundationMark(387))
+            lower = c->Args[1];
+    }
+    EXPECT_NEAR(upper - lower, 2 * Maker->TextHeight, 1e-9);
+    Make(1, 3, 1.0, 1, 1, {{1.0, 2, 0}});
+    calls = Own();
+    EXPECT_EQ(Texts(calls, FoundationMark(311)), 0);
+    EXPECT_EQ(Texts(calls, FoundationMark(292)), 1);
+    EXPECT_EQ(LevelMarks(calls), 4);
+    int thick = 0;
+    for (const auto* c : Hatches(calls, 1, -Pi / 4))
+        thick += std::fabs(BandHeight(*c) - 0.7 * K) < 1e-6;
+    EXPECT_EQ(thick, 2);
+}
+
+// A foundation type the build does not offer raises; what was drawn stays and no value is undefined.
+TEST_F(Round1484LongSectionTest, UnofferedFoundationType) {
+    Make(0, 2, 1.0, 0, 0, {{2.01, 1, 0}});
+    TCadFrame rect{};
+    EXPECT_EQ(ErrorOf([&] { V->DrawLongSection(*Maker, rect, 0, 0, 0.1, 0.1); }),
+              culvertsmsg::BadData().toStdString());
+    Make(1, 0, 1.0, 1, 1, {{2.01, 1, 0}});
+    EXPECT_EQ(ErrorOf([&] { V->DrawLongSection(*Maker, rect, 0, 0, 0.1, 0.1); }),
+              culvertsmsg::BadData().toStdString());
+}
+
+// A reconstruction with the right wings kept: the right run of the bed is not filled and the fill under
+// the right head block holds its own four points; an empty left side draws no mark at its end.
+TEST_F(Round1484LongSectionTest, ReconstructionBed) {
+    Make(0, 1, 1.0, 0, 0, {{-2.01, 0, 0}, {2.01, 2, 0}});
+    V->Reconstruction = true;
+    V->LeftKept = 4.0;
+    V->RightKept = 3.0;
+    V->DismantleRightPortal = false;
+    V->RightPortalBlock = 1.0;
+    V->DismantleRightWing = true;
+    const TCalls calls = Own();
+    // Level marks: the right part's start and its four links; none at the end of the empty left part.
+    EXPECT_EQ(LevelMarks(calls), 5);
+    // The bed's left run is filled at the break (eight points); the right run is not, so the last
+    // concrete fill, under the right head block, holds its own four points.
+    const auto fills = Named(calls, "HatchFromFile");
+    ASSERT_FALSE(fills.empty());
+    EXPECT_EQ(fills.back()->Args.size(), 4u * 2 + 2);
+    int beds = 0;
+    for (const auto* c : fills)
+        beds += c->Args.size() > 4 * 2 + 2;
+    EXPECT_EQ(beds, 1);
+}
+
+} // namespace
