@@ -6,11 +6,16 @@
 
 #include "culverts/model/CulvertsMessages.h"
 #include "orvicad/drawing/DwgMaker.h"
+#include "orvicad/drawing/Drawings.h"
+#include "support/DxfTestSupport.h"
 #include "support/RecordedDrawing.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTemporaryDir>
 #include <cmath>
 #include <numbers>
 
@@ -273,6 +278,29 @@ TEST_F(Round1484LongSectionTest, ReconstructionBed) {
     for (const auto* c : fills)
         beds += c->Args.size() > 4 * 2 + 2;
     EXPECT_EQ(beds, 1);
+}
+
+// A road and a railway section, written as DXF, pass ezdxf's audit with nothing to fix.
+TEST_F(Round1484LongSectionTest, SampleSectionsPassTheDxfAudit) {
+    SKIP_WITHOUT_EZDXF();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::pair<uint8_t, int32_t> builds[] = {{0, 1}, {1, 2}};
+    for (const auto& [kind, basis] : builds) {
+        SCOPED_TRACE(int(kind));
+        Make(kind, basis, 1.25, 1, 1, {{2.01, 2, 0}, {3.02, 1, 0}});
+        TDrawing drawing;
+        drawing.Clear();
+        TDwgMaker maker(&drawing);
+        maker.TextHeight = 2.5;
+        TCadFrame rect{};
+        V->DrawLongSection(maker, rect, 0, 0, 0.01, 0.01);
+        const QString path = dir.filePath(QStringLiteral("section%1.dxf").arg(kind));
+        drawing.ExportDxf(path);
+        const QJsonObject summary = dxftest::EzdxfSummary(path);
+        EXPECT_EQ(summary["errors"].toArray(), QJsonArray());
+        EXPECT_EQ(summary["fixes"].toArray(), QJsonArray());
+    }
 }
 
 } // namespace
