@@ -3,11 +3,14 @@
 // a standard round pipe on the build's constructions library); the project is saved,
 // reopened through the open-project window (saving it again gives the same bytes) and laid out; the
 // full Word and Excel reports and the drawing sheet are written from the main window's menu and read
-// back with python-docx, openpyxl and ezdxf; closing the main window closes the sheet. Message boxes
-// and file choosers answer from scripts, modal windows from the event loop.
+// back with python-docx, openpyxl and ezdxf; closing the main window closes the sheet; while a dialog
+// of the round culvert's variant is open, the working view behind it, drawn anew, still shows the
+// design section and the pipe. Message boxes and file choosers answer from scripts, modal windows from
+// the event loop.
 #include "AppTestSupport.h"
 #include "CulvertFrame.h"
 #include "CulvertNewWizard.h"
+#include "CulvertOptionsDialog.h"
 #include "CulvertProgram.h"
 #include "CulvertVariantFrame.h"
 #include "CulvertsFormCulvertView.h"
@@ -18,6 +21,7 @@
 #include "ProjectFrame.h"
 #include "VeltaCulvertApplication.h"
 #include "VtCulvertsFormMain.h"
+#include "cadview/CadView.h"
 #include "controls/FileChooser.h"
 #include "culverts/families/CulvertFamilies.h"
 #include "culverts/families/ui/CulvertFamilyDialogs.h"
@@ -36,13 +40,16 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace apptest;
 
@@ -254,6 +261,45 @@ protected:
         w.btnOk()->click();
     }
 
+    // The build's constructions library with every family registered and their dialogs installed,
+    // the round family's layout chooser and question left to the dialogs; undone at the end of scope.
+    struct TRoundFamilyInstalled {
+        ICulvertLayoutChooser* Chooser;
+        IRoundCulvertQuestion* Question;
+        ~TRoundFamilyInstalled() {
+            SetCulvertLayoutChooser(roundlayout::Family, Chooser);
+            SetRoundCulvertQuestion(Question);
+            UnregisterCulvertFamilies();
+        }
+    };
+    [[nodiscard]] TRoundFamilyInstalled InstallRoundFamily() {
+        const QString library = FDir.filePath("Support/CulvertConstructions.ccl");
+        QFile::remove(library);
+        EXPECT_TRUE(
+            QFile::copy(QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl"), library));
+        RegisterCulvertFamilies();
+        ICulvertLayoutChooser* chooser = SetCulvertLayoutChooser(roundlayout::Family, nullptr);
+        IRoundCulvertQuestion* question = SetRoundCulvertQuestion(nullptr);
+        InstallCulvertFamilyDialogs();
+        return TRoundFamilyInstalled{chooser, question};
+    }
+    // The program started with the switch q, and "Проект" > "Новый..." through the wizard: a standard
+    // round pipe of two holes of 1 m under the 6 m embankment; the project is not saved at the question.
+    void StartProgramWithRoundCulvert() {
+        const QString program = FDir.filePath("bin/prog");
+        Program = std::make_unique<TCulvertProgram>(QStringList{program, QStringLiteral("-q")}, [program] {
+            return std::make_unique<TSmokeApplication>(program);
+        });
+        Program->ShowMainForm();
+        Settle();
+        ASSERT_NE(CulvertAppMainForm(), nullptr);
+        WhenModal<TFormCulvertNewWizard>([this](TFormCulvertNewWizard& w) {
+            FillWizard(w, roundguids::RoundCulvertConstruction, 2, QStringLiteral("1"));
+        });
+        Boxes.Answers = {mrNo};
+        Click("miProjectNew");
+    }
+
     std::unique_ptr<TCulvertProgram> Program;
     TCulvertParamsPageCreators FPreviousPages;
     TRecordingMessageBoxes Boxes;
@@ -404,36 +450,8 @@ TEST_F(CulvertSmoke, WizardSaveReopenLayoutReportsAndSheetFromTheMenus) {
 // reopening with the same bytes, the layout answered in the section-length dialog, the reports and the
 // drawing sheet read back.
 TEST_F(CulvertSmoke, StandardRoundCulvertThroughTheWizardReportsAndSheet) {
-    const QString library = FDir.filePath("Support/CulvertConstructions.ccl");
-    QFile::remove(library);
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl"), library));
-    RegisterCulvertFamilies();
-    ICulvertLayoutChooser* chooser = SetCulvertLayoutChooser(roundlayout::Family, nullptr);
-    IRoundCulvertQuestion* question = SetRoundCulvertQuestion(nullptr);
-    InstallCulvertFamilyDialogs();
-    struct TRestore {
-        ICulvertLayoutChooser* Chooser;
-        IRoundCulvertQuestion* Question;
-        ~TRestore() {
-            SetCulvertLayoutChooser(roundlayout::Family, Chooser);
-            SetRoundCulvertQuestion(Question);
-            UnregisterCulvertFamilies();
-        }
-    } restore{chooser, question};
-
-    const QString program = FDir.filePath("bin/prog");
-    Program = std::make_unique<TCulvertProgram>(QStringList{program, QStringLiteral("-q")}, [program] {
-        return std::make_unique<TSmokeApplication>(program);
-    });
-    Program->ShowMainForm();
-    Settle();
-    ASSERT_NE(CulvertAppMainForm(), nullptr);
-
-    WhenModal<TFormCulvertNewWizard>([this](TFormCulvertNewWizard& w) {
-        FillWizard(w, roundguids::RoundCulvertConstruction, 2, QStringLiteral("1"));
-    });
-    Boxes.Answers = {mrNo};
-    Click("miProjectNew");
+    const TRoundFamilyInstalled restore = InstallRoundFamily();
+    ASSERT_NO_FATAL_FAILURE(StartProgramWithRoundCulvert());
     EXPECT_EQ(Shown(), "Сохранить созданный проект?");
     ASSERT_EQ(Project()->GetCulverts().GetCount(), 1);
     ASSERT_EQ(Project()->GetCulverts().GetCulvert(0)->GetVariants().GetCount(), 1);
@@ -513,5 +531,101 @@ TEST_F(CulvertSmoke, StandardRoundCulvertThroughTheWizardReportsAndSheet) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(Shown(), "Сохранить текущий проект?");
     EXPECT_TRUE(Program->Finished());
+    Program.reset();
+}
+
+namespace {
+
+// Pixels of Picture in the rectangle Box (clipped to the picture) that Match accepts.
+int CountPixels(const QImage& picture, const QRect& box, const std::function<bool(QColor)>& match) {
+    int count = 0;
+    const QRect inside = box.normalized().intersected(picture.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            count += match(picture.pixelColor(x, y)) ? 1 : 0;
+    return count;
+}
+
+bool Yellow(QColor c) {
+    return c.red() > 200 && c.green() > 200 && c.blue() < 80;
+}
+bool Red(QColor c) {
+    return c.red() > 200 && c.green() < 80 && c.blue() < 80;
+}
+
+// The round culvert's picture in the working view, drawn anew: the yellow pipe band along the channel
+// (100) between the slopes (-15 and 15 m, the markers at -15, 0 and 15 m and the labels below the
+// channel left out) and the red crown of the design section (106 from -6 to 6 m).
+struct TViewPicture {
+    int Pipe = 0;
+    int Crown = 0;
+    QImage Image;
+};
+
+TViewPicture RedrawnView(TCustomCadView& view) {
+    view.Refresh();
+    TViewPicture picture;
+    picture.Image = view.viewport()->grab().toImage();
+    const auto x = [&view](double at) { return view.XToPixel(at); };
+    const auto y = [&view](double at) { return view.YToPixel(at); };
+    const int channel = y(100);
+    for (const auto& [from, to] : {std::pair{-13.0, -3.0}, std::pair{3.0, 13.0}})
+        picture.Pipe +=
+            CountPixels(picture.Image, QRect(QPoint(x(from), y(103)), QPoint(x(to), channel + 1)), Yellow);
+    picture.Crown =
+        CountPixels(picture.Image, QRect(QPoint(x(-5), y(106) - 2), QPoint(x(5), y(106) + 2)), Red);
+    return picture;
+}
+
+} // namespace
+
+// While a dialog of the current variant runs (its properties, its comment, its clone), the working view
+// behind it, drawn anew, shows the crown of the design section and the pipe as before it opened; the
+// screen (the main window with the dialog over it) and the view are kept as pictures.
+TEST_F(CulvertSmoke, TheViewBehindAVariantDialogShowsTheDesignSectionAndThePipe) {
+    const TRoundFamilyInstalled restore = InstallRoundFamily();
+    ASSERT_NO_FATAL_FAILURE(StartProgramWithRoundCulvert());
+    Shown();
+    Main().resize(1200, 900);
+    Settle();
+    TCustomCadView& view = *CulvertCadViewForm()->CadView();
+    const TViewPicture before = RedrawnView(view);
+    ASSERT_GT(before.Pipe, 20);
+    ASSERT_GT(before.Crown, 10);
+    TCulvertVariant* variant = DM().CurrentVariant();
+    ASSERT_NE(variant, nullptr);
+
+    // The properties, the comment and the clone of the variant, each cancelled.
+    for (const char* item :
+         {"miCulvertVariantOptions", "miMakeCommentCulvertVariant", "miCloneCulvertVariant"}) {
+        SCOPED_TRACE(item);
+        std::optional<TViewPicture> behind;
+        QPixmap screen;
+        WhenModal<TCulvertOptionsDialog>([&](TCulvertOptionsDialog& d) {
+            Settle();
+            behind = RedrawnView(view);
+            // What the screen shows: the main window with the dialog over it.
+            screen = Main().grab();
+            QPainter painter(&screen);
+            painter.drawPixmap(d.frameGeometry().topLeft() - Main().frameGeometry().topLeft(), d.grab());
+            d.reject();
+        });
+        Click(item);
+        ASSERT_TRUE(behind.has_value());
+        EXPECT_TRUE(
+            screen.save(ArtefactPath(QStringLiteral("variant-dialog-%1.png").arg(QLatin1String(item)))));
+        EXPECT_TRUE(behind->Image.save(
+            ArtefactPath(QStringLiteral("variant-dialog-%1-view.png").arg(QLatin1String(item)))));
+        EXPECT_EQ(DM().CurrentVariant(), variant);
+        EXPECT_GT(behind->Pipe, before.Pipe * 9 / 10);
+        EXPECT_GT(behind->Crown, before.Crown * 9 / 10);
+    }
+    const TViewPicture after = RedrawnView(view);
+    EXPECT_GT(after.Pipe, before.Pipe * 9 / 10);
+    EXPECT_GT(after.Crown, before.Crown * 9 / 10);
+
+    Boxes.Answers = {mrNo};
+    Main().close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     Program.reset();
 }
