@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -103,6 +104,37 @@ TEST(SimpleDlg, StoredFormAndDefaults) {
     EXPECT_FALSE(dlg.NoAutoLoad());
     EXPECT_FALSE(dlg.SkipNextLoad());
     EXPECT_TRUE(dlg.Frames().isEmpty());
+}
+
+// The dialog opens in the middle of the screen, not over its parent window in a corner of it; a place
+// given by the caller, or one the dialog had when it was hidden, is kept.
+TEST(SimpleDlg, OpensInTheMiddleOfTheScreen) {
+    QWidget parent;
+    parent.setGeometry(0, 0, 300, 200);
+    parent.show();
+    ASSERT_NE(parent.screen(), nullptr);
+    const QRect screenArea = parent.screen()->availableGeometry();
+    ASSERT_GT(screenArea.width(), 600);
+    ASSERT_GT(screenArea.height(), 500);
+
+    TSimpleDlg dlg(&parent);
+    dlg.show();
+    EXPECT_EQ(dlg.frameGeometry().center(), screenArea.center());
+    dlg.move(screenArea.topLeft() + QPoint(10, 20));
+    dlg.hide();
+    dlg.show();
+    EXPECT_EQ(dlg.pos(), screenArea.topLeft() + QPoint(10, 20));
+
+    TSimpleDlg placed(&parent);
+    placed.move(screenArea.topLeft() + QPoint(30, 40));
+    placed.show();
+    EXPECT_EQ(placed.pos(), screenArea.topLeft() + QPoint(30, 40));
+
+    // Taller than the screen: the title stays on it.
+    TSimpleDlg tall(&parent);
+    tall.resize(400, screenArea.height() + 200);
+    tall.show();
+    EXPECT_EQ(tall.frameGeometry().top(), screenArea.top());
 }
 
 TEST(SimpleDlg, NestedPagesLoadAndApplyFirst) {

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
 #include <algorithm>
 
@@ -179,6 +180,7 @@ void TSimpleDlg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous())
         return; // the window system showing it again (after minimising) is no new show
+    CentreOnScreen();
     if (!FFramesCollected)
         CollectFrames();
     FModalResult = mrNone;
@@ -194,6 +196,22 @@ void TSimpleDlg::showEvent(QShowEvent* event) {
     } catch (const std::exception& e) {
         HandleApplicationException(e);
     }
+}
+
+void TSimpleDlg::CentreOnScreen() {
+    // The dialog opens in the middle of the screen, not over the middle of its parent window, where it
+    // would hide what the parent shows there; a place already given to the dialog, by its caller or by
+    // an earlier show, is kept.
+    if (testAttribute(Qt::WA_Moved))
+        return;
+    QScreen* display = parentWidget() != nullptr ? parentWidget()->screen() : screen();
+    if (display == nullptr)
+        return;
+    const QRect screenArea = display->availableGeometry();
+    QRect place(QPoint(), frameGeometry().size());
+    place.moveCenter(screenArea.center());
+    // A dialog larger than the screen keeps its top left corner on it.
+    move(std::max(place.left(), screenArea.left()), std::max(place.top(), screenArea.top()));
 }
 
 bool TSimpleDlg::event(QEvent* event) {

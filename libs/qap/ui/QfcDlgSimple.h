@@ -122,6 +122,9 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // Puts a dialog shown for the first time in the middle of its screen.
+    void CentreOnScreen();
+
     QList<QPointer<TSimpleFrame>> FFrames;
     bool FFramesCollected = false;
     int32_t FContext = 0;
