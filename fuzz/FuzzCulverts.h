@@ -1,14 +1,12 @@
 // The culvert classes that the project-file fuzz target and its seeds share: a construction of any GUID
 // that offers a few hole sizes and makes a variant wrapping the base record with a field of its own, as
 // the culvert families do; a construction whose variants are reconstructing variants wrapping the
-// reconstruction record likewise; a box construction whose variants are the box variant base with its
-// record; their registration for the GUIDs below that no culvert family of the
+// reconstruction record likewise; their registration for the GUIDs below that no culvert family of the
 // program registers, with the steps of the obsolete construction GUIDs, and the program's own classes
 // for the rest (the one registration entry point), so that their records reach the real readers; and a
 // constructions library holding one construction of each GUID.
 #pragma once
 
-#include "culverts/box/CulvertsCustomBoxCulvertConstruction.h"
 #include "culverts/box/CulvertsCustomBoxCulvertVariant.h"
 #include "culverts/families/CulvertFamilies.h"
 #include "culverts/model/CulvertsConstructionLibraryNode.h"
@@ -95,38 +93,9 @@ public:
     }
 };
 
-// A box variant: the box variant base with its record; it lays itself out as the fuzz variants do.
-class TFuzzBoxVariant : public TCustomBoxCulvertVariant {
-public:
-    using TCustomBoxCulvertVariant::TCustomBoxCulvertVariant;
-    TCulvertSegments LayoutSections(int32_t) override {
-        if (IsReconstruction())
-            return {{-3.02, 1, 0}, {4.03, 1, 0}};
-        return {{3.02, 2, 0}, {4.03, 1, 0}};
-    }
-};
-
-// A box construction offering a few widths and heights, with a fill limit of its own.
-class TFuzzBoxConstruction : public TCustomBoxCulvertConstruction {
-public:
-    QUuid GetClassGUID() const override { return culvertguids::BoxCulvertConstruction; }
-    THoleWidths GetHoleWidths(int32_t, int32_t, double, double, int32_t, uint8_t, uint8_t) override {
-        return {1.5, 2.0, 3.0};
-    }
-    THoleHeights GetHoleHeightsForWidth(int32_t, int32_t, double, double, double, int32_t) override {
-        return {1.5, 2.0, 3.0};
-    }
-    TPitchings GetPitchingTypesForHole(int32_t, uint8_t, double, double, double, uint8_t) override { return {}; }
-    double GetMaxFillHeightForHole(int32_t, uint8_t, double, double) override { return 20.0; }
-    uint8_t GetMaxHoleCount() override { return 3; }
-    std::unique_ptr<TCulvertVariant> NewVariant(TCulvertVariants* owner) override {
-        return std::make_unique<TFuzzBoxVariant>(owner);
-    }
-};
-
-// The construction types of the library: the fuzz classes' own and reconstructing ones, the box, the
-// round pipe without foundation (which the older records treat apart) and the three that replace
-// obsolete GUIDs.
+// The construction types of the library: the fuzz classes' own and reconstructing ones, the box culvert
+// (the program's class), the round pipe without foundation (which the older records treat apart) and the
+// three that replace obsolete GUIDs.
 inline std::vector<QUuid> Guids() {
     return {OwnGuid,
             ReconstructingGuid,
@@ -144,8 +113,6 @@ inline void Register() {
         RegisterCulvertConstruction(guid, [](const QUuid& g) -> std::unique_ptr<TCulvertConstruction> {
             if (g == ReconstructingGuid)
                 return std::make_unique<TFuzzReconstructingConstruction>(g);
-            if (g == culvertguids::BoxCulvertConstruction)
-                return std::make_unique<TFuzzBoxConstruction>();
             return std::make_unique<TFuzzConstruction>(g);
         });
     for (const TObsoleteConstruction& row : ObsoleteConstructions())

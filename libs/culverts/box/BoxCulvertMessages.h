@@ -15,3 +15,34 @@ inline QString BadGroundSection() {
     return QStringLiteral("Неверно задан поперечный профиль земли");
 }
 } // namespace boxmsg
+
+namespace boxmsg {
+// The box construction's head-type query of a railway width it does not know.
+inline QString BadHoleWidth() {
+    return QStringLiteral("Ширина трубы задана не верно");
+}
+// The layout of a box variant.
+inline QString NoSuchLayout() {
+    return QStringLiteral("Данной раскладки не существует");
+}
+inline QString CannotComputePipeLength() {
+    return QStringLiteral("Не возможно расчитать длину трубы");
+}
+inline QString LayoutOutOfRange() {
+    return QStringLiteral("Невозможно сделать раскладку, так как практическая длина трубы не соответствует "
+                          "допустимому диапазону");
+}
+inline QString BadSectionLayout() {
+    return QStringLiteral("Неверно задана раскладка трубы");
+}
+// The sides of a reconstruction's works quantities.
+inline QString SideLeft() {
+    return QStringLiteral("Левая");
+}
+inline QString SideRight() {
+    return QStringLiteral("Правая");
+}
+inline QString SideTotal() {
+    return QStringLiteral("Всего");
+}
+} // namespace boxmsg

@@ -35,10 +35,10 @@ constexpr double RowTolerance = 0.001;
 // A walk down the library tree whose missing fixed nodes fail with one message.
 class TBoxPath {
 public:
-    TBoxPath(const TNode& start, QString missing) : FNode(&start), FMissing(std::move(missing)) {}
+    TBoxPath(const TNode* start, QString missing) : FNode(start), FMissing(std::move(missing)) {}
 
     TBoxPath& Fixed(const QUuid& guid) {
-        FNode = FNode->FindChild(guid);
+        FNode = FNode ? FNode->FindChild(guid) : nullptr;
         if (!FNode)
             throw Exception(FMissing);
         return *this;
@@ -90,15 +90,17 @@ struct TRowKey {
     std::optional<double> Least;
 };
 
-// The first row of Table fitting Key, copied into Row. Rows shorter than the key or than the bytes Row
-// needs fail with "Неверно заданы данные". LastLimit receives the limit of the last row examined.
-bool FindBoxRow(const TArray& table, const TRowKey& key, TLibraryRow& row, double* lastLimit = nullptr) {
-    if (table.RecSize() < std::max(TCustomBoxCulvertVariant::KeySize, row.Needed()))
+// The first row of Table fitting Key (its limit the double at LimitAt), copied into Row. Rows shorter than
+// the key, the limit or the bytes Row needs fail with "Неверно заданы данные". LastLimit receives the
+// limit of the last row examined.
+bool FindBoxRow(const TArray& table, const TRowKey& key, TLibraryRow& row, double* lastLimit = nullptr,
+                int32_t limitAt = 20) {
+    if (table.RecSize() < std::max({TCustomBoxCulvertVariant::KeySize, limitAt + 8, row.Needed()}))
         throw Exception(culvertsmsg::BadData());
     std::vector<char> bytes(static_cast<size_t>(table.RecSize()));
     for (int32_t i = 0; i < table.RowCount(); ++i) {
         table.GetRecord(i, bytes.data());
-        const double limit = qFromLittleEndian<double>(bytes.data() + 20);
+        const double limit = qFromLittleEndian<double>(bytes.data() + limitAt);
         if (lastLimit)
             *lastLimit = limit;
         if (qFromLittleEndian<int32_t>(bytes.data()) != key.Holes ||
@@ -249,8 +251,12 @@ void TCustomBoxCulvertVariant::SetHoleWidth(double value) {
         OnHoleHeightChange(this);
 }
 
-const TCulvertsConstructionLibraryNode& TCustomBoxCulvertVariant::GetLookupRoot() {
-    return BoxConstruction();
+const TCulvertsConstructionLibraryNode* TCustomBoxCulvertVariant::GetLookupRoot() {
+    return &BoxConstruction();
+}
+
+int32_t TCustomBoxCulvertVariant::FillLimitOffset() {
+    return 20;
 }
 
 TCustomBoxCulvertConstruction& TCustomBoxCulvertVariant::BoxConstruction() const {
@@ -297,6 +303,10 @@ void TCustomBoxCulvertVariant::SaveToStream(IStream& stream, int32_t version) {
 }
 
 void TCustomBoxCulvertVariant::LoadFromStream(IStream& stream) {
+    LoadBoxRecord(stream);
+}
+
+int32_t TCustomBoxCulvertVariant::LoadBoxRecord(IStream& stream) {
     const int32_t version = LoadReconstructionRecord(stream);
     std::optional<double> width;
     if (version >= 7)
@@ -309,6 +319,7 @@ void TCustomBoxCulvertVariant::LoadFromStream(IStream& stream) {
     else
         TakeSquareSizeAsWidth();
     FSevereClimate = severe;
+    return version;
 }
 
 void TCustomBoxCulvertVariant::LoadLegacyRecord(IStream& stream, int32_t subVersion, const QString& name,
@@ -418,7 +429,8 @@ void TCustomBoxCulvertVariant::FindFoundationRecord(TLibraryRow& row) {
     TBoxPath path(GetLookupRoot(), culvertsmsg::BadData());
     path.Fixed(boxguids::Foundations).Foundation(FBasisType);
     const TArray& table = path.Table();
-    if (!FindBoxRow(table, {FHoleCount, GetHoleWidth(), FHoleHeight, FillLimit()}, row))
+    if (!FindBoxRow(table, {FHoleCount, GetHoleWidth(), FHoleHeight, FillLimit()}, row, nullptr,
+                    FillLimitOffset()))
         throw Exception(culvertsmsg::RecordNotFound());
 }
 
@@ -429,7 +441,8 @@ void TCustomBoxCulvertVariant::FindPipeRecord(TLibraryRow& row, int32_t branch) 
         path.HeadBranch(branch % 2);
     path.Foundation(FBasisType);
     const TArray& table = path.Table();
-    if (!FindBoxRow(table, {FHoleCount, GetHoleWidth(), FHoleHeight, FillLimit()}, row))
+    if (!FindBoxRow(table, {FHoleCount, GetHoleWidth(), FHoleHeight, FillLimit()}, row, nullptr,
+                    FillLimitOffset()))
         throw Exception(culvertsmsg::RecordNotFound());
 }
 
@@ -441,7 +454,7 @@ void TCustomBoxCulvertVariant::FindHeadRecord(TLibraryRow& row, int32_t headType
     if (matchFill)
         limit = FillLimit();
     double lastLimit = 0;
-    if (FindBoxRow(table, {FHoleCount, GetHoleWidth(), FHoleHeight, limit}, row, &lastLimit))
+    if (FindBoxRow(table, {FHoleCount, GetHoleWidth(), FHoleHeight, limit}, row, &lastLimit, FillLimitOffset()))
         return;
     // An empty table has no last row to tell of.
     if (table.RowCount() == 0)

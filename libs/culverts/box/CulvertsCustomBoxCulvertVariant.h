@@ -48,8 +48,11 @@ public:
     // Nothing within 0.001 of the present width; otherwise stores it, sets the calculation state to 0
     // without emptying the sections or firing OnCalcStateChange, and fires OnHoleHeightChange.
     virtual void SetHoleWidth(double value);
-    // The node the library walks start from: the construction here.
-    virtual const TCulvertsConstructionLibraryNode& GetLookupRoot();
+    // The node the library walks start from: the construction here; null when the node a derived type
+    // chooses is missing (the walk then fails as at a missing node).
+    virtual const TCulvertsConstructionLibraryNode* GetLookupRoot();
+    // The byte of the fill limit the foundation, section and head rows are tested on: 20 here.
+    virtual int32_t FillLimitOffset();
 
     // --- base operations overridden
     // The inherited binding with the hole heights the construction allows for the hole width; the
@@ -126,13 +129,16 @@ protected:
     double DischargePerHole() const;
     // The double at Offset of the pitching-quantities row of a type (head type as branch).
     double QuantityDouble(int32_t headType, int32_t pitchingType, int32_t offset);
+    // Raises the regime message unless the culvert flows freely (false) or under semi-pressure (true).
+    bool SemiPressure() const;
+    // The box record (see LoadFromStream), returning the version it carried, so that a derived type
+    // knows which of its own fields follow.
+    int32_t LoadBoxRecord(IStream& stream);
 
     double FHoleWidth = 0.0;
     bool FSevereClimate = false;
 
 private:
-    // Raises the regime message unless the culvert flows freely (false) or under semi-pressure (true).
-    bool SemiPressure() const;
     // A record before version 7 (or an older one): the square size becomes the width.
     void TakeSquareSizeAsWidth();
 };

@@ -1,0 +1,363 @@
+// The works quantities and the block specification of the box culvert, by build.
+//
+// Works quantities: column 1 the pit, then per-metre values of the foundation row F (F[b], the double at
+// byte b) times a length, and per-head values of the section rows S (S[b]: for a new pipe the inlet head's
+// row plus the outlet head's, for one side of a reconstruction the row of the head at that side). Lengths:
+// L the sections with their joints (a side of a reconstruction: its new pipe), N the net length counted at
+// 3.0 and 4.0 m a section.
+#include "culverts/box/CulvertsBoxCulvertVariant.h"
+
+#include "culverts/box/BoxCulvertMessages.h"
+#include "culverts/model/CulvertsCulvert.h"
+#include "culverts/model/CulvertsMessages.h"
+#include "culverts/model/CulvertsPitchingRoutines.h"
+#include "orvicad/core/Array.h"
+#include "orvicad/surface/CadSurf.h"
+#include "qfc/CodePage.h"
+#include "qfc/Exception.h"
+
+#include <QtEndian>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int32_t Columns = 22;
+// The bytes read of the foundation and section rows: by the works quantities, and by the block
+// specifications of the ordinary and the northern build.
+constexpr int32_t FoundationWorksSize = 196;
+constexpr int32_t SectionWorksSize = 236;
+constexpr int32_t FoundationBlocksSize[2] = {367, 305};
+constexpr int32_t SectionBlocksSize[2] = {437, 426};
+
+// What a works-quantities column of 2 to 22 holds: the frost and the heads' sum (Frost), N or L times the
+// sum of foundation values, or the heads' sum.
+enum class TSource { Zero, Frost, Net, Length, Head };
+
+struct TColumn {
+    TSource Source = TSource::Zero;
+    std::vector<int32_t> Offsets;
+};
+
+TColumn Z() {
+    return {};
+}
+TColumn Fr(int32_t b) {
+    return {TSource::Frost, {b}};
+}
+TColumn N(std::vector<int32_t> b) {
+    return {TSource::Net, std::move(b)};
+}
+TColumn L(std::vector<int32_t> b) {
+    return {TSource::Length, std::move(b)};
+}
+TColumn S(std::vector<int32_t> b) {
+    return {TSource::Head, std::move(b)};
+}
+
+// Columns 2 to 22 of the ordinary build's foundation types 1 and 3 and of the northern build.
+const std::vector<TColumn>& OrdinaryColumns(int32_t basisType) {
+    static const std::vector<TColumn> type1 = {
+        Fr(156),   N({44}),  L({92}),  S({100}), Z(),      S({116}), L({116}), S({124}), L({108}), S({132}),
+        L({124}),  S({148}), S({140}), S({28}),  S({44}),  L({76}),  S({76}),  L({68}),  S({68}),  L({140}),
+        S({164})};
+    static const std::vector<TColumn> type3 = {
+        Fr(212),   N({44}),  Z(),      Z(),      L({148}), S({172}), L({164}), S({180}), L({156}), S({188}),
+        L({172}),  S({204}), S({196}), S({28}),  S({44}),  L({76}),  S({84}),  L({68}),  S({68}),  L({188}),
+        S({220})};
+    if (basisType == 1)
+        return type1;
+    if (basisType == 3)
+        return type3;
+    throw Exception(culvertsmsg::BadBasisType());
+}
+
+const std::vector<TColumn>& NorthernColumns() {
+    static const std::vector<TColumn> columns = {
+        Fr(212),           N({52, 100}),         S({36, 76, 156}),     L({52, 116}), S({60, 100, 108, 116, 180}),
+        L({124}),          S({188}),             L({132}),             S({204}),     S({196}),
+        L({84}),           S({132}),             L({76}),              S({124}),     L({92}),
+        S({148}),          L({156}),             S({140}),             S({220}),     L({148}),
+        S({228})};
+    return columns;
+}
+
+// The length d a section of a layout entry loses to its net length; "Неверно задана раскладка трубы" for
+// a length other than 3.02 or 4.03 m.
+double NetLoss(double length) {
+    const double l = std::fabs(length);
+    if (std::fabs(l - 3.02) <= 0.001)
+        return 0.02;
+    if (std::fabs(l - 4.03) <= 0.001)
+        return 0.03;
+    throw Exception(boxmsg::BadSectionLayout());
+}
+
+// The lengths of one row.
+struct TLengths {
+    double L = 0;
+    double N = 0;
+};
+
+// N of a run of layout entries over L.
+double NetLength(double l, const TCulvertSegment* first, const TCulvertSegment* last) {
+    int32_t count = 0;
+    double loss = 0;
+    for (const TCulvertSegment* s = first; s != last; ++s) {
+        count += s->Count;
+        loss += s->Count * NetLoss(s->Length);
+    }
+    return l - count * TBoxCulvertVariant::Joint - loss;
+}
+
+// Runs Fill; a failure clears Data before it passes on, so that no part of a table is left behind.
+template <typename F> void ClearOnFailure(TArray& data, F&& fill) {
+    try {
+        fill();
+    } catch (...) {
+        data.Clear();
+        throw;
+    }
+}
+
+} // namespace
+
+void TBoxCulvertVariant::FillWorksQuantitiesOrdinary(TArray& data) {
+    ClearOnFailure(data, [&] { FillWorksQuantitiesOfBuild(data, false); });
+}
+
+void TBoxCulvertVariant::FillWorksQuantitiesSevere(TArray& data) {
+    ClearOnFailure(data, [&] { FillWorksQuantitiesOfBuild(data, true); });
+}
+
+void TBoxCulvertVariant::FillWorksQuantitiesOfBuild(TArray& data, bool northern) {
+    data.Clear();
+    const bool reconstruction = IsReconstruction();
+    const int32_t prefix = reconstruction ? 6 : 0;
+    if (data.RecSize() < prefix + 8 * Columns)
+        throw Exception(culvertsmsg::BadData());
+    const std::vector<TColumn>& columns = northern ? NorthernColumns() : OrdinaryColumns(FBasisType);
+    const int32_t pitField = northern ? 140 : FBasisType == 1 ? 132 : 180;
+
+    TLibraryRow foundation(FoundationWorksSize);
+    FindFoundationRecord(foundation);
+    auto sectionRow = [&](int32_t headType) {
+        TLibraryRow row(SectionWorksSize);
+        FindPipeRecord(row, headType);
+        return row;
+    };
+    auto sumF = [&](const std::vector<int32_t>& offsets) {
+        double sum = 0;
+        for (int32_t b : offsets)
+            sum += foundation.Double(b);
+        return sum;
+    };
+    const double frost = CalcFrostDeepening();
+    std::vector<TCadPos> ground;
+    if (const TCulvert* culvert = GetCulvertObject()) {
+        const TSection& section = culvert->EgSection();
+        for (int32_t i = 0; i < section.RowCount(); ++i) {
+            const TSectionRec p = section.GetPoint(i);
+            ground.push_back({p.X, p.Y});
+        }
+    }
+    const bool pitVolume = PitWidth() > 0.001;
+
+    // One row's values: column 1 Pit, the pipe columns from the lengths when WithLengths, the head
+    // columns from Heads (frost part FrostPart in column 2) when WithHeads.
+    auto values = [&](double pit, const TLengths& len, bool withLengths, const std::vector<TLibraryRow>& heads,
+                      double frostPart, bool withHeads) {
+        std::vector<double> v(Columns, 0.0);
+        auto sumS = [&](const std::vector<int32_t>& offsets) {
+            double sum = 0;
+            for (const TLibraryRow& row : heads)
+                for (int32_t b : offsets)
+                    sum += row.Double(b);
+            return sum;
+        };
+        if (withLengths)
+            v[0] = pit;
+        for (size_t c = 0; c < columns.size(); ++c) {
+            const TColumn& column = columns[c];
+            double value = 0;
+            switch (column.Source) {
+            case TSource::Zero:
+                break;
+            case TSource::Frost:
+                if (withHeads)
+                    value = frostPart + sumS(column.Offsets);
+                break;
+            case TSource::Net:
+                if (withLengths)
+                    value = len.N * sumF(column.Offsets);
+                break;
+            case TSource::Length:
+                if (withLengths)
+                    value = len.L * sumF(column.Offsets);
+                break;
+            case TSource::Head:
+                if (withHeads)
+                    value = sumS(column.Offsets);
+                break;
+            }
+            v[c + 1] = value;
+        }
+        return v;
+    };
+    QByteArray record(data.RecSize(), '\0');
+    auto addRow = [&](const QString& side, const std::vector<double>& v) {
+        record.fill('\0');
+        if (reconstruction) {
+            QByteArray name = UnicodeToOem(side).left(6);
+            name += QByteArray(6 - name.size(), ' ');
+            std::memcpy(record.data(), name.constData(), 6);
+        }
+        for (int32_t c = 0; c < Columns; ++c)
+            qToLittleEndian<double>(v[size_t(c)], record.data() + prefix + 8 * c);
+        data.Add(record.constData());
+    };
+
+    if (!reconstruction) {
+        TLengths len;
+        len.L = GetSectionsLength();
+        len.N = NetLength(len.L + Joint, FSegments.data(), FSegments.data() + FSegments.size());
+        const double pit = pitVolume ? GetPitVolume()
+                                     : (GetHoleWidth() + 0.5) *
+                                               CalcSectionAreaToLine(1, GetInletSlopePoint(), ground,
+                                                                     GetOutletSlopePoint()) +
+                                           len.L * foundation.Double(pitField);
+        addRow(QString(), values(pit, len, true, {sectionRow(FInletHeadType), sectionRow(FOutletHeadType)}, frost,
+                                 true));
+        return;
+    }
+
+    const bool outletLeft = GetGradient() > 0;
+    const size_t half = FSegments.size() / 2;
+    std::vector<double> total(Columns, 0.0);
+    for (const bool left : {true, false}) {
+        const int32_t headType = left == outletLeft ? FOutletHeadType : FInletHeadType;
+        const double offset = left ? GetInletEndOffset() : GetOutletEndOffset();
+        const double kept = left ? GetLeftKeptLength() : GetRightKeptLength();
+        const double headLength = headType == FInletHeadType ? GetInletHeadLength() : GetOutletHeadLength();
+        TLengths len;
+        len.L = std::max(offset - kept - headLength, 0.0);
+        const TCulvertSegment* first = FSegments.data() + (left ? 0 : half);
+        if (std::fabs(len.L) > 0.001)
+            len.N = NetLength(len.L, first, first + half);
+        const bool withLengths = len.L > 0.001;
+        double pit = 0;
+        if (withLengths) {
+            if (pitVolume)
+                pit = GetNewPartPitVolume(left ? 0 : 1);
+            else
+                pit = (GetHoleWidth() + 0.5) *
+                          (left ? CalcSectionAreaToLine(1, GetInletSlopePoint(), ground, GetLeftKeptEnd())
+                                : CalcSectionAreaToLine(1, GetRightKeptEnd(), ground, GetOutletSlopePoint())) +
+                      len.L * foundation.Double(pitField);
+        }
+        const bool newHead = !WingsKept(left);
+        std::vector<TLibraryRow> heads;
+        if (newHead)
+            heads.push_back(sectionRow(headType));
+        const std::vector<double> v = values(pit, len, withLengths, heads, frost / 2, newHead);
+        addRow(left ? boxmsg::SideLeft() : boxmsg::SideRight(), v);
+        for (int32_t c = 0; c < Columns; ++c)
+            total[size_t(c)] += v[size_t(c)];
+    }
+    addRow(boxmsg::SideTotal(), total);
+}
+
+// ------------------------------------------------------------------------------------ specification
+
+void TBoxCulvertVariant::FillBlockSpecificationOrdinary(TArray& data) {
+    ClearOnFailure(data, [&] { FillBlockSpecificationOfBuild(data, false); });
+}
+
+void TBoxCulvertVariant::FillBlockSpecificationSevere(TArray& data) {
+    ClearOnFailure(data, [&] { FillBlockSpecificationOfBuild(data, true); });
+}
+
+void TBoxCulvertVariant::FillBlockSpecificationOfBuild(TArray& data, bool northern) {
+    data.Clear();
+    int32_t c3 = 0;
+    int32_t c4 = 0;
+    for (const TCulvertSegment& s : FSegments) {
+        const double length = std::fabs(s.Length);
+        if (std::fabs(length - 3.02) <= 0.001)
+            c3 += s.Count;
+        else if (std::fabs(length - 4.03) <= 0.001)
+            c4 += s.Count;
+    }
+    // Adds the block listed at Offset of Row (a 15-character mark and an int32 count), Times times.
+    auto add = [&](const TLibraryRow& row, int32_t offset, int32_t times) {
+        const int32_t count = row.Int32(offset + 15);
+        if (count <= 0 || times <= 0)
+            return;
+        const TPrecastBlock block = CheckBlockMark(PrecastBlockMark(row.Bytes().constData() + offset));
+        TBlockSpecRow spec;
+        std::memcpy(spec.Bytes + 4, block.Bytes, sizeof block.Bytes);
+        spec.SetCount(count * times);
+        AddDismantledBlock(data, spec);
+    };
+
+    TLibraryRow foundation(FoundationBlocksSize[northern ? 1 : 0]);
+    FindFoundationRecord(foundation);
+    if (northern) {
+        if (FLinkLength == 0) {
+            add(foundation, 172, c3);
+            add(foundation, 248, c4);
+        } else {
+            add(foundation, 191, c3);
+            add(foundation, 210, c3);
+            add(foundation, 267, c4);
+            add(foundation, 229, c3);
+            add(foundation, 286, c4);
+        }
+    } else if (FBasisType == 1) {
+        for (int32_t b : {196, 215, 234})
+            add(foundation, b, c3);
+        for (int32_t b : {291, 310, 329})
+            add(foundation, b, c4);
+    } else if (FBasisType == 3) {
+        for (int32_t b : {253, 272})
+            add(foundation, b, c3);
+        add(foundation, 348, c4);
+    }
+
+    const bool reconstruction = IsReconstruction();
+    const bool inletLeft = GetGradient() > 0;
+    for (const bool inlet : {true, false}) {
+        const bool left = inlet == inletLeft;
+        TLibraryRow row(SectionBlocksSize[northern ? 1 : 0]);
+        FindPipeRecord(row, inlet ? FInletHeadType : FOutletHeadType);
+        const bool headBlocks = !reconstruction || !HeadKept(left);
+        const bool wingBlocks = !reconstruction || !WingsKept(left);
+        std::vector<int32_t> head;
+        std::vector<int32_t> wings;
+        if (northern) {
+            head = {331, 350};
+            wings = {293, 312};
+            if (FLinkLength == 0)
+                wings.push_back(236);
+            else
+                wings.insert(wings.end(), {255, 274});
+            wings.insert(wings.end(), {369, 388, 407});
+        } else {
+            head = {323, 342, 361, 380};
+            if (FBasisType == 1)
+                wings = {228, 247, 266};
+            else if (FBasisType == 3)
+                wings = {285, 304};
+            wings.insert(wings.end(), {399, 418});
+        }
+        if (headBlocks)
+            for (int32_t b : head)
+                add(row, b, 1);
+        if (wingBlocks)
+            for (int32_t b : wings)
+                add(row, b, 1);
+    }
+    for (int32_t i = 0; i < data.RowCount(); ++i)
+        data.SetFieldText(0, i, QString::number(i + 1));
+}
