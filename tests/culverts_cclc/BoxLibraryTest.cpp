@@ -1,5 +1,5 @@
-// The box culverts' staging library sources (data/library-box: the box culvert and series 2119;
-// data/library-box179: series 179_94): each is what its generator writes, compiles to the test library the
+// The box culverts' library sources (data/library: the box culvert; the staging data/library-box: series
+// 2119; data/library-box179: series 179_94): each is what its generator writes, compiles to the library the
 // build made, is canonical, loads with the three box constructions, and holds every row the box variants
 // look up, on their paths, with the record sizes they read, fill and discharge limits, block marks their
 // block tables know and the values their drawings and layouts rely on.
@@ -7,6 +7,7 @@
 #include "LibraryRow.h"
 
 #include "cclc/LibrarySource.h"
+#include "culverts/families/CulvertFamilies.h"
 #include "culverts/model/CulvertsConstructionLibraryNode.h"
 #include "culverts/model/CulvertsLib.h"
 #include "orvicad/core/Array.h"
@@ -237,19 +238,25 @@ bool Raised(double width) {
 class BoxLibraryTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        // Every family's classes, so that the installation's library loads, and the test class for the
+        // box constructions over them.
+        RegisterCulvertFamilies();
         for (const QUuid& guid : {Box, Series2119, Series179})
             RegisterCulvertConstruction(
                 guid, [](const QUuid& g) { return std::make_unique<TBoxTestConstruction>(g); });
-        for (const TStaging& staging : Stagings) {
+        const char* const built[] = {VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl", Stagings[0].Built,
+                                     Stagings[1].Built};
+        for (const char* file : built) {
             auto library = std::make_unique<TCulvertConstructions>();
-            TMemoryIStream stream(ReadFile(QString::fromUtf8(staging.Built)));
+            TMemoryIStream stream(ReadFile(QString::fromUtf8(file)));
             try {
                 library->LoadFromStream(stream);
             } catch (const Exception& e) {
-                LoadError += staging.Folder + (": " + e.Message().toStdString());
+                LoadError += file + (": " + e.Message().toStdString());
             }
             Libraries.push_back(std::move(library));
         }
+        UnregisterCulvertFamilies();
         for (const QUuid& guid : {Box, Series2119, Series179})
             UnregisterCulvertConstruction(guid);
     }
@@ -366,13 +373,28 @@ TEST_F(BoxLibraryTest, SourcesAreTheGeneratorsOutputCompiledAndCanonical) {
         std::map<QString, QByteArray> dumpedFiles(dumped.begin(), dumped.end());
         EXPECT_TRUE(dumpedFiles == files) << "the dump differs from the source";
 
+        // The box generator writes the box culvert into the installation's library and series 2119 into
+        // its staging folder.
+        const bool box = &staging == &Stagings[0];
         QTemporaryDir out;
+        QTemporaryDir installed;
+        QStringList arguments = {SourcePath(QString::fromUtf8(staging.Generator))};
+        if (box)
+            arguments << installed.path();
+        arguments << out.path();
         QProcess python;
-        python.start(QStringLiteral("python3"),
-                     {SourcePath(QString::fromUtf8(staging.Generator)), out.path()});
+        python.start(QStringLiteral("python3"), arguments);
         ASSERT_TRUE(python.waitForFinished(120000));
         ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
         EXPECT_TRUE(FilesBelow(out.path()) == files) << "the generator writes another source";
+        if (box) {
+            std::map<QString, QByteArray> committed;
+            for (const auto& [path, bytes] : FilesBelow(SourcePath(QStringLiteral("data/library"))))
+                if (path.startsWith(QStringLiteral("30-")))
+                    committed[path] = bytes;
+            EXPECT_FALSE(committed.empty());
+            EXPECT_TRUE(FilesBelow(installed.path()) == committed) << "the generator writes another box culvert";
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "culverts/box/BoxCulvertGuids.h"
 #include "culverts/box/BoxCulvertMessages.h"
+#include "culverts/box/BoxCulvertParamsPages.h"
 #include "culverts/box/CulvertsBoxCulvertVariant.h"
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsLib.h"
@@ -196,6 +197,27 @@ bool TBoxCulvertConstruction::CheckVariant(TCulvert* culvert, TCulvertVariant* v
         return false;
     }
     return inherited;
+}
+
+ICulvertParamsPage* TBoxCulvertConstruction::GetParamsFrame(int32_t index) {
+    ICulvertParamsPage* page = TCustomBoxCulvertConstruction::GetParamsFrame(index);
+    if (index == 0)
+        if (auto* main = dynamic_cast<IBoxMainParamsPage*>(page))
+            main->OnConditionsChange = [this](ICulvertParamsPage* sender) { ConditionsChanged(sender); };
+    return page;
+}
+
+void TBoxCulvertConstruction::ConditionsChanged(ICulvertParamsPage* sender) {
+    auto* main = dynamic_cast<IBoxMainParamsPage*>(sender);
+    if (!main)
+        return;
+    const int32_t kind = main->GetKind();
+    if (auto* hole = dynamic_cast<IBoxHoleParamsPage*>(FHoleFrame))
+        hole->SetCulvertKind(uint8_t(kind));
+    if (auto* pitching = dynamic_cast<IBoxPitchingParamsPage*>(FPitchingFrame))
+        pitching->SetCulvertKind(uint8_t(kind));
+    if (auto* head = dynamic_cast<IBoxHeadParamsPage*>(FHeadPage); head && IsReconstructionDesign())
+        head->SetSevereClimate(kind != 0);
 }
 
 void RegisterBoxCulvertConstructions() {

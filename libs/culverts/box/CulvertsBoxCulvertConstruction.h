@@ -49,6 +49,12 @@ public:
     // The tables, for the tests and the pages: the widths of a road kind, and the largest discharge per
     // hole of a width index (-1 when the build has no row for the regime).
     static const std::vector<double>& Widths(uint8_t roadKind);
+
+    // The inherited pages; the main page's conditions fire ConditionsChanged.
+    ICulvertParamsPage* GetParamsFrame(int32_t index) override;
+    // The main page's conditions (its index k) into the hole and pitching pages' kind, and, in
+    // reconstruction mode, into the head page's northern flag.
+    virtual void ConditionsChanged(ICulvertParamsPage* sender);
     static double MaxDischargePerHole(int32_t passing, int32_t headType, int32_t widthIndex, uint8_t roadKind,
                                       bool northern);
 };

@@ -1,6 +1,7 @@
 // The box construction base: the box rules and the check of a box variant.
 #include "culverts/box/CulvertsCustomBoxCulvertConstruction.h"
 
+#include "culverts/box/BoxCulvertParamsPages.h"
 #include "culverts/box/CulvertsCustomBoxCulvertVariant.h"
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsLib.h"
@@ -92,4 +93,61 @@ bool TCustomBoxCulvertConstruction::CheckVariant(TCulvert* culvert, TCulvertVari
     if (!headAllowed(box->OutletHeadType(), false))
         fail(culvertsmsg::BadOutletHead());
     return result;
+}
+
+// ---------------------------------------------------------------------------------------------- pages
+
+double TCustomBoxCulvertConstruction::HolePageWidth() const {
+    auto* hole = dynamic_cast<IBoxHoleParamsPage*>(FHoleFrame);
+    return hole ? hole->GetHoleWidth() : 0;
+}
+
+void TCustomBoxCulvertConstruction::PushHoleValuesToPitching() {
+    if (!FHoleFrame || !FPitchingFrame)
+        return;
+    if (auto* pitching = dynamic_cast<IBoxPitchingParamsPage*>(FPitchingFrame))
+        pitching->SetHoleWidth(HolePageWidth());
+    FPitchingFrame->SetHoleSize(FHoleFrame->GetHoleHeight());
+    FPitchingFrame->SetHoleCount(FHoleFrame->GetHoleCount());
+}
+
+ICulvertParamsPage* TCustomBoxCulvertConstruction::GetParamsFrame(int32_t index) {
+    switch (index) {
+    case 1: {
+        const bool made = FHoleFrame == nullptr;
+        ICulvertParamsPage* page = TReconstructingCulvertConstruction::GetParamsFrame(1);
+        if (auto* hole = dynamic_cast<IBoxHoleParamsPage*>(FHoleFrame))
+            hole->OnHoleWidthChange = [this](ICulvertParamsPage* sender) { HoleWidthChanged(sender); };
+        // A pitching page asked for first gets the hole values now.
+        if (made)
+            PushHoleValuesToPitching();
+        return page;
+    }
+    case 2: {
+        ICulvertParamsPage* page = TReconstructingCulvertConstruction::GetParamsFrame(2);
+        PushHoleValuesToPitching();
+        return page;
+    }
+    case 4: {
+        ICulvertParamsPage* page = TReconstructingCulvertConstruction::GetParamsFrame(4);
+        if (auto* head = dynamic_cast<IBoxHeadParamsPage*>(FHeadPage); head && FHoleFrame && IsReconstructionDesign())
+            head->SetHoleWidth(HolePageWidth());
+        return page;
+    }
+    default:
+        return TReconstructingCulvertConstruction::GetParamsFrame(index);
+    }
+}
+
+void TCustomBoxCulvertConstruction::HoleWidthChanged(ICulvertParamsPage*) {
+    if (auto* pitching = dynamic_cast<IBoxPitchingParamsPage*>(FPitchingFrame))
+        pitching->SetHoleWidth(HolePageWidth());
+    if (auto* head = dynamic_cast<IBoxHeadParamsPage*>(FHeadPage); head && IsReconstructionDesign())
+        head->SetHoleWidth(HolePageWidth());
+}
+
+void TCustomBoxCulvertConstruction::ExistingPipeChanged(ICulvertParamsPage* frame) {
+    TReconstructingCulvertConstruction::ExistingPipeChanged(frame);
+    if (auto* head = dynamic_cast<IBoxHeadParamsPage*>(FHeadPage); head && IsReconstructionDesign())
+        head->SetHoleWidth(HolePageWidth());
 }

@@ -14,6 +14,9 @@ using THoleWidths = std::vector<double>;
 
 class TCustomBoxCulvertConstruction : public TReconstructingCulvertConstruction {
 public:
+    // The hole page's width changed: into the pitching page, and into the head page while the main page
+    // is in reconstruction mode.
+    virtual void HoleWidthChanged(ICulvertParamsPage* frame);
     // The permissible fill height over a hole of this size: the inherited one for the width here.
     virtual double GetMaxFillHeightForHole(int32_t basisType, uint8_t roadKind, double holeWidth,
                                            double holeHeight);
@@ -36,4 +39,17 @@ public:
     // by "|"). A null culvert, or a variant that is not a box variant, raises "Неверно задан объект"; a
     // null variant passes with an empty message.
     bool CheckVariant(TCulvert* culvert, TCulvertVariant* variant, QString& messages) override;
+
+    // The inherited pages, with the box pages' width: the hole page fires HoleWidthChanged; the pitching
+    // page receives the hole page's width, height and count (when the hole page exists, else when it is
+    // made); the head page of a reconstruction receives the width too.
+    ICulvertParamsPage* GetParamsFrame(int32_t index) override;
+    // Inherited, then in reconstruction mode the head page's hole width.
+    void ExistingPipeChanged(ICulvertParamsPage* frame) override;
+
+protected:
+    // The hole page's width (0 without a box hole page).
+    double HolePageWidth() const;
+    // The hole page's width, height and count into the pitching page.
+    void PushHoleValuesToPitching();
 };

@@ -162,8 +162,7 @@ void TFrameCulvertVariantPitchingParams::FillPitchingTypes() {
         zones[k]->clear();
     }
     cbPitchingType->clear();
-    const TPitchings types =
-        FConstruction->GetPitchingTypes(FHoleCount, FRoadKind, FHoleSize, FDischarge, FCulvertKind != 0);
+    const TPitchings types = OfferedPitchingTypes();
     for (const QString& text : types) {
         const int32_t type = StrToPitchingType(text);
         if (type != RockFill) {
@@ -190,6 +189,10 @@ void TFrameCulvertVariantPitchingParams::FillPitchingTypes() {
     } else {
         cbPitchingType->setCurrentIndex(cbPitchingType->count() - 1);
     }
+}
+
+TPitchings TFrameCulvertVariantPitchingParams::OfferedPitchingTypes() {
+    return FConstruction->GetPitchingTypes(FHoleCount, FRoadKind, FHoleSize, FDischarge, FCulvertKind != 0);
 }
 
 void TFrameCulvertVariantPitchingParams::cbPitchingTypeChange() {

@@ -5,6 +5,7 @@
 // count, the hole size, the discharge and the road kind; rock fill is offered for channels only.
 #pragma once
 
+#include "culverts/model/CulvertsTypes.h"
 #include "culverts/pages/FrameCulvertVariantParams.h"
 
 class QComboBox;
@@ -61,6 +62,9 @@ public:
     QComboBox* cbPitchingOutSlope;
 
 protected:
+    // The pitching types the construction offers for the page's inputs (FillPitchingTypes lists them).
+    virtual TPitchings OfferedPitchingTypes();
+
     int32_t FHoleCount = 0;
     uint8_t FCulvertKind = 0;
     uint8_t FRoadKind = 0;

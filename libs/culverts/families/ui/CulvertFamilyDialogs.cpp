@@ -1,5 +1,7 @@
 #include "culverts/families/ui/CulvertFamilyDialogs.h"
 
+#include "culverts/box/ui/BoxCulvertLayoutDialog.h"
+#include "culverts/box/ui/BoxCulvertParamsPagesInstall.h"
 #include "culverts/corrugated/ui/FrameGofferedCulvertVariantMainParams.h"
 #include "culverts/corrugated/ui/GofferedCulvertLayoutDialog.h"
 #include "culverts/round/ui/RoundCulvertLayoutDialog.h"
@@ -12,4 +14,6 @@ void InstallCulvertFamilyDialogs() {
     InstallGofferedCulvertLayoutChooser();
     InstallGofferedCulvertPages();
     InstallRound1484LayoutChooser();
+    InstallBoxCulvertLayoutChooser();
+    InstallBoxCulvertParamsPages();
 }

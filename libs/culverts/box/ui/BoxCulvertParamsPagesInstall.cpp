@@ -1,0 +1,25 @@
+#include "culverts/box/ui/BoxCulvertParamsPagesInstall.h"
+
+#include "culverts/box/BoxCulvertGuids.h"
+#include "culverts/box/ui/CulvertsBoxCulvertVariantFrameMainParams.h"
+#include "culverts/box/ui/CulvertsCustomBoxCulvertVariantFrameHoleParams.h"
+#include "culverts/box/ui/CulvertsCustomBoxCulvertVariantFramePitchingParams.h"
+#include "culverts/box/ui/CulvertsReconstructingCustomBoxCulvertVariantFrameHead.h"
+#include "culverts/model/CulvertsFamilyDialogs.h"
+
+void InstallBoxCulvertParamsPages() {
+    SetCulvertOwnParamsPages(boxguids::BoxCulvertConstruction, [](int32_t index) -> std::unique_ptr<ICulvertParamsPage> {
+        switch (index) {
+        case 0:
+            return std::make_unique<TFrameBoxCulvertVariantMainParams>();
+        case 1:
+            return std::make_unique<TFrameCustomBoxCulvertVariantHoleParams>();
+        case 2:
+            return std::make_unique<TFrameCustomBoxCulvertVariantPitchingParams>();
+        case 4:
+            return std::make_unique<TFrameReconstructingCustomBoxCulvertVariantHead>();
+        default:
+            return nullptr;
+        }
+    });
+}

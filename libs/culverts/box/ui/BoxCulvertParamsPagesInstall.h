@@ -1,0 +1,6 @@
+// The box culvert's own parameter pages in the common registry (CulvertsFamilyDialogs.h): the main page
+// (0), the hole page (1), the pitching page (2) and the head-dismantling page (4) of the box construction;
+// the section-dismantling page (3) is the common one.
+#pragma once
+
+void InstallBoxCulvertParamsPages();

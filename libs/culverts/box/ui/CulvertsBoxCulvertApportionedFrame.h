@@ -1,0 +1,54 @@
+// The layout frames of the box culvert's layout dialog: the ordinary build's choice of sections (only
+// 3.02 m, only 4.03 m, optimal) and the northern build's, which adds the length of its links.
+#pragma once
+
+#include "qap/ui/QfcFrameSimple.h"
+
+#include <cstdint>
+
+class QRadioButton;
+class TDividerLabel;
+
+class TFrameBoxCulvertApportioned : public TSimpleFrame {
+    Q_OBJECT
+public:
+    static constexpr int DesignWidth = 230;
+    static constexpr int DesignHeight = 92;
+    // The property the radio buttons carry their tag in.
+    static constexpr const char* TagProperty = "Tag";
+
+    explicit TFrameBoxCulvertApportioned(QWidget* parent = nullptr);
+
+    // The tag of the first checked radio button of pApportionedVariants, in control order; -1 for none.
+    int32_t GetApportionedVariant() const;
+
+    QWidget* pApportionedVariants;
+    TDividerLabel* dlApportionedVariants;
+    QRadioButton* rbOnlySection302;
+    QRadioButton* rbOnlySection403;
+    QRadioButton* rbOptimal;
+};
+
+class TFrameBoxCulvert3Apportioned : public TSimpleFrame {
+    Q_OBJECT
+public:
+    static constexpr int DesignWidth = 230;
+    static constexpr int DesignHeight = 158;
+    static constexpr const char* TagProperty = "Tag";
+
+    explicit TFrameBoxCulvert3Apportioned(QWidget* parent = nullptr);
+
+    // The tag checked in pApportionedVariants, and in pSegmentLength; -1 for none.
+    int32_t GetApportionedVariant() const;
+    int32_t GetSegmentLength() const;
+
+    QWidget* pApportionedVariants;
+    TDividerLabel* dlApportionedVariants;
+    QRadioButton* rbOnlySection302;
+    QRadioButton* rbOnlySection403;
+    QRadioButton* rbOptimal;
+    QWidget* pSegmentLength;
+    TDividerLabel* dlSegmentLength;
+    QRadioButton* rbLength1;
+    QRadioButton* rbLength12;
+};
