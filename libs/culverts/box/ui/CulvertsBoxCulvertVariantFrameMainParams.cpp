@@ -9,13 +9,13 @@
 TFrameBoxCulvertVariantMainParams::TFrameBoxCulvertVariantMainParams(QWidget* parent)
     : TFrameReconstructingCulvertVariantMainParams(parent) {
     setObjectName(QStringLiteral("FrameBoxCulvertVariantMainParams"));
-    lKind = pages::MakeLabel(pMain, QStringLiteral("Условия:"), 496, 12, 60);
+    lKind = pages::MakeLabel(pMain, QStringLiteral("Условия:"), 376, 42, 60);
     lKind->setObjectName(QStringLiteral("lKind"));
     cbKind = new QComboBox(pMain);
     cbKind->setObjectName(QStringLiteral("cbKind"));
     cbKind->addItems({QStringLiteral("Нормальные и суровые"), QStringLiteral("Особо суровые")});
     cbKind->setCurrentIndex(0);
-    cbKind->setGeometry(556, 8, 132, 22);
+    cbKind->setGeometry(440, 38, 200, 22);
     cbRoadKind->setEnabled(false);
     connect(cbKind, &QComboBox::activated, this, [this] { cbKindChange(); });
 }
