@@ -3,8 +3,7 @@
 (the two kinds get the same rows; they differ in the program only).
 
 One folder per construction, numbered 60 to 69 (data/library/README.md gives each family its range), in
-the layout tools/cclc compiles. Until the steep-slope classes are registered they wait in the staging
-folder data/library-steep, which the build compiles only into a test library of its own.
+the layout tools/cclc compiles.
 The values are plausible sample data of our own, not a standard series. The constructions fix the
 diameters (1.0, 1.25, 1.5 m), the permissible fill heights by foundation type and road kind (up to
 20.0 m), the largest discharges (2.2, 3.9 and 6.0 m³/s), the chute widths (the diameter, and 3.0 m beside
@@ -17,7 +16,7 @@ real culvert (sizes and quantities rising with the diameter, the fill and the di
 data/library/README.md ("Culverts on steep slopes") tells which values are fixed and which are ours.
 
 Run it after changing it: python3 scripts/make_steep_library.py [LIBRARY]. It owns the construction
-folders numbered 60 to 69 of the library folder (data/library-steep unless LIBRARY names another), replaces
+folders numbered 60 to 69 of the library folder (data/library unless LIBRARY names another), replaces
 them and touches no other; it stops without writing when a folder of its range holds another construction
 or a steep-slope construction lies outside its range.
 """
@@ -27,7 +26,7 @@ from make_box_library import entries, main, mark, plausible, record
 from make_round_library import BLOCK, TITLES, Blocks, Layout, box, cm, r3, ring
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-STAGING = os.path.join(os.path.dirname(HERE), "data", "library-steep")
+LIBRARY = os.path.join(os.path.dirname(HERE), "data", "library")
 
 # The two kinds of the round pipe on a steep slope.
 KINDS = [("{FDE54800-10FD-4806-8854-FFC74D91B755}", "Круглая труба на крутом склоне"),
@@ -307,5 +306,5 @@ def construction(guid, name):
 
 
 if __name__ == "__main__":
-    main(STAGING, range(60, 70), {guid for guid, _ in KINDS}, "steep-slope pipes",
+    main(LIBRARY, range(60, 70), {guid for guid, _ in KINDS}, "steep-slope pipes",
          [construction(guid, name) for guid, name in KINDS])

@@ -1,5 +1,5 @@
-// The staging library source of the round pipes on steep slopes (data/library-steep): it is what its
-// generator writes, compiles to the test library the build made, is canonical, loads with both kinds'
+// The library source of the round pipes on steep slopes (folders 60 and 61 of data/library): it is what
+// its generator writes, compiles into the library the build made, is canonical, loads with both kinds'
 // constructions, and holds every row the steep-slope variants look up, on their paths, with the record
 // sizes they read, up to the fill and discharge limits, with block marks the block table knows and the
 // values the drawings rely on.
@@ -7,6 +7,7 @@
 #include "LibraryRow.h"
 
 #include "cclc/LibrarySource.h"
+#include "culverts/families/CulvertFamilies.h"
 #include "culverts/model/CulvertsConstructionLibraryNode.h"
 #include "culverts/model/CulvertsLib.h"
 #include "orvicad/core/Array.h"
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <algorithm>
@@ -36,9 +38,9 @@ namespace {
 
 using TNode = TCulvertsConstructionLibraryNode;
 
-const char* const Folder = "data/library-steep";
+const char* const Folder = "data/library";
 const char* const Generator = "scripts/make_steep_library.py";
-const char* const Built = VELTA_BUILD_DIR "/SteepLibrary/CulvertConstructions.ccl";
+const char* const Built = VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl";
 
 QString SourcePath(const QString& relative) {
     return qEnvironmentVariable("VELTA_SOURCE_DIR") + QLatin1Char('/') + relative;
@@ -213,6 +215,8 @@ std::map<QString, QByteArray> FilesBelow(const QString& dir) {
 class SteepLibraryTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        // Every family's classes, so that the other families' constructions load as they are.
+        RegisterCulvertFamilies();
         for (const QUuid& guid : culvertguids::DeclivityRoundCulvertConstructions)
             RegisterCulvertConstruction(
                 guid, [](const QUuid& g) { return std::make_unique<TSteepTestConstruction>(g); });
@@ -223,6 +227,7 @@ protected:
         } catch (const Exception& e) {
             LoadError = e.Message().toStdString();
         }
+        UnregisterCulvertFamilies();
         for (const QUuid& guid : culvertguids::DeclivityRoundCulvertConstructions)
             UnregisterCulvertConstruction(guid);
     }
@@ -238,34 +243,74 @@ std::string SteepLibraryTest::LoadError;
 
 } // namespace
 
-// The staging folder is what the generator writes, compiles to the test library the build made and is
-// what the dump of that library gives back.
+// The steep-slope folders (60 to 69) of the library source, by their names.
+QStringList SteepFolders(const QString& source) {
+    QStringList folders;
+    for (const QString& name : librarytest::ConstructionFolders(source))
+        if (name.section(QLatin1Char('-'), 0, 0).toInt() / 10 == 6)
+            folders << name;
+    return folders;
+}
+
+// Every file below Dir by its path relative to Dir, but those outside the steep-slope folders.
+std::map<QString, QByteArray> SteepFilesBelow(const QString& dir) {
+    const QStringList folders = SteepFolders(dir);
+    std::map<QString, QByteArray> files;
+    for (const auto& [path, bytes] : FilesBelow(dir))
+        if (folders.contains(path.section(QLatin1Char('/'), 0, 0)))
+            files[path] = bytes;
+    return files;
+}
+
+// The steep-slope folders are what the generator writes (into a copy of the library, whose other folders
+// it leaves alone), compile into the library the build made, are what the dump of that library gives back,
+// and name only table descriptions of their own.
 TEST_F(SteepLibraryTest, SourceIsTheGeneratorsOutputCompiledAndCanonical) {
     const QString source = SourcePath(QString::fromUtf8(Folder));
+    ASSERT_EQ(SteepFolders(source).size(), 2);
     const cclc::TCompiled compiled = cclc::CompileLibrary(source);
     EXPECT_TRUE(compiled.Library == ReadFile(QString::fromUtf8(Built))) << "not the built library";
 
     QTemporaryDir hats;
     for (const auto& [name, bytes] : compiled.Hats) {
-        EXPECT_TRUE(name.startsWith(QStringLiteral("Declivity"))) << name.toStdString();
-        // The works-quantities template of the steep-slope variants keeps its own name.
-        EXPECT_NE(name, QStringLiteral("DeclivityRoundCulvertEffort.htf"));
         QFile file(hats.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
-    const std::map<QString, QByteArray> files = FilesBelow(source);
+    const std::map<QString, QByteArray> files = SteepFilesBelow(source);
+    ASSERT_FALSE(files.empty());
+    for (const auto& [path, bytes] : files) {
+        for (const QByteArray& line : bytes.split('\n')) {
+            if (!line.startsWith("Structure="))
+                continue;
+            const QString name = QString::fromUtf8(line.mid(10)).trimmed();
+            EXPECT_TRUE(name.startsWith(QStringLiteral("Declivity"))) << path.toStdString();
+            // The works-quantities template of the steep-slope variants keeps its own name.
+            EXPECT_NE(name, QStringLiteral("DeclivityRoundCulvertEffort.htf"));
+        }
+    }
     const cclc::TSourceFiles dumped =
         librarytest::WithSourceRootNumbers(cclc::DumpLibrary(compiled.Library, hats.path()), source);
-    std::map<QString, QByteArray> dumpedFiles(dumped.begin(), dumped.end());
+    std::map<QString, QByteArray> dumpedFiles;
+    for (const auto& [path, bytes] : dumped)
+        if (files.count(path) || path.startsWith(QStringLiteral("6")))
+            dumpedFiles[path] = bytes;
     EXPECT_TRUE(dumpedFiles == files) << "the dump differs from the source";
 
     QTemporaryDir out;
+    const std::map<QString, QByteArray> all = FilesBelow(source);
+    for (const auto& [path, bytes] : all) {
+        const QString full = out.filePath(path);
+        QDir().mkpath(QFileInfo(full).absolutePath());
+        QFile file(full);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
     QProcess python;
     python.start(QStringLiteral("python3"), {SourcePath(QString::fromUtf8(Generator)), out.path()});
     ASSERT_TRUE(python.waitForFinished(120000));
     ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-    EXPECT_TRUE(FilesBelow(out.path()) == files) << "the generator writes another source";
+    EXPECT_TRUE(FilesBelow(out.path()) == all) << "the generator writes another source";
 }
 
 // The two kinds differ in the program only: the same rows below both.
@@ -288,30 +333,33 @@ TEST_F(SteepLibraryTest, BlockTablesLayTheirRowsOutAsTheBlockListsRead) {
     blockList.SetRecStructure(ReadTableFields(SourcePath(QStringLiteral("data/Hats/CulvertBlock.htf"))));
     ASSERT_GT(blockList.FieldCount(), 0);
     int tables = 0, others = 0;
-    QDirIterator it(SourcePath(QString::fromUtf8(Folder)), {QStringLiteral("node.htf")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QByteArray text = ReadFile(path);
-        if (!text.contains(Specification.toString(QUuid::WithBraces).toUpper().toUtf8()))
-            continue;
-        const QFileInfo info(path);
-        const QString parent = info.dir().absolutePath() + QStringLiteral("/../node.htf");
-        if (!ReadFile(parent).contains("Kind=construction")) {
-            ++others;
-            continue;
-        }
-        ++tables;
-        TArray table(65, nullptr);
-        table.SetRecStructure(ReadTableFields(path));
-        ASSERT_EQ(table.FieldCount(), blockList.FieldCount()) << path.toStdString();
-        for (int32_t f = 0; f < blockList.FieldCount(); ++f) {
-            const TFieldDesc& a = blockList.GetField(f);
-            const TFieldDesc& b = table.GetField(f);
-            EXPECT_TRUE(a.Name == b.Name && a.FieldType == b.FieldType && a.Size == b.Size &&
-                        a.Offset == b.Offset &&
-                        (a.FieldType == QLatin1Char('C') || (a.Decimals > 0) == (b.Decimals > 0)))
-                << path.toStdString() << " " << table.GetFieldName(f).toStdString();
+    const QString source = SourcePath(QString::fromUtf8(Folder));
+    for (const QString& folder : SteepFolders(source)) {
+        QDirIterator it(source + QLatin1Char('/') + folder, {QStringLiteral("node.htf")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QByteArray text = ReadFile(path);
+            if (!text.contains(Specification.toString(QUuid::WithBraces).toUpper().toUtf8()))
+                continue;
+            const QFileInfo info(path);
+            const QString parent = info.dir().absolutePath() + QStringLiteral("/../node.htf");
+            if (!ReadFile(parent).contains("Kind=construction")) {
+                ++others;
+                continue;
+            }
+            ++tables;
+            TArray table(65, nullptr);
+            table.SetRecStructure(ReadTableFields(path));
+            ASSERT_EQ(table.FieldCount(), blockList.FieldCount()) << path.toStdString();
+            for (int32_t f = 0; f < blockList.FieldCount(); ++f) {
+                const TFieldDesc& a = blockList.GetField(f);
+                const TFieldDesc& b = table.GetField(f);
+                EXPECT_TRUE(a.Name == b.Name && a.FieldType == b.FieldType && a.Size == b.Size &&
+                            a.Offset == b.Offset &&
+                            (a.FieldType == QLatin1Char('C') || (a.Decimals > 0) == (b.Decimals > 0)))
+                    << path.toStdString() << " " << table.GetFieldName(f).toStdString();
+            }
         }
     }
     EXPECT_EQ(tables, 2);

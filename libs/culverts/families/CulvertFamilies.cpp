@@ -4,12 +4,14 @@
 #include "culverts/corrugated/CulvertsGofferedRoundCulvertConstruction.h"
 #include "culverts/round/CulvertsRoundCulvertConstruction.h"
 #include "culverts/round1484/CulvertsRoundCulvertConstruction1484.h"
+#include "culverts/steep/CulvertsDeclivityRoundCulvertConstruction.h"
 
 void RegisterCulvertFamilies() {
     RegisterRoundCulvertConstructions();
     RegisterCorrugatedCulvertConstructions();
     RegisterRound1484CulvertConstructions();
     RegisterBoxCulvertConstructions();
+    RegisterSteepCulvertConstructions();
 }
 
 void UnregisterCulvertFamilies() {
@@ -17,4 +19,5 @@ void UnregisterCulvertFamilies() {
     UnregisterCorrugatedCulvertConstructions();
     UnregisterRound1484CulvertConstructions();
     UnregisterBoxCulvertConstructions();
+    UnregisterSteepCulvertConstructions();
 }

@@ -53,16 +53,17 @@ public:
     // section: where its outer slope meets the ground; (0, 0) for a design section of fewer than 5 points.
     TCadPos FindToePoint(int32_t side);
 
-    // --- event handlers (each edit's Enter key runs its exit handling)
+    // --- event handlers (each edit's Enter key runs its exit handling); a page of a construction class
+    // may replace the fill height's, the gradient's and the road kind's
     void feChannelExit();
     void btnCulvertVariantChannelClick();
-    void feDumpHeightExit();
+    virtual void feDumpHeightExit();
     void btnDumpHeightClick();
-    void feGradientExit();
+    virtual void feGradientExit();
     void btnGradientClick();
     void feCamberCoefExit();
     void btnCamberCoefClick();
-    void cbRoadKindChange();
+    virtual void cbRoadKindChange();
 
     QWidget* pMain;
     QWidget* pLengthAdd;

@@ -7,6 +7,7 @@
 #include "culverts/round/ui/RoundCulvertLayoutDialog.h"
 #include "culverts/round/ui/RoundCulvertQuestionBox.h"
 #include "culverts/round1484/ui/Round1484LayoutDialog.h"
+#include "culverts/steep/ui/SteepCulvertPages.h"
 
 void InstallCulvertFamilyDialogs() {
     InstallRoundCulvertLayoutChooser();
@@ -16,4 +17,5 @@ void InstallCulvertFamilyDialogs() {
     InstallRound1484LayoutChooser();
     InstallBoxCulvertLayoutChooser();
     InstallBoxCulvertParamsPages();
+    InstallSteepCulvertParamsPages();
 }

@@ -1,0 +1,102 @@
+// The base of the design variants of culverts laid on a steep bed: one pipe whose inlet is fed by a chute
+// (a steep open channel before the inlet head) and whose outlet ends in an energy dampener with an outlet
+// head. It adds the chute and dampener data and the pipe's layout type to the base variant, stores them
+// after the base record, and keeps the chute width and the outlet head within what the construction
+// offers when the pipe size changes.
+//
+// The inlet head type is never the user's: SetChuteWidth derives it (1, a raised head, when the chute is
+// wider than the pipe; else 0). Both channel pitchings are -1 from creation on and cannot be changed. A
+// steep-slope culvert has one pipe.
+//
+// Record: int32 version (9), the complete base record (which opens with its own version), then int32
+// layout type, int32 chute type, double chute gradient, double chute length, double wall height, double
+// chute width, int32 dampener type. Versions 3 to 9 are read; a failed load leaves the variant as it was.
+#pragma once
+
+#include "culverts/model/CulvertsCulvertVariant.h"
+
+#include <QString>
+#include <cstdint>
+
+class TCustomDeclivityCulvertConstruction;
+
+class TCustomDeclivityCulvertVariant : public TCulvertVariant {
+public:
+    // Both channel pitchings -1; every chute and dampener field 0.
+    explicit TCustomDeclivityCulvertVariant(TCulvertVariants* owner);
+    ~TCustomDeclivityCulvertVariant() override;
+
+    // The run-time class name the messages of the disabled operations give.
+    virtual QString ClassName() const { return QStringLiteral("TCustomDeclivityCulvertVariant"); }
+
+    // --- data. Layout: 1 stepped by sections, 2 stepped by blocks, 3 on the incline (0 after creation,
+    // which every computation takes as stepped). Gradient per mille, lengths in metres. Chute type 1..4,
+    // dampener type 1..3; 0 while none is chosen.
+    int32_t LayoutType() const { return FLayoutType; }
+    double ChuteGradient() const { return FChuteGradient; }
+    double ChuteLength() const { return FChuteLength; }
+    double ChuteWidth() const { return FChuteWidth; }
+    double ChuteWallHeight() const { return FChuteWallHeight; }
+    int32_t ChuteType() const { return FChuteType; }
+    int32_t DampenerType() const { return FDampenerType; }
+
+    // --- setters: each stores its value, validates nothing and fires no event; only SetChuteWidth and
+    // SetLayoutType reset the calculation state.
+    virtual void SetChuteType(int32_t value);
+    virtual void SetChuteLength(double value);
+    // Also derives the inlet head: 1 when the chute is at least 0.00001 wider than the pipe, else 0.
+    virtual void SetChuteWidth(double value);
+    virtual void SetDampenerType(int32_t value);
+    virtual void SetChuteGradient(double value);
+    virtual void SetChuteWallHeight(double value);
+    void SetLayoutType(int32_t value);
+
+    // --- base operations with the steep-slope rules
+    // Only a steep-slope construction (or none); another raises "Неверно задан объект".
+    void SetConstruction(TCulvertConstruction* construction) override;
+    // Ignored unless the size is above 0. Stores it and resets the calculation state; with a
+    // construction, a chute width the construction no longer offers (within 0.00001) becomes the last
+    // one it offers (0 when none), and an outlet head type it no longer offers the last one it offers (-1
+    // when none; -1 itself is left alone). Then fires OnHoleHeightChange.
+    void SetHoleHeight(double value) override;
+    // Stores the count, resets the calculation state and fires OnHoleCountChange. The base's head rule
+    // is not run: a steep-slope construction offers no head types by hole count (it would raise).
+    void SetHoleCount(int32_t value) override;
+
+    // --- base operations this class does not offer: each raises its message naming the class
+    void SetInletHeadType(int32_t value) override;
+    void SetInChannelPitching(int32_t value) override;
+    void SetOutChannelPitching(int32_t value) override;
+    void FindSlopePitchingRecord(TLibraryRow& row, int32_t headType, int32_t pitchingType) override;
+    void GetSlopePitchingRecord(TLibraryRow& row) override;
+    void FindChannelPitchingRecord(TLibraryRow& row, int32_t headType, int32_t pitchingType) override;
+    void DrawChannelPitchingInLongSection(TDwgMaker& maker, double originX, double originY, double scaleH,
+                                          double scaleV) override;
+    void DrawPitchingPlatesP1(TDwgMaker& maker, bool side, double x0, double y0, double scaleX, double scaleY,
+                              bool withNotes) override;
+    void DrawPitchingPlatesGP(TDwgMaker& maker, bool side, double x0, double y0, double scaleX, double scaleY,
+                              bool withNotes) override;
+    void FindPipeRecord(TLibraryRow& row, int32_t headType) override;
+    double GetHeadPortalLength() override;
+    double GetHeadWingLength() override;
+
+    // --- the record
+    void SaveToStream(IStream& stream, int32_t version = QFC_OBJ_DEFAULT_VERSION) override;
+    void LoadFromStream(IStream& stream) override;
+
+protected:
+    // The steep-slope construction bound; null without one.
+    TCustomDeclivityCulvertConstruction* DeclivityConstruction() const;
+
+    int32_t FLayoutType = 0;
+    double FChuteGradient = 0;
+    double FChuteLength = 0;
+    double FChuteWidth = 0;
+    double FChuteWallHeight = 0;
+    int32_t FChuteType = 0;
+    int32_t FDampenerType = 0;
+
+private:
+    // Reads the record into the fields; with Checked a stored double that is not finite is damaged data.
+    void ReadRecord(IStream& stream, bool checked);
+};

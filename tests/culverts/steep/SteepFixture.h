@@ -1,0 +1,97 @@
+// What the steep-slope tests share: a culvert list whose culvert gives the discharge, the round steep-slope
+// construction of the first kind with a chute catalogue made in memory, and its variants.
+#pragma once
+
+#include "culverts/model/CulvertsConstructionLibraryNode.h"
+#include "culverts/model/CulvertsCulvert.h"
+#include "culverts/model/CulvertsCulvertVariants.h"
+#include "culverts/steep/CulvertsCustomDeclivityCulvertConstruction.h"
+#include "culverts/steep/CulvertsDeclivityRoundCulvertConstruction.h"
+#include "culverts/steep/CulvertsDeclivityRoundCulvertVariant.h"
+#include "orvicad/core/Array.h"
+
+#include <QByteArray>
+#include <QtEndian>
+#include <memory>
+#include <vector>
+
+namespace steeptest {
+
+// A catalogue row: size, discharge capacity, gradient limit, width, three heights, permitted length.
+inline QByteArray CatalogueRow(double d, double q, double gradient, double width, double h1, double h2,
+                               double h3, double length) {
+    QByteArray row(TCustomDeclivityCulvertConstruction::CatalogueRowSize, '\0');
+    const double values[] = {d, q, gradient, width, h1, h2, h3, length};
+    for (int i = 0; i < 8; ++i)
+        qToLittleEndian<double>(values[i], row.data() + 8 * i);
+    return row;
+}
+
+// Adds a group Guid under Parent with a table of Rows when there are any.
+inline TCulvertsConstructionLibraryNode* AddGroup(TCulvertsConstructionLibraryNode& parent, const QUuid& guid,
+                                                  const std::vector<QByteArray>& rows = {}) {
+    auto group = std::make_unique<TCulvertConstructionGroup>(guid);
+    if (!rows.empty()) {
+        auto table = std::make_unique<TArray>(int32_t(rows.front().size()), nullptr);
+        for (const QByteArray& row : rows)
+            table->Add(row.constData());
+        group->SetTable(std::move(table));
+    }
+    TCulvertsConstructionLibraryNode* node = group.get();
+    parent.AddChild(std::move(group));
+    return node;
+}
+
+// The catalogue of chute type 1 below Construction: chutes, type 1, catalogue.
+inline void AddCatalogue(TCulvertConstruction& construction, const std::vector<QByteArray>& rows) {
+    TCulvertsConstructionLibraryNode* chutes = AddGroup(construction, steepguids::Chutes);
+    TCulvertsConstructionLibraryNode* type1 = AddGroup(*chutes, steepguids::ChuteTypes[0]);
+    AddGroup(*type1, steepguids::ChuteCatalogue, rows);
+}
+
+class TSteepProject : public ICulvertsOwner {
+public:
+    IObject* GetCulvertsParent() override { return &Parent; }
+    TCulvertConstructions* GetCulvertsLibrary() override { return nullptr; }
+    TQfcObject Parent;
+};
+
+// The culvert (discharge 2.5 m³/s, free flow) and the construction of the first kind with a catalogue
+// row for a pipe of 1.0 m: capacity 3.0, gradient up to 400, width 1.0, heights 0.5, 0.7, 0.85 (so the
+// walls of 1.2 and 1.5 m are offered), permitted length 30 m.
+class TSteepFixture {
+public:
+    TSteepFixture()
+        : Construction(TDeclivityRoundCulvertConstruction::CreateWithGuid(
+              culvertguids::DeclivityRoundCulvertConstructions[0])) {
+        AddCatalogue(*Construction, {CatalogueRow(1.0, 3.0, 400, 1.0, 0.5, 0.7, 0.85, 30.0)});
+        Culvert = Culverts.AddCulvert();
+        Culvert->SetExpense(2.0);
+    }
+
+    // A variant that passes the check: foundation 1, one pipe of 1.0 m, fill 3.0, chute type 1 of 1.0 m,
+    // gradient 200, 12 m long, wall 1.2; dampener 3, raised outlet head.
+    TDeclivityRoundCulvertVariant* GoodVariant() {
+        auto* v =
+            static_cast<TDeclivityRoundCulvertVariant*>(Construction->CreateVariant(Culvert->GetVariants()));
+        v->SetBasisType(1);
+        v->SetFillHeight(3.0);
+        v->SetHoleHeight(1.0);
+        v->SetChuteType(1);
+        v->SetChuteWidth(1.0);
+        v->SetChuteGradient(200);
+        v->SetChuteLength(12);
+        v->SetChuteWallHeight(1.2);
+        v->SetDampenerType(3);
+        v->SetOutletHeadType(1);
+        return v;
+    }
+
+    // The construction outlives the culverts, whose variants refer to it.
+    std::unique_ptr<TDeclivityRoundCulvertConstruction> Construction;
+    TSteepProject Project;
+    TCulverts Culverts{Project};
+    TCulvert* Culvert = nullptr;
+};
+
+} // namespace steeptest
