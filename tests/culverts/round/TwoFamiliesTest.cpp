@@ -113,13 +113,24 @@ protected:
 } // namespace
 
 TEST_F(TwoFamiliesTest, RoundPipesLoadLayOutAndDrawBesideAnotherFamily) {
-    // Every construction of the library's families, the stand-in after them.
+    // Every construction of the library's families, the stand-in after the round pipes.
     const int32_t count = int32_t(QDir(Source.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
     ASSERT_GE(count, 14);
     ASSERT_EQ(Project.Library->Count(), count);
     for (const QUuid& guid : RoundGuids())
         EXPECT_NE(dynamic_cast<TCulvertConstruction*>(Project.Library->FindChild(guid)), nullptr);
-    EXPECT_EQ(Project.Library->GetChild(count - 1)->GetClassGUID(), StandInGuid);
+    // The library's constructions in the order of their folders: the stand-in (folder 30) follows every
+    // round pipe (01 to 19).
+    auto indexOf = [&](const QUuid& guid) {
+        for (int32_t i = 0; i < count; ++i)
+            if (Project.Library->GetChild(i)->GetClassGUID() == guid)
+                return i;
+        return -1;
+    };
+    const int32_t standInIndex = indexOf(StandInGuid);
+    ASSERT_GE(standInIndex, 0);
+    for (const QUuid& guid : RoundGuids())
+        EXPECT_LT(indexOf(guid), standInIndex);
     auto* standIn = dynamic_cast<TStandInConstruction*>(Project.Library->FindChild(StandInGuid));
     ASSERT_NE(standIn, nullptr);
     auto* round =

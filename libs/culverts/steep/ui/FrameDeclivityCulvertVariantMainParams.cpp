@@ -32,33 +32,33 @@ void Inform(const QString& text, QWidget* parent) {
 TFrameDeclivityCulvertVariantMainParams::TFrameDeclivityCulvertVariantMainParams(QWidget* parent)
     : TFrameCulvertVariantMainParams(parent) {
     setObjectName(QStringLiteral("FrameDeclivityCulvertVariantMainParams"));
-    // A second column beside the common values.
-    const int labelLeft = 400, labelWidth = 170, editLeft = 572, editWidth = 112;
-    lBasisType = pages::MakeLabel(pMain, QStringLiteral("Тип фундамента:"), labelLeft, 12, labelWidth);
+    // A second column beside the common values: the foundation type under its caption, the size and the
+    // coefficient beside theirs.
+    const int left = 400, right = 684, editLeft = 560;
+    lBasisType = pages::MakeLabel(pMain, QStringLiteral("Тип фундамента:"), left, 10, right - left);
     lBasisType->setObjectName(QStringLiteral("lBasisType"));
     cbBasisType = new QComboBox(pMain);
     cbBasisType->setObjectName(QStringLiteral("cbBasisType"));
     cbBasisType->setToolTip(QStringLiteral("Введите тип фундамента"));
-    cbBasisType->setGeometry(editLeft, 8, editWidth, 22);
-    lHoleHeight = pages::MakeLabel(pMain, QStringLiteral("Размер отверстия, м:"), labelLeft, 42, labelWidth);
+    cbBasisType->setGeometry(left, 28, right - left, 22);
+    lHoleHeight = pages::MakeLabel(pMain, QStringLiteral("Размер отверстия, м:"), left, 64, editLeft - left);
     lHoleHeight->setObjectName(QStringLiteral("lHoleHeight"));
     cbHoleHeight = new QComboBox(pMain);
     cbHoleHeight->setObjectName(QStringLiteral("cbHoleHeight"));
     cbHoleHeight->setToolTip(QStringLiteral("Введите размер отверстия"));
-    cbHoleHeight->setGeometry(editLeft, 38, editWidth, 22);
+    cbHoleHeight->setGeometry(editLeft, 60, right - editLeft, 22);
     chDeepeningCoef = new QCheckBox(QStringLiteral("Ширина котл., в диам. трубы:"), pMain);
     chDeepeningCoef->setObjectName(QStringLiteral("chDeepeningCoef"));
-    chDeepeningCoef->setGeometry(labelLeft, 70, labelWidth, 18);
+    chDeepeningCoef->setGeometry(left, 94, right - left, 18);
     feDeepeningCoef = new TQVclFloatEdit(pMain);
     feDeepeningCoef->setObjectName(QStringLiteral("feDeepeningCoef"));
     feDeepeningCoef->setToolTip(QStringLiteral("Введите коэффициент зем. работ"));
     feDeepeningCoef->SetAlignment(taRightJustify);
-    feDeepeningCoef->setGeometry(editLeft, 68, editWidth - 26, 21);
+    feDeepeningCoef->setGeometry(editLeft, 118, right - editLeft - 26, 21);
     feDeepeningCoef->SetMinValue(1.0);
     feDeepeningCoef->SetValue(1.0);
     feDeepeningCoef->SetMaxDecLength(uint8_t(CulvertPrecisions().DistPrec));
-    btnDefaultDeepeningCoef =
-        pages::MakeDefaultButton(pMain, "btnDefaultDeepeningCoef", editLeft + editWidth - 24, 67);
+    btnDefaultDeepeningCoef = pages::MakeDefaultButton(pMain, "btnDefaultDeepeningCoef", right - 22, 117);
     chDeepeningCoefClick();
 
     connect(cbBasisType, &QComboBox::activated, this, [this] { cbBasisTypeChange(); });
