@@ -80,6 +80,40 @@ public:
     double GetHeadPortalLength() override;
     double GetHeadWingLength() override;
 
+    // --- slope-aware geometry. i = GetGradient/1000, k = sqrt(1 + i²); end offsets run along the pipe,
+    // head lengths horizontally.
+    // 30 per mille: the gradient of the dampener floor the drawings use.
+    virtual double GetDampenerGradient() { return 30.0; }
+    // Dampener type 3: the double at byte 16 of the dampener-head row; other types raise "Еще не сделано".
+    virtual double GetDampenerValue();
+    // The laid-out sections with their joints: on the incline S + (2·wall + D)·|i|, stepped S·k.
+    double GetSectionsLength() override;
+    // Both head lengths times k plus the sections.
+    double GetTotalLength() override;
+    // Inclined: from the channel level along the gradient to the head; stepped: the level of the slope
+    // point at the upper (lower) end.
+    double GetUpperHeadLevel() override;
+    double GetLowerHeadLevel() override;
+    // The upper head level plus the inlet slope pitching height.
+    double GetUpperTopLevel() override;
+    // 0.03.
+    double GetJointGap() override { return 0.03; }
+    // Side 1 the outlet (right) end, 0 the inlet (left) end: the top corner of the head, the point of the
+    // embankment slope at its level, and the point of the slope at the top of the slope pitching.
+    TCadPos GetSlopeEndPointC(uint8_t side) override;
+    TCadPos GetSlopeEndPointB(uint8_t side) override;
+    TCadPos GetSlopeEndPoint(uint8_t side) override;
+
+    // --- library rows. Each walks its path from the construction (a step whose key has no child keeps
+    // the node reached) and copies the first row with the pipe size within 0.00001 and a capacity reaching
+    // the limit (within 0.00001): the chute rows by fill height (the smaller of the variant's and the
+    // construction's largest), the dampener rows by the culvert's discharge. A missing first node raises
+    // "Неверно заданы данные", no matching row "Запись не найдена".
+    virtual void FindChuteRecord(TLibraryRow& row);
+    virtual void FindDampenerRecord(TLibraryRow& row);
+    virtual void FindDampenerHeadRecord(TLibraryRow& row);
+    virtual void FindDampenerSpecRecord(TLibraryRow& row);
+
     // --- the record
     void SaveToStream(IStream& stream, int32_t version = QFC_OBJ_DEFAULT_VERSION) override;
     void LoadFromStream(IStream& stream) override;

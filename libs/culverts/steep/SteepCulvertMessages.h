@@ -19,6 +19,11 @@ inline QString NotSupported(const QString& className) {
     return QStringLiteral("Данный метод в классе ") + className + QStringLiteral(" не поддерживается");
 }
 
+// What the steep-slope types do not build.
+inline QString NotDoneYet() {
+    return QStringLiteral("Еще не сделано");
+}
+
 // The check of a variant and the chute and dampener page.
 inline QString BadChuteType() {
     return QStringLiteral("Неверно задан тип быстротока");

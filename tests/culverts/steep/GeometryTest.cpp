@@ -1,0 +1,142 @@
+// The slope-aware lengths and head levels of a steep-slope variant and its chute and dampener rows.
+#include "SteepFixture.h"
+
+#include "support/TestSupport.h"
+
+#include <QtEndian>
+#include <cmath>
+#include <gtest/gtest.h>
+
+using namespace steeptest;
+using testsupport::ErrorOf;
+
+namespace {
+
+const QUuid Sections = QUuid::fromString(u"{556E8F0B-E31F-41B3-A2CB-3A4E5C2386A0}");
+const QUuid PlainInletHead = QUuid::fromString(u"{28795155-FF15-4E72-A1E8-76C3CB210184}");
+const QUuid Foundation1 = QUuid::fromString(u"{5F782F1F-AA09-4C58-96C8-EAE212637576}");
+const QUuid Dampeners = QUuid::fromString(u"{2F2C7304-5360-4B34-B5B3-B404989AFF88}");
+const QUuid DampenerType3 = QUuid::fromString(u"{0C0D1ADE-83AF-4E2A-B913-7FFC7EF6B755}");
+const QUuid DampenerHeads = QUuid::fromString(u"{EADDB09B-93FF-4732-8AC5-158B30BA47F6}");
+
+// A variant whose gradient, wall, sections and slope points the test sets.
+class TGeometryVariant : public TDeclivityRoundCulvertVariant {
+public:
+    using TDeclivityRoundCulvertVariant::TDeclivityRoundCulvertVariant;
+    double Gradient = 0;
+    double Wall = 0;
+    TCadPos InletPoint, OutletPoint;
+    void Force(double d, const TCulvertSegments& segments) {
+        FHoleHeight = d;
+        FSegments = segments;
+    }
+    double GetGradient() override { return Gradient; }
+    double GetWallThickness() override { return Wall; }
+    TCadPos GetInletSlopePoint() override { return InletPoint; }
+    TCadPos GetOutletSlopePoint() override { return OutletPoint; }
+};
+
+// A 24-byte row: size, capacity, marker.
+QByteArray Row(double d, double capacity, double marker) {
+    QByteArray row(24, '\0');
+    qToLittleEndian<double>(d, row.data());
+    qToLittleEndian<double>(capacity, row.data() + 8);
+    qToLittleEndian<double>(marker, row.data() + 16);
+    return row;
+}
+
+double Marker(const TLibraryRow& row) {
+    return row.Double(16);
+}
+
+} // namespace
+
+// 40 m of sections (ten of 3.973 m with their nine joints of 0.03 m) at i = 0.2, wall 0.1, D 1.0.
+TEST(SteepGeometry, SectionsAlongTheSlopeOrOnTheIncline) {
+    TGeometryVariant v(nullptr);
+    v.Force(1.0, {{3.973, 10, 0}});
+    v.Gradient = 200;
+    v.Wall = 0.1;
+    EXPECT_EQ(v.GetJointGap(), 0.03);
+    for (int32_t layout : {0, 1, 2}) {
+        v.SetLayoutType(layout);
+        v.Force(1.0, {{3.973, 10, 0}});
+        EXPECT_NEAR(v.GetSectionsLength(), 40 * std::sqrt(1.04), 1e-9) << layout;
+    }
+    v.SetLayoutType(3);
+    v.Force(1.0, {{3.973, 10, 0}});
+    EXPECT_NEAR(v.GetSectionsLength(), 40.24, 1e-9);
+    v.Gradient = -200;
+    EXPECT_NEAR(v.GetSectionsLength(), 40.24, 1e-9);
+    EXPECT_EQ(v.GetDampenerGradient(), 30.0);
+}
+
+// At a gradient of 0 the stepped layouts take the inlet slope point for the upper head and the outlet one
+// for the lower; on the incline both heads stand at the channel level.
+TEST(SteepGeometry, HeadLevelsAtZeroGradient) {
+    TGeometryVariant v(nullptr);
+    v.InletPoint = {-12, 101.5};
+    v.OutletPoint = {11, 99.25};
+    v.PutChannel(100);
+    v.SetLayoutType(1);
+    EXPECT_EQ(v.GetUpperHeadLevel(), 101.5);
+    EXPECT_EQ(v.GetLowerHeadLevel(), 99.25);
+    v.Gradient = 50;
+    EXPECT_EQ(v.GetUpperHeadLevel(), 99.25);
+    EXPECT_EQ(v.GetLowerHeadLevel(), 101.5);
+    v.Gradient = 0;
+    v.SetLayoutType(3);
+    EXPECT_EQ(v.GetUpperHeadLevel(), v.Channel());
+    EXPECT_EQ(v.GetLowerHeadLevel(), v.Channel());
+}
+
+// The chute row: a size 0.00002 off is passed over, a fill 0.000005 short of the limit is taken; a chute
+// type or foundation type without a branch keeps the node reached.
+TEST(SteepRows, ChuteRowsBySizeAndFill) {
+    TSteepFixture f;
+    TCulvertsConstructionLibraryNode* chutes = f.Construction->FindChild(steepguids::Chutes);
+    ASSERT_NE(chutes, nullptr);
+    TCulvertsConstructionLibraryNode* type1 = chutes->FindChild(steepguids::ChuteTypes[0]);
+    TCulvertsConstructionLibraryNode* head =
+        AddGroup(*AddGroup(*type1, Sections), PlainInletHead, {Row(1.0, 2.0, 3), Row(1.0, 3.0, 4)});
+    AddGroup(*head, Foundation1, {Row(1.00002, 9.0, 1), Row(1.0, 2.999995, 2), Row(1.0, 9.0, 5)});
+    AddGroup(*chutes, Sections, {Row(1.0, 9.0, 6)});
+    TDeclivityRoundCulvertVariant* v = f.GoodVariant();
+    TLibraryRow row(24);
+    v->FindChuteRecord(row);
+    EXPECT_EQ(Marker(row), 2);
+    v->SetFillHeight(3.5);
+    v->FindChuteRecord(row);
+    EXPECT_EQ(Marker(row), 5);
+    // Foundation 4 has no branch: the head node's rows.
+    v->SetBasisType(4);
+    v->FindChuteRecord(row);
+    EXPECT_EQ(Marker(row), 3);
+    // No chute type: the sections below the chutes node itself.
+    v->SetBasisType(1);
+    v->SetChuteType(0);
+    v->FindChuteRecord(row);
+    EXPECT_EQ(Marker(row), 6);
+    v->SetChuteType(1);
+    v->SetFillHeight(10);
+    v->SetHoleHeight(1.25);
+    EXPECT_EQ(ErrorOf([&] { v->FindChuteRecord(row); }), "Запись не найдена");
+}
+
+TEST(SteepRows, DampenerValueOfTypeThreeOnly) {
+    TSteepFixture f;
+    TDeclivityRoundCulvertVariant* v = f.GoodVariant();
+    TLibraryRow row(24);
+    EXPECT_EQ(ErrorOf([&] { v->GetDampenerValue(); }), "Неверно заданы данные");
+    AddGroup(*AddGroup(*AddGroup(*f.Construction, Dampeners), DampenerType3), DampenerHeads,
+             {Row(1.0, 1.5, 1.1), Row(1.0, 2.5, 4.2)});
+    // Discharge 2.0.
+    EXPECT_EQ(v->GetDampenerValue(), 4.2);
+    v->FindDampenerHeadRecord(row);
+    EXPECT_EQ(Marker(row), 4.2);
+    f.Culvert->SetExpense(2.6);
+    EXPECT_EQ(ErrorOf([&] { v->GetDampenerValue(); }), "Запись не найдена");
+    v->SetDampenerType(1);
+    EXPECT_EQ(ErrorOf([&] { v->GetDampenerValue(); }), "Еще не сделано");
+    EXPECT_EQ(ErrorOf([&] { v->FindDampenerRecord(row); }), "Запись не найдена");
+}
