@@ -104,6 +104,33 @@ public:
     TCadPos GetSlopeEndPointB(uint8_t side) override;
     TCadPos GetSlopeEndPoint(uint8_t side) override;
 
+    // --- pitching: no channel pitching (the chute and the dampener take its place), slope pitching by
+    // fixed rules instead of library rows. Widths across the pipe 2·side margin + D + 3, heights the
+    // structure's + 0.25, lengths along the slope 1.25 times the height.
+    double GetInChannelPitchingArea() override { return 0; }
+    double GetInChannelPitchingLength() override { return 0; }
+    double GetInSlopePitchingArea() override;
+    double GetInSlopePitchingQuantityA() override;
+    double GetInSlopePitchingQuantityB() override { return 0; }
+    double GetInSlopePitchingHeight() override;
+    // The outlet head's width + 5, along and across the channel; one piece.
+    double GetOutChannelPitchingArea() override;
+    double GetOutChannelPitchingLength() override;
+    double GetOutChannelPitchingQuantity() override { return 1.0; }
+    void GetOutChannelRecord(int32_t& count, double& size) override;
+    void GetOutChannelRecordB(int32_t& count, double& size) override;
+    double GetOutSlopePitchingArea() override;
+    double GetOutSlopePitchingQuantityA() override;
+    double GetOutSlopePitchingQuantityB() override { return 0; }
+    double GetOutSlopePitchingHeight() override;
+    double GetEndingQuantityA() override { return 0; }
+    double GetEndingQuantityB() override { return 0; }
+    double GetEndingQuantityC() override { return 0; }
+    // One row of the slope pitching areas (inlet slope at 152, outlet slope at 400: the area, 0.1 and 0.08
+    // of it) and their totals; the table stays empty without slope and outlet channel pitching. A
+    // crossing angle whose sine is 0 raises "Неверно заданы данные".
+    void FillPitchingWorks(TArray& data) override;
+
     // --- library rows. Each walks its path from the construction (a step whose key has no child keeps
     // the node reached) and copies the first row with the pipe size within 0.00001 and a capacity reaching
     // the limit (within 0.00001): the chute rows by fill height (the smaller of the variant's and the
