@@ -557,11 +557,7 @@ TEST_F(RoundLibraryTest, BlockTablesLayTheirRowsOutAsTheBlockListsAndSpecificati
         QDirIterator it(SourceDir(), {QStringLiteral("node.htf")}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
-            // The round pipes' folders (01 to 19) only: other families lay their own tables out.
-            const int folder =
-                QDir(SourceDir()).relativeFilePath(path).section(QLatin1Char('-'), 0, 0).toInt();
-            if (folder >= 20 ||
-                !ReadFile(path).contains(Blocks.toString(QUuid::WithBraces).toUpper().toUtf8()))
+            if (!ReadFile(path).contains(Blocks.toString(QUuid::WithBraces).toUpper().toUtf8()))
                 continue;
             // The round pipes' own folders (01 to 19); the other families' tables are their tests'.
             if (QDir(SourceDir()).relativeFilePath(path).section(QLatin1Char('-'), 0, 0).toInt() >= 20)
