@@ -7,16 +7,26 @@
 // constructions library holding one construction of each GUID.
 #pragma once
 
+#include "FuzzSupport.h"
 #include "culverts/box/CulvertsCustomBoxCulvertVariant.h"
 #include "culverts/families/CulvertFamilies.h"
+
 #include "culverts/model/CulvertsConstructionLibraryNode.h"
+#include "culverts/model/CulvertsCulvert.h"
+#include "culverts/model/CulvertsCulvertProject.h"
 #include "culverts/model/CulvertsCulvertVariant.h"
+#include "culverts/model/CulvertsCulvertVariants.h"
 #include "culverts/model/CulvertsObsoleteGuids.h"
 #include "culverts/model/CulvertsReconstructingCulvertVariant.h"
+#include "orvicad/drawing/Drawings.h"
+#include "orvicad/drawing/DwgMaker.h"
+#include "qfc/Exception.h"
 #include "qfc/QfcStreamUtils.h"
 #include "qfc/Stream.h"
+#include "qvtap/QvtapVeltaApplication.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QUuid>
 #include <memory>
 #include <vector>
@@ -125,14 +135,79 @@ inline void Register() {
     RegisterCulvertFamilies();
 }
 
-// The library file's bytes (the classes registered first).
+// The library file's bytes (the classes registered first): the installation's library the build compiled,
+// with the real families' constructions and rows, and a construction of each GUID above it lacks.
 inline QByteArray LibraryBytes() {
     TCulvertConstructions library;
+    if (!library.LoadFromFile(QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl")))
+        fuzzsupport::Fail("the installation's library does not load");
     for (const QUuid& guid : Guids())
-        library.AddChild(library.CreateChildForGUID(guid));
+        if (!library.FindChild(guid))
+            library.AddChild(library.CreateChildForGUID(guid));
     TMemoryIStream stream;
     library.SaveToStream(stream);
     return stream.Data();
+}
+
+// The program's application object, whose installation folders (Support with the concrete fill, Hats
+// with the report templates) are the source tree's data folders, as the drawing sheet finds them; its
+// settings hives lie in the process's temporary folder. Made once.
+class TSheetApplication : public TVeltaApplication {
+public:
+    QString ProgramFileName() const override {
+        return QStringLiteral(VELTA_SOURCE_DIR "/data/bin/velta-culvert");
+    }
+};
+
+inline void InstallApplication() {
+    static const bool installed = [] {
+        const QString folder = fuzzsupport::TempFolder();
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder + "/config"));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(folder + "/data"));
+        qputenv("VELTA_MACHINE_HIVE", QFile::encodeName(folder + "/machine.reg"));
+        CreateApplicationObject([] { return std::make_unique<TSheetApplication>(); }, QUuid::createUuid());
+        return true;
+    }();
+    (void)installed;
+}
+
+// Draws every laid-out variant of Project as the drawing sheet does: the longitudinal section and the
+// plan, the inlet facade and the cross-section at 1:100, then the tables of main indicators, works,
+// pitching works and blocks; each element that the variant refuses with the program's message is left
+// out as the sheet leaves it. The drawing is then written as DXF.
+inline void DrawSheets(TCulvertProject& project) {
+    fuzzsupport::LoadFonts();
+    InstallApplication();
+    for (int32_t i = 0; i < project.GetCulverts().GetCount(); ++i) {
+        const TCulvertVariants& variants = project.GetCulverts().GetCulvert(i)->GetVariants();
+        for (int32_t j = 0; j < variants.GetCount(); ++j) {
+            TCulvertVariant& v = *variants.GetVariant(j);
+            if (v.CalcState() <= 0)
+                continue;
+            TDrawing drawing;
+            drawing.Clear();
+            TDwgMaker maker(&drawing);
+            maker.TextHeight = 2.5;
+            TCadFrame frame;
+            auto element = [](const auto& draw) {
+                try {
+                    draw();
+                } catch (const Exception& e) {
+                    fuzzsupport::Refused(e);
+                }
+            };
+            const double scale = 0.01;
+            element([&] { v.DrawLongSection(maker, frame, 20, 400, scale, scale); });
+            element([&] { v.DrawPlan(maker, true, 20, 200, scale, scale, frame); });
+            element([&] { v.DrawInletFacade(maker, frame, 500, 400, scale); });
+            element([&] { v.DrawCrossSection(maker, frame, 500, 200, scale); });
+            element([&] { v.DrawMainIndicatorsTable(maker, frame, 800, 400); });
+            element([&] { v.DrawWorksQuantitiesTable(maker, frame, 800, 300); });
+            element([&] { v.DrawPitchingWorksTable(maker, frame, 800, 200); });
+            element([&] { v.DrawBlockSpecificationTable(maker, frame, 800, 100); });
+            drawing.ExportDxf(fuzzsupport::TempFolder() + QStringLiteral("/sheet.dxf"));
+        }
+    }
 }
 
 } // namespace fuzzculverts

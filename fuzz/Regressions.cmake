@@ -26,3 +26,8 @@ velta_fuzz_regression(fuzz_vtc fuzz_vtc-reconstruction-gradient-beyond-rounding.
 # Strokes of thousands of widths: each stroke searched every line group of the cache.
 velta_fuzz_regression(fuzz_qfat fuzz_qfat-slow-line-group-search-many-widths.bin)
 velta_fuzz_regression(fuzz_qfat fuzz_qfat-slow-line-group-search-many-widths-2.bin)
+# Library rows of absurd sizes for a real long-length pipe: a head width of 2.8e262 m drew the plan's road
+# axis with a dash-dot line of no bound, clear and pit widths from 1e-76 to 1e200 m gave the cross-section
+# NaN corners for its hatch. The rows are refused when read.
+velta_fuzz_regression(fuzz_ccl fuzz_ccl-huge-head-width-dash-dot-plan.bin)
+velta_fuzz_regression(fuzz_ccl fuzz_ccl-nan-cross-section-hatch.bin)

@@ -1,8 +1,13 @@
-// The constructions library file (".ccl"): the bytes are read by TCulvertConstructions::LoadFromStream
-// through an IStream, with a construction class registered for every construction type: the program's
-// classes of the culvert families it has, a stand-in for the others; the tree is then walked (names,
-// captions, tables) and saved again.
+// The constructions library file (".ccl"). Input byte 0 = 1: the rest is a library that the real projects
+// among the project-file seeds (fuzz/corpus/fuzz_vtc/real-*.vtc) are opened with, and every variant they
+// load is drawn as the drawing sheet draws it. Otherwise the bytes are read by
+// TCulvertConstructions::LoadFromStream through an IStream, with a construction class registered for every
+// construction type: the program's classes of the culvert families it has, a stand-in for the others; the
+// tree is then walked (names, captions, tables) and saved again.
+#include "FuzzCulverts.h"
 #include "FuzzSupport.h"
+
+#include "culverts/model/CulvertsCulvertProject.h"
 
 #include "culverts/families/CulvertFamilies.h"
 #include "culverts/model/CulvertsConstructionLibraryNode.h"
@@ -10,6 +15,8 @@
 #include "qfc/Exception.h"
 #include "qfc/Stream.h"
 
+#include <QDir>
+#include <QFile>
 #include <vector>
 
 namespace {
@@ -62,6 +69,25 @@ void Walk(const TCulvertsConstructionLibraryNode& node) {
         Walk(*node.GetChild(i));
 }
 
+// Opens every real project of the seeds with the library File and draws its variants.
+void DrawRealProjects(const QString& file) {
+    const QDir seeds(QStringLiteral(VELTA_SOURCE_DIR "/fuzz/corpus/fuzz_vtc"));
+    for (const QString& name : seeds.entryList({QStringLiteral("real-*.vtc")}, QDir::Files, QDir::Name)) {
+        QFile project(seeds.filePath(name));
+        if (!project.open(QIODevice::ReadOnly))
+            fuzzsupport::Fail("a real project of the seeds cannot be read");
+        TCulvertProject loaded(file);
+        try {
+            TMemoryIStream in(project.readAll());
+            loaded.LoadFromStream(in);
+        } catch (const Exception& e) {
+            fuzzsupport::Refused(e);
+            continue;
+        }
+        fuzzculverts::DrawSheets(loaded);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -71,6 +97,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return true;
     }();
     (void)registered;
+    if (size > 0 && data[0] == 1) {
+        DrawRealProjects(fuzzsupport::WriteTempFile(QStringLiteral("CulvertConstructions.ccl"),
+                                                    fuzzsupport::Bytes(data + 1, size - 1)));
+        return 0;
+    }
     TCulvertConstructions root;
     try {
         TMemoryIStream in(fuzzsupport::Bytes(data, size));

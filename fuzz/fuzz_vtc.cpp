@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CulvertPrecisions().CoordPrec = MarkedPrecision;
 
     TCulvertProject project(library);
-    if (project.Library().Count() != int32_t(fuzzculverts::Guids().size()))
+    if (project.Library().Count() <= int32_t(fuzzculverts::Guids().size()))
         fuzzsupport::Fail("the fuzz library did not load");
     try {
         TMemoryIStream in(fuzzsupport::Bytes(data, size));
@@ -85,6 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     Walk(project);
+    fuzzculverts::DrawSheets(project);
     const QByteArray saved = Saved(project);
     TCulvertProject again(library);
     try {

@@ -31,7 +31,9 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
@@ -737,14 +739,16 @@ void VtcSeeds(const QString& tempDir) {
         culvert->PutName(QStringLiteral("Прямоугольная"));
         FillSections(*culvert);
         TCulvertConstruction* construction = ConstructionOf(project, culvertguids::BoxCulvertConstruction);
-        auto* box = dynamic_cast<TCustomBoxCulvertVariant*>(construction->CreateVariant(culvert->GetVariants()));
+        auto* box =
+            dynamic_cast<TCustomBoxCulvertVariant*>(construction->CreateVariant(culvert->GetVariants()));
         box->SetHoleCount(2);
         box->SetHoleWidth(2.5);
         box->SetHoleHeight(2.0);
         box->SetInletHeadType(1);
         box->SetSevereClimate(true);
         box->ApportionLength();
-        auto* rec = dynamic_cast<TCustomBoxCulvertVariant*>(construction->CreateVariant(culvert->GetVariants()));
+        auto* rec =
+            dynamic_cast<TCustomBoxCulvertVariant*>(construction->CreateVariant(culvert->GetVariants()));
         rec->SetHoleWidth(2.0);
         rec->SetIsReconstruction(true);
         rec->SetLeftExistingEnd({-9, 98.9});
@@ -769,15 +773,70 @@ void CrossSectionTextSeeds() {
 // indices outside the sections and a selection; the wizard request for a variant and an unknown one,
 // the active project, the project's save and a path of no object.
 void AutomationSeeds() {
-    Write("fuzz_automation", "model-calls.bin", QByteArray::fromHex(
-        "0200020b000300011f0307010307001405020731322b33342e350300011f030701030700140502053132206b6d030000"
-        "030e030100000000000024c00100000000000059400000000000030000030e0301000000000000000001000000000040"
-        "5a400000000000030000030e030100000000000024400100000000000059400000000000040000040b01000100000004"
-        "0000040b010002000000040000040b010003000000050000011f0307010507001b05010000000000e058400500010120"
-        "01070105030000031101006300000003000003120100010000000300011f030701030700180504050001"));
-    Write("fuzz_automation", "application-calls.bin", QByteArray::fromHex(
-        "0200020b00040000040b0100010000000000000002040500000205612e76746300000000020405010205622e76746300"
-        "011e020701000700030101012001020001010001040007082f43756c76657274020c00"));
+    Write(
+        "fuzz_automation", "model-calls.bin",
+        QByteArray::fromHex(
+            "0200020b000300011f0307010307001405020731322b33342e350300011f030701030700140502053132206b6d030000"
+            "030e030100000000000024c00100000000000059400000000000030000030e0301000000000000000001000000000040"
+            "5a400000000000030000030e030100000000000024400100000000000059400000000000040000040b01000100000004"
+            "0000040b010002000000040000040b010003000000050000011f0307010507001b05010000000000e058400500010120"
+            "01070105030000031101006300000003000003120100010000000300011f030701030700180504050001"));
+    Write(
+        "fuzz_automation", "application-calls.bin",
+        QByteArray::fromHex(
+            "0200020b00040000040b0100010000000000000002040500000205612e76746300000000020405010205622e76746300"
+            "011e020701000700030101012001020001010001040007082f43756c76657274020c00"));
+}
+
+// --- the library source: every group with a table of the installation's source, node.htf, a zero byte
+// and rows.csv; and the installation's library with the selector of the drawn real projects
+
+void LibrarySourceSeeds(const QString& sourceDir) {
+    QDirIterator it(sourceDir + "/data/library", {QStringLiteral("rows.csv")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    QStringList groups;
+    while (it.hasNext())
+        groups << QFileInfo(it.next()).absolutePath();
+    groups.sort();
+    for (qsizetype i = 0; i < groups.size(); i += 25)
+        Write("fuzz_library_source", QStringLiteral("group-%1.bin").arg(i),
+              ReadAll(groups[i] + "/node.htf") + QByteArray(1, '\0') + ReadAll(groups[i] + "/rows.csv"));
+    Write("fuzz_ccl", "sheet-installation-library.bin",
+          QByteArray(1, '\1') + ReadAll(QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl")));
+}
+
+// --- real projects: for each construction of the installation's library that a culvert family
+// registers, a project of one culvert whose variant of that construction, as it is made, lays out without
+// errors under a 5 m embankment (fuzz_vtc/real-<the construction GUID's first group>.vtc); the library
+// target draws them all with its fuzzed library
+
+void RealProjectSeeds() {
+    fuzzculverts::Register();
+    const QString library = QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl");
+    TCulvertProject scan(library);
+    for (int32_t i = 0; i < scan.Library().Count(); ++i) {
+        auto* node = dynamic_cast<TCulvertConstruction*>(scan.Library().GetChild(i));
+        if (!node || dynamic_cast<fuzzculverts::TFuzzConstruction*>(node) ||
+            dynamic_cast<fuzzculverts::TFuzzBoxConstruction*>(node))
+            continue;
+        const QUuid guid = node->GetClassGUID();
+        TCulvertProject project(library);
+        project.SetName(QStringLiteral("Проект"));
+        TCulvert* culvert = project.GetCulverts().AddCulvert();
+        culvert->PutName(QStringLiteral("Труба 1"));
+        FillSections(*culvert);
+        TCulvertVariant* variant = ConstructionOf(project, guid)->CreateVariant(culvert->GetVariants());
+        try {
+            if (!variant->ApportionLength() || variant->HasErrors())
+                continue;
+        } catch (const Exception& e) {
+            std::fprintf(stderr, "no real project of %s: %s\n", qPrintable(guid.toString()),
+                         qPrintable(e.Message()));
+            continue;
+        }
+        Write("fuzz_vtc", QStringLiteral("real-%1.vtc").arg(guid.toString(QUuid::WithoutBraces).left(8)),
+              SavedProject(project));
+    }
 }
 
 int main(int argc, char** argv) {
@@ -802,7 +861,9 @@ int main(int argc, char** argv) {
     QfatSeeds(QStringLiteral(VELTA_SOURCE_DIR));
     DwvSeeds();
     CclSeeds(QStringLiteral(VELTA_SOURCE_DIR));
+    LibrarySourceSeeds(QStringLiteral(VELTA_SOURCE_DIR));
     VtcSeeds(temp.path());
+    RealProjectSeeds();
     CrossSectionTextSeeds();
     return 0;
 }

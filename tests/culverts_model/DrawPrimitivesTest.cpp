@@ -187,6 +187,21 @@ TEST_F(DrawPrimitivesTest, DashedAndDashDotPatterns) {
     d = Drawn();
     ASSERT_EQ(d.Lines.size(), 2u);
     ExpectSeg(d.Lines[0], 0, 0, 5, 0);
+
+    // A line of more than 10000 periods is drawn solid: at 10000 periods it is still dashed, beyond that
+    // (up to a width of 2.8e262 that a damaged library once gave) one line.
+    Clear();
+    DrawDashedLine(M(), 0, 0, 30000, 0, 2, 1);
+    EXPECT_EQ(Drawn().Lines.size(), 10000u);
+    for (double x2 : {30003.0, 2.8e262}) {
+        Clear();
+        DrawDashedLine(M(), 0, 0, x2, 0, 2, 1);
+        DrawDashDotLine(M(), 0, 0, 0, -x2, 1, 2);
+        d = Drawn();
+        ASSERT_EQ(d.Lines.size(), 2u) << x2;
+        ExpectSeg(d.Lines[0], 0, 0, x2, 0);
+        ExpectSeg(d.Lines[1], 0, 0, 0, -x2);
+    }
 }
 
 TEST_F(DrawPrimitivesTest, JointGrid) {
@@ -211,6 +226,19 @@ TEST_F(DrawPrimitivesTest, JointGrid) {
     Clear();
     DrawJointGrid(M(), 1, 10, 0, 0, 1.5, 5, 4.0 / 3);
     EXPECT_EQ(Drawn().Lines.size(), 6u + 2u);
+
+    // A huge rectangle gets at most 10000 cells each way; a zero scale as many; a value that is not a
+    // finite number draws nothing.
+    Clear();
+    DrawJointGrid(M(), 10, 10, 0, 0, 1e300, 1e6, 0);
+    EXPECT_EQ(Drawn().Lines.size(), 10001u + 10001u);
+    Clear();
+    DrawJointGrid(M(), 0, 10, 0, 0, 20, 10, 0);
+    EXPECT_EQ(Drawn().Lines.size(), 10001u + 3u);
+    Clear();
+    DrawJointGrid(M(), 10, 10, 0, 0, NAN, 10, 0);
+    DrawJointGrid(M(), 10, 10, 0, 0, 20, 10, INFINITY);
+    EXPECT_EQ(Drawn().Lines.size(), 0u);
 }
 
 TEST_F(DrawPrimitivesTest, HatchedOutlines) {

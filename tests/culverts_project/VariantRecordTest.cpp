@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
+
 using namespace projtest;
 using testsupport::ErrorOf;
 
@@ -144,6 +147,40 @@ TEST(VariantRecord, ASectionCountBeyondTheBytesLeftIsDamagedBeforeAnythingIsAllo
         TCulvertVariant v(nullptr);
         const std::string error = ErrorOf([&] { Load(v, bytes.left(n)); });
         EXPECT_TRUE(error == Damaged || error == "Stream read error") << n << ": " << error;
+    }
+}
+
+// Sizes (metres) beyond a kilometre either way, or not finite, and levels, slopes and coefficients beyond
+// a million, or more than 10000 sections, make the record damaged, so that no drawing is made from them;
+// the bounds themselves load.
+TEST(VariantRecord, SizesAndLevelsBeyondTheirBoundsAreDamaged) {
+    const double inf = std::numeric_limits<double>::infinity(),
+                 nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char* Field;
+        std::function<void(TVariantRecord&)> Set;
+        bool Loads;
+    } cases[] = {
+        {"pit width 1000", [](TVariantRecord& r) { r.PitWidth = 1000; }, true},
+        {"pit width 1e200", [](TVariantRecord& r) { r.PitWidth = 1e200; }, false},
+        {"fill height NaN", [nan](TVariantRecord& r) { r.FillHeight = nan; }, false},
+        {"hole size -inf", [inf](TVariantRecord& r) { r.HoleHeight = -inf; }, false},
+        {"left addition -1000.5", [](TVariantRecord& r) { r.LengthAddLeft = -1000.5; }, false},
+        {"right addition 2e3", [](TVariantRecord& r) { r.LengthAddRight = 2e3; }, false},
+        {"section length 1e6", [](TVariantRecord& r) { r.Segments[0].Length = 1e6; }, false},
+        {"10000 sections", [](TVariantRecord& r) { r.Segments[0].Count = 9999; }, true},
+        {"10001 sections", [](TVariantRecord& r) { r.Segments[0].Count = 10000; }, false},
+        {"-2^31 sections", [](TVariantRecord& r) { r.Segments[1].Count = INT32_MIN; }, false},
+        {"channel -1e6", [](TVariantRecord& r) { r.Channel = -1e6; }, true},
+        {"channel 1.5e6", [](TVariantRecord& r) { r.Channel = 1.5e6; }, false},
+        {"gradient inf", [inf](TVariantRecord& r) { r.Gradient = inf; }, false},
+        {"camber NaN", [nan](TVariantRecord& r) { r.CamberCoef = nan; }, false},
+    };
+    for (const auto& c : cases) {
+        TVariantRecord r;
+        c.Set(r);
+        TCulvertVariant v(nullptr);
+        EXPECT_EQ(ErrorOf([&] { Load(v, r.Bytes(9)); }), c.Loads ? "<no exception>" : Damaged) << c.Field;
     }
 }
 

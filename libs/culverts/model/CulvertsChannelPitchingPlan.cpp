@@ -70,7 +70,7 @@ void TCulvertVariant::DrawChannelPitchingType0(TDwgMaker& maker, bool withNotes,
                                                double scaleX, double scaleY) {
     TLibraryRow row;
     GetHeadRecordByKind(row, InletHeadType(), 0);
-    const double a = row.Double(0), c = row.Double(12), d = row.Double(20), f = row.Double(32);
+    const double a = row.Metres(0), c = row.Metres(12), d = row.Metres(20), f = row.Metres(32);
     const int32_t b = row.Int32(8), ecount = row.Int32(28);
     TPlanFrame p(*this, maker, withNotes, x0, y0, scaleX, scaleY, InletPlanEnd(*this));
     const double g = (d - ecount * f) / 2 - 0.1;
@@ -119,7 +119,7 @@ void TCulvertVariant::DrawChannelPitchingType1(TDwgMaker& maker, bool withNotes,
                                                double scaleX, double scaleY) {
     TLibraryRow row;
     GetHeadRecordByKind(row, InletHeadType(), 1);
-    const double a = row.Double(0), d = row.Double(20);
+    const double a = row.Metres(0), d = row.Metres(20);
     TPlanFrame p(*this, maker, withNotes, x0, y0, scaleX, scaleY, InletPlanEnd(*this));
     p.Rect(0, d / 2, a, -d / 2);
 
@@ -192,7 +192,7 @@ void TCulvertVariant::DrawChannelPitchingType2(TDwgMaker& maker, bool withNotes,
                                                double scaleX, double scaleY) {
     TLibraryRow row;
     GetHeadRecordByKind(row, InletHeadType(), 2);
-    const double a = row.Double(0), d = row.Double(8);
+    const double a = row.Metres(0), d = row.Metres(8);
     TPlanFrame p(*this, maker, withNotes, x0, y0, scaleX, scaleY, InletPlanEnd(*this));
     const int64_t nA = Trunc((a - 0.4 + 1e-5) / 1.2), nA2 = nA / 2, nA1 = nA % 2;
     const int64_t nD = Trunc((d + 1e-5) / 1.2), nD2 = nD / 2, nD1 = nD % 2, h = nD2 / 2;
@@ -252,7 +252,7 @@ void TCulvertVariant::DrawInChannelRockFillInPlan(TDwgMaker& maker, bool withNot
                                                   double scaleX, double scaleY) {
     TLibraryRow row;
     GetHeadRecordByKind(row, InletHeadType(), 3);
-    const double lr = row.Double(0), wr = row.Double(8);
+    const double lr = row.Metres(0), wr = row.Metres(8);
     TPlanFrame p(*this, maker, withNotes, x0, y0, scaleX, scaleY, InletPlanEnd(*this));
     p.Rect(0, wr / 2, lr, -wr / 2);
     p.FarEndWidth(lr, wr, 10);
@@ -263,7 +263,7 @@ void TCulvertVariant::DrawOutChannelRockFillInPlan(TDwgMaker& maker, bool withNo
                                                    double scaleX, double scaleY) {
     TLibraryRow row;
     GetHeadParams(row, OutletHeadType(), 3);
-    const double w0 = row.Double(0), w1 = row.Double(8), lo = row.Double(16), th = row.Double(24);
+    const double w0 = row.Metres(0), w1 = row.Metres(8), lo = row.Metres(16), th = row.Metres(24);
     TPlanFrame p(*this, maker, withNotes, x0, y0, scaleX, scaleY, OutletPlanEnd(*this));
     const double end = lo + 1.5 * (0.1 + th);
     p.Outline({{0, w0 / 2},
@@ -365,7 +365,7 @@ void TCulvertVariant::DrawOutChannelMonolithicPitching(TDwgMaker& maker, bool wi
                                                        double scaleX, double scaleY) {
     TLibraryRow row;
     GetHeadParams(row, InletHeadType(), OutChannelPitching() == 0 ? 0 : 1);
-    const double d0 = row.Double(0), f = row.Double(12), d1 = row.Double(20), lz = row.Double(28);
+    const double d0 = row.Metres(0), f = row.Metres(12), d1 = row.Metres(20), lz = row.Metres(28);
     const int32_t ecount = row.Int32(8), b = row.Int32(36);
     const double wd = PlanEndingWidth(*this), qa = GetEndingQuantityA(), qb = GetEndingQuantityB();
     TPlanFrame p(*this, maker, withNotes, x0, y0, scaleX, scaleY, OutletPlanEnd(*this));
@@ -500,7 +500,7 @@ void TCulvertVariant::DrawPitchingPlatesGP150(TDwgMaker& maker, bool withNotes, 
                                               double scaleX, double scaleY) {
     TLibraryRow row;
     GetHeadParams(row, InletHeadType(), 2);
-    const double d0 = row.Double(0), d1 = row.Double(8), lr = row.Double(16);
+    const double d0 = row.Metres(0), d1 = row.Metres(8), lr = row.Metres(16);
     const double wd = PlanEndingWidth(*this), qa = GetEndingQuantityA(), qb = GetEndingQuantityB();
     TPlanFrame p(*this, maker, withNotes, x0, y0, scaleX, scaleY, OutletPlanEnd(*this));
 

@@ -538,7 +538,7 @@ protected:
     double CulvertExpense() const;
     double CulvertFillHeight(double level) const;
 
-    // The double at Offset of the pitching row of a pitching type.
+    // The size (metres, TLibraryRow::Metres) at Offset of the pitching row of a pitching type.
     double PitchingRowDouble(int32_t headType, int32_t pitchingType, int32_t offset);
     // The record of this class: LoadFromStream of the base, returning the version it read, so that a
     // culvert type that wraps the record with fields of its own knows which of them follow.

@@ -25,6 +25,7 @@
 #include "qfc/QfcStreamUtils.h"
 #include "qfc/Stream.h"
 
+using culvertstream::CheckStoredValues;
 using culvertstream::RaiseDamaged;
 using culvertstream::ReadSegments;
 using culvertstream::WriteSegments;
@@ -103,6 +104,8 @@ int32_t TCulvertVariant::LoadBaseRecord(IStream& stream) {
     }
     if (FCalcState > 0)
         FSegments = ReadSegments(stream);
+    CheckStoredValues({FFillHeight, FHoleHeight, FPitWidth, FLengthAddLeft, FLengthAddRight},
+                      {FCamberCoef, FChannel, FGradient}, FSegments);
     return version;
 }
 
@@ -140,6 +143,7 @@ void TCulvertVariant::LoadLegacyRecord(IStream& stream, int32_t subVersion, cons
     FGradient = ReadIStreamDouble(stream);
     if (calcState > 0)
         FSegments = ReadSegments(stream);
+    CheckStoredValues({FFillHeight, FHoleHeight, FPitWidth}, {FCamberCoef, FChannel, FGradient}, FSegments);
 }
 
 void TCulvertVariant::LoadLegacyReconstructionRecord(IStream&, int32_t, const QString&, const QString&,

@@ -20,6 +20,11 @@ namespace {
 
 constexpr double Pi = std::numbers::pi;
 
+// The most pieces a dashed or dash-dot line, or lines of a joint grid, are drawn with: a line longer than
+// that many periods is drawn solid, a grid as coarse as that, so that no value makes a drawing grow
+// without bound.
+constexpr double MaxLinePieces = 10000;
+
 bool Finite(std::initializer_list<double> values) {
     return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
 }
@@ -63,7 +68,7 @@ void DrawDashedLine(TDwgMaker& maker, double x1, double y1, double x2, double y2
     if (!Finite({x1, y1, x2, y2, dash, gap}))
         return;
     const double l = std::hypot(x2 - x1, y2 - y1);
-    if (dash + gap <= 0) {
+    if (dash + gap <= 0 || !(l / (dash + gap) <= MaxLinePieces)) {
         maker.Line(x1, y1, x2, y2);
         return;
     }
@@ -84,7 +89,7 @@ void DrawDashDotLine(TDwgMaker& maker, double x1, double y1, double x2, double y
         return;
     const double l = std::hypot(x2 - x1, y2 - y1);
     const double gap = period * 19 / 40, dot = period / 20;
-    if (dash + gap <= 0 || dash + gap + dot + gap <= 0) {
+    if (dash + gap <= 0 || dash + gap + dot + gap <= 0 || !(l / (dash + gap + dot + gap) <= MaxLinePieces)) {
         maker.Line(x1, y1, x2, y2);
         return;
     }
@@ -103,9 +108,14 @@ void DrawDashDotLine(TDwgMaker& maker, double x1, double y1, double x2, double y
 
 void DrawJointGrid(TDwgMaker& maker, double scaleX, double scaleY, double x1, double y1, double x2, double y2,
                    double slope) {
-    const int64_t nx =
-        std::max<int64_t>(1, Round(std::fabs(x2 - x1) * std::sqrt(slope * slope + 1) / (0.5 * scaleX)));
-    const int64_t ny = std::max<int64_t>(1, Round(std::fabs(y2 - y1) / (0.5 * scaleY)));
+    if (!Finite({scaleX, scaleY, x1, y1, x2, y2, slope}))
+        return;
+    // The counts of the cells, at most MaxLinePieces each (a zero scale gives that many as well).
+    auto cells = [](double count) {
+        return std::max<int64_t>(1, Round(count < MaxLinePieces ? count : MaxLinePieces));
+    };
+    const int64_t nx = cells(std::fabs(x2 - x1) * std::sqrt(slope * slope + 1) / (0.5 * scaleX));
+    const int64_t ny = cells(std::fabs(y2 - y1) / (0.5 * scaleY));
     const double sx = Sign(x2 - x1), sy = Sign(y2 - y1);
     x1 += sx * 0.05 * scaleX;
     x2 -= sx * 0.05 * scaleX;

@@ -19,14 +19,16 @@ class TCulvertVariant;
 class TDwgMaker;
 
 // Dashes of Dash with gaps of Gap (sheet units) along the segment, the last dash cut at its end. A
-// pattern that does not advance (Dash + Gap not above 0) draws the segment solid; a segment with a
-// coordinate that is not finite draws nothing.
+// pattern that does not advance (Dash + Gap not above 0) or a segment longer than 10000 periods draws
+// the segment solid; a segment with a coordinate that is not finite draws nothing.
 void DrawDashedLine(TDwgMaker& maker, double x1, double y1, double x2, double y2, double dash, double gap);
-// Dashes of Dash, each followed by a dot of Period/20 in the middle of a gap of Period·19/20.
+// Dashes of Dash, each followed by a dot of Period/20 in the middle of a gap of Period·19/20; solid or
+// nothing as DrawDashedLine.
 void DrawDashDotLine(TDwgMaker& maker, double x1, double y1, double x2, double y2, double dash,
                      double period);
 // The joints of 0.5 m cells inside the sheet rectangle X1..X2 by Y1..Y2, shrunk by 0.05 m at each side;
-// at least one cell each way. Slope lengthens an x distance (0 in plan).
+// at least one cell and at most 10000 each way (a larger rectangle gets coarser cells). Slope lengthens an
+// x distance (0 in plan). A value that is not finite draws nothing.
 void DrawJointGrid(TDwgMaker& maker, double scaleX, double scaleY, double x1, double y1, double x2, double y2,
                    double slope);
 // A length in metres as the dimension text of a drawing: whole millimetres (halves to even) in the

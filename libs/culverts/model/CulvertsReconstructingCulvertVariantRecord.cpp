@@ -35,6 +35,7 @@
 #include "qfc/SysUtils.h"
 
 using culvertstream::AdapterOf;
+using culvertstream::CheckStoredValues;
 using culvertstream::RaiseDamaged;
 using culvertstream::ReadSegments;
 using culvertstream::WriteSegments;
@@ -137,6 +138,10 @@ int32_t TReconstructingCulvertVariant::LoadReconstructionRecord(IStream& stream)
         FSegments = ReadSegments(stream);
     FLeftExistingEnd = ReadPoint(stream);
     FRightExistingEnd = ReadPoint(stream);
+    CheckStoredValues(
+        {FFillHeight, FHoleHeight, FPitWidth},
+        {FCamberCoef, FLeftExistingEnd.X, FLeftExistingEnd.Y, FRightExistingEnd.X, FRightExistingEnd.Y},
+        FSegments);
     DetachTables();
     TOnExit attach([this] { AttachTables(); });
     FLeftDismantledSections->Clear();
@@ -200,6 +205,10 @@ void TReconstructingCulvertVariant::LoadLegacyReconstructionRecord(IStream& stre
             FRightExistingEnd = {rec.X, rec.Y};
         }
     }
+    CheckStoredValues({FFillHeight, FHoleHeight, FPitWidth},
+                      {FCamberCoef, FChannel, FGradient, FLeftExistingEnd.X, FLeftExistingEnd.Y,
+                       FRightExistingEnd.X, FRightExistingEnd.Y},
+                      FSegments);
     DetachTables();
     TOnExit attach([this] { AttachTables(); });
     FLeftDismantledSections->Clear();

@@ -6,11 +6,31 @@
 
 #include <QByteArray>
 #include <QtEndian>
+#include <cmath>
+#include <cstdlib>
 
 namespace culvertstream {
 
 void RaiseDamaged() {
     throw Exception(culvertsmsg::Damaged());
+}
+
+void CheckStoredValues(std::initializer_list<double> sizes, std::initializer_list<double> values,
+                       const TCulvertSegments& segments) {
+    for (double size : sizes)
+        if (!IsCulvertSize(size))
+            RaiseDamaged();
+    for (double value : values)
+        if (!std::isfinite(value) || std::fabs(value) > 1e6)
+            RaiseDamaged();
+    // The drawings and tables go through every section, so their number is bounded too.
+    constexpr int64_t MaxSections = 10000;
+    int64_t sections = 0;
+    for (const TCulvertSegment& s : segments) {
+        sections += std::abs(int64_t(s.Count));
+        if (!IsCulvertSize(s.Length) || sections > MaxSections)
+            RaiseDamaged();
+    }
 }
 
 QUuid ReadGuid(IStream& stream) {

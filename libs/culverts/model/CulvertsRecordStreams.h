@@ -6,6 +6,7 @@
 #include "qfc/QfcStreamUtils.h"
 
 #include <QUuid>
+#include <initializer_list>
 
 namespace culvertstream {
 
@@ -19,5 +20,10 @@ TIStreamAdapter AdapterOf(IStream& stream);
 // as read). The reader checks the count against the bytes that remain before it allocates.
 void WriteSegments(IStream& stream, const TCulvertSegments& segments);
 TCulvertSegments ReadSegments(IStream& stream);
+// Raises the damaged-data error for a record whose sizes (metres) are not finite or beyond
+// MaxCulvertSize, whose levels, slopes and coefficients are not finite numbers of at most a million, or
+// whose sections are longer than MaxCulvertSize or more than 10000 in all.
+void CheckStoredValues(std::initializer_list<double> sizes, std::initializer_list<double> values,
+                       const TCulvertSegments& segments);
 
 } // namespace culvertstream

@@ -86,8 +86,8 @@ void TCulvertVariant::DrawPitchingConcreteOnStone(TDwgMaker& maker, bool side, d
         GetHeadRecordByKind(part, FInletHeadType, 0);
     else
         GetHeadParams(part, FOutletHeadType, 0);
-    const double wa = part.Double(inlet ? 20 : 0);
-    const double wb = part.Double(inlet ? 40 : 48);
+    const double wa = part.Metres(inlet ? 20 : 0);
+    const double wb = part.Metres(inlet ? 40 : 48);
     const double lm = (inlet ? GetInletHeadSetback() : GetOutletHeadSetback()) + GetPitchingEndMargin();
     const double wo = inlet ? GetInletOverallWidth() : GetOutletOverallWidth();
     const double hs = inlet ? GetInletStructureHeight() : GetOutletStructureHeight();
@@ -270,8 +270,8 @@ void TCulvertVariant::DrawPitchingPlatesP1(TDwgMaker& maker, bool side, double x
         GetHeadRecordByKind(part, FInletHeadType, 1);
     else
         GetHeadParams(part, FOutletHeadType, 1);
-    const double w1 = inlet ? part.Double(20) - part.Double(40) : part.Double(0);
-    const double w = part.Double(48);
+    const double w1 = inlet ? part.Metres(20) - part.Metres(40) : part.Metres(0);
+    const double w = part.Metres(48);
 
     // The slope ratio of the end's embankment slope; a vertical slope line has none, and its direction
     // up the slope is the one away from the pipe end.
@@ -464,7 +464,7 @@ void TCulvertVariant::DrawPitchingPlatesGP(TDwgMaker& maker, bool side, double x
     const bool inlet = side == (GetGradient() > 0);
     TLibraryRow row(92);
     FindSlopePitchingRecord(row, FInletHeadType, 2);
-    const double w = row.Double(inlet ? 36 : 84);
+    const double w = row.Metres(inlet ? 36 : 84);
     const double xe = side ? GetOutletEndOffset() : -GetInletEndOffset();
     const double lh = (inlet ? GetInletHeadSetback() : GetOutletHeadSetback()) + GetPitchingEndMargin();
     const double wo = inlet ? GetInletOverallWidth() : GetOutletOverallWidth();

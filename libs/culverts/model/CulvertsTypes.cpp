@@ -1,9 +1,11 @@
 #include "culverts/model/CulvertsTypes.h"
 
+#include "culverts/model/CulvertsMessages.h"
 #include "qfc/CodePage.h"
 #include "qfc/Exception.h"
 
 #include <QtEndian>
+#include <cmath>
 
 namespace {
 
@@ -16,9 +18,23 @@ void CheckRead(const TLibraryRow& row, int32_t offset, int32_t size) {
 
 } // namespace
 
+bool IsCulvertSize(double value) {
+    return std::isfinite(value) && std::fabs(value) <= MaxCulvertSize;
+}
+
 double TLibraryRow::Double(int32_t offset) const {
     CheckRead(*this, offset, 8);
     return qFromLittleEndian<double>(FBytes.constData() + offset);
+}
+
+double CheckedCulvertSize(double value) {
+    if (!IsCulvertSize(value))
+        throw Exception(culvertsmsg::BadData());
+    return value;
+}
+
+double TLibraryRow::Metres(int32_t offset) const {
+    return CheckedCulvertSize(Double(offset));
 }
 
 int32_t TLibraryRow::Int32(int32_t offset) const {

@@ -40,6 +40,17 @@ enum CULVERT_DESIGN_STATUSES : int32_t {
     CULVERT_DS_DISMANTLING = 3,
 };
 
+// The bound of every size (metres) a library row gives to a drawing, a count or a length, and of the sizes
+// a project file stores: finite and at most this in magnitude. No part of a culvert, its heads, pits,
+// foundations or pitching is a kilometre long, wide or high, so a size outside is bad data, refused where
+// it is read, and no drawing is made from it.
+inline constexpr double MaxCulvertSize = 1000;
+// Whether Value is a size within that bound.
+bool IsCulvertSize(double value);
+// Value when it is a size within that bound; else raises "Неверно заданы данные". For a size a drawing or
+// a layout takes from a row's key (read as stored, as the lookups compare it).
+double CheckedCulvertSize(double value);
+
 // A row copied from a record table of the constructions library, read at byte offsets. The caller
 // says how many bytes it reads (Needed); the lookup that fills the row refuses a table whose records
 // are shorter, with the lookup's own message, so every read of a filled row lies inside it. A read
@@ -52,8 +63,11 @@ public:
     int32_t Size() const { return int32_t(FBytes.size()); }
     const QByteArray& Bytes() const { return FBytes; }
     void SetBytes(const QByteArray& bytes) { FBytes = bytes; }
-    // Little-endian values at Offset.
+    // Little-endian values at Offset, as stored.
     double Double(int32_t offset) const;
+    // The double at Offset read as a size in metres (a length, width, height, thickness or spacing):
+    // one that is not finite or beyond MaxCulvertSize raises "Неверно заданы данные".
+    double Metres(int32_t offset) const;
     int32_t Int32(int32_t offset) const;
 
 private:

@@ -396,7 +396,7 @@ void TCulvertVariant::NormalizeSegments(TCulvertSegments& segments, double lengt
 double TCulvertVariant::PitchingRowDouble(int32_t headType, int32_t pitchingType, int32_t offset) {
     TLibraryRow row(offset + 8);
     FindSlopePitchingRecord(row, headType, pitchingType);
-    return row.Double(offset);
+    return row.Metres(offset);
 }
 
 namespace {
@@ -470,7 +470,7 @@ double TCulvertVariant::GetEndingQuantityA() {
         return 0;
     TLibraryRow row(28);
     GetSlopePitchingRecord(row);
-    return row.Double(20);
+    return row.Metres(20);
 }
 
 double TCulvertVariant::GetEndingQuantityB() {
@@ -478,7 +478,7 @@ double TCulvertVariant::GetEndingQuantityB() {
         return 0;
     TLibraryRow row(36);
     GetSlopePitchingRecord(row);
-    return row.Double(28);
+    return row.Metres(28);
 }
 
 double TCulvertVariant::GetEndingQuantityC() {
@@ -488,7 +488,7 @@ double TCulvertVariant::GetEndingQuantityC() {
         return PitchingRowDouble(FOutletHeadType, 3, 44);
     TLibraryRow row(44);
     GetSlopePitchingRecord(row);
-    return row.Double(36);
+    return row.Metres(36);
 }
 
 namespace {
@@ -496,7 +496,7 @@ namespace {
 // The 12-byte count-and-size field at Offset of a row.
 void ReadCountAndSize(const TLibraryRow& row, int32_t offset, int32_t& count, double& size) {
     count = row.Int32(offset);
-    size = row.Double(offset + 4);
+    size = row.Metres(offset + 4);
 }
 
 } // namespace

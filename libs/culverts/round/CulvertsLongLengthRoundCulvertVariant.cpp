@@ -91,7 +91,7 @@ void TLongLengthRoundCulvertVariant::FindLongHeadRecord(TLibraryRow& row) {
 double TLongLengthRoundCulvertVariant::HeadValue(int32_t offset) {
     TLibraryRow row(HeadRowSize);
     FindLongHeadRecord(row);
-    return row.Double(offset);
+    return row.Metres(offset);
 }
 
 double TLongLengthRoundCulvertVariant::GetLinkLength() {
@@ -130,7 +130,7 @@ double TLongLengthRoundCulvertVariant::GetWallThickness() {
 double TLongLengthRoundCulvertVariant::GetFoundationDepth() {
     TLibraryRow row(HeadRowSize);
     FindLongHeadRecord(row);
-    const double t = std::max(row.Double(WallThicknessField), row.Double(BaseThicknessField));
+    const double t = std::max(row.Metres(WallThicknessField), row.Metres(BaseThicknessField));
     switch (FBasisType) {
     case 0:
         return t + 0.3;
@@ -223,7 +223,7 @@ bool TLongLengthRoundCulvertVariant::SlopeCrossingPoint(const TSegment2D& slope,
 }
 
 double TLongLengthRoundCulvertVariant::GetBermLength(bool left, double available, int32_t count) {
-    const double len = GetLinkLength();
+    const double len = CheckedCulvertSize(GetLinkLength());
     const double e = (count * (len + Joint) - Joint - available) / 2;
     // The head at the left end is the outlet's on a positive gradient; both heads have the same sizes
     // here, but each end asks its own head's getters.
@@ -261,8 +261,8 @@ TCulvertSegments TLongLengthRoundCulvertVariant::LayoutSections(int32_t bermAsk)
     TCulvertSegments sections;
     TLibraryRow head(HeadRowSize);
     FindLongHeadRecord(head);
-    const double socket = head.Double(SocketLengthField);
-    const double len = GetLinkLength();
+    const double socket = head.Metres(SocketLengthField);
+    const double len = CheckedCulvertSize(GetLinkLength());
     const double pitch = len + Joint;
     // The links over Available: the nearest whole number, one more for a remainder of at least Limit.
     auto links = [&](double available, double limit) {

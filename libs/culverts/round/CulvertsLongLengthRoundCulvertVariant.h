@@ -69,7 +69,8 @@ public:
     void FindLongHeadRecord(TLibraryRow& row);
     // The double at Offset of the head row.
     double HeadValue(int32_t offset);
-    // The link length of the link row, and the socket length and flat base of the head row.
+    // The link length of the link row (at 12, as stored; the layout checks it as a size), and the socket
+    // length and flat base of the head row.
     double GetLinkLength();
     double GetSocketLength();
     double GetBaseThickness();

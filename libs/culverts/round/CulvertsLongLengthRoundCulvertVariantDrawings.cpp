@@ -107,17 +107,17 @@ void TLongLengthRoundCulvertVariant::DrawPlan(TDwgMaker& maker, bool withTitle, 
     const double Sx = scaleH * 1000, Sy = scaleV * 1000;
     TLibraryRow head(HeadRowSize);
     FindLongHeadRecord(head);
-    const double WL = head.Double(WingLengthField), PW = head.Double(PortalWidthField);
-    const double PCW = head.Double(PortalClearWidthField), HW = head.Double(HeadWidthField);
-    const double SL = head.Double(SocketLengthField);
+    const double WL = head.Metres(WingLengthField), PW = head.Metres(PortalWidthField);
+    const double PCW = head.Metres(PortalClearWidthField), HW = head.Metres(HeadWidthField);
+    const double SL = head.Metres(SocketLengthField);
     // The flare divides by the wing length: a wing of no length has no shape.
     if (!(WL > 0))
         throw Exception(culvertsmsg::BadData());
     const double t = (HW - PCW) / (2 * WL), kt = std::sqrt(t * t + 1);
     const double D = FHoleHeight, W = GetWallThickness();
     const int32_t n = FHoleCount;
-    const double Do = D + 2 * W, B = (n - 1) * head.Double(HoleSpacingField) + Do;
-    const double rise = (head.Double(SocketDiameterField) - D) / 2 - W;
+    const double Do = D + 2 * W, B = (n - 1) * head.Metres(HoleSpacingField) + Do;
+    const double rise = (head.Metres(SocketDiameterField) - D) / 2 - W;
     const double gradient = GetGradient(), g = GetJointGap();
 
     double a = gradient > 0
@@ -225,10 +225,10 @@ void TLongLengthRoundCulvertVariant::DrawInletFacade(TDwgMaker& maker, TCadFrame
     TLibraryRow end(EndRowSize), head(HeadRowSize);
     FindEndRecord(end);
     FindLongHeadRecord(head);
-    const double PW = head.Double(PortalWidthField), PCW = head.Double(PortalClearWidthField);
-    const double HW = head.Double(HeadWidthField), SH = head.Double(StructureHeightField);
-    const double WH = head.Double(WallHeightField), WFH = head.Double(WingFullHeightField);
-    const double HS = head.Double(HoleSpacingField);
+    const double PW = head.Metres(PortalWidthField), PCW = head.Metres(PortalClearWidthField);
+    const double HW = head.Metres(HeadWidthField), SH = head.Metres(StructureHeightField);
+    const double WH = head.Metres(WallHeightField), WFH = head.Metres(WingFullHeightField);
+    const double HS = head.Metres(HoleSpacingField);
     const double D = FHoleHeight, W = GetWallThickness();
     const int32_t n = FHoleCount;
     const double B = (n - 1) * HS + D + 2 * W;
@@ -332,14 +332,14 @@ void TLongLengthRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFram
     const double S = scale * 1000, TH = maker.TextHeight;
     TLibraryRow head(HeadRowSize);
     FindLongHeadRecord(head);
-    const double HS = head.Double(HoleSpacingField), PBW = head.Double(PitBottomWidthField);
-    const double SH = head.Double(StructureHeightField), BH = head.Double(BedHeightField);
-    const double BT = head.Double(BaseThicknessField), SD = head.Double(SocketDiameterField);
+    const double HS = head.Metres(HoleSpacingField), PBW = head.Metres(PitBottomWidthField);
+    const double SH = head.Metres(StructureHeightField), BH = head.Metres(BedHeightField);
+    const double BT = head.Metres(BaseThicknessField), SD = head.Metres(SocketDiameterField);
     const double D = FHoleHeight, R = D / 2, W = GetWallThickness();
     const int32_t n = std::max<int32_t>(FHoleCount, 1), basis = FBasisType;
-    const double h = basis == 0   ? head.Double(TrenchWidthField)
-                     : basis == 1 ? head.Double(FoundationWidth1Field)
-                                  : head.Double(FoundationWidth3Field);
+    const double h = basis == 0   ? head.Metres(TrenchWidthField)
+                     : basis == 1 ? head.Metres(FoundationWidth1Field)
+                                  : head.Metres(FoundationWidth3Field);
     const TCulvert* culvert = GetCulvertObject();
     const double L = std::max(1.32, (culvert ? culvert->FrostZone() : 0) + 0.25);
     const double Y0 = top - SH * S - 30, XC = (rect.Left + rect.Right) / 2;

@@ -157,11 +157,11 @@ void TLongLengthRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame
 
     TLibraryRow head(HeadRowSize);
     FindLongHeadRecord(head);
-    const double Sh = head.Double(WingLengthField), SH = head.Double(StructureHeightField);
-    const double Hw = head.Double(WallHeightField), B = head.Double(BlockLengthField);
-    const double w = head.Double(WingFullHeightField) - Hw;
-    const double E = head.Double(SocketLengthField);
-    const double b = (head.Double(SocketDiameterField) - D) / 2 - head.Double(WallThicknessField);
+    const double Sh = head.Metres(WingLengthField), SH = head.Metres(StructureHeightField);
+    const double Hw = head.Metres(WallHeightField), B = head.Metres(BlockLengthField);
+    const double w = head.Metres(WingFullHeightField) - Hw;
+    const double E = head.Metres(SocketLengthField);
+    const double b = (head.Metres(SocketDiameterField) - D) / 2 - head.Metres(WallThicknessField);
     const double hf = std::max(frost + 0.25, 1.32), Lf = basis == 0 ? 1.0 : 1.7, c = (hf - 0.2) / 2;
     const QUuid kind = LongConstruction().GetClassGUID();
     const bool widePads = kind == roundguids::LongLengthRoundCulvertConstructions[0] ||

@@ -76,13 +76,13 @@ bool TRoundCulvertVariant::FindPipeRecordByHead(int32_t headType, TLibraryRow& r
 double TRoundCulvertVariant::HeadValue(int32_t headType, int32_t offset) {
     TLibraryRow row(HeadRowSize);
     FindHeadRecord(row, headType, false);
-    return row.Double(offset);
+    return row.Metres(offset);
 }
 
 double TRoundCulvertVariant::GetHeadWidthByType(int32_t headType) {
     TLibraryRow row(HeadRowSize);
     FindHeadRecord(row, headType, false);
-    return 2 * row.Double(WingSpread) + row.Double(CentreWidth);
+    return 2 * row.Metres(WingSpread) + row.Metres(CentreWidth);
 }
 
 double TRoundCulvertVariant::GetHeadLengthByType(int32_t headType) {
@@ -108,7 +108,7 @@ double TRoundCulvertVariant::GetPipeRecordDimension() {
 double TRoundCulvertVariant::GetWallThickness() {
     TLibraryRow row(28);
     FindLinkRecord(row);
-    return row.Double(20);
+    return row.Metres(20);
 }
 
 double TRoundCulvertVariant::GetFoundationDepth() {
@@ -159,14 +159,14 @@ double TRoundCulvertVariant::GetOutletFootingLength() {
 double TRoundCulvertVariant::GetInletOverallWidth() {
     TLibraryRow row(HeadRowSize);
     FindHeadRecord(row, FInletHeadType, false);
-    return 2 * GetWallThickness() + (FHoleCount - 1) * row.Double(HoleSpacing) + row.Double(MouthHeight) +
+    return 2 * GetWallThickness() + (FHoleCount - 1) * row.Metres(HoleSpacing) + row.Metres(MouthHeight) +
            0.02;
 }
 
 double TRoundCulvertVariant::GetOutletOverallWidth() {
     TLibraryRow row(HeadRowSize);
     FindHeadRecord(row, FOutletHeadType, false);
-    return 2 * GetWallThickness() + (FHoleCount - 1) * row.Double(HoleSpacing) + row.Double(MouthHeight) +
+    return 2 * GetWallThickness() + (FHoleCount - 1) * row.Metres(HoleSpacing) + row.Metres(MouthHeight) +
            0.02;
 }
 
@@ -186,13 +186,13 @@ double TRoundCulvertVariant::GetHeadSetback() {
 double TRoundCulvertVariant::GetInletStructureHeight() {
     TLibraryRow row(HeadRowSize);
     FindHeadRecord(row, FInletHeadType, false);
-    return row.Double(HeadLowerHeight) + row.Double(HeadUpperHeight);
+    return row.Metres(HeadLowerHeight) + row.Metres(HeadUpperHeight);
 }
 
 double TRoundCulvertVariant::GetOutletStructureHeight() {
     TLibraryRow row(HeadRowSize);
     FindHeadRecord(row, FOutletHeadType, false);
-    return row.Double(HeadLowerHeight) + row.Double(HeadUpperHeight);
+    return row.Metres(HeadLowerHeight) + row.Metres(HeadUpperHeight);
 }
 
 QString TRoundCulvertVariant::GetWorksQuantitiesTemplate() {

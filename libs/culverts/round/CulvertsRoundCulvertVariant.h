@@ -58,7 +58,8 @@ public:
     // Wing length + 0.03, and wing length, of HeadType.
     double GetHeadWingLength(int32_t headType);
     double GetHeadSetback(int32_t headType);
-    // The wall of the head link: the double at 12 of the inlet head's pipe row.
+    // The wall of the head link: the double at 12 of the inlet head's pipe row, as stored (the drawings
+    // check it as a size).
     double GetPipeRecordDimension();
 
     // --- overridden operations

@@ -54,11 +54,12 @@ void TRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, d
     const double S = scale * 1000, h = maker.TextHeight;
     TLibraryRow row(HeadRowSize);
     FindHeadRecord(row, FInletHeadType, false);
-    const double E = row.Double(MouthHeight), FD = row.Double(FootingDepth), s = row.Double(HoleSpacing);
-    const double Bf = row.Double(FoundationWidth), Bh = row.Double(HeadFoundationWidth);
-    const double Bt = row.Double(FootingTopWidth);
-    const double U = FBasisType == 0 ? 0 : row.Double(FillAbovePipe);
-    const double D = FHoleHeight, r = D / 2, t = GetWallThickness(), w = GetPipeRecordDimension();
+    const double E = row.Metres(MouthHeight), FD = row.Metres(FootingDepth), s = row.Metres(HoleSpacing);
+    const double Bf = row.Metres(FoundationWidth), Bh = row.Metres(HeadFoundationWidth);
+    const double Bt = row.Metres(FootingTopWidth);
+    const double U = FBasisType == 0 ? 0 : row.Metres(FillAbovePipe);
+    const double D = FHoleHeight, r = D / 2, t = GetWallThickness(),
+                 w = CheckedCulvertSize(GetPipeRecordDimension());
     const double F = GetFoundationDepth(), H = GetInletStructureHeight();
     const int32_t n = FHoleCount, basis = FBasisType;
     const bool rail = IsRail(), raised = FInletHeadType == 1;

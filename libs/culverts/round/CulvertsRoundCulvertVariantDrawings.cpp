@@ -50,13 +50,13 @@ struct THeadSizes {
 };
 
 THeadSizes HeadSizesOf(const TLibraryRow& row) {
-    return {row.Double(MouthHeight),
-            row.Double(FootingLength),
-            row.Double(FootingDepth),
-            row.Double(WingLength),
-            row.Double(WingFullHeight) - row.Double(HeadLowerHeight),
-            row.Double(HeadLowerHeight),
-            row.Double(HeadUpperHeight)};
+    return {row.Metres(MouthHeight),
+            row.Metres(FootingLength),
+            row.Metres(FootingDepth),
+            row.Metres(WingLength),
+            row.Metres(WingFullHeight) - row.Metres(HeadLowerHeight),
+            row.Metres(HeadLowerHeight),
+            row.Metres(HeadUpperHeight)};
 }
 
 } // namespace
@@ -150,7 +150,7 @@ void TRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, do
     ls.F = GetFoundationDepth();
     ls.G = GetJointGap();
     ls.C = GetHeadPortalLength();
-    ls.W = GetPipeRecordDimension();
+    ls.W = CheckedCulvertSize(GetPipeRecordDimension());
     ls.Basis = FBasisType;
     ls.N = FHoleCount;
     ls.Rail = IsRail();

@@ -36,14 +36,14 @@ struct TPlanHead {
     double E = 0, FD = 0, S = 0, L = 0, G = 0, HL = 0, C = 0, A = 0, Q = 0, Cq = 1;
 
     explicit TPlanHead(const TLibraryRow& row) {
-        E = row.Double(MouthHeight);
-        FD = row.Double(FootingDepth);
-        S = row.Double(HoleSpacing);
-        L = row.Double(WingLength);
-        HL = row.Double(HeadLowerHeight);
-        G = row.Double(WingFullHeight) - HL;
-        C = row.Double(CentreWidth);
-        A = row.Double(WingSpread);
+        E = row.Metres(MouthHeight);
+        FD = row.Metres(FootingDepth);
+        S = row.Metres(HoleSpacing);
+        L = row.Metres(WingLength);
+        HL = row.Metres(HeadLowerHeight);
+        G = row.Metres(WingFullHeight) - HL;
+        C = row.Metres(CentreWidth);
+        A = row.Metres(WingSpread);
     }
     // The wing's direction; a wing of no length (a damaged row) would make it infinite.
     void Direction() {
@@ -264,7 +264,8 @@ void TRoundCulvertVariant::DrawInletFacade(TDwgMaker& maker, TCadFrame& rect, do
     FindPipeRecordByHead(FInletHeadType, pipeRow);
     const int32_t pairs = rail ? RailPipePairsOffset : PipePairsOffset;
 
-    const double H = GetInletStructureHeight(), t = GetWallThickness(), w = GetPipeRecordDimension();
+    const double H = GetInletStructureHeight(), t = GetWallThickness(),
+                 w = CheckedCulvertSize(GetPipeRecordDimension());
     const double D = FHoleHeight, W = GetInletOverallWidth();
     const double A = r.A, HL = r.HL, G = r.G, C = r.C, E = r.E, FD = r.FD;
     const TCulvert* culvert = GetCulvertObject();

@@ -83,7 +83,7 @@ void TUnfoundationRoundCulvertVariant::FindHeadRow(int32_t headType, TLibraryRow
 double TUnfoundationRoundCulvertVariant::HeadValue(int32_t headType, int32_t offset) {
     TLibraryRow row(HeadRowSize);
     FindHeadRow(headType, row);
-    return row.Double(offset);
+    return row.Metres(offset);
 }
 
 // ------------------------------------------------------------------------------------------ head sizes
@@ -103,14 +103,14 @@ double TUnfoundationRoundCulvertVariant::GetHeadWidthByType(int32_t headType) {
     TLibraryRow row(HeadRowSize);
     FindHeadRow(headType, row);
     if (FHoleHeight < 1.0)
-        return row.Double(PortalWidth);
-    return 2 * row.Double(WingSpread) + row.Double(PortalClearWidth);
+        return row.Metres(PortalWidth);
+    return 2 * row.Metres(WingSpread) + row.Metres(PortalClearWidth);
 }
 
 double TUnfoundationRoundCulvertVariant::GetHeadDepthByType(int32_t headType) {
     TLibraryRow row(HeadRowSize);
     FindHeadRow(headType, row);
-    return row.Double(HeadWallDepth) + row.Double(BedDepth);
+    return row.Metres(HeadWallDepth) + row.Metres(BedDepth);
 }
 
 double TUnfoundationRoundCulvertVariant::GetHeadWingLength(int32_t headType) {
@@ -171,13 +171,13 @@ double TUnfoundationRoundCulvertVariant::GetHeadSetback() {
 double TUnfoundationRoundCulvertVariant::GetInletStructureHeight() {
     TLibraryRow row(HeadRowSize);
     FindHeadRow(FInletHeadType, row);
-    return row.Double(WallHeight) + row.Double(CapHeight);
+    return row.Metres(WallHeight) + row.Metres(CapHeight);
 }
 
 double TUnfoundationRoundCulvertVariant::GetOutletStructureHeight() {
     TLibraryRow row(HeadRowSize);
     FindHeadRow(FOutletHeadType, row);
-    return row.Double(WallHeight) + row.Double(CapHeight);
+    return row.Metres(WallHeight) + row.Metres(CapHeight);
 }
 
 // ------------------------------------------------------------------------------- levels and thickness
@@ -185,7 +185,7 @@ double TUnfoundationRoundCulvertVariant::GetOutletStructureHeight() {
 double TUnfoundationRoundCulvertVariant::GetWallThickness() {
     TLibraryRow row(LinkRowSize);
     FindLinkRecord(row);
-    return row.Double(LinkWallThickness);
+    return row.Metres(LinkWallThickness);
 }
 
 double TUnfoundationRoundCulvertVariant::GetFoundationDepth() {

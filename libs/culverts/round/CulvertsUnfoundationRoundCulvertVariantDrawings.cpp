@@ -78,14 +78,14 @@ struct THeadRow {
 THeadRow HeadRowOf(TVariant& variant, int32_t headType) {
     TLibraryRow row(TVariant::DrawingHeadRowSize);
     variant.FindHeadRecord(row, headType, false);
-    return {row.Double(TVariant::MouthHeight),    row.Double(TVariant::FootingLength),
-            row.Double(TVariant::FootingDepth),   row.Double(TVariant::WingFullHeight),
-            row.Double(TVariant::HeadSetback),    row.Double(TVariant::WallHeight),
-            row.Double(TVariant::CapHeight),      row.Double(TVariant::PortalClearWidth),
-            row.Double(TVariant::PortalWidth),    row.Double(TVariant::WingSpread),
-            row.Double(TVariant::HeadBaseDepth),  row.Double(TVariant::BedTopWidth),
-            row.Double(TVariant::BedHeight),      row.Double(TVariant::BedDepth),
-            row.Double(TVariant::BedBottomWidth), row.Double(TVariant::PitBottomWidth)};
+    return {row.Metres(TVariant::MouthHeight),    row.Metres(TVariant::FootingLength),
+            row.Metres(TVariant::FootingDepth),   row.Metres(TVariant::WingFullHeight),
+            row.Metres(TVariant::HeadSetback),    row.Metres(TVariant::WallHeight),
+            row.Metres(TVariant::CapHeight),      row.Metres(TVariant::PortalClearWidth),
+            row.Metres(TVariant::PortalWidth),    row.Metres(TVariant::WingSpread),
+            row.Metres(TVariant::HeadBaseDepth),  row.Metres(TVariant::BedTopWidth),
+            row.Metres(TVariant::BedHeight),      row.Metres(TVariant::BedDepth),
+            row.Metres(TVariant::BedBottomWidth), row.Metres(TVariant::PitBottomWidth)};
 }
 
 // List emptied and filled with Points.

@@ -209,11 +209,11 @@ namespace {
 struct TRange {
     int To, From, Last;
 };
-QByteArray Expected(int size, std::initializer_list<TRange> ranges) {
+QByteArray Expected(const QByteArray& source, int size, std::initializer_list<TRange> ranges) {
     QByteArray row(size, '\0');
     for (const TRange& r : ranges)
         for (int k = r.From; k <= r.Last; ++k)
-            row[r.To + k - r.From] = char(k % 256);
+            row[r.To + k - r.From] = source[k];
     return row;
 }
 
@@ -221,7 +221,11 @@ QByteArray Expected(int size, std::initializer_list<TRange> ranges) {
 
 TEST_F(ByDischargeTest, LongLengthGenericRowsAreComposedByteForByte) {
     // A pattern row is its own key: the variant takes its hole count and diameter.
-    const QByteArray pattern = PatternRow(304);
+    // Sizes in metres where the variant base reads its slope pitching widths (60 of type 0, 104 that
+    // becomes 68 of type 1).
+    QByteArray pattern = PatternRow(304);
+    qToLittleEndian<double>(2.75, pattern.data() + 60);
+    qToLittleEndian<double>(3.25, pattern.data() + 104);
     V->ForceHoles(qFromLittleEndian<int32_t>(pattern.constData()),
                   qFromLittleEndian<double>(pattern.constData() + 4));
     Culvert->SetExpense(0);
@@ -232,21 +236,23 @@ TEST_F(ByDischargeTest, LongLengthGenericRowsAreComposedByteForByte) {
 
     TLibraryRow row(180);
     V->FindSlopePitchingRecord(row, 0, 0);
-    EXPECT_EQ(row.Bytes(), Expected(180, {{0, 0, 87},
-                                          {88, 128, 143},
-                                          {104, 172, 183},
-                                          {116, 144, 171},
-                                          {144, 184, 211},
-                                          {172, 248, 255}}));
+    EXPECT_EQ(row.Bytes(), Expected(pattern, 180,
+                                    {{0, 0, 87},
+                                     {88, 128, 143},
+                                     {104, 172, 183},
+                                     {116, 144, 171},
+                                     {144, 184, 211},
+                                     {172, 248, 255}}));
     V->FindSlopePitchingRecord(row, 0, 1);
-    EXPECT_EQ(row.Bytes(), Expected(204, {{0, 0, 27},
-                                          {40, 88, 95},
-                                          {60, 96, 119},
-                                          {96, 120, 143},
-                                          {120, 212, 223},
-                                          {132, 144, 171},
-                                          {160, 224, 239},
-                                          {188, 240, 255}}));
+    EXPECT_EQ(row.Bytes(), Expected(pattern, 204,
+                                    {{0, 0, 27},
+                                     {40, 88, 95},
+                                     {60, 96, 119},
+                                     {96, 120, 143},
+                                     {120, 212, 223},
+                                     {132, 144, 171},
+                                     {160, 224, 239},
+                                     {188, 240, 255}}));
     // Other pitching types leave the row as it was.
     const QByteArray before = row.Bytes();
     for (int32_t type : {2, 3, -1, 4}) {
@@ -256,10 +262,10 @@ TEST_F(ByDischargeTest, LongLengthGenericRowsAreComposedByteForByte) {
     // The ending: the key and the three values of the cohesion.
     TLibraryRow ending(44);
     V->GetSlopePitchingRecord(ending);
-    EXPECT_EQ(ending.Bytes(), Expected(44, {{0, 0, 19}, {20, 256, 279}}));
+    EXPECT_EQ(ending.Bytes(), Expected(pattern, 44, {{0, 0, 19}, {20, 256, 279}}));
     Culvert->SetCohesion(1);
     V->GetSlopePitchingRecord(ending);
-    EXPECT_EQ(ending.Bytes(), Expected(44, {{0, 0, 19}, {20, 280, 303}}));
+    EXPECT_EQ(ending.Bytes(), Expected(pattern, 44, {{0, 0, 19}, {20, 280, 303}}));
     Culvert->SetCohesion(2);
     EXPECT_EQ(ErrorOf([&] { V->GetSlopePitchingRecord(ending); }), BadSoil);
     // The channel: the first 80 bytes, whatever the pitching type.
@@ -275,9 +281,9 @@ TEST_F(ByDischargeTest, LongLengthGenericRowsAreComposedByteForByte) {
     EXPECT_EQ(wide.Size(), 0);
     // The values the variant base reads from the generic rows come from the composed ones.
     V->SetInSlopePitching(0);
-    EXPECT_EQ(V->GetInSlopePitchingArea(), qFromLittleEndian<double>(pattern.constData() + 60));
+    EXPECT_EQ(V->GetInSlopePitchingArea(), 2.75);
     V->SetInSlopePitching(1);
-    EXPECT_EQ(V->GetInSlopePitchingArea(), qFromLittleEndian<double>(pattern.constData() + 104));
+    EXPECT_EQ(V->GetInSlopePitchingArea(), 3.25);
 }
 
 // ------------------------------------------------------------------------------ the round pipes' library
