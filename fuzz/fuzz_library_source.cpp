@@ -11,8 +11,19 @@
 
 #include <QDir>
 #include <QFile>
+#include <QUuid>
+#include <memory>
 
 namespace {
+
+// The construction type the source is compiled below, and a class for it, so that the compiled library
+// loads as the program loads it.
+const QUuid ConstructionGuid = QUuid::fromString(u"{7C2D5E18-0B4A-4F93-A6E1-3D8B9C0F2A64}");
+
+class TSourceConstruction : public TCulvertConstruction {
+public:
+    QUuid GetClassGUID() const override { return ConstructionGuid; }
+};
 
 void Write(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(path.section(QLatin1Char('/'), 0, -2));
@@ -25,6 +36,12 @@ void Write(const QString& path, const QByteArray& bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzsupport::Init();
+    static const bool registered = [] {
+        RegisterCulvertConstruction(ConstructionGuid,
+                                    [](const QUuid&) { return std::make_unique<TSourceConstruction>(); });
+        return true;
+    }();
+    (void)registered;
     fuzzsupport::ClearTempFolder();
     const QByteArray input = fuzzsupport::Bytes(data, size);
     const qsizetype split = input.indexOf('\0');

@@ -826,9 +826,14 @@ void RealProjectSeeds() {
         culvert->PutName(QStringLiteral("Труба 1"));
         FillSections(*culvert);
         TCulvertVariant* variant = ConstructionOf(project, guid)->CreateVariant(culvert->GetVariants());
+        variant->SetName(QStringLiteral("Вариант 1"));
         try {
-            if (!variant->ApportionLength() || variant->HasErrors())
+            QStringList errors;
+            if (!variant->ApportionLength() || variant->CheckErrors(errors) > 0) {
+                std::fprintf(stderr, "no real project of %s: %s\n", qPrintable(guid.toString()),
+                             qPrintable(errors.join(QLatin1Char(' '))));
                 continue;
+            }
         } catch (const Exception& e) {
             std::fprintf(stderr, "no real project of %s: %s\n", qPrintable(guid.toString()),
                          qPrintable(e.Message()));

@@ -260,7 +260,8 @@ TEST_F(VariantLookupsTest, ValueOffsetsByType) {
          &TCulvertVariant::SetOutChannelPitching,
          &TCulvertVariant::GetOutChannelPitchingLength,
          {0, 116, 132, 68, 0}},
-        // Types 2 and 3 read the outlet head's row (odd here: +1000; type 3 has no head branch).
+        // Types 2 and 3 read the outlet head's row (odd here: +1000, beyond any size and so refused;
+        // type 3 has no head branch).
         {"OutChannelPitchingQuantity",
          &TCulvertVariant::SetOutChannelPitching,
          &TCulvertVariant::GetOutChannelPitchingQuantity,
@@ -295,7 +296,11 @@ TEST_F(VariantLookupsTest, ValueOffsetsByType) {
                              &TCulvertVariant::SetOutChannelPitching, &TCulvertVariant::SetOutSlopePitching})
                 (v->*set)(-1);
             (v->*k.SetZone)(type);
-            EXPECT_EQ((v->*k.Value)(), k.ByType[size_t(type + 1)]);
+            const double expected = k.ByType[size_t(type + 1)];
+            if (expected > MaxCulvertSize)
+                EXPECT_EQ(ErrorOf([&] { (v->*k.Value)(); }), BadData);
+            else
+                EXPECT_EQ((v->*k.Value)(), expected);
         }
 
     // The inlet slope's height is at least the headwater depth + 0.25.
