@@ -816,8 +816,7 @@ void RealProjectSeeds() {
     TCulvertProject scan(library);
     for (int32_t i = 0; i < scan.Library().Count(); ++i) {
         auto* node = dynamic_cast<TCulvertConstruction*>(scan.Library().GetChild(i));
-        if (!node || dynamic_cast<fuzzculverts::TFuzzConstruction*>(node) ||
-            dynamic_cast<fuzzculverts::TFuzzBoxConstruction*>(node))
+        if (!node || dynamic_cast<fuzzculverts::TFuzzConstruction*>(node))
             continue;
         const QUuid guid = node->GetClassGUID();
         TCulvertProject project(library);
