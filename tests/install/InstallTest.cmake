@@ -47,9 +47,10 @@ foreach(file Fonts/ROMAND.shp Hats/CrossSection.htf)
     endif()
 endforeach()
 # A family's staging library source (data/library-<family>) is neither copied into the build tree nor
-# installed, and neither are the test libraries compiled from it nor their table descriptions.
-file(GLOB staged LIST_DIRECTORIES true "${BUILD_DIR}/library-*" "${base}/library-*" "${base}/*Library"
-     "${base}/Hats/Box*Lib*.htf")
+# installed, and neither are the test libraries compiled from it (with their table descriptions, which
+# stay in the test library's own folder). A family whose folders moved into data/library installs its
+# table descriptions into Hats like the round pipes' own.
+file(GLOB staged LIST_DIRECTORIES true "${BUILD_DIR}/library-*" "${base}/library-*" "${base}/*Library")
 if(staged)
     message(FATAL_ERROR "staging library files in the build or installed tree: ${staged}")
 endif()
