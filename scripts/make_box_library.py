@@ -283,6 +283,11 @@ def box_sizes(widths):
     return [(n, w, height_of(w), w < RAISED_UP_TO + 0.001) for n in HOLES for w in widths]
 
 
+def branch_sizes(widths, branch):
+    """Hole counts and widths of a head branch: the raised branch (1) stops at RAISED_UP_TO."""
+    return [(n, w) for n in HOLES for w in widths if not (branch == 1 and w > RAISED_UP_TO + 0.001)]
+
+
 def wall_of(width):
     return 0.2 if width < 2.5 + 0.001 else 0.25
 
@@ -343,36 +348,33 @@ def ordinary(root, blocks):
         branch = sections.child(name, guid)
         for basis in (1, 3):
             rows = []
-            for n in HOLES:
-                for w in types[basis]:
-                    if b == 1 and w > RAISED_UP_TO + 0.001:
-                        continue
-                    h, t = height_of(w), wall_of(w)
-                    for k, fill in enumerate(FILLS, 1):
-                        row = {"HOLES": n, "WIDTH": w, "HEIGHT": h, "MAXFILL": fill}
-                        hh = h + 0.5 * b
-                        outer = n * w + (n + 1) * t
-                        # End links and portals (kinds 2), the wing walls of the facade (kind 1, left "Л"
-                        # and right "П"), and the wing foundation slabs.
-                        if basis == 1:
-                            mark(row, 228, blocks.add("ЗК%s.%s-%d" % (cm(w), cm(hh), k), PORTAL,
-                                                      w + 2 * t, hh + 2 * t, 1.0), 2 * n)
-                            mark(row, 247, blocks.add("П%s.%s-1" % (cm(outer), cm(hh)), PORTAL,
-                                                      outer, 0.4, 0.5), 1)
-                            mark(row, 266, blocks.add("ФО%s-1" % cm(hh), SECTION, 1.2, 0.3, 2.0), 2)
-                        else:
-                            mark(row, 285, blocks.add("ЗКМ%s.%s-%d" % (cm(w), cm(hh), k), PORTAL,
-                                                      w + 2 * t, hh + 2 * t, 1.0), 2 * n)
-                            mark(row, 304, blocks.add("П%s.%s-3" % (cm(outer), cm(hh)), PORTAL,
-                                                      outer, 0.4, 0.5), 1)
-                        wing = "ОК%s" % cm(hh + 0.5)
-                        for offset, side in ((323, "П"), (342, "Л")):
-                            mark(row, offset, blocks.add(wing + side, WING, 2.0, 0.26, hh + 0.5), 1)
-                        for offset, side in ((361, "П"), (380, "Л")):
-                            mark(row, offset, blocks.add(wing + "Н" + side, WING, 1.0, 0.26, hh), 1)
-                        mark(row, 399, blocks.add("ПО%s" % cm(hh), SECTION, 2.0, 0.3, 1.5), 2)
-                        mark(row, 418, blocks.add("ЛО%s" % cm(w), SECTION, 0.75, 0.12, 1.0), 4 * n)
-                        rows.append(plausible(pipe_layout, row, n * w * hh * (1 + 0.1 * k)))
+            for n, w in branch_sizes(types[basis], b):
+                h, t = height_of(w), wall_of(w)
+                for k, fill in enumerate(FILLS, 1):
+                    row = {"HOLES": n, "WIDTH": w, "HEIGHT": h, "MAXFILL": fill}
+                    hh = h + 0.5 * b
+                    outer = n * w + (n + 1) * t
+                    # End links and portals (kinds 2), the wing walls of the facade (kind 1, left "Л"
+                    # and right "П"), and the wing foundation slabs.
+                    if basis == 1:
+                        mark(row, 228, blocks.add("ЗК%s.%s-%d" % (cm(w), cm(hh), k), PORTAL,
+                                                  w + 2 * t, hh + 2 * t, 1.0), 2 * n)
+                        mark(row, 247, blocks.add("П%s.%s-1" % (cm(outer), cm(hh)), PORTAL,
+                                                  outer, 0.4, 0.5), 1)
+                        mark(row, 266, blocks.add("ФО%s-1" % cm(hh), SECTION, 1.2, 0.3, 2.0), 2)
+                    else:
+                        mark(row, 285, blocks.add("ЗКМ%s.%s-%d" % (cm(w), cm(hh), k), PORTAL,
+                                                  w + 2 * t, hh + 2 * t, 1.0), 2 * n)
+                        mark(row, 304, blocks.add("П%s.%s-3" % (cm(outer), cm(hh)), PORTAL,
+                                                  outer, 0.4, 0.5), 1)
+                    wing = "ОК%s" % cm(hh + 0.5)
+                    for offset, side in ((323, "П"), (342, "Л")):
+                        mark(row, offset, blocks.add(wing + side, WING, 2.0, 0.26, hh + 0.5), 1)
+                    for offset, side in ((361, "П"), (380, "Л")):
+                        mark(row, offset, blocks.add(wing + "Н" + side, WING, 1.0, 0.26, hh), 1)
+                    mark(row, 399, blocks.add("ПО%s" % cm(hh), SECTION, 2.0, 0.3, 1.5), 2)
+                    mark(row, 418, blocks.add("ЛО%s" % cm(w), SECTION, 0.75, 0.12, 1.0), 4 * n)
+                    rows.append(plausible(pipe_layout, row, n * w * hh * (1 + 0.1 * k)))
             branch.child(FOUNDATION[basis][1], FOUNDATION[basis][0], pipe_layout, rows)
 
     heads = r.child("Оголовки", HEADS)
@@ -380,26 +382,23 @@ def ordinary(root, blocks):
         branch = heads.child(name, guid)
         for basis in (1, 3):
             rows = []
-            for n in HOLES:
-                for w in types[basis]:
-                    if b == 1 and w > RAISED_UP_TO + 0.001:
-                        continue
-                    h, t = height_of(w), ordinary_wall(basis, w)
-                    for fill in FILLS:
-                        body = r3(n * w + (n + 1) * t)
-                        clear = r3(body + 0.4)
-                        flare = r3(0.8 + 0.25 * w)
-                        wall_h = r3(h + 0.5 * b + 2 * t + 0.2)
-                        rows.append({
-                            "HOLES": n, "WIDTH": w, "HEIGHT": h, "MAXFILL": fill,
-                            "Q028": t, "Q036": r3(t + 0.02), "Q044": 0.3, "Q052": r3(1.0 + 0.1 * w),
-                            "Q060": r3(1.2 + 0.1 * w), "Q068": r3(clear + 2 * flare), "Q076": body,
-                            "Q084": r3(w + t), "Q092": clear, "Q100": wall_h, "Q108": 0.5,
-                            "Q116": r3(body + 0.6), "Q124": r3(body + 0.8), "Q132": r3(body + 0.4),
-                            "Q140": r3(body + 1.0), "Q148": 0.6, "Q156": 0.8, "Q164": r3(wall_h + 1.0),
-                            # The setback of the normal head: 0.5 m, so the head is 3.57 m long.
-                            "Q172": 0.8 if b else 0.5, "Q180": flare, "Q188": r3(0.3 * flare),
-                            "Q196": r3(h + 0.5)})
+            for n, w in branch_sizes(types[basis], b):
+                h, t = height_of(w), ordinary_wall(basis, w)
+                for fill in FILLS:
+                    body = r3(n * w + (n + 1) * t)
+                    clear = r3(body + 0.4)
+                    flare = r3(0.8 + 0.25 * w)
+                    wall_h = r3(h + 0.5 * b + 2 * t + 0.2)
+                    rows.append({
+                        "HOLES": n, "WIDTH": w, "HEIGHT": h, "MAXFILL": fill,
+                        "Q028": t, "Q036": r3(t + 0.02), "Q044": 0.3, "Q052": r3(1.0 + 0.1 * w),
+                        "Q060": r3(1.2 + 0.1 * w), "Q068": r3(clear + 2 * flare), "Q076": body,
+                        "Q084": r3(w + t), "Q092": clear, "Q100": wall_h, "Q108": 0.5,
+                        "Q116": r3(body + 0.6), "Q124": r3(body + 0.8), "Q132": r3(body + 0.4),
+                        "Q140": r3(body + 1.0), "Q148": 0.6, "Q156": 0.8, "Q164": r3(wall_h + 1.0),
+                        # The setback of the normal head: 0.5 m, so the head is 3.57 m long.
+                        "Q172": 0.8 if b else 0.5, "Q180": flare, "Q188": r3(0.3 * flare),
+                        "Q196": r3(h + 0.5)})
             branch.child(FOUNDATION[basis][1], FOUNDATION[basis][0], head_layout, rows)
 
     pitching(r, pitching_layouts("BoxLib"), box_sizes(WIDTHS), lambda w, h: ORDINARY_CAPACITY[w],
@@ -440,48 +439,42 @@ def northern(root, blocks):
     sections = r.child("Секции", SECTIONS)
     for b, (guid, name) in enumerate(BRANCH):
         rows = []
-        for n in HOLES:
-            for w in RAIL_WIDTHS:
-                if b == 1 and w > RAISED_UP_TO + 0.001:
-                    continue
-                h, t = height_of(w), wall_of(w)
-                hh = h + 0.5 * b
-                for k, (road, rail) in enumerate(fills(), 1):
-                    row = {"HOLES": n, "WIDTH": w, "HEIGHT": h, "MAXFILL": road, "RAILFILL": rail}
-                    section_marks(blocks, row, "ЗС", w, hh, t, (236, 255, 274), k)
-                    mark(row, 293, blocks.add("ЗСК%s.%s-%d" % (cm(w), cm(hh), k), PORTAL,
-                                              w + 2 * t, hh + 2 * t, 1.0), n)
-                    mark(row, 312, blocks.add("ЗСВ%s.%s-%d" % (cm(w), cm(hh), k), PORTAL,
-                                              w + 2 * t, hh + 2 * t + 0.5, 1.0), n)
-                    mark(row, 331, blocks.add("ОС%s-%d" % (cm(hh), b), SECTION, 2.5, 0.3, hh + 0.5), 1)
-                    mark(row, 350, blocks.add("ОСН%s-%d" % (cm(hh), b), SECTION, 1.5, 0.3, hh), 1)
-                    mark(row, 369, blocks.add("ПС%s.%s" % (cm(n * w + (n + 1) * t), cm(hh)), PORTAL,
-                                              n * w + (n + 1) * t + 0.6, 0.4, 0.6), 1)
-                    mark(row, 388, blocks.add("ФСО%s" % cm(hh), SECTION, 1.4, 0.5, 2.0), 2)
-                    mark(row, 407, blocks.add("ПЛ%s" % cm(w), SECTION, 1.0, 0.16, 1.0), 2 * n)
-                    rows.append(plausible(pipe_layout, row, n * w * hh * (1 + 0.1 * k)))
+        for n, w in branch_sizes(RAIL_WIDTHS, b):
+            h, t = height_of(w), wall_of(w)
+            hh = h + 0.5 * b
+            for k, (road, rail) in enumerate(fills(), 1):
+                row = {"HOLES": n, "WIDTH": w, "HEIGHT": h, "MAXFILL": road, "RAILFILL": rail}
+                section_marks(blocks, row, "ЗС", w, hh, t, (236, 255, 274), k)
+                mark(row, 293, blocks.add("ЗСК%s.%s-%d" % (cm(w), cm(hh), k), PORTAL,
+                                          w + 2 * t, hh + 2 * t, 1.0), n)
+                mark(row, 312, blocks.add("ЗСВ%s.%s-%d" % (cm(w), cm(hh), k), PORTAL,
+                                          w + 2 * t, hh + 2 * t + 0.5, 1.0), n)
+                mark(row, 331, blocks.add("ОС%s-%d" % (cm(hh), b), SECTION, 2.5, 0.3, hh + 0.5), 1)
+                mark(row, 350, blocks.add("ОСН%s-%d" % (cm(hh), b), SECTION, 1.5, 0.3, hh), 1)
+                mark(row, 369, blocks.add("ПС%s.%s" % (cm(n * w + (n + 1) * t), cm(hh)), PORTAL,
+                                          n * w + (n + 1) * t + 0.6, 0.4, 0.6), 1)
+                mark(row, 388, blocks.add("ФСО%s" % cm(hh), SECTION, 1.4, 0.5, 2.0), 2)
+                mark(row, 407, blocks.add("ПЛ%s" % cm(w), SECTION, 1.0, 0.16, 1.0), 2 * n)
+                rows.append(plausible(pipe_layout, row, n * w * hh * (1 + 0.1 * k)))
         sections.child(name, guid, pipe_layout, rows)
 
     heads = r.child("Оголовки", HEADS)
     for b, (guid, name) in enumerate(BRANCH):
         rows = []
-        for n in HOLES:
-            for w in RAIL_WIDTHS:
-                if b == 1 and w > RAISED_UP_TO + 0.001:
-                    continue
-                h, t = height_of(w), northern_wall(w)
-                hh = r3(h + 0.5 * b)
-                for road, rail in fills():
-                    pitch = r3(w + t)
-                    clear = r3(n * w + (n + 1) * t + 0.6)
-                    rows.append({
-                        "HOLES": n, "WIDTH": w, "HEIGHT": h, "MAXFILL": road, "RAILFILL": rail,
-                        "Q036": t, "Q044": r3(t + 0.02), "Q052": 0.3, "Q060": r3(0.2 * w),
-                        "Q068": r3(clear - 0.6), "Q076": pitch, "Q084": clear, "Q092": r3(hh + 0.5),
-                        "Q100": r3(1.0 + 0.2 * w),
-                        # The middle foundation depth: 1.2 m under the narrow holes, at least 0.85 m.
-                        "Q108": 1.2 if w < 2.5 + 0.001 else 2.5, "Q116": r3(hh + 0.5 + 1.5),
-                        "Q124": r3(2.1 + 0.1 * w), "Q132": r3(hh + 2 * t + 0.4), "Q140": hh})
+        for n, w in branch_sizes(RAIL_WIDTHS, b):
+            h, t = height_of(w), northern_wall(w)
+            hh = r3(h + 0.5 * b)
+            for road, rail in fills():
+                pitch = r3(w + t)
+                clear = r3(n * w + (n + 1) * t + 0.6)
+                rows.append({
+                    "HOLES": n, "WIDTH": w, "HEIGHT": h, "MAXFILL": road, "RAILFILL": rail,
+                    "Q036": t, "Q044": r3(t + 0.02), "Q052": 0.3, "Q060": r3(0.2 * w),
+                    "Q068": r3(clear - 0.6), "Q076": pitch, "Q084": clear, "Q092": r3(hh + 0.5),
+                    "Q100": r3(1.0 + 0.2 * w),
+                    # The middle foundation depth: 1.2 m under the narrow holes, at least 0.85 m.
+                    "Q108": 1.2 if w < 2.5 + 0.001 else 2.5, "Q116": r3(hh + 0.5 + 1.5),
+                    "Q124": r3(2.1 + 0.1 * w), "Q132": r3(hh + 2 * t + 0.4), "Q140": hh})
         heads.child(name, guid, head_layout, rows)
 
     pitching(r, pitching_layouts("BoxLib"), box_sizes(RAIL_WIDTHS), lambda w, h: NORTH_CAPACITY[w],
@@ -532,25 +525,22 @@ def series2119(root):
         branch = sections.child(name, guid)
         for basis in (1, 3):
             rows = []
-            for n in HOLES:
-                for w in types[basis]:
-                    if b == 1 and w > RAISED_UP_TO + 0.001:
-                        continue
-                    h, t = height_of(w), wall_of(w)
-                    hh = h + 0.5 * b
-                    for k, fill in enumerate(FILLS, 1):
-                        row = {"HOLES": n, "WIDTH": w, "HEIGHT": h, "MAXFILL": fill}
-                        mark(row, 236, blocks.add("ОТ%s-%d" % (cm(hh), basis), SECTION, 1.5, 0.3, 2.0), 2)
-                        mark(row, 255, blocks.add("ЛО%s.%s-%d" % (cm(w), cm(hh), k), PORTAL,
-                                                  w + 2 * t, hh + 2 * t, 1.0), n)
-                        if basis == 1:
-                            mark(row, 274, blocks.add("ФО%s" % cm(hh), SECTION, 1.2, 0.3, 2.0), 2)
-                        mark(row, 293, blocks.add("ПР%s" % cm(n * w + (n + 1) * t), PORTAL,
-                                                  n * w + (n + 1) * t, 0.4, 0.5), 1)
-                        mark(row, 312, blocks.add("КП%s" % cm(w), SECTION, 0.5, 0.2, 1.0), 2 * n)
-                        mark(row, 331, blocks.add("О%s.%d" % (cm(hh + 0.5), b), SECTION, 2.0, 0.26, hh + 0.5), 2)
-                        mark(row, 350, blocks.add("ОН%s.%d" % (cm(hh), b), SECTION, 1.0, 0.26, hh), 2)
-                        rows.append(plausible(pipe_layout, row, n * w * hh * (1 + 0.1 * k)))
+            for n, w in branch_sizes(types[basis], b):
+                h, t = height_of(w), wall_of(w)
+                hh = h + 0.5 * b
+                for k, fill in enumerate(FILLS, 1):
+                    row = {"HOLES": n, "WIDTH": w, "HEIGHT": h, "MAXFILL": fill}
+                    mark(row, 236, blocks.add("ОТ%s-%d" % (cm(hh), basis), SECTION, 1.5, 0.3, 2.0), 2)
+                    mark(row, 255, blocks.add("ЛО%s.%s-%d" % (cm(w), cm(hh), k), PORTAL,
+                                              w + 2 * t, hh + 2 * t, 1.0), n)
+                    if basis == 1:
+                        mark(row, 274, blocks.add("ФО%s" % cm(hh), SECTION, 1.2, 0.3, 2.0), 2)
+                    mark(row, 293, blocks.add("ПР%s" % cm(n * w + (n + 1) * t), PORTAL,
+                                              n * w + (n + 1) * t, 0.4, 0.5), 1)
+                    mark(row, 312, blocks.add("КП%s" % cm(w), SECTION, 0.5, 0.2, 1.0), 2 * n)
+                    mark(row, 331, blocks.add("О%s.%d" % (cm(hh + 0.5), b), SECTION, 2.0, 0.26, hh + 0.5), 2)
+                    mark(row, 350, blocks.add("ОН%s.%d" % (cm(hh), b), SECTION, 1.0, 0.26, hh), 2)
+                    rows.append(plausible(pipe_layout, row, n * w * hh * (1 + 0.1 * k)))
             branch.child(FOUNDATION[basis][1], FOUNDATION[basis][0], pipe_layout, rows)
 
     heads = c.child("Оголовки", HEADS)
@@ -558,19 +548,16 @@ def series2119(root):
         branch = heads.child(name, guid)
         for basis in (1, 3):
             rows = []
-            for n in HOLES:
-                for w in types[basis]:
-                    if b == 1 and w > RAISED_UP_TO + 0.001:
-                        continue
-                    h, t = height_of(w), wall_of(w)
-                    hh = h + 0.5 * b
-                    body = r3(n * w + (n + 1) * t)
-                    for fill in FILLS:
-                        row = {"HOLES": n, "WIDTH": w, "HEIGHT": h, "MAXFILL": fill, "Q028": t,
-                               "Q036": r3(t + 0.02), "Q068": r3(body + 2.6), "Q076": body, "Q084": r3(w + t),
-                               "Q092": r3(body + 0.4), "Q100": r3(hh + 2 * t + 0.2), "Q156": 0.8 if b else 0.5,
-                               "Q164": r3(0.8 + 0.25 * w), "Q172": r3(hh + 2 * t + 0.6), "Q180": r3(hh + 0.5)}
-                        rows.append(plausible(head_layout, row, 0.5 + 0.1 * w))
+            for n, w in branch_sizes(types[basis], b):
+                h, t = height_of(w), wall_of(w)
+                hh = h + 0.5 * b
+                body = r3(n * w + (n + 1) * t)
+                for fill in FILLS:
+                    row = {"HOLES": n, "WIDTH": w, "HEIGHT": h, "MAXFILL": fill, "Q028": t,
+                           "Q036": r3(t + 0.02), "Q068": r3(body + 2.6), "Q076": body, "Q084": r3(w + t),
+                           "Q092": r3(body + 0.4), "Q100": r3(hh + 2 * t + 0.2), "Q156": 0.8 if b else 0.5,
+                           "Q164": r3(0.8 + 0.25 * w), "Q172": r3(hh + 2 * t + 0.6), "Q180": r3(hh + 0.5)}
+                    rows.append(plausible(head_layout, row, 0.5 + 0.1 * w))
             branch.child(FOUNDATION[basis][1], FOUNDATION[basis][0], head_layout, rows)
 
     pitching(c, pitching_layouts("BoxLib2119"), box_sizes(WIDTHS), lambda w, h: S2119_CAPACITY[w],
