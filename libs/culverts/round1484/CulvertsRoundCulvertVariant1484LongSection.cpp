@@ -65,6 +65,42 @@ struct TSection1484 {
     }
     // The label approximation: no rotation.
     TCadPos Approx(double s, double w) const { return {Xo + Kx * s, Yo + Ky * (H + I * s + w)}; }
+    // The inlet's head wall at s1 in three outlines: the wall (hatched when it stays in a
+    // reconstruction), its footing step and its cap.
+    void LeftHeadWall(double s1, const THead& h, bool keptWings) {
+        Outline({{s1, 0}, {s1 + 0.35, 0}, {s1 + 0.35, h.Hw}, {s1, h.Hw}}, keptWings ? 3 : 0);
+        Outline({{s1, 0},
+                 {s1 + 0.35, 0},
+                 {s1 + 0.35, -0.92},
+                 {s1 + 0.68, -0.92},
+                 {s1 + 0.68, -1.22},
+                 {s1, -1.22}},
+                1);
+        Outline({{s1, h.Hw},
+                 {s1 + 0.35, h.Hw},
+                 {s1 + 0.35, h.Ht - 0.1},
+                 {s1 + 0.25, h.Ht},
+                 {s1, h.Ht},
+                 {s1 - 0.05, h.Ht - 0.05},
+                 {s1 - 0.05, h.Ht - 0.4},
+                 {s1, h.Ht - 0.4}},
+                1);
+    }
+    // The outlet's head wall at s, mirrored from the inlet's.
+    void RightHeadWall(double s, const THead& h, bool keptWings) {
+        Outline({{s, 0}, {s + 0.35, 0}, {s + 0.35, h.Hw}, {s, h.Hw}}, keptWings ? 3 : 0);
+        Outline({{s, 0}, {s + 0.35, 0}, {s + 0.35, -1.22}, {s - 0.33, -1.22}, {s - 0.33, -0.92}, {s, -0.92}},
+                1);
+        Outline({{s, h.Hw},
+                 {s + 0.35, h.Hw},
+                 {s + 0.35, h.Ht - 0.4},
+                 {s + 0.4, h.Ht - 0.4},
+                 {s + 0.4, h.Ht - 0.05},
+                 {s + 0.35, h.Ht},
+                 {s + 0.1, h.Ht},
+                 {s, h.Ht - 0.1}},
+                1);
+    }
     void Outline(TPoints points, int32_t pattern = 0, double angle = Pi / 4) {
         Work.Clear();
         for (const auto& [s, w] : points)
@@ -242,18 +278,7 @@ void TRoundCulvertVariant1484::DrawLongSectionRoad(TDwgMaker& maker, TCadFrame& 
             ls.Label(true, a, QStringLiteral("Гравийно-песчаная"), QStringLiteral("подготовка"), false,
                      ls.At(s0 + h.Ls / 4, -0.35));
         }
-        ls.Outline({{s1, 0}, {s1 + 0.35, 0}, {s1 + 0.35, h.Hw}, {s1, h.Hw}}, kept.LeftWings ? 3 : 0);
-        ls.Outline({{s1, 0}, {s1 + 0.35, 0}, {s1 + 0.35, -0.92}, {s1 + 0.68, -0.92}, {s1 + 0.68, -1.22}, {s1, -1.22}},
-                   1);
-        ls.Outline({{s1, h.Hw},
-                    {s1 + 0.35, h.Hw},
-                    {s1 + 0.35, h.Ht - 0.1},
-                    {s1 + 0.25, h.Ht},
-                    {s1, h.Ht},
-                    {s1 - 0.05, h.Ht - 0.05},
-                    {s1 - 0.05, h.Ht - 0.4},
-                    {s1, h.Ht - 0.4}},
-                   1);
+        ls.LeftHeadWall(s1, h, kept.LeftWings);
         s2 = s1 + 0.36;
         if (!kept.LeftWings) {
             const double toe = s1 + h.B + 0.75 * (h.Df - 1.22);
@@ -423,17 +448,7 @@ void TRoundCulvertVariant1484::DrawLongSectionRoad(TDwgMaker& maker, TCadFrame& 
         ls.Concrete({{s + 0.15, -1.22}, {s + 0.15, -r.Df}, {s + 0.15 - r.B, -r.Df}, {s + 0.15 - r.B, -1.22}});
     }
     if (large) {
-        ls.Outline({{s, 0}, {s + 0.35, 0}, {s + 0.35, r.Hw}, {s, r.Hw}}, kept.RightWings ? 3 : 0);
-        ls.Outline({{s, 0}, {s + 0.35, 0}, {s + 0.35, -1.22}, {s - 0.33, -1.22}, {s - 0.33, -0.92}, {s, -0.92}}, 1);
-        ls.Outline({{s, r.Hw},
-                    {s + 0.35, r.Hw},
-                    {s + 0.35, r.Ht - 0.4},
-                    {s + 0.4, r.Ht - 0.4},
-                    {s + 0.4, r.Ht - 0.05},
-                    {s + 0.35, r.Ht},
-                    {s + 0.1, r.Ht},
-                    {s, r.Ht - 0.1}},
-                   1);
+        ls.RightHeadWall(s, r, kept.RightWings);
         s += 0.35;
         ls.Outline({{s + r.Ls, 0}, {s, 0}, {s, r.Hb}, {s + 0.4, r.Hb}, {s + r.Ls, 0.2}}, kept.RightHead ? 3 : 0);
         ls.Dashed(s + r.Ls, 0, s + r.Ls, -1.23);
@@ -502,17 +517,7 @@ void TRoundCulvertVariant1484::DrawLongSectionRailway(TDwgMaker& maker, TCadFram
         ls.Label(true, a, QStringLiteral("Гравийно-песчаная"), QStringLiteral("подготовка"), false,
                  ls.At(s0 + h.Ls / 4, -0.35));
     }
-    ls.Outline({{s1, 0}, {s1 + 0.35, 0}, {s1 + 0.35, h.Hw}, {s1, h.Hw}}, kept.LeftWings ? 3 : 0);
-    ls.Outline({{s1, 0}, {s1 + 0.35, 0}, {s1 + 0.35, -0.92}, {s1 + 0.68, -0.92}, {s1 + 0.68, -1.22}, {s1, -1.22}}, 1);
-    ls.Outline({{s1, h.Hw},
-                {s1 + 0.35, h.Hw},
-                {s1 + 0.35, h.Ht - 0.1},
-                {s1 + 0.25, h.Ht},
-                {s1, h.Ht},
-                {s1 - 0.05, h.Ht - 0.05},
-                {s1 - 0.05, h.Ht - 0.4},
-                {s1, h.Ht - 0.4}},
-               1);
+    ls.LeftHeadWall(s1, h, kept.LeftWings);
     if (!kept.LeftWings)
         ls.Strip(s1, -1.23, 0.68, 0.2, -45);
     const double s2 = s1 + 0.36;
@@ -651,17 +656,7 @@ void TRoundCulvertVariant1484::DrawLongSectionRailway(TDwgMaker& maker, TCadFram
         ls.SlopeText(0, p, -SlopeDeg);
     }
     s += 1.33;
-    ls.Outline({{s, 0}, {s + 0.35, 0}, {s + 0.35, h.Hw}, {s, h.Hw}}, kept.RightWings ? 3 : 0);
-    ls.Outline({{s, 0}, {s + 0.35, 0}, {s + 0.35, -1.22}, {s - 0.33, -1.22}, {s - 0.33, -0.92}, {s, -0.92}}, 1);
-    ls.Outline({{s, h.Hw},
-                {s + 0.35, h.Hw},
-                {s + 0.35, h.Ht - 0.4},
-                {s + 0.4, h.Ht - 0.4},
-                {s + 0.4, h.Ht - 0.05},
-                {s + 0.35, h.Ht},
-                {s + 0.1, h.Ht},
-                {s, h.Ht - 0.1}},
-               1);
+    ls.RightHeadWall(s, h, kept.RightWings);
     if (!kept.RightWings)
         ls.Strip(s - 0.33, -1.23, 0.68, 0.2, -45);
     s += 0.35;
