@@ -304,3 +304,137 @@ TEST_F(Round1484LongSectionTest, SampleSectionsPassTheDxfAudit) {
 }
 
 } // namespace
+
+namespace {
+
+// A point of the pipe frame at station s and offset w (m) on the sheet of the fixture's sections: the
+// frame's origin Xo = 70 + 10 + 100·30 (the existing ground starts 30 m left of the axis) and Yo = −50 − 10
+// − 100·108 (the crest at 108), the tray at 100, 1:10; I is the gradient as a ratio.
+TCadPos SheetAt(double s, double w, double i = 0) {
+    const double q = std::sqrt(1 + i * i);
+    return {3080 + 100 * (s - w * i) / q, -10860 + 100 * (100 + (s * i + w) / q)};
+}
+using TFramePoints = std::vector<std::pair<double, double>>;
+bool SamePoints(const TDwgMakerCall& c, const TFramePoints& points, size_t extra, double i) {
+    if (c.Args.size() != 2 * points.size() + extra)
+        return false;
+    for (size_t k = 0; k < points.size(); ++k) {
+        const TCadPos p = SheetAt(points[k].first, points[k].second, i);
+        if (std::fabs(c.Args[2 * k] - p.X) > 1e-6 || std::fabs(c.Args[2 * k + 1] - p.Y) > 1e-6)
+            return false;
+    }
+    return true;
+}
+// How many closed outlines run through Points; with Pattern, how many of them are hatched with it too.
+int Outlines(const TCalls& calls, const TFramePoints& points, int pattern = 0, double i = 0) {
+    int n = 0;
+    for (const auto* c : Named(calls, "Polyline"))
+        n += SamePoints(*c, points, 2, i) && c->Args[2 * points.size()] != 0;
+    if (pattern == 0)
+        return n;
+    int hatched = 0;
+    for (const auto* c : Named(calls, "Hatch"))
+        hatched += SamePoints(*c, points, 3, i) && c->Args[2 * points.size()] == pattern;
+    return std::min(n, hatched);
+}
+
+} // namespace
+
+// The head walls of both ends, their footings and cornices, point by point. Road, type 1 (head fields 8
+// bytes on: Ls 0.92, Hw 0.28, Ht 1.08): the left wall at −12 + 0.92, the right one after two 2.01 m
+// sections, 0.03 m joints, the last joint taken back and 0.01 added. Railway, type 2 (16 bytes on: Ls 1.0,
+// Ht 1.16): the left wall at −11, the right one 1.33 m after the right transition link's start.
+TEST_F(Round1484LongSectionTest, HeadWallOutlines) {
+    struct TCase {
+        uint8_t Kind;
+        int32_t Basis;
+        double Left, Right, Ht;
+    };
+    const TCase cases[] = {{0, 1, -11.08, -6.66, 1.08}, {1, 2, -11.0, -3.88, 1.16}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(int(c.Kind));
+        Make(c.Kind, c.Basis, 1.0, 0, 0, {{2.01, 2, 0}});
+        const TCalls calls = Own();
+        const double a = c.Left, b = c.Right, hw = 0.28, ht = c.Ht;
+        EXPECT_EQ(Outlines(calls, {{a, 0}, {a + 0.35, 0}, {a + 0.35, hw}, {a, hw}}), 1);
+        EXPECT_EQ(Outlines(calls,
+                           {{a, 0}, {a + 0.35, 0}, {a + 0.35, -0.92}, {a + 0.68, -0.92}, {a + 0.68, -1.22}, {a, -1.22}},
+                           1),
+                  1);
+        EXPECT_EQ(Outlines(calls,
+                           {{a, hw},
+                            {a + 0.35, hw},
+                            {a + 0.35, ht - 0.1},
+                            {a + 0.25, ht},
+                            {a, ht},
+                            {a - 0.05, ht - 0.05},
+                            {a - 0.05, ht - 0.4},
+                            {a, ht - 0.4}},
+                           1),
+                  1);
+        EXPECT_EQ(Outlines(calls, {{b, 0}, {b + 0.35, 0}, {b + 0.35, hw}, {b, hw}}), 1);
+        EXPECT_EQ(Outlines(calls,
+                           {{b, 0}, {b + 0.35, 0}, {b + 0.35, -1.22}, {b - 0.33, -1.22}, {b - 0.33, -0.92}, {b, -0.92}},
+                           1),
+                  1);
+        EXPECT_EQ(Outlines(calls,
+                           {{b, hw},
+                            {b + 0.35, hw},
+                            {b + 0.35, ht - 0.4},
+                            {b + 0.4, ht - 0.4},
+                            {b + 0.4, ht - 0.05},
+                            {b + 0.35, ht},
+                            {b + 0.1, ht},
+                            {b, ht - 0.1}},
+                           1),
+                  1);
+    }
+}
+
+// Rising to the right, the left end is the outlet: it takes the outlet's head row (a raised row: Ls 1.84,
+// Hw 0.56) and a raised outlet puts the transition link on the left; level, the inlet is left and the
+// link of the raised outlet stands on the right after one 2.01 m section.
+TEST_F(Round1484LongSectionTest, LeftEndByGradient) {
+    struct TCase {
+        double Gradient, Wall, Hw, Link, LinkHw;
+    };
+    // The link's outline: (s, 0), (s + 1.32, 0), (s + 1.32, LinkRight), (s, LinkLeft).
+    const TCase cases[] = {{10, -12 + 1.84, 0.56, -12 + 1.84 + 0.36, 0.56}, {0, -12 + 0.92, 0.28, -10.72 + 2.04, 0}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Gradient);
+        Make(0, 1, 1.0, 0, 1, {{2.01, 1, 0}});
+        V->Gradient = c.Gradient;
+        const TCalls calls = Own();
+        const double i = c.Gradient / 1000, a = c.Wall, s = c.Link;
+        EXPECT_EQ(Outlines(calls, {{a, 0}, {a + 0.35, 0}, {a + 0.35, c.Hw}, {a, c.Hw}}, 0, i), 1);
+        const TFramePoints link = c.Gradient > 0 ? TFramePoints{{s, 0}, {s + 1.32, 0}, {s + 1.32, 1.0}, {s, 0.56}}
+                                                 : TFramePoints{{s, 0}, {s + 1.32, 0}, {s + 1.32, 0.56}, {s, 1.0}};
+        EXPECT_EQ(Outlines(calls, link, 0, i), 1);
+    }
+}
+
+// A reconstruction with the left wings kept: no bed points on the left, so the bed starts at the break,
+// at the right kept end (3 m) from wt = 0.1 − F to −F (F 0.48 on type 1 with its 0.12 m wall), and runs
+// to the right end in one fill of eight points; the left crushed-stone bedding and its label are left out.
+TEST_F(Round1484LongSectionTest, KeptLeftWingsStartTheBedAtTheBreak) {
+    Make(0, 1, 1.0, 0, 0, {{-2.01, 1, 0}, {2.01, 2, 0}});
+    V->Reconstruction = true;
+    V->LeftKept = 4.0;
+    V->RightKept = 3.0;
+    V->DismantleLeftPortal = false;
+    V->LeftPortalBlock = 1.0;
+    V->DismantleRightPortal = true;
+    const TCalls calls = Own();
+    std::vector<const TDwgMakerCall*> beds;
+    for (const auto* c : Named(calls, "HatchFromFile"))
+        if (c->Args.size() > 4 * 2 + 2)
+            beds.push_back(c);
+    ASSERT_EQ(beds.size(), 1u);
+    ASSERT_EQ(beds[0]->Args.size(), 8u * 2 + 2);
+    const TCadPos top = SheetAt(3.0, -0.38), bottom = SheetAt(3.0, -0.48);
+    EXPECT_NEAR(beds[0]->Args[0], top.X, 1e-6);
+    EXPECT_NEAR(beds[0]->Args[1], top.Y, 1e-6);
+    EXPECT_NEAR(beds[0]->Args[2], bottom.X, 1e-6);
+    EXPECT_NEAR(beds[0]->Args[3], bottom.Y, 1e-6);
+    EXPECT_EQ(Texts(calls, QStringLiteral("Подготовка из")), 0);
+}

@@ -1,0 +1,87 @@
+// The longitudinal section of a series 1484 road pipe (three 1.25 m lines on foundation type 1, rising
+// 10 ‰, 3.02 m sections) on the constructions library the build compiles, at 1:100, for a pipe of about
+// 200 m. The counters are the sections laid, the entities one pass draws and the DXF file's size (written
+// outside the timing).
+#include "RoundBenchSupport.h"
+
+#include "culverts/model/CulvertsConstructionLibraryNode.h"
+#include "culverts/round1484/CulvertsRoundCulvertConstruction1484.h"
+#include "culverts/round1484/CulvertsRoundCulvertVariant1484.h"
+#include "orvicad/core/PosArray.h"
+
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+using namespace roundbench;
+
+const QString Concrete = QStringLiteral(VELTA_SOURCE_DIR "/data/Support/AR-CONC.qfat");
+
+// The variant with its data set around the setters, its ends where the bench puts them, and the concrete
+// fill from the source tree (no application names the installation's support folder here).
+class TBenchVariant1484 : public TRoundCulvertVariant1484 {
+public:
+    using TRoundCulvertVariant1484::TRoundCulvertVariant1484;
+    double Left = 0, Right = 0;
+    void Force(int32_t basis, int32_t holes, double diameter, double fill) {
+        FRoadKind = 0;
+        FBasisType = basis;
+        FHoleCount = holes;
+        FHoleHeight = diameter;
+        FFillHeight = fill;
+    }
+    void ForceSegments(const TCulvertSegments& segments) { FSegments = segments; }
+    double GetInletEndOffset() override { return Left; }
+    double GetOutletEndOffset() override { return Right; }
+    void HatchConcrete(TDwgMaker& maker, const TPosArray& outline) override {
+        maker.HatchFromFile(outline, Concrete, 0.4, 0);
+    }
+};
+
+class TBenchConstruction1484 : public TRoundCulvertConstruction1484 {
+public:
+    std::unique_ptr<TCulvertVariant> NewVariant(TCulvertVariants* owner) override {
+        return std::make_unique<TBenchVariant1484>(owner);
+    }
+};
+
+void BM_Round1484LongSection(benchmark::State& state) {
+    const double length = double(state.range(0)), scale = 0.01;
+    TBenchProject project;
+    if (!LoadBuildLibrary(project, {culvertguids::RoundCulvertConstruction1484},
+                          [](const QUuid&) { return std::make_unique<TBenchConstruction1484>(); })) {
+        state.SkipWithError("the constructions library cannot be loaded");
+        return;
+    }
+    TCulverts culverts(project);
+    TCulvert* culvert = culverts.AddCulvert();
+    const double fill = 5, toe = AddEmbankment(*culvert, length, fill);
+    auto* construction =
+        dynamic_cast<TBenchConstruction1484*>(project.Library->FindChild(culvertguids::RoundCulvertConstruction1484));
+    if (!construction) {
+        state.SkipWithError("the library has no series 1484 pipe");
+        return;
+    }
+    auto* variant = static_cast<TBenchVariant1484*>(construction->CreateVariant(culvert->GetVariants()));
+    variant->Force(1, 3, 1.25, fill);
+    variant->PutChannel(99.5);
+    variant->SetGradient(10);
+    variant->SetInSlopePitching(-1);
+    variant->SetOutSlopePitching(-1);
+    variant->SetInChannelPitching(-1);
+    variant->SetOutChannelPitching(-1);
+    variant->Left = toe;
+    variant->Right = toe;
+    const int32_t sections = int32_t(length / 3.05);
+    variant->ForceSegments({{3.02, sections, 0}});
+
+    RunDrawings(state, [&](TDwgMaker& maker) {
+        TCadFrame ls;
+        variant->DrawLongSection(maker, ls, 0, 0, scale, scale);
+    });
+    state.counters["sections"] = double(sections);
+}
+BENCHMARK(BM_Round1484LongSection)->Arg(200)->ArgNames({"length"})->Unit(benchmark::kMillisecond);
+
+} // namespace
