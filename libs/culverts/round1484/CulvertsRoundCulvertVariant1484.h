@@ -114,6 +114,15 @@ public:
                                      double scaleV);
     virtual void DrawLongSectionRailway(TDwgMaker& maker, TCadFrame& rect, double left, double top,
                                         double scaleH, double scaleV);
+    // The plan: the inherited plan, then the heads (wings, or slope cones up to 0.999 m), a raised head's
+    // end link, the sections (1, 2.01 or 3.02 m; another length raises "Секций длиной <L> не
+    // существует" after what was drawn) and a reconstruction's kept part. A setback not above 0 or a head
+    // size that is not a size raises "Неверно заданы данные".
+    void DrawPlan(TDwgMaker& maker, bool withTitle, double left, double top, double scaleH, double scaleV,
+                  TCadFrame& rect) override;
+    // The inlet head seen from the front: wings with their marks (or the portal between 1:1 slopes up to
+    // 0.999 m), the portal with its mark and width, the hidden footings and the openings.
+    void DrawInletFacade(TDwgMaker& maker, TCadFrame& rect, double left, double top, double scale) override;
     // "RoundCulvert1484Effort[Reconstruct].htf" in the tables folder.
     QString GetWorksQuantitiesTemplate() override;
     double GetInletHeadWidth() override;
@@ -152,6 +161,13 @@ public:
     double GetOverallWidthByType(int32_t headType);
 
 protected:
+    // The head row's sizes the plan and the facade read (m), at the places of the variant's foundation
+    // type; a setback not above 0 raises "Неверно заданы данные".
+    struct THeadSizes {
+        double Wall = 0, Opening = 0, Spacing = 0, FootingDepth = 0, Setback = 0, WingHeight = 0,
+               StructureHeight = 0, WallSpacing = 0, CentreWidth = 0, WingSpread = 0;
+    };
+    THeadSizes HeadSizes(int32_t headType);
     // The bound construction; "Неверно задан объект" for another class, "Не задана конструкция трубы"
     // for none.
     TRoundCulvertConstruction1484& Construction1484() const;
