@@ -123,6 +123,10 @@ public:
     // The inlet head seen from the front: wings with their marks (or the portal between 1:1 slopes up to
     // 0.999 m), the portal with its mark and width, the hidden footings and the openings.
     void DrawInletFacade(TDwgMaker& maker, TCadFrame& rect, double left, double top, double scale) override;
+    // The half-and-half cross-section at the inlet: the ordinary links left of the centre line, the head
+    // right of it, with filler, foundation, footing and dimensions; Rect's bottom goes down by the footing
+    // depth. A bedding angle whose sine falls outside [-1, 1] raises "Неверно заданы данные".
+    void DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, double left, double top, double scale) override;
     // "RoundCulvert1484Effort[Reconstruct].htf" in the tables folder.
     QString GetWorksQuantitiesTemplate() override;
     double GetInletHeadWidth() override;

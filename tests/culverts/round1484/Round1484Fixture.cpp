@@ -124,15 +124,17 @@ void BuildTree1484(TCulvertConstruction& construction, const TTree1484& tree) {
 
             TNode* byHead = AddGroup(*heads, head == 0 ? g::NormalHeads : g::RaisedHeads);
             for (int32_t basis : bases) {
+                // Monolithic foundation rows carry one field more.
+                const int32_t size = basis == 3 ? 156 : 148;
                 std::vector<QByteArray> rows;
                 for (int32_t n = 1; n <= 3; ++n)
                     for (double d : diameters) {
-                        QByteArray row = KeyedRow(148, n, d, 20.0);
-                        for (int32_t b = 20; b <= 140; b += 8)
+                        QByteArray row = KeyedRow(size, n, d, 20.0);
+                        for (int32_t b = 20; b + 8 <= size; b += 8)
                             qToLittleEndian<double>(b / (head == 0 ? 100.0 : 50.0), row.data() + b);
                         rows.push_back(row);
                     }
-                AddGroup(*byHead, BasisNode(basis, tree), 148, rows);
+                AddGroup(*byHead, BasisNode(basis, tree), size, rows);
             }
         }
     }

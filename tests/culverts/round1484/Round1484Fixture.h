@@ -7,9 +7,9 @@
 // 0, 1, 3; railway 1, 2, 3), every further double before the block entries holding its own offset, and
 // before them a row of 1.25 m carrying 7 m with a wall of 0.3 m; pipe rows (road 422, railway 410 bytes)
 // under both head nodes whose doubles hold their offset (normal heads) or 1000 + it (raised heads); head
-// rows under both head nodes and every offered foundation type whose doubles from 20 to 140 hold their own
-// offset / 100 (normal heads) or / 50 (raised heads), so a field read at 84, 92 or 100 tells which place
-// was read. Block entries: foundation rows "F<offset>" (count 1; 2 at the second entries), pipe rows
+// rows (156 bytes on the monolithic foundation, 148 on the others) under both head nodes and every offered
+// foundation type whose doubles from 20 on hold their own offset / 100 (normal heads) or / 50 (raised
+// heads), so a field read at 84, 92 or 100 tells which place was read. Block entries: foundation rows "F<offset>" (count 1; 2 at the second entries), pipe rows
 // "P<offset>N" / "P<offset>R" by head (count 1), the pair entries (road 327, 346, 365, 384; railway 239,
 // 391) as pair marks "P<offset>Nпл"; every mark and every mark a pair stands for is in the block table.
 #pragma once
