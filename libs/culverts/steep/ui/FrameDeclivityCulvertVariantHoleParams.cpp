@@ -386,6 +386,11 @@ void TFrameDeclivityCulvertVariantHoleParams::LoadFromVariant(TQfcObject* object
     auto* v = dynamic_cast<TCustomDeclivityCulvertVariant*>(&VariantOf(object));
     if (!v)
         throw Exception(culvertsmsg::BadObject());
+    // The lists follow the variant's own foundation type and pipe size: the main page loads the size
+    // without passing it on, so a page made for a project just opened would otherwise offer nothing and
+    // saving would clear the chute and dampener.
+    FBasisType = v->BasisType();
+    FHoleHeight = v->HoleHeight();
     FillChuteTypes();
     Select(cbChuteType, ChuteTypeToStr(v->ChuteType()));
     FillChuteWidths();

@@ -29,6 +29,7 @@ public:
     void SetConstruction(TCulvertConstruction* value) override;
 
     // --- page protocol
+    // Takes the variant's foundation type and pipe size, refills the lists and selects its values.
     void LoadFromVariant(TQfcObject* variant) override;
     // Writes each value that differs, in the order type, width, gradient, wall height, length, dampener,
     // outlet head; a variant that is no steep-slope one raises "Неверно задан объект".

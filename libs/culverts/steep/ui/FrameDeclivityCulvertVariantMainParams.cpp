@@ -33,8 +33,8 @@ TFrameDeclivityCulvertVariantMainParams::TFrameDeclivityCulvertVariantMainParams
     : TFrameCulvertVariantMainParams(parent) {
     setObjectName(QStringLiteral("FrameDeclivityCulvertVariantMainParams"));
     // A second column beside the common values: the foundation type under its caption, the size and the
-    // coefficient beside theirs.
-    const int left = 400, right = 684, editLeft = 560;
+    // coefficient beside theirs. It ends within the part of a page the new-project wizard shows.
+    const int left = 390, right = UsedWidth, editLeft = 520;
     lBasisType = pages::MakeLabel(pMain, QStringLiteral("Тип фундамента:"), left, 10, right - left);
     lBasisType->setObjectName(QStringLiteral("lBasisType"));
     cbBasisType = new QComboBox(pMain);

@@ -18,6 +18,10 @@ class TFrameDeclivityCulvertVariantMainParams : public TFrameCulvertVariantMainP
                                                 public ICulvertDeclivityMainParamsPage {
     Q_OBJECT
 public:
+    // The page's controls end before this x: the new-project wizard shows only about 630 pixels of a
+    // page's width.
+    static constexpr int UsedWidth = 616;
+
     explicit TFrameDeclivityCulvertVariantMainParams(QWidget* parent = nullptr);
     ~TFrameDeclivityCulvertVariantMainParams() override;
 

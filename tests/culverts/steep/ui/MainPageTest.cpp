@@ -197,3 +197,50 @@ TEST_F(SteepMainPageTest, ConstructionPassesTheMainValuesToTheChutePage) {
     delete main;
     EXPECT_EQ(c.GetParamsFrame(0) != nullptr, true);
 }
+
+// Both pages made afresh for a project just opened and loaded in the host's order (main page first):
+// the chute and dampener page shows the variant's values although the main page never passed the pipe
+// size on, and saving both pages leaves the variant as it was.
+TEST_F(SteepMainPageTest, PagesMadeForAnOpenedProjectKeepTheChuteAndDampener) {
+    std::unique_ptr<TRecordingVariant> v = RecordingVariant();
+    TDeclivityRoundCulvertConstruction& c = *F.Construction;
+    auto* main = dynamic_cast<TFrameDeclivityCulvertVariantMainParams*>(c.GetParamsFrame(0));
+    auto* hole = dynamic_cast<TFrameDeclivityCulvertVariantHoleParams*>(c.GetParamsFrame(1));
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(hole, nullptr);
+    EXPECT_EQ(hole->HoleHeight(), 0);
+    for (TFrameCulvertVariantParams* page : {static_cast<TFrameCulvertVariantParams*>(main),
+                                             static_cast<TFrameCulvertVariantParams*>(hole)}) {
+        page->SetRoadHeight(3.0);
+        page->SetDischarge(2.0);
+        page->SetConstruction(&c);
+    }
+    main->LoadFromVariant(v.get());
+    hole->LoadFromVariant(v.get());
+    EXPECT_EQ(hole->HoleHeight(), 1.0);
+    EXPECT_EQ(hole->BasisType(), 1);
+    EXPECT_EQ(Selected(hole->cbChuteType), QStringLiteral("Прямоугольного сечения из сборного ж/б"));
+    EXPECT_EQ(Selected(hole->cbChuteWidth), QStringLiteral("1"));
+    EXPECT_EQ(Selected(hole->cbChuteHeight), QStringLiteral("1.2"));
+    EXPECT_EQ(hole->GetDampenerType(), 3);
+    EXPECT_EQ(hole->GetOutHeadType(), 1);
+    QString message;
+    hole->Validate(message);
+    EXPECT_EQ(message, QString());
+    main->SaveToVariant(v.get());
+    hole->SaveToVariant(v.get());
+    EXPECT_TRUE(v->Calls.isEmpty()) << v->Calls.join(',').toStdString();
+    EXPECT_EQ(v->ChuteType(), 1);
+    EXPECT_EQ(v->DampenerType(), 3);
+    delete hole;
+    delete main;
+}
+
+// The new-project wizard shows about 630 pixels of a page's width: every control of the main panel,
+// the foundation list and the size list included, ends before 616.
+TEST_F(SteepMainPageTest, EveryControlFitsTheWizardsWidth) {
+    for (QWidget* child : Page.pMain->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        EXPECT_LE(child->geometry().right(), 616) << child->objectName().toStdString();
+    EXPECT_EQ(Page.cbBasisType->geometry(), QRect(390, 28, 226, 22));
+    EXPECT_EQ(Page.cbHoleHeight->geometry().right(), 615);
+}
