@@ -1,12 +1,111 @@
 // The round reinforced-concrete pipe on a steep slope: the variant of TDeclivityRoundCulvertConstruction.
+//
+// The pipe between the inlet head (behind the chute) and the outlet head (behind the dampener) is laid
+// from precast sections of 2.01 and 3.02 m with joints of 0.03 m: stepped with the steps at the section
+// joints (layout type 1), stepped at the joints of the monolithic foundation's blocks (2) or as one
+// inclined pipe (3). Its pipe row (wall thickness, per-metre quantities, section blocks) is the row of its
+// foundation type; the heads are sized from the chute and dampener-head rows. The hydraulic results of the
+// base are 0: a pipe on a steep slope is not sized by the headwater computation of ordinary culverts.
 #pragma once
 
 #include "culverts/steep/CulvertsCustomDeclivityCulvertVariant.h"
 
+#include <optional>
+
+// The layout options of the round pipe on a steep slope.
+namespace steeplayout {
+// The family key its layout question is asked under.
+inline const QString Family = QStringLiteral("steep");
+// Section choice: only 2.01 m, only 3.02 m, both.
+enum : int32_t { OnlySections201 = 0, OnlySections302 = 1, Optimal = 2 };
+// Layout types.
+enum : int32_t { SteppedBySections = 1, SteppedByBlocks = 2, Inclined = 3 };
+// What the layout dialog offers (TCulvertLayoutQuestion::Argument): bit 0 the layout type can be chosen
+// (monolithic foundation), bit 1 the inclined type is offered.
+enum : int32_t { TypeChoosable = 1, InclinedOffered = 2 };
+// The answer of the dialog packed into one number: the section choice plus 3 x (layout type - 1).
+inline int32_t PackAnswer(int32_t choice, int32_t layoutType) {
+    return choice + 3 * (layoutType - 1);
+}
+} // namespace steeplayout
+
 class TDeclivityRoundCulvertVariant : public TCustomDeclivityCulvertVariant {
 public:
+    // The bare lengths of the two section kinds.
+    static constexpr double Section201 = 2.01;
+    static constexpr double Section302 = 3.02;
+
     explicit TDeclivityRoundCulvertVariant(TCulvertVariants* owner);
     ~TDeclivityRoundCulvertVariant() override;
 
     QString ClassName() const override { return QStringLiteral("TDeclivityRoundCulvertVariant"); }
+
+    // --- layout
+    // Mode -1 asks the user (section choice and layout type) through the layout chooser of the family
+    // "steep"; a cancelled question gives an empty list and changes nothing. Mode 0..2 is the section
+    // choice with the stored layout type. Lays the pipe between the heads out, checks that the steps take
+    // up the level difference of the pipe ends, stores the layout type and returns the sections (2.01 and
+    // 3.02 m, without joints). Failures raise their messages and leave the variant as it was.
+    TCulvertSegments LayoutSections(int32_t mode) override;
+    // The section choice and layout type answered by the user; nothing when cancelled.
+    struct TLayoutAnswer {
+        int32_t Choice = -1;
+        int32_t LayoutType = 1;
+    };
+    virtual std::optional<TLayoutAnswer> AskLayout();
+
+    // The lengths along the pipe taken by the heads. Inlet: head type 0 c80 + 2.40 (with a joint), else
+    // c80 + 1.68; outlet: dampener type 3 only (else "Еще не сделано"), 3.87. The inclined layout adds
+    // j + 2.0 to the inlet and j + 2.0 + (2t + D)·|i| to the outlet.
+    double GetInletHeadLengthForLayout(int32_t headType, int32_t layoutType);
+    double GetOutletHeadLengthForLayout(int32_t headType, int32_t layoutType);
+
+    // --- dimensions
+    // The pipe row of the foundation type: the first row with the size within 0.001 and a fill height
+    // reaching min(fill, construction's largest) within 0.001. A missing first node raises "Неверно
+    // заданы данные", no row "Запись не найдена".
+    void FindFoundationRecord(TLibraryRow& row) override;
+    // The pipe row's wall thickness (byte 96).
+    double GetWallThickness() override;
+    // t + 0.1 + 0.26 (prefab type 1), 0.77 (prefab type 2), 0.7 or 0.3 (monolithic, second or first
+    // kind); another foundation type raises "Неверно задан тип фундамента".
+    double GetFoundationDepth() override;
+    double GetInletHeadLength() override;
+    double GetOutletHeadLength() override;
+    double GetInletHeadWidth() override;
+    double GetOutletHeadWidth() override;
+    double GetInletHeadSetback() override;
+    double GetOutletHeadSetback() override { return 2.16; }
+    double GetInletFootingLength() override;
+    double GetOutletFootingLength() override;
+    double GetPitchingEndMargin() override { return 0.35; }
+    double GetHeadPortalLength() override { return 35.0; }
+    double GetInletOverallWidth() override;
+    double GetOutletOverallWidth() override;
+    using TCustomDeclivityCulvertVariant::GetHeadWingLength;
+    // 1.32 with Raised, else 1.01.
+    double GetHeadWingLength(bool raised) { return raised ? 1.32 : 1.01; }
+    double GetInletFootingDepth() override;
+    double GetOutletFootingDepth() override;
+    double GetInletStructureHeight() override;
+    double GetOutletStructureHeight() override;
+    double GetCriticalDepth() override { return 0; }
+    double GetInletDepth() override { return 0; }
+    double GetHeadwaterDepth() override { return 0; }
+    double GetCriticalSlope() override { return 0; }
+    double GetPipeVelocity() override { return 0; }
+    double GetOutletVelocity() override { return 0; }
+
+    // 2.6 for a plain head, 1.9 for a raised one.
+    virtual double GetInletHeadSize();
+    virtual double GetOutletHeadSize();
+    // Whether the construction is the catalogue's second kind.
+    virtual bool IsSecondKind();
+
+private:
+    // Dampener type 3, else raises "Еще не сделано".
+    void RequireDampener3() const;
+    // The chute row's (dampener head row's) size at Offset.
+    double ChuteValue(int32_t offset);
+    double DampenerHeadValue(int32_t offset);
 };

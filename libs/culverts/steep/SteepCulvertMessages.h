@@ -109,4 +109,59 @@ inline QString NoSize() {
         "Невозможно подобрать размер трубы. Попытайтесь изменить отметку русла, тип фундамента");
 }
 
+// The layout of the round pipe on a steep slope.
+inline QString NoSuchLayout() {
+    return QStringLiteral("Данной раскладки не существует");
+}
+inline QString CannotComputePipeLength() {
+    return QStringLiteral("Не возможно расчитать длину трубы");
+}
+inline QString BadBasisForLayout() {
+    return QStringLiteral("Неверно задан тип фундамента для данного типа раскладки трубы");
+}
+inline QString CannotLayOut() {
+    return QStringLiteral(
+        "Невозможно сделать раскладку, попробуйте выбрать монолитный бетон и другой тип раскладки");
+}
+inline QString PracticalLengthOutOfRange() {
+    return QStringLiteral(
+        "Невозможно сделать раскладку, так как практическая длина трубы не соответствует допустимому диапазону");
+}
+// The layout dialog.
+inline QString LayoutDialogCaption() {
+    return QStringLiteral("Раскладка трубы");
+}
+inline QString LayoutVariantsPrompt() {
+    return QStringLiteral("Выберите вариант раскладки:");
+}
+inline QString OnlySections201() {
+    return QStringLiteral("Только секциями 2.01");
+}
+inline QString OnlySections302() {
+    return QStringLiteral("Только секциями 3.02");
+}
+inline QString OptimalLayout() {
+    return QStringLiteral("Оптимальный");
+}
+inline QString LayoutTypePrompt() {
+    return QStringLiteral("Тип раскладки (для монолитного фундамента):");
+}
+inline QString SteppedBySections() {
+    return QStringLiteral("Ступенчатая по секциям");
+}
+inline QString SteppedByBlocks() {
+    return QStringLiteral("Ступенчатая по блокам");
+}
+inline QString Inclined() {
+    return QStringLiteral("Под уклоном");
+}
+
+// The report tables: a missing row of the chute sub-tables, of the specification tables.
+inline QString TableRowMissing() {
+    return QStringLiteral("Ошибка");
+}
+inline QString SpecificationRowMissing() {
+    return QStringLiteral("Ошибка!");
+}
+
 } // namespace steepmsg

@@ -32,6 +32,9 @@ public:
     }
     double GetGradient() override { return Gradient; }
     double GetWallThickness() override { return Wall; }
+    // Heads of no length: the levels come from the channel and the pipe ends alone.
+    double GetInletHeadLength() override { return 0; }
+    double GetOutletHeadLength() override { return 0; }
     TCadPos GetInletSlopePoint() override { return InletPoint; }
     TCadPos GetOutletSlopePoint() override { return OutletPoint; }
 };

@@ -253,7 +253,6 @@ TEST(SteepVariant, BaseOperationsItDoesNotOfferNameTheClass) {
         {"GetSlopePitchingRecord", [&] { v.GetSlopePitchingRecord(row); }, notImplemented},
         {"FindChannelPitchingRecord", [&] { v.FindChannelPitchingRecord(row, 0, 0); }, notImplemented},
         {"FindPipeRecord", [&] { v.FindPipeRecord(row, 0); }, notUsed},
-        {"GetHeadPortalLength", [&] { v.GetHeadPortalLength(); }, notUsed},
         {"GetHeadWingLength", [&] { v.GetHeadWingLength(); }, notUsed},
     };
     for (const auto& c : cases)
