@@ -31,6 +31,9 @@
 #include "culverts/round/RoundCulvertGuids.h"
 #include "culverts/round/RoundCulvertLayoutChooser.h"
 #include "culverts/round/RoundCulvertQuestion.h"
+#include "culverts/round1484/CulvertsRoundCulvertConstruction1484.h"
+#include "culverts/round1484/Round1484LayoutChooser.h"
+#include "qap/ui/QfcDlgSimple.h"
 #include "qvtap/QvtapUtils.h"
 
 #include <QComboBox>
@@ -206,9 +209,10 @@ protected:
     // The wizard's pages filled in: the project's name, the object (a 6 m embankment at 5+12.5), the
     // pipe of the test family's construction named "A".
     void FillWizard(TFormCulvertNewWizard& w) { FillWizard(w, testfamily::ConstructionGuid, 0, QString()); }
-    // The same with the construction Guid, Holes lines (0: as offered) and the Diameter text (empty:
-    // the first offered).
-    void FillWizard(TFormCulvertNewWizard& w, const QUuid& guid, int32_t holes, const QString& diameter) {
+    // The same with the construction Guid, Holes lines (0: as offered), the Diameter text (empty: the
+    // first offered) and the foundation type's entry Basis.
+    void FillWizard(TFormCulvertNewWizard& w, const QUuid& guid, int32_t holes, const QString& diameter,
+                    int basis = 0) {
         w.ProjectFrame()->SetName(QStringLiteral("Дорога 1"));
         w.btnNext->click();
         TCulvert source(nullptr);
@@ -245,7 +249,7 @@ protected:
         w.Links()[TFormCulvertNewWizard::FixedLinkCount + 1]->Click();
         auto* hole = w.findChild<TFrameCulvertVariantHoleParams*>();
         ASSERT_NE(hole, nullptr);
-        Choose(hole->cbBasisType, 0);
+        Choose(hole->cbBasisType, basis);
         if (holes > 0)
             hole->SetHoleCount(holes);
         Choose(hole->cbHoleHeight, diameter.isEmpty() ? 0 : hole->cbHoleHeight->findText(diameter));
@@ -530,6 +534,141 @@ TEST_F(CulvertSmoke, StandardRoundCulvertThroughTheWizardReportsAndSheet) {
     Main().close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(Shown(), "Сохранить текущий проект?");
+    EXPECT_TRUE(Program->Finished());
+    Program.reset();
+}
+
+// A road pipe of series 1484 (two lines of 1.25 m on foundation type 1) through the wizard of the program
+// registered and installed as the program does it: saved, reopened with the same bytes, laid out through
+// the series' layout dialog, its reports and sheet written, and its 3D model file made from the menu,
+// which python3's json reads with the blocks' identifiers of the construction's table.
+TEST_F(CulvertSmoke, Round1484CulvertThroughTheWizardReportsSheetAnd3DModel) {
+    const QString library = FDir.filePath("Support/CulvertConstructions.ccl");
+    QFile::remove(library);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl"), library));
+    RegisterCulvertFamilies();
+    ICulvertLayoutChooser* previous = SetCulvertLayoutChooser(round1484layout::Family, nullptr);
+    InstallCulvertFamilyDialogs();
+    struct TRestore {
+        ICulvertLayoutChooser* Chooser;
+        ~TRestore() {
+            SetCulvertLayoutChooser(round1484layout::Family, Chooser);
+            UnregisterCulvertFamilies();
+        }
+    } restore{previous};
+
+    const QString program = FDir.filePath("bin/prog");
+    Program = std::make_unique<TCulvertProgram>(QStringList{program, QStringLiteral("-q")},
+                                                [program] { return std::make_unique<TSmokeApplication>(program); });
+    Program->ShowMainForm();
+    Settle();
+    ASSERT_NE(CulvertAppMainForm(), nullptr);
+    WhenModal<TFormCulvertNewWizard>([this](TFormCulvertNewWizard& w) {
+        // The road build's foundation types for free flow: without foundation, type 1, monolithic.
+        FillWizard(w, culvertguids::RoundCulvertConstruction1484, 2, QStringLiteral("1.25"), 1);
+    });
+    Boxes.Answers = {mrNo};
+    Click("miProjectNew");
+    EXPECT_EQ(Shown(), "Сохранить созданный проект?");
+    ASSERT_EQ(Project()->GetCulverts().GetCount(), 1);
+    ASSERT_EQ(Project()->GetCulverts().GetCulvert(0)->GetVariants().GetCount(), 1);
+    TCulvertVariant* made = Project()->GetCulverts().GetCulvert(0)->GetVariants().GetVariant(0);
+    EXPECT_EQ(made->HoleCount(), 2);
+    EXPECT_EQ(made->HoleHeight(), 1.25);
+    EXPECT_EQ(made->BasisType(), 1);
+    EXPECT_EQ(made->RoadKind(), 0);
+
+    const QString file = GetProjectsDir() + QStringLiteral("/Дорога_1484.vtc");
+    ASSERT_TRUE(QDir().mkpath(GetProjectsDir()));
+    Chooser.Answers = {file};
+    Click("miProjectSaveAs");
+    ASSERT_FALSE(Main().IsModified());
+    const QByteArray saved = Bytes(file);
+    ASSERT_FALSE(saved.isEmpty());
+    WhenModal<TFormOpenProject>([](TFormOpenProject& d) { d.btnOk()->click(); });
+    Click("miProjectOpen");
+    ASSERT_EQ(Project()->GetCulverts().GetCount(), 1);
+    TCulvertVariant* variant = Project()->GetCulverts().GetCulvert(0)->GetVariants().GetVariant(0);
+    ASSERT_NE(variant->Construction(), nullptr);
+    EXPECT_EQ(variant->Construction()->GetClassGUID(), culvertguids::RoundCulvertConstruction1484);
+    const QString again = GetProjectsDir() + QStringLiteral("/again1484.vtc");
+    Chooser.Answers = {again};
+    Click("miProjectSaveAs");
+    EXPECT_EQ(Bytes(again), saved);
+    EXPECT_EQ(Shown(), "");
+
+    // The layout asks its section lengths in the series' dialog; its first option is taken.
+    bool asked = false;
+    WhenModal<TSimpleDlg>([&asked](TSimpleDlg& d) {
+        asked = true;
+        d.btnOk()->click();
+    });
+    Click("miApportionLength");
+    EXPECT_TRUE(asked);
+    EXPECT_GT(variant->CalcState(), 0);
+    EXPECT_FALSE(variant->Segments().empty());
+    const std::string layout = Shown();
+    EXPECT_EQ(layout.substr(0, layout.find_first_of("\r\n")), "Раскладка успешно проведена") << layout;
+
+    for (const char* item : {"miWordReport", "miExcelReport"}) {
+        WhenModal<TReportDialog>([](TReportDialog& d) { d.btnOk()->click(); });
+        Click(item);
+    }
+    EXPECT_EQ(Shown(), "");
+    const QStringList docx = FilesIn(TDMCulverts::ReportsFolder(), QStringLiteral("docx"));
+    const QStringList xlsx = FilesIn(TDMCulverts::ReportsFolder(), QStringLiteral("xlsx"));
+    ASSERT_EQ(docx.size(), 1);
+    ASSERT_EQ(xlsx.size(), 1);
+    const QString sheetFile = FDir.filePath("round1484-sheet.dxf");
+    WhenModal<TDraftOptionsDialog>([&sheetFile](TDraftOptionsDialog& d) {
+        d.SetFileName(sheetFile);
+        d.btnOk()->click();
+    });
+    Boxes.Answers = {mrYes};
+    Click("miDraft");
+    Shown();
+    ASSERT_TRUE(QFileInfo::exists(sheetFile));
+    const QJsonObject read = ReadBack({docx[0], xlsx[0], sheetFile});
+    EXPECT_EQ(read["xlsx"]["A1"].toString(), MainTitle);
+    EXPECT_EQ(read["dxf"]["errors"].toArray(), QJsonArray());
+    EXPECT_GT(read["dxf"]["entities"].toInt(), 100);
+    Main().resize(1200, 860);
+    Settle();
+    EXPECT_TRUE(Main().grab().save(ArtefactPath(QStringLiteral("smoke-round1484-sheet.png"))));
+
+    // "Создать 3D модель" of the view's calculation toolbar: the file chosen, "Объект сохранен".
+    const QString model = FDir.filePath("Вариант.asmx");
+    Chooser.Answers = {model};
+    QAction* make3D = DM().actMake3DModel;
+    ASSERT_NE(make3D, nullptr);
+    EXPECT_EQ(make3D->text(), QStringLiteral("Создать 3D модель"));
+    ASSERT_TRUE(make3D->isEnabled());
+    make3D->trigger();
+    Settle();
+    EXPECT_EQ(Shown(), "Объект сохранен");
+    ASSERT_TRUE(QFileInfo::exists(model));
+    const char* script = R"(import json, sys
+doc = json.load(open(sys.argv[1], encoding='utf-8'), object_pairs_hook=lambda items: items)
+for mark, value in dict(doc)['models']:
+    print('%s\t%s' % (mark, dict(value)['libraryId']))
+)";
+    QProcess python;
+    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromUtf8(script), model});
+    ASSERT_TRUE(python.waitForFinished(60000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    const QStringList lines =
+        QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_FALSE(lines.isEmpty());
+    for (const QString& line : lines) {
+        const QStringList parts = line.split(QLatin1Char('\t'));
+        ASSERT_EQ(parts.size(), 2) << line.toStdString();
+        EXPECT_EQ(parts[1], variant->Construction()->GetElementBlockGUID(parts[0])) << line.toStdString();
+    }
+
+    Boxes.Answers = {mrNo};
+    Main().close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Shown();
     EXPECT_TRUE(Program->Finished());
     Program.reset();
 }

@@ -87,10 +87,10 @@ void TRoundCulvertVariant1484::DrawCrossSection(TDwgMaker& maker, TCadFrame& rec
     const double Y0 = top - GetInletStructureHeight() * S - CrossSectionMarginY;
     auto y = [&](double b) { return Y0 + b * S; };
     auto xm = [&](double a) { return Xm + a * S; };
-    const QString concrete = GetSupportDir() + QStringLiteral("/AR-CONC.qfat");
     TPosArray ground, filler, foundation;
+    // The gravel-sand filler: the concrete hatch file of the support folder, without an outline.
     auto fillFile = [&](TPosArray& list) {
-        maker.HatchFromFile(list, concrete, 0.4, 0);
+        maker.HatchFromFile(list, GetSupportDir() + QStringLiteral("/AR-CONC.qfat"), 0.4, 0);
         list.Clear();
     };
     // A closed outline hatched with pattern 1 at Angle (degrees), then emptied.
