@@ -355,6 +355,12 @@ TEST_F(Round1484PlanFacadeTest, FacadeRailwayFootingMarksAndDepth) {
             sides += (std::fabs(l->Args[0] - 29) < 1e-9 || std::fabs(l->Args[0] - (30 + (T + 0.1) * 10)) < 1e-9) &&
                      l->Args[0] == l->Args[2] && std::fabs(l->Args[1] - (depths[0])) < 1e-9;
         EXPECT_EQ(sides, 2);
+        // The outer edge of the left wing foot (at X0) reaches 1.21 m only, not Hf as on the road.
+        double lowest = 0;
+        for (const auto* l : Named(calls, "Line"))
+            if (std::fabs(l->Args[0] - 30) < 1e-9 && std::fabs(l->Args[2] - 30) < 1e-9)
+                lowest = std::min({lowest, l->Args[1], l->Args[3]});
+        EXPECT_NEAR(lowest, depths[0], 1e-9);
         // Both wings' marks joined with their second block's.
         EXPECT_EQ(Texts(calls, PipeMark(258, 0).left(3) + QStringLiteral("л, ") + PipeMark(277, 0).left(3) +
                                    QStringLiteral("л"))
@@ -373,6 +379,30 @@ TEST_F(Round1484PlanFacadeTest, FacadeRailwayFootingMarksAndDepth) {
     const TCalls calls = Facade();
     EXPECT_EQ(Texts(calls, PipeMark(258, 0).left(3) + QStringLiteral("л")).size(), 1u);
     EXPECT_EQ(Texts(calls, PipeMark(258, 0).left(3) + QStringLiteral("п")).size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+// Level, the inlet is left: a raised inlet's end link (from its opening 0.56 down to the pipe, walls of
+// the left row's thickness) follows the left portal and comes before the sections; a wing mark shorter than three characters is written as
+// it is.
+TEST_F(Round1484PlanFacadeTest, LevelRaisedInletLeftAndShortWingMark) {
+    Make(0, 1, 1, 1.0, 1, 0, {{2.01, 1, 0}});
+    Plan();
+    ASSERT_EQ(V->Rows.size(), 3u);
+    EXPECT_NEAR(V->Rows[0].Length, 1.32, 1e-12);
+    // The wall of the left (raised) row: 20 / 50.
+    EXPECT_NEAR(V->Rows[0].Width1, 0.56 + 2 * 0.4, 1e-12);
+    EXPECT_NEAR(V->Rows[0].Width2, 1.0 + 2 * 0.4, 1e-12);
+    EXPECT_NEAR(V->Rows[1].X - V->Rows[0].X, (1.32 + 0.03) * K, 1e-6);
+
+    SetRoadEntryMark(Construction, true, 0, 365, QStringLiteral("AB"));
+    Make(0, 1, 2, 1.0, 0, 0, {{2.01, 1, 0}});
+    const TCalls calls = Facade();
+    EXPECT_EQ(Texts(calls, QStringLiteral("ABл, ") + PipeMark(384, 0).left(3) + QStringLiteral("л")).size(), 1u);
+    EXPECT_EQ(Texts(calls, QStringLiteral("ABп, ") + PipeMark(384, 0).left(3) + QStringLiteral("п")).size(), 1u);
 }
 
 } // namespace
