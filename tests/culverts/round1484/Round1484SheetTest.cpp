@@ -157,8 +157,10 @@ TEST_F(Round1484SheetTest, EveryOfferedCaseDrawsItsFacadeAndCrossSection) {
                         ++cases;
                         TCadFrame facade{}, section{};
                         try {
-                            v->DrawInletFacade(maker, facade, 0, 0, 0.02);
-                            v->DrawCrossSection(maker, section, 0, 0, 0.02);
+                            // At 1:100, where the hatches' fills are small; the rows' checks do not
+                            // depend on the scale.
+                            v->DrawInletFacade(maker, facade, 0, 0, 0.01);
+                            v->DrawCrossSection(maker, section, 0, 0, 0.01);
                         } catch (const Exception& e) {
                             ADD_FAILURE() << e.Message().toStdString();
                         }
