@@ -7,6 +7,7 @@
 #include "culverts/round/ui/RoundCulvertLayoutDialog.h"
 #include "culverts/round/ui/RoundCulvertQuestionBox.h"
 #include "culverts/round1484/ui/Round1484LayoutDialog.h"
+#include "culverts/steep/ui/SteepCulvertLayoutDialog.h"
 #include "culverts/steep/ui/SteepCulvertPages.h"
 
 void InstallCulvertFamilyDialogs() {
@@ -18,4 +19,5 @@ void InstallCulvertFamilyDialogs() {
     InstallBoxCulvertLayoutChooser();
     InstallBoxCulvertParamsPages();
     InstallSteepCulvertParamsPages();
+    InstallSteepCulvertLayoutChooser();
 }

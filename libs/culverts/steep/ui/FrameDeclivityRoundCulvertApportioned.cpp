@@ -1,0 +1,64 @@
+#include "culverts/steep/ui/FrameDeclivityRoundCulvertApportioned.h"
+
+#include "controls/QvclDividerLabel.h"
+#include "culverts/steep/SteepCulvertMessages.h"
+
+#include <QComboBox>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+TFrameDeclivityRoundCulvertApportioned::TFrameDeclivityRoundCulvertApportioned(QWidget* parent)
+    : TSimpleFrame(parent) {
+    setObjectName(QStringLiteral("FrameDeclivityRoundCulvertApportioned"));
+    resize(DesignWidth, DesignHeight);
+    setMinimumSize(DesignWidth, DesignHeight);
+    auto* client = new QVBoxLayout(ClientPanel());
+    client->setContentsMargins(3, 2, 3, 4);
+    client->setSpacing(2);
+
+    dlApportionedVariants = new TDividerLabel(ClientPanel());
+    dlApportionedVariants->setObjectName(QStringLiteral("dlApportionedVariants"));
+    dlApportionedVariants->SetCaption(steepmsg::LayoutVariantsPrompt());
+    client->addWidget(dlApportionedVariants);
+
+    pApportionedVariants = new QWidget(ClientPanel());
+    pApportionedVariants->setObjectName(QStringLiteral("pApportionedVariants"));
+    client->addWidget(pApportionedVariants);
+    auto* panel = new QVBoxLayout(pApportionedVariants);
+    panel->setContentsMargins(8, 0, 3, 0);
+    panel->setSpacing(1);
+    auto radio = [&](const char* name, const QString& caption, int32_t tag) {
+        auto* button = new QRadioButton(caption, pApportionedVariants);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setProperty(TagProperty, tag);
+        panel->addWidget(button);
+        return button;
+    };
+    rbOnlySection302 = radio("rbOnlySection302", steepmsg::OnlySections201(), 0);
+    rbOnlySection403 = radio("rbOnlySection403", steepmsg::OnlySections302(), 1);
+    rbOptimal = radio("rbOptimal", steepmsg::OptimalLayout(), 2);
+    rbOptimal->setChecked(true);
+
+    DividerLabel1 = new TDividerLabel(ClientPanel());
+    DividerLabel1->setObjectName(QStringLiteral("DividerLabel1"));
+    DividerLabel1->SetCaption(steepmsg::LayoutTypePrompt());
+    client->addWidget(DividerLabel1);
+    cbApportionType = new QComboBox(ClientPanel());
+    cbApportionType->setObjectName(QStringLiteral("cbApportionType"));
+    cbApportionType->addItems({steepmsg::SteppedBySections(), steepmsg::SteppedByBlocks(), steepmsg::Inclined()});
+    cbApportionType->setCurrentIndex(0);
+    cbApportionType->setEnabled(false);
+    client->addWidget(cbApportionType);
+    client->addStretch();
+}
+
+int32_t TFrameDeclivityRoundCulvertApportioned::GetApportionedVariant() const {
+    for (QObject* child : pApportionedVariants->children())
+        if (auto* button = qobject_cast<QRadioButton*>(child); button && button->isChecked())
+            return button->property(TagProperty).toInt();
+    return -1;
+}
+
+int32_t TFrameDeclivityRoundCulvertApportioned::GetApportionType() const {
+    return cbApportionType->currentIndex() + 1;
+}
