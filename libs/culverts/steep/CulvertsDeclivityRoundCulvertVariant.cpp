@@ -36,8 +36,6 @@ constexpr double PipeTolerance = 0.001;
 // The layout's length window around the target, below and above.
 constexpr double WindowBelow = 0.35;
 constexpr double WindowAbove = 1.5;
-// Section lengths within this are of that kind.
-constexpr double KindTolerance = 0.001;
 // The inclined pipe's end allowance.
 constexpr double InclinedAllowance = 2.0;
 

@@ -11,6 +11,7 @@
 #include "culverts/steep/CulvertsCustomDeclivityCulvertVariant.h"
 
 #include <optional>
+#include <vector>
 
 // The layout options of the round pipe on a steep slope.
 namespace steeplayout {
@@ -102,7 +103,30 @@ public:
     // Whether the construction is the catalogue's second kind.
     virtual bool IsSecondKind();
 
+    // --- report tables
+    // The values of a works-quantities record.
+    static constexpr int32_t WorksQuantitiesCount = 12;
+    // "DeclivityRoundCulvertEffort.htf" of the table descriptions folder.
+    QString GetWorksQuantitiesTemplate() override;
+    // Appends one record of 12 doubles from the pipe, chute and dampener rows and two chute sub-tables
+    // (the key row by the wall class 1.2 or 1.5 m and the chute width, the wall row by width and wall
+    // height); a missing sub-table row raises "Ошибка", a record shorter than 12 doubles "Неверно заданы
+    // данные".
+    void FillWorksQuantities(TArray& data) override;
+    // Empties the table and writes the blocks of the laid sections, the chute's end wall ("200" up to a
+    // wall of 1.2 m, else "201"), the chute's wall and bed blocks, the chute's and the dampener's own
+    // blocks, numbered from 1. A missing specification row raises "Ошибка!" (the rows written stay).
+    void FillBlockSpecification(TArray& data) override;
+    // The chute's wall blocks: one per 2.03 m after the first metre, rounded (halves to even).
+    int32_t ChuteBlockCount() const;
+
 private:
+    // Section lengths within this are of that kind.
+    static constexpr double KindTolerance = 0.001;
+    // The points of the culvert's existing-ground section; none without a culvert.
+    std::vector<TCadPos> GroundPoints() const;
+    // Adds Count of the block Mark (looked up in the construction's block list) to the specification.
+    void AddSpecificationRow(TArray& data, const QString& mark, int32_t count);
     // Dampener type 3, else raises "Еще не сделано".
     void RequireDampener3() const;
     // The chute row's (dampener head row's) size at Offset.

@@ -1,0 +1,258 @@
+// The report tables of the round pipe on a steep slope: the works-quantities record on rows whose every
+// double is its own offset, the chute sub-table keys, the element specification by sections, chute length
+// and wall height, missing rows, and the committed table description against its generator.
+#include "SteepFixture.h"
+
+#include "culverts/model/CulvertsReconstructingCulvertVariant.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <cstring>
+#include <gtest/gtest.h>
+
+using namespace steeptest;
+using testsupport::ErrorOf;
+
+namespace {
+
+const QUuid ChuteSubTables = QUuid::fromString(u"{48AF665D-F78D-45E6-AE54-06C79FCD232A}");
+const QUuid KeyTable = QUuid::fromString(u"{3C006651-01A7-4016-A6BC-70302DEC71F7}");
+const QUuid Specification = QUuid::fromString(u"{950DC0C4-AF31-4F0F-8AD8-67F874B36CD1}");
+const QUuid WallBlocks = QUuid::fromString(u"{EC52D1AE-C107-4050-A149-65C46A5D3D6F}");
+const QUuid BedBlocks = QUuid::fromString(u"{BE4A13A8-D6FE-4CB1-B228-89703A64C132}");
+const QUuid Dampeners = QUuid::fromString(u"{2F2C7304-5360-4B34-B5B3-B404989AFF88}");
+
+// A row of Size bytes whose double at every multiple of 8 is that offset.
+QByteArray OffsetRow(int size) {
+    QByteArray row(size, '\0');
+    for (int o = 0; o + 8 <= size; o += 8)
+        qToLittleEndian<double>(o, row.data() + o);
+    return row;
+}
+void PutDouble(QByteArray& row, int offset, double value) {
+    qToLittleEndian<double>(value, row.data() + offset);
+}
+// A block mark and its count at Offset.
+void PutPair(QByteArray& row, int offset, const char* mark, int32_t count) {
+    QByteArray text(mark);
+    text += QByteArray(15 - text.size(), ' ');
+    std::memcpy(row.data() + offset, text.constData(), 15);
+    qToLittleEndian<int32_t>(count, row.data() + offset + 15);
+}
+
+// A variant whose total length, slope points and pipe, chute and dampener rows the test sets.
+class TReportVariant : public TDeclivityRoundCulvertVariant {
+public:
+    using TDeclivityRoundCulvertVariant::TDeclivityRoundCulvertVariant;
+    QByteArray Pipe = OffsetRow(264), Chute = OffsetRow(336), Dampener = OffsetRow(80);
+    double GetTotalLength() override { return 10; }
+    TCadPos GetInletSlopePoint() override { return {-10, 101}; }
+    TCadPos GetOutletSlopePoint() override { return {10, 99}; }
+    void FindFoundationRecord(TLibraryRow& row) override { row.SetBytes(Pipe); }
+    void FindChuteRecord(TLibraryRow& row) override { row.SetBytes(Chute); }
+    void FindDampenerRecord(TLibraryRow& row) override { row.SetBytes(Dampener); }
+    void ForceSegments(const TCulvertSegments& s) { FSegments = s; }
+};
+
+// A block specification table.
+struct TSpecTable : TArray {
+    TSpecTable() : TArray(73, nullptr) {
+        SetRecStructure(QStringLiteral("(NUM,C,4),(MARK,C,15),(SIZE,C,20),(NAME,C,26),(KIND,N,8),(COUNT,N,8);"));
+    }
+};
+using TSpec = std::vector<std::tuple<QString, QString, int32_t>>;
+TSpec Spec(const TArray& table) {
+    TSpec rows;
+    for (int32_t i = 0; i < table.RowCount(); ++i) {
+        TBlockSpecRow row;
+        table.GetRecord(i, row.Bytes);
+        rows.emplace_back(table.GetFieldText(0, i).trimmed(), row.Mark(), row.Count());
+    }
+    return rows;
+}
+
+class SteepReportsTest : public ::testing::Test {
+protected:
+    SteepReportsTest() {
+        // The ground level at 100 from -40 to 40: above the line from the inlet slope point (-10, 101) to
+        // the outlet one (10, 99) over 10 m, a triangle of 5 m².
+        for (double x : {-40.0, 0.0, 40.0})
+            F.Culvert->AddEgSectionPoint(x, 100, 0);
+        V = F.Culvert->GetVariants().AddVariantOf<TReportVariant>();
+        V->SetConstruction(F.Construction.get());
+        V->SetBasisType(1);
+        V->SetHoleHeight(1.0);
+        V->SetChuteType(1);
+        V->SetChuteWidth(1.0);
+        V->SetChuteLength(10);
+        V->SetChuteWallHeight(1.2);
+        V->SetDampenerType(3);
+        // The chute sub-tables: key rows of wall classes 1.2 and 1.5 for the width 1.0, one wall row.
+        TCulvertsConstructionLibraryNode* chutes = F.Construction->FindChild(steepguids::Chutes);
+        TCulvertsConstructionLibraryNode* n =
+            AddGroup(*chutes->FindChild(steepguids::ChuteTypes[0]), ChuteSubTables);
+        QByteArray k12 = OffsetRow(40), k15 = OffsetRow(40), g = OffsetRow(24);
+        PutDouble(k12, 0, 1.2);
+        PutDouble(k12, 8, 1.0);
+        PutDouble(k12, 16, 100);
+        PutDouble(k15, 0, 1.5);
+        PutDouble(k15, 8, 1.0);
+        PutDouble(g, 0, 1.0);
+        PutDouble(g, 8, 1.2);
+        KeyRows = AddGroup(*n, KeyTable, {k12, k15});
+        WallRows = AddGroup(*n, ChuteSubTables, {g});
+    }
+
+    // The specification tables: blocks, the chute's walls and beds, the dampener's.
+    void AddSpecificationTables() {
+        std::vector<QByteArray> blocks;
+        for (const char* mark : {"P201A", "P201B", "P302A", "200", "201", "W12", "W15", "B1", "B2", "C1", "D1"}) {
+            QByteArray block(65, '\0');
+            SetPrecastBlockMark(block.data(), QString::fromLatin1(mark));
+            blocks.push_back(block);
+        }
+        AddGroup(*F.Construction, Specification, blocks);
+        PutPair(V->Pipe, 112, "P201A", 1);
+        PutPair(V->Pipe, 131, "P201B", 2);
+        PutPair(V->Pipe, 150, "P201A", 0);
+        PutPair(V->Pipe, 169, "P201A", 0);
+        PutPair(V->Pipe, 188, "P302A", 3);
+        for (int o : {207, 226, 245})
+            PutPair(V->Pipe, o, "P302A", 0);
+        for (int o : {144, 182, 201, 220, 239, 258, 277, 296, 315})
+            PutPair(V->Chute, o, "C1", o == 182 ? 1 : 0);
+        TCulvertsConstructionLibraryNode* type1 =
+            F.Construction->FindChild(steepguids::Chutes)->FindChild(steepguids::ChuteTypes[0]);
+        TCulvertsConstructionLibraryNode* s = AddGroup(*type1, Specification);
+        QByteArray w12(40, '\0'), w15(40, '\0'), bed(46, '\0');
+        PutDouble(w12, 0, 1.0);
+        PutDouble(w12, 8, 1.2);
+        PutPair(w12, 16, "W12", 0);
+        PutDouble(w15, 0, 1.0);
+        PutDouble(w15, 8, 1.5);
+        PutPair(w15, 16, "W15", 0);
+        PutDouble(bed, 0, 1.0);
+        PutPair(bed, 8, "B1", 2);
+        PutPair(bed, 27, "B2", 0);
+        AddGroup(*s, WallBlocks, {w12, w15});
+        AddGroup(*s, BedBlocks, {bed});
+        QByteArray dampener(188, '\0');
+        PutDouble(dampener, 0, 1.0);
+        PutDouble(dampener, 8, 3.0);
+        for (int i = 0; i < 9; ++i)
+            PutPair(dampener, 16 + 19 * i, "D1", i == 8 ? 4 : 0);
+        AddGroup(*AddGroup(*F.Construction, Dampeners), Specification, {dampener});
+    }
+
+    TSteepFixture F;
+    TReportVariant* V = nullptr;
+    TCulvertsConstructionLibraryNode* KeyRows = nullptr;
+    TCulvertsConstructionLibraryNode* WallRows = nullptr;
+};
+
+std::vector<double> Record(const TArray& table, int32_t row) {
+    QByteArray bytes(table.RecSize(), '\0');
+    table.GetRecord(row, bytes.data());
+    std::vector<double> values;
+    for (int i = 0; i < 12; ++i)
+        values.push_back(qFromLittleEndian<double>(bytes.constData() + 8 * i));
+    return values;
+}
+
+} // namespace
+
+// X 10, D 1.0, A 5: every value from its offsets; value 10 the sum of values 4 to 9.
+TEST_F(SteepReportsTest, WorksQuantitiesOnOffsetValuedRows) {
+    TArray table(8 * 12, nullptr);
+    V->FillWorksQuantities(table);
+    ASSERT_EQ(table.RowCount(), 1);
+    // Wall 1.2: class 1.5, K16 = 16.
+    EXPECT_EQ(Record(table, 0),
+              (std::vector<double>{949, 832, 112, 608, 208, 32, 56, 48, 456, 1408, 640, 560}));
+    // Wall 0.9 takes the class 1.2 (K16 = 100); the wall row is then missing.
+    V->SetChuteWallHeight(0.9);
+    EXPECT_EQ(ErrorOf([&] { V->FillWorksQuantities(table); }), "Ошибка");
+    QByteArray g = OffsetRow(24);
+    PutDouble(g, 0, 1.0);
+    PutDouble(g, 8, 0.9);
+    WallRows->GetTable()->Add(g.constData());
+    V->FillWorksQuantities(table);
+    ASSERT_EQ(table.RowCount(), 2);
+    const std::vector<double> r = Record(table, 1);
+    EXPECT_EQ(r[5], 116);
+    EXPECT_EQ(r[9], r[3] + r[4] + r[5] + r[6] + r[7] + r[8]);
+    // Wall 1.0: 1.0 + 0.2 is not below 1.2, the class 1.5; no key row of width 1.25.
+    V->SetChuteWallHeight(1.2);
+    V->SetChuteWidth(1.25);
+    EXPECT_EQ(ErrorOf([&] { V->FillWorksQuantities(table); }), "Ошибка");
+    TArray small(8 * 11, nullptr);
+    EXPECT_EQ(ErrorOf([&] { V->FillWorksQuantities(small); }), "Неверно заданы данные");
+}
+
+// Five 2.01 m sections, a 10 m chute (four wall blocks, beds 5 x 2), wall 1.2: "200".
+TEST_F(SteepReportsTest, SpecificationBySectionsChuteLengthAndWall) {
+    AddSpecificationTables();
+    V->ForceSegments({{2.01, 5, 0}});
+    TSpecTable table;
+    V->FillBlockSpecification(table);
+    EXPECT_EQ(Spec(table), (TSpec{{"1", "P201A", 5},
+                                  {"2", "P201B", 10},
+                                  {"3", "200", 2},
+                                  {"4", "W12", 4},
+                                  {"5", "B1", 10},
+                                  {"6", "C1", 1},
+                                  {"7", "D1", 4}}));
+    // Both kinds; a 12 m chute (five blocks, beds 6 x 2); wall 1.5: "201".
+    V->ForceSegments({{2.01, 1, 0}, {3.02, 2, 0}});
+    V->SetChuteLength(12);
+    V->SetChuteWallHeight(1.5);
+    V->FillBlockSpecification(table);
+    EXPECT_EQ(Spec(table), (TSpec{{"1", "P201A", 1},
+                                  {"2", "P201B", 2},
+                                  {"3", "P302A", 6},
+                                  {"4", "201", 2},
+                                  {"5", "W15", 5},
+                                  {"6", "B1", 12},
+                                  {"7", "C1", 1},
+                                  {"8", "D1", 4}}));
+    EXPECT_EQ(V->ChuteBlockCount(), 5);
+    V->SetChuteLength(0.5);
+    EXPECT_EQ(V->ChuteBlockCount(), 0);
+    // A discharge above the dampener row's: the rows written stay.
+    V->SetChuteLength(10);
+    F.Culvert->SetExpense(3.5);
+    EXPECT_EQ(ErrorOf([&] { V->FillBlockSpecification(table); }), "Ошибка!");
+    EXPECT_EQ(table.RowCount(), 7);
+    // No wall row for a wall of 0.9.
+    V->SetChuteWallHeight(0.9);
+    EXPECT_EQ(ErrorOf([&] { V->FillBlockSpecification(table); }), "Ошибка!");
+}
+
+// The committed description is what scripts/make_steep_hats.py writes, byte for byte.
+TEST(SteepHats, CommittedDescriptionsAreWhatTheGeneratorWrites) {
+    const QString source = qEnvironmentVariable("VELTA_SOURCE_DIR");
+    ASSERT_FALSE(source.isEmpty());
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    QProcess python;
+    python.start(QStringLiteral("python3"), {source + QStringLiteral("/scripts/make_steep_hats.py"), out.path()});
+    ASSERT_TRUE(python.waitForFinished(60000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    const QStringList written = QDir(out.path()).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(written, (QStringList{"DeclivityRoundCulvertEffort.htf", "DeclivityRoundCulvertEffort_1.htf",
+                                    "DeclivityRoundCulvertEffort_2.htf"}));
+    auto bytes = [](const QString& path) {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+        return f.readAll();
+    };
+    for (const QString& name : written)
+        EXPECT_EQ(bytes(out.filePath(name)), bytes(source + QStringLiteral("/data/Hats/") + name)) << name.toStdString();
+    const QByteArray base = bytes(out.filePath(QStringLiteral("DeclivityRoundCulvertEffort.htf")));
+    EXPECT_TRUE(base.startsWith("[Fields]\r\nCount=12\r\nItem0=Q01,N,12,3\r\n"));
+    EXPECT_TRUE(base.contains("Item11=Q12,N,12,3\r\n\r\n[Columns]"));
+}
