@@ -1,12 +1,14 @@
-// The corrugated steel pipes' staging library source (data/library-corrugated: the general construction
-// and series 185, 186, 187 and 114): it is what its generator writes, compiles to the test library the
-// build made, is canonical, loads with the five corrugated constructions, and holds every row the
-// corrugated variants look up, on their paths, with the record sizes they read, fill and discharge
-// limits, element marks their element tables know and the values their layouts and drawings divide by.
+// The corrugated steel pipes' library source: the general construction and series 185 in folders 50 and
+// 51 of data/library, series 186, 187 and 114 in the staging folder data/library-corrugated. Both are what
+// their generator writes, compile into the libraries the build made, are canonical, load with the five
+// corrugated constructions, and hold every row the corrugated variants look up, on their paths, with the
+// record sizes they read, fill and discharge limits, element marks their element tables know and the
+// values their layouts and drawings divide by.
 #include "LibraryFolders.h"
 #include "LibraryRow.h"
 
 #include "cclc/LibrarySource.h"
+#include "culverts/families/CulvertFamilies.h"
 #include "culverts/model/CulvertsConstructionLibraryNode.h"
 #include "culverts/model/CulvertsLib.h"
 #include "orvicad/core/Array.h"
@@ -17,7 +19,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <cmath>
@@ -34,9 +38,11 @@ namespace {
 
 using TNode = TCulvertsConstructionLibraryNode;
 
-const char* const Folder = "data/library-corrugated";
+const char* const Installed = "data/library";
+const char* const Staging = "data/library-corrugated";
 const char* const Generator = "scripts/make_corrugated_library.py";
-const char* const Built = VELTA_BUILD_DIR "/CorrugatedLibrary/CulvertConstructions.ccl";
+const char* const BuiltInstalled = VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl";
+const char* const BuiltStaging = VELTA_BUILD_DIR "/CorrugatedLibrary/CulvertConstructions.ccl";
 
 QString SourcePath(const QString& relative) {
     return qEnvironmentVariable("VELTA_SOURCE_DIR") + QLatin1Char('/') + relative;
@@ -230,24 +236,37 @@ private:
 class CorrugatedLibraryTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        // Every family's classes, so that the other families' constructions of the installation's
+        // library load as they are; the corrugated ones as the test construction.
+        RegisterCulvertFamilies();
         for (const TSeries& s : Series)
             RegisterCulvertConstruction(
                 s.Guid, [](const QUuid& g) { return std::make_unique<TCorrugatedTestConstruction>(g); });
-        Library = std::make_unique<TCulvertConstructions>();
-        TMemoryIStream stream(ReadFile(QString::fromUtf8(Built)));
-        try {
-            Library->LoadFromStream(stream);
-        } catch (const Exception& e) {
-            LoadError = e.Message().toStdString();
+        for (const char* built : {BuiltInstalled, BuiltStaging}) {
+            auto library = std::make_unique<TCulvertConstructions>();
+            TMemoryIStream stream(ReadFile(QString::fromUtf8(built)));
+            try {
+                library->LoadFromStream(stream);
+            } catch (const Exception& e) {
+                LoadError += built + (": " + e.Message().toStdString());
+            }
+            Libraries.push_back(std::move(library));
         }
+        UnregisterCulvertFamilies();
         for (const TSeries& s : Series)
             UnregisterCulvertConstruction(s.Guid);
     }
-    static void TearDownTestSuite() { Library.reset(); }
+    static void TearDownTestSuite() { Libraries.clear(); }
     void SetUp() override { ASSERT_TRUE(LoadError.empty()) << LoadError; }
 
+    // The construction Guid in whichever library holds it (never in both).
     static const TNode* Construction(const QUuid& guid) {
-        const TNode* node = Library->FindChild(guid);
+        const TNode* node = nullptr;
+        for (const auto& library : Libraries)
+            if (const TNode* found = library->FindChild(guid)) {
+                EXPECT_EQ(node, nullptr) << guid.toString().toStdString() << " in both libraries";
+                node = found;
+            }
         EXPECT_TRUE(node) << guid.toString().toStdString();
         return node;
     }
@@ -280,11 +299,12 @@ protected:
                      Name(s, "slope ending", -1, -1, holes, d, -1, cohesion));
     }
 
-    static std::unique_ptr<TCulvertConstructions> Library;
+    // The installation's library and the staging one.
+    static std::vector<std::unique_ptr<TCulvertConstructions>> Libraries;
     static std::string LoadError;
 };
 
-std::unique_ptr<TCulvertConstructions> CorrugatedLibraryTest::Library;
+std::vector<std::unique_ptr<TCulvertConstructions>> CorrugatedLibraryTest::Libraries;
 std::string CorrugatedLibraryTest::LoadError;
 
 // Every file below Dir by its path relative to Dir.
@@ -311,33 +331,92 @@ std::vector<std::pair<double, double>> Offered(const TSeries& s, int road) {
 
 } // namespace
 
-// The staging folder is what its generator writes, compiles to the test library the build made and is
-// what the dump of that library gives back.
-TEST_F(CorrugatedLibraryTest, SourceIsTheGeneratorsOutputCompiledAndCanonical) {
-    const QString source = SourcePath(QString::fromUtf8(Folder));
-    const cclc::TCompiled compiled = cclc::CompileLibrary(source);
-    EXPECT_TRUE(compiled.Library == ReadFile(QString::fromUtf8(Built))) << "not the built library";
+namespace {
 
-    QTemporaryDir hats;
-    for (const auto& [name, bytes] : compiled.Hats) {
-        // The table descriptions stay apart from the report templates "GofferedRoundCulvert…Effort.htf".
-        EXPECT_TRUE(name.startsWith(QStringLiteral("GofferedLib"))) << name.toStdString();
-        QFile file(hats.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+// The corrugated folders (50 to 59) of a library source, by their names.
+QStringList CorrugatedFolders(const QString& source) {
+    QStringList folders;
+    for (const QString& name : librarytest::ConstructionFolders(source))
+        if (name.section(QLatin1Char('-'), 0, 0).toInt() / 10 == 5)
+            folders << name;
+    return folders;
+}
+
+// Every file below Dir by its path relative to Dir, of its corrugated folders only.
+std::map<QString, QByteArray> CorrugatedFilesBelow(const QString& dir) {
+    const QStringList folders = CorrugatedFolders(dir);
+    std::map<QString, QByteArray> files;
+    for (const auto& [path, bytes] : FilesBelow(dir))
+        if (folders.contains(path.section(QLatin1Char('/'), 0, 0)))
+            files[path] = bytes;
+    return files;
+}
+
+// Writes Files below Dir.
+void WriteFiles(const QString& dir, const std::map<QString, QByteArray>& files) {
+    for (const auto& [path, bytes] : files) {
+        const QString full = dir + QLatin1Char('/') + path;
+        QDir().mkpath(QFileInfo(full).absolutePath());
+        QFile file(full);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << full.toStdString();
         file.write(bytes);
     }
-    const std::map<QString, QByteArray> files = FilesBelow(source);
-    const cclc::TSourceFiles dumped =
-        librarytest::WithSourceRootNumbers(cclc::DumpLibrary(compiled.Library, hats.path()), source);
-    std::map<QString, QByteArray> dumpedFiles(dumped.begin(), dumped.end());
-    EXPECT_TRUE(dumpedFiles == files) << "the dump differs from the source";
+}
+
+} // namespace
+
+// The general construction and series 185 lie in the installation's library (folders 50 and 51), series
+// 186, 187 and 114 in the staging folder (52 to 54). The corrugated folders of each compile into the
+// library the build made, are what the dump of that library gives back and name only table descriptions
+// of their own; the generator writes both (into copies, whose other folders it leaves alone).
+TEST_F(CorrugatedLibraryTest, SourceIsTheGeneratorsOutputCompiledAndCanonical) {
+    const QString installed = SourcePath(QString::fromUtf8(Installed));
+    const QString staging = SourcePath(QString::fromUtf8(Staging));
+    EXPECT_EQ(CorrugatedFolders(installed).join(QLatin1Char('|')),
+              QStringLiteral("50-Гофрированная|51-Гофрированная 185"));
+    EXPECT_EQ(CorrugatedFolders(staging).join(QLatin1Char('|')),
+              QStringLiteral("52-Гофрированная 186|53-Гофрированная 187|54-Гофрированная 114"));
+    for (const auto& [folder, built] : {std::pair{installed, BuiltInstalled}, std::pair{staging, BuiltStaging}}) {
+        SCOPED_TRACE(folder.toStdString());
+        const cclc::TCompiled compiled = cclc::CompileLibrary(folder);
+        EXPECT_TRUE(compiled.Library == ReadFile(QString::fromUtf8(built))) << "not the built library";
+
+        QTemporaryDir hats;
+        for (const auto& [name, bytes] : compiled.Hats) {
+            QFile file(hats.filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+        const std::map<QString, QByteArray> files = CorrugatedFilesBelow(folder);
+        ASSERT_FALSE(files.empty());
+        // The table descriptions stay apart from the report templates "GofferedRoundCulvert…Effort.htf".
+        for (const auto& [path, bytes] : files)
+            for (const QByteArray& line : bytes.split('\n'))
+                if (line.startsWith("Structure="))
+                    EXPECT_TRUE(QString::fromUtf8(line.mid(10)).trimmed().startsWith(QStringLiteral("GofferedLib")))
+                        << path.toStdString();
+        const cclc::TSourceFiles dumped =
+            librarytest::WithSourceRootNumbers(cclc::DumpLibrary(compiled.Library, hats.path()), folder);
+        std::map<QString, QByteArray> dumpedFiles;
+        for (const auto& [path, bytes] : dumped)
+            if (files.count(path) || path.startsWith(QStringLiteral("5")))
+                dumpedFiles[path] = bytes;
+        EXPECT_TRUE(dumpedFiles == files) << "the dump differs from the source";
+    }
 
     QTemporaryDir out;
+    const QString library = out.filePath(QStringLiteral("library"));
+    const QString staged = out.filePath(QStringLiteral("staging"));
+    const std::map<QString, QByteArray> all = FilesBelow(installed);
+    const std::map<QString, QByteArray> allStaged = FilesBelow(staging);
+    ASSERT_NO_FATAL_FAILURE(WriteFiles(library, all));
+    ASSERT_TRUE(QDir().mkpath(staged));
     QProcess python;
-    python.start(QStringLiteral("python3"), {SourcePath(QString::fromUtf8(Generator)), out.path()});
+    python.start(QStringLiteral("python3"), {SourcePath(QString::fromUtf8(Generator)), library, staged});
     ASSERT_TRUE(python.waitForFinished(120000));
     ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-    EXPECT_TRUE(FilesBelow(out.path()) == files) << "the generator writes another source";
+    EXPECT_TRUE(FilesBelow(library) == all) << "the generator writes another installation's library";
+    EXPECT_TRUE(FilesBelow(staged) == allStaged) << "the generator writes another staging library";
 }
 
 // The general construction and series 185: by kind, road kind, pipe count, offered diameter and end

@@ -1,4 +1,4 @@
-// The general corrugated construction over the library the build compiles from the family's source: for
+// The general corrugated construction over the installation's library the build compiles: for
 // both kinds and builds, both road kinds and regimes, every pipe count, offered diameter, offered end
 // type and sheet, the variant finds its end, middle-part and head rows and lays the pipe out.
 #include "GeneralFixture.h"
@@ -14,23 +14,15 @@ using namespace gofferedtest;
 namespace {
 
 std::unique_ptr<TCulvertConstructions> LoadShippedLibrary() {
-    QFile file(QStringLiteral(VELTA_BUILD_DIR "/CorrugatedLibrary/CulvertConstructions.ccl"));
+    QFile file(QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl"));
     if (!file.open(QIODevice::ReadOnly))
         return nullptr;
+    // Every family's classes, as the program registers them.
     RegisterCulvertFamilies();
-    // The series without classes of their own yet load as the test construction.
-    for (const QUuid& guid : {culvertguids::GofferedRoundCulvertConstruction186,
-                              culvertguids::GofferedRoundCulvertConstruction187,
-                              culvertguids::GofferedRoundCulvertConstruction114})
-        RegisterCulvertConstruction(guid, [](const QUuid& g) { return std::make_unique<TTestGofferedConstruction>(g); });
     auto library = std::make_unique<TCulvertConstructions>();
     TMemoryIStream stream(file.readAll());
     library->LoadFromStream(stream);
     UnregisterCulvertFamilies();
-    for (const QUuid& guid : {culvertguids::GofferedRoundCulvertConstruction186,
-                              culvertguids::GofferedRoundCulvertConstruction187,
-                              culvertguids::GofferedRoundCulvertConstruction114})
-        UnregisterCulvertConstruction(guid);
     return library;
 }
 
