@@ -1,6 +1,10 @@
 #!/usr/bin/env python3
 """Writes the table descriptions of the corrugated steel pipes into data/Hats.
 
+"GofferedRoundCulvertEffort.htf" and "GofferedRoundCulvert185Effort.htf": the works quantities of the
+general corrugated pipe and of series 185, eighteen numbers, with part files "_1", "_2", "_3" of six
+columns each.
+
 "PapePathwayDefaultTable.htf": the main indicators of a corrugated pipe of more than 4 m, whose table
 has the fields of "CulvertDefaultTable.htf" (the same record) but shows no pitching, which such pipes do
 not get. A base file with the record's fields and the shown columns, and part files "_1", "_2", ... of at
@@ -47,6 +51,32 @@ COLUMNS = [
 ]
 PART_COLUMNS = 10
 
+# The works quantities of the general corrugated variant and of series 185: eighteen numbers q0..q17 in
+# the variant's order (Q01..Q18), each a double of 3 decimals; the caption of each.
+EFFORT = [
+    "Металл листов средней части трубы, т",
+    "Болты средней части трубы, т",
+    "Металл листов концевых частей, т",
+    "Металл элементов концевых частей, т",
+    "Болты концевых частей, т",
+    "Всего металла, т",
+    "Антикоррозионное покрытие средней части, м2",
+    "Антикоррозионное покрытие концевых частей, м2",
+    "Бетон блоков экрана, м3",
+    "Гравийно-песчаная подушка под трубу, м3",
+    "Щебеночная подготовка под концы трубы, м3",
+    "Цементогрунт заглушек, м3",
+    "Гидроизоляция средней части, м2",
+    "Гидроизоляция концевых частей, м2",
+    "Разработка грунта в котловане, м3",
+    "Замена грунта у концов и ниже промерзания, м3",
+    "Засыпка трубы песком, м3",
+    "Укрепление концов трубы, м3",
+]
+EFFORT_WIDTH = 11
+# A works-quantities part holds at most eight columns (as the round pipes' do), the parts about equal.
+EFFORT_PART_COLUMNS = 8
+
 
 def default_fields():
     """The [Fields] section of "CulvertDefaultTable.htf", line by line."""
@@ -82,6 +112,17 @@ def write(name, lines):
         f.write(data)
 
 
+def effort(name):
+    """A works-quantities template Name of the eighteen numbers, and its parts."""
+    columns = [("Q%02d" % (i + 1), EFFORT_WIDTH, caption) for i, caption in enumerate(EFFORT)]
+    fields = section("Fields", ["%s,N,12,3" % column for column, _, _ in columns])
+    write(name + ".htf", fields + [""] + layout(columns))
+    count = -(-len(columns) // EFFORT_PART_COLUMNS)
+    size = -(-len(columns) // count)
+    for p in range(count):
+        write("%s_%d.htf" % (name, p + 1), layout(columns[p * size:(p + 1) * size]))
+
+
 def build(out=None):
     global OUT
     if out:
@@ -91,6 +132,8 @@ def build(out=None):
     parts = [COLUMNS[k:k + PART_COLUMNS] for k in range(0, len(COLUMNS), PART_COLUMNS)]
     for p, part in enumerate(parts, 1):
         write("%s_%d.htf" % (name, p), layout(part))
+    effort("GofferedRoundCulvertEffort")
+    effort("GofferedRoundCulvert185Effort")
 
 
 if __name__ == "__main__":

@@ -5,8 +5,9 @@
 // full Word and Excel reports and the drawing sheet are written from the main window's menu and read
 // back with python-docx, openpyxl and ezdxf; closing the main window closes the sheet; while a dialog
 // of the round culvert's variant is open, the working view behind it, drawn anew, still shows the
-// design section and the pipe. Message boxes and file choosers answer from scripts, modal windows from
-// the event loop.
+// design section and the pipe; the wizard offers the corrugated constructions of the build's library and
+// makes a general corrugated pipe that lays out. Message boxes and file choosers answer from scripts,
+// modal windows from the event loop.
 #include "AppTestSupport.h"
 #include "CulvertFrame.h"
 #include "CulvertNewWizard.h"
@@ -762,6 +763,128 @@ TEST_F(CulvertSmoke, TheViewBehindAVariantDialogShowsTheDesignSectionAndThePipe)
     const TViewPicture after = RedrawnView(view);
     EXPECT_GT(after.Pipe, before.Pipe * 9 / 10);
     EXPECT_GT(after.Crown, before.Crown * 9 / 10);
+
+    Boxes.Answers = {mrNo};
+    Main().close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Program.reset();
+}
+
+// A new user's corrugated pipe: on the installation's library of the build, with every family registered
+// and its dialogs installed as the program does, the wizard offers both corrugated constructions (the
+// general one and series 185); the general one makes a single pipe of 2 m, whose layout asks the sheet
+// width in "Раскладка трубы" (910 mm as offered), and the project saved and reopened gives the same bytes.
+TEST_F(CulvertSmoke, CorrugatedPipeThroughTheWizardAndItsLayout) {
+    const TRoundFamilyInstalled restore = InstallRoundFamily();
+    const QString program = FDir.filePath("bin/prog");
+    Program = std::make_unique<TCulvertProgram>(QStringList{program, QStringLiteral("-q")}, [program] {
+        return std::make_unique<TSmokeApplication>(program);
+    });
+    Program->ShowMainForm();
+    Settle();
+    ASSERT_NE(CulvertAppMainForm(), nullptr);
+    QStringList offered;
+    QPixmap holePicture;
+    WhenModal<TFormCulvertNewWizard>([&](TFormCulvertNewWizard& w) {
+        w.ProjectFrame()->SetName(QStringLiteral("Дорога 2"));
+        w.btnNext->click();
+        TCulvert source(nullptr);
+        source.SetGroundType(1);
+        source.SetCohesion(0);
+        source.SetPassing(0);
+        source.SetExpense(1.0);
+        source.SetStation({7, 40.0});
+        for (const auto& [x, y, code] :
+             std::initializer_list<std::tuple<double, double, int32_t>>{{-30, 99, 0},
+                                                                        {-15, 100, 0},
+                                                                        {-6, 106, LeftRoadEdgeCode},
+                                                                        {0, 106, 0},
+                                                                        {6, 106, RightRoadEdgeCode},
+                                                                        {15, 100, 0},
+                                                                        {30, 99, 0}})
+            source.AddFgSectionPoint(x, y, code);
+        for (double x : {-40.0, 0.0, 40.0})
+            source.AddEgSectionPoint(x, 100, 0);
+        w.CulvertFrame()->LoadFromCulvert(&source);
+        w.CulvertFrame()->EgModified = w.CulvertFrame()->FgModified = true;
+        w.tbxlCulvertVariantType->Click();
+        QComboBox* box = w.VariantFrame()->cbCulvertConstruction;
+        for (int i = 0; i < box->count(); ++i)
+            offered << box->itemText(i);
+        Choose(box, box->findText(QStringLiteral("Гофрированная")));
+        w.VariantFrame()->SetName(QStringLiteral("Г"));
+        ASSERT_GT(w.Links().size(), size_t(TFormCulvertNewWizard::FixedLinkCount + 2));
+        w.Links()[TFormCulvertNewWizard::FixedLinkCount + 1]->Click();
+        auto* hole = w.findChild<TFrameCulvertVariantHoleParams*>();
+        ASSERT_NE(hole, nullptr);
+        EXPECT_EQ(hole->objectName(), QStringLiteral("FrameGofferedRoundCulvertVariantHoleParams"));
+        if (hole->cbBasisType->count() > 0)
+            Choose(hole->cbBasisType, 0);
+        hole->SetHoleCount(1);
+        Choose(hole->cbHoleHeight, hole->cbHoleHeight->findText(QStringLiteral("2")));
+        for (QComboBox* list : {hole->cbInHead, hole->cbOutHead})
+            Choose(list, 0);
+        holePicture = w.grab();
+        w.Links()[TFormCulvertNewWizard::FixedLinkCount + 2]->Click();
+        auto* pitching = w.findChild<TFrameCulvertVariantPitchingParams*>();
+        ASSERT_NE(pitching, nullptr);
+        Choose(pitching->cbPitchingType,
+               pitching->cbPitchingType->findText(QStringLiteral("Все без укрепления")));
+        w.btnOk()->click();
+        // A wizard that refuses its pages stays open: closed here, so that the test fails instead of
+        // waiting for it.
+        if (w.isVisible()) {
+            ADD_FAILURE() << "the wizard refused: " << Shown();
+            w.reject();
+        }
+    });
+    Boxes.Answers = {mrNo};
+    Click("miProjectNew");
+    EXPECT_TRUE(offered.contains(QStringLiteral("Гофрированная"))) << offered.join(" | ").toStdString();
+    EXPECT_TRUE(offered.contains(QStringLiteral("Гофрированная 185"))) << offered.join(" | ").toStdString();
+    EXPECT_TRUE(holePicture.save(ArtefactPath(QStringLiteral("smoke-corrugated-wizard-hole.png"))));
+    EXPECT_EQ(Shown(), "Сохранить созданный проект?");
+    ASSERT_EQ(Project()->GetCulverts().GetCount(), 1);
+    ASSERT_EQ(Project()->GetCulverts().GetCulvert(0)->GetVariants().GetCount(), 1);
+    TCulvertVariant* variant = Project()->GetCulverts().GetCulvert(0)->GetVariants().GetVariant(0);
+    ASSERT_NE(variant->Construction(), nullptr);
+    EXPECT_EQ(variant->Construction()->GetClassGUID(), culvertguids::GofferedRoundCulvertConstructionGeneral);
+    EXPECT_EQ(variant->HoleCount(), 1);
+    EXPECT_EQ(variant->HoleHeight(), 2.0);
+
+    // The layout asks the sheet width; 910 mm as the dialog offers it.
+    QString asked;
+    WhenModal<TSimpleDlg>([&asked](TSimpleDlg& d) {
+        asked = d.windowTitle();
+        d.btnOk()->click();
+    });
+    Click("miApportionLength");
+    EXPECT_EQ(asked, QStringLiteral("Раскладка трубы"));
+    EXPECT_GT(variant->CalcState(), 0);
+    ASSERT_EQ(variant->Segments().size(), 1u);
+    EXPECT_EQ(variant->Segments()[0].Length, 0.91);
+    const std::string layout = Shown();
+    EXPECT_EQ(layout.substr(0, layout.find_first_of("\r\n")), "Раскладка успешно проведена") << layout;
+    Main().resize(1200, 860);
+    Settle();
+    EXPECT_TRUE(Main().grab().save(ArtefactPath(QStringLiteral("smoke-corrugated-main-window.png"))));
+
+    const QString file = GetProjectsDir() + QStringLiteral("/Дорога_2.vtc");
+    ASSERT_TRUE(QDir().mkpath(GetProjectsDir()));
+    Chooser.Answers = {file};
+    Click("miProjectSaveAs");
+    const QByteArray saved = Bytes(file);
+    ASSERT_FALSE(saved.isEmpty());
+    WhenModal<TFormOpenProject>([](TFormOpenProject& d) { d.btnOk()->click(); });
+    Click("miProjectOpen");
+    TCulvertVariant* reopened = Project()->GetCulverts().GetCulvert(0)->GetVariants().GetVariant(0);
+    ASSERT_NE(reopened->Construction(), nullptr);
+    EXPECT_EQ(reopened->Construction()->GetClassGUID(), culvertguids::GofferedRoundCulvertConstructionGeneral);
+    const QString again = GetProjectsDir() + QStringLiteral("/again.vtc");
+    Chooser.Answers = {again};
+    Click("miProjectSaveAs");
+    EXPECT_EQ(Bytes(again), saved);
+    EXPECT_EQ(Shown(), "");
 
     Boxes.Answers = {mrNo};
     Main().close();

@@ -1,6 +1,8 @@
-// The corrugated pipes' table descriptions: what the generator writes is what data/Hats holds, and the
-// large pipes' default table has the record of the common one.
+// The corrugated pipes' table descriptions: what the generator writes is what data/Hats holds, the
+// large pipes' default table has the record of the common one, and the works quantities of the general
+// kinds lay out their eighteen doubles.
 #include "culverts/model/CulvertsLib.h"
+#include "orvicad/core/Array.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +33,11 @@ TEST(GofferedTemplates, CommittedDescriptionsAreWhatTheGeneratorWrites) {
     ASSERT_TRUE(python.waitForFinished(60000));
     ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
     const QStringList written = QDir(out.path()).entryList(QDir::Files, QDir::Name);
-    EXPECT_EQ(written, (QStringList{"PapePathwayDefaultTable.htf", "PapePathwayDefaultTable_1.htf",
+    EXPECT_EQ(written, (QStringList{"GofferedRoundCulvert185Effort.htf", "GofferedRoundCulvert185Effort_1.htf",
+                                    "GofferedRoundCulvert185Effort_2.htf", "GofferedRoundCulvert185Effort_3.htf",
+                                    "GofferedRoundCulvertEffort.htf", "GofferedRoundCulvertEffort_1.htf",
+                                    "GofferedRoundCulvertEffort_2.htf", "GofferedRoundCulvertEffort_3.htf",
+                                    "PapePathwayDefaultTable.htf", "PapePathwayDefaultTable_1.htf",
                                     "PapePathwayDefaultTable_2.htf", "PapePathwayDefaultTable_3.htf"}));
     for (const QString& name : written)
         EXPECT_EQ(Bytes(out.filePath(name)), Bytes(SourceFile("data/Hats/" + name))) << name.toStdString();
@@ -39,4 +45,20 @@ TEST(GofferedTemplates, CommittedDescriptionsAreWhatTheGeneratorWrites) {
     EXPECT_EQ(ReadTableFields(SourceFile(QStringLiteral("data/Hats/PapePathwayDefaultTable.htf"))),
               ReadTableFields(SourceFile(QStringLiteral("data/Hats/CulvertDefaultTable.htf"))));
     EXPECT_EQ(Bytes(SourceFile(QStringLiteral("data/Hats/PapePathwayDefaultTable_3.htf"))).left(9), "[Columns]");
+}
+
+// The works quantities of both general kinds: eighteen doubles, 144 bytes, in the variant's order.
+TEST(GofferedTemplates, WorksQuantitiesHoldEighteenDoubles) {
+    for (const char* name : {"GofferedRoundCulvertEffort.htf", "GofferedRoundCulvert185Effort.htf"}) {
+        SCOPED_TRACE(name);
+        // The field list must fill the 144-byte record exactly, or it is refused.
+        TArray table(144, nullptr);
+        table.SetRecStructure(ReadTableFields(SourceFile(QStringLiteral("data/Hats/") + QLatin1String(name))));
+        ASSERT_EQ(table.FieldCount(), 18);
+        for (int32_t i = 0; i < 18; ++i) {
+            EXPECT_EQ(table.GetField(i).Offset, 8 * i);
+            EXPECT_EQ(table.GetField(i).FieldType, QLatin1Char('N'));
+            EXPECT_EQ(table.GetFieldName(i), QStringLiteral("Q%1").arg(i + 1, 2, 10, QLatin1Char('0')));
+        }
+    }
 }
