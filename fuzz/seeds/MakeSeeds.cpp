@@ -5,6 +5,7 @@
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsCulvertProject.h"
 #include "culverts/model/CulvertsCulvertVariants.h"
+#include "culverts/model/CulvertsFamilyDialogs.h"
 #include "culverts/model/CulvertsLib.h"
 #include "culverts/model/CulvertsReconstructingCulvertVariant.h"
 #include "orvicad/core/Array.h"
@@ -810,8 +811,17 @@ void LibrarySourceSeeds(const QString& sourceDir) {
 // errors under a 5 m embankment (fuzz_vtc/real-<the construction GUID's first group>.vtc); the library
 // target draws them all with its fuzzed library
 
+// The general corrugated pipe asks its sheet width: the first one offered (910 mm), as a user confirms
+// the layout dialog.
+class TFirstSheetWidth : public ICulvertLayoutChooser {
+public:
+    std::optional<int32_t> ChooseLayout(const TCulvertLayoutQuestion&) override { return 0; }
+};
+
 void RealProjectSeeds() {
     fuzzculverts::Register();
+    static TFirstSheetWidth firstSheetWidth;
+    SetCulvertLayoutChooser(QStringLiteral("corrugated"), &firstSheetWidth);
     const QString library = QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl");
     TCulvertProject scan(library);
     for (int32_t i = 0; i < scan.Library().Count(); ++i) {
