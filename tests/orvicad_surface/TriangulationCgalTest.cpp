@@ -3,8 +3,8 @@
 // the count of triangles, their area, the empty-circle property, the vertex set and the structure edges
 // are compared rather than the triangles themselves.
 #include "SurfaceTestSupport.h"
+#include "orvicad/surface/SfcDelaunay.h"
 #include "orvicad/surface/SfcIndex.h"
-#include "orvicad/surface/TriangulationSearch.h"
 
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>
 #include <CGAL/Delaunay_triangulation_2.h>
@@ -129,12 +129,6 @@ std::unique_ptr<TSurface> ExpectMatchesCgal(const TCase& c, double reach = Unlim
     return surface;
 }
 
-// Restores the automatic search choice on leaving a scope.
-struct TSearchChoice {
-    explicit TSearchChoice(TTriangulationSearch mode) { TriangulationSearch() = mode; }
-    ~TSearchChoice() { TriangulationSearch() = TTriangulationSearch::Automatic; }
-};
-
 std::vector<TCase> Cases() {
     std::vector<TCase> cases;
     cases.push_back({"nine points with a tie",
@@ -201,13 +195,10 @@ std::vector<TCase> Cases() {
 } // namespace
 
 TEST(TriangulationCgal, TiesAndNearDuplicatesMatchCgal) {
-    for (const TCase& c : Cases())
-        for (TTriangulationSearch mode : {TTriangulationSearch::Cells, TTriangulationSearch::FineGrid}) {
-            SCOPED_TRACE(::testing::Message()
-                         << c.Name << (mode == TTriangulationSearch::Cells ? " cells" : " fine"));
-            TSearchChoice choice(mode);
-            ExpectMatchesCgal(c);
-        }
+    for (const TCase& c : Cases()) {
+        SCOPED_TRACE(c.Name);
+        ExpectMatchesCgal(c);
+    }
 }
 
 TEST(TriangulationCgal, LargeReachOverSeveralCellsMatchesCgal) {
@@ -218,81 +209,104 @@ TEST(TriangulationCgal, LargeReachOverSeveralCellsMatchesCgal) {
     }
 }
 
-// The triangles of both searches for the points and reach.
-std::set<TTriple> BothSearches(const std::vector<TCadPos>& points, double reach, std::set<TTriple>& cells) {
-    std::set<TTriple> results[2];
-    int k = 0;
-    for (TTriangulationSearch mode : {TTriangulationSearch::Cells, TTriangulationSearch::FineGrid}) {
-        TSearchChoice choice(mode);
-        TSurface s;
-        s.SetShowProgress(false);
-        for (int32_t n : AddPoints(s, points))
-            EXPECT_GE(n, 0);
-        EXPECT_EQ(s.Triangulate(0, reach), 0);
-        results[k++] = Triangles(s);
-    }
-    cells = results[0];
-    return results[1];
-}
-
-TEST(TriangulationCgal, FineAndCellSearchesGiveTheSameTrianglesOnLattices) {
-    // Unlimited (one grid cell), a reach of three lattice steps (many cells, holes where a point is
-    // missing) and one larger than the figure.
+TEST(TriangulationCgal, LatticeSubsetsMatchCgal) {
+    // Lattices full of cocircular quadruples, unlimited and with a reach far beyond the figure.
     for (auto [side, count] : {std::pair{30, 600}, std::pair{25, 625}, std::pair{40, 900}})
-        for (double reach : {Unlimited, 7.5, 1e4}) {
+        for (double reach : {Unlimited, 1e4}) {
             SCOPED_TRACE(::testing::Message() << count << " reach " << reach);
-            std::set<TTriple> cells;
-            const auto fine = BothSearches(GridSubset(side, count, unsigned(side), 2.5), reach, cells);
-            EXPECT_EQ(fine, cells);
-            EXPECT_FALSE(fine.empty());
+            ExpectMatchesCgal(TCase{"lattice", GridSubset(side, count, unsigned(side), 2.5), {}, {}}, reach);
         }
 }
 
-TEST(TriangulationCgal, FineAndCellSearchesGiveTheSameTrianglesWithinTheReach) {
-    // Random points with a reach near their spacing leave gaps and ragged borders.
+TEST(TriangulationCgal, ReachKeepsTheDelaunayTrianglesWithShortMedians) {
+    // Random points (a unique Delaunay triangulation) with a reach near their spacing: exactly CGAL's
+    // triangles whose every corner lies nearer than the reach to the middle of the opposite side stay.
+    const std::vector<TCadPos> points = Random(600, 10, 1000);
+    Delaunay dt;
+    std::map<std::pair<double, double>, int32_t> number;
+    for (size_t i = 0; i < points.size(); ++i) {
+        dt.insert(P(points[i]));
+        number[{points[i].X, points[i].Y}] = int32_t(i);
+    }
     for (double reach : {45.0, 80.0}) {
         SCOPED_TRACE(reach);
-        std::set<TTriple> cells;
-        const auto fine = BothSearches(Random(600, 10, 1000), reach, cells);
-        EXPECT_EQ(fine, cells);
-        EXPECT_GT(fine.size(), 50u);
+        std::set<TTriple> expected;
+        for (auto f = dt.finite_faces_begin(); f != dt.finite_faces_end(); ++f) {
+            TCadPos v[3];
+            TTriple k;
+            for (int i = 0; i < 3; ++i) {
+                v[i] = {f->vertex(i)->point().x(), f->vertex(i)->point().y()};
+                k[size_t(i)] = number.at({v[i].X, v[i].Y});
+            }
+            bool near = true;
+            for (int i = 0; i < 3; ++i) {
+                const TCadPos& a = v[i];
+                const TCadPos& b = v[(i + 1) % 3];
+                const TCadPos& c = v[(i + 2) % 3];
+                near = near && std::hypot(a.X - (b.X + c.X) / 2, a.Y - (b.Y + c.Y) / 2) < reach;
+            }
+            std::sort(k.begin(), k.end());
+            if (near)
+                expected.insert(k);
+        }
+        TSurface s;
+        s.SetShowProgress(false);
+        for (int32_t n : AddPoints(s, points))
+            ASSERT_GE(n, 0);
+        ASSERT_EQ(s.Triangulate(0, reach), 0);
+        EXPECT_EQ(Triangles(s), expected);
+        EXPECT_GT(expected.size(), 50u);
+        EXPECT_LT(expected.size(), dt.number_of_faces());
+        EXPECT_TRUE(Invariants(s));
     }
 }
 
-TEST(TriangulationCgal, BothSearchesWriteTheSameRecords) {
-    // The fine-grid search numbers the points its own way while it works: the records it writes (each
-    // edge's ends in order, its code and count, each triangle's corners, all in the order made) are
-    // still those of the cells' search, with a structure line, an excluded point and a merged one.
+TEST(TriangulationCgal, RecordsCountTheTrianglesOnEachEdge) {
+    // With a structure line, an excluded point and a merged one: each edge's ends ascending, its code
+    // (the line's for its segments, else the triangulation's), its count of triangles (a structure
+    // segment beyond the reach is an edge of none); each triangle's
+    // corners ascending; neither the excluded nor the merged point in any record.
     std::vector<TCadPos> points = Random(400, 11, 1000);
     points.push_back({points[5].X + 1e-4, points[5].Y}); // merges into point 5
     for (double reach : {Unlimited, 80.0}) {
         SCOPED_TRACE(reach);
-        std::vector<std::array<int32_t, 4>> ribs[2];
-        std::vector<std::array<int32_t, 3>> triangles[2];
-        int k = 0;
-        for (TTriangulationSearch mode : {TTriangulationSearch::Cells, TTriangulationSearch::FineGrid}) {
-            TSearchChoice choice(mode);
-            TSurface s;
-            s.SetShowProgress(false);
-            s.AllowDuplicates = true;
-            for (size_t i = 0; i < points.size(); ++i)
-                ASSERT_EQ(s.AddMarker(Point(points[i].X, points[i].Y)), int32_t(i));
-            s.Markers().SetFlags(7, mfExcluded, true);
-            AddLine(s, {12, 400, 250}, 3);
-            ASSERT_EQ(s.Triangulate(0, reach), 0);
-            for (int32_t i = 0; i < s.RibCount(); ++i) {
-                const TRibRec r = s.Ribs().GetRib(i);
-                ribs[k].push_back({r.A, r.B, r.Code, r.Count});
+        TSurface s;
+        s.SetShowProgress(false);
+        s.AllowDuplicates = true;
+        for (size_t i = 0; i < points.size(); ++i)
+            ASSERT_EQ(s.AddMarker(Point(points[i].X, points[i].Y)), int32_t(i));
+        s.Markers().SetFlags(7, mfExcluded, true);
+        AddLine(s, {12, 400, 250}, 3);
+        ASSERT_EQ(s.Triangulate(0, reach), 0);
+        EXPECT_TRUE(Invariants(s));
+        std::map<std::pair<int32_t, int32_t>, int32_t> uses;
+        for (int32_t i = 0; i < s.TriangleCount(); ++i) {
+            const TCntRec t = s.Triangles().GetTriangle(i);
+            EXPECT_LT(t.A, t.B);
+            EXPECT_LT(t.B, t.C);
+            for (int32_t v : {t.A, t.B, t.C}) {
+                EXPECT_NE(v, 7);
+                EXPECT_NE(v, 400);
             }
-            for (int32_t i = 0; i < s.TriangleCount(); ++i) {
-                const TCntRec t = s.Triangles().GetTriangle(i);
-                triangles[k].push_back({t.A, t.B, t.C});
-            }
-            ++k;
+            ++uses[{t.A, t.B}];
+            ++uses[{t.A, t.C}];
+            ++uses[{t.B, t.C}];
         }
-        EXPECT_EQ(ribs[1], ribs[0]);
-        EXPECT_EQ(triangles[1], triangles[0]);
-        EXPECT_GT(triangles[0].size(), 300u);
+        ASSERT_GT(s.TriangleCount(), 300);
+        std::set<std::pair<int32_t, int32_t>> seen;
+        for (int32_t i = 0; i < s.RibCount(); ++i) {
+            const TRibRec r = s.Ribs().GetRib(i);
+            EXPECT_LT(r.A, r.B);
+            EXPECT_TRUE(seen.insert({r.A, r.B}).second) << "edge " << r.A << "-" << r.B << " twice";
+            const bool structure = (r.A == 5 && r.B == 12) || (r.A == 5 && r.B == 250);
+            EXPECT_EQ(r.Code, structure ? 3 : RibCodeTriangulated) << r.A << "-" << r.B;
+            EXPECT_EQ(r.Count, (uses[std::pair{r.A, r.B}])) << r.A << "-" << r.B;
+            if (!structure)
+                EXPECT_GT(r.Count, 0);
+        }
+        EXPECT_EQ(seen.size(), uses.size());
+        EXPECT_EQ(seen.count(std::pair{5, 12}), 1u);
+        EXPECT_EQ(seen.count(std::pair{5, 250}), 1u);
     }
 }
 
@@ -347,4 +361,39 @@ TEST(TriangulationCgal, FarOutlierKeepsTheIndexSmall) {
     int32_t col, row;
     s.Index().CellOf(TCadPos{-1e9, 3e8}, false, col, row);
     EXPECT_EQ(s.Index().MarkerCell(col, row).back(), 600);
+}
+
+TEST(TriangulationCgal, ExactPredicatesAgreeWithCgalNearTies) {
+    // Points a few units in the last place from a line or a circle, where plain double arithmetic gives
+    // wrong signs: every sign equals CGAL's exact one.
+    std::mt19937 gen(12);
+    std::uniform_int_distribution<int> ulps(-4, 4);
+    auto nudge = [&](double v) {
+        for (int k = ulps(gen); k > 0; --k)
+            v = std::nextafter(v, 1e300);
+        for (int k = ulps(gen); k > 0; --k)
+            v = std::nextafter(v, -1e300);
+        return v;
+    };
+    int orientZero = 0, circleZero = 0;
+    for (int i = 0; i < 2000; ++i) {
+        const TCadPos a{12, 12}, b{24, 24};
+        const TCadPos c{nudge(0.5 + i * 1e-3), nudge(0.5 + i * 1e-3)};
+        const int expected = int(CGAL::orientation(P(a), P(b), P(c)));
+        EXPECT_EQ(ExactOrient(a, b, c), expected) << i;
+        orientZero += expected == 0;
+        // Four points of the circle of radius 5 about (512345.5, 6234567.25), the last one nudged.
+        const TCadPos o{512345.5, 6234567.25};
+        const TCadPos p{o.X + 5, o.Y}, q{o.X + 3, o.Y + 4}, r{o.X - 4, o.Y + 3};
+        const TCadPos d{nudge(o.X - 3), nudge(o.Y - 4)};
+        const int inside = int(CGAL::side_of_oriented_circle(P(p), P(q), P(r), P(d)));
+        EXPECT_EQ(ExactInCircle(p, q, r, d), inside) << i;
+        circleZero += inside == 0;
+    }
+    EXPECT_GT(orientZero, 0);
+    EXPECT_GT(circleZero, 0);
+    // Whole-number lattices: the four corners of a square lie on one circle.
+    EXPECT_EQ(ExactInCircle({0, 0}, {1, 0}, {1, 1}, {0, 1}), 0);
+    EXPECT_EQ(ExactInCircle({0, 0}, {2, 0}, {2, 2}, {1, 1}), 1);
+    EXPECT_EQ(ExactInCircle({0, 0}, {2, 0}, {2, 2}, {3, 3}), -1);
 }

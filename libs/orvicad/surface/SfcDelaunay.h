@@ -1,0 +1,118 @@
+// The surface's Delaunay triangulation: exact orientation and in-circle tests, and an incremental
+// triangulation of distinct points (inserted in Hilbert-curve order, each located by walking from the
+// last new triangle, its conflict region replaced by a fan around it), into which structure segments are
+// then entered as kept edges (crossing edges flipped away, the Delaunay property restored by flipping
+// around them).
+#pragma once
+
+#include "orvicad/core/CadTypes.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+#include <new>
+#include <vector>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+// Large work arrays (a few dozen bytes per point each) come in 2 MB aligned blocks that the kernel may
+// back with huge pages: first touching them then costs one fault per 2 MB instead of one per 4 KB,
+// which on a million points is a good part of the whole time.
+template <class T>
+struct TBigBlockAllocator {
+    using value_type = T;
+    static constexpr size_t Block = size_t(2) << 20;
+    TBigBlockAllocator() = default;
+    template <class U>
+    TBigBlockAllocator(const TBigBlockAllocator<U>&) {}
+    T* allocate(size_t n) {
+        if (n > std::numeric_limits<size_t>::max() / sizeof(T) - Block)
+            throw std::bad_alloc();
+        const size_t bytes = n * sizeof(T);
+        if (bytes < 2 * Block)
+            return std::allocator<T>().allocate(n);
+        const size_t rounded = (bytes + Block - 1) / Block * Block;
+        void* p = std::aligned_alloc(Block, rounded);
+        if (p == nullptr)
+            throw std::bad_alloc();
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+        madvise(p, rounded, MADV_HUGEPAGE);
+#endif
+        return static_cast<T*>(p);
+    }
+    void deallocate(T* p, size_t n) {
+        if (n * sizeof(T) < 2 * Block)
+            std::allocator<T>().deallocate(p, n);
+        else
+            std::free(p);
+    }
+    template <class U>
+    bool operator==(const TBigBlockAllocator<U>&) const {
+        return true;
+    }
+};
+template <class T>
+using TWorkVector = std::vector<T, TBigBlockAllocator<T>>;
+
+// The sign of the turn A -> B -> C: +1 counter-clockwise (C left of A-B), -1 clockwise, 0 collinear.
+// Exact for every finite input whose products do not overflow.
+int32_t ExactOrient(const TCadPos& a, const TCadPos& b, const TCadPos& c);
+// +1 when D lies inside the circle through A, B, C (counter-clockwise), -1 outside, 0 on it. Exact.
+int32_t ExactInCircle(const TCadPos& a, const TCadPos& b, const TCadPos& c, const TCadPos& d);
+
+class TDelaunayMesh {
+public:
+    // Triangulates the Count distinct points at Pos (kept by pointer until the mesh is done). False
+    // when they all lie on one line (no triangle).
+    bool Build(const TCadPos* pos, int32_t count);
+
+    // Makes the segment A-B (point numbers) an edge that later flips keep; a point lying exactly on the
+    // segment splits it there. False when it would cross a kept edge (the mesh is then left as it was
+    // for the remaining part).
+    bool InsertConstraint(int32_t a, int32_t b);
+
+    // Triangles by slot, corners counter-clockwise; the corner number Infinite marks the triangles
+    // outside the hull (one per hull edge).
+    int32_t Slots() const { return int32_t(FV.size() / 3); }
+    bool Outer(int32_t t) const {
+        const int32_t* v = &FV[size_t(t) * 3];
+        return v[0] == FInf || v[1] == FInf || v[2] == FInf;
+    }
+    const int32_t* Corners(int32_t t) const { return &FV[size_t(t) * 3]; }
+    // The triangle across the side opposite corner I.
+    int32_t Across(int32_t t, int32_t i) const { return FN[size_t(t) * 3 + size_t(i)]; }
+    bool Kept(int32_t t, int32_t i) const { return !FC.empty() && FC[size_t(t) * 3 + size_t(i)] != 0; }
+    // The triangle holding the side A-B in counter-clockwise order and the corner opposite it; false
+    // when A-B is no edge.
+    bool FindSide(int32_t a, int32_t b, int32_t& t, int32_t& i) const;
+    int32_t Infinite() const { return FInf; }
+
+private:
+    struct TBorder {
+        int32_t U, V, Outside, OutsideSide;
+    };
+    int32_t NewTriangle();
+    bool Conflicts(int32_t t, const TCadPos& p) const;
+    int32_t Locate(const TCadPos& p, int32_t from) const;
+    void Insert(int32_t p, int32_t& hint);
+    void Flip(int32_t t, int32_t i);
+    int32_t Orient(int32_t a, int32_t b, int32_t c) const { return ExactOrient(FPos[a], FPos[b], FPos[c]); }
+    bool EnterSegment(int32_t a, int32_t b, const std::vector<std::pair<int32_t, int32_t>>& crossed);
+    void SetKept(int32_t a, int32_t b);
+
+    const TCadPos* FPos = nullptr;
+    int32_t FInf = 0;
+    TWorkVector<int32_t> FV;      // three corners per triangle
+    TWorkVector<int32_t> FN;      // three neighbours per triangle, opposite each corner
+    TWorkVector<uint8_t> FC;      // kept (structure) sides, once a segment was entered
+    TWorkVector<int32_t> FCorner; // a triangle at every point (and at Infinite)
+    TWorkVector<uint32_t> FMark;  // per triangle: the insertion that last visited it
+    uint32_t FStamp = 0;
+    std::vector<int32_t> FCavity, FStack;
+    std::vector<TBorder> FBorder;
+    TWorkVector<int32_t> FStart; // per point: the new triangle starting there
+};
