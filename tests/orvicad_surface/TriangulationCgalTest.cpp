@@ -170,6 +170,15 @@ std::vector<TCase> Cases() {
         c.Points.push_back({c.Points[17].X + 1e-5, c.Points[17].Y - 2e-5});
         cases.push_back(c);
     }
+    {
+        // Inside the cloud: a point, one 0.006 away (merges), one 0.012 away (stays: the one between
+        // merged), one coincident with the first and one 0.001 from the third (both merge).
+        TCase c{"near points inside the cloud", Random(100, 13, 100), {}, {101, 103, 104}};
+        for (TCadPos p : {TCadPos{50, 50}, TCadPos{50.006, 50}, TCadPos{50.012, 50}, TCadPos{50, 50},
+                          TCadPos{50.012, 50.001}})
+            c.Points.push_back(p);
+        cases.push_back(c);
+    }
     cases.push_back({"survey coordinates", Random(300, 5, 2000, {512345.0, 6234567.0}), {}, {}});
     {
         TCase c{"grid with structure lines", GridSubset(21, 350, 6), {}, {}};
@@ -396,4 +405,48 @@ TEST(TriangulationCgal, ExactPredicatesAgreeWithCgalNearTies) {
     EXPECT_EQ(ExactInCircle({0, 0}, {1, 0}, {1, 1}, {0, 1}), 0);
     EXPECT_EQ(ExactInCircle({0, 0}, {2, 0}, {2, 2}, {1, 1}), 1);
     EXPECT_EQ(ExactInCircle({0, 0}, {2, 0}, {2, 2}, {3, 3}), -1);
+}
+
+TEST(TriangulationCgal, PointRemovalLeavesTheDelaunayMeshOfTheRest) {
+    // Every interior point of a lattice with ties and of random points taken out in turn: two triangles
+    // fewer each time, every circle empty of the remaining points, and hull points refused (numbers
+    // are the mesh's own).
+    for (const std::vector<TCadPos>& points : {GridSubset(9, 60, 21), Random(80, 22, 100)}) {
+        TDelaunayMesh mesh;
+        ASSERT_TRUE(mesh.Build(points.data(), int32_t(points.size())));
+        auto finite = [&] {
+            int32_t count = 0;
+            for (int32_t t = 0; t < mesh.Slots(); ++t)
+                count += !mesh.Outer(t);
+            return count;
+        };
+        std::vector<bool> gone(points.size(), false);
+        int32_t removed = 0, refused = 0;
+        for (int32_t v = 0; v < int32_t(points.size()); ++v) {
+            const int32_t before = finite();
+            if (!mesh.RemovePoint(v)) {
+                ++refused;
+                EXPECT_EQ(finite(), before);
+                continue;
+            }
+            ++removed;
+            gone[size_t(v)] = true;
+            EXPECT_EQ(finite(), before - 2);
+            for (int32_t t = 0; t < mesh.Slots(); ++t) {
+                if (mesh.Outer(t))
+                    continue;
+                const int32_t* c = mesh.Corners(t);
+                for (int k = 0; k < 3; ++k)
+                    EXPECT_FALSE(gone[size_t(c[k])]);
+                EXPECT_EQ(ExactOrient(mesh.Pos(c[0]), mesh.Pos(c[1]), mesh.Pos(c[2])), 1);
+                for (int32_t q = 0; q < mesh.Infinite(); ++q)
+                    if (!gone[size_t(q)] && q != c[0] && q != c[1] && q != c[2])
+                        ASSERT_LE(ExactInCircle(mesh.Pos(c[0]), mesh.Pos(c[1]), mesh.Pos(c[2]), mesh.Pos(q)), 0);
+            }
+            if (finite() <= 20)
+                break;
+        }
+        EXPECT_GT(removed, 10);
+        EXPECT_GT(refused, 0);
+    }
 }

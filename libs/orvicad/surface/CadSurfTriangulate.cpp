@@ -208,16 +208,23 @@ void TPointGrid::Build(const TMrkArray& m, std::vector<int32_t>& rep) {
 // The work context of one triangulation.
 class TSurfaceTriangulator {
 public:
-    // Grid: the usable points (TPointGrid::Build); Rep: for every point the point it stands for.
-    TSurfaceTriangulator(TSurface& surface, double reach, const TPointGrid& grid, const std::vector<int32_t>& rep)
-        : S(surface), R(surface.Ribs()), T(surface.Triangles()), I(surface.Index()), FReach(reach),
-          FProgress(surface.ShowProgress()), G(grid), FRep(rep) {}
+    TSurfaceTriangulator(TSurface& surface, double reach)
+        : S(surface), M(surface.Markers()), R(surface.Ribs()), T(surface.Triangles()), I(surface.Index()),
+          FReach(reach), FProgress(surface.ShowProgress()) {}
 
-    // Structure-line edges, the Delaunay mesh with those edges kept, then the records written to the
-    // surface.
+    // The usable points, merged, and their Delaunay mesh (the surface is not changed); answers the
+    // number of distinct usable points.
+    int32_t Prepare();
+
+    // Structure-line edges, the structure segments entered into the mesh, then the records written to
+    // the surface.
     void Run();
 
 private:
+    // Merges near points found through the mesh (any two points nearer than the merge distance are
+    // joined by a path of mesh edges each shorter than it) and takes the merged ones out of the mesh;
+    // false when that cannot be done here (the grid's merging then serves).
+    bool MergeThroughMesh();
     void AddStructureEdges();
     // Leaves out the mesh's triangles inside the triangles the surface holds already.
     void DropCovered(std::vector<uint8_t>& keep) const;
@@ -228,15 +235,17 @@ private:
     }
 
     TSurface& S;
+    const TMrkArray& M;
     TRibArray& R;
     TCntArray& T;
     TSfcIndex& I;
     const double FReach;
     const bool FProgress;
-    const TPointGrid& G;
-    const std::vector<int32_t>& FRep;
-    TWorkVector<int32_t> FLocal; // every point's number in the mesh, -1 when not in it
+    TPointGrid G;              // the usable points (Points, Pos), in ascending number
+    std::vector<int32_t> FRep; // for every point the point it stands for, -1 when excluded
+    TWorkVector<int32_t> FLocal; // every usable point's place in G, -1 for the others
     TDelaunayMesh FMesh;
+    bool FMeshBuilt = false;
 };
 
 void TSurfaceTriangulator::AddStructureEdges() {
@@ -272,9 +281,9 @@ void TSurfaceTriangulator::AddStructureEdges() {
 bool TSurfaceTriangulator::WithinReach(int32_t t) const {
     // Each corner nearer than the reach to the middle of the opposite side.
     const int32_t* v = FMesh.Corners(t);
-    const TCadPos& a = G.Pos[size_t(v[0])];
-    const TCadPos& b = G.Pos[size_t(v[1])];
-    const TCadPos& c = G.Pos[size_t(v[2])];
+    const TCadPos& a = FMesh.Pos(v[0]);
+    const TCadPos& b = FMesh.Pos(v[1]);
+    const TCadPos& c = FMesh.Pos(v[2]);
     return Dist(a, TCadPos{(b.X + c.X) / 2, (b.Y + c.Y) / 2}) < FReach &&
            Dist(b, TCadPos{(c.X + a.X) / 2, (c.Y + a.Y) / 2}) < FReach &&
            Dist(c, TCadPos{(a.X + b.X) / 2, (a.Y + b.Y) / 2}) < FReach;
@@ -287,7 +296,9 @@ void TSurfaceTriangulator::DropCovered(std::vector<uint8_t>& keep) const {
         int32_t v[3] = {FLocal[size_t(rec.A)], FLocal[size_t(rec.B)], FLocal[size_t(rec.C)]};
         if (v[0] < 0 || v[1] < 0 || v[2] < 0)
             continue;
-        if (ExactOrient(G.Pos[size_t(v[0])], G.Pos[size_t(v[1])], G.Pos[size_t(v[2])]) < 0)
+        for (int32_t& x : v)
+            x = FMesh.MeshPoint(x);
+        if (ExactOrient(FMesh.Pos(v[0]), FMesh.Pos(v[1]), FMesh.Pos(v[2])) < 0)
             std::swap(v[1], v[2]);
         // Its sides are kept edges of the mesh; the mesh's triangles inside are those reached from the
         // inner side of A-B without crossing them.
@@ -321,13 +332,114 @@ void TSurfaceTriangulator::DropCovered(std::vector<uint8_t>& keep) const {
     }
 }
 
+int32_t TSurfaceTriangulator::Prepare() {
+    const int32_t all = M.RowCount();
+    FRep.assign(size_t(all), -1);
+    G.Points.clear();
+    G.Pos.clear();
+    for (int32_t i = 0; i < all; ++i) {
+        const TMrkRec& r = M.Marker(i);
+        if ((r.Flags & mfExcluded) != 0 || !(std::fabs(r.X) < Huge) || !(std::fabs(r.Y) < Huge))
+            continue;
+        FRep[size_t(i)] = i;
+        G.Points.push_back(i);
+        G.Pos.push_back(TCadPos{r.X, r.Y});
+    }
+    int32_t distinct = int32_t(G.Points.size());
+    if (distinct < 3)
+        return distinct;
+    FMeshBuilt = FMesh.Build(G.Pos.data(), distinct);
+    if (!FMeshBuilt || !MergeThroughMesh()) {
+        // The grid merges; the mesh is made anew over the points that stay.
+        G.Build(M, FRep);
+        distinct = int32_t(G.Points.size());
+        FMeshBuilt = distinct >= 3 && FMesh.Build(G.Pos.data(), distinct);
+    } else {
+        for (int32_t p : G.Points)
+            if (FRep[size_t(p)] != p)
+                --distinct;
+    }
+    FLocal.assign(size_t(all), -1);
+    for (size_t k = 0; k < G.Points.size(); ++k)
+        FLocal[size_t(G.Points[k])] = int32_t(k);
+    return distinct;
+}
+
+bool TSurfaceTriangulator::MergeThroughMesh() {
+    // Pairs nearer than the merge distance: mesh edges and the points left out as coincident.
+    std::vector<std::pair<int32_t, int32_t>> near; // G places
+    for (const auto& [p, v] : FMesh.Coincident())
+        near.emplace_back(FMesh.Source(p), FMesh.Source(v));
+    const int32_t slotCount = FMesh.Slots();
+    for (int32_t t = 0; t < slotCount; ++t) {
+        if (FMesh.Outer(t))
+            continue;
+        const int32_t* c = FMesh.Corners(t);
+        for (int i = 0; i < 3; ++i) {
+            const int32_t a = c[(i + 1) % 3], b = c[(i + 2) % 3];
+            if (a < b && Dist(FMesh.Pos(a), FMesh.Pos(b)) < MergeDistance)
+                near.emplace_back(FMesh.Source(a), FMesh.Source(b));
+        }
+    }
+    if (near.empty())
+        return true;
+    // Groups of points joined by such pairs; within a group, in ascending number, a point merges into
+    // the earliest kept point nearer than the merge distance.
+    std::unordered_map<int32_t, int32_t> parent;
+    auto find = [&](int32_t x) {
+        auto it = parent.find(x);
+        if (it == parent.end()) {
+            parent.emplace(x, x);
+            return x;
+        }
+        while (parent[x] != x)
+            x = parent[x] = parent[parent[x]];
+        return x;
+    };
+    for (const auto& [a, b] : near) {
+        const int32_t ra = find(a), rb = find(b);
+        if (ra != rb)
+            parent[std::max(ra, rb)] = std::min(ra, rb);
+    }
+    std::unordered_map<int32_t, std::vector<int32_t>> groups;
+    for (const auto& [x, unused] : parent)
+        groups[find(x)].push_back(x);
+    std::vector<int32_t> removed; // mesh numbers
+    for (auto& [root, members] : groups) {
+        if (members.size() > 256)
+            return false;
+        std::sort(members.begin(), members.end()); // G places ascend with the point numbers
+        for (size_t i = 0; i < members.size(); ++i) {
+            const int32_t p = members[i];
+            const int32_t np = G.Points[size_t(p)];
+            int32_t found = np;
+            for (size_t j = 0; j < i; ++j) {
+                const int32_t q = members[j];
+                const int32_t nq = G.Points[size_t(q)];
+                if (FRep[size_t(nq)] == nq && nq < found && Dist(G.Pos[size_t(p)], G.Pos[size_t(q)]) < MergeDistance)
+                    found = nq;
+            }
+            FRep[size_t(np)] = found;
+            if (found != np)
+                removed.push_back(FMesh.MeshPoint(p));
+        }
+    }
+    // Points merged away leave the mesh (the coincident ones never entered it); the mesh stays as it
+    // was when one of them lies on the hull.
+    std::vector<uint8_t> outside(static_cast<size_t>(G.Points.size()), 0);
+    for (const auto& [p, v] : FMesh.Coincident())
+        outside[size_t(p)] = 1;
+    for (int32_t v : removed)
+        if (!outside[size_t(v)] && !FMesh.RemovePoint(v))
+            return false;
+    // The merged points are taken out of the usable list (their mesh numbers stay unused).
+    return true;
+}
+
 void TSurfaceTriangulator::Run() {
     AddStructureEdges();
     const int32_t n = int32_t(G.Points.size());
-    FLocal.assign(size_t(S.MarkerCount()), -1);
-    for (int32_t k = 0; k < n; ++k)
-        FLocal[size_t(G.Points[size_t(k)])] = k;
-    if (!FMesh.Build(G.Pos.data(), n))
+    if (!FMeshBuilt)
         return; // every point on one line: no triangle
     Step(2 * n);
 
@@ -336,7 +448,7 @@ void TSurfaceTriangulator::Run() {
         const TRibRec& rib = R.Rib(i);
         const int32_t a = FLocal[size_t(rib.A)], b = FLocal[size_t(rib.B)];
         if (a >= 0 && b >= 0)
-            FMesh.InsertConstraint(a, b);
+            FMesh.InsertConstraint(FMesh.MeshPoint(a), FMesh.MeshPoint(b));
     }
 
     const int32_t slotCount = FMesh.Slots();
@@ -354,6 +466,9 @@ void TSurfaceTriangulator::Run() {
         storedRibs[size_t(i)] = R.Rib(i);
         storedAt.emplace((uint64_t(uint32_t(storedRibs[size_t(i)].A)) << 32) | uint32_t(storedRibs[size_t(i)].B), i);
     }
+    TWorkVector<int32_t> global(static_cast<size_t>(n));
+    for (int32_t v = 0; v < n; ++v)
+        global[size_t(v)] = G.Points[size_t(FMesh.Source(v))];
     TWorkVector<TRibRec> edges;
     TWorkVector<TCntRec> triangles;
     edges.reserve(size_t(n) * 3 + 16);
@@ -362,7 +477,7 @@ void TSurfaceTriangulator::Run() {
         if (!keep[size_t(t)])
             continue;
         const int32_t* c = FMesh.Corners(t);
-        int32_t g[3] = {G.Points[size_t(c[0])], G.Points[size_t(c[1])], G.Points[size_t(c[2])]};
+        int32_t g[3] = {global[size_t(c[0])], global[size_t(c[1])], global[size_t(c[2])]};
         for (int i = 0; i < 3; ++i) {
             const int32_t s = FMesh.Across(t, i);
             const bool both = keep[size_t(s)] != 0;
@@ -434,10 +549,8 @@ int32_t TSurface::Triangulate(int32_t flags, double cellSize) {
         return result;
     // Points nearer than the duplicate distance count once: fewer than three distinct ones give no
     // surface either.
-    TPointGrid grid;
-    std::vector<int32_t> rep;
-    grid.Build(*FMarkers, rep);
-    if (grid.Points.size() < 3)
+    TSurfaceTriangulator work(*this, cellSize);
+    if (work.Prepare() < 3)
         return 16;
 
     FIndex->EnsureGrid(cellSize);
@@ -468,7 +581,6 @@ int32_t TSurface::Triangulate(int32_t flags, double cellSize) {
             FRibs->SetCapacity(int32_t(std::min<int64_t>(int64_t(StructLineCount()) * 8 + 64,
                                                          std::numeric_limits<int32_t>::max() / 16)));
         }
-        TSurfaceTriangulator work(*this, cellSize, grid, rep);
         work.Run();
     } catch (...) {
         try {

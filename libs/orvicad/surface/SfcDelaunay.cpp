@@ -252,20 +252,24 @@ uint32_t HilbertIndex(uint32_t x, uint32_t y) {
 
 } // namespace
 
-int32_t TDelaunayMesh::NewTriangle() {
-    FV.resize(FV.size() + 3, -1);
-    FN.resize(FN.size() + 3, -1);
-    FMark.push_back(0);
-    return int32_t(FV.size() / 3 - 1);
+void TDelaunayMesh::Grow() {
+    FCapacity = std::max(64, FCapacity + FCapacity / 2);
+    FV.resize(size_t(FCapacity) * 3);
+    FN.resize(size_t(FCapacity) * 3);
+    FMark.resize(size_t(FCapacity));
+    if (!FC.empty())
+        FC.resize(size_t(FCapacity) * 3);
 }
 
 bool TDelaunayMesh::Build(const TCadPos* pos, int32_t count) {
-    FPos = pos;
     FInf = count;
+    FCount = 0;
+    FCapacity = 0;
     FV.clear();
     FN.clear();
     FC.clear();
     FMark.clear();
+    FCoincident.clear();
     if (count < 3)
         return false;
 
@@ -302,6 +306,17 @@ bool TDelaunayMesh::Build(const TCadPos* pos, int32_t count) {
         for (int32_t i = 0; i < count; ++i)
             order[size_t(i)] = int32_t(uint32_t(keys[size_t(i)]));
     }
+    // The mesh numbers the points in that order.
+    FOwnPos.resize(size_t(count));
+    FSource.resize(size_t(count));
+    FMeshPoint.resize(size_t(count));
+    for (int32_t i = 0; i < count; ++i) {
+        FOwnPos[size_t(i)] = pos[order[size_t(i)]];
+        FSource[size_t(i)] = order[size_t(i)];
+        FMeshPoint[size_t(order[size_t(i)])] = i;
+        order[size_t(i)] = i;
+    }
+    FPos = FOwnPos.data();
 
     // The first triangle: the first two points and the next one off their line.
     const int32_t a0 = order[0], b0 = order[1];
@@ -312,9 +327,10 @@ bool TDelaunayMesh::Build(const TCadPos* pos, int32_t count) {
             break;
     if (third == order.size())
         return false;
-    FV.reserve(size_t(count) * 6 + 24);
-    FN.reserve(size_t(count) * 6 + 24);
-    FMark.reserve(size_t(count) * 2 + 8);
+    FCapacity = 2 * count + 16;
+    FV.resize(size_t(FCapacity) * 3);
+    FN.resize(size_t(FCapacity) * 3);
+    FMark.resize(size_t(FCapacity));
     FCorner.assign(size_t(count) + 1, -1);
     FStart.assign(size_t(count) + 1, -1);
     const int32_t a = turn > 0 ? a0 : b0, b = turn > 0 ? b0 : a0, c = order[third];
@@ -398,8 +414,10 @@ void TDelaunayMesh::Insert(int32_t p, int32_t& hint) {
     // A point at a corner already there (the caller merges such points) adds nothing.
     for (int k = 0; k < 3; ++k) {
         const int32_t v = FV[size_t(first) * 3 + size_t(k)];
-        if (v != FInf && FPos[v] == pp)
+        if (v != FInf && FPos[v] == pp) {
+            FCoincident.emplace_back(p, v);
             return;
+        }
     }
     if (++FStamp == 0) {
         std::fill(FMark.begin(), FMark.end(), 0);
@@ -531,7 +549,7 @@ void TDelaunayMesh::SetKept(int32_t a, int32_t b) {
 }
 
 bool TDelaunayMesh::InsertConstraint(int32_t a, int32_t b) {
-    if (FV.empty() || a == b || a < 0 || b < 0 || a >= FInf || b >= FInf)
+    if (FCount == 0 || a == b || a < 0 || b < 0 || a >= FInf || b >= FInf)
         return false;
     if (FC.empty())
         FC.assign(FV.size(), 0);
@@ -672,5 +690,92 @@ bool TDelaunayMesh::EnterSegment(int32_t a, int32_t b, const std::vector<std::pa
         stack.emplace_back(y, w);
         stack.emplace_back(w, x);
     }
+    return true;
+}
+
+bool TDelaunayMesh::RemovePoint(int32_t v) {
+    if (v < 0 || v >= FInf || FCorner[size_t(v)] < 0)
+        return false;
+    // The star of V: its triangles and the ring of points around it, counter-clockwise, each ring side
+    // with the triangle beyond it.
+    struct TRing {
+        int32_t Point, Outside, OutsideSide;
+    };
+    std::vector<TRing> ring;
+    std::vector<int32_t> star;
+    const int32_t start = FCorner[size_t(v)];
+    int32_t s = start;
+    do {
+        const int32_t* c = &FV[size_t(s) * 3];
+        const int k = c[0] == v ? 0 : c[1] == v ? 1 : 2;
+        if (c[k] != v || c[(k + 1) % 3] == FInf || c[(k + 2) % 3] == FInf)
+            return false;
+        const int32_t out = FN[size_t(s) * 3 + size_t(k)];
+        const int32_t* on = &FN[size_t(out) * 3];
+        ring.push_back(TRing{c[(k + 1) % 3], out, on[0] == s ? 0 : on[1] == s ? 1 : 2});
+        star.push_back(s);
+        s = FN[size_t(s) * 3 + size_t(k + 1) % 3];
+        if (star.size() > size_t(FCount))
+            return false;
+    } while (s != start);
+    // Ears of the ring whose circle holds no other ring point, cut off in turn.
+    std::vector<int32_t> fresh;
+    size_t used = 0;
+    auto slot = [&] {
+        const int32_t t = star[used++];
+        fresh.push_back(t);
+        return t;
+    };
+    auto link = [&](int32_t t, int side, int32_t out, int32_t outSide) {
+        FN[size_t(t) * 3 + size_t(side)] = out;
+        FN[size_t(out) * 3 + size_t(outSide)] = t;
+    };
+    size_t guard = 0;
+    while (ring.size() > 3) {
+        const size_t m = ring.size();
+        bool cut = false;
+        for (size_t i = 0; i < m && !cut; ++i) {
+            const size_t ia = (i + m - 1) % m, ic = (i + 1) % m;
+            const int32_t a = ring[ia].Point, b = ring[i].Point, c = ring[ic].Point;
+            if (Orient(a, b, c) <= 0)
+                continue;
+            bool empty = true;
+            for (size_t j = 0; j < m && empty; ++j)
+                if (j != ia && j != i && j != ic)
+                    empty = ExactInCircle(FPos[a], FPos[b], FPos[c], FPos[ring[j].Point]) <= 0;
+            if (!empty)
+                continue;
+            // Triangle (A, B, C): side A-B beyond ring[ia], side B-C beyond ring[i], side C-A the new
+            // ring side from A to C.
+            const int32_t t = slot();
+            int32_t* tv = &FV[size_t(t) * 3];
+            tv[0] = a, tv[1] = b, tv[2] = c;
+            link(t, 2, ring[ia].Outside, ring[ia].OutsideSide);
+            link(t, 0, ring[i].Outside, ring[i].OutsideSide);
+            ring[ia].Outside = t;
+            ring[ia].OutsideSide = 1;
+            ring.erase(ring.begin() + ptrdiff_t(i));
+            cut = true;
+        }
+        if (!cut || ++guard > 4 * star.size())
+            throw std::logic_error("point removal found no ear");
+    }
+    const int32_t t = slot();
+    int32_t* tv = &FV[size_t(t) * 3];
+    tv[0] = ring[0].Point, tv[1] = ring[1].Point, tv[2] = ring[2].Point;
+    link(t, 2, ring[0].Outside, ring[0].OutsideSide);
+    link(t, 0, ring[1].Outside, ring[1].OutsideSide);
+    link(t, 1, ring[2].Outside, ring[2].OutsideSide);
+    for (int32_t f : fresh)
+        for (int k = 0; k < 3; ++k)
+            FCorner[size_t(FV[size_t(f) * 3 + size_t(k)])] = f;
+    // The two slots left over are marked free.
+    for (; used < star.size(); ++used) {
+        int32_t* dv = &FV[size_t(star[used]) * 3];
+        dv[0] = dv[1] = dv[2] = -1;
+        int32_t* dn = &FN[size_t(star[used]) * 3];
+        dn[0] = dn[1] = dn[2] = star[used];
+    }
+    FCorner[size_t(v)] = -1;
     return true;
 }
