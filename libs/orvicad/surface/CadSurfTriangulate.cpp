@@ -279,7 +279,10 @@ void TSurfaceTriangulator::AddStructureEdges() {
 }
 
 bool TSurfaceTriangulator::WithinReach(int32_t t) const {
-    // Each corner nearer than the reach to the middle of the opposite side.
+    // Each corner nearer than the reach to the middle of the opposite side (an unlimited reach, beyond
+    // any distance between points below Huge, needs no test).
+    if (FReach > 1e300)
+        return true;
     const int32_t* v = FMesh.Corners(t);
     const TCadPos& a = FMesh.Pos(v[0]);
     const TCadPos& b = FMesh.Pos(v[1]);

@@ -366,6 +366,8 @@ void TSfcIndex::AddRibsFrom(int32_t first) {
     const TRibArray& ribs = FSurface->Ribs();
     const TMrkArray& markers = FSurface->Markers();
     const int32_t count = ribs.RowCount();
+    if (AppendToSingleCell(FRibCells, first, count))
+        return;
     std::vector<std::pair<int32_t, int32_t>> entries; // (cell, edge) in edge order
     entries.reserve(size_t(std::max(count - first, 0)) * 2);
     const std::vector<int32_t> cols = PointColumns(), rows = PointRows();
@@ -395,6 +397,8 @@ void TSfcIndex::AddTrianglesFrom(int32_t first) {
         return;
     const TCntArray& triangles = FSurface->Triangles();
     const int32_t count = triangles.RowCount();
+    if (AppendToSingleCell(FTriangleCells, first, count))
+        return;
     std::vector<std::pair<int32_t, int32_t>> entries;
     entries.reserve(size_t(std::max(count - first, 0)) * 2);
     const std::vector<int32_t> cols = PointColumns(), rows = PointRows();
@@ -438,6 +442,21 @@ std::vector<int32_t> TSfcIndex::PointRows() const {
         out[size_t(i)] = r >= 0 && r < FRows ? r : -1;
     }
     return out;
+}
+
+bool TSfcIndex::AppendToSingleCell(std::vector<TSfcCell>& cells, int32_t first, int32_t count) {
+    // A grid of one cell (an unlimited reach) lists every record there, in order.
+    if (FCols != 1 || FRows != 1 || cells.size() != 1)
+        return false;
+    const TMrkArray& markers = FSurface->Markers();
+    for (int32_t i = 0; i < markers.RowCount(); ++i)
+        if (ColumnOf(markers.Marker(i).X) != 0 || RowOf(markers.Marker(i).Y) != 0)
+            return false;
+    TSfcCell& cell = cells[0];
+    cell.reserve(cell.size() + size_t(std::max(count - first, 0)));
+    for (int32_t i = first; i < count; ++i)
+        cell.push_back(i);
+    return true;
 }
 
 void TSfcIndex::Distribute(std::vector<TSfcCell>& cells,

@@ -107,6 +107,9 @@ private:
     std::vector<int32_t> PointRows() const;
     static void Distribute(std::vector<TSfcCell>& cells,
                            const std::vector<std::pair<int32_t, int32_t>>& entries);
+    // Records First..Count - 1 appended to the only cell of a one-cell grid that holds every point;
+    // false (nothing done) for any other grid.
+    bool AppendToSingleCell(std::vector<TSfcCell>& cells, int32_t first, int32_t count);
     // After a growth that the cap refused: builds the grid anew and answers true.
     bool RebuiltForGrowth();
 
