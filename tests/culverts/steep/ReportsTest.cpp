@@ -3,8 +3,14 @@
 // and wall height, missing rows, and the committed table description against its generator.
 #include "SteepFixture.h"
 
+#include "culverts/families/CulvertFamilies.h"
+#include "culverts/model/CulvertsLib.h"
 #include "culverts/model/CulvertsReconstructingCulvertVariant.h"
+#include "qfc/Stream.h"
 #include "support/TestSupport.h"
+
+#include <algorithm>
+#include <cmath>
 
 #include <QDir>
 #include <QFile>
@@ -56,6 +62,23 @@ public:
     void FindChuteRecord(TLibraryRow& row) override { row.SetBytes(Chute); }
     void FindDampenerRecord(TLibraryRow& row) override { row.SetBytes(Dampener); }
     void ForceSegments(const TCulvertSegments& s) { FSegments = s; }
+};
+
+// A variant of the library whose pipe ends lie 8.5 m either side of the axis along a fall of 0.3 m over
+// 17 m, laid out with a given choice and type.
+class TReportLibraryVariant : public TDeclivityRoundCulvertVariant {
+public:
+    using TDeclivityRoundCulvertVariant::TDeclivityRoundCulvertVariant;
+    double GetGradient() override { return -1000 * 0.3 / 17; }
+    double GetInletLength() override { return 8.5 * std::sqrt(1 + GetGradient() * GetGradient() / 1e6); }
+    double GetOutletLength() override { return GetInletLength(); }
+    TCadPos GetInletSlopePoint() override { return {-8.5, 100.15}; }
+    TCadPos GetOutletSlopePoint() override { return {8.5, 99.85}; }
+    bool ApportionWith(int32_t choice, int32_t layoutType) {
+        SetLayoutType(layoutType);
+        FSegments = LayoutSections(choice);
+        return !FSegments.empty();
+    }
 };
 
 // A block specification table.
@@ -255,4 +278,70 @@ TEST(SteepHats, CommittedDescriptionsAreWhatTheGeneratorWrites) {
     const QByteArray base = bytes(out.filePath(QStringLiteral("DeclivityRoundCulvertEffort.htf")));
     EXPECT_TRUE(base.startsWith("[Fields]\r\nCount=12\r\nItem0=Q01,N,12,3\r\n"));
     EXPECT_TRUE(base.contains("Item11=Q12,N,12,3\r\n\r\n[Columns]"));
+}
+
+// On the build's constructions library: a pipe of 1.0 m on the monolithic foundation of the first kind,
+// laid out over 17 m with 0.3 m of fall (heads of 3.2 and 3.87 m, two and two sections, five steps of
+// 0.08 m), gives both report tables from the library's own rows.
+TEST(SteepBuiltLibrary, LayoutAndTablesFromTheLibrary) {
+    RegisterCulvertFamilies();
+    TCulvertConstructions built;
+    QFile file(QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    TMemoryIStream stream(file.readAll());
+    const std::string error = ErrorOf([&] { built.LoadFromStream(stream); });
+    UnregisterCulvertFamilies();
+    ASSERT_EQ(error, "<no exception>");
+    auto* c = dynamic_cast<TDeclivityRoundCulvertConstruction*>(
+        built.FindChild(culvertguids::DeclivityRoundCulvertConstructions[0]));
+    ASSERT_NE(c, nullptr);
+
+    TSteepProject project;
+    TCulverts culverts{project};
+    TCulvert* culvert = culverts.AddCulvert();
+    culvert->SetExpense(2.0);
+    for (double x : {-40.0, 0.0, 40.0})
+        culvert->AddEgSectionPoint(x, 100 - x * 0.3 / 17, 0);
+    auto* v = culvert->GetVariants().AddVariantOf<TReportLibraryVariant>();
+    v->SetConstruction(c);
+    v->SetBasisType(3);
+    v->SetFillHeight(3.0);
+    v->SetHoleHeight(1.0);
+    v->SetChuteType(1);
+    v->SetChuteWidth(1.0);
+    v->SetChuteGradient(200);
+    v->SetChuteLength(10);
+    TCulvertDeclivityChuteHeights heights;
+    c->GetChuteHeights(1, heights, 1.0, 1.0, 2.0, 200);
+    ASSERT_FALSE(heights.empty());
+    v->SetChuteWallHeight(heights.front());
+    v->SetDampenerType(3);
+    v->SetOutletHeadType(1);
+    v->PutChannel(100);
+
+    EXPECT_EQ(v->GetWallThickness(), 0.12);
+    EXPECT_NEAR(v->GetFoundationDepth(), 0.52, 1e-12);
+    ASSERT_TRUE(v->ApportionWith(steeplayout::Optimal, steeplayout::SteppedBySections));
+    int32_t sections = 0;
+    for (const TCulvertSegment& s : v->Segments())
+        sections += s.Count;
+    EXPECT_GT(sections, 0);
+
+    TArray works(8 * 12, nullptr);
+    v->FillWorksQuantities(works);
+    ASSERT_EQ(works.RowCount(), 1);
+    const std::vector<double> r = Record(works, 0);
+    for (double value : r)
+        EXPECT_TRUE(std::isfinite(value) && value >= 0);
+    EXPECT_GT(r[0], 0);
+    EXPECT_NEAR(r[9], r[3] + r[4] + r[5] + r[6] + r[7] + r[8], 1e-9);
+
+    TSpecTable spec;
+    v->FillBlockSpecification(spec);
+    const TSpec rows = Spec(spec);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(std::get<0>(rows.front()), QStringLiteral("1"));
+    EXPECT_EQ(std::count_if(rows.begin(), rows.end(),
+                            [](const auto& row) { return std::get<1>(row) == QStringLiteral("200"); }),
+              heights.front() <= 1.2 ? 1 : 0);
 }
