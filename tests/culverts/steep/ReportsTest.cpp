@@ -7,6 +7,9 @@
 #include "culverts/model/CulvertsLib.h"
 #include "culverts/model/CulvertsReconstructingCulvertVariant.h"
 #include "qfc/Stream.h"
+#include "orvicad/drawing/Drawings.h"
+#include "orvicad/drawing/DwgMaker.h"
+#include "qvtap/VeltaTestSupport.h"
 #include "support/TestSupport.h"
 
 #include <algorithm>
@@ -344,4 +347,39 @@ TEST(SteepBuiltLibrary, LayoutAndTablesFromTheLibrary) {
     EXPECT_EQ(std::count_if(rows.begin(), rows.end(),
                             [](const auto& row) { return std::get<1>(row) == QStringLiteral("200"); }),
               heights.front() <= 1.2 ? 1 : 0);
+}
+
+// The tables drawn through their descriptions of the source tree's "Hats" folder.
+class SteepHatsTablesTest : public VeltaEnvironment {
+protected:
+    void SetUp() override {
+        VeltaEnvironment::SetUp();
+        Create(qEnvironmentVariable("VELTA_SOURCE_DIR") + QStringLiteral("/data/bin/velta-culvert"));
+    }
+};
+
+TEST_F(SteepHatsTablesTest, WorksQuantitiesDrawnThroughTheDescription) {
+    TSteepFixture f;
+    TReportVariant* v = f.Culvert->GetVariants().AddVariantOf<TReportVariant>();
+    for (double x : {-40.0, 0.0, 40.0})
+        f.Culvert->AddEgSectionPoint(x, 100, 0);
+    v->SetConstruction(f.Construction.get());
+    v->SetChuteWidth(1.0);
+    v->SetChuteWallHeight(1.2);
+    TCulvertsConstructionLibraryNode* n =
+        AddGroup(*f.Construction->FindChild(steepguids::Chutes)->FindChild(steepguids::ChuteTypes[0]), ChuteSubTables);
+    QByteArray k = OffsetRow(40), g = OffsetRow(24);
+    PutDouble(k, 0, 1.5);
+    PutDouble(k, 8, 1.0);
+    PutDouble(g, 0, 1.0);
+    PutDouble(g, 8, 1.2);
+    AddGroup(*n, KeyTable, {k});
+    AddGroup(*n, ChuteSubTables, {g});
+    TDrawing drawing;
+    drawing.Clear();
+    TDwgMaker maker(&drawing);
+    maker.TextHeight = 2.5;
+    TCadFrame frame;
+    EXPECT_EQ(ErrorOf([&] { v->DrawWorksQuantitiesTable(maker, frame, 0, 0); }), "<no exception>");
+    EXPECT_GT(frame.Right, frame.Left);
 }
