@@ -1,14 +1,16 @@
 // The surface's triangulation: the Delaunay triangulation of its points, with the structure-line
 // segments as kept edges (a constrained Delaunay triangulation), limited by the reach.
 //
-// Points nearer to each other than the duplicate distance count once (the later merges into the earliest
-// kept one). The points are triangulated incrementally (SfcDelaunay.h) with exact orientation and
-// in-circle tests, so ties (cocircular and collinear points, lattices) always give a valid Delaunay
-// triangulation and every usable point becomes a corner. Structure-line segments are entered as edges
+// The points are triangulated incrementally (SfcDelaunay.h) with exact orientation and in-circle tests,
+// so ties (cocircular and collinear points, lattices) always give a valid Delaunay triangulation and
+// every usable point becomes a corner. Points nearer to each other than the duplicate distance count
+// once (the later merges into the earliest kept one): such pairs are found along the mesh's short
+// edges and the merged points taken out of the mesh (a merged point on the hull, or points all on one
+// line, make the grid merge them and the mesh is built anew). Structure-line segments are entered as edges
 // that stay (the crossing edges flipped away, the Delaunay property restored around them). A triangle is
-// kept when each corner lies nearer than the reach to the middle of the opposite side; triangles that
-// closing a structure line made already stay as they are and the mesh's triangles inside them are left
-// out. The edges and triangles are then written to the surface in one go.
+// kept when each corner lies nearer than the reach to the middle of the opposite side; triangles made
+// already when a closed structure line was entered stay as they are and the mesh's triangles inside
+// them are left out. The edges and triangles are then written to the surface in one go.
 //
 // Result codes of TSurface::Triangulate:
 //   0 triangulated; 1 the point test (flags bit 0) marked duplicates; 2 the structure-line test (flags
@@ -435,7 +437,7 @@ bool TSurfaceTriangulator::MergeThroughMesh() {
     for (int32_t v : removed)
         if (!outside[size_t(v)] && !FMesh.RemovePoint(v))
             return false;
-    // The merged points are taken out of the usable list (their mesh numbers stay unused).
+    // The merged points stay in the usable list, in no triangle.
     return true;
 }
 
@@ -472,54 +474,80 @@ void TSurfaceTriangulator::Run() {
     TWorkVector<int32_t> global(static_cast<size_t>(n));
     for (int32_t v = 0; v < n; ++v)
         global[size_t(v)] = G.Points[size_t(FMesh.Source(v))];
-    TWorkVector<TRibRec> edges;
-    TWorkVector<TCntRec> triangles;
-    edges.reserve(size_t(n) * 3 + 16);
-    triangles.reserve(size_t(n) * 2 + 16);
-    for (int32_t t = 0; t < slotCount; ++t) {
-        if (!keep[size_t(t)])
-            continue;
-        const int32_t* c = FMesh.Corners(t);
-        int32_t g[3] = {global[size_t(c[0])], global[size_t(c[1])], global[size_t(c[2])]};
-        for (int i = 0; i < 3; ++i) {
-            const int32_t s = FMesh.Across(t, i);
-            const bool both = keep[size_t(s)] != 0;
-            if (both && s < t)
+    // Each side of a kept triangle once (on the side of the later slot when both triangles stay). Two
+    // passes: one counts (and adds to the counts of the structure edges the surface holds), the other
+    // writes the records.
+    auto walk = [&](bool counting, auto&& onEdge, auto&& onTriangle) {
+        for (int32_t t = 0; t < slotCount; ++t) {
+            if (!keep[size_t(t)])
                 continue;
-            int32_t a = g[(i + 1) % 3], b = g[(i + 2) % 3];
-            if (a > b)
-                std::swap(a, b);
-            const int32_t count = both ? 2 : 1;
-            if (stored > 0 && FMesh.Kept(t, i)) {
-                const auto at = storedAt.find((uint64_t(uint32_t(a)) << 32) | uint32_t(b));
-                if (at != storedAt.end()) {
-                    storedRibs[size_t(at->second)].Count += count;
+            const int32_t* c = FMesh.Corners(t);
+            int32_t g[3] = {global[size_t(c[0])], global[size_t(c[1])], global[size_t(c[2])]};
+            for (int i = 0; i < 3; ++i) {
+                const int32_t s = FMesh.Across(t, i);
+                const bool both = keep[size_t(s)] != 0;
+                if (both && s < t)
                     continue;
+                int32_t a = g[(i + 1) % 3], b = g[(i + 2) % 3];
+                if (a > b)
+                    std::swap(a, b);
+                const int32_t count = both ? 2 : 1;
+                if (stored > 0 && FMesh.Kept(t, i)) {
+                    const auto at = storedAt.find((uint64_t(uint32_t(a)) << 32) | uint32_t(b));
+                    if (at != storedAt.end()) {
+                        if (counting)
+                            storedRibs[size_t(at->second)].Count += count;
+                        continue;
+                    }
                 }
+                onEdge(a, b, count);
             }
-            edges.push_back(TRibRec{a, b, RibCodeTriangulated, count});
+            OrderIntegers3(g[0], g[1], g[2]);
+            onTriangle(g);
         }
-        OrderIntegers3(g[0], g[1], g[2]);
-        TCntRec rec;
-        rec.A = g[0];
-        rec.B = g[1];
-        rec.C = g[2];
-        triangles.push_back(rec);
-    }
+    };
+    int32_t edgeCount = 0, triangleCount = 0;
+    walk(true, [&](int32_t, int32_t, int32_t) { ++edgeCount; }, [&](const int32_t*) { ++triangleCount; });
     Step(n);
 
     for (int32_t i = 0; i < stored; ++i)
         if (std::memcmp(R.RecPtr(i), &storedRibs[size_t(i)], sizeof(TRibRec)) != 0)
             R.PutRaw(i, &storedRibs[size_t(i)]);
-    if (!edges.empty()) {
-        R.AppendRecordsRaw(edges.data(), int32_t(edges.size()));
+    const int32_t firstTriangle = T.RowCount();
+    TRibRec* edge = nullptr;
+    TCntRec* triangle = nullptr;
+    auto write = [&] {
+        walk(
+            false,
+            [&](int32_t a, int32_t b, int32_t count) {
+                if (edge)
+                    *edge++ = TRibRec{a, b, RibCodeTriangulated, count};
+            },
+            [&](const int32_t* g) {
+                if (triangle) {
+                    TCntRec rec;
+                    rec.A = g[0];
+                    rec.B = g[1];
+                    rec.C = g[2];
+                    *triangle++ = rec;
+                }
+            });
+    };
+    // The arrays grow to their new length (a fresh buffer comes zero-filled) and the records are
+    // written in place.
+    if (edgeCount > 0) {
+        R.SetRowCount(stored + edgeCount);
+        edge = reinterpret_cast<TRibRec*>(R.RecPtr(stored));
+    }
+    if (triangleCount > 0) {
+        T.SetRowCount(firstTriangle + triangleCount);
+        triangle = reinterpret_cast<TCntRec*>(T.RecPtr(firstTriangle));
+    }
+    write();
+    if (edgeCount > 0)
         I.AddRibsFrom(stored);
-    }
-    if (!triangles.empty()) {
-        const int32_t first = T.RowCount();
-        T.AppendRecordsRaw(triangles.data(), int32_t(triangles.size()));
-        I.AddTrianglesFrom(first);
-    }
+    if (triangleCount > 0)
+        I.AddTrianglesFrom(firstTriangle);
 }
 
 int32_t TSurface::Triangulate(int32_t flags, double cellSize) {
