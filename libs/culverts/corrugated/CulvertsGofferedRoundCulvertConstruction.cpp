@@ -2,6 +2,7 @@
 // cushion and the registration of the family.
 #include "culverts/corrugated/CulvertsGofferedRoundCulvertConstruction.h"
 
+#include "culverts/corrugated/CulvertsGofferedRoundCulvert187.h"
 #include "culverts/corrugated/CulvertsGofferedRoundCulvertVariant.h"
 #include "culverts/corrugated/GofferedRoundCulvertGuids.h"
 #include "culverts/model/CulvertsLib.h"
@@ -227,9 +228,11 @@ void RegisterCorrugatedCulvertConstructions() {
                                                                                     TObsoleteVariantStep::SetNorthern)
                                         .SetNorthern(flag != 0);
                                 });
+    RegisterCorrugatedSeriesConstructions();
 }
 
 void UnregisterCorrugatedCulvertConstructions() {
+    UnregisterCorrugatedSeriesConstructions();
     for (const QUuid* guid : Guids)
         UnregisterCulvertConstruction(*guid);
     UnregisterObsoleteVariantHook(gofferedguids::GofferedRoundCulvertConstructionGeneral,
