@@ -4,6 +4,7 @@
 #include "culverts/box/ui/BoxCulvertParamsPagesInstall.h"
 #include "culverts/corrugated/ui/FrameGofferedCulvertVariantMainParams.h"
 #include "culverts/corrugated/ui/GofferedCulvertLayoutDialog.h"
+#include "culverts/corrugated/ui/GofferedSeriesLayoutDialog.h"
 #include "culverts/round/ui/RoundCulvertLayoutDialog.h"
 #include "culverts/round/ui/RoundCulvertQuestionBox.h"
 #include "culverts/round1484/ui/Round1484LayoutDialog.h"
@@ -15,6 +16,7 @@ void InstallCulvertFamilyDialogs() {
     InstallRoundCulvertQuestion();
     InstallGofferedCulvertLayoutChooser();
     InstallGofferedCulvertPages();
+    InstallGofferedSeriesCulvertDialogs();
     InstallRound1484LayoutChooser();
     InstallBoxCulvertLayoutChooser();
     InstallBoxCulvertParamsPages();
