@@ -172,6 +172,8 @@ const TGofferedSeriesRoundCulvertVariant::TRowOffsets& TGofferedRoundCulvertVari
         .Blocks = 120,
         .ScreenFooting = 124,
         .PlugFooting = 132,
+        .BedSize = 60,
+        .BedLate = 36,
     };
     return offsets;
 }

@@ -151,6 +151,8 @@ const TGofferedSeriesRoundCulvertVariant::TRowOffsets& TGofferedRoundCulvertVari
         .Blocks = 128,
         .ScreenFooting = 132,
         .PlugFooting = 140,
+        .BedSize = 68,
+        .BedLate = 44,
     };
     return offsets;
 }

@@ -6,10 +6,13 @@
 #include "culverts/model/CulvertsConstructionLibraryNode.h"
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsMessages.h"
+#include "culverts/model/CulvertsPitchingRoutines.h"
 #include "orvicad/core/Array.h"
+#include "orvicad/surface/CadSurf.h"
 #include "qfc/CodePage.h"
 #include "qfc/Exception.h"
 #include "qfc/SysUtils.h"
+#include "qvtap/QvtapUtils.h"
 
 #include <QtEndian>
 #include <algorithm>
@@ -111,7 +114,7 @@ void TGofferedSeriesRoundCulvertVariant::FindBedRecord(TLibraryRow& row) {
     const TNode* node =
         Required(FConstruction, FNorthern ? gofferedguids::NorthernKind : gofferedguids::OrdinaryKind);
     node = WithProfile(Required(node, gofferedguids::Foundations), SharedProfileNode());
-    FindKeyedRow(node, 12, FHoleCount, FHoleHeight, row);
+    FindKeyedRow(node, Offsets().BedSize, FHoleCount, FHoleHeight, row);
 }
 
 void TGofferedSeriesRoundCulvertVariant::FindSheetRecord(int32_t headType, TLibraryRow& row) {
@@ -379,4 +382,85 @@ void TGofferedSeriesRoundCulvertVariant::GetSectionParams(double& a, double& b, 
     a = row.Metres(Offsets().HeadWidth);
     b = row.Metres(at) - row.Metres(at + 8);
     c = row.Metres(at + 8);
+}
+
+// ------------------------------------------------------------------------------------------- reports
+
+QString TGofferedSeriesRoundCulvertVariant::GetWorksQuantitiesTemplate() {
+    return IncludePathDelimiterW(GetHatsDir()) + QStringLiteral("GofferedRoundCulvert187Effort.htf");
+}
+
+void TGofferedSeriesRoundCulvertVariant::AddEndWorks(double (&q)[7], int32_t type, const TLibraryRow& link,
+                                                     const TLibraryRow& head, double frost, bool assign) {
+    const double d = GetFrostFoundationDepth(type, frost);
+    double q6 = 0;
+    if (HasScreenBlock(type)) {
+        // The pit of the screen block's footing below the cushion.
+        const double c = head.Metres(Offsets().CushionThickness);
+        const double g = head.Metres(Offsets().ScreenFooting);
+        const double v =
+            -2.25 - (1.5 - c) * (1.5 - c) * g / 2 + (d - 1.5) * g + d * d + (d - c) * (d - c) * g / 2;
+        q[0] += link.Double(28) + v;
+        q[1] += link.Double(52) + v;
+        q[2] += link.Double(44);
+        q[3] += link.Double(36);
+        q[5] += link.Double(12);
+        q6 = link.Double(20);
+    } else {
+        // The plug's frustum between its top and bottom areas; a plug base narrowed below nothing (deep
+        // frost) counts as none.
+        const double t = GetBulkheadLength();
+        const double f = GetNorthern() ? 1 : 0;
+        const double footing = head.Metres(Offsets().PlugFooting);
+        const double a1 = (t - 0.7 - 1.3 * f) * footing;
+        const double w = std::max(0.0, footing - 2 * (d - 1 - f));
+        const double a2 = (t + 0.8 + 0.2 * f - 1.5 * d) * w;
+        const double h = d - 1 - f;
+        const double v = (a1 + a2 + std::sqrt(std::max(0.0, a1 * a2))) * h / 3;
+        q[1] += link.Double(100) + v;
+        q[2] += link.Double(92);
+        q[3] += link.Double(84);
+        q[5] += link.Double(68);
+        q6 = link.Double(76) + v;
+    }
+    q[6] = assign ? q6 : q[6] + q6;
+}
+
+void TGofferedSeriesRoundCulvertVariant::FillWorksQuantities(TArray& data) {
+    data.Clear();
+    if (data.RecSize() < 7 * 8)
+        throw Exception(culvertsmsg::BadData());
+    const TCulvert* culvert = GetCulvertObject();
+    const double frost = culvert ? culvert->FrostZone() : 0;
+    TLibraryRow bed(Offsets().BedSize), inlet(LinkRowSize), outlet(LinkRowSize), head(Offsets().HeadSize);
+    FindBedRecord(bed);
+    FindLinkRecord(FInletHeadType, inlet);
+    FindLinkRecord(FOutletHeadType, outlet);
+    FindHeadRecord(head, FInletHeadType, false);
+    const double ls = GetSectionsLength();
+    std::vector<TCadPos> ground;
+    if (culvert) {
+        const TSection& section = culvert->EgSection();
+        ground.reserve(size_t(section.RowCount()));
+        for (int32_t i = 0; i < section.RowCount(); ++i) {
+            const TSectionRec point = section.GetPoint(i);
+            ground.push_back({point.X, point.Y});
+        }
+    }
+    const double area = CalcSectionAreaToLine(1, GetInletSlopePoint(), ground, GetOutletSlopePoint());
+    const int32_t late = Offsets().BedLate;
+    double q[7] = {};
+    q[0] = ls * bed.Double(12);
+    q[1] = area * head.Metres(40) + ls * bed.Double(20);
+    q[2] = ls * bed.Double(28);
+    q[3] = ls * bed.Double(late);
+    q[4] = ls * bed.Double(late + 8);
+    q[5] = ls * bed.Double(late + 16);
+    AddEndWorks(q, FInletHeadType, inlet, head, frost, true);
+    FindHeadRecord(head, FOutletHeadType, false);
+    AddEndWorks(q, FOutletHeadType, outlet, head, frost, false);
+    QByteArray record(data.RecSize(), '\0');
+    for (int32_t k = 0; k < 7; ++k)
+        qToLittleEndian<double>(q[k], record.data() + 8 * k);
+    data.Add(record.constData());
 }

@@ -42,6 +42,8 @@ public:
         int32_t Blocks;        // int32 head block count
         int32_t ScreenFooting; // footing length of a screen-block end
         int32_t PlugFooting;   // footing length of a plug end
+        int32_t BedSize;       // the bed row's length
+        int32_t BedLate;       // the bed row's last three quantities per metre, from here on
     };
     // The rows read by the reports and drawings: the link row (screen-block quantities 12..52, plug
     // quantities 68..100) and the fittings row (count per metre at 27, four screen pairs from 31).
@@ -94,6 +96,12 @@ public:
     double GetAxisShift() override;
     double GetInletFootingLength() override;
     double GetOutletFootingLength() override;
+    // "GofferedRoundCulvert187Effort.htf" (both series).
+    QString GetWorksQuantitiesTemplate() override;
+    // One row of seven doubles: the bed quantities per metre over the sections' length, the pit's earth
+    // between the slope points with the backfill's width, and each end's quantities (its link row and
+    // the earth of its footing: a screen-block end's pit, a plug end's frustum).
+    void FillWorksQuantities(TArray& data) override;
     // Given length (0): links of it, and with the cut flag the last one cut down to what is left (never
     // below the end's allowance); optimal (1): the fewest links of at most 13.5 m, their length rounded up
     // to 0.1 m. A negative option asks the chooser first; a cancel, another option, no positive finite
@@ -130,6 +138,10 @@ protected:
     // Shows the layout dialog; the series takes what it needs from the choice.
     virtual std::optional<TGofferedSheetLayout> AskSheetLayout() = 0;
 
+    // Adds an end's link-row quantities and the earth of its footing to the works row; Assign sets q6,
+    // else adds to it.
+    void AddEndWorks(double (&q)[7], int32_t type, const TLibraryRow& link, const TLibraryRow& head,
+                     double frost, bool assign);
     // The head row (FindHeadRecord for -1 without the fill check).
     TLibraryRow HeadRow();
     double HeadMetres(int32_t offset);

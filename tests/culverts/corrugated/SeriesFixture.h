@@ -17,6 +17,11 @@ public:
     using TBase::TBase;
     std::optional<double> EndsLength;
     std::optional<TSegment2D> InletSlope, OutletSlope;
+    std::optional<TCadPos> InletPoint, OutletPoint;
+    TCadPos GetInletSlopePoint() override { return InletPoint ? *InletPoint : TBase::GetInletSlopePoint(); }
+    TCadPos GetOutletSlopePoint() override {
+        return OutletPoint ? *OutletPoint : TBase::GetOutletSlopePoint();
+    }
     double GetEndsLength() override { return EndsLength ? *EndsLength : TBase::GetEndsLength(); }
     TSegment2D GetInletSlope() override { return InletSlope ? *InletSlope : TBase::GetInletSlope(); }
     TSegment2D GetOutletSlope() override { return OutletSlope ? *OutletSlope : TBase::GetOutletSlope(); }
@@ -40,6 +45,20 @@ public:
 using TTest187Variant = TSeriesVariant<TGofferedRoundCulvertVariant187>;
 using TTest114Variant = TSeriesVariant<TGofferedRoundCulvertVariant114>;
 
+// The constructions making the test variants.
+class TTest187Construction : public TGofferedRoundCulvertConstruction187 {
+public:
+    std::unique_ptr<TCulvertVariant> NewVariant(TCulvertVariants* owner) override {
+        return std::make_unique<TTest187Variant>(owner);
+    }
+};
+class TTest114Construction : public TGofferedRoundCulvertConstruction114 {
+public:
+    std::unique_ptr<TCulvertVariant> NewVariant(TCulvertVariants* owner) override {
+        return std::make_unique<TTest114Variant>(owner);
+    }
+};
+
 inline const QUuid SheetsNode = QUuid::fromString(u"{9AB8F62D-AE94-46EC-A1F2-EA897A8E4ADE}");
 inline const QUuid FittingsNode = QUuid::fromString(u"{BF1F72FF-7E37-4850-82F7-F3C080EF1805}");
 inline const QUuid Profile68 = QUuid::fromString(u"{9911054A-35A5-48C0-A2E4-A4AAF109D50E}");
@@ -47,12 +66,15 @@ inline const QUuid Profile114 = QUuid::fromString(u"{A7BFBF68-1B0F-4277-BE2E-2D3
 inline const QUuid Profile125 = QUuid::fromString(u"{B51783F2-E0A7-41CA-A477-B89176260E03}");
 inline const QUuid Profile152 = QUuid::fromString(u"{26A70E92-63E7-4064-9F33-C6EFFD29F45C}");
 
-// A keyed row of Size bytes (pipe count, diameter) with Marker at 12.
+// A keyed row of Size bytes (pipe count, diameter) with Marker at 12 and every double from 20 on
+// holding its offset / 100 (0.20, 0.28, ...).
 inline QByteArray KeyedRow(int32_t size, int32_t holes, double d, double marker) {
     QByteArray row = PatternRow(size);
     qToLittleEndian<int32_t>(holes, row.data());
     qToLittleEndian<double>(d, row.data() + 4);
     qToLittleEndian<double>(marker, row.data() + 12);
+    for (int32_t at = 20; at + 8 <= size; at += 8)
+        qToLittleEndian<double>(at / 100.0, row.data() + at);
     return row;
 }
 
