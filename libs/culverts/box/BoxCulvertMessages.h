@@ -45,4 +45,8 @@ inline QString SideRight() {
 inline QString SideTotal() {
     return QStringLiteral("Всего");
 }
+// A drawing that meets a section length other than 3.02 or 4.03 m.
+inline QString NoSuchSection(const QString& length) {
+    return QStringLiteral("Секций длиной ") + length + QStringLiteral(" не существует");
+}
 } // namespace boxmsg

@@ -332,19 +332,9 @@ void TBoxCulvertVariant::FillBlockSpecification(TArray& data) {
         FillBlockSpecificationOrdinary(data);
 }
 
-void TBoxCulvertVariant::DrawLongSectionOrdinary(TDwgMaker& maker, TCadFrame& rect, double left, double top,
-                                                 double scaleH, double scaleV) {
-    TCustomBoxCulvertVariant::DrawLongSection(maker, rect, left, top, scaleH, scaleV);
-}
-
 void TBoxCulvertVariant::DrawLongSectionSevere(TDwgMaker& maker, TCadFrame& rect, double left, double top,
                                                double scaleH, double scaleV) {
     TCustomBoxCulvertVariant::DrawLongSection(maker, rect, left, top, scaleH, scaleV);
-}
-
-void TBoxCulvertVariant::DrawPlanOrdinary(TDwgMaker& maker, bool withTitle, double left, double top,
-                                          double scaleH, double scaleV, TCadFrame& rect) {
-    TCustomBoxCulvertVariant::DrawPlan(maker, withTitle, left, top, scaleH, scaleV, rect);
 }
 
 void TBoxCulvertVariant::DrawPlanSevere(TDwgMaker& maker, bool withTitle, double left, double top, double scaleH,
@@ -352,19 +342,9 @@ void TBoxCulvertVariant::DrawPlanSevere(TDwgMaker& maker, bool withTitle, double
     TCustomBoxCulvertVariant::DrawPlan(maker, withTitle, left, top, scaleH, scaleV, rect);
 }
 
-void TBoxCulvertVariant::DrawInletFacadeOrdinary(TDwgMaker& maker, TCadFrame& rect, double left, double top,
-                                                 double scale) {
-    TCustomBoxCulvertVariant::DrawInletFacade(maker, rect, left, top, scale);
-}
-
 void TBoxCulvertVariant::DrawInletFacadeSevere(TDwgMaker& maker, TCadFrame& rect, double left, double top,
                                                double scale) {
     TCustomBoxCulvertVariant::DrawInletFacade(maker, rect, left, top, scale);
-}
-
-void TBoxCulvertVariant::DrawCrossSectionOrdinary(TDwgMaker& maker, TCadFrame& rect, double left, double top,
-                                                  double scale) {
-    TCustomBoxCulvertVariant::DrawCrossSection(maker, rect, left, top, scale);
 }
 
 void TBoxCulvertVariant::DrawCrossSectionSevere(TDwgMaker& maker, TCadFrame& rect, double left, double top,

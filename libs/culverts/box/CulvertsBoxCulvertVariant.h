@@ -90,6 +90,16 @@ public:
     // The inlet head's setback.
     double GetHeadSetback() override;
     double GetHeadPortalLength() override { return 1.0; }
+    // The footing under a head: ordinary build, the head row's doubles at 52 (length) and 60 (depth);
+    // northern build, the double at 100 plus 1.4 (length) and the one at 44 plus 3.12 (depth).
+    double GetInletFootingLength() override;
+    double GetOutletFootingLength() override;
+    double GetInletFootingDepth() override;
+    double GetOutletFootingDepth() override;
+    // The height of the structure at a head: 2.0, 0.5 more for holes wider than 2.5 or a raised head
+    // (type 1), the wall thickness and the 0.4 parapet.
+    double GetInletStructureHeight() override;
+    double GetOutletStructureHeight() override;
     double GetInletOverallWidth() override;
     double GetOutletOverallWidth() override;
     // 2.04 for holes wider than 2.5, else 2.035.
@@ -121,6 +131,9 @@ protected:
     int32_t FLinkLength = 0;
 
 private:
+    double FootingLength(int32_t headType);
+    double FootingDepth(int32_t headType);
+    double StructureHeight(int32_t headType);
     void FillWorksQuantitiesOfBuild(TArray& data, bool northern);
     void FillBlockSpecificationOfBuild(TArray& data, bool northern);
 };

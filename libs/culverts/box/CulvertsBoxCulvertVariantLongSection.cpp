@@ -1,0 +1,384 @@
+// The longitudinal section of the box culvert in its ordinary build, and the footing and structure-height
+// accessors of both builds.
+#include "culverts/box/BoxCulvertMessages.h"
+#include "culverts/box/BoxLongSectionFrame.h"
+#include "culverts/box/BoxOrdinaryHeadRow.h"
+#include "culverts/box/CulvertsBoxCulvertVariant.h"
+#include "culverts/model/CulvertsCulvert.h"
+#include "orvicad/core/PosArray.h"
+#include "orvicad/drawing/DwgMaker.h"
+#include "orvicad/surface/CadSurf.h"
+#include "qfc/Exception.h"
+#include "qfc/SysUtils.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr double Eps = 0.001;
+// The slope of a footing's sides, degrees: 1:0.75.
+const double SlopeAngle = std::atan(4.0 / 3.0) * 180 / std::numbers::pi;
+
+// The kind of a stored section length: 3 for 3.02 m, 4 for 4.03 m; others raise.
+int32_t SectionKind(double length) {
+    const double l = std::fabs(length);
+    if (std::fabs(l - 3.02) < Eps)
+        return 3;
+    if (std::fabs(l - 4.03) < Eps)
+        return 4;
+    throw Exception(boxmsg::NoSuchSection(FloatToStr(l)));
+}
+
+} // namespace
+
+// ------------------------------------------------------------------------------------- accessors
+
+double TBoxCulvertVariant::FootingLength(int32_t headType) {
+    const int32_t offset = FSevereClimate ? 100 : 52;
+    TLibraryRow row(offset + 8);
+    FindHeadRecord(row, headType, true);
+    return row.Metres(offset) + (FSevereClimate ? 1.4 : 0.0);
+}
+
+double TBoxCulvertVariant::FootingDepth(int32_t headType) {
+    const int32_t offset = FSevereClimate ? 44 : 60;
+    TLibraryRow row(offset + 8);
+    FindHeadRecord(row, headType, true);
+    return row.Metres(offset) + (FSevereClimate ? 0.02 + 3 + 0.1 : 0.0);
+}
+
+double TBoxCulvertVariant::GetInletFootingLength() {
+    return FootingLength(FInletHeadType);
+}
+
+double TBoxCulvertVariant::GetOutletFootingLength() {
+    return FootingLength(FOutletHeadType);
+}
+
+double TBoxCulvertVariant::GetInletFootingDepth() {
+    return FootingDepth(FInletHeadType);
+}
+
+double TBoxCulvertVariant::GetOutletFootingDepth() {
+    return FootingDepth(FOutletHeadType);
+}
+
+double TBoxCulvertVariant::StructureHeight(int32_t headType) {
+    return 2.0 + ((GetHoleWidth() > 2.5 || headType == 1) ? 0.5 : 0.0) + GetWallThickness() + 0.4;
+}
+
+double TBoxCulvertVariant::GetInletStructureHeight() {
+    return StructureHeight(FInletHeadType);
+}
+
+double TBoxCulvertVariant::GetOutletStructureHeight() {
+    return StructureHeight(FOutletHeadType);
+}
+
+// ------------------------------------------------------------------------------ longitudinal section
+
+void TBoxCulvertVariant::DrawLongSectionOrdinary(TDwgMaker& maker, TCadFrame& rect, double left, double top,
+                                                 double scaleH, double scaleV) {
+    TReconstructingCulvertVariant::DrawLongSection(maker, rect, left, top, scaleH, scaleV);
+    TCulvert* culvert = GetCulvertObject();
+    if (!culvert || culvert->FgSection().RowCount() == 0)
+        return;
+
+    TBoxLongFrame f(*this, maker);
+    f.Kx = 1000 * scaleH;
+    f.Ky = 1000 * scaleV;
+    f.S = GetGradient() / 1000;
+    f.P = std::sqrt(1 + f.S * f.S);
+    f.Z0 = GetChannel();
+    f.T = GetInletHeadDimension();
+    const double s = f.S, P = f.P, t = f.T, W = GetHoleWidth(), g = GetJointGap();
+    const double wall = GetWallThickness(), depth = GetFoundationDepth();
+    const double frost = culvert->FrostZone();
+    const int32_t b = FBasisType;
+    const bool rising = s > 0;
+    const bool recon = IsReconstruction();
+    const int32_t leftType = rising ? FOutletHeadType : FInletHeadType;
+    const int32_t rightType = rising ? FInletHeadType : FOutletHeadType;
+
+    // The origin, as the inherited section's.
+    const double e = rising ? -(GetInletEndOffset() + GetOutChannelPitchingQuantity() + 3 * GetEndingQuantityA())
+                            : -(GetInletEndOffset() + GetInChannelPitchingArea());
+    double xmin = e / P;
+    if (culvert->EgSection().RowCount() > 0)
+        xmin = std::min(xmin, culvert->EgSection().GetPoint(0).X);
+    double zmax = culvert->FgSection().GetPoint(0).Y;
+    for (int32_t k = 1; k < culvert->FgSection().RowCount(); ++k)
+        zmax = std::max(zmax, culvert->FgSection().GetPoint(k).Y);
+    f.Xo = rect.Left - xmin * f.Kx + LongSectionMarginX + 10;
+    f.Yo = rect.Top - zmax * f.Ky - LongSectionMarginY - 10;
+    f.StartMarks();
+
+    TLibraryRow leftRow(boxrow::OrdinaryHeadRowSize), rightRow(boxrow::OrdinaryHeadRowSize);
+    FindHeadRecord(leftRow, leftType, true);
+    FindHeadRecord(rightRow, rightType, true);
+    const boxrow::TOrdinaryHead L(leftRow), R(rightRow);
+    const bool leftHeadKept = recon && HeadKept(true), rightHeadKept = recon && HeadKept(false);
+    const bool leftWingsKept = recon && WingsKept(true), rightWingsKept = recon && WingsKept(false);
+
+    const double u0 = -GetInletEndOffset();
+    double fc = u0 + (0.01 + t) * s / P;
+    const double zf = f.Z0 - (0.01 + t) / P;
+    // The bedding's top and bottom under the invert.
+    const double bedTop = b / 10.0 + 0.11 + t, bedBottom = b / 10.0 + 0.21 + t;
+    TPosArray footing;
+    auto pad = [&](double from, double length) {
+        TPosArray points;
+        for (const auto& [u, w] :
+             {std::pair{from, 0.01}, std::pair{from, -0.29}, std::pair{from + length, -0.29}, std::pair{from + length, 0.01}})
+            points.AddPos(f.AAt(zf, u, w));
+        HatchConcrete(maker, points);
+    };
+    auto pipeMark = [&](const TLibraryRow& row) {
+        return b == 1 ? boxrow::PipeMark(row, 0) : b == 3 ? boxrow::PipeMark(row, 3) : QString();
+    };
+
+    // The left head.
+    {
+        const double A = L.Length, B = L.WallHeight, C = L.Step, H1 = L.Top - L.WallHeight, C1 = 0.75 * C;
+        f.Outline({{u0, 0}, {u0 + A, 0}, {u0 + A, B}, {u0 + A - 0.5, B}, {u0, 0.2}}, leftHeadKept ? 3 : 0);
+        f.Hidden(u0 + A, -(H1 + C), u0, -(H1 + C));
+        f.Hidden(u0 + A, -(H1 + C), u0 + A, 0);
+        f.Hidden(u0, -H1, u0, 0);
+        f.Hidden(u0 + A, -H1, u0 - C1, -H1);
+        f.Hidden(u0, -(H1 + C), u0 - C1, -H1);
+        f.Outline({{u0, 0}, {u0, -t}, {u0 + A, -t}, {u0 + A, 0}}, 1);
+        if (!leftHeadKept)
+            pad(fc, A);
+        fc += A;
+    }
+    double u = u0 + L.Length;
+
+    // The left footing.
+    if (!leftWingsKept) {
+        const double fd = FootingDepth(leftType), fl = FootingLength(leftType), D = L.WingSlab;
+        const double dmax = std::max(fd, frost + 0.25);
+        double E = 0.75 * dmax + fl;
+        if (recon)
+            E = std::min(E, -u - GetLeftKeptLength());
+        f.Append(footing, {{u + 1, -bedTop}, {u + 1, -(1.51 + D)}, {u, -(1.51 + D)}, {u, -dmax}, {u + fl, -dmax},
+                           {u + E, -bedBottom}});
+        f.Hidden(u, -(1.51 + D), u + 0.75 * (dmax - t - 1.51) + fl, -(1.51 + D));
+        const TCadPos corner = f.B(u + E, -bedBottom);
+        maker.TextEx(2, QStringLiteral("1:0.75"), corner.X - 2, corner.Y, maker.TextHeight, SlopeAngle, 1, 0);
+        f.Strip(u, 0.01 + D, 1.0, 1.5);
+    }
+
+    // The left wing block.
+    fc += 1.03;
+    {
+        const double Hb = (W > 2.5 || leftType == 1) ? 2.5 : 2.0, D = L.WingSlab;
+        f.Outline({{u, 0}, {u + 1, 0}, {u + 1, Hb}, {u, Hb}}, leftWingsKept ? 3 : 0);
+        f.Outline({{u, 0}, {u + 1, 0}, {u + 1, -D}, {u, -D}}, 1);
+        f.Outline({{u, Hb}, {u + 1, Hb}, {u + 1, Hb + D}, {u + 0.4, Hb + D}, {u + 0.4, Hb + D + 0.4}, {u, Hb + D + 0.4}},
+                  1);
+        u += 1;
+    }
+
+    // The start sections next to a wing block: two 1.0 pieces 2.5 high, or one 2.0 piece 2.0 high.
+    auto startSections = [&](int32_t headType) {
+        TLibraryRow pipe(boxrow::PipeRowSize);
+        if (W > 3.0 - Eps || headType == 1) {
+            FindPipeRecord(pipe, W < 3.0 - Eps ? 1 : 0);
+            u += 0.03;
+            f.Piece(u, 1.0, 2.5);
+            u += 1.01;
+            f.Piece(u, 1.0, 2.5);
+            u += 1.03;
+            f.BlockMark(pipeMark(pipe), u - 1.035, 2.5, wall, {u - 1.54, u - 0.53});
+        } else {
+            FindPipeRecord(pipe, 0);
+            u += 0.035;
+            f.Piece(u, 2.0, 2.0);
+            u += 2.035;
+            f.BlockMark(pipeMark(pipe), u - 1.035, 2.0, wall, {u - 1.54});
+        }
+    };
+    if (!leftWingsKept) {
+        startSections(leftType);
+        if (b == 1) {
+            f.FoundationStrip(zf, fc, 2.01, 0.2);
+            fc += 2.04;
+        }
+    }
+
+    // The sections.
+    TLibraryRow foundation(boxrow::FoundationRowSize);
+    FindFoundationRecord(foundation);
+    auto sectionMark = [&](int32_t prefab, int32_t monolith) {
+        return b == 1 ? boxrow::FoundationMark(foundation, prefab)
+                      : b == 3 ? boxrow::FoundationMark(foundation, monolith) : QString();
+    };
+    const TCulvertSegments& list = Segments();
+    const int32_t n = int32_t(list.size());
+    auto anyCount = [&](int32_t from, int32_t to) {
+        return std::any_of(list.begin() + from, list.begin() + to, [](const TCulvertSegment& r) { return r.Count != 0; });
+    };
+    const double H = W > 2.5 ? 2.5 : 2.0;
+    for (int32_t i = 0; i < n; ++i) {
+        const TCulvertSegment& record = list[size_t(i)];
+        if (recon && record.Length > 0 && i == n / 2) {
+            // The left new part ends here: its footing and bedding are closed, the right part starts behind
+            // the retained pipe.
+            if (footing.RowCount() > 0) {
+                f.Append(footing, {{u, -bedBottom}, {u, -bedTop}});
+                HatchConcrete(maker, footing);
+                footing.Clear();
+            }
+            if (anyCount(0, i))
+                f.Mark(u);
+            u = GetRightKeptLength() - (rightWingsKept ? GetHeadPortalLength() : 0.0) + g;
+            if (b == 1)
+                fc = u + (0.01 + t) * s / P;
+            f.Append(footing, {{u - g, -bedTop}, {u - g, -bedBottom}});
+            if (anyCount(i, n))
+                f.Mark(u);
+        }
+        const int32_t kind = SectionKind(record.Length);
+        for (int32_t c = 0; c < record.Count; ++c) {
+            const bool first = c == 0;
+            if (kind == 3) {
+                f.Piece(u, 1.0, H);
+                u += 1.0;
+                if (first)
+                    f.BlockMark(sectionMark(0, 3), u, H, wall, {u - 0.5});
+                if (W > 2.5) {
+                    for (int32_t k = 0; k < 2; ++k) {
+                        u += 0.01;
+                        f.Piece(u, 1.0, H);
+                        u += 1.0;
+                    }
+                } else {
+                    u += 0.02;
+                    f.Piece(u, 2.0, 2.0);
+                    u += 2.0;
+                    if (first)
+                        f.BlockMark(sectionMark(1, 4), u, 2.0, wall, {u - 1.0});
+                }
+                if (b == 1) {
+                    f.FoundationStrip(zf, fc, 1.5, 0.2);
+                    f.FoundationStrip(zf, fc + 1.52, 1.5, 0.2);
+                    fc += 3.02;
+                    if (first)
+                        f.FoundationMark(boxrow::FoundationMark(foundation, 2), zf, fc, depth, {fc - 2.25, fc - 0.75});
+                }
+            } else {
+                if (W > 2.5) {
+                    f.Piece(u, 1.0, 2.5);
+                    u += 1.0;
+                    if (first)
+                        f.BlockMark(sectionMark(5, 8), u, 2.5, wall, {u - 0.5});
+                    for (int32_t k = 0; k < 3; ++k) {
+                        u += 0.01;
+                        f.Piece(u, 1.0, 2.5);
+                        u += 1.0;
+                    }
+                } else {
+                    f.Piece(u, 2.0, 2.0);
+                    u += 2.0;
+                    if (first)
+                        f.BlockMark(sectionMark(5, 8), u, 2.0, wall, {u - 1.0});
+                    u += 0.03;
+                    f.Piece(u, 2.0, 2.0);
+                    u += 2.0;
+                }
+                if (b == 1) {
+                    f.FoundationStrip(zf, fc, 0.5, 0.2);
+                    fc += 0.51;
+                    if (first)
+                        f.FoundationMark(boxrow::FoundationMark(foundation, 6), zf, fc, depth, {fc - 0.25});
+                    f.FoundationStrip(zf, fc, 1.5, 0.2);
+                    fc += 1.51;
+                    if (first)
+                        f.FoundationMark(boxrow::FoundationMark(foundation, 7), zf, fc, depth, {fc - 0.75});
+                    f.FoundationStrip(zf, fc, 0.5, 0.2);
+                    fc += 0.51;
+                    f.FoundationStrip(zf, fc, 1.5, 0.2);
+                    fc += 1.5;
+                }
+            }
+            u += g;
+            if (b == 1)
+                fc += g;
+        }
+    }
+    u -= g;
+    if (b == 1)
+        fc -= g;
+
+    // The right start sections and wing block.
+    if (!rightWingsKept)
+        startSections(rightType);
+    {
+        const double Hb = (W > 2.5 || rightType == 1) ? 2.5 : 2.0, D = R.WingSlab;
+        f.Outline({{u, 0}, {u + 1, 0}, {u + 1, Hb}, {u, Hb}}, rightWingsKept ? 3 : 0);
+        f.Outline({{u, 0}, {u + 1, 0}, {u + 1, -D}, {u, -D}}, 1);
+        f.Outline({{u, Hb}, {u + 1, Hb}, {u + 1, Hb + D + 0.4}, {u + 0.6, Hb + D + 0.4}, {u + 0.6, Hb + D}, {u, Hb + D}},
+                  1);
+        u += 1;
+    }
+
+    // The foundation under the sections.
+    if (b == 1) {
+        if (!rightWingsKept) {
+            fc += 0.03;
+            f.FoundationStrip(zf, fc, 2.01, 0.2);
+            fc += 2.04;
+        }
+    } else if (b == 3) {
+        if (!recon) {
+            f.FoundationStrip(zf, fc, GetTotalLength() - GetInletHeadSetback() - GetOutletHeadSetback() - 2.06, 0.4);
+        } else {
+            if (!leftWingsKept)
+                f.FoundationStrip(zf, fc,
+                                  GetInletEndOffset() - GetLeftKeptLength() -
+                                      (rising ? GetOutletHeadSetback() : GetInletHeadSetback()) - 1.06,
+                                  0.4);
+            if (!rightWingsKept)
+                f.FoundationStrip(zf, GetRightKeptLength() + g + (0.01 + t) * s / P,
+                                  GetOutletEndOffset() - GetRightKeptLength() -
+                                      (rising ? GetInletHeadSetback() : GetOutletHeadSetback()) - 1.03,
+                                  0.4);
+        }
+    }
+
+    // The right footing, closing the bedding that runs from the left footing or the retained pipe.
+    if (!rightWingsKept) {
+        const double fd = FootingDepth(rightType), fl = FootingLength(rightType), D = R.WingSlab;
+        const double dmax = std::max(fd, frost + 0.25);
+        double E = 0.75 * dmax + fl;
+        if (recon)
+            E = std::min(E, u - GetRightKeptLength());
+        f.Append(footing, {{u - E, -bedBottom}, {u - fl, -dmax}, {u, -dmax}, {u, -(1.51 + D)}, {u - 1, -(1.51 + D)},
+                           {u - 1, -bedTop}});
+        HatchConcrete(maker, footing);
+        footing.Clear();
+        f.Hidden(u, -(1.51 + D), u - (0.75 * (dmax - t - 1.51) + fl), -(1.51 + D));
+        const TCadPos corner = f.B(u - E, -bedBottom);
+        maker.TextEx(0, QStringLiteral("1:0.75"), corner.X + 2, corner.Y - 2, maker.TextHeight, -SlopeAngle, 1, 0);
+        f.Strip(u - 1, 0.01 + D, 1.0, 1.5);
+    }
+
+    // The right head. Its pad lies under it, wherever the foundation cursor of a monolithic foundation
+    // stayed.
+    {
+        const double A = rising ? GetInletHeadSetback() : GetOutletHeadSetback();
+        const double HR = 2.0 + ((W > 2.5 || rightType == 1) ? 0.5 : 0.0) + wall;
+        const double C = R.Step, H1 = R.Top - R.WallHeight, C1 = 0.75 * C;
+        f.Outline({{u, 0}, {u + A, 0}, {u + A, 0.2}, {u + 0.5, HR}, {u, HR}}, rightHeadKept ? 3 : 0);
+        f.Hidden(u + A, -(H1 + C), u, -(H1 + C));
+        f.Hidden(u, -(H1 + C), u, 0);
+        f.Hidden(u + A, -H1, u + A, 0);
+        f.Hidden(u + A + C1, -H1, u, -H1);
+        f.Hidden(u + A, -(H1 + C), u + A + C1, -H1);
+        f.Outline({{u, 0}, {u, -t}, {u + A, -t}, {u + A, 0}}, 1);
+        if (!rightHeadKept)
+            pad(u + (0.01 + t) * s / P, A);
+    }
+}

@@ -1,0 +1,592 @@
+// The box culvert's drawings in its ordinary build, tested by where they put things: the pieces, strips,
+// element rows and level marks a view asks of the variant's primitives, and the builder's calls.
+#include "BoxCulvertFixture.h"
+#include "support/RecordedDrawing.h"
+#include "support/TestSupport.h"
+
+#include "culverts/model/CulvertsCulvert.h"
+#include "orvicad/core/PosArray.h"
+
+#include <QtEndian>
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+using namespace boxtest;
+using testsupport::ErrorOf;
+
+namespace {
+
+// A box culvert variant whose drawing primitives record what they are asked, with the reconstruction's
+// answers as knobs.
+class TDrawnBoxVariant : public TKnobBoxVariant {
+public:
+    using TKnobBoxVariant::TKnobBoxVariant;
+
+    // Pieces (u, length, height), strips (level at 0, u, length, thickness), element rows (count, x,
+    // length, band, width, wall), concrete outlines and the arrows of the level marks (x, y).
+    std::vector<std::array<double, 3>> Pieces;
+    std::vector<std::array<double, 4>> Strips;
+    std::vector<std::array<double, 6>> Rows;
+    std::vector<std::vector<TCadPos>> Concrete;
+    std::vector<TCadPos> Marks;
+
+    std::optional<bool> Reconstruction;
+    bool DismantleHeads = true, DismantleWings = true;
+    double HeadBlock = 0, WingBlock = 0;
+
+    void DrawPipeSectionInLongSection(TDwgMaker& maker, double x0, double y0, double kx, double ky, double b,
+                                      double s, double d0, double wall, double len, double height) override {
+        Pieces.push_back({d0, len, height});
+        TKnobBoxVariant::DrawPipeSectionInLongSection(maker, x0, y0, kx, ky, b, s, d0, wall, len, height);
+    }
+    void DrawHatchedStrip(TDwgMaker& maker, double x0, double y0, double kx, double ky, double b, double s, double d0,
+                          double len, double thickness, double hatchAngle) override {
+        Strips.push_back({b, d0, len, thickness});
+        TKnobBoxVariant::DrawHatchedStrip(maker, x0, y0, kx, ky, b, s, d0, len, thickness, hatchAngle);
+    }
+    void DrawElementRow(TDwgMaker& maker, int32_t count, double x0, double y0, double kx, double ky, double d0,
+                        double s, double len, double totalWidth, double width1, double width2, double wall,
+                        double xMin, double xMax) override {
+        Rows.push_back({double(count), d0, len, totalWidth, width1, wall});
+        TKnobBoxVariant::DrawElementRow(maker, count, x0, y0, kx, ky, d0, s, len, totalWidth, width1, width2, wall,
+                                        xMin, xMax);
+    }
+    void HatchConcrete(TDwgMaker& maker, const TPosArray& outline) override {
+        std::vector<TCadPos> points;
+        for (int32_t i = 0; i < outline.RowCount(); ++i)
+            points.push_back(outline.GetPos(i));
+        Concrete.push_back(points);
+        // The source tree's fill, as the program's support folder holds it.
+        maker.Polyline(outline, true, 0);
+        maker.HatchFromFile(outline, qEnvironmentVariable("VELTA_SOURCE_DIR") + QStringLiteral("/data/Support/AR-CONC.qfat"),
+                            0.4, 0);
+    }
+    TDwgPolyLine* DrawPolylineAtAngle(TDwgMaker& maker, bool withTail, double x, double y, double angleDeg,
+                                      double length) override {
+        if (angleDeg == 90 && length == -5)
+            Marks.push_back({x, y});
+        return TKnobBoxVariant::DrawPolylineAtAngle(maker, withTail, x, y, angleDeg, length);
+    }
+    bool IsReconstruction() override {
+        return Reconstruction ? *Reconstruction : TKnobBoxVariant::IsReconstruction();
+    }
+    bool GetDismantleLeftWing() override { return DismantleHeads; }
+    bool GetDismantleRightWing() override { return DismantleHeads; }
+    double GetLeftWingBlockLength() override { return HeadBlock; }
+    double GetRightWingBlockLength() override { return HeadBlock; }
+    bool GetDismantleLeftPortal() override { return DismantleWings; }
+    bool GetDismantleRightPortal() override { return DismantleWings; }
+    double GetLeftPortalBlockLength() override { return WingBlock; }
+    double GetRightPortalBlockLength() override { return WingBlock; }
+
+    void ClearRecords() {
+        Pieces.clear();
+        Strips.clear();
+        Rows.clear();
+        Concrete.clear();
+        Marks.clear();
+    }
+};
+
+// The test library's walls and heads: every box has walls and slabs 0.25 thick; its head is 0.5 long
+// (0.8 for a raised head), its footing 1.2 long and 1.4 deep.
+constexpr double Wall = 0.25;
+double BodyOf(int32_t n, double w) {
+    return n * w + (n + 1) * Wall;
+}
+
+QByteArray HeadRow(int32_t n, double w, int32_t branch) {
+    QByteArray row = BoxRow(204, n, w, 2.0, 10, {28});
+    const double body = BodyOf(n, w);
+    const std::vector<std::pair<int32_t, double>> values = {
+        {28, Wall},         {36, Wall},         {44, 0.3},          {52, 1.2},        {60, 1.4},
+        {68, body + 3.0},   {76, body},         {92, body + 0.4},   {100, 3.2},       {108, 0.5},
+        {116, body + 0.6},  {124, body + 0.8},  {132, body + 0.4},  {140, body + 1.0}, {148, 0.6},
+        {156, 0.8},         {164, 4.2},         {172, branch ? 0.8 : 0.5}, {180, 1.3}, {196, 2.5}};
+    for (const auto& [offset, value] : values)
+        qToLittleEndian<double>(value, row.data() + offset);
+    return row;
+}
+
+class BoxDrawingsTest : public BoxCulvertFixture, public familytest::TRecordedDrawing {
+protected:
+    TDrawnBoxVariant* D = nullptr;
+
+    void SetUp() override {
+        BoxCulvertFixture::SetUp();
+        auto* root = Root(boxguids::OrdinaryRoot);
+        auto* foundations = AddGroup(*root, boxguids::Foundations);
+        auto* pipes = AddGroup(*root, boxguids::PipeSections);
+        auto* heads = AddGroup(*root, boxguids::Heads);
+        const std::vector<std::pair<int32_t, double>> sizes = {{1, 2.0}, {1, 2.5}, {1, 3.0}, {1, 4.0},
+                                                               {2, 2.0}, {2, 3.0}};
+        std::vector<TCulvertsConstructionLibraryNode*> pipeBranches, headBranches;
+        for (int32_t branch = 0; branch < 2; ++branch) {
+            pipeBranches.push_back(AddGroup(*pipes, boxguids::Branches[branch]));
+            headBranches.push_back(AddGroup(*heads, boxguids::Branches[branch]));
+        }
+        for (int32_t basis : {1, 3}) {
+            std::vector<QByteArray> foundationRows;
+            std::vector<QByteArray> pipeRows[2], headRows[2];
+            for (const auto& [n, w] : sizes) {
+                QByteArray f = BoxRow(367, n, w, 2.0, 10, {28});
+                qToLittleEndian<double>(Wall, f.data() + 28);
+                for (int32_t k = 0; k < 9; ++k)
+                    PutBlock(f, 196 + 19 * k, ("F" + std::to_string(k)).c_str(), 1);
+                foundationRows.push_back(f);
+                for (int32_t branch = 0; branch < 2; ++branch) {
+                    QByteArray p = BoxRow(437, n, w, 2.0, 10, {28});
+                    for (int32_t m = 0; m < 9; ++m)
+                        PutBlock(p, 228 + 19 * m, ("P" + std::to_string(branch) + std::to_string(m)).c_str(), 1);
+                    pipeRows[branch].push_back(p);
+                    headRows[branch].push_back(HeadRow(n, w, branch));
+                }
+            }
+            AddGroup(*foundations, boxguids::FoundationTypes[basis], 367, foundationRows);
+            for (int32_t branch = 0; branch < 2; ++branch) {
+                AddGroup(*pipeBranches[size_t(branch)], boxguids::FoundationTypes[basis], 437, pipeRows[branch]);
+                AddGroup(*headBranches[size_t(branch)], boxguids::FoundationTypes[basis], 204, headRows[branch]);
+            }
+        }
+        familytest::AddRoadEmbankment(*Culvert, 106);
+        D = Culvert->GetVariants().AddVariantOf<TDrawnBoxVariant>();
+        D->SetConstruction(&Construction());
+        D->ForceHole(1, 2.0, 2.0);
+        D->ForceHeads(0, 0);
+        D->ForceBasisType(3);
+        D->ForceFillHeight(5);
+        D->ForceChannel(100);
+        D->SetCamberCoef(0);
+        D->SetInSlopePitching(-1);
+        D->SetOutSlopePitching(-1);
+        D->SetInChannelPitching(-1);
+        D->SetOutChannelPitching(-1);
+        D->Gradient = 0;
+        D->InletEnd = 10;
+        D->OutletEnd = 10;
+        D->Frost = 0;
+        StartRecording();
+    }
+
+    void LongSection(double scale = 0.01) {
+        D->ClearRecords();
+        Calls.clear();
+        TCadFrame rect{};
+        D->DrawLongSectionOrdinary(*Maker, rect, 0, 0, scale, scale);
+    }
+    // The level marks the box section adds to the inherited section's arrows.
+    std::vector<TCadPos> BoxMarks(double scale) {
+        D->ClearRecords();
+        TCadFrame rect{};
+        D->TReconstructingCulvertVariant::DrawLongSection(*Maker, rect, 0, 0, scale, scale);
+        const size_t base = D->Marks.size();
+        LongSection(scale);
+        return {D->Marks.begin() + long(base), D->Marks.end()};
+    }
+    // The texts the builder was asked to write.
+    int32_t TextCount(const QString& text) const {
+        return int32_t(std::count_if(Calls.begin(), Calls.end(), [&](const TDwgMakerCall& c) {
+            return (QLatin1String(c.Name) == QLatin1String("Text") || QLatin1String(c.Name) == QLatin1String("TextEx")) &&
+                   c.Text == text;
+        }));
+    }
+    std::vector<const TDwgMakerCall*> CallsNamed(const char* name) const {
+        std::vector<const TDwgMakerCall*> found;
+        for (const TDwgMakerCall& c : Calls)
+            if (QLatin1String(c.Name) == QLatin1String(name))
+                found.push_back(&c);
+        return found;
+    }
+    // The hatches of a built-in pattern.
+    int32_t HatchCount(int32_t pattern) const {
+        int32_t n = 0;
+        for (const TDwgMakerCall* c : CallsNamed("Hatch"))
+            n += c->Args.size() >= 3 && int32_t(c->Args[c->Args.size() - 3]) == pattern;
+        return n;
+    }
+};
+
+using TPiece = std::array<double, 3>;
+
+void ExpectPieces(const std::vector<TPiece>& actual, const std::vector<TPiece>& expected) {
+    ASSERT_EQ(actual.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        for (size_t j = 0; j < 3; ++j)
+            EXPECT_NEAR(actual[i][j], expected[i][j], 1e-9) << "piece " << i << " value " << j;
+}
+
+} // namespace
+
+// ------------------------------------------------------------------------------ longitudinal section
+
+TEST_F(BoxDrawingsTest, LongSectionWithoutDesignPointsIsTheBaseSectionOnly) {
+    D->ForceLaidOut({{3.02, 1, 0}});
+    Culvert->ClearFgSection();
+    LongSection();
+    EXPECT_TRUE(D->Pieces.empty());
+    EXPECT_TRUE(D->Strips.empty());
+    EXPECT_TRUE(D->Concrete.empty());
+    EXPECT_EQ(HatchCount(1), 0);
+}
+
+// The left pipe end at −10 (0.5 m heads): the start sections stand 1.03 behind the head's 1 m wing block.
+TEST_F(BoxDrawingsTest, StartSectionsByWidthAndTheHeadOfEachEnd) {
+    struct Case {
+        double Width, Gradient;
+        int32_t Inlet, Outlet;
+        std::vector<TPiece> Pieces;
+    };
+    // One 3.02 section between the start sections; heads of type 1 are 0.8 long.
+    const std::vector<Case> cases = {
+        {2.5, 0, 0, 0, {{-8.465, 2.0, 2.0}, {-6.43, 1.0, 2.0}, {-5.41, 2.0, 2.0}, {-3.375, 2.0, 2.0}}},
+        {3.0, 0, 0, 0, {{-8.47, 1.0, 2.5}, {-7.46, 1.0, 2.5}, {-6.43, 1.0, 2.5}, {-5.42, 1.0, 2.5}, {-4.41, 1.0, 2.5},
+                        {-3.38, 1.0, 2.5}, {-2.37, 1.0, 2.5}}},
+        // Gradient 0: the inlet head (raised) on the left.
+        {2.0, 0, 1, 0, {{-8.17, 1.0, 2.5}, {-7.16, 1.0, 2.5}, {-6.13, 1.0, 2.0}, {-5.11, 2.0, 2.0}, {-3.075, 2.0, 2.0}}},
+        // A rising pipe: the outlet head on the left.
+        {2.0, 5, 1, 0, {{-8.465, 2.0, 2.0}, {-6.43, 1.0, 2.0}, {-5.41, 2.0, 2.0}, {-3.38, 1.0, 2.5}, {-2.37, 1.0, 2.5}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Width);
+        D->ForceHole(1, c.Width, 2.0);
+        D->ForceHeads(c.Inlet, c.Outlet);
+        D->Gradient = c.Gradient;
+        D->ForceLaidOut({{3.02, 1, 0}});
+        LongSection();
+        ExpectPieces(D->Pieces, c.Pieces);
+    }
+}
+
+// A section alone between the start sections that begin at −6.43.
+TEST_F(BoxDrawingsTest, SectionsArePiecesWithTheirGaps) {
+    struct Case {
+        double Width, Length;
+        std::vector<TPiece> Pieces;
+    };
+    const std::vector<Case> cases = {
+        {2.0, 3.02, {{0, 1.0, 2.0}, {1.02, 2.0, 2.0}}},
+        {4.0, 3.02, {{0, 1.0, 2.5}, {1.01, 1.0, 2.5}, {2.02, 1.0, 2.5}}},
+        {2.0, 4.03, {{0, 2.0, 2.0}, {2.03, 2.0, 2.0}}},
+        {3.0, 4.03, {{0, 1.0, 2.5}, {1.01, 1.0, 2.5}, {2.02, 1.0, 2.5}, {3.03, 1.0, 2.5}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Width);
+        D->ForceHole(1, c.Width, 2.0);
+        D->ForceLaidOut({{c.Length, 1, 0}});
+        LongSection();
+        const size_t start = c.Width > 2.9 ? 2 : 1;
+        ASSERT_EQ(D->Pieces.size(), 2 * start + c.Pieces.size());
+        const double u = -6.43;
+        std::vector<TPiece> section(D->Pieces.begin() + long(start), D->Pieces.end() - long(start));
+        for (TPiece& p : section)
+            p[0] -= u;
+        ExpectPieces(section, c.Pieces);
+    }
+}
+
+TEST_F(BoxDrawingsTest, ARecordOfThreeSectionsHasOneMarkAndThreeSetsOfLevelMarks) {
+    D->ForceLaidOut({{3.02, 3, 0}});
+    const std::vector<TCadPos> marks = BoxMarks(0.1);
+    ASSERT_EQ(D->Pieces.size(), 8u);
+    EXPECT_EQ(TextCount(QStringLiteral("F3")), 1); // first 1.0 piece, monolithic foundation
+    EXPECT_EQ(TextCount(QStringLiteral("F4")), 1); // the 2.0 piece
+    EXPECT_EQ(TextCount(QStringLiteral("P03")), 2); // both start sections
+    // At 1:10 every piece's centre gets its mark, at the invert's level plus 5 mm.
+    ASSERT_EQ(marks.size(), 8u);
+    for (size_t i = 0; i < 8; ++i) {
+        EXPECT_NEAR(marks[i].X - marks[0].X,
+                    100 * (D->Pieces[i][0] + D->Pieces[i][1] / 2 - D->Pieces[0][0] - D->Pieces[0][1] / 2), 1e-6);
+        EXPECT_NEAR(marks[i].Y, marks[0].Y, 1e-9);
+    }
+    // At 1:1000 a mark whose text would reach the previous one is left out.
+    const std::vector<TCadPos> few = BoxMarks(0.001);
+    EXPECT_EQ(D->Pieces.size(), 8u);
+    EXPECT_LT(few.size(), 8u);
+    EXPECT_GE(few.size(), 1u);
+    for (size_t i = 1; i < few.size(); ++i)
+        EXPECT_GT(few[i].X - Maker->TextWidth(QStringLiteral("100")), few[i - 1].X);
+}
+
+TEST_F(BoxDrawingsTest, FoundationPiecesOrOneMonolithicSlab) {
+    D->ForceLaidOut({{3.02, 1, 0}, {4.03, 1, 0}});
+    auto thick = [&](double t) {
+        std::vector<double> lengths;
+        for (const auto& s : D->Strips)
+            if (std::fabs(s[3] - t) < 1e-9)
+                lengths.push_back(s[2]);
+        return lengths;
+    };
+    LongSection();
+    EXPECT_EQ(thick(0.2), std::vector<double>{});
+    ASSERT_EQ(thick(0.4).size(), 1u);
+    EXPECT_EQ(thick(1.5), (std::vector<double>{1.0, 1.0})); // the wing foundation blocks
+    for (const char* mark : {"F2", "F6", "F7"})
+        EXPECT_EQ(TextCount(QString::fromLatin1(mark)), 0) << mark;
+    EXPECT_EQ(TextCount(QStringLiteral("F8")), 1);
+
+    D->ForceBasisType(1);
+    LongSection();
+    EXPECT_EQ(thick(0.4), std::vector<double>{});
+    EXPECT_EQ(thick(0.2), (std::vector<double>{2.01, 1.5, 1.5, 0.5, 1.5, 0.5, 1.5, 2.01}));
+    for (const char* mark : {"F0", "F1", "F2", "F5", "F6", "F7"})
+        EXPECT_EQ(TextCount(QString::fromLatin1(mark)), 1) << mark;
+    EXPECT_EQ(TextCount(QStringLiteral("P00")), 2);
+    // The pieces follow each other with the joints: the left start piece from −6.43 − 2.04 ... to the
+    // right one after the two sections.
+    const auto& s = D->Strips;
+    std::vector<double> starts;
+    for (const auto& strip : s)
+        if (std::fabs(strip[3] - 0.2) < 1e-9)
+            starts.push_back(strip[1]);
+    const std::vector<double> expected = {-8.47, -6.43, -4.91, -3.38, -2.87, -1.36, -0.85, 0.68};
+    ASSERT_EQ(starts.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NEAR(starts[i] - starts[0], expected[i] - expected[0], 1e-9) << i;
+}
+
+TEST_F(BoxDrawingsTest, AnUnknownSectionLengthStopsAfterWhatWasDrawn) {
+    D->ForceLaidOut({{3.02, 1, 0}, {5.0, 1, 0}});
+    std::string error;
+    for (int32_t i = 0; i < 2; ++i) {
+        error = ErrorOf([&] { LongSection(); });
+        EXPECT_EQ(error, "Секций длиной 5 не существует");
+        EXPECT_EQ(D->Pieces.size(), 3u);
+    }
+    D->ForceLaidOut({{3.02, 1, 0}, {4.5, 0, 0}});
+    EXPECT_EQ(ErrorOf([&] { LongSection(); }), "Секций длиной 4.5 не существует");
+}
+
+// Footing depth 1.4 and length 1.2, the wing foundation block's bottom 1.51 + 0.3 under the invert: a frost
+// depth 0.25 above the footing's depth deepens the footing and widens it by 0.75 per metre.
+TEST_F(BoxDrawingsTest, FrostDeepensAndWidensBothFootings) {
+    D->ForceLaidOut({{3.02, 1, 0}});
+    struct Case {
+        double Frost, Depth, Reach;
+    };
+    for (const Case& c : {Case{0.0, 1.81, 0.75 * 1.4 + 1.2}, Case{1.15, 1.81, 0.75 * 1.4 + 1.2},
+                          Case{2.0, 2.25, 0.75 * 2.25 + 1.2}}) {
+        SCOPED_TRACE(c.Frost);
+        Culvert->SetFrostZone(c.Frost);
+        LongSection();
+        // One concrete outline for both footings and the bedding between them, after the two pads.
+        ASSERT_EQ(D->Concrete.size(), 3u);
+        const std::vector<TCadPos>& footing = D->Concrete[1];
+        ASSERT_EQ(footing.size(), 12u);
+        // The left pad's top lies the slab's 0.25 under the invert.
+        double invert = D->Concrete[0][0].Y;
+        for (const TCadPos& p : D->Concrete[0])
+            invert = std::max(invert, p.Y + 2.5);
+        double lowest = footing[0].Y;
+        for (const TCadPos& p : footing)
+            lowest = std::min(lowest, p.Y);
+        EXPECT_NEAR((invert - lowest) / 10, c.Depth, 1e-9);
+        // The wing block starts at −9.5; the footing's outer corner lies Reach from it.
+        EXPECT_NEAR((footing[5].X - footing[2].X) / 10, c.Reach, 1e-9);
+        EXPECT_NEAR((footing[6].X - footing[8].X) / 10, -c.Reach, 1e-9);
+    }
+    const auto texts = CallsNamed("TextEx");
+    std::vector<std::pair<double, double>> slopes; // align, angle
+    for (const TDwgMakerCall* c : texts)
+        if (c->Text == QStringLiteral("1:0.75"))
+            slopes.emplace_back(c->Args[0], c->Args[4]);
+    ASSERT_EQ(slopes.size(), 2u);
+    EXPECT_EQ(slopes[0].first, 2);
+    EXPECT_NEAR(slopes[0].second, 53.1301, 1e-4);
+    EXPECT_EQ(slopes[1].first, 0);
+    EXPECT_NEAR(slopes[1].second, -53.1301, 1e-4);
+}
+
+TEST_F(BoxDrawingsTest, AReconstructionKeepingBothEndsDrawsNoFootingStartOrPad) {
+    D->Reconstruction = true;
+    D->DismantleHeads = D->DismantleWings = false;
+    D->HeadBlock = D->WingBlock = 1.0;
+    D->LeftKept = 3.0;
+    D->RightKept = 3.0;
+    D->ForceLaidOut({{-3.02, 1, 0}, {3.02, 1, 0}});
+    LongSection();
+    EXPECT_TRUE(D->Concrete.empty());
+    EXPECT_EQ(D->Pieces.size(), 4u); // the two new sections only
+    EXPECT_EQ(HatchCount(3), 4);     // both heads and both wing blocks
+    for (const auto& s : D->Strips)
+        EXPECT_NE(s[3], 1.5);
+
+    // Dismantled, the heads get their pads and footings again.
+    D->DismantleHeads = D->DismantleWings = true;
+    LongSection();
+    EXPECT_EQ(HatchCount(3), 0);
+    EXPECT_EQ(D->Pieces.size(), 6u);
+    EXPECT_EQ(D->Concrete.size(), 4u); // two pads, the left and the right footing with their bedding
+}
+
+// ------------------------------------------------------------------------------------------------ plan
+
+TEST_F(BoxDrawingsTest, PlanJointLinesOfThePrefabFoundation) {
+    D->ForceLaidOut({{4.03, 1, 0}});
+    D->ForceBasisType(1);
+    TCadFrame rect{};
+    D->DrawPlanOrdinary(*Maker, true, 0, 0, 0.01, 0.01, rect);
+    const double body = BodyOf(1, 2.0), prefab = body + 0.6;
+    // The short lines above the axis from the body's side out to the foundation's.
+    std::vector<double> xs, ys;
+    for (const TDwgMakerCall* c : CallsNamed("Line"))
+        if (std::fabs(c->Args[0] - c->Args[2]) < 1e-9 && std::fabs(c->Args[3] - c->Args[1] - 10 * (prefab - body) / 2) < 1e-9 &&
+            c->Args[1] > c->Args[3] - 10) {
+            xs.push_back(c->Args[0]);
+            ys.push_back(c->Args[1]);
+        }
+    // Wing blocks' lines, the section's eight joints.
+    ASSERT_EQ(xs.size(), 10u);
+    std::sort(xs.begin(), xs.end());
+    const std::vector<double> joints = {0, 0.5, 0.51, 2.01, 2.02, 2.52, 2.53, 4.03};
+    for (size_t i = 0; i < joints.size(); ++i)
+        EXPECT_NEAR(xs[i + 1] - xs[1], 10 * joints[i], 1e-9) << i;
+    // Head 0.5, wing block 1, joint 0.03, start section 2.04 before the section.
+    EXPECT_NEAR(xs[1] - xs[0], 10 * (0.03 + 2.04), 1e-9);
+
+    D->ForceBasisType(3);
+    Calls.clear();
+    D->DrawPlanOrdinary(*Maker, true, 0, 0, 0.01, 0.01, rect);
+    int32_t n = 0;
+    for (const TDwgMakerCall* c : CallsNamed("Line"))
+        n += std::fabs(c->Args[0] - c->Args[2]) < 1e-9 &&
+             std::fabs(std::fabs(c->Args[3] - c->Args[1]) - 10 * (body + 0.6 - body) / 2) < 1e-9;
+    EXPECT_EQ(n, 0);
+}
+
+TEST_F(BoxDrawingsTest, PlanElementRowsAndTheKeptPipe) {
+    D->ForceLaidOut({{3.02, 1, 0}});
+    TCadFrame rect{};
+    D->DrawPlanOrdinary(*Maker, true, 0, 0, 0.01, 0.01, rect);
+    // The foundation, the wing blocks and the pieces, each a row across the body.
+    const double body = BodyOf(1, 2.0);
+    ASSERT_EQ(D->Rows.size(), 7u);
+    EXPECT_EQ(D->Rows[0], (std::array<double, 6>{1, 0.5, D->GetTotalLength() - 1.0, body + 0.8, body + 0.8, 0}));
+    EXPECT_EQ(D->Rows[1], (std::array<double, 6>{1, 0.5, 1.0, body, 2 * Wall + 2.0, Wall}));
+    EXPECT_NEAR(D->Rows[2][1], 1.535, 1e-9);
+    EXPECT_NEAR(D->Rows[3][1], 3.57, 1e-9);
+    EXPECT_NEAR(D->Rows[4][1], 4.59, 1e-9);
+    EXPECT_EQ(HatchCount(3), 0);
+
+    D->Reconstruction = true;
+    D->LeftKept = 2.0;
+    D->RightKept = 2.0;
+    D->ForceLaidOut({{-3.02, 1, 0}, {3.02, 1, 0}});
+    D->ClearRecords();
+    Calls.clear();
+    D->DrawPlanOrdinary(*Maker, true, 0, 0, 0.01, 0.01, rect);
+    EXPECT_EQ(HatchCount(3), 1);
+}
+
+TEST_F(BoxDrawingsTest, APlanHeadOfNoLengthIsBadData) {
+    auto* heads = Root(boxguids::OrdinaryRoot)->FindChild(boxguids::Heads)->FindChild(boxguids::Branches[0]);
+    auto* table = heads->FindChild(boxguids::FoundationTypes[3]);
+    QByteArray row = HeadRow(1, 2.0, 0);
+    qToLittleEndian<double>(0.0, row.data() + 172);
+    auto rows = std::make_unique<TArray>(204, nullptr);
+    rows->Add(row.data());
+    table->SetTable(std::move(rows));
+    D->ForceLaidOut({{3.02, 1, 0}});
+    TCadFrame rect{};
+    EXPECT_EQ(ErrorOf([&] { D->DrawPlanOrdinary(*Maker, true, 0, 0, 0.01, 0.01, rect); }), "Неверно заданы данные");
+}
+
+// ---------------------------------------------------------------------------------------------- facade
+
+TEST_F(BoxDrawingsTest, FacadeOpeningRaisedInletAndPortalMark) {
+    struct Case {
+        double Width;
+        int32_t Head, Basis;
+        const char* Height;
+        bool Raised;
+        const char* Portal;
+    };
+    for (const Case& c : {Case{2.0, 1, 1, "2000", true, "P11"}, Case{2.0, 0, 3, "2000", false, "P04"},
+                          Case{3.0, 1, 3, "2500", false, "P14"}}) {
+        SCOPED_TRACE(c.Width);
+        D->ForceHole(1, c.Width, 2.0);
+        D->ForceHeads(c.Head, 0);
+        D->ForceBasisType(c.Basis);
+        Calls.clear();
+        TCadFrame rect{};
+        D->FacadeMarginX = 5;
+        D->DrawInletFacadeOrdinary(*Maker, rect, 0, 0, 0.02);
+        EXPECT_EQ(D->FacadeMarginX, 30);
+        EXPECT_EQ(TextCount(QString::fromLatin1(c.Height)), 1);
+        EXPECT_EQ(TextCount(QStringLiteral("500")), c.Raised ? 1 : 0);
+        EXPECT_EQ(TextCount(QString::fromLatin1(c.Portal)), 1);
+        // The raised inlet: an open polyline from 1.8 to 2.5 over the invert at both walls.
+        const double hs = D->GetInletStructureHeight();
+        const double yb = -hs * 20 - 30;
+        int32_t raised = 0;
+        for (const TDwgMakerCall* p : CallsNamed("Polyline")) {
+            if (p->Args.size() != 6 * 2 + 2)
+                continue;
+            raised += std::fabs(p->Args[1] - (yb + 20 * 1.8)) < 1e-9 && std::fabs(p->Args[5] - (yb + 20 * 2.5)) < 1e-9;
+        }
+        EXPECT_EQ(raised, c.Raised ? 1 : 0);
+    }
+}
+
+// ------------------------------------------------------------------------------------------ cross-section
+
+TEST_F(BoxDrawingsTest, CrossSectionCushionFoundationTextsAndDepth) {
+    struct Case {
+        int32_t Holes, Head, Basis;
+        double Frost;
+        const char* Cushion;
+        double TextShift; // of the foundation widths, in top widths
+        double Lowered;   // metres
+    };
+    for (const Case& c : {Case{1, 0, 1, 0.0, "200", 0.25, 1.4}, Case{2, 1, 3, 2.0, "400", 0.0, 2.25}}) {
+        SCOPED_TRACE(c.Holes);
+        D->ForceHole(c.Holes, 2.0, 2.0);
+        D->ForceHeads(c.Head, 0);
+        D->ForceBasisType(c.Basis);
+        Culvert->SetFrostZone(c.Frost);
+        TCadFrame base{}, rect{};
+        D->TCulvertVariant::DrawCrossSection(*Maker, base, 0, 0, 0.02);
+        Calls.clear();
+        D->DrawCrossSectionOrdinary(*Maker, rect, 0, 0, 0.02);
+        EXPECT_NEAR(base.Bottom - rect.Bottom, 20 * c.Lowered, 1e-9);
+        EXPECT_EQ(TextCount(QString::fromLatin1(c.Cushion)), 1);
+        const double xc = (rect.Left + rect.Right) / 2, top = BodyOf(c.Holes, 2.0) + 0.4;
+        const QString topText = QString::number(int(std::lround(top * 1000)));
+        int32_t found = 0;
+        for (const TDwgMakerCall* t : CallsNamed("TextEx"))
+            if (t->Text == topText) {
+                EXPECT_NEAR(t->Args[1], xc + 20 * c.TextShift * top, 1e-9);
+                ++found;
+            }
+        EXPECT_EQ(found, 1);
+        // The opening's height: the hole's 2.0, or the raised head's clear 2.5 with a line at 2.0.
+        const double yb = -D->GetInletStructureHeight() * 20 - 30;
+        const double ceiling = yb + 20 * (c.Head ? 2.5 : 2.0);
+        int32_t openings = 0;
+        for (const TDwgMakerCall* p : CallsNamed("Polyline"))
+            openings += p->Args.size() == 8 * 2 + 2 && std::fabs(p->Args[7] - ceiling) < 1e-9;
+        EXPECT_EQ(openings, c.Holes);
+        int32_t lines = 0;
+        for (const TDwgMakerCall* l : CallsNamed("Line"))
+            lines += std::fabs(l->Args[1] - (yb + 40)) < 1e-9 && std::fabs(l->Args[3] - (yb + 40)) < 1e-9 &&
+                     std::fabs(std::fabs(l->Args[2] - l->Args[0]) - 40) < 1e-9;
+        EXPECT_EQ(lines, c.Head ? c.Holes : 0);
+    }
+}
+
+TEST_F(BoxDrawingsTest, StructureHeights) {
+    struct Case {
+        double Width;
+        int32_t Inlet, Outlet;
+        double InletHeight, OutletHeight;
+    };
+    for (const Case& c : {Case{2.0, 0, 0, 2.65, 2.65}, Case{2.0, 1, 0, 3.15, 2.65}, Case{3.0, 0, 1, 3.15, 3.15},
+                          Case{2.5, 0, 0, 2.65, 2.65}}) {
+        D->ForceHole(1, c.Width, 2.0);
+        D->ForceHeads(c.Inlet, c.Outlet);
+        EXPECT_NEAR(D->GetInletStructureHeight(), c.InletHeight, 1e-12);
+        EXPECT_NEAR(D->GetOutletStructureHeight(), c.OutletHeight, 1e-12);
+        EXPECT_NEAR(D->GetInletFootingDepth(), 1.4, 1e-12);
+        EXPECT_NEAR(D->GetInletFootingLength(), 1.2, 1e-12);
+    }
+}
