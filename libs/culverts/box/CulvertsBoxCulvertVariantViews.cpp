@@ -120,7 +120,6 @@ void TBoxCulvertVariant::DrawPlanOrdinary(TDwgMaker& maker, bool withTitle, doub
     const double xlo = xo + kx * std::min(p0, p1), xhi = xo + kx * std::max(p0, p1);
     xo -= GetInletEndOffset() * kx;
 
-    TViewFrame f(maker, xo, yc, 1);
     auto P = [&](double x, double y) { return TCadPos{xo + kx * x, yc + ky * y}; };
     auto line = [&](double x1, double y1, double x2, double y2) {
         const TCadPos a = P(x1, y1), c = P(x2, y2);
@@ -133,6 +132,11 @@ void TBoxCulvertVariant::DrawPlanOrdinary(TDwgMaker& maker, bool withTitle, doub
         maker.Polyline(list, false, 0);
         if (pattern)
             maker.Hatch(list, pattern, 0.4, Pi / 4);
+    };
+    // The parapet over a wing block: the body's band from x1 to x2.
+    auto parapet = [&](double x1, double x2, double width) {
+        const TCadPos a = P(x1, -width / 2), c = P(x2, width / 2);
+        maker.Rectangle(a.X, a.Y, c.X, c.Y, 0);
     };
     auto hatchBand = [&](double x1, double x2, double width) {
         TPosArray list;
@@ -194,7 +198,7 @@ void TBoxCulvertVariant::DrawPlanOrdinary(TDwgMaker& maker, bool withTitle, doub
     else if (b == 1)
         footLines(x + 1, L.Body);
     row(n, x, 1.0, L.Body, element, tw);
-    f.Maker.Rectangle(P(x, -L.Body / 2).X, P(x, -L.Body / 2).Y, P(x + 0.5, L.Body / 2).X, P(x + 0.5, L.Body / 2).Y, 0);
+    parapet(x, x + 0.5, L.Body);
     x += 1.03;
     if (!leftWingsKept)
         startSections(leftType, x);
@@ -267,8 +271,7 @@ void TBoxCulvertVariant::DrawPlanOrdinary(TDwgMaker& maker, bool withTitle, doub
     else if (b == 1)
         footLines(x, R.Body);
     row(n, x, 1.0, R.Body, element, tw);
-    maker.Rectangle(P(x + 0.5, -R.Body / 2).X, P(x + 0.5, -R.Body / 2).Y, P(x + 1, R.Body / 2).X,
-                    P(x + 1, R.Body / 2).Y, 0);
+    parapet(x + 0.5, x + 1, R.Body);
     x += 1;
     {
         const double A = R.Length, Wo = R.Opening, Wb = R.Body, F = R.Flare, r = F / A, q = std::sqrt(1 + r * r);

@@ -32,6 +32,8 @@ public:
     std::vector<TCadPos> Marks;
 
     std::optional<bool> Reconstruction;
+    // The slope points' offsets from the road axis at side 0 and 1.
+    std::optional<double> SlopeLeft, SlopeRight;
     bool DismantleHeads = true, DismantleWings = true;
     double HeadBlock = 0, WingBlock = 0;
 
@@ -67,6 +69,11 @@ public:
         if (angleDeg == 90 && length == -5)
             Marks.push_back({x, y});
         return TKnobBoxVariant::DrawPolylineAtAngle(maker, withTail, x, y, angleDeg, length);
+    }
+    void GetPipeEndAtSide(TCadPos& a, TCadPos& b, TCadPos& c, uint8_t side) override {
+        TKnobBoxVariant::GetPipeEndAtSide(a, b, c, side);
+        if (const std::optional<double>& x = side == 0 ? SlopeLeft : SlopeRight)
+            a.X = *x;
     }
     bool IsReconstruction() override {
         return Reconstruction ? *Reconstruction : TKnobBoxVariant::IsReconstruction();
@@ -476,6 +483,49 @@ TEST_F(BoxDrawingsTest, PlanElementRowsAndTheKeptPipe) {
     Calls.clear();
     D->DrawPlanOrdinary(*Maker, true, 0, 0, 0.01, 0.01, rect);
     EXPECT_EQ(HatchCount(3), 1);
+}
+
+// The body's outer sides are solid between the points where the pipe meets the slopes and hidden beyond.
+TEST_F(BoxDrawingsTest, PlanOutlinesBeyondTheSlopesAreHidden) {
+    D->ForceLaidOut({{3.02, 1, 0}});
+    auto dashes = [&](double slope) {
+        D->SlopeLeft = -slope;
+        D->SlopeRight = slope;
+        D->ClearRecords();
+        Calls.clear();
+        TCadFrame rect{};
+        D->DrawPlanOrdinary(*Maker, true, 0, 0, 0.01, 0.01, rect);
+        const double yc = (rect.Bottom - D->PlanMarginY + 15) / 2, side = yc + 10 * BodyOf(1, 2.0) / 2;
+        int32_t n = 0;
+        for (const TDwgMakerCall* c : CallsNamed("Line"))
+            n += std::fabs(c->Args[1] - side) < 1e-9 && std::fabs(c->Args[3] - side) < 1e-9 &&
+                 std::fabs(std::fabs(c->Args[2] - c->Args[0]) - 2) < 1e-9;
+        return n;
+    };
+    EXPECT_EQ(dashes(9.5), 0);
+    // Left of −5 the wing block (10 mm at 1:100), the start piece (20 mm), the section's first piece
+    // (10 mm) and 4.1 mm of its second are hidden: 3 + 7 + 3 + 1 whole dashes of 2 mm with gaps of 1 mm.
+    // The structure ends at 0.16, inside the right slope point.
+    EXPECT_EQ(dashes(5), 14);
+}
+
+// A size in a head row that is not a number stops the drawings with the row's error.
+TEST_F(BoxDrawingsTest, AHeadRowSizeThatIsNotANumberIsBadData) {
+    auto* table = Root(boxguids::OrdinaryRoot)->FindChild(boxguids::Heads)->FindChild(boxguids::Branches[0])->FindChild(
+        boxguids::FoundationTypes[3]);
+    for (double bad : {std::nan(""), HUGE_VAL, 1e300}) {
+        QByteArray row = HeadRow(1, 2.0, 0);
+        qToLittleEndian<double>(bad, row.data() + 164);
+        auto rows = std::make_unique<TArray>(204, nullptr);
+        rows->Add(row.data());
+        table->SetTable(std::move(rows));
+        D->ForceLaidOut({{3.02, 1, 0}});
+        TCadFrame rect{};
+        EXPECT_EQ(ErrorOf([&] { LongSection(); }), "Неверно заданы данные");
+        EXPECT_EQ(ErrorOf([&] { D->DrawPlanOrdinary(*Maker, true, 0, 0, 0.01, 0.01, rect); }), "Неверно заданы данные");
+        EXPECT_EQ(ErrorOf([&] { D->DrawInletFacadeOrdinary(*Maker, rect, 0, 0, 0.02); }), "Неверно заданы данные");
+        EXPECT_EQ(ErrorOf([&] { D->DrawCrossSectionOrdinary(*Maker, rect, 0, 0, 0.02); }), "Неверно заданы данные");
+    }
 }
 
 TEST_F(BoxDrawingsTest, APlanHeadOfNoLengthIsBadData) {
