@@ -342,6 +342,8 @@ int32_t TSurfaceTriangulator::Prepare() {
     FRep.assign(size_t(all), -1);
     G.Points.clear();
     G.Pos.clear();
+    G.Points.reserve(size_t(all));
+    G.Pos.reserve(size_t(all));
     for (int32_t i = 0; i < all; ++i) {
         const TMrkRec& r = M.Marker(i);
         if ((r.Flags & mfExcluded) != 0 || !(std::fabs(r.X) < Huge) || !(std::fabs(r.Y) < Huge))
