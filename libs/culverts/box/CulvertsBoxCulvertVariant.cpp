@@ -341,13 +341,3 @@ void TBoxCulvertVariant::DrawPlanSevere(TDwgMaker& maker, bool withTitle, double
                                         double scaleV, TCadFrame& rect) {
     TCustomBoxCulvertVariant::DrawPlan(maker, withTitle, left, top, scaleH, scaleV, rect);
 }
-
-void TBoxCulvertVariant::DrawInletFacadeSevere(TDwgMaker& maker, TCadFrame& rect, double left, double top,
-                                               double scale) {
-    TCustomBoxCulvertVariant::DrawInletFacade(maker, rect, left, top, scale);
-}
-
-void TBoxCulvertVariant::DrawCrossSectionSevere(TDwgMaker& maker, TCadFrame& rect, double left, double top,
-                                                double scale) {
-    TCustomBoxCulvertVariant::DrawCrossSection(maker, rect, left, top, scale);
-}

@@ -640,3 +640,140 @@ TEST_F(BoxDrawingsTest, StructureHeights) {
         EXPECT_NEAR(D->GetInletFootingLength(), 1.2, 1e-12);
     }
 }
+
+// ------------------------------------------------------------------------------------- northern build
+
+namespace {
+
+// The northern test rows: walls and slabs 0.3, the wing walls 3.0 high on footings 2.0 deep, heads 3.0
+// long, an inner height 2.5 at the head; the support 3.0 wide.
+QByteArray NorthernHeadRow(int32_t n, double w, double length = 3.0) {
+    QByteArray row = BoxRow(148, n, w, 2.0, 10, {28});
+    const double body = n * w + (n + 1) * 0.3;
+    const std::vector<std::pair<int32_t, double>> values = {
+        {36, 0.3},        {44, 0.3}, {52, 1.0}, {68, body + 0.2}, {76, w + 0.3},   {84, body + 0.4},
+        {92, 3.0},        {100, 3.0}, {108, 1.2}, {116, 5.0},     {124, length}, {132, 3.4},
+        {140, 2.5}};
+    for (const auto& [offset, value] : values)
+        qToLittleEndian<double>(value, row.data() + offset);
+    return row;
+}
+
+class BoxNorthernViewsTest : public BoxDrawingsTest {
+protected:
+    void SetUp() override {
+        BoxDrawingsTest::SetUp();
+        auto* north = Root(boxguids::NorthernRoot);
+        std::vector<QByteArray> foundations, pipes[2], heads[2];
+        for (const auto& [n, w] : std::vector<std::pair<int32_t, double>>{{1, 2.0}, {2, 2.0}, {1, 3.0}}) {
+            QByteArray f = BoxRow(305, n, w, 2.0, 10, {28});
+            qToLittleEndian<double>(0.3, f.data() + 36);
+            foundations.push_back(f);
+            for (int32_t branch = 0; branch < 2; ++branch) {
+                QByteArray p = BoxRow(426, n, w, 2.0, 10, {28});
+                for (const auto& [offset, mark] : {std::pair{293, "N293"}, {312, "N312"}, {331, "N331"}, {350, "N350"}})
+                    PutBlock(p, offset, mark, 1);
+                pipes[branch].push_back(p);
+                heads[branch].push_back(NorthernHeadRow(n, w));
+            }
+        }
+        AddGroup(*north, boxguids::Foundations, 305, foundations);
+        auto* pipeGroup = AddGroup(*north, boxguids::PipeSections);
+        auto* headGroup = AddGroup(*north, boxguids::Heads);
+        for (int32_t branch = 0; branch < 2; ++branch) {
+            AddGroup(*pipeGroup, boxguids::Branches[branch], 426, pipes[branch]);
+            AddGroup(*headGroup, boxguids::Branches[branch], 148, heads[branch]);
+        }
+        D->ForceSevere(true);
+        D->ForceBasisType(6);
+    }
+    void Facade(double scale = 0.01) {
+        Calls.clear();
+        D->FacadeMarginX = 0;
+        TCadFrame rect{};
+        D->DrawInletFacadeSevere(*Maker, rect, 0, 0, scale);
+    }
+    void CrossSection(double scale = 0.01) {
+        Calls.clear();
+        D->CrossSectionMarginX = 0;
+        TCadFrame rect{};
+        D->DrawCrossSectionSevere(*Maker, rect, 0, 0, scale);
+        Xc = (rect.Left + rect.Right) / 2;
+    }
+    double Xc = 0;
+};
+
+} // namespace
+
+TEST_F(BoxNorthernViewsTest, MarginsAtOneToOneHundredAreKeptByTheVariant) {
+    Facade();
+    EXPECT_DOUBLE_EQ(D->FacadeMarginX, 37);
+    CrossSection();
+    EXPECT_DOUBLE_EQ(D->CrossSectionMarginX, 22);
+    EXPECT_DOUBLE_EQ(D->FacadeMarginX, 37);
+}
+
+// One hole: the wall and slab dimensions and no axis distance; two holes: the distance of the outer
+// elements' axes, level 5 mm above the roof, with its text 6 mm above the roof.
+TEST_F(BoxNorthernViewsTest, CrossSectionDimensionsByHoleCount) {
+    CrossSection();
+    EXPECT_EQ(TextCount(QStringLiteral("300")), 2); // the wall and the slab
+    EXPECT_EQ(TextCount(QStringLiteral("2300")), 0);
+    EXPECT_EQ(TextCount(QStringLiteral("3000")), 1); // the support's width
+
+    D->ForceHole(2, 2.0, 2.0);
+    CrossSection();
+    EXPECT_EQ(TextCount(QStringLiteral("300")), 2);
+    const double yb = -10 * D->GetInletStructureHeight() - 30, roof = yb + 10 * (2.5 + 0.3);
+    const double B = 2.0 + 2 * 0.3 + 2.3;
+    int32_t texts = 0;
+    for (const TDwgMakerCall* t : CallsNamed("TextEx"))
+        if (t->Text == QStringLiteral("2300")) {
+            ++texts;
+            EXPECT_NEAR(t->Args[1], Xc, 1e-9);
+            EXPECT_NEAR(t->Args[2], roof + 6, 1e-9);
+        }
+    EXPECT_EQ(texts, 1);
+    int32_t lines = 0;
+    for (const TDwgMakerCall* l : CallsNamed("Line"))
+        lines += std::fabs(l->Args[1] - (roof + 5)) < 1e-9 && std::fabs(l->Args[3] - (roof + 5)) < 1e-9 &&
+                 std::fabs(l->Args[0] - (Xc + 10 * ((2.0 - B) / 2 + 0.3))) < 1e-9 &&
+                 std::fabs(l->Args[2] - (Xc + 10 * ((B - 2.0) / 2 - 0.3))) < 1e-9;
+    EXPECT_EQ(lines, 1);
+}
+
+TEST_F(BoxNorthernViewsTest, RaisedHeadInTheFacadeAndTheCrossSection) {
+    struct Case {
+        double Width;
+        int32_t Head;
+        bool Raised;
+        double MarkLevel;
+    };
+    for (const Case& c : {Case{2.0, 1, true, 2.5}, Case{3.0, 1, false, 2.5}, Case{2.0, 0, false, 2.0}}) {
+        SCOPED_TRACE(c.Width);
+        D->ForceHole(1, c.Width, 2.0);
+        D->ForceHeads(c.Head, 0);
+        Facade();
+        EXPECT_EQ(TextCount(QStringLiteral("500")), c.Raised ? 1 : 0);
+        EXPECT_EQ(TextCount(QStringLiteral("2000")), 1);
+        EXPECT_EQ(TextCount(QString::fromLatin1(c.Head ? "N312" : "N293")), 1);
+        const double yb = -10 * D->GetInletStructureHeight() - 30;
+        for (const TDwgMakerCall* t : CallsNamed("Text"))
+            if (t->Text == QStringLiteral("N331"))
+                EXPECT_NEAR(t->Args[1], yb + 10 * c.MarkLevel + 1, 1e-9);
+        CrossSection();
+        int32_t lines = 0;
+        for (const TDwgMakerCall* l : CallsNamed("Line"))
+            lines += std::fabs(l->Args[1] - (yb + 20)) < 1e-9 && std::fabs(l->Args[3] - (yb + 20)) < 1e-9 &&
+                     std::fabs(l->Args[2] - l->Args[0] - 10 * c.Width) < 1e-9;
+        EXPECT_EQ(lines, c.Head ? 1 : 0);
+    }
+}
+
+TEST_F(BoxNorthernViewsTest, AHeadNoLongerThanHalfAMetreIsBadData) {
+    auto* table = Root(boxguids::NorthernRoot)->FindChild(boxguids::Heads)->FindChild(boxguids::Branches[0]);
+    auto rows = std::make_unique<TArray>(148, nullptr);
+    rows->Add(NorthernHeadRow(1, 2.0, 0.5).constData());
+    table->SetTable(std::move(rows));
+    EXPECT_EQ(ErrorOf([&] { Facade(); }), "Неверно заданы данные");
+}
