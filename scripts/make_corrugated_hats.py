@@ -5,6 +5,9 @@
 general corrugated pipe and of series 185, eighteen numbers, with part files "_1", "_2", "_3" of six
 columns each.
 
+"CulvertGofferedBlockSpecification.htf": the element specification of every corrugated series (78-byte
+rows, the count at 74), with its one part file.
+
 "PapePathwayDefaultTable.htf": the main indicators of a corrugated pipe of more than 4 m, whose table
 has the fields of "CulvertDefaultTable.htf" (the same record) but shows no pitching, which such pipes do
 not get. A base file with the record's fields and the shown columns, and part files "_1", "_2", ... of at
@@ -74,6 +77,19 @@ EFFORT = [
     "Укрепление концов трубы, м3",
 ]
 EFFORT_WIDTH = 11
+
+# The element specification of the corrugated pipes (78 bytes): the row number as text, the element's
+# row of the library's element table (mark 16, size 24, material 18, mass in kg, kind) and the count at 74.
+SPECIFICATION_FIELDS = ["NUM,C,4", "MARK,C,16", "SIZE,C,24", "MATERIAL,C,18", "MASS,N,12,3", "KIND,N,8",
+                        "COUNT,N,8"]
+SPECIFICATION = [
+    ("NUM", 6, "№ п/п"),
+    ("MARK", 18, "Марка элемента"),
+    ("SIZE", 24, "Размеры"),
+    ("MATERIAL", 14, "Материал"),
+    ("MASS", 12, "Масса элемента, кг"),
+    ("COUNT", 10, "Количество, шт."),
+]
 # A works-quantities part holds at most eight columns (as the round pipes' do), the parts about equal.
 EFFORT_PART_COLUMNS = 8
 
@@ -134,6 +150,10 @@ def build(out=None):
         write("%s_%d.htf" % (name, p), layout(part))
     effort("GofferedRoundCulvertEffort")
     effort("GofferedRoundCulvert185Effort")
+    name = "CulvertGofferedBlockSpecification"
+    fields = section("Fields", SPECIFICATION_FIELDS)
+    write(name + ".htf", fields + [""] + layout(SPECIFICATION))
+    write(name + "_1.htf", layout(SPECIFICATION))
 
 
 if __name__ == "__main__":

@@ -159,6 +159,17 @@ public:
     void CheckBlockMark(const QString& mark, TLibraryRow& row);
     using TCulvertVariant::CheckBlockMark;
 
+    // The element specification rows of every corrugated series (SpecRowSize bytes): the row number as
+    // text (4 characters) at 0, a copy of the element's row (BlockRowSize bytes, its mark at 4) and the
+    // element count (int32) at SpecCountOffset.
+    static constexpr int32_t SpecRowSize = 78;
+    static constexpr int32_t SpecCountOffset = 74;
+    // Merges Row into Table: a count not above 0 adds nothing; a row of the same mark (the table's second
+    // field, compared without regard to case) takes the count on, else the row is appended.
+    static void AddSpecificationRow(TArray& table, const QByteArray& row);
+    // "CulvertGofferedBlockSpecification.htf": the corrugated element specification.
+    QString GetBlockSpecificationTemplate() override;
+
 protected:
     // The kind node of the construction (ordinary or northern by Northern), else the construction; null
     // without a construction.

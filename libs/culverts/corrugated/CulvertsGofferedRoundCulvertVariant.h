@@ -92,6 +92,14 @@ public:
     double GetOutletFootingLength() override;
     QString GetWorksQuantitiesTemplate() override;
     QString GetDefaultTableTemplate() override;
+    // The element specification of the laid-out pipe: the middle links' elements (the first sections
+    // entry's count times the middle-part row's counts), then each end's from its end row, merged by
+    // mark and numbered in the order of first addition. Spherical bolts take the middle part's pairs 2
+    // and 4 for 1, 3, 5 and 6 and give the general kind's end bolts (pair 1) the suffix "-1"; a northern
+    // kind-185 pipe gives its sheet marks (middle pair 0, end pairs 0 to 2) the suffix "M".
+    void FillBlockSpecification(TArray& data) override;
+    // One end's elements of end type T: pairs 0, 1, 2, 3, 5, 7, 8, with a screen block 9 to 13, then 14.
+    void AddEndElements(TArray& data, int32_t type);
     void SaveToStream(IStream& stream, int32_t version = QFC_OBJ_DEFAULT_VERSION) override;
     void LoadFromStream(IStream& stream) override;
     void LoadLegacyRecord(IStream& stream, int32_t subVersion, const QString& name, const QString& comments,
@@ -121,6 +129,9 @@ public:
     void GetSectionParams(double& a, double& b, double& c) override;
 
 protected:
+    // Adds Count of the element Mark (looked up in the element table) to the specification, with the
+    // bolt suffix when BoltMark, the northern one when SheetMark, as the kind and bolts ask.
+    void AddElement(TArray& data, const QString& mark, int64_t count, bool sheetMark, bool boltMark);
     // The head row (raises "Неверно заданы данные" without one).
     TLibraryRow HeadRow();
     double HeadDouble(int32_t offset);

@@ -33,7 +33,8 @@ TEST(GofferedTemplates, CommittedDescriptionsAreWhatTheGeneratorWrites) {
     ASSERT_TRUE(python.waitForFinished(60000));
     ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
     const QStringList written = QDir(out.path()).entryList(QDir::Files, QDir::Name);
-    EXPECT_EQ(written, (QStringList{"GofferedRoundCulvert185Effort.htf", "GofferedRoundCulvert185Effort_1.htf",
+    EXPECT_EQ(written, (QStringList{"CulvertGofferedBlockSpecification.htf", "CulvertGofferedBlockSpecification_1.htf",
+                                    "GofferedRoundCulvert185Effort.htf", "GofferedRoundCulvert185Effort_1.htf",
                                     "GofferedRoundCulvert185Effort_2.htf", "GofferedRoundCulvert185Effort_3.htf",
                                     "GofferedRoundCulvertEffort.htf", "GofferedRoundCulvertEffort_1.htf",
                                     "GofferedRoundCulvertEffort_2.htf", "GofferedRoundCulvertEffort_3.htf",
@@ -61,4 +62,17 @@ TEST(GofferedTemplates, WorksQuantitiesHoldEighteenDoubles) {
             EXPECT_EQ(table.GetFieldName(i), QStringLiteral("Q%1").arg(i + 1, 2, 10, QLatin1Char('0')));
         }
     }
+}
+
+// The element specification: 78 bytes, the mark (16 characters) at 4, the count (int32) at 74.
+TEST(GofferedTemplates, SpecificationRowsHoldTheMarkAndTheCount) {
+    TArray table(78, nullptr);
+    table.SetRecStructure(
+        ReadTableFields(SourceFile(QStringLiteral("data/Hats/CulvertGofferedBlockSpecification.htf"))));
+    ASSERT_EQ(table.FieldCount(), 7);
+    EXPECT_EQ(table.GetFieldName(1), QStringLiteral("MARK"));
+    EXPECT_EQ(table.GetField(1).Offset, 4);
+    EXPECT_EQ(table.GetField(1).Size, 16);
+    EXPECT_EQ(table.GetFieldName(6), QStringLiteral("COUNT"));
+    EXPECT_EQ(table.GetField(6).Offset, 74);
 }
