@@ -336,8 +336,3 @@ void TBoxCulvertVariant::DrawLongSectionSevere(TDwgMaker& maker, TCadFrame& rect
                                                double scaleH, double scaleV) {
     TCustomBoxCulvertVariant::DrawLongSection(maker, rect, left, top, scaleH, scaleV);
 }
-
-void TBoxCulvertVariant::DrawPlanSevere(TDwgMaker& maker, bool withTitle, double left, double top, double scaleH,
-                                        double scaleV, TCadFrame& rect) {
-    TCustomBoxCulvertVariant::DrawPlan(maker, withTitle, left, top, scaleH, scaleV, rect);
-}

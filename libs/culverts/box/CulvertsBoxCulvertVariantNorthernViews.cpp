@@ -1,10 +1,13 @@
 // The inlet-head facade and the cross-section of the box culvert in its northern build.
+#include "culverts/box/BoxCulvertMessages.h"
 #include "culverts/box/BoxOrdinaryHeadRow.h"
 #include "culverts/box/CulvertsBoxCulvertVariant.h"
+#include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsDrawPrimitives.h"
 #include "culverts/model/CulvertsMessages.h"
 #include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/DwgMaker.h"
+#include "orvicad/surface/CadSurf.h"
 #include "qfc/Exception.h"
 #include "qfc/SysUtils.h"
 
@@ -36,6 +39,183 @@ QString Whole(double value) {
 }
 
 } // namespace
+
+// -------------------------------------------------------------------------------------------------- plan
+
+void TBoxCulvertVariant::DrawPlanSevere(TDwgMaker& maker, bool withTitle, double left, double top, double scaleH,
+                                        double scaleV, TCadFrame& rect) {
+    TReconstructingCulvertVariant::DrawPlan(maker, withTitle, left, top, scaleH, scaleV, rect);
+    TCulvert* culvert = GetCulvertObject();
+    if (!culvert || culvert->FgSection().RowCount() == 0)
+        return;
+    const double kx = 1000 * scaleH, ky = 1000 * scaleV;
+    const bool rising = GetGradient() > 0, recon = IsReconstruction();
+    TLibraryRow leftRow(NorthernHeadRowSize), rightRow(NorthernHeadRowSize);
+    FindHeadRecord(leftRow, rising ? FOutletHeadType : FInletHeadType, true);
+    FindHeadRecord(rightRow, rising ? FInletHeadType : FOutletHeadType, true);
+    const TNorthernHead L(leftRow), R(rightRow);
+    const double leftDepth = leftRow.Metres(108);
+    const bool leftHeadKept = recon && HeadKept(true), rightHeadKept = recon && HeadKept(false);
+    const bool leftWingsKept = recon && WingsKept(true), rightWingsKept = recon && WingsKept(false);
+    const double w = GetHoleWidth(), T = GetWallThickness(), g = GetJointGap();
+    const int32_t n = FHoleCount;
+
+    double xmin = rising ? -(GetInletEndOffset() + GetOutChannelPitchingQuantity() + 3 * GetEndingQuantityA())
+                         : -(GetInletEndOffset() + GetInChannelPitchingArea());
+    if (culvert->EgSection().RowCount() > 0)
+        xmin = std::min(xmin, culvert->EgSection().GetPoint(0).X);
+    const double xo0 = rect.Left - kx * xmin + LongSectionMarginX + 10;
+    const double yc = (rect.Bottom + top - PlanMarginY + 15) / 2;
+    TCadPos pa, pb, pc;
+    GetPipeEndAtSide(pa, pb, pc, 0);
+    const double xa = xo0 + kx * pa.X;
+    GetPipeEndAtSide(pa, pb, pc, 1);
+    const double xb = xo0 + kx * pa.X;
+    // Below, u is measured from the left pipe end in metres.
+    const double xo = xo0 - kx * GetInletEndOffset();
+    auto X = [&](double u) { return xo + kx * u; };
+    auto Y = [&](double y) { return yc + ky * y; };
+    auto line = [&](double u1, double y1, double u2, double y2) { maker.Line(X(u1), Y(y1), X(u2), Y(y2)); };
+    auto hidden = [&](double u1, double y1, double u2, double y2) {
+        DrawDashedLine(maker, X(u1), Y(y1), X(u2), Y(y2), 2, 1);
+    };
+    auto kept = [&](double u1, double u2, double band) {
+        TPosArray list;
+        for (const auto& [u, y] : {std::pair{u1, -band / 2}, {u2, -band / 2}, {u2, band / 2}, {u1, band / 2}})
+            list.AddPos({X(u), Y(y)});
+        maker.Hatch(list, 3, 0.4, Pi / 4);
+    };
+    auto link = [&](double u, double length, double band) {
+        DrawElementRow(maker, n, xo, yc, kx, ky, u, 0, length, band, 2 * T + w, 2 * T + w, T, std::min(xa, xb),
+                       std::max(xa, xb));
+    };
+    // The hidden outline of a foundation step from u over Length, with the outer lines of the first step.
+    auto stepOutline = [&](double u, double length, double support, double band, bool outer) {
+        for (double sg : {1.0, -1.0}) {
+            hidden(u, sg * support / 2, u + length, sg * support / 2);
+            const double reach = outer ? (support + 1) / 2 : support / 2;
+            if (outer)
+                hidden(u, sg * reach, u + length, sg * reach);
+            hidden(u, sg * reach, u, sg * band / 2);
+            hidden(u + length, sg * reach, u + length, sg * band / 2);
+        }
+    };
+    // A head's wings: Outer the head's outer end, Dir the direction from it into the pipe.
+    auto head = [&](const TNorthernHead& r, double outer, double dir, bool retained) {
+        const double inner = outer + dir * r.Length;
+        for (double sg : {1.0, -1.0}) {
+            TPosArray wing;
+            for (const auto& [u, y] : {std::pair{inner, r.Clear / 2}, {outer, r.Clear / 2}, {outer, r.Clear / 2 + 0.3},
+                                       {inner + dir * 0.3, r.Clear / 2 + 0.3}, {inner + dir * 0.3, r.PortalWidth / 2}})
+                wing.AddPos({X(u), Y(sg * y)});
+            maker.Polyline(wing, false, 0);
+            if (retained)
+                maker.Hatch(wing, 3, 0.4, Pi / 4);
+            for (double u : {inner - dir * 0.4, outer + dir * 1.75, outer + dir * 2.05})
+                line(u, sg * (r.Clear / 2 + 0.3), u, sg * r.Clear / 2);
+            for (double y : {r.Clear / 2 + 1, r.Clear / 2 - 0.4})
+                hidden(outer, sg * y, inner, sg * y);
+            for (double u : {outer, outer + dir * 1.75, outer + dir * 2.05, inner})
+                hidden(u, sg * (r.Clear / 2 + 1), u, sg * (r.Clear / 2 - 0.4));
+        }
+    };
+
+    // The left head and wing block.
+    head(L, 0, 1, leftHeadKept);
+    double u = L.Length;
+    if (leftWingsKept)
+        kept(u, u + 1, L.PortalWidth);
+    link(u, 1.0, L.PortalWidth);
+    maker.Rectangle(X(u - 0.2), Y(L.PortalWidth / 2), X(u + 0.5), Y(-L.PortalWidth / 2), 0);
+    line(u + 0.2, L.PortalWidth / 2, u + 0.2, -L.PortalWidth / 2);
+    if (!leftWingsKept)
+        stepOutline(u, 3.02, L.Support, L.PortalWidth, true);
+    // The foundation steps deeper than the middle depth, at most the four of the table.
+    int32_t steps = 0;
+    while (steps < 4 && StepDepths[steps] > leftDepth + 0.001)
+        ++steps;
+    if (!leftWingsKept) {
+        for (int32_t i = 0; i < steps; ++i) {
+            if (i > 0) {
+                stepOutline(u, 3.02, L.Support, L.PortalWidth, false);
+                link(u, 1.0, L.PortalWidth);
+            }
+            link(u + 1.01, 1.0, L.PortalWidth);
+            link(u + 2.02, 1.0, L.PortalWidth);
+            u += 3.02 + g;
+        }
+    }
+
+    // The sections and a reconstruction's retained pipe.
+    const TCulvertSegments& list = Segments();
+    const int32_t count = int32_t(list.size());
+    for (int32_t i = 0; i < count; ++i) {
+        if (recon && i == count / 2) {
+            double a = u, b;
+            u += GetLeftKeptLength() + GetRightKeptLength() + g;
+            if (leftWingsKept) {
+                u -= g + 1;
+                a -= g;
+            }
+            if (rightWingsKept) {
+                u -= g + 1;
+                b = u;
+            } else {
+                b = u - g;
+            }
+            link(a, b - a, L.PortalWidth);
+            kept(a, b, L.PortalWidth);
+        }
+        const double length = std::fabs(list[size_t(i)].Length);
+        const bool four = std::fabs(length - 4.03) < 0.001;
+        if (!four && !(std::fabs(length - 3.02) < 0.001))
+            throw Exception(boxmsg::NoSuchSection(FloatToStr(length)));
+        for (int32_t c = 0; c < list[size_t(i)].Count; ++c) {
+            stepOutline(u, four ? 4.03 : 3.02, L.Support, L.PortalWidth, false);
+            if (four) {
+                if (FLinkLength == 1) {
+                    link(u, 2.0, L.PortalWidth);
+                    link(u + 2.03, 2.0, L.PortalWidth);
+                } else {
+                    for (int32_t k = 0; k < 4; ++k)
+                        link(u + 1.01 * k, 1.0, L.PortalWidth);
+                }
+                u += 4.03 + g;
+            } else {
+                if (FLinkLength == 1) {
+                    link(u, 1.0, L.PortalWidth);
+                    link(u + 1.02, 2.0, L.PortalWidth);
+                } else {
+                    for (int32_t k = 0; k < 3; ++k)
+                        link(u + 1.01 * k, 1.0, L.PortalWidth);
+                }
+                u += 3.02 + g;
+            }
+        }
+    }
+
+    // The right steps in the reverse order, the right wing block and head.
+    if (!rightWingsKept) {
+        for (int32_t i = steps - 1; i >= 0; --i) {
+            link(u, 1.0, R.PortalWidth);
+            link(u + 1.01, 1.0, R.PortalWidth);
+            if (i > 0) {
+                stepOutline(u, 3.02, R.Support, R.PortalWidth, false);
+                link(u + 2.02, 1.0, R.PortalWidth);
+            }
+            u += 3.02 + g;
+        }
+    }
+    u -= g;
+    if (rightWingsKept)
+        kept(u - 1, u, R.PortalWidth);
+    link(u - 1, 1.0, R.PortalWidth);
+    maker.Rectangle(X(u + 0.2), Y(R.PortalWidth / 2), X(u - 0.5), Y(-R.PortalWidth / 2), 0);
+    line(u - 0.2, R.PortalWidth / 2, u - 0.2, -R.PortalWidth / 2);
+    if (!rightWingsKept)
+        stepOutline(u - 3.02, 3.02, R.Support, R.PortalWidth, true);
+    head(R, u + R.Length, -1, rightHeadKept);
+}
 
 // ------------------------------------------------------------------------------------------------ facade
 

@@ -647,12 +647,12 @@ namespace {
 
 // The northern test rows: walls and slabs 0.3, the wing walls 3.0 high on footings 2.0 deep, heads 3.0
 // long, an inner height 2.5 at the head; the support 3.0 wide.
-QByteArray NorthernHeadRow(int32_t n, double w, double length = 3.0) {
+QByteArray NorthernHeadRow(int32_t n, double w, double length = 3.0, double middle = 1.2) {
     QByteArray row = BoxRow(148, n, w, 2.0, 10, {28});
     const double body = n * w + (n + 1) * 0.3;
     const std::vector<std::pair<int32_t, double>> values = {
         {36, 0.3},        {44, 0.3}, {52, 1.0}, {68, body + 0.2}, {76, w + 0.3},   {84, body + 0.4},
-        {92, 3.0},        {100, 3.0}, {108, 1.2}, {116, 5.0},     {124, length}, {132, 3.4},
+        {92, 3.0},        {100, 3.0}, {108, middle}, {116, 5.0},  {124, length}, {132, 3.4},
         {140, 2.5}};
     for (const auto& [offset, value] : values)
         qToLittleEndian<double>(value, row.data() + offset);
@@ -674,7 +674,7 @@ protected:
                 for (const auto& [offset, mark] : {std::pair{293, "N293"}, {312, "N312"}, {331, "N331"}, {350, "N350"}})
                     PutBlock(p, offset, mark, 1);
                 pipes[branch].push_back(p);
-                heads[branch].push_back(NorthernHeadRow(n, w));
+                heads[branch].push_back(NorthernHeadRow(n, w, branch ? 3.5 : 3.0));
             }
         }
         AddGroup(*north, boxguids::Foundations, 305, foundations);
@@ -776,4 +776,67 @@ TEST_F(BoxNorthernViewsTest, AHeadNoLongerThanHalfAMetreIsBadData) {
     rows->Add(NorthernHeadRow(1, 2.0, 0.5).constData());
     table->SetTable(std::move(rows));
     EXPECT_EQ(ErrorOf([&] { Facade(); }), "Неверно заданы данные");
+}
+
+// The plan's element rows: (count, u from the left pipe end, length, band, width, wall).
+TEST_F(BoxNorthernViewsTest, PlanStepsLinksAndTheHeadsByGradient) {
+    auto setMiddle = [&](double middle) {
+        auto* branches = Root(boxguids::NorthernRoot)->FindChild(boxguids::Heads);
+        for (int32_t branch = 0; branch < 2; ++branch) {
+            auto rows = std::make_unique<TArray>(148, nullptr);
+            rows->Add(NorthernHeadRow(1, 2.0, branch ? 3.5 : 3.0, middle).constData());
+            branches->FindChild(boxguids::Branches[branch])->SetTable(std::move(rows));
+        }
+    };
+    auto plan = [&] {
+        D->ClearRecords();
+        Calls.clear();
+        TCadFrame rect{};
+        D->DrawPlanSevere(*Maker, true, 0, 0, 0.01, 0.01, rect);
+        std::vector<std::pair<double, double>> rows; // (u, length)
+        for (const auto& r : D->Rows)
+            rows.emplace_back(r[1], r[2]);
+        return rows;
+    };
+    D->ForceLaidOut({{3.02, 1, 0}});
+    struct Case {
+        double Middle;
+        int32_t LinkLength;
+        size_t Rows;
+    };
+    // Steps per side: 1 for 2.5, 3 for 0.9 and 0.85, at most 4 below the table.
+    for (const Case& c : {Case{2.5, 0, 1 + 2 + 3 + 2 + 1}, Case{0.9, 0, 1 + 2 + 6 + 3 + 6 + 2 + 1},
+                          Case{0.85, 1, 1 + 2 + 6 + 2 + 6 + 2 + 1}, Case{0.5, 0, 1 + 2 + 9 + 3 + 9 + 2 + 1}}) {
+        SCOPED_TRACE(c.Middle);
+        setMiddle(c.Middle);
+        D->ForceSevere(true, c.LinkLength);
+        const auto rows = plan();
+        ASSERT_EQ(rows.size(), c.Rows);
+        // The wing block right behind the 3.0 m inlet head, the steps' links always 1 m.
+        EXPECT_NEAR(rows[0].first, 3.0, 1e-9);
+        EXPECT_NEAR(rows[1].first, 4.01, 1e-9);
+        EXPECT_NEAR(rows[2].first, 5.02, 1e-9);
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].second > 1.5)
+                EXPECT_EQ(c.LinkLength, 1) << i;
+    }
+    // LinkLength 1: the listed section is a 1 m and a 2 m link.
+    setMiddle(2.5);
+    D->ForceSevere(true, 1);
+    auto rows = plan();
+    ASSERT_EQ(rows.size(), 8u);
+    EXPECT_NEAR(rows[3].first - rows[1].first, 3.02 + 0.03 - 1.01, 1e-9);
+    EXPECT_NEAR(rows[3].second, 1.0, 1e-9);
+    EXPECT_NEAR(rows[4].first - rows[3].first, 1.02, 1e-9);
+    EXPECT_NEAR(rows[4].second, 2.0, 1e-9);
+    // A rising pipe: the outlet head (type 0, 3.0 m) on the left, the raised inlet head (3.5 m) on the right.
+    D->ForceHeads(1, 0);
+    D->Gradient = 5;
+    rows = plan();
+    EXPECT_NEAR(rows[0].first, 3.0, 1e-9);
+    D->Gradient = 0;
+    rows = plan();
+    EXPECT_NEAR(rows[0].first, 3.5, 1e-9);
+    D->ForceLaidOut({{3.02, 1, 0}, {4.5, 1, 0}});
+    EXPECT_EQ(ErrorOf([&] { plan(); }), "Секций длиной 4.5 не существует");
 }
