@@ -141,6 +141,29 @@ public:
     virtual void FindDampenerHeadRecord(TLibraryRow& row);
     virtual void FindDampenerSpecRecord(TLibraryRow& row);
 
+    // --- the longitudinal section. The whole section is drawn here (the base's is not called): title,
+    // road and ground, level marks, half widths, the pipe dimensions, with pitching enabled the slope
+    // pitching, chute and dampener, and the profile table; Rect as the base's. The builder's colour is
+    // given back on every exit.
+    void DrawLongSection(TDwgMaker& maker, TCadFrame& rect, double left, double top, double scaleH,
+                         double scaleV) override;
+    // The stone layer and its concrete bed at both ends, with the pitching height and the berm length.
+    void DrawSlopePitchingInLongSection(TDwgMaker& maker, double originX, double originY, double scaleH,
+                                        double scaleV) override;
+    // The chute when it has a length and is of type 1 (the precast one); nothing otherwise.
+    virtual void DrawChuteInSection(TDwgMaker& maker, double originX, double originY, double scaleH,
+                                    double scaleV);
+    // The precast chute: its end cone, screen, end block, wall elements with their strips, marks, length
+    // and bed slab. A missing bed or wall row raises "Запись не найдена" before anything is drawn; more
+    // than 10000 blocks (a damaged length) raises "Неверно заданы данные".
+    virtual void DrawChuteType1Section(TDwgMaker& maker, double originX, double originY, double scaleH,
+                                       double scaleV);
+    // The dampener of type 3; other types raise "Еще не сделано".
+    virtual void DrawDampenerInSection(TDwgMaker& maker, double originX, double originY, double scaleH,
+                                       double scaleV);
+    virtual void DrawDampenerType3Section(TDwgMaker& maker, double originX, double originY, double scaleH,
+                                          double scaleV);
+
     // --- the record
     void SaveToStream(IStream& stream, int32_t version = QFC_OBJ_DEFAULT_VERSION) override;
     void LoadFromStream(IStream& stream) override;

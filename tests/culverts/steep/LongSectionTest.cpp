@@ -1,0 +1,486 @@
+// The longitudinal section of the round pipe on a steep slope, recorded call by call on the build's
+// constructions library: the frame (extents, title, origin, the rectangle), the level marks and half
+// widths, the pipe dimensions, the profile table, the chute, the dampener and the slope pitching.
+#include "SteepFixture.h"
+
+#include "culverts/families/CulvertFamilies.h"
+#include "culverts/model/CulvertsLib.h"
+#include "orvicad/drawing/Drawings.h"
+#include "orvicad/drawing/DwgMaker.h"
+#include "qfc/Stream.h"
+#include "qvtap/VeltaTestSupport.h"
+#include "support/RecordedDrawing.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+using namespace steeptest;
+using testsupport::ErrorOf;
+
+namespace {
+
+using TCalls = std::vector<TDwgMakerCall>;
+constexpr double Pi = std::numbers::pi;
+
+// A variant whose gradient is given and whose pipe ends lie 8.5 m (horizontally) either side of the
+// axis, its slope points at the ends.
+class TSectionVariant : public TDeclivityRoundCulvertVariant {
+public:
+    using TDeclivityRoundCulvertVariant::TDeclivityRoundCulvertVariant;
+    double Gradient = -20;
+    double K() { return std::sqrt(1 + Gradient * Gradient / 1e6); }
+    double GetGradient() override { return Gradient; }
+    double GetInletEndOffset() override { return 8.5 * K(); }
+    double GetOutletEndOffset() override { return 8.5 * K(); }
+    TCadPos GetInletSlopePoint() override { return {-8.5, 100 - 8.5 * Gradient / 1000 + 0.15}; }
+    TCadPos GetOutletSlopePoint() override { return {8.5, 100 + 8.5 * Gradient / 1000 + 0.15}; }
+    // The dampener length and the outlet head setback when given (not NaN).
+    double Dampener = std::nan("");
+    double OutletSetback = std::nan("");
+    double GetDampenerValue() override {
+        return std::isnan(Dampener) ? TDeclivityRoundCulvertVariant::GetDampenerValue() : Dampener;
+    }
+    double GetOutletHeadSetback() override {
+        return std::isnan(OutletSetback) ? TDeclivityRoundCulvertVariant::GetOutletHeadSetback()
+                                         : OutletSetback;
+    }
+    // The slope pitching's points of both sides when given.
+    bool OwnEnds = false;
+    TCadPos P1, P2, P3;
+    void GetPipeEndAtSide(TCadPos& a, TCadPos& b, TCadPos& c, uint8_t side) override {
+        if (!OwnEnds)
+            return TDeclivityRoundCulvertVariant::GetPipeEndAtSide(a, b, c, side);
+        a = P1;
+        b = P2;
+        c = P3;
+    }
+    bool ApportionWith(int32_t choice, int32_t layoutType) {
+        SetLayoutType(layoutType);
+        FSegments = LayoutSections(choice);
+        return !FSegments.empty();
+    }
+};
+
+// The build's constructions library, loaded once.
+TCulvertConstructions& BuiltLibrary() {
+    static TCulvertConstructions* built = [] {
+        auto* lib = new TCulvertConstructions;
+        RegisterCulvertFamilies();
+        QFile file(QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl"));
+        if (file.open(QIODevice::ReadOnly)) {
+            TMemoryIStream stream(file.readAll());
+            lib->LoadFromStream(stream);
+        }
+        UnregisterCulvertFamilies();
+        return lib;
+    }();
+    return *built;
+}
+
+std::vector<const TDwgMakerCall*> Named(const TCalls& calls, const char* name) {
+    std::vector<const TDwgMakerCall*> found;
+    for (const TDwgMakerCall& c : calls)
+        if (QLatin1String(c.Name) == QLatin1String(name))
+            found.push_back(&c);
+    return found;
+}
+// The text calls (Text and TextEx) of Text.
+std::vector<const TDwgMakerCall*> TextsOf(const TCalls& calls, const QString& text) {
+    std::vector<const TDwgMakerCall*> found;
+    for (const TDwgMakerCall& c : calls)
+        if ((QLatin1String(c.Name) == QLatin1String("Text") ||
+             QLatin1String(c.Name) == QLatin1String("TextEx")) &&
+            c.Text == text)
+            found.push_back(&c);
+    return found;
+}
+bool HasTextStarting(const TCalls& calls, const QString& start) {
+    return std::any_of(calls.begin(), calls.end(),
+                       [&](const TDwgMakerCall& c) { return c.Text.startsWith(start); });
+}
+// X and Y of a text call.
+double TextX(const TDwgMakerCall& c) {
+    return QLatin1String(c.Name) == QLatin1String("TextEx") ? c.Args[1] : c.Args[0];
+}
+double TextY(const TDwgMakerCall& c) {
+    return QLatin1String(c.Name) == QLatin1String("TextEx") ? c.Args[2] : c.Args[1];
+}
+// Closed polylines of four points whose edges are Along (first edge) by Across long.
+int Rectangles(const TCalls& calls, double first, double second, double tol = 1e-6) {
+    int n = 0;
+    for (const auto* c : Named(calls, "Polyline")) {
+        if (c->Args.size() != 10 || c->Args[8] != 1)
+            continue;
+        const double a = std::hypot(c->Args[2] - c->Args[0], c->Args[3] - c->Args[1]);
+        const double b = std::hypot(c->Args[4] - c->Args[2], c->Args[5] - c->Args[3]);
+        n += std::fabs(a - first) < tol && std::fabs(b - second) < tol;
+    }
+    return n;
+}
+
+// A family application whose "Hats" folder (with the hatch patterns) is the source tree's.
+class SteepLongSectionTest : public VeltaEnvironment, protected familytest::TRecordedDrawing {
+protected:
+    void SetUp() override {
+        VeltaEnvironment::SetUp();
+        Create(qEnvironmentVariable("VELTA_SOURCE_DIR") + QStringLiteral("/data/bin/velta-culvert"));
+        Construction = dynamic_cast<TDeclivityRoundCulvertConstruction*>(
+            BuiltLibrary().FindChild(culvertguids::DeclivityRoundCulvertConstructions[0]));
+        ASSERT_NE(Construction, nullptr);
+        Culvert = Culverts.AddCulvert();
+        Culvert->SetExpense(2.0);
+        V = Culvert->GetVariants().AddVariantOf<TSectionVariant>();
+        V->SetConstruction(Construction);
+        V->SetBasisType(3);
+        V->SetFillHeight(3.0);
+        V->SetHoleHeight(1.0);
+        V->SetChuteType(1);
+        V->SetChuteWidth(1.0);
+        V->SetChuteGradient(200);
+        V->SetChuteLength(10);
+        V->SetChuteWallHeight(1.2);
+        V->SetDampenerType(3);
+        V->SetOutletHeadType(1);
+        V->SetInSlopePitching(-1);
+        V->SetOutSlopePitching(-1);
+    }
+    // The road: ground at 100 from -40 to 40, the design section from 90 at ±40 (below everything
+    // drawn, so that it sets the lowest level) up to the crest at the edges ±6.25 and the axis.
+    void AddRoad(double crest = 106, bool axisPoint = true) {
+        Culvert->AddEgSectionPoint(-40, 100, 0);
+        Culvert->AddEgSectionPoint(40, 100, 0);
+        Culvert->AddFgSectionPoint(-40, 90, 0);
+        Culvert->AddFgSectionPoint(-6.25, crest, LeftRoadEdgeCode);
+        if (axisPoint)
+            Culvert->AddFgSectionPoint(0, crest, 0);
+        Culvert->AddFgSectionPoint(6.25, crest, RightRoadEdgeCode);
+        Culvert->AddFgSectionPoint(40, 90, 0);
+        V->PutChannel(100);
+    }
+    // A new recording: the drawing and the calls cleared.
+    void Record() {
+        Calls.clear();
+        StartRecording(2.5);
+    }
+    TCadFrame Draw(double scaleH = 0.01, double scaleV = 0.005) {
+        Record();
+        TCadFrame rect{};
+        V->DrawLongSection(*Maker, rect, 0, 0, scaleH, scaleV);
+        return rect;
+    }
+    std::string DrawError(TCadFrame* rect = nullptr) {
+        Record();
+        TCadFrame r{};
+        const std::string e = ErrorOf([&] { V->DrawLongSection(*Maker, r, 0, 0, 0.01, 0.005); });
+        if (rect)
+            *rect = r;
+        return e;
+    }
+
+    TDeclivityRoundCulvertConstruction* Construction = nullptr;
+    TSteepProject Project;
+    TCulverts Culverts{Project};
+    TCulvert* Culvert = nullptr;
+    TSectionVariant* V = nullptr;
+};
+
+TEST_F(SteepLongSectionTest, NoDesignPointDrawsNothing) {
+    Record();
+    TCadFrame rect{1, 2, 3, 4};
+    V->DrawLongSection(*Maker, rect, 10, 20, 0.01, 0.005);
+    EXPECT_EQ(rect, (TCadFrame{10, 20, 10, 20}));
+    EXPECT_TRUE(Calls.empty());
+}
+
+TEST_F(SteepLongSectionTest, TitleScalesAndRectangle) {
+    AddRoad();
+    const TCadFrame rect = Draw(0.01, 0.005);
+    EXPECT_EQ(TextsOf(Calls, QStringLiteral("Продольный разрез по оси трубы. Масштаб: 1:100; 1:200")).size(),
+              1u);
+    // The lowest level is the design section's 90, the highest 106: 16 m at 5 units per metre, the top
+    // margin 50, thirteen text heights of 2.5 and 130.
+    EXPECT_DOUBLE_EQ(rect.Bottom, -80 - 50 - 32.5 - 130);
+    EXPECT_EQ(rect.Left, 0);
+    EXPECT_EQ(rect.Top, 0);
+    // The half widths in millimetres.
+    EXPECT_EQ(TextsOf(Calls, QStringLiteral("6250")).size(), 2u);
+    // The design section in one polyline of five points and the ground in one of two, both 0.2 wide.
+    int lines = 0;
+    for (const auto* c : Named(Calls, "Polyline"))
+        lines += c->Args.back() == 0.2;
+    EXPECT_EQ(lines, 2);
+}
+
+TEST_F(SteepLongSectionTest, OneDesignPointKeepsTitleAndExtents) {
+    Culvert->AddFgSectionPoint(0, 106, 0);
+    Culvert->AddEgSectionPoint(-40, 100, 0);
+    Culvert->AddEgSectionPoint(40, 100, 0);
+    V->PutChannel(100);
+    TCadFrame rect{};
+    // The single point has no road edges; the marks go on, the polyline of one point is not drawn.
+    DrawError(&rect);
+    EXPECT_TRUE(HasTextStarting(Calls, QStringLiteral("Продольный разрез по оси трубы.")));
+    // The design point alone makes no polyline entity; the ground's two points do, at level 100:
+    // origin 0 + 40·10 + 70 + 10 = 480, 0 - 106·5 - 50 - 10 = -590.
+    std::vector<std::vector<double>> lines;
+    for (const auto* c : Named(Calls, "Polyline"))
+        if (c->Args.back() == 0.2)
+            lines.push_back(c->Args);
+    EXPECT_EQ(lines, (std::vector<std::vector<double>>{{480, -60, 0, 0.2}, {80, -90, 880, -90, 0, 0.2}}));
+    const TEntityCollection& entities = Drawing.ModelSpace()->Entities();
+    int red = 0;
+    for (int32_t n = 0; n < entities.Count(); ++n)
+        red += entities.GetEntity(n)->Color() == 1;
+    EXPECT_EQ(red, 0);
+}
+
+TEST_F(SteepLongSectionTest, NoAxisPointRaisesAfterTheMarksAndKeepsTheColour) {
+    AddRoad(106, false);
+    Record();
+    Maker->Color = 5;
+    TCadFrame rect{};
+    EXPECT_EQ(ErrorOf([&] { V->DrawLongSection(*Maker, rect, 0, 0, 0.01, 0.005); }),
+              "Неверно задан проектный поперечник дороги");
+    EXPECT_EQ(Maker->Color, 5);
+    EXPECT_TRUE(HasTextStarting(Calls, QStringLiteral("H1=")));
+    EXPECT_TRUE(HasTextStarting(Calls, QStringLiteral("H2=")));
+    EXPECT_TRUE(HasTextStarting(Calls, QStringLiteral("H4=")));
+    EXPECT_TRUE(HasTextStarting(Calls, QStringLiteral("H6=")));
+    // Nothing of the table.
+    EXPECT_TRUE(TextsOf(Calls, QStringLiteral("Уклон лотка (o/oo)")).empty());
+}
+
+TEST_F(SteepLongSectionTest, ColourIsRestoredAfterADrawing) {
+    AddRoad();
+    Record();
+    Maker->Color = 4;
+    TCadFrame rect{};
+    V->DrawLongSection(*Maker, rect, 0, 0, 0.01, 0.005);
+    EXPECT_EQ(Maker->Color, 4);
+    // The drawn entities after the two section lines take the builder's own colour.
+    int red = 0, green = 0;
+    const TEntityCollection& entities = Drawing.ModelSpace()->Entities();
+    for (int32_t n = 0; n < entities.Count(); ++n) {
+        red += entities.GetEntity(n)->Color() == 1;
+        green += entities.GetEntity(n)->Color() == 3;
+    }
+    EXPECT_EQ(red, 1);
+    EXPECT_EQ(green, 1);
+}
+
+TEST_F(SteepLongSectionTest, TableRowsAtTheirHeightsAndTheChuteLeftAtZeroGradient) {
+    AddRoad();
+    V->Gradient = 0;
+    Draw();
+    // Top: 0 + (90 - 106)·5 - 50 - 60; rows of h + 10, h + 10, 5h + 20, h + 10, 5h + 20 with h 2.5.
+    const double rows[] = {-190, -202.5, -215, -247.5, -260, -292.5};
+    for (const double y : rows) {
+        const bool found = std::any_of(Calls.begin(), Calls.end(), [&](const TDwgMakerCall& c) {
+            return QLatin1String(c.Name) == QLatin1String("Line") && c.Args[0] == 0 && c.Args[1] == y &&
+                   c.Args[3] == y;
+        });
+        EXPECT_TRUE(found) << y;
+    }
+    const char16_t* captions[] = {u"Уклон лотка (o/oo)", u"Расстояния (м)", u"Проектная отметка (м)",
+                                  u"Расстояния (м)", u"Отметка земли (м)"};
+    const double captionY[] = {-197.5, -210, -232.5, -255, -277.5};
+    for (int r = 0; r < 5; ++r) {
+        bool found = false;
+        for (const auto* c : TextsOf(Calls, QString::fromUtf16(captions[r])))
+            found |= TextX(*c) == 5 && TextY(*c) == captionY[r];
+        EXPECT_TRUE(found) << r;
+    }
+    // The gradient row, left to right: the chute (200), the pipe (0), the dampener (30).
+    std::vector<std::pair<double, QString>> gradients;
+    for (const TDwgMakerCall& c : Calls)
+        if (QLatin1String(c.Name) == QLatin1String("TextEx") && c.Args[2] == -197.5 && c.Args[1] > 70)
+            gradients.push_back({c.Args[1], c.Text});
+    std::sort(gradients.begin(), gradients.end());
+    ASSERT_EQ(gradients.size(), 3u);
+    EXPECT_EQ(gradients[0].second, QStringLiteral("200"));
+    EXPECT_EQ(gradients[1].second, QStringLiteral("0"));
+    EXPECT_EQ(gradients[2].second, QStringLiteral("30"));
+    // H3 is not marked without slope pitching; H4's shelf has no length and its text is centred.
+    EXPECT_FALSE(HasTextStarting(Calls, QStringLiteral("H3=")));
+    for (size_t n = 1; n < Calls.size(); ++n)
+        if (Calls[n].Text.startsWith(QStringLiteral("H4="))) {
+            const TDwgMakerCall& shelf = Calls[n - 1];
+            ASSERT_EQ(QLatin1String(shelf.Name), QLatin1String("Line"));
+            EXPECT_EQ(shelf.Args[0], shelf.Args[2]);
+            EXPECT_NEAR(Calls[n].Args[1], shelf.Args[0] - Maker->TextWidth(Calls[n].Text) / 2, 1e-9);
+        }
+}
+
+TEST_F(SteepLongSectionTest, NoChuteCellWithoutAChuteLength) {
+    AddRoad();
+    V->SetChuteLength(0);
+    Draw();
+    std::vector<QString> gradients;
+    for (const TDwgMakerCall& c : Calls)
+        if (QLatin1String(c.Name) == QLatin1String("TextEx") && c.Args[2] == -197.5 && c.Args[1] > 70)
+            gradients.push_back(c.Text);
+    EXPECT_EQ(gradients, (std::vector<QString>{QStringLiteral("-20"), QStringLiteral("30")}));
+}
+
+} // namespace
+namespace {
+
+// The chute drawn alone at 10 units per metre both ways, origin (0, 0): the far end of its bed lies
+// e/K + (Lr - 0.1·InletHead)/Kc to the left (the pipe falls to the right) and rises with the chute.
+TEST_F(SteepLongSectionTest, ChuteBlocksMarksAndFarEnd) {
+    AddRoad();
+    struct TCase {
+        double Length, Wall, Width;
+        int Walls;
+        const char* EndMark;
+        double EndHeight;
+        const char* LengthText;
+        double FarX, FarY;
+    };
+    const TCase cases[] = {
+        {3.0, 1.2, 1.0, 1, "200", 1.2, "3000", -114.71159447343489, 1007.642318894687},
+        {0.5, 1.2, 1.0, 0, "200", 1.2, "970", -94.80580675690919, 1003.6611613513819},
+        {12.0, 1.5, 1.0, 5, "201", 1.6, "11120", 0, 0},
+        // A chute wider than the pipe makes the inlet head raised: the far end 0.1 m closer.
+        {3.0, 1.2, 1.25, 1, "200", 1.2, "3000", -113.73101379774396, 1007.4462027595489},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Length);
+        V->SetChuteLength(c.Length);
+        V->SetChuteWallHeight(c.Wall);
+        V->SetChuteWidth(c.Width);
+        Record();
+        V->DrawChuteInSection(*Maker, 0, 0, 10, 10);
+        EXPECT_EQ(Rectangles(Calls, 10 * c.Wall, 20, 1e-6), c.Walls);
+        EXPECT_EQ(Rectangles(Calls, 10 * c.EndHeight, 10, 1e-6), 1);
+        EXPECT_EQ(TextsOf(Calls, QString::fromLatin1(c.EndMark)).size(), 1u);
+        EXPECT_EQ(TextsOf(Calls, QString::fromLatin1(c.LengthText)).size(), 1u);
+        EXPECT_EQ(TextsOf(Calls, QStringLiteral("Экран")).size(), 1u);
+        const auto polylines = Named(Calls, "Polyline");
+        ASSERT_FALSE(polylines.empty());
+        if (c.FarX != 0) {
+            EXPECT_NEAR(polylines.front()->Args[0], c.FarX, 1e-9);
+            EXPECT_NEAR(polylines.front()->Args[1], c.FarY, 1e-9);
+        }
+    }
+}
+
+TEST_F(SteepLongSectionTest, ChuteRefusals) {
+    AddRoad();
+    // No row of the width: nothing drawn.
+    V->SetChuteWidth(0.7);
+    Record();
+    EXPECT_EQ(ErrorOf([&] { V->DrawChuteInSection(*Maker, 0, 0, 10, 10); }), "Запись не найдена");
+    EXPECT_TRUE(Calls.empty());
+    // A damaged length is refused at once instead of drawing for hours.
+    V->SetChuteWidth(1.0);
+    for (double length : {1e12, std::numeric_limits<double>::infinity()}) {
+        V->SetChuteLength(length);
+        Record();
+        EXPECT_EQ(ErrorOf([&] { V->DrawChuteInSection(*Maker, 0, 0, 10, 10); }), "Неверно заданы данные");
+        EXPECT_TRUE(Calls.empty());
+    }
+    // Another chute type has no drawing.
+    V->SetChuteLength(3);
+    V->SetChuteType(2);
+    Record();
+    EXPECT_EQ(ErrorOf([&] { V->DrawChuteInSection(*Maker, 0, 0, 10, 10); }), "<no exception>");
+    EXPECT_TRUE(Calls.empty());
+}
+
+// A dampener of 5.0 m behind a head setback of 1.0 m: walls of 1.98, 1.98 and the rest, sills from 0.8
+// to 0.95 m and every 0.95 m on while they end before the dampener's end.
+TEST_F(SteepLongSectionTest, DampenerWallsSillsAndLength) {
+    AddRoad();
+    V->Dampener = 5.0;
+    V->OutletSetback = 1.0;
+    Record();
+    V->DrawDampenerInSection(*Maker, 0, 0, 10, 10);
+    const double kd = std::sqrt(1 + 0.03 * 0.03);
+    // The pipe falls to the right: the dampener starts at the outlet end's head face, 8.5 - 1.0 m right of
+    // the axis, and runs to the right.
+    const double xd = 75;
+    std::vector<double> walls;
+    std::vector<std::pair<double, double>> sills;
+    for (const auto* c : Named(Calls, "Polyline")) {
+        if (c->Args.size() == 8 && c->Args[6] == 0)
+            walls.push_back(c->Args[2] - c->Args[0]);
+        if (c->Args.size() == 10 && c->Args[8] == 0)
+            sills.push_back({(c->Args[0] - xd) * kd / 10, (c->Args[6] - xd) * kd / 10});
+    }
+    ASSERT_EQ(walls.size(), 3u);
+    EXPECT_NEAR(walls[0], 19.8, 1e-9);
+    EXPECT_NEAR(walls[1], 19.8, 1e-9);
+    EXPECT_NEAR(walls[2], 10 * (5 / kd - 4.96), 1e-9);
+    const std::vector<std::pair<double, double>> expected = {
+        {0.8, 0.95}, {1.75, 1.9}, {2.7, 2.85}, {3.65, 3.8}, {4.6, 4.75}};
+    ASSERT_EQ(sills.size(), expected.size());
+    for (size_t n = 0; n < sills.size(); ++n) {
+        EXPECT_NEAR(sills[n].first, expected[n].first, 1e-9);
+        EXPECT_NEAR(sills[n].second, expected[n].second, 1e-9);
+    }
+    EXPECT_EQ(TextsOf(Calls, QStringLiteral("5000")).size(), 1u);
+
+    // Another dampener type stops the whole section before anything is drawn.
+    V->Dampener = std::nan("");
+    V->SetDampenerType(2);
+    EXPECT_EQ(DrawError(), "Еще не сделано");
+    EXPECT_TRUE(Calls.empty());
+}
+
+// Slope pitching with a vertical slope line keeps A5 at A0's level; a slope line lying level towards the
+// pipe (the half angle at a right angle) keeps every corner finite.
+TEST_F(SteepLongSectionTest, SlopePitchingEdgeSlopes) {
+    AddRoad();
+    V->SetInSlopePitching(0);
+    V->OwnEnds = true;
+    struct TCase {
+        TCadPos P1, P2;
+    };
+    for (const TCase& c : {TCase{{-10, 104}, {-10, 102}}, TCase{{-12, 102}, {-10, 102}}}) {
+        V->P1 = c.P1;
+        V->P2 = c.P2;
+        V->P3 = {-8, 102};
+        Record();
+        V->DrawSlopePitchingInLongSection(*Maker, 0, 0, 10, 10);
+        bool stones = false;
+        for (const TDwgMakerCall& call : Calls) {
+            for (double a : call.Args)
+                EXPECT_TRUE(std::isfinite(a)) << call.Name;
+            // The stone layer: six corners hatched with pattern 2.
+            if (QLatin1String(call.Name).startsWith(QLatin1String("Hatch")) && call.Args.size() == 15 &&
+                call.Args[12] == 2) {
+                stones = true;
+                if (c.P1.X == c.P2.X) {
+                    EXPECT_DOUBLE_EQ(call.Args[11], 1040);
+                    EXPECT_DOUBLE_EQ(call.Args[0], -100);
+                }
+            }
+        }
+        EXPECT_TRUE(stones);
+    }
+}
+
+// The pipe's dimension between the heads (17 m between the ends less both head lengths): along the pipe
+// on the incline, level under the lower end when stepped.
+TEST_F(SteepLongSectionTest, PipeDimensionFollowsTheLayout) {
+    AddRoad();
+    for (const int32_t layout : {3, 1}) {
+        SCOPED_TRACE(layout);
+        V->SetLayoutType(layout);
+        const double between = 17 * V->K() - V->GetInletHeadLength() - V->GetOutletHeadLength();
+        ASSERT_GT(between, 1);
+        Draw(0.01, 0.01);
+        const auto texts = TextsOf(Calls, QString::number(std::lround(between * 1000)));
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_NEAR(texts[0]->Args[4], layout == 3 ? std::atan(-0.02) * 180 / Pi : 0, 1e-9);
+    }
+}
+
+} // namespace
