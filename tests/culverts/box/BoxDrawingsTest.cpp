@@ -260,8 +260,21 @@ TEST_F(BoxDrawingsTest, StartSectionsByWidthAndTheHeadOfEachEnd) {
         D->ForceHeads(c.Inlet, c.Outlet);
         D->Gradient = c.Gradient;
         D->ForceLaidOut({{3.02, 1, 0}});
-        LongSection();
+        const std::vector<TCadPos> marks = BoxMarks(0.01);
         ExpectPieces(D->Pieces, c.Pieces);
+        // The wing blocks' top slabs with their parapets (the section's only outlines of six points) stand
+        // as high over the invert as the start sections beside them (read on a level invert).
+        if (c.Gradient != 0)
+            continue;
+        ASSERT_FALSE(marks.empty());
+        const double invert = marks[0].Y - 5;
+        std::vector<double> heights;
+        for (const TDwgMakerCall* p : CallsNamed("Polyline"))
+            if (p->Args.size() == 6 * 2 + 2)
+                heights.push_back((p->Args[1] - invert) / 10);
+        ASSERT_EQ(heights.size(), 2u);
+        EXPECT_NEAR(heights[0], c.Pieces.front()[2], 1e-9);
+        EXPECT_NEAR(heights[1], c.Pieces.back()[2], 1e-9);
     }
 }
 
