@@ -100,6 +100,11 @@ public:
     void FillBlockSpecification(TArray& data) override;
     // One end's elements of end type T: pairs 0, 1, 2, 3, 5, 7, 8, with a screen block 9 to 13, then 14.
     void AddEndElements(TArray& data, int32_t type);
+    // The eighteen works quantities of the laid-out pipe from its middle-part row, both end rows and the
+    // head row (one frost depth, the inlet's, for both ends); products under the plug's roots that come
+    // out negative (a deep frost depth) count as 0; an album cushion of no area raises "Неверно заданы
+    // данные". Without a layout the table stays empty.
+    void FillWorksQuantities(TArray& data) override;
     void SaveToStream(IStream& stream, int32_t version = QFC_OBJ_DEFAULT_VERSION) override;
     void LoadFromStream(IStream& stream) override;
     void LoadLegacyRecord(IStream& stream, int32_t subVersion, const QString& name, const QString& comments,
