@@ -3,7 +3,8 @@
 
 "GofferedRoundCulvertEffort.htf" and "GofferedRoundCulvert185Effort.htf": the works quantities of the
 general corrugated pipe and of series 185, eighteen numbers, with part files "_1", "_2", "_3" of six
-columns each.
+columns each. "GofferedRoundCulvert187Effort.htf": those of series 187 and 114, seven numbers, with one
+part file "_1".
 
 "CulvertGofferedBlockSpecification.htf": the element specification of every corrugated series (78-byte
 rows, the count at 74), with its one part file.
@@ -76,6 +77,16 @@ EFFORT = [
     "Засыпка трубы песком, м3",
     "Укрепление концов трубы, м3",
 ]
+# The works quantities of series 187 and 114: seven numbers q0..q6 in the variants' order.
+EFFORT187 = [
+    "Разработка грунта, м3",
+    "Засыпка трубы, м3",
+    "Гравийно-песчаная подушка, м3",
+    "Щебеночная подготовка, м3",
+    "Гидроизоляция, м2",
+    "Бетон блоков экрана, м3",
+    "Цементогрунт и замена грунта, м3",
+]
 EFFORT_WIDTH = 11
 
 # The element specification of the corrugated pipes (78 bytes): the row number as text, the element's
@@ -128,9 +139,9 @@ def write(name, lines):
         f.write(data)
 
 
-def effort(name):
-    """A works-quantities template Name of the eighteen numbers, and its parts."""
-    columns = [("Q%02d" % (i + 1), EFFORT_WIDTH, caption) for i, caption in enumerate(EFFORT)]
+def effort(name, captions=EFFORT):
+    """A works-quantities template Name of the numbers Captions name, and its parts."""
+    columns = [("Q%02d" % (i + 1), EFFORT_WIDTH, caption) for i, caption in enumerate(captions)]
     fields = section("Fields", ["%s,N,12,3" % column for column, _, _ in columns])
     write(name + ".htf", fields + [""] + layout(columns))
     count = -(-len(columns) // EFFORT_PART_COLUMNS)
@@ -150,6 +161,7 @@ def build(out=None):
         write("%s_%d.htf" % (name, p), layout(part))
     effort("GofferedRoundCulvertEffort")
     effort("GofferedRoundCulvert185Effort")
+    effort("GofferedRoundCulvert187Effort", EFFORT187)
     name = "CulvertGofferedBlockSpecification"
     fields = section("Fields", SPECIFICATION_FIELDS)
     write(name + ".htf", fields + [""] + layout(SPECIFICATION))

@@ -2,9 +2,9 @@
 """Writes the constructions-library source of the corrugated steel pipes: the general construction and
 those of series 185, 186, 187 and 114, one folder each, numbered 50 to 54 (the family owns 50 to 59,
 data/library/README.md), in the layout tools/cclc compiles. The general construction and series 185,
-whose classes the program registers, go into the installation's library (data/library, folders 50 and
-51); series 186, 187 and 114 wait in the staging folder data/library-corrugated (from folder 52 on),
-which the build compiles only into a test library of its own, until their classes are registered.
+187 and 114, whose classes the program registers, go into the installation's library (data/library,
+folders 50, 51, 53 and 54); series 186 waits in the staging folder data/library-corrugated (folder 52),
+which the build compiles only into a test library of its own, until its class is registered.
 
 The values are plausible sample data of our own, not a standard series. The constructions fix, and the
 rows follow: the diameters of each construction for both road kinds, one to three pipes, a row reaching
@@ -518,6 +518,11 @@ def keyed_rows(layout, series, diameters, scale):
     return rows
 
 
+def skip_186(root):
+    """Keeps series 186's number (52) free in the installation's library while it waits in staging."""
+    root.next += 1
+
+
 def write_187(root):
     c = construction(root, S187, "Гофрированная 187", "Металлическая гофрированная труба серии 187")
     series = SERIES[S187]
@@ -580,10 +585,10 @@ if __name__ == "__main__":
     if len(sys.argv) not in (1, 3):
         sys.exit("usage: %s [LIBRARY STAGING]" % os.path.basename(sys.argv[0]))
     library, staging = (INSTALLED, STAGING) if len(sys.argv) == 1 else map(os.path.abspath, sys.argv[1:])
-    installed, staged = {GENERAL, S185}, {S186, S187, S114}
+    installed, staged = {GENERAL, S185, S187, S114}, {S186}
     # Both checked before either is written.
     own_folders(library, range(50, 60), installed, "corrugated pipes")
     own_folders(staging, range(50, 60), staged, "corrugated pipes") if os.path.isdir(staging) else None
-    main(STAGING, range(50, 60), installed, "corrugated pipes", [write_general], target=library)
-    main(STAGING, range(50, 60), staged, "corrugated pipes", [write_186, write_187, write_114],
-         target=staging, first=52)
+    main(STAGING, range(50, 60), installed, "corrugated pipes", [write_general, skip_186, write_187, write_114],
+         target=library)
+    main(STAGING, range(50, 60), staged, "corrugated pipes", [write_186], target=staging, first=52)

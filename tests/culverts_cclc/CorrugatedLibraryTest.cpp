@@ -365,17 +365,17 @@ void WriteFiles(const QString& dir, const std::map<QString, QByteArray>& files) 
 
 } // namespace
 
-// The general construction and series 185 lie in the installation's library (folders 50 and 51), series
-// 186, 187 and 114 in the staging folder (52 to 54). The corrugated folders of each compile into the
+// The general construction and series 185, 187 and 114 lie in the installation's library (folders 50, 51,
+// 53 and 54), series 186 in the staging folder (52). The corrugated folders of each compile into the
 // library the build made, are what the dump of that library gives back and name only table descriptions
 // of their own; the generator writes both (into copies, whose other folders it leaves alone).
 TEST_F(CorrugatedLibraryTest, SourceIsTheGeneratorsOutputCompiledAndCanonical) {
     const QString installed = SourcePath(QString::fromUtf8(Installed));
     const QString staging = SourcePath(QString::fromUtf8(Staging));
     EXPECT_EQ(CorrugatedFolders(installed).join(QLatin1Char('|')),
-              QStringLiteral("50-Гофрированная|51-Гофрированная 185"));
+              QStringLiteral("50-Гофрированная|51-Гофрированная 185|53-Гофрированная 187|54-Гофрированная 114"));
     EXPECT_EQ(CorrugatedFolders(staging).join(QLatin1Char('|')),
-              QStringLiteral("52-Гофрированная 186|53-Гофрированная 187|54-Гофрированная 114"));
+              QStringLiteral("52-Гофрированная 186"));
     for (const auto& [folder, built] : {std::pair{installed, BuiltInstalled}, std::pair{staging, BuiltStaging}}) {
         SCOPED_TRACE(folder.toStdString());
         const cclc::TCompiled compiled = cclc::CompileLibrary(folder);

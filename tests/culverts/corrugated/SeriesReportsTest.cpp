@@ -3,10 +3,12 @@
 // existing ground stands 5 m above the line between the slope points over 20 m (an area of 100 m²).
 #include "SeriesFixture.h"
 #include "culverts/model/CulvertsCulvert.h"
+#include "culverts/model/CulvertsLib.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <cmath>
 
 using namespace gofferedtest;
@@ -82,4 +84,17 @@ TEST(GofferedSeriesWorks, Series114ReadsItsOwnBedAndHeadOffsets) {
     // footing 1.24; both ends' pits 1.5 m deep: V = -2.25 - 1.0404 × 0.62 + 2.25 + 1.0404 × 0.62 = 0.
     ExpectRow(f.Row(), {8.4 * 3.0 + 2 * 0.28, 40.0 + 8.4 * 0.20 + 2 * 0.52, 8.4 * 0.28 + 2 * 0.44,
                         8.4 * 0.36 + 2 * 0.36, 8.4 * 0.44, 8.4 * 0.52 + 2 * 2.0, 2 * 0.20});
+}
+
+// Both series' works quantities: seven doubles, 56 bytes, in the variants' order.
+TEST(GofferedSeriesWorks, TemplateHoldsSevenDoubles) {
+    const QString file = QDir(qEnvironmentVariable("VELTA_SOURCE_DIR"))
+                             .filePath(QStringLiteral("data/Hats/GofferedRoundCulvert187Effort.htf"));
+    TArray table(56, nullptr);
+    table.SetRecStructure(ReadTableFields(file));
+    ASSERT_EQ(table.FieldCount(), 7);
+    for (int32_t i = 0; i < 7; ++i) {
+        EXPECT_EQ(table.GetField(i).Offset, 8 * i);
+        EXPECT_EQ(table.GetField(i).FieldType, QLatin1Char('N'));
+    }
 }

@@ -1,8 +1,7 @@
-// The corrugated constructions of series 187 and 114 over the library the build compiles from the
-// family's source: for each series, build, road kind, pipe count, offered diameter, offered end type (on
-// clay soils, where all are offered) and, for series 114, corrugation profile, the variant finds its
-// link, bed, sheet, fittings and head rows, the element marks they name are in the construction's block
-// table.
+// The corrugated constructions of series 187 and 114 over the installation's library the build compiles: for
+// each series, build, road kind, pipe count, offered diameter, offered end type (on clay soils, where all are
+// offered) and, for series 114, corrugation profile, the variant finds its link, bed, sheet, fittings and
+// head rows, the element marks they name are in the construction's block table.
 #include "SeriesFixture.h"
 #include "culverts/families/CulvertFamilies.h"
 #include "qfc/Stream.h"
@@ -16,21 +15,14 @@ using namespace gofferedtest;
 namespace {
 
 std::unique_ptr<TCulvertConstructions> LoadLibrary() {
-    QFile file(QStringLiteral(VELTA_BUILD_DIR "/CorrugatedLibrary/CulvertConstructions.ccl"));
+    QFile file(QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl"));
     if (!file.open(QIODevice::ReadOnly))
         return nullptr;
+    // Every family's classes, as the program registers them.
     RegisterCulvertFamilies();
-    // Series 186 has no class of its own yet: it loads as the test construction.
-    const QUuid& s186 = culvertguids::GofferedRoundCulvertConstruction186;
-    const bool registered = IsCulvertConstructionRegistered(s186);
-    if (!registered)
-        RegisterCulvertConstruction(
-            s186, [](const QUuid& g) { return std::make_unique<TTestGofferedConstruction>(g); });
     auto library = std::make_unique<TCulvertConstructions>();
     TMemoryIStream stream(file.readAll());
     library->LoadFromStream(stream);
-    if (!registered)
-        UnregisterCulvertConstruction(s186);
     UnregisterCulvertFamilies();
     return library;
 }

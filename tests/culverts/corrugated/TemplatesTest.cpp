@@ -36,6 +36,7 @@ TEST(GofferedTemplates, CommittedDescriptionsAreWhatTheGeneratorWrites) {
     EXPECT_EQ(written, (QStringList{"CulvertGofferedBlockSpecification.htf", "CulvertGofferedBlockSpecification_1.htf",
                                     "GofferedRoundCulvert185Effort.htf", "GofferedRoundCulvert185Effort_1.htf",
                                     "GofferedRoundCulvert185Effort_2.htf", "GofferedRoundCulvert185Effort_3.htf",
+                                    "GofferedRoundCulvert187Effort.htf", "GofferedRoundCulvert187Effort_1.htf",
                                     "GofferedRoundCulvertEffort.htf", "GofferedRoundCulvertEffort_1.htf",
                                     "GofferedRoundCulvertEffort_2.htf", "GofferedRoundCulvertEffort_3.htf",
                                     "PapePathwayDefaultTable.htf", "PapePathwayDefaultTable_1.htf",
