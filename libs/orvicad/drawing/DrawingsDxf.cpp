@@ -118,23 +118,26 @@ QString TEntity::LayerDxfName(const TDxfWriter& writer) const {
 
 namespace {
 
-// The entities First..Last - 1 in order, each starting at its handle in Handles; one that cannot be
-// written is left out with a warning.
-void WriteEntitiesDxf(TDxfWriter& writer, TEntity* const* first, TEntity* const* last, const uint64_t* handles) {
-    for (; first != last; ++first, ++handles) {
-        TEntity* const entity = *first;
-        writer.SetNextHandle(*handles);
-        // An entity with a coordinate that is not a finite number has no DXF form: it alone is left out.
-        writer.BeginItem();
-        try {
-            entity->WriteDxf(writer);
-            writer.EndItem();
-        } catch (const EConvertError&) {
-            writer.CancelItem();
-            writer.Warn(QStringLiteral("Примитив %1 не записан в DXF: его координаты не являются числами")
-                            .arg(entity->Handle()));
-        }
+// The entity starting at Handle; one that cannot be written is left out with a warning.
+void WriteEntityDxf(TDxfWriter& writer, TEntity* entity, uint64_t handle) {
+    writer.SetNextHandle(handle);
+    // An entity with a coordinate that is not a finite number has no DXF form: it alone is left out.
+    writer.BeginItem();
+    try {
+        entity->WriteDxf(writer);
+        writer.EndItem();
+    } catch (const EConvertError&) {
+        writer.CancelItem();
+        writer.Warn(QStringLiteral("Примитив %1 не записан в DXF: его координаты не являются числами")
+                        .arg(entity->Handle()));
     }
+}
+
+// The entities First..Last - 1 in order, each starting at its handle in Handles.
+void WriteEntitiesDxf(TDxfWriter& writer, TEntity* const* first, TEntity* const* last,
+                      const uint64_t* handles) {
+    for (; first != last; ++first, ++handles)
+        WriteEntityDxf(writer, *first, *handles);
 }
 
 } // namespace
@@ -143,30 +146,38 @@ void TEntityCollection::ExportDxf(TDxfWriter& writer) const {
     Compact();
     TEntity* const* const entities = FEntities.data();
     const int64_t count = int64_t(FEntities.size());
-    // Each entity's first handle, whatever thread writes it; a handle an entity leaves unused is a gap.
-    std::vector<uint64_t> handles(size_t(count) + 1);
-    handles[0] = writer.NextHandle();
-    for (int64_t i = 0; i < count; ++i)
-        handles[size_t(i) + 1] = handles[size_t(i)] + uint64_t(entities[i]->DxfHandleCount());
-    struct TAfterRun {
-        TDxfWriter& Writer;
-        uint64_t Next;
-        ~TAfterRun() { Writer.SetNextHandle(Next); }
-    } after{writer, handles[size_t(count)]};
     int32_t threads = writer.PartThreads(count);
     // Every entity readies what it shares with others here, on the calling thread, before any of them
     // is written on another one.
     for (int64_t i = 0; threads > 1 && i < count; ++i)
         if (!entities[i]->ReadyForDxfThread())
             threads = 1;
+    // Each entity starts at its own handle; a handle an entity leaves unused is a gap.
+    struct TAfterRun {
+        TDxfWriter& Writer;
+        uint64_t Next;
+        ~TAfterRun() { Writer.SetNextHandle(Next); }
+    } after{writer, writer.NextHandle()};
     if (threads <= 1) {
-        WriteEntitiesDxf(writer, entities, entities + count, handles.data());
+        // On one thread the handles are counted as the entities are written.
+        for (int64_t i = 0; i < count; ++i) {
+            const uint64_t handle = after.Next;
+            after.Next += uint64_t(entities[i]->DxfHandleCount());
+            WriteEntityDxf(writer, entities[i], handle);
+        }
         return;
     }
+    // Each entity's first handle, whatever thread writes it.
+    std::vector<uint64_t> handles(size_t(count) + 1);
+    handles[0] = after.Next;
+    for (int64_t i = 0; i < count; ++i)
+        handles[size_t(i) + 1] = handles[size_t(i)] + uint64_t(entities[i]->DxfHandleCount());
+    after.Next = handles[size_t(count)];
     const uint64_t* const firstHandles = handles.data();
-    writer.WriteParts(count, threads, [entities, firstHandles](TDxfWriter& part, int64_t first, int64_t last) {
-        WriteEntitiesDxf(part, entities + first, entities + last, firstHandles + first);
-    });
+    writer.WriteParts(count, threads,
+                      [entities, firstHandles](TDxfWriter& part, int64_t first, int64_t last) {
+                          WriteEntitiesDxf(part, entities + first, entities + last, firstHandles + first);
+                      });
 }
 
 void TDwgBlockTable::ExportBlocksDxf(TDxfWriter& writer) const {
