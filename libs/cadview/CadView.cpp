@@ -17,6 +17,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <thread>
 
 namespace {
 
@@ -93,7 +94,46 @@ Qt::PenStyle PenStyleFor(uint8_t style) {
     }
 }
 
+// The painter pen of a canvas pen.
+QPen CanvasPenFor(int32_t color, int32_t width, uint8_t style) {
+    QPen pen(CadColorToQColor(color));
+    pen.setWidth(std::max(width, 1));
+    pen.setStyle(PenStyleFor(style));
+    // Thin lines end before their last pixel, as the platform draws them; wide ones are round.
+    pen.setCapStyle(width > 1 ? Qt::RoundCap : Qt::FlatCap);
+    pen.setJoinStyle(width > 1 ? Qt::RoundJoin : Qt::MiterJoin);
+    return pen;
+}
+
+// Kinds of recorded canvas primitives.
+enum : uint8_t { rcPolyline, rcPolygon, rcPixel };
+
+// The lowest and highest row of Points (saturated to the int32 range after the margin).
+template <typename TPoint>
+void RowsOf(const TPoint* points, int32_t count, int32_t margin, int32_t& top, int32_t& bottom) {
+    double lo = points[0].y(), hi = lo;
+    for (int32_t i = 1; i < count; ++i) {
+        const double y = points[i].y();
+        lo = std::min(lo, y);
+        hi = std::max(hi, y);
+    }
+    // A polygon's NaN coordinate makes the rows unknown: every band takes it.
+    if (!(lo == lo) || !(hi == hi)) {
+        top = std::numeric_limits<int32_t>::min();
+        bottom = std::numeric_limits<int32_t>::max();
+        return;
+    }
+    constexpr double low = std::numeric_limits<int32_t>::min(), high = std::numeric_limits<int32_t>::max();
+    top = int32_t(std::clamp(std::floor(lo) - margin, low, high));
+    bottom = int32_t(std::clamp(std::ceil(hi) + margin, low, high));
+}
+
 } // namespace
+
+TCadPaintOptions& CadPaintOptions() {
+    static TCadPaintOptions options;
+    return options;
+}
 
 QColor CadColorToQColor(int32_t color) {
     const uint32_t c = uint32_t(color);
@@ -543,12 +583,7 @@ void TCustomCadView::SyncCanvas() {
             }
         }
         if (!cached) {
-            QPen pen(CadColorToQColor(FCanvasColor));
-            pen.setWidth(std::max(FCanvasWidth, 1));
-            pen.setStyle(PenStyleFor(FCanvasStyle));
-            // Thin lines end before their last pixel, as the platform draws them; wide ones are round.
-            pen.setCapStyle(FCanvasWidth > 1 ? Qt::RoundCap : Qt::FlatCap);
-            pen.setJoinStyle(FCanvasWidth > 1 ? Qt::RoundJoin : Qt::MiterJoin);
+            const QPen pen = CanvasPenFor(FCanvasColor, FCanvasWidth, FCanvasStyle);
             FCanvas->setPen(pen);
             FCanvasPens[FNextCanvasPen] =
                 TCanvasPenEntry{FCanvasColor, FCanvasWidth, FCanvasStyle, true, pen};
@@ -670,7 +705,15 @@ void TCustomCadView::PaintLayers() {
     TIntfPtr<ICadLayer> first = Layers().Count() > 0 ? Layers().Layer(0) : nullptr;
     if (!first || (first->Attrs() & QOC_CADLRATTRS_OWNERDRAW_BKGND) == 0)
         painter.fillRect(FImage.rect(), CadColorToQColor(FColor));
+    const TCadPaintOptions& options = CadPaintOptions();
+    const int32_t threads = options.Threads > 0
+                                ? options.Threads
+                                : int32_t(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    FBands = std::min(threads, size.height() / std::max(options.MinBandRows, 1));
+    FRecording = FBands > 1;
     PaintLayerList(Layers());
+    if (FRecording)
+        StopRecording();
     SyncCanvas();
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     if (OnPaint)
@@ -842,7 +885,98 @@ void TCustomCadView::wheelEvent(QWheelEvent* event) {
 
 // --- primitives on the canvas
 
+void TCustomCadView::RecordCommand(uint8_t kind, int32_t first, int32_t count, int32_t top, int32_t bottom) {
+    TRecordedCommand c;
+    c.Kind = kind;
+    c.Mode = FCanvasMode;
+    c.Style = FCanvasStyle;
+    c.Color = FCanvasColor;
+    c.Width = FCanvasWidth;
+    c.First = first;
+    c.Count = count;
+    c.Top = top;
+    c.Bottom = bottom;
+    FRecorded.push_back(c);
+}
+
+void TCustomCadView::FlushRecorded() {
+    if (FRecorded.empty())
+        return;
+    uchar* const bits = FImage.bits();
+    const int32_t width = FImage.width();
+    const int32_t height = FImage.height();
+    const qsizetype bytesPerLine = FImage.bytesPerLine();
+    const QImage::Format format = FImage.format();
+    const int32_t bands = std::max(FBands, 1);
+    auto paintBand = [&](int32_t band) {
+        const int32_t top = int32_t(int64_t(height) * band / bands);
+        const int32_t bottom = int32_t(int64_t(height) * (band + 1) / bands);
+        // The band's own image over the same pixels, clipped to its rows: the painter clips every
+        // primitive where one painter over the whole image would, and only the band's rows change.
+        QImage image(bits, width, height, bytesPerLine, format);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setClipRect(QRect(0, top, width, bottom - top));
+        bool penSet = false;
+        int32_t penColor = 0, penWidth = 0;
+        uint8_t penStyle = 0;
+        uint8_t mode = 4;
+        painter.setCompositionMode(CompositionFor(mode));
+        for (const TRecordedCommand& c : FRecorded) {
+            // A command that cannot reach the band's rows is left to the other bands.
+            if (c.Bottom < top || c.Top >= bottom)
+                continue;
+            const int32_t penWidthNow = c.Kind == rcPolygon ? 1 : c.Width;
+            if (!penSet || penColor != c.Color || penWidth != penWidthNow || penStyle != c.Style) {
+                painter.setPen(CanvasPenFor(c.Color, penWidthNow, c.Style));
+                penSet = true;
+                penColor = c.Color;
+                penWidth = penWidthNow;
+                penStyle = c.Style;
+            }
+            const uint8_t commandMode = c.Kind == rcPixel ? 4 : c.Mode;
+            if (commandMode != mode) {
+                mode = commandMode;
+                painter.setCompositionMode(CompositionFor(mode));
+            }
+            switch (c.Kind) {
+            case rcPolyline:
+                painter.drawPolyline(FRecordedPoints.data() + c.First, c.Count);
+                break;
+            case rcPolygon:
+                painter.setBrush(QBrush(CadColorToQColor(c.BrushColor),
+                                        c.Solid ? Qt::SolidPattern : Qt::DiagCrossPattern));
+                painter.drawPolygon(FRecordedPointsF.data() + c.First, c.Count,
+                                    c.OddEven ? Qt::OddEvenFill : Qt::WindingFill);
+                painter.setBrush(Qt::NoBrush);
+                break;
+            default: {
+                const QPoint& p = FRecordedPoints[size_t(c.First)];
+                painter.fillRect(QRect(p.x(), p.y(), 1, 1), CadColorToQColor(c.BrushColor));
+                break;
+            }
+            }
+        }
+    };
+    std::vector<std::thread> helpers;
+    helpers.reserve(size_t(bands - 1));
+    for (int32_t band = 1; band < bands; ++band)
+        helpers.emplace_back(paintBand, band);
+    paintBand(0);
+    for (std::thread& helper : helpers)
+        helper.join();
+    FRecorded.clear();
+    FRecordedPoints.clear();
+    FRecordedPointsF.clear();
+}
+
 void TCustomCadView::SetPixel(int32_t x, int32_t y, int32_t color) {
+    if (FRecording) {
+        RecordCommand(rcPixel, int32_t(FRecordedPoints.size()), 1, y, y);
+        FRecorded.back().BrushColor = color;
+        FRecordedPoints.emplace_back(x, y);
+        return;
+    }
     QPainter* canvas = Canvas();
     const QPainter::CompositionMode mode = canvas->compositionMode();
     canvas->setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -853,11 +987,32 @@ void TCustomCadView::SetPixel(int32_t x, int32_t y, int32_t color) {
 void TCustomCadView::CanvasPolyline(const QPoint* points, int32_t count) {
     if (count < 2)
         return;
+    if (FRecording) {
+        int32_t top = 0, bottom = 0;
+        // Rows reached: half the pen's width beyond the points, and a pixel more for the rounding.
+        RowsOf(points, count, FCanvasWidth / 2 + 2, top, bottom);
+        RecordCommand(rcPolyline, int32_t(FRecordedPoints.size()), count, top, bottom);
+        FRecordedPoints.insert(FRecordedPoints.end(), points, points + count);
+        return;
+    }
     Canvas()->drawPolyline(points, count);
 }
 
 void TCustomCadView::CanvasPolygon(const QPointF* points, int32_t count, int32_t color, bool solid,
                                    bool oddEven) {
+    if (FRecording) {
+        if (count < 1)
+            return;
+        int32_t top = 0, bottom = 0;
+        RowsOf(points, count, 2, top, bottom);
+        RecordCommand(rcPolygon, int32_t(FRecordedPointsF.size()), count, top, bottom);
+        TRecordedCommand& c = FRecorded.back();
+        c.BrushColor = color;
+        c.Solid = solid;
+        c.OddEven = oddEven;
+        FRecordedPointsF.insert(FRecordedPointsF.end(), points, points + count);
+        return;
+    }
     const int32_t width = FCanvasWidth;
     SetCanvasPenWidth(1);
     QPainter* canvas = Canvas();

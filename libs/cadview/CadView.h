@@ -30,6 +30,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <vector>
 
 class QPainter;
 class TCadFont;
@@ -178,6 +179,10 @@ public:
     // The painter of the current drawing target: the off-screen image while the layers paint, the screen
     // while overlays paint; outside a paint, the off-screen image (shown at the next paint).
     QPainter* Canvas() {
+        // A caller may draw on the painter at any time from now: what waits to be painted in bands goes
+        // first, and the rest of this paint is painted directly.
+        if (FRecording)
+            StopRecording();
         if (FCanvas != nullptr) {
             if (FCanvasStale)
                 SyncCanvas();
@@ -199,6 +204,9 @@ public:
     const QImage& Image() const { return FImage; }
     // Paints the layers into the off-screen image now (paintEvent does so when the view was refreshed).
     void PaintLayers();
+    // The horizontal bands (one thread each) the last PaintLayers painted the canvas primitives in; 1
+    // when it painted them on the calling thread alone.
+    int32_t PaintBands() const { return FBands; }
 
     // The canvas pen and brush of the primitives below: colour (RGB, red low), raster mode (4 copy, 14 xor,
     // 15 not-xor, the others as the platform pen modes), style (0 solid .. 6 inside frame) and width.
@@ -346,6 +354,15 @@ private:
     // Forgets what was waiting for a painter that is no longer the canvas.
     void DropStaleCanvas() { FCanvasStale = FCanvasPenStale = FCanvasModeStale = FCanvasHeld = false; }
     QPainter* OutsideCanvas();
+    // The recorded primitives painted into the off-screen image in horizontal bands, one thread each,
+    // then forgotten.
+    void FlushRecorded();
+    void StopRecording() {
+        FlushRecorded();
+        FRecording = false;
+    }
+    // The state of the canvas pen for a recorded primitive.
+    void RecordCommand(uint8_t kind, int32_t first, int32_t count, int32_t top, int32_t bottom);
     bool PaintLayerList(const IList& list);
     void CollectLimits(const IList& list, TCadFrame& frame, bool& found);
     void CursorPen();
@@ -434,7 +451,44 @@ private:
     };
     std::array<TCanvasPenEntry, 16> FCanvasPens;
     size_t FNextCanvasPen = 0;
+
+    // While the layers paint into the off-screen image on several bands, the canvas primitives are
+    // recorded with the canvas pen they would have been drawn with, and painted in bands when anything
+    // reaches for the painter itself or the layers are done. Each band paints every primitive that
+    // reaches its rows through its own painter clipped to them, so the pixels are those of one painter.
+    struct TRecordedCommand {
+        uint8_t Kind = 0;
+        uint8_t Mode = 4;
+        uint8_t Style = 0;
+        bool Solid = true;
+        bool OddEven = false;
+        int32_t Color = 0;
+        int32_t Width = 1;
+        int32_t BrushColor = 0;
+        // The command's points in FRecordedPoints (polylines, pixels) or FRecordedPointsF (polygons).
+        int32_t First = 0;
+        int32_t Count = 0;
+        // The rows the command may touch.
+        int32_t Top = 0;
+        int32_t Bottom = 0;
+    };
+    bool FRecording = false;
+    int32_t FBands = 1;
+    std::vector<TRecordedCommand> FRecorded;
+    std::vector<QPoint> FRecordedPoints;
+    std::vector<QPointF> FRecordedPointsF;
 };
+
+// How PaintLayers spreads the layers' drawing over threads.
+struct TCadPaintOptions {
+    // The bands (one thread each, the calling thread among them): 0 takes the machine's cores, at most 4;
+    // 1 paints on the calling thread alone.
+    int32_t Threads = 0;
+    // A band has at least this many rows: a small view paints on the calling thread alone.
+    int32_t MinBandRows = 64;
+};
+// The options every view's paint uses (the defaults unless changed, for instance by a test).
+TCadPaintOptions& CadPaintOptions();
 
 // The view with its stored properties public: it fills its parent.
 class TCadView : public TCustomCadView {

@@ -303,34 +303,83 @@ protected:
     std::unique_ptr<TCadView> view;
 };
 
+// The same pixels whether the view paints on the calling thread alone or in 3 or 4 bands (band edges
+// at rows 106, 213 and at 80, 160, 240): the previous pen hands its painter out and paints directly.
 TEST_F(CadViewPaintTest, TheViewPaintsTheSamePixelsAsThePreviousPenAtEveryZoom) {
-    for (uint32_t seed : {1u, 2u}) {
-        TDrawing drawing;
-        FillRandomMix(drawing, seed);
-        TModelLayer layer(&drawing);
-        view->AddLayer(&layer);
-        for (int32_t background : {0, 0xFFFFFF}) {
-            view->SetColor(background);
-            view->SolveLimits();
-            // The whole mix (the limits reach the far-away lines), then x2, x8 and x32 about the centre,
-            // then moved off towards a corner.
-            ASSERT_TRUE(view->SetViewFrame(TCadFrame{-10, -10, 310, 210}));
-            for (int step = 0; step < 5; ++step) {
-                if (step >= 1 && step <= 3)
-                    view->ZoomScale(step == 1 ? 0.5 : 0.25);
-                if (step == 4) {
-                    const TCadFrame& f = view->ViewFrame();
-                    view->SetViewFrame(TCadFrame{f.Left - 90, f.Bottom - 60, f.Right - 90, f.Top - 60});
+    const TCadPaintOptions saved = CadPaintOptions();
+    CadPaintOptions().MinBandRows = 16;
+    for (int32_t threads : {1, 3, 4})
+        for (uint32_t seed : {1u, 2u}) {
+            CadPaintOptions().Threads = threads;
+            TDrawing drawing;
+            FillRandomMix(drawing, seed);
+            TModelLayer layer(&drawing);
+            view->AddLayer(&layer);
+            for (int32_t background : {0, 0xFFFFFF}) {
+                view->SetColor(background);
+                view->SolveLimits();
+                // The whole mix (the limits reach the far-away lines), then x2, x8 and x32 about the centre,
+                // then moved off towards a corner.
+                ASSERT_TRUE(view->SetViewFrame(TCadFrame{-10, -10, 310, 210}));
+                for (int step = 0; step < 5; ++step) {
+                    if (step >= 1 && step <= 3)
+                        view->ZoomScale(step == 1 ? 0.5 : 0.25);
+                    if (step == 4) {
+                        const TCadFrame& f = view->ViewFrame();
+                        view->SetViewFrame(TCadFrame{f.Left - 90, f.Bottom - 60, f.Right - 90, f.Top - 60});
+                    }
+                    int64_t differ = 0, ink = 0;
+                    Compare(layer, differ, ink);
+                EXPECT_EQ(view->PaintBands(), threads);
+                    EXPECT_EQ(differ, 0) << "threads " << threads << " seed " << seed << " background "
+                                         << background << " step " << step;
+                    EXPECT_GT(ink, step < 2 ? 15000 : 100)
+                        << "seed " << seed << " background " << background << " step " << step;
                 }
-                int64_t differ = 0, ink = 0;
-                Compare(layer, differ, ink);
-                EXPECT_EQ(differ, 0) << "seed " << seed << " background " << background << " step " << step;
-                EXPECT_GT(ink, step < 2 ? 15000 : 100)
-                    << "seed " << seed << " background " << background << " step " << step;
             }
+            view->RemoveLayer(&layer);
         }
+    CadPaintOptions() = saved;
+}
+
+// A layer that draws through the canvas primitives, then on the painter itself, then through the
+// primitives again, across the edge of two bands (row 80 of four bands): each later drawing covers
+// the earlier one, whatever thread paints the primitives.
+class TMixedCanvasLayer : public TCadLayer {
+public:
+    void Paint() override {
+        TCustomCadView* view = CadView()->View();
+        const QPoint red[] = {QPoint(10, 80), QPoint(100, 80)};
+        view->SetCanvasPen(0x0000FF, 4, 0, 3);
+        view->CanvasPolyline(red, 2);
+        view->SetPixel(20, 79, 0xFFFFFF);
+        view->Canvas()->fillRect(QRect(50, 75, 10, 10), QColor(0, 255, 0));
+        const QPoint blue[] = {QPoint(55, 80), QPoint(70, 80)};
+        view->SetCanvasPen(0xFF0000, 4, 0, 1);
+        view->CanvasPolyline(blue, 2);
+    }
+};
+
+TEST_F(CadViewPaintTest, BandsKeepTheOrderOfPrimitivesAndDirectPainting) {
+    const TCadPaintOptions saved = CadPaintOptions();
+    for (int32_t threads : {1, 4}) {
+        CadPaintOptions().Threads = threads;
+        TMixedCanvasLayer layer;
+        view->SetColor(0);
+        view->AddLayer(&layer);
+        view->PaintLayers();
+        EXPECT_EQ(view->PaintBands(), threads);
+        const QImage& image = view->Image();
+        EXPECT_EQ(image.pixel(30, 79), qRgb(255, 0, 0)) << threads;
+        EXPECT_EQ(image.pixel(30, 81), qRgb(255, 0, 0)) << threads;
+        EXPECT_EQ(image.pixel(20, 79), qRgb(255, 255, 255)) << threads;
+        EXPECT_EQ(image.pixel(52, 79), qRgb(0, 255, 0)) << threads;
+        EXPECT_EQ(image.pixel(57, 80), qRgb(0, 0, 255)) << threads;
+        EXPECT_EQ(image.pixel(57, 79), qRgb(0, 255, 0)) << threads;
+        EXPECT_EQ(image.pixel(30, 83), qRgb(0, 0, 0)) << threads;
         view->RemoveLayer(&layer);
     }
+    CadPaintOptions() = saved;
 }
 
 // A layer that keeps the painter and draws on it directly, changing the canvas pen in between.
