@@ -117,6 +117,13 @@ public:
     // wall of 1.2 m, else "201"), the chute's wall and bed blocks, the chute's and the dampener's own
     // blocks, numbered from 1. A missing specification row raises "Ошибка!" (the rows written stay).
     void FillBlockSpecification(TArray& data) override;
+    // The steep-slope section, then the pipe over it: the inlet wing and portal wall at the chute end, the
+    // head pieces with their footing, the laid sections (stepped by sections or by blocks, or inclined)
+    // with their foundation strips and the pipe's mark over the first, the end pieces and the outlet wall
+    // at the dampener end. With i > 0 the same is drawn mirrored. A section of another length than 2.01
+    // or 3.02 m raises "Секций длиной <length> не существует".
+    void DrawLongSection(TDwgMaker& maker, TCadFrame& rect, double left, double top, double scaleH,
+                         double scaleV) override;
     // The chute's wall blocks: one per 2.03 m after the first metre, rounded (halves to even).
     int32_t ChuteBlockCount() const;
 

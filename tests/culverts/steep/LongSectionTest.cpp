@@ -60,6 +60,33 @@ public:
         b = P2;
         c = P3;
     }
+    // The pipe pieces (level of the line at u = 0, slope, horizontal scale) and strips (length, thickness)
+    // drawn.
+    struct TPiece {
+        double B, S, Kx;
+    };
+    std::vector<TPiece> Pieces;
+    std::vector<std::pair<double, double>> Strips;
+    void DrawPipeSectionInLongSection(TDwgMaker& maker, double x0, double y0, double kx, double ky, double b,
+                                      double s, double d0, double wall, double len, double height) override {
+        Pieces.push_back({b, s, kx});
+        TDeclivityRoundCulvertVariant::DrawPipeSectionInLongSection(maker, x0, y0, kx, ky, b, s, d0, wall,
+                                                                    len, height);
+    }
+    void DrawHatchedStrip(TDwgMaker& maker, double x0, double y0, double kx, double ky, double b, double s,
+                          double d0, double len, double thickness, double hatchAngle) override {
+        Strips.push_back({len, thickness});
+        TDeclivityRoundCulvertVariant::DrawHatchedStrip(maker, x0, y0, kx, ky, b, s, d0, len, thickness,
+                                                        hatchAngle);
+    }
+    bool SecondKind = false;
+    bool IsSecondKind() override { return SecondKind; }
+    void Force(int32_t layout, const TCulvertSegments& segments) {
+        SetLayoutType(layout);
+        FSegments = segments;
+        Pieces.clear();
+        Strips.clear();
+    }
     bool ApportionWith(int32_t choice, int32_t layoutType) {
         SetLayoutType(layoutType);
         FSegments = LayoutSections(choice);
@@ -481,6 +508,70 @@ TEST_F(SteepLongSectionTest, PipeDimensionFollowsTheLayout) {
         ASSERT_EQ(texts.size(), 1u);
         EXPECT_NEAR(texts[0]->Args[4], layout == 3 ? std::atan(-0.02) * 180 / Pi : 0, 1e-9);
     }
+}
+
+// The round pipe over the section: two sections of 2.01 m stepped by sections lie at three levels (head
+// pieces and the first section, the second section, the end pieces), by blocks at five.
+TEST_F(SteepLongSectionTest, RoundPipeStepsAndMirror) {
+    AddRoad();
+    struct TCase {
+        int32_t Layout;
+        double Gradient;
+        size_t Levels;
+    };
+    // A plain outlet head: its two end pieces are drawn as pipe pieces too.
+    V->SetOutletHeadType(0);
+    for (const TCase& c : {TCase{1, -20, 3}, TCase{2, -20, 5}, TCase{1, 20, 3}}) {
+        SCOPED_TRACE(c.Layout);
+        V->Gradient = c.Gradient;
+        V->Force(c.Layout, {{2.01, 2, 0}});
+        Draw(0.01, 0.01);
+        std::vector<double> levels;
+        for (const auto& p : V->Pieces) {
+            EXPECT_EQ(p.S, 0);
+            // With i > 0 the pipe is drawn mirrored: the chute end on the right.
+            EXPECT_EQ(p.Kx, c.Gradient > 0 ? -10 : 10);
+            if (std::none_of(levels.begin(), levels.end(),
+                             [&](double l) { return std::fabs(l - p.B) < 1e-9; }))
+                levels.push_back(p.B);
+        }
+        // Two head pieces, four section pieces, two end pieces.
+        EXPECT_EQ(V->Pieces.size(), 8u);
+        EXPECT_EQ(levels.size(), c.Levels);
+        // The levels fall from the chute end (the pipe falls by 0.34 m between its ends).
+        EXPECT_TRUE(std::is_sorted(levels.rbegin(), levels.rend()));
+    }
+}
+
+TEST_F(SteepLongSectionTest, RoundPipeMarkStripsAndRefusal) {
+    AddRoad();
+    TLibraryRow row(169 + 15);
+    V->FindFoundationRecord(row);
+    const QString mark = CharFieldToStr(reinterpret_cast<const uint8_t*>(row.Bytes().constData() + 169), 15);
+    ASSERT_FALSE(mark.isEmpty());
+    struct TCase {
+        int32_t Basis;
+        bool Second;
+        double Thickness;
+        size_t Count;
+    };
+    // Prefab type 1: one 0.25 m strip per section (and one under the 2.01 m of head pieces); type 2 another
+    // 0.5 m one 0.26 m lower; monolithic 0.3 m (0.7 m for the second kind), hatched both ways.
+    for (const TCase& c : {TCase{1, false, 0.25, 3}, TCase{2, false, 0.5, 3}, TCase{3, false, 0.3, 4},
+                           TCase{3, true, 0.7, 4}}) {
+        SCOPED_TRACE(c.Basis);
+        V->SetBasisType(c.Basis);
+        V->SecondKind = c.Second;
+        V->Force(1, {{2.01, 2, 0}});
+        Draw(0.01, 0.01);
+        EXPECT_EQ(TextsOf(Calls, mark).size(), 1u);
+        const size_t n = std::count_if(V->Strips.begin(), V->Strips.end(), [&](const auto& s) {
+            return s.first == 2.01 && std::fabs(s.second - c.Thickness) < 1e-12;
+        });
+        EXPECT_EQ(n, c.Count);
+    }
+    V->Force(1, {{2.5, 1, 0}});
+    EXPECT_EQ(DrawError(), "Секций длиной 2.5 не существует");
 }
 
 } // namespace

@@ -1,0 +1,271 @@
+// The round pipe on a steep slope in the longitudinal section, drawn over the steep-slope section: the
+// inlet wing and portal wall at the chute end, the head pieces with their footing, the laid sections with
+// their foundation strips, the end pieces and the outlet wall at the dampener end.
+//
+// Everything is laid out with the chute end on the left (u = -L1, the pipe falling with i' = i <= 0); for
+// i > 0 the same layout is drawn mirrored about the road axis (u' = -u, i' = -i), which puts the chute
+// end on the right. A point (u, z) lands at (X0 + m·gx·u, Y0 + gy·z), m = ±1.
+#include "culverts/model/CulvertsCulvert.h"
+#include "culverts/model/CulvertsMessages.h"
+#include "culverts/steep/CulvertsDeclivityRoundCulvertVariant.h"
+#include "orvicad/core/PosArray.h"
+#include "orvicad/drawing/DwgMaker.h"
+#include "orvicad/surface/CadSurf.h"
+#include "qfc/Exception.h"
+#include "qfc/SysUtils.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr double Pi = std::numbers::pi;
+
+} // namespace
+
+void TDeclivityRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, double left,
+                                                    double top, double scaleH, double scaleV) {
+    TCustomDeclivityCulvertVariant::DrawLongSection(maker, rect, left, top, scaleH, scaleV);
+    TCulvert* culvert = GetCulvertObject();
+    if (!culvert || culvert->FgSection().RowCount() == 0)
+        return;
+
+    const double gx = scaleH * 1000, gy = scaleV * 1000;
+    const double g = GetGradient();
+    const bool mirrored = g > 0;
+    const double m = mirrored ? -1 : 1;
+    const double i = mirrored ? -g / 1000 : g / 1000;
+    const double k = std::sqrt(1 + i * i);
+    const double ic = FChuteGradient / 1000, kc = std::sqrt(1 + ic * ic);
+    const double id = GetDampenerGradient() / 1000, kd = std::sqrt(1 + id * id);
+    const double ch = GetChannel();
+    const double l1 = mirrored ? GetOutletEndOffset() : GetInletEndOffset();
+    const double d = FHoleHeight, t = GetWallThickness(), j = GetJointGap();
+    const double hIn = GetInletStructureHeight(), hOut = GetOutletStructureHeight();
+    const double c80 = ChuteValue(80), c88 = ChuteValue(88), c136 = ChuteValue(136);
+    const double h32 = DampenerHeadValue(32);
+    const double second = IsSecondKind() ? 1 : 0;
+    const double h = maker.TextHeight;
+
+    // The frame of the base section.
+    double umin = mirrored ? -(3 * GetEndingQuantityA() + GetDampenerValue() / kd + GetInletEndOffset() / k)
+                           : -((FChuteLength + 3) / kc + GetInletEndOffset() / k);
+    const TSection& eg = culvert->EgSection();
+    if (eg.RowCount() > 0)
+        umin = std::min(umin, eg.GetPoint(0).X);
+    double zmax = culvert->FgSection().GetPoint(0).Y;
+    for (int32_t n = 1; n < culvert->FgSection().RowCount(); ++n)
+        zmax = std::max(zmax, culvert->FgSection().GetPoint(n).Y);
+    const double x0 = left + LongSectionMarginX + 10 - umin * gx;
+    const double y0 = top - zmax * gy - LongSectionMarginY - 10;
+    const double kx = m * gx;
+    auto P = [&](double u, double z) { return TCadPos{x0 + kx * u, y0 + gy * z}; };
+    auto closed = [&](std::initializer_list<TCadPos> uz, bool hatched, bool twice = false) {
+        TPosArray points;
+        for (const TCadPos& q : uz)
+            points.AddPos(P(q.X, q.Y));
+        maker.Polyline(points, true, 0);
+        if (hatched) {
+            maker.Hatch(points, 1, 0.4, Pi / 4);
+            if (twice)
+                maker.Hatch(points, 1, 0.4, -Pi / 4);
+        }
+    };
+    auto pipe = [&](double u, double z, double slope, double len) {
+        DrawPipeSectionInLongSection(maker, x0, y0, kx, gy, z - slope * u, slope,
+                                     u * std::sqrt(1 + slope * slope), t, len, d);
+    };
+    auto strip = [&](double u, double z, double slope, double len, double thickness, double angle) {
+        DrawHatchedStrip(maker, x0, y0, kx, gy, z - slope * u, slope, u * std::sqrt(1 + slope * slope), len,
+                         thickness, angle);
+    };
+
+    // The sections, checked before the pipe is drawn, and the steps they make.
+    const bool inclined = FLayoutType == 3;
+    const bool byBlocks = FLayoutType == 2;
+    int64_t steps = 1;
+    for (const TCulvertSegment& s : FSegments) {
+        const bool short201 = std::fabs(s.Length - Section201) < KindTolerance;
+        const bool long302 = std::fabs(s.Length - 3.02) < KindTolerance;
+        if (!short201 && !long302)
+            throw Exception(QStringLiteral("Секций длиной ") + FloatToStr(s.Length) +
+                            QStringLiteral(" не существует"));
+        if (s.Count < 0 || s.Count > 10000)
+            throw Exception(culvertsmsg::BadData());
+        steps += byBlocks ? int64_t(s.Count) * (short201 ? 2 : 3) : s.Count;
+    }
+    const double za = GetInletEndPoint().Y, zb = GetOutletEndPoint().Y;
+    const double hs = mirrored ? (za - zb) / double(steps) : (zb - za) / double(steps);
+
+    // 1-2. The inlet reference level and the wing beside the head.
+    const double zA = inclined ? ch + (GetInletHeadLength() - l1) * i : ch + (c80 - l1 + 0.35) * i;
+    const double uL = -l1;
+    closed({{uL, zA},
+            {uL + c80, zA},
+            {uL + c80, zA + c88},
+            {uL + c80 - 0.5, zA + c88},
+            {uL, zA + std::tan(Pi / 6) * (c80 - 0.5)}},
+           false);
+    {
+        TPosArray haunch;
+        for (const TCadPos& q : {P(uL, zA), P(uL + c80, zA), P(uL + c80, zA + c136)})
+            haunch.AddPos(q);
+        maker.Polyline(haunch, false, 0);
+        const TCadPos a = P(uL + c80, zA), b = P(uL + c80, zA + c136);
+        DrawDimensionLine(maker, a.X - 4 * m, a.Y, b.X - 4 * m, b.Y);
+        maker.TextEx(1, FloatToStr(c136), a.X - 5 * m, (a.Y + b.Y) / 2, h, 90, 1, 0);
+    }
+    // 3. The layers under the wing.
+    closed({{uL, zA}, {uL + c80, zA}, {uL + c80, zA - 0.15}, {uL, zA - 0.15}}, true, true);
+    {
+        TPosArray layer;
+        for (const TCadPos& q :
+             {P(uL, zA - 0.15), P(uL + c80, zA - 0.15), P(uL + c80, zA - 0.45), P(uL, zA - 0.45)})
+            layer.AddPos(q);
+        HatchConcrete(maker, layer);
+    }
+
+    // 4. The portal wall with the pipe's opening.
+    const double uP = uL + k * c80;
+    const double dOpen = InletHeadType() == 0 ? d : 1.8;
+    closed({{uP, zA}, {uP + 0.35, zA}, {uP + 0.35, zA + dOpen}, {uP, zA + dOpen}}, false);
+    closed({{uP, zA},
+            {uP + 0.35, zA},
+            {uP + 0.35, zA - 0.78 - t},
+            {uP + 0.6, zA - 0.78 - t},
+            {uP + 0.6, zA - 1.22},
+            {uP, zA - 1.22}},
+           true);
+    closed({{uP, zA + dOpen},
+            {uP + 0.35, zA + dOpen},
+            {uP + 0.35, zA + hIn - 0.15},
+            {uP + 0.2, zA + hIn},
+            {uP, zA + hIn},
+            {uP - 0.1, zA + hIn - 0.1},
+            {uP - 0.1, zA + hIn - 0.4},
+            {uP, zA + hIn - 0.4}},
+           true);
+
+    // 5. The head pieces and the footing under them.
+    const double uH = uP + 0.36;
+    double le;
+    if (InletHeadType() == 0) {
+        pipe(uH, zA, 0, 1.0);
+        pipe(uH + 1.01, zA, 0, 1.0);
+        le = 2.01;
+    } else {
+        DrawTaperedSectionInLongSection(maker, x0, y0, kx, gy, zA, 0, uH, t, 1.32, h32, d);
+        le = 1.32;
+    }
+    strip(uH - 0.36, zA - 1.23, 0, 0.6, 0.2, -Pi / 4);
+    auto footing = [&](double u, double z, double len, bool atInlet) {
+        const double zf = z - 0.01 - t;
+        if (FBasisType == 3) {
+            if (atInlet)
+                closed({{u, zf},
+                        {u + len, zf},
+                        {u + len, z - 1.43},
+                        {u + 0.25, z - 1.43},
+                        {u + 0.25, zf - 0.76},
+                        {u, zf - 0.76}},
+                       true, true);
+            else
+                closed({{u + len, zf},
+                        {u, zf},
+                        {u, z - 1.43},
+                        {u + len - 0.25, z - 1.43},
+                        {u + len - 0.25, zf - 0.76},
+                        {u + len, zf - 0.76}},
+                       true, true);
+        } else {
+            strip(u, zf, 0, len, 0.25, -Pi / 4);
+            strip(u, zf - 0.26, 0, len, 0.5, Pi / 4);
+            strip(atInlet ? u + 0.25 : u, zf - 0.77, 0, len - 0.25, 0.65 - t, -Pi / 4);
+        }
+    };
+    footing(uH, zA, le, true);
+
+    // 7. The sections: pieces of 1.0 m, rising by a step after each section or each piece, or following
+    // the gradient on the incline.
+    TLibraryRow pipeRow(169 + 15);
+    FindFoundationRecord(pipeRow);
+    const QString mark =
+        CharFieldToStr(reinterpret_cast<const uint8_t*>(pipeRow.Bytes().constData() + 169), 15);
+    double u = uH + le + j;
+    double z = zA;
+    const double slope = inclined ? i : 0;
+    bool first = true;
+    for (const TCulvertSegment& s : FSegments)
+        for (int32_t c = 0; c < s.Count; ++c) {
+            const int pieces = std::fabs(s.Length - Section201) < KindTolerance ? 2 : 3;
+            if (first) {
+                const TCadPos crown = P(u + 0.5, z + slope * 0.5 + t + d);
+                const double ty = crown.Y + h + 1;
+                const double w = maker.TextWidth(mark);
+                maker.Line(crown.X, crown.Y, crown.X + 5 * m, ty);
+                maker.Line(crown.X + 5 * m, ty, crown.X + 5 * m + m * w, ty);
+                maker.TextEx(0, mark, std::min(crown.X + 5 * m, crown.X + 5 * m + m * w), ty + 1, h, 0, 1, 0);
+                first = false;
+            }
+            const double start = u, startZ = z;
+            for (int q = 0; q < pieces; ++q) {
+                pipe(u, z, slope, 1.0);
+                const double advance = q + 1 < pieces ? 1.01 : 1.0;
+                u += advance / std::sqrt(1 + slope * slope);
+                z += slope * advance / std::sqrt(1 + slope * slope);
+                if (byBlocks)
+                    z += hs;
+            }
+            const double len = s.Length;
+            const double zf = startZ - 0.01 - t;
+            if (FBasisType == 3) {
+                strip(start, zf, slope, len, 0.3 + 0.4 * second, Pi / 4);
+                strip(start, zf, slope, len, 0.3 + 0.4 * second, -Pi / 4);
+                const double zc = zf - 0.3 - 0.4 * second;
+                TPosArray layer;
+                for (const TCadPos& q : {P(start, zc), P(u, zc + slope * (u - start)),
+                                         P(u, zc - 0.1 + slope * (u - start)), P(start, zc - 0.1)})
+                    layer.AddPos(q);
+                HatchConcrete(maker, layer);
+            } else {
+                strip(start, zf, slope, len, 0.25, -Pi / 4);
+                if (FBasisType == 2)
+                    strip(start, zf - 0.26, slope, len, 0.5, Pi / 4);
+            }
+            if (!byBlocks && !inclined)
+                z += hs;
+            u += j;
+        }
+
+    // 9. The end pieces, their footing and the outlet wall.
+    const double uO = u, zo = z;
+    if (FOutletHeadType == 0) {
+        pipe(uO, zo, 0, 1.0);
+        pipe(uO + 1.01, zo, 0, 1.0);
+        le = 2.01;
+    } else {
+        DrawTaperedSectionInLongSection(maker, x0, y0, kx, gy, zo, 0, uO, t, 1.32, d, h32);
+        le = 1.32;
+    }
+    strip(uO + le - 0.24, zo - 1.23, 0, 0.6, 0.2, -Pi / 4);
+    footing(uO, zo, le, false);
+    const double uW = uO + le + 0.01;
+    closed({{uW, zo}, {uW + 0.35, zo}, {uW + 0.35, zo + h32}, {uW, zo + h32}}, false);
+    closed({{uW + 0.35, zo},
+            {uW, zo},
+            {uW, zo - 0.78 - t},
+            {uW - 0.25, zo - 0.78 - t},
+            {uW - 0.25, zo - 1.22},
+            {uW + 0.35, zo - 1.22}},
+           true);
+    closed({{uW + 0.35, zo + h32},
+            {uW, zo + h32},
+            {uW, zo + hOut - 0.15},
+            {uW + 0.15, zo + hOut},
+            {uW + 0.35, zo + hOut},
+            {uW + 0.45, zo + hOut - 0.1},
+            {uW + 0.45, zo + hOut - 0.4},
+            {uW + 0.35, zo + hOut - 0.4}},
+           true);
+}
