@@ -272,6 +272,11 @@ double TGofferedRoundCulvertVariant114::GetCorrugationHalfPitch() {
     return profile ? profile->HalfPitch : 0;
 }
 
+int64_t TGofferedRoundCulvertVariant114::FittingsCount(double total, int32_t perMetre) {
+    return TGofferedSeriesRoundCulvertVariant::FittingsCount(
+        total / (FCorrugationProfile == DeepProfile ? 0.76 : 0.5), perMetre);
+}
+
 double TGofferedRoundCulvertVariant114::EndsAllowance() {
     return (IsBevelledEnd(FInletHeadType) ? 0.5 : 0.2) + (IsBevelledEnd(FOutletHeadType) ? 0.5 : 0.2);
 }

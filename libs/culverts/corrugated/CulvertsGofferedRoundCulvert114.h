@@ -75,6 +75,8 @@ public:
 protected:
     const QUuid* SharedProfileNode() const override;
     const QUuid* SheetProfileNode() const override;
+    // One fitting per 0.76 m (profile 3) or per 0.5 m of the count per metre.
+    int64_t FittingsCount(double total, int32_t perMetre) override;
     // 0.5 for a skewed end, 0.2 for a vertical one, at both sides.
     double EndsAllowance() override;
     // Offers "68x13" below D = 1 m, else the three larger profiles ("125x26" selected); sets the profile

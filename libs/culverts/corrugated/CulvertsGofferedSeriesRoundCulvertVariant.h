@@ -102,6 +102,13 @@ public:
     // between the slope points with the backfill's width, and each end's quantities (its link row and
     // the earth of its footing: a screen-block end's pit, a plug end's frustum).
     void FillWorksQuantities(TArray& data) override;
+    // One row per element mark for the whole culvert: the middle links (their length in decimetres in
+    // the mark, their mass scaled by it), the joints, both end links, the fittings and the screen-block
+    // elements of each end with a screen block; rows merged by mark and numbered. Nothing without a
+    // layout.
+    void FillBlockSpecification(TArray& data) override;
+    // The screen-block element pairs of the fittings row for an end of type T (none for a plug end).
+    virtual void AddScreenBlockRows(TArray& data, const TLibraryRow& fittings, int32_t type);
     // Given length (0): links of it, and with the cut flag the last one cut down to what is left (never
     // below the end's allowance); optimal (1): the fewest links of at most 13.5 m, their length rounded up
     // to 0.1 m. A negative option asks the chooser first; a cancel, another option, no positive finite
@@ -138,6 +145,11 @@ protected:
     // Shows the layout dialog; the series takes what it needs from the choice.
     virtual std::optional<TGofferedSheetLayout> AskSheetLayout() = 0;
 
+    // The fittings of a pipe of Total metres at PerMetre a metre.
+    virtual int64_t FittingsCount(double total, int32_t perMetre);
+    // Adds the element of Mark with Count; with Length > 0 the mark ends in the link length in
+    // decimetres and the mass is scaled by it.
+    void AddSeriesElement(TArray& data, const QString& mark, int64_t count, double length = 0);
     // Adds an end's link-row quantities and the earth of its footing to the works row; Assign sets q6,
     // else adds to it.
     void AddEndWorks(double (&q)[7], int32_t type, const TLibraryRow& link, const TLibraryRow& head,
