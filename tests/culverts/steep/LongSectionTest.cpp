@@ -9,12 +9,16 @@
 #include "orvicad/drawing/DwgMaker.h"
 #include "qfc/Stream.h"
 #include "qvtap/VeltaTestSupport.h"
+#include "support/DxfTestSupport.h"
 #include "support/RecordedDrawing.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -572,6 +576,32 @@ TEST_F(SteepLongSectionTest, RoundPipeMarkStripsAndRefusal) {
     }
     V->Force(1, {{2.5, 1, 0}});
     EXPECT_EQ(DrawError(), "Секций длиной 2.5 не существует");
+}
+
+// Stepped and inclined samples with slope pitching at both ends, written as DXF, pass ezdxf's audit with
+// nothing to fix.
+TEST_F(SteepLongSectionTest, SamplesPassTheDxfAudit) {
+    SKIP_WITHOUT_EZDXF();
+    AddRoad();
+    V->SetInSlopePitching(0);
+    V->SetOutSlopePitching(0);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const int32_t layout : {1, 3}) {
+        SCOPED_TRACE(layout);
+        V->Force(layout, {{2.01, 2, 0}, {3.02, 1, 0}});
+        TDrawing drawing;
+        drawing.Clear();
+        TDwgMaker maker(&drawing);
+        maker.TextHeight = 2.5;
+        TCadFrame rect{};
+        V->DrawLongSection(maker, rect, 0, 0, 0.01, 0.01);
+        const QString path = dir.filePath(QStringLiteral("steep%1.dxf").arg(layout));
+        drawing.ExportDxf(path);
+        const QJsonObject summary = dxftest::EzdxfSummary(path);
+        EXPECT_EQ(summary["errors"].toArray(), QJsonArray());
+        EXPECT_EQ(summary["fixes"].toArray(), QJsonArray());
+    }
 }
 
 } // namespace
