@@ -1,6 +1,7 @@
 // Writes the seed inputs of the fuzz targets with the system's own save functions (and, for the text
 // formats without a writer, small files in their documented form): velta_fuzz_seeds <folder> makes
 // <folder>/<target>/<seed> for every target. The committed corpus in fuzz/corpus was made by it.
+#include "culverts/corrugated/GofferedSheetLayout.h"
 #include "culverts/model/CulvertsConstructionLibraryNode.h"
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsCulvertProject.h"
@@ -812,10 +813,14 @@ void LibrarySourceSeeds(const QString& sourceDir) {
 // target draws them all with its fuzzed library
 
 // The general corrugated pipe asks its sheet width: the first one offered (910 mm), as a user confirms
-// the layout dialog.
-class TFirstSheetWidth : public ICulvertLayoutChooser {
+// the layout dialog; series 187 and 114 ask their sheet length: the optimal one, with the profile offered.
+class TFirstSheetWidth : public TGofferedSheetLayoutChooser {
 public:
     std::optional<int32_t> ChooseLayout(const TCulvertLayoutQuestion&) override { return 0; }
+    std::optional<TGofferedSheetLayout> ChooseSheetLayout(const TCulvertLayoutQuestion&,
+                                                          const TGofferedSheetLayoutOffer& offer) override {
+        return TGofferedSheetLayout{gofferedlayout::OptimalLength, 0, false, offer.ProfileIndex};
+    }
 };
 
 void RealProjectSeeds() {
