@@ -185,6 +185,36 @@ void TDeclivityRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame&
         }
     };
     footing(uH, zA, le, true);
+    // 6. The head's foundation down to the frost depth (or the footing's), rising at 1:0.75 to the
+    // foundation under the pipe.
+    const double frost = culvert->FrostZone();
+    auto kindLength = [&](bool last) {
+        double found = 0;
+        for (const TCulvertSegment& s : FSegments)
+            if (s.Count > 0) {
+                found = s.Length;
+                if (!last)
+                    break;
+            }
+        return found;
+    };
+    auto concrete = [&](std::initializer_list<TCadPos> uz) {
+        TPosArray points;
+        for (const TCadPos& q : uz)
+            points.AddPos(P(q.X, q.Y));
+        HatchConcrete(maker, points);
+    };
+    {
+        const double fi = std::max(frost + 0.25, GetInletFootingDepth());
+        const double fx = inclined ? GetFoundationDepth() + kindLength(false) * i : GetFoundationDepth() - hs;
+        const double hsIn = GetInletHeadSize();
+        concrete({{uH - 0.36, zA - 1.43},
+                  {uH - 0.36, zA - fi},
+                  {uH - 0.36 + hsIn, zA - fi},
+                  {uH - 0.36 + hsIn + 0.75 * (fi - fx), zA - fx},
+                  {uH + le, zA - fx},
+                  {uH + le, zA - 1.43}});
+    }
 
     // 7. The sections: pieces of 1.0 m, rising by a step after each section or each piece, or following
     // the gradient on the incline.
@@ -250,6 +280,17 @@ void TDeclivityRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame&
     }
     strip(uO + le - 0.24, zo - 1.23, 0, 0.6, 0.2, -Pi / 4);
     footing(uO, zo, le, false);
+    {
+        const double fo = std::max(frost + 0.25, GetOutletFootingDepth());
+        const double fx = inclined ? GetFoundationDepth() + kindLength(true) * i : GetFoundationDepth() + hs;
+        const double hsOut = GetOutletHeadSize();
+        concrete({{uO + le + 0.36, zo - 1.43},
+                  {uO + le + 0.36, zo - fo},
+                  {uO + le + 0.36 - hsOut, zo - fo},
+                  {uO + le + 0.36 - hsOut - 0.75 * (fo - fx), zo - fx},
+                  {uO, zo - fx},
+                  {uO, zo - 1.43}});
+    }
     const double uW = uO + le + 0.01;
     closed({{uW, zo}, {uW + 0.35, zo}, {uW + 0.35, zo + h32}, {uW, zo + h32}}, false);
     closed({{uW + 0.35, zo},

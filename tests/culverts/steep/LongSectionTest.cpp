@@ -604,4 +604,20 @@ TEST_F(SteepLongSectionTest, SamplesPassTheDxfAudit) {
     }
 }
 
+// Both head foundations reach the frost depth + 0.25 (3.25 m under the invert at a frost depth of 3.0 m)
+// from the 1.43 m of the footing: a concrete outline of six points whose first edge is 1.82 m long.
+TEST_F(SteepLongSectionTest, RoundPipeHeadFoundationsReachTheFrostDepth) {
+    AddRoad();
+    Culvert->SetFrostZone(3.0);
+    ASSERT_LT(V->GetInletFootingDepth(), 3.25);
+    ASSERT_LT(V->GetOutletFootingDepth(), 3.25);
+    V->Force(1, {{2.01, 2, 0}});
+    Draw(0.01, 0.01);
+    int found = 0;
+    for (const auto* c : Named(Calls, "HatchFromFile"))
+        found += c->Args.size() == 14 && std::fabs(c->Args[0] - c->Args[2]) < 1e-9 &&
+                 std::fabs(c->Args[1] - c->Args[3] - 18.2) < 1e-9;
+    EXPECT_EQ(found, 2);
+}
+
 } // namespace
