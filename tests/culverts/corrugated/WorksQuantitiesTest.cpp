@@ -26,13 +26,15 @@ QByteArray OffsetRow(int32_t size, int32_t last) {
     return row;
 }
 
-void FillWorksLibrary(TGofferedRoundCulvertConstruction& c, double album) {
+void FillWorksLibrary(TGofferedRoundCulvertConstruction& c, double album, double plugFooting = 1.52) {
     namespace g = gofferedguids;
     auto* kind = AddGroup(c, g::OrdinaryKind);
     auto* pipes = AddGroup(*kind, g::Pipes);
     AddGroup(*AddGroup(*pipes, g::EvenEnds), SheetNode091, 441, {OffsetRow(441, 148)});
     AddGroup(*AddGroup(*kind, g::Foundations), SheetNode091, 252, {OffsetRow(252, 92)});
-    AddGroup(*kind, g::Heads, 160, {HeadRow(1, 2.0, album)});
+    QByteArray head = HeadRow(1, 2.0, album);
+    qToLittleEndian<double>(plugFooting, head.data() + 152);
+    AddGroup(*kind, g::Heads, 160, {head});
 }
 
 // Without a culvert the pit and the frost deepening (the base's, on the culvert's sections) are fixed.
@@ -141,6 +143,17 @@ TEST_F(GofferedWorksTest, ADeepFrostDepthGivesNoNaN) {
     const double u = (2.3 * 8 - 0.7 * 2) * 3.0 / 3;
     const double c2 = 6 * std::sqrt(0.8976);
     EXPECT_NEAR(q[11], u + (24 + c2 + std::sqrt(24 * c2)) * 0.68 / 3, 1e-9);
+}
+
+// A plug footing of 3.5 m leaves 2.5 m (≥ D) at the frost depth 1.5: the first formula, W = 2.5, and
+// q11 = O[116] + v.
+TEST_F(GofferedWorksTest, AWidePlugFootingTakesTheFirstFormula) {
+    auto general = TGofferedRoundCulvertConstruction::CreateGeneral();
+    FillWorksLibrary(*general, 0.5, 3.5);
+    auto v = Variant(*general);
+    const std::vector<double> q = Fill(*v);
+    ASSERT_EQ(q.size(), 18u);
+    EXPECT_NEAR(q[11], 1.16 + 3.9210565262697243, 1e-9);
 }
 
 // An album cushion of no thickness raises "Неверно заданы данные" and leaves the table empty; so does
