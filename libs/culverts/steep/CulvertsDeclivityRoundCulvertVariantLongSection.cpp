@@ -6,6 +6,7 @@
 // i > 0 the same layout is drawn mirrored about the road axis (u' = -u, i' = -i), which puts the chute
 // end on the right. A point (u, z) lands at (X0 + m·gx·u, Y0 + gy·z), m = ±1.
 #include "culverts/model/CulvertsCulvert.h"
+#include "culverts/model/CulvertsDrawPrimitives.h"
 #include "culverts/model/CulvertsMessages.h"
 #include "culverts/steep/CulvertsDeclivityRoundCulvertVariant.h"
 #include "orvicad/core/PosArray.h"
@@ -225,6 +226,38 @@ void TDeclivityRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame&
     double u = uH + le + j;
     double z = zA;
     const double slope = inclined ? i : 0;
+    // A concrete jacket over a bend: a closed outline hatched both ways.
+    auto jacket = [&](std::initializer_list<TCadPos> uz) { closed(uz, true, true); };
+    auto hidden = [&](double uh, double zh) {
+        const TCadPos a = P(uh, zh), b = P(uh, zh + d + t);
+        DrawDashedLine(maker, a.X, a.Y, b.X, b.Y, 2, 1);
+    };
+    if (inclined) {
+        // 8. The upper bend: a level piece after the head pieces, then the inclined pieces on the line
+        // through the axis point at the channel level.
+        const double u1 = uH + le + 0.03;
+        pipe(u1, zA, 0, 1.0);
+        hidden(u1 + 0.7, zA);
+        const double s1 = u1 + 1 - i * t;
+        u = s1 / k;
+        z = ch + i * u;
+        const double uE = (s1 + 0.3) / k, zE = ch + i * uE;
+        jacket({{u1 + 0.7, zA + d + t},
+                {u1 + 0.7, zA + d + 2 * t},
+                {u1 + 1, zA + d + 2 * t},
+                {uE, zE + d + 2 * t},
+                {uE, zE + d + t},
+                {u1 + 1, zA + d + t}});
+        const TCadPos from = P(u, z + 1.5 * t + d);
+        const TCadPos q{from.X + 5 * m, from.Y + 4 * h};
+        const QString first = QStringLiteral("Бетонная"), second = QStringLiteral(" рубашка");
+        const double w = maker.TextWidth(first) + 5;
+        maker.Line(from.X, from.Y, q.X, q.Y);
+        maker.Line(q.X, q.Y, q.X + m * w, q.Y);
+        const double tx = std::min(q.X, q.X + m * w);
+        maker.TextEx(0, first, tx, q.Y + 1, h, 0, 1, 0);
+        maker.TextEx(0, second, tx, q.Y - h - 1, h, 0, 1, 0);
+    }
     bool first = true;
     for (const TCulvertSegment& s : FSegments)
         for (int32_t c = 0; c < s.Count; ++c) {
@@ -267,6 +300,24 @@ void TDeclivityRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame&
                 z += hs;
             u += j;
         }
+
+    if (inclined) {
+        // The lower bend: one more inclined piece, then a level one.
+        pipe(u, z, i, 1.0);
+        const double sL = u * k;
+        const double uB = sL + 1 - (d + t) * i, zB = ch + uB * i;
+        pipe(uB, zB, 0, 1.0);
+        hidden(uB + 0.3, zB);
+        const double uS = (sL + 0.7) / k, zS = ch + i * uS;
+        jacket({{uS, zS + d + t},
+                {uS, zS + d + 2 * t},
+                {uB, zB + d + 2 * t},
+                {uB + 0.3, zB + d + 2 * t},
+                {uB + 0.3, zB + d + t},
+                {uB, zB + d + t}});
+        u = uB + 1 + j;
+        z = zB;
+    }
 
     // 9. The end pieces, their footing and the outlet wall.
     const double uO = u, zo = z;

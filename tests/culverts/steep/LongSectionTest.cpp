@@ -620,4 +620,29 @@ TEST_F(SteepLongSectionTest, RoundPipeHeadFoundationsReachTheFrostDepth) {
     EXPECT_EQ(found, 2);
 }
 
+// On the incline the pipe bends twice: a level piece after the head pieces and before the end pieces, the
+// inclined ones between them following the gradient, each bend under a jacket hatched both ways, the
+// upper one labelled.
+TEST_F(SteepLongSectionTest, RoundPipeInclinedBends) {
+    AddRoad();
+    V->SetOutletHeadType(0);
+    V->Force(3, {{2.01, 2, 0}});
+    Draw(0.01, 0.01);
+    int level = 0, inclined = 0;
+    for (const auto& p : V->Pieces) {
+        level += p.S == 0;
+        inclined += std::fabs(p.S + 0.02) < 1e-12;
+    }
+    // Two head pieces, the upper bend's, the lower bend's and two end pieces; four section pieces and the
+    // lower bend's inclined one.
+    EXPECT_EQ(level, 6);
+    EXPECT_EQ(inclined, 5);
+    EXPECT_EQ(TextsOf(Calls, QStringLiteral("Бетонная")).size(), 1u);
+    EXPECT_EQ(TextsOf(Calls, QStringLiteral(" рубашка")).size(), 1u);
+    // The label's lines stand one text height and two units apart.
+    EXPECT_NEAR(TextY(*TextsOf(Calls, QStringLiteral("Бетонная"))[0]) -
+                    TextY(*TextsOf(Calls, QStringLiteral(" рубашка"))[0]),
+                2.5 + 2, 1e-9);
+}
+
 } // namespace
