@@ -125,6 +125,15 @@ void TDeclivityRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame&
              {P(uL, zA - 0.15), P(uL + c80, zA - 0.15), P(uL + c80, zA - 0.45), P(uL, zA - 0.45)})
             layer.AddPos(q);
         HatchConcrete(maker, layer);
+        // Their thicknesses, dimensioned left of the wing (outward for a mirrored drawing).
+        const double xd = P(uL, zA).X - 4 * m;
+        auto thickness = [&](double z1, double z2, const QString& text) {
+            const double ya = P(uL, z1).Y, yb = P(uL, z2).Y;
+            DrawDimensionLine(maker, xd, ya, xd, yb);
+            maker.TextEx(1, text, xd - m, (ya + yb) / 2, h, 90, 1, 0);
+        };
+        thickness(zA, zA - 0.15, QStringLiteral("0.15"));
+        thickness(zA - 0.15, zA - 0.45, QStringLiteral("0.3"));
     }
 
     // 4. The portal wall with the pipe's opening.

@@ -569,6 +569,9 @@ TEST_F(SteepLongSectionTest, RoundPipeMarkStripsAndRefusal) {
         V->Force(1, {{2.01, 2, 0}});
         Draw(0.01, 0.01);
         EXPECT_EQ(TextsOf(Calls, mark).size(), 1u);
+        // The layers under the inlet wing are dimensioned.
+        EXPECT_EQ(TextsOf(Calls, QStringLiteral("0.15")).size(), 1u);
+        EXPECT_EQ(TextsOf(Calls, QStringLiteral("0.3")).size(), 1u);
         const size_t n = std::count_if(V->Strips.begin(), V->Strips.end(), [&](const auto& s) {
             return s.first == 2.01 && std::fabs(s.second - c.Thickness) < 1e-12;
         });
