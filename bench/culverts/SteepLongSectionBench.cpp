@@ -1,0 +1,86 @@
+// The longitudinal section of the round pipe on a steep slope (1.0 m on the monolithic foundation,
+// falling 50 ‰, chute of 12 m, dampener of type 3) under a 60 m embankment, on the constructions library
+// the build compiles, stepped by sections and inclined, at 1:100 and 1:50. The counters are the entities
+// one pass draws and the DXF file's size (written outside the timing).
+#include "RoundBenchSupport.h"
+
+#include "culverts/steep/CulvertsDeclivityRoundCulvertConstruction.h"
+#include "culverts/steep/CulvertsDeclivityRoundCulvertVariant.h"
+#include "orvicad/core/PosArray.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace roundbench;
+
+const QString Concrete = QStringLiteral(VELTA_SOURCE_DIR "/data/Support/AR-CONC.qfat");
+
+// The variant with its ends and gradient where the bench puts them, its sections forced and the concrete
+// fill from the source tree.
+class TSteepBenchVariant : public TDeclivityRoundCulvertVariant {
+public:
+    using TDeclivityRoundCulvertVariant::TDeclivityRoundCulvertVariant;
+    double Ends = 0;
+    double GetGradient() override { return -50; }
+    double GetInletEndOffset() override { return Ends; }
+    double GetOutletEndOffset() override { return Ends; }
+    void Force(int32_t layout, const TCulvertSegments& segments) {
+        SetLayoutType(layout);
+        FSegments = segments;
+    }
+    void HatchConcrete(TDwgMaker& maker, const TPosArray& outline) override {
+        maker.HatchFromFile(outline, Concrete, 0.4, 0);
+    }
+};
+
+void BM_SteepLongSection(benchmark::State& state) {
+    const int32_t layout = int32_t(state.range(0));
+    const double scale = 1.0 / double(state.range(1));
+    TBenchProject project;
+    if (!LoadBuildLibrary(project, {}, nullptr)) {
+        state.SkipWithError("the constructions library cannot be loaded");
+        return;
+    }
+    auto* construction = dynamic_cast<TDeclivityRoundCulvertConstruction*>(
+        project.Library->FindChild(culvertguids::DeclivityRoundCulvertConstructions[0]));
+    if (!construction) {
+        state.SkipWithError("the library has no steep-slope round pipe");
+        return;
+    }
+    TCulverts culverts(project);
+    TCulvert* culvert = culverts.AddCulvert();
+    culvert->SetExpense(2.0);
+    const double toe = AddEmbankment(*culvert, 60, 5);
+    auto* v = culvert->GetVariants().AddVariantOf<TSteepBenchVariant>();
+    v->SetConstruction(construction);
+    v->SetBasisType(3);
+    v->SetFillHeight(3.0);
+    v->SetHoleHeight(1.0);
+    v->SetChuteType(1);
+    v->SetChuteWidth(1.0);
+    v->SetChuteGradient(200);
+    v->SetChuteLength(12);
+    v->SetChuteWallHeight(1.2);
+    v->SetDampenerType(3);
+    v->SetOutletHeadType(1);
+    v->SetInSlopePitching(0);
+    v->SetOutSlopePitching(0);
+    v->PutChannel(99.5);
+    v->Ends = toe;
+    v->Force(layout, {{2.01, 28, 0}});
+
+    RunDrawings(state, [&](TDwgMaker& maker) {
+        TCadFrame rect;
+        v->DrawLongSection(maker, rect, 0, 0, scale, scale);
+    });
+}
+BENCHMARK(BM_SteepLongSection)
+    ->Args({1, 100})
+    ->Args({1, 50})
+    ->Args({3, 100})
+    ->Args({3, 50})
+    ->ArgNames({"layout", "scale"})
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
