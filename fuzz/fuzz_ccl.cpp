@@ -1,6 +1,8 @@
 // The constructions library file (".ccl"). Input byte 0 = 1: the rest is a library that the real projects
 // among the project-file seeds (fuzz/corpus/fuzz_vtc/real-*.vtc) are opened with, and every variant they
-// load is drawn as the drawing sheet draws it. Otherwise the bytes are read by
+// load is drawn as the drawing sheet draws it. Byte 0 = 2: the same with one of the real projects, chosen by
+// a hash of the whole input, so that a mutation anywhere in the library may draw another family, and an
+// input of the full installation's library takes one project's time instead of all of theirs. Otherwise the bytes are read by
 // TCulvertConstructions::LoadFromStream through an IStream, with a construction class registered for every
 // construction type: the program's classes of the culvert families it has, a stand-in for the others; the
 // tree is then walked (names, captions, tables) and saved again.
@@ -69,10 +71,14 @@ void Walk(const TCulvertsConstructionLibraryNode& node) {
         Walk(*node.GetChild(i));
 }
 
-// Opens every real project of the seeds with the library File and draws its variants.
-void DrawRealProjects(const QString& file) {
+// Opens the real projects of the seeds with the library File and draws their variants: every one when
+// Pick is negative, else the one Pick selects (modulo their count).
+void DrawRealProjects(const QString& file, int64_t pick) {
     const QDir seeds(QStringLiteral(VELTA_SOURCE_DIR "/fuzz/corpus/fuzz_vtc"));
-    for (const QString& name : seeds.entryList({QStringLiteral("real-*.vtc")}, QDir::Files, QDir::Name)) {
+    QStringList names = seeds.entryList({QStringLiteral("real-*.vtc")}, QDir::Files, QDir::Name);
+    if (pick >= 0 && !names.isEmpty())
+        names = QStringList{names[qsizetype(pick % names.size())]};
+    for (const QString& name : names) {
         QFile project(seeds.filePath(name));
         if (!project.open(QIODevice::ReadOnly))
             fuzzsupport::Fail("a real project of the seeds cannot be read");
@@ -97,9 +103,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return true;
     }();
     (void)registered;
-    if (size > 0 && data[0] == 1) {
+    if (size > 0 && (data[0] == 1 || data[0] == 2)) {
+        int64_t pick = -1;
+        if (data[0] == 2) {
+            // FNV-1a over the input.
+            uint64_t hash = 1469598103934665603ull;
+            for (size_t i = 0; i < size; ++i)
+                hash = (hash ^ data[i]) * 1099511628211ull;
+            pick = int64_t(hash >> 1);
+        }
         DrawRealProjects(fuzzsupport::WriteTempFile(QStringLiteral("CulvertConstructions.ccl"),
-                                                    fuzzsupport::Bytes(data + 1, size - 1)));
+                                                    fuzzsupport::Bytes(data + 1, size - 1)),
+                         pick);
         return 0;
     }
     TCulvertConstructions root;

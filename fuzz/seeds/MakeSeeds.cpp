@@ -9,6 +9,8 @@
 #include "culverts/model/CulvertsFamilyDialogs.h"
 #include "culverts/model/CulvertsLib.h"
 #include "culverts/model/CulvertsReconstructingCulvertVariant.h"
+#include "culverts/steep/CulvertsCustomDeclivityCulvertConstruction.h"
+#include "culverts/steep/CulvertsCustomDeclivityCulvertVariant.h"
 #include "orvicad/core/Array.h"
 #include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/Drawings.h"
@@ -791,7 +793,7 @@ void AutomationSeeds() {
 }
 
 // --- the library source: every group with a table of the installation's source, node.htf, a zero byte
-// and rows.csv; and the installation's library with the selector of the drawn real projects
+// and rows.csv; and the installation's library with the selector of one drawn real project
 
 void LibrarySourceSeeds(const QString& sourceDir) {
     QDirIterator it(sourceDir + "/data/library", {QStringLiteral("rows.csv")}, QDir::Files,
@@ -804,13 +806,39 @@ void LibrarySourceSeeds(const QString& sourceDir) {
         Write("fuzz_library_source", QStringLiteral("group-%1.bin").arg(i),
               ReadAll(groups[i] + "/node.htf") + QByteArray(1, '\0') + ReadAll(groups[i] + "/rows.csv"));
     Write("fuzz_ccl", "sheet-installation-library.bin",
-          QByteArray(1, '\1') + ReadAll(QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl")));
+          QByteArray(1, '\2') + ReadAll(QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl")));
 }
 
 // --- real projects: for each construction of the installation's library that a culvert family
 // registers, a project of one culvert whose variant of that construction, as it is made, lays out without
 // errors under a 5 m embankment (fuzz_vtc/real-<the construction GUID's first group>.vtc); the library
-// target draws them all with its fuzzed library
+// target draws them all with its fuzzed library. A variant without errors that does not lay out (no layout
+// for its family yet, or none under this ground) is written as unlaid-<the same>.vtc for the project target
+
+// A steep-slope variant as a designer makes it from the installation's catalogue: foundation 1, a pipe of
+// 1.0 m under 3.0 m of fill, discharge 1.0 m³/s, chute type 1 of 1.0 m at 200 per mille and 20 m (the
+// catalogue row allows 30 m), the first wall height the construction offers for it, dampener 3 with a
+// raised outlet head. Other variants are left as they are made.
+void DesignSteepVariant(TCulvert& culvert, TCulvertVariant& variant) {
+    auto* v = dynamic_cast<TCustomDeclivityCulvertVariant*>(&variant);
+    auto* construction = v ? dynamic_cast<TCustomDeclivityCulvertConstruction*>(v->Construction()) : nullptr;
+    if (!construction)
+        return;
+    culvert.SetExpense(1.0);
+    v->SetBasisType(1);
+    v->SetFillHeight(3.0);
+    v->SetHoleHeight(1.0);
+    v->SetChuteType(1);
+    v->SetChuteWidth(1.0);
+    v->SetChuteGradient(200);
+    v->SetChuteLength(20);
+    TCulvertDeclivityChuteHeights heights;
+    construction->GetChuteHeights(1, heights, 1.0, 1.0, culvert.Expense(), 200);
+    if (!heights.empty())
+        v->SetChuteWallHeight(heights.front());
+    v->SetDampenerType(3);
+    v->SetOutletHeadType(1);
+}
 
 // The general corrugated pipe asks its sheet width: the first one offered (910 mm), as a user confirms
 // the layout dialog; series 187 and 114 ask their sheet length: the optimal one, with the profile offered.
@@ -841,11 +869,20 @@ void RealProjectSeeds() {
         FillSections(*culvert);
         TCulvertVariant* variant = ConstructionOf(project, guid)->CreateVariant(culvert->GetVariants());
         variant->SetName(QStringLiteral("Вариант 1"));
+        DesignSteepVariant(*culvert, *variant);
+        const QString id = guid.toString(QUuid::WithoutBraces).left(8);
         try {
             QStringList errors;
-            if (!variant->ApportionLength() || variant->CheckErrors(errors) > 0) {
+            const bool laidOut = variant->ApportionLength();
+            if (variant->CheckErrors(errors) > 0) {
                 std::fprintf(stderr, "no real project of %s: %s\n", qPrintable(guid.toString()),
                              qPrintable(errors.join(QLatin1Char(' '))));
+                continue;
+            }
+            if (!laidOut) {
+                // A sound variant that does not lay itself out still reaches its record reader.
+                std::fprintf(stderr, "real project of %s not laid out\n", qPrintable(guid.toString()));
+                Write("fuzz_vtc", QStringLiteral("unlaid-%1.vtc").arg(id), SavedProject(project));
                 continue;
             }
         } catch (const Exception& e) {
@@ -853,8 +890,7 @@ void RealProjectSeeds() {
                          qPrintable(e.Message()));
             continue;
         }
-        Write("fuzz_vtc", QStringLiteral("real-%1.vtc").arg(guid.toString(QUuid::WithoutBraces).left(8)),
-              SavedProject(project));
+        Write("fuzz_vtc", QStringLiteral("real-%1.vtc").arg(id), SavedProject(project));
     }
 }
 
