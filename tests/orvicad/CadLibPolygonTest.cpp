@@ -117,6 +117,31 @@ TEST(CadLibPolygons, AreaByEars) {
     }
 }
 
+// An outline of many steps, as a concrete bed under a long pipe has: a staircase of 400 unit steps down
+// from the left and a comb of 300 teeth 2 high on the base of 600, whose first vertices are not ears.
+TEST(CadLibPolygons, AreaByEarsOfManySteps) {
+    TPosArray stairs;
+    stairs.AddPos(P(0, 0));
+    stairs.AddPos(P(400, 0));
+    for (int k = 400; k >= 1; --k) {
+        stairs.AddPos(P(k, 401 - k));
+        stairs.AddPos(P(k - 1, 401 - k));
+    }
+    EXPECT_NEAR(PolygonAreaByEars(stairs), 400.0 * 401 / 2, 1e-6);
+
+    TPosArray comb;
+    for (int k = 0; k < 300; ++k) {
+        comb.AddPos(P(2 * k, 1));
+        comb.AddPos(P(2 * k, 3));
+        comb.AddPos(P(2 * k + 1, 3));
+        comb.AddPos(P(2 * k + 1, 1));
+    }
+    comb.AddPos(P(600, 1));
+    comb.AddPos(P(600, 0));
+    comb.AddPos(P(0, 0));
+    EXPECT_NEAR(PolygonAreaByEars(comb), 600 + 300 * 2, 1e-6);
+}
+
 TEST(CadLibPolygons, RemoveFlatSegments) {
     const struct {
         const char* Name;

@@ -440,47 +440,80 @@ bool PointInPolygonByCrossings(const TCadPos& p, const TPosArray* a) {
     return odd;
 }
 
+namespace {
+
+// PointInPolygonByCrossings over a list of positions: the same crossing rule, edge by edge.
+bool InsideByCrossings(const TCadPos& p, const std::vector<TCadPos>& poly) {
+    const size_t n = poly.size();
+    bool odd = false;
+    for (size_t i = 0; i < n; ++i) {
+        const TCadPos& org = poly[i == 0 ? n - 1 : i - 1];
+        const TCadPos& dest = poly[i];
+        const double lower = std::min(org.Y, dest.Y);
+        const double upper = std::max(org.Y, dest.Y);
+        if (upper - lower < CadEpsilon)
+            continue;
+        if (p.Y > lower && p.Y <= upper) {
+            const double x = org.X + (p.Y - org.Y) * (dest.X - org.X) / (dest.Y - org.Y);
+            if (x < p.X)
+                odd = !odd;
+        }
+    }
+    return odd;
+}
+
+} // namespace
+
 double PolygonAreaByEars(const TPosArray& a) {
     const int32_t count = a.RowCount();
     if (count < 3)
         return 0;
     if (count == 3)
         return TriangleArea(a.GetPos(0), a.GetPos(1), a.GetPos(2));
-    TPosArray poly;
-    poly.SetCapacity(count);
+    TPosArray cleaned;
+    cleaned.SetCapacity(count);
     for (int32_t i = 0; i < count; ++i)
-        poly.AddPos(a.GetPos(i));
-    poly.SetClosed(false);
-    poly.RemoveCollinear();
+        cleaned.AddPos(a.GetPos(i));
+    cleaned.SetClosed(false);
+    cleaned.RemoveCollinear();
+    std::vector<TCadPos> poly(size_t(cleaned.RowCount()));
+    for (size_t i = 0; i < poly.size(); ++i)
+        poly[i] = cleaned.GetPos(int32_t(i));
     double area = 0;
-    while (poly.RowCount() > 3) {
-        const int32_t n = poly.RowCount();
+    // The search for the next ear starts at the vertex before the last one cut, whose triangle has just
+    // changed, and goes once round the polygon: starting again at the first vertex after every cut made
+    // long outlines with many steps (a concrete bed under a long pipe) cost the cube of their size.
+    size_t start = 0;
+    while (poly.size() > 3) {
+        const size_t n = poly.size();
         bool cut = false;
-        for (int32_t i = 0; i < n && !cut; ++i) {
-            const int32_t prev = i == 0 ? n - 1 : i - 1;
-            const int32_t next = i == n - 1 ? 0 : i + 1;
-            const TCadPos pp = poly.GetPos(prev);
-            const TCadPos pi = poly.GetPos(i);
-            const TCadPos pn = poly.GetPos(next);
+        for (size_t s = 0; s < n && !cut; ++s) {
+            const size_t i = (start + s) % n;
+            const size_t prev = i == 0 ? n - 1 : i - 1;
+            const size_t next = i == n - 1 ? 0 : i + 1;
+            const TCadPos pp = poly[prev];
+            const TCadPos pi = poly[i];
+            const TCadPos pn = poly[next];
             const TCadPos m{(pp.X + pi.X + 2 * pn.X) / 4, (pp.Y + pi.Y + 2 * pn.Y) / 4};
-            if (!PointInPolygonByCrossings(m, &poly))
+            if (!InsideByCrossings(m, poly))
                 continue;
             bool ear = true;
-            for (int32_t j = n - 1; j >= 0 && ear; --j)
-                if (j != prev && j != i && j != next && PointInTriangle(poly.GetPos(j), pp, pi, pn, 0))
+            for (size_t j = n; j-- > 0 && ear;)
+                if (j != prev && j != i && j != next && PointInTriangle(poly[j], pp, pi, pn, 0))
                     ear = false;
             if (!ear)
                 continue;
             area += TriangleArea(pn, pi, pp);
-            poly.Delete(i);
+            poly.erase(poly.begin() + std::ptrdiff_t(i));
+            start = (i + n - 2) % (n - 1);
             cut = true;
         }
         if (!cut)
             return -1;
     }
     // Dropping collinear points may leave fewer than three: nothing more to add then.
-    if (poly.RowCount() == 3)
-        area += TriangleArea(poly.GetPos(0), poly.GetPos(1), poly.GetPos(2));
+    if (poly.size() == 3)
+        area += TriangleArea(poly[0], poly[1], poly[2]);
     return area;
 }
 
