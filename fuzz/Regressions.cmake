@@ -28,6 +28,8 @@ velta_fuzz_regression(fuzz_qfat fuzz_qfat-slow-line-group-search-many-widths.bin
 velta_fuzz_regression(fuzz_qfat fuzz_qfat-slow-line-group-search-many-widths-2.bin)
 # Library rows of absurd sizes for a real long-length pipe: a head width of 2.8e262 m drew the plan's road
 # axis with a dash-dot line of no bound, clear and pit widths from 1e-76 to 1e200 m gave the cross-section
-# NaN corners for its hatch. The rows are refused when read.
-velta_fuzz_regression(fuzz_ccl fuzz_ccl-huge-head-width-dash-dot-plan.bin)
-velta_fuzz_regression(fuzz_ccl fuzz_ccl-nan-cross-section-hatch.bin)
+# NaN corners for its hatch. The rows are refused when read. Each draws every real project of the seeds
+# (selector 1), about 5 s of work under the sanitizers that grows as families add projects: a minute's
+# allowance, so that a loaded machine does not fail them.
+velta_fuzz_regression(fuzz_ccl fuzz_ccl-huge-head-width-dash-dot-plan.bin TIMEOUT 60)
+velta_fuzz_regression(fuzz_ccl fuzz_ccl-nan-cross-section-hatch.bin TIMEOUT 60)
