@@ -11,6 +11,7 @@
 #include "culverts/model/CulvertsReconstructingCulvertVariant.h"
 #include "culverts/steep/CulvertsCustomDeclivityCulvertConstruction.h"
 #include "culverts/steep/CulvertsCustomDeclivityCulvertVariant.h"
+#include "culverts/steep/CulvertsDeclivityRoundCulvertVariant.h"
 #include "orvicad/core/Array.h"
 #include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/Drawings.h"
@@ -851,10 +852,21 @@ public:
     }
 };
 
+// The steep-slope layout dialog answered as a designer answers it: both section lengths, stepped by
+// sections.
+class TSteepLayoutAnswer : public ICulvertLayoutChooser {
+public:
+    std::optional<int32_t> ChooseLayout(const TCulvertLayoutQuestion&) override {
+        return steeplayout::PackAnswer(steeplayout::Optimal, steeplayout::SteppedBySections);
+    }
+};
+
 void RealProjectSeeds() {
     fuzzculverts::Register();
     static TFirstSheetWidth firstSheetWidth;
     SetCulvertLayoutChooser(QStringLiteral("corrugated"), &firstSheetWidth);
+    static TSteepLayoutAnswer steepLayout;
+    SetCulvertLayoutChooser(steeplayout::Family, &steepLayout);
     const QString library = QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl");
     TCulvertProject scan(library);
     for (int32_t i = 0; i < scan.Library().Count(); ++i) {
