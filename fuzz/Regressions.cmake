@@ -33,3 +33,6 @@ velta_fuzz_regression(fuzz_qfat fuzz_qfat-slow-line-group-search-many-widths-2.b
 # allowance, so that a loaded machine does not fail them.
 velta_fuzz_regression(fuzz_ccl fuzz_ccl-huge-head-width-dash-dot-plan.bin TIMEOUT 60)
 velta_fuzz_regression(fuzz_ccl fuzz_ccl-nan-cross-section-hatch.bin TIMEOUT 60)
+# A storage whose object counter gave its last id saved the counter at the largest int64, which the load
+# refused: the saved storage did not load again.
+velta_fuzz_regression(fuzz_smtstorage fuzz_smtstorage-counter-at-largest-int64-after-last-id.bin)

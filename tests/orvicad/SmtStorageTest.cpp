@@ -144,6 +144,29 @@ TEST(SmtStorage, CountersJustBelowTheLargestInt64StillGiveTheirLastId) {
     EXPECT_EQ(storage.CreateObject(), 1); // the free ids below the stored one come first
 }
 
+// A storage whose counters gave their last ids saves them at the largest int64: it loads again, saves the
+// same bytes and gives no further id.
+TEST(SmtStorage, CountersThatGaveTheirLastIdLoadAgain) {
+    TImage image = SampleImage();
+    image.ObjectCounter = INT64_MAX - 1;
+    image.NodeCounter = INT64_MAX - 1;
+    image.EntryCounter = INT64_MAX - 1;
+    TSmtStorage storage;
+    Load(storage, Bytes(image));
+    EXPECT_EQ(storage.NextNodeId(), INT64_MAX - 1);
+    EXPECT_EQ(storage.NextEntryId(), INT64_MAX - 1);
+    TImage full = SampleImage();
+    full.ObjectCounter = INT64_MAX;
+    full.NodeCounter = INT64_MAX;
+    full.EntryCounter = INT64_MAX;
+    TSmtStorage again;
+    Load(again, Bytes(full));
+    EXPECT_EQ(again.ObjectCounter(), INT64_MAX);
+    EXPECT_EQ(Saved(again), Bytes(full));
+    EXPECT_EQ(ErrorOf([&] { again.NextNodeId(); }), "Данные повреждены или имеют некорректный формат");
+    EXPECT_EQ(ErrorOf([&] { again.NextEntryId(); }), "Данные повреждены или имеют некорректный формат");
+}
+
 TEST(SmtStorage, ValuesEqualToTheDefaultAreNotStored) {
     TImage image;
     image.Root = SampleSchema();
@@ -374,11 +397,8 @@ TEST(SmtStorage, DamagedStreamsFailAndLeaveTheStorageAsItWas) {
         {"object id 0", [](TImage& i) { i.Objects[0].Id = 0; }, Damaged},
         {"two nodes with one id", [](TImage& i) { i.Root.Children[2].Id = 2; }, Damaged},
         {"unknown data kind", [](TImage& i) { i.Objects[0].Entries[0].Value->Kind = 9; }, Damaged},
-        // No id could follow these: the next object, node or stored value would overflow the counter.
+        // No id could follow this one: the object counter would overflow.
         {"object id of the largest int64", [](TImage& i) { i.Objects[2].Id = INT64_MAX; }, Damaged},
-        {"object counter of the largest int64", [](TImage& i) { i.ObjectCounter = INT64_MAX; }, Damaged},
-        {"node counter of the largest int64", [](TImage& i) { i.NodeCounter = INT64_MAX; }, Damaged},
-        {"entry counter of the largest int64", [](TImage& i) { i.EntryCounter = INT64_MAX; }, Damaged},
     };
     TImage before;
     before.Root = SampleSchema();

@@ -729,7 +729,7 @@ int64_t TSmtStorage::NextObjectId() {
 }
 
 int64_t TSmtStorage::TakeId(int64_t& counter) {
-    // A load refuses a counter at the largest int64, so only counting up from there could get here.
+    // The counter gave its last id (the largest int64 is never given).
     if (counter == INT64_MAX)
         RaiseDamaged();
     return counter++;
@@ -871,11 +871,9 @@ void TSmtStorage::LoadFromStream(TStream& stream) {
             c.ClassName = ReadStreamAnsiString(stream);
             return c;
         });
-        // A counter holds the next id to give; at the largest int64 no id would follow the next one, and
-        // no storage counts that far: it is damaged data, as is a stored object id that leaves no id
-        // above it for the object counter.
-        if (counters.Node == INT64_MAX || counters.Object == INT64_MAX || counters.Entry == INT64_MAX)
-            RaiseDamaged();
+        // A counter holds the next id to give. One at the largest int64 is what a storage that gave its
+        // last id saves, so it loads, and TakeId refuses any further id; a stored object id of the
+        // largest int64 leaves no id above it for the object counter and is damaged data.
         // The content is read into a storage of its own and taken over only when all of it is read,
         // so a failed load leaves this storage as it was.
         TSmtStorage loaded(&ClassOrRaise(counters.ClassName, TSmtStorageObject::Class));
