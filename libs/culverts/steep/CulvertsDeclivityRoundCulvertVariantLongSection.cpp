@@ -251,6 +251,14 @@ void TDeclivityRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame&
         u = s1 / k;
         z = ch + i * u;
         const double uE = (s1 + 0.3) / k, zE = ch + i * uE;
+        // The foundation under the level piece, on to the first inclined piece's.
+        const double hang = 0.01 + t, base = 0.3 + 0.4 * second + std::max(0.0, -i);
+        closed({{u1, zA - hang},
+                {u1 + 1, zA - hang},
+                {u, z - hang},
+                {u, z - hang - base},
+                {u1, zA - hang - base}},
+               true, true);
         jacket({{u1 + 0.7, zA + d + t},
                 {u1 + 0.7, zA + d + 2 * t},
                 {u1 + 1, zA + d + 2 * t},
@@ -291,7 +299,16 @@ void TDeclivityRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame&
             }
             const double len = s.Length;
             const double zf = startZ - 0.01 - t;
-            if (FBasisType == 3) {
+            if (FBasisType == 3 && inclined) {
+                // On the incline the foundation is deeper at the strip's lower end.
+                const double base = 0.3 + 0.4 * second;
+                const double zr = zf + i * (u - start);
+                closed({{start, zf},
+                        {u, zr},
+                        {u, zr - base - std::max(0.0, i)},
+                        {start, zf - base - std::max(0.0, -i)}},
+                       true, true);
+            } else if (FBasisType == 3) {
                 strip(start, zf, slope, len, 0.3 + 0.4 * second, Pi / 4);
                 strip(start, zf, slope, len, 0.3 + 0.4 * second, -Pi / 4);
                 const double zc = zf - 0.3 - 0.4 * second;
@@ -317,6 +334,14 @@ void TDeclivityRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame&
         const double uB = sL + 1 - (d + t) * i, zB = ch + uB * i;
         pipe(uB, zB, 0, 1.0);
         hidden(uB + 0.3, zB);
+        // The foundation from the last inclined piece's under the level one.
+        const double hang = 0.01 + t, base = 0.3 + 0.4 * second + std::max(0.0, i);
+        closed({{u, z - hang},
+                {uB, zB - hang},
+                {uB + 1, zB - hang},
+                {uB + 1, zB - hang - base},
+                {u, z - hang - base}},
+               true, true);
         const double uS = (sL + 0.7) / k, zS = ch + i * uS;
         jacket({{uS, zS + d + t},
                 {uS, zS + d + 2 * t},

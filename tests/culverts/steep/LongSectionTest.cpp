@@ -640,6 +640,14 @@ TEST_F(SteepLongSectionTest, RoundPipeInclinedBends) {
     // lower bend's inclined one.
     EXPECT_EQ(level, 6);
     EXPECT_EQ(inclined, 5);
+    // Under each inclined section the foundation is 0.3 + 0.02 m deep at its upper end and 0.3 m at its
+    // lower end (drawn at 10 units per metre).
+    int foundations = 0;
+    for (const auto* c : Named(Calls, "Polyline"))
+        foundations += c->Args.size() == 10 && c->Args[8] == 1 &&
+                       std::fabs(c->Args[1] - c->Args[7] - 3.2) < 1e-9 &&
+                       std::fabs(c->Args[3] - c->Args[5] - 3.0) < 1e-9;
+    EXPECT_EQ(foundations, 2);
     EXPECT_EQ(TextsOf(Calls, QStringLiteral("Бетонная")).size(), 1u);
     EXPECT_EQ(TextsOf(Calls, QStringLiteral(" рубашка")).size(), 1u);
     // The label's lines stand one text height and two units apart.
