@@ -9,5 +9,7 @@ std::optional<int32_t> TBoxCulvertLayoutChooser::ChooseLayout(const TCulvertLayo
             return std::nullopt;
         return boxlayout::NorthernAnswer(chosen->Layout, chosen->LinkLength);
     }
+    if (question.Kind == boxlayout::Plain)
+        return ChoosePlainLayout();
     return std::nullopt;
 }

@@ -19,6 +19,7 @@ inline const QString Family = QStringLiteral("box");
 enum : int32_t {
     Ordinary = 0, // Argument 1: holes wider than 2.5 m (the captions tell three or four pieces)
     Northern = 1, // Argument 1: links of 1 and 2 m may be chosen (hole height at most 2.5 m)
+    Plain = 2,    // The options of the ordinary build, their captions without piece counts (series 179_94)
 };
 // The northern answer in one number: the layout option in the low byte, the link length above it.
 inline int32_t NorthernAnswer(int32_t layout, int32_t linkLength) {
@@ -49,4 +50,6 @@ public:
     // The northern build's choice when the user confirmed, nothing when cancelled. TwoMetreLinks: links
     // of 1 and 2 m may be chosen.
     virtual std::optional<TBoxNorthernLayout> ChooseNorthernLayout(bool twoMetreLinks) = 0;
+    // The plain question: as the ordinary one; unanswered (cancelled) unless a chooser offers it.
+    virtual std::optional<int32_t> ChoosePlainLayout() { return std::nullopt; }
 };

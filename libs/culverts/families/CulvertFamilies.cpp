@@ -1,6 +1,7 @@
 #include "culverts/families/CulvertFamilies.h"
 
 #include "culverts/box/CulvertsBoxCulvertConstruction.h"
+#include "culverts/box179/CulvertsBoxCulvertConstruction179_94.h"
 #include "culverts/corrugated/CulvertsGofferedRoundCulvertConstruction.h"
 #include "culverts/round/CulvertsRoundCulvertConstruction.h"
 #include "culverts/round1484/CulvertsRoundCulvertConstruction1484.h"
@@ -11,6 +12,7 @@ void RegisterCulvertFamilies() {
     RegisterCorrugatedCulvertConstructions();
     RegisterRound1484CulvertConstructions();
     RegisterBoxCulvertConstructions();
+    RegisterBox179CulvertConstructions();
     RegisterSteepCulvertConstructions();
 }
 
@@ -19,5 +21,6 @@ void UnregisterCulvertFamilies() {
     UnregisterCorrugatedCulvertConstructions();
     UnregisterRound1484CulvertConstructions();
     UnregisterBoxCulvertConstructions();
+    UnregisterBox179CulvertConstructions();
     UnregisterSteepCulvertConstructions();
 }

@@ -30,6 +30,15 @@ std::optional<int32_t> TBoxCulvertLayoutDialogChooser::ChooseOrdinaryLayout(bool
     return frame->GetApportionedVariant();
 }
 
+std::optional<int32_t> TBoxCulvertLayoutDialogChooser::ChoosePlainLayout() {
+    auto dialog = std::make_unique<TSimpleDlg>(nullptr);
+    dialog->setWindowTitle(Caption());
+    auto* frame = new TFrameBoxCulvertApportioned(dialog.get());
+    if (!Run(*dialog, frame))
+        return std::nullopt;
+    return frame->GetApportionedVariant();
+}
+
 std::optional<TBoxNorthernLayout> TBoxCulvertLayoutDialogChooser::ChooseNorthernLayout(bool twoMetreLinks) {
     auto dialog = std::make_unique<TSimpleDlg>(nullptr);
     dialog->setWindowTitle(Caption());

@@ -2,6 +2,7 @@
 
 #include "culverts/box/ui/BoxCulvertLayoutDialog.h"
 #include "culverts/box/ui/BoxCulvertParamsPagesInstall.h"
+#include "culverts/box179/ui/CulvertsBoxCulvertVariant179_94FrameMainParams.h"
 #include "culverts/corrugated/ui/FrameGofferedCulvertVariantMainParams.h"
 #include "culverts/corrugated/ui/GofferedCulvertLayoutDialog.h"
 #include "culverts/corrugated/ui/GofferedSeriesLayoutDialog.h"
@@ -20,6 +21,7 @@ void InstallCulvertFamilyDialogs() {
     InstallRound1484LayoutChooser();
     InstallBoxCulvertLayoutChooser();
     InstallBoxCulvertParamsPages();
+    InstallBox179ParamsPages();
     InstallSteepCulvertParamsPages();
     InstallSteepCulvertLayoutChooser();
 }
