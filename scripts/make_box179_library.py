@@ -5,15 +5,15 @@ type and the heads by head type (no foundation-type level), and the pitching and
 the construction itself.
 
 Its folder is numbered 40 (the series owns 40 to 49, data/library/README.md), in the layout tools/cclc
-compiles; until the series' classes are registered it waits in the staging folder data/library-box179,
-which the build compiles only into a test library of its own. The values are plausible sample data of our
+compiles; it lives in the installation's library data/library, the series' classes being registered. The
+values are plausible sample data of our
 own, not the standard series: the hole widths and heights, the hole counts, the permissible fill heights
 and the largest capacities per hole are those the construction offers; everything else is made up to look
 like a real box (quantities rising with the size and the number of holes), with every head's wall above
 0.2 m and its length and wing spread above 0. data/library/README.md ("Box culverts") says more.
 
-Run it after changing it: python3 scripts/make_box179_library.py [LIBRARY] (data/library-box179 unless
-LIBRARY names another library folder; it replaces the folders numbered 40 to 49 and touches no other).
+Run it after changing it: python3 scripts/make_box179_library.py [LIBRARY] (data/library unless LIBRARY
+names another library folder; it replaces the folders numbered 40 to 49 and touches no other).
 """
 import os
 
@@ -22,7 +22,7 @@ from make_box_library import (BRANCH, FOUNDATIONS, HEADS, KEY, PORTAL, SECTION, 
                               record)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-STAGING = os.path.join(os.path.dirname(HERE), "data", "library-box179")
+LIBRARY = os.path.join(os.path.dirname(HERE), "data", "library")
 
 SERIES179 = "{8571BB7C-DADF-4E42-8E1D-750469B8D3E8}"
 PRECAST_ROOT = "{D8D15BC4-B250-449E-86EB-5DB82EF89B96}"
@@ -169,4 +169,4 @@ def series179(root):
 
 
 if __name__ == "__main__":
-    main(STAGING, range(40, 50), {SERIES179}, "box culverts of series 179_94", [series179])
+    main(LIBRARY, range(40, 50), {SERIES179}, "box culverts of series 179_94", [series179])

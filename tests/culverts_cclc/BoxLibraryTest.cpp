@@ -1,5 +1,5 @@
-// The box culverts' library sources (data/library: the box culvert; the staging data/library-box: series
-// 2119; data/library-box179: series 179_94): each is what its generator writes, compiles to the library the
+// The box culverts' library sources (data/library: the box culvert and series 179_94; the staging
+// data/library-box: series 2119): each is what its generator writes, compiles to the library the
 // build made, is canonical, loads with the three box constructions, and holds every row the box variants
 // look up, on their paths, with the record sizes they read, fill and discharge limits, block marks their
 // block tables know and the values their drawings and layouts rely on.
@@ -53,8 +53,6 @@ struct TStaging {
 const TStaging Stagings[] = {
     {"data/library-box", "scripts/make_box_library.py",
      VELTA_BUILD_DIR "/BoxLibrary/CulvertConstructions.ccl"},
-    {"data/library-box179", "scripts/make_box179_library.py",
-     VELTA_BUILD_DIR "/Box179Library/CulvertConstructions.ccl"},
 };
 
 const QUuid Box = QUuid::fromString(u"{2CB26441-F58E-451A-AD91-EDCC49B2DE15}");
@@ -244,8 +242,7 @@ protected:
         for (const QUuid& guid : {Box, Series2119, Series179})
             RegisterCulvertConstruction(
                 guid, [](const QUuid& g) { return std::make_unique<TBoxTestConstruction>(g); });
-        const char* const built[] = {VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl", Stagings[0].Built,
-                                     Stagings[1].Built};
+        const char* const built[] = {VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl", Stagings[0].Built};
         for (const char* file : built) {
             auto library = std::make_unique<TCulvertConstructions>();
             TMemoryIStream stream(ReadFile(QString::fromUtf8(file)));
@@ -555,6 +552,21 @@ TEST_F(BoxLibraryTest, Series2119HoldsEveryRowItsVariantsLookUp) {
 // Series 179_94 below its wall roots: no foundation level, a row at the permissible fill of each
 // foundation type and road kind, heads with walls above 0.2 m and a positive length and wing spread, and
 // the pitching of types 0, 1 and 3 below the construction itself.
+// Series 179_94's folder of the installation's library is what its generator writes there.
+TEST_F(BoxLibraryTest, Series179FolderIsItsGeneratorsOutput) {
+    QTemporaryDir out;
+    QProcess python;
+    python.start(QStringLiteral("python3"), {SourcePath(QStringLiteral("scripts/make_box179_library.py")), out.path()});
+    ASSERT_TRUE(python.waitForFinished(120000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    std::map<QString, QByteArray> committed;
+    for (const auto& [path, bytes] : FilesBelow(SourcePath(QStringLiteral("data/library"))))
+        if (path.startsWith(QStringLiteral("40-")))
+            committed[path] = bytes;
+    EXPECT_FALSE(committed.empty());
+    EXPECT_TRUE(FilesBelow(out.path()) == committed) << "the generator writes another series 179_94";
+}
+
 TEST_F(BoxLibraryTest, Series179HoldsEveryRowItsVariantsLookUp) {
     const TNode* c = Construction(Series179);
     ASSERT_TRUE(c);

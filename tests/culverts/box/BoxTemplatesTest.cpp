@@ -32,9 +32,11 @@ TEST(BoxTemplatesTest, CommittedDescriptionsAreWhatTheGeneratorWrites) {
     ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
     const QStringList written = QDir(out.path()).entryList(QDir::Files, QDir::Name);
     EXPECT_EQ(written.size(), 16);
-    EXPECT_EQ(QDir(SourceFile(QStringLiteral("data/Hats"))).entryList({"BoxCulvert*Effort*.htf"}, QDir::Files,
-                                                                         QDir::Name),
-              written);
+    // Series 179_94 has a generator of its own.
+    QStringList committed =
+        QDir(SourceFile(QStringLiteral("data/Hats"))).entryList({"BoxCulvert*Effort*.htf"}, QDir::Files, QDir::Name);
+    committed.removeIf([](const QString& name) { return name.startsWith(QStringLiteral("BoxCulvert179_94")); });
+    EXPECT_EQ(committed, written);
     for (const QString& name : written)
         EXPECT_EQ(Bytes(out.filePath(name)), Bytes(SourceFile("data/Hats/" + name))) << name.toStdString();
 }

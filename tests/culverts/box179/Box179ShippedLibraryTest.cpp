@@ -1,0 +1,100 @@
+// Series 179_94 on the installation's library the build compiled (the program's registrations, the
+// series' class with the test's knobs over it): every hole of both families, one and two holes, both wall
+// types and road kinds find every row their lookups, head dimensions, layout, works quantities, block
+// specification and pitching works read, and the values are sizes a box can have.
+#include "Box179Fixture.h"
+
+#include "culverts/families/CulvertFamilies.h"
+#include "qfc/Stream.h"
+
+#include <QFile>
+#include <cmath>
+
+using namespace box179test;
+
+namespace {
+
+class TShippedProject : public ICulvertsOwner {
+public:
+    TShippedProject() {
+        RegisterCulvertFamilies();
+        RegisterCulvertConstruction(boxguids::BoxCulvertConstruction179_94,
+                                    [](const QUuid&) { return std::make_unique<TKnob179Construction>(); });
+        QFile file(QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl"));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        TMemoryIStream stream(file.readAll());
+        try {
+            Library->LoadFromStream(stream);
+        } catch (...) {
+            UnregisterCulvertFamilies();
+            throw;
+        }
+        UnregisterCulvertFamilies();
+    }
+    IObject* GetCulvertsParent() override { return &Parent; }
+    TCulvertConstructions* GetCulvertsLibrary() override { return Library.get(); }
+    TQfcObject Parent;
+    std::unique_ptr<TCulvertConstructions> Library = std::make_unique<TCulvertConstructions>();
+};
+
+} // namespace
+
+TEST(Box179ShippedLibraryTest, EveryHoleOfBothWallTypesFindsItsRows) {
+    ResetCulvertPrecisions();
+    TShippedProject project;
+    auto* construction = dynamic_cast<TKnob179Construction*>(
+        project.Library->FindChild(boxguids::BoxCulvertConstruction179_94));
+    ASSERT_NE(construction, nullptr);
+    TCulverts culverts{project};
+    TCulvert* culvert = culverts.AddCulvert();
+    culvert->SetExpense(3);
+    culvert->PutAngle(90);
+    auto* v = static_cast<TKnob179Variant*>(construction->CreateVariant(culvert->GetVariants()));
+    TArray works(8 * 24, nullptr);
+    TArray blocks(73, nullptr);
+    blocks.SetRecStructure(QStringLiteral("(NUM,C,4),(MARK,C,15),(SIZE,C,20),(NAME,C,26),(KIND,N,8),(COUNT,N,8);"));
+    TArray pitching(TCustomBoxCulvertVariant::PitchingWorksRecordSize, nullptr);
+    for (const double height : {2.0, 3.0})
+        for (const double width : TBoxCulvertConstruction179_94::Widths(TBoxCulvertConstruction179_94::Family(height)))
+            for (const int32_t holes : {1, 2})
+                for (const bool monolithic : {false, true})
+                    for (const uint8_t roadKind : {0, 1}) {
+                        SCOPED_TRACE(QStringLiteral("%1x%2x%3 %4 road %5")
+                                         .arg(holes)
+                                         .arg(width)
+                                         .arg(height)
+                                         .arg(monolithic ? "monolithic" : "precast")
+                                         .arg(roadKind)
+                                         .toStdString());
+                        v->ForceHole(holes, width, height);
+                        v->ForceMonolithic(monolithic);
+                        v->ForceRoadKind(roadKind);
+                        v->ForceBasisType(width > 3.001 ? 5 : 4);
+                        v->ForceFillHeight(25);
+                        v->ForceHeads(0, 1);
+                        v->ForcePitching(0, 1, 0, 1);
+                        v->PitVolume = 1;
+                        EXPECT_GT(v->GetFoundationDepth(), 0.47);
+                        EXPECT_GT(v->GetInletHeadLength(), 3.07);
+                        EXPECT_GT(v->GetOutletHeadWidth(), width * holes);
+                        const double overall = v->GetInletOverallWidth();
+                        EXPECT_GT(overall, width * holes + 0.65 * (holes - 1));
+                        EXPECT_LT(overall, width * holes + 0.65 * (holes - 1) + 0.6);
+                        EXPECT_GT(v->GetInletStructureHeight(), 0);
+                        v->EndsLength = 40;
+                        const TCulvertSegments sections = v->LayoutSections(2);
+                        ASSERT_EQ(sections.size(), 2u);
+                        v->ForceLaidOut(sections);
+                        v->FillWorksQuantities(works);
+                        ASSERT_EQ(works.RowCount(), 1);
+                        v->FillBlockSpecification(blocks);
+                        EXPECT_GT(blocks.RowCount(), 2);
+                        v->FillPitchingWorks(pitching);
+                        ASSERT_EQ(pitching.RowCount(), 1);
+                        QByteArray row(pitching.RecSize(), '\0');
+                        pitching.GetRecord(0, row.data());
+                        for (int32_t at : {0, 152, 276, 400, 524, 620, 700})
+                            EXPECT_TRUE(std::isfinite(DoubleAt(row, at))) << at;
+                        EXPECT_GT(DoubleAt(row, 524), 0);
+                    }
+}
