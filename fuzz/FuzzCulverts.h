@@ -104,14 +104,13 @@ public:
 };
 
 // The construction types of the library: the fuzz classes' own and reconstructing ones, the box culvert
-// (the program's class), the round pipe without foundation (which the older records treat apart) and the
-// three that replace obsolete GUIDs.
+// and the box culvert of series 179_94 (the program's classes), the round pipe without foundation (which
+// the older records treat apart) and the two corrugated constructions that replace obsolete GUIDs.
 inline std::vector<QUuid> Guids() {
     return {OwnGuid,
             ReconstructingGuid,
             culvertguids::BoxCulvertConstruction,
             culvertguids::UnfoundationRoundCulvertConstruction,
-            culvertguids::BoxCulvertConstruction179_94,
             culvertguids::GofferedRoundCulvertConstruction187,
             culvertguids::GofferedRoundCulvertConstructionGeneral};
 }
@@ -126,12 +125,16 @@ inline void Register() {
             return std::make_unique<TFuzzConstruction>(g);
         });
     for (const TObsoleteConstruction& row : ObsoleteConstructions())
-        for (const TObsoleteConstruction::TStep& step : row.Steps)
+        for (const TObsoleteConstruction::TStep& step : row.Steps) {
+            // Series 179_94's step is its real class's, registered with the families below.
+            if (row.ConstructionGuid == culvertguids::BoxCulvertConstruction179_94)
+                continue;
             RegisterObsoleteVariantHook(row.ConstructionGuid, step.Step,
                                         [s = step.Step](TCulvertVariant& variant, uint8_t flag) {
                                             TFuzzVariant& v = ObsoleteVariantAs<TFuzzVariant>(variant, s);
                                             v.Flags = uint8_t((v.Flags << 1) | (flag & 1));
                                         });
+        }
     RegisterCulvertFamilies();
 }
 

@@ -572,6 +572,12 @@ void VtcSeeds(const QString& tempDir) {
         ConstructionOf(project, culvertguids::GofferedRoundCulvertConstructionGeneral)
             ->CreateVariant(culvert->GetVariants());
         QByteArray bytes = SavedProject(project);
+        // An older record of the series has no wall byte: the last byte of its record, before the next
+        // variant's GUID.
+        const qsizetype next = bytes.indexOf(GuidToWindowsBytes(culvertguids::GofferedRoundCulvertConstructionGeneral));
+        if (next <= 0)
+            fuzzsupport::Fail("obsolete.vtc: no second variant");
+        bytes.remove(next - 1, 1);
         ReplaceGuid(bytes, culvertguids::BoxCulvertConstruction179_94,
                     QUuid::fromString(u"{8A1B2751-88F6-4C02-A326-DBDBE0890350}"));
         ReplaceGuid(bytes, culvertguids::GofferedRoundCulvertConstructionGeneral,
