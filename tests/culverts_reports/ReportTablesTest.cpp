@@ -19,6 +19,7 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QJsonArray>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -330,9 +331,11 @@ TEST_F(ReportTablesTest, EveryShippedTemplateParsesAndItsPartsFitAnA4LandscapePa
             return f.readAll();
         }();
         EXPECT_EQ(bytes.count("\r\n"), bytes.count('\n'));
-        const qsizetype part = name.lastIndexOf(QLatin1Char('_'));
-        const bool isPart = part > 0 && name.at(part + 1).isDigit();
-        const QString baseName = isPart ? name.left(part) + QStringLiteral(".htf") : name;
+        // A part file ends in "_<number>.htf" (a base name may hold "_<digits>" elsewhere, "…179_94…").
+        static const QRegularExpression partName(QStringLiteral("^(.+)_\\d+\\.htf$"));
+        const QRegularExpressionMatch match = partName.match(name);
+        const bool isPart = match.hasMatch();
+        const QString baseName = isPart ? match.captured(1) + QStringLiteral(".htf") : name;
         const std::unique_ptr<TArray> table =
             TableOf(TTableDescription(ShippedHats() + "/" + baseName).RecStructure());
         if (isPart)
