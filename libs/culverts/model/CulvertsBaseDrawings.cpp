@@ -33,48 +33,6 @@ namespace {
 
 constexpr double Pi = std::numbers::pi;
 
-double SignOf(double v) {
-    return v > 0 ? 1 : v < 0 ? -1 : 0;
-}
-
-// "1:200" for 5 mm per metre.
-QString ScaleText(double mmPerMetre) {
-    return QStringLiteral("1:") + IntToStr(Round(1000 / mmPerMetre));
-}
-
-// A value rounded to Precision decimals in the shortest form.
-QString Rounded(double value, int32_t precision) {
-    return FloatToStr(std::isfinite(value) ? RoundTo(value, -precision) : value);
-}
-
-// A text at the builder's height, width factor 1, no slant.
-void Put(TDwgMaker& maker, int32_t align, const QString& text, double x, double y, double angleDeg = 0) {
-    maker.TextEx(align, text, x, y, maker.TextHeight, angleDeg, 1, 0);
-}
-
-std::vector<TCadPos> PointsOf(const TSection& section) {
-    std::vector<TCadPos> points;
-    points.reserve(size_t(section.RowCount()));
-    for (int32_t i = 0; i < section.RowCount(); ++i) {
-        const TSectionRec r = section.GetPoint(i);
-        points.push_back({r.X, r.Y});
-    }
-    return points;
-}
-
-// The builder's colour, given back when the drawing ends, an exception included.
-class TColorKeeper {
-public:
-    explicit TColorKeeper(TDwgMaker& maker) : FMaker(maker), FColor(maker.Color) {}
-    ~TColorKeeper() { FMaker.Color = FColor; }
-    TColorKeeper(const TColorKeeper&) = delete;
-    TColorKeeper& operator=(const TColorKeeper&) = delete;
-
-private:
-    TDwgMaker& FMaker;
-    int32_t FColor;
-};
-
 // The x where the line through P and Q meets the level line y = A + s x; Previous when the two are
 // parallel within 0.00001 (a vertical segment meets it at its own x).
 double MeetLevelLine(const TCadPos& p, const TCadPos& q, double a, double s, double previous) {

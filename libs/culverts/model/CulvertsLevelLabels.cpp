@@ -10,6 +10,7 @@
 #include "culverts/model/CulvertsCulvertVariant.h"
 #include "culverts/model/CulvertsPrecisions.h"
 #include "orvicad/drawing/DwgMaker.h"
+#include "orvicad/surface/CadSurf.h"
 #include "qfc/SysUtils.h"
 
 #include <cmath>
@@ -51,17 +52,41 @@ void DimensionAlongPipe(TCulvertVariant& variant, TDwgMaker& maker, double slope
     maker.TextEx(1, Millimetres(length), t.X, t.Y, h, angle, 1, 0);
 }
 
-} // namespace levellabels
-
-using namespace levellabels;
-
-namespace {
-
 double SignOf(double v) {
     return v > 0 ? 1 : v < 0 ? -1 : 0;
 }
 
-} // namespace
+QString ScaleText(double mmPerMetre) {
+    return QStringLiteral("1:") + IntToStr(Round(1000 / mmPerMetre));
+}
+
+QString Rounded(double value, int32_t precision) {
+    return FloatToStr(std::isfinite(value) ? RoundTo(value, -precision) : value);
+}
+
+void Put(TDwgMaker& maker, int32_t align, const QString& text, double x, double y, double angleDeg) {
+    maker.TextEx(align, text, x, y, maker.TextHeight, angleDeg, 1, 0);
+}
+
+std::vector<TCadPos> PointsOf(const TSection& section) {
+    std::vector<TCadPos> points;
+    points.reserve(size_t(section.RowCount()));
+    for (int32_t i = 0; i < section.RowCount(); ++i) {
+        const TSectionRec r = section.GetPoint(i);
+        points.push_back({r.X, r.Y});
+    }
+    return points;
+}
+
+TColorKeeper::TColorKeeper(TDwgMaker& maker) : FMaker(maker), FColor(maker.Color) {}
+
+TColorKeeper::~TColorKeeper() {
+    FMaker.Color = FColor;
+}
+
+} // namespace levellabels
+
+using namespace levellabels;
 
 void TCulvertVariant::DrawLevelH7(TDwgMaker& maker, double originX, double originY, double scaleH,
                                   double scaleV) {

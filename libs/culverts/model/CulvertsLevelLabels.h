@@ -6,10 +6,13 @@
 #include "orvicad/core/CadTypes.h"
 
 #include <QString>
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 class TCulvertVariant;
 class TDwgMaker;
+class TSection;
 
 namespace levellabels {
 
@@ -33,5 +36,34 @@ void DimensionAlongPipe(TCulvertVariant& variant, TDwgMaker& maker, double slope
 
 // Whole millimetres of a length in metres ("%1.0f"); empty for a value that is not a finite number.
 QString Millimetres(double metres);
+
+// -1, 0 or +1 by the sign of V.
+double SignOf(double v);
+
+// "1:200" for 5 mm per metre.
+QString ScaleText(double mmPerMetre);
+
+// A value rounded to Precision decimals in the shortest form.
+QString Rounded(double value, int32_t precision);
+
+// A text at the builder's height, width factor 1, no slant.
+void Put(TDwgMaker& maker, int32_t align, const QString& text, double x, double y, double angleDeg = 0);
+
+// The points of a section line in their order.
+std::vector<TCadPos> PointsOf(const TSection& section);
+
+// The builder's colour, given back when the drawing ends, an exception included.
+class TColorKeeper {
+public:
+    explicit TColorKeeper(TDwgMaker& maker);
+    ~TColorKeeper();
+    int32_t Color() const { return FColor; }
+    TColorKeeper(const TColorKeeper&) = delete;
+    TColorKeeper& operator=(const TColorKeeper&) = delete;
+
+private:
+    TDwgMaker& FMaker;
+    int32_t FColor;
+};
 
 } // namespace levellabels

@@ -41,32 +41,6 @@ constexpr int32_t MarkWidth = 15;
 // A chute of more blocks than this has a damaged length.
 constexpr int32_t MaxChuteBlocks = 10000;
 
-double SignOf(double v) {
-    return v > 0 ? 1 : v < 0 ? -1 : 0;
-}
-
-QString ScaleText(double mmPerMetre) {
-    return QStringLiteral("1:") + IntToStr(Round(1000 / mmPerMetre));
-}
-
-QString Rounded(double value, int32_t precision) {
-    return FloatToStr(std::isfinite(value) ? RoundTo(value, -precision) : value);
-}
-
-void Put(TDwgMaker& maker, int32_t align, const QString& text, double x, double y, double angleDeg = 0) {
-    maker.TextEx(align, text, x, y, maker.TextHeight, angleDeg, 1, 0);
-}
-
-std::vector<TCadPos> PointsOf(const TSection& section) {
-    std::vector<TCadPos> points;
-    points.reserve(size_t(section.RowCount()));
-    for (int32_t i = 0; i < section.RowCount(); ++i) {
-        const TSectionRec r = section.GetPoint(i);
-        points.push_back({r.X, r.Y});
-    }
-    return points;
-}
-
 // A point list made in place.
 class Outline : public TPosArray {
 public:
@@ -74,20 +48,6 @@ public:
         for (const TCadPos& p : points)
             AddPos(p);
     }
-};
-
-// The builder's colour, given back when the drawing ends, an exception included.
-class TColorKeeper {
-public:
-    explicit TColorKeeper(TDwgMaker& maker) : FMaker(maker), FColor(maker.Color) {}
-    ~TColorKeeper() { FMaker.Color = FColor; }
-    int32_t Color() const { return FColor; }
-    TColorKeeper(const TColorKeeper&) = delete;
-    TColorKeeper& operator=(const TColorKeeper&) = delete;
-
-private:
-    TDwgMaker& FMaker;
-    int32_t FColor;
 };
 
 // The first row of Node's child Guid that Match accepts, at least Needed bytes long; "Запись не найдена"
