@@ -53,7 +53,7 @@ class TPointGrid {
 public:
     // Grids the points that are not excluded and merges those nearer than MergeDistance to an earlier
     // kept point; Rep receives for every point the point it stands for (-1 when excluded).
-    void Build(const TMrkArray& m, std::vector<int32_t>& rep);
+    void Build(const TMrkArray& m, TWorkVector<int32_t>& rep);
 
     double Left = 0, Bottom = 0, Size = 1;
     int32_t Cols = 1, Rows = 1;
@@ -74,10 +74,10 @@ private:
     }
 };
 
-void TPointGrid::Build(const TMrkArray& m, std::vector<int32_t>& rep) {
+void TPointGrid::Build(const TMrkArray& m, TWorkVector<int32_t>& rep) {
     const int32_t n = m.RowCount();
     rep.assign(size_t(n), -1);
-    std::vector<int32_t> used;
+    TWorkVector<int32_t> used;
     used.reserve(size_t(n));
     double left = std::numeric_limits<double>::infinity(), right = -left, bottom = left, top = -left;
     for (int32_t i = 0; i < n; ++i) {
@@ -140,7 +140,7 @@ void TPointGrid::Build(const TMrkArray& m, std::vector<int32_t>& rep) {
     Left = left;
     Bottom = bottom;
 
-    std::vector<int32_t> cellOf(used.size());
+    TWorkVector<int32_t> cellOf(used.size());
     Start.assign(size_t(Cells()) + 1, 0);
     for (size_t k = 0; k < used.size(); ++k) {
         const TMrkRec& r = m.Marker(used[k]);
@@ -211,8 +211,9 @@ void TPointGrid::Build(const TMrkArray& m, std::vector<int32_t>& rep) {
 class TSurfaceTriangulator {
 public:
     TSurfaceTriangulator(TSurface& surface, double reach)
-        : S(surface), M(surface.Markers()), R(surface.Ribs()), T(surface.Triangles()), I(surface.Index()),
-          FReach(reach), FProgress(surface.ShowProgress()) {}
+        : FArena(WorkBytes(surface.Markers().RowCount())), S(surface), M(surface.Markers()),
+          R(surface.Ribs()), T(surface.Triangles()), I(surface.Index()), FReach(reach),
+          FProgress(surface.ShowProgress()) {}
 
     // The usable points, merged, and their Delaunay mesh (the surface is not changed); answers the
     // number of distinct usable points.
@@ -229,13 +230,18 @@ private:
     bool MergeThroughMesh();
     void AddStructureEdges();
     // Leaves out the mesh's triangles inside the triangles the surface holds already.
-    void DropCovered(std::vector<uint8_t>& keep) const;
+    void DropCovered(TWorkVector<uint8_t>& keep) const;
+    // The work memory a triangulation of this many points takes (nothing for small ones).
+    static size_t WorkBytes(int32_t points) {
+        return points < 4096 ? 0 : size_t(points) * 256 + (size_t(4) << 20);
+    }
     bool WithinReach(int32_t t) const;
     void Step(int32_t n) {
         if (FProgress)
             StepProgress(n);
     }
 
+    TWorkArena FArena; // first, so that it outlives every work array
     TSurface& S;
     const TMrkArray& M;
     TRibArray& R;
@@ -243,8 +249,8 @@ private:
     TSfcIndex& I;
     const double FReach;
     const bool FProgress;
-    TPointGrid G;              // the usable points (Points, Pos), in ascending number
-    std::vector<int32_t> FRep; // for every point the point it stands for, -1 when excluded
+    TPointGrid G;                // the usable points (Points, Pos), in ascending number
+    TWorkVector<int32_t> FRep;   // for every point the point it stands for, -1 when excluded
     TWorkVector<int32_t> FLocal; // every usable point's place in G, -1 for the others
     TDelaunayMesh FMesh;
     bool FMeshBuilt = false;
@@ -294,7 +300,7 @@ bool TSurfaceTriangulator::WithinReach(int32_t t) const {
            Dist(c, TCadPos{(a.X + b.X) / 2, (a.Y + b.Y) / 2}) < FReach;
 }
 
-void TSurfaceTriangulator::DropCovered(std::vector<uint8_t>& keep) const {
+void TSurfaceTriangulator::DropCovered(TWorkVector<uint8_t>& keep) const {
     std::vector<int32_t> stack;
     for (int32_t k = 0; k < T.RowCount(); ++k) {
         const TCntRec& rec = T.Triangle(k);
@@ -307,7 +313,7 @@ void TSurfaceTriangulator::DropCovered(std::vector<uint8_t>& keep) const {
             std::swap(v[1], v[2]);
         // Its sides are kept edges of the mesh; the mesh's triangles inside are those reached from the
         // inner side of A-B without crossing them.
-        int32_t t0, i0;
+        int32_t t0 = -1, i0 = -1;
         bool closed = true;
         for (int e = 0; e < 3; ++e) {
             int32_t t, i;
@@ -329,7 +335,8 @@ void TSurfaceTriangulator::DropCovered(std::vector<uint8_t>& keep) const {
             const int32_t* c = FMesh.Corners(t);
             for (int i = 0; i < 3; ++i) {
                 const int32_t u = c[(i + 1) % 3], w = c[(i + 2) % 3];
-                const bool side = (u == v[0] || u == v[1] || u == v[2]) && (w == v[0] || w == v[1] || w == v[2]);
+                const bool side =
+                    (u == v[0] || u == v[1] || u == v[2]) && (w == v[0] || w == v[1] || w == v[2]);
                 if (!side)
                     stack.push_back(FMesh.Across(t, i));
             }
@@ -423,7 +430,8 @@ bool TSurfaceTriangulator::MergeThroughMesh() {
             for (size_t j = 0; j < i; ++j) {
                 const int32_t q = members[j];
                 const int32_t nq = G.Points[size_t(q)];
-                if (FRep[size_t(nq)] == nq && nq < found && Dist(G.Pos[size_t(p)], G.Pos[size_t(q)]) < MergeDistance)
+                if (FRep[size_t(nq)] == nq && nq < found &&
+                    Dist(G.Pos[size_t(p)], G.Pos[size_t(q)]) < MergeDistance)
                     found = nq;
             }
             FRep[size_t(np)] = found;
@@ -433,7 +441,7 @@ bool TSurfaceTriangulator::MergeThroughMesh() {
     }
     // Points merged away leave the mesh (the coincident ones never entered it); the mesh stays as it
     // was when one of them lies on the hull.
-    std::vector<uint8_t> outside(static_cast<size_t>(G.Points.size()), 0);
+    TWorkVector<uint8_t> outside(static_cast<size_t>(G.Points.size()), 0);
     for (const auto& [p, v] : FMesh.Coincident())
         outside[size_t(p)] = 1;
     for (int32_t v : removed)
@@ -459,7 +467,7 @@ void TSurfaceTriangulator::Run() {
     }
 
     const int32_t slotCount = FMesh.Slots();
-    std::vector<uint8_t> keep(static_cast<size_t>(slotCount), 0);
+    TWorkVector<uint8_t> keep(static_cast<size_t>(slotCount), 0);
     for (int32_t t = 0; t < slotCount; ++t)
         keep[size_t(t)] = !FMesh.Outer(t) && WithinReach(t);
     if (T.RowCount() > 0)
@@ -471,7 +479,8 @@ void TSurfaceTriangulator::Run() {
     std::vector<TRibRec> storedRibs(static_cast<size_t>(stored));
     for (int32_t i = 0; i < stored; ++i) {
         storedRibs[size_t(i)] = R.Rib(i);
-        storedAt.emplace((uint64_t(uint32_t(storedRibs[size_t(i)].A)) << 32) | uint32_t(storedRibs[size_t(i)].B), i);
+        storedAt.emplace(
+            (uint64_t(uint32_t(storedRibs[size_t(i)].A)) << 32) | uint32_t(storedRibs[size_t(i)].B), i);
     }
     TWorkVector<int32_t> global(static_cast<size_t>(n));
     for (int32_t v = 0; v < n; ++v)
@@ -509,7 +518,8 @@ void TSurfaceTriangulator::Run() {
         }
     };
     int32_t edgeCount = 0, triangleCount = 0;
-    walk(true, [&](int32_t, int32_t, int32_t) { ++edgeCount; }, [&](const int32_t*) { ++triangleCount; });
+    walk(
+        true, [&](int32_t, int32_t, int32_t) { ++edgeCount; }, [&](const int32_t*) { ++triangleCount; });
     Step(n);
 
     for (int32_t i = 0; i < stored; ++i)

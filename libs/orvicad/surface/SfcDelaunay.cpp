@@ -6,13 +6,97 @@
 #include <stdexcept>
 #include <utility>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define VELTA_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define VELTA_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+// Under the address sanitizer each piece is followed by a poisoned gap, so that running past its end
+// is caught as it is on the heap.
+constexpr size_t ArenaGap = 64;
+#else
+#define VELTA_POISON(p, n) ((void)(p), (void)(n))
+#define VELTA_UNPOISON(p, n) ((void)(p), (void)(n))
+constexpr size_t ArenaGap = 0;
+#endif
+
+// --- work memory
+
+namespace {
+thread_local TWorkArena* CurrentArena = nullptr;
+constexpr size_t HugePage = size_t(2) << 20;
+constexpr size_t ArenaAlign = 64;
+} // namespace
+
+TWorkArena::TWorkArena(size_t bytes) : FPrevious(CurrentArena) {
+    CurrentArena = this;
+    if (bytes == 0 || bytes > (size_t(1) << 46))
+        return;
+    const size_t size = (bytes + HugePage - 1) / HugePage * HugePage;
+#if defined(__linux__)
+    // One huge page more than asked, so that the block can start on a 2 MB boundary.
+    void* map = mmap(nullptr, size + HugePage, PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (map == MAP_FAILED)
+        return;
+    FMap = map;
+    FMapSize = size + HugePage;
+    FBase =
+        reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(map) + HugePage - 1) / HugePage * HugePage);
+#if defined(MADV_HUGEPAGE)
+    madvise(FBase, size, MADV_HUGEPAGE);
+#endif
+#else
+    FMap = std::aligned_alloc(HugePage, size);
+    if (FMap == nullptr)
+        return;
+    FBase = static_cast<uint8_t*>(FMap);
+#endif
+    FSize = size;
+    VELTA_POISON(FBase, FSize);
+}
+
+TWorkArena::~TWorkArena() {
+    CurrentArena = FPrevious;
+    if (FMap == nullptr)
+        return;
+    VELTA_UNPOISON(FBase, FSize);
+#if defined(__linux__)
+    munmap(FMap, FMapSize);
+#else
+    std::free(FMap);
+#endif
+}
+
+TWorkArena* TWorkArena::Current() {
+    return CurrentArena;
+}
+
+void* TWorkArena::Take(size_t bytes) {
+    if (FBase == nullptr || bytes == 0)
+        return nullptr;
+    const size_t room = FSize - FUsed;
+    if (bytes > room || (bytes + ArenaAlign - 1) / ArenaAlign * ArenaAlign + ArenaGap > room)
+        return nullptr;
+    uint8_t* p = FBase + FUsed;
+    FUsed += (bytes + ArenaAlign - 1) / ArenaAlign * ArenaAlign + ArenaGap;
+    VELTA_UNPOISON(p, bytes);
+    return p;
+}
+
+void TWorkArena::Give(void* p, size_t bytes) {
+    uint8_t* q = static_cast<uint8_t*>(p);
+    VELTA_POISON(q, bytes);
+    if (q + (bytes + ArenaAlign - 1) / ArenaAlign * ArenaAlign + ArenaGap == FBase + FUsed)
+        FUsed = size_t(q - FBase);
+}
+
 namespace {
 
 // --- exact arithmetic on expansions: sums of doubles that do not overlap, in increasing magnitude, zero
 // parts left out (an expansion of zero is the one part 0).
 
 constexpr double Epsilon = std::numeric_limits<double>::epsilon() / 2; // 2^-53
-constexpr double Splitter = 134217729.0;                             // 2^27 + 1
+constexpr double Splitter = 134217729.0;                               // 2^27 + 1
 // Bounds of the rounding error of the plain double evaluations (relative to the sums of magnitudes).
 constexpr double OrientBound = (3.0 + 16.0 * Epsilon) * Epsilon;
 constexpr double InCircleBound = (10.0 + 96.0 * Epsilon) * Epsilon;
@@ -93,16 +177,14 @@ int Scale(const double* e, int en, double b, double* h) {
 }
 
 // An expansion in a fixed buffer.
-template <int N>
-struct TExp {
+template <int N> struct TExp {
     double V[N];
     int Len = 1;
     TExp() { V[0] = 0; }
     double Sign() const { return V[Len - 1]; }
 };
 
-template <int N>
-TExp<N> Diff(double a, double b) {
+template <int N> TExp<N> Diff(double a, double b) {
     TExp<N> r;
     double x, y;
     TwoDiff(a, b, x, y);
@@ -114,16 +196,14 @@ TExp<N> Diff(double a, double b) {
     return r;
 }
 
-template <int N, int A, int B>
-TExp<N> Add(const TExp<A>& a, const TExp<B>& b) {
+template <int N, int A, int B> TExp<N> Add(const TExp<A>& a, const TExp<B>& b) {
     static_assert(N >= A + B);
     TExp<N> r;
     r.Len = Sum(a.V, a.Len, b.V, b.Len, r.V);
     return r;
 }
 
-template <int N, int A>
-TExp<N> Negate(const TExp<A>& a) {
+template <int N, int A> TExp<N> Negate(const TExp<A>& a) {
     static_assert(N >= A);
     TExp<N> r;
     r.Len = a.Len;
@@ -132,8 +212,7 @@ TExp<N> Negate(const TExp<A>& a) {
     return r;
 }
 
-template <int N, int A, int B>
-TExp<N> Mul(const TExp<A>& a, const TExp<B>& b) {
+template <int N, int A, int B> TExp<N> Mul(const TExp<A>& a, const TExp<B>& b) {
     static_assert(N >= 2 * A * B);
     TExp<N> r, t;
     double part[2 * A];
@@ -275,7 +354,7 @@ bool TDelaunayMesh::Build(const TCadPos* pos, int32_t count) {
 
     // Insertion order: along a Hilbert curve over the points' box (neighbours on the curve are
     // neighbours on the ground, so each walk is short and the memory touched stays local).
-    std::vector<int32_t> order(static_cast<size_t>(count));
+    TWorkVector<int32_t> order(static_cast<size_t>(count));
     {
         double left = pos[0].X, right = left, bottom = pos[0].Y, top = bottom;
         for (int32_t i = 1; i < count; ++i) {
@@ -289,7 +368,8 @@ bool TDelaunayMesh::Build(const TCadPos* pos, int32_t count) {
         TWorkVector<uint64_t> keys(static_cast<size_t>(count)), spare(static_cast<size_t>(count));
         for (int32_t i = 0; i < count; ++i) {
             const double fx = (pos[i].X - left) * scale, fy = (pos[i].Y - bottom) * scale;
-            const uint32_t x = uint32_t(std::clamp(fx, 0.0, 65535.0)), y = uint32_t(std::clamp(fy, 0.0, 65535.0));
+            const uint32_t x = uint32_t(std::clamp(fx, 0.0, 65535.0)),
+                           y = uint32_t(std::clamp(fy, 0.0, 65535.0));
             keys[size_t(i)] = (uint64_t(HilbertIndex(x, y)) << 32) | uint32_t(i);
         }
         // Radix sort on the curve's index (the upper 32 bits), 8 bits a pass.
@@ -444,8 +524,8 @@ void TDelaunayMesh::Insert(int32_t p, int32_t& hint) {
             }
             const int32_t* nn = &FN[size_t(n) * 3];
             const int32_t side = nn[0] == t ? 0 : nn[1] == t ? 1 : 2;
-            FBorder.push_back(
-                TBorder{FV[size_t(t) * 3 + size_t(i + 1) % 3], FV[size_t(t) * 3 + size_t(i + 2) % 3], n, side});
+            FBorder.push_back(TBorder{FV[size_t(t) * 3 + size_t(i + 1) % 3],
+                                      FV[size_t(t) * 3 + size_t(i + 2) % 3], n, side});
         }
     }
     // A fan of new triangles from P to every side of the region's border, in the region's slots first.
@@ -604,7 +684,9 @@ bool TDelaunayMesh::InsertConstraint(int32_t a, int32_t b) {
                     return false;
                 const int32_t n = FN[size_t(side) * 3 + size_t(k)];
                 const int32_t* nv = &FV[size_t(n) * 3];
-                const int32_t x = nv[0] != right && nv[0] != left ? nv[0] : nv[1] != right && nv[1] != left ? nv[1] : nv[2];
+                const int32_t x = nv[0] != right && nv[0] != left   ? nv[0]
+                                  : nv[1] != right && nv[1] != left ? nv[1]
+                                                                    : nv[2];
                 if (x == FInf)
                     return false;
                 if (x == b) {
@@ -631,7 +713,8 @@ bool TDelaunayMesh::InsertConstraint(int32_t a, int32_t b) {
     return true;
 }
 
-bool TDelaunayMesh::EnterSegment(int32_t a, int32_t b, const std::vector<std::pair<int32_t, int32_t>>& crossed) {
+bool TDelaunayMesh::EnterSegment(int32_t a, int32_t b,
+                                 const std::vector<std::pair<int32_t, int32_t>>& crossed) {
     // The crossed sides are flipped in turn (a side whose two triangles do not form a convex
     // quadrilateral waits for later); a new side that still crosses A-B goes back in the queue.
     std::deque<std::pair<int32_t, int32_t>> queue(crossed.begin(), crossed.end());
