@@ -325,6 +325,29 @@ TEST(Array, GrowingZeroFillsAndRawAppendCopiesOnce) {
     EXPECT_EQ(a.Capacity(), 9);
 }
 
+TEST(Array, LargeBuffersKeepTheRecordsAndZeroFill) {
+    // Buffers of several MB come in whole 2 MB pieces advised as huge pages; the array still sees
+    // exactly its capacity, its records and zeros beyond them.
+    TIntegerArray a;
+    for (int i = 0; i < 1000; ++i)
+        a.AddValue(i + 1);
+    a.SetRowCount(1500000); // 6 MB
+    EXPECT_EQ(a.Capacity(), 1500000);
+    EXPECT_EQ(a.GetValue(999), 1000);
+    EXPECT_EQ(a.GetValue(1000), 0);
+    EXPECT_EQ(a.GetValue(1499999), 0);
+    std::vector<int32_t> more(1200000);
+    for (size_t i = 0; i < more.size(); ++i)
+        more[i] = int32_t(i) * 3;
+    a.AppendRecordsRaw(more.data(), int32_t(more.size())); // 10.8 MB, grows exactly
+    EXPECT_EQ(a.RowCount(), 2700000);
+    EXPECT_EQ(a.Capacity(), 2700000);
+    EXPECT_EQ(a.GetValue(0), 1);
+    EXPECT_EQ(a.GetValue(1499999), 0);
+    EXPECT_EQ(a.GetValue(1500000), 0);
+    EXPECT_EQ(a.GetValue(2699999), 1199999 * 3);
+}
+
 TEST(Array, RecordsAreBoundedByTheRowCount) {
     TIntegerArray a;
     a.AddValue(1);

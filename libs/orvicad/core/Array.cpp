@@ -18,7 +18,33 @@
 #include <new>
 #include <utility>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace {
+
+// A record buffer of Bytes, zero-filled when Zero. A large one is asked for in whole 2 MB pieces less
+// the allocator's header (so that a fresh mapping of it starts on a 2 MB boundary) and is advised as
+// huge pages: first touching it then costs one fault per 2 MB instead of one per 4 KB page, which on a
+// virtual machine is dearer than writing the records.
+std::unique_ptr<uint8_t[]> NewRecordBuffer(size_t bytes, bool zero) {
+    constexpr size_t Huge = size_t(2) << 20;
+    constexpr size_t Header = 32;
+    if (bytes < 2 * Huge || bytes > std::numeric_limits<size_t>::max() / 2)
+        return zero ? std::make_unique<uint8_t[]>(bytes) : std::make_unique_for_overwrite<uint8_t[]>(bytes);
+    const size_t asked = (bytes + Header + Huge - 1) / Huge * Huge - Header;
+    std::unique_ptr<uint8_t[]> data(new uint8_t[asked]);
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr uintptr_t Page = 4096;
+    const uintptr_t from = reinterpret_cast<uintptr_t>(data.get()) / Page * Page;
+    const uintptr_t to = (reinterpret_cast<uintptr_t>(data.get()) + asked + Page - 1) / Page * Page;
+    madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#endif
+    if (zero)
+        std::memset(data.get(), 0, bytes);
+    return data;
+}
 
 // The semantic storage of an array that is about to use it; its absence is an internal error.
 ISmtStorage* RequiredSmtStorage(const TArray* array) {
@@ -482,7 +508,7 @@ void TArray::SetCapacity(int32_t newCapacity) {
         return;
     std::unique_ptr<uint8_t[]> data;
     if (newCapacity > 0) {
-        data = std::make_unique<uint8_t[]>(size_t(newCapacity) * size_t(FRecSize)); // zero-filled
+        data = NewRecordBuffer(size_t(newCapacity) * size_t(FRecSize), true);
         if (FRowCount > 0)
             std::memcpy(data.get(), FData.get(), size_t(FRowCount) * size_t(FRecSize));
     }
@@ -940,7 +966,7 @@ void TArray::AppendRecordsRaw(const void* recs, int32_t count) {
     FKeyOrder = koUnknown;
     Update([&] {
         if (FCapacity < total) {
-            auto data = std::make_unique_for_overwrite<uint8_t[]>(size_t(total) * size_t(FRecSize));
+            auto data = NewRecordBuffer(size_t(total) * size_t(FRecSize), false);
             if (FRowCount > 0)
                 std::memcpy(data.get(), FData.get(), size_t(FRowCount) * size_t(FRecSize));
             FData = std::move(data);
