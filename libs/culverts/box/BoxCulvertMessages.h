@@ -50,3 +50,10 @@ inline QString NoSuchSection(const QString& length) {
     return QStringLiteral("Секций длиной ") + length + QStringLiteral(" не существует");
 }
 } // namespace boxmsg
+
+namespace boxmsg {
+// The head types of series 2119 asked for a width outside its table.
+inline QString BadPipeDiameter() {
+    return QStringLiteral("Диаметр трубы задан не верно");
+}
+} // namespace boxmsg

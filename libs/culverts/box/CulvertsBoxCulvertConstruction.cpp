@@ -4,6 +4,7 @@
 #include "culverts/box/BoxCulvertGuids.h"
 #include "culverts/box/BoxCulvertMessages.h"
 #include "culverts/box/BoxCulvertParamsPages.h"
+#include "culverts/box/CulvertsBoxCulvertConstruction2119.h"
 #include "culverts/box/CulvertsBoxCulvertVariant.h"
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsLib.h"
@@ -223,8 +224,11 @@ void TBoxCulvertConstruction::ConditionsChanged(ICulvertParamsPage* sender) {
 void RegisterBoxCulvertConstructions() {
     RegisterCulvertConstruction(boxguids::BoxCulvertConstruction,
                                 [](const QUuid&) { return std::make_unique<TBoxCulvertConstruction>(); });
+    RegisterCulvertConstruction(boxguids::BoxCulvertConstruction2119,
+                                [](const QUuid&) { return std::make_unique<TBoxCulvertConstruction2119>(); });
 }
 
 void UnregisterBoxCulvertConstructions() {
     UnregisterCulvertConstruction(boxguids::BoxCulvertConstruction);
+    UnregisterCulvertConstruction(boxguids::BoxCulvertConstruction2119);
 }

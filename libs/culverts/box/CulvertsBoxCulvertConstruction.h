@@ -59,6 +59,7 @@ public:
                                       bool northern);
 };
 
-// The box constructions' classes in the constructions library's registry, and out of it again.
+// The box constructions' classes (the box culvert and series 2119) in the constructions library's
+// registry, and out of it again.
 void RegisterBoxCulvertConstructions();
 void UnregisterBoxCulvertConstructions();

@@ -447,6 +447,13 @@ void TCustomBoxCulvertVariant::FindPipeRecord(TLibraryRow& row, int32_t branch) 
 }
 
 void TCustomBoxCulvertVariant::FindHeadRecord(TLibraryRow& row, int32_t headType, bool matchFill) {
+    QString noRow;
+    if (!TryFindHeadRecord(row, headType, matchFill, noRow))
+        throw Exception(noRow);
+}
+
+bool TCustomBoxCulvertVariant::TryFindHeadRecord(TLibraryRow& row, int32_t headType, bool matchFill,
+                                                 QString& noRow) {
     TBoxPath path(GetLookupRoot(), culvertsmsg::BadData());
     path.Fixed(boxguids::Heads).HeadBranch(headType).Foundation(FBasisType);
     const TArray& table = path.Table();
@@ -455,13 +462,16 @@ void TCustomBoxCulvertVariant::FindHeadRecord(TLibraryRow& row, int32_t headType
         limit = FillLimit();
     double lastLimit = 0;
     if (FindBoxRow(table, {FHoleCount, GetHoleWidth(), FHoleHeight, limit}, row, &lastLimit, FillLimitOffset()))
-        return;
+        return true;
     // An empty table has no last row to tell of.
-    if (table.RowCount() == 0)
-        throw Exception(culvertsmsg::BadData());
+    if (table.RowCount() == 0) {
+        noRow = culvertsmsg::BadData();
+        return false;
+    }
     const double l = limit ? *limit : FillLimit();
-    throw Exception(culvertsmsg::BadData() + FloatToStr(GetHoleWidth()) + QLatin1Char(' ') +
-                    QString::number(FHoleCount) + QLatin1Char(' ') + FloatToStr(lastLimit - l));
+    noRow = culvertsmsg::BadData() + FloatToStr(GetHoleWidth()) + QLatin1Char(' ') + QString::number(FHoleCount) +
+            QLatin1Char(' ') + FloatToStr(lastLimit - l);
+    return false;
 }
 
 void TCustomBoxCulvertVariant::FindSlopePitchingRecord(TLibraryRow& row, int32_t headType,

@@ -125,6 +125,10 @@ protected:
     TCustomBoxCulvertConstruction& BoxConstruction() const;
     // The fill limit L of the foundation, section and head rows.
     double FillLimit();
+    // The head row of a type as FindHeadRecord finds it; false, with the text FindHeadRecord raises in
+    // NoRow, when the head table holds no row that fits (missing nodes and tables, and rows shorter than
+    // what is read, still raise).
+    bool TryFindHeadRecord(TLibraryRow& row, int32_t headType, bool matchFill, QString& noRow);
     // The discharge per hole.
     double DischargePerHole() const;
     // The double at Offset of the pitching-quantities row of a type (head type as branch).

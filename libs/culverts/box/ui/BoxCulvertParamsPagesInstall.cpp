@@ -8,6 +8,19 @@
 #include "culverts/model/CulvertsFamilyDialogs.h"
 
 void InstallBoxCulvertParamsPages() {
+    // Series 2119 has the box pages but for the main page, which is the common reconstruction one.
+    SetCulvertOwnParamsPages(boxguids::BoxCulvertConstruction2119, [](int32_t index) -> std::unique_ptr<ICulvertParamsPage> {
+        switch (index) {
+        case 1:
+            return std::make_unique<TFrameCustomBoxCulvertVariantHoleParams>();
+        case 2:
+            return std::make_unique<TFrameCustomBoxCulvertVariantPitchingParams>();
+        case 4:
+            return std::make_unique<TFrameReconstructingCustomBoxCulvertVariantHead>();
+        default:
+            return nullptr;
+        }
+    });
     SetCulvertOwnParamsPages(boxguids::BoxCulvertConstruction, [](int32_t index) -> std::unique_ptr<ICulvertParamsPage> {
         switch (index) {
         case 0:

@@ -1,8 +1,9 @@
 // The box construction's pages as the variant window asks for them: the box pages from the registry, the
 // hole width passed on to the pitching page (also when the pitching page was asked for first), and the
-// main page's conditions passed on as the kind of the hole and pitching pages.
+// main page's conditions passed on as the kind of the hole and pitching pages; series 2119's pages.
 #include "culverts/box/BoxCulvertGuids.h"
 #include "culverts/box/CulvertsBoxCulvertConstruction.h"
+#include "culverts/box/CulvertsBoxCulvertConstruction2119.h"
 #include "culverts/box/ui/BoxCulvertParamsPagesInstall.h"
 #include "culverts/box/ui/CulvertsBoxCulvertVariantFrameMainParams.h"
 #include "culverts/box/ui/CulvertsCustomBoxCulvertVariantFrameHoleParams.h"
@@ -10,6 +11,7 @@
 #include "culverts/model/CulvertsFamilyDialogs.h"
 #include "culverts/model/CulvertsLib.h"
 #include "culverts/pages/FrameCulvertVariantParams.h"
+#include "culverts/pages/FrameReconstructingCulvertVariantMainParams.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,7 @@ protected:
     }
     void TearDown() override {
         SetCulvertOwnParamsPages(boxguids::BoxCulvertConstruction, {});
+        SetCulvertOwnParamsPages(boxguids::BoxCulvertConstruction2119, {});
         SetCulvertParamsPageCreators({});
     }
     TBoxCulvertConstruction Construction;
@@ -57,4 +60,31 @@ TEST_F(BoxPagesWiringTest, TheHoleWidthReachesThePitchingPageWhicheverComesFirst
     EXPECT_EQ(hole->CulvertKind(), 1);
     EXPECT_EQ(pitching->CulvertKind(), 1);
     EXPECT_EQ(hole->cbBasisType->count(), 1);
+}
+
+// Series 2119: the common reconstruction main page showing a road it keeps, the box hole and pitching pages
+// wired as the box's.
+TEST_F(BoxPagesWiringTest, Series2119TakesTheCommonMainPageWithARoadAndTheBoxPages) {
+    TBoxCulvertConstruction2119 series;
+    auto* main = dynamic_cast<TFrameReconstructingCulvertVariantMainParams*>(series.GetParamsFrame(0));
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(dynamic_cast<TFrameBoxCulvertVariantMainParams*>(main), nullptr);
+    EXPECT_EQ(main->cbRoadKind->currentIndex(), 0);
+    EXPECT_FALSE(main->cbRoadKind->isEnabled());
+    EXPECT_EQ(main->GetRoadKind(), 0);
+    auto* pitching = dynamic_cast<TFrameCustomBoxCulvertVariantPitchingParams*>(series.GetParamsFrame(2));
+    ASSERT_NE(pitching, nullptr);
+    auto* hole = dynamic_cast<TFrameCustomBoxCulvertVariantHoleParams*>(series.GetParamsFrame(1));
+    ASSERT_NE(hole, nullptr);
+    for (auto* page : {static_cast<TFrameCulvertVariantParams*>(hole), static_cast<TFrameCulvertVariantParams*>(pitching)}) {
+        page->SetConstruction(&series);
+        page->SetFlowRegime(1);
+        page->SetDischarge(35);
+    }
+    hole->SetFillHeight(3.0);
+    hole->cbBasisType->setCurrentIndex(hole->cbBasisType->findText(BasisTypeToStr(3)));
+    emit hole->cbBasisType->activated(hole->cbBasisType->currentIndex());
+    // Semi-pressure, q 35: only the 4.0 m hole; its width reaches the pitching page.
+    EXPECT_EQ(hole->GetHoleWidth(), 4.0);
+    EXPECT_EQ(pitching->HoleWidth(), 4.0);
 }

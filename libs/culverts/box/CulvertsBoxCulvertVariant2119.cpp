@@ -1,0 +1,206 @@
+// The box culvert variant of series 2119: construction binding, foundation, heads and layout.
+#include "culverts/box/CulvertsBoxCulvertVariant2119.h"
+
+#include "culverts/box/BoxCulvertLayoutChooser.h"
+#include "culverts/box/BoxCulvertMessages.h"
+#include "culverts/box/CulvertsBoxCulvertConstruction2119.h"
+#include "culverts/model/CulvertsMessages.h"
+#include "qfc/Exception.h"
+#include "qvtap/QvtapUtils.h"
+
+void TBoxCulvertVariant2119::SetConstruction(TCulvertConstruction* construction) {
+    if (construction && !dynamic_cast<TBoxCulvertConstruction2119*>(construction))
+        throw Exception(culvertsmsg::BadObject());
+    TCustomBoxCulvertVariant::SetConstruction(construction);
+}
+
+// ------------------------------------------------------------------------------ foundation and heads
+
+double TBoxCulvertVariant2119::FoundationDouble(int32_t offset) {
+    TLibraryRow row(offset + 8);
+    FindFoundationRecord(row);
+    return row.Double(offset);
+}
+
+double TBoxCulvertVariant2119::GetFoundationDepth() {
+    return FBasisType / 10.0 + 0.1 + 0.1 + 0.02 + FoundationDouble(36);
+}
+
+double TBoxCulvertVariant2119::GetWallThickness() {
+    return FoundationDouble(28);
+}
+
+double TBoxCulvertVariant2119::HeadValue(int32_t headType, int32_t offset) {
+    TLibraryRow row(offset + 8);
+    FindHeadRecord(row, headType, true);
+    return row.Double(offset);
+}
+
+double TBoxCulvertVariant2119::GetHeadLengthForType(int32_t headType) {
+    return HeadValue(headType, HeadSetback) + 3.07;
+}
+
+double TBoxCulvertVariant2119::GetHeadSetback(int32_t headType) {
+    // A head type without a branch of its own has no row of its own either.
+    if (headType != 0 && headType != 1)
+        return 0.0;
+    TLibraryRow row(HeadSetback + 8);
+    QString noRow;
+    if (!TryFindHeadRecord(row, headType, true, noRow))
+        return 0.0;
+    return row.Double(HeadSetback);
+}
+
+double TBoxCulvertVariant2119::GetHeadSetback() {
+    return GetHeadSetback(FInletHeadType);
+}
+
+double TBoxCulvertVariant2119::GetHeadWingLength(bool flag) {
+    return flag || GetHoleWidth() > 2.5 ? 2.04 : 2.035;
+}
+
+double TBoxCulvertVariant2119::GetHeadWingLength() {
+    return GetHeadWingLength(false);
+}
+
+double TBoxCulvertVariant2119::GetInletHeadWidth() {
+    return HeadValue(FInletHeadType, HeadWidth);
+}
+
+double TBoxCulvertVariant2119::GetOutletHeadWidth() {
+    return HeadValue(FOutletHeadType, HeadWidth);
+}
+
+double TBoxCulvertVariant2119::GetInletHeadLength() {
+    return GetHeadLengthForType(FInletHeadType);
+}
+
+double TBoxCulvertVariant2119::GetOutletHeadLength() {
+    return GetHeadLengthForType(FOutletHeadType);
+}
+
+double TBoxCulvertVariant2119::GetInletHeadSetback() {
+    return HeadValue(FInletHeadType, HeadSetback);
+}
+
+double TBoxCulvertVariant2119::GetOutletHeadSetback() {
+    return HeadValue(FOutletHeadType, HeadSetback);
+}
+
+double TBoxCulvertVariant2119::GetInletFootingLength() {
+    return HeadValue(FInletHeadType, HeadFootingLength);
+}
+
+double TBoxCulvertVariant2119::GetOutletFootingLength() {
+    return HeadValue(FOutletHeadType, HeadFootingLength);
+}
+
+double TBoxCulvertVariant2119::GetInletFootingDepth() {
+    return HeadValue(FInletHeadType, HeadFootingDepth);
+}
+
+double TBoxCulvertVariant2119::GetOutletFootingDepth() {
+    return HeadValue(FOutletHeadType, HeadFootingDepth);
+}
+
+double TBoxCulvertVariant2119::GetInletOverallWidth() {
+    return HeadValue(FInletHeadType, HeadOverallWidth);
+}
+
+double TBoxCulvertVariant2119::GetOutletOverallWidth() {
+    return HeadValue(FOutletHeadType, HeadOverallWidth);
+}
+
+double TBoxCulvertVariant2119::GetInletStructureHeight() {
+    return HeadValue(FInletHeadType, HeadStructureHeight);
+}
+
+double TBoxCulvertVariant2119::GetOutletStructureHeight() {
+    return HeadValue(FOutletHeadType, HeadStructureHeight);
+}
+
+QString TBoxCulvertVariant2119::GetWorksQuantitiesTemplate() {
+    QString name = QStringLiteral("BoxCulvert2119Effort");
+    if (IsReconstruction())
+        name += QStringLiteral("Reconstruct");
+    return IncludePathDelimiterW(GetHatsDir()) + name + QStringLiteral(".htf");
+}
+
+bool TBoxCulvertVariant2119::HeadKept(bool left) {
+    return left ? !GetDismantleLeftWing() && GetLeftWingBlockLength() >= 0.001
+                : !GetDismantleRightWing() && GetRightWingBlockLength() >= 0.001;
+}
+
+bool TBoxCulvertVariant2119::WingsKept(bool left) {
+    return left ? !GetDismantleLeftPortal() && GetLeftPortalBlockLength() >= 0.001
+                : !GetDismantleRightPortal() && GetRightPortalBlockLength() >= 0.001;
+}
+
+// ------------------------------------------------------------------------------------------- layout
+
+TCulvertSegments TBoxCulvertVariant2119::LayoutSections(int32_t mode) {
+    TCulvertSegments result;
+    if (mode < 0)
+        if (const std::optional<int32_t> answer = AskCulvertLayout(CulvertLayoutQuestion(
+                *this, boxlayout::Family, boxlayout::Ordinary, GetHoleWidth() > 2.5 ? 1 : 0)))
+            mode = *answer;
+    if (mode < 0)
+        return result;
+    const double j = GetJointGap();
+    TCulvertSegments work;
+    switch (mode) {
+    case 0:
+        work = {{3.02 + j, 0, 0}};
+        break;
+    case 1:
+        work = {{4.03 + j, 0, 0}};
+        break;
+    case 2:
+        work = {{4.03 + j, 0, 0}, {3.02 + j, 0, 0}};
+        break;
+    default:
+        throw Exception(boxmsg::NoSuchLayout());
+    }
+    // Lays the sections with their joints over L: they must cover more than L - 0.35.
+    auto lay = [&](double l) {
+        NormalizeSegments(work, j + l, j + l - 0.35, j + l + 1.5);
+        double total = 0;
+        for (const TCulvertSegment& s : work)
+            total += s.Count * s.Length;
+        if (!(j + l - 0.35 < total))
+            throw Exception(boxmsg::LayoutOutOfRange());
+    };
+    if (!IsReconstruction()) {
+        const double l = GetEndsLength() - GetHeadLengthForType(FInletHeadType) -
+                         GetHeadLengthForType(FOutletHeadType);
+        if (!(l > 0))
+            throw Exception(boxmsg::CannotComputePipeLength());
+        lay(l);
+        for (TCulvertSegment s : work) {
+            s.Length -= j;
+            result.push_back(s);
+        }
+        return result;
+    }
+    const bool outletLeft = GetGradient() > 0;
+    auto laySide = [&](double l, bool left) {
+        if (l > 0)
+            lay(l);
+        else
+            for (TCulvertSegment& s : work)
+                s.Count = 0;
+        for (TCulvertSegment s : work) {
+            s.Length = left ? -(s.Length - j) : s.Length - j;
+            result.push_back(s);
+        }
+    };
+    laySide(GetInletLength() - GetLeftKeptLength() -
+                GetHeadLengthForType(outletLeft ? FOutletHeadType : FInletHeadType),
+            true);
+    for (TCulvertSegment& s : work)
+        s.Count = 0;
+    laySide(GetOutletLength() - GetRightKeptLength() -
+                GetHeadLengthForType(outletLeft ? FInletHeadType : FOutletHeadType),
+            false);
+    return result;
+}

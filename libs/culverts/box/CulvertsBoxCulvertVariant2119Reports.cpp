@@ -1,0 +1,331 @@
+// The works quantities and the block specification of the box culvert of series 2119.
+//
+// Works quantities: column 1 the pit, then values of the foundation row F (F[b], the double at byte b)
+// times a length, and per-head values of the section rows S (S[b]: for a new pipe the inlet head's row
+// plus the outlet head's, for one side of a reconstruction the row of the head at that side). Lengths: L
+// the sections with their joints (a side of a reconstruction: its new pipe), N the net length counted at
+// 3.0 and 4.0 m a section, and K the number of links: 3 a 3.02 m section and 4 a 4.03 m section for holes
+// wider than 2.5 m, else 2 a section.
+#include "culverts/box/CulvertsBoxCulvertVariant2119.h"
+
+#include "culverts/box/BoxCulvertMessages.h"
+#include "culverts/model/CulvertsCulvert.h"
+#include "culverts/model/CulvertsMessages.h"
+#include "culverts/model/CulvertsPitchingRoutines.h"
+#include "orvicad/core/Array.h"
+#include "orvicad/surface/CadSurf.h"
+#include "qfc/CodePage.h"
+#include "qfc/Exception.h"
+
+#include <QtEndian>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int32_t Columns = TBoxCulvertVariant2119::WorksColumns;
+// The bytes read of the foundation and section rows by the works quantities and the block specification.
+constexpr int32_t FoundationWorksSize = 204;
+constexpr int32_t SectionWorksSize = 236;
+constexpr int32_t FoundationBlocksSize = 318;
+constexpr int32_t SectionBlocksSize = 369;
+
+// What a works-quantities column of 2 to 26 holds: the frost and the heads' sum (Frost), N, L or K times a
+// foundation value, or the heads' sum.
+enum class TSource { Zero, Frost, Net, Length, Links, Head };
+
+struct TColumn {
+    TSource Source = TSource::Zero;
+    int32_t Offset = 0;
+};
+
+constexpr TColumn Z{};
+constexpr TColumn Fr(int32_t b) {
+    return {TSource::Frost, b};
+}
+constexpr TColumn N(int32_t b) {
+    return {TSource::Net, b};
+}
+constexpr TColumn L(int32_t b) {
+    return {TSource::Length, b};
+}
+constexpr TColumn K(int32_t b) {
+    return {TSource::Links, b};
+}
+constexpr TColumn S(int32_t b) {
+    return {TSource::Head, b};
+}
+
+// Columns 2 to 26 of foundation types 1 and 3, and the foundation value of the pit column.
+struct TFoundationColumns {
+    int32_t Pit;
+    TColumn Values[Columns - 1];
+};
+
+constexpr TFoundationColumns Type1 = {
+    140, {Fr(164), N(44),  L(100), S(108), Z,      S(124), L(124), S(132), L(116), S(140), L(132), S(156), S(148),
+          S(28),   S(44),  L(68),  S(68),  L(76),  S(76),  K(84),  S(92),  K(92),  S(100), L(148), S(172)}};
+constexpr TFoundationColumns Type3 = {
+    188, {Fr(220), N(44),  Z,      Z,      L(156), S(180), L(172), S(188), L(164), S(196), L(180), S(212), S(204),
+          S(28),   S(44),  L(68),  S(68),  L(76),  S(84),  K(84),  S(92),  K(92),  S(100), L(196), S(228)}};
+
+const TFoundationColumns& ColumnsOf(int32_t basisType) {
+    if (basisType == 1)
+        return Type1;
+    if (basisType == 3)
+        return Type3;
+    throw Exception(culvertsmsg::BadBasisType());
+}
+
+// The length d a section of a layout entry loses to its net length; "Неверно задана раскладка трубы" for
+// a length other than 3.02 or 4.03 m.
+double NetLoss(double length) {
+    const double l = std::fabs(length);
+    if (std::fabs(l - 3.02) <= 0.001)
+        return 0.02;
+    if (std::fabs(l - 4.03) <= 0.001)
+        return 0.03;
+    throw Exception(boxmsg::BadSectionLayout());
+}
+
+// N of a run of layout entries over L.
+double NetLength(double l, const TCulvertSegment* first, const TCulvertSegment* last) {
+    int32_t count = 0;
+    double loss = 0;
+    for (const TCulvertSegment* s = first; s != last; ++s) {
+        count += s->Count;
+        loss += s->Count * NetLoss(s->Length);
+    }
+    return l - count * TBoxCulvertVariant2119::Joint - loss;
+}
+
+// K of a run of layout entries: the links of each section.
+double LinkCount(bool wide, const TCulvertSegment* first, const TCulvertSegment* last) {
+    double links = 0;
+    for (const TCulvertSegment* s = first; s != last; ++s)
+        links += s->Count * (wide ? std::trunc(std::fabs(s->Length)) : 2.0);
+    return links;
+}
+
+// The lengths of one row.
+struct TLengths {
+    double L = 0;
+    double N = 0;
+    double K = 0;
+};
+
+// Runs Fill; a failure clears Data before it passes on, so that no part of a table is left behind.
+template <typename F> void ClearOnFailure(TArray& data, F&& fill) {
+    try {
+        fill();
+    } catch (...) {
+        data.Clear();
+        throw;
+    }
+}
+
+} // namespace
+
+void TBoxCulvertVariant2119::FillWorksQuantities(TArray& data) {
+    ClearOnFailure(data, [&] { FillWorksQuantitiesRows(data); });
+}
+
+void TBoxCulvertVariant2119::FillWorksQuantitiesRows(TArray& data) {
+    data.Clear();
+    const bool reconstruction = IsReconstruction();
+    const int32_t prefix = reconstruction ? 6 : 0;
+    if (data.RecSize() < prefix + 8 * Columns)
+        throw Exception(culvertsmsg::BadData());
+    const TFoundationColumns& columns = ColumnsOf(FBasisType);
+
+    TLibraryRow foundation(FoundationWorksSize);
+    FindFoundationRecord(foundation);
+    auto sectionRow = [&](int32_t headType) {
+        TLibraryRow row(SectionWorksSize);
+        FindPipeRecord(row, headType);
+        return row;
+    };
+    const double frost = CalcFrostDeepening();
+    std::vector<TCadPos> ground;
+    if (const TCulvert* culvert = GetCulvertObject()) {
+        const TSection& section = culvert->EgSection();
+        for (int32_t i = 0; i < section.RowCount(); ++i) {
+            const TSectionRec p = section.GetPoint(i);
+            ground.push_back({p.X, p.Y});
+        }
+    }
+    const bool pitVolume = PitWidth() > 0.001;
+    const bool wide = GetHoleWidth() > 2.5;
+
+    // One row's values: column 1 Pit, the L and N columns when WithLengths, the K columns always, the head
+    // columns from Heads (frost part FrostPart in column 2) when WithHeads.
+    auto values = [&](double pit, const TLengths& len, bool withLengths, const std::vector<TLibraryRow>& heads,
+                      double frostPart, bool withHeads) {
+        std::vector<double> v(Columns, 0.0);
+        auto sumS = [&](int32_t offset) {
+            double sum = 0;
+            for (const TLibraryRow& row : heads)
+                sum += row.Double(offset);
+            return sum;
+        };
+        if (withLengths)
+            v[0] = pit;
+        for (int32_t c = 0; c < Columns - 1; ++c) {
+            const TColumn& column = columns.Values[c];
+            double value = 0;
+            switch (column.Source) {
+            case TSource::Zero:
+                break;
+            case TSource::Frost:
+                if (withHeads)
+                    value = frostPart + sumS(column.Offset);
+                break;
+            case TSource::Net:
+                if (withLengths)
+                    value = len.N * foundation.Double(column.Offset);
+                break;
+            case TSource::Length:
+                if (withLengths)
+                    value = len.L * foundation.Double(column.Offset);
+                break;
+            case TSource::Links:
+                value = len.K * foundation.Double(column.Offset);
+                break;
+            case TSource::Head:
+                if (withHeads)
+                    value = sumS(column.Offset);
+                break;
+            }
+            v[size_t(c) + 1] = value;
+        }
+        return v;
+    };
+    QByteArray record(data.RecSize(), '\0');
+    auto addRow = [&](const QString& side, const std::vector<double>& v) {
+        record.fill('\0');
+        if (reconstruction) {
+            QByteArray name = UnicodeToOem(side).left(6);
+            name += QByteArray(6 - name.size(), ' ');
+            std::memcpy(record.data(), name.constData(), 6);
+        }
+        for (int32_t c = 0; c < Columns; ++c)
+            qToLittleEndian<double>(v[size_t(c)], record.data() + prefix + 8 * c);
+        data.Add(record.constData());
+    };
+
+    const TCulvertSegment* begin = FSegments.data();
+    const TCulvertSegment* end = begin + FSegments.size();
+    if (!reconstruction) {
+        TLengths len;
+        len.L = GetSectionsLength();
+        len.N = NetLength(len.L + Joint, begin, end);
+        len.K = LinkCount(wide, begin, end);
+        const double pit = pitVolume ? GetPitVolume()
+                                     : (GetHoleWidth() + 0.5) *
+                                               CalcSectionAreaToLine(1, GetInletSlopePoint(), ground,
+                                                                     GetOutletSlopePoint()) +
+                                           len.L * foundation.Double(columns.Pit);
+        addRow(QString(), values(pit, len, true, {sectionRow(FInletHeadType), sectionRow(FOutletHeadType)}, frost,
+                                 true));
+        return;
+    }
+
+    const bool outletLeft = GetGradient() > 0;
+    const size_t half = FSegments.size() / 2;
+    std::vector<double> total(Columns, 0.0);
+    for (const bool left : {true, false}) {
+        const int32_t headType = left == outletLeft ? FOutletHeadType : FInletHeadType;
+        const double offset = left ? GetInletEndOffset() : GetOutletEndOffset();
+        const double kept = left ? GetLeftKeptLength() : GetRightKeptLength();
+        const double headLength = headType == FInletHeadType ? GetInletHeadLength() : GetOutletHeadLength();
+        const TCulvertSegment* first = begin + (left ? 0 : half);
+        TLengths len;
+        len.L = std::max(offset - kept - headLength, 0.0);
+        if (std::fabs(len.L) > 0.001)
+            len.N = NetLength(len.L, first, first + half);
+        len.K = LinkCount(wide, first, first + half);
+        const bool withLengths = len.L > 0.001;
+        double pit = 0;
+        if (withLengths) {
+            if (pitVolume)
+                pit = GetNewPartPitVolume(left ? 0 : 1);
+            else
+                pit = (GetHoleWidth() + 0.5) *
+                          (left ? CalcSectionAreaToLine(1, GetInletSlopePoint(), ground, GetLeftKeptEnd())
+                                : CalcSectionAreaToLine(1, GetRightKeptEnd(), ground, GetOutletSlopePoint())) +
+                      len.L * foundation.Double(columns.Pit);
+        }
+        const bool newHead = !WingsKept(left);
+        std::vector<TLibraryRow> heads;
+        if (newHead)
+            heads.push_back(sectionRow(headType));
+        const std::vector<double> v = values(pit, len, withLengths, heads, frost / 2, newHead);
+        addRow(left ? boxmsg::SideLeft() : boxmsg::SideRight(), v);
+        for (int32_t c = 0; c < Columns; ++c)
+            total[size_t(c)] += v[size_t(c)];
+    }
+    addRow(boxmsg::SideTotal(), total);
+}
+
+// ------------------------------------------------------------------------------------ specification
+
+void TBoxCulvertVariant2119::FillBlockSpecification(TArray& data) {
+    ClearOnFailure(data, [&] { FillBlockSpecificationRows(data); });
+}
+
+void TBoxCulvertVariant2119::FillBlockSpecificationRows(TArray& data) {
+    data.Clear();
+    int32_t c3 = 0;
+    int32_t c4 = 0;
+    for (const TCulvertSegment& s : FSegments) {
+        const double length = std::fabs(s.Length);
+        if (std::fabs(length - 3.02) <= 0.001)
+            c3 += s.Count;
+        else if (std::fabs(length - 4.03) <= 0.001)
+            c4 += s.Count;
+    }
+    // Adds the block listed at Offset of Row (a 15-character mark and an int32 count), Times times.
+    auto add = [&](const TLibraryRow& row, int32_t offset, int32_t times) {
+        const int32_t count = row.Int32(offset + 15);
+        if (count <= 0 || times <= 0)
+            return;
+        const TPrecastBlock block = CheckBlockMark(PrecastBlockMark(row.Bytes().constData() + offset));
+        TBlockSpecRow spec;
+        std::memcpy(spec.Bytes + 4, block.Bytes, sizeof block.Bytes);
+        spec.SetCount(count * times);
+        AddDismantledBlock(data, spec);
+    };
+
+    TLibraryRow foundation(FoundationBlocksSize);
+    FindFoundationRecord(foundation);
+    add(foundation, 204, c3);
+    add(foundation, 223, c3);
+    add(foundation, 261, c4);
+    if (FBasisType == 1) {
+        add(foundation, 242, c3);
+        add(foundation, 280, c4);
+        add(foundation, 299, c4);
+    }
+
+    const bool reconstruction = IsReconstruction();
+    const bool inletLeft = GetGradient() > 0;
+    for (const bool inlet : {true, false}) {
+        const bool left = inlet == inletLeft;
+        TLibraryRow row(SectionBlocksSize);
+        FindPipeRecord(row, inlet ? FInletHeadType : FOutletHeadType);
+        if (!reconstruction || !HeadKept(left))
+            for (int32_t b : {331, 350})
+                add(row, b, 1);
+        if (!reconstruction || !WingsKept(left)) {
+            add(row, 236, 1);
+            add(row, 255, 1);
+            if (FBasisType == 1)
+                add(row, 274, 1);
+            add(row, 293, 1);
+            add(row, 312, 1);
+        }
+    }
+    for (int32_t i = 0; i < data.RowCount(); ++i)
+        data.SetFieldText(0, i, QString::number(i + 1));
+}
