@@ -164,11 +164,46 @@ public:
     virtual void DrawDampenerType3Section(TDwgMaker& maker, double originX, double originY, double scaleH,
                                           double scaleV);
 
+    // --- the plan. Drawn here as a whole (the base's is not called): the culvert and road axes, the road
+    // edges at the crossing angle with the embankment slope bands, the overall length, the slope
+    // pitchings, the chute and the dampener, the title; Rect as the base's. WithTitle false leaves out
+    // the overall length, the title and the chute's width and label. The dampener length is looked up
+    // before anything is drawn (a dampener other than type 3 raises "Еще не сделано"); an existing
+    // ground without points raises the section's index error.
+    void DrawPlan(TDwgMaker& maker, bool withTitle, double left, double top, double scaleH, double scaleV,
+                  TCadFrame& rect) override;
+    // The slope pitchings of both ends in plan by their types (the channel pitchings do not exist here):
+    // type 0 draws nothing, types 1 and 2 raise their disabled-operation message.
+    void DrawPlanPitching(TDwgMaker& maker, bool withNotes, double originX, double originY, double scaleH,
+                          double scaleV) override;
+    // Nothing: a monolithic slope pitching is drawn in the longitudinal section only.
+    void DrawPitchingConcreteOnStone(TDwgMaker& maker, bool side, double x0, double y0, double scaleX,
+                                     double scaleY, bool withNotes) override;
+    // The precast chute in plan when its type is 1; nothing otherwise (whatever its length).
+    virtual void DrawChuteInPlan(TDwgMaker& maker, bool withNotes, double x0, double y0, double scaleX,
+                                 double scaleY);
+    // The start piece, the 2 m blocks at a pitch of 2.03, the end block with its slab and curved wings,
+    // with notes the width and the concrete label. More than 10000 blocks (a damaged length) raises
+    // "Неверно заданы данные" before anything is drawn.
+    virtual void DrawChuteType1Plan(TDwgMaker& maker, bool withNotes, double x0, double y0, double scaleX,
+                                    double scaleY);
+    // The dampener of type 3 in plan; other types raise "Еще не сделано".
+    virtual void DrawDampenerInPlan(TDwgMaker& maker, bool withNotes, double x0, double y0, double scaleX,
+                                    double scaleY);
+    // The flaring walls with their joints every 1.98 m from the head's setback, the sills either side of
+    // the axis and the width at the far end (drawn with or without notes). A dampener row without a
+    // length, or one needing more than 10000 sills, raises "Неверно заданы данные" before drawing.
+    virtual void DrawDampenerType3Plan(TDwgMaker& maker, bool withNotes, double x0, double y0, double scaleX,
+                                       double scaleY);
+
     // --- the record
     void SaveToStream(IStream& stream, int32_t version = QFC_OBJ_DEFAULT_VERSION) override;
     void LoadFromStream(IStream& stream) override;
 
 protected:
+    // The plan's origin (the road axis on the culvert axis) for the plan drawn at (Left, Top): what DrawPlan
+    // uses, so that a culvert type draws its pipe on the same axes.
+    TCadPos PlanOrigin(double left, double top, double scaleH, double scaleV);
     // The steep-slope construction bound; null without one.
     TCustomDeclivityCulvertConstruction* DeclivityConstruction() const;
 

@@ -124,6 +124,21 @@ public:
     // or 3.02 m raises "Секций длиной <length> не существует".
     void DrawLongSection(TDwgMaker& maker, TCadFrame& rect, double left, double top, double scaleH,
                          double scaleV) override;
+    // The steep-slope plan, then the pipe in it: the inlet head (portal wall and wings) at the chute end,
+    // the head pieces, the sections (with a bend and its concrete jacket at each end on the incline) and
+    // the end pieces, the outlet wall at the dampener end; solid between the tops of the slope pitchings,
+    // hidden beyond them. A section of another length than 2.01 or 3.02 m raises "Секций длиной <length>
+    // не существует" before the pipe is drawn.
+    void DrawPlan(TDwgMaker& maker, bool withTitle, double left, double top, double scaleH, double scaleV,
+                  TCadFrame& rect) override;
+    // The base's facade frame, then the inlet head seen from the chute: the end walls with their marks,
+    // the opening with the pipe (and the 1.8 m mouth of a raised head), the top beam, the foundation
+    // hidden below ground, three dimensions and the axis.
+    void DrawInletFacade(TDwgMaker& maker, TCadFrame& rect, double left, double top, double scale) override;
+    // The base's cross-section frame, then a section across the pipe (left half) and the inlet head
+    // (right half): the ground, the pipe ring, the pipe's cradle or prefab foundation, the head's footing,
+    // the concrete layers, the axis and five dimensions.
+    void DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, double left, double top, double scale) override;
     // The chute's wall blocks: one per 2.03 m after the first metre, rounded (halves to even).
     int32_t ChuteBlockCount() const;
 
@@ -134,6 +149,9 @@ private:
     std::vector<TCadPos> GroundPoints() const;
     // Adds Count of the block Mark (looked up in the construction's block list) to the specification.
     void AddSpecificationRow(TArray& data, const QString& mark, int32_t count);
+    // The width of the prefab foundation of type 1 for the pipe: the pipe row's byte 104 of type 1 under
+    // the variant's fill limit. A missing node raises "Неверно заданы данные", no row "Запись не найдена".
+    double PrefabFoundationWidth();
     // Dampener type 3, else raises "Еще не сделано".
     void RequireDampener3() const;
     // The chute row's (dampener head row's) size at Offset.
