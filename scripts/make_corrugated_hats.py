@@ -9,6 +9,11 @@ part file "_1".
 "CulvertGofferedBlockSpecification.htf": the element specification of every corrugated series (78-byte
 rows, the count at 74), with its one part file.
 
+"CulvertGofferedRoundCulvertEffortPitchingInChannel1.htf", "...InSlope1.htf", "...OutSlope1.htf" and
+"...PitchingTotal.htf": the pitching works of the corrugated pipes, one 708-byte row (the field list of
+"CulvertEffortPitchingTotal.htf", whose layout is the same), showing the P1-slab inlet channel, the P1-slab
+slopes and the totals, each with one part file "_1".
+
 "PapePathwayDefaultTable.htf": the main indicators of a corrugated pipe of more than 4 m, whose table
 has the fields of "CulvertDefaultTable.htf" (the same record) but shows no pitching, which such pipes do
 not get. A base file with the record's fields and the shown columns, and part files "_1", "_2", ... of at
@@ -101,6 +106,52 @@ SPECIFICATION = [
     ("MASS", 12, "Масса элемента, кг"),
     ("COUNT", 10, "Количество, шт."),
 ]
+# The pitching works tables: the shown columns of each template (field, width, caption).
+PITCHING = {
+    "InChannel1": [
+        ("IC_AREA", 9, "Площадь укрепления, м2"),
+        ("IC_CONC", 9, "Монолитный бетон, м3"),
+        ("IC_PLATES", 8, "Плиты П1, шт."),
+        ("IC_PLCONC", 9, "Бетон плит, м3"),
+        ("IC_G3N", 7, "Упоры, шт."),
+        ("IC_G3A", 8, "Бетон упоров, м3"),
+        ("IC_G3B", 8, "Подготовка упоров, м3"),
+        ("IC_STONE", 9, "Щебень, м3"),
+        ("IC_ROCK", 9, "Камень, м3"),
+        ("IC_GEO", 9, "Геотекстиль, м2"),
+    ],
+    "InSlope1": [
+        ("IS_AREA", 9, "Площадь укрепления откоса, м2"),
+        ("IS_CONC", 9, "Монолитный бетон, м3"),
+        ("IS_PLATES", 8, "Плиты П1, шт."),
+        ("IS_PLCONC", 9, "Бетон плит, м3"),
+        ("IS_STONE", 9, "Щебень, м3"),
+        ("IS_ROCK", 9, "Камень, м3"),
+        ("IS_GEO", 9, "Геотекстиль, м2"),
+    ],
+    "OutSlope1": [
+        ("OS_AREA", 9, "Площадь укрепления откоса, м2"),
+        ("OS_CONC", 9, "Монолитный бетон, м3"),
+        ("OS_PLATES", 8, "Плиты П1, шт."),
+        ("OS_PLCONC", 9, "Бетон плит, м3"),
+        ("OS_STONE", 9, "Щебень, м3"),
+        ("OS_ROCK", 9, "Камень, м3"),
+        ("OS_GEO", 9, "Геотекстиль, м2"),
+    ],
+    "Total": [
+        ("T_AREA", 9, "Всего площадь укрепления, м2"),
+        ("T_CONC", 9, "Всего бетона, м3"),
+        ("T_PLCONC", 9, "Бетон плит, м3"),
+        ("T_RES1", 9, "Бетон упоров и блоков, м3"),
+        ("T_STOPCONC", 9, "Бетон упоров у концов, м3"),
+        ("T_STONE", 9, "Щебень, м3"),
+        ("T_GRAVEL", 9, "Гравийно-песчаная смесь, м3"),
+        ("T_ROCK", 9, "Камень, м3"),
+        ("T_GEO", 9, "Геотекстиль, м2"),
+        ("T_ALL", 9, "Всего бетона и подготовки, м3"),
+    ],
+}
+
 # A works-quantities part holds at most eight columns (as the round pipes' do), the parts about equal.
 EFFORT_PART_COLUMNS = 8
 
@@ -108,6 +159,15 @@ EFFORT_PART_COLUMNS = 8
 def default_fields():
     """The [Fields] section of "CulvertDefaultTable.htf", line by line."""
     with open(os.path.join(HATS, "CulvertDefaultTable.htf"), "rb") as f:
+        lines = f.read().decode("cp1251").split("\r\n")
+    start = lines.index("[Fields]")
+    end = lines.index("", start)
+    return lines[start:end]
+
+
+def fields_of(name):
+    """The [Fields] section of the template Name in data/Hats, line by line."""
+    with open(os.path.join(HATS, name), "rb") as f:
         lines = f.read().decode("cp1251").split("\r\n")
     start = lines.index("[Fields]")
     end = lines.index("", start)
@@ -166,6 +226,11 @@ def build(out=None):
     fields = section("Fields", SPECIFICATION_FIELDS)
     write(name + ".htf", fields + [""] + layout(SPECIFICATION))
     write(name + "_1.htf", layout(SPECIFICATION))
+    record = fields_of("CulvertEffortPitchingTotal.htf")
+    for zone, columns in PITCHING.items():
+        name = "CulvertGofferedRoundCulvertEffortPitching" + zone
+        write(name + ".htf", record + [""] + layout(columns))
+        write(name + "_1.htf", layout(columns))
 
 
 if __name__ == "__main__":

@@ -142,6 +142,29 @@ public:
     void CalcSlopeGeometry(TDwgMaker& maker, double originX, double originY, double scaleH,
                            double scaleV) override;
 
+    // --- slope pitching and the pitching works
+    // The slope pitching of side 0 (left) or 1 (right) in the long section: Top its upper end on the
+    // slope (at least the headwater depth + 0.25 over the flow line on the inlet side), Foot where the
+    // flow line meets the slope, Mid the point of Top-Foot at the head's top. On a skew crossing Top and
+    // Foot move along the flow line by half the band's width times the cotangent of the angle, opposite
+    // ways at the two sides; a crossing of tangent 0 (0° or 180°) moves nothing. Where the slope runs
+    // parallel to the flow line Top stays on the offset line above the pipe end's axis point.
+    void GetPipeEndAtSide(TCadPos& top, TCadPos& mid, TCadPos& foot, uint8_t side) override;
+    // Each side with slope pitching: a hatched upper layer under the slope and a concrete lower layer of
+    // the same thickness, the slope hidden behind the head and the base's end dashed, and on a skew
+    // crossing the line back to the true slope. A side whose points give no finite outline is skipped.
+    void DrawSlopePitchingInLongSection(TDwgMaker& maker, double originX, double originY, double scaleH,
+                                        double scaleV) override;
+    // One 708-byte row: the four zones' bytes from the type rows, the P1-slab recount and the steep-slope
+    // scaling of the slopes, the totals and the outlet channel's ending. A P1-slab slope row with no
+    // reference count raises "Неверно заданы данные"; a failure leaves the table cleared.
+    void FillPitchingWorks(TArray& data) override;
+    // The corrugated templates of P1-slab zones and of the totals; the others are the base's.
+    QString GetInChannelPitchingTemplate() override;
+    QString GetInSlopePitchingTemplate() override;
+    QString GetOutSlopePitchingTemplate() override;
+    QString GetPitchingTotalTemplate() override;
+
     // --- library lookups
     // Pipe rows: pipes under the kind node, the parity child of HeadType (when not negative), the
     // foundation-type child; the pipe count, the diameter within 0.001 and the capacity of the road kind

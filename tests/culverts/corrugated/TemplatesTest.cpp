@@ -34,6 +34,14 @@ TEST(GofferedTemplates, CommittedDescriptionsAreWhatTheGeneratorWrites) {
     ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
     const QStringList written = QDir(out.path()).entryList(QDir::Files, QDir::Name);
     EXPECT_EQ(written, (QStringList{"CulvertGofferedBlockSpecification.htf", "CulvertGofferedBlockSpecification_1.htf",
+                                    "CulvertGofferedRoundCulvertEffortPitchingInChannel1.htf",
+                                    "CulvertGofferedRoundCulvertEffortPitchingInChannel1_1.htf",
+                                    "CulvertGofferedRoundCulvertEffortPitchingInSlope1.htf",
+                                    "CulvertGofferedRoundCulvertEffortPitchingInSlope1_1.htf",
+                                    "CulvertGofferedRoundCulvertEffortPitchingOutSlope1.htf",
+                                    "CulvertGofferedRoundCulvertEffortPitchingOutSlope1_1.htf",
+                                    "CulvertGofferedRoundCulvertEffortPitchingTotal.htf",
+                                    "CulvertGofferedRoundCulvertEffortPitchingTotal_1.htf",
                                     "GofferedRoundCulvert185Effort.htf", "GofferedRoundCulvert185Effort_1.htf",
                                     "GofferedRoundCulvert185Effort_2.htf", "GofferedRoundCulvert185Effort_3.htf",
                                     "GofferedRoundCulvert187Effort.htf", "GofferedRoundCulvert187Effort_1.htf",

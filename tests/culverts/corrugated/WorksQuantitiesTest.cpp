@@ -2,6 +2,7 @@
 // middle-part and end rows is b / 100): which row value each quantity takes, the screen-block and plug
 // ends, the bolts, the cushion ratio and a refused album cushion.
 #include "GeneralFixture.h"
+#include "culverts/model/CulvertsCulvert.h"
 #include "orvicad/core/Array.h"
 #include "qvtap/VeltaTestSupport.h"
 #include "support/TestSupport.h"
@@ -47,6 +48,11 @@ public:
     double GetFrostFoundationDepth(int32_t type, double frost) override {
         return Frost ? *Frost : TTestGeneralVariant::GetFrostFoundationDepth(type, frost);
     }
+    // The culvert the test gives, and the slope points of the pit by ground.
+    TCulvert* Culvert = nullptr;
+    TCulvert* GetCulvertObject() const override { return Culvert ? Culvert : TTestGeneralVariant::GetCulvertObject(); }
+    TCadPos GetInletSlopePoint() override { return {-10, 95}; }
+    TCadPos GetOutletSlopePoint() override { return {10, 95}; }
 };
 
 class GofferedWorksTest : public VeltaEnvironment {
@@ -168,4 +174,48 @@ TEST_F(GofferedWorksTest, AnAlbumCushionOfNoThicknessRaises) {
     v->ForceSegments({}, 0);
     v->FillWorksQuantities(table);
     EXPECT_EQ(table.RowCount(), 0);
+}
+
+// A culvert's frost depth of 2.0 m gives the screen-block inlet f = 2.25 and the plug outlet the same f
+// (its own would be max(0.7 · 2.0, 1.0) = 1.4): the plug's narrow footing (1.52 − 2·1.25 < D) by the second
+// formula with W = D.
+TEST_F(GofferedWorksTest, TheInletsFrostDepthServesThePlugOutletToo) {
+    auto general = TGofferedRoundCulvertConstruction::CreateGeneral();
+    FillWorksLibrary(*general, 0.5);
+    auto v = Variant(*general);
+    TGofferedProject project;
+    TCulverts culverts{project};
+    TCulvert* culvert = culverts.AddCulvert();
+    culvert->SetFrostZone(2.0);
+    v->Culvert = culvert;
+    const std::vector<double> q = Fill(*v);
+    ASSERT_EQ(q.size(), 18u);
+    // The screen block: v = −2.25 − 1.0² · 1.44/2 + 0.75 · 1.44 + 2.25² + 1.75² · 1.44/2 = 5.3775.
+    EXPECT_NEAR(q[10], 0.84 + 5.3775 + 1.24, 1e-9);
+    EXPECT_NEAR(q[15], 1.00 + 5.3775 + 1.40 + 0.5 + (15.8 + std::sqrt(14.95 * 0.85)) * 0.75 -
+                           (3.7 * 2.52 + 2.3 * 1.52 + std::sqrt(3.7 * 2.52 * 2.3 * 1.52)) / 3,
+                1e-9);
+    // The plug: A1 = 2.3 · 6.5, A2 = (3.8 − 3.375) · 2, u = (A1 + A2 + √(A1·A2)) · 2.25/3; C1 = 3 · 6.5,
+    // C2 = 6 · √0.8976.
+    const double c2 = 6 * std::sqrt(0.8976);
+    EXPECT_NEAR(q[11], (15.8 + std::sqrt(14.95 * 0.85)) * 0.75 + (19.5 + c2 + std::sqrt(19.5 * c2)) * 0.68 / 3, 1e-9);
+}
+
+// A pit width coefficient of 0 takes the pit from the ground: the 100 m² between the slope points
+// (±10 m at 95) and the ground at 100 times D, and the middle part's Ls · F[84].
+TEST_F(GofferedWorksTest, NoPitCoefficientTakesThePitFromTheGround) {
+    auto general = TGofferedRoundCulvertConstruction::CreateGeneral();
+    FillWorksLibrary(*general, 0.5);
+    auto v = Variant(*general);
+    TGofferedProject project;
+    TCulverts culverts{project};
+    TCulvert* culvert = culverts.AddCulvert();
+    culvert->ClearEgSection();
+    culvert->AddEgSectionPoint(-40, 100, 0);
+    culvert->AddEgSectionPoint(40, 100, 0);
+    v->Culvert = culvert;
+    v->SetPitWidth(0);
+    const std::vector<double> q = Fill(*v);
+    ASSERT_EQ(q.size(), 18u);
+    EXPECT_NEAR(q[14], 100 * 2.0 + 18.2 * 0.84, 1e-9);
 }
