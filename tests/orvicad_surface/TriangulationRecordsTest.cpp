@@ -1,8 +1,9 @@
 // The records a triangulation of several thousand points writes, held against fixed fingerprints
-// (counts and a hash of every edge and triangle record in order): random points, lattice ties,
-// near-duplicates, excluded points and structure lines, at an unlimited and a short reach. The work
-// memory and the order of the work may change for speed; the records must not.
+// (counts and hashes of every edge and triangle record in order and of the grid index's cells): random
+// points, lattice ties, near-duplicates, excluded points and structure lines, at an unlimited and a short
+// reach. The work memory and the order of the work may change for speed; the records must not.
 #include "SurfaceTestSupport.h"
+#include "orvicad/surface/SfcIndex.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -92,13 +93,13 @@ TInput WithLines(int n, uint64_t seed) {
 
 struct TPrint {
     int32_t Result, Ribs, Triangles;
-    uint64_t Hash;
+    uint64_t Hash, Index; // the records; the grid index's edge and triangle cells
     bool operator==(const TPrint&) const = default;
 };
 
 std::ostream& operator<<(std::ostream& os, const TPrint& p) {
     return os << "{" << p.Result << ", " << p.Ribs << ", " << p.Triangles << ", 0x" << std::hex << p.Hash
-              << std::dec << "ull}";
+              << "ull, 0x" << p.Index << std::dec << "ull}";
 }
 
 TPrint Fingerprint(const TInput& in, double reach) {
@@ -110,13 +111,15 @@ TPrint Fingerprint(const TInput& in, double reach) {
         s.Markers().SetFlags(i, mfExcluded, true);
     for (const auto& line : in.Lines)
         AddLine(s, line);
-    TPrint p{s.Triangulate(0, reach), s.RibCount(), s.TriangleCount(), 14695981039346656037ull};
-    auto mix = [&](int32_t v) {
+    TPrint p{s.Triangulate(0, reach), s.RibCount(), s.TriangleCount(), 14695981039346656037ull,
+             14695981039346656037ull};
+    auto into = [](uint64_t& hash, int32_t v) {
         for (int k = 0; k < 4; ++k) {
-            p.Hash ^= uint8_t(uint32_t(v) >> (8 * k));
-            p.Hash *= 1099511628211ull;
+            hash ^= uint8_t(uint32_t(v) >> (8 * k));
+            hash *= 1099511628211ull;
         }
     };
+    auto mix = [&](int32_t v) { into(p.Hash, v); };
     for (int32_t i = 0; i < s.RibCount(); ++i) {
         const TRibRec r = s.Ribs().GetRib(i);
         mix(r.A), mix(r.B), mix(r.Code), mix(r.Count);
@@ -124,6 +127,16 @@ TPrint Fingerprint(const TInput& in, double reach) {
     for (int32_t i = 0; i < s.TriangleCount(); ++i) {
         const TCntRec t = s.Triangles().GetTriangle(i);
         mix(t.A), mix(t.B), mix(t.C), mix(t.Code);
+    }
+    const TSfcIndex& index = s.Index();
+    into(p.Index, index.CellCount());
+    for (int32_t c = 0; c < index.CellCount(); ++c) {
+        into(p.Index, int32_t(index.RibCell(c).size()));
+        for (int32_t v : index.RibCell(c))
+            into(p.Index, v);
+        into(p.Index, int32_t(index.TriangleCell(c).size()));
+        for (int32_t v : index.TriangleCell(c))
+            into(p.Index, v);
     }
     return p;
 }
@@ -138,22 +151,34 @@ TEST(TriangulationRecords, LargeSetsKeepTheirRecords) {
         TPrint Expected;
     };
     const TRow rows[] = {
-        {"uniform 12000, unlimited", Uniform(12000, 1), Unlimited, {0, 35962, 23965, 0xcf3f6f72a0cd8056ull}},
-        {"uniform 12000, reach 5", Uniform(12000, 1), 5, {0, 35854, 23857, 0x7c4f399b5cdb07dcull}},
+        {"uniform 12000, unlimited",
+         Uniform(12000, 1),
+         Unlimited,
+         {0, 35962, 23965, 0xcf3f6f72a0cd8056ull, 0x1f3f78bef85a1e8eull}},
+        {"uniform 12000, reach 5",
+         Uniform(12000, 1),
+         5,
+         {0, 35854, 23857, 0x7c4f399b5cdb07dcull, 0xd0c1cbde3d945eacull}},
         {"lattice 8000 of 120x120, unlimited",
          Lattice(120, 8000, 2),
          Unlimited,
-         {0, 23712, 15713, 0xa683b86235e71879ull}},
+         {0, 23712, 15713, 0xa683b86235e71879ull, 0xfcfa124c7a0c59c1ull}},
         {"lattice 8000 of 120x120, reach 4",
          Lattice(120, 8000, 2),
          4,
-         {0, 23705, 15704, 0x1bc42cf78da2ece2ull}},
+         {0, 23705, 15704, 0x1bc42cf78da2ece2ull, 0xc61fba09c0a48cbeull}},
         {"near-duplicates and excluded points",
          NearDuplicates(6000, 3),
          Unlimited,
-         {0, 18673, 12441, 0x1df8f5130c802e05ull}},
-        {"structure lines, unlimited", WithLines(8000, 4), Unlimited, {0, 23980, 15981, 0x3e37e4d2167978ull}},
-        {"structure lines, reach 5", WithLines(8000, 4), 5, {0, 23669, 15583, 0x4da9a4b835b1cbfcull}},
+         {0, 18673, 12441, 0x1df8f5130c802e05ull, 0x933fb0fee06f79c4ull}},
+        {"structure lines, unlimited",
+         WithLines(8000, 4),
+         Unlimited,
+         {0, 23980, 15981, 0x3e37e4d2167978ull, 0x8187ea42c1e206baull}},
+        {"structure lines, reach 5",
+         WithLines(8000, 4),
+         5,
+         {0, 23669, 15583, 0x4da9a4b835b1cbfcull, 0x50db3443b1ee5194ull}},
     };
     for (const TRow& row : rows)
         EXPECT_EQ(Fingerprint(row.Input, row.Reach), row.Expected) << row.Name;

@@ -233,7 +233,7 @@ private:
     void DropCovered(TWorkVector<uint8_t>& keep) const;
     // The work memory a triangulation of this many points takes (nothing for small ones).
     static size_t WorkBytes(int32_t points) {
-        return points < 4096 ? 0 : size_t(points) * 256 + (size_t(4) << 20);
+        return points < 4096 ? 0 : size_t(points) * 320 + (size_t(4) << 20);
     }
     bool WithinReach(int32_t t) const;
     void Step(int32_t n) {

@@ -368,9 +368,9 @@ void TSfcIndex::AddRibsFrom(int32_t first) {
     const int32_t count = ribs.RowCount();
     if (AppendToSingleCell(FRibCells, first, count))
         return;
-    std::vector<std::pair<int32_t, int32_t>> entries; // (cell, edge) in edge order
+    TWorkVector<std::pair<int32_t, int32_t>> entries; // (cell, edge) in edge order
     entries.reserve(size_t(std::max(count - first, 0)) * 2);
-    const std::vector<int32_t> cols = PointColumns(), rows = PointRows();
+    const TWorkVector<int32_t> cols = PointColumns(), rows = PointRows();
     for (int32_t i = first; i < count; ++i) {
         const TRibRec& rib = ribs.Rib(i);
         const TCadPos a = markers.Pos(rib.A), b = markers.Pos(rib.B);
@@ -399,9 +399,9 @@ void TSfcIndex::AddTrianglesFrom(int32_t first) {
     const int32_t count = triangles.RowCount();
     if (AppendToSingleCell(FTriangleCells, first, count))
         return;
-    std::vector<std::pair<int32_t, int32_t>> entries;
+    TWorkVector<std::pair<int32_t, int32_t>> entries;
     entries.reserve(size_t(std::max(count - first, 0)) * 2);
-    const std::vector<int32_t> cols = PointColumns(), rows = PointRows();
+    const TWorkVector<int32_t> cols = PointColumns(), rows = PointRows();
     for (int32_t i = first; i < count; ++i) {
         const TCntRec& t = triangles.Triangle(i);
         int32_t c0 = FCols, r0 = FRows, c1 = -1, r1 = -1;
@@ -424,9 +424,9 @@ void TSfcIndex::AddTrianglesFrom(int32_t first) {
     Distribute(FTriangleCells, entries);
 }
 
-std::vector<int32_t> TSfcIndex::PointColumns() const {
+TWorkVector<int32_t> TSfcIndex::PointColumns() const {
     const TMrkArray& markers = FSurface->Markers();
-    std::vector<int32_t> out(size_t(markers.RowCount()));
+    TWorkVector<int32_t> out(size_t(markers.RowCount()));
     for (int32_t i = 0; i < markers.RowCount(); ++i) {
         const int32_t c = ColumnOf(markers.Marker(i).X);
         out[size_t(i)] = c >= 0 && c < FCols ? c : -1;
@@ -434,9 +434,9 @@ std::vector<int32_t> TSfcIndex::PointColumns() const {
     return out;
 }
 
-std::vector<int32_t> TSfcIndex::PointRows() const {
+TWorkVector<int32_t> TSfcIndex::PointRows() const {
     const TMrkArray& markers = FSurface->Markers();
-    std::vector<int32_t> out(size_t(markers.RowCount()));
+    TWorkVector<int32_t> out(size_t(markers.RowCount()));
     for (int32_t i = 0; i < markers.RowCount(); ++i) {
         const int32_t r = RowOf(markers.Marker(i).Y);
         out[size_t(i)] = r >= 0 && r < FRows ? r : -1;
@@ -459,17 +459,28 @@ bool TSfcIndex::AppendToSingleCell(std::vector<TSfcCell>& cells, int32_t first, 
     return true;
 }
 
-void TSfcIndex::Distribute(std::vector<TSfcCell>& cells,
-                           const std::vector<std::pair<int32_t, int32_t>>& entries) {
-    // Each cell grows once to its final size, then takes its records in order.
-    std::vector<int32_t> counts(cells.size(), 0);
+void TSfcIndex::Distribute(std::vector<TSfcCell>& cells, const TWorkVector<std::pair<int32_t, int32_t>>& entries) {
+    // The records ordered by cell (each cell's in entry order), then each cell grows once and takes its
+    // run in one go: the cells are written one after another rather than all over at once.
+    TWorkVector<int32_t> start(cells.size() + 1, 0);
     for (const auto& [cell, value] : entries)
-        ++counts[size_t(cell)];
-    for (size_t c = 0; c < cells.size(); ++c)
-        if (counts[c] > 0)
-            cells[c].reserve(cells[c].size() + size_t(counts[c]));
-    for (const auto& [cell, value] : entries)
-        cells[size_t(cell)].push_back(value);
+        ++start[size_t(cell) + 1];
+    for (size_t c = 1; c < start.size(); ++c)
+        start[c] += start[c - 1];
+    TWorkVector<int32_t> sorted(entries.size());
+    {
+        TWorkVector<int32_t> fill(start.begin(), start.end() - 1);
+        for (const auto& [cell, value] : entries)
+            sorted[size_t(fill[size_t(cell)]++)] = value;
+    }
+    for (size_t c = 0; c < cells.size(); ++c) {
+        const int32_t from = start[c], to = start[c + 1];
+        if (to == from)
+            continue;
+        TSfcCell& cell = cells[c];
+        cell.reserve(cell.size() + size_t(to - from));
+        cell.insert(cell.end(), sorted.begin() + from, sorted.begin() + to);
+    }
 }
 
 int32_t TSfcIndex::FindMarker(const TCadPos& pos) const {

@@ -10,6 +10,7 @@
 
 #include "orvicad/core/CadTypes.h"
 #include "orvicad/core/OrvicadObject.h"
+#include "orvicad/surface/SfcWorkArena.h"
 
 #include <cstdint>
 #include <utility>
@@ -103,10 +104,11 @@ private:
     int32_t RowOf(double y) const;
     static void AddTo(TSfcCell& cell, int32_t value);
     // Every point's column (row) in the grid, -1 outside it.
-    std::vector<int32_t> PointColumns() const;
-    std::vector<int32_t> PointRows() const;
+    TWorkVector<int32_t> PointColumns() const;
+    TWorkVector<int32_t> PointRows() const;
+    // Appends each (cell, record) entry's record to its cell, the records of a cell in entry order.
     static void Distribute(std::vector<TSfcCell>& cells,
-                           const std::vector<std::pair<int32_t, int32_t>>& entries);
+                           const TWorkVector<std::pair<int32_t, int32_t>>& entries);
     // Records First..Count - 1 appended to the only cell of a one-cell grid that holds every point;
     // false (nothing done) for any other grid.
     bool AppendToSingleCell(std::vector<TSfcCell>& cells, int32_t first, int32_t count);

@@ -1,0 +1,85 @@
+#include "orvicad/surface/SfcWorkArena.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define VELTA_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define VELTA_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+// Under the address sanitizer each piece is followed by a poisoned gap, so that running past its end
+// is caught as it is on the heap.
+constexpr size_t ArenaGap = 64;
+#else
+#define VELTA_POISON(p, n) ((void)(p), (void)(n))
+#define VELTA_UNPOISON(p, n) ((void)(p), (void)(n))
+constexpr size_t ArenaGap = 0;
+#endif
+
+// --- work memory
+
+namespace {
+thread_local TWorkArena* CurrentArena = nullptr;
+constexpr size_t HugePage = size_t(2) << 20;
+constexpr size_t ArenaAlign = 64;
+} // namespace
+
+TWorkArena::TWorkArena(size_t bytes) : FPrevious(CurrentArena) {
+    CurrentArena = this;
+    if (bytes == 0 || bytes > (size_t(1) << 46))
+        return;
+    const size_t size = (bytes + HugePage - 1) / HugePage * HugePage;
+#if defined(__linux__)
+    // One huge page more than asked, so that the block can start on a 2 MB boundary.
+    void* map = mmap(nullptr, size + HugePage, PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (map == MAP_FAILED)
+        return;
+    FMap = map;
+    FMapSize = size + HugePage;
+    FBase =
+        reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(map) + HugePage - 1) / HugePage * HugePage);
+#if defined(MADV_HUGEPAGE)
+    madvise(FBase, size, MADV_HUGEPAGE);
+#endif
+#else
+    FMap = std::aligned_alloc(HugePage, size);
+    if (FMap == nullptr)
+        return;
+    FBase = static_cast<uint8_t*>(FMap);
+#endif
+    FSize = size;
+    VELTA_POISON(FBase, FSize);
+}
+
+TWorkArena::~TWorkArena() {
+    CurrentArena = FPrevious;
+    if (FMap == nullptr)
+        return;
+    VELTA_UNPOISON(FBase, FSize);
+#if defined(__linux__)
+    munmap(FMap, FMapSize);
+#else
+    std::free(FMap);
+#endif
+}
+
+TWorkArena* TWorkArena::Current() {
+    return CurrentArena;
+}
+
+void* TWorkArena::Take(size_t bytes) {
+    if (FBase == nullptr || bytes == 0)
+        return nullptr;
+    const size_t room = FSize - FUsed;
+    if (bytes > room || (bytes + ArenaAlign - 1) / ArenaAlign * ArenaAlign + ArenaGap > room)
+        return nullptr;
+    uint8_t* p = FBase + FUsed;
+    FUsed += (bytes + ArenaAlign - 1) / ArenaAlign * ArenaAlign + ArenaGap;
+    VELTA_UNPOISON(p, bytes);
+    return p;
+}
+
+void TWorkArena::Give(void* p, size_t bytes) {
+    uint8_t* q = static_cast<uint8_t*>(p);
+    VELTA_POISON(q, bytes);
+    if (q + (bytes + ArenaAlign - 1) / ArenaAlign * ArenaAlign + ArenaGap == FBase + FUsed)
+        FUsed = size_t(q - FBase);
+}
