@@ -4,7 +4,8 @@
 "GofferedRoundCulvertEffort.htf" and "GofferedRoundCulvert185Effort.htf": the works quantities of the
 general corrugated pipe and of series 185, eighteen numbers, with part files "_1", "_2", "_3" of six
 columns each. "GofferedRoundCulvert187Effort.htf": those of series 187 and 114, seven numbers, with one
-part file "_1".
+part file "_1". "GofferedRoundCulvert186Effort.htf": those of series 186, sixteen numbers, with part files
+"_1" and "_2".
 
 "CulvertGofferedBlockSpecification.htf": the element specification of every corrugated series (78-byte
 rows, the count at 74), with its one part file.
@@ -91,6 +92,25 @@ EFFORT187 = [
     "Гидроизоляция, м2",
     "Бетон блоков экрана, м3",
     "Цементогрунт и замена грунта, м3",
+]
+# The works quantities of series 186: sixteen numbers q0..q15 in the variant's order.
+EFFORT186 = [
+    "Металл листов средней части трубы, т",
+    "Болты средней части трубы, т",
+    "Металл листов концевых частей, т",
+    "Болты концевых частей, т",
+    "Всего металла, т",
+    "Антикоррозионное покрытие средней части, м2",
+    "Антикоррозионное покрытие концевых частей, м2",
+    "Бетон блоков экрана, м3",
+    "Гравийно-песчаная подушка под трубу, м3",
+    "Щебеночная подготовка под концы трубы, м3",
+    "Цементогрунт перемычек, м3",
+    "Гидроизоляция средней части, м2",
+    "Гидроизоляция концевых частей, м2",
+    "Разработка грунта в котловане, м3",
+    "Замена грунта у концов и ниже промерзания, м3",
+    "Засыпка трубы песком, м3",
 ]
 EFFORT_WIDTH = 11
 
@@ -222,6 +242,7 @@ def build(out=None):
     effort("GofferedRoundCulvertEffort")
     effort("GofferedRoundCulvert185Effort")
     effort("GofferedRoundCulvert187Effort", EFFORT187)
+    effort("GofferedRoundCulvert186Effort", EFFORT186)
     name = "CulvertGofferedBlockSpecification"
     fields = section("Fields", SPECIFICATION_FIELDS)
     write(name + ".htf", fields + [""] + layout(SPECIFICATION))

@@ -2,6 +2,7 @@
 // cushion and the registration of the family.
 #include "culverts/corrugated/CulvertsGofferedRoundCulvertConstruction.h"
 
+#include "culverts/corrugated/CulvertsGofferedRoundCulvert186.h"
 #include "culverts/corrugated/CulvertsGofferedRoundCulvert187.h"
 #include "culverts/corrugated/CulvertsGofferedRoundCulvertVariant.h"
 #include "culverts/corrugated/GofferedRoundCulvertGuids.h"
@@ -229,9 +230,11 @@ void RegisterCorrugatedCulvertConstructions() {
                                         .SetNorthern(flag != 0);
                                 });
     RegisterCorrugatedSeriesConstructions();
+    RegisterCorrugated186Construction();
 }
 
 void UnregisterCorrugatedCulvertConstructions() {
+    UnregisterCorrugated186Construction();
     UnregisterCorrugatedSeriesConstructions();
     for (const QUuid* guid : Guids)
         UnregisterCulvertConstruction(*guid);

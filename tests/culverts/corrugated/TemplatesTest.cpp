@@ -44,6 +44,8 @@ TEST(GofferedTemplates, CommittedDescriptionsAreWhatTheGeneratorWrites) {
                                     "CulvertGofferedRoundCulvertEffortPitchingTotal_1.htf",
                                     "GofferedRoundCulvert185Effort.htf", "GofferedRoundCulvert185Effort_1.htf",
                                     "GofferedRoundCulvert185Effort_2.htf", "GofferedRoundCulvert185Effort_3.htf",
+                                    "GofferedRoundCulvert186Effort.htf", "GofferedRoundCulvert186Effort_1.htf",
+                                    "GofferedRoundCulvert186Effort_2.htf",
                                     "GofferedRoundCulvert187Effort.htf", "GofferedRoundCulvert187Effort_1.htf",
                                     "GofferedRoundCulvertEffort.htf", "GofferedRoundCulvertEffort_1.htf",
                                     "GofferedRoundCulvertEffort_2.htf", "GofferedRoundCulvertEffort_3.htf",
