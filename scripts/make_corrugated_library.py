@@ -1,10 +1,8 @@
 #!/usr/bin/env python3
 """Writes the constructions-library source of the corrugated steel pipes: the general construction and
 those of series 185, 186, 187 and 114, one folder each, numbered 50 to 54 (the family owns 50 to 59,
-data/library/README.md), in the layout tools/cclc compiles. The general construction and series 185,
-187 and 114, whose classes the program registers, go into the installation's library (data/library,
-folders 50, 51, 53 and 54); series 186 waits in the staging folder data/library-corrugated (folder 52),
-which the build compiles only into a test library of its own, until its class is registered.
+data/library/README.md), in the layout tools/cclc compiles, into the installation's library
+(data/library), the program registering the classes of all of them.
 
 The values are plausible sample data of our own, not a standard series. The constructions fix, and the
 rows follow: the diameters of each construction for both road kinds, one to three pipes, a row reaching
@@ -20,11 +18,10 @@ pitches, the P1 reference counts, the album cushion), the far widths of the chan
 near ones, the ГП field's grid length is never 2.7 m, and the sheets of series 187 and 114 rise in
 thickness with the fill they carry. data/library/README.md ("Corrugated pipes") says more.
 
-Run it after changing it: python3 scripts/make_corrugated_library.py [LIBRARY STAGING]. It owns the
-construction folders numbered 50 to 59 of both folders (data/library and data/library-corrugated unless
-LIBRARY and STAGING name others), replaces them and touches no other; it stops without writing either
-when a folder of its range holds another construction or a corrugated construction of that folder lies
-outside its range.
+Run it after changing it: python3 scripts/make_corrugated_library.py [LIBRARY]. It owns the
+construction folders numbered 50 to 59 of data/library (unless LIBRARY names another library folder),
+replaces them and touches no other; it stops without writing when a folder of its range holds another
+construction or a corrugated construction lies outside its range.
 """
 import math
 import os
@@ -34,8 +31,7 @@ from make_box_library import Folder, entries, main, mark, own_folders, plausible
 from make_round_library import Layout, cm, r3
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-STAGING = os.path.join(os.path.dirname(HERE), "data", "library-corrugated")
-INSTALLED = os.path.join(os.path.dirname(HERE), "data", "library")
+LIBRARY = os.path.join(os.path.dirname(HERE), "data", "library")
 
 GENERAL = "{5C698D49-5F57-419B-B025-D66C55E1262B}"
 S185 = "{DE0532B1-6142-4522-8DFD-E1A78246717E}"
@@ -518,11 +514,6 @@ def keyed_rows(layout, series, diameters, scale):
     return rows
 
 
-def skip_186(root):
-    """Keeps series 186's number (52) free in the installation's library while it waits in staging."""
-    root.next += 1
-
-
 def write_187(root):
     c = construction(root, S187, "Гофрированная 187", "Металлическая гофрированная труба серии 187")
     series = SERIES[S187]
@@ -582,13 +573,5 @@ def write_114(root):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) not in (1, 3):
-        sys.exit("usage: %s [LIBRARY STAGING]" % os.path.basename(sys.argv[0]))
-    library, staging = (INSTALLED, STAGING) if len(sys.argv) == 1 else map(os.path.abspath, sys.argv[1:])
-    installed, staged = {GENERAL, S185, S187, S114}, {S186}
-    # Both checked before either is written.
-    own_folders(library, range(50, 60), installed, "corrugated pipes")
-    own_folders(staging, range(50, 60), staged, "corrugated pipes") if os.path.isdir(staging) else None
-    main(STAGING, range(50, 60), installed, "corrugated pipes", [write_general, skip_186, write_187, write_114],
-         target=library)
-    main(STAGING, range(50, 60), staged, "corrugated pipes", [write_186], target=staging, first=52)
+    main(LIBRARY, range(50, 60), {GENERAL, S185, S186, S187, S114}, "corrugated pipes",
+         [write_general, write_186, write_187, write_114])

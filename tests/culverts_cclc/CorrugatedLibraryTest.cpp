@@ -1,6 +1,6 @@
-// The corrugated steel pipes' library source: the general construction and series 185 in folders 50 and
-// 51 of data/library, series 186, 187 and 114 in the staging folder data/library-corrugated. Both are what
-// their generator writes, compile into the libraries the build made, are canonical, load with the five
+// The corrugated steel pipes' library source: the general construction and series 185, 186, 187 and 114 in
+// folders 50 to 54 of data/library. They are what their generator writes, compile into the library the
+// build made, are canonical, load with the five
 // corrugated constructions, and hold every row the corrugated variants look up, on their paths, with the
 // record sizes they read, fill and discharge limits, element marks their element tables know and the
 // values their layouts and drawings divide by.
@@ -39,10 +39,8 @@ namespace {
 using TNode = TCulvertsConstructionLibraryNode;
 
 const char* const Installed = "data/library";
-const char* const Staging = "data/library-corrugated";
 const char* const Generator = "scripts/make_corrugated_library.py";
 const char* const BuiltInstalled = VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl";
-const char* const BuiltStaging = VELTA_BUILD_DIR "/CorrugatedLibrary/CulvertConstructions.ccl";
 
 QString SourcePath(const QString& relative) {
     return qEnvironmentVariable("VELTA_SOURCE_DIR") + QLatin1Char('/') + relative;
@@ -242,7 +240,7 @@ protected:
         for (const TSeries& s : Series)
             RegisterCulvertConstruction(
                 s.Guid, [](const QUuid& g) { return std::make_unique<TCorrugatedTestConstruction>(g); });
-        for (const char* built : {BuiltInstalled, BuiltStaging}) {
+        for (const char* built : {BuiltInstalled}) {
             auto library = std::make_unique<TCulvertConstructions>();
             TMemoryIStream stream(ReadFile(QString::fromUtf8(built)));
             try {
@@ -299,7 +297,7 @@ protected:
                      Name(s, "slope ending", -1, -1, holes, d, -1, cohesion));
     }
 
-    // The installation's library and the staging one.
+    // The installation's library.
     static std::vector<std::unique_ptr<TCulvertConstructions>> Libraries;
     static std::string LoadError;
 };
@@ -365,18 +363,16 @@ void WriteFiles(const QString& dir, const std::map<QString, QByteArray>& files) 
 
 } // namespace
 
-// The general construction and series 185, 187 and 114 lie in the installation's library (folders 50, 51,
-// 53 and 54), series 186 in the staging folder (52). The corrugated folders of each compile into the
-// library the build made, are what the dump of that library gives back and name only table descriptions
-// of their own; the generator writes both (into copies, whose other folders it leaves alone).
+// The general construction and series 185, 186, 187 and 114 lie in the installation's library (folders 50
+// to 54). The corrugated folders compile into the library the build made, are what the dump of that
+// library gives back and name only table descriptions of their own; the generator writes them (into a
+// copy, whose other folders it leaves alone).
 TEST_F(CorrugatedLibraryTest, SourceIsTheGeneratorsOutputCompiledAndCanonical) {
     const QString installed = SourcePath(QString::fromUtf8(Installed));
-    const QString staging = SourcePath(QString::fromUtf8(Staging));
     EXPECT_EQ(CorrugatedFolders(installed).join(QLatin1Char('|')),
-              QStringLiteral("50-Гофрированная|51-Гофрированная 185|53-Гофрированная 187|54-Гофрированная 114"));
-    EXPECT_EQ(CorrugatedFolders(staging).join(QLatin1Char('|')),
-              QStringLiteral("52-Гофрированная 186"));
-    for (const auto& [folder, built] : {std::pair{installed, BuiltInstalled}, std::pair{staging, BuiltStaging}}) {
+              QStringLiteral("50-Гофрированная|51-Гофрированная 185|52-Гофрированная 186|53-Гофрированная "
+                             "187|54-Гофрированная 114"));
+    for (const auto& [folder, built] : {std::pair{installed, BuiltInstalled}}) {
         SCOPED_TRACE(folder.toStdString());
         const cclc::TCompiled compiled = cclc::CompileLibrary(folder);
         EXPECT_TRUE(compiled.Library == ReadFile(QString::fromUtf8(built))) << "not the built library";
@@ -406,17 +402,13 @@ TEST_F(CorrugatedLibraryTest, SourceIsTheGeneratorsOutputCompiledAndCanonical) {
 
     QTemporaryDir out;
     const QString library = out.filePath(QStringLiteral("library"));
-    const QString staged = out.filePath(QStringLiteral("staging"));
     const std::map<QString, QByteArray> all = FilesBelow(installed);
-    const std::map<QString, QByteArray> allStaged = FilesBelow(staging);
     ASSERT_NO_FATAL_FAILURE(WriteFiles(library, all));
-    ASSERT_TRUE(QDir().mkpath(staged));
     QProcess python;
-    python.start(QStringLiteral("python3"), {SourcePath(QString::fromUtf8(Generator)), library, staged});
+    python.start(QStringLiteral("python3"), {SourcePath(QString::fromUtf8(Generator)), library});
     ASSERT_TRUE(python.waitForFinished(120000));
     ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
     EXPECT_TRUE(FilesBelow(library) == all) << "the generator writes another installation's library";
-    EXPECT_TRUE(FilesBelow(staged) == allStaged) << "the generator writes another staging library";
 }
 
 // The general construction and series 185: by kind, road kind, pipe count, offered diameter and end
