@@ -121,6 +121,15 @@ void InstallGofferedCulvertPages() {
                                      return std::make_unique<TFrameGofferedRoundCulvertVariantHoleParams>();
                                  return nullptr;
                              });
+    // Series 186: the corrugated main page and the general hole page with its cushion.
+    SetCulvertOwnParamsPages(gofferedguids::GofferedRoundCulvertConstruction186,
+                             [](int32_t index) -> std::unique_ptr<ICulvertParamsPage> {
+                                 if (index == 0)
+                                     return std::make_unique<TFrameCustomGofferedCulvertVariantMainParams>();
+                                 if (index == 1)
+                                     return std::make_unique<TFrameGofferedRoundCulvertVariantHoleParams>();
+                                 return nullptr;
+                             });
     SetCulvertOwnParamsPages(gofferedguids::GofferedRoundCulvertConstruction185,
                              [](int32_t index) -> std::unique_ptr<ICulvertParamsPage> {
                                  if (index == 0)

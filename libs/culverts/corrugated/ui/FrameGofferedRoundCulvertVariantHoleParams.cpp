@@ -2,6 +2,7 @@
 
 #include "controls/QVclFloatEdit.h"
 #include "controls/QVclIntEdit.h"
+#include "culverts/corrugated/CulvertsGofferedRoundCulvert186.h"
 #include "culverts/corrugated/CulvertsGofferedRoundCulvertConstruction.h"
 #include "culverts/corrugated/CulvertsGofferedRoundCulvertVariant.h"
 #include "culverts/model/CulvertsPrecisions.h"
@@ -75,14 +76,16 @@ void TFrameGofferedRoundCulvertVariantHoleParams::SetAlbumCushion(double value) 
 void TFrameGofferedRoundCulvertVariantHoleParams::RefreshAlbumCushion() {
     const int32_t count = GetHoleCount();
     const double size = GetHoleHeight();
-    if (count > 0 && size > 0)
-        if (auto* construction = dynamic_cast<TGofferedRoundCulvertConstruction*>(Construction())) {
-            // A pipe the library has no head row of keeps the album value it had.
-            try {
+    if (count > 0 && size > 0) {
+        // A pipe the library has no head row of keeps the album value it had.
+        try {
+            if (auto* construction = dynamic_cast<TGofferedRoundCulvertConstruction*>(Construction()))
                 SetAlbumCushion(construction->GetAlbumCushionThickness(count, CulvertKind() != 0, size));
-            } catch (const Exception&) {
-            }
+            else if (auto* series = dynamic_cast<TGofferedRoundCulvertConstruction186*>(Construction()))
+                SetAlbumCushion(series->GetAlbumCushionThickness(count, CulvertKind() != 0, size));
+        } catch (const Exception&) {
         }
+    }
     fePlateOrielExit();
 }
 
@@ -111,6 +114,9 @@ void TFrameGofferedRoundCulvertVariantHoleParams::LoadFromVariant(TQfcObject* va
     if (auto* general = dynamic_cast<TGofferedRoundCulvertVariant*>(variant)) {
         fePlateOriel->SetValue(general->GetCushionThickness());
         fePlateOrielExit();
+    } else if (auto* series = dynamic_cast<TGofferedRoundCulvertVariant186*>(variant)) {
+        fePlateOriel->SetValue(series->GetCushionThickness());
+        fePlateOrielExit();
     }
 }
 
@@ -118,6 +124,8 @@ void TFrameGofferedRoundCulvertVariantHoleParams::SaveToVariant(TQfcObject* vari
     TFrameCulvertVariantHoleParams::SaveToVariant(variant);
     if (auto* general = dynamic_cast<TGofferedRoundCulvertVariant*>(variant))
         general->SetCushionThickness(GetCushion());
+    else if (auto* series = dynamic_cast<TGofferedRoundCulvertVariant186*>(variant))
+        series->SetCushionThickness(GetCushion());
 }
 
 void TFrameGofferedRoundCulvertVariantHoleParams::btnPlateOrielClick() {

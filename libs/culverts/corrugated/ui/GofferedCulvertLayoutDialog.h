@@ -1,5 +1,6 @@
-// The layout dialog "Раскладка трубы" of the general corrugated pipes: a TSimpleDlg holding the sheet-width
-// frame, sized to it, which answers the family's layout chooser with the checked tag.
+// The layout dialog "Раскладка трубы" of the corrugated family's chooser: a TSimpleDlg holding the frame of
+// the question (the general pipes' sheet width, series 186's sheets of a ring), sized to it, which answers
+// with the checked tag.
 #pragma once
 
 #include "culverts/model/CulvertsFamilyDialogs.h"
@@ -10,8 +11,8 @@ class TSimpleDlg;
 
 class TGofferedCulvertLayoutDialogChooser : public ICulvertLayoutChooser {
 public:
-    // The sheet-width question: OK answers the checked tag (-1 when none), any other close a cancel.
-    // Other questions are answered as cancelled.
+    // The sheet-width and the sheets questions: OK answers the checked tag (-1 when none), any other close
+    // a cancel. Other questions are answered as cancelled.
     std::optional<int32_t> ChooseLayout(const TCulvertLayoutQuestion& question) override;
     // Called with the dialog once it is made and sized, before it runs (tests drive it from here).
     std::function<void(TSimpleDlg& dialog)> OnDialogCreated;
