@@ -45,6 +45,21 @@ public:
     // The size of the head row of the variant's branch.
     int32_t HeadRecordSize();
 
+    // One link of the plan next to a head (AtEnd 0: the head before it, 1: after it) and one between two
+    // others: holes 0.05 apart drawn as rows of 1 m blocks, the link's outline and, for precast walls, the
+    // joint ticks of its wall blocks. X0 is the sheet X of pipe position 0, Yc the axis, S0 the link's
+    // start (metres), I the slope lengths are projected with, L its length, B the hole width, B1 and B2 the
+    // widths of the outline; a segment is solid inside [XMin, XMax] and dashed outside.
+    virtual void DrawLinkRow(TDwgMaker& maker, int32_t n, double x0, double yc, double kx, double ky, double s0,
+                             double i, double l, double b, double b1, double b2, double xMin, double xMax,
+                             int32_t atEnd);
+    virtual void DrawMiddleLink(TDwgMaker& maker, int32_t n, double x0, double yc, double kx, double ky, double s0,
+                                double i, double l, double b, double b1, double xMin, double xMax);
+    // The cross-section of each wall type; both lower Rect.Bottom by the room the foundation takes.
+    virtual void DrawCrossSectionPrecast(TDwgMaker& maker, TCadFrame& rect, double left, double top, double scale);
+    virtual void DrawCrossSectionMonolithic(TDwgMaker& maker, TCadFrame& rect, double left, double top,
+                                            double scale);
+
     // The rows of each wall type.
     virtual void FillWorksQuantitiesPrecast(TArray& data);
     virtual void FillWorksQuantitiesMonolithic(TArray& data);
@@ -108,6 +123,17 @@ public:
     // series' GUID (a version-7 record has one byte before it); under an older GUID the walls stay as they
     // were (the culvert loader sets them).
     void LoadFromStream(IStream& stream) override;
+
+    // The drawings. Each draws the inherited view first. A head row whose wall height at the inner end is
+    // not above 0.2, whose length or wing spread is not above 0, or whose wing height is not above 0.2
+    // raises "Неверно заданы данные" (the views divide by these). The longitudinal section draws nothing
+    // for a culvert without design-ground points; a section longer than 100 m raises "Неверно заданы данные".
+    void DrawLongSection(TDwgMaker& maker, TCadFrame& rect, double left, double top, double scaleH,
+                         double scaleV) override;
+    void DrawPlan(TDwgMaker& maker, bool withTitle, double left, double top, double scaleH, double scaleV,
+                  TCadFrame& rect) override;
+    void DrawInletFacade(TDwgMaker& maker, TCadFrame& rect, double left, double top, double scale) override;
+    void DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, double left, double top, double scale) override;
 
     QString GetWorksQuantitiesTemplate() override;
     void FillWorksQuantities(TArray& data) override;
