@@ -26,13 +26,13 @@ constexpr double Eps = 0.001;
 using TPoints = std::initializer_list<std::pair<double, double>>;
 
 // The head-dimension block b0 … b13 of a head row, read as sizes. The views divide by the head length b3
-// and the wing spread b4 and take the wing's slope over b5 − 0.2: a row without them positive raises
-// "Неверно заданы данные".
-std::array<double, 14> HeadBlock(const TLibraryRow& row, int32_t size) {
+// and the wing spread b4, and the facade takes the wing's slope over b5 − 0.2: a row without them positive
+// raises "Неверно заданы данные".
+std::array<double, 14> HeadBlock(const TLibraryRow& row, int32_t size, bool facade) {
     std::array<double, 14> b{};
     for (int32_t k = 0; k < 14; ++k)
         b[size_t(k)] = row.Metres(size - 112 + 8 * k);
-    if (!(b[3] > 0) || !(b[4] > 0) || !(b[5] > 0.2))
+    if (!(b[3] > 0) || !(b[4] > 0) || (facade && !(b[5] > 0.2)))
         throw Exception(culvertsmsg::BadData());
     return b;
 }
@@ -194,7 +194,7 @@ void TBoxCulvertVariant179_94::DrawPlan(TDwgMaker& maker, bool withTitle, double
 
     TLibraryRow leftRow(HeadRecordSize());
     FindHeadRecord(leftRow, leftType, true);
-    const std::array<double, 14> L = HeadBlock(leftRow, HeadRecordSize());
+    const std::array<double, 14> L = HeadBlock(leftRow, HeadRecordSize(), false);
     const double R52 = leftRow.Metres(52);
 
     // A head from its portal face Face, D growing away from the pipe by Dir (−1 to the left).
@@ -302,7 +302,7 @@ void TBoxCulvertVariant179_94::DrawPlan(TDwgMaker& maker, bool withTitle, double
 
     TLibraryRow rightRow(HeadRecordSize());
     FindHeadRecord(rightRow, rightType, true);
-    const std::array<double, 14> R = HeadBlock(rightRow, HeadRecordSize());
+    const std::array<double, 14> R = HeadBlock(rightRow, HeadRecordSize(), false);
     DrawLinkRow(maker, n, X, yc, kx, ky, 0, 0, 3.02, b, B1, R[0], xMin, xMax, 1);
     head(R, X + kx * 3.04, 1, recon && !HeadRebuilt(false));
 }
@@ -316,7 +316,7 @@ void TBoxCulvertVariant179_94::DrawInletFacade(TDwgMaker& maker, TCadFrame& rect
     const int32_t size = HeadRecordSize();
     TLibraryRow headRow(size);
     FindHeadRecord(headRow, FInletHeadType, true);
-    const std::array<double, 14> bk = HeadBlock(headRow, size);
+    const std::array<double, 14> bk = HeadBlock(headRow, size, true);
     const int32_t entries = mono ? 298 : 414;
     TLibraryRow pipe(entries + 4 * 19);
     FindPipeRecord(pipe, FInletHeadType);

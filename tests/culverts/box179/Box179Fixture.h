@@ -116,6 +116,15 @@ public:
 
 class TKnob179Construction : public TBoxCulvertConstruction179_94 {
 public:
+    // When set, the permissible fill of every hole, so that a test may draw sizes the series' tables do
+    // not hold.
+    std::optional<double> AnyHoleFill;
+    double GetMaxFillHeightForHole(int32_t basisType, uint8_t roadKind, double holeWidth,
+                                   double holeHeight) override {
+        return AnyHoleFill ? *AnyHoleFill
+                           : TBoxCulvertConstruction179_94::GetMaxFillHeightForHole(basisType, roadKind, holeWidth,
+                                                                                    holeHeight);
+    }
     std::unique_ptr<TCulvertVariant> NewVariant(TCulvertVariants* owner) override {
         return std::make_unique<TKnob179Variant>(owner);
     }
