@@ -2,8 +2,8 @@
 """Writes the works-quantities table descriptions of the box culvert into data/Hats.
 
 The ordinary build ("BoxCulvertEffort") and the northern build ("BoxCulvertNorthEffort"), each as a
-whole-pipe table of 22 values and as a reconstruction twin ("...Reconstruct") whose rows begin with a
-6-character side name; a base file with the record's fields and every column, and part files "_1", "_2",
+whole-pipe table of 22 values, and series 2119 ("BoxCulvert2119Effort") of 26 values, each also as a
+reconstruction twin ("...Reconstruct") whose rows begin with a 6-character side name; a base file with the record's fields and every column, and part files "_1", "_2",
 ... of at most eight value columns each, as scripts/make_round_hats.py writes them for the round pipes.
 Files are windows-1251 text with CR LF line ends. The captions are ours. Run it after changing it; a test
 checks that the committed files are what it writes.
@@ -62,14 +62,25 @@ NORTHERN = [
     "Засыпка пазух трубы, м3",
     "Утеплитель оголовков, м3",
 ]
-KINDS = [("BoxCulvertEffort", ORDINARY), ("BoxCulvertNorthEffort", NORTHERN)]
+# Series 2119: the ordinary build's columns 1 to 20, the links' joints and assembly (per link and per
+# head), then the backfill.
+SERIES2119 = ORDINARY[:20] + [
+    "Заделка швов между звеньями, м",
+    "Заделка швов оголовков, м",
+    "Монтаж звеньев трубы, т",
+    "Монтаж блоков оголовков, т",
+    "Засыпка пазух трубы, м3",
+    "Засыпка пазух оголовков, м3",
+]
+KINDS = [("BoxCulvertEffort", ORDINARY), ("BoxCulvertNorthEffort", NORTHERN), ("BoxCulvert2119Effort", SERIES2119)]
+COLUMNS = {"BoxCulvertEffort": 22, "BoxCulvertNorthEffort": 22, "BoxCulvert2119Effort": 26}
 
 
 def build(out=None):
     if out:
         hats.OUT = out
     for base, captions in KINDS:
-        assert len(captions) == 22, base
+        assert len(captions) == COLUMNS[base], base
         for twin in (False, True):
             name = base + ("Reconstruct" if twin else "")
             values = [(hats.field(i), c) for i, c in enumerate(captions)]

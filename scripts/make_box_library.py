@@ -3,21 +3,18 @@
 build and its road build, each below a root of its own) and the box culvert of series 2119.
 
 One folder per construction, numbered 30 to 39 (data/library/README.md gives each family its range), in
-the layout tools/cclc compiles. The box culvert, whose classes the program registers, lives in the
-installation's library data/library (folder 30); series 2119 waits in the staging folder data/library-box
-(folder 31), which the build compiles only into a test library of its own, until its classes are
-registered.
+the layout tools/cclc compiles. Both constructions, whose classes the program registers, live in the
+installation's library data/library: the box culvert in folder 30, series 2119 in folder 31.
 The values are plausible sample data of our own, not a standard series: the hole widths and heights, the
 hole counts, the permissible fill heights and the largest capacities per hole are those the
 constructions offer, and a few values the constructions' examples rely on are kept; everything else is
 made up to look like a real box (quantities rising with the size and the number of holes).
 data/library/README.md ("Box culverts") tells which values are fixed and which are ours.
 
-Run it after changing it: python3 scripts/make_box_library.py [LIBRARY STAGING]. It owns the box
-culvert's folder of the library folder (data/library unless LIBRARY names another) and series 2119's of
-the staging folder (data/library-box unless STAGING names another), each in the range 30 to 39, replaces
-them and touches no other; it stops without writing when a folder of its range holds another construction
-or one of its constructions lies outside its range. scripts/make_box179_library.py builds on its helpers.
+Run it after changing it: python3 scripts/make_box_library.py [LIBRARY]. It owns the folders 30 to 39 of
+the library folder (data/library unless LIBRARY names another), replaces them and touches no other; it
+stops without writing when a folder of its range holds another construction or one of its constructions
+lies outside its range. scripts/make_box179_library.py builds on its helpers.
 """
 import os
 import re
@@ -27,8 +24,7 @@ import sys
 from make_round_library import Layout, cm, cm_round, r3, size_text, write_node
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-STAGING = os.path.join(os.path.dirname(HERE), "data", "library-box")
-INSTALLED = os.path.join(os.path.dirname(HERE), "data", "library")
+LIBRARY = os.path.join(os.path.dirname(HERE), "data", "library")
 
 # Construction-type GUIDs and the roots of the box construction's two builds.
 BOX = "{2CB26441-F58E-451A-AD91-EDCC49B2DE15}"
@@ -600,14 +596,14 @@ def own_folders(library, numbers, ours, family):
     return owned
 
 
-def main(staging, numbers, ours, family, writers, target=None, first=None):
+def main(library, numbers, ours, family, writers, target=None, first=None):
     """Writes Writers' constructions into Target (the library folder the command line names, else
-    Staging), from folder First (the range's first number unless given) on."""
+    Library), from folder First (the range's first number unless given) on."""
     if target is None:
         if len(sys.argv) > 2:
             sys.exit("usage: %s [LIBRARY]" % os.path.basename(sys.argv[0]))
-        target = os.path.abspath(sys.argv[1]) if len(sys.argv) == 2 else staging
-    if target == staging:
+        target = os.path.abspath(sys.argv[1]) if len(sys.argv) == 2 else library
+    if target == library:
         os.makedirs(target, exist_ok=True)
     if not os.path.isdir(target):
         sys.exit("%s: no library folder" % target)
@@ -620,11 +616,4 @@ def main(staging, numbers, ours, family, writers, target=None, first=None):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) not in (1, 3):
-        sys.exit("usage: %s [LIBRARY STAGING]" % os.path.basename(sys.argv[0]))
-    library, staging = (INSTALLED, STAGING) if len(sys.argv) == 1 else map(os.path.abspath, sys.argv[1:])
-    # Both checked before either is written.
-    own_folders(library, range(30, 40), {BOX}, "box culverts")
-    own_folders(staging, range(30, 40), {SERIES2119}, "box culverts") if os.path.isdir(staging) else None
-    main(STAGING, range(30, 40), {BOX}, "box culverts", [box_construction], target=library)
-    main(STAGING, range(30, 40), {SERIES2119}, "box culverts", [series2119], target=staging, first=31)
+    main(LIBRARY, range(30, 40), {BOX, SERIES2119}, "box culverts", [box_construction, series2119])

@@ -1,12 +1,9 @@
-// The box culverts' library sources (data/library: the box culvert and series 179_94; the staging
-// data/library-box: series 2119): each is what its generator writes, compiles to the library the
-// build made, is canonical, loads with the three box constructions, and holds every row the box variants
-// look up, on their paths, with the record sizes they read, fill and discharge limits, block marks their
-// block tables know and the values their drawings and layouts rely on.
-#include "LibraryFolders.h"
+// The box culverts' library sources in the installation's library (data/library: the box culvert, series
+// 2119 and series 179_94): each is what its generator writes, loads with the three box constructions,
+// and holds every row the box variants look up, on their paths, with the record sizes they read, fill and
+// discharge limits, block marks their block tables know and the values their drawings and layouts rely on.
 #include "LibraryRow.h"
 
-#include "cclc/LibrarySource.h"
 #include "culverts/families/CulvertFamilies.h"
 #include "culverts/model/CulvertsConstructionLibraryNode.h"
 #include "culverts/model/CulvertsLib.h"
@@ -43,17 +40,6 @@ QByteArray ReadFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
-
-// A staging library: its source folder, its generator and the test library the build compiled from it.
-struct TStaging {
-    const char* Folder;
-    const char* Generator;
-    const char* Built;
-};
-const TStaging Stagings[] = {
-    {"data/library-box", "scripts/make_box_library.py",
-     VELTA_BUILD_DIR "/BoxLibrary/CulvertConstructions.ccl"},
-};
 
 const QUuid Box = QUuid::fromString(u"{2CB26441-F58E-451A-AD91-EDCC49B2DE15}");
 const QUuid Series2119 = QUuid::fromString(u"{5DF40A4D-FE17-4D51-99C3-D199FF700520}");
@@ -242,8 +228,7 @@ protected:
         for (const QUuid& guid : {Box, Series2119, Series179})
             RegisterCulvertConstruction(
                 guid, [](const QUuid& g) { return std::make_unique<TBoxTestConstruction>(g); });
-        const char* const built[] = {VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl", Stagings[0].Built};
-        for (const char* file : built) {
+        for (const char* file : {VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl"}) {
             auto library = std::make_unique<TCulvertConstructions>();
             TMemoryIStream stream(ReadFile(QString::fromUtf8(file)));
             try {
@@ -344,55 +329,23 @@ std::map<QString, QByteArray> FilesBelow(const QString& dir) {
 
 } // namespace
 
-// Each staging folder is what its generator writes, compiles to the test library the build made and is
-// what the dump of that library gives back.
-TEST_F(BoxLibraryTest, SourcesAreTheGeneratorsOutputCompiledAndCanonical) {
-    for (const TStaging& staging : Stagings) {
-        SCOPED_TRACE(staging.Folder);
-        const QString source = SourcePath(QString::fromUtf8(staging.Folder));
-        const cclc::TCompiled compiled = cclc::CompileLibrary(source);
-        EXPECT_TRUE(compiled.Library == ReadFile(QString::fromUtf8(staging.Built)))
-            << "not the built library";
-
-        QTemporaryDir hats;
-        for (const auto& [name, bytes] : compiled.Hats) {
-            // The table descriptions go beside the report templates "BoxCulvert…Effort….htf".
-            EXPECT_TRUE(name.startsWith(QStringLiteral("BoxLib")) ||
-                        name.startsWith(QStringLiteral("Box179Lib")))
-                << name.toStdString();
-            QFile file(hats.filePath(name));
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(bytes);
+// The box culvert's and series 2119's folders of the installation's library are what their generator
+// writes there.
+TEST_F(BoxLibraryTest, BoxFoldersAreTheGeneratorsOutput) {
+    QTemporaryDir out;
+    QProcess python;
+    python.start(QStringLiteral("python3"), {SourcePath(QStringLiteral("scripts/make_box_library.py")), out.path()});
+    ASSERT_TRUE(python.waitForFinished(120000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    std::map<QString, QByteArray> committed;
+    std::set<QString> folders;
+    for (const auto& [path, bytes] : FilesBelow(SourcePath(QStringLiteral("data/library"))))
+        if (path.startsWith(QStringLiteral("30-")) || path.startsWith(QStringLiteral("31-"))) {
+            committed[path] = bytes;
+            folders.insert(path.section(QLatin1Char('/'), 0, 0));
         }
-        const std::map<QString, QByteArray> files = FilesBelow(source);
-        const cclc::TSourceFiles dumped =
-            librarytest::WithSourceRootNumbers(cclc::DumpLibrary(compiled.Library, hats.path()), source);
-        std::map<QString, QByteArray> dumpedFiles(dumped.begin(), dumped.end());
-        EXPECT_TRUE(dumpedFiles == files) << "the dump differs from the source";
-
-        // The box generator writes the box culvert into the installation's library and series 2119 into
-        // its staging folder.
-        const bool box = &staging == &Stagings[0];
-        QTemporaryDir out;
-        QTemporaryDir installed;
-        QStringList arguments = {SourcePath(QString::fromUtf8(staging.Generator))};
-        if (box)
-            arguments << installed.path();
-        arguments << out.path();
-        QProcess python;
-        python.start(QStringLiteral("python3"), arguments);
-        ASSERT_TRUE(python.waitForFinished(120000));
-        ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-        EXPECT_TRUE(FilesBelow(out.path()) == files) << "the generator writes another source";
-        if (box) {
-            std::map<QString, QByteArray> committed;
-            for (const auto& [path, bytes] : FilesBelow(SourcePath(QStringLiteral("data/library"))))
-                if (path.startsWith(QStringLiteral("30-")))
-                    committed[path] = bytes;
-            EXPECT_FALSE(committed.empty());
-            EXPECT_TRUE(FilesBelow(installed.path()) == committed) << "the generator writes another box culvert";
-        }
-    }
+    EXPECT_EQ(folders, (std::set<QString>{QStringLiteral("30-Прямоугольная"), QStringLiteral("31-Прямоугольная 2119")}));
+    EXPECT_TRUE(FilesBelow(out.path()) == committed) << "the generator writes other box culverts";
 }
 
 // The ordinary build below its road root: foundation types 1 (up to 2.5 m) and 3, the sections and heads

@@ -1,0 +1,105 @@
+// Series 2119 on the installation's library the build compiled (the program's registrations, the series'
+// class with the test's knobs over it): every hole of both foundation types finds the rows its foundation,
+// heads, layout, works quantities, block specification and pitching works read, "Плиты ГП" in every zone
+// among them.
+#include "Box2119Fixture.h"
+
+#include "culverts/families/CulvertFamilies.h"
+#include "qfc/Stream.h"
+
+#include <QFile>
+#include <cmath>
+
+using namespace boxtest;
+
+namespace {
+
+class TShipped2119Project : public ICulvertsOwner {
+public:
+    TShipped2119Project() {
+        RegisterCulvertFamilies();
+        RegisterCulvertConstruction(boxguids::BoxCulvertConstruction2119,
+                                    [](const QUuid&) { return std::make_unique<TKnob2119Construction>(); });
+        QFile file(QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl"));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        TMemoryIStream stream(file.readAll());
+        try {
+            Library->LoadFromStream(stream);
+        } catch (...) {
+            UnregisterCulvertFamilies();
+            throw;
+        }
+        UnregisterCulvertFamilies();
+    }
+    IObject* GetCulvertsParent() override { return &Parent; }
+    TCulvertConstructions* GetCulvertsLibrary() override { return Library.get(); }
+    TQfcObject Parent;
+    std::unique_ptr<TCulvertConstructions> Library = std::make_unique<TCulvertConstructions>();
+};
+
+} // namespace
+
+TEST(Box2119ShippedLibraryTest, EveryHoleFindsItsRows) {
+    ResetCulvertPrecisions();
+    TShipped2119Project project;
+    auto* construction =
+        dynamic_cast<TKnob2119Construction*>(project.Library->FindChild(boxguids::BoxCulvertConstruction2119));
+    ASSERT_NE(construction, nullptr);
+    TCulverts culverts{project};
+    TCulvert* culvert = culverts.AddCulvert();
+    culvert->SetExpense(3);
+    TArray works(26 * 8, nullptr);
+    TArray blocks(73, nullptr);
+    blocks.SetRecStructure(QStringLiteral("(NUM,C,4),(MARK,C,15),(SIZE,C,20),(NAME,C,26),(KIND,N,8),(COUNT,N,8);"));
+    TArray pitching(TCustomBoxCulvertVariant::PitchingWorksRecordSize, nullptr);
+    for (int32_t holes : {1, 2})
+        for (double width : TBoxCulvertConstruction2119::Widths())
+            for (int32_t basis : {1, 3}) {
+                if (basis == 1 && width > 2.5)
+                    continue;
+                for (int32_t head : {0, 1}) {
+                    if (head == 1 && width > 2.5)
+                        continue;
+                    SCOPED_TRACE(std::to_string(holes) + " x " + std::to_string(width) + " type " +
+                                 std::to_string(basis) + " head " + std::to_string(head));
+                    auto* v = static_cast<TKnob2119Variant*>(construction->CreateVariant(culvert->GetVariants()));
+                    v->ForceHole(holes, width, width > 2.5 ? 2.5 : 2.0);
+                    v->ForceBasisType(basis);
+                    v->ForceHeads(head, 0);
+                    v->ForceFillHeight(5.0);
+                    v->Frost = 0;
+                    v->PitVolume = 1;
+                    // The foundation value is 0.5 m under the narrow holes, 0.6 m under the wide ones.
+                    EXPECT_NEAR(v->GetFoundationDepth(), basis / 10.0 + 0.22 + (width > 2.5 ? 0.6 : 0.5), 1e-12);
+                    EXPECT_GT(v->GetWallThickness(), 0.15);
+                    // The head length: the head row's setback (0.5 normal, 0.8 raised) + 3.07.
+                    EXPECT_NEAR(v->GetInletHeadLength(), (head ? 0.8 : 0.5) + 3.07, 1e-12);
+                    EXPECT_NEAR(v->GetOutletHeadLength(), 0.5 + 3.07, 1e-12);
+                    EXPECT_EQ(v->GetHeadSetback(1), width > 2.5 ? 0.0 : 0.8);
+                    for (double value : {v->GetInletHeadWidth(), v->GetInletOverallWidth(), v->GetInletFootingLength(),
+                                         v->GetInletFootingDepth(), v->GetInletStructureHeight()})
+                        EXPECT_GT(value, 0.0);
+                    v->EndsLength = 25;
+                    const TCulvertSegments sections = v->LayoutSections(2);
+                    ASSERT_EQ(sections.size(), 2u);
+                    v->ForceLaidOut(sections);
+                    v->FillWorksQuantities(works);
+                    ASSERT_EQ(works.RowCount(), 1);
+                    QByteArray row(works.RecSize(), '\0');
+                    works.GetRecord(0, row.data());
+                    for (int32_t c = 0; c < 26; ++c)
+                        EXPECT_TRUE(std::isfinite(DoubleAt(row, 8 * c))) << c + 1;
+                    EXPECT_GT(DoubleAt(row, 8 * 20), 0.0);
+                    v->FillBlockSpecification(blocks);
+                    EXPECT_GT(blocks.RowCount(), basis == 1 ? 9 : 6);
+                    // "Плиты ГП" in every zone copies its works row into each zone of the record.
+                    v->ForcePitching(2, 2, 2, 2);
+                    v->FillPitchingWorks(pitching);
+                    ASSERT_EQ(pitching.RowCount(), 1);
+                    QByteArray record(pitching.RecSize(), '\0');
+                    pitching.GetRecord(0, record.data());
+                    for (int32_t at : {0, 152, 276, 400})
+                        EXPECT_GT(DoubleAt(record, at), 0.0) << at;
+                }
+            }
+}
