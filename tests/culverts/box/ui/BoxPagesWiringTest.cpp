@@ -16,6 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
 
 namespace {
 
@@ -72,6 +75,11 @@ TEST_F(BoxPagesWiringTest, Series2119TakesTheCommonMainPageWithARoadAndTheBoxPag
     EXPECT_EQ(main->cbRoadKind->currentIndex(), 0);
     EXPECT_FALSE(main->cbRoadKind->isEnabled());
     EXPECT_EQ(main->GetRoadKind(), 0);
+    // A picture of the page, kept beside the test program.
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/artefacts");
+    QDir().mkpath(folder);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(main->grab().toImage().save(folder + QStringLiteral("/Box2119MainPage.png"), "PNG"));
     auto* pitching = dynamic_cast<TFrameCustomBoxCulvertVariantPitchingParams*>(series.GetParamsFrame(2));
     ASSERT_NE(pitching, nullptr);
     auto* hole = dynamic_cast<TFrameCustomBoxCulvertVariantHoleParams*>(series.GetParamsFrame(1));
