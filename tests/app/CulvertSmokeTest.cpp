@@ -24,6 +24,7 @@
 #include "VtCulvertsFormMain.h"
 #include "cadview/CadView.h"
 #include "controls/FileChooser.h"
+#include "controls/QVclFloatEdit.h"
 #include "culverts/families/CulvertFamilies.h"
 #include "culverts/families/ui/CulvertFamilyDialogs.h"
 #include "culverts/model/CulvertsParamsPages.h"
@@ -34,6 +35,10 @@
 #include "culverts/round/RoundCulvertQuestion.h"
 #include "culverts/round1484/CulvertsRoundCulvertConstruction1484.h"
 #include "culverts/round1484/Round1484LayoutChooser.h"
+#include "culverts/steep/CulvertsDeclivityRoundCulvertVariant.h"
+#include "culverts/steep/ui/FrameDeclivityCulvertVariantHoleParams.h"
+#include "culverts/steep/ui/FrameDeclivityCulvertVariantMainParams.h"
+#include "culverts/steep/ui/FrameDeclivityRoundCulvertApportioned.h"
 #include "qap/ui/QfcDlgSimple.h"
 #include "qvtap/QvtapUtils.h"
 
@@ -48,6 +53,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTimer>
@@ -665,6 +671,178 @@ for mark, value in dict(doc)['models']:
         ASSERT_EQ(parts.size(), 2) << line.toStdString();
         EXPECT_EQ(parts[1], variant->Construction()->GetElementBlockGUID(parts[0])) << line.toStdString();
     }
+
+    Boxes.Answers = {mrNo};
+    Main().close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Shown();
+    EXPECT_TRUE(Program->Finished());
+    Program.reset();
+}
+
+// A round pipe on a steep slope through the wizard of the program registered and installed as the program
+// does it: the main page (the first foundation and size), the chute page (type 1, the first width, 200 ‰,
+// 10 m, walls of 1.2 m, dampener 3); saved, reopened with the same bytes, laid out through the layout
+// dialog answered "Оптимальный", its reports and sheet written and read back.
+TEST_F(CulvertSmoke, SteepSlopeCulvertThroughTheWizardReportsAndSheet) {
+    const QString library = FDir.filePath("Support/CulvertConstructions.ccl");
+    QFile::remove(library);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl"), library));
+    RegisterCulvertFamilies();
+    ICulvertLayoutChooser* previous = SetCulvertLayoutChooser(steeplayout::Family, nullptr);
+    InstallCulvertFamilyDialogs();
+    struct TRestore {
+        ICulvertLayoutChooser* Chooser;
+        ~TRestore() {
+            SetCulvertLayoutChooser(steeplayout::Family, Chooser);
+            UnregisterCulvertFamilies();
+        }
+    } restore{previous};
+
+    const QString program = FDir.filePath("bin/prog");
+    Program = std::make_unique<TCulvertProgram>(QStringList{program, QStringLiteral("-q")},
+                                                [program] { return std::make_unique<TSmokeApplication>(program); });
+    Program->ShowMainForm();
+    Settle();
+    ASSERT_NE(CulvertAppMainForm(), nullptr);
+    WhenModal<TFormCulvertNewWizard>([this](TFormCulvertNewWizard& w) {
+        w.ProjectFrame()->SetName(QStringLiteral("Дорога 2"));
+        w.btnNext->click();
+        TCulvert source(nullptr);
+        source.SetGroundType(1);
+        source.SetCohesion(0);
+        source.SetPassing(0);
+        source.SetExpense(1.0);
+        source.SetStation({5, 12.5});
+        for (const auto& [x, y, code] :
+             std::initializer_list<std::tuple<double, double, int32_t>>{{-30, 99, 0},
+                                                                        {-15, 100, 0},
+                                                                        {-6, 106, LeftRoadEdgeCode},
+                                                                        {0, 106, 0},
+                                                                        {6, 106, RightRoadEdgeCode},
+                                                                        {15, 100, 0},
+                                                                        {30, 99, 0}})
+            source.AddFgSectionPoint(x, y, code);
+        for (double x : {-40.0, 0.0, 40.0})
+            source.AddEgSectionPoint(x, 100, 0);
+        w.CulvertFrame()->LoadFromCulvert(&source);
+        w.CulvertFrame()->EgModified = w.CulvertFrame()->FgModified = true;
+        w.tbxlCulvertVariantType->Click();
+        auto* construction = dynamic_cast<TCulvertConstruction*>(
+            Project()->Library().FindChild(culvertguids::DeclivityRoundCulvertConstructions[0]));
+        ASSERT_NE(construction, nullptr);
+        QComboBox* box = w.VariantFrame()->cbCulvertConstruction;
+        Choose(box, box->findData(QVariant::fromValue<void*>(construction)));
+        w.VariantFrame()->SetName(QStringLiteral("A"));
+        QStringList links;
+        for (TWizardLink* link : w.Links())
+            links << link->text();
+        ASSERT_GT(w.Links().size(), size_t(TFormCulvertNewWizard::FixedLinkCount + 1))
+            << links.join(" | ").toStdString();
+        w.Links()[TFormCulvertNewWizard::FixedLinkCount]->Click();
+        auto* main = w.findChild<TFrameDeclivityCulvertVariantMainParams*>();
+        ASSERT_NE(main, nullptr) << links.join(" | ").toStdString();
+        Choose(main->cbBasisType, 0);
+        Choose(main->cbHoleHeight, 0);
+        w.Links()[TFormCulvertNewWizard::FixedLinkCount + 1]->Click();
+        auto* chute = w.findChild<TFrameDeclivityCulvertVariantHoleParams*>();
+        ASSERT_NE(chute, nullptr) << links.join(" | ").toStdString();
+        // The entry of the list Box after whose choice Value gives Wanted.
+        auto chooseBy = [](QComboBox* box, const std::function<double()>& value, double wanted) {
+            for (int i = 0; i < box->count(); ++i) {
+                Choose(box, i);
+                if (value() == wanted)
+                    return;
+            }
+            ADD_FAILURE() << box->objectName().toStdString() << " offers no " << wanted;
+        };
+        chooseBy(chute->cbChuteType, [chute] { return double(chute->GetChuteType()); }, 1);
+        Choose(chute->cbChuteWidth, 0);
+        chute->feChuteGradient->SetValue(200);
+        chute->feChuteLength->SetValue(10);
+        chooseBy(chute->cbChuteHeight, [chute] { return chute->GetChuteHeight(); }, 1.2);
+        chooseBy(chute->cbDampenerType, [chute] { return double(chute->GetDampenerType()); }, 3);
+        Choose(chute->cbOutHead, 0);
+        WizardPicture = w.grab();
+        w.btnOk()->click();
+    });
+    Boxes.Answers = {mrNo};
+    Click("miProjectNew");
+    EXPECT_EQ(Shown(), "Сохранить созданный проект?");
+    ASSERT_EQ(Project()->GetCulverts().GetCount(), 1);
+    ASSERT_EQ(Project()->GetCulverts().GetCulvert(0)->GetVariants().GetCount(), 1);
+    auto* made = dynamic_cast<TDeclivityRoundCulvertVariant*>(
+        Project()->GetCulverts().GetCulvert(0)->GetVariants().GetVariant(0));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->ChuteType(), 1);
+    EXPECT_EQ(made->ChuteGradient(), 200);
+    EXPECT_EQ(made->ChuteLength(), 10);
+    EXPECT_EQ(made->ChuteWallHeight(), 1.2);
+    EXPECT_EQ(made->DampenerType(), 3);
+    EXPECT_TRUE(WizardPicture.save(ArtefactPath(QStringLiteral("smoke-steep-wizard.png"))));
+
+    const QString file = GetProjectsDir() + QStringLiteral("/Дорога_2.vtc");
+    ASSERT_TRUE(QDir().mkpath(GetProjectsDir()));
+    Chooser.Answers = {file};
+    Click("miProjectSaveAs");
+    ASSERT_FALSE(Main().IsModified());
+    const QByteArray saved = Bytes(file);
+    ASSERT_FALSE(saved.isEmpty());
+    WhenModal<TFormOpenProject>([](TFormOpenProject& d) { d.btnOk()->click(); });
+    Click("miProjectOpen");
+    ASSERT_EQ(Project()->GetCulverts().GetCount(), 1);
+    TCulvertVariant* variant = Project()->GetCulverts().GetCulvert(0)->GetVariants().GetVariant(0);
+    ASSERT_NE(variant->Construction(), nullptr);
+    EXPECT_EQ(variant->Construction()->GetClassGUID(), culvertguids::DeclivityRoundCulvertConstructions[0]);
+    const QString again = GetProjectsDir() + QStringLiteral("/again-steep.vtc");
+    Chooser.Answers = {again};
+    Click("miProjectSaveAs");
+    EXPECT_EQ(Bytes(again), saved);
+    EXPECT_EQ(Shown(), "");
+
+    // The layout dialog "Раскладка трубы", answered "Оптимальный".
+    bool asked = false;
+    WhenModal<TSimpleDlg>([&asked](TSimpleDlg& d) {
+        asked = true;
+        auto* frame = d.findChild<TFrameDeclivityRoundCulvertApportioned*>();
+        EXPECT_NE(frame, nullptr);
+        if (frame)
+            frame->rbOptimal->click();
+        d.btnOk()->click();
+    });
+    Click("miApportionLength");
+    EXPECT_TRUE(asked);
+    EXPECT_GT(variant->CalcState(), 0);
+    EXPECT_FALSE(variant->Segments().empty());
+    const std::string layout = Shown();
+    EXPECT_EQ(layout.substr(0, layout.find_first_of("\r\n")), "Раскладка успешно проведена") << layout;
+
+    for (const char* item : {"miWordReport", "miExcelReport"}) {
+        WhenModal<TReportDialog>([](TReportDialog& d) { d.btnOk()->click(); });
+        Click(item);
+    }
+    EXPECT_EQ(Shown(), "");
+    const QStringList docx = FilesIn(TDMCulverts::ReportsFolder(), QStringLiteral("docx"));
+    const QStringList xlsx = FilesIn(TDMCulverts::ReportsFolder(), QStringLiteral("xlsx"));
+    ASSERT_EQ(docx.size(), 1);
+    ASSERT_EQ(xlsx.size(), 1);
+    const QString sheetFile = FDir.filePath("steep-sheet.dxf");
+    WhenModal<TDraftOptionsDialog>([&sheetFile](TDraftOptionsDialog& d) {
+        d.SetFileName(sheetFile);
+        d.btnOk()->click();
+    });
+    Boxes.Answers = {mrYes};
+    Click("miDraft");
+    // The sheet outgrows the default size and is enlarged; nothing else is said.
+    EXPECT_EQ(Shown(), "Фактическая ширина и/или высота чертежа превышают заданные размеры. Увеличить размеры?");
+    ASSERT_TRUE(QFileInfo::exists(sheetFile));
+    const QJsonObject read = ReadBack({docx[0], xlsx[0], sheetFile});
+    EXPECT_EQ(read["xlsx"]["A1"].toString(), MainTitle);
+    EXPECT_EQ(read["dxf"]["errors"].toArray(), QJsonArray());
+    EXPECT_GT(read["dxf"]["entities"].toInt(), 100);
+    Main().resize(1200, 860);
+    Settle();
+    EXPECT_TRUE(Main().grab().save(ArtefactPath(QStringLiteral("smoke-steep-sheet.png"))));
 
     Boxes.Answers = {mrNo};
     Main().close();
