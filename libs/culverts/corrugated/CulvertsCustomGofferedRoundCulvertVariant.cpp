@@ -388,11 +388,6 @@ void TCustomGofferedRoundCulvertVariant::DrawPitchingMonolithicStrips(TDwgMaker&
     throw Exception(gofferedmsg::NotDoneYet());
 }
 
-void TCustomGofferedRoundCulvertVariant::DrawCorrugatedWall(TDwgMaker&, int32_t, double, double, double, double,
-                                                            double, double, double) {
-    throw Exception(gofferedmsg::NotDoneYet());
-}
-
 // ------------------------------------------------------------------------------------ library lookups
 
 const TNode* TCustomGofferedRoundCulvertVariant::KindNode() const {

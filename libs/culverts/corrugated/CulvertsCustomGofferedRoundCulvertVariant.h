@@ -86,9 +86,29 @@ public:
     virtual void GetPlanHeadParams(int32_t& count, double& a, double& b, double& c) = 0;
     virtual void GetFacadeParams(int32_t& count, double& a, double& b, double& c, double& d) = 0;
     virtual void GetSectionParams(double& a, double& b, double& c) = 0;
-    // 28. One corrugated wall line from (X1, Y1) to (X2, Y2) on the sheet; Side +1 or -1; Thickness m.
+    // 28. One corrugated wall from (X1, Y1) to (X2, Y2) on the sheet (taken left to right; a wall within
+    // 0.001 of vertical runs up from (X1, Y1)), HS and VS drawing units per metre: Round(length / half
+    // pitch) arcs, crest first, their chords on the line, crests on the side opposite to Side × the
+    // normal. A Thickness (m) above 0.001 adds the two end lines and a second wave Side × Thickness
+    // along the normal. A wall whose length or scale is not a finite number draws nothing.
     virtual void DrawCorrugatedWall(TDwgMaker& maker, int32_t side, double x1, double y1, double x2, double y2,
                                     double scaleH, double scaleV, double thickness);
+
+    // The concrete fill of an outline that stays open: the polyline through Points, then the fill from
+    // the support folder's "AR-CONC.qfat" at scale 0.4.
+    void HatchConcrete(TDwgMaker& maker, const TPosArray& outline) override;
+
+    // The views of the sheet over the base's: the heads, bedding and sand backfill in the long section
+    // (nothing at all without a design section; parallel slope and backfill lines raise "Неверно задан
+    // проектный поперечник дороги", keeping what was drawn), the screen blocks in plan, the pipes and the
+    // screen block in the inlet facade, and the half-and-half cross-section of the pipes and the inlet
+    // head, drawn whole here.
+    void DrawLongSection(TDwgMaker& maker, TCadFrame& rect, double left, double top, double scaleH,
+                         double scaleV) override;
+    void DrawPlan(TDwgMaker& maker, bool withTitle, double left, double top, double scaleH, double scaleV,
+                  TCadFrame& rect) override;
+    void DrawInletFacade(TDwgMaker& maker, TCadFrame& rect, double left, double top, double scale) override;
+    void DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, double left, double top, double scale) override;
 
     // --- the end types
     static bool IsBevelledEnd(int32_t type) { return type % 2 == 1; }
