@@ -502,5 +502,228 @@ void TCustomGofferedRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadF
 
 void TCustomGofferedRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, double left, double top,
                                                           double scale) {
-    TCulvertVariant::DrawCrossSection(maker, rect, left, top, scale);
+    const double l = scale * 1000;
+    const double h = maker.TextHeight;
+    const double r = FHoleHeight / 2;
+    const int32_t n = FHoleCount;
+    const double t = GetWallThickness();
+    const TCulvert* culvert = GetCulvertObject();
+    const double f = GetFrostFoundationDepth(FInletHeadType, culvert ? culvert->FrostZone() : 0);
+    const double cu = GetCushionThickness();
+    const double hh = GetHeadHeight();
+    const double ev = GetHeadPitBottomWidth(FInletHeadType);
+    const double sp = GetPipeAxisSpacing();
+    const double w = 2 * t + (n - 1) * sp + FHoleHeight;
+    const double bw = GetCushionBottomWidth();
+    const double hv = GetHeadRecordValue();
+    double s1 = 0, s2 = 0, s3 = 0;
+    GetSectionParams(s1, s2, s3);
+    const double rs = GetBackfillHeight();
+    const double c = GetCorrugationDepth() / 1000;
+    const double outer = c / 2 + r + t;
+
+    // The rectangle reaches down by the structure, its foundation and the frost depth, all at the scale.
+    rect = TCadFrame{left,
+                     top - l * (GetInletStructureHeight() + GetFoundationDepth() + f) - 2 * CrossSectionMarginY,
+                     left + l * GetHeadOuterWidth() + 2 * CrossSectionMarginX, top};
+    const QString title = QStringLiteral("Поперечный разрез");
+    maker.Text(title, (rect.Left + rect.Right - maker.TextWidth(title)) / 2, top - h - 2);
+    const QString ratio = QStringLiteral("1:") + Whole(1000 / l);
+    maker.Text(ratio, (rect.Left + rect.Right - maker.TextWidth(ratio)) / 2, top - 2 * h - 5);
+
+    const double xm = (rect.Left + rect.Right) / 2;
+    const double yb = top - l * GetInletStructureHeight() - CrossSectionMarginY - 5;
+    auto pt = [&](double x, double y) { return TCadPos{xm + l * x, yb + l * y}; };
+    auto line = [&](const TCadPos& a, const TCadPos& b) { maker.Line(a.X, a.Y, b.X, b.Y); };
+    auto dimension = [&](const TCadPos& a, const TCadPos& b) { DrawDimensionLine(maker, a.X, a.Y, b.X, b.Y); };
+    auto shifted = [](TCadPos p, double dx, double dy) { return TCadPos{p.X + dx, p.Y + dy}; };
+    TPosArray points;
+    auto polyline = [&](const std::vector<TCadPos>& list, bool closed) {
+        points.Clear();
+        for (const TCadPos& p : list)
+            points.AddPos(p);
+        maker.Polyline(points, closed, 0);
+    };
+
+    // The ground of each half and its hatched band 4 units deep.
+    for (const bool leftHalf : {true, false}) {
+        const double m = leftHalf ? -1 : 1;
+        const double width = leftHalf ? bw : ev, depth = leftHalf ? cu : f;
+        const std::vector<TCadPos> ground = {TCadPos{leftHalf ? rect.Left : rect.Right, yb},
+                                             pt(m * (width / 2 + depth), 0), pt(m * width / 2, -depth),
+                                             pt(0, -depth)};
+        polyline(ground, false);
+        std::vector<TCadPos> band = ground;
+        band.push_back(shifted(ground[3], 0, -4));
+        band.push_back(shifted(ground[2], m * 4, -4));
+        band.push_back(shifted(ground[1], m * 4, -4));
+        band.push_back(shifted(ground[0], 0, -4));
+        points.Clear();
+        for (const TCadPos& p : band)
+            points.AddPos(p);
+        maker.Hatch(points, 4, 0.6, leftHalf ? Pi / 4 : -Pi / 4);
+    }
+
+    // The pipes, their diameters, axes and spacings.
+    std::vector<double> axes;
+    for (int32_t k = 1; k <= n; ++k)
+        axes.push_back(-(n - 1) * sp / 2 + (k - 1) * sp);
+    for (int32_t k = 1; k <= n; ++k) {
+        const double ax = xm + l * axes[size_t(k - 1)];
+        const double cy = yb + l * r;
+        for (double radius : {l * r, l * (r + t), l * (r - c / 2), l * outer})
+            maker.Circle(ax, cy, radius);
+        const double cx30 = std::cos(Pi / 6), sn30 = std::sin(Pi / 6);
+        DrawDimensionLine(maker, ax - l * r * cx30, yb + l * (r - r * sn30), ax + l * r * cx30, yb + l * (r + r * sn30));
+        Centred(maker, Whole(r * 2000), ax, yb + l * r + 1, 30);
+        double bottom = yb - l * f - 10;
+        if (k <= n / 2)
+            bottom = yb - l * cu - 5;
+        else if (k == n / 2 + 1)
+            bottom = yb - std::max(l * f + 10, l * cu + 26);
+        DrawDashDotLine(maker, ax, yb + l * rs + 10, ax, bottom, 12, 6);
+        if (k < n) {
+            DrawDimensionLine(maker, ax, yb + l * rs + 9, ax + l * sp, yb + l * rs + 9);
+            Centred(maker, Whole(sp * 1000), ax + l * sp / 2, yb + l * rs + 11, 0);
+        }
+    }
+    if (n == 2)
+        DrawDashDotLine(maker, xm, yb + l * rs + 5, xm, yb - l * f - 5, 12, 6);
+
+    // The right half's pipes and the points of an arc of a pipe's outer circle, a fixed length apart.
+    std::vector<double> right;
+    for (double a : axes)
+        if (a >= -1e-9)
+            right.push_back(a);
+    const double step = Pi / (180 * outer);
+    auto arc = [&](std::vector<TCadPos>& list, double xp, double from, double to, bool withEnd) {
+        if (step > 0 && std::isfinite(step) && (to - from) / step < 100000)
+            for (double phi = from; phi < to; phi += step)
+                list.push_back(pt(xp + outer * std::cos(phi), r + outer * std::sin(phi)));
+        if (withEnd)
+            list.push_back(pt(xp + outer * std::cos(to), r + outer * std::sin(to)));
+    };
+    const double down = 3 * Pi / 2;
+
+    if (HasScreenBlock(FInletHeadType)) {
+        const double v = s2 - (c / 2 + t);
+        const double alpha = std::acos(std::clamp((r - v) / outer, -1.0, 1.0));
+        const double under = -(c / 2 + t), bot = -(c / 2 + s3 + t);
+        double angle = Pi / 4;
+        auto hatch = [&] {
+            maker.Hatch(points, 1, 0.4, angle);
+            angle = -angle;
+        };
+        std::vector<TCadPos> piece;
+        if (n % 2 == 0 && !right.empty()) {
+            piece = {pt(0, v)};
+            arc(piece, right.front(), down - alpha, down, false);
+            piece.push_back(pt(sp / 2, under));
+            piece.push_back(pt(sp / 2, bot));
+            piece.push_back(pt(0, bot));
+            polyline(piece, false);
+            hatch();
+        }
+        for (int32_t k = 0; k < (n - 1) / 2 && size_t(k + 1) < right.size(); ++k) {
+            const double xp = right[size_t(k)], xq = right[size_t(k + 1)];
+            piece.clear();
+            arc(piece, xp, down, down + alpha, true);
+            arc(piece, xq, down - alpha, down, false);
+            piece.push_back(pt(xq, under));
+            piece.push_back(pt(xq, bot));
+            piece.push_back(pt(xp, bot));
+            polyline(piece, true);
+            hatch();
+        }
+        if (!right.empty()) {
+            const double last = right.back();
+            piece.clear();
+            arc(piece, last, down, down + alpha, true);
+            piece.push_back(pt(s1 / 2, v));
+            piece.push_back(pt(s1 / 2, bot));
+            piece.push_back(pt(last, bot));
+            polyline(piece, false);
+            hatch();
+        }
+        points.Clear();
+        for (const TCadPos& p : {pt(0, -f), pt(ev / 2, -f), pt(ev / 2 + f, 0), pt(s1 / 2, 0), pt(s1 / 2, bot),
+                                 pt(0, bot)})
+            points.AddPos(p);
+        HatchConcrete(maker, points);
+        Centred(maker, QStringLiteral("1:1"), xm + l * (ev / 2 + f / 2) - 1, yb - l * f / 2 + 1, 45);
+        const TCadPos b0 = pt(0, bot), b1 = pt(s1 / 2, bot);
+        line(b1, shifted(b1, 0, -6));
+        dimension(shifted(b0, 0, -5), shifted(b1, 0, -5));
+        Centred(maker, Whole(s1 * 500), pt(s1 / 4, bot).X, b1.Y - 4, 0);
+        const TCadPos e0 = pt(0, -f), e1 = pt(ev / 2, -f), e2 = pt(ev / 2 + f, -f);
+        line(e1, shifted(e1, 0, -11));
+        dimension(shifted(e0, 0, -10), shifted(e1, 0, -10));
+        Centred(maker, Whole(ev * 500), pt(ev / 4, -f).X, e1.Y - 9, 0);
+        line(e1, shifted(e2, 11, 0));
+        dimension(shifted(e2, 10, 0), shifted(pt(ev / 2 + f, 0), 10, 0));
+        const TCadPos depthAt = shifted(pt(ev / 2 + f, -f / 2), 9, 0);
+        Centred(maker, Whole(f * 1000), depthAt.X, depthAt.Y, 90);
+        return;
+    }
+
+    // A cement-soil bulkhead (types 4 and above filled as concrete).
+    const double alpha = std::acos(std::clamp((r - hh) / r, -1.0, 1.0));
+    std::vector<TCadPos> outline;
+    if (n % 2 == 1)
+        arc(outline, 0, down, down + alpha, true);
+    else
+        outline.push_back(pt(0, hh));
+    for (double xp : right)
+        if (std::fabs(xp) > 1e-9)
+            arc(outline, xp, down - alpha, down + alpha, true);
+    const bool chamfer = FInletHeadType >= 4;
+    if (chamfer) {
+        outline.push_back(pt(hv / 2 - hh, hh));
+        outline.push_back(pt(hv / 2, 0));
+    }
+    outline.push_back(pt(ev / 2 + f, 0));
+    outline.push_back(pt(ev / 2, -f));
+    outline.push_back(pt(0, -f));
+    points.Clear();
+    for (const TCadPos& p : outline)
+        points.AddPos(p);
+    if (chamfer) {
+        HatchConcrete(maker, points);
+    } else {
+        maker.Polyline(points, false, 0);
+        maker.Hatch(points, 8, 0.5, std::atan(4.0 / 3.0));
+        maker.Hatch(points, 8, 0.5, -std::atan(4.0 / 3.0));
+    }
+    Centred(maker, QStringLiteral("1:1"), xm + l * (ev / 2 + f / 2) + h / std::sqrt(2.0) + 1,
+            yb - l * f / 2 - h / std::sqrt(2.0) - 1, 45);
+    const TCadPos e0 = pt(0, -f), e1 = pt(ev / 2, -f);
+    line(e1, shifted(e1, 0, -10));
+    dimension(shifted(e0, 0, -9), shifted(e1, 0, -9));
+    Centred(maker, Whole(ev * 500), pt(ev / 4, -f).X, e1.Y - 8, 0);
+    const double yf = pt(0, -f).Y;
+    if (chamfer) {
+        const TCadPos g0 = pt(ev / 2 + f, 0);
+        line(g0, TCadPos{g0.X, yf - 10});
+        dimension(TCadPos{pt(ev / 2, 0).X, yf - 9}, TCadPos{g0.X, yf - 9});
+        Centred(maker, Whole(f * 1000), pt(ev / 2 + f / 2, -f).X, yf - 8, 0);
+        line(pt(hv / 2 - hh, hh), shifted(pt(hv / 2, hh), 9, 0));
+        dimension(shifted(pt(hv / 2, 0), 8, 0), shifted(pt(hv / 2, hh), 8, 0));
+        const TCadPos heightAt = shifted(pt(hv / 2, hh / 2), 7, 0);
+        Centred(maker, Whole(hh * 1000), heightAt.X, heightAt.Y, 90);
+        const TCadPos v0 = pt(hv / 2, 0);
+        line(v0, TCadPos{v0.X, yf - 18});
+        dimension(TCadPos{pt(0, 0).X, yf - 17}, TCadPos{v0.X, yf - 17});
+        Centred(maker, Whole(hv * 500), pt(hv / 4, -f).X, yf - 16, 0);
+        return;
+    }
+    const TCadPos e2 = pt(ev / 2 + f, -f);
+    line(e1, shifted(e2, 11, 0));
+    dimension(shifted(e2, 10, 0), shifted(pt(ev / 2 + f, 0), 10, 0));
+    const TCadPos depthAt = shifted(pt(ev / 2 + f, -f / 2), 9, 0);
+    Centred(maker, Whole(f * 1000), depthAt.X, depthAt.Y, 90);
+    const double e = outer - SafeSqrt(2 * outer * hh - hh * hh);
+    line(pt(w / 2 - e, hh), shifted(pt(ev / 2 + f, hh), 11, 0));
+    dimension(shifted(pt(ev / 2 + f, 0), 10, 0), shifted(pt(ev / 2 + f, hh), 10, 0));
+    const TCadPos heightAt = shifted(pt(ev / 2 + f, hh / 2), 9, 0);
+    Centred(maker, Whole(hh * 1000), heightAt.X, heightAt.Y, 90);
 }

@@ -60,6 +60,12 @@ public:
         return Frost ? *Frost : TTestGofferedVariant::GetFrostFoundationDepth(type, frost);
     }
     TSegment2D GetInletSlope() override { return InletSlope ? *InletSlope : TTestGofferedVariant::GetInletSlope(); }
+    double SectionParams[3] = {3.0, 0.8, 0.4};
+    void GetSectionParams(double& a, double& b, double& c) override {
+        a = SectionParams[0];
+        b = SectionParams[1];
+        c = SectionParams[2];
+    }
     double GetTotalLength() override { return 24.0; }
     double GetInChannelPitchingArea() override { return 0; }
     bool IsPitchingEnabled() override { return false; }
@@ -353,4 +359,82 @@ TEST_F(GofferedDrawings, FacadeCirclesDimensionsAndTheScreenBlock) {
     V.DrawInletFacade(*Maker, Rect, 0, 0, 0.02);
     EXPECT_EQ(Of("Circle").size(), 8u);
     EXPECT_LT(Of("Line").size(), withBlock);
+}
+
+// ------------------------------------------------------------------------------------- cross-section
+
+namespace {
+
+// The hatches of a built-in pattern, by their pattern (the third value from the end).
+std::vector<TDwgMakerCall> HatchesOf(const std::vector<TDwgMakerCall>& hatches, int32_t pattern) {
+    std::vector<TDwgMakerCall> found;
+    for (const TDwgMakerCall& c : hatches)
+        if (c.Args.size() >= 3 && c.Args[c.Args.size() - 3] == pattern)
+            found.push_back(c);
+    return found;
+}
+
+} // namespace
+
+// The title and "1:100" at 0.01; the rectangle reaches down by the structure (2.1), the foundation (0.5)
+// and the frost depth (1.2) at the scale, and 60 units of margins: −98. One pipe with a screen block fills
+// the outer piece (pattern 1) and the foundation (concrete) only.
+TEST_F(GofferedDrawings, CrossSectionOfOnePipeWithAScreenBlock) {
+    V.ForceEnds(0, 0);
+    V.Frost = 1.2;
+    V.DrawCrossSection(*Maker, Rect, 0, 0, 0.01);
+    const auto texts = Of("Text");
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].Text, QStringLiteral("Поперечный разрез"));
+    EXPECT_EQ(texts[1].Text, QStringLiteral("1:100"));
+    EXPECT_NEAR(Rect.Bottom, -98, 1e-9);
+    EXPECT_NEAR(Rect.Right, 40, 1e-9);
+    EXPECT_EQ(HatchesOf(Of("Hatch"), 1).size(), 1u);
+    EXPECT_EQ(Of("HatchFromFile").size(), 1u);
+    EXPECT_EQ(Of("Circle").size(), 4u);
+    // The screen block's width (3.0) and the pit's (1.0) by halves, the frost depth.
+    EXPECT_EQ(Texts(QStringLiteral("1500")).size(), 1u);
+    EXPECT_EQ(Texts(QStringLiteral("500")).size(), 1u);
+    EXPECT_EQ(Texts(QStringLiteral("1200")).size(), 1u);
+}
+
+// Two pipes: the central piece of the screen block starts at the centre line (x 20), and the outer piece
+// follows; the spacing is dimensioned once.
+TEST_F(GofferedDrawings, CrossSectionOfTwoPipesStartsAtTheCentreLine) {
+    V.ForceEnds(0, 0);
+    V.Force(2, 2.0);
+    V.Frost = 1.2;
+    V.DrawCrossSection(*Maker, Rect, 0, 0, 0.01);
+    const auto pieces = HatchesOf(Of("Hatch"), 1);
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_NEAR(pieces[0].Args[0], 20, 1e-9);
+    EXPECT_EQ(pieces[0].Args.back(), -pieces[1].Args.back());
+    EXPECT_EQ(Texts(QStringLiteral("3000")).size(), 1u);
+    EXPECT_EQ(Of("Circle").size(), 8u);
+}
+
+// A bulkhead of one pipe: its outline starts at the centre pipe's bottom on the outer circle (radius
+// 1.1025: 10 · 0.1025 under the base line at −56), hatched twice with pattern 8; head type 4 adds the
+// chamfer, fills it as concrete and dimensions the frost depth level, the head's height and its width.
+TEST_F(GofferedDrawings, CrossSectionOfABulkheadAndItsChamferedKind) {
+    V.ForceEnds(2, 2);
+    V.Frost = 1.2;
+    V.DrawCrossSection(*Maker, Rect, 0, 0, 0.01);
+    const auto fills = HatchesOf(Of("Hatch"), 8);
+    ASSERT_EQ(fills.size(), 2u);
+    EXPECT_NEAR(fills[0].Args[0], 20, 1e-9);
+    EXPECT_NEAR(fills[0].Args[1], -56 - 1.025, 1e-9);
+    EXPECT_TRUE(Of("HatchFromFile").empty());
+    EXPECT_EQ(Texts(QStringLiteral("500")).size(), 1u);
+    ASSERT_EQ(Texts(QStringLiteral("1200")).size(), 1u);
+    EXPECT_EQ(Texts(QStringLiteral("1200"))[0].Args[4], 90);
+
+    Calls.clear();
+    V.ForceEnds(4, 4);
+    V.DrawCrossSection(*Maker, Rect, 0, 0, 0.01);
+    EXPECT_TRUE(HatchesOf(Of("Hatch"), 8).empty());
+    EXPECT_EQ(Of("HatchFromFile").size(), 1u);
+    EXPECT_EQ(Texts(QStringLiteral("500")).size(), 2u);
+    ASSERT_EQ(Texts(QStringLiteral("1200")).size(), 1u);
+    EXPECT_EQ(Texts(QStringLiteral("1200"))[0].Args[4], 0);
 }
