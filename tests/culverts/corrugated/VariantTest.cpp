@@ -70,10 +70,6 @@ TEST_F(GofferedVariantTest, BindsOnlyCorrugatedConstructions) {
     EXPECT_EQ(V->Construction(), &second);
     EXPECT_FALSE(V->GetNorthern());
     EXPECT_EQ(V->GetBulkheadLength(), 3.0);
-    TDrawing drawing;
-    TDwgMaker maker(&drawing);
-    EXPECT_EQ(ErrorOf([&] { V->DrawCorrugatedWall(maker, 1, 0, 0, 1, 1, 1, 1, 0); }),
-              "Еще не сделано");
 }
 
 TEST_F(GofferedVariantTest, RecordTail) {
