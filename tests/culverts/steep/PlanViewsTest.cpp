@@ -22,6 +22,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 using namespace steeptest;
@@ -251,8 +252,11 @@ TEST_F(SteepPlanViewsTest, RoadEdgesAndWidthByTheCrossingAngle) {
         double Angle, Dx, Bottom;
     };
     // 60°: skew 2·((2/2 + 1)/cot 60° + 4) = 14.928203230275509 m.
+    // An angle that is not a number, or whose sine vanishes (the pipe along the road), is drawn square.
     const TCase cases[] = {{90, 0, -100},
                            {90.000009, 0, -100},
+                           {std::nan(""), 0, -100},
+                           {180, 0, -100},
                            {75, 25 / std::tan(75 * Pi / 180), -100},
                            {60, 25 / std::tan(60 * Pi / 180), -50 - 149.28203230275509}};
     for (const TCase& c : cases) {
@@ -478,11 +482,15 @@ TEST_F(SteepPlanViewsTest, DampenerJointsSillsAndWidth) {
     V->DrawDampenerInPlan(*Maker, false, 0, 0, 10, 10);
     EXPECT_TRUE(HasLine(Calls, -85, 11, -85 + 10 * 0.26 * t / c, 10 * (t + 1 + 0.26 / c), 1e-9));
 
-    // A row without a length is damaged; another type is not made yet; neither draws.
-    V->Ld = 0;
-    Record();
-    EXPECT_EQ(ErrorOf([&] { V->DrawDampenerInPlan(*Maker, false, 0, 0, 10, 10); }), "Неверно заданы данные");
-    EXPECT_TRUE(Calls.empty());
+    // A row without a length, or of one whose sills would not end, is damaged; another type is not made
+    // yet; none draws.
+    for (const double ld : {0.0, -1.0, 1e12, std::numeric_limits<double>::infinity(), std::nan("")}) {
+        V->Ld = ld;
+        Record();
+        EXPECT_EQ(ErrorOf([&] { V->DrawDampenerInPlan(*Maker, false, 0, 0, 10, 10); }), "Неверно заданы данные")
+            << ld;
+        EXPECT_TRUE(Calls.empty());
+    }
     V->SetDampenerType(2);
     EXPECT_EQ(ErrorOf([&] { V->DrawDampenerInPlan(*Maker, false, 0, 0, 10, 10); }), "Еще не сделано");
     EXPECT_TRUE(Calls.empty());
@@ -605,13 +613,20 @@ TEST_F(SteepRoundPlanTest, PieceAcrossAClipLineTurnsHidden) {
     }
 }
 
-TEST_F(SteepRoundPlanTest, SectionOfAnotherLengthRaises) {
-    V->Force(1, {{2.5, 1}});
-    Record();
-    TCadFrame rect{};
-    EXPECT_EQ(ErrorOf([&] { V->DrawPlan(*Maker, true, 0, 0, 0.01, 0.01, rect); }),
-              "Секций длиной 2.5 не существует");
-    EXPECT_TRUE(V->Pieces.empty());
+// A section of another length, or a damaged count, refuses before the pipe is drawn.
+TEST_F(SteepRoundPlanTest, SectionOfAnotherLengthOrCountRaises) {
+    const std::pair<TCulvertSegments, const char*> cases[] = {
+        {{{2.5, 1}}, "Секций длиной 2.5 не существует"},
+        {{{2.01, 20000}}, "Неверно заданы данные"},
+        {{{3.02, -1}}, "Неверно заданы данные"},
+    };
+    for (const auto& [segments, message] : cases) {
+        V->Force(1, segments);
+        Record();
+        TCadFrame rect{};
+        EXPECT_EQ(ErrorOf([&] { V->DrawPlan(*Maker, true, 0, 0, 0.01, 0.01, rect); }), message);
+        EXPECT_TRUE(V->Pieces.empty());
+    }
 }
 
 // ------------------------------------------------------------------------------------------- facade
