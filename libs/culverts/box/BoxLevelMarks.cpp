@@ -14,7 +14,8 @@ TBoxLevelMarks::TBoxLevelMarks(TCulvertVariant& variant, TDwgMaker& maker, doubl
       FLastX(previous) {}
 
 bool TBoxLevelMarks::Draw(double x) {
-    if (FAxisExclusion && std::fabs(x) <= *FAxisExclusion)
+    // Positions are sums of decimal lengths: one that lands on the exclusion's edge up to rounding is on it.
+    if (FAxisExclusion && std::fabs(x) <= *FAxisExclusion + 1e-9)
         return false;
     const double level = FVariant.GetCamberLevelAt(x / FP);
     const QString text =

@@ -331,8 +331,3 @@ void TBoxCulvertVariant::FillBlockSpecification(TArray& data) {
     else
         FillBlockSpecificationOrdinary(data);
 }
-
-void TBoxCulvertVariant::DrawLongSectionSevere(TDwgMaker& maker, TCadFrame& rect, double left, double top,
-                                               double scaleH, double scaleV) {
-    TCustomBoxCulvertVariant::DrawLongSection(maker, rect, left, top, scaleH, scaleV);
-}

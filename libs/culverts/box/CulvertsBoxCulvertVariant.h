@@ -127,6 +127,8 @@ protected:
     // Whether a side's head, or its wing walls, stay in a reconstruction (not dismantled, a block kept).
     bool HeadKept(bool left);
     bool WingsKept(bool left);
+    // The concrete fill's file of the support folder, for fills drawn without their outline.
+    virtual QString ConcreteHatchFile();
 
     int32_t FLinkLength = 0;
 

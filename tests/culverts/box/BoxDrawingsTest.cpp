@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 
 using namespace boxtest;
 using testsupport::ErrorOf;
@@ -69,6 +70,9 @@ public:
         if (angleDeg == 90 && length == -5)
             Marks.push_back({x, y});
         return TKnobBoxVariant::DrawPolylineAtAngle(maker, withTail, x, y, angleDeg, length);
+    }
+    QString ConcreteHatchFile() override {
+        return qEnvironmentVariable("VELTA_SOURCE_DIR") + QStringLiteral("/data/Support/AR-CONC.qfat");
     }
     void GetPipeEndAtSide(TCadPos& a, TCadPos& b, TCadPos& c, uint8_t side) override {
         TKnobBoxVariant::GetPipeEndAtSide(a, b, c, side);
@@ -789,6 +793,9 @@ TEST_F(BoxNorthernViewsTest, AHeadNoLongerThanHalfAMetreIsBadData) {
     rows->Add(NorthernHeadRow(1, 2.0, 0.5).constData());
     table->SetTable(std::move(rows));
     EXPECT_EQ(ErrorOf([&] { Facade(); }), "Неверно заданы данные");
+    D->ForceLaidOut({{3.02, 1, 0}});
+    TCadFrame rect{};
+    EXPECT_EQ(ErrorOf([&] { D->DrawLongSectionSevere(*Maker, rect, 0, 0, 0.01, 0.01); }), "Неверно заданы данные");
 }
 
 // The plan's element rows: (count, u from the left pipe end, length, band, width, wall).
@@ -852,4 +859,301 @@ TEST_F(BoxNorthernViewsTest, PlanStepsLinksAndTheHeadsByGradient) {
     EXPECT_NEAR(rows[0].first, 3.5, 1e-9);
     D->ForceLaidOut({{3.02, 1, 0}, {4.5, 1, 0}});
     EXPECT_EQ(ErrorOf([&] { plan(); }), "Секций длиной 4.5 не существует");
+}
+
+// ------------------------------------------------------------------------- northern longitudinal section
+
+namespace {
+
+// The northern long section on rows of its own: heads 3.0 long (type 0, slab 0.3, inner height 2.0) and
+// 3.5 long (type 1, slab 0.4, inner height 2.5: raised over the 2.0 hole), the head's inner end 3.0 and
+// its base 5.0 high, so that its hidden base lies 2.0 under the invert; pipe rows whose marks name their
+// selector and offset ("A236" … "B312").
+class BoxNorthernLongSectionTest : public BoxNorthernViewsTest {
+protected:
+    void SetUp() override {
+        BoxNorthernViewsTest::SetUp();
+        SetHeads(1.2);
+        auto* pipes = Root(boxguids::NorthernRoot)->FindChild(boxguids::PipeSections);
+        for (int32_t branch = 0; branch < 2; ++branch) {
+            auto rows = std::make_unique<TArray>(426, nullptr);
+            QByteArray p = BoxRow(426, 1, 2.0, 2.0, 10, {28});
+            for (int32_t offset : {236, 255, 274, 293, 312})
+                PutBlock(p, offset, (std::string(branch ? "B" : "A") + std::to_string(offset)).c_str(), 1);
+            rows->Add(p.constData());
+            pipes->FindChild(boxguids::Branches[branch])->SetTable(std::move(rows));
+        }
+        D->InletEnd = 10;
+        D->OutletEnd = 10;
+    }
+    // Both head types' rows with the middle depth Middle.
+    void SetHeads(double middle) {
+        auto* heads = Root(boxguids::NorthernRoot)->FindChild(boxguids::Heads);
+        for (int32_t branch = 0; branch < 2; ++branch) {
+            QByteArray row = NorthernHeadRow(1, 2.0, branch ? 3.5 : 3.0, middle);
+            qToLittleEndian<double>(branch ? 0.4 : 0.3, row.data() + 44);
+            qToLittleEndian<double>(branch ? 2.5 : 2.0, row.data() + 140);
+            auto rows = std::make_unique<TArray>(148, nullptr);
+            rows->Add(row.constData());
+            heads->FindChild(boxguids::Branches[branch])->SetTable(std::move(rows));
+        }
+    }
+    void North(double scale = 0.01) {
+        D->ClearRecords();
+        Calls.clear();
+        TCadFrame rect{};
+        D->DrawLongSectionSevere(*Maker, rect, 0, 0, scale, scale);
+    }
+    // The thicknesses of the foundation strips, left to right.
+    std::vector<double> StripDepths() const {
+        std::vector<double> depths;
+        for (const auto& s : D->Strips)
+            depths.push_back(s[3]);
+        return depths;
+    }
+    // The level marks the section adds to the inherited section's arrows.
+    std::vector<TCadPos> NorthMarks(double scale) {
+        D->ClearRecords();
+        TCadFrame rect{};
+        D->TReconstructingCulvertVariant::DrawLongSection(*Maker, rect, 0, 0, scale, scale);
+        const size_t base = D->Marks.size();
+        North(scale);
+        return {D->Marks.begin() + long(base), D->Marks.end()};
+    }
+    // The built-in hatches of Pattern at Angle, as their points.
+    std::vector<std::vector<TCadPos>> Hatches(int32_t pattern, double angle) const {
+        std::vector<std::vector<TCadPos>> found;
+        for (const TDwgMakerCall* c : CallsNamed("Hatch")) {
+            const size_t n = c->Args.size();
+            if (n < 3 || int32_t(c->Args[n - 3]) != pattern || std::fabs(c->Args[n - 1] - angle) > 1e-12)
+                continue;
+            std::vector<TCadPos> points;
+            for (size_t i = 0; i + 3 < n; i += 2)
+                points.push_back({c->Args[i], c->Args[i + 1]});
+            found.push_back(points);
+        }
+        return found;
+    }
+};
+
+} // namespace
+
+TEST_F(BoxNorthernLongSectionTest, WithoutDesignPointsNothingIsDrawn) {
+    D->ForceLaidOut({{3.02, 1, 0}});
+    Culvert->ClearFgSection();
+    North();
+    EXPECT_TRUE(Calls.empty());
+    EXPECT_TRUE(D->Pieces.empty());
+}
+
+// The left pipe end at −10, the 3.0 m head of type 0: the wing block from −7, the start links behind it,
+// then one 3.02 m step per side for a middle depth 2.5, three for 0.9 and for 0.85 (which does not exceed
+// it); below the table the steps stop after the fourth, whose drop reaches the middle depth.
+TEST_F(BoxNorthernLongSectionTest, FoundationStepsByMiddleDepth) {
+    D->ForceLaidOut({{3.02, 1, 0}});
+    struct Case {
+        double Middle;
+        std::vector<double> Depths;
+        double FirstLink; // the middle section's first link
+        std::vector<double> Rises;
+    };
+    const std::vector<Case> cases = {
+        {2.5, {3.0, 2.5, 3.0}, -3.95, {0.9, 0.9}},
+        {0.9, {3.0, 2.0, 1.2, 0.9, 1.2, 2.0, 3.0}, 2.15, {0.9, 0.7, 0.25, 0.25, 0.7, 0.9}},
+        {0.85, {3.0, 2.0, 1.2, 0.85, 1.2, 2.0, 3.0}, 2.15, {0.9, 0.7, 0.25, 0.25, 0.7, 0.9}},
+        {0.5, {3.0, 2.0, 1.2, 0.85, 0.5, 0.85, 1.2, 2.0, 3.0}, 5.2, {0.9, 0.7, 0.25, 0.25, 0.25, 0.25, 0.7, 0.9}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Middle);
+        SetHeads(c.Middle);
+        North();
+        EXPECT_EQ(StripDepths(), c.Depths);
+        // The strips follow each other 3.05 apart from the wing block's start on the foundation cursor.
+        for (size_t i = 0; i < D->Strips.size(); ++i)
+            EXPECT_NEAR(D->Strips[i][1], -7 + 3.05 * double(i), 1e-9) << i;
+        const size_t steps = (c.Depths.size() - 1) / 2;
+        // Start links, the steps' groups of three after the first, the section, and back.
+        ASSERT_EQ(D->Pieces.size(), 2 + 3 * (steps - 1) + 3 + 3 * (steps - 1) + 2);
+        EXPECT_NEAR(D->Pieces[2 + 3 * (steps - 1)][0], c.FirstLink, 1e-9);
+        int32_t slopes = 0;
+        for (const TDwgMakerCall* t : CallsNamed("TextEx"))
+            slopes += t->Text == QStringLiteral("1:0.75");
+        EXPECT_EQ(slopes, int32_t(2 * steps));
+        // The drops' fills (level pipe: rise over 1:0.75): each from a step 0.1 above the next one's depth,
+        // the fourth's down to the middle depth's bedding.
+        std::vector<double> rises;
+        for (const auto& h : Hatches(1, std::numbers::pi / 4))
+            if (h.size() == 4 && std::fabs(h[0].Y - h[1].Y) < 1e-9 && std::fabs(h[2].Y - h[3].Y) < 1e-9 &&
+                std::fabs(h[0].X - h[3].X) < 1e-9 && h[3].Y > h[0].Y) {
+                rises.push_back((h[3].Y - h[0].Y) / 10);
+                EXPECT_NEAR(std::fabs(h[2].X - h[1].X) / 10, 0.75 * rises.back(), 1e-9);
+            }
+        ASSERT_EQ(rises.size(), c.Rises.size());
+        for (size_t i = 0; i < rises.size(); ++i)
+            EXPECT_NEAR(rises[i], c.Rises[i], 1e-9) << i;
+    }
+}
+
+// Links (u, length, inner height) for a middle depth 0.9 (three steps), a 3.02 m and a 4.03 m section.
+TEST_F(BoxNorthernLongSectionTest, LinksOfOneOrOneAndTwoMetres) {
+    SetHeads(0.9);
+    D->ForceLaidOut({{3.02, 1, 0}, {4.03, 1, 0}});
+    D->ForceSevere(true, 1);
+    North();
+    ExpectPieces(D->Pieces, {{-5.98, 2, 2}, {-3.95, 1, 2}, {-2.93, 2, 2}, {-0.9, 1, 2}, {0.12, 2, 2}, {2.15, 1, 2},
+                             {3.17, 2, 2}, {5.2, 2, 2}, {7.215, 2, 2}, {9.26, 1, 2}, {10.28, 2, 2}, {12.31, 1, 2},
+                             {13.33, 2, 2}, {15.36, 2, 2}});
+    // The first step's marks of a 1 m and a 2 m link.
+    EXPECT_EQ(TextCount(QStringLiteral("A255")), 1);
+    EXPECT_EQ(TextCount(QStringLiteral("A274")), 1);
+    EXPECT_EQ(TextCount(QStringLiteral("A236")), 0);
+
+    D->ForceSevere(true, 0);
+    North();
+    ASSERT_EQ(D->Pieces.size(), 2u + 6 + 3 + 4 + 6 + 2);
+    ExpectPieces({D->Pieces.begin(), D->Pieces.begin() + 3}, {{-5.99, 1, 2}, {-4.98, 1, 2}, {-3.95, 1, 2}});
+    ExpectPieces({D->Pieces.begin() + 11, D->Pieces.begin() + 15}, {{5.2, 1, 2}, {6.21, 1, 2}, {7.22, 1, 2}, {8.23, 1, 2}});
+    ExpectPieces({D->Pieces.end() - 2, D->Pieces.end()}, {{15.36, 1, 2}, {16.37, 1, 2}});
+    EXPECT_EQ(TextCount(QStringLiteral("A236")), 1);
+    EXPECT_EQ(TextCount(QStringLiteral("A255")), 0);
+    // Equal heads that are not raised carry no wing-block mark at the right end; the left one does.
+    EXPECT_EQ(TextCount(QStringLiteral("A293")), 1);
+    EXPECT_EQ(TextCount(QStringLiteral("Бетон B20")), 1);
+
+    // A count of 0 draws no links.
+    D->ForceLaidOut({{3.02, 0, 0}});
+    North();
+    EXPECT_EQ(D->Pieces.size(), 2u + 6 + 6 + 2);
+}
+
+// A raised inlet head on the left of a level pipe: start links as high as the head, the roof transition
+// down to the hole height, the marks of the selector-1 row; the right head of type 0 differs from it, so
+// its wing block carries the ordinary link's mark.
+TEST_F(BoxNorthernLongSectionTest, ARaisedHeadKeepsItsHeightOverTheStartLinks) {
+    SetHeads(2.5);
+    D->ForceHeads(1, 0);
+    D->ForceLaidOut({{3.02, 1, 0}});
+    North(0.01);
+    ExpectPieces(D->Pieces, {{-5.49, 1, 2.5}, {-4.48, 1, 2.5}, {-3.45, 1, 2}, {-2.44, 1, 2}, {-1.43, 1, 2},
+                             {-0.4, 1, 2}, {0.61, 1, 2}});
+    EXPECT_EQ(TextCount(QStringLiteral("B312")), 1);
+    EXPECT_EQ(TextCount(QStringLiteral("B293")), 1);
+    EXPECT_EQ(TextCount(QStringLiteral("A293")), 1);
+    EXPECT_EQ(TextCount(QStringLiteral("A312")), 0);
+    // The transition: 0.15 long at the head's height, reaching 0.15 + 0.5 at the hole's, 3.02 from the
+    // wing block at −6.5 (level pipe, 10 mm per metre).
+    const auto transitions = Hatches(1, -std::numbers::pi / 4);
+    std::vector<std::vector<TCadPos>> roofs;
+    for (const auto& h : transitions)
+        if (h.size() == 4 && std::fabs(h[0].Y - h[1].Y) < 1e-9 && std::fabs(h[0].Y - h[2].Y - 5) < 1e-9)
+            roofs.push_back(h);
+    ASSERT_EQ(roofs.size(), 1u);
+    EXPECT_NEAR(roofs[0][1].X - roofs[0][0].X, 1.5, 1e-9);
+    EXPECT_NEAR(roofs[0][2].X - roofs[0][0].X, 6.5, 1e-9);
+    EXPECT_NEAR(roofs[0][3].X - roofs[0][0].X, 0, 1e-9);
+
+    // Raised on the right instead (a falling pipe keeps the inlet on the left, so give the outlet type 1).
+    D->ForceHeads(0, 1);
+    North(0.01);
+    EXPECT_NEAR(D->Pieces.front()[2], 2.0, 1e-9);
+    EXPECT_NEAR(D->Pieces.back()[2], 2.5, 1e-9);
+    EXPECT_EQ(TextCount(QStringLiteral("B312")), 1);
+    EXPECT_EQ(TextCount(QStringLiteral("B293")), 1);
+    EXPECT_EQ(TextCount(QStringLiteral("A293")), 1);
+}
+
+// Gradient −5: the inlet head (type 1, 3.5 m, footing 0.4 + 3.12 deep) on the left; gradient 5: the outlet
+// head (type 0, 3.0 m, footing 0.3 + 3.12) on the left. Each footing fill reaches 0.5 beyond the head's
+// outer end at its bottom.
+TEST_F(BoxNorthernLongSectionTest, HeadsAndFootingsByGradient) {
+    SetHeads(2.5);
+    D->ForceHeads(1, 0);
+    D->ForceLaidOut({{3.02, 1, 0}});
+    struct Case {
+        double Gradient, LeftLength, LeftDepth, RightLength, RightDepth;
+    };
+    for (const Case& c : {Case{-5, 3.5, 3.52, 3.0, 3.42}, Case{5, 3.0, 3.42, 3.5, 3.52}, Case{0, 3.5, 3.52, 3.0, 3.42}}) {
+        SCOPED_TRACE(c.Gradient);
+        D->Gradient = c.Gradient;
+        North(0.01);
+        const double s = c.Gradient / 1000, P = std::sqrt(1 + s * s);
+        // The fills: the left pad and footing, the beddings, the right pad and footing.
+        const auto fills = CallsNamed("HatchFromFile");
+        ASSERT_EQ(fills.size(), 2u + 1 + 1 + 1 + 2);
+        const TDwgMakerCall& l = *fills[1];
+        const TDwgMakerCall& r = *fills.back();
+        // Points 1 and 2 at the footing's depth, 2 and 3 at the head's inner end: Df − D and g124 + 0.5.
+        EXPECT_NEAR((l.Args[7] - l.Args[5]) * P / 10, c.LeftDepth - 2.0, 1e-9);
+        EXPECT_NEAR((l.Args[4] - l.Args[2]) * P / 10, c.LeftLength + 0.5, 1e-9);
+        EXPECT_NEAR((r.Args[7] - r.Args[5]) * P / 10, c.RightDepth - 2.0, 1e-9);
+        EXPECT_NEAR((r.Args[2] - r.Args[4]) * P / 10, c.RightLength + 0.5, 1e-9);
+        // The wing block's start: the left head's length behind the pipe end at −10.
+        // The first step's strip starts the left head's length behind the pipe end at −10 on the foundation
+        // cursor, (0.02 + the inlet head's slab 0.4)·s/P ahead.
+        EXPECT_NEAR(D->Strips.front()[1], -10 + c.LeftLength + 0.42 * s / P, 1e-9);
+    }
+}
+
+// At 1:10 every link's centre gets its mark, except within a metre of the road axis: the left pipe end at
+// −9.57 puts one centre on −1 exactly and the next at 0.03, at −8.6 one at −0.03 and the next on 1.
+TEST_F(BoxNorthernLongSectionTest, NoLevelMarkWithinAMetreOfTheAxis) {
+    SetHeads(2.5);
+    D->ForceLaidOut({{3.02, 2, 0}});
+    struct Case {
+        double InletEnd;
+        std::vector<double> Centres;
+    };
+    for (const Case& c : {Case{9.57, {-5.06, -4.05, -3.02, -2.01, 1.04, 2.05, 3.08, 4.09}},
+                          Case{8.6, {-4.09, -3.08, -2.05, -1.04, 2.01, 3.02, 4.05, 5.06}}}) {
+        SCOPED_TRACE(c.InletEnd);
+        D->InletEnd = c.InletEnd;
+        const std::vector<TCadPos> marks = NorthMarks(0.1);
+        ASSERT_EQ(marks.size(), c.Centres.size());
+        for (size_t i = 0; i < marks.size(); ++i)
+            EXPECT_NEAR(marks[i].X - marks[0].X, 100 * (c.Centres[i] - c.Centres[0]), 1e-6) << i;
+    }
+}
+
+TEST_F(BoxNorthernLongSectionTest, AnUnknownSectionLengthStopsAfterWhatWasDrawn) {
+    SetHeads(2.5);
+    D->ForceLaidOut({{3.02, 1, 0}, {4.5, 1, 0}});
+    EXPECT_EQ(ErrorOf([&] { North(); }), "Секций длиной 4.5 не существует");
+    // The start links and the first section.
+    EXPECT_EQ(D->Pieces.size(), 2u + 3);
+    EXPECT_EQ(StripDepths(), (std::vector<double>{3.0, 2.5}));
+}
+
+// Both heads kept (not dismantled, a block of 1 m): hatched as existing, no pads, footings or wing-block
+// marks, no steps; the raised left head's start links still carry the selector-1 row's mark.
+TEST_F(BoxNorthernLongSectionTest, AReconstructionKeepingTheHeads) {
+    SetHeads(0.9);
+    D->ForceHeads(1, 0);
+    D->ForceLaidOut({{-3.02, 1, 0}, {3.02, 1, 0}});
+    D->Reconstruction = true;
+    D->DismantleHeads = false;
+    D->HeadBlock = 1.0;
+    D->LeftKept = 3.0;
+    D->RightKept = 3.0;
+    North();
+    EXPECT_EQ(HatchCount(3), 2);
+    // The middle bedding in its two parts, and no other fill.
+    EXPECT_EQ(D->Concrete.size(), 2u);
+    EXPECT_EQ(CallsNamed("HatchFromFile").size(), 2u);
+    EXPECT_EQ(StripDepths(), (std::vector<double>{0.9, 0.9}));
+    EXPECT_EQ(TextCount(QStringLiteral("B312")), 0);
+    EXPECT_EQ(TextCount(QStringLiteral("A293")), 0);
+    EXPECT_EQ(TextCount(QStringLiteral("B293")), 1);
+    EXPECT_EQ(TextCount(QStringLiteral("B236")), 0);
+    // The steps skipped leave the positions where they were: the left section from the wing block's start
+    // (3.5 m behind −10), the right one behind the retained pipe, the end links before the right wing block.
+    ExpectPieces(D->Pieces, {{-5.49, 1, 2.5}, {-4.48, 1, 2.5}, {-6.5, 1, 2}, {-5.49, 1, 2}, {-4.48, 1, 2},
+                             {3.03, 1, 2}, {4.04, 1, 2}, {5.05, 1, 2}, {3.03, 1, 2}, {4.04, 1, 2}});
+
+    // Dismantled, both heads get their pads and footings and the steps come back.
+    D->DismantleHeads = true;
+    North();
+    EXPECT_EQ(HatchCount(3), 0);
+    EXPECT_EQ(StripDepths(), (std::vector<double>{3.0, 2.0, 1.2, 0.9, 0.9, 1.2, 2.0, 3.0}));
+    EXPECT_EQ(TextCount(QStringLiteral("B312")), 1);
+    EXPECT_EQ(TextCount(QStringLiteral("B236")), 1);
 }
