@@ -127,3 +127,58 @@ TEST_F(BoxSheetTest, OrdinaryBuildFourDrawingsAndTheTablesAuditAsDxf) {
     EXPECT_GT(blocks.Right, blocks.Left);
     ExpectSummary(EzdxfSheetSummary(drawing, QStringLiteral("box_ordinary_sheet")), "BoxOrdinarySheetSummary.txt");
 }
+
+// The northern build: two holes 3.0 × 2.5 in links of 1 m and 2 m on the northern foundation, under a 5 m
+// embankment of a 12 m road, the invert falling 5 ‰, laid out in optimal sections.
+TEST_F(BoxSheetTest, NorthernBuildFourDrawingsAndTheTablesAuditAsDxf) {
+    SKIP_WITHOUT_EZDXF();
+    TShippedBoxProject project;
+    auto* construction =
+        dynamic_cast<TKnobBoxConstruction*>(project.Library->FindChild(boxguids::BoxCulvertConstruction));
+    ASSERT_NE(construction, nullptr);
+    TCulverts culverts{project};
+    TCulvert* culvert = culverts.AddCulvert();
+    culvert->SetExpense(10);
+    const double fill = 5, toe = 6 + 1.5 * fill;
+    culvert->AddEgSectionPoint(-40, 100, 0);
+    culvert->AddEgSectionPoint(40, 100, 0);
+    culvert->AddFgSectionPoint(-toe - 15, 99, 0);
+    culvert->AddFgSectionPoint(-toe, 100, 0);
+    culvert->AddFgSectionPoint(-6, 100 + fill, LeftRoadEdgeCode);
+    culvert->AddFgSectionPoint(0, 100 + fill, 0);
+    culvert->AddFgSectionPoint(6, 100 + fill, RightRoadEdgeCode);
+    culvert->AddFgSectionPoint(toe, 100, 0);
+    culvert->AddFgSectionPoint(toe + 15, 99, 0);
+    culvert->SetFrostZone(1.6);
+    auto* v = static_cast<TKnobBoxVariant*>(construction->CreateVariant(culvert->GetVariants()));
+    v->PutName(QStringLiteral("Вариант 1"));
+    v->ForceSevere(true, 1);
+    v->ForceHole(2, 3.0, 2.5);
+    v->ForceHeads(0, 0);
+    v->ForceBasisType(6);
+    v->ForceFillHeight(fill);
+    v->ForceChannel(99.5);
+    v->SetGradient(-5);
+    v->SetInSlopePitching(-1);
+    v->SetOutSlopePitching(-1);
+    v->SetInChannelPitching(-1);
+    v->SetOutChannelPitching(-1);
+    const TCulvertSegments sections = v->LayoutSections(2);
+    ASSERT_FALSE(sections.empty());
+    v->ForceLaidOut(sections);
+
+    TDrawing drawing;
+    drawing.Clear();
+    TDwgMaker maker(&drawing);
+    maker.TextHeight = 2.5;
+    const auto [ls, plan, facade, section] = DrawFourViewsOnLayers(drawing, maker, *v);
+    TCadFrame works, blocks;
+    UseLayer(drawing, maker, "WORKS");
+    v->DrawWorksQuantitiesTable(maker, works, std::max(plan.Right, section.Right) + 10, 0);
+    UseLayer(drawing, maker, "BLOCKS");
+    v->DrawBlockSpecificationTable(maker, blocks, works.Left, works.Bottom - 10);
+    EXPECT_LT(plan.Top, ls.Bottom);
+    EXPECT_GT(works.Right, works.Left);
+    EXPECT_GT(blocks.Right, blocks.Left);
+    ExpectSummary(EzdxfSheetSummary(drawing, QStringLiteral("box_northern_sheet")), "BoxNorthernSheetSummary.txt");
+}
