@@ -25,6 +25,10 @@
 #include "cadview/CadView.h"
 #include "controls/FileChooser.h"
 #include "controls/QVclFloatEdit.h"
+#include "culverts/box/BoxCulvertGuids.h"
+#include "culverts/box/BoxCulvertLayoutChooser.h"
+#include "culverts/box/ui/CulvertsBoxCulvertApportionedFrame.h"
+#include "culverts/box/ui/CulvertsCustomBoxCulvertVariantFrameHoleParams.h"
 #include "culverts/families/CulvertFamilies.h"
 #include "culverts/families/ui/CulvertFamilyDialogs.h"
 #include "culverts/model/CulvertsParamsPages.h"
@@ -222,25 +226,7 @@ protected:
                     int basis = 0) {
         w.ProjectFrame()->SetName(QStringLiteral("Дорога 1"));
         w.btnNext->click();
-        TCulvert source(nullptr);
-        source.SetGroundType(1);
-        source.SetCohesion(0);
-        source.SetPassing(0);
-        source.SetExpense(1.0);
-        source.SetStation({5, 12.5});
-        for (const auto& [x, y, code] :
-             std::initializer_list<std::tuple<double, double, int32_t>>{{-30, 99, 0},
-                                                                        {-15, 100, 0},
-                                                                        {-6, 106, LeftRoadEdgeCode},
-                                                                        {0, 106, 0},
-                                                                        {6, 106, RightRoadEdgeCode},
-                                                                        {15, 100, 0},
-                                                                        {30, 99, 0}})
-            source.AddFgSectionPoint(x, y, code);
-        for (double x : {-40.0, 0.0, 40.0})
-            source.AddEgSectionPoint(x, 100, 0);
-        w.CulvertFrame()->LoadFromCulvert(&source);
-        w.CulvertFrame()->EgModified = w.CulvertFrame()->FgModified = true;
+        FillObjectPage(w, 0, 1.0);
         w.tbxlCulvertVariantType->Click();
         EXPECT_EQ(w.CurrentPage(), 3);
         auto* construction = dynamic_cast<TCulvertConstruction*>(Project()->Library().FindChild(guid));
@@ -270,6 +256,30 @@ protected:
                pitching->cbPitchingType->findText(QStringLiteral("Все без укрепления")));
         WizardPicture = w.grab();
         w.btnOk()->click();
+    }
+
+    // The object page: a culvert at 5+12.5 in flow regime Passing with the discharge Expense under the
+    // 6 m embankment.
+    static void FillObjectPage(TFormCulvertNewWizard& w, int32_t passing, double expense) {
+        TCulvert source(nullptr);
+        source.SetGroundType(1);
+        source.SetCohesion(0);
+        source.SetPassing(passing);
+        source.SetExpense(expense);
+        source.SetStation({5, 12.5});
+        for (const auto& [x, y, code] :
+             std::initializer_list<std::tuple<double, double, int32_t>>{{-30, 99, 0},
+                                                                        {-15, 100, 0},
+                                                                        {-6, 106, LeftRoadEdgeCode},
+                                                                        {0, 106, 0},
+                                                                        {6, 106, RightRoadEdgeCode},
+                                                                        {15, 100, 0},
+                                                                        {30, 99, 0}})
+            source.AddFgSectionPoint(x, y, code);
+        for (double x : {-40.0, 0.0, 40.0})
+            source.AddEgSectionPoint(x, 100, 0);
+        w.CulvertFrame()->LoadFromCulvert(&source);
+        w.CulvertFrame()->EgModified = w.CulvertFrame()->FgModified = true;
     }
 
     // The build's constructions library with every family registered and their dialogs installed,
@@ -541,6 +551,159 @@ TEST_F(CulvertSmoke, StandardRoundCulvertThroughTheWizardReportsAndSheet) {
     Main().close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(Shown(), "Сохранить текущий проект?");
+    EXPECT_TRUE(Program->Finished());
+    Program.reset();
+}
+
+// A box culvert (free flow, Q 10 m³/s, one hole 2.0 × 2.0 on the monolithic foundation) through the wizard
+// of the program registered and installed as the program does it: saved, reopened with the same bytes,
+// laid out in optimal sections through the box layout dialog, its reports and sheet written; the works
+// quantities table is found in both reports.
+TEST_F(CulvertSmoke, BoxCulvertThroughTheWizardLayoutDialogReportsAndSheet) {
+    const QString library = FDir.filePath("Support/CulvertConstructions.ccl");
+    QFile::remove(library);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl"), library));
+    RegisterCulvertFamilies();
+    ICulvertLayoutChooser* previous = SetCulvertLayoutChooser(boxlayout::Family, nullptr);
+    InstallCulvertFamilyDialogs();
+    struct TRestore {
+        ICulvertLayoutChooser* Chooser;
+        ~TRestore() {
+            SetCulvertLayoutChooser(boxlayout::Family, Chooser);
+            UnregisterCulvertFamilies();
+        }
+    } restore{previous};
+
+    const QString program = FDir.filePath("bin/prog");
+    Program = std::make_unique<TCulvertProgram>(QStringList{program, QStringLiteral("-q")},
+                                                [program] { return std::make_unique<TSmokeApplication>(program); });
+    Program->ShowMainForm();
+    Settle();
+    ASSERT_NE(CulvertAppMainForm(), nullptr);
+    QPixmap holePicture;
+    WhenModal<TFormCulvertNewWizard>([&](TFormCulvertNewWizard& w) {
+        w.ProjectFrame()->SetName(QStringLiteral("Дорога 3"));
+        w.btnNext->click();
+        FillObjectPage(w, 0, 10.0);
+        w.tbxlCulvertVariantType->Click();
+        auto* construction =
+            dynamic_cast<TCulvertConstruction*>(Project()->Library().FindChild(boxguids::BoxCulvertConstruction));
+        ASSERT_NE(construction, nullptr);
+        QComboBox* box = w.VariantFrame()->cbCulvertConstruction;
+        Choose(box, box->findData(QVariant::fromValue<void*>(construction)));
+        w.VariantFrame()->SetName(QStringLiteral("П"));
+        ASSERT_GT(w.Links().size(), size_t(TFormCulvertNewWizard::FixedLinkCount + 2));
+        w.Links()[TFormCulvertNewWizard::FixedLinkCount + 1]->Click();
+        auto* hole = w.findChild<TFrameCustomBoxCulvertVariantHoleParams*>();
+        ASSERT_NE(hole, nullptr);
+        Choose(hole->cbBasisType, hole->cbBasisType->findText(QStringLiteral("Монолитный фундамент")));
+        hole->SetHoleCount(1);
+        Choose(hole->cbHoleWidth, hole->cbHoleWidth->findText(QStringLiteral("2")));
+        Choose(hole->cbHoleHeight, hole->cbHoleHeight->findText(QStringLiteral("2")));
+        for (QComboBox* list : {hole->cbInHead, hole->cbOutHead})
+            Choose(list, 0);
+        holePicture = w.grab();
+        w.Links()[TFormCulvertNewWizard::FixedLinkCount + 2]->Click();
+        auto* pitching = w.findChild<TFrameCulvertVariantPitchingParams*>();
+        ASSERT_NE(pitching, nullptr);
+        Choose(pitching->cbPitchingType,
+               pitching->cbPitchingType->findText(QStringLiteral("Все без укрепления")));
+        w.btnOk()->click();
+        // A wizard that refuses its pages stays open: closed here, so that the test fails instead of
+        // waiting for it.
+        if (w.isVisible()) {
+            ADD_FAILURE() << "the wizard refused: " << Shown();
+            w.reject();
+        }
+    });
+    Boxes.Answers = {mrNo};
+    Click("miProjectNew");
+    EXPECT_TRUE(holePicture.save(ArtefactPath(QStringLiteral("smoke-box-wizard-hole.png"))));
+    EXPECT_EQ(Shown(), "Сохранить созданный проект?");
+    ASSERT_EQ(Project()->GetCulverts().GetCount(), 1);
+    ASSERT_EQ(Project()->GetCulverts().GetCulvert(0)->GetVariants().GetCount(), 1);
+    TCulvertVariant* made = Project()->GetCulverts().GetCulvert(0)->GetVariants().GetVariant(0);
+    ASSERT_NE(made->Construction(), nullptr);
+    EXPECT_EQ(made->Construction()->GetClassGUID(), boxguids::BoxCulvertConstruction);
+    EXPECT_EQ(made->HoleCount(), 1);
+    EXPECT_EQ(made->HoleHeight(), 2.0);
+    EXPECT_EQ(made->BasisType(), 3);
+
+    const QString file = GetProjectsDir() + QStringLiteral("/Дорога_3.vtc");
+    ASSERT_TRUE(QDir().mkpath(GetProjectsDir()));
+    Chooser.Answers = {file};
+    Click("miProjectSaveAs");
+    ASSERT_FALSE(Main().IsModified());
+    const QByteArray saved = Bytes(file);
+    ASSERT_FALSE(saved.isEmpty());
+    WhenModal<TFormOpenProject>([](TFormOpenProject& d) { d.btnOk()->click(); });
+    Click("miProjectOpen");
+    ASSERT_EQ(Project()->GetCulverts().GetCount(), 1);
+    TCulvertVariant* variant = Project()->GetCulverts().GetCulvert(0)->GetVariants().GetVariant(0);
+    ASSERT_NE(variant->Construction(), nullptr);
+    EXPECT_EQ(variant->Construction()->GetClassGUID(), boxguids::BoxCulvertConstruction);
+    const QString again = GetProjectsDir() + QStringLiteral("/again-box.vtc");
+    Chooser.Answers = {again};
+    Click("miProjectSaveAs");
+    EXPECT_EQ(Bytes(again), saved);
+    EXPECT_EQ(Shown(), "");
+
+    // The layout asks in the box dialog; "Оптимальный" is checked there.
+    bool asked = false;
+    WhenModal<TSimpleDlg>([&asked](TSimpleDlg& d) {
+        auto* frame = d.findChild<TFrameBoxCulvertApportioned*>();
+        if (frame == nullptr) {
+            ADD_FAILURE() << "no box layout frame in \"" << d.windowTitle().toStdString() << "\"";
+            d.reject();
+            return;
+        }
+        asked = true;
+        frame->rbOptimal->setChecked(true);
+        d.btnOk()->click();
+    });
+    Click("miApportionLength");
+    EXPECT_TRUE(asked);
+    EXPECT_GT(variant->CalcState(), 0);
+    EXPECT_FALSE(variant->Segments().empty());
+    const std::string layout = Shown();
+    EXPECT_EQ(layout.substr(0, layout.find_first_of("\r\n")), "Раскладка успешно проведена") << layout;
+
+    for (const char* item : {"miWordReport", "miExcelReport"}) {
+        WhenModal<TReportDialog>([](TReportDialog& d) { d.btnOk()->click(); });
+        Click(item);
+    }
+    EXPECT_EQ(Shown(), "");
+    const QStringList docx = FilesIn(TDMCulverts::ReportsFolder(), QStringLiteral("docx"));
+    const QStringList xlsx = FilesIn(TDMCulverts::ReportsFolder(), QStringLiteral("xlsx"));
+    ASSERT_EQ(docx.size(), 1);
+    ASSERT_EQ(xlsx.size(), 1);
+    const QString sheetFile = FDir.filePath("box-sheet.dxf");
+    WhenModal<TDraftOptionsDialog>([&sheetFile](TDraftOptionsDialog& d) {
+        d.SetFileName(sheetFile);
+        d.btnOk()->click();
+    });
+    Boxes.Answers = {mrYes};
+    Click("miDraft");
+    Shown();
+    ASSERT_TRUE(QFileInfo::exists(sheetFile));
+    const QJsonObject read = ReadBack({docx[0], xlsx[0], sheetFile});
+    EXPECT_EQ(read["xlsx"]["A1"].toString(), MainTitle);
+    const QString works = QStringLiteral("Таблица объемов работ");
+    const QJsonObject wordTable = read["docx"]["captioned"][works].toObject();
+    EXPECT_GE(wordTable["rows"].toInt(), 2) << QJsonDocument(read["docx"]["captioned"].toObject()).toJson().toStdString();
+    EXPECT_FALSE(wordTable["header"].toArray().isEmpty());
+    EXPECT_FALSE(read["xlsx"]["captions"][works].toArray().isEmpty())
+        << QJsonDocument(read["xlsx"]["captions"].toObject()).toJson().toStdString();
+    EXPECT_EQ(read["dxf"]["errors"].toArray(), QJsonArray());
+    EXPECT_GT(read["dxf"]["entities"].toInt(), 100);
+    Main().resize(1200, 860);
+    Settle();
+    EXPECT_TRUE(Main().grab().save(ArtefactPath(QStringLiteral("smoke-box-sheet.png"))));
+
+    Boxes.Answers = {mrNo};
+    Main().close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Shown();
     EXPECT_TRUE(Program->Finished());
     Program.reset();
 }
