@@ -1,7 +1,7 @@
 // The records a triangulation of several thousand points writes, held against fixed fingerprints
-// (counts and hashes of every edge and triangle record in order and of the grid index's cells): random
-// points, lattice ties, near-duplicates, excluded points and structure lines, at an unlimited and a short
-// reach. The work memory and the order of the work may change for speed; the records must not.
+// (counts and hashes of every edge and triangle record in order and of the grid index's cells of every kind):
+// random points, lattice ties, near-duplicates, excluded points and structure lines, at an unlimited and a
+// short reach. The work memory and the order of the work may change for speed; the records must not.
 #include "SurfaceTestSupport.h"
 #include "orvicad/surface/SfcIndex.h"
 
@@ -130,12 +130,19 @@ TPrint Fingerprint(const TInput& in, double reach) {
     }
     const TSfcIndex& index = s.Index();
     into(p.Index, index.CellCount());
+    into(p.Index, index.BorderCount());
     for (int32_t c = 0; c < index.CellCount(); ++c) {
         into(p.Index, int32_t(index.RibCell(c).size()));
         for (int32_t v : index.RibCell(c))
             into(p.Index, v);
         into(p.Index, int32_t(index.TriangleCell(c).size()));
         for (int32_t v : index.TriangleCell(c))
+            into(p.Index, v);
+        into(p.Index, int32_t(index.MarkerCell(c).size()));
+        for (int32_t v : index.MarkerCell(c))
+            into(p.Index, v);
+        into(p.Index, int32_t(index.BorderCell(c).size()));
+        for (int32_t v : index.BorderCell(c))
             into(p.Index, v);
     }
     return p;
@@ -154,31 +161,31 @@ TEST(TriangulationRecords, LargeSetsKeepTheirRecords) {
         {"uniform 12000, unlimited",
          Uniform(12000, 1),
          Unlimited,
-         {0, 35962, 23965, 0xcf3f6f72a0cd8056ull, 0x1f3f78bef85a1e8eull}},
+         {0, 35962, 23965, 0xcf3f6f72a0cd8056ull, 0x93aa8196abfd022cull}},
         {"uniform 12000, reach 5",
          Uniform(12000, 1),
          5,
-         {0, 35854, 23857, 0x7c4f399b5cdb07dcull, 0xd0c1cbde3d945eacull}},
+         {0, 35854, 23857, 0x7c4f399b5cdb07dcull, 0x28d1b0f4c90bd6b1ull}},
         {"lattice 8000 of 120x120, unlimited",
          Lattice(120, 8000, 2),
          Unlimited,
-         {0, 23712, 15713, 0xa683b86235e71879ull, 0xfcfa124c7a0c59c1ull}},
+         {0, 23712, 15713, 0xa683b86235e71879ull, 0xa45690e77ae945e4ull}},
         {"lattice 8000 of 120x120, reach 4",
          Lattice(120, 8000, 2),
          4,
-         {0, 23705, 15704, 0x1bc42cf78da2ece2ull, 0xc61fba09c0a48cbeull}},
+         {0, 23705, 15704, 0x1bc42cf78da2ece2ull, 0x62e55eb29ecc3e4eull}},
         {"near-duplicates and excluded points",
          NearDuplicates(6000, 3),
          Unlimited,
-         {0, 18673, 12441, 0x1df8f5130c802e05ull, 0x933fb0fee06f79c4ull}},
+         {0, 18673, 12441, 0x1df8f5130c802e05ull, 0x691f0685ead3cf07ull}},
         {"structure lines, unlimited",
          WithLines(8000, 4),
          Unlimited,
-         {0, 23980, 15981, 0x3e37e4d2167978ull, 0x8187ea42c1e206baull}},
+         {0, 23980, 15981, 0x3e37e4d2167978ull, 0x9e3fdc55ebc5f28bull}},
         {"structure lines, reach 5",
          WithLines(8000, 4),
          5,
-         {0, 23669, 15583, 0x4da9a4b835b1cbfcull, 0x50db3443b1ee5194ull}},
+         {0, 23669, 15583, 0x4da9a4b835b1cbfcull, 0x1af96d4eeffd1a32ull}},
     };
     for (const TRow& row : rows)
         EXPECT_EQ(Fingerprint(row.Input, row.Reach), row.Expected) << row.Name;

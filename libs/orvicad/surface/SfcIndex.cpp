@@ -131,11 +131,12 @@ void TSfcIndex::IndexAll() {
     ProgressCaption = QStringLiteral(" Индексация поверхности...");
     const bool progress = FSurface->ShowProgress();
     TProgressGuard guard(progress ? points + ribs + triangles : 0, 50000);
-    for (int32_t i = 0; i < points; ++i) {
-        AddMarker(i);
-        if (progress)
-            StepProgress(1);
-    }
+    if (!AddMarkersInBulk(progress))
+        for (int32_t i = 0; i < points; ++i) {
+            AddMarker(i);
+            if (progress)
+                StepProgress(1);
+        }
     for (int32_t i = 0; i < ribs; ++i) {
         AddRib(i);
         if (progress)
@@ -146,6 +147,44 @@ void TSfcIndex::IndexAll() {
         if (progress)
             StepProgress(1);
     }
+}
+
+bool TSfcIndex::AddMarkersInBulk(bool progress) {
+    // The cells each point goes to, as AddMarker would add them one by one (its own cell, then the
+    // neighbours it lies near the side of), then every cell filled in one go. A point outside the grid
+    // would make it grow: nothing is done then.
+    const TMrkArray& markers = FSurface->Markers();
+    const int32_t points = markers.RowCount();
+    TWorkVector<std::pair<int32_t, int32_t>> own;
+    own.reserve(size_t(points));
+    for (int32_t i = 0; i < points; ++i) {
+        const TCadPos p = markers.Pos(i);
+        const int32_t col = ColumnOf(p.X), row = RowOf(p.Y);
+        if (col < 0 || col >= FCols || row < 0 || row >= FRows)
+            return false;
+        own.emplace_back(col + row * FCols, i);
+    }
+    TWorkVector<std::pair<int32_t, int32_t>> border;
+    for (int32_t i = 0; i < points; ++i) {
+        const TCadPos p = markers.Pos(i);
+        const int32_t cell = own[size_t(i)].first, col = cell % FCols, row = cell / FCols;
+        const TCadFrame f = CellFrame(col, row);
+        auto add = [&](bool near, int32_t c, int32_t r) {
+            if (near && c >= 0 && c < FCols && r >= 0 && r < FRows) {
+                border.emplace_back(CellIndex(c, r), i);
+                ++FBorderCount;
+            }
+        };
+        add(p.X - f.Left <= BorderDistance, col - 1, row);
+        add(f.Right - p.X <= BorderDistance, col + 1, row);
+        add(p.Y - f.Bottom <= BorderDistance, col, row - 1);
+        add(f.Top - p.Y <= BorderDistance, col, row + 1);
+        if (progress)
+            StepProgress(1);
+    }
+    Distribute(FMarkerCells, own);
+    Distribute(FBorderCells, border);
+    return true;
 }
 
 void TSfcIndex::ClearMarkerCells() {
@@ -459,7 +498,8 @@ bool TSfcIndex::AppendToSingleCell(std::vector<TSfcCell>& cells, int32_t first, 
     return true;
 }
 
-void TSfcIndex::Distribute(std::vector<TSfcCell>& cells, const TWorkVector<std::pair<int32_t, int32_t>>& entries) {
+void TSfcIndex::Distribute(std::vector<TSfcCell>& cells,
+                           const TWorkVector<std::pair<int32_t, int32_t>>& entries) {
     // The records ordered by cell (each cell's in entry order), then each cell grows once and takes its
     // run in one go: the cells are written one after another rather than all over at once.
     TWorkVector<int32_t> start(cells.size() + 1, 0);

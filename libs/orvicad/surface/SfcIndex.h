@@ -103,6 +103,9 @@ private:
     int32_t ColumnOf(double x) const;
     int32_t RowOf(double y) const;
     static void AddTo(TSfcCell& cell, int32_t value);
+    // Every point into its cells at once (IndexAll); false, with nothing done, when one lies outside
+    // the grid.
+    bool AddMarkersInBulk(bool progress);
     // Every point's column (row) in the grid, -1 outside it.
     TWorkVector<int32_t> PointColumns() const;
     TWorkVector<int32_t> PointRows() const;
