@@ -1,5 +1,9 @@
 #include "orvicad/surface/SfcWorkArena.h"
 
+#include <algorithm>
+#include <mutex>
+#include <utility>
+
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
 #define VELTA_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
@@ -19,6 +23,21 @@ namespace {
 thread_local TWorkArena* CurrentArena = nullptr;
 constexpr size_t HugePage = size_t(2) << 20;
 constexpr size_t ArenaAlign = 64;
+
+#if defined(__linux__)
+// The block of the last arena that ended, kept (its pages left for the kernel to take back when it
+// needs them) for the next triangulation, which then need not fault and zero its memory again. Only
+// blocks up to SpareLimit are kept.
+struct TSpareBlock {
+    void* Map = nullptr;
+    size_t MapSize = 0;
+    uint8_t* Base = nullptr;
+    size_t Size = 0;
+};
+constexpr size_t SpareLimit = size_t(64) << 20;
+std::mutex SpareLock;
+TSpareBlock Spare;
+#endif
 } // namespace
 
 TWorkArena::TWorkArena(size_t bytes) : FPrevious(CurrentArena) {
@@ -27,6 +46,18 @@ TWorkArena::TWorkArena(size_t bytes) : FPrevious(CurrentArena) {
         return;
     const size_t size = (bytes + HugePage - 1) / HugePage * HugePage;
 #if defined(__linux__)
+    {
+        std::lock_guard<std::mutex> lock(SpareLock);
+        if (Spare.Map != nullptr && Spare.Size >= size) {
+            FMap = Spare.Map;
+            FMapSize = Spare.MapSize;
+            FBase = Spare.Base;
+            FSize = Spare.Size;
+            Spare = TSpareBlock();
+            VELTA_POISON(FBase, FSize);
+            return;
+        }
+    }
     // One huge page more than asked, so that the block can start on a 2 MB boundary.
     void* map = mmap(nullptr, size + HugePage, PROT_READ | PROT_WRITE,
                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
@@ -55,6 +86,21 @@ TWorkArena::~TWorkArena() {
         return;
     VELTA_UNPOISON(FBase, FSize);
 #if defined(__linux__)
+    if (FSize <= SpareLimit) {
+#if defined(MADV_FREE)
+        if (FPeak > 0)
+            madvise(FBase, (FPeak + HugePage - 1) / HugePage * HugePage, MADV_FREE);
+#endif
+        TSpareBlock mine{FMap, FMapSize, FBase, FSize};
+        {
+            std::lock_guard<std::mutex> lock(SpareLock);
+            if (Spare.Map == nullptr || Spare.Size < FSize)
+                std::swap(mine, Spare);
+        }
+        if (mine.Map != nullptr)
+            munmap(mine.Map, mine.MapSize);
+        return;
+    }
     munmap(FMap, FMapSize);
 #else
     std::free(FMap);
@@ -73,6 +119,7 @@ void* TWorkArena::Take(size_t bytes) {
         return nullptr;
     uint8_t* p = FBase + FUsed;
     FUsed += (bytes + ArenaAlign - 1) / ArenaAlign * ArenaAlign + ArenaGap;
+    FPeak = std::max(FPeak, FUsed);
     VELTA_UNPOISON(p, bytes);
     return p;
 }

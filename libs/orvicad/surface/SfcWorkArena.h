@@ -21,7 +21,8 @@
 // dearer than the triangulation's own work; one block also spares an allocation per array. While an
 // arena lives it is the thread's current one: work arrays made then take their memory from it (and
 // give it back when they are freed last), falling back to the heap once it is full. An arena must
-// outlive the arrays made while it was current.
+// outlive the arrays made while it was current. A block of moderate size is kept for the next arena
+// when one ends (its pages left for the kernel to reclaim under pressure).
 class TWorkArena {
 public:
     // Reserves Bytes of address space (nothing is backed until touched).
@@ -46,7 +47,7 @@ private:
     void* FMap = nullptr;
     size_t FMapSize = 0;
     uint8_t* FBase = nullptr;
-    size_t FSize = 0, FUsed = 0;
+    size_t FSize = 0, FUsed = 0, FPeak = 0;
     TWorkArena* FPrevious = nullptr;
 };
 
