@@ -1,0 +1,94 @@
+// A general corrugated pipe's four sheet views on the build's constructions library: the longitudinal
+// section and the plan at 1:100, the inlet facade and the cross-section at 1:50, each on a layer of its
+// own, written as DXF and read back by ezdxf (the files stay in the build tree's drawings folder for a
+// person to look at).
+#include "GeneralFixture.h"
+#include "culverts/families/CulvertFamilies.h"
+#include "culverts/model/CulvertsCulvert.h"
+#include "culverts/model/CulvertsLib.h"
+#include "orvicad/drawing/Drawings.h"
+#include "orvicad/drawing/DwgMaker.h"
+#include "qfc/Stream.h"
+#include "qvtap/VeltaTestSupport.h"
+#include "support/DxfTestSupport.h"
+#include "support/RecordedDrawing.h"
+#include "support/SheetSummary.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+
+using namespace gofferedtest;
+using namespace familytest;
+
+namespace {
+
+class GofferedSheet : public VeltaEnvironment {
+protected:
+    void SetUp() override {
+        VeltaEnvironment::SetUp();
+        Create(QDir(qEnvironmentVariable("VELTA_SOURCE_DIR")).filePath(QStringLiteral("data/bin/velta-culvert")));
+        QFile file(QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        RegisterCulvertFamilies();
+        TMemoryIStream stream(file.readAll());
+        Library->LoadFromStream(stream);
+        UnregisterCulvertFamilies();
+        Construction = dynamic_cast<TGofferedRoundCulvertConstruction*>(
+            Library->FindChild(culvertguids::GofferedRoundCulvertConstructionGeneral));
+        ASSERT_NE(Construction, nullptr);
+        Culvert->SetExpense(2.0);
+        Culvert->SetFrostZone(1.2);
+        AddRoadEmbankment(*Culvert, 106, 15);
+    }
+
+    std::unique_ptr<TCulvertConstructions> Library = std::make_unique<TCulvertConstructions>();
+    TGofferedRoundCulvertConstruction* Construction = nullptr;
+    TGofferedProject Project;
+    TCulverts Culverts{Project};
+    TCulvert* Culvert = Culverts.AddCulvert();
+};
+
+} // namespace
+
+// Two pipes of 3.0 m, a bevelled screen-block inlet and a plug outlet, P1 slabs on the slopes and in the
+// inlet channel, concrete in the outlet channel, gradient 5 ‰: ezdxf's audit finds nothing and the counts by
+// layer and type equal the committed summary.
+TEST_F(GofferedSheet, FourViewsAuditAsDxf) {
+    SKIP_WITHOUT_EZDXF();
+    TTestGeneralVariant v(&Culvert->GetVariants());
+    v.SetConstruction(Construction);
+    v.PutChannel(100);
+    v.Force(2, 3.0, v.FillHeight());
+    v.ForceEnds(1, 2);
+    v.ForceGradient(5);
+    v.SetInChannelPitching(1);
+    v.SetInSlopePitching(1);
+    v.SetOutSlopePitching(1);
+    v.SetOutChannelPitching(0);
+    v.ForceSegments(v.LayoutSections(0), 1);
+    ASSERT_FALSE(v.Segments().empty());
+    v.SetCushionThickness(v.GetAlbumCushionThickness());
+
+    TDrawing drawing;
+    drawing.Clear();
+    TDwgMaker maker(&drawing);
+    maker.TextHeight = 2.5;
+    const auto [ls, plan, facade, section] = DrawFourViewsOnLayers(drawing, maker, v);
+    EXPECT_LT(plan.Top, ls.Bottom);
+    EXPECT_GT(facade.Left, ls.Left);
+    EXPECT_GT(section.Left, facade.Left);
+    EXPECT_LT(section.Bottom, section.Top);
+
+    const TSheetSummary sheet = EzdxfSheetSummary(drawing, QStringLiteral("corrugated_general_sheet"));
+    EXPECT_EQ(sheet.Errors, QJsonArray());
+    EXPECT_EQ(sheet.Fixes, QJsonArray());
+    const QString golden = QDir(qEnvironmentVariable("VELTA_SOURCE_DIR"))
+                               .filePath(QStringLiteral("tests/culverts/corrugated/fixtures/GeneralSheetSummary.txt"));
+    // VELTA_UPDATE_FIXTURES=1 rewrites the summary after a deliberate change of the drawings.
+    if (qEnvironmentVariableIntValue("VELTA_UPDATE_FIXTURES") == 1)
+        dxftest::WriteBytes(golden, sheet.Counts.toUtf8());
+    EXPECT_EQ(sheet.Counts.toStdString(), QString::fromUtf8(dxftest::ReadBytes(golden)).toStdString());
+}
