@@ -438,3 +438,25 @@ TEST_F(GofferedDrawings, CrossSectionOfABulkheadAndItsChamferedKind) {
     ASSERT_EQ(Texts(QStringLiteral("1200")).size(), 1u);
     EXPECT_EQ(Texts(QStringLiteral("1200"))[0].Args[4], 0);
 }
+
+// Out-of-proportion input gives numbers on the sheet: a frost depth of 3.0 narrows the bulkhead's bottom
+// below nothing (3.8 − 4.5), drawn as 0 wide; a head 1.0 m tall over a pipe of 0.5 m clamps the arc's angle
+// and the height's root in the cross-section, and the facade's head lines over it.
+TEST_F(GofferedDrawings, OutOfProportionHeadsDrawOnlyNumbers) {
+    V.ForceEnds(0, 2);
+    V.Frost = 3.0;
+    V.DrawLongSection(*Maker, Rect, 0, 0, 0.01, 0.01);
+    EXPECT_TRUE(Texts(QStringLiteral("-700")).empty());
+    EXPECT_FALSE(Texts(QStringLiteral("0")).empty());
+    EXPECT_EQ(Texts(QStringLiteral("3000")).size(), 1u);
+    V.Force(1, 0.5);
+    V.ForceEnds(2, 2);
+    V.DrawCrossSection(*Maker, Rect, 200, 0, 0.02);
+    V.ForceEnds(0, 0);
+    V.FacadeParams[2] = 3.0;
+    V.DrawInletFacade(*Maker, Rect, 300, 0, 0.02);
+    V.DrawCrossSection(*Maker, Rect, 400, 0, 0.02);
+    for (const TDwgMakerCall& c : Calls)
+        for (double a : c.Args)
+            ASSERT_TRUE(std::isfinite(a)) << c.Name;
+}
