@@ -14,9 +14,11 @@
 #include "qfc/Exception.h"
 #include "qfc/QfcConsts.h"
 
+#include <QCryptographicHash>
 #include <QTemporaryDir>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
 #include <numbers>
@@ -79,11 +81,35 @@ struct TPartsGuard {
 // texts in the loaded fonts (every alignment, Cyrillic, characters outside the code page, carets and
 // line breaks), long bulged polylines, a long block, inserts of another block, and here and there an entity
 // with a coordinate that is not a number (left out with a warning), some of them long polylines broken at the
-// end.
-std::unique_ptr<TDrawing> RandomDrawing(uint32_t seed, int32_t count) {
+// end. With Grid set the coordinates are mostly the numbers drawings are made of: zeros, whole numbers,
+// values on decimal grids of 1 to 13 places, halves at the 12th place, and some tiny and huge ones.
+std::unique_ptr<TDrawing> RandomDrawing(uint32_t seed, int32_t count, bool grid = false) {
     std::mt19937 random(seed);
-    std::uniform_real_distribution<double> coordinate(-5000, 5000);
+    std::uniform_real_distribution<double> uniform(-5000, 5000);
     std::uniform_real_distribution<double> unit(0, 1);
+    const auto coordinate = [&](std::mt19937& r) {
+        if (!grid)
+            return uniform(r);
+        const double sign = r() % 2 == 0 ? 1 : -1;
+        switch (r() % 8) {
+        case 0:
+            return 0.0;
+        case 1:
+            return sign * double(r() % 100000);
+        case 2:
+            return sign * double(r() % 10000000) / std::pow(10.0, 1 + int(r() % 4));
+        case 3:
+            return sign * double(r() % 100000000) / std::pow(10.0, 1 + int(r() % 13));
+        case 4:
+            return sign * (double(r() % 1000) + 0.5) * 1e-12;
+        case 5:
+            return sign * (1 + unit(r)) * std::pow(10.0, 13 + int(r() % 8));
+        case 6:
+            return sign * unit(r) * std::pow(10.0, -12 - int(r() % 6));
+        default:
+            return uniform(r);
+        }
+    };
     auto drawing = std::make_unique<TDrawing>();
     drawing->Clear();
     TDwgLineType* dashed = drawing->LineTypes().NewLineType();
@@ -247,6 +273,34 @@ TEST_F(DxfPartsTest, RandomDrawingsWrittenInPartsMatchTheSequentialExport) {
             ASSERT_EQ(bytes.size(), expected.size());
             EXPECT_TRUE(bytes == expected);
         }
+    }
+}
+
+// The bytes of random drawings on one thread, against the digests of what the writer wrote before its
+// formatting was made faster (with and without elevations, random and grid-like coordinates).
+TEST_F(DxfPartsTest, RandomDrawingsKeepTheBytesOfThePreviousWriter) {
+    struct TCase {
+        uint32_t Seed;
+        int32_t Count;
+        bool Grid;
+        bool Elevation;
+        qsizetype Size;
+        const char* Digest;
+    };
+    const TCase cases[] = {
+        {1, 2500, false, true, 1667415, "2af66e603d38ee03447984d067aced0a725d9058fc5cff4f27bf2aa53e0d6227"},
+        {3, 3000, true, true, 1990327, "58876d76b052068f0978efdaf1d7e4d6d60696df74dc4145250eead40183f9c0"},
+        {4, 3000, true, false, 2093359, "6c0ef3973d412a3356ee778ca1c738797da59696319e89692fb3c87e944f071e"},
+    };
+    const bool savedElevation = ExportElevation;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(QStringLiteral("seed %1").arg(c.Seed).toStdString());
+        auto drawing = RandomDrawing(c.Seed, c.Count, c.Grid);
+        ExportElevation = c.Elevation;
+        const auto [bytes, warnings] = Export(*drawing, {1, 8192, 2048});
+        ExportElevation = savedElevation;
+        EXPECT_EQ(bytes.size(), c.Size);
+        EXPECT_EQ(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().toStdString(), c.Digest);
     }
 }
 
