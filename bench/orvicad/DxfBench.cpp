@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <random>
 #include <vector>
@@ -137,11 +138,21 @@ BENCHMARK(PlainBufferedSafeWrite)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// The CPU time the calling thread has used, in seconds.
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 // The export on one thread and the writes of its bytes it is measured against, taken in turns within
 // every iteration so that all three meet the same load on the machine (the time reported is the
-// export's, on the wall clock). "of plain write": the plain buffered write's time over the export's;
-// "of safe write": the same over the time of the write the export itself makes, into a temporary file
-// beside the target that is synced and then renamed over it.
+// export's, on the wall clock). "of plain write": the plain buffered write's time over the export's.
+// "of write+commit": the time of the same pieces written the way the export (and every save of the
+// program) commits a file, into a temporary file beside the target that is synced to the disk and then
+// renamed over it, over the export's. "export CPU ms" and "plain CPU ms": the calling thread's processor
+// time for one export and one plain write (the formatting and the copies into the kernel, without the
+// waits for the disk).
 void ExportDxfOneThreadAgainstWrites(benchmark::State& state) {
     using TClock = std::chrono::steady_clock;
     const auto drawing = bench::NewSheetMix(int(state.range(0)));
@@ -152,13 +163,16 @@ void ExportDxfOneThreadAgainstWrites(benchmark::State& state) {
     const QString safe = dir.filePath(QStringLiteral("safe.dxf"));
     const TDxfPartOptions saved = DxfPartOptions();
     DxfPartOptions().Threads = 1;
-    double exportTime = 0, plainTime = 0, safeTime = 0;
+    double exportTime = 0, plainTime = 0, safeTime = 0, exportCpu = 0, plainCpu = 0;
     for (auto _ : state) {
+        const double c0 = ThreadCpuSeconds();
         const auto t0 = TClock::now();
         drawing->ExportDxf(exported);
         const auto t1 = TClock::now();
+        const double c1 = ThreadCpuSeconds();
         const bool plainDone = PlainWrite(bytes, plain);
         const auto t2 = TClock::now();
+        const double c2 = ThreadCpuSeconds();
         const bool safeDone = SafeWrite(bytes, safe);
         const auto t3 = TClock::now();
         if (!plainDone || !safeDone) {
@@ -169,12 +183,16 @@ void ExportDxfOneThreadAgainstWrites(benchmark::State& state) {
         exportTime += e;
         plainTime += std::chrono::duration<double>(t2 - t1).count();
         safeTime += std::chrono::duration<double>(t3 - t2).count();
+        exportCpu += c1 - c0;
+        plainCpu += c2 - c1;
         state.SetIterationTime(e);
     }
     DxfPartOptions() = saved;
-    if (exportTime > 0) {
+    if (exportTime > 0 && state.iterations() > 0) {
         state.counters["of plain write"] = plainTime / exportTime;
-        state.counters["of safe write"] = safeTime / exportTime;
+        state.counters["of write+commit"] = safeTime / exportTime;
+        state.counters["export CPU ms"] = 1000 * exportCpu / double(state.iterations());
+        state.counters["plain CPU ms"] = 1000 * plainCpu / double(state.iterations());
     }
     state.SetBytesProcessed(state.iterations() * bytes.size());
     state.SetItemsProcessed(state.iterations() * state.range(0));

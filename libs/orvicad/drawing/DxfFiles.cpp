@@ -237,6 +237,31 @@ char* PutUnsigned(char* p, uint64_t v) {
     return std::copy(start, static_cast<const char*>(end), p);
 }
 
+// Division of a numerator below 2^51 by 10^K (K = 1..15) as a multiplication: Q = (N x M) >> (64 + T)
+// with 2^T <= 10^K < 2^(T + 1) and M = floor(2^(64 + T) / 10^K) + 1, below 2^64. M exceeds the exact
+// reciprocal by less than 1, which adds less than N / 2^(64 + T) < 2^(-13 - T) < 1 / 10^K to the
+// quotient: never enough to reach the next integer.
+struct TDecimalDivisor {
+    uint64_t Multiplier;
+    int32_t Shift;
+};
+constexpr std::array<TDecimalDivisor, 16> DecimalDivisors = [] {
+    std::array<TDecimalDivisor, 16> d{};
+    for (size_t k = 1; k < d.size(); ++k) {
+        const TUInt128 divisor = Pow10Wide[k];
+        int32_t t = 0;
+        while ((TUInt128(1) << (t + 1)) <= divisor)
+            ++t;
+        d[k] = {uint64_t(((TUInt128(1) << (64 + t)) / divisor) + 1), t};
+    }
+    return d;
+}();
+
+uint64_t DivideByPow10(uint64_t n, int32_t k) {
+    const TDecimalDivisor& d = DecimalDivisors[size_t(k)];
+    return uint64_t((TUInt128(n) * d.Multiplier) >> 64) >> d.Shift;
+}
+
 } // namespace
 
 int32_t DxfFloatText(double value, int32_t decimals, char* out) {
@@ -245,18 +270,28 @@ int32_t DxfFloatText(double value, int32_t decimals, char* out) {
     // From 10^14 on (and for values that are not finite) the general formatting decides.
     if (!(x < 1e14))
         return FormattedFloatText(value, decimals, out);
-    // The result is the integer N read with S digits after the point. Below 4e-16 even 15 decimals
-    // round to zero.
+    // Below 4e-16 even 15 decimals round to zero: "0", then the point and Decimals zeros, no sign.
+    if (x < 4e-16) {
+        static constexpr char zero[] = "0.000000000000000";
+        std::memcpy(out, zero, 17);
+        return decimals > 0 ? decimals + 2 : 1;
+    }
+    // The result is the integer N read with S digits after the point.
     uint64_t n = 0;
     int32_t s = decimals;
-    if (x >= 4e-16) {
-        // X = Mantissa x 2^-Shift exactly, 2^B <= X < 2^(B + 1); X is normal and below 2^47, so B lies
-        // in -52..46 and Shift in 6..104.
-        uint64_t bits = 0;
-        std::memcpy(&bits, &x, sizeof bits);
-        const uint64_t mantissa = (bits & ((uint64_t(1) << 52) - 1)) | (uint64_t(1) << 52);
-        const int32_t b = int32_t(bits >> 52) - 1023;
-        const int32_t shift = 52 - b;
+    // X = Mantissa x 2^-Shift exactly, 2^B <= X < 2^(B + 1); X is normal and below 2^47, so B lies
+    // in -52..46 and Shift in 6..104.
+    uint64_t bits = 0;
+    std::memcpy(&bits, &x, sizeof bits);
+    const uint64_t mantissa = (bits & ((uint64_t(1) << 52) - 1)) | (uint64_t(1) << 52);
+    const int32_t b = int32_t(bits >> 52) - 1023;
+    const int32_t shift = 52 - b;
+    if (shift <= std::countr_zero(mantissa)) {
+        // A whole number (below 10^14, so its 15 significant digits are all of it): its digits, then
+        // the point and zeros.
+        n = mantissa >> shift;
+        s = 0;
+    } else {
         // E, the count of X's integer digits (10^(E-1) <= X < 10^E), is G or G + 1 with G = floor(B log10 2)
         // + 1; the comparison with 10^G is exact, also for a negative G.
         int32_t e = ((b * 78913) >> 18) + 1;
@@ -285,8 +320,8 @@ int32_t DxfFloatText(double value, int32_t decimals, char* out) {
                 s = scale;
             } else {
                 // Then half away from zero to the Decimals-th place, on those digits.
-                const uint64_t unit = uint64_t(Pow10Wide[size_t(15 - places)]);
-                n = (digits15 + unit / 2) / unit;
+                const int32_t k = 15 - places;
+                n = DivideByPow10(digits15 + uint64_t(Pow10Wide[size_t(k)]) / 2, k);
             }
         }
     }
