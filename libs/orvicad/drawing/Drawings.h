@@ -664,6 +664,8 @@ public:
     // a finite number) is left out whole, with a warning (DxfWarning). A long list whose entities are
     // all ReadyForDxfThread is formatted on several threads (TDxfWriter::WriteParts), to the same bytes.
     void ExportDxf(TDxfWriter& writer) const;
+    // The handles ExportDxf takes at most: the sum of the entities' DxfHandleCount.
+    int64_t DxfHandleCount() const;
     // Frees, without notices and without undo records, every entity Drop picks, in one pass over the
     // list; returns how many went.
     int32_t DeleteSilently(const std::function<bool(const TEntity*)>& drop);

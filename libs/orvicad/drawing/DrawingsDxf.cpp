@@ -118,6 +118,17 @@ QString TEntity::LayerDxfName(const TDxfWriter& writer) const {
 
 namespace {
 
+// How many entities ahead of the one being read or written the walks over a list ask for.
+constexpr int64_t PrefetchAhead = 4;
+
+// Asks for the first bytes of Entity (its class and the fields of the common header) to be loaded.
+void PrefetchEntity(const TEntity* entity) {
+    const char* const p = reinterpret_cast<const char*>(entity);
+    __builtin_prefetch(p);
+    __builtin_prefetch(p + 64);
+    __builtin_prefetch(p + 128);
+}
+
 // The entity starting at Handle; one that cannot be written is left out with a warning.
 void WriteEntityDxf(TDxfWriter& writer, TEntity* entity, uint64_t handle) {
     writer.SetNextHandle(handle);
@@ -142,6 +153,21 @@ void WriteEntitiesDxf(TDxfWriter& writer, TEntity* const* first, TEntity* const*
 
 } // namespace
 
+int64_t TEntityCollection::DxfHandleCount() const {
+    Compact();
+    TEntity* const* const entities = FEntities.data();
+    const int64_t count = int64_t(FEntities.size());
+    // Only each entity's own fields are read; fetching them ahead keeps the walk from waiting on each.
+    constexpr int64_t ahead = 4 * PrefetchAhead;
+    int64_t handles = 0;
+    for (int64_t i = 0; i < count; ++i) {
+        if (i + ahead < count)
+            PrefetchEntity(entities[i + ahead]);
+        handles += entities[i]->DxfHandleCount();
+    }
+    return handles;
+}
+
 void TEntityCollection::ExportDxf(TDxfWriter& writer) const {
     Compact();
     TEntity* const* const entities = FEntities.data();
@@ -159,8 +185,11 @@ void TEntityCollection::ExportDxf(TDxfWriter& writer) const {
         ~TAfterRun() { Writer.SetNextHandle(Next); }
     } after{writer, writer.NextHandle()};
     if (threads <= 1) {
-        // On one thread the handles are counted as the entities are written.
+        // On one thread the handles are counted as the entities are written. The entities lie apart
+        // in memory: the ones a few places ahead are asked for while this one is written.
         for (int64_t i = 0; i < count; ++i) {
+            if (i + PrefetchAhead < count)
+                PrefetchEntity(entities[i + PrefetchAhead]);
             const uint64_t handle = after.Next;
             after.Next += uint64_t(entities[i]->DxfHandleCount());
             WriteEntityDxf(writer, entities[i], handle);
@@ -215,9 +244,7 @@ void TDrawing::ExportDxf(const QString& fileName) {
         const TDwgBlock* block = FBlocks->GetBlock(i);
         if (!IsModelSpace(block))
             handles += 2;
-        const TEntityCollection& entities = block->Entities();
-        for (int32_t k = 0; k < entities.Count(); ++k)
-            handles += uint64_t(entities.GetEntity(k)->DxfHandleCount());
+        handles += uint64_t(block->Entities().DxfHandleCount());
     }
 
     writer.BeginSection(QStringLiteral("HEADER"));

@@ -276,6 +276,33 @@ int32_t DxfFloatText(double value, int32_t decimals, char* out) {
         std::memcpy(out, zero, 17);
         return decimals > 0 ? decimals + 2 : 1;
     }
+    // A value below 10^8 with at most six decimals (most coordinates, sizes and angles), written with six
+    // or more: X x 10^6 rounded to a double is a whole number R. That rounding moved it by at most
+    // R x 2^-53, so X x 10^(15 - E) (E: X's count of integer digits, at most 8) lies within
+    // 10^15 x 2^-53 < 0.12 of the whole number R x 10^(9 - E): that is X rounded to 15 significant
+    // digits, with no tie near, and the rounding to the Decimals-th place (the sixth or later) keeps it.
+    // The text is R read with six decimals, then zeros.
+    if (decimals >= 6 && x < 1e8) {
+        const double scaled = x * 1e6;
+        const uint64_t r = uint64_t(scaled);
+        if (double(r) == scaled) {
+            const uint64_t integer = r / 1000000;
+            const uint32_t fraction = uint32_t(r % 1000000);
+            char* p = out;
+            *p = '-';
+            p += value < 0 ? 1 : 0;
+            // The integer part's digits, eight with zeros in front shifted down to its length.
+            const int32_t integerLength = DigitCount(integer);
+            const uint64_t integerChars = EightDigits(uint32_t(integer)) >> (8 * (8 - integerLength));
+            std::memcpy(p, &integerChars, 8);
+            p += integerLength;
+            *p = '.';
+            std::memcpy(p + 1, &ZeroChars, 16);
+            const uint64_t fractionChars = EightDigits(fraction * 100);
+            std::memcpy(p + 1, &fractionChars, 8);
+            return int32_t(p + 1 + decimals - out);
+        }
+    }
     // The result is the integer N read with S digits after the point.
     uint64_t n = 0;
     int32_t s = decimals;
