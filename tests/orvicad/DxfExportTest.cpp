@@ -105,6 +105,20 @@ TEST_F(DxfWriterTest, GroupCodesIntegersAndRealsHaveTheirFixedLayout) {
                                           " 30\r\n-123456.789000000000\r\n"));
 }
 
+TEST_F(DxfWriterTest, HandlesAreUpperCaseHexadecimalWithoutLeadingZeros) {
+    TDxfWriter writer(Path());
+    for (const uint64_t value : {uint64_t(0), uint64_t(1), uint64_t(0xF), uint64_t(0x10), uint64_t(0xABCDEF),
+                                 uint64_t(1) << 63, ~uint64_t(0)})
+        writer.WriteHex(5, value);
+    EXPECT_EQ(Written(writer), QByteArray("  5\r\n0\r\n"
+                                          "  5\r\n1\r\n"
+                                          "  5\r\nF\r\n"
+                                          "  5\r\n10\r\n"
+                                          "  5\r\nABCDEF\r\n"
+                                          "  5\r\n8000000000000000\r\n"
+                                          "  5\r\nFFFFFFFFFFFFFFFF\r\n"));
+}
+
 TEST_F(DxfWriterTest, StringsAreWindows1251AndCannotBreakTheStructure) {
     TDxfWriter writer(Path());
     writer.WriteString(1, QStringLiteral("Труба d=1,5 м"));

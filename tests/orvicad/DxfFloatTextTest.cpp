@@ -111,7 +111,20 @@ TEST(DxfFloatTextTest, EdgeValuesMatchTheGeneralFormattingForEveryNumberOfDecima
                                   8.5,
                                   1e13 + 0.5,
                                   4503599627370495.5,
-                                  4503599627370497.0};
+                                  4503599627370497.0,
+                                  // Around the ends of the values below 10^8 with at most six decimals.
+                                  99999999.999999,
+                                  -99999999.999999,
+                                  99999999.9999995,
+                                  99999999.99999949,
+                                  12345678.123456,
+                                  0.000001,
+                                  -0.000001,
+                                  0.0000015,
+                                  0.0000005,
+                                  0.1234565,
+                                  814.85,
+                                  -0.7};
     for (int k = -20; k <= 16; ++k) {
         const double p = std::pow(10.0, k);
         values.push_back(p);

@@ -13,6 +13,7 @@
 
 #include <QChar>
 #include <QString>
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -39,6 +40,13 @@ public:
     ~TArray() override;
 
     int32_t RowCount() const { return FRowCount; }
+    // Asks for the memory of the first records (up to Bytes of them) to be loaded: only a hint.
+    void PrefetchRecords(qsizetype bytes) const {
+        const qsizetype size = std::min(bytes, qsizetype(FRowCount) * qsizetype(FRecSize));
+        const uint8_t* const data = FData.get();
+        for (qsizetype offset = 0; offset < size; offset += 64)
+            __builtin_prefetch(data + offset);
+    }
     int32_t Capacity() const { return FCapacity; }
     int32_t RecSize() const { return FRecSize; }
     bool Sorted() const { return FSorted; }

@@ -583,6 +583,12 @@ public:
     // The most handles WriteDxf takes (one per DXF entity it writes): 1 here; a polyline also takes
     // one per vertex and one for its end.
     virtual int64_t DxfHandleCount() const { return 1; }
+    // Asks for the memory outside the entity itself that WriteDxf and DxfHandleCount will read, only a
+    // hint: Step 0 for the objects the entity holds pointers to, step 1 for what those hold pointers
+    // to. The export calls the steps for entities a few places ahead of the one it writes, each step
+    // some entities after the one before, so that a step reads only memory already asked for. Nothing
+    // here.
+    virtual void PrefetchDxf(int32_t step) const { (void)step; }
     // 0 EntityName; 5 the writer's next handle; 8 the layer name with spaces as "_" ("0" without
     // layer); 6 the line type's name unless it is BYLAYER (or there is none); 62 the colour unless it
     // is BYLAYER.

@@ -118,9 +118,6 @@ QString TEntity::LayerDxfName(const TDxfWriter& writer) const {
 
 namespace {
 
-// How many entities ahead of the one being read or written the walks over a list ask for.
-constexpr int64_t PrefetchAhead = 4;
-
 // Asks for the first bytes of Entity (its class and the fields of the common header) to be loaded.
 void PrefetchEntity(const TEntity* entity) {
     const char* const p = reinterpret_cast<const char*>(entity);
@@ -128,6 +125,24 @@ void PrefetchEntity(const TEntity* entity) {
     __builtin_prefetch(p + 64);
     __builtin_prefetch(p + 128);
 }
+
+// The entities lie apart in memory, and some of them hold their data in further objects (a polyline's
+// vertices): while entity I of Count is read or written, the one Ahead x 3 places on is asked for, the
+// objects of the one Ahead x 2 places on (its own bytes asked for earlier), and what those hold for
+// the one Ahead places on.
+void PrefetchAhead(TEntity* const* entities, int64_t i, int64_t count, int64_t ahead) {
+    if (i + 3 * ahead < count)
+        PrefetchEntity(entities[i + 3 * ahead]);
+    if (i + 2 * ahead < count)
+        entities[i + 2 * ahead]->PrefetchDxf(0);
+    if (i + ahead < count)
+        entities[i + ahead]->PrefetchDxf(1);
+}
+
+// The distance for writing, where each entity takes a while, and for counting handles, where each
+// takes only a few reads.
+constexpr int64_t WriteAhead = 2;
+constexpr int64_t CountAhead = 8;
 
 // The entity starting at Handle; one that cannot be written is left out with a warning.
 void WriteEntityDxf(TDxfWriter& writer, TEntity* entity, uint64_t handle) {
@@ -147,8 +162,11 @@ void WriteEntityDxf(TDxfWriter& writer, TEntity* entity, uint64_t handle) {
 // The entities First..Last - 1 in order, each starting at its handle in Handles.
 void WriteEntitiesDxf(TDxfWriter& writer, TEntity* const* first, TEntity* const* last,
                       const uint64_t* handles) {
-    for (; first != last; ++first, ++handles)
-        WriteEntityDxf(writer, *first, *handles);
+    const int64_t count = last - first;
+    for (int64_t i = 0; i < count; ++i) {
+        PrefetchAhead(first, i, count, WriteAhead);
+        WriteEntityDxf(writer, first[i], handles[i]);
+    }
 }
 
 } // namespace
@@ -157,12 +175,9 @@ int64_t TEntityCollection::DxfHandleCount() const {
     Compact();
     TEntity* const* const entities = FEntities.data();
     const int64_t count = int64_t(FEntities.size());
-    // Only each entity's own fields are read; fetching them ahead keeps the walk from waiting on each.
-    constexpr int64_t ahead = 4 * PrefetchAhead;
     int64_t handles = 0;
     for (int64_t i = 0; i < count; ++i) {
-        if (i + ahead < count)
-            PrefetchEntity(entities[i + ahead]);
+        PrefetchAhead(entities, i, count, CountAhead);
         handles += entities[i]->DxfHandleCount();
     }
     return handles;
@@ -185,11 +200,9 @@ void TEntityCollection::ExportDxf(TDxfWriter& writer) const {
         ~TAfterRun() { Writer.SetNextHandle(Next); }
     } after{writer, writer.NextHandle()};
     if (threads <= 1) {
-        // On one thread the handles are counted as the entities are written. The entities lie apart
-        // in memory: the ones a few places ahead are asked for while this one is written.
+        // On one thread the handles are counted as the entities are written.
         for (int64_t i = 0; i < count; ++i) {
-            if (i + PrefetchAhead < count)
-                PrefetchEntity(entities[i + PrefetchAhead]);
+            PrefetchAhead(entities, i, count, WriteAhead);
             const uint64_t handle = after.Next;
             after.Next += uint64_t(entities[i]->DxfHandleCount());
             WriteEntityDxf(writer, entities[i], handle);

@@ -96,6 +96,17 @@ void TDwgPolyLine::WriteDxf(TDxfWriter& writer) {
     writer.WriteString(8, LayerDxfName(writer));
 }
 
+void TDwgPolyLine::PrefetchDxf(int32_t step) const {
+    if (step == 0) {
+        const char* const array = reinterpret_cast<const char*>(FVertices.get());
+        for (size_t offset = 0; offset < sizeof(TDwgPosArray); offset += 64)
+            __builtin_prefetch(array + offset);
+    } else {
+        // Further vertices follow in order, which the processor fetches ahead by itself.
+        FVertices->PrefetchRecords(256);
+    }
+}
+
 void TDwgText::WriteDxf(TDxfWriter& writer) {
     WriteDxfHeader(writer, QStringLiteral("TEXT"));
     // DXF places a text by the left end of its base line.

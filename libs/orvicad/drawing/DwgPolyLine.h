@@ -119,6 +119,8 @@ public:
     bool ReadyForDxfThread() override { return true; }
     // The polyline, its vertices and its end.
     int64_t DxfHandleCount() const override { return int64_t(VertexCount()) + 2; }
+    // The vertex array (step 0), then its first vertices (step 1).
+    void PrefetchDxf(int32_t step) const override;
     int32_t GetTypeCode() const override { return 3; }
     std::unique_ptr<TEntity> NewInstance() const override { return std::make_unique<TDwgPolyLine>(); }
     void Assign(const TEntity* source) override;

@@ -262,47 +262,10 @@ uint64_t DivideByPow10(uint64_t n, int32_t k) {
     return uint64_t((TUInt128(n) * d.Multiplier) >> 64) >> d.Shift;
 }
 
-} // namespace
-
-int32_t DxfFloatText(double value, int32_t decimals, char* out) {
-    decimals = std::clamp(decimals, 0, MaxDecimals);
-    const double x = std::fabs(value);
-    // From 10^14 on (and for values that are not finite) the general formatting decides.
-    if (!(x < 1e14))
-        return FormattedFloatText(value, decimals, out);
-    // Below 4e-16 even 15 decimals round to zero: "0", then the point and Decimals zeros, no sign.
-    if (x < 4e-16) {
-        static constexpr char zero[] = "0.000000000000000";
-        std::memcpy(out, zero, 17);
-        return decimals > 0 ? decimals + 2 : 1;
-    }
-    // A value below 10^8 with at most six decimals (most coordinates, sizes and angles), written with six
-    // or more: X x 10^6 rounded to a double is a whole number R. That rounding moved it by at most
-    // R x 2^-53, so X x 10^(15 - E) (E: X's count of integer digits, at most 8) lies within
-    // 10^15 x 2^-53 < 0.12 of the whole number R x 10^(9 - E): that is X rounded to 15 significant
-    // digits, with no tie near, and the rounding to the Decimals-th place (the sixth or later) keeps it.
-    // The text is R read with six decimals, then zeros.
-    if (decimals >= 6 && x < 1e8) {
-        const double scaled = x * 1e6;
-        const uint64_t r = uint64_t(scaled);
-        if (double(r) == scaled) {
-            const uint64_t integer = r / 1000000;
-            const uint32_t fraction = uint32_t(r % 1000000);
-            char* p = out;
-            *p = '-';
-            p += value < 0 ? 1 : 0;
-            // The integer part's digits, eight with zeros in front shifted down to its length.
-            const int32_t integerLength = DigitCount(integer);
-            const uint64_t integerChars = EightDigits(uint32_t(integer)) >> (8 * (8 - integerLength));
-            std::memcpy(p, &integerChars, 8);
-            p += integerLength;
-            *p = '.';
-            std::memcpy(p + 1, &ZeroChars, 16);
-            const uint64_t fractionChars = EightDigits(fraction * 100);
-            std::memcpy(p + 1, &fractionChars, 8);
-            return int32_t(p + 1 + decimals - out);
-        }
-    }
+// The text of a value from 4e-16 up to below 10^14 (X its magnitude) that the short path of DxfFloatText
+// leaves: rounded to 15 significant digits in integer arithmetic. Kept out of line so that the short
+// paths need few registers.
+[[gnu::noinline]] int32_t RoundedFloatText(double value, double x, int32_t decimals, char* out) {
     // The result is the integer N read with S digits after the point.
     uint64_t n = 0;
     int32_t s = decimals;
@@ -374,6 +337,51 @@ int32_t DxfFloatText(double value, int32_t decimals, char* out) {
         p += decimals;
     }
     return int32_t(p - out);
+}
+
+
+} // namespace
+
+int32_t DxfFloatText(double value, int32_t decimals, char* out) {
+    decimals = std::clamp(decimals, 0, MaxDecimals);
+    const double x = std::fabs(value);
+    // From 10^14 on (and for values that are not finite) the general formatting decides.
+    if (!(x < 1e14))
+        return FormattedFloatText(value, decimals, out);
+    // Below 4e-16 even 15 decimals round to zero: "0", then the point and Decimals zeros, no sign.
+    if (x < 4e-16) {
+        static constexpr char zero[] = "0.000000000000000";
+        std::memcpy(out, zero, 17);
+        return decimals > 0 ? decimals + 2 : 1;
+    }
+    // A value below 10^8 with at most six decimals (most coordinates, sizes and angles), written with six
+    // or more: X x 10^6 rounded to a double is a whole number R. That rounding moved it by at most
+    // R x 2^-53, so X x 10^(15 - E) (E: X's count of integer digits, at most 8) lies within
+    // 10^15 x 2^-53 < 0.12 of the whole number R x 10^(9 - E): that is X rounded to 15 significant
+    // digits, with no tie near, and the rounding to the Decimals-th place (the sixth or later) keeps it.
+    // The text is R read with six decimals, then zeros.
+    if (decimals >= 6 && x < 1e8) {
+        const double scaled = x * 1e6;
+        const int64_t r = int64_t(scaled);
+        if (double(r) == scaled) {
+            const uint64_t integer = uint64_t(r) / 1000000;
+            const uint32_t fraction = uint32_t(uint64_t(r) % 1000000);
+            char* p = out;
+            *p = '-';
+            p += value < 0 ? 1 : 0;
+            // The integer part's digits, eight with zeros in front shifted down to its length.
+            const int32_t integerLength = DigitCount(integer);
+            const uint64_t integerChars = EightDigits(uint32_t(integer)) >> (8 * (8 - integerLength));
+            std::memcpy(p, &integerChars, 8);
+            p += integerLength;
+            *p = '.';
+            std::memcpy(p + 1, &ZeroChars, 16);
+            const uint64_t fractionChars = EightDigits(fraction * 100);
+            std::memcpy(p + 1, &fractionChars, 8);
+            return int32_t(p + 1 + decimals - out);
+        }
+    }
+    return RoundedFloatText(value, x, decimals, out);
 }
 
 std::function<void(const QString&)>& DxfWarningHandler() {
@@ -787,14 +795,13 @@ void TDxfWriter::EndBlock() {
 void TDxfWriter::WriteHex(int32_t code, uint64_t value) {
     char* const start = Reserve(16 + 18);
     char* p = PutCode(start, code);
-    char digits[16];
-    int n = 0;
-    do {
-        digits[n++] = "0123456789ABCDEF"[value & 0xF];
+    // As many digits as the value has nibbles (one for 0), written from the last.
+    const int32_t length = (64 - std::countl_zero(value | 1) + 3) / 4;
+    for (int32_t i = length - 1; i >= 0; --i) {
+        p[i] = "0123456789ABCDEF"[value & 0xF];
         value >>= 4;
-    } while (value != 0);
-    while (n > 0)
-        *p++ = digits[--n];
+    }
+    p += length;
     *p++ = '\r';
     *p++ = '\n';
     FSize += p - start;
