@@ -105,6 +105,23 @@ TEST_F(DxfWriterTest, GroupCodesIntegersAndRealsHaveTheirFixedLayout) {
                                           " 30\r\n-123456.789000000000\r\n"));
 }
 
+// Plain text of 1 to 9 characters with one character that must be escaped or encoded (or a printable
+// neighbour of those) at every place: the same bytes as escaping and encoding the text on its own.
+TEST_F(DxfWriterTest, EveryCharacterOfAStringIsEscapedWhereverItStands) {
+    const char16_t odd[] = {u'^', u'\x1f', u'\0', u'\x7f', u'\x80', u'Я', u'\u2300', u' ', u'_', u']', u'\uff5e'};
+    QByteArray expected;
+    TDxfWriter writer(Path());
+    for (int32_t length = 1; length <= 9; ++length)
+        for (int32_t place = 0; place < length; ++place)
+            for (const char16_t c : odd) {
+                QString text = QStringLiteral("ABCDEFGHI").left(length);
+                text[place] = QChar(c);
+                writer.WriteString(1, text);
+                expected += "  1\r\n" + DxfEncode(DxfEscape(text)) + "\r\n";
+            }
+    EXPECT_EQ(Written(writer), expected);
+}
+
 TEST_F(DxfWriterTest, HandlesAreUpperCaseHexadecimalWithoutLeadingZeros) {
     TDxfWriter writer(Path());
     for (const uint64_t value : {uint64_t(0), uint64_t(1), uint64_t(0xF), uint64_t(0x10), uint64_t(0xABCDEF),

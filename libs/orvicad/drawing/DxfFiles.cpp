@@ -23,6 +23,9 @@
 #include <fcntl.h>
 #endif
 
+// The number writer puts digits into words, the first in the lowest byte.
+static_assert(std::endian::native == std::endian::little);
+
 bool ExportElevation = true;
 
 namespace {
