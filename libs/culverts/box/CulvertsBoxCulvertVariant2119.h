@@ -99,6 +99,16 @@ public:
     void FillWorksQuantities(TArray& data) override;
     // The precast blocks of the foundation and the heads, merged by mark and numbered from 1.
     void FillBlockSpecification(TArray& data) override;
+    // The views of the drawing sheet: the longitudinal section (heads with their hidden footings, end
+    // sections, head links, the sections' links with their level and block marks, the precast or
+    // monolithic foundation and the footings' bedding), the plan, the inlet head's facade and the
+    // cross-section (which lowers the view's bottom by the excavation's depth).
+    void DrawLongSection(TDwgMaker& maker, TCadFrame& rect, double left, double top, double scaleH,
+                         double scaleV) override;
+    void DrawPlan(TDwgMaker& maker, bool withTitle, double left, double top, double scaleH, double scaleV,
+                  TCadFrame& rect) override;
+    void DrawInletFacade(TDwgMaker& maker, TCadFrame& rect, double left, double top, double scale) override;
+    void DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, double left, double top, double scale) override;
 
 protected:
     // The foundation row's double at Offset.

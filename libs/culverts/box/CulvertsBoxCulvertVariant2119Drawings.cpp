@@ -1,0 +1,841 @@
+// The drawings of the box culvert of series 2119: the longitudinal section, the plan, the inlet-head facade
+// and the cross-section.
+#include "culverts/box/BoxCulvertMessages.h"
+#include "culverts/box/BoxLongSectionFrame.h"
+#include "culverts/box/BoxOrdinaryHeadRow.h"
+#include "culverts/box/CulvertsBoxCulvertVariant2119.h"
+#include "culverts/model/CulvertsCulvert.h"
+#include "culverts/model/CulvertsDrawPrimitives.h"
+#include "orvicad/core/PosArray.h"
+#include "orvicad/drawing/DwgMaker.h"
+#include "orvicad/surface/CadSurf.h"
+#include "qfc/Exception.h"
+#include "qfc/SysUtils.h"
+#include "qvtap/QvtapUtils.h"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <numbers>
+#include <utility>
+
+namespace {
+
+constexpr double Pi = std::numbers::pi;
+constexpr double Eps = 0.001;
+// The slope of the footings' sides, degrees: 1:0.75.
+const double SlopeAngle = std::atan(4.0 / 3.0) * 180 / Pi;
+
+// The sizes of a series 2119 head row (metres).
+struct THead2119 {
+    double Wall, TallSlab, EndSlab, Pit, FootingDepth, Width, Overall, Spacing, Clear, WallHeight, Footing,
+        Foundation1, Foundation3, WallDepth, Length, Flare, Structure, EndClear;
+    explicit THead2119(const TLibraryRow& row)
+        : Wall(row.Metres(28)), TallSlab(row.Metres(36)), EndSlab(row.Metres(44)), Pit(row.Metres(52)),
+          FootingDepth(row.Metres(60)), Width(row.Metres(68)), Overall(row.Metres(76)), Spacing(row.Metres(84)),
+          Clear(row.Metres(92)), WallHeight(row.Metres(100)), Footing(row.Metres(108)), Foundation1(row.Metres(116)),
+          Foundation3(row.Metres(124)), WallDepth(row.Metres(148)), Length(row.Metres(156)), Flare(row.Metres(164)),
+          Structure(row.Metres(172)), EndClear(row.Metres(180)) {}
+};
+
+// The "%1.0f" manner: halves away from zero.
+QString Whole(double value) {
+    return QString::number(std::round(value), 'f', 0);
+}
+
+// The kind of a stored section length: 3 for 3.02 m, 4 for 4.03 m; others raise.
+int32_t SectionKind(double length) {
+    const double l = std::fabs(length);
+    if (std::fabs(l - 3.02) < Eps)
+        return 3;
+    if (std::fabs(l - 4.03) < Eps)
+        return 4;
+    throw Exception(boxmsg::NoSuchSection(FloatToStr(l)));
+}
+
+} // namespace
+
+// ------------------------------------------------------------------------------ longitudinal section
+
+void TBoxCulvertVariant2119::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, double left, double top,
+                                             double scaleH, double scaleV) {
+    TCulvert* culvert = GetCulvertObject();
+    if (!culvert || culvert->FgSection().RowCount() == 0)
+        return;
+    TReconstructingCulvertVariant::DrawLongSection(maker, rect, left, top, scaleH, scaleV);
+
+    TBoxLongFrame f(*this, maker);
+    f.Kx = 1000 * scaleH;
+    f.Ky = 1000 * scaleV;
+    f.S = GetGradient() / 1000;
+    f.P = std::sqrt(1 + f.S * f.S);
+    const double s = f.S, R = f.P, kx = f.Kx, ky = f.Ky;
+    const bool rising = s > 0;
+    const double e = rising ? -(GetInletEndOffset() + GetOutChannelPitchingQuantity() + 3 * GetEndingQuantityA())
+                            : -(GetInletEndOffset() + GetInChannelPitchingArea());
+    double xmin = e / R;
+    if (culvert->EgSection().RowCount() > 0)
+        xmin = std::min(xmin, culvert->EgSection().GetPoint(0).X);
+    double zmax = culvert->FgSection().GetPoint(0).Y;
+    for (int32_t k = 1; k < culvert->FgSection().RowCount(); ++k)
+        zmax = std::max(zmax, culvert->FgSection().GetPoint(k).Y);
+    f.Xo = rect.Left - xmin * kx + LongSectionMarginX + 10;
+    f.Yo = rect.Top - zmax * ky - LongSectionMarginY - 10;
+    const double Xo = f.Xo, Yo = f.Yo;
+
+    const int32_t leftType = rising ? FOutletHeadType : FInletHeadType;
+    const int32_t rightType = rising ? FInletHeadType : FOutletHeadType;
+    TLibraryRow rowA(HeadRecordSize), rowB(HeadRecordSize);
+    FindHeadRecord(rowA, leftType, true);
+    FindHeadRecord(rowB, rightType, true);
+    const THead2119 A(rowA), B(rowB);
+    TLibraryRow foundation(204 + 19 * 5 + 15);
+    FindFoundationRecord(foundation);
+    f.T = foundation.Metres(36);
+    f.Z0 = GetChannel();
+    const double t = f.T, z0 = f.Z0, W = GetHoleWidth(), Hh = FHoleHeight, g = GetJointGap();
+    const double wall = GetWallThickness(), depth = GetFoundationDepth(), frost = culvert->FrostZone();
+    const int32_t b = FBasisType;
+    const bool recon = IsReconstruction();
+    const bool leftHeadKept = recon && HeadKept(true), rightHeadKept = recon && HeadKept(false);
+    const bool leftWingsKept = recon && WingsKept(true), rightWingsKept = recon && WingsKept(false);
+    const double u0 = -GetInletEndOffset();
+    double fc = u0 + (0.01 + t) * s / R;
+    const double zf = z0 - (0.01 + t) / R;
+    const double bedTop = b / 10.0 + 0.11 + t, bedBottom = b / 10.0 + 0.21 + t;
+    const double th = maker.TextHeight;
+
+    TPosArray outline, footing;
+    // A closed polyline through points of mapping B (or A where asked), hatched with a built-in pattern.
+    auto polyline = [&](std::initializer_list<std::pair<double, double>> points, int32_t pattern, bool mappingA = false,
+                        double angle = Pi / 4) {
+        outline.Clear();
+        for (const auto& [u, w] : points)
+            outline.AddPos(mappingA ? f.A(u, w) : f.B(u, w));
+        maker.Polyline(outline, true, 0);
+        if (pattern)
+            maker.Hatch(outline, pattern, 0.4, angle);
+        outline.Clear();
+    };
+    auto concrete = [&](std::initializer_list<TCadPos> points) {
+        outline.Clear();
+        for (const TCadPos& p : points)
+            outline.AddPos(p);
+        HatchConcrete(maker, outline);
+        outline.Clear();
+    };
+    auto link = [&](double u, double length, double height, double slab) {
+        DrawPipeSectionInLongSection(maker, Xo, Yo, kx, ky, z0, s, u, slab, length, height);
+        f.Mark(u + length / 2);
+    };
+    // A link mark at u_m, H_m over the invert plus the wall, with leaders to the roofs (u_c, H_c).
+    auto blockMark = [&](const QString& text, double um, double hm, std::initializer_list<std::pair<double, double>> roofs) {
+        const double x = Xo + kx * um, y = Yo + ky * (z0 + um * s + wall + hm) + 2 * th;
+        maker.Text(text, x, y);
+        maker.Line(x, y - 0.5, x + maker.TextWidth(text), y - 0.5);
+        for (const auto& [uc, hc] : roofs)
+            maker.Line(x, y - 0.5, Xo + kx * uc, Yo + ky * (z0 + uc * s + hc + wall));
+    };
+    // A foundation mark at x_m, N text heights under the foundation, with leaders from the foundation.
+    auto foundationMark = [&](const QString& text, double xm, double n, std::initializer_list<double> points) {
+        const double x = Xo + kx * xm, y = Yo + ky * (zf + xm * s - depth) - n * th;
+        maker.Text(text, x + 1, y + 1);
+        maker.Line(x, y, x + maker.TextWidth(text) + 2, y);
+        for (double uc : points)
+            maker.Line(Xo + kx * uc, Yo + ky * (zf + uc * s - 0.1), x, y);
+    };
+    auto mark = [&](int32_t k) { return boxrow::RowMark(foundation, 204, k); };
+    // The five hidden lines of a head's footing: Outer its outer end, Dir the direction into the pipe.
+    auto headFooting = [&](const THead2119& r, double outer, double dir) {
+        const double inner = outer + dir * r.Length, H1 = r.WallDepth - r.WallHeight, C1 = 0.75 * r.Footing;
+        f.Hidden(inner, -(H1 + r.Footing), outer, -(H1 + r.Footing));
+        f.Hidden(inner, -(H1 + r.Footing), inner, 0);
+        f.Hidden(outer, -H1, outer, 0);
+        f.Hidden(inner, -H1, outer - dir * C1, -H1);
+        f.Hidden(outer, -(H1 + r.Footing), outer - dir * C1, -H1);
+    };
+
+    double u = u0;
+    // The left head.
+    polyline({{u0, 0}, {u0 + A.Length, 0}, {u0 + A.Length, A.WallHeight}, {u0 + A.Length - 0.5, A.WallHeight}, {u0, 0.2}},
+             leftHeadKept ? 3 : 0, true);
+    headFooting(A, u0, 1);
+    polyline({{u0, 0}, {u0, -0.2}, {u0 + A.Length, -0.2}, {u0 + A.Length, 0}}, 1);
+    if (!leftHeadKept)
+        concrete({f.B(u0, -0.2), f.B(u0, -0.5), f.B(u0 + A.Length, -0.5), f.B(u0 + A.Length, -0.2)});
+    u = u0 + A.Length;
+    fc += A.Length;
+
+    // The left footing, its bedding running on to the right footing.
+    if (!leftWingsKept) {
+        const double D = A.EndSlab, dmax = std::max(A.FootingDepth, frost + 0.25);
+        double E = 0.75 * dmax + 2.0;
+        if (recon)
+            E = std::min(E, -u - GetLeftKeptLength());
+        f.Append(footing, {{u + 1, -bedTop}, {u + 1, -(1.52 + D)}, {u, -(1.52 + D)}, {u, -dmax}, {u + 2.0, -dmax},
+                           {u + E, -bedBottom}});
+        f.Hidden(u, -(1.52 + D), u + 0.75 * (dmax - t - 1.52) + 2.0, -(1.52 + D));
+        const TCadPos corner = f.B(u + 2.0 + 0.75 * dmax, -bedBottom);
+        maker.TextEx(2, QStringLiteral("1:0.75"), corner.X - 2, corner.Y, th, SlopeAngle, 1, 0);
+        f.Strip(u, 0.02 + D, 1.0, 1.5);
+    }
+
+    // The left end section.
+    fc += 1.03;
+    polyline({{u, 0}, {u + 1, 0}, {u + 1, A.EndClear}, {u, A.EndClear}}, leftWingsKept ? 3 : 0);
+    polyline({{u, 0}, {u + 1, 0}, {u + 1, -A.EndSlab}, {u, -A.EndSlab}}, 1);
+    polyline({{u, A.EndClear}, {u + 1, A.EndClear}, {u + 1, A.EndClear + A.EndSlab}, {u + 0.4, A.EndClear + A.EndSlab},
+              {u + 0.4, A.Structure}, {u, A.Structure}},
+             1);
+    u += 1;
+    f.StartMarks();
+
+    // The head links between an end section and the sections: a pair of tall 1.0 links or one 2.0 link.
+    auto drawHeadLinks = [&](int32_t headType, const THead2119& r, double tallMark) {
+        TLibraryRow pipe(255 + 15);
+        if (W >= 3.0 || headType == 1) {
+            FindPipeRecord(pipe, W < 3.0 ? 1 : 0);
+            const double slab = W >= 3.0 ? r.TallSlab : r.EndSlab;
+            u += 0.03;
+            link(u, 1.0, 2.5, slab);
+            u += 1.01;
+            link(u, 1.0, 2.5, slab);
+            u += 1.03;
+            blockMark(boxrow::RowMark(pipe, 255, 0), u - 1.035, tallMark, {{u - 1.54, 2.5}, {u - 0.53, 2.5}});
+        } else {
+            FindPipeRecord(pipe, 0);
+            u += 0.035;
+            link(u, 2.0, 2.0, t);
+            u += 2.035;
+            blockMark(boxrow::RowMark(pipe, 255, 0), u - 1.035, 2.0, {{u - 1.54, 2.0}});
+        }
+    };
+    if (!leftWingsKept) {
+        drawHeadLinks(leftType, A, 2.5);
+        if (b == 1) {
+            f.FoundationStrip(zf, fc, 2.01, 0.2);
+            fc += 2.04;
+        }
+    }
+
+    // The sections.
+    const TCulvertSegments& list = Segments();
+    const int32_t n = int32_t(list.size());
+    auto anyCount = [&](int32_t from, int32_t to) {
+        return std::any_of(list.begin() + from, list.begin() + to, [](const TCulvertSegment& r) { return r.Count != 0; });
+    };
+    const double firstRoof = 2.0 + (W > 2.5 ? 0.5 : 0.0);
+    for (int32_t i = 0; i < n; ++i) {
+        const TCulvertSegment& record = list[size_t(i)];
+        if (recon && record.Length > 0 && i == n / 2) {
+            if (footing.RowCount() > 0) {
+                f.Append(footing, {{u, -bedBottom}, {u, -bedTop}});
+                HatchConcrete(maker, footing);
+                footing.Clear();
+            }
+            if (anyCount(0, i))
+                f.Mark(u);
+            u = GetRightKeptLength() - (rightWingsKept ? GetHeadPortalLength() : 0.0);
+            u += g;
+            if (b == 1)
+                fc = u + (0.01 + t) * s / R;
+            f.Append(footing, {{u - g, -bedTop}, {u - g, -bedBottom}});
+            if (anyCount(i, n))
+                f.Mark(u);
+        }
+        const int32_t kind = SectionKind(record.Length);
+        for (int32_t c = 0; c < record.Count; ++c) {
+            const bool first = c == 0;
+            if (kind == 3) {
+                link(u, 1.0, Hh, t);
+                u += 1.0;
+                if (first)
+                    blockMark(mark(0), u, Hh, {{u - 0.5, firstRoof}});
+                if (W > 2.5) {
+                    for (int32_t k = 0; k < 2; ++k) {
+                        u += 0.01;
+                        link(u, 1.0, Hh, t);
+                        u += 1.0;
+                    }
+                } else {
+                    u += 0.02;
+                    link(u, 2.0, Hh, t);
+                    u += 2.0;
+                    if (first)
+                        blockMark(mark(1), u, 2.0, {{u - 1.0, 2.0}});
+                }
+                if (b == 1) {
+                    f.FoundationStrip(zf, fc, 1.5, 0.2);
+                    f.FoundationStrip(zf, fc + 1.52, 1.5, 0.2);
+                    fc += 3.02;
+                    if (first)
+                        foundationMark(mark(2), fc, 2, {fc - 2.25, fc - 0.75});
+                }
+            } else {
+                if (W > 2.5) {
+                    link(u, 1.0, Hh, t);
+                    u += 1.0;
+                    if (first)
+                        blockMark(mark(3), u, Hh, {{u - 0.5, firstRoof}});
+                    for (int32_t k = 0; k < 3; ++k) {
+                        u += 0.01;
+                        link(u, 1.0, Hh, t);
+                        u += 1.0;
+                    }
+                } else {
+                    link(u, 2.0, Hh, t);
+                    u += 2.0;
+                    if (first)
+                        blockMark(mark(3), u, 2.0, {{u - 1.0, 2.0}});
+                    u += 0.03;
+                    link(u, 2.0, Hh, t);
+                    u += 2.0;
+                }
+                if (b == 1) {
+                    f.FoundationStrip(zf, fc, 1.25, 0.2);
+                    fc += 1.265;
+                    if (first)
+                        foundationMark(mark(4), fc + 2.65, 3.5, {fc - 0.695, fc + 2.14});
+                    f.FoundationStrip(zf, fc, 1.5, 0.2);
+                    fc += 1.515;
+                    if (first)
+                        foundationMark(mark(5), fc, 1, {fc - 0.7575});
+                    f.FoundationStrip(zf, fc, 1.25, 0.2);
+                    fc += 1.25;
+                }
+            }
+            u += g;
+            if (b == 1)
+                fc += g;
+        }
+    }
+    u -= g;
+    if (b == 1)
+        fc -= g;
+
+    // The right head links and end section.
+    if (!rightWingsKept)
+        drawHeadLinks(rightType, B, B.EndClear);
+    polyline({{u, 0}, {u + 1, 0}, {u + 1, B.EndClear}, {u, B.EndClear}}, rightWingsKept ? 3 : 0, true);
+    polyline({{u, 0}, {u + 1, 0}, {u + 1, -B.EndSlab}, {u, -B.EndSlab}}, 1);
+    polyline({{u, B.EndClear}, {u + 1, B.EndClear}, {u + 1, B.Structure}, {u + 0.6, B.Structure},
+              {u + 0.6, B.EndClear + B.EndSlab}, {u, B.EndClear + B.EndSlab}},
+             1, true);
+    u += 1;
+
+    // The foundation under the sections.
+    if (b == 1) {
+        if (!rightWingsKept) {
+            fc += 0.03;
+            f.FoundationStrip(zf, fc, 2.01, 0.2);
+            fc += 2.04;
+        }
+    } else if (b == 3) {
+        if (!recon) {
+            f.FoundationStrip(zf, fc, GetTotalLength() - GetInletHeadSetback() - GetOutletHeadSetback() - 2.06, 0.4);
+        } else {
+            if (!leftWingsKept)
+                f.FoundationStrip(zf, fc,
+                                  GetInletEndOffset() - GetLeftKeptLength() -
+                                      (rising ? GetOutletHeadSetback() : GetInletHeadSetback()) - 1.06,
+                                  0.4);
+            if (!rightWingsKept)
+                f.FoundationStrip(zf, GetRightKeptLength() + g + (0.01 + t) * s / R,
+                                  GetOutletEndOffset() - GetRightKeptLength() -
+                                      (rising ? GetInletHeadSetback() : GetOutletHeadSetback()) - 1.03,
+                                  0.4);
+        }
+    }
+
+    // The right footing, closing the bedding from the left footing or the retained pipe.
+    if (!rightWingsKept) {
+        const double D = B.EndSlab, dmax = std::max(B.FootingDepth, frost + 0.25);
+        double E = 0.75 * dmax + 2.0;
+        if (recon)
+            E = std::min(E, u - GetRightKeptLength());
+        f.Append(footing, {{u - E, -bedBottom}, {u - 2.0, -dmax}, {u, -dmax}, {u, -(1.52 + D)}, {u - 1, -(1.52 + D)},
+                           {u - 1, -bedTop}});
+        HatchConcrete(maker, footing);
+        footing.Clear();
+        f.Hidden(u, -(1.52 + D), u - (0.75 * (dmax - t - 1.52) + 2.0), -(1.52 + D));
+        const TCadPos corner = f.B(u - 2.0 - 0.75 * dmax, -bedBottom);
+        maker.TextEx(0, QStringLiteral("1:0.75"), corner.X + 2, corner.Y - 2, th, -SlopeAngle, 1, 0);
+        f.Strip(u - 1, 0.02 + D, 1.0, 1.5);
+    }
+
+    // The right head. Its pad lies under it on the foundation line, whatever foundation ran before it.
+    polyline({{u, 0}, {u + B.Length, 0}, {u + B.Length, 0.2}, {u + 0.5, B.WallHeight}, {u, B.WallHeight}},
+             rightHeadKept ? 3 : 0);
+    headFooting(B, u + B.Length, -1);
+    polyline({{u, 0}, {u, -0.2}, {u + B.Length, -0.2}, {u + B.Length, 0}}, 1);
+    if (!rightHeadKept) {
+        const double c = u + (0.01 + t) * s / R;
+        auto BF = [&](double x, double w) { return TCadPos{Xo + kx * (x - w * s) / R, Yo + ky * (zf + (x * s + w) / R)}; };
+        concrete({BF(c, 0), BF(c, -0.3), BF(c + B.Length, -0.3), BF(c + B.Length, 0)});
+    }
+}
+
+// -------------------------------------------------------------------------------------------------- plan
+
+void TBoxCulvertVariant2119::DrawPlan(TDwgMaker& maker, bool withTitle, double left, double top, double scaleH,
+                                      double scaleV, TCadFrame& rect) {
+    TReconstructingCulvertVariant::DrawPlan(maker, withTitle, left, top, scaleH, scaleV, rect);
+    TCulvert* culvert = GetCulvertObject();
+    if (!culvert || culvert->FgSection().RowCount() == 0)
+        return;
+    const double kx = 1000 * scaleH, ky = 1000 * scaleV, s = GetGradient() / 1000, R = std::sqrt(1 + s * s);
+    const bool rising = s > 0, recon = IsReconstruction();
+    const int32_t leftType = rising ? FOutletHeadType : FInletHeadType;
+    const int32_t rightType = rising ? FInletHeadType : FOutletHeadType;
+    TLibraryRow rowA(HeadRecordSize), rowB(HeadRecordSize);
+    FindHeadRecord(rowA, leftType, true);
+    FindHeadRecord(rowB, rightType, true);
+    const THead2119 A(rowA), B(rowB);
+    const bool leftHeadKept = recon && HeadKept(true), rightHeadKept = recon && HeadKept(false);
+    const bool leftWingsKept = recon && WingsKept(true), rightWingsKept = recon && WingsKept(false);
+    const double W = GetHoleWidth(), tw = GetWallThickness(), g = GetJointGap();
+    const int32_t n = FHoleCount, b = FBasisType;
+
+    const double lc = rising ? GetOutChannelPitchingQuantity() + 3 * GetEndingQuantityA() : GetInChannelPitchingArea();
+    double xmin = -(GetInletEndOffset() + lc) / R;
+    if (culvert->EgSection().RowCount() > 0)
+        xmin = std::min(xmin, culvert->EgSection().GetPoint(0).X);
+    const double xo = rect.Left - xmin * kx + LongSectionMarginX + 10;
+    const double yc = (rect.Bottom + top - PlanMarginY + 15) / 2;
+    const double xe = xo - kx * GetInletEndOffset() / R;
+    TCadPos pa, pb, pc;
+    GetPipeEndAtSide(pa, pb, pc, 0);
+    const double xa = xo + kx * pa.X;
+    GetPipeEndAtSide(pa, pb, pc, 1);
+    const double xb = xo + kx * pa.X;
+    const double lo = std::min(xa, xb), hi = std::max(xa, xb);
+    const double bo = W + (n - 1) * A.Spacing + 2 * A.Wall, element = 2 * tw + W;
+    auto Y = [&](double y) { return yc + ky * y; };
+    auto step = [&](double metres) { return kx * metres / R; };
+    auto row = [&](double x, double length, double band) {
+        DrawElementRow(maker, n, x, yc, kx, ky, 0, s, length, band, element, element, tw, lo, hi);
+    };
+    auto strip = [&](double x, double length, double width) {
+        DrawElementRow(maker, 1, x, yc, kx, ky, 0, s, length, width, width, width, 0, lo, hi);
+    };
+    auto across = [&](double x, double from, double to) {
+        for (double sg : {1.0, -1.0})
+            maker.Line(x, Y(sg * from), x, Y(sg * to));
+    };
+    auto keptBand = [&](double x1, double x2, double band, bool outlined) {
+        TPosArray list;
+        for (const TCadPos& p : {TCadPos{x1, Y(-band / 2)}, TCadPos{x2, Y(-band / 2)}, TCadPos{x2, Y(band / 2)},
+                                 TCadPos{x1, Y(band / 2)}})
+            list.AddPos(p);
+        if (outlined)
+            maker.Polyline(list, true, 0);
+        maker.Hatch(list, 3, 0.4, Pi / 4);
+    };
+    const double foundationWidth = b == 1 ? A.Foundation1 : A.Foundation3;
+
+    // The left head.
+    {
+        const double m = A.Flare / A.Length, q = std::sqrt(m * m + 1);
+        for (double sg : {1.0, -1.0}) {
+            TPosArray wing;
+            for (const TCadPos& p : {TCadPos{xe + step(A.Length), Y(sg * A.Clear / 2)},
+                                     TCadPos{xe, Y(sg * (A.Clear / 2 + A.Flare))},
+                                     TCadPos{xe + kx * 0.26 * m / (R * q), Y(sg * (0.26 / q + A.Clear / 2 + A.Flare))},
+                                     TCadPos{xe + step(A.Length + 0.5), Y(sg * A.Overall / 2)}})
+                wing.AddPos(p);
+            maker.Polyline(wing, false, 0);
+            if (leftHeadKept)
+                maker.Hatch(wing, 3, 0.4, Pi / 4);
+            maker.Line(xe + step(A.Length - 0.4 / q), Y(sg * (0.9 * m + A.Overall / 2)),
+                       xe + step(A.Length - 0.4 / q - 0.26 * m / q), Y(sg * (0.5 * m + A.Clear / 2)));
+            maker.Line(xe, Y(sg * A.Clear / 2), xe + step(A.Length), Y(sg * A.Clear / 2));
+        }
+    }
+    double x = xe + step(A.Length);
+
+    // The foundation strips.
+    if (!recon) {
+        strip(x, GetTotalLength() - A.Length - B.Length, foundationWidth);
+    } else {
+        if (!leftWingsKept)
+            strip(x, GetInletEndOffset() - A.Length - GetLeftKeptLength(), foundationWidth);
+        if (!rightWingsKept)
+            strip(xe + step(GetRightKeptLength() + GetInletEndOffset()),
+                  GetOutletEndOffset() - B.Length - GetRightKeptLength(), foundationWidth);
+    }
+
+    // The left end section.
+    if (!leftWingsKept) {
+        if (b == 1)
+            across(x + step(1), A.Foundation1 / 2, A.Overall / 2);
+    } else {
+        keptBand(x, x + step(1), A.Overall, false);
+    }
+    row(x, 1.0, A.Overall);
+    maker.Rectangle(x, Y(A.Overall / 2), x + step(0.5), Y(-A.Overall / 2), 0);
+    x += step(1.03);
+
+    // The head links: a pair of tall 1.0 links or one 2.0 link.
+    auto headLinks = [&](int32_t headType) {
+        if (b == 1) {
+            across(x, 0, A.Foundation1 / 2);
+            across(x + step(2.01), 0, A.Foundation1 / 2);
+        }
+        if (W >= 3.0 || headType == 1) {
+            row(x, 1.0, bo);
+            x += step(1.01);
+            row(x, 1.0, bo);
+            x += step(1.03);
+        } else {
+            x += step(0.005);
+            row(x, 2.0, bo);
+            x += step(2.035);
+        }
+    };
+    if (!leftWingsKept)
+        headLinks(leftType);
+
+    // The sections, and the retained pipe of a reconstruction.
+    const TCulvertSegments& list = Segments();
+    const int32_t count = int32_t(list.size());
+    for (int32_t i = 0; i < count; ++i) {
+        if (recon && i == count / 2) {
+            const double from = x - (leftWingsKept ? step(g) : 0.0);
+            x += step(GetLeftKeptLength() + GetRightKeptLength() + g);
+            if (leftWingsKept)
+                x -= step(g + 1.0);
+            if (rightWingsKept)
+                x -= step(g + 1.0);
+            const double to = x - (rightWingsKept ? 0.0 : step(g));
+            row(from, (to - from) * R / kx, bo);
+            keptBand(from, to, bo, false);
+        }
+        const int32_t kind = SectionKind(list[size_t(i)].Length);
+        for (int32_t c = 0; c < list[size_t(i)].Count; ++c) {
+            if (b == 1) {
+                const std::initializer_list<double> joints =
+                    kind == 3 ? std::initializer_list<double>{0, 1.5, 1.52, 3.02}
+                              : std::initializer_list<double>{0, 1.25, 1.265, 2.765, 2.78, 4.03};
+                for (double j : joints)
+                    across(x + step(j), A.Foundation1 / 2, bo / 2);
+            }
+            if (kind == 3) {
+                row(x, 1.0, bo);
+                x += step(1.0);
+                if (W > 2.5) {
+                    for (int32_t k = 0; k < 2; ++k) {
+                        x += step(0.01);
+                        row(x, 1.0, bo);
+                        x += step(1.0);
+                    }
+                } else {
+                    x += step(0.02);
+                    row(x, 2.0, bo);
+                    x += step(2.0);
+                }
+            } else if (W > 2.5) {
+                for (int32_t k = 0; k < 4; ++k) {
+                    if (k > 0)
+                        x += step(0.01);
+                    row(x, 1.0, bo);
+                    x += step(1.0);
+                }
+            } else {
+                row(x, 2.0, bo);
+                x += step(2.03);
+                row(x, 2.0, bo);
+                x += step(2.0);
+            }
+            x += step(g);
+        }
+    }
+
+    // The right head links, end section and head.
+    if (!rightWingsKept)
+        headLinks(rightType);
+    if (!rightWingsKept) {
+        if (b == 1)
+            across(x, A.Foundation1 / 2, B.Overall / 2);
+    } else {
+        keptBand(x, x + step(1), B.Overall, false);
+    }
+    row(x, 1.0, B.Overall);
+    maker.Rectangle(x + step(0.5), Y(B.Overall / 2), x + step(1), Y(-B.Overall / 2), 0);
+    x += step(1);
+    {
+        const double m = B.Flare / B.Length, q = std::sqrt(m * m + 1);
+        for (double sg : {1.0, -1.0}) {
+            TPosArray wing;
+            for (const TCadPos& p : {TCadPos{x, Y(sg * B.Clear / 2)},
+                                     TCadPos{x + step(B.Length), Y(sg * (B.Clear / 2 + B.Flare))},
+                                     TCadPos{x + step(B.Length - 0.26 * m / q), Y(sg * (0.26 / q + B.Clear / 2 + B.Flare))},
+                                     TCadPos{x - step(0.5), Y(sg * B.Overall / 2)}})
+                wing.AddPos(p);
+            maker.Polyline(wing, false, 0);
+            if (rightHeadKept)
+                maker.Hatch(wing, 3, 0.4, Pi / 4);
+            maker.Line(x + kx * 0.4 / (q * R), Y(sg * (0.9 * m + B.Overall / 2)), x + kx * (0.4 + 0.26 * m) / (q * R),
+                       Y(sg * (0.5 * m + B.Clear / 2)));
+            maker.Line(x, Y(sg * B.Clear / 2), x + step(B.Length), Y(sg * B.Clear / 2));
+        }
+    }
+}
+
+// ------------------------------------------------------------------------------------------------ facade
+
+void TBoxCulvertVariant2119::DrawInletFacade(TDwgMaker& maker, TCadFrame& rect, double left, double top,
+                                             double scale) {
+    TReconstructingCulvertVariant::DrawInletFacade(maker, rect, left, top, scale);
+    TLibraryRow headRow(HeadRecordSize), pipe(350 + 15);
+    FindHeadRecord(headRow, FInletHeadType, true);
+    FindPipeRecord(pipe, FInletHeadType);
+    const THead2119 H(headRow);
+    const double k = 1000 * scale, th = maker.TextHeight, W = GetHoleWidth(), tw = GetWallThickness();
+    const double hs = GetInletStructureHeight();
+    const double xl = left + FacadeMarginX, yb = top - k * hs - FacadeMarginY;
+    auto X = [&](double x) { return xl + k * x; };
+    auto Y = [&](double y) { return yb + k * y; };
+    auto hidden = [&](double x1, double y1, double x2, double y2) {
+        DrawDashedLine(maker, X(x1), Y(y1), X(x2), Y(y2), 2, 1);
+    };
+    auto closed = [&](std::initializer_list<std::pair<double, double>> points) {
+        TPosArray list;
+        for (const auto& [px, py] : points)
+            list.AddPos({X(px), Y(py)});
+        maker.Polyline(list, true, 0);
+    };
+    const double D4 = H.WallDepth - H.WallHeight, C = H.Footing, C1 = 0.75 * C;
+
+    // The left wing end with its hidden footing and the wing mark.
+    const double d = (H.Width - H.Clear) / 2;
+    maker.Rectangle(X(0), Y(0), X(0.26), Y(0.2), 0);
+    closed({{0, 0.2}, {d, H.WallHeight}, {0.26 + d, H.WallHeight}, {0.26, 0.2}});
+    maker.Line(X(0.26 + d), Y(H.WallHeight), X(0.26 + d), Y(0));
+    hidden(-C1, -D4, 0.26 + d, -D4);
+    hidden(0, 0, 0, -D4);
+    hidden(0.26, 0, 0.26, -D4);
+    hidden(0.26 + d, 0, 0.26 + d, -(D4 + C));
+    hidden(0, -(D4 + C), 0.26 + d, -(D4 + C));
+    hidden(0, -(D4 + C), -C1, -D4);
+    const QString first = boxrow::RowMark(pipe, 331, 0), second = boxrow::RowMark(pipe, 350, 0);
+    const double ym = Y(H.EndClear);
+    maker.Text(first, xl - maker.TextWidth(first), ym);
+    maker.Text(second, xl - maker.TextWidth(second), ym - th - 1);
+    maker.Line(xl - maker.TextWidth(second), ym - 0.5, xl, ym - 0.5);
+    maker.Line(xl, ym - 0.5, X(d / 2), Y(H.EndClear / 2));
+
+    // The right wing end, mirrored, with its marks.
+    {
+        const double d2 = 0.26 + (H.Width + H.Clear) / 2, xo = 0.26 + d2 + H.Flare;
+        maker.Rectangle(X(d2 + H.Flare), Y(0), X(xo), Y(0.2), 0);
+        closed({{d2 + H.Flare, 0.2}, {d2, H.WallHeight}, {0.26 + d2, H.WallHeight}, {xo, 0.2}});
+        maker.Line(X(d2), Y(H.WallHeight), X(d2), Y(0));
+        hidden(d2, -D4, xo + C1, -D4);
+        hidden(d2, 0, d2, -(D4 + C));
+        hidden(d2 + H.Flare, 0, d2 + H.Flare, -D4);
+        hidden(xo, 0, xo, -D4);
+        hidden(d2, -(D4 + C), xo, -(D4 + C));
+        hidden(xo + C1, -D4, xo, -(D4 + C));
+        const double xr = X(d2 + H.Flare);
+        maker.Text(first, xr, ym);
+        maker.Text(second, xr, ym - th - 1);
+        maker.Line(xr, ym - 0.5, xr + maker.TextWidth(second), ym - 0.5);
+        maker.Line(xr - H.Flare * k / 2, Y(H.EndClear / 2), xr, ym - 0.5);
+    }
+
+    // The portal with its mark and width, and the hidden box under it.
+    const double hp = H.Structure, wp = H.Overall, xp = 0.26 + (H.Width - H.Overall) / 2;
+    maker.Rectangle(X(xp), Y(hp - 0.4), X(xp + wp), Y(hp), 0);
+    maker.Line(X(xp), Y(hp - 0.4), X(xp), Y(H.WallHeight));
+    maker.Line(X(xp + wp), Y(hp - 0.4), X(xp + wp), Y(H.WallHeight));
+    {
+        const QString portal = boxrow::RowMark(pipe, 255, 0);
+        const double x = X(xp + wp + H.Flare), y = Y(hp - 0.4) + 3 * th;
+        maker.Text(portal, x, y);
+        maker.Line(x, y - 0.5, x + maker.TextWidth(portal), y - 0.5);
+        maker.Line(x, y - 0.5, X(xp + wp - wp / 6), Y(hp - 0.2));
+        const double level = Y(hp - 0.4);
+        maker.Line(X(xp), level, X(xp), level + 7);
+        maker.Line(X(xp + wp), level, X(xp + wp), level + 7);
+        DrawDimensionLine(maker, X(xp), level + 6, X(xp + wp), level + 6);
+        maker.TextEx(1, DimensionText(wp), X(xp + wp / 2), level + 7, th, 0, 1, 0);
+    }
+    const double gh = 2.0 + ((FInletHeadType == 1 || W > 2.5) ? 0.5 : 0.0);
+    hidden(xp, gh, xp, -tw);
+    hidden(xp + wp, gh, xp + wp, -tw);
+    hidden(xp, -tw, xp + wp, -tw);
+
+    // The head's width.
+    {
+        const double y = Y(-tw);
+        maker.Line(X(0.26), y, X(0.26), y - 11);
+        maker.Line(X(0.26 + H.Width), y, X(0.26 + H.Width), y - 11);
+        DrawDimensionLine(maker, X(0.26), y - 10, X(0.26 + H.Width), y - 10);
+        maker.TextEx(1, DimensionText(H.Width), X(0.26 + H.Width / 2), y - 11 + th, th, 0, 1, 0);
+    }
+
+    // The openings: the first from its left face, a second from its right face.
+    const bool raised = FInletHeadType == 1 && W <= 2.5;
+    auto opening = [&](double x1, double hc) {
+        TPosArray points;
+        for (const auto& [px, py] : {std::pair{x1 + 0.2, 0.0}, {x1, 0.2}, {x1, hc - 0.2}, {x1 + 0.2, hc}, {x1 + W - 0.2, hc},
+                                     {x1 + W, hc - 0.2}, {x1 + W, 0.2}, {x1 + W - 0.2, 0.0}})
+            points.AddPos({X(px), Y(py)});
+        maker.Polyline(points, false, 0);
+        const double xd = X(x1 + W - 0.2) - 2;
+        DrawDimensionLine(maker, xd, Y(0), xd, Y(hc));
+        maker.TextEx(1, FloatToStr(1000 * hc), xd - 1, Y(hc / 2), th, 90, 1, 0);
+        if (raised) {
+            points.Clear();
+            for (const auto& [px, py] : {std::pair{x1, 1.8}, {x1, 2.3}, {x1 + 0.2, 2.5}, {x1 + W - 0.2, 2.5}, {x1 + W, 2.3},
+                                         {x1 + W, 1.8}})
+                points.AddPos({X(px), Y(py)});
+            maker.Polyline(points, false, 0);
+            DrawDimensionLine(maker, xd, Y(hc), xd, Y(hc + 0.5));
+            maker.TextEx(1, QStringLiteral("500"), xd - 1, Y(hc + 0.25), th, 90, 1, 0);
+        }
+        DrawDashDotLine(maker, X(x1 + W / 2), rect.Bottom + 5, X(x1 + W / 2), rect.Top - 20, 12, 6);
+    };
+    const double x1 = 0.26 + (H.Width - H.Overall) / 2 + tw;
+    opening(x1, H.EndClear);
+    if (FHoleCount > 1) {
+        const double x2 = x1 + H.Overall - 2 * tw;
+        maker.Line(X(x1 + W + tw), Y(0), X(x1 + W + tw), Y(hs));
+        maker.Line(X(x2 - W - tw), Y(0), X(x2 - W - tw), Y(hs));
+        opening(x2 - W, 2.0 + (W > 2.5 ? 0.5 : 0.0));
+    }
+}
+
+// ----------------------------------------------------------------------------------------- cross-section
+
+void TBoxCulvertVariant2119::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, double left, double top,
+                                              double scale) {
+    TLibraryRow headRow(HeadRecordSize);
+    FindHeadRecord(headRow, FInletHeadType, true);
+    const THead2119 H(headRow);
+    TCulvert* culvert = GetCulvertObject();
+    const double frost = culvert ? culvert->FrostZone() : 0.0;
+    // The excavation's depth: the footing's, or the frost's when that reaches deeper.
+    const double dp = std::max(frost + 0.25, H.FootingDepth);
+    CrossSectionMarginX = double(Round((GetInletHeadWidth() - 2 * dp - H.Pit) * scale)) + 30;
+    TReconstructingCulvertVariant::DrawCrossSection(maker, rect, left, top, scale);
+    const double k = 1000 * scale, th = maker.TextHeight, W = GetHoleWidth(), hh = FHoleHeight;
+    rect.Bottom -= dp * k;
+    const double xc = (rect.Left + rect.Right) / 2;
+    const double yb = top - k * GetInletStructureHeight() - CrossSectionMarginY;
+    const double tw = H.Wall, ts = H.TallSlab, B = H.Overall;
+    const double bf = FBasisType == 1 ? H.Foundation1 : H.Foundation3, tf = FBasisType == 1 ? 0.2 : 0.4;
+    const double a = H.Pit / 2 + dp;
+    auto X = [&](double x) { return xc + k * x; };
+    auto Y = [&](double y) { return yb + k * y; };
+    auto closedList = [&](TPosArray& list, std::initializer_list<std::pair<double, double>> points) {
+        list.Clear();
+        for (const auto& [px, py] : points)
+            list.AddPos({X(px), Y(py)});
+    };
+
+    // The ground at both sides.
+    {
+        const double d = std::min(4.0, tw * k);
+        maker.Line(rect.Left, yb, X(-a), yb);
+        TPosArray band;
+        for (const TCadPos& p : {TCadPos{rect.Left, yb}, TCadPos{X(-a), yb}, TCadPos{X(-a), yb - d}, TCadPos{rect.Left, yb - d}})
+            band.AddPos(p);
+        maker.Hatch(band, 4, 0.6, Pi / 4);
+        band.Clear();
+        maker.Line(X(a), yb, rect.Right, yb);
+        for (const TCadPos& p : {TCadPos{X(a), yb}, TCadPos{rect.Right, yb}, TCadPos{rect.Right, yb - d}, TCadPos{X(a), yb - d}})
+            band.AddPos(p);
+        maker.Hatch(band, 4, 0.6, -Pi / 4);
+    }
+
+    // A box with its opening from the opening's left face Xi, its outer faces Xl and Xl + 2·tw + W.
+    auto box = [&](double xi, double xl) {
+        TPosArray points;
+        for (const auto& [px, py] : {std::pair{xi + 0.2, 0.0}, {xi, 0.2}, {xi, hh - 0.2}, {xi + 0.2, hh}, {xi + W - 0.2, hh},
+                                     {xi + W, hh - 0.2}, {xi + W, 0.2}, {xi + W - 0.2, 0.0}, {xi + 0.2, 0.0}})
+            points.AddPos({X(px), Y(py)});
+        maker.Polyline(points, true, 0);
+        for (const auto& [px, py] : {std::pair{xl, -ts}, {xl, hh + ts}, {xl + 2 * tw + W, hh + ts}, {xl + 2 * tw + W, -ts},
+                                     {xl, -ts}})
+            points.AddPos({X(px), Y(py)});
+        maker.Rectangle(X(xl), Y(-ts), X(xl + 2 * tw + W), Y(hh + ts), 0);
+        maker.Hatch(points, 1, 0.4, Pi / 4);
+        const double y4 = Y(hh / 4);
+        DrawDimensionLine(maker, X(xi), y4, X(xi + W), y4);
+        maker.TextEx(1, DimensionText(W), X(xi + 3 * W / 4), y4 + 1, th, 0, 1, 0);
+    };
+    const double xi = tw - B / 2;
+    box(xi, -B / 2);
+    {
+        const double y4 = Y(hh / 4);
+        const QString text = Whole(1000 * tw);
+        DrawDimensionLine(maker, X(-B / 2), y4, X(xi), y4);
+        maker.Line(X(-B / 2), y4, X(-B / 2) - maker.TextWidth(text) - 2, y4);
+        maker.TextEx(2, text, X(-B / 2) - 1, y4 + 1, th, 0, 1, 0);
+        const QString slab = Whole(1000 * ts);
+        const double xs = X(-(B / 2 - tw - W / 4)), y1 = Y(hh + ts);
+        DrawDimensionLine(maker, xs, Y(hh), xs, y1);
+        maker.TextEx(0, slab, xs - 1, y1 + 1, th, 90, 1, 0);
+        maker.Line(xs, y1, xs, y1 + maker.TextWidth(slab));
+    }
+    const double axis1 = (W - B) / 2 + tw;
+    DrawDashDotLine(maker, X(axis1), Y(-tw) - 10, X(axis1), Y(hh + tw) + 10, 12, 6);
+    if (FHoleCount > 1) {
+        box(B / 2 - tw - W, B / 2 - 2 * tw - W);
+        const double axis2 = (B - W) / 2 - tw;
+        DrawDashDotLine(maker, X(axis2), Y(-tw) - 10, X(axis2), Y(hh + tw) + 10, 12, 6);
+        const double y = Y(hh + tw) + 5;
+        DrawDimensionLine(maker, X(axis1), y, X(axis2), y);
+        maker.TextEx(1, DimensionText(H.Spacing), xc, Y(hh + tw) + 6, th, 0, 1, 0);
+    }
+
+    // The foundation with its thickness.
+    {
+        TPosArray list;
+        closedList(list, {{-bf / 2, -(0.01 + ts)}, {bf / 2, -(0.01 + ts)}, {bf / 2, -(tf + ts + 0.01)},
+                                     {-bf / 2, -(tf + ts + 0.01)}});
+        maker.Polyline(list, true, 0);
+        maker.Hatch(list, 1, 0.4, -Pi / 4);
+        const double xr = X(a) + 4, y0 = Y(-(0.01 + ts)), y1 = Y(-(tf + ts + 0.01));
+        maker.Line(X(bf / 2), y0, X(a) + 5, y0);
+        DrawDimensionLine(maker, xr, y0, xr, y1);
+        const QString text = DimensionText(tf);
+        maker.TextEx(0, text, X(a) + 3, y0 + 1, th, 90, 1, 0);
+        maker.Line(xr, y0, xr, y0 + maker.TextWidth(text));
+    }
+
+    // The fill beside the foundation, the excavation below it and their sizes.
+    const double df = tf + ts + 0.01;
+    for (double sg : {-1.0, 1.0}) {
+        TPosArray fill;
+        closedList(fill, {{sg * B / 2, 0}, {sg * a, 0}, {sg * (a - df), -df}, {sg * bf / 2, -df},
+                                     {sg * bf / 2, -(0.01 + ts)}, {sg * B / 2, -(0.01 + ts)}});
+        HatchConcrete(maker, fill);
+    }
+    {
+        const QString text = QStringLiteral("Местный грунт");
+        const double c = (a + bf / 2) / 2;
+        const double qx = X(-c) - 5, qy = yb + 5, tw2 = maker.TextWidth(text);
+        maker.Line(X(-(c - ts / 2)), Y(-ts / 2), qx, qy);
+        maker.Line(qx - tw2, qy, qx, qy);
+        maker.Text(text, qx - tw2, qy + 1);
+    }
+    {
+        TPosArray pit;
+        closedList(pit, {{-(a - df), -df}, {a - df, -df}, {H.Pit / 2, -dp}, {-H.Pit / 2, -dp}});
+        HatchConcrete(maker, pit);
+        DrawDashedLine(maker, X(-(H.Pit / 2 + 0.1)), Y(-(H.FootingDepth - 0.1)), X(H.Pit / 2 + 0.1),
+                       Y(-(H.FootingDepth - 0.1)), 2, 1);
+        maker.TextEx(1, QStringLiteral("1:1"), X(-(H.Pit + dp - df) / 2) + 1, Y(-(dp + df) / 2) + 1, th, -45, 1, 0);
+        const double yd = Y(-dp);
+        maker.Line(X(-H.Pit / 2), yd, X(-H.Pit / 2), yd - th - 3);
+        maker.Line(X(H.Pit / 2), yd, X(H.Pit / 2), yd - th - 3);
+        DrawDimensionLine(maker, X(-H.Pit / 2), yd - th - 2, X(H.Pit / 2), yd - th - 2);
+        maker.TextEx(1, DimensionText(H.Pit), xc, yd - th - 1, th, 0, 1, 0);
+        maker.Line(X(a - df), Y(-df), X(a) + 5, Y(-df));
+        maker.Line(X(H.Pit / 2), yd, X(a) + 5, yd);
+        DrawDimensionLine(maker, X(a) + 4, Y(-df), X(a) + 4, yd);
+        maker.TextEx(1, DimensionText(dp - df), X(a) + 3, yb - dp * k / 2, th, 90, 1, 0);
+    }
+}
