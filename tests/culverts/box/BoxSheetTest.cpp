@@ -3,6 +3,7 @@
 // and block-specification tables from the source tree's "Hats" folder, on the installation's library the
 // build compiled, written as DXF and read back by ezdxf. The file is kept in the build tree for a person
 // to look at.
+#include "Box2119Fixture.h"
 #include "BoxCulvertFixture.h"
 #include "support/DxfTestSupport.h"
 #include "support/RecordedDrawing.h"
@@ -30,6 +31,8 @@ public:
         RegisterCulvertFamilies();
         RegisterCulvertConstruction(boxguids::BoxCulvertConstruction,
                                     [](const QUuid&) { return std::make_unique<TKnobBoxConstruction>(); });
+        RegisterCulvertConstruction(boxguids::BoxCulvertConstruction2119,
+                                    [](const QUuid&) { return std::make_unique<TKnob2119Construction>(); });
         QFile file(QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl"));
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         TMemoryIStream stream(file.readAll());
@@ -181,4 +184,58 @@ TEST_F(BoxSheetTest, NorthernBuildFourDrawingsAndTheTablesAuditAsDxf) {
     EXPECT_GT(works.Right, works.Left);
     EXPECT_GT(blocks.Right, blocks.Left);
     ExpectSummary(EzdxfSheetSummary(drawing, QStringLiteral("box_northern_sheet")), "BoxNorthernSheetSummary.txt");
+}
+
+// Series 2119: two holes 3.0 × 2.5 on the monolithic foundation (the series' library holds that width for it
+// only), ordinary heads, under a 5 m embankment of a 12 m road, the invert rising 5 ‰, in optimal sections.
+TEST_F(BoxSheetTest, Series2119FourDrawingsAndTheTablesAuditAsDxf) {
+    SKIP_WITHOUT_EZDXF();
+    TShippedBoxProject project;
+    auto* construction =
+        dynamic_cast<TKnob2119Construction*>(project.Library->FindChild(boxguids::BoxCulvertConstruction2119));
+    ASSERT_NE(construction, nullptr);
+    TCulverts culverts{project};
+    TCulvert* culvert = culverts.AddCulvert();
+    culvert->SetExpense(10);
+    const double fill = 5, toe = 6 + 1.5 * fill;
+    culvert->AddEgSectionPoint(-40, 100, 0);
+    culvert->AddEgSectionPoint(40, 100, 0);
+    culvert->AddFgSectionPoint(-toe - 15, 99, 0);
+    culvert->AddFgSectionPoint(-toe, 100, 0);
+    culvert->AddFgSectionPoint(-6, 100 + fill, LeftRoadEdgeCode);
+    culvert->AddFgSectionPoint(0, 100 + fill, 0);
+    culvert->AddFgSectionPoint(6, 100 + fill, RightRoadEdgeCode);
+    culvert->AddFgSectionPoint(toe, 100, 0);
+    culvert->AddFgSectionPoint(toe + 15, 99, 0);
+    culvert->SetFrostZone(1.6);
+    auto* v = static_cast<TKnob2119Variant*>(construction->CreateVariant(culvert->GetVariants()));
+    v->PutName(QStringLiteral("Вариант 1"));
+    v->ForceHole(2, 3.0, 2.5);
+    v->ForceHeads(0, 0);
+    v->ForceBasisType(3);
+    v->ForceFillHeight(fill);
+    v->ForceChannel(99.5);
+    v->SetGradient(5);
+    v->SetInSlopePitching(-1);
+    v->SetOutSlopePitching(-1);
+    v->SetInChannelPitching(-1);
+    v->SetOutChannelPitching(-1);
+    const TCulvertSegments sections = v->LayoutSections(2);
+    ASSERT_FALSE(sections.empty());
+    v->ForceLaidOut(sections);
+
+    TDrawing drawing;
+    drawing.Clear();
+    TDwgMaker maker(&drawing);
+    maker.TextHeight = 2.5;
+    const auto [ls, plan, facade, section] = DrawFourViewsOnLayers(drawing, maker, *v);
+    TCadFrame works, blocks;
+    UseLayer(drawing, maker, "WORKS");
+    v->DrawWorksQuantitiesTable(maker, works, std::max(plan.Right, section.Right) + 10, 0);
+    UseLayer(drawing, maker, "BLOCKS");
+    v->DrawBlockSpecificationTable(maker, blocks, works.Left, works.Bottom - 10);
+    EXPECT_LT(plan.Top, ls.Bottom);
+    EXPECT_GT(works.Right, works.Left);
+    EXPECT_GT(blocks.Right, blocks.Left);
+    ExpectSummary(EzdxfSheetSummary(drawing, QStringLiteral("box_2119_sheet")), "Box2119SheetSummary.txt");
 }
