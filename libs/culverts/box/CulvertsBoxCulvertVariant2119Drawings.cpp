@@ -6,6 +6,7 @@
 #include "culverts/box/CulvertsBoxCulvertVariant2119.h"
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsDrawPrimitives.h"
+#include "culverts/model/CulvertsMessages.h"
 #include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/DwgMaker.h"
 #include "orvicad/surface/CadSurf.h"
@@ -391,6 +392,9 @@ void TBoxCulvertVariant2119::DrawPlan(TDwgMaker& maker, bool withTitle, double l
     FindHeadRecord(rowA, leftType, true);
     FindHeadRecord(rowB, rightType, true);
     const THead2119 A(rowA), B(rowB);
+    // The wings' flare slopes over the heads' lengths.
+    if (!(A.Length > 0) || !(B.Length > 0))
+        throw Exception(culvertsmsg::BadData());
     const bool leftHeadKept = recon && HeadKept(true), rightHeadKept = recon && HeadKept(false);
     const bool leftWingsKept = recon && WingsKept(true), rightWingsKept = recon && WingsKept(false);
     const double W = GetHoleWidth(), tw = GetWallThickness(), g = GetJointGap();

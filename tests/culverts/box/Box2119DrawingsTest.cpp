@@ -433,3 +433,25 @@ TEST_F(Box2119DrawingsTest, CrossSectionExcavationAndFoundation) {
         EXPECT_NEAR((invert - lowest) / 10, c.Depth, 1e-9);
     }
 }
+
+// A head row size that is not a number stops every view with the row's error; a plan head of no length,
+// whose wings' flare it divides by, is refused too.
+TEST_F(Box2119DrawingsTest, HeadRowsTheViewsCannotUseAreBadData) {
+    auto* table = Construction().FindChild(boxguids::Heads)->FindChild(boxguids::Branches[0])->FindChild(
+        boxguids::FoundationTypes[3]);
+    D->ForceLaidOut({{3.02, 1, 0}});
+    for (const auto& [offset, bad] : {std::pair{100, std::nan("")}, std::pair{164, HUGE_VAL}, std::pair{156, 0.0}}) {
+        SCOPED_TRACE(offset);
+        QByteArray row = HeadRow(1, 2.5, 2.0, 0);
+        qToLittleEndian<double>(bad, row.data() + offset);
+        auto rows = std::make_unique<TArray>(188, nullptr);
+        rows->Add(row.constData());
+        table->SetTable(std::move(rows));
+        EXPECT_EQ(ErrorOf([&] { Plan(); }), "Неверно заданы данные");
+        if (offset == 156)
+            continue;
+        EXPECT_EQ(ErrorOf([&] { LongSection(); }), "Неверно заданы данные");
+        EXPECT_EQ(ErrorOf([&] { Facade(); }), "Неверно заданы данные");
+        EXPECT_EQ(ErrorOf([&] { CrossSection(); }), "Неверно заданы данные");
+    }
+}
