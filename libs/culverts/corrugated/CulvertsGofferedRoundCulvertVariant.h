@@ -81,6 +81,33 @@ public:
     double GetAlbumCushionWidth();
     double GetAlbumCushionThickness();
 
+    // --- the pipe drawn link by link over the corrugated base's views
+    // The long section's pipe: the ends' links (bevelled ones cut along the slope), the middle links,
+    // the angle ring of each vertical end (general kind) and the inner level line of head row 24. Nothing
+    // at all without a design section. A head row of no sheets round the ring, or a seam chord or bevel
+    // offset wider than the pipe, raises "Неверно заданы данные" before anything is drawn. A bevelled end
+    // with more links than the pipe's sheet count allows draws its surplus links without seams, cut from
+    // the first seam's edge.
+    void DrawLongSection(TDwgMaker& maker, TCadFrame& rect, double left, double top, double scaleH,
+                         double scaleV) override;
+    // Every pipe in plan, side by side at the axis spacing, link by link, with the angle rings at the
+    // vertical ends (both kinds); the slope is ignored.
+    void DrawPlan(TDwgMaker& maker, bool withTitle, double left, double top, double scaleH, double scaleV,
+                  TCadFrame& rect) override;
+    // The bedding across the pipes on the left half: the backfill (pattern 16) and the gravel-sand cushion
+    // with the profiled bed (concrete fill), with their dimensions.
+    void DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, double left, double top, double scale) override;
+    // One link of the long section whose invert start (without the overlap) is the sheet point (X0, Y0);
+    // HS, VS drawing units per metre, I the slope, T the wall, L the link, D the diameter; seams from
+    // Start + half the seam angle by Step (radians). A Step not above 0 or a seam chord wider than D
+    // raises "Неверно заданы данные".
+    void DrawLongSectionLink(TDwgMaker& maker, double x0, double y0, double hs, double vs, double i, double t,
+                             double l, double d, double step, double start);
+    // One link of each of the N pipes in plan, starting (without the overlap) at (X0, Y0) on the group's
+    // centre line, pipe 1 highest; Dx the outline's diameter, As the axis spacing. The same refusals.
+    void DrawPlanLink(TDwgMaker& maker, int32_t n, double x0, double y0, double hs, double vs, double i, double l,
+                      double dx, double as, double step, double start);
+
     // --- base operations
     double GetInletHeadLength() override;
     double GetOutletHeadLength() override;
