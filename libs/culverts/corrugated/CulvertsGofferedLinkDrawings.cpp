@@ -100,7 +100,10 @@ TLinkData ReadLinkData(TGofferedRoundCulvertVariant& v, int32_t inletType, int32
     k.L = v.LinkLength();
     k.Nm = segments.empty() ? 0 : segments.front().Count;
     k.General = !v.Is185();
-    if (!(d > 0) || !std::isfinite(d) || holes < 1 || k.N1 <= 0 || !(k.L > 0) || !std::isfinite(k.L))
+    // No sheets round the ring would never end the seams; a spacing or slope that is not a number would
+    // put nothing but NaN on the sheet.
+    if (!(d > 0) || !std::isfinite(d) || holes < 1 || k.N1 <= 0 || !(k.L > 0) || !std::isfinite(k.L) ||
+        !std::isfinite(gradient) || !std::isfinite(k.T) || (holes > 1 && !std::isfinite(k.As)))
         throw Exception(culvertsmsg::BadData());
     k.Sigma = 2 * CheckedAsin(k.C / d);
     k.M = int32_t(std::max<int64_t>(3, Round(d / 0.5)));

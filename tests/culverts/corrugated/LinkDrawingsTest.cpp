@@ -281,6 +281,32 @@ TEST_F(LinkDrawings, LongSectionRefusesHeadRowsThatNeverEnd) {
     }
 }
 
+// Head rows out of reach: an axis spacing that is not a number or infinite for two pipes is refused
+// before drawing; a level line height that is not a number draws no line; a huge one draws one far up
+// and nothing that is not a number.
+TEST_F(LinkDrawings, EdgeInputsOfTheHeadRow) {
+    V.Force(2, 2.0);
+    for (double spacing : {std::nan(""), HUGE_VAL}) {
+        V.SetHeadDouble(36, spacing);
+        Restart();
+        EXPECT_EQ(ErrorOf([&] { V.DrawPlan(*Maker, true, 0, -300, 0.01, 0.01, Rect); }),
+                  "Неверно заданы данные");
+        EXPECT_TRUE(Calls.empty());
+    }
+    V.SetHeadDouble(36, 3.0);
+    V.Force(1, 2.0);
+    V.SetHeadDouble(24, std::nan(""));
+    const size_t without = OwnLongSection().size();
+    V.SetHeadDouble(24, 0);
+    EXPECT_EQ(OwnLongSection().size(), without);
+    V.SetHeadDouble(24, 1e12);
+    const std::vector<TDwgMakerCall> huge = OwnLongSection();
+    EXPECT_EQ(huge.size(), without + 1);
+    for (const TDwgMakerCall& c : huge)
+        for (double a : c.Args)
+            ASSERT_TRUE(std::isfinite(a)) << c.Name;
+}
+
 // Level, 1:100, the embankment's crest at 106 and the ground from −30 m: x0 = Left + 30 · 10 + 80 and
 // y0 = Top − 1060 − 60; the invert at the channel level 100, the pipe from −12 m. Nm = 0 with vertical
 // ends draws the two end links only; the general kind puts an angle ring at each end (its end face
