@@ -40,6 +40,9 @@ public:
         maker.Polyline(outline, false, 0);
         maker.HatchFromFile(outline, Concrete, 0.4, 0);
     }
+    void HatchConcreteFill(TDwgMaker& maker, const TPosArray& points) override {
+        maker.HatchFromFile(points, Concrete, 0.4, 0);
+    }
 };
 
 // The variant; null (the state skipped) without the build's library.

@@ -501,6 +501,11 @@ void TGofferedRoundCulvertVariant::DrawPlan(TDwgMaker& maker, bool withTitle, do
 
 // ------------------------------------------------------------------------------------- cross-section
 
+void TGofferedRoundCulvertVariant::HatchConcreteFill(TDwgMaker& maker, const TPosArray& points) {
+    maker.HatchFromFile(points, IncludePathDelimiterW(GetSupportDir()) + QStringLiteral("AR-CONC.qfat"), 0.4,
+                        0);
+}
+
 void TGofferedRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, double left,
                                                     double top, double scale) {
     const TLibraryRow head = HeadRow();
@@ -618,8 +623,7 @@ void TGofferedRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame&
     } else {
         points.AddPos({xc, Y(hb)});
     }
-    maker.HatchFromFile(points, IncludePathDelimiterW(GetSupportDir()) + QStringLiteral("AR-CONC.qfat"), 0.4,
-                        0);
+    HatchConcreteFill(maker, points);
     if (!general) {
         const TCadPos a = points.GetPos(3), b = points.GetPos(4);
         line(a.X, a.Y, b.X, b.Y);
