@@ -18,6 +18,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <numbers>
+#include <span>
 #include <utility>
 
 namespace {
@@ -517,9 +518,11 @@ void TBoxCulvertVariant2119::DrawPlan(TDwgMaker& maker, bool withTitle, double l
         const int32_t kind = SectionKind(list[size_t(i)].Length);
         for (int32_t c = 0; c < list[size_t(i)].Count; ++c) {
             if (b == 1) {
-                const std::initializer_list<double> joints =
-                    kind == 3 ? std::initializer_list<double>{0, 1.5, 1.52, 3.02}
-                              : std::initializer_list<double>{0, 1.25, 1.265, 2.765, 2.78, 4.03};
+                // The joints of the precast foundation blocks under the section.
+                static constexpr double Joints3[] = {0, 1.5, 1.52, 3.02};
+                static constexpr double Joints4[] = {0, 1.25, 1.265, 2.765, 2.78, 4.03};
+                const std::span<const double> joints = kind == 3 ? std::span<const double>(Joints3)
+                                                                 : std::span<const double>(Joints4);
                 for (double j : joints)
                     across(x + step(j), A.Foundation1 / 2, bo / 2);
             }

@@ -455,3 +455,30 @@ TEST_F(Box2119DrawingsTest, HeadRowsTheViewsCannotUseAreBadData) {
         EXPECT_EQ(ErrorOf([&] { CrossSection(); }), "Неверно заданы данные");
     }
 }
+
+// Foundation type 1 in plan: the precast blocks' joints on both sides, from the foundation's edge out to the
+// pipe's, at 0, 1.5, 1.52 and 3.02 into a 3.02 section and 0, 1.25, 1.265, 2.765, 2.78 and 4.03 into a 4.03 one.
+TEST_F(Box2119DrawingsTest, PlanJointsOfThePrecastFoundation) {
+    D->ForceBasisType(1);
+    D->ForceLaidOut({{3.02, 1, 0}, {4.03, 1, 0}});
+    Plan();
+    const double foundation = 2.5 + 0.6 + 0.6, bo = 2.5 + 0.6;
+    // Lines across from the foundation's edge to the pipe's (the end sections' edge lines are as long).
+    std::vector<double> xs;
+    for (const TDwgMakerCall* c : CallsNamed("Line"))
+        if (std::fabs(c->Args[0] - c->Args[2]) < 1e-9 &&
+            std::fabs(std::fabs(c->Args[3] - c->Args[1]) - 10 * (foundation - bo) / 2) < 1e-9)
+            xs.push_back(c->Args[0]);
+    std::sort(xs.begin(), xs.end());
+    // Each on both sides: the left end section's, the ten joints, the right end section's.
+    ASSERT_EQ(xs.size(), 2u * 12);
+    std::vector<double> one;
+    for (size_t i = 2; i + 2 < xs.size(); i += 2) {
+        EXPECT_NEAR(xs[i], xs[i + 1], 1e-9);
+        one.push_back((xs[i] - xs[2]) / 10);
+    }
+    const std::vector<double> expected = {0, 1.5, 1.52, 3.02, 3.05, 4.3, 4.315, 5.815, 5.83, 7.08};
+    ASSERT_EQ(one.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NEAR(one[i], expected[i], 1e-9) << i;
+}
