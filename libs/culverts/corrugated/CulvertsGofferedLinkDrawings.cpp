@@ -29,6 +29,10 @@ constexpr double RingLeg = 0.045;
 constexpr double RingThickness = 0.004;
 // Where the links' count of sheets round a bevelled-end ring is read in the end row.
 constexpr int32_t EndLinksAt = 209;
+// The most links an end or the middle part, and the most pipes, that are drawn one by one: a record
+// beyond them (91 km of links, a hundred pipes) is damaged, and drawing it would not end in time.
+constexpr int32_t MaxLinks = 100000;
+constexpr int32_t MaxPipes = 100;
 
 bool Odd(int64_t v) {
     return v % 2 != 0;
@@ -103,7 +107,8 @@ TLinkData ReadLinkData(TGofferedRoundCulvertVariant& v, int32_t inletType, int32
     // No sheets round the ring would never end the seams; a spacing or slope that is not a number would
     // put nothing but NaN on the sheet.
     if (!(d > 0) || !std::isfinite(d) || holes < 1 || k.N1 <= 0 || !(k.L > 0) || !std::isfinite(k.L) ||
-        !std::isfinite(gradient) || !std::isfinite(k.T) || (holes > 1 && !std::isfinite(k.As)))
+        !std::isfinite(gradient) || !std::isfinite(k.T) || (holes > 1 && !std::isfinite(k.As)) ||
+        holes > MaxPipes || k.Nm < 0 || k.Nm > MaxLinks)
         throw Exception(culvertsmsg::BadData());
     k.Sigma = 2 * CheckedAsin(k.C / d);
     k.M = int32_t(std::max<int64_t>(3, Round(d / 0.5)));
@@ -122,6 +127,8 @@ TLinkData ReadLinkData(TGofferedRoundCulvertVariant& v, int32_t inletType, int32
     const int32_t ein = links(inletType), eout = links(outletType);
     k.LeftLinks = rising ? eout : ein;
     k.RightLinks = rising ? ein : eout;
+    if (std::abs(ein) > MaxLinks || std::abs(eout) > MaxLinks)
+        throw Exception(culvertsmsg::BadData());
     if (TCustomGofferedRoundCulvertVariant::IsBevelledEnd(k.LeftType) ||
         TCustomGofferedRoundCulvertVariant::IsBevelledEnd(k.RightType)) {
         k.CutStart = 2 * CheckedAsin((k.B1 - k.C) / d);

@@ -281,9 +281,9 @@ TEST_F(LinkDrawings, LongSectionRefusesHeadRowsThatNeverEnd) {
     }
 }
 
-// Head rows out of reach: an axis spacing that is not a number or infinite for two pipes is refused
-// before drawing; a level line height that is not a number draws no line; a huge one draws one far up
-// and nothing that is not a number.
+// Head rows out of reach: an axis spacing that is not a number or infinite for two pipes, link counts
+// above 100000 or below 0 and more than 100 pipes are refused before drawing; a level line height that is not
+// a number draws no line; a huge one draws one far up and nothing that is not a number.
 TEST_F(LinkDrawings, EdgeInputsOfTheHeadRow) {
     V.Force(2, 2.0);
     for (double spacing : {std::nan(""), HUGE_VAL}) {
@@ -294,6 +294,18 @@ TEST_F(LinkDrawings, EdgeInputsOfTheHeadRow) {
         EXPECT_TRUE(Calls.empty());
     }
     V.SetHeadDouble(36, 3.0);
+    // A damaged record's link or pipe counts that would not end in time.
+    for (const auto& [pipes, middle] : {std::pair{1, 100001}, std::pair{1, -1}, std::pair{101, 3}}) {
+        V.Force(pipes, 2.0);
+        V.ForceSegments({{0.91, middle, 0}}, 1);
+        Restart();
+        EXPECT_EQ(ErrorOf([&] { V.DrawLongSection(*Maker, Rect, 0, 0, 0.01, 0.01); }),
+                  "Неверно заданы данные");
+        EXPECT_EQ(ErrorOf([&] { V.DrawPlan(*Maker, true, 0, -300, 0.01, 0.01, Rect); }),
+                  "Неверно заданы данные");
+        EXPECT_TRUE(Calls.empty()) << pipes << ' ' << middle;
+    }
+    V.ForceSegments({{0.91, 3, 0}}, 1);
     V.Force(1, 2.0);
     V.SetHeadDouble(24, std::nan(""));
     const size_t without = OwnLongSection().size();
