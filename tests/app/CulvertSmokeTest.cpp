@@ -6,7 +6,8 @@
 // back with python-docx, openpyxl and ezdxf; closing the main window closes the sheet; while a dialog
 // of the round culvert's variant is open, the working view behind it, drawn anew, still shows the
 // design section and the pipe; the wizard offers the corrugated constructions of the build's library and
-// makes a general corrugated pipe that lays out. Message boxes and file choosers answer from scripts,
+// makes a general corrugated pipe that lays out; a box culvert and one of series 179_94 are designed, laid
+// out and drawn the same way. Message boxes and file choosers answer from scripts,
 // modal windows from the event loop.
 #include "AppTestSupport.h"
 #include "CulvertFrame.h"
@@ -29,6 +30,8 @@
 #include "culverts/box/BoxCulvertLayoutChooser.h"
 #include "culverts/box/ui/CulvertsBoxCulvertApportionedFrame.h"
 #include "culverts/box/ui/CulvertsCustomBoxCulvertVariantFrameHoleParams.h"
+#include "culverts/box179/CulvertsBoxCulvertVariant179_94.h"
+#include "culverts/box179/ui/CulvertsBoxCulvertVariant179_94FrameMainParams.h"
 #include "culverts/families/CulvertFamilies.h"
 #include "culverts/families/ui/CulvertFamilyDialogs.h"
 #include "culverts/model/CulvertsParamsPages.h"
@@ -699,6 +702,164 @@ TEST_F(CulvertSmoke, BoxCulvertThroughTheWizardLayoutDialogReportsAndSheet) {
     Main().resize(1200, 860);
     Settle();
     EXPECT_TRUE(Main().grab().save(ArtefactPath(QStringLiteral("smoke-box-sheet.png"))));
+
+    Boxes.Answers = {mrNo};
+    Main().close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Shown();
+    EXPECT_TRUE(Program->Finished());
+    Program.reset();
+}
+
+// A box culvert of series 179_94 (free flow, Q 10 m³/s, one hole 3.0 × 2.0 of monolithic concrete on the
+// continuous foundation) through the wizard of the program registered and installed as the program does
+// it: its own main page takes the wall type; saved, reopened with the same bytes and its walls, laid out in
+// optimal sections through the box layout dialog, its reports and sheet written, the sheet audited.
+TEST_F(CulvertSmoke, Box179CulvertThroughTheWizardLayoutDialogReportsAndSheet) {
+    const QString library = FDir.filePath("Support/CulvertConstructions.ccl");
+    QFile::remove(library);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl"), library));
+    RegisterCulvertFamilies();
+    ICulvertLayoutChooser* previous = SetCulvertLayoutChooser(boxlayout::Family, nullptr);
+    InstallCulvertFamilyDialogs();
+    struct TRestore {
+        ICulvertLayoutChooser* Chooser;
+        ~TRestore() {
+            SetCulvertLayoutChooser(boxlayout::Family, Chooser);
+            UnregisterCulvertFamilies();
+        }
+    } restore{previous};
+
+    const QString program = FDir.filePath("bin/prog");
+    Program = std::make_unique<TCulvertProgram>(QStringList{program, QStringLiteral("-q")},
+                                                [program] { return std::make_unique<TSmokeApplication>(program); });
+    Program->ShowMainForm();
+    Settle();
+    ASSERT_NE(CulvertAppMainForm(), nullptr);
+    QPixmap mainPicture;
+    WhenModal<TFormCulvertNewWizard>([&](TFormCulvertNewWizard& w) {
+        w.ProjectFrame()->SetName(QStringLiteral("Дорога 4"));
+        w.btnNext->click();
+        FillObjectPage(w, 0, 10.0);
+        w.tbxlCulvertVariantType->Click();
+        auto* construction = dynamic_cast<TCulvertConstruction*>(
+            Project()->Library().FindChild(boxguids::BoxCulvertConstruction179_94));
+        ASSERT_NE(construction, nullptr);
+        QComboBox* box = w.VariantFrame()->cbCulvertConstruction;
+        Choose(box, box->findData(QVariant::fromValue<void*>(construction)));
+        w.VariantFrame()->SetName(QStringLiteral("М"));
+        ASSERT_GT(w.Links().size(), size_t(TFormCulvertNewWizard::FixedLinkCount + 2));
+        w.Links()[TFormCulvertNewWizard::FixedLinkCount]->Click();
+        auto* main = w.findChild<TFrameBoxCulvertVariant179_94MainParams*>();
+        ASSERT_NE(main, nullptr);
+        Choose(main->cbWallType, main->cbWallType->findText(QStringLiteral("Из монолитного бетона")));
+        mainPicture = w.grab();
+        w.Links()[TFormCulvertNewWizard::FixedLinkCount + 1]->Click();
+        auto* hole = w.findChild<TFrameCustomBoxCulvertVariantHoleParams*>();
+        ASSERT_NE(hole, nullptr);
+        Choose(hole->cbBasisType, hole->cbBasisType->findText(QStringLiteral("Сплошной фундамент")));
+        hole->SetHoleCount(1);
+        Choose(hole->cbHoleWidth, hole->cbHoleWidth->findText(QStringLiteral("3")));
+        Choose(hole->cbHoleHeight, hole->cbHoleHeight->findText(QStringLiteral("2")));
+        for (QComboBox* list : {hole->cbInHead, hole->cbOutHead})
+            Choose(list, 0);
+        w.Links()[TFormCulvertNewWizard::FixedLinkCount + 2]->Click();
+        auto* pitching = w.findChild<TFrameCulvertVariantPitchingParams*>();
+        ASSERT_NE(pitching, nullptr);
+        Choose(pitching->cbPitchingType,
+               pitching->cbPitchingType->findText(QStringLiteral("Все без укрепления")));
+        w.btnOk()->click();
+        // A wizard that refuses its pages stays open: closed here, so that the test fails instead of
+        // waiting for it.
+        if (w.isVisible()) {
+            ADD_FAILURE() << "the wizard refused: " << Shown();
+            w.reject();
+        }
+    });
+    Boxes.Answers = {mrNo};
+    Click("miProjectNew");
+    EXPECT_TRUE(mainPicture.save(ArtefactPath(QStringLiteral("smoke-box179-wizard-main.png"))));
+    EXPECT_EQ(Shown(), "Сохранить созданный проект?");
+    ASSERT_EQ(Project()->GetCulverts().GetCount(), 1);
+    ASSERT_EQ(Project()->GetCulverts().GetCulvert(0)->GetVariants().GetCount(), 1);
+    auto* made = dynamic_cast<TBoxCulvertVariant179_94*>(
+        Project()->GetCulverts().GetCulvert(0)->GetVariants().GetVariant(0));
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(made->GetMonolithic());
+    EXPECT_EQ(made->HoleCount(), 1);
+    EXPECT_EQ(made->GetHoleWidth(), 3.0);
+    EXPECT_EQ(made->HoleHeight(), 2.0);
+    EXPECT_EQ(made->BasisType(), 4);
+
+    const QString file = GetProjectsDir() + QStringLiteral("/Дорога_4.vtc");
+    ASSERT_TRUE(QDir().mkpath(GetProjectsDir()));
+    Chooser.Answers = {file};
+    Click("miProjectSaveAs");
+    ASSERT_FALSE(Main().IsModified());
+    const QByteArray saved = Bytes(file);
+    ASSERT_FALSE(saved.isEmpty());
+    WhenModal<TFormOpenProject>([](TFormOpenProject& d) { d.btnOk()->click(); });
+    Click("miProjectOpen");
+    ASSERT_EQ(Project()->GetCulverts().GetCount(), 1);
+    auto* variant = dynamic_cast<TBoxCulvertVariant179_94*>(
+        Project()->GetCulverts().GetCulvert(0)->GetVariants().GetVariant(0));
+    ASSERT_NE(variant, nullptr);
+    EXPECT_EQ(variant->Construction()->GetClassGUID(), boxguids::BoxCulvertConstruction179_94);
+    EXPECT_TRUE(variant->GetMonolithic());
+    const QString again = GetProjectsDir() + QStringLiteral("/again-box179.vtc");
+    Chooser.Answers = {again};
+    Click("miProjectSaveAs");
+    EXPECT_EQ(Bytes(again), saved);
+    EXPECT_EQ(Shown(), "");
+
+    // The layout asks in the box dialog; "Оптимальный" is checked there.
+    bool asked = false;
+    WhenModal<TSimpleDlg>([&asked](TSimpleDlg& d) {
+        auto* frame = d.findChild<TFrameBoxCulvertApportioned*>();
+        if (frame == nullptr) {
+            ADD_FAILURE() << "no box layout frame in \"" << d.windowTitle().toStdString() << "\"";
+            d.reject();
+            return;
+        }
+        asked = true;
+        frame->rbOptimal->setChecked(true);
+        d.btnOk()->click();
+    });
+    Click("miApportionLength");
+    EXPECT_TRUE(asked);
+    EXPECT_GT(variant->CalcState(), 0);
+    EXPECT_FALSE(variant->Segments().empty());
+    const std::string layout = Shown();
+    EXPECT_EQ(layout.substr(0, layout.find_first_of("\r\n")), "Раскладка успешно проведена") << layout;
+
+    for (const char* item : {"miWordReport", "miExcelReport"}) {
+        WhenModal<TReportDialog>([](TReportDialog& d) { d.btnOk()->click(); });
+        Click(item);
+    }
+    EXPECT_EQ(Shown(), "");
+    const QStringList docx = FilesIn(TDMCulverts::ReportsFolder(), QStringLiteral("docx"));
+    const QStringList xlsx = FilesIn(TDMCulverts::ReportsFolder(), QStringLiteral("xlsx"));
+    ASSERT_EQ(docx.size(), 1);
+    ASSERT_EQ(xlsx.size(), 1);
+    const QString sheetFile = FDir.filePath("box179-sheet.dxf");
+    WhenModal<TDraftOptionsDialog>([&sheetFile](TDraftOptionsDialog& d) {
+        d.SetFileName(sheetFile);
+        d.btnOk()->click();
+    });
+    Boxes.Answers = {mrYes};
+    Click("miDraft");
+    Shown();
+    ASSERT_TRUE(QFileInfo::exists(sheetFile));
+    const QJsonObject read = ReadBack({docx[0], xlsx[0], sheetFile});
+    EXPECT_EQ(read["xlsx"]["A1"].toString(), MainTitle);
+    const QString works = QStringLiteral("Таблица объемов работ");
+    EXPECT_GE(read["docx"]["captioned"][works].toObject()["rows"].toInt(), 2)
+        << QJsonDocument(read["docx"]["captioned"].toObject()).toJson().toStdString();
+    EXPECT_EQ(read["dxf"]["errors"].toArray(), QJsonArray());
+    EXPECT_GT(read["dxf"]["entities"].toInt(), 100);
+    Main().resize(1200, 860);
+    Settle();
+    EXPECT_TRUE(Main().grab().save(ArtefactPath(QStringLiteral("smoke-box179-sheet.png"))));
 
     Boxes.Answers = {mrNo};
     Main().close();
