@@ -4,7 +4,10 @@
 // with a reach of five times the mean spacing and with an unlimited reach, and 50000 uniform points
 // with a reach of 1000, far beyond their extent over many grid cells. The counters give both times
 // and their ratio (ours / CGAL's); a fresh surface each round, so our time includes building the grid
-// index.
+// index. CGAL runs right after ours in each round and takes its memory from the same heap, so its time
+// also depends on how much memory ours has just given back there; running with
+// GLIBC_TUNABLES=glibc.malloc.trim_threshold=4000000000:glibc.malloc.mmap_threshold=4000000000 keeps
+// freed memory for reuse and compares the two with warm memory.
 #include "orvicad/surface/CadSurf.h"
 
 #include <CGAL/Delaunay_triangulation_2.h>

@@ -5,6 +5,13 @@
 #include <utility>
 
 #if defined(__SANITIZE_ADDRESS__)
+#define VELTA_ARENA_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELTA_ARENA_ASAN 1
+#endif
+#endif
+#if defined(VELTA_ARENA_ASAN)
 #include <sanitizer/asan_interface.h>
 #define VELTA_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
 #define VELTA_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
