@@ -96,6 +96,33 @@ public:
     // covering the pipe between the end pieces; with two bevelled ends the pipe's links come out odd.
     TCulvertSegments LayoutSections(int32_t mode) override;
 
+    // --- drawings: the pipe as it is assembled from its links over the corrugated base's views
+    // The long section's pipe: the ends' links (bevelled ones cut along the slope, their links as many as
+    // the end piece is long), the middle links and the inner level line of head row 24; vertical ends have
+    // no angle ring. Nothing at all without a design section. Without a layout the ends alone, in 1.0 m
+    // links. A head row of no sheets round the ring, or a value that is not a number, raises "Неверно
+    // заданы данные" before anything is drawn.
+    void DrawLongSection(TDwgMaker& maker, TCadFrame& rect, double left, double top, double scaleH,
+                         double scaleV) override;
+    // Every pipe in plan, side by side at the axis spacing, link by link; no angle rings. The slope is
+    // ignored.
+    void DrawPlan(TDwgMaker& maker, bool withTitle, double left, double top, double scaleH, double scaleV,
+                  TCadFrame& rect) override;
+    // The bedding across the pipes on the left half: the backfill (pattern 16) down to the bed's top and
+    // the gravel-sand cushion with the profiled bed and its 1:1 side (concrete fill), with their
+    // dimensions; both bases take the outer width of head row 44.
+    void DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, double left, double top, double scale) override;
+    // One link of the long section whose invert start (without the overlap) is the sheet point (X0, Y0);
+    // HS, VS drawing units per metre, I the slope, T the wall, L the link, D the diameter; seams from
+    // Start + half the seam angle by Step (radians). The overlap and the seam chord are this variant's.
+    // A Step not above 0 or a seam chord wider than D raises "Неверно заданы данные".
+    virtual void DrawLongSectionLink(TDwgMaker& maker, double x0, double y0, double hs, double vs, double i,
+                                     double t, double l, double d, double step, double start);
+    // One link of each of the N pipes in plan, starting (without the overlap) at (X0, Y0) on the group's
+    // centre line, pipe 1 highest; Dx the outline's diameter, As the axis spacing. The same refusals.
+    virtual void DrawPlanLink(TDwgMaker& maker, int32_t n, double x0, double y0, double hs, double vs, double i,
+                              double l, double dx, double as, double step, double start);
+
     // --- base operations
     double GetInletHeadLength() override;
     double GetOutletHeadLength() override;
