@@ -24,6 +24,11 @@ namespace {
 
 constexpr double Pi = std::numbers::pi;
 constexpr double Tol = 0.001;
+// The most middle links, pipes and sheets round a ring that are drawn one by one: a record or head row
+// beyond them is damaged, and drawing it would not end in time.
+constexpr int32_t MaxLinks = 100000;
+constexpr int32_t MaxPipes = 100;
+constexpr int32_t MaxSheets = 1000;
 
 // An arcsin whose argument must lie within ±1: anything else (or not a number) is bad data.
 double CheckedAsin(double x) {
@@ -176,8 +181,9 @@ T186Links ReadLinks(TGofferedRoundCulvertVariant186& v, int32_t inletType, int32
     k.Nm = segments.empty() ? 0 : segments.front().Count;
     // No sheets round the ring would never end the seams; a spacing, slope or wall that is not a number
     // would put nothing but NaN on the sheet.
-    if (!(d > 0) || !std::isfinite(d) || holes < 1 || k.N1 <= 0 || !(k.L > 0) || !std::isfinite(k.L) ||
-        !std::isfinite(gradient) || !std::isfinite(k.T) || (holes > 1 && !std::isfinite(k.As)))
+    if (!(d > 0) || !(d <= MaxCulvertSize) || holes < 1 || holes > MaxPipes || k.N1 <= 0 || k.N1 > MaxSheets ||
+        !(k.L > 0) || !(k.L <= MaxCulvertSize) || k.Nm < 0 || k.Nm > MaxLinks || !std::isfinite(gradient) ||
+        !std::isfinite(k.T) || (holes > 1 && !std::isfinite(k.As)))
         throw Exception(culvertsmsg::BadData());
     k.Sigma = 2 * CheckedAsin(k.C / d);
     k.M = int32_t(std::max<int64_t>(3, Round(d / 0.5)));
@@ -445,9 +451,9 @@ void TGofferedRoundCulvertVariant186::DrawCrossSection(TDwgMaker& maker, TCadFra
     // Everything the bedding needs is read and checked before anything is drawn.
     const TLibraryRow head = HeadRow();
     const double R = FHoleHeight / 2;
-    if (!(R > 0) || !std::isfinite(R))
-        throw Exception(culvertsmsg::BadData());
     const int32_t n = FHoleCount;
+    if (!(R > 0) || !(FHoleHeight <= MaxCulvertSize) || n < 1 || n > MaxPipes)
+        throw Exception(culvertsmsg::BadData());
     const double as = n >= 2 ? head.Metres(36) : 0;
     const double p = n >= 2 ? (n - 1) * as / 2 : 0;
     // The backfill's and the bed's bases have the one width of the head row.

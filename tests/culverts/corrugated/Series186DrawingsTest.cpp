@@ -240,8 +240,8 @@ TEST_F(Goffered186Drawings, LongSectionVerticalEndsAreLinksOnly) {
     EXPECT_EQ(V.LongLinks.size(), 2u);
 }
 
-// A head row of no sheets round the ring, or of two pipes whose axis spacing is not a number, raises
-// before anything of the pipe is drawn; an empty design section draws nothing at all.
+// A head row of no sheets round the ring, or of two pipes whose axis spacing is not a number, and counts
+// too large to draw raise before anything of the pipe is drawn; an empty design section draws nothing at all.
 TEST_F(Goffered186Drawings, RefusesBadRowsAndSkipsWithoutSection) {
     StartRecording();
     Prepare(1, 2.0, 0, 0, 3);
@@ -252,6 +252,19 @@ TEST_F(Goffered186Drawings, RefusesBadRowsAndSkipsWithoutSection) {
     V.Head = Head186Row(2, 2.0);
     qToLittleEndian<double>(std::numeric_limits<double>::quiet_NaN(), V.Head->data() + 36);
     EXPECT_EQ(ErrorOf([&] { V.DrawPlan(*Maker, true, 0, -300, 0.01, 0.01, Rect); }), "Неверно заданы данные");
+    EXPECT_EQ(ErrorOf([&] { V.DrawCrossSection(*Maker, Rect, 0, 0, 0.02); }), "Неверно заданы данные");
+    // A damaged record's link count or pipe count, or a head row's sheet count, beyond what can be drawn.
+    V.Head.reset();
+    Prepare(1, 2.0, 0, 0, 100001);
+    EXPECT_EQ(ErrorOf([&] { V.DrawLongSection(*Maker, Rect, 0, 0, 0.01, 0.01); }), "Неверно заданы данные");
+    Prepare(1, 2.0, 0, 0, -1);
+    EXPECT_EQ(ErrorOf([&] { V.DrawPlan(*Maker, true, 0, -300, 0.01, 0.01, Rect); }), "Неверно заданы данные");
+    Prepare(1, 2.0, 0, 0, 3);
+    V.Head = Head186Row(1, 2.0);
+    qToLittleEndian<int32_t>(2000000000, V.Head->data() + 12);
+    EXPECT_EQ(ErrorOf([&] { V.DrawPlan(*Maker, true, 0, -300, 0.01, 0.01, Rect); }), "Неверно заданы данные");
+    V.Head.reset();
+    Prepare(101, 2.0, 0, 0, 3);
     EXPECT_EQ(ErrorOf([&] { V.DrawCrossSection(*Maker, Rect, 0, 0, 0.02); }), "Неверно заданы данные");
 
     TGofferedProject project;
