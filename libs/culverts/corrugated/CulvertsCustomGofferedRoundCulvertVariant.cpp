@@ -383,11 +383,6 @@ void TCustomGofferedRoundCulvertVariant::CalcSlopeGeometry(TDwgMaker& maker, dou
         DrawDimensionText(maker, at(0), outlet, at(outlet));
 }
 
-void TCustomGofferedRoundCulvertVariant::DrawPitchingMonolithicStrips(TDwgMaker&, bool, double, double, double,
-                                                                      double) {
-    throw Exception(gofferedmsg::NotDoneYet());
-}
-
 // ------------------------------------------------------------------------------------ library lookups
 
 const TNode* TCustomGofferedRoundCulvertVariant::KindNode() const {

@@ -78,7 +78,8 @@ public:
     // more than 0.001. A missing node or table, or rows too short: false with Row untouched; without
     // such a row Row holds the last row read and the result is false.
     virtual bool FindChannelPitchingValueRow(TLibraryRow& row, double x);
-    // 23. Monolithic pitching strips of the outlet channel in plan.
+    // 23. Monolithic pitching strips of the outlet channel in plan: 12 cm slabs with asphalt strips, the
+    // concrete stop and the ending (CulvertsGofferedPitchingPlan.cpp).
     virtual void DrawPitchingMonolithicStrips(TDwgMaker& maker, bool withNotes, double x0, double y0,
                                               double scaleX, double scaleY);
     // 24-27. The head and section dimensions the sheet drawings take.
@@ -109,6 +110,37 @@ public:
                   TCadFrame& rect) override;
     void DrawInletFacade(TDwgMaker& maker, TCadFrame& rect, double left, double top, double scale) override;
     void DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, double left, double top, double scale) override;
+
+    // --- pitching in plan (CulvertsGofferedPitchingPlan.cpp); rock fill keeps the base's drawings
+    // The slope pitching of one end: the band, the pipes leaving the slope, the slabs, plates or blocks,
+    // the captions and width, and the berm.
+    void DrawPitchingConcreteOnStone(TDwgMaker& maker, bool side, double x0, double y0, double scaleX,
+                                     double scaleY, bool withNotes) override;
+    void DrawPitchingPlatesP1(TDwgMaker& maker, bool side, double x0, double y0, double scaleX, double scaleY,
+                              bool withNotes) override;
+    void DrawPitchingPlatesGP(TDwgMaker& maker, bool side, double x0, double y0, double scaleX, double scaleY,
+                              bool withNotes) override;
+    // The backfilled berm of a skewed crossing: E the pipe end's x, Din the side's direction, X1 the
+    // top's x, X2 the mid point's x, Wb the band's width; Lm, K and Wa are not used.
+    void DrawBerm(TDwgMaker& maker, bool withNotes, double x0, double y0, double scaleX, double scaleY, double e,
+                  double lm, double din, double x1, double x2, double k, double wa, double wb,
+                  double angleDeg) override;
+    // The inlet channel: monolithic slabs, P-1 blocks, GP blocks.
+    void DrawChannelPitchingType0(TDwgMaker& maker, bool withNotes, double x0, double y0, double scaleX,
+                                  double scaleY) override;
+    void DrawChannelPitchingType1(TDwgMaker& maker, bool withNotes, double x0, double y0, double scaleX,
+                                  double scaleY) override;
+    void DrawChannelPitchingType2(TDwgMaker& maker, bool withNotes, double x0, double y0, double scaleX,
+                                  double scaleY) override;
+    // The outlet channel: monolithic and P1 types both as DrawPitchingMonolithicStrips, GP-150 blocks.
+    void DrawOutChannelPitchingType0(TDwgMaker& maker, bool withNotes, double x0, double y0, double scaleX,
+                                     double scaleY) override;
+    void DrawOutChannelPitchingType1(TDwgMaker& maker, bool withNotes, double x0, double y0, double scaleX,
+                                     double scaleY) override;
+    void DrawPitchingPlatesGP150(TDwgMaker& maker, bool withNotes, double x0, double y0, double scaleX,
+                                 double scaleY) override;
+    // A length cut into P-1 blocks of 2.0, 1.5 and 0.5 m (on a 0.5 m grid), as few 0.5 m pieces as can be.
+    static void SplitIntoP1Blocks(double length, int32_t& p15, int32_t& p20, int32_t& p05);
 
     // --- the end types
     static bool IsBevelledEnd(int32_t type) { return type % 2 == 1; }
