@@ -120,6 +120,11 @@ struct TPlanSheet {
         if (Notes)
             SLine(X(x), Y(y), sx, sy);
     }
+    // A leader from the sheet point (Sx, Sy) to the plan point (x, y).
+    void LeaderFrom(double sx, double sy, double x, double y) const {
+        if (Notes)
+            SLine(sx, sy, X(x), Y(y));
+    }
     // A caption: a line as long as the first text from the sheet point (Sx, Sy) along Dir (+1 to the
     // right, -1 to the left), the text one unit above the line at its left end; the second text h + 1
     // under the line, centred under the first or starting where it starts. Returns the line's left end.
@@ -366,7 +371,7 @@ void TCustomGofferedRoundCulvertVariant::DrawPitchingConcreteOnStone(TDwgMaker& 
         d.EndCaption(first, line);
         const double w = maker.TextWidth(first);
         sh.SText(1, QStringLiteral("на щебне 10 см"), sh.X(s.Xe) + (s.Sg - 1) * w / 2 + w / 2, line - sh.H() - 1);
-        sh.Leader(d.Up(p / 2), (s.W + s.B) / 4, sh.X(s.Xe), line);
+        sh.LeaderFrom(sh.X(s.Xe), line, d.Up(p / 2), (s.W + s.B) / 4);
     }
     d.Finish();
 }
@@ -389,7 +394,7 @@ void TCustomGofferedRoundCulvertVariant::DrawPitchingPlatesP1(TDwgMaker& maker, 
         const double inner = s.W / 2 - 0.5 * double(m);
         grid(xa, s.W / 2, xb, inner);
         grid(xa, -s.W / 2, xb, -inner);
-        sh.Leader((xa + xb) / 2, -(s.W / 2 + inner) / 2, xc, lowerLine);
+        sh.LeaderFrom(xc, lowerLine, (xa + xb) / 2, -(s.W / 2 + inner) / 2);
     };
     // The plates in the gaps between neighbouring pipes.
     auto gaps = [&](double xa, double xb) {
@@ -479,11 +484,11 @@ void TCustomGofferedRoundCulvertVariant::DrawPitchingPlatesGP(TDwgMaker& maker, 
         const double xc = sh.X((s.Xe + s.Top.X) / 2);
         const double y1 = sh.Y0 - sh.Ky * s.W / 2 - 20;
         d.LowerCaption(QStringLiteral("Блок ГП1-75"), xc, y1);
-        sh.Leader(d.Up(s24 == 0 ? 1.8 : 0.6), -(s.W / 2 - 0.6), xc, y1);
+        sh.LeaderFrom(xc, y1, d.Up(s24 == 0 ? 1.8 : 0.6), -(s.W / 2 - 0.6));
         if (s24 > 0) {
             const double y2 = sh.Y0 - sh.Ky * s.W / 2 - 10;
             d.LowerCaption(QStringLiteral("Блок ГП2-75"), xc, y2);
-            sh.Leader(d.Up(2.4), -(s.W / 2 - 0.6), xc, y2);
+            sh.LeaderFrom(xc, y2, d.Up(2.4), -(s.W / 2 - 0.6));
         }
     }
     d.Finish();
@@ -754,7 +759,7 @@ void TCustomGofferedRoundCulvertVariant::DrawChannelPitchingType0(TDwgMaker& mak
         c.Leader(lc - g1 / 2 - double(i - 1) * p1, (wc - p2) / 2 - 0.05, c.Xs(0.75), sh.Y(wc / 2) + 10);
     }
     if (withNotes) {
-        c.Leader(0.75, -(wc / 2 - p2 / 2), c.Xs(-0.5), sh.Y(-wc / 2) - 10);
+        sh.LeaderFrom(c.Xs(-0.5), sh.Y(-wc / 2) - 10, c.X0e + c.Sg * 0.75, -(wc / 2 - p2 / 2));
         c.Caption(QStringLiteral("Монолитный бетон B20 толщиной 8 см"), -0.5, sh.Y(-wc / 2) - 10, false,
                   QStringLiteral("на щебне 10 см"));
     }
@@ -1195,7 +1200,9 @@ void TCustomGofferedRoundCulvertVariant::DrawPitchingPlatesGP150(TDwgMaker& make
     const TChannel c = OutletChannel(*this, maker, withNotes, x0, y0, scaleX, scaleY);
     const TPlanSheet& sh = c.Sh;
     // The field on the block grid: rows of 2.4 m, one of 1.2 m, the 1.2 m end row.
-    const int64_t m = RoundPieces((lo - 1.5) / 1.2), r24 = m / 2, r12 = m % 2;
+    // The quotient is snapped to a micro-grid first, so that a length such as 2.1 m rounds its half
+    // (0.6 / 1.2) to even as it stands and not by the noise of the division.
+    const int64_t m = RoundPieces(std::nearbyint((lo - 1.5) / 1.2 * 1e6) / 1e6), r24 = m / 2, r12 = m % 2;
     const double lg = 2.4 * double(r24) + 1.2 * double(r12) + 1.5;
     // The target width along the field; a field of one 1.2 m row has no widening and keeps Wa.
     const bool widening = std::fabs(lg - 2.7) > 1e-9;
