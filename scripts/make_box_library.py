@@ -97,8 +97,8 @@ def pitching_layouts(prefix):
     channels by zone), the works, the ending by soil cohesion and the layer thicknesses by ending."""
     return {
         "quantities": [
-            record(prefix + "Quantities0.htf", 188, KEY_PITCHING, ints=[112, 140],
-                   doubles=[28, 48, 68, 88, 96, 104, 116, 124, 132, 144, 152, 180]),
+            record(prefix + "Quantities0.htf", 188, KEY_PITCHING, ints=[36, 56, 112, 140],
+                   doubles=[28, 40, 48, 60, 68, 88, 96, 104, 116, 124, 132, 144, 152, 180]),
             record(prefix + "Quantities1.htf", 212, KEY_PITCHING, ints=[128, 156],
                    doubles=[28, 48, 76, 112, 120, 132, 140, 148, 160, 168, 204]),
             record(prefix + "Quantities2.htf", 116, KEY_PITCHING, doubles=[28, 36, 44, 52, 60, 68, 76, 84, 92, 108]),
@@ -191,6 +191,33 @@ def ending_key(width):
     return 1.0 if width < 2.25 else 1.5 if width < 3.5 else 2.0
 
 
+def channel_zones(holes, width, full):
+    """The channel zones of the monolithic pitching (types 0 and 1), m: the inlet zone B slabs of C long
+    and D wide, its middle field Ecount rows of F (= C) between side strips of about a metre; the outlet
+    zone as wide at the pipe end, B + 1 slabs of C long, widening by 0.25 m a side per metre up to the
+    metre before its end (D1). The row at the full capacity (Full) has a slab more along."""
+    c = 1.5 if width < 2.5 + 0.001 else 2.0
+    b = 2 + (1 if width > 2.5 + 0.001 else 0) + (1 if full else 0)
+    d = r3(holes * width + 0.3 * (holes + 1) + 2.0 + 0.5 * width)
+    ecount = max(0, int(round((d - 2.2) / c)))
+    lz = r3((b + 1) * c)
+    return {"A": r3(b * c), "B": b, "C": c, "D": d, "Ecount": ecount, "Lz": lz, "D1": r3(d + 0.5 * (lz - 1)),
+            "Bout": b + 1}
+
+
+def zone_fields(t, z):
+    """The fields of a pitching-quantities row of type T (0 or 1) that the channel drawings read: the inlet
+    zone from byte 28 (A, the count B, C, D, the count Ecount, F), the outlet zone from the second block
+    (D0, the count Ecount, F, D1, Lz, the count B), and the slab size after each outlet count."""
+    o = 104 if t == 0 else 120
+    fields = {"Q028": z["A"], "Q048": z["D"], "Q%03d" % o: z["D"], "K%03d" % (o + 8): z["Ecount"],
+              "Q%03d" % (o + 12): z["C"], "Q%03d" % (o + 20): z["D1"], "Q%03d" % (o + 28): z["Lz"],
+              "K%03d" % (o + 36): z["Bout"], "Q%03d" % (o + 40): z["C"]}
+    if t == 0:
+        fields.update({"K036": z["B"], "Q040": z["C"], "K056": z["Ecount"], "Q060": z["C"]})
+    return fields
+
+
 def pitching(folder, layouts, sizes, capacity, rock_limit, types=(0, 1, 2, 3)):
     """The pitching subtree of a construction or a root. Sizes gives (holes, width, height, raised) for
     every hole the construction offers, Raised whether a raised head exists for it; Capacity(width,
@@ -209,9 +236,14 @@ def pitching(folder, layouts, sizes, capacity, rock_limit, types=(0, 1, 2, 3)):
                 scale = holes * (width + 0.5) * (0.7 if q < top else 1.0)
                 row = {"HOLES": holes, "WIDTH": width, "HEIGHT": height, "QMAX": q}
                 if fill:
-                    fill(row, holes, width, height, q)
+                    fill(row, holes, width, height, q >= top)
                 out.append(plausible(layout, row, scale))
         return out
+
+    def zones(t):
+        def fill(row, holes, width, height, full):
+            row.update(zone_fields(t, channel_zones(holes, width, full)))
+        return fill if t in (0, 1) else None
 
     def limit(t):
         return rock_limit if t == 3 else capacity
@@ -222,16 +254,18 @@ def pitching(folder, layouts, sizes, capacity, rock_limit, types=(0, 1, 2, 3)):
         for t in types:
             if t != 3:
                 layout = layouts["quantities"][t]
-                head.child(PITCHING_TYPE[t][1], PITCHING_TYPE[t][0], layout, rows(layout, b, limit(t)))
+                head.child(PITCHING_TYPE[t][1], PITCHING_TYPE[t][0], layout, rows(layout, b, limit(t), zones(t)))
     if 3 in types:
         layout = layouts["quantities"][3]
         quantities.child(PITCHING_TYPE[3][1], PITCHING_TYPE[3][0], layout, rows(layout, 0, limit(3)))
     ending = quantities.child("Окончание", ENDING)
     for c, (guid, name) in enumerate(COHESION):
-        def end(row, holes, width, height, q, c=c):
+        def end(row, holes, width, height, full, c=c):
+            # The ending is 0.5 m wider a side than the end of the monolithic outlet zone.
             key = ending_key(width)
             keys.add(key)
-            row.update({"Q028": key, "Q036": r3(0.5 + 0.1 * c + 0.1 * width), "Q044": r3(2.0 * key + 1.0)})
+            row.update({"Q028": key, "Q036": r3(0.5 + 0.1 * c + 0.1 * width),
+                        "Q044": r3(channel_zones(holes, width, full)["D1"] + 1.0)})
         ending.child(name, guid, layouts["ending"], rows(layouts["ending"], 0, capacity, end))
 
     works = node.child("Русло", WORKS)

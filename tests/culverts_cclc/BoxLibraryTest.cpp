@@ -253,6 +253,31 @@ protected:
         return nullptr;
     }
 
+    // The channel zones of a monolithic pitching row (type 0 or 1) as the plan draws them: the inlet
+    // zone's slabs along (type 0: B of C filling A) and its middle rows of F leaving side strips (the
+    // plates of type 1 need 4.25 m across); the outlet zone from the second block, its slabs along,
+    // middle rows inside D0, widening to D1 more than a metre out.
+    static void ExpectChannelZones(const TRow& row, int type, const std::string& what) {
+        SCOPED_TRACE(what);
+        if (type == 0) {
+            EXPECT_GE(row.Int(36), 1);
+            EXPECT_NEAR(row.Int(36) * row.Dbl(40), row.Dbl(28), 1e-9);
+            EXPECT_GE(row.Int(56), 0);
+            EXPECT_GT((row.Dbl(48) - row.Int(56) * row.Dbl(60)) / 2 - 0.1, 0.2);
+        } else {
+            EXPECT_GT(row.Dbl(28), 0.25);
+            EXPECT_GT(row.Dbl(48), 4.25);
+        }
+        const int o = type == 0 ? 104 : 120;
+        const double d0 = row.Dbl(o), f = row.Dbl(o + 12), d1 = row.Dbl(o + 20), lz = row.Dbl(o + 28);
+        EXPECT_GE(row.Int(o + 8), 0);
+        EXPECT_GT((d0 - row.Int(o + 8) * f) / 2, 0.2);
+        EXPECT_GT(d1, d0);
+        EXPECT_GT(lz, 1.0);
+        EXPECT_GE(row.Int(o + 36), 1);
+        EXPECT_GT(lz / row.Int(o + 36), 1.0);
+    }
+
     // The pitching rows below Start for every offered pitching type, head type and cohesion: one reaching
     // the largest discharge per hole (the rock-fill limit for type 3), the endings and the layer
     // thicknesses their first value keys.
@@ -269,8 +294,10 @@ protected:
                     if (type != 3)
                         walk.Select(Branch[head % 2]);
                     walk.Select(PitchingType[type]);
-                    Find(walk, sizes[type], Hole(holes, hole.Width, hole.Height, 20, q),
-                         Name(what, holes, hole.Width, hole.Height, head, type));
+                    const auto row = Find(walk, sizes[type], Hole(holes, hole.Width, hole.Height, 20, q),
+                                          Name(what, holes, hole.Width, hole.Height, head, type));
+                    if (row && node == Quantities && type <= 1)
+                        ExpectChannelZones(*row, type, Name(what, holes, hole.Width, hole.Height, head, type));
                 }
             }
         }

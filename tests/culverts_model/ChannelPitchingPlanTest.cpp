@@ -331,10 +331,62 @@ TEST_F(ChannelPitchingPlanTest, MonolithicOutletEndingSlabsAndUndefinedWidening)
     // Slabs start 1 m (F) out from the slab field's edge: 0.05 left per side is too narrow, 0.15 is not.
     EXPECT_EQ(drawRects(3, 3.2, 7, 3, 5.1), 0u);
     EXPECT_EQ(drawRects(3, 3.2, 7, 3, 5.3), 2u);
-    // No widening, a zone of 1 m, no slab along: the undefined pieces are left out, all else drawn.
+    // No widening, a zone of 1 m: the undefined pieces are left out, all else drawn.
     drawRects(3, 3, 7, 3, 8);
     drawRects(3, 6, 1, 3, 8);
-    drawRects(3, 6, 7, 0, 8);
+}
+
+// A monolithic zone whose slab counts cannot be its row's (no slab along, a negative row count, more
+// slabs than fit at 0.1 m each, more than any zone holds, or a count read from the bytes of a double)
+// is refused before anything is drawn; the most slabs that fit are drawn.
+TEST_F(ChannelPitchingPlanTest, MonolithicZoneWithDamagedSlabCountsIsRefused) {
+    struct Case {
+        double Length, Width; // A and D of the inlet, Lz and D0 of the outlet
+        int32_t Along, Across;
+        bool Refused;
+    };
+    const Case cases[] = {
+        {6, 5, 0, 2, true},           {6, 5, -1, 2, true},  {6, 5, 3, -1, true},
+        {6, 5, 61, 2, true},          {6, 5, 3, 51, true},  {6, 5, 1073741824, 2, true},
+        {6, 5, 3, 1074790400, true},  {999, 999, 2000, 10, true}, // 24000 slabs, each fitting
+        {6, 5, 60, 2, false},         {6, 5, 3, 50, false}, {6, 5, 1, 0, false},
+        {999, 999, 1000, 8, false}, // 10000 slabs
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Along) + " " + std::to_string(c.Across) + " " + std::to_string(c.Length));
+        V.Inlet[0] = Part(76, {{0, c.Length}, {12, c.Length / std::max(1, c.Along)}, {20, c.Width}, {32, 0.1}},
+                          {{8, c.Along}, {28, c.Across}});
+        V.Outlet[0] = Part(84, {{0, c.Width}, {12, 0.1}, {20, c.Width + 2}, {28, c.Length}},
+                           {{8, c.Across}, {36, c.Along}});
+        V.SetOutChannelPitching(0);
+        for (TDraw draw : {&TCulvertVariant::DrawChannelPitchingType0, &TCulvertVariant::DrawOutChannelPitchingType0}) {
+            TDrawing drawing;
+            drawing.Clear();
+            TDwgMaker maker(&drawing);
+            const std::string error = testsupport::ErrorOf([&] { (V.*draw)(maker, true, 0, 0, 10, 10); });
+            if (c.Refused) {
+                EXPECT_EQ(error, "Неверно заданы данные");
+                EXPECT_EQ(TDrawn(drawing).Kinds, QString());
+            } else {
+                EXPECT_EQ(error, "<no exception>");
+                const TDrawn d(drawing);
+                EXPECT_TRUE(d.AllFinite());
+                if (draw == &TCulvertVariant::DrawChannelPitchingType0) // outline, two stops, slabs
+                    EXPECT_EQ(Rects(d).size(), size_t(3 + c.Along * (2 + c.Across)));
+            }
+        }
+    }
+    // A double's bytes at the count of slabs along: 1.875 leaves the low half zero, 1.3 does not.
+    for (double stored : {1.875, 1.3}) {
+        V.Inlet[0] = Part(76, {{0, 6.0}, {20, 5.0}, {32, 1.0}}, {{28, 2}});
+        qToLittleEndian(stored, V.Inlet[0].data() + 8);
+        TDrawing drawing;
+        drawing.Clear();
+        TDwgMaker maker(&drawing);
+        EXPECT_EQ(testsupport::ErrorOf([&] { V.DrawChannelPitchingType0(maker, false, 0, 0, 10, 10); }),
+                  "Неверно заданы данные")
+            << stored;
+    }
 }
 
 TEST_F(ChannelPitchingPlanTest, RockFill) {

@@ -5,9 +5,11 @@
 //
 // Where a library row leaves a size undefined (no plate along or across a П-1 zone, an outlet zone that
 // does not widen or is 1 m long, a ГП-150 zone shorter than one module) the pieces that depend on it are
-// left out; nothing with a coordinate that is not a finite number reaches the sheet.
+// left out; nothing with a coordinate that is not a finite number reaches the sheet. A monolithic zone
+// whose slab counts cannot be those of its row is refused before anything is drawn.
 #include "culverts/model/CulvertsCulvertVariant.h"
 #include "culverts/model/CulvertsDrawPrimitives.h"
+#include "culverts/model/CulvertsMessages.h"
 #include "culverts/model/CulvertsPitchingRoutines.h"
 #include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/DwgMaker.h"
@@ -22,6 +24,22 @@ namespace {
 
 double Finite(double v) {
     return std::isfinite(v);
+}
+
+// The least size of a slab along or across: its two joints take 0.05 m each.
+constexpr double LeastSlab = 0.1;
+// The most slabs a monolithic zone may hold: a standard zone has a few dozen.
+constexpr int64_t MaxZoneSlabs = 10000;
+
+// The slab counts of a monolithic zone: Along slabs along its Length, each with the two side strips'
+// slabs and Across more in the middle field of Width. A zone without a slab along, a negative row count,
+// more slabs than fit the length or the width at the least slab size, or more slabs in all than any zone
+// holds mean a damaged row (a count read from bytes that hold something else): "Неверно заданы данные".
+void CheckSlabCounts(int32_t along, double length, int32_t across, double width) {
+    constexpr double tolerance = 1e-6;
+    if (along < 1 || across < 0 || along * LeastSlab > length + tolerance ||
+        across * LeastSlab > width + tolerance || int64_t(along) * (int64_t(across) + 2) > MaxZoneSlabs)
+        throw Exception(culvertsmsg::BadData());
 }
 
 // Plates along a row: one of 0.5·Rest when Rest > 0, then Count15 of 1.5 and Count20 of 2.0.
@@ -72,6 +90,7 @@ void TCulvertVariant::DrawChannelPitchingType0(TDwgMaker& maker, bool withNotes,
     GetHeadRecordByKind(row, InletHeadType(), 0);
     const double a = row.Metres(0), c = row.Metres(12), d = row.Metres(20), f = row.Metres(32);
     const int32_t b = row.Int32(8), ecount = row.Int32(28);
+    CheckSlabCounts(b, a, ecount, d);
     TPlanFrame p(*this, maker, withNotes, x0, y0, scaleX, scaleY, InletPlanEnd(*this));
     const double g = (d - ecount * f) / 2 - 0.1;
     const double m = d / 2 - 0.05 - g / 2;
@@ -367,12 +386,12 @@ void TCulvertVariant::DrawOutChannelMonolithicPitching(TDwgMaker& maker, bool wi
     GetHeadParams(row, InletHeadType(), OutChannelPitching() == 0 ? 0 : 1);
     const double d0 = row.Metres(0), f = row.Metres(12), d1 = row.Metres(20), lz = row.Metres(28);
     const int32_t ecount = row.Int32(8), b = row.Int32(36);
+    CheckSlabCounts(b, lz, ecount, d0);
     const double wd = PlanEndingWidth(*this), qa = GetEndingQuantityA(), qb = GetEndingQuantityB();
     TPlanFrame p(*this, maker, withNotes, x0, y0, scaleX, scaleY, OutletPlanEnd(*this));
 
-    // Without a slab along the pitch is undefined (NaN), and so is everything laid out by it; without
-    // widening or with a zone of 1 m the widening rate is, and so are the flared pieces.
-    const double c = b >= 1 ? lz / b : NAN;
+    // Without widening or with a zone of 1 m the widening rate is undefined, and so are the flared pieces.
+    const double c = lz / b;
     const double g = (d0 - ecount * f) / 2;
     const double s = (d1 - d0) / (2 * (lz - 1));
     auto edge = [&](double t) { return d0 / 2 + s * t - 0.1; };
@@ -386,15 +405,13 @@ void TCulvertVariant::DrawOutChannelMonolithicPitching(TDwgMaker& maker, bool wi
                {lz - 1, -d1 / 2},
                {0, -d0 / 2}});
     const double top = d0 / 2 - 0.05, inner = d0 / 2 - g + 0.05;
-    if (b >= 1) {
-        for (double sgn : {1.0, -1.0}) {
-            p.Rect(0, sgn * top, 0.4, sgn * inner);
-            p.Rect(0.5, sgn * top, c - 0.05, sgn * inner);
-        }
-        for (int32_t i = 2; i <= b; ++i)
-            for (double sgn : {1.0, -1.0})
-                p.Rect((i - 1) * c + 0.05, sgn * top, i * c - 0.05, sgn * inner);
+    for (double sgn : {1.0, -1.0}) {
+        p.Rect(0, sgn * top, 0.4, sgn * inner);
+        p.Rect(0.5, sgn * top, c - 0.05, sgn * inner);
     }
+    for (int32_t i = 2; i <= b; ++i)
+        for (double sgn : {1.0, -1.0})
+            p.Rect((i - 1) * c + 0.05, sgn * top, i * c - 0.05, sgn * inner);
     p.Callout({p.PlanX(-0.5), p.PlanY(-d0 / 2) - 10}, -p.Dir, QStringLiteral("Бетонный упор"),
               TCalloutLine::Above, QStringLiteral("Бетон B20"), {{0.2, -(d0 - g) / 2}});
     for (int32_t i = 1; i <= b; ++i)
@@ -429,7 +446,7 @@ void TCulvertVariant::DrawOutChannelMonolithicPitching(TDwgMaker& maker, bool wi
     p.Leader(lz / 2, -(d0 / 2 + 0.025), asphalt);
     // Counted steps: ts = k·C, so that the walk ends whatever the pitch.
     double ts = c;
-    for (int64_t k = 1; b >= 1; ++k) {
+    for (int64_t k = 1;; ++k) {
         ts = double(k) * c;
         if (!(ts < lz - 1 - c))
             break;
