@@ -348,9 +348,9 @@ TEST_F(ChannelPitchingPlanTest, MonolithicZoneWithDamagedSlabCountsIsRefused) {
     const Case cases[] = {
         {6, 5, 0, 2, true},           {6, 5, -1, 2, true},  {6, 5, 3, -1, true},
         {6, 5, 61, 2, true},          {6, 5, 3, 51, true},  {6, 5, 1073741824, 2, true},
-        {6, 5, 3, 1074790400, true},  {999, 999, 2000, 10, true}, // 24000 slabs, each fitting
+        {6, 5, 3, 1074790400, true},  {990, 990, 2000, 10, true}, // 24000 slabs, each fitting
         {6, 5, 60, 2, false},         {6, 5, 3, 50, false}, {6, 5, 1, 0, false},
-        {999, 999, 1000, 8, false}, // 10000 slabs
+        {990, 990, 1000, 8, false}, // 10000 slabs
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.Along) + " " + std::to_string(c.Across) + " " + std::to_string(c.Length));

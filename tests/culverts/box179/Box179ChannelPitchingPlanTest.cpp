@@ -7,6 +7,8 @@
 #include "support/TestSupport.h"
 
 #include "culverts/families/CulvertFamilies.h"
+#include "orvicad/drawing/Drawings.h"
+#include "orvicad/drawing/DwgMaker.h"
 #include "qfc/Stream.h"
 
 #include <QFile>
