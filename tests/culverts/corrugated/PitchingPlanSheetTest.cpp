@@ -1,0 +1,111 @@
+// The corrugated pitching in plan on the build's constructions library: general pipes with every end type
+// and every pitching type of the four zones, their plans drawn on one sheet (each on a layer of its own),
+// written as DXF and read back by ezdxf (the file stays in the build tree's drawings folder for a person to
+// look at).
+#include "GeneralFixture.h"
+#include "culverts/families/CulvertFamilies.h"
+#include "culverts/model/CulvertsCulvert.h"
+#include "culverts/model/CulvertsLib.h"
+#include "orvicad/drawing/Drawings.h"
+#include "orvicad/drawing/DwgMaker.h"
+#include "qfc/Stream.h"
+#include "qvtap/VeltaTestSupport.h"
+#include "support/DxfTestSupport.h"
+#include "support/RecordedDrawing.h"
+#include "support/SheetSummary.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+
+using namespace gofferedtest;
+using namespace familytest;
+
+namespace {
+
+class GofferedPitchingSheet : public VeltaEnvironment {
+protected:
+    void SetUp() override {
+        VeltaEnvironment::SetUp();
+        Create(QDir(qEnvironmentVariable("VELTA_SOURCE_DIR")).filePath(QStringLiteral("data/bin/velta-culvert")));
+        QFile file(QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        RegisterCulvertFamilies();
+        TMemoryIStream stream(file.readAll());
+        Library->LoadFromStream(stream);
+        UnregisterCulvertFamilies();
+        Construction = dynamic_cast<TGofferedRoundCulvertConstruction*>(
+            Library->FindChild(culvertguids::GofferedRoundCulvertConstructionGeneral));
+        ASSERT_NE(Construction, nullptr);
+        Culvert->SetExpense(2.0);
+        Culvert->SetFrostZone(1.2);
+        Culvert->PutAngle(75);
+        AddRoadEmbankment(*Culvert, 106, 15);
+    }
+
+    std::unique_ptr<TCulvertConstructions> Library = std::make_unique<TCulvertConstructions>();
+    TGofferedRoundCulvertConstruction* Construction = nullptr;
+    TGofferedProject Project;
+    TCulverts Culverts{Project};
+    TCulvert* Culvert = Culverts.AddCulvert();
+};
+
+} // namespace
+
+// Two pipes of 3.0 m on a skewed crossing (75°), four plans one under the other: monolithic concrete with
+// vertical screen-block ends, P1 slabs with bevelled screen-block ends, GP blocks with vertical bridges,
+// rock fill with bevelled bridges, the gradient alternating in sign so that each end type stands at both
+// ends. ezdxf's audit finds nothing and the counts by layer and type equal the committed summary.
+TEST_F(GofferedPitchingSheet, EveryPitchingAndEndTypeAuditsAsDxf) {
+    SKIP_WITHOUT_EZDXF();
+    TDrawing drawing;
+    drawing.Clear();
+    TDwgMaker maker(&drawing);
+    maker.TextHeight = 2.5;
+    struct TCase {
+        const char* Layer;
+        int32_t Pitching, Inlet, Outlet;
+        double Gradient;
+        int32_t Holes;
+        double Diameter;
+    };
+    const TCase cases[] = {{"PLAN0", 0, 0, 1, 5, 2, 3.0}, {"PLAN1", 1, 1, 0, -5, 2, 3.0}, {"PLAN2", 2, 2, 3, 5, 2, 3.0},
+                           {"PLAN3", 3, 3, 2, -5, 1, 2.0}};
+    double top = 0;
+    for (const TCase& c : cases) {
+        TTestGeneralVariant v(&Culvert->GetVariants());
+        v.SetConstruction(Construction);
+        v.PutChannel(100);
+        v.Force(c.Holes, c.Diameter, v.FillHeight());
+        v.ForceEnds(c.Inlet, c.Outlet);
+        v.ForceGradient(c.Gradient);
+        v.SetInChannelPitching(c.Pitching);
+        v.SetInSlopePitching(c.Pitching);
+        v.SetOutSlopePitching(c.Pitching);
+        v.SetOutChannelPitching(c.Pitching);
+        v.ForceSegments(v.LayoutSections(0), 1);
+        ASSERT_FALSE(v.Segments().empty()) << c.Layer;
+        v.SetCushionThickness(v.GetAlbumCushionThickness());
+        UseLayer(drawing, maker, c.Layer);
+        TCadFrame rect{};
+        try {
+            v.DrawPlan(maker, true, 0, top, 0.01, 0.01, rect);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << c.Layer << ": " << e.what();
+        }
+        EXPECT_LT(rect.Bottom, rect.Top) << c.Layer;
+        top = rect.Bottom - 20;
+    }
+
+    const TSheetSummary sheet = EzdxfSheetSummary(drawing, QStringLiteral("corrugated_pitching_plan_sheet"));
+    EXPECT_EQ(sheet.Errors, QJsonArray());
+    EXPECT_EQ(sheet.Fixes, QJsonArray());
+    const QString golden = QDir(qEnvironmentVariable("VELTA_SOURCE_DIR"))
+                               .filePath(QStringLiteral("tests/culverts/corrugated/fixtures/PitchingPlanSheetSummary.txt"));
+    // VELTA_UPDATE_FIXTURES=1 rewrites the summary after a deliberate change of the drawings.
+    if (qEnvironmentVariableIntValue("VELTA_UPDATE_FIXTURES") == 1)
+        dxftest::WriteBytes(golden, sheet.Counts.toUtf8());
+    EXPECT_EQ(sheet.Counts.toStdString(), QString::fromUtf8(dxftest::ReadBytes(golden)).toStdString());
+}
