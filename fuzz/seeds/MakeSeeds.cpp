@@ -1,6 +1,7 @@
 // Writes the seed inputs of the fuzz targets with the system's own save functions (and, for the text
 // formats without a writer, small files in their documented form): velta_fuzz_seeds <folder> makes
 // <folder>/<target>/<seed> for every target. The committed corpus in fuzz/corpus was made by it.
+#include "culverts/box/BoxCulvertLayoutChooser.h"
 #include "culverts/corrugated/GofferedSheetLayout.h"
 #include "culverts/model/CulvertsConstructionLibraryNode.h"
 #include "culverts/model/CulvertsCulvert.h"
@@ -847,6 +848,32 @@ void DesignSteepVariant(TCulvert& culvert, TCulvertVariant& variant) {
     v->SetOutletHeadType(1);
 }
 
+// A box variant as a designer makes it: one hole 2.0 x 2.0 (series 179_94: 3.0 x 2.0) under 10 m³/s with
+// normal heads at both ends; its pitching stays monolithic concrete in every zone, as a new variant has
+// it. Other variants are left as they are made.
+void DesignBoxVariant(TCulvert& culvert, TCulvertVariant& variant) {
+    auto* v = dynamic_cast<TCustomBoxCulvertVariant*>(&variant);
+    if (!v)
+        return;
+    const bool series179 = v->Construction() &&
+                           v->Construction()->GetClassGUID() == culvertguids::BoxCulvertConstruction179_94;
+    culvert.SetExpense(10);
+    v->SetHoleCount(1);
+    v->SetHoleWidth(series179 ? 3.0 : 2.0);
+    v->SetHoleHeight(2.0);
+    v->SetInletHeadType(0);
+    v->SetOutletHeadType(0);
+}
+
+// The box layout dialog answered with its first option (sections of 3.02 m), in links of 1 m in the
+// northern build.
+class TBoxFirstLayout : public TBoxCulvertLayoutChooser {
+public:
+    std::optional<int32_t> ChooseOrdinaryLayout(bool) override { return 0; }
+    std::optional<TBoxNorthernLayout> ChooseNorthernLayout(bool) override { return TBoxNorthernLayout{0, 0}; }
+    std::optional<int32_t> ChoosePlainLayout() override { return 0; }
+};
+
 // The general corrugated pipe asks its sheet width: the first one offered (910 mm), as a user confirms
 // the layout dialog; series 187 and 114 ask their sheet length: the optimal one, with the profile offered.
 class TFirstSheetWidth : public TGofferedSheetLayoutChooser {
@@ -873,6 +900,8 @@ void RealProjectSeeds() {
     SetCulvertLayoutChooser(QStringLiteral("corrugated"), &firstSheetWidth);
     static TSteepLayoutAnswer steepLayout;
     SetCulvertLayoutChooser(steeplayout::Family, &steepLayout);
+    static TBoxFirstLayout boxLayout;
+    SetCulvertLayoutChooser(boxlayout::Family, &boxLayout);
     const QString library = QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl");
     TCulvertProject scan(library);
     for (int32_t i = 0; i < scan.Library().Count(); ++i) {
@@ -888,6 +917,7 @@ void RealProjectSeeds() {
         TCulvertVariant* variant = ConstructionOf(project, guid)->CreateVariant(culvert->GetVariants());
         variant->SetName(QStringLiteral("Вариант 1"));
         DesignSteepVariant(*culvert, *variant);
+        DesignBoxVariant(*culvert, *variant);
         const QString id = guid.toString(QUuid::WithoutBraces).left(8);
         try {
             QStringList errors;
