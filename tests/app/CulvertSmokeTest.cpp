@@ -6,8 +6,8 @@
 // back with python-docx, openpyxl and ezdxf; closing the main window closes the sheet; while a dialog
 // of the round culvert's variant is open, the working view behind it, drawn anew, still shows the
 // design section and the pipe; the wizard offers the corrugated constructions of the build's library and
-// makes a general corrugated pipe that lays out; a box culvert and one of series 179_94 are designed, laid
-// out and drawn the same way. Message boxes and file choosers answer from scripts,
+// makes a general corrugated pipe that lays out; a box culvert and ones of series 179_94 and 2119 are
+// designed, laid out and drawn the same way. Message boxes and file choosers answer from scripts,
 // modal windows from the event loop.
 #include "AppTestSupport.h"
 #include "CulvertFrame.h"
@@ -28,6 +28,7 @@
 #include "controls/QVclFloatEdit.h"
 #include "culverts/box/BoxCulvertGuids.h"
 #include "culverts/box/BoxCulvertLayoutChooser.h"
+#include "culverts/box/CulvertsBoxCulvertVariant2119.h"
 #include "culverts/box/ui/CulvertsBoxCulvertApportionedFrame.h"
 #include "culverts/box/ui/CulvertsCustomBoxCulvertVariantFrameHoleParams.h"
 #include "culverts/box179/CulvertsBoxCulvertVariant179_94.h"
@@ -47,6 +48,7 @@
 #include "culverts/steep/ui/FrameDeclivityCulvertVariantMainParams.h"
 #include "culverts/steep/ui/FrameDeclivityRoundCulvertApportioned.h"
 #include "qap/ui/QfcDlgSimple.h"
+#include "qfc/SysUtils.h"
 #include "qvtap/QvtapUtils.h"
 
 #include <QComboBox>
@@ -860,6 +862,165 @@ TEST_F(CulvertSmoke, Box179CulvertThroughTheWizardLayoutDialogReportsAndSheet) {
     Main().resize(1200, 860);
     Settle();
     EXPECT_TRUE(Main().grab().save(ArtefactPath(QStringLiteral("smoke-box179-sheet.png"))));
+
+    Boxes.Answers = {mrNo};
+    Main().close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Shown();
+    EXPECT_TRUE(Program->Finished());
+    Program.reset();
+}
+
+// A box culvert of series 2119 (semi-pressure, Q 20 m³/s, one hole 2.5 × 2.0 on the precast foundation of
+// type 1, no pitching) through the wizard of the program registered and installed as the program does it:
+// saved, reopened with the same bytes, laid out in optimal sections through the box layout dialog, its
+// reports and sheet written; the works quantities table is found in both reports, the sheet audited.
+TEST_F(CulvertSmoke, Box2119CulvertThroughTheWizardLayoutDialogReportsAndSheet) {
+    const QString library = FDir.filePath("Support/CulvertConstructions.ccl");
+    QFile::remove(library);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl"), library));
+    RegisterCulvertFamilies();
+    ICulvertLayoutChooser* previous = SetCulvertLayoutChooser(boxlayout::Family, nullptr);
+    InstallCulvertFamilyDialogs();
+    struct TRestore {
+        ICulvertLayoutChooser* Chooser;
+        ~TRestore() {
+            SetCulvertLayoutChooser(boxlayout::Family, Chooser);
+            UnregisterCulvertFamilies();
+        }
+    } restore{previous};
+
+    const QString program = FDir.filePath("bin/prog");
+    Program = std::make_unique<TCulvertProgram>(QStringList{program, QStringLiteral("-q")},
+                                                [program] { return std::make_unique<TSmokeApplication>(program); });
+    Program->ShowMainForm();
+    Settle();
+    ASSERT_NE(CulvertAppMainForm(), nullptr);
+    QPixmap holePicture;
+    WhenModal<TFormCulvertNewWizard>([&](TFormCulvertNewWizard& w) {
+        w.ProjectFrame()->SetName(QStringLiteral("Дорога 5"));
+        w.btnNext->click();
+        FillObjectPage(w, 1, 20.0);
+        w.tbxlCulvertVariantType->Click();
+        auto* construction =
+            dynamic_cast<TCulvertConstruction*>(Project()->Library().FindChild(boxguids::BoxCulvertConstruction2119));
+        ASSERT_NE(construction, nullptr);
+        QComboBox* box = w.VariantFrame()->cbCulvertConstruction;
+        Choose(box, box->findData(QVariant::fromValue<void*>(construction)));
+        w.VariantFrame()->SetName(QStringLiteral("С"));
+        ASSERT_GT(w.Links().size(), size_t(TFormCulvertNewWizard::FixedLinkCount + 2));
+        w.Links()[TFormCulvertNewWizard::FixedLinkCount + 1]->Click();
+        auto* hole = w.findChild<TFrameCustomBoxCulvertVariantHoleParams*>();
+        ASSERT_NE(hole, nullptr);
+        Choose(hole->cbBasisType, hole->cbBasisType->findText(QStringLiteral("Сборный фундамент (тип 1)")));
+        hole->SetHoleCount(1);
+        Choose(hole->cbHoleWidth, hole->cbHoleWidth->findText(FloatToStr(2.5)));
+        Choose(hole->cbHoleHeight, hole->cbHoleHeight->findText(QStringLiteral("2")));
+        for (QComboBox* list : {hole->cbInHead, hole->cbOutHead})
+            Choose(list, 0);
+        holePicture = w.grab();
+        w.Links()[TFormCulvertNewWizard::FixedLinkCount + 2]->Click();
+        auto* pitching = w.findChild<TFrameCulvertVariantPitchingParams*>();
+        ASSERT_NE(pitching, nullptr);
+        Choose(pitching->cbPitchingType,
+               pitching->cbPitchingType->findText(QStringLiteral("Все без укрепления")));
+        w.btnOk()->click();
+        // A wizard that refuses its pages stays open: closed here, so that the test fails instead of
+        // waiting for it.
+        if (w.isVisible()) {
+            ADD_FAILURE() << "the wizard refused: " << Shown();
+            w.reject();
+        }
+    });
+    Boxes.Answers = {mrNo};
+    Click("miProjectNew");
+    EXPECT_TRUE(holePicture.save(ArtefactPath(QStringLiteral("smoke-box2119-wizard-hole.png"))));
+    EXPECT_EQ(Shown(), "Сохранить созданный проект?");
+    ASSERT_EQ(Project()->GetCulverts().GetCount(), 1);
+    ASSERT_EQ(Project()->GetCulverts().GetCulvert(0)->GetVariants().GetCount(), 1);
+    EXPECT_EQ(Project()->GetCulverts().GetCulvert(0)->Passing(), 1);
+    EXPECT_EQ(Project()->GetCulverts().GetCulvert(0)->Expense(), 20.0);
+    auto* made = dynamic_cast<TBoxCulvertVariant2119*>(
+        Project()->GetCulverts().GetCulvert(0)->GetVariants().GetVariant(0));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->HoleCount(), 1);
+    EXPECT_EQ(made->GetHoleWidth(), 2.5);
+    EXPECT_EQ(made->HoleHeight(), 2.0);
+    EXPECT_EQ(made->BasisType(), 1);
+
+    const QString file = GetProjectsDir() + QStringLiteral("/Дорога_5.vtc");
+    ASSERT_TRUE(QDir().mkpath(GetProjectsDir()));
+    Chooser.Answers = {file};
+    Click("miProjectSaveAs");
+    ASSERT_FALSE(Main().IsModified());
+    const QByteArray saved = Bytes(file);
+    ASSERT_FALSE(saved.isEmpty());
+    WhenModal<TFormOpenProject>([](TFormOpenProject& d) { d.btnOk()->click(); });
+    Click("miProjectOpen");
+    ASSERT_EQ(Project()->GetCulverts().GetCount(), 1);
+    auto* variant = dynamic_cast<TBoxCulvertVariant2119*>(
+        Project()->GetCulverts().GetCulvert(0)->GetVariants().GetVariant(0));
+    ASSERT_NE(variant, nullptr);
+    EXPECT_EQ(variant->Construction()->GetClassGUID(), boxguids::BoxCulvertConstruction2119);
+    EXPECT_EQ(variant->GetHoleWidth(), 2.5);
+    EXPECT_EQ(variant->BasisType(), 1);
+    const QString again = GetProjectsDir() + QStringLiteral("/again-box2119.vtc");
+    Chooser.Answers = {again};
+    Click("miProjectSaveAs");
+    EXPECT_EQ(Bytes(again), saved);
+    EXPECT_EQ(Shown(), "");
+
+    // The layout asks in the box dialog; "Оптимальный" is checked there.
+    bool asked = false;
+    WhenModal<TSimpleDlg>([&asked](TSimpleDlg& d) {
+        auto* frame = d.findChild<TFrameBoxCulvertApportioned*>();
+        if (frame == nullptr) {
+            ADD_FAILURE() << "no box layout frame in \"" << d.windowTitle().toStdString() << "\"";
+            d.reject();
+            return;
+        }
+        asked = true;
+        frame->rbOptimal->setChecked(true);
+        d.btnOk()->click();
+    });
+    Click("miApportionLength");
+    EXPECT_TRUE(asked);
+    EXPECT_GT(variant->CalcState(), 0);
+    EXPECT_FALSE(variant->Segments().empty());
+    const std::string layout = Shown();
+    EXPECT_EQ(layout.substr(0, layout.find_first_of("\r\n")), "Раскладка успешно проведена") << layout;
+
+    for (const char* item : {"miWordReport", "miExcelReport"}) {
+        WhenModal<TReportDialog>([](TReportDialog& d) { d.btnOk()->click(); });
+        Click(item);
+    }
+    EXPECT_EQ(Shown(), "");
+    const QStringList docx = FilesIn(TDMCulverts::ReportsFolder(), QStringLiteral("docx"));
+    const QStringList xlsx = FilesIn(TDMCulverts::ReportsFolder(), QStringLiteral("xlsx"));
+    ASSERT_EQ(docx.size(), 1);
+    ASSERT_EQ(xlsx.size(), 1);
+    const QString sheetFile = FDir.filePath("box2119-sheet.dxf");
+    WhenModal<TDraftOptionsDialog>([&sheetFile](TDraftOptionsDialog& d) {
+        d.SetFileName(sheetFile);
+        d.btnOk()->click();
+    });
+    Boxes.Answers = {mrYes};
+    Click("miDraft");
+    Shown();
+    ASSERT_TRUE(QFileInfo::exists(sheetFile));
+    const QJsonObject read = ReadBack({docx[0], xlsx[0], sheetFile});
+    EXPECT_EQ(read["xlsx"]["A1"].toString(), MainTitle);
+    const QString works = QStringLiteral("Таблица объемов работ");
+    const QJsonObject wordTable = read["docx"]["captioned"][works].toObject();
+    EXPECT_GE(wordTable["rows"].toInt(), 2) << QJsonDocument(read["docx"]["captioned"].toObject()).toJson().toStdString();
+    EXPECT_FALSE(wordTable["header"].toArray().isEmpty());
+    EXPECT_FALSE(read["xlsx"]["captions"][works].toArray().isEmpty())
+        << QJsonDocument(read["xlsx"]["captions"].toObject()).toJson().toStdString();
+    EXPECT_EQ(read["dxf"]["errors"].toArray(), QJsonArray());
+    EXPECT_GT(read["dxf"]["entities"].toInt(), 100);
+    Main().resize(1200, 860);
+    Settle();
+    EXPECT_TRUE(Main().grab().save(ArtefactPath(QStringLiteral("smoke-box2119-sheet.png"))));
 
     Boxes.Answers = {mrNo};
     Main().close();
