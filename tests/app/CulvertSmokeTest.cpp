@@ -33,8 +33,12 @@
 #include "culverts/box/ui/CulvertsCustomBoxCulvertVariantFrameHoleParams.h"
 #include "culverts/box179/CulvertsBoxCulvertVariant179_94.h"
 #include "culverts/box179/ui/CulvertsBoxCulvertVariant179_94FrameMainParams.h"
+#include "culverts/corrugated/CulvertsCustomGofferedRoundCulvertVariant.h"
+#include "culverts/corrugated/ui/CulvertsGofferedRoundCulvertApportionedFrame.h"
+#include "culverts/corrugated/ui/FrameGofferedCulvertVariantMainParams.h"
 #include "culverts/families/CulvertFamilies.h"
 #include "culverts/families/ui/CulvertFamilyDialogs.h"
+#include "culverts/model/CulvertsLib.h"
 #include "culverts/model/CulvertsParamsPages.h"
 #include "culverts/pages/FrameCulvertVariantHoleParams.h"
 #include "culverts/pages/FrameCulvertVariantPitchingParams.h"
@@ -1552,5 +1556,172 @@ TEST_F(CulvertSmoke, CorrugatedPipeThroughTheWizardAndItsLayout) {
     Boxes.Answers = {mrNo};
     Main().close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Program.reset();
+}
+
+// A general corrugated culvert end to end, on the build's library with every family registered and the
+// corrugated chooser and pages installed as the program does: the wizard makes two pipes of 2.0 m of the
+// general kind under a free flow of 10.0 m³/s, vertical ends with screen blocks and the slopes and channel
+// all in monolithic concrete; the project is laid out in 910 mm sheets through "Раскладка трубы", saved
+// and reopened with the same bytes; the reports hold the works quantities and the pitching works, and the
+// sheet passes ezdxf's audit.
+TEST_F(CulvertSmoke, GeneralCorrugatedCulvertThroughTheWizardLayoutReportsAndSheet) {
+    const TRoundFamilyInstalled restore = InstallRoundFamily();
+    const QString program = FDir.filePath("bin/prog");
+    Program = std::make_unique<TCulvertProgram>(QStringList{program, QStringLiteral("-q")}, [program] {
+        return std::make_unique<TSmokeApplication>(program);
+    });
+    Program->ShowMainForm();
+    Settle();
+    ASSERT_NE(CulvertAppMainForm(), nullptr);
+    const QString vertical = HeadTypeToStr(0, true);
+    QPixmap holePicture;
+    WhenModal<TFormCulvertNewWizard>([&](TFormCulvertNewWizard& w) {
+        w.ProjectFrame()->SetName(QStringLiteral("Дорога 4"));
+        w.btnNext->click();
+        FillObjectPage(w, 0, 10.0);
+        w.tbxlCulvertVariantType->Click();
+        auto* construction = dynamic_cast<TCulvertConstruction*>(
+            Project()->Library().FindChild(culvertguids::GofferedRoundCulvertConstructionGeneral));
+        ASSERT_NE(construction, nullptr);
+        QComboBox* box = w.VariantFrame()->cbCulvertConstruction;
+        Choose(box, box->findData(QVariant::fromValue<void*>(construction)));
+        w.VariantFrame()->SetName(QStringLiteral("Г2"));
+        QStringList links;
+        for (TWizardLink* link : w.Links())
+            links << link->text();
+        ASSERT_GT(w.Links().size(), size_t(TFormCulvertNewWizard::FixedLinkCount + 2))
+            << links.join(" | ").toStdString();
+        // The main page: the general kind ("Для обычных условий").
+        w.Links()[TFormCulvertNewWizard::FixedLinkCount]->Click();
+        auto* main = w.findChild<TFrameGofferedCulvertVariantMainParams*>();
+        ASSERT_NE(main, nullptr) << links.join(" | ").toStdString();
+        Choose(main->cbKind, 0);
+        w.Links()[TFormCulvertNewWizard::FixedLinkCount + 1]->Click();
+        auto* hole = w.findChild<TFrameCulvertVariantHoleParams*>();
+        ASSERT_NE(hole, nullptr);
+        if (hole->cbBasisType->count() > 0)
+            Choose(hole->cbBasisType, 0);
+        hole->SetHoleCount(2);
+        Choose(hole->cbHoleHeight, hole->cbHoleHeight->findText(QStringLiteral("2")));
+        for (QComboBox* list : {hole->cbInHead, hole->cbOutHead})
+            Choose(list, list->findText(vertical));
+        holePicture = w.grab();
+        w.Links()[TFormCulvertNewWizard::FixedLinkCount + 2]->Click();
+        auto* pitching = w.findChild<TFrameCulvertVariantPitchingParams*>();
+        ASSERT_NE(pitching, nullptr);
+        Choose(pitching->cbPitchingType,
+               pitching->cbPitchingType->findText(QStringLiteral("Все монолитным бетоном")));
+        w.btnOk()->click();
+        // A wizard that refuses its pages stays open: closed here, so that the test fails instead of
+        // waiting for it.
+        if (w.isVisible()) {
+            ADD_FAILURE() << "the wizard refused: " << Shown();
+            w.reject();
+        }
+    });
+    Boxes.Answers = {mrNo};
+    Click("miProjectNew");
+    EXPECT_TRUE(holePicture.save(ArtefactPath(QStringLiteral("smoke-corrugated-general-wizard-hole.png"))));
+    EXPECT_EQ(Shown(), "Сохранить созданный проект?");
+    ASSERT_EQ(Project()->GetCulverts().GetCount(), 1);
+    ASSERT_EQ(Project()->GetCulverts().GetCulvert(0)->GetVariants().GetCount(), 1);
+    auto* made = dynamic_cast<TCustomGofferedRoundCulvertVariant*>(
+        Project()->GetCulverts().GetCulvert(0)->GetVariants().GetVariant(0));
+    ASSERT_NE(made, nullptr);
+    ASSERT_NE(made->Construction(), nullptr);
+    EXPECT_EQ(made->Construction()->GetClassGUID(), culvertguids::GofferedRoundCulvertConstructionGeneral);
+    EXPECT_FALSE(made->GetNorthern());
+    EXPECT_EQ(made->HoleCount(), 2);
+    EXPECT_EQ(made->HoleHeight(), 2.0);
+    EXPECT_EQ(made->InletHeadType(), 0);
+    EXPECT_EQ(made->OutletHeadType(), 0);
+    for (int32_t zone : {made->InSlopePitching(), made->InChannelPitching(), made->OutSlopePitching(),
+                         made->OutChannelPitching()})
+        EXPECT_EQ(zone, 0);
+
+    // Laid out in sheets of 910 mm, the dialog's answer given by the script.
+    QString asked;
+    WhenModal<TSimpleDlg>([&asked](TSimpleDlg& d) {
+        asked = d.windowTitle();
+        auto* frame = d.findChild<TGofferedRoundCulvertApportionedFrame*>();
+        if (frame == nullptr) {
+            ADD_FAILURE() << "no sheet-width frame in \"" << asked.toStdString() << "\"";
+            d.reject();
+            return;
+        }
+        frame->rb910->setChecked(true);
+        d.btnOk()->click();
+    });
+    Click("miApportionLength");
+    EXPECT_EQ(asked, QStringLiteral("Раскладка трубы"));
+    EXPECT_GT(made->CalcState(), 0);
+    ASSERT_FALSE(made->Segments().empty());
+    EXPECT_EQ(made->Segments()[0].Length, 0.91);
+    const std::string layout = Shown();
+    EXPECT_EQ(layout.substr(0, layout.find_first_of("\r\n")), "Раскладка успешно проведена") << layout;
+    const size_t links = made->Segments().size();
+
+    const QString file = GetProjectsDir() + QStringLiteral("/Дорога_4.vtc");
+    ASSERT_TRUE(QDir().mkpath(GetProjectsDir()));
+    Chooser.Answers = {file};
+    Click("miProjectSaveAs");
+    ASSERT_FALSE(Main().IsModified());
+    const QByteArray saved = Bytes(file);
+    ASSERT_FALSE(saved.isEmpty());
+    WhenModal<TFormOpenProject>([](TFormOpenProject& d) { d.btnOk()->click(); });
+    Click("miProjectOpen");
+    ASSERT_EQ(Project()->GetCulverts().GetCount(), 1);
+    TCulvertVariant* variant = Project()->GetCulverts().GetCulvert(0)->GetVariants().GetVariant(0);
+    ASSERT_NE(variant->Construction(), nullptr);
+    EXPECT_EQ(variant->Construction()->GetClassGUID(), culvertguids::GofferedRoundCulvertConstructionGeneral);
+    EXPECT_EQ(variant->HoleCount(), 2);
+    EXPECT_EQ(variant->Segments().size(), links);
+    const QString again = GetProjectsDir() + QStringLiteral("/again-corrugated.vtc");
+    Chooser.Answers = {again};
+    Click("miProjectSaveAs");
+    EXPECT_EQ(Bytes(again), saved);
+    EXPECT_EQ(Shown(), "");
+
+    for (const char* item : {"miWordReport", "miExcelReport"}) {
+        WhenModal<TReportDialog>([](TReportDialog& d) { d.btnOk()->click(); });
+        Click(item);
+    }
+    EXPECT_EQ(Shown(), "");
+    const QStringList docx = FilesIn(TDMCulverts::ReportsFolder(), QStringLiteral("docx"));
+    const QStringList xlsx = FilesIn(TDMCulverts::ReportsFolder(), QStringLiteral("xlsx"));
+    ASSERT_EQ(docx.size(), 1);
+    ASSERT_EQ(xlsx.size(), 1);
+    const QString sheetFile = FDir.filePath("corrugated-sheet.dxf");
+    WhenModal<TDraftOptionsDialog>([&sheetFile](TDraftOptionsDialog& d) {
+        d.SetFileName(sheetFile);
+        d.btnOk()->click();
+    });
+    Boxes.Answers = {mrYes};
+    Click("miDraft");
+    Shown();
+    ASSERT_TRUE(QFileInfo::exists(sheetFile));
+    const QJsonObject read = ReadBack({docx[0], xlsx[0], sheetFile});
+    const std::string wordCaptions = QJsonDocument(read["docx"]["captioned"].toObject()).toJson().toStdString();
+    const std::string excelCaptions = QJsonDocument(read["xlsx"]["captions"].toObject()).toJson().toStdString();
+    EXPECT_EQ(read["xlsx"]["A1"].toString(), MainTitle);
+    const QString works = QStringLiteral("Таблица объемов работ");
+    const QJsonObject wordWorks = read["docx"]["captioned"][works].toObject();
+    EXPECT_GE(wordWorks["rows"].toInt(), 2) << wordCaptions;
+    EXPECT_FALSE(wordWorks["header"].toArray().isEmpty()) << wordCaptions;
+    EXPECT_FALSE(read["xlsx"]["captions"][works].toArray().isEmpty()) << excelCaptions;
+    const QString pitchingCaption = QStringLiteral("Объемы работ по укреплению откосов и русла");
+    EXPECT_FALSE(read["xlsx"]["captions"][pitchingCaption].toArray().isEmpty()) << excelCaptions;
+    EXPECT_EQ(read["dxf"]["errors"].toArray(), QJsonArray());
+    EXPECT_GT(read["dxf"]["entities"].toInt(), 100);
+    Main().resize(1200, 860);
+    Settle();
+    EXPECT_TRUE(Main().grab().save(ArtefactPath(QStringLiteral("smoke-corrugated-general-sheet.png"))));
+
+    Boxes.Answers = {mrNo};
+    Main().close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Shown();
+    EXPECT_TRUE(Program->Finished());
     Program.reset();
 }
