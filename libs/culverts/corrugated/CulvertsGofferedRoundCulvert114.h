@@ -71,6 +71,10 @@ public:
     double GetCorrugationHalfPitch() override;
     void SaveToStream(IStream& stream, int32_t version = QFC_OBJ_DEFAULT_VERSION) override;
     void LoadFromStream(IStream& stream) override;
+    // Over the corrugated base's cross-section, the left half of the bedding: the backfill round the
+    // whole circles of the left pipes (pattern 16) and the flat gravel-sand cushion (concrete fill from
+    // the support folder), with their dimensions (CulvertsGofferedSeriesDrawings.cpp).
+    void DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, double left, double top, double scale) override;
 
 protected:
     const QUuid* SharedProfileNode() const override;

@@ -135,6 +135,29 @@ public:
     void GetFacadeParams(int32_t& n, double& a, double& b, double& c, double& d) override;
     void GetSectionParams(double& a, double& b, double& c) override;
 
+    // --- drawings (CulvertsGofferedSeriesDrawings.cpp)
+    // Over the corrugated base's section, the pipe link by link as laid out: straight links with their
+    // corrugated walls, skewed end links cut along the slope line, the joint zones (two dashed lines a
+    // joint) and the marks of the links and of the joint element from the end's sheet row; the level line
+    // inside the pipe. Nothing at all without a design section; a slope line parallel to the pipe raises
+    // "Неверно задан проектный поперечник дороги", keeping what was drawn.
+    void DrawLongSection(TDwgMaker& maker, TCadFrame& rect, double left, double top, double scaleH,
+                         double scaleV) override;
+    // Over the corrugated base's plan, the same links of every pipe at the outer diameter D + 2T.
+    void DrawPlan(TDwgMaker& maker, bool withTitle, double left, double top, double scaleH, double scaleV,
+                  TCadFrame& rect) override;
+    // One straight link of Length (m) from the sheet point (XS, YS) at its invert, falling I (m per m),
+    // HS and VS drawing units per metre: the bottom and top walls (Thickness T), both end lines and, with a
+    // Mark, its leader to the left from the middle of the top wall.
+    virtual void DrawLinkSection(TDwgMaker& maker, const QString& mark, double xs, double ys, double hs, double vs,
+                                 double i, double t, double length, double d);
+    // The mark of a link of Length: the sheet row's mark less its last character, then Trunc(length × 10).
+    static QString LinkMark(const QString& sheetMark, double length);
+    // A mark's leader from (XA, YA): a line one metre aside (to the left or right) and up, a shelf of the
+    // mark's width + 2 outwards and the mark 1 unit above it, 1 unit in from the shelf's left end.
+    static void DrawMarkLeader(TDwgMaker& maker, const QString& mark, double xa, double ya, double hs, double vs,
+                               bool leftwards);
+
 protected:
     // The profile node the link, bed, fittings and head paths take below their table's node, and the one
     // of the sheet path; null for none.

@@ -1,0 +1,130 @@
+// The four sheet views of corrugated pipes of series 187 and 114 on the build's constructions library:
+// the longitudinal section and the plan at 1:100, the inlet facade and the cross-section at 1:50, each on
+// a layer of its own, written as DXF and read back by ezdxf (the files stay in the build tree's drawings
+// folder for a person to look at).
+#include "SeriesFixture.h"
+#include "culverts/families/CulvertFamilies.h"
+#include "culverts/model/CulvertsCulvert.h"
+#include "culverts/model/CulvertsLib.h"
+#include "orvicad/drawing/Drawings.h"
+#include "orvicad/drawing/DwgMaker.h"
+#include "qfc/Stream.h"
+#include "qvtap/VeltaTestSupport.h"
+#include "support/DxfTestSupport.h"
+#include "support/RecordedDrawing.h"
+#include "support/SheetSummary.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+
+using namespace gofferedtest;
+using namespace familytest;
+
+namespace {
+
+// Answers the sheet-length question of a construction class with Answer while it lives.
+class TSheetAnswer : public TGofferedSheetLayoutChooser {
+public:
+    TSheetAnswer(const QUuid& construction, TGofferedSheetLayout answer)
+        : FConstruction(construction), FAnswer(answer) {
+        SetCulvertLayoutChooser(construction, this);
+    }
+    ~TSheetAnswer() override { SetCulvertLayoutChooser(FConstruction, nullptr); }
+    std::optional<TGofferedSheetLayout> ChooseSheetLayout(const TCulvertLayoutQuestion&,
+                                                          const TGofferedSheetLayoutOffer&) override {
+        return FAnswer;
+    }
+
+private:
+    QUuid FConstruction;
+    TGofferedSheetLayout FAnswer;
+};
+
+class SeriesSheet : public VeltaEnvironment {
+protected:
+    void SetUp() override {
+        VeltaEnvironment::SetUp();
+        Create(QDir(qEnvironmentVariable("VELTA_SOURCE_DIR")).filePath(QStringLiteral("data/bin/velta-culvert")));
+        QFile file(QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        RegisterCulvertFamilies();
+        TMemoryIStream stream(file.readAll());
+        Library->LoadFromStream(stream);
+        UnregisterCulvertFamilies();
+        Culvert->SetExpense(2.0);
+        Culvert->SetFrostZone(1.2);
+        AddRoadEmbankment(*Culvert, 106, 15);
+    }
+    // The four views of V as DXF: ezdxf's audit finds nothing and the counts by layer and type equal the
+    // committed summary Fixture.
+    void ExpectSheet(TCulvertVariant& v, const QString& name, const QString& fixture) {
+        TDrawing drawing;
+        drawing.Clear();
+        TDwgMaker maker(&drawing);
+        maker.TextHeight = 2.5;
+        const auto [ls, plan, facade, section] = DrawFourViewsOnLayers(drawing, maker, v);
+        EXPECT_LT(plan.Top, ls.Bottom);
+        EXPECT_GT(facade.Left, ls.Left);
+        EXPECT_GT(section.Left, facade.Left);
+        const TSheetSummary sheet = EzdxfSheetSummary(drawing, name);
+        EXPECT_EQ(sheet.Errors, QJsonArray());
+        EXPECT_EQ(sheet.Fixes, QJsonArray());
+        const QString golden = QDir(qEnvironmentVariable("VELTA_SOURCE_DIR"))
+                                   .filePath(QStringLiteral("tests/culverts/corrugated/fixtures/") + fixture);
+        // VELTA_UPDATE_FIXTURES=1 rewrites the summary after a deliberate change of the drawings.
+        if (qEnvironmentVariableIntValue("VELTA_UPDATE_FIXTURES") == 1)
+            dxftest::WriteBytes(golden, sheet.Counts.toUtf8());
+        EXPECT_EQ(sheet.Counts.toStdString(), QString::fromUtf8(dxftest::ReadBytes(golden)).toStdString());
+    }
+
+    std::unique_ptr<TCulvertConstructions> Library = std::make_unique<TCulvertConstructions>();
+    TGofferedProject Project;
+    TCulverts Culverts{Project};
+    TCulvert* Culvert = Culverts.AddCulvert();
+};
+
+} // namespace
+
+// Two pipes of 1.5 m of series 187 in links of 3.0 m with the last one cut, vertical screen-block ends,
+// falling 5 ‰.
+TEST_F(SeriesSheet, Series187TwoPipesInACutLayoutAuditAsDxf) {
+    SKIP_WITHOUT_EZDXF();
+    auto* construction = dynamic_cast<TGofferedRoundCulvertConstruction187*>(
+        Library->FindChild(culvertguids::GofferedRoundCulvertConstruction187));
+    ASSERT_NE(construction, nullptr);
+    TTest187Variant v(&Culvert->GetVariants());
+    v.SetConstruction(construction);
+    v.PutChannel(100);
+    v.Force(2, 1.5, v.FillHeight());
+    v.ForceEnds(0, 0);
+    v.ForceGradient(5);
+    const TSheetAnswer answer(culvertguids::GofferedRoundCulvertConstruction187,
+                              {gofferedlayout::GivenLength, 3.0, true, -1});
+    v.ForceSegments(v.LayoutSections(-1));
+    ASSERT_EQ(v.Segments().size(), 2u);
+    ExpectSheet(v, QStringLiteral("corrugated_187_sheet"), QStringLiteral("Series187SheetSummary.txt"));
+}
+
+// One pipe of 1.5 m of series 114 in the 152x50 profile, links of 3.0 m, a skewed screen-block inlet,
+// level.
+TEST_F(SeriesSheet, Series114OfTheLargestProfileAuditsAsDxf) {
+    SKIP_WITHOUT_EZDXF();
+    auto* construction = dynamic_cast<TGofferedRoundCulvertConstruction114*>(
+        Library->FindChild(culvertguids::GofferedRoundCulvertConstruction114));
+    ASSERT_NE(construction, nullptr);
+    TTest114Variant v(&Culvert->GetVariants());
+    v.SetConstruction(construction);
+    v.PutChannel(100);
+    v.Force(1, 1.5, v.FillHeight());
+    v.ForceEnds(1, 0);
+    v.ForceGradient(0);
+    const TSheetAnswer answer(culvertguids::GofferedRoundCulvertConstruction114,
+                              {gofferedlayout::GivenLength, 3.0, false, 2});
+    v.ForceSegments(v.LayoutSections(-1));
+    ASSERT_FALSE(v.Segments().empty());
+    EXPECT_EQ(v.CorrugationProfile(), 3);
+    ExpectSheet(v, QStringLiteral("corrugated_114_sheet"), QStringLiteral("Series114SheetSummary.txt"));
+}
