@@ -48,6 +48,10 @@ public:
     // else 1.65.
     double GetEndLinkLength(int32_t headType) override;
     // 17.46 mm; 12.7 and 33.85 mm below D = 1 m, else 26 and 62.5 mm.
+    // Over the corrugated base's cross-section, the left half of the bedding as the general variant's
+    // kind 185 draws it, from this series' head row, with the cushion's top line to the centre line and the
+    // bed height from the outer pipe's contact point (CulvertsGofferedSeriesDrawings.cpp).
+    void DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, double left, double top, double scale) override;
     double GetCorrugationRadius() override;
     double GetCorrugationDepth() override;
     double GetCorrugationHalfPitch() override;

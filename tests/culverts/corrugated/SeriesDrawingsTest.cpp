@@ -542,3 +542,29 @@ TEST_F(Series114CrossSection, OnePipeBackfillFollowsTheLeftHalfUpToTheCrown) {
     const std::vector<QString> texts = Texts();
     EXPECT_EQ(std::count(texts.begin(), texts.end(), QStringLiteral("750")), 1);
 }
+
+// Series 187: the bedding of two pipes of 1.5 m from the head row (axes 0.32 m apart, the backfill's and
+// bed's base 0.40 m, the cushion 0.48 m wide and 0.56 m thick, the bed 0.64 m high; the fixture's values):
+// the cushion's outline has the bed's 1:1 side and the cushion's top runs to the centre line.
+TEST_F(SeriesDrawings, Series187CrossSectionHasTheBedSideAndTheCushionTopToTheCentreLine) {
+    V.Force(2, 1.5, 3.0);
+    V.DrawCrossSection(*Maker, Rect, 0, 0, 0.02);
+    std::vector<double> cushion;
+    for (const TDwgMakerCall& c : Calls)
+        if (std::strcmp(c.Name, "HatchFromFile") == 0)
+            cushion = c.Args;
+    ASSERT_GE(cushion.size(), 12u);
+    // The last point closes on the centre line at the bed height: Xc; the third is the cushion's top corner.
+    const double xc = cushion[cushion.size() - 4];
+    const double yTop = cushion[5];
+    bool toCentre = false;
+    for (const TDwgMakerCall& c : Of("Line"))
+        if (std::fabs(c.Args[0] - cushion[4]) < 1e-9 && std::fabs(c.Args[1] - yTop) < 1e-9 &&
+            std::fabs(c.Args[2] - xc) < 1e-9 && std::fabs(c.Args[3] - yTop) < 1e-9)
+            toCentre = true;
+    EXPECT_TRUE(toCentre);
+    EXPECT_NEAR(cushion[4], xc - 20 * (0.24 + 0.56), 1e-9);
+    for (const TDwgMakerCall& c : Calls)
+        for (double a : c.Args)
+            EXPECT_TRUE(std::isfinite(a)) << c.Name;
+}
