@@ -3,6 +3,7 @@
 // bevelled ends cut along the slope, the angle rings of the vertical ends, and the bedding in the
 // cross-section.
 #include "culverts/corrugated/CulvertsGofferedRoundCulvertVariant.h"
+#include "culverts/corrugated/CulvertsGofferedLinkSteps.h"
 
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsDrawPrimitives.h"
@@ -144,11 +145,9 @@ TLinkData ReadLinkData(TGofferedRoundCulvertVariant& v, int32_t inletType, int32
 
 // ------------------------------------------------------------------------------------ long section link
 
-void TGofferedRoundCulvertVariant::DrawLongSectionLink(TDwgMaker& maker, double x0, double y0, double hs,
-                                                       double vs, double i, double t, double l, double d,
-                                                       double step, double start) {
-    const double w = GetPlanWallOffset();
-    const double c = GetPlanSeamChord();
+void gofferedlinks::DrawLongSectionLink(TCustomGofferedRoundCulvertVariant& v, TDwgMaker& maker, double w,
+                                        double c, double x0, double y0, double hs, double vs, double i, double t,
+                                        double l, double d, double step, double start) {
     if (!(step > 0) || !std::isfinite(step) || !(d > 0) || !std::isfinite(start))
         throw Exception(culvertsmsg::BadData());
     const double sigma = 2 * CheckedAsin(c / d);
@@ -158,8 +157,8 @@ void TGofferedRoundCulvertVariant::DrawLongSectionLink(TDwgMaker& maker, double 
     };
     auto h = [&](double a) { return (1 - std::cos(a)) * d / 2; };
     const TCadPos a = q(-w, 0), b = q(l + w, 0), cc = q(-w, d), e = q(l + w, d);
-    DrawCorrugatedWall(maker, 1, a.X, a.Y, b.X, b.Y, hs, vs, t);
-    DrawCorrugatedWall(maker, -1, cc.X, cc.Y, e.X, e.Y, hs, vs, t);
+    v.DrawCorrugatedWall(maker, 1, a.X, a.Y, b.X, b.Y, hs, vs, t);
+    v.DrawCorrugatedWall(maker, -1, cc.X, cc.Y, e.X, e.Y, hs, vs, t);
     Dashed(maker, a, cc);
     Solid(maker, b, e);
     // Counted steps, so that a step too small to move theta still ends.
@@ -179,11 +178,9 @@ void TGofferedRoundCulvertVariant::DrawLongSectionLink(TDwgMaker& maker, double 
 
 // -------------------------------------------------------------------------------------------- plan link
 
-void TGofferedRoundCulvertVariant::DrawPlanLink(TDwgMaker& maker, int32_t n, double x0, double y0, double hs,
-                                                double vs, double i, double l, double dx, double as,
-                                                double step, double start) {
-    const double w = GetPlanWallOffset();
-    const double c = GetPlanSeamChord();
+void gofferedlinks::DrawPlanLink(TCustomGofferedRoundCulvertVariant& v, TDwgMaker& maker, double w, double c,
+                                 int32_t n, double x0, double y0, double hs, double vs, double i, double l,
+                                 double dx, double as, double step, double start) {
     if (!(step > 0) || !std::isfinite(step) || !(dx > 0) || !std::isfinite(start))
         throw Exception(culvertsmsg::BadData());
     const double sigma = 2 * CheckedAsin(c / dx);
@@ -195,8 +192,8 @@ void TGofferedRoundCulvertVariant::DrawPlanLink(TDwgMaker& maker, int32_t n, dou
     for (int32_t j = 1; j <= n; ++j) {
         const double e = (2.0 * j - n - 1) * as / 2;
         const TCadPos a = q(-w, e + r), b = q(l + w, e + r), a2 = q(-w, e - r), b2 = q(l + w, e - r);
-        DrawCorrugatedWall(maker, 1, a.X, a.Y, b.X, b.Y, hs, vs, 0);
-        DrawCorrugatedWall(maker, -1, a2.X, a2.Y, b2.X, b2.Y, hs, vs, 0);
+        v.DrawCorrugatedWall(maker, 1, a.X, a.Y, b.X, b.Y, hs, vs, 0);
+        v.DrawCorrugatedWall(maker, -1, a2.X, a2.Y, b2.X, b2.Y, hs, vs, 0);
         Dashed(maker, a, a2);
         Solid(maker, b, b2);
         const double first = start + sigma / 2;
@@ -213,6 +210,20 @@ void TGofferedRoundCulvertVariant::DrawPlanLink(TDwgMaker& maker, int32_t n, dou
             Dashed(maker, q(-w, v2), q(l + w, v2));
         }
     }
+}
+
+void TGofferedRoundCulvertVariant::DrawLongSectionLink(TDwgMaker& maker, double x0, double y0, double hs,
+                                                       double vs, double i, double t, double l, double d,
+                                                       double step, double start) {
+    gofferedlinks::DrawLongSectionLink(*this, maker, GetPlanWallOffset(), GetPlanSeamChord(), x0, y0, hs, vs, i,
+                                       t, l, d, step, start);
+}
+
+void TGofferedRoundCulvertVariant::DrawPlanLink(TDwgMaker& maker, int32_t n, double x0, double y0, double hs,
+                                                double vs, double i, double l, double dx, double as,
+                                                double step, double start) {
+    gofferedlinks::DrawPlanLink(*this, maker, GetPlanWallOffset(), GetPlanSeamChord(), n, x0, y0, hs, vs, i, l,
+                                dx, as, step, start);
 }
 
 // -------------------------------------------------------------------------------- longitudinal section

@@ -3,6 +3,7 @@
 // the slope and the inner level line (no angle rings at the vertical ends), and the bedding of the
 // cross-section with the bed's 1:1 side.
 #include "culverts/corrugated/CulvertsGofferedRoundCulvert186.h"
+#include "culverts/corrugated/CulvertsGofferedLinkSteps.h"
 
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsDrawPrimitives.h"
@@ -91,34 +92,8 @@ double PitchingLeftLimit(TCulvertVariant& v, double i) {
 void TGofferedRoundCulvertVariant186::DrawLongSectionLink(TDwgMaker& maker, double x0, double y0, double hs,
                                                           double vs, double i, double t, double l, double d,
                                                           double step, double start) {
-    const double w = GetPlanWallOffset();
-    const double c = GetPlanSeamChord();
-    if (!(step > 0) || !std::isfinite(step) || !(d > 0) || !std::isfinite(start))
-        throw Exception(culvertsmsg::BadData());
-    const double sigma = 2 * CheckedAsin(c / d);
-    const double s = std::sqrt(1 + i * i);
-    auto q = [&](double u, double v) {
-        return TCadPos{x0 + hs * (u - v * i) / s, y0 + vs * (u * i + v) / s};
-    };
-    auto h = [&](double a) { return (1 - std::cos(a)) * d / 2; };
-    const TCadPos a = q(-w, 0), b = q(l + w, 0), cc = q(-w, d), e = q(l + w, d);
-    DrawCorrugatedWall(maker, 1, a.X, a.Y, b.X, b.Y, hs, vs, t);
-    DrawCorrugatedWall(maker, -1, cc.X, cc.Y, e.X, e.Y, hs, vs, t);
-    Dashed(maker, a, cc);
-    Solid(maker, b, e);
-    // Counted steps, so that a step too small to move theta still ends.
-    for (int64_t k = 0;; ++k) {
-        const double theta = start + sigma / 2 + double(k) * step;
-        if (!(theta <= Pi))
-            break;
-        const double mid = theta - sigma / 2;
-        if (!(mid > Tol && mid < Pi - Tol))
-            continue;
-        if (theta > Tol && theta < Pi - Tol)
-            Solid(maker, q(-w, h(theta)), q(l + w, h(theta)));
-        if (theta - sigma > Tol && theta - sigma < Pi - Tol)
-            Dashed(maker, q(-w, h(theta - sigma)), q(l + w, h(theta - sigma)));
-    }
+    gofferedlinks::DrawLongSectionLink(*this, maker, GetPlanWallOffset(), GetPlanSeamChord(), x0, y0, hs, vs, i,
+                                       t, l, d, step, start);
 }
 
 // -------------------------------------------------------------------------------------------- plan link
@@ -126,37 +101,8 @@ void TGofferedRoundCulvertVariant186::DrawLongSectionLink(TDwgMaker& maker, doub
 void TGofferedRoundCulvertVariant186::DrawPlanLink(TDwgMaker& maker, int32_t n, double x0, double y0, double hs,
                                                    double vs, double i, double l, double dx, double as,
                                                    double step, double start) {
-    const double w = GetPlanWallOffset();
-    const double c = GetPlanSeamChord();
-    if (!(step > 0) || !std::isfinite(step) || !(dx > 0) || !std::isfinite(start))
-        throw Exception(culvertsmsg::BadData());
-    const double sigma = 2 * CheckedAsin(c / dx);
-    const double s = std::sqrt(1 + i * i);
-    auto q = [&](double u, double v) {
-        return TCadPos{x0 + hs * (u + v * i) / s, y0 + vs * (u * i - v) / s};
-    };
-    const double r = dx / 2;
-    for (int32_t j = 1; j <= n; ++j) {
-        const double e = (2.0 * j - n - 1) * as / 2;
-        const TCadPos a = q(-w, e + r), b = q(l + w, e + r), a2 = q(-w, e - r), b2 = q(l + w, e - r);
-        DrawCorrugatedWall(maker, 1, a.X, a.Y, b.X, b.Y, hs, vs, 0);
-        DrawCorrugatedWall(maker, -1, a2.X, a2.Y, b2.X, b2.Y, hs, vs, 0);
-        Dashed(maker, a, a2);
-        Solid(maker, b, b2);
-        const double first = start + sigma / 2;
-        for (int64_t k = 0;; ++k) {
-            const double theta = first + double(k) * step;
-            if (!(theta < first + 2 * Pi - Tol))
-                break;
-            const double mid = theta - sigma / 2;
-            if (std::fabs(mid - Pi / 2) < Tol || std::fabs(mid - 3 * Pi / 2) < Tol)
-                continue;
-            const double v1 = e + std::sin(theta) * r, v2 = e + std::sin(theta - sigma) * r;
-            const bool front = theta - sigma >= Pi / 2 - Tol && theta - sigma <= 3 * Pi / 2 + Tol;
-            Edge(maker, front, q(-w, v1), q(l + w, v1));
-            Dashed(maker, q(-w, v2), q(l + w, v2));
-        }
-    }
+    gofferedlinks::DrawPlanLink(*this, maker, GetPlanWallOffset(), GetPlanSeamChord(), n, x0, y0, hs, vs, i, l,
+                                dx, as, step, start);
 }
 
 // ------------------------------------------------------------------------------------- what the links need
