@@ -12,6 +12,7 @@
 // closes itself when its variant or culvert is removed or another project becomes active.
 #pragma once
 
+#include "culverts/model/CulvertsDraftSheet.h"
 #include "orvicad/core/CadTypes.h"
 #include "qap/ui/QapFormCadView.h"
 
@@ -35,20 +36,9 @@ class TQfcObject;
 class TFormDraftView : public TCadViewForm {
     Q_OBJECT
 public:
-    // The nine elements of a sheet, in the order a Ctrl+click looks for them.
-    enum TDraftElement : int32_t {
-        deNone = -1,
-        deLongSection,
-        dePlan,
-        deInletFacade,
-        deCrossSection,
-        deMainIndicators,
-        deBlockSpecification,
-        deDismantledBlocks,
-        deWorksQuantities,
-        dePitchingWorks,
-        DraftElementCount
-    };
+    // The elements of a sheet, as the sheet names them.
+    using TDraftElement = TDraftSheet::TDraftElement;
+    using enum TDraftSheet::TDraftElement;
 
     // DM (may be null): the data module whose removals close the window. Area (may be null): where the
     // shown sheet goes; without one it is shown as a window of its own.
@@ -82,12 +72,12 @@ public:
     TDrawingLayer* DrawingLayer() const { return FLayer.get(); }
     TDrawing* Drawing() const;
     TCulvertVariant* Variant() const { return FVariant; }
-    bool Relayout() const { return FRelayout; }
-    const TCadFrame& Extents(TDraftElement element) const { return FExtents[size_t(element)]; }
-    const TCadPos& Origin(TDraftElement element) const { return FOrigins[size_t(element)]; }
+    bool Relayout() const { return FSheet.Relayout; }
+    const TCadFrame& Extents(TDraftElement element) const { return FSheet.Extents(element); }
+    const TCadPos& Origin(TDraftElement element) const { return FSheet.Origin(element); }
     TDraftElement DraggedElement() const { return FDragged; }
     // The element whose extents hold the point (sheet millimetres) strictly inside; the last one wins.
-    TDraftElement ElementAt(const TCadPos& pos) const;
+    TDraftElement ElementAt(const TCadPos& pos) const { return FSheet.ElementAt(pos); }
 
     QToolBar* tbxAdditional;
     QAction* tbiOptions;
@@ -101,9 +91,6 @@ private:
     void ModelObjectGone(TQfcObject* object);
     // Closes the window (through its MDI frame when it has one).
     void CloseSheet();
-    // Draws the checked elements (placing them first with the re-layout flag) and stores their extents.
-    void DrawElements(class TDwgMaker& maker, double W, double H);
-    void MoveElement(TDraftElement element, double dx, double dy);
     // The overlay of the dragged element's extents.
     void PaintDragFrame();
 
@@ -115,11 +102,8 @@ private:
     TCulvert* FCulvert = nullptr;
     TQfcObject* FVariantList = nullptr;
     TQfcObject* FCulvertList = nullptr;
-    bool FRelayout = false;
-    // Set while the build that follows an enlargement or a centring runs: it asks nothing.
-    bool FRebuilding = false;
-    std::array<TCadFrame, DraftElementCount> FExtents{};
-    std::array<TCadPos, DraftElementCount> FOrigins{};
+    // The placement of the views and tables; the first build places them.
+    TDraftSheet FSheet;
     TDraftElement FDragged = deNone;
     QPoint FLastMouse;
 };
