@@ -5,8 +5,10 @@ One construction folder in the layout tools/cclc compiles (data/library/README.m
 railway builds of the pipe, each with its foundations, its pipes at the heads and its heads, then the
 pitching and the precast blocks, in the installation's library source data/library.
 The values are plausible sample data of our own, not a standard series: the diameters, fill limits,
-capacities, head types and block marks are those the construction offers; the sizes and quantities are
-made up to look like a real pipe (quantities rising with the diameter and the number of holes).
+capacities, head types and block marks are those the construction offers; the sizes are made up to look
+like a real pipe, the drawings' sizes of blocks (wing heights, cradle widths) are those of the blocks, the
+precast quantities of the works are the concrete of the blocks the block specification lists, and the
+other quantities rise with the diameter and the number of holes.
 data/library/README.md ("Round pipes of series 1484") tells which values are fixed and which are ours.
 
 Run it after changing it: python3 scripts/make_round1484_library.py [LIBRARY]. It owns the construction
@@ -99,6 +101,28 @@ def spacing(d):
     return r3(mouth(d, 1 if d > 0.999 else 0) + 2 * WALL[d] + (0.2 if d > 0.999 else 0.3))
 
 
+def cradle_width(d):
+    """The width of a cradle block under a pipe line (and of the block under a raised head's link)."""
+    return r3(outer(d) + 0.3)
+
+
+def slab_width(d):
+    """The width of a railway lower slab under a cradle."""
+    return r3(outer(d) + 0.4)
+
+
+# The height of the upper wing blocks a raised head stacks on its wings.
+UPPER_WING = 0.6
+
+
+def wing_height(d, head):
+    """The wings' height at the portal: that of the wing block of a large pipe, and of the upper block
+    with it at a raised head; the earth slope's height beside a small pipe's portal."""
+    if d < 0.999:
+        return r3(d + WALL[d] + 0.4)
+    return r3(outer(d) + 0.2 + (UPPER_WING if head else 0.0))
+
+
 def fill_rows(build, d, limit):
     """(fill, mark suffix) of the foundation rows of one foundation type, the last at its limit."""
     classes = CLASSES[build].get(d, BIG_CLASSES)
@@ -175,19 +199,34 @@ class Marks:
         return self.blocks.add("ЗК%d.132" % (14 + LARGE.index(d)), SECTION,
                                cone_ring(d, mouth(d, 1), WALL[d], 1.32))
 
+    def pair(self, mark, kind, shape):
+        """A pair of blocks, right and left: both are registered under their own marks ("…п", "…л"); the
+        row's entry holds the pair mark ("…пл") that names them."""
+        self.blocks.add(mark + "п", kind, shape)
+        self.blocks.add(mark + "л", kind, shape)
+        return mark + "пл"
+
+    def volume(self, mark):
+        """The concrete of one block of Mark (one block of a pair for a pair mark)."""
+        return self.blocks.rows[mark[:-1] if mark.endswith("пл") else mark]["VOLUME"]
+
+    def concrete(self, entries):
+        """The concrete of row entries {name: (mark, count)}: every block counted."""
+        return sum(count * self.volume(mark) for mark, count in entries.values())
+
     def cradle(self, d, section):
-        """The cradle block under a 2.01 m or 3.02 m section."""
+        """The cradle block under a 2.01 m or 3.02 m section, as long as the section."""
         return self.blocks.add("БЛ%d.%s" % (1 + LARGE.index(d), section), OTHER,
-                               box(outer(d) + 0.3, 0.25, int(section) // 100))
+                               box(cradle_width(d), 0.25, int(section) / 100.0))
 
     def slab(self, d, section):
-        """The lower slab under a railway section on precast foundation type 2."""
+        """The lower slab under a railway section on precast foundation type 2, as long as the section."""
         return self.blocks.add("БЛ%d.%s" % (5 + LARGE.index(d), section), OTHER,
-                               box(outer(d) + 0.4, 0.5, int(section) // 100))
+                               box(slab_width(d), 0.5, int(section) / 100.0))
 
     def head_block(self, d):
         """The block under a raised head's link."""
-        return self.blocks.add("БЛ%d" % (9 + LARGE.index(d)), OTHER, box(outer(d) + 0.3, 0.25, 1.32))
+        return self.blocks.add("БЛ%d" % (9 + LARGE.index(d)), OTHER, box(cradle_width(d), 0.25, 1.32))
 
     def portal(self, d, n):
         """The portal wall of a pipe line (a large pipe), of a single small pipe, or the pair of portal
@@ -196,25 +235,50 @@ class Marks:
             return self.blocks.add("СТК%d" % (4 + LARGE.index(d)), PORTAL, box(outer(d) + 0.8, 0.35, outer(d) + 0.6))
         if n == 1:
             return self.blocks.add("СТК%d" % (1 if d < 0.6 else 2), PORTAL, box(outer(d) + 1.0, 0.3, outer(d) + 0.5))
-        return self.blocks.add("СТК3пл", PORTAL, box(outer(d) + 0.8, 0.3, outer(d) + 0.5))
+        return self.pair("СТК3", PORTAL, box(outer(d) + 0.8, 0.3, outer(d) + 0.5))
 
     def middle_portal(self, d):
         return self.blocks.add("СТК8", PORTAL, box(outer(d) + 0.4, 0.3, outer(d) + 0.5))
 
     def upper_portal(self, d):
-        """The second portal block of the 2 m pipe."""
-        return self.blocks.add("СТК9", PORTAL, box(outer(d) + 0.8, 0.35, 0.6))
+        """The second portal block of the 2 m pipe (raised heads only): its head wall's cornice, from the
+        wall's body (as high as the mouth) up to the wall's top."""
+        return self.blocks.add("СТК9", PORTAL, box(outer(d) + 0.8, 0.35, wing_height(d, 1) + 0.4 - mouth(d, 1)))
 
     def wing(self, d):
-        """A pair of wing walls by the diameter (its mark less two characters + "п" and "л")."""
-        return self.blocks.add("СТК%dпл" % (10 + LARGE.index(d)), WING, box(1.2 * d + 0.3, 0.3, 1.2 * d + 0.5))
+        """A pair of wing walls by the diameter, "length x thickness x height", as high as the wings of a
+        normal head."""
+        return self.pair("СТК%d" % (10 + LARGE.index(d)), WING, box(1.2 * d + 0.3, 0.3, wing_height(d, 0)))
 
     def upper_wing(self, d):
-        """The pair of upper wing blocks a raised head adds."""
-        return self.blocks.add("СТК%dпл" % (15 if d > 1.999 else 14), WING, box(1.2 * d + 0.3, 0.3, 0.6))
+        """The pair of upper wing blocks a raised head stacks on its wings."""
+        return self.pair("СТК%d" % (15 if d > 1.999 else 14), WING, box(1.2 * d + 0.3, 0.3, UPPER_WING))
 
 
 # ------------------------------------------------------------------------------------------ the rows
+
+# The works quantities' fields that are precast concrete (the works table adds them up into its precast
+# total, fields 5 to 13, of the foundation row (by build and foundation type; "A", "T" or "B" tells which
+# length the works multiply it by) and of the pipe rows at the heads (per head); every other of them is 0.
+# Links: B x the links' concrete per metre, the nominal length being the links' own.
+PRECAST_FOUNDATION = {
+    ("road", 0): {"LINKS": 28, "ZERO": [84, 92]},
+    ("road", 1): {"LINKS": 28, "CRADLE_T": 124, "ZERO": [140, 148]},
+    ("road", 3): {"LINKS": 28, "ZERO": [204, 212, 220]},
+    ("railway", 1): {"LINKS": 28, "CRADLE_B": 76, "ZERO": [92, 100]},
+    ("railway", 2): {"LINKS": 28, "CRADLE_B": 156, "SLAB_B": 188, "ZERO": [172, 180]},
+    ("railway", 3): {"LINKS": 28, "ZERO": [244, 252, 260]},
+}
+# Per head: the portal and wing blocks, the head links, the block under a raised head's link (where the
+# block specification lists it), the zeros.
+PRECAST_PIPE = {
+    ("road", 0): {"BLOCKS": 12, "HLINK": 36, "ZERO": [44, 84]},
+    ("road", 1): {"BLOCKS": 108, "HLINK": 132, "HBLK": 140, "ZERO": [148]},
+    ("road", 3): {"BLOCKS": 204, "HLINK": 236, "ZERO": [228, 244, 252]},
+    ("railway", 1): {"BLOCKS": 12, "HLINK": 44, "HBLK": 60, "ZERO": [36, 52]},
+    ("railway", 3): {"BLOCKS": 116, "HLINK": 148, "ZERO": [140, 156, 164]},
+}
+
 
 def foundation_rows(build, basis, marks):
     railway = build == "railway"
@@ -243,6 +307,17 @@ def foundation_rows(build, basis, marks):
                         entries["C302"] = (marks.slab(d, "302"), n)
                 for name, (mark, count) in entries.items():
                     row["MARK" + name], row["CNT" + name] = mark, count
+                # The precast fields: the concrete of the section's blocks per metre of its length.
+                fields = PRECAST_FOUNDATION[(build, basis)]
+                row["Q%03d" % fields["LINKS"]] = r3(n * marks.volume(link))
+                for key, name, nominal in (("CRADLE_T", "B", False), ("CRADLE_B", "B", True), ("SLAB_B", "C", True)):
+                    if key in fields:
+                        # Per metre of the sections themselves (T) or of their nominal lengths (B, 2.0 m
+                        # under a 2.01 m section): the blocks under the 2.01 m sections set it.
+                        per = n * marks.volume(entries[name + "201"][0]) / (2.0 if nominal else 2.01)
+                        row["Q%03d" % fields[key]] = round(per, 6)
+                for offset in fields["ZERO"]:
+                    row["Q%03d" % offset] = 0.0
                 rows.append(row)
     return layout, rows
 
@@ -269,8 +344,27 @@ def pipe_rows(build, head, marks):
                 entries["PORT2"] = (marks.middle_portal(d), 1)
             for name, (mark, count) in entries.items():
                 row["MARK" + name], row["CNT" + name] = mark, count
+            # The precast fields of every foundation type (its own places in the row): one head's blocks.
+            for (b, basis), fields in PRECAST_PIPE.items():
+                if b != build:
+                    continue
+                def of(*names):
+                    return r3(marks.concrete({k: v for k, v in entries.items() if k in names}))
+                row["Q%03d" % fields["BLOCKS"]] = of("PORT", "PORT2", "WING", "WING2")
+                row["Q%03d" % fields["HLINK"]] = of("HLINK")
+                if "HBLK" in fields:
+                    row["Q%03d" % fields["HBLK"]] = of("HBLK")
+                for offset in fields["ZERO"]:
+                    row["Q%03d" % offset] = 0.0
             rows.append(row)
     return layout, rows
+
+
+# The step of the head footing on foundations 1 and 3: the cross-section draws the footing's upper part
+# widening from under the pipe down to its outer corner 0.1 m + (the step - 0.1) above the lower footing,
+# on the lower footing's 1:1 side; a step of 0.1 m puts that corner on the lower footing's top edge, so
+# the footing widens downwards to it instead of reaching out in a beak.
+FOOTING_STEP = 0.1
 
 
 def head_rows(build, head, basis):
@@ -286,26 +380,29 @@ def head_rows(build, head, basis):
             w, e, s = WALL[d], mouth(d, head), spacing(d)
             width = (n - 1) * s + e + 2 * w  # the row of pipe lines at the head
             centre = r3(width + 0.4 if large else width + 0.2)
-            portal = r3(centre + 0.6)
+            wings = wing_height(d, head)
+            # A small pipe's portal holds the 1:1 earth slopes beside it: they reach the ground 0.1 m
+            # outside the outer pipe lines.
+            portal = r3(centre + 0.6) if large else r3(2 * wings + width + 0.2)
             setback = r3(1.2 * e + 0.3) if large else r3(d + 0.25)
             depth = (1.8 if railway else 1.5) + (0.2 if d > 1.999 else 0.0) if large else 1.4
             row = {"HOLES": n, "DIAM": d, "MAXFILL": limits[basis], "WALL": w, "MOUTH": e, "SPACING": s,
                    "BEDLEN": 1.0 if large else 0.6, "FOOTLEN": r3(portal + 0.4), "FOOTDEPTH": r3(depth),
-                   "SETBACK": setback, "WINGH": r3(e + w + 0.2 if large else d + w + 0.4),
-                   "STRUCTH": r3(e + w + 0.6 if large else d + w + 0.5), "WALLSPAN": portal,
+                   "SETBACK": setback, "WINGH": wings,
+                   "STRUCTH": r3(wings + 0.4 if large else d + w + 0.5), "WALLSPAN": portal,
                    "CENTREW": centre, "WINGSPREAD": r3(0.5 * setback) if large else 0.0}
             bedding = r3(0.2 * d)
             if basis == 0:
                 row.update({"BEDW": r3((n - 1) * s + d), "BEDH": bedding, "STEPH": 0.5, "HBEDH": r3(0.2 * e)})
             elif basis == 3:
                 row.update({"CRADLEW": r3(width + 0.4), "CRADLEH": 0.7 if railway else 0.3, "BEDH": bedding,
-                            "FILLABOVE": 0.2, "STEPH": 0.5})
+                            "FILLABOVE": 0.2, "STEPH": FOOTING_STEP})
             else:
-                row.update({"BASEW": r3(width + 0.4), "CRADLEW": r3(d + 2 * w + 0.1), "FILLABOVE": 0.2})
+                row.update({"BASEW": r3(width + 0.4), "CRADLEW": cradle_width(d), "FILLABOVE": 0.2})
                 if basis == 1:
-                    row["STEPH"] = 0.5
+                    row["STEPH"] = FOOTING_STEP
                 else:
-                    row["SLABW"] = r3(d + 2 * w + 0.2)
+                    row["SLABW"] = slab_width(d)
             rows.append(row)
     return rows
 

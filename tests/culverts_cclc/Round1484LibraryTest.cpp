@@ -280,12 +280,37 @@ protected:
             EXPECT_TRUE(UpperMarks.insert(row.Text(0).toUpper()).second)
                 << "twice: " << row.Text(0).toStdString();
             BlockMarks.insert(row.Text(0));
+            SizeTexts[row.Text(0)] = row.Text(15, 20);
             EXPECT_GT(
                 ParseBlockSize(CharFieldToStr(reinterpret_cast<const uint8_t*>(row.Bytes.data()) + 15, 20)),
                 0.0)
                 << row.Text(0).toStdString();
             EXPECT_GT(row.Dbl(45), 0.0) << row.Text(0).toStdString();
         }
+    }
+
+    // Every row of the table below Path (rows of Size bytes), walked with Each.
+    void EachRow(std::initializer_list<QUuid> path, int size, const std::function<void(const TRow&)>& each) const {
+        const TNode* node = Walk(C, path);
+        ASSERT_TRUE(node && node->GetTable());
+        ASSERT_EQ(node->GetTable()->RecSize(), size);
+        TRow row{std::vector<char>(size_t(size))};
+        for (int32_t i = 0; i < node->GetTable()->RowCount(); ++i) {
+            node->GetTable()->GetRecord(i, row.Bytes.data());
+            each(row);
+        }
+    }
+    // The sizes (m) of a block's size text, in its order.
+    std::vector<double> BlockSizes(const QString& mark) const {
+        std::vector<double> sizes;
+        const auto found = SizeTexts.find(mark);
+        if (found == SizeTexts.end()) {
+            ADD_FAILURE() << mark.toStdString() << " is no block";
+            return sizes;
+        }
+        for (const QString& part : found->second.split(QStringLiteral("х")))
+            sizes.push_back(part.toDouble() / 100);
+        return sizes;
     }
 
     // A named mark: in the block table, and 15 characters at most of code page 866.
@@ -301,6 +326,7 @@ protected:
     const TNode* C = nullptr;
     std::set<QString> BlockMarks;
     std::set<QString> UpperMarks;
+    std::map<QString, QString> SizeTexts;
 };
 
 TCulvertConstructions* Round1484LibraryTest::Library = nullptr;
@@ -480,8 +506,13 @@ TEST_F(Round1484LibraryTest, HoldsEveryRowTheVariantLooksUp) {
                     if (!pipe)
                         continue;
                     for (int offset : build.PipeEntries)
-                        if (pipe->Int(offset + 15) > 0)
-                            ExpectBlock(pipe->Text(offset));
+                        if (pipe->Int(offset + 15) > 0) {
+                            const QString mark = pipe->Text(offset);
+                            for (const QString& block : mark.endsWith(QStringLiteral("пл")) ? PairMarks(mark)
+                                                                                           : std::vector{mark}) {
+                                ExpectBlock(block);
+                            }
+                        }
                     if (railway)
                         continue;
                     // The marks the 3D model file writes: 327 of small pipes in a row stands for a pair, as
@@ -502,6 +533,180 @@ TEST_F(Round1484LibraryTest, HoldsEveryRowTheVariantLooksUp) {
                 }
             }
         }
+    }
+}
+
+// Every row of the series' tables follows the rules data/library/README.md states for it, whether or not a
+// variant's lookup reaches it: the blocks are catalogue blocks; pair entries hold pair marks whose right
+// and left blocks are blocks, counting both; a small pipe's portal holds its 1:1 earth slopes beside the
+// pipes; the wings are as high as their blocks, the cradles and slabs as wide as theirs; the head footing
+// widens downwards to the lower footing; and the precast quantities of the works are the blocks' concrete.
+TEST_F(Round1484LibraryTest, EveryRowFollowsTheSeriesRules) {
+    for (const auto& [mark, size] : SizeTexts) {
+        EXPECT_TRUE(Catalogue.count(mark)) << mark.toStdString() << " is no catalogue block";
+    }
+    auto volume = [&](const QString& mark) {
+        double v = 0;
+        TRow row{std::vector<char>(65)};
+        const TArray* table = C->FindChild(Blocks)->GetTable();
+        for (int32_t i = 0; i < table->RowCount(); ++i) {
+            table->GetRecord(i, row.Bytes.data());
+            if (row.Text(0) == mark)
+                v = row.Dbl(45);
+        }
+        EXPECT_GT(v, 0.0) << mark.toStdString();
+        return v;
+    };
+    // The concrete of an entry: its count of blocks, a pair's right and left ones alike.
+    auto concrete = [&](const TRow& row, int offset) {
+        const int32_t count = row.Int(offset + 15);
+        if (count <= 0)
+            return 0.0;
+        const QString mark = row.Text(offset);
+        return count * volume(mark.endsWith(QStringLiteral("пл")) ? PairMarks(mark)[0] : mark);
+    };
+    for (const TBuild& build : Builds) {
+        const bool railway = QLatin1String(build.Name) == QLatin1String("railway");
+        // Pipe rows by head type and (hole count, diameter).
+        std::map<std::tuple<int, int, double>, TRow> pipes;
+        for (int head : railway ? std::vector{1} : std::vector{0, 1})
+            EachRow({build.Root, Pipes, HeadBranch[head]}, build.PipeSize, [&](const TRow& row) {
+                const int n = row.Int(0);
+                const double d = row.Dbl(4);
+                SCOPED_TRACE(QStringLiteral("%1 pipe D=%2 n=%3 head=%4").arg(QLatin1String(build.Name)).arg(d).arg(n).arg(head).toStdString());
+                pipes.emplace(std::tuple{head, n, d}, row);
+                for (int offset : build.PipeEntries) {
+                    if (row.Int(offset + 15) <= 0)
+                        continue;
+                    const QString mark = row.Text(offset);
+                    const bool wings = railway ? offset == 258 || offset == 277 : offset == 365 || offset == 384;
+                    const bool pairEntry = wings || (!railway && offset == 327 && d < 0.999 && n > 1);
+                    EXPECT_EQ(mark.endsWith(QStringLiteral("пл")), pairEntry) << offset << " " << mark.toStdString();
+                    if (pairEntry) {
+                        EXPECT_EQ(row.Int(offset + 15) % 2, 0) << "a right and a left block each";
+                        for (const QString& block : PairMarks(mark))
+                            ExpectBlock(block);
+                    } else {
+                        ExpectBlock(mark);
+                    }
+                }
+                // Per head, the precast fields of every foundation type's works: the portal and wing
+                // blocks, the head links, the block under the head links where the specification lists it.
+                const int port2 = railway ? 0 : 346, hblk = railway ? 296 : 403;
+                const int portal = railway ? 239 : 327, wing = railway ? 258 : 365, wing2 = railway ? 277 : 384;
+                const int hlink = railway ? 220 : 308;
+                const double blocks = concrete(row, portal) + (port2 ? concrete(row, port2) : 0) +
+                                      concrete(row, wing) + concrete(row, wing2);
+                struct TPlaces {
+                    int Blocks, Links, Under;
+                    std::vector<int> Zero;
+                };
+                const std::vector<TPlaces> places =
+                    railway ? std::vector<TPlaces>{{12, 44, 60, {36, 52}}, {116, 148, 0, {140, 156, 164}}}
+                            : std::vector<TPlaces>{{12, 36, 0, {44, 84}}, {108, 132, 140, {148}},
+                                                   {204, 236, 0, {228, 244, 252}}};
+                for (const TPlaces& at : places) {
+                    EXPECT_NEAR(row.Dbl(at.Blocks), blocks, 0.0006) << at.Blocks;
+                    EXPECT_NEAR(row.Dbl(at.Links), concrete(row, hlink), 0.0006) << at.Links;
+                    if (at.Under) {
+                        EXPECT_NEAR(row.Dbl(at.Under), concrete(row, hblk), 0.0006) << at.Under;
+                    }
+                    for (int zero : at.Zero) {
+                        EXPECT_EQ(row.Dbl(zero), 0.0) << zero;
+                    }
+                }
+            });
+        // Foundation rows by foundation type and (hole count, diameter).
+        std::map<std::tuple<int, int, double>, TRow> foundations;
+        for (int basis : railway ? std::vector{1, 2, 3} : std::vector{0, 1, 3})
+            EachRow({build.Root, Links, BasisBranch[basis]}, build.FoundationSize, [&](const TRow& row) {
+                const int n = row.Int(0);
+                const double d = row.Dbl(4);
+                SCOPED_TRACE(QStringLiteral("%1 foundation D=%2 n=%3 basis=%4").arg(QLatin1String(build.Name)).arg(d).arg(n).arg(basis).toStdString());
+                foundations.emplace(std::tuple{basis, n, d}, row);
+                for (int offset : build.FoundationEntries)
+                    if (row.Int(offset + 15) > 0)
+                        ExpectBlock(row.Text(offset));
+                // The links' concrete per metre of links; the blocks under the sections per metre of
+                // section (the road's works multiply it by the sections' own length) or of nominal length
+                // (the railway's), set by the 2.01 m sections.
+                const int link = railway ? 292 : (basis == 0 ? 252 : 271);
+                EXPECT_NEAR(row.Dbl(28), n * volume(row.Text(link)), 0.0006);
+                auto perMetre = [&](int entry, double length) {
+                    return row.Int(entry + 15) * volume(row.Text(entry)) / length;
+                };
+                if (!railway && basis == 1) {
+                    EXPECT_NEAR(row.Dbl(124), perMetre(290, 2.01), 1e-5);
+                }
+                if (railway && basis == 1) {
+                    EXPECT_NEAR(row.Dbl(76), perMetre(311, 2.0), 1e-5);
+                }
+                if (railway && basis == 2) {
+                    EXPECT_NEAR(row.Dbl(156), perMetre(311, 2.0), 1e-5);
+                    EXPECT_NEAR(row.Dbl(188), perMetre(330, 2.0), 1e-5);
+                }
+                const std::map<std::pair<bool, int>, std::vector<int>> zero = {
+                    {{false, 0}, {84, 92}},  {{false, 1}, {140, 148}}, {{false, 3}, {204, 212, 220}},
+                    {{true, 1}, {92, 100}},  {{true, 2}, {172, 180}},  {{true, 3}, {244, 252, 260}}};
+                for (int offset : zero.at({railway, basis})) {
+                    EXPECT_EQ(row.Dbl(offset), 0.0) << offset;
+                }
+            });
+        // Head rows.
+        for (int head : railway ? std::vector{1} : std::vector{0, 1})
+            for (int basis : railway ? std::vector{1, 2, 3} : std::vector{0, 1, 3})
+                EachRow({build.Root, Heads, HeadBranch[head], BasisBranch[basis]}, basis == 3 ? 156 : 148,
+                        [&](const TRow& row) {
+                    const int n = row.Int(0);
+                    const double d = row.Dbl(4);
+                    SCOPED_TRACE(QStringLiteral("%1 head D=%2 n=%3 head=%4 basis=%5").arg(QLatin1String(build.Name)).arg(d).arg(n).arg(head).arg(basis).toStdString());
+                    const THeadPlaces& at = HeadPlaces[basis];
+                    const int later = basis == 0 ? 0 : basis == 1 ? 8 : 16;
+                    const double w = row.Dbl(20), e = row.Dbl(28), s = row.Dbl(at.Spacing);
+                    const double lines = (n - 1) * s + e + 2 * w;
+                    const double wingHeight = row.Dbl(92 + later);
+                    if (d < 0.999) {
+                        // The 1:1 slopes from the portal's top corners reach the ground 0.1 m outside
+                        // the outer pipe lines.
+                        EXPECT_GE(row.Dbl(at.WallSpacing), 2 * wingHeight + lines + 0.2 - 0.001);
+                    } else {
+                        const auto pipe = pipes.find(std::tuple{head, n, d});
+                        ASSERT_NE(pipe, pipes.end());
+                        double blocks = 0;
+                        for (int offset : railway ? std::vector{258, 277} : std::vector{365, 384})
+                            if (pipe->second.Int(offset + 15) > 0)
+                                blocks += BlockSizes(PairMarks(pipe->second.Text(offset))[0]).back();
+                        EXPECT_NEAR(wingHeight, blocks, 0.0005) << "the wings' height";
+                    }
+                    if (basis == 1 || basis == 2) {
+                        const auto foundation = foundations.find(std::tuple{basis, n, d});
+                        ASSERT_NE(foundation, foundations.end());
+                        const double cradle = row.Dbl(44);
+                        EXPECT_NEAR(cradle, BlockSizes(foundation->second.Text(railway ? 311 : 290)).front(), 0.0005);
+                        if (head == 1) {
+                            const auto pipe = pipes.find(std::tuple{head, n, d});
+                            ASSERT_NE(pipe, pipes.end());
+                            EXPECT_NEAR(cradle, BlockSizes(pipe->second.Text(railway ? 296 : 403)).front(), 0.0005);
+                        }
+                        if (basis == 2) {
+                            EXPECT_NEAR(row.Dbl(52), BlockSizes(foundation->second.Text(330)).front(), 0.0005);
+                        }
+                    }
+                    if (!railway && (basis == 1 || basis == 3) && d > 0.999) {
+                        // The road head footing of the cross-section, right half, from the centre line:
+                        // its top edge (half width Lc/2) at the base slab, its outer corner (Ld/2) at
+                        // depth K + 0.1 − Fs, the lower footing's top corner at K, FL/2 + Hf − K out. The
+                        // corner lies on the lower footing's top edge, not out beyond it: a footing, no
+                        // beak; its own top edge has a width; the portal's block stays inside it.
+                        const double fs = row.Dbl(132 + later), fl = row.Dbl(68 + later), hf = row.Dbl(76 + later);
+                        const double wp = row.Dbl(at.WallSpacing), k = 1.22;
+                        const double ld = 2 * (fs + hf - k - 0.1) + fl, lc = ld - 2 * (0.1 + k - fs);
+                        EXPECT_NEAR(k + 0.1 - fs, k, 1e-9) << "the outer corner's depth";
+                        EXPECT_LE(ld / 2, fl / 2 + hf - k + 1e-9);
+                        EXPECT_GT(lc / 2, 0.0);
+                        EXPECT_LT(wp / 2, fl / 2 + hf - k);
+                    }
+                });
     }
 }
 

@@ -36,6 +36,19 @@ inline const QUuid FoundationTypes[4] = {QUuid::fromString(u"{C76012B5-09C9-4F47
 inline const QUuid FoundedFallback = QUuid::fromString(u"{6744F843-BC97-48B5-9A7F-E345EB9E9E98}");
 } // namespace round1484guids
 
+// Pair marks. A block entry of a pipe row that stands for a left and a right block (the wings, and the
+// portal of a row of small pipes) holds a mark ending in "пл", such as "СТК11пл": less those two
+// characters, with "п" it names the right block and with "л" the left one ("СТК11п", "СТК11л"), both in
+// the series' catalogue.
+namespace round1484pairs {
+// Whether Mark is a pair mark.
+bool IsPairMark(const QString& mark);
+// The right block's mark: the mark less its last two characters, then "п".
+QString RightOfPair(const QString& mark);
+// The left block's mark: the right block's with its last character replaced by "л".
+QString LeftOfPair(const QString& mark);
+} // namespace round1484pairs
+
 class TRoundCulvertVariant1484 : public TCustomRoundCulvertVariant {
 public:
     // Foundation-row fields and the bytes the lookup needs.

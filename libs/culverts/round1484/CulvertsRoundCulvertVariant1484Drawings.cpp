@@ -281,18 +281,30 @@ void TRoundCulvertVariant1484::DrawInletFacade(TDwgMaker& maker, TCadFrame& rect
     const double frost = culvert ? culvert->FrostZone() : 0;
     const double Hf = std::max(hr.FootingDepth, frost + 0.25);
 
-    // The marks: the wings' first three characters with "л" (left) and "п" (right), the second wing
-    // block's joined when there is one; the portal's, with the road's second portal block.
+    // The marks: the left and right blocks the wings' pair marks name (a mark that is no pair mark: its
+    // first three characters with "л" and "п"), the second wing blocks' joined when there are any; the
+    // portal's, with the road's second portal block.
     const int32_t wingAt = railway ? 258 : 365, wing2At = railway ? 277 : 384, portalAt = railway ? 239 : 327;
-    const QString wing = MarkAt(pipe, wingAt).left(3), wing2 = MarkAt(pipe, wing2At).left(3);
-    QString WL = wing + QStringLiteral("л"), WR = wing + QStringLiteral("п");
+    auto side = [](const QString& mark, bool left) {
+        if (round1484pairs::IsPairMark(mark))
+            return left ? round1484pairs::LeftOfPair(mark) : round1484pairs::RightOfPair(mark);
+        return mark.left(3) + (left ? QStringLiteral("л") : QStringLiteral("п"));
+    };
+    const QString wing = MarkAt(pipe, wingAt), wing2 = MarkAt(pipe, wing2At);
+    QString WL = side(wing, true), WR = side(wing, false);
     if (pipe.Int32(wing2At + 15) > 0) {
-        WL += QStringLiteral(", ") + wing2 + QStringLiteral("л");
-        WR += QStringLiteral(", ") + wing2 + QStringLiteral("п");
+        WL += QStringLiteral(", ") + side(wing2, true);
+        WR += QStringLiteral(", ") + side(wing2, false);
     }
-    QString PL = MarkAt(pipe, portalAt);
+    // A portal of a row of small pipes is a pair of blocks: both are named.
+    auto blocks = [](const QString& mark) {
+        return round1484pairs::IsPairMark(mark)
+                   ? round1484pairs::LeftOfPair(mark) + QStringLiteral(", ") + round1484pairs::RightOfPair(mark)
+                   : mark;
+    };
+    QString PL = blocks(MarkAt(pipe, portalAt));
     if (!railway && pipe.Int32(346 + 15) > 0)
-        PL += QStringLiteral(", ") + MarkAt(pipe, 346);
+        PL += QStringLiteral(", ") + blocks(MarkAt(pipe, 346));
 
     // [a, b]: a metres right of the facade's left edge, b metres above the ground line.
     const double X0 = left + FacadeMarginX, Y0 = top - GetInletStructureHeight() * S - FacadeMarginY;

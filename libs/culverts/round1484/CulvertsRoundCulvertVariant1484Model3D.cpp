@@ -25,16 +25,22 @@ struct TElement {
     bool Axis;     // a single element on the axis: its z is the fixed text 0.0
 };
 
-// The marks a pair mark stands for: the right block (less the last two characters, with "п") and the
-// left block (the right one's last character replaced by "л").
-QString RightOfPair(const QString& mark) {
-    return mark.chopped(std::min<qsizetype>(2, mark.size())) + QStringLiteral("п");
-}
-QString LeftOfPair(const QString& mark) {
-    return RightOfPair(mark).chopped(1) + QStringLiteral("л");
-}
+using round1484pairs::LeftOfPair;
+using round1484pairs::RightOfPair;
 
 } // namespace
+
+bool round1484pairs::IsPairMark(const QString& mark) {
+    return mark.size() > 2 && mark.endsWith(QStringLiteral("пл"));
+}
+
+QString round1484pairs::RightOfPair(const QString& mark) {
+    return mark.chopped(std::min<qsizetype>(2, mark.size())) + QStringLiteral("п");
+}
+
+QString round1484pairs::LeftOfPair(const QString& mark) {
+    return RightOfPair(mark).chopped(1) + QStringLiteral("л");
+}
 
 void TRoundCulvertVariant1484::Make3DModel(const QString& fileName) {
     if (IsRailway() || IsReconstruction())
@@ -52,7 +58,12 @@ void TRoundCulvertVariant1484::Make3DModel(const QString& fileName) {
     FindPipeRecord(p2, secondHead);
     TLibraryRow h1(HeadRowSize());
     FindHeadRecord(h1, firstHead, true);
+    TLibraryRow h2(HeadRowSize());
+    FindHeadRecord(h2, secondHead, true);
     const double spacing = h1.Double(FBasisType == 3 ? 60 : 52);
+    // The top of each head wall's body, where the second portal block (the cornice of the 2 m pipe's
+    // head) stands.
+    const double wallTop1 = h1.Double(28), wallTop2 = h2.Double(28);
     const double wallSpacing = HeadField(firstHead, WallSpacing);
     const double setback = HeadField(firstHead, Setback);
     const double y2 = HeadField(secondHead, WallSpacing);
@@ -79,10 +90,12 @@ void TRoundCulvertVariant1484::Make3DModel(const QString& fileName) {
     for (int32_t k = 0; k < n; ++k)
         lines.push_back((n - 1) * spacing / 2 - k * spacing);
 
-    double x = -GetInletEndOffset();
+    // Every element stands where the longitudinal section draws its block: the head block (or the slope
+    // cone) lies before the portal, so the portal stands one setback from the pipe's end, whatever the
+    // diameter.
+    double x = -GetInletEndOffset() + setback;
     // The first head.
     if (large) {
-        x += setback;
         const double w = wallSpacing / 2;
         for (int32_t entry : {365, 384}) {
             if (entry == 384 && count(p1, 384) <= 0)
@@ -90,8 +103,11 @@ void TRoundCulvertVariant1484::Make3DModel(const QString& fileName) {
             place(RightOfPair(mark(p1, entry)), x, 0, -w, true);
             place(LeftOfPair(mark(p1, entry)), x, 0, w, true);
         }
-        for (double q : lines)
+        for (double q : lines) {
             place(mark(p1, 327), x, 0, -q, false);
+            if (count(p1, 346) > 0)
+                place(mark(p1, 346), x, wallTop1, -q, false);
+        }
         x += 0.36;
     } else {
         if (n == 1) {
@@ -150,7 +166,8 @@ void TRoundCulvertVariant1484::Make3DModel(const QString& fileName) {
         x += 3.02 + g;
     }
 
-    // The second head.
+    // The second head. A raised head's link ends 1.32 m on; its wall stands a joint after it, as after
+    // the last section of a normal head.
     if (secondHead == 1) {
         x += 1.32;
         for (double q : lines) {
@@ -158,6 +175,7 @@ void TRoundCulvertVariant1484::Make3DModel(const QString& fileName) {
             if (founded1)
                 place(mark(p2, 403), x, -(t + 0.01), q, true);
         }
+        x += g;
     }
     if (!large) {
         x += 0.15 - g;
@@ -172,8 +190,11 @@ void TRoundCulvertVariant1484::Make3DModel(const QString& fileName) {
         }
     } else {
         x += 0.36 - g;
-        for (double q : lines)
+        for (double q : lines) {
             place(mark(p2, 327), x, 0, q, true);
+            if (count(p2, 346) > 0)
+                place(mark(p2, 346), x, wallTop2, q, true);
+        }
         const double w = y2 / 2;
         for (int32_t entry : {365, 384}) {
             if (entry == 384 && count(p2, 384) <= 0)

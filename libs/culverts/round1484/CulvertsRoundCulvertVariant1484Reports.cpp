@@ -272,10 +272,21 @@ void TRoundCulvertVariant1484::FillBlockSpecificationRows(TArray& data) {
     const bool railway = IsRailway();
     TLibraryRow f(FoundationTableRowSize());
     FindFoundationRecord(f);
+    // A pair entry's blocks are listed by their own marks, half of its count each (the right block
+    // first, which takes the odd one).
     auto entry = [&](const TLibraryRow& row, int32_t mark, int32_t times) {
         const int32_t count = row.Int32(mark + 15);
-        if (count > 0 && times > 0)
-            AddSpecificationBlock(data, PrecastBlockMark(row.Bytes().constData() + mark), times * count);
+        if (count <= 0 || times <= 0)
+            return;
+        const QString text = PrecastBlockMark(row.Bytes().constData() + mark);
+        if (!round1484pairs::IsPairMark(text)) {
+            AddSpecificationBlock(data, text, times * count);
+            return;
+        }
+        const int32_t left = times * count / 2;
+        AddSpecificationBlock(data, round1484pairs::RightOfPair(text), times * count - left);
+        if (left > 0)
+            AddSpecificationBlock(data, round1484pairs::LeftOfPair(text), left);
     };
 
     const TCounts n = CountSections(FSegments, 0, FSegments.size());

@@ -56,7 +56,8 @@ QString PipeMark(int32_t offset, int32_t headType) {
     return QStringLiteral("P%1").arg(offset) + (headType == 0 ? QStringLiteral("N") : QStringLiteral("R"));
 }
 bool IsPairEntry(bool railway, int32_t offset) {
-    return railway ? offset == 239 || offset == 391 : offset == 327 || offset == 346 || offset == 365 || offset == 384;
+    return railway ? offset == 258 || offset == 277 || offset == 391
+                   : offset == 327 || offset == 346 || offset == 365 || offset == 384;
 }
 
 void BuildTree1484(TCulvertConstruction& construction, const TTree1484& tree) {
@@ -110,12 +111,14 @@ void BuildTree1484(TCulvertConstruction& construction, const TTree1484& tree) {
                         qToLittleEndian<double>(1000.0 * head + b, row.data() + b);
                     for (int32_t offset : pipeEntries) {
                         QString m = PipeMark(offset, head);
-                        if (IsPairEntry(railway, offset)) {
+                        const bool pair = IsPairEntry(railway, offset);
+                        if (pair) {
                             marks.insert(m + QStringLiteral("п"));
                             marks.insert(m + QStringLiteral("л"));
                             m += QStringLiteral("пл");
                         }
-                        PutMark(row, offset, m, 1);
+                        // A pair entry counts its right and its left block.
+                        PutMark(row, offset, m, pair ? 2 : 1);
                         marks.insert(m);
                     }
                     pipeRows.push_back(row);

@@ -10,8 +10,8 @@
 // rows (156 bytes on the monolithic foundation, 148 on the others) under both head nodes and every offered
 // foundation type whose doubles from 20 on hold their own offset / 100 (normal heads) or / 50 (raised
 // heads), so a field read at 84, 92 or 100 tells which place was read. Block entries: foundation rows "F<offset>" (count 1; 2 at the second entries), pipe rows
-// "P<offset>N" / "P<offset>R" by head (count 1), the pair entries (road 327, 346, 365, 384; railway 239,
-// 391) as pair marks "P<offset>Nпл"; every mark and every mark a pair stands for is in the block table.
+// "P<offset>N" / "P<offset>R" by head (count 1), the pair entries (road 327, 346, 365, 384; railway 258,
+// 277, 391) as pair marks "P<offset>Nпл" counting 2 (a right and a left block); every mark and every mark a pair stands for is in the block table.
 #pragma once
 
 #include "culverts/model/CulvertsConstructionLibraryNode.h"

@@ -77,7 +77,9 @@ protected:
 };
 
 // One 0.75 m line without foundation, gradient 0, three 1.0 m sections: the heads are single elements on
-// the axis (the 0.15 m end, then 0.15 - 0.01), the sections 1.01 apart; the link's mark has its id.
+// the axis, the first a setback (0.84, the normal head row's 84 / 100) in from the pipe's end as the
+// longitudinal section draws its portal, then the 0.15 m end; the sections 1.01 apart; the second head
+// 0.15 - 0.01 after the last joint; the link's mark has its id.
 TEST_F(Round1484Model3DTest, SmallSinglePipeByteForByte) {
     SetRoadEntryMark(Construction, false, 0, 252, QStringLiteral("ЗК14.132"));
     V->Force(0, 0, 1, 0.75);
@@ -96,15 +98,15 @@ TEST_F(Round1484Model3DTest, SmallSinglePipeByteForByte) {
         "|||\"ox\": [1, 0.0,0],",
         "|||\"oy\": [0, 0.0,1],",
         "|||\"items\": {",
-        "||||\"P327Nпл\": {", "|||||\"description\": \"P327Nпл\",", "|||||\"position\": [-5, 0.0, 0.0],",
+        "||||\"P327Nпл\": {", "|||||\"description\": \"P327Nпл\",", "|||||\"position\": [-4.16, 0.0, 0.0],",
         "|||||\"ox\": [1.0, 0.0, 0.0],", "|||||\"oy\": [0.0, 1.0, 0.0]", "||||},",
-        "||||\"ЗК14.132\": {", "|||||\"description\": \"ЗК14.132\",", "|||||\"position\": [-4.85, 0.0, 0],",
+        "||||\"ЗК14.132\": {", "|||||\"description\": \"ЗК14.132\",", "|||||\"position\": [-4.01, 0.0, 0],",
         "|||||\"ox\": [1.0, 0.0, 0.0],", "|||||\"oy\": [0.0, 1.0, 0.0]", "||||},",
-        "||||\"ЗК14.132\": {", "|||||\"description\": \"ЗК14.132\",", "|||||\"position\": [-3.84, 0.0, 0],",
+        "||||\"ЗК14.132\": {", "|||||\"description\": \"ЗК14.132\",", "|||||\"position\": [-3, 0.0, 0],",
         "|||||\"ox\": [1.0, 0.0, 0.0],", "|||||\"oy\": [0.0, 1.0, 0.0]", "||||},",
-        "||||\"ЗК14.132\": {", "|||||\"description\": \"ЗК14.132\",", "|||||\"position\": [-2.83, 0.0, 0],",
+        "||||\"ЗК14.132\": {", "|||||\"description\": \"ЗК14.132\",", "|||||\"position\": [-1.99, 0.0, 0],",
         "|||||\"ox\": [1.0, 0.0, 0.0],", "|||||\"oy\": [0.0, 1.0, 0.0]", "||||},",
-        "||||\"P327Nпл\": {", "|||||\"description\": \"P327Nпл\",", "|||||\"position\": [-1.68, 0.0, 0.0],",
+        "||||\"P327Nпл\": {", "|||||\"description\": \"P327Nпл\",", "|||||\"position\": [-0.84, 0.0, 0.0],",
         "|||||\"ox\": [-1.0, 0.0, 0.0],", "|||||\"oy\": [0.0, 1.0, 0.0]", "||||}",
         "|||}",
         "||}",
@@ -121,7 +123,9 @@ TEST_F(Round1484Model3DTest, SmallSinglePipeByteForByte) {
 
 // Three 1.25 m lines with raised heads on foundation type 1, 10 per mille (the outlet head first), a 2.01
 // and a 3.02 m section. Raised head rows hold offset / 50: line spacing 1.04 (52), wall spacing 2.32
-// (116), setback 1.84 (92); the wall 0.12, so blocks lie 0.13 below; joints 0.03.
+// (116), setback 1.84 (92), the head walls' tops 0.56 (28), where the second portal blocks stand; the
+// wall 0.12, so blocks lie 0.13 below; joints 0.03. The second head's walls stand a joint after its
+// links' ends, as the longitudinal section draws them.
 TEST_F(Round1484Model3DTest, RaisedThreeLinePipeByteForByte) {
     V->Force(0, 1, 3, 1.25, 1, 1);
     V->Gradient = 10;
@@ -142,9 +146,10 @@ TEST_F(Round1484Model3DTest, RaisedThreeLinePipeByteForByte) {
     e("P365Rл", "-8.16, 0.0, 1.16", true);
     e("P384Rп", "-8.16, 0.0, -1.16", true);
     e("P384Rл", "-8.16, 0.0, 1.16", true);
-    e("P327Rпл", "-8.16, 0.0, -1.04", false);
-    e("P327Rпл", "-8.16, 0.0, 0", false);
-    e("P327Rпл", "-8.16, 0.0, 1.04", false);
+    for (const char* z : {"-1.04", "0", "1.04"}) {
+        e("P327Rпл", ("-8.16, 0.0, " + QByteArray(z)).constData(), false);
+        e("P346Rпл", ("-8.16, 0.56, " + QByteArray(z)).constData(), false);
+    }
     // Its raised links with their blocks, per line.
     for (const char* q : {"1.04", "0", "-1.04"}) {
         e("P308R", ("-7.8, 0.0, " + QByteArray(q)).constData(), false);
@@ -167,12 +172,14 @@ TEST_F(Round1484Model3DTest, RaisedThreeLinePipeByteForByte) {
         e("P308R", ("-0.0400000000000003, 0.0, " + QByteArray(q)).constData(), true);
         e("P403R", ("-0.0400000000000003, -0.13, " + QByteArray(q)).constData(), true);
     }
-    for (const char* q : {"1.04", "0", "-1.04"})
-        e("P327Rпл", ("0.29, 0.0, " + QByteArray(q)).constData(), true);
-    e("P365Rп", "0.29, 0.0, 1.16", true);
-    e("P365Rл", "0.29, 0.0, -1.16", true);
-    e("P384Rп", "0.29, 0.0, 1.16", true);
-    e("P384Rл", "0.29, 0.0, -1.16", true);
+    for (const char* q : {"1.04", "0", "-1.04"}) {
+        e("P327Rпл", ("0.32, 0.0, " + QByteArray(q)).constData(), true);
+        e("P346Rпл", ("0.32, 0.56, " + QByteArray(q)).constData(), true);
+    }
+    e("P365Rп", "0.32, 0.0, 1.16", true);
+    e("P365Rл", "0.32, 0.0, -1.16", true);
+    e("P384Rп", "0.32, 0.0, 1.16", true);
+    e("P384Rл", "0.32, 0.0, -1.16", true);
     for (size_t k = 0; k < elements.size(); ++k) {
         const auto& [mark, position, reversed] = elements[k];
         lines.push_back("||||\"" + mark + "\": {");
@@ -183,7 +190,7 @@ TEST_F(Round1484Model3DTest, RaisedThreeLinePipeByteForByte) {
         lines.push_back(k + 1 < elements.size() ? "||||}," : "||||}");
     }
     lines.insert(lines.end(), {"|||}", "||}", "|},", "|\"models\": {"});
-    const char* models[] = {"P365Rп", "P365Rл", "P384Rп", "P384Rл", "P327Rпл", "P308R",
+    const char* models[] = {"P365Rп", "P365Rл", "P384Rп", "P384Rл", "P327Rпл", "P346Rпл", "P308R",
                             "P403R",  "F271",   "F290",   "F309",   "F328"};
     for (size_t k = 0; k < std::size(models); ++k) {
         lines.push_back("||\"" + QByteArray(models[k]) + "\": {");
@@ -227,14 +234,15 @@ print(' '.join('%s=%s' % (m, dict(v)['libraryId']) for m, v in top['models']))
     ASSERT_GE(out.size(), 3);
     EXPECT_EQ(out[0], QStringLiteral("Труба \"β\"\\1\tдва"));
     // Two lines: a normal first head (inlet, gradient < 0 puts it first): its wall pairs 365 and 384, two
-    // end links; the 2.01 m sections two links a line each (8), one block a line each (4); the 3.02 m
+    // end links with the second portal blocks on them; the 2.01 m sections two links a line each (8), one block a line each (4); the 3.02 m
     // section three a line (6) and a block a line (2); the raised second head two raised links and two
-    // blocks, two end links, and its wall pairs.
+    // blocks, two end links with their second portal blocks, and its wall pairs.
     QStringList marks = out[1].split(QLatin1Char(' '));
     marks.sort();
     QStringList expectedMarks = {QStringLiteral("F290=4"),     QStringLiteral("F309=6"),
                                  QStringLiteral("F328=2"),     QStringLiteral("P308R=2"),
                                  QStringLiteral("P327Nпл=2"),  QStringLiteral("P327Rпл=2"),
+                                 QStringLiteral("P346Nпл=2"),  QStringLiteral("P346Rпл=2"),
                                  QStringLiteral("P365Nл=1"),   QStringLiteral("P365Nп=1"),
                                  QStringLiteral("P365Rл=1"),   QStringLiteral("P365Rп=1"),
                                  QStringLiteral("P384Nл=1"),   QStringLiteral("P384Nп=1"),
@@ -248,6 +256,7 @@ print(' '.join('%s=%s' % (m, dict(v)['libraryId']) for m, v in top['models']))
                                      "P384Nп=00000000-0000-0000-0000-000000000000 "
                                      "P384Nл=00000000-0000-0000-0000-000000000000 "
                                      "P327Nпл=00000000-0000-0000-0000-000000000000 "
+                                     "P346Nпл=00000000-0000-0000-0000-000000000000 "
                                      "ЗК14.132=472790df-c692-43ff-9bff-aaa1babad22d "
                                      "F290=00000000-0000-0000-0000-000000000000 "
                                      "F309=00000000-0000-0000-0000-000000000000 "
@@ -255,6 +264,7 @@ print(' '.join('%s=%s' % (m, dict(v)['libraryId']) for m, v in top['models']))
                                      "P308R=00000000-0000-0000-0000-000000000000 "
                                      "P403R=00000000-0000-0000-0000-000000000000 "
                                      "P327Rпл=00000000-0000-0000-0000-000000000000 "
+                                     "P346Rпл=00000000-0000-0000-0000-000000000000 "
                                      "P365Rп=00000000-0000-0000-0000-000000000000 "
                                      "P365Rл=00000000-0000-0000-0000-000000000000 "
                                      "P384Rп=00000000-0000-0000-0000-000000000000 "

@@ -259,13 +259,13 @@ TEST_F(Round1484PlanFacadeTest, ReconstructionKeptPartAndUnknownSection) {
 TEST_F(Round1484PlanFacadeTest, FacadeLargePipeTwoLines) {
     Make(0, 1, 2, 1.0, 0, 0, {{2.01, 1, 0}});
     const TCalls calls = Facade();
-    EXPECT_EQ(Texts(calls, PipeMark(365, 0).left(3) + QStringLiteral("л, ") + PipeMark(384, 0).left(3) +
-                               QStringLiteral("л")).size(),
+    // The wings' and portals' pair marks ("…пл") name their left ("…л") and right ("…п") blocks.
+    EXPECT_EQ(Texts(calls, PipeMark(365, 0) + QStringLiteral("л, ") + PipeMark(384, 0) + QStringLiteral("л")).size(),
               1u);
-    EXPECT_EQ(Texts(calls, PipeMark(365, 0).left(3) + QStringLiteral("п, ") + PipeMark(384, 0).left(3) +
-                               QStringLiteral("п")).size(),
+    EXPECT_EQ(Texts(calls, PipeMark(365, 0) + QStringLiteral("п, ") + PipeMark(384, 0) + QStringLiteral("п")).size(),
               1u);
-    EXPECT_EQ(Texts(calls, PipeMark(327, 0) + QStringLiteral("пл, ") + PipeMark(346, 0) + QStringLiteral("пл"))
+    EXPECT_EQ(Texts(calls, PipeMark(327, 0) + QStringLiteral("л, ") + PipeMark(327, 0) + QStringLiteral("п, ") +
+                               PipeMark(346, 0) + QStringLiteral("л, ") + PipeMark(346, 0) + QStringLiteral("п"))
                   .size(),
               1u);
     EXPECT_EQ(Texts(calls, QStringLiteral("1160")).size(), 1u);
@@ -362,8 +362,7 @@ TEST_F(Round1484PlanFacadeTest, FacadeRailwayFootingMarksAndDepth) {
                 lowest = std::min({lowest, l->Args[1], l->Args[3]});
         EXPECT_NEAR(lowest, depths[0], 1e-9);
         // Both wings' marks joined with their second block's.
-        EXPECT_EQ(Texts(calls, PipeMark(258, 0).left(3) + QStringLiteral("л, ") + PipeMark(277, 0).left(3) +
-                                   QStringLiteral("л"))
+        EXPECT_EQ(Texts(calls, PipeMark(258, 0) + QStringLiteral("л, ") + PipeMark(277, 0) + QStringLiteral("л"))
                       .size(),
                   1u);
     }
@@ -377,8 +376,8 @@ TEST_F(Round1484PlanFacadeTest, FacadeRailwayFootingMarksAndDepth) {
         table->SetRecord(i, row.constData());
     }
     const TCalls calls = Facade();
-    EXPECT_EQ(Texts(calls, PipeMark(258, 0).left(3) + QStringLiteral("л")).size(), 1u);
-    EXPECT_EQ(Texts(calls, PipeMark(258, 0).left(3) + QStringLiteral("п")).size(), 1u);
+    EXPECT_EQ(Texts(calls, PipeMark(258, 0) + QStringLiteral("л")).size(), 1u);
+    EXPECT_EQ(Texts(calls, PipeMark(258, 0) + QStringLiteral("п")).size(), 1u);
 }
 
 } // namespace
@@ -386,8 +385,8 @@ TEST_F(Round1484PlanFacadeTest, FacadeRailwayFootingMarksAndDepth) {
 namespace {
 
 // Level, the inlet is left: a raised inlet's end link (from its opening 0.56 down to the pipe, walls of
-// the left row's thickness) follows the left portal and comes before the sections; a wing mark shorter than three characters is written as
-// it is.
+// the left row's thickness) follows the left portal and comes before the sections; a wing mark that is
+// no pair mark, here shorter than three characters, is written as it is with its side's letter.
 TEST_F(Round1484PlanFacadeTest, LevelRaisedInletLeftAndShortWingMark) {
     Make(0, 1, 1, 1.0, 1, 0, {{2.01, 1, 0}});
     Plan();
@@ -401,8 +400,8 @@ TEST_F(Round1484PlanFacadeTest, LevelRaisedInletLeftAndShortWingMark) {
     SetRoadEntryMark(Construction, true, 0, 365, QStringLiteral("AB"));
     Make(0, 1, 2, 1.0, 0, 0, {{2.01, 1, 0}});
     const TCalls calls = Facade();
-    EXPECT_EQ(Texts(calls, QStringLiteral("ABл, ") + PipeMark(384, 0).left(3) + QStringLiteral("л")).size(), 1u);
-    EXPECT_EQ(Texts(calls, QStringLiteral("ABп, ") + PipeMark(384, 0).left(3) + QStringLiteral("п")).size(), 1u);
+    EXPECT_EQ(Texts(calls, QStringLiteral("ABл, ") + PipeMark(384, 0) + QStringLiteral("л")).size(), 1u);
+    EXPECT_EQ(Texts(calls, QStringLiteral("ABп, ") + PipeMark(384, 0) + QStringLiteral("п")).size(), 1u);
 }
 
 } // namespace

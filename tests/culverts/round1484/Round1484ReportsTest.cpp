@@ -247,11 +247,13 @@ TEST_F(Round1484ReportsTest, RoadSpecification) {
     V->Force(Road, 1, 2, 1.0);
     V->ForceSegments({{2.01, 3, 0}, {3.02, 1, 0}});
     V->FillBlockSpecification(*table);
-    const std::vector<std::pair<QString, int32_t>> expected = {
+    // A pair entry lists its right and left blocks, half its count each: one of each per head here.
+    std::vector<std::pair<QString, int32_t>> expected = {
         {FoundationMark(271), 3}, {FoundationMark(290), 6}, {FoundationMark(309), 1}, {FoundationMark(328), 2},
-        {PipeMark(308, 0), 2},    {PipeMark(327, 0) + QStringLiteral("пл"), 2},
-        {PipeMark(346, 0) + QStringLiteral("пл"), 2}, {PipeMark(365, 0) + QStringLiteral("пл"), 2},
-        {PipeMark(384, 0) + QStringLiteral("пл"), 2}, {PipeMark(403, 0), 2}};
+        {PipeMark(308, 0), 2},    {PipeMark(403, 0), 2}};
+    for (int32_t offset : {327, 346, 365, 384})
+        for (const char* side : {"п", "л"})
+            expected.emplace_back(PipeMark(offset, 0) + QString::fromUtf8(side), 2);
     auto sorted = [](std::vector<std::pair<QString, int32_t>> rows) {
         std::sort(rows.begin(), rows.end());
         return rows;
@@ -261,13 +263,12 @@ TEST_F(Round1484ReportsTest, RoadSpecification) {
     V->Force(Road, 0, 1, 1.0, 0, 1);
     V->ForceSegments({{1.0, 4, 0}});
     V->FillBlockSpecification(*table);
-    const std::vector<std::pair<QString, int32_t>> type0 = {
-        {FoundationMark(252), 4},
-        {PipeMark(308, 0), 1}, {PipeMark(308, 1), 1},
-        {PipeMark(327, 0) + QStringLiteral("пл"), 1}, {PipeMark(327, 1) + QStringLiteral("пл"), 1},
-        {PipeMark(346, 0) + QStringLiteral("пл"), 1}, {PipeMark(346, 1) + QStringLiteral("пл"), 1},
-        {PipeMark(365, 0) + QStringLiteral("пл"), 1}, {PipeMark(365, 1) + QStringLiteral("пл"), 1},
-        {PipeMark(384, 0) + QStringLiteral("пл"), 1}, {PipeMark(384, 1) + QStringLiteral("пл"), 1}};
+    std::vector<std::pair<QString, int32_t>> type0 = {
+        {FoundationMark(252), 4}, {PipeMark(308, 0), 1}, {PipeMark(308, 1), 1}};
+    for (int32_t offset : {327, 346, 365, 384})
+        for (int32_t head : {0, 1})
+            for (const char* side : {"п", "л"})
+                type0.emplace_back(PipeMark(offset, head) + QString::fromUtf8(side), 1);
     EXPECT_EQ(sorted(BlocksOf(*table)), sorted(type0));
     // A reconstruction whose heads stay in place (no dismantling, kept blocks): the end links only.
     V->Reconstruction = true;
@@ -306,7 +307,7 @@ TEST_F(Round1484ReportsTest, RailwaySpecificationByFoundationType) {
         EXPECT_TRUE(has(PipeMark(220, 1)));
         EXPECT_EQ(has(PipeMark(296, 1)), basis != 3);
         // 391 holds a count: it is taken for the wings, 372 then with the head.
-        EXPECT_TRUE(has(PipeMark(391, 1) + QStringLiteral("пл")));
+        EXPECT_TRUE(has(PipeMark(391, 1) + QStringLiteral("п")));
         EXPECT_TRUE(has(PipeMark(372, 1)));
         EXPECT_TRUE(has(PipeMark(353, 1)));
     }

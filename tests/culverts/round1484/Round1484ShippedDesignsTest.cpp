@@ -1,0 +1,353 @@
+// Designs of the series 1484 pipe on the library the build compiles and installs: what their reports and
+// the 3D model file make of the library's rows. The works' precast total is the block specification's
+// concrete; the facade's labels and the specification's rows name blocks of the series' catalogue; and
+// every element of the 3D model file stands where the longitudinal section draws its block.
+#include "HatsFixture.h"
+#include "Round1484Fixture.h"
+
+#include "culverts/families/CulvertFamilies.h"
+#include "culverts/model/CulvertsLib.h"
+#include "orvicad/core/Array.h"
+#include "orvicad/drawing/Drawings.h"
+#include "orvicad/drawing/DwgMaker.h"
+#include "qfc/Exception.h"
+#include "support/RecordedDrawing.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <cmath>
+#include <functional>
+#include <set>
+
+using namespace round1484test;
+
+namespace {
+
+class TShippedProject : public ICulvertsOwner {
+public:
+    IObject* GetCulvertsParent() override { return &Parent; }
+    TCulvertConstructions* GetCulvertsLibrary() override { return Library.get(); }
+    TQfcObject Parent;
+    std::unique_ptr<TCulvertConstructions> Library;
+};
+
+// One offered design: build (road kind), foundation type, lines, diameter, inlet and outlet head types.
+struct TDesign {
+    uint8_t Kind;
+    int32_t Basis, Holes;
+    double D;
+    int32_t Inlet, Outlet;
+    std::string Name() const {
+        return QStringLiteral("kind %1 basis %2 n %3 D %4 heads %5/%6")
+            .arg(Kind).arg(Basis).arg(Holes).arg(D).arg(Inlet).arg(Outlet).toStdString();
+    }
+};
+
+class Round1484ShippedDesignsTest : public roundtest::THatsEnvironment {
+protected:
+    void SetUp() override {
+        roundtest::THatsEnvironment::SetUp();
+        RegisterCulvertFamilies();
+        RegisterCulvertConstruction(culvertguids::RoundCulvertConstruction1484,
+                                    [](const QUuid&) { return std::make_unique<TTestConstruction1484>(); });
+        Project.Library = std::make_unique<TCulvertConstructions>();
+        Loaded = Project.Library->LoadFromFile(QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl"));
+        UnregisterCulvertFamilies();
+        ASSERT_TRUE(Loaded);
+        C = dynamic_cast<TTestConstruction1484*>(Project.Library->FindChild(culvertguids::RoundCulvertConstruction1484));
+        ASSERT_NE(C, nullptr);
+    }
+    TShippedProject Project;
+    TCulverts Culverts{Project};
+    bool Loaded = false;
+    TTestConstruction1484* C = nullptr;
+
+    // Every design the construction offers at free flow, with every pair of offered head types.
+    std::vector<TDesign> OfferedDesigns() const {
+        std::vector<TDesign> designs;
+        for (uint8_t kind : {uint8_t(0), uint8_t(1)})
+            for (const QString& basisText : C->GetBasisTypes(0, kind, 30.0, false)) {
+                const int32_t basis = StrToBasisType(basisText);
+                for (int32_t n = 1; n <= 3; ++n)
+                    for (double d : C->GetHoleHeights(n, 0, 0.003, 30.0, basis, kind, false)) {
+                        std::vector<int32_t> heads;
+                        for (const QString& text : C->GetHeadTypes(n, 0, d, 0.003, 0, true, kind, false))
+                            heads.push_back(StrToHeadType(text));
+                        for (int32_t inlet : heads)
+                            for (int32_t outlet : heads)
+                                designs.push_back({kind, basis, n, d, inlet, outlet});
+                    }
+            }
+        return designs;
+    }
+    // The design as a variant of a culvert under a 12 m road embankment with its crest at 108, level,
+    // its ends 14 m from the axis, without pitching, laid out in Layout, dug in a pit.
+    TTestVariant1484* Variant(const TDesign& design, const TCulvertSegments& layout) {
+        TCulvert* culvert = Culverts.AddCulvert();
+        familytest::AddRoadEmbankment(*culvert, 108);
+        culvert->SetFrostZone(0.8);
+        auto* v = static_cast<TTestVariant1484*>(C->CreateVariant(culvert->GetVariants()));
+        v->Force(design.Kind, design.Basis, design.Holes, design.D, design.Inlet, design.Outlet,
+                 C->GetMaxFillHeight(design.Basis, design.Kind, design.D));
+        v->Channel = 100;
+        v->Frost = 0.3;
+        // A pit of its own volume: the excavation takes no ground section.
+        v->ForcePitWidth(1.0);
+        v->PitVolume = 50;
+        familytest::LevelWithoutPitching(*v, 14, 14, layout);
+        return v;
+    }
+    // The series' catalogue: the element marks the construction knows for the 3D models' library.
+    static bool InCatalogue(const QString& mark) {
+        static const std::set<QString> catalogue = [] {
+            std::set<QString> marks;
+            for (int k = 14; k <= 17; ++k)
+                marks.insert(QStringLiteral("ЗК%1.132").arg(k));
+            for (int k = 1; k <= 13; ++k)
+                for (const char* fill : k <= 2 ? std::vector<const char*>{"100", "300"}
+                                               : std::vector<const char*>{"100", "150", "200"})
+                    marks.insert(QStringLiteral("ЗК%1.%2").arg(k).arg(QLatin1String(fill)));
+            for (int k = 9; k <= 12; ++k)
+                marks.insert(QStringLiteral("БЛ%1").arg(k));
+            for (int k = 1; k <= 8; ++k)
+                for (const char* length : {"201", "302"})
+                    marks.insert(QStringLiteral("БЛ%1.%2").arg(k).arg(QLatin1String(length)));
+            for (int k : {3, 10, 11, 12, 13, 14, 15})
+                for (const char* side : {"п", "л"})
+                    marks.insert(QStringLiteral("СТК%1").arg(k) + QString::fromUtf8(side));
+            for (int k : {1, 2, 4, 5, 6, 7, 8, 9})
+                marks.insert(QStringLiteral("СТК%1").arg(k));
+            return marks;
+        }();
+        return catalogue.count(mark) > 0;
+    }
+};
+
+// The specification's rows: mark (bytes 4 on), concrete of one block (the block row's volume at 45), count.
+struct TSpecRow {
+    QString Mark;
+    double Volume;
+    int32_t Count;
+};
+std::vector<TSpecRow> SpecRows(const TArray& table) {
+    std::vector<TSpecRow> rows;
+    QByteArray record(table.RecSize(), '\0');
+    for (int32_t i = 0; i < table.RowCount(); ++i) {
+        table.GetRecord(i, record.data());
+        rows.push_back({CharFieldToStr(reinterpret_cast<const uint8_t*>(record.constData()) + 4, 15),
+                        qFromLittleEndian<double>(record.constData() + 4 + 45),
+                        qFromLittleEndian<int32_t>(record.constData() + 69)});
+    }
+    return rows;
+}
+
+// Every offered design in two layouts (2.01 m sections alone, and mixed with 3.02 m ones; 1.0 m sections
+// without foundation): the works' precast total (field 14) is the sum of fields 5 to 13 (to 11 without
+// foundation) and equals the concrete of the block specification's rows; the railway's per-metre
+// quantities count a 3.02 m section's blocks at 1.5 times a 2.01 m one's, 0.17 % short of their length.
+// The rows name catalogue blocks.
+TEST_F(Round1484ShippedDesignsTest, WorksPrecastTotalIsTheSpecificationsConcrete) {
+    int designs = 0;
+    for (const TDesign& design : OfferedDesigns()) {
+        const std::vector<TCulvertSegments> layouts =
+            design.Basis == 0 ? std::vector<TCulvertSegments>{{{1.0, 9, 0}}}
+                              : std::vector<TCulvertSegments>{{{2.01, 5, 0}}, {{2.01, 2, 0}, {3.02, 3, 0}}};
+        for (const TCulvertSegments& layout : layouts) {
+            SCOPED_TRACE(design.Name() + " sections " + std::to_string(layout.size()));
+            ++designs;
+            TTestVariant1484* v = Variant(design, layout);
+            TArray works(8 * 22, nullptr);
+            TArray spec(73, nullptr);
+            spec.SetRecStructure(
+                QStringLiteral("(NUM,C,4),(MARK,C,15),(SIZE,C,20),(NAME,C,26),(KIND,N,8),(COUNT,N,8);"));
+            try {
+                v->FillWorksQuantities(works);
+                v->FillBlockSpecification(spec);
+            } catch (const Exception& e) {
+                ADD_FAILURE() << e.Message().toStdString();
+                continue;
+            }
+            ASSERT_EQ(works.RowCount(), 1);
+            QByteArray record(works.RecSize(), '\0');
+            works.GetRecord(0, record.data());
+            auto field = [&](int k) { return qFromLittleEndian<double>(record.constData() + 8 * k); };
+            double sum = 0;
+            for (int k = 5; k <= (design.Kind != 1 && design.Basis == 0 ? 11 : 13); ++k)
+                sum += field(k);
+            EXPECT_NEAR(field(14), sum, 1e-9);
+            double concrete = 0;
+            for (const TSpecRow& row : SpecRows(spec)) {
+                EXPECT_TRUE(InCatalogue(row.Mark)) << row.Mark.toStdString();
+                EXPECT_GT(row.Count, 0);
+                concrete += row.Count * row.Volume;
+            }
+            EXPECT_GT(concrete, 0.0);
+            EXPECT_NEAR(field(14), concrete, 0.01 + (design.Kind == 1 ? 0.001 * concrete : 0.0));
+            if (design.Kind != 1 && design.Basis == 0) {
+                EXPECT_EQ(field(3), 0.0) << "no foundation under the links";
+            }
+        }
+    }
+    EXPECT_GT(designs, 50);
+}
+
+// The facade of every offered design labels its wings and portals with blocks of the catalogue.
+TEST_F(Round1484ShippedDesignsTest, FacadeLabelsNameCatalogueBlocks) {
+    for (const TDesign& design : OfferedDesigns()) {
+        if (design.Inlet != design.Outlet)
+            continue;
+        SCOPED_TRACE(design.Name());
+        TTestVariant1484* v = Variant(design, {{2.01, 2, 0}});
+        TDrawing drawing;
+        drawing.Clear();
+        TDwgMaker maker(&drawing);
+        maker.TextHeight = 2.5;
+        std::vector<QString> labels;
+        maker.Observer = [&](const TDwgMakerCall& call) {
+            if (QLatin1String(call.Name) == QLatin1String("Text") && call.Text.startsWith(QStringLiteral("СТК")))
+                labels.push_back(call.Text);
+        };
+        TCadFrame frame{};
+        v->DrawInletFacade(maker, frame, 0, 0, 0.01);
+        // The portal's label, and the two wings' of a large pipe.
+        EXPECT_EQ(labels.size(), design.D > 0.999 ? 3u : 1u);
+        for (const QString& label : labels) {
+            for (const QString& mark : label.split(QStringLiteral(", "))) {
+                EXPECT_TRUE(InCatalogue(mark)) << label.toStdString();
+            }
+        }
+    }
+}
+
+// ------------------------------------------------------------------------------------ the 3D model file
+
+// An element of the file: its mark, position and whether it is turned (ox -1).
+struct TElement {
+    QString Mark;
+    double X, Y, Z;
+    bool Turned;
+};
+std::vector<TElement> Elements(const QString& path) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
+    std::vector<TElement> elements;
+    static const QRegularExpression description(QStringLiteral("^\\t{5}\"description\": \"(.*)\",$"));
+    static const QRegularExpression position(QStringLiteral("^\\t{5}\"position\": \\[(.*), (.*), (.*)\\],$"));
+    for (qsizetype i = 0; i + 2 < lines.size(); ++i) {
+        const QRegularExpressionMatch d = description.match(lines[i]), p = position.match(lines[i + 1]);
+        if (!d.hasMatch() || !p.hasMatch())
+            continue;
+        elements.push_back({d.captured(1), p.captured(1).toDouble(), p.captured(2).toDouble(),
+                            p.captured(3).toDouble(), lines[i + 2].contains(QStringLiteral("[-1.0,"))});
+    }
+    return elements;
+}
+
+// The vertices of the longitudinal section's lines, outlines and hatches as pipe-frame points (station,
+// offset from the tray, m) of a level pipe with its tray at 100, drawn at 1:10 at the sheet's origin: the
+// frame starts 30 m left of the axis (the ground's first point) and 108 (the crest) is its top.
+std::vector<std::pair<double, double>> LongSectionVertices(TCulvertVariant& v) {
+    TDrawing drawing;
+    drawing.Clear();
+    TDwgMaker maker(&drawing);
+    maker.TextHeight = 2.5;
+    std::vector<std::pair<double, double>> vertices;
+    maker.Observer = [&](const TDwgMakerCall& call) {
+        const QLatin1String name(call.Name);
+        size_t extra = 0;
+        if (name == QLatin1String("Line"))
+            extra = 0;
+        else if (name == QLatin1String("Polyline") || name == QLatin1String("HatchFromFile"))
+            extra = 2;
+        else if (name == QLatin1String("Hatch"))
+            extra = 3;
+        else
+            return;
+        for (size_t k = 0; k + 1 + extra < call.Args.size(); k += 2)
+            vertices.emplace_back((call.Args[k] - 3080) / 100, (call.Args[k + 1] + 10860) / 100 - 100);
+    };
+    TCadFrame frame{};
+    v.DrawLongSection(maker, frame, 0, 0, 0.1, 0.1);
+    return vertices;
+}
+
+// Road designs of every diameter, lines, foundation and head type: each element of the 3D model file has
+// its position (x along the pipe, y above the tray) at a vertex of the longitudinal section's outline of
+// its block, and that outline runs on along the tray by the block's length the way the element faces
+// (turned: backwards): pipe links 1.0 m, raised head links and the blocks under them 1.32 m, blocks under
+// sections as long as the section, a large pipe's head wall 0.35 m with its cornice block on top, a
+// small pipe's wall 0.15 m at the pipe end; the wings stand at the wall's face with the head block a
+// setback long beside it.
+TEST_F(Round1484ShippedDesignsTest, Model3DElementsStandWhereTheLongSectionDrawsThem) {
+    const TDesign designs[] = {
+        {0, 0, 1, 0.5, 0, 0},  {0, 0, 3, 0.75, 0, 0}, {0, 0, 1, 1.0, 0, 1}, {0, 1, 1, 1.0, 1, 0},
+        {0, 1, 1, 1.0, 1, 1},  {0, 3, 3, 1.0, 1, 1},  {0, 1, 2, 1.25, 1, 1}, {0, 0, 1, 1.5, 0, 0},
+        {0, 1, 1, 2.0, 1, 1},  {0, 3, 3, 2.0, 1, 1},  {0, 0, 2, 2.0, 1, 1}};
+    QTemporaryDir dir;
+    for (const TDesign& design : designs) {
+        SCOPED_TRACE(design.Name());
+        const TCulvertSegments layout = design.Basis == 0 ? TCulvertSegments{{1.0, 6, 0}}
+                                                          : TCulvertSegments{{2.01, 1, 0}, {3.02, 1, 0}};
+        TTestVariant1484* v = Variant(design, layout);
+        const QString path = dir.filePath(QStringLiteral("pipe.asmx"));
+        try {
+            v->Make3DModel(path);
+        } catch (const Exception& e) {
+            ADD_FAILURE() << e.Message().toStdString();
+            continue;
+        }
+        const std::vector<TElement> elements = Elements(path);
+        ASSERT_FALSE(elements.empty());
+        const std::vector<std::pair<double, double>> vertices = LongSectionVertices(*v);
+        auto drawn = [&](double s, double w) {
+            for (const auto& [vs, vw] : vertices)
+                if (std::fabs(vs - s) <= 0.001 && std::fabs(vw - w) <= 0.001)
+                    return true;
+            return false;
+        };
+        // Level, the inlet is the left (first) head: its elements lie left of the middle.
+        const double inletSetback = v->GetInletHeadSetback(), outletSetback = v->GetOutletHeadSetback();
+        double first = elements.front().X, last = first;
+        for (const TElement& e : elements) {
+            first = std::min(first, e.X);
+            last = std::max(last, e.X);
+        }
+        int portals = 0;
+        for (const TElement& e : elements) {
+            SCOPED_TRACE(QStringLiteral("%1 at %2, %3").arg(e.Mark).arg(e.X).arg(e.Y).toStdString());
+            const QString& m = e.Mark;
+            static const QRegularExpression number(QStringLiteral("^(ЗК|БЛ|СТК)(\\d+)(?:\\.(\\d+))?"));
+            const QRegularExpressionMatch k = number.match(m);
+            ASSERT_TRUE(k.hasMatch());
+            const int index = k.captured(2).toInt();
+            double length = 0;
+            bool eitherWay = false;
+            if (k.captured(1) == QStringLiteral("ЗК"))
+                length = index >= 14 ? 1.32 : 1.0;
+            else if (k.captured(1) == QStringLiteral("БЛ"))
+                length = k.captured(3).isEmpty() ? 1.32 : k.captured(3).toDouble() / 100;
+            else if (index >= 10) // wings
+                length = e.X < (first + last) / 2 ? inletSetback : outletSetback, eitherWay = true;
+            else
+                length = design.D > 0.999 ? 0.35 : 0.15, ++portals;
+            EXPECT_TRUE(InCatalogue(m));
+            EXPECT_TRUE(drawn(e.X, e.Y)) << "no block drawn there";
+            const double end = e.Turned ? e.X - length : e.X + length;
+            EXPECT_TRUE(drawn(end, e.Y) || (eitherWay && drawn(2 * e.X - end, e.Y)))
+                << "the block does not run on " << length << " m";
+        }
+        EXPECT_GT(portals, 0);
+        // The 2 m pipe's heads carry their second portal blocks on the walls.
+        int cornices = 0;
+        for (const TElement& e : elements)
+            cornices += e.Mark == QStringLiteral("СТК9");
+        EXPECT_EQ(cornices, design.D > 1.999 ? 2 * design.Holes : 0);
+    }
+}
+
+} // namespace
