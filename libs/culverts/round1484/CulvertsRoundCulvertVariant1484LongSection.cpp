@@ -14,7 +14,9 @@
 #include "orvicad/surface/CadSurf.h"
 #include "qfc/Exception.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <initializer_list>
 #include <numbers>
 #include <optional>
@@ -138,6 +140,45 @@ struct TSection1484 {
     }
     // A 1.0 m pipe link at s.
     void Link(double s) { V.DrawPipeSectionInLongSection(Maker, Xo, Yo, Kx, Ky, H, I, s, T, 1.0, D); }
+    // A raised head's transition link from s over 1.32 m, as high as the head wall's body (Hw) at the
+    // head's side (the start on the left) and as the pipe at the other: the bore (hatched when it stays in
+    // a reconstruction), its bottom and its top wall.
+    void TransitionLink(double s, double hw, bool left, bool keptWings) {
+        const double a = left ? hw : D, b = left ? D : hw;
+        Outline({{s, 0}, {s + 1.32, 0}, {s + 1.32, b}, {s, a}}, keptWings ? 3 : 0);
+        Outline({{s, 0}, {s + 1.32, 0}, {s + 1.32, -T}, {s, -T}}, 1);
+        Outline({{s, a}, {s + 1.32, b}, {s + 1.32, b + T}, {s, a + T}}, 1);
+    }
+    // A large pipe's head block between its wall's face (Wall) and the pipe's end (End): its outline
+    // (hatched when it stays in a reconstruction), the hidden lines of the head's footing down to Df (on
+    // the railway 0.1 m beyond the end, with the underside of the strip under the wall's footing at
+    // 1.43), the layer under the block and, unless the block stays, its gravel-sand bed; the inlet's
+    // block (Label) also writes the bed's label, E being the ending's depth.
+    void HeadBlock(double wall, double end, const THead& h, bool keptHead, bool railway, bool label, double e) {
+        const double dir = end < wall ? -1 : 1, far = railway ? end + 0.1 * dir : end;
+        Outline({{end, 0}, {wall, 0}, {wall, h.Hb}, {wall + 0.4 * dir, h.Hb}, {end, 0.2}}, keptHead ? 3 : 0);
+        Dashed(end, 0, end, -1.23);
+        Dashed(far, -1.23, far, -h.Df);
+        const double depths[3] = {1.23, railway ? 1.43 : h.Df, h.Df};
+        for (int32_t k = 0; k < (railway ? 3 : 2); ++k) {
+            const double depth = depths[k];
+            if (!railway && dir > 0)
+                Dashed(end, -depth, wall, -depth);
+            else
+                Dashed(wall, -depth, far, -depth);
+        }
+        const double lo = std::min(end, wall), hi = std::max(end, wall);
+        Outline({{lo, 0}, {lo, -0.2}, {hi, -0.2}, {hi, 0}}, 1);
+        if (keptHead)
+            return;
+        Concrete({{lo, -0.2}, {lo, -0.5}, {hi, -0.5}, {hi, -0.2}});
+        if (!label)
+            return;
+        TCadPos a = At(end - 0.1, -e);
+        a.Y -= 15;
+        Label(true, a, QStringLiteral("Гравийно-песчаная"), QStringLiteral("подготовка"), false,
+              At(end + h.Ls / 4, -0.35));
+    }
     void AddBed(double s, double w) { Bed.AddPos(At(s, w)); }
     void FillBed() {
         if (Bed.RowCount() > 0)
@@ -185,6 +226,73 @@ struct TSection1484 {
 
 QString RowText(const TLibraryRow& row, int32_t offset) {
     return CharFieldToStr(reinterpret_cast<const uint8_t*>(row.Bytes().constData()) + offset, 15);
+}
+
+// The section loop of both builds from station S, the station after the last section's joint returned.
+// Each entry of the layout lays its count of sections: on the road 1.0 m sections (entries below 1.001
+// m) with a link each, and on both builds 2.01 m (below 2.011 m) and 3.02 m sections (below 3.021 m)
+// with their links, what Under draws beneath them (at the section's start, whether it is 3.02 m long
+// and whether it is the entry's first) and the link label on the entry's first; every section is
+// followed by a joint, also an entry too long to draw. A reconstruction's right part starts at its first
+// entry: on the road the gravel-sand bed's left run is closed there and a new one begun, and the right
+// part starts a joint after the kept pipe, or 0.35 m into it when the right wings stay (on the railway
+// without the joint); level marks at the end of the left part and the start of the right one.
+double Sections(TSection1484& ls, TVariant& v, double s, const TLibraryRow& f, const TKept& kept, bool road,
+                const std::function<void(double, bool, bool)>& under) {
+    const TCulvertSegments& segments = v.Segments();
+    const int32_t n = int32_t(segments.size());
+    const bool reconstruction = v.IsReconstruction();
+    const bool large = ls.D > 0.999;
+    const double g = ls.G;
+    bool laidBefore = false;
+    for (int32_t k = 0; k < n; ++k) {
+        const TCulvertSegment& entry = segments[size_t(k)];
+        if (reconstruction && k == n / 2 && entry.Length > 0) {
+            if (ls.Bed.RowCount() > 0) {
+                ls.AddBed(s, -ls.F);
+                ls.AddBed(s, large ? ls.Wt : -ls.T);
+                ls.FillBed();
+            }
+            if (laidBefore)
+                ls.Level(s);
+            s = kept.RightWings ? v.GetRightKeptLength() - v.GetHeadPortalLength() + (road ? g : 0.0)
+                                : v.GetRightKeptLength() + g;
+            if (road) {
+                ls.AddBed(s - g, large ? ls.Wt : -ls.T);
+                ls.AddBed(s - g, -ls.F);
+            }
+            bool later = false;
+            for (int32_t j = k; j < n; ++j)
+                later = later || segments[size_t(j)].Count > 0;
+            if (later)
+                ls.Level(s);
+        }
+        const double length = std::fabs(entry.Length);
+        for (int32_t c = 0; c < entry.Count; ++c) {
+            const bool first = c == 0;
+            if (road && length < 1.001) {
+                ls.Link(s);
+                ls.Level(s + 0.5);
+                s += 1.0;
+                if (first)
+                    ls.LinkLabel(RowText(f, 252), s);
+            } else if (length < 3.021) {
+                const bool long302 = length >= 2.011;
+                for (int32_t l = 0; l < (long302 ? 3 : 2); ++l) {
+                    ls.Link(s + 1.01 * l);
+                    ls.Level(s + 1.01 * l + 0.5);
+                }
+                under(s, long302, first);
+                s += long302 ? 3.02 : 2.01;
+                if (first)
+                    ls.LinkLabel(RowText(f, road ? (long302 ? 309 : 271) : (long302 ? 349 : 292)),
+                                 s - (long302 ? 2.0 : 1.0));
+            }
+            s += g;
+        }
+        laidBefore = laidBefore || entry.Count > 0;
+    }
+    return s;
 }
 
 } // namespace
@@ -264,20 +372,7 @@ void TRoundCulvertVariant1484::DrawLongSectionRoad(TDwgMaker& maker, TCadFrame& 
     const THead h = HeadOf(*this, leftType, frost);
     double s1 = s0 + h.Ls, s2 = 0;
     if (large) {
-        ls.Outline({{s0, 0}, {s0 + h.Ls, 0}, {s0 + h.Ls, h.Hb}, {s0 + h.Ls - 0.4, h.Hb}, {s0, 0.2}},
-                   kept.LeftHead ? 3 : 0);
-        ls.Dashed(s0, 0, s0, -1.23);
-        ls.Dashed(s0, -1.23, s0, -h.Df);
-        ls.Dashed(s0 + h.Ls, -1.23, s0, -1.23);
-        ls.Dashed(s0 + h.Ls, -h.Df, s0, -h.Df);
-        ls.Outline({{s0, 0}, {s0, -0.2}, {s0 + h.Ls, -0.2}, {s0 + h.Ls, 0}}, 1);
-        if (!kept.LeftHead) {
-            ls.Concrete({{s0, -0.2}, {s0, -0.5}, {s0 + h.Ls, -0.5}, {s0 + h.Ls, -0.2}});
-            TCadPos a = ls.At(s0 - 0.1, -e);
-            a.Y -= 15;
-            ls.Label(true, a, QStringLiteral("Гравийно-песчаная"), QStringLiteral("подготовка"), false,
-                     ls.At(s0 + h.Ls / 4, -0.35));
-        }
+        ls.HeadBlock(s1, s0, h, kept.LeftHead, false, true, e);
         ls.LeftHeadWall(s1, h, kept.LeftWings);
         s2 = s1 + 0.36;
         if (!kept.LeftWings) {
@@ -344,9 +439,7 @@ void TRoundCulvertVariant1484::DrawLongSectionRoad(TDwgMaker& maker, TCadFrame& 
     }
     double s = s2;
     if (leftType == 1) {
-        ls.Outline({{s2, 0}, {s2 + 1.32, 0}, {s2 + 1.32, D}, {s2, h.Hw}}, kept.LeftWings ? 3 : 0);
-        ls.Outline({{s2, 0}, {s2 + 1.32, 0}, {s2 + 1.32, -t}, {s2, -t}}, 1);
-        ls.Outline({{s2, h.Hw}, {s2 + 1.32, D}, {s2 + 1.32, D + t}, {s2, h.Hw + t}}, 1);
+        ls.TransitionLink(s2, h.Hw, true, kept.LeftWings);
         if (!kept.LeftWings && linkStrip > 0)
             ls.Strip(s2, -0.01 - t, 1.32, linkStrip, -45);
         s = s2 + 1.32 + g;
@@ -356,65 +449,18 @@ void TRoundCulvertVariant1484::DrawLongSectionRoad(TDwgMaker& maker, TCadFrame& 
     TLibraryRow f(FoundationTableRowSize());
     FindFoundationRecord(f);
     const double strip = FBasisType == 1 ? 0.25 : FBasisType == 3 ? 0.3 : 0;
-    const int32_t n = int32_t(FSegments.size());
-    const bool reconstruction = IsReconstruction();
-    bool laidBefore = false;
-    for (int32_t k = 0; k < n; ++k) {
-        const TCulvertSegment& entry = FSegments[size_t(k)];
-        if (reconstruction && k == n / 2 && entry.Length > 0) {
-            if (ls.Bed.RowCount() > 0) {
-                ls.AddBed(s, -F);
-                ls.AddBed(s, large ? wt : -t);
-                ls.FillBed();
-            }
-            if (laidBefore)
-                ls.Level(s);
-            s = kept.RightWings ? GetRightKeptLength() - GetHeadPortalLength() + g : GetRightKeptLength() + g;
-            ls.AddBed(s - g, large ? wt : -t);
-            ls.AddBed(s - g, -F);
-            bool later = false;
-            for (int32_t j = k; j < n; ++j)
-                later = later || FSegments[size_t(j)].Count > 0;
-            if (later)
-                ls.Level(s);
+    s = Sections(ls, *this, s, f, kept, true, [&](double at, bool long302, bool first) {
+        if (strip > 0) {
+            ls.Strip(at, -0.01 - t, long302 ? 3.02 : 2.01, strip, -45);
+            if (FBasisType == 1 && first)
+                ls.BlockLabel(RowText(f, long302 ? 328 : 290), at, 2, 1.5, 0.13);
         }
-        const double length = std::fabs(entry.Length);
-        for (int32_t c = 0; c < entry.Count; ++c) {
-            const bool first = c == 0;
-            if (length < 1.001) {
-                ls.Link(s);
-                ls.Level(s + 0.5);
-                s += 1.0;
-                if (first)
-                    ls.LinkLabel(RowText(f, 252), s);
-            } else if (length < 2.011 || length < 3.021) {
-                const bool long302 = length >= 2.011;
-                const double sectionLength = long302 ? 3.02 : 2.01;
-                const int32_t links = long302 ? 3 : 2;
-                for (int32_t l = 0; l < links; ++l) {
-                    ls.Link(s + 1.01 * l);
-                    ls.Level(s + 1.01 * l + 0.5);
-                }
-                if (strip > 0) {
-                    ls.Strip(s, -0.01 - t, sectionLength, strip, -45);
-                    if (FBasisType == 1 && first)
-                        ls.BlockLabel(RowText(f, long302 ? 328 : 290), s, 2, 1.5, 0.13);
-                }
-                s += sectionLength;
-                if (first)
-                    ls.LinkLabel(RowText(f, long302 ? 309 : 271), s - (long302 ? 2.0 : 1.0));
-            }
-            s += g;
-        }
-        laidBefore = laidBefore || entry.Count > 0;
-    }
+    });
 
     // ------------------------------------------------------------------------------------ right end
     const THead r = HeadOf(*this, rightType, frost);
     if (rightType == 1) {
-        ls.Outline({{s, 0}, {s + 1.32, 0}, {s + 1.32, r.Hw}, {s, D}}, kept.RightWings ? 3 : 0);
-        ls.Outline({{s, 0}, {s + 1.32, 0}, {s + 1.32, -t}, {s, -t}}, 1);
-        ls.Outline({{s, D}, {s + 1.32, r.Hw}, {s + 1.32, r.Hw + t}, {s, D + t}}, 1);
+        ls.TransitionLink(s, r.Hw, false, kept.RightWings);
         if (!kept.RightWings && linkStrip > 0)
             ls.Strip(s, -0.01 - t, 1.32, linkStrip, -45);
         s += 1.33;
@@ -450,14 +496,7 @@ void TRoundCulvertVariant1484::DrawLongSectionRoad(TDwgMaker& maker, TCadFrame& 
     if (large) {
         ls.RightHeadWall(s, r, kept.RightWings);
         s += 0.35;
-        ls.Outline({{s + r.Ls, 0}, {s, 0}, {s, r.Hb}, {s + 0.4, r.Hb}, {s + r.Ls, 0.2}}, kept.RightHead ? 3 : 0);
-        ls.Dashed(s + r.Ls, 0, s + r.Ls, -1.23);
-        ls.Dashed(s + r.Ls, -1.23, s + r.Ls, -r.Df);
-        ls.Dashed(s + r.Ls, -1.23, s, -1.23);
-        ls.Dashed(s + r.Ls, -r.Df, s, -r.Df);
-        ls.Outline({{s, 0}, {s, -0.2}, {s + r.Ls, -0.2}, {s + r.Ls, 0}}, 1);
-        if (!kept.RightHead)
-            ls.Concrete({{s, -0.2}, {s, -0.5}, {s + r.Ls, -0.5}, {s + r.Ls, -0.2}});
+        ls.HeadBlock(s, s + r.Ls, r, kept.RightHead, false, false, 0);
     } else {
         ls.OpenLine({{s, 0}, {s + 0.15, 0}, {s + 0.15, D}, {s, D}});
         ls.Dashed(s - 0.15, -t, s - 0.15, D + t);
@@ -489,7 +528,7 @@ void TRoundCulvertVariant1484::DrawLongSectionRailway(TDwgMaker& maker, TCadFram
         return;
     TSection1484 ls(*this, maker);
     SetUpFrame(ls, *this, rect, left, top, scaleH, scaleV);
-    const double D = ls.D, t = ls.T, F = ls.F, g = ls.G;
+    const double t = ls.T, F = ls.F, g = ls.G;
     const double s0 = -GetInletEndOffset();
     const double frost = GetCulvertObject()->FrostZone();
     const double e = GetEndingQuantityA();
@@ -502,28 +541,12 @@ void TRoundCulvertVariant1484::DrawLongSectionRailway(TDwgMaker& maker, TCadFram
     // One head row serves both ends.
     const THead h = HeadOf(*this, leftType, frost);
     const double s1 = s0 + h.Ls;
-    ls.Outline({{s0, 0}, {s0 + h.Ls, 0}, {s0 + h.Ls, h.Hb}, {s0 + h.Ls - 0.4, h.Hb}, {s0, 0.2}},
-               kept.LeftHead ? 3 : 0);
-    ls.Dashed(s0, 0, s0, -1.23);
-    ls.Dashed(s0 - 0.1, -1.23, s0 - 0.1, -h.Df);
-    ls.Dashed(s0 + h.Ls, -1.23, s0 - 0.1, -1.23);
-    ls.Dashed(s0 + h.Ls, -1.43, s0 - 0.1, -1.43);
-    ls.Dashed(s0 + h.Ls, -h.Df, s0 - 0.1, -h.Df);
-    ls.Outline({{s0, 0}, {s0, -0.2}, {s0 + h.Ls, -0.2}, {s0 + h.Ls, 0}}, 1);
-    if (!kept.LeftHead) {
-        ls.Concrete({{s0, -0.2}, {s0, -0.5}, {s0 + h.Ls, -0.5}, {s0 + h.Ls, -0.2}});
-        TCadPos a = ls.At(s0 - 0.1, -e);
-        a.Y -= 15;
-        ls.Label(true, a, QStringLiteral("Гравийно-песчаная"), QStringLiteral("подготовка"), false,
-                 ls.At(s0 + h.Ls / 4, -0.35));
-    }
+    ls.HeadBlock(s1, s0, h, kept.LeftHead, true, true, e);
     ls.LeftHeadWall(s1, h, kept.LeftWings);
     if (!kept.LeftWings)
         ls.Strip(s1, -1.23, 0.68, 0.2, -45);
     const double s2 = s1 + 0.36;
-    ls.Outline({{s2, 0}, {s2 + 1.32, 0}, {s2 + 1.32, D}, {s2, h.Hw}}, kept.LeftWings ? 3 : 0);
-    ls.Outline({{s2, 0}, {s2 + 1.32, 0}, {s2 + 1.32, -t}, {s2, -t}}, 1);
-    ls.Outline({{s2, h.Hw}, {s2 + 1.32, D}, {s2 + 1.32, D + t}, {s2, h.Hw + t}}, 1);
+    ls.TransitionLink(s2, h.Hw, true, kept.LeftWings);
     if (!kept.LeftWings) {
         if (!type3) {
             ls.Strip(s2, -0.01 - t, 1.32, 0.25, -45);
@@ -581,62 +604,28 @@ void TRoundCulvertVariant1484::DrawLongSectionRailway(TDwgMaker& maker, TCadFram
     // ------------------------------------------------------------------------------------ sections
     TLibraryRow f(FoundationTableRowSize());
     FindFoundationRecord(f);
-    const int32_t n = int32_t(FSegments.size());
-    const bool reconstruction = IsReconstruction();
-    bool laidBefore = false;
-    for (int32_t k = 0; k < n; ++k) {
-        const TCulvertSegment& entry = FSegments[size_t(k)];
-        if (reconstruction && k == n / 2 && entry.Length > 0) {
-            if (laidBefore)
-                ls.Level(s);
-            s = kept.RightWings ? GetRightKeptLength() - GetHeadPortalLength() : GetRightKeptLength() + g;
-            bool later = false;
-            for (int32_t j = k; j < n; ++j)
-                later = later || FSegments[size_t(j)].Count > 0;
-            if (later)
-                ls.Level(s);
+    s = Sections(ls, *this, s, f, kept, false, [&](double at, bool long302, bool first) {
+        if (type3) {
+            ls.Strip(at, -0.01 - t, long302 ? 3.02 : 2.01, 0.7, -45);
+            return;
         }
-        const double length = std::fabs(entry.Length);
-        for (int32_t c = 0; c < entry.Count; ++c) {
-            const bool first = c == 0;
-            if (length < 3.021) {
-                const bool long302 = length >= 2.011;
-                const double sectionLength = long302 ? 3.02 : 2.01;
-                const int32_t links = long302 ? 3 : 2;
-                for (int32_t l = 0; l < links; ++l) {
-                    ls.Link(s + 1.01 * l);
-                    ls.Level(s + 1.01 * l + 0.5);
-                }
-                if (!type3) {
-                    ls.Strip(s, -0.01 - t, sectionLength, 0.25, -45);
-                    if (first)
-                        ls.BlockLabel(RowText(f, long302 ? 368 : 311), s, 2, 1.5, 0.13);
-                    if (FBasisType == 2) {
-                        if (long302) {
-                            ls.Strip(s, -0.28 - t, 1.5, 0.5, -45);
-                            ls.Strip(s + 1.52, -0.28 - t, 1.5, 0.5, -45);
-                        } else {
-                            ls.Strip(s, -0.28 - t, 2.01, 0.5, -45);
-                        }
-                        if (first)
-                            ls.BlockLabel(RowText(f, long302 ? 387 : 330), s, 4, 1.0, 0.53);
-                    }
-                } else {
-                    ls.Strip(s, -0.01 - t, sectionLength, 0.7, -45);
-                }
-                s += sectionLength;
-                if (first)
-                    ls.LinkLabel(RowText(f, long302 ? 349 : 292), s - (long302 ? 2.0 : 1.0));
-            }
-            s += g;
+        ls.Strip(at, -0.01 - t, long302 ? 3.02 : 2.01, 0.25, -45);
+        if (first)
+            ls.BlockLabel(RowText(f, long302 ? 368 : 311), at, 2, 1.5, 0.13);
+        if (FBasisType != 2)
+            return;
+        if (long302) {
+            ls.Strip(at, -0.28 - t, 1.5, 0.5, -45);
+            ls.Strip(at + 1.52, -0.28 - t, 1.5, 0.5, -45);
+        } else {
+            ls.Strip(at, -0.28 - t, 2.01, 0.5, -45);
         }
-        laidBefore = laidBefore || entry.Count > 0;
-    }
+        if (first)
+            ls.BlockLabel(RowText(f, long302 ? 387 : 330), at, 4, 1.0, 0.53);
+    });
 
     // ------------------------------------------------------------------------------------ right end
-    ls.Outline({{s, 0}, {s + 1.32, 0}, {s + 1.32, h.Hw}, {s, D}}, kept.RightWings ? 3 : 0);
-    ls.Outline({{s, 0}, {s + 1.32, 0}, {s + 1.32, -t}, {s, -t}}, 1);
-    ls.Outline({{s, D}, {s + 1.32, h.Hw}, {s + 1.32, h.Hw + t}, {s, D + t}}, 1);
+    ls.TransitionLink(s, h.Hw, false, kept.RightWings);
     if (!kept.RightWings) {
         if (!type3) {
             ls.Strip(s, -0.01 - t, 1.32, 0.25, -45);
@@ -660,13 +649,5 @@ void TRoundCulvertVariant1484::DrawLongSectionRailway(TDwgMaker& maker, TCadFram
     if (!kept.RightWings)
         ls.Strip(s - 0.33, -1.23, 0.68, 0.2, -45);
     s += 0.35;
-    ls.Outline({{s + h.Ls, 0}, {s, 0}, {s, h.Hb}, {s + 0.4, h.Hb}, {s + h.Ls, 0.2}}, kept.RightHead ? 3 : 0);
-    ls.Dashed(s + h.Ls, 0, s + h.Ls, -1.23);
-    ls.Dashed(s + h.Ls + 0.1, -1.23, s + h.Ls + 0.1, -h.Df);
-    ls.Dashed(s, -1.23, s + h.Ls + 0.1, -1.23);
-    ls.Dashed(s, -1.43, s + h.Ls + 0.1, -1.43);
-    ls.Dashed(s, -h.Df, s + h.Ls + 0.1, -h.Df);
-    ls.Outline({{s, 0}, {s, -0.2}, {s + h.Ls, -0.2}, {s + h.Ls, 0}}, 1);
-    if (!kept.RightHead)
-        ls.Concrete({{s, -0.2}, {s, -0.5}, {s + h.Ls, -0.5}, {s + h.Ls, -0.2}});
+    ls.HeadBlock(s, s + h.Ls, h, kept.RightHead, true, false, 0);
 }
