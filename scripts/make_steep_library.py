@@ -149,22 +149,39 @@ def pipe_rows(blocks, d, basis):
     return rows
 
 
+def opening(d, head):
+    """The inlet head's opening: the pipe at a plain head, the 1.8 m mouth at a raised one."""
+    return d if head == 0 else 1.8
+
+
+def haunch(d, head):
+    """The haunch c136 in the corners of the opening, a quarter of the opening: the facade's 45° haunch
+    stays outside the pipe's circle (which needs at most 1 - √2/2 ≈ 0.29 of it) and the plan's wing lines
+    end short of the axis (less than half of it)."""
+    return r3(0.25 * opening(d, head))
+
+
 def chute_rows(blocks, d, head, basis):
     """The rows of the inlet head behind the chute, one per fill class of the pipe rows."""
     t = WALL[d]
     dc = cm(d) if head == 0 else "%s.300" % cm(d)
     c128 = r3(0.35 + 0.1 * d) if head == 0 else r3((3.0 - d) / 2 + 0.35)
+    c80 = r3(0.6 + 0.2 * d)
+    c88 = r3(d + 2 * t + 0.3)
     rows = []
     for fill in fills(d, basis):
-        row = {"DIAM": d, "MAXFILL": fill, "Q080": r3(0.6 + 0.2 * d), "Q088": r3(d + 2 * t + 0.3),
+        row = {"DIAM": d, "MAXFILL": fill, "Q080": c80, "Q088": c88,
                "Q096": r3(d + 2 * t + 0.5), "Q104": r3(d + 2 * c128 + 0.4), "Q112": r3(1.0 + 0.2 * d),
-               "Q128": c128, "Q136": r3(0.4 + 0.2 * d)}
+               "Q128": c128, "Q136": haunch(d, head)}
         high = r3(d + 2 * t + 0.5)
-        mark(row, 144, blocks.add("СТ%s" % dc, PORTAL, box(d + 2 * c128, 0.3, high)), 2)
+        # The end walls (the wings seen from the chute): the entry at 144 names them by the stem the facade
+        # writes with "Л" and "П" (its mark less its last four characters); they are counted as the left and
+        # the right wall at 201 and 239, c80 long, 0.26 thick and c88 high as the drawings draw them.
+        mark(row, 144, "КР%s-Л/П" % dc, 0)
         mark(row, 182, blocks.add("ПЛ%s" % dc, OTHER, box(d + 2 * c128, 0.2, 1.5)), 1)
-        mark(row, 201, blocks.add("КР%sЛ" % dc, WING, box(1.32, 0.25, high)), 1)
+        mark(row, 201, blocks.add("КР%sЛ" % dc, WING, box(c80, 0.26, c88)), 1)
         mark(row, 220, blocks.add("Б%s" % dc, OTHER, box(d + 2 * c128, 0.4, 0.3)), 1)
-        mark(row, 239, blocks.add("КР%sП" % dc, WING, box(1.32, 0.25, high)), 1)
+        mark(row, 239, blocks.add("КР%sП" % dc, WING, box(c80, 0.26, c88)), 1)
         mark(row, 258, blocks.add("ФБ%s-%d" % (dc, basis), OTHER, box(d + 2 * c128, 0.4, 0.6 + 0.1 * basis)),
              2)
         rows.append(plausible(CHUTE, row, r3(d * (1 + fill / 20.0))))
@@ -192,7 +209,8 @@ def all_widths():
 
 
 def k_rows():
-    """Keyed by 1.2 (walls up to 0.9 m) or 1.5 and the chute width."""
+    """Keyed by the wall class, 1.2 (walls up to 1.2 m, which the end block "200" closes) or 1.5 (higher
+    walls, "201"), and the chute width."""
     return [{"KEYH": key, "WIDTH": w, "Q016": r3(0.8 * w * key), "Q024": r3(0.15 * w), "Q032": r3(0.3 * key)}
             for key in (1.2, 1.5) for w in all_widths()]
 
@@ -243,20 +261,59 @@ def dampener_head_rows():
     return rows
 
 
+# The dampener's outlet head stands this far into it; its side walls are jointed every WALL_PIECE after it.
+OUTLET_SETBACK = 2.16
+WALL_PIECE = 1.98
+# The sills: 0.15 m long at a pitch of 0.95 m along the floor, 0.1 m high, leaving 0.15 m at the axis.
+SILL_PITCH = 0.95
+# The side walls stand 0.7 m above the floor at the head and 0.26 m thick; the floor falls 30 per mille.
+WALL_RISE, WALL_THICKNESS, FLOOR_GRADIENT = 0.7, 0.26, 0.03
+
+
+def sills_a_side(ld):
+    """The sills the drawings draw on each side of the axis: one per 0.95 m of floor that ends before the
+    dampener's end."""
+    n = 0
+    while ld - SILL_PITCH * (n + 1) > 0.00001:
+        n += 1
+    return n
+
+
+def wall_pieces(ld):
+    """The side wall's pieces after the head: (full pieces of 1.98 m, the length of the last, shorter
+    one or 0), as the drawings joint the walls."""
+    full = 0
+    while ld - OUTLET_SETBACK - WALL_PIECE * (full + 1) > 0.00001:
+        full += 1
+    rest = r3(ld - OUTLET_SETBACK - WALL_PIECE * full)
+    return full, rest if rest > 0.00001 else 0.0
+
+
 def dampener_spec_rows(blocks):
-    """The dampener's floor slabs (one per metre), side walls, end wall and the dampening teeth."""
+    """The dampener's floor slabs (one per metre), the side wall pieces left and right (full ones of 1.98 m
+    and the last, shorter one), the end wall and the sills, as many as its drawings draw."""
     rows = []
     for d in DIAMETERS:
         for q in discharges(d):
             ld = dampener_length(d, q)
             w0 = d + 1.0
-            tag = "%s.%s" % (cm(d), cm(ld)[:-1])
+            f = r3(0.3 + 0.1 * q)
+            high = r3(WALL_RISE + FLOOR_GRADIENT * ld)
             row = {"DIAM": d, "QMAX": q}
             mark(row, 16, blocks.add("ГП%s" % cm(d), OTHER, box(w0 + 0.6, 0.25, 1.0)), int(round(ld)))
-            mark(row, 35, blocks.add("ГС%sЛ" % tag, WING, box(ld, 0.3, 1.2 * d + 0.5)), 1)
-            mark(row, 54, blocks.add("ГС%sП" % tag, WING, box(ld, 0.3, 1.2 * d + 0.5)), 1)
+            full, rest = wall_pieces(ld)
+            piece = "ГС%s.%s" % (cm(d), cm(WALL_PIECE))
+            if full:
+                mark(row, 35, blocks.add(piece + "Л", WING, box(WALL_PIECE, WALL_THICKNESS, high)), full)
+                mark(row, 54, blocks.add(piece + "П", WING, box(WALL_PIECE, WALL_THICKNESS, high)), full)
             mark(row, 73, blocks.add("ГЗ%s" % cm(d), PORTAL, box(w0 + 0.6, 0.3, 1.2 * d + 0.5)), 1)
-            mark(row, 92, blocks.add("ГШ%s" % cm(d), OTHER, box(0.5, 0.5, 0.6)), 2 + int(q > 3.0))
+            # The sills run from 0.075 m off the axis to the wall; each is cut from the widest.
+            mark(row, 92, blocks.add("ГШ%s.%s" % (cm(d), cm(q)), OTHER, box(w0 / 2 + f - 0.075, 0.1, 0.15)),
+                 2 * sills_a_side(ld))
+            if rest:
+                last = "ГС%s.%s" % (cm(d), cm(rest))
+                mark(row, 111, blocks.add(last + "Л", WING, box(rest, WALL_THICKNESS, high)), 1)
+                mark(row, 130, blocks.add(last + "П", WING, box(rest, WALL_THICKNESS, high)), 1)
             rows.append(row)
     return rows
 
@@ -298,9 +355,10 @@ def construction(guid, name):
         type3.child("Оголовки", HEADS, DAMPENER_HEAD, dampener_head_rows())
         type3.child("Спецификация гасителя", SPECIFICATION, DAMPENER_SPEC, specification)
 
-        # The chute blocks the element specification adds by wall height: up to 1.0 m and higher.
+        # The chute's end blocks the element specification adds by wall height, as high as the long section
+        # draws them: "200" 1.2 m for walls up to 1.2 m, "201" 1.6 m for higher ones.
         blocks.add("200", OTHER, box(1.0, 0.3, 1.2))
-        blocks.add("201", OTHER, box(1.0, 0.3, 1.7))
+        blocks.add("201", OTHER, box(1.0, 0.3, 1.6))
         blocks.write(c)
     return write
 

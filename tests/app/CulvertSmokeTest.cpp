@@ -277,16 +277,15 @@ protected:
         source.SetExpense(expense);
         source.SetStation({5, 12.5});
         for (const auto& [x, y, code] :
-             std::initializer_list<std::tuple<double, double, int32_t>>{{-30, 99, 0},
-                                                                        {-15, 100, 0},
+             std::initializer_list<std::tuple<double, double, int32_t>>{{-30, 101.2, 0},
                                                                         {-6, 106, LeftRoadEdgeCode},
                                                                         {0, 106, 0},
                                                                         {6, 106, RightRoadEdgeCode},
-                                                                        {15, 100, 0},
-                                                                        {30, 99, 0}})
+                                                                        {30, 98.8, 0}})
             source.AddFgSectionPoint(x, y, code);
+        // The hillside: 40 ‰ down to the right, at 100 under the road's axis.
         for (double x : {-40.0, 0.0, 40.0})
-            source.AddEgSectionPoint(x, 100, 0);
+            source.AddEgSectionPoint(x, 100 - 0.04 * x, 0);
         w.CulvertFrame()->LoadFromCulvert(&source);
         w.CulvertFrame()->EgModified = w.CulvertFrame()->FgModified = true;
     }
@@ -415,6 +414,7 @@ TEST_F(CulvertSmoke, WizardSaveReopenLayoutReportsAndSheetFromTheMenus) {
     EXPECT_GT(variant->CalcState(), 0);
     const std::string layout = Shown();
     EXPECT_EQ(layout.substr(0, layout.find_first_of("\r\n")), "Раскладка успешно проведена") << layout;
+    EXPECT_EQ(layout.find("Уклон не соответствует допустимой норме"), std::string::npos) << layout;
 
     // "Проект" > "Создать ведомость": the full Word and Excel reports.
     for (const char* item : {"miWordReport", "miExcelReport"}) {
@@ -527,6 +527,7 @@ TEST_F(CulvertSmoke, StandardRoundCulvertThroughTheWizardReportsAndSheet) {
     EXPECT_FALSE(variant->Segments().empty());
     const std::string layout = Shown();
     EXPECT_EQ(layout.substr(0, layout.find_first_of("\r\n")), "Раскладка успешно проведена") << layout;
+    EXPECT_EQ(layout.find("Уклон не соответствует допустимой норме"), std::string::npos) << layout;
 
     for (const char* item : {"miWordReport", "miExcelReport"}) {
         WhenModal<TReportDialog>([](TReportDialog& d) { d.btnOk()->click(); });
@@ -676,6 +677,7 @@ TEST_F(CulvertSmoke, BoxCulvertThroughTheWizardLayoutDialogReportsAndSheet) {
     EXPECT_FALSE(variant->Segments().empty());
     const std::string layout = Shown();
     EXPECT_EQ(layout.substr(0, layout.find_first_of("\r\n")), "Раскладка успешно проведена") << layout;
+    EXPECT_EQ(layout.find("Уклон не соответствует допустимой норме"), std::string::npos) << layout;
 
     for (const char* item : {"miWordReport", "miExcelReport"}) {
         WhenModal<TReportDialog>([](TReportDialog& d) { d.btnOk()->click(); });
@@ -837,6 +839,7 @@ TEST_F(CulvertSmoke, Box179CulvertThroughTheWizardLayoutDialogReportsAndSheet) {
     EXPECT_FALSE(variant->Segments().empty());
     const std::string layout = Shown();
     EXPECT_EQ(layout.substr(0, layout.find_first_of("\r\n")), "Раскладка успешно проведена") << layout;
+    EXPECT_EQ(layout.find("Уклон не соответствует допустимой норме"), std::string::npos) << layout;
 
     for (const char* item : {"miWordReport", "miExcelReport"}) {
         WhenModal<TReportDialog>([](TReportDialog& d) { d.btnOk()->click(); });
@@ -993,6 +996,7 @@ TEST_F(CulvertSmoke, Box2119CulvertThroughTheWizardLayoutDialogReportsAndSheet) 
     EXPECT_FALSE(variant->Segments().empty());
     const std::string layout = Shown();
     EXPECT_EQ(layout.substr(0, layout.find_first_of("\r\n")), "Раскладка успешно проведена") << layout;
+    EXPECT_EQ(layout.find("Уклон не соответствует допустимой норме"), std::string::npos) << layout;
 
     for (const char* item : {"miWordReport", "miExcelReport"}) {
         WhenModal<TReportDialog>([](TReportDialog& d) { d.btnOk()->click(); });
@@ -1105,6 +1109,7 @@ TEST_F(CulvertSmoke, Round1484CulvertThroughTheWizardReportsSheetAnd3DModel) {
     EXPECT_FALSE(variant->Segments().empty());
     const std::string layout = Shown();
     EXPECT_EQ(layout.substr(0, layout.find_first_of("\r\n")), "Раскладка успешно проведена") << layout;
+    EXPECT_EQ(layout.find("Уклон не соответствует допустимой норме"), std::string::npos) << layout;
 
     for (const char* item : {"miWordReport", "miExcelReport"}) {
         WhenModal<TReportDialog>([](TReportDialog& d) { d.btnOk()->click(); });
@@ -1170,9 +1175,11 @@ for mark, value in dict(doc)['models']:
 }
 
 // A round pipe on a steep slope through the wizard of the program registered and installed as the program
-// does it: the main page (the first foundation and size), the chute page (type 1, the first width, 200 ‰,
-// 10 m, walls of 1.2 m, dampener 3); saved, reopened with the same bytes, laid out through the layout
-// dialog answered "Оптимальный", its reports and sheet written and read back.
+// does it, on a hillside falling 40 ‰ under a 6 m embankment: the main page (the monolithic foundation, the
+// first size, the gradient of the ground), the chute page (type 1, the first width, 200 ‰, 10 m, walls of
+// 1.2 m, dampener 3); saved, reopened with the same bytes, laid out through the layout dialog answered
+// "Оптимальный", stepped by blocks, with no warning of the gradient, its reports and sheet written and read
+// back.
 TEST_F(CulvertSmoke, SteepSlopeCulvertThroughTheWizardReportsAndSheet) {
     const QString library = FDir.filePath("Support/CulvertConstructions.ccl");
     QFile::remove(library);
@@ -1204,16 +1211,15 @@ TEST_F(CulvertSmoke, SteepSlopeCulvertThroughTheWizardReportsAndSheet) {
         source.SetExpense(1.0);
         source.SetStation({5, 12.5});
         for (const auto& [x, y, code] :
-             std::initializer_list<std::tuple<double, double, int32_t>>{{-30, 99, 0},
-                                                                        {-15, 100, 0},
+             std::initializer_list<std::tuple<double, double, int32_t>>{{-30, 101.2, 0},
                                                                         {-6, 106, LeftRoadEdgeCode},
                                                                         {0, 106, 0},
                                                                         {6, 106, RightRoadEdgeCode},
-                                                                        {15, 100, 0},
-                                                                        {30, 99, 0}})
+                                                                        {30, 98.8, 0}})
             source.AddFgSectionPoint(x, y, code);
+        // The hillside: 40 ‰ down to the right, at 100 under the road's axis.
         for (double x : {-40.0, 0.0, 40.0})
-            source.AddEgSectionPoint(x, 100, 0);
+            source.AddEgSectionPoint(x, 100 - 0.04 * x, 0);
         w.CulvertFrame()->LoadFromCulvert(&source);
         w.CulvertFrame()->EgModified = w.CulvertFrame()->FgModified = true;
         w.tbxlCulvertVariantType->Click();
@@ -1231,8 +1237,10 @@ TEST_F(CulvertSmoke, SteepSlopeCulvertThroughTheWizardReportsAndSheet) {
         w.Links()[TFormCulvertNewWizard::FixedLinkCount]->Click();
         auto* main = w.findChild<TFrameDeclivityCulvertVariantMainParams*>();
         ASSERT_NE(main, nullptr) << links.join(" | ").toStdString();
-        Choose(main->cbBasisType, 0);
+        Choose(main->cbBasisType, main->cbBasisType->findText(QStringLiteral("Монолитный фундамент")));
         Choose(main->cbHoleHeight, 0);
+        // The gradient the page proposes is the ground's.
+        EXPECT_EQ(main->GetGradient(), -40);
         w.Links()[TFormCulvertNewWizard::FixedLinkCount + 1]->Click();
         auto* chute = w.findChild<TFrameDeclivityCulvertVariantHoleParams*>();
         ASSERT_NE(chute, nullptr) << links.join(" | ").toStdString();
@@ -1295,16 +1303,22 @@ TEST_F(CulvertSmoke, SteepSlopeCulvertThroughTheWizardReportsAndSheet) {
         asked = true;
         auto* frame = d.findChild<TFrameDeclivityRoundCulvertApportioned*>();
         EXPECT_NE(frame, nullptr);
-        if (frame)
+        if (frame) {
             frame->rbOptimal->click();
+            EXPECT_TRUE(frame->cbApportionType->isEnabled());
+            frame->cbApportionType->setCurrentIndex(1);
+        }
         d.btnOk()->click();
     });
     Click("miApportionLength");
     EXPECT_TRUE(asked);
+    EXPECT_EQ(variant->GetGradient(), -40);
+    EXPECT_EQ(dynamic_cast<TDeclivityRoundCulvertVariant*>(variant)->LayoutType(), steeplayout::SteppedByBlocks);
     EXPECT_GT(variant->CalcState(), 0);
     EXPECT_FALSE(variant->Segments().empty());
     const std::string layout = Shown();
     EXPECT_EQ(layout.substr(0, layout.find_first_of("\r\n")), "Раскладка успешно проведена") << layout;
+    EXPECT_EQ(layout.find("Уклон не соответствует допустимой норме"), std::string::npos) << layout;
 
     for (const char* item : {"miWordReport", "miExcelReport"}) {
         WhenModal<TReportDialog>([](TReportDialog& d) { d.btnOk()->click(); });
@@ -1462,16 +1476,15 @@ TEST_F(CulvertSmoke, CorrugatedPipeThroughTheWizardAndItsLayout) {
         source.SetExpense(1.0);
         source.SetStation({7, 40.0});
         for (const auto& [x, y, code] :
-             std::initializer_list<std::tuple<double, double, int32_t>>{{-30, 99, 0},
-                                                                        {-15, 100, 0},
+             std::initializer_list<std::tuple<double, double, int32_t>>{{-30, 101.2, 0},
                                                                         {-6, 106, LeftRoadEdgeCode},
                                                                         {0, 106, 0},
                                                                         {6, 106, RightRoadEdgeCode},
-                                                                        {15, 100, 0},
-                                                                        {30, 99, 0}})
+                                                                        {30, 98.8, 0}})
             source.AddFgSectionPoint(x, y, code);
+        // The hillside: 40 ‰ down to the right, at 100 under the road's axis.
         for (double x : {-40.0, 0.0, 40.0})
-            source.AddEgSectionPoint(x, 100, 0);
+            source.AddEgSectionPoint(x, 100 - 0.04 * x, 0);
         w.CulvertFrame()->LoadFromCulvert(&source);
         w.CulvertFrame()->EgModified = w.CulvertFrame()->FgModified = true;
         w.tbxlCulvertVariantType->Click();
@@ -1532,6 +1545,7 @@ TEST_F(CulvertSmoke, CorrugatedPipeThroughTheWizardAndItsLayout) {
     EXPECT_EQ(variant->Segments()[0].Length, 0.91);
     const std::string layout = Shown();
     EXPECT_EQ(layout.substr(0, layout.find_first_of("\r\n")), "Раскладка успешно проведена") << layout;
+    EXPECT_EQ(layout.find("Уклон не соответствует допустимой норме"), std::string::npos) << layout;
     Main().resize(1200, 860);
     Settle();
     EXPECT_TRUE(Main().grab().save(ArtefactPath(QStringLiteral("smoke-corrugated-main-window.png"))));
@@ -1660,6 +1674,7 @@ TEST_F(CulvertSmoke, GeneralCorrugatedCulvertThroughTheWizardLayoutReportsAndShe
     EXPECT_EQ(made->Segments()[0].Length, 0.91);
     const std::string layout = Shown();
     EXPECT_EQ(layout.substr(0, layout.find_first_of("\r\n")), "Раскладка успешно проведена") << layout;
+    EXPECT_EQ(layout.find("Уклон не соответствует допустимой норме"), std::string::npos) << layout;
     const size_t links = made->Segments().size();
 
     const QString file = GetProjectsDir() + QStringLiteral("/Дорога_4.vtc");

@@ -378,6 +378,15 @@ TEST_F(SteepLibraryTest, EveryLookupOfTheVariantsFindsItsRows) {
         // The chute blocks the element specification adds by the wall height.
         EXPECT_TRUE(blocks.count(QStringLiteral("200")));
         EXPECT_TRUE(blocks.count(QStringLiteral("201")));
+        // As high as the long section draws the chute's end block: 1.2 m, and 1.6 m above walls of 1.2 m.
+        for (const TRow& row : Rows(c->FindChild(Specification), 65, "blocks")) {
+            if (row.Text(0) == QStringLiteral("200")) {
+                EXPECT_TRUE(row.Text(15, 20).endsWith(QStringLiteral("х120"))) << row.Text(15, 20).toStdString();
+            }
+            if (row.Text(0) == QStringLiteral("201")) {
+                EXPECT_TRUE(row.Text(15, 20).endsWith(QStringLiteral("х160"))) << row.Text(15, 20).toStdString();
+            }
+        }
         const TNode* type1 = Walk(c, {Chutes, ChuteType1});
         const TNode* type3 = Walk(c, {Dampeners, DampenerType3});
         for (const TDiameter& dm : Diameters) {
@@ -426,6 +435,24 @@ TEST_F(SteepLibraryTest, EveryLookupOfTheVariantsFindsItsRows) {
                             for (int offset : {144, 182, 201, 220, 239, 258, 277, 296, 315})
                                 counted += ExpectMark(blocks, *ch, offset, "chute " + what);
                             EXPECT_GT(counted, 0) << what;
+                            // The haunch is a quarter of the opening (the pipe, or the raised head's
+                            // 1.8 m mouth): the facade's 45-degree haunch stays outside the circle and the
+                            // plan's wing lines end short of the axis.
+                            const double opening = head == 0 ? d : 1.8;
+                            // (Rounded to the millimetre.)
+                            EXPECT_NEAR(ch->Dbl(136), 0.25 * opening, 0.0005 + 1e-9) << what;
+                            EXPECT_LE(ch->Dbl(136), (1 - std::sqrt(0.5)) * opening) << what;
+                            EXPECT_LT(ch->Dbl(136), opening / 2) << what;
+                            // The end walls at 144 are counted as the left and right walls at 201 and
+                            // 239, whose marks the facade makes of the stem.
+                            const QString ends = ch->Text(144);
+                            EXPECT_EQ(ch->Int(144 + 15), 0) << what;
+                            ASSERT_GT(ends.size(), 4) << what;
+                            const QString stem = ends.left(ends.size() - 4);
+                            EXPECT_EQ(ch->Text(201), stem + QStringLiteral("Л")) << what;
+                            EXPECT_EQ(ch->Text(239), stem + QStringLiteral("П")) << what;
+                            EXPECT_EQ(ch->Int(201 + 15), 1) << what;
+                            EXPECT_EQ(ch->Int(239 + 15), 1) << what;
                         }
                     }
                 }
@@ -457,7 +484,7 @@ TEST_F(SteepLibraryTest, EveryLookupOfTheVariantsFindsItsRows) {
                                 offered.push_back(h);
                         EXPECT_FALSE(offered.empty()) << what;
                         for (double h : offered) {
-                            const double key = h + 0.2 < 1.2 ? 1.2 : 1.5;
+                            const double key = h - 1.2 < 0.00001 ? 1.2 : 1.5;
                             const std::string wall = what + QStringLiteral(" h=%1").arg(h).toStdString();
                             Find(
                                 Walk(type1, {SubTables, KTable}), 40,
@@ -499,8 +526,10 @@ TEST_F(SteepLibraryTest, EveryLookupOfTheVariantsFindsItsRows) {
             for (double q : {0.3, dm.Capacity / 2 + 0.05, dm.Capacity}) {
                 const std::string what = QStringLiteral("D=%1 q=%2").arg(d).arg(q).toStdString();
                 Find(Walk(type3, {SubTables}), 80, Keyed(d, q, 0.00001), "dampener " + what);
+                double ld = std::nan("");
                 if (const auto h =
                         Find(Walk(type3, {Heads}), 64, Keyed(d, q, 0.00001), "dampener head " + what)) {
+                    ld = h->Dbl(16);
                     // At least one wall section between the outlet head's setback and the end row.
                     EXPECT_GT(h->Dbl(16), 2.16 + 1.98) << what;
                     EXPECT_GT(h->Dbl(24), h->Dbl(32)) << what;
@@ -525,6 +554,24 @@ TEST_F(SteepLibraryTest, EveryLookupOfTheVariantsFindsItsRows) {
                     for (int offset : Entries(16, 9))
                         counted += ExpectMark(blocks, *spec, offset, "dampener specification " + what);
                     EXPECT_GT(counted, 0) << what;
+                    if (last || !std::isfinite(ld))
+                        continue;
+                    // What the drawings draw of a dampener Ld long: sills every 0.95 m on each side of the
+                    // axis while they end before its end; side walls jointed every 1.98 m after the
+                    // head's 2.16 m, the last piece shorter; left and right.
+                    int sills = 0;
+                    while (ld - 0.95 * (sills + 1) > 0.00001)
+                        ++sills;
+                    int full = 0;
+                    while (ld - 2.16 - 1.98 * (full + 1) > 0.00001)
+                        ++full;
+                    const bool rest = ld - 2.16 - 1.98 * full > 0.00001;
+                    EXPECT_EQ(spec->Int(92 + 15), 2 * sills) << what;
+                    EXPECT_EQ(spec->Int(35 + 15), full) << what;
+                    EXPECT_EQ(spec->Int(54 + 15), full) << what;
+                    EXPECT_EQ(spec->Int(111 + 15), rest ? 1 : 0) << what;
+                    EXPECT_EQ(spec->Int(130 + 15), rest ? 1 : 0) << what;
+                    EXPECT_EQ(spec->Int(16 + 15), int(std::lround(ld))) << what;
                 }
             }
         }

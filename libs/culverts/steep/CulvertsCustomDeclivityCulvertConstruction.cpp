@@ -50,6 +50,16 @@ TCustomDeclivityCulvertConstruction::~TCustomDeclivityCulvertConstruction() {
     }
 }
 
+double TCustomDeclivityCulvertConstruction::GetMaxGradient() {
+    double smallest = 0;
+    for (int32_t n = 0; n < GetDiameterCount(0, false); ++n) {
+        const double d = GetDiameter(n, 0, false);
+        if (d > Tolerance && (smallest == 0 || d < smallest))
+            smallest = d;
+    }
+    return smallest > 0 ? 1000 * InclinedRise / smallest : TCulvertConstruction::GetMaxGradient();
+}
+
 // --------------------------------------------------------------------------------------------- pages
 
 ICulvertDeclivityMainParamsPage* TCustomDeclivityCulvertConstruction::DeclivityMainFrame() const {

@@ -90,6 +90,12 @@ public:
     THeadTypes GetHeadTypes(int32_t holeCount, int32_t passing, double holeHeight, double expense,
                             int32_t groundType, bool isInlet, uint8_t roadKind, bool kind) override;
     double GetMinGradient() override { return 0.0; }
+    // A pipe of size D lies on the incline up to the gradient InclinedRise / D (as a ratio).
+    static constexpr double InclinedRise = 0.3;
+    // The steepest pipe gradient the family lays, per mille: InclinedRise / D of its smallest pipe, up to
+    // which the layout still offers a pipe on the incline (the stepped layouts refuse what their steps
+    // cannot take up). A design within it is not out of the norm; without diameters the base's 20.
+    double GetMaxGradient() override;
     // Eleven rules in order: discharge, foundation, pipe size, pipe count, chute type, chute gradient
     // (0..400), chute length, wall height, chute width, dampener type, outlet head; each failure appends its
     // message ("|" between them) and makes the result false. A null culvert, or a variant that is not a

@@ -17,6 +17,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 class TCustomDeclivityCulvertConstruction;
 
@@ -103,6 +104,24 @@ public:
     TCadPos GetSlopeEndPointC(uint8_t side) override;
     TCadPos GetSlopeEndPointB(uint8_t side) override;
     TCadPos GetSlopeEndPoint(uint8_t side) override;
+
+    // --- where the chute and the dampener meet the pipe's heads: a station (horizontal, from the road
+    // axis) and a level, drawn alike in the long section and the plan.
+    // The point where the chute's bed meets the inlet head's floor: here the pipe's end on the chute side
+    // at the pipe line's level; a culvert type puts it where it draws its head.
+    virtual TCadPos ChuteJoint();
+    // The point where the dampener's floor starts at the outlet head's outer face: here the head's setback
+    // inside the pipe's end on the dampener side, at the pipe line's level.
+    virtual TCadPos DampenerJoint();
+    // Whether the chute's walls are up to 1.2 m high: the end block "200" closes them
+    // and the works take the wall class 1.2; higher walls take "201" and the class 1.5. The drawings,
+    // the specification and the works quantities all ask here.
+    bool LowChuteWall() const;
+    // The chute's end block and its wings: 1.2 m high at low walls, 1.6 m above.
+    double ChuteEndBlockHeight() const { return LowChuteWall() ? 1.2 : 1.6; }
+    // The chute's wall blocks: one per 2.03 m after the first metre, rounded (halves to even). A length
+    // that is not finite or needs more than 10000 blocks raises "Неверно заданы данные".
+    int32_t ChuteBlockCount() const;
 
     // --- pitching: no channel pitching (the chute and the dampener take its place), slope pitching by
     // fixed rules instead of library rows. Widths across the pipe 2·side margin + D + 3, heights the
@@ -201,6 +220,9 @@ public:
     void LoadFromStream(IStream& stream) override;
 
 protected:
+    // The long section's origin (the road axis at level 0) for the section drawn at (Left, Top): what
+    // DrawLongSection uses, so that a culvert type draws its pipe on the same axes.
+    TCadPos LongSectionOrigin(double left, double top, double scaleH, double scaleV);
     // The plan's origin (the road axis on the culvert axis) for the plan drawn at (Left, Top): what DrawPlan
     // uses, so that a culvert type draws its pipe on the same axes.
     TCadPos PlanOrigin(double left, double top, double scaleH, double scaleV);
@@ -216,6 +238,11 @@ protected:
     int32_t FDampenerType = 0;
 
 private:
+    // What the long section spans: stations from the road axis and levels, metres.
+    struct TSectionExtents {
+        double XMin = 0, XMax = 0, YMin = 0, YMax = 0;
+    };
+    TSectionExtents SectionExtents(const std::vector<TCadPos>& fg, const std::vector<TCadPos>& eg);
     // Reads the record into the fields; with Checked a stored double that is not finite is damaged data.
     void ReadRecord(IStream& stream, bool checked);
 };

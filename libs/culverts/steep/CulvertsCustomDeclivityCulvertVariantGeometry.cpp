@@ -194,3 +194,30 @@ TCadPos TCustomDeclivityCulvertVariant::GetSlopeEndPoint(uint8_t side) {
     p.X = dy != 0 ? slope.P2.X + (slope.P1.X - slope.P2.X) * (p.Y - slope.P2.Y) / dy : slope.P2.X;
     return p;
 }
+
+// ------------------------------------------------------------------------------ the chute and dampener
+
+TCadPos TCustomDeclivityCulvertVariant::ChuteJoint() {
+    const double i = GetGradient() / 1000, k = std::sqrt(1 + i * i);
+    const double x = GetGradient() > 0 ? GetOutletEndOffset() / k : -GetInletEndOffset() / k;
+    return {x, GetChannel() + i * x};
+}
+
+TCadPos TCustomDeclivityCulvertVariant::DampenerJoint() {
+    const double i = GetGradient() / 1000, k = std::sqrt(1 + i * i);
+    const double setback = GetOutletHeadSetback();
+    const double x = GetGradient() > 0 ? -(GetInletEndOffset() / k - setback) : GetOutletEndOffset() / k - setback;
+    return {x, GetChannel() + i * x};
+}
+
+bool TCustomDeclivityCulvertVariant::LowChuteWall() const {
+    return FChuteWallHeight <= 1.2;
+}
+
+int32_t TCustomDeclivityCulvertVariant::ChuteBlockCount() const {
+    // Halves to even, as the current rounding mode does.
+    const double blocks = std::nearbyint(std::max(0.0, FChuteLength - 1) / 2.03);
+    if (!std::isfinite(blocks) || blocks > 10000)
+        throw Exception(culvertsmsg::BadData());
+    return int32_t(blocks);
+}

@@ -86,6 +86,54 @@ void ShelfNote(TDwgMaker& maker, const TCadPos& from, const TCadPos& q, double p
 
 // ------------------------------------------------------------------------------ longitudinal section
 
+TCustomDeclivityCulvertVariant::TSectionExtents
+TCustomDeclivityCulvertVariant::SectionExtents(const std::vector<TCadPos>& fg, const std::vector<TCadPos>& eg) {
+    const double g = GetGradient(), i = g / 1000, k = std::sqrt(1 + i * i);
+    const double ic = FChuteGradient / 1000, kc = std::sqrt(1 + ic * ic);
+    const double id = GetDampenerGradient() / 1000, kd = std::sqrt(1 + id * id);
+    const double ld = GetDampenerValue();
+    const double lc = FChuteLength;
+    const double el = GetInletEndOffset(), er = GetOutletEndOffset();
+    // The design section's levels, the pipe with the dampener on the lower side and the chute (with 3 m
+    // beyond it) on the upper side, and the existing ground.
+    TSectionExtents ext;
+    ext.YMax = ext.YMin = fg.front().Y;
+    for (const TCadPos& p : fg) {
+        ext.YMax = std::max(ext.YMax, p.Y);
+        ext.YMin = std::min(ext.YMin, p.Y);
+    }
+    const double foundation = GetFoundationBottomLevel();
+    // The chute and the dampener start where the culvert type puts its heads, which a laid-out pipe may
+    // move from the pipe's ends.
+    const TCadPos chute = ChuteJoint(), dampener = DampenerJoint();
+    const double setback = GetOutletHeadSetback();
+    double xl, xr, yLow;
+    if (g > 0) {
+        xl = std::min(-el / k, dampener.X - setback) - ld / kd - 3 * GetEndingQuantityA();
+        xr = std::max(er / k, chute.X) + (lc + 3) / kc;
+        yLow = foundation - el * i / k - ld * id / kd;
+    } else {
+        xl = std::min(-el / k, chute.X) - (lc + 3) / kc;
+        xr = std::max(er / k, dampener.X + setback) + ld / kd + 3 * GetEndingQuantityA();
+        yLow = foundation + er * i / k - ld * id / kd;
+    }
+    // The dampener's preparation layer under its far end.
+    yLow = std::min(yLow, dampener.Y - ld * id / kd - 0.6);
+    ext.XMin = eg.empty() ? xl : std::min(xl, eg.front().X);
+    ext.XMax = eg.empty() ? xr : std::max(xr, eg.back().X);
+    ext.YMin = std::min(ext.YMin, yLow);
+    return ext;
+}
+
+TCadPos TCustomDeclivityCulvertVariant::LongSectionOrigin(double left, double top, double scaleH, double scaleV) {
+    TCulvert* culvert = GetCulvertObject();
+    if (!culvert || culvert->FgSection().RowCount() == 0)
+        return {left, top};
+    const TSectionExtents ext = SectionExtents(PointsOf(culvert->FgSection()), PointsOf(culvert->EgSection()));
+    return {left - ext.XMin * scaleH * 1000 + LongSectionMarginX + 10,
+            top - ext.YMax * scaleV * 1000 - LongSectionMarginY - 10};
+}
+
 void TCustomDeclivityCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, double left,
                                                      double top, double scaleH, double scaleV) {
     const TColorKeeper keep(maker);
@@ -108,27 +156,8 @@ void TCustomDeclivityCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame
     const double s = SignOf(g);
     const double h = maker.TextHeight;
 
-    // Extents: the design section's levels, the pipe with the dampener on the lower side and the chute
-    // (with 3 m beyond it) on the upper side, and the existing ground.
-    double yMax = fg.front().Y, yMin = fg.front().Y;
-    for (const TCadPos& p : fg) {
-        yMax = std::max(yMax, p.Y);
-        yMin = std::min(yMin, p.Y);
-    }
-    const double foundation = GetFoundationBottomLevel();
-    double xl, xr, yLow;
-    if (rising) {
-        xl = -el / k - ld / kd - 3 * GetEndingQuantityA();
-        xr = er / k + (lc + 3) / kc;
-        yLow = foundation - el * i / k - ld * id / kd;
-    } else {
-        xl = -el / k - (lc + 3) / kc;
-        xr = er / k + ld / kd + 3 * GetEndingQuantityA();
-        yLow = foundation + er * i / k - ld * id / kd;
-    }
-    const double xMin = eg.empty() ? xl : std::min(xl, eg.front().X);
-    const double xMax = eg.empty() ? xr : std::max(xr, eg.back().X);
-    yMin = std::min(yMin, yLow);
+    const TSectionExtents ext = SectionExtents(fg, eg);
+    const double xMin = ext.XMin, xMax = ext.XMax, yMin = ext.YMin, yMax = ext.YMax;
 
     const double sx = scaleH * 1000, sy = scaleV * 1000;
     const QString caption = QStringLiteral("Продольный разрез по оси трубы. Масштаб: ") + ScaleText(sx) +
@@ -390,7 +419,6 @@ void TCustomDeclivityCulvertVariant::DrawChuteInSection(TDwgMaker& maker, double
 
 void TCustomDeclivityCulvertVariant::DrawChuteType1Section(TDwgMaker& maker, double x0, double y0, double sx,
                                                            double sy) {
-    const double i = GetGradient() / 1000, k = std::sqrt(1 + i * i);
     const double ic = FChuteGradient / 1000, kc = std::sqrt(1 + ic * ic);
     const double p = GetGradient() > 0 ? 1 : -1;
     const double h = maker.TextHeight;
@@ -407,23 +435,23 @@ void TCustomDeclivityCulvertVariant::DrawChuteType1Section(TDwgMaker& maker, dou
                std::fabs(r.Double(8) - FChuteWallHeight) <= 0.00001;
     });
 
-    const double blocks = std::nearbyint(std::max(0.0, FChuteLength - 1) / 2.03);
-    if (!std::isfinite(blocks) || blocks > MaxChuteBlocks || !std::isfinite(ic))
+    if (!std::isfinite(ic))
         throw Exception(culvertsmsg::BadData());
-    const int32_t n = int32_t(blocks);
+    const int32_t n = ChuteBlockCount();
     const double lr = 2.03 * n + 1;
 
-    const double e = p > 0 ? GetOutletEndOffset() : GetInletEndOffset();
+    // The far end of the bed, up the chute from where the bed meets the inlet head.
+    const TCadPos joint = ChuteJoint();
     const double reach = lr - 0.1 * InletHeadType();
-    const double xf = x0 + sx * p * (e / k + reach / kc);
-    const double yf = y0 + sy * (GetChannel() + i * p * e / k + reach * ic / kc);
+    const double xf = x0 + sx * (joint.X + p * reach / kc);
+    const double yf = y0 + sy * (joint.Y + reach * ic / kc);
     // U along the bed from the far end towards the pipe, V below the bed.
     auto P = [&](double u, double v) {
         return TCadPos{xf + sx * p * (v * ic - u) / kc, yf - sy * (u * ic + v) / kc};
     };
 
     // The end cone.
-    double a = FChuteWallHeight <= 1.2 ? 1.2 : 1.6;
+    double a = ChuteEndBlockHeight();
     const TCadPos top = P(0, -a);
     maker.Polyline(Outline({{xf, yf}, top, {xf + p * a * sx, yf}}), true, 0);
     for (int q = 1; q <= 3; ++q)
@@ -457,7 +485,7 @@ void TCustomDeclivityCulvertVariant::DrawChuteType1Section(TDwgMaker& maker, dou
     // The end block and its mark.
     maker.Polyline(Outline({P(0, 0), P(0, -a), P(1, -a), P(1, 0)}), true, 0);
     ShelfNote(maker, {P(0.5, 0).X, P(0.5, -0.75 * a).Y}, {P(0.5, 0).X - 10 * p, P(0.5, -a).Y + 10}, p,
-              a - 1.2 < 0.00001 ? QStringLiteral("200") : QStringLiteral("201"));
+              LowChuteWall() ? QStringLiteral("200") : QStringLiteral("201"));
 
     // The wall elements of 2 m at a pitch of 2.03, each with its bottom strip and the rib under it.
     a = FChuteWallHeight;
@@ -523,15 +551,14 @@ void TCustomDeclivityCulvertVariant::DrawDampenerInSection(TDwgMaker& maker, dou
 
 void TCustomDeclivityCulvertVariant::DrawDampenerType3Section(TDwgMaker& maker, double x0, double y0,
                                                               double sx, double sy) {
-    const double i = GetGradient() / 1000, k = std::sqrt(1 + i * i);
     const double id = GetDampenerGradient() / 1000, kd = std::sqrt(1 + id * id);
     const double g = GetGradient() > 0 ? 1 : -1;
     const double ld = GetDampenerValue();
     const double setback = GetOutletHeadSetback();
     const double h = maker.TextHeight;
-    const double e = g > 0 ? GetInletEndOffset() : GetOutletEndOffset();
-    const double xdm = -g * (e / k - setback);
-    const double xd = x0 + sx * xdm, yd = y0 + sy * (GetChannel() + i * xdm);
+    // The dampener starts at the outlet head's outer face.
+    const TCadPos joint = DampenerJoint();
+    const double xd = x0 + sx * joint.X, yd = y0 + sy * joint.Y;
     auto fl = [&](double a) { return TCadPos{xd - sx * g * a / kd, yd - sy * a * id / kd}; };
     const TCadPos far = fl(ld);
     // Wall sections and sills are counted by the length: a damaged length stops here.

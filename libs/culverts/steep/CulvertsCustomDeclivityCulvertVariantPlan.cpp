@@ -64,17 +64,22 @@ TPlanExtents PlanExtents(TCustomDeclivityCulvertVariant& v, TCulvert& culvert) {
     const double e0 = eg.GetPoint(0).X, e1 = eg.GetPoint(eg.RowCount() - 1).X;
     const bool rising = v.GetGradient() > 0;
 
+    // The chute and the dampener start where the culvert type puts its heads, which a laid-out pipe may
+    // move from the pipe's ends: the plan reaches what lies beyond them.
+    const double chute = std::fabs(v.ChuteJoint().X);
+    const double dampener = std::fabs(v.DampenerJoint().X) + v.GetOutletHeadSetback();
     TPlanExtents x;
     x.GroundLeft = e0;
     if (rising) {
         x.Length = (std::max(el + ld + 3 * ea, -e0) + std::max(er + lc + 3, e1)) / k;
-        x.XLeft = el / k + (ld + 3 * ea) / kd;
-        x.XRight = er / k + (lc + 3) / kc;
+        x.XLeft = std::max(el / k, dampener) + (ld + 3 * ea) / kd;
+        x.XRight = std::max(er / k, chute) + (lc + 3) / kc;
     } else {
         x.Length = (std::max(el + lc + 3, -e0) + std::max(er + ld + 3 * ea, e1)) / k;
-        x.XLeft = el / k + (lc + 3) / kc;
-        x.XRight = er / k + (ld + 3 * ea) / kd;
+        x.XLeft = std::max(el / k, chute) + (lc + 3) / kc;
+        x.XRight = std::max(er / k, dampener) + (ld + 3 * ea) / kd;
     }
+    x.Length = std::max(x.Length, std::max(x.XLeft, -e0) + std::max(x.XRight, e1));
 
     // Across: the chute, the heads with 1.5 m either side and, at a skewed crossing, room for the slope
     // pitching beside the heads.
@@ -229,18 +234,17 @@ void TCustomDeclivityCulvertVariant::DrawChuteInPlan(TDwgMaker& maker, bool with
 
 void TCustomDeclivityCulvertVariant::DrawChuteType1Plan(TDwgMaker& maker, bool withNotes, double x0, double y0,
                                                         double sx, double sy) {
-    const double i = GetGradient() / 1000, k = std::sqrt(1 + i * i);
     const double ic = FChuteGradient / 1000, kc = std::sqrt(1 + ic * ic);
     const double p = GetGradient() > 0 ? 1 : -1;
     const double W = FChuteWidth, h = maker.TextHeight;
-    const double A = FChuteWallHeight <= 1.2 ? 1.2 : 1.6;
-    const double blocks = std::nearbyint(std::max(0.0, FChuteLength - 1) / 2.03);
-    if (!std::isfinite(blocks) || blocks > MaxPieces || !std::isfinite(ic))
+    const double A = ChuteEndBlockHeight();
+    if (!std::isfinite(ic))
         throw Exception(culvertsmsg::BadData());
-    const int32_t n = int32_t(blocks);
+    const int32_t n = ChuteBlockCount();
     const double le = 2.03 * n;
-    const double e = p > 0 ? GetOutletEndOffset() : GetInletEndOffset();
-    const double xs = x0 + p * sx * (e / k - 0.1 * InletHeadType());
+    // The chute starts where its bed meets the inlet head, a raised head's chute 0.1 m of bed further in
+    // (as the long section draws it).
+    const double xs = x0 + sx * (ChuteJoint().X - p * 0.1 * InletHeadType() / kc);
     auto Xu = [&](double u) { return xs + p * sx * u / kc; };
     auto line = [&](double u1, double v1, double u2, double v2) {
         maker.Line(Xu(u1), y0 + sy * v1, Xu(u2), y0 + sy * v2);
@@ -346,7 +350,6 @@ void TCustomDeclivityCulvertVariant::DrawDampenerInPlan(TDwgMaker& maker, bool w
 
 void TCustomDeclivityCulvertVariant::DrawDampenerType3Plan(TDwgMaker& maker, bool, double x0, double y0,
                                                            double sx, double sy) {
-    const double i = GetGradient() / 1000, k = std::sqrt(1 + i * i);
     const double id = GetDampenerGradient() / 1000, kd = std::sqrt(1 + id * id);
     const double p = GetGradient() > 0 ? 1 : -1;
     const double S = GetOutletHeadSetback(), h = maker.TextHeight;
@@ -358,8 +361,8 @@ void TCustomDeclivityCulvertVariant::DrawDampenerType3Plan(TDwgMaker& maker, boo
     if (!(ld > 0) || !std::isfinite(ld) || ld / 0.95 > MaxPieces || !std::isfinite(w0) || !std::isfinite(f))
         throw Exception(culvertsmsg::BadData());
     const double t = f / ld, c = std::sqrt(1 + t * t), lh = ld / kd;
-    const double e = p > 0 ? GetInletEndOffset() : GetOutletEndOffset();
-    const double xd = x0 - p * sx * (e / k - S);
+    // The dampener starts at the outlet head's outer face.
+    const double xd = x0 + sx * DampenerJoint().X;
     auto at = [&](double a, double v, double s) { return TCadPos{xd - p * sx * a, y0 + s * sy * v}; };
     auto line = [&](double a1, double v1, double a2, double v2, double s) {
         const TCadPos q1 = at(a1, v1, s), q2 = at(a2, v2, s);
@@ -387,9 +390,10 @@ void TCustomDeclivityCulvertVariant::DrawDampenerType3Plan(TDwgMaker& maker, boo
         for (const double s : {1.0, -1.0})
             line(r, t * r + w0 / 2, r - 0.26 * t / c, t * r + w0 / 2 + 0.26 / c, s);
     }
-    // The sills, 0.15 wide at a pitch of 0.95, leaving 0.15 at the axis.
-    for (int32_t m = 0; lh - 0.95 * (m + 1) > 0.00001; ++m) {
-        const double a = 0.95 * m + 0.8, b = 0.95 * (m + 1);
+    // The sills, 0.15 wide at a pitch of 0.95 along the floor (as the long section lays them), leaving
+    // 0.15 at the axis.
+    for (int32_t m = 0; ld - 0.95 * (m + 1) > 0.00001; ++m) {
+        const double a = (0.95 * m + 0.8) / kd, b = 0.95 * (m + 1) / kd;
         for (const double s : {1.0, -1.0})
             closed({{a, a * t + w0 / 2}, {a, 0.075}, {b, 0.075}, {b, b * t + w0 / 2}}, s);
     }

@@ -36,8 +36,8 @@ constexpr double PipeTolerance = 0.001;
 // The layout's length window around the target, below and above.
 constexpr double WindowBelow = 0.35;
 constexpr double WindowAbove = 1.5;
-// The inclined pipe's end allowance.
-constexpr double InclinedAllowance = 2.0;
+// The pieces of a bend of the inclined pipe, one level and one inclined, each 1.0 m.
+constexpr double BendPiece = 1.0;
 
 } // namespace
 
@@ -127,8 +127,9 @@ double TDeclivityRoundCulvertVariant::GetInletHeadLengthForLayout(int32_t headTy
     const double j = GetJointGap();
     const double c80 = ChuteValue(80);
     double length = headType == 0 ? c80 + 0.35 + 0.01 + 1.0 + 0.01 + 1.0 + j : c80 + 0.35 + 0.01 + 1.32;
+    // On the incline the head reaches to the upper bend, the end of its level piece.
     if (layoutType == steeplayout::Inclined)
-        length += j + InclinedAllowance;
+        length += BendPiece;
     return length;
 }
 
@@ -136,10 +137,9 @@ double TDeclivityRoundCulvertVariant::GetOutletHeadLengthForLayout(int32_t, int3
     RequireDampener3();
     const double j = GetJointGap();
     double length = j + 3.84;
-    if (layoutType == steeplayout::Inclined) {
-        const double i = GetGradient() / 1000;
-        length += j + InclinedAllowance + (2 * GetWallThickness() + FHoleHeight) * std::fabs(i);
-    }
+    // On the incline the head reaches from the lower bend, the start of its level piece.
+    if (layoutType == steeplayout::Inclined)
+        length += BendPiece;
     return length;
 }
 
@@ -216,7 +216,7 @@ std::optional<TDeclivityRoundCulvertVariant::TLayoutAnswer> TDeclivityRoundCulve
     int32_t offers = 0;
     if (FBasisType == 3)
         offers |= steeplayout::TypeChoosable;
-    if (std::fabs(GetGradient() / 1000) <= 0.3 / FHoleHeight)
+    if (std::fabs(GetGradient() / 1000) <= TCustomDeclivityCulvertConstruction::InclinedRise / FHoleHeight)
         offers |= steeplayout::InclinedOffered;
     const std::optional<int32_t> answer =
         AskCulvertLayout(CulvertLayoutQuestion(*this, steeplayout::Family, 0, offers));
@@ -261,14 +261,16 @@ TCulvertSegments TDeclivityRoundCulvertVariant::LayoutSections(int32_t mode) {
     double target = 0;
     if (layoutType == steeplayout::Inclined) {
         const double t = GetWallThickness();
-        if (FBasisType != 3 || std::fabs(i) > 0.3 / (t + FHoleHeight))
+        if (FBasisType != 3 || std::fabs(i) > TCustomDeclivityCulvertConstruction::InclinedRise / (t + FHoleHeight))
             throw Exception(steepmsg::BadBasisForLayout());
+        // Between the bends the pipe follows the gradient: the run between them along the pipe, less the
+        // inclined piece of each bend with its joint, is what the sections with their joints fill.
         const double h = GetInletHeadLengthForLayout(FInletHeadType, layoutType) +
                          GetOutletHeadLengthForLayout(FOutletHeadType, layoutType);
-        const double run = x - h + InclinedAllowance;
-        const double r = std::sqrt(dy * dy + run * run) - InclinedAllowance - i * (2 * t + FHoleHeight);
+        const double run = x - h;
+        const double r = run * std::sqrt(1 + i * i) - 2 * (BendPiece + j);
         // A practical length that is not positive leaves nothing to lay; heads that meet (a run that is
-        // not positive) leave nothing either, though the root alone would give a length.
+        // not positive) leave nothing either.
         if (!(run > 0) || !(r > 0))
             throw Exception(steepmsg::CannotComputePipeLength());
         target = r + j;

@@ -55,9 +55,9 @@ public:
     };
     virtual std::optional<TLayoutAnswer> AskLayout();
 
-    // The lengths along the pipe taken by the heads. Inlet: head type 0 c80 + 2.40 (with a joint), else
-    // c80 + 1.68; outlet: dampener type 3 only (else "Еще не сделано"), 3.87. The inclined layout adds
-    // j + 2.0 to the inlet and j + 2.0 + (2t + D)·|i| to the outlet.
+    // The lengths taken by the heads. Inlet: head type 0 c80 + 2.40 (with a joint), else c80 + 1.68;
+    // outlet: dampener type 3 only (else "Еще не сделано"), 3.87. On the incline each head reaches to its
+    // bend, 1.0 m (the bend's level piece) further; the heads are level, so the lengths are horizontal.
     double GetInletHeadLengthForLayout(int32_t headType, int32_t layoutType);
     double GetOutletHeadLengthForLayout(int32_t headType, int32_t layoutType);
 
@@ -96,6 +96,13 @@ public:
     double GetCriticalSlope() override { return 0; }
     double GetPipeVelocity() override { return 0; }
     double GetOutletVelocity() override { return 0; }
+    // The hydraulics table gets no row: the family computes none of its values.
+    void FillHydraulics(TArray& data) override;
+    // "DeclivityRoundCulvertDefaultTable.htf": the main indicators of the base record, with the outlet
+    // velocity and the headwater level (values the family does not compute) as blank text.
+    QString GetDefaultTableTemplate() override;
+    // The base's record with the outlet velocity and the headwater level left blank.
+    void FillMainIndicators(TArray& data) override;
 
     // 2.6 for a plain head, 1.9 for a raised one.
     virtual double GetInletHeadSize();
@@ -139,8 +146,45 @@ public:
     // (right half): the ground, the pipe ring, the pipe's cradle or prefab foundation, the head's footing,
     // the concrete layers, the axis and five dimensions.
     void DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, double left, double top, double scale) override;
-    // The chute's wall blocks: one per 2.03 m after the first metre, rounded (halves to even).
-    int32_t ChuteBlockCount() const;
+
+    // Where the pipe's pieces lie, drawn alike in the long section and the plan. Stations run horizontally
+    // from the road axis with the chute's end on the left; a pipe rising to the right is drawn mirrored
+    // about the road axis (Mirror -1). The inlet head stands at the left pipe end: its wings over c80, the
+    // portal wall's face towards them at UL + c80, the head pieces 0.36 on. The sections follow a joint
+    // later: level on the stepped layouts (stepping by Step after each section or each piece); on the
+    // incline a level piece and an inclined one make the upper bend, the inclined pieces follow the
+    // gradient, and an inclined piece and a level one make the lower bend. Then, a joint on, the end
+    // pieces and the outlet wall, whose outer face is where the dampener starts.
+    struct TPipePiece {
+        double U = 0;       // start station
+        double Z = 0;       // invert level at the start
+        double Slope = 0;   // 0, or the gradient on the incline
+        double Advance = 0; // along the pipe to the next piece's start (or the section's end)
+        double Section = 0; // on a section's first piece the section's length, else 0
+    };
+    struct TPipeStations {
+        double Mirror = 1;   // -1 when the pipe rises to the right
+        double I = 0;        // the gradient in the frame (at most 0)
+        double UL = 0;       // the pipe's end at the chute
+        double ZA = 0;       // the inlet head's floor
+        double Portal = 0;   // the portal wall's face towards the wings
+        double HeadPieces = 0, HeadLength = 0; // the head pieces' start and length (2.01 or 1.32)
+        double Step = 0;     // the step of the stepped layouts
+        std::vector<TPipePiece> Pieces;
+        double U1 = 0;       // on the incline: the upper bend's level piece
+        double U2 = 0;       // on the incline: the lower bend's inclined piece
+        double UB = 0, ZB = 0; // on the incline: the lower bend's level piece
+        double UO = 0, ZO = 0; // the end pieces' start and invert
+        double EndLength = 0;  // 2.01 or 1.32
+        double UW = 0;       // the outlet wall's face towards the pipe
+        double Face = 0;     // its outer face: UW + 0.35
+    };
+    // A section of another length than 2.01 or 3.02 m raises "Секций длиной <length> не существует".
+    TPipeStations PipeStations();
+    // The bed of the chute meets the inlet head's floor at the pipe's end; the dampener starts at the
+    // outlet wall's outer face, at the end pieces' invert.
+    TCadPos ChuteJoint() override;
+    TCadPos DampenerJoint() override;
 
 private:
     // Section lengths within this are of that kind.

@@ -2,13 +2,15 @@
 // inlet wing and portal wall at the chute end, the head pieces with their footing, the laid sections with
 // their foundation strips, the end pieces and the outlet wall at the dampener end.
 //
-// Everything is laid out with the chute end on the left (u = -L1, the pipe falling with i' = i <= 0); for
-// i > 0 the same layout is drawn mirrored about the road axis (u' = -u, i' = -i), which puts the chute
-// end on the right. A point (u, z) lands at (X0 + m·gx·u, Y0 + gy·z), m = ±1.
+// Everything is laid out with the chute end on the left (the pipe falling with i' = i <= 0); for i > 0 the
+// same layout is drawn mirrored about the road axis (u' = -u, i' = -i), which puts the chute end on the
+// right. A point (u, z) lands at (X0 + m·gx·u, Y0 + gy·z), m = ±1. The stations come from PipeStations, which
+// the plan draws too.
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsDrawPrimitives.h"
 #include "culverts/model/CulvertsMessages.h"
 #include "culverts/steep/CulvertsDeclivityRoundCulvertVariant.h"
+#include "culverts/steep/SteepTextPlacement.h"
 #include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/DwgMaker.h"
 #include "orvicad/surface/CadSurf.h"
@@ -33,33 +35,19 @@ void TDeclivityRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame&
         return;
 
     const double gx = scaleH * 1000, gy = scaleV * 1000;
-    const double g = GetGradient();
-    const bool mirrored = g > 0;
-    const double m = mirrored ? -1 : 1;
-    const double i = mirrored ? -g / 1000 : g / 1000;
-    const double k = std::sqrt(1 + i * i);
-    const double ic = FChuteGradient / 1000, kc = std::sqrt(1 + ic * ic);
-    const double id = GetDampenerGradient() / 1000, kd = std::sqrt(1 + id * id);
-    const double ch = GetChannel();
-    const double l1 = mirrored ? GetOutletEndOffset() : GetInletEndOffset();
-    const double d = FHoleHeight, t = GetWallThickness(), j = GetJointGap();
+    const TPipeStations st = PipeStations();
+    const double m = st.Mirror;
+    const double i = st.I;
+    const double d = FHoleHeight, t = GetWallThickness();
     const double hIn = GetInletStructureHeight(), hOut = GetOutletStructureHeight();
     const double c80 = ChuteValue(80), c88 = ChuteValue(88), c136 = ChuteValue(136);
     const double h32 = DampenerHeadValue(32);
     const double second = IsSecondKind() ? 1 : 0;
     const double h = maker.TextHeight;
 
-    // The frame of the base section.
-    double umin = mirrored ? -(3 * GetEndingQuantityA() + GetDampenerValue() / kd + GetInletEndOffset() / k)
-                           : -((FChuteLength + 3) / kc + GetInletEndOffset() / k);
-    const TSection& eg = culvert->EgSection();
-    if (eg.RowCount() > 0)
-        umin = std::min(umin, eg.GetPoint(0).X);
-    double zmax = culvert->FgSection().GetPoint(0).Y;
-    for (int32_t n = 1; n < culvert->FgSection().RowCount(); ++n)
-        zmax = std::max(zmax, culvert->FgSection().GetPoint(n).Y);
-    const double x0 = left + LongSectionMarginX + 10 - umin * gx;
-    const double y0 = top - zmax * gy - LongSectionMarginY - 10;
+    // The base section's axes.
+    const TCadPos origin = LongSectionOrigin(left, top, scaleH, scaleV);
+    const double x0 = origin.X, y0 = origin.Y;
     const double kx = m * gx;
     auto P = [&](double u, double z) { return TCadPos{x0 + kx * u, y0 + gy * z}; };
     auto closed = [&](std::initializer_list<TCadPos> uz, bool hatched, bool twice = false) {
@@ -82,26 +70,13 @@ void TDeclivityRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame&
                          thickness, angle);
     };
 
-    // The sections, checked before the pipe is drawn, and the steps they make.
     const bool inclined = FLayoutType == 3;
     const bool byBlocks = FLayoutType == 2;
-    int64_t steps = 1;
-    for (const TCulvertSegment& s : FSegments) {
-        const bool short201 = std::fabs(s.Length - Section201) < KindTolerance;
-        const bool long302 = std::fabs(s.Length - 3.02) < KindTolerance;
-        if (!short201 && !long302)
-            throw Exception(QStringLiteral("Секций длиной ") + FloatToStr(s.Length) +
-                            QStringLiteral(" не существует"));
-        if (s.Count < 0 || s.Count > 10000)
-            throw Exception(culvertsmsg::BadData());
-        steps += byBlocks ? int64_t(s.Count) * (short201 ? 2 : 3) : s.Count;
-    }
-    const double za = GetInletEndPoint().Y, zb = GetOutletEndPoint().Y;
-    const double hs = mirrored ? (za - zb) / double(steps) : (zb - za) / double(steps);
+    const double hs = st.Step;
 
-    // 1-2. The inlet reference level and the wing beside the head.
-    const double zA = inclined ? ch + (GetInletHeadLength() - l1) * i : ch + (c80 - l1 + 0.35) * i;
-    const double uL = -l1;
+    // 1-2. The inlet head's floor and the wing beside the head.
+    const double zA = st.ZA;
+    const double uL = st.UL;
     closed({{uL, zA},
             {uL + c80, zA},
             {uL + c80, zA + c88},
@@ -125,19 +100,34 @@ void TDeclivityRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame&
              {P(uL, zA - 0.15), P(uL + c80, zA - 0.15), P(uL + c80, zA - 0.45), P(uL, zA - 0.45)})
             layer.AddPos(q);
         HatchConcrete(maker, layer);
-        // Their thicknesses, dimensioned left of the wing (outward for a mirrored drawing).
+        // Their thicknesses, dimensioned left of the wing (outward for a mirrored drawing); the second
+        // text moves the least distance that clears the first where the layers are drawn too thin for
+        // both.
         const double xd = P(uL, zA).X - 4 * m;
+        TCadFrame placed{};
+        bool any = false;
         auto thickness = [&](double z1, double z2, const QString& text) {
             const double ya = P(uL, z1).Y, yb = P(uL, z2).Y;
             DrawDimensionLine(maker, xd, ya, xd, yb);
-            maker.TextEx(1, text, xd - m, (ya + yb) / 2, h, 90, 1, 0);
+            double tx = xd - m, ty = (ya + yb) / 2;
+            const double w = maker.TextWidth(text);
+            TCadFrame box = steeptext::Box(1, tx, ty, w, h, 90);
+            if (any) {
+                const TCadPos move = steeptext::ClearOf(placed, box, 1, -int(m));
+                tx += move.X;
+                ty += move.Y;
+                box = steeptext::Box(1, tx, ty, w, h, 90);
+            }
+            maker.TextEx(1, text, tx, ty, h, 90, 1, 0);
+            placed = box;
+            any = true;
         };
         thickness(zA, zA - 0.15, QStringLiteral("0.15"));
         thickness(zA - 0.15, zA - 0.45, QStringLiteral("0.3"));
     }
 
-    // 4. The portal wall with the pipe's opening.
-    const double uP = uL + k * c80;
+    // 4. The portal wall with the pipe's opening, its face towards the wings where the wings end.
+    const double uP = st.Portal;
     const double dOpen = InletHeadType() == 0 ? d : 1.8;
     closed({{uP, zA}, {uP + 0.35, zA}, {uP + 0.35, zA + dOpen}, {uP, zA + dOpen}}, false);
     closed({{uP, zA},
@@ -158,15 +148,13 @@ void TDeclivityRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame&
            true);
 
     // 5. The head pieces and the footing under them.
-    const double uH = uP + 0.36;
-    double le;
+    const double uH = st.HeadPieces;
+    double le = st.HeadLength;
     if (InletHeadType() == 0) {
         pipe(uH, zA, 0, 1.0);
         pipe(uH + 1.01, zA, 0, 1.0);
-        le = 2.01;
     } else {
         DrawTaperedSectionInLongSection(maker, x0, y0, kx, gy, zA, 0, uH, t, 1.32, h32, d);
-        le = 1.32;
     }
     strip(uH - 0.36, zA - 1.23, 0, 0.6, 0.2, -Pi / 4);
     auto footing = [&](double u, double z, double len, bool atInlet) {
@@ -226,37 +214,34 @@ void TDeclivityRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame&
                   {uH + le, zA - 1.43}});
     }
 
-    // 7. The sections: pieces of 1.0 m, rising by a step after each section or each piece, or following
+    // 7. The sections: pieces of 1.0 m, level and stepping after each section or each piece, or following
     // the gradient on the incline.
     TLibraryRow pipeRow(169 + 15);
     FindFoundationRecord(pipeRow);
     const QString mark =
         CharFieldToStr(reinterpret_cast<const uint8_t*>(pipeRow.Bytes().constData() + 169), 15);
-    double u = uH + le + j;
-    double z = zA;
-    const double slope = inclined ? i : 0;
     // A concrete jacket over a bend: a closed outline hatched both ways.
     auto jacket = [&](std::initializer_list<TCadPos> uz) { closed(uz, true, true); };
     auto hidden = [&](double uh, double zh) {
         const TCadPos a = P(uh, zh), b = P(uh, zh + d + t);
         DrawDashedLine(maker, a.X, a.Y, b.X, b.Y, 2, 1);
     };
+    const double k = std::sqrt(1 + i * i);
+    const double hang = 0.01 + t;
     if (inclined) {
-        // 8. The upper bend: a level piece after the head pieces, then the inclined pieces on the line
-        // through the axis point at the channel level.
-        const double u1 = uH + le + 0.03;
+        // 8. The upper bend: a level piece after the head pieces meets the first inclined piece at u1 + 1.
+        const double u1 = st.U1;
         pipe(u1, zA, 0, 1.0);
         hidden(u1 + 0.7, zA);
-        const double s1 = u1 + 1 - i * t;
-        u = s1 / k;
-        z = ch + i * u;
-        const double uE = (s1 + 0.3) / k, zE = ch + i * uE;
-        // The foundation under the level piece, on to the first inclined piece's.
-        const double hang = 0.01 + t, base = 0.3 + 0.4 * second + std::max(0.0, -i);
+        pipe(u1 + 1, zA, i, 1.0);
+        const double uE = u1 + 1 + 0.3 / k, zE = zA + i * 0.3 / k;
+        const double uF = u1 + 1 + 1 / k, zF = zA + i / k;
+        // The foundation under the level piece and the bend's inclined one, deeper under the incline.
+        const double base = 0.3 + 0.4 * second + std::max(0.0, -i);
         closed({{u1, zA - hang},
                 {u1 + 1, zA - hang},
-                {u, z - hang},
-                {u, z - hang - base},
+                {uF, zF - hang},
+                {uF, zF - hang - base},
                 {u1, zA - hang - base}},
                true, true);
         jacket({{u1 + 0.7, zA + d + t},
@@ -265,7 +250,7 @@ void TDeclivityRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame&
                 {uE, zE + d + 2 * t},
                 {uE, zE + d + t},
                 {u1 + 1, zA + d + t}});
-        const TCadPos from = P(u, z + 1.5 * t + d);
+        const TCadPos from = P(uF, zF + 1.5 * t + d);
         const TCadPos q{from.X + 5 * m, from.Y + 4 * h};
         const QString first = QStringLiteral("Бетонная"), second = QStringLiteral(" рубашка");
         const double w = maker.TextWidth(first) + 5;
@@ -276,92 +261,94 @@ void TDeclivityRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame&
         maker.TextEx(0, second, tx, q.Y - h - 1, h, 0, 1, 0);
     }
     bool first = true;
-    for (const TCulvertSegment& s : FSegments)
-        for (int32_t c = 0; c < s.Count; ++c) {
-            const int pieces = std::fabs(s.Length - Section201) < KindTolerance ? 2 : 3;
-            if (first) {
-                const TCadPos crown = P(u + 0.5, z + slope * 0.5 + t + d);
-                const double ty = crown.Y + h + 1;
-                const double w = maker.TextWidth(mark);
-                maker.Line(crown.X, crown.Y, crown.X + 5 * m, ty);
-                maker.Line(crown.X + 5 * m, ty, crown.X + 5 * m + m * w, ty);
-                maker.TextEx(0, mark, std::min(crown.X + 5 * m, crown.X + 5 * m + m * w), ty + 1, h, 0, 1, 0);
-                first = false;
-            }
-            const double start = u, startZ = z;
-            for (int q = 0; q < pieces; ++q) {
-                pipe(u, z, slope, 1.0);
-                const double advance = q + 1 < pieces ? 1.01 : 1.0;
-                u += advance / std::sqrt(1 + slope * slope);
-                z += slope * advance / std::sqrt(1 + slope * slope);
-                if (byBlocks)
-                    z += hs;
-            }
-            const double len = s.Length;
-            const double zf = startZ - 0.01 - t;
-            if (FBasisType == 3 && inclined) {
-                // On the incline the foundation is deeper at the strip's lower end.
-                const double base = 0.3 + 0.4 * second;
-                const double zr = zf + i * (u - start);
-                closed({{start, zf},
-                        {u, zr},
-                        {u, zr - base - std::max(0.0, i)},
-                        {start, zf - base - std::max(0.0, -i)}},
-                       true, true);
-            } else if (FBasisType == 3) {
-                strip(start, zf, slope, len, 0.3 + 0.4 * second, Pi / 4);
-                strip(start, zf, slope, len, 0.3 + 0.4 * second, -Pi / 4);
-                const double zc = zf - 0.3 - 0.4 * second;
-                TPosArray layer;
-                for (const TCadPos& q : {P(start, zc), P(u, zc + slope * (u - start)),
-                                         P(u, zc - 0.1 + slope * (u - start)), P(start, zc - 0.1)})
-                    layer.AddPos(q);
-                HatchConcrete(maker, layer);
-            } else {
-                strip(start, zf, slope, len, 0.25, -Pi / 4);
-                if (FBasisType == 2)
-                    strip(start, zf - 0.26, slope, len, 0.5, Pi / 4);
-            }
-            if (!byBlocks && !inclined)
-                z += hs;
-            u += j;
+    for (const TPipePiece& piece : st.Pieces) {
+        if (first) {
+            const TCadPos crown = P(piece.U + 0.5, piece.Z + piece.Slope * 0.5 + t + d);
+            const double ty = crown.Y + h + 1;
+            const double w = maker.TextWidth(mark);
+            maker.Line(crown.X, crown.Y, crown.X + 5 * m, ty);
+            maker.Line(crown.X + 5 * m, ty, crown.X + 5 * m + m * w, ty);
+            maker.TextEx(0, mark, std::min(crown.X + 5 * m, crown.X + 5 * m + m * w), ty + 1, h, 0, 1, 0);
+            first = false;
         }
+        pipe(piece.U, piece.Z, piece.Slope, 1.0);
+        const double zf = piece.Z - hang;
+        if (byBlocks) {
+            // Each piece on its own foundation block, which steps with it.
+            strip(piece.U, zf, 0, piece.Advance, 0.3 + 0.4 * second, Pi / 4);
+            strip(piece.U, zf, 0, piece.Advance, 0.3 + 0.4 * second, -Pi / 4);
+            const double zc = zf - 0.3 - 0.4 * second;
+            TPosArray layer;
+            for (const TCadPos& q :
+                 {P(piece.U, zc), P(piece.U + piece.Advance, zc), P(piece.U + piece.Advance, zc - 0.1),
+                  P(piece.U, zc - 0.1)})
+                layer.AddPos(q);
+            HatchConcrete(maker, layer);
+            continue;
+        }
+        if (piece.Section == 0)
+            continue;
+        // A foundation strip under the whole section.
+        const double len = piece.Section;
+        const double start = piece.U;
+        if (FBasisType == 3 && inclined) {
+            // On the incline the foundation is deeper at the strip's lower end.
+            const double base = 0.3 + 0.4 * second;
+            const double end = start + len / k, zr = zf + i * len / k;
+            closed({{start, zf},
+                    {end, zr},
+                    {end, zr - base - std::max(0.0, i)},
+                    {start, zf - base - std::max(0.0, -i)}},
+                   true, true);
+        } else if (FBasisType == 3) {
+            strip(start, zf, piece.Slope, len, 0.3 + 0.4 * second, Pi / 4);
+            strip(start, zf, piece.Slope, len, 0.3 + 0.4 * second, -Pi / 4);
+            const double zc = zf - 0.3 - 0.4 * second;
+            const double end = start + len / std::sqrt(1 + piece.Slope * piece.Slope);
+            TPosArray layer;
+            for (const TCadPos& q : {P(start, zc), P(end, zc + piece.Slope * (end - start)),
+                                     P(end, zc - 0.1 + piece.Slope * (end - start)), P(start, zc - 0.1)})
+                layer.AddPos(q);
+            HatchConcrete(maker, layer);
+        } else {
+            strip(start, zf, piece.Slope, len, 0.25, -Pi / 4);
+            if (FBasisType == 2)
+                strip(start, zf - 0.26, piece.Slope, len, 0.5, Pi / 4);
+        }
+    }
 
     if (inclined) {
-        // The lower bend: one more inclined piece, then a level one.
-        pipe(u, z, i, 1.0);
-        const double sL = u * k;
-        const double uB = sL + 1 - (d + t) * i, zB = ch + uB * i;
+        // The lower bend: an inclined piece meets the level one at uB.
+        const double u2 = st.U2, z2 = st.ZB - i / k;
+        const double uB = st.UB, zB = st.ZB;
+        pipe(u2, z2, i, 1.0);
         pipe(uB, zB, 0, 1.0);
         hidden(uB + 0.3, zB);
-        // The foundation from the last inclined piece's under the level one.
-        const double hang = 0.01 + t, base = 0.3 + 0.4 * second + std::max(0.0, i);
-        closed({{u, z - hang},
+        // The foundation from under the bend's inclined piece to the end of the level one.
+        const double base = 0.3 + 0.4 * second + std::max(0.0, i);
+        closed({{u2, z2 - hang},
                 {uB, zB - hang},
                 {uB + 1, zB - hang},
                 {uB + 1, zB - hang - base},
-                {u, z - hang - base}},
+                {u2, z2 - hang - base}},
                true, true);
-        const double uS = (sL + 0.7) / k, zS = ch + i * uS;
+        const double uS = uB - 0.3 / k, zS = zB - i * 0.3 / k;
         jacket({{uS, zS + d + t},
                 {uS, zS + d + 2 * t},
                 {uB, zB + d + 2 * t},
                 {uB + 0.3, zB + d + 2 * t},
                 {uB + 0.3, zB + d + t},
                 {uB, zB + d + t}});
-        u = uB + 1 + j;
-        z = zB;
     }
 
     // 9. The end pieces, their footing and the outlet wall.
-    const double uO = u, zo = z;
+    const double uO = st.UO, zo = st.ZO;
+    le = st.EndLength;
     if (FOutletHeadType == 0) {
         pipe(uO, zo, 0, 1.0);
         pipe(uO + 1.01, zo, 0, 1.0);
-        le = 2.01;
     } else {
         DrawTaperedSectionInLongSection(maker, x0, y0, kx, gy, zo, 0, uO, t, 1.32, d, h32);
-        le = 1.32;
     }
     strip(uO + le - 0.24, zo - 1.23, 0, 0.6, 0.2, -Pi / 4);
     footing(uO, zo, le, false);
@@ -376,7 +363,7 @@ void TDeclivityRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame&
                   {uO, zo - fx},
                   {uO, zo - 1.43}});
     }
-    const double uW = uO + le + 0.01;
+    const double uW = st.UW;
     closed({{uW, zo}, {uW + 0.35, zo}, {uW + 0.35, zo + h32}, {uW, zo + h32}}, false);
     closed({{uW + 0.35, zo},
             {uW, zo},

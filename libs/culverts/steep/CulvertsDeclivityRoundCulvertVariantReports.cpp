@@ -30,14 +30,9 @@ const QUuid KeyTable = QUuid::fromString(u"{3C006651-01A7-4016-A6BC-70302DEC71F7
 const QUuid Specification = QUuid::fromString(u"{950DC0C4-AF31-4F0F-8AD8-67F874B36CD1}");
 const QUuid WallBlocks = QUuid::fromString(u"{EC52D1AE-C107-4050-A149-65C46A5D3D6F}");
 const QUuid BedBlocks = QUuid::fromString(u"{BE4A13A8-D6FE-4CB1-B228-89703A64C132}");
-const QUuid Dampeners = QUuid::fromString(u"{2F2C7304-5360-4B34-B5B3-B404989AFF88}");
 
 // Keys of the sub-table and specification rows match within this.
 constexpr double KeyTolerance = 0.001;
-// The chute's blocks are laid at this pitch, the first metre left free.
-constexpr double ChuteBlockPitch = 2.03;
-// Walls up to this height take the block "200", higher ones "201".
-constexpr double LowWallLimit = 1.2;
 
 // The pairs (15-character block mark, int32 count) of a row, by the offsets of their marks.
 const int32_t PipePairs201[] = {112, 131, 150, 169};
@@ -76,6 +71,23 @@ bool Near(double a, double b) {
 
 } // namespace
 
+void TDeclivityRoundCulvertVariant::FillHydraulics(TArray&) {}
+
+QString TDeclivityRoundCulvertVariant::GetDefaultTableTemplate() {
+    return IncludePathDelimiterW(GetHatsDir()) + QStringLiteral("DeclivityRoundCulvertDefaultTable.htf");
+}
+
+void TDeclivityRoundCulvertVariant::FillMainIndicators(TArray& data) {
+    TCulvertVariant::FillMainIndicators(data);
+    // The two hydraulic values are text fields in the family's template: blank, not a number.
+    for (const QString& name : {QStringLiteral("OUTVEL"), QStringLiteral("HEADWATER")}) {
+        const int32_t field = data.IndexOfField(name);
+        if (field >= 0 && data.GetFieldType(field) == QLatin1Char('C'))
+            for (int32_t row = 0; row < data.RowCount(); ++row)
+                data.SetFieldText(field, row, QString());
+    }
+}
+
 QString TDeclivityRoundCulvertVariant::GetWorksQuantitiesTemplate() {
     return IncludePathDelimiterW(GetHatsDir()) + QStringLiteral("DeclivityRoundCulvertEffort.htf");
 }
@@ -111,7 +123,8 @@ void TDeclivityRoundCulvertVariant::FillWorksQuantities(TArray& data) {
     const TNode* chutes = FConstruction ? FConstruction->FindChild(steepguids::Chutes) : nullptr;
     const TNode* type1 = chutes ? chutes->FindChild(steepguids::ChuteTypes[0]) : nullptr;
     const TNode* n = type1 ? type1->FindChild(ChuteSubTables) : nullptr;
-    const double w = FChuteWallHeight + 0.2 < 1.2 ? 1.2 : 1.5;
+    // The wall class of the key rows: 1.2 for the walls the end block "200" closes, 1.5 above.
+    const double w = LowChuteWall() ? 1.2 : 1.5;
     const TLibraryRow k = LastRow(
         ChildTable(n, KeyTable), 40,
         [&](const TLibraryRow& r) { return Near(r.Double(0), w) && Near(r.Double(8), FChuteWidth); },
@@ -141,9 +154,6 @@ void TDeclivityRoundCulvertVariant::FillWorksQuantities(TArray& data) {
     data.Add(record.constData());
 }
 
-int32_t TDeclivityRoundCulvertVariant::ChuteBlockCount() const {
-    return int32_t(Round(std::max(0.0, FChuteLength - 1) / ChuteBlockPitch));
-}
 
 void TDeclivityRoundCulvertVariant::AddSpecificationRow(TArray& data, const QString& mark, int32_t count) {
     if (count <= 0)
@@ -182,9 +192,7 @@ void TDeclivityRoundCulvertVariant::FillBlockSpecification(TArray& data) {
         pairs(p, PipePairs302, std::size(PipePairs302), n302);
 
     // The chute's end wall, as the drawing shows it.
-    AddSpecificationRow(data, FChuteWallHeight <= LowWallLimit + KindTolerance ? QStringLiteral("200")
-                                                                                : QStringLiteral("201"),
-                        2);
+    AddSpecificationRow(data, LowChuteWall() ? QStringLiteral("200") : QStringLiteral("201"), 2);
 
     // The chute's wall blocks (one per 2.03 m after the first metre) and the bed blocks between and at
     // the ends of them.
@@ -209,12 +217,14 @@ void TDeclivityRoundCulvertVariant::FillBlockSpecification(TArray& data) {
     FindChuteRecord(c);
     pairs(c, ChutePairs, std::size(ChutePairs), 1);
 
-    const TNode* dampeners = FConstruction ? FConstruction->FindChild(Dampeners) : nullptr;
-    const double q = CulvertExpense();
-    const TLibraryRow dampener = LastRow(
-        ChildTable(dampeners, Specification), 187,
-        [&](const TLibraryRow& r) { return Near(r.Double(0), FHoleHeight) && r.Double(8) > q - KeyTolerance; },
-        steepmsg::SpecificationRowMissing());
+    // The dampener's blocks: the row of the dampener type for the culvert's discharge, the same class of
+    // dampener whose head row sizes the drawings.
+    TLibraryRow dampener(187);
+    try {
+        FindDampenerSpecRecord(dampener);
+    } catch (const Exception&) {
+        throw Exception(steepmsg::SpecificationRowMissing());
+    }
     pairs(dampener, DampenerPairs, std::size(DampenerPairs), 1);
 
     for (int32_t i = 0; i < data.RowCount(); ++i)

@@ -12,6 +12,7 @@
 #include "culverts/model/CulvertsMessages.h"
 #include "culverts/steep/CulvertsDeclivityRoundCulvertConstruction.h"
 #include "culverts/steep/CulvertsDeclivityRoundCulvertVariant.h"
+#include "culverts/steep/SteepTextPlacement.h"
 #include "orvicad/core/Array.h"
 #include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/DwgMaker.h"
@@ -35,11 +36,6 @@ constexpr int32_t MarkWidth = 15;
 // The most points of an arc's outline (a scale finer than 1:0.1 gains nothing from more).
 constexpr double MaxArcPoints = 100000;
 
-// "Секций длиной 1,5 не существует".
-[[noreturn]] void NoSuchSection(double length) {
-    throw Exception(QStringLiteral("Секций длиной ") + FloatToStr(length) + QStringLiteral(" не существует"));
-}
-
 // Count points (at least 2) of the arc of radius R about C from A0 to A1 degrees, both ends included.
 void AddArc(TPosArray& points, const TCadPos& c, double r, double a0, double a1, double count) {
     const int32_t n = int32_t(std::clamp(std::ceil(count), 2.0, MaxArcPoints));
@@ -60,32 +56,25 @@ void TDeclivityRoundCulvertVariant::DrawPlan(TDwgMaker& maker, bool withTitle, d
     if (!culvert)
         return;
     const double gx = scaleH * 1000, gy = scaleV * 1000;
-    const double i = GetGradient() / 1000, Q = std::sqrt(1 + i * i);
-    const bool rising = GetGradient() > 0;
-    const double D = FHoleHeight, t = GetWallThickness(), j = GetJointGap(), W = 2 * t + D;
+    // The stations the long section draws too, the chute's end on the left (mirrored for a rising pipe).
+    const TPipeStations st = PipeStations();
+    const double m = st.Mirror;
+    const double i = st.I, Q = std::sqrt(1 + i * i);
+    const double D = FHoleHeight, t = GetWallThickness(), W = 2 * t + D;
     const double c80 = ChuteValue(80), c104 = ChuteValue(104), c128 = ChuteValue(128), c136 = ChuteValue(136);
     const double h40 = DampenerHeadValue(40);
     const double dw = InletHeadType() == 0 ? D : 1.8;
     const double r = c128 / c80, qw = std::sqrt(r * r + 1);
 
-    // The sections, checked before the pipe is drawn.
-    for (const TCulvertSegment& s : FSegments) {
-        if (std::fabs(std::fabs(s.Length) - Section201) >= KindTolerance &&
-            std::fabs(std::fabs(s.Length) - Section302) >= KindTolerance)
-            NoSuchSection(s.Length);
-        if (s.Count < 0 || s.Count > 10000)
-            throw Exception(culvertsmsg::BadData());
-    }
-
     const TCadPos origin = PlanOrigin(left, top, scaleH, scaleV);
     const double X0 = origin.X, Y0 = (rect.Bottom + top - PlanMarginY + 15) / 2;
-    auto X = [&](double u) { return X0 + u * gx; };
+    auto X = [&](double u) { return X0 + m * u * gx; };
     auto Y = [&](double v) { return Y0 + v * gy; };
     TCadPos p1, p2, p3;
     GetPipeEndAtSide(p1, p2, p3, 0);
-    const double xa = X(p1.X);
+    const double xa = X0 + p1.X * gx;
     GetPipeEndAtSide(p1, p2, p3, 1);
-    const double xb = X(p1.X);
+    const double xb = X0 + p1.X * gx;
 
     auto line = [&](double u1, double v1, double u2, double v2) { maker.Line(X(u1), Y(v1), X(u2), Y(v2)); };
     auto clipped = [&](double u1, double v1, double u2, double v2) {
@@ -103,58 +92,52 @@ void TDeclivityRoundCulvertVariant::DrawPlan(TDwgMaker& maker, bool withTitle, d
     auto rectangle = [&](double u1, double v1, double u2, double v2) {
         maker.Rectangle(X(u1), Y(v1), X(u2), Y(v2), 0);
     };
-    // A pipe piece at U of Length with the widths given (metres), hidden outside the clip abscissae.
+    // A pipe piece at station U, Length along the pipe at Gradient, with the widths given (metres) from
+    // U onwards, hidden outside the clip abscissae. Mirrored, it is drawn from its other end.
     auto piece = [&](int32_t count, double u, double gradient, double length, double free, double w1,
                      double w2) {
-        DrawElementRow(maker, count, X(u), Y0, gx, gy, 0, gradient, length, free, w1, w2, t, xa, xb);
+        const double run = length / std::sqrt(1 + gradient * gradient);
+        if (m > 0)
+            DrawElementRow(maker, count, X(u), Y0, gx, gy, 0, gradient, length, free, w1, w2, t, xa, xb);
+        else
+            DrawElementRow(maker, count, X(u + run), Y0, gx, gy, 0, gradient, length, free, w2, w1, t, xa, xb);
     };
-    // The head pieces next to a head of Type: two 1.0 m pieces, or a 1.32 m piece between the pipe and
-    // the 1.8 m mouth (Widening from the pipe towards a head on the right). Returns where they end.
+    // The pieces next to a head of Type: two 1.0 m pieces, or a 1.32 m piece between the pipe and the
+    // 1.8 m mouth (Widening from the pipe towards a head further on).
     auto headPieces = [&](double u, int32_t type, bool widening) {
         if (type == 0) {
             piece(1, u, 0, 1.0, W, W, W);
             piece(1, u + 1.01, 0, 1.0, W, W, W);
-            return u + 2.01;
+            return;
         }
-        const double m = 2 * t + 1.8;
-        piece(1, u, 0, 1.32, m, widening ? W : m, widening ? m : W);
-        return u + 1.32;
+        const double mouth = 2 * t + 1.8;
+        piece(1, u, 0, 1.32, mouth, widening ? W : mouth, widening ? mouth : W);
     };
 
-    const double uL = -GetInletEndOffset();
-    double u;
-    if (!rising) {
-        // The inlet head at the left end: the wings, the portal wall and the head pieces.
-        for (const double s : {1.0, -1.0}) {
-            closed({{uL + c80, s * dw / 2},
-                    {uL, s * (dw / 2 + c128)},
-                    {uL + 0.26 * r / qw, s * (dw / 2 + c128 + 0.26 / qw)},
-                    {uL + c80 + 0.26 * r / qw, s * (dw / 2 + 0.26 / qw)}});
-        }
-        for (const double s : {1.0, -1.0})
-            line(uL + c80 - 0.5 / qw, s * (dw / 2 + 0.5 * r / qw), uL + c80 - 0.5 / qw + 0.26 * r / qw,
-                 s * (dw / 2 + 0.5 * r / qw + 0.26 / qw));
-        for (const double s : {1.0, -1.0})
-            line(uL, s * (dw / 2 + c128), uL + c80, s * (dw / 2 - c136));
-        rectangle(uL + c80 - 0.1, c104 / 2, uL + c80 + 0.35, -c104 / 2);
-        line(uL + c80, c104 / 2, uL + c80, -c104 / 2);
-        line(uL + c80 + 0.15, c104 / 2, uL + c80 + 0.15, -c104 / 2);
-        u = headPieces(uL + c80 + 0.36, FInletHeadType, false) + j;
-    } else {
-        // The outlet wall at the left end and its head pieces.
-        const double uS = uL + GetOutletHeadSetback();
-        rectangle(uS - 0.1, (0.3 + h40) / 2, uS + 0.35, -(0.3 + h40) / 2);
-        line(uS, (0.3 + h40) / 2, uS, -(0.3 + h40) / 2);
-        line(uS + 0.15, (0.3 + h40) / 2, uS + 0.15, -(0.3 + h40) / 2);
-        u = headPieces(uS + 0.36, FOutletHeadType, false) + j;
+    // The inlet head: the wings, the portal wall and the head pieces.
+    const double uL = st.UL;
+    for (const double s : {1.0, -1.0}) {
+        closed({{uL + c80, s * dw / 2},
+                {uL, s * (dw / 2 + c128)},
+                {uL + 0.26 * r / qw, s * (dw / 2 + c128 + 0.26 / qw)},
+                {uL + c80 + 0.26 * r / qw, s * (dw / 2 + 0.26 / qw)}});
     }
+    for (const double s : {1.0, -1.0})
+        line(uL + c80 - 0.5 / qw, s * (dw / 2 + 0.5 * r / qw), uL + c80 - 0.5 / qw + 0.26 * r / qw,
+             s * (dw / 2 + 0.5 * r / qw + 0.26 / qw));
+    for (const double s : {1.0, -1.0})
+        line(uL, s * (dw / 2 + c128), uL + c80, s * (dw / 2 - c136));
+    rectangle(st.Portal - 0.1, c104 / 2, st.Portal + 0.35, -c104 / 2);
+    line(st.Portal, c104 / 2, st.Portal, -c104 / 2);
+    line(st.Portal + 0.15, c104 / 2, st.Portal + 0.15, -c104 / 2);
+    headPieces(st.HeadPieces, FInletHeadType, false);
 
     const bool inclined = FLayoutType == steeplayout::Inclined;
     const double ro = t + D / 2, rj = 2 * t + D / 2;
     if (inclined) {
         // The upper bend: the level piece meets the first inclined one at u1 + 1, the jacket covering
         // 0.3 m of each side.
-        const double u1 = u;
+        const double u1 = st.U1;
         clipped(u1, -ro, u1, ro);
         for (const double s : {1.0, -1.0}) {
             clipped(u1, s * ro, u1 + 0.7, s * ro);
@@ -169,23 +152,15 @@ void TDeclivityRoundCulvertVariant::DrawPlan(TDwgMaker& maker, bool withTitle, d
         for (const double s : {1.0, -1.0})
             clipped(u1 + 0.7, s * rj, u1 + 1 + 0.3 / Q, s * rj);
         clipped(u1 + 1 + 0.3 / Q, -rj, u1 + 1 + 0.3 / Q, rj);
-        u = u1 + 1 + (1 + j) / Q;
     }
 
-    // The sections, pieces of 1.0 m along the gradient in every layout.
-    for (const TCulvertSegment& s : FSegments) {
-        const bool short201 = std::fabs(std::fabs(s.Length) - Section201) < KindTolerance;
-        const int pieces = short201 ? 2 : 3;
-        for (int32_t c = 0; c < s.Count; ++c) {
-            for (int q = 0; q < pieces; ++q)
-                piece(FHoleCount, u + 1.01 * q / Q, i, 1.0, W, W, W);
-            u += ((short201 ? Section201 : Section302) + j) / Q;
-        }
-    }
+    // The sections: pieces of 1.0 m where the long section lays them.
+    for (const TPipePiece& p : st.Pieces)
+        piece(FHoleCount, p.U, p.Slope, 1.0, W, W, W);
 
     if (inclined) {
         // The lower bend: the last inclined piece meets the level one at u2 + 1/Q.
-        const double u2 = u;
+        const double u2 = st.U2;
         clipped(u2, -ro, u2, ro);
         for (const double s : {1.0, -1.0}) {
             clipped(u2, s * ro, u2 + 0.7 / Q, s * ro);
@@ -200,33 +175,14 @@ void TDeclivityRoundCulvertVariant::DrawPlan(TDwgMaker& maker, bool withTitle, d
         for (const double s : {1.0, -1.0})
             clipped(u2 + 0.7 / Q, s * rj, u2 + 1 / Q + 0.3, s * rj);
         clipped(u2 + 1 / Q + 0.3, -rj, u2 + 1 / Q + 0.3, rj);
-        u = u2 + 1 / Q + 1 + j;
     }
 
-    // The end pieces and the head at the right end.
-    const int32_t rightType = rising ? FInletHeadType : FOutletHeadType;
-    const double uW = rightType == 0 ? headPieces(u, 0, true) + 0.01 : headPieces(u, 1, true) + 0.01;
-    if (!rising) {
-        rectangle(uW, (0.3 + h40) / 2, uW + 0.45, -(0.3 + h40) / 2);
-        line(uW + 0.35, (0.3 + h40) / 2, uW + 0.35, -(0.3 + h40) / 2);
-        line(uW + 0.2, (0.3 + h40) / 2, uW + 0.2, -(0.3 + h40) / 2);
-    } else {
-        // The inlet head mirrored about its wall, the wings pointing away from the pipe.
-        const double uF = uW + 0.35;
-        rectangle(uW, c104 / 2, uW + 0.45, -c104 / 2);
-        line(uF, c104 / 2, uF, -c104 / 2);
-        line(uW + 0.2, c104 / 2, uW + 0.2, -c104 / 2);
-        for (const double s : {1.0, -1.0})
-            closed({{uF, s * dw / 2},
-                    {uF + c80, s * (dw / 2 + c128)},
-                    {uF + c80 - 0.26 * r / qw, s * (dw / 2 + c128 + 0.26 / qw)},
-                    {uF - 0.26 * r / qw, s * (dw / 2 + 0.26 / qw)}});
-        for (const double s : {1.0, -1.0})
-            line(uF + 0.5 / qw, s * (dw / 2 + 0.5 * r / qw), uF + 0.5 / qw - 0.26 * r / qw,
-                 s * (dw / 2 + 0.5 * r / qw + 0.26 / qw));
-        for (const double s : {1.0, -1.0})
-            line(uF + c80, s * (dw / 2 + c128), uF, s * (dw / 2 - c136));
-    }
+    // The end pieces and the outlet wall, its outer face where the dampener starts.
+    headPieces(st.UO, FOutletHeadType, true);
+    const double uW = st.UW;
+    rectangle(uW, (0.3 + h40) / 2, uW + 0.45, -(0.3 + h40) / 2);
+    line(uW + 0.35, (0.3 + h40) / 2, uW + 0.35, -(0.3 + h40) / 2);
+    line(uW + 0.2, (0.3 + h40) / 2, uW + 0.2, -(0.3 + h40) / 2);
 }
 
 // ------------------------------------------------------------------------------------------------ facade
@@ -352,13 +308,19 @@ void TDeclivityRoundCulvertVariant::DrawInletFacade(TDwgMaker& maker, TCadFrame&
     maker.Circle(X(xc), Y(D / 2), g * D / 2);
     DrawDimensionLine(maker, X(xc - c30 * D / 2), Y(D / 2 - s30 * D / 2), X(xc + c30 * D / 2),
                       Y(D / 2 + s30 * D / 2));
-    maker.TextEx(1, IntToStr(Round(D * 1000)), X(xc + c30 * D / 4) - 0.5, Y(D / 2 + s30 * D / 4) - 0.5, H, 30, 1,
-                 0);
+    const QString diameter = IntToStr(Round(D * 1000));
+    const double dx = X(xc + c30 * D / 4) - 0.5, dy = Y(D / 2 + s30 * D / 4) - 0.5;
+    maker.TextEx(1, diameter, dx, dy, H, 30, 1, 0);
     if (raised) {
-        // The 1.8 m mouth with its diameter at -30 degrees.
+        // The 1.8 m mouth with its diameter at -30 degrees, its text moved the least distance that clears
+        // the pipe's where the two would overprint.
         maker.Circle(X(xc), Y(0.9), g * 0.9);
         DrawDimensionLine(maker, X(xc - c30 * 0.9), Y(0.9 + s30 * 0.9), X(xc + c30 * 0.9), Y(0.9 - s30 * 0.9));
-        maker.TextEx(1, QStringLiteral("1800"), X(xc - c30 * 0.45), Y(0.9 + s30 * 0.45) + 0.5, H, -30, 1, 0);
+        const QString mouth = QStringLiteral("1800");
+        double mx = X(xc - c30 * 0.45), my = Y(0.9 + s30 * 0.45) + 0.5;
+        const TCadPos move = steeptext::ClearOf(steeptext::Box(1, dx, dy, maker.TextWidth(diameter), H, 30),
+                                                steeptext::Box(1, mx, my, maker.TextWidth(mouth), H, -30), 1);
+        maker.TextEx(1, mouth, mx + move.X, my + move.Y, H, -30, 1, 0);
     }
     DrawDashDotLine(maker, X(xc), rect.Bottom + 5, X(xc), rect.Top - 20, 12, 6);
 }
@@ -466,9 +428,15 @@ void TDeclivityRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame
         maker.Arc(mouth.X, mouth.Y, g * 0.9, -90, 90);
         halfRing(mouth, 0.9, 0.9 + t, -90, 90);
         DrawDimensionLine(maker, mouth.X, mouth.Y, X(c30 * 0.9), Y(0.9 + s30 * 0.9));
-        maker.TextEx(1, QStringLiteral("900"), X(c30 * 0.45), Y(0.9 + s30 * 0.45) + 1, H, 30, 1, 0);
+        const QString radius = QStringLiteral("900"), half = IntToStr(Round(D / 2 * 1000));
+        const double rx = X(c30 * 0.45), ry = Y(0.9 + s30 * 0.45) + 1;
+        maker.TextEx(1, radius, rx, ry, H, 30, 1, 0);
         DrawDimensionLine(maker, centre.X, centre.Y, X(-c30 * D / 2), Y(D / 2 + s30 * D / 2));
-        maker.TextEx(1, IntToStr(Round(D / 2 * 1000)), X(-c30 * D / 4), Y(D / 2 + s30 * D / 4) + 1, H, -30, 1, 0);
+        // The pipe's radius moves the least distance that clears the mouth's where the two would overprint.
+        const double hx = X(-c30 * D / 4), hy = Y(D / 2 + s30 * D / 4) + 1;
+        const TCadPos move = steeptext::ClearOf(steeptext::Box(1, rx, ry, maker.TextWidth(radius), H, 30),
+                                                steeptext::Box(1, hx, hy, maker.TextWidth(half), H, -30), 1);
+        maker.TextEx(1, half, hx + move.X, hy + move.Y, H, -30, 1, 0);
     }
     {
         // The wall's thickness across it at 150 degrees, the text left of it on a shelf.

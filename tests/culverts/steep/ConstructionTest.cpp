@@ -44,7 +44,8 @@ TEST(SteepConstruction, OffersSizesByFillAndDischargePerPipe) {
     EXPECT_EQ(c->GetDiameterCount(0, false), 3);
     EXPECT_EQ(c->GetDiameter(1, 0, false), 1.25);
     EXPECT_EQ(c->GetMinGradient(), 0.0);
-    EXPECT_EQ(c->GetMaxGradient(), 20.0);
+    // The steepest gradient its layout lays a pipe on: 0.3 / 1.0 m, its smallest pipe.
+    EXPECT_EQ(c->GetMaxGradient(), 300.0);
 }
 
 TEST(SteepConstruction, FillLimitsByRoadKindAndFoundation) {

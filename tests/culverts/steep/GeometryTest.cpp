@@ -1,6 +1,7 @@
 // The slope-aware lengths and head levels of a steep-slope variant and its chute and dampener rows.
 #include "SteepFixture.h"
 
+#include "culverts/model/CulvertsMessages.h"
 #include "support/TestSupport.h"
 
 #include <QtEndian>
@@ -142,4 +143,82 @@ TEST(SteepRows, DampenerValueOfTypeThreeOnly) {
     v->SetDampenerType(1);
     EXPECT_EQ(ErrorOf([&] { v->GetDampenerValue(); }), "Еще не сделано");
     EXPECT_EQ(ErrorOf([&] { v->FindDampenerRecord(row); }), "Запись не найдена");
+}
+
+namespace {
+
+// A variant whose ends, head sizes, head levels and embankment slopes the test gives.
+class TSlopePointVariant : public TDeclivityRoundCulvertVariant {
+public:
+    using TDeclivityRoundCulvertVariant::TDeclivityRoundCulvertVariant;
+    double Gradient = -100;
+    double K() const { return std::sqrt(1 + Gradient * Gradient / 1e6); }
+    double GetGradient() override { return Gradient; }
+    // Ends 10 m (horizontally) either side of the axis.
+    double GetInletEndOffset() override { return 10 * K(); }
+    double GetOutletEndOffset() override { return 10 * K(); }
+    double GetInletHeadSetback() override { return 0.8; }
+    double GetOutletHeadSetback() override { return 2.16; }
+    double GetUpperHeadLevel() override { return 101.0; }
+    double GetLowerHeadLevel() override { return 99.0; }
+    double GetInletStructureHeight() override { return 2.0; }
+    double GetOutletStructureHeight() override { return 2.5; }
+    // Embankment slopes of 1:2 from the ground at ±20 m (level 100) up to ±6 m (level 107).
+    TSegment2D GetInletSlope() override { return {{-20, 100}, {-6, 107}}; }
+    TSegment2D GetOutletSlope() override { return {{6, 107}, {20, 100}}; }
+};
+
+} // namespace
+
+// The slope points worked by hand on slopes of 1:2. The pipe falling (i = -0.1): the inlet head's corner
+// 0.8 m inside the left end at 101 + 2.0 = 103, which the inlet slope reaches at x = -20 + 2·3 = -14; its
+// pitching 0.25 higher (103.25) at -13.5. The outlet head's corner 2.16 m inside the right end at 99 + 2.5
+// = 101.5, on the slope at 20 - 2·1.5 = 17; its pitching at 101.75, at 16.5. The pipe rising: the right end
+// takes the inlet head, the left the outlet head.
+TEST(SteepGeometry, SlopePointsWorkedByHand) {
+    TSlopePointVariant v(nullptr);
+    const TCadPos inletCorner = v.GetSlopeEndPointC(0);
+    EXPECT_NEAR(inletCorner.X, -10 + 0.8, 1e-9);
+    EXPECT_NEAR(inletCorner.Y, 103, 1e-9);
+    const TCadPos inletB = v.GetSlopeEndPointB(0);
+    EXPECT_NEAR(inletB.X, -14, 1e-9);
+    EXPECT_NEAR(inletB.Y, 103, 1e-9);
+    const TCadPos inletTop = v.GetSlopeEndPoint(0);
+    EXPECT_NEAR(inletTop.X, -13.5, 1e-9);
+    EXPECT_NEAR(inletTop.Y, 103.25, 1e-9);
+    const TCadPos outletB = v.GetSlopeEndPointB(1);
+    EXPECT_NEAR(outletB.X, 17, 1e-9);
+    EXPECT_NEAR(outletB.Y, 101.5, 1e-9);
+    const TCadPos outletTop = v.GetSlopeEndPoint(1);
+    EXPECT_NEAR(outletTop.X, 16.5, 1e-9);
+    EXPECT_NEAR(outletTop.Y, 101.75, 1e-9);
+
+    v.Gradient = 100;
+    // The right end's corner is the inlet head's at 103, 0.8 inside the end: on the slope at 20 - 2·3.
+    const TCadPos rightB = v.GetSlopeEndPointB(1);
+    EXPECT_NEAR(rightB.X, 14, 1e-9);
+    EXPECT_NEAR(rightB.Y, 103, 1e-9);
+    EXPECT_NEAR(v.GetSlopeEndPoint(1).X, 13.5, 1e-9);
+    // The left end's corner is the outlet head's at 101.5: on the slope at -20 + 2·1.5; pitching at 101.75.
+    EXPECT_NEAR(v.GetSlopeEndPointB(0).X, -17, 1e-9);
+    EXPECT_NEAR(v.GetSlopeEndPoint(0).X, -16.5, 1e-9);
+    EXPECT_NEAR(v.GetSlopeEndPoint(0).Y, 101.75, 1e-9);
+}
+
+// A design within the family's own layout limits warns of no gradient: the construction's largest gradient
+// is 0.3/D of its smallest pipe (1.0 m), 300 per mille, the steepest its layout still lays a pipe on.
+TEST(SteepGeometry, GradientNormIsTheFamilysOwnLimit) {
+    TSteepFixture f;
+    EXPECT_DOUBLE_EQ(f.Construction->GetMaxGradient(), 300.0);
+    EXPECT_DOUBLE_EQ(f.Construction->GetMinGradient(), 0.0);
+    TDeclivityRoundCulvertVariant* v = f.GoodVariant();
+    QStringList lines;
+    // Every gradient a variant takes (up to 250 per mille either way) is inside it.
+    for (const double g : {0.0, -60.0, -150.0, 150.0, -250.0}) {
+        lines.clear();
+        v->SetGradient(g);
+        ASSERT_EQ(v->GetGradient(), g);
+        v->CheckWarnings(lines);
+        EXPECT_FALSE(lines.contains(culvertsmsg::CheckGradientOutOfNorm())) << g;
+    }
 }

@@ -100,12 +100,13 @@ TEST_F(SteepLayoutTest, HeadLengthsByHeadTypeAndLayout) {
     EXPECT_NEAR(V.GetInletHeadLengthForLayout(0, 1), 0.73 + 2.40, 1e-12);
     EXPECT_NEAR(V.GetInletHeadLengthForLayout(1, 2), 0.73 + 1.68, 1e-12);
     EXPECT_NEAR(V.GetOutletHeadLengthForLayout(0, 1), 3.87, 1e-12);
+    // On the incline each head reaches 1.0 m further, to the end of its bend's level piece, whatever the
+    // gradient.
     V.Gradient = -200;
-    EXPECT_NEAR(V.GetInletHeadLengthForLayout(0, 3), 0.73 + 2.40 + 2.03, 1e-12);
-    // (2t + D)|i| = 1.24 x 0.2.
-    EXPECT_NEAR(V.GetOutletHeadLengthForLayout(1, 3), 3.87 + 2.03 + 0.248, 1e-12);
+    EXPECT_NEAR(V.GetInletHeadLengthForLayout(0, 3), 0.73 + 2.40 + 1.0, 1e-12);
+    EXPECT_NEAR(V.GetOutletHeadLengthForLayout(1, 3), 3.87 + 1.0, 1e-12);
     V.SetLayoutType(3);
-    EXPECT_NEAR(V.GetInletHeadLength(), 0.73 + 2.40 + 2.03, 1e-12);
+    EXPECT_NEAR(V.GetInletHeadLength(), 0.73 + 2.40 + 1.0, 1e-12);
     V.Force(1, 1, 0, 1);
     EXPECT_EQ(ErrorOf([&] { V.GetOutletHeadLength(); }), "Еще не сделано");
 }
@@ -163,16 +164,17 @@ TEST_F(SteepLayoutTest, FoundationAndSlopeLimitsOfTheLayoutTypes) {
     V.Force(3, 3, 0, 1);
     V.Gradient = -280;
     EXPECT_EQ(ErrorOf([&] { V.LayoutSections(0); }), badBasis);
-    // i = 0.2: r = sqrt(dY² + (X - H + 2)²) - 2 - i(2t + D), H = 3.13 + 2.03 + 3.87 + 2.03 + 0.248.
+    // i = 0.2: between the bends (heads of 3.13 + 1.0 and 3.87 + 1.0) a run of 8.0 m, 8·sqrt(1.04) =
+    // 8.158 m along the pipe, less both bends' inclined pieces with their joints (2.06): r = 6.098,
+    // T = 6.128; three of 2.04 (6.12) lie in the window.
     V.Gradient = -200;
-    // dY 3.4, run 7.692: r = 8.410 - 2 + 0.248 = 6.658, T = 6.688; three of 2.04 lie below 6.338: four.
-    EXPECT_EQ(Counts(V.LayoutSections(0)), (Counted{{2.01, 4}}));
+    EXPECT_EQ(Counts(V.LayoutSections(0)), (Counted{{2.01, 3}}));
     EXPECT_EQ(V.LayoutType(), 3);
     // No room between the heads.
     V.X = 6;
     V.SetLayoutType(1);
     EXPECT_EQ(ErrorOf([&] { V.LayoutSections(0); }), "Не возможно расчитать длину трубы");
-    // Heads longer than the pipe: the run is negative though the root is not.
+    // Heads longer than the pipe: the run is negative.
     V.SetLayoutType(3);
     V.X = 1;
     V.Gradient = -10;

@@ -23,6 +23,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
 
 using namespace steeptest;
 using testsupport::ErrorOf;
@@ -67,29 +68,45 @@ public:
     // The pipe pieces (level of the line at u = 0, slope, horizontal scale) and strips (length, thickness)
     // drawn.
     struct TPiece {
-        double B, S, Kx;
+        double B, S, Kx, D0;
     };
     std::vector<TPiece> Pieces;
     std::vector<std::pair<double, double>> Strips;
+    // The strips' level at u = 0, start along the line, length and thickness.
+    struct TStrip {
+        double B, D0, Len, Thickness;
+    };
+    std::vector<TStrip> StripsAt;
     void DrawPipeSectionInLongSection(TDwgMaker& maker, double x0, double y0, double kx, double ky, double b,
                                       double s, double d0, double wall, double len, double height) override {
-        Pieces.push_back({b, s, kx});
+        Pieces.push_back({b, s, kx, d0});
         TDeclivityRoundCulvertVariant::DrawPipeSectionInLongSection(maker, x0, y0, kx, ky, b, s, d0, wall,
                                                                     len, height);
     }
     void DrawHatchedStrip(TDwgMaker& maker, double x0, double y0, double kx, double ky, double b, double s,
                           double d0, double len, double thickness, double hatchAngle) override {
         Strips.push_back({len, thickness});
+        StripsAt.push_back({b, d0, len, thickness});
         TDeclivityRoundCulvertVariant::DrawHatchedStrip(maker, x0, y0, kx, ky, b, s, d0, len, thickness,
                                                         hatchAngle);
     }
     bool SecondKind = false;
     bool IsSecondKind() override { return SecondKind; }
+    // The chute and the dampener at the pipe's ends (the steep-slope base's joints), not at the heads.
+    bool BaseJoints = false;
+    TCadPos ChuteJoint() override {
+        return BaseJoints ? TCustomDeclivityCulvertVariant::ChuteJoint() : TDeclivityRoundCulvertVariant::ChuteJoint();
+    }
+    TCadPos DampenerJoint() override {
+        return BaseJoints ? TCustomDeclivityCulvertVariant::DampenerJoint()
+                          : TDeclivityRoundCulvertVariant::DampenerJoint();
+    }
     void Force(int32_t layout, const TCulvertSegments& segments) {
         SetLayoutType(layout);
         FSegments = segments;
         Pieces.clear();
         Strips.clear();
+        StripsAt.clear();
     }
     bool ApportionWith(int32_t choice, int32_t layoutType) {
         SetLayoutType(layoutType);
@@ -381,6 +398,7 @@ TEST_F(SteepLongSectionTest, ChuteBlocksMarksAndFarEnd) {
         // A chute wider than the pipe makes the inlet head raised: the far end 0.1 m closer.
         {3.0, 1.2, 1.25, 1, "200", 1.2, "3000", -113.73101379774396, 1007.4462027595489},
     };
+    V->BaseJoints = true;
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Length);
         V->SetChuteLength(c.Length);
@@ -431,6 +449,7 @@ TEST_F(SteepLongSectionTest, DampenerWallsSillsAndLength) {
     AddRoad();
     V->Dampener = 5.0;
     V->OutletSetback = 1.0;
+    V->BaseJoints = true;
     Record();
     V->DrawDampenerInSection(*Maker, 0, 0, 10, 10);
     const double kd = std::sqrt(1 + 0.03 * 0.03);
@@ -636,10 +655,10 @@ TEST_F(SteepLongSectionTest, RoundPipeInclinedBends) {
         level += p.S == 0;
         inclined += std::fabs(p.S + 0.02) < 1e-12;
     }
-    // Two head pieces, the upper bend's, the lower bend's and two end pieces; four section pieces and the
-    // lower bend's inclined one.
+    // Two head pieces, the upper bend's, the lower bend's and two end pieces; four section pieces and each
+    // bend's inclined one.
     EXPECT_EQ(level, 6);
-    EXPECT_EQ(inclined, 5);
+    EXPECT_EQ(inclined, 6);
     // Under each inclined section the foundation is 0.3 + 0.02 m deep at its upper end and 0.3 m at its
     // lower end (drawn at 10 units per metre).
     int foundations = 0;
@@ -654,6 +673,290 @@ TEST_F(SteepLongSectionTest, RoundPipeInclinedBends) {
     EXPECT_NEAR(TextY(*TextsOf(Calls, QStringLiteral("Бетонная"))[0]) -
                     TextY(*TextsOf(Calls, QStringLiteral(" рубашка"))[0]),
                 2.5 + 2, 1e-9);
+}
+
+} // namespace
+
+namespace {
+
+// The closed polylines of N points, as lists of their points.
+std::vector<std::vector<TCadPos>> ClosedOf(const TCalls& calls, size_t n) {
+    std::vector<std::vector<TCadPos>> found;
+    for (const auto* c : Named(calls, "Polyline"))
+        if (c->Args.size() == 2 * n + 2 && c->Args[2 * n] == 1) {
+            std::vector<TCadPos> points;
+            for (size_t q = 0; q < n; ++q)
+                points.push_back({c->Args[2 * q], c->Args[2 * q + 1]});
+            found.push_back(points);
+        }
+    return found;
+}
+
+// The first of Outlines whose first two edges are (dx1, dy1) and (dx2, dy2); none when there is none.
+std::optional<std::vector<TCadPos>> WithEdges(const std::vector<std::vector<TCadPos>>& outlines, double dx1,
+                                              double dy1, double dx2, double dy2, double tol = 1e-6) {
+    for (const auto& p : outlines)
+        if (std::fabs(p[1].X - p[0].X - dx1) < tol && std::fabs(p[1].Y - p[0].Y - dy1) < tol &&
+            std::fabs(p[2].X - p[1].X - dx2) < tol && std::fabs(p[2].Y - p[1].Y - dy2) < tol)
+            return p;
+    return std::nullopt;
+}
+
+// The box a text call covers (align 1 centres it on its base line; turned by its angle about its point).
+TCadFrame TextBox(const TDwgMakerCall& c) {
+    const double x = c.Args[1], y = c.Args[2], h = c.Args[3], a = c.Args[4] * Pi / 180;
+    const double w = c.Text.size() * h;
+    const double start = c.Args[0] == 1 ? -w / 2 : c.Args[0] == 2 ? -w : 0;
+    TCadFrame box{1e300, 1e300, -1e300, -1e300};
+    for (double u : {start, start + w})
+        for (double v : {0.0, h}) {
+            const double px = x + u * std::cos(a) - v * std::sin(a), py = y + u * std::sin(a) + v * std::cos(a);
+            box = {std::min(box.Left, px), std::min(box.Bottom, py), std::max(box.Right, px), std::max(box.Top, py)};
+        }
+    return box;
+}
+bool Apart(const TCadFrame& a, const TCadFrame& b) {
+    return a.Right <= b.Left || b.Right <= a.Left || a.Top <= b.Bottom || b.Top <= a.Bottom;
+}
+
+// The head floor, the wing and the portal wall worked by hand, at i = -0.15 (K = sqrt(1.0225)), stepped by
+// sections, 10 units per metre, origin 480 (the ground from -40 m) and -1120 (the crest at 106): the pipe's
+// end 8.5 m left of the axis, the floor at the portal wall's level 100 + (0.8 - 8.5K + 0.35)(-0.15), the
+// wing 0.8 long (c80 of the 1.0 m pipe) and the portal wall where it ends, in the plan too.
+TEST_F(SteepLongSectionTest, HeadFloorWingAndPortalWorkedByHand) {
+    AddRoad();
+    V->Gradient = -150;
+    V->SetOutletHeadType(0);
+    V->Force(1, {{2.01, 2, 0}});
+    Draw(0.01, 0.01);
+    const double K = std::sqrt(1 + 0.15 * 0.15);
+    const double zA = 100 + (0.8 - 8.5 * K + 0.35) * -0.15;
+    const double xL = 480 - 85, yA = -1120 + 10 * zA;
+    const auto outlines = ClosedOf(Calls, 5);
+    const auto wing = WithEdges(outlines, 8, 0, 0, 10 * 1.54);
+    ASSERT_TRUE(wing);
+    EXPECT_NEAR((*wing)[0].X, xL, 1e-9);
+    EXPECT_NEAR((*wing)[0].Y, yA, 1e-9);
+    // The portal wall's footing below the invert: 0.35 wide, down 0.78 + t, out to 0.6, down to 1.22.
+    const auto portal = WithEdges(ClosedOf(Calls, 6), 3.5, 0, 0, -10 * (0.78 + 0.12));
+    ASSERT_TRUE(portal);
+    EXPECT_NEAR((*portal)[0].X, xL + 8, 1e-9);
+    EXPECT_NEAR((*portal)[0].Y, yA, 1e-9);
+    // The head pieces 0.36 on at the floor's level: two level pieces of 1.0 m at -7.34 and -6.33.
+    ASSERT_GE(V->Pieces.size(), 2u);
+    EXPECT_NEAR(V->Pieces[0].D0, -8.5 + 0.8 + 0.36, 1e-9);
+    EXPECT_NEAR(V->Pieces[0].B, zA, 1e-9);
+    EXPECT_NEAR(V->Pieces[1].D0, -8.5 + 0.8 + 0.36 + 1.01, 1e-9);
+
+    // The layers' thicknesses "0.15" and "0.3" stand side by side, not one over the other.
+    const auto thin = TextsOf(Calls, QStringLiteral("0.15")), thick = TextsOf(Calls, QStringLiteral("0.3"));
+    ASSERT_EQ(thin.size(), 1u);
+    ASSERT_EQ(thick.size(), 1u);
+    EXPECT_TRUE(Apart(TextBox(*thin[0]), TextBox(*thick[0])));
+    // Moved the least: one text height and a unit further out, level with its dimension.
+    EXPECT_NEAR(thick[0]->Args[1], thin[0]->Args[1] - 2.5 - 1, 1e-9);
+    EXPECT_NEAR(thick[0]->Args[2], yA - 10 * 0.3, 1e-9);
+}
+
+// On the incline the pieces between the bends lie on the line through the road axis at the channel's
+// level (100) with the gradient; the lower bend's level piece starts where the last inclined piece ends.
+// At i = -0.02 (k = sqrt(1.0004)) with two sections of 2.01 m: the upper bend at -8.5 + 0.8 + 0.36 + 2.01
+// + 0.03 + 1 = -4.30, then the bend's inclined piece and a joint (1.03 m along), two sections with their
+// joints (4.08 m) and the lower bend's inclined piece (1 m): the level piece from -4.30 + 6.11/k.
+TEST_F(SteepLongSectionTest, InclinedPiecesAndTheLowerBendWorkedByHand) {
+    AddRoad();
+    V->SetOutletHeadType(0);
+    V->Force(3, {{2.01, 2, 0}});
+    Draw(0.01, 0.01);
+    const double k = std::sqrt(1.0004);
+    const double uB = -4.30 + 6.11 / k;
+    int inclined = 0;
+    bool lower = false;
+    for (const auto& p : V->Pieces) {
+        if (std::fabs(p.S + 0.02) < 1e-12) {
+            ++inclined;
+            EXPECT_NEAR(p.B, 100, 1e-9);
+        }
+        if (p.S == 0 && std::fabs(p.D0 - uB) < 1e-9) {
+            lower = true;
+            EXPECT_NEAR(p.B, 100 - 0.02 * uB, 1e-9);
+        }
+    }
+    // Both bends' inclined pieces and the four of the sections.
+    EXPECT_EQ(inclined, 6);
+    EXPECT_TRUE(lower);
+    // The upper bend's level piece at the head's floor, the design line's level at the bend.
+    const auto upper = std::find_if(V->Pieces.begin(), V->Pieces.end(),
+                                    [](const auto& p) { return p.S == 0 && std::fabs(p.D0 + 5.30) < 1e-9; });
+    ASSERT_NE(upper, V->Pieces.end());
+    EXPECT_NEAR(upper->B, 100 + 0.02 * 4.30, 1e-9);
+}
+
+// The dampener's head wall falls by tan 15° over its top from 0.5 m to the setback: with a setback of 1.0 m
+// at 10 units per metre, 10·tan 15°·0.5 lower at 10 units from the face than at 5.
+TEST_F(SteepLongSectionTest, DampenerHeadWallSlopesAtFifteenDegrees) {
+    AddRoad();
+    V->Dampener = 5.0;
+    V->OutletSetback = 1.0;
+    V->BaseJoints = true;
+    Record();
+    V->DrawDampenerInSection(*Maker, 0, 0, 10, 10);
+    bool found = false;
+    for (const auto* c : Named(Calls, "Polyline")) {
+        if (c->Args.size() != 12 || c->Args[10] != 0)
+            continue;
+        found = true;
+        // The face at 75, rising from the floor to the wall's top; the top's 0.5 m level, then sloping.
+        EXPECT_NEAR(c->Args[0], 75, 1e-9);
+        EXPECT_NEAR(c->Args[4] - c->Args[2], 5, 1e-9);
+        EXPECT_NEAR(c->Args[6] - c->Args[4], 5, 1e-9);
+        EXPECT_NEAR(c->Args[5] - c->Args[7], 10 * std::tan(Pi / 12) * 0.5, 1e-9);
+    }
+    EXPECT_TRUE(found);
+}
+
+// In every layout, either way the pipe falls and with a raised inlet head, the chute's bed ends on the
+// inlet head's floor where the wing starts and the dampener starts at the outlet wall's outer face, in
+// the long section and in the plan; both views put the two the same distance apart (within 1 mm).
+TEST_F(SteepLongSectionTest, ChuteAndDampenerMeetTheHeadsInBothViews) {
+    AddRoad();
+    V->SetInSlopePitching(-1);
+    V->SetOutSlopePitching(-1);
+    struct TCase {
+        int32_t Layout;
+        double Gradient;
+        bool Raised;
+    };
+    const double kc = std::sqrt(1.04), ic = 0.2;
+    // Chute of 10 m: four blocks, 9.12 m built.
+    const double lr = 2.03 * 4 + 1;
+    for (const TCase& c : {TCase{1, -60, false}, TCase{2, -60, false}, TCase{3, -60, false}, TCase{1, -150, false},
+                           TCase{2, -150, false}, TCase{3, -150, false}, TCase{1, 60, false}, TCase{3, 150, false},
+                           TCase{1, -60, true}, TCase{3, -150, true}}) {
+        SCOPED_TRACE(QStringLiteral("layout %1 at %2 raised %3").arg(c.Layout).arg(c.Gradient).arg(c.Raised).toStdString());
+        V->Gradient = c.Gradient;
+        V->SetHoleHeight(c.Raised ? 1.5 : 1.0);
+        V->SetChuteWidth(c.Raised ? 3.0 : V->HoleHeight());
+        ASSERT_EQ(V->InletHeadType(), c.Raised ? 1 : 0);
+        V->Force(c.Layout, {{2.01, 2, 0}, {3.02, 1, 0}});
+        TLibraryRow chute(144);
+        V->FindChuteRecord(chute);
+        TLibraryRow head(56);
+        V->FindDampenerHeadRecord(head);
+        const double c80 = chute.Double(80), c88 = chute.Double(88), h32 = head.Double(32), h40 = head.Double(40);
+        const double ld = head.Double(16), f = head.Double(48), kd = std::sqrt(1 + 0.03 * 0.03);
+        const double p = c.Gradient > 0 ? 1 : -1, m = -p;
+
+        Draw(0.01, 0.01);
+        const auto wing = WithEdges(ClosedOf(Calls, 5), m * 10 * c80, 0, 0, 10 * c88);
+        ASSERT_TRUE(wing);
+        // The end cone's first point is the bed's far end; down the bed by what is built of it lies its end.
+        const auto cones = ClosedOf(Calls, 3);
+        ASSERT_FALSE(cones.empty());
+        const double reach = lr - 0.1 * (c.Raised ? 1 : 0);
+        const TCadPos bedEnd{cones.front()[0].X - p * 10 * reach / kc, cones.front()[0].Y - 10 * reach * ic / kc};
+        EXPECT_NEAR(bedEnd.X, (*wing)[0].X, 0.01);
+        EXPECT_NEAR(bedEnd.Y, (*wing)[0].Y, 0.01);
+        // The dampener's slab rises 0.4 at its start; the outlet wall's opening is 0.35 thick and H32 high.
+        std::optional<TCadPos> start;
+        for (const auto& q : ClosedOf(Calls, 4))
+            if (std::fabs(q[1].X - q[0].X) < 1e-9 && std::fabs(q[1].Y - q[0].Y - 4) < 1e-9 && !start)
+                start = q[1];
+        ASSERT_TRUE(start);
+        // (At a raised head of 1.5 m the inlet's opening is as high: the nearer one.)
+        std::optional<TCadPos> face;
+        for (const auto& q : ClosedOf(Calls, 4))
+            if (WithEdges({q}, m * 3.5, 0, 0, 10 * h32) &&
+                (!face || std::fabs(q[1].X - start->X) < std::fabs(face->X - start->X)))
+                face = q[1];
+        ASSERT_TRUE(face);
+        EXPECT_NEAR(start->X, face->X, 0.01);
+        EXPECT_NEAR(start->Y, face->Y, 0.01);
+        const double sectionApart = start->X - (*wing)[0].X;
+
+        Record();
+        TCadFrame rect{};
+        V->DrawPlan(*Maker, true, 0, 0, 0.01, 0.01, rect);
+        // The wing's tip in plan at the pipe's end; the chute's first block 0.1 m of bed in from its start
+        // at a raised head.
+        std::optional<double> tip;
+        for (const auto& q : ClosedOf(Calls, 4))
+            if (std::fabs(q[1].X - q[0].X + m * 10 * c80) < 1e-6 && std::fabs(q[1].Y - q[0].Y - 10 * chute.Double(128)) < 1e-6 &&
+                !tip)
+                tip = q[1].X;
+        ASSERT_TRUE(tip);
+        std::optional<double> block;
+        for (const auto* r : Named(Calls, "Rectangle"))
+            if (std::fabs(std::fabs(r->Args[2] - r->Args[0]) - 20 / kc) < 1e-6 &&
+                (!block || std::fabs(r->Args[0] - *tip) < std::fabs(*block - *tip)))
+                block = r->Args[0];
+        ASSERT_TRUE(block);
+        EXPECT_NEAR(*block + p * 10 * 0.1 * (c.Raised ? 1 : 0) / kc, *tip, 0.01);
+        // The dampener's walls start at the outlet wall's outer face.
+        std::optional<double> walls;
+        for (const auto& q : ClosedOf(Calls, 4))
+            if (std::fabs(std::fabs(q[1].X - q[0].X) - 10 * ld / kd) < 1e-6 && std::fabs(std::fabs(q[1].Y - q[0].Y) - 10 * f) < 1e-6 &&
+                !walls)
+                walls = q[0].X;
+        ASSERT_TRUE(walls);
+        std::optional<double> wall;
+        for (const auto* l : Named(Calls, "Line"))
+            if (std::fabs(l->Args[0] - l->Args[2]) < 1e-9 &&
+                std::fabs(std::fabs(l->Args[3] - l->Args[1]) - 10 * (0.3 + h40)) < 1e-6 &&
+                (!wall || std::fabs(l->Args[0] - *walls) < std::fabs(*wall - *walls)))
+                wall = l->Args[0];
+        ASSERT_TRUE(wall);
+        EXPECT_NEAR(*walls, *wall, 0.01);
+        EXPECT_NEAR(*walls - *tip, sectionApart, 0.01);
+    }
+}
+
+// Stepped by blocks each piece of a section stands on its own foundation block, which steps with it: at
+// -60 per mille one section of 2.01 m lies in two pieces a step apart, each on a block 0.3 m thick (the
+// monolithic foundation of the first kind) hanging 0.01 + t = 0.13 m under its invert, as long as the
+// piece's share of the section (1.01 and 1.0 m), hatched both ways.
+TEST_F(SteepLongSectionTest, SteppedByBlocksFoundationStepsWithThePieces) {
+    AddRoad();
+    V->Gradient = -60;
+    V->SetOutletHeadType(0);
+    V->Force(2, {{2.01, 1, 0}});
+    Draw(0.01, 0.01);
+    // Two head pieces, the section's two, two end pieces.
+    ASSERT_EQ(V->Pieces.size(), 6u);
+    const auto& first = V->Pieces[2];
+    const auto& second = V->Pieces[3];
+    EXPECT_LT(second.B, first.B);
+    for (const auto& [piece, length] : {std::pair{first, 1.01}, std::pair{second, 1.0}}) {
+        int blocks = 0;
+        for (const auto& strip : V->StripsAt)
+            blocks += std::fabs(strip.D0 - piece.D0) < 1e-9 && std::fabs(strip.B - (piece.B - 0.13)) < 1e-9 &&
+                      std::fabs(strip.Len - length) < 1e-9 && std::fabs(strip.Thickness - 0.3) < 1e-12;
+        EXPECT_EQ(blocks, 2) << piece.D0;
+    }
+    // No strip as long as the section.
+    for (const auto& strip : V->StripsAt)
+        EXPECT_NE(strip.Len, 2.01);
+}
+
+// The family computes no hydraulics: the main indicators leave the outlet velocity and the headwater level
+// blank (its template holds them as text), the hydraulics table gets no row.
+TEST_F(SteepLongSectionTest, HydraulicsTheFamilyDoesNotComputeStayEmpty) {
+    AddRoad();
+    V->Force(1, {{2.01, 2, 0}});
+    const QString structure = V->GetMainIndicatorsStructure();
+    ASSERT_FALSE(structure.isEmpty());
+    TArray main(FieldListRecSize(structure), nullptr);
+    main.SetRecStructure(structure);
+    V->FillMainIndicators(main);
+    ASSERT_EQ(main.RowCount(), 1);
+    EXPECT_EQ(main.GetFieldText(main.IndexOfField(QStringLiteral("OUTVEL")), 0), QString());
+    EXPECT_EQ(main.GetFieldText(main.IndexOfField(QStringLiteral("HEADWATER")), 0), QString());
+    EXPECT_EQ(main.GetFieldText(main.IndexOfField(QStringLiteral("EXPENSE")), 0), QStringLiteral("2.000"));
+    const QString hydraulics = V->GetHydraulicsStructure();
+    TArray table(FieldListRecSize(hydraulics), nullptr);
+    table.SetRecStructure(hydraulics);
+    V->FillHydraulics(table);
+    EXPECT_EQ(table.RowCount(), 0);
 }
 
 } // namespace

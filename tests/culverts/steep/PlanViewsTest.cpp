@@ -95,6 +95,15 @@ public:
     }
     bool SecondKind = false;
     bool IsSecondKind() override { return SecondKind; }
+    // The chute and the dampener at the pipe's ends (the steep-slope base's joints), not at the heads.
+    bool BaseJoints = false;
+    TCadPos ChuteJoint() override {
+        return BaseJoints ? TCustomDeclivityCulvertVariant::ChuteJoint() : TDeclivityRoundCulvertVariant::ChuteJoint();
+    }
+    TCadPos DampenerJoint() override {
+        return BaseJoints ? TCustomDeclivityCulvertVariant::DampenerJoint()
+                          : TDeclivityRoundCulvertVariant::DampenerJoint();
+    }
     // Pipe pieces: start (sheet), gradient, length, widths.
     struct TPiece {
         double X, S, Len, Free, W1, W2;
@@ -354,9 +363,10 @@ TEST_F(SteepPlanViewsTest, DampenerOfAnotherTypeOrPlatesRaise) {
 
 // --------------------------------------------------------------------------------------------- the chute
 
-// The chute drawn alone at 10 units per metre, origin (0, 0), the pipe falling: it starts at -85 (0.1 m
-// closer with a raised inlet head) and runs left, 1/Kc = 1/sqrt(1.04) per metre of bed.
+// The chute drawn alone at 10 units per metre, origin (0, 0), the pipe falling: it starts at -85 (0.1 m of
+// bed closer with a raised inlet head) and runs left, 1/Kc = 1/sqrt(1.04) per metre of bed.
 TEST_F(SteepPlanViewsTest, ChuteBlocksEndBlockAndWings) {
+    V->BaseJoints = true;
     const double kc = std::sqrt(1.04);
     struct TCase {
         double Length, Wall, Width;
@@ -368,7 +378,7 @@ TEST_F(SteepPlanViewsTest, ChuteBlocksEndBlockAndWings) {
     const TCase cases[] = {
         {0, 1.2, 1.0, 0, -85, 1.2, 122, "1000"},        {0.9, 1.2, 1.0, 0, -85, 1.2, 122, "1000"},
         {10, 1.2, 1.0, 4, -85, 1.2, 122, "1000"},       {10, 1.2000001, 1.0, 4, -85, 1.6, 162, "1000"},
-        {10, 1.2, 1.25, 4, -84, 1.2, 122, "1250"},
+        {10, 1.2, 1.25, 4, -85 + 1 / kc, 1.2, 122, "1250"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Length + c.Wall + c.Width);
@@ -449,9 +459,10 @@ TEST_F(SteepPlanViewsTest, ChuteEdgeInputs) {
 
 // A dampener 5.0 m long, 2.0 wide at the head, flaring 0.5 each side, the head's setback 1.0: it starts
 // at 10·(8.5 - 1.0) = 75 and runs right over 5/Kd (Kd = sqrt(1.0009)). Joints at 1.0, 2.98, 4.96; five
-// sills from 0.8 to 0.95 on, 0.075 off the axis; the far width 3000.
+// sills from 0.8 to 0.95 m of floor on, 0.075 off the axis; the far width 3000.
 TEST_F(SteepPlanViewsTest, DampenerJointsSillsAndWidth) {
     V->OwnDampener = true;
+    V->BaseJoints = true;
     V->OutletSetback = 1.0;
     const double t = 0.1, c = std::sqrt(1 + t * t), lh = 5 / std::sqrt(1.0009);
     Record();
@@ -468,9 +479,11 @@ TEST_F(SteepPlanViewsTest, DampenerJointsSillsAndWidth) {
         if (p->Args.size() == 10 && std::fabs(std::fabs(p->Args[3]) - 0.75) < 1e-9)
             sills.push_back(PointsOf(*p));
     ASSERT_EQ(sills.size(), 10u);
-    EXPECT_NEAR(sills[0][0].X, 83, 1e-9);
-    EXPECT_NEAR(sills[0][2].X, 84.5, 1e-9);
-    EXPECT_NEAR(sills[9][2].X, 75 + 47.5, 1e-9);
+    // The sills lie along the floor as the long section lays them: 0.8 to 0.95 m of floor, Kd to a metre.
+    const double kd = std::sqrt(1.0009);
+    EXPECT_NEAR(sills[0][0].X, 75 + 8 / kd, 1e-9);
+    EXPECT_NEAR(sills[0][2].X, 75 + 9.5 / kd, 1e-9);
+    EXPECT_NEAR(sills[9][2].X, 75 + 47.5 / kd, 1e-9);
     const auto width = TextsOf(Calls, QStringLiteral("3000"));
     ASSERT_EQ(width.size(), 1u);
     EXPECT_NEAR(width.front()->Args[1], 75 + 10 * lh + 5, 1e-9);
@@ -518,19 +531,20 @@ protected:
     }
 };
 
-// A plain inlet head on the 1.0 m pipe, one 2.01 m section stepped by sections: head pieces at
-// uL + c80 + 0.36 and + 1.37, the section's from uL + c80 + 2.40, 1.01/Q apart, the end pieces after the
-// joint; then the raised outlet's 1.32 m piece widening to 2t + 1.8.
+// A plain inlet head on the 1.0 m pipe, one 2.01 m section stepped by sections, as the long section lays
+// them: the pipe's end 8.5 m (horizontally) left of the axis, head pieces at uL + c80 + 0.36 and + 1.37,
+// the section's level pieces from uL + c80 + 2.40, 1.01 apart, the end pieces after the joint; then the
+// raised outlet's 1.32 m piece widening to 2t + 1.8.
 TEST_F(SteepRoundPlanTest, PlainHeadPiecesAndSections) {
     V->Force(1, {{2.01, 1}});
     DrawRoundPlan();
-    const double q = std::sqrt(1.0004), uL = -8.5 * q, a = uL + 0.8;
-    const std::vector<double> expected = {a + 0.36, a + 1.37, a + 2.40, a + 2.40 + 1.01 / q, a + 2.40 + 2.04 / q};
+    const double uL = -8.5, a = uL + 0.8;
+    const std::vector<double> expected = {a + 0.36, a + 1.37, a + 2.40, a + 2.40 + 1.01, a + 2.40 + 2.04};
     const std::vector<double> starts = Starts();
     ASSERT_EQ(starts.size(), expected.size());
     for (size_t n = 0; n < starts.size(); ++n)
         EXPECT_NEAR(starts[n], expected[n], 1e-9) << n;
-    EXPECT_EQ(V->Pieces[2].S, -0.02);
+    EXPECT_EQ(V->Pieces[2].S, 0);
     EXPECT_EQ(V->Pieces[0].S, 0);
     const auto& last = V->Pieces.back();
     EXPECT_EQ(last.Len, 1.32);
@@ -539,7 +553,7 @@ TEST_F(SteepRoundPlanTest, PlainHeadPiecesAndSections) {
     // The outlet wall 0.01 after the piece: 0.3 + W0 = 2.3 wide.
     bool wall = false;
     for (const auto* r : Named(Calls, "Rectangle"))
-        wall |= std::fabs(r->Args[0] - (480 + 10 * (a + 2.40 + 2.04 / q + 1.33))) < 1e-9 &&
+        wall |= std::fabs(r->Args[0] - (480 + 10 * (a + 2.40 + 2.04 + 1.33))) < 1e-9 &&
                 std::fabs(r->Args[1] - (-60 + 11.5)) < 1e-9;
     EXPECT_TRUE(wall);
     // No bends without the incline.
@@ -566,8 +580,11 @@ TEST_F(SteepRoundPlanTest, RaisedHeadPieceAndWings) {
     EXPECT_EQ(wings, 2);
 }
 
-// On the incline two bends with their jackets (ten clipped lines each); a rising pipe has the outlet wall
-// at the left end, 2.16 m from the pipe end, and the inlet head at the right.
+// On the incline two bends with their jackets (ten clipped lines each). A rising pipe is the falling one
+// mirrored: the inlet head at the right end, the pipe's end 8.5 m right of the axis, and the outlet wall
+// where the pieces end: two sections after the head pieces end 8.5 - 0.8 - 0.36 - 2.01 - 0.03 - 2·2.04
+// = 1.22 m right of the axis, the raised outlet piece 1.32 m and a gap of 0.01 on the wall stands from
+// -0.11 to -0.56 m.
 TEST_F(SteepRoundPlanTest, BendsOnTheInclineAndTheRisingPipe) {
     V->Force(3, {{2.01, 2}});
     DrawRoundPlan();
@@ -577,18 +594,21 @@ TEST_F(SteepRoundPlanTest, BendsOnTheInclineAndTheRisingPipe) {
     V->Gradient = 20;
     V->Force(1, {{2.01, 2}});
     DrawRoundPlan();
-    const double uS = -8.5 * std::sqrt(1.0004) + 2.16;
     bool wall = false;
     for (const auto* r : Named(Calls, "Rectangle"))
-        wall |= std::fabs(r->Args[0] - (480 + 10 * (uS - 0.1))) < 1e-9 && std::fabs(r->Args[2] - (480 + 10 * (uS + 0.35))) < 1e-9;
+        wall |= std::fabs(r->Args[0] - (480 - 1.1)) < 1e-9 && std::fabs(r->Args[2] - (480 - 5.6)) < 1e-9;
     EXPECT_TRUE(wall);
-    // The outlet's raised piece first, narrowing towards the pipe.
-    EXPECT_NEAR(Starts().front(), uS + 0.36, 1e-9);
-    EXPECT_DOUBLE_EQ(V->Pieces.front().W1, 2.04);
+    // The outlet's raised piece from -0.1 m, widening towards the wall on its left.
+    const auto outlet = std::find_if(V->Pieces.begin(), V->Pieces.end(), [](const auto& p) { return p.Len == 1.32; });
+    ASSERT_NE(outlet, V->Pieces.end());
+    EXPECT_NEAR((outlet->X - 480) / 10, -0.1, 1e-9);
+    EXPECT_DOUBLE_EQ(outlet->W1, 2.04);
+    EXPECT_DOUBLE_EQ(outlet->W2, 1.24);
     // The inlet head's portal wall at the right end, its full width c104 = 2.3 m.
     bool portal = false;
     for (const auto* r : Named(Calls, "Rectangle"))
-        portal |= std::fabs(r->Args[1] - (-60 + 11.5)) < 1e-9 && r->Args[0] > 480 && std::fabs(r->Args[2] - r->Args[0] - 4.5) < 1e-9;
+        portal |= std::fabs(r->Args[1] - (-60 + 11.5)) < 1e-9 && r->Args[0] > 480 &&
+                  std::fabs(std::fabs(r->Args[2] - r->Args[0]) - 4.5) < 1e-9;
     EXPECT_TRUE(portal);
 }
 
@@ -601,7 +621,7 @@ TEST_F(SteepRoundPlanTest, PieceAcrossAClipLineTurnsHidden) {
     V->P2 = V->P3 = {8.5, 100};
     V->Force(1, {{2.01, 1}});
     DrawRoundPlan();
-    const double q = std::sqrt(1.0004), xs = 480 + 10 * (-8.5 * q + 0.8 + 2.40), xe = xs + 10 / q;
+    const double xs = 480 + 10 * (-8.5 + 0.8 + 2.40), xe = xs + 10;
     ASSERT_LT(xs, 430);
     for (const double y : {-66.2, -53.8}) {
         EXPECT_TRUE(HasLine(Calls, 430, y, xe, y, 1e-9)) << y;
@@ -643,7 +663,7 @@ protected:
 
 // The plain head of the 1.0 m pipe at 1:50 (20 units per metre) from x0 = 30: walls 0.26 either side of
 // the opening, 1.52 m in all, the bottom dimension "1000" one text height under the line 5 units below
-// the invert; the wall labels "СЛ" and "СП".
+// the invert; the wall labels the catalogue's left and right walls "КР100Л" and "КР100П".
 TEST_F(SteepFacadeTest, PlainHeadWidthDimensionsAndLabels) {
     DrawFacade();
     // y0 = 0 - 30 - 1.74·20.
@@ -656,8 +676,8 @@ TEST_F(SteepFacadeTest, PlainHeadWidthDimensionsAndLabels) {
     for (const auto* t : TextsOf(Calls, QStringLiteral("1000")))
         bottom |= std::fabs(t->Args[1] - (30 + 0.76 * 20)) < 1e-9 && std::fabs(t->Args[2] - (y0 - 7.5)) < 1e-9;
     EXPECT_TRUE(bottom);
-    EXPECT_EQ(TextsOf(Calls, QStringLiteral("СЛ")).size(), 1u);
-    EXPECT_EQ(TextsOf(Calls, QStringLiteral("СП")).size(), 1u);
+    EXPECT_EQ(TextsOf(Calls, QStringLiteral("КР100Л")).size(), 1u);
+    EXPECT_EQ(TextsOf(Calls, QStringLiteral("КР100П")).size(), 1u);
     // The beam's width and its mark.
     EXPECT_EQ(TextsOf(Calls, QStringLiteral("2300")).size(), 1u);
     EXPECT_EQ(TextsOf(Calls, QStringLiteral("Б100")).size(), 1u);
@@ -779,6 +799,95 @@ TEST_F(SteepCrossSectionTest, CradleDepthAndPrefabStrips) {
     V->SetBasisType(1);
     DrawSection();
     EXPECT_EQ(strips(), 0);
+}
+
+// The text's box (align 1 centres it on its base line, turned by its angle about its point).
+TCadFrame TextBox(const TDwgMakerCall& c) {
+    const double x = c.Args[1], y = c.Args[2], h = c.Args[3], a = c.Args[4] * Pi / 180;
+    const double w = c.Text.size() * h;
+    const double start = c.Args[0] == 1 ? -w / 2 : c.Args[0] == 2 ? -w : 0;
+    TCadFrame box{1e300, 1e300, -1e300, -1e300};
+    for (double u : {start, start + w})
+        for (double v : {0.0, h}) {
+            const double px = x + u * std::cos(a) - v * std::sin(a), py = y + u * std::sin(a) + v * std::cos(a);
+            box = {std::min(box.Left, px), std::min(box.Bottom, py), std::max(box.Right, px), std::max(box.Top, py)};
+        }
+    return box;
+}
+bool Apart(const TCadFrame& a, const TCadFrame& b) {
+    return a.Right <= b.Left || b.Right <= a.Left || a.Top <= b.Bottom || b.Top <= a.Bottom;
+}
+
+// The haunches of the plain head's opening (c136 = 0.25 m, a quarter of the 1.0 m pipe) from the wall's
+// foot 0.25 m along the floor to 0.25 m up the wall, at 1:50 from (30, y0): both stay outside the pipe's
+// circle (its centre 0.5·sqrt(2) - 0.25/sqrt(2) > 0.5 m... from the haunch line).
+TEST_F(SteepFacadeTest, HaunchesOfThePlainHeadWorkedByHand) {
+    DrawFacade();
+    const double g = 20, x0 = 30, y0 = -30 - 1.74 * 20;
+    EXPECT_TRUE(HasLine(Calls, x0 + g * (0.26 + 0.25), y0, x0 + g * 0.26, y0 + g * 0.25, 1e-9));
+    EXPECT_TRUE(HasLine(Calls, x0 + g * (0.26 + 1.0 - 0.25), y0, x0 + g * (0.26 + 1.0), y0 + g * 0.25, 1e-9));
+    // The haunch line x + y = 0.51 lies (1.0 - 0.25)/sqrt(2) = 0.53 from the centre (0.76, 0.5): outside.
+    EXPECT_GT((1.0 - 0.25) / std::sqrt(2.0), 0.5);
+}
+
+// A raised head of 1.5 m at 1:100: the pipe's "1500" and the mouth's "1800" do not overprint, the later
+// one moved the least distance that clears the first.
+TEST_F(SteepFacadeTest, RaisedHeadTextsDoNotOverprint) {
+    V->SetHoleHeight(1.5);
+    V->SetChuteWidth(3.0);
+    Record();
+    TCadFrame rect{};
+    V->DrawInletFacade(*Maker, rect, 0, 0, 0.01);
+    const auto pipe = TextsOf(Calls, QStringLiteral("1500")), mouth = TextsOf(Calls, QStringLiteral("1800"));
+    ASSERT_EQ(pipe.size(), 1u);
+    ASSERT_EQ(mouth.size(), 1u);
+    EXPECT_TRUE(Apart(TextBox(*pipe[0]), TextBox(*mouth[0])));
+    // Its place on the mouth's diameter at 1:100 would have overprinted: moved, but by less than both
+    // texts' lengths.
+    const double g = 10, xc = 0.26 + 1.1 + 0.9;
+    const double ox = 30 + g * (xc - std::cos(Pi / 6) * 0.45), oy = -30 - 2.84 * g + g * (0.9 + 0.5 * 0.45) + 0.5;
+    const double moved = std::hypot(mouth[0]->Args[1] - ox, mouth[0]->Args[2] - oy);
+    EXPECT_GT(moved, 0);
+    EXPECT_LT(moved, 2 * 4 * 2.5);
+}
+
+// The cross-section of a raised head of 1.5 m at 1:100: the mouth's "900" and the pipe's "750" do not
+// overprint.
+TEST_F(SteepCrossSectionTest, RaisedHeadTextsDoNotOverprint) {
+    V->SetHoleHeight(1.5);
+    V->SetChuteWidth(3.0);
+    Record();
+    TCadFrame rect{};
+    V->DrawCrossSection(*Maker, rect, 0, 0, 0.01);
+    const auto mouth = TextsOf(Calls, QStringLiteral("900")), pipe = TextsOf(Calls, QStringLiteral("750"));
+    ASSERT_EQ(mouth.size(), 1u);
+    ASSERT_EQ(pipe.size(), 1u);
+    EXPECT_TRUE(Apart(TextBox(*mouth[0]), TextBox(*pipe[0])));
+}
+
+// The wing of the chute's end block curves from P0 at its wall through the control point P1 to P2: at
+// 1:100 (A = 1.2, N = 120) its 61st point is the curve's middle (P0 + 2·P1 + P2)/4, with the chute of 3 m
+// (one block, L_E = 2.03) starting at -85 and running left at 1/Kc per metre of bed.
+TEST_F(SteepPlanViewsTest, ChuteWingCurveThroughItsControlPoint) {
+    V->BaseJoints = true;
+    V->SetChuteLength(3.0);
+    Record();
+    V->DrawChuteInPlan(*Maker, true, 0, 0, 10, 10);
+    const double kc = std::sqrt(1.04), A = 1.2, W = 1.0;
+    const double xs = -85, le = 2.03;
+    auto xu = [&](double u) { return xs - 10 * u / kc; };
+    std::vector<const TDwgMakerCall*> curves;
+    for (const auto* p : Named(Calls, "Polyline"))
+        if (p->Args.size() == 2 * 122 + 2 && p->Args[2 * 122] == 0)
+            curves.push_back(p);
+    ASSERT_EQ(curves.size(), 2u);
+    // First the side +1.
+    const TCadPos p0{xu(le + 1), 10 * (W / 2 + 0.25)};
+    const TCadPos p1{xs - 10 * ((le + 1) / kc + A), 0.35 * 10 * (A + 1 / kc) + 10 * (W / 2 - 0.1)};
+    const TCadPos p2{p1.X, 10 * (W / 2 + 0.25 + A)};
+    EXPECT_NEAR(curves[0]->Args[2 * 60], (p0.X + 2 * p1.X + p2.X) / 4, 1e-9);
+    EXPECT_NEAR(curves[0]->Args[2 * 60 + 1], (p0.Y + 2 * p1.Y + p2.Y) / 4, 1e-9);
+    EXPECT_NEAR(curves[1]->Args[2 * 60 + 1], -(p0.Y + 2 * p1.Y + p2.Y) / 4, 1e-9);
 }
 
 } // namespace

@@ -196,9 +196,10 @@ TEST_F(SteepReportsTest, WorksQuantitiesOnOffsetValuedRows) {
     TArray table(8 * 12, nullptr);
     V->FillWorksQuantities(table);
     ASSERT_EQ(table.RowCount(), 1);
-    // Wall 1.2: class 1.5, K16 = 16.
+    // Wall 1.2: the class 1.2 of the end block "200" (K16 = 100), as the specification and the drawings
+    // take it.
     EXPECT_EQ(Record(table, 0),
-              (std::vector<double>{949, 832, 112, 608, 208, 32, 56, 48, 456, 1408, 640, 560}));
+              (std::vector<double>{949, 832, 112, 608, 208, 116, 56, 48, 456, 1492, 640, 560}));
     // Wall 0.9 takes the class 1.2 (K16 = 100); the wall row is then missing.
     V->SetChuteWallHeight(0.9);
     EXPECT_EQ(ErrorOf([&] { V->FillWorksQuantities(table); }), "Ошибка");
@@ -269,8 +270,10 @@ TEST(SteepHats, CommittedDescriptionsAreWhatTheGeneratorWrites) {
     ASSERT_TRUE(python.waitForFinished(60000));
     ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
     const QStringList written = QDir(out.path()).entryList(QDir::Files, QDir::Name);
-    EXPECT_EQ(written, (QStringList{"DeclivityRoundCulvertEffort.htf", "DeclivityRoundCulvertEffort_1.htf",
-                                    "DeclivityRoundCulvertEffort_2.htf"}));
+    EXPECT_EQ(written, (QStringList{"DeclivityRoundCulvertDefaultTable.htf", "DeclivityRoundCulvertDefaultTable_1.htf",
+                                    "DeclivityRoundCulvertDefaultTable_2.htf", "DeclivityRoundCulvertDefaultTable_3.htf",
+                                    "DeclivityRoundCulvertDefaultTable_4.htf", "DeclivityRoundCulvertEffort.htf",
+                                    "DeclivityRoundCulvertEffort_1.htf", "DeclivityRoundCulvertEffort_2.htf"}));
     auto bytes = [](const QString& path) {
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
@@ -281,6 +284,10 @@ TEST(SteepHats, CommittedDescriptionsAreWhatTheGeneratorWrites) {
     const QByteArray base = bytes(out.filePath(QStringLiteral("DeclivityRoundCulvertEffort.htf")));
     EXPECT_TRUE(base.startsWith("[Fields]\r\nCount=12\r\nItem0=Q01,N,12,3\r\n"));
     EXPECT_TRUE(base.contains("Item11=Q12,N,12,3\r\n\r\n[Columns]"));
+    // The main indicators: the base table's record, the two hydraulic values as blank text.
+    const QByteArray main = bytes(out.filePath(QStringLiteral("DeclivityRoundCulvertDefaultTable.htf")));
+    EXPECT_TRUE(main.contains("Item3=OUTVEL,C,8\r\n"));
+    EXPECT_TRUE(main.contains("Item27=HEADWATER,C,8\r\n"));
 }
 
 // On the build's constructions library: a pipe of 1.0 m on the monolithic foundation of the first kind,
@@ -369,7 +376,7 @@ TEST_F(SteepHatsTablesTest, WorksQuantitiesDrawnThroughTheDescription) {
     TCulvertsConstructionLibraryNode* n =
         AddGroup(*f.Construction->FindChild(steepguids::Chutes)->FindChild(steepguids::ChuteTypes[0]), ChuteSubTables);
     QByteArray k = OffsetRow(40), g = OffsetRow(24);
-    PutDouble(k, 0, 1.5);
+    PutDouble(k, 0, 1.2);
     PutDouble(k, 8, 1.0);
     PutDouble(g, 0, 1.0);
     PutDouble(g, 8, 1.2);
