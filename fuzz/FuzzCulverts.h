@@ -8,8 +8,13 @@
 #pragma once
 
 #include "FuzzSupport.h"
+#include "culverts/box/BoxCulvertLayoutChooser.h"
 #include "culverts/box/CulvertsCustomBoxCulvertVariant.h"
+#include "culverts/corrugated/GofferedSheetLayout.h"
 #include "culverts/families/CulvertFamilies.h"
+#include "culverts/model/CulvertsFamilyDialogs.h"
+#include "culverts/round/RoundCulvertLayoutChooser.h"
+#include "culverts/steep/CulvertsDeclivityRoundCulvertVariant.h"
 
 #include "culverts/model/CulvertsConstructionLibraryNode.h"
 #include "culverts/model/CulvertsCulvert.h"
@@ -152,6 +157,72 @@ inline QByteArray LibraryBytes() {
     return stream.Data();
 }
 
+// The layout dialogs answered as a designer confirms them: the standard round pipe's section lengths with
+// all three ticked (3, 4.01 and 5.01 m), the pipe without foundation's layout with the optimal option; the
+// box layout with its first option (sections
+// of 3.02 m; links of 1 m in the northern build); the general corrugated pipe's sheet width with the first
+// one offered (910 mm), series 187 and 114 their sheet length with the optimal one and the profile
+// offered; the steep-slope layout with both section lengths, stepped by sections.
+class TRoundLayoutAnswer : public TRoundCulvertLayoutChooser {
+public:
+    std::optional<TRoundSectionChoice> ChooseSectionLengths() override { return TRoundSectionChoice{true, true, true}; }
+    std::optional<int32_t> ChooseUnfoundationLayout(bool) override { return 2; }
+};
+
+class TBoxFirstLayout : public TBoxCulvertLayoutChooser {
+public:
+    std::optional<int32_t> ChooseOrdinaryLayout(bool) override { return 0; }
+    std::optional<TBoxNorthernLayout> ChooseNorthernLayout(bool) override { return TBoxNorthernLayout{0, 0}; }
+    std::optional<int32_t> ChoosePlainLayout() override { return 0; }
+};
+
+class TFirstSheetLayout : public TGofferedSheetLayoutChooser {
+public:
+    std::optional<int32_t> ChooseLayout(const TCulvertLayoutQuestion&) override { return 0; }
+    std::optional<TGofferedSheetLayout> ChooseSheetLayout(const TCulvertLayoutQuestion&,
+                                                          const TGofferedSheetLayoutOffer& offer) override {
+        return TGofferedSheetLayout{gofferedlayout::OptimalLength, 0, false, offer.ProfileIndex};
+    }
+};
+
+class TSteepLayoutAnswer : public ICulvertLayoutChooser {
+public:
+    std::optional<int32_t> ChooseLayout(const TCulvertLayoutQuestion&) override {
+        return steeplayout::PackAnswer(steeplayout::Optimal, steeplayout::SteppedBySections);
+    }
+};
+
+// Installs the answers above for the families' layout questions; once per process.
+inline void InstallLayoutAnswers() {
+    static TRoundLayoutAnswer round;
+    static TBoxFirstLayout box;
+    static TFirstSheetLayout sheet;
+    static TSteepLayoutAnswer steep;
+    static const bool installed = [] {
+        SetCulvertLayoutChooser(roundlayout::Family, &round);
+        SetCulvertLayoutChooser(QStringLiteral("corrugated"), &sheet);
+        SetCulvertLayoutChooser(steeplayout::Family, &steep);
+        SetCulvertLayoutChooser(boxlayout::Family, &box);
+        return true;
+    }();
+    (void)installed;
+}
+
+// A library read once from File and shared by the projects of every input, as the program's projects
+// opened only to be looked at share theirs: a load never changes the library, so an input costs its own
+// records, not the library's 2 MB.
+inline std::shared_ptr<TCulvertConstructions> LoadSharedLibrary(const QString& file) {
+    auto library = std::make_shared<TCulvertConstructions>();
+    if (!library->LoadFromFile(file))
+        fuzzsupport::Fail("the library does not load");
+    return library;
+}
+
+// The installation's library the build compiled, with the real families' constructions and rows.
+inline QString InstallationLibraryFile() {
+    return QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl");
+}
+
 // The program's application object, whose installation folders (Support with the concrete fill, Hats
 // with the report templates) are the source tree's data folders, as the drawing sheet finds them; its
 // settings hives lie in the process's temporary folder. Made once.
@@ -174,42 +245,67 @@ inline void InstallApplication() {
     (void)installed;
 }
 
-// Draws every laid-out variant of Project as the drawing sheet does: the longitudinal section and the
-// plan, the inlet facade and the cross-section at 1:100, then the tables of main indicators, works,
-// pitching works and blocks; each element that the variant refuses with the program's message is left
-// out as the sheet leaves it. The drawing is then written as DXF.
-inline void DrawSheets(TCulvertProject& project) {
+// The elements of a drawing sheet, each drawn by DrawVariant on its own.
+enum class TSheetElement : uint8_t { LongSection, Plan, InletFacade, CrossSection, Tables };
+constexpr int32_t SheetElementCount = 5;
+
+// Draws an element of a laid-out variant's drawing sheet as the sheet does, at the horizontal scale
+// ScaleH and the vertical scale ScaleV (1:100 is 0.01): the longitudinal section, the plan, the inlet
+// facade, the cross-section, or the tables of main indicators, works, pitching works and blocks. A view
+// or table that the variant refuses with the program's message is left out as the sheet leaves it. The
+// drawing is then written as DXF.
+inline void DrawVariant(TCulvertVariant& v, TSheetElement element, double scaleH, double scaleV) {
     fuzzsupport::LoadFonts();
     InstallApplication();
-    for (int32_t i = 0; i < project.GetCulverts().GetCount(); ++i) {
-        const TCulvertVariants& variants = project.GetCulverts().GetCulvert(i)->GetVariants();
-        for (int32_t j = 0; j < variants.GetCount(); ++j) {
-            TCulvertVariant& v = *variants.GetVariant(j);
-            if (v.CalcState() <= 0)
-                continue;
-            TDrawing drawing;
-            drawing.Clear();
-            TDwgMaker maker(&drawing);
-            maker.TextHeight = 2.5;
-            TCadFrame frame;
-            auto element = [](const auto& draw) {
-                try {
-                    draw();
-                } catch (const Exception& e) {
-                    fuzzsupport::Refused(e);
-                }
-            };
-            const double scale = 0.01;
-            element([&] { v.DrawLongSection(maker, frame, 20, 400, scale, scale); });
-            element([&] { v.DrawPlan(maker, true, 20, 200, scale, scale, frame); });
-            element([&] { v.DrawInletFacade(maker, frame, 500, 400, scale); });
-            element([&] { v.DrawCrossSection(maker, frame, 500, 200, scale); });
-            element([&] { v.DrawMainIndicatorsTable(maker, frame, 800, 400); });
-            element([&] { v.DrawWorksQuantitiesTable(maker, frame, 800, 300); });
-            element([&] { v.DrawPitchingWorksTable(maker, frame, 800, 200); });
-            element([&] { v.DrawBlockSpecificationTable(maker, frame, 800, 100); });
-            drawing.ExportDxf(fuzzsupport::TempFolder() + QStringLiteral("/sheet.dxf"));
+    TDrawing drawing;
+    drawing.Clear();
+    TDwgMaker maker(&drawing);
+    maker.TextHeight = 2.5;
+    TCadFrame frame;
+    auto draw = [](const auto& step) {
+        try {
+            step();
+        } catch (const Exception& e) {
+            fuzzsupport::Refused(e);
         }
+    };
+    switch (element) {
+    case TSheetElement::LongSection:
+        draw([&] { v.DrawLongSection(maker, frame, 20, 400, scaleH, scaleV); });
+        break;
+    case TSheetElement::Plan:
+        draw([&] { v.DrawPlan(maker, true, 20, 200, scaleH, scaleV, frame); });
+        break;
+    case TSheetElement::InletFacade:
+        draw([&] { v.DrawInletFacade(maker, frame, 500, 400, scaleH); });
+        break;
+    case TSheetElement::CrossSection:
+        draw([&] { v.DrawCrossSection(maker, frame, 500, 200, scaleH); });
+        break;
+    case TSheetElement::Tables:
+        draw([&] { v.DrawMainIndicatorsTable(maker, frame, 800, 400); });
+        draw([&] { v.DrawWorksQuantitiesTable(maker, frame, 800, 300); });
+        draw([&] { v.DrawPitchingWorksTable(maker, frame, 800, 200); });
+        draw([&] { v.DrawBlockSpecificationTable(maker, frame, 800, 100); });
+        break;
+    }
+    drawing.ExportDxf(fuzzsupport::TempFolder() + QStringLiteral("/sheet.dxf"));
+}
+
+// Draws the selected variant of every culvert of Project (the first when none is selected), when laid
+// out, as the drawing sheet does: every element at 1:100.
+inline void DrawSheets(TCulvertProject& project) {
+    for (int32_t i = 0; i < project.GetCulverts().GetCount(); ++i) {
+        const TCulvert& culvert = *project.GetCulverts().GetCulvert(i);
+        const TCulvertVariants& variants = culvert.GetVariants();
+        if (variants.GetCount() == 0)
+            continue;
+        const int32_t selected = culvert.SelectedIndex();
+        TCulvertVariant& v = *variants.GetVariant(selected >= 0 && selected < variants.GetCount() ? selected : 0);
+        if (v.CalcState() <= 0)
+            continue;
+        for (int32_t e = 0; e < SheetElementCount; ++e)
+            DrawVariant(v, TSheetElement(e), 0.01, 0.01);
     }
 }
 

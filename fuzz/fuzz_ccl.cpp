@@ -1,5 +1,5 @@
 // The constructions library file (".ccl"). Input byte 0 = 1: the rest is a library that the real projects
-// among the project-file seeds (fuzz/corpus/fuzz_vtc/real-*.vtc) are opened with, and every variant they
+// among the project-file seeds (fuzz/corpus/fuzz_vtc/real-*.vtc, and library-findings-*.vtc) are opened with, and every variant they
 // load is drawn as the drawing sheet draws it. Byte 0 = 2: the same with one of the real projects, chosen by
 // a hash of the whole input, so that a mutation anywhere in the library may draw another family, and an
 // input of the full installation's library takes one project's time instead of all of theirs. Otherwise the bytes are read by
@@ -71,18 +71,24 @@ void Walk(const TCulvertsConstructionLibraryNode& node) {
         Walk(*node.GetChild(i));
 }
 
-// Opens the real projects of the seeds with the library File and draws their variants: every one when
+// Opens the real projects of the seeds and the project of the committed library findings with the
+// library File and draws their variants: every one when
 // Pick is negative, else the one Pick selects (modulo their count).
 void DrawRealProjects(const QString& file, int64_t pick) {
     const QDir seeds(QStringLiteral(VELTA_SOURCE_DIR "/fuzz/corpus/fuzz_vtc"));
-    QStringList names = seeds.entryList({QStringLiteral("real-*.vtc")}, QDir::Files, QDir::Name);
+    QStringList names = seeds.entryList({QStringLiteral("real-*.vtc"), QStringLiteral("library-findings-*.vtc")},
+                                        QDir::Files, QDir::Name);
     if (pick >= 0 && !names.isEmpty())
         names = QStringList{names[qsizetype(pick % names.size())]};
+    // The library is read once for the projects of the input; one that does not load leaves the projects
+    // with an empty library, as the program's project is made with one.
+    auto library = std::make_shared<TCulvertConstructions>();
+    library->LoadFromFile(file);
     for (const QString& name : names) {
         QFile project(seeds.filePath(name));
         if (!project.open(QIODevice::ReadOnly))
             fuzzsupport::Fail("a real project of the seeds cannot be read");
-        TCulvertProject loaded(file);
+        TCulvertProject loaded(library);
         try {
             TMemoryIStream in(project.readAll());
             loaded.LoadFromStream(in);

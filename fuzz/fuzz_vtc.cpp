@@ -3,7 +3,9 @@
 // included), with a library of constructions whose variants wrap the base record or the reconstruction
 // record as the culvert families do. A refused file must leave the process-wide precisions as they were;
 // a loaded project is walked (a reconstruction's values derived from its ends and dismantled blocks
-// included), saved, loaded again and must then be saved to the same bytes.
+// included), saved, loaded again and must then be saved to the same bytes. The library is read once and
+// shared by the projects of every input; checking, computing and drawing the loaded variants are the
+// work of fuzz_variant and fuzz_sheet.
 #include "FuzzCulverts.h"
 #include "FuzzSupport.h"
 
@@ -64,10 +66,10 @@ void Walk(TCulvertProject& project) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzsupport::Init();
-    static const QString library = [] {
+    static const std::shared_ptr<TCulvertConstructions> library = [] {
         fuzzculverts::Register();
-        return fuzzsupport::WriteTempFile(QStringLiteral("CulvertConstructions.ccl"),
-                                          fuzzculverts::LibraryBytes());
+        return fuzzculverts::LoadSharedLibrary(fuzzsupport::WriteTempFile(
+            QStringLiteral("CulvertConstructions.ccl"), fuzzculverts::LibraryBytes()));
     }();
     ResetCulvertPrecisions();
     CulvertPrecisions().CoordPrec = MarkedPrecision;
@@ -85,7 +87,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     Walk(project);
-    fuzzculverts::DrawSheets(project);
     const QByteArray saved = Saved(project);
     TCulvertProject again(library);
     try {

@@ -1,18 +1,17 @@
 // Writes the seed inputs of the fuzz targets with the system's own save functions (and, for the text
 // formats without a writer, small files in their documented form): velta_fuzz_seeds <folder> makes
 // <folder>/<target>/<seed> for every target. The committed corpus in fuzz/corpus was made by it.
-#include "culverts/box/BoxCulvertLayoutChooser.h"
-#include "culverts/corrugated/GofferedSheetLayout.h"
+#include "culverts/box/CulvertsCustomBoxCulvertConstruction.h"
 #include "culverts/model/CulvertsConstructionLibraryNode.h"
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsCulvertProject.h"
 #include "culverts/model/CulvertsCulvertVariants.h"
 #include "culverts/model/CulvertsFamilyDialogs.h"
 #include "culverts/model/CulvertsLib.h"
+#include "culverts/model/CulvertsPrecisions.h"
 #include "culverts/model/CulvertsReconstructingCulvertVariant.h"
 #include "culverts/steep/CulvertsCustomDeclivityCulvertConstruction.h"
 #include "culverts/steep/CulvertsCustomDeclivityCulvertVariant.h"
-#include "culverts/steep/CulvertsDeclivityRoundCulvertVariant.h"
 #include "orvicad/core/Array.h"
 #include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/Drawings.h"
@@ -41,7 +40,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cmath>
 #include <cstdio>
+#include <optional>
 #include <functional>
 #include <utility>
 
@@ -225,6 +226,14 @@ void FillDrawing(TDrawing& drawing) {
     for (const TCadPos& p : {TCadPos{0, 0}, TCadPos{6, 0}, TCadPos{6, 4}, TCadPos{0, 4}})
         contour.AddPos(p);
     maker.Hatch(contour, 1, 1, 0.3);
+    // The hatch's block takes a name made of a fresh GUID; numbered instead, so that two runs write the
+    // same bytes.
+    TDwgBlockTable& blocks = drawing.Blocks();
+    for (int32_t i = 0, n = 0; i < blocks.Count(); ++i)
+        if (TDwgBlock* block = blocks.GetBlock(i); block->Name().startsWith(QLatin1Char('*')) &&
+                                                   block->Name().endsWith(QLatin1Char('F')) &&
+                                                   block->Name().size() == 31)
+            block->SetName(QStringLiteral("*%1F").arg(++n, 29, 10, QLatin1Char('0')));
 }
 
 void DrawingSeeds() {
@@ -818,127 +827,261 @@ void LibrarySourceSeeds(const QString& sourceDir) {
 }
 
 // --- real projects: for each construction of the installation's library that a culvert family
-// registers, a project of one culvert whose variant of that construction, as it is made, lays out without
-// errors under a 5 m embankment (fuzz_vtc/real-<the construction GUID's first group>.vtc); the library
-// target draws them all with its fuzzed library. A variant without errors that does not lay out (no layout
-// for its family yet, or none under this ground) is written as unlaid-<the same>.vtc for the project target
+// registers, a project designed as the wizard makes it (fuzz_vtc/real-<the construction GUID's first
+// group>.vtc): one culvert under a road embankment of 3, 6 or 12 m, the channel at the ground on the
+// road's axis, the construction's defaults, a variant of one hole and, where the construction allows more,
+// a variant of the most holes, each laid out with the layout dialogs answered (FuzzCulverts.h) and free of
+// errors. The same culverts are the seeds of fuzz_variant (the culvert record) and fuzz_sheet (the byte of
+// 1:100 / 1:100 and a sheet element, and the culvert record, once with each variant selected). A construction none of
+// whose designs lays out without errors gets no real project; one whose design has no errors but does
+// not lay itself out is written as unlaid-<the same>.vtc, which still reaches its record reader.
 
-// A steep-slope variant as a designer makes it from the installation's catalogue: foundation 1, a pipe of
-// 1.0 m under 3.0 m of fill, discharge 1.0 m³/s, chute type 1 of 1.0 m at 200 per mille and 20 m (the
-// catalogue row allows 30 m), the first wall height the construction offers for it, dampener 3 with a
-// raised outlet head. Other variants are left as they are made.
-void DesignSteepVariant(TCulvert& culvert, TCulvertVariant& variant) {
-    auto* v = dynamic_cast<TCustomDeclivityCulvertVariant*>(&variant);
-    auto* construction = v ? dynamic_cast<TCustomDeclivityCulvertConstruction*>(v->Construction()) : nullptr;
+// The road embankment across the watercourse. The ground falls 10 per mille along the pipe (the inlet
+// on the left) and lies at 100.00 on the road's axis. The road (category III) has a crown of 12 m
+// (carriageway 7 m, shoulders 2.5 m) at Fill above the ground on the axis, its edges 0.15 m lower (the
+// carriageway's and the shoulders' cross fall), and slopes of 1:1.5, or 1:2 on embankments above 6 m,
+// down to the ground.
+constexpr double GroundAtAxis = 100.0;
+constexpr double GroundFall = 0.010;
+constexpr double HalfCrown = 6.0;
+constexpr double EdgeDrop = 0.15;
+
+double GroundAt(double x) {
+    return GroundAtAxis - GroundFall * x;
+}
+
+double RoundToDecimals(double value, int32_t decimals) {
+    const double scale = std::pow(10.0, decimals);
+    return std::round(value * scale) / scale;
+}
+
+struct TEmbankment {
+    TCadPos LeftToe;
+    TCadPos RightToe;
+    double RoadHeight = 0;
+};
+
+// Puts the embankment's ground and design cross-sections into Culvert.
+TEmbankment DesignCrossSection(TCulvert& culvert, double fill) {
+    const double crown = GroundAtAxis + fill;
+    const double edge = crown - EdgeDrop;
+    const double m = fill > 6 ? 2.0 : 1.5;
+    // Where the slope lines from the edges, y = edge + (x + 6) / m on the left and
+    // y = edge - (x - 6) / m on the right, meet the ground y = 100 - 0.01 x; to the centimetre, on the
+    // ground to the millimetre.
+    const double left = (GroundAtAxis - edge - HalfCrown / m) / (1 / m + GroundFall);
+    const double right = (edge + HalfCrown / m - GroundAtAxis) / (1 / m - GroundFall);
+    TEmbankment e;
+    e.LeftToe = {RoundToDecimals(left, 2), RoundToDecimals(GroundAt(RoundToDecimals(left, 2)), 3)};
+    e.RightToe = {RoundToDecimals(right, 2), RoundToDecimals(GroundAt(RoundToDecimals(right, 2)), 3)};
+    e.RoadHeight = crown;
+    for (double x : {-80.0, -40.0, 0.0, 40.0, 80.0})
+        culvert.AddEgSectionPoint(x, GroundAt(x), 0);
+    culvert.AddFgSectionPoint(e.LeftToe.X, e.LeftToe.Y, 0);
+    culvert.AddFgSectionPoint(-HalfCrown, edge, LeftRoadEdgeCode);
+    culvert.AddFgSectionPoint(0, crown, 0);
+    culvert.AddFgSectionPoint(HalfCrown, edge, RightRoadEdgeCode);
+    culvert.AddFgSectionPoint(e.RightToe.X, e.RightToe.Y, 0);
+    return e;
+}
+
+// The main page as the wizard fills it: the gradient and the channel level of the line through the
+// embankment's toes (the ground's own line here, so the channel lies at the ground on the axis), the
+// fill from the road at the axis down to the channel, the soil's camber coefficient.
+void DesignMainPage(TCulvert& culvert, TCulvertVariant& v, const TEmbankment& e) {
+    const TCulvertPrecisions& prec = CulvertPrecisions();
+    const TCadPos l = e.LeftToe;
+    const TCadPos r = e.RightToe;
+    const double channel = RoundToDecimals(l.Y - l.X * (r.Y - l.Y) / (r.X - l.X), prec.ElevPrec);
+    v.SetGradient(RoundToDecimals((l.Y - r.Y) * 1000 / (l.X - r.X), prec.GradePrec));
+    v.PutChannel(channel);
+    v.SetFillHeight(RoundToDecimals(e.RoadHeight - channel, prec.ElevPrec));
+    v.SetCamberCoef(GroundTypeToCamberCoef(culvert.GroundType()));
+}
+
+// The size a designer picks from those offered: the smallest of at least 1.0 m, else the largest.
+std::optional<double> PickSize(const std::vector<double>& offered) {
+    if (offered.empty())
+        return std::nullopt;
+    for (double size : offered)
+        if (size >= 1.0 - 1e-9)
+            return size;
+    return offered.back();
+}
+
+// A steep-slope variant from the installation's catalogue: foundation 1, a pipe of 1.0 m, chute type 1
+// of 1.0 m at 200 per mille and 20 m (the catalogue row allows 30 m), the first wall height the
+// construction offers for it, dampener 3 with a raised outlet head.
+bool DesignSteepHoles(TCulvert& culvert, TCustomDeclivityCulvertVariant& v) {
+    auto* construction = dynamic_cast<TCustomDeclivityCulvertConstruction*>(v.Construction());
     if (!construction)
-        return;
-    culvert.SetExpense(1.0);
-    v->SetBasisType(1);
-    v->SetFillHeight(3.0);
-    v->SetHoleHeight(1.0);
-    v->SetChuteType(1);
-    v->SetChuteWidth(1.0);
-    v->SetChuteGradient(200);
-    v->SetChuteLength(20);
+        return false;
+    v.SetBasisType(1);
+    v.SetHoleHeight(1.0);
+    v.SetChuteType(1);
+    v.SetChuteWidth(1.0);
+    v.SetChuteGradient(200);
+    v.SetChuteLength(20);
     TCulvertDeclivityChuteHeights heights;
     construction->GetChuteHeights(1, heights, 1.0, 1.0, culvert.Expense(), 200);
-    if (!heights.empty())
-        v->SetChuteWallHeight(heights.front());
-    v->SetDampenerType(3);
-    v->SetOutletHeadType(1);
+    if (heights.empty())
+        return false;
+    v.SetChuteWallHeight(heights.front());
+    v.SetDampenerType(3);
+    v.SetOutletHeadType(1);
+    return true;
 }
 
-// A box variant as a designer makes it: one hole 2.0 x 2.0 (series 179_94: 3.0 x 2.0) under 10 m³/s with
-// normal heads at both ends; its pitching stays monolithic concrete in every zone, as a new variant has
-// it. Other variants are left as they are made.
-void DesignBoxVariant(TCulvert& culvert, TCulvertVariant& variant) {
-    auto* v = dynamic_cast<TCustomBoxCulvertVariant*>(&variant);
-    if (!v)
-        return;
-    const bool series179 = v->Construction() &&
-                           v->Construction()->GetClassGUID() == culvertguids::BoxCulvertConstruction179_94;
-    culvert.SetExpense(10);
-    v->SetHoleCount(1);
-    v->SetHoleWidth(series179 ? 3.0 : 2.0);
-    v->SetHoleHeight(2.0);
-    v->SetInletHeadType(0);
-    v->SetOutletHeadType(0);
+// The hole page: Count holes of the size picked from those the construction offers for the culvert's
+// discharge and the fill (a box: the width, then the height for it, with normal heads at both ends).
+bool DesignHoles(TCulvert& culvert, TCulvertVariant& v, int32_t count) {
+    TCulvertConstruction* construction = v.Construction();
+    const int32_t passing = culvert.Passing();
+    const double q = culvert.Expense();
+    const double fill = v.FillHeight();
+    if (auto* steep = dynamic_cast<TCustomDeclivityCulvertVariant*>(&v))
+        return count == 1 && DesignSteepHoles(culvert, *steep);
+    v.SetHoleCount(count);
+    if (auto* box = dynamic_cast<TCustomBoxCulvertVariant*>(&v)) {
+        auto* boxConstruction = dynamic_cast<TCustomBoxCulvertConstruction*>(construction);
+        if (!boxConstruction)
+            return false;
+        const std::optional<double> width = PickSize(
+            boxConstruction->GetHoleWidths(count, passing, q, fill, box->BasisType(), box->RoadKind(), 0));
+        if (!width)
+            return false;
+        const std::optional<double> height = PickSize(
+            boxConstruction->GetHoleHeightsForWidth(count, passing, *width, q, fill, box->BasisType()));
+        if (!height)
+            return false;
+        box->SetHoleWidth(*width);
+        box->SetHoleHeight(*height);
+        box->SetInletHeadType(0);
+        box->SetOutletHeadType(0);
+        return true;
+    }
+    const THoleHeights offered =
+        construction->GetHoleHeights(count, passing, q, fill, v.BasisType(), v.RoadKind(), false);
+    const std::optional<double> size = PickSize(std::vector<double>(offered.begin(), offered.end()));
+    if (!size)
+        return false;
+    v.SetHoleHeight(*size);
+    return true;
 }
 
-// The box layout dialog answered with its first option (sections of 3.02 m), in links of 1 m in the
-// northern build.
-class TBoxFirstLayout : public TBoxCulvertLayoutChooser {
-public:
-    std::optional<int32_t> ChooseOrdinaryLayout(bool) override { return 0; }
-    std::optional<TBoxNorthernLayout> ChooseNorthernLayout(bool) override { return TBoxNorthernLayout{0, 0}; }
-    std::optional<int32_t> ChoosePlainLayout() override { return 0; }
+// What became of one design.
+enum class TOutcome { Failed, Unlaid, LaidOut };
+
+struct TDesign {
+    TOutcome Outcome = TOutcome::Failed;
+    QString Why;
 };
 
-// The general corrugated pipe asks its sheet width: the first one offered (910 mm), as a user confirms
-// the layout dialog; series 187 and 114 ask their sheet length: the optimal one, with the profile offered.
-class TFirstSheetWidth : public TGofferedSheetLayoutChooser {
-public:
-    std::optional<int32_t> ChooseLayout(const TCulvertLayoutQuestion&) override { return 0; }
-    std::optional<TGofferedSheetLayout> ChooseSheetLayout(const TCulvertLayoutQuestion&,
-                                                          const TGofferedSheetLayoutOffer& offer) override {
-        return TGofferedSheetLayout{gofferedlayout::OptimalLength, 0, false, offer.ProfileIndex};
+// Designs Project's one culvert at a station under an embankment of Fill with the discharge Q: a variant
+// of one hole and one of the most holes (when more than one), each laid out.
+TDesign DesignProject(TCulvertProject& project, TCulvertConstruction& construction, int32_t index, double fill,
+                      double q) {
+    project.SetName(QStringLiteral("Проект"));
+    TCulvert* culvert = project.GetCulverts().AddCulvert();
+    const TPicket station = MakePicket(12 + index, 40.0);
+    culvert->SetStation(station);
+    culvert->PutName(QStringLiteral("ПК %1+40").arg(12 + index));
+    culvert->SetExpense(q);
+    culvert->SetPassing(0);
+    culvert->SetGroundType(1);
+    culvert->SetCohesion(0);
+    culvert->SetFrostZone(1.6);
+    const TEmbankment embankment = DesignCrossSection(*culvert, fill);
+    TDesign design;
+    design.Outcome = TOutcome::LaidOut;
+    std::vector<int32_t> counts{1};
+    if (construction.GetMaxHoleCount() > 1)
+        counts.push_back(construction.GetMaxHoleCount());
+    for (int32_t count : counts) {
+        TCulvertVariant* v = construction.CreateVariant(culvert->GetVariants());
+        v->SetName(QStringLiteral("Вариант %1").arg(culvert->GetVariants().GetCount()));
+        DesignMainPage(*culvert, *v, embankment);
+        if (!DesignHoles(*culvert, *v, count))
+            return {TOutcome::Failed, QStringLiteral("no hole of %1 offered").arg(count)};
+        try {
+            const bool laidOut = v->ApportionLength();
+            QStringList errors;
+            if (v->CheckErrors(errors) > 0)
+                return {TOutcome::Failed, errors.join(QLatin1Char(' '))};
+            if (!laidOut)
+                design.Outcome = TOutcome::Unlaid;
+        } catch (const Exception& e) {
+            return {TOutcome::Failed, e.Message()};
+        }
     }
-};
+    culvert->SetSelectedIndex(0);
+    return design;
+}
 
-// The steep-slope layout dialog answered as a designer answers it: both section lengths, stepped by
-// sections.
-class TSteepLayoutAnswer : public ICulvertLayoutChooser {
-public:
-    std::optional<int32_t> ChooseLayout(const TCulvertLayoutQuestion&) override {
-        return steeplayout::PackAnswer(steeplayout::Optimal, steeplayout::SteppedBySections);
-    }
-};
+QByteArray SavedCulvert(TCulvert& culvert) {
+    TMemoryIStream s;
+    culvert.SaveToStream(s, TCulvertProject::SaveAsVersion);
+    return s.Data();
+}
 
 void RealProjectSeeds() {
     fuzzculverts::Register();
-    static TFirstSheetWidth firstSheetWidth;
-    SetCulvertLayoutChooser(QStringLiteral("corrugated"), &firstSheetWidth);
-    static TSteepLayoutAnswer steepLayout;
-    SetCulvertLayoutChooser(steeplayout::Family, &steepLayout);
-    static TBoxFirstLayout boxLayout;
-    SetCulvertLayoutChooser(boxlayout::Family, &boxLayout);
-    const QString library = QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl");
-    TCulvertProject scan(library);
-    for (int32_t i = 0; i < scan.Library().Count(); ++i) {
-        auto* node = dynamic_cast<TCulvertConstruction*>(scan.Library().GetChild(i));
-        if (!node || dynamic_cast<fuzzculverts::TFuzzConstruction*>(node))
+    fuzzculverts::InstallLayoutAnswers();
+    const std::shared_ptr<TCulvertConstructions> library =
+        fuzzculverts::LoadSharedLibrary(fuzzculverts::InstallationLibraryFile());
+    const double fills[] = {3.0, 6.0, 12.0};
+    const double discharges[] = {2.0, 1.0, 4.0, 0.5, 10.0};
+    int32_t index = 0;
+    for (int32_t i = 0; i < library->Count(); ++i) {
+        auto* construction = dynamic_cast<TCulvertConstruction*>(library->GetChild(i));
+        if (!construction || dynamic_cast<fuzzculverts::TFuzzConstruction*>(construction))
             continue;
-        const QUuid guid = node->GetClassGUID();
-        TCulvertProject project(library);
-        project.SetName(QStringLiteral("Проект"));
-        TCulvert* culvert = project.GetCulverts().AddCulvert();
-        culvert->PutName(QStringLiteral("Труба 1"));
-        FillSections(*culvert);
-        TCulvertVariant* variant = ConstructionOf(project, guid)->CreateVariant(culvert->GetVariants());
-        variant->SetName(QStringLiteral("Вариант 1"));
-        DesignSteepVariant(*culvert, *variant);
-        DesignBoxVariant(*culvert, *variant);
+        const QUuid guid = construction->GetClassGUID();
         const QString id = guid.toString(QUuid::WithoutBraces).left(8);
-        try {
-            QStringList errors;
-            const bool laidOut = variant->ApportionLength();
-            if (variant->CheckErrors(errors) > 0) {
-                std::fprintf(stderr, "no real project of %s: %s\n", qPrintable(guid.toString()),
-                             qPrintable(errors.join(QLatin1Char(' '))));
-                continue;
+        // The embankments go round the constructions: 3, 6, 12 m first, the others when the first gives
+        // no design.
+        std::unique_ptr<TCulvertProject> unlaid;
+        bool written = false;
+        QStringList why;
+        for (int32_t f = 0; f < 3 && !written; ++f) {
+            const double fill = fills[(index + f) % 3];
+            for (double q : discharges) {
+                ResetCulvertPrecisions();
+                auto project = std::make_unique<TCulvertProject>(library);
+                const TDesign design = DesignProject(*project, *construction, index, fill, q);
+                if (design.Outcome == TOutcome::Failed) {
+                    why << QStringLiteral("%1 m, %2 m³/s: %3").arg(fill).arg(q).arg(design.Why);
+                    continue;
+                }
+                if (design.Outcome == TOutcome::Unlaid) {
+                    if (!unlaid)
+                        unlaid = std::move(project);
+                    continue;
+                }
+                TCulvert& culvert = *project->GetCulverts().GetCulvert(0);
+                Write("fuzz_vtc", QStringLiteral("real-%1.vtc").arg(id), SavedProject(*project));
+                Write("fuzz_variant", QStringLiteral("real-%1.bin").arg(id), SavedCulvert(culvert));
+                for (int32_t j = 0; j < culvert.GetVariants().GetCount(); ++j) {
+                    culvert.SetSelectedIndex(j);
+                    // Byte 0: 1:100 horizontally and vertically, and the sheet's elements going round the
+                    // seeds.
+                    const int32_t element = (index + j) % fuzzculverts::SheetElementCount;
+                    Write("fuzz_sheet", QStringLiteral("real-%1-%2.bin").arg(id).arg(j + 1),
+                          QByteArray(1, char(1 | 1 << 2 | element << 4)) + SavedCulvert(culvert));
+                }
+                culvert.SetSelectedIndex(0);
+                written = true;
+                break;
             }
-            if (!laidOut) {
-                // A sound variant that does not lay itself out still reaches its record reader.
-                std::fprintf(stderr, "real project of %s not laid out\n", qPrintable(guid.toString()));
-                Write("fuzz_vtc", QStringLiteral("unlaid-%1.vtc").arg(id), SavedProject(project));
-                continue;
-            }
-        } catch (const Exception& e) {
-            std::fprintf(stderr, "no real project of %s: %s\n", qPrintable(guid.toString()),
-                         qPrintable(e.Message()));
-            continue;
         }
-        Write("fuzz_vtc", QStringLiteral("real-%1.vtc").arg(id), SavedProject(project));
+        if (!written && unlaid) {
+            std::fprintf(stderr, "real project of %s not laid out\n", qPrintable(guid.toString()));
+            Write("fuzz_vtc", QStringLiteral("unlaid-%1.vtc").arg(id), SavedProject(*unlaid));
+        } else if (!written) {
+            std::fprintf(stderr, "no real project of %s:\n  %s\n", qPrintable(guid.toString()),
+                         qPrintable(why.join(QStringLiteral("\n  "))));
+        }
+        ++index;
     }
 }
 

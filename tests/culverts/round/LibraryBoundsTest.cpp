@@ -91,7 +91,7 @@ TEST_P(LibraryBoundsTest, AbsurdHeadRowIsRefusedByTheViewsThatReadIt) {
 
     TCulvertProject project(library);
     ASSERT_GT(project.Library().Count(), 0);
-    TMemoryIStream in(SourceBytes(QStringLiteral("fuzz/corpus/fuzz_vtc/real-long-length-t.vtc")));
+    TMemoryIStream in(SourceBytes(QStringLiteral("fuzz/corpus/fuzz_vtc/library-findings-long-length-t.vtc")));
     project.LoadFromStream(in);
     ASSERT_EQ(project.GetCulverts().GetCount(), 1);
     TCulvertVariant& v = *project.GetCulverts().GetCulvert(0)->GetVariants().GetVariant(0);
