@@ -21,6 +21,7 @@
 #include <numbers>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -186,15 +187,75 @@ struct TSection1484 {
         Bed.Clear();
     }
     void Level(double s) { Marks->Draw(s); }
+
+    // The sheet boxes of the labels and texts written so far. A later one that would overprint one of
+    // them moves the least distance, along the sheet's X or Y, that clears them all.
+    struct TBox {
+        double L, B, R, T;
+    };
+    std::vector<TBox> Placed;
+    static bool Overlap(const TBox& a, const TBox& b) {
+        return a.L < b.R && b.L < a.R && a.B < b.T && b.B < a.T;
+    }
+    TCadPos Clearance(const TBox& box) const {
+        constexpr double Gap = 0.5;
+        TCadPos best{0, 0};
+        double bestDistance = -1;
+        const TCadPos directions[4] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}};
+        for (const TCadPos& d : directions) {
+            double shift = 0;
+            for (size_t step = 0; step <= Placed.size(); ++step) {
+                const TBox moved{box.L + d.X * shift, box.B + d.Y * shift, box.R + d.X * shift, box.T + d.Y * shift};
+                double next = shift;
+                for (const TBox& p : Placed)
+                    if (Overlap(moved, p)) {
+                        const double need = d.Y > 0   ? p.T - box.B
+                                            : d.Y < 0 ? box.T - p.B
+                                            : d.X > 0 ? p.R - box.L
+                                                      : box.R - p.L;
+                        next = std::max(next, need + Gap);
+                    }
+                if (next == shift)
+                    break;
+                shift = next;
+            }
+            if (bestDistance < 0 || shift < bestDistance) {
+                bestDistance = shift;
+                best = {d.X * shift, d.Y * shift};
+            }
+        }
+        return best;
+    }
+    // Box moved clear of the texts placed so far and placed; the shift returned.
+    TCadPos Place(TBox box) {
+        const TCadPos d = Clearance(box);
+        Placed.push_back({box.L + d.X, box.B + d.Y, box.R + d.X, box.T + d.Y});
+        return d;
+    }
     void SlopeText(int32_t align, const TCadPos& p, double angleDeg) {
-        Maker.TextEx(align, QStringLiteral("1:0.75"), p.X, p.Y, Maker.TextHeight, angleDeg, 1, 0);
+        const double th = Maker.TextHeight, w = Maker.TextWidth(QStringLiteral("1:0.75"));
+        const double a = angleDeg * Pi / 180, c = std::cos(a), sn = std::sin(a);
+        const double from = align == 0 ? 0 : align == 1 ? -w / 2 : -w;
+        TBox box{p.X, p.Y, p.X, p.Y};
+        for (const auto& [u, v] : {std::pair{from, 0.0}, {from + w, 0.0}, {from + w, th}, {from, th}}) {
+            const double x = p.X + u * c - v * sn, y = p.Y + u * sn + v * c;
+            box = {std::min(box.L, x), std::min(box.B, y), std::max(box.R, x), std::max(box.T, y)};
+        }
+        const TCadPos d = Place(box);
+        Maker.TextEx(align, QStringLiteral("1:0.75"), p.X + d.X, p.Y + d.Y, th, angleDeg, 1, 0);
     }
     // A two-line label on a shelf from A: to the left (form 1, the shelf as wide as the first line) or to
     // the right (form 2, as wide as the line WidthLine names), the leader from From to Leader's end.
-    void Label(bool left, const TCadPos& a, const QString& first, const QString& second, bool widthOfSecond,
+    void Label(bool left, TCadPos a, const QString& first, const QString& second, bool widthOfSecond,
                const TCadPos& from, std::optional<TCadPos> leaderEnd = std::nullopt) {
         const double th = Maker.TextHeight;
         const double w = Maker.TextWidth(widthOfSecond ? second : first);
+        const double wide = std::max({w, Maker.TextWidth(first), Maker.TextWidth(second)});
+        const double cx0 = left ? a.X - w / 2 : a.X + w / 2;
+        const TCadPos d = Place({cx0 - wide / 2, a.Y - 1.25 * th, cx0 + wide / 2, a.Y + 1.25 * th});
+        a = {a.X + d.X, a.Y + d.Y};
+        if (leaderEnd)
+            leaderEnd = TCadPos{leaderEnd->X + d.X, leaderEnd->Y + d.Y};
         const double x2 = left ? a.X - w : a.X + w;
         Maker.Line(a.X, a.Y, x2, a.Y);
         const TCadPos end = leaderEnd ? *leaderEnd : a;
@@ -205,7 +266,10 @@ struct TSection1484 {
     }
     // The link label of a section ending at station sa.
     void LinkLabel(const QString& mark, double sa) {
-        const TCadPos pa = {Xo + Kx * sa, Yo + Ky * (H + I * sa + D + T) + 2 * Maker.TextHeight};
+        TCadPos pa = {Xo + Kx * sa, Yo + Ky * (H + I * sa + D + T) + 2 * Maker.TextHeight};
+        const TCadPos d =
+            Place({pa.X, pa.Y - 0.5, pa.X + Maker.TextWidth(mark), pa.Y + Maker.TextHeight});
+        pa = {pa.X + d.X, pa.Y + d.Y};
         Maker.Text(mark, pa.X, pa.Y);
         Maker.Line(pa.X, pa.Y - 0.5, pa.X + Maker.TextWidth(mark), pa.Y - 0.5);
         const TCadPos to = Approx(sa - 0.5, D + T);
@@ -215,8 +279,9 @@ struct TSection1484 {
     // from (s + LeaderAt, -t - LeaderDepth).
     void BlockLabel(const QString& mark, double s, int32_t rows, double leaderAt, double leaderDepth) {
         const double th = Maker.TextHeight;
-        const double x = Xo + Kx * (s + 2);
-        const double y = Yo + Ky * (H + I * (s + 2) - F) - rows * th;
+        const TCadPos at = {Xo + Kx * (s + 2), Yo + Ky * (H + I * (s + 2) - F) - rows * th};
+        const TCadPos d = Place({at.X, at.Y, at.X + 2 + Maker.TextWidth(mark), at.Y + 1 + th});
+        const double x = at.X + d.X, y = at.Y + d.Y;
         Maker.Text(mark, x + 1, y + 1);
         Maker.Line(x, y, x + 2 + Maker.TextWidth(mark), y);
         const TCadPos from = Approx(s + leaderAt, -T - leaderDepth);
@@ -564,17 +629,15 @@ void TRoundCulvertVariant1484::DrawLongSectionRailway(TDwgMaker& maker, TCadFram
         const double toe = s1 + h.B + 0.75 * (h.Df - 1.43);
         ls.Concrete({{s1, -1.43}, {s1, -h.Df}, {s1 + h.B, -h.Df}, {toe, -1.43}});
         {
-            const double th = maker.TextHeight;
+            // Its leader reaches the shelf's right end.
             TCadPos a = ls.At(s0, -h.Df);
             a.X += 3;
             a.Y -= 15;
             const double w = maker.TextWidth(QStringLiteral("щебня или гравия"));
             TCadPos from = ls.At(s2 + 1.32, -(h.Df + 1.43) / 2);
             from.X -= 3;
-            maker.Line(a.X, a.Y, a.X + w, a.Y);
-            maker.Line(from.X, from.Y, a.X + w, a.Y);
-            maker.TextEx(1, QStringLiteral("Подготовка из"), a.X + w / 2, a.Y + 0.25 * th, th, 0, 1, 0);
-            maker.TextEx(1, QStringLiteral("щебня или гравия"), a.X + w / 2, a.Y - 1.25 * th, th, 0, 1, 0);
+            ls.Label(false, a, QStringLiteral("Подготовка из"), QStringLiteral("щебня или гравия"), true, from,
+                     TCadPos{a.X + w, a.Y});
         }
         const double topToe = s1 + h.B + 0.75 * (h.Df - F);
         ls.Concrete({{s2 + 1.32, -F}, {s2 + 1.32, -1.43}, {toe, -1.43}, {topToe, -F}});

@@ -21,6 +21,7 @@
 #include <QtEndian>
 #include <cmath>
 #include <functional>
+#include <numbers>
 #include <set>
 
 using namespace round1484test;
@@ -348,6 +349,86 @@ TEST_F(Round1484ShippedDesignsTest, Model3DElementsStandWhereTheLongSectionDraws
             cornices += e.Mark == QStringLiteral("СТК9");
         EXPECT_EQ(cornices, design.D > 1.999 ? 2 * design.Holes : 0);
     }
+}
+
+
+// ------------------------------------------------------------------------------- texts of the sections
+
+// A text's outline on the sheet: its baseline from the insertion point by the alignment (0 left, 1
+// centre, 2 right), the text's width and height, turned by its angle.
+std::vector<TCadPos> TextOutline(const TDwgMakerCall& c) {
+    const bool plain = QLatin1String(c.Name) == QLatin1String("Text");
+    const double align = plain ? 0 : c.Args[0], x = c.Args[plain ? 0 : 1], y = c.Args[plain ? 1 : 2];
+    const double h = plain ? 2.5 : c.Args[3], angle = plain ? 0 : c.Args[4] * std::numbers::pi / 180;
+    const double w = c.Text.size() * h * (plain ? 1 : c.Args[5]);
+    const double from = align == 0 ? 0 : align == 1 ? -w / 2 : -w;
+    std::vector<TCadPos> points;
+    for (const auto& [u, v] : {std::pair{from, 0.0}, {from + w, 0.0}, {from + w, h}, {from, h}})
+        points.push_back({x + u * std::cos(angle) - v * std::sin(angle), y + u * std::sin(angle) + v * std::cos(angle)});
+    return points;
+}
+// How deep two convex outlines overlap (mm): the least overlap of their projections on the edges'
+// normals; 0 or less when they are apart.
+double OverlapDepth(const std::vector<TCadPos>& a, const std::vector<TCadPos>& b) {
+    double depth = 1e9;
+    for (const std::vector<TCadPos>* poly : {&a, &b})
+        for (size_t i = 0; i < poly->size(); ++i) {
+            const TCadPos p = (*poly)[i], q = (*poly)[(i + 1) % poly->size()];
+            const double nx = q.Y - p.Y, ny = p.X - q.X, l = std::hypot(nx, ny);
+            auto range = [&](const std::vector<TCadPos>& points) {
+                double lo = 1e18, hi = -1e18;
+                for (const TCadPos& r : points) {
+                    const double t = (nx * r.X + ny * r.Y) / l;
+                    lo = std::min(lo, t);
+                    hi = std::max(hi, t);
+                }
+                return std::pair{lo, hi};
+            };
+            const auto [alo, ahi] = range(a);
+            const auto [blo, bhi] = range(b);
+            depth = std::min(depth, std::min(ahi, bhi) - std::max(alo, blo));
+        }
+    return depth;
+}
+
+// Road and railway designs of 1.0 and 2.0 m with one and three lines on every foundation at 1:100, laid
+// out in optimal sections: no text the series writes on its longitudinal section (bedding labels, slope
+// texts, link and block marks) overprints another; the later one has moved clear.
+TEST_F(Round1484ShippedDesignsTest, LongSectionTextsOfThePipeDoNotOverprint) {
+    int designs = 0;
+    for (const TDesign& design : OfferedDesigns()) {
+        if (design.Inlet != design.Outlet || (design.D != 1.0 && design.D != 2.0) || design.Holes == 2)
+            continue;
+        SCOPED_TRACE(design.Name());
+        ++designs;
+        TTestVariant1484* v = Variant(design, {{2.01, 3, 0}, {3.02, 2, 0}});
+        TDrawing drawing;
+        drawing.Clear();
+        TDwgMaker maker(&drawing);
+        maker.TextHeight = 2.5;
+        std::vector<TDwgMakerCall> calls;
+        maker.Observer = [&](const TDwgMakerCall& call) { calls.push_back(call); };
+        TCadFrame frame{};
+        v->TReconstructingCulvertVariant::DrawLongSection(maker, frame, 0, 0, 0.01, 0.01);
+        const size_t inherited = calls.size();
+        calls.clear();
+        v->DrawLongSection(maker, frame, 0, 0, 0.01, 0.01);
+        std::vector<const TDwgMakerCall*> texts;
+        for (size_t k = inherited; k < calls.size(); ++k) {
+            const QLatin1String name(calls[k].Name);
+            bool number = false;
+            calls[k].Text.toDouble(&number);
+            // The tray level marks keep clear of each other on their own.
+            if ((name == QLatin1String("Text") || name == QLatin1String("TextEx")) && !number)
+                texts.push_back(&calls[k]);
+        }
+        EXPECT_GT(texts.size(), 4u);
+        for (size_t i = 0; i < texts.size(); ++i)
+            for (size_t j = i + 1; j < texts.size(); ++j)
+                EXPECT_LT(OverlapDepth(TextOutline(*texts[i]), TextOutline(*texts[j])), 0.05)
+                    << texts[i]->Text.toStdString() << " / " << texts[j]->Text.toStdString();
+    }
+    EXPECT_GT(designs, 10);
 }
 
 } // namespace
