@@ -106,8 +106,17 @@ void TRoundCulvertVariant1484::DrawCrossSection(TDwgMaker& maker, TCadFrame& rec
         list.AddPos({x2, y2});
         list.AddPos({x1, y2});
     };
+    // How far left and right the drawing reaches: the frame takes in the ground lines, the labels and the
+    // dimensions beside the structure, so that the sheet places its neighbours clear of them.
+    double reachLeft = rect.Left, reachRight = rect.Right;
+    auto reach = [&](double x) {
+        reachLeft = std::min(reachLeft, x);
+        reachRight = std::max(reachRight, x);
+    };
     // The ground line from P0 to P1 with a strip under it, hatched with pattern 4 at Angle.
     auto groundLine = [&](double x0, double x1, double angleDeg) {
+        reach(x0);
+        reach(x1);
         const double t = std::min(4.0, v * S);
         maker.Line(x0, Y0, x1, Y0);
         rectangle(ground, x0, Y0, x1, Y0 - t);
@@ -115,6 +124,8 @@ void TRoundCulvertVariant1484::DrawCrossSection(TDwgMaker& maker, TCadFrame& rec
         ground.Clear();
     };
     auto vtext = [&](int32_t align, const QString& text, double x, double yy) {
+        reach(x - h);
+        reach(x);
         maker.TextEx(align, text, x, yy, h, 90, 1, 0);
     };
 
@@ -337,16 +348,19 @@ void TRoundCulvertVariant1484::DrawCrossSection(TDwgMaker& maker, TCadFrame& rec
         const double Yl = y(E + v + U) + 10;
         maker.Line((Xm + Xc) / 2, y(E + v), Xc, Yl);
         maker.Line(Xc, Yl, Xc + maker.TextWidth(label), Yl);
+        reach(Xc + maker.TextWidth(label));
         maker.Text(label, Xc, Yl + 0.25 * h);
         if (D <= 0.999) {
             const QString second = QStringLiteral("первого звена");
             maker.Text(second, Xc + 3 * maker.TextWidth(second) / 13, Yl - 1.25 * h);
+            reach(Xc + 16 * maker.TextWidth(second) / 13);
             const QString gravel = QStringLiteral("Гравийно-песчаная"), mix = QStringLiteral("смесь");
             const double xl = 2 * Xm - Xc, wg = maker.TextWidth(gravel);
             maker.Line((3 * Xm - Xc) / 2, y(E + v), xl, Yl);
             maker.Line(xl, Yl, xl - wg, Yl);
             maker.Text(gravel, xl - wg, Yl + 0.25 * h);
             maker.Text(mix, xl - 2 * maker.TextWidth(mix), Yl - 1.25 * h);
+            reach(std::min(xl - wg, xl - 2 * maker.TextWidth(mix)));
         }
     }
 
@@ -414,7 +428,11 @@ void TRoundCulvertVariant1484::DrawCrossSection(TDwgMaker& maker, TCadFrame& rec
         concreteOf({{xm(-Wb / 2), y(-(Hb - 0.1))}, {Xm, y(-(Hb - 0.1))}, {Xm, y(-Hb)}, {xm(-Wb / 2), y(-Hb)}});
 
     // The dimensions: left the foundation's depths and widths, right the footing's.
-    auto hline = [&](double x1, double yy, double x2) { maker.Line(x1, yy, x2, yy); };
+    auto hline = [&](double x1, double yy, double x2) {
+        reach(x1);
+        reach(x2);
+        maker.Line(x1, yy, x2, yy);
+    };
     auto vdim = [&](double x, double y1, double y2) { DrawDimensionLine(maker, x, y1, x, y2); };
     const double yHf = y(-Hf);
     if (type != 0) {
@@ -506,4 +524,6 @@ void TRoundCulvertVariant1484::DrawCrossSection(TDwgMaker& maker, TCadFrame& rec
         vdim(XF + 10, yHf, Y0);
         vtext(1, Millimetres(Hf), XF + 9, y(-Hf / 2));
     }
+    rect.Left = reachLeft;
+    rect.Right = reachRight;
 }

@@ -431,4 +431,40 @@ TEST_F(Round1484ShippedDesignsTest, LongSectionTextsOfThePipeDoNotOverprint) {
     EXPECT_GT(designs, 10);
 }
 
+
+// Every offered design's cross-section at 1:50: its lines (the ground lines, the dimensions' extension
+// lines) and its texts (the filler's labels, the dimensions) lie inside the frame it returns, which the
+// sheet places its neighbours by.
+TEST_F(Round1484ShippedDesignsTest, CrossSectionStaysInsideItsFrame) {
+    for (const TDesign& design : OfferedDesigns()) {
+        if (design.Inlet != design.Outlet)
+            continue;
+        SCOPED_TRACE(design.Name());
+        TTestVariant1484* v = Variant(design, {{2.01, 2, 0}});
+        TDrawing drawing;
+        drawing.Clear();
+        TDwgMaker maker(&drawing);
+        maker.TextHeight = 2.5;
+        std::vector<TDwgMakerCall> calls;
+        maker.Observer = [&](const TDwgMakerCall& call) { calls.push_back(call); };
+        TCadFrame frame{};
+        v->DrawCrossSection(maker, frame, 0, 0, 0.02);
+        auto inside = [&](const TCadPos& p) {
+            return p.X >= frame.Left - 0.01 && p.X <= frame.Right + 0.01 && p.Y >= frame.Bottom - 0.01 &&
+                   p.Y <= frame.Top + 0.01;
+        };
+        for (const TDwgMakerCall& c : calls) {
+            const QLatin1String name(c.Name);
+            std::vector<TCadPos> points;
+            if (name == QLatin1String("Line"))
+                points = {{c.Args[0], c.Args[1]}, {c.Args[2], c.Args[3]}};
+            else if (name == QLatin1String("Text") || name == QLatin1String("TextEx"))
+                points = TextOutline(c);
+            for (const TCadPos& p : points)
+                EXPECT_TRUE(inside(p)) << c.Name << " " << c.Text.toStdString() << " at " << p.X << ", " << p.Y
+                                       << " outside " << frame.Left << ".." << frame.Right;
+        }
+    }
+}
+
 } // namespace
