@@ -1091,9 +1091,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: velta_fuzz_seeds <folder>\n");
         return 2;
     }
-    OutFolder = QString::fromLocal8Bit(argv[1]);
+    OutFolder = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
     QTemporaryDir temp;
     qputenv("XDG_CONFIG_HOME", temp.path().toUtf8());
+    // Whatever the code under the seeds writes beside itself lands in the temporary folder, never in
+    // the folder the generator was started from.
+    QDir::setCurrent(temp.path());
     QfcStreamSeeds();
     RegistrySeeds(temp.path());
     IniSeeds(QStringLiteral(VELTA_SOURCE_DIR));
