@@ -92,6 +92,39 @@ TEST(ContourSplitter, AContourItCannotSplitGivesNil) {
     EXPECT_EQ(SplitContour(*again, &holes), nullptr);
 }
 
+TEST(ContourSplitter, AnOpenContourOfTooFewPointsComesBackClosed) {
+    // Whatever the reason it gives nil, the caller's open contour gains its first point at the end.
+    struct TCase {
+        const char* Name;
+        std::vector<TCadPos> Points;
+    };
+    const TCase cases[] = {
+        {"two points", {{0, 0}, {10, 0}}},
+        {"two points far off", {{1e6, -2e5}, {1e6 + 3, -2e5 + 4}}},
+        {"a point and its duplicate", {{2, 3}, {2, 3}, {10, 0}}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto outer = Contour(c.Points);
+        EXPECT_EQ(SplitContour(*outer, nullptr), nullptr);
+        ASSERT_EQ(outer->RowCount(), int32_t(c.Points.size()) + 1);
+        for (size_t i = 0; i < c.Points.size(); ++i)
+            EXPECT_EQ(outer->GetPos(int32_t(i)), c.Points[i]);
+        EXPECT_EQ(outer->GetPos(int32_t(c.Points.size())), c.Points.front());
+    }
+    // A two-point hole comes back closed too; the square around it still splits.
+    auto square = Contour({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+    TQocPosArrayContainer holes;
+    TPosArray* slit = holes.Add();
+    slit->AddPos(TCadPos{3, 5});
+    slit->AddPos(TCadPos{7, 5});
+    auto result = SplitContour(*square, &holes);
+    ASSERT_TRUE(result);
+    EXPECT_NEAR(TotalArea(*result), 100, 1e-9);
+    ASSERT_EQ(slit->RowCount(), 3);
+    EXPECT_EQ(slit->GetPos(2), (TCadPos{3, 5}));
+}
+
 TEST(ContourSplitter, SmallContoursAtAnyScale) {
     for (double size : {0.2, 1.0, 1e4}) {
         SCOPED_TRACE(size);

@@ -18,6 +18,10 @@ void AppendContourEdges(TPosArray& contour, TPosArray& edges) {
         return;
     contour.SetClosed(true);
     const int32_t n = contour.RowCount();
+    // SetClosed leaves two points alone; the caller's contour still comes back closed. Its edges are
+    // the two between them either way, without a third one of no length.
+    if (n == 2)
+        contour.AddPos(contour.GetPos(0));
     edges.Update([&] {
         for (int32_t i = 0; i < n; ++i) {
             edges.AddPos(contour.GetPos(i));
