@@ -43,12 +43,17 @@ QString Selected(const QComboBox* list) {
     return list->currentIndex() < 0 ? QString() : list->currentText();
 }
 
-// Runs a question of the chooser with Drive acting on the shown dialog (cancelled after 5 s).
+// Runs a question of the chooser with Drive acting on the shown dialog (cancelled should Drive leave
+// it running).
 template <typename F> auto RunDialog(F&& ask, const std::function<void(TSimpleDlg&)>& drive) {
     TBoxCulvertLayoutDialogChooser chooser;
     chooser.OnDialogCreated = [&](TSimpleDlg& dialog) {
-        QTimer::singleShot(0, &dialog, [&dialog, drive] { drive(dialog); });
-        QTimer::singleShot(5000, &dialog, [&dialog] { dialog.done(mrCancel); });
+        // The run ends once the drive is done, should the drive not have ended it.
+        QTimer::singleShot(0, &dialog, [&dialog, drive] {
+            drive(dialog);
+            if (dialog.isVisible())
+                dialog.done(mrCancel);
+        });
     };
     return ask(chooser);
 }

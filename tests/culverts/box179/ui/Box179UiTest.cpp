@@ -91,8 +91,10 @@ TEST(Box179LayoutDialog, ThePlainQuestionShowsTheCaptionsWithoutPieceCounts) {
             frame->rbOnlySection302->click();
             SaveArtefact(&dialog, QStringLiteral("Box179LayoutDialog"));
             dialog.done(mrOk);
+            // The run ends here, should the steps above not have ended it.
+            if (dialog.isVisible())
+                dialog.done(mrCancel);
         });
-        QTimer::singleShot(5000, &dialog, [&dialog] { dialog.done(mrCancel); });
     };
     const std::optional<int32_t> option =
         chooser.ChooseLayout(TCulvertLayoutQuestion{QUuid(), boxlayout::Family, boxlayout::Plain, 0});

@@ -45,9 +45,12 @@ void SaveArtefact(QWidget* widget, const QString& name) {
 std::optional<int32_t> RunDialog(const std::function<void(TSimpleDlg&)>& drive, int32_t kind = 0) {
     TGofferedCulvertLayoutDialogChooser chooser;
     chooser.OnDialogCreated = [&](TSimpleDlg& dialog) {
-        QTimer::singleShot(0, &dialog, [&dialog, drive] { drive(dialog); });
-        // Ends the run should the test's close never reach a running dialog.
-        QTimer::singleShot(5000, &dialog, [&dialog] { dialog.done(mrCancel); });
+        // The run ends once the drive is done, should the drive not have ended it.
+        QTimer::singleShot(0, &dialog, [&dialog, drive] {
+            drive(dialog);
+            if (dialog.isVisible())
+                dialog.done(mrCancel);
+        });
     };
     TCulvertLayoutQuestion question;
     question.Family = TGofferedRoundCulvertVariant::LayoutFamily;
@@ -126,8 +129,10 @@ TEST(GofferedLayoutDialog, TheVariantLaysTheWidthChosen) {
         QTimer::singleShot(0, &dialog, [&dialog] {
             dialog.findChild<TGofferedRoundCulvertApportionedFrame*>()->rb1170->click();
             dialog.btnOk()->click();
+            // The run ends here, should the steps above not have ended it.
+            if (dialog.isVisible())
+                dialog.done(mrCancel);
         });
-        QTimer::singleShot(5000, &dialog, [&dialog] { dialog.done(mrCancel); });
     };
     ICulvertLayoutChooser* former = SetCulvertLayoutChooser(TGofferedRoundCulvertVariant::LayoutFamily, &chooser);
     const TCulvertSegments sections = v.LayoutSections(-1);

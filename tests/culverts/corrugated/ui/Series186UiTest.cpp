@@ -40,9 +40,12 @@ void SaveArtefact(QWidget* widget, const QString& name) {
 struct TDrivenChooser : TGofferedCulvertLayoutDialogChooser {
     explicit TDrivenChooser(std::function<void(TSimpleDlg&)> drive) {
         OnDialogCreated = [drive](TSimpleDlg& dialog) {
-            QTimer::singleShot(0, &dialog, [&dialog, drive] { drive(dialog); });
-            // Ends the run should the test's close never reach a running dialog.
-            QTimer::singleShot(5000, &dialog, [&dialog] { dialog.done(mrCancel); });
+            // The run ends once the drive is done, should the drive not have ended it.
+            QTimer::singleShot(0, &dialog, [&dialog, drive] {
+                drive(dialog);
+                if (dialog.isVisible())
+                    dialog.done(mrCancel);
+            });
         };
     }
 };

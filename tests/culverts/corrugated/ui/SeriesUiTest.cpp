@@ -40,8 +40,12 @@ std::optional<TGofferedSheetLayout> RunDialog(int32_t kind, const TGofferedSheet
                                               const std::function<void(TSimpleDlg&)>& drive) {
     TGofferedSeriesLayoutDialogChooser chooser;
     chooser.OnDialogCreated = [&](TSimpleDlg& dialog) {
-        QTimer::singleShot(0, &dialog, [&dialog, drive] { drive(dialog); });
-        QTimer::singleShot(5000, &dialog, [&dialog] { dialog.done(mrCancel); });
+        // The run ends once the drive is done, should the drive not have ended it.
+        QTimer::singleShot(0, &dialog, [&dialog, drive] {
+            drive(dialog);
+            if (dialog.isVisible())
+                dialog.done(mrCancel);
+        });
     };
     TCulvertLayoutQuestion question;
     question.Family = QStringLiteral("corrugated");
@@ -165,8 +169,10 @@ TEST(GofferedSeriesLayoutDialog, TheVariantLaysTheLengthChosen) {
             frame->chCut->setChecked(true);
             frame->cbGoffer->setCurrentIndex(0);
             dialog.btnOk()->click();
+            // The run ends here, should the steps above not have ended it.
+            if (dialog.isVisible())
+                dialog.done(mrCancel);
         });
-        QTimer::singleShot(5000, &dialog, [&dialog] { dialog.done(mrCancel); });
     };
     const TCulvertSegments sections = v.LayoutSections(-1);
     chooser->OnDialogCreated = nullptr;

@@ -58,9 +58,12 @@ TEST(RoundLayoutFrame, DesignedControlsAllChecked) {
 std::optional<TRoundSectionChoice> RunDialog(const std::function<void(TSimpleDlg&)>& drive) {
     TRoundCulvertLayoutDialogChooser chooser;
     chooser.OnDialogCreated = [&](TSimpleDlg& dialog) {
-        QTimer::singleShot(0, &dialog, [&dialog, drive] { drive(dialog); });
-        // Ends the run should the test's close never reach a running dialog.
-        QTimer::singleShot(5000, &dialog, [&dialog] { dialog.done(mrCancel); });
+        // The run ends once the drive is done, should the drive not have ended it.
+        QTimer::singleShot(0, &dialog, [&dialog, drive] {
+            drive(dialog);
+            if (dialog.isVisible())
+                dialog.done(mrCancel);
+        });
     };
     return chooser.ChooseSectionLengths();
 }

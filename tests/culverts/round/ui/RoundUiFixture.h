@@ -51,13 +51,17 @@ inline void InstallPagesWithReconstructingMain() {
 }
 
 // Lays Variant out as the layout command does, Drive answering the layout dialog once it runs (the
-// dialog is cancelled should it still run after 5 s).
+// dialog is cancelled should it still run once Drive is done).
 inline TCulvertSegments LayOutThroughDialog(TCulvertVariant& variant,
                                             const std::function<void(TSimpleDlg&)>& drive) {
     TRoundCulvertLayoutDialogChooser chooser;
     chooser.OnDialogCreated = [&drive](TSimpleDlg& dialog) {
-        QTimer::singleShot(0, &dialog, [&dialog, drive] { drive(dialog); });
-        QTimer::singleShot(5000, &dialog, [&dialog] { dialog.done(mrCancel); });
+        // The run ends once the drive is done, should the drive not have ended it.
+        QTimer::singleShot(0, &dialog, [&dialog, drive] {
+            drive(dialog);
+            if (dialog.isVisible())
+                dialog.done(mrCancel);
+        });
     };
     ICulvertLayoutChooser* previous = SetCulvertLayoutChooser(roundlayout::Family, &chooser);
     const TCulvertSegments sections = variant.LayoutSections(-1);

@@ -69,12 +69,16 @@ TEST(Round1484LayoutFrame, DesignedControlsTagsAndCheckedTag) {
 }
 
 // Lays Variant out as the layout command does, through the chooser the program installs, Drive answering
-// the dialog once it runs (cancelled should it still run after 5 s).
+// the dialog once it runs (cancelled should it still run once Drive is done).
 TCulvertSegments LayOutThroughDialog(TCulvertVariant& variant, const std::function<void(TSimpleDlg&)>& drive) {
     TRound1484LayoutDialogChooser chooser;
     chooser.OnDialogCreated = [&drive](TSimpleDlg& dialog) {
-        QTimer::singleShot(0, &dialog, [&dialog, drive] { drive(dialog); });
-        QTimer::singleShot(5000, &dialog, [&dialog] { dialog.done(mrCancel); });
+        // The run ends once the drive is done, should the drive not have ended it.
+        QTimer::singleShot(0, &dialog, [&dialog, drive] {
+            drive(dialog);
+            if (dialog.isVisible())
+                dialog.done(mrCancel);
+        });
     };
     ICulvertLayoutChooser* previous = SetCulvertLayoutChooser(round1484layout::Family, &chooser);
     const TCulvertSegments sections = variant.LayoutSections(-1);
@@ -125,8 +129,12 @@ TEST_F(Round1484LayoutDialog, CancelKeepsTheLayout) {
     V->ForceSegments(kept);
     TRound1484LayoutDialogChooser chooser;
     chooser.OnDialogCreated = [](TSimpleDlg& dialog) {
-        QTimer::singleShot(0, &dialog, [&dialog] { dialog.btnCancel()->click(); });
-        QTimer::singleShot(5000, &dialog, [&dialog] { dialog.done(mrCancel); });
+        // The run ends once the drive is done, should the drive not have ended it.
+        QTimer::singleShot(0, &dialog, [&dialog] {
+            dialog.btnCancel()->click();
+            if (dialog.isVisible())
+                dialog.done(mrCancel);
+        });
     };
     ICulvertLayoutChooser* previous = SetCulvertLayoutChooser(round1484layout::Family, &chooser);
     EXPECT_FALSE(V->ApportionLength());

@@ -30,9 +30,12 @@ TFrame* FrameOf(TSimpleDlg& dialog) {
 std::optional<int32_t> RunDialog(int32_t argument, const std::function<void(TSimpleDlg&)>& drive) {
     TSteepCulvertLayoutDialogChooser chooser;
     chooser.OnDialogCreated = [&](TSimpleDlg& dialog) {
-        QTimer::singleShot(0, &dialog, [&dialog, drive] { drive(dialog); });
-        // Ends the run should the test's close never reach a running dialog.
-        QTimer::singleShot(5000, &dialog, [&dialog] { dialog.done(mrCancel); });
+        // The run ends once the drive is done, should the drive not have ended it.
+        QTimer::singleShot(0, &dialog, [&dialog, drive] {
+            drive(dialog);
+            if (dialog.isVisible())
+                dialog.done(mrCancel);
+        });
     };
     TCulvertLayoutQuestion question;
     question.Family = steeplayout::Family;
@@ -166,8 +169,12 @@ TEST(SteepLayoutDialog, TheVariantLaysOutWhatTheDialogAnswers) {
         FindCulvertLayoutChooser(QUuid(), steeplayout::Family));
     ASSERT_NE(chooser, nullptr);
     chooser->OnDialogCreated = [&](TSimpleDlg& dialog) {
-        QTimer::singleShot(0, &dialog, [&dialog, &drive] { drive(dialog); });
-        QTimer::singleShot(5000, &dialog, [&dialog] { dialog.done(mrCancel); });
+        // The run ends once the drive is done, should the drive not have ended it.
+        QTimer::singleShot(0, &dialog, [&dialog, &drive] {
+            drive(dialog);
+            if (dialog.isVisible())
+                dialog.done(mrCancel);
+        });
     };
     EXPECT_TRUE(v.ApportionLength());
     ASSERT_EQ(v.Segments().size(), 1u);
