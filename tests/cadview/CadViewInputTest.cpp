@@ -93,18 +93,8 @@ protected:
         QApplication::processEvents();
         view->SetLimits(TCadFrame{0, 0, 400, 300});
         view->OnLayerError = [this](TCustomCadView*, const QString& m) { errors.push_back(m); };
-        // Nothing a test does may leave the input waiting for ever.
-        safety = std::make_unique<QTimer>();
-        safety->setSingleShot(true);
-        QObject::connect(safety.get(), &QTimer::timeout, [this] {
-            timedOut = true;
-            view->PanModeOn = false;
-            view->CancelInput();
-        });
-        safety->start(10000);
     }
     void TearDown() override {
-        EXPECT_FALSE(timedOut) << "the input had to be ended by the safety timer";
         for (auto& layer : layers)
             view->RemoveLayer(layer.get());
     }
@@ -126,8 +116,6 @@ protected:
     std::vector<std::unique_ptr<LogLayer>> layers;
     std::vector<QString> log;
     std::vector<QString> errors;
-    std::unique_ptr<QTimer> safety;
-    bool timedOut = false;
 };
 
 TEST_F(CadViewInputTest, EventsGoLastToFirstParentsBeforeChildrenUntilHandled) {

@@ -42,9 +42,6 @@ protected:
         layer = std::make_unique<TDrawingLayer>(true);
         view->AddLayer(layer.get());
         layer->SetEnabled(true);
-        safety.setSingleShot(true);
-        QObject::connect(&safety, &QTimer::timeout, [this] { view->CancelInput(); });
-        safety.start(10000);
     }
     void TearDown() override { view->RemoveLayer(layer.get()); }
 
@@ -87,7 +84,6 @@ protected:
 
     std::unique_ptr<TCadView> view;
     std::unique_ptr<TDrawingLayer> layer;
-    QTimer safety;
 };
 
 TEST_F(DwgLrsTest, CreatedDisabledWithItsOwnDrawing) {

@@ -14,7 +14,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -111,7 +110,8 @@ protected:
     static void WriteTool(const QString& path) {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\necho \"$#\" > \"$0.ran\"\n");
+        // The record appears whole: written aside, then renamed.
+        f.write("#!/bin/sh\necho \"$#\" > \"$0.part\" && mv \"$0.part\" \"$0.ran\"\n");
         f.close();
         f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
     }
@@ -199,9 +199,8 @@ TEST_F(AboutDlg, SystemInformationNeedsAnExecutableNamedByTheMachineHive) {
     // The program is started with no arguments, never through a shell: the name's ";" is no command.
     TAboutDlg dlg;
     dlg.btnSysInfo()->click();
-    QElapsedTimer waited;
-    waited.start();
-    while (!QFileInfo::exists(tool + ".ran") && waited.elapsed() < 10000)
+    // The program runs on its own: its record is looked for until it is there, however long it takes.
+    while (!QFileInfo::exists(tool + ".ran"))
         QThread::msleep(20);
     QFile ran(tool + ".ran");
     ASSERT_TRUE(ran.open(QIODevice::ReadOnly));

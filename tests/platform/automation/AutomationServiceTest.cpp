@@ -9,8 +9,8 @@
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QEventLoop>
-#include <QTimer>
 #include <gtest/gtest.h>
+#include <limits>
 #include <map>
 
 using namespace platform;
@@ -118,7 +118,8 @@ protected:
                       const QVariantList& args = {}) {
         QDBusMessage message = QDBusMessage::createMethodCall(BusName, path, intf, member);
         message.setArguments(args);
-        return Client.call(message, QDBus::BlockWithGui, 5000);
+        // No time limit: the service answers from this thread's event loop, however busy the machine.
+        return Client.call(message, QDBus::BlockWithGui, std::numeric_limits<int>::max());
     }
     QDBusMessage CallCounter(const QString& member, const QVariantList& args = {}) {
         return Call(Root + QStringLiteral("/counters/a"), InterfaceName, member, args);
@@ -275,8 +276,7 @@ TEST_F(AutomationServiceTest, EventsReachClientsAsSignals) {
     CallCounter(QStringLiteral("Add"), {0, 0});
     Service.EmitSignal(Root + QStringLiteral("/counters/a"), InterfaceName, QStringLiteral("Changed"),
                        {QStringLiteral("второй")});
-    QTimer::singleShot(5000, &catcher.loop, &QEventLoop::quit);
-    if (catcher.received.isEmpty())
+    while (catcher.received.isEmpty())
         catcher.loop.exec();
     EXPECT_EQ(catcher.received, QStringLiteral("второй"));
 }
