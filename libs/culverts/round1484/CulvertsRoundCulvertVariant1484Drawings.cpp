@@ -442,4 +442,13 @@ void TRoundCulvertVariant1484::DrawInletFacade(TDwgMaker& maker, TCadFrame& rect
                          1, 0);
         }
     }
+
+    // The frame takes in the wings' marks beside the wings, the portal's mark and the hidden footings
+    // below the ground line, so that the sheet places its neighbours clear of them.
+    rect.Bottom = std::min(rect.Bottom, Y0 - std::max(Hf, railway ? 1.41 : 1.21) * S);
+    rect.Right = std::max(rect.Right, Xp + (W + A) * S + maker.TextWidth(PL));
+    if (D > 0.999) {
+        rect.Left = std::min(rect.Left, X0 - maker.TextWidth(WL));
+        rect.Right = std::max(rect.Right, X0 + (G + 2 * A + 0.52) * S + maker.TextWidth(WR));
+    }
 }

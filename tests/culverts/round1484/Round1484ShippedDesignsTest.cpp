@@ -432,10 +432,10 @@ TEST_F(Round1484ShippedDesignsTest, LongSectionTextsOfThePipeDoNotOverprint) {
 }
 
 
-// Every offered design's cross-section at 1:50: its lines (the ground lines, the dimensions' extension
-// lines) and its texts (the filler's labels, the dimensions) lie inside the frame it returns, which the
-// sheet places its neighbours by.
-TEST_F(Round1484ShippedDesignsTest, CrossSectionStaysInsideItsFrame) {
+// Every offered design's cross-section and inlet facade at 1:50: their lines (the ground lines, the
+// hidden footings, the dimensions' extension lines) and their texts (the filler's and the blocks' labels,
+// the dimensions) lie inside the frame each returns, which the sheet places its neighbours by.
+TEST_F(Round1484ShippedDesignsTest, CrossSectionAndFacadeStayInsideTheirFrames) {
     for (const TDesign& design : OfferedDesigns()) {
         if (design.Inlet != design.Outlet)
             continue;
@@ -447,8 +447,14 @@ TEST_F(Round1484ShippedDesignsTest, CrossSectionStaysInsideItsFrame) {
         maker.TextHeight = 2.5;
         std::vector<TDwgMakerCall> calls;
         maker.Observer = [&](const TDwgMakerCall& call) { calls.push_back(call); };
+        for (const bool facade : {false, true}) {
+        SCOPED_TRACE(facade ? "facade" : "cross-section");
+        calls.clear();
         TCadFrame frame{};
-        v->DrawCrossSection(maker, frame, 0, 0, 0.02);
+        if (facade)
+            v->DrawInletFacade(maker, frame, 0, 0, 0.02);
+        else
+            v->DrawCrossSection(maker, frame, 0, 0, 0.02);
         auto inside = [&](const TCadPos& p) {
             return p.X >= frame.Left - 0.01 && p.X <= frame.Right + 0.01 && p.Y >= frame.Bottom - 0.01 &&
                    p.Y <= frame.Top + 0.01;
@@ -463,6 +469,7 @@ TEST_F(Round1484ShippedDesignsTest, CrossSectionStaysInsideItsFrame) {
             for (const TCadPos& p : points)
                 EXPECT_TRUE(inside(p)) << c.Name << " " << c.Text.toStdString() << " at " << p.X << ", " << p.Y
                                        << " outside " << frame.Left << ".." << frame.Right;
+        }
         }
     }
 }
