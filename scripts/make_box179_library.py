@@ -42,6 +42,47 @@ FILLS = {2.0: {w: [19.0, 20.0] for w in (1.5, 2.0, 3.0)},
                6.0: [13.5, 14.5, 19.0, 20.0]}}
 # The wall thickness of the series.
 WALL = 0.55
+# The roof slab at mid-span and at the edges, the floor line (the precast floor's middle below the base
+# line, the monolithic floor at the wall faces), the monolithic wall foot beyond the hole and the pad
+# under a hole's floor on the separate foundation.
+ROOF_MIDDLE = 0.2
+ROOF_EDGE = 0.16
+FLOOR_LINE = 0.2
+MONO_FOOT = 0.8
+PAD = 1.0
+
+
+def clear_span(n, w):
+    """The clear width between the outer walls, with middle walls 0.65 m wide."""
+    return r3(n * w + (n - 1) * 0.65)
+
+
+def wall_foot(h):
+    """How far the precast wall's foot reaches beyond the hole edge: 1.15 m at 2.0 m high, else 1.3 m."""
+    return 1.15 if abs(h - 2.0) <= 0.001 else 1.3
+
+
+def wall_top(w):
+    """The height of the precast wall's head block above the wall's top: 0.15 m for 1.5 m holes."""
+    return 0.15 if abs(w - 1.5) <= 0.001 else 0.25
+
+
+def polygon_area(points):
+    return abs(sum(x1 * y2 - x2 * y1 for (x1, y1), (x2, y2) in zip(points, points[1:] + points[:1]))) / 2
+
+
+def panel_area(h, c):
+    """The outer wall block as the precast cross-section draws it, from its inner face: 0.6 m thick at
+    0.5 m under the wall's top, widening to the foot C wide, 0.35 m deep, with the floor's haunch."""
+    return r3(polygon_area([(0, h - 0.5), (-0.6, h - 0.5), (-c, 0), (-c, -0.35), (0.35, -0.35), (0.35, 0),
+                            (0, 0.35)]))
+
+
+def top_area(e):
+    """The head block on top of an outer wall: 0.6 x 0.5 m with its 0.28 m wide rim E high."""
+    return r3(polygon_area([(0, 0), (-0.32, 0), (-0.32, e), (-0.6, e), (-0.6, -0.5), (0, -0.5)]))
+
+
 # The head-dimension block that ends every head row: 14 numbers.
 BLOCK_FIELDS = ["B%02d" % k for k in range(14)]
 
@@ -87,24 +128,44 @@ def wall_root(c, blocks, monolithic):
 
     rows = []
     for n, w, h, outer in sizes():
+        span = clear_span(n, w)
+        c = wall_foot(h)
         for k, fill in enumerate(FILLS[h][w], 1):
             row = {"HOLES": n, "WIDTH": w, "HEIGHT": h, "MAXFILL": fill}
-            width = n * w + (n - 1) * 0.65 + 2 * WALL
+            cover = blocks.add("ПП%s.10-%d" % (cm(w), k), SECTION, w + 0.6, ROOF_MIDDLE, 1.0)
             if monolithic:
-                mark(row, 180, blocks.add("ФМ%s.30-%d" % (cm(width), k), SECTION, width + 0.4, 0.35, 3.0), n)
-                mark(row, 199, blocks.add("ФМ%s.40-%d" % (cm(width), k), SECTION, width + 0.4, 0.35, 4.0), n)
+                # The roof of the monolithic box is laid of precast cover blocks, 1 m long, one row
+                # over each hole: three per hole under a 3.02 m section, four under a 4.03 m one.
+                mark(row, 180, cover, 3 * n)
+                mark(row, 199, cover, 4 * n)
+                # Concrete of the roof per metre of net length (works quantities, column 10).
+                row["Q036"] = r3(n * blocks.volume(cover))
             else:
-                for group, (first, length) in enumerate(((228, 3.0), (323, 4.0))):
-                    names = [("ПП%s.%d-%d" % (cm(w), 10 * length, k), w + 0.4, 0.2),
-                             ("ПД%s.%d" % (cm(width), 10 * length), width, 0.15),
-                             ("ФБ%s.%d" % (cm(width), 10 * length), width + 0.4, 0.35),
-                             ("СП%s.%d-%d" % (cm(h), 10 * length, k), h + 0.2, 0.2),
-                             ("СПС%s.%d-%d" % (cm(h), 10 * length, k), h + 0.2, 0.25)]
-                    for e, (text, a, b) in enumerate(names):
-                        # The middle wall panels only between two holes.
-                        count = (n - 1) if e == 4 else n if e == 0 else 2 if e == 3 else 1
+                # A section's blocks as the long section labels them: G1 the cover blocks of 1 m over
+                # each hole, G2 (+ G3) the head blocks on top of the outer walls (and of the middle
+                # wall), G4 (+ G5) the outer wall panels (and the middle one), as long as the section.
+                walls, tops = 0.0, 0.0
+                for first, length in ((228, 3.0), (323, 4.0)):
+                    e = wall_top(w)
+                    top = blocks.add("ПД%s.%d" % (cm(e + 0.5), 10 * length), SECTION, 0.6, e + 0.5, length,
+                                     area=top_area(e))
+                    top_mid = blocks.add("ПДС%s.%d" % (cm(e + 0.5), 10 * length), SECTION, 0.65, e + 0.5,
+                                         length)
+                    panel = blocks.add("СП%s.%d-%d" % (cm(h), 10 * length, k), SECTION, c + 0.35, h - 0.15,
+                                       length, area=panel_area(h, c))
+                    panel_mid = blocks.add("СПС%s.%d-%d" % (cm(h), 10 * length, k), SECTION, 0.65 + 0.7,
+                                           h - 0.15, length, area=r3(0.65 * (h - 0.5) + 1.35 * 0.35))
+                    entries_ = [(cover, int(length) * n), (top, 2), (top_mid, n - 1), (panel, 2),
+                                (panel_mid, n - 1)]
+                    for e, (name, count) in enumerate(entries_):
                         if count:
-                            mark(row, first + 19 * e, blocks.add(text, SECTION, a, b, length), count)
+                            mark(row, first + 19 * e, name, count)
+                    walls = r3((2 * blocks.volume(panel) + (n - 1) * blocks.volume(panel_mid)) / length)
+                    tops = r3((int(length) * n * blocks.volume(cover) + 2 * blocks.volume(top)
+                               + (n - 1) * blocks.volume(top_mid)) / length)
+                # Precast concrete per metre of net length: the wall panels (works quantities,
+                # column 13, outer and middle) and the cover and top blocks (column 15).
+                row.update({"Q036": walls, "Q060": 0.0, "Q084": tops})
             rows.append(plausible(found_layout, row, n * w * h * (1 + 0.1 * k)))
     r.child("Фундаменты", FOUNDATIONS, found_layout, rows)
 
@@ -115,27 +176,42 @@ def wall_root(c, blocks, monolithic):
             hh = h + 0.5 * b
             for k, fill in enumerate(FILLS[h][w], 1):
                 row = {"HOLES": n, "WIDTH": w, "HEIGHT": h, "MAXFILL": fill}
-                span = n * w + (n - 1) * 0.65 + 2 * WALL
-                end_link = [("ПК%s%s" % (letter, cm(w)), 1.0, 0.2, w + 0.4, 3 * n),
+                span = clear_span(n, w)
+                # The end link beside the head, 3.0 m long as drawn: K1 its cover blocks of 1 m, K2 its
+                # portal block, and with precast walls K3 (+ K4) its cover slabs and K5 (+ K6) its wall
+                # panels.
+                end_link = [("ПК%s%s" % (letter, cm(w)), w + 0.6, ROOF_MIDDLE, 1.0, 3 * n),
                             ("ПБ%s%s.%s" % (letter, cm(span), cm(hh)), span, 0.4, 0.5, 1)]
                 if monolithic:
                     facade = 298
                 else:
-                    end_link += [("ПЛ%s.%s" % (cm(w), cm(hh)), w + 0.4, 0.2, 1.0, n),
-                                 ("ПЛС%s.%s" % (cm(w), cm(hh)), w + 0.4, 0.25, 1.0, n - 1),
-                                 ("СТ%s-%d" % (cm(hh), k), hh + 0.2, 0.2, 1.0, 2),
-                                 ("СТС%s-%d" % (cm(hh), k), hh + 0.2, 0.25, 1.0, n - 1)]
+                    end_link += [("ПЛ%s.%s" % (cm(w), cm(hh)), w + 0.6, 0.2, 3.0, n),
+                                 ("ПЛС%s.%s" % (cm(w), cm(hh)), 0.65 + 0.6, 0.2, 3.0, n - 1),
+                                 ("СТ%s-%d" % (cm(hh), k), wall_foot(h) + 0.35, hh - 0.15, 3.0, 2),
+                                 ("СТС%s-%d" % (cm(hh), k), 0.65 + 0.7, hh - 0.15, 3.0, n - 1)]
                     facade = 414
+                volume = 0.0
                 for e, (text, a, bb, length, count) in enumerate(end_link):
                     if count:
-                        mark(row, 300 - 40 * monolithic + 19 * e, blocks.add(text, PORTAL, a, bb, length), count)
+                        name = blocks.add(text, PORTAL, a, bb, length)
+                        mark(row, 300 - 40 * monolithic + 19 * e, name, count)
+                        volume += count * blocks.volume(name)
                 wing = [("ОС%s%s-%d" % (letter, cm(hh), b), SECTION, 2.0, 0.32, hh + 0.5, 2),
                         ("ОСФ%s%s" % (letter, cm(hh)), SECTION, 2.0, 0.32, 0.2, n - 1),
                         ("ПТ%s%s.%s" % (letter, cm(span), cm(hh)), PORTAL, span + 0.4, 0.4, 0.6, 1),
                         ("ПТК%s%s" % (letter, cm(span)), PORTAL, span + 0.4, 0.2, 0.6, n - 1)]
                 for e, (text, kind, a, bb, length, count) in enumerate(wing):
                     if count:
-                        mark(row, facade + 19 * e, blocks.add(text, kind, a, bb, length), count)
+                        name = blocks.add(text, kind, a, bb, length)
+                        mark(row, facade + 19 * e, name, count)
+                        volume += count * blocks.volume(name)
+                # The precast concrete of a head, all its blocks: works quantities column 14 (precast
+                # walls: bytes 36, 60 and 100; bytes 84 and 124 of column 16 stay 0) or column 11
+                # (monolithic walls: bytes 36 and 92).
+                if monolithic:
+                    row.update({"Q036": r3(volume), "Q092": 0.0})
+                else:
+                    row.update({"Q036": r3(volume), "Q060": 0.0, "Q100": 0.0, "Q084": 0.0, "Q124": 0.0})
                 rows.append(plausible(pipe_layout, row, n * w * hh * (1 + 0.1 * k)))
         sections.child(bname, bguid, pipe_layout, rows)
 
@@ -143,13 +219,27 @@ def wall_root(c, blocks, monolithic):
     for b, (bguid, bname) in enumerate(BRANCH):
         rows = []
         for n, w, h, outer in sizes():
+            span = clear_span(n, w)
             for fill in FILLS[h][w]:
-                row = {"HOLES": n, "WIDTH": w, "HEIGHT": h, "MAXFILL": fill, "Q036": 0.2}
-                # The slab line, the inner line of monolithic sections and the head foundation depth.
+                row = {"HOLES": n, "WIDTH": w, "HEIGHT": h, "MAXFILL": fill,
+                       # The roof slab: ROOF_MIDDLE at mid-span (also the cover blocks' height), thinner at
+                       # the edges; its top rises over the run R52 so that the waterproofing's apex lies
+                       # on the roof's middle.
+                       "Q036": ROOF_MIDDLE, "Q044": ROOF_EDGE, "Q052": r3(span + 0.6)}
+                foundation = r3(0.4 + 0.05 * w)
                 if monolithic:
-                    row.update({"Q084": r3(h + 0.05), "Q092": r3(h + 0.12), "Q108": r3(0.4 + 0.05 * w)})
+                    # M56 the outer wall face's distance from the hole edge at the foot, M48 the outer
+                    # wall step, M40 the haunch, M32 the floor at the wall faces (also the slab line A,
+                    # so that the separate foundation's top lies 0.55 - A below the invert), M24 the
+                    # continuous foundation under the wall feet and M8 the pad under a hole's floor.
+                    row.update({"Q068": MONO_FOOT, "Q076": r3(h - 0.5), "Q084": 0.5, "Q092": FLOOR_LINE,
+                                "Q100": r3(span + 2 * (MONO_FOOT + 0.1)), "Q108": foundation,
+                                "Q116": PAD})
                 else:
-                    row.update({"Q076": r3(h + 0.12), "Q092": r3(0.4 + 0.05 * w)})
+                    # P32 the floor's middle below the base line (also the slab line A), P24 the
+                    # continuous foundation under the wall feet with 0.2 m overhangs, P8 the pad.
+                    row.update({"Q076": FLOOR_LINE, "Q084": r3(span + 2 * (wall_foot(h) + 0.2)),
+                                "Q092": foundation, "Q100": PAD})
                 for k, value in enumerate(head_block(n, w, outer, b)):
                     row["Q%03d" % (block_at + 8 * k)] = value
                 rows.append(plausible(head_layout, row, 0.4 + 0.1 * w))

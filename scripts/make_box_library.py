@@ -144,26 +144,51 @@ class Folder:
 
 class Blocks:
     """The precast blocks a construction names, each once, in the order they are first named: mark, size
-    text in centimetres with the length after the last "х", a rectangular block's concrete volume in m³
-    and its mass at 2.5 t/m³, concrete class and kind."""
+    text in centimetres with the length after the last "х", the block's concrete volume in m³ and its mass
+    at 2.5 t/m³, concrete class and kind. A block is a rectangular prism a x b x length unless its drawn
+    cross-section (Area) is given; a box link is the prism less its openings (Openings: their count, clear
+    width and clear height), so that a hollow link weighs its concrete."""
 
     def __init__(self, layout):
         self.layout = layout
         self.rows = {}
 
-    def add(self, mark, kind, a, b, length):
+    def add(self, mark, kind, a, b, length, openings=None, area=None):
+        """Area, when given, is the block's cross-section as drawn (m², within its a x b)."""
         assert mark and len(mark) <= 15, mark
         a, b, length = cm_round(a), cm_round(b), cm_round(length)
+        if area is None:
+            area = a * b
+        assert 0 < area <= a * b + 1e-9, mark
+        if openings:
+            count, w, h = openings
+            area -= count * cm_round(w) * cm_round(h)
+            assert area > 0, mark
         if mark not in self.rows:
-            volume = r3(a * b * length)
+            volume = r3(area * length)
             self.rows[mark] = {"MARK": mark, "SIZE": size_text(a, b, length), "VOLUME": volume,
                                "MASS": r3(2.5 * volume), "CONCRETE": "B30", "KIND": kind}
         else:
             assert self.rows[mark]["KIND"] == kind and self.rows[mark]["SIZE"] == size_text(a, b, length), mark
+            assert abs(self.rows[mark]["VOLUME"] - r3(area * length)) < 1e-9, mark
         return mark
+
+    def volume(self, mark):
+        return self.rows[mark]["VOLUME"]
 
     def write(self, folder):
         folder.child("Блоки", BLOCKS, self.layout, list(self.rows.values()))
+
+
+def link_area(w, h, t, s):
+    """The concrete of one box link across the pipe (m²): the outer rectangle (walls T, slabs S) less
+    its opening."""
+    return (cm_round(w) + 2 * cm_round(t)) * (cm_round(h) + 2 * cm_round(s)) - cm_round(w) * cm_round(h)
+
+
+def link(blocks, mark, kind, w, h, t, s, length):
+    """A box link of one hole W x H with walls T and slabs S, Length long."""
+    return blocks.add(mark, kind, w + 2 * t, h + 2 * s, length, openings=(1, w, h))
 
 
 def plausible(layout, row, scale):
@@ -218,6 +243,18 @@ def zone_fields(t, z):
     return fields
 
 
+# The slope-reinforcement heights of the pitching-quantities rows by pitching type: the in-slope and the
+# out-slope height and, for types 0 and 2, the reference height of the inlet slope's correction.
+SLOPE_HEIGHTS = {0: (88, 96, 180), 1: (112, 204), 2: (52, 60, 108)}
+
+
+def slope_height(height):
+    """The slope reinforcement reaches 0.25 m above the water: the headwater of a free-flowing box comes at
+    most to its hole's top, and the in-slope height is the headwater + 0.25 m where that is higher. It stays
+    below the embankment, which covers the box."""
+    return r3(height + 0.25)
+
+
 def pitching(folder, layouts, sizes, capacity, rock_limit, types=(0, 1, 2, 3)):
     """The pitching subtree of a construction or a root. Sizes gives (holes, width, height, raised) for
     every hole the construction offers, Raised whether a raised head exists for it; Capacity(width,
@@ -242,8 +279,10 @@ def pitching(folder, layouts, sizes, capacity, rock_limit, types=(0, 1, 2, 3)):
 
     def zones(t):
         def fill(row, holes, width, height, full):
-            row.update(zone_fields(t, channel_zones(holes, width, full)))
-        return fill if t in (0, 1) else None
+            if t in (0, 1):
+                row.update(zone_fields(t, channel_zones(holes, width, full)))
+            row.update({"Q%03d" % o: slope_height(height) for o in SLOPE_HEIGHTS.get(t, ())})
+        return fill
 
     def limit(t):
         return rock_limit if t == 3 else capacity
@@ -322,13 +361,9 @@ def wall_of(width):
     return 0.2 if width < 2.5 + 0.001 else 0.25
 
 
-def section_marks(blocks, row, letters, w, h, t, offsets, fill_class):
-    """Block entries of a section row: 1 m and 2 m box links of the hole."""
-    for k, offset in enumerate(offsets):
-        length = 1.0 + (k % 2)
-        name = blocks.add("%s%s.%s.%d-%d" % (letters, cm(w), cm(h), 10 * length, fill_class), SECTION,
-                          w + 2 * t, h + 2 * t, length)
-        mark(row, offset, name, 3 - k % 2)
+def slab2119(width):
+    """The slab of the series 2119 box, 0.02 m thicker than its wall."""
+    return r3(wall_of(width) + 0.02)
 
 
 def ordinary_wall(basis, width):
@@ -337,9 +372,31 @@ def ordinary_wall(basis, width):
     return (0.4 if width < 2.5 + 0.001 else 0.5) + (0.1 if basis == 3 else 0.0)
 
 
+def ordinary_slab(basis, width):
+    """The slab of the ordinary box, 0.02 m thicker than its wall (head row byte 36)."""
+    return r3(ordinary_wall(basis, width) + 0.02)
+
+
+# The thickness of the precast foundation blocks under the ordinary sections and of the monolithic slab.
+FOUNDATION_SLAB = 0.2
+MONOLITHIC_SLAB = 0.3
+
+
+def ordinary_foundation_width(basis, n, w):
+    """The foundation under the ordinary box (head row byte 116 for type 1, 124 for type 3): the box body
+    and 0.3 m a side on type 1, 0.4 m on type 3."""
+    t = ordinary_wall(basis, w)
+    return r3(n * w + (n + 1) * t + (0.6 if basis == 1 else 0.8))
+
+
 def northern_wall(width):
     """The northern build's foundation value, the wall of its box."""
     return 0.6 if width > 2.5 + 0.001 else 0.5
+
+
+def northern_slab(width):
+    """The slab of the northern box, 0.02 m thicker than its wall (head row byte 44)."""
+    return r3(northern_wall(width) + 0.02)
 
 
 def ordinary(root, blocks):
@@ -355,21 +412,41 @@ def ordinary(root, blocks):
         rows = []
         for n in HOLES:
             for w in types[basis]:
-                h, t = height_of(w), wall_of(w)
+                h = height_of(w)
+                t = ordinary_wall(basis, w)
+                s = ordinary_slab(basis, w)
+                width = ordinary_foundation_width(basis, n, w)
                 for k, fill in enumerate(FILLS, 1):
-                    f = ordinary_wall(basis, w)
-                    row = {"HOLES": n, "WIDTH": w, "HEIGHT": h, "MAXFILL": fill, "Q028": f}
-                    letter = "ФП" if basis == 1 else "ФМ"
+                    row = {"HOLES": n, "WIDTH": w, "HEIGHT": h, "MAXFILL": fill, "Q028": t}
+                    # The links of a section, one per hole and piece as the long section draws them: a
+                    # 3.02 m section of three 1.0 m pieces above 2.5 m wide, else a 1.0 and a 2.0 piece;
+                    # a 4.03 m section of four 1.0 m pieces or two 2.0 m pieces.
+                    letters = "СП" if basis == 1 else "СМ"
+
+                    def piece(length):
+                        return link(blocks, "%s%s.%s.%d-%d" % (letters, cm(w), cm(h), 10 * length, k), SECTION,
+                                    w, h, t, s, length)
+                    wide = w > 2.5 + 0.001
+                    first3, second3, long4 = (196, 215, 291) if basis == 1 else (253, 272, 348)
+                    mark(row, first3, piece(1.0), (3 if wide else 1) * n)
+                    if not wide:
+                        mark(row, second3, piece(2.0), n)
+                    mark(row, long4, piece(1.0) if wide else piece(2.0), (4 if wide else 2) * n)
+                    # Concrete of the links per metre of net length (works quantities, column 3).
+                    row["Q044"] = r3(n * link_area(w, h, t, s))
                     if basis == 1:
-                        three, four = [196, 215, 234], [291, 310, 329]
+                        # The precast foundation under the sections, 0.2 m thick and as wide as the head
+                        # row's foundation: two 1.5 m blocks under a 3.02 m section, two 0.5 m and two
+                        # 1.5 m blocks under a 4.03 m one; once per section, whatever the holes.
+                        for offset, length, count in ((234, 1.5, 2), (310, 0.5, 2), (329, 1.5, 2)):
+                            mark(row, offset, blocks.add("ФП%s.%d" % (cm(width), 10 * length), SECTION,
+                                                         width, FOUNDATION_SLAB, length), count)
+                        row["Q092"] = r3(width * FOUNDATION_SLAB)
+                        row["Q148"] = 0.0
                     else:
-                        three, four = [253, 272], [348]
-                    for i, offset in enumerate(three):
-                        mark(row, offset, blocks.add("%s%s.30-%d%d" % (letter, cm(n * w + 0.5), i + 1, k),
-                                                     SECTION, n * w + 0.5 + 0.1 * i, 0.3, 3.0), n)
-                    for i, offset in enumerate(four):
-                        mark(row, offset, blocks.add("%s%s.40-%d%d" % (letter, cm(n * w + 0.5), i + 1, k),
-                                                     SECTION, n * w + 0.5 + 0.1 * i, 0.3, 4.0), n)
+                        # The monolithic slab under the sections, per metre.
+                        row["Q092"] = 0.0
+                        row["Q148"] = r3(width * MONOLITHIC_SLAB)
                     rows.append(plausible(found_layout, row, n * w * h * (1 + 0.1 * k)))
         found.child(FOUNDATION[basis][1], FOUNDATION[basis][0], found_layout, rows)
 
@@ -379,22 +456,28 @@ def ordinary(root, blocks):
         for basis in (1, 3):
             rows = []
             for n, w in branch_sizes(types[basis], b):
-                h, t = height_of(w), wall_of(w)
+                h = height_of(w)
+                t, s = ordinary_wall(basis, w), ordinary_slab(basis, w)
                 for k, fill in enumerate(FILLS, 1):
                     row = {"HOLES": n, "WIDTH": w, "HEIGHT": h, "MAXFILL": fill}
                     hh = h + 0.5 * b
                     outer = n * w + (n + 1) * t
-                    # End links and portals (kinds 2), the wing walls of the facade (kind 1, left "Л"
-                    # and right "П"), and the wing foundation slabs.
+                    # The start links beside the head (kind 2), one per hole and piece as the long
+                    # section draws them: two 1.0 m links 2.5 m high at a tall start (3.0 m wide and
+                    # more, or a raised head), else one 2.0 m link; the portal (kind 2), the wing walls
+                    # of the facade (kind 1, left "Л" and right "П") and the wing foundation slabs.
+                    tall = w > 3.0 - 0.001 or b == 1
+                    length = 1.0 if tall else 2.0
+                    start = "ЗК" if basis == 1 else "ЗКМ"
+                    start = link(blocks, "%s%s.%s.%d-%d" % (start, cm(w), cm(hh), 10 * length, k), PORTAL,
+                                 w, hh, t, s, length)
                     if basis == 1:
-                        mark(row, 228, blocks.add("ЗК%s.%s-%d" % (cm(w), cm(hh), k), PORTAL,
-                                                  w + 2 * t, hh + 2 * t, 1.0), 2 * n)
+                        mark(row, 228, start, (2 if tall else 1) * n)
                         mark(row, 247, blocks.add("П%s.%s-1" % (cm(outer), cm(hh)), PORTAL,
                                                   outer, 0.4, 0.5), 1)
                         mark(row, 266, blocks.add("ФО%s-1" % cm(hh), SECTION, 1.2, 0.3, 2.0), 2)
                     else:
-                        mark(row, 285, blocks.add("ЗКМ%s.%s-%d" % (cm(w), cm(hh), k), PORTAL,
-                                                  w + 2 * t, hh + 2 * t, 1.0), 2 * n)
+                        mark(row, 285, start, (2 if tall else 1) * n)
                         mark(row, 304, blocks.add("П%s.%s-3" % (cm(outer), cm(hh)), PORTAL,
                                                   outer, 0.4, 0.5), 1)
                     wing = "ОК%s" % cm(hh + 0.5)
@@ -447,22 +530,29 @@ def northern(root, blocks):
     def fills():
         return [(fill, fill) for fill in FILLS]
 
+    def links(row, w, h, k, offsets_counts):
+        t, s = northern_wall(w), northern_slab(w)
+        for offset, length, count in offsets_counts:
+            mark(row, offset, link(blocks, "ЗС%s.%s.%d-%d" % (cm(w), cm(h), 10 * length, k), SECTION,
+                                   w, h, t, s, length), count)
+
     rows = []
     for n in HOLES:
         for w in RAIL_WIDTHS:
-            h, t = height_of(w), wall_of(w)
+            h = height_of(w)
             for k, (road, rail) in enumerate(fills(), 1):
                 row = {"HOLES": n, "WIDTH": w, "HEIGHT": h, "MAXFILL": road, "RAILFILL": rail,
                        "Q036": northern_wall(w)}
-                body = n * w + (n + 1) * t
-                mark(row, 172, blocks.add("ФС%s.30-%d" % (cm(body), k), SECTION, body + 0.6, 0.4, 3.0), 1)
-                mark(row, 248, blocks.add("ФС%s.40-%d" % (cm(body), k), SECTION, body + 0.6, 0.4, 4.0), 1)
-                for i, offset in enumerate((191, 210, 229)):
-                    mark(row, offset, blocks.add("ФС%s.%d-%d" % (cm(body), 10 * (1 + i % 2), k), SECTION,
-                                                 body + 0.6, 0.4, 1.0 + i % 2), 1)
-                for i, offset in enumerate((267, 286)):
-                    mark(row, offset, blocks.add("ФС%s.%d-%d" % (cm(body), 10 * (2 - i), k), SECTION,
-                                                 body + 0.6, 0.4, 2.0 - i), 2 - i)
+                # The links of a section, one per hole and piece as the long section draws them: links of
+                # 1 m (three under a 3.02 m section at 172, four under a 4.03 m one at 248), or of 1 m and
+                # 2 m (a 1 m and a 2 m link under a 3.02 m section at 191 and 210, two 2 m links under a
+                # 4.03 m one at 267); the entries at 229 and 286 stay empty, so each layout lists links as
+                # long as the section they make.
+                links(row, w, h, k, [(172, 1.0, 3 * n), (248, 1.0, 4 * n), (191, 1.0, n), (210, 2.0, n),
+                                     (267, 2.0, 2 * n)])
+                # Concrete of the links per metre of net length (works quantities, column 3).
+                row["Q052"] = r3(n * link_area(w, h, northern_wall(w), northern_slab(w)))
+                row["Q100"] = 0.0
                 rows.append(plausible(found_layout, row, n * w * h * (1 + 0.1 * k)))
     r.child("Фундаменты", FOUNDATIONS, found_layout, rows)
 
@@ -470,15 +560,18 @@ def northern(root, blocks):
     for b, (guid, name) in enumerate(BRANCH):
         rows = []
         for n, w in branch_sizes(RAIL_WIDTHS, b):
-            h, t = height_of(w), wall_of(w)
+            h, t = height_of(w), northern_wall(w)
             hh = h + 0.5 * b
             for k, (road, rail) in enumerate(fills(), 1):
                 row = {"HOLES": n, "WIDTH": w, "HEIGHT": h, "MAXFILL": road, "RAILFILL": rail}
-                section_marks(blocks, row, "ЗС", w, hh, t, (236, 255, 274), k)
-                mark(row, 293, blocks.add("ЗСК%s.%s-%d" % (cm(w), cm(hh), k), PORTAL,
-                                          w + 2 * t, hh + 2 * t, 1.0), n)
-                mark(row, 312, blocks.add("ЗСВ%s.%s-%d" % (cm(w), cm(hh), k), PORTAL,
-                                          w + 2 * t, hh + 2 * t + 0.5, 1.0), n)
+                # The start links beside the head, as high as the head's box: two 1 m links (236) with
+                # links of 1 m, one 2 m link (274) with links of 1 and 2 m; 255 names the 1 m link that
+                # the long section labels in the middle of that layout.
+                links(row, w, hh, k, [(236, 1.0, 2 * n), (255, 1.0, 0), (274, 2.0, n)])
+                mark(row, 293, link(blocks, "ЗСК%s.%s-%d" % (cm(w), cm(hh), k), PORTAL,
+                                    w, hh, t, northern_slab(w), 1.0), n)
+                mark(row, 312, link(blocks, "ЗСВ%s.%s-%d" % (cm(w), cm(h + 0.5), k), PORTAL,
+                                    w, h + 0.5, t, northern_slab(w), 1.0), n)
                 mark(row, 331, blocks.add("ОС%s-%d" % (cm(hh), b), SECTION, 2.5, 0.3, hh + 0.5), 1)
                 mark(row, 350, blocks.add("ОСН%s-%d" % (cm(hh), b), SECTION, 1.5, 0.3, hh), 1)
                 mark(row, 369, blocks.add("ПС%s.%s" % (cm(n * w + (n + 1) * t), cm(hh)), PORTAL,
@@ -499,7 +592,7 @@ def northern(root, blocks):
                 clear = r3(n * w + (n + 1) * t + 0.6)
                 rows.append({
                     "HOLES": n, "WIDTH": w, "HEIGHT": h, "MAXFILL": road, "RAILFILL": rail,
-                    "Q036": t, "Q044": r3(t + 0.02), "Q052": 0.3, "Q060": r3(0.2 * w),
+                    "Q036": t, "Q044": northern_slab(w), "Q052": 0.3, "Q060": r3(0.2 * w),
                     "Q068": r3(clear - 0.6), "Q076": pitch, "Q084": clear, "Q092": r3(hh + 0.5),
                     "Q100": r3(1.0 + 0.2 * w),
                     # The middle foundation depth: 1.2 m under the narrow holes, at least 0.85 m.
@@ -529,24 +622,42 @@ def series2119(root):
     # Foundation type 1 is built up to 2.5 m wide.
     types = {1: [w for w in WIDTHS if w < 2.5 + 0.001], 3: WIDTHS}
 
+    def head_link(w, h, k, length, letters="Л", kind=SECTION):
+        t = wall_of(w)
+        return link(blocks, "%s%s.%s.%d-%d" % (letters, cm(w), cm(h), 10 * length, k), kind, w, h, t,
+                    slab2119(w), length)
+
     found = c.child("Фундаменты", FOUNDATIONS)
     for basis in (1, 3):
         rows = []
         for n in HOLES:
             for w in types[basis]:
-                h, t = height_of(w), wall_of(w)
+                h, t, s = height_of(w), wall_of(w), slab2119(w)
                 body = n * w + (n + 1) * t
+                width = r3(body + 0.4)
+                wide = w > 2.5 + 0.001
                 for k, fill in enumerate(FILLS, 1):
-                    # The foundation value at 36: 0.5 m under the narrow holes.
-                    row = {"HOLES": n, "WIDTH": w, "HEIGHT": h, "MAXFILL": fill, "Q028": t,
-                           "Q036": 0.5 if w < 2.5 + 0.001 else 0.6}
-                    mark(row, 204, blocks.add("Л%s.30-%d" % (cm(w), k), SECTION, w + 2 * t, h + 2 * t, 1.0), n)
-                    mark(row, 223, blocks.add("П%s.30-%d" % (cm(body), k), SECTION, body, 0.2, 3.0), 1)
-                    mark(row, 261, blocks.add("П%s.40-%d" % (cm(body), k), SECTION, body, 0.2, 4.0), 1)
+                    # Byte 36: the slab of the links (a term of the foundation depth too).
+                    row = {"HOLES": n, "WIDTH": w, "HEIGHT": h, "MAXFILL": fill, "Q028": t, "Q036": s}
+                    # The links of a section, one per hole and piece: three 1.0 m links under a 3.02 m
+                    # section above 2.5 m wide, else a 1.0 and a 2.0 m link; four 1.0 m or two 2.0 m links
+                    # under a 4.03 m section.
+                    mark(row, 204, head_link(w, h, k, 1.0), (3 if wide else 1) * n)
+                    if not wide:
+                        mark(row, 223, head_link(w, h, k, 2.0), n)
+                    mark(row, 261, head_link(w, h, k, 1.0 if wide else 2.0), (4 if wide else 2) * n)
+                    row["Q044"] = r3(n * link_area(w, h, t, s))
+                    # The mass of a link of every hole (the mean link, 1.5 m, of the narrow holes).
+                    row["Q092"] = r3(2.5 * n * link_area(w, h, t, s) * (1.0 if wide else 1.5))
                     if basis == 1:
-                        mark(row, 242, blocks.add("ФБ%s.30" % cm(body), SECTION, body + 0.4, 0.3, 3.0), 1)
-                        mark(row, 280, blocks.add("ФБ%s.40" % cm(body), SECTION, body + 0.4, 0.3, 4.0), 1)
-                        mark(row, 299, blocks.add("ФБК%s" % cm(body), SECTION, body + 0.4, 0.3, 0.5), 2)
+                        # The precast foundation blocks, once per section: two 1.5 m blocks under a 3.02 m
+                        # section, two 1.25 m and one 1.5 m block under a 4.03 m one.
+                        for offset, length, count in ((242, 1.5, 2), (280, 1.25, 2), (299, 1.5, 1)):
+                            mark(row, offset, blocks.add("ФБ%s.%d" % (cm(width), round(100 * length)), SECTION,
+                                                         width, FOUNDATION_SLAB, length), count)
+                        row["Q100"], row["Q156"] = r3(width * FOUNDATION_SLAB), 0.0
+                    else:
+                        row["Q100"], row["Q156"] = 0.0, r3(r3(body + 0.6) * MONOLITHIC_SLAB)
                     rows.append(plausible(found_layout, row, n * w * h * (1 + 0.1 * k)))
         found.child(FOUNDATION[basis][1], FOUNDATION[basis][0], found_layout, rows)
 
@@ -561,8 +672,11 @@ def series2119(root):
                 for k, fill in enumerate(FILLS, 1):
                     row = {"HOLES": n, "WIDTH": w, "HEIGHT": h, "MAXFILL": fill}
                     mark(row, 236, blocks.add("ОТ%s-%d" % (cm(hh), basis), SECTION, 1.5, 0.3, 2.0), 2)
-                    mark(row, 255, blocks.add("ЛО%s.%s-%d" % (cm(w), cm(hh), k), PORTAL,
-                                              w + 2 * t, hh + 2 * t, 1.0), n)
+                    # The head links beside the end section, as high as the head: a pair of 1.0 m links
+                    # (above 2.5 m wide or at a raised head), else one 2.0 m link, per hole.
+                    pair = w > 2.5 + 0.001 or b == 1
+                    mark(row, 255, head_link(w, hh, k, 1.0 if pair else 2.0, "ЛО", PORTAL),
+                         (2 if pair else 1) * n)
                     if basis == 1:
                         mark(row, 274, blocks.add("ФО%s" % cm(hh), SECTION, 1.2, 0.3, 2.0), 2)
                     mark(row, 293, blocks.add("ПР%s" % cm(n * w + (n + 1) * t), PORTAL,
@@ -579,14 +693,26 @@ def series2119(root):
         for basis in (1, 3):
             rows = []
             for n, w in branch_sizes(types[basis], b):
-                h, t = height_of(w), wall_of(w)
+                h, t, s = height_of(w), wall_of(w), slab2119(w)
                 hh = h + 0.5 * b
                 body = r3(n * w + (n + 1) * t)
+                clear = r3(body + 0.4)
+                wall_h = r3(hh + 2 * t + 0.2)
+                # The head footing's top lies at the foundation's bottom below the invert (the
+                # variant's foundation depth), its bottom a footing thickness further down.
+                footing_top = r3(basis / 10.0 + 0.22 + s)
+                footing = 0.5
+                # A head as long as its wall is high (wing walls along a 1:1 slope), the wings flaring
+                # half of that a side.
+                length = wall_h
+                flare = r3(0.5 * length)
                 for fill in FILLS:
                     row = {"HOLES": n, "WIDTH": w, "HEIGHT": h, "MAXFILL": fill, "Q028": t,
-                           "Q036": r3(t + 0.02), "Q068": r3(body + 2.6), "Q076": body, "Q084": r3(w + t),
-                           "Q092": r3(body + 0.4), "Q100": r3(hh + 2 * t + 0.2), "Q156": 0.8 if b else 0.5,
-                           "Q164": r3(0.8 + 0.25 * w), "Q172": r3(hh + 2 * t + 0.6), "Q180": r3(hh + 0.5)}
+                           "Q036": s, "Q044": s, "Q052": r3(1.0 + 0.1 * w),
+                           "Q060": r3(footing_top + footing), "Q068": r3(clear + 2 * flare), "Q076": body,
+                           "Q084": r3(w + t), "Q092": clear, "Q100": wall_h, "Q108": footing,
+                           "Q116": r3(body + 0.4), "Q124": r3(body + 0.6), "Q148": r3(wall_h + footing_top),
+                           "Q156": length, "Q164": flare, "Q172": r3(hh + 2 * t + 0.6), "Q180": r3(hh)}
                     rows.append(plausible(head_layout, row, 0.5 + 0.1 * w))
             branch.child(FOUNDATION[basis][1], FOUNDATION[basis][0], head_layout, rows)
 

@@ -398,8 +398,11 @@ TEST_F(BoxLibraryTest, OrdinaryBuildHoldsEveryRowItsVariantsLookUp) {
                                     Hole(holes, w, h, 20, 20.0), Name("foundation", holes, w, h, -1, basis));
                 if (f) {
                     EXPECT_GT(f->Dbl(28), 0.0);
-                    const std::vector<int> marks = basis == 1 ? std::vector<int>{196, 215, 234, 291, 310, 329}
-                                                              : std::vector<int>{253, 272, 348};
+                    // The 2.0 m link of a 3.02 m section (215, 272) only up to 2.5 m wide.
+                    std::vector<int> marks = basis == 1 ? std::vector<int>{196, 215, 234, 291, 310, 329}
+                                                        : std::vector<int>{253, 272, 348};
+                    if (w > 2.5 + 0.001)
+                        marks.erase(std::find(marks.begin(), marks.end(), basis == 1 ? 215 : 272));
                     EXPECT_EQ(ExpectMarks(blocks, *f, marks, "foundation").size(), marks.size());
                 }
                 for (int head : heads) {
@@ -459,15 +462,18 @@ TEST_F(BoxLibraryTest, NorthernBuildHoldsEveryRowItsVariantsLookUp) {
                                     Name("foundation", holes, w, h, roadKind));
                 if (f) {
                     EXPECT_GT(f->Dbl(36), 0.0);
+                    // The links of both link lengths; the entries at 229 and 286 stay empty.
                     EXPECT_EQ(
                         ExpectMarks(blocks, *f, {172, 191, 210, 229, 248, 267, 286}, "foundation").size(),
-                        7u);
+                        5u);
                 }
                 for (int head : heads) {
                     const auto s = Find(TWalk(root).Fixed(Sections).Select(Branch[head]), 426,
                                         Hole(holes, w, h, limitAt, 20.0), Name("section", holes, w, h, head));
                     if (s) {
-                        EXPECT_EQ(ExpectMarks(blocks, *s, Entries(236, 10), "section").size(), 10u);
+                        // Every entry but the 1 m link at 255, which only names the link the long
+                        // section labels.
+                        EXPECT_EQ(ExpectMarks(blocks, *s, Entries(236, 10), "section").size(), 9u);
                     }
                     const auto r = Find(TWalk(root).Fixed(Heads).Select(Branch[head]), 148,
                                         Hole(holes, w, h, limitAt, 20.0), Name("head", holes, w, h, head));
@@ -502,8 +508,9 @@ TEST_F(BoxLibraryTest, Series2119HoldsEveryRowItsVariantsLookUp) {
                 if (f) {
                     EXPECT_GT(f->Dbl(28), 0.0);
                     EXPECT_GT(f->Dbl(36), 0.0);
+                    // The 2.0 m link at 223 only up to 2.5 m wide; the foundation blocks on type 1.
                     EXPECT_EQ(ExpectMarks(blocks, *f, Entries(204, 6), "foundation").size(),
-                              basis == 1 ? 6u : 3u);
+                              (basis == 1 ? 6u : 3u) - (w > 2.5 + 0.001 ? 1u : 0u));
                 }
                 for (int head : heads) {
                     const auto s =
@@ -666,9 +673,9 @@ TEST_F(BoxLibraryTest, WorkedRowsHold) {
                             "northern head");
     ASSERT_TRUE(north);
     EXPECT_EQ(north->Dbl(108), 1.2);
-    // Series 2119 on foundation type 3: foundation value 0.5 m.
+    // Series 2119 on foundation type 3: the foundation value is the links' slab, the wall's 0.2 m + 0.02.
     const auto f2119 = Find(TWalk(s2119).Fixed(Foundations).Select(FoundationType.at(3)), 318,
                             Hole(1, 2.0, 2.0, 20, 5.0), "2119 foundation");
     ASSERT_TRUE(f2119);
-    EXPECT_EQ(f2119->Dbl(36), 0.5);
+    EXPECT_NEAR(f2119->Dbl(36), 0.22, 1e-12);
 }

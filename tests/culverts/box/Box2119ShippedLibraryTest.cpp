@@ -69,13 +69,17 @@ TEST(Box2119ShippedLibraryTest, EveryHoleFindsItsRows) {
                     v->ForceFillHeight(5.0);
                     v->Frost = 0;
                     v->PitVolume = 1;
-                    // The foundation value is 0.5 m under the narrow holes, 0.6 m under the wide ones.
-                    EXPECT_NEAR(v->GetFoundationDepth(), basis / 10.0 + 0.22 + (width > 2.5 ? 0.6 : 0.5), 1e-12);
-                    EXPECT_GT(v->GetWallThickness(), 0.15);
-                    // The head length: the head row's setback (0.5 normal, 0.8 raised) + 3.07.
-                    EXPECT_NEAR(v->GetInletHeadLength(), (head ? 0.8 : 0.5) + 3.07, 1e-12);
-                    EXPECT_NEAR(v->GetOutletHeadLength(), 0.5 + 3.07, 1e-12);
-                    EXPECT_EQ(v->GetHeadSetback(1), width > 2.5 ? 0.0 : 0.8);
+                    // The foundation value is the links' slab, 0.02 m thicker than the wall (0.2 m up to
+                    // 2.5 m wide, 0.25 m above).
+                    const double wall = width > 2.5 ? 0.25 : 0.2, hole = width > 2.5 ? 2.5 : 2.0;
+                    EXPECT_NEAR(v->GetFoundationDepth(), basis / 10.0 + 0.22 + wall + 0.02, 1e-12);
+                    EXPECT_NEAR(v->GetWallThickness(), wall, 1e-12);
+                    // The head is as long as its wall at the pipe is high: the head's box (the hole, 0.5 m
+                    // higher at a raised head) with its two walls and 0.2 m; the head length adds 3.07.
+                    auto length = [&](int32_t type) { return hole + 0.5 * type + 2 * wall + 0.2; };
+                    EXPECT_NEAR(v->GetInletHeadLength(), length(head) + 3.07, 1e-12);
+                    EXPECT_NEAR(v->GetOutletHeadLength(), length(0) + 3.07, 1e-12);
+                    EXPECT_NEAR(v->GetHeadSetback(1), width > 2.5 ? 0.0 : length(1), 1e-12);
                     for (double value : {v->GetInletHeadWidth(), v->GetInletOverallWidth(), v->GetInletFootingLength(),
                                          v->GetInletFootingDepth(), v->GetInletStructureHeight()})
                         EXPECT_GT(value, 0.0);
@@ -91,7 +95,7 @@ TEST(Box2119ShippedLibraryTest, EveryHoleFindsItsRows) {
                         EXPECT_TRUE(std::isfinite(DoubleAt(row, 8 * c))) << c + 1;
                     EXPECT_GT(DoubleAt(row, 8 * 20), 0.0);
                     v->FillBlockSpecification(blocks);
-                    EXPECT_GT(blocks.RowCount(), basis == 1 ? 9 : 6);
+                    EXPECT_GE(blocks.RowCount(), basis == 1 ? 9 : 6);
                     // "Плиты ГП" in every zone copies its works row into each zone of the record.
                     v->ForcePitching(2, 2, 2, 2);
                     v->FillPitchingWorks(pitching);

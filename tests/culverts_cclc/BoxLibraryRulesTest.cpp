@@ -1,0 +1,593 @@
+// The physical rules every row of the box culverts' installed library keeps (data/library/README.md, "Box
+// culverts"): links weigh their concrete and have the walls and slabs their drawings draw, a section lists
+// links and foundation blocks as long as itself, once per section; works quantities per metre are the
+// concrete of the blocks they stand for; heads keep the relations their drawings rely on; slope
+// reinforcement reaches 0.25 m above a full hole; the concrete totals of series 179_94 sum concrete only.
+// Each rule is a function of the rows that lists its faults, so that a hand-made bad row shows it bites.
+#include "LibraryRow.h"
+
+#include "culverts/families/CulvertFamilies.h"
+#include "culverts/model/CulvertsConstructionLibraryNode.h"
+#include "culverts/model/CulvertsLib.h"
+#include "orvicad/core/Array.h"
+#include "qfc/Stream.h"
+#include "support/TestSupport.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using TNode = TCulvertsConstructionLibraryNode;
+using librarytest::TRow;
+using TFaults = std::vector<std::string>;
+
+const QUuid Box = QUuid::fromString(u"{2CB26441-F58E-451A-AD91-EDCC49B2DE15}");
+const QUuid Series2119 = QUuid::fromString(u"{5DF40A4D-FE17-4D51-99C3-D199FF700520}");
+const QUuid Series179 = QUuid::fromString(u"{8571BB7C-DADF-4E42-8E1D-750469B8D3E8}");
+const QUuid NorthernRoot = QUuid::fromString(u"{5E15D9E1-AD34-4C18-BBAA-3E9FFE5E011F}");
+const QUuid RoadRoot = QUuid::fromString(u"{C1291049-E4AC-4FCB-9CAA-73F3A07BB130}");
+const QUuid PrecastRoot = QUuid::fromString(u"{D8D15BC4-B250-449E-86EB-5DB82EF89B96}");
+const QUuid MonolithicRoot = QUuid::fromString(u"{F82EBD9D-AD7D-4F3C-9C6A-749D9CA6D31E}");
+const QUuid Foundations = QUuid::fromString(u"{69A5FC0C-2092-43D9-9A7C-EAAE2A125712}");
+const QUuid Sections = QUuid::fromString(u"{556E8F0B-E31F-41B3-A2CB-3A4E5C2386A0}");
+const QUuid Heads = QUuid::fromString(u"{EADDB09B-93FF-4732-8AC5-158B30BA47F6}");
+const QUuid Pitching = QUuid::fromString(u"{42271866-84E4-46F9-8759-07E4FA98C39B}");
+const QUuid Quantities = QUuid::fromString(u"{D16AE33E-122D-4628-A521-580AC50CECCE}");
+const QUuid Blocks = QUuid::fromString(u"{950DC0C4-AF31-4F0F-8AD8-67F874B36CD1}");
+const QUuid Branch[2] = {QUuid::fromString(u"{28795155-FF15-4E72-A1E8-76C3CB210184}"),
+                         QUuid::fromString(u"{2AB5DCA3-6069-428C-89BE-02EA0C611613}")};
+const QUuid Basis1 = QUuid::fromString(u"{5F782F1F-AA09-4C58-96C8-EAE212637576}");
+const QUuid Basis3 = QUuid::fromString(u"{94C8A4B1-D9C2-416E-AC01-9F33AAE9ED9A}");
+const QUuid PitchingType[3] = {QUuid::fromString(u"{6A3C5E06-2C33-4040-92AE-3AE2AA09C12B}"),
+                               QUuid::fromString(u"{C0AFDD60-5F86-4986-A98A-3115624EE893}"),
+                               QUuid::fromString(u"{2308F53B-D586-416B-A1B7-B9A5A1F1177C}")};
+
+// A precast block of a construction's block table: its size text a x b x length (m), concrete and mass.
+struct TBlock {
+    double A = 0, B = 0, Length = 0, Volume = 0, Mass = 0;
+};
+using TBlocks = std::map<QString, TBlock>;
+
+std::string Str(const QString& text) {
+    return text.toStdString();
+}
+
+std::string Key(const TRow& row) {
+    return QStringLiteral("n=%1 %2x%3 fill %4").arg(row.Int(0)).arg(row.Dbl(4)).arg(row.Dbl(12)).arg(row.Dbl(20))
+        .toStdString();
+}
+
+void Check(TFaults& faults, bool ok, const std::string& what) {
+    if (!ok)
+        faults.push_back(what);
+}
+
+bool Near(double a, double b, double tolerance = 0.0015) {
+    return std::fabs(a - b) <= tolerance;
+}
+
+void SetDbl(TRow& row, int offset, double value) {
+    std::memcpy(row.Bytes.data() + offset, &value, sizeof value);
+}
+
+// Every block: a positive concrete volume no larger than its prism, 2.5 t a cubic metre.
+TFaults BlockFaults(const QString& mark, const TBlock& b) {
+    TFaults faults;
+    Check(faults, b.Volume > 0 && b.Volume <= b.A * b.B * b.Length + 0.0005,
+          Str(mark) + ": concrete outside its prism");
+    Check(faults, Near(b.Mass, 2.5 * b.Volume, 0.002), Str(mark) + ": mass is not 2.5 t/m3 of its concrete");
+    return faults;
+}
+
+// A box link of one hole of Width: walls Wall thick beside the hole, slabs Slab thick above and below
+// an opening at least the hole's Height, hollow: its concrete is the prism less the opening.
+TFaults LinkFaults(const QString& mark, const TBlock& b, double width, double height, double wall, double slab) {
+    TFaults faults;
+    const double opening = b.B - 2 * slab;
+    Check(faults, Near(b.A - width, 2 * wall, 0.006), Str(mark) + ": walls differ from the drawn wall");
+    Check(faults, opening >= height - 0.006, Str(mark) + ": opening lower than the hole");
+    Check(faults, Near(b.Volume, (b.A * b.B - width * opening) * b.Length, 0.002),
+          Str(mark) + ": concrete is not the hollow link's");
+    return faults;
+}
+
+// The block entry (15-character mark, int32 count) at Offset of Row.
+struct TEntry {
+    QString Mark;
+    int Count = 0;
+};
+TEntry EntryAt(const TRow& row, int offset) {
+    return {row.Text(offset), row.Int(offset + 15)};
+}
+
+// The blocks of the entries at Offsets with a count above 0: the length they lay and their concrete.
+struct TLaid {
+    double Length = 0, Volume = 0;
+};
+TLaid Laid(const TRow& row, const TBlocks& blocks, const std::vector<int>& offsets, TFaults& faults) {
+    TLaid laid;
+    for (int offset : offsets) {
+        const TEntry e = EntryAt(row, offset);
+        if (e.Count <= 0)
+            continue;
+        const auto found = blocks.find(e.Mark.toUpper());
+        if (found == blocks.end()) {
+            faults.push_back(Str(e.Mark) + " is no block");
+            continue;
+        }
+        laid.Length += e.Count * found->second.Length;
+        laid.Volume += e.Count * found->second.Volume;
+    }
+    return laid;
+}
+
+// Link entries of a row: each a hollow link with the row's hole width, Wall and Slab.
+TFaults LinksFaults(const TRow& row, const TBlocks& blocks, const std::vector<int>& offsets, double wall,
+                    double slab) {
+    TFaults faults;
+    for (int offset : offsets) {
+        const TEntry e = EntryAt(row, offset);
+        if (e.Count <= 0)
+            continue;
+        const auto found = blocks.find(e.Mark.toUpper());
+        if (found == blocks.end()) {
+            faults.push_back(Str(e.Mark) + " is no block");
+            continue;
+        }
+        for (const std::string& f : LinkFaults(e.Mark, found->second, row.Dbl(4), row.Dbl(12), wall, slab))
+            faults.push_back(Key(row) + ": " + f);
+    }
+    return faults;
+}
+
+// A section's entries lay links as long as the section for every hole (PerHole) or foundation blocks
+// as long as the section once (Once).
+void ExpectLength(TFaults& faults, const TRow& row, const TBlocks& blocks, const std::vector<int>& offsets,
+                  double length, bool perHole, const std::string& what) {
+    const TLaid laid = Laid(row, blocks, offsets, faults);
+    Check(faults, Near(laid.Length, length * (perHole ? row.Int(0) : 1), 1e-6),
+          Key(row) + ": " + what + " lay " + std::to_string(laid.Length) + " m");
+}
+
+// The concrete per metre of a works-quantity field equals that of the blocks laid along Length.
+void ExpectPerMetre(TFaults& faults, const TRow& row, const TBlocks& blocks, const std::vector<int>& offsets,
+                    double length, double perMetre, const std::string& what) {
+    const TLaid laid = Laid(row, blocks, offsets, faults);
+    Check(faults, Near(perMetre, laid.Volume / length, 0.002),
+          Key(row) + ": " + what + " " + std::to_string(perMetre) + " m3/m against the blocks' " +
+              std::to_string(laid.Volume / length));
+}
+
+// Series 2119 head row: the footing top (148 - 100) below the invert, foundations at least the box
+// wide, the wing flare half the head width less the clear width, a head at least as long as its flare
+// (and a metre), the footing's bottom below the end section's block, the end section as high as the
+// hole (raised by 0.5 m at a raised head), the box's slab that of the links (Slab).
+TFaults Head2119Faults(const TRow& r, int branch, double slab) {
+    TFaults f;
+    const std::string k = Key(r) + " head " + std::to_string(branch) + ": ";
+    Check(f, r.Dbl(148) > r.Dbl(100) + 0.001, k + "footing top above the invert (148 <= 100)");
+    Check(f, r.Dbl(116) >= r.Dbl(76) - 1e-9 && r.Dbl(124) >= r.Dbl(76) - 1e-9, k + "foundation narrower than the box");
+    Check(f, Near(r.Dbl(164), (r.Dbl(68) - r.Dbl(92)) / 2, 0.001), k + "wing flare is not (68 - 92)/2");
+    Check(f, r.Dbl(156) >= r.Dbl(164) && r.Dbl(156) >= 1.0, k + "head shorter than its flare");
+    Check(f, r.Dbl(60) >= r.Dbl(148) - r.Dbl(100) + r.Dbl(108) - 0.001 && r.Dbl(60) > r.Dbl(44),
+          k + "excavation above the footing's bottom or the end section's block");
+    Check(f, Near(r.Dbl(180), r.Dbl(12) + 0.5 * branch, 0.001), k + "end section's clear height is not the hole's");
+    Check(f, Near(r.Dbl(36), slab, 0.001) && r.Dbl(36) < r.Dbl(100) / 4, k + "slab is not the links' slab");
+    return f;
+}
+
+// Series 179_94 head row (Monolithic: that branch's layout): the slab line A no higher than 0.55 m (the
+// separate foundation's top 0.55 - A below the invert), the floor's middle above the continuous
+// foundation's top, the roof no thinner at mid-span than at its edges, the continuous foundation under
+// the wall feet.
+TFaults Head179Faults(const TRow& r, bool monolithic) {
+    TFaults f;
+    const std::string k = Key(r) + (monolithic ? " monolithic: " : " precast: ");
+    const int n = r.Int(0);
+    const double w = r.Dbl(4), h = r.Dbl(12);
+    const double ws = n * w + 0.65 * (n - 1);
+    Check(f, r.Dbl(36) >= r.Dbl(44) && r.Dbl(44) > 0, k + "roof thinner at mid-span than at the edges");
+    Check(f, r.Dbl(52) > 0, k + "no roof run");
+    if (monolithic) {
+        const double m56 = r.Dbl(68), m48 = r.Dbl(76), m40 = r.Dbl(84), m32 = r.Dbl(92), m24 = r.Dbl(100);
+        Check(f, 0.55 - m32 >= 0 && m32 > 0, k + "t0 = 0.55 - A below 0");
+        Check(f, m32 < m40 && m40 < m48 && m48 < h, k + "floor, haunch and wall step not in order");
+        Check(f, m56 > 0.7, k + "outer wall face inside the wall step");
+        Check(f, m24 >= ws + 2 * (m56 + 0.1) - 0.001, k + "continuous foundation narrower than the wall feet");
+    } else {
+        const double p32 = r.Dbl(76), p24 = r.Dbl(84);
+        const double c = std::fabs(h - 2.0) <= 0.001 ? 1.15 : 1.3;
+        Check(f, 0.55 - p32 >= 0 && p32 > 0, k + "t0 = 0.55 - A below 0");
+        Check(f, p32 < 0.35, k + "floor's middle below the foundation's top");
+        Check(f, p24 >= ws + 2 * c - 0.001, k + "continuous foundation narrower than the wall feet");
+    }
+    return f;
+}
+
+class BoxLibraryRulesTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        RegisterCulvertFamilies();
+        for (const QUuid& guid : {Box, Series2119, Series179})
+            RegisterCulvertConstruction(guid, [](const QUuid& g) { return std::make_unique<TTestConstruction>(g); });
+        QFile file(QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl"));
+        Library = std::make_unique<TCulvertConstructions>();
+        if (file.open(QIODevice::ReadOnly)) {
+            TMemoryIStream stream(file.readAll());
+            try {
+                Library->LoadFromStream(stream);
+            } catch (const Exception& e) {
+                LoadError = e.Message().toStdString();
+            }
+        } else {
+            LoadError = "no installed library";
+        }
+        UnregisterCulvertFamilies();
+        for (const QUuid& guid : {Box, Series2119, Series179})
+            UnregisterCulvertConstruction(guid);
+    }
+    static void TearDownTestSuite() { Library.reset(); }
+    void SetUp() override { ASSERT_TRUE(LoadError.empty()) << LoadError; }
+
+    class TTestConstruction : public TCulvertConstruction {
+    public:
+        explicit TTestConstruction(const QUuid& guid) : FGuid(guid) {}
+        QUuid GetClassGUID() const override { return FGuid; }
+
+    private:
+        QUuid FGuid;
+    };
+
+    static const TNode* Walk(const QUuid& construction, std::initializer_list<QUuid> path) {
+        const TNode* node = Library->FindChild(construction);
+        for (const QUuid& guid : path)
+            node = node ? node->FindChild(guid) : nullptr;
+        EXPECT_TRUE(node) << "a node on the path is missing";
+        return node;
+    }
+
+    // The rows of Node's table, which has Size-byte rows.
+    static std::vector<TRow> Rows(const TNode* node, int size) {
+        std::vector<TRow> rows;
+        if (!node || !node->GetTable()) {
+            ADD_FAILURE() << "no table";
+            return rows;
+        }
+        const TArray* table = node->GetTable();
+        EXPECT_EQ(table->RecSize(), size);
+        if (table->RecSize() != size)
+            return rows;
+        for (int32_t i = 0; i < table->RowCount(); ++i) {
+            TRow row{std::vector<char>(size_t(size))};
+            table->GetRecord(i, row.Bytes.data());
+            rows.push_back(std::move(row));
+        }
+        EXPECT_FALSE(rows.empty());
+        return rows;
+    }
+
+    // The block table of a construction by upper-cased mark, each block checked on its own.
+    static TBlocks BlockTable(const QUuid& construction) {
+        TBlocks blocks;
+        for (const TRow& row : Rows(Walk(construction, {Blocks}), 65)) {
+            const QStringList parts = row.Text(15, 20).split(QStringLiteral("х"));
+            TBlock b;
+            if (parts.size() == 3) {
+                b.A = parts[0].toDouble() / 100;
+                b.B = parts[1].toDouble() / 100;
+                b.Length = parts[2].toDouble() / 100;
+            }
+            b.Volume = row.Dbl(45);
+            b.Mass = row.Dbl(53);
+            const QString mark = row.Text(0);
+            EXPECT_EQ(parts.size(), 3) << Str(mark);
+            for (const std::string& fault : BlockFaults(mark, b))
+                ADD_FAILURE() << fault;
+            blocks[mark.toUpper()] = b;
+        }
+        return blocks;
+    }
+
+    // The first row of Rows for the hole of Row (any fill).
+    static const TRow* SameHole(const std::vector<TRow>& rows, const TRow& row) {
+        for (const TRow& r : rows)
+            if (r.Int(0) == row.Int(0) && Near(r.Dbl(4), row.Dbl(4), 0.001) && Near(r.Dbl(12), row.Dbl(12), 0.001))
+                return &r;
+        ADD_FAILURE() << Key(row) << ": no head row for the hole";
+        return nullptr;
+    }
+
+    static void Expect(const TFaults& faults) {
+        for (const std::string& fault : faults)
+            ADD_FAILURE() << fault;
+    }
+
+    static std::unique_ptr<TCulvertConstructions> Library;
+    static std::string LoadError;
+};
+
+std::unique_ptr<TCulvertConstructions> BoxLibraryRulesTest::Library;
+std::string BoxLibraryRulesTest::LoadError;
+
+std::vector<int> Span(int first, int count) {
+    std::vector<int> offsets;
+    for (int k = 0; k < count; ++k)
+        offsets.push_back(first + 19 * k);
+    return offsets;
+}
+
+} // namespace
+
+// The ordinary build: the links of the foundation rows (sections) and of the section rows (start links
+// at the heads) have the wall (head byte 28, the foundation value) and the slab (head byte 36) the drawings
+// draw; a section lists links as long as itself per hole and, on foundation type 1, foundation blocks as
+// long as itself once; the works quantities per metre are those blocks' concrete; heads keep the
+// foundation wider than the box and the wing flare (68 - 92)/2.
+TEST_F(BoxLibraryRulesTest, OrdinaryRowsKeepTheirRules) {
+    const TBlocks blocks = BlockTable(Box);
+    for (const auto& [basis, guid] : {std::pair{1, Basis1}, std::pair{3, Basis3}}) {
+        const std::vector<TRow> heads = Rows(Walk(Box, {RoadRoot, Heads, Branch[0], guid}), 204);
+        for (const TRow& f : Rows(Walk(Box, {RoadRoot, Foundations, guid}), 367)) {
+            const TRow* head = SameHole(heads, f);
+            if (!head)
+                continue;
+            const double wall = head->Dbl(28), slab = head->Dbl(36);
+            TFaults faults;
+            Check(faults, Near(f.Dbl(28), wall, 1e-9), Key(f) + ": foundation value is not the drawn wall");
+            const std::vector<int> three = basis == 1 ? std::vector<int>{196, 215} : std::vector<int>{253, 272};
+            const std::vector<int> four = {basis == 1 ? 291 : 348};
+            Expect(LinksFaults(f, blocks, three, wall, slab));
+            Expect(LinksFaults(f, blocks, four, wall, slab));
+            ExpectLength(faults, f, blocks, three, 3.0, true, "links of a 3.02 m section");
+            ExpectLength(faults, f, blocks, four, 4.0, true, "links of a 4.03 m section");
+            ExpectPerMetre(faults, f, blocks, three, 3.0, f.Dbl(44), "link concrete");
+            const TLaid link = Laid(f, blocks, four, faults);
+            Check(faults, f.Dbl(44) <= f.Int(0) * (f.Dbl(4) + 2 * wall) * (f.Dbl(12) + 2 * slab),
+                  Key(f) + ": link concrete above the outer prism");
+            Check(faults, Near(link.Volume / 4.0, f.Dbl(44), 0.002), Key(f) + ": 4.03 m links' concrete");
+            if (basis == 1) {
+                ExpectLength(faults, f, blocks, {234}, 3.0, false, "foundation blocks of a 3.02 m section");
+                ExpectLength(faults, f, blocks, {310, 329}, 4.0, false, "foundation blocks of a 4.03 m section");
+                ExpectPerMetre(faults, f, blocks, {234}, 3.0, f.Dbl(92), "precast foundation");
+                // The blocks are as wide as the head row's foundation of type 1.
+                const TLaid laid = Laid(f, blocks, {234}, faults);
+                Check(faults, laid.Volume > 0 && Near(blocks.at(EntryAt(f, 234).Mark.toUpper()).A, head->Dbl(116), 0.006),
+                      Key(f) + ": foundation blocks not as wide as the foundation");
+            } else {
+                Check(faults, f.Dbl(148) > 0 && f.Dbl(148) <= head->Dbl(124) * 1.0, Key(f) + ": monolithic slab");
+            }
+            Expect(faults);
+        }
+        for (int b : {0, 1}) {
+            const std::vector<TRow> branchHeads = Rows(Walk(Box, {RoadRoot, Heads, Branch[b], guid}), 204);
+            for (const TRow& h : branchHeads) {
+                TFaults faults;
+                Check(faults, h.Dbl(116) >= h.Dbl(76) && h.Dbl(124) >= h.Dbl(76), Key(h) + ": foundation narrower than the box");
+                Check(faults, Near(h.Dbl(180), (h.Dbl(68) - h.Dbl(92)) / 2, 0.001), Key(h) + ": flare is not (68 - 92)/2");
+                Check(faults, h.Dbl(172) > 0, Key(h) + ": no setback");
+                Expect(faults);
+            }
+            for (const TRow& s : Rows(Walk(Box, {RoadRoot, Sections, Branch[b], guid}), 437)) {
+                const TRow* head = SameHole(branchHeads, s);
+                if (head)
+                    Expect(LinksFaults(s, blocks, {basis == 1 ? 228 : 285}, head->Dbl(28), head->Dbl(36)));
+            }
+        }
+    }
+}
+
+// The northern build: links of the foundation rows (1 m links, or 1 m and 2 m links, as long as the
+// section for every hole) and of the section rows with the head row's wall (36) and slab (44); their
+// concrete per metre in the works field 52 (and 100).
+TEST_F(BoxLibraryRulesTest, NorthernRowsKeepTheirRules) {
+    const TBlocks blocks = BlockTable(Box);
+    const std::vector<TRow> heads = Rows(Walk(Box, {NorthernRoot, Heads, Branch[0]}), 148);
+    for (const TRow& f : Rows(Walk(Box, {NorthernRoot, Foundations}), 305)) {
+        const TRow* head = SameHole(heads, f);
+        if (!head)
+            continue;
+        TFaults faults;
+        Check(faults, Near(f.Dbl(36), head->Dbl(36), 1e-9), Key(f) + ": foundation value is not the drawn wall");
+        Expect(LinksFaults(f, blocks, Span(172, 7), head->Dbl(36), head->Dbl(44)));
+        ExpectLength(faults, f, blocks, {172}, 3.0, true, "1 m links of a 3.02 m section");
+        ExpectLength(faults, f, blocks, {248}, 4.0, true, "1 m links of a 4.03 m section");
+        ExpectLength(faults, f, blocks, {191, 210, 229}, 3.0, true, "1 and 2 m links of a 3.02 m section");
+        ExpectLength(faults, f, blocks, {267, 286}, 4.0, true, "1 and 2 m links of a 4.03 m section");
+        ExpectPerMetre(faults, f, blocks, {172}, 3.0, f.Dbl(52) + f.Dbl(100), "link concrete");
+        Expect(faults);
+    }
+    for (int b : {0, 1}) {
+        const std::vector<TRow> branchHeads = Rows(Walk(Box, {NorthernRoot, Heads, Branch[b]}), 148);
+        for (const TRow& s : Rows(Walk(Box, {NorthernRoot, Sections, Branch[b]}), 426)) {
+            const TRow* head = SameHole(branchHeads, s);
+            if (head)
+                Expect(LinksFaults(s, blocks, {236, 255, 274, 293, 312}, head->Dbl(36), head->Dbl(44)));
+        }
+    }
+}
+
+// Series 2119: links with the foundation row's wall (28) and slab (36), as long as the section for every
+// hole; foundation blocks once per section; head rows by their relations.
+TEST_F(BoxLibraryRulesTest, Series2119RowsKeepTheirRules) {
+    const TBlocks blocks = BlockTable(Series2119);
+    for (const auto& [basis, guid] : {std::pair{1, Basis1}, std::pair{3, Basis3}}) {
+        const std::vector<TRow> founds = Rows(Walk(Series2119, {Foundations, guid}), 318);
+        for (const TRow& f : founds) {
+            TFaults faults;
+            const double wall = f.Dbl(28), slab = f.Dbl(36);
+            Expect(LinksFaults(f, blocks, {204, 223, 261}, wall, slab));
+            ExpectLength(faults, f, blocks, {204, 223}, 3.0, true, "links of a 3.02 m section");
+            ExpectLength(faults, f, blocks, {261}, 4.0, true, "links of a 4.03 m section");
+            ExpectPerMetre(faults, f, blocks, {204, 223}, 3.0, f.Dbl(44), "link concrete");
+            if (basis == 1) {
+                ExpectLength(faults, f, blocks, {242}, 3.0, false, "foundation blocks of a 3.02 m section");
+                ExpectLength(faults, f, blocks, {280, 299}, 4.0, false, "foundation blocks of a 4.03 m section");
+                ExpectPerMetre(faults, f, blocks, {242}, 3.0, f.Dbl(100), "precast foundation");
+            }
+            Expect(faults);
+        }
+        for (int b : {0, 1}) {
+            const std::vector<TRow> heads = Rows(Walk(Series2119, {Heads, Branch[b], guid}), 188);
+            for (const TRow& h : heads) {
+                const TRow* f = SameHole(founds, h);
+                if (!f)
+                    continue;
+                Expect(Head2119Faults(h, b, f->Dbl(36)));
+                EXPECT_NEAR(h.Dbl(28), f->Dbl(28), 1e-9) << Key(h);
+            }
+            for (const TRow& s : Rows(Walk(Series2119, {Sections, Branch[b], guid}), 369)) {
+                const TRow* f = SameHole(founds, s);
+                if (f)
+                    Expect(LinksFaults(s, blocks, {255}, f->Dbl(28), f->Dbl(36)));
+            }
+        }
+    }
+}
+
+// Series 179_94: head rows by their meanings; the section's blocks as the long section labels them (G1
+// cover blocks of 1 m over every hole, G2 and G4 two blocks as long as the section, G3 and G5 one per
+// middle wall); the works quantities per metre and per head are the concrete of those blocks.
+TEST_F(BoxLibraryRulesTest, Series179RowsKeepTheirRules) {
+    const TBlocks blocks = BlockTable(Series179);
+    for (bool monolithic : {false, true}) {
+        const QUuid root = monolithic ? MonolithicRoot : PrecastRoot;
+        for (int b : {0, 1}) {
+            for (const TRow& h : Rows(Walk(Series179, {root, Heads, Branch[b]}), monolithic ? 236 : 220))
+                Expect(Head179Faults(h, monolithic));
+            for (const TRow& s : Rows(Walk(Series179, {root, Sections, Branch[b]}), monolithic ? 374 : 490)) {
+                TFaults faults;
+                const TLaid all = Laid(s, blocks, Span(monolithic ? 260 : 300, monolithic ? 6 : 10), faults);
+                const double works = monolithic ? s.Dbl(36) + s.Dbl(92)
+                                                : s.Dbl(36) + s.Dbl(60) + s.Dbl(100) + s.Dbl(84) + s.Dbl(124);
+                Check(faults, all.Volume > 0 && Near(works, all.Volume, 0.002),
+                      Key(s) + ": head concrete " + std::to_string(works) + " against its blocks' " +
+                          std::to_string(all.Volume));
+                Expect(faults);
+            }
+        }
+        for (const TRow& f : Rows(Walk(Series179, {root, Foundations}), monolithic ? 218 : 418)) {
+            TFaults faults;
+            const int n = f.Int(0);
+            if (monolithic) {
+                ExpectLength(faults, f, blocks, {180}, 3.0, true, "cover blocks of a 3.02 m section");
+                ExpectLength(faults, f, blocks, {199}, 4.0, true, "cover blocks of a 4.03 m section");
+                ExpectPerMetre(faults, f, blocks, {180}, 3.0, f.Dbl(36), "roof concrete");
+            } else {
+                for (const auto& [first, length] : {std::pair{228, 3.0}, std::pair{323, 4.0}}) {
+                    ExpectLength(faults, f, blocks, {first}, length, true, "G1 cover blocks");
+                    for (int e : {1, 3}) {
+                        const TEntry outer = EntryAt(f, first + 19 * e), middle = EntryAt(f, first + 19 * (e + 1));
+                        Check(faults, outer.Count == 2 && blocks.count(outer.Mark.toUpper()) &&
+                                          Near(blocks.at(outer.Mark.toUpper()).Length, length, 1e-6),
+                              Key(f) + ": G" + std::to_string(e + 1) + " not two blocks as long as the section");
+                        Check(faults, std::max(middle.Count, 0) == n - 1,
+                              Key(f) + ": G" + std::to_string(e + 2) + " not one per middle wall");
+                    }
+                    ExpectPerMetre(faults, f, blocks, {first + 57, first + 76}, length, f.Dbl(36) + f.Dbl(60),
+                                   "wall panels");
+                    ExpectPerMetre(faults, f, blocks, {first, first + 19, first + 38}, length, f.Dbl(84),
+                                   "cover and top blocks");
+                }
+            }
+            Expect(faults);
+        }
+    }
+}
+
+// The slope reinforcement of every box construction's pitching-quantities rows reaches 0.25 m above the
+// top of the hole (types 0, 1 and 2: in-slope, out-slope and the reference height).
+TEST_F(BoxLibraryRulesTest, SlopeReinforcementReachesAboveTheHole) {
+    const std::map<int, std::vector<int>> heights = {{0, {88, 96, 180}}, {1, {112, 204}}, {2, {52, 60, 108}}};
+    const int sizes[3] = {188, 212, 116};
+    struct TRoot {
+        QUuid Construction;
+        std::vector<QUuid> Path;
+    };
+    for (const TRoot& root : {TRoot{Box, {RoadRoot}}, TRoot{Box, {NorthernRoot}}, TRoot{Series2119, {}},
+                              TRoot{Series179, {}}}) {
+        for (int b : {0, 1}) {
+            for (int type : {0, 1, 2}) {
+                if (root.Construction == Series179 && type == 2)
+                    continue;
+                const TNode* node = Library->FindChild(root.Construction);
+                for (const QUuid& g : root.Path)
+                    node = node ? node->FindChild(g) : nullptr;
+                for (const QUuid& g : {Pitching, Quantities, Branch[b], PitchingType[type]})
+                    node = node ? node->FindChild(g) : nullptr;
+                for (const TRow& row : Rows(node, sizes[type]))
+                    for (int offset : heights.at(type))
+                        EXPECT_NEAR(row.Dbl(offset), row.Dbl(12) + 0.25, 1e-9) << Key(row) << " type " << type;
+            }
+        }
+    }
+}
+
+// The concrete totals of series 179_94 sum the columns the variant adds into them: each one's caption is
+// a quantity in m3.
+TEST_F(BoxLibraryRulesTest, Series179ConcreteTotalsSumConcreteOnly) {
+    struct TTable {
+        const char* File;
+        int Total;
+        std::vector<int> Summed;
+    };
+    for (const TTable& t : {TTable{"BoxCulvert179_94CombinedEffort.htf", 22, {6, 7, 10, 11, 12, 13, 14, 15, 16, 19}},
+                            TTable{"BoxCulvert179_94MonolitEffort.htf", 15, {6, 7, 10, 11, 12, 13, 14}}}) {
+        QFile file(qEnvironmentVariable("VELTA_SOURCE_DIR") + QStringLiteral("/data/Hats/") + QLatin1String(t.File));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << t.File;
+        QStringDecoder decode("windows-1251");
+        const QString text = decode(file.readAll());
+        std::map<int, QString> captions;
+        const QRegularExpression item(QStringLiteral("^Item\\d+=0,(\\d+),\\d+,(.*)$"),
+                                      QRegularExpression::MultilineOption);
+        for (auto it = item.globalMatch(text); it.hasNext();) {
+            const auto m = it.next();
+            captions[m.captured(1).toInt() + 1] = m.captured(2).trimmed();
+        }
+        ASSERT_TRUE(captions.count(t.Total)) << t.File;
+        EXPECT_TRUE(captions[t.Total].startsWith(QStringLiteral("Итого бетона"))) << t.File;
+        for (int c : t.Summed)
+            EXPECT_TRUE(captions[c].endsWith(QStringLiteral(", м3"))) << t.File << " column " << c << ": "
+                                                                      << Str(captions[c]);
+    }
+}
+
+// The rules bite: a link listed as a solid prism, a link with walls other than the drawn ones and a
+// series 2119 head whose footing top lies above the invert (byte 148 below byte 100) are faults.
+TEST_F(BoxLibraryRulesTest, HandMadeBadRowsFail) {
+    // A 2.0 x 2.0 m hole, walls 0.2 m, slabs 0.22 m: 2.4 x 2.44 outside, 1 m long, 1.856 m3 of concrete.
+    const TBlock hollow{2.4, 2.44, 1.0, 2.4 * 2.44 - 4.0, 2.5 * (2.4 * 2.44 - 4.0)};
+    EXPECT_TRUE(LinkFaults(QStringLiteral("good"), hollow, 2.0, 2.0, 0.2, 0.22).empty());
+    EXPECT_TRUE(BlockFaults(QStringLiteral("good"), hollow).empty());
+    const TBlock solid{2.4, 2.44, 1.0, 2.4 * 2.44, 2.5 * 2.4 * 2.44};
+    EXPECT_FALSE(LinkFaults(QStringLiteral("solid"), solid, 2.0, 2.0, 0.2, 0.22).empty());
+    EXPECT_FALSE(LinkFaults(QStringLiteral("thick"), hollow, 2.0, 2.0, 0.5, 0.22).empty());
+    const TBlock heavy{2.4, 2.44, 1.0, 1.856, 14.4};
+    EXPECT_FALSE(BlockFaults(QStringLiteral("heavy"), heavy).empty());
+
+    const std::vector<TRow> founds = Rows(Walk(Series2119, {Foundations, Basis3}), 318);
+    std::vector<TRow> heads = Rows(Walk(Series2119, {Heads, Branch[0], Basis3}), 188);
+    ASSERT_FALSE(heads.empty());
+    TRow head = heads.front();
+    const TRow* f = SameHole(founds, head);
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(Head2119Faults(head, 0, f->Dbl(36)).empty());
+    SetDbl(head, 148, head.Dbl(100) - 0.5);
+    EXPECT_FALSE(Head2119Faults(head, 0, f->Dbl(36)).empty());
+
+    std::vector<TRow> precast = Rows(Walk(Series179, {PrecastRoot, Heads, Branch[0]}), 220);
+    ASSERT_FALSE(precast.empty());
+    TRow p = precast.front();
+    EXPECT_TRUE(Head179Faults(p, false).empty());
+    SetDbl(p, 76, p.Dbl(12) + 0.12);
+    EXPECT_FALSE(Head179Faults(p, false).empty());
+}
