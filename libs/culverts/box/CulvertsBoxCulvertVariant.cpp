@@ -211,65 +211,7 @@ TCulvertSegments TBoxCulvertVariant::LayoutSections(int32_t mode) {
             mode = *answer;
         }
     }
-    if (mode < 0)
-        return result;
-    const double j = GetJointGap();
-    TCulvertSegments work;
-    switch (mode) {
-    case 0:
-        work = {{3.02 + j, 0, 0}};
-        break;
-    case 1:
-        work = {{4.03 + j, 0, 0}};
-        break;
-    case 2:
-        work = {{4.03 + j, 0, 0}, {3.02 + j, 0, 0}};
-        break;
-    default:
-        throw Exception(boxmsg::NoSuchLayout());
-    }
-    // Lays the sections with their joints over L: they must cover more than L - 0.35.
-    auto lay = [&](double l) {
-        NormalizeSegments(work, j + l, j + l - 0.35, j + l + 1.5);
-        double total = 0;
-        for (const TCulvertSegment& s : work)
-            total += s.Count * s.Length;
-        if (!(j + l - 0.35 < total))
-            throw Exception(boxmsg::LayoutOutOfRange());
-    };
-    if (!IsReconstruction()) {
-        const double l = GetEndsLength() - GetHeadLengthForType(FInletHeadType) -
-                         GetHeadLengthForType(FOutletHeadType);
-        if (!(l > 0))
-            throw Exception(boxmsg::CannotComputePipeLength());
-        lay(l);
-        for (TCulvertSegment s : work) {
-            s.Length -= j;
-            result.push_back(s);
-        }
-        return result;
-    }
-    const bool outletLeft = GetGradient() > 0;
-    auto laySide = [&](double l, bool left) {
-        if (l > 0)
-            lay(l);
-        else
-            for (TCulvertSegment& s : work)
-                s.Count = 0;
-        for (TCulvertSegment s : work) {
-            s.Length = left ? -(s.Length - j) : s.Length - j;
-            result.push_back(s);
-        }
-    };
-    laySide(GetInletLength() - GetLeftKeptLength() -
-                GetHeadLengthForType(outletLeft ? FOutletHeadType : FInletHeadType),
-            true);
-    for (TCulvertSegment& s : work)
-        s.Count = 0;
-    laySide(GetOutletLength() - GetRightKeptLength() -
-                GetHeadLengthForType(outletLeft ? FInletHeadType : FOutletHeadType),
-            false);
-    return result;
+    return LaySections(mode, [this](int32_t type) { return GetHeadLengthForType(type); });
 }
 
 // -------------------------------------------------------------------------------------- stored form

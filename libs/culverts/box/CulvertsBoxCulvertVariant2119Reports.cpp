@@ -309,7 +309,7 @@ void TBoxCulvertVariant2119::FillBlockSpecificationRows(TArray& data) {
     }
 
     const bool reconstruction = IsReconstruction();
-    const bool inletLeft = GetGradient() > 0;
+    const bool inletLeft = InletHeadAtLeft();
     for (const bool inlet : {true, false}) {
         const bool left = inlet == inletLeft;
         TLibraryRow row(SectionBlocksSize);

@@ -231,7 +231,12 @@ void TBoxCulvertVariant::DrawInletFacadeSevere(TDwgMaker& maker, TCadFrame& rect
     if (!(r.Length > 0.5))
         throw Exception(culvertsmsg::BadData());
     const double k = 1000 * scale, th = maker.TextHeight, w = GetHoleWidth(), h = FHoleHeight;
-    const double xl = left + FacadeMarginX, yb = top - k * GetInletStructureHeight() - FacadeMarginY;
+    // The portal may stand higher than the structure height the base view reserves: the invert goes down
+    // by the difference (and the view's bottom with it), so that the portal, its mark and its width stay
+    // below the captions.
+    const double structure = GetInletStructureHeight(), reserve = std::max(structure, r.PortalTop);
+    rect.Bottom -= k * (reserve - structure);
+    const double xl = left + FacadeMarginX, yb = top - k * reserve - FacadeMarginY;
     auto X = [&](double x) { return xl + k * x; };
     auto Y = [&](double y) { return yb + k * y; };
     auto hidden = [&](double x1, double y1, double x2, double y2) {
@@ -303,7 +308,7 @@ void TBoxCulvertVariant::DrawInletFacadeSevere(TDwgMaker& maker, TCadFrame& rect
         maker.Text(text, X(0.3) + (k * r.Clear - maker.TextWidth(text)) / 2, y - 1 + th);
     }
     // The holes.
-    double x = 0.3 + r.Wall + (r.Clear - pw) / 2;
+    double x = 0.3 + GetWallThickness() + (r.Clear - pw) / 2;
     for (int32_t i = 0; i < FHoleCount; ++i) {
         TPosArray points;
         for (const auto& [px, py] : {std::pair{x + 0.2, 0.0}, {x, 0.2}, {x, h - 0.2}, {x + 0.2, h}, {x + w - 0.2, h},
@@ -347,7 +352,7 @@ void TBoxCulvertVariant::DrawCrossSectionSevere(TDwgMaker& maker, TCadFrame& rec
 
     // The ground at both sides.
     {
-        const double d = std::min(k * r.Wall, 4.0);
+        const double d = std::min(k * GetWallThickness(), 4.0);
         TPosArray band;
         maker.Line(rect.Left, yb, X(-B / 2), yb);
         for (const TCadPos& p : {TCadPos{rect.Left, yb}, TCadPos{X(-B / 2), yb}, TCadPos{X(-B / 2), yb - d},
@@ -384,7 +389,7 @@ void TBoxCulvertVariant::DrawCrossSectionSevere(TDwgMaker& maker, TCadFrame& rec
         maker.TextEx(1, DimensionText(w), X(xl + t + 3 * w / 4), y4 + 1, th, 0, 1, 0);
         if (i == 1) {
             const QString text = Whole(1000 * t);
-            DrawDimensionLine(maker, X(xl), y4, X(xl + t), y4);
+            DrawDimensionLine(maker, X(xl), y4, X(xl + GetWallThickness()), y4);
             maker.TextEx(2, text, X(xl) - 1, y4 + 1, th, 0, 1, 0);
             maker.Line(X(xl), y4, X(xl) - maker.TextWidth(text) - 2, y4);
         }

@@ -326,7 +326,7 @@ void TBoxCulvertVariant::FillBlockSpecificationOfBuild(TArray& data, bool northe
     }
 
     const bool reconstruction = IsReconstruction();
-    const bool inletLeft = GetGradient() > 0;
+    const bool inletLeft = InletHeadAtLeft();
     for (const bool inlet : {true, false}) {
         const bool left = inlet == inletLeft;
         TLibraryRow row(SectionBlocksSize[northern ? 1 : 0]);

@@ -439,12 +439,17 @@ void TBoxCulvertVariant::DrawCrossSectionOrdinary(TDwgMaker& maker, TCadFrame& r
     }
 
     // A hole: its opening from the inner face X1 across Width (negative to the left), the body's rectangle
-    // from the outer face Xb, hatched, and the line at the hole height under a raised head.
+    // from the outer face Xb, the concrete between the two hatched (one hatch over both loops, so the
+    // opening stays clear), and the line at the hole height under a raised head.
     auto hole = [&](double x1, double width, double xb) {
         Opening(f, x1, width, hi, true);
         const double xb2 = xb + (width > 0 ? 1 : -1) * (2 * a + std::fabs(width));
+        const double d = width > 0 ? 0.2 : -0.2;
         f.Rect(xb, -sl, xb2, hi + sl);
-        f.Hatch({{xb, -sl}, {xb2, -sl}, {xb2, hi + sl}, {xb, hi + sl}}, 1, 0.4, Pi / 4);
+        f.Hatch({{x1 + d, 0}, {x1, 0.2}, {x1, hi - 0.2}, {x1 + d, hi}, {x1 + width - d, hi}, {x1 + width, hi - 0.2},
+                 {x1 + width, 0.2}, {x1 + width - d, 0}, {x1 + d, 0}, {xb, -sl}, {xb, hi + sl}, {xb2, hi + sl},
+                 {xb2, -sl}, {xb, -sl}},
+                1, 0.4, Pi / 4);
         if (FInletHeadType == 1)
             f.Line(x1, FHoleHeight, x1 + width, FHoleHeight);
     };

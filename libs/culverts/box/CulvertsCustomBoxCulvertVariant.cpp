@@ -10,6 +10,7 @@
 #include "culverts/model/CulvertsLib.h"
 #include "culverts/model/CulvertsMessages.h"
 #include "culverts/model/CulvertsPrecisions.h"
+#include "culverts/model/CulvertsRecordStreams.h"
 #include "orvicad/core/Array.h"
 #include "orvicad/surface/CadSurf.h"
 #include "qfc/Exception.h"
@@ -309,8 +310,13 @@ void TCustomBoxCulvertVariant::LoadFromStream(IStream& stream) {
 int32_t TCustomBoxCulvertVariant::LoadBoxRecord(IStream& stream) {
     const int32_t version = LoadReconstructionRecord(stream);
     std::optional<double> width;
-    if (version >= 7)
+    if (version >= 7) {
         width = ReadIStreamDouble(stream);
+        // A hole width that is no positive number is damaged data: refused here rather than failing
+        // later in every lookup.
+        if (!(std::isfinite(*width) && *width > 0))
+            culvertstream::RaiseDamaged();
+    }
     bool severe = false;
     if (version >= 10)
         severe = (ReadIStreamInt32(stream) & 0xFF) != 0;
@@ -419,6 +425,74 @@ double TCustomBoxCulvertVariant::GetOutletVelocity() {
 }
 
 // ------------------------------------------------------------------------------------------ lookups
+
+bool TCustomBoxCulvertVariant::InletHeadAtLeft() {
+    return !(GetGradient() > 0);
+}
+
+TCulvertSegments TCustomBoxCulvertVariant::LaySections(int32_t mode,
+                                                        const std::function<double(int32_t)>& headLength) {
+    TCulvertSegments result;
+    if (mode < 0)
+        return result;
+    const double j = GetJointGap();
+    TCulvertSegments work;
+    switch (mode) {
+    case 0:
+        work = {{3.02 + j, 0, 0}};
+        break;
+    case 1:
+        work = {{4.03 + j, 0, 0}};
+        break;
+    case 2:
+        work = {{4.03 + j, 0, 0}, {3.02 + j, 0, 0}};
+        break;
+    default:
+        throw Exception(boxmsg::NoSuchLayout());
+    }
+    // Lays the sections with their joints over L: they must cover more than L - 0.35.
+    auto lay = [&](double l) {
+        NormalizeSegments(work, j + l, j + l - 0.35, j + l + 1.5);
+        double total = 0;
+        for (const TCulvertSegment& s : work)
+            total += s.Count * s.Length;
+        if (!(j + l - 0.35 < total))
+            throw Exception(boxmsg::LayoutOutOfRange());
+    };
+    if (!IsReconstruction()) {
+        const double l = GetEndsLength() - headLength(FInletHeadType) -
+                         headLength(FOutletHeadType);
+        if (!(l > 0))
+            throw Exception(boxmsg::CannotComputePipeLength());
+        lay(l);
+        for (TCulvertSegment s : work) {
+            s.Length -= j;
+            result.push_back(s);
+        }
+        return result;
+    }
+    const bool outletLeft = GetGradient() > 0;
+    auto laySide = [&](double l, bool left) {
+        if (l > 0)
+            lay(l);
+        else
+            for (TCulvertSegment& s : work)
+                s.Count = 0;
+        for (TCulvertSegment s : work) {
+            s.Length = left ? -(s.Length - j) : s.Length - j;
+            result.push_back(s);
+        }
+    };
+    laySide(GetInletLength() - GetLeftKeptLength() -
+                headLength(outletLeft ? FOutletHeadType : FInletHeadType),
+            true);
+    for (TCulvertSegment& s : work)
+        s.Count = 0;
+    laySide(GetOutletLength() - GetRightKeptLength() -
+                headLength(outletLeft ? FInletHeadType : FOutletHeadType),
+            false);
+    return result;
+}
 
 double TCustomBoxCulvertVariant::FillLimit() {
     return std::min(FFillHeight, BoxConstruction().GetMaxFillHeightForHole(FBasisType, FRoadKind,
@@ -665,7 +739,8 @@ int32_t TCustomBoxCulvertVariant::CheckWarnings(QStringList& lines) {
     }
 
     // 2. The foundation against the ground at the axis. Without a ground point at the axis there is
-    // nothing to measure against: the culvert's own check reports its section, and the warnings end.
+    // nothing to measure it against (the culvert's own check reports its section): only this step is
+    // left out.
     TCulvert* culvert = GetCulvertObject();
     if (!culvert)
         return int32_t(lines.size() - before);
@@ -676,10 +751,8 @@ int32_t TCustomBoxCulvertVariant::CheckWarnings(QStringList& lines) {
         if (std::fabs(p.X) <= 0.001)
             groundLevel = p.Y;
     }
-    if (!groundLevel)
-        return int32_t(lines.size() - before);
     const bool variantErrors = HasErrors();
-    if (!variantErrors && GetFoundationBottomLevel() > *groundLevel)
+    if (groundLevel && !variantErrors && GetFoundationBottomLevel() > *groundLevel)
         lines.append(culvertsmsg::CheckFoundationAboveGround());
 
     // 3. The hole size.

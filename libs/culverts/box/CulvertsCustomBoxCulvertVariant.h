@@ -19,6 +19,7 @@
 
 #include <QByteArray>
 #include <cstdint>
+#include <functional>
 
 class TCulvertsConstructionLibraryNode;
 class TCustomBoxCulvertConstruction;
@@ -125,6 +126,15 @@ protected:
     TCustomBoxCulvertConstruction& BoxConstruction() const;
     // The fill limit L of the foundation, section and head rows.
     double FillLimit();
+    // Whether the inlet head stands at the left end (a gradient not above 0): the left side of the
+    // drawings and of a reconstruction, whose works quantities and block specification take that end's
+    // head and keep rules.
+    bool InletHeadAtLeft();
+    // The section list of a layout Mode (0: sections of 3.02 m, 1: of 4.03 m, 2: both, 4.03 m first) over
+    // the pipe between its heads, HeadLength giving the length a head of a type takes from the pipe; for a
+    // reconstruction the left part's entries (negative lengths), then the right part's. Raises the layout
+    // messages; an empty list for a negative Mode.
+    TCulvertSegments LaySections(int32_t mode, const std::function<double(int32_t)>& headLength);
     // The head row of a type as FindHeadRecord finds it; false, with the text FindHeadRecord raises in
     // NoRow, when the head table holds no row that fits (missing nodes and tables, and rows shorter than
     // what is read, still raise).

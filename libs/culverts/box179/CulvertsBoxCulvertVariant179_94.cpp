@@ -294,59 +294,7 @@ TCulvertSegments TBoxCulvertVariant179_94::LayoutSections(int32_t mode) {
             return result;
         mode = *answer;
     }
-    if (mode < 0)
-        return result;
-    const double j = GetJointGap();
-    TCulvertSegments work;
-    switch (mode) {
-    case 0:
-        work = {{3.02 + j, 0, 0}};
-        break;
-    case 1:
-        work = {{4.03 + j, 0, 0}};
-        break;
-    case 2:
-        work = {{4.03 + j, 0, 0}, {3.02 + j, 0, 0}};
-        break;
-    default:
-        throw Exception(boxmsg::NoSuchLayout());
-    }
-    // Lays the sections with their joints over S: they must cover more than S - 0.35.
-    auto lay = [&](double s) {
-        NormalizeSegments(work, j + s, j + s - 0.35, j + s + 1.5);
-        double total = 0;
-        for (const TCulvertSegment& segment : work)
-            total += segment.Count * segment.Length;
-        if (!(total > j + s - 0.35))
-            throw Exception(boxmsg::LayoutOutOfRange());
-    };
-    if (!IsReconstruction()) {
-        const double s = GetEndsLength() - GetInletHeadLength() - GetOutletHeadLength();
-        if (!(s > 0))
-            throw Exception(boxmsg::CannotComputePipeLength());
-        lay(s);
-        for (TCulvertSegment segment : work) {
-            segment.Length -= j;
-            result.push_back(segment);
-        }
-        return result;
-    }
-    const bool outletLeft = GetGradient() > 0;
-    const double leftHead = outletLeft ? GetOutletHeadLength() : GetInletHeadLength();
-    const double rightHead = outletLeft ? GetInletHeadLength() : GetOutletHeadLength();
-    const TCulvertSegments types = work;
-    auto laySide = [&](double s, bool left) {
-        work = types;
-        if (s > 0)
-            lay(s);
-        for (TCulvertSegment segment : work) {
-            segment.Length = left ? -(segment.Length - j) : segment.Length - j;
-            result.push_back(segment);
-        }
-    };
-    laySide(GetInletLength() - GetLeftKeptLength() - leftHead, true);
-    laySide(GetOutletLength() - GetRightKeptLength() - rightHead, false);
-    return result;
+    return LaySections(mode, [this](int32_t type) { return GetHeadLengthForType(type); });
 }
 
 // -------------------------------------------------------------------------------------- stored form

@@ -322,11 +322,10 @@ void TBoxCulvertVariant179_94::FillBlockSpecificationOfWalls(TArray& data, bool 
     }
 
     const bool reconstruction = IsReconstruction();
-    const bool rising = GetGradient() > 0;
+    const bool inletLeft = InletHeadAtLeft();
     for (const bool inletHead : {true, false}) {
-        // The inlet head is checked at the left end when the gradient is positive, the outlet head at the
-        // right end.
-        const bool left = inletHead == rising;
+        // Each head is checked at its own end, as the works quantities take it.
+        const bool left = inletHead == inletLeft;
         if (reconstruction && !HeadRebuilt(left))
             continue;
         TLibraryRow row(SectionRowSize[walls]);

@@ -124,11 +124,25 @@ TEST_F(BoxWarningsTest, SlopeFoundationPitchingHeightAndFill) {
                               "прочность).")});
 }
 
-TEST_F(BoxWarningsTest, GroundWithoutItsAxisPointEndsTheWarnings) {
+// Without a ground point at the axis only the foundation's comparison with the ground is left out (a
+// foundation bottom at 200 m warns of nothing); the slope, the hole size, the practical length and the
+// fill height are still told.
+TEST_F(BoxWarningsTest, GroundWithoutItsAxisPointSkipsOnlyTheFoundationStep) {
     Embankment(6, false);
     V->Gradient = 5;
     V->ForceHole(1, 2.0, 0.5);
-    EXPECT_EQ(Warnings(), QStringList{QStringLiteral("Предупреждение: Уклон не соответствует допустимой норме")});
+    V->FoundationBottom = 200;
+    V->ForceLaidOut({{3.02, 6, 0}});
+    V->TotalLength = 18 + 1.6;
+    Construction().MaxFill = 1;
+    const QStringList lines = Warnings();
+    ASSERT_EQ(lines.size(), 4) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("Предупреждение: Уклон не соответствует допустимой норме"));
+    EXPECT_EQ(lines[1], Hole050);
+    EXPECT_EQ(lines[2], QStringLiteral(
+                            "Предупреждение: Практическая длина трубы длиннее на 1.600, рекомендуется не более 1.5 м"));
+    EXPECT_TRUE(lines[3].startsWith(QStringLiteral("Предупреждение: Высота насыпи выше максимально допустимой")))
+        << lines[3].toStdString();
 }
 
 namespace {

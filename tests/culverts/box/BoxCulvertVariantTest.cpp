@@ -35,8 +35,13 @@ protected:
         PutBlock(section, 304, "КР2", 1);
         PutBlock(section, 399, "ФМ1", 1);
         PutBlock(section, 418, "ПЛ", 1);
-        AddGroup(*AddGroup(*AddGroup(*root, boxguids::PipeSections), boxguids::Branches[0]),
-                 boxguids::FoundationTypes[3], 437, {section});
+        auto* sections = AddGroup(*root, boxguids::PipeSections);
+        AddGroup(*AddGroup(*sections, boxguids::Branches[0]), boxguids::FoundationTypes[3], 437, {section});
+        // The raised head's section row: its head and its start links.
+        QByteArray raised = KeyedRow(437, 1, 2.0, 2.0, 10, {28, 44, 68, 84, 172, 180, 188, 196, 204, 212, 220});
+        PutBlock(raised, 323, "ОГВ", 1);
+        PutBlock(raised, 285, "КРВ", 1);
+        AddGroup(*AddGroup(*sections, boxguids::Branches[1]), boxguids::FoundationTypes[3], 437, {raised});
         QByteArray head = KeyedRow(180, 1, 2.0, 2.0, 10, {36, 68, 76});
         qToLittleEndian<double>(0.5, head.data() + 172);
         AddGroup(*AddGroup(*AddGroup(*root, boxguids::Heads), boxguids::Branches[0]), boxguids::FoundationTypes[3],
@@ -60,7 +65,8 @@ protected:
         AddGroup(*AddGroup(*north, boxguids::Heads), boxguids::Branches[0], 132, {nh});
         // The precast blocks.
         auto blocks = std::make_unique<TArray>(65, nullptr);
-        for (const char* mark : {"ФМ1", "ФМ2", "ФМ4", "ОГ1", "ОГ2", "КР1", "КР2", "ПЛ", "ФС0", "ФС1", "ФС2", "ФС4", "ОС1"}) {
+        for (const char* mark : {"ФМ1", "ФМ2", "ФМ4", "ОГ1", "ОГ2", "КР1", "КР2", "ПЛ", "ФС0", "ФС1", "ФС2", "ФС4", "ОС1",
+                                 "ОГВ", "КРВ"}) {
             TPrecastBlock block;
             SetPrecastBlockMark(block.Bytes, QString::fromUtf8(mark));
             blocks->Add(block.Bytes);
@@ -315,6 +321,28 @@ TEST_F(BoxCulvertVariantTest, WorksQuantitiesOfAReconstructionKeepingItsLeftWing
     EXPECT_NEAR(right[6], 172, 1e-12);
     for (size_t c = 0; c < 22; ++c)
         EXPECT_NEAR(total[c], left[c] + right[c], 1e-9) << c + 1;
+}
+
+// A reconstruction rising at +5 per mille keeps its left end, where the outlet head stands (as the works
+// quantities have it): the block specification lists the raised inlet head built new at the right end and
+// nothing of the kept normal outlet head.
+TEST_F(BoxCulvertVariantTest, AReconstructionsBlockSpecificationListsTheHeadBuiltNew) {
+    V->SetIsReconstruction(true);
+    V->Gradient = 5;
+    V->ForceHeads(1, 0);
+    TDismantledHeadBlock kept;
+    SetPrecastBlockMark(kept.Bytes, QStringLiteral("ПР1"));
+    SetPrecastBlockSizeText(kept.Bytes, QStringLiteral("100"));
+    V->SetLeftPortalRecord(kept);
+    V->SetLeftWingRecord(kept);
+    V->ForceLaidOut({{-3.02, 1, 0}, {-4.03, 0, 0}, {3.02, 1, 0}, {4.03, 0, 0}});
+    auto table = BlockTable();
+    V->FillBlockSpecification(*table);
+    using TRows = std::vector<std::pair<QString, int32_t>>;
+    EXPECT_EQ(Blocks(*table), (TRows{{QStringLiteral("КРВ"), 1},
+                                     {QStringLiteral("ОГВ"), 1},
+                                     {QStringLiteral("ФМ1"), 2},
+                                     {QStringLiteral("ФМ2"), 4}}));
 }
 
 TEST_F(BoxCulvertVariantTest, BlockSpecificationsOfBothBuilds) {

@@ -641,6 +641,53 @@ TEST_F(BoxDrawingsTest, CrossSectionCushionFoundationTextsAndDepth) {
     }
 }
 
+// Even-odd: whether (X, Y) lies inside the loop(s) of a hatch's points (its arguments before the pattern,
+// scale and angle).
+bool InsideHatch(const TDwgMakerCall& hatch, double x, double y) {
+    const size_t n = (hatch.Args.size() - 3) / 2;
+    bool inside = false;
+    for (size_t i = 0, j = n - 1; i < n; j = i++) {
+        const double xi = hatch.Args[2 * i], yi = hatch.Args[2 * i + 1];
+        const double xj = hatch.Args[2 * j], yj = hatch.Args[2 * j + 1];
+        if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi)
+            inside = !inside;
+    }
+    return inside;
+}
+
+// The cross-section hatches the concrete of the box, walls and slabs, and leaves every opening clear:
+// at 1:50 one hole of 2.0 m (walls 0.4, slabs 0.42 on the fixture's head row) and two holes.
+TEST_F(BoxDrawingsTest, CrossSectionHatchesTheBodyNotTheOpenings) {
+    for (int32_t holes : {1, 2}) {
+        SCOPED_TRACE(holes);
+        D->ForceHole(holes, 2.0, 2.0);
+        D->ForceHeads(0, 0);
+        D->ForceBasisType(1);
+        TCadFrame rect{};
+        Calls.clear();
+        D->DrawCrossSectionOrdinary(*Maker, rect, 0, 0, 0.02);
+        const double xc = (rect.Left + rect.Right) / 2, yb = -D->GetInletStructureHeight() * 20 - 30;
+        const double body = BodyOf(holes, 2.0), wall = (body - holes * 2.0) / (holes + 1);
+        std::vector<const TDwgMakerCall*> box;
+        for (const TDwgMakerCall* c : CallsNamed("Hatch"))
+            if (c->Args.size() > 3 && int32_t(c->Args[c->Args.size() - 3]) == 1 &&
+                std::fabs(c->Args[c->Args.size() - 1] - std::numbers::pi / 4) < 1e-9)
+                box.push_back(c);
+        ASSERT_EQ(box.size(), size_t(holes));
+        auto hatched = [&](double x, double y) {
+            return std::any_of(box.begin(), box.end(),
+                               [&](const TDwgMakerCall* c) { return InsideHatch(*c, xc + 20 * x, yb + 20 * y); });
+        };
+        // The middle of each opening and a point of each outer wall and of the roof.
+        EXPECT_FALSE(hatched(-body / 2 + wall + 1.0, 1.0));
+        EXPECT_TRUE(hatched(-body / 2 + wall / 2, 1.0));
+        EXPECT_TRUE(hatched(body / 2 - wall / 2, 1.0));
+        EXPECT_TRUE(hatched(-body / 2 + wall + 1.0, 2.0 + 0.1));
+        if (holes == 2)
+            EXPECT_FALSE(hatched(body / 2 - wall - 1.0, 1.0));
+    }
+}
+
 TEST_F(BoxDrawingsTest, StructureHeights) {
     struct Case {
         double Width;
@@ -684,7 +731,7 @@ protected:
         std::vector<QByteArray> foundations, pipes[2], heads[2];
         for (const auto& [n, w] : std::vector<std::pair<int32_t, double>>{{1, 2.0}, {2, 2.0}, {1, 3.0}}) {
             QByteArray f = BoxRow(305, n, w, 2.0, 10, {28});
-            qToLittleEndian<double>(0.3, f.data() + 36);
+            qToLittleEndian<double>(FoundationWall, f.data() + 36);
             foundations.push_back(f);
             for (int32_t branch = 0; branch < 2; ++branch) {
                 QByteArray p = BoxRow(426, n, w, 2.0, 10, {28});
@@ -718,9 +765,73 @@ protected:
         Xc = (rect.Left + rect.Right) / 2;
     }
     double Xc = 0;
+    // The foundation value of the test rows: the variant's wall thickness.
+    double FoundationWall = 0.3;
+};
+
+// The same rows with a foundation value of 0.35 beside the head rows' element wall of 0.3.
+class BoxNorthernWallTest : public BoxNorthernViewsTest {
+protected:
+    void SetUp() override {
+        FoundationWall = 0.35;
+        BoxNorthernViewsTest::SetUp();
+    }
 };
 
 } // namespace
+
+// The views' wall T is the variant's wall thickness (the foundation value, 0.35 here), not the head row's
+// element wall (0.3): the facade's first hole starts T inside the portal, the cross-section's ground band is
+// min(k T, 4) deep and its wall dimension is T long, while the element outlines keep the head row's wall.
+TEST_F(BoxNorthernWallTest, TheViewsWallIsTheVariantsWallThickness) {
+    ASSERT_DOUBLE_EQ(D->GetWallThickness(), 0.35);
+    Facade();
+    // Portal 2.8 wide, clear width 3.0: the hole starts at 0.3 + 0.35 + (3.0 - 2.8)/2 = 0.75 m.
+    const double facadeYb = -10 * std::max(D->GetInletStructureHeight(), 3.4) - 30;
+    int32_t holes = 0;
+    for (const TDwgMakerCall* p : CallsNamed("Polyline"))
+        if (p->Args.size() == 8 * 2 + 2 && std::fabs(p->Args[1] - facadeYb) < 1e-9) {
+            ++holes;
+            EXPECT_NEAR(p->Args[0], D->FacadeMarginX + 10 * (0.75 + 0.2), 1e-9);
+        }
+    EXPECT_EQ(holes, 1);
+
+    CrossSection(0.1);
+    // B = 2.0 + 2 x 0.3; the ground band min(100 x 0.35, 4) = 4 mm deep; the wall dimension from the outer
+    // face 0.35 m in (35 mm at 1:10).
+    const double xl = Xc - 100 * 1.3;
+    const double yb = -100 * D->GetInletStructureHeight() - 30;
+    int32_t dims = 0;
+    for (const TDwgMakerCall* l : CallsNamed("Line"))
+        if (std::fabs(l->Args[0] - xl) < 1e-9 && std::fabs(l->Args[2] - (xl + 35)) < 1e-9 &&
+            std::fabs(l->Args[1] - l->Args[3]) < 1e-9 && std::fabs(l->Args[1] - (yb + 100 * 2.5 / 4)) < 1e-9)
+            ++dims;
+    EXPECT_EQ(dims, 1);
+}
+
+// At 1:50 the portal (its top 3.4 m above the invert, above the structure height of 2.7 m) with its mark
+// and width keeps below the facade's captions.
+TEST_F(BoxNorthernViewsTest, TheFacadeReservesThePortalsHeight) {
+    for (double scale : {0.01, 0.02}) {
+        SCOPED_TRACE(scale);
+        Facade(scale);
+        double caption = 0;
+        for (const TDwgMakerCall& c : Calls)
+            if (c.Text == QStringLiteral("(насыпь не указана)"))
+                caption = c.Args[2];
+        ASSERT_LT(caption, 0.0);
+        const double th = Maker->TextHeight;
+        for (const char* text : {"N293", "2800"}) {
+            int32_t found = 0;
+            for (const TDwgMakerCall& c : Calls)
+                if (c.Text == QLatin1String(text)) {
+                    ++found;
+                    EXPECT_LT(c.Args[1] + th, caption) << text;
+                }
+            EXPECT_EQ(found, 1) << text;
+        }
+    }
+}
 
 TEST_F(BoxNorthernViewsTest, MarginsAtOneToOneHundredAreKeptByTheVariant) {
     Facade();
@@ -774,10 +885,12 @@ TEST_F(BoxNorthernViewsTest, RaisedHeadInTheFacadeAndTheCrossSection) {
         EXPECT_EQ(TextCount(QStringLiteral("500")), c.Raised ? 1 : 0);
         EXPECT_EQ(TextCount(QStringLiteral("2000")), 1);
         EXPECT_EQ(TextCount(QString::fromLatin1(c.Head ? "N312" : "N293")), 1);
+        // The facade's invert lies below the portal's top (3.4 m on the test rows, above the structure).
         const double yb = -10 * D->GetInletStructureHeight() - 30;
+        const double facadeYb = -10 * std::max(D->GetInletStructureHeight(), 3.4) - 30;
         for (const TDwgMakerCall* t : CallsNamed("Text"))
             if (t->Text == QStringLiteral("N331"))
-                EXPECT_NEAR(t->Args[1], yb + 10 * c.MarkLevel + 1, 1e-9);
+                EXPECT_NEAR(t->Args[1], facadeYb + 10 * c.MarkLevel + 1, 1e-9);
         CrossSection();
         int32_t lines = 0;
         for (const TDwgMakerCall* l : CallsNamed("Line"))

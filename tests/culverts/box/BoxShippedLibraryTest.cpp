@@ -3,10 +3,15 @@
 // and block specification read.
 #include "BoxCulvertFixture.h"
 
+#include "culverts/box/BoxOrdinaryHeadRow.h"
 #include "culverts/families/CulvertFamilies.h"
 #include "qfc/Stream.h"
 
 #include <QFile>
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <vector>
 
 using namespace boxtest;
 
@@ -86,5 +91,124 @@ TEST(BoxShippedLibraryTest, BothBuildsFindTheirRows) {
         TArray pitching(TCustomBoxCulvertVariant::PitchingWorksRecordSize, nullptr);
         v->FillPitchingWorks(pitching);
         EXPECT_EQ(pitching.RowCount(), 1);
+    }
+}
+
+namespace {
+
+// The rows of a block specification: mark, concrete of one block (m3) and count.
+struct TSpecRow {
+    QString Mark;
+    double Volume;
+    int32_t Count;
+};
+std::vector<TSpecRow> SpecRows(const TArray& table) {
+    std::vector<TSpecRow> rows;
+    for (int32_t i = 0; i < table.RowCount(); ++i) {
+        TBlockSpecRow row;
+        table.GetRecord(i, row.Bytes);
+        double volume = 0;
+        std::memcpy(&volume, row.Bytes + 4 + 45, sizeof volume);
+        rows.push_back({row.Mark(), volume, row.Count()});
+    }
+    return rows;
+}
+
+// The marks of the entries (15 characters and a count) of Row at Offsets whose count is above 0, with
+// the count each lists.
+std::map<QString, int32_t> EntryMarks(const TLibraryRow& row, const std::vector<int32_t>& offsets) {
+    std::map<QString, int32_t> marks;
+    for (int32_t offset : offsets)
+        if (row.Int32(offset + 15) > 0)
+            marks[boxrow::RowMark(row, offset, 0)] += row.Int32(offset + 15);
+    return marks;
+}
+
+} // namespace
+
+// The block specification and the works quantities of one culvert agree, build by build on the installed
+// library: the links the specification lists for the sections (the foundation row's link entries, less
+// the start links the heads' section rows list under the same marks) hold the concrete of the works' link
+// column (column 3: the net length times the links' concrete per metre) and are as many as the sections
+// take; and both heads' blocks are listed, each once.
+TEST(BoxShippedLibraryTest, BlockSpecificationAgreesWithTheWorksQuantities) {
+    ResetCulvertPrecisions();
+    TShippedProject project;
+    auto* construction =
+        dynamic_cast<TKnobBoxConstruction*>(project.Library->FindChild(boxguids::BoxCulvertConstruction));
+    ASSERT_NE(construction, nullptr);
+    TCulverts culverts{project};
+    TCulvert* culvert = culverts.AddCulvert();
+    culvert->SetExpense(10);
+    struct Case {
+        bool Northern;
+        int32_t Basis, LinkLength, Holes;
+        double Width;
+        int32_t Inlet;
+        std::vector<int32_t> Links3, Links4, Starts;
+    };
+    // Net length: two 4.03 m and three 3.02 m sections, 8 + 9 = 17 m.
+    const TCulvertSegments sections = {{4.03, 2, 0}, {3.02, 3, 0}};
+    for (const Case& c : {Case{false, 3, 0, 1, 2.0, 0, {253, 272}, {348}, {}},
+                          Case{false, 1, 0, 2, 2.5, 1, {196, 215}, {291}, {}},
+                          Case{false, 3, 0, 2, 4.0, 0, {253, 272}, {348}, {}},
+                          Case{true, 6, 0, 1, 2.0, 0, {172}, {248}, {236}},
+                          Case{true, 6, 1, 2, 2.5, 1, {191, 210, 229}, {267, 286}, {255, 274}}}) {
+        SCOPED_TRACE(std::to_string(c.Basis) + " " + std::to_string(c.Holes) + " " + std::to_string(c.Width));
+        auto* v = static_cast<TKnobBoxVariant*>(construction->CreateVariant(culvert->GetVariants()));
+        v->ForceSevere(c.Northern, c.LinkLength);
+        v->ForceBasisType(c.Basis);
+        v->ForceHole(c.Holes, c.Width, c.Width > 2.5 ? 2.5 : 2.0);
+        v->ForceHeads(c.Inlet, 0);
+        v->ForceFillHeight(5.0);
+        v->Frost = 0;
+        v->PitVolume = 1;
+        v->ForceLaidOut(sections);
+        TArray works(22 * 8, nullptr);
+        v->FillWorksQuantities(works);
+        ASSERT_EQ(works.RowCount(), 1);
+        QByteArray record(works.RecSize(), '\0');
+        works.GetRecord(0, record.data());
+        double linkConcrete = 0;
+        std::memcpy(&linkConcrete, record.constData() + 2 * 8, sizeof linkConcrete);
+        TArray table(73, nullptr);
+        table.SetRecStructure(
+            QStringLiteral("(NUM,C,4),(MARK,C,15),(SIZE,C,20),(NAME,C,26),(KIND,N,8),(COUNT,N,8);"));
+        v->FillBlockSpecification(table);
+        const std::vector<TSpecRow> spec = SpecRows(table);
+
+        TLibraryRow foundation, inlet, outlet;
+        v->FindFoundationRecord(foundation);
+        v->FindPipeRecord(inlet, c.Inlet);
+        v->FindPipeRecord(outlet, 0);
+        // Links per section from the row: the 3.02 m entries three times, the 4.03 m ones twice.
+        std::map<QString, int32_t> expected;
+        for (const auto& [mark, count] : EntryMarks(foundation, c.Links3))
+            expected[mark] += 3 * count;
+        for (const auto& [mark, count] : EntryMarks(foundation, c.Links4))
+            expected[mark] += 2 * count;
+        std::map<QString, int32_t> starts;
+        for (const TLibraryRow* row : {&inlet, &outlet})
+            for (const auto& [mark, count] : EntryMarks(*row, c.Starts))
+                starts[mark] += count;
+        double volume = 0;
+        int32_t linkCount = 0;
+        for (const auto& [mark, count] : expected) {
+            const auto found = std::find_if(spec.begin(), spec.end(), [&](const TSpecRow& r) { return r.Mark == mark; });
+            ASSERT_NE(found, spec.end()) << mark.toStdString();
+            const int32_t sectionLinks = found->Count - (starts.count(mark) ? starts[mark] : 0);
+            EXPECT_EQ(sectionLinks, count) << mark.toStdString();
+            volume += sectionLinks * found->Volume;
+            linkCount += sectionLinks;
+        }
+        EXPECT_GT(linkCount, 0);
+        EXPECT_NEAR(volume, linkConcrete, 0.01 * 17);
+        // Both heads' own blocks (the facade's head blocks) are listed.
+        const std::vector<int32_t> heads = c.Northern ? std::vector<int32_t>{331, 350}
+                                                      : std::vector<int32_t>{323, 342, 361, 380};
+        for (const TLibraryRow* row : {&inlet, &outlet})
+            for (const auto& [mark, count] : EntryMarks(*row, heads))
+                EXPECT_TRUE(std::any_of(spec.begin(), spec.end(), [&](const TSpecRow& r) { return r.Mark == mark; }))
+                    << mark.toStdString();
     }
 }

@@ -8,6 +8,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <cmath>
+#include <limits>
 
 using namespace boxtest;
 using testsupport::ErrorOf;
@@ -187,6 +189,24 @@ TEST_F(BoxVariantTest, RecordOfVersion6TakesItsSizeAsTheWidth) {
     kept->LoadFromStream(again);
     EXPECT_EQ(kept->GetHoleWidth(), 2.5);
     EXPECT_EQ(kept->HoleHeight(), 2.5);
+}
+
+// A stored hole width that is not a number, infinite, zero or negative is damaged data, refused on load
+// with the model's message; the variant keeps its width.
+TEST_F(BoxVariantTest, AStoredWidthThatIsNoPositiveNumberIsRefused) {
+    for (double width : {std::nan(""), std::numeric_limits<double>::infinity(), 0.0, -2.0}) {
+        SCOPED_TRACE(width);
+        TTestBoxVariant* v = NewVariant();
+        v->SetHoleWidth(2.5);
+        TMemoryIStream in(RecordOfVersion(10, 2.0, width, 0, 0));
+        EXPECT_EQ(ErrorOf([&] { v->LoadFromStream(in); }), "Данные повреждены или имеют некорректный формат");
+        EXPECT_EQ(v->GetHoleWidth(), 2.5);
+    }
+    // The smallest positive width loads.
+    TTestBoxVariant* v = NewVariant();
+    TMemoryIStream in(RecordOfVersion(10, 2.0, 1e-3, 0, 0));
+    v->LoadFromStream(in);
+    EXPECT_EQ(v->GetHoleWidth(), 1e-3);
 }
 
 TEST_F(BoxVariantTest, RecordOfVersion11IsRefused) {

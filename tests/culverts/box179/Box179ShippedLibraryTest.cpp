@@ -5,10 +5,13 @@
 #include "Box179Fixture.h"
 
 #include "culverts/families/CulvertFamilies.h"
+#include "orvicad/core/Array.h"
 #include "qfc/Stream.h"
 
 #include <QFile>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 using namespace box179test;
 
@@ -97,4 +100,74 @@ TEST(Box179ShippedLibraryTest, EveryHoleOfBothWallTypesFindsItsRows) {
                             EXPECT_TRUE(std::isfinite(DoubleAt(row, at))) << at;
                         EXPECT_GT(DoubleAt(row, 524), 0);
                     }
+}
+
+// The block specification and the works quantities of one culvert agree on the installed library, for
+// every hole and both wall types: the precast concrete the specification lists (count times each block's
+// concrete) is what the works quantities' precast columns hold (precast walls: the wall panels, the heads'
+// blocks, the cover and top blocks and the heads' slabs, columns 13 to 16; monolithic walls: the roof's
+// cover blocks and the heads' blocks, columns 10 and 11), and it lists the heads' blocks of both heads.
+TEST(Box179ShippedLibraryTest, BlockSpecificationAgreesWithTheWorksQuantities) {
+    ResetCulvertPrecisions();
+    TShippedProject project;
+    auto* construction = dynamic_cast<TKnob179Construction*>(
+        project.Library->FindChild(boxguids::BoxCulvertConstruction179_94));
+    ASSERT_NE(construction, nullptr);
+    TCulverts culverts{project};
+    TCulvert* culvert = culverts.AddCulvert();
+    culvert->SetExpense(3);
+    culvert->PutAngle(90);
+    auto* v = static_cast<TKnob179Variant*>(construction->CreateVariant(culvert->GetVariants()));
+    TArray works(8 * 24, nullptr);
+    TArray blocks(73, nullptr);
+    blocks.SetRecStructure(QStringLiteral("(NUM,C,4),(MARK,C,15),(SIZE,C,20),(NAME,C,26),(KIND,N,8),(COUNT,N,8);"));
+    for (const double height : {2.0, 3.0})
+        for (const double width : TBoxCulvertConstruction179_94::Widths(TBoxCulvertConstruction179_94::Family(height)))
+            for (const int32_t holes : {1, 2})
+                for (const bool monolithic : {false, true}) {
+                    SCOPED_TRACE(QStringLiteral("%1x%2x%3 %4").arg(holes).arg(width).arg(height)
+                                     .arg(monolithic ? "monolithic" : "precast").toStdString());
+                    v->ForceHole(holes, width, height);
+                    v->ForceMonolithic(monolithic);
+                    v->ForceRoadKind(0);
+                    v->ForceBasisType(width > 3.001 ? 5 : 4);
+                    v->ForceFillHeight(10);
+                    v->ForceHeads(0, 1);
+                    v->PitVolume = 1;
+                    // Two 4.03 m and three 3.02 m sections.
+                    v->ForceLaidOut({{4.03, 2, 0}, {3.02, 3, 0}});
+                    v->FillWorksQuantities(works);
+                    ASSERT_EQ(works.RowCount(), 1);
+                    QByteArray row(works.RecSize(), '\0');
+                    works.GetRecord(0, row.data());
+                    double precast = 0;
+                    for (int32_t c : monolithic ? std::vector<int32_t>{10, 11} : std::vector<int32_t>{13, 14, 15, 16})
+                        precast += DoubleAt(row, 8 * (c - 1));
+                    v->FillBlockSpecification(blocks);
+                    double listed = 0;
+                    for (int32_t i = 0; i < blocks.RowCount(); ++i) {
+                        TBlockSpecRow spec;
+                        blocks.GetRecord(i, spec.Bytes);
+                        double volume = 0;
+                        std::memcpy(&volume, spec.Bytes + 4 + 45, sizeof volume);
+                        EXPECT_GT(volume, 0) << spec.Mark().toStdString();
+                        listed += spec.Count() * volume;
+                    }
+                    EXPECT_GT(listed, 0);
+                    EXPECT_NEAR(listed, precast, 0.01 * precast);
+                    // The portal block of each head (the section rows' K2 entry) is listed once a head.
+                    for (int32_t head : {0, 1}) {
+                        TLibraryRow pipe;
+                        v->FindPipeRecord(pipe, head);
+                        const QString portal = CharFieldToStr(
+                            reinterpret_cast<const uint8_t*>(pipe.Bytes().constData()) + (monolithic ? 279 : 319), 15);
+                        bool found = false;
+                        for (int32_t i = 0; i < blocks.RowCount(); ++i) {
+                            TBlockSpecRow spec;
+                            blocks.GetRecord(i, spec.Bytes);
+                            found = found || spec.Mark() == portal;
+                        }
+                        EXPECT_TRUE(found) << portal.toStdString();
+                    }
+                }
 }
