@@ -4,19 +4,22 @@ those of series 185, 186, 187 and 114, one folder each, numbered 50 to 54 (the f
 data/library/README.md), in the layout tools/cclc compiles, into the installation's library
 (data/library), the program registering the classes of all of them.
 
-The values are plausible sample data of our own, not a standard series. The constructions fix, and the
-rows follow: the diameters of each construction for both road kinds, one to three pipes, a row reaching
-the larger of the two road kinds' permissible fill heights of every diameter, and pitching rows reaching
-the largest discharge per pipe of every diameter (over the flow regimes, end forms and road kinds; rock
-fill up to its own limit), with the channel pitching's diameters written as the constructions list them,
-because those rows are compared exactly. A few rows the constructions' examples rest on are kept: the
-series-186 pipe of 2.0 m has 2.5 mm sheets, so its bevelled ends cut the elements 1-1.20.25 to 2-2.20.25;
-a single general pipe of 2.0 m has 3 links at a bevelled end; the series-114 pipe of 1.5 m takes 2
-fittings per metre. Everything else is ours, made from the diameter and the number of pipes; where the
-program divides by a value the value is above 0 (sheets round a ring at least 3, pitching slab counts and
-pitches, the P1 reference counts, the album cushion), the far widths of the channel pitching exceed the
-near ones, the ГП field's grid length is never 2.7 m, and the sheets of series 187 and 114 rise in
-thickness with the fill they carry. data/library/README.md ("Corrugated pipes") says more.
+The values are sample data of our own, not a standard series, but every one is made from what its field
+means. The constructions fix, and the rows follow: the diameters of each construction for both road
+kinds, one to three pipes, a row reaching the larger of the two road kinds' permissible fill heights of
+every diameter, and pitching rows reaching the largest discharge per pipe of every diameter (over the
+flow regimes, end forms and road kinds; rock fill up to its own limit), with the channel pitching's
+diameters written as the constructions list them, because those rows are compared exactly. A few rows
+the constructions' examples rest on are kept: the series-186 pipe of 2.0 m has 2.5 mm sheets, so its
+bevelled ends cut the elements 1-1.20.25 to 2-2.20.25; a single general pipe of 2.0 m has 3 links at a
+bevelled end; the series-114 pipe of 1.5 m takes 2 fittings per metre.
+
+Everything else follows from the pipe (diameter, number of pipes, sheet thickness, corrugation depth)
+by the rules of data/library/README.md ("Corrugated pipes"): the pipes' axes lie one outer diameter and
+the standard clear gap apart, whatever their number; the heads, beds, cushions and backfills are sized
+round the pipe group; the pitching fields are sized round the head and hold their slabs; the quantities
+are the volumes, areas and masses of those bodies and of the elements the rows name, and each element
+weighs what its steel or concrete weighs. Fields that no lookup reads hold 0.
 
 Run it after changing it: python3 scripts/make_corrugated_library.py [LIBRARY]. It owns the
 construction folders numbered 50 to 59 of data/library (unless LIBRARY names another library folder),
@@ -25,9 +28,8 @@ construction or a corrugated construction lies outside its range.
 """
 import math
 import os
-import sys
 
-from make_box_library import Folder, entries, main, mark, own_folders, plausible, record
+from make_box_library import entries, main, mark, record
 from make_round_library import Layout, cm, r3
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -118,14 +120,185 @@ def sheet_thickness(d):
     return 2.0 if d < 1.25 else 2.5 if d < 2.25 else 3.0 if d < 3.75 else 4.0 if d < 5.75 else 5.0
 
 
+def sheet_series(d, top):
+    """The sheets a pipe of D of series 187 and 114 may take, in rising thickness (mm), each with the
+    fill it carries: the last one carries Top (the permissible fill height; 4 m steps when the
+    construction gives none)."""
+    thick = [1.5, 2.0] if d < 0.999 else [2.0, 2.5, 3.0] if d < 2.001 else [2.5, 3.0, 3.5]
+    if top <= 0:
+        return [(t, 4.0 * (k + 1)) for k, t in enumerate(thick)]
+    return [(t, top if k == len(thick) - 1 else round(top * (k + 1) / len(thick), 1))
+            for k, t in enumerate(thick)]
+
+
 def ring_sheets(d):
     """The sheets round a ring."""
     return 3 + int(d // 1.5)
 
 
 def bevel_links(d):
-    """The links of a bevelled end of one pipe."""
+    """The links of a bevelled end of one pipe of the general kind and series 185."""
     return 2 if d < 1.75 else 3 if d < 3.25 else 4
+
+
+def bevel_links_186(d):
+    """The links of a bevelled end of one pipe of series 186, as its drawings number them."""
+    return max(1, min(3, int(round((d - 1.0) / 0.5))))
+
+
+# ------------------------------------------------------------------------------- sizes of the bodies
+
+# The clear gap between neighbouring pipes (m): their axes lie one outer diameter and this gap apart.
+GAP = 1.0
+# Steel at 7.85 t/m³, corrugation adding 15 % to a sheet's area; concrete at 2.45 t/m³.
+STEEL_DENSITY = 7.85
+CORRUGATION_AREA = 1.15
+CONCRETE_DENSITY = 2.45
+# The slope ratio of the embankment the slope pitching's reference rows are counted on.
+SLOPE_RATIO = 1.5
+
+
+def up_cm(x):
+    """X rounded up to the centimetre."""
+    return math.ceil(round(x * 100.0, 6)) / 100.0
+
+
+def corrugation(guid, d, profile=None):
+    """The corrugation depth (m) of a pipe of D; series 114 by its profile (1 every profile below
+    152x50, 3 the 152x50 profile)."""
+    if guid == GENERAL:
+        return 0.0325
+    if guid == S185:
+        return 0.05
+    if guid == S186:
+        return 0.02
+    if guid == S187:
+        return 0.0127 if d < 0.999 else 0.026
+    if profile == 3:
+        return 0.05
+    return 0.013 if d < 0.999 else 0.026
+
+
+def thickest(guid, d):
+    """The thickest sheet (m) a pipe of D of the construction takes."""
+    if guid in (S187, S114):
+        return sheet_series(d, SERIES[guid].fill[d])[-1][0] / 1000.0
+    return sheet_thickness(d) / 1000.0
+
+
+class Group:
+    """The pipe group of N pipes of D and the bodies round it (metres):
+    - Outer, the outer diameter (D, two walls of the thickest sheet and the corrugation depth); Spacing,
+      the distance between neighbouring axes (Outer and the clear gap, up to the centimetre); Width, the
+      group's outer width; P, the outermost axis from the centre line;
+    - the profiled bed, BedHeight (0.15 D) above the invert, its base with 1:5 sides (BedBase, the
+      general kind and 185) or as wide as the backfill (186, 187);
+    - the sand backfill, Backfill (0.5 m above the pipe top) high over the pipes, falling 1:5 to its
+      edge 4 m beyond the outer pipe side at Edge, then 1:1 to its base BackfillBase;
+    - the album gravel-sand cushion, Cushion thick, its bottom Cushion width at least the group's width
+      and 0.5 m a side and, with its 1:1 sides, at least as wide as the bed at the top;
+    - the head: HeadWidth (the group's width and 0.5 m a side), Blocks cut-off blocks of 1.4 m covering
+      it (their joints 0.1 m), the screen block's base Base (0.4 m, at most D/4) below the pipe, its top
+      at the pipe's mid-height, its face bevelled back over 0.4 m; the pit under a screen block as wide
+      as the head, that under a cement-soil plug the group's width and 1 m a side;
+    - the level line inside the pipe at its axis."""
+
+    def __init__(self, guid, n, d, profile=None):
+        self.n, self.d = n, d
+        self.t = thickest(guid, d)
+        self.outer = d + 2 * self.t + corrugation(guid, d, profile)
+        self.spacing = up_cm(self.outer + GAP)
+        self.width = (n - 1) * self.spacing + self.outer
+        self.p = (n - 1) * self.spacing / 2.0
+        r = d / 2.0
+        self.bed_height = r3(0.15 * d)
+        gamma = math.acos((r - self.bed_height) / r)
+        self.backfill = r3(d + 0.5)
+        self.edge = r3(self.backfill - (4.0 + r) / 5.0)
+        self.backfill_base = up_cm(2 * (self.p + r + 4.0 + self.edge))
+        self.bed_base = up_cm(2 * (self.p + r * math.sin(gamma) + 5 * self.bed_height))
+        self.cushion = r3(0.3 + 0.1 * d)
+        wide_bed = self.bed_base if guid in (GENERAL, S185) else 0.0
+        self.cushion_width = up_cm(max(self.width + 1.0, wide_bed - 2 * self.cushion))
+        self.head_width = up_cm(self.width + 1.0)
+        self.blocks = math.ceil((self.head_width - 0.1) / 1.4 - 1e-9)
+        self.base = r3(min(0.4, 0.25 * d))
+        self.block_height = r3(self.base + d / 2.0)
+        self.bevel = 0.4
+        self.screen_pit = self.head_width
+        self.plug_pit = up_cm(self.width + 2.0)
+        self.level = r3(d / 2.0)
+
+    def backfill_area(self, bed_base):
+        """The sand backfill's cross-section (m²): the body under its top and sides less the pipes and
+        the bed under them."""
+        r = self.d / 2.0
+        half = [(0.0, self.backfill), (self.p, self.backfill), (self.p + r + 4.0, self.edge),
+                (self.backfill_base / 2.0, 0.0), (0.0, 0.0)]
+        area = 0.0
+        for (x1, y1), (x2, y2) in zip(half, half[1:] + half[:1]):
+            area += x1 * y2 - x2 * y1
+        body = abs(area)  # both halves: twice half the shoelace sum
+        return r3(body - self.n * math.pi * (self.outer / 2.0) ** 2 - bed_base * self.bed_height / 2.0)
+
+    def cushion_area(self):
+        """The album cushion's cross-section (m²): bottom width and 1:1 sides."""
+        return r3((self.cushion_width + self.cushion) * self.cushion)
+
+    def plug_volume(self, length=3.0):
+        """The cement-soil plug (m³): Length along the pipe, over the plug pit's width up to 0.5 m above
+        the pipes, less the pipes."""
+        return r3(length * (self.plug_pit * (self.outer + 0.5) - self.n * math.pi * (self.outer / 2.0) ** 2))
+
+
+def head_values(g):
+    """The head row's values by meaning."""
+    return {"level": g.level, "spacing": g.spacing, "outer": g.backfill_base, "bed_base": g.bed_base,
+            "cushion_width": g.cushion_width, "cushion": g.cushion, "bed": g.bed_height,
+            "edge": g.edge, "rise": r3(g.backfill - g.edge), "head": g.head_width,
+            "a2": g.block_height, "a3": g.base, "a4": g.bevel, "a5": g.base, "blocks": g.blocks,
+            "screen": g.screen_pit, "plug": g.plug_pit}
+
+
+# Where each construction's head row keeps those values: (field name, offset); "outer" is the head's
+# outer width (the backfill's base), "bed_base" the base of the general kind's 1:5 bed.
+HEAD_AT = {
+    GENERAL: {"level": 24, "spacing": 36, "bed_base": 44, "cushion_width": 52, "cushion": 60, "bed": 68,
+              "outer": 76, "edge": 84, "rise": 92, "head": 100, "a2": 108, "a3": 116, "a4": 124, "a5": 132,
+              "blocks": 140, "screen": 144, "plug": 152},
+    S186: {"level": 24, "spacing": 36, "outer": 44, "cushion_width": 52, "cushion": 60, "bed": 68, "edge": 76,
+           "rise": 84, "head": 92, "a2": 100, "a3": 108, "a4": 116, "a5": 124, "blocks": 132, "screen": 136,
+           "plug": 144},
+    S187: {"level": 20, "spacing": 32, "outer": 40, "cushion_width": 48, "cushion": 56, "bed": 64, "edge": 72,
+           "rise": 80, "head": 88, "a2": 96, "a3": 104, "a4": 112, "a5": 120, "blocks": 128, "screen": 132,
+           "plug": 140},
+    S114: {"level": 20, "spacing": 32, "cushion_width": 40, "cushion": 48, "outer": 56, "edge": 64, "rise": 72,
+           "head": 80, "a2": 88, "a3": 96, "a4": 104, "a5": 112, "blocks": 120, "screen": 124, "plug": 132},
+}
+HEAD_AT[S185] = HEAD_AT[GENERAL]
+
+
+def complete(layout, row):
+    """Sets the numbers and counts of Row that no lookup reads to 0; every other field is set."""
+    for name, kind in layout.fields:
+        if name not in row and name not in ("HOLES", "DIAM", "QMAX"):
+            assert name[0] in "QK", (layout.structure, name)
+            row[name] = 0.0 if name[0] == "Q" else 0
+    return row
+
+
+def field(at, kind="Q"):
+    return "%s%03d" % (kind, at)
+
+
+def head_row(layout, guid, n, d, key, profile=None):
+    g = Group(guid, n, d, profile)
+    row = dict(key)
+    for name, value in head_values(g).items():
+        at = HEAD_AT[guid].get(name)
+        if at is not None:
+            row[field(at, "K" if name == "blocks" else "Q")] = value
+    return complete(layout, row)
 
 
 # --------------------------------------------------------------------------------------------- layouts
@@ -188,6 +361,17 @@ BLOCK = Layout("GofferedLibBlocks.htf", [("MARK", 16), ("SIZE", 24), ("MATERIAL"
 # Kinds of the elements of the block table.
 STEEL, BOLT, SCREEN, OTHER = 1, 2, 3, 0
 
+# Fasteners: their size text and what one weighs (t).
+FASTENER = {"bolt20": ("M20", 0.00035), "sbolt20": ("M20", 0.0004), "nut20": ("M20", 0.00006),
+            "snut20": ("M20", 0.00008), "washer20": ("20", 0.00002), "spring20": ("20", 0.00001),
+            "bolt16": ("M16", 0.0002), "nut16": ("M16", 0.00003), "washer16": ("16", 0.00001),
+            "fitting12": ("M12", 0.00015)}
+
+
+def ring_mass(d, thickness, length):
+    """The steel (t) of a corrugated ring of D, Thickness mm and Length m."""
+    return CORRUGATION_AREA * math.pi * d * length * thickness / 1000.0 * STEEL_DENSITY
+
 
 class Blocks:
     """The elements a construction names, each once, in the order they are first named: mark, size text,
@@ -195,84 +379,259 @@ class Blocks:
 
     def __init__(self):
         self.rows = {}
+        self.mass = {}
 
     def add(self, mark_text, kind, size, mass, material="Ст3"):
         assert mark_text and len(mark_text) <= 15, mark_text
+        assert mass > 0, mark_text
         if mark_text not in self.rows:
             self.rows[mark_text] = {"MARK": mark_text, "SIZE": size, "MATERIAL": material, "MASS": r3(1000.0 * mass),
                                     "KIND": kind}
+            self.mass[mark_text] = r3(1000.0 * mass) / 1000.0
         return mark_text
 
-    def steel(self, mark_text, d, thickness, length):
-        """A corrugated sheet element of a ring of D, Thickness mm, Length m: its mass at 7.85 t/m³ with
-        a corrugation allowance of 15 %."""
-        mass = max(1.15 * math.pi * d * length * thickness / 1000.0 * 7.85, 0.001)
-        return self.add(mark_text, STEEL, "%sх%sх%s" % (cm(d), "%g" % thickness, cm(length)), mass)
+    def steel(self, mark_text, d, thickness, length, part=1):
+        """A corrugated sheet element: a Part of a ring (1 a whole ring, 2 half of it, ...) of D,
+        Thickness mm and Length m."""
+        return self.add(mark_text, STEEL, "%sх%sх%s" % (cm(d), "%g" % thickness, cm(length)),
+                        ring_mass(d, thickness, length) / part)
+
+    def fastener(self, mark_text, what):
+        size, mass = FASTENER[what]
+        return self.add(mark_text, BOLT, size, mass)
+
+    def concrete(self, mark_text, a, b, c):
+        """A concrete screen-block element, a prism of A x B x C m: 2.45 t/m³ of its volume."""
+        return self.add(mark_text, SCREEN, "%sх%sх%s" % (cm(a), cm(b), cm(c)), a * b * c * CONCRETE_DENSITY,
+                        "Бетон B25")
+
+    def volume(self, mark_text):
+        return self.mass[mark_text] / CONCRETE_DENSITY
+
+    def total(self, pairs):
+        """The mass (t) of (mark, count) pairs."""
+        return sum(self.mass[m] * k for m, k in pairs)
 
     def write(self, folder):
         folder.child("Элементы", BLOCKS, BLOCK, list(self.rows.values()))
 
 
+def screen_elements(blocks, g):
+    """The screen-block elements of one pipe of a group: the two halves of the screen wall round the
+    pipe (its outer diameter and 0.3 m a side wide, 1.5 m high, 0.5 m thick), the two foundation blocks
+    and the two cut-off slabs under them."""
+    d = g.d
+    w = g.outer + 0.6
+    return [(blocks.concrete("БЭ%s-1" % cm(d), w, 1.5, 0.5), g.n),
+            (blocks.concrete("БЭ%s-2" % cm(d), w, 1.5, 0.5), g.n),
+            (blocks.concrete("БФ%s" % cm(d), g.outer + 1.0, 1.0, 0.4), 2 * g.n),
+            (blocks.concrete("БП%s" % cm(d), g.outer + 1.0, 0.5, 0.3), 2 * g.n)]
+
+
+def seal(blocks, mark_text, d, width_mm):
+    """A rubber-bitumen seal tape round a pipe of D, Width_mm wide and 5 mm thick, at 1.2 t/m³."""
+    return blocks.add(mark_text, OTHER, "%sх%d" % (cm(d), width_mm),
+                      math.pi * d * width_mm / 1000.0 * 0.005 * 1.2, "Резина")
+
+
+def end_quantities(g, screen_volume, end_length, sheets, elements, bolts, spherical):
+    """The end part's quantities (t, m², m³): its sheets, other steel, ordinary and spherical bolts,
+    anticorrosion coating (both faces), screen-block concrete, the crushed stone under the screen block
+    (0.1 m over the head's width and 1.5 m), the waterproofing of the upper half, the soil replaced down
+    to 1.5 m under the screen block, the end's concrete collar (0.3 x 0.5 m round the head); for a plug
+    end the plug's cement soil, the crushed stone under it, the waterproofing, the soil replaced to 0.5 m
+    under it and its collar."""
+    coat = 2 * CORRUGATION_AREA * math.pi * g.d * end_length * g.n
+    proof = CORRUGATION_AREA * math.pi * g.d / 2.0 * end_length * g.n
+    return {"sheets": r3(sheets), "elements": r3(elements), "bolts": r3(bolts), "spherical": r3(spherical),
+            "coat": r3(coat), "concrete": r3(screen_volume), "stone": r3(g.head_width * 1.5 * 0.1),
+            "proof": r3(proof), "replace": r3(g.head_width * 1.5 * 1.5), "collar": r3(g.head_width * 0.3 * 0.5),
+            "plug": g.plug_volume(), "plug_stone": r3(g.plug_pit * 3.0 * 0.1),
+            "plug_replace": r3(g.plug_pit * 3.0 * 0.5), "plug_collar": r3(g.plug_pit * 0.3 * 0.5)}
+
+
+def set_values(row, at, values):
+    for name, offset in at.items():
+        row[field(offset)] = values[name]
+
+
 # ------------------------------------------------------------------------------------------- pitching
 
-def pitching(c, series):
+class Zones:
+    """The pitching round a group of N pipes of D of a construction (metres): the slope band Band wide
+    (the head's width and at least 1 m a side, whole metres), Height high (0.5 m over the pipe), its
+    reference length on a 1:1.5 slope; the inlet channel field 0.3 m from the pipe end, of Rows x 1.0 m
+    slabs along (two per metre of D, at least two) and Band / 1.0 m slabs across, the ГП one on the 1.2 m
+    grid; the outlet channel field from 0.3 m to a 1 m end row, of slab rows of 1.0 m (three per metre of
+    D, at least two), widening 0.25 m a side per metre from Band, the ГП one 1.5 m and rows of 1.2 m
+    long; the ending, 3 A long (A = 1.0 + 0.2 D) and as wide as the widest field end; the P1 reference
+    count, 2 x (slabs of 1 m beside the head) x (rows of 0.5 m along the reference slope)."""
+
+    def __init__(self, guid, n, d):
+        heads = [Group(guid, n, d, 1)] + ([Group(guid, n, d, 3)] if guid == S114 and d > 0.999 else [])
+        head = max(h.head_width for h in heads)
+        self.band = float(math.ceil(head + 2.05))
+        self.height = round(d + 0.5, 2)
+        self.slope = self.height * math.sqrt(1 + SLOPE_RATIO ** 2)
+        self.reference = 2 * int(self.band - head) * int(self.slope / 0.5 + 1e-9)
+        self.rows_in = max(2, math.ceil(2 * d - 1e-9))
+        self.inlet = r3(0.3 + self.rows_in * 1.0)
+        self.gp_rows_in = max(2, math.ceil(2 * d / 1.2 - 1e-9))
+        self.gp_inlet = r3(0.3 + 1.2 * self.gp_rows_in)
+        self.gp_band = r3(1.2 * math.ceil(self.band / 1.2 - 1e-9))
+        self.rows_out = max(2, math.ceil(3 * d - 1e-9))
+        self.outlet = r3(1.3 + self.rows_out * 1.0)
+        self.far = r3(self.band + 0.5 * (self.outlet - 1.3))
+        self.gp_rows_out = max(2, math.ceil(3 * d / 1.2 - 1e-9))
+        self.gp_outlet = r3(1.5 + 1.2 * self.gp_rows_out)
+        self.gp_far = r3(self.band + 0.5 * (self.gp_outlet - 1.5))
+        self.rock_outlet = r3(1.0 + self.rows_out)
+        self.rock_far = r3(self.band + 0.5 * self.rock_outlet)
+        self.ending = r3(1.0 + 0.2 * d)
+        self.ending_width = max(self.far, self.gp_far)
+        self.head = head
+        self.plug_stops = math.ceil(self.band / 1.5 - 1e-9)
+
+    def areas(self):
+        """The areas (m²) of the inlet field, the slope band, the outlet field (with its end row) and the
+        P1 reference slope."""
+        outlet = 0.3 * self.band + (self.band + self.far) / 2.0 * (self.outlet - 1.3) + self.far
+        return (r3((self.inlet - 0.3) * self.band), r3(self.band * self.slope), r3(outlet),
+                r3(0.5 * self.reference))
+
+
+# U-1 stop blocks: 1.5 x 0.4 x 0.4 m; two beside a screen block, a row across the band at a plug.
+STOP = 1.5 * 0.4 * 0.4
+# Layers: monolithic concrete 0.08 m, P1 slabs 0.1 m, ГП blocks 0.1 m, crushed stone 0.1 m.
+MONOLITHIC, SLAB, STONE = 0.08, 0.1, 0.1
+
+
+def slope_row(layout, t, z):
+    """A slope pitching row of type T: the inlet channel, the slope bands and the outlet channel."""
+    row = {}
+    if t == 0:
+        row.update({"Q020": z.inlet, "K028": z.rows_in, "Q032": 1.0, "Q040": z.band, "K048": int(z.band),
+                    "Q052": 1.0, "Q060": z.band, "Q080": 1.0, "Q088": z.height, "Q096": z.band,
+                    "K104": int(z.band), "Q108": 1.0, "Q116": z.far, "Q124": z.outlet, "K132": z.rows_out,
+                    "Q136": 1.0, "Q144": z.band, "Q164": 1.0, "Q172": z.height})
+    elif t == 1:
+        row.update({"Q020": z.inlet, "Q040": z.band, "Q068": z.band, "Q088": 0.5, "Q104": z.height,
+                    "Q112": z.band, "K120": z.rows_out, "Q124": 1.0, "Q132": z.far, "Q140": z.outlet,
+                    "K148": int(z.band), "Q152": 1.0, "Q160": z.band, "Q180": 0.5, "Q196": z.height})
+    elif t == 2:
+        row.update({"Q020": z.gp_inlet, "Q028": z.gp_band, "Q036": z.band, "Q052": z.height, "Q060": z.band,
+                    "Q068": z.gp_far, "Q076": z.gp_outlet, "Q084": z.band, "Q100": z.height})
+    else:
+        row.update({"Q020": z.inlet, "Q028": z.band, "Q044": z.rock_far, "Q052": z.rock_outlet})
+    return complete(layout, row)
+
+
+def gp_blocks(length, width):
+    """The ГП blocks of a field Length along and Width across on the 1.2 m grid: (ГП1 1.2 x 1.2 m,
+    ГП2 2.4 x 1.2 m) counts."""
+    along = int(round(length / 1.2))
+    across = math.ceil(width / 1.2 - 1e-9)
+    return (along % 2) * across, (along // 2) * across
+
+
+def channel_row(layout, t, z):
+    """A channel pitching row of type T: the quantities of all four zones (the works copy them)."""
+    inlet, slope, outlet, reference = z.areas()
+    screen_stop = r3(0.3 * 0.6 * z.head)
+    plug_stop = r3(0.5 * 0.6 * z.band)
+    row = {}
+    if t == 0:
+        row.update({"Q020": inlet, "Q028": r3(inlet * MONOLITHIC), "Q036": r3(inlet * STONE), "Q044": screen_stop,
+                    "Q052": plug_stop, "Q076": slope, "Q084": r3(slope * MONOLITHIC), "Q092": r3(slope * STONE),
+                    "Q116": outlet, "Q124": r3(outlet * MONOLITHIC), "Q132": r3(outlet * STONE),
+                    "Q140": screen_stop, "Q148": plug_stop, "Q172": slope, "Q180": r3(slope * MONOLITHIC),
+                    "Q188": r3(slope * STONE)})
+    elif t == 1:
+        plates = math.ceil(inlet / 0.5 - 1e-9)
+        row.update({"Q020": inlet, "K044": plates, "Q048": r3(plates * 0.5 * SLAB),
+                    "K064": 2, "Q068": r3(2 * STOP), "K084": z.plug_stops, "Q088": r3(z.plug_stops * STOP),
+                    "Q104": r3(inlet * STONE),
+                    "Q120": reference, "K144": z.reference, "Q148": r3(reference * SLAB),
+                    "Q184": r3(reference * STONE),
+                    "Q200": outlet, "Q216": r3(outlet * STONE), "Q224": r3(2 * STOP),
+                    "Q232": r3(z.plug_stops * STOP),
+                    "Q256": reference, "K280": z.reference, "Q284": r3(reference * SLAB),
+                    "Q320": r3(reference * STONE)})
+    elif t == 2:
+        small_in, large_in = gp_blocks(z.gp_inlet - 0.3, z.gp_band)
+        small_s, large_s = gp_blocks(z.slope, z.band)
+        small_out, large_out = gp_blocks(z.gp_outlet - 0.3, z.gp_far)
+        gp1, gp2 = 1.2 * 1.2 * SLAB, 2.4 * 1.2 * SLAB
+        inlet2 = r3((z.gp_inlet - 0.3) * z.gp_band)
+        outlet2 = r3((z.gp_outlet - 0.3) * (z.band + z.gp_far) / 2.0)
+        row.update({"Q020": inlet2, "Q132": r3(inlet2 * STONE), "Q140": slope, "Q268": r3(slope * STONE),
+                    "Q276": outlet2, "Q388": r3(outlet2 * STONE), "Q396": slope, "Q524": r3(slope * STONE)})
+        for at, (count, unit) in ((44, (small_in, gp1)), (72, (large_in, gp2)), (164, (small_s, gp1)),
+                                  (220, (large_s, gp2)), (300, (small_out, gp1)), (328, (large_out, gp2)),
+                                  (420, (small_s, gp1)), (476, (large_s, gp2))):
+            row[field(at, "K")] = count
+            row[field(at + 4)] = r3(count * unit)
+            row[field(at + 20)] = r3(count * unit * CONCRETE_DENSITY)
+        for at, count in ((100, 2), (120, z.plug_stops), (356, 2), (376, z.plug_stops)):
+            row[field(at, "K")] = count
+            row[field(at + 4)] = r3(count * STOP)
+    else:
+        row.update({"Q020": r3((z.inlet - 0.3) * z.band), "Q052": r3(z.rock_outlet * (z.band + z.rock_far) / 2.0)})
+    return complete(layout, row)
+
+
+def pitching(c, guid):
     """The pitching below a construction: the channel pitching rows by type (every zone's values for
     that type) with the value table of the pitching ending, and the slope pitching rows by end parity and
     type (type 3 without parity) with their endings by soil cohesion."""
+    series = SERIES[guid]
     node = c.child("Укрепление", PITCHING)
 
-    def rows(layout, t, fill=None, parity=0):
+    def rows(make, t):
         out = []
         for n in HOLES:
             for d in series.road:
                 q = series.rock[d] if t == 3 else series.capacity[d]
-                if q <= 0 or (series is SERIES[S114] and t == 1 and d < 0.8 - 1e-9):
+                if q <= 0 or (guid == S114 and t == 1 and d < 0.8 - 1e-9):
                     continue
-                row = {"HOLES": n, "DIAM": d, "QMAX": q}
-                if fill:
-                    fill(row, n, d)
-                out.append(plausible(layout, row, n * (d + 0.5) * (1.0 + 0.1 * parity)))
+                row = make(Zones(guid, n, d))
+                row.update({"HOLES": n, "DIAM": d, "QMAX": q})
+                out.append(row)
         return out
 
     slope = node.child("Откосы", SLOPE)
-    for p, (pguid, pname) in enumerate(PARITY):
+    for pguid, pname in PARITY:
         branch = slope.child(pname, pguid)
         for t in series.types:
             if t != 3:
                 branch.child(PITCHING_TYPE[t][1], PITCHING_TYPE[t][0], SLOPE_ROWS[t],
-                             rows(SLOPE_ROWS[t], t, slope_fill(t), p))
+                             rows(lambda z, t=t: slope_row(SLOPE_ROWS[t], t, z), t))
     if 3 in series.types:
-        slope.child(PITCHING_TYPE[3][1], PITCHING_TYPE[3][0], SLOPE_ROWS[3], rows(SLOPE_ROWS[3], 3))
+        slope.child(PITCHING_TYPE[3][1], PITCHING_TYPE[3][0], SLOPE_ROWS[3],
+                    rows(lambda z: slope_row(SLOPE_ROWS[3], 3, z), 3))
     ending = slope.child("Окончание", SUBTABLE)
-    for k, (guid, name) in enumerate(COHESION):
-        def end(row, n, d, k=k):
-            row.update({"Q020": r3(1.0 + 0.5 * d), "Q028": r3(0.5 + 0.1 * k + 0.1 * d), "Q036": r3(2.0 + d)})
-        ending.child(name, guid, SLOPE_ENDING, rows(SLOPE_ENDING, 0, end))
+    for k, (cguid, cname) in enumerate(COHESION):
+        # A cohesive soil keeps a longer bottom (B) under the same top.
+        def end(z, k=k):
+            return complete(SLOPE_ENDING, {"Q020": z.ending, "Q028": r3(0.5 * z.ending + 0.1 * k),
+                                           "Q036": z.ending_width})
+        ending.child(cname, cguid, SLOPE_ENDING, rows(end, 0))
 
     channel = node.child("Русло", CHANNEL)
     for t in series.types:
         channel.child(PITCHING_TYPE[t][1], PITCHING_TYPE[t][0], CHANNEL_ROWS[t],
-                      rows(CHANNEL_ROWS[t], t))
+                      rows(lambda z, t=t: channel_row(CHANNEL_ROWS[t], t, z), t))
+    # The ending's quantities per metre of its width, keyed by A: its surface (3 A and 10 % for the
+    # slopes), the concrete (0.08 m) and the crushed stone (0.1 m) on it; no gravel, geotextile or
+    # reinforcement.
     values = []
     for key in (1.0, 1.5, 2.0, 2.5, 3.0, 3.5, 4.0, 5.0, 6.0, 8.0, 10.0):
-        row = {"VALUE": key}
-        for n in range(8, 80, 8):
-            row["V%03d" % n] = r3(key * (0.1 + 0.02 * (n // 8)))
+        surface = r3(3.3 * key)
+        row = {"VALUE": key, "V008": r3(MONOLITHIC * surface), "V016": surface, "V024": r3(STONE * surface)}
+        for n in range(32, 80, 8):
+            row["V%03d" % n] = 0.0
         values.append(row)
     channel.child("Окончание", SUBTABLE, CHANNEL_VALUES, values)
-
-
-def slope_fill(t):
-    """The plan drawings' demands on a slope row: the far width of the monolithic, P1 and ГП fields above
-    the near one, and a ГП field long enough for a block grid of two rows or more (never 2.7 m)."""
-    def fill(row, n, d):
-        if t == 2:
-            row.update({"Q060": r3(n * d + 1.2), "Q068": r3(n * d + 3.6), "Q076": r3(3.9 + 1.2 * round(d))})
-        elif t in (0, 1):
-            near = 96 if t == 0 else 112
-            row["Q%03d" % near] = r3(n * d + 1.0)
-            row["Q%03d" % (near + 20)] = r3(n * d + 3.0)
-    return fill
 
 
 # ----------------------------------------------------------------------------------- general and 185
@@ -283,20 +642,19 @@ def pairs(row, first, marks_counts):
         mark(row, first + 19 * j, text, count)
 
 
-def head_rows(layout, series, scale, ring, cushion_at, blocks_at):
+def head_rows(layout, guid, ring):
     """Head rows of every pipe count and diameter: the sheets round a ring at 12 when Ring (else the
-    permissible fill there), an album cushion above 0 at Cushion_at and 2 or 3 head blocks at Blocks_at."""
+    permissible fill there)."""
+    series = SERIES[guid]
     rows = []
     for n in HOLES:
         for d in series.road:
-            row = {"HOLES": n, "DIAM": d}
+            key = {"HOLES": n, "DIAM": d}
             if ring:
-                row["SHEETS"] = ring_sheets(d)
+                key["SHEETS"] = ring_sheets(d)
             else:
-                row["MAXFILL"] = series.fill[d]
-            row["Q%03d" % cushion_at] = r3(0.3 + 0.1 * d)
-            row["K%03d" % blocks_at] = 2 if d < 2.25 else 3
-            rows.append(plausible(layout, row, n * (d + 0.5) * scale))
+                key["MAXFILL"] = series.fill[d]
+            rows.append(head_row(layout, guid, n, d, key))
     return rows
 
 
@@ -309,90 +667,128 @@ def write_general(root):
                                 (S185, "Гофрированная 185", "Металлическая гофрированная труба серии 185")):
         c = construction(root, guid, name, caption)
         blocks = Blocks()
-        series = general_tree(c, guid, blocks)
-        pitching(c, series)
+        general_tree(c, guid, blocks)
+        pitching(c, guid)
         blocks.write(c)
 
 
 def general_tree(c, guid, blocks):
     """The kind nodes of the general construction and of series 185. The general kind keeps the end and
     sheet rows by sheet width (0.91 and 1.17 m) below the parity and foundation nodes; series 185, which
-    lays 1.05 m links only, keeps them on those nodes."""
+    lays 1.05 m links only, keeps them on those nodes. Both kinds hold the same sizes."""
     series = SERIES[guid]
     general = guid == GENERAL
     widths = SHEET_WIDTH if general else [(None, None, 1.05)]
-    for k, (kguid, kname) in enumerate(KINDS):
+    for kguid, kname in KINDS:
         kind = c.child(kname, kguid)
-        scale = 1.0 + 0.15 * k
         pipes = kind.child("Трубы", PIPES)
         for p, (pguid, pname) in enumerate(PARITY):
             if general:
                 parity = pipes.child(pname, pguid)
                 for wguid, wname, width in widths:
-                    parity.child(wname, wguid, END, end_rows(series, blocks, p, width, scale))
+                    parity.child(wname, wguid, END, end_rows(guid, blocks, p, width))
             else:
-                pipes.child(pname, pguid, END, end_rows(series, blocks, p, 1.05, scale))
+                pipes.child(pname, pguid, END, end_rows(guid, blocks, p, 1.05))
         if general:
             foundations = kind.child("Фундаменты", FOUNDATIONS)
             for wguid, wname, width in widths:
-                foundations.child(wname, wguid, SHEET, sheet_rows(series, blocks, width, scale))
+                foundations.child(wname, wguid, SHEET, sheet_rows(guid, blocks, width))
         else:
-            kind.child("Фундаменты", FOUNDATIONS, SHEET, sheet_rows(series, blocks, 1.05, scale))
-        kind.child("Оголовки", HEADS, HEAD, head_rows(HEAD, series, scale, True, 60, 140))
+            kind.child("Фундаменты", FOUNDATIONS, SHEET, sheet_rows(guid, blocks, 1.05))
+        kind.child("Оголовки", HEADS, HEAD, head_rows(HEAD, guid, True))
     return series
 
 
-def end_rows(series, blocks, p, width, scale):
-    """The end rows of one end parity and sheet width; the count of pair 2 is the links of a bevelled
-    end of all pipes (one link per pipe at a vertical end)."""
+END_AT = {"sheets": 36, "elements": 44, "bolts": 52, "spherical": 60, "coat": 68, "concrete": 76, "stone": 84,
+          "proof": 92, "replace": 100, "collar": 108, "plug": 116, "plug_stone": 124, "plug_proof": 132,
+          "plug_replace": 140, "plug_collar": 148}
+
+
+def end_rows(guid, blocks, p, width):
+    """The end rows of one end parity and sheet width. An end is one link per pipe (vertical) or the
+    links of a bevelled end (pair 2's count, all pipes together); its ring of sheets (pair 0) is one per
+    pipe, the link elements (pair 2) whole rings of the sheet width."""
+    series = SERIES[guid]
     rows = []
     for n in HOLES:
         for d in series.road:
+            g = Group(guid, n, d)
             t = sheet_thickness(d)
             fill = series.fill[d]
             row = {"HOLES": n, "DIAM": d, "MAXFILL": fill, "RAILFILL": fill}
             tag = "%s.%s" % (cm(d), cm(width))
-            pairs(row, 156, [
-                (blocks.steel("ЗТ%s-%d" % (tag, p), d, t, width), n),
-                (blocks.add("Б%s" % tag, BOLT, "M20", 0.0004 * d), 8 * n),
-                (blocks.steel("ЗС%s-%d" % (tag, p), d, t, width), n * (bevel_links(d) if p else 1)),
-                (blocks.add("Г%s" % tag, BOLT, "M20", 0.0001 * d), 8 * n),
-                (blocks.add("БС%s" % tag, BOLT, "M20", 0.0005 * d), 8 * n),
-                (blocks.add("Ш%s" % tag, BOLT, "20", 0.00005 * d), 8 * n),
-                (blocks.add("ГС%s" % tag, BOLT, "M20", 0.0002 * d), 8 * n),
-                (blocks.add("П%s" % tag, OTHER, "%sх5" % cm(d), 0.002 * d), n),
-                (blocks.add("ЛК%s" % tag, STEEL, "%sх20" % cm(d), 0.01 * d), 2 * n),
-                (blocks.add("БЭ%s-1" % cm(d), SCREEN, "%sх150х50" % cm(d + 0.6), 1.2 * d), n),
-                (blocks.add("БЭ%s-2" % cm(d), SCREEN, "%sх150х50" % cm(d + 0.6), 1.1 * d), n),
-                (blocks.add("БФ%s" % cm(d), SCREEN, "%sх100х40" % cm(d + 1.0), 0.9 * d), 2 * n),
-                (blocks.add("БП%s" % cm(d), SCREEN, "%sх50х30" % cm(d + 1.0), 0.4 * d), 2 * n),
-                (blocks.add("ЗЭ%s" % cm(d), OTHER, "%sх10" % cm(d), 0.02 * d), n),
-                (blocks.add("Г1%s" % cm(d), OTHER, "%sх15" % cm(d), 0.03 * d), n),
-            ])
-            rows.append(plausible(END, row, n * (d + 0.5) * scale * (1.1 if p else 1.0)))
+            links = bevel_links(d) if p else 1
+            ring = blocks.steel("ЗТ%s-%d" % (tag, p), d, t, width)
+            link = blocks.steel("ЗС%s-%d" % (tag, p), d, t, width)
+            angle = blocks.add("ЛК%s" % cm(d), STEEL, "%sх75" % cm(d), math.pi * d * 0.0085)
+            screen = screen_elements(blocks, g)
+            entries_ = [
+                (ring, n),
+                (blocks.fastener("Б20", "bolt20"), 8 * n),
+                (link, n * links),
+                (blocks.fastener("Г20", "nut20"), 8 * n),
+                (blocks.fastener("БС20", "sbolt20"), 8 * n),
+                (blocks.fastener("Ш20", "washer20"), 8 * n),
+                (blocks.fastener("ГС20", "snut20"), 8 * n),
+                (seal(blocks, "П%s" % cm(d), d, 200), n),
+                (angle, 2 * n),
+            ] + screen + [
+                (seal(blocks, "ЗЭ%s" % cm(d), d, 100), n),
+                (seal(blocks, "Г1%s" % cm(d), d, 150), n),
+            ]
+            pairs(row, 156, entries_)
+            screen_volume = sum(blocks.volume(m) * k for m, k in screen)
+            q = end_quantities(g, screen_volume, width * links, blocks.total([(ring, n), (link, n * links)]),
+                               blocks.total([(angle, 2 * n)]),
+                               blocks.total([(entries_[i][0], entries_[i][1]) for i in (1, 3, 5)]),
+                               blocks.total([(entries_[i][0], entries_[i][1]) for i in (4, 5, 6)]))
+            q["plug_proof"] = q["proof"]
+            set_values(row, END_AT, q)
+            rows.append(complete(END, row))
     return rows
 
 
-def sheet_rows(series, blocks, width, scale):
-    """The middle-part rows of one sheet width: the sheet thickness (mm) at 28 and the elements per link."""
+def middle_quantities(g, bed_base, sheets, bolts, spherical):
+    """The middle part's quantities per metre: sheets, ordinary and spherical bolts (t), coating (both
+    faces) and waterproofing of the upper half (m²), the album cushion, the trench of the cushion and
+    bed, and the sand backfill (m³)."""
+    return {"sheets": r3(sheets), "bolts": r3(bolts), "spherical": r3(spherical),
+            "coat": r3(2 * CORRUGATION_AREA * math.pi * g.d * g.n),
+            "proof": r3(CORRUGATION_AREA * math.pi * g.d / 2.0 * g.n), "cushion": g.cushion_area(),
+            "trench": r3(g.cushion_area() + bed_base * g.bed_height), "backfill": g.backfill_area(bed_base)}
+
+
+SHEET_AT = {"sheets": 36, "bolts": 44, "spherical": 52, "coat": 60, "proof": 68, "cushion": 76, "trench": 84,
+            "backfill": 92}
+
+
+def sheet_rows(guid, blocks, width):
+    """The middle-part rows of one sheet width: the sheet thickness (mm) at 28, the quantities per metre
+    and the elements per link (the ring's sheets each its part of the ring)."""
+    series = SERIES[guid]
     rows = []
     for n in HOLES:
         for d in series.road:
+            g = Group(guid, n, d)
             t = sheet_thickness(d)
             fill = series.fill[d]
             tag = "%s.%s" % (cm(d), cm(width))
             row = {"HOLES": n, "DIAM": d, "MAXFILL": fill, "RAILFILL": fill, "Q028": t}
-            pairs(row, 100, [
-                (blocks.steel("ЗВ%s" % tag, d, t, width), ring_sheets(d) * n),
-                (blocks.add("Б%s" % tag, BOLT, "M20", 0.0004 * d), 40 * n),
-                (blocks.add("БС%s" % tag, BOLT, "M20", 0.0005 * d), 40 * n),
-                (blocks.add("Г%s" % tag, BOLT, "M20", 0.0001 * d), 40 * n),
-                (blocks.add("ГС%s" % tag, BOLT, "M20", 0.0002 * d), 40 * n),
-                (blocks.add("Ш%s" % tag, BOLT, "20", 0.00005 * d), 40 * n),
-                (blocks.add("ШП%s" % tag, BOLT, "20", 0.00006 * d), 40 * n),
-                (blocks.add("П%s" % tag, OTHER, "%sх5" % cm(d), 0.002 * d), n),
-            ])
-            rows.append(plausible(SHEET, row, n * (d + 0.5) * scale))
+            sheets = ring_sheets(d)
+            entries_ = [
+                (blocks.steel("ЗВ%s" % tag, d, t, width, sheets), sheets * n),
+                (blocks.fastener("Б20", "bolt20"), 40 * n),
+                (blocks.fastener("БС20", "sbolt20"), 40 * n),
+                (blocks.fastener("Г20", "nut20"), 40 * n),
+                (blocks.fastener("ГС20", "snut20"), 40 * n),
+                (blocks.fastener("Ш20", "washer20"), 40 * n),
+                (blocks.fastener("ШП20", "spring20"), 40 * n),
+                (seal(blocks, "П%s" % cm(d), d, 200), n),
+            ]
+            pairs(row, 100, entries_)
+            per = lambda idx: blocks.total([(entries_[i][0], entries_[i][1]) for i in idx]) / width
+            set_values(row, SHEET_AT, middle_quantities(g, g.bed_base, per([0]), per([1, 3, 5, 6]), per([2, 4])))
+            rows.append(complete(SHEET, row))
     return rows
 
 
@@ -404,159 +800,206 @@ def cut_marks(d, thickness):
     return ["1-1." + s, "1-2." + s, "2-1." + s, "2-2." + s]
 
 
+END186_AT = {"sheets2": 36, "sheets3": 44, "bolts2": 52, "bolts3": 60, "coat": 68, "concrete": 76, "stone": 84,
+             "proof": 92, "replace": 100, "plug": 108, "plug_stone": 116, "plug_proof": 124, "plug_replace": 132}
+LINK186_AT = {"sheets2": 36, "bolts2": 44, "sheets3": 52, "bolts3": 60, "coat": 68, "proof": 76, "cushion": 84,
+              "trench": 92, "backfill": 100}
+
+
 def write_186(root):
-    c = construction(root, S186, "Гофрированная 186", "Металлическая гофрированная труба серии 186")
-    series = SERIES[S186]
+    guid = S186
+    c = construction(root, guid, "Гофрированная 186", "Металлическая гофрированная труба серии 186")
+    series = SERIES[guid]
     blocks = Blocks()
-    for k, (kguid, kname) in enumerate(KINDS):
+    for kguid, kname in KINDS:
         kind = c.child(kname, kguid)
-        scale = 1.0 + 0.15 * k
         pipes = kind.child("Трубы", PIPES)
         for p, (pguid, pname) in enumerate(PARITY):
             rows = []
             for n in HOLES:
                 for d in series.road:
+                    g = Group(guid, n, d)
                     t = sheet_thickness(d)
                     fill = series.fill[d]
+                    links = bevel_links_186(d) if p else 1
                     row = {"HOLES": n, "DIAM": d, "MAXFILL": fill, "RAILFILL": fill}
                     tag = "%s.%d" % (cm(d), round(t * 10))
-                    pairs(row, 140, [
-                        (blocks.steel("ТЛ2%s-%d" % (tag, p), d, t, 1.0), 2 * n),
-                        (blocks.steel("ТЛ3%s-%d" % (tag, p), d, t, 1.0), 3 * n),
-                        (blocks.add("БМ%s" % cm(d), BOLT, "M16", 0.0003 * d), 12 * n),
-                        (blocks.add("Б2%s" % cm(d), BOLT, "M16", 0.0003 * d), 12 * n),
-                        (blocks.add("Б3%s" % cm(d), BOLT, "M16", 0.0003 * d), 16 * n),
-                        (blocks.add("Г2%s" % cm(d), BOLT, "M16", 0.0001 * d), 12 * n),
-                        (blocks.add("Г3%s" % cm(d), BOLT, "M16", 0.0001 * d), 16 * n),
-                        (blocks.add("БЭ%s-1" % cm(d), SCREEN, "%sх150х50" % cm(d + 0.6), 1.2 * d), n),
-                        (blocks.add("БЭ%s-2" % cm(d), SCREEN, "%sх150х50" % cm(d + 0.6), 1.1 * d), n),
-                        (blocks.add("БФ%s" % cm(d), SCREEN, "%sх100х40" % cm(d + 1.0), 0.9 * d), 2 * n),
-                        (blocks.add("БП%s" % cm(d), SCREEN, "%sх50х30" % cm(d + 1.0), 0.4 * d), 2 * n),
-                        (blocks.add("ЗЭ%s" % cm(d), OTHER, "%sх10" % cm(d), 0.02 * d), n),
-                    ])
+                    screen = screen_elements(blocks, g)
+                    entries_ = [
+                        (blocks.steel("ТЛ2%s-%d" % (tag, p), d, t, 1.0, 2), 2 * n * links),
+                        (blocks.steel("ТЛ3%s-%d" % (tag, p), d, t, 1.0, 3), 3 * n * links),
+                        (blocks.fastener("БМ16", "bolt16"), 12 * n),
+                        (blocks.fastener("Б16", "bolt16"), 12 * n),
+                        (blocks.fastener("Б16", "bolt16"), 16 * n),
+                        (blocks.fastener("Г16", "nut16"), 12 * n),
+                        (blocks.fastener("Г16", "nut16"), 16 * n),
+                    ] + screen + [(seal(blocks, "ЗЭ%s" % cm(d), d, 100), n)]
+                    pairs(row, 140, entries_)
                     if p:
                         for text in cut_marks(d, t):
-                            blocks.steel(text, d, t, 0.5)
-                    rows.append(plausible(END186, row, n * (d + 0.5) * scale * (1.1 if p else 1.0)))
+                            blocks.steel(text, d, t, 0.5, 2)
+                    tot = lambda idx: blocks.total([(entries_[i][0], entries_[i][1]) for i in idx])
+                    q = end_quantities(g, sum(blocks.volume(m) * k for m, k in screen), 1.0 * links, 0, 0, 0, 0)
+                    q.update({"sheets2": r3(tot([0])), "sheets3": r3(tot([1])), "bolts2": r3(tot([2, 3, 5])),
+                              "bolts3": r3(tot([2, 4, 6])), "plug_proof": q["proof"]})
+                    set_values(row, END186_AT, q)
+                    rows.append(complete(END186, row))
             pipes.child(pname, pguid, END186, rows)
         rows = []
         for n in HOLES:
             for d in series.road:
+                g = Group(guid, n, d)
                 t = sheet_thickness(d)
                 fill = series.fill[d]
                 row = {"HOLES": n, "DIAM": d, "MAXFILL": fill, "RAILFILL": fill, "Q028": t}
                 tag = "%s.%d" % (cm(d), round(t * 10))
-                pairs(row, 108, [
-                    (blocks.steel("ЛС2%s" % tag, d, t, 1.0), 2 * n),
-                    (blocks.steel("ЛС3%s" % tag, d, t, 1.0), 3 * n),
-                    (blocks.add("Б3%s" % cm(d), BOLT, "M16", 0.0003 * d), 24 * n),
-                    (blocks.add("Б2%s" % cm(d), BOLT, "M16", 0.0003 * d), 20 * n),
-                    (blocks.add("Г3%s" % cm(d), BOLT, "M16", 0.0001 * d), 24 * n),
-                    (blocks.add("Г2%s" % cm(d), BOLT, "M16", 0.0001 * d), 20 * n),
-                    (blocks.add("Ш3%s" % cm(d), BOLT, "16", 0.00005 * d), 24 * n),
-                    (blocks.add("П%s" % cm(d), OTHER, "%sх5" % cm(d), 0.002 * d), n),
-                ])
-                rows.append(plausible(LINK186, row, n * (d + 0.5) * scale))
+                entries_ = [
+                    (blocks.steel("ЛС2%s" % tag, d, t, 1.0, 2), 2 * n),
+                    (blocks.steel("ЛС3%s" % tag, d, t, 1.0, 3), 3 * n),
+                    (blocks.fastener("Б16", "bolt16"), 24 * n),
+                    (blocks.fastener("Б16", "bolt16"), 20 * n),
+                    (blocks.fastener("Г16", "nut16"), 24 * n),
+                    (blocks.fastener("Г16", "nut16"), 20 * n),
+                    (blocks.fastener("Ш16", "washer16"), 24 * n),
+                    (seal(blocks, "П%s" % cm(d), d, 200), n),
+                ]
+                pairs(row, 108, entries_)
+                tot = lambda idx: blocks.total([(entries_[i][0], entries_[i][1]) for i in idx])
+                q = middle_quantities(g, g.backfill_base, 0, 0, 0)
+                q.update({"sheets2": r3(tot([0])), "bolts2": r3(tot([3, 5])), "sheets3": r3(tot([1])),
+                          "bolts3": r3(tot([2, 4, 6]))})
+                set_values(row, LINK186_AT, q)
+                rows.append(complete(LINK186, row))
         kind.child("Звенья", FOUNDATIONS, LINK186, rows)
-        kind.child("Оголовки", HEADS, HEAD186, head_rows(HEAD186, series, scale, True, 60, 132))
-    pitching(c, series)
+        kind.child("Оголовки", HEADS, HEAD186, head_rows(HEAD186, guid, True))
+    pitching(c, guid)
     blocks.write(c)
 
 
 # --------------------------------------------------------------------------------- series 187 and 114
 
-def sheet_series(d, top):
-    """The sheets a pipe of D may take, in rising thickness (mm), each with the fill it carries: the
-    last one carries Top (the permissible fill height; 4 m steps when the construction gives none)."""
-    thick = [1.5, 2.0] if d < 0.999 else [2.0, 2.5, 3.0] if d < 2.001 else [2.5, 3.0, 3.5]
-    if top <= 0:
-        return [(t, 4.0 * (k + 1)) for k, t in enumerate(thick)]
-    return [(t, top if k == len(thick) - 1 else round(top * (k + 1) / len(thick), 1))
-            for k, t in enumerate(thick)]
-
-
-def sheet_rows_187(layout, series, blocks, diameters, parity, suffix=""):
+def sheet_rows_187(layout, guid, blocks, diameters, parity, suffix=""):
+    """The sheets of each diameter: the middle link's and the end link's elements weigh one metre of
+    their ring (the variant scales them by the link's length and puts the length in decimetres in place
+    of their marks' last character "0"), the joint element a coupling band."""
+    series = SERIES[guid]
     rows = []
     for d in diameters:
         for t, fill in sheet_series(d, series.fill[d]):
             tag = "%s.%d%s" % (cm(d), round(t * 10), suffix)
             row = {"DIAM": d, "MAXFILL": fill, "THICK": t,
-                   "MIDDLE": blocks.steel("ЗС" + tag, d, t, 1.0),
-                   "JOINT": blocks.add("СЭ" + tag, OTHER, "%sх10" % cm(d), 0.01 * d),
-                   "ENDLINK": blocks.steel("ЗК%s-%s" % (tag, "СВ"[parity == 0]), d, t, 1.8)}
+                   "MIDDLE": blocks.steel("ЗС%s-0" % tag, d, t, 1.0),
+                   "JOINT": blocks.add("СЭ" + tag, STEEL, "%sх25" % cm(d), ring_mass(d, t, 0.25)),
+                   "ENDLINK": blocks.steel("ЗК%s%s-0" % (tag, "СВ"[parity == 0]), d, t, 1.0)}
             if "Q016" in layout.offset:
                 row["Q016"] = r3(1.0 + d)
             rows.append(row)
     return rows
 
 
-def fittings_rows(series, blocks, diameters):
+def fittings_rows(guid, blocks, diameters, profile=1):
     rows = []
     for n in HOLES:
         for d in diameters:
+            g = Group(guid, n, d, profile)
             row = {"HOLES": n, "DIAM": d}
-            pairs(row, 12, [
-                (blocks.add("ФТ%s" % cm(d), OTHER, "%sх5" % cm(d), 0.001 * d), 2 if d < 1.501 else 3),
-                (blocks.add("БЭ%s-1" % cm(d), SCREEN, "%sх150х50" % cm(d + 0.6), 1.2 * d), n),
-                (blocks.add("БЭ%s-2" % cm(d), SCREEN, "%sх150х50" % cm(d + 0.6), 1.1 * d), n),
-                (blocks.add("БФ%s" % cm(d), SCREEN, "%sх100х40" % cm(d + 1.0), 0.9 * d), 2 * n),
-                (blocks.add("БП%s" % cm(d), SCREEN, "%sх50х30" % cm(d + 1.0), 0.4 * d), 2 * n),
-            ])
+            pairs(row, 12, [(blocks.fastener("ФТ12", "fitting12"), 2 if d < 1.501 else 3)]
+                  + screen_elements(blocks, g))
             rows.append(row)
     return rows
 
 
-def keyed_rows(layout, series, diameters, scale):
+LINK187_AT = {"concrete": 12, "replace": 20, "dig": 28, "stone": 36, "cushion": 44, "backfill": 52,
+              "plug_concrete": 68, "plug": 76, "plug_stone": 84, "plug_cushion": 92, "plug_backfill": 100}
+
+
+def link_rows(guid, diameters, blocks, profile=1):
+    """The pipe-end quantities of series 187 and 114 (m³): a screen-block end's concrete, the soil
+    replaced down to 1.5 m under it, the pit dug for it (the head's width, 2 m along, 1.5 m deep), the
+    crushed stone under it, the cushion and backfill of the 1.5 m it takes; a plug end's plug and the
+    soil replaced under it, the crushed stone, the cushion and backfill of its 3 m (no concrete)."""
     rows = []
     for n in HOLES:
         for d in diameters:
-            rows.append(plausible(layout, {"HOLES": n, "DIAM": d}, n * (d + 0.5) * scale))
+            g = Group(guid, n, d, profile)
+            screen = screen_elements(blocks, g)
+            concrete = sum(blocks.volume(m) * k for m, k in screen)
+            q = end_quantities(g, concrete, 1.5, 0, 0, 0, 0)
+            backfill = g.backfill_area(g.backfill_base)
+            values = {"concrete": q["concrete"], "replace": q["replace"], "dig": r3(g.head_width * 2.0 * 1.5),
+                      "stone": q["stone"], "cushion": r3(1.5 * g.cushion_area()), "backfill": r3(1.5 * backfill),
+                      "plug_concrete": 0.0, "plug": r3(q["plug"] + q["plug_replace"]), "plug_stone": q["plug_stone"],
+                      "plug_cushion": r3(3.0 * g.cushion_area()), "plug_backfill": r3(3.0 * backfill)}
+            row = {"HOLES": n, "DIAM": d}
+            set_values(row, LINK187_AT, values)
+            rows.append(complete(LINK187, row))
+    return rows
+
+
+def bed_rows(layout, at, guid, diameters, profile=1):
+    """The middle part's quantities per metre of series 187 and 114: the trench dug for the cushion and
+    bed, the sand backfill, the cushion, the waterproofing of the upper half (m²); no crushed stone or
+    concrete."""
+    rows = []
+    for n in HOLES:
+        for d in diameters:
+            g = Group(guid, n, d, profile)
+            bed = g.backfill_base if guid == S187 else 0.0
+            q = middle_quantities(g, bed, 0, 0, 0)
+            row = {"HOLES": n, "DIAM": d}
+            set_values(row, at, {"trench": q["trench"], "backfill": q["backfill"], "cushion": q["cushion"],
+                                 "proof": q["proof"]})
+            rows.append(complete(layout, row))
     return rows
 
 
 def write_187(root):
-    c = construction(root, S187, "Гофрированная 187", "Металлическая гофрированная труба серии 187")
-    series = SERIES[S187]
+    guid = S187
+    c = construction(root, guid, "Гофрированная 187", "Металлическая гофрированная труба серии 187")
+    series = SERIES[guid]
     blocks = Blocks()
-    for k, (kguid, kname) in enumerate(KINDS):
+    for kguid, kname in KINDS:
         kind = c.child(kname, kguid)
-        scale = 1.0 + 0.15 * k
         pipes = kind.child("Трубы", PIPES)
-        for p, (pguid, pname) in enumerate(PARITY):
-            pipes.child(pname, pguid, LINK187, keyed_rows(LINK187, series, series.road, scale * (1 + 0.1 * p)))
-        kind.child("Ложе", FOUNDATIONS, BED187, keyed_rows(BED187, series, series.road, scale))
-        kind.child("Оголовки", HEADS, HEAD187, head_rows(HEAD187, series, scale, False, 56, 128))
+        for pguid, pname in PARITY:
+            pipes.child(pname, pguid, LINK187, link_rows(guid, series.road, blocks))
+        kind.child("Ложе", FOUNDATIONS, BED187,
+                   bed_rows(BED187, {"trench": 12, "backfill": 20, "cushion": 28, "proof": 52}, guid, series.road))
+        kind.child("Оголовки", HEADS, HEAD187, head_rows(HEAD187, guid, False))
     sheets = c.child("Листы", SHEETS)
     foundations = sheets.child("Звенья", FOUNDATIONS)
     for p, (pguid, pname) in enumerate(PARITY):
-        foundations.child(pname, pguid, SHEET187, sheet_rows_187(SHEET187, series, blocks, series.road, p))
-    sheets.child("Крепёж", FITTINGS, FITTINGS187, fittings_rows(series, blocks, series.road))
-    pitching(c, series)
+        foundations.child(pname, pguid, SHEET187, sheet_rows_187(SHEET187, guid, blocks, series.road, p))
+    sheets.child("Крепёж", FITTINGS, FITTINGS187, fittings_rows(guid, blocks, series.road))
+    pitching(c, guid)
     blocks.write(c)
 
 
 def write_114(root):
-    c = construction(root, S114, "Гофрированная 114", "Металлическая гофрированная труба серии 114")
-    series = SERIES[S114]
+    guid = S114
+    c = construction(root, guid, "Гофрированная 114", "Металлическая гофрированная труба серии 114")
+    series = SERIES[guid]
     blocks = Blocks()
     small = [d for d in series.road if d < 0.999]
     large = [d for d in series.road if d > 0.999]
     # The link, bed, fittings and head rows of profile 3 and of every other profile; profile 3 from 1 m.
-    shared = [(PROFILES[1], series.road), (PROFILES[3], large)]
-    for k, (kguid, kname) in enumerate(KINDS):
+    shared = [(1, PROFILES[1], series.road), (3, PROFILES[3], large)]
+    for kguid, kname in KINDS:
         kind = c.child(kname, kguid)
-        scale = 1.0 + 0.15 * k
         pipes = kind.child("Трубы", PIPES)
-        for (gguid, gname), diameters in shared:
-            profile = pipes.child(gname, gguid)
-            for p, (pguid, pname) in enumerate(PARITY):
-                profile.child(pname, pguid, LINK187, keyed_rows(LINK187, series, diameters, scale * (1 + 0.1 * p)))
+        for profile, (gguid, gname), diameters in shared:
+            node = pipes.child(gname, gguid)
+            for pguid, pname in PARITY:
+                node.child(pname, pguid, LINK187, link_rows(guid, diameters, blocks, profile))
         foundations = kind.child("Ложе", FOUNDATIONS)
-        for (gguid, gname), diameters in shared:
-            foundations.child(gname, gguid, BED114, keyed_rows(BED114, series, diameters, scale))
+        for profile, (gguid, gname), diameters in shared:
+            foundations.child(gname, gguid, BED114,
+                              bed_rows(BED114, {"trench": 12, "backfill": 20, "cushion": 28, "proof": 44}, guid,
+                                       diameters, profile))
         heads = kind.child("Оголовки", HEADS)
-        for (gguid, gname), diameters in shared:
-            rows = [row for row in head_rows(HEAD114, series, scale, False, 48, 120) if row["DIAM"] in diameters]
+        for profile, (gguid, gname), diameters in shared:
+            rows = [head_row(HEAD114, guid, n, d, {"HOLES": n, "DIAM": d, "MAXFILL": series.fill[d]}, profile)
+                    for n in HOLES for d in diameters]
             heads.child(gname, gguid, HEAD114, rows)
     sheets = c.child("Листы", SHEETS)
     foundations = sheets.child("Звенья", FOUNDATIONS)
@@ -564,11 +1007,11 @@ def write_114(root):
         profile = foundations.child(gname, gguid)
         for p, (pguid, pname) in enumerate(PARITY):
             profile.child(pname, pguid, SHEET114,
-                          sheet_rows_187(SHEET114, series, blocks, small if g == 0 else large, p, "-%d" % g))
+                          sheet_rows_187(SHEET114, guid, blocks, small if g == 0 else large, p, "-%d" % g))
     fittings = sheets.child("Крепёж", FITTINGS)
-    for (gguid, gname), diameters in shared:
-        fittings.child(gname, gguid, FITTINGS187, fittings_rows(series, blocks, diameters))
-    pitching(c, series)
+    for profile, (gguid, gname), diameters in shared:
+        fittings.child(gname, gguid, FITTINGS187, fittings_rows(guid, blocks, diameters, profile))
+    pitching(c, guid)
     blocks.write(c)
 
 

@@ -32,6 +32,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -718,4 +719,292 @@ TEST_F(CorrugatedLibraryTest, WorkedRowsHold) {
         Find(TWalk(s114).Fixed(Sheets).Fixed(Fittings).Fixed(Profile[1]), 107, Pipe(1, 1.5), "114 fittings");
     ASSERT_TRUE(fit);
     EXPECT_EQ(fit->Int(27), 2);
+}
+
+// ------------------------------------------------------------------------ the rules the rows follow
+
+namespace {
+
+// Where a construction's head row keeps what the rules speak of (-1: the row has no such field).
+struct THeadAt {
+    int Level, Spacing, Outer, CushionWidth, Cushion, Bed, Edge, Rise, Head, A2, A3, A5, Blocks, ScreenPit,
+        PlugPit, Size;
+};
+
+THeadAt HeadAt(const QUuid& guid) {
+    if (guid == S186)
+        return {24, 36, 44, 52, 60, 68, 76, 84, 92, 100, 108, 124, 132, 136, 144, 152};
+    if (guid == S187)
+        return {20, 32, 40, 48, 56, 64, 72, 80, 88, 96, 104, 120, 128, 132, 140, 148};
+    if (guid == S114)
+        return {20, 32, 56, 40, 48, -1, 64, 72, 80, 88, 96, 112, 120, 124, 132, 140};
+    return {24, 36, 76, 52, 60, 68, 84, 92, 100, 108, 116, 132, 140, 144, 152, 160};
+}
+
+std::string At(const TRow& row) {
+    return std::to_string(row.Int(0)) + " x " + std::to_string(row.Dbl(4));
+}
+
+// What the head rows of one table break of the rules: the axes one outer diameter and the clear gap of
+// 1.0 m apart (up to the centimetre, at most 0.1 m of walls and corrugation), one spacing per diameter
+// whatever the pipe count; a head at least the pipe group's width and 0.5 m a side, its cut-off blocks
+// covering it, its outer width at least the head and N x D; a screen block with a base below the pipe,
+// its top above its front edge, above the base line and not above the pipe; a bed (where there is one) and
+// the level line inside the pipe; the backfill over the pipe, its edge above the invert; a cushion under
+// the group; pits as wide as the head (screen block) and wider than the group (plug).
+std::vector<std::string> HeadFaults(const THeadAt& at, const std::vector<TRow>& rows) {
+    std::vector<std::string> faults;
+    std::map<long, double> spacing;
+    const auto fault = [&](const TRow& row, const char* what) { faults.push_back(At(row) + ": " + what); };
+    for (const TRow& row : rows) {
+        const int n = row.Int(0);
+        const double d = row.Dbl(4), s = row.Dbl(at.Spacing);
+        const auto [it, first] = spacing.try_emplace(std::lround(d * 1000), s);
+        if (!first && std::fabs(it->second - s) > 1e-9)
+            fault(row, "spacing differs with the pipe count");
+        if (s - d < 1.0 - 1e-9 || s - d > 1.1 + 1e-9)
+            fault(row, "spacing is not the outer diameter and the gap");
+        const double group = (n - 1) * s + d, head = row.Dbl(at.Head), outer = row.Dbl(at.Outer);
+        if (head < group + 1.0 - 1e-9)
+            fault(row, "head narrower than its pipes");
+        if (row.Int(at.Blocks) * 1.4 + 0.1 < head - 1e-9)
+            fault(row, "cut-off shorter than the head");
+        if (outer < head || outer < n * d)
+            fault(row, "outer width narrower than the head or the pipes");
+        const double a2 = row.Dbl(at.A2), a3 = row.Dbl(at.A3), a5 = row.Dbl(at.A5);
+        if (!(a3 > 0) || !(a5 > 0) || a2 - 2 * a3 < -1e-9 || a2 - a3 > d + 1e-9)
+            fault(row, "screen block heights");
+        if (at.Bed >= 0 && !(row.Dbl(at.Bed) > 0 && row.Dbl(at.Bed) < d))
+            fault(row, "bed height");
+        if (!(row.Dbl(at.Level) > 0 && row.Dbl(at.Level) < d))
+            fault(row, "level line");
+        if (!(row.Dbl(at.Edge) > 0) || row.Dbl(at.Edge) + row.Dbl(at.Rise) <= d)
+            fault(row, "backfill");
+        if (!(row.Dbl(at.Cushion) > 0) || row.Dbl(at.CushionWidth) < group)
+            fault(row, "cushion");
+        if (row.Dbl(at.ScreenPit) < head - 1e-9 || row.Dbl(at.PlugPit) <= group)
+            fault(row, "pits");
+    }
+    return faults;
+}
+
+// What a slope pitching row breaks: the channel fields hold their slabs (counts times pitches within the
+// field, the inlet field from 0.3 m on, the outlet field from 0.3 m to its 1 m end row), the outlet
+// fields widen.
+std::vector<std::string> SlopeFaults(const TRow& row) {
+    std::vector<std::string> faults;
+    const auto fits = [&](int count, int pitch, double room, const char* what) {
+        if (!(row.Int(count) > 0 && row.Dbl(pitch) > 0 && row.Int(count) * row.Dbl(pitch) <= room + 1e-6))
+            faults.push_back(At(row) + ": " + what);
+    };
+    switch (row.Bytes.size()) {
+    case 180:
+        fits(28, 32, row.Dbl(20) - 0.3, "inlet slabs along");
+        fits(48, 52, row.Dbl(40), "inlet slabs across");
+        fits(104, 108, row.Dbl(96), "outlet band across");
+        fits(132, 136, row.Dbl(124) - 1.3, "outlet rows along");
+        if (row.Dbl(116) <= row.Dbl(96))
+            faults.push_back(At(row) + ": outlet does not widen");
+        break;
+    case 204:
+        fits(148, 152, row.Dbl(112), "outlet band across");
+        fits(120, 124, row.Dbl(140) - 1.3, "outlet rows along");
+        if (row.Dbl(132) <= row.Dbl(112))
+            faults.push_back(At(row) + ": outlet does not widen");
+        break;
+    case 108:
+        if (row.Dbl(68) <= row.Dbl(60))
+            faults.push_back(At(row) + ": outlet does not widen");
+        break;
+    default:
+        break;
+    }
+    return faults;
+}
+
+void PutInt(TRow& row, int offset, int32_t value) {
+    value = qToLittleEndian(value);
+    std::memcpy(row.Bytes.data() + offset, &value, sizeof value);
+}
+
+void PutDbl(TRow& row, int offset, double value) {
+    std::memcpy(row.Bytes.data() + offset, &value, sizeof value);
+}
+
+// The mass (t) of a corrugated ring of D, Thickness mm and Length m: 7.85 t/m³, 15 % for the corrugation.
+double RingMass(double d, double thickness, double length) {
+    return 1.15 * 3.141592653589793 * d * length * thickness / 1000.0 * 7.85;
+}
+
+// The sizes of an element's size text ("AхBхC", the Cyrillic х between), in its units.
+std::vector<double> Sizes(const QString& text) {
+    std::vector<double> out;
+    for (const QString& part : text.split(QChar(0x0445)))
+        out.push_back(part.toDouble());
+    return out;
+}
+
+} // namespace
+
+// Every head row of every construction, kind and profile meets the rules of the heads, every slope
+// pitching row holds its slabs, and the P1 reference counts are those of the slope band beside the head
+// the row's pipes take: 2 x (whole metres of band beside the head) x (rows of 0.5 m along a 1:1.5 slope
+// as high as the row's pitching).
+TEST_F(CorrugatedLibraryTest, EveryRowFollowsTheRulesOfItsFields) {
+    for (const TSeries& s : Series) {
+        SCOPED_TRACE(s.Name);
+        const TNode* c = Construction(s.Guid);
+        ASSERT_TRUE(c);
+        const THeadAt at = HeadAt(s.Guid);
+        std::map<std::pair<int, long>, double> widest;
+        int heads = 0;
+        for (int kind : {0, 1})
+            TablesBelow(TWalk(c).Fixed(Kind[kind]).Fixed(Heads).Node(), [&](const TNode*, const std::vector<TRow>& rows) {
+                ASSERT_EQ(int(rows.front().Bytes.size()), at.Size);
+                heads += int(rows.size());
+                for (const std::string& fault : HeadFaults(at, rows))
+                    ADD_FAILURE() << fault;
+                for (const TRow& row : rows) {
+                    double& w = widest[{row.Int(0), std::lround(row.Dbl(4) * 1000)}];
+                    w = std::max(w, row.Dbl(at.Head));
+                }
+            });
+        EXPECT_GT(heads, 0);
+        int slopes = 0;
+        TablesBelow(TWalk(c).Fixed(Pitching).Fixed(Slope).Node(), [&](const TNode*, const std::vector<TRow>& rows) {
+            for (const TRow& row : rows) {
+                ++slopes;
+                for (const std::string& fault : SlopeFaults(row))
+                    ADD_FAILURE() << fault;
+            }
+        });
+        EXPECT_GT(slopes, 0);
+        const auto p1 = Rows(TWalk(c).Fixed(Pitching).Fixed(Channel).Fixed(PitchingType[1]).Node());
+        for (const TRow& row : p1) {
+            const auto band = Find(TWalk(c).Fixed(Pitching).Fixed(Slope).Fixed(Parity[0]).Fixed(PitchingType[1]), 204,
+                                   Pipe(row.Int(0), row.Dbl(4), {{12, row.Dbl(12)}}), "P1 slope " + At(row));
+            ASSERT_TRUE(band);
+            const double head = widest[{row.Int(0), std::lround(row.Dbl(4) * 1000)}];
+            const int rowsAlong = int(band->Dbl(104) * std::sqrt(1 + 1.5 * 1.5) / 0.5 + 1e-9);
+            const int expected = 2 * int(band->Dbl(68) - head) * rowsAlong;
+            EXPECT_EQ(row.Int(144), expected) << At(row);
+            EXPECT_EQ(row.Int(280), expected) << At(row);
+        }
+    }
+}
+
+// A hand-made head row whose axis spacing grows with the pipe count, or whose screen block has a negative
+// height, breaks the rules; the row it was made from keeps them.
+TEST_F(CorrugatedLibraryTest, HandMadeRowsBreakingTheRulesAreFound) {
+    const THeadAt at = HeadAt(General);
+    const auto rows = Rows(TWalk(Construction(General)).Fixed(Kind[0]).Fixed(Heads).Node());
+    std::vector<TRow> two;
+    for (const TRow& row : rows)
+        if (std::fabs(row.Dbl(4) - 2.0) < 1e-9 && row.Int(0) <= 2)
+            two.push_back(row);
+    ASSERT_EQ(two.size(), 2u);
+    EXPECT_TRUE(HeadFaults(at, two).empty());
+
+    std::vector<TRow> growing = two;
+    for (TRow& row : growing)
+        PutDbl(row, at.Spacing, row.Int(0) * (row.Dbl(4) + 1.05));
+    EXPECT_FALSE(HeadFaults(at, growing).empty());
+
+    std::vector<TRow> negative = two;
+    PutDbl(negative[0], at.A2, -0.5);
+    EXPECT_FALSE(HeadFaults(at, negative).empty());
+    std::vector<TRow> bed = two;
+    PutDbl(bed[1], at.Bed, -0.3);
+    EXPECT_FALSE(HeadFaults(at, bed).empty());
+
+    // A monolithic slope row whose inlet field holds 4 slabs of 2.5 m in 0.625 m.
+    auto slope = Rows(TWalk(Construction(General)).Fixed(Pitching).Fixed(Slope).Fixed(Parity[0]).Fixed(PitchingType[0]).Node());
+    ASSERT_FALSE(slope.empty());
+    EXPECT_TRUE(SlopeFaults(slope[0]).empty());
+    PutDbl(slope[0], 20, 0.625);
+    PutInt(slope[0], 28, 4);
+    PutDbl(slope[0], 32, 2.5);
+    EXPECT_FALSE(SlopeFaults(slope[0]).empty());
+}
+
+// The element table: screen-block elements are concrete prisms of their size text (centimetres) at 2.4 to
+// 2.5 t/m³; a sheet element of a middle part weighs its part of the ring the link row counts (the general
+// ring of its sheets, the series-186 ring of two or three sheets); the sheets of series 187 and 114 weigh
+// a metre of their ring, end links as middle links, and their marks end in the "0" the variant replaces by
+// the link's length, the vertical and the skewed end links apart.
+TEST_F(CorrugatedLibraryTest, ElementsWeighWhatTheirSteelAndConcreteWeigh) {
+    for (const TSeries& s : Series) {
+        SCOPED_TRACE(s.Name);
+        const TNode* c = Construction(s.Guid);
+        ASSERT_TRUE(c);
+        std::map<QString, TRow> element;
+        for (const TRow& row : Rows(c->FindChild(Blocks)))
+            element.emplace(row.Text(0, 16).trimmed(), row);
+        int screens = 0;
+        for (const auto& [mark, row] : element) {
+            if (row.Int(66) != 3)
+                continue;
+            ++screens;
+            const std::vector<double> size = Sizes(row.Text(16, 24).trimmed());
+            ASSERT_EQ(size.size(), 3u) << mark.toStdString();
+            const double volume = size[0] * size[1] * size[2] / 1e6;
+            EXPECT_TRUE(row.Text(40, 18).startsWith(QStringLiteral("Бетон"))) << mark.toStdString();
+            EXPECT_GE(row.Dbl(58) / volume, 2400.0 - 1.0) << mark.toStdString();
+            EXPECT_LE(row.Dbl(58) / volume, 2500.0 + 1.0) << mark.toStdString();
+        }
+        EXPECT_GT(screens, 0);
+        const auto mass = [&](const QString& mark) {
+            const auto it = element.find(mark.trimmed());
+            EXPECT_TRUE(it != element.end()) << mark.toStdString();
+            return it == element.end() ? 0.0 : it->second.Dbl(58) / 1000.0;
+        };
+        const double rel = 0.002;
+        if (s.Guid == General || s.Guid == S185) {
+            for (int kind : {0, 1})
+                TablesBelow(TWalk(c).Fixed(Kind[kind]).Fixed(Foundations).Node(), [&](const TNode* node,
+                                                                                       const std::vector<TRow>& rows) {
+                    const double width = s.Guid == S185 ? 1.05 : node->GetClassGUID() == Sheet091 ? 0.91 : 1.17;
+                    for (const TRow& row : rows) {
+                        const double ring = RingMass(row.Dbl(4), row.Dbl(28), width) * row.Int(0);
+                        EXPECT_NEAR(mass(row.Text(100)) * row.Int(115), ring, rel * ring) << At(row);
+                    }
+                });
+        }
+        if (s.Guid == S186)
+            for (int kind : {0, 1})
+                for (const TRow& row : Rows(TWalk(c).Fixed(Kind[kind]).Fixed(Foundations).Node())) {
+                    const double ring = RingMass(row.Dbl(4), row.Dbl(28), 1.0) * row.Int(0);
+                    EXPECT_NEAR(mass(row.Text(108)) * row.Int(123), ring, rel * ring) << At(row);
+                    EXPECT_NEAR(mass(row.Text(127)) * row.Int(142), ring, rel * ring) << At(row);
+                }
+        if (s.Guid == S187 || s.Guid == S114) {
+            const int thick = s.Guid == S187 ? 24 : 16, middle = thick + 8, end = middle + 30;
+            // The end links of each diameter and sheet below each profile, vertical (0) and skewed (1),
+            // with the length put in place of the last character.
+            std::map<std::tuple<int, long, long>, std::set<QString>> ends[2];
+            const TNode* sheets = TWalk(c).Fixed(Sheets).Fixed(Foundations).Node();
+            ASSERT_TRUE(sheets);
+            for (int profile = 0; profile < (s.Guid == S114 ? 4 : 1); ++profile)
+                for (int parity : {0, 1}) {
+                    TWalk walk(sheets);
+                    if (s.Guid == S114)
+                        walk.Fixed(Profile[profile]);
+                    for (const TRow& row : Rows(walk.Fixed(Parity[parity]).Node())) {
+                        const double ring = RingMass(row.Dbl(0), row.Dbl(thick), 1.0);
+                        EXPECT_NEAR(mass(row.Text(middle)), ring, rel * ring) << row.Dbl(0);
+                        EXPECT_NEAR(mass(row.Text(end)), ring, rel * ring) << row.Dbl(0);
+                        for (int offset : {middle, end})
+                            EXPECT_TRUE(row.Text(offset).trimmed().endsWith(QLatin1Char('0')))
+                                << row.Text(offset).toStdString();
+                        const QString replaced = row.Text(end).trimmed().chopped(1) + QStringLiteral("18");
+                        ends[parity][{profile, std::lround(row.Dbl(0) * 1000), std::lround(row.Dbl(thick) * 10)}]
+                            .insert(replaced);
+                    }
+                }
+            EXPECT_FALSE(ends[0].empty());
+            for (const auto& [key, marks] : ends[0])
+                for (const QString& m : marks)
+                    EXPECT_FALSE(ends[1][key].count(m)) << m.toStdString();
+        }
+    }
 }

@@ -64,6 +64,61 @@ protected:
 
 } // namespace
 
+// One general pipe of 3.0 m with bevelled screen-block ends on a 6 m embankment with 1:1.5 slopes, P1 slabs
+// in the inlet channel and on both slopes, monolithic concrete in the outlet channel, worked by hand from
+// the installed rows. The pipe's outer diameter is 3.0 + 2 x 0.003 + 0.0325 = 3.0385 m, its head 1 m
+// wider, 4.04 m; the slope band 7 m (whole metres, at least 1 m a side), 3.5 m high (0.5 m over the pipe).
+// - Inlet channel: 0.3 m then 6 rows of 1 m (two per metre of D): 6 x 7 = 42 m², 84 slabs of 0.5 m²
+//   (4.2 m³ of slab concrete at 0.1 m), two U-1 stops at the screen block (0.48 m³), 4.2 m³ of crushed
+//   stone.
+// - Slopes: 2 x Trunc(7 - 4.04) x Trunc(3.5 x √3.25 / 0.5) = 2 x 2 x 12 = 48 slabs along the design slope,
+//   as many as the reference count, so the area stays the reference's 24 m² with 2.4 m³ of slabs and of
+//   stone.
+// - Outlet channel: 0.3 m at 7 m, 9 rows of 1 m widening to 11.5 m, a 1 m end row: 2.1 + 83.25 + 11.5 =
+//   96.85 m², 7.748 m³ of concrete at 0.08 m, 9.685 m³ of stone, the stop 0.3 x 0.6 x 4.04 = 0.727 m³.
+TEST_F(GofferedReports, PitchingWorksRowOfTheInstalledRows) {
+    TTestGeneralVariant v(&Culvert->GetVariants());
+    v.SetConstruction(Construction);
+    v.PutChannel(100);
+    v.Force(1, 3.0, v.FillHeight());
+    v.ForceEnds(1, 1);
+    v.ForceGradient(5);
+    v.SetInChannelPitching(1);
+    v.SetInSlopePitching(1);
+    v.SetOutSlopePitching(1);
+    v.SetOutChannelPitching(0);
+    v.ForceSegments(v.LayoutSections(0), 1);
+    ASSERT_FALSE(v.Segments().empty());
+    TArray works(708, nullptr);
+    v.FillPitchingWorks(works);
+    ASSERT_EQ(works.RowCount(), 1);
+    QByteArray row(708, '\0');
+    works.GetRecord(0, row.data());
+    auto d = [&](int at) { return qFromLittleEndian<double>(row.constData() + at); };
+    auto i = [&](int at) { return qFromLittleEndian<int32_t>(row.constData() + at); };
+    // Inlet channel.
+    EXPECT_NEAR(d(0), 42.0, 1e-9);
+    EXPECT_EQ(i(16), 84);
+    EXPECT_NEAR(d(20), 4.2, 1e-9);
+    EXPECT_EQ(i(92), 2);
+    EXPECT_NEAR(d(96), 0.48, 1e-9);
+    EXPECT_NEAR(d(120), 4.2, 1e-9);
+    // Both slopes.
+    for (int at : {152, 400}) {
+        EXPECT_NEAR(d(at), 24.0, 1e-9) << at;
+        EXPECT_EQ(i(at + 16), 48) << at;
+        EXPECT_NEAR(d(at + 20), 2.4, 1e-9) << at;
+        EXPECT_NEAR(d(at + 92), 2.4, 1e-9) << at;
+    }
+    // Outlet channel.
+    EXPECT_NEAR(d(276), 96.85, 1e-9);
+    EXPECT_NEAR(d(284), 7.748, 1e-9);
+    EXPECT_NEAR(d(352), 0.727, 1e-9);
+    EXPECT_NEAR(d(376), 9.685, 1e-9);
+    // The total area.
+    EXPECT_NEAR(d(524), 42.0 + 24.0 + 96.85 + 24.0, 1e-9);
+}
+
 TEST_F(GofferedReports, WordAndExcelReportsOpenInTheirReaders) {
     SKIP_WITHOUT_PYTHON(officetest::DocxPython(), "python3-docx");
     SKIP_WITHOUT_PYTHON(officetest::XlsxPython(), "python3-openpyxl");
@@ -80,15 +135,15 @@ TEST_F(GofferedReports, WordAndExcelReportsOpenInTheirReaders) {
     v.ForceSegments(v.LayoutSections(0), 1);
     ASSERT_FALSE(v.Segments().empty());
 
-    // The pitching works row itself: P1 slabs recounted on both slopes (2 · 1 across · 12 along), concrete
-    // in the outlet channel and its ending.
+    // The pitching works row itself: P1 slabs recounted on both slopes (2 · 2 across · 12 along, see
+    // PitchingWorksRowOfTheInstalledRows), concrete in the outlet channel and its ending.
     TArray works(708, nullptr);
     v.FillPitchingWorks(works);
     ASSERT_EQ(works.RowCount(), 1);
     QByteArray row(708, '\0');
     works.GetRecord(0, row.data());
-    EXPECT_EQ(qFromLittleEndian<int32_t>(row.constData() + 168), 24);
-    EXPECT_EQ(qFromLittleEndian<int32_t>(row.constData() + 416), 24);
+    EXPECT_EQ(qFromLittleEndian<int32_t>(row.constData() + 168), 48);
+    EXPECT_EQ(qFromLittleEndian<int32_t>(row.constData() + 416), 48);
     EXPECT_GT(qFromLittleEndian<double>(row.constData() + 276), 0);
     EXPECT_GT(qFromLittleEndian<double>(row.constData() + 628), 0);
 
