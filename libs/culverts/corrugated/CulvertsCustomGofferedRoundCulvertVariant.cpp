@@ -429,7 +429,12 @@ void TCustomGofferedRoundCulvertVariant::FindHeadRecord(TLibraryRow& row, int32_
     const TNode* start = KindNode();
     if (!start)
         throw Exception(culvertsmsg::NoConstruction());
-    const TNode* node = start->FindChild(gofferedguids::Heads);
+    FindHeadRecordBelow(start->FindChild(gofferedguids::Heads), row, headType, fillCheck);
+}
+
+void TCustomGofferedRoundCulvertVariant::FindHeadRecordBelow(const TNode* heads, TLibraryRow& row, int32_t headType,
+                                                             bool fillCheck) {
+    const TNode* node = heads;
     if (!node)
         throw Exception(culvertsmsg::BadData());
     if (headType == 0 || headType == 1)

@@ -249,6 +249,11 @@ protected:
     // The kind node of the construction (ordinary or northern by Northern), else the construction; null
     // without a construction.
     const TCulvertsConstructionLibraryNode* KindNode() const;
+    // The head row below Heads (the heads node, or a node of it a series keeps its heads under): the
+    // parity child for head types 0 and 1, the foundation child, then the first row of the pipe count and
+    // diameter (and, with FillCheck, of the fill); "Неверно заданы данные" without a node, table or row.
+    void FindHeadRecordBelow(const TCulvertsConstructionLibraryNode* heads, TLibraryRow& row, int32_t headType,
+                             bool fillCheck);
     // Whether the hydraulics have a pipe to work on.
     bool HasPipe() const;
 

@@ -11,6 +11,7 @@
 #include "culverts/model/CulvertsMessages.h"
 #include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/DwgMaker.h"
+#include "orvicad/drawing/Drawings.h"
 #include "orvicad/surface/CadSurf.h"
 #include "qfc/Exception.h"
 #include "qfc/SysUtils.h"
@@ -77,15 +78,7 @@ void Edge(TDwgMaker& maker, bool solid, const TCadPos& a, const TCadPos& b) {
 namespace {
 
 // The quantities every view of the links reads, read and checked before anything is drawn.
-struct TLinkData {
-    double D = 0, T = 0, W = 0, C = 0, Sigma = 0, B1 = 0, B2 = 0, L = 0, Beta = 0, Hr = 0, As = 0;
-    int32_t N = 0, N1 = 0, M = 0, K = 0, Nm = 0;
-    int32_t LeftType = 0, RightType = 0, LeftLinks = 1, RightLinks = 1;
-    bool General = true;
-    int32_t Par = 0;
-    // The angles the bevel cut adds to a seam's edge at its start and over the link.
-    double CutStart = 0, CutGrowth = 0;
-};
+using gofferedlinks::TLinkData;
 
 // Reads the link data of V for the drawing ends chosen by the sign of Gradient (per mille); Head is the
 // head row.
@@ -104,7 +97,9 @@ TLinkData ReadLinkData(TGofferedRoundCulvertVariant& v, int32_t inletType, int32
     k.B2 = v.GetBevelEndOffset();
     k.L = v.LinkLength();
     k.Nm = segments.empty() ? 0 : segments.front().Count;
-    k.General = !v.Is185();
+    // The general kind rings its vertical ends in both views, kind 185 in plan only.
+    k.LongRings = !v.Is185();
+    k.PlanRings = true;
     // No sheets round the ring would never end the seams; a spacing or slope that is not a number would
     // put nothing but NaN on the sheet.
     if (!(d > 0) || !std::isfinite(d) || holes < 1 || k.N1 <= 0 || !(k.L > 0) || !std::isfinite(k.L) ||
@@ -114,6 +109,8 @@ TLinkData ReadLinkData(TGofferedRoundCulvertVariant& v, int32_t inletType, int32
     k.Sigma = 2 * CheckedAsin(k.C / d);
     k.M = int32_t(std::max<int64_t>(3, Round(d / 0.5)));
     k.Beta = Pi / k.M;
+    // The level line meets a bevelled end's cut above the first seam, half a sheet of the ring up.
+    k.LevelSeam = Pi / k.N1;
     k.K = int32_t(Round((d - 2) / 0.5) + 2 - (d - 4.5 > Tol ? 1 : 0));
     const bool rising = gradient >= 0;
     k.LeftType = rising ? outletType : inletType;
@@ -226,6 +223,36 @@ void TGofferedRoundCulvertVariant::DrawPlanLink(TDwgMaker& maker, int32_t n, dou
                                 dx, as, step, start);
 }
 
+// ------------------------------------------------------------------------------------ the view's frame
+
+namespace {
+
+int32_t EntityCount(const TDwgMaker& maker) {
+    return maker.Block ? maker.Block->Entities().Count() : 0;
+}
+
+} // namespace
+
+gofferedsheet::THeldFrame::THeldFrame(TDwgMaker& maker, TCadFrame& rect)
+    : FMaker(maker), FRect(rect), FFirst(EntityCount(maker)) {}
+
+gofferedsheet::THeldFrame::~THeldFrame() {
+    const int32_t count = EntityCount(FMaker);
+    for (int32_t k = FFirst; k < count; ++k) {
+        TEntity* entity = FMaker.Block->Entities().GetEntity(k);
+        entity->RefreshExtents();
+        if (!entity->HasExtents())
+            continue;
+        const TCadFrame e = entity->GetExtents();
+        if (!std::isfinite(e.Left) || !std::isfinite(e.Bottom) || !std::isfinite(e.Right) || !std::isfinite(e.Top))
+            continue;
+        FRect.Left = std::min(FRect.Left, e.Left);
+        FRect.Bottom = std::min(FRect.Bottom, e.Bottom);
+        FRect.Right = std::max(FRect.Right, e.Right);
+        FRect.Top = std::max(FRect.Top, e.Top);
+    }
+}
+
 // -------------------------------------------------------------------------------- longitudinal section
 
 namespace {
@@ -247,19 +274,30 @@ void TGofferedRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame& 
     const TLinkData k = ReadLinkData(*this, FInletHeadType, FOutletHeadType, FHoleCount, FHoleHeight,
                                      FSegments, GetGradient(), HeadRow());
     TCustomGofferedRoundCulvertVariant::DrawLongSection(maker, rect, left, top, scaleH, scaleV);
+    gofferedlinks::DrawLinksLongSection(*this, maker, rect, scaleH, scaleV, k,
+                                        [this](TDwgMaker& m, double x0, double y0, double hs, double vs, double i,
+                                               double t, double l, double d, double step, double start) {
+                                            DrawLongSectionLink(m, x0, y0, hs, vs, i, t, l, d, step, start);
+                                        });
+}
+
+void gofferedlinks::DrawLinksLongSection(TCustomGofferedRoundCulvertVariant& cv, TDwgMaker& maker,
+                                         const TCadFrame& rect, double scaleH, double scaleV, const TLinkData& k,
+                                         const TLongLink& drawLink) {
+    TCulvert* culvert = cv.GetCulvertObject();
     const double hs = scaleH * 1000, vs = scaleV * 1000;
-    const double i = GetGradient() / 1000;
+    const double i = cv.GetGradient() / 1000;
     const double s = std::sqrt(1 + i * i);
-    double xl = PitchingLeftLimit(*this, i) / s;
+    double xl = PitchingLeftLimit(cv, i) / s;
     if (culvert->EgSection().RowCount() > 0)
         xl = std::min(culvert->EgSection().GetPoint(0).X, xl);
-    const double x0 = rect.Left - xl * hs + LongSectionMarginX + 10;
+    const double x0 = rect.Left - xl * hs + cv.LongSectionMarginX + 10;
     double ymax = -std::numeric_limits<double>::infinity();
     for (int32_t j = 0; j < culvert->FgSection().RowCount(); ++j)
         ymax = std::max(ymax, culvert->FgSection().GetPoint(j).Y);
-    const double y0 = rect.Top - ymax * vs - LongSectionMarginY - 10;
+    const double y0 = rect.Top - ymax * vs - cv.LongSectionMarginY - 10;
 
-    const double H = GetChannel(), D = k.D, T = k.T, w = k.W, L = k.L, sigma = k.Sigma;
+    const double H = cv.GetChannel(), D = k.D, T = k.T, w = k.W, L = k.L, sigma = k.Sigma;
     auto P = [&](double u, double v) {
         return TCadPos{x0 + hs * (u - v * i) / s, y0 + vs * (H + (u * i + v) / s)};
     };
@@ -269,16 +307,16 @@ void TGofferedRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame& 
         Edge(maker, solid, P(u1, v1), P(u2, v2));
     };
     const double step = 2 * Pi / k.N1, half = Pi / k.N1;
-    double uL = -GetInletEndOffset();
+    double uL = -cv.GetInletEndOffset();
     int32_t par = k.Par;
 
     // The inner level line.
     if (k.Hr > Tol) {
-        const double uR = uL + GetTotalLength();
+        const double uR = uL + cv.GetTotalLength();
         auto end = [&](double u, bool bevelled, double dir) {
             const double yEnd = P(u, k.Hr).Y;
             double x = x0 + hs * (u + k.Hr * i) / s;
-            const double first = sigma / 2 + half;
+            const double first = sigma / 2 + k.LevelSeam;
             if (bevelled && yEnd >= P(u, h(first)).Y) {
                 const double ta = first + k.CutStart, tb = ta + k.CutGrowth;
                 const TCadPos pa = P(u, h(ta)), pb = P(u + dir * (L + 2 * w), h(tb));
@@ -287,7 +325,7 @@ void TGofferedRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame& 
             }
             return TCadPos{x, yEnd};
         };
-        Solid(maker, end(uL, IsBevelledEnd(k.LeftType), 1), end(uR, IsBevelledEnd(k.RightType), -1));
+        Solid(maker, end(uL, TCustomGofferedRoundCulvertVariant::IsBevelledEnd(k.LeftType), 1), end(uR, TCustomGofferedRoundCulvertVariant::IsBevelledEnd(k.RightType), -1));
     }
 
     // The angle ring round the pipe end at U0, Dir +1 at the left end and -1 at the right one.
@@ -314,7 +352,7 @@ void TGofferedRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame& 
     double theta = sigma / 2;
     auto bevelled = [&](int32_t number, double ua, double ub, bool leftEnd) {
         const TCadPos a = P(ua, 0), b = P(ub, 0);
-        DrawCorrugatedWall(maker, 1, a.X, a.Y, b.X, b.Y, hs, vs, T);
+        cv.DrawCorrugatedWall(maker, 1, a.X, a.Y, b.X, b.Y, hs, vs, T);
         if (number <= 0) {
             // More links than the ring has sheet seams for: no seams, cut from the first seam's edge.
             theta = sigma / 2;
@@ -342,10 +380,10 @@ void TGofferedRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame& 
     };
     auto link = [&](double u) {
         const TCadPos p = P(u, 0);
-        DrawLongSectionLink(maker, p.X, p.Y, hs, vs, i, T, L, D, step, par * half);
+        drawLink(maker, p.X, p.Y, hs, vs, i, T, L, D, step, par * half);
     };
 
-    if (IsBevelledEnd(k.LeftType)) {
+    if (TCustomGofferedRoundCulvertVariant::IsBevelledEnd(k.LeftType)) {
         const int32_t first = k.K - k.LeftLinks + 1;
         par = first % 2;
         for (int32_t number = first; number <= k.K; ++number) {
@@ -357,7 +395,7 @@ void TGofferedRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame& 
     } else {
         link(uL + w);
         par = (par + 1) % 2;
-        if (k.General)
+        if (k.LongRings)
             ring(uL, 1);
         uL += L + w;
     }
@@ -366,7 +404,7 @@ void TGofferedRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame& 
         par = (par + 1) % 2;
         uL += L;
     }
-    if (IsBevelledEnd(k.RightType)) {
+    if (TCustomGofferedRoundCulvertVariant::IsBevelledEnd(k.RightType)) {
         for (int32_t number = k.K; number >= k.K - k.RightLinks + 1; --number) {
             bevelled(number, uL - w, uL + L + w, false);
             par = (par + 1) % 2;
@@ -376,27 +414,40 @@ void TGofferedRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame& 
         link(uL);
         par = (par + 1) % 2;
         uL += L + w;
-        if (k.General)
+        if (k.LongRings)
             ring(uL, -1);
     }
 }
+
 
 // ------------------------------------------------------------------------------------------------ plan
 
 void TGofferedRoundCulvertVariant::DrawPlan(TDwgMaker& maker, bool withTitle, double left, double top,
                                             double scaleH, double scaleV, TCadFrame& rect) {
+    // The frame grows to hold the pitching, berms and pipes drawn beyond it once this plan is done.
+    const gofferedsheet::THeldFrame held(maker, rect);
     const TLinkData k = ReadLinkData(*this, FInletHeadType, FOutletHeadType, FHoleCount, FHoleHeight,
                                      FSegments, GetGradient(), HeadRow());
     TCustomGofferedRoundCulvertVariant::DrawPlan(maker, withTitle, left, top, scaleH, scaleV, rect);
+    gofferedlinks::DrawLinksPlan(*this, maker, rect, top, scaleH, scaleV, k,
+                                 [this](TDwgMaker& m, int32_t n, double x0, double y0, double hs, double vs, double i,
+                                        double l, double dx, double as, double step, double start) {
+                                     DrawPlanLink(m, n, x0, y0, hs, vs, i, l, dx, as, step, start);
+                                 });
+}
+
+void gofferedlinks::DrawLinksPlan(TCustomGofferedRoundCulvertVariant& cv, TDwgMaker& maker, const TCadFrame& rect,
+                                  double top, double scaleH, double scaleV, const TLinkData& k,
+                                  const TPlanLink& drawLink) {
     const double hs = scaleH * 1000, vs = scaleV * 1000;
-    TCulvert* culvert = GetCulvertObject();
+    TCulvert* culvert = cv.GetCulvertObject();
     if (!culvert)
         return;
-    const double i = GetGradient() / 1000;
+    const double i = cv.GetGradient() / 1000;
     // An empty existing ground fails here with the section's index error.
-    const double xl = std::min(culvert->EgSection().GetPoint(0).X, PitchingLeftLimit(*this, i));
-    double xs = rect.Left - xl * hs + LongSectionMarginX + 10 - hs * GetInletEndOffset();
-    const double yc = (rect.Bottom + top - PlanMarginY + 15) / 2;
+    const double xl = std::min(culvert->EgSection().GetPoint(0).X, PitchingLeftLimit(cv, i));
+    double xs = rect.Left - xl * hs + cv.LongSectionMarginX + 10 - hs * cv.GetInletEndOffset();
+    const double yc = (rect.Bottom + top - cv.PlanMarginY + 15) / 2;
 
     const int32_t n = k.N;
     const double D = k.D, w = k.W, L = k.L, sigma = k.Sigma, Do = D + 2 * k.T, ro = Do / 2;
@@ -474,16 +525,16 @@ void TGofferedRoundCulvertVariant::DrawPlan(TDwgMaker& maker, bool withTitle, do
                 }
                 const TCadPos u1 = pt(ua, e + ro), u2 = pt(ub, e + ro), l1 = pt(ua, e - ro),
                               l2 = pt(ub, e - ro);
-                DrawCorrugatedWall(maker, 1, u1.X, u1.Y, u2.X, u2.Y, hs, vs, 0);
-                DrawCorrugatedWall(maker, -1, l1.X, l1.Y, l2.X, l2.Y, hs, vs, 0);
+                cv.DrawCorrugatedWall(maker, 1, u1.X, u1.Y, u2.X, u2.Y, hs, vs, 0);
+                cv.DrawCorrugatedWall(maker, -1, l1.X, l1.Y, l2.X, l2.Y, hs, vs, 0);
             }
             carried = tb;
         }
         theta = carried;
     };
-    auto link = [&](double x) { DrawPlanLink(maker, n, x, yc, hs, vs, 0, L, Do, k.As, step, par * half); };
+    auto planLink = [&](double x) { drawLink(maker, n, x, yc, hs, vs, 0, L, Do, k.As, step, par * half); };
 
-    if (IsBevelledEnd(k.LeftType)) {
+    if (TCustomGofferedRoundCulvertVariant::IsBevelledEnd(k.LeftType)) {
         const int32_t first = k.K - k.LeftLinks + 1;
         par = first % 2;
         for (int32_t number = first; number <= k.K; ++number) {
@@ -493,17 +544,18 @@ void TGofferedRoundCulvertVariant::DrawPlan(TDwgMaker& maker, bool withTitle, do
         }
         xs += hs * w;
     } else {
-        link(xs + hs * w);
+        planLink(xs + hs * w);
         par = (par + 1) % 2;
-        ring(0, 1);
+        if (k.PlanRings)
+            ring(0, 1);
         xs += hs * (w + L);
     }
     for (int32_t j = 0; j < k.Nm; ++j) {
-        link(xs);
-        xs += hs * (GetJointGap() + L);
+        planLink(xs);
+        xs += hs * (cv.GetJointGap() + L);
         par = (par + 1) % 2;
     }
-    if (IsBevelledEnd(k.RightType)) {
+    if (TCustomGofferedRoundCulvertVariant::IsBevelledEnd(k.RightType)) {
         const int32_t outermost = k.K - k.RightLinks + 1;
         for (int32_t number = k.K; number >= outermost; --number) {
             bevelled(number, -w, L + w, false, outermost);
@@ -511,18 +563,15 @@ void TGofferedRoundCulvertVariant::DrawPlan(TDwgMaker& maker, bool withTitle, do
             xs += hs * L;
         }
     } else {
-        link(xs);
+        planLink(xs);
         par = (par + 1) % 2;
-        ring(L + w, -1);
+        if (k.PlanRings)
+            ring(L + w, -1);
     }
 }
 
-// ------------------------------------------------------------------------------------- cross-section
 
-void TGofferedRoundCulvertVariant::HatchConcreteFill(TDwgMaker& maker, const TPosArray& points) {
-    maker.HatchFromFile(points, IncludePathDelimiterW(GetSupportDir()) + QStringLiteral("AR-CONC.qfat"), 0.4,
-                        0);
-}
+// ------------------------------------------------------------------------------------- cross-section
 
 void TGofferedRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, double left,
                                                     double top, double scale) {
@@ -531,139 +580,171 @@ void TGofferedRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame&
     if (!(R > 0) || !std::isfinite(R))
         throw Exception(culvertsmsg::BadData());
     TCustomGofferedRoundCulvertVariant::DrawCrossSection(maker, rect, left, top, scale);
+    gofferedbedding::TBedding b;
+    b.N = FHoleCount;
+    b.D = FHoleHeight;
+    b.As = head.Double(36);
+    b.Hb = head.Double(68);
+    b.Wt = head.Double(76);
+    b.Wb = head.Double(44);
+    b.A1 = head.Double(84);
+    b.A2 = head.Double(92);
+    b.Tc = GetCushionThickness();
+    b.Wc = GetCushionWidth();
+    b.Side = Is185() ? gofferedbedding::TBedSide::Sided : gofferedbedding::TBedSide::Sloped;
+    gofferedbedding::DrawBedding(*this, maker, rect, top, scale, b);
+}
+
+// ------------------------------------------------------------------------------------------ the bedding
+
+void gofferedbedding::DrawBedding(TCustomGofferedRoundCulvertVariant& v, TDwgMaker& maker, const TCadFrame& rect,
+                                  double top, double scale, const TBedding& b) {
+    // The most points of one arc: a pipe whose step does not end draws its end point only.
+    constexpr int64_t MaxArcPoints = 100000;
     const double sc = scale * 1000;
-    const int32_t n = FHoleCount;
-    const double as = head.Double(36);
+    const int32_t n = b.N;
+    const double R = b.D / 2, as = b.As, hb = b.Hb, wt = b.Wt, wb = b.Wb;
+    const double a1 = b.A1, a2 = b.A2, A = a1 + a2, tc = b.Tc, wc = b.Wc;
+    const bool sloped = b.Side == TBedSide::Sloped;
     const double p = n >= 2 ? (n - 1) * as / 2 : 0;
-    const double hb = head.Double(68), wt = head.Double(76), wb = head.Double(44);
-    const double a1 = head.Double(84), a2 = head.Double(92), A = a1 + a2;
-    const double tc = GetCushionThickness();
-    const double wc = GetCushionWidth();
-    const bool general = !Is185();
     const double gamma = std::acos(std::clamp((R - hb) / R, -1.0, 1.0));
     const double delta = Pi / (180 * R);
     const double xc = (rect.Left + rect.Right) / 2;
-    const double yb = top - sc * GetInletStructureHeight() - CrossSectionMarginY - 5;
+    const double yb = top - sc * v.GetInletStructureHeight() - v.CrossSectionMarginY - 5;
     auto X = [&](double l) { return xc - sc * l; };
     auto Y = [&](double hh) { return yb + sc * hh; };
-    auto line = [&](double x1, double y1, double x2, double y2) { maker.Line(x1, y1, x2, y2); };
-    auto dim = [&](double x1, double y1, double x2, double y2) { DrawDimensionLine(maker, x1, y1, x2, y2); };
+    auto finite = [](double x, double y) { return std::isfinite(x) && std::isfinite(y); };
+    auto line = [&](double x1, double y1, double x2, double y2) {
+        if (finite(x1, y1) && finite(x2, y2))
+            maker.Line(x1, y1, x2, y2);
+    };
+    auto dim = [&](double x1, double y1, double x2, double y2) {
+        if (finite(x1, y1) && finite(x2, y2))
+            v.DrawDimensionLine(maker, x1, y1, x2, y2);
+    };
+    auto text = [&](const QString& t, double x, double y, double angle) {
+        if (!t.isEmpty() && finite(x, y))
+            Centred(maker, t, x, y, angle);
+    };
     auto on = [&](double ck, double g) {
         return TCadPos{xc + sc * (R * std::cos(g) + ck), Y(R + R * std::sin(g))};
     };
-
     TPosArray points;
-    // 2. The backfill over the pipes.
+    // The points of a pipe's circle (axis at lateral C) from angle From in steps of Dir x delta while
+    // short of To, then To.
+    auto arc = [&](double c, double from, double to, double dir) {
+        if (delta > 0 && std::isfinite(delta))
+            for (int64_t m = 0; m < MaxArcPoints; ++m) {
+                const double g = from + dir * double(m) * delta;
+                if (!(dir * (to - g) > 0))
+                    break;
+                points.AddPos(on(c, g));
+            }
+        points.AddPos(on(c, to));
+    };
+    auto allFinite = [&] {
+        for (int32_t k = 0; k < points.RowCount(); ++k)
+            if (!finite(points.GetPos(k).X, points.GetPos(k).Y))
+                return false;
+        return points.RowCount() > 0;
+    };
+
+    // The backfill over the pipes: its top, the 1:5 fall to its edge 4 m beyond the outer pipe, the 1:1
+    // side down to its base (sloped) or to the bed's height, then over the left pipes.
     points.AddPos({xc, Y(A)});
     points.AddPos({X(p), Y(A)});
     points.AddPos({X(p + 4 + R), Y(a1)});
-    if (general) {
+    if (sloped) {
         points.AddPos({X(wt / 2), Y(0)});
         points.AddPos({X(wb / 2), Y(0)});
     } else {
         points.AddPos({X(wt / 2 - hb), Y(hb)});
     }
-    for (int32_t j = 1; j <= n / 2; ++j) {
-        const double ck = (j - 1) * as - p;
-        for (int64_t m = 0;; ++m) {
-            const double g = 3 * Pi / 2 - gamma - double(m) * delta;
-            if (!(g > gamma - Pi / 2))
-                break;
-            points.AddPos(on(ck, g));
-        }
-        points.AddPos(on(ck, gamma - Pi / 2));
-    }
+    for (int32_t j = 1; j <= n / 2; ++j)
+        arc((j - 1) * as - p, 3 * Pi / 2 - gamma, gamma - Pi / 2, -1);
     if (n % 2 != 0) {
-        for (int64_t m = 0;; ++m) {
-            const double g = 3 * Pi / 2 - gamma - double(m) * delta;
-            if (!(g > Pi / 2))
-                break;
-            points.AddPos(on(0, g));
-        }
+        arc(0, 3 * Pi / 2 - gamma, Pi / 2, -1);
         points.AddPos({xc, Y(2 * R)});
     } else {
         points.AddPos({xc, Y(hb)});
     }
-    maker.Polyline(points, false, 0);
-    maker.Hatch(points, 16, 0.4, 0);
+    if (allFinite()) {
+        maker.Polyline(points, false, 0);
+        maker.Hatch(points, 16, 0.4, 0);
+    }
     points.Clear();
 
-    // 3. The backfill's dimensions.
+    // The backfill's dimensions.
     line(X(p), Y(A), X(wt / 2) - 10, Y(A));
     line(X(p), Y(2 * R), X(p + R) - 10, Y(2 * R));
     dim(X(p + R) - 9, Y(A), X(p + R) - 9, Y(2 * R));
-    Centred(maker, Whole((A - 2 * R) * 1000), X(p + R) - 10, Y((2 * R + A) / 2), 90);
+    text(Whole((A - 2 * R) * 1000), X(p + R) - 10, Y((2 * R + A) / 2), 90);
     line(X(p + R), Y(R), X(p + R), Y(A) + 10);
     line(X(p + R + 4), Y(a1), X(p + R + 4), Y(A) + 10);
     dim(X(p + R), Y(A) + 9, X(p + R + 4), Y(A) + 9);
-    Centred(maker, QStringLiteral("4000"), X(p + R + 2), Y(A) + 10, 0);
+    text(QStringLiteral("4000"), X(p + R + 2), Y(A) + 10, 0);
     const double slope = std::atan(0.2) * 180 / Pi;
-    Centred(maker, QStringLiteral("1:5"), X(p + R + 2), Y((A + a1) / 2), slope);
+    text(QStringLiteral("1:5"), X(p + R + 2), Y((A + a1) / 2), slope);
     line(X(wt / 2 - a1), Y(a1), X(wt / 2) - 10, Y(a1));
     dim(X(wt / 2) - 9, Y(a1), X(wt / 2) - 9, Y(0));
-    Centred(maker, Whole(a1 * 1000), X(wt / 2) - 10, Y(a1 / 2), 90);
+    text(Whole(a1 * 1000), X(wt / 2) - 10, Y(a1 / 2), 90);
     dim(X(wt / 2) - 9, Y(a1), X(wt / 2) - 9, Y(A));
-    Centred(maker, Whole(a2 * 1000), X(wt / 2) - 10, Y((A + a1) / 2), 90);
-    Centred(maker, QStringLiteral("1:1"), X(wt / 2 - a1 / 2) - 1, Y(a1 / 2) + 1, 45);
+    text(Whole(a2 * 1000), X(wt / 2) - 10, Y((A + a1) / 2), 90);
+    text(QStringLiteral("1:1"), X(wt / 2 - a1 / 2) - 1, Y(a1 / 2) + 1, 45);
     const double below = yb - sc * hb;
-    if (general) {
+    if (sloped) {
         line(X(wt / 2), Y(0), X(wt / 2), below - 24);
         dim(X(wt / 2), below - 23, xc, below - 23);
-        Centred(maker, Whole(wt * 500), X(wt / 4), below - 22, 0);
+        text(Whole(wt * 500), X(wt / 4), below - 22, 0);
     }
 
-    // 4. The cushion and the profiled bed.
+    // The cushion and the profiled bed under the pipes from contact to contact.
     const double yc = yb - sc * tc;
     points.AddPos({xc, yc});
     points.AddPos({X(wc / 2), yc});
     points.AddPos({X(wc / 2 + tc), Y(0)});
     points.AddPos({X(wb / 2), Y(0)});
-    if (!general)
+    if (!sloped)
         points.AddPos({X(wb / 2 - hb), Y(hb)});
-    for (int32_t j = 1; j <= n / 2; ++j) {
-        const double ck = (j - 1) * as - p;
-        for (int64_t m = 0;; ++m) {
-            const double g = 3 * Pi / 2 - gamma + double(m) * delta;
-            if (!(g < 3 * Pi / 2 + gamma))
-                break;
-            points.AddPos(on(ck, g));
-        }
-        points.AddPos(on(ck, 3 * Pi / 2 + gamma));
-    }
+    for (int32_t j = 1; j <= n / 2; ++j)
+        arc((j - 1) * as - p, 3 * Pi / 2 - gamma, 3 * Pi / 2 + gamma, 1);
     if (n % 2 != 0) {
-        for (int64_t m = 0;; ++m) {
-            const double g = 3 * Pi / 2 - gamma + double(m) * delta;
-            if (!(g < 3 * Pi / 2))
-                break;
-            points.AddPos(on(0, g));
-        }
+        arc(0, 3 * Pi / 2 - gamma, 3 * Pi / 2, 1);
         points.AddPos({xc, Y(0)});
     } else {
         points.AddPos({xc, Y(hb)});
     }
-    HatchConcreteFill(maker, points);
-    if (!general) {
-        const TCadPos a = points.GetPos(3), b = points.GetPos(4);
-        line(a.X, a.Y, b.X, b.Y);
+    if (allFinite()) {
+        maker.HatchFromFile(points, IncludePathDelimiterW(GetSupportDir()) + QStringLiteral("AR-CONC.qfat"), 0.4,
+                            0);
+        if (!sloped) {
+            const TCadPos s0 = points.GetPos(3), s1 = points.GetPos(4);
+            line(s0.X, s0.Y, s1.X, s1.Y);
+        }
+        if (b.Side == TBedSide::SidedOnCentre) {
+            const TCadPos s2 = points.GetPos(2);
+            line(s2.X, s2.Y, xc, Y(0));
+        }
     }
     points.Clear();
 
-    // 5. The cushion's and bed's dimensions.
+    // The cushion's and the bed's dimensions.
     line(X(wc / 2), yc, X(wc / 2), yc - 10);
     dim(X(wc / 2), yc - 9, xc, yc - 9);
-    Centred(maker, Whole(wc * 500), X(wc / 4), yc - 8, 0);
+    text(Whole(wc * 500), X(wc / 4), yc - 8, 0);
     line(X(wc / 2 + tc), Y(0), X(wc / 2 + tc), yc - 10);
     dim(X(wc / 2 + tc), yc - 9, X(wc / 2), yc - 9);
-    Centred(maker, Whole(tc * 1000), X(wc / 2 + tc / 2), yc - 8, 0);
-    Centred(maker, QStringLiteral("1:1"), X(wc / 2 + tc / 2) + 1, yb - sc * tc / 2 + 1, -45);
-    const double contact = general ? xc + sc * (R * std::cos(3 * Pi / 2 - gamma) - p) : X(wb / 2 - hb);
+    text(Whole(tc * 1000), X(wc / 2 + tc / 2), yc - 8, 0);
+    text(QStringLiteral("1:1"), X(wc / 2 + tc / 2) + 1, yb - sc * tc / 2 + 1, -45);
+    const double contact =
+        b.Side == TBedSide::Sided ? X(wb / 2 - hb) : xc + sc * (R * std::cos(3 * Pi / 2 - gamma) - p);
     line(contact, Y(hb), X(wb / 2) - 5, Y(hb));
     dim(X(wb / 2) - 4, Y(hb), X(wb / 2) - 4, Y(0));
-    Centred(maker, Whole(hb * 1000), X(wb / 2) - 5, Y(hb / 2), 90);
-    if (general)
-        Centred(maker, QStringLiteral("1:5"),
-                xc + sc * (R * std::cos(3 * Pi / 2 - gamma) - 1.5 * wb - p) / 4 + 1, Y(hb / 4) + 1, slope);
+    text(Whole(hb * 1000), X(wb / 2) - 5, Y(hb / 2), 90);
+    if (sloped)
+        text(QStringLiteral("1:5"), xc + sc * (R * std::cos(3 * Pi / 2 - gamma) - 1.5 * wb - p) / 4 + 1,
+             Y(hb / 4) + 1, slope);
     line(X(wb / 2), Y(0), X(wb / 2), yc - 18);
     dim(X(wb / 2), yc - 17, xc, yc - 17);
-    Centred(maker, Whole(wb * 500), X(wb / 4), yc - 16, 0);
+    text(Whole(wb * 500), X(wb / 4), yc - 16, 0);
 }

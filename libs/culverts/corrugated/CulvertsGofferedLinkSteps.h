@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 class TCustomGofferedRoundCulvertVariant;
 class TDwgMaker;
+struct TCadFrame;
 
 // One link of a corrugated pipe in long section and in plan, shared by the corrugated variants that
 // draw their pipes link by link; W is the wall's offset beyond the link's ends and C the seam's chord
@@ -19,4 +21,83 @@ void DrawPlanLink(TCustomGofferedRoundCulvertVariant& v, TDwgMaker& maker, doubl
                   double x0, double y0, double hs, double vs, double i, double l, double dx, double as,
                   double step, double start);
 
+// What the long section and the plan of a pipe drawn link by link need, read and checked before
+// anything is drawn: diameter, wall, the wall's offset beyond a link's ends, the seam's chord, the seam's
+// angle, the bevel's start and end offsets, the link length, the angle of a bevelled ring's sheet, the
+// level line's height, the axis spacing (m, radians); pipes, sheets round a ring, sheets of a bevelled
+// ring, the bevelled end's links numbered to K, middle links; the end types at the left and right and
+// their links; the parity of the first seam; the angles the bevel cut adds to a seam's edge at its start
+// and over the link; the angle above the first seam where the level line meets a bevelled end's cut; and
+// whether the vertical ends carry angle rings in long section and in plan.
+struct TLinkData {
+    double D = 0, T = 0, W = 0, C = 0, Sigma = 0, B1 = 0, B2 = 0, L = 0, Beta = 0, Hr = 0, As = 0;
+    int32_t N = 0, N1 = 0, M = 0, K = 0, Nm = 0;
+    int32_t LeftType = 0, RightType = 0, LeftLinks = 1, RightLinks = 1;
+    int32_t Par = 0;
+    double CutStart = 0, CutGrowth = 0;
+    double LevelSeam = 0;
+    bool LongRings = false, PlanRings = false;
+};
+
+// The variant's own link in long section and in plan (its virtual link drawings).
+using TLongLink = std::function<void(TDwgMaker& maker, double x0, double y0, double hs, double vs, double i,
+                                     double t, double l, double d, double step, double start)>;
+using TPlanLink = std::function<void(TDwgMaker& maker, int32_t n, double x0, double y0, double hs, double vs,
+                                     double i, double l, double dx, double as, double step, double start)>;
+
+// The pipe link by link over the corrugated base's long section (Rect as that view reported it): the
+// inner level line, the vertical ends' links (and rings), the bevelled ends' links cut along the slope
+// and the middle links.
+void DrawLinksLongSection(TCustomGofferedRoundCulvertVariant& v, TDwgMaker& maker, const TCadFrame& rect,
+                          double scaleH, double scaleV, const TLinkData& k, const TLongLink& link);
+// The same in plan, every pipe of the group; Top is the plan's top.
+void DrawLinksPlan(TCustomGofferedRoundCulvertVariant& v, TDwgMaker& maker, const TCadFrame& rect, double top,
+                   double scaleH, double scaleV, const TLinkData& k, const TPlanLink& link);
+
 } // namespace gofferedlinks
+
+namespace gofferedsheet {
+
+// While it lives, remembers where a view's entities begin in the maker's block; when it ends (also
+// through an exception) it widens Rect to hold every entity the view added. A plan's pitching, berms and
+// skewed heads reach beyond the frame the base view reports, and the sheet places the next view by it.
+class THeldFrame {
+public:
+    THeldFrame(TDwgMaker& maker, TCadFrame& rect);
+    ~THeldFrame();
+    THeldFrame(const THeldFrame&) = delete;
+    THeldFrame& operator=(const THeldFrame&) = delete;
+
+private:
+    TDwgMaker& FMaker;
+    TCadFrame& FRect;
+    int32_t FFirst;
+};
+
+} // namespace gofferedsheet
+
+// The bedding of the pipes in the left half of a cross-section, drawn over the corrugated base's view by
+// the general kind, series 185, 186 and 187: the sand backfill round the pipes up to its height above the
+// invert, with its dimensions; the gravel-sand cushion under the pipes and the profiled bed up to the
+// pipes' contact line, with theirs. Sloped: the general kind's bed with 1:5 sides on a base of its own
+// (the backfill and the bed meet the invert line apart); Sided: a bed with a 1:1 side up to the bed height
+// (185, 186); SidedOnCentre: the same with the cushion's top drawn to the centre line and the bed height
+// measured from the outer pipe's contact point (187). Rect is the view the base drew, Top its top and Scale
+// the sheet's scale.
+namespace gofferedbedding {
+
+enum class TBedSide { Sloped, Sided, SidedOnCentre };
+
+struct TBedding {
+    int32_t N = 0;
+    double D = 0;
+    // Axis spacing, bed height, backfill base, bed base, backfill edge and rise (their sum the backfill's
+    // height), cushion thickness and bottom width (m).
+    double As = 0, Hb = 0, Wt = 0, Wb = 0, A1 = 0, A2 = 0, Tc = 0, Wc = 0;
+    TBedSide Side = TBedSide::Sloped;
+};
+
+void DrawBedding(TCustomGofferedRoundCulvertVariant& v, TDwgMaker& maker, const TCadFrame& rect, double top,
+                 double scale, const TBedding& b);
+
+} // namespace gofferedbedding

@@ -38,6 +38,10 @@ TCadPos operator+(const TCadPos& p, const TCadPos& q) {
     return {p.X + q.X, p.Y + q.Y};
 }
 
+TCadPos operator-(const TCadPos& p, const TCadPos& q) {
+    return {p.X - q.X, p.Y - q.Y};
+}
+
 TCadPos operator*(double k, const TCadPos& p) {
     return {k * p.X, k * p.Y};
 }
@@ -317,19 +321,27 @@ void TCustomGofferedRoundCulvertVariant::DrawSlopePitchingInLongSection(TDwgMake
         const TCadPos along{1, i};
         const double r = std::sqrt(1 + k * k);
         const TCadPos into{t * k / r, -t / r};
-        const TCadPos a2 = foot + d(t) * along;
+        // The layers show on the slope above the end structure only: from Top down to where the slope
+        // meets the structure's top (Mid), not through the structure and the pipe below it. A structure
+        // as high as the pitching hides it all.
+        const double reach = std::clamp((mid.X - top.X) / (foot.X - top.X), 0.0, 1.0);
+        const TCadPos low = top + reach * (foot - top);
+        const TCadPos a2 = low + d(t) * along;
         const TCadPos a3 = top + into;
         const TCadPos b2 = a2 + d(t) * along;
         const TCadPos b3 = a3 + into;
         const TCadPos baseEnd = foot + d(t + 0.1) * along;
-        if (!Finite(top) || !Finite(mid) || !Finite(foot) || !Finite(b2) || !Finite(b3) || !Finite(baseEnd))
+        if (!Finite(top) || !Finite(mid) || !Finite(foot) || !Finite(low) || !Finite(b2) || !Finite(b3) ||
+            !Finite(baseEnd))
             continue;
-        outline({top, foot, a2, a3});
-        HatchFineArea(maker, points);
-        outline({a3, a2, b2, b3});
-        // The plain concrete fill: the corrugated pipes' own hatching is for open outlines.
-        TCulvertVariant::HatchConcrete(maker, points);
-        const TCadPos m = sheet(mid), f = sheet(foot), b = sheet(b2), e = sheet(baseEnd);
+        if (reach > 0) {
+            outline({top, low, a2, a3});
+            HatchFineArea(maker, points);
+            outline({a3, a2, b2, b3});
+            // The plain concrete fill: the corrugated pipes' own hatching is for open outlines.
+            TCulvertVariant::HatchConcrete(maker, points);
+        }
+        const TCadPos m = sheet(low), f = sheet(foot), b = sheet(b2), e = sheet(baseEnd);
         DrawDashedLine(maker, m.X, m.Y, f.X, f.Y, 2, 1);
         DrawDashedLine(maker, b.X, b.Y, e.X, e.Y, 2, 1);
         if (skew) {

@@ -356,8 +356,10 @@ void TCustomGofferedRoundCulvertVariant::DrawPitchingConcreteOnStone(TDwgMaker& 
         sh.Open({{xa, ca}, {xa, s.W / 2 - 0.05}, {xb, s.W / 2 - 0.05}, {xb, cb}});
         for (int32_t j = 0; j + 1 < s.N; ++j) {
             const double yj = y0c - j * s.S;
-            sh.Line(xa, 2 * yj - ca, xa, ca - (j + 1) * s.S);
-            sh.Line(xb, 2 * yj - cb, xb, cb - (j + 1) * s.S);
+            // From the lower cut of pipe j (its upper cut mirrored about its centre line) to the upper
+            // cut of pipe j + 1.
+            sh.Line(xa, 2 * yj - (ca - j * s.S), xa, ca - (j + 1) * s.S);
+            sh.Line(xb, 2 * yj - (cb - j * s.S), xb, cb - (j + 1) * s.S);
         }
         const double yl = y0c - (s.N - 1) * s.S;
         sh.Open({{xa, 2 * yl - (ca - (s.N - 1) * s.S)},

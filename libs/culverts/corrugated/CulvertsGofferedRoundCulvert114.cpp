@@ -66,17 +66,6 @@ bool SmallPipe(double d) {
     return d - 1 < -1e-10;
 }
 
-// The foundation-type child of Node (types 1 and 3 may share one), else Node.
-const TNode* FoundationChild(const TNode* node, int32_t basisType) {
-    if (basisType < 0 || basisType > 5)
-        return node;
-    if (const TNode* own = node->FindChild(gofferedguids::FoundationTypes[basisType]))
-        return own;
-    if (basisType == 1 || basisType == 3)
-        if (const TNode* shared = node->FindChild(gofferedguids::SharedFoundation))
-            return shared;
-    return node;
-}
 
 } // namespace
 
@@ -219,35 +208,9 @@ void TGofferedRoundCulvertVariant114::FindHeadRecord(TLibraryRow& row, int32_t h
     const TNode* start = KindNode();
     if (!start)
         throw Exception(culvertsmsg::NoConstruction());
-    const TNode* node = start->FindChild(gofferedguids::Heads);
-    node = node ? node->FindChild(*SharedProfileNode()) : nullptr;
-    if (!node)
-        throw Exception(culvertsmsg::BadData());
-    if (headType == 0 || headType == 1)
-        if (const TNode* parity =
-                node->FindChild(headType == 0 ? gofferedguids::EvenEnds : gofferedguids::OddEnds))
-            node = parity;
-    node = FoundationChild(node, FBasisType);
-    const TArray* table = node->GetTable();
-    const int32_t needed = std::max(fillCheck ? 20 : 12, row.Needed());
-    if (!table || table->RecSize() < needed)
-        throw Exception(culvertsmsg::BadData());
-    const double least =
-        fillCheck
-            ? std::min(FFillHeight, FConstruction->GetMaxFillHeight(FBasisType, FRoadKind, FHoleHeight)) -
-                  Tolerance
-            : 0;
-    std::vector<char> bytes(size_t(table->RecSize()));
-    for (int32_t i = 0; i < table->RowCount(); ++i) {
-        table->GetRecord(i, bytes.data());
-        if (qFromLittleEndian<int32_t>(bytes.data()) == FHoleCount &&
-            std::fabs(qFromLittleEndian<double>(bytes.data() + 4) - FHoleHeight) <= Tolerance &&
-            (!fillCheck || qFromLittleEndian<double>(bytes.data() + 12) >= least)) {
-            row.SetBytes(QByteArray(bytes.data(), qsizetype(bytes.size())));
-            return;
-        }
-    }
-    throw Exception(culvertsmsg::BadData());
+    // The heads of the pipe's profile group, then the corrugated lookup below them.
+    const TNode* heads = start->FindChild(gofferedguids::Heads);
+    FindHeadRecordBelow(heads ? heads->FindChild(*SharedProfileNode()) : nullptr, row, headType, fillCheck);
 }
 
 double TGofferedRoundCulvertVariant114::GetEndLinkLength(int32_t headType) {

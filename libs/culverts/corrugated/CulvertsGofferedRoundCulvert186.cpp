@@ -302,11 +302,12 @@ void TGofferedRoundCulvertVariant186::SaveToStream(IStream& stream, int32_t vers
 void TGofferedRoundCulvertVariant186::LoadFromStream(IStream& stream) {
     TCustomGofferedRoundCulvertVariant::LoadFromStream(stream);
     const int32_t version = ReadIStreamInt32(stream);
-    // Only the tail this program writes is known: an older one lacks fields, a newer one has others.
-    if (version != GetObjectVersion())
+    // An older tail lacks the fields; a tail of this version or a newer one starts with them.
+    if (version < GetObjectVersion())
         culvertstream::RaiseDamaged();
     const double cushion = ReadIStreamDouble(stream);
     const int32_t mode = ReadIStreamInt32(stream);
+    culvertstream::CheckStoredValues({cushion}, {}, {});
     FCushionThickness = cushion;
     FSheetsMode = mode;
 }

@@ -354,6 +354,9 @@ void TGofferedRoundCulvertVariant::LoadFromStream(IStream& stream) {
         addLeft = ReadIStreamDouble(stream);
         addRight = ReadIStreamDouble(stream);
     }
+    // The values the base record refuses are refused here too.
+    culvertstream::CheckStoredValues({fill, size, pitWidth, addLeft, addRight, cushion.value_or(0.0)},
+                                     {camber, channel, gradient}, segments);
     // The oldest records had no cushion of their own: the album's of the pipe (ordinary conditions).
     if (!cushion) {
         auto* construction = dynamic_cast<TGofferedRoundCulvertConstruction*>(FConstruction);

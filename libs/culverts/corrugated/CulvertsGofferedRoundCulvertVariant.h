@@ -161,9 +161,6 @@ public:
     void GetSectionParams(double& a, double& b, double& c) override;
 
 protected:
-    // The concrete fill (the support folder's "AR-CONC.qfat" at scale 0.4) of Points with no outline drawn:
-    // the cross-section's cushion and bed.
-    virtual void HatchConcreteFill(TDwgMaker& maker, const TPosArray& points);
     // Adds Count of the element Mark (looked up in the element table) to the specification, with the
     // bolt suffix when BoltMark, the northern one when SheetMark, as the kind and bolts ask.
     void AddElement(TArray& data, const QString& mark, int64_t count, bool sheetMark, bool boltMark);

@@ -1,6 +1,7 @@
 // The sheet drawings of the corrugated pipes of series 187 and 114: the pipe link by link in the long
 // section and in plan over the corrugated base's views, and the flat-cushion cross-section of series 114.
 #include "culverts/corrugated/CulvertsGofferedSeriesDrawings.h"
+#include "culverts/corrugated/CulvertsGofferedLinkSteps.h"
 
 #include "culverts/corrugated/CulvertsGofferedRoundCulvert114.h"
 #include "culverts/corrugated/CulvertsGofferedRoundCulvert187.h"
@@ -340,6 +341,8 @@ void DrawLinkPlan114(TCustomGofferedRoundCulvertVariant& variant, TDwgMaker& mak
 
 void TGofferedSeriesRoundCulvertVariant::DrawPlan(TDwgMaker& maker, bool withTitle, double left, double top,
                                                   double scaleH, double scaleV, TCadFrame& rect) {
+    // The frame grows to hold the pitching, berms and pipes drawn beyond it once this plan is done.
+    const gofferedsheet::THeldFrame held(maker, rect);
     TCustomGofferedRoundCulvertVariant::DrawPlan(maker, withTitle, left, top, scaleH, scaleV, rect);
     const TCulvertSegments& segments = FSegments;
     if (segments.empty() || segments[0].Count < 1)
@@ -396,8 +399,9 @@ void TGofferedSeriesRoundCulvertVariant::DrawPlan(TDwgMaker& maker, bool withTit
                     SafeLine(maker, p, q);
             };
             if (joint) {
+                // The joint's end line, and its solid line a/2 inside this link.
                 across(other, true);
-                across(other + dir * a / 2, false);
+                across(other - dir * a / 2, false);
             } else {
                 across(other, false);
             }
@@ -542,116 +546,17 @@ void TGofferedRoundCulvertVariant114::DrawCrossSection(TDwgMaker& maker, TCadFra
 void TGofferedRoundCulvertVariant187::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, double left, double top,
                                                        double scale) {
     TCustomGofferedRoundCulvertVariant::DrawCrossSection(maker, rect, left, top, scale);
-    const double sc = scale * 1000;
     const TLibraryRow head = HeadRow();
-    const double as = head.Metres(32);
-    const double wb = head.Metres(40), wt = wb;
-    const double wc = head.Metres(48);
-    const double tc = head.Metres(56);
-    const double hb = head.Metres(64);
-    const double a1 = head.Metres(72), a2 = head.Metres(80), aa = a1 + a2;
-    const int32_t n = FHoleCount;
-    const double r = FHoleHeight / 2;
-    const double p = n >= 2 ? (n - 1) * as / 2 : 0;
-    const double gamma = std::acos(std::clamp((r - hb) / r, -1.0, 1.0));
-    const double delta = Pi / (180 * r);
-    const double xc = (rect.Left + rect.Right) / 2;
-    const double yb = top - sc * GetInletStructureHeight() - CrossSectionMarginY - 5;
-    auto x = [&](double l) { return xc - sc * l; };
-    auto y = [&](double h) { return yb + sc * h; };
-    auto line = [&](double x1, double y1, double x2, double y2) { SafeLine(maker, {x1, y1}, {x2, y2}); };
-    auto dimension = [&](double x1, double y1, double x2, double y2) {
-        if (Finite({x1, y1}) && Finite({x2, y2}))
-            DrawDimensionLine(maker, x1, y1, x2, y2);
-    };
-    TPosArray points;
-    auto on = [&](double c, double g) { return TCadPos{xc + sc * (r * std::cos(g) + c), y(r + r * std::sin(g))}; };
-    // The points of a pipe's circle from angle From in steps of Dir × delta while short of To, then To.
-    auto arc = [&](double c, double from, double to, double dir) {
-        if (delta > 0 && std::isfinite(delta))
-            for (int64_t s = 0; s < MaxOutlinePoints; ++s) {
-                const double g = from + dir * double(s) * delta;
-                if (!(dir * (to - g) > 0))
-                    break;
-                points.AddPos(on(c, g));
-            }
-        points.AddPos(on(c, to));
-    };
-    auto allFinite = [&] {
-        for (int32_t k = 0; k < points.RowCount(); ++k)
-            if (!Finite(points.GetPos(k)))
-                return false;
-        return points.RowCount() > 0;
-    };
-
-    // The backfill over the pipes, its side down to the bed height.
-    points.AddPos(TCadPos{xc, y(aa)});
-    points.AddPos(TCadPos{x(p), y(aa)});
-    points.AddPos(TCadPos{x(p + 4 + r), y(a1)});
-    points.AddPos(TCadPos{x(wt / 2 - hb), y(hb)});
-    for (int32_t k = 1; k <= n / 2; ++k)
-        arc((k - 1) * as - p, 3 * Pi / 2 - gamma, gamma - Pi / 2, -1);
-    if (n % 2 == 1) {
-        arc(0, 3 * Pi / 2 - gamma, Pi / 2, -1);
-        points.AddPos(TCadPos{xc, y(2 * r)});
-    } else {
-        points.AddPos(TCadPos{xc, y(hb)});
-    }
-    if (allFinite()) {
-        maker.Polyline(points, false, 0);
-        maker.Hatch(points, 16, 0.4, 0);
-    }
-    points.Clear();
-
-    line(x(p), y(aa), x(wt / 2) - 10, y(aa));
-    line(x(p), y(2 * r), x(p + r) - 10, y(2 * r));
-    dimension(x(p + r) - 9, y(aa), x(p + r) - 9, y(2 * r));
-    Centred(maker, Millimetres((aa - 2 * r) * 1000), x(p + r) - 10, y((2 * r + aa) / 2), 90);
-    line(x(p + r), y(r), x(p + r), y(aa) + 10);
-    line(x(p + r + 4), y(a1), x(p + r + 4), y(aa) + 10);
-    dimension(x(p + r), y(aa) + 9, x(p + r + 4), y(aa) + 9);
-    Centred(maker, QStringLiteral("4000"), x(p + r + 2), y(aa) + 10, 0);
-    Centred(maker, QStringLiteral("1:5"), x(p + r + 2), y((aa + a1) / 2), std::atan(0.2) * 180 / Pi);
-    line(x(wt / 2 - a1), y(a1), x(wt / 2) - 10, y(a1));
-    dimension(x(wt / 2) - 9, y(a1), x(wt / 2) - 9, y(0));
-    Centred(maker, Millimetres(a1 * 1000), x(wt / 2) - 10, y(a1 / 2), 90);
-    dimension(x(wt / 2) - 9, y(a1), x(wt / 2) - 9, y(aa));
-    Centred(maker, Millimetres(a2 * 1000), x(wt / 2) - 10, y((aa + a1) / 2), 90);
-    Centred(maker, QStringLiteral("1:1"), x(wt / 2 - a1 / 2) - 1, y(a1 / 2) + 1, 45);
-
-    // The cushion and the bed with its 1:1 side, under the pipes from contact to contact.
-    const double bottom = yb - sc * tc;
-    points.AddPos(TCadPos{xc, bottom});
-    points.AddPos(TCadPos{x(wc / 2), bottom});
-    points.AddPos(TCadPos{x(wc / 2 + tc), y(0)});
-    points.AddPos(TCadPos{x(wb / 2), y(0)});
-    points.AddPos(TCadPos{x(wb / 2 - hb), y(hb)});
-    for (int32_t k = 1; k <= n / 2; ++k)
-        arc((k - 1) * as - p, 3 * Pi / 2 - gamma, 3 * Pi / 2 + gamma, 1);
-    if (n % 2 == 1) {
-        arc(0, 3 * Pi / 2 - gamma, 3 * Pi / 2, 1);
-        points.AddPos(TCadPos{xc, y(0)});
-    } else {
-        points.AddPos(TCadPos{xc, y(hb)});
-    }
-    if (allFinite()) {
-        maker.HatchFromFile(points, IncludePathDelimiterW(GetSupportDir()) + QStringLiteral("AR-CONC.qfat"), 0.4, 0);
-        SafeLine(maker, points.GetPos(3), points.GetPos(4));
-        SafeLine(maker, points.GetPos(2), TCadPos{xc, y(0)});
-    }
-    points.Clear();
-
-    line(x(wc / 2), bottom, x(wc / 2), bottom - 10);
-    dimension(x(wc / 2), bottom - 9, xc, bottom - 9);
-    Centred(maker, Millimetres(wc * 500), x(wc / 4), bottom - 8, 0);
-    line(x(wc / 2 + tc), y(0), x(wc / 2 + tc), bottom - 10);
-    dimension(x(wc / 2 + tc), bottom - 9, x(wc / 2), bottom - 9);
-    Centred(maker, Millimetres(tc * 1000), x(wc / 2 + tc / 2), bottom - 8, 0);
-    Centred(maker, QStringLiteral("1:1"), x(wc / 2 + tc / 2) + 1, yb - sc * tc / 2 + 1, -45);
-    line(xc + sc * (r * std::cos(3 * Pi / 2 - gamma) - p), y(hb), x(wb / 2) - 5, y(hb));
-    dimension(x(wb / 2) - 4, y(hb), x(wb / 2) - 4, y(0));
-    Centred(maker, Millimetres(hb * 1000), x(wb / 2) - 5, y(hb / 2), 90);
-    line(x(wb / 2), y(0), x(wb / 2), bottom - 18);
-    dimension(x(wb / 2), bottom - 17, xc, bottom - 17);
-    Centred(maker, Millimetres(wb * 500), x(wb / 4), bottom - 16, 0);
+    gofferedbedding::TBedding b;
+    b.N = FHoleCount;
+    b.D = FHoleHeight;
+    b.As = head.Metres(32);
+    b.Wt = b.Wb = head.Metres(40);
+    b.Wc = head.Metres(48);
+    b.Tc = head.Metres(56);
+    b.Hb = head.Metres(64);
+    b.A1 = head.Metres(72);
+    b.A2 = head.Metres(80);
+    b.Side = gofferedbedding::TBedSide::SidedOnCentre;
+    gofferedbedding::DrawBedding(*this, maker, rect, top, scale, b);
 }

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <tuple>
+
 #include <QDir>
 #include <cmath>
 
@@ -71,6 +74,7 @@ struct TRecord {
     uint8_t Northern = 0;
     int32_t RoadKind = 0;
     double AddLeft = 0, AddRight = 0;
+    double Fill = 6.0, Diameter = 2.0, Gradient = 15.0;
     QByteArray Bytes() const {
         TMemoryIStream s;
         WriteIStreamInt32(s, Version);
@@ -82,15 +86,15 @@ struct TRecord {
         WriteIStreamInt32(s, 1);
         WriteIStreamInt32(s, 2);
         WriteIStreamInt32(s, -1);
-        WriteIStreamDouble(s, 6.0);
+        WriteIStreamDouble(s, Fill);
         WriteIStreamDouble(s, 80.0);
         WriteIStreamInt32(s, 1);
-        WriteIStreamDouble(s, 2.0);
+        WriteIStreamDouble(s, Diameter);
         WriteIStreamDouble(s, 5.0);
         WriteIStreamInt32(s, 1);
         WriteIStreamInt32(s, 3);
         WriteIStreamDouble(s, 100.0);
-        WriteIStreamDouble(s, 15.0);
+        WriteIStreamDouble(s, Gradient);
         if (Version > 3)
             WriteIStreamDouble(s, Cushion);
         if (CalcState > 0) {
@@ -316,6 +320,21 @@ TEST_F(GeneralVariantTest, Record) {
         TMemoryIStream damaged(bad.Bytes());
         EXPECT_EQ(ErrorOf([&] { v->LoadFromStream(damaged); }), "Данные повреждены или имеют некорректный формат");
     }
+    // Values the base record refuses: a diameter that is no number, a fill of 1e9 m, an infinite
+    // gradient, a cushion that is no number.
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    for (const auto& [fill, diameter, gradient, cushion] :
+         {std::tuple{6.0, nan, 15.0, 0.45}, std::tuple{1e9, 2.0, 15.0, 0.45}, std::tuple{6.0, 2.0, inf, 0.45},
+          std::tuple{6.0, 2.0, 15.0, nan}}) {
+        TRecord bad;
+        bad.Fill = fill;
+        bad.Diameter = diameter;
+        bad.Gradient = gradient;
+        bad.Cushion = cushion;
+        TMemoryIStream damaged(bad.Bytes());
+        EXPECT_EQ(ErrorOf([&] { v->LoadFromStream(damaged); }), "Данные повреждены или имеют некорректный формат");
+    }
+    EXPECT_EQ(v->HoleHeight(), 2.0);
     TRecord sections;
     sections.CalcState = 1;
     QByteArray bytes = sections.Bytes();

@@ -109,3 +109,45 @@ TEST_F(GofferedPitchingSheet, EveryPitchingAndEndTypeAuditsAsDxf) {
         dxftest::WriteBytes(golden, sheet.Counts.toUtf8());
     EXPECT_EQ(sheet.Counts.toStdString(), QString::fromUtf8(dxftest::ReadBytes(golden)).toStdString());
 }
+
+// The frame a plan reports holds everything the plan draws, its pitching, berms and skewed heads on the
+// 75° crossing included, so that the sheet can put the next view below it: each of the four plans of the
+// sheet above, drawn alone, lies inside its frame.
+TEST_F(GofferedPitchingSheet, EachPlansFrameHoldsWhatItDraws) {
+    struct TCase {
+        int32_t Pitching, Inlet, Outlet;
+        double Gradient;
+        int32_t Holes;
+        double Diameter;
+    };
+    const TCase cases[] = {{0, 0, 1, 5, 2, 3.0}, {1, 1, 0, -5, 2, 3.0}, {2, 2, 3, 5, 2, 3.0}, {3, 3, 2, -5, 1, 2.0}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Pitching);
+        TDrawing drawing;
+        drawing.Clear();
+        TDwgMaker maker(&drawing);
+        maker.TextHeight = 2.5;
+        TTestGeneralVariant v(&Culvert->GetVariants());
+        v.SetConstruction(Construction);
+        v.PutChannel(100);
+        v.Force(c.Holes, c.Diameter, v.FillHeight());
+        v.ForceEnds(c.Inlet, c.Outlet);
+        v.ForceGradient(c.Gradient);
+        v.SetInChannelPitching(c.Pitching);
+        v.SetInSlopePitching(c.Pitching);
+        v.SetOutSlopePitching(c.Pitching);
+        v.SetOutChannelPitching(c.Pitching);
+        v.ForceSegments(v.LayoutSections(0), 1);
+        v.SetCushionThickness(v.GetAlbumCushionThickness());
+        TCadFrame rect{};
+        v.DrawPlan(maker, true, 0, 0, 0.01, 0.01, rect);
+        ASSERT_GT(maker.Block->Entities().Count(), 0);
+        maker.Block->UpdateExtents();
+        ASSERT_TRUE(maker.Block->ExtentsValid());
+        const TCadFrame drawn = maker.Block->Extents();
+        EXPECT_LE(rect.Left, drawn.Left + 1e-6);
+        EXPECT_LE(rect.Bottom, drawn.Bottom + 1e-6);
+        EXPECT_GE(rect.Right, drawn.Right - 1e-6);
+        EXPECT_GE(rect.Top, drawn.Top - 1e-6);
+    }
+}

@@ -230,6 +230,34 @@ TEST_F(GofferedPitchingPlan, MonolithicSlopeBandSlabsAndJointsBetweenPipes) {
     EXPECT_EQ(Of("Line").size(), 6u);
 }
 
+// Three pipes of 2.0 m, 3.125 m apart: the group is 8.25 m wide, the pipe centres lie at 3.125, 0 and
+// -3.125, their walls 1.1 m from the axis. The joints at each slab end between pipes j and j + 1 run from
+// the lower cut of pipe j (between its centre and its outer bottom) to the upper cut of pipe j + 1
+// (between its centre and its outer top), so both
+// pairs of joints stay in the gap of their two pipes: 2 pairs at each end of each of the 3 slabs.
+TEST_F(GofferedPitchingPlan, MonolithicSlopeJointsOfThreePipesLieBetweenTheirPipes) {
+    Culvert->PutAngle(90);
+    V.Force(3, 2.0);
+    V.Spacing = 3.125;
+    Slope(0, true, false);
+    const auto lines = Of("Line");
+    ASSERT_EQ(lines.size(), 12u);
+    const double centre[3] = {3.125, 0.0, -3.125};
+    // The cut follows the outer wall: 1.0 + 0.1 m from the axis.
+    const double outer = 1.1;
+    int between[2] = {0, 0};
+    for (const TDwgMakerCall& c : lines) {
+        ASSERT_NEAR(c.Args[0], c.Args[2], 1e-9);
+        const double top = std::max(c.Args[1], c.Args[3]) / 10, bottom = std::min(c.Args[1], c.Args[3]) / 10;
+        for (int j = 0; j < 2; ++j)
+            if (top <= centre[j] + 1e-9 && top >= centre[j] - outer - 1e-9 && bottom >= centre[j + 1] - 1e-9 &&
+                bottom <= centre[j + 1] + outer + 1e-9)
+                ++between[j];
+    }
+    EXPECT_EQ(between[0], 6);
+    EXPECT_EQ(between[1], 6);
+}
+
 // At 60° the berm: two lines to the apex (xT + 2·W/tan α, −1.5·W), the arc and "30°", the long and the
 // short slope strokes; "Присыпная берма" and "1:1.5" only on a side of s > 0.
 TEST_F(GofferedPitchingPlan, SkewCrossingDrawsTheBermWithItsCaptionsOnlyForPositiveSide) {

@@ -176,35 +176,42 @@ protected:
 
 } // namespace
 
-// Inlet (side 0) of P1 slabs, outlet (side 1) of blocks GP, at 1:100 from (0, 0): the hatched upper layer
-// Top, Foot, Foot + 0.1 along the flow line, Top + 0.1 under the slope; the concrete layer under it; the
-// outlet's layers 0.075 thick; no skew line at 90°.
+// Inlet (side 0) of P1 slabs, outlet (side 1) of blocks GP, at 1:100 from (0, 0), the pitching 3.0 m high
+// over a structure 2.1 m high: the hatched upper layer Top (-17, 103), Mid (-17.9, 102.1) where the slope
+// meets the structure's top, Mid + 0.1 along the flow line, Top + 0.1 under the slope; the concrete layer
+// under it; the outlet's layers 0.075 thick; no skew line at 90°. Nothing is hatched below the
+// structure's top, where the pipe lies.
 TEST_F(GofferedSlopeLongSection, BothSidesDrawTwoLayersOfTheTypesThickness) {
     TPitchingFixture f;
     f.V.ForcePitching(-1, 1, -1, 2);
     f.V.Headwater = 0;
+    f.V.InHeight = f.V.OutHeight = 3.0;
     StartRecording();
     f.V.DrawSlopePitchingInLongSection(*Maker, 0, 0, 10, 10);
     const auto hatches = Of("Hatch");
     const auto concrete = Of("HatchFromFile");
     ASSERT_EQ(hatches.size(), 2u);
     ASSERT_EQ(concrete.size(), 2u);
-    // Side 0: Top (-18.5, 101.5), Foot (-20, 100), slope k = 1; d(0.1) = 0.1, the normal (k, -1)/√2.
+    // Side 0: slope k = 1; d(0.1) = 0.1, the normal (k, -1)/√2.
     const double t = 0.1 / std::sqrt(2.0);
-    const std::vector<double> upper = {-185, 1015, -200, 1000, -199, 1000, -185 + 10 * t, 1015 - 10 * t,
+    const std::vector<double> upper = {-170, 1030, -179, 1021, -178, 1021, -170 + 10 * t, 1030 - 10 * t,
                                        2, 0.4, -std::numbers::pi / 4};
     ASSERT_EQ(hatches[0].Args.size(), upper.size());
     for (size_t k = 0; k < upper.size(); ++k)
         EXPECT_NEAR(hatches[0].Args[k], upper[k], 1e-9) << k;
-    const std::vector<double> lower = {-185 + 10 * t, 1015 - 10 * t, -199, 1000, -198, 1000,
-                                       -185 + 20 * t, 1015 - 20 * t, 0.4, 0};
+    const std::vector<double> lower = {-170 + 10 * t, 1030 - 10 * t, -178, 1021, -177, 1021,
+                                       -170 + 20 * t, 1030 - 20 * t, 0.4, 0};
     ASSERT_EQ(concrete[0].Args.size(), lower.size());
     for (size_t k = 0; k < lower.size(); ++k)
         EXPECT_NEAR(concrete[0].Args[k], lower[k], 1e-9) << k;
     EXPECT_TRUE(concrete[0].Text.endsWith(QStringLiteral("AR-CONC.qfat")));
-    // Side 1 (k = -1): the foot layer steps 0.075 towards -x.
-    EXPECT_NEAR(hatches[1].Args[4], 199.25, 1e-9);
-    EXPECT_NEAR(concrete[1].Args[4], 198.5, 1e-9);
+    // Nothing hatched reaches below the structure's top (102.1).
+    for (const auto& h : {hatches[0], hatches[1], concrete[0], concrete[1]})
+        for (size_t k = 1; k < 8; k += 2)
+            EXPECT_GE(h.Args[k], 1021 - 1e-9);
+    // Side 1 (k = -1): the layer steps 0.075 towards -x from Mid (17.9).
+    EXPECT_NEAR(hatches[1].Args[4], 178.25, 1e-9);
+    EXPECT_NEAR(concrete[1].Args[4], 177.5, 1e-9);
     // The hidden slope from Mid to Foot and the base's end, both dashed, start each side's lines; no
     // other line is drawn at 90°.
     const auto lines = Of("Line");
@@ -221,12 +228,13 @@ TEST_F(GofferedSlopeLongSection, ASideWithoutPitchingIsSkippedAndSkewAddsALine) 
     TPitchingFixture f;
     f.V.ForcePitching(-1, 0, -1, -1);
     f.V.Headwater = 0;
+    f.V.InHeight = 3.0;
     StartRecording();
     f.V.DrawSlopePitchingInLongSection(*Maker, 0, 0, 10, 10);
     ASSERT_EQ(Of("Hatch").size(), 1u);
-    EXPECT_NEAR(Of("Hatch")[0].Args[0], -185, 1e-9);
-    // Monolithic concrete: 0.08.
-    EXPECT_NEAR(Of("Hatch")[0].Args[4], -199.2, 1e-9);
+    EXPECT_NEAR(Of("Hatch")[0].Args[0], -170, 1e-9);
+    // Monolithic concrete: 0.08 along the structure's top from Mid (-17.9).
+    EXPECT_NEAR(Of("Hatch")[0].Args[4], -178.2, 1e-9);
 
     Calls.clear();
     f.Culvert->PutAngle(60);
@@ -235,10 +243,26 @@ TEST_F(GofferedSlopeLongSection, ASideWithoutPitchingIsSkippedAndSkewAddsALine) 
     ASSERT_FALSE(lines.empty());
     const TDwgMakerCall& skew = lines.back();
     const double shift = 10 * 4.0 / (2 * std::sqrt(3.0));
-    EXPECT_NEAR(skew.Args[0], -185 - shift, 1e-9);
-    EXPECT_NEAR(skew.Args[1], 1015, 1e-9);
-    EXPECT_NEAR(skew.Args[2], -185, 1e-9);
-    EXPECT_NEAR(skew.Args[3], 1015, 1e-9);
+    EXPECT_NEAR(skew.Args[0], -170 - shift, 1e-9);
+    EXPECT_NEAR(skew.Args[1], 1030, 1e-9);
+    EXPECT_NEAR(skew.Args[2], -170, 1e-9);
+    EXPECT_NEAR(skew.Args[3], 1030, 1e-9);
+}
+
+// A pitching no higher than the end structure lies all behind it: nothing is hatched, the slope from Top
+// down to the foot is a hidden line.
+TEST_F(GofferedSlopeLongSection, APitchingBelowTheStructuresTopIsHidden) {
+    TPitchingFixture f;
+    f.V.ForcePitching(-1, 0, -1, -1);
+    f.V.Headwater = 0;
+    StartRecording();
+    f.V.DrawSlopePitchingInLongSection(*Maker, 0, 0, 10, 10);
+    EXPECT_TRUE(Of("Hatch").empty());
+    EXPECT_TRUE(Of("HatchFromFile").empty());
+    const auto lines = Of("Line");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NEAR(lines[0].Args[0], -185, 1e-9);
+    EXPECT_NEAR(lines[0].Args[1], 1015, 1e-9);
 }
 
 // ---------------------------------------------------------------------------------- pitching works

@@ -403,14 +403,32 @@ TEST_F(T186, RecordAppendsVersionCushionAndSheetsMode) {
     EXPECT_EQ(back.Name(), QStringLiteral("В"));
     EXPECT_EQ(back.HoleHeight(), 1.5);
 
-    // The tail's version: only 9 is known.
-    for (int32_t version : {8, 10, -1}) {
+    // The tail's version: below 9 refused; 9 or more read with the same fields.
+    for (int32_t version : {8, -1}) {
         QByteArray record = bytes;
         qToLittleEndian<int32_t>(version, record.data() + record.size() - 16);
         TTest186Variant other(nullptr);
         TMemoryIStream s(record);
         EXPECT_EQ(ErrorOf([&] { other.LoadFromStream(s); }), "Данные повреждены или имеют некорректный формат")
             << version;
+    }
+    for (int32_t version : {10, 12}) {
+        QByteArray record = bytes;
+        qToLittleEndian<int32_t>(version, record.data() + record.size() - 16);
+        TTest186Variant other(nullptr);
+        other.SetConstruction(&c);
+        TMemoryIStream s(record);
+        other.LoadFromStream(s);
+        EXPECT_EQ(other.GetCushionThickness(), 0.45) << version;
+        EXPECT_EQ(other.GetSheetsMode(), 1) << version;
+    }
+    // A tail cushion that is no number, or infinite, is refused.
+    for (double cushion : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+        QByteArray record = bytes;
+        qToLittleEndian<double>(cushion, record.data() + record.size() - 12);
+        TTest186Variant other(nullptr);
+        TMemoryIStream s(record);
+        EXPECT_EQ(ErrorOf([&] { other.LoadFromStream(s); }), "Данные повреждены или имеют некорректный формат");
     }
     // A record cut short inside the tail fails.
     TTest186Variant cut(nullptr);

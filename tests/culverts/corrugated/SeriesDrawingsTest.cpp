@@ -348,6 +348,33 @@ TEST_F(SeriesDrawings, BothEndsSkewedRisingMarkTheLeftEndLinkOnly) {
     EXPECT_LT(end[0].Args[0], V.Links[0].X);
 }
 
+// Four links of 3.0 m with both ends skewed, in plan: the joints at 3, 6 and 9 m each have their solid
+// line a/2 = 0.4 m inside each of their two links, the skewed end links' included: 2.6, 3.4, 5.6, 6.4,
+// 8.6 and 9.4 m from the left pipe end, across the whole pipe (its outer diameter).
+TEST_F(SeriesDrawings, PlanJointsBesideSkewedEndLinksLieInsideTheirLinks) {
+    V.InletSlope = V.OutletSlope = TSegment2D{{0, 0}, {12, 8}};
+    V.ForceEnds(1, 1);
+    V.ForceGradient(5);
+    V.ForceSegments({{3.0, 4, 0}});
+    ASSERT_NEAR(V.GetEndAllowance(), 0.8, 1e-9);
+    TCadFrame plan;
+    V.DrawPlan(*Maker, true, 0, -200, 0.01, 0.01, plan);
+    ASSERT_FALSE(V.Walls.empty());
+    double left = 1e300, top = -1e300, bottom = 1e300;
+    for (const auto& w : V.Walls) {
+        left = std::min({left, w[1], w[3]});
+        top = std::max({top, w[2], w[4]});
+        bottom = std::min({bottom, w[2], w[4]});
+    }
+    std::vector<double> solid;
+    for (const TDwgMakerCall& c : Of("Line"))
+        if (std::fabs(c.Args[0] - c.Args[2]) < 1e-9 && std::fabs(std::max(c.Args[1], c.Args[3]) - top) < 1e-6 &&
+            std::fabs(std::min(c.Args[1], c.Args[3]) - bottom) < 1e-6)
+            solid.push_back(std::round((c.Args[0] - left) / 10 * 1000) / 1000);
+    std::sort(solid.begin(), solid.end());
+    EXPECT_EQ(solid, (std::vector<double>{2.6, 3.4, 5.6, 6.4, 8.6, 9.4}));
+}
+
 TEST_F(SeriesDrawings, AtASkewedEndTheLevelLineStartsWhereTheCutReachesIt) {
     // The level line 0.8 m above the invert, the slope lines 12 across and 8 up, the pipe level: the cut
     // reaches it 12 × (0.8 − 0.5) / 8 = 0.45 m in from each skewed end.
