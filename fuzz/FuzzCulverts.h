@@ -249,18 +249,12 @@ inline void InstallApplication() {
 enum class TSheetElement : uint8_t { LongSection, Plan, InletFacade, CrossSection, Tables };
 constexpr int32_t SheetElementCount = 5;
 
-// Draws an element of a laid-out variant's drawing sheet as the sheet does, at the horizontal scale
-// ScaleH and the vertical scale ScaleV (1:100 is 0.01): the longitudinal section, the plan, the inlet
-// facade, the cross-section, or the tables of main indicators, works, pitching works and blocks. A view
-// or table that the variant refuses with the program's message is left out as the sheet leaves it. The
-// drawing is then written as DXF.
-inline void DrawVariant(TCulvertVariant& v, TSheetElement element, double scaleH, double scaleV) {
-    fuzzsupport::LoadFonts();
-    InstallApplication();
-    TDrawing drawing;
-    drawing.Clear();
-    TDwgMaker maker(&drawing);
-    maker.TextHeight = 2.5;
+// Draws an element of a laid-out variant's drawing sheet with Maker as the sheet does, at the horizontal
+// scale ScaleH and the vertical scale ScaleV (1:100 is 0.01): the longitudinal section, the plan, the
+// inlet facade, the cross-section, or the tables of main indicators, works, pitching works and blocks. A
+// view or table that the variant refuses with the program's message is left out as the sheet leaves it.
+inline void DrawElement(TDwgMaker& maker, TCulvertVariant& v, TSheetElement element, double scaleH,
+                        double scaleV) {
     TCadFrame frame;
     auto draw = [](const auto& step) {
         try {
@@ -289,11 +283,25 @@ inline void DrawVariant(TCulvertVariant& v, TSheetElement element, double scaleH
         draw([&] { v.DrawBlockSpecificationTable(maker, frame, 800, 100); });
         break;
     }
+}
+
+// Draws the elements [First, Last] of a laid-out variant's sheet into one drawing (DrawElement), then
+// writes the drawing as DXF.
+inline void DrawVariant(TCulvertVariant& v, TSheetElement first, TSheetElement last, double scaleH,
+                        double scaleV) {
+    fuzzsupport::LoadFonts();
+    InstallApplication();
+    TDrawing drawing;
+    drawing.Clear();
+    TDwgMaker maker(&drawing);
+    maker.TextHeight = 2.5;
+    for (int32_t e = int32_t(first); e <= int32_t(last); ++e)
+        DrawElement(maker, v, TSheetElement(e), scaleH, scaleV);
     drawing.ExportDxf(fuzzsupport::TempFolder() + QStringLiteral("/sheet.dxf"));
 }
 
 // Draws the selected variant of every culvert of Project (the first when none is selected), when laid
-// out, as the drawing sheet does: every element at 1:100.
+// out, as the drawing sheet does: every element at 1:100 into one drawing, written as DXF.
 inline void DrawSheets(TCulvertProject& project) {
     for (int32_t i = 0; i < project.GetCulverts().GetCount(); ++i) {
         const TCulvert& culvert = *project.GetCulverts().GetCulvert(i);
@@ -302,10 +310,8 @@ inline void DrawSheets(TCulvertProject& project) {
             continue;
         const int32_t selected = culvert.SelectedIndex();
         TCulvertVariant& v = *variants.GetVariant(selected >= 0 && selected < variants.GetCount() ? selected : 0);
-        if (v.CalcState() <= 0)
-            continue;
-        for (int32_t e = 0; e < SheetElementCount; ++e)
-            DrawVariant(v, TSheetElement(e), 0.01, 0.01);
+        if (v.CalcState() > 0)
+            DrawVariant(v, TSheetElement::LongSection, TSheetElement::Tables, 0.01, 0.01);
     }
 }
 

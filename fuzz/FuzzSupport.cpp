@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtGlobal>
 #include <cstdio>
@@ -33,7 +34,13 @@ void Init() {
 
 QString TempFolder() {
     static std::unique_ptr<QTemporaryDir> dir = [] {
-        auto d = std::make_unique<QTemporaryDir>();
+        // In memory where the system has such a folder: the writers sync their files to disk, which would
+        // cost more than the input's own work.
+        const QString memory = QStringLiteral("/dev/shm");
+        const QFileInfo shm(memory);
+        auto d = shm.isDir() && shm.isWritable()
+                     ? std::make_unique<QTemporaryDir>(memory + QStringLiteral("/velta-fuzz-XXXXXX"))
+                     : std::make_unique<QTemporaryDir>();
         if (!d->isValid())
             Fail("no temporary folder");
         return d;

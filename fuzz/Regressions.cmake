@@ -36,3 +36,9 @@ velta_fuzz_regression(fuzz_ccl fuzz_ccl-nan-cross-section-hatch.bin TIMEOUT 60)
 # A storage whose object counter gave its last id saved the counter at the largest int64, which the load
 # refused: the saved storage did not load again.
 velta_fuzz_regression(fuzz_smtstorage fuzz_smtstorage-counter-at-largest-int64-after-last-id.bin)
+# A long section's channel pitching hatched over a region whose coordinates are too large for its size to
+# show in them: its cells had no size and the grid indexed one by NaN (a crash).
+velta_fuzz_regression(fuzz_sheet fuzz_sheet-nan-hatch-cell-degenerate-pitching.bin TIMEOUT 30)
+# A design section without a point on the axis: the first check reports the fill too low, for the fill is
+# read before the culvert's check adds that point; asked again, the check finds no error.
+velta_fuzz_regression(fuzz_variant fuzz_variant-checks-differ-before-axis-point.bin PENDING)

@@ -53,6 +53,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (v.CalcState() <= 0)
         return 0;
     const auto element = fuzzculverts::TSheetElement((data[0] >> 4) % fuzzculverts::SheetElementCount);
-    fuzzculverts::DrawVariant(v, element, Scales[data[0] & 3], Scales[(data[0] >> 2) & 3]);
+    fuzzculverts::DrawVariant(v, element, element, Scales[data[0] & 3], Scales[(data[0] >> 2) & 3]);
     return 0;
 }

@@ -21,6 +21,7 @@
 #include "qfc/Stream.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -106,8 +107,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         TCulvertVariant& v = *variants.GetVariant(i);
         Step([&] {
             const QStringList first = Checks(v);
-            if (Checks(v) != first)
+            if (Checks(v) != first) {
+                if (qEnvironmentVariableIsSet("VELTA_FUZZ_VERBOSE"))
+                    std::fprintf(stderr, "first:\n%s\nagain:\n%s\n", qPrintable(first.join(QLatin1Char('\n'))),
+                                 qPrintable(Checks(v).join(QLatin1Char('\n'))));
                 fuzzsupport::Fail("a variant's checks answer differently when asked again");
+            }
         });
         Step([&] {
             if (v.ApportionLength() && (v.CalcState() <= 0 || v.Segments().empty()))

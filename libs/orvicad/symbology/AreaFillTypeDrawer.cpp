@@ -118,7 +118,9 @@ constexpr int32_t MaxGridSide = 512;
 
 int32_t CellOf(double v, double origin, double size, int32_t count) {
     const double k = std::floor((v - origin) / size);
-    return k < 0 ? 0 : k >= count ? count - 1 : int32_t(k);
+    // A region whose coordinates are too large for its size to show in them has cells of no size (0 / 0
+    // for its own points): they all go to the first cell.
+    return !(k >= 0) ? 0 : k >= count ? count - 1 : int32_t(k);
 }
 
 } // namespace
