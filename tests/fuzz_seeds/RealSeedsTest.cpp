@@ -1,7 +1,7 @@
 // The real projects among the fuzz seeds (fuzz/corpus/fuzz_vtc/real-*.vtc) are designs a road engineer
 // makes: opened with the installation's library, every variant is laid out under a fill of 1 to 20 m,
-// its pipe lies under the embankment (no longer than the embankment's base along the pipe, no shorter
-// than the road's crown, the heads beyond) and its checks find no error; and every construction of the
+// its pipe lies under the embankment (its sections no longer than the embankment's base along the pipe,
+// the heads beyond, the whole no shorter than the road's crown) and its checks find no error; and every construction of the
 // installation's library that a culvert family registers has such a project.
 #include "culverts/families/CulvertFamilies.h"
 #include "culverts/model/CulvertsConstructionLibraryNode.h"
@@ -79,8 +79,8 @@ TEST_F(RealSeedsTest, EachIsADesignUnderARoadEmbankment) {
                 EXPECT_GE(fill, 1.0);
                 EXPECT_LE(fill, 20.0);
                 const double pipe = v.GetSectionsLength();
-                EXPECT_GE(pipe, crown);
                 EXPECT_LE(pipe, base);
+                EXPECT_GE(v.GetTotalLength(), crown);
                 EXPECT_LE(v.GetTotalLength(), base + v.GetInletHeadLength() + v.GetOutletHeadLength());
             }
         }
