@@ -1,0 +1,143 @@
+// The sheets of series 179_94 checked by their geometry through the shared sheet check: precast and
+// monolithic walls on the installation's library, under embankments of 3, 6 and 12 m with one hole and
+// the most the construction allows, laid out in optimal sections, each sheet placed by the drawing sheet
+// at 1:100 and 1:50 and read back by ezdxf.
+#include "Box179Fixture.h"
+#include "support/DxfTestSupport.h"
+#include "support/SheetGeometryCheck.h"
+
+#include "culverts/families/CulvertFamilies.h"
+#include "qfc/Stream.h"
+#include "qvtap/VeltaTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace box179test;
+
+namespace {
+
+// The issue that repairs the rows marked below.
+constexpr int Box179Issue = 112;
+// The rows whose sheets fail the check today.
+const std::set<std::string> KnownFailures = {
+    "precast_3m_one",
+    "precast_3m_most",
+    "precast_6m_one",
+    "precast_6m_most",
+    "precast_12m_one",
+    "precast_12m_most",
+    "monolithic_3m_one",
+    "monolithic_3m_most",
+    "monolithic_6m_one",
+    "monolithic_6m_most",
+    "monolithic_12m_one",
+    "monolithic_12m_most",
+};
+
+// The installation's library with the program's registrations and the series' class with the test's
+// knobs.
+class TShippedProject : public ICulvertsOwner {
+public:
+    TShippedProject() {
+        RegisterCulvertFamilies();
+        RegisterCulvertConstruction(boxguids::BoxCulvertConstruction179_94,
+                                    [](const QUuid&) { return std::make_unique<TKnob179Construction>(); });
+        QFile file(QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl"));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        TMemoryIStream stream(file.readAll());
+        try {
+            Library->LoadFromStream(stream);
+        } catch (...) {
+            UnregisterCulvertFamilies();
+            throw;
+        }
+        UnregisterCulvertFamilies();
+    }
+    IObject* GetCulvertsParent() override { return &Parent; }
+    TCulvertConstructions* GetCulvertsLibrary() override { return Library.get(); }
+    TQfcObject Parent;
+    std::unique_ptr<TCulvertConstructions> Library = std::make_unique<TCulvertConstructions>();
+};
+
+// A kind: the walls, the hole (width x height), the foundation type and the gradient (‰).
+struct TKind {
+    const char* Name;
+    bool Monolithic;
+    double Width, Height;
+    int32_t Basis;
+    double Gradient;
+};
+
+const TKind Kinds[] = {
+    {"precast", false, 4.0, 3.0, 5, 5},
+    {"monolithic", true, 3.0, 2.0, 4, 0},
+};
+
+struct TRow {
+    const TKind* Kind;
+    double Embankment;
+    bool MostHoles;
+    std::string Name() const {
+        return std::string(Kind->Name) + "_" + std::to_string(int(Embankment)) + "m_" + (MostHoles ? "most" : "one");
+    }
+};
+
+std::vector<TRow> Rows() {
+    std::vector<TRow> rows;
+    for (const TKind& k : Kinds)
+        for (const double h : {3.0, 6.0, 12.0})
+            for (const bool most : {false, true})
+                rows.push_back({&k, h, most});
+    return rows;
+}
+
+class Box179SheetGeometryTest : public VeltaEnvironment, public ::testing::WithParamInterface<TRow> {
+protected:
+    void SetUp() override {
+        VeltaEnvironment::SetUp();
+        Create(QDir(qEnvironmentVariable("VELTA_SOURCE_DIR")).filePath(QStringLiteral("data/bin/velta-culvert")));
+        ResetCulvertPrecisions();
+    }
+    void TearDown() override {
+        ResetCulvertPrecisions();
+        VeltaEnvironment::TearDown();
+    }
+};
+
+TEST_P(Box179SheetGeometryTest, SheetsPassTheGeometryCheck) {
+    SKIP_WITHOUT_EZDXF();
+    const TRow& row = GetParam();
+    const TKind& k = *row.Kind;
+    TShippedProject project;
+    auto* construction = dynamic_cast<TKnob179Construction*>(
+        project.Library->FindChild(boxguids::BoxCulvertConstruction179_94));
+    ASSERT_NE(construction, nullptr);
+    TCulverts culverts{project};
+    TCulvert* culvert = culverts.AddCulvert();
+    culvert->SetExpense(10);
+    sheetcheck::AddEmbankment(*culvert, row.Embankment);
+    auto* v = static_cast<TKnob179Variant*>(construction->CreateVariant(culvert->GetVariants()));
+    v->PutName(QStringLiteral("Вариант 1"));
+    v->ForceHole(row.MostHoles ? construction->GetMaxHoleCount() : 1, k.Width, k.Height);
+    v->ForceMonolithic(k.Monolithic);
+    v->ForceHeads(0, 0);
+    v->ForceBasisType(k.Basis);
+    v->ForceFillHeight(row.Embankment);
+    v->PutChannel(100);
+    v->SetGradient(k.Gradient);
+    v->ForcePitching(-1, -1, -1, -1);
+    const TCulvertSegments sections = v->LayoutSections(2);
+    v->ForceLaidOut(sections);
+    const std::vector<sheetcheck::TOpening> openings(1, {k.Width, k.Height});
+    sheetcheck::CheckRow(*v, QStringLiteral("box179_") + QString::fromStdString(row.Name()), openings,
+                         KnownFailures.count(row.Name()) ? Box179Issue : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, Box179SheetGeometryTest, ::testing::ValuesIn(Rows()),
+                         [](const ::testing::TestParamInfo<TRow>& info) { return info.param.Name(); });
+
+} // namespace

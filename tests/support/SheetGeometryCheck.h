@@ -1,0 +1,82 @@
+// The geometry check of a variant's drawing sheet, shared by every culvert family's tests.
+//
+// The sheet is built through the drawing sheet's own placement (TDraftSheet, every view and table, the
+// sheet enlarged and centred as a user answering yes gets it) at 1:100 and at 1:50, each element on a
+// layer of its own, written as DXF and read back by ezdxf (sheet_geometry.py beside this header), which
+// finds what a road engineer would reject:
+// - an element drawing outside the frame it reported, a frame outside the sheet's frame, two frames
+//   overlapping (views and tables alike);
+// - two texts overprinting (boxes from height, width factor, length and rotation);
+// - a hatch or fill covering an opening of a pipe or a box (the opening's outline found in the facade
+//   and the cross-section by its size);
+// - the long section's tray leaving the variant's levels between the pipe's ends by more than 1 mm, no
+//   head at the pipe's ends in the long section and the plan, a level mark with another value than the
+//   variant's.
+// Every problem is a line naming the sheet, the view, the entities and their coordinates. A sheet with
+// problems keeps its DXF and a PNG picture under sheet_geometry/ in the test's working folder.
+#pragma once
+
+#include "culverts/model/CulvertsDraftSheet.h"
+
+#include <QString>
+#include <functional>
+#include <string>
+#include <vector>
+
+class TCulvert;
+class TCulvertVariant;
+class TDrawing;
+
+namespace sheetcheck {
+
+// An opening of the culvert as its facade and cross-section draw it, metres: a round pipe's inner
+// diameter twice, a box's inner width and height.
+struct TOpening {
+    double Width = 0;
+    double Height = 0;
+};
+
+// Gives Culvert the design section of an embankment Height metres high under a 12 m road on level ground
+// at 100 (the channel's level), its slopes 1:1.5 ending in 15 m of ditch 1 m deep, and frost 1.6 m deep.
+void AddEmbankment(TCulvert& culvert, double height);
+
+// The layer each element of the sheet is drawn on ("FRAME" for the border and the frame).
+QString ElementLayer(TDraftSheet::TDraftElement element);
+
+// One built sheet: its file, the picture it gets when it has problems, the placement it was built with.
+struct TBuiltSheet {
+    QString Title;
+    QString Dxf;
+    QString Png;
+    double Scale = 0;
+    TDraftSheet Sheet;
+    TDraftSheet::TSettings Settings;
+};
+
+// Called after the sheet is built and before it is written: a test may move, add or change things.
+using TAlteration = std::function<void(TBuiltSheet&, TDrawing&)>;
+
+// Builds Variant's sheet at Scale (sheet millimetres per metre / 1000: 0.01 is 1:100) and writes it to
+// sheet_geometry/<Name>.dxf.
+TBuiltSheet BuildSheet(TCulvertVariant& variant, double scale, const QString& name,
+                       const TAlteration& alter = {});
+
+// The problems ezdxf finds on built sheets of Variant, one list per sheet, in order.
+std::vector<std::vector<std::string>> Problems(TCulvertVariant& variant, const std::vector<TBuiltSheet>& sheets,
+                                               const std::vector<TOpening>& openings);
+
+// Everything wrong with Variant's sheets at 1:100 and 1:50 (artefacts named after Name); none for sound
+// sheets. Reads both sheets with one run of the reader; Pictures false keeps a failing sheet's DXF only.
+std::vector<std::string> SheetProblems(TCulvertVariant& variant, const QString& name,
+                                       const std::vector<TOpening>& openings, bool pictures = true);
+
+// Checks a row's problems against its mark: an unmarked row must have none; a marked row prints its
+// problems and must have some (a marked row that passes fails, asking to remove the mark).
+void ExpectSheetsAsMarked(const std::vector<std::string>& problems, int knownFailure);
+
+// A table row's check: SheetProblems of Variant expected as the row is marked. A marked row draws its
+// pictures only when VELTA_SHEET_PICTURES=1 (they cost the most time of the check); its DXF files stay.
+void CheckRow(TCulvertVariant& variant, const QString& name, const std::vector<TOpening>& openings,
+              int knownFailure);
+
+} // namespace sheetcheck
