@@ -42,3 +42,6 @@ velta_fuzz_regression(fuzz_sheet fuzz_sheet-nan-hatch-cell-degenerate-pitching.b
 # A design section without a point on the axis: the first check reports the fill too low, for the fill is
 # read before the culvert's check adds that point; asked again, the check finds no error.
 velta_fuzz_regression(fuzz_variant fuzz_variant-checks-differ-before-axis-point.bin PENDING)
+# A corrugated variant's concrete hatched by the random fill: every dot asks whether it lies inside the
+# region, and the region's dots take longer than an input may (more than 10 s under the sanitizers).
+velta_fuzz_regression(fuzz_sheet fuzz_sheet-slow-random-concrete-fill-corrugated.bin PENDING)
