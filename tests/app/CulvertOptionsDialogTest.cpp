@@ -357,10 +357,11 @@ TEST_F(CulvertOptionsDialogTest, HidingTheDialogForAPickDoesNotEndIt) {
             dialog.show();
             dialog.ProjectFrame()->SetName("Q");
             dialog.btnOk()->click();
+            // Ends the run should the OK above not have ended it.
+            if (dialog.isVisible())
+                dialog.done(mrCancel);
         });
     });
-    // Ends the run should the OK above never reach a running dialog.
-    QTimer::singleShot(5000, &dialog, [&] { dialog.done(mrCancel); });
     EXPECT_TRUE(dialog.EditProject(Project(), 0));
     EXPECT_TRUE(hiddenWhileRunning);
     EXPECT_EQ(Project()->Name(), "Q");

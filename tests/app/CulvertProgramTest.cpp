@@ -428,12 +428,18 @@ TEST_F(CulvertProgramTest, QuitOfAClientUnderAModalDialogCancelsItAndThenAsksThe
     ASSERT_TRUE(Main().IsModified());
     QDialog dialog(&Main());
     dialog.setWindowTitle(QStringLiteral("Свойства"));
-    // What a dialog still on screen sees when the main window has gone behind it.
+    // A dialog still on screen when the main window has closed behind it was left alone; it is closed
+    // here so that its run ends either way.
     bool leftAlone = false;
-    QTimer::singleShot(300, &dialog, [&] {
-        leftAlone = Program->Finished();
-        dialog.reject();
-    });
+    std::function<void()> closed = Main().OnClosed;
+    Main().OnClosed = [&] {
+        if (closed)
+            closed();
+        if (dialog.isVisible()) {
+            leftAlone = true;
+            dialog.reject();
+        }
+    };
     // The save question comes only once the dialog has gone from the screen.
     struct TWatchingBoxes : TRecordingMessageBoxes {
         std::function<void()> OnShow;

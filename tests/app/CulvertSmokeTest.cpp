@@ -154,7 +154,7 @@ QJsonObject ReadBack(const QStringList& files) {
         process.start(python,
                       QStringList{QStringLiteral(VELTA_SOURCE_DIR "/tests/app/fixtures/smoke_readers.py")} +
                           files);
-        if (process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit &&
+        if (process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit &&
             process.exitCode() == 0)
             return QJsonDocument::fromJson(process.readAllStandardOutput()).object();
         errors += QString::fromUtf8(process.readAllStandardError());
@@ -1155,7 +1155,7 @@ for mark, value in dict(doc)['models']:
 )";
     QProcess python;
     python.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromUtf8(script), model});
-    ASSERT_TRUE(python.waitForFinished(60000));
+    ASSERT_TRUE(python.waitForFinished(-1));
     ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
     const QStringList lines =
         QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);

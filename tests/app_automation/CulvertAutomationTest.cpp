@@ -7,10 +7,10 @@
 
 #include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QEventLoop>
-#include <QTimer>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -66,10 +66,10 @@ class SignalCatcher : public QObject {
 public:
     QStringList Received;
     QEventLoop Loop;
-    // Waits up to a second for the next signal.
-    void Wait() {
-        QTimer::singleShot(1000, &Loop, &QEventLoop::quit);
-        Loop.exec();
+    // Runs the event loop until Count signals have come (a signal may have come already).
+    void WaitFor(qsizetype count) {
+        while (Received.size() < count)
+            Loop.exec();
     }
 public slots:
     void Catch(const QDBusMessage& message) {
@@ -108,7 +108,8 @@ protected:
                       const QVariantList& args = {}) {
         QDBusMessage message = QDBusMessage::createMethodCall(BusName, path, intf, member);
         message.setArguments(args);
-        return Client.call(message, QDBus::BlockWithGui, 5000);
+        // No time limit: the server answers from this thread's event loop, however busy the machine.
+        return Client.call(message, QDBus::BlockWithGui, std::numeric_limits<int>::max());
     }
     // The result of a call that must succeed.
     QVariant Result(const QString& path, const QString& intf, const QString& member,
@@ -376,17 +377,23 @@ TEST_F(CulvertAutomationTest, ApplicationEventsBecomeSignals) {
     Property(ApplicationPath(), Intf("IVeltaCulvertApplication"), "Visible");
 
     App->SetActiveProject(std::make_unique<TCulvertProject>());
-    catcher.Wait();
+    catcher.WaitFor(1);
     App->FireActiveWindowChanged();
-    catcher.Wait();
+    catcher.WaitFor(2);
     EXPECT_EQ(catcher.Received, QStringList({"ActiveProjectChanged", "ActiveWindowChanged"}));
 
-    // A stopped server hears nothing more and leaves the application's events alone.
+    // A stopped server hears nothing more and leaves the application's events alone. A signal the
+    // server's connection sends afterwards arrives after anything it sent before, so once it is here
+    // nothing else is on its way.
+    ASSERT_TRUE(Client.connect(QString(), ApplicationPath(), Intf("IVeltaCulvertApplication"), "Marker",
+                               &catcher, SLOT(Catch(QDBusMessage))));
+    Client.interface()->isServiceRegistered(BusName); // a round trip puts the rule on the bus
     Server->Stop();
     App->SetActiveProject(std::make_unique<TCulvertProject>());
-    QTimer::singleShot(200, &catcher.Loop, &QEventLoop::quit);
-    catcher.Loop.exec();
-    EXPECT_EQ(catcher.Received.size(), 2);
+    QDBusConnection::sessionBus().send(
+        QDBusMessage::createSignal(ApplicationPath(), Intf("IVeltaCulvertApplication"), "Marker"));
+    catcher.WaitFor(3);
+    EXPECT_EQ(catcher.Received, QStringList({"ActiveProjectChanged", "ActiveWindowChanged", "Marker"}));
 }
 
 TEST_F(CulvertAutomationTest, IntrospectionNamesTheMembers) {

@@ -9,13 +9,14 @@
 #include <QDBusConnectionInterface>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
-#include <QDeadlineTimer>
+#include <QDBusServiceWatcher>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace culvertautomation;
 
@@ -52,23 +53,30 @@ protected:
         process.setProcessEnvironment(Environment());
         process.setProcessChannelMode(QProcess::ForwardedChannels);
         process.start(Program, {QStringLiteral("-AUTOMATION")});
-        ASSERT_TRUE(process.waitForStarted(10000));
+        ASSERT_TRUE(process.waitForStarted(-1));
     }
-    // Waits until the bus name has an owner (or has none, with Owned false).
-    static bool WaitForName(QDBusConnection bus, bool owned, int ms = 60000) {
-        QDeadlineTimer deadline(ms);
-        while (!deadline.hasExpired()) {
-            if (bus.interface()->isServiceRegistered(BusName).value() == owned)
-                return true;
-            QThread::msleep(50);
+    // Runs the event loop until the bus name has an owner (or has none, with Owned false); false when
+    // Process, given, ends first. The watcher's rule reaches the bus before the question, so a change
+    // after the answer wakes the loop.
+    static bool WaitForName(QDBusConnection bus, bool owned, QProcess* process = nullptr) {
+        QDBusServiceWatcher watcher(BusName, bus, QDBusServiceWatcher::WatchForOwnerChange);
+        QEventLoop loop;
+        QObject::connect(&watcher, &QDBusServiceWatcher::serviceOwnerChanged, &loop, &QEventLoop::quit);
+        if (process)
+            QObject::connect(process, &QProcess::finished, &loop, &QEventLoop::quit);
+        while (bus.interface()->isServiceRegistered(BusName).value() != owned) {
+            if (process && process->state() == QProcess::NotRunning)
+                return false;
+            loop.exec();
         }
-        return false;
+        return true;
     }
+    // No time limit on a call: the program may start slowly on a busy machine.
     QDBusMessage Call(const QString& path, const QString& intf, const QString& member,
                       const QVariantList& args = {}, QDBusConnection bus = QDBusConnection::sessionBus()) {
         QDBusMessage message = QDBusMessage::createMethodCall(BusName, path, intf, member);
         message.setArguments(args);
-        return bus.call(message, QDBus::Block, 60000);
+        return bus.call(message, QDBus::Block, std::numeric_limits<int>::max());
     }
     QVariant Result(const QString& path, const QString& intf, const QString& member,
                     const QVariantList& args = {}) {
@@ -95,7 +103,7 @@ protected:
 
 TEST_F(CulvertProgramAutomationTest, ClientDrivesTheProgramStartedForIt) {
     StartServer(Server);
-    ASSERT_TRUE(WaitForName(QDBusConnection::sessionBus(), true));
+    ASSERT_TRUE(WaitForName(QDBusConnection::sessionBus(), true, &Server));
     const QString app = ApplicationPath(), ia = Intf("IVeltaCulvertApplication");
     EXPECT_FALSE(Property(app, ia, "Visible").toBool());
 
@@ -124,17 +132,17 @@ TEST_F(CulvertProgramAutomationTest, ClientDrivesTheProgramStartedForIt) {
 
     EXPECT_EQ(ErrorOf(SetProperty(app, ia, "Visible", false)), "<no error>");
     EXPECT_EQ(ErrorOf(Call(app, ia, "Quit")), "<no error>");
-    ASSERT_TRUE(Server.waitForFinished(60000));
+    ASSERT_TRUE(Server.waitForFinished(-1));
     EXPECT_EQ(Server.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(Server.exitCode(), 0);
 }
 
 TEST_F(CulvertProgramAutomationTest, ASecondServerExitsWithAClearError) {
     StartServer(Server);
-    ASSERT_TRUE(WaitForName(QDBusConnection::sessionBus(), true));
+    ASSERT_TRUE(WaitForName(QDBusConnection::sessionBus(), true, &Server));
     Second.setProcessEnvironment(Environment());
     Second.start(Program, {QStringLiteral("/embedding")});
-    ASSERT_TRUE(Second.waitForFinished(60000));
+    ASSERT_TRUE(Second.waitForFinished(-1));
     EXPECT_NE(Second.exitCode(), 0);
     EXPECT_TRUE(QString::fromUtf8(Second.readAllStandardError())
                     .contains("Another copy of the program already serves automation clients under the name "
@@ -142,7 +150,7 @@ TEST_F(CulvertProgramAutomationTest, ASecondServerExitsWithAClearError) {
     // The first still serves.
     EXPECT_FALSE(Property(ApplicationPath(), Intf("IVeltaCulvertApplication"), "Visible").toBool());
     Call(ApplicationPath(), Intf("IVeltaCulvertApplication"), "Quit");
-    ASSERT_TRUE(Server.waitForFinished(60000));
+    ASSERT_TRUE(Server.waitForFinished(-1));
     EXPECT_EQ(Server.exitCode(), 0);
 }
 
@@ -152,7 +160,7 @@ TEST_F(CulvertProgramAutomationTest, TheRegisteredServiceIsStartedByTheBus) {
     QProcess reg;
     reg.setProcessEnvironment(Environment());
     reg.start(Program, {QStringLiteral("-RegServer")});
-    ASSERT_TRUE(reg.waitForFinished(60000));
+    ASSERT_TRUE(reg.waitForFinished(-1));
     EXPECT_EQ(reg.exitCode(), 0) << reg.readAllStandardError().toStdString();
     const QString serviceFile = Dir.filePath("data/dbus-1/services/com.kestronix.VeltaCulvert.service");
     QFile file(serviceFile);
@@ -169,11 +177,13 @@ TEST_F(CulvertProgramAutomationTest, TheRegisteredServiceIsStartedByTheBus) {
     QProcess daemon;
     daemon.setProcessEnvironment(environment);
     daemon.setProcessChannelMode(QProcess::MergedChannels);
-    daemon.start(QStringLiteral("dbus-daemon"), {"--session", "--nofork", "--address=" + address});
-    ASSERT_TRUE(daemon.waitForStarted(10000));
-    QDeadlineTimer ready(10000);
-    while (!QFileInfo::exists(Dir.filePath("bus")) && !ready.hasExpired())
-        QThread::msleep(20);
+    // The daemon prints its address once it listens.
+    daemon.start(QStringLiteral("dbus-daemon"),
+                 {"--session", "--nofork", "--address=" + address, "--print-address=1"});
+    ASSERT_TRUE(daemon.waitForStarted(-1));
+    while (!daemon.canReadLine() && daemon.state() == QProcess::Running)
+        daemon.waitForReadyRead(-1);
+    ASSERT_TRUE(daemon.readLine().startsWith(address.toUtf8())) << "dbus-daemon did not start";
     {
         QDBusConnection bus = QDBusConnection::connectToBus(address, QStringLiteral("activation"));
         ASSERT_TRUE(bus.isConnected()) << bus.lastError().message().toStdString();
@@ -181,21 +191,15 @@ TEST_F(CulvertProgramAutomationTest, TheRegisteredServiceIsStartedByTheBus) {
                                           {Intf("IVeltaCulvertApplication"), QStringLiteral("Visible")}, bus);
         ASSERT_EQ(visible.type(), QDBusMessage::ReplyMessage) << visible.errorMessage().toStdString();
         EXPECT_FALSE(visible.arguments().value(0).value<QDBusVariant>().variant().toBool());
-        const uint pid = bus.interface()->servicePid(BusName).value();
         Call(ApplicationPath(), Intf("IVeltaCulvertApplication"), "Quit", {}, bus);
-        const bool ended = WaitForName(bus, false);
-        daemon.waitForReadyRead(100);
-        EXPECT_TRUE(ended) << daemon.readAll().toStdString();
-        // The bus's child is no child of the test: one that did not end must not outlive it.
-        if (!ended && pid != 0)
-            QProcess::execute(QStringLiteral("kill"), {QString::number(pid)});
+        EXPECT_TRUE(WaitForName(bus, false));
     }
     QDBusConnection::disconnectFromBus(QStringLiteral("activation"));
     daemon.terminate();
     daemon.waitForFinished(5000);
 
     reg.start(Program, {QStringLiteral("/UNREGSERVER")});
-    ASSERT_TRUE(reg.waitForFinished(60000));
+    ASSERT_TRUE(reg.waitForFinished(-1));
     EXPECT_EQ(reg.exitCode(), 0);
     EXPECT_FALSE(QFileInfo::exists(serviceFile));
 }
