@@ -15,6 +15,8 @@
 #include "controls/FileChooser.h"
 #include "controls/MessageBoxes.h"
 #include "qap/ui/EnvOpts.h"
+#include "qap/ui/QapDlgMenuShortcutConfigure.h"
+#include "qap/ui/QapFrameMenuShortcutConfigure.h"
 #include "qap/ui/QapShell.h"
 #include "qap/ui/QvtapFrameCommonEnvironmentProps.h"
 #include "qvtap/QvtapUtils.h"
@@ -23,6 +25,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QKeyEvent>
+#include <QKeySequenceEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -33,6 +36,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
 
 using namespace apptest;
@@ -211,6 +215,54 @@ TEST_F(CulvertProgramTest, QuietStartShowsTheWorkingWindowAndShutsDownInReverseO
     EXPECT_EQ(GetApplicationObject(), nullptr);
     EXPECT_TRUE(QFile::exists(MachineFile()));
     EXPECT_TRUE(QFile::exists(UserFile()));
+}
+
+// The main window's short-cut command: "Сохранить" cleared in the editor by its clear button, then
+// "Назначить..." and OK, leaves the command without Ctrl+S, in the tree and in the window.
+TEST_F(CulvertProgramTest, AClearedShortcutLeavesTheSaveCommand) {
+    Start({QStringLiteral("-q")});
+    Settle();
+    const auto node = [](QTreeWidget* tree, const QString& text) -> QTreeWidgetItem* {
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            if ((*it)->text(0) == text || (*it)->text(0).startsWith(text + QStringLiteral("     [")))
+                return *it;
+        return nullptr;
+    };
+    const auto runDialog = [&](std::function<void(TQapMenuShortcutConfigureFrame*)> work, TModalResult result) {
+        WhenModal([work, result](QDialog* dialog) {
+            auto* dlg = qobject_cast<TQapMenuShortcutConfigureDlg*>(dialog);
+            if (dlg == nullptr) {
+                ADD_FAILURE() << "not the short-cut dialog";
+                dialog->reject();
+                return;
+            }
+            work(dlg->QapMenuShortcutConfigureFrame());
+            dlg->done(result);
+        });
+        Main().actConfigureMenuShortcuts->trigger();
+    };
+    QString before, after, again;
+    runDialog(
+        [&](TQapMenuShortcutConfigureFrame* frame) {
+            QTreeWidget* tree = frame->tvMenuTree();
+            QTreeWidgetItem* save = node(tree, QStringLiteral("Сохранить"));
+            ASSERT_NE(save, nullptr);
+            before = save->text(0);
+            tree->setCurrentItem(save);
+            QKeySequenceEdit* editor = frame->hkItemShortcut();
+            auto* clear = editor->findChild<QLineEdit*>()->findChild<QToolButton*>();
+            ASSERT_NE(clear, nullptr);
+            clear->click();
+            frame->btnSaveItemShortcut()->click();
+            after = save->text(0);
+        },
+        mrOk);
+    runDialog([&](TQapMenuShortcutConfigureFrame* frame) { again = node(frame->tvMenuTree(), "Сохранить")->text(0); },
+              mrCancel);
+    EXPECT_EQ(before, QStringLiteral("Сохранить     [Ctrl+S]"));
+    EXPECT_EQ(after, QStringLiteral("Сохранить"));
+    EXPECT_EQ(again, QStringLiteral("Сохранить"));
+    EXPECT_TRUE(Main().MenuItem(QStringLiteral("miProjectSave"))->shortcut().isEmpty());
 }
 
 TEST_F(CulvertProgramTest, SwitchesInAnyCaseWithEitherPrefix) {

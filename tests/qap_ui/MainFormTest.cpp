@@ -10,11 +10,13 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QKeySequenceEdit>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <stdexcept>
@@ -254,6 +256,56 @@ TEST_F(MainForm, BackspaceOrDeleteInTheEditorClearsTheShortcut) {
     EXPECT_TRUE(form.MenuItem("miProjectOpen")->shortcut().isEmpty());
     EXPECT_TRUE(form.MenuItem("miProjectSave")->shortcut().isEmpty());
     EXPECT_EQ(form.MenuItem("miExit")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Delete));
+}
+
+// The user clears the editor of "Сохранить" (Ctrl+S) as the editor offers it: its clear button, or
+// Backspace or Delete pressed while it has the focus; "Назначить..." and OK then leave the command
+// without a short-cut, in the tree, in the menu and when the dialog is shown again.
+TEST_F(MainForm, AClearedEditorTakesTheShortcutAwayFromTheCommand) {
+    enum TWay { ClearButton, Backspace, Delete };
+    for (const TWay way : {ClearButton, Backspace, Delete}) {
+        SCOPED_TRACE(int(way));
+        TTestMainForm form;
+        form.show();
+        // The way before has saved the menu without it, and the shown form has restored that.
+        form.MenuItem("miProjectSave")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+        RunShortcutDialog(
+            form,
+            [&](TQapMenuShortcutConfigureFrame* frame) {
+                QTreeWidget* tree = frame->tvMenuTree();
+                tree->setCurrentItem(NodeOf(tree, "Сохранить"));
+                QKeySequenceEdit* editor = frame->hkItemShortcut();
+                ASSERT_EQ(editor->keySequence(), QKeySequence(Qt::CTRL | Qt::Key_S));
+                if (way == ClearButton) {
+                    auto* line = editor->findChild<QLineEdit*>();
+                    ASSERT_NE(line, nullptr);
+                    auto* clear = line->findChild<QToolButton*>();
+                    ASSERT_NE(clear, nullptr);
+                    clear->click();
+                } else {
+                    QApplication::setActiveWindow(editor->window());
+                    editor->setFocus(Qt::OtherFocusReason);
+                    QWidget* focused = QApplication::focusWidget();
+                    ASSERT_NE(focused, nullptr);
+                    const int key = way == Backspace ? Qt::Key_Backspace : Qt::Key_Delete;
+                    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+                    QApplication::sendEvent(focused, &press);
+                    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+                    QApplication::sendEvent(focused, &release);
+                }
+                frame->btnSaveItemShortcut()->click();
+                EXPECT_EQ(NodeOf(tree, "Сохранить")->text(0), "Сохранить");
+            },
+            mrOk);
+        EXPECT_TRUE(form.MenuItem("miProjectSave")->shortcut().isEmpty());
+        EXPECT_TRUE(Boxes.Shown.empty());
+        RunShortcutDialog(
+            form,
+            [&](TQapMenuShortcutConfigureFrame* frame) {
+                EXPECT_EQ(NodeOf(frame->tvMenuTree(), "Сохранить")->text(0), "Сохранить");
+            },
+            mrCancel);
+    }
 }
 
 TEST_F(MainForm, CancelInTheShortcutDialogChangesNothing) {
