@@ -34,19 +34,14 @@ QStringList AllPairs(const QByteArray& bytes) {
     return pairs;
 }
 
-// The pairs of the ENTITIES section as "code|value" lines, without the handles (their own test checks
-// them).
+// The pairs of the ENTITIES section as "code|value" lines.
 QStringList EntityPairs(const QByteArray& bytes) {
     const QStringList pairs = AllPairs(bytes);
     const qsizetype start = pairs.indexOf(QStringLiteral("  2|ENTITIES"));
     const qsizetype end = pairs.lastIndexOf(QStringLiteral("  0|ENDSEC"));
     if (start < 0 || end < start)
         return {};
-    QStringList entities;
-    for (const QString& pair : pairs.mid(start + 1, end - start - 1))
-        if (!pair.startsWith(QLatin1String("  5|")))
-            entities << pair;
-    return entities;
+    return pairs.mid(start + 1, end - start - 1);
 }
 
 class DxfEntitiesTest : public ::testing::Test {
@@ -281,11 +276,10 @@ TEST_F(DxfEntitiesTest, TextsInsertsAndClothoids) {
     EXPECT_EQ(Export(), expected);
 }
 
-// Every entity written has a handle right after its name: blocks with their ends, entities, vertices
-// and polyline ends, counted from 1 in file order (an entity left out leaves its handles unused); the
-// header declares handles and the seed after the last one. A polyline inside a block names the block as
-// its owner.
-TEST_F(DxfEntitiesTest, EveryEntityHasItsHandle) {
+// No record carries a handle or an owner, and the header names only the release and the code page: a
+// reader makes its own handles. Polylines and clothoids inside a block, an entity left out and an
+// insert among them.
+TEST_F(DxfEntitiesTest, NoRecordCarriesAHandleOrAnOwner) {
     TDwgBlock* block = Drawing.Blocks().AddBlock();
     block->SetName(QStringLiteral("B"));
     TDwgMaker maker(&Drawing);
@@ -295,6 +289,10 @@ TEST_F(DxfEntitiesTest, EveryEntityHasItsHandle) {
     maker.AddVertex(1, 0);
     maker.EndPolyline(false, 0);
     maker.Line(0, 0, 0, 1);
+    auto* clothoid = new TDwgClothoid;
+    clothoid->SetParam(2, 100);
+    clothoid->SetParam(3, 5);
+    block->AddEntity(clothoid);
     maker.Block = Model();
     maker.Line(0, 0, 2, 2);
     Model()->AddEntity(new TDwgPolyLine); // no vertices: left out
@@ -309,30 +307,88 @@ TEST_F(DxfEntitiesTest, EveryEntityHasItsHandle) {
     const QString path = Dir.filePath(QStringLiteral("out.dxf"));
     Drawing.ExportDxf(path);
     const QStringList pairs = AllPairs(dxftest::ReadBytes(path));
-    const qsizetype header = pairs.indexOf(QStringLiteral("  9|$HANDLING"));
-    ASSERT_GE(header, 0);
-    EXPECT_EQ(pairs.mid(header, 4), (QStringList{"  9|$HANDLING", " 70|     1", "  9|$HANDSEED", "  5|10"}));
+    ASSERT_GE(pairs.size(), 10);
+    EXPECT_EQ(pairs.mid(0, 8), (QStringList{"  0|SECTION", "  2|HEADER", "  9|$ACADVER", "  1|AC1009",
+                                            "  9|$DWGCODEPAGE", "  3|ANSI_1251", "  0|ENDSEC", "  0|SECTION"}));
+    QStringList owned;
+    for (const QString& pair : pairs) {
+        const int code = pair.section(QLatin1Char('|'), 0, 0).trimmed().toInt();
+        if (code == 5 || code == 105 || code == 330)
+            owned << pair;
+    }
+    EXPECT_EQ(owned, QStringList());
 
     QStringList records;
-    const qsizetype blocks = pairs.indexOf(QStringLiteral("  2|BLOCKS"));
-    for (qsizetype i = blocks; i + 1 < pairs.size(); ++i) {
-        if (!pairs[i].startsWith(QLatin1String("  0|")) || pairs[i] == QLatin1String("  0|ENDSEC") ||
-            pairs[i] == QLatin1String("  0|SECTION") || pairs[i] == QLatin1String("  0|EOF"))
-            continue;
-        records << pairs[i].mid(4) + QLatin1Char(' ') + pairs[i + 1];
-        if (pairs[i] == QLatin1String("  0|POLYLINE")) {
-            QString owner = QStringLiteral("no owner");
-            for (qsizetype k = i + 1; k < pairs.size() && !pairs[k].startsWith(QLatin1String("  0|")); ++k)
-                if (pairs[k].startsWith(QLatin1String("330|")))
-                    owner = pairs[k];
-            records << owner;
-        }
+    for (qsizetype i = pairs.indexOf(QStringLiteral("  2|BLOCKS")); i >= 0 && i < pairs.size(); ++i)
+        if (pairs[i].startsWith(QLatin1String("  0|")))
+            records << pairs[i].mid(4);
+    QStringList clothoidRecords{"POLYLINE"};
+    for (int k = 0; k < 9; ++k)
+        clothoidRecords << "VERTEX";
+    clothoidRecords << "SEQEND";
+    const QStringList expected = QStringList{"BLOCK", "POLYLINE", "VERTEX", "VERTEX", "SEQEND", "LINE"} +
+                                 clothoidRecords +
+                                 QStringList{"ENDBLK", "ENDSEC", "SECTION", "LINE", "POLYLINE", "VERTEX", "VERTEX",
+                                             "SEQEND", "INSERT", "ENDSEC", "EOF"};
+    EXPECT_EQ(records, expected);
+
+    // ezdxf keeps every polyline with its vertices; the two inside the block get the one accepted fix
+    // each, and nothing else is mended.
+    SKIP_WITHOUT_EZDXF();
+    const QJsonObject summary = dxftest::EzdxfSummary(path);
+    EXPECT_EQ(summary["errors"].toArray(), QJsonArray());
+    EXPECT_EQ(summary["fixes"].toArray(), QJsonArray());
+    EXPECT_EQ(summary["accepted_fixes"].toArray().size(), 2);
+    const QJsonArray inBlock = summary["blocks"].toObject()["B"].toArray();
+    ASSERT_EQ(inBlock.size(), 3);
+    EXPECT_EQ(inBlock[0].toObject()["vertices"].toArray().size(), 2);
+    EXPECT_EQ(inBlock[2].toObject()["vertices"].toArray().size(), 9);
+}
+
+// The audit helper accepts one fix only, once for each polyline inside a block: the deleted end marker
+// without owner. Another fix beside it stays a fix; a file without blocks has none to accept.
+TEST_F(DxfEntitiesTest, TheAuditAcceptsOnlyTheOwnerlessEndOfAPolylineInABlock) {
+    SKIP_WITHOUT_EZDXF();
+    const auto polyline = [](const QByteArray& layer) {
+        return "  0\r\nPOLYLINE\r\n  8\r\n" + layer + "\r\n 66\r\n     1\r\n 10\r\n0.0\r\n 20\r\n0.0\r\n 30\r\n0.0\r\n" +
+               "  0\r\nVERTEX\r\n  8\r\n" + layer + "\r\n 10\r\n0.0\r\n 20\r\n0.0\r\n 30\r\n0.0\r\n" +
+               "  0\r\nVERTEX\r\n  8\r\n" + layer + "\r\n 10\r\n1.0\r\n 20\r\n2.0\r\n 30\r\n0.0\r\n" +
+               "  0\r\nSEQEND\r\n  8\r\n" + layer + "\r\n";
+    };
+    const auto file = [&](const QByteArray& blockEntities, const QByteArray& entities) {
+        return "  0\r\nSECTION\r\n  2\r\nHEADER\r\n  9\r\n$ACADVER\r\n  1\r\nAC1009\r\n  0\r\nENDSEC\r\n"
+               "  0\r\nSECTION\r\n  2\r\nTABLES\r\n  0\r\nTABLE\r\n  2\r\nLAYER\r\n 70\r\n     1\r\n"
+               "  0\r\nLAYER\r\n  2\r\n0\r\n 70\r\n     0\r\n 62\r\n     7\r\n  6\r\nCONTINUOUS\r\n"
+               "  0\r\nENDTAB\r\n  0\r\nENDSEC\r\n"
+               "  0\r\nSECTION\r\n  2\r\nBLOCKS\r\n  0\r\nBLOCK\r\n  8\r\n0\r\n  2\r\nB\r\n 70\r\n     0\r\n"
+               " 10\r\n0.0\r\n 20\r\n0.0\r\n 30\r\n0.0\r\n" +
+               blockEntities +
+               "  0\r\nENDBLK\r\n  0\r\nENDSEC\r\n  0\r\nSECTION\r\n  2\r\nENTITIES\r\n" + entities +
+               "  0\r\nENDSEC\r\n  0\r\nEOF\r\n";
+    };
+    const QByteArray badColour = "  0\r\nLINE\r\n  8\r\n0\r\n 62\r\n   300\r\n 10\r\n0.0\r\n 20\r\n0.0\r\n 30\r\n0.0\r\n"
+                                 " 11\r\n1.0\r\n 21\r\n1.0\r\n 31\r\n0.0\r\n";
+    const struct {
+        const char* Name;
+        QByteArray Bytes;
+        qsizetype Fixes;
+        qsizetype Accepted;
+    } cases[] = {
+        {"two polylines in a block, one outside", file(polyline("0") + polyline("0"), polyline("0")), 0, 2},
+        {"a wrong colour beside them", file(polyline("0"), badColour), 1, 1},
+        {"no block entities", file(QByteArray(), polyline("0")), 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString path = Dir.filePath(QStringLiteral("hand.dxf"));
+        ASSERT_TRUE(dxftest::WriteBytes(path, c.Bytes));
+        const QJsonObject summary = dxftest::EzdxfSummary(path);
+        EXPECT_EQ(summary["errors"].toArray(), QJsonArray());
+        EXPECT_EQ(summary["fixes"].toArray().size(), c.Fixes);
+        EXPECT_EQ(summary["accepted_fixes"].toArray().size(), c.Accepted);
+        for (const QJsonValue& fix : summary["accepted_fixes"].toArray())
+            EXPECT_TRUE(fix.toString().startsWith(QStringLiteral("Deleted SEQEND(#"))) << fix.toString().toStdString();
     }
-    EXPECT_EQ(records, (QStringList{"BLOCK   5|1", "POLYLINE   5|2", "330|1", "VERTEX   5|3", "VERTEX   5|4",
-                                    "SEQEND   5|5", "LINE   5|6", "ENDBLK   5|7", "LINE   5|8",
-                                    // 9 and A were the empty polyline's
-                                    "POLYLINE   5|B", "no owner", "VERTEX   5|C", "VERTEX   5|D", "SEQEND   5|E",
-                                    "INSERT   5|F"}));
 }
 
 } // namespace

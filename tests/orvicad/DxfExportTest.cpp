@@ -122,20 +122,6 @@ TEST_F(DxfWriterTest, EveryCharacterOfAStringIsEscapedWhereverItStands) {
     EXPECT_EQ(Written(writer), expected);
 }
 
-TEST_F(DxfWriterTest, HandlesAreUpperCaseHexadecimalWithoutLeadingZeros) {
-    TDxfWriter writer(Path());
-    for (const uint64_t value : {uint64_t(0), uint64_t(1), uint64_t(0xF), uint64_t(0x10), uint64_t(0xABCDEF),
-                                 uint64_t(1) << 63, ~uint64_t(0)})
-        writer.WriteHex(5, value);
-    EXPECT_EQ(Written(writer), QByteArray("  5\r\n0\r\n"
-                                          "  5\r\n1\r\n"
-                                          "  5\r\nF\r\n"
-                                          "  5\r\n10\r\n"
-                                          "  5\r\nABCDEF\r\n"
-                                          "  5\r\n8000000000000000\r\n"
-                                          "  5\r\nFFFFFFFFFFFFFFFF\r\n"));
-}
-
 TEST_F(DxfWriterTest, StringsAreWindows1251AndCannotBreakTheStructure) {
     TDxfWriter writer(Path());
     writer.WriteString(1, QStringLiteral("Труба d=1,5 м"));
@@ -170,9 +156,9 @@ TEST_F(DxfWriterTest, PointsBlocksTablesAndLayers) {
               (QStringList{
                   " 10|1.000",  " 20|2.000",  " 30|3.000",                             //
                   " 11|4.000",  " 21|5.000",  " 31|0.000",                             //
-                  "  0|BLOCK",  "  5|1",      "  8|0",      "  2|*U1",    " 70|     1", //
-                  " 10|0.000",  " 20|0.000",  " 30|0.000",  "  0|ENDBLK", "  5|2",     //
-                  "  0|BLOCK",  "  5|3",      "  8|0",      "  2|A",      " 70|     0", //
+                  "  0|BLOCK",  "  8|0",      "  2|*U1",    " 70|     1",              //
+                  " 10|0.000",  " 20|0.000",  " 30|0.000",  "  0|ENDBLK",              //
+                  "  0|BLOCK",  "  8|0",      "  2|A",      " 70|     0",              //
                   " 10|0.000",  " 20|0.000",  " 30|0.000",                             //
                   "  0|TABLE",  "  2|LAYER",  " 70|     2",                            //
                   "  0|LAYER",  "  2|L",      " 70|     4", " 62|    -3",  "  6|DASH", //
@@ -276,8 +262,7 @@ TEST_P(DxfExportTest, EntityHeaderLayersBlocksAndElevation) {
                            "  0|LAYER", "  2|оси_1", " 70|     4", " 62|    -5", "  6|CONTINUOUS"}));
     const qsizetype blocks = pairs.indexOf("  2|BLOCKS");
     ASSERT_GE(blocks, 0);
-    EXPECT_EQ(pairs.mid(blocks + 1, 27), (QStringList{"  0|BLOCK",
-                                                      "  5|1",
+    EXPECT_EQ(pairs.mid(blocks + 1, 22), (QStringList{"  0|BLOCK",
                                                       "  8|0",
                                                       "  2|МОЙ_БЛОК",
                                                       " 70|     0",
@@ -285,15 +270,12 @@ TEST_P(DxfExportTest, EntityHeaderLayersBlocksAndElevation) {
                                                       " 20|0.000000000000",
                                                       " 30|0.000000000000", //
                                                       "  0|POINT",
-                                                      "  5|2",
                                                       "  8|0",
                                                       " 10|1.000000000000",
                                                       " 20|2.000000000000",
                                                       " 30|0.000000000000", //
-                                                      "  0|ENDBLK",
-                                                      "  5|3", //
+                                                      "  0|ENDBLK", //
                                                       "  0|BLOCK",
-                                                      "  5|4",
                                                       "  8|0",
                                                       "  2|*U1",
                                                       " 70|     1",
@@ -301,14 +283,13 @@ TEST_P(DxfExportTest, EntityHeaderLayersBlocksAndElevation) {
                                                       " 20|0.000000000000",
                                                       " 30|0.000000000000",
                                                       "  0|ENDBLK",
-                                                      "  5|5",
                                                       "  0|ENDSEC"}));
     const qsizetype entities = pairs.indexOf("  2|ENTITIES");
     ASSERT_GE(entities, 0);
     EXPECT_EQ(
-        pairs.mid(entities + 1, 16),
-        (QStringList{"  0|POINT", "  5|6", "  8|0", " 10|0.500000000000", " 20|-0.250000000000", " 30|0.000000000000",
-                     "  0|POINT", "  5|7", "  8|оси_1", "  6|CONTINUOUS", " 62|     0", " 10|1.000000000000",
+        pairs.mid(entities + 1, 14),
+        (QStringList{"  0|POINT", "  8|0", " 10|0.500000000000", " 20|-0.250000000000", " 30|0.000000000000",
+                     "  0|POINT", "  8|оси_1", "  6|CONTINUOUS", " 62|     0", " 10|1.000000000000",
                      " 20|1.000000000000", " 30|0.000000000000", "  0|ENDSEC", "  0|EOF"}));
 }
 

@@ -277,7 +277,8 @@ TEST_F(DxfPartsTest, RandomDrawingsWrittenInPartsMatchTheSequentialExport) {
 }
 
 // The bytes of random drawings on one thread, against the digests of what the writer wrote before its
-// formatting was made faster (with and without elevations, random and grid-like coordinates).
+// formatting was made faster (with and without elevations, random and grid-like coordinates); the
+// files are that writer's without the handle groups it once wrote, pair for pair.
 TEST_F(DxfPartsTest, RandomDrawingsKeepTheBytesOfThePreviousWriter) {
     struct TCase {
         uint32_t Seed;
@@ -288,9 +289,9 @@ TEST_F(DxfPartsTest, RandomDrawingsKeepTheBytesOfThePreviousWriter) {
         const char* Digest;
     };
     const TCase cases[] = {
-        {1, 2500, false, true, 1667415, "2af66e603d38ee03447984d067aced0a725d9058fc5cff4f27bf2aa53e0d6227"},
-        {3, 3000, true, true, 1990327, "58876d76b052068f0978efdaf1d7e4d6d60696df74dc4145250eead40183f9c0"},
-        {4, 3000, true, false, 2093359, "6c0ef3973d412a3356ee778ca1c738797da59696319e89692fb3c87e944f071e"},
+        {1, 2500, false, true, 1522177, "5f702d6467516e71e44952e40335abe3abd929f74a3cdfbe6d9cb10b2331852a"},
+        {3, 3000, true, true, 1814775, "5f7c0ed86463e5c608a0f02fc2fd67190b66e0532f77adba03ca4d5b03689394"},
+        {4, 3000, true, false, 1905763, "0ebaa56c6420d6bb6637f24560ec79980e959c6404c9238d126459e84e55a362"},
     };
     const bool savedElevation = ExportElevation;
     for (const TCase& c : cases) {

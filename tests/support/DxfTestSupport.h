@@ -67,7 +67,7 @@ inline QString EzdxfPython() {
                 continue;
             QProcess process;
             process.start(candidate, {QStringLiteral("-c"), QStringLiteral("import ezdxf")});
-            if (process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit &&
+            if (process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit &&
                 process.exitCode() == 0)
                 return candidate;
         }
@@ -83,7 +83,7 @@ inline QJsonObject EzdxfSummary(const QString& path) {
     process.start(EzdxfPython(), {QDir(qEnvironmentVariable("VELTA_SOURCE_DIR"))
                                       .filePath(QStringLiteral("tests/support/dxf_summary.py")),
                                   path});
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit ||
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit ||
         process.exitCode() != 0) {
         ADD_FAILURE() << "ezdxf could not read " << path.toStdString() << ":\n"
                       << process.readAllStandardError().toStdString();

@@ -580,18 +580,14 @@ public:
     // written on the calling thread alone. False here; a class that overrides WriteDxf (or what it
     // reads) must check its own before it answers true.
     virtual bool ReadyForDxfThread() { return false; }
-    // The most handles WriteDxf takes (one per DXF entity it writes): 1 here; a polyline also takes
-    // one per vertex and one for its end.
-    virtual int64_t DxfHandleCount() const { return 1; }
-    // Asks for the memory outside the entity itself that WriteDxf and DxfHandleCount will read, only a
+    // Asks for the memory outside the entity itself that WriteDxf will read, only a
     // hint: Step 0 for the objects the entity holds pointers to, step 1 for what those hold pointers
     // to. The export calls the steps for entities a few places ahead of the one it writes, each step
     // some entities after the one before, so that a step reads only memory already asked for. Nothing
     // here.
     virtual void PrefetchDxf(int32_t step) const { (void)step; }
-    // 0 EntityName; 5 the writer's next handle; 8 the layer name with spaces as "_" ("0" without
-    // layer); 6 the line type's name unless it is BYLAYER (or there is none); 62 the colour unless it
-    // is BYLAYER.
+    // 0 EntityName; 8 the layer name with spaces as "_" ("0" without layer); 6 the line type's name
+    // unless it is BYLAYER (or there is none); 62 the colour unless it is BYLAYER.
     void WriteDxfHeader(TDxfWriter& writer, const QString& entityName) const;
     // The layer name as DXF writes it: the export's unique name of the layer (spaces as "_"), "0"
     // without layer.
@@ -670,8 +666,6 @@ public:
     // a finite number) is left out whole, with a warning (DxfWarning). A long list whose entities are
     // all ReadyForDxfThread is formatted on several threads (TDxfWriter::WriteParts), to the same bytes.
     void ExportDxf(TDxfWriter& writer) const;
-    // The handles ExportDxf takes at most: the sum of the entities' DxfHandleCount.
-    int64_t DxfHandleCount() const;
     // Frees, without notices and without undo records, every entity Drop picks, in one pass over the
     // list; returns how many went.
     int32_t DeleteSilently(const std::function<bool(const TEntity*)>& drop);

@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <numbers>
-#include <vector>
 
 namespace {
 
@@ -95,7 +94,6 @@ void TEntity::WriteDxf(TDxfWriter&) {
 
 void TEntity::WriteDxfHeader(TDxfWriter& writer, const QString& entityName) const {
     writer.WriteString(0, entityName);
-    writer.WriteHandle();
     if (const QString* layer = FLayer ? writer.Names().Find(FLayer) : nullptr)
         writer.WriteString(8, *layer);
     else
@@ -139,14 +137,11 @@ void PrefetchAhead(TEntity* const* entities, int64_t i, int64_t count, int64_t a
         entities[i + ahead]->PrefetchDxf(1);
 }
 
-// The distance for writing, where each entity takes a while, and for counting handles, where each
-// takes only a few reads.
+// The distance for writing, where each entity takes a while.
 constexpr int64_t WriteAhead = 2;
-constexpr int64_t CountAhead = 8;
 
-// The entity starting at Handle; one that cannot be written is left out with a warning.
-void WriteEntityDxf(TDxfWriter& writer, TEntity* entity, uint64_t handle) {
-    writer.SetNextHandle(handle);
+// One entity; one that cannot be written is left out with a warning.
+void WriteEntityDxf(TDxfWriter& writer, TEntity* entity) {
     // An entity with a coordinate that is not a finite number has no DXF form: it alone is left out.
     writer.BeginItem();
     try {
@@ -159,29 +154,16 @@ void WriteEntityDxf(TDxfWriter& writer, TEntity* entity, uint64_t handle) {
     }
 }
 
-// The entities First..Last - 1 in order, each starting at its handle in Handles.
-void WriteEntitiesDxf(TDxfWriter& writer, TEntity* const* first, TEntity* const* last,
-                      const uint64_t* handles) {
+// The entities First..Last - 1 in order.
+void WriteEntitiesDxf(TDxfWriter& writer, TEntity* const* first, TEntity* const* last) {
     const int64_t count = last - first;
     for (int64_t i = 0; i < count; ++i) {
         PrefetchAhead(first, i, count, WriteAhead);
-        WriteEntityDxf(writer, first[i], handles[i]);
+        WriteEntityDxf(writer, first[i]);
     }
 }
 
 } // namespace
-
-int64_t TEntityCollection::DxfHandleCount() const {
-    Compact();
-    TEntity* const* const entities = FEntities.data();
-    const int64_t count = int64_t(FEntities.size());
-    int64_t handles = 0;
-    for (int64_t i = 0; i < count; ++i) {
-        PrefetchAhead(entities, i, count, CountAhead);
-        handles += entities[i]->DxfHandleCount();
-    }
-    return handles;
-}
 
 void TEntityCollection::ExportDxf(TDxfWriter& writer) const {
     Compact();
@@ -193,33 +175,13 @@ void TEntityCollection::ExportDxf(TDxfWriter& writer) const {
     for (int64_t i = 0; threads > 1 && i < count; ++i)
         if (!entities[i]->ReadyForDxfThread())
             threads = 1;
-    // Each entity starts at its own handle; a handle an entity leaves unused is a gap.
-    struct TAfterRun {
-        TDxfWriter& Writer;
-        uint64_t Next;
-        ~TAfterRun() { Writer.SetNextHandle(Next); }
-    } after{writer, writer.NextHandle()};
     if (threads <= 1) {
-        // On one thread the handles are counted as the entities are written.
-        for (int64_t i = 0; i < count; ++i) {
-            PrefetchAhead(entities, i, count, WriteAhead);
-            const uint64_t handle = after.Next;
-            after.Next += uint64_t(entities[i]->DxfHandleCount());
-            WriteEntityDxf(writer, entities[i], handle);
-        }
+        WriteEntitiesDxf(writer, entities, entities + count);
         return;
     }
-    // Each entity's first handle, whatever thread writes it.
-    std::vector<uint64_t> handles(size_t(count) + 1);
-    handles[0] = after.Next;
-    for (int64_t i = 0; i < count; ++i)
-        handles[size_t(i) + 1] = handles[size_t(i)] + uint64_t(entities[i]->DxfHandleCount());
-    after.Next = handles[size_t(count)];
-    const uint64_t* const firstHandles = handles.data();
-    writer.WriteParts(count, threads,
-                      [entities, firstHandles](TDxfWriter& part, int64_t first, int64_t last) {
-                          WriteEntitiesDxf(part, entities + first, entities + last, firstHandles + first);
-                      });
+    writer.WriteParts(count, threads, [entities](TDxfWriter& part, int64_t first, int64_t last) {
+        WriteEntitiesDxf(part, entities + first, entities + last);
+    });
 }
 
 void TDwgBlockTable::ExportBlocksDxf(TDxfWriter& writer) const {
@@ -227,11 +189,8 @@ void TDwgBlockTable::ExportBlocksDxf(TDxfWriter& writer) const {
         const TDwgBlock* block = GetBlock(i);
         if (IsModelSpace(block))
             continue;
-        const uint64_t handle = writer.NextHandle();
         writer.BeginBlock(writer.Names().Get(block, DxfName(block->GetCaption())));
-        writer.SetOwnerHandle(handle);
         block->Entities().ExportDxf(writer);
-        writer.SetOwnerHandle(0);
         writer.EndBlock();
     }
 }
@@ -250,23 +209,9 @@ void TDrawing::ExportDxf(const QString& fileName) {
     TDxfWriter writer(fileName);
     writer.SetDecimals(12);
 
-    // Every entity written takes a handle, counted from 1: the blocks (with their BLOCK and ENDBLK),
-    // then the model space. A reader gives what it makes itself handles from the seed on.
-    uint64_t handles = 1;
-    for (int32_t i = 0; i < FBlocks->Count(); ++i) {
-        const TDwgBlock* block = FBlocks->GetBlock(i);
-        if (!IsModelSpace(block))
-            handles += 2;
-        handles += uint64_t(block->Entities().DxfHandleCount());
-    }
-
     writer.BeginSection(QStringLiteral("HEADER"));
     writer.WriteString(9, QStringLiteral("$ACADVER"));
     writer.WriteString(1, QStringLiteral("AC1009"));
-    writer.WriteString(9, QStringLiteral("$HANDLING"));
-    writer.WriteInt(70, 1);
-    writer.WriteString(9, QStringLiteral("$HANDSEED"));
-    writer.WriteHex(5, handles);
     // Text is written in code page 1251; without this a reader would take it as its own default.
     writer.WriteString(9, QStringLiteral("$DWGCODEPAGE"));
     writer.WriteString(3, QStringLiteral("ANSI_1251"));

@@ -35,8 +35,6 @@ public:
     void WriteDxf(TDxfWriter& writer) override;
     // WriteDxf reads only the entity and the table items it names.
     bool ReadyForDxfThread() override { return true; }
-    // The polyline, its vertices and its end.
-    int64_t DxfHandleCount() const override;
     int32_t GetTypeCode() const override { return 8; }
     std::unique_ptr<TEntity> NewInstance() const override { return std::make_unique<TDwgClothoid>(); }
     void Assign(const TEntity* source) override;

@@ -73,9 +73,6 @@ void TDwgPolyLine::WriteDxf(TDxfWriter& writer) {
     if (count < 2)
         return;
     WriteDxfHeader(writer, QStringLiteral("POLYLINE"));
-    // Inside a block the polyline names the block as its owner: a reader that links the end marker to
-    // the polyline before the block takes it (ezdxf) otherwise keeps a marker without owner.
-    writer.WriteOwner();
     writer.WriteInt(66, 1);
     if (IsClosed())
         writer.WriteInt(70, 1);
@@ -92,7 +89,6 @@ void TDwgPolyLine::WriteDxf(TDxfWriter& writer) {
             writer.WriteFloat(42, v.Bulge);
     }
     writer.WriteString(0, QStringLiteral("SEQEND"));
-    writer.WriteHandle();
     writer.WriteString(8, LayerDxfName(writer));
 }
 
@@ -170,7 +166,6 @@ void TDwgClothoid::WriteDxf(TDxfWriter& writer) {
     if (!(length > 0))
         return;
     WriteDxfHeader(writer, QStringLiteral("POLYLINE"));
-    writer.WriteOwner();
     writer.WriteInt(66, 1);
     const int64_t n = ClothoidDxfSteps(StartLength(), EndLength(), EndRadius());
     for (int64_t k = 0; k <= n; ++k) {
@@ -179,10 +174,5 @@ void TDwgClothoid::WriteDxf(TDxfWriter& writer) {
         writer.WritePoint(10, p.X, p.Y, 0);
     }
     writer.WriteString(0, QStringLiteral("SEQEND"));
-    writer.WriteHandle();
     writer.WriteString(8, LayerDxfName(writer));
-}
-
-int64_t TDwgClothoid::DxfHandleCount() const {
-    return ClothoidDxfSteps(StartLength(), EndLength(), EndRadius()) + 3;
 }

@@ -117,8 +117,6 @@ public:
     void WriteDxf(TDxfWriter& writer) override;
     // WriteDxf reads only the entity and the table items it names.
     bool ReadyForDxfThread() override { return true; }
-    // The polyline, its vertices and its end.
-    int64_t DxfHandleCount() const override { return int64_t(VertexCount()) + 2; }
     // The vertex array (step 0), then its first vertices (step 1).
     void PrefetchDxf(int32_t step) const override;
     int32_t GetTypeCode() const override { return 3; }

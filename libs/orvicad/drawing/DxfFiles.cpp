@@ -442,8 +442,7 @@ TDxfWriter::TDxfWriter(const QString& fileName)
 
 TDxfWriter::TDxfWriter(const TDxfWriter& source, TPartTag)
     : FFileName(source.FFileName), FCapacity(FlushSize + 4096),
-      FFlushAt(std::numeric_limits<qsizetype>::max()), FDecimals(source.FDecimals),
-      FOwnerHandle(source.FOwnerHandle) {
+      FFlushAt(std::numeric_limits<qsizetype>::max()), FDecimals(source.FDecimals) {
     FData = std::make_unique_for_overwrite<char[]>(size_t(FCapacity));
     FNames.Assign(source.FNames);
 }
@@ -783,7 +782,6 @@ void TDxfWriter::EndTable() {
 
 void TDxfWriter::BeginBlock(const QString& name) {
     WriteString(0, QStringLiteral("BLOCK"));
-    WriteHandle();
     WriteString(8, QStringLiteral("0"));
     WriteString(2, name);
     WriteInt(70, name.startsWith(QLatin1Char('*')) ? 1 : 0);
@@ -792,23 +790,6 @@ void TDxfWriter::BeginBlock(const QString& name) {
 
 void TDxfWriter::EndBlock() {
     WriteString(0, QStringLiteral("ENDBLK"));
-    WriteHandle();
-}
-
-void TDxfWriter::WriteHex(int32_t code, uint64_t value) {
-    char* const start = Reserve(16 + 18);
-    char* p = PutCode(start, code);
-    // As many digits as the value has nibbles (one for 0), written from the last.
-    const int32_t length = (64 - std::countl_zero(value | 1) + 3) / 4;
-    for (int32_t i = length - 1; i >= 0; --i) {
-        p[i] = "0123456789ABCDEF"[value & 0xF];
-        value >>= 4;
-    }
-    p += length;
-    *p++ = '\r';
-    *p++ = '\n';
-    FSize += p - start;
-    FlushIfFull();
 }
 
 void TDxfWriter::WriteLayer(const QString& name, const QString& lineTypeName, int32_t color, int32_t flags) {

@@ -160,27 +160,10 @@ public:
     void BeginTable(const QString& name, int32_t count);
     // 0 ENDTAB.
     void EndTable();
-    // 0 BLOCK, 5 the next handle, 8 "0", 2 Name, 70 (1 for a name beginning with "*", else 0), base
-    // point (0, 0, 0).
+    // 0 BLOCK, 8 "0", 2 Name, 70 (1 for a name beginning with "*", else 0), base point (0, 0, 0).
     void BeginBlock(const QString& name);
-    // 0 ENDBLK, 5 the next handle.
+    // 0 ENDBLK.
     void EndBlock();
-
-    // Handles: every entity written takes the next one (5, in hexadecimal), starting from 1.
-    uint64_t NextHandle() const { return FNextHandle; }
-    void SetNextHandle(uint64_t value) { FNextHandle = value; }
-    // 5 and the next handle; the next handle is then one more.
-    void WriteHandle() { WriteHex(5, FNextHandle++); }
-    // The handle of the block whose entities are being written (0 outside a block); parts take it over.
-    uint64_t OwnerHandle() const { return FOwnerHandle; }
-    void SetOwnerHandle(uint64_t value) { FOwnerHandle = value; }
-    // 330 and the owner's handle, inside a block.
-    void WriteOwner() {
-        if (FOwnerHandle != 0)
-            WriteHex(330, FOwnerHandle);
-    }
-    // Code and Value in upper-case hexadecimal without leading zeros.
-    void WriteHex(int32_t code, uint64_t value);
     // 0 LAYER, 2 Name, 70 Flags, 62 Color, 6 LineTypeName.
     void WriteLayer(const QString& name, const QString& lineTypeName, int32_t color, int32_t flags);
     // 0 LTYPE, 2 Name, 70 0, 3 Description, 72 65, 73 the element count, 40 the sum of the elements'
@@ -277,8 +260,6 @@ private:
     // FlushSize; a part keeps everything until it is written.
     qsizetype FFlushAt = FlushSize;
     int32_t FDecimals = 3;
-    uint64_t FNextHandle = 1;
-    uint64_t FOwnerHandle = 0;
     bool FClosed = false;
     // The buffer position where the open item starts; -1 outside an item.
     qsizetype FItemStart = -1;
