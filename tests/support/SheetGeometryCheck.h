@@ -19,6 +19,7 @@
 #include "culverts/model/CulvertsDraftSheet.h"
 
 #include <QString>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -28,6 +29,29 @@ class TCulvertVariant;
 class TDrawing;
 
 namespace sheetcheck {
+
+// One row of a family's sheet table: a kind of the family under an embankment of Embankment metres with
+// one hole or pipe, or the most the construction allows; Name() is the row's test name.
+template <class TKind>
+struct TSheetRow {
+    const TKind* Kind;
+    double Embankment;
+    bool MostHoles;
+    std::string Name() const {
+        return std::string(Kind->Name) + "_" + std::to_string(int(Embankment)) + "m_" + (MostHoles ? "most" : "one");
+    }
+};
+
+// Every kind under embankments of 3, 6 and 12 m, each with one hole and with the most.
+template <class TKind, size_t N>
+std::vector<TSheetRow<TKind>> SheetRows(const TKind (&kinds)[N]) {
+    std::vector<TSheetRow<TKind>> rows;
+    for (const TKind& k : kinds)
+        for (const double h : {3.0, 6.0, 12.0})
+            for (const bool most : {false, true})
+                rows.push_back({&k, h, most});
+    return rows;
+}
 
 // An opening of the culvert as its facade and cross-section draw it, metres: a round pipe's inner
 // diameter twice, a box's inner width and height.

@@ -105,23 +105,10 @@ const TKind Kinds[] = {
     {"no_foundation", roundguids::UnfoundationRoundCulvertConstruction, 0, 1.0, 1, 0, -10, 2},
 };
 
-// A row: a kind under an embankment of Height metres with one line of pipes or the most allowed.
-struct TSheetRow {
-    const TKind* Kind;
-    double Height;
-    bool MostHoles;
-    std::string Name() const {
-        return std::string(Kind->Name) + "_" + std::to_string(int(Height)) + "m_" + (MostHoles ? "most" : "one");
-    }
-};
+using TSheetRow = sheetcheck::TSheetRow<TKind>;
 
 std::vector<TSheetRow> Rows() {
-    std::vector<TSheetRow> rows;
-    for (const TKind& k : Kinds)
-        for (const double h : {3.0, 6.0, 12.0})
-            for (const bool most : {false, true})
-                rows.push_back({&k, h, most});
-    return rows;
+    return sheetcheck::SheetRows(Kinds);
 }
 
 // The installation's library with the standard, long-length and no-foundation constructions made by
@@ -202,7 +189,7 @@ class RoundSheetRows : public RoundSheetGeometryTest, public ::testing::WithPara
 TEST_P(RoundSheetRows, SheetsPassTheGeometryCheck) {
     SKIP_WITHOUT_EZDXF();
     const TSheetRow& row = GetParam();
-    TCulvertVariant* v = Make(*row.Kind, row.Height, row.MostHoles);
+    TCulvertVariant* v = Make(*row.Kind, row.Embankment, row.MostHoles);
     ASSERT_NE(v, nullptr);
     sheetcheck::CheckRow(*v, QStringLiteral("round_") + QString::fromStdString(row.Name()), Openings(*v),
                          KnownFailures.count(row.Name()) ? RoundIssue : 0);

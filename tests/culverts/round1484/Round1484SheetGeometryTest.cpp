@@ -55,22 +55,10 @@ struct TKind {
 
 const TKind Kinds[] = {{"road", 0, 1}, {"railway", 1, 2}};
 
-struct TRow {
-    const TKind* Kind;
-    double Embankment;
-    bool MostHoles;
-    std::string Name() const {
-        return std::string(Kind->Name) + "_" + std::to_string(int(Embankment)) + "m_" + (MostHoles ? "most" : "one");
-    }
-};
+using TRow = sheetcheck::TSheetRow<TKind>;
 
 std::vector<TRow> Rows() {
-    std::vector<TRow> rows;
-    for (const TKind& k : Kinds)
-        for (const double h : {3.0, 6.0, 12.0})
-            for (const bool most : {false, true})
-                rows.push_back({&k, h, most});
-    return rows;
+    return sheetcheck::SheetRows(Kinds);
 }
 
 class Round1484SheetGeometryTest : public roundtest::THatsEnvironment,
