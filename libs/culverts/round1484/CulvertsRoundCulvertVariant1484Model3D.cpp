@@ -195,12 +195,14 @@ void TRoundCulvertVariant1484::Make3DModel(const QString& fileName) {
             if (count(p2, 346) > 0)
                 place(mark(p2, 346), x, wallTop2, q, true);
         }
+        // The wings stand at the wall's outer face and run outwards, downstream: the first head's wings
+        // turned half round, as the whole second head is, face forwards again.
         const double w = y2 / 2;
         for (int32_t entry : {365, 384}) {
             if (entry == 384 && count(p2, 384) <= 0)
                 continue;
-            place(RightOfPair(mark(p2, entry)), x, 0, w, true);
-            place(LeftOfPair(mark(p2, entry)), x, 0, -w, true);
+            place(RightOfPair(mark(p2, entry)), x, 0, w, false);
+            place(LeftOfPair(mark(p2, entry)), x, 0, -w, false);
         }
     }
 

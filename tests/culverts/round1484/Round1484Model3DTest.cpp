@@ -176,10 +176,11 @@ TEST_F(Round1484Model3DTest, RaisedThreeLinePipeByteForByte) {
         e("P327Rпл", ("0.32, 0.0, " + QByteArray(q)).constData(), true);
         e("P346Rпл", ("0.32, 0.56, " + QByteArray(q)).constData(), true);
     }
-    e("P365Rп", "0.32, 0.0, 1.16", true);
-    e("P365Rл", "0.32, 0.0, -1.16", true);
-    e("P384Rп", "0.32, 0.0, 1.16", true);
-    e("P384Rл", "0.32, 0.0, -1.16", true);
+    // Its wings at the walls' outer face, running on downstream (not turned).
+    e("P365Rп", "0.32, 0.0, 1.16", false);
+    e("P365Rл", "0.32, 0.0, -1.16", false);
+    e("P384Rп", "0.32, 0.0, 1.16", false);
+    e("P384Rл", "0.32, 0.0, -1.16", false);
     for (size_t k = 0; k < elements.size(); ++k) {
         const auto& [mark, position, reversed] = elements[k];
         lines.push_back("||||\"" + mark + "\": {");

@@ -283,7 +283,7 @@ std::vector<std::pair<double, double>> LongSectionVertices(TCulvertVariant& v) {
 // (turned: backwards): pipe links 1.0 m, raised head links and the blocks under them 1.32 m, blocks under
 // sections as long as the section, a large pipe's head wall 0.35 m with its cornice block on top, a
 // small pipe's wall 0.15 m at the pipe end; the wings stand at the wall's face with the head block a
-// setback long beside it.
+// setback long beside it, the wings of both heads running outwards from the wall's face.
 TEST_F(Round1484ShippedDesignsTest, Model3DElementsStandWhereTheLongSectionDrawsThem) {
     const TDesign designs[] = {
         {0, 0, 1, 0.5, 0, 0},  {0, 0, 3, 0.75, 0, 0}, {0, 0, 1, 1.0, 0, 1}, {0, 1, 1, 1.0, 1, 0},
@@ -327,19 +327,21 @@ TEST_F(Round1484ShippedDesignsTest, Model3DElementsStandWhereTheLongSectionDraws
             ASSERT_TRUE(k.hasMatch());
             const int index = k.captured(2).toInt();
             double length = 0;
-            bool eitherWay = false;
             if (k.captured(1) == QStringLiteral("ЗК"))
                 length = index >= 14 ? 1.32 : 1.0;
             else if (k.captured(1) == QStringLiteral("БЛ"))
                 length = k.captured(3).isEmpty() ? 1.32 : k.captured(3).toDouble() / 100;
-            else if (index >= 10) // wings
-                length = e.X < (first + last) / 2 ? inletSetback : outletSetback, eitherWay = true;
+            else if (index >= 10) { // wings: turned at the first head only, so that both run outwards
+                const bool firstHead = e.X < (first + last) / 2;
+                length = firstHead ? inletSetback : outletSetback;
+                EXPECT_EQ(e.Turned, firstHead) << "the wing runs inwards";
+            }
             else
                 length = design.D > 0.999 ? 0.35 : 0.15, ++portals;
             EXPECT_TRUE(InCatalogue(m));
             EXPECT_TRUE(drawn(e.X, e.Y)) << "no block drawn there";
             const double end = e.Turned ? e.X - length : e.X + length;
-            EXPECT_TRUE(drawn(end, e.Y) || (eitherWay && drawn(2 * e.X - end, e.Y)))
+            EXPECT_TRUE(drawn(end, e.Y))
                 << "the block does not run on " << length << " m";
         }
         EXPECT_GT(portals, 0);
