@@ -17,11 +17,9 @@ stops without writing when a folder of its range holds another construction or o
 lies outside its range. scripts/make_box179_library.py builds on its helpers.
 """
 import os
-import re
-import shutil
-import sys
 
-from make_round_library import Layout, cm, cm_round, r3, size_text, write_node
+from library_source import entries, main, mark, record
+from make_round_library import Layout, cm, cm_round, r3, size_text
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 LIBRARY = os.path.join(os.path.dirname(HERE), "data", "library")
@@ -58,38 +56,10 @@ WING, PORTAL, SECTION = 1, 2, 3
 
 # --------------------------------------------------------------------------------------------- layouts
 
-def record(structure, size, key, marks=(), ints=(), doubles=()):
-    """A record layout of Size bytes: the Key fields, then 8-byte numbers Qnnn named by their offset,
-    19-byte block entries (MARKnnn, 15 characters, and its count CNTnnn) at the offsets Marks gives and
-    4-byte counts Knnn at Ints. A 4-byte count Knnn also fills a gap of 4 bytes before a mark, a count or
-    one of the Doubles, so that each of them starts at its offset."""
-    fields = list(key)
-    n = sum(4 if kind == "i" else 8 if kind == "d" else kind for _, kind in fields)
-    starts = set(marks) | set(ints) | set(doubles) | {size}
-    while n < size:
-        if n in marks:
-            fields += [("MARK%03d" % n, 15), ("CNT%03d" % n, "i")]
-            n += 19
-        elif n in ints or any(n < s < n + 8 for s in starts):
-            fields.append(("K%03d" % n, "i"))
-            n += 4
-        else:
-            fields.append(("Q%03d" % n, "d"))
-            n += 8
-    at = {"MARK%03d" % m: m for m in marks}
-    at.update({"K%03d" % m: m for m in ints})
-    at.update({"Q%03d" % m: m for m in doubles})
-    return Layout(structure, fields, size, at)
-
-
 KEY = [("HOLES", "i"), ("WIDTH", "d"), ("HEIGHT", "d"), ("MAXFILL", "d")]
 # The northern rows' second fill limit, for railways.
 KEY_NORTH = KEY + [("RAILFILL", "d")]
 KEY_PITCHING = [("HOLES", "i"), ("WIDTH", "d"), ("HEIGHT", "d"), ("QMAX", "d")]
-
-
-def entries(first, count):
-    return [first + 19 * k for k in range(count)]
 
 
 def pitching_layouts(prefix):
@@ -127,20 +97,6 @@ def block_layout(prefix):
 
 
 # ------------------------------------------------------------------------------------------- writing
-
-class Folder:
-    """A node folder whose children are numbered in the order they are added, from First on."""
-
-    def __init__(self, path, first=1):
-        self.path = path
-        self.next = first
-
-    def child(self, name, guid, layout=None, rows=None, kind="group", caption=None):
-        path = os.path.join(self.path, "%02d-%s" % (self.next, name))
-        self.next += 1
-        write_node(path, kind, name, guid, caption, layout, rows)
-        return Folder(path)
-
 
 class Blocks:
     """The precast blocks a construction names, each once, in the order they are first named: mark, size
@@ -202,11 +158,6 @@ def plausible(layout, row, scale):
         elif name.startswith("K"):
             row[name] = 2 + (n // 4) % 5
     return row
-
-
-def mark(row, offset, name, count):
-    row["MARK%03d" % offset] = name
-    row["CNT%03d" % offset] = count
 
 
 # ------------------------------------------------------------------------------------------- pitching
@@ -719,60 +670,6 @@ def series2119(root):
     pitching(c, pitching_layouts("BoxLib2119"), box_sizes(WIDTHS), lambda w, h: S2119_CAPACITY[w],
              lambda w, h: S2119_ROCK[w])
     blocks.write(c)
-
-
-# ----------------------------------------------------------------------------------------- the folder
-
-def construction_guid(path):
-    """The Guid of a construction folder's node.htf, upper case; empty when it has none."""
-    try:
-        with open(os.path.join(path, "node.htf"), encoding="utf-8") as f:
-            for line in f:
-                if line.startswith("Guid="):
-                    return line[5:].strip().upper()
-    except FileNotFoundError:
-        pass
-    return ""
-
-
-def own_folders(library, numbers, ours, family):
-    """The root folders of Library in the range Numbers; stops on one of them that holds a construction
-    not in Ours and on a construction of Ours outside the range."""
-    owned = []
-    for entry in sorted(os.listdir(library)):
-        path = os.path.join(library, entry)
-        if not os.path.isdir(path):
-            continue
-        match = re.match(r"(\d+)-", entry)
-        in_range = bool(match) and int(match.group(1)) in numbers
-        guid = construction_guid(path)
-        if in_range and guid not in ours:
-            sys.exit("%s: a folder of the %s' range holds another construction (%s)" % (path, family, guid))
-        if not in_range and guid in ours:
-            sys.exit("%s: a %s construction outside its folders %02d-%02d" % (path, family, numbers[0],
-                                                                              numbers[-1]))
-        if in_range:
-            owned.append(path)
-    return owned
-
-
-def main(library, numbers, ours, family, writers, target=None, first=None):
-    """Writes Writers' constructions into Target (the library folder the command line names, else
-    Library), from folder First (the range's first number unless given) on."""
-    if target is None:
-        if len(sys.argv) > 2:
-            sys.exit("usage: %s [LIBRARY]" % os.path.basename(sys.argv[0]))
-        target = os.path.abspath(sys.argv[1]) if len(sys.argv) == 2 else library
-    if target == library:
-        os.makedirs(target, exist_ok=True)
-    if not os.path.isdir(target):
-        sys.exit("%s: no library folder" % target)
-    for path in own_folders(target, numbers, ours, family):
-        shutil.rmtree(path)
-    root = Folder(target, numbers[0] if first is None else first)
-    for write in writers:
-        write(root)
-    assert root.next - 1 <= numbers[-1], root.next
 
 
 if __name__ == "__main__":

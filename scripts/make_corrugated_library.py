@@ -29,7 +29,7 @@ construction or a corrugated construction lies outside its range.
 import math
 import os
 
-from make_box_library import entries, main, mark, record
+from library_source import entries, main, mark, record
 from make_round_library import Layout, cm, r3
 
 HERE = os.path.dirname(os.path.abspath(__file__))
