@@ -24,6 +24,8 @@ bool TRoundLevelMarks::Draw(double station) {
     if (FAxisTest && std::fabs(station * FKx) <= tw)
         return false;
     const double y = FY0 + level * FKy + 5;
+    if (FOverprints && FOverprints(text, x - tw, y + 1))
+        return false;
     FLastX = x;
     FVariant.DrawPolylineAtAngle(FMaker, false, x, y, 90, -5);
     FMaker.Line(x - tw, y, x, y);

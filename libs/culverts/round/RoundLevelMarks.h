@@ -2,14 +2,18 @@
 // level with construction camber, rounded to the project's elevation precision, over a 5 mm stroke
 // with a closed arrowhead at the level and a shelf as long as the text. A mark whose text would reach
 // the previous mark is left out; so, when the axis test is on, is a mark within one text width of the
-// road axis.
+// road axis, and a mark whose text would overprint a text drawn before the marks when the drawing
+// names those.
 //
 // One object serves one drawing: it remembers where its last mark stands. The standard, unfounded
 // and long-length round pipes share it; each sets the axis test and, when its first mark must keep
 // clear of something already drawn, the sheet abscissa that counts as the previous mark.
 #pragma once
 
+#include <QString>
+#include <functional>
 #include <optional>
+#include <utility>
 
 class TCulvertVariant;
 class TDwgMaker;
@@ -23,11 +27,16 @@ public:
                      double slope, bool axisTest, std::optional<double> previous = std::nullopt);
 
     // The mark at Station (metres along the tray from the road axis): drawn unless its text's left end
-    // is not right of the previous mark, or the axis test is on and |Station·Kx| ≤ the text width.
-    // Returns whether it was drawn.
+    // is not right of the previous mark, or the axis test is on and |Station·Kx| ≤ the text width, or
+    // the text would overprint one the drawing keeps clear of. Returns whether it was drawn.
     bool Draw(double station);
     // The sheet abscissa of the last mark drawn (or the given start); none before any.
     std::optional<double> LastX() const { return FLastX; }
+    // Texts drawn before the marks: a mark whose text (left-aligned at X, Y) Overprints says would
+    // overprint one of them is left out as well.
+    void KeepClear(std::function<bool(const QString& text, double x, double y)> overprints) {
+        FOverprints = std::move(overprints);
+    }
 
 private:
     TCulvertVariant& FVariant;
@@ -35,4 +44,5 @@ private:
     double FX0, FY0, FKx, FKy, FSlope, FQ;
     bool FAxisTest;
     std::optional<double> FLastX;
+    std::function<bool(const QString&, double, double)> FOverprints;
 };

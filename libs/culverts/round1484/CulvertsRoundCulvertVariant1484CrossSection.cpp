@@ -7,8 +7,10 @@
 #include "culverts/model/CulvertsDrawPrimitives.h"
 #include "culverts/model/CulvertsMessages.h"
 #include "culverts/round1484/CulvertsRoundCulvertVariant1484.h"
+#include "culverts/round1484/Round1484TextPlacer.h"
 #include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/DwgMaker.h"
+#include "orvicad/drawing/Drawings.h"
 #include "qfc/Exception.h"
 #include "qfc/SysUtils.h"
 #include "qvtap/QvtapUtils.h"
@@ -54,7 +56,12 @@ int64_t Chords(double angle, double rho, double S) {
 
 void TRoundCulvertVariant1484::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, double left, double top,
                                                 double scale) {
+    const int32_t from = maker.Block->Entities().Count();
     TCustomRoundCulvertVariant::DrawCrossSection(maker, rect, left, top, scale);
+    // The pipes' diameters and radii: a text that would overprint one written before it (the pipe's
+    // under the raised head's) moves the least distance that clears it.
+    round1484text::TTextPlacer texts(maker);
+    texts.KeepTextsOf(maker.Block->Entities(), from);
     // The head row of the inlet; rows of foundation type 3 are 156 bytes long, their step height last.
     const int32_t type = FBasisType;
     TLibraryRow row(type == 3 ? 156 : HeadRowSize());
@@ -165,11 +172,11 @@ void TRoundCulvertVariant1484::DrawCrossSection(TDwgMaker& maker, TCadFrame& rec
             maker.Hatch(ring, 1, 0.4, Pi / 4);
             const double re = (E / 2) * S;
             DrawDimensionLine(maker, Xc - c30 * re, Yh - s30 * re, Xc + c30 * re, Yh + s30 * re);
-            maker.TextEx(1, Millimetres(E), Xc, Yh + 1, h, 30, 1, 0);
+            texts.Text(1, Millimetres(E), Xc, Yh + 1, h, 30);
             if (raised) {
                 const double rd = r * S;
                 DrawDimensionLine(maker, Xc - c30 * rd, Yo + s30 * rd, Xc + c30 * rd, Yo - s30 * rd);
-                maker.TextEx(1, Millimetres(D), Xc, Yo + 1, h, -30, 1, 0);
+                texts.Text(1, Millimetres(D), Xc, Yo + 1, h, -30);
             }
         } else if (isLeft) {
             maker.Circle(Xc, Yo, (r + v) * S);
@@ -179,7 +186,7 @@ void TRoundCulvertVariant1484::DrawCrossSection(TDwgMaker& maker, TCadFrame& rec
             maker.Hatch(ring, 1, 0.4, Pi / 4);
             const double rd = r * S;
             DrawDimensionLine(maker, Xc - c30 * rd, Yo - s30 * rd, Xc + c30 * rd, Yo + s30 * rd);
-            maker.TextEx(1, Millimetres(D), Xc, Yo + 1, h, 30, 1, 0);
+            texts.Text(1, Millimetres(D), Xc, Yo + 1, h, 30);
         } else {
             maker.Arc(Xc, Yo, (r + v) * S, 90, 270);
             maker.Arc(Xc, Yh, (E / 2) * S, -90, 90);
@@ -193,14 +200,14 @@ void TRoundCulvertVariant1484::DrawCrossSection(TDwgMaker& maker, TCadFrame& rec
             if (raised) {
                 const double re = (E / 2) * S, rd = r * S;
                 DrawDimensionLine(maker, Xc, Yh, Xc + c30 * re, Yh + s30 * re);
-                maker.TextEx(1, Millimetres(E / 2), Xc + c30 * re / 2, Yh + s30 * re / 2 + 1, h, 30, 1, 0);
+                texts.Text(1, Millimetres(E / 2), Xc + c30 * re / 2, Yh + s30 * re / 2 + 1, h, 30);
                 const double xa = Xc - c30 * rd, ya = y(r + r * s30);
                 DrawDimensionLine(maker, xa, ya, Xc, Yo);
-                maker.TextEx(1, Millimetres(r), (xa + Xc) / 2, (ya + Yo) / 2 + 1, h, -30, 1, 0);
+                texts.Text(1, Millimetres(r), (xa + Xc) / 2, (ya + Yo) / 2 + 1, h, -30);
             } else {
                 const double rd = r * S;
                 DrawDimensionLine(maker, Xc - c30 * rd, Yo - s30 * rd, Xc + c30 * rd, Yo + s30 * rd);
-                maker.TextEx(1, Millimetres(E), Xc, Yo + 1, h, 30, 1, 0);
+                texts.Text(1, Millimetres(E), Xc, Yo + 1, h, 30);
             }
         }
 

@@ -5,8 +5,10 @@
 #include "culverts/model/CulvertsDrawPrimitives.h"
 #include "culverts/model/CulvertsMessages.h"
 #include "culverts/round1484/CulvertsRoundCulvertVariant1484.h"
+#include "culverts/round1484/Round1484TextPlacer.h"
 #include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/DwgMaker.h"
+#include "orvicad/drawing/Drawings.h"
 #include "orvicad/surface/CadSurf.h"
 #include "qfc/CodePage.h"
 #include "qfc/Exception.h"
@@ -269,6 +271,7 @@ QString MarkAt(const TLibraryRow& row, int32_t offset) {
 void TRoundCulvertVariant1484::DrawInletFacade(TDwgMaker& maker, TCadFrame& rect, double left, double top,
                                                double scale) {
     rect = {left, top, left, top};
+    const int32_t from = maker.Block->Entities().Count();
     TCustomRoundCulvertVariant::DrawInletFacade(maker, rect, left, top, scale);
     const double S = scale * 1000, th = maker.TextHeight;
     const THeadSizes hr = HeadSizes(FInletHeadType);
@@ -425,21 +428,24 @@ void TRoundCulvertVariant1484::DrawInletFacade(TDwgMaker& maker, TCadFrame& rect
     }
 
     // The openings standing on the ground line, s apart and centred in the portal, each with its
-    // diameter at 30° and its axis; a raised head shows the pipe inside at -30°.
+    // diameter at 30° and its axis; a raised head shows the pipe inside at -30°. A diameter's text that
+    // would overprint one written before it (the pipe's under the opening's) moves the least distance
+    // that clears it.
+    round1484text::TTextPlacer texts(maker);
+    texts.KeepTextsOf(maker.Block->Entities(), from);
     const double c30 = std::cos(Pi / 6), s30 = std::sin(Pi / 6);
     double Xc = Xp + ((W - (FHoleCount - 1) * s) / 2) * S;
     for (int32_t k = 0; k < FHoleCount; ++k, Xc += s * S) {
         const double re = E * S / 2, Yc = Y0 + re;
         maker.Circle(Xc, Yc, re);
         DrawDimensionLine(maker, Xc - c30 * re, Yc - s30 * re, Xc + c30 * re, Yc + s30 * re);
-        maker.TextEx(1, IntToStr(Round(E * 1000)), Xc + c30 * re / 2 - 0.5, Yc + s30 * re / 2 + 0.5, th, 30, 1, 0);
+        texts.Text(1, IntToStr(Round(E * 1000)), Xc + c30 * re / 2 - 0.5, Yc + s30 * re / 2 + 0.5, th, 30);
         DrawDashDotLine(maker, Xc, rect.Bottom + 5, Xc, rect.Top - 20, 12, 6);
         if (FInletHeadType == 1) {
             const double rd = D * S / 2, Yd = Y0 + rd;
             maker.Circle(Xc, Yd, rd);
             DrawDimensionLine(maker, Xc - c30 * rd, Yd + s30 * rd, Xc + c30 * rd, Yd - s30 * rd);
-            maker.TextEx(1, IntToStr(Round(D * 1000)), Xc + c30 * rd / 2 + 0.5, Yd - s30 * rd / 2 + 0.5, th, -30,
-                         1, 0);
+            texts.Text(1, IntToStr(Round(D * 1000)), Xc + c30 * rd / 2 + 0.5, Yd - s30 * rd / 2 + 0.5, th, -30);
         }
     }
 

@@ -8,9 +8,11 @@
 #include "culverts/model/CulvertsMessages.h"
 #include "culverts/round/RoundLevelMarks.h"
 #include "culverts/round1484/CulvertsRoundCulvertVariant1484.h"
+#include "culverts/round1484/Round1484TextPlacer.h"
 #include "orvicad/core/Array.h"
 #include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/DwgMaker.h"
+#include "orvicad/drawing/Drawings.h"
 #include "orvicad/surface/CadSurf.h"
 #include "qfc/Exception.h"
 
@@ -186,7 +188,10 @@ struct TSection1484 {
             V.HatchConcrete(Maker, Bed);
         Bed.Clear();
     }
-    void Level(double s) { Marks->Draw(s); }
+    void Level(double s) {
+        if (Marks->Draw(s))
+            Placed.push_back(MarkBox);
+    }
 
     // The sheet boxes of the labels and texts written so far. A later one that would overprint one of
     // them moves the least distance, along the sheet's X or Y, that clears them all.
@@ -194,6 +199,21 @@ struct TSection1484 {
         double L, B, R, T;
     };
     std::vector<TBox> Placed;
+    // The texts the inherited section wrote (its entities from From on) are placed first, and the
+    // level marks keep clear of every text placed before them: a mark that would overprint one is left
+    // out, as one that would crowd the previous mark is.
+    void KeepClearOfInherited(int32_t from) {
+        round1484text::TTextPlacer inherited(Maker);
+        inherited.KeepTextsOf(Maker.Block->Entities(), from);
+        for (const TCadFrame& f : inherited.Frames())
+            Placed.push_back({f.Left, f.Bottom, f.Right, f.Top});
+        Marks->KeepClear([this](const QString& text, double x, double y) {
+            MarkBox = {x, y, x + Maker.TextWidth(text), y + Maker.TextHeight};
+            return std::any_of(Placed.begin(), Placed.end(), [&](const TBox& p) { return Overlap(MarkBox, p); });
+        });
+    }
+    // The box of the level mark last asked about.
+    TBox MarkBox{};
     static bool Overlap(const TBox& a, const TBox& b) {
         return a.L < b.R && b.L < a.R && a.B < b.T && b.B < a.T;
     }
@@ -417,10 +437,12 @@ THead HeadOf(TVariant& v, int32_t headType, double frost) {
 
 void TRoundCulvertVariant1484::DrawLongSectionRoad(TDwgMaker& maker, TCadFrame& rect, double left, double top,
                                                    double scaleH, double scaleV) {
+    const int32_t inherited = maker.Block->Entities().Count();
     if (!DrawLongSectionBase(maker, rect, left, top, scaleH, scaleV))
         return;
     TSection1484 ls(*this, maker);
     SetUpFrame(ls, *this, rect, left, top, scaleH, scaleV);
+    ls.KeepClearOfInherited(inherited);
     const double D = ls.D, t = ls.T, F = ls.F, g = ls.G, wt = ls.Wt;
     const double s0 = -GetInletEndOffset();
     const double frost = GetCulvertObject()->FrostZone();
@@ -589,10 +611,12 @@ void TRoundCulvertVariant1484::DrawLongSectionRoad(TDwgMaker& maker, TCadFrame& 
 
 void TRoundCulvertVariant1484::DrawLongSectionRailway(TDwgMaker& maker, TCadFrame& rect, double left, double top,
                                                       double scaleH, double scaleV) {
+    const int32_t inherited = maker.Block->Entities().Count();
     if (!DrawLongSectionBase(maker, rect, left, top, scaleH, scaleV))
         return;
     TSection1484 ls(*this, maker);
     SetUpFrame(ls, *this, rect, left, top, scaleH, scaleV);
+    ls.KeepClearOfInherited(inherited);
     const double t = ls.T, F = ls.F, g = ls.G;
     const double s0 = -GetInletEndOffset();
     const double frost = GetCulvertObject()->FrostZone();

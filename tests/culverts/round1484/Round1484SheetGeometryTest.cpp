@@ -8,9 +8,15 @@
 #include "support/SheetGeometryCheck.h"
 
 #include "culverts/families/CulvertFamilies.h"
+#include "orvicad/drawing/Drawings.h"
+#include "orvicad/drawing/DwgMaker.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <functional>
+#include <numbers>
 #include <set>
 #include <string>
 #include <vector>
@@ -76,32 +82,125 @@ protected:
     TSheetProject Project;
     TCulverts Culverts{Project};
     bool Loaded = false;
+
+    // The row's variant, laid out.
+    TTestVariant1484* RowVariant(const TRow& row) {
+        auto* construction = dynamic_cast<TTestConstruction1484*>(
+            Project.Library->FindChild(culvertguids::RoundCulvertConstruction1484));
+        if (!construction)
+            return nullptr;
+        TCulvert* culvert = Culverts.AddCulvert();
+        sheetcheck::AddEmbankment(*culvert, row.Embankment);
+        auto* v = static_cast<TTestVariant1484*>(construction->CreateVariant(culvert->GetVariants()));
+        v->Force(row.Kind->RoadKind, row.Kind->Basis, row.MostHoles ? construction->GetMaxHoleCount() : 1, Diameter,
+                 1, 1, row.Embankment);
+        v->PutChannel(100);
+        v->SetGradient(-10);
+        v->SetInSlopePitching(-1);
+        v->SetOutSlopePitching(-1);
+        v->SetInChannelPitching(-1);
+        v->SetOutChannelPitching(-1);
+        const TCulvertSegments sections = v->LayoutSections(2);
+        v->ForceSegments(sections);
+        return v;
+    }
+    static constexpr double Diameter = 1.25;
 };
 
 TEST_P(Round1484SheetGeometryTest, SheetsPassTheGeometryCheck) {
     SKIP_WITHOUT_EZDXF();
     ASSERT_TRUE(Loaded);
     const TRow& row = GetParam();
-    auto* construction =
-        dynamic_cast<TTestConstruction1484*>(Project.Library->FindChild(culvertguids::RoundCulvertConstruction1484));
-    ASSERT_NE(construction, nullptr);
-    TCulvert* culvert = Culverts.AddCulvert();
-    sheetcheck::AddEmbankment(*culvert, row.Embankment);
-    auto* v = static_cast<TTestVariant1484*>(construction->CreateVariant(culvert->GetVariants()));
-    const double d = 1.25;
-    v->Force(row.Kind->RoadKind, row.Kind->Basis, row.MostHoles ? construction->GetMaxHoleCount() : 1, d, 1, 1,
-             row.Embankment);
-    v->PutChannel(100);
-    v->SetGradient(-10);
-    v->SetInSlopePitching(-1);
-    v->SetOutSlopePitching(-1);
-    v->SetInChannelPitching(-1);
-    v->SetOutChannelPitching(-1);
-    const TCulvertSegments sections = v->LayoutSections(2);
-    v->ForceSegments(sections);
-    const std::vector<sheetcheck::TOpening> openings(1, {d, d});
+    TTestVariant1484* v = RowVariant(row);
+    ASSERT_NE(v, nullptr);
+    const std::vector<sheetcheck::TOpening> openings(1, {Diameter, Diameter});
     sheetcheck::CheckRow(*v, QStringLiteral("round1484_") + QString::fromStdString(row.Name()), openings,
                          KnownFailures.count(row.Name()) ? Round1484Issue : 0);
+}
+
+// A text's box as the sheet check sizes it (0.8 of the height a character), from the builder's call.
+std::array<TCadPos, 4> TextBox(const TDwgMakerCall& c) {
+    const bool plain = QLatin1String(c.Name) == QLatin1String("Text");
+    const double align = plain ? 0 : c.Args[0], x = c.Args[plain ? 0 : 1], y = c.Args[plain ? 1 : 2];
+    const double h = plain ? 2.5 : c.Args[3], angle = plain ? 0 : c.Args[4] * std::numbers::pi / 180;
+    const double w = 0.8 * c.Text.size() * h * (plain ? 1 : c.Args[5]);
+    const double from = align == 0 ? 0 : align == 1 ? -w / 2 : -w;
+    std::array<TCadPos, 4> box;
+    const double corners[4][2] = {{from, 0}, {from + w, 0}, {from + w, h}, {from, h}};
+    for (size_t k = 0; k < 4; ++k)
+        box[k] = {x + corners[k][0] * std::cos(angle) - corners[k][1] * std::sin(angle),
+                  y + corners[k][0] * std::sin(angle) + corners[k][1] * std::cos(angle)};
+    return box;
+}
+// How deep two boxes overlap (mm): the least overlap of their projections on the edges' normals.
+double OverlapDepth(const std::array<TCadPos, 4>& a, const std::array<TCadPos, 4>& b) {
+    double depth = 1e9;
+    for (const auto* box : {&a, &b})
+        for (size_t i = 0; i < 2; ++i) {
+            const TCadPos p = (*box)[i], q = (*box)[i + 1];
+            const double l = std::hypot(q.X - p.X, q.Y - p.Y), nx = (q.Y - p.Y) / l, ny = (p.X - q.X) / l;
+            double alo = 1e18, ahi = -1e18, blo = 1e18, bhi = -1e18;
+            for (const TCadPos& r : a) {
+                alo = std::min(alo, nx * r.X + ny * r.Y);
+                ahi = std::max(ahi, nx * r.X + ny * r.Y);
+            }
+            for (const TCadPos& r : b) {
+                blo = std::min(blo, nx * r.X + ny * r.Y);
+                bhi = std::max(bhi, nx * r.X + ny * r.Y);
+            }
+            depth = std::min(depth, std::min(ahi, bhi) - std::max(alo, blo));
+        }
+    return depth;
+}
+
+// The row's longitudinal section, inlet facade and cross-section at 1:100 and 1:50 as the sheet draws
+// them: no text the series writes overprints a text written before it, by the view the series inherits
+// (the road's half widths, the levels H4, H5 and H8, the dimension chain along the pipe) or by the
+// series itself (the level marks, the labels of the beddings, the pipes' diameters under the raised
+// head's); the later one has moved clear or, a tray level mark, is left out.
+TEST_P(Round1484SheetGeometryTest, TextsOfTheViewsDoNotOverprint) {
+    ASSERT_TRUE(Loaded);
+    TTestVariant1484* v = RowVariant(GetParam());
+    ASSERT_NE(v, nullptr);
+    using TView = std::function<void(TDwgMaker&, TCadFrame&, double)>;
+    const std::pair<const char*, std::pair<TView, TView>> views[] = {
+        {"long section",
+         {[&](TDwgMaker& m, TCadFrame& f, double k) { v->TReconstructingCulvertVariant::DrawLongSection(m, f, 0, 0, k, k); },
+          [&](TDwgMaker& m, TCadFrame& f, double k) { v->DrawLongSection(m, f, 0, 0, k, k); }}},
+        {"facade",
+         {[&](TDwgMaker& m, TCadFrame& f, double k) { v->TCustomRoundCulvertVariant::DrawInletFacade(m, f, 0, 0, k); },
+          [&](TDwgMaker& m, TCadFrame& f, double k) { v->DrawInletFacade(m, f, 0, 0, k); }}},
+        {"cross-section",
+         {[&](TDwgMaker& m, TCadFrame& f, double k) { v->TCustomRoundCulvertVariant::DrawCrossSection(m, f, 0, 0, k); },
+          [&](TDwgMaker& m, TCadFrame& f, double k) { v->DrawCrossSection(m, f, 0, 0, k); }}},
+    };
+    int texts = 0;
+    for (const auto& [name, draw] : views)
+        for (const double scale : {0.01, 0.02}) {
+            SCOPED_TRACE(std::string(name) + " at 1:" + std::to_string(int(1 / scale + 0.5)));
+            TDrawing drawing;
+            drawing.Clear();
+            TDwgMaker maker(&drawing);
+            maker.TextHeight = 2.5;
+            std::vector<TDwgMakerCall> calls;
+            maker.Observer = [&](const TDwgMakerCall& call) {
+                const QLatin1String n(call.Name);
+                if ((n == QLatin1String("Text") || n == QLatin1String("TextEx")) && !call.Text.trimmed().isEmpty())
+                    calls.push_back(call);
+            };
+            TCadFrame frame{};
+            draw.first(maker, frame, scale);
+            const size_t inherited = calls.size();
+            calls.clear();
+            draw.second(maker, frame, scale);
+            ASSERT_GT(calls.size(), inherited);
+            for (size_t j = inherited; j < calls.size(); ++j, ++texts)
+                for (size_t i = 0; i < j; ++i)
+                    EXPECT_LE(OverlapDepth(TextBox(calls[i]), TextBox(calls[j])), 0.2)
+                        << '"' << calls[j].Text.toStdString() << "\" at " << calls[j].Args[calls[j].Args.size() > 2 ? 1 : 0]
+                        << " overprints \"" << calls[i].Text.toStdString() << '"';
+        }
+    EXPECT_GT(texts, 30);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, Round1484SheetGeometryTest, ::testing::ValuesIn(Rows()),

@@ -1,0 +1,145 @@
+#include "culverts/round1484/Round1484TextPlacer.h"
+
+#include "orvicad/drawing/DwgMaker.h"
+#include "orvicad/drawing/DwgText.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <utility>
+
+namespace round1484text {
+
+namespace {
+
+// Millimetres left between a moved text and the one it clears.
+constexpr double Gap = 0.3;
+
+double Dot(const TCadPos& a, const TCadPos& b) {
+    return a.X * b.X + a.Y * b.Y;
+}
+
+// The boxes' edge normals, the axes that separate two convex boxes when any does.
+std::array<TCadPos, 4> Axes(const std::array<TCadPos, 4>& a, const std::array<TCadPos, 4>& b) {
+    auto normal = [](const TCadPos& p, const TCadPos& q) {
+        const double l = std::hypot(q.X - p.X, q.Y - p.Y);
+        return l > 0 ? TCadPos{(p.Y - q.Y) / l, (q.X - p.X) / l} : TCadPos{0, 1};
+    };
+    return {normal(a[0], a[1]), normal(a[1], a[2]), normal(b[0], b[1]), normal(b[1], b[2])};
+}
+
+// The stretch (lo, hi) of shifts t along D over which box A moved by t·D overlaps box B; lo > hi when
+// it never does.
+std::pair<double, double> OverlapStretch(const std::array<TCadPos, 4>& a, const std::array<TCadPos, 4>& b,
+                                         const TCadPos& d) {
+    double lo = -std::numeric_limits<double>::infinity(), hi = std::numeric_limits<double>::infinity();
+    for (const TCadPos& axis : Axes(a, b)) {
+        double a0 = std::numeric_limits<double>::infinity(), a1 = -a0, b0 = a0, b1 = -a0;
+        for (const TCadPos& p : a) {
+            a0 = std::min(a0, Dot(p, axis));
+            a1 = std::max(a1, Dot(p, axis));
+        }
+        for (const TCadPos& p : b) {
+            b0 = std::min(b0, Dot(p, axis));
+            b1 = std::max(b1, Dot(p, axis));
+        }
+        // Overlap on this axis while a0 + t·v < b1 and b0 < a1 + t·v.
+        const double v = Dot(d, axis);
+        if (std::fabs(v) < 1e-12) {
+            if (!(a0 < b1 && b0 < a1))
+                return {1, 0};
+            continue;
+        }
+        double t0 = (b0 - a1) / v, t1 = (b1 - a0) / v;
+        if (t0 > t1)
+            std::swap(t0, t1);
+        lo = std::max(lo, t0);
+        hi = std::min(hi, t1);
+    }
+    return {lo, hi};
+}
+
+} // namespace
+
+TTextPlacer::TBox TTextPlacer::BoxOf(int32_t align, const QString& s, double x, double y, double height,
+                                     double widthFactor, double angleDeg) const {
+    const double w = s.size() * height * widthFactor;
+    const double a = angleDeg * std::numbers::pi / 180, c = std::cos(a), sn = std::sin(a);
+    const double from = align == 1 ? -w / 2 : align == 2 ? -w : 0;
+    TBox box;
+    const std::pair<double, double> corners[4] = {{from, 0}, {from + w, 0}, {from + w, height}, {from, height}};
+    for (size_t k = 0; k < 4; ++k)
+        box[k] = {x + corners[k].first * c - corners[k].second * sn, y + corners[k].first * sn + corners[k].second * c};
+    return box;
+}
+
+TCadPos TTextPlacer::Clearance(const TBox& box, double angleDeg) const {
+    const double a = angleDeg * std::numbers::pi / 180, c = std::cos(a), sn = std::sin(a);
+    const TCadPos directions[4] = {{-sn, c}, {sn, -c}, {c, sn}, {-c, -sn}};
+    TCadPos best{0, 0};
+    double bestShift = std::numeric_limits<double>::infinity();
+    for (const TCadPos& d : directions) {
+        double shift = 0;
+        for (size_t step = 0; step <= FPlaced.size() && shift < bestShift; ++step) {
+            double next = shift;
+            TBox moved = box;
+            for (TCadPos& p : moved)
+                p = {p.X + d.X * shift, p.Y + d.Y * shift};
+            for (const TBox& placed : FPlaced) {
+                const auto [lo, hi] = OverlapStretch(moved, placed, d);
+                if (lo < hi && lo < 0 && hi > 0)
+                    next = std::max(next, shift + hi + Gap);
+            }
+            if (next == shift)
+                break;
+            shift = next;
+        }
+        if (shift < bestShift) {
+            bestShift = shift;
+            best = {d.X * shift, d.Y * shift};
+        }
+    }
+    return best;
+}
+
+TCadPos TTextPlacer::Text(int32_t align, const QString& s, double x, double y, double height, double angleDeg) {
+    TBox box = BoxOf(align, s, x, y, height, 1, angleDeg);
+    const TCadPos d = Clearance(box, angleDeg);
+    for (TCadPos& p : box)
+        p = {p.X + d.X, p.Y + d.Y};
+    FPlaced.push_back(box);
+    FMaker.TextEx(align, s, x + d.X, y + d.Y, height, angleDeg, 1, 0);
+    return d;
+}
+
+bool TTextPlacer::Overprints(int32_t align, const QString& s, double x, double y, double height,
+                             double angleDeg) const {
+    const TBox box = BoxOf(align, s, x, y, height, 1, angleDeg);
+    for (const TBox& placed : FPlaced) {
+        const auto [lo, hi] = OverlapStretch(box, placed, {1, 0});
+        if (lo < 0 && hi > 0)
+            return true;
+    }
+    return false;
+}
+
+std::vector<TCadFrame> TTextPlacer::Frames() const {
+    std::vector<TCadFrame> frames;
+    for (const TBox& box : FPlaced) {
+        TCadFrame f{box[0].X, box[0].Y, box[0].X, box[0].Y};
+        for (const TCadPos& p : box)
+            f = {std::min(f.Left, p.X), std::min(f.Bottom, p.Y), std::max(f.Right, p.X), std::max(f.Top, p.Y)};
+        frames.push_back(f);
+    }
+    return frames;
+}
+
+void TTextPlacer::KeepTextsOf(const TEntityCollection& entities, int32_t from) {
+    for (int32_t k = std::max(from, 0); k < entities.Count(); ++k)
+        if (const auto* t = dynamic_cast<const TDwgText*>(entities.GetEntity(k)); t && !t->Text().trimmed().isEmpty())
+            FPlaced.push_back(BoxOf(t->Alignment(), t->Text(), t->Position().X, t->Position().Y, t->Height(),
+                                    t->WidthFactor(), t->Rotation() * 180 / std::numbers::pi));
+}
+
+} // namespace round1484text

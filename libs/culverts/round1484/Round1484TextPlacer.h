@@ -1,0 +1,42 @@
+// Texts of one drawing kept from overprinting each other: a text that would overprint one placed before
+// it moves the least distance, along its own baseline or across it, that clears them all.
+#pragma once
+
+#include "orvicad/core/CadTypes.h"
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class TDwgMaker;
+class TEntityCollection;
+
+namespace round1484text {
+
+class TTextPlacer {
+public:
+    explicit TTextPlacer(TDwgMaker& maker) : FMaker(maker) {}
+
+    // Draws a text as TDwgMaker::TextEx (width factor 1, not oblique) does, moved clear of the texts
+    // placed so far, and places it; the shift returned.
+    TCadPos Text(int32_t align, const QString& s, double x, double y, double height, double angleDeg);
+    // Places the texts of Entities from index From on (what another drawing wrote first), as they stand.
+    void KeepTextsOf(const TEntityCollection& entities, int32_t from);
+    // Whether a text at (X, Y) would overprint a text placed so far.
+    bool Overprints(int32_t align, const QString& s, double x, double y, double height, double angleDeg) const;
+    // The sheet frames of the texts placed so far.
+    std::vector<TCadFrame> Frames() const;
+
+private:
+    // A text's box: its corners counter-clockwise from the baseline's start.
+    using TBox = std::array<TCadPos, 4>;
+    TBox BoxOf(int32_t align, const QString& s, double x, double y, double height, double widthFactor,
+               double angleDeg) const;
+    TCadPos Clearance(const TBox& box, double angleDeg) const;
+
+    TDwgMaker& FMaker;
+    std::vector<TBox> FPlaced;
+};
+
+} // namespace round1484text
