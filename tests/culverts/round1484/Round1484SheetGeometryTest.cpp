@@ -1,7 +1,7 @@
 // The sheets of series 1484 checked by their geometry through the shared sheet check: the road and the
-// railway builds on the installation's library, under embankments of 3, 6 and 12 m with one line of pipes
-// and the most the construction allows, laid out in 2.01 and 3.02 m sections, each sheet placed by the
-// drawing sheet at 1:100 and 1:50 and read back by ezdxf.
+// railway builds on the installation's library, pipes of 0.5 (road), 1.0, 1.25 and 2.0 m under embankments
+// of 3, 6 and 12 m with one line of pipes and the most the construction allows, laid out in 2.01 and
+// 3.02 m sections, each sheet placed by the drawing sheet at 1:100 and 1:50 and read back by ezdxf.
 #include "HatsFixture.h"
 #include "Round1484Fixture.h"
 #include "support/DxfTestSupport.h"
@@ -27,7 +27,9 @@ namespace {
 
 // The issue that repairs the rows marked below.
 constexpr int Round1484Issue = 113;
-// The rows whose sheets fail the check today.
+// The rows whose sheets fail the check today: every row on the shared tables' overprinting texts; the
+// 0.5 m pipe's rows besides on the plan, whose heads at the pipe's ends are slope cones drawn as arcs and
+// lines, where the check looks for an outline of four vertices or more.
 const std::set<std::string> KnownFailures = {
     "road_3m_one",
     "road_3m_most",
@@ -41,6 +43,33 @@ const std::set<std::string> KnownFailures = {
     "railway_6m_most",
     "railway_12m_one",
     "railway_12m_most",
+    "road_d05_3m_one",
+    "road_d05_6m_one",
+    "road_d05_12m_one",
+    "road_d10_3m_one",
+    "road_d10_3m_most",
+    "road_d10_6m_one",
+    "road_d10_6m_most",
+    "road_d10_12m_one",
+    "road_d10_12m_most",
+    "road_d20_3m_one",
+    "road_d20_3m_most",
+    "road_d20_6m_one",
+    "road_d20_6m_most",
+    "road_d20_12m_one",
+    "road_d20_12m_most",
+    "railway_d10_3m_one",
+    "railway_d10_3m_most",
+    "railway_d10_6m_one",
+    "railway_d10_6m_most",
+    "railway_d10_12m_one",
+    "railway_d10_12m_most",
+    "railway_d20_3m_one",
+    "railway_d20_3m_most",
+    "railway_d20_6m_one",
+    "railway_d20_6m_most",
+    "railway_d20_12m_one",
+    "railway_d20_12m_most",
 };
 
 class TSheetProject : public ICulvertsOwner {
@@ -51,15 +80,26 @@ public:
     std::unique_ptr<TCulvertConstructions> Library;
 };
 
-// A kind: the build (0 road, 1 railway) and its foundation type; both with pipes of 1.25 m and raised heads
-// (the only ones offered for more than one line), the tray falling 10 ‰.
+// A kind: the build (0 road, 1 railway), its foundation type, the pipes' diameter and both heads' type,
+// the tray falling 10 ‰. Pipes of 1.25 m and more than one line are offered with raised heads only (type
+// 1), pipes of 0.5 m in one line with normal heads on no foundation; the railway has pipes of 1.0 m and
+// more.
 struct TKind {
     const char* Name;
     uint8_t RoadKind;
     int32_t Basis;
+    double Diameter = 1.25;
+    int32_t Head = 1;
+    bool OneLineOnly = false;
 };
 
-const TKind Kinds[] = {{"road", 0, 1}, {"railway", 1, 2}};
+const TKind Kinds[] = {{"road", 0, 1},
+                       {"railway", 1, 2},
+                       {"road_d05", 0, 0, 0.5, 0, true},
+                       {"road_d10", 0, 1, 1.0},
+                       {"road_d20", 0, 1, 2.0},
+                       {"railway_d10", 1, 2, 1.0},
+                       {"railway_d20", 1, 2, 2.0}};
 
 using TRow = sheetcheck::TSheetRow<TKind>;
 
@@ -92,8 +132,8 @@ protected:
         TCulvert* culvert = Culverts.AddCulvert();
         sheetcheck::AddEmbankment(*culvert, row.Embankment);
         auto* v = static_cast<TTestVariant1484*>(construction->CreateVariant(culvert->GetVariants()));
-        v->Force(row.Kind->RoadKind, row.Kind->Basis, row.MostHoles ? construction->GetMaxHoleCount() : 1, Diameter,
-                 1, 1, row.Embankment);
+        v->Force(row.Kind->RoadKind, row.Kind->Basis, row.MostHoles ? construction->GetMaxHoleCount() : 1,
+                 row.Kind->Diameter, row.Kind->Head, row.Kind->Head, row.Embankment);
         v->PutChannel(100);
         v->SetGradient(-10);
         v->SetInSlopePitching(-1);
@@ -104,16 +144,17 @@ protected:
         v->ForceSegments(sections);
         return v;
     }
-    static constexpr double Diameter = 1.25;
 };
 
 TEST_P(Round1484SheetGeometryTest, SheetsPassTheGeometryCheck) {
     SKIP_WITHOUT_EZDXF();
     ASSERT_TRUE(Loaded);
     const TRow& row = GetParam();
+    if (row.MostHoles && row.Kind->OneLineOnly)
+        GTEST_SKIP() << "one line is the most the construction offers";
     TTestVariant1484* v = RowVariant(row);
     ASSERT_NE(v, nullptr);
-    const std::vector<sheetcheck::TOpening> openings(1, {Diameter, Diameter});
+    const std::vector<sheetcheck::TOpening> openings(1, {row.Kind->Diameter, row.Kind->Diameter});
     sheetcheck::CheckRow(*v, QStringLiteral("round1484_") + QString::fromStdString(row.Name()), openings,
                          KnownFailures.count(row.Name()) ? Round1484Issue : 0);
 }
@@ -160,6 +201,8 @@ double OverlapDepth(const std::array<TCadPos, 4>& a, const std::array<TCadPos, 4
 // head's); the later one has moved clear or, a tray level mark, is left out.
 TEST_P(Round1484SheetGeometryTest, TextsOfTheViewsDoNotOverprint) {
     ASSERT_TRUE(Loaded);
+    if (GetParam().MostHoles && GetParam().Kind->OneLineOnly)
+        GTEST_SKIP() << "one line is the most the construction offers";
     TTestVariant1484* v = RowVariant(GetParam());
     ASSERT_NE(v, nullptr);
     using TView = std::function<void(TDwgMaker&, TCadFrame&, double)>;
