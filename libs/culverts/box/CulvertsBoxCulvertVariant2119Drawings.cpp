@@ -1,5 +1,6 @@
 // The drawings of the box culvert of series 2119: the longitudinal section, the plan, the inlet-head facade
 // and the cross-section.
+#include "culverts/box/BoxTextClearance.h"
 #include "culverts/box/BoxCulvertMessages.h"
 #include "culverts/box/BoxLongSectionFrame.h"
 #include "culverts/box/BoxOrdinaryHeadRow.h"
@@ -61,6 +62,7 @@ int32_t SectionKind(double length) {
 
 void TBoxCulvertVariant2119::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, double left, double top,
                                              double scaleH, double scaleV) {
+    const TBoxTextClearance clearance(maker, rect);
     TCulvert* culvert = GetCulvertObject();
     if (!culvert || culvert->FgSection().RowCount() == 0)
         return;
@@ -381,6 +383,7 @@ void TBoxCulvertVariant2119::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, 
 
 void TBoxCulvertVariant2119::DrawPlan(TDwgMaker& maker, bool withTitle, double left, double top, double scaleH,
                                       double scaleV, TCadFrame& rect) {
+    const TBoxTextClearance clearance(maker, rect);
     TReconstructingCulvertVariant::DrawPlan(maker, withTitle, left, top, scaleH, scaleV, rect);
     TCulvert* culvert = GetCulvertObject();
     if (!culvert || culvert->FgSection().RowCount() == 0)
@@ -592,6 +595,7 @@ void TBoxCulvertVariant2119::DrawPlan(TDwgMaker& maker, bool withTitle, double l
 
 void TBoxCulvertVariant2119::DrawInletFacade(TDwgMaker& maker, TCadFrame& rect, double left, double top,
                                              double scale) {
+    const TBoxTextClearance clearance(maker, rect);
     TReconstructingCulvertVariant::DrawInletFacade(maker, rect, left, top, scale);
     TLibraryRow headRow(HeadRecordSize), pipe(350 + 15);
     FindHeadRecord(headRow, FInletHeadType, true);
@@ -688,7 +692,7 @@ void TBoxCulvertVariant2119::DrawInletFacade(TDwgMaker& maker, TCadFrame& rect, 
         for (const auto& [px, py] : {std::pair{x1 + 0.2, 0.0}, {x1, 0.2}, {x1, hc - 0.2}, {x1 + 0.2, hc}, {x1 + W - 0.2, hc},
                                      {x1 + W, hc - 0.2}, {x1 + W, 0.2}, {x1 + W - 0.2, 0.0}})
             points.AddPos({X(px), Y(py)});
-        maker.Polyline(points, false, 0);
+        maker.Polyline(points, true, 0);
         const double xd = X(x1 + W - 0.2) - 2;
         DrawDimensionLine(maker, xd, Y(0), xd, Y(hc));
         maker.TextEx(1, FloatToStr(1000 * hc), xd - 1, Y(hc / 2), th, 90, 1, 0);
@@ -717,6 +721,7 @@ void TBoxCulvertVariant2119::DrawInletFacade(TDwgMaker& maker, TCadFrame& rect, 
 
 void TBoxCulvertVariant2119::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, double left, double top,
                                               double scale) {
+    const TBoxTextClearance clearance(maker, rect);
     TLibraryRow headRow(HeadRecordSize);
     FindHeadRecord(headRow, FInletHeadType, true);
     const THead2119 H(headRow);

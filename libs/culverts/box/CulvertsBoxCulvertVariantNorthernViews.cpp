@@ -7,6 +7,8 @@
 #include "culverts/model/CulvertsMessages.h"
 #include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/DwgMaker.h"
+#include "orvicad/drawing/DwgText.h"
+#include "orvicad/drawing/Drawings.h"
 #include "orvicad/surface/CadSurf.h"
 #include "qfc/Exception.h"
 #include "qfc/SysUtils.h"
@@ -222,6 +224,7 @@ void TBoxCulvertVariant::DrawPlanSevere(TDwgMaker& maker, bool withTitle, double
 void TBoxCulvertVariant::DrawInletFacadeSevere(TDwgMaker& maker, TCadFrame& rect, double left, double top,
                                                double scale) {
     FacadeMarginX = 700 * scale + 30;
+    const int32_t common = maker.Block ? maker.Block->Entities().Count() : 0;
     TReconstructingCulvertVariant::DrawInletFacade(maker, rect, left, top, scale);
     TLibraryRow pipe(boxrow::PipeRowSize), headRow(NorthernHeadRowSize);
     FindPipeRecord(pipe, FInletHeadType);
@@ -236,6 +239,13 @@ void TBoxCulvertVariant::DrawInletFacadeSevere(TDwgMaker& maker, TCadFrame& rect
     // below the captions.
     const double structure = GetInletStructureHeight(), reserve = std::max(structure, r.PortalTop);
     rect.Bottom -= k * (reserve - structure);
+    // The common view's ground line and band go down with the invert; its captions stay.
+    if (maker.Block)
+        for (int32_t i = common; i < maker.Block->Entities().Count(); ++i) {
+            TEntity* e = maker.Block->Entities().GetEntity(i);
+            if (!dynamic_cast<TDwgText*>(e))
+                e->Move(0, -k * (reserve - structure));
+        }
     const double xl = left + FacadeMarginX, yb = top - k * reserve - FacadeMarginY;
     auto X = [&](double x) { return xl + k * x; };
     auto Y = [&](double y) { return yb + k * y; };
@@ -314,7 +324,7 @@ void TBoxCulvertVariant::DrawInletFacadeSevere(TDwgMaker& maker, TCadFrame& rect
         for (const auto& [px, py] : {std::pair{x + 0.2, 0.0}, {x, 0.2}, {x, h - 0.2}, {x + 0.2, h}, {x + w - 0.2, h},
                                      {x + w, h - 0.2}, {x + w, 0.2}, {x + w - 0.2, 0.0}})
             points.AddPos({X(px), Y(py)});
-        maker.Polyline(points, false, 0);
+        maker.Polyline(points, true, 0);
         const double xd = X(x + w - 0.2) - 2;
         DrawDimensionLine(maker, xd, Y(0), xd, Y(h));
         maker.TextEx(1, FloatToStr(1000 * h), xd - 1, Y(h / 2), th, 90, 1, 0);

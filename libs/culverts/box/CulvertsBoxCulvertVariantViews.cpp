@@ -62,8 +62,8 @@ struct TViewFrame {
 };
 
 // The opening of a hole chamfered by 0.2 at its corners, from x1 (the face where the polyline starts)
-// across Width (negative to the left) and Height high; the bottom edge is left out unless closed.
-void Opening(TViewFrame& f, double x1, double width, double height, bool closed) {
+// across Width (negative to the left) and Height high, closed along its floor.
+void Opening(TViewFrame& f, double x1, double width, double height) {
     const double d = width > 0 ? 0.2 : -0.2;
     f.Polyline({{x1 + d, 0},
                 {x1, 0.2},
@@ -73,7 +73,7 @@ void Opening(TViewFrame& f, double x1, double width, double height, bool closed)
                 {x1 + width, height - 0.2},
                 {x1 + width, 0.2},
                 {x1 + width - d, 0}},
-               closed);
+               true);
 }
 
 } // namespace
@@ -375,7 +375,7 @@ void TBoxCulvertVariant::DrawInletFacadeOrdinary(TDwgMaker& maker, TCadFrame& re
     const double hh = 2.0 + (W > 2.5 ? 0.5 : 0.0);
     const bool raisedInlet = raised && W <= 2.5;
     auto opening = [&](double x1, double width, double xd) {
-        Opening(f, x1, width, hh, false);
+        Opening(f, x1, width, hh);
         DrawDimensionLine(maker, xd, f.Sy(hh), xd, f.Sy(0));
         maker.TextEx(1, DimensionText(hh), xd - 1, f.Sy(hh / 2), h, 90, 1, 0);
         if (raisedInlet) {
@@ -440,9 +440,10 @@ void TBoxCulvertVariant::DrawCrossSectionOrdinary(TDwgMaker& maker, TCadFrame& r
 
     // A hole: its opening from the inner face X1 across Width (negative to the left), the body's rectangle
     // from the outer face Xb, the concrete between the two hatched (one hatch over both loops, so the
-    // opening stays clear), and the line at the hole height under a raised head.
+    // opening stays clear), and under a raised head the outline of the links' lower opening beyond it,
+    // as the facade draws it.
     auto hole = [&](double x1, double width, double xb) {
-        Opening(f, x1, width, hi, true);
+        Opening(f, x1, width, hi);
         const double xb2 = xb + (width > 0 ? 1 : -1) * (2 * a + std::fabs(width));
         const double d = width > 0 ? 0.2 : -0.2;
         f.Rect(xb, -sl, xb2, hi + sl);
@@ -451,7 +452,7 @@ void TBoxCulvertVariant::DrawCrossSectionOrdinary(TDwgMaker& maker, TCadFrame& r
                  {xb2, -sl}, {xb, -sl}},
                 1, 0.4, Pi / 4);
         if (FInletHeadType == 1)
-            f.Line(x1, FHoleHeight, x1 + width, FHoleHeight);
+            Opening(f, x1, width, FHoleHeight);
     };
     const double yd = f.Sy(hi / 4);
     hole(x0, W, -Wb / 2);
