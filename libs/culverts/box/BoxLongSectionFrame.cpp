@@ -40,3 +40,30 @@ void TBoxLongFrame::FoundationMark(const QString& text, double zf, double fc, do
     for (double uc : points)
         Maker.Line(Xo + Kx * uc, Yo + Ky * (zf + uc * S - 0.1), x, y);
 }
+
+void TBoxLongFrame::FoundationUnderSections(TReconstructingCulvertVariant& v, int32_t basis, double zf, double& fc,
+                                            bool leftWingsKept, bool rightWingsKept, double g) const {
+    const bool rising = S > 0;
+    if (basis == 1) {
+        if (!rightWingsKept) {
+            fc += 0.03;
+            FoundationStrip(zf, fc, 2.01, 0.2);
+            fc += 2.04;
+        }
+    } else if (basis == 3) {
+        if (!v.IsReconstruction()) {
+            FoundationStrip(zf, fc, v.GetTotalLength() - v.GetInletHeadSetback() - v.GetOutletHeadSetback() - 2.06, 0.4);
+        } else {
+            if (!leftWingsKept)
+                FoundationStrip(zf, fc,
+                                v.GetInletEndOffset() - v.GetLeftKeptLength() -
+                                    (rising ? v.GetOutletHeadSetback() : v.GetInletHeadSetback()) - 1.06,
+                                0.4);
+            if (!rightWingsKept)
+                FoundationStrip(zf, v.GetRightKeptLength() + g + (0.01 + T) * S / P,
+                                v.GetOutletEndOffset() - v.GetRightKeptLength() -
+                                    (rising ? v.GetInletHeadSetback() : v.GetOutletHeadSetback()) - 1.03,
+                                0.4);
+        }
+    }
+}

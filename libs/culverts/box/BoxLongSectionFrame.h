@@ -9,6 +9,7 @@
 
 #include "culverts/box/BoxLevelMarks.h"
 #include "culverts/model/CulvertsCulvertVariant.h"
+#include "culverts/model/CulvertsReconstructingCulvertVariant.h"
 #include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/DwgMaker.h"
 
@@ -81,4 +82,10 @@ struct TBoxLongFrame {
     // A foundation mark under the foundation at the cursor Fc (level Zf at Fc = 0), Depth being the
     // foundation depth, with its shelf and its leaders from the foundation at Points.
     void FoundationMark(const QString& text, double zf, double fc, double depth, std::initializer_list<double> points);
+    // The foundation under the sections once the right end section is drawn, the cursor Fc (level Zf at
+    // Fc = 0) standing after it: a prefabricated foundation (Basis 1) gets its last 2.01 m strip 0.03 on
+    // unless the right wings stay; a monolithic one (Basis 3) one 0.4 m strip between the heads, or in a
+    // reconstruction one strip for each new part whose wings do not stay, G being the joint gap.
+    void FoundationUnderSections(TReconstructingCulvertVariant& v, int32_t basis, double zf, double& fc, bool leftWingsKept,
+                                 bool rightWingsKept, double g) const;
 };

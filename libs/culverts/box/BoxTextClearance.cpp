@@ -179,7 +179,8 @@ void FitBoxViewFrame(TDwgMaker& maker, int32_t first, TCadFrame& rect) {
     if (!maker.Block)
         return;
     TEntityCollection& entities = maker.Block->Entities();
-    TBox reach{rect.Left, rect.Bottom, rect.Right, rect.Top};
+    // What the view drew; none yet.
+    TBox reach{1e300, 1e300, -1e300, -1e300};
     for (int32_t i = std::max(first, 0); i < entities.Count(); ++i) {
         TEntity* e = entities.GetEntity(i);
         TBox b{};
@@ -199,12 +200,14 @@ void FitBoxViewFrame(TDwgMaker& maker, int32_t first, TCadFrame& rect) {
         }
         reach = {std::min(reach.L, b.L), std::min(reach.B, b.B), std::max(reach.R, b.R), std::max(reach.T, b.T)};
     }
-    const double dx = rect.Left - reach.L, dy = rect.Top - reach.T;
+    if (reach.L > reach.R)
+        return;
+    const double dx = std::max(rect.Left - reach.L, 0.0), dy = std::min(rect.Top - reach.T, 0.0);
     if (dx > 0 || dy < 0)
         for (int32_t i = std::max(first, 0); i < entities.Count(); ++i)
-            entities.GetEntity(i)->Move(std::max(dx, 0.0), std::min(dy, 0.0));
-    rect.Right = std::max(rect.Right, reach.R + std::max(dx, 0.0));
-    rect.Bottom = std::min(rect.Bottom, reach.B + std::min(dy, 0.0));
+            entities.GetEntity(i)->Move(dx, dy);
+    rect.Right = std::max(rect.Right, reach.R + dx);
+    rect.Bottom = std::min(rect.Bottom, reach.B + dy);
 }
 
 TBoxTextClearance::TBoxTextClearance(TDwgMaker& maker, TCadFrame& rect)

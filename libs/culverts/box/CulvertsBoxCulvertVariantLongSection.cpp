@@ -325,28 +325,7 @@ void TBoxCulvertVariant::DrawLongSectionOrdinary(TDwgMaker& maker, TCadFrame& re
     }
 
     // The foundation under the sections.
-    if (b == 1) {
-        if (!rightWingsKept) {
-            fc += 0.03;
-            f.FoundationStrip(zf, fc, 2.01, 0.2);
-            fc += 2.04;
-        }
-    } else if (b == 3) {
-        if (!recon) {
-            f.FoundationStrip(zf, fc, GetTotalLength() - GetInletHeadSetback() - GetOutletHeadSetback() - 2.06, 0.4);
-        } else {
-            if (!leftWingsKept)
-                f.FoundationStrip(zf, fc,
-                                  GetInletEndOffset() - GetLeftKeptLength() -
-                                      (rising ? GetOutletHeadSetback() : GetInletHeadSetback()) - 1.06,
-                                  0.4);
-            if (!rightWingsKept)
-                f.FoundationStrip(zf, GetRightKeptLength() + g + (0.01 + t) * s / P,
-                                  GetOutletEndOffset() - GetRightKeptLength() -
-                                      (rising ? GetInletHeadSetback() : GetOutletHeadSetback()) - 1.03,
-                                  0.4);
-        }
-    }
+    f.FoundationUnderSections(*this, b, zf, fc, leftWingsKept, rightWingsKept, g);
 
     // The right footing, closing the bedding that runs from the left footing or the retained pipe.
     if (!rightWingsKept) {
