@@ -626,18 +626,18 @@ TEST_F(BoxDrawingsTest, CrossSectionCushionFoundationTextsAndDepth) {
                 ++found;
             }
         EXPECT_EQ(found, 1);
-        // The opening's height: the hole's 2.0, or the raised head's clear 2.5 with a line at 2.0.
+        // The opening's height: the hole's 2.0, or the raised head's clear 2.5 with the links' 2.0 opening
+        // outlined in it, closed along the floor.
         const double yb = -D->GetInletStructureHeight() * 20 - 30;
-        const double ceiling = yb + 20 * (c.Head ? 2.5 : 2.0);
-        int32_t openings = 0;
-        for (const TDwgMakerCall* p : CallsNamed("Polyline"))
-            openings += p->Args.size() == 8 * 2 + 2 && std::fabs(p->Args[7] - ceiling) < 1e-9;
-        EXPECT_EQ(openings, c.Holes);
-        int32_t lines = 0;
-        for (const TDwgMakerCall* l : CallsNamed("Line"))
-            lines += std::fabs(l->Args[1] - (yb + 40)) < 1e-9 && std::fabs(l->Args[3] - (yb + 40)) < 1e-9 &&
-                     std::fabs(std::fabs(l->Args[2] - l->Args[0]) - 40) < 1e-9;
-        EXPECT_EQ(lines, c.Head ? c.Holes : 0);
+        auto outlines = [&](double height) {
+            int32_t count = 0;
+            for (const TDwgMakerCall* p : CallsNamed("Polyline"))
+                count += p->Args.size() == 8 * 2 + 2 && std::fabs(p->Args[7] - (yb + 20 * height)) < 1e-9 &&
+                         std::fabs(p->Args[1] - yb) < 1e-9 && p->Args[16] == 1;
+            return count;
+        };
+        EXPECT_EQ(outlines(2.5), c.Head ? c.Holes : 0);
+        EXPECT_EQ(outlines(2.0), c.Holes);
     }
 }
 

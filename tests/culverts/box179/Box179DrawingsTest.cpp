@@ -625,7 +625,10 @@ TEST_F(Box179DrawingsTest, CrossSectionPrecastWallFootAndStep) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Height + c.Width);
         D->ForceHole(1, c.Width, c.Height);
-        const TCadFrame rect = CrossSection();
+        CrossSection();
+        // The view's middle is the common view's: the series' frame then goes out to hold its labels.
+        TCadFrame rect{};
+        D->TCulvertVariant::DrawCrossSection(*Maker, rect, 0, 0, 0.02);
         const double xc = (rect.Left + rect.Right) / 2;
         bool ground = false;
         for (const TDwgMakerCall* l : CallsNamed("Line"))
