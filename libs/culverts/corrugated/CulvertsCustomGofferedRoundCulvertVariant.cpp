@@ -6,6 +6,7 @@
 #include "culverts/corrugated/GofferedRoundCulvertGuids.h"
 #include "culverts/model/CulvertsConstructionLibraryNode.h"
 #include "culverts/model/CulvertsCulvert.h"
+#include "culverts/model/CulvertsSkewLength.h"
 #include "culverts/model/CulvertsMessages.h"
 #include "orvicad/core/Array.h"
 #include "qfc/CodePage.h"
@@ -284,6 +285,14 @@ double TCustomGofferedRoundCulvertVariant::GetInletHeadWidth() {
 
 double TCustomGofferedRoundCulvertVariant::GetOutletHeadWidth() {
     return GetHeadHalfWidth();
+}
+
+double TCustomGofferedRoundCulvertVariant::GetInletLength() {
+    return TCulvertVariant::GetInletLength() + SkewLengthening(*this, GetHeadHalfWidth());
+}
+
+double TCustomGofferedRoundCulvertVariant::GetOutletLength() {
+    return TCulvertVariant::GetOutletLength() + SkewLengthening(*this, GetHeadHalfWidth());
 }
 
 double TCustomGofferedRoundCulvertVariant::GetInletOverallWidth() {

@@ -175,6 +175,11 @@ public:
     // --- geometry and levels
     double GetInletHeadWidth() override;
     double GetOutletHeadWidth() override;
+    // The base's lengths with a skewed crossing's allowance for the whole head: the base takes the head
+    // width this family reports, half the head, so the allowance for the other half comes on top, and the
+    // head's far corner stands where the embankment slope crosses its side, not inside the slope.
+    double GetInletLength() override;
+    double GetOutletLength() override;
     double GetInletOverallWidth() override;
     double GetOutletOverallWidth() override;
     // 1.5 for an end with a screen block, 1.0 for a plug.

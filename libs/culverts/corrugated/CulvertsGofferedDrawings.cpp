@@ -1,6 +1,7 @@
 // The sheet drawings of the corrugated pipes: the corrugated wall, the open concrete fill and the views
 // of the variant.
 #include "culverts/corrugated/CulvertsCustomGofferedRoundCulvertVariant.h"
+#include "culverts/corrugated/CulvertsGofferedLinkSteps.h"
 
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsDrawPrimitives.h"
@@ -488,11 +489,16 @@ void TCustomGofferedRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadF
     const double r = std::hypot(t3.X - t2.X, t3.Y - t2.Y);
     const double q = r > 0 ? (r - 50 / sx) / r : 0;
     const TCadPos pl{t2.X + q * (t3.X - t2.X), t2.Y + q * (t3.Y - t2.Y)};
-    const double xe = t3.X + 50 / sx;
-    const double ye = pl.Y + (xe - pl.X);
-    maker.Line(pl.X, pl.Y, xe, ye);
     const QString caption = QStringLiteral("Граница засыпки");
     const double w = maker.TextWidth(caption);
+    // The label's shelf, and with it both lines, moves the least way clear of a level mark or any text
+    // written before it there; the leader still runs from the backfill's top to the shelf.
+    double xe = t3.X + 50 / sx;
+    double ye = pl.Y + (xe - pl.X);
+    const TCadPos m = gofferedsheet::ClearOfTexts(maker, TCadFrame{xe, ye - h, xe + w, ye + 1 + h});
+    xe += m.X;
+    ye += m.Y;
+    maker.Line(pl.X, pl.Y, xe, ye);
     maker.Line(xe + w, ye, xe, ye);
     Centred(maker, caption, xe + w / 2, ye + 1, 0);
     Centred(maker, QStringLiteral("песком"), xe + w / 2, ye - h, 0);

@@ -12,6 +12,7 @@
 #include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/DwgMaker.h"
 #include "orvicad/drawing/Drawings.h"
+#include "orvicad/drawing/DwgText.h"
 #include "orvicad/surface/CadSurf.h"
 #include "qfc/Exception.h"
 #include "qfc/SysUtils.h"
@@ -21,6 +22,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -251,6 +253,72 @@ gofferedsheet::THeldFrame::~THeldFrame() {
         FRect.Right = std::max(FRect.Right, e.Right);
         FRect.Top = std::max(FRect.Top, e.Top);
     }
+}
+
+TCadFrame gofferedsheet::TextBox(int32_t align, double x, double y, double width, double height, double angleDeg) {
+    const double a = angleDeg * Pi / 180, c = std::cos(a), s = std::sin(a);
+    const double start = align == 1 ? -width / 2 : align == 2 ? -width : 0;
+    TCadFrame box{x, y, x, y};
+    bool first = true;
+    for (const double u : {start, start + width})
+        for (const double v : {0.0, height}) {
+            const double px = x + u * c - v * s, py = y + u * s + v * c;
+            if (first)
+                box = TCadFrame{px, py, px, py};
+            first = false;
+            box.Left = std::min(box.Left, px);
+            box.Right = std::max(box.Right, px);
+            box.Bottom = std::min(box.Bottom, py);
+            box.Top = std::max(box.Top, py);
+        }
+    return box;
+}
+
+TCadPos gofferedsheet::ClearOfTexts(const TDwgMaker& maker, const TCadFrame& box, double gap) {
+    if (!maker.Block || !std::isfinite(box.Left) || !std::isfinite(box.Bottom) || !std::isfinite(box.Right) ||
+        !std::isfinite(box.Top))
+        return {0, 0};
+    // The written texts near the box, each by the box the maker's own width estimate gives it.
+    const double reach = 4 * (box.Right - box.Left + box.Top - box.Bottom) + 10 * gap;
+    std::vector<TCadFrame> near;
+    const TEntityCollection& entities = maker.Block->Entities();
+    for (int32_t k = 0; k < entities.Count(); ++k) {
+        const auto* t = dynamic_cast<const TDwgText*>(entities.GetEntity(k));
+        if (!t || t->Text().trimmed().isEmpty())
+            continue;
+        const TCadFrame f = TextBox(t->Alignment(), t->Position().X, t->Position().Y,
+                                    t->Text().size() * t->Height() * t->WidthFactor(), t->Height(),
+                                    t->Rotation() * 180 / Pi);
+        if (!std::isfinite(f.Left) || !std::isfinite(f.Bottom) || !std::isfinite(f.Right) || !std::isfinite(f.Top))
+            continue;
+        if (f.Right >= box.Left - reach && f.Left <= box.Right + reach && f.Top >= box.Bottom - reach &&
+            f.Bottom <= box.Top + reach)
+            near.push_back(f);
+    }
+    auto clear = [&](const TCadPos& m) {
+        for (const TCadFrame& f : near)
+            if (box.Left + m.X < f.Right + gap && box.Right + m.X > f.Left - gap && box.Bottom + m.Y < f.Top + gap &&
+                box.Top + m.Y > f.Bottom - gap)
+                return false;
+        return true;
+    };
+    if (clear({0, 0}))
+        return {0, 0};
+    // Every move that puts the box just beside one of them, the shortest first that clears them all.
+    std::vector<TCadPos> moves;
+    for (const TCadFrame& f : near) {
+        moves.push_back({f.Right + gap - box.Left, 0});
+        moves.push_back({f.Left - gap - box.Right, 0});
+        moves.push_back({0, f.Top + gap - box.Bottom});
+        moves.push_back({0, f.Bottom - gap - box.Top});
+    }
+    std::stable_sort(moves.begin(), moves.end(), [](const TCadPos& a, const TCadPos& b) {
+        return std::hypot(a.X, a.Y) < std::hypot(b.X, b.Y);
+    });
+    for (const TCadPos& m : moves)
+        if (clear(m))
+            return m;
+    return {0, 0};
 }
 
 // -------------------------------------------------------------------------------- longitudinal section
@@ -741,9 +809,14 @@ void gofferedbedding::DrawBedding(TCustomGofferedRoundCulvertVariant& v, TDwgMak
     line(contact, Y(hb), X(wb / 2) - 5, Y(hb));
     dim(X(wb / 2) - 4, Y(hb), X(wb / 2) - 4, Y(0));
     text(Whole(hb * 1000), X(wb / 2) - 5, Y(hb / 2), 90);
-    if (sloped)
-        text(QStringLiteral("1:5"), xc + sc * (R * std::cos(3 * Pi / 2 - gamma) - 1.5 * wb - p) / 4 + 1,
-             Y(hb / 4) + 1, slope);
+    if (sloped) {
+        // On a narrow bed the slope's label falls on the cushion's: it moves the least way clear of it.
+        const QString fall = QStringLiteral("1:5");
+        const double fx = xc + sc * (R * std::cos(3 * Pi / 2 - gamma) - 1.5 * wb - p) / 4 + 1, fy = Y(hb / 4) + 1;
+        const TCadPos m = gofferedsheet::ClearOfTexts(
+            maker, gofferedsheet::TextBox(1, fx, fy, maker.TextWidth(fall), maker.TextHeight, slope));
+        text(fall, fx + m.X, fy + m.Y, slope);
+    }
     line(X(wb / 2), Y(0), X(wb / 2), yc - 18);
     dim(X(wb / 2), yc - 17, xc, yc - 17);
     text(Whole(wb * 500), X(wb / 4), yc - 16, 0);

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "orvicad/core/CadTypes.h"
+
 #include <cstdint>
 #include <functional>
 
 class TCustomGofferedRoundCulvertVariant;
 class TDwgMaker;
-struct TCadFrame;
 
 // One link of a corrugated pipe in long section and in plan, shared by the corrugated variants that
 // draw their pipes link by link; W is the wall's offset beyond the link's ends and C the seam's chord
@@ -73,6 +74,15 @@ private:
     TCadFrame& FRect;
     int32_t FFirst;
 };
+
+// The box a text Width long and Height high covers, placed with Align (0 the start of its base line, 1 the
+// middle, 2 the end) at (X, Y) and turned by AngleDeg about that point.
+TCadFrame TextBox(int32_t align, double x, double y, double width, double height, double angleDeg);
+
+// The least move (dX, dY), across or along the sheet, that takes Box Gap clear of every text the maker's
+// block holds already; (0, 0) when nothing is in its way or no single move clears them all. A later label
+// that the drawing would write over an earlier one goes there, the earlier one staying where it is.
+TCadPos ClearOfTexts(const TDwgMaker& maker, const TCadFrame& box, double gap = 0.5);
 
 } // namespace gofferedsheet
 

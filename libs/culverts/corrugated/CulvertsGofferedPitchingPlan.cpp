@@ -11,6 +11,7 @@
 // widen, no cell in a block) leave that piece out; every count is bounded, so that no damaged record can
 // make the drawing run away, and nothing that is not a finite number reaches the sheet.
 #include "culverts/corrugated/CulvertsCustomGofferedRoundCulvertVariant.h"
+#include "culverts/corrugated/CulvertsGofferedLinkSteps.h"
 
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsDrawPrimitives.h"
@@ -86,6 +87,14 @@ struct TPlanSheet {
         if (Finite({x, y, angle}))
             M.TextEx(align, text, x, y, M.TextHeight, angle, 1, 0);
     }
+    // The least move of a label's Box clear of the texts written before it. When it moves, a line joins
+    // its anchor (Ax, Ay) to where the anchor goes, so that a leader drawn to the anchor still reaches it.
+    TCadPos Clear(const TCadFrame& box, double ax, double ay) const {
+        const TCadPos m = gofferedsheet::ClearOfTexts(M, box);
+        if (m.X != 0 || m.Y != 0)
+            SLine(ax, ay, ax + m.X, ay + m.Y);
+        return m;
+    }
     // Metres.
     void Line(double x1, double y1, double x2, double y2) const { SLine(X(x1), Y(y1), X(x2), Y(y2)); }
     void Rect(double x1, double y1, double x2, double y2) const {
@@ -134,6 +143,10 @@ struct TPlanSheet {
             return sx;
         const double w = M.TextWidth(first);
         const double d = dir < 0 ? -1 : 1;
+        const double lower = second.isEmpty() ? sy : sy - H() - 1;
+        const TCadPos m = Clear({std::min(sx, sx + d * w), lower, std::max(sx, sx + d * w), sy + 1 + H()}, sx, sy);
+        sx += m.X;
+        sy += m.Y;
         SLine(sx, sy, sx + d * w, sy);
         const double left = std::min(sx, sx + d * w);
         SText(0, first, left, sy + 1);
@@ -305,7 +318,10 @@ public:
     // A caption underlined at the pipe end, its line at sheet Y; returns the sheet x of the line's outer end.
     double EndCaption(const QString& text, double y) const {
         const double w = Sh.M.TextWidth(text);
-        const double x = Sh.X(S.Xe);
+        double x = Sh.X(S.Xe);
+        const TCadPos m = Sh.Clear({x + (S.Sg - 1) * w / 2, y, x + (S.Sg + 1) * w / 2, y + 1 + Sh.H()}, x, y);
+        x += m.X;
+        y += m.Y;
         Sh.SLine(x + (S.Sg - 1) * w / 2, y, x + (S.Sg + 1) * w / 2, y);
         Sh.SText(0, text, x + (S.Sg - 1) * w / 2, y + 1);
         return x + S.Sg * w;
@@ -313,6 +329,9 @@ public:
     // A caption on a line from Xc along Sg, at sheet Y.
     void LowerCaption(const QString& text, double xc, double y) const {
         const double w = Sh.M.TextWidth(text);
+        const TCadPos m = Sh.Clear({std::min(xc, xc + S.Sg * w), y, std::max(xc, xc + S.Sg * w), y + 1 + Sh.H()}, xc, y);
+        xc += m.X;
+        y += m.Y;
         Sh.SLine(xc, y, xc + S.Sg * w, y);
         Sh.SText(0, text, xc + (S.Sg - 1) * w / 2, y + 1);
     }

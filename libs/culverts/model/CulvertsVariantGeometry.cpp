@@ -14,6 +14,7 @@
 #include "culverts/model/CulvertsCulvertVariant.h"
 #include "culverts/model/CulvertsMessages.h"
 #include "culverts/model/CulvertsPrecisions.h"
+#include "culverts/model/CulvertsSkewLength.h"
 #include "orvicad/surface/CadSurf.h"
 #include "qfc/Exception.h"
 #include "qfc/SysUtils.h"
@@ -153,30 +154,24 @@ TCadPos TCulvertVariant::GetOutletSlopePoint() {
 
 double TCulvertVariant::GetInletLength() {
     const TCadPos p = GetInletSlopePoint();
-    double length = std::sqrt(p.X * p.X + (p.Y - GetChannel()) * (p.Y - GetChannel())) + FLengthAddLeft;
-    const TCulvert* culvert = GetCulvertObject();
-    double angle = culvert ? culvert->Angle() : 90.0;
-    if (angle != 90.0) {
-        if (angle > 90)
-            angle = 180 - angle;
-        const double width = GetGradient() > 0 ? GetOutletHeadWidth() : GetInletHeadWidth();
-        length += width * Cot(angle) / 2;
-    }
-    return length;
+    const double length = std::sqrt(p.X * p.X + (p.Y - GetChannel()) * (p.Y - GetChannel())) + FLengthAddLeft;
+    return length + SkewLengthening(*this, GetGradient() > 0 ? GetOutletHeadWidth() : GetInletHeadWidth());
 }
 
 double TCulvertVariant::GetOutletLength() {
     const TCadPos p = GetOutletSlopePoint();
-    double length = std::sqrt(p.X * p.X + (p.Y - GetChannel()) * (p.Y - GetChannel())) + FLengthAddRight;
-    const TCulvert* culvert = GetCulvertObject();
+    const double length = std::sqrt(p.X * p.X + (p.Y - GetChannel()) * (p.Y - GetChannel())) + FLengthAddRight;
+    return length + SkewLengthening(*this, GetGradient() > 0 ? GetInletHeadWidth() : GetOutletHeadWidth());
+}
+
+double SkewLengthening(const TCulvertVariant& variant, double width) {
+    const TCulvert* culvert = variant.GetCulvertObject();
     double angle = culvert ? culvert->Angle() : 90.0;
-    if (angle != 90.0) {
-        if (angle > 90)
-            angle = 180 - angle;
-        const double width = GetGradient() > 0 ? GetInletHeadWidth() : GetOutletHeadWidth();
-        length += width * Cot(angle) / 2;
-    }
-    return length;
+    if (angle == 90.0)
+        return 0;
+    if (angle > 90)
+        angle = 180 - angle;
+    return width * Cot(angle) / 2;
 }
 
 double TCulvertVariant::GetEndsLength() {

@@ -1,8 +1,12 @@
 // The general corrugated variant's pipe drawn link by link, by the builder's recorded calls: one link of
 // the long section and of the plan, the long section's ends, rings and level line, the plan's pipes and
-// bevelled links, and the bedding of the cross-section, on a culvert under a 6 m embankment.
+// bevelled links, and the bedding of the cross-section, on a culvert under a 6 m embankment; a later
+// label's way clear of the texts written before it.
 #include "GeneralFixture.h"
+#include "culverts/corrugated/CulvertsGofferedLinkSteps.h"
 #include "culverts/model/CulvertsCulvert.h"
+#include "orvicad/drawing/Drawings.h"
+#include "orvicad/drawing/DwgMaker.h"
 #include "qvtap/VeltaTestSupport.h"
 #include "support/RecordedDrawing.h"
 #include "support/TestSupport.h"
@@ -674,4 +678,34 @@ TEST_F(LinkDrawings, CrossSectionTextsByKind) {
             EXPECT_NEAR(soil[0].Args[7], yb, 1e-9);
         }
     }
+}
+
+// A later label moves the least way, along or across the sheet, that leaves it 0.5 clear of every text
+// written before it; a label clear already stays.
+TEST(LaterLabels, MoveTheLeastWayClearOfWrittenTexts) {
+    TDrawing drawing;
+    drawing.Clear();
+    TDwgMaker maker(&drawing);
+    // "H3=102.578" from (100, 50): 10 characters of 2.5 at width factor 1, the box [100, 50, 125, 52.5].
+    maker.TextEx(0, QStringLiteral("H3=102.578"), 100, 50, 2.5, 0, 1, 0);
+    const TCadFrame label{120, 51, 130, 55};
+    // Right 125.5 - 120 = 5.5, left 99.5 - 130 = -30.5, up 53 - 51 = 2, down 49.5 - 55 = -5.5: up by 2.
+    TCadPos m = gofferedsheet::ClearOfTexts(maker, label);
+    EXPECT_DOUBLE_EQ(m.X, 0);
+    EXPECT_DOUBLE_EQ(m.Y, 2.0);
+    m = gofferedsheet::ClearOfTexts(maker, TCadFrame{126, 51, 130, 55});
+    EXPECT_EQ(m.X, 0);
+    EXPECT_EQ(m.Y, 0);
+    // "ABCD" centred on (123, 53.2), the box [118, 53.2, 128, 55.7], closes the way up and, with the first,
+    // the way down by 2.3 and right by 5.5; up by 55.7 + 0.5 - 51 = 5.2 clears both.
+    maker.TextEx(1, QStringLiteral("ABCD"), 123, 53.2, 2.5, 0, 1, 0);
+    m = gofferedsheet::ClearOfTexts(maker, label);
+    EXPECT_DOUBLE_EQ(m.X, 0);
+    EXPECT_NEAR(m.Y, 5.2, 1e-9);
+    // The box of a text turned by 90° about its start stands up from it.
+    const TCadFrame up = gofferedsheet::TextBox(0, 10, 20, 8, 2, 90);
+    EXPECT_NEAR(up.Left, 8, 1e-9);
+    EXPECT_NEAR(up.Right, 10, 1e-9);
+    EXPECT_NEAR(up.Bottom, 20, 1e-9);
+    EXPECT_NEAR(up.Top, 28, 1e-9);
 }

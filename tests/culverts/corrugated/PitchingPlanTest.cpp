@@ -222,9 +222,11 @@ TEST_F(GofferedPitchingPlan, MonolithicSlopeBandSlabsAndJointsBetweenPipes) {
 
     // Without captions one pipe gives no line at all; two pipes a joint at each end of each slab.
     Calls.clear();
+    StartRecording();
     Slope(0, true, false);
     EXPECT_TRUE(Of("Line").empty());
     Calls.clear();
+    StartRecording();
     V.Force(2, 2.0);
     Slope(0, true, false);
     EXPECT_EQ(Of("Line").size(), 6u);
@@ -278,6 +280,8 @@ TEST_F(GofferedPitchingPlan, SkewCrossingDrawsTheBermWithItsCaptionsOnlyForPosit
     EXPECT_EQ(Texts(QStringLiteral("1:1.5")).size(), 1u);
 
     Calls.clear();
+
+    StartRecording();
     V.DrawBerm(*Maker, true, 0, 0, 10, 10, 20, 0, -1, 16, 17.5, 0, 0, 4, 60);
     EXPECT_EQ(Of("Hatch").size(), 2u);
     EXPECT_EQ(Texts(QStringLiteral("30°")).size(), 1u);
@@ -287,6 +291,7 @@ TEST_F(GofferedPitchingPlan, SkewCrossingDrawsTheBermWithItsCaptionsOnlyForPosit
     // Through the slope drawing: 90° within 0.001 nothing, 60° the berm.
     for (double angle : {90.0005, 60.0}) {
         Calls.clear();
+        StartRecording();
         Culvert->PutAngle(float(angle));
         Slope(1, true, true);
         EXPECT_EQ(Of("Arc").size(), angle < 89 ? 1u : 0u) << angle;
@@ -294,6 +299,7 @@ TEST_F(GofferedPitchingPlan, SkewCrossingDrawsTheBermWithItsCaptionsOnlyForPosit
     }
     // A crossing along the road has no berm.
     Calls.clear();
+    StartRecording();
     V.DrawBerm(*Maker, true, 0, 0, 10, 10, 20, 0, 1, 16, 17.5, 0, 0, 4, 0);
     EXPECT_TRUE(Calls.empty());
 }
@@ -325,6 +331,8 @@ TEST_F(GofferedPitchingPlan, PlatesP1StripsRowsAndTheFreeMiddle) {
         }
 
     Calls.clear();
+
+    StartRecording();
     V.Top = {19.5, 100.5};
     V.Mid = {19.7, 100.3};
     Slope(1, true, true);
@@ -336,6 +344,8 @@ TEST_F(GofferedPitchingPlan, PlatesP1StripsRowsAndTheFreeMiddle) {
     EXPECT_EQ(first, 1u);
 
     Calls.clear();
+
+    StartRecording();
     V.Top = {16, 104};
     V.Mid = {17.5, 102.5};
     V.Force(2, 2.0);
@@ -363,6 +373,7 @@ TEST_F(GofferedPitchingPlan, BlocksGPOfANarrowBandHaveNoLongitudinalJoints) {
             ++along;
     EXPECT_EQ(along, 2u);
     Calls.clear();
+    StartRecording();
     Slope(2, true, true);
     ASSERT_EQ(Texts(QStringLiteral("Блок ГП1-75")).size(), 1u);
     EXPECT_TRUE(Texts(QStringLiteral("Блок ГП2-75")).empty());
@@ -446,6 +457,7 @@ TEST_F(GofferedPitchingPlan, PlatesP1InletChannelOfOneBlockPerRow) {
     ExpectArgs(stop[1].Args, {-198, -14.5, -202, -29.5, 0});
     for (int32_t holes : {3, 1}) {
         Calls.clear();
+        StartRecording();
         V.Force(holes, 2.0);
         Inlet(1, false);
         ASSERT_EQ(Of("Rectangle").size(), 2u);
@@ -463,6 +475,7 @@ TEST_F(GofferedPitchingPlan, BridgeHeadStopOfWholeBlocks) {
     for (int32_t type : {1, 2}) {
         for (int32_t holes : {1, 2}) {
             Calls.clear();
+            StartRecording();
             V.Force(holes, 2.0);
             Inlet(type, true);
             size_t faces = 0;
@@ -490,6 +503,7 @@ TEST_F(GofferedPitchingPlan, RisingPipePutsTheInletChannelBeyondPlusX) {
     V.ForceGradient(10);
     for (int32_t type : {0, 1, 2}) {
         Calls.clear();
+        StartRecording();
         Inlet(type, false);
         ASSERT_FALSE(Calls.empty());
         for (const TDwgMakerCall& c : Calls) {
@@ -510,6 +524,7 @@ TEST_F(GofferedPitchingPlan, BlocksGP150RowsOnTheBlockGrid) {
     EXPECT_EQ(VerticalXs(200, 239), (std::set<double>{203, 215, 227, 239}));
     V.SetDouble(2, 76, 2.1);
     Calls.clear();
+    StartRecording();
     Outlet(2, false);
     EXPECT_EQ(VerticalXs(200, 215), (std::set<double>{203, 215}));
     const auto rects = Of("Rectangle");
@@ -524,6 +539,7 @@ TEST_F(GofferedPitchingPlan, OutletTypesZeroAndOneAlike) {
     Outlet(0, true);
     const std::vector<TDwgMakerCall> zero = Calls;
     Calls.clear();
+    StartRecording();
     Outlet(1, true);
     ASSERT_EQ(Calls.size(), zero.size());
     for (size_t k = 0; k < zero.size(); ++k) {
@@ -549,6 +565,7 @@ TEST_F(GofferedPitchingPlan, EndRowWideningDimension) {
     EXPECT_EQ(Texts(QStringLiteral("1000")).size(), 2u);
     V.EndingC = 6.0009;
     Calls.clear();
+    StartRecording();
     Outlet(0, true);
     EXPECT_EQ(across(), 0u);
     EXPECT_EQ(Texts(QStringLiteral("1000")).size(), 1u);
@@ -567,11 +584,13 @@ TEST_F(GofferedPitchingPlan, FieldStartByHead) {
                             198, -10});
     V.ForceEnds(0, 1);
     Calls.clear();
+    StartRecording();
     Outlet(0, false);
     EXPECT_NEAR(Of("Rectangle")[0].Args[0], 200.5, 1e-9);
     V.ForceEnds(0, 0);
     V.HeadWidth = 4.5;
     Calls.clear();
+    StartRecording();
     Outlet(0, false);
     EXPECT_NEAR(Of("Rectangle")[0].Args[0], 203.5, 1e-9);
     outline = Polylines();
@@ -601,6 +620,7 @@ TEST_F(GofferedPitchingPlan, WithoutCaptionsNoTextNoDimension) {
     for (size_t k = 0; k < operations.size(); ++k) {
         for (bool notes : {false, true}) {
             Calls.clear();
+            StartRecording();
             V.DimensionLines = 0;
             operations[k](notes);
             EXPECT_FALSE(Calls.empty()) << k;
@@ -644,6 +664,7 @@ TEST_F(GofferedPitchingPlan, UndefinedPiecesAreLeftOut) {
         V.HeadWidth = 2.0;
         V.Top = {16, 104};
         Calls.clear();
+        StartRecording();
         c.Set();
         c.Draw();
         EXPECT_FALSE(Calls.empty()) << c.Name;

@@ -191,6 +191,33 @@ TEST_F(GofferedVariantTest, GeometryAndLevels) {
     }
 }
 
+// At a skewed crossing the embankment slope crosses the head's side lines farther out than the axis: the
+// pipe goes on until the head's far corner meets the slope, the whole head's half width times cot(angle).
+TEST_F(GofferedVariantTest, SkewedCrossingLengthensEachEndByTheWholeHead) {
+    // A level pipe at 100.0 under a 6 m embankment with slopes of 1:1.5 from its toes at x = ±15 m.
+    V->Force(2, 2.0);
+    V->ForceChannel(100);
+    V->ForceGradient(0);
+    Culvert->AddFgSectionPoint(-30, 99, 0);
+    Culvert->AddFgSectionPoint(-15, 100, 0);
+    Culvert->AddFgSectionPoint(-6, 106, LeftRoadEdgeCode);
+    Culvert->AddFgSectionPoint(0, 106, 0);
+    Culvert->AddFgSectionPoint(6, 106, RightRoadEdgeCode);
+    Culvert->AddFgSectionPoint(15, 100, 0);
+    Culvert->AddFgSectionPoint(30, 99, 0);
+    Culvert->PutAngle(90);
+    EXPECT_NEAR(V->GetInletLength(), 15.0, 1e-9);
+    EXPECT_NEAR(V->GetOutletLength(), 15.0, 1e-9);
+    // The head is max(2 × 1.4 + 0.1, 2.0, 1.0) = 2.9 m wide; at 60° its corner 1.45 m off the axis meets
+    // the slope 1.45 × cot 60° = 1.45 / √3 = 0.837158 m farther out, at either end and either way round.
+    for (const float angle : {60.0f, 120.0f}) {
+        Culvert->PutAngle(angle);
+        EXPECT_NEAR(V->GetInletLength(), 15.837158, 1e-6) << angle;
+        EXPECT_NEAR(V->GetOutletLength(), 15.837158, 1e-6) << angle;
+        EXPECT_NEAR(V->GetEndsLength(), 31.674316, 1e-6) << angle;
+    }
+}
+
 TEST_F(GofferedVariantTest, FoundationDimensionChain) {
     V->ForceChannel(100.0);
     V->ForceGradient(0);
