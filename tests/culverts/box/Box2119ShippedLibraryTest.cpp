@@ -4,11 +4,14 @@
 // among them.
 #include "Box2119Fixture.h"
 
+#include "culverts/box/BoxOrdinaryHeadRow.h"
 #include "culverts/families/CulvertFamilies.h"
 #include "qfc/Stream.h"
 
 #include <QFile>
 #include <cmath>
+#include <map>
+#include <utility>
 
 using namespace boxtest;
 
@@ -106,4 +109,82 @@ TEST(Box2119ShippedLibraryTest, EveryHoleFindsItsRows) {
                         EXPECT_GT(DoubleAt(record, at), 0.0) << at;
                 }
             }
+}
+
+// The block specification and the works quantities of one culvert of series 2119 agree on the installed
+// library: the links the specification lists from the foundation row (its 3.02 m section's two entries
+// once a section, the 4.03 m section's entry once a section) are as many as the sections hold, the count
+// the works quantities take, for each hole (two a section up to 2.5 m wide, a link a metre above), and
+// both heads' blocks are listed with the count each head row gives them, the inlet's and the outlet's
+// added.
+TEST(Box2119ShippedLibraryTest, BlockSpecificationAgreesWithTheWorksQuantities) {
+    ResetCulvertPrecisions();
+    TShipped2119Project project;
+    auto* construction =
+        dynamic_cast<TKnob2119Construction*>(project.Library->FindChild(boxguids::BoxCulvertConstruction2119));
+    ASSERT_NE(construction, nullptr);
+    TCulverts culverts{project};
+    TCulvert* culvert = culverts.AddCulvert();
+    culvert->SetExpense(3);
+    // Two 4.03 m and three 3.02 m sections.
+    const TCulvertSegments sections = {{4.03, 2, 0}, {3.02, 3, 0}};
+    struct Case {
+        int32_t Holes;
+        double Width;
+        int32_t Basis, Inlet;
+        int32_t Links; // of all holes
+    };
+    for (const Case& c : {Case{1, 2.0, 3, 0, 2 * 2 + 3 * 2}, Case{2, 2.5, 1, 1, 2 * (2 * 2 + 3 * 2)},
+                          Case{1, 3.0, 3, 0, 2 * 4 + 3 * 3}}) {
+        SCOPED_TRACE(std::to_string(c.Holes) + " x " + std::to_string(c.Width));
+        auto* v = static_cast<TKnob2119Variant*>(construction->CreateVariant(culvert->GetVariants()));
+        v->ForceHole(c.Holes, c.Width, c.Width > 2.5 ? 2.5 : 2.0);
+        v->ForceBasisType(c.Basis);
+        v->ForceHeads(c.Inlet, 0);
+        v->ForceFillHeight(5.0);
+        v->Frost = 0;
+        v->PitVolume = 1;
+        v->ForceLaidOut(sections);
+        TArray blocks(73, nullptr);
+        blocks.SetRecStructure(
+            QStringLiteral("(NUM,C,4),(MARK,C,15),(SIZE,C,20),(NAME,C,26),(KIND,N,8),(COUNT,N,8);"));
+        v->FillBlockSpecification(blocks);
+        std::map<QString, int32_t> spec;
+        for (int32_t i = 0; i < blocks.RowCount(); ++i) {
+            TBlockSpecRow row;
+            blocks.GetRecord(i, row.Bytes);
+            spec[row.Mark()] += row.Count();
+        }
+        TLibraryRow foundation, inlet, outlet;
+        v->FindFoundationRecord(foundation);
+        v->FindPipeRecord(inlet, c.Inlet);
+        v->FindPipeRecord(outlet, 0);
+        auto entry = [](const TLibraryRow& row, int32_t offset) {
+            return std::pair{boxrow::RowMark(row, offset, 0), row.Int32(offset + 15)};
+        };
+        // The links: as many as the works count, each listed with its sections' share.
+        std::map<QString, int32_t> links;
+        for (const auto& [offset, sectionsOf] : {std::pair{204, 3}, std::pair{223, 3}, std::pair{261, 2}}) {
+            const auto [mark, count] = entry(foundation, offset);
+            if (count > 0)
+                links[mark] += count * sectionsOf;
+        }
+        int32_t linkCount = 0;
+        for (const auto& [mark, count] : links) {
+            EXPECT_EQ(spec[mark], count) << mark.toStdString();
+            linkCount += count;
+        }
+        EXPECT_EQ(linkCount, c.Links);
+        // The heads' blocks: the end links and the wing blocks of both heads.
+        std::map<QString, int32_t> heads;
+        for (const TLibraryRow* row : {&inlet, &outlet})
+            for (int32_t offset : {331, 350}) {
+                const auto [mark, count] = entry(*row, offset);
+                if (count > 0)
+                    heads[mark] += count;
+            }
+        EXPECT_FALSE(heads.empty());
+        for (const auto& [mark, count] : heads)
+            EXPECT_EQ(spec[mark], count) << mark.toStdString();
+    }
 }
