@@ -2,20 +2,18 @@
 // 3.02 m, only 4.03 m, optimal) and the northern build's, which adds the length of its links.
 #pragma once
 
-#include "qap/ui/QfcFrameSimple.h"
+#include "culverts/pages/ApportionedFrame.h"
 
 #include <cstdint>
 
 class QRadioButton;
 class TDividerLabel;
 
-class TFrameBoxCulvertApportioned : public TSimpleFrame {
+class TFrameBoxCulvertApportioned : public TApportionedFrame {
     Q_OBJECT
 public:
     static constexpr int DesignWidth = 230;
     static constexpr int DesignHeight = 92;
-    // The property the radio buttons carry their tag in.
-    static constexpr const char* TagProperty = "Tag";
 
     explicit TFrameBoxCulvertApportioned(QWidget* parent = nullptr);
 
@@ -29,12 +27,11 @@ public:
     QRadioButton* rbOptimal;
 };
 
-class TFrameBoxCulvert3Apportioned : public TSimpleFrame {
+class TFrameBoxCulvert3Apportioned : public TApportionedFrame {
     Q_OBJECT
 public:
     static constexpr int DesignWidth = 230;
     static constexpr int DesignHeight = 158;
-    static constexpr const char* TagProperty = "Tag";
 
     explicit TFrameBoxCulvert3Apportioned(QWidget* parent = nullptr);
 

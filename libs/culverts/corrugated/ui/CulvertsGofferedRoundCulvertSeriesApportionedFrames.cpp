@@ -10,15 +10,9 @@
 #include <QVBoxLayout>
 
 TGofferedRoundCulvert187ApportionedFrame::TGofferedRoundCulvert187ApportionedFrame(QWidget* parent)
-    : TSimpleFrame(parent) {
-    setObjectName(QStringLiteral("GofferedRoundCulvert187ApportionedFrame"));
-    resize(DesignWidth, DesignHeight);
-    setMinimumSize(DesignWidth, DesignHeight);
-    auto* client = new QVBoxLayout(ClientPanel());
-    client->setContentsMargins(0, 0, 0, 0);
-    pApportioned = new QWidget(ClientPanel());
-    pApportioned->setObjectName(QStringLiteral("pApportioned"));
-    client->addWidget(pApportioned);
+    : TApportionedFrame(parent, QStringLiteral("GofferedRoundCulvert187ApportionedFrame"), DesignWidth,
+                        DesignHeight) {
+    pApportioned = AddPanel(QStringLiteral("pApportioned"));
     BuildApportioned(pApportioned);
 }
 
@@ -69,13 +63,6 @@ void TGofferedRoundCulvert187ApportionedFrame::BuildApportioned(QWidget* panel) 
     connect(rbDefault, &QRadioButton::clicked, this, [this] { rbCustomClick(); });
 }
 
-int32_t TGofferedRoundCulvert187ApportionedFrame::GetCheckedTag() const {
-    for (QObject* child : pApportioned->children())
-        if (auto* button = qobject_cast<QRadioButton*>(child); button && button->isChecked())
-            return button->property(TagProperty).toInt();
-    return -1;
-}
-
 double TGofferedRoundCulvert187ApportionedFrame::GetSheetLength() {
     return feLengthSegment->Value();
 }
@@ -103,7 +90,7 @@ TGofferedRoundCulvert114ApportionedFrame::TGofferedRoundCulvert114ApportionedFra
     pApportioned->setFixedHeight(TGofferedRoundCulvert187ApportionedFrame::DesignHeight);
     pGoffer = new QWidget(ClientPanel());
     pGoffer->setObjectName(QStringLiteral("pGoffer"));
-    static_cast<QVBoxLayout*>(ClientPanel()->layout())->addWidget(pGoffer, 1);
+    ClientColumn()->addWidget(pGoffer, 1);
     auto* column = new QVBoxLayout(pGoffer);
     column->setContentsMargins(3, 4, 3, 4);
     column->setSpacing(4);

@@ -3,7 +3,7 @@
 // (rbDefault, checked when the frame is made); series 114 adds the corrugation profile below.
 #pragma once
 
-#include "qap/ui/QfcFrameSimple.h"
+#include "culverts/pages/ApportionedFrame.h"
 
 #include <cstdint>
 
@@ -13,18 +13,14 @@ class QRadioButton;
 class TDividerLabel;
 class TQVclFloatEdit;
 
-class TGofferedRoundCulvert187ApportionedFrame : public TSimpleFrame {
+class TGofferedRoundCulvert187ApportionedFrame : public TApportionedFrame {
     Q_OBJECT
 public:
     static constexpr int DesignWidth = 219;
     static constexpr int DesignHeight = 95;
-    // The property the radio buttons carry their tag in.
-    static constexpr const char* TagProperty = "Tag";
 
     explicit TGofferedRoundCulvert187ApportionedFrame(QWidget* parent = nullptr);
 
-    // The tag of the first checked radio button on pApportioned (rbCustom 0, rbDefault 1), -1 when none.
-    int32_t GetCheckedTag() const;
     // The typed sheet length (m).
     double GetSheetLength();
     bool GetCutLastLink() const;

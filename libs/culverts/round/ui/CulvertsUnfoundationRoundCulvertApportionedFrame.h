@@ -3,26 +3,15 @@
 // frame is made).
 #pragma once
 
-#include "qap/ui/QfcFrameSimple.h"
-
-#include <cstdint>
+#include "culverts/pages/ApportionedFrame.h"
 
 class QRadioButton;
 class TDividerLabel;
 
-class TFrameUnfoundationRoundCulvertApportioned : public TSimpleFrame {
+class TFrameUnfoundationRoundCulvertApportioned : public TApportionedFrame {
     Q_OBJECT
 public:
-    // The frame's designed size, pixels.
-    static constexpr int DesignWidth = 230;
-    static constexpr int DesignHeight = 92;
-    // The property the radio buttons carry their option in.
-    static constexpr const char* TagProperty = "Tag";
-
     explicit TFrameUnfoundationRoundCulvertApportioned(QWidget* parent = nullptr);
-
-    // The tag of the first checked radio button on the panel, in control order; -1 when none is checked.
-    int32_t GetCheckedTag() const;
 
     QWidget* pApportionedVariants;
     TDividerLabel* dlApportionedVariants;

@@ -8,11 +8,9 @@
 #include <QVBoxLayout>
 
 TFrameDeclivityRoundCulvertApportioned::TFrameDeclivityRoundCulvertApportioned(QWidget* parent)
-    : TSimpleFrame(parent) {
-    setObjectName(QStringLiteral("FrameDeclivityRoundCulvertApportioned"));
-    resize(DesignWidth, DesignHeight);
-    setMinimumSize(DesignWidth, DesignHeight);
-    auto* client = new QVBoxLayout(ClientPanel());
+    : TApportionedFrame(parent, QStringLiteral("FrameDeclivityRoundCulvertApportioned"), DesignWidth,
+                        DesignHeight) {
+    QVBoxLayout* client = ClientColumn();
     client->setContentsMargins(3, 2, 3, 4);
     client->setSpacing(2);
 
@@ -27,16 +25,11 @@ TFrameDeclivityRoundCulvertApportioned::TFrameDeclivityRoundCulvertApportioned(Q
     auto* panel = new QVBoxLayout(pApportionedVariants);
     panel->setContentsMargins(8, 0, 3, 0);
     panel->setSpacing(1);
-    auto radio = [&](const char* name, const QString& caption, int32_t tag) {
-        auto* button = new QRadioButton(caption, pApportionedVariants);
-        button->setObjectName(QString::fromLatin1(name));
-        button->setProperty(TagProperty, tag);
+    rbOnlySection302 = NewOption(pApportionedVariants, {"rbOnlySection302", steepmsg::OnlySections201(), 0});
+    rbOnlySection403 = NewOption(pApportionedVariants, {"rbOnlySection403", steepmsg::OnlySections302(), 1});
+    rbOptimal = NewOption(pApportionedVariants, {"rbOptimal", steepmsg::OptimalLayout(), 2});
+    for (QRadioButton* button : {rbOnlySection302, rbOnlySection403, rbOptimal})
         panel->addWidget(button);
-        return button;
-    };
-    rbOnlySection302 = radio("rbOnlySection302", steepmsg::OnlySections201(), 0);
-    rbOnlySection403 = radio("rbOnlySection403", steepmsg::OnlySections302(), 1);
-    rbOptimal = radio("rbOptimal", steepmsg::OptimalLayout(), 2);
     rbOptimal->setChecked(true);
 
     DividerLabel1 = new TDividerLabel(ClientPanel());
@@ -45,18 +38,12 @@ TFrameDeclivityRoundCulvertApportioned::TFrameDeclivityRoundCulvertApportioned(Q
     client->addWidget(DividerLabel1);
     cbApportionType = new QComboBox(ClientPanel());
     cbApportionType->setObjectName(QStringLiteral("cbApportionType"));
-    cbApportionType->addItems({steepmsg::SteppedBySections(), steepmsg::SteppedByBlocks(), steepmsg::Inclined()});
+    cbApportionType->addItems(
+        {steepmsg::SteppedBySections(), steepmsg::SteppedByBlocks(), steepmsg::Inclined()});
     cbApportionType->setCurrentIndex(0);
     cbApportionType->setEnabled(false);
     client->addWidget(cbApportionType);
     client->addStretch();
-}
-
-int32_t TFrameDeclivityRoundCulvertApportioned::GetApportionedVariant() const {
-    for (QObject* child : pApportionedVariants->children())
-        if (auto* button = qobject_cast<QRadioButton*>(child); button && button->isChecked())
-            return button->property(TagProperty).toInt();
-    return -1;
 }
 
 int32_t TFrameDeclivityRoundCulvertApportioned::GetApportionType() const {

@@ -3,7 +3,7 @@
 // type list ("Ступенчатая по секциям", "Ступенчатая по блокам", "Под уклоном"), disabled when made.
 #pragma once
 
-#include "qap/ui/QfcFrameSimple.h"
+#include "culverts/pages/ApportionedFrame.h"
 
 #include <cstdint>
 
@@ -11,19 +11,17 @@ class QComboBox;
 class QRadioButton;
 class TDividerLabel;
 
-class TFrameDeclivityRoundCulvertApportioned : public TSimpleFrame {
+class TFrameDeclivityRoundCulvertApportioned : public TApportionedFrame {
     Q_OBJECT
 public:
     // The frame's designed size, pixels.
     static constexpr int DesignWidth = 307;
     static constexpr int DesignHeight = 146;
-    // The property the radio buttons carry their choice in.
-    static constexpr const char* TagProperty = "Tag";
 
     explicit TFrameDeclivityRoundCulvertApportioned(QWidget* parent = nullptr);
 
     // The tag of the first checked radio button on the panel, in control order; -1 when none is checked.
-    int32_t GetApportionedVariant() const;
+    int32_t GetApportionedVariant() const { return CheckedTag(pApportionedVariants); }
     // The layout type: the list's entry index + 1.
     int32_t GetApportionType() const;
 
