@@ -66,13 +66,6 @@ QString RightHeadSizeMessage() {
         "данный блок будет считаться несуществующим");
 }
 
-TReconstructingCulvertVariant& ReconstructingOf(TQfcObject* object) {
-    auto* variant = dynamic_cast<TReconstructingCulvertVariant*>(object);
-    if (!variant)
-        throw Exception(culvertsmsg::BadObject());
-    return *variant;
-}
-
 TRow ReadRow(TCadGrid& grid, int32_t row) {
     TRow bytes{};
     grid.RecordArray()->GetRecord(row, bytes.data());
@@ -113,28 +106,6 @@ TRow InitialRow(const QString& caption, int32_t kind) {
     return row;
 }
 
-QWidget* MakeHalf(QWidget* parent, const char* name, THat*& hat, TCadGrid*& grid, const char* hatName,
-                  const char* gridName) {
-    auto* half = new QWidget(parent);
-    half->setObjectName(QLatin1String(name));
-    auto* column = new QVBoxLayout(half);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    hat = new THat(half);
-    hat->setObjectName(QLatin1String(hatName));
-    column->addWidget(hat);
-    auto* line = new QHBoxLayout;
-    line->setSpacing(0);
-    auto* mark = new QWidget(half);
-    mark->setFixedWidth(2);
-    line->addWidget(mark);
-    grid = new TCadGrid(half);
-    grid->setObjectName(QLatin1String(gridName));
-    line->addWidget(grid, 1);
-    column->addLayout(line, 1);
-    return half;
-}
-
 // The wing marks a side offers: the left side those with "Л" or without "П", the right side those with
 // "П" or without "Л".
 bool WingOfSide(const QString& mark, bool left) {
@@ -158,10 +129,12 @@ TFrameReconstructingCulvertVariantHead::TFrameReconstructingCulvertVariantHead(Q
     advspHead = new QSplitter(Qt::Vertical, pHeadReconstruct);
     advspHead->setObjectName(QStringLiteral("advspHead"));
     layout->addWidget(advspHead);
-    advspHead->addWidget(MakeHalf(advspHead, "pHeadLeft", hReconstructHeadLeft, cgReconstructHeadLeft,
-                                  "hReconstructHeadLeft", "cgReconstructHeadLeft"));
-    advspHead->addWidget(MakeHalf(advspHead, "pHeadRight", hReconstructHeadRight, cgReconstructHeadRight,
-                                  "hReconstructHeadRight", "cgReconstructHeadRight"));
+    advspHead->addWidget(reconstructionpages::MakeHalf(advspHead, "pHeadLeft", hReconstructHeadLeft,
+                                                       cgReconstructHeadLeft, "hReconstructHeadLeft",
+                                                       "cgReconstructHeadLeft"));
+    advspHead->addWidget(reconstructionpages::MakeHalf(advspHead, "pHeadRight", hReconstructHeadRight,
+                                                       cgReconstructHeadRight, "hReconstructHeadRight",
+                                                       "cgReconstructHeadRight"));
 
     LoadGrid(*cgReconstructHeadLeft, *hReconstructHeadLeft, QStringLiteral("CulvertBreackingHeadLeft.htf"),
              RowSize);
@@ -729,7 +702,7 @@ bool TFrameReconstructingCulvertVariantHead::eventFilter(QObject* watched, QEven
 // ------------------------------------------------------------------------------------------- variant
 
 void TFrameReconstructingCulvertVariantHead::SaveToVariant(TQfcObject* object) {
-    TReconstructingCulvertVariant& v = ReconstructingOf(object);
+    TReconstructingCulvertVariant& v = reconstructionpages::ReconstructingOf(object);
     auto record = [](const TRow& row) {
         TDismantledHeadBlock block;
         std::memcpy(block.Bytes, row.data() + BlockAt, sizeof block.Bytes);
@@ -754,7 +727,7 @@ void TFrameReconstructingCulvertVariantHead::SaveToVariant(TQfcObject* object) {
 }
 
 void TFrameReconstructingCulvertVariantHead::LoadFromVariant(TQfcObject* object) {
-    TReconstructingCulvertVariant& v = ReconstructingOf(object);
+    TReconstructingCulvertVariant& v = reconstructionpages::ReconstructingOf(object);
     auto put = [](TCadGrid& grid, int32_t r, double length, bool dismantle,
                   const TDismantledHeadBlock& block) {
         TRow bytes = ReadRow(grid, r);

@@ -9,6 +9,7 @@
 #include "culverts/model/CulvertsReconstructingCulvertVariant.h"
 #include "culverts/pages/CulvertPagesServices.h"
 #include "culverts/pages/PagesSupport.h"
+#include "culverts/pages/ReconstructionPagesSupport.h"
 #include "orvicad/core/CadGlobals.h"
 #include "orvicad/core/CadViewIntf.h"
 #include "orvicad/surface/CadSurf.h"
@@ -57,13 +58,6 @@ QToolButton* MakePickButton(QWidget* parent, const char* name, int left, int top
     button->setGeometry(left, top, 24, 22);
     button->setEnabled(false);
     return button;
-}
-
-TReconstructingCulvertVariant& ReconstructingOf(TQfcObject* object) {
-    auto* variant = dynamic_cast<TReconstructingCulvertVariant*>(object);
-    if (!variant)
-        throw Exception(culvertsmsg::BadObject());
-    return *variant;
 }
 
 // The form that holds Widget: its nearest parent that is a window; null for a widget that is a window.
@@ -179,7 +173,7 @@ void TFrameReconstructingCulvertVariantMainParams::SetConstruction(TCulvertConst
 }
 
 void TFrameReconstructingCulvertVariantMainParams::LoadFromVariant(TQfcObject* object) {
-    TReconstructingCulvertVariant& v = ReconstructingOf(object);
+    TReconstructingCulvertVariant& v = reconstructionpages::ReconstructingOf(object);
     struct TUpdatingGuard {
         bool& Flag;
         ~TUpdatingGuard() { Flag = false; }
@@ -195,7 +189,7 @@ void TFrameReconstructingCulvertVariantMainParams::LoadFromVariant(TQfcObject* o
 }
 
 void TFrameReconstructingCulvertVariantMainParams::SaveToVariant(TQfcObject* object) {
-    TReconstructingCulvertVariant& v = ReconstructingOf(object);
+    TReconstructingCulvertVariant& v = reconstructionpages::ReconstructingOf(object);
     TFrameCulvertVariantMainParams::SaveToVariant(object);
     v.SetIsReconstruction(GetDesignType() == 1);
     const TCadPos left = GetLeftEndPos();

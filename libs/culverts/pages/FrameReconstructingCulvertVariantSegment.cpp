@@ -26,36 +26,6 @@ constexpr int32_t CountColumn = 5;
 // The size column.
 constexpr int32_t SizeColumn = 1;
 
-TReconstructingCulvertVariant& ReconstructingOf(TQfcObject* object) {
-    auto* variant = dynamic_cast<TReconstructingCulvertVariant*>(object);
-    if (!variant)
-        throw Exception(culvertsmsg::BadObject());
-    return *variant;
-}
-
-// One half of the page: the header above, a 2-pixel line left of the grid.
-QWidget* MakeHalf(QWidget* parent, const char* name, THat*& hat, TCadGrid*& grid, const char* hatName,
-                  const char* gridName) {
-    auto* half = new QWidget(parent);
-    half->setObjectName(QLatin1String(name));
-    auto* column = new QVBoxLayout(half);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    hat = new THat(half);
-    hat->setObjectName(QLatin1String(hatName));
-    column->addWidget(hat);
-    auto* row = new QHBoxLayout;
-    row->setSpacing(0);
-    auto* line = new QWidget(half);
-    line->setFixedWidth(2);
-    row->addWidget(line);
-    grid = new TCadGrid(half);
-    grid->setObjectName(QLatin1String(gridName));
-    row->addWidget(grid, 1);
-    column->addLayout(row, 1);
-    return half;
-}
-
 } // namespace
 
 TFrameReconstructingCulvertVariantSegment::TFrameReconstructingCulvertVariantSegment(QWidget* parent)
@@ -70,12 +40,12 @@ TFrameReconstructingCulvertVariantSegment::TFrameReconstructingCulvertVariantSeg
     advspSegment = new QSplitter(Qt::Vertical, pSegmentReconstruct);
     advspSegment->setObjectName(QStringLiteral("advspSegment"));
     layout->addWidget(advspSegment);
-    advspSegment->addWidget(MakeHalf(advspSegment, "pReconstructSegmentLeft", hReconstructLeftSegments,
-                                     cgReconstructLeftSegments, "hReconstructLeftSegments",
-                                     "cgReconstructLeftSegments"));
-    advspSegment->addWidget(MakeHalf(advspSegment, "pReconstructSegmentRight", hReconstructRightSegments,
-                                     cgReconstructRightSegments, "hReconstructRightSegments",
-                                     "cgReconstructRightSegments"));
+    advspSegment->addWidget(reconstructionpages::MakeHalf(
+        advspSegment, "pReconstructSegmentLeft", hReconstructLeftSegments, cgReconstructLeftSegments,
+        "hReconstructLeftSegments", "cgReconstructLeftSegments"));
+    advspSegment->addWidget(reconstructionpages::MakeHalf(
+        advspSegment, "pReconstructSegmentRight", hReconstructRightSegments, cgReconstructRightSegments,
+        "hReconstructRightSegments", "cgReconstructRightSegments"));
 
     LoadGrid(*cgReconstructLeftSegments, *hReconstructLeftSegments,
              QStringLiteral("CulvertBreackingSegmentLeft.htf"), int32_t(sizeof(TDismantledSection)));
@@ -204,7 +174,7 @@ void TFrameReconstructingCulvertVariantSegment::cgReconstructLeftSegmentsDrawCel
 // ------------------------------------------------------------------------------------------- variant
 
 void TFrameReconstructingCulvertVariantSegment::LoadFromVariant(TQfcObject* object) {
-    TReconstructingCulvertVariant& v = ReconstructingOf(object);
+    TReconstructingCulvertVariant& v = reconstructionpages::ReconstructingOf(object);
     FillBlockLists();
     cgReconstructLeftSegments->RecordArray()->Assign(&v.GetLeftDismantledSections());
     cgReconstructRightSegments->RecordArray()->Assign(&v.GetRightDismantledSections());
@@ -213,7 +183,7 @@ void TFrameReconstructingCulvertVariantSegment::LoadFromVariant(TQfcObject* obje
 }
 
 void TFrameReconstructingCulvertVariantSegment::SaveToVariant(TQfcObject* object) {
-    TReconstructingCulvertVariant& v = ReconstructingOf(object);
+    TReconstructingCulvertVariant& v = reconstructionpages::ReconstructingOf(object);
     v.SetLeftDismantledSections(*cgReconstructLeftSegments->RecordArray());
     v.SetRightDismantledSections(*cgReconstructRightSegments->RecordArray());
 }

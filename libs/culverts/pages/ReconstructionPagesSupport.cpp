@@ -10,11 +10,14 @@
 #include "culverts/model/CulvertsTypes.h"
 #include "orvicad/core/Array.h"
 #include "qap/QapApplication.h"
+#include "qfc/Exception.h"
 #include "qfc/SysUtils.h"
 #include "qvtap/QvtapUtils.h"
 #include "qvtap/QvtapVeltaApplication.h"
 
 #include <QFrame>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <cmath>
 #include <vector>
 
@@ -113,6 +116,35 @@ bool TryBlockSize(const QString& text, double& size) {
 
 double Distance(double x1, double y1, double x2, double y2) {
     return std::hypot(x2 - x1, y2 - y1);
+}
+
+TReconstructingCulvertVariant& ReconstructingOf(TQfcObject* object) {
+    auto* variant = dynamic_cast<TReconstructingCulvertVariant*>(object);
+    if (!variant)
+        throw Exception(culvertsmsg::BadObject());
+    return *variant;
+}
+
+QWidget* MakeHalf(QWidget* parent, const char* name, THat*& hat, TCadGrid*& grid, const char* hatName,
+                  const char* gridName) {
+    auto* half = new QWidget(parent);
+    half->setObjectName(QLatin1String(name));
+    auto* column = new QVBoxLayout(half);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    hat = new THat(half);
+    hat->setObjectName(QLatin1String(hatName));
+    column->addWidget(hat);
+    auto* line = new QHBoxLayout;
+    line->setSpacing(0);
+    auto* mark = new QWidget(half);
+    mark->setFixedWidth(2);
+    line->addWidget(mark);
+    grid = new TCadGrid(half);
+    grid->setObjectName(QLatin1String(gridName));
+    line->addWidget(grid, 1);
+    column->addLayout(line, 1);
+    return half;
 }
 
 } // namespace reconstructionpages

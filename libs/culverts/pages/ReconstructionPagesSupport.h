@@ -7,10 +7,13 @@
 #include <functional>
 #include <memory>
 
+class QWidget;
 class TArray;
 class TCadGrid;
 class TCulvertConstruction;
 class THat;
+class TQfcObject;
+class TReconstructingCulvertVariant;
 
 namespace reconstructionpages {
 
@@ -37,6 +40,14 @@ int32_t FindBlock(const TArray& list, const QString& mark);
 
 // The block size of a size text (centimetres); false for a text that gives no number.
 bool TryBlockSize(const QString& text, double& size);
+
+// The reconstructing variant a page edits; "Неверно задан объект" for another object.
+TReconstructingCulvertVariant& ReconstructingOf(TQfcObject* object);
+
+// One half of a dismantling page, named Name on Parent: the header Hat (named HatName) above, a 2-pixel
+// line left of the grid Grid (named GridName).
+QWidget* MakeHalf(QWidget* parent, const char* name, THat*& hat, TCadGrid*& grid, const char* hatName,
+                  const char* gridName);
 
 // The distance between two points.
 double Distance(double x1, double y1, double x2, double y2);
