@@ -133,10 +133,17 @@ void TGofferedSeriesRoundCulvertVariant::DrawMarkLeader(TDwgMaker& maker, const 
                                                         double hs, double vs, bool leftwards) {
     const double sign = leftwards ? -1 : 1;
     const TCadPos anchor{xa, ya};
-    const TCadPos knee{xa + sign * hs, ya + vs};
-    const TCadPos end{knee.X + sign * (maker.TextWidth(mark) + 2), knee.Y};
+    TCadPos knee{xa + sign * hs, ya + vs};
+    TCadPos end{knee.X + sign * (maker.TextWidth(mark) + 2), knee.Y};
     if (!Finite(anchor) || !Finite(knee) || !Finite(end))
         return;
+    // A mark that would fall on one written before it (the joint's beside an end link's) takes its knee
+    // and shelf the least way clear of it; the leader still runs from the anchor to the knee.
+    const double left = std::min(knee.X, end.X) + 1;
+    const TCadPos m = gofferedsheet::ClearOfTexts(
+        maker, TCadFrame{left, knee.Y + 1, left + maker.TextWidth(mark), knee.Y + 1 + maker.TextHeight});
+    knee = {knee.X + m.X, knee.Y + m.Y};
+    end = {end.X + m.X, end.Y + m.Y};
     maker.Line(anchor.X, anchor.Y, knee.X, knee.Y);
     maker.Line(knee.X, knee.Y, end.X, end.Y);
     maker.Text(mark, std::min(knee.X, end.X) + 1, knee.Y + 1);
