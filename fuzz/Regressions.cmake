@@ -39,9 +39,11 @@ velta_fuzz_regression(fuzz_smtstorage fuzz_smtstorage-counter-at-largest-int64-a
 # A long section's channel pitching hatched over a region whose coordinates are too large for its size to
 # show in them: its cells had no size and the grid indexed one by NaN (a crash).
 velta_fuzz_regression(fuzz_sheet fuzz_sheet-nan-hatch-cell-degenerate-pitching.bin TIMEOUT 30)
-# A design section without a point on the axis: the first check reports the fill too low, for the fill is
-# read before the culvert's check adds that point; asked again, the check finds no error.
-velta_fuzz_regression(fuzz_variant fuzz_variant-checks-differ-before-axis-point.bin PENDING)
-# A corrugated variant's concrete hatched by the random fill: every dot asks whether it lies inside the
-# region, and the region's dots take longer than an input may (more than 10 s under the sanitizers).
-velta_fuzz_regression(fuzz_sheet fuzz_sheet-slow-random-concrete-fill-corrugated.bin PENDING)
+# A design section without a point on the axis: the first check reported the fill too low, for the fill was
+# read before the culvert's check added that point; asked again, the check found no error. The culvert is
+# checked first now.
+velta_fuzz_regression(fuzz_variant fuzz_variant-checks-differ-before-axis-point.bin)
+# A corrugated variant laid out into 21.7 km of sections: its long section's concrete bedding, hatched by
+# 611,000 scattered symbols (within the fill's limit) over a frame 480 times the bedding's area, took ten
+# minutes under the sanitizers. The target draws a variant of at most 200 sections and 200 m.
+velta_fuzz_regression(fuzz_sheet fuzz_sheet-slow-random-concrete-fill-corrugated.bin)

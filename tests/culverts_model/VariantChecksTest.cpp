@@ -321,3 +321,19 @@ TEST_F(VariantChecksTest, GroundWithoutAnAxisPointDoesNotRaise) {
     lines.clear();
     EXPECT_NO_THROW(EXPECT_EQ(loose.CheckWarnings(lines), 0));
 }
+
+TEST_F(VariantChecksTest, DesignSectionWithoutAnAxisPointIsCompletedBeforeTheFillIsRead) {
+    // The road's crown runs level from -6 to 6 m at 106 m without a point on the axis: the fill over the
+    // channel at 100 m is 6 m, above the 1.5 m hole, from the first check on.
+    TKnobVariant* v = Variant();
+    Culvert->ClearFgSection();
+    Culvert->AddFgSectionPoint(-30, 99, 0);
+    Culvert->AddFgSectionPoint(-15, 100, 0);
+    Culvert->AddFgSectionPoint(-6, 106, LeftRoadEdgeCode);
+    Culvert->AddFgSectionPoint(6, 106, RightRoadEdgeCode);
+    Culvert->AddFgSectionPoint(15, 100, 0);
+    Culvert->AddFgSectionPoint(30, 99, 0);
+    EXPECT_EQ(Errors(*v), QStringList());
+    EXPECT_EQ(Errors(*v), QStringList());
+    EXPECT_FALSE(v->HasErrors());
+}

@@ -63,6 +63,12 @@ int32_t TCulvertVariant::CheckErrors(QStringList& lines) {
     const TCulvertPrecisions& precisions = CulvertPrecisions();
     const QString prefix = culvertsmsg::VariantErrorPrefix();
     TLineSink sink(lines);
+    // The culvert's check completes its ground and design sections with their points on the axis, where
+    // the fill is read: it runs first, so that the first answer is the one every later call gives. Its
+    // lines follow the construction's, as they always did.
+    TCulvert* culvert = GetCulvertObject();
+    QStringList culvertLines;
+    const int32_t culvertCount = culvert ? culvert->CheckErrors(culvertLines) : 0;
     const double fill = CulvertFillHeight(GetChannel());
 
     if (FName.isEmpty())
@@ -77,7 +83,6 @@ int32_t TCulvertVariant::CheckErrors(QStringList& lines) {
         sink.Add(culvertsmsg::CheckNoConstruction());
         return sink.Count();
     }
-    TCulvert* culvert = GetCulvertObject();
     QString messages;
     // The construction's check needs the culvert; a variant outside a culvert has none to check.
     const bool accepted = culvert ? FConstruction->CheckVariant(culvert, this, messages) : true;
@@ -90,7 +95,7 @@ int32_t TCulvertVariant::CheckErrors(QStringList& lines) {
                 sink.Add(prefix + pieces[i]);
     }
     const int32_t before = sink.Count();
-    const int32_t culvertCount = culvert ? culvert->CheckErrors(lines) : 0;
+    lines.append(culvertLines);
     if (accepted && culvertCount == 0 && before == 0 &&
         GetSoilCover() < -PrecisionTolerance(precisions.ElevPrec))
         sink.Add(prefix + Format(culvertsmsg::CheckPipeAboveLayers(),
