@@ -28,7 +28,11 @@ namespace {
 
 // The issue that repairs the rows marked below.
 constexpr int CorrugatedIssue = 114;
-// The rows whose sheets fail the check today.
+// The rows whose sheets fail the check today. Their views keep their texts apart; what is left is the
+// shared tables' overprinted cell texts and two findings of the check itself: it follows the tray by
+// straight strokes only, while the corrugated wall draws the tray as arcs within 1 mm of the levels, and
+// it looks for a head's outline of four vertices or more at each pipe end in plan, while the general kind
+// and series 186 draw a screen-block head there line by line and a plug end draws none.
 const std::set<std::string> KnownFailures = {
     "general_3m_one",
     "general_3m_most",
