@@ -185,16 +185,6 @@ QString TBoxCulvertVariant::GetWorksQuantitiesTemplate() {
     return IncludePathDelimiterW(GetHatsDir()) + name + QStringLiteral(".htf");
 }
 
-bool TBoxCulvertVariant::HeadKept(bool left) {
-    return left ? !GetDismantleLeftWing() && GetLeftWingBlockLength() >= 0.001
-                : !GetDismantleRightWing() && GetRightWingBlockLength() >= 0.001;
-}
-
-bool TBoxCulvertVariant::WingsKept(bool left) {
-    return left ? !GetDismantleLeftPortal() && GetLeftPortalBlockLength() >= 0.001
-                : !GetDismantleRightPortal() && GetRightPortalBlockLength() >= 0.001;
-}
-
 // ------------------------------------------------------------------------------------------- layout
 
 TCulvertSegments TBoxCulvertVariant::LayoutSections(int32_t mode) {

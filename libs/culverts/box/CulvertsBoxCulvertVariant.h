@@ -124,9 +124,6 @@ protected:
     double FoundationValue();
     // The double at Offset of the head row of a type (fill test on).
     double HeadValue(int32_t headType, int32_t offset);
-    // Whether a side's head, or its wing walls, stay in a reconstruction (not dismantled, a block kept).
-    bool HeadKept(bool left);
-    bool WingsKept(bool left);
     // The concrete fill's file of the support folder, for fills drawn without their outline.
     virtual QString ConcreteHatchFile();
 

@@ -126,16 +126,6 @@ QString TBoxCulvertVariant2119::GetWorksQuantitiesTemplate() {
     return IncludePathDelimiterW(GetHatsDir()) + name + QStringLiteral(".htf");
 }
 
-bool TBoxCulvertVariant2119::HeadKept(bool left) {
-    return left ? !GetDismantleLeftWing() && GetLeftWingBlockLength() >= 0.001
-                : !GetDismantleRightWing() && GetRightWingBlockLength() >= 0.001;
-}
-
-bool TBoxCulvertVariant2119::WingsKept(bool left) {
-    return left ? !GetDismantleLeftPortal() && GetLeftPortalBlockLength() >= 0.001
-                : !GetDismantleRightPortal() && GetRightPortalBlockLength() >= 0.001;
-}
-
 // ------------------------------------------------------------------------------------------- layout
 
 TCulvertSegments TBoxCulvertVariant2119::LayoutSections(int32_t mode) {

@@ -113,9 +113,6 @@ public:
 protected:
     // The foundation row's double at Offset.
     double FoundationDouble(int32_t offset);
-    // Whether a side's head, or its wing walls, stay in a reconstruction (not dismantled, a block kept).
-    bool HeadKept(bool left);
-    bool WingsKept(bool left);
 
 private:
     void FillWorksQuantitiesRows(TArray& data);

@@ -2,11 +2,13 @@
 // and the cross-section.
 #include "culverts/box/BoxTextClearance.h"
 #include "culverts/box/BoxCulvertMessages.h"
+#include "culverts/box/BoxDrawingSupport.h"
 #include "culverts/box/BoxLongSectionFrame.h"
 #include "culverts/box/BoxOrdinaryHeadRow.h"
 #include "culverts/box/CulvertsBoxCulvertVariant2119.h"
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsDrawPrimitives.h"
+#include "culverts/model/CulvertsKeptParts.h"
 #include "culverts/model/CulvertsMessages.h"
 #include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/DwgMaker.h"
@@ -25,7 +27,6 @@
 namespace {
 
 constexpr double Pi = std::numbers::pi;
-constexpr double Eps = 0.001;
 // The slope of the footings' sides, degrees: 1:0.75.
 const double SlopeAngle = std::atan(4.0 / 3.0) * 180 / Pi;
 
@@ -40,21 +41,6 @@ struct THead2119 {
           Foundation3(row.Metres(124)), WallDepth(row.Metres(148)), Length(row.Metres(156)), Flare(row.Metres(164)),
           Structure(row.Metres(172)), EndClear(row.Metres(180)) {}
 };
-
-// The "%1.0f" manner: halves away from zero.
-QString Whole(double value) {
-    return QString::number(std::round(value), 'f', 0);
-}
-
-// The kind of a stored section length: 3 for 3.02 m, 4 for 4.03 m; others raise.
-int32_t SectionKind(double length) {
-    const double l = std::fabs(length);
-    if (std::fabs(l - 3.02) < Eps)
-        return 3;
-    if (std::fabs(l - 4.03) < Eps)
-        return 4;
-    throw Exception(boxmsg::NoSuchSection(FloatToStr(l)));
-}
 
 } // namespace
 
@@ -101,8 +87,9 @@ void TBoxCulvertVariant2119::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, 
     const double wall = GetWallThickness(), depth = GetFoundationDepth(), frost = culvert->FrostZone();
     const int32_t b = FBasisType;
     const bool recon = IsReconstruction();
-    const bool leftHeadKept = recon && HeadKept(true), rightHeadKept = recon && HeadKept(false);
-    const bool leftWingsKept = recon && WingsKept(true), rightWingsKept = recon && WingsKept(false);
+    const bool leftHeadKept = recon && HeadKept(*this, true), rightHeadKept = recon && HeadKept(*this, false);
+    const bool leftWingsKept = recon && WingsKept(*this, true),
+               rightWingsKept = recon && WingsKept(*this, false);
     const double u0 = -GetInletEndOffset();
     double fc = u0 + (0.01 + t) * s / R;
     const double zf = z0 - (0.01 + t) / R;
@@ -247,7 +234,7 @@ void TBoxCulvertVariant2119::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, 
             if (anyCount(i, n))
                 f.Mark(u);
         }
-        const int32_t kind = SectionKind(record.Length);
+        const int32_t kind = boxdraw::SectionKind(record.Length);
         for (int32_t c = 0; c < record.Count; ++c) {
             const bool first = c == 0;
             if (kind == 3) {
@@ -378,8 +365,9 @@ void TBoxCulvertVariant2119::DrawPlan(TDwgMaker& maker, bool withTitle, double l
     // The wings' flare slopes over the heads' lengths.
     if (!(A.Length > 0) || !(B.Length > 0))
         throw Exception(culvertsmsg::BadData());
-    const bool leftHeadKept = recon && HeadKept(true), rightHeadKept = recon && HeadKept(false);
-    const bool leftWingsKept = recon && WingsKept(true), rightWingsKept = recon && WingsKept(false);
+    const bool leftHeadKept = recon && HeadKept(*this, true), rightHeadKept = recon && HeadKept(*this, false);
+    const bool leftWingsKept = recon && WingsKept(*this, true),
+               rightWingsKept = recon && WingsKept(*this, false);
     const double W = GetHoleWidth(), tw = GetWallThickness(), g = GetJointGap();
     const int32_t n = FHoleCount, b = FBasisType;
 
@@ -497,7 +485,7 @@ void TBoxCulvertVariant2119::DrawPlan(TDwgMaker& maker, bool withTitle, double l
             row(from, (to - from) * R / kx, bo);
             keptBand(from, to, bo, false);
         }
-        const int32_t kind = SectionKind(list[size_t(i)].Length);
+        const int32_t kind = boxdraw::SectionKind(list[size_t(i)].Length);
         for (int32_t c = 0; c < list[size_t(i)].Count; ++c) {
             if (b == 1) {
                 // The joints of the precast foundation blocks under the section.
@@ -760,11 +748,11 @@ void TBoxCulvertVariant2119::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect,
     box(xi, -B / 2);
     {
         const double y4 = Y(hh / 4);
-        const QString text = Whole(1000 * tw);
+        const QString text = boxdraw::Whole(1000 * tw);
         DrawDimensionLine(maker, X(-B / 2), y4, X(xi), y4);
         maker.Line(X(-B / 2), y4, X(-B / 2) - maker.TextWidth(text) - 2, y4);
         maker.TextEx(2, text, X(-B / 2) - 1, y4 + 1, th, 0, 1, 0);
-        const QString slab = Whole(1000 * ts);
+        const QString slab = boxdraw::Whole(1000 * ts);
         const double xs = X(-(B / 2 - tw - W / 4)), y1 = Y(hh + ts);
         DrawDimensionLine(maker, xs, Y(hh), xs, y1);
         maker.TextEx(0, slab, xs - 1, y1 + 1, th, 90, 1, 0);

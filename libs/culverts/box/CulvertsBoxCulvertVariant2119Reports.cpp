@@ -10,6 +10,7 @@
 
 #include "culverts/box/BoxCulvertMessages.h"
 #include "culverts/model/CulvertsCulvert.h"
+#include "culverts/model/CulvertsKeptParts.h"
 #include "culverts/model/CulvertsMessages.h"
 #include "culverts/model/CulvertsPitchingRoutines.h"
 #include "orvicad/core/Array.h"
@@ -256,7 +257,7 @@ void TBoxCulvertVariant2119::FillWorksQuantitiesRows(TArray& data) {
                                 : CalcSectionAreaToLine(1, GetRightKeptEnd(), ground, GetOutletSlopePoint())) +
                       len.L * foundation.Double(columns.Pit);
         }
-        const bool newHead = !WingsKept(left);
+        const bool newHead = !WingsKept(*this, left);
         std::vector<TLibraryRow> heads;
         if (newHead)
             heads.push_back(sectionRow(headType));
@@ -314,10 +315,10 @@ void TBoxCulvertVariant2119::FillBlockSpecificationRows(TArray& data) {
         const bool left = inlet == inletLeft;
         TLibraryRow row(SectionBlocksSize);
         FindPipeRecord(row, inlet ? FInletHeadType : FOutletHeadType);
-        if (!reconstruction || !HeadKept(left))
+        if (!reconstruction || !HeadKept(*this, left))
             for (int32_t b : {331, 350})
                 add(row, b, 1);
-        if (!reconstruction || !WingsKept(left)) {
+        if (!reconstruction || !WingsKept(*this, left)) {
             add(row, 236, 1);
             add(row, 255, 1);
             if (FBasisType == 1)

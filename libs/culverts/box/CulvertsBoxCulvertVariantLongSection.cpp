@@ -1,10 +1,12 @@
 // The longitudinal section of the box culvert in its ordinary build, and the footing and structure-height
 // accessors of both builds.
 #include "culverts/box/BoxCulvertMessages.h"
+#include "culverts/box/BoxDrawingSupport.h"
 #include "culverts/box/BoxLongSectionFrame.h"
 #include "culverts/box/BoxOrdinaryHeadRow.h"
 #include "culverts/box/CulvertsBoxCulvertVariant.h"
 #include "culverts/model/CulvertsCulvert.h"
+#include "culverts/model/CulvertsKeptParts.h"
 #include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/DwgMaker.h"
 #include "orvicad/surface/CadSurf.h"
@@ -20,16 +22,6 @@ namespace {
 constexpr double Eps = 0.001;
 // The slope of a footing's sides, degrees: 1:0.75.
 const double SlopeAngle = std::atan(4.0 / 3.0) * 180 / std::numbers::pi;
-
-// The kind of a stored section length: 3 for 3.02 m, 4 for 4.03 m; others raise.
-int32_t SectionKind(double length) {
-    const double l = std::fabs(length);
-    if (std::fabs(l - 3.02) < Eps)
-        return 3;
-    if (std::fabs(l - 4.03) < Eps)
-        return 4;
-    throw Exception(boxmsg::NoSuchSection(FloatToStr(l)));
-}
 
 } // namespace
 
@@ -119,8 +111,9 @@ void TBoxCulvertVariant::DrawLongSectionOrdinary(TDwgMaker& maker, TCadFrame& re
     FindHeadRecord(leftRow, leftType, true);
     FindHeadRecord(rightRow, rightType, true);
     const boxrow::TOrdinaryHead L(leftRow), R(rightRow);
-    const bool leftHeadKept = recon && HeadKept(true), rightHeadKept = recon && HeadKept(false);
-    const bool leftWingsKept = recon && WingsKept(true), rightWingsKept = recon && WingsKept(false);
+    const bool leftHeadKept = recon && HeadKept(*this, true), rightHeadKept = recon && HeadKept(*this, false);
+    const bool leftWingsKept = recon && WingsKept(*this, true),
+               rightWingsKept = recon && WingsKept(*this, false);
 
     const double u0 = -GetInletEndOffset();
     double fc = u0 + (0.01 + t) * s / P;
@@ -240,7 +233,7 @@ void TBoxCulvertVariant::DrawLongSectionOrdinary(TDwgMaker& maker, TCadFrame& re
             if (anyCount(i, n))
                 f.Mark(u);
         }
-        const int32_t kind = SectionKind(record.Length);
+        const int32_t kind = boxdraw::SectionKind(record.Length);
         for (int32_t c = 0; c < record.Count; ++c) {
             const bool first = c == 0;
             if (kind == 3) {

@@ -7,6 +7,7 @@
 #include "culverts/box/CulvertsBoxCulvertVariant.h"
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsDrawPrimitives.h"
+#include "culverts/model/CulvertsKeptParts.h"
 #include "culverts/model/CulvertsMessages.h"
 #include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/DwgMaker.h"
@@ -94,8 +95,9 @@ void TBoxCulvertVariant::DrawLongSectionSevere(TDwgMaker& maker, TCadFrame& rect
     if (!(G.Length > 0.5) || !(R.Length > 0.5))
         throw Exception(culvertsmsg::BadData());
     const bool leftRaised = G.Inner - h > Eps, rightRaised = R.Inner - h > Eps;
-    const bool leftHeadKept = recon && HeadKept(true), rightHeadKept = recon && HeadKept(false);
-    const bool leftWingsKept = recon && WingsKept(true), rightWingsKept = recon && WingsKept(false);
+    const bool leftHeadKept = recon && HeadKept(*this, true), rightHeadKept = recon && HeadKept(*this, false);
+    const bool leftWingsKept = recon && WingsKept(*this, true),
+               rightWingsKept = recon && WingsKept(*this, false);
 
     // The steps deeper than the middle depth, at most the four of the table; the last one drops to the
     // table's next depth, or to the middle depth below the table.

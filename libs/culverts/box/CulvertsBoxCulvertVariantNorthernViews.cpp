@@ -1,9 +1,11 @@
 // The inlet-head facade and the cross-section of the box culvert in its northern build.
 #include "culverts/box/BoxCulvertMessages.h"
+#include "culverts/box/BoxDrawingSupport.h"
 #include "culverts/box/BoxOrdinaryHeadRow.h"
 #include "culverts/box/CulvertsBoxCulvertVariant.h"
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsDrawPrimitives.h"
+#include "culverts/model/CulvertsKeptParts.h"
 #include "culverts/model/CulvertsMessages.h"
 #include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/DwgMaker.h"
@@ -35,11 +37,6 @@ struct TNorthernHead {
           Footing(row.Metres(116)), Length(row.Metres(124)), PortalTop(row.Metres(132)), Inner(row.Metres(140)) {}
 };
 
-// The "%1.0f" manner: halves away from zero.
-QString Whole(double value) {
-    return QString::number(std::round(value), 'f', 0);
-}
-
 } // namespace
 
 // -------------------------------------------------------------------------------------------------- plan
@@ -57,8 +54,9 @@ void TBoxCulvertVariant::DrawPlanSevere(TDwgMaker& maker, bool withTitle, double
     FindHeadRecord(rightRow, rising ? FInletHeadType : FOutletHeadType, true);
     const TNorthernHead L(leftRow), R(rightRow);
     const double leftDepth = leftRow.Metres(108);
-    const bool leftHeadKept = recon && HeadKept(true), rightHeadKept = recon && HeadKept(false);
-    const bool leftWingsKept = recon && WingsKept(true), rightWingsKept = recon && WingsKept(false);
+    const bool leftHeadKept = recon && HeadKept(*this, true), rightHeadKept = recon && HeadKept(*this, false);
+    const bool leftWingsKept = recon && WingsKept(*this, true),
+               rightWingsKept = recon && WingsKept(*this, false);
     const double w = GetHoleWidth(), T = GetWallThickness(), g = GetJointGap();
     const int32_t n = FHoleCount;
 
@@ -398,13 +396,13 @@ void TBoxCulvertVariant::DrawCrossSectionSevere(TDwgMaker& maker, TCadFrame& rec
         DrawDimensionLine(maker, X(xl + t), y4, X(xl + t + w), y4);
         maker.TextEx(1, DimensionText(w), X(xl + t + 3 * w / 4), y4 + 1, th, 0, 1, 0);
         if (i == 1) {
-            const QString text = Whole(1000 * t);
+            const QString text = boxdraw::Whole(1000 * t);
             DrawDimensionLine(maker, X(xl), y4, X(xl + GetWallThickness()), y4);
             maker.TextEx(2, text, X(xl) - 1, y4 + 1, th, 0, 1, 0);
             maker.Line(X(xl), y4, X(xl) - maker.TextWidth(text) - 2, y4);
         }
         if (i == n) {
-            const QString text = Whole(1000 * s);
+            const QString text = boxdraw::Whole(1000 * s);
             const double xs = X(xl + 3 * w / 4), y1 = Y(hi + s);
             DrawDimensionLine(maker, xs, Y(hi), xs, y1);
             maker.TextEx(0, text, xs - 1, y1 + 1, th, 90, 1, 0);

@@ -9,6 +9,7 @@
 
 #include "culverts/box/BoxCulvertMessages.h"
 #include "culverts/model/CulvertsCulvert.h"
+#include "culverts/model/CulvertsKeptParts.h"
 #include "culverts/model/CulvertsMessages.h"
 #include "culverts/model/CulvertsPitchingRoutines.h"
 #include "orvicad/core/Array.h"
@@ -256,7 +257,7 @@ void TBoxCulvertVariant::FillWorksQuantitiesOfBuild(TArray& data, bool northern)
                                 : CalcSectionAreaToLine(1, GetRightKeptEnd(), ground, GetOutletSlopePoint())) +
                       len.L * foundation.Double(pitField);
         }
-        const bool newHead = !WingsKept(left);
+        const bool newHead = !WingsKept(*this, left);
         std::vector<TLibraryRow> heads;
         if (newHead)
             heads.push_back(sectionRow(headType));
@@ -331,8 +332,8 @@ void TBoxCulvertVariant::FillBlockSpecificationOfBuild(TArray& data, bool northe
         const bool left = inlet == inletLeft;
         TLibraryRow row(SectionBlocksSize[northern ? 1 : 0]);
         FindPipeRecord(row, inlet ? FInletHeadType : FOutletHeadType);
-        const bool headBlocks = !reconstruction || !HeadKept(left);
-        const bool wingBlocks = !reconstruction || !WingsKept(left);
+        const bool headBlocks = !reconstruction || !HeadKept(*this, left);
+        const bool wingBlocks = !reconstruction || !WingsKept(*this, left);
         std::vector<int32_t> head;
         std::vector<int32_t> wings;
         if (northern) {

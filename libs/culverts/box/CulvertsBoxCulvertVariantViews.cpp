@@ -1,9 +1,11 @@
 // The plan, the inlet-head facade and the cross-section of the box culvert in its ordinary build.
+#include "culverts/box/BoxCulvertMessages.h"
+#include "culverts/box/BoxDrawingSupport.h"
 #include "culverts/box/BoxOrdinaryHeadRow.h"
 #include "culverts/box/CulvertsBoxCulvertVariant.h"
-#include "culverts/box/BoxCulvertMessages.h"
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsDrawPrimitives.h"
+#include "culverts/model/CulvertsKeptParts.h"
 #include "culverts/model/CulvertsMessages.h"
 #include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/DwgMaker.h"
@@ -23,11 +25,6 @@ constexpr double Pi = std::numbers::pi;
 constexpr double Eps = 0.001;
 
 using TPoints = std::initializer_list<std::pair<double, double>>;
-
-// Metres as whole millimetres in the "%1.0f" manner: halves away from zero.
-QString Millimetres(double metres) {
-    return QString::number(std::round(metres * 1000), 'f', 0);
-}
 
 // A view frame at one scale: the point (x, y) in metres lies at (X + K·x, Y + K·y).
 struct TViewFrame {
@@ -98,8 +95,9 @@ void TBoxCulvertVariant::DrawPlanOrdinary(TDwgMaker& maker, bool withTitle, doub
     // A head of no length would make its wings' direction infinite.
     if (!(L.Length > 0) || !(R.Length > 0))
         throw Exception(culvertsmsg::BadData());
-    const bool leftHeadKept = recon && HeadKept(true), rightHeadKept = recon && HeadKept(false);
-    const bool leftWingsKept = recon && WingsKept(true), rightWingsKept = recon && WingsKept(false);
+    const bool leftHeadKept = recon && HeadKept(*this, true), rightHeadKept = recon && HeadKept(*this, false);
+    const bool leftWingsKept = recon && WingsKept(*this, true),
+               rightWingsKept = recon && WingsKept(*this, false);
     const double W = GetHoleWidth(), tw = GetWallThickness(), g = GetJointGap();
     const int32_t n = FHoleCount, b = FBasisType;
     const double F1 = L.Prefab, Fw = b == 1 ? L.Prefab : L.Monolith;
@@ -459,13 +457,13 @@ void TBoxCulvertVariant::DrawCrossSectionOrdinary(TDwgMaker& maker, TCadFrame& r
     DrawDimensionLine(maker, f.Sx(x0 + W), yd, f.Sx(x0), yd);
     maker.TextEx(1, DimensionText(W), f.Sx(x0 + 3 * W / 4), yd + 1, h, 0, 1, 0);
     {
-        const QString text = Millimetres(tw);
+        const QString text = boxdraw::Whole(tw * 1000);
         DrawDimensionLine(maker, f.Sx(x0), yd, f.Sx(-Wb / 2), yd);
         maker.Line(f.Sx(-Wb / 2), yd, f.Sx(-Wb / 2) - maker.TextWidth(text) - 2, yd);
         maker.TextEx(2, text, f.Sx(-Wb / 2) - 1, yd + 1, h, 0, 1, 0);
     }
     {
-        const QString text = Millimetres(sl);
+        const QString text = boxdraw::Whole(sl * 1000);
         const double xs = f.Sx(Wb / 2 - a - W / 4), y1 = f.Sy(hi + sl);
         DrawDimensionLine(maker, xs, f.Sy(hi), xs, y1);
         maker.Line(xs, y1, xs, y1 + maker.TextWidth(text) + 1);

@@ -265,16 +265,6 @@ double TBoxCulvertVariant179_94::GetOutletOverallWidth() {
     return OverallWidth(FOutletHeadType);
 }
 
-bool TBoxCulvertVariant179_94::HeadRebuilt(bool left) {
-    return left ? GetDismantleLeftWing() || GetLeftWingBlockLength() < 0.001
-                : GetDismantleRightWing() || GetRightWingBlockLength() < 0.001;
-}
-
-bool TBoxCulvertVariant179_94::WingsRebuilt(bool left) {
-    return left ? GetDismantleLeftPortal() || GetLeftPortalBlockLength() < 0.001
-                : GetDismantleRightPortal() || GetRightPortalBlockLength() < 0.001;
-}
-
 QString TBoxCulvertVariant179_94::GetWorksQuantitiesTemplate() {
     QString name = FMonolithic ? QStringLiteral("BoxCulvert179_94MonolitEffort")
                                : QStringLiteral("BoxCulvert179_94CombinedEffort");

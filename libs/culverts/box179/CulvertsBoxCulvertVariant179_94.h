@@ -145,9 +145,6 @@ public:
 protected:
     // The root of the wall type below the construction; "Неверно заданы данные" without it.
     const TCulvertsConstructionLibraryNode& WallRoot();
-    // Whether a side's head, or its wing walls, are built anew in a reconstruction.
-    bool HeadRebuilt(bool left);
-    bool WingsRebuilt(bool left);
 
     bool FMonolithic = false;
 

@@ -7,6 +7,7 @@
 #include "culverts/box179/CulvertsBoxCulvertVariant179_94.h"
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsDrawPrimitives.h"
+#include "culverts/model/CulvertsKeptParts.h"
 #include "culverts/model/CulvertsMessages.h"
 #include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/DwgMaker.h"
@@ -165,8 +166,9 @@ void TBoxCulvertVariant179_94::DrawLongSection(TDwgMaker& maker, TCadFrame& rect
     const bool recon = IsReconstruction();
     const int32_t leftType = rising ? FOutletHeadType : FInletHeadType;
     const int32_t rightType = rising ? FInletHeadType : FOutletHeadType;
-    const bool leftHeadKept = recon && !HeadRebuilt(true), rightHeadKept = recon && !HeadRebuilt(false);
-    const bool leftLinkKept = recon && !WingsRebuilt(true), rightLinkKept = recon && !WingsRebuilt(false);
+    const bool leftHeadKept = recon && HeadKept(*this, true), rightHeadKept = recon && HeadKept(*this, false);
+    const bool leftLinkKept = recon && WingsKept(*this, true),
+               rightLinkKept = recon && WingsKept(*this, false);
 
     // The origin, as the inherited section's.
     const double e = rising ? -(GetInletEndOffset() + GetOutChannelPitchingQuantity() + 3 * GetEndingQuantityA())

@@ -6,6 +6,7 @@
 #include "culverts/box179/CulvertsBoxCulvertVariant179_94.h"
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsDrawPrimitives.h"
+#include "culverts/model/CulvertsKeptParts.h"
 #include "culverts/model/CulvertsMessages.h"
 #include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/DwgMaker.h"
@@ -260,7 +261,7 @@ void TBoxCulvertVariant179_94::DrawPlan(TDwgMaker& maker, bool withTitle, double
     };
 
     const double XL = x0 - kx * GetInletEndOffset();
-    head(L, XL + kx * L[3], -1, recon && !HeadRebuilt(true));
+    head(L, XL + kx * L[3], -1, recon && HeadKept(*this, true));
     double X = XL + kx * (L[3] + 0.02);
     const double B1 = (b + 0.05) * n + 2.0 + (FBasisType == 4 ? 0.2 : 0.4);
     DrawLinkRow(maker, n, X, yc, kx, ky, 0, 0, 3.02, b, B1, L[0], xMin, xMax, 0);
@@ -306,7 +307,7 @@ void TBoxCulvertVariant179_94::DrawPlan(TDwgMaker& maker, bool withTitle, double
     FindHeadRecord(rightRow, rightType, true);
     const std::array<double, 14> R = HeadBlock(rightRow, HeadRecordSize(), false);
     DrawLinkRow(maker, n, X, yc, kx, ky, 0, 0, 3.02, b, B1, R[0], xMin, xMax, 1);
-    head(R, X + kx * 3.04, 1, recon && !HeadRebuilt(false));
+    head(R, X + kx * 3.04, 1, recon && HeadKept(*this, false));
 }
 
 // ---------------------------------------------------------------------------------------------- facade

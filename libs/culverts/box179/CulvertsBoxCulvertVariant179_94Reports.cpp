@@ -11,6 +11,7 @@
 
 #include "culverts/box/BoxCulvertMessages.h"
 #include "culverts/model/CulvertsCulvert.h"
+#include "culverts/model/CulvertsKeptParts.h"
 #include "culverts/model/CulvertsMessages.h"
 #include "culverts/model/CulvertsPitchingRoutines.h"
 #include "orvicad/core/Array.h"
@@ -265,7 +266,7 @@ void TBoxCulvertVariant179_94::FillWorksQuantitiesOfWalls(TArray& data, bool mon
                                            : CalcSectionAreaToLine(1, GetRightKeptEnd(), ground,
                                                                    GetOutletSlopePoint()));
         }
-        part.Heads = WingsRebuilt(left);
+        part.Heads = !WingsKept(*this, left);
         part.HeadRows = {outletHere ? &outlet : &inlet};
         const std::vector<double> values = valuesOf(part);
         addRow(left ? boxmsg::SideLeft() : boxmsg::SideRight(), values);
@@ -326,7 +327,7 @@ void TBoxCulvertVariant179_94::FillBlockSpecificationOfWalls(TArray& data, bool 
     for (const bool inletHead : {true, false}) {
         // Each head is checked at its own end, as the works quantities take it.
         const bool left = inletHead == inletLeft;
-        if (reconstruction && !HeadRebuilt(left))
+        if (reconstruction && HeadKept(*this, left))
             continue;
         TLibraryRow row(SectionRowSize[walls]);
         FindPipeRecord(row, inletHead ? FInletHeadType : FOutletHeadType);

@@ -2,6 +2,7 @@
 // (metres); the sheet is in millimetres, S = scale · 1000 millimetres per metre.
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsDrawPrimitives.h"
+#include "culverts/model/CulvertsKeptParts.h"
 #include "culverts/model/CulvertsMessages.h"
 #include "culverts/round/CulvertsLongLengthRoundCulvertVariant.h"
 #include "orvicad/core/PosArray.h"
@@ -135,10 +136,10 @@ void TLongLengthRoundCulvertVariant::DrawPlan(TDwgMaker& maker, bool withTitle, 
         std::swap(vFrom, vTo);
 
     const bool recon = IsReconstruction();
-    const bool leftHeadKept = recon && !GetDismantleLeftWing() && GetLeftWingBlockLength() >= 0.001;
-    const bool leftPortalKept = recon && !GetDismantleLeftPortal() && GetLeftPortalBlockLength() >= 0.001;
-    const bool rightHeadKept = recon && !GetDismantleRightWing() && GetRightWingBlockLength() >= 0.001;
-    const bool rightPortalKept = recon && !GetDismantleRightPortal() && GetRightPortalBlockLength() >= 0.001;
+    const bool leftHeadKept = recon && HeadKept(*this, true),
+               leftPortalKept = recon && WingsKept(*this, true);
+    const bool rightHeadKept = recon && HeadKept(*this, false),
+               rightPortalKept = recon && WingsKept(*this, false);
 
     TPosArray points;
     auto hatchKept = [&](const std::vector<TCadPos>& outline) {

@@ -7,6 +7,7 @@
 // the hidden band and the foundation under the links). A point may carry both.
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsDrawPrimitives.h"
+#include "culverts/model/CulvertsKeptParts.h"
 #include "culverts/round/CulvertsLongLengthRoundCulvertConstruction.h"
 #include "culverts/round/CulvertsLongLengthRoundCulvertVariant.h"
 #include "culverts/round/RoundCulvertGuids.h"
@@ -172,10 +173,10 @@ void TLongLengthRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame
     const double L0 = GetChannel();
 
     const bool recon = IsReconstruction();
-    const bool leftHeadKept = recon && !GetDismantleLeftWing() && GetLeftWingBlockLength() >= 0.001;
-    const bool leftPortalKept = recon && !GetDismantleLeftPortal() && GetLeftPortalBlockLength() >= 0.001;
-    const bool rightHeadKept = recon && !GetDismantleRightWing() && GetRightWingBlockLength() >= 0.001;
-    const bool rightPortalKept = recon && !GetDismantleRightPortal() && GetRightPortalBlockLength() >= 0.001;
+    const bool leftHeadKept = recon && HeadKept(*this, true),
+               leftPortalKept = recon && WingsKept(*this, true);
+    const bool rightHeadKept = recon && HeadKept(*this, false),
+               rightPortalKept = recon && WingsKept(*this, false);
 
     const TLongFrame f{X0, Y0, kx, ky, L0, i, Q};
     TPosArray work;

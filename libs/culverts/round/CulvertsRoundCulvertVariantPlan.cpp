@@ -2,6 +2,7 @@
 // structure and the facade of the inlet head.
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsDrawPrimitives.h"
+#include "culverts/model/CulvertsKeptParts.h"
 #include "culverts/model/CulvertsMessages.h"
 #include "culverts/round/CulvertsRoundCulvertVariant.h"
 #include "culverts/round/RoundHeadRowFields.h"
@@ -130,13 +131,10 @@ void TRoundCulvertVariant::DrawPlan(TDwgMaker& maker, bool withTitle, double lef
     };
 
     const bool reconstruction = IsReconstruction();
-    const bool leftHeadKept = reconstruction && !GetDismantleLeftWing() && GetLeftWingBlockLength() >= 0.001;
-    const bool rightHeadKept =
-        reconstruction && !GetDismantleRightWing() && GetRightWingBlockLength() >= 0.001;
-    const bool leftLinkKept =
-        reconstruction && !GetDismantleLeftPortal() && GetLeftPortalBlockLength() >= 0.001;
-    const bool rightLinkKept =
-        reconstruction && !GetDismantleRightPortal() && GetRightPortalBlockLength() >= 0.001;
+    const bool leftHeadKept = reconstruction && HeadKept(*this, true);
+    const bool rightHeadKept = reconstruction && HeadKept(*this, false);
+    const bool leftLinkKept = reconstruction && WingsKept(*this, true);
+    const bool rightLinkKept = reconstruction && WingsKept(*this, false);
 
     f.X = X0 - GetInletEndOffset() * kx;
 
