@@ -9,6 +9,7 @@
 #include "culverts/box/CulvertsBoxCulvertVariant2119.h"
 
 #include "culverts/box/BoxCulvertMessages.h"
+#include "culverts/box/BoxReportSupport.h"
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsKeptParts.h"
 #include "culverts/model/CulvertsMessages.h"
@@ -79,28 +80,6 @@ const TFoundationColumns& ColumnsOf(int32_t basisType) {
     throw Exception(culvertsmsg::BadBasisType());
 }
 
-// The length d a section of a layout entry loses to its net length; "Неверно задана раскладка трубы" for
-// a length other than 3.02 or 4.03 m.
-double NetLoss(double length) {
-    const double l = std::fabs(length);
-    if (std::fabs(l - 3.02) <= 0.001)
-        return 0.02;
-    if (std::fabs(l - 4.03) <= 0.001)
-        return 0.03;
-    throw Exception(boxmsg::BadSectionLayout());
-}
-
-// N of a run of layout entries over L.
-double NetLength(double l, const TCulvertSegment* first, const TCulvertSegment* last) {
-    int32_t count = 0;
-    double loss = 0;
-    for (const TCulvertSegment* s = first; s != last; ++s) {
-        count += s->Count;
-        loss += s->Count * NetLoss(s->Length);
-    }
-    return l - count * TBoxCulvertVariant2119::Joint - loss;
-}
-
 // K of a run of layout entries: the links of each section.
 double LinkCount(bool wide, const TCulvertSegment* first, const TCulvertSegment* last) {
     double links = 0;
@@ -116,20 +95,10 @@ struct TLengths {
     double K = 0;
 };
 
-// Runs Fill; a failure clears Data before it passes on, so that no part of a table is left behind.
-template <typename F> void ClearOnFailure(TArray& data, F&& fill) {
-    try {
-        fill();
-    } catch (...) {
-        data.Clear();
-        throw;
-    }
-}
-
 } // namespace
 
 void TBoxCulvertVariant2119::FillWorksQuantities(TArray& data) {
-    ClearOnFailure(data, [&] { FillWorksQuantitiesRows(data); });
+    boxreports::ClearOnFailure(data, [&] { FillWorksQuantitiesRows(data); });
 }
 
 void TBoxCulvertVariant2119::FillWorksQuantitiesRows(TArray& data) {
@@ -220,7 +189,7 @@ void TBoxCulvertVariant2119::FillWorksQuantitiesRows(TArray& data) {
     if (!reconstruction) {
         TLengths len;
         len.L = GetSectionsLength();
-        len.N = NetLength(len.L + Joint, begin, end);
+        len.N = boxreports::NetLength(len.L + Joint, Joint, begin, end);
         len.K = LinkCount(wide, begin, end);
         const double pit = pitVolume ? GetPitVolume()
                                      : (GetHoleWidth() + 0.5) *
@@ -244,7 +213,7 @@ void TBoxCulvertVariant2119::FillWorksQuantitiesRows(TArray& data) {
         TLengths len;
         len.L = std::max(offset - kept - headLength, 0.0);
         if (std::fabs(len.L) > 0.001)
-            len.N = NetLength(len.L, first, first + half);
+            len.N = boxreports::NetLength(len.L, Joint, first, first + half);
         len.K = LinkCount(wide, first, first + half);
         const bool withLengths = len.L > 0.001;
         double pit = 0;
@@ -272,20 +241,14 @@ void TBoxCulvertVariant2119::FillWorksQuantitiesRows(TArray& data) {
 // ------------------------------------------------------------------------------------ specification
 
 void TBoxCulvertVariant2119::FillBlockSpecification(TArray& data) {
-    ClearOnFailure(data, [&] { FillBlockSpecificationRows(data); });
+    boxreports::ClearOnFailure(data, [&] { FillBlockSpecificationRows(data); });
 }
 
 void TBoxCulvertVariant2119::FillBlockSpecificationRows(TArray& data) {
     data.Clear();
-    int32_t c3 = 0;
-    int32_t c4 = 0;
-    for (const TCulvertSegment& s : FSegments) {
-        const double length = std::fabs(s.Length);
-        if (std::fabs(length - 3.02) <= 0.001)
-            c3 += s.Count;
-        else if (std::fabs(length - 4.03) <= 0.001)
-            c4 += s.Count;
-    }
+    const boxreports::TSectionCounts sections =
+        boxreports::SectionCounts(FSegments.data(), FSegments.data() + FSegments.size());
+    const int32_t c3 = sections.Short, c4 = sections.Long;
     // Adds the block listed at Offset of Row (a 15-character mark and an int32 count), Times times.
     auto add = [&](const TLibraryRow& row, int32_t offset, int32_t times) {
         const int32_t count = row.Int32(offset + 15);

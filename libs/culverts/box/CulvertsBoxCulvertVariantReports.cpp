@@ -8,6 +8,7 @@
 #include "culverts/box/CulvertsBoxCulvertVariant.h"
 
 #include "culverts/box/BoxCulvertMessages.h"
+#include "culverts/box/BoxReportSupport.h"
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsKeptParts.h"
 #include "culverts/model/CulvertsMessages.h"
@@ -84,52 +85,20 @@ const std::vector<TColumn>& NorthernColumns() {
     return columns;
 }
 
-// The length d a section of a layout entry loses to its net length; "Неверно задана раскладка трубы" for
-// a length other than 3.02 or 4.03 m.
-double NetLoss(double length) {
-    const double l = std::fabs(length);
-    if (std::fabs(l - 3.02) <= 0.001)
-        return 0.02;
-    if (std::fabs(l - 4.03) <= 0.001)
-        return 0.03;
-    throw Exception(boxmsg::BadSectionLayout());
-}
-
 // The lengths of one row.
 struct TLengths {
     double L = 0;
     double N = 0;
 };
 
-// N of a run of layout entries over L.
-double NetLength(double l, const TCulvertSegment* first, const TCulvertSegment* last) {
-    int32_t count = 0;
-    double loss = 0;
-    for (const TCulvertSegment* s = first; s != last; ++s) {
-        count += s->Count;
-        loss += s->Count * NetLoss(s->Length);
-    }
-    return l - count * TBoxCulvertVariant::Joint - loss;
-}
-
-// Runs Fill; a failure clears Data before it passes on, so that no part of a table is left behind.
-template <typename F> void ClearOnFailure(TArray& data, F&& fill) {
-    try {
-        fill();
-    } catch (...) {
-        data.Clear();
-        throw;
-    }
-}
-
 } // namespace
 
 void TBoxCulvertVariant::FillWorksQuantitiesOrdinary(TArray& data) {
-    ClearOnFailure(data, [&] { FillWorksQuantitiesOfBuild(data, false); });
+    boxreports::ClearOnFailure(data, [&] { FillWorksQuantitiesOfBuild(data, false); });
 }
 
 void TBoxCulvertVariant::FillWorksQuantitiesSevere(TArray& data) {
-    ClearOnFailure(data, [&] { FillWorksQuantitiesOfBuild(data, true); });
+    boxreports::ClearOnFailure(data, [&] { FillWorksQuantitiesOfBuild(data, true); });
 }
 
 void TBoxCulvertVariant::FillWorksQuantitiesOfBuild(TArray& data, bool northern) {
@@ -222,7 +191,8 @@ void TBoxCulvertVariant::FillWorksQuantitiesOfBuild(TArray& data, bool northern)
     if (!reconstruction) {
         TLengths len;
         len.L = GetSectionsLength();
-        len.N = NetLength(len.L + Joint, FSegments.data(), FSegments.data() + FSegments.size());
+        len.N = boxreports::NetLength(len.L + Joint, Joint, FSegments.data(),
+                                      FSegments.data() + FSegments.size());
         const double pit = pitVolume ? GetPitVolume()
                                      : (GetHoleWidth() + 0.5) *
                                                CalcSectionAreaToLine(1, GetInletSlopePoint(), ground,
@@ -245,7 +215,7 @@ void TBoxCulvertVariant::FillWorksQuantitiesOfBuild(TArray& data, bool northern)
         len.L = std::max(offset - kept - headLength, 0.0);
         const TCulvertSegment* first = FSegments.data() + (left ? 0 : half);
         if (std::fabs(len.L) > 0.001)
-            len.N = NetLength(len.L, first, first + half);
+            len.N = boxreports::NetLength(len.L, Joint, first, first + half);
         const bool withLengths = len.L > 0.001;
         double pit = 0;
         if (withLengths) {
@@ -272,24 +242,18 @@ void TBoxCulvertVariant::FillWorksQuantitiesOfBuild(TArray& data, bool northern)
 // ------------------------------------------------------------------------------------ specification
 
 void TBoxCulvertVariant::FillBlockSpecificationOrdinary(TArray& data) {
-    ClearOnFailure(data, [&] { FillBlockSpecificationOfBuild(data, false); });
+    boxreports::ClearOnFailure(data, [&] { FillBlockSpecificationOfBuild(data, false); });
 }
 
 void TBoxCulvertVariant::FillBlockSpecificationSevere(TArray& data) {
-    ClearOnFailure(data, [&] { FillBlockSpecificationOfBuild(data, true); });
+    boxreports::ClearOnFailure(data, [&] { FillBlockSpecificationOfBuild(data, true); });
 }
 
 void TBoxCulvertVariant::FillBlockSpecificationOfBuild(TArray& data, bool northern) {
     data.Clear();
-    int32_t c3 = 0;
-    int32_t c4 = 0;
-    for (const TCulvertSegment& s : FSegments) {
-        const double length = std::fabs(s.Length);
-        if (std::fabs(length - 3.02) <= 0.001)
-            c3 += s.Count;
-        else if (std::fabs(length - 4.03) <= 0.001)
-            c4 += s.Count;
-    }
+    const boxreports::TSectionCounts sections =
+        boxreports::SectionCounts(FSegments.data(), FSegments.data() + FSegments.size());
+    const int32_t c3 = sections.Short, c4 = sections.Long;
     // Adds the block listed at Offset of Row (a 15-character mark and an int32 count), Times times.
     auto add = [&](const TLibraryRow& row, int32_t offset, int32_t times) {
         const int32_t count = row.Int32(offset + 15);

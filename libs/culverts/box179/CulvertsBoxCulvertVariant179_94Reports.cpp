@@ -10,6 +10,7 @@
 #include "culverts/box179/CulvertsBoxCulvertVariant179_94.h"
 
 #include "culverts/box/BoxCulvertMessages.h"
+#include "culverts/box/BoxReportSupport.h"
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsKeptParts.h"
 #include "culverts/model/CulvertsMessages.h"
@@ -38,31 +39,6 @@ constexpr int32_t FoundationRowSize[2] = {418, 218};
 constexpr int32_t SectionRowSize[2] = {490, 374};
 // The pit's per-metre value in the foundation row.
 constexpr int32_t PitField[2] = {220, 172};
-
-// The length d a section loses to its net length; "Неверно задана раскладка трубы" for a length other than
-// 3.02 or 4.03 m.
-double NetLoss(double length) {
-    const double l = std::fabs(length);
-    if (std::fabs(l - 3.02) <= 0.001)
-        return 0.02;
-    if (std::fabs(l - 4.03) <= 0.001)
-        return 0.03;
-    throw Exception(boxmsg::BadSectionLayout());
-}
-
-// The sections of a run of layout entries and what they lose to the net length.
-struct TRun {
-    int32_t Sections = 0;
-    double Loss = 0;
-};
-TRun RunOf(const TCulvertSegment* first, const TCulvertSegment* last) {
-    TRun run;
-    for (const TCulvertSegment* s = first; s != last; ++s) {
-        run.Sections += s->Count;
-        run.Loss += s->Count * NetLoss(s->Length);
-    }
-    return run;
-}
 
 // One row of the works quantities: the lengths, whether its length and head parts are filled, and the
 // section rows of its heads (for a whole pipe the inlet's first).
@@ -229,8 +205,8 @@ void TBoxCulvertVariant179_94::FillWorksQuantitiesOfWalls(TArray& data, bool mon
     if (!reconstruction) {
         TPart part;
         part.Length = GetSectionsLength();
-        const TRun run = RunOf(FSegments.data(), FSegments.data() + FSegments.size());
-        part.Net = part.Length + Joint - Joint * run.Sections - run.Loss;
+        part.Net = boxreports::NetLength(part.Length + Joint, Joint, FSegments.data(),
+                                         FSegments.data() + FSegments.size());
         part.Pit = pitVolume ? GetPitVolume()
                              : part.Length * pitPerMetre +
                                    breadth * CalcSectionAreaToLine(1, GetInletSlopePoint(), ground,
@@ -253,8 +229,7 @@ void TBoxCulvertVariant179_94::FillWorksQuantitiesOfWalls(TArray& data, bool mon
         part.Length = std::max(offset - kept - headLength, 0.0);
         if (std::fabs(part.Length) >= 0.001) {
             const TCulvertSegment* first = FSegments.data() + (left ? 0 : half);
-            const TRun run = RunOf(first, first + half);
-            part.Net = part.Length - Joint * run.Sections - run.Loss;
+            part.Net = boxreports::NetLength(part.Length, Joint, first, first + half);
         }
         part.Lengths = part.Length > 0.001;
         if (part.Lengths) {

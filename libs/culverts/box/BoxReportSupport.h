@@ -1,0 +1,41 @@
+// What the box culverts' works quantities and block specifications share: the net length of their
+// 3.02 and 4.03 m sections, and the rule that a table whose filling fails is left empty.
+#pragma once
+
+#include <cstdint>
+
+class TArray;
+struct TCulvertSegment;
+
+namespace boxreports {
+
+// The length a section of a layout entry loses to its net length: 0.02 m of a 3.02 m section, 0.03 m of
+// a 4.03 m one (within 0.001 m); "Неверно задана раскладка трубы" for another length.
+double NetLoss(double length);
+
+// The net length of a run of layout entries over L: L less a joint and the net loss per section.
+double NetLength(double l, double joint, const TCulvertSegment* first, const TCulvertSegment* last);
+
+// The counts of 3.02 m (Short) and 4.03 m (Long) sections of a run of layout entries (within 0.001 m);
+// others count in neither.
+struct TSectionCounts {
+    int32_t Short = 0;
+    int32_t Long = 0;
+};
+TSectionCounts SectionCounts(const TCulvertSegment* first, const TCulvertSegment* last);
+
+// Runs Fill; a failure clears Data before it passes on, so that no part of a table is left behind.
+template <typename F> void ClearOnFailure(TArray& data, F&& fill);
+
+} // namespace boxreports
+
+#include "orvicad/core/Array.h"
+
+template <typename F> void boxreports::ClearOnFailure(TArray& data, F&& fill) {
+    try {
+        fill();
+    } catch (...) {
+        data.Clear();
+        throw;
+    }
+}
