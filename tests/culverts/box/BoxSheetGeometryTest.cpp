@@ -23,7 +23,8 @@ namespace {
 
 // The issue that repairs the rows marked below.
 constexpr int BoxIssue = 112;
-// The rows whose sheets fail the check today.
+// The rows whose sheets fail the check today: their own views pass it; the shared tables' cell texts
+// (main indicators, works quantities, block specification) still overprint and leave the tables' frames.
 const std::set<std::string> KnownFailures = {
     "ordinary_3m_one",
     "ordinary_3m_most",

@@ -22,7 +22,10 @@ namespace {
 
 // The issue that repairs the rows marked below.
 constexpr int Box179Issue = 112;
-// The rows whose sheets fail the check today.
+// The rows whose sheets fail the check today: the shared tables' cell texts still overprint and leave the
+// tables' frames, and the check finds no outline of a hole's width and height in the facade and the
+// cross-section, where the series draws its openings as the room between its wall, roof and floor blocks
+// (the floor dipping 0.2 m at the middle of the hole) rather than as one outline.
 const std::set<std::string> KnownFailures = {
     "precast_3m_one",
     "precast_3m_most",
