@@ -694,7 +694,8 @@ TEST_F(BaseDrawingsTest, PitchingWorksTablesStackedUnderTheirCaption) {
         int Widest;
     };
     // Zone tables in the order inlet slope, inlet channel, outlet slope, outlet channel, then the
-    // totals and, with outlet channel pitching, the ending, which does not widen the rectangle.
+    // totals and, with outlet channel pitching, the ending. Each is 18 characters wide; the caption's
+    // 36 are wider.
     const Case cases[] = {
         {0, 0, 0, 0, {"InSlope", "InChannel", "OutSlope", "OutChannel", "Total", "Ending"}, 18},
         {-1, 1, 2, -1, {"InChannel", "OutSlope", "Total"}, 18},
@@ -732,11 +733,13 @@ TEST_F(BaseDrawingsTest, PitchingWorksTablesStackedUnderTheirCaption) {
             EXPECT_NEAR(headerY[i - 1] - headerY[i], step, 1e-9);
         EXPECT_NEAR(rect.Left, left, Eps);
         EXPECT_NEAR(rect.Top, top, Eps);
-        EXPECT_NEAR(rect.Right, left + c.Widest * h, Eps);
         EXPECT_NEAR(rect.Bottom, top - double(c.Tables.size()) * step, 1e-9);
+        // The caption, wider than the tables, starts at their left edge; the rectangle holds it.
         const TLabel* caption = d.FindText(QStringLiteral("Таблица объемов работ для укреплений"));
         ASSERT_NE(caption, nullptr);
-        EXPECT_NEAR(caption->X, (rect.Left + rect.Right) / 2, Eps);
+        EXPECT_GT(36, c.Widest);
+        EXPECT_NEAR(rect.Right, left + 36 * h, Eps);
+        EXPECT_NEAR(caption->X, left + 36 * h / 2, Eps);
         EXPECT_NEAR(caption->Y, top - h, Eps);
     }
 }

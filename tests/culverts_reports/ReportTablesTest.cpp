@@ -508,12 +508,33 @@ TEST_F(ReportTablesTest, DrawnTables) {
     maker.TextHeight = 2.5;
     TCadFrame extents;
     v->DrawMainIndicatorsTable(maker, extents, 20, 300);
-    // Four parts of two header rows and one record each; the widest part is the first (124 characters).
-    EXPECT_EQ(extents, (TCadFrame{20, 300 - 7.5 - 4 * (3 * 5.5 + 3) + 3, 20 + 124 * 2.5, 300}));
+    // Four parts of two header rows and one record each, at least a line each, 3 apart; the widest part
+    // is the first (124 characters). Their long captions wrap, so the rows grow: the extents end at the
+    // lowest line drawn and hold every text, none over another.
+    EXPECT_EQ(extents.Left, 20);
+    EXPECT_EQ(extents.Right, 20 + 124 * 2.5);
+    EXPECT_EQ(extents.Top, 300);
+    EXPECT_LE(extents.Bottom, 300 - 7.5 - 4 * (3 * 5.5 + 3) + 3);
+    double lowest = 300;
+    for (const TDrawnLine& l : Lines(drawing))
+        lowest = std::min({lowest, l.Y1, l.Y2});
+    EXPECT_EQ(extents.Bottom, lowest);
     bool station = false;
-    for (const TDrawnText& t : Texts(drawing))
+    std::vector<TCadFrame> boxes;
+    for (const TDrawnText& t : Texts(drawing)) {
         station |= t.Text == QStringLiteral("12+34.50");
+        const double half = t.Text.size() * t.Height * t.WidthFactor / 2;
+        boxes.push_back({t.X - half, t.Y, t.X + half, t.Y + t.Height});
+        EXPECT_TRUE(boxes.back().Left >= extents.Left && boxes.back().Right <= extents.Right &&
+                    boxes.back().Bottom >= extents.Bottom && boxes.back().Top <= extents.Top)
+            << t.Text.toStdString();
+    }
     EXPECT_TRUE(station);
+    for (size_t i = 0; i < boxes.size(); ++i)
+        for (size_t j = i + 1; j < boxes.size(); ++j)
+            EXPECT_FALSE(std::min(boxes[i].Right, boxes[j].Right) > std::max(boxes[i].Left, boxes[j].Left) + 1e-9 &&
+                         std::min(boxes[i].Top, boxes[j].Top) > std::max(boxes[i].Bottom, boxes[j].Bottom) + 1e-9)
+                << Texts(drawing)[i].Text.toStdString() << " over " << Texts(drawing)[j].Text.toStdString();
 
     TCulvertVariant bare(nullptr);
     const int32_t count = drawing.ModelSpace()->Entities().Count();

@@ -42,6 +42,7 @@ struct TDrawnText {
     QString Text;
     double X, Y, Height;
     int32_t Alignment;
+    double WidthFactor = 1;
 };
 
 inline std::vector<TDrawnLine> Lines(const TDrawing& drawing) {
@@ -60,7 +61,8 @@ inline std::vector<TDrawnText> Texts(const TDrawing& drawing) {
     for (int32_t i = 0; i < entities.Count(); ++i)
         if (const auto* text = dynamic_cast<const TDwgText*>(entities.GetEntity(i)))
             texts.push_back(
-                {text->Text(), text->Position().X, text->Position().Y, text->Height(), text->Alignment()});
+                {text->Text(), text->Position().X, text->Position().Y, text->Height(), text->Alignment(),
+                 text->WidthFactor()});
     return texts;
 }
 

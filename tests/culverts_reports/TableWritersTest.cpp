@@ -216,6 +216,101 @@ TEST_F(TableWritersTest, TwoHeaderRowsWithAnOpenLineInAllThreeWriters) {
     EXPECT_EQ(textEntities, 15);
 }
 
+// A draftsman's table: a text wider than its cell (the builder's estimate, a character as wide as the
+// text is high) wraps at spaces, a word wider than the cell on its own is narrowed to fit, and the row
+// grows to hold its most lines; the header's lines follow, and the extents hold the wider title.
+TEST_F(TableWritersTest, LongTextsWrapInTheirCellsAndTheirRowsGrow) {
+    Template("W.htf", {"1111", "1111"},
+             {"0,0,1,Угол пересечения, град", "0,1,2,Длина трубы, м", "0,2,3,Длина", "0,3,4,Ноль"},
+             {"KM,4", "NAME,8", "LEN,10", "ZERO,10"});
+    QFile::copy(Path("W.htf"), Path("W_1.htf"));
+    const int32_t row = Table.AddEmpty();
+    Table.SetFieldText(0, row, QStringLiteral("3"));
+    Table.SetFieldText(1, row, QStringLiteral("Звено длинное"));
+    TDwgMaker maker(&Drawing);
+    maker.TextHeight = 2.5;
+    TCadFrame extents;
+    const QString title = QStringLiteral("Таблица объемов работ по устройству трубы");
+    Variant.DrawTable(maker, Path("W.htf"), 0, 0, title, Table, extents);
+
+    // Columns 10, 20, 25 and 25 wide. The header holds three lines of 2.5 with 1.5 between them and
+    // 1.5 above and below: 13.5 high from -7.5 down to -21. The data rows: 5.5, 5.5 and two lines, 9.5.
+    const double top = -7.5, level = top - 13.5, bottom = level - 5.5 - 5.5 - 9.5;
+    // The title, 41 characters of 2.5, is wider than the 80 of the table: it starts at the table's left
+    // edge and widens the extents.
+    EXPECT_EQ(extents, (TCadFrame{0, bottom, 41 * 2.5, 0}));
+    ASSERT_EQ(Texts(Drawing).back().Text, title);
+    EXPECT_EQ(Texts(Drawing).back().X, 41 * 2.5 / 2);
+    struct TExpected {
+        const char* Text;
+        double X, Y, Factor;
+    };
+    // "Угол" and "град" fill the 10 of their cell; "пересечения," (30) is narrowed to a third.
+    // "Длина трубы, м" (35) breaks where "Длина трубы," (30) would overrun 20. The header's one-line
+    // captions stand in the middle of the grown row, 1.5 + 4 above its lower line.
+    const TExpected expected[] = {
+        {"Угол", 5, level + 9.5, 1},      {"пересечения,", 5, level + 5.5, 1.0 / 3},
+        {"град", 5, level + 1.5, 1},      {"Длина", 20, level + 7.5, 1},
+        {"трубы, м", 20, level + 3.5, 1}, {"Длина", 42.5, level + 5.5, 1},
+        {"Звено", 20, bottom + 5.5, 1},   {"длинное", 20, bottom + 1.5, 1},
+    };
+    const std::vector<TDrawnText> texts = Texts(Drawing);
+    for (const TExpected& e : expected) {
+        SCOPED_TRACE(e.Text);
+        const auto found = std::find_if(texts.begin(), texts.end(), [&](const TDrawnText& t) {
+            return t.Text == QString::fromUtf8(e.Text) && std::abs(t.X - e.X) < 1e-9;
+        });
+        ASSERT_NE(found, texts.end());
+        EXPECT_NEAR(found->Y, e.Y, 1e-9);
+        EXPECT_NEAR(found->WidthFactor, e.Factor, 1e-9);
+    }
+    // The three-line row's texts in its cell, below the two single-line rows.
+    const auto at = [&](const char* text) {
+        return std::find_if(texts.begin(), texts.end(),
+                            [&](const TDrawnText& t) { return t.Text == QString::fromUtf8(text); });
+    };
+    ASSERT_NE(at("3"), texts.end());
+    EXPECT_NEAR(at("3")->Y, bottom + 3.5, 1e-9);
+
+    // No two texts' boxes overlap, and each lies between its column's lines and inside the block.
+    const std::vector<double> edges{0, 10, 30, 55, 80};
+    struct TBox {
+        double L, B, R, T;
+    };
+    std::vector<TBox> boxes;
+    for (const TDrawnText& t : texts) {
+        if (t.Text == title)
+            continue;
+        const double half = t.Text.size() * t.Height * t.WidthFactor / 2;
+        boxes.push_back({t.X - half, t.Y, t.X + half, t.Y + t.Height});
+        const auto column = std::upper_bound(edges.begin(), edges.end(), t.X) - 1;
+        EXPECT_GE(boxes.back().L, *column - 1e-9) << t.Text.toStdString();
+        EXPECT_LE(boxes.back().R, *(column + 1) + 1e-9) << t.Text.toStdString();
+        EXPECT_GE(boxes.back().B, bottom) << t.Text.toStdString();
+        EXPECT_LE(boxes.back().T, top) << t.Text.toStdString();
+    }
+    for (size_t i = 0; i < boxes.size(); ++i)
+        for (size_t j = i + 1; j < boxes.size(); ++j)
+            EXPECT_FALSE(std::min(boxes[i].R, boxes[j].R) > std::max(boxes[i].L, boxes[j].L) + 1e-9 &&
+                         std::min(boxes[i].T, boxes[j].T) > std::max(boxes[i].B, boxes[j].B) + 1e-9)
+                << i << " and " << j;
+
+    // The header's vertical lines run the grown row's height, the cell lines of the grown data row
+    // its 9.5, and the lower line closes the block.
+    const std::vector<TDrawnLine> lines = Lines(Drawing);
+    const auto has = [&](double x1, double y1, double x2, double y2) {
+        return std::any_of(lines.begin(), lines.end(), [&](const TDrawnLine& l) {
+            return std::abs(l.X1 - x1) < 1e-9 && std::abs(l.Y1 - y1) < 1e-9 && std::abs(l.X2 - x2) < 1e-9 &&
+                   std::abs(l.Y2 - y2) < 1e-9;
+        });
+    };
+    EXPECT_TRUE(has(10, top, 10, level));
+    EXPECT_TRUE(has(0, level, 10, level));
+    EXPECT_TRUE(has(55, level, 80, level));
+    EXPECT_TRUE(has(30, bottom, 30, bottom + 9.5));
+    EXPECT_TRUE(has(0, bottom, 80, bottom));
+}
+
 TEST_F(TableWritersTest, CaptionsMergeTheCellsTheySpan) {
     struct Case {
         QStringList Captions;
@@ -319,7 +414,9 @@ TEST_F(TableWritersTest, PartFilesUpToTheFirstMissingNumber) {
     empty.Clear();
     TDwgMaker emptyMaker(&empty);
     Variant.DrawTable(emptyMaker, Path("None.htf"), 5, 6, QStringLiteral("Т"), Table, extents);
-    EXPECT_EQ(extents, (TCadFrame{5, 6, 5, 6})); // bottom Y - 3h + 3 with h = 1
+    // Bottom Y - 3h + 3 with h = 1, and the title's box: one character of 1 from X = 5 on, its
+    // baseline at 5.
+    EXPECT_EQ(extents, (TCadFrame{5, 5, 6, 6}));
     EXPECT_EQ(Texts(empty).size(), 1u);
 }
 
@@ -347,8 +444,8 @@ TEST_F(TableWritersTest, AColumnTheRecordLacksIsRefused) {
                   Variant.WriteTableToExcel(workbook.Sheets(1), Path("B.htf"), QString(), Table, 1, 20, last);
               }).find("is not a valid integer value"),
               std::string::npos);
-    // Caption numbers at the end of the integers name cells no document has; the drawing places the
-    // text far away and draws on.
+    // Caption numbers at the end of the integers name cells no document has; the drawing leaves the
+    // text out (it has no cell to be written into) and draws on.
     Template("X.htf", {"1111", "1111"}, {"2147483647,2147483647,2147483647,X"});
     QFile::copy(Path("X.htf"), Path("X_1.htf"));
     const std::string noCell = "The requested member of the collection does not exist (Cell 2147483648)";

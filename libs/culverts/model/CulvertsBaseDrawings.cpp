@@ -437,6 +437,8 @@ void TCulvertVariant::DrawPitchingWorksTable(TDwgMaker& maker, TCadFrame& rect, 
         return;
 
     double y = top, right = left;
+    // The right edge of everything drawn, the ending table included.
+    double drawn = left;
     TCadFrame extents;
     auto draw = [&](const QString& templateFile, bool widens) {
         // An outlet channel without an ending (rock fill, plates ГП) has no ending template: no table.
@@ -446,6 +448,7 @@ void TCulvertVariant::DrawPitchingWorksTable(TDwgMaker& maker, TCadFrame& rect, 
         y = extents.Bottom;
         if (widens)
             right = std::max(right, extents.Right);
+        drawn = std::max(drawn, extents.Right);
     };
     if (InSlopePitching() >= 0)
         draw(GetInSlopePitchingTemplate(), true);
@@ -459,7 +462,10 @@ void TCulvertVariant::DrawPitchingWorksTable(TDwgMaker& maker, TCadFrame& rect, 
     if (OutChannelPitching() >= 0)
         draw(GetPitchingEndingTemplate(), false);
 
-    rect = TCadFrame{left, y, right, top};
-    Put(maker, 1, QStringLiteral("Таблица объемов работ для укреплений"), (left + right) / 2,
-        top - maker.TextHeight);
+    // The caption is centred over the zone and total tables, or starts at their left edge when it is
+    // the wider; the reported rectangle holds it and the ending table too, which may be the wider.
+    const QString caption = QStringLiteral("Таблица объемов работ для укреплений");
+    const double half = maker.TextWidth(caption) / 2, centre = std::max((left + right) / 2, left + half);
+    Put(maker, 1, caption, centre, top - maker.TextHeight);
+    rect = TCadFrame{left, y, std::max({right, drawn, centre + half}), top};
 }

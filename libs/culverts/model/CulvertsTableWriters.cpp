@@ -34,10 +34,10 @@ constexpr double WordTitleIndent = 28.3465;       // 1 cm
 constexpr double WordTitleSize = 14;
 // Excel data rows, in points.
 constexpr double ExcelRowHeight = 15;
-// Drawing: a row is the text height plus this; texts stand this far above a row's lower line; parts
-// stand this far apart.
+// Drawing: a row is the height of its lines of text plus this; the lines of a wrapped text stand this
+// far apart; parts stand this far apart.
 constexpr double DrawRowPad = 3;
-constexpr double DrawTextLift = 1.5;
+constexpr double DrawLineGap = 1.5;
 constexpr double DrawPartGap = 3;
 
 // Part N of a template: "_N" in front of the extension ("Name.htf" -> "Name_1.htf").
@@ -173,12 +173,79 @@ void WriteWordPart(WordParagraphs& paragraphs, const TTableDescription& part, co
         }
 }
 
-// The sum of the widths of columns First .. End - 1 that the part has.
-double SpanWidth(const std::vector<double>& widths, int32_t first, int32_t end) {
-    double sum = 0;
-    for (int32_t k = std::max(first, 0); k < end && k < int32_t(widths.size()); ++k)
-        sum += widths[size_t(k)];
-    return sum;
+// The width the builder gives S drawn with width factor Factor.
+double WidthAt(TDwgMaker& maker, const QString& s, double factor) {
+    const double kept = maker.TextWidthFactor;
+    maker.TextWidthFactor = factor;
+    const double width = maker.TextWidth(s);
+    maker.TextWidthFactor = kept;
+    return width;
+}
+
+// A cell's text as drawn: its lines from the top, each with the width factor that makes it fit.
+struct TWrappedText {
+    std::vector<QString> Lines;
+    std::vector<double> Factors;
+};
+
+// Text in a cell Width wide, as a draftsman writes it: on one line when it fits, else wrapped at
+// spaces onto as many lines as it needs; a word wider than the cell on its own is narrowed to fit.
+TWrappedText WrapText(TDwgMaker& maker, const QString& text, double width) {
+    TWrappedText wrapped;
+    if (width <= 0 || WidthAt(maker, text, 1) <= width) {
+        wrapped.Lines.push_back(text);
+        wrapped.Factors.push_back(1);
+        return wrapped;
+    }
+    // The builder's widths add up over the characters: each word is measured once.
+    const double space = WidthAt(maker, QStringLiteral(" "), 1);
+    QString line;
+    double lineWidth = 0;
+    auto flush = [&] {
+        wrapped.Lines.push_back(line);
+        wrapped.Factors.push_back(lineWidth > width ? width / lineWidth : 1);
+    };
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const double wordWidth = WidthAt(maker, word, 1);
+        if (line.isEmpty()) {
+            line = word;
+            lineWidth = wordWidth;
+        } else if (lineWidth + space + wordWidth <= width) {
+            line += QLatin1Char(' ') + word;
+            lineWidth += space + wordWidth;
+        } else {
+            flush();
+            line = word;
+            lineWidth = wordWidth;
+        }
+    }
+    flush();
+    return wrapped;
+}
+
+// The height of a row that holds Text's lines of height H.
+double CellHeight(double h, const TWrappedText& text) {
+    const double lines = double(text.Lines.size());
+    return lines * h + (lines - 1) * DrawLineGap + DrawRowPad;
+}
+
+// Text's lines centred on X, as a block centred between Bottom and Top; a single line stands half the
+// row's pad above Bottom.
+void DrawWrapped(TDwgMaker& maker, const TWrappedText& text, double x, double bottom, double top, double h) {
+    const size_t n = text.Lines.size();
+    const double block = double(n) * h + double(n - 1) * DrawLineGap;
+    const double lowest = bottom + (top - bottom - block) / 2;
+    for (size_t m = 0; m < n; ++m)
+        maker.TextEx(1, text.Lines[m], x, lowest + double(n - 1 - m) * (h + DrawLineGap), h, 0,
+                     text.Factors[m], 0);
+}
+
+// Whether a header level leaves out its line under every column First .. End - 1.
+bool LevelOpen(const QString& level, int32_t first, int32_t end) {
+    for (int32_t k = first; k < end && k < level.size(); ++k)
+        if (level[k] == QLatin1Char('1'))
+            return false;
+    return true;
 }
 
 } // namespace
@@ -300,7 +367,6 @@ void TCulvertVariant::DrawTable(TDwgMaker& maker, const QString& templateFile, d
                                 const QString& caption, TArray& table, TCadFrame& extents) {
     extents = TCadFrame{x, y, x, y};
     const double h = maker.TextHeight;
-    const double rowHeight = h + DrawRowPad;
     double top = y - 3 * h;
     const int32_t records = table.RowCount();
 
@@ -323,46 +389,106 @@ void TCulvertVariant::DrawTable(TDwgMaker& maker, const QString& templateFile, d
         lefts.push_back(x + total);
         extents.Right = std::max(extents.Right, x + total);
 
+        // Header captions wrapped into their cells; a cell reaches down through the levels the template
+        // leaves open under all its columns into rows with no caption of their own there. Rows grow to
+        // hold their captions: a caption of one row grows that row, one of several rows grows their last
+        // by what the rows above leave missing.
+        struct TPlacedCaption {
+            TWrappedText Text;
+            double Left = 0, Span = 0;
+            int32_t Row = 0, End = 0; // header rows Row .. End - 1
+        };
+        std::vector<TPlacedCaption> placed;
+        std::vector<double> heights(size_t(std::max(headerRows, 0)), h + DrawRowPad);
+        // The columns First .. End - 1 of each caption in the header, by row.
+        std::vector<std::vector<std::pair<int32_t, int32_t>>> taken(heights.size());
+        std::vector<TCaptionItem> captions;
+        for (const TCaptionItem& c : Captions(part)) {
+            const int32_t first = std::max(c.First, 0);
+            const int32_t end = std::min(c.End, columns);
+            // A caption outside the header names no cell to write into.
+            if (c.Row < 0 || c.Row >= headerRows || first >= end)
+                continue;
+            captions.push_back({c.Row, first, end, c.Text});
+            taken[size_t(c.Row)].push_back({first, end});
+        }
+        const auto free = [&](int32_t row, int32_t first, int32_t end) {
+            return std::none_of(taken[size_t(row)].begin(), taken[size_t(row)].end(),
+                                [&](const std::pair<int32_t, int32_t>& t) { return t.first < end && first < t.second; });
+        };
+        for (const TCaptionItem& c : captions) {
+            TPlacedCaption p;
+            p.Left = lefts[size_t(c.First)];
+            p.Span = lefts[size_t(c.End)] - p.Left;
+            p.Text = WrapText(maker, c.Text, p.Span);
+            p.Row = c.Row;
+            p.End = c.Row + 1;
+            while (p.End < headerRows && LevelOpen(part.HorizLines()[p.End], c.First, c.End) &&
+                   free(p.End, c.First, c.End))
+                ++p.End;
+            placed.push_back(std::move(p));
+        }
+        for (const TPlacedCaption& p : placed)
+            if (p.End == p.Row + 1)
+                heights[size_t(p.Row)] = std::max(heights[size_t(p.Row)], CellHeight(h, p.Text));
+        for (const TPlacedCaption& p : placed) {
+            double held = 0;
+            for (int32_t i = p.Row; i < p.End; ++i)
+                held += heights[size_t(i)];
+            heights[size_t(p.End) - 1] += std::max(0.0, CellHeight(h, p.Text) - held);
+        }
+        // The header's levels from its top down.
+        std::vector<double> levels{top};
+        for (const double height : heights)
+            levels.push_back(levels.back() - height);
+
         // Header lines: vertical ones row by row, horizontal ones column by column.
         for (int32_t k = 0; k <= columns; ++k) {
             const QString item = part.VertLineItem(k);
             for (int32_t i = 1; i <= headerRows && i <= item.size(); ++i)
                 if (item[i - 1] == QLatin1Char('1'))
-                    maker.Line(lefts[size_t(k)], top - (i - 1) * rowHeight, lefts[size_t(k)],
-                               top - i * rowHeight);
+                    maker.Line(lefts[size_t(k)], levels[size_t(i) - 1], lefts[size_t(k)], levels[size_t(i)]);
         }
         for (int32_t j = 0; j <= headerRows; ++j) {
             const QString& item = part.HorizLines()[j];
-            const double lineY = top - j * rowHeight;
             for (int32_t k = 0; k < columns && k < item.size(); ++k)
                 if (item[k] == QLatin1Char('1'))
-                    maker.Line(lefts[size_t(k)], lineY, lefts[size_t(k) + 1], lineY);
+                    maker.Line(lefts[size_t(k)], levels[size_t(j)], lefts[size_t(k) + 1], levels[size_t(j)]);
         }
-        for (const TCaptionItem& c : Captions(part)) {
-            const double left = x + SpanWidth(widths, 0, c.First);
-            const double span = SpanWidth(widths, c.First, c.End);
-            maker.TextEx(1, c.Text, left + span / 2, top - (double(c.Row) + 1) * rowHeight + DrawTextLift, h,
-                         0, 1, 0);
-        }
+        for (const TPlacedCaption& p : placed)
+            DrawWrapped(maker, p.Text, p.Left + p.Span / 2, levels[size_t(p.End)], levels[size_t(p.Row)], h);
 
-        // Data rows: texts as the record array writes them, zeros included.
+        // Data rows: texts as the record array writes them, zeros included; a row grows to hold its
+        // most wrapped text.
         const std::vector<int32_t> fields = ColumnFields(part, table);
-        double rowY = top - headerRows * rowHeight;
+        double rowY = levels.back();
+        std::vector<TWrappedText> cells(static_cast<size_t>(columns));
         for (int32_t r = 0; r < records; ++r) {
-            rowY -= rowHeight;
-            double cellX = x;
+            double rowHeight = h + DrawRowPad;
             for (int32_t k = 0; k < columns; ++k) {
-                const QString text = table.GetFieldText(fields[size_t(k)], r);
-                maker.TextEx(1, text, cellX + widths[size_t(k)] / 2, rowY + DrawTextLift, h, 0, 1, 0);
-                maker.Line(cellX, rowY, cellX, rowY + rowHeight);
-                cellX += widths[size_t(k)];
+                cells[size_t(k)] = WrapText(maker, table.GetFieldText(fields[size_t(k)], r), widths[size_t(k)]);
+                rowHeight = std::max(rowHeight, CellHeight(h, cells[size_t(k)]));
             }
-            maker.Line(cellX, rowY, cellX, rowY + rowHeight);
+            const double rowTop = rowY;
+            rowY -= rowHeight;
+            for (int32_t k = 0; k < columns; ++k) {
+                DrawWrapped(maker, cells[size_t(k)], lefts[size_t(k)] + widths[size_t(k)] / 2, rowY, rowTop, h);
+                maker.Line(lefts[size_t(k)], rowY, lefts[size_t(k)], rowTop);
+            }
+            maker.Line(x + total, rowY, x + total, rowTop);
             maker.Line(x, rowY, x + total, rowY);
         }
-        top -= (records + headerRows) * rowHeight + DrawPartGap;
+        top = rowY - DrawPartGap;
     }
 
     extents.Bottom = top + DrawPartGap;
-    maker.TextEx(1, caption, (extents.Left + extents.Right) / 2, extents.Top - h, h, 0, 1, 0);
+    // The caption is centred over the table; one wider than the table starts at its left edge instead,
+    // and the extents widen to hold it.
+    const double half = caption.isEmpty() ? 0 : WidthAt(maker, caption, 1) / 2;
+    const double centre = std::max((extents.Left + extents.Right) / 2, extents.Left + half);
+    maker.TextEx(1, caption, centre, extents.Top - h, h, 0, 1, 0);
+    if (!caption.isEmpty()) {
+        extents.Right = std::max(extents.Right, centre + half);
+        extents.Bottom = std::min(extents.Bottom, extents.Top - h);
+    }
 }
