@@ -3,13 +3,15 @@
 #pragma once
 
 #include "culverts/model/CulvertsConstructionLibraryNode.h"
+#include "culverts/model/CulvertsLibraryNodeGuids.h"
 
 #include <QUuid>
 
 namespace gofferedguids {
 
 // Construction types.
-inline const QUuid& GofferedRoundCulvertConstructionGeneral = culvertguids::GofferedRoundCulvertConstructionGeneral;
+inline const QUuid& GofferedRoundCulvertConstructionGeneral =
+    culvertguids::GofferedRoundCulvertConstructionGeneral;
 inline const QUuid& GofferedRoundCulvertConstruction185 = culvertguids::GofferedRoundCulvertConstruction185;
 inline const QUuid& GofferedRoundCulvertConstruction186 = culvertguids::GofferedRoundCulvertConstruction186;
 inline const QUuid& GofferedRoundCulvertConstruction187 = culvertguids::GofferedRoundCulvertConstruction187;
@@ -19,34 +21,22 @@ inline const QUuid& GofferedRoundCulvertConstruction114 = culvertguids::Goffered
 inline const QUuid OrdinaryKind = QUuid::fromString(u"{DA75C4E2-A5A8-454D-B013-4FA5B98376E5}");
 inline const QUuid NorthernKind = QUuid::fromString(u"{5E15D9E1-AD34-4C18-BBAA-3E9FFE5E011F}");
 // Row tables below a kind node.
-inline const QUuid Pipes = QUuid::fromString(u"{556E8F0B-E31F-41B3-A2CB-3A4E5C2386A0}");
-inline const QUuid Foundations = QUuid::fromString(u"{69A5FC0C-2092-43D9-9A7C-EAAE2A125712}");
-inline const QUuid Heads = QUuid::fromString(u"{EADDB09B-93FF-4732-8AC5-158B30BA47F6}");
+inline const QUuid& Pipes = culvertguids::PipeRecords;
+inline const QUuid& Foundations = culvertguids::FoundationRecords;
+inline const QUuid& Heads = culvertguids::HeadRecords;
 // End parity: even (vertical ends) and odd (bevelled ends).
-inline const QUuid EvenEnds = QUuid::fromString(u"{28795155-FF15-4E72-A1E8-76C3CB210184}");
-inline const QUuid OddEnds = QUuid::fromString(u"{2AB5DCA3-6069-428C-89BE-02EA0C611613}");
+inline const QUuid& EvenEnds = culvertguids::HeadEven;
+inline const QUuid& OddEnds = culvertguids::HeadOdd;
 // Foundation types 0 to 5, and the node types 1 and 3 share when they have none of their own.
-inline const QUuid FoundationTypes[6] = {
-    QUuid::fromString(u"{C76012B5-09C9-4F47-B95B-EA6ECE2FAD0A}"),
-    QUuid::fromString(u"{5F782F1F-AA09-4C58-96C8-EAE212637576}"),
-    QUuid::fromString(u"{793F6EB4-FC69-4D6A-BC32-1851B845B600}"),
-    QUuid::fromString(u"{94C8A4B1-D9C2-416E-AC01-9F33AAE9ED9A}"),
-    QUuid::fromString(u"{FFF7EB29-43DB-46E1-88FC-A0015747A432}"),
-    QUuid::fromString(u"{FD1C4E4E-1CA7-48D4-9A55-F78AFE757A53}"),
-};
-inline const QUuid SharedFoundation = QUuid::fromString(u"{6744F843-BC97-48B5-9A7F-E345EB9E9E98}");
+inline const QUuid (&FoundationTypes)[6] = culvertguids::Foundations;
+inline const QUuid& SharedFoundation = culvertguids::FoundationFallback;
 // Pitching: the root below the construction, its channel node, the pitching types 0 to 3 and the value
 // table below the channel node.
-inline const QUuid Pitching = QUuid::fromString(u"{42271866-84E4-46F9-8759-07E4FA98C39B}");
-inline const QUuid ChannelPitching = QUuid::fromString(u"{85B268DB-BFFE-4AC9-902F-FE5575B6BA14}");
-inline const QUuid PitchingTypes[4] = {
-    QUuid::fromString(u"{6A3C5E06-2C33-4040-92AE-3AE2AA09C12B}"),
-    QUuid::fromString(u"{C0AFDD60-5F86-4986-A98A-3115624EE893}"),
-    QUuid::fromString(u"{2308F53B-D586-416B-A1B7-B9A5A1F1177C}"),
-    QUuid::fromString(u"{F84FE508-95EE-40A4-80E4-61BDBD400B2A}"),
-};
-inline const QUuid ValueTable = QUuid::fromString(u"{4FB570D2-13F8-4B7C-95FF-D305EDD1D573}");
+inline const QUuid& Pitching = culvertguids::Pitching;
+inline const QUuid& ChannelPitching = culvertguids::ChannelPitching;
+inline const QUuid (&PitchingTypes)[4] = culvertguids::PitchingTypes;
+inline const QUuid& ValueTable = culvertguids::SubTable;
 // The block specification table below the construction.
-inline const QUuid Blocks = QUuid::fromString(u"{950DC0C4-AF31-4F0F-8AD8-67F874B36CD1}");
+inline const QUuid& Blocks = culvertguids::PrecastBlocks;
 
 } // namespace gofferedguids

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "culverts/model/CulvertsConstructionLibraryNode.h"
+#include "culverts/model/CulvertsLibraryNodeGuids.h"
 
 #include <QUuid>
 #include <iterator>
@@ -20,16 +21,16 @@ inline const QUuid (&LongLengthRoundCulvertConstructions)[9] =
     culvertguids::LongLengthRoundCulvertConstructions;
 
 // Library nodes below a construction.
-inline const QUuid Links = QUuid::fromString(u"{69A5FC0C-2092-43D9-9A7C-EAAE2A125712}");
-inline const QUuid Pipes = QUuid::fromString(u"{556E8F0B-E31F-41B3-A2CB-3A4E5C2386A0}");
-inline const QUuid Blocks = QUuid::fromString(u"{950DC0C4-AF31-4F0F-8AD8-67F874B36CD1}");
-inline const QUuid Pitching = QUuid::fromString(u"{42271866-84E4-46F9-8759-07E4FA98C39B}");
-inline const QUuid SlopePitching = QUuid::fromString(u"{D16AE33E-122D-4628-A521-580AC50CECCE}");
-inline const QUuid ChannelPitching = QUuid::fromString(u"{85B268DB-BFFE-4AC9-902F-FE5575B6BA14}");
-inline const QUuid NormalHeads = QUuid::fromString(u"{28795155-FF15-4E72-A1E8-76C3CB210184}");
-inline const QUuid RaisedHeads = QUuid::fromString(u"{2AB5DCA3-6069-428C-89BE-02EA0C611613}");
-inline const QUuid NonCohesiveSoil = QUuid::fromString(u"{D43AE4A0-50FC-4976-ABEE-798D030A3B16}");
-inline const QUuid CohesiveSoil = QUuid::fromString(u"{46C09A6F-7160-4D23-AAFC-05E01041788C}");
+inline const QUuid& Links = culvertguids::FoundationRecords;
+inline const QUuid& Pipes = culvertguids::PipeRecords;
+inline const QUuid& Blocks = culvertguids::PrecastBlocks;
+inline const QUuid& Pitching = culvertguids::Pitching;
+inline const QUuid& SlopePitching = culvertguids::SlopePitching;
+inline const QUuid& ChannelPitching = culvertguids::ChannelPitching;
+inline const QUuid& NormalHeads = culvertguids::HeadEven;
+inline const QUuid& RaisedHeads = culvertguids::HeadOdd;
+inline const QUuid& NonCohesiveSoil = culvertguids::Cohesions[0];
+inline const QUuid& CohesiveSoil = culvertguids::Cohesions[1];
 
 // Whether Guid is one of the long-length construction types.
 inline bool IsLongLengthRoundCulvertConstruction(const QUuid& guid) {
