@@ -85,6 +85,19 @@ TTextShape Moved(TTextShape s, double dx, double dy) {
     return s;
 }
 
+// Whether a text's box can be filed in the grid: finite, within a kilometre of sheet millimetres around
+// the origin and over no more than a few thousand cells. A text beyond that (a coordinate no drawing
+// reaches, a height of metres) is neither moved nor cleared against.
+bool Fileable(const TBox& b) {
+    constexpr double Reach = 1e6;
+    constexpr double MostCells = 4096;
+    for (const double v : {b.L, b.B, b.R, b.T})
+        if (!std::isfinite(v) || std::abs(v) > Reach)
+            return false;
+    return (std::floor(b.R / Cell) - std::floor(b.L / Cell) + 1) * (std::floor(b.T / Cell) - std::floor(b.B / Cell) + 1) <=
+           MostCells;
+}
+
 // The texts placed so far, filed by the grid cells their boxes touch.
 class TPlaced {
 public:
@@ -142,7 +155,7 @@ std::pair<double, double> Clearance(TPlaced& placed, const TTextShape& s) {
                 break;
             shift = next;
         }
-        if (!placed.Hits(Moved(s, dx * shift, dy * shift)).empty())
+        if (!Fileable(Moved(s, dx * shift, dy * shift).Box) || !placed.Hits(Moved(s, dx * shift, dy * shift)).empty())
             continue;
         if (bestDistance < 0 || shift < bestDistance) {
             bestDistance = shift;
@@ -164,6 +177,8 @@ void ClearBoxTextOverprints(TDwgMaker& maker, int32_t first) {
         if (!text || text->Text().trimmed().isEmpty())
             continue;
         TTextShape shape = ShapeOf(*text);
+        if (!Fileable(shape.Box))
+            continue;
         if (!placed.Hits(shape).empty()) {
             const auto [dx, dy] = Clearance(placed, shape);
             if (dx != 0 || dy != 0) {
@@ -188,6 +203,8 @@ void FitBoxViewFrame(TDwgMaker& maker, int32_t first, TCadFrame& rect) {
             if (text->Text().trimmed().isEmpty())
                 continue;
             b = ShapeOf(*text).Box;
+            if (!std::isfinite(b.L) || !std::isfinite(b.R) || !std::isfinite(b.B) || !std::isfinite(b.T))
+                continue;
         } else {
             e->RefreshExtents();
             if (!e->HasExtents())

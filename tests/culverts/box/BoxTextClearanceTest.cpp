@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 // A drawing without fonts measures a text as its length times its height: "AAAA" 2.5 high is 10 wide.
@@ -64,6 +66,28 @@ TEST(BoxTextClearance, TheFrameHoldsTheDrawingItsCornerKept) {
     FitBoxViewFrame(maker, 0, wide);
     EXPECT_EQ(wide, (TCadFrame{0, -10, 100, 30}));
     EXPECT_NEAR(line->StartPoint().X, 10, 1e-9);
+}
+
+// A text no drawing places (a coordinate of 5e276, NaN, a height of a kilometre) is left where it is and
+// kept out of the clearance, which still works for the texts around it.
+TEST(BoxTextClearance, TextsBeyondAnySheetAreLeftAlone) {
+    TDrawing drawing;
+    drawing.Clear();
+    TDwgMaker maker(&drawing);
+    maker.TextEx(0, QStringLiteral("AAAA"), 0, 0, 2.5, 0, 1, 0);
+    TDwgText* far = maker.TextEx(0, QStringLiteral("FFFF"), 5e276, 0, 2.5, 0, 1, 0);
+    TDwgText* nan = maker.TextEx(0, QStringLiteral("NNNN"), std::nan(""), 0, 2.5, 0, 1, 0);
+    TDwgText* huge = maker.TextEx(0, QStringLiteral("HHHH"), 0, 0, 1e6, 0, 1, 0);
+    TDwgText* b = maker.TextEx(0, QStringLiteral("BBBB"), 1, 0.5, 2.5, 0, 1, 0);
+    ClearBoxTextOverprints(maker, 0);
+    EXPECT_EQ(far->Position().X, 5e276);
+    EXPECT_TRUE(std::isnan(nan->Position().X));
+    EXPECT_EQ(huge->Position().Y, 0);
+    EXPECT_NEAR(b->Position().Y, 2.8, 1e-9);
+    TCadFrame rect{-10, -10, 50, 20};
+    FitBoxViewFrame(maker, 0, rect);
+    EXPECT_TRUE(std::isfinite(rect.Left) && std::isfinite(rect.Right) && std::isfinite(rect.Bottom) &&
+                std::isfinite(rect.Top));
 }
 
 } // namespace
