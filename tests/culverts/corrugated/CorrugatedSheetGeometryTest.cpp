@@ -28,11 +28,11 @@ namespace {
 
 // The issue that repairs the rows marked below.
 constexpr int CorrugatedIssue = 114;
-// The rows whose sheets fail the check today. Their views keep their texts apart; what is left is the
-// shared tables' overprinted cell texts and two findings of the check itself: it follows the tray by
-// straight strokes only, while the corrugated wall draws the tray as arcs within 1 mm of the levels, and
-// it looks for a head's outline of four vertices or more at each pipe end in plan, while the general kind
-// and series 186 draw a screen-block head there line by line and a plug end draws none.
+// The rows whose sheets fail the check today (series 114's pass). Their views keep their texts apart;
+// what is left are two findings of the check itself: it follows the tray by straight strokes only, while
+// the corrugated wall draws the tray as arcs within 1 mm of the levels, and it looks for a head's outline
+// of four vertices or more at each pipe end in plan, while the general kind and series 186 draw a
+// screen-block head there line by line and a plug end draws none.
 const std::set<std::string> KnownFailures = {
     "general_3m_one",
     "general_3m_most",
@@ -52,12 +52,6 @@ const std::set<std::string> KnownFailures = {
     "187_6m_most",
     "187_12m_one",
     "187_12m_most",
-    "114_3m_one",
-    "114_3m_most",
-    "114_6m_one",
-    "114_6m_most",
-    "114_12m_one",
-    "114_12m_most",
 };
 
 // Answers the sheet-length question of a construction class with Answer while it lives.
