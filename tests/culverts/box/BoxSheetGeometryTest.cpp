@@ -23,28 +23,9 @@ namespace {
 
 // The issue that repairs the rows marked below.
 constexpr int BoxIssue = 112;
-// The rows whose sheets fail the check today: their own views pass it; the shared tables' cell texts
-// (main indicators, works quantities, block specification) still overprint and leave the tables' frames.
-const std::set<std::string> KnownFailures = {
-    "ordinary_3m_one",
-    "ordinary_3m_most",
-    "ordinary_6m_one",
-    "ordinary_6m_most",
-    "ordinary_12m_one",
-    "ordinary_12m_most",
-    "northern_3m_one",
-    "northern_3m_most",
-    "northern_6m_one",
-    "northern_6m_most",
-    "northern_12m_one",
-    "northern_12m_most",
-    "2119_3m_one",
-    "2119_3m_most",
-    "2119_6m_one",
-    "2119_6m_most",
-    "2119_12m_one",
-    "2119_12m_most",
-};
+// The rows whose sheets fail the check today: none (every row passes since the shared tables wrap their
+// cell texts).
+const std::set<std::string> KnownFailures = {};
 
 // The installation's library with the program's registrations and the box classes with the test's knobs.
 class TShippedBoxProject : public ICulvertsOwner {
