@@ -27,49 +27,13 @@ namespace {
 
 // The issue that repairs the rows marked below.
 constexpr int Round1484Issue = 113;
-// The rows whose sheets fail the check today: every row on the shared tables' overprinting texts; the
-// 0.5 m pipe's rows besides on the plan, whose heads at the pipe's ends are slope cones drawn as arcs and
-// lines, where the check looks for an outline of four vertices or more.
+// The rows whose sheets fail the check today: the 0.5 m pipe's, on the plan, whose heads at the pipe's
+// ends are slope cones drawn as arcs and lines, where the check looks for an outline of four vertices or
+// more (the check's shortcoming, not the drawing's).
 const std::set<std::string> KnownFailures = {
-    "road_3m_one",
-    "road_3m_most",
-    "road_6m_one",
-    "road_6m_most",
-    "road_12m_one",
-    "road_12m_most",
-    "railway_3m_one",
-    "railway_3m_most",
-    "railway_6m_one",
-    "railway_6m_most",
-    "railway_12m_one",
-    "railway_12m_most",
     "road_d05_3m_one",
     "road_d05_6m_one",
     "road_d05_12m_one",
-    "road_d10_3m_one",
-    "road_d10_3m_most",
-    "road_d10_6m_one",
-    "road_d10_6m_most",
-    "road_d10_12m_one",
-    "road_d10_12m_most",
-    "road_d20_3m_one",
-    "road_d20_3m_most",
-    "road_d20_6m_one",
-    "road_d20_6m_most",
-    "road_d20_12m_one",
-    "road_d20_12m_most",
-    "railway_d10_3m_one",
-    "railway_d10_3m_most",
-    "railway_d10_6m_one",
-    "railway_d10_6m_most",
-    "railway_d10_12m_one",
-    "railway_d10_12m_most",
-    "railway_d20_3m_one",
-    "railway_d20_3m_most",
-    "railway_d20_6m_one",
-    "railway_d20_6m_most",
-    "railway_d20_12m_one",
-    "railway_d20_12m_most",
 };
 
 class TSheetProject : public ICulvertsOwner {
