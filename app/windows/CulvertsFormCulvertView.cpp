@@ -77,6 +77,21 @@ template <typename F> QString Val(F value, int32_t decimals) {
     }
 }
 
+// Whether Variant computes its hydraulics: its hydraulics table gets a row. A family that computes none
+// (its values stay 0) fills no row, and its values are shown blank, never as 0. A failing fill leaves the
+// fields to show their own errors.
+bool ComputesHydraulics(TCulvertVariant& variant) {
+    try {
+        const QString structure = variant.GetHydraulicsStructure();
+        TArray data(FieldListRecSize(structure), nullptr);
+        data.SetRecStructure(structure);
+        variant.FillHydraulics(data);
+        return data.RowCount() > 0;
+    } catch (const std::exception&) {
+        return true;
+    }
+}
+
 QColor BgrColor(int32_t color) {
     return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
 }
@@ -914,7 +929,11 @@ void TCulvertCadViewForm::RefreshHeights() {
     w.stH6->setText(Val([&] { return v->GetLowerHeadLevel(); }, E));
     w.stH7->setText(Val([&] { return v->GetInletFoundationDepth(); }, E));
     w.stH9->setText(Val([&] { return v->GetOutletFoundationDepth(); }, E));
-    w.stGVV->setText(Val([&] { return v->GetHeadwaterLevel(); }, E));
+    // The headwater level stands on a depth the variant may not compute: blank then, not the head's level.
+    if (ComputesHydraulics(*v))
+        w.stGVV->setText(Val([&] { return v->GetHeadwaterLevel(); }, E));
+    else
+        w.stGVV->clear();
     w.SetStatusText(QString());
 }
 
@@ -928,6 +947,13 @@ void TCulvertCadViewForm::RefreshHydraulics() {
         for (QLabel* field : fields)
             field->clear();
         w.SetStatusText(QStringLiteral("Не выбрана труба"));
+        return;
+    }
+    // Values the variant does not compute are shown blank, not as 0.
+    if (!ComputesHydraulics(*v)) {
+        for (QLabel* field : fields)
+            field->clear();
+        w.SetStatusText(QString());
         return;
     }
     const TCulvertPrecisions& p = CulvertPrecisions();

@@ -83,6 +83,17 @@ public:
         return OutletSlope ? *OutletSlope : TKnobVariant::GetOutletSlope();
     }
     double GetSoilCover() override { return SoilCover ? *SoilCover : TKnobVariant::GetSoilCover(); }
+    // A family that computes no hydraulics (their values stay 0) fills no hydraulics row; the table's
+    // fields are those of the installation's "CulvertHydraulics.htf".
+    bool Hydraulics = true;
+    QString GetHydraulicsStructure() override {
+        return QStringLiteral("(CRITDEPTH,N,12,3),(INDEPTH,N,12,3),(HEADDEPTH,N,12,3),(CRITSLOPE,N,12,2),"
+                              "(OUTVEL,N,12,2),(PIPEVEL,N,12,2);");
+    }
+    void FillHydraulics(TArray& data) override {
+        if (Hydraulics)
+            TKnobVariant::FillHydraulics(data);
+    }
     // No sections found: the layout fails.
     bool NoLayout = false;
     TCulvertSegments LayoutSections(int32_t mode) override {

@@ -254,6 +254,19 @@ TEST_F(CulvertCadViewForm, HeightsAndHydraulicsWindowsFollowTheVariantState) {
     EXPECT_EQ(h.StatusText(), "");
     EXPECT_NE(h.stH5->text(), "");
     EXPECT_EQ(f.FormViewHydraulics()->StatusText(), "");
+    EXPECT_NE(f.FormViewHydraulics()->stOutSpeed->text(), "");
+    EXPECT_NE(h.stGVV->text(), "");
+
+    // A family that computes no hydraulics shows them blank, not as 0, the headwater level too.
+    v->Hydraulics = false;
+    f.RefreshHeights();
+    f.RefreshHydraulics();
+    for (QLabel* field : {f.FormViewHydraulics()->stCriticalDepth, f.FormViewHydraulics()->stCompactSectionDepth,
+                          f.FormViewHydraulics()->stBackWater, f.FormViewHydraulics()->stCriticalGradient,
+                          f.FormViewHydraulics()->stOutSpeed, f.FormViewHydraulics()->stCriticalSpeed, h.stGVV})
+        EXPECT_EQ(field->text(), "") << field->objectName().toStdString();
+    EXPECT_NE(h.stH4->text(), "");
+    v->Hydraulics = true;
 
     v->Errors = QStringList{QStringLiteral("Ошибка")};
     f.RefreshHeights();

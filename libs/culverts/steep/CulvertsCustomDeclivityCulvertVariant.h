@@ -87,7 +87,11 @@ public:
     virtual double GetDampenerGradient() { return 30.0; }
     // Dampener type 3: the double at byte 16 of the dampener-head row; other types raise "Еще не сделано".
     virtual double GetDampenerValue();
-    // The laid-out sections with their joints: on the incline S + (2·wall + D)·|i|, stepped S·k.
+    // Each bend of the inclined pipe: a level piece, which the head's length takes in, and an inclined
+    // piece, each 1.0 m.
+    static constexpr double BendPiece = 1.0;
+    // The laid-out sections with their joints: on the incline S plus both bends' inclined pieces with a
+    // joint each, S + 2·(1.0 + joint), all along the pipe; stepped S·k. 0 before the layout.
     double GetSectionsLength() override;
     // Both head lengths times k plus the sections.
     double GetTotalLength() override;

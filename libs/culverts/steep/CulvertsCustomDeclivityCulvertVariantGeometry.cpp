@@ -127,8 +127,11 @@ double TCustomDeclivityCulvertVariant::GetDampenerValue() {
 double TCustomDeclivityCulvertVariant::GetSectionsLength() {
     const double sum = TCulvertVariant::GetSectionsLength();
     const double i = GetGradient() / 1000;
+    // On the incline the pieces between the heads' level pieces lie along the pipe: the upper bend's
+    // inclined piece and its joint, the sections with their joints, the lower bend's inclined piece and
+    // the joint before its level piece.
     if (FLayoutType == 3)
-        return sum + (2 * GetWallThickness() + FHoleHeight) * std::fabs(i);
+        return sum > 0 ? sum + 2 * (BendPiece + GetJointGap()) : 0;
     return sum * std::sqrt(1 + i * i);
 }
 

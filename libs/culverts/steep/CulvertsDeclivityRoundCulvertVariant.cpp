@@ -36,8 +36,6 @@ constexpr double PipeTolerance = 0.001;
 // The layout's length window around the target, below and above.
 constexpr double WindowBelow = 0.35;
 constexpr double WindowAbove = 1.5;
-// The pieces of a bend of the inclined pipe, one level and one inclined, each 1.0 m.
-constexpr double BendPiece = 1.0;
 
 } // namespace
 

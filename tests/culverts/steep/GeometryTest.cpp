@@ -67,12 +67,38 @@ TEST(SteepGeometry, SectionsAlongTheSlopeOrOnTheIncline) {
         v.Force(1.0, {{3.973, 10, 0}});
         EXPECT_NEAR(v.GetSectionsLength(), 40 * std::sqrt(1.04), 1e-9) << layout;
     }
+    // On the incline along the pipe, with both bends' inclined pieces of 1.0 m and their joints.
     v.SetLayoutType(3);
     v.Force(1.0, {{3.973, 10, 0}});
-    EXPECT_NEAR(v.GetSectionsLength(), 40.24, 1e-9);
+    EXPECT_NEAR(v.GetSectionsLength(), 42.06, 1e-9);
     v.Gradient = -200;
-    EXPECT_NEAR(v.GetSectionsLength(), 40.24, 1e-9);
+    EXPECT_NEAR(v.GetSectionsLength(), 42.06, 1e-9);
+    // Nothing laid yet: no sections and no bends.
+    v.Force(1.0, {});
+    EXPECT_EQ(v.GetSectionsLength(), 0);
     EXPECT_EQ(v.GetDampenerGradient(), 30.0);
+}
+
+// The inclined pipe's whole length along its design line, worked by hand at i = -0.1 (k = sqrt(1.01)):
+// the level heads of 5.40 and 4.87 m run 10.27·k along the line, two 2.01 m and three 3.02 m sections
+// with their joints 2·2.04 + 3·3.05 - 0.03 = 13.20 m, the bends' inclined pieces and joints 2·1.03 m:
+// 10.27·1.0049876 + 15.26 = 25.5812 m; across the ground 10.27 + 15.26 / k = 25.4543 m between the ends.
+TEST(SteepGeometry, InclinedTotalLengthTakesInTheBends) {
+    struct THeadsVariant : TGeometryVariant {
+        using TGeometryVariant::TGeometryVariant;
+        double GetInletHeadLength() override { return 5.40; }
+        double GetOutletHeadLength() override { return 4.87; }
+    } v(nullptr);
+    v.Gradient = -100;
+    v.Wall = 0.14;
+    v.SetLayoutType(3);
+    v.Force(1.25, {{2.01, 2, 0}, {3.02, 3, 0}});
+    EXPECT_NEAR(v.GetTotalLength(), 25.581222, 1e-6);
+    EXPECT_NEAR(v.GetTotalLength() / std::sqrt(1.01), 25.454268, 1e-6);
+    // Stepped, the same sections follow the design line: (10.27 + 13.20)·k = 23.587058.
+    v.SetLayoutType(1);
+    v.Force(1.25, {{2.01, 2, 0}, {3.02, 3, 0}});
+    EXPECT_NEAR(v.GetTotalLength(), 23.587058, 1e-6);
 }
 
 // At a gradient of 0 the stepped layouts take the inlet slope point for the upper head and the outlet one

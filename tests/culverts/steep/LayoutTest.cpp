@@ -53,6 +53,8 @@ public:
         FOutletHeadType = outletHead;
         FHoleHeight = 1.0;
     }
+    // Lays the pipe out by Choice and keeps the sections.
+    void Lay(int32_t choice) { FSegments = LayoutSections(choice); }
     // The gradient that makes the level difference of the pipe ends DY.
     void LevelDifference(double dy) { Gradient = -1000 * dy / X; }
 };
@@ -170,6 +172,10 @@ TEST_F(SteepLayoutTest, FoundationAndSlopeLimitsOfTheLayoutTypes) {
     V.Gradient = -200;
     EXPECT_EQ(Counts(V.LayoutSections(0)), (Counted{{2.01, 3}}));
     EXPECT_EQ(V.LayoutType(), 3);
+    // Laid, the pipe spans its ends: heads 9.0·k, sections 6.09 and bends 2.06 along the line, against
+    // the ends' 17·k: 8.15 - 8·sqrt(1.04) = -0.008431 short.
+    V.Lay(0);
+    EXPECT_NEAR(V.GetExtraLength(), -0.008431, 1e-6);
     // No room between the heads.
     V.X = 6;
     V.SetLayoutType(1);
