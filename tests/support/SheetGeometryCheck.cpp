@@ -46,7 +46,8 @@ QString Level(const char* name, double value) {
 }
 
 // What the reader needs of one sheet.
-QJsonObject Job(TCulvertVariant& v, const TBuiltSheet& s, const std::vector<TOpening>& openings) {
+QJsonObject Job(TCulvertVariant& v, const TBuiltSheet& s, const std::vector<TOpening>& openings,
+                const TTray& laid) {
     QJsonObject job;
     job["dxf"] = s.Dxf;
     job["png"] = s.Png;
@@ -85,10 +86,12 @@ QJsonObject Job(TCulvertVariant& v, const TBuiltSheet& s, const std::vector<TOpe
     const double left = -v.GetInletEndOffset() / q, right = v.GetOutletEndOffset() / q;
     QJsonArray tray;
     const int steps = std::max(2, int(std::ceil((right - left) / 0.05)));
-    for (int i = 0; i <= steps; ++i) {
+    for (int i = 0; laid.empty() && i <= steps; ++i) {
         const double x = left + (right - left) * i / steps;
         tray.append(QJsonArray{x, v.GetPipeLevelAt(x)});
     }
+    for (const TCadPos& p : laid)
+        tray.append(QJsonArray{p.X, p.Y});
     QJsonObject levels{
         {"H1", Level("H1", culvert->GetLeftRoadEdge().Y)},
         {"H2", Level("H2", culvert->GetRightRoadEdge().Y)},
@@ -161,11 +164,11 @@ TBuiltSheet BuildSheet(TCulvertVariant& variant, double scale, const QString& na
 }
 
 std::vector<std::vector<std::string>> Problems(TCulvertVariant& variant, const std::vector<TBuiltSheet>& sheets,
-                                               const std::vector<TOpening>& openings) {
+                                               const std::vector<TOpening>& openings, const TTray& tray) {
     std::vector<std::vector<std::string>> result(sheets.size());
     QJsonArray jobs;
     for (const TBuiltSheet& s : sheets)
-        jobs.append(Job(variant, s, openings));
+        jobs.append(Job(variant, s, openings, tray));
     QTemporaryFile file(Folder() + QStringLiteral("/job-XXXXXX.json"));
     if (!file.open()) {
         ADD_FAILURE() << "cannot write the reader's job";
@@ -194,7 +197,7 @@ std::vector<std::vector<std::string>> Problems(TCulvertVariant& variant, const s
 }
 
 std::vector<std::string> SheetProblems(TCulvertVariant& variant, const QString& name,
-                                       const std::vector<TOpening>& openings, bool pictures) {
+                                       const std::vector<TOpening>& openings, bool pictures, const TTray& tray) {
     std::vector<TBuiltSheet> sheets;
     // A sheet the program cannot draw is a problem of the sheet like any other.
     try {
@@ -209,7 +212,7 @@ std::vector<std::string> SheetProblems(TCulvertVariant& variant, const QString& 
         for (TBuiltSheet& s : sheets)
             s.Png.clear();
     std::vector<std::string> all;
-    const std::vector<std::vector<std::string>> found = Problems(variant, sheets, openings);
+    const std::vector<std::vector<std::string>> found = Problems(variant, sheets, openings, tray);
     for (size_t i = 0; i < found.size(); ++i) {
         all.insert(all.end(), found[i].begin(), found[i].end());
         // A sound sheet leaves nothing behind; one with problems keeps its file beside its picture.
@@ -235,9 +238,9 @@ void ExpectSheetsAsMarked(const std::vector<std::string>& problems, int knownFai
 }
 
 void CheckRow(TCulvertVariant& variant, const QString& name, const std::vector<TOpening>& openings,
-              int knownFailure) {
+              int knownFailure, const TTray& tray) {
     const bool pictures = knownFailure == 0 || qEnvironmentVariableIntValue("VELTA_SHEET_PICTURES") == 1;
-    ExpectSheetsAsMarked(SheetProblems(variant, name, openings, pictures), knownFailure);
+    ExpectSheetsAsMarked(SheetProblems(variant, name, openings, pictures, tray), knownFailure);
 }
 
 } // namespace sheetcheck

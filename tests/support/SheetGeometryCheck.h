@@ -17,6 +17,7 @@
 #pragma once
 
 #include "culverts/model/CulvertsDraftSheet.h"
+#include "orvicad/core/CadTypes.h"
 
 #include <QString>
 #include <cstddef>
@@ -77,6 +78,11 @@ struct TBuiltSheet {
     TDraftSheet::TSettings Settings;
 };
 
+// The tray as a family lays it, where it leaves the variant's pipe line (a steep culvert's level heads,
+// steps and bends): points along the section's horizontal, left to right, a step as two points at one
+// station. Empty: the tray is the variant's pipe line (GetPipeLevelAt).
+using TTray = std::vector<TCadPos>;
+
 // Called after the sheet is built and before it is written: a test may move, add or change things.
 using TAlteration = std::function<void(TBuiltSheet&, TDrawing&)>;
 
@@ -87,12 +93,13 @@ TBuiltSheet BuildSheet(TCulvertVariant& variant, double scale, const QString& na
 
 // The problems ezdxf finds on built sheets of Variant, one list per sheet, in order.
 std::vector<std::vector<std::string>> Problems(TCulvertVariant& variant, const std::vector<TBuiltSheet>& sheets,
-                                               const std::vector<TOpening>& openings);
+                                               const std::vector<TOpening>& openings, const TTray& tray = {});
 
 // Everything wrong with Variant's sheets at 1:100 and 1:50 (artefacts named after Name); none for sound
 // sheets. Reads both sheets with one run of the reader; Pictures false keeps a failing sheet's DXF only.
 std::vector<std::string> SheetProblems(TCulvertVariant& variant, const QString& name,
-                                       const std::vector<TOpening>& openings, bool pictures = true);
+                                       const std::vector<TOpening>& openings, bool pictures = true,
+                                       const TTray& tray = {});
 
 // Checks a row's problems against its mark: an unmarked row must have none; a marked row prints its
 // problems and must have some (a marked row that passes fails, asking to remove the mark).
@@ -101,6 +108,6 @@ void ExpectSheetsAsMarked(const std::vector<std::string>& problems, int knownFai
 // A table row's check: SheetProblems of Variant expected as the row is marked. A marked row draws its
 // pictures only when VELTA_SHEET_PICTURES=1 (they cost the most time of the check); its DXF files stay.
 void CheckRow(TCulvertVariant& variant, const QString& name, const std::vector<TOpening>& openings,
-              int knownFailure);
+              int knownFailure, const TTray& tray = {});
 
 } // namespace sheetcheck

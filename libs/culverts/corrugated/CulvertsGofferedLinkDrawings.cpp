@@ -225,35 +225,7 @@ void TGofferedRoundCulvertVariant::DrawPlanLink(TDwgMaker& maker, int32_t n, dou
                                 dx, as, step, start);
 }
 
-// ------------------------------------------------------------------------------------ the view's frame
-
-namespace {
-
-int32_t EntityCount(const TDwgMaker& maker) {
-    return maker.Block ? maker.Block->Entities().Count() : 0;
-}
-
-} // namespace
-
-gofferedsheet::THeldFrame::THeldFrame(TDwgMaker& maker, TCadFrame& rect)
-    : FMaker(maker), FRect(rect), FFirst(EntityCount(maker)) {}
-
-gofferedsheet::THeldFrame::~THeldFrame() {
-    const int32_t count = EntityCount(FMaker);
-    for (int32_t k = FFirst; k < count; ++k) {
-        TEntity* entity = FMaker.Block->Entities().GetEntity(k);
-        entity->RefreshExtents();
-        if (!entity->HasExtents())
-            continue;
-        const TCadFrame e = entity->GetExtents();
-        if (!std::isfinite(e.Left) || !std::isfinite(e.Bottom) || !std::isfinite(e.Right) || !std::isfinite(e.Top))
-            continue;
-        FRect.Left = std::min(FRect.Left, e.Left);
-        FRect.Bottom = std::min(FRect.Bottom, e.Bottom);
-        FRect.Right = std::max(FRect.Right, e.Right);
-        FRect.Top = std::max(FRect.Top, e.Top);
-    }
-}
+// --------------------------------------------------------------------------- texts clear of earlier texts
 
 TCadFrame gofferedsheet::TextBox(int32_t align, double x, double y, double width, double height, double angleDeg) {
     const double a = angleDeg * Pi / 180, c = std::cos(a), s = std::sin(a);

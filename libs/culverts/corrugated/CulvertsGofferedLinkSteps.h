@@ -1,5 +1,6 @@
 #pragma once
 
+#include "culverts/model/CulvertsHeldFrame.h"
 #include "orvicad/core/CadTypes.h"
 
 #include <cstdint>
@@ -59,21 +60,9 @@ void DrawLinksPlan(TCustomGofferedRoundCulvertVariant& v, TDwgMaker& maker, cons
 
 namespace gofferedsheet {
 
-// While it lives, remembers where a view's entities begin in the maker's block; when it ends (also
-// through an exception) it widens Rect to hold every entity the view added. A plan's pitching, berms and
-// skewed heads reach beyond the frame the base view reports, and the sheet places the next view by it.
-class THeldFrame {
-public:
-    THeldFrame(TDwgMaker& maker, TCadFrame& rect);
-    ~THeldFrame();
-    THeldFrame(const THeldFrame&) = delete;
-    THeldFrame& operator=(const THeldFrame&) = delete;
-
-private:
-    TDwgMaker& FMaker;
-    TCadFrame& FRect;
-    int32_t FFirst;
-};
+// A plan's pitching, berms and skewed heads reach beyond the frame the base view reports: the shared
+// held frame widens it to hold them.
+using THeldFrame = culvertsheet::THeldFrame;
 
 // The box a text Width long and Height high covers, placed with Align (0 the start of its base line, 1 the
 // middle, 2 the end) at (X, Y) and turned by AngleDeg about that point.

@@ -192,11 +192,24 @@ void TCustomDeclivityCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame
     LabelAbove(*this, maker, sl, -1, h1, sl.X - maker.TextWidth(h1) - 1);
     const TCadPos rightEdge = culvert->GetRightRoadEdge();
     const TCadPos sr = sheet(rightEdge);
-    LabelAbove(*this, maker, sr, 1, LevelText(QStringLiteral("H2"), rightEdge.Y));
+    const QString h2 = LevelText(QStringLiteral("H2"), rightEdge.Y);
+    LabelAbove(*this, maker, sr, 1, h2);
     const int d = int(s);
     if (IsPitchingEnabled() && InSlopePitching() >= 0) {
-        const TCadPos p3 = GetSlopeEndPoint(rising ? 1 : 0);
-        LabelAbove(*this, maker, sheet(p3), d, LevelText(QStringLiteral("H3"), GetUpperTopLevel()));
+        const TCadPos s3 = sheet(GetSlopeEndPoint(rising ? 1 : 0));
+        const QString h3 = LevelText(QStringLiteral("H3"), GetUpperTopLevel());
+        const double w3 = maker.TextWidth(h3);
+        double x3 = s3.X + 2 * d - w3 * (1 - d) / 2;
+        // On a low embankment the slope pitching's top comes near the road's edge on its side: its mark,
+        // written later, moves along its line the least distance that clears the edge's mark.
+        const double we = maker.TextWidth(rising ? h2 : h1);
+        const double el = rising ? sr.X + 2 : sl.X - maker.TextWidth(h1) - 1;
+        const double ey = (rising ? sr.Y : sl.Y) + 6;
+        if (x3 < el + we + 1 && x3 + w3 > el - 1 && s3.Y + 6 < ey + h + 1 && s3.Y + 6 + h > ey - 1) {
+            const double right = el + we + 1 - x3, left = el - 1 - (x3 + w3);
+            x3 += std::fabs(left) < std::fabs(right) ? left : right;
+        }
+        LabelAbove(*this, maker, s3, d, h3, x3);
     }
     const double h4 = GetUpperHeadLevel();
     const double x4 = rising ? (er - GetInletHeadSetback()) / k : -(el - GetInletHeadSetback()) / k;
@@ -288,11 +301,13 @@ void TCustomDeclivityCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame
     for (int r = 0; r < 5; ++r)
         maker.Text(QString::fromUtf16(rows[r].Caption), left + 5, rowTops[r] - rows[r].Baseline);
 
-    // Row 1: the gradients of the dampener, the pipe and the chute, left to right by the side they lie on.
+    // Row 1: the gradients of the dampener, the pipe and the chute, left to right by the side they lie on;
+    // the pipe's cell ends where the chute's bed and the dampener's floor meet the heads, as drawn above.
     {
         const double rt = rowTops[0], rb = rt - rows[0].Height;
-        const double e0 = rising ? -(el - GetOutletHeadSetback()) / k : -el / k;
-        const double e1 = rising ? er / k : (er - GetOutletHeadSetback()) / k;
+        const double chuteAt = ChuteJoint().X, dampenerAt = DampenerJoint().X;
+        const double e0 = rising ? dampenerAt : chuteAt;
+        const double e1 = rising ? chuteAt : dampenerAt;
         bool first = true;
         auto cell = [&](double u1, double u2, double gradient) {
             if (first)

@@ -375,20 +375,26 @@ void TCustomDeclivityCulvertVariant::DrawDampenerType3Plan(TDwgMaker& maker, boo
         maker.Polyline(points, true, 0);
     };
 
-    // The walls, 0.26 thick outside the flaring line, each with its first joint 0.5 m from the head.
-    for (const double s : {1.0, -1.0}) {
-        closed({{0, w0 / 2},
-                {lh, w0 / 2 + f},
-                {lh - 0.26 * t / c, w0 / 2 + f + 0.26 / c},
-                {-0.26 * t / c, w0 / 2 + 0.26 / c}},
+    // The walls, 0.26 thick outside the flaring line, each with its first joint 0.5 m from the head. Each
+    // wall is drawn as its pieces, jointed every 1.98 m from the head's setback: the outlet head's own
+    // piece up to the setback, where the pipe ends, then the wall pieces.
+    // The flaring line's offset from the axis: the far end's is the row's flare.
+    auto side = [&](double r) { return w0 / 2 + (r >= lh ? f : t * r); };
+    auto piece = [&](double r1, double r2, double s) {
+        closed({{r1, side(r1)},
+                {r2, side(r2)},
+                {r2 - 0.26 * t / c, side(r2) + 0.26 / c},
+                {r1 - 0.26 * t / c, side(r1) + 0.26 / c}},
                s);
+    };
+    for (const double s : {1.0, -1.0}) {
+        double r = 0;
+        for (int32_t q = 0; lh - S - 1.98 * q > 0.00001; ++q) {
+            piece(r, S + 1.98 * q, s);
+            r = S + 1.98 * q;
+        }
+        piece(r, lh, s);
         line(0.5 / c, w0 / 2 + 0.5 * t / c, 0.5 / c - 0.26 * t / c, w0 / 2 + 0.5 * t / c + 0.26 / c, s);
-    }
-    // The wall joints every 1.98 m from the head's setback.
-    for (int32_t q = 0; lh - S - 1.98 * q > 0.00001; ++q) {
-        const double r = S + 1.98 * q;
-        for (const double s : {1.0, -1.0})
-            line(r, t * r + w0 / 2, r - 0.26 * t / c, t * r + w0 / 2 + 0.26 / c, s);
     }
     // The sills, 0.15 wide at a pitch of 0.95 along the floor (as the long section lays them), leaving
     // 0.15 at the axis.

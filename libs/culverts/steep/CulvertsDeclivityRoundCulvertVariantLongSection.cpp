@@ -8,6 +8,7 @@
 // the plan draws too.
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsDrawPrimitives.h"
+#include "culverts/model/CulvertsLevelLabels.h"
 #include "culverts/model/CulvertsMessages.h"
 #include "culverts/steep/CulvertsDeclivityRoundCulvertVariant.h"
 #include "culverts/steep/SteepTextPlacement.h"
@@ -90,7 +91,22 @@ void TDeclivityRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame&
         maker.Polyline(haunch, false, 0);
         const TCadPos a = P(uL + c80, zA), b = P(uL + c80, zA + c136);
         DrawDimensionLine(maker, a.X - 4 * m, a.Y, b.X - 4 * m, b.Y);
-        maker.TextEx(1, FloatToStr(c136), a.X - 5 * m, (a.Y + b.Y) / 2, h, 90, 1, 0);
+        // The haunch's text moves the least distance outward, up or down that clears the upper head's
+        // level mark (written above the head's wall before it) where the two would overprint.
+        const QString size = FloatToStr(c136);
+        const double h4 = GetUpperHeadLevel();
+        const QString mark = levellabels::LevelText(QStringLiteral("H4"), h4);
+        const double wm = maker.TextWidth(mark);
+        const TCadPos s4 = P(-((m > 0 ? GetInletEndOffset() : GetOutletEndOffset()) - GetInletHeadSetback()) /
+                                 std::sqrt(1 + i * i),
+                             h4);
+        const double d = GetGradient() > 0 ? 1 : GetGradient() < 0 ? -1 : 0;
+        const double mx = s4.X + 2 * d - wm * (1 - d) / 2;
+        const TCadFrame placed{mx, s4.Y + 6, mx + wm, s4.Y + 6 + h};
+        const double hx = a.X - 5 * m, hy = (a.Y + b.Y) / 2;
+        const TCadPos move = steeptext::ClearOf(
+            placed, steeptext::Box(1, hx, hy, maker.TextWidth(size), h, 90), 1, -int(m));
+        maker.TextEx(1, size, hx + move.X, hy + move.Y, h, 90, 1, 0);
     }
     // 3. The layers under the wing.
     closed({{uL, zA}, {uL + c80, zA}, {uL + c80, zA - 0.15}, {uL, zA - 0.15}}, true, true);

@@ -8,6 +8,7 @@
 #include "culverts/model/CulvertsConstructionLibraryNode.h"
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsDrawPrimitives.h"
+#include "culverts/model/CulvertsHeldFrame.h"
 #include "culverts/model/CulvertsLevelLabels.h"
 #include "culverts/model/CulvertsMessages.h"
 #include "culverts/steep/CulvertsDeclivityRoundCulvertConstruction.h"
@@ -190,6 +191,8 @@ void TDeclivityRoundCulvertVariant::DrawPlan(TDwgMaker& maker, bool withTitle, d
 void TDeclivityRoundCulvertVariant::DrawInletFacade(TDwgMaker& maker, TCadFrame& rect, double left, double top,
                                                     double scale) {
     TCulvertVariant::DrawInletFacade(maker, rect, left, top, scale);
+    // The walls' marks, the beam's and the dimensions reach beyond the base's facade: the frame holds them.
+    const culvertsheet::THeldFrame held(maker, rect);
     const double g = scale * 1000, H = maker.TextHeight;
     TLibraryRow row(220 + MarkWidth);
     FindChuteRecord(row);
@@ -350,6 +353,8 @@ double TDeclivityRoundCulvertVariant::PrefabFoundationWidth() {
 void TDeclivityRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, double left, double top,
                                                      double scale) {
     TCulvertVariant::DrawCrossSection(maker, rect, left, top, scale);
+    // The foundations' widths and depths reach beyond the base's cross-section: the frame holds them.
+    const culvertsheet::THeldFrame held(maker, rect);
     const double g = scale * 1000, H = maker.TextHeight;
     const double D = FHoleHeight, t = GetWallThickness(), h = GetInletStructureHeight();
     const double FD = GetFoundationDepth();

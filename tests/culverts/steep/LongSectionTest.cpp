@@ -376,6 +376,29 @@ TEST_F(SteepLongSectionTest, NoChuteCellWithoutAChuteLength) {
     EXPECT_EQ(gradients, (std::vector<QString>{QStringLiteral("-20"), QStringLiteral("30")}));
 }
 
+// The gradient cells end where the chute's bed and the dampener's floor meet the heads, worked by hand at
+// 10 units per metre from 480 (the ground from -40 m): stepped by sections with two 2.01 m sections, the
+// pipe's end and the chute's joint at -8.5; the head 0.8 + 0.36 + 2.01 + 0.03, the sections 4.08 and the
+// raised outlet head's 1.32 + 0.01 + 0.35 put the dampener's start at 0.46; the chute 10 m at 200 per
+// mille before it, the dampener 5 m at 30 per mille after it.
+TEST_F(SteepLongSectionTest, GradientCellsEndAtTheChuteAndTheDampener) {
+    AddRoad();
+    V->Dampener = 5.0;
+    V->SetOutletHeadType(1);
+    V->Force(1, {{2.01, 2, 0}});
+    Draw();
+    std::vector<double> xs;
+    for (const auto* c : Named(Calls, "Line"))
+        if (c->Args[0] == c->Args[2] && c->Args[1] == -190 && c->Args[3] == -202.5)
+            xs.push_back(c->Args[0]);
+    std::sort(xs.begin(), xs.end());
+    ASSERT_EQ(xs.size(), 4u);
+    EXPECT_NEAR(xs[0], 480 + 10 * (-8.5 - 10 / std::sqrt(1.04)), 1e-9);
+    EXPECT_NEAR(xs[1], 480 - 85, 1e-9);
+    EXPECT_NEAR(xs[2], 480 + 4.6, 1e-9);
+    EXPECT_NEAR(xs[3], 480 + 4.6 + 50 / std::sqrt(1.0009), 1e-9);
+}
+
 } // namespace
 namespace {
 
@@ -892,11 +915,13 @@ TEST_F(SteepLongSectionTest, ChuteAndDampenerMeetTheHeadsInBothViews) {
                 block = r->Args[0];
         ASSERT_TRUE(block);
         EXPECT_NEAR(*block + p * 10 * 0.1 * (c.Raised ? 1 : 0) / kc, *tip, 0.01);
-        // The dampener's walls start at the outlet wall's outer face.
+        // The dampener's walls start at the outlet wall's outer face: the head's piece of each, as long as
+        // the head's setback, flaring by f over the dampener's length.
         std::optional<double> walls;
+        const double setback = V->GetOutletHeadSetback();
         for (const auto& q : ClosedOf(Calls, 4))
-            if (std::fabs(std::fabs(q[1].X - q[0].X) - 10 * ld / kd) < 1e-6 && std::fabs(std::fabs(q[1].Y - q[0].Y) - 10 * f) < 1e-6 &&
-                !walls)
+            if (std::fabs(std::fabs(q[1].X - q[0].X) - 10 * setback) < 1e-6 &&
+                std::fabs(std::fabs(q[1].Y - q[0].Y) - 10 * f / ld * setback) < 1e-6 && !walls)
                 walls = q[0].X;
         ASSERT_TRUE(walls);
         std::optional<double> wall;

@@ -459,7 +459,8 @@ TEST_F(SteepPlanViewsTest, ChuteEdgeInputs) {
 
 // A dampener 5.0 m long, 2.0 wide at the head, flaring 0.5 each side, the head's setback 1.0: it starts
 // at 10·(8.5 - 1.0) = 75 and runs right over 5/Kd (Kd = sqrt(1.0009)). Joints at 1.0, 2.98, 4.96; five
-// sills from 0.8 to 0.95 m of floor on, 0.075 off the axis; the far width 3000.
+// sills from 0.8 to 0.95 m of floor on, 0.075 off the axis; the far width 3000. Each wall is drawn as its
+// pieces: the head's up to the setback, then pieces of 1.98 m, the last to the far end.
 TEST_F(SteepPlanViewsTest, DampenerJointsSillsAndWidth) {
     V->OwnDampener = true;
     V->BaseJoints = true;
@@ -467,11 +468,31 @@ TEST_F(SteepPlanViewsTest, DampenerJointsSillsAndWidth) {
     const double t = 0.1, c = std::sqrt(1 + t * t), lh = 5 / std::sqrt(1.0009);
     Record();
     V->DrawDampenerInPlan(*Maker, false, 0, 0, 10, 10);
+    // The pieces' joints across the wall, each where one piece ends and the next starts.
+    double face = 75, p = 1;
+    auto outlinesAt = [&](double r, double s) {
+        const TCadPos in{face + p * 10 * r, s * 10 * (t * r + 1)};
+        const TCadPos out{face + p * 10 * (r - 0.26 * t / c), s * 10 * (t * r + 1 + 0.26 / c)};
+        int n = 0;
+        for (const auto* call : Named(Calls, "Polyline")) {
+            if (call->Args.size() != 10 || call->Args[8] != 1)
+                continue;
+            const std::vector<TCadPos> q = PointsOf(*call);
+            auto has = [&](const TCadPos& a) {
+                return std::any_of(q.begin(), q.end(), [&](const TCadPos& b) {
+                    return std::fabs(a.X - b.X) < 1e-9 && std::fabs(a.Y - b.Y) < 1e-9;
+                });
+            };
+            n += has(in) && has(out);
+        }
+        return n;
+    };
     for (const double r : {1.0, 2.98, 4.96})
         for (const double s : {1.0, -1.0})
-            EXPECT_TRUE(HasLine(Calls, 75 + 10 * r, s * 10 * (t * r + 1), 75 + 10 * (r - 0.26 * t / c),
-                                s * 10 * (t * r + 1 + 0.26 / c), 1e-9))
-                << r;
+            EXPECT_EQ(outlinesAt(r, s), 2) << r;
+    // The head's piece starts at the face; the last ends at the far end, 5.0 wide there; no joint beyond.
+    EXPECT_EQ(outlinesAt(0, 1), 1);
+    EXPECT_EQ(outlinesAt(6.94, 1), 0);
     EXPECT_FALSE(HasLine(Calls, 75 + 69.4, 10 * (t * 6.94 + 1), 75 + 10 * (6.94 - 0.26 * t / c),
                          10 * (t * 6.94 + 1 + 0.26 / c), 1e-9));
     std::vector<std::vector<TCadPos>> sills;
@@ -493,7 +514,9 @@ TEST_F(SteepPlanViewsTest, DampenerJointsSillsAndWidth) {
     V->Gradient = 20;
     Record();
     V->DrawDampenerInPlan(*Maker, false, 0, 0, 10, 10);
-    EXPECT_TRUE(HasLine(Calls, -85, 11, -85 + 10 * 0.26 * t / c, 10 * (t + 1 + 0.26 / c), 1e-9));
+    face = -75;
+    p = -1;
+    EXPECT_EQ(outlinesAt(1.0, 1), 2);
 
     // A row without a length, or of one whose sills would not end, is damaged; another type is not made
     // yet; none draws.
@@ -754,11 +777,20 @@ TEST_F(SteepCrossSectionTest, RaisedHeadOpeningOnTheRight) {
     const TCadFrame rect = DrawSection();
     EXPECT_EQ(TextsOf(Calls, QStringLiteral("900")).size(), 1u);
     EXPECT_EQ(TextsOf(Calls, QStringLiteral("750")).size(), 1u);
+    // On the pipe's axis, the centre of its bore's circle.
+    const auto bores = Named(Calls, "Circle");
+    ASSERT_FALSE(bores.empty());
     bool mouth = false;
     for (const auto* a : Named(Calls, "Arc"))
         mouth |= a->Args[2] == 18 && a->Args[3] == -90 && a->Args[4] == 90 &&
-                 std::fabs(a->Args[0] - (rect.Left + rect.Right) / 2) < 1e-9;
+                 std::fabs(a->Args[0] - bores.front()->Args[0]) < 1e-9;
     EXPECT_TRUE(mouth);
+    // The frame holds the lines the view draws, the foundations' dimensions below and beside it included.
+    for (const auto* l : Named(Calls, "Line"))
+        for (const int k : {0, 2})
+            EXPECT_TRUE(l->Args[k] >= rect.Left - 1e-9 && l->Args[k] <= rect.Right + 1e-9 &&
+                        l->Args[k + 1] >= rect.Bottom - 1e-9 && l->Args[k + 1] <= rect.Top + 1e-9)
+                << l->Args[k] << " " << l->Args[k + 1];
     EXPECT_TRUE(Named(Calls, "HatchPattern").empty());
 }
 

@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,7 +27,8 @@ namespace {
 
 // The issue that repairs the rows marked below.
 constexpr int SteepIssue = 115;
-// The rows whose sheets fail the check today.
+// The rows whose sheets fail the check today: the shared tables' texts overprint on every sheet (the
+// views themselves pass).
 const std::set<std::string> KnownFailures = {
     "stepped_by_sections_3m_one",
     "stepped_by_sections_3m_most",
@@ -54,6 +57,47 @@ public:
     void LayOut(int32_t choice) { FSegments = LayoutSections(choice); }
 };
 
+// The tray as the pipe is laid, from the pipe's end at the chute to the dampener's far end: the inlet
+// head's floor and its pieces, each piece of the sections (level and stepping when stepped, along the
+// gradient on the incline, with the bends' level pieces), the end pieces and the outlet wall, then the
+// dampener's floor falling at its gradient. Where two pieces lie at different levels the tray steps in the
+// middle of the gap between them.
+sheetcheck::TTray LaidTray(TDeclivityRoundCulvertVariant& v) {
+    const TDeclivityRoundCulvertVariant::TPipeStations st = v.PipeStations();
+    struct TRun {
+        double U0, Z0, U1, Z1;
+    };
+    std::vector<TRun> runs{{st.UL, st.ZA, st.HeadPieces + st.HeadLength, st.ZA}};
+    if (v.LayoutType() == steeplayout::Inclined) {
+        runs.push_back({st.U1, st.ZA, st.U1 + 1, st.ZA});
+        runs.push_back({st.U1 + 1, st.ZA, st.UB, st.ZB});
+        runs.push_back({st.UB, st.ZB, st.UB + 1, st.ZB});
+    } else {
+        for (const auto& piece : st.Pieces)
+            runs.push_back({piece.U, piece.Z, piece.U + 1, piece.Z});
+    }
+    runs.push_back({st.UO, st.ZO, st.Face, st.ZO});
+    const double id = v.GetDampenerGradient() / 1000, ld = v.GetDampenerValue() / std::sqrt(1 + id * id);
+    runs.push_back({st.Face, st.ZO, st.Face + ld, st.ZO - id * ld});
+    sheetcheck::TTray tray;
+    for (const TRun& r : runs) {
+        if (!tray.empty() && std::fabs(tray.back().Y - r.Z0) > 1e-9) {
+            const double mid = (tray.back().X + r.U0) / 2;
+            tray.push_back({mid, tray.back().Y});
+            tray.push_back({mid, r.Z0});
+        }
+        tray.push_back({r.U0, r.Z0});
+        tray.push_back({r.U1, r.Z1});
+    }
+    // A pipe rising to the right is laid mirrored about the road axis.
+    if (st.Mirror < 0) {
+        for (TCadPos& p : tray)
+            p.X = -p.X;
+        std::reverse(tray.begin(), tray.end());
+    }
+    return tray;
+}
+
 TCulvertConstructions& BuiltLibrary() {
     static TCulvertConstructions* built = [] {
         auto* lib = new TCulvertConstructions;
@@ -76,8 +120,11 @@ struct TKind {
     double Gradient;
 };
 
+// Stepped by sections the pipe steps at most two thirds of its wall (0.093 m at D 1.25) at each joint, so
+// with sections of about 3 m it follows some 30 per mille at the most (at 40 the layout rightly refuses):
+// those designs fall 25 per mille.
 const TKind Kinds[] = {
-    {"stepped_by_sections", steeplayout::SteppedBySections, -40},
+    {"stepped_by_sections", steeplayout::SteppedBySections, -25},
     {"stepped_by_blocks", steeplayout::SteppedByBlocks, -40},
     {"inclined", steeplayout::Inclined, -100},
 };
@@ -152,7 +199,7 @@ TEST_P(SteepSheetGeometryTest, SheetsPassTheGeometryCheck) {
     }
     const std::vector<sheetcheck::TOpening> openings(1, {1.25, 1.25});
     sheetcheck::CheckRow(*v, QStringLiteral("steep_") + QString::fromStdString(row.Name()), openings,
-                         KnownFailures.count(row.Name()) ? SteepIssue : 0);
+                         KnownFailures.count(row.Name()) ? SteepIssue : 0, LaidTray(*v));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SteepSheetGeometryTest, ::testing::ValuesIn(Rows()),
