@@ -152,15 +152,30 @@ TCadPos TCulvertVariant::GetOutletSlopePoint() {
     return IntersectPipeWithSlope(GetOutletSlope());
 }
 
+namespace {
+
+// Whether the culvert crosses the road at another angle than 90 degrees.
+bool Skewed(const TCulvertVariant& variant) {
+    const TCulvert* culvert = variant.GetCulvertObject();
+    return culvert && culvert->Angle() != 90.0;
+}
+
+} // namespace
+
 double TCulvertVariant::GetInletLength() {
     const TCadPos p = GetInletSlopePoint();
     const double length = std::sqrt(p.X * p.X + (p.Y - GetChannel()) * (p.Y - GetChannel())) + FLengthAddLeft;
+    // The head's width is asked only at a skewed crossing (a steep variant without its dampener has none).
+    if (!Skewed(*this))
+        return length;
     return length + SkewLengthening(*this, GetGradient() > 0 ? GetOutletHeadWidth() : GetInletHeadWidth());
 }
 
 double TCulvertVariant::GetOutletLength() {
     const TCadPos p = GetOutletSlopePoint();
     const double length = std::sqrt(p.X * p.X + (p.Y - GetChannel()) * (p.Y - GetChannel())) + FLengthAddRight;
+    if (!Skewed(*this))
+        return length;
     return length + SkewLengthening(*this, GetGradient() > 0 ? GetInletHeadWidth() : GetOutletHeadWidth());
 }
 
