@@ -27,28 +27,8 @@ namespace {
 
 // The issue that repairs the rows marked below.
 constexpr int SteepIssue = 115;
-// The rows whose sheets fail the check today: the shared tables' texts overprint on every sheet (the
-// views themselves pass).
-const std::set<std::string> KnownFailures = {
-    "stepped_by_sections_3m_one",
-    "stepped_by_sections_3m_most",
-    "stepped_by_sections_6m_one",
-    "stepped_by_sections_6m_most",
-    "stepped_by_sections_12m_one",
-    "stepped_by_sections_12m_most",
-    "stepped_by_blocks_3m_one",
-    "stepped_by_blocks_3m_most",
-    "stepped_by_blocks_6m_one",
-    "stepped_by_blocks_6m_most",
-    "stepped_by_blocks_12m_one",
-    "stepped_by_blocks_12m_most",
-    "inclined_3m_one",
-    "inclined_3m_most",
-    "inclined_6m_one",
-    "inclined_6m_most",
-    "inclined_12m_one",
-    "inclined_12m_most",
-};
+// The rows whose sheets fail the check today: none.
+const std::set<std::string> KnownFailures = {};
 
 // The variant laid out by a section choice without asking.
 class TSheetVariant : public TDeclivityRoundCulvertVariant {
