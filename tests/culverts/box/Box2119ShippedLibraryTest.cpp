@@ -7,6 +7,7 @@
 #include "culverts/box/BoxOrdinaryHeadRow.h"
 #include "culverts/families/CulvertFamilies.h"
 #include "qfc/Stream.h"
+#include "support/ShippedLibraryProject.h"
 
 #include <QFile>
 #include <cmath>
@@ -17,27 +18,11 @@ using namespace boxtest;
 
 namespace {
 
-class TShipped2119Project : public ICulvertsOwner {
+class TShipped2119Project : public TShippedLibraryProject {
 public:
-    TShipped2119Project() {
-        RegisterCulvertFamilies();
-        RegisterCulvertConstruction(boxguids::BoxCulvertConstruction2119,
-                                    [](const QUuid&) { return std::make_unique<TKnob2119Construction>(); });
-        QFile file(QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl"));
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        TMemoryIStream stream(file.readAll());
-        try {
-            Library->LoadFromStream(stream);
-        } catch (...) {
-            UnregisterCulvertFamilies();
-            throw;
-        }
-        UnregisterCulvertFamilies();
-    }
-    IObject* GetCulvertsParent() override { return &Parent; }
-    TCulvertConstructions* GetCulvertsLibrary() override { return Library.get(); }
-    TQfcObject Parent;
-    std::unique_ptr<TCulvertConstructions> Library = std::make_unique<TCulvertConstructions>();
+    TShipped2119Project()
+        : TShippedLibraryProject({{boxguids::BoxCulvertConstruction2119,
+                                [](const QUuid&) { return std::make_unique<TKnob2119Construction>(); }}}) {}
 };
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "support/DxfTestSupport.h"
 #include "support/RecordedDrawing.h"
 #include "support/SheetSummary.h"
+#include "support/ShippedLibraryProject.h"
 
 #include "culverts/families/CulvertFamilies.h"
 #include "orvicad/drawing/Drawings.h"
@@ -25,29 +26,13 @@ using namespace familytest;
 namespace {
 
 // The installation's library with the program's registrations and the box class with the test's knobs.
-class TShippedBoxProject : public ICulvertsOwner {
+class TShippedBoxProject : public TShippedLibraryProject {
 public:
-    TShippedBoxProject() {
-        RegisterCulvertFamilies();
-        RegisterCulvertConstruction(boxguids::BoxCulvertConstruction,
-                                    [](const QUuid&) { return std::make_unique<TKnobBoxConstruction>(); });
-        RegisterCulvertConstruction(boxguids::BoxCulvertConstruction2119,
-                                    [](const QUuid&) { return std::make_unique<TKnob2119Construction>(); });
-        QFile file(QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl"));
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        TMemoryIStream stream(file.readAll());
-        try {
-            Library->LoadFromStream(stream);
-        } catch (...) {
-            UnregisterCulvertFamilies();
-            throw;
-        }
-        UnregisterCulvertFamilies();
-    }
-    IObject* GetCulvertsParent() override { return &Parent; }
-    TCulvertConstructions* GetCulvertsLibrary() override { return Library.get(); }
-    TQfcObject Parent;
-    std::unique_ptr<TCulvertConstructions> Library = std::make_unique<TCulvertConstructions>();
+    TShippedBoxProject()
+        : TShippedLibraryProject({{boxguids::BoxCulvertConstruction,
+                                [](const QUuid&) { return std::make_unique<TKnobBoxConstruction>(); }},
+                               {boxguids::BoxCulvertConstruction2119,
+                                [](const QUuid&) { return std::make_unique<TKnob2119Construction>(); }}}) {}
 };
 
 // A family application whose "Hats" and support folders are the source tree's.

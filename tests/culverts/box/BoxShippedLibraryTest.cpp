@@ -6,6 +6,7 @@
 #include "culverts/box/BoxOrdinaryHeadRow.h"
 #include "culverts/families/CulvertFamilies.h"
 #include "qfc/Stream.h"
+#include "support/ShippedLibraryProject.h"
 
 #include <QFile>
 #include <algorithm>
@@ -17,27 +18,11 @@ using namespace boxtest;
 
 namespace {
 
-class TShippedProject : public ICulvertsOwner {
+class TShippedProject : public TShippedLibraryProject {
 public:
-    TShippedProject() {
-        RegisterCulvertFamilies();
-        RegisterCulvertConstruction(boxguids::BoxCulvertConstruction,
-                                    [](const QUuid&) { return std::make_unique<TKnobBoxConstruction>(); });
-        QFile file(QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl"));
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        TMemoryIStream stream(file.readAll());
-        try {
-            Library->LoadFromStream(stream);
-        } catch (...) {
-            UnregisterCulvertFamilies();
-            throw;
-        }
-        UnregisterCulvertFamilies();
-    }
-    IObject* GetCulvertsParent() override { return &Parent; }
-    TCulvertConstructions* GetCulvertsLibrary() override { return Library.get(); }
-    TQfcObject Parent;
-    std::unique_ptr<TCulvertConstructions> Library = std::make_unique<TCulvertConstructions>();
+    TShippedProject()
+        : TShippedLibraryProject({{boxguids::BoxCulvertConstruction,
+                                [](const QUuid&) { return std::make_unique<TKnobBoxConstruction>(); }}}) {}
 };
 
 } // namespace

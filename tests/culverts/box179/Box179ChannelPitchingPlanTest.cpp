@@ -4,6 +4,7 @@
 // (0, 0), 10 sheet units per metre, a level pipe with its inlet end 10 m left of the axis and its outlet
 // end 12 m right of it.
 #include "Box179Fixture.h"
+#include "support/ShippedLibraryProject.h"
 #include "support/TestSupport.h"
 
 #include "culverts/families/CulvertFamilies.h"
@@ -22,27 +23,11 @@ namespace {
 
 constexpr double Eps = 1e-6;
 
-class TShipped179Project : public ICulvertsOwner {
+class TShipped179Project : public TShippedLibraryProject {
 public:
-    TShipped179Project() {
-        RegisterCulvertFamilies();
-        RegisterCulvertConstruction(boxguids::BoxCulvertConstruction179_94,
-                                    [](const QUuid&) { return std::make_unique<TKnob179Construction>(); });
-        QFile file(QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl"));
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        TMemoryIStream stream(file.readAll());
-        try {
-            Library->LoadFromStream(stream);
-        } catch (...) {
-            UnregisterCulvertFamilies();
-            throw;
-        }
-        UnregisterCulvertFamilies();
-    }
-    IObject* GetCulvertsParent() override { return &Parent; }
-    TCulvertConstructions* GetCulvertsLibrary() override { return Library.get(); }
-    TQfcObject Parent;
-    std::unique_ptr<TCulvertConstructions> Library = std::make_unique<TCulvertConstructions>();
+    TShipped179Project()
+        : TShippedLibraryProject({{boxguids::BoxCulvertConstruction179_94,
+                                [](const QUuid&) { return std::make_unique<TKnob179Construction>(); }}}) {}
 };
 
 // What the pitching row of a hole gives the two zones (m): the inlet zone A long with B slabs along,

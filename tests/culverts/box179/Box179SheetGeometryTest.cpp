@@ -5,6 +5,7 @@
 #include "Box179Fixture.h"
 #include "support/DxfTestSupport.h"
 #include "support/SheetGeometryCheck.h"
+#include "support/ShippedLibraryProject.h"
 
 #include "culverts/families/CulvertFamilies.h"
 #include "qfc/Stream.h"
@@ -43,27 +44,11 @@ const std::set<std::string> KnownFailures = {
 
 // The installation's library with the program's registrations and the series' class with the test's
 // knobs.
-class TShippedProject : public ICulvertsOwner {
+class TShippedProject : public TShippedLibraryProject {
 public:
-    TShippedProject() {
-        RegisterCulvertFamilies();
-        RegisterCulvertConstruction(boxguids::BoxCulvertConstruction179_94,
-                                    [](const QUuid&) { return std::make_unique<TKnob179Construction>(); });
-        QFile file(QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl"));
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        TMemoryIStream stream(file.readAll());
-        try {
-            Library->LoadFromStream(stream);
-        } catch (...) {
-            UnregisterCulvertFamilies();
-            throw;
-        }
-        UnregisterCulvertFamilies();
-    }
-    IObject* GetCulvertsParent() override { return &Parent; }
-    TCulvertConstructions* GetCulvertsLibrary() override { return Library.get(); }
-    TQfcObject Parent;
-    std::unique_ptr<TCulvertConstructions> Library = std::make_unique<TCulvertConstructions>();
+    TShippedProject()
+        : TShippedLibraryProject({{boxguids::BoxCulvertConstruction179_94,
+                                [](const QUuid&) { return std::make_unique<TKnob179Construction>(); }}}) {}
 };
 
 // A kind: the walls, the hole (width x height), the foundation type and the gradient (‰).

@@ -6,6 +6,7 @@
 #include "support/DxfTestSupport.h"
 #include "support/RecordedDrawing.h"
 #include "support/SheetSummary.h"
+#include "support/ShippedLibraryProject.h"
 
 #include "culverts/families/CulvertFamilies.h"
 #include "orvicad/drawing/Drawings.h"
@@ -24,27 +25,11 @@ namespace {
 
 // The installation's library with the program's registrations and the series' class with the test's
 // knobs.
-class TShippedSheetProject : public ICulvertsOwner {
+class TShippedSheetProject : public TShippedLibraryProject {
 public:
-    TShippedSheetProject() {
-        RegisterCulvertFamilies();
-        RegisterCulvertConstruction(boxguids::BoxCulvertConstruction179_94,
-                                    [](const QUuid&) { return std::make_unique<TKnob179Construction>(); });
-        QFile file(QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl"));
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        TMemoryIStream stream(file.readAll());
-        try {
-            Library->LoadFromStream(stream);
-        } catch (...) {
-            UnregisterCulvertFamilies();
-            throw;
-        }
-        UnregisterCulvertFamilies();
-    }
-    IObject* GetCulvertsParent() override { return &Parent; }
-    TCulvertConstructions* GetCulvertsLibrary() override { return Library.get(); }
-    TQfcObject Parent;
-    std::unique_ptr<TCulvertConstructions> Library = std::make_unique<TCulvertConstructions>();
+    TShippedSheetProject()
+        : TShippedLibraryProject({{boxguids::BoxCulvertConstruction179_94,
+                                [](const QUuid&) { return std::make_unique<TKnob179Construction>(); }}}) {}
 };
 
 // A family application whose support folder (the concrete fill) is the source tree's.
