@@ -147,6 +147,12 @@ def link(blocks, mark, kind, w, h, t, s, length):
     return blocks.add(mark, kind, w + 2 * t, h + 2 * s, length, openings=(1, w, h))
 
 
+def laid_concrete(row, blocks, offsets):
+    """The concrete (m³) of the blocks Row's entries at Offsets list, each block times its count."""
+    return r3(sum(row["CNT%03d" % o] * blocks.volume(row["MARK%03d" % o])
+                  for o in offsets if row.get("CNT%03d" % o, 0) > 0))
+
+
 def plausible(layout, row, scale):
     """Fills the numbers Qnnn and counts Knnn of Row not set yet with values growing with Scale."""
     for name, kind in layout.fields:
@@ -438,6 +444,15 @@ def ordinary(root, blocks):
                         mark(row, offset, blocks.add(wing + "Н" + side, WING, 1.0, 0.26, hh), 1)
                     mark(row, 399, blocks.add("ПО%s" % cm(hh), SECTION, 2.0, 0.3, 1.5), 2)
                     mark(row, 418, blocks.add("ЛО%s" % cm(w), SECTION, 0.75, 0.12, 1.0), 4 * n)
+                    # The head's precast concrete as its blocks hold it: the wing walls (column 15),
+                    # the start links, the portal and the slabs (column 14) and, on foundation type 1,
+                    # the wing foundation blocks (column 5).
+                    row["Q028"] = laid_concrete(row, blocks, [323, 342, 361, 380])
+                    if basis == 1:
+                        row["Q140"] = laid_concrete(row, blocks, [228, 247, 399, 418])
+                        row["Q100"] = laid_concrete(row, blocks, [266])
+                    else:
+                        row["Q196"] = laid_concrete(row, blocks, [285, 304, 399, 418])
                     rows.append(plausible(pipe_layout, row, n * w * hh * (1 + 0.1 * k)))
             branch.child(FOUNDATION[basis][1], FOUNDATION[basis][0], pipe_layout, rows)
 
@@ -529,6 +544,11 @@ def northern(root, blocks):
                                           n * w + (n + 1) * t + 0.6, 0.4, 0.6), 1)
                 mark(row, 388, blocks.add("ФСО%s" % cm(hh), SECTION, 1.4, 0.5, 2.0), 2)
                 mark(row, 407, blocks.add("ПЛ%s" % cm(w), SECTION, 1.0, 0.16, 1.0), 2 * n)
+                # The head's precast concrete as its blocks hold it (column 4): the start links (2 m of
+                # link a hole in either link layout), the end and portal blocks and slabs, the wing walls.
+                row["Q036"] = laid_concrete(row, blocks, [236])
+                row["Q076"] = laid_concrete(row, blocks, [293, 312, 369, 388, 407])
+                row["Q156"] = laid_concrete(row, blocks, [331, 350])
                 rows.append(plausible(pipe_layout, row, n * w * hh * (1 + 0.1 * k)))
         sections.child(name, guid, pipe_layout, rows)
 
@@ -598,8 +618,8 @@ def series2119(root):
                         mark(row, 223, head_link(w, h, k, 2.0), n)
                     mark(row, 261, head_link(w, h, k, 1.0 if wide else 2.0), (4 if wide else 2) * n)
                     row["Q044"] = r3(n * link_area(w, h, t, s))
-                    # The mass of a link of every hole (the mean link, 1.5 m, of the narrow holes).
-                    row["Q092"] = r3(2.5 * n * link_area(w, h, t, s) * (1.0 if wide else 1.5))
+                    # The links a section's link place mounts (column 23 counts the places): one a hole.
+                    row["Q092"] = float(n)
                     if basis == 1:
                         # The precast foundation blocks, once per section: two 1.5 m blocks under a 3.02 m
                         # section, two 1.25 m and one 1.5 m block under a 4.03 m one.
@@ -635,6 +655,13 @@ def series2119(root):
                     mark(row, 312, blocks.add("КП%s" % cm(w), SECTION, 0.5, 0.2, 1.0), 2 * n)
                     mark(row, 331, blocks.add("О%s.%d" % (cm(hh + 0.5), b), SECTION, 2.0, 0.26, hh + 0.5), 2)
                     mark(row, 350, blocks.add("ОН%s.%d" % (cm(hh), b), SECTION, 1.0, 0.26, hh), 2)
+                    # The head's precast concrete as its blocks hold it: the wing walls (column 15), the
+                    # end sections, head links, portal and slabs (column 14) and, on foundation type 1,
+                    # the footing blocks (column 5); the blocks a head mounts, in pieces (column 24).
+                    row["Q028"] = laid_concrete(row, blocks, [331, 350])
+                    row["Q148" if basis == 1 else "Q204"] = laid_concrete(row, blocks, [236, 255, 293, 312])
+                    row["Q108"] = laid_concrete(row, blocks, [274]) if basis == 1 else 0.0
+                    row["Q100"] = sum(row.get("CNT%03d" % o, 0) for o in entries(236, 7))
                     rows.append(plausible(pipe_layout, row, n * w * hh * (1 + 0.1 * k)))
             branch.child(FOUNDATION[basis][1], FOUNDATION[basis][0], pipe_layout, rows)
 

@@ -168,6 +168,16 @@ void ExpectPerMetre(TFaults& faults, const TRow& row, const TBlocks& blocks, con
               std::to_string(laid.Volume / length));
 }
 
+// A head's concrete in a works-quantity field of a section row is that of the blocks its entries at
+// Offsets list.
+void ExpectHeadConcrete(TFaults& faults, const TRow& row, const TBlocks& blocks, const std::vector<int>& offsets,
+                        int field, const std::string& what) {
+    const TLaid laid = Laid(row, blocks, offsets, faults);
+    Check(faults, Near(row.Dbl(field), laid.Volume, 0.002),
+          Key(row) + ": " + what + " (byte " + std::to_string(field) + ") " + std::to_string(row.Dbl(field)) +
+              " m3 against its blocks' " + std::to_string(laid.Volume));
+}
+
 // Series 2119 head row: the footing top (148 - 100) below the invert, foundations at least the box
 // wide, the wing flare half the head width less the clear width, a head at least as long as its flare
 // (and a metre), the footing's bottom below the end section's block, the end section as high as the
@@ -381,6 +391,17 @@ TEST_F(BoxLibraryRulesTest, OrdinaryRowsKeepTheirRules) {
                 const TRow* head = SameHole(branchHeads, s);
                 if (head)
                     Expect(LinksFaults(s, blocks, {basis == 1 ? 228 : 285}, head->Dbl(28), head->Dbl(36)));
+                // The head's concrete in the works: wing walls (28), start links, portal and slabs (140 on
+                // type 1, 196 on type 3), the wing foundation blocks of type 1 (100).
+                TFaults faults;
+                ExpectHeadConcrete(faults, s, blocks, Span(323, 4), 28, "wing walls");
+                if (basis == 1) {
+                    ExpectHeadConcrete(faults, s, blocks, {228, 247, 399, 418}, 140, "head");
+                    ExpectHeadConcrete(faults, s, blocks, {266}, 100, "head's foundation blocks");
+                } else {
+                    ExpectHeadConcrete(faults, s, blocks, {285, 304, 399, 418}, 196, "head");
+                }
+                Expect(faults);
             }
         }
     }
@@ -412,6 +433,14 @@ TEST_F(BoxLibraryRulesTest, NorthernRowsKeepTheirRules) {
             const TRow* head = SameHole(branchHeads, s);
             if (head)
                 Expect(LinksFaults(s, blocks, {236, 255, 274, 293, 312}, head->Dbl(36), head->Dbl(44)));
+            // The head's concrete in the works (36 + 76 + 156): the start links (2 m a hole in either link
+            // layout), the end links, the portal, the wing foundation blocks and slabs, the wing walls.
+            TFaults faults;
+            ExpectHeadConcrete(faults, s, blocks, {236}, 36, "start links");
+            ExpectHeadConcrete(faults, s, blocks, {255, 274}, 36, "start links of 1 and 2 m");
+            ExpectHeadConcrete(faults, s, blocks, {293, 312, 369, 388, 407}, 76, "end links, portal and slabs");
+            ExpectHeadConcrete(faults, s, blocks, {331, 350}, 156, "wing walls");
+            Expect(faults);
         }
     }
 }
@@ -429,6 +458,8 @@ TEST_F(BoxLibraryRulesTest, Series2119RowsKeepTheirRules) {
             ExpectLength(faults, f, blocks, {204, 223}, 3.0, true, "links of a 3.02 m section");
             ExpectLength(faults, f, blocks, {261}, 4.0, true, "links of a 4.03 m section");
             ExpectPerMetre(faults, f, blocks, {204, 223}, 3.0, f.Dbl(44), "link concrete");
+            // A section's link place (K of the works) mounts one link a hole (92).
+            Check(faults, Near(f.Dbl(92), f.Int(0), 1e-9), Key(f) + ": links mounted a link place (92)");
             if (basis == 1) {
                 ExpectLength(faults, f, blocks, {242}, 3.0, false, "foundation blocks of a 3.02 m section");
                 ExpectLength(faults, f, blocks, {280, 299}, 4.0, false, "foundation blocks of a 4.03 m section");
@@ -449,6 +480,18 @@ TEST_F(BoxLibraryRulesTest, Series2119RowsKeepTheirRules) {
                 const TRow* f = SameHole(founds, s);
                 if (f)
                     Expect(LinksFaults(s, blocks, {255}, f->Dbl(28), f->Dbl(36)));
+                // The head's concrete in the works: wing walls (28), end sections, head links, portal and
+                // slabs (148 on type 1, 204 on type 3), the footing blocks of type 1 (108); the blocks the
+                // head mounts (100) are all its entries' pieces.
+                TFaults faults;
+                ExpectHeadConcrete(faults, s, blocks, {331, 350}, 28, "wing walls");
+                ExpectHeadConcrete(faults, s, blocks, {236, 255, 293, 312}, basis == 1 ? 148 : 204, "head");
+                ExpectHeadConcrete(faults, s, blocks, {274}, 108, "footing blocks");
+                int pieces = 0;
+                for (int offset : Span(236, 7))
+                    pieces += std::max(EntryAt(s, offset).Count, 0);
+                Check(faults, Near(s.Dbl(100), pieces, 1e-9), Key(s) + ": head blocks mounted (100)");
+                Expect(faults);
             }
         }
     }

@@ -10,7 +10,9 @@
 #include "support/ShippedLibraryProject.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <utility>
 
@@ -101,7 +103,10 @@ TEST(Box2119ShippedLibraryTest, EveryHoleFindsItsRows) {
 // once a section, the 4.03 m section's entry once a section) are as many as the sections hold, the count
 // the works quantities take, for each hole (two a section up to 2.5 m wide, a link a metre above), and
 // both heads' blocks are listed with the count each head row gives them, the inlet's and the outlet's
-// added.
+// added; the links the works mount (column 23) are the links listed, and the blocks the heads mount
+// (column 24) the heads' blocks listed; all the precast concrete listed is what the works' precast columns
+// hold (the links, the precast foundation taken at the net length, the heads' footing blocks, heads and
+// wings).
 TEST(Box2119ShippedLibraryTest, BlockSpecificationAgreesWithTheWorksQuantities) {
     ResetCulvertPrecisions();
     TShipped2119Project project;
@@ -135,11 +140,30 @@ TEST(Box2119ShippedLibraryTest, BlockSpecificationAgreesWithTheWorksQuantities) 
             QStringLiteral("(NUM,C,4),(MARK,C,15),(SIZE,C,20),(NAME,C,26),(KIND,N,8),(COUNT,N,8);"));
         v->FillBlockSpecification(blocks);
         std::map<QString, int32_t> spec;
+        double listed = 0;
         for (int32_t i = 0; i < blocks.RowCount(); ++i) {
             TBlockSpecRow row;
             blocks.GetRecord(i, row.Bytes);
             spec[row.Mark()] += row.Count();
+            double volume = 0;
+            std::memcpy(&volume, row.Bytes + 4 + 45, sizeof volume);
+            EXPECT_GT(volume, 0) << row.Mark().toStdString();
+            listed += row.Count() * volume;
         }
+        TArray works(26 * 8, nullptr);
+        v->FillWorksQuantities(works);
+        ASSERT_EQ(works.RowCount(), 1);
+        QByteArray record(works.RecSize(), '\0');
+        works.GetRecord(0, record.data());
+        auto column = [&](int32_t k) {
+            double value = 0;
+            std::memcpy(&value, record.constData() + 8 * (k - 1), sizeof value);
+            return value;
+        };
+        ASSERT_NEAR(v->GetSectionsLength(), 17.24, 1e-9);
+        // The net length is 17 m of the 17.24 m the foundation column runs over.
+        const double precast = column(3) + column(4) * 17.0 / 17.24 + column(5) + column(14) + column(15);
+        EXPECT_NEAR(listed, precast, 0.02);
         TLibraryRow foundation, inlet, outlet;
         v->FindFoundationRecord(foundation);
         v->FindPipeRecord(inlet, c.Inlet);
@@ -160,6 +184,7 @@ TEST(Box2119ShippedLibraryTest, BlockSpecificationAgreesWithTheWorksQuantities) 
             linkCount += count;
         }
         EXPECT_EQ(linkCount, c.Links);
+        EXPECT_NEAR(column(23), c.Links, 1e-9);
         // The heads' blocks: the end links and the wing blocks of both heads.
         std::map<QString, int32_t> heads;
         for (const TLibraryRow* row : {&inlet, &outlet})
@@ -171,5 +196,11 @@ TEST(Box2119ShippedLibraryTest, BlockSpecificationAgreesWithTheWorksQuantities) 
         EXPECT_FALSE(heads.empty());
         for (const auto& [mark, count] : heads)
             EXPECT_EQ(spec[mark], count) << mark.toStdString();
+        // Every block of both heads' section rows, mounted one by one.
+        int32_t headBlocks = 0;
+        for (const TLibraryRow* row : {&inlet, &outlet})
+            for (int32_t offset = 236; offset < 369; offset += 19)
+                headBlocks += std::max(entry(*row, offset).second, 0);
+        EXPECT_NEAR(column(24), headBlocks, 1e-9);
     }
 }

@@ -115,7 +115,9 @@ std::map<QString, int32_t> EntryMarks(const TLibraryRow& row, const std::vector<
 // library: the links the specification lists for the sections (the foundation row's link entries, less
 // the start links the heads' section rows list under the same marks) hold the concrete of the works' link
 // column (column 3: the net length times the links' concrete per metre) and are as many as the sections
-// take; and both heads' blocks are listed, each once.
+// take; both heads' blocks are listed; and all the precast concrete listed is what the works' precast
+// columns hold (the links, the precast foundation, the heads' foundation blocks, heads and wings; the
+// foundation column runs over the joints too, so its share is taken at the net length).
 TEST(BoxShippedLibraryTest, BlockSpecificationAgreesWithTheWorksQuantities) {
     ResetCulvertPrecisions();
     TShippedProject project;
@@ -131,14 +133,19 @@ TEST(BoxShippedLibraryTest, BlockSpecificationAgreesWithTheWorksQuantities) {
         double Width;
         int32_t Inlet;
         std::vector<int32_t> Links3, Links4, Starts;
+        std::vector<int32_t> Precast; // the works' precast concrete columns but the foundation's
+        int32_t Foundation;           // the precast foundation's column, 0 for none
     };
     // Net length: two 4.03 m and three 3.02 m sections, 8 + 9 = 17 m.
     const TCulvertSegments sections = {{4.03, 2, 0}, {3.02, 3, 0}};
-    for (const Case& c : {Case{false, 3, 0, 1, 2.0, 0, {253, 272}, {348}, {}},
-                          Case{false, 1, 0, 2, 2.5, 1, {196, 215}, {291}, {}},
-                          Case{false, 3, 0, 2, 4.0, 0, {253, 272}, {348}, {}},
-                          Case{true, 6, 0, 1, 2.0, 0, {172}, {248}, {236}},
-                          Case{true, 6, 1, 2, 2.5, 1, {191, 210, 229}, {267, 286}, {255, 274}}}) {
+    for (const Case& c : {Case{false, 3, 0, 1, 2.0, 0, {253, 272}, {348}, {}, {3, 14, 15}, 0},
+                          Case{false, 1, 0, 2, 2.5, 1, {196, 215}, {291}, {}, {3, 5, 14, 15}, 4},
+                          Case{false, 1, 0, 1, 2.0, 0, {196, 215}, {291}, {}, {3, 5, 14, 15}, 4},
+                          Case{false, 3, 0, 2, 4.0, 0, {253, 272}, {348}, {}, {3, 14, 15}, 0},
+                          Case{false, 3, 0, 1, 3.0, 0, {253, 272}, {348}, {}, {3, 14, 15}, 0},
+                          Case{true, 6, 0, 1, 2.0, 0, {172}, {248}, {236}, {3, 4}, 0},
+                          Case{true, 6, 1, 2, 2.5, 1, {191, 210, 229}, {267, 286}, {255, 274}, {3, 4}, 0},
+                          Case{true, 6, 1, 1, 4.0, 0, {191, 210, 229}, {267, 286}, {255, 274}, {3, 4}, 0}}) {
         SCOPED_TRACE(std::to_string(c.Basis) + " " + std::to_string(c.Holes) + " " + std::to_string(c.Width));
         auto* v = static_cast<TKnobBoxVariant*>(construction->CreateVariant(culvert->GetVariants()));
         v->ForceSevere(c.Northern, c.LinkLength);
@@ -188,6 +195,21 @@ TEST(BoxShippedLibraryTest, BlockSpecificationAgreesWithTheWorksQuantities) {
         }
         EXPECT_GT(linkCount, 0);
         EXPECT_NEAR(volume, linkConcrete, 0.01 * 17);
+        // All the precast concrete: the net length is 17 m of the 8.06 + 9.06 + 4 x 0.03 = 17.24 m laid.
+        auto column = [&](int32_t k) {
+            double value = 0;
+            std::memcpy(&value, record.constData() + 8 * (k - 1), sizeof value);
+            return value;
+        };
+        ASSERT_NEAR(v->GetSectionsLength(), 17.24, 1e-9);
+        double precast = c.Foundation ? column(c.Foundation) * 17.0 / 17.24 : 0.0;
+        for (int32_t k : c.Precast)
+            precast += column(k);
+        double listed = 0;
+        for (const TSpecRow& r : spec)
+            listed += r.Count * r.Volume;
+        EXPECT_GT(listed, linkConcrete);
+        EXPECT_NEAR(listed, precast, 0.02);
         // Both heads' own blocks (the facade's head blocks) are listed.
         const std::vector<int32_t> heads = c.Northern ? std::vector<int32_t>{331, 350}
                                                       : std::vector<int32_t>{323, 342, 361, 380};
