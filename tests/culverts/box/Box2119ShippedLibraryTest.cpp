@@ -3,6 +3,7 @@
 // heads, layout, works quantities, block specification and pitching works read, "Плиты ГП" in every zone
 // among them.
 #include "Box2119Fixture.h"
+#include "BoxCulvertFixture.h"
 
 #include "culverts/box/BoxOrdinaryHeadRow.h"
 #include "culverts/families/CulvertFamilies.h"
@@ -202,5 +203,60 @@ TEST(Box2119ShippedLibraryTest, BlockSpecificationAgreesWithTheWorksQuantities) 
             for (int32_t offset = 236; offset < 369; offset += 19)
                 headBlocks += std::max(entry(*row, offset).second, 0);
         EXPECT_NEAR(column(24), headBlocks, 1e-9);
+    }
+}
+
+// Series 2119 and the ordinary box under the same road (a 3 m embankment of a 12 m road with 1:1.5 slopes:
+// 12 + 2 x 1.5 x 3 = 21 m between the ends), one hole 3.0 x 2.5 on the monolithic foundation, normal
+// heads, optimal sections: each layout with its joints and both heads reaches the ends. The series' head
+// is 3.07 m of end section and head links and a head wall as long as it is high (2.5 + 2 x 0.25 + 0.2 =
+// 3.2 m), 6.27 m; the ordinary one 3.07 + 0.5 = 3.57 m. So 2119 lays 21 - 12.54 = 8.46 m: with the joints
+// 8.49 m to cover by 8.14 to 9.99 m of sections of 4.06 and 3.05 m with their joints, three 3.02 m
+// sections (9.15 m; two 4.03 m ones give 8.12 m, too little); the ordinary box 21 - 7.14 = 13.86 m, two
+// 4.03 m and two 3.02 m sections (14.22 m). Their sections are 9.06 and 14.1 m long, the heads making up
+// the difference.
+TEST(Box2119ShippedLibraryLayoutTest, SectionsAndHeadsReachTheEmbankmentsEndsAsTheOrdinaryBoxDoes) {
+    ResetCulvertPrecisions();
+    TShippedLibraryProject project({{boxguids::BoxCulvertConstruction,
+                                     [](const QUuid&) { return std::make_unique<TKnobBoxConstruction>(); }},
+                                    {boxguids::BoxCulvertConstruction2119,
+                                     [](const QUuid&) { return std::make_unique<TKnob2119Construction>(); }}});
+    TCulverts culverts{project};
+    TCulvert* culvert = culverts.AddCulvert();
+    culvert->SetExpense(10);
+    auto* series = static_cast<TKnob2119Variant*>(
+        dynamic_cast<TCulvertConstruction*>(project.Library->FindChild(boxguids::BoxCulvertConstruction2119))
+            ->CreateVariant(culvert->GetVariants()));
+    auto* ordinary = static_cast<TKnobBoxVariant*>(
+        dynamic_cast<TCulvertConstruction*>(project.Library->FindChild(boxguids::BoxCulvertConstruction))
+            ->CreateVariant(culvert->GetVariants()));
+    ordinary->ForceSevere(false, 0);
+    struct Case {
+        TCulvertVariant* Variant;
+        double Head;
+        int32_t Long, Short;
+    };
+    series->ForceHole(1, 3.0, 2.5);
+    series->ForceHeads(0, 0);
+    series->ForceBasisType(3);
+    series->ForceFillHeight(3);
+    series->EndsLength = 21.0;
+    ordinary->ForceHole(1, 3.0, 2.5);
+    ordinary->ForceHeads(0, 0);
+    ordinary->ForceBasisType(3);
+    ordinary->ForceFillHeight(3);
+    ordinary->EndsLength = 21.0;
+    for (const Case& c : {Case{series, 6.27, 0, 3}, Case{ordinary, 3.57, 2, 2}}) {
+        EXPECT_NEAR(c.Variant->GetInletHeadLength(), c.Head, 1e-9);
+        EXPECT_NEAR(c.Variant->GetOutletHeadLength(), c.Head, 1e-9);
+        const TCulvertSegments sections = c.Variant->LayoutSections(2);
+        int32_t longs = 0, shorts = 0;
+        for (const TCulvertSegment& s : sections)
+            (std::fabs(s.Length - 4.03) < 0.001 ? longs : shorts) += s.Count;
+        EXPECT_EQ(longs, c.Long);
+        EXPECT_EQ(shorts, c.Short);
+        const double laid = 4.03 * longs + 3.02 * shorts + 0.03 * (longs + shorts - 1) + 2 * c.Head;
+        EXPECT_GE(laid, 21.0);
+        EXPECT_LE(laid, 21.0 + 1.5);
     }
 }
