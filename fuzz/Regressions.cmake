@@ -48,7 +48,7 @@ velta_fuzz_regression(fuzz_variant fuzz_variant-checks-differ-before-axis-point.
 # minutes under the sanitizers. The target draws a variant of at most 200 sections and 200 m.
 velta_fuzz_regression(fuzz_sheet fuzz_sheet-slow-random-concrete-fill-corrugated.bin)
 # A box variant's sheet text clearance at a coordinate of 5e276: the grid cell of the text's box is cast
-# from a double no integer holds (BoxTextClearance, ForCells); such a text is now left where it is.
+# from a double no integer holds (the views' text clearance, ForCells); such a text is now left where it is.
 velta_fuzz_regression(fuzz_sheet fuzz_sheet-ubsan-box-text-clearance-huge-shift.bin)
 # A variant's pit volume: the cross-section's area to a line (CalcSectionAreaToLine) ran for more than 20 s.
 velta_fuzz_regression(fuzz_variant fuzz_variant-slow-pit-volume-section-area.bin PENDING)

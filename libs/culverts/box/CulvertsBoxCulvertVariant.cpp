@@ -1,5 +1,5 @@
 // The box culvert variant: the build's root, lookups, hydraulics, foundation, heads, layout and record.
-#include "culverts/box/BoxTextClearance.h"
+#include "culverts/model/CulvertsTextClearance.h"
 #include "culverts/box/CulvertsBoxCulvertVariant.h"
 
 #include "culverts/box/BoxCulvertGuids.h"
@@ -221,7 +221,7 @@ void TBoxCulvertVariant::LoadFromStream(IStream& stream) {
 
 void TBoxCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, double left, double top,
                                          double scaleH, double scaleV) {
-    const TBoxTextClearance clearance(maker, rect);
+    const TViewTextClearance clearance(maker, rect);
     if (FSevereClimate)
         DrawLongSectionSevere(maker, rect, left, top, scaleH, scaleV);
     else
@@ -230,7 +230,7 @@ void TBoxCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, doub
 
 void TBoxCulvertVariant::DrawPlan(TDwgMaker& maker, bool withTitle, double left, double top, double scaleH,
                                   double scaleV, TCadFrame& rect) {
-    const TBoxTextClearance clearance(maker, rect);
+    const TViewTextClearance clearance(maker, rect);
     if (FSevereClimate)
         DrawPlanSevere(maker, withTitle, left, top, scaleH, scaleV, rect);
     else
@@ -239,7 +239,7 @@ void TBoxCulvertVariant::DrawPlan(TDwgMaker& maker, bool withTitle, double left,
 
 void TBoxCulvertVariant::DrawInletFacade(TDwgMaker& maker, TCadFrame& rect, double left, double top,
                                          double scale) {
-    const TBoxTextClearance clearance(maker, rect);
+    const TViewTextClearance clearance(maker, rect);
     if (FSevereClimate)
         DrawInletFacadeSevere(maker, rect, left, top, scale);
     else
@@ -248,7 +248,7 @@ void TBoxCulvertVariant::DrawInletFacade(TDwgMaker& maker, TCadFrame& rect, doub
 
 void TBoxCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, double left, double top,
                                           double scale) {
-    const TBoxTextClearance clearance(maker, rect);
+    const TViewTextClearance clearance(maker, rect);
     if (FSevereClimate)
         DrawCrossSectionSevere(maker, rect, left, top, scale);
     else

@@ -1,6 +1,6 @@
 // The drawings of the box culvert of series 2119: the longitudinal section, the plan, the inlet-head facade
 // and the cross-section.
-#include "culverts/box/BoxTextClearance.h"
+#include "culverts/model/CulvertsTextClearance.h"
 #include "culverts/box/BoxCulvertMessages.h"
 #include "culverts/box/BoxDrawingSupport.h"
 #include "culverts/box/BoxLongSectionFrame.h"
@@ -48,7 +48,7 @@ struct THead2119 {
 
 void TBoxCulvertVariant2119::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, double left, double top,
                                              double scaleH, double scaleV) {
-    const TBoxTextClearance clearance(maker, rect);
+    const TViewTextClearance clearance(maker, rect);
     TCulvert* culvert = GetCulvertObject();
     if (!culvert || culvert->FgSection().RowCount() == 0)
         return;
@@ -349,7 +349,7 @@ void TBoxCulvertVariant2119::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, 
 
 void TBoxCulvertVariant2119::DrawPlan(TDwgMaker& maker, bool withTitle, double left, double top, double scaleH,
                                       double scaleV, TCadFrame& rect) {
-    const TBoxTextClearance clearance(maker, rect);
+    const TViewTextClearance clearance(maker, rect);
     TReconstructingCulvertVariant::DrawPlan(maker, withTitle, left, top, scaleH, scaleV, rect);
     TCulvert* culvert = GetCulvertObject();
     if (!culvert || culvert->FgSection().RowCount() == 0)
@@ -562,7 +562,7 @@ void TBoxCulvertVariant2119::DrawPlan(TDwgMaker& maker, bool withTitle, double l
 
 void TBoxCulvertVariant2119::DrawInletFacade(TDwgMaker& maker, TCadFrame& rect, double left, double top,
                                              double scale) {
-    const TBoxTextClearance clearance(maker, rect);
+    const TViewTextClearance clearance(maker, rect);
     TReconstructingCulvertVariant::DrawInletFacade(maker, rect, left, top, scale);
     TLibraryRow headRow(HeadRecordSize), pipe(350 + 15);
     FindHeadRecord(headRow, FInletHeadType, true);
@@ -688,7 +688,7 @@ void TBoxCulvertVariant2119::DrawInletFacade(TDwgMaker& maker, TCadFrame& rect, 
 
 void TBoxCulvertVariant2119::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, double left, double top,
                                               double scale) {
-    const TBoxTextClearance clearance(maker, rect);
+    const TViewTextClearance clearance(maker, rect);
     TLibraryRow headRow(HeadRecordSize);
     FindHeadRecord(headRow, FInletHeadType, true);
     const THead2119 H(headRow);

@@ -1,7 +1,7 @@
 // The cross-section of the box culvert of series 179_94 at the inlet head's row: walls, roof slabs, floor,
 // foundation (a continuous slab or separate pads), the waterproofing over the top and the ground line, with
 // the structure's dimensions in millimetres. Precast and monolithic walls have a body each.
-#include "culverts/box/BoxTextClearance.h"
+#include "culverts/model/CulvertsTextClearance.h"
 #include "culverts/box179/CulvertsBoxCulvertVariant179_94.h"
 #include "culverts/model/CulvertsDrawPrimitives.h"
 #include "culverts/model/CulvertsMessages.h"
@@ -77,7 +77,7 @@ struct TCross179 {
 
 void TBoxCulvertVariant179_94::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, double left, double top,
                                                 double scale) {
-    const TBoxTextClearance clearance(maker, rect);
+    const TViewTextClearance clearance(maker, rect);
     TReconstructingCulvertVariant::DrawCrossSection(maker, rect, left, top, scale);
     if (GetMonolithic())
         DrawCrossSectionMonolithic(maker, rect, left, top, scale);

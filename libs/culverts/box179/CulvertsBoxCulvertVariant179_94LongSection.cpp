@@ -2,7 +2,7 @@
 // pads and cut-off teeth, the end links with their portal blocks, the sections (precast wall panels under a
 // cover slab, or a monolithic body) with the one-metre cover blocks, the bedding, the foundation and its
 // concrete layer, the invert level marks and the block marks.
-#include "culverts/box/BoxTextClearance.h"
+#include "culverts/model/CulvertsTextClearance.h"
 #include "culverts/box/BoxLevelMarks.h"
 #include "culverts/box179/CulvertsBoxCulvertVariant179_94.h"
 #include "culverts/model/CulvertsCulvert.h"
@@ -145,7 +145,7 @@ struct TSection179 {
 
 void TBoxCulvertVariant179_94::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, double left, double top,
                                                double scaleH, double scaleV) {
-    const TBoxTextClearance clearance(maker, rect);
+    const TViewTextClearance clearance(maker, rect);
     TCulvert* culvert = GetCulvertObject();
     if (!culvert || culvert->FgSection().RowCount() == 0)
         return;

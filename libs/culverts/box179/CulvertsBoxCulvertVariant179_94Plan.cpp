@@ -2,7 +2,7 @@
 // wings and footing outlines, the pipe as links of 1 m blocks and the kept part of an existing pipe; in the
 // facade the inlet head seen along the axis with its wings, portal, openings, marks, dimensions and its
 // foundation hidden below the ground line.
-#include "culverts/box/BoxTextClearance.h"
+#include "culverts/model/CulvertsTextClearance.h"
 #include "culverts/box179/CulvertsBoxCulvertVariant179_94.h"
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsDrawPrimitives.h"
@@ -167,7 +167,7 @@ void TBoxCulvertVariant179_94::DrawMiddleLink(TDwgMaker& maker, int32_t n, doubl
 
 void TBoxCulvertVariant179_94::DrawPlan(TDwgMaker& maker, bool withTitle, double left, double top, double scaleH,
                                         double scaleV, TCadFrame& rect) {
-    const TBoxTextClearance clearance(maker, rect);
+    const TViewTextClearance clearance(maker, rect);
     TReconstructingCulvertVariant::DrawPlan(maker, withTitle, left, top, scaleH, scaleV, rect);
     TCulvert* culvert = GetCulvertObject();
     if (!culvert || culvert->FgSection().RowCount() == 0)
@@ -314,7 +314,7 @@ void TBoxCulvertVariant179_94::DrawPlan(TDwgMaker& maker, bool withTitle, double
 
 void TBoxCulvertVariant179_94::DrawInletFacade(TDwgMaker& maker, TCadFrame& rect, double left, double top,
                                                double scale) {
-    const TBoxTextClearance clearance(maker, rect);
+    const TViewTextClearance clearance(maker, rect);
     TReconstructingCulvertVariant::DrawInletFacade(maker, rect, left, top, scale);
     const bool mono = GetMonolithic();
     const int32_t size = HeadRecordSize();

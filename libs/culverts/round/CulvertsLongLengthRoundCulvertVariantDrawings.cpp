@@ -1,5 +1,6 @@
 // The long-length round pipe's plan, inlet-head facade and cross-section. Sizes come from the head row
 // (metres); the sheet is in millimetres, S = scale · 1000 millimetres per metre.
+#include "culverts/model/CulvertsTextClearance.h"
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsDrawPrimitives.h"
 #include "culverts/model/CulvertsKeptParts.h"
@@ -104,6 +105,7 @@ void TLongLengthRoundCulvertVariant::DrawLinkInPlan(TDwgMaker& maker, int32_t co
 
 void TLongLengthRoundCulvertVariant::DrawPlan(TDwgMaker& maker, bool withTitle, double left, double top,
                                               double scaleH, double scaleV, TCadFrame& rect) {
+    const TViewTextClearance clearance(maker, rect);
     TCustomRoundCulvertVariant::DrawPlan(maker, withTitle, left, top, scaleH, scaleV, rect);
     const double Sx = scaleH * 1000, Sy = scaleV * 1000;
     TLibraryRow head(HeadRowSize);
@@ -221,6 +223,7 @@ void TLongLengthRoundCulvertVariant::DrawPlan(TDwgMaker& maker, bool withTitle, 
 
 void TLongLengthRoundCulvertVariant::DrawInletFacade(TDwgMaker& maker, TCadFrame& rect, double left,
                                                      double top, double scale) {
+    const TViewTextClearance clearance(maker, rect);
     TCustomRoundCulvertVariant::DrawInletFacade(maker, rect, left, top, scale);
     const double S = scale * 1000, TH = maker.TextHeight;
     TLibraryRow end(EndRowSize), head(HeadRowSize);
@@ -329,6 +332,7 @@ void TLongLengthRoundCulvertVariant::DrawInletFacade(TDwgMaker& maker, TCadFrame
 
 void TLongLengthRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, double left,
                                                       double top, double scale) {
+    const TViewTextClearance clearance(maker, rect);
     TCustomRoundCulvertVariant::DrawCrossSection(maker, rect, left, top, scale);
     const double S = scale * 1000, TH = maker.TextHeight;
     TLibraryRow head(HeadRowSize);

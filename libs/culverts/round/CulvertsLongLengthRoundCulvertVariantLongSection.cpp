@@ -5,6 +5,7 @@
 // its offset below the tray line. Offsets in the pipe frame are stretched by Q = √(1 + i²) vertically
 // (the heads' and walls' heights); normal offsets are perpendicular to the tray (socket steps, the bore,
 // the hidden band and the foundation under the links). A point may carry both.
+#include "culverts/model/CulvertsTextClearance.h"
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsDrawPrimitives.h"
 #include "culverts/model/CulvertsKeptParts.h"
@@ -131,6 +132,7 @@ void TLongLengthRoundCulvertVariant::DrawLink(TDwgMaker& maker, double x0, doubl
 
 void TLongLengthRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, double left,
                                                      double top, double scaleH, double scaleV) {
+    const TViewTextClearance clearance(maker, rect);
     if (!DrawLongSectionBase(maker, rect, left, top, scaleH, scaleV))
         return;
     TCulvert* culvert = GetCulvertObject();

@@ -2,6 +2,7 @@
 // frame's centre line (links left of it, the head link right of it, a line on it split in two), the
 // foundation blocks or strips under each line, the filler between the lines, and the foundation and
 // head footing below the tray with their dimension chains.
+#include "culverts/model/CulvertsTextClearance.h"
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsDrawPrimitives.h"
 #include "culverts/round/CulvertsRoundCulvertVariant.h"
@@ -49,6 +50,7 @@ QString TRoundCulvertVariant::ConcreteHatchFile() {
 
 void TRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, double left, double top,
                                             double scale) {
+    const TViewTextClearance clearance(maker, rect);
     TCustomRoundCulvertVariant::DrawCrossSection(maker, rect, left, top, scale);
 
     const double S = scale * 1000, h = maker.TextHeight;

@@ -1,4 +1,5 @@
 // The drawings of the standard round pipe: the longitudinal section with its two ends.
+#include "culverts/model/CulvertsTextClearance.h"
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsDrawPrimitives.h"
 #include "culverts/round/CulvertsRoundCulvertVariant.h"
@@ -135,6 +136,7 @@ struct TRoundLongSection {
 
 void TRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, double left, double top,
                                            double scaleH, double scaleV) {
+    const TViewTextClearance clearance(maker, rect);
     if (!DrawLongSectionBase(maker, rect, left, top, scaleH, scaleV))
         return;
     TCulvert* culvert = GetCulvertObject();

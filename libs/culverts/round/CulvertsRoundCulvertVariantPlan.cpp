@@ -1,5 +1,6 @@
 // The drawings of the standard round pipe seen from above and from the front: the plan of the whole
 // structure and the facade of the inlet head.
+#include "culverts/model/CulvertsTextClearance.h"
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsDrawPrimitives.h"
 #include "culverts/model/CulvertsKeptParts.h"
@@ -91,6 +92,7 @@ QString ElementMark(const TLibraryRow& row, int32_t offset, int32_t index) {
 
 void TRoundCulvertVariant::DrawPlan(TDwgMaker& maker, bool withTitle, double left, double top, double scaleH,
                                     double scaleV, TCadFrame& rect) {
+    const TViewTextClearance clearance(maker, rect);
     TCustomRoundCulvertVariant::DrawPlan(maker, withTitle, left, top, scaleH, scaleV, rect);
     const double kx = scaleH * 1000, ky = scaleV * 1000;
 
@@ -252,6 +254,7 @@ void TRoundCulvertVariant::DrawPlan(TDwgMaker& maker, bool withTitle, double lef
 
 void TRoundCulvertVariant::DrawInletFacade(TDwgMaker& maker, TCadFrame& rect, double left, double top,
                                            double scale) {
+    const TViewTextClearance clearance(maker, rect);
     TCustomRoundCulvertVariant::DrawInletFacade(maker, rect, left, top, scale);
     const double S = scale * 1000, h = maker.TextHeight;
     TLibraryRow headRow(HeadRowSize);

@@ -5,6 +5,7 @@
 // wall and a head footing in an excavation; a smaller pipe has earth slope cones, a 0.15 m portal and a
 // plain cut-off wall. In a reconstruction an existing head's wing walls and portal may stay; what
 // stays is hatched with pattern 3 and gets no new bed.
+#include "culverts/model/CulvertsTextClearance.h"
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsDrawPrimitives.h"
 #include "culverts/model/CulvertsMessages.h"
@@ -195,6 +196,7 @@ struct TUnfLongSection {
 
 void TUnfoundationRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, double left,
                                                        double top, double scaleH, double scaleV) {
+    const TViewTextClearance clearance(maker, rect);
     if (!DrawLongSectionBase(maker, rect, left, top, scaleH, scaleV))
         return;
     TCulvert* culvert = GetCulvertObject();
@@ -443,6 +445,7 @@ void EarthLabel(TDwgMaker& maker, const TCadPos& p, double dir, double lx, doubl
 
 void TUnfoundationRoundCulvertVariant::DrawPlan(TDwgMaker& maker, bool withTitle, double left, double top,
                                                 double scaleH, double scaleV, TCadFrame& rect) {
+    const TViewTextClearance clearance(maker, rect);
     TCustomRoundCulvertVariant::DrawPlan(maker, withTitle, left, top, scaleH, scaleV, rect);
     const double sx = scaleH * 1000, sy = scaleV * 1000;
     const bool rising = GetGradient() > 0;
@@ -611,6 +614,7 @@ void TUnfoundationRoundCulvertVariant::DrawPlan(TDwgMaker& maker, bool withTitle
 
 void TUnfoundationRoundCulvertVariant::DrawInletFacade(TDwgMaker& maker, TCadFrame& rect, double left,
                                                        double top, double scale) {
+    const TViewTextClearance clearance(maker, rect);
     TCustomRoundCulvertVariant::DrawInletFacade(maker, rect, left, top, scale);
     const double S = scale * 1000, th = maker.TextHeight, D = FHoleHeight;
     TLibraryRow section(SectionRowSize);
@@ -749,6 +753,7 @@ QString TUnfoundationRoundCulvertVariant::ConcreteHatchFile() {
 
 void TUnfoundationRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, double left,
                                                         double top, double scale) {
+    const TViewTextClearance clearance(maker, rect);
     TCustomRoundCulvertVariant::DrawCrossSection(maker, rect, left, top, scale);
     const double S = scale * 1000, th = maker.TextHeight, D = FHoleHeight, w = GetWallThickness();
     const THeadRow r = HeadRowOf(*this, FInletHeadType);

@@ -662,7 +662,9 @@ TEST_F(LongCrossSectionTest, TheBedFollowsTheLeftPipes) {
         V->Force(0, n, 1.2);
         TCadFrame rect{};
         const auto own = CrossSection(&rect);
-        const double XC = (rect.Left + rect.Right) / 2;
+        // The centre of the frame the base gives the view: the head's width and a margin of 15 mm each
+        // side, from 0.
+        const double XC = (TLongHead::HeadWidth * S + 2 * 15) / 2;
         const auto fills = FileHatches(own);
         ASSERT_EQ(fills.size(), 2u);
         const auto& bed = fills[0];
@@ -689,6 +691,13 @@ TEST_F(LongCrossSectionTest, TheBedFollowsTheLeftPipes) {
             EXPECT_LT(to, std::ptrdiff_t(bed.size()));
         }
         EXPECT_EQ(Texts(own, QStringLiteral("1780")), n > 1 ? n - 1 : 0);
+        // The wall thickness's shelf on the last pipe, at 30° on its outer circle and as long as the
+        // text and 2 mm, reaches past the base frame with three lines in a head 4.2 m wide: the frame
+        // goes out to hold it.
+        const double xLast = XC + (n - 1) * HoleSpacing * S / 2, R = 0.6, W = TLongHead::Wall;
+        const double shelf = xLast + (R + W) * S * std::cos(Pi / 6) + Maker->TextWidth(QStringLiteral("140")) + 2;
+        EXPECT_NEAR(rect.Right, std::max(2 * XC, shelf), 1e-9);
+        EXPECT_EQ(rect.Left, 0);
     }
 }
 

@@ -29,32 +29,9 @@ namespace {
 
 // The issue that repairs the rows marked below.
 constexpr int RoundIssue = 111;
-// The rows whose sheets fail the check today.
+// The rows whose sheets fail the check today: the long-length pipes' long section at 1:50 leaves a gap of
+// 3.2 mm (0.16 m) in the tray some 2.5 m from the inlet end.
 const std::set<std::string> KnownFailures = {
-    "standard_3m_one",
-    "standard_3m_most",
-    "standard_6m_one",
-    "standard_6m_most",
-    "standard_12m_one",
-    "standard_12m_most",
-    "standard_pitched_3m_one",
-    "standard_pitched_3m_most",
-    "standard_pitched_6m_one",
-    "standard_pitched_6m_most",
-    "standard_pitched_12m_one",
-    "standard_pitched_12m_most",
-    "railway_3m_one",
-    "railway_3m_most",
-    "railway_6m_one",
-    "railway_6m_most",
-    "railway_12m_one",
-    "railway_12m_most",
-    "2175_3m_one",
-    "2175_3m_most",
-    "2175_6m_one",
-    "2175_6m_most",
-    "2175_12m_one",
-    "2175_12m_most",
     "long_T_basis0_3m_one",
     "long_T_basis0_3m_most",
     "long_T_basis0_6m_one",
@@ -73,12 +50,6 @@ const std::set<std::string> KnownFailures = {
     "long_TFP_basis3_6m_most",
     "long_TFP_basis3_12m_one",
     "long_TFP_basis3_12m_most",
-    "no_foundation_3m_one",
-    "no_foundation_3m_most",
-    "no_foundation_6m_one",
-    "no_foundation_6m_most",
-    "no_foundation_12m_one",
-    "no_foundation_12m_most",
 };
 
 // A round variant to draw: its construction, foundation, diameter, head types, gradient (‰), the

@@ -297,23 +297,22 @@ TEST_F(StandardCrossSectionTest, RailwayStripsAndTheRaisedCentreLine) {
     const auto radius = Texts(own, QString::number(Round(r * 1000)));
     ASSERT_EQ(radius.size(), 1u);
     EXPECT_EQ(radius[0]->Args[4], -30);
-    // No 1:1 footing and the frame keeps its right side.
+    // No 1:1 footing.
     EXPECT_TRUE(Texts(own, QStringLiteral("1:1")).empty());
 }
 
 // The footing depth M = max(frost + 0.25, FootingDepth), the railway's FootingDepth + 0.02: the frame
-// is lowered by it; the normal and 2175 kinds' frame is 15 mm wider.
+// is lowered by it; every kind's frame is 15 mm wider, out to the right ground line's start.
 TEST_F(StandardCrossSectionTest, FrameTakesTheFootingDepth) {
     struct TCase {
         QUuid Guid;
         double Frost, M;
-        bool Wider;
     };
-    for (const TCase& c : {TCase{roundguids::RoundCulvertConstruction, 1.6, 1.85, true},
-                           TCase{roundguids::RoundCulvertConstruction, 1.0, 1.5, true},
-                           TCase{roundguids::RoundCulvertConstructionRailway, 1.6, 1.85, false},
-                           TCase{roundguids::RoundCulvertConstructionRailway, 1.0, 1.52, false},
-                           TCase{roundguids::RoundCulvertConstruction2175, 1.0, 1.5, true}}) {
+    for (const TCase& c : {TCase{roundguids::RoundCulvertConstruction, 1.6, 1.85},
+                           TCase{roundguids::RoundCulvertConstruction, 1.0, 1.5},
+                           TCase{roundguids::RoundCulvertConstructionRailway, 1.6, 1.85},
+                           TCase{roundguids::RoundCulvertConstructionRailway, 1.0, 1.52},
+                           TCase{roundguids::RoundCulvertConstruction2175, 1.0, 1.5}}) {
         SCOPED_TRACE(c.Frost);
         Make(c.Guid, 1, 1, 1.0);
         ASSERT_NEAR(FD, 1.5, 1e-12);
@@ -321,7 +320,9 @@ TEST_F(StandardCrossSectionTest, FrameTakesTheFootingDepth) {
         TCadFrame rect{};
         Draw(rect);
         EXPECT_NEAR(rect.Bottom, Base.Bottom - c.M * S, 1e-9);
-        EXPECT_NEAR(rect.Right, Base.Right + (c.Wider ? 15 : 0), 1e-9);
+        // The right ground line starts 15 mm right of the base frame: the normal and 2175 kinds widen
+        // the frame by as much themselves, and the railway kind's frame goes out to hold the line too.
+        EXPECT_NEAR(rect.Right, Base.Right + 15, 1e-9);
         EXPECT_EQ(rect.Left, Base.Left);
         EXPECT_EQ(rect.Top, Base.Top);
     }

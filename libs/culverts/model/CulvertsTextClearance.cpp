@@ -1,4 +1,4 @@
-#include "culverts/box/BoxTextClearance.h"
+#include "culverts/model/CulvertsTextClearance.h"
 
 #include "orvicad/drawing/DwgMaker.h"
 #include "orvicad/drawing/DwgText.h"
@@ -167,7 +167,7 @@ std::pair<double, double> Clearance(TPlaced& placed, const TTextShape& s) {
 
 } // namespace
 
-void ClearBoxTextOverprints(TDwgMaker& maker, int32_t first) {
+void ClearTextOverprints(TDwgMaker& maker, int32_t first) {
     if (!maker.Block)
         return;
     TEntityCollection& entities = maker.Block->Entities();
@@ -190,7 +190,7 @@ void ClearBoxTextOverprints(TDwgMaker& maker, int32_t first) {
     }
 }
 
-void FitBoxViewFrame(TDwgMaker& maker, int32_t first, TCadFrame& rect) {
+void FitViewFrame(TDwgMaker& maker, int32_t first, TCadFrame& rect) {
     if (!maker.Block)
         return;
     TEntityCollection& entities = maker.Block->Entities();
@@ -227,12 +227,12 @@ void FitBoxViewFrame(TDwgMaker& maker, int32_t first, TCadFrame& rect) {
     rect.Bottom = std::min(rect.Bottom, reach.B + dy);
 }
 
-TBoxTextClearance::TBoxTextClearance(TDwgMaker& maker, TCadFrame& rect)
+TViewTextClearance::TViewTextClearance(TDwgMaker& maker, TCadFrame& rect)
     : FMaker(maker), FRect(rect), FFirst(maker.Block ? maker.Block->Entities().Count() : 0), FExceptions(std::uncaught_exceptions()) {}
 
-TBoxTextClearance::~TBoxTextClearance() {
+TViewTextClearance::~TViewTextClearance() {
     if (std::uncaught_exceptions() != FExceptions)
         return;
-    ClearBoxTextOverprints(FMaker, FFirst);
-    FitBoxViewFrame(FMaker, FFirst, FRect);
+    ClearTextOverprints(FMaker, FFirst);
+    FitViewFrame(FMaker, FFirst, FRect);
 }

@@ -1,7 +1,7 @@
-// Keeps a box culvert view's texts from overprinting one another: where the view writes a text over one
-// it wrote before, the later text moves the least distance, up, down, left or right on the sheet, that
-// clears every text before it. A box culvert's views add their marks, labels and dimensions to what the
-// common views draw, and where two of them fall on one spot the later one gives way.
+// Keeps a culvert view's texts from overprinting one another: where the view writes a text over one it
+// wrote before, the later text moves the least distance, up, down, left or right on the sheet, that clears
+// every text before it. A family's views add their marks, labels and dimensions to what the common views
+// draw, and where two of them fall on one spot the later one gives way.
 //
 // A guard made when a view starts drawing; when it goes (the view done without an exception) it goes
 // through the texts the view wrote, in the order written, and then makes the view's frame hold what the
@@ -16,12 +16,12 @@
 class TDwgMaker;
 struct TCadFrame;
 
-class TBoxTextClearance {
+class TViewTextClearance {
 public:
-    TBoxTextClearance(TDwgMaker& maker, TCadFrame& rect);
-    ~TBoxTextClearance();
-    TBoxTextClearance(const TBoxTextClearance&) = delete;
-    TBoxTextClearance& operator=(const TBoxTextClearance&) = delete;
+    TViewTextClearance(TDwgMaker& maker, TCadFrame& rect);
+    ~TViewTextClearance();
+    TViewTextClearance(const TViewTextClearance&) = delete;
+    TViewTextClearance& operator=(const TViewTextClearance&) = delete;
 
 private:
     TDwgMaker& FMaker;
@@ -33,9 +33,9 @@ private:
 
 // Moves each text of Maker's block from entity First on that overprints a text before it (from First on)
 // the least distance that clears them all.
-void ClearBoxTextOverprints(TDwgMaker& maker, int32_t first);
+void ClearTextOverprints(TDwgMaker& maker, int32_t first);
 
-// Makes Rect hold the entities of Maker's block from entity First on (texts as wide as ClearBoxTextOverprints
+// Makes Rect hold the entities of Maker's block from entity First on (texts as wide as ClearTextOverprints
 // counts them): moves them right by what reaches left of Rect and down by what reaches above it, then
 // moves Rect's right and bottom sides out to hold them.
-void FitBoxViewFrame(TDwgMaker& maker, int32_t first, TCadFrame& rect);
+void FitViewFrame(TDwgMaker& maker, int32_t first, TCadFrame& rect);
