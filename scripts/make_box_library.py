@@ -7,8 +7,10 @@ the layout tools/cclc compiles. Both constructions, whose classes the program re
 installation's library data/library: the box culvert in folder 30, series 2119 in folder 31.
 The values are plausible sample data of our own, not a standard series: the hole widths and heights, the
 hole counts, the permissible fill heights and the largest capacities per hole are those the
-constructions offer, and a few values the constructions' examples rely on are kept; everything else is
-made up to look like a real box (quantities rising with the size and the number of holes).
+constructions offer, and a few values the constructions' examples rely on are kept; the blocks, the
+foundations, sections and heads and their works quantities follow from the box's geometry and its layers
+(the rules below), a number no report reads is 0; only the pitching rows' quantities still rise with the
+size and the number of holes without a rule of their own.
 data/library/README.md ("Box culverts") tells which values are fixed and which are ours.
 
 Run it after changing it: python3 scripts/make_box_library.py [LIBRARY]. It owns the folders 30 to 39 of
@@ -16,6 +18,7 @@ the library folder (data/library unless LIBRARY names another), replaces them an
 stops without writing when a folder of its range holds another construction or one of its constructions
 lies outside its range. scripts/make_box179_library.py builds on its helpers.
 """
+import math
 import os
 
 from library_source import entries, main, mark, record
@@ -339,6 +342,68 @@ FOUNDATION_SLAB = 0.2
 MONOLITHIC_SLAB = 0.3
 
 
+# The layers under a box and its heads, the pit's working space and side slope, the reinforcement of cast
+# concrete and the piles of the northern foundation.
+BEDDING = 0.1   # crushed-stone bedding, m thick, 0.1 m wider a side than the foundation
+CUSHION = 0.3   # gravel-sand cushion under the bedding, m thick, 0.3 m wider a side
+BERM = 1.0      # the pit's working space beside the box, m a side
+SLOPE = 0.5     # the pit's side slope, horizontal per vertical
+REBAR = 0.08    # reinforcement of cast-in-place concrete, t/m³
+GROUT = 0.05    # the joints of precast head blocks grouted in place, of their concrete
+PILE = (0.35, 8.0, 1.5)  # northern piles: side, length and spacing along the pipe, m; a row under each wall
+INSULATION = 0.1  # northern heads' insulation, m thick over the head's plan
+
+
+def pipe_quantities(width, body, outer_h, slab, monolithic):
+    """The works quantities of a metre of pipe on a foundation Width wide and Slab thick (monolithic or
+    precast) under a box Body wide and Outer_h high: the bedding and the cushion under the foundation, the
+    reinforcement of a cast slab, the coating waterproofing of the walls' outer faces and the pasted one of
+    the roof, the backfill of the pit's sinuses beside the box and the pit dug below the invert for the
+    foundation and its layers."""
+    return {"bedding": r3(BEDDING * (width + 0.2)), "cushion": r3(CUSHION * (width + 0.6)),
+            "rebar": r3(REBAR * width * slab) if monolithic else 0.0, "coating": r3(2 * outer_h),
+            "pasted": r3(body), "backfill": r3(2 * outer_h * (BERM + 0.5 * SLOPE * outer_h)),
+            "pit": r3((width + 2 * BERM) * (slab + BEDDING + CUSHION))}
+
+
+def head_quantities(length, width, outer_h, body, precast, monolithic):
+    """The works quantities of one head Length along the pipe and Width across it (its plan), its box
+    Outer_h high and Body wide, its Precast concrete: no deepening beyond the frost's (the variant adds
+    that), a cast footing over the plan on a monolithic foundation, the bedding and the cushion under the
+    plan, the reinforcement of what is cast (the footing and the grouted joints), the coating of the side
+    walls' outer faces and the pasted waterproofing of the roof along the head, the backfill of the sinuses
+    beside it."""
+    area = length * width
+    footing = MONOLITHIC_SLAB * area if monolithic else 0.0
+    grout = GROUT * precast
+    return {"deepening": 0.0, "footing": r3(footing), "bedding": r3(BEDDING * area),
+            "cushion": r3(CUSHION * area), "rebar": r3(REBAR * (footing + grout)), "grout": r3(grout),
+            "coating": r3(2 * outer_h * length), "pasted": r3(body * length),
+            "backfill": r3(length * 2 * outer_h * (BERM + 0.5 * SLOPE * outer_h))}
+
+
+def set_fields(row, fields):
+    """Sets the fields of Row by offset (a name Qnnn for each)."""
+    for offset, value in fields.items():
+        row["Q%03d" % offset] = value
+
+
+def zero_rest(layout, row):
+    """The numbers no reader of the row takes are 0."""
+    for name, kind in layout.fields:
+        if name.startswith("Q") and name not in row:
+            row[name] = 0.0
+    return row
+
+
+def ordinary_head_plan(basis, n, w, branch):
+    """The ordinary head's length along the pipe (its setback and the 3.07 m of start) and its footing
+    width (the clear width and both wing flares)."""
+    t = ordinary_wall(basis, w)
+    body = n * w + (n + 1) * t
+    return r3((0.8 if branch else 0.5) + 3.07), r3(body + 0.4 + 2 * (0.8 + 0.25 * w))
+
+
 def ordinary_foundation_width(basis, n, w):
     """The foundation under the ordinary box (head row byte 116 for type 1, 124 for type 3): the box body
     and 0.3 m a side on type 1, 0.4 m on type 3."""
@@ -404,7 +469,14 @@ def ordinary(root, blocks):
                         # The monolithic slab under the sections, per metre.
                         row["Q092"] = 0.0
                         row["Q148"] = r3(width * MONOLITHIC_SLAB)
-                    rows.append(plausible(found_layout, row, n * w * h * (1 + 0.1 * k)))
+                    q = pipe_quantities(width, n * w + (n + 1) * t, h + 2 * s,
+                                        FOUNDATION_SLAB if basis == 1 else MONOLITHIC_SLAB, basis == 3)
+                    # Per metre: bedding, cushion, foundation rebar, backfill and pit by foundation type
+                    # (type 1 at 116, 108, 124, 140, 132; type 3 at 164, 156, 172, 188, 180), waterproofing.
+                    at = (116, 108, 124, 140, 132) if basis == 1 else (164, 156, 172, 188, 180)
+                    set_fields(row, dict(zip(at, (q["bedding"], q["cushion"], q["rebar"], q["backfill"], q["pit"]))))
+                    set_fields(row, {76: q["coating"], 68: q["pasted"]})
+                    rows.append(zero_rest(found_layout, row))
         found.child(FOUNDATION[basis][1], FOUNDATION[basis][0], found_layout, rows)
 
     sections = r.child("Секции", SECTIONS)
@@ -453,7 +525,18 @@ def ordinary(root, blocks):
                         row["Q100"] = laid_concrete(row, blocks, [266])
                     else:
                         row["Q196"] = laid_concrete(row, blocks, [285, 304, 399, 418])
-                    rows.append(plausible(pipe_layout, row, n * w * hh * (1 + 0.1 * k)))
+                    length, width = ordinary_head_plan(basis, n, w, b)
+                    q = head_quantities(length, width, hh + 2 * s, outer,
+                                        row["Q028"] + row.get("Q140", 0) + row.get("Q196", 0) + row.get("Q100", 0),
+                                        basis == 3)
+                    # Per head, by foundation type: deepening, cast footing, bedding, cushion, rebar and
+                    # backfill (type 1 at 156, 116, 124, 132, 148, 164; type 3 at 212, 172, 180, 188, 204,
+                    # 220), coating (76 or 84); grouting (44) and pasted waterproofing (68) for both.
+                    at = (156, 116, 124, 132, 148, 164, 76) if basis == 1 else (212, 172, 180, 188, 204, 220, 84)
+                    set_fields(row, dict(zip(at, (q["deepening"], q["footing"], q["bedding"], q["cushion"],
+                                                  q["rebar"], q["backfill"], q["coating"]))))
+                    set_fields(row, {44: q["grout"], 68: q["pasted"]})
+                    rows.append(zero_rest(pipe_layout, row))
             branch.child(FOUNDATION[basis][1], FOUNDATION[basis][0], pipe_layout, rows)
 
     heads = r.child("Оголовки", HEADS)
@@ -516,10 +599,21 @@ def northern(root, blocks):
                 # long as the section they make.
                 links(row, w, h, k, [(172, 1.0, 3 * n), (248, 1.0, 4 * n), (191, 1.0, n), (210, 2.0, n),
                                      (267, 2.0, 2 * n)])
-                # Concrete of the links per metre of net length (works quantities, column 3).
-                row["Q052"] = r3(n * link_area(w, h, northern_wall(w), northern_slab(w)))
-                row["Q100"] = 0.0
-                rows.append(plausible(found_layout, row, n * w * h * (1 + 0.1 * k)))
+                # Concrete of the links per metre of net length (works quantities, column 3, which adds
+                # bytes 52 and 100; column 5, the cast foundation, adds 52 and 116, so 52 stays 0).
+                t, s = northern_wall(w), northern_slab(w)
+                body = n * w + (n + 1) * t
+                width = r3(body + 0.6)
+                row["Q052"] = 0.0
+                row["Q100"] = r3(n * link_area(w, h, t, s))
+                # The cast slab on the piles, 0.3 m wider a side than the box; the piles, a row under each
+                # wall; bedding, cushion, rebar, waterproofing, backfill and pit per metre.
+                q = pipe_quantities(width, body, h + 2 * s, MONOLITHIC_SLAB, True)
+                side, pile, spacing = PILE
+                set_fields(row, {116: r3(width * MONOLITHIC_SLAB), 76: r3((n + 1) * side * side * pile / spacing),
+                                 124: q["bedding"], 132: q["cushion"], 84: q["rebar"], 92: q["coating"],
+                                 156: q["pasted"], 148: q["backfill"], 140: q["pit"]})
+                rows.append(zero_rest(found_layout, row))
     r.child("Фундаменты", FOUNDATIONS, found_layout, rows)
 
     sections = r.child("Секции", SECTIONS)
@@ -549,7 +643,19 @@ def northern(root, blocks):
                 row["Q036"] = laid_concrete(row, blocks, [236])
                 row["Q076"] = laid_concrete(row, blocks, [293, 312, 369, 388, 407])
                 row["Q156"] = laid_concrete(row, blocks, [331, 350])
-                rows.append(plausible(pipe_layout, row, n * w * hh * (1 + 0.1 * k)))
+                # The head's plan: the start links and its setback along the pipe, the portal across it.
+                length, width = r3(2.0 + 2.1 + 0.1 * w), r3(n * w + (n + 1) * t + 0.6)
+                q = head_quantities(length, width, hh + 2 * northern_slab(w), n * w + (n + 1) * t,
+                                    row["Q036"] + row["Q076"] + row["Q156"], True)
+                side, pile, spacing = PILE
+                # Per head: deepening, the cast footing (60; 100, 108, 116 and 180 stay 0), bedding,
+                # cushion, rebar, piles under the footing (a row under each wall), grouting,
+                # waterproofing, backfill and the insulation over its plan.
+                set_fields(row, {212: q["deepening"], 60: q["footing"], 188: q["bedding"], 204: q["cushion"],
+                                 196: q["rebar"], 132: r3((n + 1) * side * side * pile * math.ceil(length / spacing)),
+                                 124: q["grout"], 148: q["coating"], 140: q["pasted"], 220: q["backfill"],
+                                 228: r3(INSULATION * length * width)})
+                rows.append(zero_rest(pipe_layout, row))
         sections.child(name, guid, pipe_layout, rows)
 
     heads = r.child("Оголовки", HEADS)
@@ -629,7 +735,18 @@ def series2119(root):
                         row["Q100"], row["Q156"] = r3(width * FOUNDATION_SLAB), 0.0
                     else:
                         row["Q100"], row["Q156"] = 0.0, r3(r3(body + 0.6) * MONOLITHIC_SLAB)
-                    rows.append(plausible(found_layout, row, n * w * h * (1 + 0.1 * k)))
+                    # Per metre: pit, bedding, cushion, foundation rebar and backfill by foundation type
+                    # (type 1 at 140, 124, 116, 132, 148; type 3 at 188, 172, 164, 180, 196), waterproofing;
+                    # per link place the joint sealed round every hole's link.
+                    monolithic = basis == 3
+                    under = r3(body + 0.6) if monolithic else width
+                    q = pipe_quantities(under, body, h + 2 * s, MONOLITHIC_SLAB if monolithic else FOUNDATION_SLAB,
+                                        monolithic)
+                    at = (188, 172, 164, 180, 196) if monolithic else (140, 124, 116, 132, 148)
+                    set_fields(row, dict(zip(at, (q["pit"], q["bedding"], q["cushion"], q["rebar"], q["backfill"]))))
+                    set_fields(row, {68: q["coating"], 76: q["pasted"],
+                                     84: r3(n * 2 * (w + 2 * t + h + 2 * s))})
+                    rows.append(zero_rest(found_layout, row))
         found.child(FOUNDATION[basis][1], FOUNDATION[basis][0], found_layout, rows)
 
     sections = c.child("Секции", SECTIONS)
@@ -662,7 +779,23 @@ def series2119(root):
                     row["Q148" if basis == 1 else "Q204"] = laid_concrete(row, blocks, [236, 255, 293, 312])
                     row["Q108"] = laid_concrete(row, blocks, [274]) if basis == 1 else 0.0
                     row["Q100"] = sum(row.get("CNT%03d" % o, 0) for o in entries(236, 7))
-                    rows.append(plausible(pipe_layout, row, n * w * hh * (1 + 0.1 * k)))
+                    # The head's plan: its wall (as long as it is high) and the 3.07 m of end section and
+                    # head links along the pipe; the clear width and both wing flares (half the wall's
+                    # length each) across it.
+                    s = slab2119(w)
+                    body = n * w + (n + 1) * t
+                    wall_h = hh + 2 * t + 0.2
+                    q = head_quantities(wall_h + 3.07, body + 0.4 + wall_h, hh + 2 * s, body,
+                                        row["Q028"] + row.get("Q148", 0) + row.get("Q204", 0) + row["Q108"],
+                                        basis == 3)
+                    at = (164, 124, 132, 140, 156, 172, 76) if basis == 1 else (220, 180, 188, 196, 212, 228, 84)
+                    set_fields(row, dict(zip(at, (q["deepening"], q["footing"], q["bedding"], q["cushion"],
+                                                  q["rebar"], q["backfill"], q["coating"]))))
+                    # Grouting, pasted waterproofing and the joints sealed round the head's links: between
+                    # the end section and the head links, between a pair of them and at the pipe.
+                    set_fields(row, {44: q["grout"], 68: q["pasted"],
+                                     92: r3((3 if pair else 2) * n * 2 * (w + 2 * t + hh + 2 * s))})
+                    rows.append(zero_rest(pipe_layout, row))
             branch.child(FOUNDATION[basis][1], FOUNDATION[basis][0], pipe_layout, rows)
 
     heads = c.child("Оголовки", HEADS)
@@ -691,7 +824,7 @@ def series2119(root):
                            "Q084": r3(w + t), "Q092": clear, "Q100": wall_h, "Q108": footing,
                            "Q116": r3(body + 0.4), "Q124": r3(body + 0.6), "Q148": r3(wall_h + footing_top),
                            "Q156": length, "Q164": flare, "Q172": r3(hh + 2 * t + 0.6), "Q180": r3(hh)}
-                    rows.append(plausible(head_layout, row, 0.5 + 0.1 * w))
+                    rows.append(zero_rest(head_layout, row))  # 132 and 140 are read by nothing
             branch.child(FOUNDATION[basis][1], FOUNDATION[basis][0], head_layout, rows)
 
     pitching(c, pitching_layouts("BoxLib2119"), box_sizes(WIDTHS), lambda w, h: S2119_CAPACITY[w],

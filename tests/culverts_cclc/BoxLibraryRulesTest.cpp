@@ -178,6 +178,66 @@ void ExpectHeadConcrete(TFaults& faults, const TRow& row, const TBlocks& blocks,
               " m3 against its blocks' " + std::to_string(laid.Volume));
 }
 
+// Where a row keeps the works quantities of a metre of pipe.
+struct TPipeAt {
+    int Bedding, Cushion, Rebar, Backfill, Pit, Coating, Pasted;
+};
+
+// A metre of pipe on a foundation Width wide and Slab thick under a box Body wide and OuterH high: the
+// bedding 0.1 m thick and 0.1 m wider a side than the foundation, the cushion 0.3 m thick and 0.3 m wider
+// a side, 0.08 t of rebar a cubic metre of a cast slab, the coating over both walls' outer faces and the
+// pasted waterproofing over the roof, the backfill of both sinuses (1 m of working space and a 1:0.5 pit
+// side) and the pit dug 1 m a side beyond the foundation through the slab and both layers.
+TFaults PipeQuantityFaults(const TRow& f, const TPipeAt& at, double width, double body, double outerH, double slab,
+                           bool monolithic) {
+    TFaults faults;
+    const std::pair<int, double> expected[] = {
+        {at.Bedding, 0.1 * (width + 0.2)},
+        {at.Cushion, 0.3 * (width + 0.6)},
+        {at.Rebar, monolithic ? 0.08 * width * slab : 0.0},
+        {at.Backfill, 2 * outerH * (1.0 + 0.25 * outerH)},
+        {at.Pit, (width + 2.0) * (slab + 0.4)},
+        {at.Coating, 2 * outerH},
+        {at.Pasted, body}};
+    for (const auto& [offset, value] : expected)
+        Check(faults, Near(f.Dbl(offset), value, 0.002),
+              Key(f) + ": byte " + std::to_string(offset) + " " + std::to_string(f.Dbl(offset)) + " a metre, not " +
+                  std::to_string(value));
+    return faults;
+}
+
+// Where a section row keeps the works quantities of its head.
+struct THeadAt {
+    int Deepening, Footing, Bedding, Cushion, Rebar, Backfill, Coating, Grout, Pasted;
+};
+
+// A head Length along the pipe and Width across it, its box OuterH high and Body wide, Precast m3 of its
+// blocks: no deepening of its own, a cast footing 0.3 m thick over its plan on a monolithic foundation,
+// the bedding (0.1 m) and the cushion (0.3 m) under its plan, 0.08 t of rebar a cubic metre cast (the
+// footing and the grouted joints, 5 % of the precast concrete), the coating of both side walls and the
+// pasted waterproofing of the roof along it, the backfill of both sinuses along it.
+TFaults HeadQuantityFaults(const TRow& s, const THeadAt& at, double length, double width, double outerH, double body,
+                           double precast, bool monolithic) {
+    TFaults faults;
+    const double area = length * width;
+    const double footing = monolithic ? 0.3 * area : 0.0;
+    const std::pair<int, double> expected[] = {
+        {at.Deepening, 0.0},
+        {at.Footing, footing},
+        {at.Bedding, 0.1 * area},
+        {at.Cushion, 0.3 * area},
+        {at.Rebar, 0.08 * (footing + 0.05 * precast)},
+        {at.Backfill, length * 2 * outerH * (1.0 + 0.25 * outerH)},
+        {at.Coating, 2 * outerH * length},
+        {at.Grout, 0.05 * precast},
+        {at.Pasted, body * length}};
+    for (const auto& [offset, value] : expected)
+        Check(faults, Near(s.Dbl(offset), value, 0.003),
+              Key(s) + ": byte " + std::to_string(offset) + " " + std::to_string(s.Dbl(offset)) + " a head, not " +
+                  std::to_string(value));
+    return faults;
+}
+
 // Series 2119 head row: the footing top (148 - 100) below the invert, foundations at least the box
 // wide, the wing flare half the head width less the clear width, a head at least as long as its flare
 // (and a metre), the footing's bottom below the end section's block, the end section as high as the
@@ -377,6 +437,10 @@ TEST_F(BoxLibraryRulesTest, OrdinaryRowsKeepTheirRules) {
                 Check(faults, f.Dbl(148) > 0 && f.Dbl(148) <= head->Dbl(124) * 1.0, Key(f) + ": monolithic slab");
             }
             Expect(faults);
+            Expect(basis == 1 ? PipeQuantityFaults(f, {116, 108, 124, 140, 132, 76, 68}, head->Dbl(116), head->Dbl(76),
+                                                   f.Dbl(12) + 2 * slab, 0.2, false)
+                              : PipeQuantityFaults(f, {164, 156, 172, 188, 180, 76, 68}, head->Dbl(124), head->Dbl(76),
+                                                   f.Dbl(12) + 2 * slab, 0.3, true));
         }
         for (int b : {0, 1}) {
             const std::vector<TRow> branchHeads = Rows(Walk(Box, {RoadRoot, Heads, Branch[b], guid}), 204);
@@ -402,6 +466,17 @@ TEST_F(BoxLibraryRulesTest, OrdinaryRowsKeepTheirRules) {
                     ExpectHeadConcrete(faults, s, blocks, {285, 304, 399, 418}, 196, "head");
                 }
                 Expect(faults);
+                if (!head)
+                    continue;
+                // The head's plan: its setback and 3.07 m along the pipe, its footing's width across.
+                const double outerH = s.Dbl(12) + 0.5 * b + 2 * head->Dbl(36);
+                if (basis == 1)
+                    Expect(HeadQuantityFaults(s, {156, 116, 124, 132, 148, 164, 76, 44, 68}, head->Dbl(172) + 3.07,
+                                              head->Dbl(68), outerH, head->Dbl(76),
+                                              s.Dbl(28) + s.Dbl(140) + s.Dbl(100), false));
+                else
+                    Expect(HeadQuantityFaults(s, {212, 172, 180, 188, 204, 220, 84, 44, 68}, head->Dbl(172) + 3.07,
+                                              head->Dbl(68), outerH, head->Dbl(76), s.Dbl(28) + s.Dbl(196), true));
             }
         }
     }
@@ -425,7 +500,14 @@ TEST_F(BoxLibraryRulesTest, NorthernRowsKeepTheirRules) {
         ExpectLength(faults, f, blocks, {191, 210, 229}, 3.0, true, "1 and 2 m links of a 3.02 m section");
         ExpectLength(faults, f, blocks, {267, 286}, 4.0, true, "1 and 2 m links of a 4.03 m section");
         ExpectPerMetre(faults, f, blocks, {172}, 3.0, f.Dbl(52) + f.Dbl(100), "link concrete");
+        // The cast foundation (column 5 adds 52 and 116): the slab alone, 0.3 m thick, as wide as the
+        // portal (head 84); the piles 0.35 x 0.35 x 8 m every 1.5 m under each wall.
+        Check(faults, Near(f.Dbl(52), 0.0, 1e-9), Key(f) + ": link concrete at 52 counted as foundation too");
+        Check(faults, Near(f.Dbl(116), 0.3 * head->Dbl(84), 0.002), Key(f) + ": cast slab (116)");
+        Check(faults, Near(f.Dbl(76), (f.Int(0) + 1) * 0.35 * 0.35 * 8.0 / 1.5, 0.002), Key(f) + ": piles (76)");
         Expect(faults);
+        Expect(PipeQuantityFaults(f, {124, 132, 84, 148, 140, 92, 156}, head->Dbl(84), head->Dbl(68),
+                                  f.Dbl(12) + 2 * head->Dbl(44), 0.3, true));
     }
     for (int b : {0, 1}) {
         const std::vector<TRow> branchHeads = Rows(Walk(Box, {NorthernRoot, Heads, Branch[b]}), 148);
@@ -440,6 +522,19 @@ TEST_F(BoxLibraryRulesTest, NorthernRowsKeepTheirRules) {
             ExpectHeadConcrete(faults, s, blocks, {255, 274}, 36, "start links of 1 and 2 m");
             ExpectHeadConcrete(faults, s, blocks, {293, 312, 369, 388, 407}, 76, "end links, portal and slabs");
             ExpectHeadConcrete(faults, s, blocks, {331, 350}, 156, "wing walls");
+            if (head) {
+                // The head's plan: 2 m of start links and its setback along the pipe, the portal across;
+                // its piles a row under each wall every 1.5 m along, its insulation 0.1 m over the plan.
+                const double length = 2.0 + head->Dbl(124), width = head->Dbl(84);
+                Check(faults, Near(s.Dbl(132), (s.Int(0) + 1) * 0.35 * 0.35 * 8.0 * std::ceil(length / 1.5), 0.002),
+                      Key(s) + ": piles under the head (132)");
+                Check(faults, Near(s.Dbl(228), 0.1 * length * width, 0.002), Key(s) + ": insulation (228)");
+                for (int unused : {100, 108, 116, 180})
+                    Check(faults, s.Dbl(unused) == 0, Key(s) + ": byte " + std::to_string(unused) + " is not 0");
+                Expect(HeadQuantityFaults(s, {212, 60, 188, 204, 196, 220, 148, 124, 140}, length, width,
+                                          head->Dbl(140) + 2 * head->Dbl(44), head->Dbl(68),
+                                          s.Dbl(36) + s.Dbl(76) + s.Dbl(156), true));
+            }
             Expect(faults);
         }
     }
@@ -458,8 +553,16 @@ TEST_F(BoxLibraryRulesTest, Series2119RowsKeepTheirRules) {
             ExpectLength(faults, f, blocks, {204, 223}, 3.0, true, "links of a 3.02 m section");
             ExpectLength(faults, f, blocks, {261}, 4.0, true, "links of a 4.03 m section");
             ExpectPerMetre(faults, f, blocks, {204, 223}, 3.0, f.Dbl(44), "link concrete");
-            // A section's link place (K of the works) mounts one link a hole (92).
+            // A section's link place (K of the works) mounts one link a hole (92) and seals the joint round
+            // each (84).
             Check(faults, Near(f.Dbl(92), f.Int(0), 1e-9), Key(f) + ": links mounted a link place (92)");
+            const TBlock& link = blocks.at(EntryAt(f, 204).Mark.toUpper());
+            Check(faults, Near(f.Dbl(84), f.Int(0) * 2 * (link.A + link.B), 0.002), Key(f) + ": joints (84)");
+            const double body = f.Int(0) * f.Dbl(4) + (f.Int(0) + 1) * wall;
+            Expect(basis == 1 ? PipeQuantityFaults(f, {124, 116, 132, 148, 140, 68, 76}, body + 0.4, body,
+                                                   f.Dbl(12) + 2 * slab, 0.2, false)
+                              : PipeQuantityFaults(f, {172, 164, 180, 196, 188, 68, 76}, body + 0.6, body,
+                                                   f.Dbl(12) + 2 * slab, 0.3, true));
             if (basis == 1) {
                 ExpectLength(faults, f, blocks, {242}, 3.0, false, "foundation blocks of a 3.02 m section");
                 ExpectLength(faults, f, blocks, {280, 299}, 4.0, false, "foundation blocks of a 4.03 m section");
@@ -491,6 +594,22 @@ TEST_F(BoxLibraryRulesTest, Series2119RowsKeepTheirRules) {
                 for (int offset : Span(236, 7))
                     pieces += std::max(EntryAt(s, offset).Count, 0);
                 Check(faults, Near(s.Dbl(100), pieces, 1e-9), Key(s) + ": head blocks mounted (100)");
+                Expect(faults);
+                faults.clear();
+                const TRow* head = SameHole(heads, s);
+                if (!head || !f)
+                    continue;
+                // The head's plan: its wall's length and 3.07 m along the pipe, its width (68) across; the
+                // joints sealed round its links: at the end section, between a pair and at the pipe.
+                const double outerH = s.Dbl(12) + 0.5 * b + 2 * f->Dbl(36);
+                const bool pair = s.Dbl(4) > 2.5 + 0.001 || b == 1;
+                Check(faults, Near(s.Dbl(92), (pair ? 3 : 2) * s.Int(0) * 2 * (s.Dbl(4) + 2 * f->Dbl(28) + outerH), 0.002),
+                      Key(s) + ": head joints (92)");
+                const double precast = s.Dbl(28) + s.Dbl(basis == 1 ? 148 : 204) + s.Dbl(108);
+                Expect(basis == 1 ? HeadQuantityFaults(s, {164, 124, 132, 140, 156, 172, 76, 44, 68}, head->Dbl(156) + 3.07,
+                                                       head->Dbl(68), outerH, head->Dbl(76), precast, false)
+                                  : HeadQuantityFaults(s, {220, 180, 188, 196, 212, 228, 84, 44, 68}, head->Dbl(156) + 3.07,
+                                                       head->Dbl(68), outerH, head->Dbl(76), precast, true));
                 Expect(faults);
             }
         }
@@ -626,6 +745,34 @@ TEST_F(BoxLibraryRulesTest, HandMadeBadRowsFail) {
     EXPECT_TRUE(Head2119Faults(head, 0, f->Dbl(36)).empty());
     SetDbl(head, 148, head.Dbl(100) - 0.5);
     EXPECT_FALSE(Head2119Faults(head, 0, f->Dbl(36)).empty());
+
+    // A metre of pipe's bedding and a head's grouting left at a value that follows no rule.
+    std::vector<TRow> ordinary = Rows(Walk(Box, {RoadRoot, Foundations, Basis3}), 367);
+    const std::vector<TRow> ordinaryHeads = Rows(Walk(Box, {RoadRoot, Heads, Branch[0], Basis3}), 204);
+    ASSERT_FALSE(ordinary.empty());
+    TRow metre = ordinary.front();
+    const TRow* oh = SameHole(ordinaryHeads, metre);
+    ASSERT_TRUE(oh);
+    const TPipeAt at3{164, 156, 172, 188, 180, 76, 68};
+    const double outerH = metre.Dbl(12) + 2 * oh->Dbl(36);
+    EXPECT_TRUE(PipeQuantityFaults(metre, at3, oh->Dbl(124), oh->Dbl(76), outerH, 0.3, true).empty());
+    SetDbl(metre, 164, 0.15 + 0.05 * ((7 * 164) % 23));
+    EXPECT_FALSE(PipeQuantityFaults(metre, at3, oh->Dbl(124), oh->Dbl(76), outerH, 0.3, true).empty());
+    std::vector<TRow> sections = Rows(Walk(Series2119, {Sections, Branch[0], Basis3}), 369);
+    ASSERT_FALSE(sections.empty());
+    TRow s = sections.front();
+    const TRow* sh = SameHole(heads, s);
+    const TRow* sf = SameHole(founds, s);
+    ASSERT_TRUE(sh && sf);
+    const THeadAt headAt{220, 180, 188, 196, 212, 228, 84, 44, 68};
+    const double headH = s.Dbl(12) + 2 * sf->Dbl(36);
+    auto headFaults = [&] {
+        return HeadQuantityFaults(s, headAt, sh->Dbl(156) + 3.07, sh->Dbl(68), headH, sh->Dbl(76),
+                                  s.Dbl(28) + s.Dbl(204), true);
+    };
+    EXPECT_TRUE(headFaults().empty());
+    SetDbl(s, 44, s.Dbl(44) + 0.5);
+    EXPECT_FALSE(headFaults().empty());
 
     std::vector<TRow> precast = Rows(Walk(Series179, {PrecastRoot, Heads, Branch[0]}), 220);
     ASSERT_FALSE(precast.empty());
