@@ -6,20 +6,20 @@ the construction itself.
 
 Its folder is numbered 40 (the series owns 40 to 49, data/library/README.md), in the layout tools/cclc
 compiles; it lives in the installation's library data/library, the series' classes being registered. The
-values are plausible sample data of our
-own, not the standard series: the hole widths and heights, the hole counts, the permissible fill heights
-and the largest capacities per hole are those the construction offers; everything else is made up to look
-like a real box (quantities rising with the size and the number of holes), with every head's wall above
-0.2 m and its length and wing spread above 0. data/library/README.md ("Box culverts") says more.
+values are sample data of our own, not the standard series: the hole widths and heights, the hole counts,
+the permissible fill heights and the largest capacities per hole are those the construction offers; the
+blocks, heads and works quantities follow from the box's geometry, its foundation and its layers (the
+rules of make_box_library.py), a number no report reads is 0; only the pitching rows' quantities still rise
+with the size and the number of holes. data/library/README.md ("Box culverts") says more.
 
 Run it after changing it: python3 scripts/make_box179_library.py [LIBRARY] (data/library unless LIBRARY
 names another library folder; it replaces the folders numbered 40 to 49 and touches no other).
 """
 import os
 
-from make_box_library import (BRANCH, FOUNDATIONS, HEADS, KEY, PORTAL, SECTION, SECTIONS, Blocks,
-                              block_layout, cm, entries, main, mark, pitching, pitching_layouts, plausible, r3,
-                              record)
+from make_box_library import (BRANCH, FOUNDATIONS, GROUT, HEADS, KEY, PORTAL, REBAR, SECTION, SECTIONS, Blocks,
+                              block_layout, cm, entries, head_quantities, main, mark, pipe_quantities, pitching,
+                              pitching_layouts, r3, record, set_fields, zero_rest)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 LIBRARY = os.path.join(os.path.dirname(HERE), "data", "library")
@@ -94,6 +94,35 @@ def sizes():
                 yield n, w, h, outer
 
 
+# The tray (the concrete levelling the floor of every hole) and the sections' joints filled in place, a
+# 0.03 m joint every 3 m.
+TRAY = 0.1
+JOINT_SHARE = 0.01
+
+
+def foundation_depth(w):
+    """The foundation's thickness under the box and its heads (head row P/M foundation depth)."""
+    return r3(0.4 + 0.05 * w)
+
+
+def continuous_width(n, w, h, monolithic):
+    """The continuous foundation's width (head row P24 or M24): under the wall feet and their overhangs."""
+    span = clear_span(n, w)
+    return r3(span + 2 * (MONO_FOOT + 0.1)) if monolithic else r3(span + 2 * (wall_foot(h) + 0.2))
+
+
+def separate_strips(n, w, h, monolithic):
+    """The separate foundation's strips, one under each wall foot and 0.2 m wider a side, m³ a metre (the
+    pads under the holes' floors, PAD wide, are the other part)."""
+    foot = (MONO_FOOT if monolithic else wall_foot(h)) + 0.35 + 0.4
+    return r3((n + 1) * foot * foundation_depth(w))
+
+
+def pads(n, w):
+    """The pads under the holes' floors on the separate foundation, 0.2 m thick, m³ a metre."""
+    return r3(n * min(PAD, w) * 0.2)
+
+
 def head_block(n, w, outer, raised):
     """The head-dimension block: portal cap width b0, structure height b1, wing footing level b2, head
     length b3, wing spread b4, wall height b5 and the footing outline b6 to b13."""
@@ -166,7 +195,31 @@ def wall_root(c, blocks, monolithic):
                 # Precast concrete per metre of net length: the wall panels (works quantities,
                 # column 13, outer and middle) and the cover and top blocks (column 15).
                 row.update({"Q036": walls, "Q060": 0.0, "Q084": tops})
-            rows.append(plausible(found_layout, row, n * w * h * (1 + 0.1 * k)))
+            # A metre of pipe on the continuous (4) or the separate (5) foundation: bedding, cushion,
+            # rebar, waterproofing, backfill and pit as the box culvert's (make_box_library), the
+            # foundation's concrete (the separate one its strips and the holes' pads), the trays, the
+            # joints grouted in place and filled between sections.
+            width = continuous_width(n, w, h, monolithic)
+            d = foundation_depth(w)
+            body = span + 2 * WALL
+            q = pipe_quantities(width, body, outer, d, True)
+            tray = r3(n * w * TRAY)
+            if monolithic:
+                # The walls and floor cast under the cover blocks.
+                cast = r3(body * (outer - ROOF_MIDDLE) - n * w * h)
+                set_fields(row, {76: q["bedding"], 124: q["bedding"], 60: r3(width * d),
+                                 92: r3(separate_strips(n, w, h, True) + pads(n, w)), 140: cast,
+                                 68: r3(REBAR * (width * d + cast)), 148: tray, 164: q["coating"],
+                                 156: q["pasted"], 84: q["backfill"], 132: q["backfill"], 172: q["pit"]})
+            else:
+                precast = row["Q036"] + row["Q060"] + row["Q084"]
+                set_fields(row, {124: q["bedding"], 164: q["bedding"], 108: r3(width * d),
+                                 148: separate_strips(n, w, h, False), 156: pads(n, w),
+                                 116: r3(REBAR * width * d), 100: tray, 140: tray, 188: r3(GROUT * precast),
+                                 204: q["cushion"], 212: q["cushion"], 196: r3(q["coating"] + q["pasted"]),
+                                 180: r3(JOINT_SHARE * precast), 132: q["backfill"], 172: q["backfill"],
+                                 220: q["pit"]})
+            rows.append(zero_rest(found_layout, row))
     r.child("Фундаменты", FOUNDATIONS, found_layout, rows)
 
     sections = r.child("Секции", SECTIONS)
@@ -212,7 +265,31 @@ def wall_root(c, blocks, monolithic):
                     row.update({"Q036": r3(volume), "Q092": 0.0})
                 else:
                     row.update({"Q036": r3(volume), "Q060": 0.0, "Q100": 0.0, "Q084": 0.0, "Q124": 0.0})
-                rows.append(plausible(pipe_layout, row, n * w * hh * (1 + 0.1 * k)))
+                # The head's plan: its 3.0 m end link and its length (b3) along the pipe, its wings'
+                # spread (b0 + 2 b4) across; its footing as thick as the foundation, the trays of the end
+                # link's holes, the rest as the box culvert's heads (make_box_library).
+                block = head_block(n, w, outer, b)
+                length, width = r3(3.0 + block[3]), r3(block[0] + 2 * block[4])
+                hq = head_quantities(length, width, outer + 0.5 * b, span + 2 * WALL, volume, False)
+                footing = r3(foundation_depth(w) * length * width)
+                tray = r3(n * w * TRAY * 3.0)
+                if monolithic:
+                    # The end link's walls and floor are cast.
+                    cast = r3(3.0 * ((span + 2 * WALL) * (outer + 0.5 * b - ROOF_MIDDLE) - n * w * hh))
+                    set_fields(row, {236: hq["backfill"], 212: hq["bedding"], 220: hq["bedding"],
+                                     228: hq["cushion"], 60: footing, 76: footing, 116: cast,
+                                     68: r3(REBAR * footing + hq["rebar"]), 84: r3(REBAR * footing + hq["rebar"]),
+                                     124: r3(REBAR * cast),
+                                     148: hq["grout"], 180: tray, 196: hq["coating"], 204: hq["coating"],
+                                     188: hq["pasted"], 244: 0.0, 252: 0.0})
+                else:
+                    set_fields(row, {276: hq["backfill"], 252: hq["bedding"], 260: hq["bedding"],
+                                     268: hq["cushion"], 140: footing, 156: footing,
+                                     148: r3(REBAR * footing + hq["rebar"]), 164: r3(REBAR * footing + hq["rebar"]),
+                                     204: tray, 212: tray,
+                                     220: hq["grout"], 236: hq["coating"], 244: hq["coating"], 228: hq["pasted"],
+                                     284: 0.0, 292: 0.0})
+                rows.append(zero_rest(pipe_layout, row))
         sections.child(bname, bguid, pipe_layout, rows)
 
     heads = r.child("Оголовки", HEADS)
@@ -226,7 +303,7 @@ def wall_root(c, blocks, monolithic):
                        # the edges; its top rises over the run R52 so that the waterproofing's apex lies
                        # on the roof's middle.
                        "Q036": ROOF_MIDDLE, "Q044": ROOF_EDGE, "Q052": r3(span + 0.6)}
-                foundation = r3(0.4 + 0.05 * w)
+                foundation = foundation_depth(w)
                 if monolithic:
                     # M56 the outer wall face's distance from the hole edge at the foot, M48 the outer
                     # wall step, M40 the haunch, M32 the floor at the wall faces (also the slab line A,
@@ -242,7 +319,7 @@ def wall_root(c, blocks, monolithic):
                                 "Q092": foundation, "Q100": PAD})
                 for k, value in enumerate(head_block(n, w, outer, b)):
                     row["Q%03d" % (block_at + 8 * k)] = value
-                rows.append(plausible(head_layout, row, 0.4 + 0.1 * w))
+                rows.append(zero_rest(head_layout, row))  # the rest is read by nothing
         heads.child(bname, bguid, head_layout, rows)
 
 

@@ -238,6 +238,16 @@ TFaults HeadQuantityFaults(const TRow& s, const THeadAt& at, double length, doub
     return faults;
 }
 
+// Each (byte, value) of Expected is what Row holds there.
+TFaults ValueFaults(const TRow& row, const std::vector<std::pair<int, double>>& expected, const std::string& what) {
+    TFaults faults;
+    for (const auto& [offset, value] : expected)
+        Check(faults, Near(row.Dbl(offset), value, 0.003),
+              Key(row) + ": " + what + " byte " + std::to_string(offset) + " " + std::to_string(row.Dbl(offset)) +
+                  ", not " + std::to_string(value));
+    return faults;
+}
+
 // Series 2119 head row: the footing top (148 - 100) below the invert, foundations at least the box
 // wide, the wing flare half the head width less the clear width, a head at least as long as its flare
 // (and a metre), the footing's bottom below the end section's block, the end section as high as the
@@ -637,9 +647,79 @@ TEST_F(BoxLibraryRulesTest, Series179RowsKeepTheirRules) {
                 Expect(faults);
             }
         }
+        const int blockAt = monolithic ? 124 : 108;
+        const std::vector<TRow> normalHeads = Rows(Walk(Series179, {root, Heads, Branch[0]}), monolithic ? 236 : 220);
+        for (int b : {0, 1}) {
+            // A head's works quantities over its plan: its 3.0 m end link and its length (block byte 24)
+            // along the pipe, the portal cap and both wing spreads (block bytes 0 and 32) across; its
+            // footing as thick as the foundation (head byte 92 or 108), the end link's trays 0.1 m deep in
+            // every hole and, with monolithic walls, the end link's walls and floor cast under its cover
+            // blocks; the rest as the box culvert's heads.
+            const std::vector<TRow> heads = Rows(Walk(Series179, {root, Heads, Branch[b]}), monolithic ? 236 : 220);
+            for (const TRow& s : Rows(Walk(Series179, {root, Sections, Branch[b]}), monolithic ? 374 : 490)) {
+                const TRow* h = SameHole(heads, s);
+                if (!h)
+                    continue;
+                const int n = s.Int(0);
+                const double w = s.Dbl(4), hh = s.Dbl(12) + 0.5 * b;
+                const double length = 3.0 + h->Dbl(blockAt + 24), width = h->Dbl(blockAt) + 2 * h->Dbl(blockAt + 32);
+                const double outerH = h->Dbl(blockAt + 8) - 0.6, body = n * w + 0.65 * (n - 1) + 1.1;
+                const double area = length * width, footing = h->Dbl(monolithic ? 108 : 92) * area;
+                const double precast = s.Dbl(36), grout = 0.05 * precast;
+                const double backfill = length * 2 * outerH * (1.0 + 0.25 * outerH);
+                if (monolithic) {
+                    const double cast = 3.0 * (body * (outerH - 0.2) - n * w * hh);
+                    Expect(ValueFaults(s, {{236, backfill}, {212, 0.1 * area}, {220, 0.1 * area}, {228, 0.3 * area},
+                                           {60, footing}, {76, footing}, {116, cast},
+                                           {68, 0.08 * (footing + grout)}, {84, 0.08 * (footing + grout)},
+                                           {124, 0.08 * cast}, {148, grout}, {180, 0.3 * n * w},
+                                           {196, 2 * outerH * length}, {204, 2 * outerH * length},
+                                           {188, body * length}, {132, 0}, {140, 0}, {164, 0}, {172, 0},
+                                           {244, 0}, {252, 0}},
+                                       "head"));
+                } else {
+                    Expect(ValueFaults(s, {{276, backfill}, {252, 0.1 * area}, {260, 0.1 * area}, {268, 0.3 * area},
+                                           {140, footing}, {156, footing}, {148, 0.08 * (footing + grout)},
+                                           {164, 0.08 * (footing + grout)}, {204, 0.3 * n * w}, {212, 0.3 * n * w},
+                                           {220, grout}, {236, 2 * outerH * length}, {244, 2 * outerH * length},
+                                           {228, body * length}, {172, 0}, {180, 0}, {188, 0}, {196, 0},
+                                           {284, 0}, {292, 0}},
+                                       "head"));
+                }
+            }
+        }
         for (const TRow& f : Rows(Walk(Series179, {root, Foundations}), monolithic ? 218 : 418)) {
             TFaults faults;
             const int n = f.Int(0);
+            // A metre of pipe on the continuous foundation (head P24 or M24) as thick as the head's
+            // foundation depth, or on the separate one (strips 0.75 m wider than each wall foot, pads 0.2
+            // m thick under each hole's floor, as wide as the pad or the hole): bedding, cushion, rebar,
+            // waterproofing, backfill and pit as the box culvert's, trays 0.1 m deep in every hole, the
+            // joints grouted with 5 % and filled with 1 % of the precast concrete.
+            if (const TRow* h = SameHole(normalHeads, f)) {
+                const double w = f.Dbl(4), hole = f.Dbl(12);
+                const double W = h->Dbl(monolithic ? 100 : 84), d = h->Dbl(monolithic ? 108 : 92);
+                const double outerH = h->Dbl(blockAt + 8) - 0.6, body = n * w + 0.65 * (n - 1) + 1.1;
+                const double foot = monolithic ? 0.8 : (std::fabs(hole - 2.0) <= 0.001 ? 1.15 : 1.3);
+                const double strips = (n + 1) * (foot + 0.75) * d, pads = n * std::min(1.0, w) * 0.2;
+                const double backfill = 2 * outerH * (1.0 + 0.25 * outerH), pit = (W + 2.0) * (d + 0.4);
+                if (monolithic) {
+                    const double cast = body * (outerH - 0.2) - n * w * hole;
+                    Expect(ValueFaults(f, {{76, 0.1 * (W + 0.2)}, {124, 0.1 * (W + 0.2)}, {60, W * d},
+                                           {92, strips + pads}, {140, cast}, {68, 0.08 * (W * d + cast)},
+                                           {148, 0.1 * n * w}, {164, 2 * outerH}, {156, body}, {84, backfill},
+                                           {132, backfill}, {172, pit}, {100, 0}, {108, 0}, {116, 0}},
+                                       "a metre"));
+                } else {
+                    const double precast = f.Dbl(36) + f.Dbl(60) + f.Dbl(84);
+                    Expect(ValueFaults(f, {{124, 0.1 * (W + 0.2)}, {164, 0.1 * (W + 0.2)}, {204, 0.3 * (W + 0.6)},
+                                           {212, 0.3 * (W + 0.6)}, {108, W * d}, {148, strips}, {156, pads},
+                                           {116, 0.08 * W * d}, {100, 0.1 * n * w}, {140, 0.1 * n * w},
+                                           {188, 0.05 * precast}, {180, 0.01 * precast},
+                                           {196, 2 * outerH + body}, {132, backfill}, {172, backfill}, {220, pit}},
+                                       "a metre"));
+                }
+            }
             if (monolithic) {
                 ExpectLength(faults, f, blocks, {180}, 3.0, true, "cover blocks of a 3.02 m section");
                 ExpectLength(faults, f, blocks, {199}, 4.0, true, "cover blocks of a 4.03 m section");

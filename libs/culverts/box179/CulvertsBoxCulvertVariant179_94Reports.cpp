@@ -60,8 +60,6 @@ std::vector<double> PrecastValues(const TLibraryRow& f, const TPart& part, int32
             sum += row->Double(b);
         return sum;
     };
-    // The inlet's row alone for a whole pipe, the end's row for an end.
-    auto first = [&](int32_t b) { return part.HeadRows.empty() ? 0.0 : part.HeadRows.front()->Double(b); };
     auto len = [&](double v) { return part.Lengths ? v : 0.0; };
     auto head = [&](double v) { return part.Heads ? v : 0.0; };
     const bool t4 = t == 4;
@@ -79,7 +77,8 @@ std::vector<double> PrecastValues(const TLibraryRow& f, const TPart& part, int32
     c[6] = head(part.Whole ? by(H(140) + H(172), H(156) + H(172))
                            : by(H(140) + H(172) + H(188), H(156) + H(172) + H(196)));
     c[7] = len(by(F(116) * lx, 0));
-    c[8] = head(by(first(148) + first(180), first(164) + first(180)));
+    // The rebar of the heads' foundations: both heads' of a whole pipe, as every other head column.
+    c[8] = head(by(H(148) + H(180), H(164) + H(180)));
     c[9] = len(by(F(100) * lx, F(140) * lx)) + head(by(H(204), H(212)));
     c[10] = len(F(188) * lx);
     c[11] = head(H(220));
@@ -94,9 +93,8 @@ std::vector<double> PrecastValues(const TLibraryRow& f, const TPart& part, int32
     c[20] = head(H(228));
     for (int32_t i : {5, 6, 9, 10, 11, 12, 13, 14, 15, 18})
         c[21] += c[size_t(i)];
-    // A whole pipe takes the foundation's value once, an end in proportion to its new length.
-    const double scale = part.Whole ? 1.0 : lx;
-    c[22] = len(by(F(132) * scale, F(172) * scale));
+    // The backfill of the pipe's sinuses, a metre's times the length, of a whole pipe as of an end.
+    c[22] = len(by(F(132) * lx, F(172) * lx));
     c[23] = head(by(H(284), H(292)));
     return c;
 }
@@ -138,8 +136,7 @@ std::vector<double> MonolithicValues(const TLibraryRow& f, const TPart& part, in
     c[16] = len(F(156) * lx);
     c[17] = head(by(H(196), H(204)));
     c[18] = head(H(188));
-    const double scale = part.Whole ? 1.0 : lx;
-    c[19] = len(by(F(84) * scale, F(132) * scale));
+    c[19] = len(by(F(84) * lx, F(132) * lx));
     c[20] = head(by(H(244), H(252)));
     return c;
 }

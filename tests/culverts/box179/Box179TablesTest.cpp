@@ -69,8 +69,8 @@ TEST_F(Box179TablesTest, PrecastNewPipeByFoundationType) {
     V->FillWorksQuantities(table);
     ASSERT_EQ(table.RowCount(), 1);
     std::vector<double> type4 = {7,       552,     124 * L, 504,     536,     108 * L, 624,     116 * L,
-                                 328,     100 * L + 408, 188 * L, 440, 96 * Nom, 392,   84 * Nom, 416,
-                                 204 * L, 196 * L, 180 * L, 472,     456,     0,       132,     568};
+                                 2 * 328, 100 * L + 408, 188 * L, 440, 96 * Nom, 392,   84 * Nom, 416,
+                                 204 * L, 196 * L, 180 * L, 472,     456,     0,       132 * L, 568};
     for (int32_t i : {5, 6, 9, 10, 11, 12, 13, 14, 15, 18})
         type4[21] += type4[size_t(i)];
     Expect(Row(table, 0, 24), type4, "type 4");
@@ -82,16 +82,16 @@ TEST_F(Box179TablesTest, PrecastNewPipeByFoundationType) {
     EXPECT_NEAR(r[5], (148 + 156) * L, 1e-9);
     EXPECT_NEAR(r[6], 2 * 156 + 2 * 172, 1e-9);
     EXPECT_EQ(r[7], 0);
-    EXPECT_NEAR(r[8], 164 + 180, 1e-9);
+    EXPECT_NEAR(r[8], 2 * 164 + 2 * 180, 1e-9);
     EXPECT_NEAR(r[9], 140 * L + 424, 1e-9);
-    EXPECT_NEAR(r[22], 172, 1e-9);
+    EXPECT_NEAR(r[22], 172 * L, 1e-9);
     EXPECT_NEAR(r[23], 584, 1e-9);
 
-    // The outlet's raised head: c9 takes the inlet's row alone.
+    // The outlet's raised head: c9 takes both heads' rows, the inlet's and the raised outlet's.
     V->ForceBasisType(4);
     V->ForceHeads(0, 1);
     V->FillWorksQuantities(table);
-    EXPECT_NEAR(Row(table, 0, 24)[8], 148 + 180, 1e-9);
+    EXPECT_NEAR(Row(table, 0, 24)[8], 148 + 180 + 1148 + 1180, 1e-9);
     EXPECT_NEAR(Row(table, 0, 24)[1], 276 + 1276, 1e-9);
 }
 
@@ -101,7 +101,7 @@ TEST_F(Box179TablesTest, MonolithicNewPipeAndOtherFoundationTypes) {
     V->FillWorksQuantities(table);
     std::vector<double> type4 = {7,   472,      76 * L,   424, 456,      60 * L + 140 * Nom, 944,
                                  68 * L, 384,   36 * Nom, 256, 296,      148 * Nom,          360,
-                                 0,   164 * L, 156 * L,  392, 376,      84,                 488};
+                                 0,   164 * L, 156 * L,  392, 376,      84 * L,             488};
     for (int32_t i : {5, 6, 9, 10, 11, 12, 13})
         type4[14] += type4[size_t(i)];
     Expect(Row(table, 0, 21), type4, "monolithic type 4");
