@@ -13,10 +13,18 @@
 #include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/DwgMaker.h"
 
+#include <functional>
 #include <initializer_list>
 #include <numbers>
 #include <optional>
 #include <utility>
+
+// The block marks a box long section writes over its sections: the first link of a 3.02 m section, its
+// 2.0 m link (holes up to 2.5 m wide) and the first link of a 4.03 m section; and the precast foundation
+// mark of a 3.02 m section.
+struct TBoxSectionMarks {
+    QString First3, Second3, First4, Foundation3;
+};
 
 struct TBoxLongFrame {
     TBoxLongFrame(TCulvertVariant& variant, TDwgMaker& maker) : Variant(variant), Maker(maker) {}
@@ -70,6 +78,8 @@ struct TBoxLongFrame {
     // A piece of length L and inner height H at u: its bottom slab down from the invert and its roof slab
     // from H up, both T thick and hatched, and its outline; then the level mark at its centre.
     void Piece(double u, double length, double height);
+    // The same piece with slabs Slab thick.
+    void Piece(double u, double length, double height, double slab);
     // A strip Length long along the pipe from u whose top lies Depth below the invert, Thickness thick,
     // hatched with pattern 1 at −45°.
     void Strip(double u, double depth, double length, double thickness) const;
@@ -79,9 +89,41 @@ struct TBoxLongFrame {
     // A text with its sheet lines: a block mark over the pipe at u_m, H_m above the invert plus Wall,
     // with its shelf and its leaders to the roofs at Roofs.
     void BlockMark(const QString& text, double um, double hm, double wall, std::initializer_list<double> roofs);
+    // The same mark with its leaders to roofs Roof above the invert.
+    void BlockMark(const QString& text, double um, double hm, double wall, std::initializer_list<double> roofs,
+                   double roof);
     // A foundation mark under the foundation at the cursor Fc (level Zf at Fc = 0), Depth being the
-    // foundation depth, with its shelf and its leaders from the foundation at Points.
-    void FoundationMark(const QString& text, double zf, double fc, double depth, std::initializer_list<double> points);
+    // foundation depth, Lines text heights lower, with its shelf and its leaders from the foundation at
+    // Points.
+    void FoundationMark(const QString& text, double zf, double fc, double depth, std::initializer_list<double> points,
+                        double lines = 2);
+    // The footing under a head's end block whose outer face stands at U (the left end when Left, else the
+    // right), added to the bedding outline Footing (the left footing starts it, the right one closes and
+    // hatches it): down to the deeper of Depth and Frost + 0.25 m over Length from the face, rising on a
+    // 1:0.75 slope to BedBottom at most Reach from the face, and 1 m in under the block down to the bottom
+    // of the block's foundation (1.5 m thick, its top Gap + Slab below the invert), with that foundation,
+    // the hidden line of its bottom and the slope text "1:0.75" at the slope's foot (at the slope's full
+    // reach when TextAtFullReach, else where Reach cuts it).
+    void EndFooting(bool left, double u, double depth, double length, double slab, double gap, double frost,
+                    double reach, bool textAtFullReach, TPosArray& footing, double bedTop, double bedBottom);
+    // The start links between a head's end block and the sections from the cursor U, which moves past
+    // them: two tall 1.0 m links 2.5 m high (slabs TallSlab) when Tall, else one 2.0 m link 2.0 m high
+    // (slabs of the frame), each with its level mark; then their block mark, the tall links' TallMark
+    // above the invert, with leaders to their roofs.
+    void StartLinks(double& u, bool tall, double tallSlab, const QString& mark, double tallMark, double wall);
+    // The sections of the variant's layout from the cursor U (the foundation cursor Fc, level Zf at Fc =
+    // 0), both moving past them, for holes Width wide: each 3.02 m section a 1.0 m link and two more
+    // (above 2.5 m wide) or a 2.0 m link, each 4.03 m section four 1.0 m links or two 2.0 m links, Height
+    // their clear height (Roof that of the first link's roof), with the level marks and the first
+    // section's block marks of each record. A precast foundation (Basis 1) lays two 1.5 m blocks under a
+    // 3.02 m section and what Foundation4 lays under a 4.03 m one (the cursor and whether it is the
+    // record's first section). In a reconstruction the left new part ends at the middle of the list: the
+    // bedding in Footing is closed down to BedBottom and up to BedTop and hatched, and the right part
+    // starts behind the retained pipe (less the portal when the right wings stay), G being the joint gap.
+    void Sections(TReconstructingCulvertVariant& v, int32_t basis, double width, double height, double roof,
+                  double wall, double zf, double depth, double& u, double& fc, TPosArray& footing, double bedTop,
+                  double bedBottom, bool rightWingsKept, double g, const TBoxSectionMarks& marks,
+                  const std::function<void(double& fc, bool first)>& foundation4);
     // The foundation under the sections once the right end section is drawn, the cursor Fc (level Zf at
     // Fc = 0) standing after it: a prefabricated foundation (Basis 1) gets its last 2.01 m strip 0.03 on
     // unless the right wings stay; a monolithic one (Basis 3) one 0.4 m strip between the heads, or in a

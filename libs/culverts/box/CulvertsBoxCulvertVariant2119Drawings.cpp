@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <initializer_list>
 #include <numbers>
 #include <span>
@@ -27,8 +28,6 @@
 namespace {
 
 constexpr double Pi = std::numbers::pi;
-// The slope of the footings' sides, degrees: 1:0.75.
-const double SlopeAngle = std::atan(4.0 / 3.0) * 180 / Pi;
 
 // The sizes of a series 2119 head row (metres).
 struct THead2119 {
@@ -94,7 +93,6 @@ void TBoxCulvertVariant2119::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, 
     double fc = u0 + (0.01 + t) * s / R;
     const double zf = z0 - (0.01 + t) / R;
     const double bedTop = b / 10.0 + 0.11 + t, bedBottom = b / 10.0 + 0.21 + t;
-    const double th = maker.TextHeight;
 
     TPosArray outline, footing;
     // A closed polyline through points of mapping B (or A where asked), hatched with a built-in pattern.
@@ -114,26 +112,6 @@ void TBoxCulvertVariant2119::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, 
             outline.AddPos(p);
         HatchConcrete(maker, outline);
         outline.Clear();
-    };
-    auto link = [&](double u, double length, double height, double slab) {
-        DrawPipeSectionInLongSection(maker, Xo, Yo, kx, ky, z0, s, u, slab, length, height);
-        f.Mark(u + length / 2);
-    };
-    // A link mark at u_m, H_m over the invert plus the wall, with leaders to the roofs (u_c, H_c).
-    auto blockMark = [&](const QString& text, double um, double hm, std::initializer_list<std::pair<double, double>> roofs) {
-        const double x = Xo + kx * um, y = Yo + ky * (z0 + um * s + wall + hm) + 2 * th;
-        maker.Text(text, x, y);
-        maker.Line(x, y - 0.5, x + maker.TextWidth(text), y - 0.5);
-        for (const auto& [uc, hc] : roofs)
-            maker.Line(x, y - 0.5, Xo + kx * uc, Yo + ky * (z0 + uc * s + hc + wall));
-    };
-    // A foundation mark at x_m, N text heights under the foundation, with leaders from the foundation.
-    auto foundationMark = [&](const QString& text, double xm, double n, std::initializer_list<double> points) {
-        const double x = Xo + kx * xm, y = Yo + ky * (zf + xm * s - depth) - n * th;
-        maker.Text(text, x + 1, y + 1);
-        maker.Line(x, y, x + maker.TextWidth(text) + 2, y);
-        for (double uc : points)
-            maker.Line(Xo + kx * uc, Yo + ky * (zf + uc * s - 0.1), x, y);
     };
     auto mark = [&](int32_t k) { return boxrow::RowMark(foundation, 204, k); };
     // The five hidden lines of a head's footing: Outer its outer end, Dir the direction into the pipe.
@@ -158,18 +136,10 @@ void TBoxCulvertVariant2119::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, 
     fc += A.Length;
 
     // The left footing, its bedding running on to the right footing.
-    if (!leftWingsKept) {
-        const double D = A.EndSlab, dmax = std::max(A.FootingDepth, frost + 0.25);
-        double E = 0.75 * dmax + 2.0;
-        if (recon)
-            E = std::min(E, -u - GetLeftKeptLength());
-        f.Append(footing, {{u + 1, -bedTop}, {u + 1, -(1.52 + D)}, {u, -(1.52 + D)}, {u, -dmax}, {u + 2.0, -dmax},
-                           {u + E, -bedBottom}});
-        f.Hidden(u, -(1.52 + D), u + 0.75 * (dmax - t - 1.52) + 2.0, -(1.52 + D));
-        const TCadPos corner = f.B(u + 2.0 + 0.75 * dmax, -bedBottom);
-        maker.TextEx(2, QStringLiteral("1:0.75"), corner.X - 2, corner.Y, th, SlopeAngle, 1, 0);
-        f.Strip(u, 0.02 + D, 1.0, 1.5);
-    }
+    if (!leftWingsKept)
+        f.EndFooting(true, u, A.FootingDepth, 2.0, A.EndSlab, 0.02, frost,
+                     recon ? -u - GetLeftKeptLength() : std::numeric_limits<double>::infinity(), true, footing,
+                     bedTop, bedBottom);
 
     // The left end section.
     fc += 1.03;
@@ -184,22 +154,9 @@ void TBoxCulvertVariant2119::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, 
     // The head links between an end section and the sections: a pair of tall 1.0 links or one 2.0 link.
     auto drawHeadLinks = [&](int32_t headType, const THead2119& r, double tallMark) {
         TLibraryRow pipe(255 + 15);
-        if (W >= 3.0 || headType == 1) {
-            FindPipeRecord(pipe, W < 3.0 ? 1 : 0);
-            const double slab = W >= 3.0 ? r.TallSlab : r.EndSlab;
-            u += 0.03;
-            link(u, 1.0, 2.5, slab);
-            u += 1.01;
-            link(u, 1.0, 2.5, slab);
-            u += 1.03;
-            blockMark(boxrow::RowMark(pipe, 255, 0), u - 1.035, tallMark, {{u - 1.54, 2.5}, {u - 0.53, 2.5}});
-        } else {
-            FindPipeRecord(pipe, 0);
-            u += 0.035;
-            link(u, 2.0, 2.0, t);
-            u += 2.035;
-            blockMark(boxrow::RowMark(pipe, 255, 0), u - 1.035, 2.0, {{u - 1.54, 2.0}});
-        }
+        const bool tall = W >= 3.0 || headType == 1;
+        FindPipeRecord(pipe, tall && W < 3.0 ? 1 : 0);
+        f.StartLinks(u, tall, W >= 3.0 ? r.TallSlab : r.EndSlab, boxrow::RowMark(pipe, 255, 0), tallMark, wall);
     };
     if (!leftWingsKept) {
         drawHeadLinks(leftType, A, 2.5);
@@ -209,100 +166,21 @@ void TBoxCulvertVariant2119::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, 
         }
     }
 
-    // The sections.
-    const TCulvertSegments& list = Segments();
-    const int32_t n = int32_t(list.size());
-    auto anyCount = [&](int32_t from, int32_t to) {
-        return std::any_of(list.begin() + from, list.begin() + to, [](const TCulvertSegment& r) { return r.Count != 0; });
-    };
+    // The sections: a 4.03 m section on the precast foundation lies on blocks of 1.25, 1.5 and 1.25 m.
     const double firstRoof = 2.0 + (W > 2.5 ? 0.5 : 0.0);
-    for (int32_t i = 0; i < n; ++i) {
-        const TCulvertSegment& record = list[size_t(i)];
-        if (recon && record.Length > 0 && i == n / 2) {
-            if (footing.RowCount() > 0) {
-                f.Append(footing, {{u, -bedBottom}, {u, -bedTop}});
-                HatchConcrete(maker, footing);
-                footing.Clear();
-            }
-            if (anyCount(0, i))
-                f.Mark(u);
-            u = GetRightKeptLength() - (rightWingsKept ? GetHeadPortalLength() : 0.0);
-            u += g;
-            if (b == 1)
-                fc = u + (0.01 + t) * s / R;
-            f.Append(footing, {{u - g, -bedTop}, {u - g, -bedBottom}});
-            if (anyCount(i, n))
-                f.Mark(u);
-        }
-        const int32_t kind = boxdraw::SectionKind(record.Length);
-        for (int32_t c = 0; c < record.Count; ++c) {
-            const bool first = c == 0;
-            if (kind == 3) {
-                link(u, 1.0, Hh, t);
-                u += 1.0;
-                if (first)
-                    blockMark(mark(0), u, Hh, {{u - 0.5, firstRoof}});
-                if (W > 2.5) {
-                    for (int32_t k = 0; k < 2; ++k) {
-                        u += 0.01;
-                        link(u, 1.0, Hh, t);
-                        u += 1.0;
-                    }
-                } else {
-                    u += 0.02;
-                    link(u, 2.0, Hh, t);
-                    u += 2.0;
-                    if (first)
-                        blockMark(mark(1), u, 2.0, {{u - 1.0, 2.0}});
-                }
-                if (b == 1) {
-                    f.FoundationStrip(zf, fc, 1.5, 0.2);
-                    f.FoundationStrip(zf, fc + 1.52, 1.5, 0.2);
-                    fc += 3.02;
-                    if (first)
-                        foundationMark(mark(2), fc, 2, {fc - 2.25, fc - 0.75});
-                }
-            } else {
-                if (W > 2.5) {
-                    link(u, 1.0, Hh, t);
-                    u += 1.0;
-                    if (first)
-                        blockMark(mark(3), u, Hh, {{u - 0.5, firstRoof}});
-                    for (int32_t k = 0; k < 3; ++k) {
-                        u += 0.01;
-                        link(u, 1.0, Hh, t);
-                        u += 1.0;
-                    }
-                } else {
-                    link(u, 2.0, Hh, t);
-                    u += 2.0;
-                    if (first)
-                        blockMark(mark(3), u, 2.0, {{u - 1.0, 2.0}});
-                    u += 0.03;
-                    link(u, 2.0, Hh, t);
-                    u += 2.0;
-                }
-                if (b == 1) {
-                    f.FoundationStrip(zf, fc, 1.25, 0.2);
-                    fc += 1.265;
-                    if (first)
-                        foundationMark(mark(4), fc + 2.65, 3.5, {fc - 0.695, fc + 2.14});
-                    f.FoundationStrip(zf, fc, 1.5, 0.2);
-                    fc += 1.515;
-                    if (first)
-                        foundationMark(mark(5), fc, 1, {fc - 0.7575});
-                    f.FoundationStrip(zf, fc, 1.25, 0.2);
-                    fc += 1.25;
-                }
-            }
-            u += g;
-            if (b == 1)
-                fc += g;
-        }
-    }
-    u -= g;
-    if (b == 1)
-        fc -= g;
+    f.Sections(*this, b, W, Hh, firstRoof, wall, zf, depth, u, fc, footing, bedTop, bedBottom, rightWingsKept, g,
+               {mark(0), mark(1), mark(3), mark(2)}, [&](double& fc, bool first) {
+                   f.FoundationStrip(zf, fc, 1.25, 0.2);
+                   fc += 1.265;
+                   if (first)
+                       f.FoundationMark(mark(4), zf, fc + 2.65, depth, {fc - 0.695, fc + 2.14}, 3.5);
+                   f.FoundationStrip(zf, fc, 1.5, 0.2);
+                   fc += 1.515;
+                   if (first)
+                       f.FoundationMark(mark(5), zf, fc, depth, {fc - 0.7575}, 1);
+                   f.FoundationStrip(zf, fc, 1.25, 0.2);
+                   fc += 1.25;
+               });
 
     // The right head links and end section.
     if (!rightWingsKept)
@@ -318,20 +196,10 @@ void TBoxCulvertVariant2119::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, 
     f.FoundationUnderSections(*this, b, zf, fc, leftWingsKept, rightWingsKept, g);
 
     // The right footing, closing the bedding from the left footing or the retained pipe.
-    if (!rightWingsKept) {
-        const double D = B.EndSlab, dmax = std::max(B.FootingDepth, frost + 0.25);
-        double E = 0.75 * dmax + 2.0;
-        if (recon)
-            E = std::min(E, u - GetRightKeptLength());
-        f.Append(footing, {{u - E, -bedBottom}, {u - 2.0, -dmax}, {u, -dmax}, {u, -(1.52 + D)}, {u - 1, -(1.52 + D)},
-                           {u - 1, -bedTop}});
-        HatchConcrete(maker, footing);
-        footing.Clear();
-        f.Hidden(u, -(1.52 + D), u - (0.75 * (dmax - t - 1.52) + 2.0), -(1.52 + D));
-        const TCadPos corner = f.B(u - 2.0 - 0.75 * dmax, -bedBottom);
-        maker.TextEx(0, QStringLiteral("1:0.75"), corner.X + 2, corner.Y - 2, th, -SlopeAngle, 1, 0);
-        f.Strip(u - 1, 0.02 + D, 1.0, 1.5);
-    }
+    if (!rightWingsKept)
+        f.EndFooting(false, u, B.FootingDepth, 2.0, B.EndSlab, 0.02, frost,
+                     recon ? u - GetRightKeptLength() : std::numeric_limits<double>::infinity(), true, footing,
+                     bedTop, bedBottom);
 
     // The right head. Its pad lies under it on the foundation line, whatever foundation ran before it.
     polyline({{u, 0}, {u + B.Length, 0}, {u + B.Length, 0.2}, {u + 0.5, B.WallHeight}, {u, B.WallHeight}},

@@ -15,13 +15,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace {
 
 constexpr double Eps = 0.001;
-// The slope of a footing's sides, degrees: 1:0.75.
-const double SlopeAngle = std::atan(4.0 / 3.0) * 180 / std::numbers::pi;
 
 } // namespace
 
@@ -149,19 +148,10 @@ void TBoxCulvertVariant::DrawLongSectionOrdinary(TDwgMaker& maker, TCadFrame& re
     double u = u0 + L.Length;
 
     // The left footing.
-    if (!leftWingsKept) {
-        const double fd = FootingDepth(leftType), fl = FootingLength(leftType), D = L.WingSlab;
-        const double dmax = std::max(fd, frost + 0.25);
-        double E = 0.75 * dmax + fl;
-        if (recon)
-            E = std::min(E, -u - GetLeftKeptLength());
-        f.Append(footing, {{u + 1, -bedTop}, {u + 1, -(1.51 + D)}, {u, -(1.51 + D)}, {u, -dmax}, {u + fl, -dmax},
-                           {u + E, -bedBottom}});
-        f.Hidden(u, -(1.51 + D), u + 0.75 * (dmax - t - 1.51) + fl, -(1.51 + D));
-        const TCadPos corner = f.B(u + E, -bedBottom);
-        maker.TextEx(2, QStringLiteral("1:0.75"), corner.X - 2, corner.Y, maker.TextHeight, SlopeAngle, 1, 0);
-        f.Strip(u, 0.01 + D, 1.0, 1.5);
-    }
+    if (!leftWingsKept)
+        f.EndFooting(true, u, FootingDepth(leftType), FootingLength(leftType), L.WingSlab, 0.01, frost,
+                     recon ? -u - GetLeftKeptLength() : std::numeric_limits<double>::infinity(), false, footing,
+                     bedTop, bedBottom);
 
     // The left wing block.
     fc += 1.03;
@@ -177,21 +167,9 @@ void TBoxCulvertVariant::DrawLongSectionOrdinary(TDwgMaker& maker, TCadFrame& re
     // The start sections next to a wing block: two 1.0 pieces 2.5 high, or one 2.0 piece 2.0 high.
     auto startSections = [&](int32_t headType) {
         TLibraryRow pipe(boxrow::PipeRowSize);
-        if (W > 3.0 - Eps || headType == 1) {
-            FindPipeRecord(pipe, W < 3.0 - Eps ? 1 : 0);
-            u += 0.03;
-            f.Piece(u, 1.0, 2.5);
-            u += 1.01;
-            f.Piece(u, 1.0, 2.5);
-            u += 1.03;
-            f.BlockMark(pipeMark(pipe), u - 1.035, 2.5, wall, {u - 1.54, u - 0.53});
-        } else {
-            FindPipeRecord(pipe, 0);
-            u += 0.035;
-            f.Piece(u, 2.0, 2.0);
-            u += 2.035;
-            f.BlockMark(pipeMark(pipe), u - 1.035, 2.0, wall, {u - 1.54});
-        }
+        const bool tall = W > 3.0 - Eps || headType == 1;
+        FindPipeRecord(pipe, tall && W < 3.0 - Eps ? 1 : 0);
+        f.StartLinks(u, tall, t, pipeMark(pipe), 2.5, wall);
     };
     if (!leftWingsKept) {
         startSections(leftType);
@@ -201,109 +179,31 @@ void TBoxCulvertVariant::DrawLongSectionOrdinary(TDwgMaker& maker, TCadFrame& re
         }
     }
 
-    // The sections.
+    // The sections: a 4.03 m section on the precast foundation lies on blocks of 0.5, 1.5, 0.5 and 1.5 m.
     TLibraryRow foundation(boxrow::FoundationRowSize);
     FindFoundationRecord(foundation);
     auto sectionMark = [&](int32_t prefab, int32_t monolith) {
         return b == 1 ? boxrow::FoundationMark(foundation, prefab)
                       : b == 3 ? boxrow::FoundationMark(foundation, monolith) : QString();
     };
-    const TCulvertSegments& list = Segments();
-    const int32_t n = int32_t(list.size());
-    auto anyCount = [&](int32_t from, int32_t to) {
-        return std::any_of(list.begin() + from, list.begin() + to, [](const TCulvertSegment& r) { return r.Count != 0; });
-    };
     const double H = W > 2.5 ? 2.5 : 2.0;
-    for (int32_t i = 0; i < n; ++i) {
-        const TCulvertSegment& record = list[size_t(i)];
-        if (recon && record.Length > 0 && i == n / 2) {
-            // The left new part ends here: its footing and bedding are closed, the right part starts behind
-            // the retained pipe.
-            if (footing.RowCount() > 0) {
-                f.Append(footing, {{u, -bedBottom}, {u, -bedTop}});
-                HatchConcrete(maker, footing);
-                footing.Clear();
-            }
-            if (anyCount(0, i))
-                f.Mark(u);
-            u = GetRightKeptLength() - (rightWingsKept ? GetHeadPortalLength() : 0.0) + g;
-            if (b == 1)
-                fc = u + (0.01 + t) * s / P;
-            f.Append(footing, {{u - g, -bedTop}, {u - g, -bedBottom}});
-            if (anyCount(i, n))
-                f.Mark(u);
-        }
-        const int32_t kind = boxdraw::SectionKind(record.Length);
-        for (int32_t c = 0; c < record.Count; ++c) {
-            const bool first = c == 0;
-            if (kind == 3) {
-                f.Piece(u, 1.0, H);
-                u += 1.0;
-                if (first)
-                    f.BlockMark(sectionMark(0, 3), u, H, wall, {u - 0.5});
-                if (W > 2.5) {
-                    for (int32_t k = 0; k < 2; ++k) {
-                        u += 0.01;
-                        f.Piece(u, 1.0, H);
-                        u += 1.0;
-                    }
-                } else {
-                    u += 0.02;
-                    f.Piece(u, 2.0, 2.0);
-                    u += 2.0;
-                    if (first)
-                        f.BlockMark(sectionMark(1, 4), u, 2.0, wall, {u - 1.0});
-                }
-                if (b == 1) {
-                    f.FoundationStrip(zf, fc, 1.5, 0.2);
-                    f.FoundationStrip(zf, fc + 1.52, 1.5, 0.2);
-                    fc += 3.02;
-                    if (first)
-                        f.FoundationMark(boxrow::FoundationMark(foundation, 2), zf, fc, depth, {fc - 2.25, fc - 0.75});
-                }
-            } else {
-                if (W > 2.5) {
-                    f.Piece(u, 1.0, 2.5);
-                    u += 1.0;
-                    if (first)
-                        f.BlockMark(sectionMark(5, 8), u, 2.5, wall, {u - 0.5});
-                    for (int32_t k = 0; k < 3; ++k) {
-                        u += 0.01;
-                        f.Piece(u, 1.0, 2.5);
-                        u += 1.0;
-                    }
-                } else {
-                    f.Piece(u, 2.0, 2.0);
-                    u += 2.0;
-                    if (first)
-                        f.BlockMark(sectionMark(5, 8), u, 2.0, wall, {u - 1.0});
-                    u += 0.03;
-                    f.Piece(u, 2.0, 2.0);
-                    u += 2.0;
-                }
-                if (b == 1) {
-                    f.FoundationStrip(zf, fc, 0.5, 0.2);
-                    fc += 0.51;
-                    if (first)
-                        f.FoundationMark(boxrow::FoundationMark(foundation, 6), zf, fc, depth, {fc - 0.25});
-                    f.FoundationStrip(zf, fc, 1.5, 0.2);
-                    fc += 1.51;
-                    if (first)
-                        f.FoundationMark(boxrow::FoundationMark(foundation, 7), zf, fc, depth, {fc - 0.75});
-                    f.FoundationStrip(zf, fc, 0.5, 0.2);
-                    fc += 0.51;
-                    f.FoundationStrip(zf, fc, 1.5, 0.2);
-                    fc += 1.5;
-                }
-            }
-            u += g;
-            if (b == 1)
-                fc += g;
-        }
-    }
-    u -= g;
-    if (b == 1)
-        fc -= g;
+    const TBoxSectionMarks marks{sectionMark(0, 3), sectionMark(1, 4), sectionMark(5, 8),
+                                 boxrow::FoundationMark(foundation, 2)};
+    f.Sections(*this, b, W, H, H, wall, zf, depth, u, fc, footing, bedTop, bedBottom, rightWingsKept, g, marks,
+               [&](double& fc, bool first) {
+                   f.FoundationStrip(zf, fc, 0.5, 0.2);
+                   fc += 0.51;
+                   if (first)
+                       f.FoundationMark(boxrow::FoundationMark(foundation, 6), zf, fc, depth, {fc - 0.25});
+                   f.FoundationStrip(zf, fc, 1.5, 0.2);
+                   fc += 1.51;
+                   if (first)
+                       f.FoundationMark(boxrow::FoundationMark(foundation, 7), zf, fc, depth, {fc - 0.75});
+                   f.FoundationStrip(zf, fc, 0.5, 0.2);
+                   fc += 0.51;
+                   f.FoundationStrip(zf, fc, 1.5, 0.2);
+                   fc += 1.5;
+               });
 
     // The right start sections and wing block.
     if (!rightWingsKept)
@@ -321,21 +221,10 @@ void TBoxCulvertVariant::DrawLongSectionOrdinary(TDwgMaker& maker, TCadFrame& re
     f.FoundationUnderSections(*this, b, zf, fc, leftWingsKept, rightWingsKept, g);
 
     // The right footing, closing the bedding that runs from the left footing or the retained pipe.
-    if (!rightWingsKept) {
-        const double fd = FootingDepth(rightType), fl = FootingLength(rightType), D = R.WingSlab;
-        const double dmax = std::max(fd, frost + 0.25);
-        double E = 0.75 * dmax + fl;
-        if (recon)
-            E = std::min(E, u - GetRightKeptLength());
-        f.Append(footing, {{u - E, -bedBottom}, {u - fl, -dmax}, {u, -dmax}, {u, -(1.51 + D)}, {u - 1, -(1.51 + D)},
-                           {u - 1, -bedTop}});
-        HatchConcrete(maker, footing);
-        footing.Clear();
-        f.Hidden(u, -(1.51 + D), u - (0.75 * (dmax - t - 1.51) + fl), -(1.51 + D));
-        const TCadPos corner = f.B(u - E, -bedBottom);
-        maker.TextEx(0, QStringLiteral("1:0.75"), corner.X + 2, corner.Y - 2, maker.TextHeight, -SlopeAngle, 1, 0);
-        f.Strip(u - 1, 0.01 + D, 1.0, 1.5);
-    }
+    if (!rightWingsKept)
+        f.EndFooting(false, u, FootingDepth(rightType), FootingLength(rightType), R.WingSlab, 0.01, frost,
+                     recon ? u - GetRightKeptLength() : std::numeric_limits<double>::infinity(), false, footing,
+                     bedTop, bedBottom);
 
     // The right head. Its pad lies under it, wherever the foundation cursor of a monolithic foundation
     // stayed.
