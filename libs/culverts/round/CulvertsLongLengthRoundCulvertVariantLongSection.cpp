@@ -293,8 +293,11 @@ void TLongLengthRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame
         const double l0 = std::fabs(FSegments[0].Length);
         linkMark(mark, s + 0.75 * l0, s + l0 / 2);
     }
+    // The piece of pipe that fills the socket of the link at the upper head: its outer face, and its
+    // bore, which carries the tray between that head's portal wall and the link as a link's bore does.
     auto socketPiece = [&] {
         outline({{s, 0, t}, {s + E, 0, t}, {s + E, 0, -(D + t)}, {s, 0, -(D + t)}});
+        outline({{s, 0}, {s + E, 0}, {s + E, 0, -D}, {s, 0, -D}});
         s += E;
     };
     if (i < 0 && (!recon || (entries > 0 && FSegments[0].Count != 0)))

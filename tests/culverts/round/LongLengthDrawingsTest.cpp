@@ -276,7 +276,7 @@ TEST_F(LongSectionTest, ALinksSocketStandsAtItsUpperEnd) {
 }
 
 // The socket piece: before the right head when the pipe rises or lies level, after the left head when
-// it falls.
+// it falls; its outer face t below the tray and D + t above it, and its bore on the tray, D across.
 TEST_F(LongSectionTest, TheSocketPieceStandsAtTheUpperHead) {
     for (const double gradient : {10.0, 0.0, -10.0}) {
         SCOPED_TRACE(gradient);
@@ -284,10 +284,56 @@ TEST_F(LongSectionTest, TheSocketPieceStandsAtTheUpperHead) {
         const auto own = LongSection();
         const TFrame f = FrameOf(own, gradient);
         const auto pieces = SocketPieces(own, E);
-        ASSERT_EQ(pieces.size(), 1u);
+        ASSERT_EQ(pieces.size(), 2u);
         const double first = s0 + Sh + 0.36;
         const double piece = gradient < 0 ? first : first + 3 * (5 + g) - g;
         EXPECT_TRUE(Near(pieces[0][0], f.At(piece, 0, t), 1e-6));
+        EXPECT_TRUE(Near(pieces[0][2], f.At(piece + E, 0, -(1.2 + t)), 1e-6));
+        EXPECT_TRUE(Near(pieces[1][0], f.At(piece, 0), 1e-6));
+        EXPECT_TRUE(Near(pieces[1][1], f.At(piece + E, 0), 1e-6));
+        EXPECT_TRUE(Near(pieces[1][2], f.At(piece + E, 0, -1.2), 1e-6));
+    }
+}
+
+// The tray runs on from the left wing's end to the right one's: the apron, the portal wall, the socket
+// piece and the links meet leaving no more than the joints between links (0.015 m) and between a portal
+// wall and the pipe (0.01 m). Three 5 m links from the left portal's inner face at s0 + 1.9 + 0.35
+// = −17.75 (+ 0.01): falling, the piece from −17.74 to −17.59 and the links to −2.56; rising, the links
+// from −17.74 to −2.71 and the piece to −2.56; the right portal wall from −2.55, the right wing to
+// −2.2 + 1.9 = −0.3.
+TEST_F(LongSectionTest, TheTrayRunsUnbrokenBetweenTheHeads) {
+    for (const double gradient : {10.0, 0.0, -10.0}) {
+        SCOPED_TRACE(gradient);
+        V->Gradient = gradient;
+        const auto own = LongSection();
+        const TFrame f = FrameOf(own, gradient);
+        // The station of a sheet point on the tray, or NaN off it.
+        auto onTray = [&](const TCadPos& p) {
+            const double st = (p.X - f.X0) * f.Q / f.K;
+            return Near(p, f.At(st, 0), 1e-6) ? st : std::nan("");
+        };
+        std::vector<std::pair<double, double>> runs;
+        for (const TDwgMakerCall& c : own) {
+            if (!Is(c, "Polyline"))
+                continue;
+            const auto p = PointsOf(c, 2);
+            const size_t edges = c.Args[c.Args.size() - 2] != 0 ? p.size() : p.size() - 1;
+            for (size_t k = 0; k < edges; ++k) {
+                const double a = onTray(p[k]), z = onTray(p[(k + 1) % p.size()]);
+                if (!std::isnan(a) && !std::isnan(z) && std::fabs(z - a) > 1e-9)
+                    runs.push_back({std::min(a, z), std::max(a, z)});
+            }
+        }
+        ASSERT_FALSE(runs.empty());
+        std::sort(runs.begin(), runs.end());
+        EXPECT_NEAR(runs.front().first, s0, 1e-9);
+        double reach = runs.front().second, widest = 0;
+        for (const auto& [a, z] : runs) {
+            widest = std::max(widest, a - reach);
+            reach = std::max(reach, z);
+        }
+        EXPECT_NEAR(reach, -0.3, 1e-9);
+        EXPECT_NEAR(widest, g, 1e-9);
     }
 }
 

@@ -29,28 +29,8 @@ namespace {
 
 // The issue that repairs the rows marked below.
 constexpr int RoundIssue = 111;
-// The rows whose sheets fail the check today: the long-length pipes' long section at 1:50 leaves a gap of
-// 3.2 mm (0.16 m) in the tray some 2.5 m from the inlet end.
-const std::set<std::string> KnownFailures = {
-    "long_T_basis0_3m_one",
-    "long_T_basis0_3m_most",
-    "long_T_basis0_6m_one",
-    "long_T_basis0_6m_most",
-    "long_T_basis0_12m_one",
-    "long_T_basis0_12m_most",
-    "long_TBP_basis1_3m_one",
-    "long_TBP_basis1_3m_most",
-    "long_TBP_basis1_6m_one",
-    "long_TBP_basis1_6m_most",
-    "long_TBP_basis1_12m_one",
-    "long_TBP_basis1_12m_most",
-    "long_TFP_basis3_3m_one",
-    "long_TFP_basis3_3m_most",
-    "long_TFP_basis3_6m_one",
-    "long_TFP_basis3_6m_most",
-    "long_TFP_basis3_12m_one",
-    "long_TFP_basis3_12m_most",
-};
+// The rows whose sheets fail the check today: none.
+const std::set<std::string> KnownFailures = {};
 
 // A round variant to draw: its construction, foundation, diameter, head types, gradient (‰), the
 // layout option its LayoutSections takes and the pitching type of its slopes and channels (-1 none).
@@ -155,9 +135,9 @@ protected:
     TCulverts Culverts{Project};
 };
 
-class RoundSheetRows : public RoundSheetGeometryTest, public ::testing::WithParamInterface<TSheetRow> {};
+class RoundSheetGeometryTestRows : public RoundSheetGeometryTest, public ::testing::WithParamInterface<TSheetRow> {};
 
-TEST_P(RoundSheetRows, SheetsPassTheGeometryCheck) {
+TEST_P(RoundSheetGeometryTestRows, SheetsPassTheGeometryCheck) {
     SKIP_WITHOUT_EZDXF();
     const TSheetRow& row = GetParam();
     TCulvertVariant* v = Make(*row.Kind, row.Embankment, row.MostHoles);
@@ -166,7 +146,7 @@ TEST_P(RoundSheetRows, SheetsPassTheGeometryCheck) {
                          KnownFailures.count(row.Name()) ? RoundIssue : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, RoundSheetRows, ::testing::ValuesIn(Rows()),
+INSTANTIATE_TEST_SUITE_P(Kinds, RoundSheetGeometryTestRows, ::testing::ValuesIn(Rows()),
                          [](const ::testing::TestParamInfo<TSheetRow>& info) { return info.param.Name(); });
 
 // The problems the standard kind's sheet under 6 m at 1:100 has once Alter changed it, beyond those it
