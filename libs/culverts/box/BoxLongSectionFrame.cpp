@@ -1,7 +1,9 @@
 #include "culverts/box/BoxLongSectionFrame.h"
 
 #include "culverts/box/BoxDrawingSupport.h"
+#include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsDrawPrimitives.h"
+#include "orvicad/surface/CadSurf.h"
 
 #include <algorithm>
 #include <cmath>
@@ -213,4 +215,33 @@ void TBoxLongFrame::EndFooting(bool left, double u, double depth, double length,
     else
         Maker.TextEx(0, QStringLiteral("1:0.75"), corner.X + 2, corner.Y - 2, Maker.TextHeight, -slope, 1, 0);
     Strip(left ? u : u - 1, gap + slab, 1.0, 1.5);
+}
+
+void TBoxLongFrame::SetUp(const TCadFrame& rect, double scaleH, double scaleV) {
+    Kx = 1000 * scaleH;
+    Ky = 1000 * scaleV;
+    S = Variant.GetGradient() / 1000;
+    P = std::sqrt(1 + S * S);
+    const TCulvert& culvert = *Variant.GetCulvertObject();
+    const double e = S > 0 ? -(Variant.GetInletEndOffset() + Variant.GetOutChannelPitchingQuantity() +
+                               3 * Variant.GetEndingQuantityA())
+                           : -(Variant.GetInletEndOffset() + Variant.GetInChannelPitchingArea());
+    double xmin = e / P;
+    if (culvert.EgSection().RowCount() > 0)
+        xmin = std::min(xmin, culvert.EgSection().GetPoint(0).X);
+    double zmax = culvert.FgSection().GetPoint(0).Y;
+    for (int32_t k = 1; k < culvert.FgSection().RowCount(); ++k)
+        zmax = std::max(zmax, culvert.FgSection().GetPoint(k).Y);
+    Xo = rect.Left - xmin * Kx + Variant.LongSectionMarginX + 10;
+    Yo = rect.Top - zmax * Ky - Variant.LongSectionMarginY - 10;
+}
+
+void TBoxLongFrame::HeadFootingLines(double inner, double outer, double footing, double h1) const {
+    const double toe = inner > outer ? outer - 0.75 * footing : outer + 0.75 * footing;
+    auto along = [&](double a, double b, double w) { Hidden(std::max(a, b), w, std::min(a, b), w); };
+    along(inner, outer, -(h1 + footing));
+    Hidden(inner, -(h1 + footing), inner, 0);
+    Hidden(outer, -h1, outer, 0);
+    along(inner, toe, -h1);
+    Hidden(outer, -(h1 + footing), toe, -h1);
 }

@@ -39,6 +39,16 @@ struct TBoxLongFrame {
     // The level marks of the drawing, once the frame is set.
     std::optional<TBoxLevelMarks> Marks;
 
+    // Sets the sheet scales (Kx, Ky from ScaleH, ScaleV), the slope (S, P) and the origin (Xo, Yo) of the
+    // inherited section in its frame Rect: the leftmost of the existing ground's first point and the left
+    // end with the channel pitching beyond it, the highest design-ground point, and the section's margins.
+    // The culvert must have design-ground points.
+    void SetUp(const TCadFrame& rect, double scaleH, double scaleV);
+    // The five hidden lines of the footing under a head from its Inner end (at the pipe) to its Outer end:
+    // the footing's bottom H1 + Footing and its top H1 below the invert, its inner side up to the invert,
+    // its outer side up from its top, and its 1:0.75 toe reaching 0.75 · Footing beyond the outer end;
+    // lines along the pipe run from right to left.
+    void HeadFootingLines(double inner, double outer, double footing, double h1) const;
     // Sets the level marks up with the section's own axis exclusion and first-mark rule.
     void StartMarks(std::optional<double> axisExclusion = std::nullopt,
                     std::optional<double> previous = std::nullopt) {

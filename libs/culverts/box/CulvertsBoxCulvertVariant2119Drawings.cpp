@@ -54,22 +54,9 @@ void TBoxCulvertVariant2119::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, 
     TReconstructingCulvertVariant::DrawLongSection(maker, rect, left, top, scaleH, scaleV);
 
     TBoxLongFrame f(*this, maker);
-    f.Kx = 1000 * scaleH;
-    f.Ky = 1000 * scaleV;
-    f.S = GetGradient() / 1000;
-    f.P = std::sqrt(1 + f.S * f.S);
+    f.SetUp(rect, scaleH, scaleV);
     const double s = f.S, R = f.P, kx = f.Kx, ky = f.Ky;
     const bool rising = s > 0;
-    const double e = rising ? -(GetInletEndOffset() + GetOutChannelPitchingQuantity() + 3 * GetEndingQuantityA())
-                            : -(GetInletEndOffset() + GetInChannelPitchingArea());
-    double xmin = e / R;
-    if (culvert->EgSection().RowCount() > 0)
-        xmin = std::min(xmin, culvert->EgSection().GetPoint(0).X);
-    double zmax = culvert->FgSection().GetPoint(0).Y;
-    for (int32_t k = 1; k < culvert->FgSection().RowCount(); ++k)
-        zmax = std::max(zmax, culvert->FgSection().GetPoint(k).Y);
-    f.Xo = rect.Left - xmin * kx + LongSectionMarginX + 10;
-    f.Yo = rect.Top - zmax * ky - LongSectionMarginY - 10;
     const double Xo = f.Xo, Yo = f.Yo;
 
     const int32_t leftType = rising ? FOutletHeadType : FInletHeadType;
@@ -114,21 +101,11 @@ void TBoxCulvertVariant2119::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, 
         outline.Clear();
     };
     auto mark = [&](int32_t k) { return boxrow::RowMark(foundation, 204, k); };
-    // The five hidden lines of a head's footing: Outer its outer end, Dir the direction into the pipe.
-    auto headFooting = [&](const THead2119& r, double outer, double dir) {
-        const double inner = outer + dir * r.Length, H1 = r.WallDepth - r.WallHeight, C1 = 0.75 * r.Footing;
-        f.Hidden(inner, -(H1 + r.Footing), outer, -(H1 + r.Footing));
-        f.Hidden(inner, -(H1 + r.Footing), inner, 0);
-        f.Hidden(outer, -H1, outer, 0);
-        f.Hidden(inner, -H1, outer - dir * C1, -H1);
-        f.Hidden(outer, -(H1 + r.Footing), outer - dir * C1, -H1);
-    };
-
     double u = u0;
     // The left head.
     polyline({{u0, 0}, {u0 + A.Length, 0}, {u0 + A.Length, A.WallHeight}, {u0 + A.Length - 0.5, A.WallHeight}, {u0, 0.2}},
              leftHeadKept ? 3 : 0, true);
-    headFooting(A, u0, 1);
+    f.HeadFootingLines(u0 + A.Length, u0, A.Footing, A.WallDepth - A.WallHeight);
     polyline({{u0, 0}, {u0, -0.2}, {u0 + A.Length, -0.2}, {u0 + A.Length, 0}}, 1);
     if (!leftHeadKept)
         concrete({f.B(u0, -0.2), f.B(u0, -0.5), f.B(u0 + A.Length, -0.5), f.B(u0 + A.Length, -0.2)});
@@ -204,7 +181,7 @@ void TBoxCulvertVariant2119::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, 
     // The right head. Its pad lies under it on the foundation line, whatever foundation ran before it.
     polyline({{u, 0}, {u + B.Length, 0}, {u + B.Length, 0.2}, {u + 0.5, B.WallHeight}, {u, B.WallHeight}},
              rightHeadKept ? 3 : 0);
-    headFooting(B, u + B.Length, -1);
+    f.HeadFootingLines(u, u + B.Length, B.Footing, B.WallDepth - B.WallHeight);
     polyline({{u, 0}, {u, -0.2}, {u + B.Length, -0.2}, {u + B.Length, 0}}, 1);
     if (!rightHeadKept) {
         const double c = u + (0.01 + t) * s / R;

@@ -78,10 +78,7 @@ void TBoxCulvertVariant::DrawLongSectionOrdinary(TDwgMaker& maker, TCadFrame& re
         return;
 
     TBoxLongFrame f(*this, maker);
-    f.Kx = 1000 * scaleH;
-    f.Ky = 1000 * scaleV;
-    f.S = GetGradient() / 1000;
-    f.P = std::sqrt(1 + f.S * f.S);
+    f.SetUp(rect, scaleH, scaleV);
     f.Z0 = GetChannel();
     f.T = GetInletHeadDimension();
     const double s = f.S, P = f.P, t = f.T, W = GetHoleWidth(), g = GetJointGap();
@@ -93,17 +90,6 @@ void TBoxCulvertVariant::DrawLongSectionOrdinary(TDwgMaker& maker, TCadFrame& re
     const int32_t leftType = rising ? FOutletHeadType : FInletHeadType;
     const int32_t rightType = rising ? FInletHeadType : FOutletHeadType;
 
-    // The origin, as the inherited section's.
-    const double e = rising ? -(GetInletEndOffset() + GetOutChannelPitchingQuantity() + 3 * GetEndingQuantityA())
-                            : -(GetInletEndOffset() + GetInChannelPitchingArea());
-    double xmin = e / P;
-    if (culvert->EgSection().RowCount() > 0)
-        xmin = std::min(xmin, culvert->EgSection().GetPoint(0).X);
-    double zmax = culvert->FgSection().GetPoint(0).Y;
-    for (int32_t k = 1; k < culvert->FgSection().RowCount(); ++k)
-        zmax = std::max(zmax, culvert->FgSection().GetPoint(k).Y);
-    f.Xo = rect.Left - xmin * f.Kx + LongSectionMarginX + 10;
-    f.Yo = rect.Top - zmax * f.Ky - LongSectionMarginY - 10;
     f.StartMarks();
 
     TLibraryRow leftRow(boxrow::OrdinaryHeadRowSize), rightRow(boxrow::OrdinaryHeadRowSize);
@@ -135,11 +121,7 @@ void TBoxCulvertVariant::DrawLongSectionOrdinary(TDwgMaker& maker, TCadFrame& re
     {
         const double A = L.Length, B = L.WallHeight, C = L.Step, H1 = L.Top - L.WallHeight, C1 = 0.75 * C;
         f.Outline({{u0, 0}, {u0 + A, 0}, {u0 + A, B}, {u0 + A - 0.5, B}, {u0, 0.2}}, leftHeadKept ? 3 : 0);
-        f.Hidden(u0 + A, -(H1 + C), u0, -(H1 + C));
-        f.Hidden(u0 + A, -(H1 + C), u0 + A, 0);
-        f.Hidden(u0, -H1, u0, 0);
-        f.Hidden(u0 + A, -H1, u0 - C1, -H1);
-        f.Hidden(u0, -(H1 + C), u0 - C1, -H1);
+        f.HeadFootingLines(u0 + A, u0, C, H1);
         f.Outline({{u0, 0}, {u0, -t}, {u0 + A, -t}, {u0 + A, 0}}, 1);
         if (!leftHeadKept)
             pad(fc, A);
@@ -233,11 +215,7 @@ void TBoxCulvertVariant::DrawLongSectionOrdinary(TDwgMaker& maker, TCadFrame& re
         const double HR = 2.0 + ((W > 2.5 || rightType == 1) ? 0.5 : 0.0) + wall;
         const double C = R.Step, H1 = R.Top - R.WallHeight, C1 = 0.75 * C;
         f.Outline({{u, 0}, {u + A, 0}, {u + A, 0.2}, {u + 0.5, HR}, {u, HR}}, rightHeadKept ? 3 : 0);
-        f.Hidden(u + A, -(H1 + C), u, -(H1 + C));
-        f.Hidden(u, -(H1 + C), u, 0);
-        f.Hidden(u + A, -H1, u + A, 0);
-        f.Hidden(u + A + C1, -H1, u, -H1);
-        f.Hidden(u + A, -(H1 + C), u + A + C1, -H1);
+        f.HeadFootingLines(u, u + A, C, H1);
         f.Outline({{u, 0}, {u, -t}, {u + A, -t}, {u + A, 0}}, 1);
         if (!rightHeadKept)
             pad(u + (0.01 + t) * s / P, A);
