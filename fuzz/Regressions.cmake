@@ -50,5 +50,8 @@ velta_fuzz_regression(fuzz_sheet fuzz_sheet-slow-random-concrete-fill-corrugated
 # A box variant's sheet text clearance at a coordinate of 5e276: the grid cell of the text's box is cast
 # from a double no integer holds (the views' text clearance, ForCells); such a text is now left where it is.
 velta_fuzz_regression(fuzz_sheet fuzz_sheet-ubsan-box-text-clearance-huge-shift.bin)
-# A variant's pit volume: the cross-section's area to a line (CalcSectionAreaToLine) ran for more than 20 s.
-velta_fuzz_regression(fuzz_variant fuzz_variant-slow-pit-volume-section-area.bin PENDING)
+# A variant's pit volume over a ground section whose first edge stands upright (two points at x = 0) left of
+# the pit: the area to the pit's bottom (CalcSectionAreaToLine) restarted the edge at its upper end after each
+# crossing and stepped from one crossing to the next a little further on, for ever. An edge is split at one
+# crossing at most now, and the walk follows the part of the edge it walked.
+velta_fuzz_regression(fuzz_variant fuzz_variant-slow-pit-volume-section-area.bin)

@@ -34,6 +34,11 @@ TEST(PitchingRoutinesTest, SectionAreaToLine) {
         {"ridge", 1, {{0, 0}, {4, 2}, {10, -1}}, 8},
         // The ground ends before the right point: the area stops with it.
         {"ground shorter than the segment", 1, {{-1, 1}, {6, 1}}, 6},
+        // A step straight down at x = 4: 2 above the line before it, 2 below after it.
+        {"step down", 1, {{-5, 2}, {4, 2}, {4, -2}, {15, -2}}, 8},
+        {"step down, part below", -1, {{-5, 2}, {4, 2}, {4, -2}, {15, -2}}, 12},
+        // A step straight up at x = 6 from 1 below the line to 3 above it.
+        {"step up", 1, {{-5, -1}, {6, -1}, {6, 3}, {15, 3}}, 12},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -43,6 +48,12 @@ TEST(PitchingRoutinesTest, SectionAreaToLine) {
     }
     // A sloping segment under flat ground: the trapezoid between them.
     EXPECT_NEAR(CalcSectionAreaToLine(1, {0, 0}, {{-1, 3}, {11, 3}}, {10, 2}), 20, 1e-9);
+
+    // A ground section whose first edge stands upright left of the pit's bottom, left of which its first
+    // level goes on: the walk splits the made-up first edge at its one crossing with the bottom and ends
+    // (it once stepped from each crossing to the next one a little further on, for ever). Hand-worked: a
+    // triangle from x = -10 (1 above the line) to the crossing at x = -5.
+    EXPECT_NEAR(CalcSectionAreaToLine(1, {-10, 1}, {{0, 2}, {0, 0}, {20, 2}}, {10, 1}), 2.5, 1e-9);
 
     const std::string bad = "Неверно задан поперечный профиль земли";
     EXPECT_EQ(ErrorOf([&] { CalcSectionAreaToLine(1, left, {{-5, 1}, {0, 1}}, right); }), bad);

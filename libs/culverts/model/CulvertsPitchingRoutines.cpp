@@ -47,6 +47,9 @@ double CalcSectionAreaToLine(int32_t sign, const TCadPos& p1, const std::vector<
     double gPrev = LevelAt(section[i - 1], section[i], xPrev);
     double lPrev = b.Y;
     double area = 0;
+    // Two straight lines meet once: an edge is split at one crossing at most, so the walk takes at most
+    // two steps an edge whatever the coordinates' rounding.
+    bool crossed = false;
     for (;;) {
         // The rest of the edge from the previous step's point to vertex I, against the segment B-A.
         const TCadPos from{xPrev, gPrev};
@@ -56,7 +59,7 @@ double CalcSectionAreaToLine(int32_t sign, const TCadPos& p1, const std::vector<
         const double det = ex * sy - ey * sx;
         double x = std::min(to.X, a.X);
         bool crossing = false;
-        if (std::fabs(det) > Eps) {
+        if (!crossed && std::fabs(det) > Eps) {
             const double wx = b.X - from.X, wy = b.Y - from.Y;
             const double te = (wx * sy - wy * sx) / det; // along the edge
             const double ts = (wx * ey - wy * ex) / det; // along the segment
@@ -69,17 +72,22 @@ double CalcSectionAreaToLine(int32_t sign, const TCadPos& p1, const std::vector<
             }
         }
         const double l = LevelAt(b, a, x);
-        const double g = LevelAt(section[i - 1], to, x);
+        // The ground's level on the part of the edge walked: at its vertex the vertex's own level, so that
+        // an upright edge (two points at one x) steps to its lower or upper end.
+        const double g = x == to.X ? to.Y : LevelAt(from, to, x);
         if (sign * (gPrev - lPrev) > -Eps && sign * (g - l) > -Eps)
             area += sign * ((gPrev - lPrev) + (g - l)) * (x - xPrev) / 2;
         xPrev = x;
         gPrev = g;
         lPrev = l;
-        if (crossing)
+        if (crossing) {
+            crossed = true;
             continue; // the same edge on from the crossing
+        }
         if (i + 1 >= count || to.X >= a.X)
             break;
         ++i;
+        crossed = false;
     }
     return area;
 }

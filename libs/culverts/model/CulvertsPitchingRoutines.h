@@ -12,7 +12,8 @@ double CalcPolygonArea(const std::vector<TCadPos>& points);
 
 // The area between the segment P1-P2 and the section polyline (points in ascending x), counted where
 // the polyline lies on the Sign side of the segment (+1 above, -1 below) within 0.001. An edge that
-// crosses the segment is split at the crossing, so only the part on the Sign side counts. Raises
+// crosses the segment is split at the crossing, so only the part on the Sign side counts; an upright edge
+// (two points at one x, a step in the ground) adds nothing and the walk goes on from its far end. Raises
 // "Неверно задан поперечный профиль земли" when no vertex after the first lies right of the segment's
 // left point.
 double CalcSectionAreaToLine(int32_t sign, const TCadPos& p1, const std::vector<TCadPos>& section,
