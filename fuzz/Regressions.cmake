@@ -55,3 +55,6 @@ velta_fuzz_regression(fuzz_sheet fuzz_sheet-ubsan-box-text-clearance-huge-shift.
 # crossing and stepped from one crossing to the next a little further on, for ever. An edge is split at one
 # crossing at most now, and the walk follows the part of the edge it walked.
 velta_fuzz_regression(fuzz_variant fuzz_variant-slow-pit-volume-section-area.bin)
+# A steep-slope variant whose chute type is the least int32: the row lookup's step to the type's node took
+# one from it (an overflow); a type out of the catalogue's range now keeps the walk where it is.
+velta_fuzz_regression(fuzz_variant fuzz_variant-ubsan-steep-chute-type-int-min.bin)

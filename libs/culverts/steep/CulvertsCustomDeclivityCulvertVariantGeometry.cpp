@@ -55,6 +55,12 @@ public:
             Step(guids[key]);
         return *this;
     }
+    // The child of Guids[Number - 1] for a type numbered from 1 (a stored number of any value).
+    template <size_t N> TWalk& StepNumbered(const QUuid (&guids)[N], int32_t number) {
+        if (number >= 1 && number <= int32_t(N))
+            Step(guids[number - 1]);
+        return *this;
+    }
     TWalk& Step(const QUuid& guid) {
         if (const TNode* child = FNode->FindChild(guid))
             FNode = child;
@@ -90,7 +96,7 @@ private:
 
 void TCustomDeclivityCulvertVariant::FindChuteRecord(TLibraryRow& row) {
     TWalk walk(FConstruction, steepguids::Chutes);
-    walk.Step(steepguids::ChuteTypes, FChuteType - 1).Step(ChuteSections).Step(InletHeads, FInletHeadType);
+    walk.StepNumbered(steepguids::ChuteTypes, FChuteType).Step(ChuteSections).Step(InletHeads, FInletHeadType);
     walk.Step(Foundations, FBasisType);
     const double limit =
         std::min(FFillHeight, FConstruction->GetMaxFillHeight(FBasisType, FRoadKind, FHoleHeight));
@@ -99,17 +105,17 @@ void TCustomDeclivityCulvertVariant::FindChuteRecord(TLibraryRow& row) {
 
 void TCustomDeclivityCulvertVariant::FindDampenerRecord(TLibraryRow& row) {
     TWalk walk(FConstruction, Dampeners);
-    walk.Step(DampenerTypes, FDampenerType - 1).Step(DampenerRows).Find(row, FHoleHeight, CulvertExpense());
+    walk.StepNumbered(DampenerTypes, FDampenerType).Step(DampenerRows).Find(row, FHoleHeight, CulvertExpense());
 }
 
 void TCustomDeclivityCulvertVariant::FindDampenerHeadRecord(TLibraryRow& row) {
     TWalk walk(FConstruction, Dampeners);
-    walk.Step(DampenerTypes, FDampenerType - 1).Step(DampenerHeads).Find(row, FHoleHeight, CulvertExpense());
+    walk.StepNumbered(DampenerTypes, FDampenerType).Step(DampenerHeads).Find(row, FHoleHeight, CulvertExpense());
 }
 
 void TCustomDeclivityCulvertVariant::FindDampenerSpecRecord(TLibraryRow& row) {
     TWalk walk(FConstruction, Dampeners);
-    walk.Step(DampenerTypes, FDampenerType - 1)
+    walk.StepNumbered(DampenerTypes, FDampenerType)
         .Step(DampenerSpecification)
         .Find(row, FHoleHeight, CulvertExpense());
 }
