@@ -58,3 +58,7 @@ velta_fuzz_regression(fuzz_variant fuzz_variant-slow-pit-volume-section-area.bin
 # A steep-slope variant whose chute type is the least int32: the row lookup's step to the type's node took
 # one from it (an overflow); a type out of the catalogue's range now keeps the walk where it is.
 velta_fuzz_regression(fuzz_variant fuzz_variant-ubsan-steep-chute-type-int-min.bin)
+# A library of every family's constructions behind selector 1: every real project of the seeds laid out and
+# drawn with it, about 6 s of one core under the sanitizers, past the fuzzer's 10 s on a machine at a load of
+# 20. It is the selector's declared cost (every project per input), not a fault of a reader.
+velta_fuzz_regression(fuzz_ccl fuzz_ccl-slow-every-project-full-library.bin TIMEOUT 60)

@@ -161,9 +161,9 @@ void IniSeeds(const QString& sourceDir) {
           "[Линии]\r\n1=Ось;255,0,0;10\r\n2=Бровка;0,255,0;\r\n[Точки]\r\n100=Репер;;5\r\n101=Пикет\r\n");
     Write("fuzz_ini", "sections.ini",
           "; comment\n[A]\nKey=Value, with = and ;\n key2 = x \n[a]\nKey=second\nnoequals\n\n[B\nk=v\r\n");
-    const QStringList hats = QDir(sourceDir + "/data/Hats").entryList({QStringLiteral("*.htf")}, QDir::Files);
-    for (const QString& name : hats)
-        Write("fuzz_htf", name, ReadAll(sourceDir + "/data/Hats/" + name));
+    // The cross-section table's description; the report templates of data/Hats seed the target from their
+    // own folder (scripts/fuzz), so that a family's template edit leaves these seeds as they are.
+    Write("fuzz_htf", "CrossSection.htf", ReadAll(sourceDir + "/data/Hats/CrossSection.htf"));
     Write("fuzz_htf", "picklist.htf",
           "[Fields]\nCount=2\nItem0=NAME,C,8\nItem1=X,N,10,2\n[Columns]\nCount=2\nItem0=NAME,10,1,1,Имя\n"
           "Item1=X,8.5,2,2,X, м\n[PickList0]\nCount=2\nItem0=a\nItem1=b\n[VertLines]\nCount=3\nItem0=0\n"
@@ -787,6 +787,10 @@ void CrossSectionTextSeeds() {
     Write("fuzz_crosssection_text", "export.txt", "  -10.00   101.20  510\r\n    0.00   102.00  514");
     Write("fuzz_crosssection_text", "design.txt",
           " -12.00   100.00    0\r\n  -4.00   106.00  258\r\n   4.00   106.00  259\r\n  12.00   100.00    0");
+    // Typed by hand: single spaces, Unix line ends, a word after the last code.
+    Write("fuzz_crosssection_text", "design-typed.txt", "-12 100 0\n-4 106 258\n4 106 259\n12 100 0 rest\n");
+    // A blank line and an exponent.
+    Write("fuzz_crosssection_text", "ground.txt", "-5 100 510\n0 100.5 0\n\n5 1e2 510\n");
 }
 
 // Automation calls in the fuzz target's own form (path kind, interface, member, arguments): a culvert
