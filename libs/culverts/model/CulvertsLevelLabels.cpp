@@ -47,9 +47,45 @@ void DimensionAlongPipe(TCulvertVariant& variant, TDwgMaker& maker, double slope
     const TCadPos al = off(a, reach - 1), bl = off(b, reach - 1);
     variant.DrawDimensionLine(maker, al.X, al.Y, bl.X, bl.Y);
     const double h = maker.TextHeight;
-    const TCadPos t = off({(a.X + b.X) / 2, (a.Y + b.Y) / 2}, reach - h);
-    const double angle = std::atan2(b.Y - a.Y, b.X - a.X) * 180 / std::numbers::pi;
-    maker.TextEx(1, Millimetres(length), t.X, t.Y, h, angle, 1, 0);
+    const TAlongPipeText t = DimensionTextAlongPipe(slope, a, b, reach, h);
+    maker.TextEx(1, Millimetres(length), t.At.X, t.At.Y, h, t.Angle, 1, 0);
+}
+
+TAlongPipeText DimensionTextAlongPipe(double slope, const TCadPos& a, const TCadPos& b, double reach, double h) {
+    const double k = std::sqrt(1 + slope * slope), d = reach - h;
+    return {{(a.X + b.X) / 2 + d * slope / k, (a.Y + b.Y) / 2 - d / k},
+            std::atan2(b.Y - a.Y, b.X - a.X) * 180 / std::numbers::pi};
+}
+
+TFoundationLabel FoundationLabelH7(TCulvertVariant& variant, TDwgMaker& maker, double originX, double originY,
+                                   double scaleH, double scaleV) {
+    const double g = variant.GetGradient(), s = g / 1000, k = std::sqrt(1 + s * s), d0 = SignOf(g);
+    const double l = variant.GetInletFoundationDepth(), u = variant.GetUpperHeadLevel();
+    // Depth U - L below the front of the inlet head, on the perpendicular to the pipe.
+    const double x = g > 0 ? ((variant.GetOutletEndOffset() - variant.GetInletHeadSetback()) + (u - l) * s) / k
+                           : -((variant.GetInletEndOffset() - variant.GetInletHeadSetback()) - (u - l) * s) / k;
+    TFoundationLabel label;
+    label.At = {originX + scaleH * x, originY + scaleV * l};
+    label.Side = d0;
+    label.Text = LevelText(QStringLiteral("H7"), l);
+    label.Width = maker.TextWidth(label.Text);
+    label.TextStart = {label.At.X + 5 * d0 - label.Width * (1 - d0) / 2, label.At.Y - 4};
+    return label;
+}
+
+TFoundationLabel FoundationLabelH9(TCulvertVariant& variant, TDwgMaker& maker, double originX, double originY,
+                                   double scaleH, double scaleV) {
+    const double g = variant.GetGradient(), s = g / 1000, k = std::sqrt(1 + s * s), d0 = SignOf(g);
+    const double l = variant.GetOutletFoundationDepth(), u = variant.GetLowerHeadLevel();
+    const double x = g > 0 ? -((variant.GetInletEndOffset() - variant.GetOutletHeadSetback()) - (u - l) * s) / k
+                           : ((variant.GetOutletEndOffset() - variant.GetOutletHeadSetback()) + (u - l) * s) / k;
+    TFoundationLabel label;
+    label.At = {originX + scaleH * x, originY + scaleV * l};
+    label.Side = -d0;
+    label.Text = LevelText(QStringLiteral("H9"), l);
+    label.Width = maker.TextWidth(label.Text);
+    label.TextStart = {label.At.X - 2 * d0 - label.Width * (1 + d0) / 2, label.At.Y - 4};
+    return label;
 }
 
 double SignOf(double v) {
@@ -90,30 +126,19 @@ using namespace levellabels;
 
 void TCulvertVariant::DrawLevelH7(TDwgMaker& maker, double originX, double originY, double scaleH,
                                   double scaleV) {
-    const double g = GetGradient(), s = g / 1000, k = std::sqrt(1 + s * s), d0 = SignOf(g);
-    const double l = GetInletFoundationDepth(), u = GetUpperHeadLevel();
-    // Depth U - L below the front of the inlet head, on the perpendicular to the pipe.
-    const double x = g > 0 ? ((GetOutletEndOffset() - GetInletHeadSetback()) + (u - l) * s) / k
-                           : -((GetInletEndOffset() - GetInletHeadSetback()) - (u - l) * s) / k;
-    const TCadPos p{originX + scaleH * x, originY + scaleV * l};
-    const QString text = LevelText(QStringLiteral("H7"), l);
-    const double w = maker.TextWidth(text);
-    maker.Line(p.X, p.Y - 5, p.X + d0 * (w + 5), p.Y - 5);
-    maker.TextEx(0, text, p.X + 5 * d0 - w * (1 - d0) / 2, p.Y - 4, maker.TextHeight, 0, 1, 0);
+    const TFoundationLabel label = FoundationLabelH7(*this, maker, originX, originY, scaleH, scaleV);
+    const TCadPos p = label.At;
+    maker.Line(p.X, p.Y - 5, p.X + label.Side * (label.Width + 5), p.Y - 5);
+    maker.TextEx(0, label.Text, label.TextStart.X, label.TextStart.Y, maker.TextHeight, 0, 1, 0);
     DrawPolylineAtAngle(maker, false, p.X, p.Y - 5, 90, 5);
 }
 
 void TCulvertVariant::DrawLevelH9(TDwgMaker& maker, double originX, double originY, double scaleH,
                                   double scaleV) {
-    const double g = GetGradient(), s = g / 1000, k = std::sqrt(1 + s * s), d0 = SignOf(g);
-    const double l = GetOutletFoundationDepth(), u = GetLowerHeadLevel();
-    const double x = g > 0 ? -((GetInletEndOffset() - GetOutletHeadSetback()) - (u - l) * s) / k
-                           : ((GetOutletEndOffset() - GetOutletHeadSetback()) + (u - l) * s) / k;
-    const TCadPos p{originX + scaleH * x, originY + scaleV * l};
-    const QString text = LevelText(QStringLiteral("H9"), l);
-    const double w = maker.TextWidth(text);
-    maker.Line(p.X, p.Y - 5, p.X - d0 * (w + 2), p.Y - 5);
-    maker.TextEx(0, text, p.X - 2 * d0 - w * (1 + d0) / 2, p.Y - 4, maker.TextHeight, 0, 1, 0);
+    const TFoundationLabel label = FoundationLabelH9(*this, maker, originX, originY, scaleH, scaleV);
+    const TCadPos p = label.At;
+    maker.Line(p.X, p.Y - 5, p.X + label.Side * (label.Width + 2), p.Y - 5);
+    maker.TextEx(0, label.Text, label.TextStart.X, label.TextStart.Y, maker.TextHeight, 0, 1, 0);
     DrawPolylineAtAngle(maker, false, p.X, p.Y - 5, 90, 5);
 }
 

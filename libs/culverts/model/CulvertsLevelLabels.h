@@ -34,6 +34,29 @@ void LabelAbove(TCulvertVariant& variant, TDwgMaker& maker, const TCadPos& s, in
 void DimensionAlongPipe(TCulvertVariant& variant, TDwgMaker& maker, double slope, const TCadPos& a,
                         const TCadPos& b, double length, double reach);
 
+// Where DimensionAlongPipe writes its text for the same points, reach and text height H: the middle of the
+// text's base line and its angle in degrees.
+struct TAlongPipeText {
+    TCadPos At;
+    double Angle = 0;
+};
+TAlongPipeText DimensionTextAlongPipe(double slope, const TCadPos& a, const TCadPos& b, double reach, double h);
+
+// The level label H7 (the inlet head's foundation under the head's front) or H9 (the outlet head's) as
+// TCulvertVariant::DrawLevelH7 / DrawLevelH9 write it: the marked point, the side the shelf runs to
+// (-1, 0, +1), the text, its width and the start of its base line.
+struct TFoundationLabel {
+    TCadPos At;
+    double Side = 0;
+    QString Text;
+    double Width = 0;
+    TCadPos TextStart;
+};
+TFoundationLabel FoundationLabelH7(TCulvertVariant& variant, TDwgMaker& maker, double originX, double originY,
+                                   double scaleH, double scaleV);
+TFoundationLabel FoundationLabelH9(TCulvertVariant& variant, TDwgMaker& maker, double originX, double originY,
+                                   double scaleH, double scaleV);
+
 // Whole millimetres of a length in metres ("%1.0f"); empty for a value that is not a finite number.
 QString Millimetres(double metres);
 

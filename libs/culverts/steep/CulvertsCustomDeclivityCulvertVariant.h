@@ -170,6 +170,10 @@ public:
     // given back on every exit.
     void DrawLongSection(TDwgMaker& maker, TCadFrame& rect, double left, double top, double scaleH,
                          double scaleV) override;
+    // A head's setback dimension along the pipe as the base draws it, standing off 30 mm, or farther off the
+    // pipe by whole millimetres when its text would fall on a foundation level mark (H7, H9) the long
+    // section wrote before it.
+    void DrawDimensionText(TDwgMaker& maker, const TCadPos& a, double length, const TCadPos& b) override;
     // The stone layer and its concrete bed at both ends, with the pitching height and the berm length.
     void DrawSlopePitchingInLongSection(TDwgMaker& maker, double originX, double originY, double scaleH,
                                         double scaleV) override;
@@ -232,6 +236,9 @@ protected:
     TCadPos PlanOrigin(double left, double top, double scaleH, double scaleV);
     // The steep-slope construction bound; null without one.
     TCustomDeclivityCulvertConstruction* DeclivityConstruction() const;
+    // The least move (sheet mm) that takes a text's Box 1 mm clear of the texts the long section wrote
+    // above the road (the level marks H1 to H6 and the road's half widths) in the last drawing.
+    TCadPos ClearOfLongSectionTexts(const TCadFrame& box) const;
 
     int32_t FLayoutType = 0;
     double FChuteGradient = 0;
@@ -240,6 +247,8 @@ protected:
     double FChuteWallHeight = 0;
     int32_t FChuteType = 0;
     int32_t FDampenerType = 0;
+    // The boxes of the texts the long section wrote above the road, for later texts to keep clear of.
+    std::vector<TCadFrame> FLongSectionTexts;
 
 private:
     // What the long section spans: stations from the road axis and levels, metres.
@@ -247,6 +256,9 @@ private:
         double XMin = 0, XMax = 0, YMin = 0, YMax = 0;
     };
     TSectionExtents SectionExtents(const std::vector<TCadPos>& fg, const std::vector<TCadPos>& eg);
+    // The boxes of the foundation level marks' texts while the long section draws the heads' setback
+    // dimensions; empty otherwise.
+    std::vector<TCadFrame> FLevelMarkBoxes;
     // Reads the record into the fields; with Checked a stored double that is not finite is damaged data.
     void ReadRecord(IStream& stream, bool checked);
 };

@@ -15,6 +15,7 @@
 #include "culverts/steep/CulvertsCustomDeclivityCulvertConstruction.h"
 #include "culverts/steep/CulvertsCustomDeclivityCulvertVariant.h"
 #include "culverts/steep/SteepCulvertMessages.h"
+#include "culverts/steep/SteepTextPlacement.h"
 #include "orvicad/core/Array.h"
 #include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/DwgMaker.h"
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 using namespace levellabels;
@@ -134,6 +136,46 @@ TCadPos TCustomDeclivityCulvertVariant::LongSectionOrigin(double left, double to
             top - ext.YMax * scaleV * 1000 - LongSectionMarginY - 10};
 }
 
+TCadPos TCustomDeclivityCulvertVariant::ClearOfLongSectionTexts(const TCadFrame& box) const {
+    // A move clear of one text may land on another: a few passes, each clearing every text in turn.
+    TCadPos total{0, 0};
+    TCadFrame at = box;
+    for (int pass = 0; pass < 4; ++pass) {
+        bool moved = false;
+        for (const TCadFrame& placed : FLongSectionTexts) {
+            const TCadPos move = steeptext::ClearOf(placed, at, 1);
+            if (move.X == 0 && move.Y == 0)
+                continue;
+            at = {at.Left + move.X, at.Bottom + move.Y, at.Right + move.X, at.Top + move.Y};
+            total = {total.X + move.X, total.Y + move.Y};
+            moved = true;
+        }
+        if (!moved)
+            break;
+    }
+    return total;
+}
+
+void TCustomDeclivityCulvertVariant::DrawDimensionText(TDwgMaker& maker, const TCadPos& a, double length,
+                                                       const TCadPos& b) {
+    const double i = GetGradient() / 1000, h = maker.TextHeight;
+    const double w = maker.TextWidth(Millimetres(length));
+    // The base's 30 mm, one more at a time while the text lies within 1 mm of a mark (a few steps at most:
+    // the marks are one line high).
+    double reach = 30;
+    auto blocked = [&] {
+        const TAlongPipeText t = DimensionTextAlongPipe(i, a, b, reach, h);
+        const TCadFrame box = steeptext::Box(1, t.At.X, t.At.Y, w, h, t.Angle);
+        return std::any_of(FLevelMarkBoxes.begin(), FLevelMarkBoxes.end(), [&](const TCadFrame& mark) {
+            const TCadPos move = steeptext::ClearOf(mark, box, 1);
+            return move.X != 0 || move.Y != 0;
+        });
+    };
+    while (blocked() && reach < 30 + 10 * (h + 2))
+        reach += 1;
+    DimensionAlongPipe(*this, maker, i, a, b, length, reach);
+}
+
 void TCustomDeclivityCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, double left,
                                                      double top, double scaleH, double scaleV) {
     const TColorKeeper keep(maker);
@@ -185,15 +227,23 @@ void TCustomDeclivityCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame
         maker.Color = keep.Color();
     }
 
-    // Levels: the road edges, the slope pitching top and the heads, then the base's marks.
+    // Levels: the road edges, the slope pitching top and the heads, then the base's marks. The texts
+    // written above the road are kept for the texts written later to keep clear of.
+    FLongSectionTexts.clear();
+    auto label = [&](const TCadPos& at, int side, const QString& text, std::optional<double> textX = std::nullopt) {
+        LabelAbove(*this, maker, at, side, text, textX);
+        const double w = maker.TextWidth(text);
+        const double x = textX ? *textX : at.X + 2 * side - w * (1 - side) / 2;
+        FLongSectionTexts.push_back({x, at.Y + 6, x + w, at.Y + 6 + h});
+    };
     const TCadPos leftEdge = culvert->GetLeftRoadEdge();
     const TCadPos sl = sheet(leftEdge);
     const QString h1 = LevelText(QStringLiteral("H1"), leftEdge.Y);
-    LabelAbove(*this, maker, sl, -1, h1, sl.X - maker.TextWidth(h1) - 1);
+    label(sl, -1, h1, sl.X - maker.TextWidth(h1) - 1);
     const TCadPos rightEdge = culvert->GetRightRoadEdge();
     const TCadPos sr = sheet(rightEdge);
     const QString h2 = LevelText(QStringLiteral("H2"), rightEdge.Y);
-    LabelAbove(*this, maker, sr, 1, h2);
+    label(sr, 1, h2);
     const int d = int(s);
     if (IsPitchingEnabled() && InSlopePitching() >= 0) {
         const TCadPos s3 = sheet(GetSlopeEndPoint(rising ? 1 : 0));
@@ -209,14 +259,14 @@ void TCustomDeclivityCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame
             const double right = el + we + 1 - x3, left = el - 1 - (x3 + w3);
             x3 += std::fabs(left) < std::fabs(right) ? left : right;
         }
-        LabelAbove(*this, maker, s3, d, h3, x3);
+        label(s3, d, h3, x3);
     }
     const double h4 = GetUpperHeadLevel();
     const double x4 = rising ? (er - GetInletHeadSetback()) / k : -(el - GetInletHeadSetback()) / k;
-    LabelAbove(*this, maker, sheet({x4, h4}), d, LevelText(QStringLiteral("H4"), h4));
+    label(sheet({x4, h4}), d, LevelText(QStringLiteral("H4"), h4));
     const double h6 = GetLowerHeadLevel();
     const double x6 = rising ? -(el - GetOutletHeadSetback()) / k : (er - GetOutletHeadSetback()) / k;
-    LabelAbove(*this, maker, sheet({x6, h6}), -d, LevelText(QStringLiteral("H6"), h6));
+    label(sheet({x6, h6}), -d, LevelText(QStringLiteral("H6"), h6));
     DrawLevelH7(maker, x0, y0, sx, sy);
     DrawLevelsH5H8(maker, x0, y0, sy);
     DrawLevelH9(maker, x0, y0, sx, sy);
@@ -233,12 +283,26 @@ void TCustomDeclivityCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame
         maker.Line(X(edge.X), Y(edge.Y), X(edge.X), yd);
         DrawDimensionLine(maker, X(edge.X), yd - 1, X(axis->X), yd - 1);
         const QString text = Millimetres(metres);
-        Put(maker, 0, text, x0 + (sx * (axis->X + edge.X) - maker.TextWidth(text)) / 2, yd);
+        const double w = maker.TextWidth(text), x = x0 + (sx * (axis->X + edge.X) - w) / 2;
+        Put(maker, 0, text, x, yd);
+        FLongSectionTexts.push_back({x, yd, x + w, yd + h});
     };
     halfWidth(leftEdge, axis->X - leftEdge.X);
     halfWidth(rightEdge, rightEdge.X - axis->X);
 
-    CalcSlopeGeometry(maker, x0, y0, sx, sy);
+    // The heads' setback dimensions keep their texts off the foundation level marks written above.
+    {
+        FLevelMarkBoxes.clear();
+        for (const TFoundationLabel& mark :
+             {FoundationLabelH7(*this, maker, x0, y0, sx, sy), FoundationLabelH9(*this, maker, x0, y0, sx, sy)})
+            FLevelMarkBoxes.push_back(
+                {mark.TextStart.X, mark.TextStart.Y, mark.TextStart.X + mark.Width, mark.TextStart.Y + h});
+        struct TForget {
+            std::vector<TCadFrame>& Boxes;
+            ~TForget() { Boxes.clear(); }
+        } forget{FLevelMarkBoxes};
+        CalcSlopeGeometry(maker, x0, y0, sx, sy);
+    }
 
     // The pipe between the heads: along the pipe on the incline, horizontal under the lower end when
     // stepped.
@@ -406,7 +470,12 @@ void TCustomDeclivityCulvertVariant::DrawSlopePitchingInLongSection(TDwgMaker& m
         maker.Line(a1.X, a1.Y, a1.X, a1.Y + 5);
         DrawDimensionLine(maker, a2.X, a2.Y + 4, a1.X, a1.Y + 4);
         const double berm = std::hypot((a1.X - a2.X) / sx, (a1.Y - a2.Y) / sy);
-        maker.TextEx(1, Millimetres(berm), (a2.X + a1.X) / 2, (a2.Y + a1.Y) / 2 + 5, h, 0, 1, 0);
+        // On a low embankment the berm comes up to the road's edge: its length, written after the road's
+        // marks, moves the least way clear of them.
+        const QString bermText = Millimetres(berm);
+        const TCadPos bt{(a2.X + a1.X) / 2, (a2.Y + a1.Y) / 2 + 5};
+        const TCadPos bm = ClearOfLongSectionTexts(steeptext::Box(1, bt.X, bt.Y, maker.TextWidth(bermText), h, 0));
+        maker.TextEx(1, bermText, bt.X + bm.X, bt.Y + bm.Y, h, 0, 1, 0);
 
         // The concrete bed under the stones.
         const TCadPos b5{a5.X + s * sx * 0.1 * std::sin(f),

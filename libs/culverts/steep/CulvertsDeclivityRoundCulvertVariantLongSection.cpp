@@ -267,24 +267,36 @@ void TDeclivityRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame&
                 {uE, zE + d + t},
                 {u1 + 1, zA + d + t}});
         const TCadPos from = P(uF, zF + 1.5 * t + d);
-        const TCadPos q{from.X + 5 * m, from.Y + 4 * h};
+        TCadPos q{from.X + 5 * m, from.Y + 4 * h};
         const QString first = QStringLiteral("Бетонная"), second = QStringLiteral(" рубашка");
         const double w = maker.TextWidth(first) + 5;
+        // Under a low embankment the label comes up to the road's marks: it moves the least way clear of
+        // them, its leader following.
+        {
+            const double left = std::min(q.X, q.X + m * w);
+            const TCadPos move = ClearOfLongSectionTexts({left, q.Y - 2 * h - 1, left + w, q.Y + h + 1});
+            q = {q.X + move.X, q.Y + move.Y};
+        }
         maker.Line(from.X, from.Y, q.X, q.Y);
         maker.Line(q.X, q.Y, q.X + m * w, q.Y);
         const double tx = std::min(q.X, q.X + m * w);
         maker.TextEx(0, first, tx, q.Y + 1, h, 0, 1, 0);
         maker.TextEx(0, second, tx, q.Y - h - 1, h, 0, 1, 0);
+        FLongSectionTexts.push_back({tx, q.Y - h - 1, tx + w, q.Y + h + 1});
     }
     bool first = true;
     for (const TPipePiece& piece : st.Pieces) {
         if (first) {
             const TCadPos crown = P(piece.U + 0.5, piece.Z + piece.Slope * 0.5 + t + d);
-            const double ty = crown.Y + h + 1;
             const double w = maker.TextWidth(mark);
-            maker.Line(crown.X, crown.Y, crown.X + 5 * m, ty);
-            maker.Line(crown.X + 5 * m, ty, crown.X + 5 * m + m * w, ty);
-            maker.TextEx(0, mark, std::min(crown.X + 5 * m, crown.X + 5 * m + m * w), ty + 1, h, 0, 1, 0);
+            // The mark's shelf, moved the least way clear of the texts written before it (under a low
+            // embankment the road's marks and the jacket's label come down to the pipe).
+            const double x0 = std::min(crown.X + 5 * m, crown.X + 5 * m + m * w);
+            const TCadPos move = ClearOfLongSectionTexts({x0, crown.Y + h + 2, x0 + w, crown.Y + 2 * h + 2});
+            const double ty = crown.Y + h + 1 + move.Y, sx0 = crown.X + 5 * m + move.X;
+            maker.Line(crown.X, crown.Y, sx0, ty);
+            maker.Line(sx0, ty, sx0 + m * w, ty);
+            maker.TextEx(0, mark, std::min(sx0, sx0 + m * w), ty + 1, h, 0, 1, 0);
             first = false;
         }
         pipe(piece.U, piece.Z, piece.Slope, 1.0);

@@ -838,7 +838,7 @@ TEST_F(SteepLongSectionTest, DampenerHeadWallSlopesAtFifteenDegrees) {
     EXPECT_TRUE(found);
 }
 
-// In every layout, either way the pipe falls and with a raised inlet head, the chute's bed ends on the
+// In every layout, either way the pipe falls and with either inlet head, the chute's bed ends on the
 // inlet head's floor where the wing starts and the dampener starts at the outlet wall's outer face, in
 // the long section and in the plan; both views put the two the same distance apart (within 1 mm).
 TEST_F(SteepLongSectionTest, ChuteAndDampenerMeetTheHeadsInBothViews) {
@@ -853,9 +853,13 @@ TEST_F(SteepLongSectionTest, ChuteAndDampenerMeetTheHeadsInBothViews) {
     const double kc = std::sqrt(1.04), ic = 0.2;
     // Chute of 10 m: four blocks, 9.12 m built.
     const double lr = 2.03 * 4 + 1;
-    for (const TCase& c : {TCase{1, -60, false}, TCase{2, -60, false}, TCase{3, -60, false}, TCase{1, -150, false},
-                           TCase{2, -150, false}, TCase{3, -150, false}, TCase{1, 60, false}, TCase{3, 150, false},
-                           TCase{1, -60, true}, TCase{3, -150, true}}) {
+    // Every layout at every gradient of the sheet rows and rising as steeply, with either inlet head.
+    std::vector<TCase> cases;
+    for (const int32_t layout : {1, 2, 3})
+        for (const double gradient : {-30.0, -60.0, -150.0, 60.0, 150.0})
+            for (const bool raised : {false, true})
+                cases.push_back({layout, gradient, raised});
+    for (const TCase& c : cases) {
         SCOPED_TRACE(QStringLiteral("layout %1 at %2 raised %3").arg(c.Layout).arg(c.Gradient).arg(c.Raised).toStdString());
         V->Gradient = c.Gradient;
         V->SetHoleHeight(c.Raised ? 1.5 : 1.0);
@@ -934,6 +938,91 @@ TEST_F(SteepLongSectionTest, ChuteAndDampenerMeetTheHeadsInBothViews) {
         EXPECT_NEAR(*walls, *wall, 0.01);
         EXPECT_NEAR(*walls - *tip, sectionApart, 0.01);
     }
+}
+
+// The heads' setback dimensions stand off the pipe 30 mm below its foundation, as every family's; where a
+// head's foundation level mark (H7, H9) lies there, the dimension stands off farther, a millimetre at a
+// time, until its text is 1 mm clear of the mark's. Drawn at every vertical scale from 1:200 to 1:33 at
+// -60 and -150 per mille, the marks and the dimension texts never meet, some dimensions move, and a moved
+// one stands no farther than the first clear place.
+TEST_F(SteepLongSectionTest, HeadSetbackDimensionsClearTheFoundationMarks) {
+    AddRoad();
+    const double h = 2.5;
+    struct TBox {
+        double L, B, R, T;
+    };
+    // A text's box: Align 0 starts the base line at (x, y), 1 centres it; turned by Angle degrees.
+    auto box = [&](const TDwgMakerCall& c) {
+        const double w = Maker->TextWidth(c.Text), a = c.Args[4] * Pi / 180;
+        const double x = c.Args[1], y = c.Args[2], u0 = c.Args[0] == 1 ? -w / 2 : 0;
+        TBox b{1e300, 1e300, -1e300, -1e300};
+        for (const double u : {u0, u0 + w})
+            for (const double v : {0.0, h}) {
+                const double px = x + u * std::cos(a) - v * std::sin(a), py = y + u * std::sin(a) + v * std::cos(a);
+                b = {std::min(b.L, px), std::min(b.B, py), std::max(b.R, px), std::max(b.T, py)};
+            }
+        return b;
+    };
+    auto apart = [](const TBox& a, const TBox& b, double gap) {
+        return a.L >= b.R + gap || a.R <= b.L - gap || a.B >= b.T + gap || a.T <= b.B - gap;
+    };
+    int moved = 0;
+    for (const double g : {-60.0, -150.0})
+        for (double scale = 0.005; scale < 0.0301; scale += 0.0005) {
+            SCOPED_TRACE(QStringLiteral("%1 per mille at %2").arg(g).arg(scale).toStdString());
+            V->Gradient = g;
+            V->Force(3, {{3.02, 2, 0}});
+            Draw(scale, scale);
+            std::vector<const TDwgMakerCall*> marks;
+            for (const TDwgMakerCall& c : Calls)
+                if (QLatin1String(c.Name) == QLatin1String("TextEx") &&
+                    (c.Text.startsWith(QStringLiteral("H7=")) || c.Text.startsWith(QStringLiteral("H9="))))
+                    marks.push_back(&c);
+            ASSERT_EQ(marks.size(), 2u);
+            const double i = g / 1000, k = std::sqrt(1 + i * i), angle = std::atan(i) * 180 / Pi;
+            for (const double setback : {V->GetInletHeadSetback(), V->GetOutletHeadSetback()}) {
+                const QString text = QString::number(std::lround(setback * 1000));
+                std::vector<const TDwgMakerCall*> dims;
+                for (const auto* c : TextsOf(Calls, text))
+                    if (QLatin1String(c->Name) == QLatin1String("TextEx") && std::fabs(c->Args[4] - angle) < 1e-6)
+                        dims.push_back(c);
+                ASSERT_EQ(dims.size(), 1u) << text.toStdString();
+                const TBox d = box(*dims[0]);
+                for (const auto* m : marks)
+                    EXPECT_TRUE(apart(d, box(*m), 1 - 1e-9)) << text.toStdString() << " and " << m->Text.toStdString();
+                // The extension lines run from the pipe's foundation line down the normal (i / k, -1 / k),
+                // 30 mm or more; the text stands Reach - h off that line, midway between its own pair.
+                std::vector<const TDwgMakerCall*> extensions;
+                for (const auto* l : Named(Calls, "Line")) {
+                    const double dx = l->Args[2] - l->Args[0], dy = l->Args[3] - l->Args[1], r = std::hypot(dx, dy);
+                    if (r > 29.999 && r < 80 && std::fabs(dx - r * i / k) < 1e-6 && std::fabs(dy + r / k) < 1e-6)
+                        extensions.push_back(l);
+                }
+                ASSERT_FALSE(extensions.empty());
+                const double x0 = extensions[0]->Args[0], y0 = extensions[0]->Args[1];
+                const double tx = dims[0]->Args[1], ty = dims[0]->Args[2];
+                const double r = h + ((tx - x0) * i - (ty - y0)) / k;
+                const double mx = tx - (r - h) * i / k, my = ty + (r - h) / k, half = setback * scale * 500;
+                int own = 0;
+                for (const auto* l : extensions)
+                    own += std::fabs(std::hypot(l->Args[0] - mx, l->Args[1] - my) - half) < 1e-6 &&
+                           std::fabs(std::hypot(l->Args[2] - l->Args[0], l->Args[3] - l->Args[1]) - r) < 1e-6;
+                // (A neighbouring dimension standing off as far shares a foot's line.)
+                EXPECT_GE(own, 2) << text.toStdString();
+                EXPECT_GE(r, 30 - 1e-9);
+                EXPECT_NEAR(r, std::round(r), 1e-9);
+                if (r > 30.5) {
+                    ++moved;
+                    // One millimetre back toward the pipe the text would lie within 1 mm of a mark.
+                    TDwgMakerCall back = *dims[0];
+                    back.Args[1] -= i / k;
+                    back.Args[2] += 1 / k;
+                    const TBox b = box(back);
+                    EXPECT_TRUE(std::any_of(marks.begin(), marks.end(), [&](const auto* m) { return !apart(b, box(*m), 1); }));
+                }
+            }
+        }
+    EXPECT_GT(moved, 0);
 }
 
 // Stepped by blocks each piece of a section stands on its own foundation block, which steps with it: at
