@@ -9,8 +9,7 @@ compiles; it lives in the installation's library data/library, the series' class
 values are sample data of our own, not the standard series: the hole widths and heights, the hole counts,
 the permissible fill heights and the largest capacities per hole are those the construction offers; the
 blocks, heads and works quantities follow from the box's geometry, its foundation and its layers (the
-rules of make_box_library.py), a number no report reads is 0; only the pitching rows' quantities still rise
-with the size and the number of holes. data/library/README.md ("Box culverts") says more.
+rules of make_box_library.py), and so do the pitching rows' quantities; a number no report reads is 0. data/library/README.md ("Box culverts") says more.
 
 Run it after changing it: python3 scripts/make_box179_library.py [LIBRARY] (data/library unless LIBRARY
 names another library folder; it replaces the folders numbered 40 to 49 and touches no other).

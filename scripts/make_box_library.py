@@ -9,8 +9,8 @@ The values are plausible sample data of our own, not a standard series: the hole
 hole counts, the permissible fill heights and the largest capacities per hole are those the
 constructions offer, and a few values the constructions' examples rely on are kept; the blocks, the
 foundations, sections and heads and their works quantities follow from the box's geometry and its layers
-(the rules below), a number no report reads is 0; only the pitching rows' quantities still rise with the
-size and the number of holes without a rule of their own.
+and the pitching rows' quantities follow from the box's geometry, its layers and the pitching's fields
+and layers (the rules below); a number no report reads is 0.
 data/library/README.md ("Box culverts") tells which values are fixed and which are ours.
 
 Run it after changing it: python3 scripts/make_box_library.py [LIBRARY]. It owns the folders 30 to 39 of
@@ -156,19 +156,6 @@ def laid_concrete(row, blocks, offsets):
                   for o in offsets if row.get("CNT%03d" % o, 0) > 0))
 
 
-def plausible(layout, row, scale):
-    """Fills the numbers Qnnn and counts Knnn of Row not set yet with values growing with Scale."""
-    for name, kind in layout.fields:
-        if name in row:
-            continue
-        n = layout.offset[name]
-        if name.startswith("Q"):
-            row[name] = r3(scale * (0.15 + 0.05 * ((7 * n) % 23)))
-        elif name.startswith("K"):
-            row[name] = 2 + (n // 4) % 5
-    return row
-
-
 # ------------------------------------------------------------------------------------------- pitching
 
 def ending_key(width):
@@ -207,12 +194,88 @@ def zone_fields(t, z):
 # out-slope height and, for types 0 and 2, the reference height of the inlet slope's correction.
 SLOPE_HEIGHTS = {0: (88, 96, 180), 1: (112, 204), 2: (52, 60, 108)}
 
+# The pitching's layers (m): monolithic concrete and П1 plates 0.12 thick, ГП blocks 0.15 (the channel
+# thicknesses the variants use), a bed of crushed stone and one of gravel-sand mix 0.1 each, rock fill 0.5.
+# П1 plates are 1.0 x 1.0 m, ГП blocks 1.2 x 1.2 m; a stop across a field's end is 0.4 m wide and 0.6 m
+# deep, on 0.1 m of crushed stone, cast or laid in blocks of 1.5 m; the embankment slope is 1:1.5.
+CONCRETE_T, PLATE_T, BED_T, ROCK_T = 0.12, 0.12, 0.1, 0.5
+PLATE_AREA, GP_AREA = 1.0, 1.44
+STOP_SECTION, STOP_BED, STOP_BLOCK = 0.4 * 0.6, 0.4 * 0.1, 1.5
+SLOPE_RUN = math.sqrt(1.0 + 1.5 ** 2)
+
 
 def slope_height(height):
     """The slope reinforcement reaches 0.25 m above the water: the headwater of a free-flowing box comes at
     most to its hole's top, and the in-slope height is the headwater + 0.25 m where that is higher. It stays
     below the embankment, which covers the box."""
     return r3(height + 0.25)
+
+
+def pitching_fields(holes, width, height, full):
+    """The areas of the four pitching zones of a row (m²) and the widths their stops run across (m): the
+    inlet field of the channel zones A long and D wide; the outlet field Lz long, D wide at the pipe,
+    widening to D1 a metre before its end; each slope a band as wide as the field at the pipe, up the
+    1:1.5 slope as high as the slope reinforcement."""
+    z = channel_zones(holes, width, full)
+    return {"ic": z["A"] * z["D"], "oc": (z["Lz"] - 1.0) * (z["D"] + z["D1"]) / 2 + z["D1"],
+            "slope": z["D"] * slope_height(height) * SLOPE_RUN, "A": z["A"], "Lz": z["Lz"],
+            "stop_in": z["D"], "stop_out": z["D1"]}
+
+
+def quantity_fields(t, f):
+    """The quantities of a pitching-quantities row of type T not set by the channel zones and the slope
+    heights: the slope bands' areas (types 0 to 2); for ГП blocks and rock fill the fields' areas and
+    lengths and the outlet field's blocks (ГП) or its rock (m³), and the rock fill's thickness."""
+    if t == 0:
+        return {"Q068": r3(f["slope"]), "Q152": r3(f["slope"])}
+    if t == 1:
+        return {"Q076": r3(f["slope"]), "Q168": r3(f["slope"])}
+    if t == 2:
+        return {"Q028": r3(f["ic"]), "Q036": f["A"], "Q044": r3(f["slope"]), "Q068": r3(f["oc"]),
+                "Q076": f["Lz"], "Q084": float(math.ceil(f["oc"] / GP_AREA - 1e-9)), "Q092": r3(f["slope"])}
+    return {"Q028": r3(f["ic"]), "Q036": f["A"], "Q044": r3(f["oc"]), "Q052": f["Lz"],
+            "Q060": r3(f["oc"] * ROCK_T), "Q068": ROCK_T}
+
+
+def works_fields(t, f):
+    """A pitching-works row of type T, zone by zone (inlet channel, inlet slope, outlet channel, outlet
+    slope): the area (m²); monolithic concrete 0.12 m over it (type 0); П1 plates by count and their
+    concrete (type 1; the outlet channel's plates are its concrete); crushed stone and gravel-sand mix 0.1 m
+    each under monolithic concrete, crushed stone under the slopes' plates and rock 0.1 m under the inlet
+    channel's; geotextile over the whole area; a stop across the end of each channel field (type 1 by its
+    blocks of 1.5 m and their bed). Rock fill (type 3): the fields' areas and the stops' concrete and mass
+    (2.5 t/m³). Type 2's two counts are read by no report and are 0."""
+    ic, sl, oc = f["ic"], f["slope"], f["oc"]
+    stop_in, stop_out = f["stop_in"] * STOP_SECTION, f["stop_out"] * STOP_SECTION
+    if t == 0:
+        out = {}
+        for base, area, stop in ((28, ic, stop_in), (116, oc, stop_out)):
+            out.update({base: area, base + 8: area * CONCRETE_T, base + 16: area * BED_T, base + 24: stop,
+                        base + 32: area * BED_T, base + 40: area})
+        for base in (76, 164):
+            out.update({base: sl, base + 8: sl * CONCRETE_T, base + 16: sl * BED_T, base + 24: sl * BED_T,
+                        base + 32: sl})
+        return {"Q%03d" % o: r3(v) for o, v in out.items()}
+    if t == 1:
+        def plates(area):
+            return int(math.ceil(area / PLATE_AREA - 1e-9))
+
+        def stops(width):
+            return int(math.ceil(width / STOP_BLOCK - 1e-9))
+        out = {28: ic, 36: 0.0, 48: plates(ic) * PLATE_T, 60: stop_in, 68: f["stop_in"] * STOP_BED,
+               76: ic, 84: ic * BED_T,
+               92: sl, 100: 0.0, 112: plates(sl) * PLATE_T, 120: sl * BED_T, 128: sl, 136: 0.0,
+               144: oc, 152: plates(oc) * PLATE_T, 164: stop_out, 172: f["stop_out"] * STOP_BED,
+               180: oc * BED_T, 188: oc * BED_T, 196: oc,
+               204: sl, 212: 0.0, 224: plates(sl) * PLATE_T, 232: sl * BED_T, 240: sl, 248: 0.0}
+        row = {"Q%03d" % o: r3(v) for o, v in out.items()}
+        row.update({"K044": plates(ic), "K056": stops(f["stop_in"]), "K108": plates(sl),
+                    "K160": stops(f["stop_out"]), "K220": plates(sl)})
+        return row
+    if t == 2:
+        return {"K108": 0, "K280": 0}
+    return {"Q%03d" % o: r3(v) for o, v in {28: ic, 36: 0.0, 44: stop_in, 52: 2.5 * stop_in,
+                                            60: oc, 68: 0.0, 76: stop_out, 84: 2.5 * stop_out}.items()}
 
 
 def pitching(folder, layouts, sizes, capacity, rock_limit, types=(0, 1, 2, 3)):
@@ -230,11 +293,10 @@ def pitching(folder, layouts, sizes, capacity, rock_limit, types=(0, 1, 2, 3)):
                 continue
             top = limit_of(width, height)
             for q in (r3(top / 2), top):
-                scale = holes * (width + 0.5) * (0.7 if q < top else 1.0)
                 row = {"HOLES": holes, "WIDTH": width, "HEIGHT": height, "QMAX": q}
                 if fill:
                     fill(row, holes, width, height, q >= top)
-                out.append(plausible(layout, row, scale))
+                out.append(zero_rest(layout, row))
         return out
 
     def zones(t):
@@ -242,6 +304,12 @@ def pitching(folder, layouts, sizes, capacity, rock_limit, types=(0, 1, 2, 3)):
             if t in (0, 1):
                 row.update(zone_fields(t, channel_zones(holes, width, full)))
             row.update({"Q%03d" % o: slope_height(height) for o in SLOPE_HEIGHTS.get(t, ())})
+            row.update(quantity_fields(t, pitching_fields(holes, width, height, full)))
+        return fill
+
+    def works_of(t):
+        def fill(row, holes, width, height, full):
+            row.update(works_fields(t, pitching_fields(holes, width, height, full)))
         return fill
 
     def limit(t):
@@ -256,7 +324,7 @@ def pitching(folder, layouts, sizes, capacity, rock_limit, types=(0, 1, 2, 3)):
                 head.child(PITCHING_TYPE[t][1], PITCHING_TYPE[t][0], layout, rows(layout, b, limit(t), zones(t)))
     if 3 in types:
         layout = layouts["quantities"][3]
-        quantities.child(PITCHING_TYPE[3][1], PITCHING_TYPE[3][0], layout, rows(layout, 0, limit(3)))
+        quantities.child(PITCHING_TYPE[3][1], PITCHING_TYPE[3][0], layout, rows(layout, 0, limit(3), zones(3)))
     ending = quantities.child("Окончание", ENDING)
     for c, (guid, name) in enumerate(COHESION):
         def end(row, holes, width, height, full, c=c):
@@ -273,10 +341,10 @@ def pitching(folder, layouts, sizes, capacity, rock_limit, types=(0, 1, 2, 3)):
         for t in types:
             if t != 3:
                 layout = layouts["works"][t]
-                head.child(PITCHING_TYPE[t][1], PITCHING_TYPE[t][0], layout, rows(layout, b, limit(t)))
+                head.child(PITCHING_TYPE[t][1], PITCHING_TYPE[t][0], layout, rows(layout, b, limit(t), works_of(t)))
     if 3 in types:
         layout = layouts["works"][3]
-        works.child(PITCHING_TYPE[3][1], PITCHING_TYPE[3][0], layout, rows(layout, 0, limit(3)))
+        works.child(PITCHING_TYPE[3][1], PITCHING_TYPE[3][0], layout, rows(layout, 0, limit(3), works_of(3)))
     layers = works.child("Толщины слоёв", ENDING)
     for t in (0, 1, 2):
         base = (0.12, 0.16, 0.15)[t]

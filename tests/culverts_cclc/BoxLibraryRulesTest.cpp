@@ -23,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -292,6 +293,97 @@ TFaults Head179Faults(const TRow& r, bool monolithic) {
         Check(f, p24 >= ws + 2 * c - 0.001, k + "continuous foundation narrower than the wall feet");
     }
     return f;
+}
+
+// The pitching fields of a hole, read from its monolithic pitching-quantities row (Q0): the inlet field A
+// long (byte 28) and D wide (48); the outlet field Lz long (132), D wide at the pipe and D1 (124) a metre
+// before its end; each slope a band D wide up the 1:1.5 slope, 0.25 m higher than the hole.
+struct TPitchingFields {
+    double A = 0, D = 0, D1 = 0, Lz = 0, In = 0, Out = 0, Slope = 0;
+};
+TPitchingFields FieldsOf(const TRow& q0) {
+    TPitchingFields f{q0.Dbl(28), q0.Dbl(48), q0.Dbl(124), q0.Dbl(132)};
+    f.In = f.A * f.D;
+    f.Out = (f.Lz - 1.0) * (f.D + f.D1) / 2 + f.D1;
+    f.Slope = f.D * (q0.Dbl(12) + 0.25) * std::sqrt(1.0 + 1.5 * 1.5);
+    return f;
+}
+
+// Each value at its byte of Row must be the one its meaning gives, within the rounding of the rows.
+TFaults ValuesFaults(const TRow& row, const std::map<int, double>& values, const std::string& what) {
+    TFaults faults;
+    for (const auto& [offset, value] : values)
+        Check(faults, Near(row.Dbl(offset), value, 0.002 + 1e-5 * std::fabs(value)),
+              Key(row) + " " + what + " byte " + std::to_string(offset));
+    return faults;
+}
+
+// A stop 0.4 x 0.6 m across a field's end of Width, on 0.1 m of crushed stone.
+double StopConcrete(double width) {
+    return 0.24 * width;
+}
+
+// The quantities rows of types 1 and 2 and the works rows of types 0 to 2 of one hole against its fields:
+// slope bands' areas; the fields' areas, concrete 0.12 m, crushed stone, gravel-sand mix and rock beds of
+// 0.1 m, geotextile as the area, whole П1 plates of 1 m2 and 0.12 m, whole ГП blocks of 1.2 x 1.2 m, and
+// the stops across the channel fields' ends (type 1 in blocks of 1.5 m).
+TFaults PitchingFaults(const TPitchingFields& f, const TRow* q1, const TRow* q2, const TRow* w0, const TRow* w1,
+                       const TRow* w2) {
+    TFaults faults;
+    auto add = [&faults](const TFaults& more) { faults.insert(faults.end(), more.begin(), more.end()); };
+    auto plates = [](double area) { return std::ceil(area - 1e-6); };
+    if (q1)
+        add(ValuesFaults(*q1, {{76, f.Slope}, {168, f.Slope}}, "quantities 1"));
+    if (q2)
+        add(ValuesFaults(*q2, {{28, f.In}, {36, f.A}, {44, f.Slope}, {68, f.Out}, {76, f.Lz},
+                               {84, std::ceil(f.Out / 1.44 - 1e-6)}, {92, f.Slope}}, "quantities 2"));
+    if (w0) {
+        std::map<int, double> v;
+        for (auto [base, area, stop] : {std::tuple{28, f.In, f.D}, std::tuple{116, f.Out, f.D1}}) {
+            v[base] = area;
+            v[base + 8] = 0.12 * area;
+            v[base + 16] = 0.1 * area;
+            v[base + 24] = StopConcrete(stop);
+            v[base + 32] = 0.1 * area;
+            v[base + 40] = area;
+        }
+        for (int base : {76, 164}) {
+            v[base] = f.Slope;
+            v[base + 8] = 0.12 * f.Slope;
+            v[base + 16] = 0.1 * f.Slope;
+            v[base + 24] = 0.1 * f.Slope;
+            v[base + 32] = f.Slope;
+        }
+        add(ValuesFaults(*w0, v, "works 0"));
+    }
+    if (w1) {
+        add(ValuesFaults(*w1, {{28, f.In}, {36, 0}, {48, 0.12 * plates(f.In)}, {60, StopConcrete(f.D)},
+                               {68, 0.04 * f.D}, {76, f.In}, {84, 0.1 * f.In},
+                               {92, f.Slope}, {100, 0}, {112, 0.12 * plates(f.Slope)}, {120, 0.1 * f.Slope},
+                               {128, f.Slope}, {136, 0},
+                               {144, f.Out}, {152, 0.12 * plates(f.Out)}, {164, StopConcrete(f.D1)},
+                               {172, 0.04 * f.D1}, {180, 0.1 * f.Out}, {188, 0.1 * f.Out}, {196, f.Out},
+                               {204, f.Slope}, {212, 0}, {224, 0.12 * plates(f.Slope)}, {232, 0.1 * f.Slope},
+                               {240, f.Slope}, {248, 0}}, "works 1"));
+        Check(faults, w1->Int(44) == plates(f.In) && w1->Int(108) == plates(f.Slope) &&
+                          w1->Int(220) == plates(f.Slope), Key(*w1) + " works 1: plate counts");
+        Check(faults, w1->Int(56) == std::ceil(f.D / 1.5 - 1e-6) && w1->Int(160) == std::ceil(f.D1 / 1.5 - 1e-6),
+              Key(*w1) + " works 1: stop blocks");
+    }
+    if (w2)
+        Check(faults, w2->Int(108) == 0 && w2->Int(280) == 0, Key(*w2) + " works 2: counts no report reads");
+    return faults;
+}
+
+// Rock fill: the works row's fields are its quantities row's, its stops' mass 2.5 t/m3 of their concrete,
+// the rock 0.5 m thick over the outlet field.
+TFaults RockFaults(const TRow& q3, const TRow& w3) {
+    TFaults faults = ValuesFaults(q3, {{60, 0.5 * q3.Dbl(44)}, {68, 0.5}}, "quantities 3");
+    const TFaults works = ValuesFaults(w3, {{28, q3.Dbl(28)}, {36, 0}, {52, 2.5 * w3.Dbl(44)}, {60, q3.Dbl(44)},
+                                            {68, 0}, {84, 2.5 * w3.Dbl(76)}}, "works 3");
+    faults.insert(faults.end(), works.begin(), works.end());
+    Check(faults, w3.Dbl(44) > 0 && w3.Dbl(76) >= w3.Dbl(44), Key(w3) + " works 3: stops");
+    return faults;
 }
 
 class BoxLibraryRulesTest : public ::testing::Test {
@@ -774,6 +866,55 @@ TEST_F(BoxLibraryRulesTest, SlopeReinforcementReachesAboveTheHole) {
     }
 }
 
+// The pitching quantities and works of every box construction follow the fields of each hole.
+TEST_F(BoxLibraryRulesTest, PitchingQuantitiesAndWorksFollowTheFields) {
+    const QUuid works = QUuid::fromString(u"{85B268DB-BFFE-4AC9-902F-FE5575B6BA14}");
+    const QUuid rock = QUuid::fromString(u"{F84FE508-95EE-40A4-80E4-61BDBD400B2A}");
+    struct TRoot {
+        QUuid Construction;
+        std::vector<QUuid> Path;
+    };
+    for (const TRoot& root : {TRoot{Box, {RoadRoot}}, TRoot{Box, {NorthernRoot}}, TRoot{Series2119, {}},
+                              TRoot{Series179, {}}}) {
+        const bool gp = root.Construction != Series179;
+        auto table = [&](std::initializer_list<QUuid> tail, int size) {
+            const TNode* node = Library->FindChild(root.Construction);
+            for (const QUuid& g : root.Path)
+                node = node ? node->FindChild(g) : nullptr;
+            for (const QUuid& g : tail)
+                node = node ? node->FindChild(g) : nullptr;
+            return Rows(node, size);
+        };
+        auto same = [](const std::vector<TRow>& rows, const TRow& row) -> const TRow* {
+            for (const TRow& r : rows)
+                if (r.Int(0) == row.Int(0) && Near(r.Dbl(4), row.Dbl(4), 0.001) && Near(r.Dbl(12), row.Dbl(12), 0.001)
+                    && Near(r.Dbl(20), row.Dbl(20), 0.001))
+                    return &r;
+            ADD_FAILURE() << Key(row) << ": no row of the same hole and discharge";
+            return nullptr;
+        };
+        for (int b : {0, 1}) {
+            const auto q0 = table({Pitching, Quantities, Branch[b], PitchingType[0]}, 188);
+            const auto q1 = table({Pitching, Quantities, Branch[b], PitchingType[1]}, 212);
+            const auto w0 = table({Pitching, works, Branch[b], PitchingType[0]}, 204);
+            const auto w1 = table({Pitching, works, Branch[b], PitchingType[1]}, 256);
+            const auto q2 = gp ? table({Pitching, Quantities, Branch[b], PitchingType[2]}, 116) : std::vector<TRow>{};
+            const auto w2 = gp ? table({Pitching, works, Branch[b], PitchingType[2]}, 372) : std::vector<TRow>{};
+            for (const TRow& q : q0) {
+                const TPitchingFields f = FieldsOf(q);
+                Expect(ValuesFaults(q, {{68, f.Slope}, {152, f.Slope}}, "quantities 0"));
+                Expect(PitchingFaults(f, same(q1, q), gp ? same(q2, q) : nullptr, same(w0, q), same(w1, q),
+                                      gp ? same(w2, q) : nullptr));
+            }
+        }
+        const auto q3 = table({Pitching, Quantities, rock}, 76);
+        const auto w3 = table({Pitching, works, rock}, 92);
+        for (const TRow& q : q3)
+            if (const TRow* w = same(w3, q))
+                Expect(RockFaults(q, *w));
+    }
+}
+
 // The concrete totals of series 179_94 sum the columns the variant adds into them: each one's caption is
 // a quantity in m3.
 TEST_F(BoxLibraryRulesTest, Series179ConcreteTotalsSumConcreteOnly) {
@@ -860,4 +1001,17 @@ TEST_F(BoxLibraryRulesTest, HandMadeBadRowsFail) {
     EXPECT_TRUE(Head179Faults(p, false).empty());
     SetDbl(p, 76, p.Dbl(12) + 0.12);
     EXPECT_FALSE(Head179Faults(p, false).empty());
+    // A pitching-works row whose inlet concrete follows its byte offset, not 0.12 m over the field.
+    const std::vector<TRow> q0 = Rows(Walk(Box, {RoadRoot, Pitching, Quantities, Branch[0], PitchingType[0]}), 188);
+    std::vector<TRow> w0 = Rows(Walk(Box, {RoadRoot, Pitching,
+                                           QUuid::fromString(u"{85B268DB-BFFE-4AC9-902F-FE5575B6BA14}"),
+                                           Branch[0], PitchingType[0]}), 204);
+    ASSERT_FALSE(q0.empty());
+    ASSERT_FALSE(w0.empty());
+    TRow works = w0.front();
+    ASSERT_TRUE(Near(works.Dbl(20), q0.front().Dbl(20), 0.001));
+    const TPitchingFields pf = FieldsOf(q0.front());
+    EXPECT_TRUE(PitchingFaults(pf, nullptr, nullptr, &works, nullptr, nullptr).empty());
+    SetDbl(works, 36, 2 * (0.15 + 0.05 * ((7 * 36) % 23)));
+    EXPECT_FALSE(PitchingFaults(pf, nullptr, nullptr, &works, nullptr, nullptr).empty());
 }
