@@ -244,7 +244,7 @@ def works_fields(t, f):
     each under monolithic concrete, crushed stone under the slopes' plates and rock 0.1 m under the inlet
     channel's; geotextile over the whole area; a stop across the end of each channel field (type 1 by its
     blocks of 1.5 m and their bed). Rock fill (type 3): the fields' areas and the stops' concrete and mass
-    (2.5 t/m³). Type 2's two counts are read by no report and are 0."""
+    (2.5 t/m³). ГП blocks (type 2): each zone's area (bytes 28, 120, 200 and 292), the rest 0."""
     ic, sl, oc = f["ic"], f["slope"], f["oc"]
     stop_in, stop_out = f["stop_in"] * STOP_SECTION, f["stop_out"] * STOP_SECTION
     if t == 0:
@@ -273,7 +273,7 @@ def works_fields(t, f):
                     "K160": stops(f["stop_out"]), "K220": plates(sl)})
         return row
     if t == 2:
-        return {"K108": 0, "K280": 0}
+        return {"Q028": r3(ic), "Q120": r3(sl), "Q200": r3(oc), "Q292": r3(sl), "K108": 0, "K280": 0}
     return {"Q%03d" % o: r3(v) for o, v in {28: ic, 36: 0.0, 44: stop_in, 52: 2.5 * stop_in,
                                             60: oc, 68: 0.0, 76: stop_out, 84: 2.5 * stop_out}.items()}
 

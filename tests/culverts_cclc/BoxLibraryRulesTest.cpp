@@ -326,7 +326,7 @@ double StopConcrete(double width) {
 // The quantities rows of types 1 and 2 and the works rows of types 0 to 2 of one hole against its fields:
 // slope bands' areas; the fields' areas, concrete 0.12 m, crushed stone, gravel-sand mix and rock beds of
 // 0.1 m, geotextile as the area, whole П1 plates of 1 m2 and 0.12 m, whole ГП blocks of 1.2 x 1.2 m, and
-// the stops across the channel fields' ends (type 1 in blocks of 1.5 m).
+// the stops across the channel fields' ends (type 1 in blocks of 1.5 m); ГП works give each zone's area.
 TFaults PitchingFaults(const TPitchingFields& f, const TRow* q1, const TRow* q2, const TRow* w0, const TRow* w1,
                        const TRow* w2) {
     TFaults faults;
@@ -370,8 +370,10 @@ TFaults PitchingFaults(const TPitchingFields& f, const TRow* q1, const TRow* q2,
         Check(faults, w1->Int(56) == std::ceil(f.D / 1.5 - 1e-6) && w1->Int(160) == std::ceil(f.D1 / 1.5 - 1e-6),
               Key(*w1) + " works 1: stop blocks");
     }
-    if (w2)
+    if (w2) {
+        add(ValuesFaults(*w2, {{28, f.In}, {120, f.Slope}, {200, f.Out}, {292, f.Slope}}, "works 2"));
         Check(faults, w2->Int(108) == 0 && w2->Int(280) == 0, Key(*w2) + " works 2: counts no report reads");
+    }
     return faults;
 }
 
