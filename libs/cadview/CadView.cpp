@@ -17,6 +17,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -37,6 +38,21 @@ bool FarPixel(int32_t x, int32_t y) {
 
 int32_t CutPixel(int32_t v) {
     return std::clamp(v, -kFarPixel, kFarPixel);
+}
+
+// The rectangle between two corners given in any order, cut to the far pixels; none when it is empty.
+std::optional<QRect> CanvasRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    left = CutPixel(left);
+    top = CutPixel(top);
+    right = CutPixel(right);
+    bottom = CutPixel(bottom);
+    if (left > right)
+        std::swap(left, right);
+    if (top > bottom)
+        std::swap(top, bottom);
+    if (right - left <= 0 || bottom - top <= 0)
+        return std::nullopt;
+    return QRect(left, top, right - left, bottom - top);
 }
 
 // The painter's composition for a platform pen mode.
@@ -1023,36 +1039,22 @@ void TCustomCadView::CanvasPolygon(const QPointF* points, int32_t count, int32_t
 }
 
 void TCustomCadView::CanvasFillRect(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t color) {
-    left = CutPixel(left);
-    top = CutPixel(top);
-    right = CutPixel(right);
-    bottom = CutPixel(bottom);
-    if (left > right)
-        std::swap(left, right);
-    if (top > bottom)
-        std::swap(top, bottom);
-    if (right - left <= 0 || bottom - top <= 0)
+    const std::optional<QRect> rect = CanvasRect(left, top, right, bottom);
+    if (!rect)
         return;
-    Canvas()->fillRect(QRect(left, top, right - left, bottom - top), CadColorToQColor(color));
+    Canvas()->fillRect(*rect, CadColorToQColor(color));
 }
 
 void TCustomCadView::CanvasFillEllipse(int32_t left, int32_t top, int32_t right, int32_t bottom,
                                        int32_t color) {
-    left = CutPixel(left);
-    top = CutPixel(top);
-    right = CutPixel(right);
-    bottom = CutPixel(bottom);
-    if (left > right)
-        std::swap(left, right);
-    if (top > bottom)
-        std::swap(top, bottom);
-    if (right - left <= 0 || bottom - top <= 0)
+    const std::optional<QRect> rect = CanvasRect(left, top, right, bottom);
+    if (!rect)
         return;
     QPainter* canvas = Canvas();
     const QPen pen = canvas->pen();
     canvas->setPen(Qt::NoPen);
     canvas->setBrush(CadColorToQColor(color));
-    canvas->drawEllipse(QRect(left, top, right - left, bottom - top));
+    canvas->drawEllipse(*rect);
     canvas->setBrush(Qt::NoBrush);
     canvas->setPen(pen);
 }
