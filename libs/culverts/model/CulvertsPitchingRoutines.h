@@ -27,3 +27,8 @@ struct TPlateSplit {
     int32_t Rest = 0;
 };
 TPlateSplit SplitLengthIntoPlates(double length);
+
+// The rows of 0.5 m plates down a slope Length long: three for each whole 1.5 m, then three, two or one
+// more for what is left above 1.0, 0.5 or 0.01 m. Rest takes what the last rows leave over (negative
+// where they overhang the slope).
+int64_t SlopePlateRows(double length, double& rest);

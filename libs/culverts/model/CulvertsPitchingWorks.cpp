@@ -7,6 +7,7 @@
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsCulvertVariant.h"
 #include "culverts/model/CulvertsMessages.h"
+#include "culverts/model/CulvertsPitchingRoutines.h"
 #include "orvicad/core/Array.h"
 #include "qfc/Exception.h"
 #include "qfc/SysUtils.h"
@@ -250,20 +251,8 @@ void TCulvertVariant::FillPitchingWorks(TArray& data) {
         GetPipeEndAtSide(pa, pb, pc, side);
         const double p = std::sqrt(structureHeight * structureHeight +
                                    (setback + GetPitchingEndMargin()) * (setback + GetPitchingEndMargin()));
-        int64_t h = Trunc(p / 1.5) * 3;
-        double l = p - 0.5 * double(h);
-        if (l > 1.0000000001) {
-            h += 3;
-            l -= 1.5;
-        }
-        if (l > 0.5000000001) {
-            h += 2;
-            l -= 1.0;
-        }
-        if (l > 0.01) {
-            h += 1;
-            l -= 0.5;
-        }
+        double l = 0;
+        const int64_t h = SlopePlateRows(p, l);
         const int64_t n1 = Trunc((Distance(pb, pc) - GetPitchingEndMargin() + l - t * cotangent / 2) / 0.5);
         const int64_t n2 = Trunc(Distance(pb, pa) / 0.5);
         const int64_t m = Trunc(t / 0.5 / sine);

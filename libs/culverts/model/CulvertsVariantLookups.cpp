@@ -118,20 +118,27 @@ QString BlockMark(const char* bytes) {
     return OemToUnicode(mark);
 }
 
+// The pitching row of a zone (slope or channel pitching): the head's parity branch (not for rock fill,
+// type 3), the pitching type's branch, then the row of the holes whose discharge per hole it carries.
+void FindZonePitchingRow(const TNode& construction, const QUuid& zone, TLibraryRow& row, int32_t headType,
+                         int32_t pitchingType, int32_t holeCount, double holeHeight, double perHole) {
+    const QString message = culvertsmsg::BadPitchingType();
+    TPath path(&construction, message);
+    path.Fixed(culvertguids::Pitching).Fixed(zone);
+    if (pitchingType != 3)
+        path.HeadParity(headType);
+    PitchingTypeBranch(path, pitchingType);
+    if (!FindKeyedRow(path.Node(), row, holeCount, holeHeight, true, perHole, message))
+        throw Exception(message);
+}
+
 } // namespace
 
 // ------------------------------------------------------------------------------------------- lookups
 
 void TCulvertVariant::FindSlopePitchingRecord(TLibraryRow& row, int32_t headType, int32_t pitchingType) {
-    const QString message = culvertsmsg::BadPitchingType();
-    TPath path(&ConstructionNode(FConstruction), message);
-    path.Fixed(culvertguids::Pitching).Fixed(culvertguids::SlopePitching);
-    if (pitchingType != 3)
-        path.HeadParity(headType);
-    PitchingTypeBranch(path, pitchingType);
-    if (!FindKeyedRow(path.Node(), row, FHoleCount, FHoleHeight, true, CulvertExpense() / FHoleCount,
-                      message))
-        throw Exception(message);
+    FindZonePitchingRow(ConstructionNode(FConstruction), culvertguids::SlopePitching, row, headType, pitchingType,
+                        FHoleCount, FHoleHeight, CulvertExpense() / FHoleCount);
 }
 
 void TCulvertVariant::GetSlopePitchingRecord(TLibraryRow& row) {
@@ -148,15 +155,8 @@ void TCulvertVariant::GetSlopePitchingRecord(TLibraryRow& row) {
 }
 
 void TCulvertVariant::FindChannelPitchingRecord(TLibraryRow& row, int32_t headType, int32_t pitchingType) {
-    const QString message = culvertsmsg::BadPitchingType();
-    TPath path(&ConstructionNode(FConstruction), message);
-    path.Fixed(culvertguids::Pitching).Fixed(culvertguids::ChannelPitching);
-    if (pitchingType != 3)
-        path.HeadParity(headType);
-    PitchingTypeBranch(path, pitchingType);
-    if (!FindKeyedRow(path.Node(), row, FHoleCount, FHoleHeight, true, CulvertExpense() / FHoleCount,
-                      message))
-        throw Exception(message);
+    FindZonePitchingRow(ConstructionNode(FConstruction), culvertguids::ChannelPitching, row, headType,
+                        pitchingType, FHoleCount, FHoleHeight, CulvertExpense() / FHoleCount);
 }
 
 void TCulvertVariant::GetPitchingThickness(TLibraryRow& row, int32_t pitchingType, double key) {

@@ -10,6 +10,7 @@
 
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsMessages.h"
+#include "culverts/model/CulvertsPitchingRoutines.h"
 #include "orvicad/core/Array.h"
 #include "qfc/Exception.h"
 #include "qfc/SysUtils.h"
@@ -151,20 +152,8 @@ void TCustomRoundCulvertVariant::FillPitchingWorks(TArray& data) {
         const double margin = GetPitchingEndMargin();
         const double run = s.Setback + margin;
         const double le = std::sqrt(run * run + s.StructureHeight * s.StructureHeight);
-        int64_t count = 3 * Trunc(le / 1.5);
-        double rest = le - 0.5 * double(count);
-        if (rest > 1.0000000001) {
-            count += 3;
-            rest -= 1.5;
-        }
-        if (rest > 0.5000000001) {
-            count += 2;
-            rest -= 1.0;
-        }
-        if (rest > 0.01) {
-            count += 1;
-            rest -= 0.5;
-        }
+        double rest = 0;
+        const int64_t count = SlopePlateRows(le, rest);
         const int64_t u1 = Trunc((Distance(s.P2, s.P3) - margin + rest - w * cotangent / 2) / 0.5);
         const int64_t u2 = Trunc(s.D12 / 0.5);
         const int64_t u3 = Trunc((w / 0.5) / slopeSine());
