@@ -117,14 +117,7 @@ void TBoxCulvertVariant2119::FillWorksQuantitiesRows(TArray& data) {
         return row;
     };
     const double frost = CalcFrostDeepening();
-    std::vector<TCadPos> ground;
-    if (const TCulvert* culvert = GetCulvertObject()) {
-        const TSection& section = culvert->EgSection();
-        for (int32_t i = 0; i < section.RowCount(); ++i) {
-            const TSectionRec p = section.GetPoint(i);
-            ground.push_back({p.X, p.Y});
-        }
-    }
+    const std::vector<TCadPos> ground = VariantGroundPoints(*this);
     const bool pitVolume = PitWidth() > 0.001;
     const bool wide = GetHoleWidth() > 2.5;
 

@@ -124,14 +124,7 @@ void TBoxCulvertVariant::FillWorksQuantitiesOfBuild(TArray& data, bool northern)
         return sum;
     };
     const double frost = CalcFrostDeepening();
-    std::vector<TCadPos> ground;
-    if (const TCulvert* culvert = GetCulvertObject()) {
-        const TSection& section = culvert->EgSection();
-        for (int32_t i = 0; i < section.RowCount(); ++i) {
-            const TSectionRec p = section.GetPoint(i);
-            ground.push_back({p.X, p.Y});
-        }
-    }
+    const std::vector<TCadPos> ground = VariantGroundPoints(*this);
     const bool pitVolume = PitWidth() > 0.001;
 
     // One row's values: column 1 Pit, the pipe columns from the lengths when WithLengths, the head

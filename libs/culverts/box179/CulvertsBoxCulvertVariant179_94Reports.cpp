@@ -169,14 +169,7 @@ void TBoxCulvertVariant179_94::FillWorksQuantitiesOfWalls(TArray& data, bool mon
     TLibraryRow outlet(SectionWorksSize[walls]);
     FindPipeRecord(outlet, FOutletHeadType);
 
-    std::vector<TCadPos> ground;
-    if (const TCulvert* culvert = GetCulvertObject()) {
-        const TSection& section = culvert->EgSection();
-        for (int32_t i = 0; i < section.RowCount(); ++i) {
-            const TSectionRec p = section.GetPoint(i);
-            ground.push_back({p.X, p.Y});
-        }
-    }
+    const std::vector<TCadPos> ground = VariantGroundPoints(*this);
     const bool pitVolume = PitWidth() > 0.001;
     const double w = GetWallThickness();
     const double breadth = w + FHoleCount * (w + FHoleHeight) + 0.5;

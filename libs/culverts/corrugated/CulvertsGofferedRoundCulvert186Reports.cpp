@@ -123,16 +123,8 @@ void TGofferedRoundCulvertVariant186::FillWorksQuantities(TArray& data) {
     if (FPitWidth > 0.001) {
         q[13] = GetPitVolume();
     } else {
-        std::vector<TCadPos> ground;
-        if (culvert) {
-            const TSection& section = culvert->EgSection();
-            ground.reserve(size_t(std::max(0, section.RowCount())));
-            for (int32_t i = 0; i < section.RowCount(); ++i) {
-                const TSectionRec point = section.GetPoint(i);
-                ground.push_back({point.X, point.Y});
-            }
-        }
-        q[13] = CalcSectionAreaToLine(1, GetInletSlopePoint(), ground, GetOutletSlopePoint()) * FHoleHeight +
+        q[13] = CalcSectionAreaToLine(1, GetInletSlopePoint(), VariantGroundPoints(*this), GetOutletSlopePoint()) *
+                    FHoleHeight +
                 ls * link.Double(92);
     }
     q[14] += CalcFrostDeepening();

@@ -195,15 +195,8 @@ void TGofferedRoundCulvertVariant::FillWorksQuantities(TArray& data) {
     if (FPitWidth > 0.001) {
         q[14] = GetPitVolume();
     } else {
-        std::vector<TCadPos> ground;
-        if (culvert) {
-            const TSection& section = culvert->EgSection();
-            for (int32_t i = 0; i < section.RowCount(); ++i) {
-                const TSectionRec rec = section.GetPoint(i);
-                ground.push_back({rec.X, rec.Y});
-            }
-        }
-        q[14] = CalcSectionAreaToLine(1, GetInletSlopePoint(), ground, GetOutletSlopePoint()) * FHoleHeight +
+        q[14] = CalcSectionAreaToLine(1, GetInletSlopePoint(), VariantGroundPoints(*this), GetOutletSlopePoint()) *
+                    FHoleHeight +
                 ls * f.Double(84);
     }
     q[15] += CalcFrostDeepening();

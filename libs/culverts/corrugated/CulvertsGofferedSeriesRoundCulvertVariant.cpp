@@ -438,16 +438,8 @@ void TGofferedSeriesRoundCulvertVariant::FillWorksQuantities(TArray& data) {
     FindLinkRecord(FOutletHeadType, outlet);
     FindHeadRecord(head, FInletHeadType, false);
     const double ls = GetSectionsLength();
-    std::vector<TCadPos> ground;
-    if (culvert) {
-        const TSection& section = culvert->EgSection();
-        ground.reserve(size_t(section.RowCount()));
-        for (int32_t i = 0; i < section.RowCount(); ++i) {
-            const TSectionRec point = section.GetPoint(i);
-            ground.push_back({point.X, point.Y});
-        }
-    }
-    const double area = CalcSectionAreaToLine(1, GetInletSlopePoint(), ground, GetOutletSlopePoint());
+    const double area =
+        CalcSectionAreaToLine(1, GetInletSlopePoint(), VariantGroundPoints(*this), GetOutletSlopePoint());
     const int32_t late = Offsets().BedLate;
     double q[7] = {};
     q[0] = ls * bed.Double(12);

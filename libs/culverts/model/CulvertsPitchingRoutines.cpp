@@ -1,6 +1,9 @@
 // Plain routines of the pitching quantities; see the header.
 #include "culverts/model/CulvertsPitchingRoutines.h"
 
+#include "culverts/model/CulvertsCulvert.h"
+#include "culverts/model/CulvertsCulvertVariant.h"
+#include "culverts/model/CulvertsLevelLabels.h"
 #include "culverts/model/CulvertsMessages.h"
 #include "qfc/Exception.h"
 #include "qfc/SysUtils.h"
@@ -129,4 +132,19 @@ int64_t SlopePlateRows(double length, double& rest) {
         rest -= 0.5;
     }
     return rows;
+}
+
+std::vector<TCadPos> VariantGroundPoints(const TCulvertVariant& variant) {
+    const TCulvert* culvert = variant.GetCulvertObject();
+    return culvert ? levellabels::PointsOf(culvert->EgSection()) : std::vector<TCadPos>{};
+}
+
+double PitVolumeBetween(TCulvertVariant& variant, TCadPos p, TCadPos q) {
+    const double k = variant.GetGradient() / 1000;
+    const double depth = variant.GetFoundationDepth();
+    for (TCadPos* point : {&p, &q}) {
+        point->X += depth * k;
+        point->Y -= depth * std::sqrt(k * k + 1);
+    }
+    return CalcSectionAreaToLine(1, p, VariantGroundPoints(variant), q) * variant.PitWidth() * variant.HoleHeight();
 }

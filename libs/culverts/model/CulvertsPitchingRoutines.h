@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+class TCulvertVariant;
+
 // The area of the closed polygon (shoelace formula), whatever the order of its points; 0 for no points.
 double CalcPolygonArea(const std::vector<TCadPos>& points);
 
@@ -32,3 +34,10 @@ TPlateSplit SplitLengthIntoPlates(double length);
 // more for what is left above 1.0, 0.5 or 0.01 m. Rest takes what the last rows leave over (negative
 // where they overhang the slope).
 int64_t SlopePlateRows(double length, double& rest);
+
+// The points of the variant's existing-ground section in their order; none without a culvert.
+std::vector<TCadPos> VariantGroundPoints(const TCulvertVariant& variant);
+
+// The variant's pit between two points of the pipe bottom: both lowered by the foundation depth across
+// the pipe, the ground's area above the line between them times the pit width and the hole height.
+double PitVolumeBetween(TCulvertVariant& variant, TCadPos p, TCadPos q);

@@ -486,25 +486,8 @@ double TReconstructingCulvertVariant::GetNewPartPitVolume(uint8_t side) {
         return GetNewPartPitVolume(0) + GetNewPartPitVolume(1);
     if (side > 1 || GetEndsLength() <= Tiny)
         return 0;
-    TCadPos p = side == 0 ? GetInletSlopePoint() : GetRightKeptEnd();
-    TCadPos q = side == 0 ? GetLeftKeptEnd() : GetOutletSlopePoint();
-    const double s = GetGradient() / 1000;
-    const double k = std::sqrt(s * s + 1);
-    const double depth = GetFoundationDepth();
-    for (TCadPos* point : {&p, &q}) {
-        point->X += depth * s;
-        point->Y -= depth * k;
-    }
-    std::vector<TCadPos> ground;
-    if (const TCulvert* culvert = GetCulvertObject()) {
-        const TSection& section = culvert->EgSection();
-        ground.reserve(size_t(section.RowCount()));
-        for (int32_t i = 0; i < section.RowCount(); ++i) {
-            const TSectionRec rec = section.GetPoint(i);
-            ground.push_back({rec.X, rec.Y});
-        }
-    }
-    return CalcSectionAreaToLine(1, p, ground, q) * PitWidth() * HoleHeight();
+    return side == 0 ? PitVolumeBetween(*this, GetInletSlopePoint(), GetLeftKeptEnd())
+                     : PitVolumeBetween(*this, GetRightKeptEnd(), GetOutletSlopePoint());
 }
 
 // --------------------------------------------------------------------------------------------- checks

@@ -153,24 +153,7 @@ double TCulvertVariant::GetPitchingBaseThickness(int32_t type) {
 double TCulvertVariant::GetPitVolume() {
     if (GetEndsLength() <= 1e-5)
         return 0;
-    TCadPos p = GetInletSlopePoint();
-    TCadPos q = GetOutletSlopePoint();
-    const double k = GetGradient() / 1000;
-    const double depth = GetFoundationDepth();
-    for (TCadPos* point : {&p, &q}) {
-        point->X += depth * k;
-        point->Y -= depth * std::sqrt(k * k + 1);
-    }
-    std::vector<TCadPos> ground;
-    if (const TCulvert* culvert = GetCulvertObject()) {
-        const TSection& section = culvert->EgSection();
-        ground.reserve(size_t(section.RowCount()));
-        for (int32_t i = 0; i < section.RowCount(); ++i) {
-            const TSectionRec rec = section.GetPoint(i);
-            ground.push_back({rec.X, rec.Y});
-        }
-    }
-    return CalcSectionAreaToLine(1, p, ground, q) * FPitWidth * FHoleHeight;
+    return PitVolumeBetween(*this, GetInletSlopePoint(), GetOutletSlopePoint());
 }
 
 double TCulvertVariant::CalcFrostDeepening() {

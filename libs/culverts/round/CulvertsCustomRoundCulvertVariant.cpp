@@ -4,6 +4,7 @@
 #include "culverts/model/CulvertsConstructionLibraryNode.h"
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsMessages.h"
+#include "culverts/model/CulvertsPitchingRoutines.h"
 #include "culverts/round/RoundCulvertGuids.h"
 #include "culverts/round/RoundCulvertMessages.h"
 #include "orvicad/core/Array.h"
@@ -377,17 +378,7 @@ void TCustomRoundCulvertVariant::ClearOnFailure(TArray& data, const std::functio
 }
 
 std::vector<TCadPos> TCustomRoundCulvertVariant::GroundPoints() const {
-    std::vector<TCadPos> ground;
-    const TCulvert* culvert = GetCulvertObject();
-    if (!culvert)
-        return ground;
-    const TSection& section = culvert->EgSection();
-    ground.reserve(size_t(section.RowCount()));
-    for (int32_t i = 0; i < section.RowCount(); ++i) {
-        const TSectionRec rec = section.GetPoint(i);
-        ground.push_back({rec.X, rec.Y});
-    }
-    return ground;
+    return VariantGroundPoints(*this);
 }
 
 void TCustomRoundCulvertVariant::CheckWorksQuantitiesRecord(const TArray& data, bool reconstruction,

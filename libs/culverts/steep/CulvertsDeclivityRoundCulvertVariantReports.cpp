@@ -93,17 +93,7 @@ QString TDeclivityRoundCulvertVariant::GetWorksQuantitiesTemplate() {
 }
 
 std::vector<TCadPos> TDeclivityRoundCulvertVariant::GroundPoints() const {
-    std::vector<TCadPos> ground;
-    const TCulvert* culvert = GetCulvertObject();
-    if (!culvert)
-        return ground;
-    const TSection& section = culvert->EgSection();
-    ground.reserve(size_t(section.RowCount()));
-    for (int32_t i = 0; i < section.RowCount(); ++i) {
-        const TSectionRec rec = section.GetPoint(i);
-        ground.push_back({rec.X, rec.Y});
-    }
-    return ground;
+    return VariantGroundPoints(*this);
 }
 
 void TDeclivityRoundCulvertVariant::FillWorksQuantities(TArray& data) {
