@@ -578,21 +578,10 @@ bool TArray::Find(double key, int32_t& index) const {
     // A key that is not a finite number has no place in the order (NaN compares as equal to anything).
     if (!std::isfinite(key))
         RaiseError(orvicadmsg::NonFiniteKey());
-    int32_t low = 0, high = FRowCount - 1;
-    bool found = false;
-    while (high >= low) {
-        const int32_t mid = low + (high - low) / 2;
-        const int32_t c = CompareFloat(GetKey(RecPtr(mid)), key, KeyTolerance);
-        if (c < 0) {
-            low = mid + 1;
-        } else {
-            high = mid - 1;
-            if (c == 0)
-                found = true;
-        }
-    }
-    index = low;
-    return found;
+    // The records added since the last read go into their places first.
+    if (FTail)
+        MergeTail();
+    return SearchPrefix(key, FRowCount, index);
 }
 
 bool TArray::IsStrictlyAscending() const {
