@@ -480,6 +480,26 @@ int32_t DefaultIndex(const TDwgTable* table, const QString& name) {
     return item ? item->GetIndex() : 0;
 }
 
+// Whether any entity of the drawing's blocks answers Uses.
+template <class TUses>
+bool AnyBlockEntity(TDrawing& drawing, TUses uses) {
+    for (int32_t b = 0; b < drawing.Blocks().Count(); ++b) {
+        const TEntityCollection& entities = drawing.Blocks().GetBlock(b)->Entities();
+        for (int32_t i = 0; i < entities.Count(); ++i)
+            if (uses(*entities.GetEntity(i)))
+                return true;
+    }
+    return false;
+}
+
+// After a table item was freed: the undo history, which may point at it, goes, and the drawing tells
+// its listeners (Kind) and counts as modified.
+void Forgotten(TDrawing& drawing, int32_t kind) {
+    drawing.ClearUndo();
+    drawing.Notify(kind);
+    drawing.Modified();
+}
+
 } // namespace
 
 void TDwgLayer::SaveToStream(TStream& stream, int32_t version) {
@@ -522,16 +542,10 @@ int32_t TDwgLineTypeTable::DeleteLineType(TDwgLineType* lineType) {
     for (int32_t i = 0; i < drawing->Layers().Count(); ++i)
         if (drawing->Layers().GetLayer(i)->LineType() == lineType)
             return 4;
-    for (int32_t b = 0; b < drawing->Blocks().Count(); ++b) {
-        const TEntityCollection& entities = drawing->Blocks().GetBlock(b)->Entities();
-        for (int32_t i = 0; i < entities.Count(); ++i)
-            if (entities.GetEntity(i)->LineType() == lineType)
-                return 4;
-    }
+    if (AnyBlockEntity(*drawing, [lineType](const TEntity& e) { return e.LineType() == lineType; }))
+        return 4;
     delete lineType;
-    drawing->ClearUndo();
-    drawing->Notify(TDrawing::dnLineTypeDeleted);
-    drawing->Modified();
+    Forgotten(*drawing, TDrawing::dnLineTypeDeleted);
     return 0;
 }
 
@@ -615,16 +629,10 @@ int32_t TDwgLayerTable::DeleteLayer(TDwgLayer* layer) {
         return 2;
     if (layer->Name() == QLatin1String("0"))
         return 3;
-    for (int32_t b = 0; b < drawing->Blocks().Count(); ++b) {
-        const TEntityCollection& entities = drawing->Blocks().GetBlock(b)->Entities();
-        for (int32_t i = 0; i < entities.Count(); ++i)
-            if (entities.GetEntity(i)->Layer() == layer)
-                return 4;
-    }
+    if (AnyBlockEntity(*drawing, [layer](const TEntity& e) { return e.Layer() == layer; }))
+        return 4;
     delete layer;
-    drawing->ClearUndo();
-    drawing->Notify(TDrawing::dnLayerDeleted);
-    drawing->Modified();
+    Forgotten(*drawing, TDrawing::dnLayerDeleted);
     return 0;
 }
 
