@@ -601,19 +601,7 @@ void ExcelApplication::SetVisible(bool visible) {
     FVisible = visible;
     if (!visible)
         return;
-    std::exception_ptr failure;
-    for (auto& workbook : FWorkbooks) {
-        if (!workbook->SavedPath().isEmpty())
-            continue;
-        try {
-            OpenReport(workbook->SaveUnique(FReportsFolder, FBaseName));
-        } catch (...) {
-            if (!failure)
-                failure = std::current_exception();
-        }
-    }
-    if (failure)
-        std::rethrow_exception(failure);
+    SaveAndOpenUnsaved(FWorkbooks, FReportsFolder, FBaseName);
 }
 
 // --- notations -------------------------------------------------------------------------------------

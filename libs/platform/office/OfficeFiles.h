@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <exception>
 #include <functional>
 
 namespace office {
@@ -30,5 +31,25 @@ bool OpenReport(const QString& path);
 // An empty function restores the default.
 using ReportOpener = std::function<bool(const QString& path)>;
 void SetReportOpener(ReportOpener opener);
+
+// Saves each report of Reports (workbooks or documents, held by pointer) not saved yet under a unique
+// name in Folder and opens it. A report that fails keeps none of the others from their turn; the first
+// failure is raised at the end.
+template <class TReports>
+void SaveAndOpenUnsaved(const TReports& reports, const QString& folder, const QString& baseName) {
+    std::exception_ptr failure;
+    for (const auto& report : reports) {
+        if (!report->SavedPath().isEmpty())
+            continue;
+        try {
+            OpenReport(report->SaveUnique(folder, baseName));
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
 
 } // namespace office

@@ -933,19 +933,7 @@ void WordApplication::SetVisible(bool visible) {
     FVisible = visible;
     if (!visible)
         return;
-    std::exception_ptr failure;
-    for (auto& document : FDocuments) {
-        if (!document->SavedPath().isEmpty())
-            continue;
-        try {
-            OpenReport(document->SaveUnique(FReportsFolder, FBaseName));
-        } catch (...) {
-            if (!failure)
-                failure = std::current_exception();
-        }
-    }
-    if (failure)
-        std::rethrow_exception(failure);
+    SaveAndOpenUnsaved(FDocuments, FReportsFolder, FBaseName);
 }
 
 } // namespace office
