@@ -20,6 +20,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 
@@ -47,7 +48,7 @@ QString Level(const char* name, double value) {
 
 // What the reader needs of one sheet.
 QJsonObject Job(TCulvertVariant& v, const TBuiltSheet& s, const std::vector<TOpening>& openings,
-                const TTray& laid) {
+                const TTray& laid, const TPlanHeads& heads) {
     QJsonObject job;
     job["dxf"] = s.Dxf;
     job["png"] = s.Png;
@@ -112,6 +113,7 @@ QJsonObject Job(TCulvertVariant& v, const TBuiltSheet& s, const std::vector<TOpe
                               {"design", design},
                               {"tray", tray},
                               {"ends", QJsonArray{left, right}},
+                              {"planHeads", QJsonArray{heads.Left, heads.Right}},
                               {"levels", levels}};
     return job;
 }
@@ -164,11 +166,12 @@ TBuiltSheet BuildSheet(TCulvertVariant& variant, double scale, const QString& na
 }
 
 std::vector<std::vector<std::string>> Problems(TCulvertVariant& variant, const std::vector<TBuiltSheet>& sheets,
-                                               const std::vector<TOpening>& openings, const TTray& tray) {
+                                               const std::vector<TOpening>& openings, const TTray& tray,
+                                               const TPlanHeads& heads) {
     std::vector<std::vector<std::string>> result(sheets.size());
     QJsonArray jobs;
     for (const TBuiltSheet& s : sheets)
-        jobs.append(Job(variant, s, openings, tray));
+        jobs.append(Job(variant, s, openings, tray, heads));
     QTemporaryFile file(Folder() + QStringLiteral("/job-XXXXXX.json"));
     if (!file.open()) {
         ADD_FAILURE() << "cannot write the reader's job";
@@ -193,11 +196,17 @@ std::vector<std::vector<std::string>> Problems(TCulvertVariant& variant, const s
     for (qsizetype i = 0; i < answers.size(); ++i)
         for (const QJsonValue& p : answers[i].toArray())
             result[size_t(i)].push_back(p.toString().toStdString());
+    // Sheets with problems keep the reader's job beside their files, so the reader can be run on them again.
+    if (std::any_of(result.begin(), result.end(), [](const auto& r) { return !r.empty(); })) {
+        file.setAutoRemove(false);
+        std::cout << "[ JOB      ] " << file.fileName().toStdString() << "\n";
+    }
     return result;
 }
 
 std::vector<std::string> SheetProblems(TCulvertVariant& variant, const QString& name,
-                                       const std::vector<TOpening>& openings, bool pictures, const TTray& tray) {
+                                       const std::vector<TOpening>& openings, bool pictures, const TTray& tray,
+                                       const TPlanHeads& heads) {
     std::vector<TBuiltSheet> sheets;
     // A sheet the program cannot draw is a problem of the sheet like any other.
     try {
@@ -212,7 +221,7 @@ std::vector<std::string> SheetProblems(TCulvertVariant& variant, const QString& 
         for (TBuiltSheet& s : sheets)
             s.Png.clear();
     std::vector<std::string> all;
-    const std::vector<std::vector<std::string>> found = Problems(variant, sheets, openings, tray);
+    const std::vector<std::vector<std::string>> found = Problems(variant, sheets, openings, tray, heads);
     for (size_t i = 0; i < found.size(); ++i) {
         all.insert(all.end(), found[i].begin(), found[i].end());
         // A sound sheet leaves nothing behind; one with problems keeps its file beside its picture.
@@ -238,9 +247,9 @@ void ExpectSheetsAsMarked(const std::vector<std::string>& problems, int knownFai
 }
 
 void CheckRow(TCulvertVariant& variant, const QString& name, const std::vector<TOpening>& openings,
-              int knownFailure, const TTray& tray) {
+              int knownFailure, const TTray& tray, const TPlanHeads& heads) {
     const bool pictures = knownFailure == 0 || qEnvironmentVariableIntValue("VELTA_SHEET_PICTURES") == 1;
-    ExpectSheetsAsMarked(SheetProblems(variant, name, openings, pictures, tray), knownFailure);
+    ExpectSheetsAsMarked(SheetProblems(variant, name, openings, pictures, tray, heads), knownFailure);
 }
 
 } // namespace sheetcheck

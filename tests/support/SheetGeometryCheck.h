@@ -7,13 +7,16 @@
 // - an element drawing outside the frame it reported, a frame outside the sheet's frame, two frames
 //   overlapping (views and tables alike);
 // - two texts overprinting (boxes from height, width factor, length and rotation);
-// - a hatch or fill covering an opening of a pipe or a box (the opening's outline found in the facade
-//   and the cross-section by its size);
-// - the long section's tray leaving the variant's levels between the pipe's ends by more than 1 mm, no
-//   head at the pipe's ends in the long section and the plan, a level mark with another value than the
-//   variant's.
+// - a hatch or fill covering an opening of a pipe or a box (the opening found in the facade and the
+//   cross-section by the size of its outline, or as the room of its width and height between the blocks
+//   drawn round it);
+// - the long section's tray (straight strokes, or the arcs of a corrugated wall) leaving the variant's
+//   levels between the pipe's ends by more than 1 mm, no head at the pipe's ends in the long section and
+//   the plan (an outline with a corner at the end, or a head drawn line by line or with its cones' arcs
+//   that reaches out of the pipe there), a level mark with another value than the variant's.
 // Every problem is a line naming the sheet, the view, the entities and their coordinates. A sheet with
-// problems keeps its DXF and a PNG picture under sheet_geometry/ in the test's working folder.
+// problems keeps its DXF and a PNG picture under sheet_geometry/ in the test's working folder, and the
+// reader's job beside them (sheet_geometry.py JOB.json reads them again).
 #pragma once
 
 #include "culverts/model/CulvertsDraftSheet.h"
@@ -83,6 +86,13 @@ struct TBuiltSheet {
 // station. Empty: the tray is the variant's pipe line (GetPipeLevelAt).
 using TTray = std::vector<TCadPos>;
 
+// The pipe ends at which the plan draws a head, left and right: a cement-soil bulkhead is drawn in the long
+// section only, so the plan shows no head at its end.
+struct TPlanHeads {
+    bool Left = true;
+    bool Right = true;
+};
+
 // Called after the sheet is built and before it is written: a test may move, add or change things.
 using TAlteration = std::function<void(TBuiltSheet&, TDrawing&)>;
 
@@ -93,13 +103,14 @@ TBuiltSheet BuildSheet(TCulvertVariant& variant, double scale, const QString& na
 
 // The problems ezdxf finds on built sheets of Variant, one list per sheet, in order.
 std::vector<std::vector<std::string>> Problems(TCulvertVariant& variant, const std::vector<TBuiltSheet>& sheets,
-                                               const std::vector<TOpening>& openings, const TTray& tray = {});
+                                               const std::vector<TOpening>& openings, const TTray& tray = {},
+                                               const TPlanHeads& heads = {});
 
 // Everything wrong with Variant's sheets at 1:100 and 1:50 (artefacts named after Name); none for sound
 // sheets. Reads both sheets with one run of the reader; Pictures false keeps a failing sheet's DXF only.
 std::vector<std::string> SheetProblems(TCulvertVariant& variant, const QString& name,
                                        const std::vector<TOpening>& openings, bool pictures = true,
-                                       const TTray& tray = {});
+                                       const TTray& tray = {}, const TPlanHeads& heads = {});
 
 // Checks a row's problems against its mark: an unmarked row must have none; a marked row prints its
 // problems and must have some (a marked row that passes fails, asking to remove the mark).
@@ -108,6 +119,6 @@ void ExpectSheetsAsMarked(const std::vector<std::string>& problems, int knownFai
 // A table row's check: SheetProblems of Variant expected as the row is marked. A marked row draws its
 // pictures only when VELTA_SHEET_PICTURES=1 (they cost the most time of the check); its DXF files stay.
 void CheckRow(TCulvertVariant& variant, const QString& name, const std::vector<TOpening>& openings,
-              int knownFailure, const TTray& tray = {});
+              int knownFailure, const TTray& tray = {}, const TPlanHeads& heads = {});
 
 } // namespace sheetcheck

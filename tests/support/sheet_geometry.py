@@ -10,7 +10,8 @@ The job lists sheets, each with what the program reported and computed for it (s
   openings          [{"layers": [...], "width": mm, "height": mm}]: the outline size of a pipe's or a
                     box's opening as the cross-section and facade draw it on the sheet
   long              optional: {"layer", "plan", "kh", "kv", "design": [[x, y]...], "tray": [[x, level]...],
-                    "ends": [left, right], "channels": bool, "levels": {"H1": "H1=..."}}
+                    "ends": [left, right], "planHeads": [left, right], "channels": bool,
+                    "levels": {"H1": "H1=..."}}
                     (model metres; tray sampled densely between the pipe's ends)
 Prints {"sheets": [[problem, ...], ...]} in the job's order; any failure of the reader ends with a
 traceback. A sheet with problems is drawn to its PNG with ezdxf's drawing add-on.
@@ -125,6 +126,26 @@ def strokes_of(e):
     return []
 
 
+class Arc:
+    """An arc as the checks read it: its chord, its middle point and the directions it leaves its ends in."""
+
+    def __init__(self, e):
+        cx, cy, r = e.dxf.center.x, e.dxf.center.y, e.dxf.radius
+        a1 = math.radians(e.dxf.start_angle)
+        a2 = math.radians(e.dxf.end_angle)
+        while a2 <= a1:
+            a2 += 2 * math.pi
+        am = (a1 + a2) / 2
+        self.r = r
+        self.start = (cx + r * math.cos(a1), cy + r * math.sin(a1))
+        self.end = (cx + r * math.cos(a2), cy + r * math.sin(a2))
+        self.middle = (cx + r * math.cos(am), cy + r * math.sin(am))
+        # Counter-clockwise: the arc leaves its start along the tangent ahead, its end along the one behind.
+        self.start_direction = (-math.sin(a1), math.cos(a1))
+        self.end_direction = (math.sin(a2), -math.cos(a2))
+        self.length = r * (a2 - a1)
+
+
 def segment_distance(px, py, s):
     x1, y1, x2, y2 = s[:4]
     dx, dy = x2 - x1, y2 - y1
@@ -153,7 +174,7 @@ class Sheet:
         self.hatches = []  # (description, strokes, polygons)
         self.cache = cache = bbox.Cache()
         for e in self.msp:
-            layer = self.layers.setdefault(e.dxf.layer, {"entities": [], "texts": [], "strokes": []})
+            layer = self.layers.setdefault(e.dxf.layer, {"entities": [], "texts": [], "strokes": [], "arcs": []})
             kind = e.dxftype()
             if kind == "TEXT":
                 t = Text(e)
@@ -162,6 +183,8 @@ class Sheet:
                 continue
             layer["entities"].append(e)
             layer["strokes"].extend(strokes_of(e))
+            if kind == "ARC" and e.dxf.radius > 0:
+                layer["arcs"].append(Arc(e))
             if kind == "INSERT" and e.dxf.name.startswith("*"):
                 strokes = []
                 polygons = []
@@ -268,6 +291,8 @@ def find_openings(sheet, job, problems):
                     ext = bbox.extents([e])
                     if abs(ext.size.x - w) <= tol and abs(ext.size.y - h) <= tol:
                         hits.append((ext.center.x, ext.center.y))
+            if not hits:
+                hits = bounded_openings(sheet.layers.get(layer, {"strokes": [], "arcs": []}), w, h, tol)
             unique = []
             for p in hits:
                 if all(math.hypot(p[0] - q[0], p[1] - q[1]) > 0.1 for q in unique):
@@ -278,6 +303,53 @@ def find_openings(sheet, job, problems):
     return found
 
 
+# An opening drawn as the room between blocks may have its floor dip at the middle by up to this part of its
+# height (a box's floor falling to a drain along the axis).
+FLOOR_DIP = 0.15
+
+
+def bounded_openings(view, w, h, tol):
+    """Centres of openings W x H drawn as the room between blocks rather than as one outline: two upright
+    edges W apart beside the room's middle, an edge spanning from one to the other above it, and under
+    the middle, H lower (the floor may dip by FLOOR_DIP x H there), an edge crossing. Hatches and fills
+    are not edges: an opening hatched over is still found, and the hatch found on it."""
+    pieces = [s[:4] for s in view["strokes"]]
+    pieces.extend(a.start + a.end for a in view["arcs"])
+    upright = []
+    for x1, y1, x2, y2 in pieces:
+        if abs(x2 - x1) <= 0.05 and abs(y2 - y1) >= 0.25 * h:
+            upright.append(((x1 + x2) / 2, min(y1, y2), max(y1, y2)))
+    upright.sort()
+    found = []
+    for xa, a0, a1 in upright:
+        j = bisect.bisect_left(upright, (xa + w - tol,))
+        for xb, b0, b1 in upright[j:]:
+            if xb > xa + w + tol:
+                break
+            lo, hi = max(a0, b0), min(a1, b1)
+            if hi - lo < 0.25 * h:
+                continue
+            xc = (xa + xb) / 2
+            # What crosses the upright line through the middle, and the edges spanning wall to wall.
+            crossing = []
+            for x1, y1, x2, y2 in pieces:
+                if min(x1, x2) <= xc + 0.01 and max(x1, x2) >= xc - 0.01 and abs(x2 - x1) > 0.05:
+                    y = y1 + (y2 - y1) * (xc - x1) / (x2 - x1)
+                    spans = min(x1, x2) <= xa + 0.05 and max(x1, x2) >= xb - 0.05
+                    crossing.append((y, spans))
+            crossing.sort()
+            # The room's top is the lowest edge from wall to wall with a floor H below it.
+            for top, spans in crossing:
+                if not spans or top < lo:
+                    continue
+                floor = [y for y, _ in crossing if h - tol <= top - y <= (1 + FLOOR_DIP) * h + tol]
+                # The walls stand beside the room's middle.
+                if floor and lo <= (top + max(floor)) / 2 <= hi:
+                    found.append((xc, (top + max(floor)) / 2))
+                    break
+    return found
+
+
 def check_openings(sheet, job, problems):
     for layer, x, y, r in find_openings(sheet, job, problems):
         for name, strokes, polygons in sheet.hatches:
@@ -285,6 +357,47 @@ def check_openings(sheet, job, problems):
                 segment_distance(x, y, s) < r for s in strokes
             ):
                 problems.append("%s: %s covers the opening at %s" % (layer, name, fmt(x, y)))
+
+
+# A head's corner drawn piece by piece: two pieces of at least this length (mm) meeting end to end within
+# CORNER_GAP at an angle; a cone's arc is at least CONE_RADIUS round (a corrugated wall's waves are smaller).
+CORNER_PIECE = 1.0
+CORNER_GAP = 0.05
+CONE_RADIUS = 2.0
+
+
+def head_corner(view, end, outward):
+    """Whether two pieces of View meet in a corner within 1 mm of x = End that belongs to a head: one of them
+    reaches out of the pipe beyond its end (Outward -1 left, +1 right), or is the arc of a cone. The pipe's
+    own corner there, its end line meeting its walls, is neither."""
+    ends = []  # (x, y, direction away from the corner, reaches out, cone)
+    for s in view["strokes"]:
+        x1, y1, x2, y2 = s[:4]
+        length = math.hypot(x2 - x1, y2 - y1)
+        if length < CORNER_PIECE:
+            continue
+        for (px, py), (qx, qy) in (((x1, y1), (x2, y2)), ((x2, y2), (x1, y1))):
+            if abs(px - end) <= 1:
+                out = (qx - end) * outward >= 1
+                ends.append((px, py, ((qx - px) / length, (qy - py) / length), out, False))
+    for a in view["arcs"]:
+        if a.length < CORNER_PIECE:
+            continue
+        cone = a.r >= CONE_RADIUS
+        for p, d, q in ((a.start, a.start_direction, a.end), (a.end, a.end_direction, a.start)):
+            if abs(p[0] - end) <= 1:
+                ends.append((p[0], p[1], d, (q[0] - end) * outward >= 1, cone))
+    ends.sort()
+    for i, (px, py, d, out, cone) in enumerate(ends):
+        for qx, qy, e, out2, cone2 in ends[i + 1:]:
+            if qx - px > CORNER_GAP:
+                break
+            if abs(qy - py) > CORNER_GAP or not (out or out2 or cone or cone2):
+                continue
+            # Apart by 20 degrees or more, and not one piece going on straight through the other.
+            if abs(d[0] * e[0] + d[1] * e[1]) < math.cos(math.radians(20)):
+                return True
+    return False
 
 
 def check_long(sheet, job, problems):
@@ -325,17 +438,23 @@ def check_long(sheet, job, problems):
         return y1 if x2 == x1 else y1 + (y2 - y1) * (x - x1) / (x2 - x1)
 
     xl, xr = ox + kh * ls["ends"][0], ox + kh * ls["ends"][1]
+    # Straight strokes, and arcs by their chords (a corrugated wall draws the tray as a wave of arcs): a
+    # piece lies on the tray when its ends and middle do, an arc's own middle included.
+    pieces = [(s[0], s[1], s[2], s[3], None) for s in layer["strokes"]]
+    pieces.extend((a.start[0], a.start[1], a.end[0], a.end[1], a.middle) for a in layer["arcs"])
     on = []
-    for s in layer["strokes"]:
-        x1, y1, x2, y2 = s[:4]
+    for x1, y1, x2, y2, middle in pieces:
         if abs(x2 - x1) <= 0.5 or max(x1, x2) < xl - 0.5 or min(x1, x2) > xr + 0.5:
             continue
         a, b = max(min(x1, x2), xl), min(max(x1, x2), xr)
         ya = y1 + (y2 - y1) * (a - x1) / (x2 - x1)
         yb = y1 + (y2 - y1) * (b - x1) / (x2 - x1)
         ym = (ya + yb) / 2
-        if abs(ya - tray_y(a)) < 1 and abs(yb - tray_y(b)) < 1 and abs(ym - tray_y((a + b) / 2)) < 1:
-            on.append((a, b))
+        if abs(ya - tray_y(a)) >= 1 or abs(yb - tray_y(b)) >= 1 or abs(ym - tray_y((a + b) / 2)) >= 1:
+            continue
+        if middle is not None and xl <= middle[0] <= xr and abs(middle[1] - tray_y(middle[0])) >= 1:
+            continue
+        on.append((a, b))
     on.sort()
     runs = []
     for a, b in on:
@@ -349,12 +468,18 @@ def check_long(sheet, job, problems):
         problems.append(
             "%s: the tray does not follow the variant's levels from %s to %s within 1 mm; strokes on it run %s"
             % (name, fmt(xl, tray_y(xl)), fmt(xr, tray_y(xr)), gaps))
-    # Heads at the pipe's ends: outlines of four vertices or more with a corner at each end.
+    # Heads at the pipe's ends: outlines of four vertices or more with a corner at each end, or a head's
+    # corner there drawn line by line or with the arcs of its cones.
+    plan_heads = ls.get("planHeads", [True, True])
     for view in (name, ls["plan"]):
-        strokes = sheet.layers.get(view, {"strokes": []})["strokes"]
-        for end in (xl, xr):
+        v = sheet.layers.get(view, {"strokes": [], "arcs": []})
+        strokes = v["strokes"]
+        for end, outward, drawn in ((xl, -1, plan_heads[0]), (xr, 1, plan_heads[1])):
+            # A cement-soil bulkhead shows in the long section only.
+            if view == ls["plan"] and not drawn:
+                continue
             heads = sum(1 for s in strokes if s[4] >= 4 and (abs(s[0] - end) <= 1 or abs(s[2] - end) <= 1))
-            if heads < 2:
+            if heads < 2 and not head_corner(v, end, outward):
                 problems.append("%s: no head outline has a corner at the pipe's end x = %.2f" % (view, end))
     # Level marks: each name written once with the variant's value.
     marks = {}

@@ -23,24 +23,8 @@ namespace {
 
 // The issue that repairs the rows marked below.
 constexpr int Box179Issue = 112;
-// The rows whose sheets fail the check today: the shared tables' cell texts still overprint and leave the
-// tables' frames, and the check finds no outline of a hole's width and height in the facade and the
-// cross-section, where the series draws its openings as the room between its wall, roof and floor blocks
-// (the floor dipping 0.2 m at the middle of the hole) rather than as one outline.
-const std::set<std::string> KnownFailures = {
-    "precast_3m_one",
-    "precast_3m_most",
-    "precast_6m_one",
-    "precast_6m_most",
-    "precast_12m_one",
-    "precast_12m_most",
-    "monolithic_3m_one",
-    "monolithic_3m_most",
-    "monolithic_6m_one",
-    "monolithic_6m_most",
-    "monolithic_12m_one",
-    "monolithic_12m_most",
-};
+// The rows whose sheets fail the check today.
+const std::set<std::string> KnownFailures = {};
 
 // The installation's library with the program's registrations and the series' class with the test's
 // knobs.

@@ -11,12 +11,19 @@
 #include "culverts/families/CulvertFamilies.h"
 #include "culverts/model/CulvertsCulvert.h"
 #include "qfc/Stream.h"
+#include "orvicad/drawing/Drawings.h"
+#include "orvicad/drawing/DwgArc.h"
+#include "orvicad/drawing/DwgLine.h"
+#include "orvicad/drawing/DwgMaker.h"
+#include "orvicad/core/PosArray.h"
 #include "qvtap/VeltaTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <set>
 #include <string>
@@ -28,31 +35,8 @@ namespace {
 
 // The issue that repairs the rows marked below.
 constexpr int CorrugatedIssue = 114;
-// The rows whose sheets fail the check today (series 114's pass). Their views keep their texts apart;
-// what is left are two findings of the check itself: it follows the tray by straight strokes only, while
-// the corrugated wall draws the tray as arcs within 1 mm of the levels, and it looks for a head's outline
-// of four vertices or more at each pipe end in plan, while the general kind and series 186 draw a
-// screen-block head there line by line and a plug end draws none.
-const std::set<std::string> KnownFailures = {
-    "general_3m_one",
-    "general_3m_most",
-    "general_6m_one",
-    "general_6m_most",
-    "general_12m_one",
-    "general_12m_most",
-    "186_3m_one",
-    "186_3m_most",
-    "186_6m_one",
-    "186_6m_most",
-    "186_12m_one",
-    "186_12m_most",
-    "187_3m_one",
-    "187_3m_most",
-    "187_6m_one",
-    "187_6m_most",
-    "187_12m_one",
-    "187_12m_most",
-};
+// The rows whose sheets fail the check today.
+const std::set<std::string> KnownFailures = {};
 
 // Answers the sheet-length question of a construction class with Answer while it lives.
 class TSheetAnswer : public TGofferedSheetLayoutChooser {
@@ -93,7 +77,16 @@ std::vector<TRow> Rows() {
     return sheetcheck::SheetRows(Kinds);
 }
 
-class CorrugatedSheetGeometryTest : public VeltaEnvironment, public ::testing::WithParamInterface<TRow> {
+// The ends at which a corrugated plan draws a head: a screen block (end type div 2 = 0) is drawn, a
+// cement-soil bulkhead is not. A rising pipe (gradient 0 or more) has its outlet at the left.
+sheetcheck::TPlanHeads PlanHeads(TCulvertVariant& v) {
+    const bool rising = v.GetGradient() >= 0;
+    const int32_t left = rising ? v.OutletHeadType() : v.InletHeadType();
+    const int32_t right = rising ? v.InletHeadType() : v.OutletHeadType();
+    return {left / 2 == 0, right / 2 == 0};
+}
+
+class CorrugatedSheetGeometryTestBase : public VeltaEnvironment {
 protected:
     void SetUp() override {
         VeltaEnvironment::SetUp();
@@ -107,97 +100,227 @@ protected:
         Culvert->SetExpense(2.0);
     }
 
+    // The variant of Kind under an embankment of Embankment metres with one pipe or the most, laid out;
+    // D is its pipes' diameter.
+    std::unique_ptr<TCulvertVariant> Make(const TKind& kind, double embankment, bool mostHoles, double& d) {
+        sheetcheck::AddEmbankment(*Culvert, embankment);
+        auto* construction = dynamic_cast<TCulvertConstruction*>(Library->FindChild(kind.Construction));
+        EXPECT_NE(construction, nullptr);
+        if (construction == nullptr)
+            return nullptr;
+        const int32_t holes = mostHoles ? construction->GetMaxHoleCount() : 1;
+        const double fill = embankment;
+        std::unique_ptr<TCulvertVariant> owned;
+        switch (kind.Id) {
+        case kGeneral: {
+            // Pipes of 2.0 m, a bevelled screen-block inlet and a plug outlet, P1 slabs on the slopes and in
+            // the inlet channel, concrete in the outlet channel, rising 5 ‰, on the album cushion.
+            auto v = std::make_unique<TTestGeneralVariant>(&Culvert->GetVariants());
+            d = 2.0;
+            v->SetConstruction(construction);
+            v->PutChannel(100);
+            v->Force(holes, d, fill);
+            v->ForceEnds(1, 2);
+            v->ForceGradient(5);
+            v->SetInChannelPitching(1);
+            v->SetInSlopePitching(1);
+            v->SetOutSlopePitching(1);
+            v->SetOutChannelPitching(0);
+            v->ForceSegments(v->LayoutSections(0), 1);
+            v->SetCushionThickness(v->GetAlbumCushionThickness());
+            owned = std::move(v);
+            break;
+        }
+        case k186: {
+            // Pipes of 2.0 m, a bevelled screen-block inlet and a vertical outlet, rising 5 ‰, in 1.0 m links,
+            // on the album cushion.
+            auto v = std::make_unique<TTest186Variant>(&Culvert->GetVariants());
+            d = 2.0;
+            v->SetConstruction(construction);
+            v->PutChannel(100);
+            v->Force(holes, d, fill);
+            v->ForceEnds(1, 0);
+            v->ForceGradient(5);
+            v->SetInChannelPitching(-1);
+            v->SetInSlopePitching(-1);
+            v->SetOutSlopePitching(-1);
+            v->SetOutChannelPitching(-1);
+            v->ForceSegments(v->LayoutSections(1));
+            v->SetCushionThickness(v->GetAlbumCushionThickness());
+            owned = std::move(v);
+            break;
+        }
+        case k187: {
+            // Pipes of 1.5 m in links of 3.0 m with the last one cut, vertical screen-block ends, 5 ‰.
+            auto v = std::make_unique<TTest187Variant>(&Culvert->GetVariants());
+            d = 1.5;
+            v->SetConstruction(construction);
+            v->PutChannel(100);
+            v->Force(holes, d, fill);
+            v->ForceEnds(0, 0);
+            v->ForceGradient(5);
+            const TSheetAnswer answer(kind.Construction, {gofferedlayout::GivenLength, 3.0, true, -1});
+            v->ForceSegments(v->LayoutSections(-1));
+            owned = std::move(v);
+            break;
+        }
+        case k114: {
+            // Pipes of 1.5 m in the 152x50 profile, links of 3.0 m, a skewed screen-block inlet, level.
+            auto v = std::make_unique<TTest114Variant>(&Culvert->GetVariants());
+            d = 1.5;
+            v->SetConstruction(construction);
+            v->PutChannel(100);
+            v->Force(holes, d, fill);
+            v->ForceEnds(1, 0);
+            v->ForceGradient(0);
+            const TSheetAnswer answer(kind.Construction, {gofferedlayout::GivenLength, 3.0, false, 2});
+            v->ForceSegments(v->LayoutSections(-1));
+            owned = std::move(v);
+            break;
+        }
+        }
+        return owned;
+    }
+
     std::unique_ptr<TCulvertConstructions> Library = std::make_unique<TCulvertConstructions>();
     TGofferedProject Project;
     TCulverts Culverts{Project};
     TCulvert* Culvert = Culverts.AddCulvert();
 };
 
+class CorrugatedSheetGeometryTest : public CorrugatedSheetGeometryTestBase, public ::testing::WithParamInterface<TRow> {};
+
 TEST_P(CorrugatedSheetGeometryTest, SheetsPassTheGeometryCheck) {
     SKIP_WITHOUT_EZDXF();
     const TRow& row = GetParam();
-    sheetcheck::AddEmbankment(*Culvert, row.Embankment);
-    auto* construction = dynamic_cast<TCulvertConstruction*>(Library->FindChild(row.Kind->Construction));
-    ASSERT_NE(construction, nullptr);
-    const int32_t holes = row.MostHoles ? construction->GetMaxHoleCount() : 1;
-    const double fill = row.Embankment;
-    std::unique_ptr<TCulvertVariant> owned;
     double d = 0;
-    switch (row.Kind->Id) {
-    case kGeneral: {
-        // Pipes of 2.0 m, a bevelled screen-block inlet and a plug outlet, P1 slabs on the slopes and in
-        // the inlet channel, concrete in the outlet channel, rising 5 ‰, on the album cushion.
-        auto v = std::make_unique<TTestGeneralVariant>(&Culvert->GetVariants());
-        d = 2.0;
-        v->SetConstruction(construction);
-        v->PutChannel(100);
-        v->Force(holes, d, fill);
-        v->ForceEnds(1, 2);
-        v->ForceGradient(5);
-        v->SetInChannelPitching(1);
-        v->SetInSlopePitching(1);
-        v->SetOutSlopePitching(1);
-        v->SetOutChannelPitching(0);
-        v->ForceSegments(v->LayoutSections(0), 1);
-        v->SetCushionThickness(v->GetAlbumCushionThickness());
-        owned = std::move(v);
-        break;
-    }
-    case k186: {
-        // Pipes of 2.0 m, a bevelled screen-block inlet and a vertical outlet, rising 5 ‰, in 1.0 m links,
-        // on the album cushion.
-        auto v = std::make_unique<TTest186Variant>(&Culvert->GetVariants());
-        d = 2.0;
-        v->SetConstruction(construction);
-        v->PutChannel(100);
-        v->Force(holes, d, fill);
-        v->ForceEnds(1, 0);
-        v->ForceGradient(5);
-        v->SetInChannelPitching(-1);
-        v->SetInSlopePitching(-1);
-        v->SetOutSlopePitching(-1);
-        v->SetOutChannelPitching(-1);
-        v->ForceSegments(v->LayoutSections(1));
-        v->SetCushionThickness(v->GetAlbumCushionThickness());
-        owned = std::move(v);
-        break;
-    }
-    case k187: {
-        // Pipes of 1.5 m in links of 3.0 m with the last one cut, vertical screen-block ends, 5 ‰.
-        auto v = std::make_unique<TTest187Variant>(&Culvert->GetVariants());
-        d = 1.5;
-        v->SetConstruction(construction);
-        v->PutChannel(100);
-        v->Force(holes, d, fill);
-        v->ForceEnds(0, 0);
-        v->ForceGradient(5);
-        const TSheetAnswer answer(row.Kind->Construction, {gofferedlayout::GivenLength, 3.0, true, -1});
-        v->ForceSegments(v->LayoutSections(-1));
-        owned = std::move(v);
-        break;
-    }
-    case k114: {
-        // Pipes of 1.5 m in the 152x50 profile, links of 3.0 m, a skewed screen-block inlet, level.
-        auto v = std::make_unique<TTest114Variant>(&Culvert->GetVariants());
-        d = 1.5;
-        v->SetConstruction(construction);
-        v->PutChannel(100);
-        v->Force(holes, d, fill);
-        v->ForceEnds(1, 0);
-        v->ForceGradient(0);
-        const TSheetAnswer answer(row.Kind->Construction, {gofferedlayout::GivenLength, 3.0, false, 2});
-        v->ForceSegments(v->LayoutSections(-1));
-        owned = std::move(v);
-        break;
-    }
-    }
+    std::unique_ptr<TCulvertVariant> owned = Make(*row.Kind, row.Embankment, row.MostHoles, d);
+    ASSERT_NE(owned, nullptr);
     const std::vector<sheetcheck::TOpening> openings(1, {d, d});
-    sheetcheck::CheckRow(*owned, QStringLiteral("corrugated_") + QString::fromStdString(row.Name()),
-                                  openings,
-                         KnownFailures.count(row.Name()) ? CorrugatedIssue : 0);
+    sheetcheck::CheckRow(*owned, QStringLiteral("corrugated_") + QString::fromStdString(row.Name()), openings,
+                         KnownFailures.count(row.Name()) ? CorrugatedIssue : 0, {}, PlanHeads(*owned));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, CorrugatedSheetGeometryTest, ::testing::ValuesIn(Rows()),
                          [](const ::testing::TestParamInfo<TRow>& info) { return info.param.Name(); });
+
+// The problems of Altered beyond those of Drawn.
+std::vector<std::string> Added(const std::vector<std::string>& drawn, const std::vector<std::string>& altered) {
+    std::vector<std::string> added;
+    auto plain = [](const std::string& p) { return p.substr(p.find(": ") + 2); };
+    for (const std::string& p : altered)
+        if (std::none_of(drawn.begin(), drawn.end(), [&](const std::string& q) { return plain(q) == plain(p); }))
+            added.push_back(p);
+    return added;
+}
+
+bool Has(const std::vector<std::string>& problems, const std::string& a, const std::string& b) {
+    return std::any_of(problems.begin(), problems.end(), [&](const std::string& p) {
+        return p.find(a) != std::string::npos && p.find(b) != std::string::npos;
+    });
+}
+
+// The entities of Drawing on the layer of Element.
+template <class TKindOfEntity>
+std::vector<TKindOfEntity*> OnLayer(TDrawing& drawing, TDraftSheet::TDraftElement element) {
+    std::vector<TKindOfEntity*> found;
+    const TDwgLayer* layer = drawing.Layers().FindLayer(sheetcheck::ElementLayer(element));
+    TDwgBlock* space = drawing.ModelSpace();
+    for (int32_t i = 0; i < space->Entities().Count(); ++i)
+        if (auto* e = dynamic_cast<TKindOfEntity*>(space->Entities().GetEntity(i)); e && e->Layer() == layer)
+            found.push_back(e);
+    return found;
+}
+
+// The check reads a corrugated wall's tray drawn as arcs, a head drawn line by line, and an opening drawn as
+// the room between blocks, yet still finds a tray with a gap, a head moved off the pipe's end and an
+// opening between blocks hatched over. One pipe of series 186 under 6 m; the sheets are read in one run.
+TEST_F(CorrugatedSheetGeometryTestBase, TheCheckFindsAGapInAnArcTrayAMovedHeadAndAHatchedRoomBetweenBlocks) {
+    SKIP_WITHOUT_EZDXF();
+    double d = 0;
+    std::unique_ptr<TCulvertVariant> v = Make(Kinds[1], 6, false, d);
+    ASSERT_NE(v, nullptr);
+
+    // The waves of the tray dropped 5 mm over 10 mm near each end of the pipe at 1:50 (in the middle a
+    // level line of the section crosses the tray and would carry it).
+    const auto gap = [](sheetcheck::TBuiltSheet&, TDrawing& drawing) {
+        std::vector<TDwgArc*> arcs = OnLayer<TDwgArc>(drawing, TDraftSheet::deLongSection);
+        ASSERT_GT(arcs.size(), 100u);
+        double lo = 1e9, hi = -1e9;
+        for (const TDwgArc* a : arcs) {
+            lo = std::min(lo, a->Center().X);
+            hi = std::max(hi, a->Center().X);
+        }
+        for (TDwgArc* a : arcs)
+            if ((a->Center().X >= lo + 5 && a->Center().X <= lo + 15) || (a->Center().X >= hi - 15 && a->Center().X <= hi - 5))
+                a->Move(0, -5);
+    };
+    // The right head's screen block and cut-off, drawn line by line, moved 20 mm off the pipe's end: the
+    // lines of the plan within 6 mm left of the rightmost upright line.
+    const auto moved = [](sheetcheck::TBuiltSheet&, TDrawing& drawing) {
+        std::vector<TDwgLine*> lines = OnLayer<TDwgLine>(drawing, TDraftSheet::dePlan);
+        double face = -1e9;
+        for (const TDwgLine* l : lines)
+            if (std::abs(l->StartPoint().X - l->EndPoint().X) < 0.01 && std::abs(l->StartPoint().Y - l->EndPoint().Y) >= 5)
+                face = std::max(face, l->StartPoint().X);
+        ASSERT_GT(face, -1e9);
+        for (TDwgLine* l : lines)
+            if (std::min(l->StartPoint().X, l->EndPoint().X) >= face - 6 && std::max(l->StartPoint().X, l->EndPoint().X) <= face + 0.01)
+                l->Move(20, 0);
+    };
+    // An opening of 1.2 x 0.8 m drawn as the room between blocks in the facade and the cross-section: walls
+    // with their inner faces 12 mm apart, a roof over them and a floor dipping 1 mm at the middle; the
+    // cross-section's room hatched over.
+    const auto room = [](sheetcheck::TBuiltSheet& s, TDrawing& drawing) {
+        TDwgMaker maker(&drawing);
+        for (const auto element : {TDraftSheet::deInletFacade, TDraftSheet::deCrossSection}) {
+            const TCadFrame f = s.Sheet.Extents(element);
+            maker.Layer = drawing.Layers().FindLayer(sheetcheck::ElementLayer(element));
+            const double x = f.Left + 3, y = f.Bottom + 3;
+            auto block = [&](double l, double b, double r, double t) {
+                maker.Line(l, b, r, b);
+                maker.Line(r, b, r, t);
+                maker.Line(r, t, l, t);
+                maker.Line(l, t, l, b);
+            };
+            block(x, y, x + 3, y + 12);             // left wall, its inner face at x + 3
+            block(x + 15, y, x + 18, y + 12);       // right wall, 12 mm on
+            block(x - 1, y + 10, x + 19, y + 13);   // roof, its underside 8 mm over the floor at the walls
+            maker.Line(x + 3, y + 2, x + 9, y + 1); // floor falling to the middle and rising again
+            maker.Line(x + 9, y + 1, x + 15, y + 2);
+            if (element == TDraftSheet::deCrossSection) {
+                TPosArray outline;
+                outline.AddPos({x + 3.5, y + 2});
+                outline.AddPos({x + 14.5, y + 2});
+                outline.AddPos({x + 14.5, y + 9.5});
+                outline.AddPos({x + 3.5, y + 9.5});
+                maker.Hatch(outline, 3, 0.5, 0);
+            }
+        }
+    };
+    const std::vector<sheetcheck::TOpening> openings{{d, d}, {1.2, 0.8}};
+    const auto found = sheetcheck::Problems(*v,
+                                            {sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("check_drawn_100")),
+                                             sheetcheck::BuildSheet(*v, 0.02, QStringLiteral("check_drawn_50")),
+                                             sheetcheck::BuildSheet(*v, 0.02, QStringLiteral("check_arc_gap"), gap),
+                                             sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("check_head_moved"), moved),
+                                             sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("check_room"), room)},
+                                            openings);
+    ASSERT_EQ(found.size(), 5u);
+    // As drawn, the sheets have no such room.
+    for (size_t i : {0u, 1u}) {
+        EXPECT_EQ(found[i].size(), 2u) << ::testing::PrintToString(found[i]);
+        EXPECT_TRUE(Has(found[i], "FACADE: no opening outline of", "")) << ::testing::PrintToString(found[i]);
+        EXPECT_TRUE(Has(found[i], "SECTION: no opening outline of", "")) << ::testing::PrintToString(found[i]);
+    }
+    const auto gapped = Added(found[1], found[2]);
+    EXPECT_TRUE(Has(gapped, "LONG: the tray does not follow", "strokes on it run")) << ::testing::PrintToString(gapped);
+    const auto headless = Added(found[0], found[3]);
+    EXPECT_TRUE(Has(headless, "PLAN: no head outline has a corner", "pipe's end")) << ::testing::PrintToString(headless);
+    const std::vector<std::string>& hatched = found[4];
+    EXPECT_FALSE(Has(hatched, "no opening outline of 12.00 x 8.00", "")) << ::testing::PrintToString(hatched);
+    EXPECT_TRUE(Has(hatched, "SECTION: hatch", "covers the opening")) << ::testing::PrintToString(hatched);
+    EXPECT_FALSE(Has(hatched, "FACADE: hatch", "covers the opening")) << ::testing::PrintToString(hatched);
+}
 
 } // namespace

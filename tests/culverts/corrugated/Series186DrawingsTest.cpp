@@ -368,8 +368,9 @@ TEST_F(Goffered186Drawings, CrossSectionTakesTheBedSideBranch) {
 
 // Two pipes of 2.0 m from the build's constructions library, a bevelled screen-block inlet and a vertical
 // screen-block outlet, no pitching, rising 5 per mille, laid in 1.0 m links of more than two sheets, on the
-// album cushion: the four views each on a layer of its own pass ezdxf's audit and count as the committed
-// summary (the file stays in the build tree's drawings folder for a person to look at).
+// album cushion: the four views each on a layer of its own pass ezdxf's audit (the file stays in the build
+// tree's drawings folder for a person to look at); what they draw is checked by their geometry on the
+// installed library (CorrugatedSheetGeometryTest).
 class Goffered186Sheet : public VeltaEnvironment {};
 
 TEST_F(Goffered186Sheet, SampleSheetAuditsAsDxf) {
@@ -415,11 +416,4 @@ TEST_F(Goffered186Sheet, SampleSheetAuditsAsDxf) {
     const familytest::TSheetSummary sheet = familytest::EzdxfSheetSummary(drawing, name);
     EXPECT_EQ(sheet.Errors, QJsonArray());
     EXPECT_EQ(sheet.Fixes, QJsonArray());
-    const QString golden = QDir(qEnvironmentVariable("VELTA_SOURCE_DIR"))
-                               .filePath(QStringLiteral("tests/culverts/corrugated/fixtures/") + name +
-                                         QStringLiteral(".txt"));
-    // VELTA_UPDATE_FIXTURES=1 rewrites the summary after a deliberate change of the drawings.
-    if (qEnvironmentVariableIntValue("VELTA_UPDATE_FIXTURES") == 1)
-        dxftest::WriteBytes(golden, sheet.Counts.toUtf8());
-    EXPECT_EQ(sheet.Counts.toStdString(), QString::fromUtf8(dxftest::ReadBytes(golden)).toStdString());
 }

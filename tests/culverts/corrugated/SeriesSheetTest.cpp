@@ -58,9 +58,9 @@ protected:
         Culvert->SetFrostZone(1.2);
         AddRoadEmbankment(*Culvert, 106, 15);
     }
-    // The four views of V as DXF: ezdxf's audit finds nothing and the counts by layer and type equal the
-    // committed summary Fixture.
-    void ExpectSheet(TCulvertVariant& v, const QString& name, const QString& fixture) {
+    // The four views of V as DXF: ezdxf's audit finds nothing. What the views draw is checked by their
+    // geometry on the installed library (CorrugatedSheetGeometryTest).
+    void ExpectSheet(TCulvertVariant& v, const QString& name) {
         TDrawing drawing;
         drawing.Clear();
         TDwgMaker maker(&drawing);
@@ -72,12 +72,6 @@ protected:
         const TSheetSummary sheet = EzdxfSheetSummary(drawing, name);
         EXPECT_EQ(sheet.Errors, QJsonArray());
         EXPECT_EQ(sheet.Fixes, QJsonArray());
-        const QString golden = QDir(qEnvironmentVariable("VELTA_SOURCE_DIR"))
-                                   .filePath(QStringLiteral("tests/culverts/corrugated/fixtures/") + fixture);
-        // VELTA_UPDATE_FIXTURES=1 rewrites the summary after a deliberate change of the drawings.
-        if (qEnvironmentVariableIntValue("VELTA_UPDATE_FIXTURES") == 1)
-            dxftest::WriteBytes(golden, sheet.Counts.toUtf8());
-        EXPECT_EQ(sheet.Counts.toStdString(), QString::fromUtf8(dxftest::ReadBytes(golden)).toStdString());
     }
 
     std::unique_ptr<TCulvertConstructions> Library = std::make_unique<TCulvertConstructions>();
@@ -105,7 +99,7 @@ TEST_F(SeriesSheet, Series187TwoPipesInACutLayoutAuditAsDxf) {
                               {gofferedlayout::GivenLength, 3.0, true, -1});
     v.ForceSegments(v.LayoutSections(-1));
     ASSERT_EQ(v.Segments().size(), 2u);
-    ExpectSheet(v, QStringLiteral("corrugated_187_sheet"), QStringLiteral("Series187SheetSummary.txt"));
+    ExpectSheet(v, QStringLiteral("corrugated_187_sheet"));
 }
 
 // One pipe of 1.5 m of series 114 in the 152x50 profile, links of 3.0 m, a skewed screen-block inlet,
@@ -126,5 +120,5 @@ TEST_F(SeriesSheet, Series114OfTheLargestProfileAuditsAsDxf) {
     v.ForceSegments(v.LayoutSections(-1));
     ASSERT_FALSE(v.Segments().empty());
     EXPECT_EQ(v.CorrugationProfile(), 3);
-    ExpectSheet(v, QStringLiteral("corrugated_114_sheet"), QStringLiteral("Series114SheetSummary.txt"));
+    ExpectSheet(v, QStringLiteral("corrugated_114_sheet"));
 }

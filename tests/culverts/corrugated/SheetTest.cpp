@@ -54,8 +54,8 @@ protected:
 } // namespace
 
 // Two pipes of 3.0 m, a bevelled screen-block inlet and a plug outlet, P1 slabs on the slopes and in the
-// inlet channel, concrete in the outlet channel, gradient 5 ‰: ezdxf's audit finds nothing and the counts by
-// layer and type equal the committed summary.
+// inlet channel, concrete in the outlet channel, gradient 5 ‰: ezdxf's audit finds nothing. What the views
+// draw is checked by their geometry on the installed library (CorrugatedSheetGeometryTest).
 TEST_F(GofferedSheet, FourViewsAuditAsDxf) {
     SKIP_WITHOUT_EZDXF();
     TTestGeneralVariant v(&Culvert->GetVariants());
@@ -85,10 +85,4 @@ TEST_F(GofferedSheet, FourViewsAuditAsDxf) {
     const TSheetSummary sheet = EzdxfSheetSummary(drawing, QStringLiteral("corrugated_general_sheet"));
     EXPECT_EQ(sheet.Errors, QJsonArray());
     EXPECT_EQ(sheet.Fixes, QJsonArray());
-    const QString golden = QDir(qEnvironmentVariable("VELTA_SOURCE_DIR"))
-                               .filePath(QStringLiteral("tests/culverts/corrugated/fixtures/GeneralSheetSummary.txt"));
-    // VELTA_UPDATE_FIXTURES=1 rewrites the summary after a deliberate change of the drawings.
-    if (qEnvironmentVariableIntValue("VELTA_UPDATE_FIXTURES") == 1)
-        dxftest::WriteBytes(golden, sheet.Counts.toUtf8());
-    EXPECT_EQ(sheet.Counts.toStdString(), QString::fromUtf8(dxftest::ReadBytes(golden)).toStdString());
 }

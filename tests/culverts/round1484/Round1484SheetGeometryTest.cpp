@@ -9,10 +9,12 @@
 
 #include "culverts/families/CulvertFamilies.h"
 #include "orvicad/drawing/Drawings.h"
+#include "orvicad/drawing/DwgArc.h"
 #include "orvicad/drawing/DwgMaker.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -27,14 +29,8 @@ namespace {
 
 // The issue that repairs the rows marked below.
 constexpr int Round1484Issue = 113;
-// The rows whose sheets fail the check today: the 0.5 m pipe's, on the plan, whose heads at the pipe's
-// ends are slope cones drawn as arcs and lines, where the check looks for an outline of four vertices or
-// more (the check's shortcoming, not the drawing's).
-const std::set<std::string> KnownFailures = {
-    "road_d05_3m_one",
-    "road_d05_6m_one",
-    "road_d05_12m_one",
-};
+// The rows whose sheets fail the check today.
+const std::set<std::string> KnownFailures = {};
 
 class TSheetProject : public ICulvertsOwner {
 public:
@@ -71,8 +67,7 @@ std::vector<TRow> Rows() {
     return sheetcheck::SheetRows(Kinds);
 }
 
-class Round1484SheetGeometryTest : public roundtest::THatsEnvironment,
-                                   public ::testing::WithParamInterface<TRow> {
+class Round1484SheetGeometryTestBase : public roundtest::THatsEnvironment {
 protected:
     void SetUp() override {
         roundtest::THatsEnvironment::SetUp();
@@ -109,6 +104,8 @@ protected:
         return v;
     }
 };
+
+class Round1484SheetGeometryTest : public Round1484SheetGeometryTestBase, public ::testing::WithParamInterface<TRow> {};
 
 TEST_P(Round1484SheetGeometryTest, SheetsPassTheGeometryCheck) {
     SKIP_WITHOUT_EZDXF();
@@ -208,6 +205,37 @@ TEST_P(Round1484SheetGeometryTest, TextsOfTheViewsDoNotOverprint) {
                         << " overprints \"" << calls[i].Text.toStdString() << '"';
         }
     EXPECT_GT(texts, 30);
+}
+
+// The check reads the 0.5 m pipe's heads in plan by the arcs of their slope cones, which meet the heads'
+// sides in a corner at the pipe's ends; with the cones moved 20 mm off, no head stands at the ends.
+TEST_F(Round1484SheetGeometryTestBase, TheCheckFindsConesMovedOffThePipesEnds) {
+    SKIP_WITHOUT_EZDXF();
+    ASSERT_TRUE(Loaded);
+    TTestVariant1484* v = RowVariant({&Kinds[2], 3.0, false});
+    ASSERT_NE(v, nullptr);
+    const std::vector<sheetcheck::TOpening> openings(1, {0.5, 0.5});
+    const auto drawn = sheetcheck::Problems(*v, {sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("check_cones_drawn"))}, openings);
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_TRUE(drawn.front().empty()) << ::testing::PrintToString(drawn.front());
+    int moved = 0;
+    const auto altered = sheetcheck::Problems(
+        *v, {sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("check_cones_moved"), [&](sheetcheck::TBuiltSheet&, TDrawing& d) {
+            const TDwgLayer* plan = d.Layers().FindLayer(sheetcheck::ElementLayer(TDraftSheet::dePlan));
+            TDwgBlock* space = d.ModelSpace();
+            for (int32_t i = 0; i < space->Entities().Count(); ++i)
+                if (auto* a = dynamic_cast<TDwgArc*>(space->Entities().GetEntity(i)); a && a->Layer() == plan && a->Radius() >= 2) {
+                    a->Move(-20, 0);
+                    ++moved;
+                }
+        })},
+        openings);
+    EXPECT_GE(moved, 4); // a cone on each side of each head
+    ASSERT_EQ(altered.size(), 1u);
+    const auto& p = altered.front();
+    EXPECT_TRUE(std::any_of(p.begin(), p.end(), [](const std::string& s) {
+        return s.find("PLAN: no head outline has a corner at the pipe's end") != std::string::npos;
+    })) << ::testing::PrintToString(p);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, Round1484SheetGeometryTest, ::testing::ValuesIn(Rows()),
