@@ -23,23 +23,10 @@ or a steep-slope construction lies outside its range.
 import os
 
 from make_box_library import entries, main, mark, record
-from make_round_library import BLOCK, TITLES, Blocks, Layout, box, cm, r3, ring
+from make_round_library import BLOCK, TITLES, Blocks, Layout, box, cm, plausible, r3, ring
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 LIBRARY = os.path.join(os.path.dirname(HERE), "data", "library")
-
-
-def plausible(layout, row, scale):
-    """Fills the numbers Qnnn and counts Knnn of Row not set yet with values growing with Scale."""
-    for name, kind in layout.fields:
-        if name in row:
-            continue
-        n = layout.offset[name]
-        if name.startswith("Q"):
-            row[name] = r3(scale * (0.15 + 0.05 * ((7 * n) % 23)))
-        elif name.startswith("K"):
-            row[name] = 2 + (n // 4) % 5
-    return row
 
 # The two kinds of the round pipe on a steep slope.
 KINDS = [("{FDE54800-10FD-4806-8854-FFC74D91B755}", "Круглая труба на крутом склоне"),
