@@ -42,9 +42,9 @@ const TNode* TRoundCulvertVariant1484::FoundationTypeChild(const TNode* node) co
         throw Exception(culvertsmsg::BadData());
     if (!node)
         return nullptr;
-    const TNode* child = node->FindChild(round1484guids::FoundationTypes[FBasisType]);
+    const TNode* child = node->FindChild(culvertguids::Foundations[FBasisType]);
     if (!child && (FBasisType == 1 || FBasisType == 3))
-        child = node->FindChild(round1484guids::FoundedFallback);
+        child = node->FindChild(culvertguids::FoundationFallback);
     return child ? child : node;
 }
 

@@ -11,6 +11,7 @@
 // Sections of 2.01 and 3.02 m (1.0 m without foundation) are laid between the heads.
 #pragma once
 
+#include "culverts/model/CulvertsLibraryNodeGuids.h"
 #include "culverts/round/CulvertsCustomRoundCulvertVariant.h"
 
 #include <QString>
@@ -23,17 +24,12 @@ class TCulvertsConstructionLibraryNode;
 namespace round1484guids {
 inline const QUuid RailwayRoot = QUuid::fromString(u"{0BD1AFFE-7A6E-40F7-AF72-E387B89EDBE0}");
 inline const QUuid RoadRoot = QUuid::fromString(u"{C1291049-E4AC-4FCB-9CAA-73F3A07BB130}");
-inline const QUuid Pipes = QUuid::fromString(u"{556E8F0B-E31F-41B3-A2CB-3A4E5C2386A0}");
-inline const QUuid Foundations = QUuid::fromString(u"{69A5FC0C-2092-43D9-9A7C-EAAE2A125712}");
-inline const QUuid Heads = QUuid::fromString(u"{EADDB09B-93FF-4732-8AC5-158B30BA47F6}");
-inline const QUuid NormalHeads = QUuid::fromString(u"{28795155-FF15-4E72-A1E8-76C3CB210184}");
-inline const QUuid RaisedHeads = QUuid::fromString(u"{2AB5DCA3-6069-428C-89BE-02EA0C611613}");
-// Foundation types 0 to 3, and the node types 1 and 3 fall back on.
-inline const QUuid FoundationTypes[4] = {QUuid::fromString(u"{C76012B5-09C9-4F47-B95B-EA6ECE2FAD0A}"),
-                                         QUuid::fromString(u"{5F782F1F-AA09-4C58-96C8-EAE212637576}"),
-                                         QUuid::fromString(u"{793F6EB4-FC69-4D6A-BC32-1851B845B600}"),
-                                         QUuid::fromString(u"{94C8A4B1-D9C2-416E-AC01-9F33AAE9ED9A}")};
-inline const QUuid FoundedFallback = QUuid::fromString(u"{6744F843-BC97-48B5-9A7F-E345EB9E9E98}");
+// The tables below a construction and the head branches are every family's (culvertguids).
+inline const QUuid& Pipes = culvertguids::PipeRecords;
+inline const QUuid& Foundations = culvertguids::FoundationRecords;
+inline const QUuid& Heads = culvertguids::HeadRecords;
+inline const QUuid& NormalHeads = culvertguids::HeadBranches[0];
+inline const QUuid& RaisedHeads = culvertguids::HeadBranches[1];
 } // namespace round1484guids
 
 // Pair marks. A block entry of a pipe row that stands for a left and a right block (the wings, and the

@@ -3,6 +3,7 @@
 
 #include "culverts/model/CulvertsConstructionLibraryNode.h"
 #include "culverts/model/CulvertsFamilyDialogs.h"
+#include "culverts/model/CulvertsLibraryNodeGuids.h"
 #include "culverts/model/CulvertsMessages.h"
 #include "culverts/steep/CulvertsDeclivityRoundCulvertConstruction.h"
 #include "culverts/steep/SteepCulvertMessages.h"
@@ -17,18 +18,6 @@
 namespace {
 
 using TNode = TCulvertsConstructionLibraryNode;
-
-const QUuid Pipes = QUuid::fromString(u"{69A5FC0C-2092-43D9-9A7C-EAAE2A125712}");
-const QUuid PipeFoundations[6] = {
-    QUuid::fromString(u"{C76012B5-09C9-4F47-B95B-EA6ECE2FAD0A}"),
-    QUuid::fromString(u"{5F782F1F-AA09-4C58-96C8-EAE212637576}"),
-    QUuid::fromString(u"{793F6EB4-FC69-4D6A-BC32-1851B845B600}"),
-    QUuid::fromString(u"{94C8A4B1-D9C2-416E-AC01-9F33AAE9ED9A}"),
-    QUuid::fromString(u"{FFF7EB29-43DB-46E1-88FC-A0015747A432}"),
-    QUuid::fromString(u"{FD1C4E4E-1CA7-48D4-9A55-F78AFE757A53}"),
-};
-// Where foundation types 1 and 3 look when their own child is missing.
-const QUuid CommonFoundation = QUuid::fromString(u"{6744F843-BC97-48B5-9A7F-E345EB9E9E98}");
 
 // The pipe row's key columns match within this.
 constexpr double PipeTolerance = 0.001;
@@ -47,13 +36,13 @@ TDeclivityRoundCulvertVariant::~TDeclivityRoundCulvertVariant() = default;
 // --------------------------------------------------------------------------------------------- rows
 
 void TDeclivityRoundCulvertVariant::FindFoundationRecord(TLibraryRow& row) {
-    const TNode* node = FConstruction ? FConstruction->FindChild(Pipes) : nullptr;
+    const TNode* node = FConstruction ? FConstruction->FindChild(culvertguids::FoundationRecords) : nullptr;
     if (!node)
         throw Exception(culvertsmsg::BadData());
     if (FBasisType >= 0 && FBasisType < 6) {
-        const TNode* child = node->FindChild(PipeFoundations[FBasisType]);
+        const TNode* child = node->FindChild(culvertguids::Foundations[FBasisType]);
         if (!child && (FBasisType == 1 || FBasisType == 3))
-            child = node->FindChild(CommonFoundation);
+            child = node->FindChild(culvertguids::FoundationFallback);
         if (child)
             node = child;
     }

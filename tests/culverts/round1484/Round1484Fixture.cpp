@@ -44,7 +44,7 @@ void PutMark(QByteArray& row, int32_t offset, const QString& mark, int32_t count
 }
 
 const QUuid& BasisNode(int32_t basis, const TTree1484& tree) {
-    return tree.FoundedFallback != 0 && basis == tree.FoundedFallback ? g::FoundedFallback : g::FoundationTypes[basis];
+    return tree.FoundedFallback != 0 && basis == tree.FoundedFallback ? culvertguids::FoundationFallback : culvertguids::Foundations[basis];
 }
 
 } // namespace
@@ -158,7 +158,7 @@ void SetRoadEntryMark(TCulvertConstruction& construction, bool pipe, int32_t bas
                       const QString& mark) {
     TNode* node = construction.FindChild(g::RoadRoot);
     node = node ? node->FindChild(pipe ? g::Pipes : g::Foundations) : nullptr;
-    node = node ? node->FindChild(pipe ? (basis == 0 ? g::NormalHeads : g::RaisedHeads) : g::FoundationTypes[basis])
+    node = node ? node->FindChild(pipe ? (basis == 0 ? g::NormalHeads : g::RaisedHeads) : culvertguids::Foundations[basis])
                 : nullptr;
     TArray* table = node ? node->GetTable() : nullptr;
     if (!table)
@@ -175,9 +175,9 @@ TArray* HeadTable(TCulvertConstruction& construction, uint8_t roadKind, int32_t 
     TNode* node = construction.FindChild(roadKind == 1 ? g::RailwayRoot : g::RoadRoot);
     node = node ? node->FindChild(g::Heads) : nullptr;
     node = node ? node->FindChild(headType == 0 ? g::NormalHeads : g::RaisedHeads) : nullptr;
-    TNode* typed = node ? node->FindChild(g::FoundationTypes[basis]) : nullptr;
+    TNode* typed = node ? node->FindChild(culvertguids::Foundations[basis]) : nullptr;
     if (!typed && node)
-        typed = node->FindChild(g::FoundedFallback);
+        typed = node->FindChild(culvertguids::FoundationFallback);
     return typed ? typed->GetTable() : nullptr;
 }
 
