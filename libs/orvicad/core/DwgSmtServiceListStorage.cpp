@@ -2,19 +2,17 @@
 
 #include "orvicad/core/CadErrors.h"
 #include "orvicad/core/OrvicadMessages.h"
+#include "orvicad/core/OwnedItems.h"
 #include "qfc/QfcStreamUtils.h"
 
 #include <cstring>
 
 TServiceListStorageItem* TServiceListStorage::AddItem() {
-    FItems.push_back(std::make_unique<TServiceListStorageItem>());
-    return FItems.back().get();
+    return AppendOwned(FItems, std::make_unique<TServiceListStorageItem>());
 }
 
 TServiceListStorageItem* TServiceListStorage::GetItem(int32_t index) const {
-    if (index < 0 || index >= Count())
-        throw EListError(ListIndexError(index));
-    return FItems[size_t(index)].get();
+    return OwnedItemAt(FItems, index);
 }
 
 void TServiceListStorage::LoadFromDataItem(IDataItem* item) {

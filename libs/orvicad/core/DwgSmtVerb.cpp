@@ -1,5 +1,7 @@
 #include "orvicad/core/DwgSmtVerb.h"
 
+#include "orvicad/core/OwnedItems.h"
+
 TDwgSmtVerb::TDwgSmtVerb(const QUuid& id) : FId(id) {}
 
 TDwgSmtVerb::~TDwgSmtVerb() {
@@ -8,12 +10,9 @@ TDwgSmtVerb::~TDwgSmtVerb() {
 }
 
 TDwgSmtVerb* TDwgSmtVerb::AddVerb(const QUuid& id) {
-    FVerbs.push_back(std::make_unique<TDwgSmtVerb>(id));
-    return FVerbs.back().get();
+    return AppendOwned(FVerbs, std::make_unique<TDwgSmtVerb>(id));
 }
 
 TDwgSmtVerb* TDwgSmtVerb::GetVerb(int32_t index) const {
-    if (index < 0 || index >= Count())
-        throw EListError(ListIndexError(index));
-    return FVerbs[size_t(index)].get();
+    return OwnedItemAt(FVerbs, index);
 }

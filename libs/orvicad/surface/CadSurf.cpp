@@ -4,6 +4,7 @@
 #include "orvicad/core/CadLib.h"
 #include "orvicad/core/CadProgress.h"
 #include "orvicad/core/OrvicadMessages.h"
+#include "orvicad/core/OwnedItems.h"
 #include "orvicad/surface/SfcIndex.h"
 #include "orvicad/surface/StructLineIndex.h"
 #include "qfc/Exception.h"
@@ -466,9 +467,7 @@ void TLinesList::Changed() {
 }
 
 TStructedLine* TLinesList::GetLine(int32_t index) const {
-    if (index < 0 || index >= Count())
-        throw EListError(ListIndexError(index));
-    return FLines[size_t(index)].get();
+    return OwnedItemAt(FLines, index);
 }
 
 int32_t TLinesList::Add(std::unique_ptr<TStructedLine> line) {

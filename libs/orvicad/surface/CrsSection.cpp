@@ -3,6 +3,7 @@
 #include "orvicad/core/CadGlobals.h"
 #include "orvicad/core/CadLib.h"
 #include "orvicad/core/OrvicadMessages.h"
+#include "orvicad/core/OwnedItems.h"
 #include "orvicad/core/PosArray.h"
 #include "qfc/Exception.h"
 #include "qfc/QfcStreamUtils.h"
@@ -66,14 +67,11 @@ double TCrsLine::GetLength() const {
 // --- TCrsLineCollection
 
 TCrsLine* TCrsLineCollection::GetLine(int32_t index) const {
-    if (index < 0 || index >= Count())
-        throw EListError(ListIndexError(index));
-    return FLines[size_t(index)].get();
+    return OwnedItemAt(FLines, index);
 }
 
 TCrsLine* TCrsLineCollection::Add() {
-    FLines.push_back(std::make_unique<TCrsLine>());
-    return FLines.back().get();
+    return AppendOwned(FLines, std::make_unique<TCrsLine>());
 }
 
 void TCrsLineCollection::Delete(int32_t index) {

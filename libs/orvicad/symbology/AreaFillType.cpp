@@ -2,6 +2,7 @@
 
 #include "orvicad/core/CadErrors.h"
 #include "orvicad/core/OrvicadMessages.h"
+#include "orvicad/core/OwnedItems.h"
 #include "orvicad/symbology/SymbologyStreams.h"
 #include "qfc/Exception.h"
 #include "qfc/QfcStreamUtils.h"
@@ -63,14 +64,11 @@ void TPointFillItem::TakeOver(TPointFillItem& source) {
 }
 
 TPointFillItem* TPointFill::AddItem() {
-    FItems.push_back(std::make_unique<TPointFillItem>());
-    return FItems.back().get();
+    return AppendOwned(FItems, std::make_unique<TPointFillItem>());
 }
 
 TPointFillItem* TPointFill::GetItem(int32_t index) const {
-    if (index < 0 || index >= Count())
-        throw EListError(ListIndexError(index));
-    return FItems[size_t(index)].get();
+    return OwnedItemAt(FItems, index);
 }
 
 void TPointFill::SaveToStream(TStream& stream, int32_t itemVersion) const {
@@ -86,15 +84,7 @@ void TPointFill::LoadFromStream(TStream& stream) {
         throw ECadError(orvicadmsg::PointFillType());
     if (header.Int32At(4) > 2)
         throw ECadError(orvicadmsg::PointFillVersion());
-    const int32_t count = symbology::ReadItemCount(stream, MinPointFillItemBytes);
-    std::vector<std::unique_ptr<TPointFillItem>> items;
-    items.reserve(size_t(count));
-    for (int32_t i = 0; i < count; ++i) {
-        auto item = std::make_unique<TPointFillItem>();
-        item->LoadFromStream(stream);
-        items.push_back(std::move(item));
-    }
-    FItems.swap(items);
+    FItems = symbology::ReadItems<TPointFillItem>(stream, MinPointFillItemBytes);
 }
 
 // --- hatch strokes
@@ -145,14 +135,11 @@ void THatchStrokeItem::LoadFromStream(TStream& stream) {
 }
 
 THatchStrokeItem* THatchStroke::AddItem() {
-    FItems.push_back(std::make_unique<THatchStrokeItem>());
-    return FItems.back().get();
+    return AppendOwned(FItems, std::make_unique<THatchStrokeItem>());
 }
 
 THatchStrokeItem* THatchStroke::GetItem(int32_t index) const {
-    if (index < 0 || index >= Count())
-        throw EListError(ListIndexError(index));
-    return FItems[size_t(index)].get();
+    return OwnedItemAt(FItems, index);
 }
 
 void THatchStroke::SaveToStream(TStream& stream) const {
@@ -168,15 +155,7 @@ void THatchStroke::LoadFromStream(TStream& stream) {
         throw ECadError(orvicadmsg::HatchStrokeType());
     if (header.Int32At(0) > 1)
         throw ECadError(orvicadmsg::HatchStrokeVersion());
-    const int32_t count = symbology::ReadItemCount(stream, MinHatchStrokeItemBytes);
-    std::vector<std::unique_ptr<THatchStrokeItem>> items;
-    items.reserve(size_t(count));
-    for (int32_t i = 0; i < count; ++i) {
-        auto item = std::make_unique<THatchStrokeItem>();
-        item->LoadFromStream(stream);
-        items.push_back(std::move(item));
-    }
-    FItems.swap(items);
+    FItems = symbology::ReadItems<THatchStrokeItem>(stream, MinHatchStrokeItemBytes);
 }
 
 // --- hatch colour

@@ -1,6 +1,7 @@
 #include "orvicad/symbology/ComplexCash.h"
 
 #include "orvicad/core/CadLib.h"
+#include "orvicad/core/OwnedItems.h"
 #include "orvicad/drawing/BlockHelpers.h"
 #include "orvicad/drawing/Drawings.h"
 #include "orvicad/drawing/DwgInsBlock.h"
@@ -85,9 +86,7 @@ int32_t TCashList<T>::FindWidth(int32_t color, double width, W&& widthOf) const 
 }
 
 template <typename T> T* TCashList<T>::Items(int32_t index) const {
-    if (index < 0 || index >= Count())
-        throw EListError(ListIndexError(index));
-    return FItems[size_t(index)].get();
+    return OwnedItemAt(FItems, index);
 }
 
 template class TCashList<TLightPosArray>;

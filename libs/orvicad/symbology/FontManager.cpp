@@ -1,6 +1,7 @@
 #include "orvicad/symbology/FontManager.h"
 
 #include "orvicad/core/OrvicadMessages.h"
+#include "orvicad/core/OwnedItems.h"
 #include "qfc/Exception.h"
 #include "qfc/QfcErrorHandler.h"
 
@@ -47,9 +48,7 @@ TFontManager::~TFontManager() {
 }
 
 TCadFont* TFontManager::GetFont(int32_t index) const {
-    if (index < 0 || index >= Count())
-        throw EListError(ListIndexError(index));
-    return FFonts[size_t(index)].get();
+    return OwnedItemAt(FFonts, index);
 }
 
 QString TFontManager::GetFontName(int32_t index) const {

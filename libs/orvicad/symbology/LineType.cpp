@@ -2,6 +2,7 @@
 
 #include "orvicad/core/CadErrors.h"
 #include "orvicad/core/OrvicadMessages.h"
+#include "orvicad/core/OwnedItems.h"
 #include "orvicad/symbology/SymbologyStreams.h"
 #include "qfc/Exception.h"
 #include "qfc/QfcStreamUtils.h"
@@ -13,14 +14,11 @@ constexpr int64_t MinMaskBytes = 129 + 8 + 4;
 } // namespace
 
 TLineMask* TLineType::AddMask() {
-    FMasks.push_back(std::make_unique<TLineMask>());
-    return FMasks.back().get();
+    return AppendOwned(FMasks, std::make_unique<TLineMask>());
 }
 
 TLineMask* TLineType::GetMask(int32_t index) const {
-    if (index < 0 || index >= Count())
-        throw EListError(ListIndexError(index));
-    return FMasks[size_t(index)].get();
+    return OwnedItemAt(FMasks, index);
 }
 
 void TLineType::SaveToStream(TStream& stream, int32_t) const {
@@ -36,13 +34,5 @@ void TLineType::LoadFromStream(TStream& stream) {
         throw ECadError(orvicadmsg::LineTypeStream());
     if (header.Int32At(0) > 1)
         throw ECadError(orvicadmsg::LineTypeVersion());
-    const int32_t count = symbology::ReadItemCount(stream, MinMaskBytes);
-    std::vector<std::unique_ptr<TLineMask>> masks;
-    masks.reserve(size_t(count));
-    for (int32_t i = 0; i < count; ++i) {
-        auto mask = std::make_unique<TLineMask>();
-        mask->LoadFromStream(stream);
-        masks.push_back(std::move(mask));
-    }
-    FMasks.swap(masks);
+    FMasks = symbology::ReadItems<TLineMask>(stream, MinMaskBytes);
 }

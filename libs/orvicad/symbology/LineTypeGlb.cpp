@@ -1,5 +1,6 @@
 #include "orvicad/symbology/LineTypeGlb.h"
 
+#include "orvicad/core/OwnedItems.h"
 #include "orvicad/drawing/Drawings.h"
 #include "qfc/Exception.h"
 
@@ -91,14 +92,11 @@ void TLightLineArray::SetLine(int32_t index, const TLightLine& line) {
 TPolygonArray::TPolygonArray() : FPoints(std::make_unique<TPosArray>()) {}
 
 TLightPolyline* TLightPolylineArray::AddPolyline() {
-    FItems.push_back(std::make_unique<TLightPolyline>());
-    return FItems.back().get();
+    return AppendOwned(FItems, std::make_unique<TLightPolyline>());
 }
 
 TLightPolyline* TLightPolylineArray::GetPolyline(int32_t index) const {
-    if (index < 0 || index >= Count())
-        throw EListError(ListIndexError(index));
-    return FItems[size_t(index)].get();
+    return OwnedItemAt(FItems, index);
 }
 
 // --- drawing helpers

@@ -2,6 +2,7 @@
 
 #include "orvicad/core/CadErrors.h"
 #include "orvicad/core/OrvicadMessages.h"
+#include "orvicad/core/OwnedItems.h"
 #include "orvicad/symbology/SymbologyStreams.h"
 #include "qfc/Exception.h"
 #include "qfc/QfcStreamUtils.h"
@@ -13,9 +14,7 @@ constexpr int64_t MinElementBytes = 4 + 8 + 4 + 8;
 } // namespace
 
 TCustomShape* TLineMask::GetElement(int32_t index) const {
-    if (index < 0 || index >= Count())
-        throw EListError(ListIndexError(index));
-    return FElements[size_t(index)].get();
+    return OwnedItemAt(FElements, index);
 }
 
 double TLineMask::PatternLength() const {
@@ -70,16 +69,12 @@ void TLineMask::LoadFromStream(TStream& stream) {
     if (header.Int32At(0) > 1)
         throw ECadError(orvicadmsg::LineMaskVersion());
     const double offset = ReadStreamDouble(stream);
-    const int32_t count = symbology::ReadItemCount(stream, MinElementBytes);
-    std::vector<std::unique_ptr<TCustomShape>> elements;
-    elements.reserve(size_t(count));
-    for (int32_t i = 0; i < count; ++i) {
-        std::unique_ptr<TCustomShape> element = CreateShapeElement(ReadStreamInt32(stream));
+    auto elements = symbology::ReadItems<TCustomShape>(stream, MinElementBytes, [](TStream& s) {
+        std::unique_ptr<TCustomShape> element = CreateShapeElement(ReadStreamInt32(s));
         if (!element)
             throw ECadError(orvicadmsg::LineMaskStream());
-        element->LoadFromStream(stream);
-        elements.push_back(std::move(element));
-    }
+        return element;
+    });
     Offset = offset;
-    FElements.swap(elements);
+    FElements = std::move(elements);
 }

@@ -3,6 +3,7 @@
 #include "orvicad/core/CadErrors.h"
 #include "orvicad/core/CadLib.h"
 #include "orvicad/core/OrvicadMessages.h"
+#include "orvicad/core/OwnedItems.h"
 #include "orvicad/drawing/Drawings.h"
 #include "orvicad/drawing/DwgArc.h"
 #include "orvicad/drawing/DwgCircle.h"
@@ -275,9 +276,7 @@ TShapeItem* TShapeHardShape::AddItem(std::unique_ptr<TShapeItem> item) {
 }
 
 TShapeItem* TShapeHardShape::GetItem(int32_t index) const {
-    if (index < 0 || index >= Count())
-        throw EListError(ListIndexError(index));
-    return FItems[size_t(index)].get();
+    return OwnedItemAt(FItems, index);
 }
 
 void TShapeHardShape::SaveToStream(TStream& stream) const {
@@ -298,16 +297,12 @@ void TShapeHardShape::ReadForm(TStream& stream) {
     if (ReadStreamInt32(stream) > 1)
         throw ECadError(orvicadmsg::ShapeVersion());
     AlignToLine = ReadStreamByte(stream) != 0;
-    const int32_t count = symbology::ReadItemCount(stream, MinItemBytes);
-    FItems.clear();
-    FItems.reserve(size_t(count));
-    for (int32_t i = 0; i < count; ++i) {
-        std::unique_ptr<TShapeItem> item = CreateShapeItem(ReadStreamInt32(stream));
+    FItems = symbology::ReadItems<TShapeItem>(stream, MinItemBytes, [](TStream& s) {
+        std::unique_ptr<TShapeItem> item = CreateShapeItem(ReadStreamInt32(s));
         if (!item)
             throw ECadError(orvicadmsg::ShapeVersion());
-        item->LoadFromStream(stream);
-        FItems.push_back(std::move(item));
-    }
+        return item;
+    });
     double bounds[4];
     stream.ReadBuffer(bounds, sizeof bounds);
     Bounds = TCadFrame{bounds[0], bounds[1], bounds[2], bounds[3]};
@@ -512,20 +507,8 @@ void TShapeAttached::TakeOver(TCustomShape& source) {
 }
 
 std::unique_ptr<TCustomShape> CreateShapeElement(int32_t kind) {
-    switch (kind) {
-    case TShapeLine::Kind:
-        return std::make_unique<TShapeLine>();
-    case TShapeStroke::Kind:
-        return std::make_unique<TShapeStroke>();
-    case TShapeDot::Kind:
-        return std::make_unique<TShapeDot>();
-    case TShapeAttached::Kind:
-        return std::make_unique<TShapeAttached>();
-    case TShapeHardShape::Kind:
-        return std::make_unique<TShapeHardShape>();
-    default:
-        return nullptr;
-    }
+    return symbology::MakeOfKind<TCustomShape, TShapeLine, TShapeStroke, TShapeDot, TShapeAttached,
+                                 TShapeHardShape>(kind);
 }
 
 // --- placed copies

@@ -1,5 +1,6 @@
 #include "orvicad/symbology/LineTypeShapeItems.h"
 
+#include "orvicad/symbology/SymbologyStreams.h"
 #include "qfc/QfcStreamUtils.h"
 
 #include <algorithm>
@@ -21,24 +22,8 @@ void TShapeItem::LoadFromStream(TStream& stream) {
 }
 
 std::unique_ptr<TShapeItem> CreateShapeItem(int32_t kind) {
-    switch (kind) {
-    case TShapeItemLine::Kind:
-        return std::make_unique<TShapeItemLine>();
-    case TShapeItemDot::Kind:
-        return std::make_unique<TShapeItemDot>();
-    case TShapeItemText::Kind:
-        return std::make_unique<TShapeItemText>();
-    case TShapeItemArc::Kind:
-        return std::make_unique<TShapeItemArc>();
-    case TShapeItemCircle::Kind:
-        return std::make_unique<TShapeItemCircle>();
-    case TShapeItemPolyline::Kind:
-        return std::make_unique<TShapeItemPolyline>();
-    case TShapeItemSolid::Kind:
-        return std::make_unique<TShapeItemSolid>();
-    default:
-        return nullptr;
-    }
+    return symbology::MakeOfKind<TShapeItem, TShapeItemLine, TShapeItemDot, TShapeItemText, TShapeItemArc,
+                                 TShapeItemCircle, TShapeItemPolyline, TShapeItemSolid>(kind);
 }
 
 // --- line
