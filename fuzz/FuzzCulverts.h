@@ -33,6 +33,8 @@
 #include <QByteArray>
 #include <QFile>
 #include <QUuid>
+#include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -300,9 +302,28 @@ inline void DrawVariant(TCulvertVariant& v, TSheetElement first, TSheetElement l
     drawing.ExportDxf(fuzzsupport::TempFolder() + QStringLiteral("/sheet.dxf"));
 }
 
-// Draws the selected variant of every culvert of Project (the first when none is selected), when laid
-// out, as the drawing sheet does: every element at 1:100 into one drawing, written as DXF.
-inline void DrawSheets(TCulvertProject& project) {
+// The variant's sections, as laid out, are at most 200 and 200 m long in all. A record may hold up to 10,000
+// sections of any length, and a long section's or a plan's work grows with the pipe's length (its links, and
+// its concrete hatched by symbols scattered over the bedding); a culvert under the highest embankments a
+// designer meets is some 60 m long, so the bound keeps every family's designs and their neighbours while no
+// input draws kilometres of pipe.
+inline bool DrawableSections(const TCulvertVariant& v) {
+    constexpr int64_t maxSections = 200;
+    constexpr double maxLength = 200;
+    int64_t sections = 0;
+    double length = 0;
+    for (const TCulvertSegment& s : v.Segments()) {
+        sections += std::abs(int64_t(s.Count));
+        length += std::fabs(s.Length * double(s.Count));
+    }
+    return sections <= maxSections && length <= maxLength;
+}
+
+// Draws Element of the selected variant of every culvert of Project (the first when none is selected), when
+// laid out, as the drawing sheet does, at 1:100, written as DXF. A long section is drawn only of a variant
+// within DrawableSections: the project of the library findings holds a pipe of 376 m, whose long section
+// took 3 s of one core; its other elements cost a fraction of a second.
+inline void DrawSheets(TCulvertProject& project, TSheetElement element) {
     for (int32_t i = 0; i < project.GetCulverts().GetCount(); ++i) {
         const TCulvert& culvert = *project.GetCulverts().GetCulvert(i);
         const TCulvertVariants& variants = culvert.GetVariants();
@@ -310,8 +331,8 @@ inline void DrawSheets(TCulvertProject& project) {
             continue;
         const int32_t selected = culvert.SelectedIndex();
         TCulvertVariant& v = *variants.GetVariant(selected >= 0 && selected < variants.GetCount() ? selected : 0);
-        if (v.CalcState() > 0)
-            DrawVariant(v, TSheetElement::LongSection, TSheetElement::Tables, 0.01, 0.01);
+        if (v.CalcState() > 0 && (element != TSheetElement::LongSection || DrawableSections(v)))
+            DrawVariant(v, element, element, 0.01, 0.01);
     }
 }
 

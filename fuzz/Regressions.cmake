@@ -28,11 +28,10 @@ velta_fuzz_regression(fuzz_qfat fuzz_qfat-slow-line-group-search-many-widths.bin
 velta_fuzz_regression(fuzz_qfat fuzz_qfat-slow-line-group-search-many-widths-2.bin)
 # Library rows of absurd sizes for a real long-length pipe: a head width of 2.8e262 m drew the plan's road
 # axis with a dash-dot line of no bound, clear and pit widths from 1e-76 to 1e200 m gave the cross-section
-# NaN corners for its hatch. The rows are refused when read. Each draws every real project of the seeds
-# (selector 1), about 5 s of work under the sanitizers that grows as families add projects: a minute's
-# allowance, so that a loaded machine does not fail them.
-velta_fuzz_regression(fuzz_ccl fuzz_ccl-huge-head-width-dash-dot-plan.bin TIMEOUT 60)
-velta_fuzz_regression(fuzz_ccl fuzz_ccl-nan-cross-section-hatch.bin TIMEOUT 60)
+# NaN corners for its hatch. The rows are refused when read. Each opens the project of the library findings
+# with the library (selector 1, project 0) and draws the plan, or the cross-section.
+velta_fuzz_regression(fuzz_ccl fuzz_ccl-huge-head-width-dash-dot-plan.bin TIMEOUT 30)
+velta_fuzz_regression(fuzz_ccl fuzz_ccl-nan-cross-section-hatch.bin TIMEOUT 30)
 # A storage whose object counter gave its last id saved the counter at the largest int64, which the load
 # refused: the saved storage did not load again.
 velta_fuzz_regression(fuzz_smtstorage fuzz_smtstorage-counter-at-largest-int64-after-last-id.bin)
@@ -58,7 +57,9 @@ velta_fuzz_regression(fuzz_variant fuzz_variant-slow-pit-volume-section-area.bin
 # A steep-slope variant whose chute type is the least int32: the row lookup's step to the type's node took
 # one from it (an overflow); a type out of the catalogue's range now keeps the walk where it is.
 velta_fuzz_regression(fuzz_variant fuzz_variant-ubsan-steep-chute-type-int-min.bin)
-# A library of every family's constructions behind selector 1: every real project of the seeds laid out and
-# drawn with it, about 6 s of one core under the sanitizers, past the fuzzer's 10 s on a machine at a load of
-# 20. It is the selector's declared cost (every project per input), not a fault of a reader.
-velta_fuzz_regression(fuzz_ccl fuzz_ccl-slow-every-project-full-library.bin TIMEOUT 60)
+# A library of every family's constructions behind selector 1, which drew every real project of the seeds
+# with it: about 6 s of one core under the sanitizers, past the fuzzer's 10 s on a machine at a load of 20,
+# most of it the long section of the library findings' 376 m pipe. An input draws one element of one
+# project now, a long section only of a variant of at most 200 sections and 200 m; the input asks for that
+# long section.
+velta_fuzz_regression(fuzz_ccl fuzz_ccl-slow-every-project-full-library.bin TIMEOUT 30)

@@ -1,8 +1,13 @@
-// The constructions library file (".ccl"). Input byte 0 = 1: the rest is a library that the real projects
-// among the project-file seeds (fuzz/corpus/fuzz_vtc/real-*.vtc, and library-findings-*.vtc) are opened with, and every variant they
-// load is drawn as the drawing sheet draws it. Byte 0 = 2: the same with one of the real projects, chosen by
-// a hash of the whole input, so that a mutation anywhere in the library may draw another family, and an
-// input of the full installation's library takes one project's time instead of all of theirs. Otherwise the bytes are read by
+// The constructions library file (".ccl"). Input byte 0 = 1: byte 1 chooses one of the real projects among
+// the project-file seeds (fuzz/corpus/fuzz_vtc/library-findings-*.vtc, then real-*.vtc, in name order,
+// modulo their count; 0 is the project of the committed library findings), byte 2 an element of the
+// drawing sheet (modulo 5: the longitudinal section, the plan, the inlet facade, the cross-section, the four
+// tables), and the rest is a library that the project is opened with; the selected variant of the project's
+// culvert, when laid out, has the element drawn at 1:100 as the drawing sheet draws it. Byte 0 = 2: the rest
+// is the library, the project and the element chosen by a hash of the whole input, so that a mutation
+// anywhere in the library may draw another family. One element of one project is drawn per input: every
+// project's whole sheet with a library of every family took some 6 s of one core, the long pipe of the
+// library findings' project alone 7 s. Otherwise the bytes are read by
 // TCulvertConstructions::LoadFromStream through an IStream, with a construction class registered for every
 // construction type: the program's classes of the culvert families it has, a stand-in for the others; the
 // tree is then walked (names, captions, tables) and saved again.
@@ -71,33 +76,30 @@ void Walk(const TCulvertsConstructionLibraryNode& node) {
         Walk(*node.GetChild(i));
 }
 
-// Opens the real projects of the seeds and the project of the committed library findings with the
-// library File and draws their variants: every one when
-// Pick is negative, else the one Pick selects (modulo their count).
-void DrawRealProjects(const QString& file, int64_t pick) {
+// Opens the project of the committed library findings or one of the real projects of the seeds, the one
+// Pick selects (modulo their count), with the library File and draws Element of its culvert's variant.
+void DrawRealProject(const QString& file, uint64_t pick, uint64_t element) {
     const QDir seeds(QStringLiteral(VELTA_SOURCE_DIR "/fuzz/corpus/fuzz_vtc"));
-    QStringList names = seeds.entryList({QStringLiteral("real-*.vtc"), QStringLiteral("library-findings-*.vtc")},
-                                        QDir::Files, QDir::Name);
-    if (pick >= 0 && !names.isEmpty())
-        names = QStringList{names[qsizetype(pick % names.size())]};
-    // The library is read once for the projects of the input; one that does not load leaves the projects
-    // with an empty library, as the program's project is made with one.
+    QStringList names = seeds.entryList({QStringLiteral("library-findings-*.vtc")}, QDir::Files, QDir::Name) +
+                        seeds.entryList({QStringLiteral("real-*.vtc")}, QDir::Files, QDir::Name);
+    if (names.isEmpty())
+        fuzzsupport::Fail("no real project among the seeds");
+    QFile project(seeds.filePath(names[qsizetype(pick % uint64_t(names.size()))]));
+    if (!project.open(QIODevice::ReadOnly))
+        fuzzsupport::Fail("a real project of the seeds cannot be read");
+    // A library that does not load leaves the project with an empty library, as the program's project is
+    // made with one.
     auto library = std::make_shared<TCulvertConstructions>();
     library->LoadFromFile(file);
-    for (const QString& name : names) {
-        QFile project(seeds.filePath(name));
-        if (!project.open(QIODevice::ReadOnly))
-            fuzzsupport::Fail("a real project of the seeds cannot be read");
-        TCulvertProject loaded(library);
-        try {
-            TMemoryIStream in(project.readAll());
-            loaded.LoadFromStream(in);
-        } catch (const Exception& e) {
-            fuzzsupport::Refused(e);
-            continue;
-        }
-        fuzzculverts::DrawSheets(loaded);
+    TCulvertProject loaded(library);
+    try {
+        TMemoryIStream in(project.readAll());
+        loaded.LoadFromStream(in);
+    } catch (const Exception& e) {
+        fuzzsupport::Refused(e);
+        return;
     }
+    fuzzculverts::DrawSheets(loaded, fuzzculverts::TSheetElement(element % fuzzculverts::SheetElementCount));
 }
 
 } // namespace
@@ -109,18 +111,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return true;
     }();
     (void)registered;
-    if (size > 0 && (data[0] == 1 || data[0] == 2)) {
-        int64_t pick = -1;
-        if (data[0] == 2) {
-            // FNV-1a over the input.
-            uint64_t hash = 1469598103934665603ull;
-            for (size_t i = 0; i < size; ++i)
-                hash = (hash ^ data[i]) * 1099511628211ull;
-            pick = int64_t(hash >> 1);
-        }
-        DrawRealProjects(fuzzsupport::WriteTempFile(QStringLiteral("CulvertConstructions.ccl"),
-                                                    fuzzsupport::Bytes(data + 1, size - 1)),
-                         pick);
+    if (size > 2 && data[0] == 1) {
+        DrawRealProject(fuzzsupport::WriteTempFile(QStringLiteral("CulvertConstructions.ccl"),
+                                                   fuzzsupport::Bytes(data + 3, size - 3)),
+                        data[1], data[2]);
+        return 0;
+    }
+    if (size > 0 && data[0] == 2) {
+        // FNV-1a over the input.
+        uint64_t hash = 1469598103934665603ull;
+        for (size_t i = 0; i < size; ++i)
+            hash = (hash ^ data[i]) * 1099511628211ull;
+        DrawRealProject(fuzzsupport::WriteTempFile(QStringLiteral("CulvertConstructions.ccl"),
+                                                   fuzzsupport::Bytes(data + 1, size - 1)),
+                        hash >> 1, hash >> 33);
         return 0;
     }
     TCulvertConstructions root;

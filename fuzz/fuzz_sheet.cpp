@@ -7,12 +7,8 @@
 // as the drawing sheet draws it, then the drawing written as DXF (FuzzCulverts.h, DrawVariant).
 //
 // What one input may cost is bounded: records longer than MaxInput are not read, one element of one
-// variant is drawn (a whole sheet is five inputs' work), and a variant is drawn only when its sections
-// are at most MaxDrawnSections and MaxDrawnLength long in all. A record may hold up to 10,000 sections of
-// any length, and a long section's or a plan's work grows with the pipe's length (its links, and its
-// concrete hatched by symbols scattered over the bedding); a culvert under the highest embankments a
-// designer meets is some 60 m long, so the bound keeps every family's designs and their neighbours
-// while no input draws kilometres of pipe.
+// variant is drawn (a whole sheet is five inputs' work), and a variant is drawn only when its sections are
+// few and short enough (FuzzCulverts.h, DrawableSections: at most 200 sections and 200 m).
 #include "FuzzCulverts.h"
 #include "FuzzSupport.h"
 
@@ -24,26 +20,10 @@
 #include "qfc/Exception.h"
 #include "qfc/Stream.h"
 
-#include <cmath>
-#include <cstdlib>
-
 namespace {
 
 constexpr size_t MaxInput = 16 * 1024;
 constexpr double Scales[4] = {1.0 / 50, 1.0 / 100, 1.0 / 200, 1.0 / 500};
-constexpr int64_t MaxDrawnSections = 200;
-constexpr double MaxDrawnLength = 200;
-
-// The variant's sections, as laid out, are few and short enough to be drawn by one input.
-bool DrawableSections(const TCulvertVariant& v) {
-    int64_t sections = 0;
-    double length = 0;
-    for (const TCulvertSegment& s : v.Segments()) {
-        sections += std::abs(int64_t(s.Count));
-        length += std::fabs(s.Length * double(s.Count));
-    }
-    return sections <= MaxDrawnSections && length <= MaxDrawnLength;
-}
 
 } // namespace
 
@@ -71,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     const int32_t selected = culvert->SelectedIndex();
     TCulvertVariant& v = *variants.GetVariant(selected >= 0 && selected < variants.GetCount() ? selected : 0);
-    if (v.CalcState() <= 0 || !DrawableSections(v))
+    if (v.CalcState() <= 0 || !fuzzculverts::DrawableSections(v))
         return 0;
     const auto element = fuzzculverts::TSheetElement((data[0] >> 4) % fuzzculverts::SheetElementCount);
     fuzzculverts::DrawVariant(v, element, element, Scales[data[0] & 3], Scales[(data[0] >> 2) & 3]);

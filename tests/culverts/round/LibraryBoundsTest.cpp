@@ -81,12 +81,13 @@ TEST_P(LibraryBoundsTest, AbsurdHeadRowIsRefusedByTheViewsThatReadIt) {
     const QByteArray input =
         SourceBytes(QStringLiteral("fuzz/regressions/fuzz_ccl/") + QLatin1String(GetParam()));
     ASSERT_EQ(input.at(0), 1);
+    ASSERT_EQ(input.at(1), 0); // the project of the library findings
     const bool longSectionDrawn = QLatin1String(GetParam()).contains(QLatin1String("huge-head-width"));
     QTemporaryDir dir;
     const QString library = dir.filePath(QStringLiteral("CulvertConstructions.ccl"));
     QFile file(library);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(input.mid(1));
+    file.write(input.mid(3));
     file.close();
 
     TCulvertProject project(library);
