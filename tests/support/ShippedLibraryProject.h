@@ -3,40 +3,11 @@
 // with knobs a test turns).
 #pragma once
 
-#include "culverts/families/CulvertFamilies.h"
-#include "culverts/model/CulvertsConstructionLibraryNode.h"
-#include "culverts/model/CulvertsCulvert.h"
-#include "qfc/QfcObject.h"
-#include "qfc/Stream.h"
+#include "support/CulvertFixtureBuilder.h"
 
-#include <QFile>
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <utility>
-#include <vector>
-
-class TShippedLibraryProject : public ICulvertsOwner {
+class TShippedLibraryProject : public familytest::TFixtureProject {
 public:
-    using TOwnClasses = std::vector<std::pair<QUuid, TCulvertConstructionCreator>>;
+    using TOwnClasses = familytest::TOwnClasses;
 
-    explicit TShippedLibraryProject(const TOwnClasses& own) {
-        RegisterCulvertFamilies();
-        for (const auto& [guid, creator] : own)
-            RegisterCulvertConstruction(guid, creator);
-        QFile file(QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl"));
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        TMemoryIStream stream(file.readAll());
-        try {
-            Library->LoadFromStream(stream);
-        } catch (...) {
-            UnregisterCulvertFamilies();
-            throw;
-        }
-        UnregisterCulvertFamilies();
-    }
-    IObject* GetCulvertsParent() override { return &Parent; }
-    TCulvertConstructions* GetCulvertsLibrary() override { return Library.get(); }
-    TQfcObject Parent;
-    std::unique_ptr<TCulvertConstructions> Library = std::make_unique<TCulvertConstructions>();
+    explicit TShippedLibraryProject(const TOwnClasses& own) { Library = familytest::LoadShippedLibrary(own); }
 };

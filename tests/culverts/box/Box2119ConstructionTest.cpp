@@ -121,13 +121,13 @@ TEST_F(Box2119ConstructionTest, DischargeCheckOfTheSeriesTable) {
     Culvert->SetPassing(1);
     Culvert->SetExpense(20.5);
     V->ForceHeads(1, 0);
-    auto* box = static_cast<TKnobBoxVariant*>(Project.Box().CreateVariant(Culvert->GetVariants()));
+    auto* box = static_cast<TKnobBoxVariant*>(Box().CreateVariant(Culvert->GetVariants()));
     box->ForceHole(1, 2.0, 2.0);
     box->ForceHeads(1, 0);
     box->ForceBasisType(3);
     box->ForceFillHeight(5);
     QString ordinary;
-    EXPECT_TRUE(Project.Box().CheckVariant(Culvert, box, ordinary));
+    EXPECT_TRUE(Box().CheckVariant(Culvert, box, ordinary));
     EXPECT_EQ(ordinary, QString());
     QString messages;
     EXPECT_FALSE(Construction().CheckVariant(Culvert, V, messages));

@@ -82,7 +82,7 @@ public:
 // links' slab 0.35, the end sections' 0.3; heads 2.0 long (type 0) or 2.5 (type 1, raised: its end section
 // 2.5 high), their footings 1.5 deep and the excavation 3.0 wide.
 QByteArray HeadRow(int32_t n, double w, double h, int32_t type) {
-    QByteArray row = KeyedRow(188, n, w, h, 10, {});
+    QByteArray row = HoleRow(188, n, w, h, 10, {});
     const double overall = n * w + (n + 1) * 0.3;
     const std::vector<std::pair<int32_t, double>> values = {
         {28, 0.3},           {36, 0.35},          {44, 0.3},
@@ -110,17 +110,17 @@ protected:
         for (int32_t basis : {1, 3}) {
             std::vector<QByteArray> found, section[2], head[2];
             for (const auto& [n, w, h] : holes) {
-                QByteArray f = KeyedRow(318, int32_t(n), w, h, 10, {});
+                QByteArray f = HoleRow(318, int32_t(n), w, h, 10, {});
                 qToLittleEndian<double>(0.3, f.data() + 28);
                 qToLittleEndian<double>(0.25, f.data() + 36);
                 for (int32_t k = 0; k < 6; ++k)
-                    PutBlock(f, 204 + 19 * k, ("F" + std::to_string(k)).c_str(), 1);
+                    PutBlockEntry(f, 204 + 19 * k, ("F" + std::to_string(k)).c_str(), 1);
                 found.push_back(f);
                 for (int32_t branch : {0, 1}) {
-                    QByteArray s = KeyedRow(369, int32_t(n), w, h, 10, {});
-                    PutBlock(s, 255, ("P" + std::to_string(branch)).c_str(), 1);
-                    PutBlock(s, 331, "W1", 1);
-                    PutBlock(s, 350, "W2", 1);
+                    QByteArray s = HoleRow(369, int32_t(n), w, h, 10, {});
+                    PutBlockEntry(s, 255, ("P" + std::to_string(branch)).c_str(), 1);
+                    PutBlockEntry(s, 331, "W1", 1);
+                    PutBlockEntry(s, 350, "W2", 1);
                     section[branch].push_back(s);
                     head[branch].push_back(HeadRow(int32_t(n), w, h, branch));
                 }

@@ -24,8 +24,7 @@ namespace {
 class TShipped2119Project : public TShippedLibraryProject {
 public:
     TShipped2119Project()
-        : TShippedLibraryProject({{boxguids::BoxCulvertConstruction2119,
-                                [](const QUuid&) { return std::make_unique<TKnob2119Construction>(); }}}) {}
+        : TShippedLibraryProject({familytest::OwnClass<TKnob2119Construction>(boxguids::BoxCulvertConstruction2119)}) {}
 };
 
 } // namespace
@@ -217,10 +216,7 @@ TEST(Box2119ShippedLibraryTest, BlockSpecificationAgreesWithTheWorksQuantities) 
 // the difference.
 TEST(Box2119ShippedLibraryLayoutTest, SectionsAndHeadsReachTheEmbankmentsEndsAsTheOrdinaryBoxDoes) {
     ResetCulvertPrecisions();
-    TShippedLibraryProject project({{boxguids::BoxCulvertConstruction,
-                                     [](const QUuid&) { return std::make_unique<TKnobBoxConstruction>(); }},
-                                    {boxguids::BoxCulvertConstruction2119,
-                                     [](const QUuid&) { return std::make_unique<TKnob2119Construction>(); }}});
+    TShippedBoxProject project;
     TCulverts culverts{project};
     TCulvert* culvert = culverts.AddCulvert();
     culvert->SetExpense(10);

@@ -38,29 +38,29 @@ protected:
         for (int32_t basis : {1, 3}) {
             std::vector<QByteArray> found, section, head0, head1;
             for (auto [w, h] : holes) {
-                QByteArray f = KeyedRow(318, 1, w, h, 10, Doubles(196));
+                QByteArray f = HoleRow(318, 1, w, h, 10, Doubles(196));
                 qToLittleEndian<double>(0.5, f.data() + 36);
-                PutBlock(f, 204, "Л1", 1);
-                PutBlock(f, 223, "П1", 1);
-                PutBlock(f, 242, "ФБ1", 1);
-                PutBlock(f, 261, "П2", 1);
-                PutBlock(f, 280, "ФБ2", 1);
-                PutBlock(f, 299, "ФБК", 2);
+                PutBlockEntry(f, 204, "Л1", 1);
+                PutBlockEntry(f, 223, "П1", 1);
+                PutBlockEntry(f, 242, "ФБ1", 1);
+                PutBlockEntry(f, 261, "П2", 1);
+                PutBlockEntry(f, 280, "ФБ2", 1);
+                PutBlockEntry(f, 299, "ФБК", 2);
                 found.push_back(f);
-                QByteArray s = KeyedRow(369, 1, w, h, 10, Doubles(228));
-                PutBlock(s, 236, "ОТ", 2);
-                PutBlock(s, 255, "ЛО", 1);
-                PutBlock(s, 274, "ФО", 2);
-                PutBlock(s, 293, "ПР", 1);
-                PutBlock(s, 312, "КП", 2);
-                PutBlock(s, 331, "О", 2);
-                PutBlock(s, 350, "ОН", 0);
+                QByteArray s = HoleRow(369, 1, w, h, 10, Doubles(228));
+                PutBlockEntry(s, 236, "ОТ", 2);
+                PutBlockEntry(s, 255, "ЛО", 1);
+                PutBlockEntry(s, 274, "ФО", 2);
+                PutBlockEntry(s, 293, "ПР", 1);
+                PutBlockEntry(s, 312, "КП", 2);
+                PutBlockEntry(s, 331, "О", 2);
+                PutBlockEntry(s, 350, "ОН", 0);
                 section.push_back(s);
-                QByteArray normal = KeyedRow(188, 1, w, h, 10, Doubles(180));
+                QByteArray normal = HoleRow(188, 1, w, h, 10, Doubles(180));
                 qToLittleEndian<double>(0.5, normal.data() + 156);
                 head0.push_back(normal);
                 if (w < 3.0) {
-                    QByteArray raised = KeyedRow(188, 1, w, h, 10, {});
+                    QByteArray raised = HoleRow(188, 1, w, h, 10, {});
                     for (int32_t n : Doubles(180))
                         qToLittleEndian<double>(n + 0.5, raised.data() + n);
                     qToLittleEndian<double>(0.8, raised.data() + 156);
@@ -116,7 +116,7 @@ void ExpectRow(const std::vector<double>& row, const std::vector<double>& expect
 } // namespace
 
 TEST_F(Box2119VariantTest, BindsOnlyItsOwnConstruction) {
-    EXPECT_EQ(ErrorOf([&] { V->SetConstruction(&Project.Box()); }), "Неверно задан объект");
+    EXPECT_EQ(ErrorOf([&] { V->SetConstruction(&Box()); }), "Неверно задан объект");
     EXPECT_EQ(V->Construction(), &Construction());
 }
 
@@ -245,7 +245,7 @@ TEST_F(Box2119VariantTest, RecordIsTheBoxRecordWithoutATail) {
     V->ForceHole(2, 2.5, 2.0);
     TMemoryIStream out;
     V->SaveToStream(out);
-    auto* box = static_cast<TKnobBoxVariant*>(Project.Box().CreateVariant(Culvert->GetVariants()));
+    auto* box = static_cast<TKnobBoxVariant*>(Box().CreateVariant(Culvert->GetVariants()));
     box->PutName(QStringLiteral("Вариант"));
     box->ForceHole(2, 2.5, 2.0);
     box->ForceHeads(0, 0);

@@ -23,14 +23,6 @@ namespace {
 
 constexpr double Eps = 1e-6;
 
-class TShippedBoxProject : public TShippedLibraryProject {
-public:
-    TShippedBoxProject()
-        : TShippedLibraryProject({{boxguids::BoxCulvertConstruction,
-                                [](const QUuid&) { return std::make_unique<TKnobBoxConstruction>(); }},
-                               {boxguids::BoxCulvertConstruction2119,
-                                [](const QUuid&) { return std::make_unique<TKnob2119Construction>(); }}}) {}
-};
 
 // What the pitching row of a hole gives the two zones (m): the inlet zone A long with B slabs along,
 // D wide with Ecount middle rows; the outlet zone Lz long with Bout slabs of C along, widening to D1,

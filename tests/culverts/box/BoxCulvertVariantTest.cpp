@@ -23,43 +23,43 @@ protected:
         V->Frost = 0.5;
         // Ordinary build.
         auto* root = Root(boxguids::OrdinaryRoot);
-        QByteArray foundation = KeyedRow(367, 1, 2.0, 2.0, 10, {28, 44, 68, 76, 148, 156, 164, 172, 180, 188});
-        PutBlock(foundation, 253, "ФМ1", 1);
-        PutBlock(foundation, 272, "ФМ2", 2);
-        PutBlock(foundation, 348, "ФМ4", 1);
+        QByteArray foundation = HoleRow(367, 1, 2.0, 2.0, 10, {28, 44, 68, 76, 148, 156, 164, 172, 180, 188});
+        PutBlockEntry(foundation, 253, "ФМ1", 1);
+        PutBlockEntry(foundation, 272, "ФМ2", 2);
+        PutBlockEntry(foundation, 348, "ФМ4", 1);
         AddGroup(*AddGroup(*root, boxguids::Foundations), boxguids::FoundationTypes[3], 367, {foundation});
-        QByteArray section = KeyedRow(437, 1, 2.0, 2.0, 10, {28, 44, 68, 84, 172, 180, 188, 196, 204, 212, 220});
-        PutBlock(section, 323, "ОГ1", 1);
-        PutBlock(section, 342, "ОГ2", 0);
-        PutBlock(section, 285, "КР1", 2);
-        PutBlock(section, 304, "КР2", 1);
-        PutBlock(section, 399, "ФМ1", 1);
-        PutBlock(section, 418, "ПЛ", 1);
+        QByteArray section = HoleRow(437, 1, 2.0, 2.0, 10, {28, 44, 68, 84, 172, 180, 188, 196, 204, 212, 220});
+        PutBlockEntry(section, 323, "ОГ1", 1);
+        PutBlockEntry(section, 342, "ОГ2", 0);
+        PutBlockEntry(section, 285, "КР1", 2);
+        PutBlockEntry(section, 304, "КР2", 1);
+        PutBlockEntry(section, 399, "ФМ1", 1);
+        PutBlockEntry(section, 418, "ПЛ", 1);
         auto* sections = AddGroup(*root, boxguids::PipeSections);
         AddGroup(*AddGroup(*sections, boxguids::Branches[0]), boxguids::FoundationTypes[3], 437, {section});
         // The raised head's section row: its head and its start links.
-        QByteArray raised = KeyedRow(437, 1, 2.0, 2.0, 10, {28, 44, 68, 84, 172, 180, 188, 196, 204, 212, 220});
-        PutBlock(raised, 323, "ОГВ", 1);
-        PutBlock(raised, 285, "КРВ", 1);
+        QByteArray raised = HoleRow(437, 1, 2.0, 2.0, 10, {28, 44, 68, 84, 172, 180, 188, 196, 204, 212, 220});
+        PutBlockEntry(raised, 323, "ОГВ", 1);
+        PutBlockEntry(raised, 285, "КРВ", 1);
         AddGroup(*AddGroup(*sections, boxguids::Branches[1]), boxguids::FoundationTypes[3], 437, {raised});
-        QByteArray head = KeyedRow(180, 1, 2.0, 2.0, 10, {36, 68, 76});
+        QByteArray head = HoleRow(180, 1, 2.0, 2.0, 10, {36, 68, 76});
         qToLittleEndian<double>(0.5, head.data() + 172);
         AddGroup(*AddGroup(*AddGroup(*root, boxguids::Heads), boxguids::Branches[0]), boxguids::FoundationTypes[3],
                  180, {head});
         // Northern build: foundation type 6 reads the foundations node's own table.
         auto* north = Root(boxguids::NorthernRoot);
-        QByteArray nf = KeyedRow(305, 1, 2.0, 2.0, 10, {36, 52, 76, 84, 92, 100, 116, 124, 132, 140, 148, 156});
-        PutBlock(nf, 172, "ФС0", 1);
-        PutBlock(nf, 191, "ФС1", 1);
-        PutBlock(nf, 210, "ФС2", 2);
-        PutBlock(nf, 229, "ФС1", 1);
-        PutBlock(nf, 248, "ФС4", 1);
+        QByteArray nf = HoleRow(305, 1, 2.0, 2.0, 10, {36, 52, 76, 84, 92, 100, 116, 124, 132, 140, 148, 156});
+        PutBlockEntry(nf, 172, "ФС0", 1);
+        PutBlockEntry(nf, 191, "ФС1", 1);
+        PutBlockEntry(nf, 210, "ФС2", 2);
+        PutBlockEntry(nf, 229, "ФС1", 1);
+        PutBlockEntry(nf, 248, "ФС4", 1);
         AddGroup(*north, boxguids::Foundations, 305, {nf});
-        QByteArray ns = KeyedRow(426, 1, 2.0, 2.0, 10,
+        QByteArray ns = HoleRow(426, 1, 2.0, 2.0, 10,
                                  {36, 60, 76, 100, 108, 116, 124, 132, 140, 148, 156, 180, 188, 196, 204, 212, 220, 228});
-        PutBlock(ns, 331, "ОС1", 1);
+        PutBlockEntry(ns, 331, "ОС1", 1);
         AddGroup(*AddGroup(*north, boxguids::PipeSections), boxguids::Branches[0], 426, {ns});
-        QByteArray nh = KeyedRow(132, 1, 2.0, 2.0, 10, {44, 84});
+        QByteArray nh = HoleRow(132, 1, 2.0, 2.0, 10, {44, 84});
         qToLittleEndian<double>(1.2, nh.data() + 108);
         qToLittleEndian<double>(0.5, nh.data() + 124);
         AddGroup(*AddGroup(*north, boxguids::Heads), boxguids::Branches[0], 132, {nh});
@@ -137,9 +137,9 @@ TEST_F(BoxCulvertVariantTest, FoundationDepthAndHeadsByBuild) {
 TEST_F(BoxCulvertVariantTest, RailwayRowsAreTestedOnTheirSecondFillLimit) {
     V->ForceRoadKind(1);
     auto* rail = Root(boxguids::RailwayRoot);
-    QByteArray low = KeyedRow(44, 1, 2.0, 2.0, 10, {36});
+    QByteArray low = HoleRow(44, 1, 2.0, 2.0, 10, {36});
     qToLittleEndian<double>(4, low.data() + 28);
-    QByteArray high = KeyedRow(44, 1, 2.0, 2.0, 4, {});
+    QByteArray high = HoleRow(44, 1, 2.0, 2.0, 4, {});
     qToLittleEndian<double>(10, high.data() + 28);
     qToLittleEndian<double>(77, high.data() + 36);
     AddGroup(*AddGroup(*rail, boxguids::Foundations), boxguids::FoundationTypes[3], 44, {low, high});

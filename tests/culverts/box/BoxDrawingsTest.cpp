@@ -108,7 +108,7 @@ double BodyOf(int32_t n, double w) {
 }
 
 QByteArray HeadRow(int32_t n, double w, int32_t branch) {
-    QByteArray row = BoxRow(204, n, w, 2.0, 10, {28});
+    QByteArray row = HoleRow(204, n, w, 2.0, 10, {28});
     const double body = BodyOf(n, w);
     const std::vector<std::pair<int32_t, double>> values = {
         {28, Wall},         {36, Wall},         {44, 0.3},          {52, 1.2},        {60, 1.4},
@@ -141,15 +141,15 @@ protected:
             std::vector<QByteArray> foundationRows;
             std::vector<QByteArray> pipeRows[2], headRows[2];
             for (const auto& [n, w] : sizes) {
-                QByteArray f = BoxRow(367, n, w, 2.0, 10, {28});
+                QByteArray f = HoleRow(367, n, w, 2.0, 10, {28});
                 qToLittleEndian<double>(Wall, f.data() + 28);
                 for (int32_t k = 0; k < 9; ++k)
-                    PutBlock(f, 196 + 19 * k, ("F" + std::to_string(k)).c_str(), 1);
+                    PutBlockEntry(f, 196 + 19 * k, ("F" + std::to_string(k)).c_str(), 1);
                 foundationRows.push_back(f);
                 for (int32_t branch = 0; branch < 2; ++branch) {
-                    QByteArray p = BoxRow(437, n, w, 2.0, 10, {28});
+                    QByteArray p = HoleRow(437, n, w, 2.0, 10, {28});
                     for (int32_t m = 0; m < 9; ++m)
-                        PutBlock(p, 228 + 19 * m, ("P" + std::to_string(branch) + std::to_string(m)).c_str(), 1);
+                        PutBlockEntry(p, 228 + 19 * m, ("P" + std::to_string(branch) + std::to_string(m)).c_str(), 1);
                     pipeRows[branch].push_back(p);
                     headRows[branch].push_back(HeadRow(n, w, branch));
                 }
@@ -712,7 +712,7 @@ namespace {
 // The northern test rows: walls and slabs 0.3, the wing walls 3.0 high on footings 2.0 deep, heads 3.0
 // long, an inner height 2.5 at the head; the support 3.0 wide.
 QByteArray NorthernHeadRow(int32_t n, double w, double length = 3.0, double middle = 1.2) {
-    QByteArray row = BoxRow(148, n, w, 2.0, 10, {28});
+    QByteArray row = HoleRow(148, n, w, 2.0, 10, {28});
     const double body = n * w + (n + 1) * 0.3;
     const std::vector<std::pair<int32_t, double>> values = {
         {36, 0.3},        {44, 0.3}, {52, 1.0}, {68, body + 0.2}, {76, w + 0.3},   {84, body + 0.4},
@@ -730,13 +730,13 @@ protected:
         auto* north = Root(boxguids::NorthernRoot);
         std::vector<QByteArray> foundations, pipes[2], heads[2];
         for (const auto& [n, w] : std::vector<std::pair<int32_t, double>>{{1, 2.0}, {2, 2.0}, {1, 3.0}}) {
-            QByteArray f = BoxRow(305, n, w, 2.0, 10, {28});
+            QByteArray f = HoleRow(305, n, w, 2.0, 10, {28});
             qToLittleEndian<double>(FoundationWall, f.data() + 36);
             foundations.push_back(f);
             for (int32_t branch = 0; branch < 2; ++branch) {
-                QByteArray p = BoxRow(426, n, w, 2.0, 10, {28});
+                QByteArray p = HoleRow(426, n, w, 2.0, 10, {28});
                 for (const auto& [offset, mark] : {std::pair{293, "N293"}, {312, "N312"}, {331, "N331"}, {350, "N350"}})
-                    PutBlock(p, offset, mark, 1);
+                    PutBlockEntry(p, offset, mark, 1);
                 pipes[branch].push_back(p);
                 heads[branch].push_back(NorthernHeadRow(n, w, branch ? 3.5 : 3.0));
             }
@@ -990,9 +990,9 @@ protected:
         auto* pipes = Root(boxguids::NorthernRoot)->FindChild(boxguids::PipeSections);
         for (int32_t branch = 0; branch < 2; ++branch) {
             auto rows = std::make_unique<TArray>(426, nullptr);
-            QByteArray p = BoxRow(426, 1, 2.0, 2.0, 10, {28});
+            QByteArray p = HoleRow(426, 1, 2.0, 2.0, 10, {28});
             for (int32_t offset : {236, 255, 274, 293, 312})
-                PutBlock(p, offset, (std::string(branch ? "B" : "A") + std::to_string(offset)).c_str(), 1);
+                PutBlockEntry(p, offset, (std::string(branch ? "B" : "A") + std::to_string(offset)).c_str(), 1);
             rows->Add(p.constData());
             pipes->FindChild(boxguids::Branches[branch])->SetTable(std::move(rows));
         }

@@ -4,6 +4,8 @@
 // a value read or copied tells where it came from.
 #pragma once
 
+#include "support/CulvertFixtureBuilder.h"
+
 #include "culverts/box/BoxCulvertGuids.h"
 #include "culverts/box/CulvertsCustomBoxCulvertConstruction.h"
 #include "culverts/box/CulvertsCustomBoxCulvertVariant.h"
@@ -130,51 +132,29 @@ public:
     }
 };
 
-// The project side of a culverts list with a library of one test box construction.
-class TBoxProject : public ICulvertsOwner {
-public:
-    TBoxProject();
-    IObject* GetCulvertsParent() override { return &Parent; }
-    TCulvertConstructions* GetCulvertsLibrary() override { return Library.get(); }
-    TTestBoxConstruction& Construction() const { return *FConstruction; }
+using familytest::AddGroup;
+using familytest::DoubleAt;
+using familytest::HoleRow;
+using familytest::PutBlockEntry;
+using familytest::PutDouble;
 
-    TQfcObject Parent;
-    std::unique_ptr<TCulvertConstructions> Library = std::make_unique<TCulvertConstructions>();
-
-private:
-    TTestBoxConstruction* FConstruction = nullptr;
-};
-
-// A box row of Size bytes: the key, then the number n as the double at byte n for each n of Positions
-// (by default 28, 36, 44, ...).
-QByteArray BoxRow(int32_t size, int32_t holes, double width, double height, double limit,
-                  const std::vector<int32_t>& positions = {});
 // The positions the pitching values of a box read in the pitching-quantities row of each type.
 std::vector<int32_t> QuantityPositions(int32_t type);
-// The double at Offset of a row.
-inline double DoubleAt(const QByteArray& bytes, int32_t offset) {
-    return qFromLittleEndian<double>(bytes.constData() + offset);
-}
-// Adds a group Guid under Parent, with a table of Rows (all of RecSize bytes) when RecSize > 0.
-TCulvertsConstructionLibraryNode* AddGroup(TCulvertsConstructionLibraryNode& parent, const QUuid& guid,
-                                           int32_t recSize = 0, const std::vector<QByteArray>& rows = {});
-
 // A culvert with a test box variant: Q 10, free flow, one hole 2.0 x 2.0, heads 0, foundation 0, fill
 // 5, no pitching anywhere; the culvert's ground at level 100 with its axis point, its design section an
 // embankment of 6 m over the channel level 100 with road edges at +-6 and 1:1.5 slopes.
-class BoxFixture : public ::testing::Test {
+class BoxFixture : public familytest::CulvertFixture {
 protected:
-    TBoxProject Project;
-    TCulverts Culverts{Project};
-    TCulvert* Culvert = Culverts.AddCulvert();
     TTestBoxVariant* V = nullptr;
 
     void SetUp() override;
-    void TearDown() override { ResetCulvertPrecisions(); }
-    TTestBoxConstruction& Construction() { return Project.Construction(); }
+    TTestBoxConstruction& Construction() { return FConstruction; }
     // The design section of an embankment Fill high over the channel level 100, and the ground at 100
     // (with or without its point at the axis).
     void Embankment(double fill, bool axisPoint = true);
+
+private:
+    TTestBoxConstruction& FConstruction = Project.AddConstruction<TTestBoxConstruction>(QStringLiteral("Тестовая"));
 };
 
 } // namespace boxtest

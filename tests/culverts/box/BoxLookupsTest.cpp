@@ -32,7 +32,7 @@ protected:
 TEST_F(BoxLookupsTest, SectionRowsByFillLimit) {
     auto* sections = AddGroup(Root(), boxguids::PipeSections);
     AddGroup(*sections, boxguids::FoundationTypes[0], 60,
-             {BoxRow(60, 1, 2.0, 2.0, 5), BoxRow(60, 1, 2.0, 2.0, 10), BoxRow(60, 1, 2.0, 2.0, 15)});
+             {HoleRow(60, 1, 2.0, 2.0, 5), HoleRow(60, 1, 2.0, 2.0, 10), HoleRow(60, 1, 2.0, 2.0, 15)});
     for (double fill : {7.0, 10.0005}) {
         V->ForceFillHeight(fill);
         EXPECT_EQ(FoundLimit([&](TLibraryRow& r) { V->FindPipeRecord(r, -1); }), 10) << fill;
@@ -56,10 +56,10 @@ TEST_F(BoxLookupsTest, SectionRowsByFillLimit) {
 
 TEST_F(BoxLookupsTest, SectionBranchesAndFoundationFallbacks) {
     auto* sections = AddGroup(Root(), boxguids::PipeSections);
-    AddGroup(*sections, boxguids::FoundationShared, 28, {BoxRow(28, 1, 2.0, 2.0, 11)});
-    auto* raised = AddGroup(*sections, boxguids::Branches[1], 28, {BoxRow(28, 1, 2.0, 2.0, 21)});
-    AddGroup(*raised, boxguids::FoundationTypes[3], 28, {BoxRow(28, 1, 2.0, 2.0, 23)});
-    AddGroup(Root(), boxguids::Foundations, 28, {BoxRow(28, 1, 2.0, 2.0, 30)});
+    AddGroup(*sections, boxguids::FoundationShared, 28, {HoleRow(28, 1, 2.0, 2.0, 11)});
+    auto* raised = AddGroup(*sections, boxguids::Branches[1], 28, {HoleRow(28, 1, 2.0, 2.0, 21)});
+    AddGroup(*raised, boxguids::FoundationTypes[3], 28, {HoleRow(28, 1, 2.0, 2.0, 23)});
+    AddGroup(Root(), boxguids::Foundations, 28, {HoleRow(28, 1, 2.0, 2.0, 30)});
     struct Case {
         int32_t Basis;
         int32_t Branch;
@@ -83,10 +83,10 @@ TEST_F(BoxLookupsTest, SectionBranchesAndFoundationFallbacks) {
     }
     // Type 1 with both nodes takes its own.
     auto* foundations = Root().FindChild(boxguids::Foundations);
-    AddGroup(*foundations, boxguids::FoundationShared, 28, {BoxRow(28, 1, 2.0, 2.0, 31)});
+    AddGroup(*foundations, boxguids::FoundationShared, 28, {HoleRow(28, 1, 2.0, 2.0, 31)});
     V->ForceBasisType(1);
     EXPECT_EQ(FoundLimit([&](TLibraryRow& r) { V->FindFoundationRecord(r); }), 31);
-    AddGroup(*foundations, boxguids::FoundationTypes[1], 28, {BoxRow(28, 1, 2.0, 2.0, 32)});
+    AddGroup(*foundations, boxguids::FoundationTypes[1], 28, {HoleRow(28, 1, 2.0, 2.0, 32)});
     EXPECT_EQ(FoundLimit([&](TLibraryRow& r) { V->FindFoundationRecord(r); }), 32);
 }
 
@@ -102,7 +102,7 @@ TEST_F(BoxLookupsTest, MissingNodesTablesAndShortRows) {
     auto* quantities = AddGroup(*pitching, boxguids::PitchingQuantities);
     EXPECT_EQ(ErrorOf([&] { TLibraryRow r; V->FindSlopePitchingRecord(r, 0, 0); }), BadPitching);
     // Rows shorter than the bytes read.
-    AddGroup(*quantities, boxguids::PitchingTypes[0], 40, {BoxRow(40, 1, 2.0, 2.0, 50)});
+    AddGroup(*quantities, boxguids::PitchingTypes[0], 40, {HoleRow(40, 1, 2.0, 2.0, 50)});
     V->ForcePitching(-1, 0, -1, -1);
     EXPECT_EQ(ErrorOf([&] { V->GetInSlopePitchingArea(); }), BadData);
     EXPECT_EQ(ErrorOf([&] { TLibraryRow r(20); V->FindSlopePitchingRecord(r, 0, 0); }), "<no exception>");
@@ -110,7 +110,7 @@ TEST_F(BoxLookupsTest, MissingNodesTablesAndShortRows) {
 
 TEST_F(BoxLookupsTest, HeadRowsAndTheirFailureMessage) {
     auto* heads = AddGroup(Root(), boxguids::Heads);
-    auto* normal = AddGroup(*heads, boxguids::Branches[0], 28, {BoxRow(28, 1, 2.5, 2.0, 5)});
+    auto* normal = AddGroup(*heads, boxguids::Branches[0], 28, {HoleRow(28, 1, 2.5, 2.0, 5)});
     AddGroup(*heads, boxguids::Branches[1], 28, {});
     V->ForceHole(1, 2.5, 2.0);
     V->ForceFillHeight(4);
@@ -129,11 +129,11 @@ TEST_F(BoxLookupsTest, PitchingRowsByDischargePerHole) {
     auto* pitching = AddGroup(Root(), boxguids::Pitching);
     auto* quantities = AddGroup(*pitching, boxguids::PitchingQuantities);
     AddGroup(*quantities, boxguids::PitchingTypes[0], 28,
-             {BoxRow(28, 2, 2.0, 2.0, 4.99), BoxRow(28, 2, 2.0, 2.0, 4.999), BoxRow(28, 2, 2.0, 2.0, 6)});
+             {HoleRow(28, 2, 2.0, 2.0, 4.99), HoleRow(28, 2, 2.0, 2.0, 4.999), HoleRow(28, 2, 2.0, 2.0, 6)});
     auto* raised = AddGroup(*quantities, boxguids::Branches[1]);
-    AddGroup(*raised, boxguids::PitchingTypes[0], 28, {BoxRow(28, 2, 2.0, 2.0, 7)});
-    AddGroup(*raised, boxguids::PitchingTypes[3], 28, {BoxRow(28, 2, 2.0, 2.0, 8)});
-    AddGroup(*quantities, boxguids::PitchingTypes[3], 28, {BoxRow(28, 2, 2.0, 2.0, 9)});
+    AddGroup(*raised, boxguids::PitchingTypes[0], 28, {HoleRow(28, 2, 2.0, 2.0, 7)});
+    AddGroup(*raised, boxguids::PitchingTypes[3], 28, {HoleRow(28, 2, 2.0, 2.0, 8)});
+    AddGroup(*quantities, boxguids::PitchingTypes[3], 28, {HoleRow(28, 2, 2.0, 2.0, 9)});
     V->ForceHole(2, 2.0, 2.0);
     // Q 10 on two holes: the first row of at least 5 - 0.001.
     EXPECT_EQ(FoundLimit([&](TLibraryRow& r) { V->FindSlopePitchingRecord(r, 0, 0); }), 4.999);
@@ -161,11 +161,11 @@ protected:
         for (int32_t type = 0; type < 3; ++type) {
             AddGroup(*normal, boxguids::PitchingTypes[type], 212, {});
             AddGroup(*raised, boxguids::PitchingTypes[type], 212,
-                     {BoxRow(212, 1, 2.0, 2.0, 50, QuantityPositions(type))});
+                     {HoleRow(212, 1, 2.0, 2.0, 50, QuantityPositions(type))});
         }
-        AddGroup(*quantities, boxguids::PitchingTypes[3], 76, {BoxRow(76, 1, 2.0, 2.0, 50, QuantityPositions(3))});
+        AddGroup(*quantities, boxguids::PitchingTypes[3], 76, {HoleRow(76, 1, 2.0, 2.0, 50, QuantityPositions(3))});
         auto* ending = AddGroup(*quantities, boxguids::PitchingEnding);
-        AddGroup(*ending, boxguids::Cohesions[1], 52, {BoxRow(52, 1, 2.0, 2.0, 50)});
+        AddGroup(*ending, boxguids::Cohesions[1], 52, {HoleRow(52, 1, 2.0, 2.0, 50)});
     }
 };
 
@@ -218,7 +218,7 @@ TEST_F(BoxPitchingValuesTest, HeightsEndingsPairsBlocksAndThicknesses) {
                                                    ->FindChild(boxguids::PitchingQuantities)
                                                    ->FindChild(boxguids::Branches[1]);
     raised->FindChild(boxguids::PitchingTypes[2])->GetTable()->Add(
-        BoxRow(212, 1, 2.0, 2.0, 5000, QuantityPositions(2)).constData());
+        HoleRow(212, 1, 2.0, 2.0, 5000, QuantityPositions(2)).constData());
     V->ForcePitching(-1, 2, -1, -1);
     EXPECT_NEAR(V->GetInSlopePitchingHeight(), 83.012539, 1e-6);
     Culvert->SetExpense(10);
@@ -233,7 +233,7 @@ TEST_F(BoxPitchingValuesTest, HeightsEndingsPairsBlocksAndThicknesses) {
     EXPECT_EQ(V->GetEndingQuantityC(), 0);
 
     // The count-and-size pairs of the out-channel type's row, the inlet head's branch.
-    QByteArray row = BoxRow(212, 1, 2.0, 2.0, 50);
+    QByteArray row = HoleRow(212, 1, 2.0, 2.0, 50);
     qToLittleEndian<int32_t>(7, row.data() + 112);
     qToLittleEndian<double>(1.5, row.data() + 116);
     qToLittleEndian<int32_t>(9, row.data() + 140);

@@ -25,7 +25,7 @@ QByteArray WorksRow(int32_t type, double limit) {
     QByteArray row(400, '\0');
     for (int32_t k = 0; k < row.size(); ++k)
         row[k] = char(k % 251);
-    const QByteArray keyed = BoxRow(400, 1, 2.0, 2.0, limit, positions);
+    const QByteArray keyed = HoleRow(400, 1, 2.0, 2.0, limit, positions);
     row.replace(0, 28, keyed.left(28));
     for (int32_t n : positions)
         row.replace(n, 8, keyed.mid(n, 8));
@@ -48,11 +48,11 @@ protected:
             Rows[type] = WorksRow(type, 5000);
             AddGroup(type == 3 ? *works : *worksNormal, boxguids::PitchingTypes[type], 400, {Rows[type]});
             AddGroup(type == 3 ? *quantities : *quantitiesNormal, boxguids::PitchingTypes[type], 212,
-                     {BoxRow(212, 1, 2.0, 2.0, 5000, QuantityPositions(type))});
+                     {HoleRow(212, 1, 2.0, 2.0, 5000, QuantityPositions(type))});
         }
         // The ending by cohesion and the layers of the ending, keyed 28.
         auto* ending = AddGroup(*quantities, boxguids::PitchingEnding);
-        AddGroup(*ending, boxguids::Cohesions[0], 52, {BoxRow(52, 1, 2.0, 2.0, 5000)});
+        AddGroup(*ending, boxguids::Cohesions[0], 52, {HoleRow(52, 1, 2.0, 2.0, 5000)});
         auto* layers = AddGroup(*works, boxguids::PitchingEnding);
         QByteArray layer(56, '\0');
         for (int32_t n = 0; n < 56; n += 8)

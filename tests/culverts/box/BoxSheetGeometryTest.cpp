@@ -28,15 +28,6 @@ constexpr int BoxIssue = 112;
 // cell texts).
 const std::set<std::string> KnownFailures = {};
 
-// The installation's library with the program's registrations and the box classes with the test's knobs.
-class TShippedBoxProject : public TShippedLibraryProject {
-public:
-    TShippedBoxProject()
-        : TShippedLibraryProject({{boxguids::BoxCulvertConstruction,
-                                [](const QUuid&) { return std::make_unique<TKnobBoxConstruction>(); }},
-                               {boxguids::BoxCulvertConstruction2119,
-                                [](const QUuid&) { return std::make_unique<TKnob2119Construction>(); }}}) {}
-};
 
 // A kind: the build, its hole (width x height), foundation and head types and gradient (‰).
 struct TKind {

@@ -25,16 +25,6 @@ using namespace familytest;
 
 namespace {
 
-// The installation's library with the program's registrations and the box class with the test's knobs.
-class TShippedBoxProject : public TShippedLibraryProject {
-public:
-    TShippedBoxProject()
-        : TShippedLibraryProject({{boxguids::BoxCulvertConstruction,
-                                [](const QUuid&) { return std::make_unique<TKnobBoxConstruction>(); }},
-                               {boxguids::BoxCulvertConstruction2119,
-                                [](const QUuid&) { return std::make_unique<TKnob2119Construction>(); }}}) {}
-};
-
 // A family application whose "Hats" and support folders are the source tree's.
 class BoxSheetTest : public VeltaEnvironment {
 protected:
@@ -73,16 +63,8 @@ TEST_F(BoxSheetTest, OrdinaryBuildFourDrawingsAndTheTablesAuditAsDxf) {
     TCulverts culverts{project};
     TCulvert* culvert = culverts.AddCulvert();
     culvert->SetExpense(10);
-    const double fill = 5, toe = 6 + 1.5 * fill;
-    culvert->AddEgSectionPoint(-40, 100, 0);
-    culvert->AddEgSectionPoint(40, 100, 0);
-    culvert->AddFgSectionPoint(-toe - 15, 99, 0);
-    culvert->AddFgSectionPoint(-toe, 100, 0);
-    culvert->AddFgSectionPoint(-6, 100 + fill, LeftRoadEdgeCode);
-    culvert->AddFgSectionPoint(0, 100 + fill, 0);
-    culvert->AddFgSectionPoint(6, 100 + fill, RightRoadEdgeCode);
-    culvert->AddFgSectionPoint(toe, 100, 0);
-    culvert->AddFgSectionPoint(toe + 15, 99, 0);
+    const double fill = 5;
+    familytest::AddRoadSection(*culvert, fill);
     culvert->SetFrostZone(1.6);
     auto* v = static_cast<TKnobBoxVariant*>(construction->CreateVariant(culvert->GetVariants()));
     v->PutName(QStringLiteral("Вариант 1"));
@@ -127,16 +109,8 @@ TEST_F(BoxSheetTest, NorthernBuildFourDrawingsAndTheTablesAuditAsDxf) {
     TCulverts culverts{project};
     TCulvert* culvert = culverts.AddCulvert();
     culvert->SetExpense(10);
-    const double fill = 5, toe = 6 + 1.5 * fill;
-    culvert->AddEgSectionPoint(-40, 100, 0);
-    culvert->AddEgSectionPoint(40, 100, 0);
-    culvert->AddFgSectionPoint(-toe - 15, 99, 0);
-    culvert->AddFgSectionPoint(-toe, 100, 0);
-    culvert->AddFgSectionPoint(-6, 100 + fill, LeftRoadEdgeCode);
-    culvert->AddFgSectionPoint(0, 100 + fill, 0);
-    culvert->AddFgSectionPoint(6, 100 + fill, RightRoadEdgeCode);
-    culvert->AddFgSectionPoint(toe, 100, 0);
-    culvert->AddFgSectionPoint(toe + 15, 99, 0);
+    const double fill = 5;
+    familytest::AddRoadSection(*culvert, fill);
     culvert->SetFrostZone(1.6);
     auto* v = static_cast<TKnobBoxVariant*>(construction->CreateVariant(culvert->GetVariants()));
     v->PutName(QStringLiteral("Вариант 1"));
@@ -182,16 +156,8 @@ TEST_F(BoxSheetTest, Series2119FourDrawingsAndTheTablesAuditAsDxf) {
     TCulverts culverts{project};
     TCulvert* culvert = culverts.AddCulvert();
     culvert->SetExpense(10);
-    const double fill = 5, toe = 6 + 1.5 * fill;
-    culvert->AddEgSectionPoint(-40, 100, 0);
-    culvert->AddEgSectionPoint(40, 100, 0);
-    culvert->AddFgSectionPoint(-toe - 15, 99, 0);
-    culvert->AddFgSectionPoint(-toe, 100, 0);
-    culvert->AddFgSectionPoint(-6, 100 + fill, LeftRoadEdgeCode);
-    culvert->AddFgSectionPoint(0, 100 + fill, 0);
-    culvert->AddFgSectionPoint(6, 100 + fill, RightRoadEdgeCode);
-    culvert->AddFgSectionPoint(toe, 100, 0);
-    culvert->AddFgSectionPoint(toe + 15, 99, 0);
+    const double fill = 5;
+    familytest::AddRoadSection(*culvert, fill);
     culvert->SetFrostZone(1.6);
     auto* v = static_cast<TKnob2119Variant*>(construction->CreateVariant(culvert->GetVariants()));
     v->PutName(QStringLiteral("Вариант 1"));

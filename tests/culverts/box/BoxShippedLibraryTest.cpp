@@ -21,8 +21,7 @@ namespace {
 class TShippedProject : public TShippedLibraryProject {
 public:
     TShippedProject()
-        : TShippedLibraryProject({{boxguids::BoxCulvertConstruction,
-                                [](const QUuid&) { return std::make_unique<TKnobBoxConstruction>(); }}}) {}
+        : TShippedLibraryProject({familytest::OwnClass<TKnobBoxConstruction>(boxguids::BoxCulvertConstruction)}) {}
 };
 
 } // namespace

@@ -23,13 +23,6 @@ namespace {
 
 constexpr double Eps = 1e-6;
 
-class TShipped179Project : public TShippedLibraryProject {
-public:
-    TShipped179Project()
-        : TShippedLibraryProject({{boxguids::BoxCulvertConstruction179_94,
-                                [](const QUuid&) { return std::make_unique<TKnob179Construction>(); }}}) {}
-};
-
 // What the pitching row of a hole gives the two zones (m): the inlet zone A long with B slabs along,
 // D wide with Ecount middle rows; the outlet zone Lz long with Bout slabs of C along, widening to D1,
 // then the ending Wd wide and its trench 3·Qa long.

@@ -93,7 +93,7 @@ public:
 // cut-off 1.0 and tooth 0.4 wide, footing 6.0 / 5.0 / 0.5 / 2.0.
 QByteArray HeadRow(bool mono, int32_t n, double w, double h, int32_t type) {
     const int32_t size = mono ? 236 : 220, block = size - 112;
-    QByteArray row = Row(size, n, w, h, 19);
+    QByteArray row = HoleRow(size, n, w, h, 19);
     std::vector<std::pair<int32_t, double>> values = {{36, 0.4}, {44, 0.25}, {52, 1.5}};
     if (mono)
         values.insert(values.end(), {{68, 0.9}, {76, 2.2}, {84, 0.6}, {92, 0.3}, {100, 7.0}, {108, 1.3}, {116, 1.2}});
@@ -111,21 +111,21 @@ QByteArray HeadRow(bool mono, int32_t n, double w, double h, int32_t type) {
 // Pipe rows: K1 … K6 (precast at 300, monolithic at 260) and the facade's four entries; foundation rows:
 // G1 … G5 of both groups.
 QByteArray PipeRow(bool mono, int32_t n, double w, double h) {
-    QByteArray row = Row(mono ? 374 : 490, n, w, h, 19);
+    QByteArray row = HoleRow(mono ? 374 : 490, n, w, h, 19);
     const int32_t first = mono ? 260 : 300;
     for (int32_t k = 0; k < (mono ? 2 : 6); ++k)
-        PutBlock(row, first + 19 * k, ("K" + std::to_string(k + 1)).c_str(), 1);
+        PutBlockEntry(row, first + 19 * k, ("K" + std::to_string(k + 1)).c_str(), 1);
     const int32_t entries = mono ? 298 : 414;
     for (int32_t k = 0; k < 4; ++k)
-        PutBlock(row, entries + 19 * k, ("E" + std::to_string(k + 1)).c_str(), k == 1 ? 0 : 1);
+        PutBlockEntry(row, entries + 19 * k, ("E" + std::to_string(k + 1)).c_str(), k == 1 ? 0 : 1);
     return row;
 }
 QByteArray FoundationRow(bool mono, int32_t n, double w, double h) {
-    QByteArray row = Row(mono ? 218 : 418, n, w, h, 19);
+    QByteArray row = HoleRow(mono ? 218 : 418, n, w, h, 19);
     if (!mono)
         for (int32_t k = 0; k < 5; ++k) {
-            PutBlock(row, 228 + 19 * k, ("G" + std::to_string(k + 1)).c_str(), 1);
-            PutBlock(row, 323 + 19 * k, ("H" + std::to_string(k + 1)).c_str(), 1);
+            PutBlockEntry(row, 228 + 19 * k, ("G" + std::to_string(k + 1)).c_str(), 1);
+            PutBlockEntry(row, 323 + 19 * k, ("H" + std::to_string(k + 1)).c_str(), 1);
         }
     return row;
 }

@@ -19,20 +19,20 @@ protected:
         // (188) and P1 (212), the ending of cohesion 0 and the layers keyed by its value 28.
         auto* pitching = AddGroup(Construction(), boxguids::Pitching);
         auto* works = AddGroup(*AddGroup(*pitching, boxguids::PitchingWorks), boxguids::Branches[0]);
-        AddGroup(*works, boxguids::PitchingTypes[0], 204, {Row(204, 1, 3.0, 2.0, 19)});
-        AddGroup(*works, boxguids::PitchingTypes[1], 256, {Row(256, 1, 3.0, 2.0, 19)});
+        AddGroup(*works, boxguids::PitchingTypes[0], 204, {HoleRow(204, 1, 3.0, 2.0, 19)});
+        AddGroup(*works, boxguids::PitchingTypes[1], 256, {HoleRow(256, 1, 3.0, 2.0, 19)});
         auto* quantities = AddGroup(*pitching, boxguids::PitchingQuantities);
         auto* branch = AddGroup(*quantities, boxguids::Branches[0]);
         // The reference heights P0[96] and P1[112] hold their byte numbers too.
-        QByteArray p0 = Row(188, 1, 3.0, 2.0, 19);
+        QByteArray p0 = HoleRow(188, 1, 3.0, 2.0, 19);
         PutDouble(p0, 96, 96);
-        QByteArray p1 = Row(212, 1, 3.0, 2.0, 19);
+        QByteArray p1 = HoleRow(212, 1, 3.0, 2.0, 19);
         PutDouble(p1, 112, 112);
         AddGroup(*branch, boxguids::PitchingTypes[0], 188, {p0});
         AddGroup(*branch, boxguids::PitchingTypes[1], 212, {p1});
         AddGroup(*AddGroup(*quantities, boxguids::PitchingEnding), boxguids::Cohesions[0], 52,
-                 {Row(52, 1, 3.0, 2.0, 19)});
-        QByteArray layers = Row(56, 1, 3.0, 2.0, 19);
+                 {HoleRow(52, 1, 3.0, 2.0, 19)});
+        QByteArray layers = HoleRow(56, 1, 3.0, 2.0, 19);
         PutDouble(layers, 0, 28);
         for (int32_t n = 8; n < 56; n += 8)
             PutDouble(layers, n, n);
@@ -86,7 +86,7 @@ TEST_F(Box179PitchingWorksTest, MonolithicConcreteEverywhereOnASquareCrossing) {
 
 TEST_F(Box179PitchingWorksTest, PlatesCopyTheirOwnFields) {
     // A plates row whose every byte after the key tells its place.
-    QByteArray k1 = Row(256, 1, 3.0, 2.0, 19);
+    QByteArray k1 = HoleRow(256, 1, 3.0, 2.0, 19);
     for (int32_t i = 28; i < 256; ++i)
         k1[i] = char(i);
     WorksRow(1)->GetTable()->SetRecord(0, k1.constData());

@@ -26,15 +26,6 @@ constexpr int Box179Issue = 112;
 // The rows whose sheets fail the check today.
 const std::set<std::string> KnownFailures = {};
 
-// The installation's library with the program's registrations and the series' class with the test's
-// knobs.
-class TShippedProject : public TShippedLibraryProject {
-public:
-    TShippedProject()
-        : TShippedLibraryProject({{boxguids::BoxCulvertConstruction179_94,
-                                [](const QUuid&) { return std::make_unique<TKnob179Construction>(); }}}) {}
-};
-
 // A kind: the walls, the hole (width x height), the foundation type and the gradient (‰).
 struct TKind {
     const char* Name;
@@ -72,7 +63,7 @@ TEST_P(Box179SheetGeometryTest, SheetsPassTheGeometryCheck) {
     SKIP_WITHOUT_EZDXF();
     const TRow& row = GetParam();
     const TKind& k = *row.Kind;
-    TShippedProject project;
+    TShipped179Project project;
     auto* construction = dynamic_cast<TKnob179Construction*>(
         project.Library->FindChild(boxguids::BoxCulvertConstruction179_94));
     ASSERT_NE(construction, nullptr);

@@ -23,15 +23,6 @@ using namespace familytest;
 
 namespace {
 
-// The installation's library with the program's registrations and the series' class with the test's
-// knobs.
-class TShippedSheetProject : public TShippedLibraryProject {
-public:
-    TShippedSheetProject()
-        : TShippedLibraryProject({{boxguids::BoxCulvertConstruction179_94,
-                                [](const QUuid&) { return std::make_unique<TKnob179Construction>(); }}}) {}
-};
-
 // A family application whose support folder (the concrete fill) is the source tree's.
 class Box179SheetTest : public VeltaEnvironment {
 protected:
@@ -50,23 +41,15 @@ protected:
     // the drawings.
     void DrawSheet(int32_t holes, double width, double height, bool monolithic, int32_t basis, double gradient,
                    const char* name, const char* fixture) {
-        TShippedSheetProject project;
+        TShipped179Project project;
         auto* construction = dynamic_cast<TKnob179Construction*>(
             project.Library->FindChild(boxguids::BoxCulvertConstruction179_94));
         ASSERT_NE(construction, nullptr);
         TCulverts culverts{project};
         TCulvert* culvert = culverts.AddCulvert();
         culvert->SetExpense(10);
-        const double fill = 5, toe = 6 + 1.5 * fill;
-        culvert->AddEgSectionPoint(-40, 100, 0);
-        culvert->AddEgSectionPoint(40, 100, 0);
-        culvert->AddFgSectionPoint(-toe - 15, 99, 0);
-        culvert->AddFgSectionPoint(-toe, 100, 0);
-        culvert->AddFgSectionPoint(-6, 100 + fill, LeftRoadEdgeCode);
-        culvert->AddFgSectionPoint(0, 100 + fill, 0);
-        culvert->AddFgSectionPoint(6, 100 + fill, RightRoadEdgeCode);
-        culvert->AddFgSectionPoint(toe, 100, 0);
-        culvert->AddFgSectionPoint(toe + 15, 99, 0);
+        const double fill = 5;
+        AddRoadSection(*culvert, fill);
         auto* v = static_cast<TKnob179Variant*>(construction->CreateVariant(culvert->GetVariants()));
         v->PutName(QStringLiteral("Вариант 1"));
         v->ForceHole(holes, width, height);

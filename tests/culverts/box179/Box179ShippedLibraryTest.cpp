@@ -16,20 +16,9 @@
 
 using namespace box179test;
 
-namespace {
-
-class TShippedProject : public TShippedLibraryProject {
-public:
-    TShippedProject()
-        : TShippedLibraryProject({{boxguids::BoxCulvertConstruction179_94,
-                                [](const QUuid&) { return std::make_unique<TKnob179Construction>(); }}}) {}
-};
-
-} // namespace
-
 TEST(Box179ShippedLibraryTest, EveryHoleOfBothWallTypesFindsItsRows) {
     ResetCulvertPrecisions();
-    TShippedProject project;
+    TShipped179Project project;
     auto* construction = dynamic_cast<TKnob179Construction*>(
         project.Library->FindChild(boxguids::BoxCulvertConstruction179_94));
     ASSERT_NE(construction, nullptr);
@@ -94,7 +83,7 @@ TEST(Box179ShippedLibraryTest, EveryHoleOfBothWallTypesFindsItsRows) {
 // cover blocks and the heads' blocks, columns 10 and 11), and it lists the heads' blocks of both heads.
 TEST(Box179ShippedLibraryTest, BlockSpecificationAgreesWithTheWorksQuantities) {
     ResetCulvertPrecisions();
-    TShippedProject project;
+    TShipped179Project project;
     auto* construction = dynamic_cast<TKnob179Construction*>(
         project.Library->FindChild(boxguids::BoxCulvertConstruction179_94));
     ASSERT_NE(construction, nullptr);

@@ -18,7 +18,7 @@ protected:
         V->PitVolume = 7;
         V->ForceLaidOut({{3.02, 3, 0}, {4.03, 2, 0}});
     }
-    std::vector<double> Row(const TArray& table, int32_t index, int32_t columns, int32_t prefix = 0) {
+    std::vector<double> HoleRow(const TArray& table, int32_t index, int32_t columns, int32_t prefix = 0) {
         QByteArray record(table.RecSize(), '\0');
         table.GetRecord(index, record.data());
         std::vector<double> values;
@@ -57,7 +57,7 @@ TEST_F(Box179TablesTest, LengthsOfThreeShortAndTwoLongSections) {
     // c13 = (F36 + F60) × Lnom and c15 = F84 × Lnom tell Lnom; Lsec = Lnom + 3 × 0.02 + 2 × 0.03.
     TArray table(8 * 24, nullptr);
     V->FillWorksQuantities(table);
-    const std::vector<double> r = Row(table, 0, 24);
+    const std::vector<double> r = HoleRow(table, 0, 24);
     EXPECT_NEAR(r[12] / 96, Nom, 1e-12);
     EXPECT_NEAR(r[14] / 84, Nom, 1e-12);
     EXPECT_NEAR(r[14] / 84 + 0.12, 17.12, 1e-12);
@@ -73,11 +73,11 @@ TEST_F(Box179TablesTest, PrecastNewPipeByFoundationType) {
                                  204 * L, 196 * L, 180 * L, 472,     456,     0,       132 * L, 568};
     for (int32_t i : {5, 6, 9, 10, 11, 12, 13, 14, 15, 18})
         type4[21] += type4[size_t(i)];
-    Expect(Row(table, 0, 24), type4, "type 4");
+    Expect(HoleRow(table, 0, 24), type4, "type 4");
 
     V->ForceBasisType(5);
     V->FillWorksQuantities(table);
-    const std::vector<double> r = Row(table, 0, 24);
+    const std::vector<double> r = HoleRow(table, 0, 24);
     EXPECT_NEAR(r[2], 164 * L, 1e-9);
     EXPECT_NEAR(r[5], (148 + 156) * L, 1e-9);
     EXPECT_NEAR(r[6], 2 * 156 + 2 * 172, 1e-9);
@@ -91,8 +91,8 @@ TEST_F(Box179TablesTest, PrecastNewPipeByFoundationType) {
     V->ForceBasisType(4);
     V->ForceHeads(0, 1);
     V->FillWorksQuantities(table);
-    EXPECT_NEAR(Row(table, 0, 24)[8], 148 + 180 + 1148 + 1180, 1e-9);
-    EXPECT_NEAR(Row(table, 0, 24)[1], 276 + 1276, 1e-9);
+    EXPECT_NEAR(HoleRow(table, 0, 24)[8], 148 + 180 + 1148 + 1180, 1e-9);
+    EXPECT_NEAR(HoleRow(table, 0, 24)[1], 276 + 1276, 1e-9);
 }
 
 TEST_F(Box179TablesTest, MonolithicNewPipeAndOtherFoundationTypes) {
@@ -104,7 +104,7 @@ TEST_F(Box179TablesTest, MonolithicNewPipeAndOtherFoundationTypes) {
                                  0,   164 * L, 156 * L,  392, 376,      84 * L,             488};
     for (int32_t i : {5, 6, 9, 10, 11, 12, 13})
         type4[14] += type4[size_t(i)];
-    Expect(Row(table, 0, 21), type4, "monolithic type 4");
+    Expect(HoleRow(table, 0, 21), type4, "monolithic type 4");
 
     // A foundation type the series does not have has no permissible fill height to look its rows up by.
     V->ForceBasisType(6);
@@ -132,9 +132,9 @@ TEST_F(Box179TablesTest, AReconstructionKeptUpToTheRightHead) {
     QByteArray record(table.RecSize(), '\0');
     table.GetRecord(2, record.data());
     EXPECT_EQ(OemToUnicode(record.left(6)), QStringLiteral("Всего "));
-    const std::vector<double> left = Row(table, 0, 24, 6);
-    const std::vector<double> right = Row(table, 1, 24, 6);
-    const std::vector<double> total = Row(table, 2, 24, 6);
+    const std::vector<double> left = HoleRow(table, 0, 24, 6);
+    const std::vector<double> right = HoleRow(table, 1, 24, 6);
+    const std::vector<double> total = HoleRow(table, 2, 24, 6);
     // Left: the outlet's head (raised, 5.57 m) at the left with a positive gradient: Lh = 10 - 2 - 5.57;
     // its head columns from the outlet's row.
     const double lh = 10 - 2 - 5.57;
@@ -167,17 +167,17 @@ TEST_F(Box179TablesTest, BlockSpecificationMergesMarksAndSkipsEmptyEntries) {
     QByteArray f(418, '\0');
     foundations->GetRecord(0, f.data());
     f.replace(228, 190, QByteArray(190, '\0'));
-    PutBlock(f, 228, "ФБ1", 2);       // per 3.02-m section
-    PutBlock(f, 247, "ФБ2", 0);       // count 0: no row
-    PutBlock(f, 266, "ОГ1", 1);       // the head's mark too: one row
-    PutBlock(f, 228 + 19 * 5, "ФБ6", 1); // per 4.03-m section
+    PutBlockEntry(f, 228, "ФБ1", 2);       // per 3.02-m section
+    PutBlockEntry(f, 247, "ФБ2", 0);       // count 0: no row
+    PutBlockEntry(f, 266, "ОГ1", 1);       // the head's mark too: one row
+    PutBlockEntry(f, 228 + 19 * 5, "ФБ6", 1); // per 4.03-m section
     foundations->SetRecord(0, f.constData());
     for (int32_t type : {0, 1}) {
         auto* sections = Table(false, boxguids::PipeSections, type);
         QByteArray s(490, '\0');
         sections->GetRecord(0, s.data());
         s.replace(300, 190, QByteArray(190, '\0'));
-        PutBlock(s, 300, type == 0 ? "ОГ1" : "ОГ2", 1);
+        PutBlockEntry(s, 300, type == 0 ? "ОГ1" : "ОГ2", 1);
         sections->SetRecord(0, s.constData());
     }
     V->ForceHeads(0, 1);
