@@ -575,33 +575,16 @@ QString ExcelWorkbook::SaveUnique(const QString& folder, const QString& baseName
     return FSavedPath;
 }
 
-ExcelWorkbook& ExcelWorkbooks::Add() {
-    auto& list = FApplication->WorkbookList();
-    list.push_back(std::make_unique<ExcelWorkbook>(FApplication));
-    return *list.back();
-}
-
-int ExcelWorkbooks::Count() const {
-    return int(FApplication->WorkbookList().size());
-}
-
-ExcelWorkbook& ExcelWorkbooks::Item(int index) const {
-    auto& list = FApplication->WorkbookList();
-    if (index < 1 || index > int(list.size()))
-        throw EOfficeError(messages::BadIndex(QStringLiteral("Workbooks"), index), hresult::DISP_E_BADINDEX);
-    return *list[index - 1];
-}
-
 ExcelApplication::ExcelApplication(QString reportsFolder, QString baseName)
-    : FReportsFolder(std::move(reportsFolder)), FBaseName(std::move(baseName)) {}
+    : FWorkbooks(QStringLiteral("Workbooks"), std::move(reportsFolder), std::move(baseName),
+                 [this] { return std::make_unique<ExcelWorkbook>(this); }) {}
 
 ExcelApplication::~ExcelApplication() = default;
 
 void ExcelApplication::SetVisible(bool visible) {
     FVisible = visible;
-    if (!visible)
-        return;
-    SaveAndOpenUnsaved(FWorkbooks, FReportsFolder, FBaseName);
+    if (visible)
+        FWorkbooks.SaveAndOpenUnsaved();
 }
 
 // --- notations -------------------------------------------------------------------------------------

@@ -7,6 +7,8 @@
 // setting a cell's top edge sets the bottom edge of the cell above it, and removing it removes both.
 #pragma once
 
+#include "platform/office/ReportList.h"
+
 #include <QString>
 #include <map>
 #include <memory>
@@ -308,16 +310,7 @@ private:
     QString FSavedPath;
 };
 
-class ExcelWorkbooks {
-public:
-    explicit ExcelWorkbooks(ExcelApplication* application) : FApplication(application) {}
-    ExcelWorkbook& Add();
-    int Count() const;
-    ExcelWorkbook& Item(int index) const; // 1-based
-
-private:
-    ExcelApplication* FApplication;
-};
+using ExcelWorkbooks = ReportList<ExcelWorkbook>;
 
 // Excel in place: workbooks made here are saved in ReportsFolder under BaseName (made unique) and
 // opened with the desktop's program when the application is made visible.
@@ -326,18 +319,14 @@ public:
     explicit ExcelApplication(QString reportsFolder, QString baseName = QStringLiteral("Report"));
     ~ExcelApplication();
 
-    ExcelWorkbooks Workbooks() { return ExcelWorkbooks(this); }
+    ExcelWorkbooks& Workbooks() { return FWorkbooks; }
     void SetVisible(bool visible);
     bool Visible() const { return FVisible; }
     double InchesToPoints(double inches) const { return inches * 72.0; }
 
-    std::vector<std::unique_ptr<ExcelWorkbook>>& WorkbookList() { return FWorkbooks; }
-
 private:
-    QString FReportsFolder;
-    QString FBaseName;
     bool FVisible = false;
-    std::vector<std::unique_ptr<ExcelWorkbook>> FWorkbooks;
+    ExcelWorkbooks FWorkbooks;
 };
 
 namespace xlsx {

@@ -907,33 +907,16 @@ QString WordDocument::SaveUnique(const QString& folder, const QString& baseName)
     return FSavedPath;
 }
 
-WordDocument& WordDocuments::Add() {
-    auto& list = FApplication->DocumentList();
-    list.push_back(std::make_unique<WordDocument>());
-    return *list.back();
-}
-
-int WordDocuments::Count() const {
-    return int(FApplication->DocumentList().size());
-}
-
-WordDocument& WordDocuments::Item(int index) const {
-    auto& list = FApplication->DocumentList();
-    if (index < 1 || index > int(list.size()))
-        throw EOfficeError(messages::BadIndex(QStringLiteral("Documents"), index), hresult::DISP_E_BADINDEX);
-    return *list[index - 1];
-}
-
 WordApplication::WordApplication(QString reportsFolder, QString baseName)
-    : FReportsFolder(std::move(reportsFolder)), FBaseName(std::move(baseName)) {}
+    : FDocuments(QStringLiteral("Documents"), std::move(reportsFolder), std::move(baseName),
+                 [] { return std::make_unique<WordDocument>(); }) {}
 
 WordApplication::~WordApplication() = default;
 
 void WordApplication::SetVisible(bool visible) {
     FVisible = visible;
-    if (!visible)
-        return;
-    SaveAndOpenUnsaved(FDocuments, FReportsFolder, FBaseName);
+    if (visible)
+        FDocuments.SaveAndOpenUnsaved();
 }
 
 } // namespace office

@@ -9,6 +9,8 @@
 // (Document.Range, Characters.Last) are resolved when used.
 #pragma once
 
+#include "platform/office/ReportList.h"
+
 #include <QString>
 #include <memory>
 #include <optional>
@@ -500,18 +502,7 @@ private:
     QString FSavedPath;
 };
 
-class WordApplication;
-
-class WordDocuments {
-public:
-    explicit WordDocuments(WordApplication* application) : FApplication(application) {}
-    WordDocument& Add();
-    int Count() const;
-    WordDocument& Item(int index) const; // 1-based
-
-private:
-    WordApplication* FApplication;
-};
+using WordDocuments = ReportList<WordDocument>;
 
 // Word in place: documents made here are saved in ReportsFolder under BaseName (made unique) and opened
 // with the desktop's program when the application is made visible.
@@ -520,19 +511,15 @@ public:
     explicit WordApplication(QString reportsFolder, QString baseName = QStringLiteral("Report"));
     ~WordApplication();
 
-    WordDocuments Documents() { return WordDocuments(this); }
+    WordDocuments& Documents() { return FDocuments; }
     // True saves every document not saved yet and opens it (see OpenReport); raises EOfficeError when a
     // document cannot be saved.
     void SetVisible(bool visible);
     bool Visible() const { return FVisible; }
 
-    std::vector<std::unique_ptr<WordDocument>>& DocumentList() { return FDocuments; }
-
 private:
-    QString FReportsFolder;
-    QString FBaseName;
     bool FVisible = false;
-    std::vector<std::unique_ptr<WordDocument>> FDocuments;
+    WordDocuments FDocuments;
 };
 
 } // namespace office
