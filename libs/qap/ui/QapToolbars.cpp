@@ -25,6 +25,34 @@ namespace {
     throw EAssertionFailed(qapuiconsts::SToolbarItemsAssertion);
 }
 
+// The lists of toolbars and of toolbar items own their members; these find and drop them alike.
+
+// The index of the member that is Value (compared by identity), or -1.
+template <class TItems> int32_t FindObject(const TItems& items, IObject* value) {
+    if (value == nullptr)
+        return -1;
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i]->Equals(value))
+            return int32_t(i);
+    return -1;
+}
+
+// The index of the first member named Name, or -1.
+template <class TItems> int32_t FindByName(const TItems& items, const QString& name) {
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i]->Name() == name)
+            return int32_t(i);
+    return -1;
+}
+
+// Takes the member at Index (a valid one) out of the list before it is destroyed, so that the member's
+// destruction sees the list without it.
+template <class TItems> void RemoveOwned(TItems& items, int32_t index) {
+    auto removed = std::move(items[size_t(index)]);
+    items.erase(items.begin() + index);
+    removed.reset();
+}
+
 } // namespace
 
 // --- TQapToolbars
@@ -79,26 +107,16 @@ TQapToolbar* TQapToolbars::AddExisting(QToolBar* toolbar) {
 }
 
 int32_t TQapToolbars::IndexOf(IObject* value) const {
-    if (value == nullptr)
-        return -1;
-    for (size_t i = 0; i < FItems.size(); ++i)
-        if (FItems[i]->Equals(value))
-            return int32_t(i);
-    return -1;
+    return FindObject(FItems, value);
 }
 
 int32_t TQapToolbars::IndexOfName(const QString& name) const {
-    for (size_t i = 0; i < FItems.size(); ++i)
-        if (FItems[i]->Name() == name)
-            return int32_t(i);
-    return -1;
+    return FindByName(FItems, name);
 }
 
 void TQapToolbars::RemoveAt(int32_t index) {
     CheckIndex(index);
-    std::unique_ptr<TQapToolbar> removed = std::move(FItems[size_t(index)]);
-    FItems.erase(FItems.begin() + index);
-    removed.reset();
+    RemoveOwned(FItems, index);
 }
 
 TIntfPtr<IQapToolbar> TQapToolbars::GetItemByName(const QString& name) const {
@@ -319,26 +337,16 @@ TIntfPtr<IQapToolbarItem> TQapToolbarItems::AddSubmenuItem(const QString& name, 
 }
 
 int32_t TQapToolbarItems::IndexOf(IObject* value) const {
-    if (value == nullptr)
-        return -1;
-    for (size_t i = 0; i < FItems.size(); ++i)
-        if (FItems[i]->Equals(value))
-            return int32_t(i);
-    return -1;
+    return FindObject(FItems, value);
 }
 
 int32_t TQapToolbarItems::IndexOfName(const QString& name) const {
-    for (size_t i = 0; i < FItems.size(); ++i)
-        if (FItems[i]->Name() == name)
-            return int32_t(i);
-    return -1;
+    return FindByName(FItems, name);
 }
 
 void TQapToolbarItems::RemoveAt(int32_t index) {
     CheckIndex(index);
-    std::unique_ptr<TQapToolbarBasicItem> removed = std::move(FItems[size_t(index)]);
-    FItems.erase(FItems.begin() + index);
-    removed.reset();
+    RemoveOwned(FItems, index);
 }
 
 TIntfPtr<IQapToolbarItem> TQapToolbarItems::GetItemByName(const QString& name) const {
