@@ -6,36 +6,17 @@
 #include "qvtap/QvtapUtils.h"
 #include "qvtap/QvtapVeltaApplication.h"
 
-namespace {
-
-bool IsInstallationDir(const QString& name) {
+bool TVeltaApplicationEnvironment::Keeps(const QString& name) const {
     return name == QLatin1String("Hats") || name == QLatin1String("Templates") || name == QLatin1String("Support") ||
            name == QLatin1String("Work");
 }
 
-} // namespace
-
-TVeltaApplicationEnvironment::TVeltaApplicationEnvironment(TVeltaApplication* application)
-    : TQfcObject(false), FApplication(application) {}
-
-TIntfPtr<IQapApplication> TVeltaApplicationEnvironment::Application() const {
-    return TIntfPtr<IQapApplication>(FApplication);
+QString TVeltaApplicationEnvironment::DefaultRoot() const {
+    return GetBaseDir(FApplication->ProgramFileName());
 }
 
-TIntfPtr<IObject> TVeltaApplicationEnvironment::Parent() const {
-    return TIntfPtr<IObject>(static_cast<IQapApplication*>(FApplication));
-}
-
-QString TVeltaApplicationEnvironment::GetDefaultDir(const QString& name) const {
-    if (!IsInstallationDir(name))
-        RaiseError(qvtapmsg::SUnknownEnvironmentDir());
-    return GetBaseDir(FApplication->ProgramFileName()) + name;
-}
-
-void TVeltaApplicationEnvironment::SetEnvironmentDir(const QString& name, const QString& dir) {
-    if (!IsInstallationDir(name))
-        RaiseError(qvtapmsg::SEnvironmentDirNotChangeable());
-    qvtap::WriteDirOverride(FApplication->ApplicationSettings().get(), name, dir);
+TIntfPtr<IQapSettings> TVeltaApplicationEnvironment::Settings() const {
+    return FApplication->ApplicationSettings();
 }
 
 QString TVeltaApplicationEnvironment::GetEnvironmentDir(const QString& name) {
@@ -45,6 +26,6 @@ QString TVeltaApplicationEnvironment::GetEnvironmentDir(const QString& name) {
         return qvtap::AppendTrailingSlash(GetEnvironmentDir(QStringLiteral("Templates"))) + name.left(3);
     if (name == QLatin1String("Temp"))
         return GetTempDir();
-    const QString dir = qvtap::ReadDirOverride(FApplication->ApplicationSettings().get(), name);
+    const QString dir = qvtap::ReadDirOverride(Settings().get(), name);
     return dir.isEmpty() ? GetDefaultDir(name) : dir;
 }

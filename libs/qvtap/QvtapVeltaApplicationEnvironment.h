@@ -14,31 +14,20 @@
 // Names compare exactly, letter case included.
 #pragma once
 
-#include "qvtap/QvtapTypelibIntf.h"
+#include "qvtap/QvtapVeltaEnvironment.h"
 
-class TVeltaApplication;
-
-class TVeltaApplicationEnvironment : public TQfcObject, public virtual IVeltaApplicationEnvironment {
+// GetDefaultDir and SetEnvironmentDir (see TVeltaEnvironment) take "Hats", "Templates", "Support" and
+// "Work"; the overrides go to the machine-wide settings (written to the hive when the application saves
+// its settings at shut-down).
+class TVeltaApplicationEnvironment : public TVeltaEnvironment<IVeltaApplicationEnvironment> {
 public:
-    // Owned by Application (not reference-counted).
-    explicit TVeltaApplicationEnvironment(TVeltaApplication* application);
+    using TVeltaEnvironment::TVeltaEnvironment;
 
-    TVeltaApplication* ApplicationObject() const { return FApplication; }
-
-    TIntfPtr<IQapApplication> Application() const override;
-    TIntfPtr<IObject> Parent() const override;
     // The folder of Name as described above.
     QString GetEnvironmentDir(const QString& name) override;
 
-    // The built-in folder of "Hats", "Templates", "Support" or "Work"; another name fails with
-    // "Неизвестная папка системного окружения".
-    virtual QString GetDefaultDir(const QString& name) const;
-    // Stores Dir as the override of "Support", "Hats", "Templates" or "Work" in the machine-wide
-    // settings (written to the hive when the application saves its settings at shut-down); another
-    // name fails with "Изменение указанной папки системного окружения не допускается" and stores
-    // nothing.
-    virtual void SetEnvironmentDir(const QString& name, const QString& dir);
-
-private:
-    TVeltaApplication* FApplication;
+protected:
+    bool Keeps(const QString& name) const override;
+    QString DefaultRoot() const override;
+    TIntfPtr<IQapSettings> Settings() const override;
 };

@@ -8,40 +8,21 @@
 
 #include <QDir>
 
-namespace {
-
-bool IsUserDir(const QString& name) {
+bool TVeltaUserEnvironment::Keeps(const QString& name) const {
     return name == QLatin1String("Projects") || name == QLatin1String("Profile");
 }
 
-} // namespace
-
-TVeltaUserEnvironment::TVeltaUserEnvironment(TVeltaApplication* application)
-    : TQfcObject(false), FApplication(application) {}
-
-TIntfPtr<IQapApplication> TVeltaUserEnvironment::Application() const {
-    return TIntfPtr<IQapApplication>(FApplication);
+QString TVeltaUserEnvironment::DefaultRoot() const {
+    return GetUserDataDir();
 }
 
-TIntfPtr<IObject> TVeltaUserEnvironment::Parent() const {
-    return TIntfPtr<IObject>(static_cast<IQapApplication*>(FApplication));
-}
-
-QString TVeltaUserEnvironment::GetDefaultDir(const QString& name) const {
-    if (!IsUserDir(name))
-        RaiseError(qvtapmsg::SUnknownEnvironmentDir());
-    return GetUserDataDir() + name;
-}
-
-void TVeltaUserEnvironment::SetEnvironmentDir(const QString& name, const QString& dir) {
-    if (!IsUserDir(name))
-        RaiseError(qvtapmsg::SEnvironmentDirNotChangeable());
-    qvtap::WriteDirOverride(FApplication->UserSettings().get(), name, dir);
+TIntfPtr<IQapSettings> TVeltaUserEnvironment::Settings() const {
+    return FApplication->UserSettings();
 }
 
 QString TVeltaUserEnvironment::GetEnvironmentDir(const QString& name) {
     // The override keeps every character: it is not narrowed to an 8-bit code page on the way.
-    const QString dir = qvtap::ReadDirOverride(FApplication->UserSettings().get(), name);
+    const QString dir = qvtap::ReadDirOverride(Settings().get(), name);
     if (!dir.isEmpty())
         return dir;
     // The built-in folder is made on first use; one that cannot be made is reported by whatever then

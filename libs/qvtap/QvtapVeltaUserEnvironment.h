@@ -5,29 +5,19 @@
 // the settings at that moment. Folders are returned without a trailing "/" (the root "/" aside).
 #pragma once
 
-#include "qvtap/QvtapTypelibIntf.h"
+#include "qvtap/QvtapVeltaEnvironment.h"
 
-class TVeltaApplication;
-
-class TVeltaUserEnvironment : public TQfcObject, public virtual IVeltaUserEnvironment {
+// GetDefaultDir (which does not make the folder) and SetEnvironmentDir (see TVeltaEnvironment) take
+// "Projects" and "Profile"; the overrides go to the per-user settings.
+class TVeltaUserEnvironment : public TVeltaEnvironment<IVeltaUserEnvironment> {
 public:
-    // Owned by Application (not reference-counted).
-    explicit TVeltaUserEnvironment(TVeltaApplication* application);
+    using TVeltaEnvironment::TVeltaEnvironment;
 
-    TVeltaApplication* ApplicationObject() const { return FApplication; }
-
-    TIntfPtr<IQapApplication> Application() const override;
-    TIntfPtr<IObject> Parent() const override;
     // The override of Name, else its built-in folder.
     QString GetEnvironmentDir(const QString& name) override;
 
-    // The built-in folder of "Projects" or "Profile" (not made here); another name fails with "Неизвестная
-    // папка системного окружения".
-    virtual QString GetDefaultDir(const QString& name) const;
-    // Stores Dir as the override of "Projects" or "Profile" in the per-user settings; another name
-    // fails with "Изменение указанной папки системного окружения не допускается" and stores nothing.
-    virtual void SetEnvironmentDir(const QString& name, const QString& dir);
-
-private:
-    TVeltaApplication* FApplication;
+protected:
+    bool Keeps(const QString& name) const override;
+    QString DefaultRoot() const override;
+    TIntfPtr<IQapSettings> Settings() const override;
 };
