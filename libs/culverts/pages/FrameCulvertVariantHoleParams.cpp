@@ -17,6 +17,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QToolButton>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -30,6 +31,16 @@ QComboBox* MakeList(QWidget* parent, const char* name, int left, int top, int wi
 
 void Inform(const QString& text, QWidget* parent) {
     MessageDlg(text, TMsgDlgType::mtInformation, mbOK, parent);
+}
+
+// Entering the count or a list that is still empty tells what to choose first.
+std::array<pages::TEntryCheck<TFrameCulvertVariantHoleParams>, 4>
+EntryChecks(TFrameCulvertVariantHoleParams& f) {
+    using F = TFrameCulvertVariantHoleParams;
+    return {{{f.ieHoleCount, &F::ieHoleCountEnter},
+             {f.cbHoleHeight, &F::cbHoleHeightEnter},
+             {f.cbInHead, &F::cbInHeadEnter},
+             {f.cbOutHead, &F::cbOutHeadEnter}}};
 }
 
 } // namespace
@@ -109,25 +120,14 @@ TFrameCulvertVariantHoleParams::TFrameCulvertVariantHoleParams(QWidget* parent)
     connect(cbHoleHeight, &QComboBox::activated, this, [this] { cbHoleHeightChange(); });
     connect(cbInHead, &QComboBox::activated, this, [this] { cbInHeadChange(); });
     connect(cbOutHead, &QComboBox::activated, this, [this] { cbOutHeadChange(); });
-    // Entering the count or a list that is still empty tells what to choose first.
-    for (QWidget* w : {static_cast<QWidget*>(ieHoleCount), static_cast<QWidget*>(cbHoleHeight),
-                       static_cast<QWidget*>(cbInHead), static_cast<QWidget*>(cbOutHead)})
-        w->installEventFilter(this);
+    pages::WatchEntries(*this, EntryChecks(*this));
 }
 
 TFrameCulvertVariantHoleParams::~TFrameCulvertVariantHoleParams() = default;
 
 bool TFrameCulvertVariantHoleParams::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusIn) {
-        if (watched == ieHoleCount)
-            ieHoleCountEnter();
-        else if (watched == cbHoleHeight)
-            cbHoleHeightEnter();
-        else if (watched == cbInHead)
-            cbInHeadEnter();
-        else if (watched == cbOutHead)
-            cbOutHeadEnter();
-    }
+    if (event->type() == QEvent::FocusIn)
+        pages::RunEntryCheck(*this, watched, EntryChecks(*this));
     return TFrameCulvertVariantParams::eventFilter(watched, event);
 }
 
@@ -456,22 +456,12 @@ void TFrameCulvertVariantHoleParams::LoadFromVariant(TQfcObject* object) {
 
 void TFrameCulvertVariantHoleParams::SaveToVariant(TQfcObject* object) {
     TCulvertVariant& v = VariantOf(object);
-    const int32_t basis = GetBasisType();
-    if (basis != v.BasisType())
-        v.SetBasisType(basis);
-    const double pitWidth = GetDeepeningCoef();
-    if (pitWidth != v.PitWidth())
-        v.SetPitWidth(pitWidth);
-    const double size = GetHoleHeight();
-    if (size != v.HoleHeight())
-        v.SetHoleHeight(size);
-    const int32_t count = GetHoleCount();
-    if (count != v.HoleCount())
-        v.SetHoleCount(count);
-    const int32_t inlet = GetInHeadType();
-    if (inlet != v.InletHeadType())
-        v.SetInletHeadType(inlet);
-    const int32_t outlet = GetOutHeadType();
-    if (outlet != v.OutletHeadType())
-        v.SetOutletHeadType(outlet);
+    pages::StoreChanged(v, GetBasisType(), &TCulvertVariant::BasisType, &TCulvertVariant::SetBasisType);
+    pages::StoreChanged(v, GetDeepeningCoef(), &TCulvertVariant::PitWidth, &TCulvertVariant::SetPitWidth);
+    pages::StoreChanged(v, GetHoleHeight(), &TCulvertVariant::HoleHeight, &TCulvertVariant::SetHoleHeight);
+    pages::StoreChanged(v, GetHoleCount(), &TCulvertVariant::HoleCount, &TCulvertVariant::SetHoleCount);
+    pages::StoreChanged(v, GetInHeadType(), &TCulvertVariant::InletHeadType,
+                        &TCulvertVariant::SetInletHeadType);
+    pages::StoreChanged(v, GetOutHeadType(), &TCulvertVariant::OutletHeadType,
+                        &TCulvertVariant::SetOutletHeadType);
 }

@@ -414,22 +414,12 @@ void TFrameCulvertVariantMainParams::SaveToVariant(TQfcObject* object) {
     const int32_t roadKind = GetRoadKind();
     if (roadKind >= 0 && roadKind != v.RoadKind())
         v.SetRoadKind(uint8_t(roadKind));
-    const double gradient = GetGradient();
-    if (gradient != v.GetGradient())
-        v.SetGradient(gradient);
-    const double channel = GetChannelLevel();
-    if (channel != v.GetChannel())
-        v.PutChannel(channel);
-    const double fillHeight = GetDumpHeight();
-    if (fillHeight != v.FillHeight())
-        v.SetFillHeight(fillHeight);
-    const double camber = GetCamberCoef();
-    if (camber != v.CamberCoef())
-        v.SetCamberCoef(camber);
-    const double left = GetLengthAddLeft();
-    if (left != v.LengthAddLeft())
-        v.SetLengthAddLeft(left);
-    const double right = GetLengthAddRight();
-    if (right != v.LengthAddRight())
-        v.SetLengthAddRight(right);
+    pages::StoreChanged(v, GetGradient(), &TCulvertVariant::GetGradient, &TCulvertVariant::SetGradient);
+    pages::StoreChanged(v, GetChannelLevel(), &TCulvertVariant::GetChannel, &TCulvertVariant::PutChannel);
+    pages::StoreChanged(v, GetDumpHeight(), &TCulvertVariant::FillHeight, &TCulvertVariant::SetFillHeight);
+    pages::StoreChanged(v, GetCamberCoef(), &TCulvertVariant::CamberCoef, &TCulvertVariant::SetCamberCoef);
+    pages::StoreChanged(v, GetLengthAddLeft(), &TCulvertVariant::LengthAddLeft,
+                        &TCulvertVariant::SetLengthAddLeft);
+    pages::StoreChanged(v, GetLengthAddRight(), &TCulvertVariant::LengthAddRight,
+                        &TCulvertVariant::SetLengthAddRight);
 }

@@ -256,12 +256,12 @@ void TFrameCulvertVariantPitchingParams::LoadFromVariant(TQfcObject* object) {
 
 void TFrameCulvertVariantPitchingParams::SaveToVariant(TQfcObject* object) {
     TCulvertVariant& v = VariantOf(object);
-    if (const int32_t t = GetInSlopePitching(); t != v.InSlopePitching())
-        v.SetInSlopePitching(t);
-    if (const int32_t t = GetOutSlopePitching(); t != v.OutSlopePitching())
-        v.SetOutSlopePitching(t);
-    if (const int32_t t = GetInChannelPitching(); t != v.InChannelPitching())
-        v.SetInChannelPitching(t);
-    if (const int32_t t = GetOutChannelPitching(); t != v.OutChannelPitching())
-        v.SetOutChannelPitching(t);
+    pages::StoreChanged(v, GetInSlopePitching(), &TCulvertVariant::InSlopePitching,
+                        &TCulvertVariant::SetInSlopePitching);
+    pages::StoreChanged(v, GetOutSlopePitching(), &TCulvertVariant::OutSlopePitching,
+                        &TCulvertVariant::SetOutSlopePitching);
+    pages::StoreChanged(v, GetInChannelPitching(), &TCulvertVariant::InChannelPitching,
+                        &TCulvertVariant::SetInChannelPitching);
+    pages::StoreChanged(v, GetOutChannelPitching(), &TCulvertVariant::OutChannelPitching,
+                        &TCulvertVariant::SetOutChannelPitching);
 }

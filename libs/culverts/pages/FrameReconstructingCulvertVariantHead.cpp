@@ -121,14 +121,8 @@ TFrameReconstructingCulvertVariantHead::TFrameReconstructingCulvertVariantHead(Q
     : TFrameCulvertVariantParams(parent) {
     setObjectName(QStringLiteral("FrameReconstructingCulvertVariantHead"));
     setWindowTitle(QStringLiteral("Демонтаж оголовков"));
-    pHeadReconstruct = new QWidget(ClientPanel());
-    pHeadReconstruct->setObjectName(QStringLiteral("pHeadReconstruct"));
-    pHeadReconstruct->setGeometry(0, 0, PageWidth, PageHeight);
-    auto* layout = new QVBoxLayout(pHeadReconstruct);
-    layout->setContentsMargins(4, 4, 4, 4);
-    advspHead = new QSplitter(Qt::Vertical, pHeadReconstruct);
-    advspHead->setObjectName(QStringLiteral("advspHead"));
-    layout->addWidget(advspHead);
+    advspHead = reconstructionpages::MakeSplitPage(ClientPanel(), pHeadReconstruct, "pHeadReconstruct", PageWidth,
+                                                   PageHeight, "advspHead");
     advspHead->addWidget(reconstructionpages::MakeHalf(advspHead, "pHeadLeft", hReconstructHeadLeft,
                                                        cgReconstructHeadLeft, "hReconstructHeadLeft",
                                                        "cgReconstructHeadLeft"));

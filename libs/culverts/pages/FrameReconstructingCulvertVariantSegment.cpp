@@ -32,14 +32,8 @@ TFrameReconstructingCulvertVariantSegment::TFrameReconstructingCulvertVariantSeg
     : TFrameCulvertVariantParams(parent) {
     setObjectName(QStringLiteral("FrameReconstructingCulvertVariantSegment"));
     setWindowTitle(QStringLiteral("Демонтаж звеньев"));
-    pSegmentReconstruct = new QWidget(ClientPanel());
-    pSegmentReconstruct->setObjectName(QStringLiteral("pSegmentReconstruct"));
-    pSegmentReconstruct->setGeometry(0, 0, PageWidth, PageHeight);
-    auto* layout = new QVBoxLayout(pSegmentReconstruct);
-    layout->setContentsMargins(4, 4, 4, 4);
-    advspSegment = new QSplitter(Qt::Vertical, pSegmentReconstruct);
-    advspSegment->setObjectName(QStringLiteral("advspSegment"));
-    layout->addWidget(advspSegment);
+    advspSegment = reconstructionpages::MakeSplitPage(ClientPanel(), pSegmentReconstruct, "pSegmentReconstruct",
+                                                      PageWidth, PageHeight, "advspSegment");
     advspSegment->addWidget(reconstructionpages::MakeHalf(
         advspSegment, "pReconstructSegmentLeft", hReconstructLeftSegments, cgReconstructLeftSegments,
         "hReconstructLeftSegments", "cgReconstructLeftSegments"));

@@ -2,15 +2,16 @@
 // the reset buttons and the refill rule of their drop-down lists.
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 #include <functional>
 
 class QColor;
 class QComboBox;
 class QLabel;
 class QToolButton;
-class QWidget;
 
 namespace pagesmsg {
 inline QString SetDefault() {
@@ -77,5 +78,35 @@ void Refill(QComboBox* list, const QStringList& entries, const std::function<voi
 
 // Whether two values are more than 0.9 / 10^Precision apart.
 bool DiffersAtPrecision(double a, double b, int precision);
+
+// A control of a page and the check the page runs when the focus enters it.
+template <class TFrame> struct TEntryCheck {
+    QWidget* Control;
+    void (TFrame::*Check)();
+};
+
+// Makes Frame the event filter of every control of Checks.
+template <class TFrame, class TChecks> void WatchEntries(TFrame& frame, const TChecks& checks) {
+    for (const TEntryCheck<TFrame>& entry : checks)
+        entry.Control->installEventFilter(&frame);
+}
+
+// Runs the check of Watched when it is one of the controls of Checks (called as the focus enters it).
+template <class TFrame, class TChecks>
+void RunEntryCheck(TFrame& frame, const QObject* watched, const TChecks& checks) {
+    for (const TEntryCheck<TFrame>& entry : checks)
+        if (entry.Control == watched) {
+            (frame.*entry.Check)();
+            return;
+        }
+}
+
+// Passes Value to Object's Set only when it differs from what Get reads, so that a field the page left
+// as it was raises no change notice.
+template <class TObject, class TValue, class TGet, class TSet>
+void StoreChanged(TObject& object, const TValue& value, TGet get, TSet set) {
+    if (value != (object.*get)())
+        (object.*set)(value);
+}
 
 } // namespace pages

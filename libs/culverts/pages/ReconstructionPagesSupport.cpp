@@ -17,6 +17,7 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QSplitter>
 #include <QVBoxLayout>
 #include <cmath>
 #include <vector>
@@ -145,6 +146,19 @@ QWidget* MakeHalf(QWidget* parent, const char* name, THat*& hat, TCadGrid*& grid
     line->addWidget(grid, 1);
     column->addLayout(line, 1);
     return half;
+}
+
+QSplitter* MakeSplitPage(QWidget* parent, QWidget*& page, const char* pageName, int width, int height,
+                         const char* splitterName) {
+    page = new QWidget(parent);
+    page->setObjectName(QLatin1String(pageName));
+    page->setGeometry(0, 0, width, height);
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(4, 4, 4, 4);
+    auto* splitter = new QSplitter(Qt::Vertical, page);
+    splitter->setObjectName(QLatin1String(splitterName));
+    layout->addWidget(splitter);
+    return splitter;
 }
 
 } // namespace reconstructionpages

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+class QSplitter;
 class QWidget;
 class TArray;
 class TCadGrid;
@@ -48,6 +49,11 @@ TReconstructingCulvertVariant& ReconstructingOf(TQfcObject* object);
 // line left of the grid Grid (named GridName).
 QWidget* MakeHalf(QWidget* parent, const char* name, THat*& hat, TCadGrid*& grid, const char* hatName,
                   const char* gridName);
+
+// The body of a dismantling page: Page (named PageName, Width x Height at the top left of Parent) with a
+// 4-pixel margin round the vertical splitter (named SplitterName) returned, which takes the two halves.
+QSplitter* MakeSplitPage(QWidget* parent, QWidget*& page, const char* pageName, int width, int height,
+                         const char* splitterName);
 
 // The distance between two points.
 double Distance(double x1, double y1, double x2, double y2);

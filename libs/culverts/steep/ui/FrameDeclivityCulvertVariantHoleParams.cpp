@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QLabel>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -48,6 +49,18 @@ void Refill(QComboBox* list, const QStringList& entries) {
 
 TCustomDeclivityCulvertConstruction* Declivity(TCulvertConstruction* construction) {
     return dynamic_cast<TCustomDeclivityCulvertConstruction*>(construction);
+}
+
+// Entering a control runs its order-of-entry check.
+std::array<pages::TEntryCheck<TFrameDeclivityCulvertVariantHoleParams>, 6>
+EntryChecks(TFrameDeclivityCulvertVariantHoleParams& f) {
+    using F = TFrameDeclivityCulvertVariantHoleParams;
+    return {{{f.cbChuteType, &F::cbChuteTypeEnter},
+             {f.cbChuteWidth, &F::cbChuteWidthEnter},
+             {f.feChuteLength, &F::feChuteLengthEnter},
+             {f.cbChuteHeight, &F::cbChuteHeightEnter},
+             {f.cbDampenerType, &F::cbDampenerTypeEnter},
+             {f.cbOutHead, &F::cbOutHeadEnter}}};
 }
 
 } // namespace
@@ -121,30 +134,14 @@ TFrameDeclivityCulvertVariantHoleParams::TFrameDeclivityCulvertVariantHoleParams
         if (numberbox::CheckOnExit([this] { feChuteGradient->Value(); }))
             feChuteGradientExit();
     });
-    // Entering a control runs its order-of-entry check.
-    for (QWidget* w : {static_cast<QWidget*>(cbChuteType), static_cast<QWidget*>(cbChuteWidth),
-                       static_cast<QWidget*>(feChuteLength), static_cast<QWidget*>(cbChuteHeight),
-                       static_cast<QWidget*>(cbDampenerType), static_cast<QWidget*>(cbOutHead)})
-        w->installEventFilter(this);
+    pages::WatchEntries(*this, EntryChecks(*this));
 }
 
 TFrameDeclivityCulvertVariantHoleParams::~TFrameDeclivityCulvertVariantHoleParams() = default;
 
 bool TFrameDeclivityCulvertVariantHoleParams::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusIn) {
-        if (watched == cbChuteType)
-            cbChuteTypeEnter();
-        else if (watched == cbChuteWidth)
-            cbChuteWidthEnter();
-        else if (watched == feChuteLength)
-            feChuteLengthEnter();
-        else if (watched == cbChuteHeight)
-            cbChuteHeightEnter();
-        else if (watched == cbDampenerType)
-            cbDampenerTypeEnter();
-        else if (watched == cbOutHead)
-            cbOutHeadEnter();
-    }
+    if (event->type() == QEvent::FocusIn)
+        pages::RunEntryCheck(*this, watched, EntryChecks(*this));
     return TFrameCulvertVariantParams::eventFilter(watched, event);
 }
 
