@@ -535,29 +535,44 @@ void TCulvertFrame::btnExportFgClick() {
     ExportFrom(cgFgCrsSection);
 }
 
+namespace {
+
+// The dialog now shows filter FilterIndex (1-based) and proposes its extension.
+void SelectFilter(TCrossSectionFileDialog& dialog, int filterIndex) {
+    dialog.FilterIndex = filterIndex;
+    dialog.DefaultExt = ExtensionOfFilter(filterIndex);
+}
+
+} // namespace
+
 void TCulvertFrame::dlgOpenDialogTypeChange(int filterIndex) {
-    dlgOpenDialog.FilterIndex = filterIndex;
-    dlgOpenDialog.DefaultExt = ExtensionOfFilter(filterIndex);
+    SelectFilter(dlgOpenDialog, filterIndex);
 }
 
 void TCulvertFrame::dlgSaveDialogTypeChange(int filterIndex) {
-    dlgSaveDialog.FilterIndex = filterIndex;
-    dlgSaveDialog.DefaultExt = ExtensionOfFilter(filterIndex);
+    SelectFilter(dlgSaveDialog, filterIndex);
+}
+
+QString TCulvertFrame::ChooseSectionFile(TFileChoice::TKind kind, TCrossSectionFileDialog& dialog) {
+    TFileChoice choice;
+    choice.Kind = kind;
+    choice.Caption = dialog.Title;
+    choice.Filter = dialog.Filter;
+    choice.FilterIndex = dialog.FilterIndex - 1;
+    choice.DefaultSuffix = dialog.DefaultExt;
+    choice.OnTypeChange = [&dialog](int index) {
+        SelectFilter(dialog, index + 1);
+        return dialog.DefaultExt;
+    };
+    QString fileName;
+    if (!GetFileChooser().Choose(this, choice, fileName))
+        return QString();
+    return fileName;
 }
 
 void TCulvertFrame::ImportInto(TCadGrid* grid) {
-    TFileChoice choice;
-    choice.Kind = TFileChoice::Open;
-    choice.Caption = dlgOpenDialog.Title;
-    choice.Filter = dlgOpenDialog.Filter;
-    choice.FilterIndex = dlgOpenDialog.FilterIndex - 1;
-    choice.DefaultSuffix = dlgOpenDialog.DefaultExt;
-    choice.OnTypeChange = [this](int index) {
-        dlgOpenDialogTypeChange(index + 1);
-        return dlgOpenDialog.DefaultExt;
-    };
-    QString fileName;
-    if (!GetFileChooser().Choose(this, choice, fileName) || fileName.isEmpty())
+    const QString fileName = ChooseSectionFile(TFileChoice::Open, dlgOpenDialog);
+    if (fileName.isEmpty())
         return;
     try {
         QFile file(fileName);
@@ -574,18 +589,8 @@ void TCulvertFrame::ImportInto(TCadGrid* grid) {
 }
 
 void TCulvertFrame::ExportFrom(TCadGrid* grid) {
-    TFileChoice choice;
-    choice.Kind = TFileChoice::Save;
-    choice.Caption = dlgSaveDialog.Title;
-    choice.Filter = dlgSaveDialog.Filter;
-    choice.FilterIndex = dlgSaveDialog.FilterIndex - 1;
-    choice.DefaultSuffix = dlgSaveDialog.DefaultExt;
-    choice.OnTypeChange = [this](int index) {
-        dlgSaveDialogTypeChange(index + 1);
-        return dlgSaveDialog.DefaultExt;
-    };
-    QString fileName;
-    if (!GetFileChooser().Choose(this, choice, fileName) || fileName.isEmpty())
+    const QString fileName = ChooseSectionFile(TFileChoice::Save, dlgSaveDialog);
+    if (fileName.isEmpty())
         return;
     try {
         grid->HideEditor(true);

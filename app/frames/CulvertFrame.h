@@ -8,6 +8,7 @@
 #pragma once
 
 #include "controls/ControlTypes.h"
+#include "controls/FileChooser.h"
 #include "culverts/model/CulvertsTypes.h"
 #include "qap/ui/QfcFrameSimple.h"
 
@@ -124,6 +125,8 @@ private:
     void BuildPositionPage();
     void BuildSectionsPage();
     void LoadGrids();
+    // The file the user chose through Dialog (its filter choice kept there); empty when cancelled.
+    QString ChooseSectionFile(TFileChoice::TKind kind, TCrossSectionFileDialog& dialog);
     void ImportInto(TCadGrid* grid);
     void ExportFrom(TCadGrid* grid);
     // Goes to tab Index and puts the focus into Control after an information box.
