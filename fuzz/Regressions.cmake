@@ -63,3 +63,7 @@ velta_fuzz_regression(fuzz_variant fuzz_variant-ubsan-steep-chute-type-int-min.b
 # project now, a long section only of a variant of at most 200 sections and 200 m; the input asks for that
 # long section.
 velta_fuzz_regression(fuzz_ccl fuzz_ccl-slow-every-project-full-library.bin TIMEOUT 30)
+# Blocks inserting the next block many times over, the innermost with entities of no extents: a block
+# measured without extents was measured again for each insert of it, once for every path through the
+# blocks. A block is measured once until its entities change.
+velta_fuzz_regression(fuzz_drawing fuzz_drawing-hang-nested-inserts-without-extents.bin)

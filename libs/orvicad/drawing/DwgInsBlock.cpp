@@ -9,11 +9,34 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <unordered_set>
 
 using namespace dwgentity;
 
 namespace {
 constexpr double Tolerance = 1e-7;
+
+// The blocks found without extents while the outermost insert is measured (NestedMeasures above 0). A block
+// that has extents keeps them (ExtentsValid) and is measured once; one without was measured again for each
+// insert of it, so that blocks inserting each other many times over were measured once for every path
+// through them. Within one measurement nothing changes, so such a block is measured once in it. Each thread
+// keeps its own.
+thread_local int32_t NestedMeasures = 0;
+
+std::unordered_set<const TDwgBlock*>& MeasuredWithoutExtents() {
+    thread_local std::unordered_set<const TDwgBlock*> blocks;
+    return blocks;
+}
+
+struct TNestedMeasure {
+    TNestedMeasure() {
+        if (NestedMeasures++ == 0)
+            MeasuredWithoutExtents().clear();
+    }
+    ~TNestedMeasure() { --NestedMeasures; }
+    TNestedMeasure(const TNestedMeasure&) = delete;
+    TNestedMeasure& operator=(const TNestedMeasure&) = delete;
+};
 
 bool Near(double a, double b) {
     return std::fabs(a - b) < Tolerance;
@@ -77,8 +100,12 @@ void TDwgInsBlock::SetBlock(TDwgBlock* block) {
 void TDwgInsBlock::UpdateExtents() {
     if (!FBlock || FBlock->Entities().Count() == 0)
         return;
-    if (!FBlock->ExtentsValid())
+    if (!FBlock->ExtentsValid() && (NestedMeasures == 0 || !MeasuredWithoutExtents().contains(FBlock))) {
+        const TNestedMeasure nested;
         FBlock->UpdateExtents();
+        if (!FBlock->ExtentsValid())
+            MeasuredWithoutExtents().insert(FBlock);
+    }
     if (!FBlock->ExtentsValid())
         return;
     FExtentsValid = 1;
