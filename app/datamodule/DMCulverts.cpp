@@ -14,6 +14,7 @@
 #include "orvicad/surface/CadSurf.h"
 #include "qfc/QfcUtils.h"
 #include "qfc/SysUtils.h"
+#include "qvtap/QvtapActiveProjectListener.h"
 #include "qvtap/QvtapUtils.h"
 #include "qvtap/QvtapVeltaApplication.h"
 
@@ -58,38 +59,10 @@ QString Lines(const QStringList& lines) {
 } // namespace
 
 // Listens to the application's active-project changes for the data module.
-class TDMCulverts::TApplicationSinkHolder {
+class TDMCulverts::TApplicationSinkHolder : public TActiveProjectListener {
 public:
-    class TSink : public TQfcObject, public virtual IVeltaApplicationEvents {
-    public:
-        explicit TSink(TDMCulverts* owner) : TQfcObject(true), Owner(owner) {}
-        void ActiveProjectChanged() override {
-            if (Owner)
-                Owner->ActiveProjectChanged();
-        }
-        TDMCulverts* Owner;
-    };
-
-    explicit TApplicationSinkHolder(TDMCulverts* owner) : FSink(new TSink(owner)) {
-        if (TVeltaApplication* app = VeltaApplication()) {
-            if (IConnectionPoint* point = app->FindConnectionPoint(IID_IVeltaApplicationEvents)) {
-                FCookie = point->Advise(static_cast<IVeltaApplicationEvents*>(FSink.get()));
-                FApplication = app;
-            }
-        }
-    }
-    ~TApplicationSinkHolder() {
-        FSink->Owner = nullptr;
-        // The application may already be gone (then its connection point went with it).
-        if (FApplication != nullptr && VeltaApplication() == FApplication)
-            if (IConnectionPoint* point = FApplication->FindConnectionPoint(IID_IVeltaApplicationEvents))
-                point->Unadvise(FCookie);
-    }
-
-private:
-    TIntfPtr<TSink> FSink;
-    TVeltaApplication* FApplication = nullptr;
-    uint32_t FCookie = 0;
+    explicit TApplicationSinkHolder(TDMCulverts* owner)
+        : TActiveProjectListener([owner] { owner->ActiveProjectChanged(); }) {}
 };
 
 // --- creation

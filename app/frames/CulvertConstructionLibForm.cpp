@@ -15,6 +15,7 @@
 #include "orvicad/core/Array.h"
 #include "qfc/Exception.h"
 #include "qfc/QfcObject.h"
+#include "qvtap/QvtapActiveProjectListener.h"
 #include "qvtap/QvtapUtils.h"
 #include "qvtap/QvtapVeltaApplication.h"
 
@@ -45,36 +46,10 @@ bool IsPlainFileName(const QString& name) {
 } // namespace
 
 // Hears the application's active-project changes for the window.
-class TCulvertConstructionLibForm::TProjectSink {
+class TCulvertConstructionLibForm::TProjectSink : public TActiveProjectListener {
 public:
-    class TSink : public TQfcObject, public virtual IVeltaApplicationEvents {
-    public:
-        explicit TSink(TCulvertConstructionLibForm* owner) : TQfcObject(true), Owner(owner) {}
-        void ActiveProjectChanged() override {
-            if (Owner)
-                Owner->ActiveProjectChanged();
-        }
-        TCulvertConstructionLibForm* Owner;
-    };
-
-    explicit TProjectSink(TCulvertConstructionLibForm* owner) : FSink(new TSink(owner)) {
-        if (auto* app = dynamic_cast<TVeltaApplication*>(GetApplicationObject()))
-            if (IConnectionPoint* point = app->FindConnectionPoint(IID_IVeltaApplicationEvents)) {
-                FCookie = point->Advise(static_cast<IVeltaApplicationEvents*>(FSink.get()));
-                FApplication = app;
-            }
-    }
-    ~TProjectSink() {
-        FSink->Owner = nullptr;
-        if (FApplication != nullptr && GetApplicationObject() == FApplication)
-            if (IConnectionPoint* point = FApplication->FindConnectionPoint(IID_IVeltaApplicationEvents))
-                point->Unadvise(FCookie);
-    }
-
-private:
-    TIntfPtr<TSink> FSink;
-    TVeltaApplication* FApplication = nullptr;
-    uint32_t FCookie = 0;
+    explicit TProjectSink(TCulvertConstructionLibForm* owner)
+        : TActiveProjectListener([owner] { owner->ActiveProjectChanged(); }) {}
 };
 
 TCulvertConstructionLibForm::TCulvertConstructionLibForm(QWidget* owner) : TAppForm(owner) {
