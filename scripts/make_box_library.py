@@ -22,7 +22,7 @@ import math
 import os
 
 from library_source import entries, main, mark, record
-from make_round_library import Layout, cm, cm_round, r3, size_text
+from make_round_library import Layout, cm, cm_round, ending_layers, r3, size_text
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 LIBRARY = os.path.join(os.path.dirname(HERE), "data", "library")
@@ -347,10 +347,8 @@ def pitching(folder, layouts, sizes, capacity, rock_limit, types=(0, 1, 2, 3)):
         works.child(PITCHING_TYPE[3][1], PITCHING_TYPE[3][0], layout, rows(layout, 0, limit(3), works_of(3)))
     layers = works.child("Толщины слоёв", ENDING)
     for t in (0, 1, 2):
-        base = (0.12, 0.16, 0.15)[t]
-        layers.child(PITCHING_TYPE[t][1], PITCHING_TYPE[t][0], layouts["layers"], [
-            dict({"ENDKEY": key}, **{"T%02d" % n: r3(base * (1 + n / 48.0) * key) for n in range(8, 56, 8)})
-            for key in sorted(keys)])
+        layers.child(PITCHING_TYPE[t][1], PITCHING_TYPE[t][0], layouts["layers"],
+                     [dict({"ENDKEY": key}, **ending_layers(t, key)) for key in sorted(keys)])
 
 
 # ------------------------------------------------------------------------------------- box culverts

@@ -24,8 +24,8 @@ import sys
 
 from make_round_library import (BLOCK, COHESION, COHESION_NAME, FOUNDATION, FOUNDATION_NAME, HEAD_BRANCH,
                                 KEY, KEYQ, PITCHING, PITCHING_NAME, PITCHING_TYPE, SUB, Blocks, Folder,
-                                Layout, box, cone_ring, ending_key, pairs, pitching_layout, plausible,
-                                quantities, r3, ring)
+                                Layout, box, cone_ring, ending_key, ending_layers, pairs, pitching_layout,
+                                plausible, quantities, r3, ring)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 INSTALLED = os.path.join(os.path.dirname(HERE), "data", "library")
@@ -471,9 +471,8 @@ def pitching(folder):
     channel.child(PITCHING_NAME[3], PITCHING_TYPE[3], CHANNEL3, rows(CHANNEL3, same, riprap=True))
     layers = channel.child("Толщины слоёв", SUB)
     for k in (0, 1):
-        layers.child(PITCHING_NAME[k], PITCHING_TYPE[k], LAYERS, [
-            dict({"ENDA": a}, **{"T%02d" % n: r3((0.12 + 0.04 * k) * (1 + n / 48.0) * a) for n in range(8, 49, 8)})
-            for a in sorted(set(keys))])
+        layers.child(PITCHING_NAME[k], PITCHING_TYPE[k], LAYERS,
+                     [dict({"ENDA": a}, **ending_layers(k, a)) for a in sorted(set(keys))])
 
 
 def construction(root):

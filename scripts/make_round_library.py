@@ -460,14 +460,33 @@ def generic_pitching(folder, holes, diameters, capacity, scale_of):
     channel.child(PITCHING_NAME[3], PITCHING_TYPE[3], CHANNEL3, rows(CHANNEL3, same))
     layers = channel.child("Толщины слоёв", SUB)
     for k in (0, 1):
-        layers.child(PITCHING_NAME[k], PITCHING_TYPE[k], LAYERS, [
-            dict({"ENDA": a}, **{"T%02d" % n: r3((0.12 + 0.04 * k) * (1 + n / 48.0) * a) for n in range(8, 49, 8)})
-            for a in sorted(set(keys))])
+        layers.child(PITCHING_NAME[k], PITCHING_TYPE[k], LAYERS,
+                     [dict({"ENDA": a}, **ending_layers(k, a)) for a in sorted(set(keys))])
 
 
 def ending_key(d):
     """The first value of a slope ending (m): the thickness tables are keyed by it."""
     return 1.0 if d < 1.1 else 1.5 if d < 1.9 else 2.0
+
+
+# The ending of an outlet channel's pitching: the pitching turns down a 1:1.5 slope into a trench as deep
+# as the ending's first value, whose bottom the rock fill fills. Its layers are the outlet channel's: the
+# cover (monolithic concrete or П1 plates 0.12 m, ГП blocks 0.15 m) on 0.1 m of crushed stone, with 0.1 m
+# of gravel-sand mix under concrete and П1 plates, geotextile under it all; cast concrete holds 0.08 t of
+# rebar a cubic metre, precast plates their own.
+ENDING_RUN = math.sqrt(1.0 + 1.5 ** 2)
+
+
+def ending_layers(pitching_type, depth):
+    """The layer row of an ending Depth deep (its key, m) under an outlet channel of Pitching_type 0 to
+    2, per metre of the ending's width: the concrete (T08, m³), the pitched face down the 1:1.5 slope
+    (T16, m²), crushed stone (T24) and gravel-sand mix (T32, m³), geotextile (T40, m²) and rebar (T48,
+    t). The works multiply each by the ending's width."""
+    face = depth * ENDING_RUN
+    concrete = (0.15 if pitching_type == 2 else 0.12) * face
+    return {"T08": r3(concrete), "T16": r3(face), "T24": r3(0.1 * face),
+            "T32": r3(0.1 * face) if pitching_type in (0, 1) else 0.0, "T40": r3(face),
+            "T48": r3(0.08 * concrete) if pitching_type == 0 else 0.0}
 
 
 # ----------------------------------------------------------------------------- pipe without foundation

@@ -422,7 +422,7 @@ protected:
         QUuid FGuid;
     };
 
-    static const TNode* Walk(const QUuid& construction, std::initializer_list<QUuid> path) {
+    static const TNode* Walk(const QUuid& construction, const std::vector<QUuid>& path) {
         const TNode* node = Library->FindChild(construction);
         for (const QUuid& guid : path)
             node = node ? node->FindChild(guid) : nullptr;
@@ -917,6 +917,24 @@ TEST_F(BoxLibraryRulesTest, PitchingQuantitiesAndWorksFollowTheFields) {
     }
 }
 
+// The layer rows of the outlet channel's ending, under every box construction's pitching works, keyed by
+// the ending's depth: the pitching down the trench's 1:1.5 slope with the channel's layers, per metre of
+// the ending's width (librarytest::EndingLayerFaults).
+TEST_F(BoxLibraryRulesTest, EndingLayersFollowTheTrench) {
+    const QUuid works = QUuid::fromString(u"{85B268DB-BFFE-4AC9-902F-FE5575B6BA14}");
+    const QUuid ending = QUuid::fromString(u"{4FB570D2-13F8-4B7C-95FF-D305EDD1D573}");
+    const std::pair<QUuid, std::vector<QUuid>> roots[] = {
+        {Box, {RoadRoot}}, {Box, {NorthernRoot}}, {Series2119, {}}, {Series179, {}}};
+    for (const auto& [construction, path] : roots) {
+        for (int type : {0, 1, 2}) {
+            std::vector<QUuid> walk = path;
+            walk.insert(walk.end(), {Pitching, works, ending, PitchingType[type]});
+            for (const TRow& row : Rows(Walk(construction, walk), 56))
+                Expect(librarytest::EndingLayerFaults(row, type));
+        }
+    }
+}
+
 // The concrete totals of series 179_94 sum the columns the variant adds into them: each one's caption is
 // a quantity in m3.
 TEST_F(BoxLibraryRulesTest, Series179ConcreteTotalsSumConcreteOnly) {
@@ -1016,4 +1034,17 @@ TEST_F(BoxLibraryRulesTest, HandMadeBadRowsFail) {
     EXPECT_TRUE(PitchingFaults(pf, nullptr, nullptr, &works, nullptr, nullptr).empty());
     SetDbl(works, 36, 2 * (0.15 + 0.05 * ((7 * 36) % 23)));
     EXPECT_FALSE(PitchingFaults(pf, nullptr, nullptr, &works, nullptr, nullptr).empty());
+
+    // An ending's layers that grow with their byte offset instead of following the trench's slope.
+    std::vector<TRow> layers = Rows(Walk(Box, {RoadRoot, Pitching,
+                                               QUuid::fromString(u"{85B268DB-BFFE-4AC9-902F-FE5575B6BA14}"),
+                                               QUuid::fromString(u"{4FB570D2-13F8-4B7C-95FF-D305EDD1D573}"),
+                                               PitchingType[0]}), 56);
+    ASSERT_FALSE(layers.empty());
+    TRow layer = layers.front();
+    EXPECT_TRUE(librarytest::EndingLayerFaults(layer, 0).empty());
+    EXPECT_FALSE(librarytest::EndingLayerFaults(layer, 1).empty());
+    for (int n = 8; n < 56; n += 8)
+        SetDbl(layer, n, 0.12 * (1 + n / 48.0) * layer.Dbl(0));
+    EXPECT_FALSE(librarytest::EndingLayerFaults(layer, 0).empty());
 }

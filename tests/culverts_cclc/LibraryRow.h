@@ -7,12 +7,14 @@
 
 #include <QString>
 #include <QtEndian>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace librarytest {
@@ -61,6 +63,35 @@ inline std::optional<TRow> FindRow(const TCulvertsConstructionLibraryNode* node,
     }
     ADD_FAILURE() << what << ": no row matches";
     return std::nullopt;
+}
+
+// The layer row of the ending that closes an outlet channel of PitchingType (0 monolithic concrete, 1 П1
+// plates, 2 ГП blocks), keyed by the ending's depth D at byte 0, per metre of the ending's width: the
+// pitching runs down the 1:1.5 slope of the trench, a face D·√3.25 long (byte 16); the cover on it is the
+// channel's, 0.12 m thick (0.15 m of ГП blocks, byte 8), on 0.1 m of crushed stone (24) and, under
+// concrete and П1 plates, 0.1 m of gravel-sand mix (32); geotextile as the face (40); rebar 0.08 t a cubic
+// metre of cast concrete (48), none in precast plates. Returns what breaks the rule.
+inline std::vector<std::string> EndingLayerFaults(const TRow& row, int pitchingType) {
+    const double depth = row.Dbl(0);
+    const double face = depth * std::sqrt(1.0 + 1.5 * 1.5);
+    const double concrete = (pitchingType == 2 ? 0.15 : 0.12) * face;
+    const std::pair<int, double> expected[] = {
+        {8, concrete},
+        {16, face},
+        {24, 0.1 * face},
+        {32, pitchingType == 2 ? 0.0 : 0.1 * face},
+        {40, face},
+        {48, pitchingType == 0 ? 0.08 * concrete : 0.0},
+    };
+    std::vector<std::string> faults;
+    if (!(depth > 0))
+        faults.push_back("ending layers: no depth");
+    for (const auto& [offset, value] : expected)
+        if (!(std::fabs(row.Dbl(offset) - value) <= 0.0006))
+            faults.push_back("ending layers of type " + std::to_string(pitchingType) + " at depth " +
+                             std::to_string(depth) + ": byte " + std::to_string(offset) + " holds " +
+                             std::to_string(row.Dbl(offset)) + ", not " + std::to_string(value));
+    return faults;
 }
 
 } // namespace librarytest

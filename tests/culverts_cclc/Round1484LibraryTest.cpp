@@ -738,11 +738,14 @@ TEST_F(Round1484LibraryTest, HoldsThePitchingRowsOfEveryOfferedPipe) {
                     ASSERT_TRUE(layers && layers->GetTable() && layers->GetTable()->RecSize() == 56);
                     bool found = false;
                     TRow row{std::vector<char>(56)};
-                    for (int32_t i = 0; i < layers->GetTable()->RowCount(); ++i) {
+                    for (int32_t i = 0; i < layers->GetTable()->RowCount() && !found; ++i) {
                         layers->GetTable()->GetRecord(i, row.Bytes.data());
-                        found = found || std::fabs(row.Dbl(0) - ending->Dbl(20)) <= 1e-5;
+                        found = std::fabs(row.Dbl(0) - ending->Dbl(20)) <= 1e-5;
                     }
                     EXPECT_TRUE(found) << "thickness " << type << " for " << ending->Dbl(20);
+                    if (found)
+                        for (const std::string& fault : librarytest::EndingLayerFaults(row, type))
+                            ADD_FAILURE() << fault;
                 }
             }
         }

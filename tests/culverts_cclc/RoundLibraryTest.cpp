@@ -298,14 +298,17 @@ protected:
                 continue;
             for (int type : {0, 1}) {
                 TWalk layers = TWalk(c).Fixed(Pitching).Fixed(Channel).Fixed(SubTable);
+                int walked = type;
                 if (type == 1 && layers.Node() && !layers.Node()->FindChild(PitchingType[1]))
-                    layers.Branch(PitchingType[0]);
-                else
-                    layers.Branch(PitchingType[type]);
+                    walked = 0;
+                layers.Branch(PitchingType[walked]);
                 const double key = ending->Dbl(20);
-                Find(
+                const auto layer = Find(
                     layers, 56, [key](const TRow& row) { return std::fabs(row.Dbl(0) - key) <= 1e-5; },
                     Name(name, QStringLiteral("thickness %1").arg(type), holes, size));
+                if (layer)
+                    for (const std::string& fault : librarytest::EndingLayerFaults(*layer, walked))
+                        ADD_FAILURE() << name.toStdString() << ": " << fault;
             }
         }
     }
