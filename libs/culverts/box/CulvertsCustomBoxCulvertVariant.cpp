@@ -177,7 +177,7 @@ struct TZoneCopies {
 const TZoneCopies InChannelCopies[4] = {
     {76, {{0, 28, 0}, {8, 36, 0}, {96, 52, -2}, {120, 44, 0}, {128, 60, 0}, {144, 68, 0}}},
     {92, {{0, 28, 0}, {8, 36, 0}, {16, 44, 12}, {92, 56, 20}, {136, 84, 0}, {144, 76, 0}}},
-    {128, {{0, 28, 16}, {36, 52, 28}, {64, 80, 28}, {92, 108, 20}}},
+    {0, {}}, // ГП plates in the inlet channel leave the table empty (FillPitchingWorks).
     {60, {{0, 28, 0}, {8, 36, 0}, {96, 44, 0}, {112, 52, 0}}},
 };
 const TZoneCopies InSlopeCopies[4] = {
@@ -841,6 +841,9 @@ void TCustomBoxCulvertVariant::FillPitchingWorks(TArray& data) {
     data.Clear();
     if (data.RecSize() < PitchingWorksRecordSize)
         throw Exception(culvertsmsg::BadData());
+    // The works rows give no quantities of ГП plates in the inlet channel: the table stays empty.
+    if (FInChannelPitching == 2)
+        return;
     TWorksRecord record;
 
     // Copies a zone's row of its pitching type (the inlet head type as branch in every zone).

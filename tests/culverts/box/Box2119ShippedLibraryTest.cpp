@@ -86,8 +86,13 @@ TEST(Box2119ShippedLibraryTest, EveryHoleFindsItsRows) {
                     EXPECT_GT(DoubleAt(row, 8 * 20), 0.0);
                     v->FillBlockSpecification(blocks);
                     EXPECT_GE(blocks.RowCount(), basis == 1 ? 9 : 6);
-                    // "Плиты ГП" in every zone copies its works row into each zone of the record.
+                    // "Плиты ГП" in the slopes and the outlet channel copies its works row into each
+                    // of their zones, beside a monolithic inlet channel; in the inlet channel it leaves
+                    // the table empty.
                     v->ForcePitching(2, 2, 2, 2);
+                    v->FillPitchingWorks(pitching);
+                    EXPECT_EQ(pitching.RowCount(), 0);
+                    v->ForcePitching(0, 2, 2, 2);
                     v->FillPitchingWorks(pitching);
                     ASSERT_EQ(pitching.RowCount(), 1);
                     QByteArray record(pitching.RecSize(), '\0');

@@ -92,7 +92,6 @@ TEST_F(BoxPitchingWorksTest, EveryZoneAndTypeCopiesItsPositions) {
     const Case cases[] = {
         {InChannel, 0, {{0, 28, 0}, {8, 36, 0}, {96, 52, -2}, {120, 44, 0}, {128, 60, 0}, {144, 68, 0}}},
         {InChannel, 1, {{0, 28, 0}, {8, 36, 0}, {16, 44, 12}, {92, 56, 20}, {136, 84, 0}, {144, 76, 0}}},
-        {InChannel, 2, {{0, 28, 16}, {36, 52, 28}, {64, 80, 28}, {92, 108, 20}}},
         {InChannel, 3, {{0, 28, 0}, {8, 36, 0}, {96, 44, 0}, {112, 52, 0}}},
         {InSlope, 0, {{152, 76, 0}, {160, 84, 0}, {244, 92, 0}, {252, 100, 0}, {268, 108, 0}}},
         {InSlope, 1, {{152, 92, 0}, {160, 100, 0}, {168, 108, 12}, {244, 120, 0}, {260, 136, 0}, {268, 128, 0}}},
@@ -122,6 +121,22 @@ TEST_F(BoxPitchingWorksTest, EveryZoneAndTypeCopiesItsPositions) {
     // Slope riprap copies nothing.
     V->ForcePitching(-1, 3, -1, 3);
     EXPECT_EQ(Fill(), QByteArray(708, '\0'));
+}
+
+// ГП plates in the inlet channel leave the table empty, whatever the other zones hold.
+TEST_F(BoxPitchingWorksTest, PlatesGpInTheInletChannelLeaveTheTableEmpty) {
+    for (int32_t other : {-1, 0, 1}) {
+        V->ForcePitching(2, other, other, other);
+        V->FillPitchingWorks(*Table);
+        EXPECT_EQ(Table->RowCount(), 0) << other;
+    }
+    // The table is emptied first: a record of an earlier fill does not stay.
+    V->ForcePitching(0, 0, 0, 0);
+    V->FillPitchingWorks(*Table);
+    ASSERT_EQ(Table->RowCount(), 1);
+    V->ForcePitching(2, 0, 0, 0);
+    V->FillPitchingWorks(*Table);
+    EXPECT_EQ(Table->RowCount(), 0);
 }
 
 TEST_F(BoxPitchingWorksTest, TotalsAndTheEndingOfAMonolithicOutletChannel) {
