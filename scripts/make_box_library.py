@@ -222,19 +222,20 @@ def pitching_fields(holes, width, height, full):
             "stop_in": z["D"], "stop_out": z["D1"]}
 
 
-def quantity_fields(t, f):
-    """The quantities of a pitching-quantities row of type T not set by the channel zones and the slope
-    heights: the slope bands' areas (types 0 to 2); for ГП blocks and rock fill the fields' areas and
-    lengths and the outlet field's blocks (ГП) or its rock (m³), and the rock fill's thickness."""
+def quantity_fields(t, z):
+    """The sizes of a pitching-quantities row of type T not set by the monolithic channel zones (Z, from
+    channel_zones) and the slope heights, each where the drawings, the works and the main indicators read
+    it: every slope's width, as wide as the channel field at the pipe (types 0 to 2); for ГП blocks and
+    rock fill the inlet field's length and width, the outlet field's width at the pipe and a metre before
+    its end and its length, and the rock fill's thickness."""
+    d = z["D"]
     if t == 0:
-        return {"Q068": r3(f["slope"]), "Q152": r3(f["slope"])}
+        return {"Q068": d, "Q152": d}
     if t == 1:
-        return {"Q076": r3(f["slope"]), "Q168": r3(f["slope"])}
+        return {"Q076": d, "Q168": d}
     if t == 2:
-        return {"Q028": r3(f["ic"]), "Q036": f["A"], "Q044": r3(f["slope"]), "Q068": r3(f["oc"]),
-                "Q076": f["Lz"], "Q084": float(math.ceil(f["oc"] / GP_AREA - 1e-9)), "Q092": r3(f["slope"])}
-    return {"Q028": r3(f["ic"]), "Q036": f["A"], "Q044": r3(f["oc"]), "Q052": f["Lz"],
-            "Q060": r3(f["oc"] * ROCK_T), "Q068": ROCK_T}
+        return {"Q028": z["A"], "Q036": d, "Q044": d, "Q068": d, "Q076": z["D1"], "Q084": z["Lz"], "Q092": d}
+    return {"Q028": z["A"], "Q036": d, "Q044": d, "Q052": z["D1"], "Q060": z["Lz"], "Q068": ROCK_T}
 
 
 def works_fields(t, f):
@@ -304,7 +305,7 @@ def pitching(folder, layouts, sizes, capacity, rock_limit, types=(0, 1, 2, 3)):
             if t in (0, 1):
                 row.update(zone_fields(t, channel_zones(holes, width, full)))
             row.update({"Q%03d" % o: slope_height(height) for o in SLOPE_HEIGHTS.get(t, ())})
-            row.update(quantity_fields(t, pitching_fields(holes, width, height, full)))
+            row.update(quantity_fields(t, channel_zones(holes, width, full)))
         return fill
 
     def works_of(t):

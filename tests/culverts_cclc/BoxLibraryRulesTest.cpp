@@ -309,6 +309,29 @@ TPitchingFields FieldsOf(const TRow& q0) {
     return f;
 }
 
+// The channel zones of a monolithic pitching-quantities row of Type 0 or 1, as the plan draws them and the
+// long section, the plan's extents and the main indicators read them: lengths and widths, not areas. The
+// inlet field A (byte 28) long, its B slabs of C along filling it, D (48) wide, its middle rows narrower
+// than D; the outlet field as wide at the pipe (D0, type 0 byte 104, type 1 120), Lz long (132, 148) in
+// its slabs along, widening 0.25 m a side a metre up to D1 (124, 140) a metre before its end.
+TFaults ZoneFaults(const TRow& q, int type) {
+    TFaults faults;
+    const int out = type == 0 ? 104 : 120;
+    const double a = q.Dbl(28), d = q.Dbl(48);
+    const double d0 = q.Dbl(out), d1 = q.Dbl(out + 20), lz = q.Dbl(out + 28);
+    const std::string what = Key(q) + " zones " + std::to_string(type) + ": ";
+    Check(faults, a > 0 && d > 0 && lz > 1, what + "no field");
+    if (type == 0) {
+        Check(faults, Near(a, q.Int(36) * q.Dbl(40)), what + "inlet slabs along do not fill the field");
+        Check(faults, q.Int(56) * q.Dbl(60) < d, what + "inlet middle rows wider than the field");
+    }
+    Check(faults, Near(d0, d), what + "outlet field not as wide as the inlet one at the pipe");
+    Check(faults, Near(d1, d0 + 0.5 * (lz - 1)), what + "outlet field does not widen 0.25 m a side a metre");
+    Check(faults, Near(lz, q.Int(out + 36) * q.Dbl(out + 40)), what + "outlet slabs along do not fill the field");
+    Check(faults, q.Int(out + 8) * q.Dbl(out + 12) < d0, what + "outlet middle rows wider than the field");
+    return faults;
+}
+
 // Each value at its byte of Row must be the one its meaning gives, within the rounding of the rows.
 TFaults ValuesFaults(const TRow& row, const std::map<int, double>& values, const std::string& what) {
     TFaults faults;
@@ -324,7 +347,7 @@ double StopConcrete(double width) {
 }
 
 // The quantities rows of types 1 and 2 and the works rows of types 0 to 2 of one hole against its fields:
-// slope bands' areas; the fields' areas, concrete 0.12 m, crushed stone, gravel-sand mix and rock beds of
+// the channel fields' lengths and widths and the slopes' widths the drawings read; the fields' areas, concrete 0.12 m, crushed stone, gravel-sand mix and rock beds of
 // 0.1 m, geotextile as the area, whole П1 plates of 1 m2 and 0.12 m, whole ГП blocks of 1.2 x 1.2 m, and
 // the stops across the channel fields' ends (type 1 in blocks of 1.5 m); ГП works give each zone's area.
 TFaults PitchingFaults(const TPitchingFields& f, const TRow* q1, const TRow* q2, const TRow* w0, const TRow* w1,
@@ -332,11 +355,14 @@ TFaults PitchingFaults(const TPitchingFields& f, const TRow* q1, const TRow* q2,
     TFaults faults;
     auto add = [&faults](const TFaults& more) { faults.insert(faults.end(), more.begin(), more.end()); };
     auto plates = [](double area) { return std::ceil(area - 1e-6); };
-    if (q1)
-        add(ValuesFaults(*q1, {{76, f.Slope}, {168, f.Slope}}, "quantities 1"));
+    if (q1) {
+        add(ZoneFaults(*q1, 1));
+        add(ValuesFaults(*q1, {{28, f.A}, {48, f.D}, {76, f.D}, {140, f.D1}, {148, f.Lz}, {168, f.D}},
+                         "quantities 1"));
+    }
     if (q2)
-        add(ValuesFaults(*q2, {{28, f.In}, {36, f.A}, {44, f.Slope}, {68, f.Out}, {76, f.Lz},
-                               {84, std::ceil(f.Out / 1.44 - 1e-6)}, {92, f.Slope}}, "quantities 2"));
+        add(ValuesFaults(*q2, {{28, f.A}, {36, f.D}, {44, f.D}, {68, f.D}, {76, f.D1}, {84, f.Lz}, {92, f.D}},
+                         "quantities 2"));
     if (w0) {
         std::map<int, double> v;
         for (auto [base, area, stop] : {std::tuple{28, f.In, f.D}, std::tuple{116, f.Out, f.D1}}) {
@@ -380,9 +406,14 @@ TFaults PitchingFaults(const TPitchingFields& f, const TRow* q1, const TRow* q2,
 // Rock fill: the works row's fields are its quantities row's, its stops' mass 2.5 t/m3 of their concrete,
 // the rock 0.5 m thick over the outlet field.
 TFaults RockFaults(const TRow& q3, const TRow& w3) {
-    TFaults faults = ValuesFaults(q3, {{60, 0.5 * q3.Dbl(44)}, {68, 0.5}}, "quantities 3");
-    const TFaults works = ValuesFaults(w3, {{28, q3.Dbl(28)}, {36, 0}, {52, 2.5 * w3.Dbl(44)}, {60, q3.Dbl(44)},
-                                            {68, 0}, {84, 2.5 * w3.Dbl(76)}}, "works 3");
+    // The fields' lengths and widths (inlet 28 and 36, outlet 44, 52 and 60), as the plan draws them.
+    const double a = q3.Dbl(28), d = q3.Dbl(36), d0 = q3.Dbl(44), d1 = q3.Dbl(52), lz = q3.Dbl(60);
+    TFaults faults = ValuesFaults(q3, {{44, d}, {52, d0 + 0.5 * (lz - 1)}, {68, 0.5}}, "quantities 3");
+    Check(faults, a > 0 && d > 0 && lz > 1, Key(q3) + " quantities 3: no field");
+    const double in = a * d, out = (lz - 1) * (d0 + d1) / 2 + d1;
+    const TFaults works = ValuesFaults(w3, {{28, in}, {36, 0}, {44, StopConcrete(d)}, {52, 2.5 * w3.Dbl(44)},
+                                            {60, out}, {68, 0}, {76, StopConcrete(d1)}, {84, 2.5 * w3.Dbl(76)}},
+                                       "works 3");
     faults.insert(faults.end(), works.begin(), works.end());
     Check(faults, w3.Dbl(44) > 0 && w3.Dbl(76) >= w3.Dbl(44), Key(w3) + " works 3: stops");
     return faults;
@@ -904,7 +935,8 @@ TEST_F(BoxLibraryRulesTest, PitchingQuantitiesAndWorksFollowTheFields) {
             const auto w2 = gp ? table({Pitching, works, Branch[b], PitchingType[2]}, 372) : std::vector<TRow>{};
             for (const TRow& q : q0) {
                 const TPitchingFields f = FieldsOf(q);
-                Expect(ValuesFaults(q, {{68, f.Slope}, {152, f.Slope}}, "quantities 0"));
+                Expect(ZoneFaults(q, 0));
+                Expect(ValuesFaults(q, {{68, f.D}, {152, f.D}}, "quantities 0"));
                 Expect(PitchingFaults(f, same(q1, q), gp ? same(q2, q) : nullptr, same(w0, q), same(w1, q),
                                       gp ? same(w2, q) : nullptr));
             }
@@ -1032,6 +1064,11 @@ TEST_F(BoxLibraryRulesTest, HandMadeBadRowsFail) {
     ASSERT_TRUE(Near(works.Dbl(20), q0.front().Dbl(20), 0.001));
     const TPitchingFields pf = FieldsOf(q0.front());
     EXPECT_TRUE(PitchingFaults(pf, nullptr, nullptr, &works, nullptr, nullptr).empty());
+    // A quantities row that gives the inlet field's area where the drawings read its length.
+    TRow zones = q0.front();
+    EXPECT_TRUE(ZoneFaults(zones, 0).empty());
+    SetDbl(zones, 28, zones.Dbl(28) * zones.Dbl(48));
+    EXPECT_FALSE(ZoneFaults(zones, 0).empty());
     SetDbl(works, 36, 2 * (0.15 + 0.05 * ((7 * 36) % 23)));
     EXPECT_FALSE(PitchingFaults(pf, nullptr, nullptr, &works, nullptr, nullptr).empty());
 
