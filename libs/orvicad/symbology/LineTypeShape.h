@@ -57,13 +57,10 @@ protected:
 };
 
 // A dash.
-class TShapeLine : public TCustomShape {
+class TShapeLine : public TKinded<TShapeLine, TCustomShape, 1> {
 public:
-    static constexpr int32_t Kind = 1;
     double Length = 20.0;
 
-    int32_t GetKind() const override { return Kind; }
-    std::unique_ptr<TCustomShape> NewInstance() const override { return std::make_unique<TShapeLine>(); }
     void SaveToStream(TStream& stream) const override;
 
 protected:
@@ -72,14 +69,11 @@ protected:
 };
 
 // A stroke across the line, reaching Below to the right and Above to the left of its direction.
-class TShapeStroke : public TCustomShape {
+class TShapeStroke : public TKinded<TShapeStroke, TCustomShape, 2> {
 public:
-    static constexpr int32_t Kind = 2;
     double Below = 0;
     double Above = 2.0;
 
-    int32_t GetKind() const override { return Kind; }
-    std::unique_ptr<TCustomShape> NewInstance() const override { return std::make_unique<TShapeStroke>(); }
     void SaveToStream(TStream& stream) const override;
 
 protected:
@@ -87,27 +81,17 @@ protected:
     void TakeOver(TCustomShape& source) override;
 };
 
-class TShapeDot : public TCustomShape {
-public:
-    static constexpr int32_t Kind = 3;
-
-    int32_t GetKind() const override { return Kind; }
-    std::unique_ptr<TCustomShape> NewInstance() const override { return std::make_unique<TShapeDot>(); }
-};
+class TShapeDot : public TKinded<TShapeDot, TCustomShape, 3> {};
 
 // A symbol: a list of shape items with their bounds.
-class TShapeHardShape : public TCustomShape {
+class TShapeHardShape : public TKinded<TShapeHardShape, TCustomShape, 255> {
 public:
-    static constexpr int32_t Kind = 255;
-
     TShapeHardShape() = default;
 
     // True: a placed symbol turns with the segment it lies on.
     bool AlignToLine = true;
     TCadFrame Bounds;
 
-    int32_t GetKind() const override { return Kind; }
-    std::unique_ptr<TCustomShape> NewInstance() const override { return std::make_unique<TShapeHardShape>(); }
     void SaveToStream(TStream& stream) const override;
 
     // A new item of class T with its defaults, appended.
@@ -156,15 +140,11 @@ private:
 
 // A symbol placed once per polyline segment: Placement 1 at Gap from the segment's start, 2 at Gap past
 // its middle, 3 at Gap before its end.
-class TShapeAttached : public TShapeHardShape {
+class TShapeAttached : public TKinded<TShapeAttached, TCustomShape, 254, TShapeHardShape> {
 public:
-    static constexpr int32_t Kind = 254;
-
     TShapeAttached() { Gap = 0; }
     int32_t Placement = 1;
 
-    int32_t GetKind() const override { return Kind; }
-    std::unique_ptr<TCustomShape> NewInstance() const override { return std::make_unique<TShapeAttached>(); }
     void SaveToStream(TStream& stream) const override;
 
 protected:

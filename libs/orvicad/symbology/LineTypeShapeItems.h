@@ -11,6 +11,7 @@
 //   7 solid:    corners 0, 1, 3, 2
 #pragma once
 
+#include "orvicad/symbology/KindedClass.h"
 #include "orvicad/symbology/LineTypeGlb.h"
 
 #include <QString>
@@ -45,14 +46,11 @@ protected:
 std::unique_ptr<TShapeItem> CreateShapeItem(int32_t kind);
 
 // The segment from P2 to P1.
-class TShapeItemLine : public TShapeItem {
+class TShapeItemLine : public TKinded<TShapeItemLine, TShapeItem, 1> {
 public:
-    static constexpr int32_t Kind = 1;
     TLightPos P1;
     TLightPos P2;
 
-    int32_t GetKind() const override { return Kind; }
-    std::unique_ptr<TShapeItem> NewInstance() const override { return std::make_unique<TShapeItemLine>(); }
     void SaveToStream(TStream& stream) const override;
     void Scale(double factor) override;
 
@@ -61,13 +59,10 @@ protected:
     void TakeOver(TShapeItem& source) override;
 };
 
-class TShapeItemDot : public TShapeItem {
+class TShapeItemDot : public TKinded<TShapeItemDot, TShapeItem, 2> {
 public:
-    static constexpr int32_t Kind = 2;
     TLightPos Pos;
 
-    int32_t GetKind() const override { return Kind; }
-    std::unique_ptr<TShapeItem> NewInstance() const override { return std::make_unique<TShapeItemDot>(); }
     void SaveToStream(TStream& stream) const override;
     void Scale(double factor) override;
 
@@ -76,17 +71,14 @@ protected:
     void TakeOver(TShapeItem& source) override;
 };
 
-class TShapeItemText : public TShapeItem {
+class TShapeItemText : public TKinded<TShapeItemText, TShapeItem, 3> {
 public:
-    static constexpr int32_t Kind = 3;
     float Height = 1.0f;
     // Radians.
     float Angle = 0;
     QString Text;
     TLightPos Pos;
 
-    int32_t GetKind() const override { return Kind; }
-    std::unique_ptr<TShapeItem> NewInstance() const override { return std::make_unique<TShapeItemText>(); }
     void SaveToStream(TStream& stream) const override;
     void Scale(double factor) override;
 
@@ -95,14 +87,11 @@ protected:
     void TakeOver(TShapeItem& source) override;
 };
 
-class TShapeItemCircle : public TShapeItem {
+class TShapeItemCircle : public TKinded<TShapeItemCircle, TShapeItem, 5> {
 public:
-    static constexpr int32_t Kind = 5;
     float Radius = 0;
     TLightPos Centre;
 
-    int32_t GetKind() const override { return Kind; }
-    std::unique_ptr<TShapeItem> NewInstance() const override { return std::make_unique<TShapeItemCircle>(); }
     void SaveToStream(TStream& stream) const override;
     void Scale(double factor) override;
 
@@ -113,14 +102,11 @@ protected:
 
 // A counter-clockwise arc from StartAngle to EndAngle (radians). A new arc ends at 180.0 as the stored
 // form has it (bytes 00 00 34 43), a value in radians that is far past a full turn.
-class TShapeItemArc : public TShapeItemCircle {
+class TShapeItemArc : public TKinded<TShapeItemArc, TShapeItem, 4, TShapeItemCircle> {
 public:
-    static constexpr int32_t Kind = 4;
     float StartAngle = 0;
     float EndAngle = 180.0f;
 
-    int32_t GetKind() const override { return Kind; }
-    std::unique_ptr<TShapeItem> NewInstance() const override { return std::make_unique<TShapeItemArc>(); }
     void SaveToStream(TStream& stream) const override;
     // EndAngle - StartAngle, or 2 pi - |EndAngle - StartAngle| when EndAngle < StartAngle.
     double Sweep() const;
@@ -133,9 +119,8 @@ protected:
 // The sweep of a counter-clockwise arc: End - Start, or 2 pi - |End - Start| when End < Start.
 double ArcSweep(double startAngle, double endAngle);
 
-class TShapeItemPolyline : public TShapeItem {
+class TShapeItemPolyline : public TKinded<TShapeItemPolyline, TShapeItem, 6> {
 public:
-    static constexpr int32_t Kind = 6;
     TShapeItemPolyline();
 
     TLightPosArray& Points() const { return *FPoints; }
@@ -145,10 +130,6 @@ public:
     int32_t PointCount() const { return FPoints->RowCount(); }
     void Clear() { FPoints->Clear(); }
 
-    int32_t GetKind() const override { return Kind; }
-    std::unique_ptr<TShapeItem> NewInstance() const override {
-        return std::make_unique<TShapeItemPolyline>();
-    }
     void SaveToStream(TStream& stream) const override;
     void Scale(double factor) override;
 
@@ -162,9 +143,8 @@ private:
 
 // A filled quadrilateral. Its four corners are kept in double precision; every SetCorner recomputes
 // Height, Width and Centre from their bounding frame.
-class TShapeItemSolid : public TShapeItem {
+class TShapeItemSolid : public TKinded<TShapeItemSolid, TShapeItem, 7> {
 public:
-    static constexpr int32_t Kind = 7;
     TShapeItemSolid();
 
     double Height() const { return FHeight; }
@@ -175,8 +155,6 @@ public:
     TLightPos GetCorner(int32_t index) const;
     void SetCorner(int32_t index, const TLightPos& p);
 
-    int32_t GetKind() const override { return Kind; }
-    std::unique_ptr<TShapeItem> NewInstance() const override { return std::make_unique<TShapeItemSolid>(); }
     void SaveToStream(TStream& stream) const override;
     void Scale(double factor) override;
 
