@@ -67,3 +67,6 @@ velta_fuzz_regression(fuzz_ccl fuzz_ccl-slow-every-project-full-library.bin TIME
 # measured without extents was measured again for each insert of it, once for every path through the
 # blocks. A block is measured once until its entities change.
 velta_fuzz_regression(fuzz_drawing fuzz_drawing-hang-nested-inserts-without-extents.bin)
+# A general corrugated variant whose ends lay 5.3e294 m of pipe: its count of sheets was cast from a double no
+# int32 holds. Such a length lays nothing now, as series 186's does.
+velta_fuzz_regression(fuzz_variant fuzz_variant-ubsan-corrugated-sheet-count-huge-length.bin)

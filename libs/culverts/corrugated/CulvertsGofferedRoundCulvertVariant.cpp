@@ -27,6 +27,8 @@ namespace {
 using TNode = TCulvertsConstructionLibraryNode;
 
 constexpr double Tolerance = 0.001;
+// More sheets than any culvert is laid with.
+constexpr double MaxLaidSheets = 100000;
 // The sheet nodes of the general kind.
 const QUuid SheetNode091 = QUuid::fromString(u"{39ED6FA2-F333-4C1A-8197-879B13410331}");
 const QUuid SheetNode117 = QUuid::fromString(u"{F159CD41-8B24-46FE-BA3C-B4F9295880DB}");
@@ -149,7 +151,11 @@ TCulvertSegments TGofferedRoundCulvertVariant::LayoutSections(int32_t mode) {
     }
     const double rest = GetEndsLength() - GetEndPartLength(FInletHeadType, sheet) -
                         GetEndPartLength(FOutletHeadType, sheet) - GetJointGap() + extra;
-    int32_t count = std::max(int32_t(std::ceil(rest / (GetJointGap() + sheet))), 0);
+    const double sheets = std::ceil(rest / (GetJointGap() + sheet));
+    // A length to lay that is no number or beyond any culvert lays nothing.
+    if (std::isnan(sheets) || sheets > MaxLaidSheets)
+        return sections;
+    int32_t count = int32_t(std::max(sheets, 0.0));
     // A pipe with two bevelled ends has an odd number of links.
     if (IsBevelledEnd(FInletHeadType) && IsBevelledEnd(FOutletHeadType) && (links + count) % 2 == 0)
         ++count;
