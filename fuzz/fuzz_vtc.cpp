@@ -92,7 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         TMemoryIStream in(saved);
         again.LoadFromStream(in);
-    } catch (const Exception&) {
+    } catch (const Exception& e) {
+        fuzzsupport::Refused(e);
         fuzzsupport::Fail("a saved project does not load again");
     }
     if (Saved(again) != saved)
