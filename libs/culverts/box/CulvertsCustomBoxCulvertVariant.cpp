@@ -624,51 +624,49 @@ double TCustomBoxCulvertVariant::QuantityDouble(int32_t headType, int32_t pitchi
     return row.Double(offset);
 }
 
+double TCustomBoxCulvertVariant::ZoneQuantity(std::initializer_list<int32_t> offsets, int32_t headType,
+                                              int32_t pitchingType) {
+    const int32_t offset = OffsetOf(offsets, pitchingType);
+    return offset < 0 ? 0 : QuantityDouble(headType, pitchingType, offset);
+}
+
 double TCustomBoxCulvertVariant::GetInChannelPitchingArea() {
-    const int32_t offset = OffsetOf({28, 28, 28, 28}, FInChannelPitching);
-    return offset < 0 ? 0 : QuantityDouble(FInletHeadType, FInChannelPitching, offset);
+    return ZoneQuantity({28, 28, 28, 28}, FInletHeadType, FInChannelPitching);
 }
 
 double TCustomBoxCulvertVariant::GetInChannelPitchingLength() {
-    const int32_t offset = OffsetOf({48, 48, 36, 36}, FInChannelPitching);
-    return offset < 0 ? 0 : QuantityDouble(FInletHeadType, FInChannelPitching, offset);
+    return ZoneQuantity({48, 48, 36, 36}, FInletHeadType, FInChannelPitching);
 }
 
 double TCustomBoxCulvertVariant::GetInSlopePitchingArea() {
-    const int32_t offset = OffsetOf({68, 76, 44}, FInSlopePitching);
-    return offset < 0 ? 0 : QuantityDouble(FInletHeadType, FInSlopePitching, offset);
+    return ZoneQuantity({68, 76, 44}, FInletHeadType, FInSlopePitching);
 }
 
 double TCustomBoxCulvertVariant::GetInSlopePitchingHeight() {
-    const int32_t offset = OffsetOf({96, 112, 60}, FInSlopePitching);
-    if (offset < 0)
+    // Slopes have pitching of types 0 to 2 only.
+    if (FInSlopePitching < 0 || FInSlopePitching > 2)
         return 0;
-    return std::max(QuantityDouble(FInletHeadType, FInSlopePitching, offset), GetHeadwaterDepth() + 0.25);
+    return std::max(ZoneQuantity({96, 112, 60}, FInletHeadType, FInSlopePitching), GetHeadwaterDepth() + 0.25);
 }
 
 double TCustomBoxCulvertVariant::GetOutChannelPitchingArea() {
-    const int32_t offset = OffsetOf({104, 120, 68, 44}, FOutChannelPitching);
-    return offset < 0 ? 0 : QuantityDouble(FOutletHeadType, FOutChannelPitching, offset);
+    return ZoneQuantity({104, 120, 68, 44}, FOutletHeadType, FOutChannelPitching);
 }
 
 double TCustomBoxCulvertVariant::GetOutChannelPitchingLength() {
-    const int32_t offset = OffsetOf({124, 140, 76, 52}, FOutChannelPitching);
-    return offset < 0 ? 0 : QuantityDouble(FOutletHeadType, FOutChannelPitching, offset);
+    return ZoneQuantity({124, 140, 76, 52}, FOutletHeadType, FOutChannelPitching);
 }
 
 double TCustomBoxCulvertVariant::GetOutChannelPitchingQuantity() {
-    const int32_t offset = OffsetOf({132, 148, 84, 60}, FOutChannelPitching);
-    return offset < 0 ? 0 : QuantityDouble(FOutletHeadType, FOutChannelPitching, offset);
+    return ZoneQuantity({132, 148, 84, 60}, FOutletHeadType, FOutChannelPitching);
 }
 
 double TCustomBoxCulvertVariant::GetOutSlopePitchingArea() {
-    const int32_t offset = OffsetOf({152, 168, 92}, FOutSlopePitching);
-    return offset < 0 ? 0 : QuantityDouble(FInletHeadType, FOutSlopePitching, offset);
+    return ZoneQuantity({152, 168, 92}, FInletHeadType, FOutSlopePitching);
 }
 
 double TCustomBoxCulvertVariant::GetOutSlopePitchingHeight() {
-    const int32_t offset = OffsetOf({180, 204, 108}, FOutSlopePitching);
-    return offset < 0 ? 0 : QuantityDouble(FInletHeadType, FOutSlopePitching, offset);
+    return ZoneQuantity({180, 204, 108}, FInletHeadType, FOutSlopePitching);
 }
 
 namespace {
@@ -686,6 +684,15 @@ void ReadPair(TCustomBoxCulvertVariant& v, int32_t offset, int32_t headType, int
     size = row.Double(offset + 4);
 }
 
+// The double at Offset of the pitching-ending row; 0 without an out-channel pitching.
+double EndingDouble(TCustomBoxCulvertVariant& v, int32_t offset) {
+    if (v.OutChannelPitching() < 0)
+        return 0;
+    TLibraryRow row(offset + 8);
+    v.GetSlopePitchingRecord(row);
+    return row.Double(offset);
+}
+
 } // namespace
 
 void TCustomBoxCulvertVariant::GetOutChannelRecord(int32_t& count, double& size) {
@@ -697,27 +704,15 @@ void TCustomBoxCulvertVariant::GetOutChannelRecordB(int32_t& count, double& size
 }
 
 double TCustomBoxCulvertVariant::GetEndingQuantityA() {
-    if (FOutChannelPitching < 0)
-        return 0;
-    TLibraryRow row(36);
-    GetSlopePitchingRecord(row);
-    return row.Double(28);
+    return EndingDouble(*this, 28);
 }
 
 double TCustomBoxCulvertVariant::GetEndingQuantityB() {
-    if (FOutChannelPitching < 0)
-        return 0;
-    TLibraryRow row(44);
-    GetSlopePitchingRecord(row);
-    return row.Double(36);
+    return EndingDouble(*this, 36);
 }
 
 double TCustomBoxCulvertVariant::GetEndingQuantityC() {
-    if (FOutChannelPitching < 0)
-        return 0;
-    TLibraryRow row(52);
-    GetSlopePitchingRecord(row);
-    return row.Double(44);
+    return EndingDouble(*this, 44);
 }
 
 // ------------------------------------------------------------------------------------------ warnings
@@ -889,8 +884,7 @@ void TCustomBoxCulvertVariant::FillPitchingWorks(TArray& data) {
         const double s = GetInSlopePitchingArea();
         const double l = GetInChannelPitchingLength();
         const double hw = GetHeadwaterDepth();
-        const int32_t vOffset = OffsetOf({88, 112, 52}, FInSlopePitching);
-        const double v = vOffset < 0 ? 0 : QuantityDouble(FInletHeadType, FInSlopePitching, vOffset);
+        const double v = ZoneQuantity({88, 112, 52}, FInletHeadType, FInSlopePitching);
         double area;
         if (CompareValue(hw, v, 0.001) > 0)
             area = a + k * (hw - v + 0.25) * s + (hw - v + 0.25) * 0.9 * (s / sine + l - 1.09 * (hw + 0.25));

@@ -19,6 +19,7 @@
 
 #include <QByteArray>
 #include <cstdint>
+#include <initializer_list>
 #include <functional>
 
 class TCulvertsConstructionLibraryNode;
@@ -143,6 +144,9 @@ protected:
     double DischargePerHole() const;
     // The double at Offset of the pitching-quantities row of a type (head type as branch).
     double QuantityDouble(int32_t headType, int32_t pitchingType, int32_t offset);
+    // The double a zone of PitchingType reads at its type's place among Offsets (by type 0, 1, ...) of
+    // the pitching-quantities row; 0 for a type without a place, without touching the library.
+    double ZoneQuantity(std::initializer_list<int32_t> offsets, int32_t headType, int32_t pitchingType);
     // Raises the regime message unless the culvert flows freely (false) or under semi-pressure (true).
     bool SemiPressure() const;
     // The box record (see LoadFromStream), returning the version it carried, so that a derived type
