@@ -70,7 +70,7 @@ velta_fuzz_regression(fuzz_drawing fuzz_drawing-hang-nested-inserts-without-exte
 # A general corrugated variant whose ends lay 5.3e294 m of pipe: its count of sheets was cast from a double no
 # int32 holds. Such a length lays nothing now, as series 186's does.
 velta_fuzz_regression(fuzz_variant fuzz_variant-ubsan-corrugated-sheet-count-huge-length.bin)
-# A project with a series 179_94 box variant whose head type is -1358954496: it loads and saves, and the load
-# refuses the saved bytes ("Ошибка загрузки данных модуля проектирования водопропускных сооружений!"). Not
-# repaired yet.
-velta_fuzz_regression(fuzz_vtc fuzz_vtc-saved-project-does-not-load-again.vtc PENDING)
+# A project with an older series 179_94 box record whose square hole size is no positive number: it took
+# that size as the width, which the newer record it was saved as refuses. Such an older record is refused
+# now as well.
+velta_fuzz_regression(fuzz_vtc fuzz_vtc-saved-project-does-not-load-again.vtc)

@@ -345,6 +345,10 @@ void TCustomBoxCulvertVariant::LoadLegacyReconstructionRecord(IStream& stream, i
 }
 
 void TCustomBoxCulvertVariant::TakeSquareSizeAsWidth() {
+    // The width is saved with the record, whose reader refuses one that is no positive number: an older
+    // record whose square size is none is damaged data as well.
+    if (!(std::isfinite(FHoleHeight) && FHoleHeight > 0))
+        culvertstream::RaiseDamaged();
     FHoleWidth = FHoleHeight;
     auto* box = dynamic_cast<TCustomBoxCulvertConstruction*>(FConstruction);
     if (!box)
