@@ -10,13 +10,6 @@ namespace roundtest {
 
 namespace {
 
-void PutMark(QByteArray& row, int32_t offset, const QString& mark, int32_t count) {
-    QByteArray text = UnicodeToOem(mark);
-    text += QByteArray(15 - text.size(), ' ');
-    std::memcpy(row.data() + offset, text.left(15).constData(), 15);
-    qToLittleEndian<int32_t>(count, row.data() + offset + 15);
-}
-
 QByteArray KeyRow(int32_t size, int32_t holes, double diameter) {
     QByteArray row(size, '\0');
     qToLittleEndian<int32_t>(holes, row.data());
@@ -36,7 +29,7 @@ void BuildLongTree(TLongLengthRoundCulvertConstruction& construction, double lin
             qToLittleEndian<double>(b, link.data() + b);
         for (int32_t b = 111; b <= 231; b += 8)
             qToLittleEndian<double>(b, link.data() + b);
-        PutMark(link, 92, QStringLiteral("ФБ-1"), 2);
+        familytest::PutBlockEntry(link, 92, QStringLiteral("ФБ-1"), 2);
         links.push_back(link);
 
         QByteArray end = KeyRow(TLongLengthRoundCulvertVariant::EndRowSize, n, 1.2);
@@ -44,8 +37,8 @@ void BuildLongTree(TLongLengthRoundCulvertConstruction& construction, double lin
             qToLittleEndian<double>(1000 + b, end.data() + b);
         qToLittleEndian<double>(1135, end.data() + 135);
         qToLittleEndian<double>(1162, end.data() + 162);
-        PutMark(end, 116, QStringLiteral("П-1"), 1);
-        PutMark(end, 143, QStringLiteral("О-1"), 2);
+        familytest::PutBlockEntry(end, 116, QStringLiteral("П-1"), 1);
+        familytest::PutBlockEntry(end, 143, QStringLiteral("О-1"), 2);
         ends.push_back(end);
     }
     AddGroup(construction, roundguids::Links, TLongLengthRoundCulvertVariant::LinkRowSize, links);
@@ -86,15 +79,9 @@ void BuildLongTree(TLongLengthRoundCulvertConstruction& construction, double lin
         mark = mark.left(15);
     marks.removeDuplicates();
     std::vector<QByteArray> blocks;
-    for (const QString& mark : marks) {
-        if (leaveOut.contains(mark))
-            continue;
-        TPrecastBlock block;
-        std::memset(block.Bytes, ' ', sizeof block.Bytes);
-        SetPrecastBlockMark(block.Bytes, mark);
-        SetPrecastBlockSizeText(block.Bytes, QStringLiteral("100х100х500"));
-        blocks.emplace_back(block.Bytes, int(sizeof block.Bytes));
-    }
+    for (const QString& mark : marks)
+        if (!leaveOut.contains(mark))
+            blocks.push_back(familytest::PrecastBlockRow(mark, QStringLiteral("100х100х500")));
     AddGroup(construction, roundguids::Blocks, 65, blocks);
 }
 

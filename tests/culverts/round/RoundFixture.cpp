@@ -24,11 +24,7 @@ std::vector<QUuid> RoundGuids() {
 }
 
 QByteArray RoundLibraryBytes() {
-    const QString path = QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl");
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Exception(path + QStringLiteral(": cannot be read"));
-    return file.readAll();
+    return familytest::ShippedLibraryBytes();
 }
 
 std::unique_ptr<TCulvertConstructions> LoadRoundLibrary() {
@@ -44,35 +40,12 @@ std::unique_ptr<TCulvertConstructions> LoadLibraryWith(const QByteArray& bytes,
                                                        const std::vector<QUuid>& guids,
                                                        const TCulvertConstructionCreator& creator) {
     // Every family's classes, so that the constructions of the other families load as they are.
-    RegisterCulvertFamilies();
+    familytest::TOwnClasses own;
     for (const QUuid& guid : RoundGuids())
-        RegisterCulvertConstruction(
-            guid, [](const QUuid& g) { return std::make_unique<TRoundTestConstruction>(g); });
+        own.emplace_back(guid, [](const QUuid& g) { return std::make_unique<TRoundTestConstruction>(g); });
     for (const QUuid& guid : guids)
-        RegisterCulvertConstruction(guid, creator);
-    auto library = std::make_unique<TCulvertConstructions>();
-    TMemoryIStream stream(bytes);
-    std::exception_ptr failure;
-    try {
-        library->LoadFromStream(stream);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    UnregisterCulvertFamilies();
-    for (const QUuid& guid : RoundGuids())
-        UnregisterCulvertConstruction(guid);
-    for (const QUuid& guid : guids)
-        UnregisterCulvertConstruction(guid);
-    if (failure)
-        std::rethrow_exception(failure);
-    return library;
-}
-
-QByteArray PatternRow(int32_t size) {
-    QByteArray row(size, '\0');
-    for (int32_t k = 0; k < size; ++k)
-        row[k] = char(k % 256);
-    return row;
+        own.emplace_back(guid, creator);
+    return familytest::LoadLibrary(bytes, own);
 }
 
 QByteArray KeyedRow(int32_t size, int32_t holes, double diameter, double discharge, double marker) {
@@ -113,20 +86,6 @@ std::unique_ptr<TArray> BlockTable() {
     table->SetRecStructure(
         QStringLiteral("(NUM,C,4),(MARK,C,15),(SIZE,C,20),(NAME,C,26),(KIND,N,8),(COUNT,N,8);"));
     return table;
-}
-
-TCulvertsConstructionLibraryNode* AddGroup(TCulvertsConstructionLibraryNode& parent, const QUuid& guid,
-                                           int32_t recSize, const std::vector<QByteArray>& rows) {
-    auto group = std::make_unique<TCulvertConstructionGroup>(guid);
-    if (recSize > 0) {
-        auto table = std::make_unique<TArray>(recSize, nullptr);
-        for (const QByteArray& row : rows)
-            table->Add(row.constData());
-        group->SetTable(std::move(table));
-    }
-    TCulvertsConstructionLibraryNode* node = group.get();
-    parent.AddChild(std::move(group));
-    return node;
 }
 
 } // namespace roundtest

@@ -3,6 +3,8 @@
 // memory for the lookups' paths.
 #pragma once
 
+#include "support/CulvertFixtureBuilder.h"
+
 #include "culverts/model/CulvertsConstructionLibraryNode.h"
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsCulvertVariants.h"
@@ -61,13 +63,8 @@ private:
 };
 
 // The project side of a culverts list, with a library when one is given.
-class TRoundProject : public ICulvertsOwner {
-public:
-    IObject* GetCulvertsParent() override { return &Parent; }
-    TCulvertConstructions* GetCulvertsLibrary() override { return Library.get(); }
-    TQfcObject Parent;
-    std::unique_ptr<TCulvertConstructions> Library;
-};
+using familytest::TFixtureProject;
+using TRoundProject = TFixtureProject;
 
 // Every round construction GUID.
 std::vector<QUuid> RoundGuids();
@@ -85,8 +82,7 @@ std::unique_ptr<TCulvertConstructions> LoadLibraryWith(const QByteArray& bytes,
                                                        const std::vector<QUuid>& guids,
                                                        const TCulvertConstructionCreator& creator);
 
-// A row of Size bytes whose byte k holds k mod 256.
-QByteArray PatternRow(int32_t size);
+using familytest::PatternRow;
 // A pattern row with its key (hole count, diameter, largest discharge) over bytes 0-19 and Marker at 20.
 QByteArray KeyedRow(int32_t size, int32_t holes, double diameter, double discharge, double marker = 0);
 // The marker double at byte 20 of a row.
@@ -104,8 +100,6 @@ std::vector<std::pair<QString, int32_t>> Blocks(const TArray& table);
 // An empty block specification table: number, mark, size, name, kind and count.
 std::unique_ptr<TArray> BlockTable();
 
-// Adds a group Guid under Parent, with a table of Rows (all of RecSize bytes) when RecSize > 0.
-TCulvertsConstructionLibraryNode* AddGroup(TCulvertsConstructionLibraryNode& parent, const QUuid& guid,
-                                           int32_t recSize = 0, const std::vector<QByteArray>& rows = {});
+using familytest::AddGroup;
 
 } // namespace roundtest

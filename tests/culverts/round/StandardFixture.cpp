@@ -14,13 +14,6 @@ namespace roundtest {
 
 namespace {
 
-void PutMark(QByteArray& row, int32_t offset, const QString& mark, int32_t count) {
-    QByteArray text = UnicodeToOem(mark);
-    text += QByteArray(15 - text.size(), ' ');
-    std::memcpy(row.data() + offset, text.constData(), 15);
-    qToLittleEndian<int32_t>(count, row.data() + offset + 15);
-}
-
 // A row of Size bytes with the key and the double Base + b at every offset b from 12 on, up to Last.
 QByteArray OffsetRow(int32_t size, double base, int32_t last, int32_t holes) {
     QByteArray row(size, '\0');
@@ -59,9 +52,9 @@ void BuildOffsetTree(TCulvertConstruction& construction, const TOffsetTree& tree
         QByteArray link = OffsetRow(423, 0, 252, n);
         qToLittleEndian<double>(20.0, link.data() + 12); // permissible fill
         for (int32_t i = 0; i < 9; ++i)
-            PutMark(link, 252 + 19 * i, LinkMark(i), tree.LinkCounts[i]);
+            familytest::PutBlockEntry(link, 252 + 19 * i, LinkMark(i), tree.LinkCounts[i]);
         if (tree.UnknownLinkMark)
-            PutMark(link, 252, QStringLiteral("L-X"), 1);
+            familytest::PutBlockEntry(link, 252, QStringLiteral("L-X"), 1);
         links.push_back(link);
     }
     for (int32_t i = 0; i < 9; ++i)
@@ -73,7 +66,7 @@ void BuildOffsetTree(TCulvertConstruction& construction, const TOffsetTree& tree
         for (int32_t n = 1; n <= 3; ++n) {
             QByteArray row = OffsetRow(size, base, pairs, n);
             for (int32_t i = 0; i < 6; ++i)
-                PutMark(row, pairs + 19 * i, PipeMark(kind, i), tree.PipeCounts[i]);
+                familytest::PutBlockEntry(row, pairs + 19 * i, PipeMark(kind, i), tree.PipeCounts[i]);
             rows.push_back(row);
         }
         for (int32_t i = 0; i < 6; ++i)
@@ -108,13 +101,8 @@ void BuildOffsetTree(TCulvertConstruction& construction, const TOffsetTree& tree
     }
 
     std::vector<QByteArray> blocks;
-    for (const QString& mark : marks) {
-        TPrecastBlock block;
-        std::memset(block.Bytes, ' ', sizeof block.Bytes);
-        SetPrecastBlockMark(block.Bytes, mark);
-        SetPrecastBlockSizeText(block.Bytes, QStringLiteral("100х100х300"));
-        blocks.emplace_back(block.Bytes, int(sizeof block.Bytes));
-    }
+    for (const QString& mark : marks)
+        blocks.push_back(familytest::PrecastBlockRow(mark, QStringLiteral("100х100х300")));
     AddGroup(construction, roundguids::Blocks, 65, blocks);
 }
 

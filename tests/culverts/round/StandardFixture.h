@@ -5,6 +5,7 @@
 #pragma once
 
 #include "RoundFixture.h"
+#include "RoundVariantKnobs.h"
 
 #include "culverts/round/CulvertsRoundCulvertConstruction.h"
 #include "culverts/round/CulvertsRoundCulvertVariant.h"
@@ -25,19 +26,12 @@ inline void PrintTo(const TCulvertSegment& s, std::ostream* os) {
 
 namespace roundtest {
 
-class TStdTestVariant : public TRoundCulvertVariant {
+class TStdTestVariant : public TRoundKnobs<TRoundCulvertVariant> {
 public:
-    using TRoundCulvertVariant::TRoundCulvertVariant;
+    using TRoundKnobs<TRoundCulvertVariant>::TRoundKnobs;
 
-    std::optional<double> EndsLength, InletLength, OutletLength, InletEndOffset, OutletEndOffset;
-    std::optional<double> LeftKept, RightKept, Gradient, PitVolume, Frost;
-    std::optional<TCadPos> InletSlopePoint, OutletSlopePoint, LeftKeptEnd, RightKeptEnd;
-    std::optional<double> NewPartPit[2];
-    // The reconstruction and its kept blocks: what stays in place at each end (the head by its wing
-    // walls, the head link by its portal).
-    std::optional<bool> Reconstructing, DismantleLeftWing, DismantleRightWing, DismantleLeftPortal,
-        DismantleRightPortal;
-    std::optional<double> LeftWingBlock, RightWingBlock, LeftPortalBlock, RightPortalBlock;
+    // The reconstruction (its kept blocks are the round knobs').
+    std::optional<bool> Reconstructing;
 
     // Sets the variant's data around the setters' guards.
     void Force(int32_t basisType, int32_t holes, double diameter, int32_t inletHead, int32_t outletHead) {
@@ -81,73 +75,7 @@ public:
     bool IsReconstruction() override {
         return Reconstructing ? *Reconstructing : TRoundCulvertVariant::IsReconstruction();
     }
-    bool GetDismantleLeftWing() override {
-        return DismantleLeftWing ? *DismantleLeftWing : TRoundCulvertVariant::GetDismantleLeftWing();
-    }
-    bool GetDismantleRightWing() override {
-        return DismantleRightWing ? *DismantleRightWing : TRoundCulvertVariant::GetDismantleRightWing();
-    }
-    bool GetDismantleLeftPortal() override {
-        return DismantleLeftPortal ? *DismantleLeftPortal : TRoundCulvertVariant::GetDismantleLeftPortal();
-    }
-    bool GetDismantleRightPortal() override {
-        return DismantleRightPortal ? *DismantleRightPortal : TRoundCulvertVariant::GetDismantleRightPortal();
-    }
-    double GetLeftWingBlockLength() override {
-        return LeftWingBlock ? *LeftWingBlock : TRoundCulvertVariant::GetLeftWingBlockLength();
-    }
-    double GetRightWingBlockLength() override {
-        return RightWingBlock ? *RightWingBlock : TRoundCulvertVariant::GetRightWingBlockLength();
-    }
-    double GetLeftPortalBlockLength() override {
-        return LeftPortalBlock ? *LeftPortalBlock : TRoundCulvertVariant::GetLeftPortalBlockLength();
-    }
-    double GetRightPortalBlockLength() override {
-        return RightPortalBlock ? *RightPortalBlock : TRoundCulvertVariant::GetRightPortalBlockLength();
-    }
 
-    double GetEndsLength() override {
-        return EndsLength ? *EndsLength : TRoundCulvertVariant::GetEndsLength();
-    }
-    double GetInletLength() override {
-        return InletLength ? *InletLength : TRoundCulvertVariant::GetInletLength();
-    }
-    double GetOutletLength() override {
-        return OutletLength ? *OutletLength : TRoundCulvertVariant::GetOutletLength();
-    }
-    double GetInletEndOffset() override {
-        return InletEndOffset ? *InletEndOffset : TRoundCulvertVariant::GetInletEndOffset();
-    }
-    double GetOutletEndOffset() override {
-        return OutletEndOffset ? *OutletEndOffset : TRoundCulvertVariant::GetOutletEndOffset();
-    }
-    double GetLeftKeptLength() override {
-        return LeftKept ? *LeftKept : TRoundCulvertVariant::GetLeftKeptLength();
-    }
-    double GetRightKeptLength() override {
-        return RightKept ? *RightKept : TRoundCulvertVariant::GetRightKeptLength();
-    }
-    double GetGradient() override { return Gradient ? *Gradient : TRoundCulvertVariant::GetGradient(); }
-    double GetPitVolume() override { return PitVolume ? *PitVolume : TRoundCulvertVariant::GetPitVolume(); }
-    double GetNewPartPitVolume(uint8_t side) override {
-        return side < 2 && NewPartPit[side] ? *NewPartPit[side]
-                                            : TRoundCulvertVariant::GetNewPartPitVolume(side);
-    }
-    double CalcFrostDeepening() override {
-        return Frost ? *Frost : TRoundCulvertVariant::CalcFrostDeepening();
-    }
-    TCadPos GetInletSlopePoint() override {
-        return InletSlopePoint ? *InletSlopePoint : TRoundCulvertVariant::GetInletSlopePoint();
-    }
-    TCadPos GetOutletSlopePoint() override {
-        return OutletSlopePoint ? *OutletSlopePoint : TRoundCulvertVariant::GetOutletSlopePoint();
-    }
-    TCadPos GetLeftKeptEnd() override {
-        return LeftKeptEnd ? *LeftKeptEnd : TRoundCulvertVariant::GetLeftKeptEnd();
-    }
-    TCadPos GetRightKeptEnd() override {
-        return RightKeptEnd ? *RightKeptEnd : TRoundCulvertVariant::GetRightKeptEnd();
-    }
 };
 
 // The real construction of a GUID, making test variants.
@@ -160,19 +88,15 @@ public:
 };
 
 // A chooser that answers what the test sets, counting the questions.
-class TTestChooser : public TRoundCulvertLayoutChooser {
+class TTestChooser : public familytest::TInstalledChooser<TRoundCulvertLayoutChooser> {
 public:
-    TTestChooser() { FPrevious = SetCulvertLayoutChooser(roundlayout::Family, this); }
-    ~TTestChooser() override { SetCulvertLayoutChooser(roundlayout::Family, FPrevious); }
+    TTestChooser() : TInstalledChooser(roundlayout::Family) {}
     std::optional<TRoundSectionChoice> Answer;
     int Asked = 0;
     std::optional<TRoundSectionChoice> ChooseSectionLengths() override {
         ++Asked;
         return Answer;
     }
-
-private:
-    ICulvertLayoutChooser* FPrevious = nullptr;
 };
 
 // The offset rows: the double at byte b of a link row is b, of a normal-heads pipe row 1000 + b, of a

@@ -40,16 +40,8 @@ protected:
 // tray falling 10 ‰, laid out in all three section lengths.
 TEST_F(StandardSheetTest, FourDrawingsAndTheTablesAuditAsDxf) {
     SKIP_WITHOUT_EZDXF();
-    const double fill = 5, toe = 6 + 1.5 * fill;
-    Culvert->AddEgSectionPoint(-40, 100, 0);
-    Culvert->AddEgSectionPoint(40, 100, 0);
-    Culvert->AddFgSectionPoint(-toe - 15, 99, 0);
-    Culvert->AddFgSectionPoint(-toe, 100, 0);
-    Culvert->AddFgSectionPoint(-6, 100 + fill, 258);
-    Culvert->AddFgSectionPoint(0, 100 + fill, 0);
-    Culvert->AddFgSectionPoint(6, 100 + fill, 259);
-    Culvert->AddFgSectionPoint(toe, 100, 0);
-    Culvert->AddFgSectionPoint(toe + 15, 99, 0);
+    const double fill = 5;
+    AddRoadSection(*Culvert, fill);
     Culvert->SetFrostZone(1.6);
     auto* construction =
         dynamic_cast<TStdTestConstruction*>(Project.Library->FindChild(roundguids::RoundCulvertConstruction));

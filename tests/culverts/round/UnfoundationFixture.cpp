@@ -10,10 +10,9 @@ namespace roundtest {
 
 namespace {
 
+// Text at Offset of a row, 15 characters (OEM, blank-filled).
 void PutText(QByteArray& row, int32_t offset, const QString& text) {
-    QByteArray bytes = UnicodeToOem(text);
-    bytes += QByteArray(15 - bytes.size(), ' ');
-    std::memcpy(row.data() + offset, bytes.constData(), 15);
+    StrToCharField(text, reinterpret_cast<uint8_t*>(row.data()) + offset, 15);
 }
 
 } // namespace
@@ -94,13 +93,8 @@ void BuildUnfTree(TCulvertConstruction& construction, const TUnfTree& tree) {
     }
 
     std::vector<QByteArray> blocks;
-    for (const QString& mark : marks) {
-        TPrecastBlock block;
-        std::memset(block.Bytes, ' ', sizeof block.Bytes);
-        SetPrecastBlockMark(block.Bytes, mark);
-        SetPrecastBlockSizeText(block.Bytes, QStringLiteral("100х100х200"));
-        blocks.emplace_back(block.Bytes, int(sizeof block.Bytes));
-    }
+    for (const QString& mark : marks)
+        blocks.push_back(familytest::PrecastBlockRow(mark, QStringLiteral("100х100х200")));
     AddGroup(construction, roundguids::Blocks, 65, blocks);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "RoundFixture.h"
+#include "RoundVariantKnobs.h"
 
 #include "culverts/round/CulvertsUnfoundationRoundCulvertConstruction.h"
 #include "culverts/round/CulvertsUnfoundationRoundCulvertVariant.h"
@@ -14,14 +15,11 @@
 
 namespace roundtest {
 
-class TUnfTestVariant : public TUnfoundationRoundCulvertVariant {
+class TUnfTestVariant : public TRoundKnobs<TUnfoundationRoundCulvertVariant> {
 public:
-    using TUnfoundationRoundCulvertVariant::TUnfoundationRoundCulvertVariant;
+    using TRoundKnobs<TUnfoundationRoundCulvertVariant>::TRoundKnobs;
 
-    std::optional<double> EndsLength, InletLength, OutletLength, InletEndOffset, OutletEndOffset;
-    std::optional<double> LeftKept, RightKept, Gradient, PitVolume, Frost, SectionsLength, Channel;
-    std::optional<TCadPos> InletSlopePoint, OutletSlopePoint, LeftKeptEnd, RightKeptEnd;
-    std::optional<double> NewPartPit[2];
+    std::optional<double> SectionsLength, Channel;
 
     // Sets the variant's data around the setters' guards.
     void Force(double diameter, int32_t inletHead, int32_t outletHead) {
@@ -34,57 +32,11 @@ public:
     void ForceFill(double fill) { FFillHeight = fill; }
     void ForceSegments(const TCulvertSegments& segments) { FSegments = segments; }
 
-    double GetEndsLength() override {
-        return EndsLength ? *EndsLength : TUnfoundationRoundCulvertVariant::GetEndsLength();
-    }
-    double GetInletLength() override {
-        return InletLength ? *InletLength : TUnfoundationRoundCulvertVariant::GetInletLength();
-    }
-    double GetOutletLength() override {
-        return OutletLength ? *OutletLength : TUnfoundationRoundCulvertVariant::GetOutletLength();
-    }
-    double GetInletEndOffset() override {
-        return InletEndOffset ? *InletEndOffset : TUnfoundationRoundCulvertVariant::GetInletEndOffset();
-    }
-    double GetOutletEndOffset() override {
-        return OutletEndOffset ? *OutletEndOffset : TUnfoundationRoundCulvertVariant::GetOutletEndOffset();
-    }
-    double GetLeftKeptLength() override {
-        return LeftKept ? *LeftKept : TUnfoundationRoundCulvertVariant::GetLeftKeptLength();
-    }
-    double GetRightKeptLength() override {
-        return RightKept ? *RightKept : TUnfoundationRoundCulvertVariant::GetRightKeptLength();
-    }
-    double GetGradient() override {
-        return Gradient ? *Gradient : TUnfoundationRoundCulvertVariant::GetGradient();
-    }
     double GetChannel() const override {
         return Channel ? *Channel : TUnfoundationRoundCulvertVariant::GetChannel();
     }
-    double GetPitVolume() override {
-        return PitVolume ? *PitVolume : TUnfoundationRoundCulvertVariant::GetPitVolume();
-    }
     double GetSectionsLength() override {
         return SectionsLength ? *SectionsLength : TUnfoundationRoundCulvertVariant::GetSectionsLength();
-    }
-    double GetNewPartPitVolume(uint8_t side) override {
-        return side < 2 && NewPartPit[side] ? *NewPartPit[side]
-                                            : TUnfoundationRoundCulvertVariant::GetNewPartPitVolume(side);
-    }
-    double CalcFrostDeepening() override {
-        return Frost ? *Frost : TUnfoundationRoundCulvertVariant::CalcFrostDeepening();
-    }
-    TCadPos GetInletSlopePoint() override {
-        return InletSlopePoint ? *InletSlopePoint : TUnfoundationRoundCulvertVariant::GetInletSlopePoint();
-    }
-    TCadPos GetOutletSlopePoint() override {
-        return OutletSlopePoint ? *OutletSlopePoint : TUnfoundationRoundCulvertVariant::GetOutletSlopePoint();
-    }
-    TCadPos GetLeftKeptEnd() override {
-        return LeftKeptEnd ? *LeftKeptEnd : TUnfoundationRoundCulvertVariant::GetLeftKeptEnd();
-    }
-    TCadPos GetRightKeptEnd() override {
-        return RightKeptEnd ? *RightKeptEnd : TUnfoundationRoundCulvertVariant::GetRightKeptEnd();
     }
 };
 
@@ -97,10 +49,9 @@ public:
 };
 
 // A chooser of the layout option that answers what the test sets, counting the questions.
-class TUnfTestChooser : public TRoundCulvertLayoutChooser {
+class TUnfTestChooser : public familytest::TInstalledChooser<TRoundCulvertLayoutChooser> {
 public:
-    TUnfTestChooser() { FPrevious = SetCulvertLayoutChooser(roundlayout::Family, this); }
-    ~TUnfTestChooser() override { SetCulvertLayoutChooser(roundlayout::Family, FPrevious); }
+    TUnfTestChooser() : TInstalledChooser(roundlayout::Family) {}
     std::optional<int32_t> Answer;
     int Asked = 0;
     bool OneMetre = false;
@@ -110,9 +61,6 @@ public:
         OneMetre = oneMetreLinks;
         return Answer;
     }
-
-private:
-    ICulvertLayoutChooser* FPrevious = nullptr;
 };
 
 // The offset tree of the five diameters. Link rows: d0 the diameter, d8 the permissible fill, every
