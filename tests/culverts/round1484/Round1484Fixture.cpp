@@ -15,18 +15,7 @@ namespace {
 using TNode = TCulvertsConstructionLibraryNode;
 namespace g = round1484guids;
 
-TNode* AddGroup(TNode& parent, const QUuid& guid, int32_t recSize = 0, const std::vector<QByteArray>& rows = {}) {
-    auto group = std::make_unique<TCulvertConstructionGroup>(guid);
-    if (recSize > 0) {
-        auto table = std::make_unique<TArray>(recSize, nullptr);
-        for (const QByteArray& row : rows)
-            table->Add(row.constData());
-        group->SetTable(std::move(table));
-    }
-    TNode* node = group.get();
-    parent.AddChild(std::move(group));
-    return node;
-}
+using familytest::AddGroup;
 
 QByteArray KeyedRow(int32_t size, int32_t holes, double diameter, double fill) {
     QByteArray row(size, '\0');
@@ -36,12 +25,7 @@ QByteArray KeyedRow(int32_t size, int32_t holes, double diameter, double fill) {
     return row;
 }
 
-void PutMark(QByteArray& row, int32_t offset, const QString& mark, int32_t count) {
-    QByteArray bytes = UnicodeToOem(mark).left(15);
-    bytes += QByteArray(15 - bytes.size(), ' ');
-    std::memcpy(row.data() + offset, bytes.constData(), 15);
-    qToLittleEndian<int32_t>(count, row.data() + offset + 15);
-}
+using familytest::PutBlockEntry;
 
 const QUuid& BasisNode(int32_t basis, const TTree1484& tree) {
     return tree.FoundedFallback != 0 && basis == tree.FoundedFallback ? culvertguids::FoundationFallback : culvertguids::Foundations[basis];
@@ -85,7 +69,7 @@ void BuildTree1484(TCulvertConstruction& construction, const TTree1484& tree) {
                 const int32_t offset = foundationEntries[k];
                 // The second entry of a length counts two blocks.
                 const bool second = railway ? (offset == 311 || offset == 368) : (offset == 290 || offset == 328);
-                PutMark(row, offset, FoundationMark(offset), second ? 2 : 1);
+                PutBlockEntry(row, offset, FoundationMark(offset), second ? 2 : 1);
                 marks.insert(FoundationMark(offset));
             }
             return row;
@@ -118,7 +102,7 @@ void BuildTree1484(TCulvertConstruction& construction, const TTree1484& tree) {
                             m += QStringLiteral("пл");
                         }
                         // A pair entry counts its right and its left block.
-                        PutMark(row, offset, m, pair ? 2 : 1);
+                        PutBlockEntry(row, offset, m, pair ? 2 : 1);
                         marks.insert(m);
                     }
                     pipeRows.push_back(row);
@@ -145,7 +129,7 @@ void BuildTree1484(TCulvertConstruction& construction, const TTree1484& tree) {
     std::vector<QByteArray> blocks;
     for (const QString& mark : marks) {
         QByteArray row(65, '\0');
-        PutMark(row, 0, mark, 0);
+        PutBlockEntry(row, 0, mark, 0);
         const QByteArray size = "100x100x100";
         std::memcpy(row.data() + 15, size.constData(), size.size());
         qToLittleEndian<int32_t>(3, row.data() + 61);
@@ -166,7 +150,7 @@ void SetRoadEntryMark(TCulvertConstruction& construction, bool pipe, int32_t bas
     QByteArray row(table->RecSize(), '\0');
     for (int32_t i = 0; i < table->RowCount(); ++i) {
         table->GetRecord(i, row.data());
-        PutMark(row, offset, mark, qFromLittleEndian<int32_t>(row.constData() + offset + 15));
+        PutBlockEntry(row, offset, mark, qFromLittleEndian<int32_t>(row.constData() + offset + 15));
         table->SetRecord(i, row.constData());
     }
 }

@@ -14,6 +14,9 @@
 // 277, 391) as pair marks "P<offset>Nпл" counting 2 (a right and a left block); every mark and every mark a pair stands for is in the block table.
 #pragma once
 
+#include "culverts/round/RoundVariantKnobs.h"
+#include "support/CulvertFixtureBuilder.h"
+
 #include "culverts/model/CulvertsConstructionLibraryNode.h"
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsCulvertVariants.h"
@@ -28,18 +31,14 @@
 
 namespace round1484test {
 
-class TTestVariant1484 : public TRoundCulvertVariant1484 {
-public:
-    using TRoundCulvertVariant1484::TRoundCulvertVariant1484;
+using roundtest::TRoundKnobs;
 
-    std::optional<double> EndsLength, InletLength, OutletLength, LeftKept, RightKept, Gradient;
-    std::optional<double> InletHeadLength, OutletHeadLength;
+class TTestVariant1484 : public TRoundKnobs<TRoundCulvertVariant1484> {
+public:
+    using TRoundKnobs<TRoundCulvertVariant1484>::TRoundKnobs;
+
+    std::optional<double> InletHeadLength, OutletHeadLength, Channel;
     std::optional<bool> Reconstruction;
-    std::optional<double> InletEndOffset, OutletEndOffset, PitVolume, Frost, Channel;
-    std::optional<double> NewPartPit[2];
-    std::optional<TCadPos> InletSlopePoint, OutletSlopePoint, LeftKeptEnd, RightKeptEnd;
-    std::optional<bool> DismantleLeftWing, DismantleRightWing, DismantleLeftPortal, DismantleRightPortal;
-    std::optional<double> LeftWingBlock, RightWingBlock, LeftPortalBlock, RightPortalBlock;
 
     // Sets the variant's data around the setters' guards.
     void Force(uint8_t roadKind, int32_t basis, int32_t holes, double diameter, int32_t inletHead = 0,
@@ -54,20 +53,6 @@ public:
     }
     void ForceSegments(const TCulvertSegments& segments) { FSegments = segments; }
 
-    double GetEndsLength() override { return EndsLength ? *EndsLength : TRoundCulvertVariant1484::GetEndsLength(); }
-    double GetInletLength() override {
-        return InletLength ? *InletLength : TRoundCulvertVariant1484::GetInletLength();
-    }
-    double GetOutletLength() override {
-        return OutletLength ? *OutletLength : TRoundCulvertVariant1484::GetOutletLength();
-    }
-    double GetLeftKeptLength() override {
-        return LeftKept ? *LeftKept : TRoundCulvertVariant1484::GetLeftKeptLength();
-    }
-    double GetRightKeptLength() override {
-        return RightKept ? *RightKept : TRoundCulvertVariant1484::GetRightKeptLength();
-    }
-    double GetGradient() override { return Gradient ? *Gradient : TRoundCulvertVariant1484::GetGradient(); }
     double GetInletHeadLength() override {
         return InletHeadLength ? *InletHeadLength : TRoundCulvertVariant1484::GetInletHeadLength();
     }
@@ -77,56 +62,7 @@ public:
     bool IsReconstruction() override {
         return Reconstruction ? *Reconstruction : TRoundCulvertVariant1484::IsReconstruction();
     }
-    double GetInletEndOffset() override {
-        return InletEndOffset ? *InletEndOffset : TRoundCulvertVariant1484::GetInletEndOffset();
-    }
-    double GetOutletEndOffset() override {
-        return OutletEndOffset ? *OutletEndOffset : TRoundCulvertVariant1484::GetOutletEndOffset();
-    }
-    double GetPitVolume() override { return PitVolume ? *PitVolume : TRoundCulvertVariant1484::GetPitVolume(); }
-    double CalcFrostDeepening() override {
-        return Frost ? *Frost : TRoundCulvertVariant1484::CalcFrostDeepening();
-    }
     double GetChannel() const override { return Channel ? *Channel : TRoundCulvertVariant1484::GetChannel(); }
-    double GetNewPartPitVolume(uint8_t side) override {
-        return side < 2 && NewPartPit[side] ? *NewPartPit[side] : TRoundCulvertVariant1484::GetNewPartPitVolume(side);
-    }
-    TCadPos GetInletSlopePoint() override {
-        return InletSlopePoint ? *InletSlopePoint : TRoundCulvertVariant1484::GetInletSlopePoint();
-    }
-    TCadPos GetOutletSlopePoint() override {
-        return OutletSlopePoint ? *OutletSlopePoint : TRoundCulvertVariant1484::GetOutletSlopePoint();
-    }
-    TCadPos GetLeftKeptEnd() override {
-        return LeftKeptEnd ? *LeftKeptEnd : TRoundCulvertVariant1484::GetLeftKeptEnd();
-    }
-    TCadPos GetRightKeptEnd() override {
-        return RightKeptEnd ? *RightKeptEnd : TRoundCulvertVariant1484::GetRightKeptEnd();
-    }
-    bool GetDismantleLeftWing() override {
-        return DismantleLeftWing ? *DismantleLeftWing : TRoundCulvertVariant1484::GetDismantleLeftWing();
-    }
-    bool GetDismantleRightWing() override {
-        return DismantleRightWing ? *DismantleRightWing : TRoundCulvertVariant1484::GetDismantleRightWing();
-    }
-    bool GetDismantleLeftPortal() override {
-        return DismantleLeftPortal ? *DismantleLeftPortal : TRoundCulvertVariant1484::GetDismantleLeftPortal();
-    }
-    bool GetDismantleRightPortal() override {
-        return DismantleRightPortal ? *DismantleRightPortal : TRoundCulvertVariant1484::GetDismantleRightPortal();
-    }
-    double GetLeftWingBlockLength() override {
-        return LeftWingBlock ? *LeftWingBlock : TRoundCulvertVariant1484::GetLeftWingBlockLength();
-    }
-    double GetRightWingBlockLength() override {
-        return RightWingBlock ? *RightWingBlock : TRoundCulvertVariant1484::GetRightWingBlockLength();
-    }
-    double GetLeftPortalBlockLength() override {
-        return LeftPortalBlock ? *LeftPortalBlock : TRoundCulvertVariant1484::GetLeftPortalBlockLength();
-    }
-    double GetRightPortalBlockLength() override {
-        return RightPortalBlock ? *RightPortalBlock : TRoundCulvertVariant1484::GetRightPortalBlockLength();
-    }
     void ForceName(const QString& name) { FName = name; }
     void ForcePitWidth(double width) { FPitWidth = width; }
 };
@@ -140,28 +76,27 @@ public:
 };
 
 // A chooser of the layout option that answers what the test sets, counting the questions.
-class TTestChooser1484 : public TRound1484LayoutChooser {
+class TTestChooser1484 : public familytest::TInstalledChooser<TRound1484LayoutChooser> {
 public:
-    TTestChooser1484() { FPrevious = SetCulvertLayoutChooser(round1484layout::Family, this); }
-    ~TTestChooser1484() override { SetCulvertLayoutChooser(round1484layout::Family, FPrevious); }
+    TTestChooser1484() : TInstalledChooser(round1484layout::Family) {}
     std::optional<int32_t> Answer;
     int Asked = 0;
     std::optional<int32_t> ChooseSectionLengths() override {
         ++Asked;
         return Answer;
     }
-
-private:
-    ICulvertLayoutChooser* FPrevious = nullptr;
 };
 
 // The project side of a culverts list.
-class TProject1484 : public ICulvertsOwner {
-public:
-    IObject* GetCulvertsParent() override { return &Parent; }
-    TCulvertConstructions* GetCulvertsLibrary() override { return nullptr; }
-    TQfcObject Parent;
-};
+using TProject1484 = familytest::TFixtureProject;
+
+#ifdef VELTA_BUILD_DIR
+// The installation's library as the build compiled it, the series' construction of the test's class.
+inline std::unique_ptr<TCulvertConstructions> LoadShippedTestLibrary() {
+    return familytest::LoadShippedLibrary(
+        {familytest::OwnClass<TTestConstruction1484>(culvertguids::RoundCulvertConstruction1484)});
+}
+#endif
 
 struct TTree1484 {
     // The foundation type (1 or 3) whose rows lie under the common fallback node instead of its own; 0

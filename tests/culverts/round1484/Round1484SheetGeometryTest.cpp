@@ -32,14 +32,6 @@ constexpr int Round1484Issue = 113;
 // The rows whose sheets fail the check today.
 const std::set<std::string> KnownFailures = {};
 
-class TSheetProject : public ICulvertsOwner {
-public:
-    IObject* GetCulvertsParent() override { return &Parent; }
-    TCulvertConstructions* GetCulvertsLibrary() override { return Library.get(); }
-    TQfcObject Parent;
-    std::unique_ptr<TCulvertConstructions> Library;
-};
-
 // A kind: the build (0 road, 1 railway), its foundation type, the pipes' diameter and both heads' type,
 // the tray falling 10 ‰. Pipes of 1.25 m and more than one line are offered with raised heads only (type
 // 1), pipes of 0.5 m in one line with normal heads on no foundation; the railway has pipes of 1.0 m and
@@ -71,14 +63,10 @@ class Round1484SheetGeometryTestBase : public roundtest::THatsEnvironment {
 protected:
     void SetUp() override {
         roundtest::THatsEnvironment::SetUp();
-        RegisterCulvertFamilies();
-        RegisterCulvertConstruction(culvertguids::RoundCulvertConstruction1484,
-                                    [](const QUuid&) { return std::make_unique<TTestConstruction1484>(); });
-        Project.Library = std::make_unique<TCulvertConstructions>();
-        Loaded = Project.Library->LoadFromFile(QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl"));
-        UnregisterCulvertFamilies();
+        Project.Library = LoadShippedTestLibrary();
+        Loaded = true;
     }
-    TSheetProject Project;
+    TProject1484 Project;
     TCulverts Culverts{Project};
     bool Loaded = false;
 

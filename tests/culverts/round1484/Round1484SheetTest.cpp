@@ -25,26 +25,14 @@ using namespace familytest;
 
 namespace {
 
-class TSheetProject : public ICulvertsOwner {
-public:
-    IObject* GetCulvertsParent() override { return &Parent; }
-    TCulvertConstructions* GetCulvertsLibrary() override { return Library.get(); }
-    TQfcObject Parent;
-    std::unique_ptr<TCulvertConstructions> Library;
-};
-
 class Round1484SheetTest : public roundtest::THatsEnvironment {
 protected:
     void SetUp() override {
         roundtest::THatsEnvironment::SetUp();
-        RegisterCulvertFamilies();
-        RegisterCulvertConstruction(culvertguids::RoundCulvertConstruction1484,
-                                    [](const QUuid&) { return std::make_unique<TTestConstruction1484>(); });
-        Project.Library = std::make_unique<TCulvertConstructions>();
-        Loaded = Project.Library->LoadFromFile(QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl"));
-        UnregisterCulvertFamilies();
+        Project.Library = LoadShippedTestLibrary();
+        Loaded = true;
     }
-    TSheetProject Project;
+    TProject1484 Project;
     TCulverts Culverts{Project};
     TCulvert* Culvert = nullptr;
     bool Loaded = false;
@@ -56,17 +44,9 @@ protected:
     // for more than one line) under a 5 m
     // embankment of a 12 m road, the tray falling 10 ‰, laid out in 2.01 and 3.02 m sections.
     TTestVariant1484* Sample(uint8_t kind, int32_t basis, int32_t holes, double d) {
-        const double fill = 5, toe = 6 + 1.5 * fill;
+        const double fill = 5;
         Culvert = Culverts.AddCulvert();
-        Culvert->AddEgSectionPoint(-40, 100, 0);
-        Culvert->AddEgSectionPoint(40, 100, 0);
-        Culvert->AddFgSectionPoint(-toe - 15, 99, 0);
-        Culvert->AddFgSectionPoint(-toe, 100, 0);
-        Culvert->AddFgSectionPoint(-6, 100 + fill, LeftRoadEdgeCode);
-        Culvert->AddFgSectionPoint(0, 100 + fill, 0);
-        Culvert->AddFgSectionPoint(6, 100 + fill, RightRoadEdgeCode);
-        Culvert->AddFgSectionPoint(toe, 100, 0);
-        Culvert->AddFgSectionPoint(toe + 15, 99, 0);
+        AddRoadSection(*Culvert, fill);
         Culvert->SetFrostZone(1.6);
         auto* v = static_cast<TTestVariant1484*>(Construction()->CreateVariant(Culvert->GetVariants()));
         v->Force(kind, basis, holes, d, 1, 1, fill);

@@ -28,14 +28,6 @@ using namespace round1484test;
 
 namespace {
 
-class TShippedProject : public ICulvertsOwner {
-public:
-    IObject* GetCulvertsParent() override { return &Parent; }
-    TCulvertConstructions* GetCulvertsLibrary() override { return Library.get(); }
-    TQfcObject Parent;
-    std::unique_ptr<TCulvertConstructions> Library;
-};
-
 // One offered design: build (road kind), foundation type, lines, diameter, inlet and outlet head types.
 struct TDesign {
     uint8_t Kind;
@@ -52,17 +44,13 @@ class Round1484ShippedDesignsTest : public roundtest::THatsEnvironment {
 protected:
     void SetUp() override {
         roundtest::THatsEnvironment::SetUp();
-        RegisterCulvertFamilies();
-        RegisterCulvertConstruction(culvertguids::RoundCulvertConstruction1484,
-                                    [](const QUuid&) { return std::make_unique<TTestConstruction1484>(); });
-        Project.Library = std::make_unique<TCulvertConstructions>();
-        Loaded = Project.Library->LoadFromFile(QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl"));
-        UnregisterCulvertFamilies();
+        Project.Library = LoadShippedTestLibrary();
+        Loaded = true;
         ASSERT_TRUE(Loaded);
         C = dynamic_cast<TTestConstruction1484*>(Project.Library->FindChild(culvertguids::RoundCulvertConstruction1484));
         ASSERT_NE(C, nullptr);
     }
-    TShippedProject Project;
+    TProject1484 Project;
     TCulverts Culverts{Project};
     bool Loaded = false;
     TTestConstruction1484* C = nullptr;

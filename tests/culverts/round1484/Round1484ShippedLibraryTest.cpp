@@ -20,21 +20,7 @@ namespace {
 // The library loaded with the program's registrations; with Hooks, the series' construction makes the
 // test's variants (whose data the test sets around the setters' guards).
 std::unique_ptr<TCulvertConstructions> ShippedLibrary(bool hooks) {
-    QFile file(QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl"));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    RegisterCulvertFamilies();
-    if (hooks)
-        RegisterCulvertConstruction(culvertguids::RoundCulvertConstruction1484,
-                                    [](const QUuid&) { return std::make_unique<TTestConstruction1484>(); });
-    auto library = std::make_unique<TCulvertConstructions>();
-    TMemoryIStream stream(file.readAll());
-    try {
-        library->LoadFromStream(stream);
-    } catch (const Exception& e) {
-        ADD_FAILURE() << e.Message().toStdString();
-    }
-    UnregisterCulvertFamilies();
-    return library;
+    return hooks ? LoadShippedTestLibrary() : familytest::LoadShippedLibrary();
 }
 
 TEST(Round1484ShippedLibrary, ServesEveryGetterOfEveryOfferedCase) {
