@@ -1,6 +1,9 @@
 #include "culverts/box/BoxDrawingSupport.h"
 
 #include "culverts/box/BoxCulvertMessages.h"
+#include "culverts/model/CulvertsCulvertVariant.h"
+#include "orvicad/core/PosArray.h"
+#include "orvicad/drawing/DwgMaker.h"
 #include "qfc/Exception.h"
 #include "qfc/SysUtils.h"
 
@@ -20,6 +23,26 @@ int32_t SectionKind(double length) {
 
 QString Whole(double value) {
     return QString::number(std::round(value), 'f', 0);
+}
+
+void HatchedOutline(TDwgMaker& maker, TPosArray& outline, std::span<const TCadPos> points, int32_t pattern,
+                    double angle) {
+    outline.Clear();
+    for (const TCadPos& p : points)
+        outline.AddPos(p);
+    maker.Polyline(outline, true, 0);
+    if (pattern)
+        maker.Hatch(outline, pattern, 0.4, angle);
+    outline.Clear();
+}
+
+void ConcreteOutline(TCulvertVariant& variant, TDwgMaker& maker, TPosArray& outline,
+                     std::span<const TCadPos> points) {
+    outline.Clear();
+    for (const TCadPos& p : points)
+        outline.AddPos(p);
+    variant.HatchConcrete(maker, outline);
+    outline.Clear();
 }
 
 } // namespace boxdraw

@@ -1,10 +1,14 @@
 #include "culverts/box/BoxReportSupport.h"
 
 #include "culverts/box/BoxCulvertMessages.h"
+#include "culverts/model/CulvertsMessages.h"
+#include "culverts/model/CulvertsReconstructingCulvertVariant.h"
 #include "culverts/model/CulvertsTypes.h"
 #include "qfc/Exception.h"
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace boxreports {
 
@@ -37,6 +41,20 @@ TSectionCounts SectionCounts(const TCulvertSegment* first, const TCulvertSegment
             counts.Long += s->Count;
     }
     return counts;
+}
+
+void AddListedBlock(TReconstructingCulvertVariant& variant, TArray& data, const TLibraryRow& row,
+                    int32_t offset, int64_t times) {
+    const int64_t count = int64_t(row.Int32(offset + 15)) * times;
+    if (row.Int32(offset + 15) <= 0 || times <= 0)
+        return;
+    if (count > std::numeric_limits<int32_t>::max())
+        throw Exception(culvertsmsg::BadData());
+    const TPrecastBlock block = variant.CheckBlockMark(PrecastBlockMark(row.Bytes().constData() + offset));
+    TBlockSpecRow spec;
+    std::memcpy(spec.Bytes + 4, block.Bytes, sizeof block.Bytes);
+    spec.SetCount(int32_t(count));
+    variant.AddDismantledBlock(data, spec);
 }
 
 } // namespace boxreports

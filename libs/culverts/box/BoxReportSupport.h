@@ -1,10 +1,13 @@
 // What the box culverts' works quantities and block specifications share: the net length of their
-// 3.02 and 4.03 m sections, and the rule that a table whose filling fails is left empty.
+// 3.02 and 4.03 m sections, the blocks a library row lists, and the rule that a table whose filling fails
+// is left empty.
 #pragma once
 
 #include <cstdint>
 
 class TArray;
+class TLibraryRow;
+class TReconstructingCulvertVariant;
 struct TCulvertSegment;
 
 namespace boxreports {
@@ -19,10 +22,16 @@ double NetLength(double l, double joint, const TCulvertSegment* first, const TCu
 // The counts of 3.02 m (Short) and 4.03 m (Long) sections of a run of layout entries (within 0.001 m);
 // others count in neither.
 struct TSectionCounts {
-    int32_t Short = 0;
-    int32_t Long = 0;
+    int64_t Short = 0;
+    int64_t Long = 0;
 };
 TSectionCounts SectionCounts(const TCulvertSegment* first, const TCulvertSegment* last);
+
+// Adds to the block specification Data the block listed at Offset of Row (a 15-character mark and an
+// int32 count), Times times: nothing for a count or Times of 0 or less, "Неверно заданы данные" for a
+// total beyond an int32, the construction's message for a mark it does not list.
+void AddListedBlock(TReconstructingCulvertVariant& variant, TArray& data, const TLibraryRow& row,
+                    int32_t offset, int64_t times);
 
 // Runs Fill; a failure clears Data before it passes on, so that no part of a table is left behind.
 template <typename F> void ClearOnFailure(TArray& data, F&& fill);

@@ -19,11 +19,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <initializer_list>
+#include <limits>
 #include <numbers>
 #include <span>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -83,22 +84,15 @@ void TBoxCulvertVariant2119::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, 
 
     TPosArray outline, footing;
     // A closed polyline through points of mapping B (or A where asked), hatched with a built-in pattern.
-    auto polyline = [&](std::initializer_list<std::pair<double, double>> points, int32_t pattern, bool mappingA = false,
-                        double angle = Pi / 4) {
-        outline.Clear();
+    auto polyline = [&](std::initializer_list<std::pair<double, double>> points, int32_t pattern,
+                        bool mappingA = false, double angle = Pi / 4) {
+        std::vector<TCadPos> sheet;
         for (const auto& [u, w] : points)
-            outline.AddPos(mappingA ? f.A(u, w) : f.B(u, w));
-        maker.Polyline(outline, true, 0);
-        if (pattern)
-            maker.Hatch(outline, pattern, 0.4, angle);
-        outline.Clear();
+            sheet.push_back(mappingA ? f.A(u, w) : f.B(u, w));
+        boxdraw::HatchedOutline(maker, outline, sheet, pattern, angle);
     };
     auto concrete = [&](std::initializer_list<TCadPos> points) {
-        outline.Clear();
-        for (const TCadPos& p : points)
-            outline.AddPos(p);
-        HatchConcrete(maker, outline);
-        outline.Clear();
+        boxdraw::ConcreteOutline(*this, maker, outline, {points.begin(), points.size()});
     };
     auto mark = [&](int32_t k) { return boxrow::RowMark(foundation, 204, k); };
     double u = u0;
@@ -223,11 +217,9 @@ void TBoxCulvertVariant2119::DrawPlan(TDwgMaker& maker, bool withTitle, double l
     const double xo = rect.Left - xmin * kx + LongSectionMarginX + 10;
     const double yc = (rect.Bottom + top - PlanMarginY + 15) / 2;
     const double xe = xo - kx * GetInletEndOffset() / R;
-    TCadPos pa, pb, pc;
-    GetPipeEndAtSide(pa, pb, pc, 0);
-    const double xa = xo + kx * pa.X;
-    GetPipeEndAtSide(pa, pb, pc, 1);
-    const double xb = xo + kx * pa.X;
+    const std::array<double, 2> slopeEnds = SlopeEndsX(*this);
+    const double xa = xo + kx * slopeEnds[0];
+    const double xb = xo + kx * slopeEnds[1];
     const double lo = std::min(xa, xb), hi = std::max(xa, xb);
     const double bo = W + (n - 1) * A.Spacing + 2 * A.Wall, element = 2 * tw + W;
     auto Y = [&](double y) { return yc + ky * y; };

@@ -14,6 +14,7 @@
 #include "culverts/model/CulvertsKeptParts.h"
 #include "culverts/model/CulvertsMessages.h"
 #include "culverts/model/CulvertsPitchingRoutines.h"
+#include "culverts/model/CulvertsWorksColumns.h"
 #include "orvicad/core/Array.h"
 #include "orvicad/surface/CadSurf.h"
 #include "qfc/CodePage.h"
@@ -37,27 +38,11 @@ constexpr int32_t SectionBlocksSize = 369;
 // foundation value, or the heads' sum.
 enum class TSource { Zero, Frost, Net, Length, Links, Head };
 
-struct TColumn {
-    TSource Source = TSource::Zero;
-    int32_t Offset = 0;
-};
+using TColumn = TWorksColumn<TSource>;
 
 constexpr TColumn Z{};
-constexpr TColumn Fr(int32_t b) {
-    return {TSource::Frost, b};
-}
-constexpr TColumn N(int32_t b) {
-    return {TSource::Net, b};
-}
-constexpr TColumn L(int32_t b) {
-    return {TSource::Length, b};
-}
-constexpr TColumn K(int32_t b) {
-    return {TSource::Links, b};
-}
-constexpr TColumn S(int32_t b) {
-    return {TSource::Head, b};
-}
+constexpr TWorksColumnOf<TSource> Fr{TSource::Frost}, N{TSource::Net}, L{TSource::Length}, K{TSource::Links},
+    S{TSource::Head};
 
 // Columns 2 to 26 of foundation types 1 and 3, and the foundation value of the pit column.
 struct TFoundationColumns {
@@ -241,17 +226,9 @@ void TBoxCulvertVariant2119::FillBlockSpecificationRows(TArray& data) {
     data.Clear();
     const boxreports::TSectionCounts sections =
         boxreports::SectionCounts(FSegments.data(), FSegments.data() + FSegments.size());
-    const int32_t c3 = sections.Short, c4 = sections.Long;
-    // Adds the block listed at Offset of Row (a 15-character mark and an int32 count), Times times.
-    auto add = [&](const TLibraryRow& row, int32_t offset, int32_t times) {
-        const int32_t count = row.Int32(offset + 15);
-        if (count <= 0 || times <= 0)
-            return;
-        const TPrecastBlock block = CheckBlockMark(PrecastBlockMark(row.Bytes().constData() + offset));
-        TBlockSpecRow spec;
-        std::memcpy(spec.Bytes + 4, block.Bytes, sizeof block.Bytes);
-        spec.SetCount(count * times);
-        AddDismantledBlock(data, spec);
+    const int64_t c3 = sections.Short, c4 = sections.Long;
+    auto add = [&](const TLibraryRow& row, int32_t offset, int64_t times) {
+        boxreports::AddListedBlock(*this, data, row, offset, times);
     };
 
     TLibraryRow foundation(FoundationBlocksSize);

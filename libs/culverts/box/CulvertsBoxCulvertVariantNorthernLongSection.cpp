@@ -2,6 +2,7 @@
 // their B20 strips, 1 m wing blocks with parapets, the pipe in links of 1 m (or 1 m and 2 m), and a
 // foundation stepped down from each head towards the middle.
 #include "culverts/box/BoxCulvertMessages.h"
+#include "culverts/box/BoxDrawingSupport.h"
 #include "culverts/box/BoxLongSectionFrame.h"
 #include "culverts/box/BoxOrdinaryHeadRow.h"
 #include "culverts/box/CulvertsBoxCulvertVariant.h"
@@ -113,20 +114,10 @@ void TBoxCulvertVariant::DrawLongSectionSevere(TDwgMaker& maker, TCadFrame& rect
     const double zf = z0 - (0.02 + t) / P;
     auto BF = [&](double c, double w) { return TCadPos{Xo + kx * (c - w * s) / P, Yo + ky * (zf + (c * s + w) / P)}; };
     auto polyline = [&](std::initializer_list<TCadPos> points, int32_t pattern, double angle) {
-        outline.Clear();
-        for (const TCadPos& p : points)
-            outline.AddPos(p);
-        maker.Polyline(outline, true, 0);
-        if (pattern)
-            maker.Hatch(outline, pattern, 0.4, angle);
-        outline.Clear();
+        boxdraw::HatchedOutline(maker, outline, {points.begin(), points.size()}, pattern, angle);
     };
     auto concrete = [&](std::initializer_list<TCadPos> points) {
-        outline.Clear();
-        for (const TCadPos& p : points)
-            outline.AddPos(p);
-        HatchConcrete(maker, outline);
-        outline.Clear();
+        boxdraw::ConcreteOutline(*this, maker, outline, {points.begin(), points.size()});
     };
     auto line = [&](const TCadPos& a, const TCadPos& b) { maker.Line(a.X, a.Y, b.X, b.Y); };
     auto hidden = [&](const TCadPos& a, const TCadPos& b) { DrawDashedLine(maker, a.X, a.Y, b.X, b.Y, 2, 1); };

@@ -60,17 +60,12 @@ void TBoxCulvertVariant::DrawPlanSevere(TDwgMaker& maker, bool withTitle, double
     const double w = GetHoleWidth(), T = GetWallThickness(), g = GetJointGap();
     const int32_t n = FHoleCount;
 
-    double xmin = rising ? -(GetInletEndOffset() + GetOutChannelPitchingQuantity() + 3 * GetEndingQuantityA())
-                         : -(GetInletEndOffset() + GetInChannelPitchingArea());
-    if (culvert->EgSection().RowCount() > 0)
-        xmin = std::min(xmin, culvert->EgSection().GetPoint(0).X);
-    const double xo0 = rect.Left - kx * xmin + LongSectionMarginX + 10;
-    const double yc = (rect.Bottom + top - PlanMarginY + 15) / 2;
-    TCadPos pa, pb, pc;
-    GetPipeEndAtSide(pa, pb, pc, 0);
-    const double xa = xo0 + kx * pa.X;
-    GetPipeEndAtSide(pa, pb, pc, 1);
-    const double xb = xo0 + kx * pa.X;
+    const TCadPos origin = PlanOverlayOrigin(*this, rect, top, kx);
+    const double xo0 = origin.X;
+    const double yc = origin.Y;
+    const std::array<double, 2> slopeEnds = SlopeEndsX(*this);
+    const double xa = xo0 + kx * slopeEnds[0];
+    const double xb = xo0 + kx * slopeEnds[1];
     // Below, u is measured from the left pipe end in metres.
     const double xo = xo0 - kx * GetInletEndOffset();
     auto X = [&](double u) { return xo + kx * u; };

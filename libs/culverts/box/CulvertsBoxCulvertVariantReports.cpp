@@ -246,17 +246,9 @@ void TBoxCulvertVariant::FillBlockSpecificationOfBuild(TArray& data, bool northe
     data.Clear();
     const boxreports::TSectionCounts sections =
         boxreports::SectionCounts(FSegments.data(), FSegments.data() + FSegments.size());
-    const int32_t c3 = sections.Short, c4 = sections.Long;
-    // Adds the block listed at Offset of Row (a 15-character mark and an int32 count), Times times.
-    auto add = [&](const TLibraryRow& row, int32_t offset, int32_t times) {
-        const int32_t count = row.Int32(offset + 15);
-        if (count <= 0 || times <= 0)
-            return;
-        const TPrecastBlock block = CheckBlockMark(PrecastBlockMark(row.Bytes().constData() + offset));
-        TBlockSpecRow spec;
-        std::memcpy(spec.Bytes + 4, block.Bytes, sizeof block.Bytes);
-        spec.SetCount(count * times);
-        AddDismantledBlock(data, spec);
+    const int64_t c3 = sections.Short, c4 = sections.Long;
+    auto add = [&](const TLibraryRow& row, int32_t offset, int64_t times) {
+        boxreports::AddListedBlock(*this, data, row, offset, times);
     };
 
     TLibraryRow foundation(FoundationBlocksSize[northern ? 1 : 0]);

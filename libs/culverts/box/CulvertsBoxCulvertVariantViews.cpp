@@ -104,17 +104,10 @@ void TBoxCulvertVariant::DrawPlanOrdinary(TDwgMaker& maker, bool withTitle, doub
     const double element = 2 * tw + W;
 
     // The origin: the longitudinal section's, with the pitching unprojected.
-    double xmin = rising ? -(GetInletEndOffset() + GetOutChannelPitchingQuantity() + 3 * GetEndingQuantityA())
-                         : -(GetInletEndOffset() + GetInChannelPitchingArea());
-    if (culvert->EgSection().RowCount() > 0)
-        xmin = std::min(xmin, culvert->EgSection().GetPoint(0).X);
-    double xo = rect.Left - xmin * kx + LongSectionMarginX + 10;
-    const double yc = (rect.Bottom + top - PlanMarginY + 15) / 2;
-    TCadPos pa, pb, pc;
-    GetPipeEndAtSide(pa, pb, pc, 0);
-    const double p0 = pa.X;
-    GetPipeEndAtSide(pa, pb, pc, 1);
-    const double p1 = pa.X;
+    const TCadPos origin = PlanOverlayOrigin(*this, rect, top, kx);
+    double xo = origin.X;
+    const double yc = origin.Y;
+    const auto [p0, p1] = SlopeEndsX(*this);
     const double xlo = xo + kx * std::min(p0, p1), xhi = xo + kx * std::max(p0, p1);
     xo -= GetInletEndOffset() * kx;
 

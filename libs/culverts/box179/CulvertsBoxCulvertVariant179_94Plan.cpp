@@ -44,6 +44,23 @@ QString EntryText(const TLibraryRow& row, int32_t offset) {
     return CharFieldToStr(reinterpret_cast<const uint8_t*>(row.Bytes().constData()) + offset, 15);
 }
 
+// One 1 m cell of a link row in plan from Xa to Xb, between Lo and Hi with its middle line at Yp: a
+// rectangle when it lies within XMin..XMax, else its sides through Seg (solid inside that range only).
+template <typename TSeg>
+void LinkCell(TDwgMaker& maker, TSeg&& seg, double xa, double xb, double lo, double hi, double yp,
+              double xMin, double xMax) {
+    if (xa >= xMin - Eps && xb <= xMax + Eps) {
+        maker.Rectangle(xa, lo, xb, hi, 0);
+        maker.Line(xa, yp, xb, yp);
+    } else {
+        seg(xa, lo, xb, lo);
+        seg(xb, lo, xb, hi);
+        seg(xb, hi, xa, hi);
+        seg(xa, hi, xa, lo);
+        seg(xa, yp, xb, yp);
+    }
+}
+
 } // namespace
 
 // ------------------------------------------------------------------------------------------------ plan
@@ -66,17 +83,7 @@ void TBoxCulvertVariant179_94::DrawLinkRow(TDwgMaker& maker, int32_t n, double x
             seg(xg, hi, xg, hi + 0.05 * ky);
         }
         for (int32_t q = 1 - int32_t(f); q <= whole - 1 - int32_t(f); ++q) {
-            const double xa = X(s0 + 1.01 * q), xb = X(s0 + 1.01 * q + 1);
-            if (xa >= xMin - Eps && xb <= xMax + Eps) {
-                maker.Rectangle(xa, lo, xb, hi, 0);
-                maker.Line(xa, yp, xb, yp);
-            } else {
-                seg(xa, lo, xb, lo);
-                seg(xb, lo, xb, hi);
-                seg(xb, hi, xa, hi);
-                seg(xa, hi, xa, lo);
-                seg(xa, yp, xb, yp);
-            }
+            LinkCell(maker, seg, X(s0 + 1.01 * q), X(s0 + 1.01 * q + 1), lo, hi, yp, xMin, xMax);
         }
         const double xedge = X(s0 + 1.02 * f + 1);
         const double xcut = X(s0 + m * (1 - 2 * f) + 3.02 * f);
@@ -134,17 +141,7 @@ void TBoxCulvertVariant179_94::DrawMiddleLink(TDwgMaker& maker, int32_t n, doubl
             seg(xe, hi, xe, hi + 0.05 * ky);
         }
         for (int32_t q = 0; q <= whole - 1; ++q) {
-            const double xa = X(s0 + 1.01 * q), xb = X(s0 + 1.01 * q + 1);
-            if (xa >= xMin - Eps && xb <= xMax + Eps) {
-                maker.Rectangle(xa, lo, xb, hi, 0);
-                maker.Line(xa, yp, xb, yp);
-            } else {
-                seg(xa, lo, xb, lo);
-                seg(xb, lo, xb, hi);
-                seg(xb, hi, xa, hi);
-                seg(xa, hi, xa, lo);
-                seg(xa, yp, xb, yp);
-            }
+            LinkCell(maker, seg, X(s0 + 1.01 * q), X(s0 + 1.01 * q + 1), lo, hi, yp, xMin, xMax);
         }
     }
     const double E = W / 2;

@@ -27,6 +27,7 @@
 #include <initializer_list>
 #include <limits>
 #include <numbers>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -52,19 +53,25 @@ struct TPart {
     std::vector<const TLibraryRow*> HeadRows;
 };
 
-std::vector<double> PrecastValues(const TLibraryRow& f, const TPart& part, int32_t t) {
-    auto F = [&](int32_t b) { return f.Double(b); };
-    auto H = [&](int32_t b) {
+// The readers the columns of a works row are written with: F a value of the foundation row, H the sum
+// of the heads' rows, len and head a value only where the part fills its length or its head columns, by
+// the alternative of foundation type 4 or 5 (0 for another type).
+auto Readers(const TLibraryRow& f, const TPart& part, int32_t t) {
+    auto F = [&f](int32_t b) { return f.Double(b); };
+    auto H = [&part](int32_t b) {
         double sum = 0;
         for (const TLibraryRow* row : part.HeadRows)
             sum += row->Double(b);
         return sum;
     };
-    auto len = [&](double v) { return part.Lengths ? v : 0.0; };
-    auto head = [&](double v) { return part.Heads ? v : 0.0; };
-    const bool t4 = t == 4;
-    const bool t5 = t == 5;
-    auto by = [&](double v4, double v5) { return t4 ? v4 : t5 ? v5 : 0.0; };
+    auto len = [&part](double v) { return part.Lengths ? v : 0.0; };
+    auto head = [&part](double v) { return part.Heads ? v : 0.0; };
+    auto by = [t4 = t == 4, t5 = t == 5](double v4, double v5) { return t4 ? v4 : t5 ? v5 : 0.0; };
+    return std::tuple{F, H, len, head, by};
+}
+
+std::vector<double> PrecastValues(const TLibraryRow& f, const TPart& part, int32_t t) {
+    const auto [F, H, len, head, by] = Readers(f, part, t);
     const double lx = part.Length;
     const double ln = part.Net;
     std::vector<double> c(TBoxCulvertVariant179_94::PrecastColumns, 0.0);
@@ -100,18 +107,7 @@ std::vector<double> PrecastValues(const TLibraryRow& f, const TPart& part, int32
 }
 
 std::vector<double> MonolithicValues(const TLibraryRow& f, const TPart& part, int32_t t) {
-    auto F = [&](int32_t b) { return f.Double(b); };
-    auto H = [&](int32_t b) {
-        double sum = 0;
-        for (const TLibraryRow* row : part.HeadRows)
-            sum += row->Double(b);
-        return sum;
-    };
-    auto len = [&](double v) { return part.Lengths ? v : 0.0; };
-    auto head = [&](double v) { return part.Heads ? v : 0.0; };
-    const bool t4 = t == 4;
-    const bool t5 = t == 5;
-    auto by = [&](double v4, double v5) { return t4 ? v4 : t5 ? v5 : 0.0; };
+    const auto [F, H, len, head, by] = Readers(f, part, t);
     const double lx = part.Length;
     const double ln = part.Net;
     std::vector<double> c(TBoxCulvertVariant179_94::MonolithicColumns, 0.0);
@@ -254,27 +250,11 @@ void TBoxCulvertVariant179_94::FillBlockSpecificationMonolithic(TArray& data) {
 void TBoxCulvertVariant179_94::FillBlockSpecificationOfWalls(TArray& data, bool monolithic) {
     data.Clear();
     const int32_t walls = monolithic ? 1 : 0;
-    int64_t n3 = 0;
-    int64_t n4 = 0;
-    for (const TCulvertSegment& s : FSegments) {
-        const double length = std::fabs(s.Length);
-        if (std::fabs(length - 3.02) <= 0.001)
-            n3 += s.Count;
-        else if (std::fabs(length - 4.03) <= 0.001)
-            n4 += s.Count;
-    }
-    // Adds the block of the entry at Offset of Row (a 15-character mark and an int32 count), Times times.
+    const boxreports::TSectionCounts sections =
+        boxreports::SectionCounts(FSegments.data(), FSegments.data() + FSegments.size());
+    const int64_t n3 = sections.Short, n4 = sections.Long;
     auto add = [&](const TLibraryRow& row, int32_t offset, int64_t times) {
-        const int64_t count = int64_t(row.Int32(offset + 15)) * times;
-        if (row.Int32(offset + 15) <= 0 || times <= 0)
-            return;
-        if (count > std::numeric_limits<int32_t>::max())
-            throw Exception(culvertsmsg::BadData());
-        const TPrecastBlock block = CheckBlockMark(PrecastBlockMark(row.Bytes().constData() + offset));
-        TBlockSpecRow spec;
-        std::memcpy(spec.Bytes + 4, block.Bytes, sizeof block.Bytes);
-        spec.SetCount(int32_t(count));
-        AddDismantledBlock(data, spec);
+        boxreports::AddListedBlock(*this, data, row, offset, times);
     };
 
     TLibraryRow foundation(FoundationRowSize[walls]);

@@ -9,12 +9,15 @@
 #include "culverts/model/CulvertsLib.h"
 #include "culverts/model/CulvertsMessages.h"
 #include "culverts/model/CulvertsPrecisions.h"
+#include "orvicad/core/Array.h"
 #include "qfc/Exception.h"
 #include "qfc/SysUtils.h"
 
 #include <QLatin1Char>
+#include <QtEndian>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -181,4 +184,79 @@ void TCustomGofferedRoundCulvertConstruction::SyncKindToHoleFrame() {
     auto* main = dynamic_cast<IGofferedMainParamsPage*>(FMainFrame);
     if (main && FHoleFrame)
         FHoleFrame->SetCulvertKind(uint8_t(main->GetKind()));
+}
+
+// ------------------------------------------------------------------------------------ tabled lookups
+
+namespace {
+
+// Entry Index + Shift × Northern of Table, 0 outside it.
+double At(std::span<const double> table, int32_t index, int32_t shift, bool northern) {
+    const int32_t i = index + (northern ? shift : 0);
+    return i >= 0 && i < int32_t(table.size()) ? table[size_t(i)] : 0;
+}
+
+} // namespace
+
+int32_t TGofferedTabledConstruction::GetDiameterCount(uint8_t roadKind, bool kind) {
+    const TGofferedTables& t = Tables();
+    return int32_t((roadKind == 1 ? t.Rail : t.Road).size()) - (kind ? t.NorthernShift : 0);
+}
+
+double TGofferedTabledConstruction::GetDiameter(int32_t index, uint8_t roadKind, bool kind) {
+    const TGofferedTables& t = Tables();
+    return At(roadKind == 1 ? t.Rail : t.Road, index, t.NorthernShift, kind);
+}
+
+double TGofferedTabledConstruction::GetMaxFillHeightByIndex(int32_t index, int32_t, uint8_t roadKind,
+                                                            bool kind) {
+    const TGofferedTables& t = Tables();
+    return At(roadKind == 1 ? t.RailFill : t.RoadFill, index, t.NorthernShift, kind);
+}
+
+double TGofferedTabledConstruction::GetMaxDischargeByIndex(int32_t passing, int32_t parity, int32_t index,
+                                                           uint8_t roadKind, bool kind) {
+    if (parity < 0 || parity > 1)
+        return 0;
+    const TGofferedTables& t = Tables();
+    if (roadKind == 1)
+        return At(t.RailQ[parity], index, t.NorthernShift, kind);
+    if (passing < 0 || passing > 1)
+        return 0;
+    return At(t.RoadQ[passing][parity], index, t.NorthernShift, kind);
+}
+
+TPitchings TGofferedTabledConstruction::GetPitchingTypes(int32_t holeCount, uint8_t roadKind,
+                                                         double holeHeight, double discharge, bool kind) {
+    const TGofferedTables& t = Tables();
+    const bool rockFill =
+        GofferedRockFillAllowed(t.RockFillDiameters, t.RockFillLimits, holeCount, holeHeight, discharge);
+    TPitchings types = TCustomGofferedRoundCulvertConstruction::GetPitchingTypes(holeCount, roadKind,
+                                                                                 holeHeight, discharge, kind);
+    if (rockFill)
+        types.push_back(PitchingTypeToStr(3));
+    return types;
+}
+
+bool GofferedRockFillAllowed(std::span<const double> diameters, std::span<const double> limits,
+                             int32_t holeCount, double holeHeight, double discharge) {
+    for (int32_t i = int32_t(diameters.size()) - 1; i >= 0; --i)
+        if (CompareValue(diameters[size_t(i)], holeHeight, Tolerance) == 0)
+            return holeCount >= 1 && CompareValue(limits[size_t(i)], discharge / holeCount, Tolerance) >= 0;
+    throw Exception(culvertsmsg::BadHoleSize());
+}
+
+double GofferedAlbumCushion(const TCulvertsConstructionLibraryNode* heads, int32_t holeCount,
+                            double diameter) {
+    const TArray* table = heads ? heads->GetTable() : nullptr;
+    if (!table || table->RecSize() < 68)
+        throw Exception(culvertsmsg::BadData());
+    std::vector<char> bytes(size_t(table->RecSize()));
+    for (int32_t i = 0; i < table->RowCount(); ++i) {
+        table->GetRecord(i, bytes.data());
+        if (qFromLittleEndian<int32_t>(bytes.data()) == holeCount &&
+            std::fabs(qFromLittleEndian<double>(bytes.data() + 4) - diameter) <= Tolerance)
+            return qFromLittleEndian<double>(bytes.data() + 60);
+    }
+    throw Exception(culvertsmsg::BadData());
 }

@@ -10,6 +10,7 @@
 #include "culverts/model/CulvertsConstructionLibraryNode.h"
 
 #include <cstdint>
+#include <span>
 
 class TCustomGofferedRoundCulvertConstruction : public TCulvertConstruction {
 public:
@@ -52,3 +53,46 @@ public:
     // -1 when it is not there.
     int32_t FullDiameterIndex(double diameter, uint8_t roadKind);
 };
+
+// The diameter-indexed tables of a corrugated kind or series: the diameters, the largest fill heights and
+// the largest discharges per pipe ([regime][end parity] on roads, [end parity] on railways) of the road
+// and of the railway, the shift of northern design into them, and the rock-fill limits by the diameters
+// they list.
+struct TGofferedTables {
+    std::span<const double> Road, Rail, RoadFill, RailFill;
+    std::span<const double> RoadQ[2][2];
+    std::span<const double> RailQ[2];
+    int32_t NorthernShift = 0;
+    std::span<const double> RockFillDiameters, RockFillLimits;
+};
+
+// A corrugated construction whose dimension lookups read its tables.
+class TGofferedTabledConstruction : public TCustomGofferedRoundCulvertConstruction {
+public:
+    // The road's or the railway's diameters, NorthernShift fewer for northern design (Kind).
+    int32_t GetDiameterCount(uint8_t roadKind, bool kind) override;
+    // The tables at Index + NorthernShift × Kind; 0 outside them. The basis type is not used.
+    double GetDiameter(int32_t index, uint8_t roadKind, bool kind) override;
+    double GetMaxFillHeightByIndex(int32_t index, int32_t basisType, uint8_t roadKind, bool kind) override;
+    // Railway: by end parity whatever the regime; road: by regime (0 free, 1 semi-pressure) and end parity.
+    // A parity or a road regime other than 0 and 1 gives 0.
+    double GetMaxDischargeByIndex(int32_t passing, int32_t parity, int32_t index, uint8_t roadKind,
+                                  bool kind) override;
+    // The four of the base and "Каменная наброска" as GofferedRockFillAllowed finds.
+    TPitchings GetPitchingTypes(int32_t holeCount, uint8_t roadKind, double holeHeight, double discharge,
+                                bool kind) override;
+
+protected:
+    virtual const TGofferedTables& Tables() const = 0;
+};
+
+// Whether HoleCount pipes of HoleHeight may take rock fill: the discharge per pipe does not exceed the
+// limit of the diameter (Limits by Diameters, searched from the last within 0.001) by more than 0.001. A
+// diameter outside Diameters raises "Неверно задан размер отверстия".
+bool GofferedRockFillAllowed(std::span<const double> diameters, std::span<const double> limits,
+                             int32_t holeCount, double holeHeight, double discharge);
+
+// The album cushion thickness (head row, double at 60) of HoleCount pipes of Diameter in the head table
+// of Heads; no node, table or row raises "Неверно заданы данные".
+double GofferedAlbumCushion(const TCulvertsConstructionLibraryNode* heads, int32_t holeCount,
+                            double diameter);

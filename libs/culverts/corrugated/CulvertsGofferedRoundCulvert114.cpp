@@ -105,16 +105,11 @@ double TGofferedRoundCulvertConstruction114::GetMaxDischargeByIndex(int32_t pass
 
 TPitchings TGofferedRoundCulvertConstruction114::GetPitchingTypes(int32_t holeCount, uint8_t,
                                                                   double holeHeight, double discharge, bool) {
-    int32_t index = -1;
-    for (int32_t i = int32_t(std::size(Diameters)) - 1; i >= 0 && index < 0; --i)
-        if (CompareValue(Diameters[i], holeHeight, Tolerance) == 0)
-            index = i;
-    if (index < 0)
-        throw Exception(culvertsmsg::BadHoleSize());
+    const bool rockFill = GofferedRockFillAllowed(Diameters, RockFill, holeCount, holeHeight, discharge);
     TPitchings types = {PitchingTypeToStr(-1), PitchingTypeToStr(0)};
     if (holeHeight - 0.8 >= -1e-10)
         types.push_back(PitchingTypeToStr(1));
-    if (holeCount >= 1 && CompareValue(RockFill[index], discharge / holeCount, Tolerance) >= 0)
+    if (rockFill)
         types.push_back(PitchingTypeToStr(3));
     return types;
 }

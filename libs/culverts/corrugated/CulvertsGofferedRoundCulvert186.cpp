@@ -45,14 +45,15 @@ constexpr double RailBevelled[] = {0, 0, 0, 7.1};
 // The largest discharge per pipe that allows rock fill, by the road diameters.
 constexpr double RockFill[] = {1.29, 2.76, 4.0, 4.1, 0};
 
-const std::span<const double> RoadQ[2][2] = {{RoadFreeVertical, RoadFreeBevelled},
-                                             {RoadSemiVertical, RoadSemiBevelled}};
-const std::span<const double> RailQ[2] = {RailVertical, RailBevelled};
-
-double At(std::span<const double> table, int32_t index, bool northern) {
-    const int32_t i = index + (northern ? NorthernShift : 0);
-    return i >= 0 && i < int32_t(table.size()) ? table[size_t(i)] : 0;
-}
+const TGofferedTables Tables186{Road,
+                                Rail,
+                                RoadFill,
+                                RailFill,
+                                {{RoadFreeVertical, RoadFreeBevelled}, {RoadSemiVertical, RoadSemiBevelled}},
+                                {RailVertical, RailBevelled},
+                                NorthernShift,
+                                Road,
+                                RockFill};
 
 double Sign(double x) {
     return x > 0 ? 1 : x < 0 ? -1 : 0;
@@ -77,29 +78,8 @@ QUuid TGofferedRoundCulvertConstruction186::GetClassGUID() const {
     return gofferedguids::GofferedRoundCulvertConstruction186;
 }
 
-int32_t TGofferedRoundCulvertConstruction186::GetDiameterCount(uint8_t roadKind, bool kind) {
-    return int32_t(roadKind == 1 ? std::size(Rail) : std::size(Road)) - (kind ? NorthernShift : 0);
-}
-
-double TGofferedRoundCulvertConstruction186::GetDiameter(int32_t index, uint8_t roadKind, bool kind) {
-    return roadKind == 1 ? At(Rail, index, kind) : At(Road, index, kind);
-}
-
-double TGofferedRoundCulvertConstruction186::GetMaxFillHeightByIndex(int32_t index, int32_t, uint8_t roadKind,
-                                                                     bool kind) {
-    return roadKind == 1 ? At(RailFill, index, kind) : At(RoadFill, index, kind);
-}
-
-double TGofferedRoundCulvertConstruction186::GetMaxDischargeByIndex(int32_t passing, int32_t parity,
-                                                                    int32_t index, uint8_t roadKind,
-                                                                    bool kind) {
-    if (parity < 0 || parity > 1)
-        return 0;
-    if (roadKind == 1)
-        return At(RailQ[parity], index, kind);
-    if (passing < 0 || passing > 1)
-        return 0;
-    return At(RoadQ[passing][parity], index, kind);
+const TGofferedTables& TGofferedRoundCulvertConstruction186::Tables() const {
+    return Tables186;
 }
 
 THeadTypes TGofferedRoundCulvertConstruction186::GetHeadTypes(int32_t, int32_t, double holeHeight, double,
@@ -122,21 +102,6 @@ THeadTypes TGofferedRoundCulvertConstruction186::GetHeadTypes(int32_t, int32_t, 
     return types;
 }
 
-TPitchings TGofferedRoundCulvertConstruction186::GetPitchingTypes(int32_t holeCount, uint8_t roadKind,
-                                                                  double holeHeight, double discharge, bool kind) {
-    int32_t index = -1;
-    for (int32_t i = int32_t(std::size(Road)) - 1; i >= 0 && index < 0; --i)
-        if (CompareValue(Road[i], holeHeight, Tolerance) == 0)
-            index = i;
-    if (index < 0)
-        throw Exception(culvertsmsg::BadHoleSize());
-    TPitchings types =
-        TCustomGofferedRoundCulvertConstruction::GetPitchingTypes(holeCount, roadKind, holeHeight, discharge, kind);
-    if (holeCount >= 1 && CompareValue(RockFill[index], discharge / holeCount, Tolerance) >= 0)
-        types.push_back(PitchingTypeToStr(3));
-    return types;
-}
-
 std::unique_ptr<TCulvertVariant> TGofferedRoundCulvertConstruction186::NewVariant(TCulvertVariants* owner) {
     return std::make_unique<TGofferedRoundCulvertVariant186>(owner);
 }
@@ -145,18 +110,7 @@ double TGofferedRoundCulvertConstruction186::GetAlbumCushionThickness(int32_t ho
                                                                       double diameter) {
     const TCulvertsConstructionLibraryNode* kind =
         FindChild(northern ? gofferedguids::NorthernKind : gofferedguids::OrdinaryKind);
-    const TCulvertsConstructionLibraryNode* heads = kind ? kind->FindChild(gofferedguids::Heads) : nullptr;
-    const TArray* table = heads ? heads->GetTable() : nullptr;
-    if (!table || table->RecSize() < 68)
-        throw Exception(culvertsmsg::BadData());
-    std::vector<char> bytes(size_t(table->RecSize()));
-    for (int32_t i = 0; i < table->RowCount(); ++i) {
-        table->GetRecord(i, bytes.data());
-        if (qFromLittleEndian<int32_t>(bytes.data()) == holeCount &&
-            std::fabs(qFromLittleEndian<double>(bytes.data() + 4) - diameter) <= Tolerance)
-            return qFromLittleEndian<double>(bytes.data() + 60);
-    }
-    throw Exception(culvertsmsg::BadData());
+    return GofferedAlbumCushion(kind ? kind->FindChild(gofferedguids::Heads) : nullptr, holeCount, diameter);
 }
 
 // ----------------------------------------------------------------------------------------------- variant

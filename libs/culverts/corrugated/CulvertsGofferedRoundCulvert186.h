@@ -24,33 +24,24 @@
 #include <cstdint>
 #include <memory>
 
-class TGofferedRoundCulvertConstruction186 : public TCustomGofferedRoundCulvertConstruction {
+class TGofferedRoundCulvertConstruction186 : public TGofferedTabledConstruction {
 public:
     QUuid GetClassGUID() const override;
-    // Road 5, railway 4, 2 fewer for northern design.
-    int32_t GetDiameterCount(uint8_t roadKind, bool kind) override;
-    // The tables at Index + 2 × Kind; 0 outside them.
-    double GetDiameter(int32_t index, uint8_t roadKind, bool kind) override;
-    // The basis type is not used.
-    double GetMaxFillHeightByIndex(int32_t index, int32_t basisType, uint8_t roadKind, bool kind) override;
-    // Railway: by end group whatever the regime; road: by regime (0 free, 1 semi-pressure) and end group.
-    double GetMaxDischargeByIndex(int32_t passing, int32_t parity, int32_t index, uint8_t roadKind,
-                                  bool kind) override;
     double GetVerticalEndMaxDiameter() override { return 2.0; }
     // Vertical ends up to 2.0 m, bevelled ones from 2.0 m (both at 2.0 m), each group the screen-block end,
     // on clay soils (ground type 1) also the plug end, in northern design the plug end only. The
     // discharge, regime, road kind and side do not narrow the list.
     THeadTypes GetHeadTypes(int32_t holeCount, int32_t passing, double holeHeight, double expense,
                             int32_t groundType, bool isInlet, uint8_t roadKind, bool kind) override;
-    // The four of the base and "Каменная наброска" while the discharge per pipe does not exceed the
-    // diameter's rock-fill limit by more than 0.001; a diameter outside the road list raises.
-    TPitchings GetPitchingTypes(int32_t holeCount, uint8_t roadKind, double holeHeight, double discharge,
-                                bool kind) override;
     std::unique_ptr<TCulvertVariant> NewVariant(TCulvertVariants* owner) override;
 
     // The album cushion thickness (head row, double at 60) of N pipes of D under the kind node; no node,
     // table or row raises "Неверно заданы данные".
     virtual double GetAlbumCushionThickness(int32_t holeCount, bool northern, double diameter);
+
+protected:
+    // Road 5 diameters, railway 4, northern design shifted by 2; the rock-fill limits by the road's.
+    const TGofferedTables& Tables() const override;
 };
 
 class TGofferedRoundCulvertVariant186 : public TCustomGofferedRoundCulvertVariant {

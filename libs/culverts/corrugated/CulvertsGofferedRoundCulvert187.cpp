@@ -33,14 +33,15 @@ constexpr double RailSkewed[] = {0, 0, 3.45, 4.72, 7.09, 8.99};
 // The largest discharge per pipe that allows rock fill, by the road diameters.
 constexpr double RockFill[] = {0.02, 0.3, 1.0, 2.34, 3.8, 3.9, 4.0, 4.0, 0.0};
 
-const std::span<const double> RoadQ[2][2] = {{RoadFreeVertical, RoadFreeSkewed},
-                                             {RoadSemiVertical, RoadSemiSkewed}};
-const std::span<const double> RailQ[2] = {RailVertical, RailSkewed};
-
-double At(std::span<const double> table, int32_t index, bool northern) {
-    const int32_t i = index + (northern ? NorthernShift : 0);
-    return i >= 0 && i < int32_t(table.size()) ? table[size_t(i)] : 0;
-}
+const TGofferedTables Tables187{Road,
+                                Rail,
+                                RoadFill,
+                                RailFill,
+                                {{RoadFreeVertical, RoadFreeSkewed}, {RoadSemiVertical, RoadSemiSkewed}},
+                                {RailVertical, RailSkewed},
+                                NorthernShift,
+                                Road,
+                                RockFill};
 
 // The screen-block end link of D (the vertical type 0 below 1.5 m is longer).
 double ScreenEndLink187(double d, int32_t type) {
@@ -62,44 +63,8 @@ QUuid TGofferedRoundCulvertConstruction187::GetClassGUID() const {
     return gofferedguids::GofferedRoundCulvertConstruction187;
 }
 
-int32_t TGofferedRoundCulvertConstruction187::GetDiameterCount(uint8_t roadKind, bool kind) {
-    return int32_t(roadKind == 1 ? std::size(Rail) : std::size(Road)) - (kind ? NorthernShift : 0);
-}
-
-double TGofferedRoundCulvertConstruction187::GetDiameter(int32_t index, uint8_t roadKind, bool kind) {
-    return roadKind == 1 ? At(Rail, index, kind) : At(Road, index, kind);
-}
-
-double TGofferedRoundCulvertConstruction187::GetMaxFillHeightByIndex(int32_t index, int32_t, uint8_t roadKind,
-                                                                     bool kind) {
-    return roadKind == 1 ? At(RailFill, index, kind) : At(RoadFill, index, kind);
-}
-
-double TGofferedRoundCulvertConstruction187::GetMaxDischargeByIndex(int32_t passing, int32_t parity,
-                                                                    int32_t index, uint8_t roadKind,
-                                                                    bool kind) {
-    if (parity < 0 || parity > 1)
-        return 0;
-    if (roadKind == 1)
-        return At(RailQ[parity], index, kind);
-    if (passing < 0 || passing > 1)
-        return 0;
-    return At(RoadQ[passing][parity], index, kind);
-}
-
-TPitchings TGofferedRoundCulvertConstruction187::GetPitchingTypes(int32_t holeCount, uint8_t,
-                                                                  double holeHeight, double discharge, bool) {
-    int32_t index = -1;
-    for (int32_t i = int32_t(std::size(Road)) - 1; i >= 0 && index < 0; --i)
-        if (CompareValue(Road[i], holeHeight, Tolerance) == 0)
-            index = i;
-    if (index < 0)
-        throw Exception(culvertsmsg::BadHoleSize());
-    TPitchings types = {PitchingTypeToStr(-1), PitchingTypeToStr(0), PitchingTypeToStr(1),
-                        PitchingTypeToStr(2)};
-    if (holeCount >= 1 && CompareValue(RockFill[index], discharge / holeCount, Tolerance) >= 0)
-        types.push_back(PitchingTypeToStr(3));
-    return types;
+const TGofferedTables& TGofferedRoundCulvertConstruction187::Tables() const {
+    return Tables187;
 }
 
 THeadTypes GofferedSeriesHeadTypes(double holeHeight, int32_t groundType, bool northern) {

@@ -12,29 +12,20 @@
 #include <cstdint>
 #include <memory>
 
-class TGofferedRoundCulvertConstruction187 : public TCustomGofferedRoundCulvertConstruction {
+class TGofferedRoundCulvertConstruction187 : public TGofferedTabledConstruction {
 public:
     QUuid GetClassGUID() const override;
-    // Road 9, railway 6, 4 fewer for northern design.
-    int32_t GetDiameterCount(uint8_t roadKind, bool kind) override;
-    // The tables at Index + 4 × Kind; 0 outside them.
-    double GetDiameter(int32_t index, uint8_t roadKind, bool kind) override;
-    // The basis type is not used.
-    double GetMaxFillHeightByIndex(int32_t index, int32_t basisType, uint8_t roadKind, bool kind) override;
-    // Railway: by end group (any regime); road: by regime (0 free, 1 semi-pressure) and end group.
-    double GetMaxDischargeByIndex(int32_t passing, int32_t parity, int32_t index, uint8_t roadKind,
-                                  bool kind) override;
     double GetVerticalEndMaxDiameter() override { return 1.5; }
-    // The four of the base and "Каменная наброска" while the discharge per pipe does not exceed the
-    // diameter's rock-fill limit by more than 0.001; a diameter outside the road list raises.
-    TPitchings GetPitchingTypes(int32_t holeCount, uint8_t roadKind, double holeHeight, double discharge,
-                                bool kind) override;
     // Northern: the skewed end with a plug only. Otherwise the vertical end with a screen block up to 1.5
     // m, the skewed one from 1.5 m, and on clay soils (ground type 1) the same with a plug. The discharge,
     // regime, road kind and side do not narrow the list.
     THeadTypes GetHeadTypes(int32_t holeCount, int32_t passing, double holeHeight, double expense,
                             int32_t groundType, bool isInlet, uint8_t roadKind, bool kind) override;
     std::unique_ptr<TCulvertVariant> NewVariant(TCulvertVariants* owner) override;
+
+protected:
+    // Road 9 diameters, railway 6, northern design shifted by 4; the rock-fill limits by the road's.
+    const TGofferedTables& Tables() const override;
 };
 
 class TGofferedRoundCulvertVariant187 : public TGofferedSeriesRoundCulvertVariant {

@@ -23,14 +23,6 @@ namespace {
 
 constexpr double Tolerance = 0.001;
 
-// One kind's tables.
-struct TKindTables {
-    std::span<const double> Road, Rail, RoadFill, RailFill;
-    // [regime][parity] for the road, [parity] for the railway.
-    std::span<const double> RoadQ[2][2];
-    std::span<const double> RailQ[2];
-};
-
 constexpr double GeneralRoad[] = {1.0, 1.5, 2.0, 2.5, 3.0, 3.5};
 constexpr double GeneralRail[] = {1.0, 1.5, 2.0, 2.5};
 constexpr double GeneralRoadFill[] = {2.5, 10.7, 8.0, 6.7, 6.0, 5.5};
@@ -55,24 +47,25 @@ constexpr double S185RailBevelled[] = {0, 0, 0, 14.54, 22.94, 28.71, 35.08, 0, 0
 // The largest discharge per pipe with rock fill, by the kind-185 road diameters.
 constexpr double RockFillLimits[] = {1.29, 4.0, 4.1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 
-const TKindTables GeneralTables{GeneralRoad,
-                                GeneralRail,
-                                GeneralRoadFill,
-                                GeneralRailFill,
-                                {{GeneralFreeVertical, GeneralFreeBevelled}, {GeneralSemiVertical, GeneralSemiBevelled}},
-                                {GeneralRailVertical, GeneralRailBevelled}};
-const TKindTables S185Tables{S185Road,
-                             S185Rail,
-                             S185RoadFill,
-                             S185RailFill,
-                             {{S185FreeVertical, S185FreeBevelled}, {S185SemiVertical, S185SemiBevelled}},
-                             {S185RailVertical, S185RailBevelled}};
-
-// Entry Index + Shift of Table, 0 outside it.
-double At(std::span<const double> table, int32_t index, bool shift) {
-    const int32_t i = index + (shift ? 1 : 0);
-    return i >= 0 && i < int32_t(table.size()) ? table[size_t(i)] : 0;
-}
+const TGofferedTables GeneralTables{
+    GeneralRoad,
+    GeneralRail,
+    GeneralRoadFill,
+    GeneralRailFill,
+    {{GeneralFreeVertical, GeneralFreeBevelled}, {GeneralSemiVertical, GeneralSemiBevelled}},
+    {GeneralRailVertical, GeneralRailBevelled},
+    1,
+    S185Road,
+    RockFillLimits};
+const TGofferedTables S185Tables{S185Road,
+                                 S185Rail,
+                                 S185RoadFill,
+                                 S185RailFill,
+                                 {{S185FreeVertical, S185FreeBevelled}, {S185SemiVertical, S185SemiBevelled}},
+                                 {S185RailVertical, S185RailBevelled},
+                                 1,
+                                 S185Road,
+                                 RockFillLimits};
 
 } // namespace
 
@@ -90,38 +83,8 @@ bool TGofferedRoundCulvertConstruction::Is185() const {
     return FGuid == gofferedguids::GofferedRoundCulvertConstruction185;
 }
 
-namespace {
-const TKindTables& TablesOf(bool is185) {
-    return is185 ? S185Tables : GeneralTables;
-}
-} // namespace
-
-int32_t TGofferedRoundCulvertConstruction::GetDiameterCount(uint8_t roadKind, bool kind) {
-    const TKindTables& t = TablesOf(Is185());
-    return int32_t((roadKind == 1 ? t.Rail : t.Road).size()) - (kind ? 1 : 0);
-}
-
-double TGofferedRoundCulvertConstruction::GetDiameter(int32_t index, uint8_t roadKind, bool kind) {
-    const TKindTables& t = TablesOf(Is185());
-    return At(roadKind == 1 ? t.Rail : t.Road, index, kind);
-}
-
-double TGofferedRoundCulvertConstruction::GetMaxFillHeightByIndex(int32_t index, int32_t, uint8_t roadKind,
-                                                                  bool kind) {
-    const TKindTables& t = TablesOf(Is185());
-    return At(roadKind == 1 ? t.RailFill : t.RoadFill, index, kind);
-}
-
-double TGofferedRoundCulvertConstruction::GetMaxDischargeByIndex(int32_t passing, int32_t parity, int32_t index,
-                                                                 uint8_t roadKind, bool kind) {
-    if (parity < 0 || parity > 1)
-        return 0;
-    const TKindTables& t = TablesOf(Is185());
-    if (roadKind == 1)
-        return At(t.RailQ[parity], index, kind);
-    if (passing < 0 || passing > 1)
-        return 0;
-    return At(t.RoadQ[passing][parity], index, kind);
+const TGofferedTables& TGofferedRoundCulvertConstruction::Tables() const {
+    return Is185() ? S185Tables : GeneralTables;
 }
 
 THeadTypes TGofferedRoundCulvertConstruction::GetHeadTypes(int32_t, int32_t, double holeHeight, double,
@@ -149,23 +112,6 @@ THeadTypes TGofferedRoundCulvertConstruction::GetHeadTypes(int32_t, int32_t, dou
     return bothAtTwo ? THeadTypes{vertical, bevelled} : THeadTypes{vertical};
 }
 
-TPitchings TGofferedRoundCulvertConstruction::GetPitchingTypes(int32_t holeCount, uint8_t roadKind,
-                                                               double holeHeight, double discharge, bool kind) {
-    int32_t index = -1;
-    for (int32_t i = int32_t(std::size(S185Road)) - 1; i >= 0; --i)
-        if (std::fabs(S185Road[i] - holeHeight) <= Tolerance) {
-            index = i;
-            break;
-        }
-    if (index < 0)
-        throw Exception(culvertsmsg::BadHoleSize());
-    TPitchings types =
-        TCustomGofferedRoundCulvertConstruction::GetPitchingTypes(holeCount, roadKind, holeHeight, discharge, kind);
-    if (holeCount >= 1 && CompareValue(RockFillLimits[index], discharge / holeCount, Tolerance) >= 0)
-        types.push_back(PitchingTypeToStr(3));
-    return types;
-}
-
 std::unique_ptr<TCulvertVariant> TGofferedRoundCulvertConstruction::NewVariant(TCulvertVariants* owner) {
     return std::make_unique<TGofferedRoundCulvertVariant>(owner);
 }
@@ -184,18 +130,7 @@ double TGofferedRoundCulvertConstruction::GetAlbumCushionThickness(int32_t holeC
                                                                    double diameter) {
     const TCulvertsConstructionLibraryNode* kind =
         FindChild(northern ? gofferedguids::NorthernKind : gofferedguids::OrdinaryKind);
-    const TCulvertsConstructionLibraryNode* heads = (kind ? kind : this)->FindChild(gofferedguids::Heads);
-    const TArray* table = heads ? heads->GetTable() : nullptr;
-    if (!table || table->RecSize() < 68)
-        throw Exception(culvertsmsg::BadData());
-    std::vector<char> bytes(size_t(table->RecSize()));
-    for (int32_t i = 0; i < table->RowCount(); ++i) {
-        table->GetRecord(i, bytes.data());
-        if (qFromLittleEndian<int32_t>(bytes.data()) == holeCount &&
-            std::fabs(qFromLittleEndian<double>(bytes.data() + 4) - diameter) <= Tolerance)
-            return qFromLittleEndian<double>(bytes.data() + 60);
-    }
-    throw Exception(culvertsmsg::BadData());
+    return GofferedAlbumCushion((kind ? kind : this)->FindChild(gofferedguids::Heads), holeCount, diameter);
 }
 
 // ------------------------------------------------------------------------------------------ registration

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <memory>
 
-class TGofferedRoundCulvertConstruction : public TCustomGofferedRoundCulvertConstruction {
+class TGofferedRoundCulvertConstruction : public TGofferedTabledConstruction {
 public:
     static std::unique_ptr<TGofferedRoundCulvertConstruction> CreateGeneral();
     static std::unique_ptr<TGofferedRoundCulvertConstruction> Create185();
@@ -19,22 +19,10 @@ public:
     QUuid GetClassGUID() const override { return FGuid; }
     bool Is185() const;
 
-    // The kind's tables; Kind (the northern shift) skips the first diameter.
-    int32_t GetDiameterCount(uint8_t roadKind, bool kind) override;
-    double GetDiameter(int32_t index, uint8_t roadKind, bool kind) override;
-    double GetMaxFillHeightByIndex(int32_t index, int32_t basisType, uint8_t roadKind, bool kind) override;
-    // Railway tables have no regime; a regime other than 0 and 1, or an index outside the table, gives 0.
-    double GetMaxDischargeByIndex(int32_t passing, int32_t parity, int32_t index, uint8_t roadKind,
-                                  bool kind) override;
     double GetVerticalEndMaxDiameter() override { return 2.0; }
     // By diameter band, northern design (plug ends only) and clay soils; the discharge is not used.
     THeadTypes GetHeadTypes(int32_t holeCount, int32_t passing, double holeHeight, double expense,
                             int32_t groundType, bool isInlet, uint8_t roadKind, bool kind) override;
-    // The four of the base and "Каменная наброска" while the discharge per pipe does not exceed the rock-fill
-    // limit of the diameter (kind-185 road table) by more than 0.001; a diameter outside that table raises
-    // the hole-size message.
-    TPitchings GetPitchingTypes(int32_t holeCount, uint8_t roadKind, double holeHeight, double discharge,
-                                bool kind) override;
     std::unique_ptr<TCulvertVariant> NewVariant(TCulvertVariants* owner) override;
     // The base's, then the pitching page shows only for a hole-page diameter below 4.001 (hidden, its
     // four types become -1).
@@ -43,6 +31,11 @@ public:
     // The album cushion thickness (head row, double at 60) of N pipes of D under the kind node; no node,
     // table or row raises "Неверно заданы данные".
     virtual double GetAlbumCushionThickness(int32_t holeCount, bool northern, double diameter);
+
+protected:
+    // The kind's tables (the northern shift skips the first diameter); the rock-fill limits of both kinds
+    // go by the kind-185 road diameters.
+    const TGofferedTables& Tables() const override;
 
 private:
     explicit TGofferedRoundCulvertConstruction(const QUuid& guid) : FGuid(guid) {}

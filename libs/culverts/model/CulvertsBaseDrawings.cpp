@@ -210,29 +210,11 @@ void TCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, double 
     // The band table: its frame with the row captions, then the rows.
     const double yT = top - kv * (yTop - yBot) - LongSectionMarginY - 60;
     const double xR = left + kh * (xMax - xMin) + LongSectionMarginX + 30;
-    struct TRow {
-        double Height;
-        const char16_t* Caption;
-        double Baseline;
-    };
-    const TRow rows[] = {
-        {h + 10, u"Уклон лотка (o/oo)", h + 5},
-        {h + 10, u"Расстояния (м)", h + 5},
-        {5 * h + 20, u"Проектная отметка (м)", 3 * h + 10},
-        {h + 10, u"Расстояния (м)", h + 5},
-        {5 * h + 20, u"Отметка земли (м)", 3 * h + 10},
-    };
-    double rowTops[5];
-    double y = yT;
-    maker.Line(left, y, xR, y);
-    for (int i = 0; i < 5; ++i) {
-        rowTops[i] = y;
-        Put(maker, 0, QString::fromUtf16(rows[i].Caption), left + 5, y - rows[i].Baseline);
-        y -= rows[i].Height;
-        maker.Line(left, y, xR, y);
-    }
-    for (const double x : {left, left + LongSectionMarginX, xR})
-        maker.Line(x, yT, x, y);
+    const TBandTable band =
+        DrawBandFrame(maker, h, left, yT, xR, LongSectionMarginX,
+                      [&](const QString& caption, double x, double y) { Put(maker, 0, caption, x, y); });
+    const auto& rows = band.Rows;
+    const auto& rowTops = band.Tops;
 
     // Row 1: the gradient between the ends of the channel pitching. The ends follow the pipe's inlet
     // side as the drawing's extents do: with a zero gradient the inlet is on the left.

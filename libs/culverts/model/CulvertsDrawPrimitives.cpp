@@ -3,11 +3,13 @@
 // frame of the pitching drawings and the pipe-section pieces of the long section and the plan.
 #include "culverts/model/CulvertsDrawPrimitives.h"
 
+#include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsCulvertVariant.h"
 #include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/DwgLine.h"
 #include "orvicad/drawing/DwgMaker.h"
 #include "orvicad/drawing/DwgPolyLine.h"
+#include "orvicad/surface/CadSurf.h"
 #include "qfc/SysUtils.h"
 #include "qvtap/QvtapUtils.h"
 
@@ -135,6 +137,31 @@ QString DimensionText(double metres) {
     return FloatToStr(double(Round(metres * 1000)));
 }
 
+TBandTable DrawBandFrame(TDwgMaker& maker, double h, double left, double top, double right,
+                         double captionWidth,
+                         const std::function<void(const QString& caption, double x, double y)>& caption) {
+    TBandTable band{{
+        {h + 10, u"Уклон лотка (o/oo)", h + 5},
+        {h + 10, u"Расстояния (м)", h + 5},
+        {5 * h + 20, u"Проектная отметка (м)", 3 * h + 10},
+        {h + 10, u"Расстояния (м)", h + 5},
+        {5 * h + 20, u"Отметка земли (м)", 3 * h + 10},
+    }};
+    double y = top;
+    maker.Line(left, y, right, y);
+    for (int i = 0; i < 5; ++i) {
+        band.Tops[i] = y;
+        if (caption)
+            caption(QString::fromUtf16(band.Rows[i].Caption), left + 5, y - band.Rows[i].Baseline);
+        y -= band.Rows[i].Height;
+        maker.Line(left, y, right, y);
+    }
+    for (const double x : {left, left + captionWidth, right})
+        maker.Line(x, top, x, y);
+    band.Bottom = y;
+    return band;
+}
+
 double InletPlanEnd(TCulvertVariant& variant) {
     return variant.GetGradient() > 0 ? variant.GetOutletEndOffset() : -variant.GetInletEndOffset();
 }
@@ -150,6 +177,27 @@ double PlanEndingWidth(TCulvertVariant& variant) {
     if (std::fabs(wd) < 1e-5)
         wd = std::max(variant.GetInletHeadWidth(), variant.GetOutletHeadWidth());
     return wd;
+}
+
+TCadPos PlanOverlayOrigin(TCulvertVariant& variant, const TCadFrame& rect, double top, double sx) {
+    double a = variant.GetGradient() > 0
+                   ? -(variant.GetInletEndOffset() + variant.GetOutChannelPitchingQuantity() +
+                       3 * variant.GetEndingQuantityA())
+                   : -(variant.GetInletEndOffset() + variant.GetInChannelPitchingArea());
+    if (TCulvert* culvert = variant.GetCulvertObject(); culvert && culvert->EgSection().RowCount() > 0)
+        a = std::min(a, culvert->EgSection().GetPoint(0).X);
+    return {rect.Left - a * sx + variant.LongSectionMarginX + 10,
+            (rect.Bottom + top - variant.PlanMarginY + 15) / 2};
+}
+
+std::array<double, 2> SlopeEndsX(TCulvertVariant& variant) {
+    std::array<double, 2> x{};
+    TCadPos pa, pb, pc;
+    for (uint8_t side = 0; side < 2; ++side) {
+        variant.GetPipeEndAtSide(pa, pb, pc, side);
+        x[side] = pa.X;
+    }
+    return x;
 }
 
 // -------------------------------------------------------------------------------------- plan frame

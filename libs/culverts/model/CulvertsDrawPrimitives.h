@@ -11,7 +11,9 @@
 #include "orvicad/core/CadTypes.h"
 
 #include <QString>
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
@@ -35,12 +37,44 @@ void DrawJointGrid(TDwgMaker& maker, double scaleX, double scaleY, double x1, do
 // shortest form ("400", "2000").
 QString DimensionText(double metres);
 
+// The band table under a longitudinal section: the rows of the gradient, the distances, the design
+// levels, the distances again and the ground levels, each with its caption and the caption's baseline
+// below the row's top, for a text height H; Tops and Bottom are where the frame put them.
+struct TBandTable {
+    struct TRow {
+        double Height;
+        const char16_t* Caption;
+        double Baseline;
+    };
+    TRow Rows[5];
+    double Tops[5] = {};
+    double Bottom = 0;
+};
+// Draws the band table's frame from Left to Right below Top: the top line and each row's lower line,
+// then the left edge, the edge of the caption column CaptionWidth right of Left and the right edge.
+// Caption, when given, writes each row's caption (at Left + 5, its baseline down from the row's top)
+// right after that row's top line.
+TBandTable DrawBandFrame(TDwgMaker& maker, double h, double left, double top, double right,
+                         double captionWidth,
+                         const std::function<void(const QString& caption, double x, double y)>& caption = {});
+
 // The outward end of the inlet and of the outlet channel pitching: the signed x of the pipe end.
 double InletPlanEnd(TCulvertVariant& variant);
 double OutletPlanEnd(TCulvertVariant& variant);
 // The width that places the lower length dimension of a plan drawing: the ending's width, else the
 // inlet channel's pitching width, else the wider head.
 double PlanEndingWidth(TCulvertVariant& variant);
+
+// The variant's slope pitching of Type (0 to 2; another draws nothing) in plan at the end Side (true: +x).
+void DrawSlopePitchingInPlan(TCulvertVariant& variant, TDwgMaker& maker, int32_t type, bool side,
+                             bool withNotes, double x0, double y0, double scaleX, double scaleY);
+
+// The culvert axis point of a family's plan drawn over the base plan in Rect (its top at Top, Sx sheet
+// units a metre along the pipe): the caption column and 10 right of the leftmost of the left pitching's
+// outward end and the existing ground's first point, and halfway down the plan.
+TCadPos PlanOverlayOrigin(TCulvertVariant& variant, const TCadFrame& rect, double top, double sx);
+// The x (metres from the axis point) of the slope ends' points A at sides 0 and 1.
+std::array<double, 2> SlopeEndsX(TCulvertVariant& variant);
 
 // Where a callout's first text line stands against its shelf; the second line stands on the other side
 // (below the shelf when the first stands on it).

@@ -11,3 +11,14 @@ bool WingsKept(TReconstructingCulvertVariant& v, bool left) {
     return left ? !v.GetDismantleLeftPortal() && v.GetLeftPortalBlockLength() >= 0.001
                 : !v.GetDismantleRightPortal() && v.GetRightPortalBlockLength() >= 0.001;
 }
+
+TKeptParts KeptParts(TReconstructingCulvertVariant& v) {
+    TKeptParts k;
+    if (!v.IsReconstruction())
+        return k;
+    k.LeftHead = HeadKept(v, true);
+    k.RightHead = HeadKept(v, false);
+    k.LeftWings = WingsKept(v, true);
+    k.RightWings = WingsKept(v, false);
+    return k;
+}

@@ -8,3 +8,10 @@ class TReconstructingCulvertVariant;
 bool HeadKept(TReconstructingCulvertVariant& variant, bool left);
 // The same test of the side's wing walls (the portal record).
 bool WingsKept(TReconstructingCulvertVariant& variant, bool left);
+
+// What of each side's existing head stays: the head block ("head", HeadKept) and the head wall with its
+// link ("wings", WingsKept); nothing of a variant that is not a reconstruction.
+struct TKeptParts {
+    bool LeftHead = false, LeftWings = false, RightHead = false, RightWings = false;
+};
+TKeptParts KeptParts(TReconstructingCulvertVariant& variant);

@@ -7,6 +7,7 @@
 // variant's gradient s; a is its unit vector and n the unit normal below it. Offsets in metres go
 // through the scales; offsets in sheet units are applied along a or n directly on the sheet.
 #include "culverts/model/CulvertsCulvertVariant.h"
+#include "culverts/model/CulvertsLevelLabels.h"
 #include "culverts/model/CulvertsPitchingSheet.h"
 #include "orvicad/drawing/DwgMaker.h"
 #include "qfc/SysUtils.h"
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <numbers>
 
+using levellabels::Millimetres;
 using namespace pitchingsheet;
 
 namespace {
@@ -45,11 +47,11 @@ double AngleOf(const TCadPos& from, const TCadPos& to) {
 }
 
 // The section's frame: the channel line, its unit vectors and the sheet mapping.
-struct TSection {
+struct TPitchSection {
     double X0, Y0, Kx, Ky;
     double S, R, Zc, Sgn;
     TCadPos A, N;
-    TSection(double x0, double y0, double kx, double ky, double gradient, double channel)
+    TPitchSection(double x0, double y0, double kx, double ky, double gradient, double channel)
         : X0(x0), Y0(y0), Kx(kx), Ky(ky), S(gradient / 1000), R(std::sqrt(1 + S * S)), Zc(channel),
           Sgn(S > 0 ? 1 : -1), A{1 / R, S / R}, N{S / R, -1 / R} {}
     // The point of the channel line at slope distance D from the axis.
@@ -75,14 +77,8 @@ struct TMarks {
     }
 };
 
-// A value in metres as whole millimetres; an empty text (no label) for a value that is not finite.
-QString Millimetres(double metres) {
-    const double mm = metres * 1000;
-    return std::isfinite(mm) ? Format(QStringLiteral("%1.0f"), {mm}) : QString();
-}
-
 // The figure's points on the sheet.
-TFigure& SetSheet(TFigure& f, const TSection& sec, std::initializer_list<TCadPos> model) {
+TFigure& SetSheet(TFigure& f, const TPitchSection& sec, std::initializer_list<TCadPos> model) {
     f.Points.Clear();
     for (const TCadPos& p : model)
         f.Points.AddPos(sec.Sheet(p));
@@ -93,7 +89,7 @@ TFigure& SetSheet(TFigure& f, const TSection& sec, std::initializer_list<TCadPos
 
 void TCulvertVariant::DrawChannelPitchingInLongSection(TDwgMaker& maker, double originX, double originY,
                                                        double scaleH, double scaleV) {
-    const TSection sec(originX, originY, scaleH, scaleV, GetGradient(), GetChannel());
+    const TPitchSection sec(originX, originY, scaleH, scaleV, GetGradient(), GetChannel());
     const TMarks marks{*this, maker};
     const double sgn = sec.Sgn, h = maker.TextHeight;
     const TCadPos a = sec.A, n = sec.N;
@@ -243,7 +239,7 @@ void TCulvertVariant::DrawChannelPitchingInLongSection(TDwgMaker& maker, double 
 
 void TCulvertVariant::DrawSlopePitchingInLongSection(TDwgMaker& maker, double originX, double originY,
                                                      double scaleH, double scaleV) {
-    const TSection sec(originX, originY, scaleH, scaleV, GetGradient(), GetChannel());
+    const TPitchSection sec(originX, originY, scaleH, scaleV, GetGradient(), GetChannel());
     const TMarks marks{*this, maker};
     const TCadPos a = sec.A, n = sec.N;
     const double h = maker.TextHeight, margin = GetPitchingEndMargin();

@@ -560,57 +560,45 @@ void TCulvertVariant::DrawPitchingPlatesGP(TDwgMaker& maker, bool side, double x
 
 // ------------------------------------------------------------------------------ the plan's dispatch
 
+void DrawSlopePitchingInPlan(TCulvertVariant& variant, TDwgMaker& maker, int32_t type, bool side,
+                             bool withNotes, double x0, double y0, double scaleX, double scaleY) {
+    switch (type) {
+    case 0:
+        variant.DrawPitchingConcreteOnStone(maker, side, x0, y0, scaleX, scaleY, withNotes);
+        break;
+    case 1:
+        variant.DrawPitchingPlatesP1(maker, side, x0, y0, scaleX, scaleY, withNotes);
+        break;
+    case 2:
+        variant.DrawPitchingPlatesGP(maker, side, x0, y0, scaleX, scaleY, withNotes);
+        break;
+    default:
+        break;
+    }
+}
+
 void TCulvertVariant::DrawPlanPitching(TDwgMaker& maker, bool withNotes, double originX, double originY,
                                        double scaleH, double scaleV) {
-    const bool rising = GetGradient() > 0;
-    auto slope = [&](int32_t type, bool side) {
-        switch (type) {
-        case 0:
-            DrawPitchingConcreteOnStone(maker, side, originX, originY, scaleH, scaleV, withNotes);
-            break;
-        case 1:
-            DrawPitchingPlatesP1(maker, side, originX, originY, scaleH, scaleV, withNotes);
-            break;
-        case 2:
-            DrawPitchingPlatesGP(maker, side, originX, originY, scaleH, scaleV, withNotes);
-            break;
-        default:
-            break;
-        }
+    using TDraw = void (TCulvertVariant::*)(TDwgMaker&, bool, double, double, double, double);
+    // The channel pitchings of types 0 to 3, the inlet's and the outlet's.
+    static constexpr TDraw Inlet[] = {
+        &TCulvertVariant::DrawChannelPitchingType0, &TCulvertVariant::DrawChannelPitchingType1,
+        &TCulvertVariant::DrawChannelPitchingType2, &TCulvertVariant::DrawInChannelRockFillInPlan};
+    static constexpr TDraw Outlet[] = {
+        &TCulvertVariant::DrawOutChannelPitchingType0, &TCulvertVariant::DrawOutChannelPitchingType1,
+        &TCulvertVariant::DrawPitchingPlatesGP150, &TCulvertVariant::DrawOutChannelRockFillInPlan};
+    auto channel = [&](const TDraw(&draw)[4], int32_t type) {
+        if (type < 0 || type >= 4)
+            return;
+        const TDraw step = draw[type];
+        (this->*step)(maker, withNotes, originX, originY, scaleH, scaleV);
     };
-    switch (FInChannelPitching) {
-    case 0:
-        DrawChannelPitchingType0(maker, withNotes, originX, originY, scaleH, scaleV);
-        break;
-    case 1:
-        DrawChannelPitchingType1(maker, withNotes, originX, originY, scaleH, scaleV);
-        break;
-    case 2:
-        DrawChannelPitchingType2(maker, withNotes, originX, originY, scaleH, scaleV);
-        break;
-    case 3:
-        DrawInChannelRockFillInPlan(maker, withNotes, originX, originY, scaleH, scaleV);
-        break;
-    default:
-        break;
-    }
+    const bool rising = GetGradient() > 0;
+    channel(Inlet, FInChannelPitching);
     // The inlet slope lies at the +x end when the water flows to -x.
-    slope(FInSlopePitching, rising);
-    switch (FOutChannelPitching) {
-    case 0:
-        DrawOutChannelPitchingType0(maker, withNotes, originX, originY, scaleH, scaleV);
-        break;
-    case 1:
-        DrawOutChannelPitchingType1(maker, withNotes, originX, originY, scaleH, scaleV);
-        break;
-    case 2:
-        DrawPitchingPlatesGP150(maker, withNotes, originX, originY, scaleH, scaleV);
-        break;
-    case 3:
-        DrawOutChannelRockFillInPlan(maker, withNotes, originX, originY, scaleH, scaleV);
-        break;
-    default:
-        break;
-    }
-    slope(FOutSlopePitching, !rising);
+    DrawSlopePitchingInPlan(*this, maker, FInSlopePitching, rising, withNotes, originX, originY, scaleH,
+                            scaleV);
+    channel(Outlet, FOutChannelPitching);
+    DrawSlopePitchingInPlan(*this, maker, FOutSlopePitching, !rising, withNotes, originX, originY, scaleH,
+                            scaleV);
 }

@@ -123,17 +123,11 @@ void TLongLengthRoundCulvertVariant::DrawPlan(TDwgMaker& maker, bool withTitle, 
     const double rise = (head.Metres(SocketDiameterField) - D) / 2 - W;
     const double gradient = GetGradient(), g = GetJointGap();
 
-    double a = gradient > 0
-                   ? -(GetInletEndOffset() + GetOutChannelPitchingQuantity() + 3 * GetEndingQuantityA())
-                   : -(GetInletEndOffset() + GetInChannelPitchingArea());
-    if (TCulvert* culvert = GetCulvertObject(); culvert && culvert->EgSection().RowCount() > 0)
-        a = std::min(a, culvert->EgSection().GetPoint(0).X);
-    const double X0 = rect.Left - a * Sx + 70 + 10, Y0 = (top + rect.Bottom - 35 + 15) / 2;
-    TCadPos pa, pb, pc;
-    GetPipeEndAtSide(pa, pb, pc, 0);
-    double vFrom = X0 + pa.X * Sx;
-    GetPipeEndAtSide(pa, pb, pc, 1);
-    double vTo = X0 + pa.X * Sx;
+    const TCadPos origin = PlanOverlayOrigin(*this, rect, top, Sx);
+    const double X0 = origin.X, Y0 = origin.Y;
+    const std::array<double, 2> slopeEnds = SlopeEndsX(*this);
+    double vFrom = X0 + slopeEnds[0] * Sx;
+    double vTo = X0 + slopeEnds[1] * Sx;
     if (vFrom > vTo)
         std::swap(vFrom, vTo);
 

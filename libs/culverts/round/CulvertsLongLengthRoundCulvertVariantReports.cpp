@@ -8,6 +8,7 @@
 
 #include "culverts/model/CulvertsMessages.h"
 #include "culverts/model/CulvertsPitchingRoutines.h"
+#include "culverts/model/CulvertsWorksColumns.h"
 #include "culverts/round/RoundCulvertMessages.h"
 #include "orvicad/core/Array.h"
 #include "orvicad/surface/CadSurf.h"
@@ -25,28 +26,12 @@ constexpr int32_t Columns = 27;
 // links of a part; end columns (Frost, End) its ends.
 enum class TSource { Zero, Excavation, Frost, End, Links, LinesLinks, Joints };
 
-struct TColumn {
-    TSource Source = TSource::Zero;
-    int32_t Offset = 0;
-};
+using TColumn = TWorksColumn<TSource>;
 
 constexpr TColumn Z{};
 constexpr TColumn X{TSource::Excavation, 0};
-constexpr TColumn Fr(int32_t b) {
-    return {TSource::Frost, b};
-}
-constexpr TColumn E(int32_t b) {
-    return {TSource::End, b};
-}
-constexpr TColumn M(int32_t b) {
-    return {TSource::Links, b};
-}
-constexpr TColumn MN(int32_t b) {
-    return {TSource::LinesLinks, b};
-}
-constexpr TColumn J(int32_t b) {
-    return {TSource::Joints, b};
-}
+constexpr TWorksColumnOf<TSource> Fr{TSource::Frost}, E{TSource::End}, M{TSource::Links},
+    MN{TSource::LinesLinks}, J{TSource::Joints};
 
 // Basis types 0, 1 and 3, columns 1 to 27.
 constexpr TColumn Table[3][Columns] = {

@@ -111,23 +111,17 @@ void TRoundCulvertVariant::DrawPlan(TDwgMaker& maker, bool withTitle, double lef
     auto headLinkWidth = [&](const TPlanHead& h) { return 2 * t + (n - 1) * h.S + h.E; };
 
     // The origin as the base drawing's, so that the structure lies on its axes.
-    double a = rising ? -(GetInletEndOffset() + GetOutChannelPitchingQuantity() + 3 * GetEndingQuantityA())
-                      : -(GetInletEndOffset() + GetInChannelPitchingArea());
-    if (TCulvert* culvert = GetCulvertObject(); culvert && culvert->EgSection().RowCount() > 0)
-        a = std::min(a, culvert->EgSection().GetPoint(0).X);
+    const TCadPos origin = PlanOverlayOrigin(*this, rect, top, kx);
     TPipePlanRun f(maker);
     f.Kx = kx;
     f.Ky = ky;
-    const double X0 = rect.Left - a * kx + LongSectionMarginX + 10;
-    f.Y0 = (rect.Bottom + top - PlanMarginY + 15) / 2;
+    const double X0 = origin.X;
+    f.Y0 = origin.Y;
     const double Y0 = f.Y0;
 
     // Link edges are solid between the ends of the embankment slopes.
-    TCadPos pa, pb, pc;
-    GetPipeEndAtSide(pa, pb, pc, 0);
-    const double xv0 = X0 + pa.X * kx;
-    GetPipeEndAtSide(pa, pb, pc, 1);
-    const double xv1 = X0 + pa.X * kx;
+    const std::array<double, 2> slopeEnds = SlopeEndsX(*this);
+    const double xv0 = X0 + slopeEnds[0] * kx, xv1 = X0 + slopeEnds[1] * kx;
     auto row = [&](double x, double length, double width, double width1, double width2) {
         DrawElementRow(maker, n, x, Y0, kx, ky, 0, 0, length, width, width1, width2, t, xv0, xv1);
     };

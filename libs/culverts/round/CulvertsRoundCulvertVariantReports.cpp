@@ -11,6 +11,7 @@
 
 #include "culverts/model/CulvertsMessages.h"
 #include "culverts/model/CulvertsPitchingRoutines.h"
+#include "culverts/model/CulvertsWorksColumns.h"
 #include "culverts/round/RoundCulvertMessages.h"
 #include "orvicad/core/Array.h"
 #include "orvicad/surface/CadSurf.h"
@@ -26,33 +27,12 @@ namespace {
 // What a works-quantities column holds.
 enum class TSource { Zero, Excavation, Frost, Lb, La, Ls, Nj, Head };
 
-struct TColumn {
-    TSource Source = TSource::Zero;
-    int32_t Offset = 0; // L[b] or H[b]; the link field of the excavation
-};
+// A column's offset: L[b] or H[b]; the link field of the excavation.
+using TColumn = TWorksColumn<TSource>;
 
 constexpr TColumn Z{};
-constexpr TColumn Ex(int32_t b) {
-    return {TSource::Excavation, b};
-}
-constexpr TColumn Fr(int32_t b) {
-    return {TSource::Frost, b};
-}
-constexpr TColumn Lb(int32_t b) {
-    return {TSource::Lb, b};
-}
-constexpr TColumn La(int32_t b) {
-    return {TSource::La, b};
-}
-constexpr TColumn Ls(int32_t b) {
-    return {TSource::Ls, b};
-}
-constexpr TColumn Nj(int32_t b) {
-    return {TSource::Nj, b};
-}
-constexpr TColumn H(int32_t b) {
-    return {TSource::Head, b};
-}
+constexpr TWorksColumnOf<TSource> Ex{TSource::Excavation}, Fr{TSource::Frost}, Lb{TSource::Lb},
+    La{TSource::La}, Ls{TSource::Ls}, Nj{TSource::Nj}, H{TSource::Head};
 
 constexpr int32_t RailColumns = 24;
 constexpr int32_t NormalColumns = 31;

@@ -5,11 +5,12 @@
 // wall and a head footing in an excavation; a smaller pipe has earth slope cones, a 0.15 m portal and a
 // plain cut-off wall. In a reconstruction an existing head's wing walls and portal may stay; what
 // stays is hatched with pattern 3 and gets no new bed.
-#include "culverts/model/CulvertsTextClearance.h"
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsDrawPrimitives.h"
+#include "culverts/model/CulvertsKeptParts.h"
 #include "culverts/model/CulvertsMessages.h"
 #include "culverts/model/CulvertsPrecisions.h"
+#include "culverts/model/CulvertsTextClearance.h"
 #include "culverts/round/CulvertsUnfoundationRoundCulvertVariant.h"
 #include "culverts/round/RoundLevelMarks.h"
 #include "orvicad/core/PosArray.h"
@@ -101,26 +102,11 @@ void Dashed(TDwgMaker& maker, double x1, double y1, double x2, double y2) {
     DrawDashedLine(maker, x1, y1, x2, y2, 2, 1);
 }
 
-// What of a side's existing head stays in a reconstruction: the wing walls ("head") and the portal
-// ("wings").
-struct TKept {
-    bool LeftHead = false, LeftWings = false, RightHead = false, RightWings = false;
-};
+using TKept = TKeptParts;
 
 } // namespace
 
 namespace {
-
-TKept KeptOf(TReconstructingCulvertVariant& v) {
-    TKept k;
-    if (!v.IsReconstruction())
-        return k;
-    k.LeftHead = !v.GetDismantleLeftWing() && v.GetLeftWingBlockLength() >= 0.001;
-    k.RightHead = !v.GetDismantleRightWing() && v.GetRightWingBlockLength() >= 0.001;
-    k.LeftWings = !v.GetDismantleLeftPortal() && v.GetLeftPortalBlockLength() >= 0.001;
-    k.RightWings = !v.GetDismantleRightPortal() && v.GetRightPortalBlockLength() >= 0.001;
-    return k;
-}
 
 // The frame of the longitudinal section: a point is (st, n), station st along the tray from the road
 // axis and offset n below the tray.
@@ -227,7 +213,7 @@ void TUnfoundationRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFra
     const THeadRow lr = HeadRowOf(*this, leftType), rr = HeadRowOf(*this, rightType);
     const bool large = IsLarge(D);
     const double w = large ? 0.35 : 0.15;
-    const TKept kept = KeptOf(*this);
+    const TKept kept = KeptParts(*this);
     const double slopeDeg = std::atan(4.0 / 3.0) * 180 / Pi;
 
     // The left head.
@@ -456,20 +442,13 @@ void TUnfoundationRoundCulvertVariant::DrawPlan(TDwgMaker& maker, bool withTitle
     const double D = FHoleHeight, w = GetWallThickness(), g = GetJointGap();
     const bool large = IsLarge(D);
     const double P = large ? 0.35 : 0.15;
-    const TKept kept = KeptOf(*this);
+    const TKept kept = KeptParts(*this);
 
-    double a = rising ? -(GetInletEndOffset() + GetOutChannelPitchingQuantity() + 3 * GetEndingQuantityA())
-                      : -(GetInletEndOffset() + GetInChannelPitchingArea());
-    if (TCulvert* culvert = GetCulvertObject(); culvert && culvert->EgSection().RowCount() > 0)
-        a = std::min(a, culvert->EgSection().GetPoint(0).X);
-    const double X0 = rect.Left - a * sx + LongSectionMarginX + 10;
-    const double Y0 = (rect.Bottom + top - PlanMarginY + 15) / 2;
+    const TCadPos origin = PlanOverlayOrigin(*this, rect, top, sx);
+    const double X0 = origin.X, Y0 = origin.Y;
     // Link edges are solid between the ends of the embankment slopes, for every pipe size.
-    TCadPos pa, pb, pc;
-    GetPipeEndAtSide(pa, pb, pc, 0);
-    const double xv0 = X0 + pa.X * sx;
-    GetPipeEndAtSide(pa, pb, pc, 1);
-    const double xv1 = X0 + pa.X * sx;
+    const std::array<double, 2> slopeEnds = SlopeEndsX(*this);
+    const double xv0 = X0 + slopeEnds[0] * sx, xv1 = X0 + slopeEnds[1] * sx;
     auto element = [&](double x, double length, double width, double d1, double d2) {
         DrawElementRow(maker, 1, x, Y0, sx, sy, 0, 0, length, width, d1, d2, w, xv0, xv1);
     };

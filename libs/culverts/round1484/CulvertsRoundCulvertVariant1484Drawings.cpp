@@ -3,12 +3,13 @@
 // for types 2 and 3 than for type 0, the hole spacing (52) only 8 bytes later for types 2 and 3.
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsDrawPrimitives.h"
+#include "culverts/model/CulvertsKeptParts.h"
 #include "culverts/model/CulvertsMessages.h"
 #include "culverts/round1484/CulvertsRoundCulvertVariant1484.h"
 #include "culverts/round1484/Round1484TextPlacer.h"
 #include "orvicad/core/PosArray.h"
-#include "orvicad/drawing/DwgMaker.h"
 #include "orvicad/drawing/Drawings.h"
+#include "orvicad/drawing/DwgMaker.h"
 #include "orvicad/surface/CadSurf.h"
 #include "qfc/CodePage.h"
 #include "qfc/Exception.h"
@@ -71,27 +72,19 @@ void TRoundCulvertVariant1484::DrawPlan(TDwgMaker& maker, bool withTitle, double
     const bool large = D > 0.999;
 
     // The origin as the base drawing's, so that the structure lies on its axes.
-    double a = rising ? -(GetInletEndOffset() + GetOutChannelPitchingQuantity() + 3 * GetEndingQuantityA())
-                      : -(GetInletEndOffset() + GetInChannelPitchingArea());
-    if (TCulvert* culvert = GetCulvertObject(); culvert && culvert->EgSection().RowCount() > 0)
-        a = std::min(a, culvert->EgSection().GetPoint(0).X);
-    const double X0 = rect.Left - a * Sx + LongSectionMarginX + 10;
-    const double Y0 = (rect.Bottom + top - PlanMarginY + 15) / 2;
+    const TCadPos origin = PlanOverlayOrigin(*this, rect, top, Sx);
+    const double X0 = origin.X, Y0 = origin.Y;
     // Link edges are solid between the ends of the embankment slopes, dashed beyond them.
-    TCadPos pa, pb, pc;
-    GetPipeEndAtSide(pa, pb, pc, 0);
-    const double Xv0 = X0 + pa.X * Sx;
-    GetPipeEndAtSide(pa, pb, pc, 1);
-    const double Xv1 = X0 + pa.X * Sx;
+    const std::array<double, 2> slopeEnds = SlopeEndsX(*this);
+    const double Xv0 = X0 + slopeEnds[0] * Sx, Xv1 = X0 + slopeEnds[1] * Sx;
     auto row = [&](double x, double length, double width, double d1, double d2, double wall) {
         DrawElementRow(maker, n, x, Y0, Sx, Sy, 0, 0, length, width, d1, d2, wall, Xv0, Xv1);
     };
 
     const bool reconstruction = IsReconstruction();
-    const bool leftHeadKept = reconstruction && !GetDismantleLeftWing() && GetLeftWingBlockLength() > 0.001;
-    const bool rightHeadKept = reconstruction && !GetDismantleRightWing() && GetRightWingBlockLength() > 0.001;
-    const bool leftWingsKept = reconstruction && !GetDismantleLeftPortal() && GetLeftPortalBlockLength() > 0.001;
-    const bool rightWingsKept = reconstruction && !GetDismantleRightPortal() && GetRightPortalBlockLength() > 0.001;
+    const TKeptParts kept = KeptParts(*this);
+    const bool leftHeadKept = kept.LeftHead, rightHeadKept = kept.RightHead;
+    const bool leftWingsKept = kept.LeftWings, rightWingsKept = kept.RightWings;
 
     TPosArray points;
     double X = X0 - GetInletEndOffset() * Sx;
@@ -144,19 +137,25 @@ void TRoundCulvertVariant1484::DrawPlan(TDwgMaker& maker, bool withTitle, double
         X += (large ? 0.36 : 0.3) * Sx;
     }
 
-    // The left end link of a raised head, narrowing from the head's opening to the pipe.
-    if (leftType == 1) {
-        const double E = lh.Opening, W = lh.WallSpacing;
-        row(X, 1.32, (n - 1) * s + E + 2 * w, E + 2 * w, D + 2 * w, w);
-        if (leftWingsKept) {
-            fill({{X, Y0 + (W / 2) * Sy},
-                  {X + 1.32 * Sx, Y0 + (B0 / 2) * Sy},
-                  {X + 1.32 * Sx, Y0 - (B0 / 2) * Sy},
-                  {X, Y0 - (W / 2) * Sy}});
+    // The end link of a raised head at X, from the head's opening to the pipe or, Widening, the other way
+    // round; where the head's wings are kept, hatched from the head's wall spacing to the pipes' width.
+    auto raisedEndLink = [&](const THeadSizes& head, bool widening, bool wingsKept) {
+        const double E = head.Opening, W = head.WallSpacing;
+        const double opening = E + 2 * w, pipe = D + 2 * w;
+        row(X, 1.32, (n - 1) * s + E + 2 * w, widening ? pipe : opening, widening ? opening : pipe, w);
+        if (wingsKept) {
+            const double from = widening ? B0 : W, to = widening ? W : B0;
+            fill({{X, Y0 + (from / 2) * Sy},
+                  {X + 1.32 * Sx, Y0 + (to / 2) * Sy},
+                  {X + 1.32 * Sx, Y0 - (to / 2) * Sy},
+                  {X, Y0 - (from / 2) * Sy}});
             maker.Polyline(points, true, 0);
             maker.Hatch(points, 3, 0.4, Pi / 4);
             points.Clear();
         }
+    };
+    if (leftType == 1) {
+        raisedEndLink(lh, false, leftWingsKept);
         X += (j + 1.32) * Sx;
     }
 
@@ -208,17 +207,7 @@ void TRoundCulvertVariant1484::DrawPlan(TDwgMaker& maker, bool withTitle, double
 
     // The right end link of a raised head, widening from the pipe to the head's opening.
     if (rightType == 1) {
-        const double E = rh.Opening, W = rh.WallSpacing;
-        row(X, 1.32, (n - 1) * s + E + 2 * w, D + 2 * w, E + 2 * w, w);
-        if (rightWingsKept) {
-            fill({{X, Y0 + (B0 / 2) * Sy},
-                  {X + 1.32 * Sx, Y0 + (W / 2) * Sy},
-                  {X + 1.32 * Sx, Y0 - (W / 2) * Sy},
-                  {X, Y0 - (B0 / 2) * Sy}});
-            maker.Polyline(points, true, 0);
-            maker.Hatch(points, 3, 0.4, Pi / 4);
-            points.Clear();
-        }
+        raisedEndLink(rh, true, rightWingsKept);
         X += 1.33 * Sx;
     } else {
         X -= j * Sx;

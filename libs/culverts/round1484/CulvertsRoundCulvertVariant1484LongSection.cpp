@@ -5,14 +5,15 @@
 // level at the road axis).
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsDrawPrimitives.h"
+#include "culverts/model/CulvertsKeptParts.h"
 #include "culverts/model/CulvertsMessages.h"
 #include "culverts/round/RoundLevelMarks.h"
 #include "culverts/round1484/CulvertsRoundCulvertVariant1484.h"
 #include "culverts/round1484/Round1484TextPlacer.h"
 #include "orvicad/core/Array.h"
 #include "orvicad/core/PosArray.h"
-#include "orvicad/drawing/DwgMaker.h"
 #include "orvicad/drawing/Drawings.h"
+#include "orvicad/drawing/DwgMaker.h"
 #include "orvicad/surface/CadSurf.h"
 #include "qfc/Exception.h"
 
@@ -38,22 +39,7 @@ struct THead {
     double Hw, B, Df, Ls, Hb, Ht;
 };
 
-// What of a side's existing head stays in a reconstruction: the head block ("head") and the head wall
-// with its link ("wings").
-struct TKept {
-    bool LeftHead = false, LeftWings = false, RightHead = false, RightWings = false;
-};
-
-TKept KeptOf(TVariant& v) {
-    TKept k;
-    if (!v.IsReconstruction())
-        return k;
-    k.LeftHead = !v.GetDismantleLeftWing() && v.GetLeftWingBlockLength() >= 0.001;
-    k.RightHead = !v.GetDismantleRightWing() && v.GetRightWingBlockLength() >= 0.001;
-    k.LeftWings = !v.GetDismantleLeftPortal() && v.GetLeftPortalBlockLength() >= 0.001;
-    k.RightWings = !v.GetDismantleRightPortal() && v.GetRightPortalBlockLength() >= 0.001;
-    return k;
-}
+using TKept = TKeptParts;
 
 // The drawing's frame, its two point lists (outlines and the gravel-sand bed) and its level marks.
 struct TSection1484 {
@@ -451,7 +437,7 @@ void TRoundCulvertVariant1484::DrawLongSectionRoad(TDwgMaker& maker, TCadFrame& 
     const bool rising = ls.I > 0;
     const int32_t leftType = rising ? FOutletHeadType : FInletHeadType;
     const int32_t rightType = rising ? FInletHeadType : FOutletHeadType;
-    const TKept kept = KeptOf(*this);
+    const TKept kept = KeptParts(*this);
     // The strip under a transition link: 0.25 m on type 1, 0.3 m on type 3, none without foundation.
     const double linkStrip = FBasisType == 1 ? 0.25 : FBasisType == 3 ? 0.3 : 0;
 
@@ -623,7 +609,7 @@ void TRoundCulvertVariant1484::DrawLongSectionRailway(TDwgMaker& maker, TCadFram
     const double e = GetEndingQuantityA();
     const bool rising = ls.I > 0;
     const int32_t leftType = rising ? FOutletHeadType : FInletHeadType;
-    const TKept kept = KeptOf(*this);
+    const TKept kept = KeptParts(*this);
     const bool type3 = FBasisType == 3;
 
     // ------------------------------------------------------------------------------------ left end

@@ -340,28 +340,9 @@ void TCustomDeclivityCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame
     // The profile table: its frame with the row captions, then the rows.
     const double yT = top + (yMin - yMax) * sy - LongSectionMarginY - 60;
     const double xT = left + (xMax - xMin) * sx + LongSectionMarginX + 30;
-    struct TRow {
-        double Height;
-        const char16_t* Caption;
-        double Baseline;
-    };
-    const TRow rows[] = {
-        {h + 10, u"Уклон лотка (o/oo)", h + 5},
-        {h + 10, u"Расстояния (м)", h + 5},
-        {5 * h + 20, u"Проектная отметка (м)", 3 * h + 10},
-        {h + 10, u"Расстояния (м)", h + 5},
-        {5 * h + 20, u"Отметка земли (м)", 3 * h + 10},
-    };
-    double rowTops[5];
-    double y = yT;
-    maker.Line(left, y, xT, y);
-    for (int r = 0; r < 5; ++r) {
-        rowTops[r] = y;
-        y -= rows[r].Height;
-        maker.Line(left, y, xT, y);
-    }
-    for (const double x : {left, left + LongSectionMarginX, xT})
-        maker.Line(x, yT, x, y);
+    const TBandTable band = DrawBandFrame(maker, h, left, yT, xT, LongSectionMarginX);
+    const auto& rows = band.Rows;
+    const auto& rowTops = band.Tops;
     for (int r = 0; r < 5; ++r)
         maker.Text(QString::fromUtf16(rows[r].Caption), left + 5, rowTops[r] - rows[r].Baseline);
 

@@ -202,23 +202,8 @@ void TCustomDeclivityCulvertVariant::DrawPlan(TDwgMaker& maker, bool withTitle, 
 void TCustomDeclivityCulvertVariant::DrawPlanPitching(TDwgMaker& maker, bool withNotes, double x0, double y0,
                                                       double sx, double sy) {
     const bool rising = GetGradient() > 0;
-    auto draw = [&](int32_t type, bool side) {
-        switch (type) {
-        case 0:
-            DrawPitchingConcreteOnStone(maker, side, x0, y0, sx, sy, withNotes);
-            break;
-        case 1:
-            DrawPitchingPlatesP1(maker, side, x0, y0, sx, sy, withNotes);
-            break;
-        case 2:
-            DrawPitchingPlatesGP(maker, side, x0, y0, sx, sy, withNotes);
-            break;
-        default:
-            break;
-        }
-    };
-    draw(FInSlopePitching, rising);
-    draw(FOutSlopePitching, !rising);
+    DrawSlopePitchingInPlan(*this, maker, FInSlopePitching, rising, withNotes, x0, y0, sx, sy);
+    DrawSlopePitchingInPlan(*this, maker, FOutSlopePitching, !rising, withNotes, x0, y0, sx, sy);
 }
 
 void TCustomDeclivityCulvertVariant::DrawPitchingConcreteOnStone(TDwgMaker&, bool, double, double, double,
