@@ -12,6 +12,7 @@
 #include "culverts/model/CulvertsCulvertVariants.h"
 #include "culverts/model/CulvertsLib.h"
 #include "orvicad/core/Array.h"
+#include "support/CulvertFixtureBuilder.h"
 
 #include <QByteArray>
 #include <QtEndian>
@@ -183,19 +184,6 @@ inline QByteArray Row(int32_t size, int32_t holes, double diameter, double at12,
     return row;
 }
 
-// Adds a group Guid under Parent, with a table of Rows (all of RecSize bytes) when RecSize > 0.
-inline TCulvertsConstructionLibraryNode* AddGroup(TCulvertsConstructionLibraryNode& parent, const QUuid& guid,
-                                                  int32_t recSize = 0, const std::vector<QByteArray>& rows = {}) {
-    auto group = std::make_unique<TCulvertConstructionGroup>(guid);
-    if (recSize > 0) {
-        auto table = std::make_unique<TArray>(recSize, nullptr);
-        for (const QByteArray& row : rows)
-            table->Add(row.constData());
-        group->SetTable(std::move(table));
-    }
-    TCulvertsConstructionLibraryNode* node = group.get();
-    parent.AddChild(std::move(group));
-    return node;
-}
+using familytest::AddGroup;
 
 } // namespace gofferedtest

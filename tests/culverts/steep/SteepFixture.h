@@ -9,6 +9,7 @@
 #include "culverts/steep/CulvertsDeclivityRoundCulvertConstruction.h"
 #include "culverts/steep/CulvertsDeclivityRoundCulvertVariant.h"
 #include "orvicad/core/Array.h"
+#include "support/CulvertFixtureBuilder.h"
 
 #include <QByteArray>
 #include <QtEndian>
@@ -27,20 +28,7 @@ inline QByteArray CatalogueRow(double d, double q, double gradient, double width
     return row;
 }
 
-// Adds a group Guid under Parent with a table of Rows when there are any.
-inline TCulvertsConstructionLibraryNode* AddGroup(TCulvertsConstructionLibraryNode& parent, const QUuid& guid,
-                                                  const std::vector<QByteArray>& rows = {}) {
-    auto group = std::make_unique<TCulvertConstructionGroup>(guid);
-    if (!rows.empty()) {
-        auto table = std::make_unique<TArray>(int32_t(rows.front().size()), nullptr);
-        for (const QByteArray& row : rows)
-            table->Add(row.constData());
-        group->SetTable(std::move(table));
-    }
-    TCulvertsConstructionLibraryNode* node = group.get();
-    parent.AddChild(std::move(group));
-    return node;
-}
+using familytest::AddGroup;
 
 // The catalogue of chute type 1 below Construction: chutes, type 1, catalogue.
 inline void AddCatalogue(TCulvertConstruction& construction, const std::vector<QByteArray>& rows) {
