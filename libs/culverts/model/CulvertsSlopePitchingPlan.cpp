@@ -462,9 +462,9 @@ void TCulvertVariant::DrawPitchingPlatesP1(TDwgMaker& maker, bool side, double x
 void TCulvertVariant::DrawPitchingPlatesGP(TDwgMaker& maker, bool side, double x0, double y0, double scaleX,
                                            double scaleY, bool withNotes) {
     const bool inlet = side == (GetGradient() > 0);
-    TLibraryRow row(92);
-    FindSlopePitchingRecord(row, FInletHeadType, 2);
-    const double w = row.Metres(inlet ? 36 : 84);
+    // The slope's pitching width across the pipe, read by the family's own getter: this side's slope is
+    // of type 2 here, and the families keep the width at different places of their ГП rows.
+    const double w = inlet ? GetInSlopePitchingArea() : GetOutSlopePitchingArea();
     const double xe = side ? GetOutletEndOffset() : -GetInletEndOffset();
     const double lh = (inlet ? GetInletHeadSetback() : GetOutletHeadSetback()) + GetPitchingEndMargin();
     const double wo = inlet ? GetInletOverallWidth() : GetOutletOverallWidth();

@@ -167,3 +167,51 @@ TEST_F(BoxChannelPitchingPlanTest, Series2119) {
     v->ForceBasisType(3);
     ExpectZones(DrawChannels(*v), {3.0, 2, 1.5, 5.6, 2, 4.5, 7.35, 3, 8.35, 1.0});
 }
+
+// ГП plates on both slopes of the ordinary box (two holes 3.0 × 2.5 under 50 m³/s, the road build's row
+// of 30.4): each slope's pitching is as wide as the channel field at the pipe, 10.4 m, at the inlet and
+// at the outlet alike. The plan writes that width on the dimension at each slope's upper end, and the
+// monolithic concrete above the plates spans it (±52 sheet units about the axis).
+TEST_F(BoxChannelPitchingPlanTest, PlatesGPSlopesAsWideAsTheChannelField) {
+    auto* construction = Construction<TKnobBoxConstruction>(boxguids::BoxCulvertConstruction);
+    ASSERT_NE(construction, nullptr);
+    Culvert->SetExpense(50);
+    auto* v = static_cast<TKnobBoxVariant*>(construction->CreateVariant(Culvert->GetVariants()));
+    v->ForceBasisType(3);
+    v->ForceHole(2, 3.0, 2.5);
+    v->ForceHeads(0, 0);
+    v->Gradient = 0;
+    v->InletEnd = 10;
+    v->OutletEnd = 12;
+    v->SetInChannelPitching(-1);
+    v->SetOutChannelPitching(-1);
+    v->SetInSlopePitching(2);
+    v->SetOutSlopePitching(2);
+    TDrawing drawing;
+    drawing.Clear();
+    std::vector<TDwgMakerCall> calls;
+    TDwgMaker maker(&drawing);
+    maker.Observer = [&](const TDwgMakerCall& call) { calls.push_back(call); };
+    v->DrawPlanPitching(maker, true, 0, 0, 10, 10);
+
+    // The width labels stand on vertical dimensions; each slope writes one.
+    int widths = 0;
+    for (const TDwgMakerCall& call : calls)
+        widths += call.Text == QStringLiteral("10400");
+    EXPECT_EQ(widths, 2);
+    // The concrete's outline from each pipe end (x = -100 and 120) reaches ±52 across.
+    double inletHalf = 0, outletHalf = 0;
+    for (const TDwgMakerCall& call : calls) {
+        if (std::strcmp(call.Name, "Polyline") != 0 || call.Args.size() < 2)
+            continue;
+        double half = 0;
+        for (size_t i = 1; i < call.Args.size(); i += 2)
+            half = std::max(half, std::fabs(call.Args[i]));
+        if (Near(call.Args[0], -100))
+            inletHalf = std::max(inletHalf, half);
+        else if (Near(call.Args[0], 120))
+            outletHalf = std::max(outletHalf, half);
+    }
+    EXPECT_NEAR(inletHalf, 52, Eps);
+    EXPECT_NEAR(outletHalf, 52, Eps);
+}
