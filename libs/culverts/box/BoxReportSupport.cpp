@@ -1,11 +1,18 @@
 #include "culverts/box/BoxReportSupport.h"
 
 #include "culverts/box/BoxCulvertMessages.h"
+#include "culverts/box/CulvertsCustomBoxCulvertVariant.h"
+#include "culverts/model/CulvertsKeptParts.h"
 #include "culverts/model/CulvertsMessages.h"
+#include "culverts/model/CulvertsPitchingRoutines.h"
 #include "culverts/model/CulvertsReconstructingCulvertVariant.h"
 #include "culverts/model/CulvertsTypes.h"
+#include "orvicad/surface/CadSurf.h"
+#include "qfc/CodePage.h"
 #include "qfc/Exception.h"
 
+#include <QtEndian>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -41,6 +48,76 @@ TSectionCounts SectionCounts(const TCulvertSegment* first, const TCulvertSegment
             counts.Long += s->Count;
     }
     return counts;
+}
+
+void AddWorksRows(TCustomBoxCulvertVariant& variant, TArray& data, int32_t columns, double breadth,
+                  double pitPerMetre, const std::function<std::vector<double>(const TWorksPart&)>& values) {
+    const bool reconstruction = variant.IsReconstruction();
+    const int32_t prefix = reconstruction ? 6 : 0;
+    QByteArray record(data.RecSize(), '\0');
+    auto addRow = [&](const QString& side, const std::vector<double>& v) {
+        record.fill('\0');
+        if (reconstruction) {
+            QByteArray name = UnicodeToOem(side).left(6);
+            name += QByteArray(6 - name.size(), ' ');
+            std::memcpy(record.data(), name.constData(), 6);
+        }
+        for (int32_t c = 0; c < columns; ++c)
+            qToLittleEndian<double>(v[size_t(c)], record.data() + prefix + 8 * c);
+        data.Add(record.constData());
+    };
+
+    const std::vector<TCadPos> ground = VariantGroundPoints(variant);
+    const bool pitVolume = variant.PitWidth() > 0.001;
+    const double joint = variant.GetJointGap();
+    const TCulvertSegments& segments = variant.Segments();
+    if (!reconstruction) {
+        TWorksPart part;
+        part.Length = variant.GetSectionsLength();
+        part.First = segments.data();
+        part.Last = segments.data() + segments.size();
+        part.Net = NetLength(part.Length + joint, joint, part.First, part.Last);
+        part.Pit = pitVolume ? variant.GetPitVolume()
+                             : breadth * CalcSectionAreaToLine(1, variant.GetInletSlopePoint(), ground,
+                                                               variant.GetOutletSlopePoint()) +
+                                   part.Length * pitPerMetre;
+        addRow(QString(), values(part));
+        return;
+    }
+
+    const bool outletLeft = variant.GetGradient() > 0;
+    const size_t half = segments.size() / 2;
+    std::vector<double> total(size_t(columns), 0.0);
+    for (const bool left : {true, false}) {
+        TWorksPart part;
+        part.Whole = false;
+        part.OutletHead = left == outletLeft;
+        const double offset = left ? variant.GetInletEndOffset() : variant.GetOutletEndOffset();
+        const double kept = left ? variant.GetLeftKeptLength() : variant.GetRightKeptLength();
+        const double headLength = part.OutletHead ? variant.GetOutletHeadLength() : variant.GetInletHeadLength();
+        part.Length = std::max(offset - kept - headLength, 0.0);
+        part.First = segments.data() + (left ? 0 : half);
+        part.Last = part.First + half;
+        if (std::fabs(part.Length) > 0.001)
+            part.Net = NetLength(part.Length, joint, part.First, part.Last);
+        part.Lengths = part.Length > 0.001;
+        if (part.Lengths) {
+            if (pitVolume)
+                part.Pit = variant.GetNewPartPitVolume(left ? 0 : 1);
+            else
+                part.Pit = breadth * (left ? CalcSectionAreaToLine(1, variant.GetInletSlopePoint(), ground,
+                                                                   variant.GetLeftKeptEnd())
+                                           : CalcSectionAreaToLine(1, variant.GetRightKeptEnd(), ground,
+                                                                   variant.GetOutletSlopePoint())) +
+                           part.Length * pitPerMetre;
+        }
+        part.Heads = !WingsKept(variant, left);
+        const std::vector<double> v = values(part);
+        addRow(left ? boxmsg::SideLeft() : boxmsg::SideRight(), v);
+        for (int32_t c = 0; c < columns; ++c)
+            total[size_t(c)] += v[size_t(c)];
+    }
+    addRow(boxmsg::SideTotal(), total);
 }
 
 void AddListedBlock(TReconstructingCulvertVariant& variant, TArray& data, const TLibraryRow& row,

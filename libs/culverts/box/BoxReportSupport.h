@@ -1,11 +1,14 @@
 // What the box culverts' works quantities and block specifications share: the net length of their
-// 3.02 and 4.03 m sections, the blocks a library row lists, and the rule that a table whose filling fails
-// is left empty.
+// 3.02 and 4.03 m sections, the rows of the works quantities by part of the pipe, the blocks a library
+// row lists, and the rule that a table whose filling fails is left empty.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 class TArray;
+class TCustomBoxCulvertVariant;
 class TLibraryRow;
 class TReconstructingCulvertVariant;
 struct TCulvertSegment;
@@ -26,6 +29,33 @@ struct TSectionCounts {
     int64_t Long = 0;
 };
 TSectionCounts SectionCounts(const TCulvertSegment* first, const TCulvertSegment* last);
+
+// One row of the works quantities: a new pipe whole, or the new part at one side of a reconstruction.
+struct TWorksPart {
+    bool Whole = true;
+    // The head of a side is the outlet's (a whole pipe has both heads).
+    bool OutletHead = false;
+    // The sections with their joints (of a side: its new pipe, less its kept part and its head) and their
+    // net length (0 for a side of no more than 0.001 m).
+    double Length = 0;
+    double Net = 0;
+    // The layout entries of the part.
+    const TCulvertSegment* First = nullptr;
+    const TCulvertSegment* Last = nullptr;
+    double Pit = 0;
+    // Whether the part fills its length and pit columns (more than 0.001 m of new pipe) and its head
+    // columns (its head is new).
+    bool Lengths = true;
+    bool Heads = true;
+};
+
+// Adds the works-quantities rows of Variant to Data, Columns doubles after a 6-byte side name of a
+// reconstruction: for a new pipe one row, for a reconstruction the left side's, the right side's (each
+// over its half of the layout) and their total. Values gives a part's row. The pit of a part is the pit
+// volume with a pit width; else Breadth times the ground's section over the part plus its length times
+// PitPerMetre.
+void AddWorksRows(TCustomBoxCulvertVariant& variant, TArray& data, int32_t columns, double breadth,
+                  double pitPerMetre, const std::function<std::vector<double>(const TWorksPart&)>& values);
 
 // Adds to the block specification Data the block listed at Offset of Row (a 15-character mark and an
 // int32 count), Times times: nothing for a count or Times of 0 or less, "Неверно заданы данные" for a

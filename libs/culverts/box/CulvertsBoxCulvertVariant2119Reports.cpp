@@ -13,16 +13,11 @@
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsKeptParts.h"
 #include "culverts/model/CulvertsMessages.h"
-#include "culverts/model/CulvertsPitchingRoutines.h"
 #include "culverts/model/CulvertsWorksColumns.h"
 #include "orvicad/core/Array.h"
-#include "orvicad/surface/CadSurf.h"
-#include "qfc/CodePage.h"
 #include "qfc/Exception.h"
 
-#include <QtEndian>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -73,13 +68,6 @@ double LinkCount(bool wide, const TCulvertSegment* first, const TCulvertSegment*
     return links;
 }
 
-// The lengths of one row.
-struct TLengths {
-    double L = 0;
-    double N = 0;
-    double K = 0;
-};
-
 } // namespace
 
 void TBoxCulvertVariant2119::FillWorksQuantities(TArray& data) {
@@ -88,8 +76,7 @@ void TBoxCulvertVariant2119::FillWorksQuantities(TArray& data) {
 
 void TBoxCulvertVariant2119::FillWorksQuantitiesRows(TArray& data) {
     data.Clear();
-    const bool reconstruction = IsReconstruction();
-    const int32_t prefix = reconstruction ? 6 : 0;
+    const int32_t prefix = IsReconstruction() ? 6 : 0;
     if (data.RecSize() < prefix + 8 * Columns)
         throw Exception(culvertsmsg::BadData());
     const TFoundationColumns& columns = ColumnsOf(FBasisType);
@@ -102,14 +89,19 @@ void TBoxCulvertVariant2119::FillWorksQuantitiesRows(TArray& data) {
         return row;
     };
     const double frost = CalcFrostDeepening();
-    const std::vector<TCadPos> ground = VariantGroundPoints(*this);
-    const bool pitVolume = PitWidth() > 0.001;
     const bool wide = GetHoleWidth() > 2.5;
 
-    // One row's values: column 1 Pit, the L and N columns when WithLengths, the K columns always, the head
-    // columns from Heads (frost part FrostPart in column 2) when WithHeads.
-    auto values = [&](double pit, const TLengths& len, bool withLengths, const std::vector<TLibraryRow>& heads,
-                      double frostPart, bool withHeads) {
+    // One row's values: column 1 the pit, the L and N columns when the part fills its lengths, the K
+    // columns always, the head columns from the section rows of its heads (the frost, halved for a side,
+    // in column 2) when its heads are new.
+    auto values = [&](const boxreports::TWorksPart& part) {
+        std::vector<TLibraryRow> heads;
+        if (part.Whole)
+            heads = {sectionRow(FInletHeadType), sectionRow(FOutletHeadType)};
+        else if (part.Heads)
+            heads.push_back(sectionRow(part.OutletHead ? FOutletHeadType : FInletHeadType));
+        const double frostPart = part.Whole ? frost : frost / 2;
+        const double links = LinkCount(wide, part.First, part.Last);
         std::vector<double> v(Columns, 0.0);
         auto sumS = [&](int32_t offset) {
             double sum = 0;
@@ -117,8 +109,8 @@ void TBoxCulvertVariant2119::FillWorksQuantitiesRows(TArray& data) {
                 sum += row.Double(offset);
             return sum;
         };
-        if (withLengths)
-            v[0] = pit;
+        if (part.Lengths)
+            v[0] = part.Pit;
         for (int32_t c = 0; c < Columns - 1; ++c) {
             const TColumn& column = columns.Values[c];
             double value = 0;
@@ -126,22 +118,22 @@ void TBoxCulvertVariant2119::FillWorksQuantitiesRows(TArray& data) {
             case TSource::Zero:
                 break;
             case TSource::Frost:
-                if (withHeads)
+                if (part.Heads)
                     value = frostPart + sumS(column.Offset);
                 break;
             case TSource::Net:
-                if (withLengths)
-                    value = len.N * foundation.Double(column.Offset);
+                if (part.Lengths)
+                    value = part.Net * foundation.Double(column.Offset);
                 break;
             case TSource::Length:
-                if (withLengths)
-                    value = len.L * foundation.Double(column.Offset);
+                if (part.Lengths)
+                    value = part.Length * foundation.Double(column.Offset);
                 break;
             case TSource::Links:
-                value = len.K * foundation.Double(column.Offset);
+                value = links * foundation.Double(column.Offset);
                 break;
             case TSource::Head:
-                if (withHeads)
+                if (part.Heads)
                     value = sumS(column.Offset);
                 break;
             }
@@ -149,71 +141,7 @@ void TBoxCulvertVariant2119::FillWorksQuantitiesRows(TArray& data) {
         }
         return v;
     };
-    QByteArray record(data.RecSize(), '\0');
-    auto addRow = [&](const QString& side, const std::vector<double>& v) {
-        record.fill('\0');
-        if (reconstruction) {
-            QByteArray name = UnicodeToOem(side).left(6);
-            name += QByteArray(6 - name.size(), ' ');
-            std::memcpy(record.data(), name.constData(), 6);
-        }
-        for (int32_t c = 0; c < Columns; ++c)
-            qToLittleEndian<double>(v[size_t(c)], record.data() + prefix + 8 * c);
-        data.Add(record.constData());
-    };
-
-    const TCulvertSegment* begin = FSegments.data();
-    const TCulvertSegment* end = begin + FSegments.size();
-    if (!reconstruction) {
-        TLengths len;
-        len.L = GetSectionsLength();
-        len.N = boxreports::NetLength(len.L + Joint, Joint, begin, end);
-        len.K = LinkCount(wide, begin, end);
-        const double pit = pitVolume ? GetPitVolume()
-                                     : (GetHoleWidth() + 0.5) *
-                                               CalcSectionAreaToLine(1, GetInletSlopePoint(), ground,
-                                                                     GetOutletSlopePoint()) +
-                                           len.L * foundation.Double(columns.Pit);
-        addRow(QString(), values(pit, len, true, {sectionRow(FInletHeadType), sectionRow(FOutletHeadType)}, frost,
-                                 true));
-        return;
-    }
-
-    const bool outletLeft = GetGradient() > 0;
-    const size_t half = FSegments.size() / 2;
-    std::vector<double> total(Columns, 0.0);
-    for (const bool left : {true, false}) {
-        const int32_t headType = left == outletLeft ? FOutletHeadType : FInletHeadType;
-        const double offset = left ? GetInletEndOffset() : GetOutletEndOffset();
-        const double kept = left ? GetLeftKeptLength() : GetRightKeptLength();
-        const double headLength = headType == FInletHeadType ? GetInletHeadLength() : GetOutletHeadLength();
-        const TCulvertSegment* first = begin + (left ? 0 : half);
-        TLengths len;
-        len.L = std::max(offset - kept - headLength, 0.0);
-        if (std::fabs(len.L) > 0.001)
-            len.N = boxreports::NetLength(len.L, Joint, first, first + half);
-        len.K = LinkCount(wide, first, first + half);
-        const bool withLengths = len.L > 0.001;
-        double pit = 0;
-        if (withLengths) {
-            if (pitVolume)
-                pit = GetNewPartPitVolume(left ? 0 : 1);
-            else
-                pit = (GetHoleWidth() + 0.5) *
-                          (left ? CalcSectionAreaToLine(1, GetInletSlopePoint(), ground, GetLeftKeptEnd())
-                                : CalcSectionAreaToLine(1, GetRightKeptEnd(), ground, GetOutletSlopePoint())) +
-                      len.L * foundation.Double(columns.Pit);
-        }
-        const bool newHead = !WingsKept(*this, left);
-        std::vector<TLibraryRow> heads;
-        if (newHead)
-            heads.push_back(sectionRow(headType));
-        const std::vector<double> v = values(pit, len, withLengths, heads, frost / 2, newHead);
-        addRow(left ? boxmsg::SideLeft() : boxmsg::SideRight(), v);
-        for (int32_t c = 0; c < Columns; ++c)
-            total[size_t(c)] += v[size_t(c)];
-    }
-    addRow(boxmsg::SideTotal(), total);
+    boxreports::AddWorksRows(*this, data, Columns, GetHoleWidth() + 0.5, foundation.Double(columns.Pit), values);
 }
 
 // ------------------------------------------------------------------------------------ specification

@@ -12,15 +12,9 @@
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsKeptParts.h"
 #include "culverts/model/CulvertsMessages.h"
-#include "culverts/model/CulvertsPitchingRoutines.h"
 #include "orvicad/core/Array.h"
-#include "orvicad/surface/CadSurf.h"
-#include "qfc/CodePage.h"
 #include "qfc/Exception.h"
 
-#include <QtEndian>
-#include <cmath>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -85,12 +79,6 @@ const std::vector<TColumn>& NorthernColumns() {
     return columns;
 }
 
-// The lengths of one row.
-struct TLengths {
-    double L = 0;
-    double N = 0;
-};
-
 } // namespace
 
 void TBoxCulvertVariant::FillWorksQuantitiesOrdinary(TArray& data) {
@@ -103,8 +91,7 @@ void TBoxCulvertVariant::FillWorksQuantitiesSevere(TArray& data) {
 
 void TBoxCulvertVariant::FillWorksQuantitiesOfBuild(TArray& data, bool northern) {
     data.Clear();
-    const bool reconstruction = IsReconstruction();
-    const int32_t prefix = reconstruction ? 6 : 0;
+    const int32_t prefix = IsReconstruction() ? 6 : 0;
     if (data.RecSize() < prefix + 8 * Columns)
         throw Exception(culvertsmsg::BadData());
     const std::vector<TColumn>& columns = northern ? NorthernColumns() : OrdinaryColumns(FBasisType);
@@ -124,13 +111,17 @@ void TBoxCulvertVariant::FillWorksQuantitiesOfBuild(TArray& data, bool northern)
         return sum;
     };
     const double frost = CalcFrostDeepening();
-    const std::vector<TCadPos> ground = VariantGroundPoints(*this);
-    const bool pitVolume = PitWidth() > 0.001;
 
-    // One row's values: column 1 Pit, the pipe columns from the lengths when WithLengths, the head
-    // columns from Heads (frost part FrostPart in column 2) when WithHeads.
-    auto values = [&](double pit, const TLengths& len, bool withLengths, const std::vector<TLibraryRow>& heads,
-                      double frostPart, bool withHeads) {
+    // One row's values: column 1 the pit, the pipe columns from the lengths when the part fills them, the
+    // head columns from the section rows of its heads (the frost, halved for a side, in column 2) when
+    // its heads are new.
+    auto values = [&](const boxreports::TWorksPart& part) {
+        std::vector<TLibraryRow> heads;
+        if (part.Whole)
+            heads = {sectionRow(FInletHeadType), sectionRow(FOutletHeadType)};
+        else if (part.Heads)
+            heads.push_back(sectionRow(part.OutletHead ? FOutletHeadType : FInletHeadType));
+        const double frostPart = part.Whole ? frost : frost / 2;
         std::vector<double> v(Columns, 0.0);
         auto sumS = [&](const std::vector<int32_t>& offsets) {
             double sum = 0;
@@ -139,8 +130,8 @@ void TBoxCulvertVariant::FillWorksQuantitiesOfBuild(TArray& data, bool northern)
                     sum += row.Double(b);
             return sum;
         };
-        if (withLengths)
-            v[0] = pit;
+        if (part.Lengths)
+            v[0] = part.Pit;
         for (size_t c = 0; c < columns.size(); ++c) {
             const TColumn& column = columns[c];
             double value = 0;
@@ -148,19 +139,19 @@ void TBoxCulvertVariant::FillWorksQuantitiesOfBuild(TArray& data, bool northern)
             case TSource::Zero:
                 break;
             case TSource::Frost:
-                if (withHeads)
+                if (part.Heads)
                     value = frostPart + sumS(column.Offsets);
                 break;
             case TSource::Net:
-                if (withLengths)
-                    value = len.N * sumF(column.Offsets);
+                if (part.Lengths)
+                    value = part.Net * sumF(column.Offsets);
                 break;
             case TSource::Length:
-                if (withLengths)
-                    value = len.L * sumF(column.Offsets);
+                if (part.Lengths)
+                    value = part.Length * sumF(column.Offsets);
                 break;
             case TSource::Head:
-                if (withHeads)
+                if (part.Heads)
                     value = sumS(column.Offsets);
                 break;
             }
@@ -168,68 +159,7 @@ void TBoxCulvertVariant::FillWorksQuantitiesOfBuild(TArray& data, bool northern)
         }
         return v;
     };
-    QByteArray record(data.RecSize(), '\0');
-    auto addRow = [&](const QString& side, const std::vector<double>& v) {
-        record.fill('\0');
-        if (reconstruction) {
-            QByteArray name = UnicodeToOem(side).left(6);
-            name += QByteArray(6 - name.size(), ' ');
-            std::memcpy(record.data(), name.constData(), 6);
-        }
-        for (int32_t c = 0; c < Columns; ++c)
-            qToLittleEndian<double>(v[size_t(c)], record.data() + prefix + 8 * c);
-        data.Add(record.constData());
-    };
-
-    if (!reconstruction) {
-        TLengths len;
-        len.L = GetSectionsLength();
-        len.N = boxreports::NetLength(len.L + Joint, Joint, FSegments.data(),
-                                      FSegments.data() + FSegments.size());
-        const double pit = pitVolume ? GetPitVolume()
-                                     : (GetHoleWidth() + 0.5) *
-                                               CalcSectionAreaToLine(1, GetInletSlopePoint(), ground,
-                                                                     GetOutletSlopePoint()) +
-                                           len.L * foundation.Double(pitField);
-        addRow(QString(), values(pit, len, true, {sectionRow(FInletHeadType), sectionRow(FOutletHeadType)}, frost,
-                                 true));
-        return;
-    }
-
-    const bool outletLeft = GetGradient() > 0;
-    const size_t half = FSegments.size() / 2;
-    std::vector<double> total(Columns, 0.0);
-    for (const bool left : {true, false}) {
-        const int32_t headType = left == outletLeft ? FOutletHeadType : FInletHeadType;
-        const double offset = left ? GetInletEndOffset() : GetOutletEndOffset();
-        const double kept = left ? GetLeftKeptLength() : GetRightKeptLength();
-        const double headLength = headType == FInletHeadType ? GetInletHeadLength() : GetOutletHeadLength();
-        TLengths len;
-        len.L = std::max(offset - kept - headLength, 0.0);
-        const TCulvertSegment* first = FSegments.data() + (left ? 0 : half);
-        if (std::fabs(len.L) > 0.001)
-            len.N = boxreports::NetLength(len.L, Joint, first, first + half);
-        const bool withLengths = len.L > 0.001;
-        double pit = 0;
-        if (withLengths) {
-            if (pitVolume)
-                pit = GetNewPartPitVolume(left ? 0 : 1);
-            else
-                pit = (GetHoleWidth() + 0.5) *
-                          (left ? CalcSectionAreaToLine(1, GetInletSlopePoint(), ground, GetLeftKeptEnd())
-                                : CalcSectionAreaToLine(1, GetRightKeptEnd(), ground, GetOutletSlopePoint())) +
-                      len.L * foundation.Double(pitField);
-        }
-        const bool newHead = !WingsKept(*this, left);
-        std::vector<TLibraryRow> heads;
-        if (newHead)
-            heads.push_back(sectionRow(headType));
-        const std::vector<double> v = values(pit, len, withLengths, heads, frost / 2, newHead);
-        addRow(left ? boxmsg::SideLeft() : boxmsg::SideRight(), v);
-        for (int32_t c = 0; c < Columns; ++c)
-            total[size_t(c)] += v[size_t(c)];
-    }
-    addRow(boxmsg::SideTotal(), total);
+    boxreports::AddWorksRows(*this, data, Columns, GetHoleWidth() + 0.5, foundation.Double(pitField), values);
 }
 
 // ------------------------------------------------------------------------------------ specification

@@ -14,10 +14,8 @@
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsKeptParts.h"
 #include "culverts/model/CulvertsMessages.h"
-#include "culverts/model/CulvertsPitchingRoutines.h"
 #include "orvicad/core/Array.h"
 #include "orvicad/surface/CadSurf.h"
-#include "qfc/CodePage.h"
 #include "qfc/Exception.h"
 #include "qfc/SysUtils.h"
 
@@ -41,15 +39,9 @@ constexpr int32_t SectionRowSize[2] = {490, 374};
 // The pit's per-metre value in the foundation row.
 constexpr int32_t PitField[2] = {220, 172};
 
-// One row of the works quantities: the lengths, whether its length and head parts are filled, and the
-// section rows of its heads (for a whole pipe the inlet's first).
-struct TPart {
-    bool Whole = true;
-    double Length = 0;
-    double Net = 0;
-    double Pit = 0;
-    bool Lengths = true;
-    bool Heads = true;
+// One row of the works quantities with the section rows of its heads (for a whole pipe the inlet's
+// first).
+struct TPart : boxreports::TWorksPart {
     std::vector<const TLibraryRow*> HeadRows;
 };
 
@@ -152,8 +144,7 @@ void TBoxCulvertVariant179_94::FillWorksQuantitiesMonolithic(TArray& data) {
 void TBoxCulvertVariant179_94::FillWorksQuantitiesOfWalls(TArray& data, bool monolithic) {
     data.Clear();
     const int32_t walls = monolithic ? 1 : 0;
-    const bool reconstruction = IsReconstruction();
-    const int32_t prefix = reconstruction ? 6 : 0;
+    const int32_t prefix = IsReconstruction() ? 6 : 0;
     const int32_t columns = monolithic ? MonolithicColumns : PrecastColumns;
     if (data.RecSize() < prefix + 8 * columns)
         throw Exception(culvertsmsg::BadData());
@@ -165,76 +156,18 @@ void TBoxCulvertVariant179_94::FillWorksQuantitiesOfWalls(TArray& data, bool mon
     TLibraryRow outlet(SectionWorksSize[walls]);
     FindPipeRecord(outlet, FOutletHeadType);
 
-    const std::vector<TCadPos> ground = VariantGroundPoints(*this);
-    const bool pitVolume = PitWidth() > 0.001;
     const double w = GetWallThickness();
     const double breadth = w + FHoleCount * (w + FHoleHeight) + 0.5;
-    const double pitPerMetre = foundation.Double(PitField[walls]);
     const int32_t basis = FBasisType;
-
-    QByteArray record(data.RecSize(), '\0');
-    auto addRow = [&](const QString& side, const std::vector<double>& values) {
-        record.fill('\0');
-        if (reconstruction) {
-            QByteArray name = UnicodeToOem(side).left(6);
-            name += QByteArray(6 - name.size(), ' ');
-            std::memcpy(record.data(), name.constData(), 6);
-        }
-        for (int32_t c = 0; c < columns; ++c)
-            qToLittleEndian<double>(values[size_t(c)], record.data() + prefix + 8 * c);
-        data.Add(record.constData());
-    };
-    auto valuesOf = [&](const TPart& part) {
+    auto valuesOf = [&](const boxreports::TWorksPart& works) {
+        TPart part{works, {}};
+        if (part.Whole)
+            part.HeadRows = {&inlet, &outlet};
+        else
+            part.HeadRows = {part.OutletHead ? &outlet : &inlet};
         return monolithic ? MonolithicValues(foundation, part, basis) : PrecastValues(foundation, part, basis);
     };
-
-    if (!reconstruction) {
-        TPart part;
-        part.Length = GetSectionsLength();
-        part.Net = boxreports::NetLength(part.Length + Joint, Joint, FSegments.data(),
-                                         FSegments.data() + FSegments.size());
-        part.Pit = pitVolume ? GetPitVolume()
-                             : part.Length * pitPerMetre +
-                                   breadth * CalcSectionAreaToLine(1, GetInletSlopePoint(), ground,
-                                                                   GetOutletSlopePoint());
-        part.HeadRows = {&inlet, &outlet};
-        addRow(QString(), valuesOf(part));
-        return;
-    }
-
-    const bool outletLeft = GetGradient() > 0;
-    const size_t half = FSegments.size() / 2;
-    std::vector<double> total(size_t(columns), 0.0);
-    for (const bool left : {true, false}) {
-        const bool outletHere = left == outletLeft;
-        const double offset = left ? GetInletEndOffset() : GetOutletEndOffset();
-        const double kept = left ? GetLeftKeptLength() : GetRightKeptLength();
-        const double headLength = outletHere ? GetOutletHeadLength() : GetInletHeadLength();
-        TPart part;
-        part.Whole = false;
-        part.Length = std::max(offset - kept - headLength, 0.0);
-        if (std::fabs(part.Length) >= 0.001) {
-            const TCulvertSegment* first = FSegments.data() + (left ? 0 : half);
-            part.Net = boxreports::NetLength(part.Length, Joint, first, first + half);
-        }
-        part.Lengths = part.Length > 0.001;
-        if (part.Lengths) {
-            if (pitVolume)
-                part.Pit = GetNewPartPitVolume(left ? 0 : 1);
-            else
-                part.Pit = part.Length * pitPerMetre +
-                           breadth * (left ? CalcSectionAreaToLine(1, GetInletSlopePoint(), ground, GetLeftKeptEnd())
-                                           : CalcSectionAreaToLine(1, GetRightKeptEnd(), ground,
-                                                                   GetOutletSlopePoint()));
-        }
-        part.Heads = !WingsKept(*this, left);
-        part.HeadRows = {outletHere ? &outlet : &inlet};
-        const std::vector<double> values = valuesOf(part);
-        addRow(left ? boxmsg::SideLeft() : boxmsg::SideRight(), values);
-        for (int32_t c = 0; c < columns; ++c)
-            total[size_t(c)] += values[size_t(c)];
-    }
-    addRow(boxmsg::SideTotal(), total);
+    boxreports::AddWorksRows(*this, data, columns, breadth, foundation.Double(PitField[walls]), valuesOf);
 }
 
 // ------------------------------------------------------------------------------------ specification
