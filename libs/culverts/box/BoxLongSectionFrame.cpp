@@ -3,6 +3,7 @@
 #include "culverts/box/BoxDrawingSupport.h"
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsDrawPrimitives.h"
+#include "culverts/model/CulvertsLongSectionOrigin.h"
 #include "orvicad/surface/CadSurf.h"
 
 #include <algorithm>
@@ -222,18 +223,9 @@ void TBoxLongFrame::SetUp(const TCadFrame& rect, double scaleH, double scaleV) {
     Ky = 1000 * scaleV;
     S = Variant.GetGradient() / 1000;
     P = std::sqrt(1 + S * S);
-    const TCulvert& culvert = *Variant.GetCulvertObject();
-    const double e = S > 0 ? -(Variant.GetInletEndOffset() + Variant.GetOutChannelPitchingQuantity() +
-                               3 * Variant.GetEndingQuantityA())
-                           : -(Variant.GetInletEndOffset() + Variant.GetInChannelPitchingArea());
-    double xmin = e / P;
-    if (culvert.EgSection().RowCount() > 0)
-        xmin = std::min(xmin, culvert.EgSection().GetPoint(0).X);
-    double zmax = culvert.FgSection().GetPoint(0).Y;
-    for (int32_t k = 1; k < culvert.FgSection().RowCount(); ++k)
-        zmax = std::max(zmax, culvert.FgSection().GetPoint(k).Y);
-    Xo = rect.Left - xmin * Kx + Variant.LongSectionMarginX + 10;
-    Yo = rect.Top - zmax * Ky - Variant.LongSectionMarginY - 10;
+    const TCadPos origin = LongSectionOrigin(Variant, rect, Kx, Ky);
+    Xo = origin.X;
+    Yo = origin.Y;
 }
 
 void TBoxLongFrame::HeadFootingLines(double inner, double outer, double footing, double h1) const {

@@ -59,11 +59,9 @@ void TBoxCulvertVariant::DrawLongSectionSevere(TDwgMaker& maker, TCadFrame& rect
         return;
     TReconstructingCulvertVariant::DrawLongSection(maker, rect, left, top, scaleH, scaleV);
 
+    // The origin, as the inherited section's.
     TBoxLongFrame f(*this, maker);
-    f.Kx = 1000 * scaleH;
-    f.Ky = 1000 * scaleV;
-    f.S = GetGradient() / 1000;
-    f.P = std::sqrt(1 + f.S * f.S);
+    f.SetUp(rect, scaleH, scaleV);
     f.Z0 = GetChannel();
     f.T = GetInletHeadDimension();
     const double s = f.S, P = f.P, t = f.T, kx = f.Kx, ky = f.Ky, z0 = f.Z0;
@@ -72,18 +70,6 @@ void TBoxCulvertVariant::DrawLongSectionSevere(TDwgMaker& maker, TCadFrame& rect
     const bool recon = IsReconstruction();
     const int32_t leftType = rising ? FOutletHeadType : FInletHeadType;
     const int32_t rightType = rising ? FInletHeadType : FOutletHeadType;
-
-    // The origin, as the inherited section's.
-    const double e = rising ? -(GetInletEndOffset() + GetOutChannelPitchingQuantity() + 3 * GetEndingQuantityA())
-                            : -(GetInletEndOffset() + GetInChannelPitchingArea());
-    double xmin = e / P;
-    if (culvert->EgSection().RowCount() > 0)
-        xmin = std::min(xmin, culvert->EgSection().GetPoint(0).X);
-    double zmax = culvert->FgSection().GetPoint(0).Y;
-    for (int32_t k = 1; k < culvert->FgSection().RowCount(); ++k)
-        zmax = std::max(zmax, culvert->FgSection().GetPoint(k).Y);
-    f.Xo = rect.Left - xmin * kx + LongSectionMarginX + 10;
-    f.Yo = rect.Top - zmax * ky - LongSectionMarginY - 10;
     const double Xo = f.Xo, Yo = f.Yo;
     // No level mark within a metre of the road axis.
     f.StartMarks(1.0);

@@ -7,6 +7,7 @@
 #include "culverts/box179/CulvertsBoxCulvertVariant179_94.h"
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsDrawPrimitives.h"
+#include "culverts/model/CulvertsLongSectionOrigin.h"
 #include "culverts/model/CulvertsKeptParts.h"
 #include "culverts/model/CulvertsMessages.h"
 #include "orvicad/core/PosArray.h"
@@ -171,16 +172,9 @@ void TBoxCulvertVariant179_94::DrawLongSection(TDwgMaker& maker, TCadFrame& rect
                rightLinkKept = recon && WingsKept(*this, false);
 
     // The origin, as the inherited section's.
-    const double e = rising ? -(GetInletEndOffset() + GetOutChannelPitchingQuantity() + 3 * GetEndingQuantityA())
-                            : -(GetInletEndOffset() + GetInChannelPitchingArea());
-    double xmin = e / P;
-    if (culvert->EgSection().RowCount() > 0)
-        xmin = std::min(xmin, culvert->EgSection().GetPoint(0).X);
-    double zmax = culvert->FgSection().GetPoint(0).Y;
-    for (int32_t k = 1; k < culvert->FgSection().RowCount(); ++k)
-        zmax = std::max(zmax, culvert->FgSection().GetPoint(k).Y);
-    f.Xo = rect.Left - xmin * f.Kx + LongSectionMarginX + 10;
-    f.Yo = rect.Top - zmax * f.Ky - LongSectionMarginY - 10;
+    const TCadPos origin = LongSectionOrigin(*this, rect, f.Kx, f.Ky);
+    f.Xo = origin.X;
+    f.Yo = origin.Y;
     TBoxLevelMarks marks(*this, maker, f.Xo, f.Yo, f.Kx, f.Ky, P);
 
     TLibraryRow leftRow(HeadRecordSize());

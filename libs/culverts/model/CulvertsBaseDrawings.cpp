@@ -12,6 +12,7 @@
 #include "culverts/model/CulvertsCulvertVariant.h"
 #include "culverts/model/CulvertsDrawPrimitives.h"
 #include "culverts/model/CulvertsLevelLabels.h"
+#include "culverts/model/CulvertsLongSectionOrigin.h"
 #include "culverts/model/CulvertsMessages.h"
 #include "culverts/model/CulvertsPitchingSheet.h"
 #include "culverts/model/CulvertsPrecisions.h"
@@ -450,4 +451,20 @@ void TCulvertVariant::DrawPitchingWorksTable(TDwgMaker& maker, TCadFrame& rect, 
     const double half = maker.TextWidth(caption) / 2, centre = std::max((left + right) / 2, left + half);
     Put(maker, 1, caption, centre, top - maker.TextHeight);
     rect = TCadFrame{left, y, std::max({right, drawn, centre + half}), top};
+}
+
+TCadPos LongSectionOrigin(TCulvertVariant& variant, const TCadFrame& rect, double kx, double ky) {
+    const TCulvert& culvert = *variant.GetCulvertObject();
+    const double s = variant.GetGradient() / 1000, p = std::sqrt(1 + s * s);
+    const double e = s > 0 ? -(variant.GetInletEndOffset() + variant.GetOutChannelPitchingQuantity() +
+                               3 * variant.GetEndingQuantityA())
+                           : -(variant.GetInletEndOffset() + variant.GetInChannelPitchingArea());
+    double xmin = e / p;
+    if (culvert.EgSection().RowCount() > 0)
+        xmin = std::min(xmin, culvert.EgSection().GetPoint(0).X);
+    double zmax = culvert.FgSection().GetPoint(0).Y;
+    for (int32_t k = 1; k < culvert.FgSection().RowCount(); ++k)
+        zmax = std::max(zmax, culvert.FgSection().GetPoint(k).Y);
+    return {rect.Left - xmin * kx + variant.LongSectionMarginX + 10,
+            rect.Top - zmax * ky - variant.LongSectionMarginY - 10};
 }

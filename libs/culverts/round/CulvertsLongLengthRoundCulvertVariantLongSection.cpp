@@ -8,6 +8,7 @@
 #include "culverts/model/CulvertsTextClearance.h"
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsDrawPrimitives.h"
+#include "culverts/model/CulvertsLongSectionOrigin.h"
 #include "culverts/model/CulvertsKeptParts.h"
 #include "culverts/round/CulvertsLongLengthRoundCulvertConstruction.h"
 #include "culverts/round/CulvertsLongLengthRoundCulvertVariant.h"
@@ -146,17 +147,8 @@ void TLongLengthRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame
     const double H = maker.TextHeight;
 
     // The origin the base drawing used.
-    const double e =
-        i > 0 ? -(GetInletEndOffset() + GetOutChannelPitchingQuantity() + 3 * GetEndingQuantityA()) / Q
-              : -(GetInletEndOffset() + GetInChannelPitchingArea()) / Q;
-    double minX = e;
-    if (culvert->EgSection().RowCount() > 0)
-        minX = std::min(minX, culvert->EgSection().GetPoint(0).X);
-    double maxY = culvert->FgSection().GetPoint(0).Y;
-    for (int32_t k = 1; k < culvert->FgSection().RowCount(); ++k)
-        maxY = std::max(maxY, culvert->FgSection().GetPoint(k).Y);
-    const double X0 = rect.Left - minX * kx + LongSectionMarginX + 10;
-    const double Y0 = rect.Top - maxY * ky - LongSectionMarginY - 10;
+    const TCadPos origin = LongSectionOrigin(*this, rect, kx, ky);
+    const double X0 = origin.X, Y0 = origin.Y;
 
     TLibraryRow head(HeadRowSize);
     FindLongHeadRecord(head);

@@ -2,6 +2,7 @@
 #include "culverts/model/CulvertsTextClearance.h"
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsDrawPrimitives.h"
+#include "culverts/model/CulvertsLongSectionOrigin.h"
 #include "culverts/round/CulvertsRoundCulvertVariant.h"
 #include "culverts/round/RoundHeadRowFields.h"
 #include "culverts/round/RoundLevelMarks.h"
@@ -167,17 +168,9 @@ void TRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, do
     ls.Right = HeadSizesOf(rightRow);
 
     // The origin of the base drawing, so that the structure stands on its ground lines.
-    const double e = rising
-                         ? -(GetInletEndOffset() + GetOutChannelPitchingQuantity() + 3 * GetEndingQuantityA())
-                         : -(GetInletEndOffset() + GetInChannelPitchingArea());
-    double m = e / ls.Q;
-    if (culvert->EgSection().RowCount() > 0)
-        m = std::min(m, culvert->EgSection().GetPoint(0).X);
-    double ymax = culvert->FgSection().GetPoint(0).Y;
-    for (int32_t k = 1; k < culvert->FgSection().RowCount(); ++k)
-        ymax = std::max(ymax, culvert->FgSection().GetPoint(k).Y);
-    ls.X0 = rect.Left - m * ls.Kx + LongSectionMarginX + 10;
-    ls.Y0 = rect.Top - ymax * ls.Ky - LongSectionMarginY - 10;
+    const TCadPos origin = LongSectionOrigin(*this, rect, ls.Kx, ls.Ky);
+    ls.X0 = origin.X;
+    ls.Y0 = origin.Y;
     ls.S0 = -GetInletEndOffset();
 
     const double t = ls.T, F = ls.F, g = ls.G, c = ls.C, h = maker.TextHeight;

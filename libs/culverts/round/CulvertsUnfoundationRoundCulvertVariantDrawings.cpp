@@ -7,6 +7,7 @@
 // stays is hatched with pattern 3 and gets no new bed.
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsDrawPrimitives.h"
+#include "culverts/model/CulvertsLongSectionOrigin.h"
 #include "culverts/model/CulvertsKeptParts.h"
 #include "culverts/model/CulvertsMessages.h"
 #include "culverts/model/CulvertsPrecisions.h"
@@ -193,17 +194,9 @@ void TUnfoundationRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFra
     ls.I = GetGradient() / 1000;
     ls.Q = std::sqrt(1 + ls.I * ls.I);
     const bool rising = ls.I > 0;
-    const double e = rising
-                         ? -(GetInletEndOffset() + GetOutChannelPitchingQuantity() + 3 * GetEndingQuantityA())
-                         : -(GetInletEndOffset() + GetInChannelPitchingArea());
-    double minX = e / ls.Q;
-    if (culvert->EgSection().RowCount() > 0)
-        minX = std::min(minX, culvert->EgSection().GetPoint(0).X);
-    double maxY = culvert->FgSection().GetPoint(0).Y;
-    for (int32_t k = 1; k < culvert->FgSection().RowCount(); ++k)
-        maxY = std::max(maxY, culvert->FgSection().GetPoint(k).Y);
-    ls.X0 = rect.Left - minX * ls.Kx + LongSectionMarginX + 10;
-    ls.Y0 = rect.Top - maxY * ls.Ky - LongSectionMarginY - 10;
+    const TCadPos origin = LongSectionOrigin(*this, rect, ls.Kx, ls.Ky);
+    ls.X0 = origin.X;
+    ls.Y0 = origin.Y;
 
     const double D = FHoleHeight, tw = GetWallThickness(), g = GetJointGap(), s0 = -GetInletEndOffset();
     const double frost = culvert->FrostZone();
