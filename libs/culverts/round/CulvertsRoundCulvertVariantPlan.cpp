@@ -127,10 +127,9 @@ void TRoundCulvertVariant::DrawPlan(TDwgMaker& maker, bool withTitle, double lef
     };
 
     const bool reconstruction = IsReconstruction();
-    const bool leftHeadKept = reconstruction && HeadKept(*this, true);
-    const bool rightHeadKept = reconstruction && HeadKept(*this, false);
-    const bool leftLinkKept = reconstruction && WingsKept(*this, true);
-    const bool rightLinkKept = reconstruction && WingsKept(*this, false);
+    const TKeptParts kept = KeptParts(*this);
+    const bool leftHeadKept = kept.LeftHead, rightHeadKept = kept.RightHead;
+    const bool leftLinkKept = kept.LeftWings, rightLinkKept = kept.RightWings;
 
     f.X = X0 - GetInletEndOffset() * kx;
 
@@ -159,7 +158,7 @@ void TRoundCulvertVariant::DrawPlan(TDwgMaker& maker, bool withTitle, double lef
         maker.Rectangle(p.X, p.Y, q.X, q.Y, 0);
         f.Line(0.4, Wh / 2, 0.4, -Wh / 2);
         row(f.X, PortalLength, Wh, 2 * t + lh.E, 2 * t + D);
-        if (reconstruction && !GetDismantleLeftPortal() && GetLeftPortalBlockLength() > 0.001) {
+        if (leftLinkKept) {
             f.Fill({{0, Wh / 2}, {PortalLength, B0 / 2}, {PortalLength, -B0 / 2}, {0, -Wh / 2}});
             maker.Polyline(f.Points, true, 0);
             f.HatchKept();
@@ -218,7 +217,7 @@ void TRoundCulvertVariant::DrawPlan(TDwgMaker& maker, bool withTitle, double lef
         maker.Rectangle(p.X, p.Y, q.X, q.Y, 0);
         f.Line(1.3, Wh / 2, 1.3, -Wh / 2);
         row(f.X, PortalLength, Wh, 2 * t + D, 2 * t + rh.E);
-        if (reconstruction && !GetDismantleRightPortal() && GetRightPortalBlockLength() > 0.001) {
+        if (rightLinkKept) {
             f.Fill({{0, B0 / 2}, {PortalLength, Wh / 2}, {PortalLength, -Wh / 2}, {0, -B0 / 2}});
             maker.Polyline(f.Points, true, 0);
             f.HatchKept();
