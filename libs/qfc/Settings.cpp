@@ -65,30 +65,25 @@ int32_t TSettingsKey::ValueCount() const { return CountOf(setValue); }
 QString TSettingsKey::GetSubKeyNames() const { return NamesOf(setKey); }
 QString TSettingsKey::GetValueNames() const { return NamesOf(setValue); }
 
-TIntfPtr<ISettingsValue> TSettingsKey::FindValue(const QString& name, bool throwOnMissing) const {
+template <typename T> TIntfPtr<T> TSettingsKey::FindEntry(const QString& name, bool throwOnMissing) const {
     const int32_t index = IndexOfName(name);
     if (index < 0) {
         if (throwOnMissing)
             RaisePathError();
         return nullptr;
     }
-    auto* value = dynamic_cast<ISettingsValue*>(Item(index).get());
-    if (value == nullptr)
+    auto* entry = dynamic_cast<T*>(Item(index).get());
+    if (entry == nullptr)
         RaisePathError();
-    return value;
+    return entry;
+}
+
+TIntfPtr<ISettingsValue> TSettingsKey::FindValue(const QString& name, bool throwOnMissing) const {
+    return FindEntry<ISettingsValue>(name, throwOnMissing);
 }
 
 TIntfPtr<IQapSettingsKey> TSettingsKey::FindSubKey(const QString& name, bool throwOnMissing) const {
-    const int32_t index = IndexOfName(name);
-    if (index < 0) {
-        if (throwOnMissing)
-            RaisePathError();
-        return nullptr;
-    }
-    auto* key = dynamic_cast<IQapSettingsKey*>(Item(index).get());
-    if (key == nullptr)
-        RaisePathError();
-    return key;
+    return FindEntry<IQapSettingsKey>(name, throwOnMissing);
 }
 
 TIntfPtr<ISettingsValue> TSettingsKey::GetOrCreateValue(const QString& name) {

@@ -139,4 +139,6 @@ public:
 private:
     QString NamesOf(int32_t entryType) const;
     int32_t CountOf(int32_t entryType) const;
+    // The entry of that name as T (FindValue and FindSubKey).
+    template <typename T> TIntfPtr<T> FindEntry(const QString& name, bool throwOnMissing) const;
 };
