@@ -82,17 +82,9 @@ void TSimpleDlg::Load() {
 bool TSimpleDlg::Apply() {
     if (!FFramesCollected)
         CollectFrames();
-    for (TSimpleFrame* f : Frames())
-        if (!f->Apply())
-            return false;
-    bool result = false;
-    FApplied = true;
-    try {
-        result = DoApply();
-    } catch (const Exception& e) {
-        result = false;
-        HandleApplyError(e, result);
-    }
+    const bool result = ApplyFramesThen(
+        Frames(), FApplied, [this] { return DoApply(); },
+        [this](const Exception& e, bool& outcome) { HandleApplyError(e, outcome); });
     if (result) {
         // Everything was written: nothing is left to restore.
         FApplied = false;

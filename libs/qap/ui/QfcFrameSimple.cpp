@@ -81,19 +81,26 @@ void TSimpleFrame::Load() {
     DoLoad();
 }
 
-bool TSimpleFrame::Apply() {
-    for (TSimpleFrame* f : SubFrames())
+bool ApplyFramesThen(const QList<TSimpleFrame*>& frames, bool& applied, const std::function<bool()>& doApply,
+                     const std::function<void(const Exception&, bool&)>& handleError) {
+    for (TSimpleFrame* f : frames)
         if (!f->Apply())
             return false;
     bool result = false;
-    FApplied = true;
+    applied = true;
     try {
-        result = DoApply();
+        result = doApply();
     } catch (const Exception& e) {
         result = false;
-        HandleApplyError(e, result);
+        handleError(e, result);
     }
     return result;
+}
+
+bool TSimpleFrame::Apply() {
+    return ApplyFramesThen(
+        SubFrames(), FApplied, [this] { return DoApply(); },
+        [this](const Exception& e, bool& result) { HandleApplyError(e, result); });
 }
 
 void TSimpleFrame::Cancel() {

@@ -15,6 +15,7 @@
 #include <QList>
 #include <QPointer>
 #include <cstdint>
+#include <functional>
 
 class TSimpleDlg;
 
@@ -73,3 +74,9 @@ QList<TSimpleFrame*> CollectOwnedFrames(const QObject* root);
 
 // The apply-error message with E's text.
 QString ApplyErrorText(const Exception& E);
+
+// The apply step pages and dialogs share: Frames applied in order, stopping at the first that fails
+// (false); then Applied is set and DoApply runs, an error of the general exception class going to
+// HandleError with a false Result, which is then the outcome.
+bool ApplyFramesThen(const QList<TSimpleFrame*>& frames, bool& applied, const std::function<bool()>& doApply,
+                     const std::function<void(const Exception&, bool&)>& handleError);
