@@ -4,6 +4,8 @@
 // byte k at offset k under their key.
 #pragma once
 
+#include "support/CulvertFixtureBuilder.h"
+
 #include "culverts/corrugated/CulvertsCustomGofferedRoundCulvertConstruction.h"
 #include "culverts/corrugated/CulvertsCustomGofferedRoundCulvertVariant.h"
 #include "culverts/corrugated/GofferedRoundCulvertGuids.h"
@@ -12,7 +14,6 @@
 #include "culverts/model/CulvertsCulvertVariants.h"
 #include "culverts/model/CulvertsLib.h"
 #include "orvicad/core/Array.h"
-#include "support/CulvertFixtureBuilder.h"
 
 #include <QByteArray>
 #include <QtEndian>
@@ -153,20 +154,10 @@ private:
 };
 
 // The project side of a culverts list.
-class TGofferedProject : public ICulvertsOwner {
-public:
-    IObject* GetCulvertsParent() override { return &Parent; }
-    TCulvertConstructions* GetCulvertsLibrary() override { return nullptr; }
-    TQfcObject Parent;
-};
+using TGofferedProject = familytest::TFixtureProject;
 
-// A row of Size bytes whose byte k holds k mod 256.
-inline QByteArray PatternRow(int32_t size) {
-    QByteArray row(size, '\0');
-    for (int32_t k = 0; k < size; ++k)
-        row[k] = char(k % 256);
-    return row;
-}
+using familytest::AddGroup;
+using familytest::PatternRow;
 
 // A pattern row keyed by the pipe count and the diameter, with doubles at 12 and, when the row holds
 // them, at 20 and 28 (the marker).
@@ -183,7 +174,5 @@ inline QByteArray Row(int32_t size, int32_t holes, double diameter, double at12,
         qToLittleEndian<double>(marker, row.data() + 28);
     return row;
 }
-
-using familytest::AddGroup;
 
 } // namespace gofferedtest

@@ -2,7 +2,7 @@
 // and every pitching type of the four zones, their plans drawn on one sheet (each on a layer of its own),
 // written as DXF and read back by ezdxf (the file stays in the build tree's drawings folder for a person to
 // look at).
-#include "GeneralFixture.h"
+#include "GeneralSheetFixture.h"
 #include "culverts/families/CulvertFamilies.h"
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsLib.h"
@@ -25,31 +25,13 @@ using namespace familytest;
 
 namespace {
 
-class GofferedPitchingSheet : public VeltaEnvironment {
+class GofferedPitchingSheet : public GeneralSheetFixture {
 protected:
     void SetUp() override {
-        VeltaEnvironment::SetUp();
-        Create(QDir(qEnvironmentVariable("VELTA_SOURCE_DIR")).filePath(QStringLiteral("data/bin/velta-culvert")));
-        QFile file(QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl"));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        RegisterCulvertFamilies();
-        TMemoryIStream stream(file.readAll());
-        Library->LoadFromStream(stream);
-        UnregisterCulvertFamilies();
-        Construction = dynamic_cast<TGofferedRoundCulvertConstruction*>(
-            Library->FindChild(culvertguids::GofferedRoundCulvertConstructionGeneral));
-        ASSERT_NE(Construction, nullptr);
-        Culvert->SetExpense(2.0);
-        Culvert->SetFrostZone(1.2);
+        GeneralSheetFixture::SetUp();
         Culvert->PutAngle(75);
         AddRoadEmbankment(*Culvert, 106, 15);
     }
-
-    std::unique_ptr<TCulvertConstructions> Library = std::make_unique<TCulvertConstructions>();
-    TGofferedRoundCulvertConstruction* Construction = nullptr;
-    TGofferedProject Project;
-    TCulverts Culverts{Project};
-    TCulvert* Culvert = Culverts.AddCulvert();
 };
 
 } // namespace

@@ -1,7 +1,7 @@
 // A general corrugated pipe's Word and Excel reports over the installation's library the build compiles:
 // one pipe of 3.0 m under a 6 m embankment with P1 slabs on both slopes and in the inlet channel and
 // monolithic concrete in the outlet channel, read back with python-docx and openpyxl.
-#include "GeneralFixture.h"
+#include "GeneralSheetFixture.h"
 #include "culverts/families/CulvertFamilies.h"
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsLib.h"
@@ -23,42 +23,16 @@ using namespace office;
 
 namespace {
 
-class GofferedReports : public VeltaEnvironment {
+class GofferedReports : public GeneralSheetFixture {
 protected:
     void SetUp() override {
-        VeltaEnvironment::SetUp();
-        Create(QDir(qEnvironmentVariable("VELTA_SOURCE_DIR")).filePath(QStringLiteral("data/bin/velta-culvert")));
-        QFile file(QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl"));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        RegisterCulvertFamilies();
-        TMemoryIStream stream(file.readAll());
-        Library->LoadFromStream(stream);
-        UnregisterCulvertFamilies();
-        Construction = dynamic_cast<TGofferedRoundCulvertConstruction*>(
-            Library->FindChild(culvertguids::GofferedRoundCulvertConstructionGeneral));
-        ASSERT_NE(Construction, nullptr);
+        GeneralSheetFixture::SetUp();
         Culvert->PutName(QStringLiteral("Объект"));
         Culvert->PutAngle(90);
-        Culvert->SetExpense(2.0);
-        Culvert->SetFrostZone(1.2);
         Culvert->SetPassing(0);
-        const double c = 100, fill = 6, toe = 6 + 1.5 * fill;
-        Culvert->AddFgSectionPoint(-toe - 15, c - 1, 0);
-        Culvert->AddFgSectionPoint(-toe, c, 0);
-        Culvert->AddFgSectionPoint(-6, c + fill, LeftRoadEdgeCode);
-        Culvert->AddFgSectionPoint(0, c + fill, 0);
-        Culvert->AddFgSectionPoint(6, c + fill, RightRoadEdgeCode);
-        Culvert->AddFgSectionPoint(toe, c, 0);
-        Culvert->AddFgSectionPoint(toe + 15, c - 1, 0);
-        Culvert->AddEgSectionPoint(-40, 100, 0);
-        Culvert->AddEgSectionPoint(40, 100, 0);
+        familytest::AddRoadSection(*Culvert, 6);
     }
 
-    std::unique_ptr<TCulvertConstructions> Library = std::make_unique<TCulvertConstructions>();
-    TGofferedRoundCulvertConstruction* Construction = nullptr;
-    TGofferedProject Project;
-    TCulverts Culverts{Project};
-    TCulvert* Culvert = Culverts.AddCulvert();
     QTemporaryDir Out;
 };
 

@@ -376,13 +376,7 @@ class Goffered186Sheet : public VeltaEnvironment {};
 TEST_F(Goffered186Sheet, SampleSheetAuditsAsDxf) {
     SKIP_WITHOUT_EZDXF();
     Create(QDir(qEnvironmentVariable("VELTA_SOURCE_DIR")).filePath(QStringLiteral("data/bin/velta-culvert")));
-    QFile file(QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    auto library = std::make_unique<TCulvertConstructions>();
-    RegisterCulvertFamilies();
-    TMemoryIStream stream(file.readAll());
-    library->LoadFromStream(stream);
-    UnregisterCulvertFamilies();
+    auto library = familytest::LoadShippedLibrary();
     auto* construction = dynamic_cast<TGofferedRoundCulvertConstruction186*>(
         library->FindChild(culvertguids::GofferedRoundCulvertConstruction186));
     ASSERT_NE(construction, nullptr);

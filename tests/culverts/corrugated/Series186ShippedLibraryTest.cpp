@@ -14,25 +14,8 @@
 
 using namespace gofferedtest;
 
-namespace {
-
-std::unique_ptr<TCulvertConstructions> LoadLibrary() {
-    QFile file(QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl"));
-    if (!file.open(QIODevice::ReadOnly))
-        return nullptr;
-    // Every family's classes, as the program registers them.
-    RegisterCulvertFamilies();
-    auto library = std::make_unique<TCulvertConstructions>();
-    TMemoryIStream stream(file.readAll());
-    library->LoadFromStream(stream);
-    UnregisterCulvertFamilies();
-    return library;
-}
-
-} // namespace
-
 TEST(Goffered186ShippedLibrary, EveryOfferedPipeFindsItsRowsAndMarks) {
-    std::unique_ptr<TCulvertConstructions> library = LoadLibrary();
+    std::unique_ptr<TCulvertConstructions> library = familytest::LoadShippedLibrary();
     ASSERT_NE(library, nullptr);
     auto* c = dynamic_cast<TGofferedRoundCulvertConstruction186*>(
         library->FindChild(culvertguids::GofferedRoundCulvertConstruction186));

@@ -48,12 +48,7 @@ protected:
     void SetUp() override {
         VeltaEnvironment::SetUp();
         Create(QDir(qEnvironmentVariable("VELTA_SOURCE_DIR")).filePath(QStringLiteral("data/bin/velta-culvert")));
-        QFile file(QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl"));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        RegisterCulvertFamilies();
-        TMemoryIStream stream(file.readAll());
-        Library->LoadFromStream(stream);
-        UnregisterCulvertFamilies();
+        Library = familytest::LoadShippedLibrary();
         Culvert->SetExpense(2.0);
         Culvert->SetFrostZone(1.2);
         AddRoadEmbankment(*Culvert, 106, 15);

@@ -14,19 +14,6 @@ using namespace gofferedtest;
 
 namespace {
 
-std::unique_ptr<TCulvertConstructions> LoadLibrary() {
-    QFile file(QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl"));
-    if (!file.open(QIODevice::ReadOnly))
-        return nullptr;
-    // Every family's classes, as the program registers them.
-    RegisterCulvertFamilies();
-    auto library = std::make_unique<TCulvertConstructions>();
-    TMemoryIStream stream(file.readAll());
-    library->LoadFromStream(stream);
-    UnregisterCulvertFamilies();
-    return library;
-}
-
 // Every row and mark of one variant; the failures as the test's.
 void CheckRowsAndMarks(TGofferedSeriesRoundCulvertVariant& v, int32_t type) {
     const auto& at = v.Offsets();
@@ -55,7 +42,7 @@ void CheckRowsAndMarks(TGofferedSeriesRoundCulvertVariant& v, int32_t type) {
 } // namespace
 
 TEST(GofferedSeriesShippedLibrary, EveryOfferedPipeFindsItsRowsAndMarks) {
-    std::unique_ptr<TCulvertConstructions> library = LoadLibrary();
+    std::unique_ptr<TCulvertConstructions> library = familytest::LoadShippedLibrary();
     ASSERT_NE(library, nullptr);
     auto* c187 = dynamic_cast<TGofferedRoundCulvertConstruction187*>(
         library->FindChild(culvertguids::GofferedRoundCulvertConstruction187));

@@ -11,25 +11,8 @@
 
 using namespace gofferedtest;
 
-namespace {
-
-std::unique_ptr<TCulvertConstructions> LoadShippedLibrary() {
-    QFile file(QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl"));
-    if (!file.open(QIODevice::ReadOnly))
-        return nullptr;
-    // Every family's classes, as the program registers them.
-    RegisterCulvertFamilies();
-    auto library = std::make_unique<TCulvertConstructions>();
-    TMemoryIStream stream(file.readAll());
-    library->LoadFromStream(stream);
-    UnregisterCulvertFamilies();
-    return library;
-}
-
-} // namespace
-
 TEST(GofferedShippedLibrary, EveryOfferedPipeFindsItsRows) {
-    std::unique_ptr<TCulvertConstructions> library = LoadShippedLibrary();
+    std::unique_ptr<TCulvertConstructions> library = familytest::LoadShippedLibrary();
     ASSERT_NE(library, nullptr);
     int32_t cases = 0;
     for (const QUuid& guid : {culvertguids::GofferedRoundCulvertConstructionGeneral,

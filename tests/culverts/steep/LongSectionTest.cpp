@@ -115,22 +115,6 @@ public:
     }
 };
 
-// The build's constructions library, loaded once.
-TCulvertConstructions& BuiltLibrary() {
-    static TCulvertConstructions* built = [] {
-        auto* lib = new TCulvertConstructions;
-        RegisterCulvertFamilies();
-        QFile file(QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl"));
-        if (file.open(QIODevice::ReadOnly)) {
-            TMemoryIStream stream(file.readAll());
-            lib->LoadFromStream(stream);
-        }
-        UnregisterCulvertFamilies();
-        return lib;
-    }();
-    return *built;
-}
-
 std::vector<const TDwgMakerCall*> Named(const TCalls& calls, const char* name) {
     std::vector<const TDwgMakerCall*> found;
     for (const TDwgMakerCall& c : calls)
@@ -184,31 +168,13 @@ protected:
         Culvert = Culverts.AddCulvert();
         Culvert->SetExpense(2.0);
         V = Culvert->GetVariants().AddVariantOf<TSectionVariant>();
-        V->SetConstruction(Construction);
-        V->SetBasisType(3);
-        V->SetFillHeight(3.0);
-        V->SetHoleHeight(1.0);
-        V->SetChuteType(1);
-        V->SetChuteWidth(1.0);
-        V->SetChuteGradient(200);
-        V->SetChuteLength(10);
-        V->SetChuteWallHeight(1.2);
-        V->SetDampenerType(3);
-        V->SetOutletHeadType(1);
+        DesignChute(*V, *Construction, 3.0, 1.0);
         V->SetInSlopePitching(-1);
         V->SetOutSlopePitching(-1);
     }
-    // The road: ground at 100 from -40 to 40, the design section from 90 at ±40 (below everything
-    // drawn, so that it sets the lowest level) up to the crest at the edges ±6.25 and the axis.
+    // The road (AddSteepRoad) over the channel at 100.
     void AddRoad(double crest = 106, bool axisPoint = true) {
-        Culvert->AddEgSectionPoint(-40, 100, 0);
-        Culvert->AddEgSectionPoint(40, 100, 0);
-        Culvert->AddFgSectionPoint(-40, 90, 0);
-        Culvert->AddFgSectionPoint(-6.25, crest, LeftRoadEdgeCode);
-        if (axisPoint)
-            Culvert->AddFgSectionPoint(0, crest, 0);
-        Culvert->AddFgSectionPoint(6.25, crest, RightRoadEdgeCode);
-        Culvert->AddFgSectionPoint(40, 90, 0);
+        AddSteepRoad(*Culvert, crest, axisPoint);
         V->PutChannel(100);
     }
     // A new recording: the drawing and the calls cleared.

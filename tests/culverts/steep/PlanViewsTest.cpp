@@ -130,21 +130,6 @@ public:
     }
 };
 
-TCulvertConstructions& BuiltLibrary() {
-    static TCulvertConstructions* built = [] {
-        auto* lib = new TCulvertConstructions;
-        RegisterCulvertFamilies();
-        QFile file(QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl"));
-        if (file.open(QIODevice::ReadOnly)) {
-            TMemoryIStream stream(file.readAll());
-            lib->LoadFromStream(stream);
-        }
-        UnregisterCulvertFamilies();
-        return lib;
-    }();
-    return *built;
-}
-
 bool Is(const TDwgMakerCall& c, const char* name) { return QLatin1String(c.Name) == QLatin1String(name); }
 std::vector<const TDwgMakerCall*> Named(const TCalls& calls, const char* name) {
     std::vector<const TDwgMakerCall*> found;
@@ -190,26 +175,10 @@ protected:
         Culvert = Culverts.AddCulvert();
         Culvert->SetExpense(2.0);
         V = Culvert->GetVariants().AddVariantOf<TPlanVariant>();
-        V->SetConstruction(Construction);
-        V->SetBasisType(3);
-        V->SetFillHeight(3.0);
-        V->SetHoleHeight(1.0);
-        V->SetChuteType(1);
-        V->SetChuteWidth(1.0);
-        V->SetChuteGradient(200);
-        V->SetChuteLength(10);
-        V->SetChuteWallHeight(1.2);
-        V->SetDampenerType(3);
-        V->SetOutletHeadType(1);
+        DesignChute(*V, *Construction, 3.0, 1.0);
         V->SetInSlopePitching(-1);
         V->SetOutSlopePitching(-1);
-        Culvert->AddEgSectionPoint(-40, 100, 0);
-        Culvert->AddEgSectionPoint(40, 100, 0);
-        Culvert->AddFgSectionPoint(-40, 90, 0);
-        Culvert->AddFgSectionPoint(-6.25, 106, LeftRoadEdgeCode);
-        Culvert->AddFgSectionPoint(0, 106, 0);
-        Culvert->AddFgSectionPoint(6.25, 106, RightRoadEdgeCode);
-        Culvert->AddFgSectionPoint(40, 90, 0);
+        AddSteepRoad(*Culvert);
         V->PutChannel(100);
     }
     void Record() {

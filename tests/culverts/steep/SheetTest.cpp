@@ -32,21 +32,6 @@ public:
     void LayOut(int32_t choice) { FSegments = LayoutSections(choice); }
 };
 
-TCulvertConstructions& BuiltLibrary() {
-    static TCulvertConstructions* built = [] {
-        auto* lib = new TCulvertConstructions;
-        RegisterCulvertFamilies();
-        QFile file(QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl"));
-        if (file.open(QIODevice::ReadOnly)) {
-            TMemoryIStream stream(file.readAll());
-            lib->LoadFromStream(stream);
-        }
-        UnregisterCulvertFamilies();
-        return lib;
-    }();
-    return *built;
-}
-
 class SteepSheetTest : public VeltaEnvironment {
 protected:
     void SetUp() override {
@@ -71,17 +56,7 @@ protected:
         culvert->AddFgSectionPoint(6.25, 106, RightRoadEdgeCode);
         culvert->AddFgSectionPoint(40, 94, 0);
         auto* v = culvert->GetVariants().AddVariantOf<TSheetVariant>();
-        v->SetConstruction(Construction);
-        v->SetBasisType(3);
-        v->SetFillHeight(6.0);
-        v->SetHoleHeight(1.25);
-        v->SetChuteType(1);
-        v->SetChuteWidth(1.25);
-        v->SetChuteGradient(200);
-        v->SetChuteLength(10);
-        v->SetChuteWallHeight(1.2);
-        v->SetDampenerType(3);
-        v->SetOutletHeadType(1);
+        DesignChute(*v, *Construction, 6.0, 1.25);
         v->PutChannel(100);
         v->SetGradient(gradient);
         v->SetInSlopePitching(0);

@@ -2,6 +2,8 @@
 // construction of the first kind with a chute catalogue made in memory, and its variants.
 #pragma once
 
+#include "support/CulvertFixtureBuilder.h"
+
 #include "culverts/model/CulvertsConstructionLibraryNode.h"
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsCulvertVariants.h"
@@ -37,12 +39,46 @@ inline void AddCatalogue(TCulvertConstruction& construction, const std::vector<Q
     AddGroup(*type1, steepguids::ChuteCatalogue, rows);
 }
 
-class TSteepProject : public ICulvertsOwner {
-public:
-    IObject* GetCulvertsParent() override { return &Parent; }
-    TCulvertConstructions* GetCulvertsLibrary() override { return nullptr; }
-    TQfcObject Parent;
-};
+using TSteepProject = familytest::TFixtureProject;
+
+#ifdef VELTA_BUILD_DIR
+// The installation's constructions library as the build compiled it, loaded once.
+inline TCulvertConstructions& BuiltLibrary() {
+    static TCulvertConstructions* built = familytest::LoadShippedLibrary().release();
+    return *built;
+}
+#endif
+
+// The drawing tests' chute design of V on Construction: pipes of D on the monolithic foundation under a
+// fill of Fill, a chute of type 1 as wide as the pipe, 10 m long at 200 ‰ with walls of 1.2 m, the
+// dampener and a raised outlet head.
+template <class TVariant>
+void DesignChute(TVariant& v, TDeclivityRoundCulvertConstruction& construction, double fill, double d) {
+    v.SetConstruction(&construction);
+    v.SetBasisType(3);
+    v.SetFillHeight(fill);
+    v.SetHoleHeight(d);
+    v.SetChuteType(1);
+    v.SetChuteWidth(d);
+    v.SetChuteGradient(200);
+    v.SetChuteLength(10);
+    v.SetChuteWallHeight(1.2);
+    v.SetDampenerType(3);
+    v.SetOutletHeadType(1);
+}
+
+// The drawing tests' road: ground at 100 from -40 to 40, the design section from 90 at ±40 (below
+// everything drawn, so that it sets the lowest level) up to the crest at the edges ±6.25 and the axis.
+inline void AddSteepRoad(TCulvert& culvert, double crest = 106, bool axisPoint = true) {
+    culvert.AddEgSectionPoint(-40, 100, 0);
+    culvert.AddEgSectionPoint(40, 100, 0);
+    culvert.AddFgSectionPoint(-40, 90, 0);
+    culvert.AddFgSectionPoint(-6.25, crest, LeftRoadEdgeCode);
+    if (axisPoint)
+        culvert.AddFgSectionPoint(0, crest, 0);
+    culvert.AddFgSectionPoint(6.25, crest, RightRoadEdgeCode);
+    culvert.AddFgSectionPoint(40, 90, 0);
+}
 
 // The culvert (discharge 2.5 m³/s, free flow) and the construction of the first kind with a catalogue
 // row for a pipe of 1.0 m: capacity 3.0, gradient up to 400, width 1.0, heights 0.5, 0.7, 0.85 (so the

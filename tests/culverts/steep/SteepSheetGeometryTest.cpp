@@ -81,21 +81,6 @@ sheetcheck::TTray LaidTray(TDeclivityRoundCulvertVariant& v) {
     return tray;
 }
 
-TCulvertConstructions& BuiltLibrary() {
-    static TCulvertConstructions* built = [] {
-        auto* lib = new TCulvertConstructions;
-        RegisterCulvertFamilies();
-        QFile file(QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl"));
-        if (file.open(QIODevice::ReadOnly)) {
-            TMemoryIStream stream(file.readAll());
-            lib->LoadFromStream(stream);
-        }
-        UnregisterCulvertFamilies();
-        return lib;
-    }();
-    return *built;
-}
-
 // A kind: the layout type, the bed's gradient (‰), the section choice, the pipe's diameter, the chute's
 // width (wider than the pipe: the raised inlet head) and the ground's gradient across the road (‰, rising
 // to +x).
