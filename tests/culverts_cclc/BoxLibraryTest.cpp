@@ -58,7 +58,7 @@ const QUuid Quantities = QUuid::fromString(u"{D16AE33E-122D-4628-A521-580AC50CEC
 const QUuid Works = QUuid::fromString(u"{85B268DB-BFFE-4AC9-902F-FE5575B6BA14}");
 const QUuid Ending = QUuid::fromString(u"{4FB570D2-13F8-4B7C-95FF-D305EDD1D573}");
 const QUuid Blocks = QUuid::fromString(u"{950DC0C4-AF31-4F0F-8AD8-67F874B36CD1}");
-const QUuid Branch[2] = {QUuid::fromString(u"{28795155-FF15-4E72-A1E8-76C3CB210184}"),
+const QUuid HeadBranch[2] = {QUuid::fromString(u"{28795155-FF15-4E72-A1E8-76C3CB210184}"),
                          QUuid::fromString(u"{2AB5DCA3-6069-428C-89BE-02EA0C611613}")};
 const std::map<int, QUuid> FoundationType = {
     {1, QUuid::fromString(u"{5F782F1F-AA09-4C58-96C8-EAE212637576}")},
@@ -72,26 +72,9 @@ const QUuid PitchingType[4] = {
 const QUuid Cohesion[2] = {QUuid::fromString(u"{D43AE4A0-50FC-4976-ABEE-798D030A3B16}"),
                            QUuid::fromString(u"{46C09A6F-7160-4D23-AAFC-05E01041788C}")};
 
-// A walk down the tree: a fixed step needs its child, a selector step stays where the child is missing.
-class TWalk {
-public:
-    explicit TWalk(const TNode* start) : FNode(start) {}
-    TWalk& Fixed(const QUuid& guid) {
-        FNode = FNode ? FNode->FindChild(guid) : nullptr;
-        return *this;
-    }
-    TWalk& Select(const QUuid& guid) {
-        if (FNode)
-            if (const TNode* child = FNode->FindChild(guid))
-                FNode = child;
-        return *this;
-    }
-    const TNode* Node() const { return FNode; }
+using TWalk = librarytest::TTreeWalk<>;
 
-private:
-    const TNode* FNode;
-};
-
+using librarytest::Find;
 using librarytest::TMatch;
 using librarytest::TRow;
 
@@ -101,11 +84,6 @@ TMatch Hole(int holes, double width, double height, int limitAt, double required
         return row.Int(0) == holes && std::fabs(row.Dbl(4) - width) <= 0.001 &&
                std::fabs(row.Dbl(12) - height) <= 0.001 && row.Dbl(limitAt) - required >= -0.001;
     };
-}
-
-// The first row of the walk's table that matches.
-std::optional<TRow> Find(const TWalk& walk, int size, const TMatch& match, const std::string& what) {
-    return librarytest::FindRow(walk.Node(), size, match, what);
 }
 
 std::string Name(const char* what, int holes, double width, double height, int head = -1, int basis = -1) {
@@ -292,8 +270,8 @@ protected:
                                                         std::tuple{Works, WorksSize, "works"}}) {
                     TWalk walk = TWalk(start).Fixed(Pitching).Fixed(node);
                     if (type != 3)
-                        walk.Select(Branch[head % 2]);
-                    walk.Select(PitchingType[type]);
+                        walk.Branch(HeadBranch[head % 2]);
+                    walk.Branch(PitchingType[type]);
                     const auto row = Find(walk, sizes[type], Hole(holes, hole.Width, hole.Height, 20, q),
                                           Name(what, holes, hole.Width, hole.Height, head, type));
                     if (row && node == Quantities && type <= 1)
@@ -303,7 +281,7 @@ protected:
         }
         for (int cohesion : {0, 1}) {
             const auto ending =
-                Find(TWalk(start).Fixed(Pitching).Fixed(Quantities).Fixed(Ending).Select(Cohesion[cohesion]),
+                Find(TWalk(start).Fixed(Pitching).Fixed(Quantities).Fixed(Ending).Branch(Cohesion[cohesion]),
                      52, Hole(holes, hole.Width, hole.Height, 20, hole.Capacity),
                      Name("ending", holes, hole.Width, hole.Height, -1, cohesion));
             if (!ending)
@@ -311,7 +289,7 @@ protected:
             const double key = ending->Dbl(28);
             for (int type : {0, 1, 2})
                 Find(
-                    TWalk(start).Fixed(Pitching).Fixed(Works).Fixed(Ending).Select(PitchingType[type]), 56,
+                    TWalk(start).Fixed(Pitching).Fixed(Works).Fixed(Ending).Branch(PitchingType[type]), 56,
                     [key](const TRow& row) { return std::fabs(row.Dbl(0) - key) <= 1e-5; },
                     Name("thickness", holes, hole.Width, hole.Height, -1, type));
         }
@@ -394,7 +372,7 @@ TEST_F(BoxLibraryTest, OrdinaryBuildHoldsEveryRowItsVariantsLookUp) {
             for (int basis : {1, 3}) {
                 if (basis == 1 && w > 2.5 + 0.001)
                     continue;
-                const auto f = Find(TWalk(root).Fixed(Foundations).Select(FoundationType.at(basis)), 367,
+                const auto f = Find(TWalk(root).Fixed(Foundations).Branch(FoundationType.at(basis)), 367,
                                     Hole(holes, w, h, 20, 20.0), Name("foundation", holes, w, h, -1, basis));
                 if (f) {
                     EXPECT_GT(f->Dbl(28), 0.0);
@@ -407,7 +385,7 @@ TEST_F(BoxLibraryTest, OrdinaryBuildHoldsEveryRowItsVariantsLookUp) {
                 }
                 for (int head : heads) {
                     const auto s = Find(
-                        TWalk(root).Fixed(Sections).Select(Branch[head]).Select(FoundationType.at(basis)),
+                        TWalk(root).Fixed(Sections).Branch(HeadBranch[head]).Branch(FoundationType.at(basis)),
                         437, Hole(holes, w, h, 20, 20.0), Name("section", holes, w, h, head, basis));
                     if (s) {
                         const std::map<int, int> kinds = ExpectMarks(blocks, *s, Entries(228, 11), "section");
@@ -423,7 +401,7 @@ TEST_F(BoxLibraryTest, OrdinaryBuildHoldsEveryRowItsVariantsLookUp) {
                             EXPECT_EQ(kinds.count(offset) ? kinds.at(offset) : 0, 2) << offset;
                     }
                     const auto r =
-                        Find(TWalk(root).Fixed(Heads).Select(Branch[head]).Select(FoundationType.at(basis)),
+                        Find(TWalk(root).Fixed(Heads).Branch(HeadBranch[head]).Branch(FoundationType.at(basis)),
                              204, Hole(holes, w, h, 20, 20.0), Name("head", holes, w, h, head, basis));
                     if (r) {
                         EXPECT_GT(r->Dbl(172), 0.0);
@@ -468,14 +446,14 @@ TEST_F(BoxLibraryTest, NorthernBuildHoldsEveryRowItsVariantsLookUp) {
                         5u);
                 }
                 for (int head : heads) {
-                    const auto s = Find(TWalk(root).Fixed(Sections).Select(Branch[head]), 426,
+                    const auto s = Find(TWalk(root).Fixed(Sections).Branch(HeadBranch[head]), 426,
                                         Hole(holes, w, h, limitAt, 20.0), Name("section", holes, w, h, head));
                     if (s) {
                         // Every entry but the 1 m link at 255, which only names the link the long
                         // section labels.
                         EXPECT_EQ(ExpectMarks(blocks, *s, Entries(236, 10), "section").size(), 9u);
                     }
-                    const auto r = Find(TWalk(root).Fixed(Heads).Select(Branch[head]), 148,
+                    const auto r = Find(TWalk(root).Fixed(Heads).Branch(HeadBranch[head]), 148,
                                         Hole(holes, w, h, limitAt, 20.0), Name("head", holes, w, h, head));
                     if (r) {
                         EXPECT_GE(r->Dbl(108), 0.85);
@@ -503,7 +481,7 @@ TEST_F(BoxLibraryTest, Series2119HoldsEveryRowItsVariantsLookUp) {
             for (int basis : {1, 3}) {
                 if (basis == 1 && w > 2.5 + 0.001)
                     continue;
-                const auto f = Find(TWalk(c).Fixed(Foundations).Select(FoundationType.at(basis)), 318,
+                const auto f = Find(TWalk(c).Fixed(Foundations).Branch(FoundationType.at(basis)), 318,
                                     Hole(holes, w, h, 20, 20.0), Name("foundation", holes, w, h, -1, basis));
                 if (f) {
                     EXPECT_GT(f->Dbl(28), 0.0);
@@ -514,7 +492,7 @@ TEST_F(BoxLibraryTest, Series2119HoldsEveryRowItsVariantsLookUp) {
                 }
                 for (int head : heads) {
                     const auto s =
-                        Find(TWalk(c).Fixed(Sections).Select(Branch[head]).Select(FoundationType.at(basis)),
+                        Find(TWalk(c).Fixed(Sections).Branch(HeadBranch[head]).Branch(FoundationType.at(basis)),
                              369, Hole(holes, w, h, 20, 20.0), Name("section", holes, w, h, head, basis));
                     if (s) {
                         const std::map<int, int> kinds = ExpectMarks(blocks, *s, Entries(236, 7), "section");
@@ -523,7 +501,7 @@ TEST_F(BoxLibraryTest, Series2119HoldsEveryRowItsVariantsLookUp) {
                         EXPECT_EQ(kinds.count(255) ? kinds.at(255) : 0, 2);
                     }
                     const auto r =
-                        Find(TWalk(c).Fixed(Heads).Select(Branch[head]).Select(FoundationType.at(basis)), 188,
+                        Find(TWalk(c).Fixed(Heads).Branch(HeadBranch[head]).Branch(FoundationType.at(basis)), 188,
                              Hole(holes, w, h, 20, 20.0), Name("head", holes, w, h, head, basis));
                     if (r) {
                         EXPECT_GT(r->Dbl(68), 0.0);
@@ -588,7 +566,7 @@ TEST_F(BoxLibraryTest, Series179HoldsEveryRowItsVariantsLookUp) {
                         }
                         for (int head : {0, 1}) {
                             const auto s =
-                                Find(TWalk(root).Fixed(Sections).Select(Branch[head]), wall.Section,
+                                Find(TWalk(root).Fixed(Sections).Branch(HeadBranch[head]), wall.Section,
                                      Hole(holes, w, h, 20, fill), Name("section", holes, w, h, head, basis));
                             if (s) {
                                 const std::map<int, int> kinds =
@@ -597,7 +575,7 @@ TEST_F(BoxLibraryTest, Series179HoldsEveryRowItsVariantsLookUp) {
                                     EXPECT_EQ(kinds.count(offset) ? kinds.at(offset) : 0, 2) << offset;
                             }
                             const auto r =
-                                Find(TWalk(root).Fixed(Heads).Select(Branch[head]), wall.Head,
+                                Find(TWalk(root).Fixed(Heads).Branch(HeadBranch[head]), wall.Head,
                                      Hole(holes, w, h, 20, fill), Name("head", holes, w, h, head, basis));
                             if (r) {
                                 EXPECT_GT(r->Dbl(block + 40), 0.2); // the wall height at the portal
@@ -660,21 +638,21 @@ TEST_F(BoxLibraryTest, WorkedRowsHold) {
     const TNode* northern = box->FindChild(NorthernRoot);
     ASSERT_TRUE(road && northern);
     // Ordinary normal head 0.5 m set back (3.57 m long); foundation value 0.5 m on foundation type 3.
-    const auto head = Find(TWalk(road).Fixed(Heads).Select(Branch[0]).Select(FoundationType.at(1)), 204,
+    const auto head = Find(TWalk(road).Fixed(Heads).Branch(HeadBranch[0]).Branch(FoundationType.at(1)), 204,
                            Hole(1, 2.0, 2.0, 20, 5.0), "ordinary head");
     ASSERT_TRUE(head);
     EXPECT_EQ(head->Dbl(172), 0.5);
-    const auto foundation = Find(TWalk(road).Fixed(Foundations).Select(FoundationType.at(3)), 367,
+    const auto foundation = Find(TWalk(road).Fixed(Foundations).Branch(FoundationType.at(3)), 367,
                                  Hole(1, 2.0, 2.0, 20, 5.0), "ordinary foundation");
     ASSERT_TRUE(foundation);
     EXPECT_EQ(foundation->Dbl(28), 0.5);
     // Northern middle foundation depth 1.2 m: two foundation steps under the head.
-    const auto north = Find(TWalk(northern).Fixed(Heads).Select(Branch[0]), 148, Hole(1, 2.0, 2.0, 20, 5.0),
+    const auto north = Find(TWalk(northern).Fixed(Heads).Branch(HeadBranch[0]), 148, Hole(1, 2.0, 2.0, 20, 5.0),
                             "northern head");
     ASSERT_TRUE(north);
     EXPECT_EQ(north->Dbl(108), 1.2);
     // Series 2119 on foundation type 3: the foundation value is the links' slab, the wall's 0.2 m + 0.02.
-    const auto f2119 = Find(TWalk(s2119).Fixed(Foundations).Select(FoundationType.at(3)), 318,
+    const auto f2119 = Find(TWalk(s2119).Fixed(Foundations).Branch(FoundationType.at(3)), 318,
                             Hole(1, 2.0, 2.0, 20, 5.0), "2119 foundation");
     ASSERT_TRUE(f2119);
     EXPECT_NEAR(f2119->Dbl(36), 0.22, 1e-12);

@@ -87,20 +87,9 @@ const QUuid Cohesion[2] = {Guid(u"{D43AE4A0-50FC-4976-ABEE-798D030A3B16}"),
                            Guid(u"{46C09A6F-7160-4D23-AAFC-05E01041788C}")};
 const QUuid Blocks = Guid(u"{950DC0C4-AF31-4F0F-8AD8-67F874B36CD1}");
 
-// A walk down the tree: every step needs its child.
-class TWalk {
-public:
-    explicit TWalk(const TNode* start) : FNode(start) {}
-    TWalk& Fixed(const QUuid& guid) {
-        FNode = FNode ? FNode->FindChild(guid) : nullptr;
-        return *this;
-    }
-    const TNode* Node() const { return FNode; }
+using TWalk = librarytest::TTreeWalk<>;
 
-private:
-    const TNode* FNode;
-};
-
+using librarytest::Find;
 using librarytest::TMatch;
 using librarytest::TRow;
 
@@ -121,11 +110,6 @@ TMatch Pipe(int holes, double d, std::vector<std::pair<int, double>> limits = {}
 // the discharge per pipe.
 TMatch Exact(int holes, double d, double q) {
     return [=](const TRow& row) { return row.Int(0) == holes && row.Dbl(4) == d && row.Dbl(12) >= q; };
-}
-
-// The first row of the walk's table that matches.
-std::optional<TRow> Find(const TWalk& walk, int size, const TMatch& match, const std::string& what) {
-    return librarytest::FindRow(walk.Node(), size, match, what);
 }
 
 std::vector<TRow> Rows(const TNode* node) {

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -63,6 +64,35 @@ inline std::optional<TRow> FindRow(const TCulvertsConstructionLibraryNode* node,
     }
     ADD_FAILURE() << what << ": no row matches";
     return std::nullopt;
+}
+
+// A walk down a library tree: a fixed step needs its child, a branch step stays where the child is missing.
+// A family's walk of its own adds its branch steps in a class TDerived over this one.
+template <class TDerived = void> class TTreeWalk {
+    using TSelf = std::conditional_t<std::is_void_v<TDerived>, TTreeWalk, TDerived>;
+
+public:
+    explicit TTreeWalk(const TCulvertsConstructionLibraryNode* start) : FNode(start) {}
+    TSelf& Fixed(const QUuid& guid) {
+        FNode = FNode ? FNode->FindChild(guid) : nullptr;
+        return static_cast<TSelf&>(*this);
+    }
+    TSelf& Branch(const QUuid& guid) {
+        if (FNode)
+            if (const TCulvertsConstructionLibraryNode* child = FNode->FindChild(guid))
+                FNode = child;
+        return static_cast<TSelf&>(*this);
+    }
+    const TCulvertsConstructionLibraryNode* Node() const { return FNode; }
+
+protected:
+    const TCulvertsConstructionLibraryNode* FNode;
+};
+
+// The first row of the walk's table that matches.
+template <class TDerived>
+std::optional<TRow> Find(const TTreeWalk<TDerived>& walk, int size, const TMatch& match, const std::string& what) {
+    return FindRow(walk.Node(), size, match, what);
 }
 
 // The layer row of the ending that closes an outlet channel of PitchingType (0 monolithic concrete, 1 П1

@@ -75,20 +75,10 @@ const QUuid PitchingType[4] = {
 const QUuid Cohesion[2] = {QUuid::fromString(u"{D43AE4A0-50FC-4976-ABEE-798D030A3B16}"),
                            QUuid::fromString(u"{46C09A6F-7160-4D23-AAFC-05E01041788C}")};
 
-// A walk down the tree: a fixed step needs its child, a branch step stays where the child is missing.
-class TWalk {
+// A walk down the tree with the round family's branch steps.
+class TWalk : public librarytest::TTreeWalk<TWalk> {
 public:
-    explicit TWalk(const TNode* start) : FNode(start) {}
-    TWalk& Fixed(const QUuid& guid) {
-        FNode = FNode ? FNode->FindChild(guid) : nullptr;
-        return *this;
-    }
-    TWalk& Branch(const QUuid& guid) {
-        if (FNode)
-            if (const TNode* child = FNode->FindChild(guid))
-                FNode = child;
-        return *this;
-    }
+    using TTreeWalk::TTreeWalk;
     // The head records' branch: exactly 0 or 1.
     TWalk& Head(int headType) {
         return headType == 0 ? Branch(HeadEven) : headType == 1 ? Branch(HeadOdd) : *this;
@@ -103,12 +93,9 @@ public:
             return Branch(FoundationFallback);
         return Branch(FoundationBranch.at(basisType));
     }
-    const TNode* Node() const { return FNode; }
-
-private:
-    const TNode* FNode;
 };
 
+using librarytest::Find;
 using librarytest::TMatch;
 using librarytest::TRow;
 
@@ -126,11 +113,6 @@ TMatch ByDiameter(double size, int capacityAt = -1, double required = 0) {
         return std::fabs(row.Dbl(0) - size) < 0.001 &&
                (capacityAt < 0 || row.Dbl(capacityAt) - required > -0.001);
     };
-}
-
-// The first row of the walk's table that matches.
-std::optional<TRow> Find(const TWalk& walk, int size, const TMatch& match, const std::string& what) {
-    return librarytest::FindRow(walk.Node(), size, match, what);
 }
 
 std::string Name(const QString& construction, const QString& table, int holes, double size, int head = -9,
