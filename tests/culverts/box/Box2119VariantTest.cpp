@@ -8,8 +8,12 @@
 #include "qfc/CodePage.h"
 #include "qfc/Stream.h"
 #include "support/TestSupport.h"
+#include "support/WorksTables.h"
 
 using namespace boxtest;
+using familytest::BlockTable;
+using familytest::Blocks;
+using familytest::RecordDoubles;
 using testsupport::ErrorOf;
 
 namespace {
@@ -90,20 +94,7 @@ protected:
             ->FindChild(boxguids::FoundationTypes[3]);
     }
     std::vector<double> Row(const TArray& table, int32_t index, int32_t prefix = 0) {
-        QByteArray record(table.RecSize(), '\0');
-        table.GetRecord(index, record.data());
-        std::vector<double> values;
-        for (int32_t c = 0; c < 26; ++c)
-            values.push_back(DoubleAt(record, prefix + 8 * c));
-        return values;
-    }
-    std::vector<std::pair<QString, int32_t>> Blocks(const TArray& table) {
-        std::vector<std::pair<QString, int32_t>> rows;
-        for (int32_t i = 0; i < table.RowCount(); ++i) {
-            EXPECT_EQ(table.GetFieldText(0, i).trimmed(), QString::number(i + 1));
-            rows.emplace_back(table.GetFieldText(1, i).trimmed(), table.GetFieldText(5, i).toInt());
-        }
-        return rows;
+        return RecordDoubles(table, index, 26, prefix);
     }
 };
 
@@ -346,9 +337,7 @@ TEST_F(Box2119VariantTest, WorksQuantitiesOfAReconstructionCountLinksOnEverySide
 
 TEST_F(Box2119VariantTest, BlockSpecificationByFoundationType) {
     V->ForceLaidOut({{3.02, 2, 0}, {4.03, 1, 0}});
-    auto table = std::make_unique<TArray>(73, nullptr);
-    table->SetRecStructure(
-        QStringLiteral("(NUM,C,4),(MARK,C,15),(SIZE,C,20),(NAME,C,26),(KIND,N,8),(COUNT,N,8);"));
+    auto table = BlockTable();
     using TRows = std::vector<std::pair<QString, int32_t>>;
     // Type 3: the links and slabs of the sections; both heads' blocks (ОН has no count).
     V->FillBlockSpecification(*table);

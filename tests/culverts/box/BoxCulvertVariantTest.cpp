@@ -8,8 +8,12 @@
 #include "qfc/CodePage.h"
 #include "qfc/Stream.h"
 #include "support/TestSupport.h"
+#include "support/WorksTables.h"
 
 using namespace boxtest;
+using familytest::BlockTable;
+using familytest::Blocks;
+using familytest::RecordDoubles;
 using testsupport::ErrorOf;
 
 namespace {
@@ -79,26 +83,7 @@ protected:
         return table;
     }
     std::vector<double> Row(const TArray& table, int32_t index, int32_t prefix = 0) {
-        QByteArray record(table.RecSize(), '\0');
-        table.GetRecord(index, record.data());
-        std::vector<double> values;
-        for (int32_t c = 0; c < 22; ++c)
-            values.push_back(DoubleAt(record, prefix + 8 * c));
-        return values;
-    }
-    std::vector<std::pair<QString, int32_t>> Blocks(const TArray& table) {
-        std::vector<std::pair<QString, int32_t>> rows;
-        for (int32_t i = 0; i < table.RowCount(); ++i) {
-            EXPECT_EQ(table.GetFieldText(0, i).trimmed(), QString::number(i + 1));
-            rows.emplace_back(table.GetFieldText(1, i).trimmed(), table.GetFieldText(5, i).toInt());
-        }
-        return rows;
-    }
-    std::unique_ptr<TArray> BlockTable() {
-        auto table = std::make_unique<TArray>(73, nullptr);
-        table->SetRecStructure(
-            QStringLiteral("(NUM,C,4),(MARK,C,15),(SIZE,C,20),(NAME,C,26),(KIND,N,8),(COUNT,N,8);"));
-        return table;
+        return RecordDoubles(table, index, 22, prefix);
     }
 };
 

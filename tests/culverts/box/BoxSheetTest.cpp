@@ -7,6 +7,7 @@
 #include "BoxCulvertFixture.h"
 #include "support/DxfTestSupport.h"
 #include "support/RecordedDrawing.h"
+#include "support/SheetWithTables.h"
 #include "support/SheetSummary.h"
 #include "support/ShippedLibraryProject.h"
 
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <memory>
 
 using namespace boxtest;
 using namespace familytest;
@@ -34,9 +36,42 @@ protected:
         ResetCulvertPrecisions();
     }
     void TearDown() override {
+        Culverts.reset();
+        Project.reset();
         ResetCulvertPrecisions();
         VeltaEnvironment::TearDown();
     }
+
+    // The culvert of 10 m³/s under a Fill high embankment of a 12 m road over frost 1.6 m deep, and on it the
+    // variant "Вариант 1" (of class TVariant) of the construction Guid of the installed library.
+    template <class TConstruction, class TVariant> TVariant* NewVariant(const QUuid& guid, double fill) {
+        Project = std::make_unique<TShippedBoxProject>();
+        Culverts = std::make_unique<TCulverts>(*Project);
+        auto* construction = dynamic_cast<TConstruction*>(Project->Library->FindChild(guid));
+        EXPECT_NE(construction, nullptr);
+        if (!construction)
+            return nullptr;
+        TCulvert* culvert = Culverts->AddCulvert();
+        culvert->SetExpense(10);
+        familytest::AddRoadSection(*culvert, fill);
+        culvert->SetFrostZone(1.6);
+        auto* v = static_cast<TVariant*>(construction->CreateVariant(culvert->GetVariants()));
+        v->PutName(QStringLiteral("Вариант 1"));
+        return v;
+    }
+    // V's channel at 99.5 m with the gradient Gradient (‰) and no pitching, laid out in optimal sections.
+    template <class TVariant> TCulvertSegments LayOut(TVariant& v, double gradient) {
+        v.ForceChannel(99.5);
+        v.SetGradient(gradient);
+        v.SetInSlopePitching(-1);
+        v.SetOutSlopePitching(-1);
+        v.SetInChannelPitching(-1);
+        v.SetOutChannelPitching(-1);
+        return v.LayoutSections(2);
+    }
+
+    std::unique_ptr<TShippedBoxProject> Project;
+    std::unique_ptr<TCulverts> Culverts;
 };
 
 // Compares the sheet's counts with the committed summary; VELTA_UPDATE_FIXTURES=1 rewrites it after a
@@ -45,9 +80,7 @@ void ExpectSummary(const TSheetSummary& sheet, const char* fixture) {
     EXPECT_EQ(sheet.Errors, QJsonArray());
     EXPECT_EQ(sheet.Fixes, QJsonArray());
     const QString golden = QStringLiteral(VELTA_BOX_FIXTURES "/") + QString::fromLatin1(fixture);
-    if (qEnvironmentVariableIntValue("VELTA_UPDATE_FIXTURES") == 1)
-        dxftest::WriteBytes(golden, sheet.Counts.toUtf8());
-    EXPECT_EQ(sheet.Counts.toStdString(), QString::fromUtf8(dxftest::ReadBytes(golden)).toStdString());
+    EXPECT_EQ(sheet.Counts.toStdString(), CommittedSummary(golden, sheet.Counts));
 }
 
 } // namespace
@@ -56,42 +89,19 @@ void ExpectSummary(const TSheetSummary& sheet, const char* fixture) {
 // the invert rising 5 ‰, laid out in optimal sections.
 TEST_F(BoxSheetTest, OrdinaryBuildFourDrawingsAndTheTablesAuditAsDxf) {
     SKIP_WITHOUT_EZDXF();
-    TShippedBoxProject project;
-    auto* construction =
-        dynamic_cast<TKnobBoxConstruction*>(project.Library->FindChild(boxguids::BoxCulvertConstruction));
-    ASSERT_NE(construction, nullptr);
-    TCulverts culverts{project};
-    TCulvert* culvert = culverts.AddCulvert();
-    culvert->SetExpense(10);
     const double fill = 5;
-    familytest::AddRoadSection(*culvert, fill);
-    culvert->SetFrostZone(1.6);
-    auto* v = static_cast<TKnobBoxVariant*>(construction->CreateVariant(culvert->GetVariants()));
-    v->PutName(QStringLiteral("Вариант 1"));
+    auto* v = NewVariant<TKnobBoxConstruction, TKnobBoxVariant>(boxguids::BoxCulvertConstruction, fill);
+    ASSERT_NE(v, nullptr);
     v->ForceHole(2, 2.0, 2.0);
     v->ForceHeads(1, 0);
     v->ForceBasisType(1);
     v->ForceFillHeight(fill);
-    v->ForceChannel(99.5);
-    v->SetGradient(5);
-    v->SetInSlopePitching(-1);
-    v->SetOutSlopePitching(-1);
-    v->SetInChannelPitching(-1);
-    v->SetOutChannelPitching(-1);
-    const TCulvertSegments sections = v->LayoutSections(2);
+    const TCulvertSegments sections = LayOut(*v, 5);
     ASSERT_FALSE(sections.empty());
     v->ForceLaidOut(sections);
 
     TDrawing drawing;
-    drawing.Clear();
-    TDwgMaker maker(&drawing);
-    maker.TextHeight = 2.5;
-    const auto [ls, plan, facade, section] = DrawFourViewsOnLayers(drawing, maker, *v);
-    TCadFrame works, blocks;
-    UseLayer(drawing, maker, "WORKS");
-    v->DrawWorksQuantitiesTable(maker, works, std::max(plan.Right, section.Right) + 10, 0);
-    UseLayer(drawing, maker, "BLOCKS");
-    v->DrawBlockSpecificationTable(maker, blocks, works.Left, works.Bottom - 10);
+    const auto [ls, plan, facade, section, works, blocks] = DrawSheetWithTables(drawing, *v);
     EXPECT_LT(plan.Top, ls.Bottom);
     EXPECT_GT(works.Right, works.Left);
     EXPECT_GT(blocks.Right, blocks.Left);
@@ -102,43 +112,20 @@ TEST_F(BoxSheetTest, OrdinaryBuildFourDrawingsAndTheTablesAuditAsDxf) {
 // embankment of a 12 m road, the invert falling 5 ‰, laid out in optimal sections.
 TEST_F(BoxSheetTest, NorthernBuildFourDrawingsAndTheTablesAuditAsDxf) {
     SKIP_WITHOUT_EZDXF();
-    TShippedBoxProject project;
-    auto* construction =
-        dynamic_cast<TKnobBoxConstruction*>(project.Library->FindChild(boxguids::BoxCulvertConstruction));
-    ASSERT_NE(construction, nullptr);
-    TCulverts culverts{project};
-    TCulvert* culvert = culverts.AddCulvert();
-    culvert->SetExpense(10);
     const double fill = 5;
-    familytest::AddRoadSection(*culvert, fill);
-    culvert->SetFrostZone(1.6);
-    auto* v = static_cast<TKnobBoxVariant*>(construction->CreateVariant(culvert->GetVariants()));
-    v->PutName(QStringLiteral("Вариант 1"));
+    auto* v = NewVariant<TKnobBoxConstruction, TKnobBoxVariant>(boxguids::BoxCulvertConstruction, fill);
+    ASSERT_NE(v, nullptr);
     v->ForceSevere(true, 1);
     v->ForceHole(2, 3.0, 2.5);
     v->ForceHeads(0, 0);
     v->ForceBasisType(6);
     v->ForceFillHeight(fill);
-    v->ForceChannel(99.5);
-    v->SetGradient(-5);
-    v->SetInSlopePitching(-1);
-    v->SetOutSlopePitching(-1);
-    v->SetInChannelPitching(-1);
-    v->SetOutChannelPitching(-1);
-    const TCulvertSegments sections = v->LayoutSections(2);
+    const TCulvertSegments sections = LayOut(*v, -5);
     ASSERT_FALSE(sections.empty());
     v->ForceLaidOut(sections);
 
     TDrawing drawing;
-    drawing.Clear();
-    TDwgMaker maker(&drawing);
-    maker.TextHeight = 2.5;
-    const auto [ls, plan, facade, section] = DrawFourViewsOnLayers(drawing, maker, *v);
-    TCadFrame works, blocks;
-    UseLayer(drawing, maker, "WORKS");
-    v->DrawWorksQuantitiesTable(maker, works, std::max(plan.Right, section.Right) + 10, 0);
-    UseLayer(drawing, maker, "BLOCKS");
-    v->DrawBlockSpecificationTable(maker, blocks, works.Left, works.Bottom - 10);
+    const auto [ls, plan, facade, section, works, blocks] = DrawSheetWithTables(drawing, *v);
     EXPECT_LT(plan.Top, ls.Bottom);
     EXPECT_GT(works.Right, works.Left);
     EXPECT_GT(blocks.Right, blocks.Left);
@@ -149,42 +136,19 @@ TEST_F(BoxSheetTest, NorthernBuildFourDrawingsAndTheTablesAuditAsDxf) {
 // only), ordinary heads, under a 5 m embankment of a 12 m road, the invert rising 5 ‰, in optimal sections.
 TEST_F(BoxSheetTest, Series2119FourDrawingsAndTheTablesAuditAsDxf) {
     SKIP_WITHOUT_EZDXF();
-    TShippedBoxProject project;
-    auto* construction =
-        dynamic_cast<TKnob2119Construction*>(project.Library->FindChild(boxguids::BoxCulvertConstruction2119));
-    ASSERT_NE(construction, nullptr);
-    TCulverts culverts{project};
-    TCulvert* culvert = culverts.AddCulvert();
-    culvert->SetExpense(10);
     const double fill = 5;
-    familytest::AddRoadSection(*culvert, fill);
-    culvert->SetFrostZone(1.6);
-    auto* v = static_cast<TKnob2119Variant*>(construction->CreateVariant(culvert->GetVariants()));
-    v->PutName(QStringLiteral("Вариант 1"));
+    auto* v = NewVariant<TKnob2119Construction, TKnob2119Variant>(boxguids::BoxCulvertConstruction2119, fill);
+    ASSERT_NE(v, nullptr);
     v->ForceHole(2, 3.0, 2.5);
     v->ForceHeads(0, 0);
     v->ForceBasisType(3);
     v->ForceFillHeight(fill);
-    v->ForceChannel(99.5);
-    v->SetGradient(5);
-    v->SetInSlopePitching(-1);
-    v->SetOutSlopePitching(-1);
-    v->SetInChannelPitching(-1);
-    v->SetOutChannelPitching(-1);
-    const TCulvertSegments sections = v->LayoutSections(2);
+    const TCulvertSegments sections = LayOut(*v, 5);
     ASSERT_FALSE(sections.empty());
     v->ForceLaidOut(sections);
 
     TDrawing drawing;
-    drawing.Clear();
-    TDwgMaker maker(&drawing);
-    maker.TextHeight = 2.5;
-    const auto [ls, plan, facade, section] = DrawFourViewsOnLayers(drawing, maker, *v);
-    TCadFrame works, blocks;
-    UseLayer(drawing, maker, "WORKS");
-    v->DrawWorksQuantitiesTable(maker, works, std::max(plan.Right, section.Right) + 10, 0);
-    UseLayer(drawing, maker, "BLOCKS");
-    v->DrawBlockSpecificationTable(maker, blocks, works.Left, works.Bottom - 10);
+    const auto [ls, plan, facade, section, works, blocks] = DrawSheetWithTables(drawing, *v);
     EXPECT_LT(plan.Top, ls.Bottom);
     EXPECT_GT(works.Right, works.Left);
     EXPECT_GT(blocks.Right, blocks.Left);

@@ -4,8 +4,12 @@
 
 #include "qfc/CodePage.h"
 #include "support/TestSupport.h"
+#include "support/WorksTables.h"
 
 using namespace box179test;
+using familytest::BlockTable;
+using familytest::Blocks;
+using familytest::RecordDoubles;
 using testsupport::ErrorOf;
 
 namespace {
@@ -19,31 +23,12 @@ protected:
         V->ForceLaidOut({{3.02, 3, 0}, {4.03, 2, 0}});
     }
     std::vector<double> HoleRow(const TArray& table, int32_t index, int32_t columns, int32_t prefix = 0) {
-        QByteArray record(table.RecSize(), '\0');
-        table.GetRecord(index, record.data());
-        std::vector<double> values;
-        for (int32_t c = 0; c < columns; ++c)
-            values.push_back(DoubleAt(record, prefix + 8 * c));
-        return values;
+        return RecordDoubles(table, index, columns, prefix);
     }
     void Expect(const std::vector<double>& row, const std::vector<double>& expected, const char* what) {
         ASSERT_EQ(row.size(), expected.size());
         for (size_t c = 0; c < expected.size(); ++c)
             EXPECT_NEAR(row[c], expected[c], 1e-9) << what << " column " << c + 1;
-    }
-    std::unique_ptr<TArray> BlockTable() {
-        auto table = std::make_unique<TArray>(73, nullptr);
-        table->SetRecStructure(
-            QStringLiteral("(NUM,C,4),(MARK,C,15),(SIZE,C,20),(NAME,C,26),(KIND,N,8),(COUNT,N,8);"));
-        return table;
-    }
-    std::vector<std::pair<QString, int32_t>> Blocks(const TArray& table) {
-        std::vector<std::pair<QString, int32_t>> rows;
-        for (int32_t i = 0; i < table.RowCount(); ++i) {
-            EXPECT_EQ(table.GetFieldText(0, i).trimmed(), QString::number(i + 1));
-            rows.emplace_back(table.GetFieldText(1, i).trimmed(), table.GetFieldText(5, i).toInt());
-        }
-        return rows;
     }
 };
 
