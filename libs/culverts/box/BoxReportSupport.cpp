@@ -50,6 +50,48 @@ TSectionCounts SectionCounts(const TCulvertSegment* first, const TCulvertSegment
     return counts;
 }
 
+double WorksColumnValue(TWorksSource source, const TWorksPart& part, double frost, double links,
+                        const std::function<double()>& foundation, const std::function<double()>& heads) {
+    switch (source) {
+    case TWorksSource::Zero:
+        break;
+    case TWorksSource::Frost:
+        if (part.Heads)
+            return (part.Whole ? frost : frost / 2) + heads();
+        break;
+    case TWorksSource::Net:
+        if (part.Lengths)
+            return part.Net * foundation();
+        break;
+    case TWorksSource::Length:
+        if (part.Lengths)
+            return part.Length * foundation();
+        break;
+    case TWorksSource::Links:
+        return links * foundation();
+    case TWorksSource::Head:
+        if (part.Heads)
+            return heads();
+        break;
+    }
+    return 0;
+}
+
+std::vector<TLibraryRow> WorksHeadRows(TCustomBoxCulvertVariant& variant, const TWorksPart& part, int32_t size) {
+    std::vector<TLibraryRow> rows;
+    auto add = [&](int32_t headType) {
+        rows.emplace_back(size);
+        variant.FindPipeRecord(rows.back(), headType);
+    };
+    if (part.Whole) {
+        add(variant.InletHeadType());
+        add(variant.OutletHeadType());
+    } else if (part.Heads) {
+        add(part.OutletHead ? variant.OutletHeadType() : variant.InletHeadType());
+    }
+    return rows;
+}
+
 void AddWorksRows(TCustomBoxCulvertVariant& variant, TArray& data, int32_t columns, double breadth,
                   double pitPerMetre, const std::function<std::vector<double>(const TWorksPart&)>& values) {
     const bool reconstruction = variant.IsReconstruction();

@@ -3,15 +3,15 @@
 // row lists, and the rule that a table whose filling fails is left empty.
 #pragma once
 
+#include "culverts/model/CulvertsTypes.h"
+
 #include <cstdint>
 #include <functional>
 #include <vector>
 
 class TArray;
 class TCustomBoxCulvertVariant;
-class TLibraryRow;
 class TReconstructingCulvertVariant;
-struct TCulvertSegment;
 
 namespace boxreports {
 
@@ -48,6 +48,21 @@ struct TWorksPart {
     bool Lengths = true;
     bool Heads = true;
 };
+
+// What a works-quantities column after the pit holds: the frost (halved for a side of a reconstruction)
+// and the heads' sum (Frost), the part's net length (Net), length (Length) or link count (Links) times the
+// foundation's sum, or the heads' sum (Head).
+enum class TWorksSource { Zero, Frost, Net, Length, Links, Head };
+
+// The value of a column of Source for Part: the head columns only when its heads are new, the net length
+// and length columns only when it fills its lengths. Foundation and Heads give the sums of the column's
+// foundation and head values and are asked only for a value that takes them.
+double WorksColumnValue(TWorksSource source, const TWorksPart& part, double frost, double links,
+                        const std::function<double()>& foundation, const std::function<double()>& heads);
+
+// The section rows of Size bytes of the heads of Part that its head columns read: the inlet's and the
+// outlet's of a whole pipe, the one head of a side when it is new, none otherwise.
+std::vector<TLibraryRow> WorksHeadRows(TCustomBoxCulvertVariant& variant, const TWorksPart& part, int32_t size);
 
 // Adds the works-quantities rows of Variant to Data, Columns doubles after a 6-byte side name of a
 // reconstruction: for a new pipe one row, for a reconstruction the left side's, the right side's (each

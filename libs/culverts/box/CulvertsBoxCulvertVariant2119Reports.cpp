@@ -29,10 +29,7 @@ constexpr int32_t SectionWorksSize = 236;
 constexpr int32_t FoundationBlocksSize = 318;
 constexpr int32_t SectionBlocksSize = 369;
 
-// What a works-quantities column of 2 to 26 holds: the frost and the heads' sum (Frost), N, L or K times a
-// foundation value, or the heads' sum.
-enum class TSource { Zero, Frost, Net, Length, Links, Head };
-
+using TSource = boxreports::TWorksSource;
 using TColumn = TWorksColumn<TSource>;
 
 constexpr TColumn Z{};
@@ -83,11 +80,6 @@ void TBoxCulvertVariant2119::FillWorksQuantitiesRows(TArray& data) {
 
     TLibraryRow foundation(FoundationWorksSize);
     FindFoundationRecord(foundation);
-    auto sectionRow = [&](int32_t headType) {
-        TLibraryRow row(SectionWorksSize);
-        FindPipeRecord(row, headType);
-        return row;
-    };
     const double frost = CalcFrostDeepening();
     const bool wide = GetHoleWidth() > 2.5;
 
@@ -95,49 +87,21 @@ void TBoxCulvertVariant2119::FillWorksQuantitiesRows(TArray& data) {
     // columns always, the head columns from the section rows of its heads (the frost, halved for a side,
     // in column 2) when its heads are new.
     auto values = [&](const boxreports::TWorksPart& part) {
-        std::vector<TLibraryRow> heads;
-        if (part.Whole)
-            heads = {sectionRow(FInletHeadType), sectionRow(FOutletHeadType)};
-        else if (part.Heads)
-            heads.push_back(sectionRow(part.OutletHead ? FOutletHeadType : FInletHeadType));
-        const double frostPart = part.Whole ? frost : frost / 2;
+        const std::vector<TLibraryRow> heads = boxreports::WorksHeadRows(*this, part, SectionWorksSize);
         const double links = LinkCount(wide, part.First, part.Last);
         std::vector<double> v(Columns, 0.0);
-        auto sumS = [&](int32_t offset) {
-            double sum = 0;
-            for (const TLibraryRow& row : heads)
-                sum += row.Double(offset);
-            return sum;
-        };
         if (part.Lengths)
             v[0] = part.Pit;
         for (int32_t c = 0; c < Columns - 1; ++c) {
             const TColumn& column = columns.Values[c];
-            double value = 0;
-            switch (column.Source) {
-            case TSource::Zero:
-                break;
-            case TSource::Frost:
-                if (part.Heads)
-                    value = frostPart + sumS(column.Offset);
-                break;
-            case TSource::Net:
-                if (part.Lengths)
-                    value = part.Net * foundation.Double(column.Offset);
-                break;
-            case TSource::Length:
-                if (part.Lengths)
-                    value = part.Length * foundation.Double(column.Offset);
-                break;
-            case TSource::Links:
-                value = links * foundation.Double(column.Offset);
-                break;
-            case TSource::Head:
-                if (part.Heads)
-                    value = sumS(column.Offset);
-                break;
-            }
-            v[size_t(c) + 1] = value;
+            v[size_t(c) + 1] = boxreports::WorksColumnValue(
+                column.Source, part, frost, links, [&] { return foundation.Double(column.Offset); },
+                [&] {
+                    double sum = 0;
+                    for (const TLibraryRow& row : heads)
+                        sum += row.Double(column.Offset);
+                    return sum;
+                });
         }
         return v;
     };

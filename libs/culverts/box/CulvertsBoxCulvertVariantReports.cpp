@@ -27,9 +27,7 @@ constexpr int32_t SectionWorksSize = 236;
 constexpr int32_t FoundationBlocksSize[2] = {367, 305};
 constexpr int32_t SectionBlocksSize[2] = {437, 426};
 
-// What a works-quantities column of 2 to 22 holds: the frost and the heads' sum (Frost), N or L times the
-// sum of foundation values, or the heads' sum.
-enum class TSource { Zero, Frost, Net, Length, Head };
+using TSource = boxreports::TWorksSource;
 
 struct TColumn {
     TSource Source = TSource::Zero;
@@ -99,11 +97,6 @@ void TBoxCulvertVariant::FillWorksQuantitiesOfBuild(TArray& data, bool northern)
 
     TLibraryRow foundation(FoundationWorksSize);
     FindFoundationRecord(foundation);
-    auto sectionRow = [&](int32_t headType) {
-        TLibraryRow row(SectionWorksSize);
-        FindPipeRecord(row, headType);
-        return row;
-    };
     auto sumF = [&](const std::vector<int32_t>& offsets) {
         double sum = 0;
         for (int32_t b : offsets)
@@ -116,13 +109,7 @@ void TBoxCulvertVariant::FillWorksQuantitiesOfBuild(TArray& data, bool northern)
     // head columns from the section rows of its heads (the frost, halved for a side, in column 2) when
     // its heads are new.
     auto values = [&](const boxreports::TWorksPart& part) {
-        std::vector<TLibraryRow> heads;
-        if (part.Whole)
-            heads = {sectionRow(FInletHeadType), sectionRow(FOutletHeadType)};
-        else if (part.Heads)
-            heads.push_back(sectionRow(part.OutletHead ? FOutletHeadType : FInletHeadType));
-        const double frostPart = part.Whole ? frost : frost / 2;
-        std::vector<double> v(Columns, 0.0);
+        const std::vector<TLibraryRow> heads = boxreports::WorksHeadRows(*this, part, SectionWorksSize);
         auto sumS = [&](const std::vector<int32_t>& offsets) {
             double sum = 0;
             for (const TLibraryRow& row : heads)
@@ -130,32 +117,14 @@ void TBoxCulvertVariant::FillWorksQuantitiesOfBuild(TArray& data, bool northern)
                     sum += row.Double(b);
             return sum;
         };
+        std::vector<double> v(Columns, 0.0);
         if (part.Lengths)
             v[0] = part.Pit;
         for (size_t c = 0; c < columns.size(); ++c) {
             const TColumn& column = columns[c];
-            double value = 0;
-            switch (column.Source) {
-            case TSource::Zero:
-                break;
-            case TSource::Frost:
-                if (part.Heads)
-                    value = frostPart + sumS(column.Offsets);
-                break;
-            case TSource::Net:
-                if (part.Lengths)
-                    value = part.Net * sumF(column.Offsets);
-                break;
-            case TSource::Length:
-                if (part.Lengths)
-                    value = part.Length * sumF(column.Offsets);
-                break;
-            case TSource::Head:
-                if (part.Heads)
-                    value = sumS(column.Offsets);
-                break;
-            }
-            v[c + 1] = value;
+            v[c + 1] = boxreports::WorksColumnValue(
+                column.Source, part, frost, 0, [&] { return sumF(column.Offsets); },
+                [&] { return sumS(column.Offsets); });
         }
         return v;
     };
