@@ -1,6 +1,7 @@
 // The box culvert construction: its tables and the rules built on them.
 #include "culverts/box/CulvertsBoxCulvertConstruction.h"
 
+#include "culverts/box/BoxCapacityCheck.h"
 #include "culverts/box/BoxCulvertGuids.h"
 #include "culverts/box/BoxCulvertMessages.h"
 #include "culverts/box/BoxCulvertParamsPages.h"
@@ -190,14 +191,7 @@ bool TBoxCulvertConstruction::CheckVariant(TCulvert* culvert, TCulvertVariant* v
     if (index < 0)
         return inherited;
     const double capacity = MaxDischargePerHole(passing, head, index, box->RoadKind(), box->SevereClimate());
-    const QString text = culvertsmsg::DischargeTooLarge();
-    if (culvert->Expense() - box->HoleCount() * capacity > WidthTolerance && !messages.contains(text)) {
-        if (!messages.isEmpty())
-            messages += QLatin1Char('|');
-        messages += text;
-        return false;
-    }
-    return inherited;
+    return boxconstruction::CheckHoleCapacity(*culvert, *box, capacity, messages, inherited);
 }
 
 ICulvertParamsPage* TBoxCulvertConstruction::GetParamsFrame(int32_t index) {

@@ -1,6 +1,7 @@
 // The box culvert construction of series 2119: its tables and the rules built on them.
 #include "culverts/box/CulvertsBoxCulvertConstruction2119.h"
 
+#include "culverts/box/BoxCapacityCheck.h"
 #include "culverts/box/BoxCulvertGuids.h"
 #include "culverts/box/BoxCulvertMessages.h"
 #include "culverts/box/CulvertsBoxCulvertVariant2119.h"
@@ -141,14 +142,7 @@ bool TBoxCulvertConstruction2119::CheckVariant(TCulvert* culvert, TCulvertVarian
         MaxDischargePerHole(culvert->Passing(), box->InletHeadType(), WidthIndex(box->GetHoleWidth()));
     if (capacity < 0)
         return inherited;
-    const QString text = culvertsmsg::DischargeTooLarge();
-    if (culvert->Expense() - box->HoleCount() * capacity > WidthTolerance && !messages.contains(text)) {
-        if (!messages.isEmpty())
-            messages += QLatin1Char('|');
-        messages += text;
-        return false;
-    }
-    return inherited;
+    return boxconstruction::CheckHoleCapacity(*culvert, *box, capacity, messages, inherited);
 }
 
 ICulvertParamsPage* TBoxCulvertConstruction2119::GetParamsFrame(int32_t index) {

@@ -1,6 +1,7 @@
 // The box culvert construction of series 179_94: its tables and the rules built on them.
 #include "culverts/box179/CulvertsBoxCulvertConstruction179_94.h"
 
+#include "culverts/box/BoxCapacityCheck.h"
 #include "culverts/box/BoxCulvertGuids.h"
 #include "culverts/box179/Box179Messages.h"
 #include "culverts/box179/CulvertsBoxCulvertVariant179_94.h"
@@ -191,12 +192,7 @@ bool TBoxCulvertConstruction179_94::CheckVariant(TCulvert* culvert, TCulvertVari
         return inherited;
     }
     const double capacity = Capacity(family, culvert->Passing(), box->InletHeadType(), index);
-    const QString text = culvertsmsg::DischargeTooLarge();
-    if (culvert->Expense() - box->HoleCount() * capacity > Tolerance && !messages.contains(text)) {
-        append(text);
-        return false;
-    }
-    return inherited;
+    return boxconstruction::CheckHoleCapacity(*culvert, *box, capacity, messages, inherited);
 }
 
 ICulvertParamsPage* TBoxCulvertConstruction179_94::GetParamsFrame(int32_t index) {
