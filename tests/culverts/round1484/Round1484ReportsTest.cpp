@@ -9,6 +9,7 @@
 #include "orvicad/core/Array.h"
 #include "qfc/CodePage.h"
 #include "support/TestSupport.h"
+#include "support/WorksTables.h"
 
 #include <gtest/gtest.h>
 
@@ -29,29 +30,14 @@ constexpr uint8_t Road = 0;
 constexpr uint8_t Railway = 1;
 
 std::vector<double> RowOf(const TArray& table, int32_t index, int32_t prefix = 0) {
-    QByteArray record(table.RecSize(), '\0');
-    table.GetRecord(index, record.data());
-    std::vector<double> values;
-    for (int32_t c = 0; c < Columns; ++c)
-        values.push_back(qFromLittleEndian<double>(record.constData() + prefix + 8 * c));
-    return values;
+    return familytest::RecordDoubles(table, index, Columns, prefix);
 }
 
 std::vector<std::pair<QString, int32_t>> BlocksOf(const TArray& table) {
-    std::vector<std::pair<QString, int32_t>> rows;
-    for (int32_t i = 0; i < table.RowCount(); ++i) {
-        EXPECT_EQ(table.GetFieldText(0, i).trimmed(), QString::number(i + 1));
-        rows.emplace_back(table.GetFieldText(1, i).trimmed(), table.GetFieldText(5, i).toInt());
-    }
-    return rows;
+    return familytest::Blocks(table);
 }
 
-std::unique_ptr<TArray> BlockTable() {
-    auto table = std::make_unique<TArray>(73, nullptr);
-    table->SetRecStructure(
-        QStringLiteral("(NUM,C,4),(MARK,C,15),(SIZE,C,20),(NAME,C,26),(KIND,N,8),(COUNT,N,8);"));
-    return table;
-}
+using familytest::BlockTable;
 
 class Round1484ReportsTest : public ::testing::Test {
 protected:

@@ -13,6 +13,7 @@
 #include "qfc/Exception.h"
 #include "support/DxfTestSupport.h"
 #include "support/RecordedDrawing.h"
+#include "support/SheetWithTables.h"
 #include "support/SheetSummary.h"
 
 #include <gtest/gtest.h>
@@ -81,15 +82,7 @@ TEST_F(Round1484SheetTest, FourDrawingsAndTheTablesAuditAsDxf) {
         SCOPED_TRACE(c.Name);
         TTestVariant1484* v = Sample(c.Kind, c.Basis, 2, 1.25);
         TDrawing drawing;
-        drawing.Clear();
-        TDwgMaker maker(&drawing);
-        maker.TextHeight = 2.5;
-        const auto [ls, plan, facade, section] = DrawFourViewsOnLayers(drawing, maker, *v);
-        TCadFrame works, blocks;
-        UseLayer(drawing, maker, "WORKS");
-        v->DrawWorksQuantitiesTable(maker, works, std::max(plan.Right, section.Right) + 10, 0);
-        UseLayer(drawing, maker, "BLOCKS");
-        v->DrawBlockSpecificationTable(maker, blocks, works.Left, works.Bottom - 10);
+        const auto [ls, plan, facade, section, works, blocks] = DrawSheetWithTables(drawing, *v);
         EXPECT_LT(plan.Top, ls.Bottom);
         EXPECT_GT(works.Right, works.Left);
         EXPECT_GT(blocks.Right, blocks.Left);
@@ -101,10 +94,7 @@ TEST_F(Round1484SheetTest, FourDrawingsAndTheTablesAuditAsDxf) {
             continue;
         const QString golden =
             QStringLiteral(VELTA_SOURCE_DIR "/tests/culverts/round1484/fixtures/") + QString::fromLatin1(c.Golden);
-        // VELTA_UPDATE_FIXTURES=1 rewrites the summary after a deliberate change of the drawings.
-        if (qEnvironmentVariableIntValue("VELTA_UPDATE_FIXTURES") == 1)
-            dxftest::WriteBytes(golden, sheet.Counts.toUtf8());
-        EXPECT_EQ(sheet.Counts.toStdString(), QString::fromUtf8(dxftest::ReadBytes(golden)).toStdString());
+        EXPECT_EQ(sheet.Counts.toStdString(), CommittedSummary(golden, sheet.Counts));
     }
 }
 
