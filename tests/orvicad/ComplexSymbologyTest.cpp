@@ -892,3 +892,40 @@ TEST(AreaFillTypeDrawerTest, TheIndexedRegionTestsAnswerAsAScanOfEveryEdge) {
             ASSERT_EQ(actual[i], expected[i]) << k << " " << i;
     }
 }
+
+// A thin sloped slab with teeth and edges rising less than the tolerance, scattered with symbols: the
+// scatter marks the cells no edge comes near, and the marks answer exactly as a scan of every edge, in
+// the bands of the almost level edges (which the crossings leave out) as everywhere else.
+TEST(AreaFillTypeDrawerTest, TheScattersCellMarksAnswerAsAScanOfEveryEdge) {
+    TPosArray contour;
+    for (int i = 0; i <= 60; ++i) { // the upper side falls 1:1.5 in steps, each with an almost level tread
+        const double x = 5.0 * i;
+        contour.AddPos({x, 100 - x / 1.5});
+        if (i < 60)
+            contour.AddPos({x + 2.5, 100 - x / 1.5 + 0.0004});
+    }
+    for (int i = 60; i >= 0; --i) // the lower side, 0.4 below
+        contour.AddPos({5.0 * i + 0.3, 100 - 5.0 * i / 1.5 - 0.4});
+    const TQocPosArrayContainer holes;
+    TComplexCash cash;
+    TAreaFillTypeDrawer drawer;
+    drawer.DrawFill(cash, contour, *ScatterFill(40, 1), nullptr);
+    ASSERT_GT(Copies(cash).size(), 0u);
+
+    uint32_t seed = 11;
+    auto random = [&seed](double lo, double hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * double(seed >> 8) / double(1u << 24);
+    };
+    for (int k = 0; k < 40000; ++k) {
+        const TCadPos p{random(-2, 303), random(-102, 102)};
+        ASSERT_EQ(drawer.Inside(p), InsideByScan(contour, holes, p)) << p.X << " " << p.Y;
+    }
+    // Across the heights of the almost level treads, all along the slab.
+    for (int i = 0; i < 60; ++i)
+        for (int k = 0; k < 200; ++k) {
+            const double y = 100 - 5.0 * i / 1.5 + random(-0.0002, 0.0006);
+            const TCadPos p{random(-2, 303), y};
+            ASSERT_EQ(drawer.Inside(p), InsideByScan(contour, holes, p)) << p.X << " " << p.Y;
+        }
+}

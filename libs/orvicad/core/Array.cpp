@@ -46,6 +46,25 @@ std::unique_ptr<uint8_t[]> NewRecordBuffer(size_t bytes, bool zero) {
     return data;
 }
 
+// A copy of one record, on the stack for the usual small records: the caller's record may lie in the
+// buffer that an insert moves or replaces, and a heap copy per record added cost an allocation each.
+class TRecordCopy {
+public:
+    TRecordCopy(const void* rec, int32_t size) {
+        const auto* bytes = static_cast<const uint8_t*>(rec);
+        if (size_t(size) <= sizeof FLocal) {
+            std::memcpy(FLocal, bytes, size_t(size));
+        } else {
+            FHeap.assign(bytes, bytes + size);
+        }
+    }
+    const uint8_t* data() const { return FHeap.empty() ? FLocal : FHeap.data(); }
+
+private:
+    alignas(16) uint8_t FLocal[256];
+    std::vector<uint8_t> FHeap;
+};
+
 // The semantic storage of an array that is about to use it; its absence is an internal error.
 ISmtStorage* RequiredSmtStorage(const TArray* array) {
     ISmtStorage* storage = array->GetSmtStorage();
@@ -1052,7 +1071,7 @@ void TArray::Insert(int32_t index, const void* rec) {
         RaiseError(orvicadmsg::IndexOutOfRange());
     MergeTail();
     // A copy first: Rec may point into the buffer that growing replaces.
-    std::vector<uint8_t> copy(static_cast<const uint8_t*>(rec), static_cast<const uint8_t*>(rec) + FRecSize);
+    const TRecordCopy copy(rec, FRecSize);
     Update([&] {
         if (FRowCount == FCapacity)
             Grow();
@@ -1183,7 +1202,7 @@ void TArray::SetRecord(int32_t index, const void* rec) {
             (index < FRowCount - 1 && key > GetKey(RecPtr(index + 1))))
             RaiseError(orvicadmsg::SortOrderViolation());
     }
-    std::vector<uint8_t> copy(static_cast<const uint8_t*>(rec), static_cast<const uint8_t*>(rec) + FRecSize);
+    const TRecordCopy copy(rec, FRecSize);
     Update([&] {
         if (RecordSemanticsOwned() && GetRecSmtId(copy.data()) != GetRecSmtId(RecPtr(index)))
             ReleaseRecSemantics(index);

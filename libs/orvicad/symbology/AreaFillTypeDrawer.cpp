@@ -13,7 +13,6 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
-#include <unordered_map>
 
 namespace {
 
@@ -56,31 +55,78 @@ bool SameWithin(const TCadPos& a, const TCadPos& b) {
 }
 
 // Remembered random positions in square cells of the crowding distance, so that the crowding test looks
-// at the neighbouring cells only.
+// at the neighbouring cells only. The cells are slots of one open-addressed table and their positions
+// chains through one list: a scatter remembers thousands of positions, nearly each in a cell of its own,
+// and a map of vectors cost two allocations a position.
 class TPositionGrid {
 public:
-    explicit TPositionGrid(double cell) : FCell(cell) {}
+    explicit TPositionGrid(double cell) : FCell(cell), FSlots(64) {}
     // Some position lies closer than the cell size in both X and Y.
     bool Crowded(const TCadPos& p) const {
         const int64_t cx = Cell(p.X), cy = Cell(p.Y);
         for (int64_t i = cx - 1; i <= cx + 1; ++i)
             for (int64_t j = cy - 1; j <= cy + 1; ++j) {
-                const auto it = FCells.find(Key(i, j));
-                if (it == FCells.end())
+                const TSlot& slot = FSlots[Find(i, j)];
+                if (!slot.Used)
                     continue;
-                for (const TCadPos& q : it->second)
+                for (int32_t n = slot.Head; n >= 0; n = FPositions[size_t(n)].Next) {
+                    const TCadPos& q = FPositions[size_t(n)].Pos;
                     if (std::fabs(q.X - p.X) < FCell && std::fabs(q.Y - p.Y) < FCell)
                         return true;
+                }
             }
         return false;
     }
-    void Add(const TCadPos& p) { FCells[Key(Cell(p.X), Cell(p.Y))].push_back(p); }
+    void Add(const TCadPos& p) {
+        if (2 * (FUsed + 1) > FSlots.size())
+            Rehash();
+        const int64_t i = Cell(p.X), j = Cell(p.Y);
+        TSlot& slot = FSlots[Find(i, j)];
+        if (!slot.Used) {
+            slot = TSlot{i, j, -1, true};
+            ++FUsed;
+        }
+        FPositions.push_back({p, slot.Head});
+        slot.Head = int32_t(FPositions.size() - 1);
+    }
 
 private:
+    struct TSlot {
+        int64_t I = 0, J = 0;
+        int32_t Head = -1;
+        bool Used = false;
+    };
+    struct TPosition {
+        TCadPos Pos;
+        int32_t Next;
+    };
     int64_t Cell(double v) const { return int64_t(std::floor(v / FCell)); }
-    static uint64_t Key(int64_t i, int64_t j) { return (uint64_t(i) * 0x9E3779B97F4A7C15ull) ^ uint64_t(j); }
+    static uint64_t Hash(int64_t i, int64_t j) {
+        uint64_t h = (uint64_t(i) * 0x9E3779B97F4A7C15ull) ^ uint64_t(j);
+        h ^= h >> 31;
+        h *= 0xBF58476D1CE4E5B9ull;
+        return h ^ (h >> 29);
+    }
+    // The slot of cell (I, J), or the free slot where it would go.
+    size_t Find(int64_t i, int64_t j) const {
+        const size_t mask = FSlots.size() - 1;
+        for (size_t k = size_t(Hash(i, j)) & mask;; k = (k + 1) & mask) {
+            const TSlot& slot = FSlots[k];
+            if (!slot.Used || (slot.I == i && slot.J == j))
+                return k;
+        }
+    }
+    void Rehash() {
+        std::vector<TSlot> old(FSlots.size() * 2);
+        old.swap(FSlots);
+        for (const TSlot& slot : old)
+            if (slot.Used)
+                FSlots[Find(slot.I, slot.J)] = slot;
+    }
     double FCell;
-    std::unordered_map<uint64_t, std::vector<TCadPos>> FCells;
+    std::vector<TSlot> FSlots;
+    size_t FUsed = 0;
+    std::vector<TPosition> FPositions;
 };
 
 } // namespace
@@ -126,6 +172,7 @@ int32_t CellOf(double v, double origin, double size, int32_t count) {
 } // namespace
 
 void TAreaFillTypeDrawer::IndexRegion() {
+    FCellState.clear();
     FEdges.clear();
     ForEachEdge(FContour, false, [this](const TCadPos& a, const TCadPos& b) { FEdges.push_back({a, b}); });
     for (int32_t h = 0; h < FHoles.Count(); ++h)
@@ -188,6 +235,118 @@ void TAreaFillTypeDrawer::IndexRegion() {
     }
 }
 
+void TAreaFillTypeDrawer::ClassifyCells() {
+    // A cell that no edge comes near lies wholly in the region or wholly outside it, so one point answers
+    // for all of it and for the free cells joined to it. The edges are walked along their longer side
+    // and every cell they pass within Margin of is left unmarked; the crossings are computed to far
+    // better than the margin while the coordinates stay below MaxClassified (beyond, every point is
+    // tested).
+    constexpr double MaxClassified = 1e9;
+    constexpr double Margin = 2 * CadEpsilon;
+    constexpr int32_t Cells = 4096;
+    FCellState.clear();
+    const TCadFrame& g = FGridFrame;
+    const double width = g.Right - g.Left, height = g.Top - g.Bottom;
+    // The holes' test takes points near a short edge's line as touching it, not by their distance from
+    // the edge, so a region with holes is always tested point by point.
+    if (FHoles.Count() > 0 || FBands.empty() || !(width > 0) || !(height > 0) ||
+        !(std::max({std::fabs(g.Left), std::fabs(g.Right), std::fabs(g.Bottom), std::fabs(g.Top)}) < MaxClassified))
+        return;
+    FStateColumns = std::clamp(int32_t(std::lround(std::sqrt(Cells * width / height))), 1, 256);
+    FStateRows = std::clamp(int32_t(std::lround(double(Cells) / FStateColumns)), 1, 256);
+    FStateWidth = width / FStateColumns;
+    FStateHeight = height / FStateRows;
+    const int32_t columns = FStateColumns, rows = FStateRows;
+    const double cw = FStateWidth, ch = FStateHeight;
+    // Free until an edge comes near.
+    constexpr uint8_t Free = 3;
+    std::vector<uint8_t> state(size_t(columns) * size_t(rows), Free);
+    auto mark = [&](int32_t c, int32_t r0, int32_t r1) {
+        for (int32_t r = r0; r <= r1; ++r)
+            state[size_t(r) * size_t(columns) + size_t(c)] = csUnknown;
+    };
+    auto markEdge = [&](const TCadPos& a, const TCadPos& b) {
+        const double dx = b.X - a.X, dy = b.Y - a.Y;
+        const int32_t c0 = CellOf(std::min(a.X, b.X) - Margin, g.Left, cw, columns);
+        const int32_t c1 = CellOf(std::max(a.X, b.X) + Margin, g.Left, cw, columns);
+        const int32_t r0 = CellOf(std::min(a.Y, b.Y) - Margin, g.Bottom, ch, rows);
+        const int32_t r1 = CellOf(std::max(a.Y, b.Y) + Margin, g.Bottom, ch, rows);
+        if ((c1 - c0 + 1) * int64_t(r1 - r0 + 1) <= 16) {
+            for (int32_t c = c0; c <= c1; ++c)
+                mark(c, r0, r1);
+            return;
+        }
+        if (std::fabs(dx) >= std::fabs(dy)) {
+            // By columns: the edge's heights over each column widened by the margin.
+            for (int32_t c = c0; c <= c1; ++c) {
+                const double x0 = std::max(g.Left + c * cw - Margin, std::min(a.X, b.X));
+                const double x1 = std::min(g.Left + (c + 1) * cw + Margin, std::max(a.X, b.X));
+                const double y0 = a.Y + (x0 - a.X) / dx * dy, y1 = a.Y + (x1 - a.X) / dx * dy;
+                mark(c, CellOf(std::min(y0, y1) - Margin, g.Bottom, ch, rows),
+                     CellOf(std::max(y0, y1) + Margin, g.Bottom, ch, rows));
+            }
+        } else {
+            // By rows.
+            for (int32_t r = r0; r <= r1; ++r) {
+                const double y0 = std::max(g.Bottom + r * ch - Margin, std::min(a.Y, b.Y));
+                const double y1 = std::min(g.Bottom + (r + 1) * ch + Margin, std::max(a.Y, b.Y));
+                const double x0 = a.X + (y0 - a.Y) / dy * dx, x1 = a.X + (y1 - a.Y) / dy * dx;
+                const int32_t k0 = CellOf(std::min(x0, x1) - Margin, g.Left, cw, columns);
+                const int32_t k1 = CellOf(std::max(x0, x1) + Margin, g.Left, cw, columns);
+                for (int32_t c = k0; c <= k1; ++c)
+                    state[size_t(r) * size_t(columns) + size_t(c)] = csUnknown;
+            }
+        }
+    };
+    for (const TRegionEdge& e : FEdges)
+        markEdge(e.A, e.B);
+    // The closing edge of the contour counts in the crossings but is not among FEdges.
+    for (const TRegionEdge& e : FCrossingEdges)
+        markEdge(e.A, e.B);
+    // A contour edge rising less than the tolerance does not count in the crossings, so the answer
+    // changes along the band of its height: those rows are tested point by point.
+    const int32_t n = FContour.RowCount();
+    for (int32_t i = 0; i < n; ++i) {
+        const TCadPos org = FContour.GetPos(i == 0 ? n - 1 : i - 1);
+        const TCadPos dest = FContour.GetPos(i);
+        const double lower = std::min(org.Y, dest.Y), upper = std::max(org.Y, dest.Y);
+        if (upper > lower && upper - lower < CadEpsilon) {
+            const int32_t r0 = CellOf(lower - Margin, g.Bottom, ch, rows);
+            const int32_t r1 = CellOf(upper + Margin, g.Bottom, ch, rows);
+            for (int32_t c = 0; c < columns; ++c)
+                mark(c, r0, r1);
+        }
+    }
+    // Each group of joined free cells takes the answer of its first cell's centre.
+    std::vector<int32_t> stack;
+    for (int32_t start = 0; start < columns * rows; ++start) {
+        if (state[size_t(start)] != Free)
+            continue;
+        const int32_t sc = start % columns, sr = start / columns;
+        const TCadPos centre{g.Left + (sc + 0.5) * cw, g.Bottom + (sr + 0.5) * ch};
+        if (CellOf(centre.X, g.Left, cw, columns) != sc || CellOf(centre.Y, g.Bottom, ch, rows) != sr) {
+            state[size_t(start)] = csUnknown;
+            continue;
+        }
+        const uint8_t answer = TestInside(centre) ? csInside : csOutside;
+        state[size_t(start)] = answer;
+        stack.assign(1, start);
+        while (!stack.empty()) {
+            const int32_t k = stack.back();
+            stack.pop_back();
+            const int32_t c = k % columns, r = k / columns;
+            const int32_t next[4] = {c > 0 ? k - 1 : -1, c + 1 < columns ? k + 1 : -1, r > 0 ? k - columns : -1,
+                                     r + 1 < rows ? k + columns : -1};
+            for (int32_t n : next)
+                if (n >= 0 && state[size_t(n)] == Free) {
+                    state[size_t(n)] = answer;
+                    stack.push_back(n);
+                }
+        }
+    }
+    FCellState = std::move(state);
+}
+
 template <typename F> void TAreaFillTypeDrawer::ForEdgesNear(const TCadFrame& box, F&& f) const {
     if (FCells.empty())
         return;
@@ -213,6 +372,18 @@ template <typename F> void TAreaFillTypeDrawer::ForEdgesNear(const TCadFrame& bo
 }
 
 bool TAreaFillTypeDrawer::Inside(const TCadPos& p) const {
+    const TCadFrame& g = FGridFrame;
+    if (!FCellState.empty() && p.X > g.Left && p.X < g.Right && p.Y > g.Bottom && p.Y < g.Top) {
+        const int32_t c = CellOf(p.X, g.Left, FStateWidth, FStateColumns);
+        const int32_t r = CellOf(p.Y, g.Bottom, FStateHeight, FStateRows);
+        const uint8_t state = FCellState[size_t(r) * size_t(FStateColumns) + size_t(c)];
+        if (state != csUnknown)
+            return state == csInside;
+    }
+    return TestInside(p);
+}
+
+bool TAreaFillTypeDrawer::TestInside(const TCadPos& p) const {
     // The crossing parity of PointInPolygonByCrossings over the edges of P's band only: an edge that
     // counts spans P's height, so it lies in that band.
     bool odd = false;
@@ -644,6 +815,9 @@ void TAreaFillTypeDrawer::DrawRandom(TComplexCash& cash, const TPointFillItem& i
     if (FCheckOnly)
         return;
     const int64_t target = int64_t(std::min(wanted, 9.0e18));
+    // Most random positions in a thin region's frame miss it: the cells' marks answer them.
+    if (FCellState.empty())
+        ClassifyCells();
 
     const TCadFrame& f = FFrame;
     TPositionGrid remembered(spacing);

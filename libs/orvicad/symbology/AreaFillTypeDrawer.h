@@ -82,6 +82,11 @@ private:
         TCadPos A, B;
     };
     void IndexRegion();
+    // Marks the cells of a fine grid over the region's frame that no edge comes near as inside or outside
+    // the region (FCellState).
+    void ClassifyCells();
+    // Inside by the crossings and the holes, without the cells' marks.
+    bool TestInside(const TCadPos& p) const;
     // Calls F with the number of each edge of FEdges whose frame, widened by the tolerance of the
     // segment tests, meets Box widened alike: each once, in ascending order.
     template <typename F> void ForEdgesNear(const TCadFrame& box, F&& f) const;
@@ -103,4 +108,10 @@ private:
     std::vector<TRegionEdge> FCrossingEdges;
     double FBandBottom = 0, FBandHeight = 0;
     std::vector<std::vector<int32_t>> FBands;
+    // Each grid cell's mark (empty when the cells are not marked): a random scatter tries many positions
+    // in a thin region's frame for each it places, most of them far from any edge.
+    enum : uint8_t { csUnknown, csOutside, csInside };
+    std::vector<uint8_t> FCellState;
+    int32_t FStateColumns = 0, FStateRows = 0;
+    double FStateWidth = 0, FStateHeight = 0;
 };
