@@ -5,6 +5,7 @@
 #include "qfc/Exception.h"
 #include "qfc/Stream.h"
 #include "support/TestSupport.h"
+#include "support/WorksTables.h"
 
 #include <gtest/gtest.h>
 
@@ -58,12 +59,7 @@ QByteArray KeyedRow(int32_t size, int32_t holes, double diameter, double dischar
 }
 
 std::vector<double> RecordDoubles(const TArray& table, int32_t index, int32_t columns, int32_t prefix) {
-    QByteArray record(table.RecSize(), '\0');
-    table.GetRecord(index, record.data());
-    std::vector<double> values;
-    for (int32_t c = 0; c < columns; ++c)
-        values.push_back(qFromLittleEndian<double>(record.constData() + prefix + 8 * c));
-    return values;
+    return familytest::RecordDoubles(table, index, columns, prefix);
 }
 
 QString SideName(const TArray& table, int32_t index) {
@@ -73,19 +69,11 @@ QString SideName(const TArray& table, int32_t index) {
 }
 
 std::vector<std::pair<QString, int32_t>> Blocks(const TArray& table) {
-    std::vector<std::pair<QString, int32_t>> rows;
-    for (int32_t i = 0; i < table.RowCount(); ++i) {
-        EXPECT_EQ(table.GetFieldText(0, i).trimmed(), QString::number(i + 1));
-        rows.emplace_back(table.GetFieldText(1, i).trimmed(), table.GetFieldText(5, i).toInt());
-    }
-    return rows;
+    return familytest::Blocks(table);
 }
 
 std::unique_ptr<TArray> BlockTable() {
-    auto table = std::make_unique<TArray>(73, nullptr);
-    table->SetRecStructure(
-        QStringLiteral("(NUM,C,4),(MARK,C,15),(SIZE,C,20),(NAME,C,26),(KIND,N,8),(COUNT,N,8);"));
-    return table;
+    return familytest::BlockTable();
 }
 
 } // namespace roundtest

@@ -5,6 +5,7 @@
 #include "HatsFixture.h"
 #include "StandardFixture.h"
 #include "support/RecordedDrawing.h"
+#include "support/SheetWithTables.h"
 #include "support/SheetSummary.h"
 
 #include "culverts/model/CulvertsCulvert.h"
@@ -61,15 +62,7 @@ TEST_F(StandardSheetTest, FourDrawingsAndTheTablesAuditAsDxf) {
     v->ForceSegments(sections);
 
     TDrawing drawing;
-    drawing.Clear();
-    TDwgMaker maker(&drawing);
-    maker.TextHeight = 2.5;
-    const auto [ls, plan, facade, section] = DrawFourViewsOnLayers(drawing, maker, *v);
-    TCadFrame works, blocks;
-    UseLayer(drawing, maker, "WORKS");
-    v->DrawWorksQuantitiesTable(maker, works, std::max(plan.Right, section.Right) + 10, 0);
-    UseLayer(drawing, maker, "BLOCKS");
-    v->DrawBlockSpecificationTable(maker, blocks, works.Left, works.Bottom - 10);
+    const auto [ls, plan, facade, section, works, blocks] = DrawSheetWithTables(drawing, *v);
     EXPECT_LT(plan.Top, ls.Bottom);
     EXPECT_LT(section.Bottom, -100); // the footing below the tray
     EXPECT_GT(works.Right, works.Left);
@@ -81,10 +74,7 @@ TEST_F(StandardSheetTest, FourDrawingsAndTheTablesAuditAsDxf) {
     const QString& actual = sheet.Counts;
     const QString golden = qEnvironmentVariable("VELTA_SOURCE_DIR") +
                            QStringLiteral("/tests/culverts/round/fixtures/StandardSheetSummary.txt");
-    // VELTA_UPDATE_FIXTURES=1 rewrites the summary after a deliberate change of the drawings.
-    if (qEnvironmentVariableIntValue("VELTA_UPDATE_FIXTURES") == 1)
-        dxftest::WriteBytes(golden, actual.toUtf8());
-    EXPECT_EQ(actual.toStdString(), QString::fromUtf8(dxftest::ReadBytes(golden)).toStdString());
+    EXPECT_EQ(actual.toStdString(), CommittedSummary(golden, actual));
 }
 
 } // namespace
