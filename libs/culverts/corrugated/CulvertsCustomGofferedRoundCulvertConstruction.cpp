@@ -98,6 +98,11 @@ THeadTypes TCustomGofferedRoundCulvertConstruction::GetHeadTypes(int32_t holeCou
                           GetMaxDischargeByIndex(passing, 0, index, roadKind, false) >= perPipe - Tolerance;
     const bool bevelled = holeHeight > limit - Tolerance &&
                           GetMaxDischargeByIndex(passing, 1, index, roadKind, false) >= perPipe - Tolerance;
+    return GofferedEndTypes(vertical, bevelled, groundType);
+}
+
+THeadTypes GofferedEndTypes(bool vertical, bool bevelled, int32_t groundType) {
+    THeadTypes types;
     if (vertical)
         types.push_back(HeadTypeToStr(0, true));
     if (bevelled)

@@ -92,6 +92,11 @@ protected:
 bool GofferedRockFillAllowed(std::span<const double> diameters, std::span<const double> limits,
                              int32_t holeCount, double holeHeight, double discharge);
 
+// The end types (corrugated texts) of the forms a pipe may take: the vertical end (type 0) and the
+// bevelled one (1) with a screen block, then on clay soils (ground type 1) the same with a cement-soil
+// plug (2, 3).
+THeadTypes GofferedEndTypes(bool vertical, bool bevelled, int32_t groundType);
+
 // The album cushion thickness (head row, double at 60) of HoleCount pipes of Diameter in the head table
 // of Heads; no node, table or row raises "Неверно заданы данные".
 double GofferedAlbumCushion(const TCulvertsConstructionLibraryNode* heads, int32_t holeCount,

@@ -72,18 +72,7 @@ THeadTypes GofferedSeriesHeadTypes(double holeHeight, int32_t groundType, bool n
         return {HeadTypeToStr(3, true)};
     const bool vertical = CompareValue(holeHeight, 1.5, Tolerance) <= 0;
     const bool skewed = CompareValue(holeHeight, 1.5, Tolerance) >= 0;
-    THeadTypes types;
-    if (vertical)
-        types.push_back(HeadTypeToStr(0, true));
-    if (skewed)
-        types.push_back(HeadTypeToStr(1, true));
-    if (groundType == 1) {
-        if (vertical)
-            types.push_back(HeadTypeToStr(2, true));
-        if (skewed)
-            types.push_back(HeadTypeToStr(3, true));
-    }
-    return types;
+    return GofferedEndTypes(vertical, skewed, groundType);
 }
 
 THeadTypes TGofferedRoundCulvertConstruction187::GetHeadTypes(int32_t, int32_t, double holeHeight, double,
