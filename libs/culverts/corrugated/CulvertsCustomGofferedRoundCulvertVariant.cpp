@@ -491,6 +491,47 @@ bool TCustomGofferedRoundCulvertVariant::FindChannelPitchingValueRow(TLibraryRow
     return false;
 }
 
+// ------------------------------------------------------------------------ head dimensions of the drawings
+
+TCustomGofferedRoundCulvertVariant::THeadDrawing TCustomGofferedRoundCulvertVariant::HeadDrawing() {
+    throw Exception(culvertsmsg::BadData());
+}
+
+void TCustomGofferedRoundCulvertVariant::GetLongSectionHeadParams(double& w, double& a, double& b, double& c,
+                                                                  double& d) {
+    const THeadDrawing h = HeadDrawing();
+    w = h.EndWidth;
+    a = (h.Row.*h.Read)(h.Dims);
+    b = (h.Row.*h.Read)(h.Dims + 8);
+    c = (h.Row.*h.Read)(h.Dims + 16);
+    d = (h.Row.*h.Read)(h.Dims + 24);
+}
+
+void TCustomGofferedRoundCulvertVariant::GetPlanHeadParams(int32_t& n, double& a, double& b, double& w) {
+    const THeadDrawing h = HeadDrawing();
+    n = h.Row.Int32(h.Blocks);
+    a = (h.Row.*h.Read)(h.Width);
+    b = (h.Row.*h.Read)(h.Dims + 16);
+    w = h.EndWidth;
+}
+
+void TCustomGofferedRoundCulvertVariant::GetFacadeParams(int32_t& n, double& a, double& b, double& c,
+                                                         double& d) {
+    const THeadDrawing h = HeadDrawing();
+    n = h.Row.Int32(h.Blocks);
+    a = (h.Row.*h.Read)(h.Width);
+    b = (h.Row.*h.Read)(h.Dims + 24);
+    c = (h.Row.*h.Read)(h.Dims) - (h.Row.*h.Read)(h.Dims + 8);
+    d = (h.Row.*h.Read)(h.Dims + 8);
+}
+
+void TCustomGofferedRoundCulvertVariant::GetSectionParams(double& a, double& b, double& c) {
+    const THeadDrawing h = HeadDrawing();
+    a = (h.Row.*h.Read)(h.Width);
+    b = (h.Row.*h.Read)(h.Dims) - (h.Row.*h.Read)(h.Dims + 8);
+    c = (h.Row.*h.Read)(h.Dims + 8);
+}
+
 void TCustomGofferedRoundCulvertVariant::CheckBlockMark(const QString& mark, TLibraryRow& row) {
     const TNode* node = FConstruction ? FConstruction->FindChild(gofferedguids::Blocks) : nullptr;
     const TArray* table = UsableTable(node, BlockRowSize, row);

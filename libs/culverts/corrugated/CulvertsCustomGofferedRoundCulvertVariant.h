@@ -82,11 +82,14 @@ public:
     // concrete stop and the ending (CulvertsGofferedPitchingPlan.cpp).
     virtual void DrawPitchingMonolithicStrips(TDwgMaker& maker, bool withNotes, double x0, double y0,
                                               double scaleX, double scaleY);
-    // 24-27. The head and section dimensions the sheet drawings take.
-    virtual void GetLongSectionHeadParams(double& a, double& b, double& c, double& d, double& e) = 0;
-    virtual void GetPlanHeadParams(int32_t& count, double& a, double& b, double& c) = 0;
-    virtual void GetFacadeParams(int32_t& count, double& a, double& b, double& c, double& d) = 0;
-    virtual void GetSectionParams(double& a, double& b, double& c) = 0;
+    // 24-27. The head and section dimensions the sheet drawings take, from the head row HeadDrawing
+    // describes (A to D its four dimensions of the drawings): the long section's end width W and A to D;
+    // in plan the head blocks N, the head width and C; in the facade N, the head width, D, A - B and B; in
+    // the section the head width, A - B and B.
+    virtual void GetLongSectionHeadParams(double& w, double& a, double& b, double& c, double& d);
+    virtual void GetPlanHeadParams(int32_t& n, double& a, double& b, double& w);
+    virtual void GetFacadeParams(int32_t& n, double& a, double& b, double& c, double& d);
+    virtual void GetSectionParams(double& a, double& b, double& c);
     // 28. One corrugated wall from (X1, Y1) to (X2, Y2) on the sheet (taken left to right; a wall within
     // 0.001 of vertical runs up from (X1, Y1)), HS and VS drawing units per metre: Round(length / half
     // pitch) arcs, crest first, their chords on the line, crests on the side opposite to Side × the
@@ -251,6 +254,18 @@ public:
     QString GetBlockSpecificationTemplate() override;
 
 protected:
+    // Where a head row holds what the sheet drawings take of the head: the head width at Width, the four
+    // dimensions of the drawings at Dims, Dims + 8, + 16 and + 24 and the head blocks (int32) at Blocks,
+    // each double read by Read (as a checked size, or as stored); EndWidth the long section's end width.
+    struct THeadDrawing {
+        TLibraryRow Row;
+        int32_t Width = 0, Dims = 0, Blocks = 0;
+        double (TLibraryRow::*Read)(int32_t) const = &TLibraryRow::Metres;
+        double EndWidth = 1.1;
+    };
+    // The family's head row for the drawings; the base has none and raises "Неверно заданы данные".
+    virtual THeadDrawing HeadDrawing();
+
     // The kind node of the construction (ordinary or northern by Northern), else the construction; null
     // without a construction.
     const TCulvertsConstructionLibraryNode* KindNode() const;

@@ -330,38 +330,8 @@ double TGofferedRoundCulvertVariant186::GetHeadRecordValue() {
     return HeadRow().Metres(44);
 }
 
-void TGofferedRoundCulvertVariant186::GetLongSectionHeadParams(double& w, double& a, double& b, double& c,
-                                                               double& d) {
-    const TLibraryRow row = HeadRow();
-    w = 1.1;
-    a = row.Metres(100);
-    b = row.Metres(108);
-    c = row.Metres(116);
-    d = row.Metres(124);
-}
-
-void TGofferedRoundCulvertVariant186::GetPlanHeadParams(int32_t& n, double& a, double& b, double& w) {
-    const TLibraryRow row = HeadRow();
-    n = row.Int32(132);
-    a = row.Metres(92);
-    b = row.Metres(116);
-    w = 1.1;
-}
-
-void TGofferedRoundCulvertVariant186::GetFacadeParams(int32_t& n, double& a, double& b, double& c, double& d) {
-    const TLibraryRow row = HeadRow();
-    n = row.Int32(132);
-    a = row.Metres(92);
-    b = row.Metres(124);
-    c = row.Metres(100) - row.Metres(108);
-    d = row.Metres(108);
-}
-
-void TGofferedRoundCulvertVariant186::GetSectionParams(double& a, double& b, double& c) {
-    const TLibraryRow row = HeadRow();
-    a = row.Metres(92);
-    b = row.Metres(100) - row.Metres(108);
-    c = row.Metres(108);
+TCustomGofferedRoundCulvertVariant::THeadDrawing TGofferedRoundCulvertVariant186::HeadDrawing() {
+    return {HeadRow(), 92, 100, 132};
 }
 
 // ------------------------------------------------------------------------------------------ registration

@@ -158,14 +158,12 @@ public:
     double GetCorrugationRadius() override { return 28.6; }
     double GetCorrugationDepth() override { return 20.0; }
     double GetCorrugationHalfPitch() override { return 50.0; }
-    void GetLongSectionHeadParams(double& w, double& a, double& b, double& c, double& d) override;
-    void GetPlanHeadParams(int32_t& n, double& a, double& b, double& w) override;
-    void GetFacadeParams(int32_t& n, double& a, double& b, double& c, double& d) override;
-    void GetSectionParams(double& a, double& b, double& c) override;
 
 protected:
     // The head row (raises "Неверно заданы данные" without one).
     TLibraryRow HeadRow();
+    // The head width at 92, the drawings' dimensions from 100, the head blocks at 132; end width 1.1.
+    THeadDrawing HeadDrawing() override;
     // Adds Count of the element Mark (looked up in the element table) to the specification.
     void AddElement186(TArray& data, const QString& mark, int64_t count);
 

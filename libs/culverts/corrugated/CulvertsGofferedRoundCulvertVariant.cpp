@@ -487,35 +487,6 @@ double TGofferedRoundCulvertVariant::GetCorrugationHalfPitch() {
     return Is185() ? 75.0 : 65.0;
 }
 
-void TGofferedRoundCulvertVariant::GetLongSectionHeadParams(double& w, double& a, double& b, double& c, double& d) {
-    const TLibraryRow row = HeadRow();
-    w = HeadEndWidth();
-    a = row.Double(108);
-    b = row.Double(116);
-    c = row.Double(124);
-    d = row.Double(132);
-}
-
-void TGofferedRoundCulvertVariant::GetPlanHeadParams(int32_t& n, double& a, double& b, double& w) {
-    const TLibraryRow row = HeadRow();
-    n = row.Int32(140);
-    a = row.Double(100);
-    b = row.Double(124);
-    w = HeadEndWidth();
-}
-
-void TGofferedRoundCulvertVariant::GetFacadeParams(int32_t& n, double& a, double& b, double& c, double& d) {
-    const TLibraryRow row = HeadRow();
-    n = row.Int32(140);
-    a = row.Double(100);
-    b = row.Double(132);
-    c = row.Double(108) - row.Double(116);
-    d = row.Double(116);
-}
-
-void TGofferedRoundCulvertVariant::GetSectionParams(double& a, double& b, double& c) {
-    const TLibraryRow row = HeadRow();
-    a = row.Double(100);
-    b = row.Double(108) - row.Double(116);
-    c = row.Double(116);
+TCustomGofferedRoundCulvertVariant::THeadDrawing TGofferedRoundCulvertVariant::HeadDrawing() {
+    return {HeadRow(), 100, 108, 140, &TLibraryRow::Double, HeadEndWidth()};
 }

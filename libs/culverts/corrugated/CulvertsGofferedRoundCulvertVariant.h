@@ -155,10 +155,6 @@ public:
     double GetCorrugationRadius() override;
     double GetCorrugationDepth() override;
     double GetCorrugationHalfPitch() override;
-    void GetLongSectionHeadParams(double& w, double& a, double& b, double& c, double& d) override;
-    void GetPlanHeadParams(int32_t& n, double& a, double& b, double& w) override;
-    void GetFacadeParams(int32_t& n, double& a, double& b, double& c, double& d) override;
-    void GetSectionParams(double& a, double& b, double& c) override;
 
 protected:
     // Adds Count of the element Mark (looked up in the element table) to the specification, with the
@@ -169,6 +165,9 @@ protected:
     double HeadDouble(int32_t offset);
     // The end's width of the long-section head: kind 185 1.1; general 0.9 for 0.91 m links, else 1.2.
     double HeadEndWidth();
+    // The head width at 100, the drawings' dimensions from 108, the head blocks at 140, read as stored;
+    // the end width HeadEndWidth.
+    THeadDrawing HeadDrawing() override;
 
     double FCushionThickness = 0;
     bool FSphericalBolts = false;

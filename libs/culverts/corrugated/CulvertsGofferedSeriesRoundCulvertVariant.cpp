@@ -346,42 +346,8 @@ double TGofferedSeriesRoundCulvertVariant::GetHeadPitBottomWidth(int32_t k) {
     return std::max(0.0, footing - 2 * (GetFrostFoundationDepth(k, frost) - 1 - northern));
 }
 
-void TGofferedSeriesRoundCulvertVariant::GetLongSectionHeadParams(double& w, double& a, double& b, double& c,
-                                                                  double& d) {
-    const TLibraryRow row = HeadRow();
-    const int32_t at = Offsets().HeadDims;
-    w = 1.1;
-    a = row.Metres(at);
-    b = row.Metres(at + 8);
-    c = row.Metres(at + 16);
-    d = row.Metres(at + 24);
-}
-
-void TGofferedSeriesRoundCulvertVariant::GetPlanHeadParams(int32_t& n, double& a, double& b, double& w) {
-    const TLibraryRow row = HeadRow();
-    n = row.Int32(Offsets().Blocks);
-    a = row.Metres(Offsets().HeadWidth);
-    b = row.Metres(Offsets().HeadDims + 16);
-    w = 1.1;
-}
-
-void TGofferedSeriesRoundCulvertVariant::GetFacadeParams(int32_t& n, double& a, double& b, double& c,
-                                                         double& d) {
-    const TLibraryRow row = HeadRow();
-    const int32_t at = Offsets().HeadDims;
-    n = row.Int32(Offsets().Blocks);
-    a = row.Metres(Offsets().HeadWidth);
-    b = row.Metres(at + 24);
-    c = row.Metres(at) - row.Metres(at + 8);
-    d = row.Metres(at + 8);
-}
-
-void TGofferedSeriesRoundCulvertVariant::GetSectionParams(double& a, double& b, double& c) {
-    const TLibraryRow row = HeadRow();
-    const int32_t at = Offsets().HeadDims;
-    a = row.Metres(Offsets().HeadWidth);
-    b = row.Metres(at) - row.Metres(at + 8);
-    c = row.Metres(at + 8);
+TCustomGofferedRoundCulvertVariant::THeadDrawing TGofferedSeriesRoundCulvertVariant::HeadDrawing() {
+    return {HeadRow(), Offsets().HeadWidth, Offsets().HeadDims, Offsets().Blocks};
 }
 
 // ------------------------------------------------------------------------------------------- reports

@@ -130,10 +130,6 @@ public:
     double GetBackfillHeight() override;
     double GetCushionBottomWidth() override;
     double GetHeadRecordValue() override;
-    void GetLongSectionHeadParams(double& w, double& a, double& b, double& c, double& d) override;
-    void GetPlanHeadParams(int32_t& n, double& a, double& b, double& w) override;
-    void GetFacadeParams(int32_t& n, double& a, double& b, double& c, double& d) override;
-    void GetSectionParams(double& a, double& b, double& c) override;
 
     // --- drawings (CulvertsGofferedSeriesDrawings.cpp)
     // Over the corrugated base's section, the pipe link by link as laid out: straight links with their
@@ -180,6 +176,8 @@ protected:
     // The head row (FindHeadRecord for -1 without the fill check).
     TLibraryRow HeadRow();
     double HeadMetres(int32_t offset);
+    // The head width, the drawings' dimensions and the head blocks where the series' offsets put them.
+    THeadDrawing HeadDrawing() override;
     // The skewed end's section at X with the slope line of Line.
     double BevelEndSizeAt(const TSegment2D& line, double x);
 };
