@@ -1066,12 +1066,15 @@ void TEntity::Paint(const TPaint& paint) {
     SetupPen(pen, paint.Kind, paint.BlockColor);
     if (FHandlers->AllowDefaultPaint()) {
         pen->BeginDraw();
-        if (paint.Mode != 1 ||
-            FramesIntersect(TransformFrame(GetExtents(), pen->ModelMatrix()), paint.ClipFrame))
+        if (paint.Mode != 1 || MeetsClipFrame(paint))
             Draw(paint);
         pen->EndDraw();
     }
     FHandlers->Paint(pen, paint.Mode, paint.PixelsPerUnit, paint.ClipFrame, paint.Kind);
+}
+
+bool TEntity::MeetsClipFrame(const TPaint& paint) const {
+    return FramesIntersect(TransformFrame(GetExtents(), paint.Pen->ModelMatrix()), paint.ClipFrame);
 }
 
 void TEntity::SetupPen(TCadPen* pen, int32_t kind, uint32_t blockColor) const {

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -540,8 +541,10 @@ public:
     virtual void EndChange();
     virtual void MoveGrip(int32_t index, const TVec3& pos, double dx, double dy) = 0;
     // Nothing on a hidden layer; otherwise SetupPen, then Draw between the pen's BeginDraw and EndDraw
-    // (with Mode 1 only when the extents in model space meet ClipFrame).
+    // (with Mode 1 only when MeetsClipFrame).
     virtual void Paint(const TPaint& paint);
+    // Whether Paint in Mode 1 draws the entity: here when its extents in model space meet ClipFrame.
+    virtual bool MeetsClipFrame(const TPaint& paint) const;
     // The handler manager's Rebuild.
     virtual void RebuildHandlers();
     // The handler manager's Regenerate.
@@ -595,6 +598,15 @@ public:
 
 protected:
     void SetExtents(const TCadFrame& frame) { FExtents = frame; }
+    // The setters' step: Value stored into Field inside the change bracket, Refresh (the class's upkeep of
+    // what follows from the field, its extents) run before the bracket closes.
+    template <typename T, typename Refresh>
+    void ChangeField(T& field, const std::type_identity_t<T>& value, Refresh refresh) {
+        BeginChange();
+        field = value;
+        refresh();
+        EndChange();
+    }
     // The entity's own copy into Block (CopyToBlock without the handlers).
     void CopyDefault(TDwgBlock* block);
     void SetStateFlagsRaw(uint16_t value) { FStateFlags = value; }

@@ -33,17 +33,11 @@ double TDwgArc::Sweep() const {
 }
 
 void TDwgArc::SetCenter(const TVec3& p) {
-    BeginChange();
-    FCenter = p;
-    UpdateExtents();
-    EndChange();
+    ChangeField(FCenter, p, [this] { UpdateExtents(); });
 }
 
 void TDwgArc::SetRadius(double r) {
-    BeginChange();
-    FRadius = r;
-    UpdateExtents();
-    EndChange();
+    ChangeField(FRadius, r, [this] { UpdateExtents(); });
 }
 
 void TDwgArc::SetAngle(int32_t which, double radians) {

@@ -40,17 +40,11 @@ void TDwgCircle::UpdateExtents() {
 }
 
 void TDwgCircle::SetCenter(const TVec3& p) {
-    BeginChange();
-    FCenter = p;
-    UpdateExtents();
-    EndChange();
+    ChangeField(FCenter, p, [this] { UpdateExtents(); });
 }
 
 void TDwgCircle::SetRadius(double r) {
-    BeginChange();
-    FRadius = r;
-    UpdateExtents();
-    EndChange();
+    ChangeField(FRadius, r, [this] { UpdateExtents(); });
 }
 
 void TDwgCircle::Assign(const TEntity* source) {

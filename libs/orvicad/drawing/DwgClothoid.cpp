@@ -12,10 +12,7 @@ using namespace dwgentity;
 TDwgClothoid::TDwgClothoid() = default;
 
 void TDwgClothoid::SetStartPoint(const TVec3& p) {
-    BeginChange();
-    FStartPoint = p;
-    FExtentsValid = 0;
-    EndChange();
+    ChangeField(FStartPoint, p, [this] { FExtentsValid = 0; });
 }
 
 void TDwgClothoid::SetParam(int32_t which, double value) {

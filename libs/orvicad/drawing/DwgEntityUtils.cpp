@@ -21,6 +21,23 @@ TVec3 HandlerGrip(const TEntity& entity, int32_t index) {
     return p;
 }
 
+void MoveOwnOrHandlerGrip(TEntity& entity, int32_t own, int32_t index, const TVec3& pos, double dx, double dy,
+                          const std::function<void()>& moveOwn) {
+    if (index >= own) {
+        entity.Handlers().MoveGrip(index - own, Pos2(pos), dx, dy);
+        return;
+    }
+    entity.BeginChange();
+    try {
+        moveOwn();
+        entity.Regenerate();
+    } catch (...) {
+        entity.EndChange();
+        throw;
+    }
+    entity.EndChange();
+}
+
 bool ArcByThreePoints(const TCadPos& p1, const TCadPos& p2, const TCadPos& p3, TArcRec& arc) {
     double r = 0, cx = 0, cy = 0;
     if (!CircleBy3Points(p1, p2, p3, r, cx, cy) || !(r >= CadEpsilon))

@@ -6,6 +6,7 @@
 #include "orvicad/core/PosArray.h"
 
 #include <cstdint>
+#include <functional>
 
 class TEntity;
 
@@ -25,6 +26,10 @@ int32_t OwnGripCount(const TEntity& entity, int32_t own);
 int32_t GripCountWithHandlers(const TEntity& entity, int32_t own);
 // The handlers' grip Index (counted after the own ones); the origin when no handler has it.
 TVec3 HandlerGrip(const TEntity& entity, int32_t index);
+// Grip Index of Entity moved by (Dx, Dy): one of its Own grips by MoveOwn and then Regenerate, inside the
+// change bracket (closed also when they throw); a later grip by the handlers, outside the bracket.
+void MoveOwnOrHandlerGrip(TEntity& entity, int32_t own, int32_t index, const TVec3& pos, double dx, double dy,
+                          const std::function<void()>& moveOwn);
 
 // The arc through three points, running counter-clockwise from its start to its end angle through P2:
 // centre (Z 0), radius and angles in (-pi, pi]. False when the points lie on no circle or the radius is

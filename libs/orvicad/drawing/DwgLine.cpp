@@ -13,17 +13,11 @@ void TDwgLine::UpdateExtents() {
 }
 
 void TDwgLine::SetStartPoint(const TVec3& p) {
-    BeginChange();
-    FStartPoint = p;
-    UpdateExtents();
-    EndChange();
+    ChangeField(FStartPoint, p, [this] { UpdateExtents(); });
 }
 
 void TDwgLine::SetEndPoint(const TVec3& p) {
-    BeginChange();
-    FEndPoint = p;
-    UpdateExtents();
-    EndChange();
+    ChangeField(FEndPoint, p, [this] { UpdateExtents(); });
 }
 
 void TDwgLine::Assign(const TEntity* source) {
@@ -47,43 +41,18 @@ TVec3 TDwgLine::GetGripPoint(int32_t index) const {
 }
 
 void TDwgLine::MoveGrip(int32_t index, const TVec3& pos, double dx, double dy) {
-    if (dx != 0 || dy != 0) {
-        const int32_t own = OwnGripCount(*this, 2);
-        if (index < own) {
-            BeginChange();
-            try {
-                TVec3& p = index == 0 ? FStartPoint : FEndPoint;
-                p.X += dx;
-                p.Y += dy;
-                UpdateExtents();
-                Regenerate();
-            } catch (...) {
-                EndChange();
-                throw;
-            }
-            EndChange();
-        } else {
-            Handlers().MoveGrip(index - own, Pos2(pos), dx, dy);
-        }
-    }
+    if (dx != 0 || dy != 0)
+        MoveOwnOrHandlerGrip(*this, OwnGripCount(*this, 2), index, pos, dx, dy, [&] {
+            TVec3& p = index == 0 ? FStartPoint : FEndPoint;
+            p.X += dx;
+            p.Y += dy;
+            UpdateExtents();
+        });
     UpdateExtents();
 }
 
 void TDwgLine::Draw(const TPaint& paint) {
     paint.Pen->Line(Pos2(FStartPoint), Pos2(FEndPoint));
-}
-
-void TDwgLine::Paint(const TPaint& paint) {
-    if (!HasStateFlag(sfLayerVisible))
-        return;
-    TCadPen* pen = paint.Pen;
-    SetupPen(pen, paint.Kind, paint.BlockColor);
-    if (Handlers().AllowDefaultPaint()) {
-        pen->BeginDraw();
-        Draw(paint);
-        pen->EndDraw();
-    }
-    Handlers().Paint(pen, paint.Mode, paint.PixelsPerUnit, paint.ClipFrame, paint.Kind);
 }
 
 void TDwgLine::TransformGeometry(const TMatrix4& matrix) {

@@ -23,8 +23,8 @@ public:
     TVec3 GetGripPoint(int32_t index) const override;
     void MoveGrip(int32_t index, const TVec3& pos, double dx, double dy) override;
     void Draw(const TPaint& paint) override;
-    // As the base, without the extents test in Mode 1: the pen clips the segment.
-    void Paint(const TPaint& paint) override;
+    // Always: the pen clips the segment.
+    bool MeetsClipFrame(const TPaint&) const override { return true; }
     // Both points; the extents stay the transformed old frame.
     void TransformGeometry(const TMatrix4& matrix) override;
     void AddSnapSegments(const TCadFrame& frame, TArcList& arcs, TLineList& lines) override;

@@ -13,10 +13,7 @@ void TDwgPoint::UpdateExtents() {
 }
 
 void TDwgPoint::SetPoint(const TVec3& p) {
-    BeginChange();
-    FPoint = p;
-    UpdateExtents();
-    EndChange();
+    ChangeField(FPoint, p, [this] { UpdateExtents(); });
 }
 
 void TDwgPoint::Assign(const TEntity* source) {
@@ -40,22 +37,11 @@ TVec3 TDwgPoint::GetGripPoint(int32_t index) const {
 void TDwgPoint::MoveGrip(int32_t index, const TVec3& pos, double dx, double dy) {
     if (dx == 0 && dy == 0)
         return;
-    const int32_t own = OwnGripCount(*this, 1);
-    if (index < own) {
-        BeginChange();
-        try {
-            FPoint.X += dx;
-            FPoint.Y += dy;
-            UpdateExtents();
-            Regenerate();
-        } catch (...) {
-            EndChange();
-            throw;
-        }
-        EndChange();
-    } else {
-        Handlers().MoveGrip(index - own, Pos2(pos), dx, dy);
-    }
+    MoveOwnOrHandlerGrip(*this, OwnGripCount(*this, 1), index, pos, dx, dy, [&] {
+        FPoint.X += dx;
+        FPoint.Y += dy;
+        UpdateExtents();
+    });
     UpdateExtents();
 }
 
@@ -68,20 +54,10 @@ void TDwgPoint::Draw(const TPaint& paint) {
     paint.Pen->Line(TCadPos{x - a, y + a}, TCadPos{x + a, y - a});
 }
 
-void TDwgPoint::Paint(const TPaint& paint) {
-    if (!HasStateFlag(sfLayerVisible))
-        return;
-    TCadPen* pen = paint.Pen;
-    SetupPen(pen, paint.Kind, paint.BlockColor);
-    if (Handlers().AllowDefaultPaint()) {
-        pen->BeginDraw();
-        TVec3 model;
-        pen->ModelTransform(FPoint.X, FPoint.Y, FPoint.Z, model);
-        if (paint.Mode != 1 || PointInFrame(Pos2(model), paint.ClipFrame))
-            Draw(paint);
-        pen->EndDraw();
-    }
-    Handlers().Paint(pen, paint.Mode, paint.PixelsPerUnit, paint.ClipFrame, paint.Kind);
+bool TDwgPoint::MeetsClipFrame(const TPaint& paint) const {
+    TVec3 model;
+    paint.Pen->ModelTransform(FPoint.X, FPoint.Y, FPoint.Z, model);
+    return PointInFrame(Pos2(model), paint.ClipFrame);
 }
 
 void TDwgPoint::TransformGeometry(const TMatrix4& matrix) {

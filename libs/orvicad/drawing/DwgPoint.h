@@ -22,8 +22,8 @@ public:
     void MoveGrip(int32_t index, const TVec3& pos, double dx, double dy) override;
     // Two diagonals through the point reaching 4 pixels from it in X and Y, whatever the scale.
     void Draw(const TPaint& paint) override;
-    // As the base, except that Mode 1 tests the point (in model space) against ClipFrame.
-    void Paint(const TPaint& paint) override;
+    // The point (in model space) inside ClipFrame.
+    bool MeetsClipFrame(const TPaint& paint) const override;
     void TransformGeometry(const TMatrix4& matrix) override;
     void AddEndPoints(TPointList& points) override;
     void LoadFromStream(TStream& stream) override;

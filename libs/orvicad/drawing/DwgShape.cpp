@@ -10,31 +10,19 @@
 TDwgShape::TDwgShape() = default;
 
 void TDwgShape::SetPosition(const TVec3& p) {
-    BeginChange();
-    FPosition = p;
-    FExtentsValid = 0;
-    EndChange();
+    ChangeField(FPosition, p, [this] { FExtentsValid = 0; });
 }
 
 void TDwgShape::SetName(const QString& name) {
-    BeginChange();
-    FName = name;
-    FExtentsValid = 0;
-    EndChange();
+    ChangeField(FName, name, [this] { FExtentsValid = 0; });
 }
 
 void TDwgShape::SetRotation(double radians) {
-    BeginChange();
-    FRotation = radians;
-    FExtentsValid = 0;
-    EndChange();
+    ChangeField(FRotation, radians, [this] { FExtentsValid = 0; });
 }
 
 void TDwgShape::SetSize(double size) {
-    BeginChange();
-    FSize = size;
-    FExtentsValid = 0;
-    EndChange();
+    ChangeField(FSize, size, [this] { FExtentsValid = 0; });
 }
 
 void TDwgShape::Assign(const TEntity* source) {

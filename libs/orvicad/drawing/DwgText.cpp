@@ -88,52 +88,31 @@ void TDwgText::UpdateExtents() {
 }
 
 void TDwgText::SetPosition(const TVec3& p) {
-    BeginChange();
-    FPosition = p;
-    UpdateExtents();
-    EndChange();
+    ChangeField(FPosition, p, [this] { UpdateExtents(); });
 }
 
 void TDwgText::SetRotation(double radians) {
-    BeginChange();
-    FRotation = radians;
-    UpdateExtents();
-    EndChange();
+    ChangeField(FRotation, radians, [this] { UpdateExtents(); });
 }
 
 void TDwgText::SetObliqueAngle(double radians) {
-    BeginChange();
-    FObliqueAngle = radians;
-    UpdateExtents();
-    EndChange();
+    ChangeField(FObliqueAngle, radians, [this] { UpdateExtents(); });
 }
 
 void TDwgText::SetAlignment(int32_t alignment) {
-    BeginChange();
-    FAlignment = alignment;
-    UpdateExtents();
-    EndChange();
+    ChangeField(FAlignment, alignment, [this] { UpdateExtents(); });
 }
 
 void TDwgText::SetHeight(double height) {
-    BeginChange();
-    FHeight = height;
-    UpdateExtents();
-    EndChange();
+    ChangeField(FHeight, height, [this] { UpdateExtents(); });
 }
 
 void TDwgText::SetWidthFactor(double factor) {
-    BeginChange();
-    FWidthFactor = factor;
-    UpdateExtents();
-    EndChange();
+    ChangeField(FWidthFactor, factor, [this] { UpdateExtents(); });
 }
 
 void TDwgText::SetText(const QString& text) {
-    BeginChange();
-    FText = text;
-    UpdateExtents();
-    EndChange();
+    ChangeField(FText, text, [this] { UpdateExtents(); });
 }
 
 void TDwgText::SetStyle(TDwgStyle* style) {
