@@ -22,16 +22,8 @@
 
 namespace {
 
-QComboBox* MakeList(QWidget* parent, const char* name, int left, int top, int width) {
-    auto* list = new QComboBox(parent);
-    list->setObjectName(QLatin1String(name));
-    list->setGeometry(left, top, width, 22);
-    return list;
-}
-
-void Inform(const QString& text, QWidget* parent) {
-    MessageDlg(text, TMsgDlgType::mtInformation, mbOK, parent);
-}
+using pages::Inform;
+using pages::MakeList;
 
 // Entering the count or a list that is still empty tells what to choose first.
 std::array<pages::TEntryCheck<TFrameCulvertVariantHoleParams>, 4>
@@ -394,14 +386,7 @@ void TFrameCulvertVariantHoleParams::cbHoleHeightChange() {
 }
 
 void TFrameCulvertVariantHoleParams::cbInHeadEnter() {
-    if (cbInHead->count() != 0)
-        return;
-    if (cbBasisType->currentIndex() < 0) {
-        Inform(pagesmsg::SetBasisBeforeHead(), this);
-    } else if (cbHoleHeight->currentIndex() < 0) {
-        Inform(pagesmsg::SetSizeBeforeHead(), this);
-        cbHoleHeight->setFocus();
-    }
+    HeadEnter(cbInHead);
 }
 
 void TFrameCulvertVariantHoleParams::cbInHeadChange() {
@@ -409,7 +394,11 @@ void TFrameCulvertVariantHoleParams::cbInHeadChange() {
 }
 
 void TFrameCulvertVariantHoleParams::cbOutHeadEnter() {
-    if (cbOutHead->count() != 0)
+    HeadEnter(cbOutHead);
+}
+
+void TFrameCulvertVariantHoleParams::HeadEnter(QComboBox* list) {
+    if (list->count() != 0)
         return;
     if (cbBasisType->currentIndex() < 0) {
         Inform(pagesmsg::SetBasisBeforeHead(), this);

@@ -103,6 +103,8 @@ private:
     // The pit width: a value > 0 into the edit with the box checked, else the box unchecked.
     void SetPitWidth(double value);
     void SetHeadType(QComboBox* list, int32_t value);
+    // Entering an end's list while it is empty tells what to choose first: the foundation, then the size.
+    void HeadEnter(QComboBox* list);
     bool Corrugated() const;
     void Fire(const TPageEvent& event) {
         if (event)

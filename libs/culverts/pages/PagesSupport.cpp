@@ -1,5 +1,7 @@
 #include "culverts/pages/PagesSupport.h"
 
+#include "controls/MessageBoxes.h"
+
 #include <QComboBox>
 #include <QLabel>
 #include <QPalette>
@@ -12,6 +14,17 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, int left, int top, int w
     auto* label = new QLabel(text, parent);
     label->setGeometry(left, top, width, 16);
     return label;
+}
+
+QComboBox* MakeList(QWidget* parent, const char* name, int left, int top, int width) {
+    auto* list = new QComboBox(parent);
+    list->setObjectName(QLatin1String(name));
+    list->setGeometry(left, top, width, 22);
+    return list;
+}
+
+void Inform(const QString& text, QWidget* parent) {
+    MessageDlg(text, TMsgDlgType::mtInformation, mbOK, parent);
 }
 
 QToolButton* MakeDefaultButton(QWidget* parent, const char* name, int left, int top) {

@@ -61,6 +61,10 @@ namespace pages {
 
 // A caption at (Left, Top) of Parent.
 QLabel* MakeLabel(QWidget* parent, const QString& text, int left, int top, int width);
+// A drop-down list named Name at (Left, Top) of Parent, Width wide and one line high.
+QComboBox* MakeList(QWidget* parent, const char* name, int left, int top, int width);
+// Tells Text in an information box over Parent.
+void Inform(const QString& text, QWidget* parent);
 // The small "set the default" button beside an edit.
 QToolButton* MakeDefaultButton(QWidget* parent, const char* name, int left, int top);
 // Bold or regular text.

@@ -26,16 +26,8 @@ namespace {
 
 constexpr double MaxChuteGradient = 400;
 
-QComboBox* MakeList(QWidget* parent, const char* name, int left, int top, int width) {
-    auto* list = new QComboBox(parent);
-    list->setObjectName(QLatin1String(name));
-    list->setGeometry(left, top, width, 22);
-    return list;
-}
-
-void Inform(const QString& text, QWidget* parent) {
-    MessageDlg(text, TMsgDlgType::mtInformation, mbOK, parent);
-}
+using pages::Inform;
+using pages::MakeList;
 
 void Complain(const QString& text, QWidget* parent) {
     MessageDlg(text, TMsgDlgType::mtError, mbOK, parent);
@@ -321,12 +313,7 @@ void TFrameDeclivityCulvertVariantHoleParams::cbDampenerTypeChange() {
 }
 
 void TFrameDeclivityCulvertVariantHoleParams::cbChuteTypeEnter() {
-    if (cbChuteType->count() != 0)
-        return;
-    if (FBasisType == -1)
-        Inform(steepmsg::BasisBeforeChuteType(), this);
-    else if (FHoleHeight == 0)
-        Inform(steepmsg::SizeBeforeChuteType(), this);
+    AskFirst(cbChuteType, steepmsg::BasisBeforeChuteType(), steepmsg::SizeBeforeChuteType());
 }
 
 void TFrameDeclivityCulvertVariantHoleParams::cbChuteWidthEnter() {
@@ -343,21 +330,21 @@ void TFrameDeclivityCulvertVariantHoleParams::cbChuteWidthEnter() {
 }
 
 void TFrameDeclivityCulvertVariantHoleParams::cbOutHeadEnter() {
-    if (cbOutHead->count() != 0)
-        return;
-    if (FBasisType == -1)
-        Inform(steepmsg::BasisBeforeOutHead(), this);
-    else if (FHoleHeight == 0)
-        Inform(steepmsg::SizeBeforeOutHead(), this);
+    AskFirst(cbOutHead, steepmsg::BasisBeforeOutHead(), steepmsg::SizeBeforeOutHead());
 }
 
 void TFrameDeclivityCulvertVariantHoleParams::cbDampenerTypeEnter() {
-    if (cbDampenerType->count() != 0)
+    AskFirst(cbDampenerType, steepmsg::BasisBeforeDampener(), steepmsg::SizeBeforeDampener());
+}
+
+void TFrameDeclivityCulvertVariantHoleParams::AskFirst(QComboBox* list, const QString& basisFirst,
+                                                       const QString& sizeFirst) {
+    if (list->count() != 0)
         return;
     if (FBasisType == -1)
-        Inform(steepmsg::BasisBeforeDampener(), this);
+        Inform(basisFirst, this);
     else if (FHoleHeight == 0)
-        Inform(steepmsg::SizeBeforeDampener(), this);
+        Inform(sizeFirst, this);
 }
 
 void TFrameDeclivityCulvertVariantHoleParams::cbChuteHeightEnter() {

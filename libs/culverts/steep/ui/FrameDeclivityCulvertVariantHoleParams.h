@@ -98,6 +98,9 @@ private:
     bool CanFill() const;
     // Selects the entry of Text, none when it is not offered; no event.
     static void Select(QComboBox* list, const QString& text);
+    // Entering List while it is empty tells what to choose first: BasisFirst without a foundation,
+    // SizeFirst without a pipe size.
+    void AskFirst(QComboBox* list, const QString& basisFirst, const QString& sizeFirst);
 
     int32_t FBasisType = -1;
     double FFillHeight = 0;

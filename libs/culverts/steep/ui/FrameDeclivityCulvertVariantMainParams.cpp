@@ -23,9 +23,7 @@
 
 namespace {
 
-void Inform(const QString& text, QWidget* parent) {
-    MessageDlg(text, TMsgDlgType::mtInformation, mbOK, parent);
-}
+using pages::Inform;
 
 } // namespace
 
