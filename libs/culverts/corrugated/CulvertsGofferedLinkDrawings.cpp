@@ -10,8 +10,8 @@
 #include "culverts/model/CulvertsLib.h"
 #include "culverts/model/CulvertsMessages.h"
 #include "orvicad/core/PosArray.h"
-#include "orvicad/drawing/DwgMaker.h"
 #include "orvicad/drawing/Drawings.h"
+#include "orvicad/drawing/DwgMaker.h"
 #include "orvicad/drawing/DwgText.h"
 #include "orvicad/surface/CadSurf.h"
 #include "qfc/Exception.h"
@@ -227,25 +227,6 @@ void TGofferedRoundCulvertVariant::DrawPlanLink(TDwgMaker& maker, int32_t n, dou
 
 // --------------------------------------------------------------------------- texts clear of earlier texts
 
-TCadFrame gofferedsheet::TextBox(int32_t align, double x, double y, double width, double height, double angleDeg) {
-    const double a = angleDeg * Pi / 180, c = std::cos(a), s = std::sin(a);
-    const double start = align == 1 ? -width / 2 : align == 2 ? -width : 0;
-    TCadFrame box{x, y, x, y};
-    bool first = true;
-    for (const double u : {start, start + width})
-        for (const double v : {0.0, height}) {
-            const double px = x + u * c - v * s, py = y + u * s + v * c;
-            if (first)
-                box = TCadFrame{px, py, px, py};
-            first = false;
-            box.Left = std::min(box.Left, px);
-            box.Right = std::max(box.Right, px);
-            box.Bottom = std::min(box.Bottom, py);
-            box.Top = std::max(box.Top, py);
-        }
-    return box;
-}
-
 TCadPos gofferedsheet::ClearOfTexts(const TDwgMaker& maker, const TCadFrame& box, double gap) {
     if (!maker.Block || !std::isfinite(box.Left) || !std::isfinite(box.Bottom) || !std::isfinite(box.Right) ||
         !std::isfinite(box.Top))
@@ -258,9 +239,9 @@ TCadPos gofferedsheet::ClearOfTexts(const TDwgMaker& maker, const TCadFrame& box
         const auto* t = dynamic_cast<const TDwgText*>(entities.GetEntity(k));
         if (!t || t->Text().trimmed().isEmpty())
             continue;
-        const TCadFrame f = TextBox(t->Alignment(), t->Position().X, t->Position().Y,
-                                    t->Text().size() * t->Height() * t->WidthFactor(), t->Height(),
-                                    t->Rotation() * 180 / Pi);
+        const TCadFrame f =
+            TextBox(t->Alignment(), t->Position().X, t->Position().Y,
+                    t->Text().size() * t->Height() * t->WidthFactor(), t->Height(), t->Rotation() * 180 / Pi);
         if (!std::isfinite(f.Left) || !std::isfinite(f.Bottom) || !std::isfinite(f.Right) || !std::isfinite(f.Top))
             continue;
         if (f.Right >= box.Left - reach && f.Left <= box.Right + reach && f.Top >= box.Bottom - reach &&

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "culverts/model/CulvertsHeldFrame.h"
+#include "culverts/model/CulvertsTextClearance.h"
 #include "orvicad/core/CadTypes.h"
 
 #include <cstdint>
@@ -64,9 +65,8 @@ namespace gofferedsheet {
 // held frame widens it to hold them.
 using THeldFrame = culvertsheet::THeldFrame;
 
-// The box a text Width long and Height high covers, placed with Align (0 the start of its base line, 1 the
-// middle, 2 the end) at (X, Y) and turned by AngleDeg about that point.
-TCadFrame TextBox(int32_t align, double x, double y, double width, double height, double angleDeg);
+// The box a text covers (the culvert sheets' own).
+using culvertsheet::TextBox;
 
 // The least move (dX, dY), across or along the sheet, that takes Box Gap clear of every text the maker's
 // block holds already; (0, 0) when nothing is in its way or no single move clears them all. A later label

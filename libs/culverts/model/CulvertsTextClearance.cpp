@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <unordered_map>
 #include <vector>
 
@@ -188,6 +189,26 @@ void ClearTextOverprints(TDwgMaker& maker, int32_t first) {
         }
         placed.Add(shape);
     }
+}
+
+TCadFrame culvertsheet::TextBox(int32_t align, double x, double y, double width, double height,
+                                double angleDeg) {
+    const double a = angleDeg * std::numbers::pi / 180, c = std::cos(a), s = std::sin(a);
+    const double start = align == 1 ? -width / 2 : align == 2 ? -width : 0;
+    TCadFrame box{x, y, x, y};
+    bool first = true;
+    for (const double u : {start, start + width})
+        for (const double v : {0.0, height}) {
+            const double px = x + u * c - v * s, py = y + u * s + v * c;
+            if (first)
+                box = TCadFrame{px, py, px, py};
+            first = false;
+            box.Left = std::min(box.Left, px);
+            box.Right = std::max(box.Right, px);
+            box.Bottom = std::min(box.Bottom, py);
+            box.Top = std::max(box.Top, py);
+        }
+    return box;
 }
 
 void FitViewFrame(TDwgMaker& maker, int32_t first, TCadFrame& rect) {

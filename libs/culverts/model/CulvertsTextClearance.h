@@ -35,6 +35,12 @@ private:
 // the least distance that clears them all.
 void ClearTextOverprints(TDwgMaker& maker, int32_t first);
 
+// The axis-parallel box of a text Width long and Height high on its base line, placed with Align (0 the
+// start of the base line, 1 its middle, 2 its end) at (X, Y) and turned by AngleDeg about that point.
+namespace culvertsheet {
+TCadFrame TextBox(int32_t align, double x, double y, double width, double height, double angleDeg);
+} // namespace culvertsheet
+
 // Makes Rect hold the entities of Maker's block from entity First on (texts as wide as ClearTextOverprints
 // counts them): moves them right by what reaches left of Rect and down by what reaches above it, then
 // moves Rect's right and bottom sides out to hold them.

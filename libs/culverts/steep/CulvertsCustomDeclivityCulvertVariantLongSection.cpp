@@ -165,7 +165,7 @@ void TCustomDeclivityCulvertVariant::DrawDimensionText(TDwgMaker& maker, const T
     double reach = 30;
     auto blocked = [&] {
         const TAlongPipeText t = DimensionTextAlongPipe(i, a, b, reach, h);
-        const TCadFrame box = steeptext::Box(1, t.At.X, t.At.Y, w, h, t.Angle);
+        const TCadFrame box = culvertsheet::TextBox(1, t.At.X, t.At.Y, w, h, t.Angle);
         return std::any_of(FLevelMarkBoxes.begin(), FLevelMarkBoxes.end(), [&](const TCadFrame& mark) {
             const TCadPos move = steeptext::ClearOf(mark, box, 1);
             return move.X != 0 || move.Y != 0;
@@ -455,7 +455,8 @@ void TCustomDeclivityCulvertVariant::DrawSlopePitchingInLongSection(TDwgMaker& m
         // marks, moves the least way clear of them.
         const QString bermText = Millimetres(berm);
         const TCadPos bt{(a2.X + a1.X) / 2, (a2.Y + a1.Y) / 2 + 5};
-        const TCadPos bm = ClearOfLongSectionTexts(steeptext::Box(1, bt.X, bt.Y, maker.TextWidth(bermText), h, 0));
+        const TCadPos bm =
+            ClearOfLongSectionTexts(culvertsheet::TextBox(1, bt.X, bt.Y, maker.TextWidth(bermText), h, 0));
         maker.TextEx(1, bermText, bt.X + bm.X, bt.Y + bm.Y, h, 0, 1, 0);
 
         // The concrete bed under the stones.

@@ -105,7 +105,7 @@ void TDeclivityRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame&
         const TCadFrame placed{mx, s4.Y + 6, mx + wm, s4.Y + 6 + h};
         const double hx = a.X - 5 * m, hy = (a.Y + b.Y) / 2;
         const TCadPos move = steeptext::ClearOf(
-            placed, steeptext::Box(1, hx, hy, maker.TextWidth(size), h, 90), 1, -int(m));
+            placed, culvertsheet::TextBox(1, hx, hy, maker.TextWidth(size), h, 90), 1, -int(m));
         maker.TextEx(1, size, hx + move.X, hy + move.Y, h, 90, 1, 0);
     }
     // 3. The layers under the wing.
@@ -127,12 +127,12 @@ void TDeclivityRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame&
             DrawDimensionLine(maker, xd, ya, xd, yb);
             double tx = xd - m, ty = (ya + yb) / 2;
             const double w = maker.TextWidth(text);
-            TCadFrame box = steeptext::Box(1, tx, ty, w, h, 90);
+            TCadFrame box = culvertsheet::TextBox(1, tx, ty, w, h, 90);
             if (any) {
                 const TCadPos move = steeptext::ClearOf(placed, box, 1, -int(m));
                 tx += move.X;
                 ty += move.Y;
-                box = steeptext::Box(1, tx, ty, w, h, 90);
+                box = culvertsheet::TextBox(1, tx, ty, w, h, 90);
             }
             maker.TextEx(1, text, tx, ty, h, 90, 1, 0);
             placed = box;

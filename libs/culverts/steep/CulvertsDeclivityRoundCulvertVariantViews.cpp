@@ -321,8 +321,9 @@ void TDeclivityRoundCulvertVariant::DrawInletFacade(TDwgMaker& maker, TCadFrame&
         DrawDimensionLine(maker, X(xc - c30 * 0.9), Y(0.9 + s30 * 0.9), X(xc + c30 * 0.9), Y(0.9 - s30 * 0.9));
         const QString mouth = QStringLiteral("1800");
         double mx = X(xc - c30 * 0.45), my = Y(0.9 + s30 * 0.45) + 0.5;
-        const TCadPos move = steeptext::ClearOf(steeptext::Box(1, dx, dy, maker.TextWidth(diameter), H, 30),
-                                                steeptext::Box(1, mx, my, maker.TextWidth(mouth), H, -30), 1);
+        const TCadPos move =
+            steeptext::ClearOf(culvertsheet::TextBox(1, dx, dy, maker.TextWidth(diameter), H, 30),
+                               culvertsheet::TextBox(1, mx, my, maker.TextWidth(mouth), H, -30), 1);
         maker.TextEx(1, mouth, mx + move.X, my + move.Y, H, -30, 1, 0);
     }
     DrawDashDotLine(maker, X(xc), rect.Bottom + 5, X(xc), rect.Top - 20, 12, 6);
@@ -439,8 +440,9 @@ void TDeclivityRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame
         DrawDimensionLine(maker, centre.X, centre.Y, X(-c30 * D / 2), Y(D / 2 + s30 * D / 2));
         // The pipe's radius moves the least distance that clears the mouth's where the two would overprint.
         const double hx = X(-c30 * D / 4), hy = Y(D / 2 + s30 * D / 4) + 1;
-        const TCadPos move = steeptext::ClearOf(steeptext::Box(1, rx, ry, maker.TextWidth(radius), H, 30),
-                                                steeptext::Box(1, hx, hy, maker.TextWidth(half), H, -30), 1);
+        const TCadPos move =
+            steeptext::ClearOf(culvertsheet::TextBox(1, rx, ry, maker.TextWidth(radius), H, 30),
+                               culvertsheet::TextBox(1, hx, hy, maker.TextWidth(half), H, -30), 1);
         maker.TextEx(1, half, hx + move.X, hy + move.Y, H, -30, 1, 0);
     }
     {
