@@ -30,6 +30,22 @@
 
 using namespace levellabels;
 
+void levellabels::DrawSectionLines(TDwgMaker& maker, const std::vector<TCadPos>& fg,
+                                   const std::vector<TCadPos>& eg, double x0, double y0, double kh,
+                                   double kv) {
+    const TColorKeeper keep(maker);
+    TPosArray line;
+    for (const TCadPos& p : fg)
+        line.AddPos({x0 + kh * p.X, y0 + kv * p.Y});
+    maker.Color = 1;
+    maker.Polyline(line, false, 0.2);
+    line.Clear();
+    for (const TCadPos& p : eg)
+        line.AddPos({x0 + kh * p.X, y0 + kv * p.Y});
+    maker.Color = 3;
+    maker.Polyline(line, false, 0.2);
+}
+
 namespace {
 
 constexpr double Pi = std::numbers::pi;
@@ -133,20 +149,7 @@ void TCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, double 
     Put(maker, 0, caption, left + (kh * (xMax - xMin) + LongSectionMarginX - maker.TextWidth(caption)) / 2,
         top - h - 5);
 
-    // The design section in red, the existing ground in green.
-    {
-        const TColorKeeper keep(maker);
-        TPosArray line;
-        for (const TCadPos& p : fg)
-            line.AddPos(sheet(p));
-        maker.Color = 1;
-        maker.Polyline(line, false, 0.2);
-        line.Clear();
-        for (const TCadPos& p : eg)
-            line.AddPos(sheet(p));
-        maker.Color = 3;
-        maker.Polyline(line, false, 0.2);
-    }
+    DrawSectionLines(maker, fg, eg, x0, y0, kh, kv);
 
     // Levels: the road edges, the pitching top at the inlet, the heads, the foundations and the axis.
     const TCadPos leftEdge = culvert->GetLeftRoadEdge();

@@ -75,6 +75,12 @@ void Put(TDwgMaker& maker, int32_t align, const QString& text, double x, double 
 // The points of a section line in their order.
 std::vector<TCadPos> PointsOf(const TSection& section);
 
+// The longitudinal section's design section in red and existing ground in green, each a polyline of
+// width 0.2 through the model points FG and EG placed at (X0 + KH x, Y0 + KV y); the builder's colour is
+// given back.
+void DrawSectionLines(TDwgMaker& maker, const std::vector<TCadPos>& fg, const std::vector<TCadPos>& eg,
+                      double x0, double y0, double kh, double kv);
+
 // The builder's colour, given back when the drawing ends, an exception included.
 class TColorKeeper {
 public:

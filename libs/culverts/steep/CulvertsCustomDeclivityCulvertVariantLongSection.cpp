@@ -213,19 +213,7 @@ void TCustomDeclivityCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame
     auto Y = [&](double y) { return y0 + sy * y; };
 
     // The design section in red, the existing ground in green.
-    {
-        TPosArray line;
-        for (const TCadPos& p : fg)
-            line.AddPos(sheet(p));
-        maker.Color = 1;
-        maker.Polyline(line, false, 0.2);
-        line.Clear();
-        for (const TCadPos& p : eg)
-            line.AddPos(sheet(p));
-        maker.Color = 3;
-        maker.Polyline(line, false, 0.2);
-        maker.Color = keep.Color();
-    }
+    DrawSectionLines(maker, fg, eg, x0, y0, sx, sy);
 
     // Levels: the road edges, the slope pitching top and the heads, then the base's marks. The texts
     // written above the road are kept for the texts written later to keep clear of.
