@@ -812,6 +812,15 @@ TEST(AreaFillTypeDrawerTest, AColourFillTheSplitterCannotCutGetsNoPolygons) {
 
 namespace {
 
+// A repeatable uniform draw in [Lo, Hi) from a linear congruential sequence.
+struct TLcgUniform {
+    uint32_t Seed;
+    double operator()(double lo, double hi) {
+        Seed = Seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * double(Seed >> 8) / double(1u << 24);
+    }
+};
+
 // The region tests of the drawer as a plain scan of every edge: the answers its edge index must give.
 bool InsideByScan(const TPosArray& contour, const TQocPosArrayContainer& holes, const TCadPos& p) {
     if (!PointInPolygonByCrossings(p, &contour))
@@ -869,11 +878,7 @@ TEST(AreaFillTypeDrawerTest, TheIndexedRegionTestsAnswerAsAScanOfEveryEdge) {
     TAreaFillTypeDrawer drawer;
     drawer.DrawFill(cash, contour, *LineFill(0.3, 50), &holes);
 
-    uint32_t seed = 7;
-    auto random = [&seed](double lo, double hi) {
-        seed = seed * 1664525u + 1013904223u;
-        return lo + (hi - lo) * double(seed >> 8) / double(1u << 24);
-    };
+    TLcgUniform random{7u};
     for (int k = 0; k < 20000; ++k) {
         const TCadPos p{random(-5, 305), random(-6, 23)};
         ASSERT_EQ(drawer.Inside(p), InsideByScan(contour, holes, p)) << p.X << " " << p.Y;
@@ -912,11 +917,7 @@ TEST(AreaFillTypeDrawerTest, TheScattersCellMarksAnswerAsAScanOfEveryEdge) {
     drawer.DrawFill(cash, contour, *ScatterFill(40, 1), nullptr);
     ASSERT_GT(Copies(cash).size(), 0u);
 
-    uint32_t seed = 11;
-    auto random = [&seed](double lo, double hi) {
-        seed = seed * 1664525u + 1013904223u;
-        return lo + (hi - lo) * double(seed >> 8) / double(1u << 24);
-    };
+    TLcgUniform random{11u};
     for (int k = 0; k < 40000; ++k) {
         const TCadPos p{random(-2, 303), random(-102, 102)};
         ASSERT_EQ(drawer.Inside(p), InsideByScan(contour, holes, p)) << p.X << " " << p.Y;

@@ -7,6 +7,7 @@
 #include "culverts/model/CulvertsPitchingRoutines.h"
 #include "culverts/model/CulvertsReconstructingCulvertVariant.h"
 #include "culverts/model/CulvertsTypes.h"
+#include "culverts/model/CulvertsWorksColumns.h"
 #include "orvicad/surface/CadSurf.h"
 #include "qfc/CodePage.h"
 #include "qfc/Exception.h"
@@ -95,18 +96,9 @@ std::vector<TLibraryRow> WorksHeadRows(TCustomBoxCulvertVariant& variant, const 
 void AddWorksRows(TCustomBoxCulvertVariant& variant, TArray& data, int32_t columns, double breadth,
                   double pitPerMetre, const std::function<std::vector<double>(const TWorksPart&)>& values) {
     const bool reconstruction = variant.IsReconstruction();
-    const int32_t prefix = reconstruction ? 6 : 0;
     QByteArray record(data.RecSize(), '\0');
     auto addRow = [&](const QString& side, const std::vector<double>& v) {
-        record.fill('\0');
-        if (reconstruction) {
-            QByteArray name = UnicodeToOem(side).left(6);
-            name += QByteArray(6 - name.size(), ' ');
-            std::memcpy(record.data(), name.constData(), 6);
-        }
-        for (int32_t c = 0; c < columns; ++c)
-            qToLittleEndian<double>(v[size_t(c)], record.data() + prefix + 8 * c);
-        data.Add(record.constData());
+        AddWorksQuantitiesRow(data, record, reconstruction, side, v.data(), columns);
     };
 
     const std::vector<TCadPos> ground = VariantGroundPoints(variant);

@@ -12,6 +12,8 @@
 #include "orvicad/core/Array.h"
 #include "platform/office/Excel.h"
 #include "platform/office/Word.h"
+#include "culverts/model/CulvertsWorksColumns.h"
+#include "qfc/CodePage.h"
 #include "qfc/Exception.h"
 #include "qfc/SysUtils.h"
 #include "qvtap/QvtapUtils.h"
@@ -416,4 +418,18 @@ int32_t TCulvertVariant::ExportPitchingWorksToExcel(ExcelSheet& sheet, int32_t r
     block.SetWrapText(true);
     block.SetRowHeight(15);
     return last.Row + 1;
+}
+
+void AddWorksQuantitiesRow(TArray& data, QByteArray& record, bool reconstruction, const QString& side,
+                           const double* values, int32_t count) {
+    const int32_t prefix = reconstruction ? 6 : 0;
+    record.fill('\0');
+    if (reconstruction) {
+        QByteArray name = UnicodeToOem(side).left(6);
+        name += QByteArray(6 - name.size(), ' ');
+        std::memcpy(record.data(), name.constData(), 6);
+    }
+    for (int32_t c = 0; c < count; ++c)
+        qToLittleEndian<double>(values[c], record.data() + prefix + 8 * c);
+    data.Add(record.constData());
 }

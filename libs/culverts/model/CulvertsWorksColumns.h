@@ -4,6 +4,15 @@
 
 #include <cstdint>
 
+class QByteArray;
+class QString;
+class TArray;
+
+// Adds one row of Count doubles to a works-quantities table through Record (the table's record size):
+// a reconstruction's row starts with Side's name, six OEM characters blank-padded.
+void AddWorksQuantitiesRow(TArray& data, QByteArray& record, bool reconstruction, const QString& side,
+                           const double* values, int32_t count);
+
 template <typename TSource> struct TWorksColumn {
     TSource Source{};
     int32_t Offset = 0;

@@ -5,6 +5,7 @@
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsMessages.h"
 #include "culverts/model/CulvertsPitchingRoutines.h"
+#include "culverts/model/CulvertsWorksColumns.h"
 #include "culverts/round/RoundCulvertGuids.h"
 #include "culverts/round/RoundCulvertMessages.h"
 #include "orvicad/core/Array.h"
@@ -390,16 +391,7 @@ void TCustomRoundCulvertVariant::CheckWorksQuantitiesRecord(const TArray& data, 
 void TCustomRoundCulvertVariant::AddWorksQuantitiesRow(TArray& data, QByteArray& record, bool reconstruction,
                                                        const QString& side, const double* values,
                                                        int32_t count) {
-    const int32_t prefix = reconstruction ? 6 : 0;
-    record.fill('\0');
-    if (reconstruction) {
-        QByteArray name = UnicodeToOem(side).left(6);
-        name += QByteArray(6 - name.size(), ' ');
-        std::memcpy(record.data(), name.constData(), 6);
-    }
-    for (int32_t c = 0; c < count; ++c)
-        qToLittleEndian<double>(values[c], record.data() + prefix + 8 * c);
-    data.Add(record.constData());
+    ::AddWorksQuantitiesRow(data, record, reconstruction, side, values, count);
 }
 
 void TCustomRoundCulvertVariant::AddPartRowsAndTotal(
