@@ -45,6 +45,7 @@ namespace office {
 class ExcelSheet;
 class WordApplication;
 class WordDocument;
+class WordParagraphs;
 } // namespace office
 
 // The data module is also the parameter pages' current-culvert service while it exists.
@@ -271,6 +272,13 @@ private:
     // The lay-out check of the reports: asks to lay the current variant's pipe out when it is not, and
     // answers whether it is laid out now.
     bool CheckLayout();
+    // The current variant once CheckLayout passes, else null. With Dismantled, a variant that has no
+    // dismantled blocks is refused before the lay-out is asked for.
+    TCulvertVariant* LaidOutVariant(bool dismantled = false);
+    // One table of the current variant, written by WriteTable into a new Word document or Excel
+    // workbook once CheckLayout passes.
+    void WordTable(void (TCulvertVariant::*writeTable)(office::WordParagraphs&));
+    void ExcelTable(int32_t (TCulvertVariant::*writeTable)(office::ExcelSheet&, int32_t));
     // Runs an options-dialog step with the working window disabled.
     void WithViewDisabled(const std::function<void()>& step);
     // The actions that follow the layout and the reports: layout, the twelve reports (and the sheet).

@@ -1,5 +1,6 @@
 #include "CulvertConstructionLibForm.h"
 
+#include "CommentsArea.h"
 #include "CulvertFrame.h"
 #include "CulvertFramesMessages.h"
 
@@ -122,14 +123,7 @@ TCulvertConstructionLibForm::TCulvertConstructionLibForm(QWidget* owner) : TAppF
     commentsLayout->setContentsMargins(0, 0, 0, 0);
     dlComment = new TDividerLabel(pComments);
     dlComment->SetCaption(QStringLiteral("Коментарий:"));
-    sbComments = new QScrollArea(pComments);
-    sbComments->setObjectName(QStringLiteral("sbComments"));
-    sbComments->setWidgetResizable(true);
-    stComments = new QLabel(sbComments);
-    stComments->setObjectName(QStringLiteral("stComments"));
-    stComments->setWordWrap(true);
-    stComments->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    sbComments->setWidget(stComments);
+    sbComments = NewCommentsArea(pComments, stComments);
     commentsLayout->addWidget(dlComment);
     commentsLayout->addWidget(sbComments, 1);
 

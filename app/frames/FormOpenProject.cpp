@@ -1,5 +1,6 @@
 #include "FormOpenProject.h"
 
+#include "CommentsArea.h"
 #include "controls/AlignLayout.h"
 #include "controls/FileChooser.h"
 #include "culverts/model/CulvertsCulvert.h"
@@ -99,14 +100,7 @@ TFormOpenProject::TFormOpenProject(QWidget* parent) : TSimpleDlg(parent) {
     commentsLayout->setContentsMargins(0, 0, 0, 0);
     dlComments = new QLabel(QStringLiteral("Коментарий:"), comments);
     dlComments->setObjectName(QStringLiteral("dlComments"));
-    sbComments = new QScrollArea(comments);
-    sbComments->setObjectName(QStringLiteral("sbComments"));
-    sbComments->setWidgetResizable(true);
-    stComments = new QLabel(sbComments);
-    stComments->setObjectName(QStringLiteral("stComments"));
-    stComments->setWordWrap(true);
-    stComments->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    sbComments->setWidget(stComments);
+    sbComments = NewCommentsArea(comments, stComments);
     commentsLayout->addWidget(dlComments);
     commentsLayout->addWidget(sbComments, 1);
     splHorizontal->setStretchFactor(0, 3);

@@ -218,6 +218,12 @@ bool TDMCulverts::CheckLayout() {
     return FCurrentVariant != nullptr && FCurrentVariant->CalcState() > 0;
 }
 
+TCulvertVariant* TDMCulverts::LaidOutVariant(bool dismantled) {
+    if (dismantled && FCurrentVariant != nullptr)
+        Dismantling(FCurrentVariant);
+    return CheckLayout() ? FCurrentVariant : nullptr;
+}
+
 // --- writing
 
 namespace {
@@ -257,6 +263,16 @@ bool ChooseTables(TCulvertVariant* variant, TReportChoice& choice) {
 }
 
 } // namespace
+
+void TDMCulverts::WordTable(void (TCulvertVariant::*writeTable)(WordParagraphs&)) {
+    if (TCulvertVariant* v = LaidOutVariant())
+        WordReport(*this, v, [v, writeTable](WordParagraphs& p) { (v->*writeTable)(p); });
+}
+
+void TDMCulverts::ExcelTable(int32_t (TCulvertVariant::*writeTable)(ExcelSheet&, int32_t)) {
+    if (TCulvertVariant* v = LaidOutVariant())
+        ExcelReport(*this, v, [v, writeTable](ExcelSheet& sheet) { (v->*writeTable)(sheet, 1); });
+}
 
 void TDMCulverts::actWordReportExecute(QObject*) {
     if (!CheckLayout())
@@ -320,80 +336,49 @@ void TDMCulverts::actExcelReportExecute(QObject*) {
 }
 
 void TDMCulverts::actWordDefaultTableExecute(QObject*) {
-    if (!CheckLayout())
-        return;
-    TCulvertVariant* v = FCurrentVariant;
-    WordReport(*this, v, [v](WordParagraphs& p) { v->ExportMainIndicatorsToWord(p); });
+    WordTable(&TCulvertVariant::ExportMainIndicatorsToWord);
 }
 
 void TDMCulverts::actWordEffortTableExecute(QObject*) {
-    if (!CheckLayout())
-        return;
-    TCulvertVariant* v = FCurrentVariant;
-    WordReport(*this, v, [v](WordParagraphs& p) { v->ExportWorksQuantitiesToWord(p); });
+    WordTable(&TCulvertVariant::ExportWorksQuantitiesToWord);
 }
 
 void TDMCulverts::actWordEffortPitchingTableExecute(QObject*) {
-    if (!CheckLayout())
-        return;
-    TCulvertVariant* v = FCurrentVariant;
-    WordReport(*this, v, [v](WordParagraphs& p) { v->ExportPitchingWorksToWord(p); });
+    WordTable(&TCulvertVariant::ExportPitchingWorksToWord);
 }
 
 void TDMCulverts::actWordBlockSpecificationTableExecute(QObject*) {
-    if (!CheckLayout())
-        return;
-    TCulvertVariant* v = FCurrentVariant;
-    WordReport(*this, v, [v](WordParagraphs& p) { v->ExportBlockSpecificationToWord(p); });
+    WordTable(&TCulvertVariant::ExportBlockSpecificationToWord);
 }
 
 void TDMCulverts::actWordBlockSpecificationBreackingTableExecute(QObject*) {
-    // Refused before anything is asked when the variant has no dismantled blocks.
-    if (FCurrentVariant == nullptr)
-        return;
-    Dismantling(FCurrentVariant);
-    if (!CheckLayout())
-        return;
-    TReconstructingCulvertVariant* v = Dismantling(FCurrentVariant);
-    WordReport(*this, v, [v](WordParagraphs& p) { v->ExportDismantledBlocksToWord(p); });
+    if (TCulvertVariant* v = LaidOutVariant(true)) {
+        TReconstructingCulvertVariant* r = Dismantling(v);
+        WordReport(*this, r, [r](WordParagraphs& p) { r->ExportDismantledBlocksToWord(p); });
+    }
 }
 
 void TDMCulverts::actExcelDefaultTableExecute(QObject*) {
-    if (!CheckLayout())
-        return;
-    TCulvertVariant* v = FCurrentVariant;
-    ExcelReport(*this, v, [v](ExcelSheet& sheet) { v->ExportMainIndicatorsToExcel(sheet, 1); });
+    ExcelTable(&TCulvertVariant::ExportMainIndicatorsToExcel);
 }
 
 void TDMCulverts::actExcelEffortTableExecute(QObject*) {
-    if (!CheckLayout())
-        return;
-    TCulvertVariant* v = FCurrentVariant;
-    ExcelReport(*this, v, [v](ExcelSheet& sheet) { v->ExportWorksQuantitiesToExcel(sheet, 1); });
+    ExcelTable(&TCulvertVariant::ExportWorksQuantitiesToExcel);
 }
 
 void TDMCulverts::actExcelEffortPitchingTableExecute(QObject*) {
-    if (!CheckLayout())
-        return;
-    TCulvertVariant* v = FCurrentVariant;
-    ExcelReport(*this, v, [v](ExcelSheet& sheet) { v->ExportPitchingWorksToExcel(sheet, 1); });
+    ExcelTable(&TCulvertVariant::ExportPitchingWorksToExcel);
 }
 
 void TDMCulverts::actExcelBlockSpecificationTableExecute(QObject*) {
-    if (!CheckLayout())
-        return;
-    TCulvertVariant* v = FCurrentVariant;
-    ExcelReport(*this, v, [v](ExcelSheet& sheet) { v->ExportBlockSpecificationToExcel(sheet, 1); });
+    ExcelTable(&TCulvertVariant::ExportBlockSpecificationToExcel);
 }
 
 void TDMCulverts::actExcelBlockSpecificationBreackingTableExecute(QObject*) {
-    if (FCurrentVariant == nullptr)
-        return;
-    Dismantling(FCurrentVariant);
-    if (!CheckLayout())
-        return;
-    TReconstructingCulvertVariant* v = Dismantling(FCurrentVariant);
-    ExcelReport(*this, v, [v](ExcelSheet& sheet) { v->ExportDismantledBlocksToExcel(sheet, 1); });
+    if (TCulvertVariant* v = LaidOutVariant(true)) {
+        TReconstructingCulvertVariant* r = Dismantling(v);
+        ExcelReport(*this, r, [r](ExcelSheet& sheet) { r->ExportDismantledBlocksToExcel(sheet, 1); });
+    }
 }
 
 void TDMCulverts::actHydraulicsToWordExecute(QObject*) {
