@@ -1,5 +1,7 @@
 #include "orvicad/core/PosArray.h"
 
+#include "orvicad/core/ArrayRecord.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -25,9 +27,7 @@ int32_t TPosArray::AddPos(const TCadPos& p) {
 }
 
 TCadPos TPosArray::GetPos(int32_t index) const {
-    TCadPos p;
-    GetRecord(index, &p);
-    return p;
+    return RecordAt<TCadPos>(*this, index);
 }
 
 void TPosArray::SetPos(int32_t index, const TCadPos& p) {
@@ -110,9 +110,7 @@ int32_t TIntegerArray::AddValue(int32_t value) {
 }
 
 int32_t TIntegerArray::GetValue(int32_t index) const {
-    int32_t v;
-    GetRecord(index, &v);
-    return v;
+    return RecordAt<int32_t>(*this, index);
 }
 
 void TIntegerArray::SetValue(int32_t index, int32_t value) {
@@ -128,9 +126,7 @@ int32_t TDoubleArray::AddValue(double value) {
 }
 
 double TDoubleArray::GetValue(int32_t index) const {
-    double v;
-    GetRecord(index, &v);
-    return v;
+    return RecordAt<double>(*this, index);
 }
 
 void TDoubleArray::SetValue(int32_t index, double value) {
@@ -144,9 +140,7 @@ TInt64Array::TInt64Array(TOrvicadObject* owner) : TSimpleArray(sizeof(int64_t), 
 TSortArray::TSortArray(TOrvicadObject* owner) : TSimpleArray(sizeof(TSortArrayRec), owner) {}
 
 TSortArrayRec TSortArray::GetItem(int32_t index) const {
-    TSortArrayRec rec;
-    GetRecord(index, &rec);
-    return rec;
+    return RecordAt<TSortArrayRec>(*this, index);
 }
 
 // --- snap-geometry lists
@@ -156,9 +150,7 @@ TArcList::TArcList() : TArray(sizeof(TArcRec), nullptr) {
 }
 
 TArcRec TArcList::GetArc(int32_t index) const {
-    TArcRec rec;
-    GetRecord(index, &rec);
-    return rec;
+    return RecordAt<TArcRec>(*this, index);
 }
 
 int32_t TArcList::AddArc(const TArcRec& rec) {
@@ -170,9 +162,7 @@ TLineList::TLineList() : TArray(sizeof(TLineRec), nullptr) {
 }
 
 TLineRec TLineList::GetLine(int32_t index) const {
-    TLineRec rec;
-    GetRecord(index, &rec);
-    return rec;
+    return RecordAt<TLineRec>(*this, index);
 }
 
 int32_t TLineList::AddLine(const TLineRec& rec) {
@@ -182,9 +172,7 @@ int32_t TLineList::AddLine(const TLineRec& rec) {
 TPointList::TPointList() : TArray(sizeof(TVec3), nullptr) {}
 
 TVec3 TPointList::GetPoint(int32_t index) const {
-    TVec3 p;
-    GetRecord(index, &p);
-    return p;
+    return RecordAt<TVec3>(*this, index);
 }
 
 int32_t TPointList::AddPoint(const TVec3& p) {

@@ -1,5 +1,6 @@
 #include "orvicad/drawing/DwgPolyLine.h"
 
+#include "orvicad/core/ArrayRecord.h"
 #include "orvicad/core/CadLib.h"
 #include "orvicad/core/CadPen.h"
 #include "orvicad/drawing/DwgEntityUtils.h"
@@ -93,10 +94,7 @@ void TDwgPolyLine::EnsureSegments() {
 
 TDwgSegment TDwgPolyLine::GetSegment(int32_t index) {
     EnsureSegments();
-    FSegments->CheckIndex(index);
-    TDwgSegment s;
-    FSegments->GetRecord(index, &s);
-    return s;
+    return RecordAt<TDwgSegment>(*FSegments, index);
 }
 
 TDwgVertex TDwgPolyLine::NextVertex(int32_t index) const {

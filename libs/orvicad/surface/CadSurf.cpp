@@ -1,5 +1,6 @@
 #include "orvicad/surface/CadSurf.h"
 
+#include "orvicad/core/ArrayRecord.h"
 #include "orvicad/core/CadGlobals.h"
 #include "orvicad/core/CadLib.h"
 #include "orvicad/core/CadProgress.h"
@@ -24,11 +25,8 @@ TSection::TSection() : TArray(int32_t(sizeof(TSectionRec)), nullptr) {
 }
 
 TSectionRec TSection::GetPoint(int32_t index) const {
-    // Checked against the points in use: the slots beyond them hold no points.
-    CheckIndex(index);
-    TSectionRec rec;
-    GetRecord(index, &rec);
-    return rec;
+    // Checked against the points in use (RowCount): the slots beyond them hold no points.
+    return RecordAt<TSectionRec>(*this, index);
 }
 
 // --- surfaces
@@ -129,14 +127,11 @@ TMrkArray::TMrkArray(TOrvicadObject* owner) : TIndexedSfcArray(int32_t(sizeof(TM
 }
 
 void TMrkArray::GetMarker(int32_t index, TMrkRec& rec) const {
-    CheckIndex(index);
     GetRecord(index, &rec);
 }
 
 TMrkRec TMrkArray::GetMarker(int32_t index) const {
-    TMrkRec rec;
-    GetMarker(index, rec);
-    return rec;
+    return RecordAt<TMrkRec>(*this, index);
 }
 
 bool TMrkArray::HasFlags(int32_t index, int32_t mask) const {
@@ -202,14 +197,11 @@ void TMrkArray::ClearIndexCells() {
 TRibArray::TRibArray(TOrvicadObject* owner) : TIndexedSfcArray(int32_t(sizeof(TRibRec)), owner) {}
 
 void TRibArray::GetRib(int32_t index, TRibRec& rec) const {
-    CheckIndex(index);
     GetRecord(index, &rec);
 }
 
 TRibRec TRibArray::GetRib(int32_t index) const {
-    TRibRec rec;
-    GetRib(index, rec);
-    return rec;
+    return RecordAt<TRibRec>(*this, index);
 }
 
 int32_t TRibArray::FindRib(int32_t a, int32_t b) const {
@@ -253,14 +245,11 @@ void TRibArray::ClearIndexCells() {
 TCntArray::TCntArray(TOrvicadObject* owner) : TIndexedSfcArray(int32_t(sizeof(TCntRec)), owner) {}
 
 void TCntArray::GetTriangle(int32_t index, TCntRec& rec) const {
-    CheckIndex(index);
     GetRecord(index, &rec);
 }
 
 TCntRec TCntArray::GetTriangle(int32_t index) const {
-    TCntRec rec;
-    GetTriangle(index, rec);
-    return rec;
+    return RecordAt<TCntRec>(*this, index);
 }
 
 int32_t TCntArray::AddTriangle(int32_t a, int32_t b, int32_t c) {

@@ -1,5 +1,6 @@
 #include "orvicad/surface/CrsSection.h"
 
+#include "orvicad/core/ArrayRecord.h"
 #include "orvicad/core/CadGlobals.h"
 #include "orvicad/core/CadLib.h"
 #include "orvicad/core/OrvicadMessages.h"
@@ -19,10 +20,7 @@ int32_t TCrsPointArray::AddPoint(const TSectionRec& rec) {
 }
 
 TSectionRec TCrsPointArray::GetPoint(int32_t index) const {
-    CheckIndex(index);
-    TSectionRec rec;
-    GetRecord(index, &rec);
-    return rec;
+    return RecordAt<TSectionRec>(*this, index);
 }
 
 void TCrsPointArray::CopyToPosArray(TPosArray& dest) const {
@@ -103,10 +101,7 @@ TCrsArray::TCrsArray() : TArray(int32_t(sizeof(TCrsArrayRec)), nullptr) {
 }
 
 TCrsArrayRec TCrsArray::GetRow(int32_t index) const {
-    CheckIndex(index);
-    TCrsArrayRec row;
-    GetRecord(index, &row);
-    return row;
+    return RecordAt<TCrsArrayRec>(*this, index);
 }
 
 // --- TCrsSection

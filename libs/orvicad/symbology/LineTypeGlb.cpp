@@ -1,5 +1,6 @@
 #include "orvicad/symbology/LineTypeGlb.h"
 
+#include "orvicad/core/ArrayRecord.h"
 #include "orvicad/core/OwnedItems.h"
 #include "orvicad/drawing/Drawings.h"
 #include "qfc/Exception.h"
@@ -60,9 +61,7 @@ void TLightPolyline::GetPoint(int32_t index, TLightPos& p) const {
 }
 
 TLightPos TLightPolyline::GetPoint(int32_t index) const {
-    TLightPos p;
-    GetRecord(index, &p);
-    return p;
+    return RecordAt<TLightPos>(*this, index);
 }
 
 void TLightPolyline::SetPoint(int32_t index, const TLightPos& p) {
@@ -80,9 +79,7 @@ void TLightLineArray::GetLine(int32_t index, TLightLine& line) const {
 }
 
 TLightLine TLightLineArray::GetLine(int32_t index) const {
-    TLightLine line;
-    GetRecord(index, &line);
-    return line;
+    return RecordAt<TLightLine>(*this, index);
 }
 
 void TLightLineArray::SetLine(int32_t index, const TLightLine& line) {
