@@ -58,6 +58,14 @@ QString BadConstruction() {
     return framemsg::BadConstruction();
 }
 
+// Copy takes Source's data through their stored form.
+template <typename T> void CopyThroughStream(T& source, T& copy) {
+    TMemoryIStream stream;
+    source.SaveToStream(stream);
+    stream.Seek(0, 0);
+    copy.LoadFromStream(stream);
+}
+
 // The culvert that owns a variant (null for a variant outside a list).
 TCulvert* CulvertOf(TCulvertVariant* variant) {
     return variant && variant->Owner() ? &variant->Owner()->Culvert() : nullptr;
@@ -101,6 +109,21 @@ void TCulvertOptionsDialog::PlaceFrame(QWidget* frame, const QString& caption) {
            height() + std::max(0, need.height() - panelHeight));
 }
 
+void TCulvertOptionsDialog::ShowCulvertFrame() {
+    FCulvertFrame = new TCulvertFrame(pTop);
+    FCulvertFrame->pcCulvertFrame->setCurrentIndex(0);
+    PlaceFrame(FCulvertFrame, QStringLiteral("Свойства объекта"));
+    FCulvertFrame->LoadFromCulvert(FCulvert);
+}
+
+void TCulvertOptionsDialog::ShowVariantFrame() {
+    FVariantFrame = new TCulvertVariantFrame(pTop);
+    FVariantFrame->SetLibraryAction(FDM.actViewConstructionsLibrary);
+    FVariantFrame->pcCulvertVariant->setCurrentIndex(0);
+    PlaceFrame(FVariantFrame, QStringLiteral("Свойства трубы"));
+    FVariantFrame->LoadFromVariant(FVariant);
+}
+
 int TCulvertOptionsDialog::ShowModal() {
     // A variant's page may hide the dialog while the user picks a point in the cross-section; the
     // dialog must outlive that hiding.
@@ -138,10 +161,7 @@ bool TCulvertOptionsDialog::EditCulvert(TCulvert* culvert, int32_t MakeComment) 
     FKind = TKind::Edit;
     Mode = 1;
     FCulvert = culvert;
-    FCulvertFrame = new TCulvertFrame(pTop);
-    FCulvertFrame->pcCulvertFrame->setCurrentIndex(0);
-    PlaceFrame(FCulvertFrame, QStringLiteral("Свойства объекта"));
-    FCulvertFrame->LoadFromCulvert(culvert);
+    ShowCulvertFrame();
     if (MakeComment == 1)
         FCulvertFrame->SetComments(CulvertSummary(*culvert));
     return Run();
@@ -154,11 +174,7 @@ bool TCulvertOptionsDialog::EditVariant(TCulvertVariant* variant, int32_t MakeCo
     Mode = 2;
     FVariant = variant;
     FCulvert = CulvertOf(variant);
-    FVariantFrame = new TCulvertVariantFrame(pTop);
-    FVariantFrame->SetLibraryAction(FDM.actViewConstructionsLibrary);
-    FVariantFrame->pcCulvertVariant->setCurrentIndex(0);
-    PlaceFrame(FVariantFrame, QStringLiteral("Свойства трубы"));
-    FVariantFrame->LoadFromVariant(variant);
+    ShowVariantFrame();
     if (MakeComment == 1)
         FVariantFrame->SetComments(VariantSummary(*variant));
     return Run();
@@ -170,21 +186,13 @@ bool TCulvertOptionsDialog::CloneCulvert(TCulvertProject* project, TCulvert* cul
     // The copy belongs to the project's list (its variants find their constructions in the project's
     // library) but is put into the list only on OK.
     auto copy = std::make_unique<TCulvert>(&project->GetCulverts());
-    {
-        TMemoryIStream stream;
-        culvert->SaveToStream(stream);
-        stream.Seek(0, 0);
-        copy->LoadFromStream(stream);
-    }
+    CopyThroughStream(*culvert, *copy);
     FKind = TKind::CloneCulvert;
     Mode = 1;
     FProject = project;
     FCulvertCopy = std::move(copy);
     FCulvert = FCulvertCopy.get();
-    FCulvertFrame = new TCulvertFrame(pTop);
-    FCulvertFrame->pcCulvertFrame->setCurrentIndex(0);
-    PlaceFrame(FCulvertFrame, QStringLiteral("Свойства объекта"));
-    FCulvertFrame->LoadFromCulvert(FCulvert);
+    ShowCulvertFrame();
     return Run();
 }
 
@@ -198,22 +206,13 @@ bool TCulvertOptionsDialog::CloneVariant(TCulvert* culvert, TCulvertVariant* var
     }
     std::unique_ptr<TCulvertVariant> copy = construction->NewVariant(&culvert->GetVariants());
     copy->SetConstruction(construction);
-    {
-        TMemoryIStream stream;
-        variant->SaveToStream(stream);
-        stream.Seek(0, 0);
-        copy->LoadFromStream(stream);
-    }
+    CopyThroughStream(*variant, *copy);
     FKind = TKind::CloneVariant;
     Mode = 2;
     FCulvert = culvert;
     FVariantCopy = std::move(copy);
     FVariant = FVariantCopy.get();
-    FVariantFrame = new TCulvertVariantFrame(pTop);
-    FVariantFrame->SetLibraryAction(FDM.actViewConstructionsLibrary);
-    FVariantFrame->pcCulvertVariant->setCurrentIndex(0);
-    PlaceFrame(FVariantFrame, QStringLiteral("Свойства трубы"));
-    FVariantFrame->LoadFromVariant(FVariant);
+    ShowVariantFrame();
     return Run();
 }
 

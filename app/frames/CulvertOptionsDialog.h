@@ -67,6 +67,9 @@ protected:
 private:
     enum class TKind { Edit, CloneCulvert, CloneVariant };
     void PlaceFrame(QWidget* frame, const QString& caption);
+    // Creates, places and fills the frame of FCulvert (FVariant), on its first page.
+    void ShowCulvertFrame();
+    void ShowVariantFrame();
     bool Run();
     void FreeFrames();
     void Apply();
