@@ -14,17 +14,16 @@ TCulvertParamsPageCreators& Creators() {
     return creators;
 }
 
-QString PagesNotInstalled() {
-    return QStringLiteral("Страницы параметров варианта не подключены");
+} // namespace
+
+void paramspages::RaiseNotInstalled() {
+    throw Exception(QStringLiteral("Страницы параметров варианта не подключены"));
 }
 
-// Road kind byte of the main page's choice (no choice counts as a road).
-uint8_t RoadKindOf(ICulvertMainParamsPage& page) {
+uint8_t paramspages::RoadKindOf(ICulvertMainParamsPage& page) {
     const int32_t kind = page.GetRoadKind();
     return kind > 0 ? uint8_t(kind) : uint8_t(0);
 }
-
-} // namespace
 
 TCulvertParamsPageCreators SetCulvertParamsPageCreators(TCulvertParamsPageCreators creators) {
     return std::exchange(Creators(), std::move(creators));
@@ -41,41 +40,20 @@ std::unique_ptr<ICulvertParamsPage> TCulvertConstruction::NewParamsFrame(int32_t
     if (std::unique_ptr<ICulvertParamsPage> own = NewCulvertOwnParamsPage(GetClassGUID(), index))
         return own;
     const TCulvertParamsPageCreators& creators = Creators();
-    std::unique_ptr<ICulvertParamsPage> page;
     switch (index) {
     case 0:
-        if (creators.Main)
-            page = creators.Main();
-        break;
+        return paramspages::NewInstalled(creators.Main);
     case 1:
-        if (creators.Hole)
-            page = creators.Hole();
-        break;
+        return paramspages::NewInstalled(creators.Hole);
     case 2:
-        if (creators.Pitching)
-            page = creators.Pitching();
-        break;
+        return paramspages::NewInstalled(creators.Pitching);
     default:
-        break;
+        paramspages::RaiseNotInstalled();
     }
-    if (!page)
-        throw Exception(PagesNotInstalled());
-    return page;
 }
 
-namespace {
-
-// Takes a new page over as the concrete interface the slot holds; a creator that made a page of the
-// wrong kind is a fault of the installation.
-template <typename TPage> TPage* TakePage(std::unique_ptr<ICulvertParamsPage> page) {
-    auto* typed = dynamic_cast<TPage*>(page.get());
-    if (!typed)
-        throw Exception(PagesNotInstalled());
-    page.release();
-    return typed;
-}
-
-} // namespace
+using paramspages::RoadKindOf;
+using paramspages::TakePage;
 
 ICulvertParamsPage* TCulvertConstruction::GetParamsFrame(int32_t index) {
     switch (index) {

@@ -156,3 +156,31 @@ struct TCulvertParamsPageCreators {
 // Installs the creators (empty ones uninstall) and returns those installed before.
 TCulvertParamsPageCreators SetCulvertParamsPageCreators(TCulvertParamsPageCreators creators);
 const TCulvertParamsPageCreators& CulvertParamsPageCreators();
+
+// What the constructions share in handing out their pages.
+namespace paramspages {
+// Raises "Страницы параметров варианта не подключены": the pages asked for were not installed, or a
+// creator made none or a page of the wrong kind.
+[[noreturn]] void RaiseNotInstalled();
+// The road kind byte of the main page's choice (no choice counts as a road).
+uint8_t RoadKindOf(ICulvertMainParamsPage& page);
+// The page Creator makes; an empty creator, or one that makes nothing, raises as above.
+template <typename TPage>
+std::unique_ptr<ICulvertParamsPage> NewInstalled(const std::function<std::unique_ptr<TPage>()>& creator) {
+    std::unique_ptr<ICulvertParamsPage> page;
+    if (creator)
+        page = creator();
+    if (!page)
+        RaiseNotInstalled();
+    return page;
+}
+// Takes a new page over as the concrete interface the slot holds; a page of another kind raises as
+// above.
+template <typename TPage> TPage* TakePage(std::unique_ptr<ICulvertParamsPage> page) {
+    auto* typed = dynamic_cast<TPage*>(page.get());
+    if (!typed)
+        RaiseNotInstalled();
+    page.release();
+    return typed;
+}
+} // namespace paramspages

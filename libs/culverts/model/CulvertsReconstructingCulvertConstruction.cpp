@@ -1,31 +1,11 @@
 #include "culverts/model/CulvertsReconstructingCulvertConstruction.h"
 
 #include "culverts/model/CulvertsFamilyDialogs.h"
-#include "qfc/Exception.h"
 
-#include <QString>
 #include <utility>
 
-namespace {
-
-QString PagesNotInstalled() {
-    return QStringLiteral("Страницы параметров варианта не подключены");
-}
-
-uint8_t RoadKindOf(ICulvertMainParamsPage& page) {
-    const int32_t kind = page.GetRoadKind();
-    return kind > 0 ? uint8_t(kind) : uint8_t(0);
-}
-
-template <typename TPage> TPage* TakePage(std::unique_ptr<ICulvertParamsPage> page) {
-    auto* typed = dynamic_cast<TPage*>(page.get());
-    if (!typed)
-        throw Exception(PagesNotInstalled());
-    page.release();
-    return typed;
-}
-
-} // namespace
+using paramspages::RoadKindOf;
+using paramspages::TakePage;
 
 TReconstructingCulvertConstruction::TReconstructingCulvertConstruction() = default;
 
@@ -44,32 +24,21 @@ TReconstructingCulvertConstruction::~TReconstructingCulvertConstruction() {
 
 std::unique_ptr<ICulvertParamsPage> TReconstructingCulvertConstruction::NewParamsFrame(int32_t index) {
     const TCulvertParamsPageCreators& creators = CulvertParamsPageCreators();
-    std::unique_ptr<ICulvertParamsPage> page;
     // The reconstruction's pages: the construction class's own where it has one registered, else the
     // installed creators'; the other pages as the base makes them.
     if (index == 0 || index == 3 || index == 4)
-        page = NewCulvertOwnParamsPage(GetClassGUID(), index);
-    if (page)
-        return page;
+        if (std::unique_ptr<ICulvertParamsPage> own = NewCulvertOwnParamsPage(GetClassGUID(), index))
+            return own;
     switch (index) {
     case 0:
-        if (creators.ReconstructingMain)
-            page = creators.ReconstructingMain();
-        break;
+        return paramspages::NewInstalled(creators.ReconstructingMain);
     case 3:
-        if (creators.Segment)
-            page = creators.Segment();
-        break;
+        return paramspages::NewInstalled(creators.Segment);
     case 4:
-        if (creators.Head)
-            page = creators.Head();
-        break;
+        return paramspages::NewInstalled(creators.Head);
     default:
         return TCulvertConstruction::NewParamsFrame(index);
     }
-    if (!page)
-        throw Exception(PagesNotInstalled());
-    return page;
 }
 
 ICulvertReconstructingMainParamsPage* TReconstructingCulvertConstruction::ReconstructingMain() const {
@@ -88,7 +57,7 @@ ICulvertParamsPage* TReconstructingCulvertConstruction::GetParamsFrame(int32_t i
             std::unique_ptr<ICulvertParamsPage> page = NewParamsFrame(0);
             // The reconstruction's main page is both kinds of main page.
             if (!dynamic_cast<ICulvertReconstructingMainParamsPage*>(page.get()))
-                throw Exception(PagesNotInstalled());
+                paramspages::RaiseNotInstalled();
             FMainFrame = TakePage<ICulvertMainParamsPage>(std::move(page));
         }
         ICulvertReconstructingMainParamsPage* main = ReconstructingMain();
