@@ -114,12 +114,6 @@ double TBoxCulvertVariant::GetWallThickness() {
     return FoundationValue();
 }
 
-double TBoxCulvertVariant::HeadValue(int32_t headType, int32_t offset) {
-    TLibraryRow row(offset + 8);
-    FindHeadRecord(row, headType, true);
-    return row.Double(offset);
-}
-
 double TBoxCulvertVariant::GetInletHeadDimension() {
     return HeadValue(FInletHeadType, FSevereClimate ? NorthernSlab : OrdinarySlab);
 }

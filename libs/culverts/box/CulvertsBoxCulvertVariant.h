@@ -122,8 +122,6 @@ public:
 protected:
     // The foundation value F.
     double FoundationValue();
-    // The double at Offset of the head row of a type (fill test on).
-    double HeadValue(int32_t headType, int32_t offset);
     // The concrete fill's file of the support folder, for fills drawn without their outline.
     virtual QString ConcreteHatchFile();
 

@@ -30,12 +30,6 @@ double TBoxCulvertVariant2119::GetWallThickness() {
     return FoundationDouble(28);
 }
 
-double TBoxCulvertVariant2119::HeadValue(int32_t headType, int32_t offset) {
-    TLibraryRow row(offset + 8);
-    FindHeadRecord(row, headType, true);
-    return row.Double(offset);
-}
-
 double TBoxCulvertVariant2119::GetHeadLengthForType(int32_t headType) {
     return HeadValue(headType, HeadSetback) + 3.07;
 }

@@ -50,8 +50,6 @@ public:
 
     // The length a head of a type takes from the pipe: its setback + 3.07.
     double GetHeadLengthForType(int32_t headType);
-    // The double at Offset of the head row of a type (fill test on); the lookup's failure passes on.
-    double HeadValue(int32_t headType, int32_t offset);
     // The setback of a head type: 0.0 when the head table holds no row for it (or the type is neither 0
     // nor 1); any other failure of the lookup passes on.
     double GetHeadSetback(int32_t headType);

@@ -552,23 +552,27 @@ bool TCustomBoxCulvertVariant::TryFindHeadRecord(TLibraryRow& row, int32_t headT
     return false;
 }
 
+double TCustomBoxCulvertVariant::HeadValue(int32_t headType, int32_t offset) {
+    TLibraryRow row(offset + 8);
+    FindHeadRecord(row, headType, true);
+    return row.Double(offset);
+}
+
 void TCustomBoxCulvertVariant::FindSlopePitchingRecord(TLibraryRow& row, int32_t headType,
                                                        int32_t pitchingType) {
-    const QString message = culvertsmsg::BadPitchingType();
-    TBoxPath path(GetLookupRoot(), message);
-    path.Fixed(boxguids::Pitching).Fixed(boxguids::PitchingQuantities);
-    if (pitchingType != 3 && headType >= 0)
-        path.HeadBranch(headType % 2);
-    path.PitchingType(pitchingType);
-    if (!FindBoxRow(path.Table(), {FHoleCount, GetHoleWidth(), FHoleHeight, DischargePerHole()}, row))
-        throw Exception(message);
+    FindPitchingRow(boxguids::PitchingQuantities, row, headType, pitchingType);
 }
 
 void TCustomBoxCulvertVariant::FindChannelPitchingRecord(TLibraryRow& row, int32_t headType,
                                                          int32_t pitchingType) {
+    FindPitchingRow(boxguids::PitchingWorks, row, headType, pitchingType);
+}
+
+void TCustomBoxCulvertVariant::FindPitchingRow(const QUuid& table, TLibraryRow& row, int32_t headType,
+                                               int32_t pitchingType) {
     const QString message = culvertsmsg::BadPitchingType();
     TBoxPath path(GetLookupRoot(), message);
-    path.Fixed(boxguids::Pitching).Fixed(boxguids::PitchingWorks);
+    path.Fixed(boxguids::Pitching).Fixed(table);
     if (pitchingType != 3 && headType >= 0)
         path.HeadBranch(headType % 2);
     path.PitchingType(pitchingType);

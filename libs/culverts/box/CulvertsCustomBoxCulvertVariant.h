@@ -18,6 +18,7 @@
 #include "culverts/model/CulvertsReconstructingCulvertVariant.h"
 
 #include <QByteArray>
+#include <QUuid>
 #include <cstdint>
 #include <initializer_list>
 #include <functional>
@@ -140,6 +141,8 @@ protected:
     // NoRow, when the head table holds no row that fits (missing nodes and tables, and rows shorter than
     // what is read, still raise).
     bool TryFindHeadRecord(TLibraryRow& row, int32_t headType, bool matchFill, QString& noRow);
+    // The double at Offset of the head row of a type (fill test on); the lookup's failure passes on.
+    double HeadValue(int32_t headType, int32_t offset);
     // The discharge per hole.
     double DischargePerHole() const;
     // The double at Offset of the pitching-quantities row of a type (head type as branch).
@@ -159,4 +162,8 @@ protected:
 private:
     // A record before version 7 (or an older one): the square size becomes the width.
     void TakeSquareSizeAsWidth();
+    // The row of the pitching's Table (quantities or works) for the hole count, width, height and the
+    // discharge per hole, below the head branch of HeadType (none for riprap, type 3, or a negative
+    // head type) and the pitching type's node.
+    void FindPitchingRow(const QUuid& table, TLibraryRow& row, int32_t headType, int32_t pitchingType);
 };
