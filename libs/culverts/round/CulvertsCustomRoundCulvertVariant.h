@@ -136,3 +136,41 @@ private:
     // Construction when set and Cast (the same object as the class wanted) is not null.
     TCulvertConstruction* CheckedConstruction(TCulvertConstruction* cast) const;
 };
+
+// The round pipes whose heads are sized by their head type (normal or raised) from the family's head
+// rows: each end's sizes are those of its head type, and the setback and the footing's length and
+// depth are read from the head row at the places the family gives.
+class TTypedHeadRoundCulvertVariant : public TCustomRoundCulvertVariant {
+public:
+    using TCustomRoundCulvertVariant::TCustomRoundCulvertVariant;
+
+    // The width across the pipe and the length along it of a head of HeadType.
+    virtual double GetHeadWidthByType(int32_t headType) = 0;
+    virtual double GetHeadLengthByType(int32_t headType) = 0;
+    // The setback of a head of HeadType.
+    double GetHeadSetback(int32_t headType) { return HeadValue(headType, HeadFields().Setback); }
+
+    double GetInletHeadWidth() override { return GetHeadWidthByType(FInletHeadType); }
+    double GetOutletHeadWidth() override { return GetHeadWidthByType(FOutletHeadType); }
+    double GetInletHeadLength() override { return GetHeadLengthByType(FInletHeadType); }
+    double GetOutletHeadLength() override { return GetHeadLengthByType(FOutletHeadType); }
+    double GetInletHeadSetback() override { return GetHeadSetback(FInletHeadType); }
+    double GetOutletHeadSetback() override { return GetHeadSetback(FOutletHeadType); }
+    double GetInletFootingLength() override { return HeadValue(FInletHeadType, HeadFields().FootingLength); }
+    double GetOutletFootingLength() override { return HeadValue(FOutletHeadType, HeadFields().FootingLength); }
+    double GetInletFootingDepth() override { return HeadValue(FInletHeadType, HeadFields().FootingDepth); }
+    double GetOutletFootingDepth() override { return HeadValue(FOutletHeadType, HeadFields().FootingDepth); }
+    // Of the inlet head.
+    double GetHeadSetback() override { return GetHeadSetback(FInletHeadType); }
+
+protected:
+    // Where the family's head row holds the setback and the footing's length and depth.
+    struct THeadFields {
+        int32_t Setback;
+        int32_t FootingLength;
+        int32_t FootingDepth;
+    };
+    virtual THeadFields HeadFields() const = 0;
+    // The value of Field of the head row of HeadType.
+    virtual double HeadValue(int32_t headType, int32_t field) = 0;
+};

@@ -85,16 +85,16 @@ double TRoundCulvertVariant::GetHeadWidthByType(int32_t headType) {
     return 2 * row.Metres(WingSpread) + row.Metres(CentreWidth);
 }
 
+TTypedHeadRoundCulvertVariant::THeadFields TRoundCulvertVariant::HeadFields() const {
+    return {WingLength, FootingLength, FootingDepth};
+}
+
 double TRoundCulvertVariant::GetHeadLengthByType(int32_t headType) {
     return HeadValue(headType, WingLength) + PortalLength + Joint;
 }
 
 double TRoundCulvertVariant::GetHeadWingLength(int32_t headType) {
     return GetHeadLengthByType(headType) - GetHeadPortalLength();
-}
-
-double TRoundCulvertVariant::GetHeadSetback(int32_t headType) {
-    return HeadValue(headType, WingLength);
 }
 
 double TRoundCulvertVariant::GetPipeRecordDimension() {
@@ -131,30 +131,6 @@ double TRoundCulvertVariant::GetFoundationBottomLevel() {
     return GetChannel() - GetFoundationDepth();
 }
 
-double TRoundCulvertVariant::GetInletHeadWidth() {
-    return GetHeadWidthByType(FInletHeadType);
-}
-double TRoundCulvertVariant::GetOutletHeadWidth() {
-    return GetHeadWidthByType(FOutletHeadType);
-}
-double TRoundCulvertVariant::GetInletHeadLength() {
-    return GetHeadLengthByType(FInletHeadType);
-}
-double TRoundCulvertVariant::GetOutletHeadLength() {
-    return GetHeadLengthByType(FOutletHeadType);
-}
-double TRoundCulvertVariant::GetInletHeadSetback() {
-    return HeadValue(FInletHeadType, WingLength);
-}
-double TRoundCulvertVariant::GetOutletHeadSetback() {
-    return HeadValue(FOutletHeadType, WingLength);
-}
-double TRoundCulvertVariant::GetInletFootingLength() {
-    return HeadValue(FInletHeadType, FootingLength);
-}
-double TRoundCulvertVariant::GetOutletFootingLength() {
-    return HeadValue(FOutletHeadType, FootingLength);
-}
 
 double TRoundCulvertVariant::GetInletOverallWidth() {
     TLibraryRow row(HeadRowSize);
@@ -172,15 +148,6 @@ double TRoundCulvertVariant::GetOutletOverallWidth() {
 
 double TRoundCulvertVariant::GetHeadWingLength() {
     return GetHeadWingLength(FInletHeadType);
-}
-double TRoundCulvertVariant::GetInletFootingDepth() {
-    return HeadValue(FInletHeadType, FootingDepth);
-}
-double TRoundCulvertVariant::GetOutletFootingDepth() {
-    return HeadValue(FOutletHeadType, FootingDepth);
-}
-double TRoundCulvertVariant::GetHeadSetback() {
-    return GetHeadSetback(FInletHeadType);
 }
 
 double TRoundCulvertVariant::GetInletStructureHeight() {

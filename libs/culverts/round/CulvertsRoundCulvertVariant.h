@@ -21,7 +21,7 @@
 class TRoundCulvertConstruction;
 struct TRoundLongSection;
 
-class TRoundCulvertVariant : public TCustomRoundCulvertVariant {
+class TRoundCulvertVariant : public TTypedHeadRoundCulvertVariant {
 public:
     // Bytes the lookups read.
     static constexpr int32_t LinkRowSize = 423;
@@ -40,7 +40,7 @@ public:
     // The section lengths, m.
     static constexpr double SectionLengths[3] = {3.0, 4.01, 5.01};
 
-    using TCustomRoundCulvertVariant::TCustomRoundCulvertVariant;
+    using TTypedHeadRoundCulvertVariant::TTypedHeadRoundCulvertVariant;
 
     // --- kind
     bool IsRail() const;
@@ -53,11 +53,10 @@ public:
     // The first pipe row of the hole count and diameter at a head of HeadType (ignored by the railway kind).
     bool FindPipeRecordByHead(int32_t headType, TLibraryRow& row);
     // 2 × wing spread + central width, and wing length + 1.7 + 0.03, of the head row of HeadType.
-    double GetHeadWidthByType(int32_t headType);
-    double GetHeadLengthByType(int32_t headType);
-    // Wing length + 0.03, and wing length, of HeadType.
+    double GetHeadWidthByType(int32_t headType) override;
+    double GetHeadLengthByType(int32_t headType) override;
+    // Wing length + 0.03 of HeadType; its setback is its wing length.
     double GetHeadWingLength(int32_t headType);
-    double GetHeadSetback(int32_t headType);
     // The wall of the head link: the double at 12 of the inlet head's pipe row, as stored (the drawings
     // check it as a size).
     double GetPipeRecordDimension();
@@ -79,14 +78,6 @@ public:
     // chosen lengths in that order, zero counts kept; a reconstruction lists them twice, the left part's
     // negated first. Nothing chosen: empty.
     TCulvertSegments LayoutSections(int32_t option) override;
-    double GetInletHeadWidth() override;
-    double GetOutletHeadWidth() override;
-    double GetInletHeadLength() override;
-    double GetOutletHeadLength() override;
-    double GetInletHeadSetback() override;
-    double GetOutletHeadSetback() override;
-    double GetInletFootingLength() override;
-    double GetOutletFootingLength() override;
     // 1.7 for every head.
     double GetHeadPortalLength() override { return PortalLength; }
     // 2 × t + (n − 1) × line spacing + mouth height + 0.02 of that end's head row.
@@ -94,10 +85,6 @@ public:
     double GetOutletOverallWidth() override;
     // Of the inlet head.
     double GetHeadWingLength() override;
-    double GetInletFootingDepth() override;
-    double GetOutletFootingDepth() override;
-    // Of the inlet head.
-    double GetHeadSetback() override;
     // Lower + upper height part of that end's head row.
     double GetInletStructureHeight() override;
     double GetOutletStructureHeight() override;
@@ -143,8 +130,10 @@ protected:
     // The bound construction as the standard round pipe's; "Неверно задан объект" for another class,
     // "Не задана конструкция трубы" for none.
     TRoundCulvertConstruction& RoundConstruction() const;
+    // The wing length, footing length and footing depth of the head row.
+    THeadFields HeadFields() const override;
     // The double at Offset of the head row of HeadType.
-    double HeadValue(int32_t headType, int32_t offset);
+    double HeadValue(int32_t headType, int32_t offset) override;
     // The section a stored length is drawn as: 3, 4.01 or 5.01 m (the tests are one-sided); a longer one
     // raises "Секций длиной <L> не существует".
     static double DrawnSectionLength(double length);

@@ -117,38 +117,10 @@ double TUnfoundationRoundCulvertVariant::GetHeadWingLength(int32_t headType) {
     return GetHeadLengthByType(headType) - GetHeadPortalLength();
 }
 
-double TUnfoundationRoundCulvertVariant::GetHeadSetback(int32_t headType) {
-    return GetHeadSetbackByType(headType);
-}
-
 double TUnfoundationRoundCulvertVariant::GetHeadPortalLength() {
     return FHoleHeight < 1 - 0.001 ? 0.15 : 0.35;
 }
 
-double TUnfoundationRoundCulvertVariant::GetInletHeadWidth() {
-    return GetHeadWidthByType(FInletHeadType);
-}
-double TUnfoundationRoundCulvertVariant::GetOutletHeadWidth() {
-    return GetHeadWidthByType(FOutletHeadType);
-}
-double TUnfoundationRoundCulvertVariant::GetInletHeadLength() {
-    return GetHeadLengthByType(FInletHeadType);
-}
-double TUnfoundationRoundCulvertVariant::GetOutletHeadLength() {
-    return GetHeadLengthByType(FOutletHeadType);
-}
-double TUnfoundationRoundCulvertVariant::GetInletHeadSetback() {
-    return HeadValue(FInletHeadType, HeadSetback);
-}
-double TUnfoundationRoundCulvertVariant::GetOutletHeadSetback() {
-    return HeadValue(FOutletHeadType, HeadSetback);
-}
-double TUnfoundationRoundCulvertVariant::GetInletFootingLength() {
-    return HeadValue(FInletHeadType, FootingLength);
-}
-double TUnfoundationRoundCulvertVariant::GetOutletFootingLength() {
-    return HeadValue(FOutletHeadType, FootingLength);
-}
 double TUnfoundationRoundCulvertVariant::GetInletOverallWidth() {
     return HeadValue(FInletHeadType, PortalWidth);
 }
@@ -157,15 +129,6 @@ double TUnfoundationRoundCulvertVariant::GetOutletOverallWidth() {
 }
 double TUnfoundationRoundCulvertVariant::GetHeadWingLength() {
     return GetHeadWingLength(FInletHeadType);
-}
-double TUnfoundationRoundCulvertVariant::GetInletFootingDepth() {
-    return HeadValue(FInletHeadType, FootingDepth);
-}
-double TUnfoundationRoundCulvertVariant::GetOutletFootingDepth() {
-    return HeadValue(FOutletHeadType, FootingDepth);
-}
-double TUnfoundationRoundCulvertVariant::GetHeadSetback() {
-    return GetHeadSetback(FInletHeadType);
 }
 
 double TUnfoundationRoundCulvertVariant::GetInletStructureHeight() {

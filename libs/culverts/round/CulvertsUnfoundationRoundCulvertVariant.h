@@ -20,7 +20,7 @@
 
 class TUnfoundationRoundCulvertConstruction;
 
-class TUnfoundationRoundCulvertVariant : public TCustomRoundCulvertVariant {
+class TUnfoundationRoundCulvertVariant : public TTypedHeadRoundCulvertVariant {
 public:
     // Bytes the lookups read.
     static constexpr int32_t LinkRowSize = 117;
@@ -64,7 +64,7 @@ public:
     // The option of the layout: 2 m links (1 m for the 0.75 m pipe), 3 m links, both.
     enum TLayoutOption { OnlySections2 = 0, OnlySections3 = 1, Optimal = 2 };
 
-    using TCustomRoundCulvertVariant::TCustomRoundCulvertVariant;
+    using TTypedHeadRoundCulvertVariant::TTypedHeadRoundCulvertVariant;
 
     // --- library rows; a missing row raises "Запись не найдена"
     // The first link row of the diameter (within 0.001) whose permissible fill reaches min(the
@@ -79,15 +79,14 @@ public:
     // --- head sizes by head type
     // The length a head occupies along the pipe: setback + 0.15 (normal head, D <= 0.75), + 0.36 (normal
     // head, D > 0.75), + 1.71 (raised head).
-    double GetHeadLengthByType(int32_t headType);
+    double GetHeadLengthByType(int32_t headType) override;
     double GetHeadSetbackByType(int32_t headType);
     // The portal width under 1 m, else 2 × wing spread + clear width.
-    double GetHeadWidthByType(int32_t headType);
+    double GetHeadWidthByType(int32_t headType) override;
     // The depth of the head's bed below the invert: wall depth + bed depth.
     double GetHeadDepthByType(int32_t headType);
     // Head length − portal length.
     double GetHeadWingLength(int32_t headType);
-    double GetHeadSetback(int32_t headType);
 
     // --- overridden operations
     // Accepts only a construction of the pipe without foundation (or none); another object raises
@@ -120,14 +119,6 @@ public:
     // The links by length, then the blocks of the inlet and the outlet head, equal marks merged, rows
     // numbered. A failure leaves the table empty.
     void FillBlockSpecification(TArray& data) override;
-    double GetInletHeadWidth() override;
-    double GetOutletHeadWidth() override;
-    double GetInletHeadLength() override;
-    double GetOutletHeadLength() override;
-    double GetInletHeadSetback() override;
-    double GetOutletHeadSetback() override;
-    double GetInletFootingLength() override;
-    double GetOutletFootingLength() override;
     // 0.35.
     double GetPitchingEndMargin() override { return 0.35; }
     // 0.15 under 1 m (D < 0.999), else 0.35.
@@ -137,10 +128,6 @@ public:
     double GetOutletOverallWidth() override;
     // Of the inlet head.
     double GetHeadWingLength() override;
-    double GetInletFootingDepth() override;
-    double GetOutletFootingDepth() override;
-    // Of the inlet head.
-    double GetHeadSetback() override;
     // Wall height + cap height of that end's head row.
     double GetInletStructureHeight() override;
     double GetOutletStructureHeight() override;
@@ -166,8 +153,10 @@ protected:
     // The bound construction; "Неверно задан объект" for another class, "Не задана конструкция трубы"
     // for none.
     TUnfoundationRoundCulvertConstruction& UnfoundationConstruction() const;
+    // The head setback, footing length and footing depth of the head row.
+    THeadFields HeadFields() const override { return {HeadSetback, FootingLength, FootingDepth}; }
     // The double at Offset of the head row of HeadType.
-    double HeadValue(int32_t headType, int32_t offset);
+    double HeadValue(int32_t headType, int32_t offset) override;
     // Adds to Data the head's blocks of the pipe-section row Row: the wing blocks with WingFlag, the
     // portal blocks and the head link with HeadFlag, each when its count is above 0.
     void AddHeadBlocks(TArray& data, const TLibraryRow& row, bool headFlag, bool wingFlag);

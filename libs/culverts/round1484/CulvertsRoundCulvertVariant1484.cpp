@@ -172,36 +172,6 @@ double TRoundCulvertVariant1484::GetOverallWidthByType(int32_t headType) {
     return w + 2 * f - 2 * ((0.35 + s) * t - 0.3) / std::sqrt(t * t + 1);
 }
 
-double TRoundCulvertVariant1484::GetInletHeadWidth() {
-    return GetHeadWidthByType(FInletHeadType);
-}
-double TRoundCulvertVariant1484::GetOutletHeadWidth() {
-    return GetHeadWidthByType(FOutletHeadType);
-}
-double TRoundCulvertVariant1484::GetInletHeadLength() {
-    return GetHeadLengthByType(FInletHeadType);
-}
-double TRoundCulvertVariant1484::GetOutletHeadLength() {
-    return GetHeadLengthByType(FOutletHeadType);
-}
-double TRoundCulvertVariant1484::GetInletHeadSetback() {
-    return HeadField(FInletHeadType, Setback);
-}
-double TRoundCulvertVariant1484::GetOutletHeadSetback() {
-    return HeadField(FOutletHeadType, Setback);
-}
-double TRoundCulvertVariant1484::GetInletFootingLength() {
-    return HeadField(FInletHeadType, FootingLength);
-}
-double TRoundCulvertVariant1484::GetOutletFootingLength() {
-    return HeadField(FOutletHeadType, FootingLength);
-}
-double TRoundCulvertVariant1484::GetInletFootingDepth() {
-    return HeadField(FInletHeadType, FootingDepth);
-}
-double TRoundCulvertVariant1484::GetOutletFootingDepth() {
-    return HeadField(FOutletHeadType, FootingDepth);
-}
 double TRoundCulvertVariant1484::GetInletOverallWidth() {
     return GetOverallWidthByType(FInletHeadType);
 }

@@ -45,7 +45,7 @@ QString RightOfPair(const QString& mark);
 QString LeftOfPair(const QString& mark);
 } // namespace round1484pairs
 
-class TRoundCulvertVariant1484 : public TCustomRoundCulvertVariant {
+class TRoundCulvertVariant1484 : public TTypedHeadRoundCulvertVariant {
 public:
     // Foundation-row fields and the bytes the lookup needs.
     static constexpr int32_t FoundationFill = 12;
@@ -60,7 +60,7 @@ public:
     static constexpr int32_t CentreWidth = 116;
     static constexpr int32_t WingSpread = 124;
 
-    using TCustomRoundCulvertVariant::TCustomRoundCulvertVariant;
+    using TTypedHeadRoundCulvertVariant::TTypedHeadRoundCulvertVariant;
 
     // Whether the variant is of the railway build (road kind 1).
     bool IsRailway() const { return FRoadKind == 1; }
@@ -138,16 +138,6 @@ public:
     void DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, double left, double top, double scale) override;
     // "RoundCulvert1484Effort[Reconstruct].htf" in the tables folder.
     QString GetWorksQuantitiesTemplate() override;
-    double GetInletHeadWidth() override;
-    double GetOutletHeadWidth() override;
-    double GetInletHeadLength() override;
-    double GetOutletHeadLength() override;
-    double GetInletHeadSetback() override;
-    double GetOutletHeadSetback() override;
-    double GetInletFootingLength() override;
-    double GetOutletFootingLength() override;
-    double GetInletFootingDepth() override;
-    double GetOutletFootingDepth() override;
     double GetInletOverallWidth() override;
     double GetOutletOverallWidth() override;
     double GetInletStructureHeight() override;
@@ -160,20 +150,21 @@ public:
     double GetHeadPortalLength() override { return 0.35; }
     // Of the inlet head.
     double GetHeadWingLength() override { return GetHeadWingLength(FInletHeadType); }
-    double GetHeadSetback() override { return GetHeadSetback(FInletHeadType); }
 
     // --- head sizes by head type
     // 1.35 for a raised head, 0 for a normal one.
     double GetHeadWingLength(int32_t headType) const { return headType > 0 ? 1.35 : 0.0; }
-    double GetHeadSetback(int32_t headType) { return HeadField(headType, Setback); }
     // Small pipe: setback + 0.15; otherwise setback + 0.36, and + 1.32 + the joint for a raised head.
-    double GetHeadLengthByType(int32_t headType);
+    double GetHeadLengthByType(int32_t headType) override;
     // Small pipe without foundation: the wall spacing; otherwise centre width + 2 × wing spread.
-    double GetHeadWidthByType(int32_t headType);
+    double GetHeadWidthByType(int32_t headType) override;
     // W + 2F − 2((0.35 + S)·t − 0.3) / √(t² + 1), t = F / S, of the head row of HeadType.
     double GetOverallWidthByType(int32_t headType);
 
 protected:
+    // The setback, footing length and footing depth, read as HeadField reads them.
+    THeadFields HeadFields() const override { return {Setback, FootingLength, FootingDepth}; }
+    double HeadValue(int32_t headType, int32_t field) override { return HeadField(headType, field); }
     // The head row's sizes the plan and the facade read (m), at the places of the variant's foundation
     // type; a setback not above 0 raises "Неверно заданы данные".
     struct THeadSizes {
