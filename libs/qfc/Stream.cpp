@@ -160,12 +160,17 @@ int64_t TFileStream::Read(void* buffer, int64_t count) {
     int64_t done = 0;
     while (done < count) {
         if (FBufferPos >= FBuffer.size()) {
-            FBuffer.resize(FileBufferSize);
+            // No larger than what is left of a file: a small file (a pattern read for every hatch) then
+            // takes a small block instead of a whole buffer's, which the allocator maps and unmaps anew.
+            int64_t chunk = FileBufferSize;
+            if (!FFile.isSequential())
+                chunk = std::clamp<int64_t>(FFile.size() - FPosition, 1, FileBufferSize);
+            FBuffer.resize(qsizetype(chunk));
             if (!FFile.seek(FPosition)) {
                 FBuffer.clear();
                 break;
             }
-            const int64_t got = FFile.read(FBuffer.data(), FileBufferSize);
+            const int64_t got = FFile.read(FBuffer.data(), chunk);
             FBuffer.resize(got > 0 ? got : 0);
             FBufferPos = 0;
             if (got <= 0)
