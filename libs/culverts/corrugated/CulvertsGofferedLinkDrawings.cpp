@@ -1,9 +1,10 @@
-// The general corrugated variant's pipe drawn as it is assembled, over the corrugated base's views: the
-// links of the long section and of the plan with their corrugated walls, joints and sheet seams, the
-// bevelled ends cut along the slope, the angle rings of the vertical ends, and the bedding in the
-// cross-section.
-#include "culverts/corrugated/CulvertsGofferedRoundCulvertVariant.h"
+// The corrugated pipe drawn as it is assembled, over the corrugated base's views (the views of the
+// variants drawn link by link, and the general variant's own link data): the links of the long section
+// and of the plan with their corrugated walls, joints and sheet seams, the bevelled ends cut along the
+// slope, the angle rings of the vertical ends, and the bedding in the cross-section.
 #include "culverts/corrugated/CulvertsGofferedLinkSteps.h"
+#include "culverts/corrugated/CulvertsGofferedRoundCulvertVariant.h"
+#include "culverts/corrugated/CulvertsLinkedGofferedRoundCulvertVariant.h"
 
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsDrawPrimitives.h"
@@ -145,8 +146,8 @@ TLinkData ReadLinkData(TGofferedRoundCulvertVariant& v, int32_t inletType, int32
 // ------------------------------------------------------------------------------------ long section link
 
 void gofferedlinks::DrawLongSectionLink(TCustomGofferedRoundCulvertVariant& v, TDwgMaker& maker, double w,
-                                        double c, double x0, double y0, double hs, double vs, double i, double t,
-                                        double l, double d, double step, double start) {
+                                        double c, double x0, double y0, double hs, double vs, double i,
+                                        double t, double l, double d, double step, double start) {
     if (!(step > 0) || !std::isfinite(step) || !(d > 0) || !std::isfinite(start))
         throw Exception(culvertsmsg::BadData());
     const double sigma = 2 * CheckedAsin(c / d);
@@ -211,18 +212,18 @@ void gofferedlinks::DrawPlanLink(TCustomGofferedRoundCulvertVariant& v, TDwgMake
     }
 }
 
-void TGofferedRoundCulvertVariant::DrawLongSectionLink(TDwgMaker& maker, double x0, double y0, double hs,
-                                                       double vs, double i, double t, double l, double d,
-                                                       double step, double start) {
-    gofferedlinks::DrawLongSectionLink(*this, maker, GetPlanWallOffset(), GetPlanSeamChord(), x0, y0, hs, vs, i,
-                                       t, l, d, step, start);
+void TLinkedGofferedRoundCulvertVariant::DrawLongSectionLink(TDwgMaker& maker, double x0, double y0,
+                                                             double hs, double vs, double i, double t,
+                                                             double l, double d, double step, double start) {
+    gofferedlinks::DrawLongSectionLink(*this, maker, GetPlanWallOffset(), GetPlanSeamChord(), x0, y0, hs, vs,
+                                       i, t, l, d, step, start);
 }
 
-void TGofferedRoundCulvertVariant::DrawPlanLink(TDwgMaker& maker, int32_t n, double x0, double y0, double hs,
-                                                double vs, double i, double l, double dx, double as,
-                                                double step, double start) {
-    gofferedlinks::DrawPlanLink(*this, maker, GetPlanWallOffset(), GetPlanSeamChord(), n, x0, y0, hs, vs, i, l,
-                                dx, as, step, start);
+void TLinkedGofferedRoundCulvertVariant::DrawPlanLink(TDwgMaker& maker, int32_t n, double x0, double y0,
+                                                      double hs, double vs, double i, double l, double dx,
+                                                      double as, double step, double start) {
+    gofferedlinks::DrawPlanLink(*this, maker, GetPlanWallOffset(), GetPlanSeamChord(), n, x0, y0, hs, vs, i,
+                                l, dx, as, step, start);
 }
 
 // --------------------------------------------------------------------------- texts clear of earlier texts
@@ -242,7 +243,8 @@ TCadPos gofferedsheet::ClearOfTexts(const TDwgMaker& maker, const TCadFrame& box
         const TCadFrame f =
             TextBox(t->Alignment(), t->Position().X, t->Position().Y,
                     t->Text().size() * t->Height() * t->WidthFactor(), t->Height(), t->Rotation() * 180 / Pi);
-        if (!std::isfinite(f.Left) || !std::isfinite(f.Bottom) || !std::isfinite(f.Right) || !std::isfinite(f.Top))
+        if (!std::isfinite(f.Left) || !std::isfinite(f.Bottom) || !std::isfinite(f.Right) ||
+            !std::isfinite(f.Top))
             continue;
         if (f.Right >= box.Left - reach && f.Left <= box.Right + reach && f.Top >= box.Bottom - reach &&
             f.Bottom <= box.Top + reach)
@@ -250,8 +252,8 @@ TCadPos gofferedsheet::ClearOfTexts(const TDwgMaker& maker, const TCadFrame& box
     }
     auto clear = [&](const TCadPos& m) {
         for (const TCadFrame& f : near)
-            if (box.Left + m.X < f.Right + gap && box.Right + m.X > f.Left - gap && box.Bottom + m.Y < f.Top + gap &&
-                box.Top + m.Y > f.Bottom - gap)
+            if (box.Left + m.X < f.Right + gap && box.Right + m.X > f.Left - gap &&
+                box.Bottom + m.Y < f.Top + gap && box.Top + m.Y > f.Bottom - gap)
                 return false;
         return true;
     };
@@ -287,24 +289,28 @@ double PitchingLeftLimit(TCulvertVariant& v, double i) {
 
 } // namespace
 
-void TGofferedRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, double left, double top,
-                                                   double scaleH, double scaleV) {
+TLinkData TGofferedRoundCulvertVariant::LinkData() {
+    return ReadLinkData(*this, FInletHeadType, FOutletHeadType, FHoleCount, FHoleHeight, FSegments,
+                        GetGradient(), HeadRow());
+}
+
+void TLinkedGofferedRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, double left,
+                                                         double top, double scaleH, double scaleV) {
     TCulvert* culvert = GetCulvertObject();
     if (!culvert || culvert->FgSection().RowCount() == 0)
         return;
-    const TLinkData k = ReadLinkData(*this, FInletHeadType, FOutletHeadType, FHoleCount, FHoleHeight,
-                                     FSegments, GetGradient(), HeadRow());
+    const TLinkData k = LinkData();
     TCustomGofferedRoundCulvertVariant::DrawLongSection(maker, rect, left, top, scaleH, scaleV);
-    gofferedlinks::DrawLinksLongSection(*this, maker, rect, scaleH, scaleV, k,
-                                        [this](TDwgMaker& m, double x0, double y0, double hs, double vs, double i,
-                                               double t, double l, double d, double step, double start) {
-                                            DrawLongSectionLink(m, x0, y0, hs, vs, i, t, l, d, step, start);
-                                        });
+    gofferedlinks::DrawLinksLongSection(
+        *this, maker, rect, scaleH, scaleV, k,
+        [this](TDwgMaker& m, double x0, double y0, double hs, double vs, double i, double t, double l,
+               double d, double step,
+               double start) { DrawLongSectionLink(m, x0, y0, hs, vs, i, t, l, d, step, start); });
 }
 
 void gofferedlinks::DrawLinksLongSection(TCustomGofferedRoundCulvertVariant& cv, TDwgMaker& maker,
-                                         const TCadFrame& rect, double scaleH, double scaleV, const TLinkData& k,
-                                         const TLongLink& drawLink) {
+                                         const TCadFrame& rect, double scaleH, double scaleV,
+                                         const TLinkData& k, const TLongLink& drawLink) {
     TCulvert* culvert = cv.GetCulvertObject();
     const double hs = scaleH * 1000, vs = scaleV * 1000;
     const double i = cv.GetGradient() / 1000;
@@ -346,7 +352,8 @@ void gofferedlinks::DrawLinksLongSection(TCustomGofferedRoundCulvertVariant& cv,
             }
             return TCadPos{x, yEnd};
         };
-        Solid(maker, end(uL, TCustomGofferedRoundCulvertVariant::IsBevelledEnd(k.LeftType), 1), end(uR, TCustomGofferedRoundCulvertVariant::IsBevelledEnd(k.RightType), -1));
+        Solid(maker, end(uL, TCustomGofferedRoundCulvertVariant::IsBevelledEnd(k.LeftType), 1),
+              end(uR, TCustomGofferedRoundCulvertVariant::IsBevelledEnd(k.RightType), -1));
     }
 
     // The angle ring round the pipe end at U0, Dir +1 at the left end and -1 at the right one.
@@ -440,26 +447,24 @@ void gofferedlinks::DrawLinksLongSection(TCustomGofferedRoundCulvertVariant& cv,
     }
 }
 
-
 // ------------------------------------------------------------------------------------------------ plan
 
-void TGofferedRoundCulvertVariant::DrawPlan(TDwgMaker& maker, bool withTitle, double left, double top,
-                                            double scaleH, double scaleV, TCadFrame& rect) {
+void TLinkedGofferedRoundCulvertVariant::DrawPlan(TDwgMaker& maker, bool withTitle, double left, double top,
+                                                  double scaleH, double scaleV, TCadFrame& rect) {
     // The frame grows to hold the pitching, berms and pipes drawn beyond it once this plan is done.
     const gofferedsheet::THeldFrame held(maker, rect);
-    const TLinkData k = ReadLinkData(*this, FInletHeadType, FOutletHeadType, FHoleCount, FHoleHeight,
-                                     FSegments, GetGradient(), HeadRow());
+    const TLinkData k = LinkData();
     TCustomGofferedRoundCulvertVariant::DrawPlan(maker, withTitle, left, top, scaleH, scaleV, rect);
     gofferedlinks::DrawLinksPlan(*this, maker, rect, top, scaleH, scaleV, k,
-                                 [this](TDwgMaker& m, int32_t n, double x0, double y0, double hs, double vs, double i,
-                                        double l, double dx, double as, double step, double start) {
+                                 [this](TDwgMaker& m, int32_t n, double x0, double y0, double hs, double vs,
+                                        double i, double l, double dx, double as, double step, double start) {
                                      DrawPlanLink(m, n, x0, y0, hs, vs, i, l, dx, as, step, start);
                                  });
 }
 
-void gofferedlinks::DrawLinksPlan(TCustomGofferedRoundCulvertVariant& cv, TDwgMaker& maker, const TCadFrame& rect,
-                                  double top, double scaleH, double scaleV, const TLinkData& k,
-                                  const TPlanLink& drawLink) {
+void gofferedlinks::DrawLinksPlan(TCustomGofferedRoundCulvertVariant& cv, TDwgMaker& maker,
+                                  const TCadFrame& rect, double top, double scaleH, double scaleV,
+                                  const TLinkData& k, const TPlanLink& drawLink) {
     const double hs = scaleH * 1000, vs = scaleV * 1000;
     TCulvert* culvert = cv.GetCulvertObject();
     if (!culvert)
@@ -591,7 +596,6 @@ void gofferedlinks::DrawLinksPlan(TCustomGofferedRoundCulvertVariant& cv, TDwgMa
     }
 }
 
-
 // ------------------------------------------------------------------------------------- cross-section
 
 void TGofferedRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, double left,
@@ -618,8 +622,8 @@ void TGofferedRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame&
 
 // ------------------------------------------------------------------------------------------ the bedding
 
-void gofferedbedding::DrawBedding(TCustomGofferedRoundCulvertVariant& v, TDwgMaker& maker, const TCadFrame& rect,
-                                  double top, double scale, const TBedding& b) {
+void gofferedbedding::DrawBedding(TCustomGofferedRoundCulvertVariant& v, TDwgMaker& maker,
+                                  const TCadFrame& rect, double top, double scale, const TBedding& b) {
     // The most points of one arc: a pipe whose step does not end draws its end point only.
     constexpr int64_t MaxArcPoints = 100000;
     const double sc = scale * 1000;
@@ -736,8 +740,8 @@ void gofferedbedding::DrawBedding(TCustomGofferedRoundCulvertVariant& v, TDwgMak
         points.AddPos({xc, Y(hb)});
     }
     if (allFinite()) {
-        maker.HatchFromFile(points, IncludePathDelimiterW(GetSupportDir()) + QStringLiteral("AR-CONC.qfat"), 0.4,
-                            0);
+        maker.HatchFromFile(points, IncludePathDelimiterW(GetSupportDir()) + QStringLiteral("AR-CONC.qfat"),
+                            0.4, 0);
         if (!sloped) {
             const TCadPos s0 = points.GetPos(3), s1 = points.GetPos(4);
             line(s0.X, s0.Y, s1.X, s1.Y);
@@ -765,7 +769,8 @@ void gofferedbedding::DrawBedding(TCustomGofferedRoundCulvertVariant& v, TDwgMak
     if (sloped) {
         // On a narrow bed the slope's label falls on the cushion's: it moves the least way clear of it.
         const QString fall = QStringLiteral("1:5");
-        const double fx = xc + sc * (R * std::cos(3 * Pi / 2 - gamma) - 1.5 * wb - p) / 4 + 1, fy = Y(hb / 4) + 1;
+        const double fx = xc + sc * (R * std::cos(3 * Pi / 2 - gamma) - 1.5 * wb - p) / 4 + 1,
+                     fy = Y(hb / 4) + 1;
         const TCadPos m = gofferedsheet::ClearOfTexts(
             maker, gofferedsheet::TextBox(1, fx, fy, maker.TextWidth(fall), maker.TextHeight, slope));
         text(fall, fx + m.X, fy + m.Y, slope);

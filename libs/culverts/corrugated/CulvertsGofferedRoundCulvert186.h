@@ -18,7 +18,7 @@
 #pragma once
 
 #include "culverts/corrugated/CulvertsCustomGofferedRoundCulvertConstruction.h"
-#include "culverts/corrugated/CulvertsCustomGofferedRoundCulvertVariant.h"
+#include "culverts/corrugated/CulvertsLinkedGofferedRoundCulvertVariant.h"
 
 #include <QString>
 #include <cstdint>
@@ -44,7 +44,7 @@ protected:
     const TGofferedTables& Tables() const override;
 };
 
-class TGofferedRoundCulvertVariant186 : public TCustomGofferedRoundCulvertVariant {
+class TGofferedRoundCulvertVariant186 : public TLinkedGofferedRoundCulvertVariant {
 public:
     // The layout question of the family's chooser (culverts/model/CulvertsFamilyDialogs.h, family
     // "corrugated"): the sheets of a ring, answered with 0 (two sheets) or 1 (more than two).
@@ -58,11 +58,11 @@ public:
     static constexpr int32_t LinkRowSize = 260;
     static constexpr int32_t EndRowSize = 368;
 
-    using TCustomGofferedRoundCulvertVariant::TCustomGofferedRoundCulvertVariant;
+    using TLinkedGofferedRoundCulvertVariant::TLinkedGofferedRoundCulvertVariant;
 
     // --- the class's own virtual operations, in the order of its table
-    virtual double GetPlanWallOffset() { return 0.05; }
-    virtual double GetPlanSeamChord() { return 0.12; }
+    double GetPlanWallOffset() override { return 0.05; }
+    double GetPlanSeamChord() override { return 0.12; }
     virtual double GetBevelStartOffset() { return 0.15; }
     virtual double GetBevelEndOffset() { return 1.0; }
     virtual int32_t GetSheetsMode() { return FSheetsMode; }
@@ -88,31 +88,10 @@ public:
     TCulvertSegments LayoutSections(int32_t mode) override;
 
     // --- drawings: the pipe as it is assembled from its links over the corrugated base's views
-    // The long section's pipe: the ends' links (bevelled ones cut along the slope, their links as many as
-    // the end piece is long), the middle links and the inner level line of head row 24; vertical ends have
-    // no angle ring. Nothing at all without a design section. Without a layout the ends alone, in 1.0 m
-    // links. A head row of no sheets round the ring, or a value that is not a number, raises "Неверно
-    // заданы данные" before anything is drawn.
-    void DrawLongSection(TDwgMaker& maker, TCadFrame& rect, double left, double top, double scaleH,
-                         double scaleV) override;
-    // Every pipe in plan, side by side at the axis spacing, link by link; no angle rings. The slope is
-    // ignored.
-    void DrawPlan(TDwgMaker& maker, bool withTitle, double left, double top, double scaleH, double scaleV,
-                  TCadFrame& rect) override;
     // The bedding across the pipes on the left half: the backfill (pattern 16) down to the bed's top and
     // the gravel-sand cushion with the profiled bed and its 1:1 side (concrete fill), with their
     // dimensions; both bases take the outer width of head row 44.
     void DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, double left, double top, double scale) override;
-    // One link of the long section whose invert start (without the overlap) is the sheet point (X0, Y0);
-    // HS, VS drawing units per metre, I the slope, T the wall, L the link, D the diameter; seams from
-    // Start + half the seam angle by Step (radians). The overlap and the seam chord are this variant's.
-    // A Step not above 0 or a seam chord wider than D raises "Неверно заданы данные".
-    virtual void DrawLongSectionLink(TDwgMaker& maker, double x0, double y0, double hs, double vs, double i,
-                                     double t, double l, double d, double step, double start);
-    // One link of each of the N pipes in plan, starting (without the overlap) at (X0, Y0) on the group's
-    // centre line, pipe 1 highest; Dx the outline's diameter, As the axis spacing. The same refusals.
-    virtual void DrawPlanLink(TDwgMaker& maker, int32_t n, double x0, double y0, double hs, double vs, double i,
-                              double l, double dx, double as, double step, double start);
 
     // --- base operations
     double GetInletHeadLength() override;
@@ -160,6 +139,12 @@ public:
     double GetCorrugationHalfPitch() override { return 50.0; }
 
 protected:
+    // The long section's pipe: the ends' links (bevelled ones cut along the slope, their links as many as
+    // the end piece is long), the middle links and the inner level line of head row 24; in plan every pipe
+    // side by side at the axis spacing, the slope ignored; vertical ends have no angle ring in either
+    // view. Without a layout the ends alone, in 1.0 m links. A head row of no sheets round the ring, or a
+    // value that is not a number, raises "Неверно заданы данные" before anything is drawn.
+    gofferedlinks::TLinkData LinkData() override;
     // The head row (raises "Неверно заданы данные" without one).
     TLibraryRow HeadRow();
     // The head width at 92, the drawings' dimensions from 100, the head blocks at 132; end width 1.1.

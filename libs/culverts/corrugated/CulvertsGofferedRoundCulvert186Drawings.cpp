@@ -2,8 +2,8 @@
 // section and of the plan with their corrugated walls, joints and sheet seams, the bevelled ends cut along
 // the slope and the inner level line (no angle rings at the vertical ends), and the bedding of the
 // cross-section with the bed's 1:1 side.
-#include "culverts/corrugated/CulvertsGofferedRoundCulvert186.h"
 #include "culverts/corrugated/CulvertsGofferedLinkSteps.h"
+#include "culverts/corrugated/CulvertsGofferedRoundCulvert186.h"
 
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsDrawPrimitives.h"
@@ -47,30 +47,13 @@ int32_t EndLinks(int32_t type, double d) {
 
 } // namespace
 
-// ------------------------------------------------------------------------------------ long section link
-
-void TGofferedRoundCulvertVariant186::DrawLongSectionLink(TDwgMaker& maker, double x0, double y0, double hs,
-                                                          double vs, double i, double t, double l, double d,
-                                                          double step, double start) {
-    gofferedlinks::DrawLongSectionLink(*this, maker, GetPlanWallOffset(), GetPlanSeamChord(), x0, y0, hs, vs, i,
-                                       t, l, d, step, start);
-}
-
-// -------------------------------------------------------------------------------------------- plan link
-
-void TGofferedRoundCulvertVariant186::DrawPlanLink(TDwgMaker& maker, int32_t n, double x0, double y0, double hs,
-                                                   double vs, double i, double l, double dx, double as,
-                                                   double step, double start) {
-    gofferedlinks::DrawPlanLink(*this, maker, GetPlanWallOffset(), GetPlanSeamChord(), n, x0, y0, hs, vs, i, l,
-                                dx, as, step, start);
-}
-
 // ------------------------------------------------------------------------------------- what the links need
 
 namespace {
 
-gofferedlinks::TLinkData ReadLinks(TGofferedRoundCulvertVariant186& v, int32_t inletType, int32_t outletType, int32_t holes,
-                    double d, const TCulvertSegments& segments, double gradient, const TLibraryRow& head) {
+gofferedlinks::TLinkData ReadLinks(TGofferedRoundCulvertVariant186& v, int32_t inletType, int32_t outletType,
+                                   int32_t holes, double d, const TCulvertSegments& segments, double gradient,
+                                   const TLibraryRow& head) {
     gofferedlinks::TLinkData k;
     k.D = d;
     k.N = holes;
@@ -87,9 +70,9 @@ gofferedlinks::TLinkData ReadLinks(TGofferedRoundCulvertVariant186& v, int32_t i
     k.Nm = segments.empty() ? 0 : segments.front().Count;
     // No sheets round the ring would never end the seams; a spacing, slope or wall that is not a number
     // would put nothing but NaN on the sheet.
-    if (!(d > 0) || !(d <= MaxCulvertSize) || holes < 1 || holes > MaxPipes || k.N1 <= 0 || k.N1 > MaxSheets ||
-        !(k.L > 0) || !(k.L <= MaxCulvertSize) || k.Nm < 0 || k.Nm > MaxLinks || !std::isfinite(gradient) ||
-        !std::isfinite(k.T) || (holes > 1 && !std::isfinite(k.As)))
+    if (!(d > 0) || !(d <= MaxCulvertSize) || holes < 1 || holes > MaxPipes || k.N1 <= 0 ||
+        k.N1 > MaxSheets || !(k.L > 0) || !(k.L <= MaxCulvertSize) || k.Nm < 0 || k.Nm > MaxLinks ||
+        !std::isfinite(gradient) || !std::isfinite(k.T) || (holes > 1 && !std::isfinite(k.As)))
         throw Exception(culvertsmsg::BadData());
     k.Sigma = 2 * CheckedAsin(k.C / d);
     k.M = int32_t(std::max<int64_t>(3, Round(d / 0.5)));
@@ -117,37 +100,11 @@ gofferedlinks::TLinkData ReadLinks(TGofferedRoundCulvertVariant186& v, int32_t i
 
 } // namespace
 
-// -------------------------------------------------------------------------------- longitudinal section
+// ------------------------------------------------------------------------------------ the links' views
 
-void TGofferedRoundCulvertVariant186::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, double left,
-                                                      double top, double scaleH, double scaleV) {
-    TCulvert* culvert = GetCulvertObject();
-    if (!culvert || culvert->FgSection().RowCount() == 0)
-        return;
-    const gofferedlinks::TLinkData k = ReadLinks(*this, FInletHeadType, FOutletHeadType, FHoleCount, FHoleHeight,
-                                                 FSegments, GetGradient(), HeadRow());
-    TCustomGofferedRoundCulvertVariant::DrawLongSection(maker, rect, left, top, scaleH, scaleV);
-    gofferedlinks::DrawLinksLongSection(*this, maker, rect, scaleH, scaleV, k,
-                                        [this](TDwgMaker& m, double x0, double y0, double hs, double vs, double i,
-                                               double t, double l, double d, double step, double start) {
-                                            DrawLongSectionLink(m, x0, y0, hs, vs, i, t, l, d, step, start);
-                                        });
-}
-
-// ------------------------------------------------------------------------------------------------ plan
-
-void TGofferedRoundCulvertVariant186::DrawPlan(TDwgMaker& maker, bool withTitle, double left, double top,
-                                               double scaleH, double scaleV, TCadFrame& rect) {
-    // The frame grows to hold the pitching, berms and pipes drawn beyond it once this plan is done.
-    const gofferedsheet::THeldFrame held(maker, rect);
-    const gofferedlinks::TLinkData k = ReadLinks(*this, FInletHeadType, FOutletHeadType, FHoleCount, FHoleHeight,
-                                                 FSegments, GetGradient(), HeadRow());
-    TCustomGofferedRoundCulvertVariant::DrawPlan(maker, withTitle, left, top, scaleH, scaleV, rect);
-    gofferedlinks::DrawLinksPlan(*this, maker, rect, top, scaleH, scaleV, k,
-                                 [this](TDwgMaker& m, int32_t n, double x0, double y0, double hs, double vs, double i,
-                                        double l, double dx, double as, double step, double start) {
-                                     DrawPlanLink(m, n, x0, y0, hs, vs, i, l, dx, as, step, start);
-                                 });
+gofferedlinks::TLinkData TGofferedRoundCulvertVariant186::LinkData() {
+    return ReadLinks(*this, FInletHeadType, FOutletHeadType, FHoleCount, FHoleHeight, FSegments,
+                     GetGradient(), HeadRow());
 }
 
 // ------------------------------------------------------------------------------------- cross-section

@@ -17,11 +17,11 @@
 // lengthenings as doubles. Versions 3 to 10 are read; a version-3 record takes the album cushion.
 #pragma once
 
-#include "culverts/corrugated/CulvertsCustomGofferedRoundCulvertVariant.h"
+#include "culverts/corrugated/CulvertsLinkedGofferedRoundCulvertVariant.h"
 
 #include <cstdint>
 
-class TGofferedRoundCulvertVariant : public TCustomGofferedRoundCulvertVariant {
+class TGofferedRoundCulvertVariant : public TLinkedGofferedRoundCulvertVariant {
 public:
     // The layout question of the family's chooser (culverts/model/CulvertsFamilyDialogs.h): the sheet
     // width, answered with 0 (910 mm) or 1 (1170 mm), -1 when none was picked.
@@ -36,13 +36,13 @@ public:
     static constexpr int32_t RecordVersion = 9;
     static constexpr int32_t ExtendedRecordVersion = 10;
 
-    using TCustomGofferedRoundCulvertVariant::TCustomGofferedRoundCulvertVariant;
+    using TLinkedGofferedRoundCulvertVariant::TLinkedGofferedRoundCulvertVariant;
 
     // --- the class's own virtual operations, in the order of its table
     // 0.0325 general, 0.045 kind 185 (m).
-    virtual double GetPlanWallOffset();
+    double GetPlanWallOffset() override;
     // 0.16 general, 0.1 kind 185 (m).
-    virtual double GetPlanSeamChord();
+    double GetPlanSeamChord() override;
     // Kind 185 0.14; general 0.16 for 0.91 m links, else 0.36.
     virtual double GetBevelStartOffset();
     // Kind 185 1.0; general 1.015 for 0.91 m links, else 1.205.
@@ -81,32 +81,10 @@ public:
     double GetAlbumCushionWidth();
     double GetAlbumCushionThickness();
 
-    // --- the pipe drawn link by link over the corrugated base's views
-    // The long section's pipe: the ends' links (bevelled ones cut along the slope), the middle links,
-    // the angle ring of each vertical end (general kind) and the inner level line of head row 24. Nothing
-    // at all without a design section. A head row of no sheets round the ring, or a seam chord or bevel
-    // offset wider than the pipe, raises "Неверно заданы данные" before anything is drawn. A bevelled end
-    // with more links than the pipe's sheet count allows draws its surplus links without seams, cut from
-    // the first seam's edge.
-    void DrawLongSection(TDwgMaker& maker, TCadFrame& rect, double left, double top, double scaleH,
-                         double scaleV) override;
-    // Every pipe in plan, side by side at the axis spacing, link by link, with the angle rings at the
-    // vertical ends (both kinds); the slope is ignored.
-    void DrawPlan(TDwgMaker& maker, bool withTitle, double left, double top, double scaleH, double scaleV,
-                  TCadFrame& rect) override;
+    // --- the cross-section over the corrugated base's view
     // The bedding across the pipes on the left half: the backfill (pattern 16) and the gravel-sand cushion
     // with the profiled bed (concrete fill), with their dimensions.
     void DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, double left, double top, double scale) override;
-    // One link of the long section whose invert start (without the overlap) is the sheet point (X0, Y0);
-    // HS, VS drawing units per metre, I the slope, T the wall, L the link, D the diameter; seams from
-    // Start + half the seam angle by Step (radians). A Step not above 0 or a seam chord wider than D
-    // raises "Неверно заданы данные".
-    void DrawLongSectionLink(TDwgMaker& maker, double x0, double y0, double hs, double vs, double i, double t,
-                             double l, double d, double step, double start);
-    // One link of each of the N pipes in plan, starting (without the overlap) at (X0, Y0) on the group's
-    // centre line, pipe 1 highest; Dx the outline's diameter, As the axis spacing. The same refusals.
-    void DrawPlanLink(TDwgMaker& maker, int32_t n, double x0, double y0, double hs, double vs, double i, double l,
-                      double dx, double as, double step, double start);
 
     // --- base operations
     double GetInletHeadLength() override;
@@ -157,6 +135,14 @@ public:
     double GetCorrugationHalfPitch() override;
 
 protected:
+    // The pipe drawn link by link over the base's long section and plan: the ends' links (bevelled ones
+    // cut along the slope), the middle links, the angle ring of each vertical end (the general kind in
+    // both views, kind 185 in plan only) and the long section's inner level line of head row 24; in plan
+    // every pipe side by side at the axis spacing, the slope ignored. A head row of no sheets round the
+    // ring, or a seam chord or bevel offset wider than the pipe, raises "Неверно заданы данные" before
+    // anything is drawn. A bevelled end with more links than the pipe's sheet count allows draws its
+    // surplus links without seams, cut from the first seam's edge.
+    gofferedlinks::TLinkData LinkData() override;
     // Adds Count of the element Mark (looked up in the element table) to the specification, with the
     // bolt suffix when BoltMark, the northern one when SheetMark, as the kind and bolts ask.
     void AddElement(TArray& data, const QString& mark, int64_t count, bool sheetMark, bool boltMark);

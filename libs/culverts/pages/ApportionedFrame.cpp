@@ -1,6 +1,8 @@
 #include "culverts/pages/ApportionedFrame.h"
 
+#include "controls/AlignLayout.h"
 #include "controls/QvclDividerLabel.h"
+#include "qap/ui/QfcDlgSimple.h"
 
 #include <QHBoxLayout>
 #include <QRadioButton>
@@ -64,4 +66,15 @@ std::vector<QRadioButton*> TApportionedFrame::FillPanel(QWidget* panel, TDivider
     }
     column->addStretch();
     return result;
+}
+
+bool pages::RunLayoutDialog(TSimpleDlg& dialog, QWidget* frame,
+                            const std::function<void(TSimpleDlg& dialog)>& created) {
+    const QSize frameSize = frame->size();
+    dialog.AlignLayout()->AddControl(frame, alClient);
+    dialog.setFixedSize(frameSize.width(), frameSize.height() + dialog.BottomPanel()->height() +
+                                               dialog.bvBottomLine()->height());
+    if (created)
+        created(dialog);
+    return dialog.exec() == mrOk;
 }

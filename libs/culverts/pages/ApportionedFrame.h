@@ -7,12 +7,14 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
 class QRadioButton;
 class QVBoxLayout;
 class TDividerLabel;
+class TSimpleDlg;
 
 // No meta-object of its own: the frames' classes are what dialogs and tests look for.
 class TApportionedFrame : public TSimpleFrame {
@@ -52,3 +54,13 @@ protected:
 private:
     QWidget* FFirstPanel = nullptr;
 };
+
+namespace pages {
+
+// Lays Frame over the layout dialog, sizes the dialog to the frame's designed size (read before the
+// layout stretches the frame), calls Created with the dialog when set (tests drive it from there) and
+// runs it modally; whether it closed with OK.
+bool RunLayoutDialog(TSimpleDlg& dialog, QWidget* frame,
+                     const std::function<void(TSimpleDlg& dialog)>& created);
+
+} // namespace pages

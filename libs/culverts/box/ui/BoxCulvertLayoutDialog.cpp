@@ -1,7 +1,7 @@
 #include "culverts/box/ui/BoxCulvertLayoutDialog.h"
 
-#include "controls/AlignLayout.h"
 #include "culverts/box/ui/CulvertsBoxCulvertApportionedFrame.h"
+#include "culverts/pages/ApportionedFrame.h"
 #include "qap/ui/QfcDlgSimple.h"
 
 #include <QFrame>
@@ -25,7 +25,7 @@ std::optional<int32_t> TBoxCulvertLayoutDialogChooser::ChooseOrdinaryLayout(bool
                                      (wide ? QStringLiteral(" (1+1+1)") : QStringLiteral(" (1+2)")));
     frame->rbOnlySection403->setText(frame->rbOnlySection403->text() +
                                      (wide ? QStringLiteral(" (1+1+1+1)") : QStringLiteral(" (2+2)")));
-    if (!Run(*dialog, frame))
+    if (!pages::RunLayoutDialog(*dialog, frame, OnDialogCreated))
         return std::nullopt;
     return frame->GetApportionedVariant();
 }
@@ -34,7 +34,7 @@ std::optional<int32_t> TBoxCulvertLayoutDialogChooser::ChoosePlainLayout() {
     auto dialog = std::make_unique<TSimpleDlg>(nullptr);
     dialog->setWindowTitle(Caption());
     auto* frame = new TFrameBoxCulvertApportioned(dialog.get());
-    if (!Run(*dialog, frame))
+    if (!pages::RunLayoutDialog(*dialog, frame, OnDialogCreated))
         return std::nullopt;
     return frame->GetApportionedVariant();
 }
@@ -44,20 +44,9 @@ std::optional<TBoxNorthernLayout> TBoxCulvertLayoutDialogChooser::ChooseNorthern
     dialog->setWindowTitle(Caption());
     auto* frame = new TFrameBoxCulvert3Apportioned(dialog.get());
     frame->rbLength12->setEnabled(twoMetreLinks);
-    if (!Run(*dialog, frame))
+    if (!pages::RunLayoutDialog(*dialog, frame, OnDialogCreated))
         return std::nullopt;
     return TBoxNorthernLayout{frame->GetApportionedVariant(), frame->GetSegmentLength()};
-}
-
-bool TBoxCulvertLayoutDialogChooser::Run(TSimpleDlg& dialog, QWidget* frame) {
-    // The frame's designed size, read before the layout stretches it over the dialog.
-    const QSize frameSize = frame->size();
-    dialog.AlignLayout()->AddControl(frame, alClient);
-    dialog.setFixedSize(frameSize.width(), frameSize.height() + dialog.BottomPanel()->height() +
-                                               dialog.bvBottomLine()->height());
-    if (OnDialogCreated)
-        OnDialogCreated(dialog);
-    return dialog.exec() == mrOk;
 }
 
 void InstallBoxCulvertLayoutChooser() {

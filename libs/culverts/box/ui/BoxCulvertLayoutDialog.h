@@ -6,7 +6,6 @@
 
 #include <functional>
 
-class QWidget;
 class TSimpleDlg;
 
 class TBoxCulvertLayoutDialogChooser : public TBoxCulvertLayoutChooser {
@@ -20,9 +19,6 @@ public:
     std::optional<TBoxNorthernLayout> ChooseNorthernLayout(bool twoMetreLinks) override;
     // Called with the dialog once it is made and sized, before it runs (tests drive it from here).
     std::function<void(TSimpleDlg& dialog)> OnDialogCreated;
-
-private:
-    bool Run(TSimpleDlg& dialog, QWidget* frame);
 };
 
 // Registers one chooser of the dialog for the box family (the application calls it at start).

@@ -4,4 +4,13 @@
 // page, the common reconstruction main page.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+
+class ICulvertParamsPage;
+
 void InstallBoxCulvertParamsPages();
+
+// The pages every box construction shares: the hole page (1), the pitching page (2) and the
+// head-dismantling page (4); null for any other index.
+std::unique_ptr<ICulvertParamsPage> NewBoxParamsPage(int32_t index);

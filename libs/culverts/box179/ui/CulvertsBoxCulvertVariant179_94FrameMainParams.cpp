@@ -1,9 +1,7 @@
 #include "culverts/box179/ui/CulvertsBoxCulvertVariant179_94FrameMainParams.h"
 
 #include "culverts/box/BoxCulvertGuids.h"
-#include "culverts/box/ui/CulvertsCustomBoxCulvertVariantFrameHoleParams.h"
-#include "culverts/box/ui/CulvertsCustomBoxCulvertVariantFramePitchingParams.h"
-#include "culverts/box/ui/CulvertsReconstructingCustomBoxCulvertVariantFrameHead.h"
+#include "culverts/box/ui/BoxCulvertParamsPagesInstall.h"
 #include "culverts/box179/CulvertsBoxCulvertVariant179_94.h"
 #include "culverts/model/CulvertsFamilyDialogs.h"
 #include "culverts/model/CulvertsMessages.h"
@@ -62,17 +60,8 @@ void TFrameBoxCulvertVariant179_94MainParams::SaveToVariant(TQfcObject* object) 
 void InstallBox179ParamsPages() {
     SetCulvertOwnParamsPages(boxguids::BoxCulvertConstruction179_94,
                              [](int32_t index) -> std::unique_ptr<ICulvertParamsPage> {
-                                 switch (index) {
-                                 case 0:
+                                 if (index == 0)
                                      return std::make_unique<TFrameBoxCulvertVariant179_94MainParams>();
-                                 case 1:
-                                     return std::make_unique<TFrameCustomBoxCulvertVariantHoleParams>();
-                                 case 2:
-                                     return std::make_unique<TFrameCustomBoxCulvertVariantPitchingParams>();
-                                 case 4:
-                                     return std::make_unique<TFrameReconstructingCustomBoxCulvertVariantHead>();
-                                 default:
-                                     return nullptr;
-                                 }
+                                 return NewBoxParamsPage(index);
                              });
 }

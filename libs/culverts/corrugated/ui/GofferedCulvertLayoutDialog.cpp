@@ -1,11 +1,11 @@
 #include "culverts/corrugated/ui/GofferedCulvertLayoutDialog.h"
 
-#include "controls/AlignLayout.h"
 #include "controls/MessageBoxes.h"
 #include "culverts/corrugated/CulvertsGofferedRoundCulvert186.h"
 #include "culverts/corrugated/CulvertsGofferedRoundCulvertVariant.h"
 #include "culverts/corrugated/ui/CulvertsGofferedRoundCulvert186ApportionedFrame.h"
 #include "culverts/corrugated/ui/CulvertsGofferedRoundCulvertApportionedFrame.h"
+#include "culverts/pages/ApportionedFrame.h"
 #include "qap/ui/QfcDlgSimple.h"
 
 #include <QFrame>
@@ -21,21 +21,15 @@ std::optional<int32_t> AskTag(const std::function<void(TSimpleDlg& dialog)>& cre
     auto dialog = std::make_unique<TSimpleDlg>(nullptr);
     dialog->setWindowTitle(QStringLiteral("Раскладка трубы"));
     auto* frame = new TFrame(dialog.get());
-    // The frame's designed size, read before the layout stretches it over the dialog.
-    const QSize frameSize = frame->size();
-    dialog->AlignLayout()->AddControl(frame, alClient);
-    dialog->setFixedSize(frameSize.width(), frameSize.height() + dialog->BottomPanel()->height() +
-                                                dialog->bvBottomLine()->height());
-    if (created)
-        created(*dialog);
-    if (dialog->exec() != mrOk)
+    if (!pages::RunLayoutDialog(*dialog, frame, created))
         return std::nullopt;
     return frame->GetCheckedTag();
 }
 
 } // namespace
 
-std::optional<int32_t> TGofferedCulvertLayoutDialogChooser::ChooseLayout(const TCulvertLayoutQuestion& question) {
+std::optional<int32_t>
+TGofferedCulvertLayoutDialogChooser::ChooseLayout(const TCulvertLayoutQuestion& question) {
     if (question.Kind == TGofferedRoundCulvertVariant::SheetWidthQuestion)
         return AskTag<TGofferedRoundCulvertApportionedFrame>(OnDialogCreated);
     if (question.Kind == TGofferedRoundCulvertVariant186::SheetsQuestion)

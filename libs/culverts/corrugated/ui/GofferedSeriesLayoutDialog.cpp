@@ -1,10 +1,10 @@
 #include "culverts/corrugated/ui/GofferedSeriesLayoutDialog.h"
 
-#include "controls/AlignLayout.h"
 #include "controls/MessageBoxes.h"
 #include "culverts/corrugated/GofferedRoundCulvertGuids.h"
 #include "culverts/corrugated/ui/CulvertsGofferedRoundCulvertSeriesApportionedFrames.h"
 #include "culverts/corrugated/ui/FrameGofferedCulvertVariantMainParams.h"
+#include "culverts/pages/ApportionedFrame.h"
 #include "qap/ui/QfcDlgSimple.h"
 
 #include <QComboBox>
@@ -51,14 +51,7 @@ TGofferedSeriesLayoutDialogChooser::ChooseSheetLayout(const TCulvertLayoutQuesti
     } else {
         frame = new TGofferedRoundCulvert187ApportionedFrame(dialog.get());
     }
-    // The frame's designed size, read before the layout stretches it over the dialog.
-    const QSize frameSize = frame->size();
-    dialog->AlignLayout()->AddControl(frame, alClient);
-    dialog->setFixedSize(frameSize.width(), frameSize.height() + dialog->BottomPanel()->height() +
-                                                dialog->bvBottomLine()->height());
-    if (OnDialogCreated)
-        OnDialogCreated(*dialog);
-    if (dialog->exec() != mrOk)
+    if (!pages::RunLayoutDialog(*dialog, frame, OnDialogCreated))
         return std::nullopt;
     TGofferedSheetLayout choice;
     choice.Option = frame->GetCheckedTag();

@@ -1,7 +1,7 @@
 #include "culverts/round/ui/RoundCulvertLayoutDialog.h"
 
-#include "controls/AlignLayout.h"
 #include "controls/MessageBoxes.h"
+#include "culverts/pages/ApportionedFrame.h"
 #include "culverts/round/RoundCulvertMessages.h"
 #include "culverts/round/ui/CulvertsRoundCulvertApportionedFrame.h"
 #include "qap/ui/QfcDlgSimple.h"
@@ -15,21 +15,10 @@ std::optional<TRoundSectionChoice> TRoundCulvertLayoutDialogChooser::ChooseSecti
     auto dialog = std::make_unique<TSimpleDlg>(nullptr);
     dialog->setWindowTitle(roundmsg::LayoutDialogCaption());
     auto* frame = new TFrameRoundCulvertApportioned(dialog.get());
-    if (!Run(*dialog, frame))
+    if (!pages::RunLayoutDialog(*dialog, frame, OnDialogCreated))
         return std::nullopt;
     return TRoundSectionChoice{frame->chSection3->isChecked(), frame->chSection401->isChecked(),
                                frame->chSection501->isChecked()};
-}
-
-bool TRoundCulvertLayoutDialogChooser::Run(TSimpleDlg& dialog, QWidget* frame) {
-    // The frame's designed size, read before the layout stretches it over the dialog.
-    const QSize frameSize = frame->size();
-    dialog.AlignLayout()->AddControl(frame, alClient);
-    dialog.setFixedSize(frameSize.width(), frameSize.height() + dialog.BottomPanel()->height() +
-                                               dialog.bvBottomLine()->height());
-    if (OnDialogCreated)
-        OnDialogCreated(dialog);
-    return dialog.exec() == mrOk;
 }
 
 void InstallRoundCulvertLayoutChooser() {

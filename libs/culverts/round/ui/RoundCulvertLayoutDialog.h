@@ -6,7 +6,6 @@
 
 #include <functional>
 
-class QWidget;
 class TSimpleDlg;
 
 class TRoundCulvertLayoutDialogChooser : public TRoundCulvertLayoutChooser {
@@ -18,11 +17,6 @@ public:
     std::optional<int32_t> ChooseUnfoundationLayout(bool oneMetreLinks) override;
     // Called with the dialog once it is made and sized, before it runs (tests drive it from here).
     std::function<void(TSimpleDlg& dialog)> OnDialogCreated;
-
-private:
-    // Lays Frame over the dialog, sizes the dialog to the frame's designed size, calls OnDialogCreated
-    // and runs the dialog modally; whether it closed with OK.
-    bool Run(TSimpleDlg& dialog, QWidget* frame);
 };
 
 // Registers one chooser of the dialog for the round family (the application calls it at start).

@@ -4,8 +4,8 @@
 #include "culverts/round/ui/CulvertsUnfoundationRoundCulvertApportionedFrame.h"
 #include "culverts/round/ui/RoundCulvertLayoutDialog.h"
 
-#include "controls/AlignLayout.h"
 #include "controls/MessageBoxes.h"
+#include "culverts/pages/ApportionedFrame.h"
 #include "qap/ui/QfcDlgSimple.h"
 
 #include <QFrame>
@@ -19,7 +19,7 @@ std::optional<int32_t> TRoundCulvertLayoutDialogChooser::ChooseUnfoundationLayou
     auto* frame = new TFrameUnfoundationRoundCulvertApportioned(dialog.get());
     if (oneMetreLinks)
         frame->rbOnlySection2->setText(roundmsg::OnlySections1());
-    if (!Run(*dialog, frame))
+    if (!pages::RunLayoutDialog(*dialog, frame, OnDialogCreated))
         return std::nullopt;
     return frame->GetCheckedTag();
 }

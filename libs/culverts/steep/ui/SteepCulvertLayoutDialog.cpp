@@ -1,6 +1,6 @@
 #include "culverts/steep/ui/SteepCulvertLayoutDialog.h"
 
-#include "controls/AlignLayout.h"
+#include "culverts/pages/ApportionedFrame.h"
 #include "culverts/steep/CulvertsDeclivityRoundCulvertVariant.h"
 #include "culverts/steep/SteepCulvertMessages.h"
 #include "culverts/steep/ui/FrameDeclivityRoundCulvertApportioned.h"
@@ -10,7 +10,8 @@
 #include <QFrame>
 #include <memory>
 
-std::optional<int32_t> TSteepCulvertLayoutDialogChooser::ChooseLayout(const TCulvertLayoutQuestion& question) {
+std::optional<int32_t>
+TSteepCulvertLayoutDialogChooser::ChooseLayout(const TCulvertLayoutQuestion& question) {
     // The dialog owns the frame; both go when the dialog goes, whatever the way out.
     auto dialog = std::make_unique<TSimpleDlg>(nullptr);
     dialog->setWindowTitle(steepmsg::LayoutDialogCaption());
@@ -18,14 +19,7 @@ std::optional<int32_t> TSteepCulvertLayoutDialogChooser::ChooseLayout(const TCul
     frame->cbApportionType->setEnabled((question.Argument & steeplayout::TypeChoosable) != 0);
     if ((question.Argument & steeplayout::InclinedOffered) == 0)
         frame->cbApportionType->removeItem(frame->cbApportionType->findText(steepmsg::Inclined()));
-    // The frame's designed size, read before the layout stretches it over the dialog.
-    const QSize frameSize = frame->size();
-    dialog->AlignLayout()->AddControl(frame, alClient);
-    dialog->setFixedSize(frameSize.width(), frameSize.height() + dialog->BottomPanel()->height() +
-                                                dialog->bvBottomLine()->height());
-    if (OnDialogCreated)
-        OnDialogCreated(*dialog);
-    if (dialog->exec() != mrOk)
+    if (!pages::RunLayoutDialog(*dialog, frame, OnDialogCreated))
         return std::nullopt;
     const int32_t choice = frame->GetApportionedVariant();
     if (choice < 0)
