@@ -87,17 +87,7 @@ using gofferedlinks::TLinkData;
 // head row.
 TLinkData ReadLinkData(TGofferedRoundCulvertVariant& v, int32_t inletType, int32_t outletType, int32_t holes,
                        double d, const TCulvertSegments& segments, double gradient, const TLibraryRow& head) {
-    TLinkData k;
-    k.D = d;
-    k.N = holes;
-    k.T = v.GetWallThickness();
-    k.N1 = head.Int32(12);
-    k.Hr = head.Double(24);
-    k.As = head.Double(36);
-    k.W = v.GetPlanWallOffset();
-    k.C = v.GetPlanSeamChord();
-    k.B1 = v.GetBevelStartOffset();
-    k.B2 = v.GetBevelEndOffset();
+    TLinkData k = gofferedlinks::ReadLinkBasics(v, holes, d, head);
     k.L = v.LinkLength();
     k.Nm = segments.empty() ? 0 : segments.front().Count;
     // The general kind rings its vertical ends in both views, kind 185 in plan only.
@@ -115,9 +105,6 @@ TLinkData ReadLinkData(TGofferedRoundCulvertVariant& v, int32_t inletType, int32
     // The level line meets a bevelled end's cut above the first seam, half a sheet of the ring up.
     k.LevelSeam = Pi / k.N1;
     k.K = int32_t(Round((d - 2) / 0.5) + 2 - (d - 4.5 > Tol ? 1 : 0));
-    const bool rising = gradient >= 0;
-    k.LeftType = rising ? outletType : inletType;
-    k.RightType = rising ? inletType : outletType;
     auto links = [&](int32_t type) {
         if (!TCustomGofferedRoundCulvertVariant::IsBevelledEnd(type))
             return 1;
@@ -126,22 +113,46 @@ TLinkData ReadLinkData(TGofferedRoundCulvertVariant& v, int32_t inletType, int32
         return row.Int32(EndLinksAt) / holes;
     };
     const int32_t ein = links(inletType), eout = links(outletType);
-    k.LeftLinks = rising ? eout : ein;
-    k.RightLinks = rising ? ein : eout;
     if (std::abs(ein) > MaxLinks || std::abs(eout) > MaxLinks)
         throw Exception(culvertsmsg::BadData());
-    if (TCustomGofferedRoundCulvertVariant::IsBevelledEnd(k.LeftType) ||
-        TCustomGofferedRoundCulvertVariant::IsBevelledEnd(k.RightType)) {
-        k.CutStart = 2 * CheckedAsin((k.B1 - k.C) / d);
-        k.CutGrowth = 2 * CheckedAsin((k.B2 - k.B1) / d);
-    }
-    k.Par = TCustomGofferedRoundCulvertVariant::IsBevelledEnd(k.LeftType)
-                ? 1
-                : (Odd(int64_t(ein) + eout + k.Nm) ? 1 : 0);
+    gofferedlinks::SetLinkEnds(k, inletType, outletType, ein, eout, gradient);
     return k;
 }
 
 } // namespace
+
+TLinkData gofferedlinks::ReadLinkBasics(TLinkedGofferedRoundCulvertVariant& v, int32_t holes, double d,
+                                        const TLibraryRow& head) {
+    TLinkData k;
+    k.D = d;
+    k.N = holes;
+    k.T = v.GetWallThickness();
+    k.N1 = head.Int32(12);
+    k.Hr = head.Double(24);
+    k.As = head.Double(36);
+    k.W = v.GetPlanWallOffset();
+    k.C = v.GetPlanSeamChord();
+    k.B1 = v.GetBevelStartOffset();
+    k.B2 = v.GetBevelEndOffset();
+    return k;
+}
+
+void gofferedlinks::SetLinkEnds(TLinkData& k, int32_t inletType, int32_t outletType, int32_t inletLinks,
+                                int32_t outletLinks, double gradient) {
+    const bool rising = gradient >= 0;
+    k.LeftType = rising ? outletType : inletType;
+    k.RightType = rising ? inletType : outletType;
+    k.LeftLinks = rising ? outletLinks : inletLinks;
+    k.RightLinks = rising ? inletLinks : outletLinks;
+    if (TCustomGofferedRoundCulvertVariant::IsBevelledEnd(k.LeftType) ||
+        TCustomGofferedRoundCulvertVariant::IsBevelledEnd(k.RightType)) {
+        k.CutStart = 2 * CheckedAsin((k.B1 - k.C) / k.D);
+        k.CutGrowth = 2 * CheckedAsin((k.B2 - k.B1) / k.D);
+    }
+    k.Par = TCustomGofferedRoundCulvertVariant::IsBevelledEnd(k.LeftType)
+                ? 1
+                : (Odd(int64_t(inletLinks) + outletLinks + k.Nm) ? 1 : 0);
+}
 
 // ------------------------------------------------------------------------------------ long section link
 

@@ -9,6 +9,8 @@
 
 class TCustomGofferedRoundCulvertVariant;
 class TDwgMaker;
+class TLibraryRow;
+class TLinkedGofferedRoundCulvertVariant;
 
 // One link of a corrugated pipe in long section and in plan, shared by the corrugated variants that
 // draw their pipes link by link; W is the wall's offset beyond the link's ends and C the seam's chord
@@ -16,9 +18,9 @@ class TDwgMaker;
 // cannot be drawn, or a seam chord beyond the diameter.
 namespace gofferedlinks {
 
-void DrawLongSectionLink(TCustomGofferedRoundCulvertVariant& v, TDwgMaker& maker, double w, double c, double x0,
-                         double y0, double hs, double vs, double i, double t, double l, double d, double step,
-                         double start);
+void DrawLongSectionLink(TCustomGofferedRoundCulvertVariant& v, TDwgMaker& maker, double w, double c,
+                         double x0, double y0, double hs, double vs, double i, double t, double l, double d,
+                         double step, double start);
 
 void DrawPlanLink(TCustomGofferedRoundCulvertVariant& v, TDwgMaker& maker, double w, double c, int32_t n,
                   double x0, double y0, double hs, double vs, double i, double l, double dx, double as,
@@ -41,6 +43,17 @@ struct TLinkData {
     double LevelSeam = 0;
     bool LongRings = false, PlanRings = false;
 };
+
+// What every variant drawn link by link reads alike: the diameter D and Holes pipes, the variant's wall,
+// the head row's sheets round a ring (12), inner level line (24) and axis spacing (36), and the variant's
+// wall offset, seam chord and bevel offsets.
+TLinkData ReadLinkBasics(TLinkedGofferedRoundCulvertVariant& v, int32_t holes, double d,
+                         const TLibraryRow& head);
+// The ends of K from the inlet's and outlet's types and links: left and right as the sign of Gradient
+// (per mille) puts them, the angles of the bevel cut when either end is bevelled (a bevel offset beyond
+// the diameter raises "Неверно заданы данные"), and the parity of the first seam.
+void SetLinkEnds(TLinkData& k, int32_t inletType, int32_t outletType, int32_t inletLinks, int32_t outletLinks,
+                 double gradient);
 
 // The variant's own link in long section and in plan (its virtual link drawings).
 using TLongLink = std::function<void(TDwgMaker& maker, double x0, double y0, double hs, double vs, double i,

@@ -63,8 +63,8 @@ public:
     // --- the class's own virtual operations, in the order of its table
     double GetPlanWallOffset() override { return 0.05; }
     double GetPlanSeamChord() override { return 0.12; }
-    virtual double GetBevelStartOffset() { return 0.15; }
-    virtual double GetBevelEndOffset() { return 1.0; }
+    double GetBevelStartOffset() override { return 0.15; }
+    double GetBevelEndOffset() override { return 1.0; }
     virtual int32_t GetSheetsMode() { return FSheetsMode; }
     virtual void SetCushionThickness(double value) { FCushionThickness = value; }
     virtual void SetSheetsMode(int32_t value) { FSheetsMode = value; }

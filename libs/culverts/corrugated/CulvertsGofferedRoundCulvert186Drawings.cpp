@@ -54,17 +54,7 @@ namespace {
 gofferedlinks::TLinkData ReadLinks(TGofferedRoundCulvertVariant186& v, int32_t inletType, int32_t outletType,
                                    int32_t holes, double d, const TCulvertSegments& segments, double gradient,
                                    const TLibraryRow& head) {
-    gofferedlinks::TLinkData k;
-    k.D = d;
-    k.N = holes;
-    k.T = v.GetWallThickness();
-    k.N1 = head.Int32(12);
-    k.Hr = head.Double(24);
-    k.As = head.Double(36);
-    k.W = v.GetPlanWallOffset();
-    k.C = v.GetPlanSeamChord();
-    k.B1 = v.GetBevelStartOffset();
-    k.B2 = v.GetBevelEndOffset();
+    gofferedlinks::TLinkData k = gofferedlinks::ReadLinkBasics(v, holes, d, head);
     // Without a layout yet the series' link and no middle links.
     k.L = segments.empty() ? TGofferedRoundCulvertVariant186::LinkLength : segments.front().Length;
     k.Nm = segments.empty() ? 0 : segments.front().Count;
@@ -81,20 +71,8 @@ gofferedlinks::TLinkData ReadLinks(TGofferedRoundCulvertVariant186& v, int32_t i
     // angle rings at the vertical ends.
     k.LevelSeam = k.Beta;
     k.K = int32_t(Round((d - 2) / 0.5) + 2 - (d - 4.5 > Tol ? 1 : 0));
-    const bool rising = gradient >= 0;
-    k.LeftType = rising ? outletType : inletType;
-    k.RightType = rising ? inletType : outletType;
-    const int32_t ein = EndLinks(inletType, d), eout = EndLinks(outletType, d);
-    k.LeftLinks = rising ? eout : ein;
-    k.RightLinks = rising ? ein : eout;
-    if (TCustomGofferedRoundCulvertVariant::IsBevelledEnd(k.LeftType) ||
-        TCustomGofferedRoundCulvertVariant::IsBevelledEnd(k.RightType)) {
-        k.CutStart = 2 * CheckedAsin((k.B1 - k.C) / d);
-        k.CutGrowth = 2 * CheckedAsin((k.B2 - k.B1) / d);
-    }
-    k.Par = TCustomGofferedRoundCulvertVariant::IsBevelledEnd(k.LeftType)
-                ? 1
-                : ((int64_t(ein) + eout + k.Nm) % 2 != 0 ? 1 : 0);
+    gofferedlinks::SetLinkEnds(k, inletType, outletType, EndLinks(inletType, d), EndLinks(outletType, d),
+                               gradient);
     return k;
 }
 

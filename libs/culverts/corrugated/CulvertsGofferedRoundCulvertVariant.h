@@ -44,9 +44,9 @@ public:
     // 0.16 general, 0.1 kind 185 (m).
     double GetPlanSeamChord() override;
     // Kind 185 0.14; general 0.16 for 0.91 m links, else 0.36.
-    virtual double GetBevelStartOffset();
+    double GetBevelStartOffset() override;
     // Kind 185 1.0; general 1.015 for 0.91 m links, else 1.205.
-    virtual double GetBevelEndOffset();
+    double GetBevelEndOffset() override;
     virtual bool GetSphericalBolts();
     virtual void SetCushionThickness(double value);
     virtual void SetSphericalBolts(bool value);

@@ -15,6 +15,9 @@ public:
     // The wall's offset beyond a link's ends and the seam's chord in plan (m).
     virtual double GetPlanWallOffset() = 0;
     virtual double GetPlanSeamChord() = 0;
+    // The bevel cut's offsets at the start of a bevelled end and at its end (m).
+    virtual double GetBevelStartOffset() = 0;
+    virtual double GetBevelEndOffset() = 0;
 
     // The long section's pipe over the base's view; nothing at all without a design section. The link
     // data is read and checked before anything is drawn.
