@@ -289,21 +289,8 @@ QString TGofferedRoundCulvertVariant::GetDefaultTableTemplate() {
 void TGofferedRoundCulvertVariant::SaveToStream(IStream& stream, int32_t) {
     const bool extended = FNorthern || FRoadKind != 0 || FLengthAddLeft != 0 || FLengthAddRight != 0;
     WriteIStreamInt32(stream, extended ? ExtendedRecordVersion : RecordVersion);
-    WriteIStreamWideString(stream, FName);
-    WriteIStreamWideString(stream, FComments);
-    WriteIStreamInt32(stream, FCalcState);
-    WriteIStreamInt32(stream, FBasisType);
-    WriteIStreamInt32(stream, FInSlopePitching);
-    WriteIStreamInt32(stream, FOutSlopePitching);
-    WriteIStreamInt32(stream, FInChannelPitching);
-    WriteIStreamInt32(stream, FOutChannelPitching);
-    WriteIStreamDouble(stream, FFillHeight);
-    WriteIStreamDouble(stream, FCamberCoef);
-    WriteIStreamInt32(stream, FHoleCount);
-    WriteIStreamDouble(stream, FHoleHeight);
-    WriteIStreamDouble(stream, FPitWidth);
-    WriteIStreamInt32(stream, FInletHeadType);
-    WriteIStreamInt32(stream, FOutletHeadType);
+    // The road kind follows at the end of the extended record.
+    WriteLeadingRecordFields(stream, false);
     WriteIStreamDouble(stream, FChannel);
     WriteIStreamDouble(stream, FGradient);
     WriteIStreamDouble(stream, FCushionThickness);

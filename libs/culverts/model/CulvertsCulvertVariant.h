@@ -544,11 +544,15 @@ protected:
     // culvert type that wraps the record with fields of its own knows which of them follow.
     int32_t LoadBaseRecord(IStream& stream);
     // The fields every variant record opens with, after its version: name and comments through the
-    // outlet head type.
-    void WriteLeadingRecordFields(IStream& stream);
+    // outlet head type, the road kind after the calculation state unless WithRoadKind is false (the
+    // records that keep it elsewhere).
+    void WriteLeadingRecordFields(IStream& stream, bool withRoadKind = true);
     // Reads what WriteLeadingRecordFields writes, as a record of Version holds it (before version 8 there
     // is no road kind, which then stays as a new variant has it).
     void ReadLeadingRecordFields(IStream& stream, int32_t version);
+    // The run of record fields from the basis type through the hole height: four pitching types, or one
+    // that all four take when FourPitchings is false (the oldest records).
+    void ReadBasisThroughHoleHeight(IStream& stream, bool fourPitchings);
 
 private:
     // Fires an event when it is assigned.

@@ -36,11 +36,12 @@ constexpr int32_t MinRecordVersion = 3;
 
 } // namespace
 
-void TCulvertVariant::WriteLeadingRecordFields(IStream& stream) {
+void TCulvertVariant::WriteLeadingRecordFields(IStream& stream, bool withRoadKind) {
     WriteIStreamWideString(stream, FName);
     WriteIStreamWideString(stream, FComments);
     WriteIStreamInt32(stream, FCalcState);
-    WriteIStreamByte(stream, FRoadKind);
+    if (withRoadKind)
+        WriteIStreamByte(stream, FRoadKind);
     WriteIStreamInt32(stream, FBasisType);
     WriteIStreamInt32(stream, FInSlopePitching);
     WriteIStreamInt32(stream, FOutSlopePitching);
@@ -61,18 +62,27 @@ void TCulvertVariant::ReadLeadingRecordFields(IStream& stream, int32_t version) 
     FCalcState = ReadIStreamInt32(stream);
     if (version >= 8)
         FRoadKind = ReadIStreamByte(stream);
+    ReadBasisThroughHoleHeight(stream, true);
+    FPitWidth = ReadIStreamDouble(stream);
+    FInletHeadType = ReadIStreamInt32(stream);
+    FOutletHeadType = ReadIStreamInt32(stream);
+}
+
+void TCulvertVariant::ReadBasisThroughHoleHeight(IStream& stream, bool fourPitchings) {
     FBasisType = ReadIStreamInt32(stream);
-    FInSlopePitching = ReadIStreamInt32(stream);
-    FOutSlopePitching = ReadIStreamInt32(stream);
-    FInChannelPitching = ReadIStreamInt32(stream);
-    FOutChannelPitching = ReadIStreamInt32(stream);
+    if (fourPitchings) {
+        FInSlopePitching = ReadIStreamInt32(stream);
+        FOutSlopePitching = ReadIStreamInt32(stream);
+        FInChannelPitching = ReadIStreamInt32(stream);
+        FOutChannelPitching = ReadIStreamInt32(stream);
+    } else {
+        const int32_t pitching = ReadIStreamInt32(stream);
+        FInSlopePitching = FOutSlopePitching = FInChannelPitching = FOutChannelPitching = pitching;
+    }
     FFillHeight = ReadIStreamDouble(stream);
     FCamberCoef = ReadIStreamDouble(stream);
     FHoleCount = ReadIStreamInt32(stream);
     FHoleHeight = ReadIStreamDouble(stream);
-    FPitWidth = ReadIStreamDouble(stream);
-    FInletHeadType = ReadIStreamInt32(stream);
-    FOutletHeadType = ReadIStreamInt32(stream);
 }
 
 void TCulvertVariant::SaveToStream(IStream& stream, int32_t) {
@@ -117,20 +127,7 @@ void TCulvertVariant::LoadLegacyRecord(IStream& stream, int32_t subVersion, cons
     FName = name;
     FComments = comments;
     FCalcState = calcState;
-    FBasisType = ReadIStreamInt32(stream);
-    if (subVersion == 2) {
-        FInSlopePitching = ReadIStreamInt32(stream);
-        FOutSlopePitching = ReadIStreamInt32(stream);
-        FInChannelPitching = ReadIStreamInt32(stream);
-        FOutChannelPitching = ReadIStreamInt32(stream);
-    } else {
-        const int32_t pitching = ReadIStreamInt32(stream);
-        FInSlopePitching = FOutSlopePitching = FInChannelPitching = FOutChannelPitching = pitching;
-    }
-    FFillHeight = ReadIStreamDouble(stream);
-    FCamberCoef = ReadIStreamDouble(stream);
-    FHoleCount = ReadIStreamInt32(stream);
-    FHoleHeight = ReadIStreamDouble(stream);
+    ReadBasisThroughHoleHeight(stream, subVersion == 2);
     // The first files gave round pipes without foundation below 1 m a pitching they cannot have.
     if (subVersion == 1 && FConstruction &&
         FConstruction->GetClassGUID() == culvertguids::UnfoundationRoundCulvertConstruction &&

@@ -162,20 +162,7 @@ void TReconstructingCulvertVariant::LoadLegacyReconstructionRecord(IStream& stre
     FName = name;
     FComments = comments;
     FCalcState = calcState;
-    FBasisType = ReadIStreamInt32(stream);
-    if (subVersion >= 4) {
-        FInSlopePitching = ReadIStreamInt32(stream);
-        FOutSlopePitching = ReadIStreamInt32(stream);
-        FInChannelPitching = ReadIStreamInt32(stream);
-        FOutChannelPitching = ReadIStreamInt32(stream);
-    } else {
-        const int32_t pitching = ReadIStreamInt32(stream);
-        FInSlopePitching = FOutSlopePitching = FInChannelPitching = FOutChannelPitching = pitching;
-    }
-    FFillHeight = ReadIStreamDouble(stream);
-    FCamberCoef = ReadIStreamDouble(stream);
-    FHoleCount = ReadIStreamInt32(stream);
-    FHoleHeight = ReadIStreamDouble(stream);
+    ReadBasisThroughHoleHeight(stream, subVersion >= 4);
     FPitWidth = ReadIStreamDouble(stream);
     FInletHeadType = ReadIStreamInt32(stream);
     FOutletHeadType = ReadIStreamInt32(stream);
