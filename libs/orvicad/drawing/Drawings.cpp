@@ -726,9 +726,14 @@ const TDoubleArray* EntityPattern(const TEntity* entity) {
 
 // --- entities
 
-TEntity::TEntity()
-    : FGripCache(std::make_unique<TArray>(int32_t(sizeof(TVec3)), nullptr)),
-      FHandlers(std::make_unique<TDwgSmtHandlerManager>(*this)) {}
+// The grip cache is made by the first grip edit: most entities are drawn and written without ever being
+// edited, and a drawing holds many thousands of them.
+TEntity::TEntity() : FHandlers(std::make_unique<TDwgSmtHandlerManager>(*this)) {}
+
+const TArray& TEntity::GripCache() const {
+    static const TArray empty(int32_t(sizeof(TVec3)), nullptr);
+    return FGripCache ? *FGripCache : empty;
+}
 
 TEntity::~TEntity() {
     if (FSmtId != 0) {
@@ -887,14 +892,14 @@ void TEntity::SetAttribute(int32_t mask, bool on) {
 }
 
 TVec3 TEntity::GetCachedGrip(int32_t index) const {
-    FGripCache->CheckIndex(index);
+    GripCache().CheckIndex(index);
     TVec3 p;
     FGripCache->GetRecord(index, &p);
     return p;
 }
 
 void TEntity::SetCachedGrip(int32_t index, const TVec3& p) {
-    FGripCache->CheckIndex(index);
+    GripCache().CheckIndex(index);
     FGripCache->SetRecord(index, &p);
 }
 
@@ -1172,6 +1177,8 @@ void TEntity::ExecuteVerb(const QUuid& verb, const QUuid& arg) {
 }
 
 void TEntity::BeginGripEdit() {
+    if (!FGripCache)
+        FGripCache = std::make_unique<TArray>(int32_t(sizeof(TVec3)), nullptr);
     FGripCache->Clear();
     const int32_t count = GetGripCount();
     for (int32_t i = 0; i < count; ++i) {
@@ -1181,7 +1188,8 @@ void TEntity::BeginGripEdit() {
 }
 
 void TEntity::EndGripEdit() {
-    FGripCache->Clear();
+    if (FGripCache)
+        FGripCache->Clear();
 }
 
 // --- the entity classes

@@ -450,7 +450,8 @@ public:
     const TCadFrame& Extents() const { return FExtents; }
     ISmtStorage* OwnSmtStorage() const { return FOwnSmtStorage; }
     void SetOwnSmtStorage(ISmtStorage* value) { FOwnSmtStorage = value; }
-    const TArray& GripCache() const { return *FGripCache; }
+    // The grip points saved by BeginGripEdit; empty outside a grip edit.
+    const TArray& GripCache() const;
     TDwgSmtHandlerManager& Handlers() const { return *FHandlers; }
 
     // A new instance of the same class with this entity's data and handle.
