@@ -74,3 +74,7 @@ velta_fuzz_regression(fuzz_variant fuzz_variant-ubsan-corrugated-sheet-count-hug
 # that size as the width, which the newer record it was saved as refuses. Such an older record is refused
 # now as well.
 velta_fuzz_regression(fuzz_vtc fuzz_vtc-saved-project-does-not-load-again.vtc)
+# A series corrugated variant's channel pitching in the long section, hatched with strokes over a region at
+# coordinates of 2.7e45: the stroke lines were stepped until past the region's far side, and a step of 3.8 m
+# does not show in such coordinates, so the walk never ended. The lines are counted now.
+velta_fuzz_regression(fuzz_sheet fuzz_sheet-hang-hatch-strokes-step-lost-at-huge-coordinates.bin TIMEOUT 60)

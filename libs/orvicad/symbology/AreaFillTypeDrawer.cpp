@@ -610,8 +610,12 @@ void TAreaFillTypeDrawer::DrawStrokes(TComplexCash& cash, const THatchStrokeItem
     if (FCheckOnly)
         return;
     const double start = lo > 0 ? std::floor(lo / step) * step : -std::ceil(std::fabs(lo) / step) * step;
+    // The lines are counted, not only stepped until past the far side: at coordinates so large that the
+    // step does not show in them, start + n * step stays at start for ever. The count is bounded by the
+    // density check above.
+    const int64_t count = int64_t(std::ceil((hi - start) / step)) + 1;
 
-    for (int64_t n = 0;; ++n) {
+    for (int64_t n = 0; n < count; ++n) {
         const double b = start + double(n) * step;
         if (!(b < hi))
             break;
