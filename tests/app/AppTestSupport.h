@@ -158,10 +158,11 @@ public:
     std::pair<int32_t, int32_t> Decimals{-1, -1};
 };
 
-class AppEnvironment : public QapEnvironment {
+// The program's surroundings in the test's temporary folder: the test family registered with
+// TAppConstruction for its constructions, the support folder holding the family's library and the code
+// table, and the shipped fonts. TearDown undoes them after the test's own objects are gone.
+class TestFamilyEnvironment : public QapEnvironment {
 protected:
-    static constexpr double C = 100;
-
     void SetUp() override {
         QapEnvironment::SetUp();
         ResetCulvertPrecisions();
@@ -174,6 +175,21 @@ protected:
         QFile::copy(QStringLiteral(VELTA_SOURCE_DIR "/data/Support/Codes.ini"),
                     FDir.filePath("Support/Codes.ini"));
         ResetFontManager(QStringLiteral(VELTA_FONTS_DIR));
+    }
+    void TearDown() override {
+        QapEnvironment::TearDown();
+        ResetFontManager(QString());
+        testfamily::UnregisterTestFamily();
+        ResetCulvertPrecisions();
+    }
+};
+
+class AppEnvironment : public TestFamilyEnvironment {
+protected:
+    static constexpr double C = 100;
+
+    void SetUp() override {
+        TestFamilyEnvironment::SetUp();
         const QString program = FDir.filePath("bin/prog");
         CreateApplicationObject([program] { return std::make_unique<TAppTestApplication>(program); },
                                 AppTestClassId);
@@ -182,10 +198,7 @@ protected:
     }
     void TearDown() override {
         DM.reset();
-        QapEnvironment::TearDown();
-        ResetFontManager(QString());
-        testfamily::UnregisterTestFamily();
-        ResetCulvertPrecisions();
+        TestFamilyEnvironment::TearDown();
     }
 
     TCulvertProject* Project() const { return dynamic_cast<TCulvertProject*>(App->ActiveProjectObject()); }

@@ -72,20 +72,10 @@ void PressKey(QWidget* widget, int key) {
     QApplication::sendEvent(widget, &press);
 }
 
-class CulvertProgramTest : public QapEnvironment {
+class CulvertProgramTest : public TestFamilyEnvironment {
 protected:
     void SetUp() override {
-        QapEnvironment::SetUp();
-        ResetCulvertPrecisions();
-        testfamily::RegisterTestFamily();
-        RegisterCulvertConstruction(testfamily::ConstructionGuid, [](const QUuid& guid) {
-            return std::make_unique<TAppConstruction>(guid);
-        });
-        QDir().mkpath(FDir.filePath("Support"));
-        QFile::copy(testfamily::LibraryFile(), FDir.filePath("Support/CulvertConstructions.ccl"));
-        QFile::copy(QStringLiteral(VELTA_SOURCE_DIR "/data/Support/Codes.ini"),
-                    FDir.filePath("Support/Codes.ini"));
-        ResetFontManager(QStringLiteral(VELTA_FONTS_DIR));
+        TestFamilyEnvironment::SetUp();
         SetCulvertWizardHook(
             [this](TCulvertWizardMode mode, QWidget*, TCulvertProject* project, TCulvert*, TCulvertVariant*) {
                 WizardRuns.push_back(mode);
@@ -98,10 +88,7 @@ protected:
         Program.reset();
         SetCulvertWizardHook({});
         SetShellOpenUrlHook({});
-        QapEnvironment::TearDown();
-        ResetFontManager(QString());
-        testfamily::UnregisterTestFamily();
-        ResetCulvertPrecisions();
+        TestFamilyEnvironment::TearDown();
     }
 
     void Start(const QStringList& switches) {

@@ -32,20 +32,10 @@ private:
     QString FProgramFile;
 };
 
-class CulvertProgramServerTest : public QapEnvironment {
+class CulvertProgramServerTest : public TestFamilyEnvironment {
 protected:
     void SetUp() override {
-        QapEnvironment::SetUp();
-        ResetCulvertPrecisions();
-        testfamily::RegisterTestFamily();
-        RegisterCulvertConstruction(testfamily::ConstructionGuid, [](const QUuid& guid) {
-            return std::make_unique<TAppConstruction>(guid);
-        });
-        QDir().mkpath(FDir.filePath("Support"));
-        QFile::copy(testfamily::LibraryFile(), FDir.filePath("Support/CulvertConstructions.ccl"));
-        QFile::copy(QStringLiteral(VELTA_SOURCE_DIR "/data/Support/Codes.ini"),
-                    FDir.filePath("Support/Codes.ini"));
-        ResetFontManager(QStringLiteral(VELTA_FONTS_DIR));
+        TestFamilyEnvironment::SetUp();
         SetCulvertWizardHook(
             [this](TCulvertWizardMode mode, QWidget*, TCulvertProject*, TCulvert*, TCulvertVariant* variant) {
                 WizardRuns.push_back(variant);
@@ -64,10 +54,7 @@ protected:
     void TearDown() override {
         Program.reset();
         SetCulvertWizardHook({});
-        QapEnvironment::TearDown();
-        ResetFontManager(QString());
-        testfamily::UnregisterTestFamily();
-        ResetCulvertPrecisions();
+        TestFamilyEnvironment::TearDown();
     }
 
     static void Settle() {
