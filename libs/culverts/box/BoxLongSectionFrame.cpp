@@ -57,11 +57,12 @@ void TBoxLongFrame::FoundationMark(const QString& text, double zf, double fc, do
         Maker.Line(Xo + Kx * uc, Yo + Ky * (zf + uc * S - 0.1), x, y);
 }
 
-void TBoxLongFrame::FoundationUnderSections(TReconstructingCulvertVariant& v, int32_t basis, double zf, double& fc,
-                                            bool leftWingsKept, bool rightWingsKept, double g) const {
+void TBoxLongFrame::FoundationUnderSections(TReconstructingCulvertVariant& v, int32_t basis, double zf,
+                                            double& fc, bool leftPortalKept, bool rightPortalKept,
+                                            double g) const {
     const bool rising = S > 0;
     if (basis == 1) {
-        if (!rightWingsKept) {
+        if (!rightPortalKept) {
             fc += 0.03;
             FoundationStrip(zf, fc, 2.01, 0.2);
             fc += 2.04;
@@ -70,12 +71,12 @@ void TBoxLongFrame::FoundationUnderSections(TReconstructingCulvertVariant& v, in
         if (!v.IsReconstruction()) {
             FoundationStrip(zf, fc, v.GetTotalLength() - v.GetInletHeadSetback() - v.GetOutletHeadSetback() - 2.06, 0.4);
         } else {
-            if (!leftWingsKept)
+            if (!leftPortalKept)
                 FoundationStrip(zf, fc,
                                 v.GetInletEndOffset() - v.GetLeftKeptLength() -
                                     (rising ? v.GetOutletHeadSetback() : v.GetInletHeadSetback()) - 1.06,
                                 0.4);
-            if (!rightWingsKept)
+            if (!rightPortalKept)
                 FoundationStrip(zf, v.GetRightKeptLength() + g + (0.01 + T) * S / P,
                                 v.GetOutletEndOffset() - v.GetRightKeptLength() -
                                     (rising ? v.GetInletHeadSetback() : v.GetOutletHeadSetback()) - 1.03,
@@ -103,8 +104,8 @@ void TBoxLongFrame::StartLinks(double& u, bool tall, double tallSlab, const QStr
 
 void TBoxLongFrame::Sections(TReconstructingCulvertVariant& v, int32_t basis, double width, double height,
                              double roof, double wall, double zf, double depth, double& u, double& fc,
-                             TPosArray& footing, double bedTop, double bedBottom, bool rightWingsKept, double g,
-                             const TBoxSectionMarks& marks,
+                             TPosArray& footing, double bedTop, double bedBottom, bool rightPortalKept,
+                             double g, const TBoxSectionMarks& marks,
                              const std::function<void(double& fc, bool first)>& foundation4) {
     const TCulvertSegments& list = v.Segments();
     const int32_t n = int32_t(list.size());
@@ -124,7 +125,7 @@ void TBoxLongFrame::Sections(TReconstructingCulvertVariant& v, int32_t basis, do
             }
             if (anyCount(0, i))
                 Mark(u);
-            u = v.GetRightKeptLength() - (rightWingsKept ? v.GetHeadPortalLength() : 0.0) + g;
+            u = v.GetRightKeptLength() - (rightPortalKept ? v.GetHeadPortalLength() : 0.0) + g;
             if (basis == 1)
                 fc = u + (0.01 + T) * S / P;
             Append(footing, {{u - g, -bedTop}, {u - g, -bedBottom}});

@@ -129,15 +129,16 @@ struct TBoxLongFrame {
     // 3.02 m section and what Foundation4 lays under a 4.03 m one (the cursor and whether it is the
     // record's first section). In a reconstruction the left new part ends at the middle of the list: the
     // bedding in Footing is closed down to BedBottom and up to BedTop and hatched, and the right part
-    // starts behind the retained pipe (less the portal when the right wings stay), G being the joint gap.
+    // starts behind the retained pipe (less the portal when the right portal stays), G being the joint gap.
     void Sections(TReconstructingCulvertVariant& v, int32_t basis, double width, double height, double roof,
-                  double wall, double zf, double depth, double& u, double& fc, TPosArray& footing, double bedTop,
-                  double bedBottom, bool rightWingsKept, double g, const TBoxSectionMarks& marks,
+                  double wall, double zf, double depth, double& u, double& fc, TPosArray& footing,
+                  double bedTop, double bedBottom, bool rightPortalKept, double g,
+                  const TBoxSectionMarks& marks,
                   const std::function<void(double& fc, bool first)>& foundation4);
     // The foundation under the sections once the right end section is drawn, the cursor Fc (level Zf at
     // Fc = 0) standing after it: a prefabricated foundation (Basis 1) gets its last 2.01 m strip 0.03 on
-    // unless the right wings stay; a monolithic one (Basis 3) one 0.4 m strip between the heads, or in a
-    // reconstruction one strip for each new part whose wings do not stay, G being the joint gap.
-    void FoundationUnderSections(TReconstructingCulvertVariant& v, int32_t basis, double zf, double& fc, bool leftWingsKept,
-                                 bool rightWingsKept, double g) const;
+    // unless the right portal stays; a monolithic one (Basis 3) one 0.4 m strip between the heads, or in a
+    // reconstruction one strip for each new part whose portal does not stay, G being the joint gap.
+    void FoundationUnderSections(TReconstructingCulvertVariant& v, int32_t basis, double zf, double& fc,
+                                 bool leftPortalKept, bool rightPortalKept, double g) const;
 };

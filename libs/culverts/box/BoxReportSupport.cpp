@@ -145,7 +145,7 @@ void AddWorksRows(TCustomBoxCulvertVariant& variant, TArray& data, int32_t colum
                                                                    variant.GetOutletSlopePoint())) +
                            part.Length * pitPerMetre;
         }
-        part.Heads = !WingsKept(variant, left);
+        part.Heads = !PortalBlockKept(variant, left);
         const std::vector<double> v = values(part);
         addRow(left ? boxmsg::SideLeft() : boxmsg::SideRight(), v);
         for (int32_t c = 0; c < columns; ++c)

@@ -74,9 +74,10 @@ void TBoxCulvertVariant2119::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, 
     const double wall = GetWallThickness(), depth = GetFoundationDepth(), frost = culvert->FrostZone();
     const int32_t b = FBasisType;
     const bool recon = IsReconstruction();
-    const bool leftHeadKept = recon && HeadKept(*this, true), rightHeadKept = recon && HeadKept(*this, false);
-    const bool leftWingsKept = recon && WingsKept(*this, true),
-               rightWingsKept = recon && WingsKept(*this, false);
+    const bool leftWingBlockKept = recon && WingBlockKept(*this, true),
+               rightWingBlockKept = recon && WingBlockKept(*this, false);
+    const bool leftPortalKept = recon && PortalBlockKept(*this, true),
+               rightPortalKept = recon && PortalBlockKept(*this, false);
     const double u0 = -GetInletEndOffset();
     double fc = u0 + (0.01 + t) * s / R;
     const double zf = z0 - (0.01 + t) / R;
@@ -97,24 +98,28 @@ void TBoxCulvertVariant2119::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, 
     auto mark = [&](int32_t k) { return boxrow::RowMark(foundation, 204, k); };
     double u = u0;
     // The left head.
-    polyline({{u0, 0}, {u0 + A.Length, 0}, {u0 + A.Length, A.WallHeight}, {u0 + A.Length - 0.5, A.WallHeight}, {u0, 0.2}},
-             leftHeadKept ? 3 : 0, true);
+    polyline({{u0, 0},
+              {u0 + A.Length, 0},
+              {u0 + A.Length, A.WallHeight},
+              {u0 + A.Length - 0.5, A.WallHeight},
+              {u0, 0.2}},
+             leftWingBlockKept ? 3 : 0, true);
     f.HeadFootingLines(u0 + A.Length, u0, A.Footing, A.WallDepth - A.WallHeight);
     polyline({{u0, 0}, {u0, -0.2}, {u0 + A.Length, -0.2}, {u0 + A.Length, 0}}, 1);
-    if (!leftHeadKept)
+    if (!leftWingBlockKept)
         concrete({f.B(u0, -0.2), f.B(u0, -0.5), f.B(u0 + A.Length, -0.5), f.B(u0 + A.Length, -0.2)});
     u = u0 + A.Length;
     fc += A.Length;
 
     // The left footing, its bedding running on to the right footing.
-    if (!leftWingsKept)
+    if (!leftPortalKept)
         f.EndFooting(true, u, A.FootingDepth, 2.0, A.EndSlab, 0.02, frost,
                      recon ? -u - GetLeftKeptLength() : std::numeric_limits<double>::infinity(), true, footing,
                      bedTop, bedBottom);
 
     // The left end section.
     fc += 1.03;
-    polyline({{u, 0}, {u + 1, 0}, {u + 1, A.EndClear}, {u, A.EndClear}}, leftWingsKept ? 3 : 0);
+    polyline({{u, 0}, {u + 1, 0}, {u + 1, A.EndClear}, {u, A.EndClear}}, leftPortalKept ? 3 : 0);
     polyline({{u, 0}, {u + 1, 0}, {u + 1, -A.EndSlab}, {u, -A.EndSlab}}, 1);
     polyline({{u, A.EndClear}, {u + 1, A.EndClear}, {u + 1, A.EndClear + A.EndSlab}, {u + 0.4, A.EndClear + A.EndSlab},
               {u + 0.4, A.Structure}, {u, A.Structure}},
@@ -129,7 +134,7 @@ void TBoxCulvertVariant2119::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, 
         FindPipeRecord(pipe, tall && W < 3.0 ? 1 : 0);
         f.StartLinks(u, tall, W >= 3.0 ? r.TallSlab : r.EndSlab, boxrow::RowMark(pipe, 255, 0), tallMark, wall);
     };
-    if (!leftWingsKept) {
+    if (!leftPortalKept) {
         drawHeadLinks(leftType, A, 2.5);
         if (b == 1) {
             f.FoundationStrip(zf, fc, 2.01, 0.2);
@@ -139,8 +144,8 @@ void TBoxCulvertVariant2119::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, 
 
     // The sections: a 4.03 m section on the precast foundation lies on blocks of 1.25, 1.5 and 1.25 m.
     const double firstRoof = 2.0 + (W > 2.5 ? 0.5 : 0.0);
-    f.Sections(*this, b, W, Hh, firstRoof, wall, zf, depth, u, fc, footing, bedTop, bedBottom, rightWingsKept, g,
-               {mark(0), mark(1), mark(3), mark(2)}, [&](double& fc, bool first) {
+    f.Sections(*this, b, W, Hh, firstRoof, wall, zf, depth, u, fc, footing, bedTop, bedBottom,
+               rightPortalKept, g, {mark(0), mark(1), mark(3), mark(2)}, [&](double& fc, bool first) {
                    f.FoundationStrip(zf, fc, 1.25, 0.2);
                    fc += 1.265;
                    if (first)
@@ -154,9 +159,9 @@ void TBoxCulvertVariant2119::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, 
                });
 
     // The right head links and end section.
-    if (!rightWingsKept)
+    if (!rightPortalKept)
         drawHeadLinks(rightType, B, B.EndClear);
-    polyline({{u, 0}, {u + 1, 0}, {u + 1, B.EndClear}, {u, B.EndClear}}, rightWingsKept ? 3 : 0, true);
+    polyline({{u, 0}, {u + 1, 0}, {u + 1, B.EndClear}, {u, B.EndClear}}, rightPortalKept ? 3 : 0, true);
     polyline({{u, 0}, {u + 1, 0}, {u + 1, -B.EndSlab}, {u, -B.EndSlab}}, 1);
     polyline({{u, B.EndClear}, {u + 1, B.EndClear}, {u + 1, B.Structure}, {u + 0.6, B.Structure},
               {u + 0.6, B.EndClear + B.EndSlab}, {u, B.EndClear + B.EndSlab}},
@@ -164,20 +169,20 @@ void TBoxCulvertVariant2119::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, 
     u += 1;
 
     // The foundation under the sections.
-    f.FoundationUnderSections(*this, b, zf, fc, leftWingsKept, rightWingsKept, g);
+    f.FoundationUnderSections(*this, b, zf, fc, leftPortalKept, rightPortalKept, g);
 
     // The right footing, closing the bedding from the left footing or the retained pipe.
-    if (!rightWingsKept)
+    if (!rightPortalKept)
         f.EndFooting(false, u, B.FootingDepth, 2.0, B.EndSlab, 0.02, frost,
                      recon ? u - GetRightKeptLength() : std::numeric_limits<double>::infinity(), true, footing,
                      bedTop, bedBottom);
 
     // The right head. Its pad lies under it on the foundation line, whatever foundation ran before it.
     polyline({{u, 0}, {u + B.Length, 0}, {u + B.Length, 0.2}, {u + 0.5, B.WallHeight}, {u, B.WallHeight}},
-             rightHeadKept ? 3 : 0);
+             rightWingBlockKept ? 3 : 0);
     f.HeadFootingLines(u, u + B.Length, B.Footing, B.WallDepth - B.WallHeight);
     polyline({{u, 0}, {u, -0.2}, {u + B.Length, -0.2}, {u + B.Length, 0}}, 1);
-    if (!rightHeadKept) {
+    if (!rightWingBlockKept) {
         const double c = u + (0.01 + t) * s / R;
         auto BF = [&](double x, double w) { return TCadPos{Xo + kx * (x - w * s) / R, Yo + ky * (zf + (x * s + w) / R)}; };
         concrete({BF(c, 0), BF(c, -0.3), BF(c + B.Length, -0.3), BF(c + B.Length, 0)});
@@ -204,9 +209,10 @@ void TBoxCulvertVariant2119::DrawPlan(TDwgMaker& maker, bool withTitle, double l
     // The wings' flare slopes over the heads' lengths.
     if (!(A.Length > 0) || !(B.Length > 0))
         throw Exception(culvertsmsg::BadData());
-    const bool leftHeadKept = recon && HeadKept(*this, true), rightHeadKept = recon && HeadKept(*this, false);
-    const bool leftWingsKept = recon && WingsKept(*this, true),
-               rightWingsKept = recon && WingsKept(*this, false);
+    const bool leftWingBlockKept = recon && WingBlockKept(*this, true),
+               rightWingBlockKept = recon && WingBlockKept(*this, false);
+    const bool leftPortalKept = recon && PortalBlockKept(*this, true),
+               rightPortalKept = recon && PortalBlockKept(*this, false);
     const double W = GetHoleWidth(), tw = GetWallThickness(), g = GetJointGap();
     const int32_t n = FHoleCount, b = FBasisType;
 
@@ -256,7 +262,7 @@ void TBoxCulvertVariant2119::DrawPlan(TDwgMaker& maker, bool withTitle, double l
                                      TCadPos{xe + step(A.Length + 0.5), Y(sg * A.Overall / 2)}})
                 wing.AddPos(p);
             maker.Polyline(wing, false, 0);
-            if (leftHeadKept)
+            if (leftWingBlockKept)
                 maker.Hatch(wing, 3, 0.4, Pi / 4);
             maker.Line(xe + step(A.Length - 0.4 / q), Y(sg * (0.9 * m + A.Overall / 2)),
                        xe + step(A.Length - 0.4 / q - 0.26 * m / q), Y(sg * (0.5 * m + A.Clear / 2)));
@@ -269,15 +275,15 @@ void TBoxCulvertVariant2119::DrawPlan(TDwgMaker& maker, bool withTitle, double l
     if (!recon) {
         strip(x, GetTotalLength() - A.Length - B.Length, foundationWidth);
     } else {
-        if (!leftWingsKept)
+        if (!leftPortalKept)
             strip(x, GetInletEndOffset() - A.Length - GetLeftKeptLength(), foundationWidth);
-        if (!rightWingsKept)
+        if (!rightPortalKept)
             strip(xe + step(GetRightKeptLength() + GetInletEndOffset()),
                   GetOutletEndOffset() - B.Length - GetRightKeptLength(), foundationWidth);
     }
 
     // The left end section.
-    if (!leftWingsKept) {
+    if (!leftPortalKept) {
         if (b == 1)
             across(x + step(1), A.Foundation1 / 2, A.Overall / 2);
     } else {
@@ -304,7 +310,7 @@ void TBoxCulvertVariant2119::DrawPlan(TDwgMaker& maker, bool withTitle, double l
             x += step(2.035);
         }
     };
-    if (!leftWingsKept)
+    if (!leftPortalKept)
         headLinks(leftType);
 
     // The sections, and the retained pipe of a reconstruction.
@@ -312,13 +318,13 @@ void TBoxCulvertVariant2119::DrawPlan(TDwgMaker& maker, bool withTitle, double l
     const int32_t count = int32_t(list.size());
     for (int32_t i = 0; i < count; ++i) {
         if (recon && i == count / 2) {
-            const double from = x - (leftWingsKept ? step(g) : 0.0);
+            const double from = x - (leftPortalKept ? step(g) : 0.0);
             x += step(GetLeftKeptLength() + GetRightKeptLength() + g);
-            if (leftWingsKept)
+            if (leftPortalKept)
                 x -= step(g + 1.0);
-            if (rightWingsKept)
+            if (rightPortalKept)
                 x -= step(g + 1.0);
-            const double to = x - (rightWingsKept ? 0.0 : step(g));
+            const double to = x - (rightPortalKept ? 0.0 : step(g));
             row(from, (to - from) * R / kx, bo);
             keptBand(from, to, bo, false);
         }
@@ -365,9 +371,9 @@ void TBoxCulvertVariant2119::DrawPlan(TDwgMaker& maker, bool withTitle, double l
     }
 
     // The right head links, end section and head.
-    if (!rightWingsKept)
+    if (!rightPortalKept)
         headLinks(rightType);
-    if (!rightWingsKept) {
+    if (!rightPortalKept) {
         if (b == 1)
             across(x, A.Foundation1 / 2, B.Overall / 2);
     } else {
@@ -386,7 +392,7 @@ void TBoxCulvertVariant2119::DrawPlan(TDwgMaker& maker, bool withTitle, double l
                                      TCadPos{x - step(0.5), Y(sg * B.Overall / 2)}})
                 wing.AddPos(p);
             maker.Polyline(wing, false, 0);
-            if (rightHeadKept)
+            if (rightWingBlockKept)
                 maker.Hatch(wing, 3, 0.4, Pi / 4);
             maker.Line(x + kx * 0.4 / (q * R), Y(sg * (0.9 * m + B.Overall / 2)), x + kx * (0.4 + 0.26 * m) / (q * R),
                        Y(sg * (0.5 * m + B.Clear / 2)));

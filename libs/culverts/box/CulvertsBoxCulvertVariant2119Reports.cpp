@@ -140,10 +140,10 @@ void TBoxCulvertVariant2119::FillBlockSpecificationRows(TArray& data) {
         const bool left = inlet == inletLeft;
         TLibraryRow row(SectionBlocksSize);
         FindPipeRecord(row, inlet ? FInletHeadType : FOutletHeadType);
-        if (!reconstruction || !HeadKept(*this, left))
+        if (!reconstruction || !WingBlockKept(*this, left))
             for (int32_t b : {331, 350})
                 add(row, b, 1);
-        if (!reconstruction || !WingsKept(*this, left)) {
+        if (!reconstruction || !PortalBlockKept(*this, left)) {
             add(row, 236, 1);
             add(row, 255, 1);
             if (FBasisType == 1)

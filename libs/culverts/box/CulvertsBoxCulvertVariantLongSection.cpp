@@ -96,9 +96,10 @@ void TBoxCulvertVariant::DrawLongSectionOrdinary(TDwgMaker& maker, TCadFrame& re
     FindHeadRecord(leftRow, leftType, true);
     FindHeadRecord(rightRow, rightType, true);
     const boxrow::TOrdinaryHead L(leftRow), R(rightRow);
-    const bool leftHeadKept = recon && HeadKept(*this, true), rightHeadKept = recon && HeadKept(*this, false);
-    const bool leftWingsKept = recon && WingsKept(*this, true),
-               rightWingsKept = recon && WingsKept(*this, false);
+    const bool leftWingBlockKept = recon && WingBlockKept(*this, true),
+               rightWingBlockKept = recon && WingBlockKept(*this, false);
+    const bool leftPortalKept = recon && PortalBlockKept(*this, true),
+               rightPortalKept = recon && PortalBlockKept(*this, false);
 
     const double u0 = -GetInletEndOffset();
     double fc = u0 + (0.01 + t) * s / P;
@@ -120,17 +121,18 @@ void TBoxCulvertVariant::DrawLongSectionOrdinary(TDwgMaker& maker, TCadFrame& re
     // The left head.
     {
         const double A = L.Length, B = L.WallHeight, C = L.Step, H1 = L.Top - L.WallHeight, C1 = 0.75 * C;
-        f.Outline({{u0, 0}, {u0 + A, 0}, {u0 + A, B}, {u0 + A - 0.5, B}, {u0, 0.2}}, leftHeadKept ? 3 : 0);
+        f.Outline({{u0, 0}, {u0 + A, 0}, {u0 + A, B}, {u0 + A - 0.5, B}, {u0, 0.2}},
+                  leftWingBlockKept ? 3 : 0);
         f.HeadFootingLines(u0 + A, u0, C, H1);
         f.Outline({{u0, 0}, {u0, -t}, {u0 + A, -t}, {u0 + A, 0}}, 1);
-        if (!leftHeadKept)
+        if (!leftWingBlockKept)
             pad(fc, A);
         fc += A;
     }
     double u = u0 + L.Length;
 
     // The left footing.
-    if (!leftWingsKept)
+    if (!leftPortalKept)
         f.EndFooting(true, u, FootingDepth(leftType), FootingLength(leftType), L.WingSlab, 0.01, frost,
                      recon ? -u - GetLeftKeptLength() : std::numeric_limits<double>::infinity(), false, footing,
                      bedTop, bedBottom);
@@ -139,7 +141,7 @@ void TBoxCulvertVariant::DrawLongSectionOrdinary(TDwgMaker& maker, TCadFrame& re
     fc += 1.03;
     {
         const double Hb = (W > 2.5 || leftType == 1) ? 2.5 : 2.0, D = L.WingSlab;
-        f.Outline({{u, 0}, {u + 1, 0}, {u + 1, Hb}, {u, Hb}}, leftWingsKept ? 3 : 0);
+        f.Outline({{u, 0}, {u + 1, 0}, {u + 1, Hb}, {u, Hb}}, leftPortalKept ? 3 : 0);
         f.Outline({{u, 0}, {u + 1, 0}, {u + 1, -D}, {u, -D}}, 1);
         f.Outline({{u, Hb}, {u + 1, Hb}, {u + 1, Hb + D}, {u + 0.4, Hb + D}, {u + 0.4, Hb + D + 0.4}, {u, Hb + D + 0.4}},
                   1);
@@ -153,7 +155,7 @@ void TBoxCulvertVariant::DrawLongSectionOrdinary(TDwgMaker& maker, TCadFrame& re
         FindPipeRecord(pipe, tall && W < 3.0 - Eps ? 1 : 0);
         f.StartLinks(u, tall, t, pipeMark(pipe), 2.5, wall);
     };
-    if (!leftWingsKept) {
+    if (!leftPortalKept) {
         startSections(leftType);
         if (b == 1) {
             f.FoundationStrip(zf, fc, 2.01, 0.2);
@@ -171,8 +173,8 @@ void TBoxCulvertVariant::DrawLongSectionOrdinary(TDwgMaker& maker, TCadFrame& re
     const double H = W > 2.5 ? 2.5 : 2.0;
     const TBoxSectionMarks marks{sectionMark(0, 3), sectionMark(1, 4), sectionMark(5, 8),
                                  boxrow::FoundationMark(foundation, 2)};
-    f.Sections(*this, b, W, H, H, wall, zf, depth, u, fc, footing, bedTop, bedBottom, rightWingsKept, g, marks,
-               [&](double& fc, bool first) {
+    f.Sections(*this, b, W, H, H, wall, zf, depth, u, fc, footing, bedTop, bedBottom, rightPortalKept, g,
+               marks, [&](double& fc, bool first) {
                    f.FoundationStrip(zf, fc, 0.5, 0.2);
                    fc += 0.51;
                    if (first)
@@ -188,11 +190,11 @@ void TBoxCulvertVariant::DrawLongSectionOrdinary(TDwgMaker& maker, TCadFrame& re
                });
 
     // The right start sections and wing block.
-    if (!rightWingsKept)
+    if (!rightPortalKept)
         startSections(rightType);
     {
         const double Hb = (W > 2.5 || rightType == 1) ? 2.5 : 2.0, D = R.WingSlab;
-        f.Outline({{u, 0}, {u + 1, 0}, {u + 1, Hb}, {u, Hb}}, rightWingsKept ? 3 : 0);
+        f.Outline({{u, 0}, {u + 1, 0}, {u + 1, Hb}, {u, Hb}}, rightPortalKept ? 3 : 0);
         f.Outline({{u, 0}, {u + 1, 0}, {u + 1, -D}, {u, -D}}, 1);
         f.Outline({{u, Hb}, {u + 1, Hb}, {u + 1, Hb + D + 0.4}, {u + 0.6, Hb + D + 0.4}, {u + 0.6, Hb + D}, {u, Hb + D}},
                   1);
@@ -200,10 +202,10 @@ void TBoxCulvertVariant::DrawLongSectionOrdinary(TDwgMaker& maker, TCadFrame& re
     }
 
     // The foundation under the sections.
-    f.FoundationUnderSections(*this, b, zf, fc, leftWingsKept, rightWingsKept, g);
+    f.FoundationUnderSections(*this, b, zf, fc, leftPortalKept, rightPortalKept, g);
 
     // The right footing, closing the bedding that runs from the left footing or the retained pipe.
-    if (!rightWingsKept)
+    if (!rightPortalKept)
         f.EndFooting(false, u, FootingDepth(rightType), FootingLength(rightType), R.WingSlab, 0.01, frost,
                      recon ? u - GetRightKeptLength() : std::numeric_limits<double>::infinity(), false, footing,
                      bedTop, bedBottom);
@@ -214,10 +216,10 @@ void TBoxCulvertVariant::DrawLongSectionOrdinary(TDwgMaker& maker, TCadFrame& re
         const double A = rising ? GetInletHeadSetback() : GetOutletHeadSetback();
         const double HR = 2.0 + ((W > 2.5 || rightType == 1) ? 0.5 : 0.0) + wall;
         const double C = R.Step, H1 = R.Top - R.WallHeight, C1 = 0.75 * C;
-        f.Outline({{u, 0}, {u + A, 0}, {u + A, 0.2}, {u + 0.5, HR}, {u, HR}}, rightHeadKept ? 3 : 0);
+        f.Outline({{u, 0}, {u + A, 0}, {u + A, 0.2}, {u + 0.5, HR}, {u, HR}}, rightWingBlockKept ? 3 : 0);
         f.HeadFootingLines(u, u + A, C, H1);
         f.Outline({{u, 0}, {u, -t}, {u + A, -t}, {u + A, 0}}, 1);
-        if (!rightHeadKept)
+        if (!rightWingBlockKept)
             pad(u + (0.01 + t) * s / P, A);
     }
 }

@@ -82,9 +82,10 @@ void TBoxCulvertVariant::DrawLongSectionSevere(TDwgMaker& maker, TCadFrame& rect
     if (!(G.Length > 0.5) || !(R.Length > 0.5))
         throw Exception(culvertsmsg::BadData());
     const bool leftRaised = G.Inner - h > Eps, rightRaised = R.Inner - h > Eps;
-    const bool leftHeadKept = recon && HeadKept(*this, true), rightHeadKept = recon && HeadKept(*this, false);
-    const bool leftWingsKept = recon && WingsKept(*this, true),
-               rightWingsKept = recon && WingsKept(*this, false);
+    const bool leftWingBlockKept = recon && WingBlockKept(*this, true),
+               rightWingBlockKept = recon && WingBlockKept(*this, false);
+    const bool leftPortalKept = recon && PortalBlockKept(*this, true),
+               rightPortalKept = recon && PortalBlockKept(*this, false);
 
     // The steps deeper than the middle depth, at most the four of the table; the last one drops to the
     // table's next depth, or to the middle depth below the table.
@@ -175,15 +176,16 @@ void TBoxCulvertVariant::DrawLongSectionSevere(TDwgMaker& maker, TCadFrame& rect
     double fc = u0 + (0.02 + t) * s / P;
 
     // The left head.
-    polyline({C(u, 0), C(u + G.Length, 0), C(u + G.Length, G.InnerEnd), C(u + G.Length - 0.5, G.InnerEnd), C(u, 0.2)},
-             leftHeadKept ? 3 : 0, Pi / 4);
+    polyline({C(u, 0), C(u + G.Length, 0), C(u + G.Length, G.InnerEnd), C(u + G.Length - 0.5, G.InnerEnd),
+              C(u, 0.2)},
+             leftWingBlockKept ? 3 : 0, Pi / 4);
     stripJoints(G, u, 1);
     {
         const double v = G.TopAt(1.9);
         shelfText(QStringLiteral("Бетон B20"), C(u + 1.6, 1.2 * v), false, {C(u + 1.9, 0.9 * v)});
     }
     headBase(G, u, {u + 1.75, u + 2.05, u + G.Length, u});
-    if (!leftHeadKept) {
+    if (!leftWingBlockKept) {
         concrete({f.A(u, -0.2), f.A(u, -0.5), f.A(u + G.Length, -0.5), f.A(u + G.Length, -0.2)});
         headFooting(u, 1, G.Length, G.Hidden(), rising ? GetOutletFootingDepth() : GetInletFootingDepth());
     }
@@ -191,7 +193,7 @@ void TBoxCulvertVariant::DrawLongSectionSevere(TDwgMaker& maker, TCadFrame& rect
     // The left wing block.
     u = u0 + G.Length;
     fc += G.Length;
-    f.Outline({{u, 0}, {u + 1, 0}, {u + 1, G.Inner}, {u, G.Inner}}, leftWingsKept ? 3 : 0);
+    f.Outline({{u, 0}, {u + 1, 0}, {u + 1, G.Inner}, {u, G.Inner}}, leftPortalKept ? 3 : 0);
     f.Outline({{u, 0}, {u + 1, 0}, {u + 1, -G.WingSlab}, {u, -G.WingSlab}}, 1);
     polyline({C(u, G.Inner), C(u + 1, G.Inner), C(u + 1, G.Inner + G.WingSlab), C(u + 0.4, G.Inner + G.WingSlab),
               C(u + 0.4, G.Parapet - 0.2), C(u + 0.2, G.Parapet), C(u, G.Parapet), C(u - 0.1, G.Parapet - 0.1),
@@ -200,9 +202,9 @@ void TBoxCulvertVariant::DrawLongSectionSevere(TDwgMaker& maker, TCadFrame& rect
     // Its mark: the raised head's block, else the ordinary link's. A kept raised head still marks its
     // start links with the raised head's row.
     TLibraryRow leftPipe(boxrow::PipeRowSize);
-    if (!leftHeadKept || leftRaised)
+    if (!leftWingBlockKept || leftRaised)
         FindPipeRecord(leftPipe, leftRaised ? 1 : 0);
-    if (!leftHeadKept)
+    if (!leftWingBlockKept)
         shelfText(mark(leftPipe, leftRaised ? MarkRaised : MarkLink), L(u, G.Parapet + 0.5), false,
                   {f.B(u + 0.5, 0.9 * G.Inner)});
 
@@ -224,7 +226,7 @@ void TBoxCulvertVariant::DrawLongSectionSevere(TDwgMaker& maker, TCadFrame& rect
                  1, -Pi / 4);
 
     // The left foundation steps.
-    if (!leftHeadKept) {
+    if (!leftWingBlockKept) {
         for (int32_t i = 0; i < m; ++i) {
             const double di = depth(i), dn = depth(i + 1);
             if (i > 0) {
@@ -276,7 +278,7 @@ void TBoxCulvertVariant::DrawLongSectionSevere(TDwgMaker& maker, TCadFrame& rect
             }
             if (anyCount(0, i))
                 f.Mark(u);
-            u = GetRightKeptLength() - (rightWingsKept ? GetHeadPortalLength() : 0.0);
+            u = GetRightKeptLength() - (rightPortalKept ? GetHeadPortalLength() : 0.0);
             u += g;
             fc = u + (0.02 + t) * s / P;
             fill.AddPos(BF(fc - g, -(G.Middle + 0.1)));
@@ -313,7 +315,7 @@ void TBoxCulvertVariant::DrawLongSectionSevere(TDwgMaker& maker, TCadFrame& rect
     fill.Clear();
 
     // The right foundation steps, the deepest last.
-    if (!rightHeadKept) {
+    if (!rightWingBlockKept) {
         for (int32_t i = m - 1; i >= 0; --i) {
             const double di = depth(i), dn = depth(i + 1);
             if (i > 0)
@@ -335,7 +337,7 @@ void TBoxCulvertVariant::DrawLongSectionSevere(TDwgMaker& maker, TCadFrame& rect
 
     // The right wing block's mark: the raised head's block, else the ordinary link's where the heads differ.
     // A kept head gets no mark.
-    const bool endMark = !rightHeadKept && (rightRaised || FInletHeadType != FOutletHeadType);
+    const bool endMark = !rightWingBlockKept && (rightRaised || FInletHeadType != FOutletHeadType);
     TLibraryRow rightPipe(boxrow::PipeRowSize);
     if (endMark || rightRaised)
         FindPipeRecord(rightPipe, rightRaised ? 1 : 0);
@@ -357,7 +359,7 @@ void TBoxCulvertVariant::DrawLongSectionSevere(TDwgMaker& maker, TCadFrame& rect
     }
 
     // The right wing block.
-    f.Outline({{u, 0}, {u - 1, 0}, {u - 1, R.Inner}, {u, R.Inner}}, rightWingsKept ? 3 : 0);
+    f.Outline({{u, 0}, {u - 1, 0}, {u - 1, R.Inner}, {u, R.Inner}}, rightPortalKept ? 3 : 0);
     f.Outline({{u, 0}, {u - 1, 0}, {u - 1, -R.WingSlab}, {u, -R.WingSlab}}, 1);
     polyline({C(u, R.Inner), C(u - 1, R.Inner), C(u - 1, R.Inner + R.WingSlab), C(u - 0.4, R.Inner + R.WingSlab),
               C(u - 0.4, R.Parapet - 0.2), C(u - 0.2, R.Parapet), C(u, R.Parapet), C(u + 0.1, R.Parapet - 0.1),
@@ -370,10 +372,10 @@ void TBoxCulvertVariant::DrawLongSectionSevere(TDwgMaker& maker, TCadFrame& rect
 
     // The right head.
     polyline({C(u + R.Length, 0), C(u, 0), C(u, R.InnerEnd), C(u + 0.5, R.InnerEnd), C(u + R.Length, 0.2)},
-             rightHeadKept ? 3 : 0, Pi / 4);
+             rightWingBlockKept ? 3 : 0, Pi / 4);
     stripJoints(R, u + R.Length, -1);
     headBase(R, u, {u + R.Length - 1.75, u + R.Length - 2.05, u + R.Length, u});
-    if (!rightHeadKept) {
+    if (!rightWingBlockKept) {
         concrete({f.A(u, -0.2), f.A(u, -0.5), f.A(u + R.Length, -0.5), f.A(u + R.Length, -0.2)});
         headFooting(u + R.Length, -1, R.Length, R.Hidden(), rising ? GetInletFootingDepth() : GetOutletFootingDepth());
     }

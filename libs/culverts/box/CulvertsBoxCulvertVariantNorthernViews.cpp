@@ -54,9 +54,10 @@ void TBoxCulvertVariant::DrawPlanSevere(TDwgMaker& maker, bool withTitle, double
     FindHeadRecord(rightRow, rising ? FInletHeadType : FOutletHeadType, true);
     const TNorthernHead L(leftRow), R(rightRow);
     const double leftDepth = leftRow.Metres(108);
-    const bool leftHeadKept = recon && HeadKept(*this, true), rightHeadKept = recon && HeadKept(*this, false);
-    const bool leftWingsKept = recon && WingsKept(*this, true),
-               rightWingsKept = recon && WingsKept(*this, false);
+    const bool leftWingBlockKept = recon && WingBlockKept(*this, true),
+               rightWingBlockKept = recon && WingBlockKept(*this, false);
+    const bool leftPortalKept = recon && PortalBlockKept(*this, true),
+               rightPortalKept = recon && PortalBlockKept(*this, false);
     const double w = GetHoleWidth(), T = GetWallThickness(), g = GetJointGap();
     const int32_t n = FHoleCount;
 
@@ -116,20 +117,20 @@ void TBoxCulvertVariant::DrawPlanSevere(TDwgMaker& maker, bool withTitle, double
     };
 
     // The left head and wing block.
-    head(L, 0, 1, leftHeadKept);
+    head(L, 0, 1, leftWingBlockKept);
     double u = L.Length;
-    if (leftWingsKept)
+    if (leftPortalKept)
         kept(u, u + 1, L.PortalWidth);
     link(u, 1.0, L.PortalWidth);
     maker.Rectangle(X(u - 0.2), Y(L.PortalWidth / 2), X(u + 0.5), Y(-L.PortalWidth / 2), 0);
     line(u + 0.2, L.PortalWidth / 2, u + 0.2, -L.PortalWidth / 2);
-    if (!leftWingsKept)
+    if (!leftPortalKept)
         stepOutline(u, 3.02, L.Support, L.PortalWidth, true);
     // The foundation steps deeper than the middle depth, at most the four of the table.
     int32_t steps = 0;
     while (steps < 4 && StepDepths[steps] > leftDepth + 0.001)
         ++steps;
-    if (!leftWingsKept) {
+    if (!leftPortalKept) {
         for (int32_t i = 0; i < steps; ++i) {
             if (i > 0) {
                 stepOutline(u, 3.02, L.Support, L.PortalWidth, false);
@@ -148,11 +149,11 @@ void TBoxCulvertVariant::DrawPlanSevere(TDwgMaker& maker, bool withTitle, double
         if (recon && i == count / 2) {
             double a = u, b;
             u += GetLeftKeptLength() + GetRightKeptLength() + g;
-            if (leftWingsKept) {
+            if (leftPortalKept) {
                 u -= g + 1;
                 a -= g;
             }
-            if (rightWingsKept) {
+            if (rightPortalKept) {
                 u -= g + 1;
                 b = u;
             } else {
@@ -190,7 +191,7 @@ void TBoxCulvertVariant::DrawPlanSevere(TDwgMaker& maker, bool withTitle, double
     }
 
     // The right steps in the reverse order, the right wing block and head.
-    if (!rightWingsKept) {
+    if (!rightPortalKept) {
         for (int32_t i = steps - 1; i >= 0; --i) {
             link(u, 1.0, R.PortalWidth);
             link(u + 1.01, 1.0, R.PortalWidth);
@@ -202,14 +203,14 @@ void TBoxCulvertVariant::DrawPlanSevere(TDwgMaker& maker, bool withTitle, double
         }
     }
     u -= g;
-    if (rightWingsKept)
+    if (rightPortalKept)
         kept(u - 1, u, R.PortalWidth);
     link(u - 1, 1.0, R.PortalWidth);
     maker.Rectangle(X(u + 0.2), Y(R.PortalWidth / 2), X(u - 0.5), Y(-R.PortalWidth / 2), 0);
     line(u - 0.2, R.PortalWidth / 2, u - 0.2, -R.PortalWidth / 2);
-    if (!rightWingsKept)
+    if (!rightPortalKept)
         stepOutline(u - 3.02, 3.02, R.Support, R.PortalWidth, true);
-    head(R, u + R.Length, -1, rightHeadKept);
+    head(R, u + R.Length, -1, rightWingBlockKept);
 }
 
 // ------------------------------------------------------------------------------------------------ facade

@@ -180,8 +180,8 @@ void TBoxCulvertVariant::FillBlockSpecificationOfBuild(TArray& data, bool northe
         const bool left = inlet == inletLeft;
         TLibraryRow row(SectionBlocksSize[northern ? 1 : 0]);
         FindPipeRecord(row, inlet ? FInletHeadType : FOutletHeadType);
-        const bool headBlocks = !reconstruction || !HeadKept(*this, left);
-        const bool wingBlocks = !reconstruction || !WingsKept(*this, left);
+        const bool headBlocks = !reconstruction || !WingBlockKept(*this, left);
+        const bool wingBlocks = !reconstruction || !PortalBlockKept(*this, left);
         std::vector<int32_t> head;
         std::vector<int32_t> wings;
         if (northern) {

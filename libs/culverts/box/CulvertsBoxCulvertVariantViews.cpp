@@ -95,9 +95,10 @@ void TBoxCulvertVariant::DrawPlanOrdinary(TDwgMaker& maker, bool withTitle, doub
     // A head of no length would make its wings' direction infinite.
     if (!(L.Length > 0) || !(R.Length > 0))
         throw Exception(culvertsmsg::BadData());
-    const bool leftHeadKept = recon && HeadKept(*this, true), rightHeadKept = recon && HeadKept(*this, false);
-    const bool leftWingsKept = recon && WingsKept(*this, true),
-               rightWingsKept = recon && WingsKept(*this, false);
+    const bool leftWingBlockKept = recon && WingBlockKept(*this, true),
+               rightWingBlockKept = recon && WingBlockKept(*this, false);
+    const bool leftPortalKept = recon && PortalBlockKept(*this, true),
+               rightPortalKept = recon && PortalBlockKept(*this, false);
     const double W = GetHoleWidth(), tw = GetWallThickness(), g = GetJointGap();
     const int32_t n = FHoleCount, b = FBasisType;
     const double F1 = L.Prefab, Fw = b == 1 ? L.Prefab : L.Monolith;
@@ -164,8 +165,11 @@ void TBoxCulvertVariant::DrawPlanOrdinary(TDwgMaker& maker, bool withTitle, doub
     {
         const double A = L.Length, Wo = L.Opening, Wb = L.Body, F = L.Flare, r = F / A, q = std::sqrt(1 + r * r);
         for (double sg : {1.0, -1.0}) {
-            polyline({{A, sg * Wo / 2}, {0, sg * (Wo / 2 + F)}, {0.26 * r / q, sg * (Wo / 2 + F + 0.26 / q)}, {A + 0.5, sg * Wb / 2}},
-                     leftHeadKept ? 3 : 0);
+            polyline({{A, sg * Wo / 2},
+                      {0, sg * (Wo / 2 + F)},
+                      {0.26 * r / q, sg * (Wo / 2 + F + 0.26 / q)},
+                      {A + 0.5, sg * Wb / 2}},
+                     leftWingBlockKept ? 3 : 0);
             line(A - 0.4 / q - 0.26 * r / q, sg * (Wo / 2 + 0.5 * r), A - 0.4 / q, sg * (Wb / 2 + 0.9 * r));
             line(A, sg * Wo / 2, 0, sg * Wo / 2);
         }
@@ -176,22 +180,22 @@ void TBoxCulvertVariant::DrawPlanOrdinary(TDwgMaker& maker, bool withTitle, doub
     if (!recon) {
         row(1, x, GetTotalLength() - L.Length - R.Length, Fw, Fw, 0);
     } else {
-        if (!leftWingsKept)
+        if (!leftPortalKept)
             row(1, x, GetInletEndOffset() - L.Length - GetLeftKeptLength(), Fw, Fw, 0);
-        if (!rightWingsKept)
+        if (!rightPortalKept)
             row(1, GetInletEndOffset() + GetRightKeptLength(), GetOutletEndOffset() - R.Length - GetRightKeptLength(), Fw,
                 Fw, 0);
     }
 
     // The left wing block and start sections.
-    if (leftWingsKept)
+    if (leftPortalKept)
         hatchBand(x, x + 1, L.Body);
     else if (b == 1)
         footLines(x + 1, L.Body);
     row(n, x, 1.0, L.Body, element, tw);
     parapet(x, x + 0.5, L.Body);
     x += 1.03;
-    if (!leftWingsKept)
+    if (!leftPortalKept)
         startSections(leftType, x);
 
     // The sections.
@@ -203,12 +207,12 @@ void TBoxCulvertVariant::DrawPlanOrdinary(TDwgMaker& maker, bool withTitle, doub
             // The retained pipe.
             double xs = x;
             x += GetLeftKeptLength() + GetRightKeptLength() + g;
-            if (leftWingsKept) {
+            if (leftPortalKept) {
                 x -= g + 1;
                 xs -= g;
             }
             double xe = x - g;
-            if (rightWingsKept) {
+            if (rightPortalKept) {
                 xe = x - g - 1;
                 x = xe;
             }
@@ -255,9 +259,9 @@ void TBoxCulvertVariant::DrawPlanOrdinary(TDwgMaker& maker, bool withTitle, doub
     x -= g;
 
     // The right start sections, wing block and head.
-    if (!rightWingsKept)
+    if (!rightPortalKept)
         startSections(rightType, x);
-    if (rightWingsKept)
+    if (rightPortalKept)
         hatchBand(x, x + 1, R.Body);
     else if (b == 1)
         footLines(x, R.Body);
@@ -267,9 +271,11 @@ void TBoxCulvertVariant::DrawPlanOrdinary(TDwgMaker& maker, bool withTitle, doub
     {
         const double A = R.Length, Wo = R.Opening, Wb = R.Body, F = R.Flare, r = F / A, q = std::sqrt(1 + r * r);
         for (double sg : {1.0, -1.0}) {
-            polyline({{x, sg * Wo / 2}, {x + A, sg * (Wo / 2 + F)}, {x + A - 0.26 * r / q, sg * (Wo / 2 + F + 0.26 / q)},
+            polyline({{x, sg * Wo / 2},
+                      {x + A, sg * (Wo / 2 + F)},
+                      {x + A - 0.26 * r / q, sg * (Wo / 2 + F + 0.26 / q)},
                       {x - 0.5, sg * Wb / 2}},
-                     rightHeadKept ? 3 : 0);
+                     rightWingBlockKept ? 3 : 0);
             line(x + 0.4 / q + 0.26 * r / q, sg * (Wo / 2 + 0.5 * r), x + 0.4 / q, sg * (Wb / 2 + 0.9 * r));
             line(x + A, sg * Wo / 2, x, sg * Wo / 2);
         }

@@ -167,9 +167,10 @@ void TBoxCulvertVariant179_94::DrawLongSection(TDwgMaker& maker, TCadFrame& rect
     const bool recon = IsReconstruction();
     const int32_t leftType = rising ? FOutletHeadType : FInletHeadType;
     const int32_t rightType = rising ? FInletHeadType : FOutletHeadType;
-    const bool leftHeadKept = recon && HeadKept(*this, true), rightHeadKept = recon && HeadKept(*this, false);
-    const bool leftLinkKept = recon && WingsKept(*this, true),
-               rightLinkKept = recon && WingsKept(*this, false);
+    const bool leftWingBlockKept = recon && WingBlockKept(*this, true),
+               rightWingBlockKept = recon && WingBlockKept(*this, false);
+    const bool leftLinkKept = recon && PortalBlockKept(*this, true),
+               rightLinkKept = recon && PortalBlockKept(*this, false);
 
     // The origin, as the inherited section's.
     const TCadPos origin = LongSectionOrigin(*this, rect, f.Kx, f.Ky);
@@ -272,7 +273,7 @@ void TBoxCulvertVariant179_94::DrawLongSection(TDwgMaker& maker, TCadFrame& rect
     const double uL = -GetInletEndOffset();
     const double xi = uL + L.Lh;
     f.Poly({{uL, 0}, {uL, 0.2}, {uL + L.Lh - 0.5, L.Hw}, {xi, L.Hw}, {xi, 0}}, false);
-    if (leftHeadKept) {
+    if (leftWingBlockKept) {
         maker.Hatch(f.Work, 3, 0.4, Pi / 4);
     } else {
         headBase(uL, xi, L);
@@ -448,7 +449,7 @@ void TBoxCulvertVariant179_94::DrawLongSection(TDwgMaker& maker, TCadFrame& rect
     // The right head.
     u += 3.04;
     f.Poly({{u, 0}, {u, R.Hw}, {u + 0.5, R.Hw}, {u + R.Lh, 0.2}, {u + R.Lh, 0}}, false);
-    if (rightHeadKept) {
+    if (rightWingBlockKept) {
         maker.Hatch(f.Work, 3, 0.4, Pi / 4);
         return;
     }

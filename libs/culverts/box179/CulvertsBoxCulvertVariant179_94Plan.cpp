@@ -258,7 +258,7 @@ void TBoxCulvertVariant179_94::DrawPlan(TDwgMaker& maker, bool withTitle, double
     };
 
     const double XL = x0 - kx * GetInletEndOffset();
-    head(L, XL + kx * L[3], -1, recon && HeadKept(*this, true));
+    head(L, XL + kx * L[3], -1, recon && WingBlockKept(*this, true));
     double X = XL + kx * (L[3] + 0.02);
     const double B1 = (b + 0.05) * n + 2.0 + (FBasisType == 4 ? 0.2 : 0.4);
     DrawLinkRow(maker, n, X, yc, kx, ky, 0, 0, 3.02, b, B1, L[0], xMin, xMax, 0);
@@ -272,11 +272,11 @@ void TBoxCulvertVariant179_94::DrawPlan(TDwgMaker& maker, bool withTitle, double
             // The kept existing pipe between the new parts.
             double xk0 = X, xk1 = 0;
             X += kx * (GetLeftKeptLength() + GetRightKeptLength() + j);
-            if (!GetDismantleLeftPortal() && GetLeftPortalBlockLength() >= 0.001) {
+            if (PortalBlockKept(*this, true)) {
                 X -= kx * (j + 1.0);
                 xk0 -= kx * j;
             }
-            if (!GetDismantleRightPortal() && GetRightPortalBlockLength() >= 0.001) {
+            if (PortalBlockKept(*this, false)) {
                 X -= kx * (j + 1.0);
                 xk1 = X;
             } else {
@@ -304,7 +304,7 @@ void TBoxCulvertVariant179_94::DrawPlan(TDwgMaker& maker, bool withTitle, double
     FindHeadRecord(rightRow, rightType, true);
     const std::array<double, 14> R = HeadBlock(rightRow, HeadRecordSize(), false);
     DrawLinkRow(maker, n, X, yc, kx, ky, 0, 0, 3.02, b, B1, R[0], xMin, xMax, 1);
-    head(R, X + kx * 3.04, 1, recon && HeadKept(*this, false));
+    head(R, X + kx * 3.04, 1, recon && WingBlockKept(*this, false));
 }
 
 // ---------------------------------------------------------------------------------------------- facade

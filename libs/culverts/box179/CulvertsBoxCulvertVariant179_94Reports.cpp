@@ -205,7 +205,7 @@ void TBoxCulvertVariant179_94::FillBlockSpecificationOfWalls(TArray& data, bool 
     for (const bool inletHead : {true, false}) {
         // Each head is checked at its own end, as the works quantities take it.
         const bool left = inletHead == inletLeft;
-        if (reconstruction && HeadKept(*this, left))
+        if (reconstruction && WingBlockKept(*this, left))
             continue;
         TLibraryRow row(SectionRowSize[walls]);
         FindPipeRecord(row, inletHead ? FInletHeadType : FOutletHeadType);

@@ -2,12 +2,12 @@
 
 #include "culverts/model/CulvertsReconstructingCulvertVariant.h"
 
-bool HeadKept(TReconstructingCulvertVariant& v, bool left) {
+bool WingBlockKept(TReconstructingCulvertVariant& v, bool left) {
     return left ? !v.GetDismantleLeftWing() && v.GetLeftWingBlockLength() >= 0.001
                 : !v.GetDismantleRightWing() && v.GetRightWingBlockLength() >= 0.001;
 }
 
-bool WingsKept(TReconstructingCulvertVariant& v, bool left) {
+bool PortalBlockKept(TReconstructingCulvertVariant& v, bool left) {
     return left ? !v.GetDismantleLeftPortal() && v.GetLeftPortalBlockLength() >= 0.001
                 : !v.GetDismantleRightPortal() && v.GetRightPortalBlockLength() >= 0.001;
 }
@@ -16,9 +16,9 @@ TKeptParts KeptParts(TReconstructingCulvertVariant& v) {
     TKeptParts k;
     if (!v.IsReconstruction())
         return k;
-    k.LeftHead = HeadKept(v, true);
-    k.RightHead = HeadKept(v, false);
-    k.LeftWings = WingsKept(v, true);
-    k.RightWings = WingsKept(v, false);
+    k.LeftWingBlock = WingBlockKept(v, true);
+    k.RightWingBlock = WingBlockKept(v, false);
+    k.LeftPortalBlock = PortalBlockKept(v, true);
+    k.RightPortalBlock = PortalBlockKept(v, false);
     return k;
 }

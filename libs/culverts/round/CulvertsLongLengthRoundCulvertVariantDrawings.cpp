@@ -132,10 +132,10 @@ void TLongLengthRoundCulvertVariant::DrawPlan(TDwgMaker& maker, bool withTitle, 
         std::swap(vFrom, vTo);
 
     const bool recon = IsReconstruction();
-    const bool leftHeadKept = recon && HeadKept(*this, true),
-               leftPortalKept = recon && WingsKept(*this, true);
-    const bool rightHeadKept = recon && HeadKept(*this, false),
-               rightPortalKept = recon && WingsKept(*this, false);
+    const bool leftWingBlockKept = recon && WingBlockKept(*this, true),
+               leftPortalKept = recon && PortalBlockKept(*this, true);
+    const bool rightWingBlockKept = recon && WingBlockKept(*this, false),
+               rightPortalKept = recon && PortalBlockKept(*this, false);
 
     TPosArray points;
     auto hatchKept = [&](const std::vector<TCadPos>& outline) {
@@ -172,7 +172,7 @@ void TLongLengthRoundCulvertVariant::DrawPlan(TDwgMaker& maker, bool withTitle, 
     };
 
     const double XL = X0 - GetInletEndOffset() * Sx;
-    wings(XL + WL * Sx, -1, leftHeadKept);
+    wings(XL + WL * Sx, -1, leftWingBlockKept);
     double X = XL + WL * Sx;
     portal(X - 0.05 * Sx, X + 0.35 * Sx, X, leftPortalKept);
     X += 0.36 * Sx;
@@ -210,7 +210,7 @@ void TLongLengthRoundCulvertVariant::DrawPlan(TDwgMaker& maker, bool withTitle, 
         X += SL * Sx;
     portal(X, X + 0.4 * Sx, X + 0.35 * Sx, rightPortalKept);
     X += 0.35 * Sx;
-    wings(X, 1, rightHeadKept);
+    wings(X, 1, rightWingBlockKept);
 }
 
 // ------------------------------------------------------------------------------------------- facade

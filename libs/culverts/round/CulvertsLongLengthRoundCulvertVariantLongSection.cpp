@@ -167,10 +167,10 @@ void TLongLengthRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame
     const double L0 = GetChannel();
 
     const bool recon = IsReconstruction();
-    const bool leftHeadKept = recon && HeadKept(*this, true),
-               leftPortalKept = recon && WingsKept(*this, true);
-    const bool rightHeadKept = recon && HeadKept(*this, false),
-               rightPortalKept = recon && WingsKept(*this, false);
+    const bool leftWingBlockKept = recon && WingBlockKept(*this, true),
+               leftPortalKept = recon && PortalBlockKept(*this, true);
+    const bool rightWingBlockKept = recon && WingBlockKept(*this, false),
+               rightPortalKept = recon && PortalBlockKept(*this, false);
 
     const TLongFrame f{X0, Y0, kx, ky, L0, i, Q};
     TPosArray work;
@@ -237,7 +237,8 @@ void TLongLengthRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame
     };
 
     // The left head.
-    outline({{s0, 0}, {s0 + Sh, 0}, {s0 + Sh, -Hw}, {s0 + Sh - 0.4, -Hw}, {s0, -0.2}}, leftHeadKept ? 3 : 0);
+    outline({{s0, 0}, {s0 + Sh, 0}, {s0 + Sh, -Hw}, {s0 + Sh - 0.4, -Hw}, {s0, -0.2}},
+            leftWingBlockKept ? 3 : 0);
     hiddenBand(s0);
     outline({{s0, 0}, {s0, 0.2}, {s0 + Sh, 0.2}, {s0 + Sh, 0}}, 1);
     if (!leftPortalKept) {
@@ -445,7 +446,7 @@ void TLongLengthRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame
         const TCadPos at = f.At({s - Lf - 0.75 * hf, 0.21 + t + basis / 10.0});
         text(0, pitSlope, {at.X + 2, at.Y - 2}, -pitAngle);
     }
-    outline({{s, 0}, {s + Sh, 0}, {s + Sh, -0.2}, {s + 0.4, -Hw}, {s, -Hw}}, rightHeadKept ? 3 : 0);
+    outline({{s, 0}, {s + Sh, 0}, {s + Sh, -0.2}, {s + 0.4, -Hw}, {s, -Hw}}, rightWingBlockKept ? 3 : 0);
     hiddenBand(s);
     outline({{s, 0}, {s, 0.2}, {s + Sh, 0.2}, {s + Sh, 0}}, 1);
 }

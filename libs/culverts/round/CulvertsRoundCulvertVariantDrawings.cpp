@@ -1,8 +1,9 @@
 // The drawings of the standard round pipe: the longitudinal section with its two ends.
-#include "culverts/model/CulvertsTextClearance.h"
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsDrawPrimitives.h"
+#include "culverts/model/CulvertsKeptParts.h"
 #include "culverts/model/CulvertsLongSectionOrigin.h"
+#include "culverts/model/CulvertsTextClearance.h"
 #include "culverts/round/CulvertsRoundCulvertVariant.h"
 #include "culverts/round/RoundHeadRowFields.h"
 #include "culverts/round/RoundLevelMarks.h"
@@ -211,7 +212,7 @@ void TRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, do
                 (j < k ? before : after) |= FSegments[size_t(j)].Count != 0;
             if (before)
                 marks.Draw(ls.S);
-            const bool rightLinkKept = !GetDismantleRightPortal() && GetRightPortalBlockLength() >= 0.001;
+            const bool rightLinkKept = PortalBlockKept(*this, false);
             ls.S = rightLinkKept ? GetRightKeptLength() - c : GetRightKeptLength() + g;
             ls.Add(ls.Foundation, {{ls.S - g, F - 0.1}, {ls.S - g, F}});
             if (after)
@@ -283,12 +284,11 @@ void TRoundCulvertVariant::DrawLongSectionLeftEnd(TRoundLongSection& ls) {
     const double s0 = ls.S0, sL = s0 + r.WL, c = ls.C, w = ls.W, F = ls.F, t = ls.T, g = ls.G;
     const double FD = r.FD, FDp = ls.Rail ? FD + 0.02 : FD;
     const double M = std::max(ls.Frost + 0.25, FDp), e = F - t + w + 0.01;
-    const bool headKept = ls.Reconstruction && !GetDismantleLeftWing() && GetLeftWingBlockLength() >= 0.001;
-    const bool linkKept =
-        ls.Reconstruction && !GetDismantleLeftPortal() && GetLeftPortalBlockLength() >= 0.001;
+    const bool wingBlockKept = ls.Reconstruction && WingBlockKept(*this, true);
+    const bool linkKept = ls.Reconstruction && PortalBlockKept(*this, true);
     const bool frostGoverns = ls.Frost + 0.25 - FD > 0.01;
 
-    ls.Outline({{s0, 0}, {sL, 0}, {sL, -r.HL}, {sL - 0.4, -r.HL}, {s0, -0.2}}, headKept ? 3 : 0);
+    ls.Outline({{s0, 0}, {sL, 0}, {sL, -r.HL}, {sL - 0.4, -r.HL}, {s0, -0.2}}, wingBlockKept ? 3 : 0);
     if (ls.Rail) {
         ls.Dashed(s0, r.G, sL, r.G);
         ls.Dashed(s0, 0, s0, r.G + 0.2);
@@ -305,7 +305,7 @@ void TRoundCulvertVariant::DrawLongSectionLeftEnd(TRoundLongSection& ls) {
         ls.Dashed(s0, M, sL, M);
     }
     ls.Outline({{s0, 0}, {s0, 0.2}, {sL - 0.4, 0.2}, {sL - 0.3, 0.5}, {sL, 0.5}, {sL, 0}}, 1);
-    if (!headKept) {
+    if (!wingBlockKept) {
         ls.Foundation.Clear();
         ls.Add(ls.Foundation, {{s0, 0.2}, {s0, 0.5}, {sL - 0.3, 0.5}, {sL - 0.4, 0.2}});
         ls.FillFoundation();
@@ -388,9 +388,8 @@ void TRoundCulvertVariant::DrawLongSectionRightEnd(TRoundLongSection& ls) {
     const THeadSizes& r = ls.Right;
     const double c = ls.C, sR = ls.S + c, s = sR - c, w = ls.W, F = ls.F, t = ls.T, g = ls.G, D = ls.D;
     const double FD = r.FD, M = std::max(ls.Frost + 0.25, FD), e = F - t + w + 0.01;
-    const bool headKept = ls.Reconstruction && !GetDismantleRightWing() && GetRightWingBlockLength() >= 0.001;
-    const bool linkKept =
-        ls.Reconstruction && !GetDismantleRightPortal() && GetRightPortalBlockLength() >= 0.001;
+    const bool wingBlockKept = ls.Reconstruction && WingBlockKept(*this, false);
+    const bool linkKept = ls.Reconstruction && PortalBlockKept(*this, false);
     const bool frostGoverns = ls.Frost + 0.25 - FD > 0.01;
     const double sL = ls.S0 + ls.Left.WL;
 
@@ -500,7 +499,7 @@ void TRoundCulvertVariant::DrawLongSectionRightEnd(TRoundLongSection& ls) {
     }
 
     const double sE = sR + r.WL;
-    ls.Outline({{sR, 0}, {sE, 0}, {sE, -0.2}, {sR + 0.5, -r.HL}, {sR, -r.HL}}, headKept ? 3 : 0);
+    ls.Outline({{sR, 0}, {sE, 0}, {sE, -0.2}, {sR + 0.5, -r.HL}, {sR, -r.HL}}, wingBlockKept ? 3 : 0);
     if (ls.Rail) {
         ls.Dashed(sR, 0, sR, r.G + 0.2);
         ls.Dashed(sE, 0, sE, r.G + 0.2);
@@ -517,7 +516,7 @@ void TRoundCulvertVariant::DrawLongSectionRightEnd(TRoundLongSection& ls) {
         }
     }
     ls.Outline({{sR, 0}, {sR, 0.5}, {sR + 0.3, 0.5}, {sR + 0.4, 0.2}, {sE, 0.2}, {sE, 0}}, 1);
-    if (!headKept) {
+    if (!wingBlockKept) {
         ls.Foundation.Clear();
         ls.Add(ls.Foundation, {{sR + 0.4, 0.2}, {sR + 0.3, 0.5}, {sE, 0.5}, {sE, 0.2}});
         ls.FillFoundation();

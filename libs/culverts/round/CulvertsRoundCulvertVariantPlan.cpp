@@ -128,8 +128,8 @@ void TRoundCulvertVariant::DrawPlan(TDwgMaker& maker, bool withTitle, double lef
 
     const bool reconstruction = IsReconstruction();
     const TKeptParts kept = KeptParts(*this);
-    const bool leftHeadKept = kept.LeftHead, rightHeadKept = kept.RightHead;
-    const bool leftLinkKept = kept.LeftWings, rightLinkKept = kept.RightWings;
+    const bool leftWingBlockKept = kept.LeftWingBlock, rightWingBlockKept = kept.RightWingBlock;
+    const bool leftLinkKept = kept.LeftPortalBlock, rightLinkKept = kept.RightPortalBlock;
 
     f.X = X0 - GetInletEndOffset() * kx;
 
@@ -144,7 +144,7 @@ void TRoundCulvertVariant::DrawPlan(TDwgMaker& maker, bool withTitle, double lef
                     {WingEnd * q / c, k * (C / 2 + A + WingEnd / c)},
                     {L + PortalWall, k * Wo / 2}});
             maker.Polyline(f.Points, false, 0);
-            if (leftHeadKept)
+            if (leftWingBlockKept)
                 f.HatchKept();
             f.Points.Clear();
             f.Line(L - 0.2 / c, k * (Wo / 2 + 0.7 * q), L - (0.2 + WingEnd * q) / c, k * (C / 2 + 0.3 * q));
@@ -234,7 +234,7 @@ void TRoundCulvertVariant::DrawPlan(TDwgMaker& maker, bool withTitle, double lef
                     {L - WingEnd * q / c, k * (C / 2 + A + WingEnd / c)},
                     {-PortalWall, k * Wo / 2}});
             maker.Polyline(f.Points, false, 0);
-            if (rightHeadKept)
+            if (rightWingBlockKept)
                 f.HatchKept();
             f.Points.Clear();
             f.Line(0.2 / c, k * (Wo / 2 + 0.7 * q), (0.2 + WingEnd * q) / c, k * (C / 2 + 0.3 * q));

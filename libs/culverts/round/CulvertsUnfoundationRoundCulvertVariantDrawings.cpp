@@ -153,14 +153,14 @@ struct TUnfLongSection {
         Dashed(Maker, a.X, a.Y, b.X, b.Y);
     }
     // The hidden band under the wings, the apron and, for a new head, the slab, from s over Sw.
-    void UnderWings(double s, const THeadRow& r, bool headKept) {
+    void UnderWings(double s, const THeadRow& r, bool wingBlockKept) {
         const double sw = r.Setback, b = r.WingFullHeight - r.WallHeight;
         DashedNormal(s, 0, s, b + 0.1);
         DashedNormal(s + sw, 0, s + sw, b + 0.1);
         DashedNormal(s, b, s + sw, b);
         DashedNormal(s, b + 0.1, s + sw, b + 0.1);
         Outline(s, {{0, 0}, {0, 0.2}, {sw, 0.2}, {sw, 0}}, 1);
-        if (!headKept)
+        if (!wingBlockKept)
             Concrete(s, {{0, 0.2}, {0, 0.5}, {sw, 0.5}, {sw, 0.2}});
     }
     // "1:0.75" by the excavation slope.
@@ -212,16 +212,16 @@ void TUnfoundationRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFra
     // The left head.
     {
         const double sw = lr.Setback, hw = lr.WallHeight;
-        const int32_t p3 = kept.LeftHead ? 3 : 0;
+        const int32_t p3 = kept.LeftWingBlock ? 3 : 0;
         if (large) {
             ls.Outline(s0, {{0, 0}, {sw, 0}, {sw, -hw}, {sw - 0.5, -hw}, {0, -0.2}}, p3);
-            ls.UnderWings(s0, lr, kept.LeftHead);
+            ls.UnderWings(s0, lr, kept.LeftWingBlock);
         } else {
             ls.Outline(s0, {{0, 0}, {sw, 0}, {sw, -D}}, p3);
         }
     }
     double s = s0 + lr.Setback;
-    if (!kept.LeftWings) {
+    if (!kept.LeftPortalBlock) {
         if (large) {
             const double hf = std::max(lr.FootingDepth, frost + 0.25), lf = lr.FootingLength;
             const double foot = lf + 0.75 * (hf - 0.3 - tw);
@@ -242,7 +242,7 @@ void TUnfoundationRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFra
     }
     {
         const double hm = lr.Mouth;
-        ls.Outline(s, {{0, 0}, {w, 0}, {w, -hm}, {0, -hm}}, kept.LeftWings ? 3 : 0);
+        ls.Outline(s, {{0, 0}, {w, 0}, {w, -hm}, {0, -hm}}, kept.LeftPortalBlock ? 3 : 0);
         if (large) {
             const double ht = lr.WallHeight + lr.CapHeight + 0.05;
             ls.Outline(s,
@@ -275,7 +275,7 @@ void TUnfoundationRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFra
     }
 
     // Level marks: the first stands wherever it falls, unless a raised head link has been drawn.
-    const bool leftLink = !kept.LeftWings && leftType == 1;
+    const bool leftLink = !kept.LeftPortalBlock && leftType == 1;
     TRoundLevelMarks marks(*this, maker, ls.X0, ls.Y0, ls.Kx, ls.Ky, ls.I, false,
                            leftLink ? std::optional<double>(ls.X0 + ls.Kx * (s - 0.36)) : std::nullopt);
     if (leftLink) {
@@ -305,7 +305,8 @@ void TUnfoundationRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFra
                 (j < k ? before : after) |= FSegments[size_t(j)].Count != 0;
             if (before)
                 marks.Draw(s);
-            s = kept.RightWings ? GetRightKeptLength() - GetHeadPortalLength() : GetRightKeptLength() + g;
+            s = kept.RightPortalBlock ? GetRightKeptLength() - GetHeadPortalLength()
+                                      : GetRightKeptLength() + g;
             ls.Add(ls.Bed, s - g, {{0, tw}, {0, 0.3 + tw}});
             if (after)
                 marks.Draw(s);
@@ -325,7 +326,7 @@ void TUnfoundationRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFra
 
     // The right head.
     const double sw = rr.Setback, hw = rr.WallHeight, hm = rr.Mouth;
-    if (!kept.RightWings) {
+    if (!kept.RightPortalBlock) {
         if (rightType == 1) {
             TLibraryRow section(SectionRowSize);
             FindSectionRecord(1, section);
@@ -338,7 +339,7 @@ void TUnfoundationRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFra
             s = s - g + 0.01;
         }
     }
-    ls.Outline(s, {{0, 0}, {w, 0}, {w, -hm}, {0, -hm}}, kept.RightWings ? 3 : 0);
+    ls.Outline(s, {{0, 0}, {w, 0}, {w, -hm}, {0, -hm}}, kept.RightPortalBlock ? 3 : 0);
     if (large) {
         const double ht = hw + rr.CapHeight + 0.05;
         ls.Outline(s,
@@ -366,7 +367,7 @@ void TUnfoundationRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFra
         ls.Outline(s, {{0, 0}, {0.15, 0}, {0.15, 1.22}, {-0.15, 1.22}, {-0.15, 0.1}, {0, 0.1}}, 1);
     }
     s += w;
-    if (!kept.RightWings) {
+    if (!kept.RightPortalBlock) {
         if (large) {
             const double hf = std::max(rr.FootingDepth, frost + 0.25), lf = rr.FootingLength;
             const double foot = -lf - 0.75 * (hf - 0.3 - tw);
@@ -387,10 +388,10 @@ void TUnfoundationRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFra
         ls.FillBed();
     }
     if (large) {
-        ls.Outline(s, {{0, 0}, {sw, 0}, {sw, -0.2}, {0.5, -hw}, {0, -hw}}, kept.RightHead ? 3 : 0);
-        ls.UnderWings(s, rr, kept.RightHead);
+        ls.Outline(s, {{0, 0}, {sw, 0}, {sw, -0.2}, {0.5, -hw}, {0, -hw}}, kept.RightWingBlock ? 3 : 0);
+        ls.UnderWings(s, rr, kept.RightWingBlock);
     } else {
-        ls.Outline(s, {{0, 0}, {0, -D}, {sw, 0}}, kept.RightHead ? 3 : 0);
+        ls.Outline(s, {{0, 0}, {0, -D}, {sw, 0}}, kept.RightWingBlock ? 3 : 0);
     }
 }
 
@@ -445,11 +446,11 @@ void TUnfoundationRoundCulvertVariant::DrawPlan(TDwgMaker& maker, bool withTitle
     auto element = [&](double x, double length, double width, double d1, double d2) {
         DrawElementRow(maker, 1, x, Y0, sx, sy, 0, 0, length, width, d1, d2, w, xv0, xv1);
     };
-    auto portal = [&](double x, const THeadRow& r, bool wingsKept) {
+    auto portal = [&](double x, const THeadRow& r, bool portalKept) {
         maker.Rectangle(x, Y0 + r.PortalWidth / 2 * sy, x + P * sx, Y0 - r.PortalWidth / 2 * sy, 0);
         Dashed(maker, x, Y0 + r.Mouth / 2 * sy, x + P * sx, Y0 + r.Mouth / 2 * sy);
         Dashed(maker, x, Y0 - r.Mouth / 2 * sy, x + P * sx, Y0 - r.Mouth / 2 * sy);
-        if (wingsKept) {
+        if (portalKept) {
             TPosArray box;
             Fill(box, {{x, Y0 + r.PortalWidth / 2 * sy},
                        {x + P * sx, Y0 + r.PortalWidth / 2 * sy},
@@ -466,7 +467,7 @@ void TUnfoundationRoundCulvertVariant::DrawPlan(TDwgMaker& maker, bool withTitle
         if (!large) {
             maker.Arc(X + D * sx, Y0 + W / 2 * sy, D * sy, 180, 270);
             maker.Arc(X + D * sx, Y0 - W / 2 * sy, D * sy, 90, 180);
-            if (kept.LeftHead) {
+            if (kept.LeftWingBlock) {
                 HatchCone(maker, X + D * sx, Y0 + W / 2 * sy, D * sx, D * sy, Pi);
                 HatchCone(maker, X + D * sx, Y0 - W / 2 * sy, D * sx, D * sy, Pi / 2);
             }
@@ -483,7 +484,7 @@ void TUnfoundationRoundCulvertVariant::DrawPlan(TDwgMaker& maker, bool withTitle
                             {X + (L + 0.35) * sx, Y0 + m * (0.25 * t + W) / 2 * sy},
                             {X + (L + 0.35) * sx, Y0 + m * W / 2 * sy}});
                 maker.Polyline(wing, false, 0);
-                if (kept.LeftHead)
+                if (kept.LeftWingBlock)
                     maker.Hatch(wing, 3, 0.4, Pi / 4);
                 maker.Line(X + (L - 0.1) * sx, Y0 + m * (0.6 * t + W / 2) * sy,
                            X + (L - 0.1 - 0.26 * t / k) * sx, Y0 + m * (0.2 * t + C / 2) * sy);
@@ -491,9 +492,9 @@ void TUnfoundationRoundCulvertVariant::DrawPlan(TDwgMaker& maker, bool withTitle
             }
         }
         X += L * sx;
-        portal(X, lr, kept.LeftWings);
+        portal(X, lr, kept.LeftPortalBlock);
         X += P * sx;
-        if (!kept.LeftWings) {
+        if (!kept.LeftPortalBlock) {
             if (large)
                 X += 0.01 * sx;
             if (leftRaised) {
@@ -511,11 +512,11 @@ void TUnfoundationRoundCulvertVariant::DrawPlan(TDwgMaker& maker, bool withTitle
         if (IsReconstruction() && i == n / 2) {
             double xa = X, xb;
             X += (GetLeftKeptLength() + GetRightKeptLength() + g) * sx;
-            if (kept.LeftWings) {
+            if (kept.LeftPortalBlock) {
                 X -= (g + P) * sx;
                 xa -= g * sx;
             }
-            if (kept.RightWings) {
+            if (kept.RightPortalBlock) {
                 X -= (g + P) * sx;
                 xb = X;
             } else {
@@ -537,7 +538,7 @@ void TUnfoundationRoundCulvertVariant::DrawPlan(TDwgMaker& maker, bool withTitle
 
     // The right end.
     const double shift = large ? (0.01 - g) * sx : -g * sx;
-    if (kept.RightWings) {
+    if (kept.RightPortalBlock) {
         X += shift;
     } else if (rightRaised) {
         element(X, 1.32, rr.Mouth + 2 * w, B, rr.Mouth + 2 * w);
@@ -547,7 +548,7 @@ void TUnfoundationRoundCulvertVariant::DrawPlan(TDwgMaker& maker, bool withTitle
     }
     if (large)
         X += 0.01 * sx;
-    portal(X, rr, kept.RightWings);
+    portal(X, rr, kept.RightPortalBlock);
     X += P * sx;
     {
         const double L = rr.Setback, W = rr.PortalWidth, C = rr.ClearWidth, WS = rr.WingSpread;
@@ -555,7 +556,7 @@ void TUnfoundationRoundCulvertVariant::DrawPlan(TDwgMaker& maker, bool withTitle
             const double cx = X + (L - D) * sx;
             maker.Arc(cx, Y0 + W / 2 * sy, D * sy, -90, 0);
             maker.Arc(cx, Y0 - W / 2 * sy, D * sy, 0, 90);
-            if (kept.RightHead) {
+            if (kept.RightWingBlock) {
                 HatchCone(maker, cx, Y0 + W / 2 * sy, D * sx, D * sy, -Pi / 2);
                 HatchCone(maker, cx, Y0 - W / 2 * sy, D * sx, D * sy, 0);
             }
@@ -572,7 +573,7 @@ void TUnfoundationRoundCulvertVariant::DrawPlan(TDwgMaker& maker, bool withTitle
                             {X - 0.35 * sx, Y0 + m * (0.25 * t + W) / 2 * sy},
                             {X - 0.35 * sx, Y0 + m * W / 2 * sy}});
                 maker.Polyline(wing, false, 0);
-                if (kept.RightHead)
+                if (kept.RightWingBlock)
                     maker.Hatch(wing, 3, 0.4, Pi / 4);
                 maker.Line(X + 0.1 * sx, Y0 + m * (0.6 * t + W / 2) * sy, X + (0.1 + 0.26 * t / k) * sx,
                            Y0 + m * (0.2 * t + C / 2) * sy);

@@ -83,8 +83,8 @@ void TRoundCulvertVariant1484::DrawPlan(TDwgMaker& maker, bool withTitle, double
 
     const bool reconstruction = IsReconstruction();
     const TKeptParts kept = KeptParts(*this);
-    const bool leftHeadKept = kept.LeftHead, rightHeadKept = kept.RightHead;
-    const bool leftWingsKept = kept.LeftWings, rightWingsKept = kept.RightWings;
+    const bool leftWingBlockKept = kept.LeftWingBlock, rightWingBlockKept = kept.RightWingBlock;
+    const bool leftPortalKept = kept.LeftPortalBlock, rightPortalKept = kept.RightPortalBlock;
 
     TPosArray points;
     double X = X0 - GetInletEndOffset() * Sx;
@@ -118,7 +118,7 @@ void TRoundCulvertVariant1484::DrawPlan(TDwgMaker& maker, bool withTitle, double
                       {X + (L + 0.35) * Sx, Y0 + g * (C / 2 + F - ((0.35 + L) * t - 0.3) / k) * Sy},
                       {X + (L + 0.35) * Sx, Y0 + g * (W / 2) * Sy}});
                 maker.Polyline(points, false, 0);
-                if (leftHeadKept)
+                if (leftWingBlockKept)
                     maker.Hatch(points, 3, 0.4, Pi / 4);
                 points.Clear();
                 line(X + (L - 0.2 / k) * Sx, Y0 + g * (C / 2 + 0.2 * t / k) * Sy, X + (L - (0.2 - 0.3 * t) / k) * Sx,
@@ -139,11 +139,11 @@ void TRoundCulvertVariant1484::DrawPlan(TDwgMaker& maker, bool withTitle, double
 
     // The end link of a raised head at X, from the head's opening to the pipe or, Widening, the other way
     // round; where the head's wings are kept, hatched from the head's wall spacing to the pipes' width.
-    auto raisedEndLink = [&](const THeadSizes& head, bool widening, bool wingsKept) {
+    auto raisedEndLink = [&](const THeadSizes& head, bool widening, bool portalKept) {
         const double E = head.Opening, W = head.WallSpacing;
         const double opening = E + 2 * w, pipe = D + 2 * w;
         row(X, 1.32, (n - 1) * s + E + 2 * w, widening ? pipe : opening, widening ? opening : pipe, w);
-        if (wingsKept) {
+        if (portalKept) {
             const double from = widening ? B0 : W, to = widening ? W : B0;
             fill({{X, Y0 + (from / 2) * Sy},
                   {X + 1.32 * Sx, Y0 + (to / 2) * Sy},
@@ -155,7 +155,7 @@ void TRoundCulvertVariant1484::DrawPlan(TDwgMaker& maker, bool withTitle, double
         }
     };
     if (leftType == 1) {
-        raisedEndLink(lh, false, leftWingsKept);
+        raisedEndLink(lh, false, leftPortalKept);
         X += (j + 1.32) * Sx;
     }
 
@@ -171,11 +171,11 @@ void TRoundCulvertVariant1484::DrawPlan(TDwgMaker& maker, bool withTitle, double
         if (reconstruction && i == entries / 2) {
             double XA = X, XB;
             X += (GetLeftKeptLength() + GetRightKeptLength() + j) * Sx;
-            if (leftWingsKept) {
+            if (leftPortalKept) {
                 X -= keptStep(leftType) * Sx;
                 XA -= j * Sx;
             }
-            if (rightWingsKept) {
+            if (rightPortalKept) {
                 X -= keptStep(rightType) * Sx;
                 XB = X;
             } else {
@@ -207,7 +207,7 @@ void TRoundCulvertVariant1484::DrawPlan(TDwgMaker& maker, bool withTitle, double
 
     // The right end link of a raised head, widening from the pipe to the head's opening.
     if (rightType == 1) {
-        raisedEndLink(rh, true, rightWingsKept);
+        raisedEndLink(rh, true, rightPortalKept);
         X += 1.33 * Sx;
     } else {
         X -= j * Sx;
@@ -232,7 +232,7 @@ void TRoundCulvertVariant1484::DrawPlan(TDwgMaker& maker, bool withTitle, double
                       {X - 0.35 * Sx, Y0 + g * (C / 2 + F + (0.3 - (0.35 + L) * t) / k) * Sy},
                       {X - 0.35 * Sx, Y0 + g * (W / 2) * Sy}});
                 maker.Polyline(points, false, 0);
-                if (rightHeadKept)
+                if (rightWingBlockKept)
                     maker.Hatch(points, 3, 0.4, Pi / 4);
                 points.Clear();
                 line(X + (0.2 / k) * Sx, Y0 + g * (C / 2 + 0.2 * t / k) * Sy, X + ((0.2 - 0.3 * t) / k) * Sx,

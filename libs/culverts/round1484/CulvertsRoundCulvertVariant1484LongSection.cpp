@@ -326,8 +326,8 @@ double Sections(TSection1484& ls, TVariant& v, double s, const TLibraryRow& f, c
             }
             if (laidBefore)
                 ls.Level(s);
-            s = kept.RightWings ? v.GetRightKeptLength() - v.GetHeadPortalLength() + (road ? g : 0.0)
-                                : v.GetRightKeptLength() + g;
+            s = kept.RightPortalBlock ? v.GetRightKeptLength() - v.GetHeadPortalLength() + (road ? g : 0.0)
+                                      : v.GetRightKeptLength() + g;
             if (road) {
                 ls.AddBed(s - g, large ? ls.Wt : -ls.T);
                 ls.AddBed(s - g, -ls.F);
@@ -445,10 +445,10 @@ void TRoundCulvertVariant1484::DrawLongSectionRoad(TDwgMaker& maker, TCadFrame& 
     const THead h = HeadOf(*this, leftType, frost);
     double s1 = s0 + h.Ls, s2 = 0;
     if (large) {
-        ls.HeadBlock(s1, s0, h, kept.LeftHead, false, true, e);
-        ls.LeftHeadWall(s1, h, kept.LeftWings);
+        ls.HeadBlock(s1, s0, h, kept.LeftWingBlock, false, true, e);
+        ls.LeftHeadWall(s1, h, kept.LeftPortalBlock);
         s2 = s1 + 0.36;
-        if (!kept.LeftWings) {
+        if (!kept.LeftPortalBlock) {
             const double toe = s1 + h.B + 0.75 * (h.Df - 1.22);
             ls.Concrete({{s1, -1.22}, {s1, -h.Df}, {s1 + h.B, -h.Df}, {toe, -1.22}});
             TCadPos a = ls.At(s1 + h.B, -h.Df);
@@ -474,8 +474,8 @@ void TRoundCulvertVariant1484::DrawLongSectionRoad(TDwgMaker& maker, TCadFrame& 
                      ls.At(s1 + h.B, (wt - 1.22) / 2));
         }
     } else {
-        ls.Outline({{s0, 0}, {s0 + h.Ls, 0}, {s0 + h.Ls, D}}, kept.LeftHead ? 3 : 0);
-        if (!kept.LeftHead) {
+        ls.Outline({{s0, 0}, {s0 + h.Ls, 0}, {s0 + h.Ls, D}}, kept.LeftWingBlock ? 3 : 0);
+        if (!kept.LeftWingBlock) {
             ls.Line(s0 + h.Ls, D, s0 + h.Ls / 2, 0);
             ls.Line(s0 + h.Ls, D, s0 + 5 * h.Ls / 8, D / 2);
             ls.Line(s0 + h.Ls, D, s0 + 7 * h.Ls / 8, D / 2);
@@ -495,7 +495,7 @@ void TRoundCulvertVariant1484::DrawLongSectionRoad(TDwgMaker& maker, TCadFrame& 
                     {s1, h.Ht - 0.3}},
                    1);
         s2 = s1 + 0.15;
-        if (!kept.LeftWings) {
+        if (!kept.LeftPortalBlock) {
             ls.Concrete({{s1, -1.22}, {s1, -h.Df}, {s1 + h.B, -h.Df}, {s1 + h.B, -1.22}});
             TCadPos a = ls.At(s1 + h.B, -h.Df);
             a.X += 3;
@@ -512,8 +512,8 @@ void TRoundCulvertVariant1484::DrawLongSectionRoad(TDwgMaker& maker, TCadFrame& 
     }
     double s = s2;
     if (leftType == 1) {
-        ls.TransitionLink(s2, h.Hw, true, kept.LeftWings);
-        if (!kept.LeftWings && linkStrip > 0)
+        ls.TransitionLink(s2, h.Hw, true, kept.LeftPortalBlock);
+        if (!kept.LeftPortalBlock && linkStrip > 0)
             ls.Strip(s2, -0.01 - t, 1.32, linkStrip, -45);
         s = s2 + 1.32 + g;
     }
@@ -533,8 +533,8 @@ void TRoundCulvertVariant1484::DrawLongSectionRoad(TDwgMaker& maker, TCadFrame& 
     // ------------------------------------------------------------------------------------ right end
     const THead r = HeadOf(*this, rightType, frost);
     if (rightType == 1) {
-        ls.TransitionLink(s, r.Hw, false, kept.RightWings);
-        if (!kept.RightWings && linkStrip > 0)
+        ls.TransitionLink(s, r.Hw, false, kept.RightPortalBlock);
+        if (!kept.RightPortalBlock && linkStrip > 0)
             ls.Strip(s, -0.01 - t, 1.32, linkStrip, -45);
         s += 1.33;
     } else {
@@ -542,7 +542,7 @@ void TRoundCulvertVariant1484::DrawLongSectionRoad(TDwgMaker& maker, TCadFrame& 
         if (large)
             s += 0.01;
     }
-    if (kept.RightWings) {
+    if (kept.RightPortalBlock) {
         // The right run stays unfilled; its points go, so the next fill starts from an empty list.
         ls.Bed.Clear();
     } else if (large) {
@@ -567,9 +567,9 @@ void TRoundCulvertVariant1484::DrawLongSectionRoad(TDwgMaker& maker, TCadFrame& 
         ls.Concrete({{s + 0.15, -1.22}, {s + 0.15, -r.Df}, {s + 0.15 - r.B, -r.Df}, {s + 0.15 - r.B, -1.22}});
     }
     if (large) {
-        ls.RightHeadWall(s, r, kept.RightWings);
+        ls.RightHeadWall(s, r, kept.RightPortalBlock);
         s += 0.35;
-        ls.HeadBlock(s, s + r.Ls, r, kept.RightHead, false, false, 0);
+        ls.HeadBlock(s, s + r.Ls, r, kept.RightWingBlock, false, false, 0);
     } else {
         ls.OpenLine({{s, 0}, {s + 0.15, 0}, {s + 0.15, D}, {s, D}});
         ls.Dashed(s - 0.15, -t, s - 0.15, D + t);
@@ -586,8 +586,8 @@ void TRoundCulvertVariant1484::DrawLongSectionRoad(TDwgMaker& maker, TCadFrame& 
                     {s + 0.15, r.Ht - 0.3}},
                    1);
         s += 0.15;
-        ls.Outline({{s + r.Ls, 0}, {s, 0}, {s, D}}, kept.RightHead ? 3 : 0);
-        if (!kept.RightHead) {
+        ls.Outline({{s + r.Ls, 0}, {s, 0}, {s, D}}, kept.RightWingBlock ? 3 : 0);
+        if (!kept.RightWingBlock) {
             ls.Line(s, D, s + r.Ls / 2, 0);
             ls.Line(s, D, s + 3 * r.Ls / 8, D / 2);
             ls.Line(s, D, s + r.Ls / 8, D / 2);
@@ -616,13 +616,13 @@ void TRoundCulvertVariant1484::DrawLongSectionRailway(TDwgMaker& maker, TCadFram
     // One head row serves both ends.
     const THead h = HeadOf(*this, leftType, frost);
     const double s1 = s0 + h.Ls;
-    ls.HeadBlock(s1, s0, h, kept.LeftHead, true, true, e);
-    ls.LeftHeadWall(s1, h, kept.LeftWings);
-    if (!kept.LeftWings)
+    ls.HeadBlock(s1, s0, h, kept.LeftWingBlock, true, true, e);
+    ls.LeftHeadWall(s1, h, kept.LeftPortalBlock);
+    if (!kept.LeftPortalBlock)
         ls.Strip(s1, -1.23, 0.68, 0.2, -45);
     const double s2 = s1 + 0.36;
-    ls.TransitionLink(s2, h.Hw, true, kept.LeftWings);
-    if (!kept.LeftWings) {
+    ls.TransitionLink(s2, h.Hw, true, kept.LeftPortalBlock);
+    if (!kept.LeftPortalBlock) {
         if (!type3) {
             ls.Strip(s2, -0.01 - t, 1.32, 0.25, -45);
             ls.Strip(s2, -0.27 - t, 1.32, 0.5, 45);
@@ -666,9 +666,9 @@ void TRoundCulvertVariant1484::DrawLongSectionRailway(TDwgMaker& maker, TCadFram
         if (!IsReconstruction()) {
             bed(s2 + 1.32, sR);
         } else {
-            if (!kept.LeftWings)
+            if (!kept.LeftPortalBlock)
                 bed(s2 + 1.32, -GetLeftKeptLength());
-            if (!kept.RightWings)
+            if (!kept.RightPortalBlock)
                 bed(GetRightKeptLength(), sR);
         }
     }
@@ -698,8 +698,8 @@ void TRoundCulvertVariant1484::DrawLongSectionRailway(TDwgMaker& maker, TCadFram
     });
 
     // ------------------------------------------------------------------------------------ right end
-    ls.TransitionLink(s, h.Hw, false, kept.RightWings);
-    if (!kept.RightWings) {
+    ls.TransitionLink(s, h.Hw, false, kept.RightPortalBlock);
+    if (!kept.RightPortalBlock) {
         if (!type3) {
             ls.Strip(s, -0.01 - t, 1.32, 0.25, -45);
             ls.Strip(s, -0.27 - t, 1.32, 0.5, 45);
@@ -718,9 +718,9 @@ void TRoundCulvertVariant1484::DrawLongSectionRailway(TDwgMaker& maker, TCadFram
         ls.SlopeText(0, p, -SlopeDeg);
     }
     s += 1.33;
-    ls.RightHeadWall(s, h, kept.RightWings);
-    if (!kept.RightWings)
+    ls.RightHeadWall(s, h, kept.RightPortalBlock);
+    if (!kept.RightPortalBlock)
         ls.Strip(s - 0.33, -1.23, 0.68, 0.2, -45);
     s += 0.35;
-    ls.HeadBlock(s, s + h.Ls, h, kept.RightHead, true, false, 0);
+    ls.HeadBlock(s, s + h.Ls, h, kept.RightWingBlock, true, false, 0);
 }
