@@ -611,9 +611,12 @@ void TAreaFillTypeDrawer::DrawStrokes(TComplexCash& cash, const THatchStrokeItem
         return;
     const double start = lo > 0 ? std::floor(lo / step) * step : -std::ceil(std::fabs(lo) / step) * step;
     // The lines are counted, not only stepped until past the far side: at coordinates so large that the
-    // step does not show in them, start + n * step stays at start for ever. The count is bounded by the
-    // density check above.
-    const int64_t count = int64_t(std::ceil((hi - start) / step)) + 1;
+    // step does not show in them, start + n * step stays at start for ever. Start lies at most a step
+    // before lo, so the count is at most the lines the density check above allowed, plus the ends; at such
+    // coordinates start may lie far from lo (or beyond the range of a double), and the count keeps to
+    // that bound.
+    const double span = std::ceil((hi - start) / step) + 1;
+    const int64_t count = span > 0 ? int64_t(std::min(span, std::ceil(lines) + 2)) : 0;
 
     for (int64_t n = 0; n < count; ++n) {
         const double b = start + double(n) * step;
