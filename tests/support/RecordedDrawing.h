@@ -7,6 +7,7 @@
 #include "orvicad/drawing/Drawings.h"
 #include "orvicad/drawing/DwgMaker.h"
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -25,6 +26,14 @@ protected:
         Maker = std::make_unique<TDwgMaker>(&Drawing);
         Maker->TextHeight = textHeight;
         Maker->Observer = [this](const TDwgMakerCall& call) { Calls.push_back(call); };
+    }
+    // The recorded calls named Name, in order.
+    std::vector<TDwgMakerCall> Of(const char* name) const {
+        std::vector<TDwgMakerCall> found;
+        for (const TDwgMakerCall& c : Calls)
+            if (std::strcmp(c.Name, name) == 0)
+                found.push_back(c);
+        return found;
     }
 };
 

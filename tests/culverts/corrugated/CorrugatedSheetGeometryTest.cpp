@@ -38,24 +38,6 @@ constexpr int CorrugatedIssue = 114;
 // The rows whose sheets fail the check today.
 const std::set<std::string> KnownFailures = {};
 
-// Answers the sheet-length question of a construction class with Answer while it lives.
-class TSheetAnswer : public TGofferedSheetLayoutChooser {
-public:
-    TSheetAnswer(const QUuid& construction, TGofferedSheetLayout answer)
-        : FConstruction(construction), FAnswer(answer) {
-        SetCulvertLayoutChooser(construction, this);
-    }
-    ~TSheetAnswer() override { SetCulvertLayoutChooser(FConstruction, nullptr); }
-    std::optional<TGofferedSheetLayout> ChooseSheetLayout(const TCulvertLayoutQuestion&,
-                                                          const TGofferedSheetLayoutOffer&) override {
-        return FAnswer;
-    }
-
-private:
-    QUuid FConstruction;
-    TGofferedSheetLayout FAnswer;
-};
-
 enum TKindId { kGeneral, k186, k187, k114 };
 
 struct TKind {
@@ -117,10 +99,7 @@ protected:
             v->Force(holes, d, fill);
             v->ForceEnds(1, 2);
             v->ForceGradient(5);
-            v->SetInChannelPitching(1);
-            v->SetInSlopePitching(1);
-            v->SetOutSlopePitching(1);
-            v->SetOutChannelPitching(0);
+            SetPitching(*v, 1, 1, 1, 0);
             v->ForceSegments(v->LayoutSections(0), 1);
             v->SetCushionThickness(v->GetAlbumCushionThickness());
             owned = std::move(v);
@@ -136,10 +115,7 @@ protected:
             v->Force(holes, d, fill);
             v->ForceEnds(1, 0);
             v->ForceGradient(5);
-            v->SetInChannelPitching(-1);
-            v->SetInSlopePitching(-1);
-            v->SetOutSlopePitching(-1);
-            v->SetOutChannelPitching(-1);
+            SetPitching(*v, -1, -1, -1, -1);
             v->ForceSegments(v->LayoutSections(1));
             v->SetCushionThickness(v->GetAlbumCushionThickness());
             owned = std::move(v);

@@ -91,13 +91,6 @@ protected:
         V.SetOutChannelPitching(-1);
         StartRecording();
     }
-    std::vector<TDwgMakerCall> Of(const char* name) const {
-        std::vector<TDwgMakerCall> found;
-        for (const TDwgMakerCall& c : Calls)
-            if (std::strcmp(c.Name, name) == 0)
-                found.push_back(c);
-        return found;
-    }
     std::vector<TDwgMakerCall> Texts(const QString& text) const {
         std::vector<TDwgMakerCall> found;
         for (const TDwgMakerCall& c : Of("TextEx"))

@@ -9,6 +9,7 @@
 #include "culverts/corrugated/CulvertsCustomGofferedRoundCulvertConstruction.h"
 #include "culverts/corrugated/CulvertsCustomGofferedRoundCulvertVariant.h"
 #include "culverts/corrugated/GofferedRoundCulvertGuids.h"
+#include "culverts/corrugated/GofferedSheetLayout.h"
 #include "culverts/model/CulvertsConstructionLibraryNode.h"
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsCulvertVariants.h"
@@ -174,5 +175,32 @@ inline QByteArray Row(int32_t size, int32_t holes, double diameter, double at12,
         qToLittleEndian<double>(marker, row.data() + 28);
     return row;
 }
+
+// The pitching types of V's inlet channel, inlet slope, outlet slope and outlet channel.
+inline void SetPitching(TCulvertVariant& v, int32_t inChannel, int32_t inSlope, int32_t outSlope,
+                        int32_t outChannel) {
+    v.SetInChannelPitching(inChannel);
+    v.SetInSlopePitching(inSlope);
+    v.SetOutSlopePitching(outSlope);
+    v.SetOutChannelPitching(outChannel);
+}
+
+// Answers the sheet-length question of a construction class with Answer while it lives.
+class TSheetAnswer : public TGofferedSheetLayoutChooser {
+public:
+    TSheetAnswer(const QUuid& construction, TGofferedSheetLayout answer)
+        : FConstruction(construction), FAnswer(answer) {
+        SetCulvertLayoutChooser(construction, this);
+    }
+    ~TSheetAnswer() override { SetCulvertLayoutChooser(FConstruction, nullptr); }
+    std::optional<TGofferedSheetLayout> ChooseSheetLayout(const TCulvertLayoutQuestion&,
+                                                          const TGofferedSheetLayoutOffer&) override {
+        return FAnswer;
+    }
+
+private:
+    QUuid FConstruction;
+    TGofferedSheetLayout FAnswer;
+};
 
 } // namespace gofferedtest

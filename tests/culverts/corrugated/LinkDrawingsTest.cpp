@@ -3,6 +3,7 @@
 // bevelled links, and the bedding of the cross-section, on a culvert under a 6 m embankment; a later
 // label's way clear of the texts written before it.
 #include "GeneralFixture.h"
+#include "OwnDrawingCalls.h"
 #include "culverts/corrugated/CulvertsGofferedLinkSteps.h"
 #include "culverts/model/CulvertsCulvert.h"
 #include "orvicad/drawing/Drawings.h"
@@ -45,7 +46,7 @@ public:
     bool IsPitchingEnabled() override { return false; }
 };
 
-class LinkDrawings : public familytest::TRecordedDrawing, public VeltaEnvironment {
+class LinkDrawings : public TOwnDrawingCalls, public VeltaEnvironment {
 protected:
     void SetUp() override {
         VeltaEnvironment::SetUp();
@@ -57,11 +58,7 @@ protected:
         Prepare(*General);
         Restart();
     }
-    // A fresh builder and no calls recorded.
-    void Restart() {
-        Calls.clear();
-        StartRecording();
-    }
+    TCustomGofferedRoundCulvertVariant& Drawn() override { return V; }
     // One pipe of 2.0 m, vertical ends, level, Nm middle links of 0.91 m, no level line.
     void Prepare(TGofferedRoundCulvertConstruction& c, int32_t middle = 3) {
         V.SetConstruction(&c);
@@ -77,31 +74,6 @@ protected:
         V.ForceSegments({{c.Is185() ? 1.05 : 0.91, middle, 0}}, 1);
         V.SetHeadDouble(24, 0);
     }
-    // The calls the override adds to the base's long section, plan or cross-section.
-    template <typename F, typename G> std::vector<TDwgMakerCall> Own(F base, G whole) {
-        Restart();
-        base();
-        const size_t n = Calls.size();
-        Restart();
-        whole();
-        EXPECT_GE(Calls.size(), n);
-        return std::vector<TDwgMakerCall>(Calls.begin() + std::ptrdiff_t(std::min(n, Calls.size())),
-                                          Calls.end());
-    }
-    std::vector<TDwgMakerCall> OwnLongSection() {
-        return Own(
-            [&] { V.TCustomGofferedRoundCulvertVariant::DrawLongSection(*Maker, Rect, 0, 0, 0.01, 0.01); },
-            [&] { V.DrawLongSection(*Maker, Rect, 0, 0, 0.01, 0.01); });
-    }
-    std::vector<TDwgMakerCall> OwnPlan() {
-        return Own(
-            [&] { V.TCustomGofferedRoundCulvertVariant::DrawPlan(*Maker, true, 0, -300, 0.01, 0.01, Rect); },
-            [&] { V.DrawPlan(*Maker, true, 0, -300, 0.01, 0.01, Rect); });
-    }
-    std::vector<TDwgMakerCall> OwnCrossSection() {
-        return Own([&] { V.TCustomGofferedRoundCulvertVariant::DrawCrossSection(*Maker, Rect, 0, 0, 0.02); },
-                   [&] { V.DrawCrossSection(*Maker, Rect, 0, 0, 0.02); });
-    }
 
     std::unique_ptr<TGofferedRoundCulvertConstruction> General =
         TGofferedRoundCulvertConstruction::CreateGeneral();
@@ -110,7 +82,6 @@ protected:
     TCulverts Culverts{Project};
     TCulvert* Culvert = Culverts.AddCulvert();
     TLinkVariant V{&Culvert->GetVariants()};
-    TCadFrame Rect;
 };
 
 bool IsLine(const TDwgMakerCall& c) {

@@ -58,16 +58,8 @@ TEST_F(GofferedPitchingSheet, EveryPitchingAndEndTypeAuditsAsDxf) {
     double top = 0;
     for (const TCase& c : cases) {
         TTestGeneralVariant v(&Culvert->GetVariants());
-        v.SetConstruction(Construction);
-        v.PutChannel(100);
-        v.Force(c.Holes, c.Diameter, v.FillHeight());
-        v.ForceEnds(c.Inlet, c.Outlet);
-        v.ForceGradient(c.Gradient);
-        v.SetInChannelPitching(c.Pitching);
-        v.SetInSlopePitching(c.Pitching);
-        v.SetOutSlopePitching(c.Pitching);
-        v.SetOutChannelPitching(c.Pitching);
-        v.ForceSegments(v.LayoutSections(0), 1);
+        Lay(v, c.Holes, c.Diameter, c.Inlet, c.Outlet, c.Gradient,
+            {c.Pitching, c.Pitching, c.Pitching, c.Pitching});
         ASSERT_FALSE(v.Segments().empty()) << c.Layer;
         v.SetCushionThickness(v.GetAlbumCushionThickness());
         UseLayer(drawing, maker, c.Layer);
@@ -110,16 +102,8 @@ TEST_F(GofferedPitchingSheet, EachPlansFrameHoldsWhatItDraws) {
         TDwgMaker maker(&drawing);
         maker.TextHeight = 2.5;
         TTestGeneralVariant v(&Culvert->GetVariants());
-        v.SetConstruction(Construction);
-        v.PutChannel(100);
-        v.Force(c.Holes, c.Diameter, v.FillHeight());
-        v.ForceEnds(c.Inlet, c.Outlet);
-        v.ForceGradient(c.Gradient);
-        v.SetInChannelPitching(c.Pitching);
-        v.SetInSlopePitching(c.Pitching);
-        v.SetOutSlopePitching(c.Pitching);
-        v.SetOutChannelPitching(c.Pitching);
-        v.ForceSegments(v.LayoutSections(0), 1);
+        Lay(v, c.Holes, c.Diameter, c.Inlet, c.Outlet, c.Gradient,
+            {c.Pitching, c.Pitching, c.Pitching, c.Pitching});
         v.SetCushionThickness(v.GetAlbumCushionThickness());
         TCadFrame rect{};
         v.DrawPlan(maker, true, 0, 0, 0.01, 0.01, rect);

@@ -113,13 +113,6 @@ protected:
         V.SetInt(type, at[type][5], nl);
         V.SetDouble(type, at[type][6], pl);
     }
-    std::vector<TDwgMakerCall> Of(const char* name) const {
-        std::vector<TDwgMakerCall> found;
-        for (const TDwgMakerCall& c : Calls)
-            if (std::strcmp(c.Name, name) == 0)
-                found.push_back(c);
-        return found;
-    }
     std::vector<TDwgMakerCall> Texts(const QString& text) const {
         std::vector<TDwgMakerCall> found;
         for (const TDwgMakerCall& c : Of("TextEx"))

@@ -165,13 +165,6 @@ protected:
         VeltaEnvironment::SetUp();
         Create(QDir(qEnvironmentVariable("VELTA_SOURCE_DIR")).filePath(QStringLiteral("data/bin/velta-culvert")));
     }
-    std::vector<TDwgMakerCall> Of(const char* name) const {
-        std::vector<TDwgMakerCall> found;
-        for (const TDwgMakerCall& c : Calls)
-            if (std::strcmp(c.Name, name) == 0)
-                found.push_back(c);
-        return found;
-    }
 };
 
 } // namespace

@@ -32,6 +32,14 @@ protected:
         Culvert->SetPassing(0);
         familytest::AddRoadSection(*Culvert, 6);
     }
+    // The one row of V's pitching works.
+    static void PitchingWorksRow(TTestGeneralVariant& v, QByteArray& row) {
+        TArray works(708, nullptr);
+        v.FillPitchingWorks(works);
+        ASSERT_EQ(works.RowCount(), 1);
+        row = QByteArray(708, '\0');
+        works.GetRecord(0, row.data());
+    }
 
     QTemporaryDir Out;
 };
@@ -52,22 +60,10 @@ protected:
 //   96.85 m², 7.748 m³ of concrete at 0.08 m, 9.685 m³ of stone, the stop 0.3 x 0.6 x 4.04 = 0.727 m³.
 TEST_F(GofferedReports, PitchingWorksRowOfTheInstalledRows) {
     TTestGeneralVariant v(&Culvert->GetVariants());
-    v.SetConstruction(Construction);
-    v.PutChannel(100);
-    v.Force(1, 3.0, v.FillHeight());
-    v.ForceEnds(1, 1);
-    v.ForceGradient(5);
-    v.SetInChannelPitching(1);
-    v.SetInSlopePitching(1);
-    v.SetOutSlopePitching(1);
-    v.SetOutChannelPitching(0);
-    v.ForceSegments(v.LayoutSections(0), 1);
+    Lay(v, 1, 3.0, 1, 1, 5, {1, 1, 1, 0});
     ASSERT_FALSE(v.Segments().empty());
-    TArray works(708, nullptr);
-    v.FillPitchingWorks(works);
-    ASSERT_EQ(works.RowCount(), 1);
-    QByteArray row(708, '\0');
-    works.GetRecord(0, row.data());
+    QByteArray row;
+    ASSERT_NO_FATAL_FAILURE(PitchingWorksRow(v, row));
     auto d = [&](int at) { return qFromLittleEndian<double>(row.constData() + at); };
     auto i = [&](int at) { return qFromLittleEndian<int32_t>(row.constData() + at); };
     // Inlet channel.
@@ -97,25 +93,13 @@ TEST_F(GofferedReports, WordAndExcelReportsOpenInTheirReaders) {
     SKIP_WITHOUT_PYTHON(officetest::DocxPython(), "python3-docx");
     SKIP_WITHOUT_PYTHON(officetest::XlsxPython(), "python3-openpyxl");
     TTestGeneralVariant v(&Culvert->GetVariants());
-    v.SetConstruction(Construction);
-    v.PutChannel(100);
-    v.Force(1, 3.0, v.FillHeight());
-    v.ForceEnds(1, 1);
-    v.ForceGradient(5);
-    v.SetInChannelPitching(1);
-    v.SetInSlopePitching(1);
-    v.SetOutSlopePitching(1);
-    v.SetOutChannelPitching(0);
-    v.ForceSegments(v.LayoutSections(0), 1);
+    Lay(v, 1, 3.0, 1, 1, 5, {1, 1, 1, 0});
     ASSERT_FALSE(v.Segments().empty());
 
     // The pitching works row itself: P1 slabs recounted on both slopes (2 · 2 across · 12 along, see
     // PitchingWorksRowOfTheInstalledRows), concrete in the outlet channel and its ending.
-    TArray works(708, nullptr);
-    v.FillPitchingWorks(works);
-    ASSERT_EQ(works.RowCount(), 1);
-    QByteArray row(708, '\0');
-    works.GetRecord(0, row.data());
+    QByteArray row;
+    ASSERT_NO_FATAL_FAILURE(PitchingWorksRow(v, row));
     EXPECT_EQ(qFromLittleEndian<int32_t>(row.constData() + 168), 48);
     EXPECT_EQ(qFromLittleEndian<int32_t>(row.constData() + 416), 48);
     EXPECT_GT(qFromLittleEndian<double>(row.constData() + 276), 0);

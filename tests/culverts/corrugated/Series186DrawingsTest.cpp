@@ -2,6 +2,7 @@
 // memory (6 sheets round a ring, level line 0.4 m, outer width 6.0 m, bed 0.5 m, backfill 0.3 + 0.2 m):
 // the long section's bevelled ends and level line, the plan's links without end rings, and the bedding of
 // the cross-section; and a sample sheet on the build's constructions library read back by ezdxf.
+#include "OwnDrawingCalls.h"
 #include "Series186Fixture.h"
 #include "culverts/families/CulvertFamilies.h"
 #include "culverts/model/CulvertsCulvert.h"
@@ -61,7 +62,7 @@ public:
     }
 };
 
-class Goffered186Drawings : public familytest::TRecordedDrawing, public VeltaEnvironment {
+class Goffered186Drawings : public TOwnDrawingCalls, public VeltaEnvironment {
 protected:
     void SetUp() override {
         VeltaEnvironment::SetUp();
@@ -84,34 +85,12 @@ protected:
         V.ForceEnds(inlet, outlet);
         V.ForceSegments({{1.0, middle, 0}});
     }
-    // The calls the override adds to the base's view.
-    template <typename F, typename G> std::vector<TDwgMakerCall> Own(F base, G whole) {
-        Calls.clear();
-        StartRecording();
-        base();
-        const size_t n = Calls.size();
-        Calls.clear();
-        StartRecording();
+    TCustomGofferedRoundCulvertVariant& Drawn() override { return V; }
+    // A fresh builder, no calls and no links recorded.
+    void Restart() override {
+        TOwnDrawingCalls::Restart();
         V.LongLinks.clear();
         V.PlanLinks.clear();
-        whole();
-        EXPECT_GE(Calls.size(), n);
-        return std::vector<TDwgMakerCall>(Calls.begin() + std::ptrdiff_t(std::min(n, Calls.size())),
-                                          Calls.end());
-    }
-    std::vector<TDwgMakerCall> OwnLongSection() {
-        return Own(
-            [&] { V.TCustomGofferedRoundCulvertVariant::DrawLongSection(*Maker, Rect, 0, 0, 0.01, 0.01); },
-            [&] { V.DrawLongSection(*Maker, Rect, 0, 0, 0.01, 0.01); });
-    }
-    std::vector<TDwgMakerCall> OwnPlan() {
-        return Own(
-            [&] { V.TCustomGofferedRoundCulvertVariant::DrawPlan(*Maker, true, 0, -300, 0.01, 0.01, Rect); },
-            [&] { V.DrawPlan(*Maker, true, 0, -300, 0.01, 0.01, Rect); });
-    }
-    std::vector<TDwgMakerCall> OwnCrossSection() {
-        return Own([&] { V.TCustomGofferedRoundCulvertVariant::DrawCrossSection(*Maker, Rect, 0, 0, 0.02); },
-                   [&] { V.DrawCrossSection(*Maker, Rect, 0, 0, 0.02); });
     }
 
     TTest186Construction C;
@@ -119,7 +98,6 @@ protected:
     TCulverts Culverts{Project};
     TCulvert* Culvert = Culverts.AddCulvert();
     TDraw186Variant V{&Culvert->GetVariants()};
-    TCadFrame Rect;
 };
 
 bool IsLine(const TDwgMakerCall& c) {

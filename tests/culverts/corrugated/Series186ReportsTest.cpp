@@ -34,29 +34,13 @@ struct TWorks186 : testing::Test {
         // Ten links of 1.0 m.
         V->ForceSegments({{1.0, 10, 0}});
     }
-    std::vector<double> Row() {
-        TArray table(128, nullptr);
-        V->FillWorksQuantities(table);
-        EXPECT_EQ(table.RowCount(), 1);
-        std::vector<char> bytes(128);
-        table.GetRecord(0, bytes.data());
-        std::vector<double> q;
-        for (int32_t k = 0; k < 16; ++k)
-            q.push_back(qFromLittleEndian<double>(bytes.data() + 8 * k));
-        return q;
-    }
+    std::vector<double> Row() { return WorksQuantitiesRow(*V, 16); }
     TTest186Construction Construction;
     TGofferedProject Project;
     TCulverts Culverts{Project};
     TCulvert* Culvert = Culverts.AddCulvert();
     TTest186Variant* V = nullptr;
 };
-
-void ExpectRow(const std::vector<double>& got, const std::vector<double>& expected) {
-    ASSERT_EQ(got.size(), expected.size());
-    for (size_t k = 0; k < got.size(); ++k)
-        EXPECT_NEAR(got[k], expected[k], 1e-9) << "q" << k;
-}
 
 // The screen block's pit at a foundation depth of 2.25 m (cushion 0.4, footing 1.8):
 // -2.25 - 1.1² × 0.9 + 0.75 × 1.8 + 2.25² + 1.85² × 0.9.

@@ -101,13 +101,6 @@ protected:
             (V.*setter)(-1);
         StartRecording();
     }
-    std::vector<TDwgMakerCall> Of(const char* name) const {
-        std::vector<TDwgMakerCall> found;
-        for (const TDwgMakerCall& c : Calls)
-            if (std::strcmp(c.Name, name) == 0)
-                found.push_back(c);
-        return found;
-    }
     std::vector<TDwgMakerCall> TextsStartingWith(const QString& prefix) const {
         std::vector<TDwgMakerCall> found;
         for (const TDwgMakerCall& c : Of("Text"))

@@ -9,6 +9,7 @@
 
 #include <QtEndian>
 #include <optional>
+#include <vector>
 
 namespace gofferedtest {
 
@@ -159,6 +160,25 @@ inline void Fill114Library(TGofferedRoundCulvertConstruction114& c) {
         AddGroup(*node, g::EvenEnds, 69, {SheetRow(69, 16, d, 30.0, mm)});
         AddGroup(*node, g::OddEnds, 69, {SheetRow(69, 16, d, 30.0, mm + 0.5)});
     }
+}
+
+// The one row of V's works quantities, a row of Count doubles.
+inline std::vector<double> WorksQuantitiesRow(TCulvertVariant& v, int32_t count) {
+    TArray table(8 * count, nullptr);
+    v.FillWorksQuantities(table);
+    EXPECT_EQ(table.RowCount(), 1);
+    std::vector<char> bytes(8 * size_t(count));
+    table.GetRecord(0, bytes.data());
+    std::vector<double> q;
+    for (int32_t k = 0; k < count; ++k)
+        q.push_back(qFromLittleEndian<double>(bytes.data() + 8 * k));
+    return q;
+}
+// Got holds Expected's values, each to 1e-9.
+inline void ExpectRow(const std::vector<double>& got, const std::vector<double>& expected) {
+    ASSERT_EQ(got.size(), expected.size());
+    for (size_t k = 0; k < got.size(); ++k)
+        EXPECT_NEAR(got[k], expected[k], 1e-9) << "q" << k;
 }
 
 } // namespace gofferedtest

@@ -26,29 +26,13 @@ template <typename TConstruction, typename TVariant> struct TWorksFixture {
         V->InletPoint = TCadPos{-10, 95};
         V->OutletPoint = TCadPos{10, 95};
     }
-    std::vector<double> Row() {
-        TArray table(56, nullptr);
-        V->FillWorksQuantities(table);
-        EXPECT_EQ(table.RowCount(), 1);
-        std::vector<char> bytes(56);
-        table.GetRecord(0, bytes.data());
-        std::vector<double> q;
-        for (int32_t k = 0; k < 7; ++k)
-            q.push_back(qFromLittleEndian<double>(bytes.data() + 8 * k));
-        return q;
-    }
+    std::vector<double> Row() { return WorksQuantitiesRow(*V, 7); }
     TConstruction Construction;
     TGofferedProject Project;
     TCulverts Culverts{Project};
     TCulvert* Culvert = Culverts.AddCulvert();
     TVariant* V = nullptr;
 };
-
-void ExpectRow(const std::vector<double>& got, const std::vector<double>& expected) {
-    ASSERT_EQ(got.size(), expected.size());
-    for (size_t k = 0; k < got.size(); ++k)
-        EXPECT_NEAR(got[k], expected[k], 1e-9) << "q" << k;
-}
 
 } // namespace
 

@@ -25,24 +25,6 @@ using namespace familytest;
 
 namespace {
 
-// Answers the sheet-length question of a construction class with Answer while it lives.
-class TSheetAnswer : public TGofferedSheetLayoutChooser {
-public:
-    TSheetAnswer(const QUuid& construction, TGofferedSheetLayout answer)
-        : FConstruction(construction), FAnswer(answer) {
-        SetCulvertLayoutChooser(construction, this);
-    }
-    ~TSheetAnswer() override { SetCulvertLayoutChooser(FConstruction, nullptr); }
-    std::optional<TGofferedSheetLayout> ChooseSheetLayout(const TCulvertLayoutQuestion&,
-                                                          const TGofferedSheetLayoutOffer&) override {
-        return FAnswer;
-    }
-
-private:
-    QUuid FConstruction;
-    TGofferedSheetLayout FAnswer;
-};
-
 class SeriesSheet : public VeltaEnvironment {
 protected:
     void SetUp() override {

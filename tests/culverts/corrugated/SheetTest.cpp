@@ -41,16 +41,7 @@ protected:
 TEST_F(GofferedSheet, FourViewsAuditAsDxf) {
     SKIP_WITHOUT_EZDXF();
     TTestGeneralVariant v(&Culvert->GetVariants());
-    v.SetConstruction(Construction);
-    v.PutChannel(100);
-    v.Force(2, 3.0, v.FillHeight());
-    v.ForceEnds(1, 2);
-    v.ForceGradient(5);
-    v.SetInChannelPitching(1);
-    v.SetInSlopePitching(1);
-    v.SetOutSlopePitching(1);
-    v.SetOutChannelPitching(0);
-    v.ForceSegments(v.LayoutSections(0), 1);
+    Lay(v, 2, 3.0, 1, 2, 5, {1, 1, 1, 0});
     ASSERT_FALSE(v.Segments().empty());
     v.SetCushionThickness(v.GetAlbumCushionThickness());
 
