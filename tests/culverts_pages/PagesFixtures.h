@@ -12,6 +12,7 @@
 #include "culverts/model/CulvertsPrecisions.h"
 #include "culverts/pages/FrameCulvertVariantParams.h"
 #include "culverts/testfamily/TestFamily.h"
+#include "support/PageActions.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -57,7 +58,7 @@ public:
     TQfcObject Parent;
 };
 
-class PagesTest : public ::testing::Test {
+class PagesTest : public ::testing::Test, protected TPageActions {
 protected:
     void SetUp() override {
         ResetCulvertPrecisions();
@@ -116,45 +117,6 @@ protected:
         };
     }
 
-    // Leaving an edit for another control of the window.
-    static void Leave(QWidget* widget) {
-        QFocusEvent event(QEvent::FocusOut, Qt::TabFocusReason);
-        QCoreApplication::sendEvent(widget, &event);
-    }
-    // Entering a control.
-    static void Enter(QWidget* widget) {
-        QFocusEvent event(QEvent::FocusIn, Qt::TabFocusReason);
-        QCoreApplication::sendEvent(widget, &event);
-    }
-    // The user picks entry Index of a list.
-    static void Choose(QComboBox* list, int index) {
-        list->setCurrentIndex(index);
-        emit list->activated(index);
-    }
-    static QStringList Items(const QComboBox* list) {
-        QStringList items;
-        for (int i = 0; i < list->count(); ++i)
-            items << list->itemText(i);
-        return items;
-    }
-    static QString Selected(const QComboBox* list) {
-        return list->currentIndex() < 0 ? QString() : list->currentText();
-    }
-
-    // Grabs Widget into <test program folder>/artefacts/<name>.png for a person to look at.
-    static void SaveArtefact(QWidget* widget, const QString& name) { SaveArtefactOf(widget, name); }
-
-public:
-    static void SaveArtefactOf(QWidget* widget, const QString& name) {
-        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/artefacts");
-        QDir().mkpath(folder);
-        QCoreApplication::processEvents();
-        const QImage image = widget->grab().toImage();
-        EXPECT_FALSE(image.isNull());
-        EXPECT_TRUE(image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"), "PNG"));
-    }
-
-protected:
     // The construction outlives the culverts, whose variants refer to it.
     TPagesConstruction Construction;
     TRecordingMessageBoxes Boxes;

@@ -27,7 +27,7 @@ public:
     std::unique_ptr<TCulvertConstructions> Library;
 };
 
-class ReconstructionPagesTest : public VeltaEnvironment, public ICulvertPagesCurrentCulvert {
+class ReconstructionPagesTest : public VeltaEnvironment, public ICulvertPagesCurrentCulvert, protected TPageActions {
 protected:
     void SetUp() override {
         VeltaEnvironment::SetUp();
@@ -78,24 +78,6 @@ protected:
         culvert->AddFgSectionPoint(20, 99.5, 0);
         culvert->SetExpense(2.0);
         return culvert;
-    }
-
-    static void SaveArtefact(QWidget* widget, const QString& name) {
-        PagesTest::SaveArtefactOf(widget, name);
-    }
-    static void Leave(QWidget* widget) {
-        QFocusEvent event(QEvent::FocusOut, Qt::TabFocusReason);
-        QCoreApplication::sendEvent(widget, &event);
-    }
-    static QStringList Items(const QComboBox* list) {
-        QStringList items;
-        for (int i = 0; i < list->count(); ++i)
-            items << list->itemText(i);
-        return items;
-    }
-    static void Choose(QComboBox* list, int index) {
-        list->setCurrentIndex(index);
-        emit list->activated(index);
     }
 
     TRecordingMessageBoxes Boxes;

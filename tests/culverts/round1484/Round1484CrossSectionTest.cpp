@@ -2,8 +2,7 @@
 // captions. The fixture's head rows are given openings as wide as the pipe and, on foundation type 0,
 // sizes of a real row (bedding 0.15 m high, 0.75 m wide at the bottom, spacing D + 0.46, footing 2.11 m
 // long and 1.4 m deep, portal 1.71 m, step 0.5 m), so that the bedding arcs exist.
-#include "HatsFixture.h"
-#include "Round1484Fixture.h"
+#include "Round1484DrawingFixture.h"
 
 #include "culverts/model/CulvertsMessages.h"
 #include "orvicad/drawing/DwgMaker.h"
@@ -21,30 +20,14 @@ using testsupport::ErrorOf;
 
 namespace {
 
-using TCalls = std::vector<TDwgMakerCall>;
 constexpr double Pi = std::numbers::pi;
 
-std::vector<const TDwgMakerCall*> Named(const TCalls& calls, const char* name) {
-    std::vector<const TDwgMakerCall*> found;
-    for (const TDwgMakerCall& c : calls)
-        if (QLatin1String(c.Name) == QLatin1String(name))
-            found.push_back(&c);
-    return found;
-}
 int Texts(const TCalls& calls, const QString& text) {
     int n = 0;
     for (const TDwgMakerCall& c : calls)
         n += (QLatin1String(c.Name) == QLatin1String("Text") || QLatin1String(c.Name) == QLatin1String("TextEx")) &&
              c.Text == text;
     return n;
-}
-// Hatches of built-in Pattern at Angle (radians).
-std::vector<const TDwgMakerCall*> Hatches(const TCalls& calls, int pattern, double angle) {
-    std::vector<const TDwgMakerCall*> found;
-    for (const auto* c : Named(calls, "Hatch"))
-        if (c->Args[c->Args.size() - 3] == pattern && std::fabs(c->Args.back() - angle) < 1e-9)
-            found.push_back(c);
-    return found;
 }
 
 class Round1484CrossSectionTest : public roundtest::THatsEnvironment, protected TRecordedDrawing {

@@ -1,8 +1,7 @@
 // The longitudinal sections of the round pipe of series 1484, recorded call by call: the dispatch by
 // build, the ends of large and small pipes, the section loop with its strips, labels and level marks, the
 // railway's foundation layers, and a reconstruction's bed.
-#include "HatsFixture.h"
-#include "Round1484Fixture.h"
+#include "Round1484DrawingFixture.h"
 
 #include "culverts/model/CulvertsMessages.h"
 #include "orvicad/drawing/DwgMaker.h"
@@ -25,7 +24,6 @@ using testsupport::ErrorOf;
 
 namespace {
 
-using TCalls = std::vector<TDwgMakerCall>;
 constexpr double Pi = std::numbers::pi;
 
 // A variant that can count the build operations it is sent to.
@@ -54,27 +52,12 @@ public:
     }
 };
 
-std::vector<const TDwgMakerCall*> Named(const TCalls& calls, const char* name) {
-    std::vector<const TDwgMakerCall*> found;
-    for (const TDwgMakerCall& c : calls)
-        if (QLatin1String(c.Name) == QLatin1String(name))
-            found.push_back(&c);
-    return found;
-}
 int Texts(const TCalls& calls, const QString& text) {
     int n = 0;
     for (const TDwgMakerCall& c : calls)
         n += (QLatin1String(c.Name) == QLatin1String("Text") || QLatin1String(c.Name) == QLatin1String("TextEx")) &&
              c.Text == text;
     return n;
-}
-// Hatches of built-in Pattern at Angle (radians).
-std::vector<const TDwgMakerCall*> Hatches(const TCalls& calls, int pattern, double angle) {
-    std::vector<const TDwgMakerCall*> found;
-    for (const auto* c : Named(calls, "Hatch"))
-        if (c->Args[c->Args.size() - 3] == pattern && std::fabs(c->Args.back() - angle) < 1e-9)
-            found.push_back(c);
-    return found;
 }
 // The height (sheet mm) of a four-point band hatched on a level pipe: its first two points.
 double BandHeight(const TDwgMakerCall& c) {
@@ -90,25 +73,8 @@ int LevelMarks(const TCalls& calls) {
     return n;
 }
 
-class Round1484LongSectionTest : public roundtest::THatsEnvironment, protected TRecordedDrawing {
+class Round1484LongSectionTest : public TDrawing1484Fixture<TDrawConstruction, TDrawVariant> {
 protected:
-    TProject1484 Project;
-    TCulverts Culverts{Project};
-    TCulvert* Culvert = Culverts.AddCulvert();
-    TDrawConstruction Construction;
-    TDrawVariant* V = nullptr;
-    // Sheet mm per metre at 1:10, so that marks a metre apart do not overlap.
-    static constexpr double K = 100;
-
-    void SetUp() override {
-        roundtest::THatsEnvironment::SetUp();
-        BuildTree1484(Construction);
-        familytest::AddRoadEmbankment(*Culvert, 108);
-        V = static_cast<TDrawVariant*>(Construction.CreateVariant(Culvert->GetVariants()));
-        V->Channel = 100;
-        V->Frost = 0;
-        StartRecording();
-    }
     // A level pipe, both ends 12 m from the axis, no pitching.
     void Make(uint8_t kind, int32_t basis, double d, int32_t inlet, int32_t outlet, const TCulvertSegments& layout) {
         V->Force(kind, basis, 1, d, inlet, outlet);

@@ -4,8 +4,7 @@
 // on foundation type 1 a normal head has w 0.2, E 0.28, s 0.52, footing depth 0.84, setback 0.92, wing
 // height 1.0, structure height 1.08, wall spacing 1.16, centre width 1.24 and wing spread 1.32; on type 0
 // the last seven are 8 bytes earlier (0.76 … 1.24).
-#include "HatsFixture.h"
-#include "Round1484Fixture.h"
+#include "Round1484DrawingFixture.h"
 
 #include "culverts/model/CulvertsMessages.h"
 #include "orvicad/core/Array.h"
@@ -25,7 +24,6 @@ using testsupport::ErrorOf;
 
 namespace {
 
-using TCalls = std::vector<TDwgMakerCall>;
 constexpr double Pi = std::numbers::pi;
 
 // One pipe row the plan laid: its start (sheet mm), length (m), overall width and end widths (m).
@@ -53,13 +51,6 @@ public:
     }
 };
 
-std::vector<const TDwgMakerCall*> Named(const TCalls& calls, const char* name) {
-    std::vector<const TDwgMakerCall*> found;
-    for (const TDwgMakerCall& c : calls)
-        if (QLatin1String(c.Name) == QLatin1String(name))
-            found.push_back(&c);
-    return found;
-}
 std::vector<const TDwgMakerCall*> Texts(const TCalls& calls, const QString& text) {
     std::vector<const TDwgMakerCall*> found;
     for (const TDwgMakerCall& c : calls)
@@ -69,25 +60,8 @@ std::vector<const TDwgMakerCall*> Texts(const TCalls& calls, const QString& text
     return found;
 }
 
-class Round1484PlanFacadeTest : public roundtest::THatsEnvironment, protected TRecordedDrawing {
+class Round1484PlanFacadeTest : public TDrawing1484Fixture<TPlanConstruction, TPlanVariant> {
 protected:
-    TProject1484 Project;
-    TCulverts Culverts{Project};
-    TCulvert* Culvert = Culverts.AddCulvert();
-    TPlanConstruction Construction;
-    TPlanVariant* V = nullptr;
-    // Sheet mm per metre at 1:10.
-    static constexpr double K = 100;
-
-    void SetUp() override {
-        roundtest::THatsEnvironment::SetUp();
-        BuildTree1484(Construction);
-        familytest::AddRoadEmbankment(*Culvert, 108);
-        V = static_cast<TPlanVariant*>(Construction.CreateVariant(Culvert->GetVariants()));
-        V->Channel = 100;
-        V->Frost = 0;
-        StartRecording();
-    }
     void Make(uint8_t kind, int32_t basis, int32_t holes, double d, int32_t inlet, int32_t outlet,
               const TCulvertSegments& layout) {
         V->Force(kind, basis, holes, d, inlet, outlet);

@@ -1,6 +1,7 @@
 // The longitudinal section of the round pipe on a steep slope, recorded call by call on the build's
 // constructions library: the frame (extents, title, origin, the rectangle), the level marks and half
 // widths, the pipe dimensions, the profile table, the chute, the dampener and the slope pitching.
+#include "SteepDrawingCalls.h"
 #include "SteepFixture.h"
 
 #include "culverts/families/CulvertFamilies.h"
@@ -30,7 +31,6 @@ using testsupport::ErrorOf;
 
 namespace {
 
-using TCalls = std::vector<TDwgMakerCall>;
 constexpr double Pi = std::numbers::pi;
 
 // A variant whose gradient is given and whose pipe ends lie 8.5 m (horizontally) either side of the
@@ -115,23 +115,6 @@ public:
     }
 };
 
-std::vector<const TDwgMakerCall*> Named(const TCalls& calls, const char* name) {
-    std::vector<const TDwgMakerCall*> found;
-    for (const TDwgMakerCall& c : calls)
-        if (QLatin1String(c.Name) == QLatin1String(name))
-            found.push_back(&c);
-    return found;
-}
-// The text calls (Text and TextEx) of Text.
-std::vector<const TDwgMakerCall*> TextsOf(const TCalls& calls, const QString& text) {
-    std::vector<const TDwgMakerCall*> found;
-    for (const TDwgMakerCall& c : calls)
-        if ((QLatin1String(c.Name) == QLatin1String("Text") ||
-             QLatin1String(c.Name) == QLatin1String("TextEx")) &&
-            c.Text == text)
-            found.push_back(&c);
-    return found;
-}
 bool HasTextStarting(const TCalls& calls, const QString& start) {
     return std::any_of(calls.begin(), calls.end(),
                        [&](const TDwgMakerCall& c) { return c.Text.startsWith(start); });
@@ -691,22 +674,6 @@ std::optional<std::vector<TCadPos>> WithEdges(const std::vector<std::vector<TCad
     return std::nullopt;
 }
 
-// The box a text call covers (align 1 centres it on its base line; turned by its angle about its point).
-TCadFrame TextBox(const TDwgMakerCall& c) {
-    const double x = c.Args[1], y = c.Args[2], h = c.Args[3], a = c.Args[4] * Pi / 180;
-    const double w = c.Text.size() * h;
-    const double start = c.Args[0] == 1 ? -w / 2 : c.Args[0] == 2 ? -w : 0;
-    TCadFrame box{1e300, 1e300, -1e300, -1e300};
-    for (double u : {start, start + w})
-        for (double v : {0.0, h}) {
-            const double px = x + u * std::cos(a) - v * std::sin(a), py = y + u * std::sin(a) + v * std::cos(a);
-            box = {std::min(box.Left, px), std::min(box.Bottom, py), std::max(box.Right, px), std::max(box.Top, py)};
-        }
-    return box;
-}
-bool Apart(const TCadFrame& a, const TCadFrame& b) {
-    return a.Right <= b.Left || b.Right <= a.Left || a.Top <= b.Bottom || b.Top <= a.Bottom;
-}
 
 // The head floor, the wing and the portal wall worked by hand, at i = -0.15 (K = sqrt(1.0225)), stepped by
 // sections, 10 units per metre, origin 480 (the ground from -40 m) and -1120 (the crest at 106): the pipe's

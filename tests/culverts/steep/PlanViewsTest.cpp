@@ -5,6 +5,7 @@
 // Library values used (the round pipe of 1.0 m, first kind, fill 3): chute row c80 0.8, c88 1.54, c96
 // 1.74, c104 2.3, c112 1.2, c128 0.45, c136 0.6, wall mark "СТ100"; pipe wall 0.12; dampener head at a
 // discharge of 2.0: length 7.0, W0 2.0, flare 0.52. The raised head of 1.5 m: c128 1.1, wall 0.16.
+#include "SteepDrawingCalls.h"
 #include "SteepFixture.h"
 
 #include "culverts/families/CulvertFamilies.h"
@@ -30,7 +31,6 @@ using testsupport::ErrorOf;
 
 namespace {
 
-using TCalls = std::vector<TDwgMakerCall>;
 constexpr double Pi = std::numbers::pi;
 
 // A variant whose gradient, pipe end offsets, head widths, slope pitching points and widths and
@@ -131,20 +131,6 @@ public:
 };
 
 bool Is(const TDwgMakerCall& c, const char* name) { return QLatin1String(c.Name) == QLatin1String(name); }
-std::vector<const TDwgMakerCall*> Named(const TCalls& calls, const char* name) {
-    std::vector<const TDwgMakerCall*> found;
-    for (const TDwgMakerCall& c : calls)
-        if (Is(c, name))
-            found.push_back(&c);
-    return found;
-}
-std::vector<const TDwgMakerCall*> TextsOf(const TCalls& calls, const QString& text) {
-    std::vector<const TDwgMakerCall*> found;
-    for (const TDwgMakerCall& c : calls)
-        if ((Is(c, "Text") || Is(c, "TextEx")) && c.Text == text)
-            found.push_back(&c);
-    return found;
-}
 bool HasLine(const TCalls& calls, double x1, double y1, double x2, double y2, double tol = 1e-6) {
     return std::any_of(calls.begin(), calls.end(), [&](const TDwgMakerCall& c) {
         return Is(c, "Line") && std::fabs(c.Args[0] - x1) < tol && std::fabs(c.Args[1] - y1) < tol &&
@@ -802,22 +788,6 @@ TEST_F(SteepCrossSectionTest, CradleDepthAndPrefabStrips) {
     EXPECT_EQ(strips(), 0);
 }
 
-// The text's box (align 1 centres it on its base line, turned by its angle about its point).
-TCadFrame TextBox(const TDwgMakerCall& c) {
-    const double x = c.Args[1], y = c.Args[2], h = c.Args[3], a = c.Args[4] * Pi / 180;
-    const double w = c.Text.size() * h;
-    const double start = c.Args[0] == 1 ? -w / 2 : c.Args[0] == 2 ? -w : 0;
-    TCadFrame box{1e300, 1e300, -1e300, -1e300};
-    for (double u : {start, start + w})
-        for (double v : {0.0, h}) {
-            const double px = x + u * std::cos(a) - v * std::sin(a), py = y + u * std::sin(a) + v * std::cos(a);
-            box = {std::min(box.Left, px), std::min(box.Bottom, py), std::max(box.Right, px), std::max(box.Top, py)};
-        }
-    return box;
-}
-bool Apart(const TCadFrame& a, const TCadFrame& b) {
-    return a.Right <= b.Left || b.Right <= a.Left || a.Top <= b.Bottom || b.Top <= a.Bottom;
-}
 
 // The haunches of the plain head's opening (c136 = 0.25 m, a quarter of the 1.0 m pipe) from the wall's
 // foot 0.25 m along the floor to 0.25 m up the wall, at 1:50 from (30, y0): both stay outside the pipe's

@@ -49,22 +49,27 @@ inline TCulvertConstructions& BuiltLibrary() {
 }
 #endif
 
-// The drawing tests' chute design of V on Construction: pipes of D on the monolithic foundation under a
-// fill of Fill, a chute of type 1 as wide as the pipe, 10 m long at 200 ‰ with walls of 1.2 m, the
-// dampener and a raised outlet head.
-template <class TVariant>
-void DesignChute(TVariant& v, TDeclivityRoundCulvertConstruction& construction, double fill, double d) {
-    v.SetConstruction(&construction);
-    v.SetBasisType(3);
+// Pipes of D on foundation Basis under a fill of Fill, a chute of type 1 as wide as the pipe, Length m
+// long at 200 ‰ with walls of 1.2 m, the dampener and a raised outlet head.
+template <class TVariant> void SetChute(TVariant& v, int32_t basis, double fill, double d, double length) {
+    v.SetBasisType(basis);
     v.SetFillHeight(fill);
     v.SetHoleHeight(d);
     v.SetChuteType(1);
     v.SetChuteWidth(d);
     v.SetChuteGradient(200);
-    v.SetChuteLength(10);
+    v.SetChuteLength(length);
     v.SetChuteWallHeight(1.2);
     v.SetDampenerType(3);
     v.SetOutletHeadType(1);
+}
+
+// The drawing tests' chute design of V on Construction: pipes of D on the monolithic foundation under a
+// fill of Fill and a chute 10 m long.
+template <class TVariant>
+void DesignChute(TVariant& v, TDeclivityRoundCulvertConstruction& construction, double fill, double d) {
+    v.SetConstruction(&construction);
+    SetChute(v, 3, fill, d, 10);
 }
 
 // The drawing tests' road: ground at 100 from -40 to 40, the design section from 90 at ±40 (below
@@ -98,16 +103,7 @@ public:
     TDeclivityRoundCulvertVariant* GoodVariant() {
         auto* v =
             static_cast<TDeclivityRoundCulvertVariant*>(Construction->CreateVariant(Culvert->GetVariants()));
-        v->SetBasisType(1);
-        v->SetFillHeight(3.0);
-        v->SetHoleHeight(1.0);
-        v->SetChuteType(1);
-        v->SetChuteWidth(1.0);
-        v->SetChuteGradient(200);
-        v->SetChuteLength(12);
-        v->SetChuteWallHeight(1.2);
-        v->SetDampenerType(3);
-        v->SetOutletHeadType(1);
+        SetChute(*v, 1, 3.0, 1.0, 12);
         return v;
     }
 

@@ -9,6 +9,7 @@
 #include "culverts/model/CulvertsPrecisions.h"
 #include "culverts/pages/FrameCulvertVariantParams.h"
 #include "culverts/steep/ui/SteepCulvertPages.h"
+#include "support/PageActions.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -74,7 +75,7 @@ public:
     void ForceHoleCount(int32_t value) { FHoleCount = value; }
 };
 
-class SteepPagesTest : public ::testing::Test {
+class SteepPagesTest : public ::testing::Test, protected TPageActions {
 protected:
     void SetUp() override {
         ResetCulvertPrecisions();
@@ -92,50 +93,10 @@ protected:
     std::unique_ptr<TRecordingVariant> RecordingVariant() {
         auto v = std::make_unique<TRecordingVariant>(nullptr);
         v->SetConstruction(F.Construction.get());
-        v->SetBasisType(1);
-        v->SetFillHeight(3.0);
-        v->SetHoleHeight(1.0);
-        v->SetChuteType(1);
-        v->SetChuteWidth(1.0);
-        v->SetChuteGradient(200);
-        v->SetChuteLength(12);
-        v->SetChuteWallHeight(1.2);
-        v->SetDampenerType(3);
-        v->SetOutletHeadType(1);
+        SetChute(*v, 1, 3.0, 1.0, 12);
         v->SetPitWidth(5);
         v->Calls.clear();
         return v;
-    }
-
-    static void Leave(QWidget* widget) {
-        QFocusEvent event(QEvent::FocusOut, Qt::TabFocusReason);
-        QCoreApplication::sendEvent(widget, &event);
-    }
-    static void Enter(QWidget* widget) {
-        QFocusEvent event(QEvent::FocusIn, Qt::TabFocusReason);
-        QCoreApplication::sendEvent(widget, &event);
-    }
-    static void Choose(QComboBox* list, int index) {
-        list->setCurrentIndex(index);
-        emit list->activated(index);
-    }
-    static QStringList Items(const QComboBox* list) {
-        QStringList items;
-        for (int i = 0; i < list->count(); ++i)
-            items << list->itemText(i);
-        return items;
-    }
-    static QString Selected(const QComboBox* list) {
-        return list->currentIndex() < 0 ? QString() : list->currentText();
-    }
-    // Grabs Widget into <test program folder>/artefacts/<name>.png for a person to look at.
-    static void SaveArtefact(QWidget* widget, const QString& name) {
-        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/artefacts");
-        QDir().mkpath(folder);
-        QCoreApplication::processEvents();
-        const QImage image = widget->grab().toImage();
-        EXPECT_FALSE(image.isNull());
-        EXPECT_TRUE(image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"), "PNG"));
     }
 
     TRecordingMessageBoxes Boxes;
