@@ -27,17 +27,15 @@ public:
         : TShippedLibraryProject({familytest::OwnClass<TKnob2119Construction>(boxguids::BoxCulvertConstruction2119)}) {}
 };
 
+// A culvert of 3 m³/s on the installation's library with the series' construction of the test's class.
+class Box2119ShippedLibraryTest : public TShippedCulvertTest<TShipped2119Project, TKnob2119Construction> {
+protected:
+    Box2119ShippedLibraryTest() : TShippedCulvertTest(boxguids::BoxCulvertConstruction2119, 3) {}
+};
+
 } // namespace
 
-TEST(Box2119ShippedLibraryTest, EveryHoleFindsItsRows) {
-    ResetCulvertPrecisions();
-    TShipped2119Project project;
-    auto* construction =
-        dynamic_cast<TKnob2119Construction*>(project.Library->FindChild(boxguids::BoxCulvertConstruction2119));
-    ASSERT_NE(construction, nullptr);
-    TCulverts culverts{project};
-    TCulvert* culvert = culverts.AddCulvert();
-    culvert->SetExpense(3);
+TEST_F(Box2119ShippedLibraryTest, EveryHoleFindsItsRows) {
     TArray works(26 * 8, nullptr);
     TArray blocks(73, nullptr);
     blocks.SetRecStructure(QStringLiteral("(NUM,C,4),(MARK,C,15),(SIZE,C,20),(NAME,C,26),(KIND,N,8),(COUNT,N,8);"));
@@ -52,7 +50,7 @@ TEST(Box2119ShippedLibraryTest, EveryHoleFindsItsRows) {
                         continue;
                     SCOPED_TRACE(std::to_string(holes) + " x " + std::to_string(width) + " type " +
                                  std::to_string(basis) + " head " + std::to_string(head));
-                    auto* v = static_cast<TKnob2119Variant*>(construction->CreateVariant(culvert->GetVariants()));
+                    auto* v = static_cast<TKnob2119Variant*>(Construction->CreateVariant(Culvert->GetVariants()));
                     v->ForceHole(holes, width, width > 2.5 ? 2.5 : 2.0);
                     v->ForceBasisType(basis);
                     v->ForceHeads(head, 0);
@@ -112,15 +110,7 @@ TEST(Box2119ShippedLibraryTest, EveryHoleFindsItsRows) {
 // (column 24) the heads' blocks listed; all the precast concrete listed is what the works' precast columns
 // hold (the links, the precast foundation taken at the net length, the heads' footing blocks, heads and
 // wings).
-TEST(Box2119ShippedLibraryTest, BlockSpecificationAgreesWithTheWorksQuantities) {
-    ResetCulvertPrecisions();
-    TShipped2119Project project;
-    auto* construction =
-        dynamic_cast<TKnob2119Construction*>(project.Library->FindChild(boxguids::BoxCulvertConstruction2119));
-    ASSERT_NE(construction, nullptr);
-    TCulverts culverts{project};
-    TCulvert* culvert = culverts.AddCulvert();
-    culvert->SetExpense(3);
+TEST_F(Box2119ShippedLibraryTest, BlockSpecificationAgreesWithTheWorksQuantities) {
     // Two 4.03 m and three 3.02 m sections.
     const TCulvertSegments sections = {{4.03, 2, 0}, {3.02, 3, 0}};
     struct Case {
@@ -132,7 +122,7 @@ TEST(Box2119ShippedLibraryTest, BlockSpecificationAgreesWithTheWorksQuantities) 
     for (const Case& c : {Case{1, 2.0, 3, 0, 2 * 2 + 3 * 2}, Case{2, 2.5, 1, 1, 2 * (2 * 2 + 3 * 2)},
                           Case{1, 3.0, 3, 0, 2 * 4 + 3 * 3}}) {
         SCOPED_TRACE(std::to_string(c.Holes) + " x " + std::to_string(c.Width));
-        auto* v = static_cast<TKnob2119Variant*>(construction->CreateVariant(culvert->GetVariants()));
+        auto* v = static_cast<TKnob2119Variant*>(Construction->CreateVariant(Culvert->GetVariants()));
         v->ForceHole(c.Holes, c.Width, c.Width > 2.5 ? 2.5 : 2.0);
         v->ForceBasisType(c.Basis);
         v->ForceHeads(c.Inlet, 0);

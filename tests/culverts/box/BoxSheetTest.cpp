@@ -27,6 +27,15 @@ using namespace familytest;
 
 namespace {
 
+// Compares the sheet's counts with the committed summary; VELTA_UPDATE_FIXTURES=1 rewrites it after a
+// deliberate change of the drawings.
+void ExpectSummary(const TSheetSummary& sheet, const char* fixture) {
+    EXPECT_EQ(sheet.Errors, QJsonArray());
+    EXPECT_EQ(sheet.Fixes, QJsonArray());
+    const QString golden = QStringLiteral(VELTA_BOX_FIXTURES "/") + QString::fromLatin1(fixture);
+    EXPECT_EQ(sheet.Counts.toStdString(), CommittedSummary(golden, sheet.Counts));
+}
+
 // A family application whose "Hats" and support folders are the source tree's.
 class BoxSheetTest : public VeltaEnvironment {
 protected:
@@ -69,19 +78,25 @@ protected:
         v.SetOutChannelPitching(-1);
         return v.LayoutSections(2);
     }
+    // V laid out as LayOut lays it and drawn on a sheet named Name with its tables: the plan under the long
+    // section, both tables drawn, and the sheet's audit and counts as the committed summary Fixture has them.
+    template <class TVariant>
+    void ExpectSheet(TVariant& v, double gradient, const QString& name, const char* fixture) {
+        const TCulvertSegments sections = LayOut(v, gradient);
+        ASSERT_FALSE(sections.empty());
+        v.ForceLaidOut(sections);
+
+        TDrawing drawing;
+        const auto [ls, plan, facade, section, works, blocks] = DrawSheetWithTables(drawing, v);
+        EXPECT_LT(plan.Top, ls.Bottom);
+        EXPECT_GT(works.Right, works.Left);
+        EXPECT_GT(blocks.Right, blocks.Left);
+        ExpectSummary(EzdxfSheetSummary(drawing, name), fixture);
+    }
 
     std::unique_ptr<TShippedBoxProject> Project;
     std::unique_ptr<TCulverts> Culverts;
 };
-
-// Compares the sheet's counts with the committed summary; VELTA_UPDATE_FIXTURES=1 rewrites it after a
-// deliberate change of the drawings.
-void ExpectSummary(const TSheetSummary& sheet, const char* fixture) {
-    EXPECT_EQ(sheet.Errors, QJsonArray());
-    EXPECT_EQ(sheet.Fixes, QJsonArray());
-    const QString golden = QStringLiteral(VELTA_BOX_FIXTURES "/") + QString::fromLatin1(fixture);
-    EXPECT_EQ(sheet.Counts.toStdString(), CommittedSummary(golden, sheet.Counts));
-}
 
 } // namespace
 
@@ -96,16 +111,7 @@ TEST_F(BoxSheetTest, OrdinaryBuildFourDrawingsAndTheTablesAuditAsDxf) {
     v->ForceHeads(1, 0);
     v->ForceBasisType(1);
     v->ForceFillHeight(fill);
-    const TCulvertSegments sections = LayOut(*v, 5);
-    ASSERT_FALSE(sections.empty());
-    v->ForceLaidOut(sections);
-
-    TDrawing drawing;
-    const auto [ls, plan, facade, section, works, blocks] = DrawSheetWithTables(drawing, *v);
-    EXPECT_LT(plan.Top, ls.Bottom);
-    EXPECT_GT(works.Right, works.Left);
-    EXPECT_GT(blocks.Right, blocks.Left);
-    ExpectSummary(EzdxfSheetSummary(drawing, QStringLiteral("box_ordinary_sheet")), "BoxOrdinarySheetSummary.txt");
+    ExpectSheet(*v, 5, QStringLiteral("box_ordinary_sheet"), "BoxOrdinarySheetSummary.txt");
 }
 
 // The northern build: two holes 3.0 × 2.5 in links of 1 m and 2 m on the northern foundation, under a 5 m
@@ -120,16 +126,7 @@ TEST_F(BoxSheetTest, NorthernBuildFourDrawingsAndTheTablesAuditAsDxf) {
     v->ForceHeads(0, 0);
     v->ForceBasisType(6);
     v->ForceFillHeight(fill);
-    const TCulvertSegments sections = LayOut(*v, -5);
-    ASSERT_FALSE(sections.empty());
-    v->ForceLaidOut(sections);
-
-    TDrawing drawing;
-    const auto [ls, plan, facade, section, works, blocks] = DrawSheetWithTables(drawing, *v);
-    EXPECT_LT(plan.Top, ls.Bottom);
-    EXPECT_GT(works.Right, works.Left);
-    EXPECT_GT(blocks.Right, blocks.Left);
-    ExpectSummary(EzdxfSheetSummary(drawing, QStringLiteral("box_northern_sheet")), "BoxNorthernSheetSummary.txt");
+    ExpectSheet(*v, -5, QStringLiteral("box_northern_sheet"), "BoxNorthernSheetSummary.txt");
 }
 
 // Series 2119: two holes 3.0 × 2.5 on the monolithic foundation (the series' library holds that width for it
@@ -143,14 +140,5 @@ TEST_F(BoxSheetTest, Series2119FourDrawingsAndTheTablesAuditAsDxf) {
     v->ForceHeads(0, 0);
     v->ForceBasisType(3);
     v->ForceFillHeight(fill);
-    const TCulvertSegments sections = LayOut(*v, 5);
-    ASSERT_FALSE(sections.empty());
-    v->ForceLaidOut(sections);
-
-    TDrawing drawing;
-    const auto [ls, plan, facade, section, works, blocks] = DrawSheetWithTables(drawing, *v);
-    EXPECT_LT(plan.Top, ls.Bottom);
-    EXPECT_GT(works.Right, works.Left);
-    EXPECT_GT(blocks.Right, blocks.Left);
-    ExpectSummary(EzdxfSheetSummary(drawing, QStringLiteral("box_2119_sheet")), "Box2119SheetSummary.txt");
+    ExpectSheet(*v, 5, QStringLiteral("box_2119_sheet"), "Box2119SheetSummary.txt");
 }

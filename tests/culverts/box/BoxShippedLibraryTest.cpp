@@ -24,17 +24,15 @@ public:
         : TShippedLibraryProject({familytest::OwnClass<TKnobBoxConstruction>(boxguids::BoxCulvertConstruction)}) {}
 };
 
+// A culvert of 10 m³/s on the installation's library with the box construction of the test's class.
+class BoxShippedLibraryTest : public TShippedCulvertTest<TShippedProject, TKnobBoxConstruction> {
+protected:
+    BoxShippedLibraryTest() : TShippedCulvertTest(boxguids::BoxCulvertConstruction, 10) {}
+};
+
 } // namespace
 
-TEST(BoxShippedLibraryTest, BothBuildsFindTheirRows) {
-    ResetCulvertPrecisions();
-    TShippedProject project;
-    auto* construction =
-        dynamic_cast<TKnobBoxConstruction*>(project.Library->FindChild(boxguids::BoxCulvertConstruction));
-    ASSERT_NE(construction, nullptr);
-    TCulverts culverts{project};
-    TCulvert* culvert = culverts.AddCulvert();
-    culvert->SetExpense(10);
+TEST_F(BoxShippedLibraryTest, BothBuildsFindTheirRows) {
     struct Case {
         bool Northern;
         int32_t Basis;
@@ -42,7 +40,7 @@ TEST(BoxShippedLibraryTest, BothBuildsFindTheirRows) {
     };
     for (const Case& c : {Case{false, 3, 0}, Case{false, 1, 0}, Case{true, 6, 0}, Case{true, 6, 1}}) {
         SCOPED_TRACE(std::to_string(c.Basis) + " " + std::to_string(c.LinkLength));
-        auto* v = static_cast<TKnobBoxVariant*>(construction->CreateVariant(culvert->GetVariants()));
+        auto* v = static_cast<TKnobBoxVariant*>(Construction->CreateVariant(Culvert->GetVariants()));
         v->ForceSevere(c.Northern, c.LinkLength);
         v->ForceBasisType(c.Basis);
         v->ForceHole(1, 2.0, 2.0);
@@ -117,15 +115,7 @@ std::map<QString, int32_t> EntryMarks(const TLibraryRow& row, const std::vector<
 // take; both heads' blocks are listed; and all the precast concrete listed is what the works' precast
 // columns hold (the links, the precast foundation, the heads' foundation blocks, heads and wings; the
 // foundation column runs over the joints too, so its share is taken at the net length).
-TEST(BoxShippedLibraryTest, BlockSpecificationAgreesWithTheWorksQuantities) {
-    ResetCulvertPrecisions();
-    TShippedProject project;
-    auto* construction =
-        dynamic_cast<TKnobBoxConstruction*>(project.Library->FindChild(boxguids::BoxCulvertConstruction));
-    ASSERT_NE(construction, nullptr);
-    TCulverts culverts{project};
-    TCulvert* culvert = culverts.AddCulvert();
-    culvert->SetExpense(10);
+TEST_F(BoxShippedLibraryTest, BlockSpecificationAgreesWithTheWorksQuantities) {
     struct Case {
         bool Northern;
         int32_t Basis, LinkLength, Holes;
@@ -146,7 +136,7 @@ TEST(BoxShippedLibraryTest, BlockSpecificationAgreesWithTheWorksQuantities) {
                           Case{true, 6, 1, 2, 2.5, 1, {191, 210, 229}, {267, 286}, {255, 274}, {3, 4}, 0},
                           Case{true, 6, 1, 1, 4.0, 0, {191, 210, 229}, {267, 286}, {255, 274}, {3, 4}, 0}}) {
         SCOPED_TRACE(std::to_string(c.Basis) + " " + std::to_string(c.Holes) + " " + std::to_string(c.Width));
-        auto* v = static_cast<TKnobBoxVariant*>(construction->CreateVariant(culvert->GetVariants()));
+        auto* v = static_cast<TKnobBoxVariant*>(Construction->CreateVariant(Culvert->GetVariants()));
         v->ForceSevere(c.Northern, c.LinkLength);
         v->ForceBasisType(c.Basis);
         v->ForceHole(c.Holes, c.Width, c.Width > 2.5 ? 2.5 : 2.0);

@@ -16,20 +16,29 @@
 
 using namespace box179test;
 
-TEST(Box179ShippedLibraryTest, EveryHoleOfBothWallTypesFindsItsRows) {
-    ResetCulvertPrecisions();
-    TShipped179Project project;
-    auto* construction = dynamic_cast<TKnob179Construction*>(
-        project.Library->FindChild(boxguids::BoxCulvertConstruction179_94));
-    ASSERT_NE(construction, nullptr);
-    TCulverts culverts{project};
-    TCulvert* culvert = culverts.AddCulvert();
-    culvert->SetExpense(3);
-    culvert->PutAngle(90);
-    auto* v = static_cast<TKnob179Variant*>(construction->CreateVariant(culvert->GetVariants()));
-    TArray works(8 * 24, nullptr);
-    TArray blocks(73, nullptr);
-    blocks.SetRecStructure(QStringLiteral("(NUM,C,4),(MARK,C,15),(SIZE,C,20),(NAME,C,26),(KIND,N,8),(COUNT,N,8);"));
+namespace {
+
+// A culvert of 3 m³/s crossing at 90° with a variant of the series on the installation's library, and
+// the tables of the variant's works quantities and block specification.
+class Box179ShippedLibraryTest : public TShippedCulvertTest<TShipped179Project, TKnob179Construction> {
+protected:
+    Box179ShippedLibraryTest() : TShippedCulvertTest(boxguids::BoxCulvertConstruction179_94, 3) {}
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(TShippedCulvertTest::SetUp());
+        Culvert->PutAngle(90);
+        V = static_cast<TKnob179Variant*>(Construction->CreateVariant(Culvert->GetVariants()));
+        Blocks.SetRecStructure(
+            QStringLiteral("(NUM,C,4),(MARK,C,15),(SIZE,C,20),(NAME,C,26),(KIND,N,8),(COUNT,N,8);"));
+    }
+
+    TKnob179Variant* V = nullptr;
+    TArray Works{8 * 24, nullptr};
+    TArray Blocks{73, nullptr};
+};
+
+} // namespace
+
+TEST_F(Box179ShippedLibraryTest, EveryHoleOfBothWallTypesFindsItsRows) {
     TArray pitching(TCustomBoxCulvertVariant::PitchingWorksRecordSize, nullptr);
     for (const double height : {2.0, 3.0})
         for (const double width : TBoxCulvertConstruction179_94::Widths(TBoxCulvertConstruction179_94::Family(height)))
@@ -43,30 +52,30 @@ TEST(Box179ShippedLibraryTest, EveryHoleOfBothWallTypesFindsItsRows) {
                                          .arg(monolithic ? "monolithic" : "precast")
                                          .arg(roadKind)
                                          .toStdString());
-                        v->ForceHole(holes, width, height);
-                        v->ForceMonolithic(monolithic);
-                        v->ForceRoadKind(roadKind);
-                        v->ForceBasisType(width > 3.001 ? 5 : 4);
-                        v->ForceFillHeight(25);
-                        v->ForceHeads(0, 1);
-                        v->ForcePitching(0, 1, 0, 1);
-                        v->PitVolume = 1;
-                        EXPECT_GT(v->GetFoundationDepth(), 0.47);
-                        EXPECT_GT(v->GetInletHeadLength(), 3.07);
-                        EXPECT_GT(v->GetOutletHeadWidth(), width * holes);
-                        const double overall = v->GetInletOverallWidth();
+                        V->ForceHole(holes, width, height);
+                        V->ForceMonolithic(monolithic);
+                        V->ForceRoadKind(roadKind);
+                        V->ForceBasisType(width > 3.001 ? 5 : 4);
+                        V->ForceFillHeight(25);
+                        V->ForceHeads(0, 1);
+                        V->ForcePitching(0, 1, 0, 1);
+                        V->PitVolume = 1;
+                        EXPECT_GT(V->GetFoundationDepth(), 0.47);
+                        EXPECT_GT(V->GetInletHeadLength(), 3.07);
+                        EXPECT_GT(V->GetOutletHeadWidth(), width * holes);
+                        const double overall = V->GetInletOverallWidth();
                         EXPECT_GT(overall, width * holes + 0.65 * (holes - 1));
                         EXPECT_LT(overall, width * holes + 0.65 * (holes - 1) + 0.6);
-                        EXPECT_GT(v->GetInletStructureHeight(), 0);
-                        v->EndsLength = 40;
-                        const TCulvertSegments sections = v->LayoutSections(2);
+                        EXPECT_GT(V->GetInletStructureHeight(), 0);
+                        V->EndsLength = 40;
+                        const TCulvertSegments sections = V->LayoutSections(2);
                         ASSERT_EQ(sections.size(), 2u);
-                        v->ForceLaidOut(sections);
-                        v->FillWorksQuantities(works);
-                        ASSERT_EQ(works.RowCount(), 1);
-                        v->FillBlockSpecification(blocks);
-                        EXPECT_GT(blocks.RowCount(), 2);
-                        v->FillPitchingWorks(pitching);
+                        V->ForceLaidOut(sections);
+                        V->FillWorksQuantities(Works);
+                        ASSERT_EQ(Works.RowCount(), 1);
+                        V->FillBlockSpecification(Blocks);
+                        EXPECT_GT(Blocks.RowCount(), 2);
+                        V->FillPitchingWorks(pitching);
                         ASSERT_EQ(pitching.RowCount(), 1);
                         QByteArray row(pitching.RecSize(), '\0');
                         pitching.GetRecord(0, row.data());
@@ -78,50 +87,37 @@ TEST(Box179ShippedLibraryTest, EveryHoleOfBothWallTypesFindsItsRows) {
 
 // The block specification and the works quantities of one culvert agree on the installed library, for
 // every hole and both wall types: the precast concrete the specification lists (count times each block's
-// concrete) is what the works quantities' precast columns hold (precast walls: the wall panels, the heads'
-// blocks, the cover and top blocks and the heads' slabs, columns 13 to 16; monolithic walls: the roof's
-// cover blocks and the heads' blocks, columns 10 and 11), and it lists the heads' blocks of both heads.
-TEST(Box179ShippedLibraryTest, BlockSpecificationAgreesWithTheWorksQuantities) {
-    ResetCulvertPrecisions();
-    TShipped179Project project;
-    auto* construction = dynamic_cast<TKnob179Construction*>(
-        project.Library->FindChild(boxguids::BoxCulvertConstruction179_94));
-    ASSERT_NE(construction, nullptr);
-    TCulverts culverts{project};
-    TCulvert* culvert = culverts.AddCulvert();
-    culvert->SetExpense(3);
-    culvert->PutAngle(90);
-    auto* v = static_cast<TKnob179Variant*>(construction->CreateVariant(culvert->GetVariants()));
-    TArray works(8 * 24, nullptr);
-    TArray blocks(73, nullptr);
-    blocks.SetRecStructure(QStringLiteral("(NUM,C,4),(MARK,C,15),(SIZE,C,20),(NAME,C,26),(KIND,N,8),(COUNT,N,8);"));
+// concrete) is what the Works quantities' precast columns hold (precast walls: the wall panels, the heads'
+// Blocks, the cover and top Blocks and the heads' slabs, columns 13 to 16; monolithic walls: the roof's
+// cover Blocks and the heads' Blocks, columns 10 and 11), and it lists the heads' Blocks of both heads.
+TEST_F(Box179ShippedLibraryTest, BlockSpecificationAgreesWithTheWorksQuantities) {
     for (const double height : {2.0, 3.0})
         for (const double width : TBoxCulvertConstruction179_94::Widths(TBoxCulvertConstruction179_94::Family(height)))
             for (const int32_t holes : {1, 2})
                 for (const bool monolithic : {false, true}) {
                     SCOPED_TRACE(QStringLiteral("%1x%2x%3 %4").arg(holes).arg(width).arg(height)
                                      .arg(monolithic ? "monolithic" : "precast").toStdString());
-                    v->ForceHole(holes, width, height);
-                    v->ForceMonolithic(monolithic);
-                    v->ForceRoadKind(0);
-                    v->ForceBasisType(width > 3.001 ? 5 : 4);
-                    v->ForceFillHeight(10);
-                    v->ForceHeads(0, 1);
-                    v->PitVolume = 1;
+                    V->ForceHole(holes, width, height);
+                    V->ForceMonolithic(monolithic);
+                    V->ForceRoadKind(0);
+                    V->ForceBasisType(width > 3.001 ? 5 : 4);
+                    V->ForceFillHeight(10);
+                    V->ForceHeads(0, 1);
+                    V->PitVolume = 1;
                     // Two 4.03 m and three 3.02 m sections.
-                    v->ForceLaidOut({{4.03, 2, 0}, {3.02, 3, 0}});
-                    v->FillWorksQuantities(works);
-                    ASSERT_EQ(works.RowCount(), 1);
-                    QByteArray row(works.RecSize(), '\0');
-                    works.GetRecord(0, row.data());
+                    V->ForceLaidOut({{4.03, 2, 0}, {3.02, 3, 0}});
+                    V->FillWorksQuantities(Works);
+                    ASSERT_EQ(Works.RowCount(), 1);
+                    QByteArray row(Works.RecSize(), '\0');
+                    Works.GetRecord(0, row.data());
                     double precast = 0;
                     for (int32_t c : monolithic ? std::vector<int32_t>{10, 11} : std::vector<int32_t>{13, 14, 15, 16})
                         precast += DoubleAt(row, 8 * (c - 1));
-                    v->FillBlockSpecification(blocks);
+                    V->FillBlockSpecification(Blocks);
                     double listed = 0;
-                    for (int32_t i = 0; i < blocks.RowCount(); ++i) {
+                    for (int32_t i = 0; i < Blocks.RowCount(); ++i) {
                         TBlockSpecRow spec;
-                        blocks.GetRecord(i, spec.Bytes);
+                        Blocks.GetRecord(i, spec.Bytes);
                         double volume = 0;
                         std::memcpy(&volume, spec.Bytes + 4 + 45, sizeof volume);
                         EXPECT_GT(volume, 0) << spec.Mark().toStdString();
@@ -132,13 +128,13 @@ TEST(Box179ShippedLibraryTest, BlockSpecificationAgreesWithTheWorksQuantities) {
                     // The portal block of each head (the section rows' K2 entry) is listed once a head.
                     for (int32_t head : {0, 1}) {
                         TLibraryRow pipe;
-                        v->FindPipeRecord(pipe, head);
+                        V->FindPipeRecord(pipe, head);
                         const QString portal = CharFieldToStr(
                             reinterpret_cast<const uint8_t*>(pipe.Bytes().constData()) + (monolithic ? 279 : 319), 15);
                         bool found = false;
-                        for (int32_t i = 0; i < blocks.RowCount(); ++i) {
+                        for (int32_t i = 0; i < Blocks.RowCount(); ++i) {
                             TBlockSpecRow spec;
-                            blocks.GetRecord(i, spec.Bytes);
+                            Blocks.GetRecord(i, spec.Bytes);
                             found = found || spec.Mark() == portal;
                         }
                         EXPECT_TRUE(found) << portal.toStdString();
