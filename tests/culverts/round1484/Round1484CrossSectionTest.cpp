@@ -23,11 +23,7 @@ namespace {
 constexpr double Pi = std::numbers::pi;
 
 int Texts(const TCalls& calls, const QString& text) {
-    int n = 0;
-    for (const TDwgMakerCall& c : calls)
-        n += (QLatin1String(c.Name) == QLatin1String("Text") || QLatin1String(c.Name) == QLatin1String("TextEx")) &&
-             c.Text == text;
-    return n;
+    return int(drawingcalls::TextsOf(calls, text).size());
 }
 
 class Round1484CrossSectionTest : public roundtest::THatsEnvironment, protected TRecordedDrawing {

@@ -6,24 +6,17 @@
 
 #include "HatsFixture.h"
 #include "Round1484Fixture.h"
+#include "support/DrawingCalls.h"
 #include "support/RecordedDrawing.h"
 
-#include <QLatin1String>
 #include <cmath>
 #include <vector>
 
 namespace round1484test {
 
-using TCalls = std::vector<TDwgMakerCall>;
+using drawingcalls::Named;
+using drawingcalls::TCalls;
 
-// The calls named Name.
-inline std::vector<const TDwgMakerCall*> Named(const TCalls& calls, const char* name) {
-    std::vector<const TDwgMakerCall*> found;
-    for (const TDwgMakerCall& c : calls)
-        if (QLatin1String(c.Name) == QLatin1String(name))
-            found.push_back(&c);
-    return found;
-}
 // Hatches of built-in Pattern at Angle (radians).
 inline std::vector<const TDwgMakerCall*> Hatches(const TCalls& calls, int pattern, double angle) {
     std::vector<const TDwgMakerCall*> found;

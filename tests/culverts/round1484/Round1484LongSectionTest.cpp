@@ -53,11 +53,7 @@ public:
 };
 
 int Texts(const TCalls& calls, const QString& text) {
-    int n = 0;
-    for (const TDwgMakerCall& c : calls)
-        n += (QLatin1String(c.Name) == QLatin1String("Text") || QLatin1String(c.Name) == QLatin1String("TextEx")) &&
-             c.Text == text;
-    return n;
+    return int(drawingcalls::TextsOf(calls, text).size());
 }
 // The height (sheet mm) of a four-point band hatched on a level pipe: its first two points.
 double BandHeight(const TDwgMakerCall& c) {

@@ -52,12 +52,7 @@ public:
 };
 
 std::vector<const TDwgMakerCall*> Texts(const TCalls& calls, const QString& text) {
-    std::vector<const TDwgMakerCall*> found;
-    for (const TDwgMakerCall& c : calls)
-        if ((QLatin1String(c.Name) == QLatin1String("Text") || QLatin1String(c.Name) == QLatin1String("TextEx")) &&
-            c.Text == text)
-            found.push_back(&c);
-    return found;
+    return drawingcalls::TextsOf(calls, text);
 }
 
 class Round1484PlanFacadeTest : public TDrawing1484Fixture<TPlanConstruction, TPlanVariant> {

@@ -1,11 +1,10 @@
 // The steep-slope pipe's drawing tests' look-ups in a builder's recorded calls: the calls of a name, the
-// texts that read a text, and the box a text covers on the sheet.
+// texts that read a text (the shared look-ups), and the box a text covers on the sheet.
 #pragma once
 
 #include "orvicad/drawing/DwgMaker.h"
+#include "support/DrawingCalls.h"
 
-#include <QLatin1String>
-#include <QString>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -13,24 +12,9 @@
 
 namespace steeptest {
 
-using TCalls = std::vector<TDwgMakerCall>;
-
-inline std::vector<const TDwgMakerCall*> Named(const TCalls& calls, const char* name) {
-    std::vector<const TDwgMakerCall*> found;
-    for (const TDwgMakerCall& c : calls)
-        if (QLatin1String(c.Name) == QLatin1String(name))
-            found.push_back(&c);
-    return found;
-}
-// The text calls (Text and TextEx) of Text.
-inline std::vector<const TDwgMakerCall*> TextsOf(const TCalls& calls, const QString& text) {
-    std::vector<const TDwgMakerCall*> found;
-    for (const TDwgMakerCall& c : calls)
-        if ((QLatin1String(c.Name) == QLatin1String("Text") || QLatin1String(c.Name) == QLatin1String("TextEx")) &&
-            c.Text == text)
-            found.push_back(&c);
-    return found;
-}
+using drawingcalls::Named;
+using drawingcalls::TCalls;
+using drawingcalls::TextsOf;
 
 // The box a text call covers (align 1 centres it on its base line; turned by its angle about its point).
 inline TCadFrame TextBox(const TDwgMakerCall& c) {
