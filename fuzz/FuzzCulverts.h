@@ -23,6 +23,7 @@
 #include "culverts/model/CulvertsCulvertVariants.h"
 #include "culverts/model/CulvertsObsoleteGuids.h"
 #include "culverts/model/CulvertsReconstructingCulvertVariant.h"
+#include "orvicad/drawing/DxfFiles.h"
 #include "orvicad/drawing/Drawings.h"
 #include "orvicad/drawing/DwgMaker.h"
 #include "qfc/Exception.h"
@@ -293,6 +294,14 @@ inline void DrawVariant(TCulvertVariant& v, TSheetElement first, TSheetElement l
                         double scaleV) {
     fuzzsupport::LoadFonts();
     InstallApplication();
+    // The DXF is formatted on the calling thread alone. A fuzzing process has one core, and the threads a
+    // large drawing's export starts (with their stacks and the sanitizers' memory for each) cost more than
+    // they save there; the export on several threads writes the same bytes, which its own tests show.
+    static const bool oneThread = [] {
+        DxfPartOptions().Threads = 1;
+        return true;
+    }();
+    (void)oneThread;
     TDrawing drawing;
     drawing.Clear();
     TDwgMaker maker(&drawing);
@@ -319,9 +328,38 @@ inline bool DrawableSections(const TCulvertVariant& v) {
     return sections <= maxSections && length <= maxLength;
 }
 
+// The pipe's ends and the embankment's slope points at both ends lie within 100 m of the road's axis (a
+// point that is not finite is drawn: the drawing must refuse it or cope). A record's end offsets and its
+// road section are free numbers, and a long section hatches with concrete the slope pitching's base from the
+// slope to the pipe end: a pipe of 15 m whose ends a mutation had moved some 370 m off the axis hatched 670 m
+// of it, and such inputs took half the time of a whole corpus. A culvert under the highest embankment a
+// designer meets reaches some 40 m from the axis.
+inline bool DrawableExtent(TCulvertVariant& v) {
+    constexpr double maxReach = 100;
+    const auto far = [](double x) { return std::isfinite(x) && std::fabs(x) > maxReach; };
+    try {
+        if (far(v.GetInletEndOffset()) || far(v.GetOutletEndOffset()))
+            return false;
+        for (uint8_t side : {uint8_t(0), uint8_t(1)})
+            if (far(v.GetSlopeEndPoint(side).X) || far(v.GetSlopeEndPointB(side).X) ||
+                far(v.GetSlopeEndPointC(side).X))
+                return false;
+    } catch (const Exception& e) {
+        // The drawing meets the same refusal.
+        fuzzsupport::Refused(e);
+    }
+    return true;
+}
+
+// What DrawVariant draws of a laid-out variant without taking more than a designer's culvert costs:
+// DrawableSections and DrawableExtent.
+inline bool Drawable(TCulvertVariant& v) {
+    return DrawableSections(v) && DrawableExtent(v);
+}
+
 // Draws Element of the selected variant of every culvert of Project (the first when none is selected), when
 // laid out, as the drawing sheet does, at 1:100, written as DXF. A long section is drawn only of a variant
-// within DrawableSections: the project of the library findings holds a pipe of 376 m, whose long section
+// that is Drawable: the project of the library findings holds a pipe of 376 m, whose long section
 // took 3 s of one core; its other elements cost a fraction of a second.
 inline void DrawSheets(TCulvertProject& project, TSheetElement element) {
     for (int32_t i = 0; i < project.GetCulverts().GetCount(); ++i) {
@@ -331,7 +369,7 @@ inline void DrawSheets(TCulvertProject& project, TSheetElement element) {
             continue;
         const int32_t selected = culvert.SelectedIndex();
         TCulvertVariant& v = *variants.GetVariant(selected >= 0 && selected < variants.GetCount() ? selected : 0);
-        if (v.CalcState() > 0 && (element != TSheetElement::LongSection || DrawableSections(v)))
+        if (v.CalcState() > 0 && (element != TSheetElement::LongSection || Drawable(v)))
             DrawVariant(v, element, element, 0.01, 0.01);
     }
 }

@@ -8,7 +8,8 @@
 //
 // What one input may cost is bounded: records longer than MaxInput are not read, one element of one
 // variant is drawn (a whole sheet is five inputs' work), and a variant is drawn only when its sections are
-// few and short enough (FuzzCulverts.h, DrawableSections: at most 200 sections and 200 m).
+// few and short enough and the pipe and its embankment keep near the road's axis (FuzzCulverts.h, Drawable: at
+// most 200 sections and 200 m, the pipe's ends and the slopes within 100 m of the axis).
 #include "FuzzCulverts.h"
 #include "FuzzSupport.h"
 
@@ -51,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     const int32_t selected = culvert->SelectedIndex();
     TCulvertVariant& v = *variants.GetVariant(selected >= 0 && selected < variants.GetCount() ? selected : 0);
-    if (v.CalcState() <= 0 || !fuzzculverts::DrawableSections(v))
+    if (v.CalcState() <= 0 || !fuzzculverts::Drawable(v))
         return 0;
     const auto element = fuzzculverts::TSheetElement((data[0] >> 4) % fuzzculverts::SheetElementCount);
     fuzzculverts::DrawVariant(v, element, element, Scales[data[0] & 3], Scales[(data[0] >> 2) & 3]);
