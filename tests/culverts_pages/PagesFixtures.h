@@ -25,6 +25,13 @@
 
 namespace pagestest {
 
+using pageactions::Choose;
+using pageactions::Enter;
+using pageactions::Items;
+using pageactions::Leave;
+using pageactions::SaveArtefact;
+using pageactions::Selected;
+
 // A change event of a variant.
 using TVariantEvent = TCulvertVariant::TNotifyEvent TCulvertVariant::*;
 
@@ -58,7 +65,7 @@ public:
     TQfcObject Parent;
 };
 
-class PagesTest : public ::testing::Test, protected TPageActions {
+class PagesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetCulvertPrecisions();

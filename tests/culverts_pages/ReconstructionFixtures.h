@@ -27,7 +27,7 @@ public:
     std::unique_ptr<TCulvertConstructions> Library;
 };
 
-class ReconstructionPagesTest : public VeltaEnvironment, public ICulvertPagesCurrentCulvert, protected TPageActions {
+class ReconstructionPagesTest : public VeltaEnvironment, public ICulvertPagesCurrentCulvert {
 protected:
     void SetUp() override {
         VeltaEnvironment::SetUp();

@@ -13,39 +13,40 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-class TPageActions {
-protected:
-    // Leaving an edit for another control of the window.
-    static void Leave(QWidget* widget) {
-        QFocusEvent event(QEvent::FocusOut, Qt::TabFocusReason);
-        QCoreApplication::sendEvent(widget, &event);
-    }
-    // Entering a control.
-    static void Enter(QWidget* widget) {
-        QFocusEvent event(QEvent::FocusIn, Qt::TabFocusReason);
-        QCoreApplication::sendEvent(widget, &event);
-    }
-    // The user picks entry Index of a list.
-    static void Choose(QComboBox* list, int index) {
-        list->setCurrentIndex(index);
-        emit list->activated(index);
-    }
-    static QStringList Items(const QComboBox* list) {
-        QStringList items;
-        for (int i = 0; i < list->count(); ++i)
-            items << list->itemText(i);
-        return items;
-    }
-    static QString Selected(const QComboBox* list) {
-        return list->currentIndex() < 0 ? QString() : list->currentText();
-    }
-    // Grabs Widget into <test program folder>/artefacts/<name>.png for a person to look at.
-    static void SaveArtefact(QWidget* widget, const QString& name) {
-        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/artefacts");
-        QDir().mkpath(folder);
-        QCoreApplication::processEvents();
-        const QImage image = widget->grab().toImage();
-        EXPECT_FALSE(image.isNull());
-        EXPECT_TRUE(image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"), "PNG"));
-    }
-};
+namespace pageactions {
+
+// Leaving an edit for another control of the window.
+inline void Leave(QWidget* widget) {
+    QFocusEvent event(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(widget, &event);
+}
+// Entering a control.
+inline void Enter(QWidget* widget) {
+    QFocusEvent event(QEvent::FocusIn, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(widget, &event);
+}
+// The user picks entry Index of a list.
+inline void Choose(QComboBox* list, int index) {
+    list->setCurrentIndex(index);
+    emit list->activated(index);
+}
+inline QStringList Items(const QComboBox* list) {
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i)
+        items << list->itemText(i);
+    return items;
+}
+inline QString Selected(const QComboBox* list) {
+    return list->currentIndex() < 0 ? QString() : list->currentText();
+}
+// Grabs Widget into <test program folder>/artefacts/<name>.png for a person to look at.
+inline void SaveArtefact(QWidget* widget, const QString& name) {
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/artefacts");
+    QDir().mkpath(folder);
+    QCoreApplication::processEvents();
+    const QImage image = widget->grab().toImage();
+    EXPECT_FALSE(image.isNull());
+    EXPECT_TRUE(image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"), "PNG"));
+}
+
+} // namespace pageactions

@@ -10,6 +10,7 @@
 #include "culverts/box/ui/CulvertsCustomBoxCulvertVariantFramePitchingParams.h"
 #include "culverts/model/CulvertsLib.h"
 #include "qap/ui/QfcDlgSimple.h"
+#include "support/PageActions.h"
 
 #include <gtest/gtest.h>
 
@@ -23,25 +24,9 @@
 
 namespace {
 
-void SaveArtefact(QWidget* widget, const QString& name) {
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/artefacts");
-    QDir().mkpath(folder);
-    QCoreApplication::processEvents();
-    const QImage image = widget->grab().toImage();
-    EXPECT_FALSE(image.isNull());
-    EXPECT_TRUE(image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"), "PNG"));
-}
-
-QStringList Items(const QComboBox* list) {
-    QStringList items;
-    for (int i = 0; i < list->count(); ++i)
-        items << list->itemText(i);
-    return items;
-}
-
-QString Selected(const QComboBox* list) {
-    return list->currentIndex() < 0 ? QString() : list->currentText();
-}
+using pageactions::Items;
+using pageactions::SaveArtefact;
+using pageactions::Selected;
 
 // Runs a question of the chooser with Drive acting on the shown dialog (cancelled should Drive leave
 // it running).

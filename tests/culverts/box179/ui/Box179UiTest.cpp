@@ -11,6 +11,7 @@
 #include "culverts/pages/FrameCulvertVariantParams.h"
 #include "qap/ui/QfcDlgSimple.h"
 #include "support/TestSupport.h"
+#include "support/PageActions.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -25,14 +26,7 @@ using testsupport::ErrorOf;
 
 namespace {
 
-void SaveArtefact(QWidget* widget, const QString& name) {
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/artefacts");
-    QDir().mkpath(folder);
-    QCoreApplication::processEvents();
-    const QImage image = widget->grab().toImage();
-    EXPECT_FALSE(image.isNull());
-    EXPECT_TRUE(image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"), "PNG"));
-}
+using pageactions::SaveArtefact;
 
 class Box179MainPageTest : public Box179Fixture {};
 

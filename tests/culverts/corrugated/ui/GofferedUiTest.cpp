@@ -13,6 +13,7 @@
 #include "culverts/pages/FrameCulvertVariantHoleParams.h"
 #include "qap/ui/QfcDlgSimple.h"
 #include "support/TestSupport.h"
+#include "support/PageActions.h"
 
 #include <gtest/gtest.h>
 
@@ -31,15 +32,7 @@ using testsupport::ErrorOf;
 
 namespace {
 
-// Grabs Widget into <test program folder>/artefacts/<name>.png for a person to look at.
-void SaveArtefact(QWidget* widget, const QString& name) {
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/artefacts");
-    QDir().mkpath(folder);
-    QCoreApplication::processEvents();
-    const QImage image = widget->grab().toImage();
-    EXPECT_FALSE(image.isNull());
-    EXPECT_TRUE(image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"), "PNG"));
-}
+using pageactions::SaveArtefact;
 
 // Runs the chooser's question Kind with Drive acting on the shown dialog.
 std::optional<int32_t> RunDialog(const std::function<void(TSimpleDlg&)>& drive, int32_t kind = 0) {

@@ -12,6 +12,7 @@
 #include "culverts/model/CulvertsFamilyDialogs.h"
 #include "culverts/pages/FrameCulvertVariantParams.h"
 #include "qap/ui/QfcDlgSimple.h"
+#include "support/PageActions.h"
 
 #include <gtest/gtest.h>
 
@@ -26,15 +27,7 @@ using namespace gofferedtest;
 
 namespace {
 
-// Grabs Widget into <test program folder>/artefacts/<name>.png for a person to look at.
-void SaveArtefact(QWidget* widget, const QString& name) {
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/artefacts");
-    QDir().mkpath(folder);
-    QCoreApplication::processEvents();
-    const QImage image = widget->grab().toImage();
-    EXPECT_FALSE(image.isNull());
-    EXPECT_TRUE(image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"), "PNG"));
-}
+using pageactions::SaveArtefact;
 
 // The family's chooser driving its dialog with Drive once it is shown.
 struct TDrivenChooser : TGofferedCulvertLayoutDialogChooser {

@@ -9,6 +9,7 @@
 #include "culverts/corrugated/ui/GofferedSeriesLayoutDialog.h"
 #include "culverts/pages/FrameCulvertVariantParams.h"
 #include "qap/ui/QfcDlgSimple.h"
+#include "support/PageActions.h"
 
 #include <gtest/gtest.h>
 
@@ -27,12 +28,7 @@ namespace {
 
 // Grabs Widget into <test program folder>/artefacts/<name>.png for a person to look at.
 void SaveSeriesArtefact(QWidget* widget, const QString& name) {
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/artefacts");
-    QDir().mkpath(folder);
-    QCoreApplication::processEvents();
-    const QImage image = widget->grab().toImage();
-    EXPECT_FALSE(image.isNull());
-    EXPECT_TRUE(image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"), "PNG"));
+    pageactions::SaveArtefact(widget, name);
 }
 
 // Runs the chooser's question Kind with Drive acting on the shown dialog's frame.

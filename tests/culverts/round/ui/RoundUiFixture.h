@@ -7,6 +7,7 @@
 #include "culverts/pages/FrameCulvertVariantParams.h"
 #include "culverts/round/ui/RoundCulvertLayoutDialog.h"
 #include "qap/ui/QfcDlgSimple.h"
+#include "support/PageActions.h"
 
 #include <gtest/gtest.h>
 
@@ -20,15 +21,7 @@
 
 namespace roundtest {
 
-// Grabs Widget into <test program folder>/artefacts/<name>.png for a person to look at.
-inline void SaveArtefact(QWidget* widget, const QString& name) {
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/artefacts");
-    QDir().mkpath(folder);
-    QCoreApplication::processEvents();
-    const QImage image = widget->grab().toImage();
-    EXPECT_FALSE(image.isNull());
-    EXPECT_TRUE(image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"), "PNG"));
-}
+using pageactions::SaveArtefact;
 
 // The plain main page standing in for the reconstruction's main page, which the construction asks for.
 class TReconstructingMainPage : public TFrameCulvertVariantMainParams,

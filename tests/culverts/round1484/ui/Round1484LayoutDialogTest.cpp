@@ -10,6 +10,7 @@
 #include "culverts/round1484/ui/CulvertsRoundCulvert1484ApportionedFrame.h"
 #include "culverts/round1484/ui/Round1484LayoutDialog.h"
 #include "qap/ui/QfcDlgSimple.h"
+#include "support/PageActions.h"
 
 #include <gtest/gtest.h>
 
@@ -27,15 +28,7 @@ namespace {
 
 using TFrame = TFrameRoundCulvert1484Apportioned;
 
-// Grabs Widget into <test program folder>/artefacts/<name>.png for a person to look at.
-void SaveArtefact(QWidget* widget, const QString& name) {
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/artefacts");
-    QDir().mkpath(folder);
-    QCoreApplication::processEvents();
-    const QImage image = widget->grab().toImage();
-    EXPECT_FALSE(image.isNull());
-    EXPECT_TRUE(image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"), "PNG"));
-}
+using pageactions::SaveArtefact;
 
 TFrame* FrameOf(TSimpleDlg& dialog) {
     return dialog.findChild<TFrame*>();

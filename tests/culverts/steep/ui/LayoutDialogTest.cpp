@@ -51,13 +51,6 @@ void SaveArtefactOf(QWidget* widget, const QString& name) {
     EXPECT_TRUE(widget->grab().toImage().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"), "PNG"));
 }
 
-QStringList Items(const QComboBox* list) {
-    QStringList items;
-    for (int i = 0; i < list->count(); ++i)
-        items << list->itemText(i);
-    return items;
-}
-
 // A pipe of 1.0 m with heads of 3.13 and 3.87 m over 17 m, 0.45 m of level difference: L = 10.0 m.
 class TDialogVariant : public TDeclivityRoundCulvertVariant {
 public:

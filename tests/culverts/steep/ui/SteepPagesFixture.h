@@ -22,6 +22,13 @@
 
 namespace steeptest {
 
+using pageactions::Choose;
+using pageactions::Enter;
+using pageactions::Items;
+using pageactions::Leave;
+using pageactions::SaveArtefact;
+using pageactions::Selected;
+
 // A round steep-slope variant that records the setters the pages call, in order.
 class TRecordingVariant : public TDeclivityRoundCulvertVariant {
 public:
@@ -75,7 +82,7 @@ public:
     void ForceHoleCount(int32_t value) { FHoleCount = value; }
 };
 
-class SteepPagesTest : public ::testing::Test, protected TPageActions {
+class SteepPagesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetCulvertPrecisions();
