@@ -45,6 +45,8 @@ velta_fuzz_regression(fuzz_variant fuzz_variant-checks-differ-before-axis-point.
 # A corrugated variant laid out into 21.7 km of sections: its long section's concrete bedding, hatched by
 # 611,000 scattered symbols (within the fill's limit) over a frame 480 times the bedding's area, took ten
 # minutes under the sanitizers. The target draws a variant of at most 200 sections and 200 m.
+# A pipe whose ends lie 10.9 km off the road's axis: the target no longer draws such a variant (its
+# load, checks and layout still run).
 velta_fuzz_regression(fuzz_sheet fuzz_sheet-slow-random-concrete-fill-corrugated.bin)
 # A box variant's sheet text clearance at a coordinate of 5e276: the grid cell of the text's box is cast
 # from a double no integer holds (the views' text clearance, ForCells); such a text is now left where it is.
