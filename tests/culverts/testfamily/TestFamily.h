@@ -72,16 +72,11 @@ public:
     std::unique_ptr<TCulvertVariant> NewVariant(TCulvertVariants* owner) override;
 };
 
-class TTestCulvertVariant : public TCulvertVariant {
+// The family's sizes on either variant base: fixed, non-zero, each different.
+template <typename TBase> class TTestVariantSizes : public TBase {
 public:
-    using TCulvertVariant::TCulvertVariant;
+    using TBase::TBase;
 
-    // Sections of 2.0 and 1.0 m counted by NormalizeSegments for a pipe of LayoutLength.
-    TCulvertSegments LayoutSections(int32_t mode) override;
-    // The family's own pipe length: an embankment of 1:1.5 slopes with a 4 m crown over the fill height.
-    double LayoutLength() const { return 3.0 * FillHeight() + 4.0; }
-
-    // Fixed sizes, non-zero, each different.
     double GetWallThickness() override { return 0.12; }
     double GetJointGap() override { return 0.03; }
     double GetFoundationDepth() override { return 0.6; }
@@ -102,6 +97,17 @@ public:
     double GetHeadSetback() override { return 0.4; }
     double GetInletStructureHeight() override { return 2.1; }
     double GetOutletStructureHeight() override { return 2.2; }
+};
+
+class TTestCulvertVariant : public TTestVariantSizes<TCulvertVariant> {
+public:
+    using TTestVariantSizes::TTestVariantSizes;
+
+    // Sections of 2.0 and 1.0 m counted by NormalizeSegments for a pipe of LayoutLength.
+    TCulvertSegments LayoutSections(int32_t mode) override;
+    // The family's own pipe length: an embankment of 1:1.5 slopes with a 4 m crown over the fill height.
+    double LayoutLength() const { return 3.0 * FillHeight() + 4.0; }
+
     // Hydraulic values.
     double GetCriticalDepth() override { return 0.62; }
     double GetInletDepth() override { return 0.55; }
@@ -146,30 +152,9 @@ public:
 // The family's reconstructing variant: the sizes of the test variant, so that the reconstruction's
 // lengths and offsets have every head value to work with; the record is the reconstruction record
 // under the family's version 10 with the sheet number behind it (0 for records of version 9).
-class TTestReconstructingVariant : public TReconstructingCulvertVariant {
+class TTestReconstructingVariant : public TTestVariantSizes<TReconstructingCulvertVariant> {
 public:
-    using TReconstructingCulvertVariant::TReconstructingCulvertVariant;
-
-    double GetWallThickness() override { return 0.12; }
-    double GetJointGap() override { return 0.03; }
-    double GetFoundationDepth() override { return 0.6; }
-    double GetInletHeadWidth() override { return 3.2; }
-    double GetOutletHeadWidth() override { return 3.4; }
-    double GetInletHeadLength() override { return 1.6; }
-    double GetOutletHeadLength() override { return 1.7; }
-    double GetInletHeadSetback() override { return 0.35; }
-    double GetOutletHeadSetback() override { return 0.45; }
-    double GetInletFootingLength() override { return 1.1; }
-    double GetOutletFootingLength() override { return 1.2; }
-    double GetHeadPortalLength() override { return 0.3; }
-    double GetInletOverallWidth() override { return 3.6; }
-    double GetOutletOverallWidth() override { return 3.8; }
-    double GetHeadWingLength() override { return 2.5; }
-    double GetInletFootingDepth() override { return 1.3; }
-    double GetOutletFootingDepth() override { return 1.4; }
-    double GetHeadSetback() override { return 0.4; }
-    double GetInletStructureHeight() override { return 2.1; }
-    double GetOutletStructureHeight() override { return 2.2; }
+    using TTestVariantSizes::TTestVariantSizes;
 
     // The new sections of each end: 2.0 m sections, as many as the new pipe needs beyond the kept part
     // and the head, negative at the left end.
