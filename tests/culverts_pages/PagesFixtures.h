@@ -25,12 +25,8 @@
 
 namespace pagestest {
 
-using pageactions::Choose;
-using pageactions::Enter;
-using pageactions::Items;
-using pageactions::Leave;
-using pageactions::SaveArtefact;
-using pageactions::Selected;
+// What a user does to a page's controls, as the tests call it.
+using namespace pageactions;
 
 // A change event of a variant.
 using TVariantEvent = TCulvertVariant::TNotifyEvent TCulvertVariant::*;

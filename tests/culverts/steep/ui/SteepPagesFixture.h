@@ -22,12 +22,8 @@
 
 namespace steeptest {
 
-using pageactions::Choose;
-using pageactions::Enter;
-using pageactions::Items;
-using pageactions::Leave;
-using pageactions::SaveArtefact;
-using pageactions::Selected;
+// What a user does to a page's controls, as the tests call it.
+using namespace pageactions;
 
 // A round steep-slope variant that records the setters the pages call, in order.
 class TRecordingVariant : public TDeclivityRoundCulvertVariant {
