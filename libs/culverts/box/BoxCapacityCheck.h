@@ -1,6 +1,7 @@
 // The check every box series makes of its holes' capacity.
 #pragma once
 
+#include "culverts/model/CulvertsCheckMessages.h"
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsCulvertVariant.h"
 #include "culverts/model/CulvertsMessages.h"
@@ -16,9 +17,7 @@ inline bool CheckHoleCapacity(const TCulvert& culvert, const TCulvertVariant& va
                               QString& messages, bool inherited) {
     const QString text = culvertsmsg::DischargeTooLarge();
     if (culvert.Expense() - variant.HoleCount() * capacity > 0.001 && !messages.contains(text)) {
-        if (!messages.isEmpty())
-            messages += QLatin1Char('|');
-        messages += text;
+        AppendCheckMessage(messages, text);
         return false;
     }
     return inherited;

@@ -3,6 +3,7 @@
 
 #include "culverts/box/BoxCulvertParamsPages.h"
 #include "culverts/box/CulvertsCustomBoxCulvertVariant.h"
+#include "culverts/model/CulvertsCheckMessages.h"
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsLib.h"
 #include "culverts/model/CulvertsMessages.h"
@@ -41,27 +42,16 @@ TPitchings TCustomBoxCulvertConstruction::GetPitchingTypesForHole(int32_t, uint8
 
 bool TCustomBoxCulvertConstruction::CheckVariant(TCulvert* culvert, TCulvertVariant* variant,
                                                  QString& messages) {
-    if (!culvert)
-        throw Exception(culvertsmsg::BadObject());
-    messages.clear();
-    if (!variant)
-        return true;
-    auto* box = dynamic_cast<TCustomBoxCulvertVariant*>(variant);
+    auto* box = CheckedVariant<TCustomBoxCulvertVariant>(culvert, variant, messages);
     if (!box)
-        throw Exception(culvertsmsg::BadObject());
-    bool result = true;
-    auto fail = [&](const QString& text) {
-        if (!messages.isEmpty())
-            messages += QLatin1Char('|');
-        messages += text;
-        result = false;
-    };
+        return true;
+    TCheckMessages check(messages);
     const int32_t passing = culvert->Passing();
     const double discharge = culvert->Expense();
     const uint8_t kind = box->SevereClimate() ? 1 : 0;
 
     if (GetMaxDischarge(passing) * box->HoleCount() < discharge)
-        fail(culvertsmsg::DischargeTooLarge());
+        check.Fail(culvertsmsg::DischargeTooLarge());
 
     bool basisFound = false;
     if (box->BasisType() >= 0 && box->BasisType() <= 6) {
@@ -69,16 +59,16 @@ bool TCustomBoxCulvertConstruction::CheckVariant(TCulvert* culvert, TCulvertVari
         basisFound = std::find(types.begin(), types.end(), BasisTypeToStr(box->BasisType())) != types.end();
     }
     if (!basisFound)
-        fail(culvertsmsg::BadBasisType());
+        check.Fail(culvertsmsg::BadBasisType());
 
     const THoleHeights heights = GetHoleHeightsForWidth(box->HoleCount(), passing, box->GetHoleWidth(),
                                                         discharge, box->FillHeight(), box->BasisType());
     if (std::none_of(heights.begin(), heights.end(),
                      [&](double h) { return std::fabs(h - box->HoleHeight()) <= 1e-5; }))
-        fail(culvertsmsg::BadHoleSize());
+        check.Fail(culvertsmsg::BadHoleSize());
 
     if (GetMaxHoleCount() < box->HoleCount())
-        fail(culvertsmsg::BadHoleCount());
+        check.Fail(culvertsmsg::BadHoleCount());
 
     auto headAllowed = [&](int32_t code, bool inlet) {
         if (code < 0 || code > 1)
@@ -89,10 +79,10 @@ bool TCustomBoxCulvertConstruction::CheckVariant(TCulvert* culvert, TCulvertVari
         return std::find(types.begin(), types.end(), HeadTypeToStr(code, false)) != types.end();
     };
     if (!headAllowed(box->InletHeadType(), true))
-        fail(culvertsmsg::BadInletHead());
+        check.Fail(culvertsmsg::BadInletHead());
     if (!headAllowed(box->OutletHeadType(), false))
-        fail(culvertsmsg::BadOutletHead());
-    return result;
+        check.Fail(culvertsmsg::BadOutletHead());
+    return check.Passed();
 }
 
 // ---------------------------------------------------------------------------------------------- pages

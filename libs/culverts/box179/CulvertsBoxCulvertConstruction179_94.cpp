@@ -5,6 +5,7 @@
 #include "culverts/box/BoxCulvertGuids.h"
 #include "culverts/box179/Box179Messages.h"
 #include "culverts/box179/CulvertsBoxCulvertVariant179_94.h"
+#include "culverts/model/CulvertsCheckMessages.h"
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsLib.h"
 #include "culverts/model/CulvertsMessages.h"
@@ -180,15 +181,10 @@ bool TBoxCulvertConstruction179_94::CheckVariant(TCulvert* culvert, TCulvertVari
     if (!variant)
         return inherited;
     auto* box = dynamic_cast<TCustomBoxCulvertVariant*>(variant);
-    auto append = [&](const QString& text) {
-        if (!messages.isEmpty())
-            messages += QLatin1Char('|');
-        messages += text;
-    };
     const int32_t family = Family(box->HoleHeight());
     const int32_t index = WidthIndex(family, box->GetHoleWidth());
     if (index < 0) {
-        append(culvertsmsg::BadHoleSize());
+        AppendCheckMessage(messages, culvertsmsg::BadHoleSize());
         return inherited;
     }
     const double capacity = Capacity(family, culvert->Passing(), box->InletHeadType(), index);

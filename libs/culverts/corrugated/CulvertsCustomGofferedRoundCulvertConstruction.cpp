@@ -4,6 +4,7 @@
 #include "culverts/corrugated/CulvertsCustomGofferedRoundCulvertVariant.h"
 #include "culverts/corrugated/GofferedCulvertMessages.h"
 #include "culverts/corrugated/GofferedParamsPages.h"
+#include "culverts/model/CulvertsCheckMessages.h"
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsCulvertVariant.h"
 #include "culverts/model/CulvertsLib.h"
@@ -13,7 +14,6 @@
 #include "qfc/Exception.h"
 #include "qfc/SysUtils.h"
 
-#include <QLatin1Char>
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
@@ -25,13 +25,6 @@ constexpr double Tolerance = 0.001;
 
 bool Contains(const std::vector<QString>& list, const QString& text) {
     return std::find(list.begin(), list.end(), text) != list.end();
-}
-
-// Adds Text to Messages ('|' between messages).
-void AddMessage(QString& messages, const QString& text) {
-    if (!messages.isEmpty())
-        messages += QLatin1Char('|');
-    messages += text;
 }
 
 } // namespace
@@ -118,16 +111,9 @@ THeadTypes GofferedEndTypes(bool vertical, bool bevelled, int32_t groundType) {
 
 bool TCustomGofferedRoundCulvertConstruction::CheckVariant(TCulvert* culvert, TCulvertVariant* variant,
                                                            QString& messages) {
-    if (!culvert)
-        throw Exception(culvertsmsg::BadObject());
-    messages.clear();
-    if (!variant)
+    if (!CheckedVariant<TCulvertVariant>(culvert, variant, messages))
         return true;
-    bool result = true;
-    auto fail = [&](const QString& text) {
-        AddMessage(messages, text);
-        result = false;
-    };
+    TCheckMessages check(messages);
     auto* goffered = dynamic_cast<TCustomGofferedRoundCulvertVariant*>(variant);
     const bool northern = goffered && goffered->GetNorthern();
     const int32_t regime = culvert->Passing();
@@ -139,15 +125,15 @@ bool TCustomGofferedRoundCulvertConstruction::CheckVariant(TCulvert* culvert, TC
     const int32_t basis = variant->BasisType();
     if (basis < 0 || basis > 5 ||
         !Contains(GetBasisTypes(regime, roadKind, variant->FillHeight(), northern), BasisTypeToStr(basis)))
-        fail(culvertsmsg::BadBasisType());
+        check.Fail(culvertsmsg::BadBasisType());
 
     const THoleHeights sizes =
         GetHoleHeights(holes, regime, discharge, variant->FillHeight(), basis, roadKind, northern);
     if (std::none_of(sizes.begin(), sizes.end(), [&](double size) { return std::fabs(size - d) <= Tolerance; }))
-        fail(culvertsmsg::BadHoleSize());
+        check.Fail(culvertsmsg::BadHoleSize());
 
     if (GetMaxHoleCount() < holes)
-        fail(culvertsmsg::BadHoleCount());
+        check.Fail(culvertsmsg::BadHoleCount());
 
     auto endAllowed = [&](int32_t type, bool inlet) {
         if (type < 0 || type > 5)
@@ -157,7 +143,7 @@ bool TCustomGofferedRoundCulvertConstruction::CheckVariant(TCulvert* culvert, TC
     };
     const int32_t inletType = variant->InletHeadType();
     if (!endAllowed(inletType, true))
-        fail(culvertsmsg::BadInletHead());
+        check.Fail(culvertsmsg::BadInletHead());
 
     if (d < 4.001) {
         const int32_t index = FullDiameterIndex(d, roadKind);
@@ -166,12 +152,12 @@ bool TCustomGofferedRoundCulvertConstruction::CheckVariant(TCulvert* culvert, TC
         if (regime >= 0 && inletType >= 0 &&
             holes * GetMaxDischargeByIndex(regime, inletType % 2, index, roadKind, false) < discharge &&
             !messages.contains(culvertsmsg::DischargeTooLarge()))
-            fail(culvertsmsg::DischargeTooLarge());
+            check.Fail(culvertsmsg::DischargeTooLarge());
     }
 
     if (!endAllowed(variant->OutletHeadType(), false))
-        fail(culvertsmsg::BadOutletHead());
-    return result;
+        check.Fail(culvertsmsg::BadOutletHead());
+    return check.Passed();
 }
 
 ICulvertParamsPage* TCustomGofferedRoundCulvertConstruction::GetParamsFrame(int32_t index) {

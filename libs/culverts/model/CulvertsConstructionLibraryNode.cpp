@@ -1,4 +1,5 @@
 #include "culverts/model/CulvertsConstructionLibraryNode.h"
+#include "culverts/model/CulvertsCheckMessages.h"
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsCulvertVariant.h"
 #include "culverts/model/CulvertsCulvertVariants.h"
@@ -311,22 +312,13 @@ TPitchings TCulvertConstruction::GetPitchingTypes(int32_t, uint8_t, double, doub
 }
 
 bool TCulvertConstruction::CheckVariant(TCulvert* culvert, TCulvertVariant* variant, QString& messages) {
-    if (!culvert)
-        throw Exception(culvertsmsg::BadObject());
-    messages.clear();
-    if (!variant)
+    if (!CheckedVariant<TCulvertVariant>(culvert, variant, messages))
         return true;
-    bool result = true;
-    auto fail = [&](const QString& text) {
-        if (!messages.isEmpty())
-            messages += QLatin1Char('|');
-        messages += text;
-        result = false;
-    };
+    TCheckMessages check(messages);
     const int32_t passing = culvert->Passing();
     const double expense = culvert->Expense();
     if (GetMaxDischarge(passing) * variant->HoleCount() < expense)
-        fail(culvertsmsg::DischargeTooLarge());
+        check.Fail(culvertsmsg::DischargeTooLarge());
 
     bool basisFound = false;
     if (variant->BasisType() >= 0 && variant->BasisType() <= 5) {
@@ -335,16 +327,16 @@ bool TCulvertConstruction::CheckVariant(TCulvert* culvert, TCulvertVariant* vari
         basisFound = std::find(types.rbegin(), types.rend(), text) != types.rend();
     }
     if (!basisFound)
-        fail(culvertsmsg::BadBasisType());
+        check.Fail(culvertsmsg::BadBasisType());
 
     const THoleHeights sizes = GetHoleHeights(variant->HoleCount(), passing, expense, variant->FillHeight(),
                                               variant->BasisType(), variant->RoadKind(), false);
     if (std::none_of(sizes.begin(), sizes.end(),
                      [&](double size) { return std::fabs(size - variant->HoleHeight()) <= 0.001; }))
-        fail(culvertsmsg::BadHoleSize());
+        check.Fail(culvertsmsg::BadHoleSize());
 
     if (GetMaxHoleCount() < variant->HoleCount())
-        fail(culvertsmsg::BadHoleCount());
+        check.Fail(culvertsmsg::BadHoleCount());
 
     auto headAllowed = [&](int32_t code, bool isInlet) {
         if (code < 0 || code > 1)
@@ -354,10 +346,10 @@ bool TCulvertConstruction::CheckVariant(TCulvert* culvert, TCulvertVariant* vari
         return std::find(types.begin(), types.end(), HeadTypeToStr(code, false)) != types.end();
     };
     if (!headAllowed(variant->InletHeadType(), true))
-        fail(culvertsmsg::BadInletHead());
+        check.Fail(culvertsmsg::BadInletHead());
     if (!headAllowed(variant->OutletHeadType(), false))
-        fail(culvertsmsg::BadOutletHead());
-    return result;
+        check.Fail(culvertsmsg::BadOutletHead());
+    return check.Passed();
 }
 
 std::unique_ptr<TCulvertVariant> TCulvertConstruction::NewVariant(TCulvertVariants*) {

@@ -1,9 +1,9 @@
 // What the round pipe constructions do alike for the culvert check and the parameter pages.
 #pragma once
 
+#include "culverts/model/CulvertsCheckMessages.h"
 #include "culverts/model/CulvertsParamsPages.h"
 
-#include <QLatin1Char>
 #include <QString>
 #include <cstdint>
 
@@ -13,9 +13,7 @@ namespace roundconstruction {
 inline bool AddMessageOnce(QString& messages, const QString& text) {
     if (messages.contains(text))
         return false;
-    if (!messages.isEmpty())
-        messages += QLatin1Char('|');
-    messages += text;
+    AppendCheckMessage(messages, text);
     return true;
 }
 

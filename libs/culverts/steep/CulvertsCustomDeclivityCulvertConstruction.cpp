@@ -1,5 +1,6 @@
 #include "culverts/steep/CulvertsCustomDeclivityCulvertConstruction.h"
 
+#include "culverts/model/CulvertsCheckMessages.h"
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsLib.h"
 #include "culverts/model/CulvertsMessages.h"
@@ -204,27 +205,16 @@ THeadTypes TCustomDeclivityCulvertConstruction::GetHeadTypes(int32_t, int32_t, d
 
 bool TCustomDeclivityCulvertConstruction::CheckVariant(TCulvert* culvert, TCulvertVariant* variant,
                                                        QString& messages) {
-    if (!culvert)
-        throw Exception(culvertsmsg::BadObject());
-    messages.clear();
-    if (!variant)
-        return true;
-    auto* v = dynamic_cast<TCustomDeclivityCulvertVariant*>(variant);
+    auto* v = CheckedVariant<TCustomDeclivityCulvertVariant>(culvert, variant, messages);
     if (!v)
-        throw Exception(culvertsmsg::BadObject());
-    bool result = true;
-    auto fail = [&](const QString& text) {
-        if (!messages.isEmpty())
-            messages += QLatin1Char('|');
-        messages += text;
-        result = false;
-    };
+        return true;
+    TCheckMessages check(messages);
     const int32_t passing = culvert->Passing();
     const double discharge = culvert->Expense();
     const double d = v->HoleHeight();
 
     if (GetMaxDischargeForKind(passing, v->RoadKind(), false) * v->HoleCount() < discharge)
-        fail(culvertsmsg::DischargeTooLarge());
+        check.Fail(culvertsmsg::DischargeTooLarge());
 
     bool basisFound = false;
     if (v->BasisType() >= 0 && v->BasisType() <= 5) {
@@ -232,47 +222,47 @@ bool TCustomDeclivityCulvertConstruction::CheckVariant(TCulvert* culvert, TCulve
         basisFound = std::find(types.rbegin(), types.rend(), BasisTypeToStr(v->BasisType())) != types.rend();
     }
     if (!basisFound)
-        fail(culvertsmsg::BadBasisType());
+        check.Fail(culvertsmsg::BadBasisType());
 
     if (!AnyWithin(GetHoleHeights(v->HoleCount(), passing, discharge, v->FillHeight(), v->BasisType(),
                                   v->RoadKind(), false),
                    d))
-        fail(culvertsmsg::BadHoleSize());
+        check.Fail(culvertsmsg::BadHoleSize());
 
     if (GetMaxHoleCount() < v->HoleCount())
-        fail(culvertsmsg::BadHoleCount());
+        check.Fail(culvertsmsg::BadHoleCount());
 
     TCulvertDeclivityChutes chutes;
     GetChuteTypes(chutes, d);
     if (v->ChuteType() <= 0 || std::none_of(chutes.rbegin(), chutes.rend(), [&](const QString& text) {
             return StrToChuteType(text) == v->ChuteType();
         }))
-        fail(steepmsg::BadChuteType());
+        check.Fail(steepmsg::BadChuteType());
 
     if (v->ChuteGradient() < 0 || v->ChuteGradient() > 400)
-        fail(steepmsg::BadChuteGradient());
+        check.Fail(steepmsg::BadChuteGradient());
 
     const double maxLength =
         GetMaxChuteLength(v->ChuteType(), d, v->ChuteWidth(), discharge, v->ChuteGradient());
     if (v->ChuteLength() > maxLength)
-        fail(Format(steepmsg::ChuteTooLong(), {maxLength}));
+        check.Fail(Format(steepmsg::ChuteTooLong(), {maxLength}));
 
     TCulvertDeclivityChuteHeights heights;
     GetChuteHeights(v->ChuteType(), heights, d, v->ChuteWidth(), discharge, v->ChuteGradient());
     if (v->ChuteWallHeight() <= 0 || !AnyWithin(heights, v->ChuteWallHeight()))
-        fail(steepmsg::BadChuteHeight());
+        check.Fail(steepmsg::BadChuteHeight());
 
     TCulvertDeclivityChuteWidths widths;
     GetChuteWidths(v->ChuteType(), widths, d);
     if (v->ChuteWidth() <= Tolerance || !AnyWithin(widths, v->ChuteWidth()))
-        fail(steepmsg::BadChuteWidth());
+        check.Fail(steepmsg::BadChuteWidth());
 
     TCulvertDeclivityDampeners dampeners;
     GetDampenerTypes(dampeners, d);
     if (v->DampenerType() <= 0 ||
         std::none_of(dampeners.rbegin(), dampeners.rend(),
                      [&](const QString& text) { return StrToDampenerType(text) == v->DampenerType(); }))
-        fail(steepmsg::BadDampenerType());
+        check.Fail(steepmsg::BadDampenerType());
 
     bool headFound = false;
     if (v->OutletHeadType() >= 0 && v->OutletHeadType() <= 1) {
@@ -282,6 +272,6 @@ bool TCustomDeclivityCulvertConstruction::CheckVariant(TCulvert* culvert, TCulve
                     heads.rend();
     }
     if (!headFound)
-        fail(steepmsg::BadOutletHead());
-    return result;
+        check.Fail(steepmsg::BadOutletHead());
+    return check.Passed();
 }
