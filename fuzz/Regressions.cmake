@@ -80,3 +80,6 @@ velta_fuzz_regression(fuzz_vtc fuzz_vtc-saved-project-does-not-load-again.vtc)
 # coordinates of 2.7e45: the stroke lines were stepped until past the region's far side, and a step of 3.8 m
 # does not show in such coordinates, so the walk never ended. The lines are counted now.
 velta_fuzz_regression(fuzz_sheet fuzz_sheet-hang-hatch-strokes-step-lost-at-huge-coordinates.bin TIMEOUT 60)
+# A steep-slope variant whose ends lie so far apart that the section-count search would try the counts of
+# its shorter lengths for hours: refused before the search.
+velta_fuzz_regression(fuzz_variant fuzz_variant-hang-section-count-search-far-ends.bin)

@@ -471,6 +471,33 @@ TEST(NormalizeSegmentsTest, SingleLengthAndEarlyStop) {
     EXPECT_EQ(negative[0].Count, 4);
 }
 
+// The count search tries every count of the shorter lengths: a length no pipe reaches is refused before
+// the search, which would run for hours; a kilometre of two lengths is still laid.
+TEST(NormalizeSegmentsTest, ALengthBeyondAnyPipeIsRefusedBeforeTheSearch) {
+    TCulvertVariant v(nullptr);
+    const QString outOfRange = QStringLiteral(
+        "Невозможно сделать раскладку, так как практическая длина трубы не соответствует допустимому диапазону");
+    const auto message = [&](TCulvertSegments segments, double length) {
+        try {
+            v.NormalizeSegments(segments, length, length - 0.35, length + 1.5);
+        } catch (const Exception& e) {
+            return e.Message();
+        }
+        return QStringLiteral("laid");
+    };
+    // 100 km of 3, 2 and 1 m sections: some 10^9 tries.
+    EXPECT_EQ(message({{3.0, 0, 0}, {2.0, 0, 0}, {1.0, 0, 0}}, 100000), outOfRange);
+    TCulvertSegments km = {{2.0, 0, 0}, {1.0, 0, 0}};
+    v.NormalizeSegments(km, 1000.5, 1000.15, 1002);
+    // 1000 m is not above the minimum; 500 x 2 + 1 x 1 is the first total found 0.5 m off.
+    EXPECT_EQ(km[0].Count, 500);
+    EXPECT_EQ(km[1].Count, 1);
+    // The same with 3, 2 and 1 m sections, about half a million tries: a total 0.5 m off.
+    TCulvertSegments three = {{3.0, 0, 0}, {2.0, 0, 0}, {1.0, 0, 0}};
+    v.NormalizeSegments(three, 1000.5, 1000.15, 1002);
+    EXPECT_NEAR(three[0].Count * 3.0 + three[1].Count * 2.0 + three[2].Count * 1.0, 1001, 1e-9);
+}
+
 TEST(NormalizeSegmentsTest, TwoAndThreeLengthsEqualABruteForceSearch) {
     TCulvertVariant v(nullptr);
     const std::vector<std::vector<double>> sets = {

@@ -321,6 +321,19 @@ void TCulvertVariant::NormalizeSegments(TCulvertSegments& segments, double lengt
     }
     const int32_t first = s == 0 ? 1 : 0;
     const int32_t last = (s == n - 1 && s > 0) ? s - 1 : n - 1;
+    // The search below tries the counts of every length but the longest, each up to about the count that
+    // alone fills the length: as many tries as the product of those counts. A designer's pipe takes a few
+    // thousand; ends a kilometre apart laid in metre sections would take hours, and more than 10000
+    // sections cannot be stored anyway: such a length cannot be laid (the message the round and box
+    // layouts give when the practical length is out of range).
+    constexpr double MaxTries = 1e6;
+    double tries = 1;
+    for (int32_t i = first; i <= last; ++i)
+        if (i != s)
+            tries *= length / len(i) + 2;
+    if (!(tries <= MaxTries))
+        throw Exception(QStringLiteral("Невозможно сделать раскладку, так как практическая длина трубы не "
+                                       "соответствует допустимому диапазону"));
 
     std::vector<int64_t> best(static_cast<size_t>(n), 0);
     best[size_t(s)] = q[size_t(s)];
