@@ -387,6 +387,7 @@ def flat_soled_ring(d, wall, base, length):
     return size_text(width, height, length), area * length
 
 
+# No round row uses it; the steep-slope generator still imports it.
 def plausible(layout, row, scale, skip=()):
     """Fills the doubles Qnnn and counts Knnn of Row not set yet with values growing with Scale."""
     for name, kind in layout.fields:
