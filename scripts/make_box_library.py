@@ -5,7 +5,7 @@ build and its road build, each below a root of its own) and the box culvert of s
 One folder per construction, numbered 30 to 39 (data/library/README.md gives each family its range), in
 the layout tools/cclc compiles. Both constructions, whose classes the program registers, live in the
 installation's library data/library: the box culvert in folder 30, series 2119 in folder 31.
-The values are plausible sample data of our own, not a standard series: the hole widths and heights, the
+The values are sample data of our own, not a standard series: the hole widths and heights, the
 hole counts, the permissible fill heights and the largest capacities per hole are those the
 constructions offer, and a few values the constructions' examples rely on are kept; the blocks, the
 foundations, sections and heads and their works quantities follow from the box's geometry and its layers

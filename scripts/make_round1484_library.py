@@ -8,8 +8,8 @@ The values are sample data of our own, not a standard series: the diameters, fil
 head types and block marks are those the construction offers; the sizes are ours, the drawings' sizes of
 blocks (wing heights, cradle widths) are those of the blocks, the precast quantities of the works are the
 concrete of the blocks the block specification lists, and the other quantities of the links and heads
-follow from the cross-section the drawings draw, whatever the fill class. The pitching rows are still the
-sample values the round pipes' generic rows had.
+follow from the cross-section the drawings draw, whatever the fill class; the pitching rows are the round
+pipes' generic ones (make_round_library.generic_pitching) for this series' pipes and heads.
 data/library/README.md ("Round pipes of series 1484") tells which values are fixed and which are ours.
 
 Run it after changing it: python3 scripts/make_round1484_library.py [LIBRARY]. It owns the construction
@@ -23,10 +23,10 @@ import re
 import shutil
 import sys
 
-from make_round_library import (BLOCK, COHESION, COHESION_NAME, FOUNDATION, FOUNDATION_NAME, HEAD_BRANCH,
-                                KEY, KEYQ, PITCHING, PITCHING_NAME, PITCHING_TYPE, SUB, Blocks, Folder,
-                                Layout, box, cone_ring, ending_key, ending_layers, pairs, pitching_layout,
-                                plausible, quantities, r3, ring)
+import make_round_library as round_library
+from make_round_library import (BLOCK, FOUNDATION, FOUNDATION_NAME, HEAD_BRANCH, KEY, KEYQ, Blocks, Folder,
+                                Layout, box, cone_ring, generic_pitching, pairs, pitching_layout,
+                                pitching_zones, quantities, r3, ring)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 INSTALLED = os.path.join(os.path.dirname(HERE), "data", "library")
@@ -38,8 +38,6 @@ LINKS = "{69A5FC0C-2092-43D9-9A7C-EAAE2A125712}"
 PIPES = "{556E8F0B-E31F-41B3-A2CB-3A4E5C2386A0}"
 HEADS = "{EADDB09B-93FF-4732-8AC5-158B30BA47F6}"
 BLOCKS = "{950DC0C4-AF31-4F0F-8AD8-67F874B36CD1}"
-SLOPE = "{D16AE33E-122D-4628-A521-580AC50CECCE}"
-CHANNEL = "{85B268DB-BFFE-4AC9-902F-FE5575B6BA14}"
 BASIS = {**FOUNDATION, 2: "{793F6EB4-FC69-4D6A-BC32-1851B845B600}"}
 BASIS_NAME = {**FOUNDATION_NAME, 1: "Сборный фундамент (тип 1)", 2: "Сборный фундамент (тип 2)"}
 
@@ -52,10 +50,9 @@ FILL = {
     "railway": {1.0: {1: 6.0, 2: 6.0, 3: 6.0}, 1.25: {1: 19.0, 2: 19.0, 3: 19.0},
                 1.5: {1: 19.0, 2: 19.0, 3: 19.0}, 2.0: {1: 19.0, 2: 19.0, 3: 19.0}},
 }
-# The largest capacity of one pipe line over the builds, head types and flow regimes, and the largest
-# discharge per line a riprap pitching takes.
+# The largest capacity of one pipe line over the builds, head types and flow regimes (the pitching rows of
+# every type reach it, riprap's limits included).
 CAPACITY = {0.75: 0.81, 1.0: 4.27, 1.25: 6.67, 1.5: 9.61, 2.0: 17.08}
-RIPRAP = {1.0: 2.5, 1.25: 3.4, 1.5: 4.1, 2.0: 5.4}
 
 # Ours: the link walls, the fill classes of the links (the fill up to which a class carries, and the
 # suffix of its mark) and the numbers of the link marks.
@@ -538,71 +535,26 @@ def head_rows(build, head, basis):
 
 
 def pitching(folder):
-    """The pitching subtree the generic lookups walk: slope rows of types 0 and 1 under the head
-    branches and of type 3 (riprap, from 1 m) without them, channel rows likewise, the slope endings by
-    soil cohesion and the layer thicknesses of the channel types keyed by the ending's first value."""
-    node = folder.child("Укрепление", PITCHING)
-    keys = []
+    """The round pipes' generic pitching rows (make_round_library.generic_pitching) under this series' own
+    table descriptions: the zones of the lines of each diameter beside the widest of its road heads of the
+    head type (the one it is offered with where it has only one), at half and the whole capacity."""
+    def zones(n, d, q, h):
+        offered = head_types("road", d, n)
+        head = next(r for r in head_rows("road", h if h in offered else offered[0], min(FILL["road"][d]))
+                    if r["DIAM"] == d and r["HOLES"] == n)
+        width = 2 * head["WINGSPREAD"] + head["CENTREW"]
+        return pitching_zones(n, d, outer(d), spacing(d), width, q, CAPACITY[d])
 
-    def rows(layout, fill, riprap=False):
-        out = []
-        for d, qmax in CAPACITY.items():
-            if riprap:
-                if d not in RIPRAP:
-                    continue
-                qmax = RIPRAP[d]
-            for n in holes_of(d):
-                for q in sorted({r3(qmax / 2), qmax}):
-                    scale = n * (d + 0.5) * (0.7 if q < qmax else 1.0)
-                    out.append(fill(plausible(layout, {"HOLES": n, "DIAM": d, "QMAX": q}, scale), n, d))
-        return out
-
-    def slope0(row, n, d):
-        row.update({"Q020": r3(2.0 + 1.5 * d), "Q040": r3(n * (d + 0.5) + 2.0), "Q060": r3(1.5 * d + 1.0),
-                    "Q088": r3(d + 0.5), "Q096": r3(n * (d + 0.5) + 2.5), "Q108": 1.5, "Q116": r3(2.0 + d),
-                    "Q124": r3(3.0 + 2.0 * d), "Q136": 1.0, "Q144": r3(1.5 * d + 1.2), "Q172": r3(d + 0.6)})
-        return row
-
-    def slope1(row, n, d):
-        row.update({"Q020": r3(2.0 + 1.5 * d), "Q040": r3(n * (d + 0.5) + 3.0), "Q060": r3(n * (d + 0.5)),
-                    "Q068": 1.0, "Q104": r3(d + 0.5), "Q112": r3(n * (d + 0.5) + 2.5), "Q124": 1.0,
-                    "Q132": r3(2.0 + d), "Q140": r3(3.0 + 2.0 * d), "Q152": 1.0, "Q160": 1.0,
-                    "Q196": r3(d + 0.6)})
-        return row
-
-    def slope3(row, n, d):
-        row.update({"Q020": r3(2.0 + 1.5 * d), "Q028": r3(n * (d + 0.5) + 2.0), "Q044": r3(2.0 * d + 1.0),
-                    "Q052": r3(3.0 + 2.0 * d), "Q060": 0.5})
-        return row
-
-    def same(row, n, d):
-        return row
-
-    slope = node.child("Откосы", SLOPE)
-    for guid, name in HEAD_BRANCH:
-        branch = slope.child(name, guid)
-        branch.child(PITCHING_NAME[0], PITCHING_TYPE[0], SLOPE0, rows(SLOPE0, slope0))
-        branch.child(PITCHING_NAME[1], PITCHING_TYPE[1], SLOPE1, rows(SLOPE1, slope1))
-    slope.child(PITCHING_NAME[3], PITCHING_TYPE[3], SLOPE3, rows(SLOPE3, slope3, riprap=True))
-    ending = slope.child("Окончание", SUB)
-    for c in range(2):
-        def end(row, n, d, c=c):
-            a = ending_key(d)
-            keys.append(a)
-            row.update({"ENDA": a, "ENDB": r3(0.5 + 0.1 * c + 0.2 * d), "ENDC": r3(2.0 * a + 1.0)})
-            return row
-        ending.child(COHESION_NAME[c], COHESION[c], ENDING, rows(ENDING, end))
-
-    channel = node.child("Русло", CHANNEL)
-    for guid, name in HEAD_BRANCH:
-        branch = channel.child(name, guid)
-        branch.child(PITCHING_NAME[0], PITCHING_TYPE[0], CHANNEL0, rows(CHANNEL0, same))
-        branch.child(PITCHING_NAME[1], PITCHING_TYPE[1], CHANNEL1, rows(CHANNEL1, same))
-    channel.child(PITCHING_NAME[3], PITCHING_TYPE[3], CHANNEL3, rows(CHANNEL3, same, riprap=True))
-    layers = channel.child("Толщины слоёв", SUB)
-    for k in (0, 1):
-        layers.child(PITCHING_NAME[k], PITCHING_TYPE[k], LAYERS,
-                     [dict({"ENDA": a}, **ending_layers(k, a)) for a in sorted(set(keys))])
+    own = {"SLOPE0": SLOPE0, "SLOPE1": SLOPE1, "SLOPE3": SLOPE3, "CHANNEL0": CHANNEL0, "CHANNEL1": CHANNEL1,
+           "CHANNEL3": CHANNEL3, "ENDING": ENDING, "LAYERS": LAYERS}
+    saved = {name: getattr(round_library, name) for name in own}
+    try:
+        for name, layout in own.items():
+            setattr(round_library, name, layout)
+        generic_pitching(folder, [1, 2, 3], sorted(CAPACITY), lambda d: CAPACITY[d], zones)
+    finally:
+        for name, layout in saved.items():
+            setattr(round_library, name, layout)
 
 
 def construction(root):

@@ -388,19 +388,6 @@ def flat_soled_ring(d, wall, base, length):
 
 
 # No round row uses it; the steep-slope generator still imports it.
-def plausible(layout, row, scale, skip=()):
-    """Fills the doubles Qnnn and counts Knnn of Row not set yet with values growing with Scale."""
-    for name, kind in layout.fields:
-        if name in row or name in skip:
-            continue
-        n = layout.offset[name]
-        if name.startswith("Q"):
-            row[name] = r3(scale * (0.15 + 0.05 * ((7 * n) % 23)))
-        elif name.startswith("K"):
-            row[name] = 2 + (n // 4) % 5
-    return row
-
-
 # ------------------------------------------------------------------------------------ shared pitching
 #
 # The pitching of a pipe group is laid out from three sizes: the group's outer width G (the lines and
