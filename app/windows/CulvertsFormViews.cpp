@@ -132,6 +132,8 @@ bool TFormViewTable::TableShown() const {
 
 void TFormViewTable::ShowTable(const QString& fileName, const TArray& records, const QString& caption) {
     cgTable->LoadFromFile(fileName);
+    // A caption breaks only between its words: a column narrower than a caption's word widens to it.
+    hHatTable->WidenColumnsToWords();
     lNoData->hide();
     pTable->show();
     cgTable->RecordArray()->Assign(const_cast<TArray*>(&records));
