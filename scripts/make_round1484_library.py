@@ -4,11 +4,12 @@
 One construction folder in the layout tools/cclc compiles (data/library/README.md): the road and the
 railway builds of the pipe, each with its foundations, its pipes at the heads and its heads, then the
 pitching and the precast blocks, in the installation's library source data/library.
-The values are plausible sample data of our own, not a standard series: the diameters, fill limits,
-capacities, head types and block marks are those the construction offers; the sizes are made up to look
-like a real pipe, the drawings' sizes of blocks (wing heights, cradle widths) are those of the blocks, the
-precast quantities of the works are the concrete of the blocks the block specification lists, and the
-other quantities rise with the diameter and the number of holes.
+The values are sample data of our own, not a standard series: the diameters, fill limits, capacities,
+head types and block marks are those the construction offers; the sizes are ours, the drawings' sizes of
+blocks (wing heights, cradle widths) are those of the blocks, the precast quantities of the works are the
+concrete of the blocks the block specification lists, and the other quantities of the links and heads
+follow from the cross-section the drawings draw, whatever the fill class. The pitching rows are still the
+sample values the round pipes' generic rows had.
 data/library/README.md ("Round pipes of series 1484") tells which values are fixed and which are ours.
 
 Run it after changing it: python3 scripts/make_round1484_library.py [LIBRARY]. It owns the construction
@@ -109,6 +110,34 @@ def cradle_width(d):
 def slab_width(d):
     """The width of a railway lower slab under a cradle."""
     return r3(outer(d) + 0.4)
+
+
+def foundation_depth(build, basis, d):
+    """The variant's foundation depth below the invert: v = the wall + 0.01, then the railway's v + 0.35,
+    v + 0.87 or v + 0.8 (types 1, 2, 3); the road's 0.3 and 0.4 for the pipes of 0.5 and 0.75 m without
+    foundation, v + 0.3 for the others, v + 0.35 on type 1 and v + 0.4 on type 3."""
+    v = WALL[d] + 0.01
+    if build == "railway":
+        return v + {1: 0.35, 2: 0.87}.get(basis, 0.8)
+    if basis == 0:
+        return {0.5: 0.3, 0.75: 0.4}.get(d, v + 0.3)
+    return v + (0.35 if basis == 1 else 0.4)
+
+
+def segment(r, h):
+    """The circular segment of height H cut off a circle of radius R."""
+    return r * r * math.acos((r - h) / r) - (r - h) * math.sqrt(2 * r * h - h * h)
+
+
+def pit(a, b, h):
+    """A pit of base A x B and depth H with sides of 1:1."""
+    return h * (a * b + h * (a + b) + 4.0 / 3 * h * h)
+
+
+# The filler between the pipe lines rises this far above the pipes' tops at the row's middle.
+FILL_ABOVE = 0.2
+# Concrete layers ("подготовка") under the foundations and the head footings.
+LAYER = 0.1
 
 
 # The height of the upper wing blocks a raised head stacks on its wings.
@@ -280,6 +309,62 @@ PRECAST_PIPE = {
 }
 
 
+def links_quantities(build, basis, d, n, marks):
+    """The quantities per metre of the pipe lines of a foundation row, from its cross-section: the lines'
+    outer radius R = D/2 + t at the spacing s, the foundation depth Hb below the invert; the trench from
+    the foundation's bottom to the pipes' top with sides of 1:1. Returns (bedding, foundation under the
+    links, cast concrete under the links, backfill, waterproofing, excavation)."""
+    railway = build == "railway"
+    t, s = WALL[d], spacing(d)
+    r = d / 2 + t
+    depth = foundation_depth(build, basis, d)
+    cut = segment(r, t)  # the outer circle below the invert
+    # The filler between the lines, from the invert's level to their tops and the 0.2 m rise at the middle.
+    filler = (n - 1) * (s * (d + t) - math.pi * r * r + cut + s * FILL_ABOVE / 2)
+    if basis == 0:
+        # A bedding with sides of 1:1 from its bottom Wc wide up to 0.2 D above the invert.
+        base, bed = r3((n - 1) * s + d), r3(0.2 * d)
+        bedding = depth * (base + depth) + bed * (base + 2 * depth - bed) - n * segment(r, bed + t)
+        found, cast, solids = 0.0, 0.0, bedding
+        waterproofing = n * 2 * r * (math.pi - math.acos(1 - (bed + t) / r))
+    else:
+        base = r3((n - 1) * s + 2 * r + 0.4)
+        bedding = LAYER * base
+        waterproofing = n * 2 * r * (math.pi - math.acos(d / 2 / r))
+        if basis == 3:
+            # The monolithic cradle from 0.3 m (railway 0.7 m) below the pipes' bottom to the invert.
+            found = base * ((0.7 if railway else 0.3) + t) - n * cut
+            cast = filler
+            solids = bedding + found + cast
+        else:
+            wc, ws = cradle_width(d), slab_width(d)
+            blocks = n * marks.volume(marks.cradle(d, "201")) / 2.01
+            # The cradle on each block up to the invert, and the filler down between the blocks (and the
+            # lower slabs of type 2).
+            cast = n * (wc * t - cut) + filler + (n - 1) * (s - wc) * (t + 0.25)
+            slabs = 0.0
+            if basis == 2:
+                slabs = n * marks.volume(marks.slab(d, "201")) / 2.01
+                cast += (n - 1) * (s - ws) * 0.52
+            found = 0.0
+            solids = bedding + blocks + slabs + cast
+    height = depth + d + t
+    trench = height * (base + height)
+    return bedding, found, cast, trench - solids - n * math.pi * r * r, waterproofing, trench
+
+
+# Where each foundation type's quantities stand in the foundation rows: bedding, foundation under the
+# links, cast concrete under the links, backfill, waterproofing, excavation.
+LINK_FIELDS = {
+    ("road", 0): (52, 84, None, 60, 68, 76),
+    ("road", 1): (100, 156, 172, 108, 116, 164),
+    ("road", 3): (180, 228, 244, 188, 196, 236),
+    ("railway", 1): (52, 108, 124, 60, 68, 116),
+    ("railway", 2): (132, 196, 212, 140, 148, 204),
+    ("railway", 3): (220, 268, 284, 228, 236, 276),
+}
+
+
 def foundation_rows(build, basis, marks):
     railway = build == "railway"
     layout = RAIL_FOUNDATION if railway else ROAD_FOUNDATION
@@ -289,8 +374,12 @@ def foundation_rows(build, basis, marks):
             continue
         for n in holes_of(d):
             for fill, suffix in fill_rows(build, d, limits[basis]):
-                row = plausible(layout, {"HOLES": n, "DIAM": d, "MAXFILL": fill, "WALL": WALL[d],
-                                         "Q028": r3(n * math.pi / 4 * (outer(d) ** 2 - d * d))}, n * (d + 0.5))
+                row = {"HOLES": n, "DIAM": d, "MAXFILL": fill, "WALL": WALL[d],
+                       "Q028": r3(n * math.pi / 4 * (outer(d) ** 2 - d * d))}
+                values = links_quantities(build, basis, d, n, marks)
+                for offset, value in zip(LINK_FIELDS[(build, basis)], values):
+                    if offset is not None:
+                        row["Q%03d" % offset] = r3(value)
                 link = marks.link(build, d, suffix)
                 entries = {}
                 if basis == 0:
@@ -322,6 +411,43 @@ def foundation_rows(build, basis, marks):
     return layout, rows
 
 
+# Where each foundation type's head quantities stand in the pipe rows: the frost addition, cast concrete
+# of the head, the head footing, its bedding, the backfill and the waterproofing.
+HEAD_QUANTITY_FIELDS = {
+    ("road", 0): (92, 76, 68, 52, 60, 100),
+    ("road", 1): (188, 180, 172, 156, 164, 196),
+    ("road", 3): (292, 284, 276, 260, 268, 300),
+    ("railway", 1): (100, 92, 84, 68, 76, 108),
+    ("railway", 3): (204, 196, 188, 172, 180, 212),
+}
+# The foundation types whose block specification lists the block under a raised head's link.
+HEAD_BLOCK_LISTED = {("road", 1), ("railway", 1), ("railway", 2)}
+
+
+def head_quantities(build, head, basis, d, n, marks, entries):
+    """The quantities of one head from its row of the foundation type: the footing FOOTLEN across the
+    pipe, as long as the head along it (its setback, the portal 0.35 m and the joint, and at a raised head
+    the 1.32 m link and its joint), FOOTDEPTH deep below the invert on a 0.1 m bedding; the pit of that
+    footing from the invert's level down, with sides of 1:1. Returns (frost addition, cast concrete, footing,
+    bedding, backfill, waterproofing)."""
+    row = next(r for r in head_rows(build, head, basis) if r["DIAM"] == d and r["HOLES"] == n)
+    t = WALL[d]
+    gap = 0.01 if basis == 0 else 0.03
+    if d < 0.999:
+        along = row["SETBACK"] + 0.15
+    else:
+        along = row["SETBACK"] + 0.35 + 0.01 + (1.32 + gap if head else 0.0)
+    across, depth = row["FOOTLEN"], row["FOOTDEPTH"]
+    footing = across * along * (depth - LAYER - t)
+    if "HBLK" in entries and (build, basis) in HEAD_BLOCK_LISTED:
+        footing -= marks.concrete({"HBLK": entries["HBLK"]})
+    rh = row["MOUTH"] / 2 + t
+    faces = row["WALLSPAN"] * row["STRUCTH"] - n * math.pi * rh * rh
+    if d > 0.999:
+        faces += 2 * (1.2 * d + 0.3) * row["WINGH"]
+    return (0.0, 0.0, footing, LAYER * across * along, pit(across, along, depth) - across * along * depth, faces)
+
+
 def pipe_rows(build, head, marks):
     railway = build == "railway"
     layout = RAIL_PIPE if railway else ROAD_PIPE
@@ -330,7 +456,7 @@ def pipe_rows(build, head, marks):
         for n in holes_of(d):
             if head not in head_types(build, d, n):
                 continue
-            row = plausible(layout, {"HOLES": n, "DIAM": d}, n * (d + 0.5) * (1.4 if head else 1.0))
+            row = {"HOLES": n, "DIAM": d}
             entries = {"PORT": (marks.portal(d, n), n if d > 0.999 or n == 1 else 2)}
             if d > 0.999:
                 entries["WING"] = (marks.wing(d), 2)
@@ -356,6 +482,10 @@ def pipe_rows(build, head, marks):
                     row["Q%03d" % fields["HBLK"]] = of("HBLK")
                 for offset in fields["ZERO"]:
                     row["Q%03d" % offset] = 0.0
+                if basis in FILL[build][d] and head in head_types(build, d, n):
+                    values = head_quantities(build, head, basis, d, n, marks, entries)
+                    for offset, value in zip(HEAD_QUANTITY_FIELDS[(build, basis)], values):
+                        row["Q%03d" % offset] = r3(value)
             rows.append(row)
     return layout, rows
 

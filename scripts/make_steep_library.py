@@ -4,15 +4,14 @@
 
 One folder per construction, numbered 60 to 69 (data/library/README.md gives each family its range), in
 the layout tools/cclc compiles.
-The values are plausible sample data of our own, not a standard series. The constructions fix the
-diameters (1.0, 1.25, 1.5 m), the permissible fill heights by foundation type and road kind (up to
-20.0 m), the largest discharges (2.2, 3.9 and 6.0 m³/s), the chute widths (the diameter, and 3.0 m beside
-1.5 m at a raised inlet head), the chute wall heights offered (0.6 to 1.5 m, of which the catalogue's
-largest height + 0.2 leaves some), the chute gradients up to 400 ‰ and the wall of 0.12 m of the pipe of
-1.0 m. What the drawings need of every row is kept: an inlet head setback above 0.5 m and a positive wing
-offset, a positive dampener width at the outlet head, a dampener at least one wall section long (above
-2.16 + 1.98 m) and a raised outlet mouth no lower than the pipe. Everything else is made up to look like a
-real culvert (sizes and quantities rising with the diameter, the fill and the discharge).
+The values are sample data of our own, not a standard series. The constructions fix the diameters (1.0,
+1.25, 1.5 m), the permissible fill heights by foundation type and road kind (up to 20.0 m), the largest
+discharges (2.2, 3.9 and 6.0 m³/s), the chute widths (the diameter, and 3.0 m beside 1.5 m at a raised
+inlet head), the chute wall heights offered (0.6 to 1.5 m, of which the catalogue's largest height + 0.2
+leaves some), the chute gradients up to 400 ‰ and the wall of 0.12 m of the pipe of 1.0 m. The sizes of
+heads, dampeners and blocks are ours, made from the diameter and the wall; every quantity follows from
+the blocks a row lists and the cross-section the drawings draw (the foundation, the pipe, the trench or
+pit with sides of 1:1), the same in every fill and discharge class whose blocks and sizes are the same.
 data/library/README.md ("Culverts on steep slopes") tells which values are fixed and which are ours.
 
 Run it after changing it: python3 scripts/make_steep_library.py [LIBRARY]. It owns the construction
@@ -20,10 +19,11 @@ folders numbered 60 to 69 of the library folder (data/library unless LIBRARY nam
 them and touches no other; it stops without writing when a folder of its range holds another construction
 or a steep-slope construction lies outside its range.
 """
+import math
 import os
 
 from make_box_library import entries, main, mark, record
-from make_round_library import BLOCK, TITLES, Blocks, Layout, box, cm, plausible, r3, ring
+from make_round_library import BLOCK, TITLES, Blocks, Layout, box, cm, cone_ring, r3, ring
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 LIBRARY = os.path.join(os.path.dirname(HERE), "data", "library")
@@ -127,26 +127,81 @@ class SteepBlocks(Blocks):
 
 # ------------------------------------------------------------------------------------------------ rows
 
-def pipe_rows(blocks, d, basis):
-    """The pipe rows of a foundation type: per-metre quantities, the wall, the foundation width and the
-    blocks of a 2.01 m section (entries 112 to 169, the section itself at 169) and of a 3.02 m one (188 to
-    245, the section at 245)."""
+# The trenches and pits of the quantities have sides of 1:1.
+SLOPE = 1.0
+# The concrete layer under every foundation and footing, as the cross-section draws it.
+LAYER = 0.1
+
+
+def cradle_segment(r, d):
+    """The part of a pipe's outer circle (radius R, bore D) below the invert's level that lies inside the
+    straight lines from the foundation's edge to where the circle meets that level: the circular segment
+    over the chord from the circle's bottom to that point, on both sides."""
+    th = math.acos(d / 2 / r)
+    return r * r * (th - math.sin(th))
+
+
+def foundation_depth(t, basis, second):
+    """The foundation's depth below the invert, the concrete layer included: t + 0.1 + b, b 0.26 (type 1),
+    0.77 (type 2), 0.3 (monolithic, first kind) or 0.7 (monolithic, second kind)."""
+    return t + LAYER + {1: 0.26, 2: 0.77, 3: 0.7 if second else 0.3}[basis]
+
+
+def cradle_half_block(d, t, width, length):
+    """A cradle block under one half of a section, as the cross-section draws it: a slab 0.25 m thick
+    under the pipe, 0.01 m below its outer bottom, whose top rises from its outer edge straight to where
+    the circle 0.01 m outside the pipe meets the invert's level; its size text the enclosing box."""
+    rc = d / 2 + t + 0.01
+    area = width / 2 * 0.25 + width / 2 * (t + 0.01) / 2 - cradle_segment(rc, d) / 2
+    return box(width / 2, t + 0.26, length)[0], area * length
+
+
+def prismoid(a, b, h):
+    """A pit of base A x B and depth H with sides of 1:SLOPE all round."""
+    m = SLOPE
+    return h * (a * b + m * h * (a + b) + 4.0 / 3 * m * m * h * h)
+
+
+def block_concrete(blocks, row, offsets):
+    """The concrete of the blocks Row lists at Offsets, each times its count."""
+    return sum(blocks.rows[row["MARK%03d" % o]]["VOLUME"] * row["CNT%03d" % o]
+               for o in offsets if row.get("CNT%03d" % o, 0) > 0)
+
+
+def pipe_rows(blocks, d, basis, second):
+    """The pipe rows of a foundation type, one per fill class, all alike but the class: the blocks of a
+    2.01 m section (entries 112 to 169, the section itself at 169) and of a 3.02 m one (188 to 245, the
+    section at 245) and the quantities per metre of pipe from them and the cross-section."""
     t = WALL[d]
-    outer = d + 2 * t
-    width = r3(outer + 0.4 + 0.2 * (basis - 1))
-    rows = []
-    for fill in fills(d, basis):
-        row = {"DIAM": d, "MAXFILL": fill, "Q096": t, "Q104": width}
-        for first, length in ((112, 2.01), (188, 3.02)):
-            dm = cm(length)
-            if basis in (1, 2):
-                mark(row, first, blocks.add("ФБ%s.%s-%d" % (cm(d), dm, basis), OTHER,
-                                            box(width, 0.2 + 0.1 * basis, length)), basis)
-            if fill > 10.0:
-                mark(row, first + 19, blocks.add("ПБ%s.%s" % (cm(d), dm), OTHER, box(outer, 0.1, length)), 1)
-            mark(row, first + 57, blocks.add("ЗКС%s.%s" % (cm(d), dm), SECTION, ring(d, outer, length)), 1)
-        rows.append(plausible(PIPE, row, r3(d * (1 + fill / 20.0))))
-    return rows
+    r = d / 2 + t
+    outer = 2 * r
+    width = r3(outer + 0.4)
+    depth = foundation_depth(t, basis, second)
+    row = {"DIAM": d, "Q096": t, "Q104": width}
+    for first, length in ((112, 2.01), (188, 3.02)):
+        dm = cm(length)
+        if basis in (1, 2):
+            mark(row, first, blocks.add("ФБ%s.%s" % (cm(d), dm), OTHER, cradle_half_block(d, t, width, length)),
+                 2)
+        mark(row, first + 57, blocks.add("ЗКС%s.%s" % (cm(d), dm), SECTION, ring(d, outer, length)), 1)
+    body = {1: 0.0, 2: 0.5 * width,
+            3: width * (depth - LAYER - t) + width * t / 2 - cradle_segment(r, d)}[basis]
+    blocks_area = block_concrete(blocks, row, entries(112, 4)) / 2.01
+    rings = math.pi / 4 * (outer * outer - d * d)
+    cradles = blocks_area - rings
+    height = depth + d + t
+    trench = height * (width + SLOPE * height)
+    theta = math.acos(d / 2 / r)
+    row.update({
+        "Q016": r3(blocks_area),
+        "Q024": r3(LAYER * width),
+        "Q032": r3(body),
+        "Q056": r3(r * (math.pi - 2 * theta)),
+        "Q064": r3(math.pi * r),
+        "Q072": r3(trench - LAYER * width - body - cradles - math.pi * r * r),
+        "Q080": r3(trench),
+    })
+    return [dict(row, MAXFILL=fill) for fill in fills(d, basis)]
 
 
 def opening(d, head):
@@ -161,31 +216,55 @@ def haunch(d, head):
     return r3(0.25 * opening(d, head))
 
 
+def head_length(d, head):
+    """The inlet head's length along the pipe without joint gaps: the wings c80, the portal 0.35 m and
+    the head pieces, two of 1.0 m at a plain head, one tapered 1.32 m at a raised one (with 0.01 m
+    joints)."""
+    return 0.35 + (0.01 + 1.0 + 0.01 + 1.0 if head == 0 else 0.01 + 1.32)
+
+
 def chute_rows(blocks, d, head, basis):
-    """The rows of the inlet head behind the chute, one per fill class of the pipe rows."""
+    """The rows of the inlet head behind the chute, one per fill class of the pipe rows, all alike but the
+    class: the head's sizes, its blocks and the quantities of the one head from them."""
     t = WALL[d]
+    r = d / 2 + t
     dc = cm(d) if head == 0 else "%s.300" % cm(d)
     c128 = r3(0.35 + 0.1 * d) if head == 0 else r3((3.0 - d) / 2 + 0.35)
     c80 = r3(0.6 + 0.2 * d)
     c88 = r3(d + 2 * t + 0.3)
-    rows = []
-    for fill in fills(d, basis):
-        row = {"DIAM": d, "MAXFILL": fill, "Q080": c80, "Q088": c88,
-               "Q096": r3(d + 2 * t + 0.5), "Q104": r3(d + 2 * c128 + 0.4), "Q112": r3(1.0 + 0.2 * d),
-               "Q128": c128, "Q136": haunch(d, head)}
-        high = r3(d + 2 * t + 0.5)
-        # The end walls (the wings seen from the chute): the entry at 144 names them by the stem the facade
-        # writes with "Л" and "П" (its mark less its last four characters); they are counted as the left and
-        # the right wall at 201 and 239, c80 long, 0.26 thick and c88 high as the drawings draw them.
-        mark(row, 144, "КР%s-Л/П" % dc, 0)
-        mark(row, 182, blocks.add("ПЛ%s" % dc, OTHER, box(d + 2 * c128, 0.2, 1.5)), 1)
-        mark(row, 201, blocks.add("КР%sЛ" % dc, WING, box(c80, 0.26, c88)), 1)
-        mark(row, 220, blocks.add("Б%s" % dc, OTHER, box(d + 2 * c128, 0.4, 0.3)), 1)
-        mark(row, 239, blocks.add("КР%sП" % dc, WING, box(c80, 0.26, c88)), 1)
-        mark(row, 258, blocks.add("ФБ%s-%d" % (dc, basis), OTHER, box(d + 2 * c128, 0.4, 0.6 + 0.1 * basis)),
-             2)
-        rows.append(plausible(CHUTE, row, r3(d * (1 + fill / 20.0))))
-    return rows
+    c96 = r3(d + 2 * t + 0.5)
+    c104 = r3(d + 2 * c128 + 0.4)
+    c112 = r3(1.0 + 0.2 * d)
+    row = {"DIAM": d, "Q080": c80, "Q088": c88, "Q096": c96, "Q104": c104, "Q112": c112, "Q128": c128,
+           "Q136": haunch(d, head)}
+    # The end walls (the wings seen from the chute): the entry at 144 names them by the stem the facade
+    # writes with "Л" and "П" (its mark less its last four characters); they are counted as the left and
+    # the right wall at 201 and 239, c80 long, 0.26 thick and c88 high as the drawings draw them.
+    mark(row, 144, "КР%s-Л/П" % dc, 0)
+    mark(row, 182, blocks.add("ПЛ%s" % dc, OTHER, box(d + 2 * c128, 0.2, 1.5)), 1)
+    mark(row, 201, blocks.add("КР%sЛ" % dc, WING, box(c80, 0.26, c88)), 1)
+    mark(row, 220, blocks.add("Б%s" % dc, OTHER, box(d + 2 * c128, 0.4, 0.3)), 1)
+    mark(row, 239, blocks.add("КР%sП" % dc, WING, box(c80, 0.26, c88)), 1)
+    mark(row, 258, blocks.add("ФБ%s" % dc, OTHER, box(d + 2 * c128, 0.4, 0.6)), 2)
+    # The head pieces the long section draws between the portal and the pipe.
+    if head == 0:
+        mark(row, 277, blocks.add("ЗКС%s.100" % cm(d), SECTION, ring(d, 2 * r, 1.0)), 2)
+    else:
+        mark(row, 277, blocks.add("ЗКВ%s.132" % cm(d), SECTION, cone_ring(d, 1.8, t, 1.32)), 1)
+    along = c80 + head_length(d, head)
+    across = c104 + 0.1
+    footing = across * along * (c112 - LAYER - t) - block_concrete(blocks, row, [258])
+    assert footing > 0, (d, head)
+    pit = prismoid(across, along, c112)
+    row.update({
+        "Q016": r3(block_concrete(blocks, row, entries(144, 9))),
+        "Q024": r3(LAYER * across * along),
+        "Q032": r3(footing),
+        "Q056": r3(2 * c80 * c88 + c104 * c96 - math.pi * r * r),
+        "Q064": r3(pit - across * along * c112),
+        "Q072": r3(pit),
+    })
+    return [dict(row, MAXFILL=fill) for fill in fills(d, basis)]
 
 
 def catalogue_rows():
@@ -208,21 +287,41 @@ def all_widths():
     return sorted(set(w for d in DIAMETERS for w, _ in chute_widths(d)))
 
 
+# The chute's wall blocks: a U section, the walls 0.15 m thick on a floor 0.15 m thick, 2.0 m long.
+CHUTE_SIDE = 0.15
+CHUTE_BLOCK = 2.0
+
+
+def chute_section(w, h):
+    """The concrete of a metre of the chute's U section of width W and wall height H."""
+    return (w + 2 * CHUTE_SIDE) * (h + CHUTE_SIDE) - w * h
+
+
 def k_rows():
-    """Keyed by the wall class, 1.2 (walls up to 1.2 m, which the end block "200" closes) or 1.5 (higher
-    walls, "201"), and the chute width."""
-    return [{"KEYH": key, "WIDTH": w, "Q016": r3(0.8 * w * key), "Q024": r3(0.15 * w), "Q032": r3(0.3 * key)}
+    """Keyed by the wall class, 1.2 (walls below 1.0 m) or 1.5 (higher walls), and the chute width: the
+    cast floor between the chute's end blocks (W wide, 1.0 m long as the end blocks, 0.15 m thick as the
+    wall blocks' floor) at 16; the two stops across the chute and its walls (W + 0.3 m), 0.4 m along:
+    the upper one under the chute's first metre 0.6 m deep at 24, the lower one under the end blocks as
+    deep as the wall class at 32."""
+    return [{"KEYH": key, "WIDTH": w, "Q016": r3(w * 1.0 * CHUTE_SIDE),
+             "Q024": r3((w + 2 * CHUTE_SIDE) * 0.4 * 0.6), "Q032": r3((w + 2 * CHUTE_SIDE) * 0.4 * key)}
             for key in (1.2, 1.5) for w in all_widths()]
 
 
 def g_rows():
-    return [{"WIDTH": w, "WALLH": h, "Q016": r3(0.2 * (w + 2 * h))} for w in all_widths() for h in WALL_HEIGHTS]
+    """By chute width and wall height: the chute's first metre, cast in the wall blocks' section between
+    the inlet head and the first block."""
+    return [{"WIDTH": w, "WALLH": h, "Q016": r3(chute_section(w, h) * 1.0)} for w in all_widths()
+            for h in WALL_HEIGHTS]
 
 
 def wall_rows(blocks):
-    """A chute block 2 m long per width and wall height."""
+    """A chute block 2 m long per width and wall height, of the U section (its size text the enclosing
+    box)."""
     return [{"WIDTH": w, "WALLH": h,
-             "MARK": blocks.add("ЛБ%s.%s" % (cm(w), cm(h)), OTHER, box(w + 0.3, h + 0.15, 2.0))}
+             "MARK": blocks.add("ЛБ%s.%s" % (cm(w), cm(h)), OTHER,
+                                (box(w + 2 * CHUTE_SIDE, h + CHUTE_SIDE, CHUTE_BLOCK)[0],
+                                 chute_section(w, h) * CHUTE_BLOCK))}
             for w in all_widths() for h in WALL_HEIGHTS]
 
 
@@ -245,9 +344,28 @@ def dampener_length(d, q):
     return r3(DAMPENER_LENGTH[d] + (1.0 if q == CAPACITY[d] else 0.0))
 
 
-def dampener_rows():
-    return [plausible(DAMPENER, {"DIAM": d, "QMAX": q}, r3(d * (1 + q / 6.0)))
-            for d in DIAMETERS for q in discharges(d)]
+def dampener_rows(blocks, specification):
+    """The quantities of a dampener with its outlet head, from its blocks (the specification row of its
+    class) and the sizes of its head row: the floor slabs' width W0 + 0.6 m by the length Ld, the side
+    walls WALL_RISE + 0.03 Ld high, the footing under the outlet head's 2.16 m."""
+    rows = []
+    for spec, head in zip(specification, dampener_head_rows()):
+        assert (spec["DIAM"], spec["QMAX"]) == (head["DIAM"], head["QMAX"])
+        d, ld = head["DIAM"], head["LD"]
+        width = head["W0"] + 0.6
+        high = r3(WALL_RISE + FLOOR_GRADIENT * ld)
+        floor = 0.25
+        # The outlet head's footing, cast from under the floor's layer down to the footing depth.
+        footing = width * OUTLET_SETBACK * (head["FOOTING"] - floor - LAYER)
+        height = LAYER + floor + high
+        pit = prismoid(width, ld, height)
+        rows.append({"DIAM": d, "QMAX": head["QMAX"],
+                     "Q024": r3(LAYER * width * ld + footing),
+                     "Q032": r3(block_concrete(blocks, spec, entries(16, 9))),
+                     "Q048": r3(pit - width * ld * height),
+                     "Q056": r3(2 * (ld - OUTLET_SETBACK) * high + width * (1.2 * d + 0.5)),
+                     "Q072": r3(pit + footing)})
+    return rows
 
 
 def dampener_head_rows():
@@ -302,7 +420,7 @@ def dampener_spec_rows(blocks):
             row = {"DIAM": d, "QMAX": q}
             mark(row, 16, blocks.add("ГП%s" % cm(d), OTHER, box(w0 + 0.6, 0.25, 1.0)), int(round(ld)))
             full, rest = wall_pieces(ld)
-            piece = "ГС%s.%s" % (cm(d), cm(WALL_PIECE))
+            piece = "ГС%s.%s.%s" % (cm(d), cm(WALL_PIECE), cm(high))
             if full:
                 mark(row, 35, blocks.add(piece + "Л", WING, box(WALL_PIECE, WALL_THICKNESS, high)), full)
                 mark(row, 54, blocks.add(piece + "П", WING, box(WALL_PIECE, WALL_THICKNESS, high)), full)
@@ -311,7 +429,7 @@ def dampener_spec_rows(blocks):
             mark(row, 92, blocks.add("ГШ%s.%s" % (cm(d), cm(q)), OTHER, box(w0 / 2 + f - 0.075, 0.1, 0.15)),
                  2 * sills_a_side(ld))
             if rest:
-                last = "ГС%s.%s" % (cm(d), cm(rest))
+                last = "ГС%s.%s.%s" % (cm(d), cm(rest), cm(high))
                 mark(row, 111, blocks.add(last + "Л", WING, box(rest, WALL_THICKNESS, high)), 1)
                 mark(row, 130, blocks.add(last + "П", WING, box(rest, WALL_THICKNESS, high)), 1)
             rows.append(row)
@@ -320,14 +438,14 @@ def dampener_spec_rows(blocks):
 
 # ------------------------------------------------------------------------------------------ the tree
 
-def construction(guid, name):
+def construction(guid, name, second):
     def write(root):
         blocks = SteepBlocks()
         c = root.child(name, guid, kind="construction")
 
         pipes = c.child("Трубы", PIPES)
         for basis, (fguid, fname) in FOUNDATION.items():
-            rows = [row for d in DIAMETERS for row in pipe_rows(blocks, d, basis)]
+            rows = [row for d in DIAMETERS for row in pipe_rows(blocks, d, basis, second)]
             pipes.child(fname, fguid, PIPE, rows)
 
         chutes = c.child("Быстротоки", CHUTES)
@@ -351,7 +469,7 @@ def construction(guid, name):
         specification = dampener_spec_rows(blocks)
         dampeners.child("Спецификация гасителя", SPECIFICATION, DAMPENER_SPEC, specification)
         type3 = dampeners.child("Гаситель типа 3", DAMPENER_TYPE3)
-        type3.child("Гасители", DAMPENER_ROWS, DAMPENER, dampener_rows())
+        type3.child("Гасители", DAMPENER_ROWS, DAMPENER, dampener_rows(blocks, specification))
         type3.child("Оголовки", HEADS, DAMPENER_HEAD, dampener_head_rows())
         type3.child("Спецификация гасителя", SPECIFICATION, DAMPENER_SPEC, specification)
 
@@ -365,4 +483,4 @@ def construction(guid, name):
 
 if __name__ == "__main__":
     main(LIBRARY, range(60, 70), {guid for guid, _ in KINDS}, "steep-slope pipes",
-         [construction(guid, name) for guid, name in KINDS])
+         [construction(guid, name, k == 1) for k, (guid, name) in enumerate(KINDS)])

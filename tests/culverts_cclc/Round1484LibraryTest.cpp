@@ -22,6 +22,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -708,6 +709,174 @@ TEST_F(Round1484LibraryTest, EveryRowFollowsTheSeriesRules) {
                     }
                 });
     }
+}
+
+namespace {
+
+constexpr double Pi = 3.14159265358979323846;
+
+// The circular segment of height H cut off a circle of radius R.
+double Segment(double r, double h) {
+    return r * r * std::acos((r - h) / r) - (r - h) * std::sqrt(2 * r * h - h * h);
+}
+
+// A pit of base A x B and depth H with sides of 1:1.
+double Pit(double a, double b, double h) {
+    return h * (a * b + h * (a + b) + 4.0 / 3 * h * h);
+}
+
+// The variant's foundation depth below the invert (v the wall + 0.01).
+double FoundationDepth(bool railway, int basis, double d, double wall) {
+    const double v = wall + 0.01;
+    if (railway)
+        return v + (basis == 1 ? 0.35 : basis == 2 ? 0.87 : 0.8);
+    if (basis == 0)
+        return std::fabs(d - 0.5) < 0.001 ? 0.3 : std::fabs(d - 0.75) < 0.001 ? 0.4 : v + 0.3;
+    return v + (basis == 1 ? 0.35 : 0.4);
+}
+
+} // namespace
+
+// The quantities of every foundation row and every pipe row at the heads follow their rules (data/library/
+// README.md, "Round pipes of series 1484"), worked from the cross-section: per metre of links the bedding,
+// the foundation and the cast concrete under and between the links, the trench from the foundation's
+// bottom to the pipes' top with sides of 1:1, its backfill and the rings' waterproofing above the bedding;
+// per head its footing on its bedding, the footing pit's backfill and the faces against the fill. A filler
+// value in one of them fails.
+TEST_F(Round1484LibraryTest, QuantitiesFollowTheirRules) {
+    auto blockVolume = [&](const QString& mark) {
+        TRow row{std::vector<char>(65)};
+        const TArray* table = C->FindChild(Blocks)->GetTable();
+        for (int32_t i = 0; i < table->RowCount(); ++i) {
+            table->GetRecord(i, row.Bytes.data());
+            if (row.Text(0) == mark)
+                return row.Dbl(45);
+        }
+        ADD_FAILURE() << mark.toStdString();
+        return 0.0;
+    };
+    // (bedding, foundation, cast concrete or 0 = none, backfill, waterproofing, excavation) by build and type.
+    const std::map<std::pair<bool, int>, std::array<int, 6>> linkPlaces = {
+        {{false, 0}, {52, 84, 0, 60, 68, 76}},         {{false, 1}, {100, 156, 172, 108, 116, 164}},
+        {{false, 3}, {180, 228, 244, 188, 196, 236}},  {{true, 1}, {52, 108, 124, 60, 68, 116}},
+        {{true, 2}, {132, 196, 212, 140, 148, 204}},   {{true, 3}, {220, 268, 284, 228, 236, 276}}};
+    // (frost addition, cast concrete, footing, bedding, backfill, waterproofing) by build and type.
+    const std::map<std::pair<bool, int>, std::array<int, 6>> headPlaces = {
+        {{false, 0}, {92, 76, 68, 52, 60, 100}},       {{false, 1}, {188, 180, 172, 156, 164, 196}},
+        {{false, 3}, {292, 284, 276, 260, 268, 300}},  {{true, 1}, {100, 92, 84, 68, 76, 108}},
+        {{true, 2}, {100, 92, 84, 68, 76, 108}},       {{true, 3}, {204, 196, 188, 172, 180, 212}}};
+    int checked = 0;
+    for (const TBuild& build : Builds) {
+        const bool railway = QLatin1String(build.Name) == QLatin1String("railway");
+        const std::vector<int> bases = railway ? std::vector{1, 2, 3} : std::vector{0, 1, 3};
+        // The spacing of the lines by diameter, from the head rows (one value whatever the head).
+        std::map<double, double> spacing;
+        std::map<std::tuple<int, int, int, double>, TRow> heads;
+        for (int head : railway ? std::vector{1} : std::vector{0, 1})
+            for (int basis : bases)
+                EachRow({build.Root, Heads, HeadBranch[head], BasisBranch[basis]}, basis == 3 ? 156 : 148,
+                        [&](const TRow& row) {
+                            spacing[row.Dbl(4)] = row.Dbl(HeadPlaces[basis].Spacing);
+                            heads.emplace(std::tuple{head, basis, row.Int(0), row.Dbl(4)}, row);
+                        });
+        // The places of a foundation row of the type whose value breaks its rule.
+        auto linkFaults = [&](const TRow& row, int basis) {
+                std::vector<int> faults;
+                const int n = row.Int(0);
+                const double d = row.Dbl(4), t = row.Dbl(20), r = d / 2 + t, s = spacing.at(d);
+                const double depth = FoundationDepth(railway, basis, d, t), cut = Segment(r, t);
+                const double filler = (n - 1) * (s * (d + t) - Pi * r * r + cut + s * 0.2 / 2);
+                double base, bedding, found = 0, cast = 0, solids, waterproofing;
+                if (basis == 0) {
+                    const double bed = 0.2 * d;
+                    base = (n - 1) * s + d;
+                    bedding = depth * (base + depth) + bed * (base + 2 * depth - bed) - n * Segment(r, bed + t);
+                    solids = bedding;
+                    waterproofing = n * 2 * r * (Pi - std::acos(1 - (bed + t) / r));
+                } else {
+                    base = (n - 1) * s + 2 * r + 0.4;
+                    bedding = 0.1 * base;
+                    waterproofing = n * 2 * r * (Pi - std::acos(d / 2 / r));
+                    if (basis == 3) {
+                        found = base * ((railway ? 0.7 : 0.3) + t) - n * cut;
+                        cast = filler;
+                        solids = bedding + found + cast;
+                    } else {
+                        // Cradle blocks 2R + 0.3 wide and 0.25 thick, lower slabs 2R + 0.4 wide and 0.5
+                        // thick; the cradle cast on each block to the invert and the filler down between
+                        // the blocks and the slabs.
+                        const double wc = 2 * r + 0.3, ws = 2 * r + 0.4;
+                        const int cradle = railway ? 311 : 290;
+                        EXPECT_NEAR(blockVolume(row.Text(cradle)), wc * 0.25 * 2.01, 0.0006);
+                        double precast = n * blockVolume(row.Text(cradle)) / 2.01;
+                        cast = n * (wc * t - cut) + filler + (n - 1) * (s - wc) * (t + 0.25);
+                        if (basis == 2) {
+                            EXPECT_NEAR(blockVolume(row.Text(330)), ws * 0.5 * 2.01, 0.0006);
+                            precast += n * blockVolume(row.Text(330)) / 2.01;
+                            cast += (n - 1) * (s - ws) * 0.52;
+                        }
+                        solids = bedding + precast + cast;
+                    }
+                }
+                const double height = depth + d + t, trench = height * (base + height);
+                const std::array<double, 6> expected = {bedding, found, cast, trench - solids - n * Pi * r * r,
+                                                        waterproofing, trench};
+                const std::array<int, 6>& at = linkPlaces.at({railway, basis});
+                for (size_t k = 0; k < 6; ++k)
+                    if (at[k] && !(std::fabs(row.Dbl(at[k]) - expected[k]) <= 0.0015))
+                        faults.push_back(at[k]);
+                return faults;
+        };
+        for (int basis : bases)
+            EachRow({build.Root, Links, BasisBranch[basis]}, build.FoundationSize, [&](const TRow& row) {
+                EXPECT_EQ(linkFaults(row, basis), std::vector<int>{})
+                    << build.Name << " links D=" << row.Dbl(4) << " n=" << row.Int(0) << " basis=" << basis;
+                ++checked;
+                // A filler foundation under the links: 1.05 m3 a metre under the road pipe of 1.0 m on
+                // cradle blocks, which have no cast foundation.
+                if (!railway && basis == 1 && row.Int(0) == 1 && row.Dbl(4) == 1.0) {
+                    TRow filler = row;
+                    const double value = 1.05;
+                    std::memcpy(filler.Bytes.data() + 156, &value, 8);
+                    EXPECT_EQ(linkFaults(filler, basis), std::vector<int>{156});
+                }
+            });
+        for (int head : railway ? std::vector{1} : std::vector{0, 1})
+            EachRow({build.Root, Pipes, HeadBranch[head]}, build.PipeSize, [&](const TRow& row) {
+                const int n = row.Int(0);
+                const double d = row.Dbl(4);
+                for (int basis : bases) {
+                    const auto h = heads.find(std::tuple{head, basis, n, d});
+                    if (h == heads.end())
+                        continue;
+                    SCOPED_TRACE(QStringLiteral("%1 head D=%2 n=%3 head=%4 basis=%5").arg(QLatin1String(build.Name)).arg(d).arg(n).arg(head).arg(basis).toStdString());
+                    const TRow& hr = h->second;
+                    const THeadPlaces& hp = HeadPlaces[basis];
+                    const double t = hr.Dbl(20), rh = hr.Dbl(28) / 2 + t;
+                    const double setback = hr.Dbl(hp.Setback), across = hr.Dbl(hp.FootingDepth - 8);
+                    const double depth = hr.Dbl(hp.FootingDepth), structure = hr.Dbl(hp.Setback + 16);
+                    const double along = d < 0.999 ? setback + 0.15
+                                                   : setback + 0.36 + (head ? 1.32 + (basis == 0 ? 0.01 : 0.03) : 0);
+                    double footing = across * along * (depth - 0.1 - t);
+                    // The block under a raised head's link stands in the footing where the specification
+                    // lists it.
+                    const int hblk = railway ? 296 : 403;
+                    if (row.Int(hblk + 15) > 0 && (basis == 1 || (railway && basis == 2)))
+                        footing -= row.Int(hblk + 15) * blockVolume(row.Text(hblk));
+                    double faces = hr.Dbl(hp.WallSpacing) * structure - n * Pi * rh * rh;
+                    if (d > 0.999)
+                        faces += 2 * (1.2 * d + 0.3) * hr.Dbl(hp.Setback + 8);
+                    const std::array<double, 6> expected = {0, 0, footing, 0.1 * across * along,
+                                                            Pit(across, along, depth) - across * along * depth, faces};
+                    const std::array<int, 6>& at = headPlaces.at({railway, basis});
+                    for (size_t k = 0; k < 6; ++k) {
+                        EXPECT_NEAR(row.Dbl(at[k]), expected[k], 0.0015) << "at " << at[k];
+                    }
+                    ++checked;
+                }
+            });
+    }
+    EXPECT_GT(checked, 100);
 }
 
 // The slope and channel rows of every pitching type offered, with each head type, the endings by cohesion

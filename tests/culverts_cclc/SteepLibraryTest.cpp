@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <numbers>
 #include <optional>
 #include <set>
 #include <vector>
@@ -313,16 +314,36 @@ TEST_F(SteepLibraryTest, SourceIsTheGeneratorsOutputCompiledAndCanonical) {
     EXPECT_TRUE(FilesBelow(out.path()) == all) << "the generator writes another source";
 }
 
-// The two kinds differ in the program only: the same rows below both.
+// The two kinds differ in the program and in the monolithic foundation, 0.3 m under the pipe in the first
+// and 0.7 m in the second: the same rows below both but the monolithic pipe rows' foundation (32),
+// backfill (72) and excavation (80), which are larger in the second.
 TEST_F(SteepLibraryTest, BothKindsHoldTheSameRows) {
     const TNode* first = Library->FindChild(culvertguids::DeclivityRoundCulvertConstructions[0]);
     const TNode* second = Library->FindChild(culvertguids::DeclivityRoundCulvertConstructions[1]);
     ASSERT_TRUE(first && second);
-    std::vector<QByteArray> a, b;
+    std::vector<QByteArray> a, b, monolithic;
     RowsBelow(first, a);
     RowsBelow(second, b);
+    RowsBelow(Walk(first, {Pipes, FoundationType.at(3)}), monolithic);
     EXPECT_FALSE(a.empty());
-    EXPECT_TRUE(a == b);
+    ASSERT_EQ(a.size(), b.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i] == b[i])
+            continue;
+        ++differing;
+        ASSERT_EQ(a[i].size(), 264);
+        ASSERT_EQ(b[i].size(), 264);
+        for (int offset : {32, 72, 80})
+            EXPECT_GT(qFromLittleEndian<double>(b[i].constData() + offset),
+                      qFromLittleEndian<double>(a[i].constData() + offset));
+        for (int offset : {32, 72, 80}) {
+            a[i].replace(offset, 8, QByteArray(8, '\0'));
+            b[i].replace(offset, 8, QByteArray(8, '\0'));
+        }
+        EXPECT_TRUE(a[i] == b[i]) << "row " << i;
+    }
+    EXPECT_EQ(differing, monolithic.size());
 }
 
 // The block table below each construction lays its 65 bytes out as "CulvertBlock.htf" does, which the
@@ -602,4 +623,251 @@ TEST_F(SteepLibraryTest, WorkedRowsHold) {
     ASSERT_TRUE(cat);
     EXPECT_DOUBLE_EQ(cat->Dbl(16), 400.0);
     EXPECT_GT(cat->Dbl(56), 0.0);
+}
+
+namespace {
+
+constexpr double Pi = std::numbers::pi;
+
+// The faults of a row against the rules of its fields, one text each; none when it follows them all.
+using TFaults = std::vector<std::string>;
+
+void Expect(TFaults& faults, const char* field, double actual, double expected, double tolerance = 0.0015) {
+    if (!(std::fabs(actual - expected) <= tolerance))
+        faults.push_back(std::string(field) + " " + std::to_string(actual) + " not " + std::to_string(expected));
+}
+
+// The block volumes of a construction's block table by mark.
+std::map<QString, double> BlockVolumes(const TNode* construction) {
+    std::map<QString, double> volumes;
+    for (const TRow& row : Rows(construction->FindChild(Specification), 65, "blocks"))
+        volumes[row.Text(0)] = row.Dbl(45);
+    return volumes;
+}
+
+// The concrete of the blocks a row lists at Offsets, each times its count.
+double Listed(const std::map<QString, double>& volumes, const TRow& row, const std::vector<int>& offsets,
+              TFaults& faults) {
+    double sum = 0;
+    for (int offset : offsets) {
+        if (row.Int(offset + 15) <= 0)
+            continue;
+        const auto it = volumes.find(row.Text(offset));
+        if (it == volumes.end())
+            faults.push_back("no block " + row.Text(offset).toStdString());
+        else
+            sum += row.Int(offset + 15) * it->second;
+    }
+    return sum;
+}
+
+// The segment of the circle of radius R (bore D) below the invert's level beyond the straight cradle
+// lines, on both sides.
+double CradleSegment(double r, double d) {
+    const double th = std::acos(d / 2 / r);
+    return r * r * (th - std::sin(th));
+}
+
+// A pit of base A x B and depth H with sides of 1:1.
+double Pit(double a, double b, double h) {
+    return h * (a * b + h * (a + b) + 4.0 / 3 * h * h);
+}
+
+// The pipe row of foundation type Basis (in the second kind with Second).
+TFaults PipeRowFaults(const TRow& p, int basis, bool second, const std::map<QString, double>& volumes) {
+    TFaults f;
+    const double d = p.Dbl(0), t = p.Dbl(96), r = d / 2 + t, b = p.Dbl(104);
+    Expect(f, "foundation width", b, d + 2 * t + 0.4, 0.0005);
+    // The sections: a ring, and on the precast foundations two cradle blocks, a slab 0.25 m thick whose top
+    // rises from its edge to where the circle 0.01 m outside the pipe meets the invert's level.
+    const double rc = r + 0.01;
+    const double half = b / 2 * 0.25 + b / 2 * (t + 0.01) / 2 - CradleSegment(rc, d) / 2;
+    for (const auto& [first, length] : {std::pair{112, 2.01}, std::pair{188, 3.02}}) {
+        const auto ring = volumes.find(p.Text(first + 57));
+        if (ring == volumes.end() || p.Int(first + 57 + 15) != 1)
+            f.push_back("no section ring");
+        else
+            Expect(f, "ring", ring->second, Pi / 4 * ((2 * r) * (2 * r) - d * d) * length, 0.0006);
+        const bool precast = basis != 3;
+        if (precast != (p.Int(first + 15) == 2))
+            f.push_back("cradle blocks");
+        if (precast && volumes.count(p.Text(first)))
+            Expect(f, "cradle block", volumes.at(p.Text(first)), half * length, 0.0006);
+        Expect(f, "precast per metre", p.Dbl(16), Listed(volumes, p, Entries(first, 4), f) / length, 0.002);
+    }
+    const double depth = t + 0.1 + (basis == 1 ? 0.26 : basis == 2 ? 0.77 : second ? 0.7 : 0.3);
+    const double body =
+        basis == 1 ? 0 : basis == 2 ? 0.5 * b : b * (depth - 0.1 - t) + b * t / 2 - CradleSegment(r, d);
+    Expect(f, "layer", p.Dbl(24), 0.1 * b);
+    Expect(f, "foundation body", p.Dbl(32), body);
+    Expect(f, "cast concrete", p.Dbl(40), 0, 0);
+    Expect(f, "unread 48", p.Dbl(48), 0, 0);
+    const double theta = std::acos(d / 2 / r);
+    Expect(f, "coat", p.Dbl(56), r * (Pi - 2 * theta));
+    Expect(f, "glued", p.Dbl(64), Pi * r);
+    const double height = depth + d + t, trench = height * (b + height);
+    const double cradles = p.Dbl(16) - Pi / 4 * ((2 * r) * (2 * r) - d * d);
+    Expect(f, "backfill", p.Dbl(72), trench - 0.1 * b - body - cradles - Pi * r * r, 0.003);
+    Expect(f, "excavation", p.Dbl(80), trench);
+    Expect(f, "unread 88", p.Dbl(88), 0, 0);
+    return f;
+}
+
+// The inlet head row of head type Head behind a pipe of wall T.
+TFaults ChuteRowFaults(const TRow& c, int head, double t, const std::map<QString, double>& volumes) {
+    TFaults f;
+    const double d = c.Dbl(0), r = d / 2 + t;
+    const double c80 = c.Dbl(80), c88 = c.Dbl(88), c96 = c.Dbl(96), c104 = c.Dbl(104), c112 = c.Dbl(112);
+    // The head pieces: two rings of 1.0 m at a plain head, a 1.32 m piece widening to the 1.8 m mouth at
+    // a raised one.
+    if (head == 0) {
+        Expect(f, "head pieces", c.Int(277 + 15), 2, 0);
+        if (volumes.count(c.Text(277)))
+            Expect(f, "head piece", volumes.at(c.Text(277)), Pi / 4 * ((2 * r) * (2 * r) - d * d), 0.0006);
+    } else {
+        Expect(f, "head pieces", c.Int(277 + 15), 1, 0);
+    }
+    Expect(f, "precast", c.Dbl(16), Listed(volumes, c, Entries(144, 9), f), 0.002);
+    const double along = c80 + (head == 0 ? 0.35 + 0.01 + 1.0 + 0.01 + 1.0 : 0.35 + 0.01 + 1.32);
+    const double across = c104 + 0.1, height = c112;
+    Expect(f, "layer", c.Dbl(24), 0.1 * across * along);
+    Expect(f, "footing", c.Dbl(32), across * along * (c112 - 0.1 - t) - Listed(volumes, c, {258}, f), 0.002);
+    Expect(f, "cast concrete", c.Dbl(40), 0, 0);
+    Expect(f, "unread 48", c.Dbl(48), 0, 0);
+    Expect(f, "waterproofing", c.Dbl(56), 2 * c80 * c88 + c104 * c96 - Pi * r * r);
+    Expect(f, "backfill", c.Dbl(64), Pit(across, along, height) - across * along * height, 0.002);
+    Expect(f, "excavation", c.Dbl(72), Pit(across, along, height), 0.002);
+    Expect(f, "unread 120", c.Dbl(120), 0, 0);
+    return f;
+}
+
+// The dampener row with its head row H and its specification row S.
+TFaults DampenerRowFaults(const TRow& dm, const TRow& h, const TRow& s, const std::map<QString, double>& volumes) {
+    TFaults f;
+    const double d = dm.Dbl(0), ld = h.Dbl(16), width = h.Dbl(40) + 0.6;
+    const double high = std::round((0.7 + 0.03 * ld) * 1000) / 1000, height = 0.1 + 0.25 + high;
+    const double footing = width * 2.16 * (h.Dbl(56) - 0.35);
+    Expect(f, "cast concrete", dm.Dbl(16), 0, 0);
+    Expect(f, "foundations", dm.Dbl(24), 0.1 * width * ld + footing);
+    Expect(f, "precast", dm.Dbl(32), Listed(volumes, s, Entries(16, 9), f), 0.002);
+    Expect(f, "unread 40", dm.Dbl(40), 0, 0);
+    Expect(f, "backfill", dm.Dbl(48), Pit(width, ld, height) - width * ld * height, 0.002);
+    Expect(f, "waterproofing", dm.Dbl(56), 2 * (ld - 2.16) * high + width * (1.2 * d + 0.5));
+    Expect(f, "unread 64", dm.Dbl(64), 0, 0);
+    Expect(f, "excavation", dm.Dbl(72), Pit(width, ld, height) + footing, 0.002);
+    return f;
+}
+
+std::string Joined(const TFaults& faults) {
+    std::string text;
+    for (const std::string& fault : faults)
+        text += fault + "; ";
+    return text;
+}
+
+} // namespace
+
+// Every installed pipe, inlet head, dampener and chute row of both kinds follows the rules of its fields
+// (data/library/README.md, "Culverts on steep slopes"), and the rows of one diameter differ in their
+// fill or discharge class only where their blocks do.
+TEST_F(SteepLibraryTest, EveryRowFollowsTheRulesOfItsFields) {
+    int checked = 0;
+    for (const QUuid& guid : culvertguids::DeclivityRoundCulvertConstructions) {
+        const bool second = guid == culvertguids::DeclivityRoundCulvertConstructions[1];
+        const TNode* c = Library->FindChild(guid);
+        ASSERT_TRUE(c);
+        const std::map<QString, double> volumes = BlockVolumes(c);
+        std::map<double, double> walls;
+        for (const auto& [basis, node] : FoundationType) {
+            std::map<double, std::vector<char>> tails;
+            for (const TRow& p : Rows(Walk(c, {Pipes, node}), 264, "pipes")) {
+                walls[p.Dbl(0)] = p.Dbl(96);
+                EXPECT_EQ(Joined(PipeRowFaults(p, basis, second, volumes)), "")
+                    << "pipe D " << p.Dbl(0) << " fill " << p.Dbl(8) << " type " << basis;
+                // The same values in every fill class.
+                const std::vector<char> tail(p.Bytes.begin() + 16, p.Bytes.end());
+                EXPECT_EQ(tails.emplace(p.Dbl(0), tail).first->second, tail) << "pipe D " << p.Dbl(0);
+                ++checked;
+            }
+            for (int head : {0, 1}) {
+                std::map<double, std::vector<char>> heads;
+                for (const TRow& ch : Rows(Walk(c, {Chutes, ChuteType1, Sections, InletHead[head], node}), 334,
+                                           "inlet heads")) {
+                    EXPECT_EQ(Joined(ChuteRowFaults(ch, head, walls.at(ch.Dbl(0)), volumes)), "")
+                        << "inlet head D " << ch.Dbl(0) << " fill " << ch.Dbl(8) << " head " << head;
+                    const std::vector<char> tail(ch.Bytes.begin() + 16, ch.Bytes.end());
+                    EXPECT_EQ(heads.emplace(ch.Dbl(0), tail).first->second, tail) << "inlet head D " << ch.Dbl(0);
+                    ++checked;
+                }
+            }
+        }
+        const TNode* type3 = Walk(c, {Dampeners, DampenerType3});
+        const std::vector<TRow> heads = Rows(Walk(type3, {Heads}), 64, "dampener heads");
+        const std::vector<TRow> specs = Rows(Walk(type3, {Specification}), 187, "dampener specification");
+        for (const TRow& dm : Rows(Walk(type3, {SubTables}), 80, "dampeners")) {
+            auto same = [&](const TRow& r) { return r.Dbl(0) == dm.Dbl(0) && r.Dbl(8) == dm.Dbl(8); };
+            const auto h = std::find_if(heads.begin(), heads.end(), same);
+            const auto s = std::find_if(specs.begin(), specs.end(), same);
+            ASSERT_TRUE(h != heads.end() && s != specs.end()) << dm.Dbl(0) << " " << dm.Dbl(8);
+            EXPECT_EQ(Joined(DampenerRowFaults(dm, *h, *s, volumes)), "")
+                << "dampener D " << dm.Dbl(0) << " Q " << dm.Dbl(8);
+            ++checked;
+        }
+        // The chute's cast parts: the floor between the end blocks, the upper stop 0.6 m deep and the lower
+        // one as deep as the wall class, across the chute and its walls of 0.15 m; its first metre cast in
+        // the wall blocks' U section, which the wall blocks have over their 2.0 m.
+        for (const TRow& k : Rows(Walk(c, {Chutes, ChuteType1, SubTables, KTable}), 40, "K")) {
+            const double w = k.Dbl(8);
+            TFaults f;
+            Expect(f, "floor", k.Dbl(16), w * 0.15);
+            Expect(f, "upper stop", k.Dbl(24), (w + 0.3) * 0.4 * 0.6);
+            Expect(f, "lower stop", k.Dbl(32), (w + 0.3) * 0.4 * k.Dbl(0));
+            EXPECT_EQ(Joined(f), "") << "K " << k.Dbl(0) << " " << w;
+            ++checked;
+        }
+        for (const TRow& g : Rows(Walk(c, {Chutes, ChuteType1, SubTables, SubTables}), 24, "G")) {
+            const double w = g.Dbl(0), h = g.Dbl(8);
+            TFaults f;
+            Expect(f, "first metre", g.Dbl(16), (w + 0.3) * (h + 0.15) - w * h);
+            EXPECT_EQ(Joined(f), "") << "G " << w << " " << h;
+            ++checked;
+        }
+        for (const TRow& w : Rows(Walk(c, {Chutes, ChuteType1, Specification, Walls}), 31, "walls")) {
+            TFaults f;
+            const double width = w.Dbl(0), h = w.Dbl(8);
+            Expect(f, "wall block", volumes.count(w.Text(16)) ? volumes.at(w.Text(16)) : -1,
+                   ((width + 0.3) * (h + 0.15) - width * h) * 2.0, 0.0006);
+            EXPECT_EQ(Joined(f), "") << "wall block " << width << " " << h;
+        }
+    }
+    EXPECT_GT(checked, 100);
+}
+
+// A filler row fails the rules: the pipe of 1.0 m on the monolithic foundation with 1.38 m3 of precast
+// concrete a metre (its rings hold 0.422), and a dampener of 1.0 m whose precast is 1.183 m3 (its blocks
+// hold 7.224).
+TEST_F(SteepLibraryTest, AFillerRowBreaksTheRules) {
+    const TNode* c = Library->FindChild(culvertguids::DeclivityRoundCulvertConstructions[0]);
+    ASSERT_TRUE(c);
+    const std::map<QString, double> volumes = BlockVolumes(c);
+    auto p = Find(Walk(c, {Pipes, FoundationType.at(3)}), 264, Keyed(1.0, 7.0, 0.001), "pipe");
+    ASSERT_TRUE(p);
+    EXPECT_EQ(Joined(PipeRowFaults(*p, 3, false, volumes)), "");
+    // The rings of 2.01 m: pi/4 (1.24^2 - 1.0^2) 2.01 = 0.8487 m3, 0.4222 a metre.
+    EXPECT_NEAR(p->Dbl(16), 0.4222, 0.0005);
+    const double rate = 1.38;
+    std::memcpy(p->Bytes.data() + 16, &rate, 8);
+    const TFaults pipe = PipeRowFaults(*p, 3, false, volumes);
+    ASSERT_FALSE(pipe.empty());
+    EXPECT_EQ(pipe.front().rfind("precast per metre", 0), 0u) << Joined(pipe);
+
+    const TNode* type3 = Walk(c, {Dampeners, DampenerType3});
+    auto dm = Find(Walk(type3, {SubTables}), 80, Keyed(1.0, 1.1, 0.00001), "dampener");
+    auto h = Find(Walk(type3, {Heads}), 64, Keyed(1.0, 1.1, 0.00001), "dampener head");
+    auto s = Find(Walk(type3, {Specification}), 187, Keyed(1.0, 1.1, 0.00001), "dampener specification");
+    ASSERT_TRUE(dm && h && s);
+    EXPECT_EQ(Joined(DampenerRowFaults(*dm, *h, *s, volumes)), "");
+    const double filler = 1.183;
+    std::memcpy(dm->Bytes.data() + 32, &filler, 8);
+    EXPECT_EQ(Joined(DampenerRowFaults(*dm, *h, *s, volumes)).rfind("precast", 0), 0u);
 }

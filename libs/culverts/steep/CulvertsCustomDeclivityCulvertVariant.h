@@ -117,10 +117,12 @@ public:
     // The point where the dampener's floor starts at the outlet head's outer face: here the head's setback
     // inside the pipe's end on the dampener side, at the pipe line's level.
     virtual TCadPos DampenerJoint();
-    // Whether the chute's walls are up to 1.2 m high: the end block "200" closes them
-    // and the works take the wall class 1.2; higher walls take "201" and the class 1.5. The drawings,
-    // the specification and the works quantities all ask here.
+    // Whether the chute's walls are up to 1.0 m high, so that the end block "200" closes them; higher
+    // walls take "201". The drawings and the specification ask here.
     bool LowChuteWall() const;
+    // The wall class of the works quantities' chute rows: 1.2 when the wall + 0.2 stays below 1.2 m,
+    // else 1.5 (a wall of exactly 1.0 m has the end block "200" but the class 1.5).
+    double ChuteWallClass() const;
     // The chute's end block and its wings: 1.2 m high at low walls, 1.6 m above.
     double ChuteEndBlockHeight() const { return LowChuteWall() ? 1.2 : 1.6; }
     // The chute's wall blocks: one per 2.03 m after the first metre, rounded (halves to even). A length

@@ -220,7 +220,11 @@ TCadPos TCustomDeclivityCulvertVariant::DampenerJoint() {
 }
 
 bool TCustomDeclivityCulvertVariant::LowChuteWall() const {
-    return FChuteWallHeight <= 1.2;
+    return FChuteWallHeight <= 1.0;
+}
+
+double TCustomDeclivityCulvertVariant::ChuteWallClass() const {
+    return FChuteWallHeight + 0.2 < 1.2 ? 1.2 : 1.5;
 }
 
 int32_t TCustomDeclivityCulvertVariant::ChuteBlockCount() const {

@@ -11,6 +11,7 @@
 #include "culverts/steep/CulvertsCustomDeclivityCulvertVariant.h"
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 // The layout options of the round pipe on a steep slope.
@@ -193,6 +194,12 @@ private:
     std::vector<TCadPos> GroundPoints() const;
     // Adds Count of the block Mark (looked up in the construction's block list) to the specification.
     void AddSpecificationRow(TArray& data, const QString& mark, int32_t count);
+    // The chute's blocks as the specification lists them, by mark with their counts: its two end blocks,
+    // the wall blocks of its width and wall height, and the bed blocks between and at the ends of them. A
+    // missing row of the chute specification raises Message.
+    std::vector<std::pair<QString, int64_t>> ChuteBlocks(const QString& message);
+    // The length of the laid sections: the sum of |length| x count, the pipe the specification lists.
+    double LaidSectionsLength() const;
     // The width of the prefab foundation of type 1 for the pipe: the pipe row's byte 104 of type 1 under
     // the variant's fill limit. A missing node raises "Неверно заданы данные", no row "Запись не найдена".
     double PrefabFoundationWidth();

@@ -41,6 +41,8 @@ const int32_t ChutePairs[] = {144, 182, 201, 220, 239, 258, 277, 296, 315};
 const int32_t BedPairs[] = {8, 27};
 const int32_t DampenerPairs[] = {16, 35, 54, 73, 92, 111, 130, 149, 168};
 constexpr int32_t MarkWidth = 15;
+// The concrete volume (double, m3) in a precast block's record.
+constexpr int32_t BlockVolume = 45;
 
 // The table of Node's child Guid; null when either is missing.
 const TArray* ChildTable(const TNode* node, const QUuid& guid) {
@@ -99,7 +101,9 @@ std::vector<TCadPos> TDeclivityRoundCulvertVariant::GroundPoints() const {
 void TDeclivityRoundCulvertVariant::FillWorksQuantities(TArray& data) {
     if (data.RecSize() < 8 * WorksQuantitiesCount)
         throw Exception(culvertsmsg::BadData());
-    const double x = GetTotalLength();
+    // The pipe row's quantities are per metre of the laid sections: the heads' lengths are the heads'
+    // own rows', and the sections' blocks are what the specification lists.
+    const double x = LaidSectionsLength();
     const double d = FHoleHeight;
     TLibraryRow p(88);
     FindFoundationRecord(p);
@@ -114,7 +118,7 @@ void TDeclivityRoundCulvertVariant::FillWorksQuantities(TArray& data) {
     const TNode* type1 = chutes ? chutes->FindChild(steepguids::ChuteTypes[0]) : nullptr;
     const TNode* n = type1 ? type1->FindChild(ChuteSubTables) : nullptr;
     // The wall class of the key rows: 1.2 for the walls the end block "200" closes, 1.5 above.
-    const double w = LowChuteWall() ? 1.2 : 1.5;
+    const double w = ChuteWallClass();
     const TLibraryRow k = LastRow(
         ChildTable(n, KeyTable), 40,
         [&](const TLibraryRow& r) { return Near(r.Double(0), w) && Near(r.Double(8), FChuteWidth); },
@@ -130,7 +134,12 @@ void TDeclivityRoundCulvertVariant::FillWorksQuantities(TArray& data) {
     v[1] = p.Double(72) * x + c.Double(64) + dm.Double(48);
     v[2] = c.Double(56) + dm.Double(56);
     v[3] = (p.Double(32) + p.Double(24)) * x + c.Double(24) + dm.Double(24);
-    v[4] = p.Double(16) * x + c.Double(16) + dm.Double(32);
+    // The precast concrete holds the chute's blocks too, as the specification counts them by the chute's
+    // length.
+    double chute = 0;
+    for (const auto& [mark, count] : ChuteBlocks(steepmsg::TableRowMissing()))
+        chute += double(count) * qFromLittleEndian<double>(CheckBlockMark(mark).Bytes + BlockVolume);
+    v[4] = p.Double(16) * x + c.Double(16) + dm.Double(32) + chute;
     v[5] = k.Double(16) + g.Double(16);
     v[6] = k.Double(32) + k.Double(24);
     v[7] = c.Double(32) + dm.Double(16);
@@ -153,6 +162,43 @@ void TDeclivityRoundCulvertVariant::AddSpecificationRow(TArray& data, const QStr
     std::memcpy(row.Bytes + 4, block.Bytes, sizeof block.Bytes);
     row.SetCount(count);
     AddTableRecord(data, row);
+}
+
+double TDeclivityRoundCulvertVariant::LaidSectionsLength() const {
+    double length = 0;
+    for (const TCulvertSegment& s : FSegments)
+        length += std::fabs(s.Length) * s.Count;
+    return length;
+}
+
+std::vector<std::pair<QString, int64_t>> TDeclivityRoundCulvertVariant::ChuteBlocks(const QString& message) {
+    std::vector<std::pair<QString, int64_t>> blocks;
+    // The chute's end wall, as the drawing shows it.
+    blocks.emplace_back(LowChuteWall() ? QStringLiteral("200") : QStringLiteral("201"), 2);
+
+    // The chute's wall blocks (one per 2.03 m after the first metre) and the bed blocks between and at
+    // the ends of them.
+    const TNode* chutes = FConstruction ? FConstruction->FindChild(steepguids::Chutes) : nullptr;
+    const TNode* type = chutes;
+    if (chutes && FChuteType >= 1 && FChuteType <= 4)
+        if (const TNode* child = chutes->FindChild(steepguids::ChuteTypes[FChuteType - 1]))
+            type = child;
+    const TNode* s = type ? type->FindChild(Specification) : nullptr;
+    const int32_t n = ChuteBlockCount();
+    const TLibraryRow walls = LastRow(
+        ChildTable(s, WallBlocks), 16 + MarkWidth,
+        [&](const TLibraryRow& r) { return Near(r.Double(0), FChuteWidth) && Near(r.Double(8), FChuteWallHeight); },
+        message);
+    if (n > 0)
+        blocks.emplace_back(PrecastBlockMark(walls.Bytes().constData() + 16), n);
+    const TLibraryRow beds = LastRow(
+        ChildTable(s, BedBlocks), 46, [&](const TLibraryRow& r) { return Near(r.Double(0), FChuteWidth); }, message);
+    for (const int32_t offset : BedPairs) {
+        const int32_t count = beds.Int32(offset + MarkWidth);
+        if (count > 0)
+            blocks.emplace_back(PrecastBlockMark(beds.Bytes().constData() + offset), int64_t(count) * (n + 1));
+    }
+    return blocks;
 }
 
 void TDeclivityRoundCulvertVariant::FillBlockSpecification(TArray& data) {
@@ -181,27 +227,8 @@ void TDeclivityRoundCulvertVariant::FillBlockSpecification(TArray& data) {
     if (n302 > 0)
         pairs(p, PipePairs302, std::size(PipePairs302), n302);
 
-    // The chute's end wall, as the drawing shows it.
-    AddSpecificationRow(data, LowChuteWall() ? QStringLiteral("200") : QStringLiteral("201"), 2);
-
-    // The chute's wall blocks (one per 2.03 m after the first metre) and the bed blocks between and at
-    // the ends of them.
-    const TNode* chutes = FConstruction ? FConstruction->FindChild(steepguids::Chutes) : nullptr;
-    const TNode* type = chutes;
-    if (chutes && FChuteType >= 1 && FChuteType <= 4)
-        if (const TNode* child = chutes->FindChild(steepguids::ChuteTypes[FChuteType - 1]))
-            type = child;
-    const TNode* s = type ? type->FindChild(Specification) : nullptr;
-    const int32_t blocks = ChuteBlockCount();
-    const TLibraryRow walls = LastRow(
-        ChildTable(s, WallBlocks), 16 + MarkWidth,
-        [&](const TLibraryRow& r) { return Near(r.Double(0), FChuteWidth) && Near(r.Double(8), FChuteWallHeight); },
-        steepmsg::SpecificationRowMissing());
-    AddSpecificationRow(data, PrecastBlockMark(walls.Bytes().constData() + 16), blocks);
-    const TLibraryRow beds =
-        LastRow(ChildTable(s, BedBlocks), 46, [&](const TLibraryRow& r) { return Near(r.Double(0), FChuteWidth); },
-                steepmsg::SpecificationRowMissing());
-    pairs(beds, BedPairs, std::size(BedPairs), int64_t(blocks) + 1);
+    for (const auto& [mark, count] : ChuteBlocks(steepmsg::SpecificationRowMissing()))
+        AddSpecificationRow(data, mark, int32_t(std::min<int64_t>(count, INT32_MAX)));
 
     TLibraryRow c(334);
     FindChuteRecord(c);

@@ -331,9 +331,9 @@ TEST_F(SteepPlanViewsTest, ChuteBlocksEndBlockAndWings) {
         const char* WidthText;
     };
     const TCase cases[] = {
-        {0, 1.2, 1.0, 0, -85, 1.2, 122, "1000"},        {0.9, 1.2, 1.0, 0, -85, 1.2, 122, "1000"},
-        {10, 1.2, 1.0, 4, -85, 1.2, 122, "1000"},       {10, 1.2000001, 1.0, 4, -85, 1.6, 162, "1000"},
-        {10, 1.2, 1.25, 4, -85 + 1 / kc, 1.2, 122, "1250"},
+        {0, 1.0, 1.0, 0, -85, 1.2, 122, "1000"},        {0.9, 1.0, 1.0, 0, -85, 1.2, 122, "1000"},
+        {10, 1.0, 1.0, 4, -85, 1.2, 122, "1000"},       {10, 1.0000001, 1.0, 4, -85, 1.6, 162, "1000"},
+        {10, 1.2, 1.0, 4, -85, 1.6, 162, "1000"},       {10, 1.0, 1.25, 4, -85 + 1 / kc, 1.2, 122, "1250"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Length + c.Wall + c.Width);
@@ -372,9 +372,9 @@ TEST_F(SteepPlanViewsTest, ChuteBlocksEndBlockAndWings) {
         EXPECT_EQ(TextsOf(Calls, QString::fromLatin1(c.WidthText)).size(), 1u);
         EXPECT_EQ(TextsOf(Calls, QStringLiteral("Бетон М-150")).size(), 1u);
     }
-    // 122 points at 1:100 with a wall up to 1.2 m.
+    // 122 points at 1:100 with a wall up to 1.0 m.
     V->SetChuteLength(10);
-    V->SetChuteWallHeight(1.2);
+    V->SetChuteWallHeight(1.0);
     V->SetChuteWidth(1.0);
     Record();
     V->DrawChuteInPlan(*Maker, true, 0, 0, 10, 10);
@@ -837,11 +837,12 @@ TEST_F(SteepCrossSectionTest, RaisedHeadTextsDoNotOverprint) {
 }
 
 // The wing of the chute's end block curves from P0 at its wall through the control point P1 to P2: at
-// 1:100 (A = 1.2, N = 120) its 61st point is the curve's middle (P0 + 2·P1 + P2)/4, with the chute of 3 m
-// (one block, L_E = 2.03) starting at -85 and running left at 1/Kc per metre of bed.
+// 1:100 (A = 1.2 beside walls of 0.9 m, N = 120) its 61st point is the curve's middle (P0 + 2·P1 + P2)/4,
+// with the chute of 3 m (one block, L_E = 2.03) starting at -85 and running left at 1/Kc per metre of bed.
 TEST_F(SteepPlanViewsTest, ChuteWingCurveThroughItsControlPoint) {
     V->BaseJoints = true;
     V->SetChuteLength(3.0);
+    V->SetChuteWallHeight(0.9);
     Record();
     V->DrawChuteInPlan(*Maker, true, 0, 0, 10, 10);
     const double kc = std::sqrt(1.04), A = 1.2, W = 1.0;

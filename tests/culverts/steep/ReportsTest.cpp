@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <cstring>
+#include <map>
 #include <gtest/gtest.h>
 
 using namespace steeptest;
@@ -136,9 +137,16 @@ protected:
     // The specification tables: blocks, the chute's walls and beds, the dampener's.
     void AddSpecificationTables() {
         std::vector<QByteArray> blocks;
-        for (const char* mark : {"P201A", "P201B", "P302A", "200", "201", "W12", "W15", "B1", "B2", "C1", "D1"}) {
+        // The chute's blocks with volumes the works add up: "200" and "201" 0.5 m3, a wall block 1.25 m3,
+        // a bed block 0.25 m3.
+        const std::map<std::string, double> volumes = {{"200", 0.5},  {"201", 0.5},  {"W09", 1.25}, {"W10", 1.25},
+                                                       {"W12", 1.25}, {"W15", 1.25}, {"B1", 0.25},  {"B2", 0.25}};
+        for (const char* mark :
+             {"P201A", "P201B", "P302A", "200", "201", "W09", "W10", "W12", "W15", "B1", "B2", "C1", "D1"}) {
             QByteArray block(65, '\0');
             SetPrecastBlockMark(block.data(), QString::fromLatin1(mark));
+            if (volumes.count(mark))
+                PutDouble(block, 45, volumes.at(mark));
             blocks.push_back(block);
         }
         AddGroup(*F.Construction, Specification, blocks);
@@ -154,7 +162,13 @@ protected:
         TCulvertsConstructionLibraryNode* type1 =
             F.Construction->FindChild(steepguids::Chutes)->FindChild(steepguids::ChuteTypes[0]);
         TCulvertsConstructionLibraryNode* s = AddGroup(*type1, Specification);
-        QByteArray w12(40, '\0'), w15(40, '\0'), bed(46, '\0');
+        QByteArray w09(40, '\0'), w10(40, '\0'), w12(40, '\0'), w15(40, '\0'), bed(46, '\0');
+        PutDouble(w09, 0, 1.0);
+        PutDouble(w09, 8, 0.9);
+        PutPair(w09, 16, "W09", 0);
+        PutDouble(w10, 0, 1.0);
+        PutDouble(w10, 8, 1.0);
+        PutPair(w10, 16, "W10", 0);
         PutDouble(w12, 0, 1.0);
         PutDouble(w12, 8, 1.2);
         PutPair(w12, 16, "W12", 0);
@@ -164,7 +178,7 @@ protected:
         PutDouble(bed, 0, 1.0);
         PutPair(bed, 8, "B1", 2);
         PutPair(bed, 27, "B2", 0);
-        AddGroup(*s, WallBlocks, {w12, w15});
+        AddGroup(*s, WallBlocks, {w09, w10, w12, w15});
         AddGroup(*s, BedBlocks, {bed});
         QByteArray dampener(188, '\0');
         PutDouble(dampener, 0, 1.0);
@@ -191,16 +205,20 @@ std::vector<double> Record(const TArray& table, int32_t row) {
 
 } // namespace
 
-// X 10, D 1.0, A 5: every value from its offsets; value 10 the sum of values 4 to 9.
+// Laid sections of 10 m (the pipe row's quantities are per metre of them), D 1.0, A 5: every value from
+// its offsets, the precast concrete with the chute's blocks; value 10 the sum of values 4 to 9.
 TEST_F(SteepReportsTest, WorksQuantitiesOnOffsetValuedRows) {
+    AddSpecificationTables();
+    V->ForceSegments({{2.5, 4, 0}});
     TArray table(8 * 12, nullptr);
     V->FillWorksQuantities(table);
     ASSERT_EQ(table.RowCount(), 1);
-    // Wall 1.2: the class 1.2 of the end block "200" (K16 = 100), as the specification and the drawings
-    // take it.
+    // Wall 1.2: 1.2 + 0.2 is not below 1.2, the class 1.5 (K16 = 16, G16 = 16). The precast: P16 x 10 +
+    // C16 + Dm32 = 208, and the chute's blocks of a 10 m chute: "201" 2 x 0.5, four wall blocks of 1.25,
+    // beds 5 x 2 of 0.25: 8.5.
     EXPECT_EQ(Record(table, 0),
-              (std::vector<double>{949, 832, 112, 608, 208, 116, 56, 48, 456, 1492, 640, 560}));
-    // Wall 0.9 takes the class 1.2 (K16 = 100); the wall row is then missing.
+              (std::vector<double>{949, 832, 112, 608, 216.5, 32, 56, 48, 456, 1416.5, 640, 560}));
+    // Wall 0.9 takes the class 1.2 (K16 = 100) and the end block "200"; its wall row is missing.
     V->SetChuteWallHeight(0.9);
     EXPECT_EQ(ErrorOf([&] { V->FillWorksQuantities(table); }), "Ошибка");
     QByteArray g = OffsetRow(24);
@@ -209,10 +227,20 @@ TEST_F(SteepReportsTest, WorksQuantitiesOnOffsetValuedRows) {
     WallRows->GetTable()->Add(g.constData());
     V->FillWorksQuantities(table);
     ASSERT_EQ(table.RowCount(), 2);
-    const std::vector<double> r = Record(table, 1);
+    std::vector<double> r = Record(table, 1);
+    EXPECT_EQ(r[4], 216.5);
     EXPECT_EQ(r[5], 116);
     EXPECT_EQ(r[9], r[3] + r[4] + r[5] + r[6] + r[7] + r[8]);
-    // Wall 1.0: 1.0 + 0.2 is not below 1.2, the class 1.5; no key row of width 1.25.
+    // A wall of 1.0: the class 1.5 (1.0 + 0.2 is not below 1.2) with the end block "200".
+    V->SetChuteWallHeight(1.0);
+    PutDouble(g, 8, 1.0);
+    WallRows->GetTable()->Add(g.constData());
+    V->FillWorksQuantities(table);
+    ASSERT_EQ(table.RowCount(), 3);
+    r = Record(table, 2);
+    EXPECT_EQ(r[4], 216.5);
+    EXPECT_EQ(r[5], 32);
+    // No key row of width 1.25.
     V->SetChuteWallHeight(1.2);
     V->SetChuteWidth(1.25);
     EXPECT_EQ(ErrorOf([&] { V->FillWorksQuantities(table); }), "Ошибка");
@@ -220,7 +248,8 @@ TEST_F(SteepReportsTest, WorksQuantitiesOnOffsetValuedRows) {
     EXPECT_EQ(ErrorOf([&] { V->FillWorksQuantities(small); }), "Неверно заданы данные");
 }
 
-// Five 2.01 m sections, a 10 m chute (four wall blocks, beds 5 x 2), wall 1.2: "200".
+// Five 2.01 m sections, a 10 m chute (four wall blocks, beds 5 x 2), wall 1.2: "201", as for every wall
+// above 1.0 m; a wall of 1.0 m: "200".
 TEST_F(SteepReportsTest, SpecificationBySectionsChuteLengthAndWall) {
     AddSpecificationTables();
     V->ForceSegments({{2.01, 5, 0}});
@@ -228,8 +257,17 @@ TEST_F(SteepReportsTest, SpecificationBySectionsChuteLengthAndWall) {
     V->FillBlockSpecification(table);
     EXPECT_EQ(Spec(table), (TSpec{{"1", "P201A", 5},
                                   {"2", "P201B", 10},
-                                  {"3", "200", 2},
+                                  {"3", "201", 2},
                                   {"4", "W12", 4},
+                                  {"5", "B1", 10},
+                                  {"6", "C1", 1},
+                                  {"7", "D1", 4}}));
+    V->SetChuteWallHeight(1.0);
+    V->FillBlockSpecification(table);
+    EXPECT_EQ(Spec(table), (TSpec{{"1", "P201A", 5},
+                                  {"2", "P201B", 10},
+                                  {"3", "200", 2},
+                                  {"4", "W10", 4},
                                   {"5", "B1", 10},
                                   {"6", "C1", 1},
                                   {"7", "D1", 4}}));
@@ -254,8 +292,8 @@ TEST_F(SteepReportsTest, SpecificationBySectionsChuteLengthAndWall) {
     F.Culvert->SetExpense(3.5);
     EXPECT_EQ(ErrorOf([&] { V->FillBlockSpecification(table); }), "Ошибка!");
     EXPECT_EQ(table.RowCount(), 7);
-    // No wall row for a wall of 0.9.
-    V->SetChuteWallHeight(0.9);
+    // No wall row for a wall of 0.6.
+    V->SetChuteWallHeight(0.6);
     EXPECT_EQ(ErrorOf([&] { V->FillBlockSpecification(table); }), "Ошибка!");
 }
 
@@ -353,7 +391,87 @@ TEST(SteepBuiltLibrary, LayoutAndTablesFromTheLibrary) {
     EXPECT_EQ(std::get<0>(rows.front()), QStringLiteral("1"));
     EXPECT_EQ(std::count_if(rows.begin(), rows.end(),
                             [](const auto& row) { return std::get<1>(row) == QStringLiteral("200"); }),
-              heights.front() <= 1.2 ? 1 : 0);
+              heights.front() <= 1.0 ? 1 : 0);
+}
+
+// The works table's precast concrete is the concrete of the blocks the specification lists, on the build's
+// library, in both kinds, for every layout and either inlet head: a pipe of 1.0 m with its plain head
+// (chute 1.0 m wide) and one of 1.5 m with its raised head (chute 3.0 m wide), stepped by sections on each
+// foundation type, stepped by blocks and inclined on the monolithic one, laid out over 17 m with 0.3 m of
+// fall. The pipe's per-metre value counts the laid sections (their blocks
+// per metre rounded to the litre), the heads' and the dampener's rows their blocks, the chute its blocks as
+// the specification counts them.
+TEST(SteepBuiltLibrary, WorksPrecastConcreteIsTheSpecificationsBlocks) {
+    RegisterCulvertFamilies();
+    TCulvertConstructions built;
+    QFile file(QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    TMemoryIStream stream(file.readAll());
+    const std::string error = ErrorOf([&] { built.LoadFromStream(stream); });
+    UnregisterCulvertFamilies();
+    ASSERT_EQ(error, "<no exception>");
+    int designs = 0;
+    for (const QUuid& guid : culvertguids::DeclivityRoundCulvertConstructions) {
+        auto* c = dynamic_cast<TDeclivityRoundCulvertConstruction*>(built.FindChild(guid));
+        ASSERT_NE(c, nullptr);
+        for (const auto& [d, width] : {std::pair{1.0, 1.0}, std::pair{1.5, 3.0}}) {
+            // Stepped by sections on every foundation type; stepped by blocks and inclined on the
+            // monolithic one, the only one they are laid on.
+            for (const auto& [basis, layout] :
+                 {std::pair{1, steeplayout::SteppedBySections}, std::pair{2, steeplayout::SteppedBySections},
+                  std::pair{3, steeplayout::SteppedBySections}, std::pair{3, steeplayout::SteppedByBlocks},
+                  std::pair{3, steeplayout::Inclined}}) {
+                {
+                    const std::string what = QStringLiteral("kind %1 D %2 basis %3 layout %4")
+                                                 .arg(guid == culvertguids::DeclivityRoundCulvertConstructions[1])
+                                                 .arg(d)
+                                                 .arg(basis)
+                                                 .arg(layout)
+                                                 .toStdString();
+                    TSteepProject project;
+                    TCulverts culverts{project};
+                    TCulvert* culvert = culverts.AddCulvert();
+                    culvert->SetExpense(2.0);
+                    for (double x : {-40.0, 0.0, 40.0})
+                        culvert->AddEgSectionPoint(x, 100 - x * 0.3 / 17, 0);
+                    auto* v = culvert->GetVariants().AddVariantOf<TReportLibraryVariant>();
+                    v->SetConstruction(c);
+                    v->SetBasisType(basis);
+                    v->SetFillHeight(3.0);
+                    v->SetHoleHeight(d);
+                    v->SetChuteType(1);
+                    v->SetChuteWidth(width);
+                    v->SetChuteGradient(200);
+                    v->SetChuteLength(12);
+                    TCulvertDeclivityChuteHeights heights;
+                    c->GetChuteHeights(1, heights, d, width, 2.0, 200);
+                    ASSERT_FALSE(heights.empty()) << what;
+                    v->SetChuteWallHeight(heights.back());
+                    v->SetDampenerType(3);
+                    v->SetOutletHeadType(1);
+                    v->PutChannel(100);
+                    ASSERT_EQ(v->InletHeadType(), width == 3.0 ? 1 : 0) << what;
+                    ASSERT_TRUE(v->ApportionWith(steeplayout::Optimal, layout)) << what;
+
+                    TArray works(8 * 12, nullptr);
+                    v->FillWorksQuantities(works);
+                    ASSERT_EQ(works.RowCount(), 1) << what;
+                    TSpecTable spec;
+                    v->FillBlockSpecification(spec);
+                    double concrete = 0;
+                    for (int32_t i = 0; i < spec.RowCount(); ++i) {
+                        TBlockSpecRow row;
+                        spec.GetRecord(i, row.Bytes);
+                        concrete += row.Count() * qFromLittleEndian<double>(row.Bytes + 4 + 45);
+                    }
+                    EXPECT_GT(concrete, 0) << what;
+                    EXPECT_NEAR(Record(works, 0)[4], concrete, 0.002 * concrete) << what;
+                    ++designs;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(designs, 20);
 }
 
 // The tables drawn through their descriptions of the source tree's "Hats" folder.
@@ -371,12 +489,33 @@ TEST_F(SteepHatsTablesTest, WorksQuantitiesDrawnThroughTheDescription) {
     for (double x : {-40.0, 0.0, 40.0})
         f.Culvert->AddEgSectionPoint(x, 100, 0);
     v->SetConstruction(f.Construction.get());
+    v->SetChuteType(1);
     v->SetChuteWidth(1.0);
     v->SetChuteWallHeight(1.2);
-    TCulvertsConstructionLibraryNode* n =
-        AddGroup(*f.Construction->FindChild(steepguids::Chutes)->FindChild(steepguids::ChuteTypes[0]), ChuteSubTables);
+    TCulvertsConstructionLibraryNode* type1 =
+        f.Construction->FindChild(steepguids::Chutes)->FindChild(steepguids::ChuteTypes[0]);
+    TCulvertsConstructionLibraryNode* n = AddGroup(*type1, ChuteSubTables);
+    // The chute's blocks, which the works add to the precast concrete.
+    std::vector<QByteArray> blocks;
+    for (const char* mark : {"201", "W12", "B1"}) {
+        QByteArray block(65, '\0');
+        SetPrecastBlockMark(block.data(), QString::fromLatin1(mark));
+        blocks.push_back(block);
+    }
+    AddGroup(*f.Construction, Specification, blocks);
+    QByteArray wall(40, '\0'), bed(46, '\0');
+    PutDouble(wall, 0, 1.0);
+    PutDouble(wall, 8, 1.2);
+    PutPair(wall, 16, "W12", 0);
+    PutDouble(bed, 0, 1.0);
+    PutPair(bed, 8, "B1", 1);
+    PutPair(bed, 27, "B1", 0);
+    TCulvertsConstructionLibraryNode* spec = AddGroup(*type1, Specification);
+    AddGroup(*spec, WallBlocks, {wall});
+    AddGroup(*spec, BedBlocks, {bed});
+    // A wall of 1.2 m takes the key rows' class 1.5.
     QByteArray k = OffsetRow(40), g = OffsetRow(24);
-    PutDouble(k, 0, 1.2);
+    PutDouble(k, 0, 1.5);
     PutDouble(k, 8, 1.0);
     PutDouble(g, 0, 1.0);
     PutDouble(g, 8, 1.2);
