@@ -73,6 +73,15 @@ TEST_F(BoxShippedLibraryTest, BothBuildsFindTheirRows) {
         TArray pitching(TCustomBoxCulvertVariant::PitchingWorksRecordSize, nullptr);
         v->FillPitchingWorks(pitching);
         EXPECT_EQ(pitching.RowCount(), 1);
+        // ГП plates in every zone, the inlet channel included: each zone's works are copied, so the
+        // slopes' and the outlet's works stay in the table beside the inlet channel's.
+        v->ForcePitching(2, 2, 2, 2);
+        v->FillPitchingWorks(pitching);
+        ASSERT_EQ(pitching.RowCount(), 1);
+        QByteArray record(pitching.RecSize(), '\0');
+        pitching.GetRecord(0, record.data());
+        for (int32_t at : {0, 152, 276, 400})
+            EXPECT_GT(familytest::DoubleAt(record, at), 0.0) << at;
     }
 }
 
