@@ -4,10 +4,12 @@
 One folder per construction, in the layout tools/cclc compiles (data/library/README.md), into
 data/library, the installation's library, whose classes the program registers: the standard pipe in its
 normal, railway and 2175 kinds, the nine long-length kinds and the pipe without foundation.
-The values are plausible sample data of our own, not a standard series: the diameters, fill limits,
-capacities and outer diameters are those the constructions offer; everything else is made up to look
-like a real pipe (quantities rising with the diameter and the number of holes). data/library/README.md
-("Round pipes") tells which values are fixed and which are ours.
+Every value comes from its meaning: the diameters, fill limits, capacities and outer diameters are
+those the constructions offer; the sizes of heads, beds and blocks follow the rules below (the line
+spacing clears the widest head link, blocks are as long and wide as what they carry); every quantity
+is worked out from the blocks a row lists or from the widths and depths of its foundation and heads,
+and the pitching from the zones its drawings draw. data/library/README.md ("Round pipes") states the
+rule of each field.
 
 Run it after changing it: python3 scripts/make_round_library.py [LIBRARY]. It owns the construction
 folders numbered 01 to 19 of the library folder (data/library unless LIBRARY names another): it replaces
@@ -332,6 +334,9 @@ class Blocks:
                                "CONCRETE": concrete, "KIND": kind}
         return mark
 
+    def volume(self, mark):
+        return self.rows[mark]["VOLUME"]
+
     def write(self, folder):
         folder.child("Блоки", BLOCKS, BLOCK, list(self.rows.values()))
 
@@ -382,6 +387,7 @@ def flat_soled_ring(d, wall, base, length):
     return size_text(width, height, length), area * length
 
 
+# No round row uses it; the steep-slope generator still imports it.
 def plausible(layout, row, scale, skip=()):
     """Fills the doubles Qnnn and counts Knnn of Row not set yet with values growing with Scale."""
     for name, kind in layout.fields:
@@ -396,68 +402,202 @@ def plausible(layout, row, scale, skip=()):
 
 
 # ------------------------------------------------------------------------------------ shared pitching
+#
+# The pitching of a pipe group is laid out from three sizes: the group's outer width G (the lines and
+# their walls), the width of the head the zone adjoins and the pipe's outer diameter. Every zone is at
+# least as wide as the head plus the side margins of 0.3 m (and never under 4.5 m, so that a П-1 field
+# keeps plates between its 2 m side strips) and at least the group plus 1 m each side; its lengths grow
+# with the diameter and are longer for a discharge above half the line's capacity, so that pitching at a
+# larger discharge is never smaller. data/library/README.md ("Round pipes", Pitching) states each rule.
 
-def generic_pitching(folder, holes, diameters, capacity, scale_of):
+SIDE_MARGIN = 0.3
+SLOPE_RUN = math.sqrt(1.0 + 1.5 ** 2)     # the face of a 1:1.5 slope per metre of height
+SLAB = 1.5                                # the largest slab of a monolithic field, m
+FLARE = 0.25                              # the outlet widens 1 m a side per 4 m of its length
+STOP_DEPTH = 0.6                          # a cast stop of a monolithic field, m deep, 0.4 m long
+U1_STOP = (0.4, 2.0, 0.5)                 # a precast stop У-1, m
+P1_PLATE = (0.5, 0.1)                     # a П-1 plate: a 0.5 m square 0.1 m thick
+ROCK_MASS = 2.5                           # t a cubic metre of rock
+
+
+def ceil_to(x, step):
+    return math.ceil(x / step - 1e-9) * step
+
+
+def pitching_zones(n, d, outer, spacing, head_width, q, qmax):
+    """The zone sizes of the pitching of N lines of Diameter (outer diameter Outer, lines Spacing apart)
+    beside a head Head_width wide, for a discharge Q per line of a line carrying at most Qmax."""
+    full = q > qmax / 2 + 1e-9
+    group = (n - 1) * spacing + outer
+    width = ceil_to(max(head_width + 2 * SIDE_MARGIN, group + 2.0, 4.5), 0.5)
+    z = {"group": group, "width": width}
+    # Inlet channel: slabs of at most 1.5 m along, rows of 1.5 m across leaving side strips of 0.5 m or more.
+    z["A"] = ceil_to((2.5 if full else 1.5) * d + 1.5, 0.5)
+    z["B"] = int(math.ceil(z["A"] / SLAB - 1e-9))
+    z["C"] = z["A"] / z["B"]
+    z["E"] = int((width - 1.2) // SLAB)
+    z["F"] = SLAB
+    # Slopes: pitched as wide as the channel, up to 0.5 m above the pipe's crown.
+    z["height"] = r3(outer + 0.5)
+    z["slope_area"] = width * z["height"] * SLOPE_RUN
+    z["slope_slabs"] = int(math.ceil(z["height"] * SLOPE_RUN / 2.0 - 1e-9))
+    # Outlet channel: from the channel's width at the pipe end it widens 1:4 a side up to its last metre.
+    z["Lz"] = ceil_to((3.0 if full else 2.0) * d + (4.0 if full else 3.0), 0.5)
+    z["D1"] = r3(width + 2 * FLARE * (z["Lz"] - 1))
+    z["Bout"] = int(math.ceil(z["Lz"] / SLAB - 1e-9))
+    z["Cout"] = z["Lz"] / z["Bout"]
+    # Rock fill: as long as the concrete zone, 0.5 m thick, 0.6 m at the larger discharge.
+    z["rock"] = 0.6 if full else 0.5
+    z["a"] = ending_key(d)
+    return z
+
+
+def side_strip(width, rows, pitch):
+    """The width of each side strip of a monolithic field: what its middle rows leave, less the joints."""
+    return (width - rows * pitch) / 2 - 0.1
+
+
+def ending_of(z, cohesion, wide):
+    """The ending (trench depth A, rock depth B, width C) of an outlet channel whose widest outlet is
+    Wide: the trench as deep as the diameter's key, its rock fill 0.6 of it in non-cohesive soil and 0.4
+    in cohesive soil, as wide as the widest outlet it closes."""
+    a = z["a"]
+    return a, r3((0.6, 0.4)[cohesion] * a), wide
+
+
+def slope0_row(z):
+    """The type-0 pitching quantities (monolithic concrete) of the zones Z."""
+    w = z["width"]
+    return {"Q020": z["A"], "K028": z["B"], "Q032": z["C"], "Q040": w, "K048": z["E"], "Q052": z["F"],
+            "Q060": w, "K076": z["slope_slabs"], "Q088": z["height"],
+            "Q096": w, "K104": z["E"], "Q108": z["F"], "Q116": z["D1"], "Q124": z["Lz"], "K132": z["Bout"],
+            "Q136": z["Cout"], "Q144": w, "K160": z["slope_slabs"], "Q172": z["height"]}
+
+
+def slope1_row(z):
+    """The type-1 pitching quantities (plates П-1) of the zones Z."""
+    w = z["width"]
+    return {"Q020": z["A"], "Q040": w, "Q060": 0.0, "Q068": w, "Q104": z["height"],
+            "Q112": w, "K120": z["E"], "Q124": z["F"], "Q132": z["D1"], "Q140": z["Lz"], "K148": z["Bout"],
+            "Q152": z["Cout"], "Q160": w, "Q196": z["height"]}
+
+
+def slope3_row(z, wide):
+    """The type-3 pitching quantities (rock fill): inlet Lr x Wr, outlet widening from W0 to W1 over Lo,
+    T thick. Wide is the widest outlet of the head types (the row serves both)."""
+    return {"Q020": z["A"], "Q028": z["width"], "Q036": z["width"], "Q044": wide, "Q052": z["Lz"],
+            "Q060": z["rock"]}
+
+
+def outlet_area(z, wide):
+    """The outlet channel's area: the widening part, then its last metre as wide as the ending."""
+    return (z["width"] + z["D1"]) / 2 * (z["Lz"] - 1) + wide * 1.0
+
+
+def channel0_row(z, wide):
+    """The works of type-0 pitching (monolithic concrete 0.08 m in the inlet channel and on the slopes,
+    0.12 m in the outlet channel, on 0.1 m of crushed stone, with 0.1 m of gravel-sand mix under the
+    channels, geotextile under all; two cast stops 0.4 m long, 0.6 m deep across the side strips)."""
+    w = z["width"]
+    inlet = z["A"] * w
+    outlet = outlet_area(z, wide)
+    slope = z["slope_area"]
+    stops = 2 * 0.4 * STOP_DEPTH * side_strip(w, z["E"], z["F"])
+    return {"Q020": r3(inlet), "Q028": r3(0.08 * inlet), "Q036": r3(0.1 * inlet), "Q044": r3(stops),
+            "Q052": r3(0.1 * inlet), "Q060": r3(inlet),
+            "Q068": r3(slope), "Q076": r3(0.08 * slope), "Q084": r3(0.1 * slope), "Q092": 0.0, "Q100": r3(slope),
+            "Q108": r3(outlet), "Q116": r3(0.12 * outlet), "Q124": r3(0.1 * outlet), "Q132": r3(stops),
+            "Q140": r3(0.1 * outlet), "Q148": r3(outlet),
+            "Q156": r3(slope), "Q164": r3(0.08 * slope), "Q172": r3(0.1 * slope), "Q180": 0.0, "Q188": r3(slope)}
+
+
+def plates(area):
+    """The П-1 plates that cover Area."""
+    return int(round(area / P1_PLATE[0] ** 2))
+
+
+def channel1_row(z, wide):
+    """The works of type-1 pitching: П-1 plates on 0.1 m of crushed stone in the inlet channel and on
+    the slopes, the outlet channel cast 0.12 m thick as type 0; two precast stops У-1 at each channel on
+    0.1 m of preparation; geotextile under all."""
+    w = z["width"]
+    stop_area = U1_STOP[0] * U1_STOP[1]
+    stop = stop_area * U1_STOP[2]
+    inlet = z["A"] * w
+    outlet = outlet_area(z, wide)
+    slope = z["slope_area"]
+    inlet_plates, slope_plates = plates(inlet - 2 * stop_area), plates(slope)
+    plate = P1_PLATE[0] ** 2 * P1_PLATE[1]
+    return {"Q020": r3(inlet), "Q028": 0.0, "K036": inlet_plates, "Q040": r3(inlet_plates * plate),
+            "K048": 2, "Q052": r3(2 * stop), "Q060": r3(2 * stop_area * 0.1), "Q068": r3(inlet),
+            "Q076": r3(0.1 * inlet),
+            "Q084": r3(slope), "Q092": 0.0, "K100": slope_plates, "Q104": r3(slope_plates * plate),
+            "Q112": r3(0.1 * slope), "Q120": r3(slope), "Q128": 0.0,
+            "Q136": r3(outlet), "Q144": r3(0.12 * outlet), "K152": 2, "Q156": r3(2 * stop),
+            "Q164": r3(2 * stop_area * 0.1), "Q172": r3(0.1 * outlet), "Q180": r3(0.1 * outlet),
+            "Q188": r3(outlet),
+            "Q196": r3(slope), "Q204": 0.0, "K212": slope_plates, "Q216": r3(slope_plates * plate),
+            "Q224": r3(0.1 * slope), "Q232": r3(slope), "Q240": 0.0}
+
+
+def channel3_row(z, wide):
+    """The works of rock fill: no concrete; the rock (0.5 m thick at the inlet, the type-3 thickness at
+    the outlet, whose fill widens to Wide and closes with a 1:1.5 end) and its mass at 2.5 t/m³."""
+    inlet = z["A"] * z["width"]
+    t = z["rock"]
+    outlet = (z["width"] + wide) / 2 * (z["Lz"] - 1) + wide * 1.0
+    outlet_rock = outlet * t + wide * 1.5 * (0.1 + t) * t / 2
+    return {"Q020": r3(inlet), "Q028": 0.0, "Q036": r3(0.5 * inlet), "Q044": r3(ROCK_MASS * 0.5 * inlet),
+            "Q052": r3(outlet), "Q060": 0.0, "Q068": r3(outlet_rock), "Q076": r3(ROCK_MASS * outlet_rock)}
+
+
+def discharges(qmax):
+    """The discharge classes of a line: half its capacity and its capacity."""
+    return sorted({r3(qmax / 2), qmax})
+
+
+def generic_pitching(folder, holes, diameters, capacity, zones_of):
     """The pitching subtree the generic lookups walk: slope rows of types 0 and 1 under the head branches
     and of type 3 without them, channel rows of types 0, 1 and 3 likewise, the slope endings by soil
-    cohesion and the layer thicknesses of the channel types keyed by the ending's first value."""
+    cohesion and the layer thicknesses of the channel types keyed by the ending's first value.
+    Zones_of(n, d, q, head) gives the zones (pitching_zones) of a head type."""
     pitching = folder.child("Укрепление", PITCHING)
     keys = []
+    cases = [(n, d, q) for n in holes for d in diameters for q in discharges(capacity(d))]
 
-    def rows(layout, fill):
+    def key(n, d, q):
+        return {"HOLES": n, "DIAM": d, "QMAX": q}
+
+    def wide(n, d, q):
+        return max(zones_of(n, d, q, h)["D1"] for h in (0, 1))
+
+    def rows(make, head=None):
         out = []
-        for n in holes:
-            for d in diameters:
-                qmax = capacity(d)
-                for q in sorted({r3(qmax / 2), qmax}):
-                    s = scale_of(n, d) * (0.7 if q < qmax else 1.0)
-                    out.append(fill(layout, plausible(layout, {"HOLES": n, "DIAM": d, "QMAX": q}, s), n, d, q))
+        for n, d, q in cases:
+            z = zones_of(n, d, q, 1 if head is None else head)
+            out.append(dict(key(n, d, q), **make(z, wide(n, d, q))))
         return out
 
-    def slope0(layout, row, n, d, q):
-        # Lengths and widths of the zones (m); the channel length exceeds its width.
-        row.update({"Q020": r3(2.0 + 1.5 * d), "Q040": r3(n * (d + 0.5) + 2.0), "Q060": r3(1.5 * d + 1.0),
-                    "Q088": r3(d + 0.5), "Q096": r3(n * (d + 0.5) + 2.5), "Q108": 1.5, "Q116": r3(2.0 + d),
-                    "Q124": r3(3.0 + 2.0 * d), "Q136": 1.0, "Q144": r3(1.5 * d + 1.2), "Q172": r3(d + 0.6)})
-        return row
-
-    def slope1(layout, row, n, d, q):
-        row.update({"Q020": r3(2.0 + 1.5 * d), "Q040": r3(n * (d + 0.5) + 3.0), "Q060": r3(n * (d + 0.5)),
-                    "Q068": 1.0, "Q104": r3(d + 0.5), "Q112": r3(n * (d + 0.5) + 2.5), "Q124": 1.0,
-                    "Q132": r3(2.0 + d), "Q140": r3(3.0 + 2.0 * d), "Q152": 1.0, "Q160": 1.0,
-                    "Q196": r3(d + 0.6)})
-        return row
-
-    def slope3(layout, row, n, d, q):
-        # Q060: the thickness of the rock fill in the outlet channel.
-        row.update({"Q020": r3(2.0 + 1.5 * d), "Q028": r3(n * (d + 0.5) + 2.0), "Q044": r3(2.0 * d + 1.0),
-                    "Q052": r3(3.0 + 2.0 * d), "Q060": 0.5})
-        return row
-
-    def same(layout, row, n, d, q):
-        return row
-
     slope = pitching.child("Откосы", SLOPE)
-    for guid, name in HEAD_BRANCH:
-        head = slope.child(name, guid)
-        head.child(PITCHING_NAME[0], PITCHING_TYPE[0], SLOPE0, rows(SLOPE0, slope0))
-        head.child(PITCHING_NAME[1], PITCHING_TYPE[1], SLOPE1, rows(SLOPE1, slope1))
-    slope.child(PITCHING_NAME[3], PITCHING_TYPE[3], SLOPE3, rows(SLOPE3, slope3))
+    for h, (guid, name) in enumerate(HEAD_BRANCH):
+        branch = slope.child(name, guid)
+        branch.child(PITCHING_NAME[0], PITCHING_TYPE[0], SLOPE0, rows(lambda z, w: slope0_row(z), h))
+        branch.child(PITCHING_NAME[1], PITCHING_TYPE[1], SLOPE1, rows(lambda z, w: slope1_row(z), h))
+    slope.child(PITCHING_NAME[3], PITCHING_TYPE[3], SLOPE3, rows(slope3_row))
     ending = slope.child("Окончание", SUB)
     for c in range(2):
-        def end(layout, row, n, d, q, c=c):
-            a = ending_key(d)
+        def end(z, w, c=c):
+            a, b, width = ending_of(z, c, w)
             keys.append(a)
-            row.update({"ENDA": a, "ENDB": r3(0.5 + 0.1 * c + 0.2 * d), "ENDC": r3(2.0 * a + 1.0)})
-            return row
-        ending.child(COHESION_NAME[c], COHESION[c], ENDING, rows(ENDING, end))
+            return {"ENDA": a, "ENDB": b, "ENDC": width}
+        ending.child(COHESION_NAME[c], COHESION[c], ENDING, rows(end))
 
     channel = pitching.child("Русло", CHANNEL)
-    for guid, name in HEAD_BRANCH:
-        head = channel.child(name, guid)
-        head.child(PITCHING_NAME[0], PITCHING_TYPE[0], CHANNEL0, rows(CHANNEL0, same))
-        head.child(PITCHING_NAME[1], PITCHING_TYPE[1], CHANNEL1, rows(CHANNEL1, same))
-    channel.child(PITCHING_NAME[3], PITCHING_TYPE[3], CHANNEL3, rows(CHANNEL3, same))
+    for h, (guid, name) in enumerate(HEAD_BRANCH):
+        branch = channel.child(name, guid)
+        branch.child(PITCHING_NAME[0], PITCHING_TYPE[0], CHANNEL0, rows(channel0_row, h))
+        branch.child(PITCHING_NAME[1], PITCHING_TYPE[1], CHANNEL1, rows(channel1_row, h))
+    channel.child(PITCHING_NAME[3], PITCHING_TYPE[3], CHANNEL3, rows(channel3_row))
     layers = channel.child("Толщины слоёв", SUB)
     for k in (0, 1):
         layers.child(PITCHING_NAME[k], PITCHING_TYPE[k], LAYERS,
@@ -489,6 +629,44 @@ def ending_layers(pitching_type, depth):
             "T48": r3(0.08 * concrete) if pitching_type == 0 else 0.0}
 
 
+# ------------------------------------------------------------------------------ layers under a pipe
+#
+# A pipe lies on a bed that rises round its lower quarter: the bed fills the width under the pipes up to a
+# quarter of the outer diameter above their outer bottoms, less what the pipes take; above it, up to the
+# crowns, the sinuses are backfilled. Rebar is a stated mass per cubic metre of concrete.
+
+REBAR_FOUNDATION = {1: 0.05, 2: 0.07, 3: 0.09}   # t/m³ of foundation concrete, by fill class
+REBAR_HEAD = 0.08                                # t/m³ of a head's cast concrete
+JOINT_STRIP = 0.25                               # the waterproofing strip over a joint, m wide
+JOINT_GAP = 0.03                                 # the joint between links filled with mortar, m
+
+
+def segment(h, radius):
+    """The area of the segment of a circle of Radius cut off at height H."""
+    h = min(max(h, 0.0), 2 * radius)
+    angle = 2 * math.acos((radius - h) / radius)
+    return radius * radius * (angle - math.sin(angle)) / 2
+
+
+def bed(width, n, outer):
+    """The cross-section (m²) of a bed Width wide that rises a quarter of Outer round N pipes."""
+    return width * 0.25 * outer - n * segment(0.25 * outer, outer / 2)
+
+
+def sinuses(width, n, outer):
+    """The backfill (m²) beside N pipes from the bed's top to their crowns, within Width."""
+    return width * 0.75 * outer - n * (math.pi * outer * outer / 4 - segment(0.25 * outer, outer / 2))
+
+
+def block_volume(blocks, row, names):
+    """The concrete of the blocks of the mark/count pairs Names of Row."""
+    total = 0.0
+    for mark, count in names:
+        if row.get(count, 0) > 0:
+            total += row[count] * blocks.volume(row[mark])
+    return total
+
+
 # ----------------------------------------------------------------------------- pipe without foundation
 
 U_DIAMETERS = [0.5, 0.75, 1.0, 1.25, 1.5]
@@ -496,6 +674,30 @@ U_OUTER = {0.5: 0.58, 0.75: 0.83, 1.0: 1.1, 1.25: 1.37, 1.5: 1.64}
 U_FILL = {0.5: 0.9, 0.75: 1.5, 1.0: 6.0, 1.25: 7.0, 1.5: 7.5}
 # Capacity of the raised head, the largest per line.
 U_CAPACITY = {1.0: 3.5, 1.25: 6.0, 1.5: 8.5}
+U_BED_UNDER = 0.2     # the soil bed under the pipe, m
+
+
+def unfounded_head(h, d):
+    """The head row of the pipe without foundation of Diameter at head type H."""
+    o = U_OUTER[d]
+    wall = r3((o - d) / 2)
+    small = d < 1.0
+    mouth = r3(1.2 * d) if h else d
+    om = mouth + 2 * wall
+    setback = r3(d + 0.25) if small else r3(1.2 * d + 0.3)
+    bed_top, bed_h, bed_depth = r3(o + 0.4), r3(0.2 * d + 0.1), r3(0.2 + 0.2 * d)
+    # A small pipe's facade draws 1:1 earth slopes down from the wall tops towards the pipe: the portal
+    # is wide enough for them to reach the ground 0.1 m outside the pipe on either side.
+    portal = r3(2 * (om + 0.15) + o + 0.2) if small else r3(om + 0.9)
+    return {
+        "HOLES": 1, "DIAM": d, "MAXFILL": U_FILL[d], "MOUTH": mouth, "WALLDEPTH": wall,
+        "FOOTLEN": 0.6 if small else r3(setback + 0.35),
+        "FOOTDEPTH": r3(0.3 + 0.2 * d) if small else r3(1.0 + 0.4 * (d - 1.0)),
+        "WINGFULLH": r3(om + 0.15 + 0.4), "SETBACK": setback, "WALLH": r3(om + 0.15),
+        "CAPH": 0.35 if small else 0.5, "CLEARW": r3(om + 0.3), "PORTW": portal,
+        "WINGSPREAD": r3(0.5 * setback), "BASEDEPTH": r3(bed_depth + wall), "BEDTOPW": bed_top,
+        "BEDH": bed_h, "BEDVOL": r3((bed_top + bed_h + bed_depth) * bed_depth), "BEDDEPTH": bed_depth,
+        "BEDBOTW": r3(bed_top + 2 * (bed_h + bed_depth)), "PITBOTW": r3(portal + 0.5)}
 
 
 def unfounded(root):
@@ -507,11 +709,13 @@ def unfounded(root):
     for d in U_DIAMETERS:
         o = U_OUTER[d]
         wall = r3((o - d) / 2)
+        width = r3(o + 0.4)
         fills = [U_FILL[d]] if U_FILL[d] < 2 else [4.0, U_FILL[d]]
         for k, fill in enumerate(fills, 1):
             row = {"DIAM": d, "MAXFILL": fill, "WALL": wall, "Q024": r3(math.pi / 4 * (o * o - d * d)),
-                   "Q032": r3(0.3 * (o + 0.6)), "Q040": r3(math.pi * o / 2 + 0.2), "Q048": r3(2.0 * o * o),
-                   "Q056": r3(math.pi * o / 3), "Q064": r3(0.3 * (o + 0.8))}
+                   "Q032": r3(width * U_BED_UNDER + bed(width, 1, o)), "Q040": r3(math.pi * o / 2),
+                   "Q048": r3(sinuses(width, 1, o)), "Q056": r3(math.pi * o / 2),
+                   "Q064": r3(width * (U_BED_UNDER + wall))}
             for i, length in enumerate((1, 2, 3), 1):
                 row["MARK%d" % i] = blocks.add("ЗКБ%s.%d-%d" % (cm(d), 100 * length, k), SECTION,
                                                ring(d, o, length))
@@ -525,54 +729,54 @@ def unfounded(root):
             if h == 1 and d < 1.0:
                 continue
             o = U_OUTER[d]
-            f = (d + 0.5) * (1.6 if h else 1.0)
-            row = plausible(U_SECTION, {"DIAM": d}, f)
+            head = unfounded_head(h, d)
+            row = {"DIAM": d}
+            faces = 0.0
             if d < 1.0:
-                row["WINGMARK"] = blocks.add("ОГ%s" % cm(d), WING, box(o + 0.6, 0.35, d + 0.25))
+                size = (o + 0.6, 0.35, d + 0.25)
+                row["WINGMARK"] = blocks.add("ОГ%s" % cm(d), WING, box(*size))
                 row["WINGCNT"] = 1
             else:
+                size = (o + 0.5, 0.26, 1.2 * d + 0.3)
                 stem = "О%s%d" % ("ВУ"[h == 0], i - 1)
                 for side in "ЛП":
-                    blocks.add(stem + side, WING, box(o + 0.5, 0.26, 1.2 * d + 0.3))
+                    blocks.add(stem + side, WING, box(*size))
                 row["WINGMARK"] = stem + "Л"
                 row["WINGCNT"] = 2
-            row["PORTMARK"] = blocks.add("ПС%s%s" % (cm(d), "НВ"[h]), PORTAL,
-                                         box(o + 0.6, o + 0.8, 0.15 if d < 1.0 else 0.35))
+            faces += row["WINGCNT"] * cm_round(size[0]) * cm_round(size[2])
+            portal = (o + 0.6, o + 0.8, 0.15 if d < 1.0 else 0.35)
+            row["PORTMARK"] = blocks.add("ПС%s%s" % (cm(d), "НВ"[h]), PORTAL, box(*portal))
             row["PORTCNT"] = 1
+            faces += cm_round(portal[0]) * cm_round(portal[1])
+            pasted = 0.0
             if h == 1:
-                row["HLINKMARK"] = blocks.add("ЗКВ%s" % cm(d), SECTION, cone_ring(d, 1.2 * d, (o - d) / 2, 1.32))
+                wall = (o - d) / 2
+                row["HLINKMARK"] = blocks.add("ЗКВ%s" % cm(d), SECTION, cone_ring(d, 1.2 * d, wall, 1.32))
                 row["HLINKCNT"] = 1
+                pasted = math.pi * (d + 1.2 * d + 4 * wall) / 2 / 2 * 1.32
+            area = head["PORTW"] * head["FOOTLEN"]
+            cast = head["PORTW"] * portal[2] * (head["FOOTDEPTH"] - head["BEDDEPTH"])
+            backfill = head["PORTW"] * head["SETBACK"] * head["WALLH"] / 2
+            row.update({
+                "Q008": r3(block_volume(blocks, row, [("WINGMARK", "WINGCNT"), ("PORTMARK", "PORTCNT"),
+                                                      ("HLINKMARK", "HLINKCNT")])),
+                "Q016": r3(cast), "Q024": r3(faces), "Q040": r3(backfill), "Q048": r3(0.1 * area),
+                "Q056": r3(pasted), "Q064": r3(0.1 * area), "Q072": 0.0,
+                "Q080": r3((head["PORTW"] + 0.4) * head["FOOTLEN"] * 0.15)})
             rows.append(row)
         pipes.child(name, guid, U_SECTION, rows)
 
     heads = c.child("Оголовки", HEADS)
     for h, (guid, name) in enumerate(HEAD_BRANCH):
-        rows = []
-        for d in U_DIAMETERS:
-            if h == 1 and d < 1.0:
-                continue
-            o = U_OUTER[d]
-            wall = r3((o - d) / 2)
-            small = d < 1.0
-            mouth = r3(1.2 * d) if h else d
-            om = mouth + 2 * wall
-            setback = r3(d + 0.25) if small else r3(1.2 * d + 0.3)
-            bed_top, bed_h, bed_depth = r3(o + 0.4), r3(0.2 * d + 0.1), r3(0.2 + 0.2 * d)
-            # A small pipe's facade draws 1:1 earth slopes down from the wall tops towards the pipe: the
-            # portal is wide enough for them to reach the ground 0.1 m outside the pipe on either side.
-            portal = r3(2 * (om + 0.15) + o + 0.2) if small else r3(om + 0.9)
-            rows.append({
-                "HOLES": 1, "DIAM": d, "MAXFILL": U_FILL[d], "MOUTH": mouth, "WALLDEPTH": wall,
-                "FOOTLEN": 0.6 if small else r3(setback + 0.35),
-                "FOOTDEPTH": r3(0.3 + 0.2 * d) if small else r3(1.0 + 0.4 * (d - 1.0)),
-                "WINGFULLH": r3(om + 0.15 + 0.4), "SETBACK": setback, "WALLH": r3(om + 0.15),
-                "CAPH": 0.35 if small else 0.5, "CLEARW": r3(om + 0.3), "PORTW": portal,
-                "WINGSPREAD": r3(0.5 * setback), "BASEDEPTH": r3(bed_depth + wall), "BEDTOPW": bed_top,
-                "BEDH": bed_h, "BEDVOL": r3((bed_top + bed_h + bed_depth) * bed_depth), "BEDDEPTH": bed_depth,
-                "BEDBOTW": r3(bed_top + 2 * (bed_h + bed_depth)), "PITBOTW": r3(portal + 0.5)})
+        rows = [unfounded_head(h, d) for d in U_DIAMETERS if not (h == 1 and d < 1.0)]
         heads.child(name, guid).child(FOUNDATION_NAME[0], FOUNDATION[0], U_HEAD, rows)
 
-    generic_pitching(c, [1], [1.0, 1.25, 1.5], lambda d: U_CAPACITY[d], lambda n, d: n * (d + 0.5))
+    def zones(n, d, q, h):
+        head = unfounded_head(h, d)
+        width = head["PORTW"] if d < 1.0 else 2 * head["WINGSPREAD"] + head["CLEARW"]
+        return pitching_zones(n, d, U_OUTER[d], 0.0, width, q, U_CAPACITY[d])
+
+    generic_pitching(c, [1], [1.0, 1.25, 1.5], lambda d: U_CAPACITY[d], zones)
     blocks.write(c)
 
 
@@ -593,6 +797,45 @@ S_HEADLINK_WALL = {1.0: 0.12, 1.25: 0.14, 1.5: 0.16, 2.0: 0.2}
 # Per kind: the letters of its link marks, of its wing marks (three-character stems) and of the two
 # wing blocks of the 2.0 m pipe (two-character stems).
 S_LETTERS = {"normal": ("ЗКП", "ОК", "КН"), "2175": ("ЗКТ", "ОТ", "ТУ"), "railway": ("ЗКЖ", "ОЖ", "ЖЩ")}
+S_HEAD_LINK = 1.7          # the head link's length, m
+S_BLOCK = 0.2              # the precast foundation blocks' thickness, m
+S_BEDDING = 0.1            # the crushed-stone bedding under every foundation, m
+S_STRENGTH = 0.15          # the rammed gravel that strengthens a base, m
+
+
+def s_spacing(d):
+    """The line spacing: the raised head link's outer width (the widest head link) and 0.1 m between."""
+    return r3(math.ceil(100 * (1.2 * d + 2 * S_HEADLINK_WALL[d]) - 1e-6) / 100 + 0.1)
+
+
+def s_monolithic(kind, n):
+    """The monolithic foundation's thickness under the links (the depth the variant gives it)."""
+    return 0.7 if kind == "railway" else 0.3 * min(n, 2)
+
+
+def s_depth(kind, basis, n, t):
+    """The foundation depth below the tray by foundation type, as the variant gives it."""
+    return t + 0.11 + {0: 0.0, 1: S_BLOCK, 3: s_monolithic(kind, n)}[basis]
+
+
+def standard_head(h, n, d):
+    """The head row of a standard pipe of N lines of Diameter at head type H (any foundation)."""
+    o = S_OUTER[d]
+    t = r3((o - d) / 2)
+    w = S_HEADLINK_WALL[d]
+    mouth = r3(1.2 * d) if h else d
+    s = s_spacing(d)
+    wing = r3(1.2 * d + 0.5)
+    lower = r3(mouth + 2 * t + 0.2)
+    head_found = r3(n * s + 0.3)
+    # The wings meet the portal between the mouths' row and the head links' outer faces.
+    return {
+        "HOLES": n, "DIAM": d, "MOUTH": mouth, "FOOTLEN": r3(wing + 0.35),
+        "FOOTDEPTH": r3(1.3 + 0.2 * d), "SPACING": s, "FILLABOVE": 0.15,
+        "FOUNDW": r3(n * s), "HFOUNDW": head_found, "WINGLEN": wing,
+        "WINGFULLH": r3(lower + 0.6), "LOWERH": lower, "UPPERH": 0.5,
+        "CENTREW": r3((n - 1) * s + mouth + t), "WINGSPREAD": r3(0.5 * wing),
+        "FOOTTOPW": r3(head_found - 0.2)}
 
 
 def standard(root, kind, guid, name, caption):
@@ -601,23 +844,60 @@ def standard(root, kind, guid, name, caption):
     link_letters, wing_letters, wide_letters = S_LETTERS[kind]
     fills = S_FILL[kind]
     holes = [1, 2, 3]
+    rail = kind == "railway"
 
     links = []
     for n in holes:
         for i, d in enumerate(S_DIAMETERS):
             o = S_OUTER[d]
+            t = r3((o - d) / 2)
+            s = s_spacing(d)
+            bf = r3(n * s)
+            ring_area = math.pi / 4 * (o * o - d * d)
             top = max(f[i] for f in fills.values())
+            cushion = bed(bf, n, o)
+            backfill = sinuses(bf, n, o)
             for k, fill in enumerate([4.0, top] if top <= 9.0 else [5.0, 10.0, 20.0], 1):
-                row = plausible(S_LINK, {"HOLES": n, "DIAM": d, "MAXFILL": fill, "WALL": r3((o - d) / 2),
-                                         "Q028": r3(n * math.pi / 4 * (o * o - d * d))}, n * (d + 0.5))
+                rebar = REBAR_FOUNDATION[k]
+                row = {"HOLES": n, "DIAM": d, "MAXFILL": fill, "WALL": t, "Q028": r3(n * ring_area)}
+                # The waterproofing: the 2175 kind coats the whole outer surface and seals each joint
+                # (a strip, the caulked bore, the mortar of the gap); the others coat the lower half and
+                # paste the upper half.
+                if kind == "2175":
+                    row.update({"Q052": r3(n * math.pi * o), "Q060": r3(n * math.pi * o * JOINT_STRIP),
+                                "Q068": r3(n * math.pi * d), "Q076": r3(n * ring_area * JOINT_GAP)})
+                else:
+                    row.update({"Q052": r3(n * math.pi * o / 2), "Q060": r3(n * math.pi * o / 2)})
+                for basis in fills:
+                    if fills[basis][i] == 0:
+                        continue
+                    depth = s_depth(kind, basis, n, t)
+                    strengthen = (bf + 0.4) * S_STRENGTH
+                    if basis == 0:
+                        row.update({"Q084": r3(backfill), "Q092": r3(cushion), "Q100": r3(bf * S_BEDDING),
+                                    "Q108": r3(bf * depth)})
+                    elif basis == 1:
+                        precast = bf * S_BLOCK
+                        row.update({"Q116": 0.0 if rail else r3(backfill), "Q124": r3(rebar * precast),
+                                    "Q132": r3(precast), "Q148": r3(bf * S_BEDDING), "Q156": r3(cushion),
+                                    "Q172": r3(bf * depth),
+                                    "Q180": r3(backfill) if rail else r3(strengthen)})
+                    else:
+                        cast = bf * s_monolithic(kind, n)
+                        row.update({"Q188": 0.0 if rail else r3(backfill), "Q196": r3(rebar * cast),
+                                    "Q204": r3(cast), "Q212": r3(bf * S_BEDDING), "Q220": r3(cushion),
+                                    "Q236": r3(bf * depth),
+                                    "Q244": r3(backfill) if rail else r3(strengthen)})
+                # The links of a 3.0 m section, of a 4.01 m one (two of 2.0 m) and of a 5.01 m one (3.0
+                # and 2.0 m); the foundation blocks, one line wide each, as long as the section they carry.
                 link3 = blocks.add("%s%s.300-%d" % (link_letters, cm(d), k), SECTION, ring(d, o, 3.0))
                 link2 = blocks.add("%s%s.200-%d" % (link_letters, cm(d), k), SECTION, ring(d, o, 2.0))
-                base3 = blocks.add("ФБ%s.300" % cm(d), OTHER, box(o + 0.4, 0.2, 3.0))
-                base2 = blocks.add("ФБ%s.200" % cm(d), OTHER, box(o + 0.4, 0.2, 2.0))
-                joint = blocks.add("ФС%s" % cm(d), OTHER, box(o + 0.4, 0.2, 1.0))
+                base3 = blocks.add("ФБ%s.300" % cm(d), OTHER, box(s, S_BLOCK, 3.0))
+                base2 = blocks.add("ФБ%s.200" % cm(d), OTHER, box(s, S_BLOCK, 2.0))
+                base201 = blocks.add("ФБ%s.201" % cm(d), OTHER, box(s, S_BLOCK, 2.01))
                 for p, (mark, count) in zip(LINK_PAIRS, [(link3, n), (base3, n), (link2, 2 * n),
-                                                         (base2, 2 * n), (joint, n), (link3, n), (link2, n),
-                                                         (base3, n), (base2, n)]):
+                                                         (base2, n), (base201, n), (link3, n), (link2, n),
+                                                         (base3, n), (base201, n)]):
                     row["MARK" + p] = mark
                     row["CNT" + p] = count
                 links.append(row)
@@ -625,15 +905,16 @@ def standard(root, kind, guid, name, caption):
 
     def pipe_row(layout, n, i, d, h):
         o = S_OUTER[d]
-        f = n * (d + 0.5) * (1.4 if h else 1.0)
-        row = plausible(layout, {"HOLES": n, "DIAM": d, "HLWALL": S_HEADLINK_WALL[d]}, f)
-        mouth = r3(1.2 * d) if h else d
         wall = S_HEADLINK_WALL[d]
+        row = {"HOLES": n, "DIAM": d, "HLWALL": wall}
+        mouth = r3(1.2 * d) if h else d
         # The head link: straight at a normal head, widening to the raised head's mouth.
         row["MARK1"] = blocks.add("%sО%s%s" % (link_letters, cm(d), "НВ"[h]), PORTAL,
-                                  cone_ring(d, mouth, wall, 1.7) if h else ring(d, d + 2 * wall, 1.7, False))
+                                  cone_ring(d, mouth, wall, S_HEAD_LINK) if h
+                                  else ring(d, d + 2 * wall, S_HEAD_LINK, False))
         row["CNT1"] = n
         digit = i + 1 + 3 * h
+        head = standard_head(h, n, d)
         if d < 1.999:
             stem = "%s%d" % (wing_letters, digit)
             for side in "ЛП":
@@ -645,51 +926,85 @@ def standard(root, kind, guid, name, caption):
                 for side in "ЛП":
                     blocks.add(stem + side, WING, box(0.5 * o + 0.4, 0.26, 1.2 * d + 0.5))
                 row.update({"MARK" + p: stem + "Л", "CNT" + p: 2})
-        row["MARK4"] = blocks.add("ФУ%s" % cm(d), OTHER, box(0.6 + 0.2 * d, 0.4, 1.2 * d + 0.6))
-        row["CNT4"] = 2
-        row["MARK5"] = blocks.add("ЛТ%s" % cm(d), OTHER, box(o + 0.4, 0.2, 1.7))
-        row["CNT5"] = n
-        row["MARK6"] = blocks.add("ФБ%s.200" % cm(d), OTHER, box(o + 0.4, 0.2, 2.0))
-        row["CNT6"] = n
+        # The precast head foundation of foundation type 1: one block as wide as the head's foundation
+        # and as long as its footing, 0.4 m thick as the cross-section draws it. The heads of the other
+        # foundation types stand on cast concrete (type 3) or their crushed stone (type 0).
+        row["MARK6"] = blocks.add("ФБО%s.%d" % (cm(d), n), OTHER, box(head["HFOUNDW"], 0.4, head["FOOTLEN"]))
+        row["CNT6"] = 1
+        precast_head = block_volume(blocks, row, [("MARK1", "CNT1"), ("MARK2", "CNT2"), ("MARK3", "CNT3")])
+        precast_footing = block_volume(blocks, row, [("MARK6", "CNT6")])
+        # The surfaces: the wings' and the portal's faces against the fill are coated, the upper half of
+        # the head links pasted.
+        outer_mouth = mouth + 2 * wall
+        coat = 2 * head["WINGLEN"] * head["WINGFULLH"] + head["CENTREW"] * (head["LOWERH"] + head["UPPERH"])
+        paste = n * math.pi * (d + 2 * wall + outer_mouth) / 2 / 2 * S_HEAD_LINK
+        joint = n * math.pi * o * JOINT_STRIP
+        bh, fl = head["HFOUNDW"], head["FOOTLEN"]
+        backfill = bh * head["WINGLEN"] * head["LOWERH"] / 2
+        # The omonolithing: a 0.05 m ring of cast concrete round each head link through the 0.35 m portal.
+        omonolith = n * math.pi * outer_mouth * 0.05 * 0.35
+        values = {"Q020": coat, "Q044": paste, "Q060" if not rail else "Q076": precast_head}
+        if kind == "2175":
+            values.update({"Q068": n * math.pi * (d + 2 * wall) * S_HEAD_LINK, "Q076": joint,
+                           "Q084": n * math.pi * d, "Q092": n * math.pi / 4 * (o * o - d * d) * JOINT_GAP})
+        elif kind == "normal":
+            values["Q068"] = joint
+        else:
+            values["Q100"] = joint
+        # Per foundation type: frost deepening (the variant's own; none here), precast or cast footing,
+        # crushed stone 0.1 m and gravel-sand 0.2 m under the footing, rebar of the cast concrete,
+        # backfill and its compaction, omonolithing, the rammed gravel of the base.
+        fields = {  # basis: (frost, footing, stone, gravel, rebar, backfill, compaction, strength, omonolith)
+            "normal": {0: (100, None, 164, None, 116, 124, 156, 108, 132),
+                       1: (180, 228, 268, 252, 196, 204, 260, 188, None),
+                       3: (284, 316, 340, 324, 300, 308, 332, 292, None)},
+            "railway": {1: (108, 148, 180, 132, 140, 124, 164, 116, None),
+                        3: (196, 236, 252, 220, 228, 212, 244, 204, None)}}
+        fields["2175"] = fields["normal"]
+        for basis, (frost, footing, stone, gravel, rebar, back, compact, strength, omon) in fields[kind].items():
+            if basis not in fills or fills[basis][i] == 0:
+                continue
+            t = r3((o - d) / 2)
+            cast = omonolith
+            if basis == 1:
+                values["Q%03d" % footing] = precast_footing
+            elif basis == 3:
+                thickness = s_depth(kind, 3, n, t) - t - 0.11
+                values["Q%03d" % footing] = bh * fl * thickness
+                cast += bh * fl * thickness
+            if omon:
+                values["Q%03d" % omon] = omonolith
+            values.update({"Q%03d" % frost: 0.0, "Q%03d" % stone: bh * fl * 0.1,
+                           "Q%03d" % rebar: REBAR_HEAD * cast, "Q%03d" % back: backfill,
+                           "Q%03d" % compact: backfill, "Q%03d" % strength: (bh + 0.4) * fl * S_STRENGTH})
+            if gravel:
+                values["Q%03d" % gravel] = (bh + 0.4) * fl * 0.2
+        row.update({k: r3(v) for k, v in values.items()})
         return row
 
     pipes = c.child("Трубы у оголовков", PIPES, *(
         (S_RAILPIPE, [pipe_row(S_RAILPIPE, n, i, d, 1) for n in holes for i, d in enumerate(S_DIAMETERS)])
-        if kind == "railway" else ()))
-    if kind != "railway":
+        if rail else ()))
+    if not rail:
         for h, (guid_h, name_h) in enumerate(HEAD_BRANCH):
             pipes.child(name_h, guid_h, S_PIPE,
                         [pipe_row(S_PIPE, n, i, d, h) for n in holes for i, d in enumerate(S_DIAMETERS)])
 
     heads = c.child("Оголовки", HEADS)
     for h, (guid_h, name_h) in enumerate(HEAD_BRANCH):
-        if kind == "railway" and h == 0:
+        if rail and h == 0:
             continue
         head = heads.child(name_h, guid_h)
         for basis, limits in fills.items():
-            rows = []
-            for n in holes:
-                for i, d in enumerate(S_DIAMETERS):
-                    if limits[i] == 0:
-                        continue
-                    o = S_OUTER[d]
-                    t = r3((o - d) / 2)
-                    mouth = r3(1.2 * d) if h else d
-                    spacing = r3(o + 0.2)
-                    wing = r3(1.2 * d + 0.5)
-                    lower = r3(mouth + 2 * t + 0.2)
-                    head_found = r3((n - 1) * spacing + o + 0.3)
-                    # The wings meet the portal between the mouths' row and the head link's outer faces.
-                    rows.append({
-                        "HOLES": n, "DIAM": d, "MOUTH": mouth, "FOOTLEN": r3(wing + 0.35),
-                        "FOOTDEPTH": r3(1.3 + 0.2 * d), "SPACING": spacing, "FILLABOVE": 0.15,
-                        "FOUNDW": r3((n - 1) * spacing + o + 0.2), "HFOUNDW": head_found, "WINGLEN": wing,
-                        "WINGFULLH": r3(lower + 0.6), "LOWERH": lower, "UPPERH": 0.5,
-                        "CENTREW": r3((n - 1) * spacing + mouth + t), "WINGSPREAD": r3(0.5 * wing),
-                        "FOOTTOPW": r3(head_found - 0.2)})
+            rows = [standard_head(h, n, d) for n in holes for i, d in enumerate(S_DIAMETERS) if limits[i]]
             head.child(FOUNDATION_NAME[basis], FOUNDATION[basis], S_HEAD, rows)
 
-    generic_pitching(c, holes, S_DIAMETERS, lambda d: S_CAPACITY[d], lambda n, d: n * (d + 0.5))
+    def zones(n, d, q, h):
+        head = standard_head(h, n, d)
+        width = 2 * head["WINGSPREAD"] + head["CENTREW"]
+        return pitching_zones(n, d, S_OUTER[d], s_spacing(d), width, q, S_CAPACITY[d])
+
+    generic_pitching(c, holes, S_DIAMETERS, lambda d: S_CAPACITY[d], zones)
     blocks.write(c)
 
 
@@ -701,6 +1016,35 @@ L_CAPACITY = {1.0: 2.83, 1.2: 4.07, 1.4: 5.54, 1.6: 7.25}
 L_WALL = {1.0: 0.12, 1.2: 0.14, 1.4: 0.16, 1.6: 0.18}
 L_BASE = {1.0: 0.18, 1.2: 0.2, 1.4: 0.22, 1.6: 0.24}
 L_LINK_LENGTH = 5.0
+L_GAP = 0.015              # the joint between links
+L_BLOCK = (2.5, 0.25)      # a precast foundation block: half a link long, 0.25 m thick
+L_MONOLITHIC = 0.3         # the monolithic foundation's thickness
+L_PORTAL = 0.35            # the portal's thickness
+L_WING = 0.26              # a wing's thickness
+# The socket that stands out beyond the last link: 0.08 m round the link, 0.15 m long.
+L_SOCKET = (0.08, 0.15)
+# The depth of each foundation type below the link's bottom, as the variant gives it.
+L_DEPTH = {0: 0.3, 1: 0.01 + 0.25 + 0.1, 3: 0.01 + 0.3 + 0.1}
+
+
+def long_head(n, d, flat):
+    """The head row of a long-length pipe of N lines of Diameter (any foundation)."""
+    wall = L_WALL[d]
+    base = L_BASE[d] if flat else 0.0
+    o = d + 2 * wall
+    spacing = r3(o + 0.3)
+    row_width = (n - 1) * spacing + o
+    clear = r3(row_width + 0.4)
+    wing = r3(1.5 * d + 0.4)
+    structure = r3(1.2 * d + 0.6 + base)
+    return {
+        "HOLES": n, "DIAM": d, "SPACING": spacing, "PORTW": r3(row_width + 0.6), "CLEARW": clear,
+        "PITBOTW": r3(row_width + 1.0), "HEADW": r3(clear + 2 * 0.5 * wing), "WINGTHICK": L_WING,
+        "TRENCHW": r3(row_width + 0.8), "FOUNDW1": r3(n * spacing), "FOUNDW3": r3(n * spacing),
+        "WINGLEN": wing, "WINGFULLH": r3(structure - 0.3 + 0.6), "STRUCTH": structure,
+        "WALLH": r3(structure - 0.3), "BLOCKLEN": L_BLOCK[0], "BEDW": r3(row_width + 0.6),
+        "BEDH": r3(0.25 * d), "WALL": wall, "BASE": base,
+        "SOCKETD": r3(o + 2 * L_SOCKET[0]), "SOCKETLEN": L_SOCKET[1]}
 
 
 def long_length(root, guid, prefix, name):
@@ -714,85 +1058,119 @@ def long_length(root, guid, prefix, name):
     links = []
     for n in holes:
         for d in L_DIAMETERS:
-            o = r3(d + 2 * L_WALL[d])
-            for k in (1, 2, 3):
-                blocks.add("%s%s.%d-%d" % (prefix, cm(d), round(10 * L_LINK_LENGTH), k), SECTION,
-                           flat_soled_ring(d, L_WALL[d], L_BASE[d], L_LINK_LENGTH) if flat
-                           else ring(d, o, L_LINK_LENGTH, False))
-            row = plausible(L_LINK, {"HOLES": n, "DIAM": d, "LINKLEN": L_LINK_LENGTH}, n * (d + 0.5))
-            row["FBMARK"] = blocks.add("ФБД%s.25" % cm(d), OTHER, box(o + 0.4, 0.25, 2.48))
-            row["FBCNT"] = 2 * n
+            wall = L_WALL[d]
+            o = r3(d + 2 * wall)
+            head = long_head(n, d, flat)
+            s = head["SPACING"]
+            shape = (flat_soled_ring(d, wall, L_BASE[d], L_LINK_LENGTH) if flat
+                     else ring(d, o, L_LINK_LENGTH, False))
+            marks = [blocks.add("%s%s.%d-%d" % (prefix, cm(d), round(10 * L_LINK_LENGTH), k), SECTION, shape)
+                     for k in (1, 2, 3)]
+            link = blocks.volume(marks[0])
+            fb = blocks.add("ФБД%s.25" % cm(d), OTHER, box(s, L_BLOCK[1], L_BLOCK[0]))
+            per = L_LINK_LENGTH + L_GAP          # the pipe length a link lays
+            trench = head["TRENCHW"]
+            bf = head["FOUNDW1"]
+            under = max(wall, head["BASE"])
+            cushion = bed(bf, n, o) * L_LINK_LENGTH
+            backfill = sinuses(bf, n, o) * L_LINK_LENGTH
+            precast = 2 * n * blocks.volume(fb)
+            cast = bf * L_MONOLITHIC * L_LINK_LENGTH
+            strengthen = (bf + 0.4) * S_STRENGTH * L_LINK_LENGTH
+            row = {"HOLES": n, "DIAM": d, "LINKLEN": L_LINK_LENGTH, "Q020": r3(link),
+                   # foundation type 0: excavation, soil cushion, crushed stone
+                   "Q028": r3(trench * (under + L_DEPTH[0]) * per), "Q036": r3(cushion),
+                   "Q044": r3(trench * S_BEDDING * L_LINK_LENGTH),
+                   # foundation type 1
+                   "Q052": r3(bf * (under + L_DEPTH[1]) * per), "Q060": r3(REBAR_FOUNDATION[1] * precast),
+                   "Q068": r3(cushion), "Q076": r3(bf * S_BEDDING * L_LINK_LENGTH), "Q084": r3(strengthen),
+                   "FBMARK": fb, "FBCNT": 2 * n, "Q111": r3(precast),
+                   # the cast parts of foundation type 1: the 0.01 m mortar bed on the blocks only
+                   "Q119": r3(bf * 0.01 * L_LINK_LENGTH), "Q127": 0.0, "Q135": 0.0,
+                   # foundation type 3
+                   "Q143": r3(bf * (under + L_DEPTH[3]) * per), "Q151": r3(cast),
+                   "Q159": r3(REBAR_FOUNDATION[1] * cast), "Q167": r3(bf * S_BEDDING * L_LINK_LENGTH),
+                   "Q175": r3(strengthen),
+                   # backfill, joints (a strip, the caulked bore, the mortar of the gap), coating
+                   "Q183": r3(sinuses(head["TRENCHW"], n, o) * L_LINK_LENGTH), "Q191": r3(backfill),
+                   "Q199": r3(n * math.pi * o * JOINT_STRIP), "Q207": r3(n * math.pi * d),
+                   "Q215": r3(n * math.pi / 4 * (o * o - d * d) * L_GAP),
+                   "Q223": r3(n * math.pi * o * L_LINK_LENGTH), "Q231": r3(n * math.pi * o * L_LINK_LENGTH)}
             links.append(row)
     c.child("Звенья", LINKS, L_LINK, links)
 
     ends = []
     for n in holes:
         for d in L_DIAMETERS:
-            height = 1.2 * d + 0.6 + (L_BASE[d] if flat else 0)
-            row = plausible(L_END, {"HOLES": n, "DIAM": d}, n * (d + 0.5))
-            row["PORTMARK"] = blocks.add("ПЛ%s.%d" % (cm(d), n), PORTAL,
-                                         box(height, n * (d + 0.5) + 0.6, 0.35))
+            head = long_head(n, d, flat)
+            height = head["STRUCTH"]
+            row = {"HOLES": n, "DIAM": d}
+            row["PORTMARK"] = blocks.add("ПЛ%s.%d" % (cm(d), n), PORTAL, box(height, head["PORTW"], L_PORTAL))
             row["PORTCNT"] = 1
             row["WINGMARK"] = blocks.add("ОД%sЛ.%02d" % (cm(d), round(10 * height)), WING,
-                                         box(height, 0.26, 1.5 * d + 0.4))
+                                         box(height, L_WING, head["WINGLEN"]))
             row["WINGCNT"] = 2
+            precast = block_volume(blocks, row, [("PORTMARK", "PORTCNT"), ("WINGMARK", "WINGCNT")])
+            wl, pw = head["WINGLEN"], head["PORTW"]
+            footprint = (head["HEADW"] + pw) / 2 * wl
+            backfill = footprint * head["WALLH"] / 2
+            omonolith = n * math.pi * (d + 2 * L_WALL[d]) * 0.05 * L_PORTAL
+            coat = 2 * wl * head["WINGFULLH"] + pw * height
+            row.update({
+                "Q012": r3(precast), "Q020": r3((head["HEADW"] + 0.4) * wl * 0.2),
+                "Q028": r3(n * math.pi * (d + 2 * L_WALL[d]) / 2 * L_PORTAL),
+                "Q036": 0.0, "Q044": r3(backfill), "Q052": r3(REBAR_HEAD * omonolith), "Q060": r3(backfill),
+                "Q068": r3((head["HEADW"] + 0.4) * wl * S_STRENGTH),
+                "Q076": 0.0, "Q084": r3(backfill), "Q092": r3(REBAR_HEAD * omonolith), "Q100": r3(backfill),
+                "Q108": r3((head["HEADW"] + 0.4) * wl * S_STRENGTH),
+                "Q135": r3(omonolith), "Q162": r3(coat)})
             ends.append(row)
     c.child("Концы", PIPES, L_END, ends)
 
     heads = c.child("Оголовки", HEADS)
     for basis in (0, 1, 3):
-        rows = []
-        for n in holes:
-            for d in L_DIAMETERS:
-                wall = L_WALL[d]
-                base = L_BASE[d] if flat else 0.0
-                o = d + 2 * wall
-                spacing = r3(o + 0.3)
-                row_width = (n - 1) * spacing + o
-                clear = r3(row_width + 0.4)
-                wing = r3(1.5 * d + 0.4)
-                structure = r3(1.2 * d + 0.6 + base)
-                rows.append({
-                    "HOLES": n, "DIAM": d, "SPACING": spacing, "PORTW": r3(row_width + 0.6), "CLEARW": clear,
-                    "PITBOTW": r3(row_width + 1.0), "HEADW": r3(clear + 2 * 0.5 * wing), "WINGTHICK": 0.26,
-                    "TRENCHW": r3(row_width + 0.8), "FOUNDW1": r3(row_width + 0.4),
-                    "FOUNDW3": r3(row_width + 0.6), "WINGLEN": wing, "WINGFULLH": r3(structure - 0.3 + 0.6),
-                    "STRUCTH": structure, "WALLH": r3(structure - 0.3), "BLOCKLEN": 2.48,
-                    "BEDW": r3(row_width + 0.6), "BEDH": r3(0.25 * d), "WALL": wall, "BASE": base,
-                    "SOCKETD": r3(o + 0.16), "SOCKETLEN": 0.15})
+        rows = [long_head(n, d, flat) for n in holes for d in L_DIAMETERS]
         heads.child(FOUNDATION_NAME[basis], FOUNDATION[basis], L_HEAD, rows)
 
     pitching = c.child("Укрепление", PITCHING)
+    cases = [(n, d, q) for n in holes for d in L_DIAMETERS for q in discharges(L_CAPACITY[d])]
 
-    def by_discharge(layout, fill):
-        out = []
-        for n in holes:
-            for d in L_DIAMETERS:
-                qmax = L_CAPACITY[d]
-                for q in sorted({r3(qmax / 2), qmax}):
-                    s = n * (d + 0.5) * (0.7 if q < qmax else 1.0)
-                    out.append(fill(plausible(layout, {"HOLES": n, "DIAM": d, "QMAX": q}, s), n, d))
-        return out
+    def zones(n, d, q):
+        head = long_head(n, d, flat)
+        return pitching_zones(n, d, d + 2 * L_WALL[d], head["SPACING"], head["HEADW"], q, L_CAPACITY[d])
 
-    def slope(row, n, d):
-        a = ending_key(d)
-        # The zone lengths and widths the pitching works read, and the endings of both soils.
-        row.update({"Q020": r3(2.0 + 1.5 * d), "Q040": r3(n * (d + 0.5) + 2.0), "Q060": r3(1.5 * d + 1.0),
-                    "Q088": r3(n * (d + 0.5) + 3.0), "Q096": r3(n * (d + 0.5)), "Q104": 1.0,
-                    "Q136": r3(n * (d + 0.5) + 2.5), "Q144": r3(2.0 + d), "Q152": r3(3.0 + 2.0 * d),
-                    "Q176": 1.5, "Q184": r3(1.5 * d + 1.2), "Q216": 1.0, "Q224": 1.0,
-                    "Q256": a, "Q264": r3(0.5 + 0.2 * d), "Q272": r3(2.0 * a + 1.0),
-                    "Q280": a, "Q288": r3(0.6 + 0.2 * d), "Q296": r3(2.0 * a + 1.0)})
+    def slope_row(n, d, q):
+        # The by-discharge row the variant recomposes into the generic rows of types 0 and 1.
+        z = zones(n, d, q)
+        t0, t1 = slope0_row(z), slope1_row(z)
+        row = {"HOLES": n, "DIAM": d, "QMAX": q}
+        # The fields of the by-discharge row by what the composed rows read from them.
+        row.update({"Q020": t0["Q020"], "K028": t0["K028"], "Q032": t0["Q032"], "Q040": t0["Q040"],
+                    "K048": t0["K048"], "Q052": t0["Q052"], "Q060": t0["Q060"], "K076": t0["K076"],
+                    "Q088": t1["Q040"], "Q096": t1["Q060"], "Q104": t1["Q068"], "Q128": t0["Q088"],
+                    "Q136": t0["Q096"], "Q144": t0["Q116"], "Q152": t0["Q124"], "K160": t0["K132"],
+                    "Q164": t0["Q136"], "K172": t0["K104"], "Q176": t0["Q108"], "Q184": t0["Q144"],
+                    "K200": t0["K160"], "K212": t1["K120"], "Q216": t1["Q124"], "Q224": t1["Q160"],
+                    "Q248": t0["Q172"]})
+        for cohesion, at in ((0, 256), (1, 280)):
+            a, b, width = ending_of(z, cohesion, z["D1"])
+            row.update({"Q%03d" % at: a, "Q%03d" % (at + 8): b, "Q%03d" % (at + 16): width})
         return row
 
-    pitching.child("Откосы", SLOPE, L_SLOPE, by_discharge(L_SLOPE, slope))
+    pitching.child("Откосы", SLOPE, L_SLOPE, [slope_row(n, d, q) for n, d, q in cases])
     channel = pitching.child("Русло", CHANNEL)
     for k in range(2):
-        def channel_row(row, n, d, k=k):
-            row["Q036"] = r3(0.12 + 0.02 * k)
-            return row
-        channel.child(COHESION_NAME[k], COHESION[k], L_CHANNEL, by_discharge(L_CHANNEL, channel_row))
+        def channel_row(n, d, q, k=k):
+            z = zones(n, d, q)
+            a, b, width = ending_of(z, k, z["D1"])
+            # The gravel-sand layer as thick as the cover, one stop of the monolithic inlet and the rock
+            # of the ending's trench bottom.
+            return {"HOLES": n, "DIAM": d, "QMAX": q, "Q036": 1.0,
+                    "Q048": r3(0.4 * STOP_DEPTH * side_strip(z["width"], z["E"], z["F"])),
+                    "Q072": r3(1.5 * b * b * width)}
+        channel.child(COHESION_NAME[k], COHESION[k], L_CHANNEL, [channel_row(n, d, q) for n, d, q in cases])
     blocks.write(c)
+
 
 
 # The numbers of the root folders the round pipes own; the other families own ranges of their own.

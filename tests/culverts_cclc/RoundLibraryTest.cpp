@@ -731,12 +731,15 @@ TEST_F(RoundLibraryTest, RowsOfTheWorkedExamplesHoldTheirValues) {
             EXPECT_EQ(row->Dbl(12), 0.12);
         }
     }
-    // Railway kind, D 1.0, three lines, foundation type 1: head foundation 4.0 m wide.
+    // Railway kind, D 1.0, three lines, foundation type 1: the lines stand 1.54 m apart (the raised head
+    // link 1.2 + 2 x 0.12 = 1.44 m wide, and 0.1 m between), the head foundation 0.15 m beyond them a
+    // side: 3 x 1.54 + 0.3 = 4.92 m wide.
     const TNode* railway = Construction(culvertguids::RoundCulvertConstructionRailway);
     ASSERT_TRUE(railway);
     if (const auto row =
             Find(TWalk(railway).Fixed(Heads).Head(1).Foundation(1), 124, Keyed(3, 1.0), "railway head")) {
-        EXPECT_EQ(row->Dbl(60), 4.0);
+        EXPECT_NEAR(row->Dbl(36), 1.54, 1e-12);
+        EXPECT_NEAR(row->Dbl(60), 4.92, 1e-12);
     }
     // Pipe without foundation, D 1.0: footing depth 1.0.
     const TNode* unfounded = Construction(culvertguids::UnfoundationRoundCulvertConstruction);

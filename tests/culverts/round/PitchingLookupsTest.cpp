@@ -368,8 +368,9 @@ TEST_F(RoundLibraryLookupsTest, LongLengthChannelRowsByDischarge) {
                 EXPECT_EQ(row.Int32(0), 1);
                 EXPECT_DOUBLE_EQ(row.Double(4), 1.2);
                 EXPECT_DOUBLE_EQ(row.Double(12), capacity);
-                // The channel layer of each soil.
-                EXPECT_DOUBLE_EQ(row.Double(36), 0.12 + 0.02 * cohesion);
+                // The gravel-sand layer under the cover, as a share of the cover's thickness: as thick as
+                // the cover on either soil.
+                EXPECT_DOUBLE_EQ(row.Double(36), 1.0);
             }
         }
     }

@@ -1,0 +1,172 @@
+// The works table of each round kind prints the precast concrete its block specification lists for the
+// same variant: on the installation's library, the concrete columns of the works (links, precast
+// foundations, head blocks) sum to the concrete of the blocks the specification counts, within rounding.
+// A long-length pipe's works count the links of its own kind.
+#include "LongFixture.h"
+#include "StandardFixture.h"
+#include "UnfoundationFixture.h"
+
+#include "culverts/model/CulvertsLib.h"
+#include "orvicad/core/Array.h"
+
+#include <QtEndian>
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <map>
+#include <tuple>
+
+using namespace roundtest;
+
+namespace {
+
+// A block specification table as the reports make it.
+std::unique_ptr<TArray> Specification() {
+    auto table = std::make_unique<TArray>(73, nullptr);
+    table->SetRecStructure(
+        QStringLiteral("(NUM,C,4),(MARK,C,15),(SIZE,C,20),(NAME,C,26),(KIND,N,8),(COUNT,N,8);"));
+    return table;
+}
+
+// The concrete of the blocks a specification lists: each row's block volume (byte 45 of the block's
+// 65-byte row, after the row number) times its count; of the kinds in Kinds (all when empty).
+double SpecifiedConcrete(const TArray& spec, std::initializer_list<int32_t> kinds = {}) {
+    double total = 0;
+    QByteArray record(spec.RecSize(), '\0');
+    for (int32_t i = 0; i < spec.RowCount(); ++i) {
+        spec.GetRecord(i, record.data());
+        const int32_t kind = qFromLittleEndian<int32_t>(record.constData() + 4 + 61);
+        if (kinds.size() && std::find(kinds.begin(), kinds.end(), kind) == kinds.end())
+            continue;
+        total += qFromLittleEndian<double>(record.constData() + 4 + 45) *
+                 qFromLittleEndian<int32_t>(record.constData() + 69);
+    }
+    return total;
+}
+
+// The concrete of the blocks whose marks begin with Prefix.
+double SpecifiedConcreteOf(const TArray& spec, const QString& prefix) {
+    double total = 0;
+    QByteArray record(spec.RecSize(), '\0');
+    for (int32_t i = 0; i < spec.RowCount(); ++i) {
+        spec.GetRecord(i, record.data());
+        if (CharFieldToStr(reinterpret_cast<const uint8_t*>(record.constData()) + 4, 15).startsWith(prefix))
+            total += qFromLittleEndian<double>(record.constData() + 4 + 45) *
+                     qFromLittleEndian<int32_t>(record.constData() + 69);
+    }
+    return total;
+}
+
+// Column Column (from 1) of the single works row.
+double Column(const TArray& works, int32_t column) {
+    QByteArray record(works.RecSize(), '\0');
+    works.GetRecord(0, record.data());
+    return qFromLittleEndian<double>(record.constData() + 8 * (column - 1));
+}
+
+TEST(WorksAgainstSpecification, StandardKindsPrintTheirBlocksConcrete) {
+    TRoundProject project;
+    project.Library = LoadStandardLibrary();
+    TCulverts culverts{project};
+    TCulvert* culvert = culverts.AddCulvert();
+    for (const QUuid& guid : {roundguids::RoundCulvertConstruction, roundguids::RoundCulvertConstruction2175,
+                              roundguids::RoundCulvertConstructionRailway}) {
+        auto* construction = dynamic_cast<TStdTestConstruction*>(project.Library->FindChild(guid));
+        ASSERT_NE(construction, nullptr);
+        const bool rail = construction->IsRail();
+        auto* v = static_cast<TStdTestVariant*>(construction->CreateVariant(culvert->GetVariants()));
+        v->PitVolume = 10.0;
+        v->Frost = 0;
+        for (const int32_t basis : rail ? std::vector<int32_t>{1, 3} : std::vector<int32_t>{0, 1, 3}) {
+            for (const int32_t holes : {1, 2}) {
+                SCOPED_TRACE(construction->GetName().toStdString() + " basis " + std::to_string(basis) + " holes " +
+                             std::to_string(holes));
+                v->Force(basis, holes, 1.25, 1, rail ? 1 : 0);
+                v->ForceFill(5.0);
+                v->ForceSegments(basis == 0 ? TCulvertSegments{{3.0, 4, 0}}
+                                            : TCulvertSegments{{3.0, 2, 0}, {4.01, 1, 0}, {5.01, 1, 0}});
+                TArray works(8 * (rail ? 24 : 31), nullptr);
+                v->FillWorksQuantities(works);
+                ASSERT_EQ(works.RowCount(), 1);
+                const auto spec = Specification();
+                v->FillBlockSpecification(*spec);
+                // Links (column 3), the precast foundation under them (4) and under the heads (5), the
+                // head links and wings (8).
+                EXPECT_NEAR(Column(works, 3), SpecifiedConcrete(*spec, {3}), 0.01 * holes);
+                EXPECT_NEAR(Column(works, 8), SpecifiedConcrete(*spec, {1, 2}), 0.01);
+                EXPECT_NEAR(Column(works, 4) + Column(works, 5), SpecifiedConcrete(*spec, {0}), 0.01 * holes);
+                const double printed = Column(works, 3) + Column(works, 4) + Column(works, 5) + Column(works, 8);
+                EXPECT_NEAR(printed, SpecifiedConcrete(*spec), 0.01 * holes);
+                EXPECT_GT(printed, 0);
+            }
+        }
+    }
+}
+
+TEST(WorksAgainstSpecification, LongLengthKindsPrintTheirOwnLinks) {
+    TRoundProject project;
+    project.Library = LoadLongLibrary();
+    TCulverts culverts{project};
+    TCulvert* culvert = culverts.AddCulvert();
+    std::map<int, double> linkConcrete;
+    for (int index = 0; index < 9; ++index) {
+        const QUuid& guid = roundguids::LongLengthRoundCulvertConstructions[index];
+        auto* construction = dynamic_cast<TLongTestConstruction*>(project.Library->FindChild(guid));
+        ASSERT_NE(construction, nullptr);
+        auto* v = static_cast<TLongTestVariant*>(construction->CreateVariant(culvert->GetVariants()));
+        v->PitVolume = 10.0;
+        v->Frost = 0;
+        // Foundation type 3 prints one line's links whatever the line count: one line there.
+        for (const auto& [basis, holes] : {std::pair{0, 3}, std::pair{1, 2}, std::pair{3, 1}}) {
+            SCOPED_TRACE(construction->GetName().toStdString() + " basis " + std::to_string(basis));
+            v->Force(basis, holes, 1.2, 4.0);
+            v->ForceSegments({{5.0, 6, 0}});
+            TArray works(8 * 27, nullptr);
+            v->FillWorksQuantities(works);
+            ASSERT_EQ(works.RowCount(), 1);
+            const auto spec = Specification();
+            v->FillBlockSpecification(*spec);
+            // Links (column 3), the precast foundation (4) and the portals and wings (8).
+            EXPECT_NEAR(Column(works, 3), SpecifiedConcrete(*spec, {3}), 0.01);
+            EXPECT_NEAR(Column(works, 3) + Column(works, 4) + Column(works, 8), SpecifiedConcrete(*spec), 0.01);
+            if (basis == 1)
+                linkConcrete[index] = Column(works, 3);
+        }
+    }
+    // The flat-soled kinds (ТП, ТБП, ТСП, ТФП) carry more concrete in their links than the round ones.
+    for (int flat : {1, 2, 3, 4, 8})
+        for (int round : {0, 5, 6, 7})
+            EXPECT_GT(linkConcrete[flat], linkConcrete[round] + 1.0) << flat << " " << round;
+}
+
+TEST(WorksAgainstSpecification, PipeWithoutFoundationPrintsItsBlocksConcrete) {
+    TRoundProject project;
+    project.Library = LoadRoundLibraryWith({roundguids::UnfoundationRoundCulvertConstruction},
+                                           [](const QUuid&) { return std::make_unique<TUnfTestConstruction>(); });
+    TCulverts culverts{project};
+    TCulvert* culvert = culverts.AddCulvert();
+    auto* construction = dynamic_cast<TUnfTestConstruction*>(
+        project.Library->FindChild(roundguids::UnfoundationRoundCulvertConstruction));
+    ASSERT_NE(construction, nullptr);
+    auto* v = static_cast<TUnfTestVariant*>(construction->CreateVariant(culvert->GetVariants()));
+    v->PitVolume = 10.0;
+    v->Frost = 0;
+    for (const auto& [d, inlet, outlet] : {std::tuple{0.75, 0, 0}, std::tuple{1.0, 1, 0}, std::tuple{1.5, 1, 1}}) {
+        SCOPED_TRACE(d);
+        v->Force(d, inlet, outlet);
+        v->ForceFill(2.0);
+        v->ForceSegments({{3.0, 5, 0}, {2.0, 1, 0}});
+        // The works count the pipe's length with its joints: 17 m of links in 17 m of pipe here.
+        v->SectionsLength = 17.0;
+        TArray works(8 * 17, nullptr);
+        v->FillWorksQuantities(works);
+        ASSERT_EQ(works.RowCount(), 1);
+        const auto spec = Specification();
+        v->FillBlockSpecification(*spec);
+        // The links (column 3) and the head sections' precast blocks (11).
+        EXPECT_NEAR(Column(works, 3), SpecifiedConcreteOf(*spec, QStringLiteral("ЗКБ")), 0.01);
+        EXPECT_NEAR(Column(works, 3) + Column(works, 11), SpecifiedConcrete(*spec), 0.01);
+        EXPECT_GT(Column(works, 11), 0.5);
+    }
+}
+
+} // namespace

@@ -1,0 +1,646 @@
+// The physical rules every row of the round pipes' installed library keeps (data/library/README.md, "Round
+// pipes"): works quantities are the concrete of the blocks the rows list, sections lay links and
+// foundation blocks as long as themselves, blocks are as wide as the foundation the cross-section draws,
+// lines stand clear of each other's head links and footings are wider than them, rebar stays within what
+// concrete holds and grows with the fill class, and the pitching zones are the ones their drawings can
+// draw (slabs filling the inlet, an outlet widening downstream, every width at least the pipe group's).
+// Each rule is a function of the rows that lists its faults, so that a hand-made bad row shows it bites.
+#include "LibraryRow.h"
+
+#include "culverts/families/CulvertFamilies.h"
+#include "culverts/model/CulvertsConstructionLibraryNode.h"
+#include "culverts/model/CulvertsLib.h"
+#include "culverts/round/RoundCulvertGuids.h"
+#include "orvicad/core/Array.h"
+#include "qfc/Stream.h"
+#include "support/TestSupport.h"
+
+#include <QFile>
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <numbers>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using TNode = TCulvertsConstructionLibraryNode;
+using librarytest::TRow;
+using TFaults = std::vector<std::string>;
+
+const QUuid Links = QUuid::fromString(u"{69A5FC0C-2092-43D9-9A7C-EAAE2A125712}");
+const QUuid Pipes = QUuid::fromString(u"{556E8F0B-E31F-41B3-A2CB-3A4E5C2386A0}");
+const QUuid Heads = QUuid::fromString(u"{EADDB09B-93FF-4732-8AC5-158B30BA47F6}");
+const QUuid Pitching = QUuid::fromString(u"{42271866-84E4-46F9-8759-07E4FA98C39B}");
+const QUuid Slope = QUuid::fromString(u"{D16AE33E-122D-4628-A521-580AC50CECCE}");
+const QUuid Channel = QUuid::fromString(u"{85B268DB-BFFE-4AC9-902F-FE5575B6BA14}");
+const QUuid Sub = QUuid::fromString(u"{4FB570D2-13F8-4B7C-95FF-D305EDD1D573}");
+const QUuid Blocks = QUuid::fromString(u"{950DC0C4-AF31-4F0F-8AD8-67F874B36CD1}");
+const QUuid Branch[2] = {QUuid::fromString(u"{28795155-FF15-4E72-A1E8-76C3CB210184}"),
+                         QUuid::fromString(u"{2AB5DCA3-6069-428C-89BE-02EA0C611613}")};
+const std::map<int, QUuid> Basis = {{0, QUuid::fromString(u"{C76012B5-09C9-4F47-B95B-EA6ECE2FAD0A}")},
+                                    {1, QUuid::fromString(u"{5F782F1F-AA09-4C58-96C8-EAE212637576}")},
+                                    {3, QUuid::fromString(u"{94C8A4B1-D9C2-416E-AC01-9F33AAE9ED9A}")}};
+const QUuid PitchingType[4] = {QUuid::fromString(u"{6A3C5E06-2C33-4040-92AE-3AE2AA09C12B}"),
+                               QUuid::fromString(u"{C0AFDD60-5F86-4986-A98A-3115624EE893}"), QUuid(),
+                               QUuid::fromString(u"{F84FE508-95EE-40A4-80E4-61BDBD400B2A}")};
+const QUuid Cohesion[2] = {QUuid::fromString(u"{D43AE4A0-50FC-4976-ABEE-798D030A3B16}"),
+                           QUuid::fromString(u"{46C09A6F-7160-4D23-AAFC-05E01041788C}")};
+
+constexpr double Pi = std::numbers::pi;
+constexpr double Run = 1.8027756377319946; // √3.25, the face of a 1:1.5 slope per metre of height
+
+// A precast block: its sizes (m, the length last) and concrete.
+struct TBlock {
+    std::vector<double> Sizes;
+    double Volume = 0, Mass = 0;
+};
+using TBlocks = std::map<QString, TBlock>;
+
+std::string Str(const QString& text) {
+    return text.toStdString();
+}
+
+std::string Key(const TRow& row) {
+    return QStringLiteral("n=%1 d=%2 (%3)").arg(row.Int(0)).arg(row.Dbl(4)).arg(row.Dbl(12)).toStdString();
+}
+
+void Check(TFaults& faults, bool ok, const std::string& what) {
+    if (!ok)
+        faults.push_back(what);
+}
+
+bool Near(double a, double b, double tolerance = 0.002) {
+    return std::fabs(a - b) <= tolerance;
+}
+
+void SetDbl(TRow& row, int offset, double value) {
+    std::memcpy(row.Bytes.data() + offset, &value, sizeof value);
+}
+
+void SetInt(TRow& row, int offset, int32_t value) {
+    std::memcpy(row.Bytes.data() + offset, &value, sizeof value);
+}
+
+// The total concrete and length of the (mark, count) entries at Offsets (one line's length: the count
+// divided by PerLine).
+struct TLaid {
+    double Volume = 0, Length = 0;
+};
+TLaid Laid(const TRow& row, const TBlocks& blocks, const std::vector<int>& offsets, int perLine, TFaults& faults) {
+    TLaid laid;
+    for (int offset : offsets) {
+        const int count = row.Int(offset + 15);
+        if (count <= 0)
+            continue;
+        const QString mark = row.Text(offset);
+        const auto found = blocks.find(mark.toUpper());
+        if (found == blocks.end()) {
+            faults.push_back(Key(row) + ": " + Str(mark) + " is no block");
+            continue;
+        }
+        laid.Volume += count * found->second.Volume;
+        laid.Length += double(count) / perLine * found->second.Sizes.back();
+    }
+    return laid;
+}
+
+// Offsets of the nine (mark, count) pairs of a standard link row and the six of a pipe row.
+std::vector<int> Pairs(int first, std::initializer_list<int> numbers) {
+    std::vector<int> out;
+    for (int k : numbers)
+        out.push_back(first + 19 * k);
+    return out;
+}
+constexpr int LinkPairs = 252;
+enum { A, B, C, D, E, F, G, H, I };
+
+// A field a metre, a head or a piece: not negative and, where Read is false, 0.
+TFaults FieldFaults(const TRow& row, const std::vector<int>& doubles, const std::set<int>& read, const std::string& what) {
+    TFaults faults;
+    for (int offset : doubles) {
+        const double v = row.Dbl(offset);
+        Check(faults, v >= 0, Key(row) + ": " + what + " byte " + std::to_string(offset) + " is negative");
+        if (!read.count(offset))
+            Check(faults, v == 0, Key(row) + ": " + what + " byte " + std::to_string(offset) + " holds " +
+                                      std::to_string(v) + " that nothing reads");
+    }
+    return faults;
+}
+
+std::vector<int> Every8(int first, int last) {
+    std::vector<int> out;
+    for (int n = first; n <= last; n += 8)
+        out.push_back(n);
+    return out;
+}
+
+// The standard link row of N lines: its concrete a metre is that of its links; each section lays links
+// as long as itself a line and, on foundation type 1, blocks as long as the section (3.0, 4.01, 5.01 m)
+// whose concrete a metre is the precast field; the blocks are one line of the foundation wide, W/n;
+// rebar within 0.2 t a cubic metre of the foundation's concrete.
+TFaults StandardLinkFaults(const TRow& row, const TBlocks& blocks, double foundationWidth, bool monolithic) {
+    TFaults f;
+    const int n = row.Int(0);
+    const std::string k = Key(row) + ": ";
+    const TLaid a = Laid(row, blocks, Pairs(LinkPairs, {A}), n, f);
+    Check(f, Near(a.Length, 3.0, 1e-9), k + "a 3.0 m section's links lay " + std::to_string(a.Length) + " m");
+    Check(f, Near(row.Dbl(28), a.Volume / 3.0), k + "link concrete " + std::to_string(row.Dbl(28)) +
+                                                   " a metre, its links " + std::to_string(a.Volume / 3.0));
+    Check(f, Near(Laid(row, blocks, Pairs(LinkPairs, {C}), n, f).Length, 4.0, 1e-9), k + "4.01 m links");
+    Check(f, Near(Laid(row, blocks, Pairs(LinkPairs, {F, G}), n, f).Length, 5.0, 1e-9), k + "5.01 m links");
+    const struct {
+        std::vector<int> Pairs;
+        double Length;
+    } sections[] = {{Pairs(LinkPairs, {B}), 3.0}, {Pairs(LinkPairs, {D, E}), 4.01}, {Pairs(LinkPairs, {H, I}), 5.01}};
+    for (const auto& s : sections) {
+        const TLaid laid = Laid(row, blocks, s.Pairs, n, f);
+        Check(f, Near(laid.Length, s.Length, 1e-9),
+              k + "a " + std::to_string(s.Length) + " m section's blocks lay " + std::to_string(laid.Length) + " m");
+        Check(f, Near(row.Dbl(132), laid.Volume / s.Length),
+              k + "precast foundation " + std::to_string(row.Dbl(132)) + " a metre, its blocks " +
+                  std::to_string(laid.Volume / s.Length));
+    }
+    for (int offset : Pairs(LinkPairs, {B, D, E, H, I})) {
+        const auto found = blocks.find(row.Text(offset).toUpper());
+        if (found != blocks.end())
+            Check(f, Near(found->second.Sizes[0] * n, foundationWidth, 0.006),
+                  k + Str(row.Text(offset)) + " is not one line of the drawn foundation wide");
+    }
+    Check(f, row.Dbl(124) <= 0.2 * row.Dbl(132) + 1e-9, k + "more rebar than precast concrete holds");
+    if (monolithic)
+        Check(f, row.Dbl(196) <= 0.2 * row.Dbl(204) + 1e-9, k + "more rebar than cast concrete holds");
+    return f;
+}
+
+// A head row of the standard pipe: lines at least the widest head link (WidestLink) apart when there is
+// more than one, the head's footing and its top wider than its head links, the foundation n lines wide.
+TFaults StandardHeadFaults(const TRow& row, double widestLink, double headLink) {
+    TFaults f;
+    const int n = row.Int(0);
+    const std::string k = Key(row) + ": ";
+    const double s = row.Dbl(36);
+    if (n > 1)
+        Check(f, s >= widestLink - 1e-9, k + "lines " + std::to_string(s) + " m apart overlap head links " +
+                                             std::to_string(widestLink) + " m wide");
+    const double links = (n - 1) * s + headLink;
+    Check(f, row.Dbl(60) >= links - 1e-9, k + "head footing narrower than its head links");
+    Check(f, row.Dbl(116) >= links - 1e-9, k + "head footing top narrower than its head links");
+    Check(f, Near(row.Dbl(52), n * s, 1e-9), k + "foundation not n lines wide");
+    return f;
+}
+
+// A pitching quantities row of type 0 or 1 (the zones of the drawings): the inlet slabs fill the zone
+// (B·C = A, E·F ≤ D − 0.2, positive side strips), the outlet widens downstream over a length above 1 m,
+// every width at least Group; a П-1 field leaves room between its side strips.
+struct TZones {
+    double A, C, D, F, D0, F0, D1, Lz, C0, SlopeIn, SlopeOut, HeightIn, HeightOut;
+    int B, E, E0, B0;
+};
+TZones ZonesOf(const TRow& r, int type) {
+    if (type == 0)
+        return {r.Dbl(20),  r.Dbl(32),  r.Dbl(40),  r.Dbl(52),  r.Dbl(96),  r.Dbl(108), r.Dbl(116),
+                r.Dbl(124), r.Dbl(136), r.Dbl(60),  r.Dbl(144), r.Dbl(88),  r.Dbl(172), r.Int(28),
+                r.Int(48),  r.Int(104), r.Int(132)};
+    return {r.Dbl(20),  0, r.Dbl(40),  0, r.Dbl(112), r.Dbl(124), r.Dbl(132), r.Dbl(140), r.Dbl(152),
+            r.Dbl(68),  r.Dbl(160), r.Dbl(104), r.Dbl(196), 0, 0, r.Int(120), r.Int(148)};
+}
+TFaults ZoneFaults(const TZones& z, int type, double group, double outer, const std::string& k) {
+    TFaults f;
+    if (type == 0) {
+        Check(f, z.B > 0 && Near(z.B * z.C, z.A, 0.001), k + "inlet slabs do not fill the zone (B·C != A)");
+        Check(f, z.E * z.F <= z.D - 0.2 + 1e-9, k + "inlet middle field wider than the zone less 0.2 m");
+        Check(f, (z.D - z.E * z.F) / 2 - 0.1 > 0, k + "inlet side strips not positive");
+        Check(f, z.SlopeIn >= group && z.SlopeOut >= group, k + "slope pitching narrower than the group");
+    } else {
+        Check(f, z.D - 4 >= 0.25, k + "no plates between the side strips");
+        Check(f, z.SlopeIn >= group && z.SlopeOut >= group, k + "slope pitching narrower than the group");
+    }
+    Check(f, z.A > 0 && z.D >= group, k + "inlet narrower than the group");
+    Check(f, z.D0 >= group, k + "outlet narrower than the group at the pipe");
+    Check(f, z.D1 > z.D0 + 1e-9, k + "outlet narrows downstream (D1 <= D0)");
+    Check(f, z.Lz > 1 + 1e-9, k + "outlet 1 m long or less");
+    Check(f, z.B0 > 0 && Near(z.B0 * z.C0, z.Lz, 0.001), k + "outlet slabs do not fill its length");
+    Check(f, z.E0 * z.F0 <= z.D0 - 0.2 + 1e-9 && (z.D0 - z.E0 * z.F0) / 2 - 0.1 > 0, k + "outlet side strips");
+    Check(f, z.HeightIn > outer && z.HeightOut > outer, k + "slope pitching below the crown");
+    return f;
+}
+
+// Zones at a larger discharge are never smaller.
+TFaults GrowthFaults(const TZones& small, const TZones& large, const std::string& k) {
+    TFaults f;
+    Check(f, large.A >= small.A - 1e-9 && large.D >= small.D - 1e-9 && large.Lz >= small.Lz - 1e-9 &&
+                 large.D1 >= small.D1 - 1e-9 && large.SlopeIn >= small.SlopeIn - 1e-9,
+          k + "pitching at the larger discharge is smaller");
+    return f;
+}
+
+// The works row of type 0 from the zones: areas as drawn, 0.08 m of concrete at the inlet and on the
+// slopes, 0.12 m at the outlet, 0.1 m of crushed stone, gravel-sand under the channels, geotextile as
+// the area, two cast stops 0.4 m long and 0.6 m deep across the side strips.
+TFaults Works0Faults(const TRow& w, const TZones& z, double endingWidth, const std::string& k) {
+    TFaults f;
+    const double inlet = z.A * z.D, slopeIn = z.SlopeIn * z.HeightIn * Run;
+    const double slopeOut = z.SlopeOut * z.HeightOut * Run;
+    const double outlet = (z.D0 + z.D1) / 2 * (z.Lz - 1) + endingWidth;
+    const double stopsIn = 2 * 0.4 * 0.6 * ((z.D - z.E * z.F) / 2 - 0.1);
+    const double stopsOut = 2 * 0.4 * 0.6 * ((z.D0 - z.E0 * z.F0) / 2 - 0.1);
+    const std::pair<int, double> expected[] = {
+        {20, inlet},          {28, 0.08 * inlet},    {36, 0.1 * inlet},    {44, stopsIn},
+        {52, 0.1 * inlet},    {60, inlet},           {68, slopeIn},        {76, 0.08 * slopeIn},
+        {84, 0.1 * slopeIn},  {92, 0},               {100, slopeIn},       {108, outlet},
+        {116, 0.12 * outlet}, {124, 0.1 * outlet},   {132, stopsOut},      {140, 0.1 * outlet},
+        {148, outlet},        {156, slopeOut},       {164, 0.08 * slopeOut}, {172, 0.1 * slopeOut},
+        {180, 0},             {188, slopeOut}};
+    for (const auto& [offset, value] : expected)
+        Check(f, Near(w.Dbl(offset), value, 0.003), k + "type-0 works byte " + std::to_string(offset) + " " +
+                                                        std::to_string(w.Dbl(offset)) + ", not " + std::to_string(value));
+    return f;
+}
+
+// The works row of type 1: П-1 plates (0.5 m square, 0.1 m thick) covering the inlet less its two У-1
+// stops (0.4 x 2.0 x 0.5 m) and the slopes, the outlet cast 0.12 m thick, two stops at each channel.
+TFaults Works1Faults(const TRow& w, const TZones& z, double endingWidth, const std::string& k) {
+    TFaults f;
+    const double inlet = z.A * z.D, slopeIn = z.SlopeIn * z.HeightIn * Run;
+    const double outlet = (z.D0 + z.D1) / 2 * (z.Lz - 1) + endingWidth;
+    const int plates = int(std::lround((inlet - 1.6) / 0.25)), slopePlates = int(std::lround(slopeIn / 0.25));
+    Check(f, w.Int(36) == plates && Near(w.Dbl(40), 0.025 * plates, 0.003), k + "inlet plates");
+    Check(f, w.Int(100) == slopePlates && Near(w.Dbl(104), 0.025 * slopePlates, 0.003), k + "slope plates");
+    Check(f, w.Int(48) == 2 && Near(w.Dbl(52), 0.8) && w.Int(152) == 2 && Near(w.Dbl(156), 0.8), k + "stops");
+    Check(f, Near(w.Dbl(20), inlet, 0.003) && Near(w.Dbl(136), outlet, 0.003) && Near(w.Dbl(84), slopeIn, 0.003),
+          k + "type-1 areas");
+    Check(f, Near(w.Dbl(144), 0.12 * outlet, 0.003) && Near(w.Dbl(28), 0, 0), k + "type-1 concrete");
+    return f;
+}
+
+class RoundLibraryRulesTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        RegisterCulvertFamilies();
+        QFile file(QStringLiteral(VELTA_BUILD_DIR "/Support/CulvertConstructions.ccl"));
+        Library = std::make_unique<TCulvertConstructions>();
+        if (file.open(QIODevice::ReadOnly)) {
+            TMemoryIStream stream(file.readAll());
+            try {
+                Library->LoadFromStream(stream);
+            } catch (const Exception& e) {
+                LoadError = e.Message().toStdString();
+            }
+        } else {
+            LoadError = "no installed library";
+        }
+        UnregisterCulvertFamilies();
+    }
+    static void TearDownTestSuite() { Library.reset(); }
+    void SetUp() override { ASSERT_TRUE(LoadError.empty()) << LoadError; }
+
+    static const TNode* Walk(const QUuid& construction, const std::vector<QUuid>& path) {
+        const TNode* node = Library->FindChild(construction);
+        for (const QUuid& guid : path)
+            node = node ? node->FindChild(guid) : nullptr;
+        return node;
+    }
+
+    static std::vector<TRow> Rows(const TNode* node, int size) {
+        std::vector<TRow> rows;
+        if (!node || !node->GetTable()) {
+            ADD_FAILURE() << "no table";
+            return rows;
+        }
+        const TArray* table = node->GetTable();
+        EXPECT_EQ(table->RecSize(), size);
+        if (table->RecSize() != size)
+            return rows;
+        for (int32_t i = 0; i < table->RowCount(); ++i) {
+            TRow row{std::vector<char>(size_t(size))};
+            table->GetRecord(i, row.Bytes.data());
+            rows.push_back(std::move(row));
+        }
+        EXPECT_FALSE(rows.empty());
+        return rows;
+    }
+
+    // The block table, each block 2.5 t a cubic metre of its concrete, no more concrete than its prism.
+    static TBlocks BlockTable(const QUuid& construction) {
+        TBlocks blocks;
+        for (const TRow& row : Rows(Walk(construction, {Blocks}), 65)) {
+            TBlock b;
+            for (const QString& part : row.Text(15, 20).split(QStringLiteral("х")))
+                b.Sizes.push_back(part.toDouble() / 100);
+            b.Volume = row.Dbl(45);
+            b.Mass = row.Dbl(53);
+            double prism = 1;
+            for (double s : b.Sizes)
+                prism *= s;
+            if (b.Sizes.size() == 2)
+                prism *= b.Sizes[0];
+            EXPECT_TRUE(b.Volume > 0 && b.Volume <= prism + 0.001) << Str(row.Text(0));
+            EXPECT_NEAR(b.Mass, 2.5 * b.Volume, 0.002) << Str(row.Text(0));
+            blocks[row.Text(0).toUpper()] = b;
+        }
+        return blocks;
+    }
+
+    static const TRow* SameKey(const std::vector<TRow>& rows, int n, double d) {
+        for (const TRow& r : rows)
+            if (r.Int(0) == n && Near(r.Dbl(4), d, 0.001))
+                return &r;
+        return nullptr;
+    }
+
+    static void Expect(const TFaults& faults) {
+        for (const std::string& fault : faults)
+            ADD_FAILURE() << fault;
+    }
+
+    // The generic pitching of a construction: the zones of types 0 and 1 by head branch and their works,
+    // the rock fill, the endings.
+    static void ExpectGenericPitching(const QUuid& construction, const std::map<std::pair<int, double>, double>& group,
+                                      const std::map<double, double>& outer) {
+        const std::vector<TRow> rock = Rows(Walk(construction, {Pitching, Slope, PitchingType[3]}), 68);
+        const std::vector<TRow> endings = Rows(Walk(construction, {Pitching, Slope, Sub, Cohesion[0]}), 44);
+        for (int h : {0, 1}) {
+            for (int type : {0, 1}) {
+                const std::vector<TRow> q =
+                    Rows(Walk(construction, {Pitching, Slope, Branch[h], PitchingType[type]}), type ? 204 : 180);
+                const std::vector<TRow> w =
+                    Rows(Walk(construction, {Pitching, Channel, Branch[h], PitchingType[type]}), type ? 248 : 196);
+                ASSERT_EQ(q.size(), w.size());
+                for (size_t i = 0; i < q.size(); ++i) {
+                    const int n = q[i].Int(0);
+                    const double d = q[i].Dbl(4);
+                    const std::string k = Key(q[i]) + " head " + std::to_string(h) + " type " +
+                                          std::to_string(type) + ": ";
+                    const TZones z = ZonesOf(q[i], type);
+                    Expect(ZoneFaults(z, type, group.at({n, d}), outer.at(d), k));
+                    if (i > 0 && q[i - 1].Int(0) == n && Near(q[i - 1].Dbl(4), d))
+                        Expect(GrowthFaults(ZonesOf(q[i - 1], type), z, k));
+                    ASSERT_LT(i, endings.size());
+                    const double wide = endings[i].Dbl(36);
+                    EXPECT_GE(wide, z.D1 - 1e-9) << k << "ending narrower than the outlet";
+                    Expect(type == 0 ? Works0Faults(w[i], z, wide, k) : Works1Faults(w[i], z, wide, k));
+                }
+            }
+        }
+        for (const TRow& r : rock) {
+            const std::string k = Key(r) + " rock fill: ";
+            const double g = group.at({r.Int(0), r.Dbl(4)});
+            EXPECT_TRUE(r.Dbl(28) >= g && r.Dbl(36) >= g) << k << "narrower than the group";
+            EXPECT_GT(r.Dbl(44), r.Dbl(36)) << k << "narrows downstream";
+            EXPECT_GT(r.Dbl(52), 1.0) << k;
+            EXPECT_GE(r.Dbl(60), 0.5) << k;
+        }
+        for (const TRow& e : endings)
+            EXPECT_TRUE(e.Dbl(28) > 0 && e.Dbl(28) <= e.Dbl(20)) << Key(e) << ": rock deeper than the trench";
+    }
+
+    static std::unique_ptr<TCulvertConstructions> Library;
+    static std::string LoadError;
+};
+
+std::unique_ptr<TCulvertConstructions> RoundLibraryRulesTest::Library;
+std::string RoundLibraryRulesTest::LoadError;
+
+// The fields each kind's works read from its link rows and pipe rows.
+const std::set<int> NormalLinkRead = {28, 52, 60, 84, 92, 100, 108, 116, 124, 132, 148, 156, 172, 180,
+                                      188, 196, 204, 212, 220, 236, 244};
+const std::set<int> K2175LinkRead = {28, 52, 60, 68, 76, 84, 92, 100, 108, 116, 124, 132, 148, 156, 172,
+                                     180, 188, 196, 204, 212, 220, 236, 244};
+const std::set<int> RailLinkRead = {28, 52, 60, 124, 132, 148, 156, 172, 180, 196, 204, 212, 220, 236, 244};
+
+} // namespace
+
+// The standard pipe in its three kinds: link rows, pipe rows and head rows.
+TEST_F(RoundLibraryRulesTest, StandardRowsKeepTheirRules) {
+    const struct {
+        QUuid Guid;
+        std::set<int> LinkRead;
+        bool Rail;
+    } kinds[] = {{roundguids::RoundCulvertConstruction, NormalLinkRead, false},
+                 {roundguids::RoundCulvertConstruction2175, K2175LinkRead, false},
+                 {roundguids::RoundCulvertConstructionRailway, RailLinkRead, true}};
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(Str(kind.Guid.toString()));
+        const TBlocks blocks = BlockTable(kind.Guid);
+        const std::vector<TRow> headRows =
+            Rows(Walk(kind.Guid, {Heads, Branch[1], Basis.at(kind.Rail ? 1 : 3)}), 124);
+        std::map<std::pair<int, double>, double> group;
+        std::map<double, double> outer;
+        std::map<std::pair<int, double>, double> lastRebar;
+        for (const TRow& link : Rows(Walk(kind.Guid, {Links}), 423)) {
+            const int n = link.Int(0);
+            const double d = link.Dbl(4);
+            const TRow* head = SameKey(headRows, n, d);
+            ASSERT_TRUE(head) << Key(link);
+            Expect(StandardLinkFaults(link, blocks, head->Dbl(52), true));
+            Expect(FieldFaults(link, Every8(28, 244), kind.LinkRead, "link"));
+            const double rebar = link.Dbl(124) + link.Dbl(196);
+            const std::pair<int, double> hole{n, d};
+            if (lastRebar.count(hole))
+                EXPECT_GE(rebar, lastRebar[hole] - 1e-9) << Key(link) << ": a higher fill class with less rebar";
+            lastRebar[hole] = rebar;
+            const double o = d + 2 * link.Dbl(20);
+            group[hole] = (n - 1) * head->Dbl(36) + o;
+            outer[d] = o;
+        }
+        // Pipe rows: the head concrete is that of the head links and wings listed, the precast head
+        // foundation that of its block.
+        const int pairs = kind.Rail ? 268 : 356;
+        for (int h : kind.Rail ? std::vector<int>{1} : std::vector<int>{0, 1}) {
+            const TNode* node = kind.Rail ? Walk(kind.Guid, {Pipes}) : Walk(kind.Guid, {Pipes, Branch[h]});
+            for (const TRow& pipe : Rows(node, kind.Rail ? 382 : 470)) {
+                TFaults f;
+                const int n = pipe.Int(0);
+                const TLaid head = Laid(pipe, blocks, Pairs(pairs, {0, 1, 2}), 1, f);
+                const TLaid footing = Laid(pipe, blocks, Pairs(pairs, {5}), 1, f);
+                Check(f, Near(pipe.Dbl(kind.Rail ? 76 : 60), head.Volume),
+                      Key(pipe) + ": head concrete is not its head links' and wings'");
+                Check(f, Near(pipe.Dbl(kind.Rail ? 148 : 228), footing.Volume),
+                      Key(pipe) + ": precast head foundation is not its blocks'");
+                Check(f, Laid(pipe, blocks, Pairs(pairs, {0}), n, f).Length > 1.0, Key(pipe) + ": head link");
+                Expect(f);
+            }
+        }
+        // Head rows: every head type and foundation type offered.
+        for (int h : {0, 1}) {
+            if (kind.Rail && h == 0)
+                continue;
+            const std::vector<TRow> pipes =
+                Rows(kind.Rail ? Walk(kind.Guid, {Pipes}) : Walk(kind.Guid, {Pipes, Branch[1]}), kind.Rail ? 382 : 470);
+            for (const auto& [basis, guid] : Basis) {
+                const TNode* node = Walk(kind.Guid, {Heads, Branch[h], guid});
+                if (!node)
+                    continue;
+                for (const TRow& r : Rows(node, 124)) {
+                    // The widest head link: the raised head's conical link, its outer width at the mouth.
+                    const TRow* pipe = SameKey(pipes, r.Int(0), r.Dbl(4));
+                    ASSERT_TRUE(pipe);
+                    const auto found = blocks.find(pipe->Text(pairs).toUpper());
+                    ASSERT_NE(found, blocks.end());
+                    const double widest = found->second.Sizes[1];
+                    const double own = r.Dbl(12) + 2 * pipe->Dbl(12);
+                    Expect(StandardHeadFaults(r, widest, own));
+                }
+            }
+        }
+        ExpectGenericPitching(kind.Guid, group, outer);
+    }
+}
+
+// The long-length kinds: a link's concrete is its block's, its foundation blocks lay the link's length
+// and are one line of the foundation wide, an end's concrete is its portal's (as wide as the portal
+// drawn) and its wings', and the by-discharge rows hold the zones of the generic rows they make.
+TEST_F(RoundLibraryRulesTest, LongLengthRowsKeepTheirRules) {
+    for (int kindIndex = 0; kindIndex < 9; ++kindIndex) {
+        const QUuid guid = roundguids::LongLengthRoundCulvertConstructions[kindIndex];
+        SCOPED_TRACE(Str(guid.toString()));
+        const TBlocks blocks = BlockTable(guid);
+        const std::vector<TRow> heads = Rows(Walk(guid, {Heads, Basis.at(1)}), 172);
+        const std::vector<TRow> ends = Rows(Walk(guid, {Pipes}), 170);
+        for (const TRow& link : Rows(Walk(guid, {Links}), 239)) {
+            const int n = link.Int(0);
+            const TRow* head = SameKey(heads, n, link.Dbl(4));
+            ASSERT_TRUE(head);
+            const auto fb = blocks.find(link.Text(92).toUpper());
+            ASSERT_NE(fb, blocks.end());
+            const double perLine = double(link.Int(107)) / n;
+            EXPECT_NEAR(perLine * fb->second.Sizes.back(), link.Dbl(12), 1e-9) << Key(link) << ": blocks' length";
+            EXPECT_NEAR(fb->second.Sizes[0] * n, head->Dbl(68), 0.006) << Key(link) << ": blocks' width";
+            EXPECT_NEAR(link.Dbl(111), link.Int(107) * fb->second.Volume, 0.002) << Key(link) << ": precast";
+            EXPECT_LE(link.Dbl(60), 0.2 * link.Dbl(111) + 1e-9) << Key(link);
+            EXPECT_LE(link.Dbl(159), 0.2 * link.Dbl(151) + 1e-9) << Key(link);
+            for (const auto& [mark, block] : blocks)
+                if (mark.startsWith(QStringLiteral("Т")) && block.Sizes.back() == link.Dbl(12) &&
+                    mark.contains(QString::number(int(std::lround(100 * link.Dbl(4)))) + "."))
+                    EXPECT_NEAR(link.Dbl(20), block.Volume, 0.002) << Key(link) << ": link concrete, " << Str(mark);
+        }
+        for (const TRow& end : ends) {
+            TFaults f;
+            const TRow* head = SameKey(heads, end.Int(0), end.Dbl(4));
+            ASSERT_TRUE(head);
+            const TLaid laid = Laid(end, blocks, {116, 143}, 1, f);
+            Expect(f);
+            EXPECT_NEAR(end.Dbl(12), laid.Volume, 0.002) << Key(end) << ": end concrete";
+            const auto portal = blocks.find(end.Text(116).toUpper());
+            ASSERT_NE(portal, blocks.end());
+            EXPECT_NEAR(portal->second.Sizes[1], head->Dbl(20), 0.006) << Key(end) << ": portal block width";
+        }
+        // The by-discharge slope rows, recomposed as the variant does.
+        {
+            const std::vector<TRow> rows = Rows(Walk(guid, {Pitching, Slope}), 304);
+            for (size_t i = 0; i < rows.size(); ++i) {
+                const TRow& r = rows[i];
+                const TRow* head = SameKey(heads, r.Int(0), r.Dbl(4));
+                ASSERT_TRUE(head);
+                const double o = r.Dbl(4) + 2 * head->Dbl(140);
+                const double group = (r.Int(0) - 1) * head->Dbl(12) + o;
+                const TZones z0{r.Dbl(20),  r.Dbl(32),  r.Dbl(40),  r.Dbl(52),  r.Dbl(136), r.Dbl(176),
+                                r.Dbl(144), r.Dbl(152), r.Dbl(164), r.Dbl(60),  r.Dbl(184), r.Dbl(128),
+                                r.Dbl(248), r.Int(28),  r.Int(48),  r.Int(172), r.Int(160)};
+                Expect(ZoneFaults(z0, 0, group, o, Key(r) + " long slope: "));
+                EXPECT_GE(r.Dbl(88), head->Dbl(44) + 0.6 - 1e-9) << Key(r) << ": narrower than the head";
+                EXPECT_GE(r.Dbl(272), r.Dbl(144) - 1e-9) << Key(r) << ": ending narrower than the outlet";
+            }
+        }
+    }
+}
+
+// The pipe without foundation: its link concrete a metre is its links', its head sections' precast
+// concrete the blocks they list.
+TEST_F(RoundLibraryRulesTest, PipeWithoutFoundationRowsKeepTheirRules) {
+    const QUuid guid = roundguids::UnfoundationRoundCulvertConstruction;
+    const TBlocks blocks = BlockTable(guid);
+    for (const TRow& link : Rows(Walk(guid, {Links}), 117)) {
+        const auto found = blocks.find(link.Text(102).toUpper());
+        ASSERT_NE(found, blocks.end());
+        EXPECT_NEAR(link.Dbl(24), found->second.Volume / 3.0, 0.002) << link.Dbl(0);
+        EXPECT_EQ(link.Dbl(32) > 0 && link.Dbl(48) > 0 && link.Dbl(64) > 0, true) << link.Dbl(0);
+    }
+    for (int h : {0, 1}) {
+        for (const TRow& s : Rows(Walk(guid, {Pipes, Branch[h]}), 145)) {
+            TFaults f;
+            const TLaid laid = Laid(s, blocks, {88, 107, 126}, 1, f);
+            Expect(f);
+            EXPECT_NEAR(s.Dbl(8), laid.Volume, 0.002) << s.Dbl(0) << ": precast head blocks";
+            EXPECT_EQ(s.Dbl(32), 0.0);
+            EXPECT_LE(s.Dbl(72), 0.0);
+        }
+    }
+    std::map<std::pair<int, double>, double> group;
+    std::map<double, double> outer;
+    for (double d : {1.0, 1.25, 1.5}) {
+        const double o = d == 1.0 ? 1.1 : d == 1.25 ? 1.37 : 1.64;
+        group[{1, d}] = o;
+        outer[d] = o;
+    }
+    ExpectGenericPitching(guid, group, outer);
+}
+
+// Hand-made rows that break a rule fail it: a filler value, a narrowing outlet, overlapping heads, a
+// foundation's rebar beyond what its concrete holds.
+TEST_F(RoundLibraryRulesTest, HandMadeBadRowsFail) {
+    const QUuid guid = roundguids::RoundCulvertConstruction;
+    const TBlocks blocks = BlockTable(guid);
+    const std::vector<TRow> links = Rows(Walk(guid, {Links}), 423);
+    const std::vector<TRow> heads = Rows(Walk(guid, {Heads, Branch[1], Basis.at(1)}), 124);
+    ASSERT_FALSE(links.empty());
+    // The last link row: three lines of 2.0 m (head-link walls 0.2 m) in the highest fill class.
+    TRow link = links.back();
+    ASSERT_EQ(link.Int(0), 3);
+    ASSERT_EQ(link.Dbl(4), 2.0);
+    const TRow* head = SameKey(heads, link.Int(0), link.Dbl(4));
+    ASSERT_TRUE(head);
+    EXPECT_TRUE(StandardLinkFaults(link, blocks, head->Dbl(52), true).empty());
+    EXPECT_TRUE(FieldFaults(link, Every8(28, 244), NormalLinkRead, "link").empty());
+    TRow filler = link;
+    SetDbl(filler, 132, 0.15 + 0.05 * ((7 * 132) % 23));
+    EXPECT_FALSE(StandardLinkFaults(filler, blocks, head->Dbl(52), true).empty());
+    TRow unread = link;
+    SetDbl(unread, 36, 0.75);
+    EXPECT_FALSE(FieldFaults(unread, Every8(28, 244), NormalLinkRead, "link").empty());
+    TRow heavy = link;
+    SetDbl(heavy, 124, 0.3 * link.Dbl(132));
+    EXPECT_FALSE(StandardLinkFaults(heavy, blocks, head->Dbl(52), true).empty());
+    EXPECT_FALSE(StandardLinkFaults(link, blocks, head->Dbl(52) + 0.5, true).empty()) << "blocks narrower";
+
+    // Lines closer than their head links are wide, a footing narrower than them.
+    TRow r = *head;
+    const double own = r.Dbl(12) + 2 * 0.2;
+    EXPECT_TRUE(StandardHeadFaults(r, own, own).empty());
+    TRow close = r;
+    SetDbl(close, 36, own - 0.14);
+    SetDbl(close, 52, close.Int(0) * (own - 0.14));
+    EXPECT_FALSE(StandardHeadFaults(close, own, own).empty());
+    TRow narrow = r;
+    SetDbl(narrow, 60, own - 0.1);
+    EXPECT_FALSE(StandardHeadFaults(narrow, own, own).empty());
+
+    // An outlet that narrows downstream, slabs that do not fill the inlet, a works row off its zones.
+    const std::vector<TRow> q = Rows(Walk(guid, {Pitching, Slope, Branch[0], PitchingType[0]}), 180);
+    const std::vector<TRow> w = Rows(Walk(guid, {Pitching, Channel, Branch[0], PitchingType[0]}), 196);
+    const std::vector<TRow> e = Rows(Walk(guid, {Pitching, Slope, Sub, Cohesion[0]}), 44);
+    ASSERT_FALSE(q.empty());
+    TRow zones = q.front();
+    const double g = 1.1, o = 1.1;
+    EXPECT_TRUE(ZoneFaults(ZonesOf(zones, 0), 0, g, o, "").empty());
+    TRow narrowing = zones;
+    SetDbl(narrowing, 116, zones.Dbl(96) - 0.5);
+    EXPECT_FALSE(ZoneFaults(ZonesOf(narrowing, 0), 0, g, o, "").empty());
+    TRow overfull = zones;
+    SetInt(overfull, 28, zones.Int(28) + 1);
+    EXPECT_FALSE(ZoneFaults(ZonesOf(overfull, 0), 0, g, o, "").empty());
+    TRow strips = zones;
+    SetInt(strips, 48, int(zones.Dbl(40) / zones.Dbl(52)) + 1);
+    EXPECT_FALSE(ZoneFaults(ZonesOf(strips, 0), 0, g, o, "").empty());
+    TRow works = w.front();
+    EXPECT_TRUE(Works0Faults(works, ZonesOf(zones, 0), e.front().Dbl(36), "").empty());
+    SetDbl(works, 28, 3 * works.Dbl(20));
+    EXPECT_FALSE(Works0Faults(works, ZonesOf(zones, 0), e.front().Dbl(36), "").empty());
+}
