@@ -744,7 +744,9 @@ def northern(root, blocks):
                     "HOLES": n, "WIDTH": w, "HEIGHT": h, "MAXFILL": road, "RAILFILL": rail,
                     "Q036": t, "Q044": northern_slab(w), "Q052": 0.3, "Q060": r3(0.2 * w),
                     "Q068": r3(clear - 0.6), "Q076": pitch, "Q084": clear, "Q092": r3(hh + 0.5),
-                    "Q100": r3(1.0 + 0.2 * w),
+                    # The support's two strip walls stand under the box's outer walls: their outer
+                    # faces are as far apart as the row of box elements is wide.
+                    "Q100": r3(clear - 0.6),
                     # The middle foundation depth: 1.2 m under the narrow holes, at least 0.85 m.
                     "Q108": 1.2 if w < 2.5 + 0.001 else 2.5, "Q116": r3(hh + 0.5 + 1.5),
                     "Q124": r3(2.1 + 0.1 * w), "Q132": r3(hh + 2 * t + 0.4), "Q140": hh})
