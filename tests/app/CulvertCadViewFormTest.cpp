@@ -385,6 +385,9 @@ TEST_F(CulvertCadViewForm, TheWorksHeaderHoldsEveryCaptionWholeAndUnbroken) {
                 ++fiveLines;
         }
         EXPECT_GE(hat.Height(), hat.RowY(int32_t(horizontal.size()) - 1));
+        // The window gives the header its whole height: the table below starts under it.
+        EXPECT_LE(hat.mapTo(&t, QPoint(0, hat.height())).y(), t.pTable->mapTo(&t, QPoint(0, 0)).y())
+            << hat.height() << " " << t.height() << " " << t.pTable->height();
         if (name == QStringLiteral("BoxCulvertEffort.htf"))
             t.grab().save(ArtefactPath(QStringLiteral("culvert-works-header-box.png")));
     }
