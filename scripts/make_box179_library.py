@@ -206,8 +206,11 @@ def wall_root(c, blocks, monolithic):
             if monolithic:
                 # The walls and floor cast under the cover blocks.
                 cast = r3(body * (outer - ROOF_MIDDLE) - n * w * h)
+                separate = r3(separate_strips(n, w, h, True) + pads(n, w))
+                # The rebar per metre of either foundation with the walls and floor cast on it: the
+                # continuous foundation's (68), the separate one's (100).
                 set_fields(row, {76: q["bedding"], 124: q["bedding"], 60: r3(width * d),
-                                 92: r3(separate_strips(n, w, h, True) + pads(n, w)), 140: cast,
+                                 92: separate, 140: cast, 100: r3(REBAR * (separate + cast)),
                                  68: r3(REBAR * (width * d + cast)), 148: tray, 164: q["coating"],
                                  156: q["pasted"], 84: q["backfill"], 132: q["backfill"], 172: q["pit"]})
             else:

@@ -156,6 +156,12 @@ def laid_concrete(row, blocks, offsets):
                   for o in offsets if row.get("CNT%03d" % o, 0) > 0))
 
 
+def laid_mass(row, blocks, offsets):
+    """The mass (t) of the blocks Row's entries at Offsets list, each block times its count."""
+    return r3(sum(row["CNT%03d" % o] * blocks.rows[row["MARK%03d" % o]]["MASS"]
+                  for o in offsets if row.get("CNT%03d" % o, 0) > 0))
+
+
 # ------------------------------------------------------------------------------------------- pitching
 
 def ending_key(width):
@@ -738,7 +744,9 @@ def northern(root, blocks):
                     "HOLES": n, "WIDTH": w, "HEIGHT": h, "MAXFILL": road, "RAILFILL": rail,
                     "Q036": t, "Q044": northern_slab(w), "Q052": 0.3, "Q060": r3(0.2 * w),
                     "Q068": r3(clear - 0.6), "Q076": pitch, "Q084": clear, "Q092": r3(hh + 0.5),
-                    "Q100": r3(1.0 + 0.2 * w),
+                    # The support's two strip walls stand under the box's outer walls: their outer
+                    # faces are as far apart as the row of box elements is wide.
+                    "Q100": r3(clear - 0.6),
                     # The middle foundation depth: 1.2 m under the narrow holes, at least 0.85 m.
                     "Q108": 1.2 if w < 2.5 + 0.001 else 2.5, "Q116": r3(hh + 0.5 + 1.5),
                     "Q124": r3(2.1 + 0.1 * w), "Q132": r3(hh + 2 * t + 0.4), "Q140": hh})
@@ -791,8 +799,8 @@ def series2119(root):
                         mark(row, 223, head_link(w, h, k, 2.0), n)
                     mark(row, 261, head_link(w, h, k, 1.0 if wide else 2.0), (4 if wide else 2) * n)
                     row["Q044"] = r3(n * link_area(w, h, t, s))
-                    # The links a section's link place mounts (column 23 counts the places): one a hole.
-                    row["Q092"] = float(n)
+                    # Unread: the works weigh the links laid (column 23) from the blocks listed above.
+                    row["Q092"] = 0.0
                     if basis == 1:
                         # The precast foundation blocks, once per section: two 1.5 m blocks under a 3.02 m
                         # section, two 1.25 m and one 1.5 m block under a 4.03 m one.
@@ -841,11 +849,11 @@ def series2119(root):
                     mark(row, 350, blocks.add("ОН%s.%d" % (cm(hh), b), SECTION, 1.0, 0.26, hh), 2)
                     # The head's precast concrete as its blocks hold it: the wing walls (column 15), the
                     # end sections, head links, portal and slabs (column 14) and, on foundation type 1,
-                    # the footing blocks (column 5); the blocks a head mounts, in pieces (column 24).
+                    # the footing blocks (column 5); the mass of the blocks a head mounts (column 24, t).
                     row["Q028"] = laid_concrete(row, blocks, [331, 350])
                     row["Q148" if basis == 1 else "Q204"] = laid_concrete(row, blocks, [236, 255, 293, 312])
                     row["Q108"] = laid_concrete(row, blocks, [274]) if basis == 1 else 0.0
-                    row["Q100"] = sum(row.get("CNT%03d" % o, 0) for o in entries(236, 7))
+                    row["Q100"] = laid_mass(row, blocks, entries(236, 7))
                     # The head's plan: its wall (as long as it is high) and the 3.07 m of end section and
                     # head links along the pipe; the clear width and both wing flares (half the wall's
                     # length each) across it.

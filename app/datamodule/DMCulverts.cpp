@@ -830,6 +830,7 @@ void TDMCulverts::RefreshVariantViews(TCulvertVariant* variant) {
         QStandardItem* node = culvertNode ? FindChildNode(culvertNode, variant) : nullptr;
         SelectNode(node ? node : culvertNode ? culvertNode : Root());
     }
+    emit VariantViewsRefreshed(variant);
     if (FView == nullptr)
         return;
     FView->RefreshEffortTable();

@@ -264,6 +264,9 @@ signals:
     // A model object is about to go: a removed culvert or variant, a cleared list, or null when another
     // project becomes active or the project loads anew. Windows showing a part of it close.
     void ModelObjectGone(TQfcObject* object);
+    // The views of the current variant were brought up to date for Variant (none: no variant is
+    // current): the windows that show one variant follow it.
+    void VariantViewsRefreshed(TCulvertVariant* variant);
 
 private:
     void CreateActions();

@@ -63,9 +63,12 @@ TFormDraftView::TFormDraftView(TDMCulverts* dm, QMdiArea* area, QWidget* owner)
     CadView()->OnMouseUp = [this](TCustomCadView*, TMouseButton button, TShiftState shift, int32_t x,
                                   int32_t y) { FCadViewMouseUp(int32_t(button), shift, x, y); };
     CadView()->OnDrawCursor = [this](TCustomCadView*) { PaintDragFrame(); };
-    if (dm != nullptr)
+    if (dm != nullptr) {
         connect(dm, &TDMCulverts::ModelObjectGone, this,
                 [this](TQfcObject* object) { ModelObjectGone(object); });
+        connect(dm, &TDMCulverts::VariantViewsRefreshed, this,
+                [this](TCulvertVariant* variant) { CurrentVariantChanged(variant); });
+    }
 }
 
 TFormDraftView::~TFormDraftView() {
@@ -102,6 +105,7 @@ bool TFormDraftView::Execute(TCulvertVariant* Variant, const QString& Title) {
         if (TCulvertProject* project = FDM->GetProject())
             FCulvertList = static_cast<TQfcObject*>(&project->GetCulverts());
     FSheet.Relayout = true;
+    FShowsCurrent = FDM != nullptr && FDM->CurrentVariant() == Variant;
     FOptions->SetFileName(DefaultFileName(
         GetProjectsDir(), FCulvert != nullptr ? FCulvert->Name() : QString(), Variant->Name()));
     auto* reconstruction = dynamic_cast<TReconstructingCulvertVariant*>(Variant);
@@ -260,6 +264,25 @@ void TFormDraftView::DoClose(TCloseAction& Action) {
     // A closed sheet keeps no pointer into the model.
     FVariant = nullptr;
     FCulvert = nullptr;
+}
+
+void TFormDraftView::CurrentVariantChanged(TCulvertVariant* variant) {
+    // The sheet shows one variant: when another becomes current (a new variant was made, another was
+    // chosen in the tree) it closes, as its sheet no longer belongs to what the other windows show.
+    if (FVariant == nullptr)
+        return;
+    if (variant == FVariant) {
+        FShowsCurrent = true;
+        return;
+    }
+    // A sheet opened for a variant that was not the current one has nothing to follow.
+    if (!FShowsCurrent)
+        return;
+    FVariant = nullptr;
+    FCulvert = nullptr;
+    FDragged = deNone;
+    if (isVisible())
+        CloseSheet();
 }
 
 void TFormDraftView::ModelObjectGone(TQfcObject* object) {

@@ -89,6 +89,7 @@ protected:
 private:
     // A model object is about to go (null: the project): the window closes when it shows a part of it.
     void ModelObjectGone(TQfcObject* object);
+    void CurrentVariantChanged(TCulvertVariant* variant);
     // Closes the window (through its MDI frame when it has one).
     void CloseSheet();
     // The overlay of the dragged element's extents.
@@ -99,6 +100,9 @@ private:
     std::unique_ptr<TDrawingLayer> FLayer;
     std::unique_ptr<TDraftOptionsDialog> FOptions;
     TCulvertVariant* FVariant = nullptr;
+    // The variant was the data module's current one when the sheet opened (or became it since): the
+    // sheet closes when another variant becomes current.
+    bool FShowsCurrent = false;
     TCulvert* FCulvert = nullptr;
     TQfcObject* FVariantList = nullptr;
     TQfcObject* FCulvertList = nullptr;

@@ -132,6 +132,8 @@ bool TFormViewTable::TableShown() const {
 
 void TFormViewTable::ShowTable(const QString& fileName, const TArray& records, const QString& caption) {
     cgTable->LoadFromFile(fileName);
+    // A caption breaks only between its words: a column narrower than a caption's word widens to it.
+    hHatTable->WidenColumnsToWords();
     lNoData->hide();
     pTable->show();
     cgTable->RecordArray()->Assign(const_cast<TArray*>(&records));
@@ -141,11 +143,15 @@ void TFormViewTable::ShowTable(const QString& fileName, const TArray& records, c
     hHatTable->SetHeight(hHatTable->Height() + 1);
     setWindowTitle(caption);
 
+    // The grid may be as low as one row: its own least height (room for its scroll bars) added to a
+    // header of several text lines would pass the heights below, and the layout would then lay the grid
+    // over the header, hiding the captions' last lines.
+    const int row = cgTable->DefaultRowHeight() + cgTable->GridLineWidth();
+    cgTable->setMinimumHeight(row);
     // Client heights: the header's top and height, the rows and the status bar with 30 pixels to spare.
     layout()->activate();
     pTableView->layout()->activate();
     const int hatTop = 8 + pTableView->mapTo(this, QPoint(0, 0)).y();
-    const int row = cgTable->DefaultRowHeight() + cgTable->GridLineWidth();
     const int fixedPart = hatTop + hHatTable->Height() + sbStatusBar()->sizeHint().height() + 30;
     const int minHeight = fixedPart + row;
     const int maxHeight = fixedPart + row * std::min(10, cgTable->RowCount());

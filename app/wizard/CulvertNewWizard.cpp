@@ -23,6 +23,7 @@
 #include "culverts/model/CulvertsLib.h"
 #include "culverts/model/CulvertsPrecisions.h"
 #include "culverts/pages/FrameCulvertVariantParams.h"
+#include "culverts/pages/PagesSupport.h"
 #include "orvicad/core/Array.h"
 #include "orvicad/surface/CadSurf.h"
 #include "qfc/SysUtils.h"
@@ -32,6 +33,8 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QLabel>
+#include <QScreen>
+#include <QScrollArea>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
@@ -202,6 +205,9 @@ TFormCulvertNewWizard::TFormCulvertNewWizard(TDMCulverts& dm, QWidget* parent) :
     FVariantFrame->OnPageChange = [this](QObject*) { VariantPageChange(); };
     FVariantFrame->OnConstructionSelected = [this](QObject*) { ConstructionSelected(); };
     FVariantFrame->OnPagesChange = [this](QObject*) { PagesChange(); };
+    // The lists of the three frames show their entries whole (the construction's pages do so in their
+    // tabs).
+    pages::FitDropDownsToItems(this);
     RelayoutLinks();
 }
 
@@ -530,6 +536,45 @@ void TFormCulvertNewWizard::PagesChange() {
         if (TFrameCulvertVariantParams* page = FVariantFrame->GetPage(int32_t(i) - FixedLinkCount))
             FLinks[i]->setVisible(page->PageVisible());
     RelayoutLinks();
+    GrowToPages();
+}
+
+void TFormCulvertNewWizard::GrowToPages() {
+    // The pages scroll in their tabs; where the screen has room the wizard grows instead, so that the
+    // construction's pages show whole. It never shrinks (the user may have enlarged it).
+    if (!isVisible())
+        return;
+    QTabWidget* tabs = FVariantFrame->pcCulvertVariant;
+    QWidget* shown = tabs->widget(0);
+    if (shown == nullptr)
+        return;
+    QSize missing(0, 0);
+    for (int i = 1; i < tabs->count(); ++i)
+        if (auto* tab = qobject_cast<QScrollArea*>(tabs->widget(i)); tab != nullptr && tab->widget() != nullptr)
+            missing = missing.expandedTo(tab->widget()->minimumSizeHint() - shown->size());
+    if (missing.width() <= 0 && missing.height() <= 0)
+        return;
+    const QScreen* display = screen();
+    if (display == nullptr)
+        return;
+    const QRect room = display->availableGeometry();
+    const QSize frame = frameGeometry().size() - size();
+    const int width = std::min(this->width() + std::max(0, missing.width()), room.width() - frame.width());
+    const int height = std::min(this->height() + std::max(0, missing.height()), room.height() - frame.height());
+    if (width <= this->width() && height <= this->height())
+        return;
+    resize(std::max(width, this->width()), std::max(height, this->height()));
+    // Kept on the screen.
+    QRect placed = frameGeometry();
+    placed.moveRight(std::min(placed.right(), room.right()));
+    placed.moveBottom(std::min(placed.bottom(), room.bottom()));
+    placed.moveLeft(std::max(placed.left(), room.left()));
+    placed.moveTop(std::max(placed.top(), room.top()));
+    move(placed.topLeft());
+    if (AlignLayout())
+        AlignLayout()->AlignControls();
+    if (hpCulvertProjectParams->AlignLayout())
+        hpCulvertProjectParams->AlignLayout()->AlignControls();
 }
 
 void TFormCulvertNewWizard::ConstructionSelected() {
@@ -567,6 +612,7 @@ void TFormCulvertNewWizard::ConstructionSelected() {
         }
     }
     RelayoutLinks();
+    GrowToPages();
     if (removed < 0) {
         if (FCurrentLink)
             FCurrentLink->Click();

@@ -148,6 +148,8 @@ private:
 
     TWizardLink* AddLink(const QString& caption, int32_t tag, int32_t margin, bool bold);
     void RelayoutLinks();
+    // Grows the wizard, as far as the screen allows, until the construction's pages fit their tabs.
+    void GrowToPages();
     void EnableLinksInRange();
     int32_t LinkIndex(const TWizardLink* link) const;
     void ShowOnly(QWidget* frame);

@@ -26,7 +26,6 @@ namespace {
 
 using namespace roundbench;
 
-const QString Concrete = QStringLiteral(VELTA_SOURCE_DIR "/data/Support/AR-CONC.qfat");
 constexpr int32_t Rows = 2000;
 constexpr double Width = 3.0, Height = 2.5, Wall = 0.3;
 
@@ -63,10 +62,6 @@ public:
     void FindFoundationRecord(TLibraryRow& row) override {
         ++Lookups;
         TBoxCulvertVariant::FindFoundationRecord(row);
-    }
-    void HatchConcrete(TDwgMaker& maker, const TPosArray& outline) override {
-        maker.Polyline(outline, true, 0);
-        maker.HatchFromFile(outline, Concrete, 0.4, 0);
     }
 };
 
@@ -105,6 +100,7 @@ TCulvertsConstructionLibraryNode* Group(TCulvertsConstructionLibraryNode& parent
 }
 
 void BM_BoxOrdinaryDrawings(benchmark::State& state) {
+    UseBuildInstallation();
     const int32_t view = int32_t(state.range(0));
     TBenchProject project;
     project.Library = std::make_unique<TCulvertConstructions>();

@@ -18,10 +18,7 @@ namespace {
 
 using namespace roundbench;
 
-const QString Concrete = QStringLiteral(VELTA_SOURCE_DIR "/data/Support/AR-CONC.qfat");
-
-// The variant with its ends at the embankment's toes, laid out in links of 0.91 m, and the concrete fill
-// from the source tree.
+// The variant with its ends at the embankment's toes, laid out in links of 0.91 m.
 class TCorrugatedBenchVariant : public TGofferedRoundCulvertVariant {
 public:
     using TGofferedRoundCulvertVariant::TGofferedRoundCulvertVariant;
@@ -35,13 +32,6 @@ public:
         FOutletHeadType = 2;
         FGradient = 5;
         FSegments = LayoutSections(0);
-    }
-    void HatchConcrete(TDwgMaker& maker, const TPosArray& outline) override {
-        maker.Polyline(outline, false, 0);
-        maker.HatchFromFile(outline, Concrete, 0.4, 0);
-    }
-    void HatchConcreteFill(TDwgMaker& maker, const TPosArray& points) override {
-        maker.HatchFromFile(points, Concrete, 0.4, 0);
     }
 };
 

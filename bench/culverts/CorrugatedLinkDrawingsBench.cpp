@@ -18,10 +18,7 @@ namespace {
 
 using namespace roundbench;
 
-const QString Concrete = QStringLiteral(VELTA_SOURCE_DIR "/data/Support/AR-CONC.qfat");
-
-// The variant with its ends at the embankment's toes and the concrete fill from the source tree, counting
-// its library lookups.
+// The variant with its ends at the embankment's toes, counting its library lookups.
 class TLinkBenchVariant : public TGofferedRoundCulvertVariant {
 public:
     using TGofferedRoundCulvertVariant::TGofferedRoundCulvertVariant;
@@ -40,10 +37,6 @@ public:
     void FindFoundationRecord(TLibraryRow& row) override {
         ++Lookups;
         TGofferedRoundCulvertVariant::FindFoundationRecord(row);
-    }
-    void HatchConcrete(TDwgMaker& maker, const TPosArray& outline) override {
-        maker.Polyline(outline, false, 0);
-        maker.HatchFromFile(outline, Concrete, 0.4, 0);
     }
     void Force() {
         FHoleCount = 3;

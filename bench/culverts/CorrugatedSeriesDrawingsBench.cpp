@@ -17,9 +17,7 @@ namespace {
 
 using namespace roundbench;
 
-const QString Concrete = QStringLiteral(VELTA_SOURCE_DIR "/data/Support/AR-CONC.qfat");
-
-// The variant with its ends at the embankment's toes and the concrete fill from the source tree.
+// The variant with its ends at the embankment's toes.
 class TSeriesBenchVariant : public TGofferedRoundCulvertVariant187 {
 public:
     using TGofferedRoundCulvertVariant187::TGofferedRoundCulvertVariant187;
@@ -34,10 +32,6 @@ public:
         FGradient = 5;
         FSegments = LayoutSections(gofferedlayout::OptimalLength);
         FCalcState = 1;
-    }
-    void HatchConcrete(TDwgMaker& maker, const TPosArray& outline) override {
-        maker.Polyline(outline, false, 0);
-        maker.HatchFromFile(outline, Concrete, 0.4, 0);
     }
 };
 

@@ -27,10 +27,7 @@ namespace {
 
 using namespace roundbench;
 
-const QString Concrete = QStringLiteral(VELTA_SOURCE_DIR "/data/Support/AR-CONC.qfat");
-
-// The variant with its data set around the setters, its ends where the bench puts them, and the concrete
-// fill from the source tree (no application names the installation's support folder here).
+// The variant with its data set around the setters and its ends where the bench puts them.
 class TBenchVariant : public TLongLengthRoundCulvertVariant {
 public:
     using TLongLengthRoundCulvertVariant::TLongLengthRoundCulvertVariant;
@@ -44,9 +41,6 @@ public:
     void ForceSegments(const TCulvertSegments& segments) { FSegments = segments; }
     double GetInletEndOffset() override { return Left; }
     double GetOutletEndOffset() override { return Right; }
-    void HatchConcrete(TDwgMaker& maker, const TPosArray& outline) override {
-        maker.HatchFromFile(outline, Concrete, 0.4, 0);
-    }
 };
 
 class TBenchConstruction : public TLongLengthRoundCulvertConstruction {

@@ -1,5 +1,6 @@
-// What the round pipes' drawing benchmarks share: a project owning the constructions library the build
-// compiles, the embankment the pipe lies under, and the timed drawing passes exported to DXF.
+// What the culvert drawing benchmarks share: the build tree as the installation (its support folder holds
+// the concrete fill the drawings read), a project owning the constructions library the build compiles,
+// the embankment the pipe lies under, and the timed drawing passes exported to DXF.
 #pragma once
 
 #include "culverts/families/CulvertFamilies.h"
@@ -11,7 +12,10 @@
 #include "orvicad/drawing/Drawings.h"
 #include "orvicad/drawing/DwgMaker.h"
 #include "qfc/QfcObject.h"
+#include "qvtap/QvtapVeltaApplication.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -29,10 +33,39 @@ public:
     std::unique_ptr<TCulvertConstructions> Library;
 };
 
+// An application object whose program lies in the build tree's "bin": its support folder is the build's
+// "Support", where the build copies the installation's files (the concrete fill "AR-CONC.qfat").
+class TBuildInstallation : public TVeltaApplication {
+public:
+    QString ProgramFileName() const override { return QStringLiteral(VELTA_BUILD_DIR "/bin/bench_culverts"); }
+};
+
+// Makes the process's application object the build tree's installation, its settings hives in a temporary
+// folder, once; the drawings then read their support files as the program does.
+inline void UseBuildInstallation() {
+    static const bool made = [] {
+        static QTemporaryDir hives;
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(hives.filePath(QStringLiteral("config"))));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(hives.filePath(QStringLiteral("data"))));
+        qputenv("VELTA_MACHINE_HIVE", QFile::encodeName(hives.filePath(QStringLiteral("etc/machine.reg"))));
+        if (!QCoreApplication::instance()) {
+            static int argc = 1;
+            static char arg0[] = "bench_culverts";
+            static char* argv[] = {arg0, nullptr};
+            static QCoreApplication app(argc, argv);
+        }
+        CreateApplicationObject([] { return std::make_unique<TBuildInstallation>(); },
+                                QUuid(0x5B000003, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10));
+        return true;
+    }();
+    (void)made;
+}
+
 // Loads the constructions library the build compiles into Project, every family's constructions made by
 // the program's classes but Guids, which Creator makes; false when the library cannot be loaded.
 inline bool LoadBuildLibrary(TBenchProject& project, const std::vector<QUuid>& guids,
                              const TCulvertConstructionCreator& creator) {
+    UseBuildInstallation();
     RegisterCulvertFamilies();
     for (const QUuid& guid : guids)
         RegisterCulvertConstruction(guid, creator);

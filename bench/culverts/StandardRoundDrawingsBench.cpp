@@ -30,10 +30,7 @@ namespace {
 
 using namespace roundbench;
 
-const QString Concrete = QStringLiteral(VELTA_SOURCE_DIR "/data/Support/AR-CONC.qfat");
-
-// The standard round pipe with its data set around the setters, the concrete fill from the source tree
-// (no application names the installation's support folder here).
+// The standard round pipe with its data set around the setters.
 class TBenchVariant : public TRoundCulvertVariant {
 public:
     using TRoundCulvertVariant::TRoundCulvertVariant;
@@ -52,13 +49,6 @@ public:
             n += s.Count;
         return n;
     }
-    void HatchConcrete(TDwgMaker& maker, const TPosArray& outline) override {
-        maker.Polyline(outline, true, 0);
-        maker.HatchFromFile(outline, Concrete, 0.4, 0);
-    }
-
-protected:
-    QString ConcreteHatchFile() override { return Concrete; }
 };
 
 // The standard round pipe's construction of a GUID, making bench variants.

@@ -18,10 +18,7 @@ namespace {
 
 using namespace roundbench;
 
-const QString Concrete = QStringLiteral(VELTA_SOURCE_DIR "/data/Support/AR-CONC.qfat");
-
-// The variant with its ends and gradient where the bench puts them, its sections forced and the concrete
-// fill from the source tree.
+// The variant with its ends and gradient where the bench puts them and its sections forced.
 class TSteepBenchVariant : public TDeclivityRoundCulvertVariant {
 public:
     using TDeclivityRoundCulvertVariant::TDeclivityRoundCulvertVariant;
@@ -32,9 +29,6 @@ public:
     void Force(int32_t layout, const TCulvertSegments& segments) {
         SetLayoutType(layout);
         FSegments = segments;
-    }
-    void HatchConcrete(TDwgMaker& maker, const TPosArray& outline) override {
-        maker.HatchFromFile(outline, Concrete, 0.4, 0);
     }
     // The library rows looked up.
     int64_t Lookups = 0;

@@ -31,6 +31,7 @@
 
 #include "../FuzzCulverts.h"
 #include "Faces.h"
+#include "RealSeedWarnings.h"
 #include "ShpWriter.h"
 
 #include <QByteArray>
@@ -834,8 +835,8 @@ void LibrarySourceSeeds(const QString& sourceDir) {
 // registers, a project designed as the wizard makes it (fuzz_vtc/real-<the construction GUID's first
 // group>.vtc): one culvert under a road embankment of 3, 6 or 12 m, the channel at the ground on the
 // road's axis, the construction's defaults, a variant of one hole and, where the construction allows more,
-// a variant of the most holes, each laid out with the layout dialogs answered (FuzzCulverts.h) and free of
-// errors. The same culverts are the seeds of fuzz_variant (the culvert record) and fuzz_sheet (the byte of
+// a variant of the most holes, each laid out with the layout dialogs answered (FuzzCulverts.h), free of
+// errors and of warnings but those RealSeedWarnings.h names for the construction. The same culverts are the seeds of fuzz_variant (the culvert record) and fuzz_sheet (the byte of
 // 1:100 / 1:100 and a sheet element, and the culvert record, once with each variant selected). A construction none of
 // whose designs lays out without errors gets no real project; one whose design has no errors but does
 // not lay itself out is written as unlaid-<the same>.vtc, which still reaches its record reader.
@@ -903,13 +904,14 @@ void DesignMainPage(TCulvert& culvert, TCulvertVariant& v, const TEmbankment& e)
     v.SetCamberCoef(GroundTypeToCamberCoef(culvert.GroundType()));
 }
 
-// The size a designer picks from those offered: the smallest of at least 1.0 m, else the largest.
-std::optional<double> PickSize(const std::vector<double>& offered) {
+// The size a designer picks from those offered: the smallest of at least 1.0 m, or with Larger the next
+// ones (a longer pipe wants a larger hole); the largest when none is that large.
+std::optional<double> PickSize(const std::vector<double>& offered, int32_t larger) {
     if (offered.empty())
         return std::nullopt;
-    for (double size : offered)
-        if (size >= 1.0 - 1e-9)
-            return size;
+    for (size_t k = 0; k < offered.size(); ++k)
+        if (offered[k] >= 1.0 - 1e-9)
+            return offered[std::min(k + size_t(std::max(larger, 0)), offered.size() - 1)];
     return offered.back();
 }
 
@@ -938,7 +940,7 @@ bool DesignSteepHoles(TCulvert& culvert, TCustomDeclivityCulvertVariant& v) {
 
 // The hole page: Count holes of the size picked from those the construction offers for the culvert's
 // discharge and the fill (a box: the width, then the height for it, with normal heads at both ends).
-bool DesignHoles(TCulvert& culvert, TCulvertVariant& v, int32_t count) {
+bool DesignHoles(TCulvert& culvert, TCulvertVariant& v, int32_t count, int32_t larger) {
     TCulvertConstruction* construction = v.Construction();
     const int32_t passing = culvert.Passing();
     const double q = culvert.Expense();
@@ -951,11 +953,11 @@ bool DesignHoles(TCulvert& culvert, TCulvertVariant& v, int32_t count) {
         if (!boxConstruction)
             return false;
         const std::optional<double> width = PickSize(
-            boxConstruction->GetHoleWidths(count, passing, q, fill, box->BasisType(), box->RoadKind(), 0));
+            boxConstruction->GetHoleWidths(count, passing, q, fill, box->BasisType(), box->RoadKind(), 0), larger);
         if (!width)
             return false;
         const std::optional<double> height = PickSize(
-            boxConstruction->GetHoleHeightsForWidth(count, passing, *width, q, fill, box->BasisType()));
+            boxConstruction->GetHoleHeightsForWidth(count, passing, *width, q, fill, box->BasisType()), 0);
         if (!height)
             return false;
         box->SetHoleWidth(*width);
@@ -966,7 +968,7 @@ bool DesignHoles(TCulvert& culvert, TCulvertVariant& v, int32_t count) {
     }
     const THoleHeights offered =
         construction->GetHoleHeights(count, passing, q, fill, v.BasisType(), v.RoadKind(), false);
-    const std::optional<double> size = PickSize(std::vector<double>(offered.begin(), offered.end()));
+    const std::optional<double> size = PickSize(std::vector<double>(offered.begin(), offered.end()), larger);
     if (!size)
         return false;
     v.SetHoleHeight(*size);
@@ -982,9 +984,12 @@ struct TDesign {
 };
 
 // Designs Project's one culvert at a station under an embankment of Fill with the discharge Q: a variant
-// of one hole and one of the most holes (when more than one), each laid out.
+// of one hole and one of the most holes (when more than one), each laid out, with the hole Larger sizes
+// above the smallest of 1.0 m. A variant with an error or a warning not named for the construction
+// (RealSeedWarnings.h) fails the design.
 TDesign DesignProject(TCulvertProject& project, TCulvertConstruction& construction, int32_t index, double fill,
-                      double q) {
+                      double q, int32_t larger) {
+    const QString id = construction.GetClassGUID().toString(QUuid::WithoutBraces).left(8);
     project.SetName(QStringLiteral("Проект"));
     TCulvert* culvert = project.GetCulverts().AddCulvert();
     const TPicket station = MakePicket(12 + index, 40.0);
@@ -1005,13 +1010,18 @@ TDesign DesignProject(TCulvertProject& project, TCulvertConstruction& constructi
         TCulvertVariant* v = construction.CreateVariant(culvert->GetVariants());
         v->SetName(QStringLiteral("Вариант %1").arg(culvert->GetVariants().GetCount()));
         DesignMainPage(*culvert, *v, embankment);
-        if (!DesignHoles(*culvert, *v, count))
+        if (!DesignHoles(*culvert, *v, count, larger))
             return {TOutcome::Failed, QStringLiteral("no hole of %1 offered").arg(count)};
         try {
             const bool laidOut = v->ApportionLength();
             QStringList errors;
             if (v->CheckErrors(errors) > 0)
                 return {TOutcome::Failed, errors.join(QLatin1Char(' '))};
+            QStringList warnings;
+            v->CheckWarnings(warnings);
+            const QStringList unnamed = realseeds::UnnamedWarnings(id, warnings);
+            if (!unnamed.isEmpty())
+                return {TOutcome::Failed, unnamed.join(QLatin1Char(' '))};
             if (!laidOut)
                 design.Outcome = TOutcome::Unlaid;
         } catch (const Exception& e) {
@@ -1049,12 +1059,14 @@ void RealProjectSeeds() {
         QStringList why;
         for (int32_t f = 0; f < 3 && !written; ++f) {
             const double fill = fills[(index + f) % 3];
-            for (double q : discharges) {
+            for (int32_t t = 0; t < int32_t(std::size(discharges)) * 3 && !written; ++t) {
+                const double q = discharges[t / 3];
+                const int32_t larger = t % 3;
                 ResetCulvertPrecisions();
                 auto project = std::make_unique<TCulvertProject>(library);
-                const TDesign design = DesignProject(*project, *construction, index, fill, q);
+                const TDesign design = DesignProject(*project, *construction, index, fill, q, larger);
                 if (design.Outcome == TOutcome::Failed) {
-                    why << QStringLiteral("%1 m, %2 m³/s: %3").arg(fill).arg(q).arg(design.Why);
+                    why << QStringLiteral("%1 m, %2 m³/s, size +%3: %4").arg(fill).arg(q).arg(larger).arg(design.Why);
                     continue;
                 }
                 if (design.Outcome == TOutcome::Unlaid) {

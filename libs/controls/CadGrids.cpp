@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTextLayout>
 #include <QTextOption>
 #include <QPen>
@@ -1296,12 +1297,22 @@ void TCadGridInplaceEdit::DropDown() {
         FList->setCurrentRow(-1);
     const int itemHeight = std::max(1, FList->sizeHintForRow(0));
     const int rows = std::max(1, std::min<int>(int(column.PickList().size()), column.DropDownRows()));
-    FList->resize(width(), rows * itemHeight + 4);
-    // Below the editor, or above it when it would pass the bottom of the screen.
-    QPoint at = mapToGlobal(QPoint(0, height()));
+    // As wide as the editor, or wider so that the longest entry shows whole (marks are longer than
+    // their narrow columns), beside the scroll bar when not every entry fits.
+    int listWidth = FList->sizeHintForColumn(0) + 2 * FList->frameWidth() + 2;
+    if (column.PickList().size() > rows)
+        listWidth += FList->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, FList.get());
     const QScreen* screen = this->screen();
+    if (screen)
+        listWidth = std::min(listWidth, screen->availableGeometry().width());
+    FList->resize(std::max(width(), listWidth), rows * itemHeight + 4);
+    // Below the editor, or above it when it would pass the bottom of the screen; kept on the screen
+    // when the list is wider than the editor.
+    QPoint at = mapToGlobal(QPoint(0, height()));
+    if (screen && at.x() + FList->width() > screen->availableGeometry().right() + 1)
+        at.setX(std::max(screen->availableGeometry().left(), screen->availableGeometry().right() + 1 - FList->width()));
     if (screen && at.y() + FList->height() > screen->availableGeometry().bottom() + 1)
-        at = mapToGlobal(QPoint(0, -FList->height()));
+        at.setY(mapToGlobal(QPoint(0, -FList->height())).y());
     ShowPopupWindow(FList.get(), at);
     SetListFilter(true);
 }
@@ -1547,14 +1558,44 @@ int32_t THat::CaptionEndRow(const THatCaption& caption) const {
 
 namespace {
 
-// Captions wrap at blanks, and inside a word only where the word is wider than its cell.
+// Captions wrap at blanks only: a word is never split over two lines (a cell too narrow for a word is
+// widened by the caller, see WidenColumnsToWords).
 QTextOption CaptionOption() {
     QTextOption option(Qt::AlignHCenter | Qt::AlignTop);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setWrapMode(QTextOption::WordWrap);
     return option;
 }
 
 } // namespace
+
+void THat::WidenColumnsToWords() {
+    if (!FGrid)
+        return;
+    const QFontMetrics fm(font());
+    const int32_t columns = FGrid->ColCount();
+    const int64_t lw = FGrid->GridLineWidth();
+    bool widened = false;
+    for (const THatCaption& c : FCaptions) {
+        if (c.FromCol < 0 || c.ToCol <= c.FromCol || c.ToCol > columns)
+            continue;
+        int32_t longest = 0;
+        for (const QString& word : c.Text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+            longest = std::max(longest, fm.horizontalAdvance(word));
+        // The cell's text width as painted: the columns' widths and inner lines, less the margins.
+        int64_t width = -lw - 4;
+        for (int32_t k = c.FromCol; k < c.ToCol; ++k)
+            width += FGrid->ColWidth(k) + lw;
+        if (longest + 1 > width) {
+            const int32_t last = c.ToCol - 1;
+            FGrid->SetColWidth(last, ClampPixels(FGrid->ColWidth(last) + (longest + 1 - width)));
+            widened = true;
+        }
+    }
+    if (widened) {
+        UpdateHeight();
+        update();
+    }
+}
 
 int32_t THat::CaptionLines(const QString& text, int32_t width) const {
     QTextLayout layout(text, font());

@@ -438,6 +438,10 @@ public:
     int32_t RowY(int32_t i) const;
     int32_t ColX(int32_t i) const;
 
+    // Widens the attached grid's columns so that every word of every caption fits its cell on one line
+    // (the last column of a caption's cell takes what is missing); the rows then grow to the captions.
+    void WidenColumnsToWords();
+
     QSize sizeHint() const override { return QSize(105, 55); }
 
 protected:

@@ -15,7 +15,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QDockWidget>
+#include <QFontMetrics>
+#include <QRegularExpression>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -338,6 +341,59 @@ TEST_F(CulvertCadViewForm, TheTableWindowShowsUpToTenRows) {
     t.grab().save(ArtefactPath("culvert-works-table.png"));
     t.ClearTable();
     EXPECT_FALSE(t.TableShown());
+}
+
+// Every works-quantities header the families ship, shown in the works window: each caption breaks only
+// between its words (no word is wider than its cell) and its cell is as high as the caption's text
+// word-wrapped to the cell's width, so that the last line of a caption of five lines shows.
+TEST_F(CulvertCadViewForm, TheWorksHeaderHoldsEveryCaptionWholeAndUnbroken) {
+    TCulvertCadViewForm& f = MakeForm();
+    TFormViewTable& t = *f.FormViewTable();
+    const QDir hats(QStringLiteral(VELTA_SOURCE_DIR "/data/Hats"));
+    const QStringList files = hats.entryList({QStringLiteral("*Effort*.htf")}, QDir::Files, QDir::Name)
+                                  .filter(QRegularExpression(QStringLiteral("[^0-9]\\.htf$")));
+    ASSERT_GE(files.size(), 10);
+    int fiveLines = 0;
+    for (const QString& name : files) {
+        SCOPED_TRACE(name.toStdString());
+        const QString file = hats.filePath(name);
+        const QString fields = ReadTableFields(file);
+        TArray one(FieldListRecSize(fields), nullptr);
+        one.SetRecStructure(fields);
+        std::vector<char> zero(size_t(one.RecSize()), 0);
+        one.Add(zero.data());
+        t.ShowTable(file, one, QStringLiteral("Таблица объемов работ"));
+        t.show();
+        QApplication::processEvents();
+        THat& hat = *t.hHatTable;
+        const QFontMetrics fm(hat.font());
+        const QStringList& horizontal = hat.HorizLines();
+        for (const THatCaption& c : hat.Captions()) {
+            SCOPED_TRACE(c.Text.toStdString());
+            const int width = hat.ColX(c.ToCol) - hat.ColX(c.FromCol) - 4;
+            for (const QString& word : c.Text.split(' ', Qt::SkipEmptyParts))
+                EXPECT_LE(fm.horizontalAdvance(word), width) << word.toStdString();
+            // The cell runs down to the first row line drawn under its first column.
+            int end = c.Row + 1;
+            while (end < horizontal.size() - 1 && !(c.FromCol < horizontal[end].size() &&
+                                                     horizontal[end][c.FromCol] == QLatin1Char('1')))
+                ++end;
+            const QRect text =
+                fm.boundingRect(QRect(0, 0, width, 100000), Qt::AlignHCenter | Qt::TextWordWrap, c.Text);
+            EXPECT_GE(hat.RowY(end) - hat.RowY(c.Row), text.height() + 3);
+            if (text.height() >= 5 * fm.lineSpacing())
+                ++fiveLines;
+        }
+        EXPECT_GE(hat.Height(), hat.RowY(int32_t(horizontal.size()) - 1));
+        // The window gives the header its whole height: the table below starts under it.
+        EXPECT_LE(hat.mapTo(&t, QPoint(0, hat.height())).y(), t.pTable->mapTo(&t, QPoint(0, 0)).y())
+            << hat.height() << " " << t.height() << " " << t.pTable->height();
+        if (name == QStringLiteral("BoxCulvertEffort.htf"))
+            t.grab().save(ArtefactPath(QStringLiteral("culvert-works-header-box.png")));
+    }
+    // Captions of five lines or more are among them.
+    EXPECT_GT(fiveLines, 0);
+    t.ClearTable();
 }
 
 TEST_F(CulvertCadViewForm, TreePopupItemsFollowTheNodeAndF2OpensProperties) {

@@ -511,6 +511,49 @@ TEST_F(DraftSheet, TheSheetClosesWithItsVariantCulvertOrProject) {
     }
 }
 
+// The sheet of the current variant follows it as the other views do: when a new variant is made (the
+// wizard's steps: none current under the lock, the variant added, the lock released, the new variant
+// made current) or another variant is chosen, the sheet of the old one closes and hides nothing.
+TEST_F(DraftSheet, TheSheetClosesWhenAnotherVariantBecomesCurrent) {
+    enum TWay { NewVariant, OtherChosen, NoneChosen };
+    for (const TWay way : {NewVariant, OtherChosen, NoneChosen}) {
+        SCOPED_TRACE(int(way));
+        DM->SetCurrentVariant(V);
+        Open(OnlyTables, true);
+        QPointer<TFormDraftView> sheet = Sheet.data();
+        ASSERT_TRUE(sheet->isVisible());
+        // Refreshing the views of the same variant keeps the sheet.
+        DM->SetUpdateLock(true);
+        DM->SetUpdateLock(false);
+        ASSERT_TRUE(sheet->isVisible());
+        EXPECT_EQ(sheet->Variant(), V);
+        TCulvertVariant* made = nullptr;
+        switch (way) {
+        case NewVariant:
+            DM->SetUpdateLock(true);
+            DM->SetCurrentVariant(nullptr);
+            made = AddVariant(Culvert, QStringLiteral("Конструкция"));
+            DM->SetUpdateLock(false);
+            DM->SetCurrentVariant(made);
+            break;
+        case OtherChosen:
+            made = AddVariant(Culvert, QStringLiteral("Другая"));
+            DM->SetCurrentVariant(made);
+            break;
+        case NoneChosen:
+            DM->SetCurrentVariant(nullptr);
+            break;
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(sheet.isNull() || !sheet->isVisible());
+        if (!sheet.isNull()) {
+            EXPECT_EQ(sheet->Variant(), nullptr);
+        }
+        if (made != nullptr)
+            Culvert->GetVariants().Remove(made);
+    }
+}
+
 TEST_F(DraftSheet, TheCommandLaysOutFirstAndKeepsOneSheet) {
     DM->SetCurrentVariant(V);
     V->SetCalcState(0);

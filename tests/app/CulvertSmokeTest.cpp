@@ -38,6 +38,7 @@
 #include "culverts/corrugated/ui/FrameGofferedCulvertVariantMainParams.h"
 #include "culverts/families/CulvertFamilies.h"
 #include "culverts/families/ui/CulvertFamilyDialogs.h"
+#include "culverts/pages/FrameCulvertVariantParams.h"
 #include "culverts/model/CulvertsLib.h"
 #include "culverts/model/CulvertsParamsPages.h"
 #include "culverts/pages/FrameCulvertVariantHoleParams.h"
@@ -55,7 +56,14 @@
 #include "qfc/SysUtils.h"
 #include "qvtap/QvtapUtils.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSet>
+#include <QTabBar>
 #include <QDialog>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -1739,4 +1747,161 @@ TEST_F(CulvertSmoke, GeneralCorrugatedCulvertThroughTheWizardLayoutReportsAndShe
     Shown();
     EXPECT_TRUE(Program->Finished());
     Program.reset();
+}
+
+namespace {
+
+// Why Control does not show inside Top, neither whole nor by scrolling; empty when it does. Walking up
+// from the control each parent must hold the part of the child in question; a scroll area's viewport
+// holds the widget it scrolls when its scroll bars reach every part of that widget.
+QString WhyNotReachable(QWidget* control, QWidget* top) {
+    QRect r = control->rect();
+    for (QWidget* w = control; w != top; w = w->parentWidget()) {
+        QWidget* p = w->parentWidget();
+        if (p == nullptr)
+            return QStringLiteral("outside the wizard");
+        auto* area = qobject_cast<QAbstractScrollArea*>(p->parentWidget());
+        if (area != nullptr && area->viewport() == p) {
+            const int wider = w->width() - p->width();
+            const int higher = w->height() - p->height();
+            if ((wider > 0 && (!area->horizontalScrollBar()->isVisible() ||
+                               area->horizontalScrollBar()->maximum() < wider)) ||
+                (higher > 0 &&
+                 (!area->verticalScrollBar()->isVisible() || area->verticalScrollBar()->maximum() < higher)))
+                return QStringLiteral("%1 cannot scroll to it").arg(area->objectName());
+            r = p->rect();
+            continue;
+        }
+        const QRect inParent = r.translated(w->pos());
+        if (!p->rect().contains(inParent))
+            return QStringLiteral("%1 (%2,%3 %4x%5) leaves %6 (%7x%8)")
+                .arg(w->objectName())
+                .arg(inParent.x())
+                .arg(inParent.y())
+                .arg(inParent.width())
+                .arg(inParent.height())
+                .arg(p->objectName())
+                .arg(p->width())
+                .arg(p->height());
+        r = inParent;
+    }
+    return {};
+}
+
+// The controls a user works with on the pages under Top: lists, edits, buttons, grids and captions,
+// not the inner parts of a list or a grid.
+QList<QWidget*> PageControls(QWidget* top) {
+    QList<QWidget*> controls;
+    for (QWidget* w : top->findChildren<QWidget*>()) {
+        if (w->isWindow() || !w->isVisibleTo(top) || w->width() <= 0 || w->height() <= 0)
+            continue;
+        const bool control = qobject_cast<QComboBox*>(w) || qobject_cast<QLineEdit*>(w) ||
+                             qobject_cast<QAbstractButton*>(w) || qobject_cast<QLabel*>(w) ||
+                             (qobject_cast<QAbstractScrollArea*>(w) && !qobject_cast<QScrollArea*>(w));
+        if (!control)
+            continue;
+        bool inner = false;
+        for (QWidget* a = w->parentWidget(); a != nullptr && a != top; a = a->parentWidget())
+            if (qobject_cast<QComboBox*>(a) || qobject_cast<QTabBar*>(a) ||
+                (qobject_cast<QAbstractScrollArea*>(a) && !qobject_cast<QScrollArea*>(a)))
+                inner = true;
+        if (!inner && !qobject_cast<QTabBar*>(w->parentWidget()))
+            controls << w;
+    }
+    return controls;
+}
+
+// Every control of the shown wizard page lies inside the page area or can be scrolled into it, and
+// every drop-down list shows its longest entry whole.
+void ExpectPageFits(TFormCulvertNewWizard& w, const QString& page) {
+    SCOPED_TRACE(page.toStdString());
+    QApplication::processEvents();
+    QWidget* area = w.findChild<QWidget*>(QStringLiteral("hpCulvertProjectParams"));
+    ASSERT_NE(area, nullptr);
+    for (QWidget* control : PageControls(area)) {
+        const QString why = WhyNotReachable(control, &w);
+        EXPECT_TRUE(why.isEmpty()) << control->metaObject()->className() << " "
+                                   << control->objectName().toStdString() << ": " << why.toStdString();
+        auto* list = qobject_cast<QComboBox*>(control);
+        if (list == nullptr || list->count() == 0 || !list->isEnabled())
+            continue;
+        list->showPopup();
+        QAbstractItemView* view = list->view();
+        EXPECT_GE(view->viewport()->width(), view->sizeHintForColumn(0))
+            << list->objectName().toStdString() << ": " << list->itemText(0).toStdString();
+        list->hidePopup();
+    }
+}
+
+} // namespace
+
+// At the wizard's size every page of every construction the build's library offers shows its controls
+// inside the page area or lets them be scrolled into it; the drop-down lists show their entries whole.
+TEST_F(CulvertSmoke, EveryWizardPageFitsItsAreaOrScrolls) {
+    const auto installed = InstallRoundFamily();
+    const QString program = FDir.filePath("bin/prog");
+    Program = std::make_unique<TCulvertProgram>(QStringList{program, QStringLiteral("-q")},
+                                                [program] { return std::make_unique<TSmokeApplication>(program); });
+    Program->ShowMainForm();
+    Settle();
+    ASSERT_NE(CulvertAppMainForm(), nullptr);
+    QSet<QString> seen;
+    int pictures = 0;
+    int reconstructions = 0;
+    const auto walk = [&](TFormCulvertNewWizard& w) {
+        w.ProjectFrame()->SetName(QStringLiteral("Дорога"));
+        ExpectPageFits(w, QStringLiteral("project"));
+        w.btnNext->click();
+        ExpectPageFits(w, QStringLiteral("object"));
+        w.tbxlCulvertCrossSection->Click();
+        ExpectPageFits(w, QStringLiteral("cross-section"));
+        w.tbxlCulvertVariantType->Click();
+        ExpectPageFits(w, QStringLiteral("pipe"));
+        QComboBox* box = w.VariantFrame()->cbCulvertConstruction;
+        for (int c = 0; c < box->count(); ++c) {
+            Choose(box, c);
+            const QString kind = box->itemText(c);
+            // A reconstructing construction's pages once for new building and once for a reconstruction.
+            for (int variantType = 0; variantType < 2; ++variantType) {
+                TFrameCulvertVariantParams* main = w.VariantFrame()->GetPage(0);
+                auto* type =
+                    main != nullptr ? main->findChild<QComboBox*>(QStringLiteral("cbCulvertVariantType")) : nullptr;
+                if (variantType == 1) {
+                    if (type == nullptr)
+                        break;
+                    Choose(type, 1);
+                    ++reconstructions;
+                }
+                seen.insert(kind);
+                for (size_t i = TFormCulvertNewWizard::FixedLinkCount; i < w.Links().size(); ++i) {
+                    TWizardLink* link = w.Links()[i];
+                    if (link->isHidden())
+                        continue;
+                    link->Click();
+                    const QString page = kind + QStringLiteral(" / ") + link->text() +
+                                         (variantType == 1 ? QStringLiteral(" (реконструкция)") : QString());
+                    ExpectPageFits(w, page);
+                    w.grab().save(ArtefactPath(QStringLiteral("wizard-page-%1.png").arg(++pictures, 3, 10,
+                                                                                          QLatin1Char('0'))));
+                }
+                w.tbxlCulvertVariantType->Click();
+            }
+        }
+        w.reject();
+    };
+    // A small discharge in the free-flow regime and a larger one under pressure offer every kind.
+    for (const auto& [passing, expense] : {std::pair{0, 1.0}, std::pair{0, 8.0}, std::pair{1, 3.0}}) {
+        WhenModal<TFormCulvertNewWizard>([&, passing = passing, expense = expense](TFormCulvertNewWizard& w) {
+            w.ProjectFrame()->SetName(QStringLiteral("Дорога"));
+            w.btnNext->click();
+            FillObjectPage(w, passing, expense);
+            w.btnPrevious->click();
+            walk(w);
+        });
+        Boxes.Answers = {mrNo, mrNo, mrNo};
+        Click("miProjectNew");
+        Shown();
+    }
+    EXPECT_GE(seen.size(), 20) << QStringList(seen.begin(), seen.end()).join(" | ").toStdString();
+    EXPECT_GT(reconstructions, 0);
 }

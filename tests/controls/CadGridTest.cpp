@@ -383,6 +383,40 @@ TEST_F(CadGridTest, PickListStoresTheIndexAndShowsTheText) {
     EXPECT_EQ(Field(3, 0), QStringLiteral("правый"));
 }
 
+// A pick list of a narrow column (block marks in a 72-pixel column) drops down as wide as its longest
+// entry, so every mark reads whole; a list of short entries stays as wide as the editor.
+TEST_F(CadGridTest, PickListDropsDownAsWideAsItsLongestEntry) {
+    Load();
+    AddPoint(1, 1, 0, QStringLiteral("x"));
+    Grid.SetColWidth(3, 72);
+    Grid.Columns()[3]->SetEditStyle(esPickList);
+    const QStringList marks = {QStringLiteral("ЗКП125.200-2"), QStringLiteral("ЗКП125.300.150-1"),
+                               QStringLiteral("ОГП125.180.125-3 (левый)")};
+    Grid.Columns()[3]->PickList() = marks;
+    Grid.FocusCell(3, 1);
+    Key(&Grid, Qt::Key_Down, Qt::AltModifier);
+    TCadGridInplaceEdit* editor = Grid.InplaceEditor();
+    ASSERT_TRUE(editor->ListVisible());
+    TPopupListbox* list = editor->PickListBox();
+    const QFontMetrics metrics(list->font());
+    for (const QString& mark : marks) {
+        SCOPED_TRACE(mark.toStdString());
+        EXPECT_GE(list->viewport()->width(), metrics.horizontalAdvance(mark));
+        EXPECT_GE(list->viewport()->width(), list->sizeHintForColumn(0));
+    }
+    EXPECT_GT(list->width(), editor->width());
+    Key(editor, Qt::Key_Escape);
+    Key(editor, Qt::Key_Escape);
+
+    // Short entries: the list keeps the editor's width.
+    Grid.Columns()[3]->PickList() = QStringList({QStringLiteral("А"), QStringLiteral("Б")});
+    Grid.SetColWidth(3, 120);
+    Grid.FocusCell(3, 1);
+    Key(&Grid, Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(Grid.InplaceEditor()->ListVisible());
+    EXPECT_EQ(Grid.InplaceEditor()->PickListBox()->width(), Grid.InplaceEditor()->width());
+}
+
 TEST_F(CadGridTest, ButtonColumnFiresTheButtonEvent) {
     Load();
     int clicks = 0;
@@ -640,6 +674,46 @@ TEST_F(CadGridTest, LongCaptionsWrapInTheirColumnsAndTheRowsGrow) {
     hat.LoadFromFile(Write("[HorizLines]\nCount=2\nItem0=11\nItem1=11\n[Captions]\nCount=1\nItem0=0,0,1,Код\n",
                            QStringLiteral("Short.htf")));
     EXPECT_EQ(hat.height(), h + 3);
+}
+
+// Captions break only between words: a column narrower than a caption's longest word widens to it, and
+// each row is at least as high as the text its captions need when word-wrapped in their cells, so a
+// caption of five lines keeps its last one.
+TEST_F(CadGridTest, CaptionsBreakOnlyBetweenWordsAndTheRowsHoldThem) {
+    Load();
+    THat hat;
+    hat.resize(Grid.width(), 60);
+    Grid.SetHat(&hat);
+    hat.LoadFromFile(Write("[HorizLines]\nCount=2\nItem0=11111\nItem1=11111\n"
+                           "[Captions]\nCount=3\n"
+                           "Item0=0,0,1,Антикоррозионное покрытие средней части, м2\n"
+                           "Item1=0,1,2,Оклеечная гидроизоляция\n"
+                           "Item2=0,2,3,Заглубление фундаментов оголовков ниже глубины промерзания грунта, м3\n",
+                           QStringLiteral("Words.htf")));
+    Grid.SetColWidth(0, 40);
+    Grid.SetColWidth(1, 40);
+    Grid.SetColWidth(2, 90);
+    hat.WidenColumnsToWords();
+    const QFontMetrics fm(hat.font());
+    for (const THatCaption& c : hat.Captions()) {
+        SCOPED_TRACE(c.Text.toStdString());
+        const int width = hat.ColX(c.ToCol) - hat.ColX(c.FromCol) - 4;
+        for (const QString& word : c.Text.split(' ', Qt::SkipEmptyParts))
+            EXPECT_LE(fm.horizontalAdvance(word), width) << word.toStdString();
+        // The text as the font lays it out word by word in the cell, and the margins of 2 above and 1
+        // below.
+        const QRect text = fm.boundingRect(QRect(0, 0, width, 10000), Qt::AlignHCenter | Qt::TextWordWrap, c.Text);
+        EXPECT_GE(hat.RowY(1) - hat.RowY(0), text.height() + 3);
+    }
+    // The long caption takes five lines or more in its 90-pixel column.
+    EXPECT_GE(hat.RowY(1), 5 * fm.height());
+    EXPECT_EQ(hat.height(), hat.RowY(1));
+    // Widening again changes nothing.
+    const int32_t widths[3] = {Grid.ColWidth(0), Grid.ColWidth(1), Grid.ColWidth(2)};
+    hat.WidenColumnsToWords();
+    EXPECT_EQ(Grid.ColWidth(0), widths[0]);
+    EXPECT_EQ(Grid.ColWidth(1), widths[1]);
+    EXPECT_EQ(Grid.ColWidth(2), widths[2]);
 }
 
 TEST_F(CadGridTest, PaintingReadsOnlyTheRecordsInView) {

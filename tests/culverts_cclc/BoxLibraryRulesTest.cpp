@@ -688,9 +688,9 @@ TEST_F(BoxLibraryRulesTest, Series2119RowsKeepTheirRules) {
             ExpectLength(faults, f, blocks, {204, 223}, 3.0, true, "links of a 3.02 m section");
             ExpectLength(faults, f, blocks, {261}, 4.0, true, "links of a 4.03 m section");
             ExpectPerMetre(faults, f, blocks, {204, 223}, 3.0, f.Dbl(44), "link concrete");
-            // A section's link place (K of the works) mounts one link a hole (92) and seals the joint round
-            // each (84).
-            Check(faults, Near(f.Dbl(92), f.Int(0), 1e-9), Key(f) + ": links mounted a link place (92)");
+            // The works weigh the links laid from the blocks listed, so 92 is unread (0); a section's link
+            // place (K of the works) seals the joint round each link (84).
+            Check(faults, f.Dbl(92) == 0, Key(f) + ": unread links' mass (92) is not 0");
             const TBlock& link = blocks.at(EntryAt(f, 204).Mark.toUpper());
             Check(faults, Near(f.Dbl(84), f.Int(0) * 2 * (link.A + link.B), 0.002), Key(f) + ": joints (84)");
             const double body = f.Int(0) * f.Dbl(4) + (f.Int(0) + 1) * wall;
@@ -719,16 +719,17 @@ TEST_F(BoxLibraryRulesTest, Series2119RowsKeepTheirRules) {
                 if (f)
                     Expect(LinksFaults(s, blocks, {255}, f->Dbl(28), f->Dbl(36)));
                 // The head's concrete in the works: wing walls (28), end sections, head links, portal and
-                // slabs (148 on type 1, 204 on type 3), the footing blocks of type 1 (108); the blocks the
-                // head mounts (100) are all its entries' pieces.
+                // slabs (148 on type 1, 204 on type 3), the footing blocks of type 1 (108); the mass of the
+                // blocks the head mounts (100, t) is that of all its entries' blocks.
                 TFaults faults;
                 ExpectHeadConcrete(faults, s, blocks, {331, 350}, 28, "wing walls");
                 ExpectHeadConcrete(faults, s, blocks, {236, 255, 293, 312}, basis == 1 ? 148 : 204, "head");
                 ExpectHeadConcrete(faults, s, blocks, {274}, 108, "footing blocks");
-                int pieces = 0;
+                double mass = 0;
                 for (int offset : Span(236, 7))
-                    pieces += std::max(EntryAt(s, offset).Count, 0);
-                Check(faults, Near(s.Dbl(100), pieces, 1e-9), Key(s) + ": head blocks mounted (100)");
+                    if (EntryAt(s, offset).Count > 0)
+                        mass += EntryAt(s, offset).Count * blocks.at(EntryAt(s, offset).Mark.toUpper()).Mass;
+                Check(faults, mass > 0 && Near(s.Dbl(100), mass, 0.002), Key(s) + ": head blocks' mass (100)");
                 Expect(faults);
                 faults.clear();
                 const TRow* head = SameHole(heads, s);
@@ -820,7 +821,8 @@ TEST_F(BoxLibraryRulesTest, Series179RowsKeepTheirRules) {
             // foundation depth, or on the separate one (strips 0.75 m wider than each wall foot, pads 0.2
             // m thick under each hole's floor, as wide as the pad or the hole): bedding, cushion, rebar,
             // waterproofing, backfill and pit as the box culvert's, trays 0.1 m deep in every hole, the
-            // joints grouted with 5 % and filled with 1 % of the precast concrete.
+            // joints grouted with 5 % and filled with 1 % of the precast concrete; the monolithic walls' rebar
+            // with either foundation and the walls cast on it (68 continuous, 100 separate).
             if (const TRow* h = SameHole(normalHeads, f)) {
                 const double w = f.Dbl(4), hole = f.Dbl(12);
                 const double W = h->Dbl(monolithic ? 100 : 84), d = h->Dbl(monolithic ? 108 : 92);
@@ -833,7 +835,8 @@ TEST_F(BoxLibraryRulesTest, Series179RowsKeepTheirRules) {
                     Expect(ValueFaults(f, {{76, 0.1 * (W + 0.2)}, {124, 0.1 * (W + 0.2)}, {60, W * d},
                                            {92, strips + pads}, {140, cast}, {68, 0.08 * (W * d + cast)},
                                            {148, 0.1 * n * w}, {164, 2 * outerH}, {156, body}, {84, backfill},
-                                           {132, backfill}, {172, pit}, {100, 0}, {108, 0}, {116, 0}},
+                                           {132, backfill}, {172, pit}, {100, 0.08 * (strips + pads + cast)},
+                                           {108, 0}, {116, 0}},
                                        "a metre"));
                 } else {
                     const double precast = f.Dbl(36) + f.Dbl(60) + f.Dbl(84);

@@ -14,7 +14,10 @@
 #include "qvtap/QvtapVeltaApplicationEnvironment.h"
 #include "support/TestSupport.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QMouseEvent>
@@ -501,4 +504,52 @@ TEST_F(DismantlingPagesTest, BlockListsTakeEveryReconstructingConstructionOfTheP
     EXPECT_EQ(head.cgReconstructHeadLeft->Columns().Items(3)->PickList(), QStringList({"ОТ9", "КЛ1"}));
     head.cgReconstructHeadRight->FocusCell(3, 0);
     EXPECT_EQ(head.cgReconstructHeadRight->Columns().Items(3)->PickList(), QStringList({"ОТ9", "КП1"}));
+}
+
+// Each grid of the two dismantling pages is captioned with the end of the pipe it holds, above its
+// header; the mark column's pick list, narrower than a mark, drops down as wide as its longest mark.
+TEST_F(DismantlingPagesTest, EachGridNamesItsEndAndTheMarkListShowsWholeMarks) {
+    const struct {
+        TCadGrid* Grid;
+        THat* Hat;
+        const char* End;
+    } grids[] = {{Segment->cgReconstructLeftSegments, Segment->hReconstructLeftSegments, "Слева"},
+                 {Segment->cgReconstructRightSegments, Segment->hReconstructRightSegments, "Справа"},
+                 {Head->cgReconstructHeadLeft, Head->hReconstructHeadLeft, "Слева"},
+                 {Head->cgReconstructHeadRight, Head->hReconstructHeadRight, "Справа"}};
+    Segment->resize(TFrameCulvertVariantParams::PageWidth, TFrameCulvertVariantParams::PageHeight);
+    Head->resize(TFrameCulvertVariantParams::PageWidth, TFrameCulvertVariantParams::PageHeight);
+    Segment->show();
+    Head->show();
+    QApplication::processEvents();
+    for (const auto& g : grids) {
+        SCOPED_TRACE(g.Grid->objectName().toStdString());
+        QWidget* half = g.Grid->parentWidget();
+        QStringList captions;
+        for (QLabel* label : half->findChildren<QLabel*>())
+            if (label->isVisibleTo(half) && !label->text().isEmpty()) {
+                captions << label->text();
+                // Above the header, inside the half.
+                EXPECT_LE(label->geometry().bottom(), g.Hat->geometry().top());
+                EXPECT_TRUE(half->rect().contains(label->geometry()));
+            }
+        EXPECT_EQ(captions, QStringList{QString::fromUtf8(g.End)});
+    }
+
+    // Marks longer than the 72-pixel mark column.
+    TCadGrid* grid = Segment->cgReconstructLeftSegments;
+    const QStringList marks = {QStringLiteral("ЗКП125.300.150-1"), QStringLiteral("ЗКП125.200.150-1"),
+                               QStringLiteral("ЗК2")};
+    grid->Columns().Items(0)->PickList() = marks;
+    ASSERT_EQ(grid->ColWidth(0), 72);
+    grid->FocusCell(0, 0);
+    grid->ShowEditor();
+    ASSERT_TRUE(grid->EditorMode());
+    grid->InplaceEditor()->DropDown();
+    ASSERT_TRUE(grid->InplaceEditor()->ListVisible());
+    TPopupListbox* list = grid->InplaceEditor()->PickListBox();
+    const QFontMetrics metrics(list->font());
+    for (const QString& mark : marks)
+        EXPECT_GE(list->viewport()->width(), metrics.horizontalAdvance(mark)) << mark.toStdString();
+    grid->InplaceEditor()->CloseUp(false);
 }

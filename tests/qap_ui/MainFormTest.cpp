@@ -12,6 +12,7 @@
 #include <QKeySequenceEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
@@ -259,11 +260,13 @@ TEST_F(MainForm, BackspaceOrDeleteInTheEditorClearsTheShortcut) {
 }
 
 // The user clears the editor of "Сохранить" (Ctrl+S) as the editor offers it: its clear button, or
-// Backspace or Delete pressed while it has the focus; "Назначить..." and OK then leave the command
-// without a short-cut, in the tree, in the menu and when the dialog is shown again.
+// Backspace or Delete pressed while it has the focus (sent to the focused widget, and typed on the
+// keyboard, which the window system hands to the dialog's window and the window to its focus widget);
+// "Назначить..." and OK then leave the command without a short-cut, in the tree, in the menu and when
+// the dialog is shown again.
 TEST_F(MainForm, AClearedEditorTakesTheShortcutAwayFromTheCommand) {
-    enum TWay { ClearButton, Backspace, Delete };
-    for (const TWay way : {ClearButton, Backspace, Delete}) {
+    enum TWay { ClearButton, Backspace, Delete, TypedBackspace, TypedDelete };
+    for (const TWay way : {ClearButton, Backspace, Delete, TypedBackspace, TypedDelete}) {
         SCOPED_TRACE(int(way));
         TTestMainForm form;
         form.show();
@@ -282,6 +285,16 @@ TEST_F(MainForm, AClearedEditorTakesTheShortcutAwayFromTheCommand) {
                     auto* clear = line->findChild<QToolButton*>();
                     ASSERT_NE(clear, nullptr);
                     clear->click();
+                } else if (way == TypedBackspace || way == TypedDelete) {
+                    QWidget* dialog = editor->window();
+                    dialog->activateWindow();
+                    QApplication::setActiveWindow(dialog);
+                    editor->setFocus(Qt::OtherFocusReason);
+                    ASSERT_TRUE(editor->hasFocus());
+                    ASSERT_NE(dialog->windowHandle(), nullptr);
+                    QTest::keyClick(dialog->windowHandle(),
+                                    way == TypedBackspace ? Qt::Key_Backspace : Qt::Key_Delete);
+                    EXPECT_TRUE(editor->keySequence().isEmpty());
                 } else {
                     QApplication::setActiveWindow(editor->window());
                     editor->setFocus(Qt::OtherFocusReason);

@@ -168,4 +168,13 @@ void AddListedBlock(TReconstructingCulvertVariant& variant, TArray& data, const 
     variant.AddDismantledBlock(data, spec);
 }
 
+double ListedBlockMass(TReconstructingCulvertVariant& variant, const TLibraryRow& row, int32_t offset,
+                       int64_t times) {
+    const int32_t count = row.Int32(offset + 15);
+    if (count <= 0 || times <= 0)
+        return 0;
+    const TPrecastBlock block = variant.CheckBlockMark(PrecastBlockMark(row.Bytes().constData() + offset));
+    return qFromLittleEndian<double>(block.Bytes + 53) * double(count) * double(times);
+}
+
 } // namespace boxreports

@@ -78,6 +78,12 @@ void AddWorksRows(TCustomBoxCulvertVariant& variant, TArray& data, int32_t colum
 void AddListedBlock(TReconstructingCulvertVariant& variant, TArray& data, const TLibraryRow& row,
                     int32_t offset, int64_t times);
 
+// The mass (t) of the blocks listed at Offset of Row (a 15-character mark and an int32 count), Times
+// times: the mass the construction's block table gives the block (its record's bytes 53-60) times the
+// count; 0 for a count or Times of 0 or less, the construction's message for a mark it does not list.
+double ListedBlockMass(TReconstructingCulvertVariant& variant, const TLibraryRow& row, int32_t offset,
+                       int64_t times);
+
 // Runs Fill; a failure clears Data before it passes on, so that no part of a table is left behind.
 template <typename F> void ClearOnFailure(TArray& data, F&& fill);
 

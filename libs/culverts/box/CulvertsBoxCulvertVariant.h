@@ -63,6 +63,8 @@ public:
     double GetHeadLengthForType(int32_t headType);
 
     // --- base operations
+    // True: both builds copy ГП plates into every zone of the pitching works.
+    bool CopiesPlatesGpInEveryZone() const override { return true; }
     // Only a TBoxCulvertConstruction, else "Неверно задан объект"; then as the box base.
     void SetConstruction(TCulvertConstruction* construction) override;
     // The build's root: northern, else railway, else ordinary; null when the construction lacks it.

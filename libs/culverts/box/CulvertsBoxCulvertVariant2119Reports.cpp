@@ -5,7 +5,9 @@
 // plus the outlet head's, for one side of a reconstruction the row of the head at that side). Lengths: L
 // the sections with their joints (a side of a reconstruction: its new pipe), N the net length counted at
 // 3.0 and 4.0 m a section, and K the number of links: 3 a 3.02 m section and 4 a 4.03 m section for holes
-// wider than 2.5 m, else 2 a section.
+// wider than 2.5 m, else 2 a section. Column 23 weighs the links laid (t): the links the foundation row
+// lists per section, each block its own mass from the block table, so that the 1 m and 2 m links of one
+// section count each at its weight; column 24 the heads' blocks (t, the section rows' value).
 #include "culverts/box/CulvertsBoxCulvertVariant2119.h"
 
 #include "culverts/box/BoxCulvertMessages.h"
@@ -23,8 +25,8 @@
 namespace {
 
 constexpr int32_t Columns = TBoxCulvertVariant2119::WorksColumns;
-// The bytes read of the foundation and section rows by the works quantities and the block specification.
-constexpr int32_t FoundationWorksSize = 204;
+// The bytes read of the foundation and section rows by the works quantities and the block specification
+// (the works weigh the links the foundation row lists).
 constexpr int32_t SectionWorksSize = 236;
 constexpr int32_t FoundationBlocksSize = 318;
 constexpr int32_t SectionBlocksSize = 369;
@@ -36,7 +38,14 @@ constexpr TColumn Z{};
 constexpr TWorksColumnOf<TSource> Fr{TSource::Frost}, N{TSource::Net}, L{TSource::Length}, K{TSource::Links},
     S{TSource::Head};
 
-// Columns 2 to 26 of foundation types 1 and 3, and the foundation value of the pit column.
+// The entries of the foundation row that list the links of a 3.02 m and of a 4.03 m section.
+constexpr int32_t ShortLinks[] = {204, 223};
+constexpr int32_t LongLinks[] = {261};
+// The column (from 0) of the links' mass.
+constexpr int32_t LinkMassColumn = 22;
+
+// Columns 2 to 26 of foundation types 1 and 3 (column 23, the links' mass, is weighed apart), and the
+// foundation value of the pit column.
 struct TFoundationColumns {
     int32_t Pit;
     TColumn Values[Columns - 1];
@@ -44,10 +53,10 @@ struct TFoundationColumns {
 
 constexpr TFoundationColumns Type1 = {
     140, {Fr(164), N(44),  L(100), S(108), Z,      S(124), L(124), S(132), L(116), S(140), L(132), S(156), S(148),
-          S(28),   S(44),  L(68),  S(68),  L(76),  S(76),  K(84),  S(92),  K(92),  S(100), L(148), S(172)}};
+          S(28),   S(44),  L(68),  S(68),  L(76),  S(76),  K(84),  S(92),  Z,      S(100), L(148), S(172)}};
 constexpr TFoundationColumns Type3 = {
     188, {Fr(220), N(44),  Z,      Z,      L(156), S(180), L(172), S(188), L(164), S(196), L(180), S(212), S(204),
-          S(28),   S(44),  L(68),  S(68),  L(76),  S(84),  K(84),  S(92),  K(92),  S(100), L(196), S(228)}};
+          S(28),   S(44),  L(68),  S(68),  L(76),  S(84),  K(84),  S(92),  Z,      S(100), L(196), S(228)}};
 
 const TFoundationColumns& ColumnsOf(int32_t basisType) {
     if (basisType == 1)
@@ -78,7 +87,7 @@ void TBoxCulvertVariant2119::FillWorksQuantitiesRows(TArray& data) {
         throw Exception(culvertsmsg::BadData());
     const TFoundationColumns& columns = ColumnsOf(FBasisType);
 
-    TLibraryRow foundation(FoundationWorksSize);
+    TLibraryRow foundation(FoundationBlocksSize);
     FindFoundationRecord(foundation);
     const double frost = CalcFrostDeepening();
     const bool wide = GetHoleWidth() > 2.5;
@@ -103,6 +112,13 @@ void TBoxCulvertVariant2119::FillWorksQuantitiesRows(TArray& data) {
                     return sum;
                 });
         }
+        const boxreports::TSectionCounts sections = boxreports::SectionCounts(part.First, part.Last);
+        double mass = 0;
+        for (int32_t offset : ShortLinks)
+            mass += boxreports::ListedBlockMass(*this, foundation, offset, sections.Short);
+        for (int32_t offset : LongLinks)
+            mass += boxreports::ListedBlockMass(*this, foundation, offset, sections.Long);
+        v[LinkMassColumn] = mass;
         return v;
     };
     boxreports::AddWorksRows(*this, data, Columns, GetHoleWidth() + 0.5, foundation.Double(columns.Pit), values);
@@ -125,9 +141,10 @@ void TBoxCulvertVariant2119::FillBlockSpecificationRows(TArray& data) {
 
     TLibraryRow foundation(FoundationBlocksSize);
     FindFoundationRecord(foundation);
-    add(foundation, 204, c3);
-    add(foundation, 223, c3);
-    add(foundation, 261, c4);
+    for (int32_t offset : ShortLinks)
+        add(foundation, offset, c3);
+    for (int32_t offset : LongLinks)
+        add(foundation, offset, c4);
     if (FBasisType == 1) {
         add(foundation, 242, c3);
         add(foundation, 280, c4);

@@ -173,11 +173,12 @@ struct TZoneCopies {
     std::vector<TCopy> Copies;
 };
 
-// The copies of each zone by pitching type; an empty list of a type copies nothing.
+// The copies of each zone by pitching type; an empty list of a type copies nothing. The copies of type 2
+// (ГП plates) serve the kinds that copy those plates in every zone (CopiesPlatesGpInEveryZone).
 const TZoneCopies InChannelCopies[4] = {
     {76, {{0, 28, 0}, {8, 36, 0}, {96, 52, -2}, {120, 44, 0}, {128, 60, 0}, {144, 68, 0}}},
     {92, {{0, 28, 0}, {8, 36, 0}, {16, 44, 12}, {92, 56, 20}, {136, 84, 0}, {144, 76, 0}}},
-    {0, {}}, // ГП plates in the inlet channel leave the table empty (FillPitchingWorks).
+    {128, {{0, 28, 16}, {36, 52, 28}, {64, 80, 28}, {92, 108, 20}}},
     {60, {{0, 28, 0}, {8, 36, 0}, {96, 44, 0}, {112, 52, 0}}},
 };
 const TZoneCopies InSlopeCopies[4] = {
@@ -844,14 +845,16 @@ void TCustomBoxCulvertVariant::FillPitchingWorks(TArray& data) {
     data.Clear();
     if (data.RecSize() < PitchingWorksRecordSize)
         throw Exception(culvertsmsg::BadData());
-    // The works rows give no quantities of ГП plates in the inlet channel: the table stays empty.
-    if (FInChannelPitching == 2)
+    // Without rows of ГП plates in the channels a kind's table stays empty for them; on its slopes they
+    // copy nothing.
+    const bool platesEverywhere = CopiesPlatesGpInEveryZone();
+    if (!platesEverywhere && (FInChannelPitching == 2 || FOutChannelPitching == 2))
         return;
     TWorksRecord record;
 
     // Copies a zone's row of its pitching type (the inlet head type as branch in every zone).
     auto copyZone = [&](const TZoneCopies (&copies)[4], int32_t type) {
-        if (type < 0 || type > 3 || copies[type].Copies.empty())
+        if (type < 0 || type > 3 || copies[type].Copies.empty() || (type == 2 && !platesEverywhere))
             return;
         TLibraryRow row(copies[type].Needed);
         FindChannelPitchingRecord(row, FInletHeadType, type);

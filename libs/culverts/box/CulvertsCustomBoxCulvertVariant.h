@@ -123,6 +123,10 @@ public:
     void FillPitchingWorks(TArray& data) override;
 
 protected:
+    // Whether ГП plates (pitching type 2) are copied into every zone of the pitching works, as the
+    // ordinary and northern box do; the other box kinds leave the table empty for ГП plates in a channel
+    // and copy nothing for them on a slope. False here.
+    virtual bool CopiesPlatesGpInEveryZone() const { return false; }
     // The bound construction as a box construction: "Не задана конструкция трубы" for none, "Неверно
     // задан объект" for another class.
     TCustomBoxCulvertConstruction& BoxConstruction() const;

@@ -108,10 +108,11 @@ std::vector<double> MonolithicValues(const TLibraryRow& f, const TPart& part, in
     c[2] = len(by(F(76) * lx, F(124) * lx));
     c[3] = head(by(H(212), H(220)));
     c[4] = head(H(228));
-    c[5] = len(part.Whole ? by(F(60) * lx + F(140) * ln, F(92) * lx + F(140) * ln)
-                          : by(F(60) * lx + F(140) * ln, (F(92) + F(108) + F(116)) * lx + F(140) * ln));
+    // The separate foundation's concrete and rebar: its strips' (92, 108, 116) and its rebar (100) per
+    // metre, for a whole pipe as for an end, so that a pipe rebuilt at both ends counts what a new one does.
+    c[5] = len(by(F(60) * lx + F(140) * ln, (F(92) + F(108) + F(116)) * lx + F(140) * ln));
     c[6] = head(by(H(60) + H(116) + H(132) + H(164), H(76) + H(116) + H(140) + H(172)));
-    c[7] = len(part.Whole ? by(F(68) * lx, 0) : by(F(68) * lx, F(100) * lx));
+    c[7] = len(by(F(68) * lx, F(100) * lx));
     c[8] = head(by(H(68) + H(124), H(84) + H(124)));
     c[9] = len(F(36) * ln);
     c[10] = head(H(36) + H(92));

@@ -15,6 +15,9 @@ namespace {
 
 // The element row's mass (kg), scaled by the link length for link elements.
 constexpr int32_t MassAt = 58;
+// The element row's size text (centimetres, the length last), after the mark.
+constexpr int32_t SizeAt = 16;
+constexpr int32_t SizeLength = 24;
 
 int32_t Clamped(int64_t count) {
     return int32_t(std::clamp<int64_t>(count, 0, std::numeric_limits<int32_t>::max()));
@@ -47,6 +50,13 @@ void TGofferedSeriesRoundCulvertVariant::AddSeriesElement(TArray& data, const QS
                        field, BlockMarkLength);
         qToLittleEndian<double>(qFromLittleEndian<double>(row.constData() + 4 + MassAt) * length,
                                 row.data() + 4 + MassAt);
+        // A size of diameter, wall and length names the link's own length (the element's row is a metre
+        // of link): "150х2х100" of an 11.4 m link reads "150х2х1140".
+        auto* size = reinterpret_cast<uint8_t*>(row.data()) + 4 + SizeAt;
+        const QString text = CharFieldToStr(size, SizeLength).trimmed();
+        const qsizetype cut = text.lastIndexOf(QChar(0x0445));
+        if (text.count(QChar(0x0445)) == 2)
+            StrToCharField(text.left(cut + 1) + QString::number(std::lround(length * 100)), size, SizeLength);
     }
     AddSpecificationRow(data, row);
 }

@@ -3,9 +3,66 @@
 #include "controls/MessageBoxes.h"
 #include "culverts/model/CulvertsConstructionLibraryNode.h"
 #include "culverts/pages/FrameCulvertVariantParams.h"
+#include "culverts/pages/PagesSupport.h"
 
+#include <QEvent>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+namespace {
+
+// The size a page needs to show every control: its designed size, grown to the controls that a family
+// placed beyond it.
+QSize PageExtent(TFrameCulvertVariantParams* page) {
+    QRect extent(0, 0, TFrameCulvertVariantParams::PageWidth, TFrameCulvertVariantParams::PageHeight);
+    for (QWidget* child : page->findChildren<QWidget*>()) {
+        if (child->isWindow() || !child->isVisibleTo(page))
+            continue;
+        extent |= QRect(child->mapTo(page, QPoint(0, 0)), child->size());
+    }
+    return QSize(extent.right() + 1, extent.bottom() + 1);
+}
+
+// A page's tab: the page scrolls inside it when the tab is smaller than the page, so that a host of
+// any size (the wizard's page area is narrower and lower than the variant dialog's) reaches every
+// control. The page's minimum size is taken again each time the tab is shown or resized.
+class TPageTab : public QScrollArea {
+public:
+    explicit TPageTab(TFrameCulvertVariantParams* page) : FPage(page) {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        auto* body = new QWidget;
+        body->setObjectName(QStringLiteral("pPageBody"));
+        auto* layout = new QVBoxLayout(body);
+        layout->setContentsMargins(0, 0, 0, 0);
+        page->setParent(body);
+        layout->addWidget(page);
+        layout->addStretch();
+        FitPage();
+        setWidget(body);
+        pages::FitDropDownsToItems(page);
+    }
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::Show || e->type() == QEvent::Resize)
+            FitPage();
+        return QScrollArea::event(e);
+    }
+
+private:
+    void FitPage() {
+        if (FPage && FPage->parentWidget() && isAncestorOf(FPage)) {
+            const QSize extent = PageExtent(FPage);
+            if (FPage->minimumSize() != extent)
+                FPage->setMinimumSize(extent);
+        }
+    }
+    QPointer<TFrameCulvertVariantParams> FPage;
+};
+
+} // namespace
 
 TCulvertVariantPagesHost::TCulvertVariantPagesHost(QTabWidget* pages, QObject* parent)
     : QObject(parent), FTabs(pages) {
@@ -27,7 +84,7 @@ TFrameCulvertVariantParams* TCulvertVariantPagesHost::Page(int32_t index) const 
 
 int TCulvertVariantPagesHost::TabOf(const TFrameCulvertVariantParams* page) const {
     for (int i = 1; i < FTabs->count(); ++i)
-        if (FTabs->widget(i) && page && page->parentWidget() == FTabs->widget(i))
+        if (FTabs->widget(i) && page && FTabs->widget(i)->isAncestorOf(page))
             return i;
     return -1;
 }
@@ -55,14 +112,9 @@ void TCulvertVariantPagesHost::SetConstruction(TCulvertConstruction* constructio
             if (!page)
                 continue;
             page->SetConstruction(construction);
-            auto* tab = new QWidget;
+            auto* tab = new TPageTab(page);
             tab->setObjectName(QStringLiteral("tsParams%1").arg(i));
-            auto* layout = new QVBoxLayout(tab);
-            layout->setContentsMargins(0, 0, 0, 0);
             const int index = FTabs->addTab(tab, page->Caption());
-            page->setParent(tab);
-            layout->addWidget(page);
-            layout->addStretch();
             if (page->PageVisible())
                 page->QWidget::setVisible(true);
             FTabs->setTabVisible(index, page->PageVisible());

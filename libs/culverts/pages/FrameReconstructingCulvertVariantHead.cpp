@@ -123,10 +123,10 @@ TFrameReconstructingCulvertVariantHead::TFrameReconstructingCulvertVariantHead(Q
     setWindowTitle(QStringLiteral("Демонтаж оголовков"));
     advspHead = reconstructionpages::MakeSplitPage(ClientPanel(), pHeadReconstruct, "pHeadReconstruct", PageWidth,
                                                    PageHeight, "advspHead");
-    advspHead->addWidget(reconstructionpages::MakeHalf(advspHead, "pHeadLeft", hReconstructHeadLeft,
+    advspHead->addWidget(reconstructionpages::MakeHalf(advspHead, "pHeadLeft", TPipeEnd::Left, hReconstructHeadLeft,
                                                        cgReconstructHeadLeft, "hReconstructHeadLeft",
                                                        "cgReconstructHeadLeft"));
-    advspHead->addWidget(reconstructionpages::MakeHalf(advspHead, "pHeadRight", hReconstructHeadRight,
+    advspHead->addWidget(reconstructionpages::MakeHalf(advspHead, "pHeadRight", TPipeEnd::Right, hReconstructHeadRight,
                                                        cgReconstructHeadRight, "hReconstructHeadRight",
                                                        "cgReconstructHeadRight"));
 

@@ -35,10 +35,10 @@ TFrameReconstructingCulvertVariantSegment::TFrameReconstructingCulvertVariantSeg
     advspSegment = reconstructionpages::MakeSplitPage(ClientPanel(), pSegmentReconstruct, "pSegmentReconstruct",
                                                       PageWidth, PageHeight, "advspSegment");
     advspSegment->addWidget(reconstructionpages::MakeHalf(
-        advspSegment, "pReconstructSegmentLeft", hReconstructLeftSegments, cgReconstructLeftSegments,
+        advspSegment, "pReconstructSegmentLeft", TPipeEnd::Left, hReconstructLeftSegments, cgReconstructLeftSegments,
         "hReconstructLeftSegments", "cgReconstructLeftSegments"));
     advspSegment->addWidget(reconstructionpages::MakeHalf(
-        advspSegment, "pReconstructSegmentRight", hReconstructRightSegments, cgReconstructRightSegments,
+        advspSegment, "pReconstructSegmentRight", TPipeEnd::Right, hReconstructRightSegments, cgReconstructRightSegments,
         "hReconstructRightSegments", "cgReconstructRightSegments"));
 
     LoadGrid(*cgReconstructLeftSegments, *hReconstructLeftSegments,

@@ -2,9 +2,11 @@
 
 #include "controls/MessageBoxes.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QPalette>
+#include <QStyle>
 #include <QToolButton>
 #include <cmath>
 
@@ -21,6 +23,46 @@ QComboBox* MakeList(QWidget* parent, const char* name, int left, int top, int wi
     list->setObjectName(QLatin1String(name));
     list->setGeometry(left, top, width, 22);
     return list;
+}
+
+namespace {
+
+// The drop-down's width for its entries: the widest entry, the list's frame and, when not every entry
+// fits in the visible rows, the vertical scroll bar.
+void FitDropDown(QComboBox* box) {
+    QAbstractItemView* view = box->view();
+    if (view == nullptr)
+        return;
+    int width = view->sizeHintForColumn(0);
+    if (width <= 0) {
+        view->setMinimumWidth(0);
+        return;
+    }
+    width += 2 * view->frameWidth() + 4;
+    if (box->count() > box->maxVisibleItems())
+        width += view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+    view->setMinimumWidth(width);
+}
+
+} // namespace
+
+void FitDropDownsToItems(QWidget* root) {
+    QList<QComboBox*> boxes = root->findChildren<QComboBox*>();
+    if (auto* box = qobject_cast<QComboBox*>(root))
+        boxes.prepend(box);
+    for (QComboBox* box : boxes) {
+        // Once per box: the marker keeps a second call from connecting again.
+        if (box->property("veltaFitsDropDown").toBool())
+            continue;
+        box->setProperty("veltaFitsDropDown", true);
+        QAbstractItemModel* model = box->model();
+        const auto fit = [box] { FitDropDown(box); };
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, box, fit);
+        QObject::connect(model, &QAbstractItemModel::rowsRemoved, box, fit);
+        QObject::connect(model, &QAbstractItemModel::modelReset, box, fit);
+        QObject::connect(model, &QAbstractItemModel::dataChanged, box, fit);
+        FitDropDown(box);
+    }
 }
 
 void Inform(const QString& text, QWidget* parent) {

@@ -59,6 +59,10 @@ inline QString Other() {
 
 namespace pages {
 
+// Makes the drop-down list of every combo box under Root (Root included) at least as wide as its longest
+// entry, now and whenever its entries change, so that an entry longer than its box reads whole.
+void FitDropDownsToItems(QWidget* root);
+
 // A caption at (Left, Top) of Parent.
 QLabel* MakeLabel(QWidget* parent, const QString& text, int left, int top, int width);
 // A drop-down list named Name at (Left, Top) of Parent, Width wide and one line high.

@@ -1,6 +1,7 @@
 #include "culverts/pages/ReconstructionPagesSupport.h"
 
 #include "controls/CadGrids.h"
+#include "controls/QvclDividerLabel.h"
 #include "culverts/model/CulvertsConstructionLibraryNode.h"
 #include "culverts/model/CulvertsCulvertProject.h"
 #include "culverts/model/CulvertsLib.h"
@@ -126,13 +127,18 @@ TReconstructingCulvertVariant& ReconstructingOf(TQfcObject* object) {
     return *variant;
 }
 
-QWidget* MakeHalf(QWidget* parent, const char* name, THat*& hat, TCadGrid*& grid, const char* hatName,
-                  const char* gridName) {
+QWidget* MakeHalf(QWidget* parent, const char* name, TPipeEnd end, THat*& hat, TCadGrid*& grid,
+                  const char* hatName, const char* gridName) {
     auto* half = new QWidget(parent);
     half->setObjectName(QLatin1String(name));
     auto* column = new QVBoxLayout(half);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    auto* caption = new TDividerLabel(half);
+    caption->setObjectName(QLatin1String(name) + QStringLiteral("Caption"));
+    caption->SetCaption(end == TPipeEnd::Left ? QStringLiteral("Слева") : QStringLiteral("Справа"));
+    caption->setFixedHeight(16);
+    column->addWidget(caption);
     hat = new THat(half);
     hat->setObjectName(QLatin1String(hatName));
     column->addWidget(hat);

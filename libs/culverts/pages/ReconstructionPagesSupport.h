@@ -45,10 +45,14 @@ bool TryBlockSize(const QString& text, double& size);
 // The reconstructing variant a page edits; "Неверно задан объект" for another object.
 TReconstructingCulvertVariant& ReconstructingOf(TQfcObject* object);
 
-// One half of a dismantling page, named Name on Parent: the header Hat (named HatName) above, a 2-pixel
-// line left of the grid Grid (named GridName).
-QWidget* MakeHalf(QWidget* parent, const char* name, THat*& hat, TCadGrid*& grid, const char* hatName,
-                  const char* gridName);
+// The end of the pipe a half of a dismantling page holds.
+enum class TPipeEnd { Left, Right };
+
+// One half of a dismantling page, named Name on Parent: a caption naming the pipe's end ("Слева" or
+// "Справа", as the existing pipe's ends are named on the main page), the header Hat (named HatName)
+// below it, a 2-pixel line left of the grid Grid (named GridName).
+QWidget* MakeHalf(QWidget* parent, const char* name, TPipeEnd end, THat*& hat, TCadGrid*& grid,
+                  const char* hatName, const char* gridName);
 
 // The body of a dismantling page: Page (named PageName, Width x Height at the top left of Parent) with a
 // 4-pixel margin round the vertical splitter (named SplitterName) returned, which takes the two halves.

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace office {
@@ -52,6 +53,31 @@ int RenameNoReplace(const QString& from, const QString& to) {
     return 0;
 }
 
+// The process's file-creation mask, read without changing it (another thread may be creating files).
+mode_t CurrentUmask() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+            if (!line.startsWith("Umask:"))
+                continue;
+            bool ok = false;
+            const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+            if (ok)
+                return static_cast<mode_t>(mask & 0777);
+        }
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
+
+// A temporary file is made readable by its owner only; a finished report gets the mode any new file of
+// the user gets, so that colleagues can open it as they open the user's projects and drawings.
+int GiveNewFileMode(const QString& path) {
+    const mode_t mode = static_cast<mode_t>(0666) & ~CurrentUmask();
+    return ::chmod(QFile::encodeName(path).constData(), mode) == 0 ? 0 : errno;
+}
+
 QString CandidateName(const QString& folder, const QString& base, const QString& extension, int number) {
     const QString name =
         number == 1 ? base + extension : QStringLiteral("%1 (%2)%3").arg(base).arg(number).arg(extension);
@@ -70,6 +96,12 @@ QString PrepareReportFolder(const QString& folder) {
 QString MoveToUniqueName(const QString& tempPath, const QString& folder, const QString& baseName,
                          const QString& extension) {
     const QString base = SafeBaseName(baseName);
+    if (const int error = GiveNewFileMode(tempPath); error != 0) {
+        QFile::remove(tempPath);
+        throw EOfficeError(messages::CannotWrite(CandidateName(folder, base, extension, 1),
+                                                 QString::fromLocal8Bit(std::strerror(error))),
+                           hresult::STG_E_WRITEFAULT);
+    }
     constexpr int maxNumber = 100000;
     for (int number = 1; number <= maxNumber; ++number) {
         const QString candidate = CandidateName(folder, base, extension, number);

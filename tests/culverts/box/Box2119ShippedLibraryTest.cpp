@@ -84,18 +84,22 @@ TEST_F(Box2119ShippedLibraryTest, EveryHoleFindsItsRows) {
                     EXPECT_GT(DoubleAt(row, 8 * 20), 0.0);
                     v->FillBlockSpecification(blocks);
                     EXPECT_GE(blocks.RowCount(), basis == 1 ? 9 : 6);
-                    // "Плиты ГП" in the slopes and the outlet channel copies its works row into each
-                    // of their zones, beside a monolithic inlet channel; in the inlet channel it leaves
-                    // the table empty.
-                    v->ForcePitching(2, 2, 2, 2);
+                    // "Плиты ГП" in either channel leaves the table empty; on the slopes it copies
+                    // nothing, beside monolithic channels, whose rows are copied.
+                    v->ForcePitching(2, 0, 0, 0);
                     v->FillPitchingWorks(pitching);
                     EXPECT_EQ(pitching.RowCount(), 0);
-                    v->ForcePitching(0, 2, 2, 2);
+                    v->ForcePitching(0, 0, 2, 0);
+                    v->FillPitchingWorks(pitching);
+                    EXPECT_EQ(pitching.RowCount(), 0);
+                    v->ForcePitching(0, 2, 0, 2);
                     v->FillPitchingWorks(pitching);
                     ASSERT_EQ(pitching.RowCount(), 1);
                     QByteArray record(pitching.RecSize(), '\0');
                     pitching.GetRecord(0, record.data());
-                    for (int32_t at : {0, 152, 276, 400})
+                    for (int32_t at : {152, 400})
+                        EXPECT_EQ(DoubleAt(record, at), 0.0) << at;
+                    for (int32_t at : {0, 276})
                         EXPECT_GT(DoubleAt(record, at), 0.0) << at;
                 }
             }
@@ -106,10 +110,10 @@ TEST_F(Box2119ShippedLibraryTest, EveryHoleFindsItsRows) {
 // once a section, the 4.03 m section's entry once a section) are as many as the sections hold, the count
 // the works quantities take, for each hole (two a section up to 2.5 m wide, a link a metre above), and
 // both heads' blocks are listed with the count each head row gives them, the inlet's and the outlet's
-// added; the links the works mount (column 23) are the links listed, and the blocks the heads mount
-// (column 24) the heads' blocks listed; all the precast concrete listed is what the works' precast columns
-// hold (the links, the precast foundation taken at the net length, the heads' footing blocks, heads and
-// wings).
+// added; the works weigh what they mount: column 23 the mass of the links listed (each link its own, the
+// 1 m and 2 m links alike), column 24 that of the heads' blocks listed; all the precast concrete listed is
+// what the works' precast columns hold (the links, the precast foundation taken at the net length, the heads'
+// footing blocks, heads and wings).
 TEST_F(Box2119ShippedLibraryTest, BlockSpecificationAgreesWithTheWorksQuantities) {
     // Two 4.03 m and three 3.02 m sections.
     const TCulvertSegments sections = {{4.03, 2, 0}, {3.02, 3, 0}};
@@ -135,6 +139,7 @@ TEST_F(Box2119ShippedLibraryTest, BlockSpecificationAgreesWithTheWorksQuantities
             QStringLiteral("(NUM,C,4),(MARK,C,15),(SIZE,C,20),(NAME,C,26),(KIND,N,8),(COUNT,N,8);"));
         v->FillBlockSpecification(blocks);
         std::map<QString, int32_t> spec;
+        std::map<QString, double> mass; // t, of one block
         double listed = 0;
         for (int32_t i = 0; i < blocks.RowCount(); ++i) {
             TBlockSpecRow row;
@@ -144,6 +149,7 @@ TEST_F(Box2119ShippedLibraryTest, BlockSpecificationAgreesWithTheWorksQuantities
             std::memcpy(&volume, row.Bytes + 4 + 45, sizeof volume);
             EXPECT_GT(volume, 0) << row.Mark().toStdString();
             listed += row.Count() * volume;
+            std::memcpy(&mass[row.Mark()], row.Bytes + 4 + 53, sizeof(double));
         }
         TArray works(26 * 8, nullptr);
         v->FillWorksQuantities(works);
@@ -174,12 +180,15 @@ TEST_F(Box2119ShippedLibraryTest, BlockSpecificationAgreesWithTheWorksQuantities
                 links[mark] += count * sectionsOf;
         }
         int32_t linkCount = 0;
+        double linkMass = 0;
         for (const auto& [mark, count] : links) {
             EXPECT_EQ(spec[mark], count) << mark.toStdString();
             linkCount += count;
+            linkMass += count * mass[mark];
         }
         EXPECT_EQ(linkCount, c.Links);
-        EXPECT_NEAR(column(23), c.Links, 1e-9);
+        EXPECT_GT(linkMass, 0);
+        EXPECT_NEAR(column(23), linkMass, 1e-6);
         // The heads' blocks: the end links and the wing blocks of both heads.
         std::map<QString, int32_t> heads;
         for (const TLibraryRow* row : {&inlet, &outlet})
@@ -191,12 +200,16 @@ TEST_F(Box2119ShippedLibraryTest, BlockSpecificationAgreesWithTheWorksQuantities
         EXPECT_FALSE(heads.empty());
         for (const auto& [mark, count] : heads)
             EXPECT_EQ(spec[mark], count) << mark.toStdString();
-        // Every block of both heads' section rows, mounted one by one.
-        int32_t headBlocks = 0;
+        // Every block of both heads' section rows, weighed (the library keeps each head's mass to 1 kg).
+        double headMass = 0;
         for (const TLibraryRow* row : {&inlet, &outlet})
-            for (int32_t offset = 236; offset < 369; offset += 19)
-                headBlocks += std::max(entry(*row, offset).second, 0);
-        EXPECT_NEAR(column(24), headBlocks, 1e-9);
+            for (int32_t offset = 236; offset < 369; offset += 19) {
+                const auto [mark, count] = entry(*row, offset);
+                if (count > 0)
+                    headMass += count * mass[mark];
+            }
+        EXPECT_GT(headMass, 0);
+        EXPECT_NEAR(column(24), headMass, 0.002);
     }
 }
 

@@ -79,9 +79,16 @@ protected:
             AddGroup(*Node(*heads, boxguids::Branches[1]), boxguids::FoundationTypes[basis], 188, head1);
         }
         auto blocks = std::make_unique<TArray>(65, nullptr);
+        // The links weigh (t, bytes 53-60 of the block): Л1 0.5, П1 0.9, П2 1.1; the other blocks nothing.
         for (const char* mark : {"Л1", "П1", "ФБ1", "П2", "ФБ2", "ФБК", "ОТ", "ЛО", "ФО", "ПР", "КП", "О", "ОН"}) {
             TPrecastBlock block;
             SetPrecastBlockMark(block.Bytes, QString::fromUtf8(mark));
+            const QString m = QString::fromUtf8(mark);
+            const double mass = m == QStringLiteral("Л1")   ? 0.5
+                                : m == QStringLiteral("П1") ? 0.9
+                                : m == QStringLiteral("П2") ? 1.1
+                                                             : 0.0;
+            qToLittleEndian<double>(mass, block.Bytes + 53);
             blocks->Add(block.Bytes);
         }
         AddGroup(Construction(), boxguids::Blocks)->SetTable(std::move(blocks));
@@ -262,25 +269,26 @@ TEST_F(Box2119VariantTest, WorksQuantitiesOfANewPipeByFoundationType) {
     V->ForceHole(1, 3.0, 2.5);
     V->ForceLaidOut({{4.03, 2, 0}});
     auto table = std::make_unique<TArray>(26 * 8, nullptr);
-    // L 8.09, N 8.09 + 0.03 - 2 x 0.03 - 2 x 0.03 = 8.0, K 2 x 4 = 8.
+    // L 8.09, N 8.09 + 0.03 - 2 x 0.03 - 2 x 0.03 = 8.0, K 2 x 4 = 8; the links laid, one П2 a 4.03 m
+    // section, weigh 2 x 1.1 t.
     const double l = 8.09;
     V->FillWorksQuantities(*table);
     ASSERT_EQ(table->RowCount(), 1);
     ExpectRow(Row(*table, 0),
               {7,       0.5 + 440, 352,     0,   0,   l * 156, 360, l * 172, 376, l * 164, 392, l * 180, 424,
-               408,     56,        88,      l * 68, 136, l * 76, 168, 8 * 84, 184, 8 * 92,  200, l * 196, 456},
+               408,     56,        88,      l * 68, 136, l * 76, 168, 8 * 84, 184, 2 * 1.1, 200, l * 196, 456},
               "type 3");
     V->ForceBasisType(1);
     V->FillWorksQuantities(*table);
     ExpectRow(Row(*table, 0),
               {7,   0.5 + 328, 352, l * 100, 216, 0,      248, l * 124, 264, l * 116, 280,     l * 132, 312,
-               296, 56,        88,  l * 68,  136, l * 76, 152, 8 * 84,  184, 8 * 92,  200,     l * 148, 344},
+               296, 56,        88,  l * 68,  136, l * 76, 152, 8 * 84,  184, 2 * 1.1, 200,     l * 148, 344},
               "type 1");
     // Up to 2.5 m wide a section has two links: K 4.
     V->ForceHole(1, 2.5, 2.0);
     V->FillWorksQuantities(*table);
     EXPECT_NEAR(Row(*table, 0)[20], 4 * 84, 1e-9);
-    EXPECT_NEAR(Row(*table, 0)[22], 4 * 92, 1e-9);
+    EXPECT_NEAR(Row(*table, 0)[22], 2 * 1.1, 1e-9);
     // Other sections, another foundation type, a table too narrow: nothing is left in the table.
     V->ForceLaidOut({{3.0, 2, 0}});
     EXPECT_EQ(ErrorOf([&] { V->FillWorksQuantities(*table); }), "Неверно задана раскладка трубы");
@@ -321,15 +329,16 @@ TEST_F(Box2119VariantTest, WorksQuantitiesOfAReconstructionCountLinksOnEverySide
     const std::vector<double> left = Row(*table, 0, 6);
     const std::vector<double> right = Row(*table, 1, 6);
     const std::vector<double> total = Row(*table, 2, 6);
-    // Left: the pit, the pipe columns (N 4.43 - 0.03 - 0.02) and the links of its one 3.02 m section.
+    // Left: the pit, the pipe columns (N 4.43 - 0.03 - 0.02) and the links of its one 3.02 m section (Л1
+    // and П1, 0.5 + 0.9 t).
     ExpectRow(left,
               {7, 0, 4.38 * 44, 0, 0, 4.43 * 156, 0, 4.43 * 172, 0, 4.43 * 164, 0, 4.43 * 180, 0, 0, 0, 0,
-               4.43 * 68, 0, 4.43 * 76, 0, 2 * 84, 0, 2 * 92, 0, 4.43 * 196, 0},
+               4.43 * 68, 0, 4.43 * 76, 0, 2 * 84, 0, 1.4, 0, 4.43 * 196, 0},
               "left");
     // Right: no pipe, yet its links and its new head (half the frost).
     ExpectRow(right,
               {0, 0.25 + 220, 0, 0, 0, 0, 180, 0, 188, 0, 196, 0, 212, 204, 28, 44, 0, 68, 0, 84, 2 * 84, 92,
-               2 * 92, 100, 0, 228},
+               1.4, 100, 0, 228},
               "right");
     for (size_t c = 0; c < 26; ++c)
         EXPECT_NEAR(total[c], left[c] + right[c], 1e-9) << c + 1;

@@ -40,6 +40,8 @@ public:
     std::optional<TSegment2D> InletSlope, OutletSlope;
     std::optional<double> PipeVelocity;
     std::optional<double> InSlopeHeight, OutSlopeHeight;
+    // Whether ГП plates are copied in every zone, as the ordinary and northern box copy them.
+    bool PlatesGpEverywhere = false;
 
     // Hole data set around the setters' guards.
     void ForceHole(int32_t count, double width, double height) {
@@ -65,6 +67,7 @@ public:
         FCalcState = 1;
     }
 
+    bool CopiesPlatesGpInEveryZone() const override { return PlatesGpEverywhere; }
     double GetPipeVelocity() override {
         return PipeVelocity ? *PipeVelocity : TCustomBoxCulvertVariant::GetPipeVelocity();
     }

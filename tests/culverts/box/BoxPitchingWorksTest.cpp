@@ -78,6 +78,8 @@ TEST_F(BoxPitchingWorksTest, NoPitchingGivesOneRecordOfZeros) {
     EXPECT_EQ(Fill(), QByteArray(708, '\0'));
 }
 
+// Every zone copies the positions of its type; ГП plates (type 2) are copied in every zone by the kinds
+// that copy them everywhere (the ordinary and northern box).
 TEST_F(BoxPitchingWorksTest, EveryZoneAndTypeCopiesItsPositions) {
     enum TZone { InChannel, InSlope, OutChannel, OutSlope };
     // To, From and Count: a double (Count 0), a double doubled (-2), or Count bytes.
@@ -92,6 +94,7 @@ TEST_F(BoxPitchingWorksTest, EveryZoneAndTypeCopiesItsPositions) {
     const Case cases[] = {
         {InChannel, 0, {{0, 28, 0}, {8, 36, 0}, {96, 52, -2}, {120, 44, 0}, {128, 60, 0}, {144, 68, 0}}},
         {InChannel, 1, {{0, 28, 0}, {8, 36, 0}, {16, 44, 12}, {92, 56, 20}, {136, 84, 0}, {144, 76, 0}}},
+        {InChannel, 2, {{0, 28, 16}, {36, 52, 28}, {64, 80, 28}, {92, 108, 20}}},
         {InChannel, 3, {{0, 28, 0}, {8, 36, 0}, {96, 44, 0}, {112, 52, 0}}},
         {InSlope, 0, {{152, 76, 0}, {160, 84, 0}, {244, 92, 0}, {252, 100, 0}, {268, 108, 0}}},
         {InSlope, 1, {{152, 92, 0}, {160, 100, 0}, {168, 108, 12}, {244, 120, 0}, {260, 136, 0}, {268, 128, 0}}},
@@ -104,6 +107,7 @@ TEST_F(BoxPitchingWorksTest, EveryZoneAndTypeCopiesItsPositions) {
         {OutSlope, 1, {{400, 204, 0}, {408, 212, 0}, {416, 220, 12}, {492, 232, 0}, {508, 248, 0}, {516, 240, 0}}},
         {OutSlope, 2, {{400, 292, 16}, {436, 316, 28}, {464, 344, 28}, {492, 364, 8}}},
     };
+    V->PlatesGpEverywhere = true;
     for (const Case& c : cases) {
         V->ForcePitching(c.Zone == InChannel ? c.Type : -1, c.Zone == InSlope ? c.Type : -1,
                          c.Zone == OutChannel ? c.Type : -1, c.Zone == OutSlope ? c.Type : -1);
@@ -123,10 +127,14 @@ TEST_F(BoxPitchingWorksTest, EveryZoneAndTypeCopiesItsPositions) {
     EXPECT_EQ(Fill(), QByteArray(708, '\0'));
 }
 
-// ГП plates in the inlet channel leave the table empty, whatever the other zones hold.
-TEST_F(BoxPitchingWorksTest, PlatesGpInTheInletChannelLeaveTheTableEmpty) {
+// The kinds that do not copy ГП plates everywhere (the custom box, series 2119): ГП plates in either
+// channel leave the table empty, whatever the other zones hold; on a slope they copy nothing.
+TEST_F(BoxPitchingWorksTest, PlatesGpInAChannelLeaveTheTableEmpty) {
     for (int32_t other : {-1, 0, 1}) {
         V->ForcePitching(2, other, other, other);
+        V->FillPitchingWorks(*Table);
+        EXPECT_EQ(Table->RowCount(), 0) << other;
+        V->ForcePitching(other, other, 2, other);
         V->FillPitchingWorks(*Table);
         EXPECT_EQ(Table->RowCount(), 0) << other;
     }
@@ -137,6 +145,13 @@ TEST_F(BoxPitchingWorksTest, PlatesGpInTheInletChannelLeaveTheTableEmpty) {
     V->ForcePitching(2, 0, 0, 0);
     V->FillPitchingWorks(*Table);
     EXPECT_EQ(Table->RowCount(), 0);
+    // Plates on both slopes copy nothing.
+    V->ForcePitching(-1, 2, -1, 2);
+    EXPECT_EQ(Fill(), QByteArray(708, '\0'));
+    // The ordinary and northern box copy them in the inlet channel too.
+    V->PlatesGpEverywhere = true;
+    V->ForcePitching(2, -1, -1, -1);
+    EXPECT_EQ(Fill().mid(0, 16), Rows[2].mid(28, 16));
 }
 
 TEST_F(BoxPitchingWorksTest, TotalsAndTheEndingOfAMonolithicOutletChannel) {
@@ -190,9 +205,11 @@ TEST_F(BoxPitchingWorksTest, SlopeCorrections) {
     EXPECT_NEAR(DoubleAt(r, 400), 175.75724091682312, 1e-9);
     EXPECT_NEAR(DoubleAt(r, 408), 184.33076486398522, 1e-9);
 
-    // A headwater above the reference height of plates ГП (52) at a square crossing.
+    // A headwater above the reference height of plates ГП (52) at a square crossing (a kind that copies
+    // the plates on its slopes).
     Culvert->PutAngle(90);
     Culvert->SetExpense(1200);
+    V->PlatesGpEverywhere = true;
     V->ForcePitching(-1, 2, -1, -1);
     r = Fill();
     EXPECT_NEAR(DoubleAt(r, 152), 115.43501846457269, 1e-9);

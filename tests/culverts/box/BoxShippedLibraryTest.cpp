@@ -7,7 +7,11 @@
 #include "culverts/families/CulvertFamilies.h"
 #include "qfc/Stream.h"
 #include "support/ShippedLibraryProject.h"
+#include "qvtap/VeltaTestSupport.h"
+#include "orvicad/drawing/Drawings.h"
+#include "orvicad/drawing/DwgMaker.h"
 
+#include <QDir>
 #include <QFile>
 #include <algorithm>
 #include <cstring>
@@ -73,6 +77,15 @@ TEST_F(BoxShippedLibraryTest, BothBuildsFindTheirRows) {
         TArray pitching(TCustomBoxCulvertVariant::PitchingWorksRecordSize, nullptr);
         v->FillPitchingWorks(pitching);
         EXPECT_EQ(pitching.RowCount(), 1);
+        // ГП plates in every zone, the inlet channel included: each zone's works are copied, so the
+        // slopes' and the outlet's works stay in the table beside the inlet channel's.
+        v->ForcePitching(2, 2, 2, 2);
+        v->FillPitchingWorks(pitching);
+        ASSERT_EQ(pitching.RowCount(), 1);
+        QByteArray record(pitching.RecSize(), '\0');
+        pitching.GetRecord(0, record.data());
+        for (int32_t at : {0, 152, 276, 400})
+            EXPECT_GT(familytest::DoubleAt(record, at), 0.0) << at;
     }
 }
 
@@ -206,5 +219,75 @@ TEST_F(BoxShippedLibraryTest, BlockSpecificationAgreesWithTheWorksQuantities) {
             for (const auto& [mark, count] : EntryMarks(*row, heads))
                 EXPECT_TRUE(std::any_of(spec.begin(), spec.end(), [&](const TSpecRow& r) { return r.Mark == mark; }))
                     << mark.toStdString();
+    }
+}
+
+// The northern build's support stands under the whole box: its two strip walls' outer faces lie under the
+// outer faces of the row of box elements. Holes of 3.0 x 2.5 have walls of 0.6 m, so the row is
+// 3.0 + 2 x 0.6 = 4.2 m wide with one hole and 2 x 3.0 + 3 x 0.6 = 7.8 m with two; the cross-section at
+// 1:100 draws the left strip wall from Xc - 10 x 2.1 (or 3.9) and writes the support's width under the box.
+namespace {
+
+// The same culvert in the program's environment, whose installation folders hold the fill patterns the
+// cross-section hatches with.
+class BoxShippedViewsTest : public VeltaEnvironment {
+protected:
+    void SetUp() override {
+        VeltaEnvironment::SetUp();
+        Create(QDir(qEnvironmentVariable("VELTA_SOURCE_DIR")).filePath(QStringLiteral("data/bin/velta-culvert")));
+        ResetCulvertPrecisions();
+        Construction = dynamic_cast<TKnobBoxConstruction*>(Project.Library->FindChild(boxguids::BoxCulvertConstruction));
+        ASSERT_NE(Construction, nullptr);
+        Culvert->SetExpense(10);
+    }
+    void TearDown() override {
+        ResetCulvertPrecisions();
+        VeltaEnvironment::TearDown();
+    }
+    TShippedProject Project;
+    TKnobBoxConstruction* Construction = nullptr;
+    TCulverts Culverts{Project};
+    TCulvert* Culvert = Culverts.AddCulvert();
+};
+
+} // namespace
+
+TEST_F(BoxShippedViewsTest, TheNorthernSupportIsAsWideAsTheBox) {
+    struct Case {
+        int32_t Holes;
+        double Width;
+        const char* Text;
+    };
+    for (const Case& c : {Case{1, 4.2, "4200"}, Case{2, 7.8, "7800"}}) {
+        SCOPED_TRACE(c.Holes);
+        auto* v = static_cast<TKnobBoxVariant*>(Construction->CreateVariant(Culvert->GetVariants()));
+        v->ForceSevere(true, 0);
+        v->ForceBasisType(6);
+        v->ForceHole(c.Holes, 3.0, 2.5);
+        v->ForceHeads(0, 0);
+        v->ForceFillHeight(5.0);
+        TDrawing drawing;
+        drawing.Clear();
+        TDwgMaker maker(&drawing);
+        std::vector<TDwgMakerCall> calls;
+        maker.Observer = [&](const TDwgMakerCall& call) { calls.push_back(call); };
+        TCadFrame rect{};
+        v->DrawCrossSectionSevere(maker, rect, 0, 0, 0.01);
+        const double xc = (rect.Left + rect.Right) / 2;
+        int32_t texts = 0;
+        for (const TDwgMakerCall& t : calls)
+            if (std::strcmp(t.Name, "TextEx") == 0 && t.Text == QLatin1String(c.Text)) {
+                ++texts;
+                EXPECT_NEAR(t.Args[1], xc, 1e-9);
+            }
+        EXPECT_EQ(texts, 1);
+        // The strip walls: closed outlines of eight corners starting at their outer faces.
+        std::vector<double> faces;
+        for (const TDwgMakerCall& p : calls)
+            if (std::strcmp(p.Name, "Polyline") == 0 && p.Args.size() == 8 * 2 + 2)
+                faces.push_back(p.Args[0]);
+        ASSERT_FALSE(faces.empty());
+        EXPECT_NEAR(*std::min_element(faces.begin(), faces.end()), xc - 10 * c.Width / 2, 1e-9);
+        EXPECT_NEAR(*std::max_element(faces.begin(), faces.end()), xc + 10 * c.Width / 2, 1e-9);
     }
 }

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace office;
@@ -37,7 +38,48 @@ public:
     ~OpeningAllowed() { qputenv("VELTA_NO_OPEN", "1"); }
 };
 
+// Sets the process's file-creation mask for its lifetime.
+class UmaskSet {
+public:
+    explicit UmaskSet(mode_t mask) : FOld(::umask(mask)) {}
+    ~UmaskSet() { ::umask(FOld); }
+
+private:
+    mode_t FOld;
+};
+
+mode_t ModeOf(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return 07777;
+    return info.st_mode & 07777;
+}
+
 } // namespace
+
+// A report is a new file of the user like a project or a drawing: its mode is what the user's umask
+// leaves of rw-rw-rw-, not the owner-only mode of the temporary file it was written to.
+TEST(OfficeFiles, AReportGetsTheModeTheUmaskGivesAnyNewFile) {
+    const struct {
+        mode_t mask;
+        mode_t mode;
+    } cases[] = {{022, 0644}, {027, 0640}, {002, 0664}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mask);
+        QTemporaryDir folder;
+        const UmaskSet mask(c.mask);
+        EXPECT_EQ(ModeOf(SaveUnique("x", folder.path(), QStringLiteral("Report"), QStringLiteral(".docx"))),
+                  c.mode);
+        WordApplication word(folder.path(), QStringLiteral("Ведомость"));
+        word.Documents().Add();
+        word.SetVisible(true);
+        EXPECT_EQ(ModeOf(folder.filePath(QStringLiteral("Ведомость.docx"))), c.mode);
+        ExcelApplication excel(folder.path(), QStringLiteral("Ведомость"));
+        excel.Workbooks().Add();
+        excel.SetVisible(true);
+        EXPECT_EQ(ModeOf(folder.filePath(QStringLiteral("Ведомость.xlsx"))), c.mode);
+    }
+}
 
 TEST(OfficeFiles, SavingTwiceUnderOneNameGivesTwoFilesAndReplacesNothing) {
     QTemporaryDir folder;
