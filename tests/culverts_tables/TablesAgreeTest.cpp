@@ -174,8 +174,8 @@ const TRow Rows[] = {
     {"49b56ed9", true, 127}, // long-length ТФП
     {"de222aa0", true, 127}, // round without foundation
     {"52087d91", true, 130}, // round 1484
-    {"fde54800", true, 130}, // steep slope
-    {"1baf954f", true, 130}, // steep slope, kind 2
+    {"fde54800", true, 0},   // steep slope
+    {"1baf954f", true, 0},   // steep slope, kind 2
     {"2cb26441", true, 0},   // box, ordinary and northern
     {"5df40a4d", true, 0},   // box 2119
     {"8571bb7c", true, 0},   // box 179_94
