@@ -6,10 +6,13 @@
 #include "orvicad/drawing/DwgLine.h"
 #include "orvicad/drawing/DwgMaker.h"
 #include "orvicad/drawing/DwgText.h"
+#include "orvicad/symbology/FontManager.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -88,6 +91,96 @@ TEST(TextClearance, TextsBeyondAnySheetAreLeftAlone) {
     FitViewFrame(maker, 0, rect);
     EXPECT_TRUE(std::isfinite(rect.Left) && std::isfinite(rect.Right) && std::isfinite(rect.Bottom) &&
                 std::isfinite(rect.Top));
+}
+
+// The sheet's font "TXT" is the Hershey simplex face, 21 units from its base line to its capitals:
+// a digit advances 20 units and a point 8, so "100.11" 2.1 high is (5 · 20 + 8) / 21 · 2.1 = 10.8 wide,
+// where one height per character would give 12.6.
+class TextMeasure : public ::testing::Test {
+protected:
+    void SetUp() override { ResetFontManager(QStringLiteral(VELTA_FONTS_DIR)); }
+    void TearDown() override { ResetFontManager(QString()); }
+};
+
+TEST_F(TextMeasure, ATextIsAsWideAsItsFontsAdvances) {
+    TDrawing drawing;
+    drawing.Clear();
+    EXPECT_NEAR(culvertsheet::MeasuredTextWidth(&drawing, QStringLiteral("100.11"), 2.1), 10.8, 1e-9);
+    EXPECT_NEAR(culvertsheet::MeasuredTextWidth(&drawing, QStringLiteral("100.11"), 2.1, 0.8), 8.64, 1e-9);
+    TDwgMaker maker(&drawing);
+    // Centred at (10, 20), and turned a right angle about that point.
+    TDwgText* level = maker.TextEx(1, QStringLiteral("100.11"), 10, 20, 2.1, 0, 1, 0);
+    const TCadFrame box = culvertsheet::MeasuredTextBox(*level);
+    EXPECT_NEAR(box.Left, 4.6, 1e-9);
+    EXPECT_NEAR(box.Right, 15.4, 1e-9);
+    EXPECT_NEAR(box.Bottom, 20, 1e-9);
+    EXPECT_NEAR(box.Top, 22.1, 1e-9);
+    TDwgText* turned = maker.TextEx(0, QStringLiteral("100.11"), 10, 20, 2.1, 90, 1, 0);
+    const TCadFrame up = culvertsheet::MeasuredTextBox(*turned);
+    EXPECT_NEAR(up.Left, 7.9, 1e-9);
+    EXPECT_NEAR(up.Right, 10, 1e-9);
+    EXPECT_NEAR(up.Bottom, 20, 1e-9);
+    EXPECT_NEAR(up.Top, 30.8, 1e-9);
+}
+
+// The model's pass measures the same way: "100.11" 2.1 high ends at 10.8, so "22" written at 11.2 on the
+// same line is clear of it (by one height per character it would reach 12.6 and move).
+TEST_F(TextMeasure, TheViewsPassClearsTextsByTheirMeasuredWidths) {
+    TDrawing drawing;
+    drawing.Clear();
+    TDwgMaker maker(&drawing);
+    maker.TextEx(0, QStringLiteral("100.11"), 0, 0, 2.1, 0, 1, 0);
+    TDwgText* clear = maker.TextEx(0, QStringLiteral("22"), 11.2, 0, 2.1, 0, 1, 0);
+    TDwgText* over = maker.TextEx(0, QStringLiteral("33"), 10.5, 1, 2.1, 0, 1, 0);
+    ClearTextOverprints(maker, 0);
+    EXPECT_NEAR(clear->Position().X, 11.2, 1e-9);
+    EXPECT_NEAR(clear->Position().Y, 0, 1e-9);
+    // "33" overlaps both: up 1.1 + 0.3 clears them, the least move.
+    EXPECT_NEAR(over->Position().X, 10.5, 1e-9);
+    EXPECT_NEAR(over->Position().Y, 2.4, 1e-9);
+}
+
+// Without an installed font a text is one height per character wide.
+TEST(TextMeasureWithoutFonts, OneHeightPerCharacter) {
+    ResetFontManager(QString());
+    TDrawing drawing;
+    drawing.Clear();
+    EXPECT_NEAR(culvertsheet::MeasuredTextWidth(&drawing, QStringLiteral("100.11"), 2.1), 12.6, 1e-9);
+    EXPECT_NEAR(culvertsheet::MeasuredTextWidth(nullptr, QStringLiteral("ab"), 2.5, 0.8), 4.0, 1e-9);
+}
+
+// The index finds the boxes near a box, each once however many cells they share, and moves a box the
+// least way past every box in its way.
+TEST(BoxIndex, FindsNearBoxesOnceAndClearsTheLeastWay) {
+    culvertsheet::TBoxIndex index;
+    index.Add({0, 0, 40, 5});      // 0: over five cells
+    index.Add({0, 5.5, 40, 10});   // 1: just above it
+    index.Add({100, 0, 110, 5});   // 2: far right
+    index.Add({std::nan(""), 0, 1, 1}); // 3: kept, never found
+    std::vector<size_t> near;
+    index.ForEachNear({5, 1, 35, 4}, 0, [&](size_t i) { near.push_back(i); });
+    EXPECT_EQ(near, (std::vector<size_t>{0}));
+    near.clear();
+    index.ForEachNear({5, 1, 35, 4}, 2, [&](size_t i) { near.push_back(i); });
+    std::sort(near.begin(), near.end());
+    EXPECT_EQ(near, (std::vector<size_t>{0, 1}));
+    EXPECT_FALSE(index.Overlaps({41, 0, 60, 5}));
+    EXPECT_TRUE(index.Overlaps({41, 0, 60, 5}, 2));
+    EXPECT_EQ(index.Count(), 4u);
+
+    // A box over the first's left end: up it goes past both (10 − 1 + 0.5), down past the first (4 + 0.5),
+    // left by 10 + 0.5, right by 70 + 0.5: down is the least.
+    const TCadPos least = index.Clearance({-30, 1, 10, 4}, 0.5);
+    EXPECT_NEAR(least.X, 0, 1e-9);
+    EXPECT_NEAR(least.Y, -4.5, 1e-9);
+    // Only up: past the first into the second, and past that too.
+    const TCadPos up = index.Clearance({-30, 1, 10, 4}, 0.5, culvertsheet::TBoxIndex::Up);
+    EXPECT_NEAR(up.X, 0, 1e-9);
+    EXPECT_NEAR(up.Y, 9.5, 1e-9);
+    // A box in the clear stays.
+    const TCadPos none = index.Clearance({50, 0, 60, 5}, 0.5);
+    EXPECT_EQ(none.X, 0);
+    EXPECT_EQ(none.Y, 0);
 }
 
 } // namespace

@@ -243,24 +243,16 @@ TCadPos gofferedsheet::ClearOfTexts(const TDwgMaker& maker, const TCadFrame& box
     if (!maker.Block || !std::isfinite(box.Left) || !std::isfinite(box.Bottom) || !std::isfinite(box.Right) ||
         !std::isfinite(box.Top))
         return {0, 0};
-    // The written texts near the box, each by the box the maker's own width estimate gives it.
+    // The written texts near the box, each by its measured box, found through the block's text index.
     const double reach = 4 * (box.Right - box.Left + box.Top - box.Bottom) + 10 * gap;
+    const culvertsheet::TBlockTexts& texts = culvertsheet::TextsOf(maker);
+    std::vector<size_t> found;
+    texts.Index.ForEachNear(box, reach, [&](size_t i) { found.push_back(i); });
+    // In the order written, as the moves' ties are taken.
+    std::sort(found.begin(), found.end());
     std::vector<TCadFrame> near;
-    const TEntityCollection& entities = maker.Block->Entities();
-    for (int32_t k = 0; k < entities.Count(); ++k) {
-        const auto* t = dynamic_cast<const TDwgText*>(entities.GetEntity(k));
-        if (!t || t->Text().trimmed().isEmpty())
-            continue;
-        const TCadFrame f =
-            TextBox(t->Alignment(), t->Position().X, t->Position().Y,
-                    t->Text().size() * t->Height() * t->WidthFactor(), t->Height(), t->Rotation() * 180 / Pi);
-        if (!std::isfinite(f.Left) || !std::isfinite(f.Bottom) || !std::isfinite(f.Right) ||
-            !std::isfinite(f.Top))
-            continue;
-        if (f.Right >= box.Left - reach && f.Left <= box.Right + reach && f.Top >= box.Bottom - reach &&
-            f.Bottom <= box.Top + reach)
-            near.push_back(f);
-    }
+    for (const size_t i : found)
+        near.push_back(texts.Index.Box(i));
     auto clear = [&](const TCadPos& m) {
         for (const TCadFrame& f : near)
             if (box.Left + m.X < f.Right + gap && box.Right + m.X > f.Left - gap &&
@@ -783,7 +775,7 @@ void gofferedbedding::DrawBedding(TCustomGofferedRoundCulvertVariant& v, TDwgMak
         const double fx = xc + sc * (R * std::cos(3 * Pi / 2 - gamma) - 1.5 * wb - p) / 4 + 1,
                      fy = Y(hb / 4) + 1;
         const TCadPos m = gofferedsheet::ClearOfTexts(
-            maker, gofferedsheet::TextBox(1, fx, fy, maker.TextWidth(fall), maker.TextHeight, slope));
+            maker, gofferedsheet::TextBox(1, fx, fy, culvertsheet::MeasuredTextWidth(maker, fall), maker.TextHeight, slope));
         text(fall, fx + m.X, fy + m.Y, slope);
     }
     line(X(wb / 2), Y(0), X(wb / 2), yc - 18);

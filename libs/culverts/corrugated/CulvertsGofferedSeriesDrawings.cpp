@@ -141,7 +141,7 @@ void TGofferedSeriesRoundCulvertVariant::DrawMarkLeader(TDwgMaker& maker, const 
     // and shelf the least way clear of it; the leader still runs from the anchor to the knee.
     const double left = std::min(knee.X, end.X) + 1;
     const TCadPos m = gofferedsheet::ClearOfTexts(
-        maker, TCadFrame{left, knee.Y + 1, left + maker.TextWidth(mark), knee.Y + 1 + maker.TextHeight});
+        maker, TCadFrame{left, knee.Y + 1, left + culvertsheet::MeasuredTextWidth(maker, mark), knee.Y + 1 + maker.TextHeight});
     knee = {knee.X + m.X, knee.Y + m.Y};
     end = {end.X + m.X, end.Y + m.Y};
     maker.Line(anchor.X, anchor.Y, knee.X, knee.Y);

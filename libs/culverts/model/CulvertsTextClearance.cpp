@@ -4,8 +4,10 @@
 #include "orvicad/drawing/DwgText.h"
 #include "orvicad/drawing/Drawings.h"
 #include "orvicad/core/CadTypes.h"
+#include "orvicad/symbology/CadFont.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <numbers>
 #include <unordered_map>
@@ -17,11 +19,6 @@ namespace {
 constexpr double Gap = 0.3;
 // Overlaps no deeper than this are left alone: texts that only touch.
 constexpr double Touch = 0.1;
-// The average character of the stroke fonts other readers put in place of ours is 0.8 of the height
-// wide; a text is given at least that much room so that it clears in those readers too.
-constexpr double ReaderCharacter = 0.8;
-// The side of the grid cells the placed texts are filed in, millimetres.
-constexpr double Cell = 10.0;
 
 struct TBox {
     double L, B, R, T;
@@ -36,25 +33,25 @@ struct TTextShape {
 
 TTextShape ShapeOf(const TDwgText& text) {
     const double h = text.Height();
-    const double w = std::max(text.GetWidth(), ReaderCharacter * h * text.WidthFactor() * text.Text().length());
+    const double w = text.GetWidth();
     const double a = text.Rotation(), c = std::cos(a), s = std::sin(a);
-    // The base line's start for the measured width, moved back by the alignment's share of the room
-    // added for other readers.
     const TCadPos start = text.BaseLineStart();
-    const double extra = (w - text.GetWidth()) * text.Alignment() / 2;
-    const double x0 = start.X - c * extra, y0 = start.Y - s * extra;
     TTextShape shape{};
     const double us[4] = {0, w, w, 0}, vs[4] = {0, 0, h, h};
-    shape.Box = {x0, y0, x0, y0};
+    shape.Box = {start.X, start.Y, start.X, start.Y};
     for (int k = 0; k < 4; ++k) {
-        shape.X[k] = x0 + us[k] * c - vs[k] * s;
-        shape.Y[k] = y0 + us[k] * s + vs[k] * c;
+        shape.X[k] = start.X + us[k] * c - vs[k] * s;
+        shape.Y[k] = start.Y + us[k] * s + vs[k] * c;
         shape.Box = {std::min(shape.Box.L, shape.X[k]), std::min(shape.Box.B, shape.Y[k]),
                      std::max(shape.Box.R, shape.X[k]), std::max(shape.Box.T, shape.Y[k])};
     }
     shape.Cos = c;
     shape.Sin = s;
     return shape;
+}
+
+TCadFrame FrameOf(const TBox& b) {
+    return {b.L, b.B, b.R, b.T};
 }
 
 // How deep two text rectangles overlap: the least overlap of their projections on their four axes.
@@ -86,53 +83,33 @@ TTextShape Moved(TTextShape s, double dx, double dy) {
     return s;
 }
 
-// Whether a text's box can be filed in the grid: finite, within a kilometre of sheet millimetres around
-// the origin and over no more than a few thousand cells. A text beyond that (a coordinate no drawing
-// reaches, a height of metres) is neither moved nor cleared against.
+// Whether a text's box can be filed: a text beyond that (a coordinate no drawing reaches, a height of
+// metres) is neither moved nor cleared against.
 bool Fileable(const TBox& b) {
-    constexpr double Reach = 1e6;
-    constexpr double MostCells = 4096;
-    for (const double v : {b.L, b.B, b.R, b.T})
-        if (!std::isfinite(v) || std::abs(v) > Reach)
-            return false;
-    return (std::floor(b.R / Cell) - std::floor(b.L / Cell) + 1) * (std::floor(b.T / Cell) - std::floor(b.B / Cell) + 1) <=
-           MostCells;
+    return culvertsheet::TBoxIndex::Fileable(FrameOf(b));
 }
 
-// The texts placed so far, filed by the grid cells their boxes touch.
+// The texts placed so far, filed by their bounding boxes.
 class TPlaced {
 public:
     void Add(const TTextShape& s) {
-        const size_t index = FShapes.size();
         FShapes.push_back(s);
-        ForCells(s.Box, [&](int64_t key) { FCells[key].push_back(index); });
+        FIndex.Add(FrameOf(s.Box));
     }
     // The placed texts S overprints.
-    std::vector<size_t> Hits(const TTextShape& s) {
+    std::vector<size_t> Hits(const TTextShape& s) const {
         std::vector<size_t> hits;
-        ForCells(s.Box, [&](int64_t key) {
-            const auto it = FCells.find(key);
-            if (it == FCells.end())
-                return;
-            for (size_t i : it->second)
-                if (std::find(hits.begin(), hits.end(), i) == hits.end() && OverlapDepth(s, FShapes[i]) > Touch)
-                    hits.push_back(i);
+        FIndex.ForEachNear(FrameOf(s.Box), 0, [&](size_t i) {
+            if (OverlapDepth(s, FShapes[i]) > Touch)
+                hits.push_back(i);
         });
         return hits;
     }
     const TTextShape& Shape(size_t i) const { return FShapes[i]; }
 
 private:
-    template <class F>
-    static void ForCells(const TBox& b, F&& f) {
-        const int64_t i0 = int64_t(std::floor(b.L / Cell)), i1 = int64_t(std::floor(b.R / Cell));
-        const int64_t j0 = int64_t(std::floor(b.B / Cell)), j1 = int64_t(std::floor(b.T / Cell));
-        for (int64_t i = i0; i <= i1; ++i)
-            for (int64_t j = j0; j <= j1; ++j)
-                f(i * 1000003 + j);
-    }
     std::vector<TTextShape> FShapes;
-    std::unordered_map<int64_t, std::vector<size_t>> FCells;
+    culvertsheet::TBoxIndex FIndex;
 };
 
 // The least shift, along one of the sheet's axes, that takes S clear of every placed text.
@@ -185,6 +162,7 @@ void ClearTextOverprints(TDwgMaker& maker, int32_t first) {
             if (dx != 0 || dy != 0) {
                 text->Move(dx, dy);
                 shape = Moved(shape, dx, dy);
+                culvertsheet::TextsMoved();
             }
         }
         placed.Add(shape);
@@ -241,9 +219,11 @@ void FitViewFrame(TDwgMaker& maker, int32_t first, TCadFrame& rect) {
     if (reach.L > reach.R)
         return;
     const double dx = std::max(rect.Left - reach.L, 0.0), dy = std::min(rect.Top - reach.T, 0.0);
-    if (dx > 0 || dy < 0)
+    if (dx > 0 || dy < 0) {
         for (int32_t i = std::max(first, 0); i < entities.Count(); ++i)
             entities.GetEntity(i)->Move(dx, dy);
+        culvertsheet::TextsMoved();
+    }
     rect.Right = std::max(rect.Right, reach.R + dx);
     rect.Bottom = std::min(rect.Bottom, reach.B + dy);
 }
@@ -256,4 +236,141 @@ TViewTextClearance::~TViewTextClearance() {
         return;
     ClearTextOverprints(FMaker, FFirst);
     FitViewFrame(FMaker, FFirst, FRect);
+}
+
+// ------------------------------------------------------------------------------------- the text measure
+
+double culvertsheet::MeasuredTextWidth(const TDrawing* drawing, const QString& s, double height,
+                                       double widthFactor) {
+    TDwgStyle* style = nullptr;
+    if (drawing && drawing->Styles().Count() > 0) {
+        style = drawing->CurrentStyle();
+        if (!style)
+            style = drawing->Styles().FindStyle(QStringLiteral("STANDARD"));
+    }
+    if (style && style->Font())
+        return style->Font()->GetTextWidth(s, height, widthFactor);
+    return s.length() * height * widthFactor;
+}
+
+double culvertsheet::MeasuredTextWidth(const TDwgMaker& maker, const QString& s) {
+    return MeasuredTextWidth(maker.Drawing, s, maker.TextHeight, maker.TextWidthFactor);
+}
+
+TCadFrame culvertsheet::MeasuredTextBox(const TDwgText& text) {
+    return FrameOf(ShapeOf(text).Box);
+}
+
+// ------------------------------------------------------------------------------------- the box index
+
+bool culvertsheet::TBoxIndex::Fileable(const TCadFrame& b) {
+    constexpr double Reach = 1e6;
+    constexpr double MostCells = 4096;
+    for (const double v : {b.Left, b.Bottom, b.Right, b.Top})
+        if (!std::isfinite(v) || std::abs(v) > Reach)
+            return false;
+    if (b.Left > b.Right || b.Bottom > b.Top)
+        return false;
+    return (std::floor(b.Right / BoxIndexCell) - std::floor(b.Left / BoxIndexCell) + 1) *
+               (std::floor(b.Top / BoxIndexCell) - std::floor(b.Bottom / BoxIndexCell) + 1) <=
+           MostCells;
+}
+
+size_t culvertsheet::TBoxIndex::Add(const TCadFrame& box) {
+    const size_t index = FBoxes.size();
+    FBoxes.push_back(box);
+    FVisited.push_back(0);
+    if (Fileable(box))
+        ForCells(box, [&](int64_t key) { FCells[key].push_back(uint32_t(index)); });
+    return index;
+}
+
+bool culvertsheet::TBoxIndex::Overlaps(const TCadFrame& box, double gap) const {
+    bool any = false;
+    ForEachNear(box, gap, [&](size_t) { any = true; });
+    return any;
+}
+
+TCadPos culvertsheet::TBoxIndex::Clearance(const TCadFrame& box, double gap, unsigned ways) const {
+    if (!Overlaps(box))
+        return {0, 0};
+    TCadPos best{0, 0};
+    double bestShift = -1;
+    const TCadPos directions[4] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}};
+    for (unsigned k = 0; k < 4; ++k) {
+        if (!(ways & (1u << k)))
+            continue;
+        const TCadPos& d = directions[k];
+        double shift = 0;
+        bool clear = false;
+        // Each step moves past the boxes in the way at that point; every step passes at least one box.
+        for (size_t step = 0; step <= FBoxes.size() && (bestShift < 0 || shift < bestShift); ++step) {
+            const TCadFrame moved{box.Left + d.X * shift, box.Bottom + d.Y * shift, box.Right + d.X * shift,
+                                  box.Top + d.Y * shift};
+            double next = shift;
+            ForEachNear(moved, 0, [&](size_t i) {
+                const TCadFrame& p = FBoxes[i];
+                const double need = d.Y > 0   ? p.Top - box.Bottom
+                                    : d.Y < 0 ? box.Top - p.Bottom
+                                    : d.X > 0 ? p.Right - box.Left
+                                              : box.Right - p.Left;
+                next = std::max(next, need + gap);
+            });
+            if (next == shift) {
+                clear = Fileable(moved);
+                break;
+            }
+            shift = next;
+        }
+        if (clear && (bestShift < 0 || shift < bestShift)) {
+            bestShift = shift;
+            best = {d.X * shift, d.Y * shift};
+        }
+    }
+    return best;
+}
+
+// ------------------------------------------------------------------------------- the texts of a block
+
+namespace {
+
+std::atomic<uint64_t> GTextMoves{0};
+
+struct TBlockTextsCache {
+    const TEntityCollection* Collection = nullptr;
+    const TEntity* Last = nullptr;
+    int32_t Scanned = 0;
+    uint64_t Moves = 0;
+    culvertsheet::TBlockTexts Texts;
+};
+
+} // namespace
+
+void culvertsheet::TextsMoved() {
+    ++GTextMoves;
+}
+
+const culvertsheet::TBlockTexts& culvertsheet::TextsOf(const TDwgMaker& maker) {
+    thread_local TBlockTextsCache cache;
+    if (!maker.Block) {
+        cache = {};
+        return cache.Texts;
+    }
+    const TEntityCollection& entities = maker.Block->Entities();
+    const uint64_t moves = GTextMoves.load();
+    if (cache.Collection != &entities || cache.Moves != moves || cache.Scanned > entities.Count() ||
+        (cache.Scanned > 0 && entities.GetEntity(cache.Scanned - 1) != cache.Last)) {
+        cache = {};
+        cache.Collection = &entities;
+        cache.Moves = moves;
+    }
+    for (; cache.Scanned < entities.Count(); ++cache.Scanned) {
+        const auto* text = dynamic_cast<const TDwgText*>(entities.GetEntity(cache.Scanned));
+        if (!text || text->Text().trimmed().isEmpty())
+            continue;
+        cache.Texts.Index.Add(MeasuredTextBox(*text));
+        cache.Texts.Entities.push_back(cache.Scanned);
+    }
+    cache.Last = cache.Scanned > 0 ? entities.GetEntity(cache.Scanned - 1) : nullptr;
+    return cache.Texts;
 }

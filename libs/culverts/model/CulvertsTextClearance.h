@@ -10,11 +10,19 @@
 // the drawing reaches.
 #pragma once
 
+#include "orvicad/core/CadTypes.h"
+
+#include <QString>
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <exception>
+#include <unordered_map>
+#include <vector>
 
+class TDrawing;
 class TDwgMaker;
-struct TCadFrame;
+class TDwgText;
 
 class TViewTextClearance {
 public:
@@ -35,10 +43,98 @@ private:
 // the least distance that clears them all.
 void ClearTextOverprints(TDwgMaker& maker, int32_t first);
 
+namespace culvertsheet {
+
 // The axis-parallel box of a text Width long and Height high on its base line, placed with Align (0 the
 // start of the base line, 1 its middle, 2 its end) at (X, Y) and turned by AngleDeg about that point.
-namespace culvertsheet {
 TCadFrame TextBox(int32_t align, double x, double y, double width, double height, double angleDeg);
+
+// The one measure of a text on the culvert sheets, used by every placer and by the checks of a sheet.
+// The width of S written Height high and WidthFactor wide in the CAD font Drawing writes a new text with
+// (its current style's font, else its "STANDARD" style's, as TDwgText takes it): the sum of the advances
+// of its characters. One height per character where the drawing has no font (no fonts installed).
+double MeasuredTextWidth(const TDrawing* drawing, const QString& s, double height, double widthFactor = 1);
+// The same in the maker's drawing, at the maker's text height and width factor.
+double MeasuredTextWidth(const TDwgMaker& maker, const QString& s);
+// The sheet box of a written text: its base line as long as its own style's font makes it (one height per
+// character without a font), placed by its alignment and turned by its rotation; the axis-parallel frame
+// of that rectangle. A text of nothing but blanks has a box all the same.
+TCadFrame MeasuredTextBox(const TDwgText& text);
+
+// Boxes placed on a sheet, filed in a uniform grid of 10 mm cells, so that finding those near a box costs
+// the boxes there, not every box placed.
+class TBoxIndex {
+public:
+    // Files Box under the number Count() had. A box with a side that is no number, beyond a kilometre of
+    // sheet millimetres or over more than a few thousand cells is kept but not filed: no query finds it.
+    size_t Add(const TCadFrame& box);
+    size_t Count() const { return FBoxes.size(); }
+    const TCadFrame& Box(size_t i) const { return FBoxes[i]; }
+    // Calls Visit(i) once for every filed box that comes nearer to Box than Gap (0: that overlaps it).
+    template <class F> void ForEachNear(const TCadFrame& box, double gap, F&& visit) const;
+    // Whether a filed box comes nearer to Box than Gap.
+    bool Overlaps(const TCadFrame& box, double gap = 0) const;
+    // The least move up, down, right or left (of the Ways given) that takes Box off every filed box it
+    // overlaps, Gap beyond each box it passes (a move past the boxes in the way that meets others goes
+    // past those too); (0, 0) when it overlaps none or no move clears it.
+    enum : unsigned { Up = 1, Down = 2, Right = 4, Left = 8, AnyWay = 15 };
+    TCadPos Clearance(const TCadFrame& box, double gap, unsigned ways = AnyWay) const;
+    // Whether a box can be filed (Add).
+    static bool Fileable(const TCadFrame& b);
+
+private:
+    template <class F> static void ForCells(const TCadFrame& b, F&& f);
+    std::vector<TCadFrame> FBoxes;
+    std::unordered_map<int64_t, std::vector<uint32_t>> FCells;
+    // The query each box was last visited by, so that one visit counts once.
+    mutable std::vector<uint32_t> FVisited;
+    mutable uint32_t FQuery = 0;
+};
+
+constexpr double BoxIndexCell = 10.0;
+
+template <class F> void TBoxIndex::ForCells(const TCadFrame& b, F&& f) {
+    const int64_t i0 = int64_t(std::floor(b.Left / BoxIndexCell)), i1 = int64_t(std::floor(b.Right / BoxIndexCell));
+    const int64_t j0 = int64_t(std::floor(b.Bottom / BoxIndexCell)), j1 = int64_t(std::floor(b.Top / BoxIndexCell));
+    for (int64_t i = i0; i <= i1; ++i)
+        for (int64_t j = j0; j <= j1; ++j)
+            f(i * 1000003 + j);
+}
+
+template <class F> void TBoxIndex::ForEachNear(const TCadFrame& box, double gap, F&& visit) const {
+    const TCadFrame wide{box.Left - gap, box.Bottom - gap, box.Right + gap, box.Top + gap};
+    if (!Fileable(wide))
+        return;
+    if (++FQuery == 0) {
+        std::fill(FVisited.begin(), FVisited.end(), 0);
+        FQuery = 1;
+    }
+    ForCells(wide, [&](int64_t key) {
+        const auto it = FCells.find(key);
+        if (it == FCells.end())
+            return;
+        for (const uint32_t i : it->second) {
+            if (FVisited[i] == FQuery)
+                continue;
+            FVisited[i] = FQuery;
+            const TCadFrame& p = FBoxes[i];
+            if (wide.Left < p.Right && p.Left < wide.Right && wide.Bottom < p.Top && p.Bottom < wide.Top)
+                visit(size_t(i));
+        }
+    });
+}
+
+// The boxes of the texts a maker's block holds (MeasuredTextBox), entity numbers beside them: kept up to
+// date as the block grows, read again when a text the index holds was moved (ClearTextOverprints and
+// FitViewFrame say so) or the block is another one. One per thread, for the block asked about last.
+struct TBlockTexts {
+    TBoxIndex Index;
+    std::vector<int32_t> Entities;
+};
+const TBlockTexts& TextsOf(const TDwgMaker& maker);
+// Tells TextsOf that texts of some block were moved.
+void TextsMoved();
+
 } // namespace culvertsheet
 
 // Makes Rect hold the entities of Maker's block from entity First on (texts as wide as ClearTextOverprints

@@ -23,11 +23,17 @@ bool TRoundLevelMarks::Draw(double station) {
         return false;
     if (FAxisTest && std::fabs(station * FKx) <= tw)
         return false;
-    const double y = FY0 + level * FKy + 5;
-    if (FOverprints && FOverprints(text, x - tw, y + 1))
-        return false;
+    double y = FY0 + level * FKy + 5;
+    double stroke = 5;
+    if (FRaise) {
+        const std::optional<double> up = FRaise(text, x - tw, y + 1);
+        if (!up)
+            return false;
+        y += *up;
+        stroke += *up;
+    }
     FLastX = x;
-    FVariant.DrawPolylineAtAngle(FMaker, false, x, y, 90, -5);
+    FVariant.DrawPolylineAtAngle(FMaker, false, x, y, 90, -stroke);
     FMaker.Line(x - tw, y, x, y);
     FMaker.Text(text, x - tw, y + 1);
     return true;

@@ -2,8 +2,9 @@
 // level with construction camber, rounded to the project's elevation precision, over a 5 mm stroke
 // with a closed arrowhead at the level and a shelf as long as the text. A mark whose text would reach
 // the previous mark is left out; so, when the axis test is on, is a mark within one text width of the
-// road axis, and a mark whose text would overprint a text drawn before the marks when the drawing
-// names those.
+// road axis. Where the drawing names texts drawn before the marks, a mark whose text would overprint
+// one of them is raised clear of it, its stroke drawn longer down to the level, unless the same level
+// stands printed nearby: then it is left out.
 //
 // One object serves one drawing: it remembers where its last mark stands. The standard, unfounded
 // and long-length round pipes share it; each sets the axis test and, when its first mark must keep
@@ -28,14 +29,15 @@ public:
 
     // The mark at Station (metres along the tray from the road axis): drawn unless its text's left end
     // is not right of the previous mark, or the axis test is on and |Station·Kx| ≤ the text width, or
-    // the text would overprint one the drawing keeps clear of. Returns whether it was drawn.
+    // the drawing's texts leave no room for it. Returns whether it was drawn.
     bool Draw(double station);
     // The sheet abscissa of the last mark drawn (or the given start); none before any.
     std::optional<double> LastX() const { return FLastX; }
-    // Texts drawn before the marks: a mark whose text (left-aligned at X, Y) Overprints says would
-    // overprint one of them is left out as well.
-    void KeepClear(std::function<bool(const QString& text, double x, double y)> overprints) {
-        FOverprints = std::move(overprints);
+    // Texts drawn before the marks: Raise says, for a mark's text left-aligned at (X, Y), how far up its
+    // text and shelf go to clear them (0 where it overprints none), or none where the mark is to be left
+    // out (the same level printed nearby).
+    void KeepClear(std::function<std::optional<double>(const QString& text, double x, double y)> raise) {
+        FRaise = std::move(raise);
     }
 
 private:
@@ -44,5 +46,5 @@ private:
     double FX0, FY0, FKx, FKy, FSlope, FQ;
     bool FAxisTest;
     std::optional<double> FLastX;
-    std::function<bool(const QString&, double, double)> FOverprints;
+    std::function<std::optional<double>(const QString&, double, double)> FRaise;
 };

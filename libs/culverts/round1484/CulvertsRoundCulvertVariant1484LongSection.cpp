@@ -14,6 +14,7 @@
 #include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/Drawings.h"
 #include "orvicad/drawing/DwgMaker.h"
+#include "orvicad/drawing/DwgText.h"
 #include "orvicad/surface/CadSurf.h"
 #include "qfc/Exception.h"
 
@@ -176,78 +177,54 @@ struct TSection1484 {
     }
     void Level(double s) {
         if (Marks->Draw(s))
-            Placed.push_back(MarkBox);
+            Placed.Add(MarkBox);
     }
 
     // The sheet boxes of the labels and texts written so far. A later one that would overprint one of
     // them moves the least distance, along the sheet's X or Y, that clears them all.
-    struct TBox {
-        double L, B, R, T;
-    };
-    std::vector<TBox> Placed;
+    culvertsheet::TBoxIndex Placed;
     // The texts the inherited section wrote (its entities from From on) are placed first, and the
-    // level marks keep clear of every text placed before them: a mark that would overprint one is left
-    // out, as one that would crowd the previous mark is.
+    // level marks keep clear of every text placed before them: a mark that would overprint one is raised
+    // clear of it, or left out where the same level stands printed within its own width of it.
     void KeepClearOfInherited(int32_t from) {
         round1484text::TTextPlacer inherited(Maker);
         inherited.KeepTextsOf(Maker.Block->Entities(), from);
         for (const TCadFrame& f : inherited.Frames())
-            Placed.push_back({f.Left, f.Bottom, f.Right, f.Top});
-        Marks->KeepClear([this](const QString& text, double x, double y) {
-            MarkBox = {x, y, x + Maker.TextWidth(text), y + Maker.TextHeight};
-            return std::any_of(Placed.begin(), Placed.end(), [&](const TBox& p) { return Overlap(MarkBox, p); });
+            Placed.Add(f);
+        Marks->KeepClear([this](const QString& text, double x, double y) -> std::optional<double> {
+            MarkBox = {x, y, x + culvertsheet::MeasuredTextWidth(Maker, text), y + Maker.TextHeight};
+            if (!Placed.Overlaps(MarkBox))
+                return 0.0;
+            if (SameTextNear(text, MarkBox))
+                return std::nullopt;
+            const double up = Placed.Clearance(MarkBox, 0.5, culvertsheet::TBoxIndex::Up).Y;
+            MarkBox = {MarkBox.Left, MarkBox.Bottom + up, MarkBox.Right, MarkBox.Top + up};
+            return up;
         });
     }
+    // Whether a text of the drawing reading Text stands within Box's width of Box.
+    bool SameTextNear(const QString& text, const TCadFrame& box) const {
+        const culvertsheet::TBlockTexts& texts = culvertsheet::TextsOf(Maker);
+        const TEntityCollection& entities = Maker.Block->Entities();
+        bool same = false;
+        texts.Index.ForEachNear(box, box.Right - box.Left, [&](size_t i) {
+            const auto* t = dynamic_cast<const TDwgText*>(entities.GetEntity(texts.Entities[i]));
+            same = same || (t && t->Text().trimmed() == text.trimmed());
+        });
+        return same;
+    }
     // The box of the level mark last asked about.
-    TBox MarkBox{};
-    static bool Overlap(const TBox& a, const TBox& b) {
-        return a.L < b.R && b.L < a.R && a.B < b.T && b.B < a.T;
-    }
-    TCadPos Clearance(const TBox& box) const {
-        constexpr double Gap = 0.5;
-        TCadPos best{0, 0};
-        double bestDistance = -1;
-        const TCadPos directions[4] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}};
-        for (const TCadPos& d : directions) {
-            double shift = 0;
-            for (size_t step = 0; step <= Placed.size(); ++step) {
-                const TBox moved{box.L + d.X * shift, box.B + d.Y * shift, box.R + d.X * shift, box.T + d.Y * shift};
-                double next = shift;
-                for (const TBox& p : Placed)
-                    if (Overlap(moved, p)) {
-                        const double need = d.Y > 0   ? p.T - box.B
-                                            : d.Y < 0 ? box.T - p.B
-                                            : d.X > 0 ? p.R - box.L
-                                                      : box.R - p.L;
-                        next = std::max(next, need + Gap);
-                    }
-                if (next == shift)
-                    break;
-                shift = next;
-            }
-            if (bestDistance < 0 || shift < bestDistance) {
-                bestDistance = shift;
-                best = {d.X * shift, d.Y * shift};
-            }
-        }
-        return best;
-    }
+    TCadFrame MarkBox{};
     // Box moved clear of the texts placed so far and placed; the shift returned.
-    TCadPos Place(TBox box) {
-        const TCadPos d = Clearance(box);
-        Placed.push_back({box.L + d.X, box.B + d.Y, box.R + d.X, box.T + d.Y});
+    TCadPos Place(const TCadFrame& box) {
+        const TCadPos d = Placed.Clearance(box, 0.5);
+        Placed.Add({box.Left + d.X, box.Bottom + d.Y, box.Right + d.X, box.Top + d.Y});
         return d;
     }
     void SlopeText(int32_t align, const TCadPos& p, double angleDeg) {
-        const double th = Maker.TextHeight, w = Maker.TextWidth(QStringLiteral("1:0.75"));
-        const double a = angleDeg * Pi / 180, c = std::cos(a), sn = std::sin(a);
-        const double from = align == 0 ? 0 : align == 1 ? -w / 2 : -w;
-        TBox box{p.X, p.Y, p.X, p.Y};
-        for (const auto& [u, v] : {std::pair{from, 0.0}, {from + w, 0.0}, {from + w, th}, {from, th}}) {
-            const double x = p.X + u * c - v * sn, y = p.Y + u * sn + v * c;
-            box = {std::min(box.L, x), std::min(box.B, y), std::max(box.R, x), std::max(box.T, y)};
-        }
-        const TCadPos d = Place(box);
+        const double th = Maker.TextHeight;
+        const double w = culvertsheet::MeasuredTextWidth(Maker.Drawing, QStringLiteral("1:0.75"), th);
+        const TCadPos d = Place(culvertsheet::TextBox(align, p.X, p.Y, w, th, angleDeg));
         Maker.TextEx(align, QStringLiteral("1:0.75"), p.X + d.X, p.Y + d.Y, th, angleDeg, 1, 0);
     }
     // A two-line label on a shelf from A: to the left (form 1, the shelf as wide as the first line) or to

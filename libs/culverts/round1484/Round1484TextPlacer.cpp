@@ -62,9 +62,7 @@ std::pair<double, double> OverlapStretch(const std::array<TCadPos, 4>& a, const 
 
 } // namespace
 
-TTextPlacer::TBox TTextPlacer::BoxOf(int32_t align, const QString& s, double x, double y, double height,
-                                     double widthFactor, double angleDeg) const {
-    const double w = s.size() * height * widthFactor;
+TTextPlacer::TBox TTextPlacer::BoxOf(int32_t align, double w, double x, double y, double height, double angleDeg) {
     const double a = angleDeg * std::numbers::pi / 180, c = std::cos(a), sn = std::sin(a);
     const double from = align == 1 ? -w / 2 : align == 2 ? -w : 0;
     TBox box;
@@ -72,6 +70,18 @@ TTextPlacer::TBox TTextPlacer::BoxOf(int32_t align, const QString& s, double x, 
     for (size_t k = 0; k < 4; ++k)
         box[k] = {x + corners[k].first * c - corners[k].second * sn, y + corners[k].first * sn + corners[k].second * c};
     return box;
+}
+
+TCadFrame TTextPlacer::FrameOf(const TBox& box) {
+    TCadFrame f{box[0].X, box[0].Y, box[0].X, box[0].Y};
+    for (const TCadPos& p : box)
+        f = {std::min(f.Left, p.X), std::min(f.Bottom, p.Y), std::max(f.Right, p.X), std::max(f.Top, p.Y)};
+    return f;
+}
+
+void TTextPlacer::Place(const TBox& box) {
+    FPlaced.push_back(box);
+    FIndex.Add(FrameOf(box));
 }
 
 TCadPos TTextPlacer::Clearance(const TBox& box, double angleDeg) const {
@@ -86,11 +96,12 @@ TCadPos TTextPlacer::Clearance(const TBox& box, double angleDeg) const {
             TBox moved = box;
             for (TCadPos& p : moved)
                 p = {p.X + d.X * shift, p.Y + d.Y * shift};
-            for (const TBox& placed : FPlaced) {
-                const auto [lo, hi] = OverlapStretch(moved, placed, d);
+            // Only the placed texts whose frames meet the moved text's frame can overlap it.
+            FIndex.ForEachNear(FrameOf(moved), 0, [&](size_t i) {
+                const auto [lo, hi] = OverlapStretch(moved, FPlaced[i], d);
                 if (lo < hi && lo < 0 && hi > 0)
                     next = std::max(next, shift + hi + Gap);
-            }
+            });
             if (next == shift)
                 break;
             shift = next;
@@ -104,42 +115,39 @@ TCadPos TTextPlacer::Clearance(const TBox& box, double angleDeg) const {
 }
 
 TCadPos TTextPlacer::Text(int32_t align, const QString& s, double x, double y, double height, double angleDeg) {
-    TBox box = BoxOf(align, s, x, y, height, 1, angleDeg);
+    TBox box = BoxOf(align, culvertsheet::MeasuredTextWidth(FMaker.Drawing, s, height), x, y, height, angleDeg);
     const TCadPos d = Clearance(box, angleDeg);
     for (TCadPos& p : box)
         p = {p.X + d.X, p.Y + d.Y};
-    FPlaced.push_back(box);
+    Place(box);
     FMaker.TextEx(align, s, x + d.X, y + d.Y, height, angleDeg, 1, 0);
     return d;
 }
 
 bool TTextPlacer::Overprints(int32_t align, const QString& s, double x, double y, double height,
                              double angleDeg) const {
-    const TBox box = BoxOf(align, s, x, y, height, 1, angleDeg);
-    for (const TBox& placed : FPlaced) {
-        const auto [lo, hi] = OverlapStretch(box, placed, {1, 0});
-        if (lo < 0 && hi > 0)
-            return true;
-    }
-    return false;
+    const TBox box = BoxOf(align, culvertsheet::MeasuredTextWidth(FMaker.Drawing, s, height), x, y, height, angleDeg);
+    bool overprints = false;
+    FIndex.ForEachNear(FrameOf(box), 0, [&](size_t i) {
+        const auto [lo, hi] = OverlapStretch(box, FPlaced[i], {1, 0});
+        overprints = overprints || (lo < 0 && hi > 0);
+    });
+    return overprints;
 }
 
 std::vector<TCadFrame> TTextPlacer::Frames() const {
     std::vector<TCadFrame> frames;
-    for (const TBox& box : FPlaced) {
-        TCadFrame f{box[0].X, box[0].Y, box[0].X, box[0].Y};
-        for (const TCadPos& p : box)
-            f = {std::min(f.Left, p.X), std::min(f.Bottom, p.Y), std::max(f.Right, p.X), std::max(f.Top, p.Y)};
-        frames.push_back(f);
-    }
+    frames.reserve(FPlaced.size());
+    for (const TBox& box : FPlaced)
+        frames.push_back(FrameOf(box));
     return frames;
 }
 
 void TTextPlacer::KeepTextsOf(const TEntityCollection& entities, int32_t from) {
     for (int32_t k = std::max(from, 0); k < entities.Count(); ++k)
         if (const auto* t = dynamic_cast<const TDwgText*>(entities.GetEntity(k)); t && !t->Text().trimmed().isEmpty())
-            FPlaced.push_back(BoxOf(t->Alignment(), t->Text(), t->Position().X, t->Position().Y, t->Height(),
-                                    t->WidthFactor(), t->Rotation() * 180 / std::numbers::pi));
+            Place(BoxOf(t->Alignment(), t->GetWidth(), t->Position().X, t->Position().Y, t->Height(),
+                        t->Rotation() * 180 / std::numbers::pi));
 }
 
 } // namespace round1484text

@@ -1,7 +1,10 @@
 // Texts of one drawing kept from overprinting each other: a text that would overprint one placed before
-// it moves the least distance, along its own baseline or across it, that clears them all.
+// it moves the least distance, along its own baseline or across it, that clears them all. Texts are
+// measured in the drawing's font (culvertsheet::MeasuredTextWidth) and filed in a grid of their frames,
+// so that placing one costs the texts near it, not all of them.
 #pragma once
 
+#include "culverts/model/CulvertsTextClearance.h"
 #include "orvicad/core/CadTypes.h"
 
 #include <QString>
@@ -31,12 +34,14 @@ public:
 private:
     // A text's box: its corners counter-clockwise from the baseline's start.
     using TBox = std::array<TCadPos, 4>;
-    TBox BoxOf(int32_t align, const QString& s, double x, double y, double height, double widthFactor,
-               double angleDeg) const;
+    static TBox BoxOf(int32_t align, double width, double x, double y, double height, double angleDeg);
+    static TCadFrame FrameOf(const TBox& box);
     TCadPos Clearance(const TBox& box, double angleDeg) const;
+    void Place(const TBox& box);
 
     TDwgMaker& FMaker;
     std::vector<TBox> FPlaced;
+    culvertsheet::TBoxIndex FIndex;
 };
 
 } // namespace round1484text

@@ -159,7 +159,7 @@ TCadPos TCustomDeclivityCulvertVariant::ClearOfLongSectionTexts(const TCadFrame&
 void TCustomDeclivityCulvertVariant::DrawDimensionText(TDwgMaker& maker, const TCadPos& a, double length,
                                                        const TCadPos& b) {
     const double i = GetGradient() / 1000, h = maker.TextHeight;
-    const double w = maker.TextWidth(Millimetres(length));
+    const double w = culvertsheet::MeasuredTextWidth(maker.Drawing, Millimetres(length), h);
     // The base's 30 mm, one more at a time while the text lies within 1 mm of a mark (a few steps at most:
     // the marks are one line high).
     double reach = 30;
@@ -222,7 +222,7 @@ void TCustomDeclivityCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame
         LabelAbove(*this, maker, at, side, text, textX);
         const double w = maker.TextWidth(text);
         const double x = textX ? *textX : at.X + 2 * side - w * (1 - side) / 2;
-        FLongSectionTexts.push_back({x, at.Y + 6, x + w, at.Y + 6 + h});
+        FLongSectionTexts.push_back({x, at.Y + 6, x + culvertsheet::MeasuredTextWidth(maker.Drawing, text, h), at.Y + 6 + h});
     };
     const TCadPos leftEdge = culvert->GetLeftRoadEdge();
     const TCadPos sl = sheet(leftEdge);
@@ -444,7 +444,7 @@ void TCustomDeclivityCulvertVariant::DrawSlopePitchingInLongSection(TDwgMaker& m
         const QString bermText = Millimetres(berm);
         const TCadPos bt{(a2.X + a1.X) / 2, (a2.Y + a1.Y) / 2 + 5};
         const TCadPos bm =
-            ClearOfLongSectionTexts(culvertsheet::TextBox(1, bt.X, bt.Y, maker.TextWidth(bermText), h, 0));
+            ClearOfLongSectionTexts(culvertsheet::TextBox(1, bt.X, bt.Y, culvertsheet::MeasuredTextWidth(maker.Drawing, bermText, h), h, 0));
         maker.TextEx(1, bermText, bt.X + bm.X, bt.Y + bm.Y, h, 0, 1, 0);
 
         // The concrete bed under the stones.

@@ -105,7 +105,7 @@ void TDeclivityRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame&
         const TCadFrame placed{mx, s4.Y + 6, mx + wm, s4.Y + 6 + h};
         const double hx = a.X - 5 * m, hy = (a.Y + b.Y) / 2;
         const TCadPos move = steeptext::ClearOf(
-            placed, culvertsheet::TextBox(1, hx, hy, maker.TextWidth(size), h, 90), 1, -int(m));
+            placed, culvertsheet::TextBox(1, hx, hy, culvertsheet::MeasuredTextWidth(maker.Drawing, size, h), h, 90), 1, -int(m));
         maker.TextEx(1, size, hx + move.X, hy + move.Y, h, 90, 1, 0);
     }
     // 3. The layers under the wing.
@@ -126,7 +126,7 @@ void TDeclivityRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame&
             const double ya = P(uL, z1).Y, yb = P(uL, z2).Y;
             DrawDimensionLine(maker, xd, ya, xd, yb);
             double tx = xd - m, ty = (ya + yb) / 2;
-            const double w = maker.TextWidth(text);
+            const double w = culvertsheet::MeasuredTextWidth(maker.Drawing, text, h);
             TCadFrame box = culvertsheet::TextBox(1, tx, ty, w, h, 90);
             if (any) {
                 const TCadPos move = steeptext::ClearOf(placed, box, 1, -int(m));

@@ -322,8 +322,8 @@ void TDeclivityRoundCulvertVariant::DrawInletFacade(TDwgMaker& maker, TCadFrame&
         const QString mouth = QStringLiteral("1800");
         double mx = X(xc - c30 * 0.45), my = Y(0.9 + s30 * 0.45) + 0.5;
         const TCadPos move =
-            steeptext::ClearOf(culvertsheet::TextBox(1, dx, dy, maker.TextWidth(diameter), H, 30),
-                               culvertsheet::TextBox(1, mx, my, maker.TextWidth(mouth), H, -30), 1);
+            steeptext::ClearOf(culvertsheet::TextBox(1, dx, dy, culvertsheet::MeasuredTextWidth(maker.Drawing, diameter, H), H, 30),
+                               culvertsheet::TextBox(1, mx, my, culvertsheet::MeasuredTextWidth(maker.Drawing, mouth, H), H, -30), 1);
         maker.TextEx(1, mouth, mx + move.X, my + move.Y, H, -30, 1, 0);
     }
     DrawDashDotLine(maker, X(xc), rect.Bottom + 5, X(xc), rect.Top - 20, 12, 6);
@@ -441,8 +441,8 @@ void TDeclivityRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame
         // The pipe's radius moves the least distance that clears the mouth's where the two would overprint.
         const double hx = X(-c30 * D / 4), hy = Y(D / 2 + s30 * D / 4) + 1;
         const TCadPos move =
-            steeptext::ClearOf(culvertsheet::TextBox(1, rx, ry, maker.TextWidth(radius), H, 30),
-                               culvertsheet::TextBox(1, hx, hy, maker.TextWidth(half), H, -30), 1);
+            steeptext::ClearOf(culvertsheet::TextBox(1, rx, ry, culvertsheet::MeasuredTextWidth(maker.Drawing, radius, H), H, 30),
+                               culvertsheet::TextBox(1, hx, hy, culvertsheet::MeasuredTextWidth(maker.Drawing, half, H), H, -30), 1);
         maker.TextEx(1, half, hx + move.X, hy + move.Y, H, -30, 1, 0);
     }
     {
