@@ -5,7 +5,10 @@
 #include "culverts/model/CulvertsLevelLabels.h"
 #include "culverts/model/CulvertsPrecisions.h"
 #include "orvicad/drawing/Drawings.h"
+#include "orvicad/drawing/DwgLine.h"
 #include "orvicad/drawing/DwgMaker.h"
+#include "orvicad/drawing/DwgText.h"
+#include "orvicad/symbology/CadFont.h"
 #include "orvicad/surface/CadSurf.h"
 #include "qfc/Exception.h"
 #include "qfc/SysUtils.h"
@@ -23,6 +26,8 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <map>
+#include <set>
 
 namespace sheetcheck {
 
@@ -46,13 +51,32 @@ QString Level(const char* name, double value) {
     return QLatin1String(name) + QLatin1Char('=') + FloatToStr(RoundTo(value, -CulvertPrecisions().ElevPrec));
 }
 
+// The font the sheet's texts are drawn with: TXT as the font generator made it for the build.
+TCadFont& SheetFont() {
+    static TCadFont font;
+    static const bool loaded = [] {
+        font.LoadFromFile(QStringLiteral(VELTA_FONTS_DIR "/TXT.shp"));
+        return true;
+    }();
+    (void)loaded;
+    return font;
+}
+
+// Whether the variant has pitching works to list: any zone pitched.
+bool Pitched(TCulvertVariant& v) {
+    return v.InSlopePitching() >= 0 || v.OutSlopePitching() >= 0 || v.InChannelPitching() >= 0 ||
+           v.OutChannelPitching() >= 0;
+}
+
 // What the reader needs of one sheet.
 QJsonObject Job(TCulvertVariant& v, const TBuiltSheet& s, const std::vector<TOpening>& openings,
-                const TTray& laid, const TPlanHeads& heads) {
+                const TTray& laid, const TPlanHeads& heads, const TDesign& given, TRules rules) {
     QJsonObject job;
     job["dxf"] = s.Dxf;
     job["png"] = s.Png;
     job["title"] = s.Title;
+    if (rules == TRules::Earlier)
+        job["rules"] = QStringLiteral("earlier");
     const double W = s.Settings.PaperWidth, H = s.Settings.PaperHeight;
     job["frame"] = QJsonArray{TDraftSheet::FrameLeft, TDraftSheet::FrameMargin, W - TDraftSheet::FrameMargin,
                               H - TDraftSheet::FrameMargin};
@@ -61,13 +85,35 @@ QJsonObject Job(TCulvertVariant& v, const TBuiltSheet& s, const std::vector<TOpe
         const auto element = TDraftSheet::TDraftElement(e);
         const TCadFrame& f = s.Sheet.Extents(element);
         const bool view = e <= TDraftSheet::deCrossSection;
-        // A table without rows draws nothing and keeps its point.
-        if (!s.Settings.Checked[size_t(e)] || (!view && f.Left == f.Right && f.Bottom == f.Top))
+        // A table without rows draws nothing and keeps its point; the main indicators always have rows, and
+        // the pitching works have them when any zone is pitched.
+        const bool filled = rules == TRules::All && (e == TDraftSheet::deMainIndicators ||
+                                                     (e == TDraftSheet::dePitchingWorks && Pitched(v)));
+        if (!s.Settings.Checked[size_t(e)] || (!view && !filled && f.Left == f.Right && f.Bottom == f.Top))
             continue;
         elements[ElementLayer(element)] = QJsonObject{{"frame", Frame(f)}, {"view", view}};
     }
     job["elements"] = elements;
     const double k = s.Scale * 1000;
+    // Every view is drawn at the sheet's scale: its dimensions print the model's millimetres.
+    QJsonObject scales;
+    for (const auto e : {TDraftSheet::deLongSection, TDraftSheet::dePlan, TDraftSheet::deInletFacade,
+                         TDraftSheet::deCrossSection})
+        scales[ElementLayer(e)] = k;
+    job["scales"] = scales;
+    // The tables of quantities (volumes, areas, masses, counts, lengths), none of them negative.
+    job["quantities"] = QJsonArray{ElementLayer(TDraftSheet::deBlockSpecification),
+                                   ElementLayer(TDraftSheet::deDismantledBlocks),
+                                   ElementLayer(TDraftSheet::deWorksQuantities),
+                                   ElementLayer(TDraftSheet::dePitchingWorks)};
+    // Where neighbouring pipe lines stand side by side in congruent outlines.
+    job["overlaps"] = QJsonArray{ElementLayer(TDraftSheet::deInletFacade), ElementLayer(TDraftSheet::deCrossSection)};
+    // Each text's width at height 1 as the sheet's font advances it.
+    QJsonObject advances;
+    TCadFont& font = SheetFont();
+    for (const QString& t : s.Texts)
+        advances[t] = font.GetTextWidth(t, 1, 1);
+    job["advances"] = advances;
     QJsonArray holes;
     for (const TOpening& o : openings)
         holes.append(QJsonObject{{"layers", QJsonArray{ElementLayer(TDraftSheet::deInletFacade),
@@ -82,14 +128,17 @@ QJsonObject Job(TCulvertVariant& v, const TBuiltSheet& s, const std::vector<TOpe
     QJsonArray design;
     for (const TCadPos& p : levellabels::PointsOf(culvert->FgSection()))
         design.append(QJsonArray{p.X, p.Y});
-    // The tray between the pipe's ends, every 5 cm along the section's horizontal.
-    const double g = v.GetGradient() / 1000, q = std::sqrt(1 + g * g);
+    // The tray between the pipe's ends, every 5 cm along the section's horizontal: the design's channel
+    // level at the culvert's axis falling or rising at the design's gradient, as the test set them, not as
+    // the variant computes its levels.
+    const double gradient = std::isnan(given.Gradient) ? v.GetGradient() : given.Gradient;
+    const double g = gradient / 1000, q = std::sqrt(1 + g * g);
     const double left = -v.GetInletEndOffset() / q, right = v.GetOutletEndOffset() / q;
     QJsonArray tray;
     const int steps = std::max(2, int(std::ceil((right - left) / 0.05)));
     for (int i = 0; laid.empty() && i <= steps; ++i) {
         const double x = left + (right - left) * i / steps;
-        tray.append(QJsonArray{x, v.GetPipeLevelAt(x)});
+        tray.append(QJsonArray{x, given.Channel + g * x});
     }
     for (const TCadPos& p : laid)
         tray.append(QJsonArray{p.X, p.Y});
@@ -115,22 +164,62 @@ QJsonObject Job(TCulvertVariant& v, const TBuiltSheet& s, const std::vector<TOpe
                               {"ends", QJsonArray{left, right}},
                               {"planHeads", QJsonArray{heads.Left, heads.Right}},
                               {"levels", levels}};
+
+    // The plan: the pipe's ends (the plan draws the offsets along its axis), the head the variant has at each
+    // end with its own length and width, and each pitched channel's zone as its pitching row gives it.
+    const bool rising = gradient > 0;
+    auto head = [&](bool inlet) -> QJsonValue {
+        const double l = inlet ? v.GetInletHeadLength() : v.GetOutletHeadLength();
+        const double w = inlet ? v.GetInletHeadWidth() : v.GetOutletHeadWidth();
+        if (l <= 0 || w <= 0)
+            return QJsonValue();
+        return QJsonObject{{"length", l}, {"width", w}};
+    };
+    const double inletEnd = rising ? v.GetOutletEndOffset() : -v.GetInletEndOffset();
+    const double outletEnd = rising ? -v.GetInletEndOffset() : v.GetOutletEndOffset();
+    QJsonArray zones;
+    if (v.InChannelPitching() >= 0)
+        zones.append(QJsonObject{{"name", "inlet channel's pitching"},
+                                 {"end", inletEnd},
+                                 {"dir", inletEnd > 0 ? 1 : -1},
+                                 {"length", v.GetInChannelPitchingArea()},
+                                 {"width", v.GetInChannelPitchingLength()}});
+    // The outlet's zone ends in the rock-fill trench, three depths of it long and as wide as the ending.
+    if (v.OutChannelPitching() >= 0)
+        zones.append(QJsonObject{{"name", "outlet channel's pitching"},
+                                 {"end", outletEnd},
+                                 {"dir", outletEnd > 0 ? 1 : -1},
+                                 {"length", v.GetOutChannelPitchingQuantity() + 3 * v.GetEndingQuantityA()},
+                                 {"width", std::max(v.GetOutChannelPitchingArea(), v.GetEndingQuantityC())},
+                                 {"widens", true}});
+    job["plan"] = QJsonObject{{"layer", ElementLayer(TDraftSheet::dePlan)},
+                              {"k", k},
+                              {"ends", QJsonArray{-v.GetInletEndOffset(), v.GetOutletEndOffset()}},
+                              {"heads", QJsonArray{heads.Left ? head(!rising) : QJsonValue(),
+                                                   heads.Right ? head(rising) : QJsonValue()}},
+                              {"width", v.GetHoleHeight()},
+                              {"headOutlines", heads.Outlines},
+                              // One slab or plate of the largest, 2 m: how far a zone may reach past its row.
+                              {"slab", 2.0},
+                              {"zones", zones}};
     return job;
 }
 
 } // namespace
 
-void AddEmbankment(TCulvert& culvert, double height) {
+void AddEmbankment(TCulvert& culvert, double height, double fall) {
     const double toe = 6 + 1.5 * height;
-    culvert.AddEgSectionPoint(-toe - 25, 100, 0);
-    culvert.AddEgSectionPoint(toe + 25, 100, 0);
-    culvert.AddFgSectionPoint(-toe - 15, 99, 0);
-    culvert.AddFgSectionPoint(-toe, 100, 0);
+    // The ground at x, falling Fall per mille towards +x from 100 at the axis.
+    auto ground = [fall](double x) { return 100 - fall * x / 1000; };
+    culvert.AddEgSectionPoint(-toe - 25, ground(-toe - 25), 0);
+    culvert.AddEgSectionPoint(toe + 25, ground(toe + 25), 0);
+    culvert.AddFgSectionPoint(-toe - 15, ground(-toe - 15) - 1, 0);
+    culvert.AddFgSectionPoint(-toe, ground(-toe), 0);
     culvert.AddFgSectionPoint(-6, 100 + height, LeftRoadEdgeCode);
     culvert.AddFgSectionPoint(0, 100 + height, 0);
     culvert.AddFgSectionPoint(6, 100 + height, RightRoadEdgeCode);
-    culvert.AddFgSectionPoint(toe, 100, 0);
-    culvert.AddFgSectionPoint(toe + 15, 99, 0);
+    culvert.AddFgSectionPoint(toe, ground(toe), 0);
+    culvert.AddFgSectionPoint(toe + 15, ground(toe + 15) - 1, 0);
     culvert.SetFrostZone(1.6);
 }
 
@@ -138,6 +227,25 @@ QString ElementLayer(TDraftSheet::TDraftElement element) {
     if (element == TDraftSheet::deNone)
         return QStringLiteral("FRAME");
     return QString::fromLatin1(LayerNames[size_t(element)]);
+}
+
+TCadPos PlanAxisPoint(TDrawing& drawing) {
+    std::map<double, int> xs, ys;
+    for (const TDwgLine* l : OnLayer<TDwgLine>(drawing, TDraftSheet::dePlan)) {
+        const TVec3 a = l->StartPoint(), b = l->EndPoint();
+        if (std::fabs(std::hypot(b.X - a.X, b.Y - a.Y) - 12) > 0.01)
+            continue;
+        if (std::fabs(a.Y - b.Y) <= 1e-6)
+            ++ys[std::round(a.Y * 100) / 100];
+        else if (std::fabs(a.X - b.X) <= 1e-6)
+            ++xs[std::round(a.X * 100) / 100];
+    }
+    auto most = [](const std::map<double, int>& m) {
+        return std::max_element(m.begin(), m.end(), [](const auto& a, const auto& b) { return a.second < b.second; })->first;
+    };
+    if (xs.empty() || ys.empty())
+        return {std::nan(""), std::nan("")};
+    return {most(xs), most(ys)};
 }
 
 TBuiltSheet BuildSheet(TCulvertVariant& variant, double scale, const QString& name, const TAlteration& alter) {
@@ -161,17 +269,23 @@ TBuiltSheet BuildSheet(TCulvertVariant& variant, double scale, const QString& na
     if (alter)
         alter(s, drawing);
     s.Sheet.BeforeElement = nullptr;
+    std::set<QString> texts;
+    TDwgBlock* space = drawing.ModelSpace();
+    for (int32_t i = 0; i < space->Entities().Count(); ++i)
+        if (const auto* t = dynamic_cast<const TDwgText*>(space->Entities().GetEntity(i)))
+            texts.insert(t->Text());
+    s.Texts.assign(texts.begin(), texts.end());
     drawing.ExportDxf(s.Dxf);
     return s;
 }
 
 std::vector<std::vector<std::string>> Problems(TCulvertVariant& variant, const std::vector<TBuiltSheet>& sheets,
                                                const std::vector<TOpening>& openings, const TTray& tray,
-                                               const TPlanHeads& heads) {
+                                               const TPlanHeads& heads, const TDesign& design, TRules rules) {
     std::vector<std::vector<std::string>> result(sheets.size());
     QJsonArray jobs;
     for (const TBuiltSheet& s : sheets)
-        jobs.append(Job(variant, s, openings, tray, heads));
+        jobs.append(Job(variant, s, openings, tray, heads, design, rules));
     QTemporaryFile file(Folder() + QStringLiteral("/job-XXXXXX.json"));
     if (!file.open()) {
         ADD_FAILURE() << "cannot write the reader's job";
@@ -206,7 +320,7 @@ std::vector<std::vector<std::string>> Problems(TCulvertVariant& variant, const s
 
 std::vector<std::string> SheetProblems(TCulvertVariant& variant, const QString& name,
                                        const std::vector<TOpening>& openings, bool pictures, const TTray& tray,
-                                       const TPlanHeads& heads) {
+                                       const TPlanHeads& heads, const TDesign& design, TRules rules) {
     std::vector<TBuiltSheet> sheets;
     // A sheet the program cannot draw is a problem of the sheet like any other.
     try {
@@ -221,7 +335,8 @@ std::vector<std::string> SheetProblems(TCulvertVariant& variant, const QString& 
         for (TBuiltSheet& s : sheets)
             s.Png.clear();
     std::vector<std::string> all;
-    const std::vector<std::vector<std::string>> found = Problems(variant, sheets, openings, tray, heads);
+    const std::vector<std::vector<std::string>> found =
+        Problems(variant, sheets, openings, tray, heads, design, rules);
     for (size_t i = 0; i < found.size(); ++i) {
         all.insert(all.end(), found[i].begin(), found[i].end());
         // A sound sheet leaves nothing behind; one with problems keeps its file beside its picture.
@@ -247,9 +362,14 @@ void ExpectSheetsAsMarked(const std::vector<std::string>& problems, int knownFai
 }
 
 void CheckRow(TCulvertVariant& variant, const QString& name, const std::vector<TOpening>& openings,
-              int knownFailure, const TTray& tray, const TPlanHeads& heads) {
-    const bool pictures = knownFailure == 0 || qEnvironmentVariableIntValue("VELTA_SHEET_PICTURES") == 1;
-    ExpectSheetsAsMarked(SheetProblems(variant, name, openings, pictures, tray, heads), knownFailure);
+              int knownFailure, const TTray& tray, const TPlanHeads& heads, const TDesign& design,
+              TRules rules) {
+    // VELTA_SHEET_PICTURES set to 1 or 0 draws every failing row's pictures or none.
+    const bool pictures = qEnvironmentVariableIsSet("VELTA_SHEET_PICTURES")
+                              ? qEnvironmentVariableIntValue("VELTA_SHEET_PICTURES") == 1
+                              : knownFailure == 0;
+    ExpectSheetsAsMarked(SheetProblems(variant, name, openings, pictures, tray, heads, design, rules),
+                         knownFailure);
 }
 
 } // namespace sheetcheck

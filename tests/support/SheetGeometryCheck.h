@@ -5,15 +5,25 @@
 // layer of its own, written as DXF and read back by ezdxf (sheet_geometry.py beside this header), which
 // finds what a road engineer would reject:
 // - an element drawing outside the frame it reported, a frame outside the sheet's frame, two frames
-//   overlapping (views and tables alike);
-// - two texts overprinting (boxes from height, width factor, length and rotation);
-// - a hatch or fill covering an opening of a pipe or a box (the opening found in the facade and the
-//   cross-section by the size of its outline, or as the room of its width and height between the blocks
-//   drawn round it);
-// - the long section's tray (straight strokes, or the arcs of a corrugated wall) leaving the variant's
-//   levels between the pipe's ends by more than 1 mm, no head at the pipe's ends in the long section and
-//   the plan (an outline with a corner at the end, or a head drawn line by line or with its cones' arcs
-//   that reaches out of the pipe there), a level mark with another value than the variant's.
+//   overlapping (views and tables alike); a table the variant has content for (the main indicators, the
+//   pitching works of a pitched variant) that draws nothing;
+// - an entity or a text standing more than 50 mm off the rest of its view, a text on a layer no element
+//   owns;
+// - two texts overprinting (texts boxed with the advances of the sheet's font, TXT as the build makes it);
+// - a dimension whose number is not the distance between its ends at the sheet's scale (whole
+//   millimetres), or is negative or zero; a callout's leader ending off its view or on nothing of it;
+// - a hatch stroke or a fill anywhere inside an opening of a pipe or a box (the opening found in the
+//   facade and the cross-section by the size of its outline, or as the room of its width and height
+//   between the blocks drawn round it); congruent outlines of neighbouring pipe lines overlapping there;
+// - a negative number in a table of quantities, a table's text wider than its cell;
+// - the long section's tray (straight strokes, or the arcs of a corrugated wall) leaving the design's
+//   levels between the pipe's ends by more than 1 mm: the channel level and gradient the test gave
+//   (TDesign), not the variant's own level computation; no head at the pipe's ends in the long section, a
+//   level mark with another value than the variant's;
+// - in the plan: the pipe's lines not running from one end to the other, no head of the variant's own
+//   length and width at an end that has one, a channel's pitching reaching further or wider than its
+//   pitching row gives (within a slab), an outline of a channel's pitching outside the zone's outline, an
+//   outlet field narrowing downstream.
 // Every problem is a line naming the sheet, the view, the entities and their coordinates. A sheet with
 // problems keeps its DXF and a PNG picture under sheet_geometry/ in the test's working folder, and the
 // reader's job beside them (sheet_geometry.py JOB.json reads them again).
@@ -25,6 +35,7 @@
 #include <QString>
 #include <cstddef>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -64,9 +75,10 @@ struct TOpening {
     double Height = 0;
 };
 
-// Gives Culvert the design section of an embankment Height metres high under a 12 m road on level ground
-// at 100 (the channel's level), its slopes 1:1.5 ending in 15 m of ditch 1 m deep, and frost 1.6 m deep.
-void AddEmbankment(TCulvert& culvert, double height);
+// Gives Culvert the design section of an embankment Height metres high under a 12 m road on ground at 100
+// at the axis (the channel's level) falling Fall per mille towards +x, its slopes 1:1.5 ending in 15 m of
+// ditch 1 m deep, and frost 1.6 m deep.
+void AddEmbankment(TCulvert& culvert, double height, double fall = 0);
 
 // The layer each element of the sheet is drawn on ("FRAME" for the border and the frame).
 QString ElementLayer(TDraftSheet::TDraftElement element);
@@ -79,6 +91,8 @@ struct TBuiltSheet {
     double Scale = 0;
     TDraftSheet Sheet;
     TDraftSheet::TSettings Settings;
+    // The distinct texts the sheet writes, measured with the sheet's font for the reader.
+    std::vector<QString> Texts;
 };
 
 // The tray as a family lays it, where it leaves the variant's pipe line (a steep culvert's level heads,
@@ -91,10 +105,34 @@ using TTray = std::vector<TCadPos>;
 struct TPlanHeads {
     bool Left = true;
     bool Right = true;
+    // The plan draws its heads in closed outlines, whose extent is the head's length and width; false: line
+    // by line, found by their corner at the pipe's end.
+    bool Outlines = true;
 };
+
+// The design the test gave the variant, which the check expects the drawing to show, computed from it and
+// not from the variant's own levels: the channel level at the culvert's axis (every row's is the level
+// ground of AddEmbankment, 100) and the gradient, per mille (NaN: the variant's input, GetGradient).
+struct TDesign {
+    double Channel = 100;
+    double Gradient = std::numeric_limits<double>::quiet_NaN();
+};
+
+// The rules a check applies: all of them, or the earlier ones (frames, overprinting texts boxed at 0.8 of
+// their height a character, fills over an opening's centre, the tray, the heads' corners and the level
+// marks) for the rows of a family not yet run and marked under all of them.
+enum class TRules { All, Earlier };
 
 // Called after the sheet is built and before it is written: a test may move, add or change things.
 using TAlteration = std::function<void(TBuiltSheet&, TDrawing&)>;
+
+// The entities of Drawing on the layer of Element that are of Kind (TEntity: all), in drawing order.
+template <class TKindOfEntity>
+std::vector<TKindOfEntity*> OnLayer(TDrawing& drawing, TDraftSheet::TDraftElement element);
+
+// The plan's culvert axis point on the sheet: where the pipe's axis, a horizontal dash-dot line of 12 mm
+// dashes, crosses the road's, an upright one at a square crossing; (NaN, NaN) without them.
+TCadPos PlanAxisPoint(TDrawing& drawing);
 
 // Builds Variant's sheet at Scale (sheet millimetres per metre / 1000: 0.01 is 1:100) and writes it to
 // sheet_geometry/<Name>.dxf.
@@ -104,21 +142,39 @@ TBuiltSheet BuildSheet(TCulvertVariant& variant, double scale, const QString& na
 // The problems ezdxf finds on built sheets of Variant, one list per sheet, in order.
 std::vector<std::vector<std::string>> Problems(TCulvertVariant& variant, const std::vector<TBuiltSheet>& sheets,
                                                const std::vector<TOpening>& openings, const TTray& tray = {},
-                                               const TPlanHeads& heads = {});
+                                               const TPlanHeads& heads = {}, const TDesign& design = {},
+                                               TRules rules = TRules::All);
 
 // Everything wrong with Variant's sheets at 1:100 and 1:50 (artefacts named after Name); none for sound
 // sheets. Reads both sheets with one run of the reader; Pictures false keeps a failing sheet's DXF only.
 std::vector<std::string> SheetProblems(TCulvertVariant& variant, const QString& name,
                                        const std::vector<TOpening>& openings, bool pictures = true,
-                                       const TTray& tray = {}, const TPlanHeads& heads = {});
+                                       const TTray& tray = {}, const TPlanHeads& heads = {},
+                                       const TDesign& design = {}, TRules rules = TRules::All);
 
 // Checks a row's problems against its mark: an unmarked row must have none; a marked row prints its
 // problems and must have some (a marked row that passes fails, asking to remove the mark).
 void ExpectSheetsAsMarked(const std::vector<std::string>& problems, int knownFailure);
 
-// A table row's check: SheetProblems of Variant expected as the row is marked. A marked row draws its
-// pictures only when VELTA_SHEET_PICTURES=1 (they cost the most time of the check); its DXF files stay.
+// A table row's check: SheetProblems of Variant expected as the row is marked, by the earlier rules unless
+// Rules asks for all. A marked row draws its
+// pictures only when VELTA_SHEET_PICTURES=1 (they cost the most time of the check), an unmarked one unless
+// VELTA_SHEET_PICTURES=0; the DXF files stay.
 void CheckRow(TCulvertVariant& variant, const QString& name, const std::vector<TOpening>& openings,
-              int knownFailure, const TTray& tray = {}, const TPlanHeads& heads = {});
+              int knownFailure, const TTray& tray = {}, const TPlanHeads& heads = {}, const TDesign& design = {},
+              TRules rules = TRules::Earlier);
 
 } // namespace sheetcheck
+
+#include "orvicad/drawing/Drawings.h"
+
+template <class TKindOfEntity>
+std::vector<TKindOfEntity*> sheetcheck::OnLayer(TDrawing& drawing, TDraftSheet::TDraftElement element) {
+    std::vector<TKindOfEntity*> found;
+    const TDwgLayer* layer = drawing.Layers().FindLayer(ElementLayer(element));
+    TDwgBlock* space = drawing.ModelSpace();
+    for (int32_t i = 0; i < space->Entities().Count(); ++i)
+        if (auto* e = dynamic_cast<TKindOfEntity*>(space->Entities().GetEntity(i)); e && e->Layer() == layer)
+            found.push_back(e);
+    return found;
+}

@@ -7,12 +7,19 @@ The job lists sheets, each with what the program reported and computed for it (s
   frame             the sheet's inner frame [left, bottom, right, top], millimetres
   elements          {layer: {"frame": [l, b, r, t], "view": bool}}: each drawn element on a layer of its
                     own with the frame it reported; views are drawings, the rest tables
+  scales            {layer: sheet millimetres a metre} of each view
+  advances          {text: width at height 1 and width factor 1} as the sheet's font writes each text
+  quantities        the tables of quantities (no negative number)
+  overlaps          the views whose congruent outlines (neighbouring pipe lines) may touch, not overlap
   openings          [{"layers": [...], "width": mm, "height": mm}]: the outline size of a pipe's or a
                     box's opening as the cross-section and facade draw it on the sheet
   long              optional: {"layer", "plan", "kh", "kv", "design": [[x, y]...], "tray": [[x, level]...],
-                    "ends": [left, right], "planHeads": [left, right], "channels": bool,
-                    "levels": {"H1": "H1=..."}}
+                    "ends": [left, right], "planHeads": [left, right], "levels": {"H1": "H1=..."}}
                     (model metres; tray sampled densely between the pipe's ends)
+  plan              optional: {"layer", "k", "ends": [left, right] (metres along the axis), "heads":
+                    [{"length", "width"} or null, ...] left and right, "width" (the pipe's, when there is
+                    no head), "slab" (metres a zone may reach past its row), "zones": [{"name", "end",
+                    "dir", "length", "width", "widens"}]}
 Prints {"sheets": [[problem, ...], ...]} in the job's order; any failure of the reader ends with a
 traceback. A sheet with problems is drawn to its PNG with ezdxf's drawing add-on.
 """
@@ -41,10 +48,12 @@ def box_text(b):
     return "[%.2f, %.2f, %.2f, %.2f]" % tuple(b)
 
 
-# --- texts: a box as wide as the sheet's stroke font writes them: on average 0.8 of the height a
-# character, times the width factor
+# --- texts: a box as wide as the sheet's CAD font writes them, from the advances the job measured with
+# the font (per unit of height at width factor 1); a text the job did not measure gets the font's widest
+# average, 0.95 of the height a character
 
-CHARACTER_WIDTH = 0.8
+CHARACTER_WIDTH = 0.95
+ADVANCES = {}
 
 
 class Text:
@@ -52,15 +61,22 @@ class Text:
         self.layer = e.dxf.layer
         self.text = decode_dxf_unicode(caret_decode(e.dxf.text))
         self.x, self.y = e.dxf.insert.x, e.dxf.insert.y
-        h = e.dxf.get("height", 2.5)
-        w = len(self.text) * CHARACTER_WIDTH * h * e.dxf.get("width", 1.0)
-        a = math.radians(e.dxf.get("rotation", 0.0))
+        self.h = h = e.dxf.get("height", 2.5)
+        advance = ADVANCES.get(self.text)
+        if advance is None:
+            advance = len(self.text) * CHARACTER_WIDTH
+        self.wf = e.dxf.get("width", 1.0)
+        w = advance * h * self.wf
+        self.rotation = e.dxf.get("rotation", 0.0) % 360
+        a = math.radians(self.rotation)
         halign = e.dxf.get("halign", 0)
         x0, y0 = self.x, self.y
         if halign in (1, 2, 4) and e.dxf.hasattr("align_point"):
             ax, ay = e.dxf.align_point.x, e.dxf.align_point.y
             shift = w / 2 if halign in (1, 4) else w
             x0, y0 = ax - shift * math.cos(a), ay - shift * math.sin(a)
+        self.start = (x0, y0)
+        self.w = w
         c, s = math.cos(a), math.sin(a)
         self.corners = [
             (x0 + u * c - v * s, y0 + u * s + v * c) for u, v in ((0, 0), (w, 0), (w, h), (0, h))
@@ -69,6 +85,7 @@ class Text:
         xs = [p[0] for p in self.corners]
         ys = [p[1] for p in self.corners]
         self.box = (min(xs), min(ys), max(xs), max(ys))
+        self.centre = ((self.box[0] + self.box[2]) / 2, (self.box[1] + self.box[3]) / 2)
 
     def name(self):
         return '"%s" at %s on %s' % (self.text, fmt(self.x, self.y), self.layer)
@@ -269,7 +286,8 @@ def check_frames(sheet, job, problems):
 
 
 def find_openings(sheet, job, problems):
-    """Centres of the closed outlines of each opening's size, with the radius of their clear middle."""
+    """The openings found: (layer, centre x, centre y, width, height, round), from the closed outlines of
+    each opening's size or the room between blocks."""
     found = []
     for o in job["openings"]:
         w, h = o["width"], o["height"]
@@ -281,7 +299,7 @@ def find_openings(sheet, job, problems):
                 if kind == "CIRCLE":
                     d = 2 * e.dxf.radius
                     if abs(d - w) <= tol and abs(d - h) <= tol:
-                        hits.append((e.dxf.center.x, e.dxf.center.y))
+                        hits.append((e.dxf.center.x, e.dxf.center.y, d, d, True))
                 elif kind in ("POLYLINE", "LWPOLYLINE"):
                     pts, closed = polyline_points(e)
                     if len(pts) < 3:
@@ -290,16 +308,20 @@ def find_openings(sheet, job, problems):
                         continue
                     ext = bbox.extents([e])
                     if abs(ext.size.x - w) <= tol and abs(ext.size.y - h) <= tol:
-                        hits.append((ext.center.x, ext.center.y))
+                        # A polyline of many vertices as wide as high is a pipe's round outline; another
+                        # keeps its own outline (a box's haunches cut its corners).
+                        hits.append((ext.center.x, ext.center.y, ext.size.x, ext.size.y,
+                                     True if len(pts) > 8 and abs(w - h) <= tol else pts))
             if not hits:
-                hits = bounded_openings(sheet.layers.get(layer, {"strokes": [], "arcs": []}), w, h, tol)
+                hits = [(x, y, w, h, False)
+                        for x, y in bounded_openings(sheet.layers.get(layer, {"strokes": [], "arcs": []}), w, h, tol)]
             unique = []
             for p in hits:
                 if all(math.hypot(p[0] - q[0], p[1] - q[1]) > 0.1 for q in unique):
                     unique.append(p)
             if not unique:
                 problems.append("%s: no opening outline of %.2f x %.2f mm" % (layer, w, h))
-            found.extend((layer, x, y, 0.6 * min(w, h) / 2) for x, y in unique)
+            found.extend((layer,) + p for p in unique)
     return found
 
 
@@ -350,12 +372,67 @@ def bounded_openings(view, w, h, tol):
     return found
 
 
+# An opening's clear inside: its outline shrunk by this part of its size (at least OPENING_EDGE mm), so that
+# a fill or hatch of the wall round it, which ends on the outline, is not taken for one inside.
+OPENING_INSET = 0.03
+OPENING_EDGE = 0.2
+
+
+def opening_inside(x, y, w, h, round_):
+    """Whether a point (x, y) maps into the opening: a function of the point for its shrunk outline."""
+    rx = w / 2 - max(OPENING_EDGE, OPENING_INSET * w)
+    ry = h / 2 - max(OPENING_EDGE, OPENING_INSET * h)
+
+    def inside(px, py):
+        u, v = (px - x) / rx, (py - y) / ry
+        if round_ is True:
+            return u * u + v * v < 1
+        if abs(u) >= 1 or abs(v) >= 1:
+            return False
+        if not round_:
+            return True
+        # The opening's own outline, shrunk by the inset.
+        inset = min(w / 2 - rx, h / 2 - ry)
+        n = len(round_)
+        return inside_polygon(px, py, round_) and all(
+            segment_distance(px, py, (round_[i][0], round_[i][1], round_[(i + 1) % n][0], round_[(i + 1) % n][1])) > inset
+            for i in range(n))
+
+    return inside, rx, ry
+
+
+def stroke_enters(s, inside, x, y, rx, ry):
+    """Whether a stroke passes through the shrunk opening: sampled densely against its size."""
+    x1, y1, x2, y2 = s[:4]
+    if max(x1, x2) < x - rx or min(x1, x2) > x + rx or max(y1, y2) < y - ry or min(y1, y2) > y + ry:
+        return False
+    n = max(2, int(math.hypot(x2 - x1, y2 - y1) / (0.05 * min(rx, ry))) + 1)
+    return any(inside(x1 + (x2 - x1) * i / n, y1 + (y2 - y1) * i / n) for i in range(n + 1))
+
+
 def check_openings(sheet, job, problems):
-    for layer, x, y, r in find_openings(sheet, job, problems):
+    """A fill or a hatch stroke anywhere inside an opening's outline covers it."""
+    for layer, x, y, w, h, round_ in find_openings(sheet, job, problems):
+        inside, rx, ry = opening_inside(x, y, w, h, round_)
+        # The opening sampled on a grid of 21 x 21 points.
+        grid = [(x + rx * i / 10, y + ry * j / 10) for i in range(-10, 11) for j in range(-10, 11)
+                if inside(x + rx * i / 10, y + ry * j / 10)]
         for name, strokes, polygons in sheet.hatches:
-            if any(inside_polygon(x, y, p) for p in polygons) or any(
-                segment_distance(x, y, s) < r for s in strokes
-            ):
+            filled = any(
+                any(inside(px, py) for px, py in p) or any(inside_polygon(px, py, p) for px, py in grid)
+                for p in polygons
+                if min(q[0] for q in p) < x + rx and max(q[0] for q in p) > x - rx
+                and min(q[1] for q in p) < y + ry and max(q[1] for q in p) > y - ry)
+            if filled or any(stroke_enters(s, inside, x, y, rx, ry) for s in strokes):
+                problems.append("%s: %s covers the opening of %.2f x %.2f mm at %s" % (layer, name, w, h, fmt(x, y)))
+
+
+def check_opening_centres(sheet, job, problems):
+    """The earlier rule: a fill over an opening's centre, or a hatch stroke within 0.3 of its size of it."""
+    for layer, x, y, w, h, _ in find_openings(sheet, job, problems):
+        r = 0.6 * min(w, h) / 2
+        for name, strokes, polygons in sheet.hatches:
+            if any(inside_polygon(x, y, p) for p in polygons) or any(segment_distance(x, y, s) < r for s in strokes):
                 problems.append("%s: %s covers the opening at %s" % (layer, name, fmt(x, y)))
 
 
@@ -496,6 +573,508 @@ def check_long(sheet, job, problems):
                 problems.append("%s: level mark %s, the variant's value is %s" % (name, t.name(), text))
 
 
+# --- dimensions: a line with a 2 mm tick across each end at its middle, and the number written along it
+
+# A dimension prints whole millimetres.
+NUMBER = re.compile(r"^[-\u2212]?\d+$")
+TICK = 2.0
+
+
+def dimension_lines(layer):
+    """The dimension lines of a layer: straight lines with a tick of TICK mm crossing each end at the tick's
+    middle (the ticks of DrawDimensionLine)."""
+    lines = [s for s in layer["strokes"] if s[4] == 2]
+    ticks = {}
+    for s in lines:
+        if abs(math.hypot(s[2] - s[0], s[3] - s[1]) - TICK) <= 0.01:
+            mx, my = (s[0] + s[2]) / 2, (s[1] + s[3]) / 2
+            ticks.setdefault((round(mx * 10), round(my * 10)), []).append(s)
+
+    def ticked(x, y, s, length):
+        kx, ky = round(x * 10), round(y * 10)
+        for i in (-1, 0, 1):
+            for j in (-1, 0, 1):
+                for t in ticks.get((kx + i, ky + j), ()):
+                    if t is s or math.hypot((t[0] + t[2]) / 2 - x, (t[1] + t[3]) / 2 - y) > 0.01:
+                        continue
+                    # Across the line, not along it.
+                    cross = (s[2] - s[0]) * (t[3] - t[1]) - (s[3] - s[1]) * (t[2] - t[0])
+                    if abs(cross) / (length * TICK) > 0.3:
+                        return True
+        return False
+
+    found = []
+    for s in lines:
+        length = math.hypot(s[2] - s[0], s[3] - s[1])
+        # A dimension shorter than its ticks measures nothing readable.
+        if length >= TICK and ticked(s[0], s[1], s, length) and ticked(s[2], s[3], s, length):
+            found.append(s)
+    return found
+
+
+def dimension_text(line, texts):
+    """The number written along a dimension line: a numeric text parallel to it, its middle within the
+    line's span and no further from the line than its own height and 2.5 mm; the one whose box stands
+    nearest 1 mm off the line (where the drawings write a dimension's number), then the one nearest the
+    line's middle."""
+    x1, y1, x2, y2 = line[:4]
+    length = math.hypot(x2 - x1, y2 - y1)
+    ux, uy = (x2 - x1) / length, (y2 - y1) / length
+    best = None
+    for t in texts:
+        if not NUMBER.match(t.text.strip()):
+            continue
+        a = math.radians(t.rotation)
+        if abs(abs(math.cos(a) * ux + math.sin(a) * uy) - 1) > 0.001:
+            continue
+        cx, cy = t.centre
+        along = (cx - x1) * ux + (cy - y1) * uy
+        if along < 0.05 or along > length - 0.05:
+            continue
+        across = abs((cx - x1) * -uy + (cy - y1) * ux)
+        if across > t.h / 2 + 2.5:
+            continue
+        key = (round(abs(across - 1 - t.h / 2), 2), abs(along - length / 2))
+        if best is None or key < best[0]:
+            best = (key, t)
+    return best[1] if best else None
+
+
+def check_dimensions(sheet, job, problems):
+    """Each dimension's number is the distance between its ends at the view's scale in whole millimetres;
+    none is negative or zero."""
+    for name, k in job.get("scales", {}).items():
+        layer = sheet.layers.get(name)
+        if layer is None:
+            continue
+        for line in dimension_lines(layer):
+            t = dimension_text(line, layer["texts"])
+            if t is None:
+                continue
+            text = t.text.strip().replace("\u2212", "-").replace(",", ".")
+            value = float(text)
+            length = math.hypot(line[2] - line[0], line[3] - line[1])
+            where = "%s..%s" % (fmt(line[0], line[1]), fmt(line[2], line[3]))
+            if value <= 0:
+                problems.append("%s: dimension %s prints %s for a line of %.2f mm %s"
+                                % (name, t.name(), "a negative number" if value < 0 else "zero", length, where))
+                continue
+            mm = length / k * 1000
+            # Whole millimetres, halves to even: within half a millimetre of the model's length.
+            if abs(value - mm) > 0.5 + 1e-6 * mm:
+                problems.append("%s: dimension %s measures %.1f (%.2f mm %s at 1:%g)"
+                                % (name, t.name(), mm, length, where, round(1000 / k)))
+
+
+# --- leaders: a callout's shelf under, on or over its first line, leaders from an end of the shelf
+
+
+def callouts(layer):
+    """(text, shelf, leaders) of a layer's callouts: a horizontal line from where a text starts, as long as
+    the program's estimate of the text (its length times height and width factor), 1 mm under its
+    baseline, on it or 1 mm over its top; the leaders are the other straight lines from either end."""
+    lines = [s for s in layer["strokes"] if s[4] == 2]
+    by_end = {}
+    for s in lines:
+        for px, py in ((s[0], s[1]), (s[2], s[3])):
+            by_end.setdefault((round(px * 10), round(py * 10)), []).append(s)
+
+    def from_point(x, y, shelf):
+        out = []
+        kx, ky = round(x * 10), round(y * 10)
+        for i in (-1, 0, 1):
+            for j in (-1, 0, 1):
+                for s in by_end.get((kx + i, ky + j), ()):
+                    if s is shelf:
+                        continue
+                    if math.hypot(s[0] - x, s[1] - y) <= 0.01:
+                        out.append((s, (s[2], s[3])))
+                    elif math.hypot(s[2] - x, s[3] - y) <= 0.01:
+                        out.append((s, (s[0], s[1])))
+        return out
+
+    found = []
+    horizontal = {}
+    for s in lines:
+        if abs(s[1] - s[3]) <= 1e-6 and abs(s[2] - s[0]) > 0.5:
+            horizontal.setdefault(round(min(s[0], s[2]) * 10), []).append(s)
+    for t in layer["texts"]:
+        if abs(t.rotation) > 0.01 or not t.text.strip():
+            continue
+        estimate = len(t.text) * t.h * t.wf
+        for key in (round(t.start[0] * 10) - 1, round(t.start[0] * 10), round(t.start[0] * 10) + 1):
+            for s in horizontal.get(key, ()):
+                left = min(s[0], s[2])
+                if abs(left - t.start[0]) > 0.01 or abs(abs(s[2] - s[0]) - estimate) > 0.01:
+                    continue
+                if not any(abs(t.start[1] - s[1] - d) <= 0.01 for d in (1, 0, -1 - t.h)):
+                    continue
+                leaders = from_point(s[0], s[1], s) + from_point(s[2], s[3], s)
+                found.append((t, s, leaders))
+    return found
+
+
+def anchored(layer, point, skip, reach):
+    """Whether a leader's end lies on an entity of the layer: within 0.3 mm of a stroke or an arc, or in a
+    cell closed by strokes on all four sides within Reach (a slab's cell)."""
+    px, py = point
+    sides = [False, False, False, False]
+    for s in layer["strokes"]:
+        if id(s) in skip:
+            continue
+        if segment_distance(px, py, s) <= 0.3:
+            return True
+        x1, y1, x2, y2 = s[:4]
+        if min(y1, y2) <= py <= max(y1, y2) and y1 != y2:
+            x = x1 + (x2 - x1) * (py - y1) / (y2 - y1)
+            if 0 < x - px <= reach:
+                sides[0] = True
+            elif 0 < px - x <= reach:
+                sides[1] = True
+        if min(x1, x2) <= px <= max(x1, x2) and x1 != x2:
+            y = y1 + (y2 - y1) * (px - x1) / (x2 - x1)
+            if 0 < y - py <= reach:
+                sides[2] = True
+            elif 0 < py - y <= reach:
+                sides[3] = True
+    if all(sides):
+        return True
+    for a in layer["arcs"]:
+        if math.hypot(px - a.middle[0], py - a.middle[1]) <= a.r * 2 + 0.3:
+            return True
+    return False
+
+
+def check_leaders(sheet, job, problems):
+    """Each callout's leaders start at its shelf and end on an entity of the callout's own view, inside
+    that view's frame."""
+    for name, element in job["elements"].items():
+        layer = sheet.layers.get(name)
+        if layer is None or not element["view"]:
+            continue
+        l, b, r, t = element["frame"]
+        found = callouts(layer)
+        skip = set()
+        for _, shelf, leaders in found:
+            skip.add(id(shelf))
+            skip.update(id(s) for s, _ in leaders)
+        # A cell as large as the largest slab or plate, 2.5 m, at the view's scale.
+        reach = 2.5 * job.get("scales", {}).get(name, 10)
+        for text, shelf, leaders in found:
+            for s, end in leaders:
+                if not (l - FRAME_SLACK <= end[0] <= r + FRAME_SLACK and b - FRAME_SLACK <= end[1] <= t + FRAME_SLACK):
+                    problems.append("%s: the leader of %s ends at %s, outside its view %s"
+                                    % (name, text.name(), fmt(*end), box_text(element["frame"])))
+                elif not anchored(layer, end, skip, reach):
+                    problems.append("%s: the leader of %s ends at %s on nothing of its view"
+                                    % (name, text.name(), fmt(*end)))
+
+
+# --- stray elements: far from the rest of their view, or on a layer no element owns
+
+# How far from the rest of its view a view's entity or text may stand, millimetres (a view's title stands
+# up to about 43 mm above its drawing).
+STRAY_MARGIN = 50.0
+
+
+def box_gap(a, b):
+    """How far apart two boxes lie (0 when they touch or overlap)."""
+    dx = max(a[0] - b[2], b[0] - a[2], 0)
+    dy = max(a[1] - b[3], b[1] - a[3], 0)
+    return math.hypot(dx, dy)
+
+
+def check_strays(sheet, job, problems):
+    """Every entity of a view lies within STRAY_MARGIN of the view's other entities, every text within it
+    of the view's entities; a text on a layer no element owns is a problem too."""
+    owned = set(job["elements"]) | {"FRAME"}
+    for name, layer in sheet.layers.items():
+        if name not in owned:
+            for t in layer["texts"][:8]:
+                problems.append("text %s lies on a layer no element of the sheet owns" % t.name())
+    for name, element in job["elements"].items():
+        layer = sheet.layers.get(name)
+        if layer is None or not element["view"]:
+            continue
+        boxes = []
+        for e in layer["entities"]:
+            ext = bbox.extents([e], cache=sheet.cache)
+            if ext.has_data:
+                boxes.append((e, (ext.extmin.x, ext.extmin.y, ext.extmax.x, ext.extmax.y)))
+        if not boxes:
+            continue
+        # The two most outlying values of each side, so that the box of all but one entity is at hand.
+        sides = []
+        for i, pick in ((0, min), (1, min), (2, max), (3, max)):
+            order = sorted(range(len(boxes)), key=lambda j: boxes[j][1][i], reverse=pick is max)[:2]
+            sides.append(order)
+
+        def others(j):
+            out = []
+            for i, order in enumerate(sides):
+                k = order[0] if order[0] != j else (order[1] if len(order) > 1 else None)
+                out.append(boxes[k][1][i] if k is not None else math.nan)
+            return out
+
+        everything = others(-1)
+        for j, (e, b) in enumerate(boxes):
+            rest = others(j)
+            if len(boxes) > 1 and box_gap(b, rest) > STRAY_MARGIN:
+                problems.append("%s: %s %s stands %.1f mm off the rest of its view %s"
+                                % (name, e.dxftype(), box_text(b), box_gap(b, rest), box_text(rest)))
+        for t in layer["texts"]:
+            gap = box_gap(t.box, everything)
+            if gap > STRAY_MARGIN:
+                problems.append("%s: text %s stands %.1f mm off its view's drawing %s"
+                                % (name, t.name(), gap, box_text(everything)))
+
+
+# --- tables: quantities and cells
+
+QUANTITY = re.compile(r"^[-\u2212]\s*\d")
+
+
+def check_tables(sheet, job, problems):
+    """No table of quantities prints a negative number (the main indicators print signed values, a gradient
+    among them), and each text of a table fits the cell its start lies in."""
+    quantities = set(job.get("quantities", []))
+    for name, element in job["elements"].items():
+        layer = sheet.layers.get(name)
+        if layer is None or element["view"]:
+            continue
+        uprights = [s for s in layer["strokes"] if abs(s[0] - s[2]) <= 1e-6 and abs(s[1] - s[3]) > 0.5]
+        for t in layer["texts"]:
+            if name in quantities and QUANTITY.match(t.text.strip()):
+                problems.append("%s: text %s prints a negative quantity" % (name, t.name()))
+            if abs(t.rotation) > 0.01 or not t.text.strip():
+                continue
+            # The cell's walls: the nearest uprights left of the text's start and right of it at its baseline.
+            y = t.start[1] + t.h / 2
+            left = max((s[0] for s in uprights if s[0] <= t.start[0] + 0.05
+                        and min(s[1], s[3]) <= y <= max(s[1], s[3])), default=None)
+            right = min((s[0] for s in uprights if s[0] > t.start[0] + 0.05
+                         and min(s[1], s[3]) <= y <= max(s[1], s[3])), default=None)
+            if left is not None and right is not None and (t.box[2] > right + TEXT_SLACK or t.box[0] < left - TEXT_SLACK):
+                problems.append("%s: text %s %s does not fit its cell between x = %.2f and %.2f"
+                                % (name, t.name(), box_text(t.box), left, right))
+
+
+# --- the plan: its axes, the pipe from head to head, the heads, the pitching fields
+
+DASH = 12.0
+
+
+def plan_axes(layer):
+    """The plan's origin, the culvert's axis point: where the pipe's axis (horizontal dash-dot line of 12 mm
+    dashes) crosses the road's (upright at a square crossing); None when either is missing."""
+    ys, xs = {}, {}
+    for s in layer["strokes"]:
+        if s[4] != 2 or abs(math.hypot(s[2] - s[0], s[3] - s[1]) - DASH) > 0.01:
+            continue
+        if abs(s[1] - s[3]) <= 1e-6:
+            ys[round(s[1], 2)] = ys.get(round(s[1], 2), 0) + 1
+        elif abs(s[0] - s[2]) <= 1e-6:
+            xs[round(s[0], 2)] = xs.get(round(s[0], 2), 0) + 1
+    if not ys or not xs:
+        return None
+    return max(xs, key=xs.get), max(ys, key=ys.get)
+
+
+def polygon_widths(pts, x):
+    """The lowest and highest crossing of a closed outline with the upright line at x (None off it)."""
+    ys = []
+    n = len(pts)
+    for i in range(n):
+        x1, y1 = pts[i]
+        x2, y2 = pts[(i + 1) % n]
+        if min(x1, x2) <= x <= max(x1, x2):
+            if x1 == x2:
+                ys.extend((y1, y2))
+            else:
+                ys.append(y1 + (y2 - y1) * (x - x1) / (x2 - x1))
+    return (min(ys), max(ys)) if ys else None
+
+
+def on_or_inside(px, py, pts, slack):
+    if inside_polygon(px, py, pts):
+        return True
+    n = len(pts)
+    return any(segment_distance(px, py, (pts[i][0], pts[i][1], pts[(i + 1) % n][0], pts[(i + 1) % n][1])) <= slack
+               for i in range(n))
+
+
+def check_plan(sheet, job, problems):
+    plan = job["plan"]
+    name = plan["layer"]
+    layer = sheet.layers.get(name)
+    if layer is None:
+        return
+    axes = plan_axes(layer)
+    if axes is None:
+        problems.append("%s: the pipe's and the road's axes (dash-dot lines of %g mm dashes) are not found" % (name, DASH))
+        return
+    x0, y0 = axes
+    k = plan["k"]
+    ends = [x0 + k * plan["ends"][0], x0 + k * plan["ends"][1]]
+    dims = set(id(s) for s in dimension_lines(layer))
+    # What the plan draws of the culvert: strokes that are neither the axes' dashes nor dimension lines.
+    drawn = [s for s in layer["strokes"]
+             if id(s) not in dims and not (s[4] == 2 and abs(math.hypot(s[2] - s[0], s[3] - s[1]) - DASH) <= 0.01)]
+
+    # The heads stand inside the structure's ends, each as long along the pipe as the variant's head is:
+    # the pipe runs between them.
+    lengths = [k * h["length"] if h else 0 for h in plan["heads"]]
+    inner = [ends[0] + lengths[0], ends[1] - lengths[1]]
+
+    # The pipe: strokes along it, within the narrowest head's width of the axis, run from one head to the
+    # other (dashed under the embankment: gaps of up to 1.5 mm).
+    band = k * min([h["width"] for h in plan["heads"] if h] or [plan["width"]]) / 2
+    runs = sorted((min(s[0], s[2]), max(s[0], s[2])) for s in drawn
+                  if abs(s[1] - s[3]) <= 1e-6 and 0.05 < abs(s[1] - y0) <= band + 0.05
+                  and max(s[0], s[2]) > inner[0] and min(s[0], s[2]) < inner[1])
+    covered = inner[0]
+    for a, b in runs:
+        if a > covered + 1.5:
+            break
+        covered = max(covered, b)
+    if covered < inner[1] - 0.5:
+        problems.append("%s: the pipe's lines run from its head at x = %.2f only to x = %.2f, not to the other "
+                        "head at x = %.2f (%.2f m short)" % (name, inner[0], covered, inner[1], (inner[1] - covered) / k))
+
+    # The heads: at each end the head's outline, what the plan draws within its length inside the end (and
+    # some more either way), spans at least its own width across and its own length along (the outline of a
+    # head's wings and walls stands out of the sizes the variant gives by up to their thickness).
+    # A head is drawn in outlines, polylines of its walls and wings, that span its width across; with the
+    # links it takes (drawn line by line) it spans its length along. A family that draws its heads line by
+    # line has them found by their corner at the pipe's end (check_long).
+    outlines = set()
+    for e in layer["entities"]:
+        if e.dxftype() in ("POLYLINE", "LWPOLYLINE") and len(polyline_points(e)[0]) >= 3:
+            outlines.update(strokes_of(e))
+    for end, inward, head in ((ends[0], 1, plan["heads"][0]), (ends[1], -1, plan["heads"][1])):
+        if not head or not plan.get("headOutlines", True):
+            continue
+        length, width = k * head["length"], k * head["width"]
+        inside = [s for s in drawn
+                  if all(abs(y - y0) <= 0.65 * width for y in (s[1], s[3]))
+                  and all(-0.15 * length - 0.5 <= (x - end) * inward <= 1.15 * length for x in (s[0], s[2]))
+                  and math.hypot(s[2] - s[0], s[3] - s[1]) > 0.05]
+        walls = [s for s in inside if s in outlines]
+        across = (max((max(s[1], s[3]) for s in walls), default=y0)
+                  - min((min(s[1], s[3]) for s in walls), default=y0))
+        along = (max((max((x - end) * inward for x in (s[0], s[2])) for s in inside), default=0)
+                 - min((min((x - end) * inward for x in (s[0], s[2])) for s in inside), default=0))
+        if across < width - 1 or along < length - 1:
+            problems.append("%s: no head of %.2f m along by %.2f m across at the pipe's end x = %.2f: the outline "
+                            "there spans %.2f m along and %.2f m across" % (name, head["length"], head["width"],
+                                                                            end, along / k, across / k))
+
+    # The pitching fields of the channels: the zone's outline (the largest closed outline beyond the pipe's
+    # end) no longer or wider than the pitching row gives, within one slab; its other outlines inside it;
+    # the outlet's widening downstream, never narrowing.
+    closed = []
+    for e in layer["entities"]:
+        if e.dxftype() in ("POLYLINE", "LWPOLYLINE"):
+            pts, is_closed = polyline_points(e)
+            if len(pts) >= 3 and (is_closed or math.hypot(pts[0][0] - pts[-1][0], pts[0][1] - pts[-1][1]) <= 0.01):
+                closed.append(pts)
+    for zone in plan.get("zones", []):
+        end = x0 + k * zone["end"]
+        d = zone["dir"]
+        slab = k * plan["slab"]
+        beyond = [p for p in closed if min((x - end) * d for x, _ in p) >= -0.05]
+        if not beyond:
+            problems.append("%s: the %s draws no outline beyond the pipe's end x = %.2f" % (name, zone["name"], end))
+            continue
+        area = lambda p: (max(x for x, _ in p) - min(x for x, _ in p)) * (max(y for _, y in p) - min(y for _, y in p))
+        outline = max(beyond, key=area)
+        far = max((x - end) * d for x, _ in outline)
+        wide = max(abs(y - y0) for _, y in outline) * 2
+        if far > k * zone["length"] + slab or wide > k * zone["width"] + slab:
+            problems.append("%s: the %s reaches %.2f m from the pipe's end and %.2f m across; its pitching row gives "
+                            "%.2f by %.2f m" % (name, zone["name"], far / k, wide / k, zone["length"], zone["width"]))
+        # The outlines outside the zone's, the furthest out first.
+        def off(p):
+            return max(0.0 if on_or_inside(x, y, outline, 0.05) else
+                       min(segment_distance(x, y, (outline[i][0], outline[i][1], outline[(i + 1) % len(outline)][0],
+                                                   outline[(i + 1) % len(outline)][1])) for i in range(len(outline)))
+                       for x, y in p)
+        outside = sorted(((off(p), p) for p in beyond if p is not outline and min((x - end) * d for x, _ in p) < far),
+                         key=lambda o: -o[0])
+        for distance, p in [o for o in outside if o[0] > 0][:4]:
+            problems.append("%s: an outline of the %s at %s lies %.2f m outside the zone's outline"
+                            % (name, zone["name"], fmt(*p[0]), distance / k))
+        if zone.get("widens"):
+            last = None
+            steps = 40
+            for i in range(1, steps):
+                x = end + d * far * i / steps
+                w = polygon_widths(outline, x)
+                if w is None:
+                    continue
+                if last is not None and w[1] - w[0] < last[1] - 0.05:
+                    problems.append("%s: the %s narrows downstream: %.2f m across at x = %.2f, %.2f m at x = %.2f"
+                                    % (name, zone["name"], last[1] / k, last[0], (w[1] - w[0]) / k, x))
+                    break
+                last = (x, w[1] - w[0])
+
+
+# --- overlap: the outlines of neighbouring pipe lines, their links and heads in the facade and the
+# cross-section are drawn congruent, side by side; two congruent outlines may touch but not overlap
+
+
+def check_overlaps(sheet, job, problems):
+    for name in job.get("overlaps", []):
+        layer = sheet.layers.get(name)
+        if layer is None:
+            continue
+        shapes = []  # (size key, kind, geometry, description)
+        for e in layer["entities"]:
+            kind = e.dxftype()
+            if kind == "CIRCLE" and e.dxf.radius > 0.5:
+                c, r = (e.dxf.center.x, e.dxf.center.y), e.dxf.radius
+                shapes.append((("circle", round(r, 2)), c, r, "circle of %.2f mm at %s" % (r, fmt(*c))))
+            elif kind in ("POLYLINE", "LWPOLYLINE"):
+                pts, is_closed = polyline_points(e)
+                if len(pts) < 3 or not is_closed:
+                    continue
+                xs, ys = [p[0] for p in pts], [p[1] for p in pts]
+                b = (min(xs), min(ys), max(xs), max(ys))
+                if b[2] - b[0] < 1 or b[3] - b[1] < 1:
+                    continue
+                key = ("outline", len(pts), round(b[2] - b[0], 2), round(b[3] - b[1], 2))
+                shapes.append((key, b, pts, "outline %s" % box_text(b)))
+        groups = {}
+        for s in shapes:
+            groups.setdefault(s[0], []).append(s)
+        for key, group in groups.items():
+            if len(group) < 2:
+                continue
+            if key[0] == "circle":
+                group.sort(key=lambda s: s[1])
+                for i, a in enumerate(group):
+                    for b in group[i + 1:]:
+                        if b[1][0] - a[1][0] > 2 * a[2]:
+                            break
+                        d = math.hypot(a[1][0] - b[1][0], a[1][1] - b[1][1])
+                        if 0.05 < d < 2 * a[2] - 0.05:
+                            problems.append("%s: outline %s overlaps its neighbour %s by %.2f mm"
+                                            % (name, a[3], b[3], 2 * a[2] - d))
+            else:
+                group.sort(key=lambda s: s[1][0])
+                for i, a in enumerate(group):
+                    for b in group[i + 1:]:
+                        if b[1][0] >= a[1][2]:
+                            break
+                        dx = min(a[1][2], b[1][2]) - max(a[1][0], b[1][0])
+                        dy = min(a[1][3], b[1][3]) - max(a[1][1], b[1][1])
+                        # Congruent outlines side by side, one moved onto the other (not the same place).
+                        moved = math.hypot(a[1][0] - b[1][0], a[1][1] - b[1][1])
+                        if dx > 0.05 and dy > 0.05 and moved > 0.05:
+                            problems.append("%s: %s overlaps its neighbour %s by %.2f x %.2f mm"
+                                            % (name, a[3], b[3], dx, dy))
+
+
 def draw_png(sheet, path, size):
     import logging
 
@@ -524,15 +1103,33 @@ def draw_png(sheet, path, size):
 def main(path):
     with open(path, encoding="utf-8") as f:
         job = json.load(f)
+    global CHARACTER_WIDTH
     out = []
     for s in job["sheets"]:
+        # The earlier rules: texts boxed at 0.8 of their height a character, openings tested at their
+        # centres, none of the rules of dimensions, leaders, strays, tables, overlaps and the plan.
+        earlier = s.get("rules") == "earlier"
+        CHARACTER_WIDTH = 0.8 if earlier else 0.95
+        ADVANCES.clear()
+        if not earlier:
+            ADVANCES.update(s.get("advances", {}))
         sheet = Sheet(s["dxf"])
         problems = []
         check_frames(sheet, s, problems)
         problems.extend(overprints(sheet.texts))
-        check_openings(sheet, s, problems)
+        if earlier:
+            check_opening_centres(sheet, s, problems)
+        else:
+            check_openings(sheet, s, problems)
+            check_dimensions(sheet, s, problems)
+            check_leaders(sheet, s, problems)
+            check_strays(sheet, s, problems)
+            check_tables(sheet, s, problems)
+            check_overlaps(sheet, s, problems)
         if s.get("long"):
             check_long(sheet, s, problems)
+        if s.get("plan") and not earlier:
+            check_plan(sheet, s, problems)
         problems = ["%s: %s" % (s["title"], p) for p in problems]
         if problems and s.get("png"):
             draw_png(sheet, s["png"], (s["frame"][2] + 5, s["frame"][3] + 5))

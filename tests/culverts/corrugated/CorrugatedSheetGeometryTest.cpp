@@ -65,7 +65,8 @@ sheetcheck::TPlanHeads PlanHeads(TCulvertVariant& v) {
     const bool rising = v.GetGradient() >= 0;
     const int32_t left = rising ? v.OutletHeadType() : v.InletHeadType();
     const int32_t right = rising ? v.InletHeadType() : v.OutletHeadType();
-    return {left / 2 == 0, right / 2 == 0};
+    // A screen block is drawn line by line.
+    return {left / 2 == 0, right / 2 == 0, false};
 }
 
 class CorrugatedSheetGeometryTestBase : public VeltaEnvironment {
@@ -276,7 +277,7 @@ TEST_F(CorrugatedSheetGeometryTestBase, TheCheckFindsAGapInAnArcTrayAMovedHeadAn
                                              sheetcheck::BuildSheet(*v, 0.02, QStringLiteral("check_arc_gap"), gap),
                                              sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("check_head_moved"), moved),
                                              sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("check_room"), room)},
-                                            openings);
+                                            openings, {}, {}, {}, sheetcheck::TRules::Earlier);
     ASSERT_EQ(found.size(), 5u);
     // As drawn, the sheets have no such room.
     for (size_t i : {0u, 1u}) {

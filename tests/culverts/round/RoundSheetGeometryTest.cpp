@@ -10,7 +10,10 @@
 
 #include "culverts/model/CulvertsCulvert.h"
 #include "orvicad/drawing/Drawings.h"
+#include "orvicad/drawing/DwgCircle.h"
+#include "orvicad/drawing/DwgLine.h"
 #include "orvicad/drawing/DwgMaker.h"
+#include "orvicad/drawing/DwgPolyLine.h"
 #include "orvicad/drawing/DwgText.h"
 #include "orvicad/core/PosArray.h"
 #include "support/DxfTestSupport.h"
@@ -19,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -33,7 +37,8 @@ constexpr int RoundIssue = 111;
 const std::set<std::string> KnownFailures = {};
 
 // A round variant to draw: its construction, foundation, diameter, head types, gradient (‰), the
-// layout option its LayoutSections takes and the pitching type of its slopes and channels (-1 none).
+// layout option its LayoutSections takes and the pitching types of its slopes and of its channels (-1
+// none; the slopes take no rock fill).
 struct TKind {
     const char* Name;
     QUuid Construction;
@@ -42,12 +47,13 @@ struct TKind {
     int32_t InletHead, OutletHead;
     double Gradient;
     int32_t Layout;
-    int32_t Pitching = -1;
+    int32_t SlopePitching = -1;
+    int32_t ChannelPitching = -1;
 };
 
 const TKind Kinds[] = {
     {"standard", roundguids::RoundCulvertConstruction, 1, 1.25, 1, 0, -10, 6},
-    {"standard_pitched", roundguids::RoundCulvertConstruction, 3, 1.5, 0, 0, 10, 6, 0},
+    {"standard_pitched", roundguids::RoundCulvertConstruction, 3, 1.5, 0, 0, 10, 6, 0, 0},
     {"railway", roundguids::RoundCulvertConstructionRailway, 3, 1.5, 1, 1, -10, 6},
     {"2175", roundguids::RoundCulvertConstruction2175, 0, 1.0, 0, 0, 5, 6},
     {"long_T_basis0", roundguids::LongLengthRoundCulvertConstructions[0], 0, 1.2, 0, 0, -20, 0},
@@ -90,9 +96,11 @@ protected:
     }
 
     // The variant of Kind under an embankment of Height, laid out by the program.
-    TCulvertVariant* Make(const TKind& c, double height, bool mostHoles) {
+    TCulvertVariant* Make(const TKind& c, double height, bool mostHoles, double fall = 0, double discharge = 0) {
         TCulvert* culvert = Culverts.AddCulvert();
-        sheetcheck::AddEmbankment(*culvert, height);
+        sheetcheck::AddEmbankment(*culvert, height, fall);
+        if (discharge > 0)
+            culvert->SetExpense(discharge);
         auto* construction = dynamic_cast<TCulvertConstruction*>(Project.Library->FindChild(c.Construction));
         EXPECT_NE(construction, nullptr);
         if (!construction)
@@ -112,10 +120,10 @@ protected:
         v->PutName(QStringLiteral("Вариант 1"));
         v->PutChannel(100);
         v->SetGradient(c.Gradient);
-        v->SetInSlopePitching(c.Pitching);
-        v->SetOutSlopePitching(c.Pitching);
-        v->SetInChannelPitching(c.Pitching);
-        v->SetOutChannelPitching(c.Pitching);
+        v->SetInSlopePitching(c.SlopePitching);
+        v->SetOutSlopePitching(c.SlopePitching);
+        v->SetInChannelPitching(c.ChannelPitching);
+        v->SetOutChannelPitching(c.ChannelPitching);
         const TCulvertSegments sections = v->LayoutSections(c.Layout);
         if (auto* s = dynamic_cast<TStdTestVariant*>(v))
             s->ForceSegments(sections);
@@ -216,6 +224,277 @@ TEST_F(RoundSheetGeometryTest, TheCheckFindsADraggedViewAMovedTextAndAHatchedOpe
     for (const char* name : {"check_dragged", "check_text", "check_hatch"}) {
         EXPECT_TRUE(QFile::exists(QStringLiteral("sheet_geometry/%1.dxf").arg(QLatin1String(name)))) << name;
         EXPECT_TRUE(QFile::exists(QStringLiteral("sheet_geometry/%1.png").arg(QLatin1String(name)))) << name;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The problems of Altered beyond those of Drawn, each without its sheet's title.
+std::vector<std::string> Added(const std::vector<std::string>& drawn, const std::vector<std::string>& altered) {
+    auto plain = [](const std::string& p) { return p.substr(p.find(": ") + 2); };
+    std::set<std::string> before;
+    for (const std::string& p : drawn)
+        before.insert(plain(p));
+    std::vector<std::string> added;
+    for (const std::string& p : altered)
+        if (!before.count(plain(p)))
+            added.push_back(p);
+    return added;
+}
+
+// The faults an engineer sees, made on real sheets one at a time: each altered sheet at 1:100 shows its
+// own problem beyond those of the sheet as drawn. The standard pipe in its most lines under 6 m (no
+// pitching) and the pitched standard pipe in one line under 6 m; each variant's sheets read in one run.
+TEST_F(RoundSheetGeometryTest, EachFaultMadeOnARealSheetRaisesItsProblem) {
+    SKIP_WITHOUT_EZDXF();
+    TCulvertVariant* v = Make(Kinds[0], 6, true);
+    TCulvertVariant* p = Make(Kinds[1], 6, false);
+    ASSERT_NE(v, nullptr);
+    ASSERT_NE(p, nullptr);
+    ASSERT_GE(v->GetHoleCount(), 2);
+    const double k = 10; // sheet millimetres a metre at 1:100
+
+    // The total length printed over the plan raised by 10%.
+    const auto number = [&](sheetcheck::TBuiltSheet&, TDrawing& d) {
+        const QString total = QString::number(std::lround(v->GetTotalLength() * 1000));
+        for (TDwgText* t : sheetcheck::OnLayer<TDwgText>(d, TDraftSheet::dePlan))
+            if (t->Text() == total) {
+                t->SetText(QString::number(std::lround(v->GetTotalLength() * 1100)));
+                return;
+            }
+        FAIL() << "the plan prints no total length " << total.toStdString();
+    };
+    // The pipe's lines in plan stopped 2 m before its right end.
+    const auto shortened = [&](sheetcheck::TBuiltSheet&, TDrawing& d) {
+        const TCadPos o = sheetcheck::PlanAxisPoint(d);
+        ASSERT_FALSE(std::isnan(o.X));
+        // Where the pipe meets the right head.
+        const double end = o.X + k * (v->GetOutletEndOffset() - v->GetOutletHeadLength());
+        const double band = k * std::min(v->GetInletHeadWidth(), v->GetOutletHeadWidth()) / 2;
+        int cut = 0;
+        for (TDwgLine* l : sheetcheck::OnLayer<TDwgLine>(d, TDraftSheet::dePlan)) {
+            TVec3 a = l->StartPoint(), b = l->EndPoint();
+            if (std::fabs(a.Y - b.Y) > 1e-6 || std::fabs(a.Y - o.Y) <= 0.05 || std::fabs(a.Y - o.Y) > band + 0.05)
+                continue;
+            if (a.X > b.X)
+                std::swap(a, b);
+            if (b.X <= end - 2 * k - 0.01 || a.X >= end + 0.01)
+                continue;
+            b.X = std::max(a.X, end - 2 * k);
+            l->SetStartPoint(a);
+            l->SetEndPoint(b);
+            ++cut;
+        }
+        ASSERT_GT(cut, 0);
+    };
+    // What the plan draws inside the left end within the inlet head's length and two thirds of its width
+    // of the axis (the head at the inlet of a falling pipe, its wings and links), dropped; the axis stays.
+    const auto headless = [&](sheetcheck::TBuiltSheet&, TDrawing& d) {
+        const TCadPos o = sheetcheck::PlanAxisPoint(d);
+        ASSERT_FALSE(std::isnan(o.X));
+        const double end = o.X - k * v->GetInletEndOffset();
+        const double l = k * v->GetInletHeadLength(), w = k * v->GetInletHeadWidth();
+        const TDwgLayer* plan = d.Layers().FindLayer(sheetcheck::ElementLayer(TDraftSheet::dePlan));
+        const int32_t dropped = d.ModelSpace()->Entities().DeleteSilently([&](const TEntity* e) {
+            const TCadFrame& f = e->Extents();
+            return e->Layer() == plan && f.Left >= end - 0.05 && f.Right <= end + l + 0.05 &&
+                   f.Bottom >= o.Y - 0.65 * w && f.Top <= o.Y + 0.65 * w &&
+                   !(std::fabs(f.Top - f.Bottom) < 1e-6 && std::fabs(f.Top - o.Y) < 1e-6);
+        });
+        ASSERT_GT(dropped, 0);
+    };
+    // The cross-section's second pipe moved half a pipe's outline onto the first.
+    const auto overlapping = [&](sheetcheck::TBuiltSheet&, TDrawing& d) {
+        std::vector<TDwgCircle*> circles = sheetcheck::OnLayer<TDwgCircle>(d, TDraftSheet::deCrossSection);
+        ASSERT_FALSE(circles.empty());
+        double first = 1e9, second = 1e9;
+        for (const TDwgCircle* c : circles)
+            first = std::min(first, c->Center().X);
+        for (const TDwgCircle* c : circles)
+            if (c->Center().X > first + 0.1)
+                second = std::min(second, c->Center().X);
+        ASSERT_LT(second, 1e9);
+        for (TDwgCircle* c : circles)
+            if (std::fabs(c->Center().X - second) < 0.01)
+                c->Move(-(second - first) / 2, 0);
+    };
+    // The long section's first level mark moved to 85 mm below its view.
+    const auto below = [&](sheetcheck::TBuiltSheet& s, TDrawing& d) {
+        const double bottom = s.Sheet.Extents(TDraftSheet::deLongSection).Bottom;
+        for (TDwgText* t : sheetcheck::OnLayer<TDwgText>(d, TDraftSheet::deLongSection))
+            if (t->Text().startsWith(QLatin1String("H")) && t->Text().contains(QLatin1Char('='))) {
+                t->Move(0, bottom - 85 - t->Position().Y);
+                return;
+            }
+        FAIL() << "no level mark";
+    };
+    // A hatch over the lowest quarter of the cross-section's first opening.
+    const auto quarter = [&](sheetcheck::TBuiltSheet&, TDrawing& d) {
+        const double r = k * v->GetHoleHeight() / 2;
+        for (const TDwgCircle* c : sheetcheck::OnLayer<TDwgCircle>(d, TDraftSheet::deCrossSection))
+            if (std::fabs(c->Radius() - r) < 0.01) {
+                TDwgMaker maker(&d);
+                maker.Layer = d.Layers().FindLayer(sheetcheck::ElementLayer(TDraftSheet::deCrossSection));
+                const double x = c->Center().X, y = c->Center().Y - r;
+                const double h = r / 2, half = std::sqrt(r * r - (r - h) * (r - h));
+                TPosArray outline;
+                outline.AddPos({x - half, y + h});
+                outline.AddPos({x - half / 3, y + 0.05});
+                outline.AddPos({x + half / 3, y + 0.05});
+                outline.AddPos({x + half, y + h});
+                maker.Hatch(outline, 3, 0.5, 0);
+                return;
+            }
+        FAIL() << "no opening of " << r << " mm round in the cross-section";
+    };
+    // A quantity of the works' table printed negative.
+    const auto negative = [&](sheetcheck::TBuiltSheet&, TDrawing& d) {
+        for (TDwgText* t : sheetcheck::OnLayer<TDwgText>(d, TDraftSheet::deWorksQuantities)) {
+            bool number = false;
+            t->Text().toDouble(&number);
+            if (number && t->Text().toDouble() > 0) {
+                t->SetText(QLatin1Char('-') + t->Text());
+                return;
+            }
+        }
+        FAIL() << "no quantity in the works' table";
+    };
+    std::vector<sheetcheck::TBuiltSheet> sheets{sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_drawn")),
+                                                sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_number"), number),
+                                                sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_short"), shortened),
+                                                sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_headless"), headless),
+                                                sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_overlap"), overlapping),
+                                                sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_below"), below),
+                                                sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_quarter"), quarter),
+                                                sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_negative"), negative)};
+    // The variant's own levels 0.15 m high, as a fault of its level computation would make them: the
+    // drawing follows them, the design the test gave does not.
+    v->PutChannel(100.15);
+    sheets.push_back(sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_raised")));
+    v->PutChannel(100);
+    for (sheetcheck::TBuiltSheet& s : sheets)
+        s.Png.clear();
+    const auto found = sheetcheck::Problems(*v, sheets, Openings(*v));
+    ASSERT_EQ(found.size(), sheets.size());
+    const struct {
+        size_t Sheet;
+        const char* A;
+        const char* B;
+    } expected[] = {
+        {1, "PLAN: dimension \"", "measures"},
+        {2, "PLAN: the pipe's lines run", "short"},
+        {3, "PLAN: no head of", "at the pipe's end"},
+        {4, "SECTION: outline", "overlaps"},
+        {5, "LONG: text \"H", "off its view"},
+        {6, "SECTION: hatch", "covers the opening"},
+        {7, "TABLE_WORKS: text \"-", "negative quantity"},
+        {8, "LONG: the tray does not follow", ""},
+    };
+    for (const auto& e : expected) {
+        const auto added = Added(found[0], found[e.Sheet]);
+        EXPECT_TRUE(Has(added, e.A, e.B)) << sheets[e.Sheet].Title.toStdString() << ": "
+                                          << ::testing::PrintToString(added);
+    }
+
+    // The pitched pipe: a slab of the outlet channel moved 2 m across out of its zone, the outlet's field
+    // narrowed at its far end, the leader of the stop's callout led into the cross-section.
+    const auto outletOutline = [&](TDrawing& d) -> TDwgPolyLine* {
+        const TCadPos o = sheetcheck::PlanAxisPoint(d);
+        const double end = o.X + k * (p->GetGradient() > 0 ? -p->GetInletEndOffset() : p->GetOutletEndOffset());
+        const double dir = p->GetGradient() > 0 ? -1 : 1;
+        TDwgPolyLine* outline = nullptr;
+        for (TDwgPolyLine* l : sheetcheck::OnLayer<TDwgPolyLine>(d, TDraftSheet::dePlan)) {
+            const TCadFrame& f = l->Extents();
+            if (l->VertexCount() == 8 && (dir > 0 ? f.Left >= end - 0.05 : f.Right <= end + 0.05) &&
+                (!outline || f.Right - f.Left > outline->Extents().Right - outline->Extents().Left))
+                outline = l;
+        }
+        return outline;
+    };
+    const auto slab = [&](sheetcheck::TBuiltSheet&, TDrawing& d) {
+        TDwgPolyLine* outline = outletOutline(d);
+        ASSERT_NE(outline, nullptr);
+        const TCadFrame zone = outline->Extents();
+        for (TDwgPolyLine* l : sheetcheck::OnLayer<TDwgPolyLine>(d, TDraftSheet::dePlan)) {
+            const TCadFrame& f = l->Extents();
+            if (l != outline && l->VertexCount() == 4 && f.Left > zone.Left && f.Right < zone.Right &&
+                f.Bottom > zone.Bottom && f.Top < zone.Top) {
+                l->Move(0, zone.Top - f.Bottom + 2 * k);
+                return;
+            }
+        }
+        FAIL() << "no slab in the outlet's zone";
+    };
+    const auto narrowed = [&](sheetcheck::TBuiltSheet&, TDrawing& d) {
+        TDwgPolyLine* outline = outletOutline(d);
+        ASSERT_NE(outline, nullptr);
+        const TCadFrame f = outline->Extents();
+        const double mid = (f.Top + f.Bottom) / 2;
+        const double nearEnd = p->GetGradient() > 0 ? f.Right : f.Left;
+        // The vertices beyond the zone's middle along it brought halfway to the axis.
+        for (int32_t i = 0; i < outline->VertexCount(); ++i) {
+            TDwgVertex q = outline->GetVertex(i);
+            if (std::fabs(q.X - nearEnd) > (f.Right - f.Left) / 2) {
+                q.Y = mid + (q.Y - mid) / 2;
+                outline->Vertices().SetVertex(i, q);
+            }
+        }
+    };
+    const auto led = [&](sheetcheck::TBuiltSheet& s, TDrawing& d) {
+        const TCadFrame section = s.Sheet.Extents(TDraftSheet::deCrossSection);
+        std::vector<TDwgLine*> lines = sheetcheck::OnLayer<TDwgLine>(d, TDraftSheet::dePlan);
+        for (const TDwgText* t : sheetcheck::OnLayer<TDwgText>(d, TDraftSheet::dePlan)) {
+            if (t->Text() != QStringLiteral("Бетонный упор"))
+                continue;
+            const double x = t->Position().X;
+            for (const TDwgLine* shelf : lines) {
+                const TVec3 a = shelf->StartPoint(), b = shelf->EndPoint();
+                if (std::fabs(a.Y - b.Y) > 1e-6 || std::fabs(std::min(a.X, b.X) - x) > 0.01)
+                    continue;
+                for (TDwgLine* leader : lines) {
+                    if (leader == shelf)
+                        continue;
+                    for (const TVec3& end : {a, b}) {
+                        const bool atStart = std::hypot(leader->StartPoint().X - end.X, leader->StartPoint().Y - end.Y) < 0.01;
+                        const bool atEnd = std::hypot(leader->EndPoint().X - end.X, leader->EndPoint().Y - end.Y) < 0.01;
+                        const TVec3 far{(section.Left + section.Right) / 2, (section.Bottom + section.Top) / 2, 0};
+                        if (atStart) {
+                            leader->SetEndPoint(far);
+                            return;
+                        }
+                        if (atEnd) {
+                            leader->SetStartPoint(far);
+                            return;
+                        }
+                    }
+                }
+            }
+        }
+        FAIL() << "no leader of the stop's callout";
+    };
+    std::vector<sheetcheck::TBuiltSheet> pitched{sheetcheck::BuildSheet(*p, 0.01, QStringLiteral("bite_pitched")),
+                                                 sheetcheck::BuildSheet(*p, 0.01, QStringLiteral("bite_slab"), slab),
+                                                 sheetcheck::BuildSheet(*p, 0.01, QStringLiteral("bite_narrowed"), narrowed),
+                                                 sheetcheck::BuildSheet(*p, 0.01, QStringLiteral("bite_leader"), led)};
+    for (sheetcheck::TBuiltSheet& s : pitched)
+        s.Png.clear();
+    const auto foundPitched = sheetcheck::Problems(*p, pitched, Openings(*p));
+    ASSERT_EQ(foundPitched.size(), pitched.size());
+    const struct {
+        size_t Sheet;
+        const char* A;
+        const char* B;
+    } expectedPitched[] = {
+        {1, "PLAN: an outline of the outlet channel's pitching", "outside the zone's outline"},
+        {2, "PLAN: the outlet channel's pitching narrows downstream", ""},
+        {3, "PLAN: the leader of \"Бетонный упор\"", "outside its view"},
+    };
+    for (const auto& e : expectedPitched) {
+        const auto added = Added(foundPitched[0], foundPitched[e.Sheet]);
+        EXPECT_TRUE(Has(added, e.A, e.B)) << pitched[e.Sheet].Title.toStdString() << ": "
+                                          << ::testing::PrintToString(added);
     }
 }
 
