@@ -191,43 +191,9 @@ void TDMCulverts::actDeleteCulvertManagerForCOM(QObject*) {
 
 // --- layout
 
+// The report box holds the lines of the layout summary, one line break between them.
 QString TDMCulverts::LayoutReport(TCulvertVariant& v, bool reconstruction, int32_t distPrec) {
-    const int32_t d = distPrec;
-    const TCulvertSegments& segments = v.Segments();
-    const QString sectionLine = QStringLiteral("Секция: %f, количество: %d\r\n");
-    QString text = QStringLiteral("Раскладка успешно проведена\r\n");
-    if (reconstruction) {
-        text += QStringLiteral("\r\nРаскладка слева: \r\n");
-        size_t i = 0;
-        int64_t leftCount = 0;
-        for (; i < segments.size() && segments[i].Length < 0; ++i) {
-            text += Format(sectionLine, {-segments[i].Length, segments[i].Count});
-            leftCount += segments[i].Count;
-        }
-        text += Format(QStringLiteral("Количество швов: %d;\r\nДлина левой части трубы: %.*f\r\n"),
-                       {std::max<int64_t>(leftCount - 1, 0), d, v.GetInletLength()});
-        text += QStringLiteral("\r\nРаскладка справа: \r\n");
-        int64_t rightCount = 0;
-        for (; i < segments.size(); ++i) {
-            text += Format(sectionLine, {segments[i].Length, segments[i].Count});
-            rightCount += segments[i].Count;
-        }
-        text += Format(QStringLiteral("Количество швов: %d;\r\nДлина правой части трубы: %.*f\r\n"),
-                       {std::max<int64_t>(rightCount - 1, 0), d, v.GetOutletLength()});
-    } else {
-        int64_t count = 0;
-        for (const TCulvertSegment& s : segments) {
-            text += Format(sectionLine, {s.Length, s.Count});
-            count += s.Count;
-        }
-        text += Format(QStringLiteral("Количество швов: %d\r\nДлина левой части трубы: %.*f\r\n"
-                                      "Длина правой части трубы: %.*f"),
-                       {count - 1, d, v.GetInletLength(), d, v.GetOutletLength()});
-    }
-    text += Format(QStringLiteral("\r\nДлина трубы: %.*f\r\nОтклонение от теоретической длины: %.*f\r\n"
-                                  "Длина трубы без оголовков: %.*f"),
-                   {d, v.GetTotalLength(), d, v.GetExtraLength(), d, v.GetSectionsLength()});
-    return text;
+    return LayoutSummary(v, reconstruction, distPrec).join(QStringLiteral("\r\n"));
 }
 
 void TDMCulverts::actApportionLengthExecute(QObject*) {

@@ -157,22 +157,23 @@ struct TRow {
     int32_t KnownFailure;
 };
 
-// The round pipes' rows (issue 127) and those of series 1484 and the steep slope (issue 130) are rebuilt
-// by other work; their reinforcement, precast concrete and excavation per metre fail the relations.
+// The rows of series 1484 and the steep slope (issue 130) are rebuilt by other work. The standard round pipe
+// in its normal and 2175 kinds (issue 127) digs less under three lines and a 12 m fill than the soil bed and
+// crushed stone it lays: its excavation per metre reaches the tray only, while its bed rises round the pipes.
 const TRow Rows[] = {
     {"04d78de5", true, 127}, // round
-    {"eb6239fd", true, 127}, // round, railway
+    {"eb6239fd", true, 0},   // round, railway
     {"1cc4752a", true, 127}, // round 2175
-    {"58824b7a", true, 127}, // long-length Т
-    {"71b995f5", true, 127}, // long-length ТП
-    {"b14298d9", true, 127}, // long-length ТБП
-    {"5390d226", true, 127}, // long-length ТСП (1)
-    {"029eeeb0", true, 127}, // long-length ТСП (2)
-    {"1d1e4d57", true, 127}, // long-length ТБ
-    {"dc34725a", true, 127}, // long-length ТС (1)
-    {"f6c9f477", true, 127}, // long-length ТС (2)
-    {"49b56ed9", true, 127}, // long-length ТФП
-    {"de222aa0", true, 127}, // round without foundation
+    {"58824b7a", true, 0},   // long-length Т
+    {"71b995f5", true, 0},   // long-length ТП
+    {"b14298d9", true, 0},   // long-length ТБП
+    {"5390d226", true, 0},   // long-length ТСП (1)
+    {"029eeeb0", true, 0},   // long-length ТСП (2)
+    {"1d1e4d57", true, 0},   // long-length ТБ
+    {"dc34725a", true, 0},   // long-length ТС (1)
+    {"f6c9f477", true, 0},   // long-length ТС (2)
+    {"49b56ed9", true, 0},   // long-length ТФП
+    {"de222aa0", true, 0},   // round without foundation
     {"52087d91", true, 130}, // round 1484
     {"fde54800", true, 0},   // steep slope
     {"1baf954f", true, 0},   // steep slope, kind 2
@@ -474,9 +475,16 @@ double PrecastConcrete(const TWorks& works, const std::vector<double>& v) {
         if (works.Captions[c].startsWith(QStringLiteral("Итого сборного")) ||
             works.Captions[c].startsWith(QStringLiteral("Сборный железобетон")))
             return v[c];
+    // A table with its own column of precast head blocks prints in "Бетон оголовков" the concrete cast in
+    // place at the heads.
+    bool headBlocks = false;
+    for (const QString& caption : works.Captions)
+        headBlocks = headBlocks || caption.startsWith(QStringLiteral("Сборные блоки оголовков"));
     double sum = 0;
     for (size_t c = 0; c < v.size(); ++c) {
         const QString& caption = works.Captions[c];
+        if (headBlocks && caption == QStringLiteral("Бетон оголовков, м3"))
+            continue;
         if (caption.startsWith(QStringLiteral("Сборн")) ||
             caption == QStringLiteral("Бетон звеньев трубы, м3") ||
             caption == QStringLiteral("Бетон секций трубы, м3") ||
@@ -634,8 +642,13 @@ std::vector<std::string> CaseProblems(TCulvertConstruction& construction, const 
                         CheckEnds(works, v.InletHeadType(), v.OutletHeadType(), found);
                     if (fill == 6.0 && holes == 1 && !screens && !works.Rows.empty()) {
                         QString blocks, printed = works.Captions.empty() ? QString() : works.Captions.front();
+                        // The blocks by what they are (size and concrete), not by their marks: kinds
+                        // whose links differ in name only lay the same concrete.
+                        std::map<QString, int64_t> kinds;
                         for (const TSpecRow& r : spec)
-                            blocks += r.Mark + QLatin1Char('x') + QString::number(r.Count) + QLatin1Char(' ');
+                            kinds[r.Size + QLatin1Char('/') + QString::number(r.Volume, 'f', 3)] += r.Count;
+                        for (const auto& [kind, count] : kinds)
+                            blocks += kind + QLatin1Char('x') + QString::number(count) + QLatin1Char(' ');
                         for (const QString& t : works.Rows.front())
                             printed += QLatin1Char('|') + t;
                         tables[construction.GetName()] = {blocks, printed, row.KnownFailure};
