@@ -987,7 +987,9 @@ def check_plan(sheet, job, problems):
             problems.append("%s: the %s draws no outline beyond the pipe's end x = %.2f" % (name, zone["name"], end))
             continue
         area = lambda p: (max(x for x, _ in p) - min(x for x, _ in p)) * (max(y for _, y in p) - min(y for _, y in p))
-        outline = max(beyond, key=area)
+        # The zone's outline starts at the pipe's end; a field beyond it (the ending) may be larger.
+        start = min(min((x - end) * d for x, _ in p) for p in beyond)
+        outline = max((p for p in beyond if min((x - end) * d for x, _ in p) <= start + 0.05), key=area)
         far = max((x - end) * d for x, _ in outline)
         wide = max(abs(y - y0) for _, y in outline) * 2
         if far > k * zone["length"] + slab or wide > k * zone["width"] + slab:
