@@ -266,6 +266,15 @@ void TFormDraftView::DoClose(TCloseAction& Action) {
     FCulvert = nullptr;
 }
 
+// Lets go of the variant the sheet showed and closes the sheet when it is shown.
+void TFormDraftView::ForgetVariant() {
+    FVariant = nullptr;
+    FCulvert = nullptr;
+    FDragged = deNone;
+    if (isVisible())
+        CloseSheet();
+}
+
 void TFormDraftView::CurrentVariantChanged(TCulvertVariant* variant) {
     // The sheet shows one variant: when another becomes current (a new variant was made, another was
     // chosen in the tree) it closes, as its sheet no longer belongs to what the other windows show.
@@ -278,11 +287,7 @@ void TFormDraftView::CurrentVariantChanged(TCulvertVariant* variant) {
     // A sheet opened for a variant that was not the current one has nothing to follow.
     if (!FShowsCurrent)
         return;
-    FVariant = nullptr;
-    FCulvert = nullptr;
-    FDragged = deNone;
-    if (isVisible())
-        CloseSheet();
+    ForgetVariant();
 }
 
 void TFormDraftView::ModelObjectGone(TQfcObject* object) {
@@ -293,9 +298,5 @@ void TFormDraftView::ModelObjectGone(TQfcObject* object) {
                       object == FCulvertList;
     if (!mine)
         return;
-    FVariant = nullptr;
-    FCulvert = nullptr;
-    FDragged = deNone;
-    if (isVisible())
-        CloseSheet();
+    ForgetVariant();
 }

@@ -92,6 +92,7 @@ private:
     void CurrentVariantChanged(TCulvertVariant* variant);
     // Closes the window (through its MDI frame when it has one).
     void CloseSheet();
+    void ForgetVariant();
     // The overlay of the dragged element's extents.
     void PaintDragFrame();
 
