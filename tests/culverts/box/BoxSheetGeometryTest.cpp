@@ -23,13 +23,13 @@ using namespace boxtest;
 namespace {
 
 // The issue that repairs the rows marked below.
-constexpr int BoxIssue = 112;
-// The rows whose sheets fail the check today: none (every row passes since the shared tables wrap their
-// cell texts).
+constexpr int BoxIssue = 126;
+// The rows whose sheets fail the check today.
 const std::set<std::string> KnownFailures = {};
 
 
-// A kind: the build, its hole (width x height), foundation and head types and gradient (‰).
+// A kind: the build, its hole (width x height), foundation and head types, gradient (‰) and the pitching
+// types of its slopes and of its channels (-1 none; the slopes take no rock fill).
 struct TKind {
     const char* Name;
     bool Series2119;
@@ -37,12 +37,21 @@ struct TKind {
     double Width, Height;
     int32_t Basis, InletHead, OutletHead;
     double Gradient;
+    int32_t SlopePitching = -1;
+    int32_t ChannelPitching = -1;
 };
 
 const TKind Kinds[] = {
     {"ordinary", false, false, 2.0, 2.0, 1, 1, 0, 5},
     {"northern", false, true, 3.0, 2.5, 6, 0, 0, -5},
     {"2119", true, false, 3.0, 2.5, 3, 0, 0, 5},
+    // The pitching the box offers: monolithic concrete, plates П-1, ГП plates, rock fill.
+    {"ordinary_pitched", false, false, 2.0, 2.0, 1, 1, 0, 5, 0, 0},
+    {"ordinary_plates_P1", false, false, 2.0, 2.0, 1, 1, 0, -5, 1, 1},
+    {"ordinary_plates_GP", false, false, 2.0, 2.0, 1, 1, 0, 5, 2, 2},
+    {"ordinary_rock_fill", false, false, 2.0, 2.0, 1, 1, 0, -5, -1, 3},
+    {"2119_pitched", true, false, 3.0, 2.5, 3, 0, 0, 5, 0, 0},
+    {"2119_rock_fill", true, false, 3.0, 2.5, 3, 0, 0, -5, -1, 3},
 };
 
 using TRow = sheetcheck::TSheetRow<TKind>;
@@ -74,24 +83,23 @@ void Design(TVariant& v, const TKind& k, int32_t holes, double fill) {
     v.ForceFillHeight(fill);
     v.ForceChannel(100);
     v.SetGradient(k.Gradient);
-    v.SetInSlopePitching(-1);
-    v.SetOutSlopePitching(-1);
-    v.SetInChannelPitching(-1);
-    v.SetOutChannelPitching(-1);
+    v.SetInSlopePitching(k.SlopePitching);
+    v.SetOutSlopePitching(k.SlopePitching);
+    v.SetInChannelPitching(k.ChannelPitching);
+    v.SetOutChannelPitching(k.ChannelPitching);
     const TCulvertSegments sections = v.LayoutSections(2);
     EXPECT_FALSE(sections.empty());
     v.ForceLaidOut(sections);
 }
 
-TEST_P(BoxSheetGeometryTest, SheetsPassTheGeometryCheck) {
-    SKIP_WITHOUT_EZDXF();
-    const TRow& row = GetParam();
+// Checks the sheets of Row's variant; Fall (‰) and Discharge (m3/s) are the ground's and the culvert's.
+void CheckBoxRow(const TRow& row, const std::string& name, double fall = 0, double discharge = 10) {
     const TKind& k = *row.Kind;
     TShippedBoxProject project;
     TCulverts culverts{project};
     TCulvert* culvert = culverts.AddCulvert();
-    culvert->SetExpense(10);
-    sheetcheck::AddEmbankment(*culvert, row.Embankment);
+    culvert->SetExpense(discharge);
+    sheetcheck::AddEmbankment(*culvert, row.Embankment, fall);
     auto* construction = dynamic_cast<TCulvertConstruction*>(project.Library->FindChild(
         k.Series2119 ? boxguids::BoxCulvertConstruction2119 : boxguids::BoxCulvertConstruction));
     ASSERT_NE(construction, nullptr);
@@ -105,8 +113,22 @@ TEST_P(BoxSheetGeometryTest, SheetsPassTheGeometryCheck) {
     }
     ASSERT_FALSE(v->Segments().empty());
     const std::vector<sheetcheck::TOpening> openings(1, {k.Width, k.Height});
-    sheetcheck::CheckRow(*v, QStringLiteral("box_") + QString::fromStdString(row.Name()), openings,
-                         KnownFailures.count(row.Name()) ? BoxIssue : 0);
+    sheetcheck::CheckRow(*v, QStringLiteral("box_") + QString::fromStdString(name), openings,
+                         KnownFailures.count(name) ? BoxIssue : 0);
+}
+
+TEST_P(BoxSheetGeometryTest, SheetsPassTheGeometryCheck) {
+    SKIP_WITHOUT_EZDXF();
+    CheckBoxRow(GetParam(), GetParam().Name());
+}
+
+// A designer's culvert: the ordinary box with the raised head at its inlet under 6 m of embankment on
+// ground falling 5 ‰ across it, carrying 2.5 m3/s, laid at the ground's fall, pitched with monolithic
+// concrete.
+TEST_F(BoxSheetGeometryTest, ADesignersCulvertPassesTheGeometryCheck) {
+    SKIP_WITHOUT_EZDXF();
+    const TKind designer{"designer", false, false, 2.0, 2.0, 1, 1, 0, -5, 0, 0};
+    CheckBoxRow({&designer, 6, false}, "designer", 5, 2.5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, BoxSheetGeometryTest, ::testing::ValuesIn(Rows()),
