@@ -24,12 +24,25 @@ namespace {
 
 // The issue that repairs the rows marked below.
 constexpr int BoxIssue = 126;
-// The rows whose sheets fail the check today.
-const std::set<std::string> KnownFailures = {};
+// Every row of the named kinds: under 3, 6 and 12 m, with one hole and with the most.
+std::set<std::string> RowsOf(std::initializer_list<const char*> kinds) {
+    std::set<std::string> names;
+    for (const char* kind : kinds)
+        for (const char* fill : {"_3m_", "_6m_", "_12m_"})
+            for (const char* holes : {"one", "most"})
+                names.insert(std::string(kind) + fill + holes);
+    return names;
+}
+
+// The rows whose sheets fail the check today: the ГП plates in plan draw their zones in joints without an
+// outline of their own, with the row of У-1 stop blocks overhanging the zone's width, so the check takes
+// one stop block for the zone's outline and finds the others outside it; series 2119 lists no pitching
+// works for ГП plates, and the table's check finds it empty.
+const std::set<std::string> KnownFailures = RowsOf({"ordinary_plates_GP", "2119_plates_GP"});
 
 
-// A kind: the build, its hole (width x height), foundation and head types, gradient (‰) and the pitching
-// types of its slopes and of its channels (-1 none; the slopes take no rock fill).
+// A kind: the build, its hole (width x height), foundation and head types, gradient (‰), the pitching
+// types of its slopes and of its channels (-1 none; the slopes take no rock fill) and the discharge (m3/s).
 struct TKind {
     const char* Name;
     bool Series2119;
@@ -39,19 +52,24 @@ struct TKind {
     double Gradient;
     int32_t SlopePitching = -1;
     int32_t ChannelPitching = -1;
+    double Discharge = 10;
 };
 
+// Rock fill is offered up to a discharge per hole of 4.0 m3/s for the ordinary box 2.0 m wide and of
+// 2.6 m3/s for the box of series 2119 3.0 m wide: its rows carry 2.5 m3/s.
 const TKind Kinds[] = {
     {"ordinary", false, false, 2.0, 2.0, 1, 1, 0, 5},
     {"northern", false, true, 3.0, 2.5, 6, 0, 0, -5},
     {"2119", true, false, 3.0, 2.5, 3, 0, 0, 5},
-    // The pitching the box offers: monolithic concrete, plates П-1, ГП plates, rock fill.
     {"ordinary_pitched", false, false, 2.0, 2.0, 1, 1, 0, 5, 0, 0},
     {"ordinary_plates_P1", false, false, 2.0, 2.0, 1, 1, 0, -5, 1, 1},
     {"ordinary_plates_GP", false, false, 2.0, 2.0, 1, 1, 0, 5, 2, 2},
-    {"ordinary_rock_fill", false, false, 2.0, 2.0, 1, 1, 0, -5, -1, 3},
+    {"ordinary_rock_fill", false, false, 2.0, 2.0, 1, 1, 0, -5, -1, 3, 2.5},
+    {"northern_pitched", false, true, 3.0, 2.5, 6, 0, 0, -5, 0, 0},
     {"2119_pitched", true, false, 3.0, 2.5, 3, 0, 0, 5, 0, 0},
-    {"2119_rock_fill", true, false, 3.0, 2.5, 3, 0, 0, -5, -1, 3},
+    {"2119_plates_P1", true, false, 3.0, 2.5, 3, 0, 0, -5, 1, 1},
+    {"2119_plates_GP", true, false, 3.0, 2.5, 3, 0, 0, 5, 2, 2},
+    {"2119_rock_fill", true, false, 3.0, 2.5, 3, 0, 0, -5, -1, 3, 2.5},
 };
 
 using TRow = sheetcheck::TSheetRow<TKind>;
@@ -92,13 +110,13 @@ void Design(TVariant& v, const TKind& k, int32_t holes, double fill) {
     v.ForceLaidOut(sections);
 }
 
-// Checks the sheets of Row's variant; Fall (‰) and Discharge (m3/s) are the ground's and the culvert's.
-void CheckBoxRow(const TRow& row, const std::string& name, double fall = 0, double discharge = 10) {
+// Checks the sheets of Row's variant on ground falling Fall ‰ across the embankment.
+void CheckBoxRow(const TRow& row, const std::string& name, double fall = 0) {
     const TKind& k = *row.Kind;
     TShippedBoxProject project;
     TCulverts culverts{project};
     TCulvert* culvert = culverts.AddCulvert();
-    culvert->SetExpense(discharge);
+    culvert->SetExpense(k.Discharge);
     sheetcheck::AddEmbankment(*culvert, row.Embankment, fall);
     auto* construction = dynamic_cast<TCulvertConstruction*>(project.Library->FindChild(
         k.Series2119 ? boxguids::BoxCulvertConstruction2119 : boxguids::BoxCulvertConstruction));
@@ -114,7 +132,8 @@ void CheckBoxRow(const TRow& row, const std::string& name, double fall = 0, doub
     ASSERT_FALSE(v->Segments().empty());
     const std::vector<sheetcheck::TOpening> openings(1, {k.Width, k.Height});
     sheetcheck::CheckRow(*v, QStringLiteral("box_") + QString::fromStdString(name), openings,
-                         KnownFailures.count(name) ? BoxIssue : 0);
+                         KnownFailures.count(name) ? BoxIssue : 0, {}, {}, {},
+                         sheetcheck::TRules::All);
 }
 
 TEST_P(BoxSheetGeometryTest, SheetsPassTheGeometryCheck) {
@@ -127,8 +146,8 @@ TEST_P(BoxSheetGeometryTest, SheetsPassTheGeometryCheck) {
 // concrete.
 TEST_F(BoxSheetGeometryTest, ADesignersCulvertPassesTheGeometryCheck) {
     SKIP_WITHOUT_EZDXF();
-    const TKind designer{"designer", false, false, 2.0, 2.0, 1, 1, 0, -5, 0, 0};
-    CheckBoxRow({&designer, 6, false}, "designer", 5, 2.5);
+    const TKind designer{"designer", false, false, 2.0, 2.0, 1, 1, 0, -5, 0, 0, 2.5};
+    CheckBoxRow({&designer, 6, false}, "designer", 5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, BoxSheetGeometryTest, ::testing::ValuesIn(Rows()),
