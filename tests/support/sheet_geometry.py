@@ -719,7 +719,9 @@ def anchored(layer, point, skip, reach):
     cell closed by strokes on all four sides within Reach (a slab's cell)."""
     px, py = point
     sides = [False, False, False, False]
-    for s in layer["strokes"]:
+    # A corrugated wall's arcs close a cell by their chords (a slab cut by the pipe's wavy wall).
+    chords = [(a.start[0], a.start[1], a.end[0], a.end[1]) for a in layer["arcs"]]
+    for s in layer["strokes"] + chords:
         if id(s) in skip:
             continue
         if segment_distance(px, py, s) <= 0.3:
@@ -929,7 +931,9 @@ def check_plan(sheet, job, problems):
     # The pipe: strokes along it, within the narrowest head's width of the axis, run from one head to the
     # other (dashed under the embankment: gaps of up to 1.5 mm).
     band = k * min([h["width"] for h in plan["heads"] if h] or [plan["width"]]) / 2
-    runs = sorted((min(s[0], s[2]), max(s[0], s[2])) for s in drawn
+    # A corrugated wall is drawn as a wave of arcs: their chords along the pipe are its lines.
+    chords = [(a.start[0], a.start[1], a.end[0], a.end[1]) for a in layer["arcs"]]
+    runs = sorted((min(s[0], s[2]), max(s[0], s[2])) for s in drawn + chords
                   if abs(s[1] - s[3]) <= 1e-6 and 0.05 < abs(s[1] - y0) <= band + 0.05
                   and max(s[0], s[2]) > inner[0] and min(s[0], s[2]) < inner[1])
     covered = inner[0]
