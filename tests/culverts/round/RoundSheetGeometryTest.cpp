@@ -31,10 +31,22 @@ using namespace roundtest;
 
 namespace {
 
-// The issue that repairs the rows marked below.
-constexpr int RoundIssue = 111;
-// The rows whose sheets fail the check today: none.
-const std::set<std::string> KnownFailures = {};
+// The issue that repairs the rows marked below (the round kinds' library rows).
+constexpr int RoundIssue = 127;
+// The rows whose sheets fail the check today: the pitched ones (every row of the kinds below and the
+// designer's culvert), for faults of the pitching drawings every family shares, not of the round rows: the
+// leaders of the asphalt planks' callouts end in the joints between slabs, on nothing drawn, and the long
+// section's dimensions of the slopes' pitching height and of the channel's rock fill measure more than they
+// print (the rock's base counted in). The shared drawings are being mended beside this work; with them
+// these rows pass, and the marks go.
+const std::set<std::string> KnownFailures = [] {
+    std::set<std::string> rows = {"designer"};
+    for (const char* kind : {"standard_pitched", "standard_plates_P1", "standard_rock_fill"})
+        for (const char* height : {"3m", "6m", "12m"})
+            for (const char* lines : {"one", "most"})
+                rows.insert(std::string(kind) + "_" + height + "_" + lines);
+    return rows;
+}();
 
 // A round variant to draw: its construction, foundation, diameter, head types, gradient (‰), the
 // layout option its LayoutSections takes and the pitching types of its slopes and of its channels (-1
@@ -53,7 +65,11 @@ struct TKind {
 
 const TKind Kinds[] = {
     {"standard", roundguids::RoundCulvertConstruction, 1, 1.25, 1, 0, -10, 6},
+    // Every pitching the standard pipe offers (no ГП plates): monolithic concrete, plates П-1, rock fill
+    // in the channels.
     {"standard_pitched", roundguids::RoundCulvertConstruction, 3, 1.5, 0, 0, 10, 6, 0, 0},
+    {"standard_plates_P1", roundguids::RoundCulvertConstruction, 3, 1.5, 0, 0, 10, 6, 1, 1},
+    {"standard_rock_fill", roundguids::RoundCulvertConstruction, 3, 1.5, 0, 0, -10, 6, 0, 3},
     {"railway", roundguids::RoundCulvertConstructionRailway, 3, 1.5, 1, 1, -10, 6},
     {"2175", roundguids::RoundCulvertConstruction2175, 0, 1.0, 0, 0, 5, 6},
     {"long_T_basis0", roundguids::LongLengthRoundCulvertConstructions[0], 0, 1.2, 0, 0, -20, 0},
@@ -151,11 +167,23 @@ TEST_P(RoundSheetGeometryTestRows, SheetsPassTheGeometryCheck) {
     TCulvertVariant* v = Make(*row.Kind, row.Embankment, row.MostHoles);
     ASSERT_NE(v, nullptr);
     sheetcheck::CheckRow(*v, QStringLiteral("round_") + QString::fromStdString(row.Name()), Openings(*v),
-                         KnownFailures.count(row.Name()) ? RoundIssue : 0);
+                         KnownFailures.count(row.Name()) ? RoundIssue : 0, {}, {}, {}, sheetcheck::TRules::All);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, RoundSheetGeometryTestRows, ::testing::ValuesIn(Rows()),
                          [](const ::testing::TestParamInfo<TSheetRow>& info) { return info.param.Name(); });
+
+// A designer's culvert: the standard pipe with the raised head at its inlet under 6 m of embankment on
+// ground falling 5 per mille across it, carrying 2.5 m3/s, laid at the ground's fall, slopes and channels
+// pitched with monolithic concrete.
+TEST_F(RoundSheetGeometryTest, ADesignersCulvertPassesTheGeometryCheck) {
+    SKIP_WITHOUT_EZDXF();
+    const TKind designer{"designer", roundguids::RoundCulvertConstruction, 1, 1.5, 1, 0, -5, 6, 0, 0};
+    TCulvertVariant* v = Make(designer, 6, false, 5, 2.5);
+    ASSERT_NE(v, nullptr);
+    sheetcheck::CheckRow(*v, QStringLiteral("round_designer"), Openings(*v),
+                         KnownFailures.count("designer") ? RoundIssue : 0, {}, {}, {}, sheetcheck::TRules::All);
+}
 
 // The problems the standard kind's sheet under 6 m at 1:100 has once Alter changed it, beyond those it
 // has as drawn.
