@@ -18,8 +18,11 @@
 // - a negative number in a table of quantities, a table's text wider than its cell;
 // - the long section's tray (straight strokes, or the arcs of a corrugated wall) leaving the design's
 //   levels between the pipe's ends by more than 1 mm: the channel level and gradient the test gave
-//   (TDesign), not the variant's own level computation; no head at the pipe's ends in the long section, a
-//   level mark with another value than the variant's;
+//   (TDesign), not the variant's own level computation; no head at the pipe's ends in the long section; a
+//   level mark with another value than the design gives: the road's edges (H1, H2), the pipe's bottom at
+//   the heads' fronts from the channel level, the gradient and the pipe's ends (H4, H6), the cambered
+//   bottom at the axis (H5), the foundations at the type's depths below those (H7, H8, H9); the slope
+//   pitching's top (H3), and the head marks of a family laying its own tray, are the variant's;
 // - in the plan: the pipe's lines not running from one end to the other, no head of the variant's own
 //   length and width at an end that has one, a channel's pitching reaching further or wider than its
 //   pitching row gives (within a slab), an outline of a channel's pitching outside the zone's outline, an
