@@ -11,6 +11,7 @@ The job lists sheets, each with what the program reported and computed for it (s
   advances          {text: width at height 1 and width factor 1} as the sheet's font writes each text
   quantities        the tables of quantities (no negative number)
   overlaps          the views whose congruent outlines (neighbouring pipe lines) may touch, not overlap
+  footings          the views whose heads stand on a ground line over footings drawn hidden under it
   openings          [{"layers": [...], "width": mm, "height": mm}]: the outline size of a pipe's or a
                     box's opening as the cross-section and facade draw it on the sheet
   long              optional: {"layer", "plan", "kh", "kv", "design": [[x, y]...], "tray": [[x, level]...],
