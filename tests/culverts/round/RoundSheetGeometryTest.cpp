@@ -389,6 +389,53 @@ TEST_F(RoundSheetGeometryTest, EachFaultMadeOnARealSheetRaisesItsProblem) {
         }
         FAIL() << "no quantity in the works' table";
     };
+    // The facade's footing, the lines under its ground line (the longest level line), drawn 0.8 as wide
+    // about their middle.
+    const auto narrowFooting = [&](sheetcheck::TBuiltSheet&, TDrawing& d) {
+        std::vector<TDwgLine*> lines = sheetcheck::OnLayer<TDwgLine>(d, TDraftSheet::deInletFacade);
+        const TDwgLine* ground = nullptr;
+        for (const TDwgLine* l : lines)
+            if (std::fabs(l->StartPoint().Y - l->EndPoint().Y) < 1e-6 &&
+                (!ground || std::fabs(l->EndPoint().X - l->StartPoint().X) >
+                                std::fabs(ground->EndPoint().X - ground->StartPoint().X)))
+                ground = l;
+        ASSERT_NE(ground, nullptr);
+        const double y = ground->StartPoint().Y;
+        std::vector<TDwgLine*> under;
+        double left = 1e9, right = -1e9;
+        for (TDwgLine* l : lines)
+            if (l->StartPoint().Y < y - 0.05 && l->EndPoint().Y < y - 0.05) {
+                under.push_back(l);
+                left = std::min({left, l->StartPoint().X, l->EndPoint().X});
+                right = std::max({right, l->StartPoint().X, l->EndPoint().X});
+            }
+        ASSERT_FALSE(under.empty());
+        const double middle = (left + right) / 2;
+        for (TDwgLine* l : under) {
+            TVec3 a = l->StartPoint(), b = l->EndPoint();
+            a.X = middle + 0.8 * (a.X - middle);
+            b.X = middle + 0.8 * (b.X - middle);
+            l->SetStartPoint(a);
+            l->SetEndPoint(b);
+        }
+    };
+    // A callout of the facade moved onto a wall: its text started 1 mm before the middle of the first edge
+    // of the facade's largest outline, half its height below.
+    const auto onWall = [&](sheetcheck::TBuiltSheet&, TDrawing& d) {
+        const TDwgPolyLine* wall = nullptr;
+        auto area = [](const TCadFrame& f) { return (f.Right - f.Left) * (f.Top - f.Bottom); };
+        for (const TDwgPolyLine* l : sheetcheck::OnLayer<TDwgPolyLine>(d, TDraftSheet::deInletFacade))
+            if (l->VertexCount() >= 4 && (!wall || area(l->Extents()) > area(wall->Extents())))
+                wall = l;
+        ASSERT_NE(wall, nullptr);
+        const TDwgVertex a = wall->GetVertex(0), b = wall->GetVertex(1);
+        for (TDwgText* t : sheetcheck::OnLayer<TDwgText>(d, TDraftSheet::deInletFacade))
+            if (t->Text().startsWith(QStringLiteral("ОК"))) {
+                t->Move((a.X + b.X) / 2 - 1 - t->Position().X, (a.Y + b.Y) / 2 - t->Height() / 2 - t->Position().Y);
+                return;
+            }
+        FAIL() << "no callout of a wing in the facade";
+    };
     std::vector<sheetcheck::TBuiltSheet> sheets{sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_drawn")),
                                                 sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_number"), number),
                                                 sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_short"), shortened),
@@ -396,7 +443,16 @@ TEST_F(RoundSheetGeometryTest, EachFaultMadeOnARealSheetRaisesItsProblem) {
                                                 sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_overlap"), overlapping),
                                                 sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_below"), below),
                                                 sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_quarter"), quarter),
-                                                sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_negative"), negative)};
+                                                sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_negative"), negative),
+                                                sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_footing"), narrowFooting),
+                                                sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_wall"), onWall)};
+    // The outlet's head drawn of the inlet's type, 0.25 m wider.
+    auto* standard = dynamic_cast<TStdTestVariant*>(v);
+    ASSERT_NE(standard, nullptr);
+    ASSERT_NE(Kinds[0].InletHead, Kinds[0].OutletHead);
+    standard->Force(Kinds[0].Basis, v->GetHoleCount(), Kinds[0].Diameter, Kinds[0].InletHead, Kinds[0].InletHead);
+    sheets.push_back(sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_head_type")));
+    standard->Force(Kinds[0].Basis, v->GetHoleCount(), Kinds[0].Diameter, Kinds[0].InletHead, Kinds[0].OutletHead);
     // The variant's own levels 0.15 m high, as a fault of its level computation would make them: the
     // drawing follows them, the design the test gave does not.
     v->PutChannel(100.15);
@@ -418,7 +474,11 @@ TEST_F(RoundSheetGeometryTest, EachFaultMadeOnARealSheetRaisesItsProblem) {
         {5, "LONG: text \"H", "off its view"},
         {6, "SECTION: hatch", "covers the opening"},
         {7, "TABLE_WORKS: text \"-", "negative quantity"},
-        {8, "LONG: the tray does not follow", ""},
+        {8, "FACADE: the footing under the ground", "narrower than the head standing on it"},
+        {9, "FACADE: text \"ОК", "lies on the outline stroke"},
+        {10, "PLAN: the heads are not drawn alike", ""},
+        {11, "LONG: the tray does not follow", ""},
+        {11, "LONG: level mark \"H4=", "the design gives H4="},
     };
     for (const auto& e : expected) {
         const auto added = Added(found[0], found[e.Sheet]);
