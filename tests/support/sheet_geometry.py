@@ -972,24 +972,32 @@ def check_plan(sheet, job, problems):
     # The pitching fields of the channels: the zone's outline (the largest closed outline beyond the pipe's
     # end) no longer or wider than the pitching row gives, within one slab; its other outlines inside it;
     # the outlet's widening downstream, never narrowing.
-    closed = []
+    closed, opened = [], []
     for e in layer["entities"]:
         if e.dxftype() in ("POLYLINE", "LWPOLYLINE"):
             pts, is_closed = polyline_points(e)
             if len(pts) >= 3 and (is_closed or math.hypot(pts[0][0] - pts[-1][0], pts[0][1] - pts[-1][1]) <= 0.01):
                 closed.append(pts)
+            elif len(pts) >= 3:
+                opened.append(pts)
     for zone in plan.get("zones", []):
         end = x0 + k * zone["end"]
         d = zone["dir"]
         slab = k * plan["slab"]
         beyond = [p for p in closed if min((x - end) * d for x, _ in p) >= -0.05]
-        if not beyond:
+        # A field may be drawn open towards its pipe's end, which the head's stop closes, and begin up to a
+        # bevelled end's cut (0.5 m) before that end: such an outline, both its ends at the pipe's end and
+        # closed across its open side there, is the zone's too.
+        cut = 0.5 * k + 0.05
+        fields = beyond + [p for p in opened if min((x - end) * d for x, _ in p) >= -cut
+                           and all(abs(x - end) <= cut for x, _ in (p[0], p[-1]))]
+        if not fields:
             problems.append("%s: the %s draws no outline beyond the pipe's end x = %.2f" % (name, zone["name"], end))
             continue
         area = lambda p: (max(x for x, _ in p) - min(x for x, _ in p)) * (max(y for _, y in p) - min(y for _, y in p))
         # The zone's outline starts at the pipe's end; a field beyond it (the ending) may be larger.
-        start = min(min((x - end) * d for x, _ in p) for p in beyond)
-        outline = max((p for p in beyond if min((x - end) * d for x, _ in p) <= start + 0.05), key=area)
+        start = min(min((x - end) * d for x, _ in p) for p in fields)
+        outline = max((p for p in fields if min((x - end) * d for x, _ in p) <= start + 0.05), key=area)
         far = max((x - end) * d for x, _ in outline)
         wide = max(abs(y - y0) for _, y in outline) * 2
         if far > k * zone["length"] + slab or wide > k * zone["width"] + slab:
