@@ -160,7 +160,6 @@ struct TRow {
     int32_t KnownFailure;
 };
 
-// The rows of series 1484 and the steep slope (issue 130) are rebuilt by other work.
 const TRow Rows[] = {
     {"04d78de5", true, 0},   // round
     {"eb6239fd", true, 0},   // round, railway
@@ -175,7 +174,7 @@ const TRow Rows[] = {
     {"f6c9f477", true, 0},   // long-length ТС (2)
     {"49b56ed9", true, 0},   // long-length ТФП
     {"de222aa0", true, 0},   // round without foundation
-    {"52087d91", true, 130}, // round 1484
+    {"52087d91", true, 0},   // round 1484
     {"fde54800", true, 0},   // steep slope
     {"1baf954f", true, 0},   // steep slope, kind 2
     {"2cb26441", true, 0},   // box, ordinary and northern
