@@ -871,7 +871,8 @@ def check_texts_on_lines(sheet, job, problems):
 def check_marks_on_shelves(sheet, job, problems):
     """Each level mark of the long section ("H4=...") stands on its shelf: a level line 1 mm under its
     baseline under at least half of its width, from which its leader goes to the level marked; a mark of a
-    level pipe has a shelf of no length, its leader starting 1 mm under the text's baseline, under it."""
+    level pipe has a shelf of no length, its leader starting 1 mm under the text's baseline, under it (a
+    mark below its level points up through its text)."""
     ls = job.get("long")
     layer = sheet.layers.get(ls["layer"]) if ls else None
     if layer is None:
@@ -881,7 +882,8 @@ def check_marks_on_shelves(sheet, job, problems):
         if abs(s[1] - s[3]) <= 1e-6 and abs(s[2] - s[0]) > 0.5:
             shelves.setdefault(round(s[1] * 10), []).append(s)
         elif abs(s[0] - s[2]) <= 1e-6 and abs(s[3] - s[1]) > 0.5:
-            leaders.setdefault(round(max(s[1], s[3]) * 10), []).append(s)
+            for end in (s[1], s[3]):
+                leaders.setdefault(round(end * 10), []).append((s[0], end))
     for t in layer["texts"]:
         if abs(t.rotation) > 0.01 or not re.match(r"^H\d+=", t.text):
             continue
@@ -891,8 +893,8 @@ def check_marks_on_shelves(sheet, job, problems):
             for s in shelves.get(key, ()):
                 if abs(s[1] - y) <= 0.05:
                     under = max(under, min(max(s[0], s[2]), t.box[2]) - max(min(s[0], s[2]), t.box[0]))
-        led = any(abs(max(s[1], s[3]) - y) <= 0.05 and t.box[0] <= s[0] <= t.box[2]
-                  for key in (round(y * 10) - 1, round(y * 10), round(y * 10) + 1) for s in leaders.get(key, ()))
+        led = any(abs(end - y) <= 0.05 and t.box[0] <= x <= t.box[2]
+                  for key in (round(y * 10) - 1, round(y * 10), round(y * 10) + 1) for x, end in leaders.get(key, ()))
         if under < t.w / 2 and not led:
             problems.append("%s: level mark %s stands off its shelf (no line 1 mm under it)" % (ls["layer"], t.name()))
 
