@@ -377,30 +377,44 @@ std::vector<std::string> SheetProblems(TCulvertVariant& variant, const QString& 
     return all;
 }
 
-void ExpectSheetsAsMarked(const std::vector<std::string>& problems, int knownFailure) {
-    std::string text;
-    for (const std::string& p : problems)
-        text += "  " + p + "\n";
-    if (knownFailure == 0) {
-        EXPECT_TRUE(problems.empty()) << "the sheets show:\n" << text;
+void ExpectSheetsAsMarked(const std::vector<std::string>& problems, const TMark& mark) {
+    const auto listed = [](const std::vector<std::string>& lines) {
+        std::string text;
+        for (const std::string& p : lines)
+            text += "  " + p + "\n";
+        return text;
+    };
+    if (mark.Issue == 0) {
+        EXPECT_TRUE(problems.empty()) << "the sheets show:\n" << listed(problems);
         return;
     }
-    if (problems.empty()) {
-        ADD_FAILURE() << "the sheets pass: remove this row's known-failure mark of issue " << knownFailure;
+    // The problems the mark names; with no kinds named, every problem of the row.
+    std::vector<std::string> known, others;
+    for (const std::string& p : problems) {
+        const bool named = mark.Kinds.empty() ||
+                           std::any_of(mark.Kinds.begin(), mark.Kinds.end(),
+                                       [&](const std::string& kind) { return p.find(kind) != std::string::npos; });
+        (named ? known : others).push_back(p);
+    }
+    if (!others.empty()) {
+        ADD_FAILURE() << "the sheets show more than issue " << mark.Issue << " repairs:\n" << listed(others);
         return;
     }
-    std::cout << "[ KNOWN    ] issue " << knownFailure << " repairs:\n" << text;
+    if (known.empty()) {
+        ADD_FAILURE() << "the sheets pass: remove this row's known-failure mark of issue " << mark.Issue;
+        return;
+    }
+    std::cout << "[ KNOWN    ] issue " << mark.Issue << " repairs:\n" << listed(known);
 }
 
 void CheckRow(TCulvertVariant& variant, const QString& name, const std::vector<TOpening>& openings,
-              int knownFailure, const TTray& tray, const TPlanHeads& heads, const TDesign& design,
+              const TMark& mark, const TTray& tray, const TPlanHeads& heads, const TDesign& design,
               TRules rules) {
     // VELTA_SHEET_PICTURES set to 1 or 0 draws every failing row's pictures or none.
     const bool pictures = qEnvironmentVariableIsSet("VELTA_SHEET_PICTURES")
                               ? qEnvironmentVariableIntValue("VELTA_SHEET_PICTURES") == 1
-                              : knownFailure == 0;
-    ExpectSheetsAsMarked(SheetProblems(variant, name, openings, pictures, tray, heads, design, rules),
-                         knownFailure);
+                              : mark.Issue == 0;
+    ExpectSheetsAsMarked(SheetProblems(variant, name, openings, pictures, tray, heads, design, rules), mark);
 }
 
 } // namespace sheetcheck

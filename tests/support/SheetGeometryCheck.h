@@ -46,6 +46,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TCulvert;
@@ -161,16 +162,25 @@ std::vector<std::string> SheetProblems(TCulvertVariant& variant, const QString& 
                                        const TTray& tray = {}, const TPlanHeads& heads = {},
                                        const TDesign& design = {}, TRules rules = TRules::All);
 
-// Checks a row's problems against its mark: an unmarked row must have none; a marked row prints its
-// problems and must have some (a marked row that passes fails, asking to remove the mark).
-void ExpectSheetsAsMarked(const std::vector<std::string>& problems, int knownFailure);
+// A row's known-failure mark: the issue that repairs the row (0: none) and the kinds of problem it is marked
+// for, each a phrase its problem lines hold ("lies on the outline stroke"); no kinds: every problem of the row.
+struct TMark {
+    TMark(int issue = 0, std::vector<std::string> kinds = {}) : Issue(issue), Kinds(std::move(kinds)) {}
+    int Issue;
+    std::vector<std::string> Kinds;
+};
+
+// Checks a row's problems against its mark: an unmarked row must have none; a marked row prints the problems
+// it is marked for and must have some (a marked row that passes fails, asking to remove the mark), and any
+// other problem fails it as it would an unmarked row.
+void ExpectSheetsAsMarked(const std::vector<std::string>& problems, const TMark& mark);
 
 // A table row's check: SheetProblems of Variant expected as the row is marked, by the earlier rules unless
 // Rules asks for all. A marked row draws its
 // pictures only when VELTA_SHEET_PICTURES=1 (they cost the most time of the check), an unmarked one unless
 // VELTA_SHEET_PICTURES=0; the DXF files stay.
 void CheckRow(TCulvertVariant& variant, const QString& name, const std::vector<TOpening>& openings,
-              int knownFailure, const TTray& tray = {}, const TPlanHeads& heads = {}, const TDesign& design = {},
+              const TMark& mark, const TTray& tray = {}, const TPlanHeads& heads = {}, const TDesign& design = {},
               TRules rules = TRules::Earlier);
 
 } // namespace sheetcheck

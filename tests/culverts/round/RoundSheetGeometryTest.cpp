@@ -19,6 +19,7 @@
 #include "support/DxfTestSupport.h"
 #include "support/SheetGeometryCheck.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -585,6 +586,20 @@ TEST_F(RoundSheetGeometryTest, EachFaultMadeOnARealSheetRaisesItsProblem) {
         EXPECT_TRUE(Has(added, e.A, e.B)) << pitched[e.Sheet].Title.toStdString() << ": "
                                           << ::testing::PrintToString(added);
     }
+}
+
+// A row marked for one kind of problem fails on any other problem, and asks to drop its mark once that kind
+// is gone; a row marked whole fails only when it passes.
+TEST(SheetRowMarks, AMarkForOneKindOfProblemLetsNoOtherPass) {
+    const std::string onOutline = "LONG: text \"6000\" at (1, 2) on LONG [0, 0, 1, 1] lies on the outline stroke (0, 0)..(1, 1)";
+    const std::string offView = "PLAN: text \"H1=103\" at (1, 2) stands 85 mm off its view";
+    const sheetcheck::TMark forTexts(126, {"lies on the outline stroke"});
+    sheetcheck::ExpectSheetsAsMarked({onOutline}, forTexts);
+    EXPECT_NONFATAL_FAILURE(sheetcheck::ExpectSheetsAsMarked({onOutline, offView}, forTexts), "more than issue 126");
+    EXPECT_NONFATAL_FAILURE(sheetcheck::ExpectSheetsAsMarked({offView}, forTexts), "more than issue 126");
+    EXPECT_NONFATAL_FAILURE(sheetcheck::ExpectSheetsAsMarked({}, forTexts), "remove this row's known-failure mark");
+    sheetcheck::ExpectSheetsAsMarked({onOutline, offView}, sheetcheck::TMark(127));
+    EXPECT_NONFATAL_FAILURE(sheetcheck::ExpectSheetsAsMarked({offView}, {}), "the sheets show");
 }
 
 } // namespace
