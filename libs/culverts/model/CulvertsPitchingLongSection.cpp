@@ -143,9 +143,10 @@ void TCulvertVariant::DrawChannelPitchingInLongSection(TDwgMaker& maker, double 
         SetSheet(f, sec, {fourth + 0.1 * n, corner, third, fourth});
         if (Fillable(f.Points))
             HatchConcrete(maker, f.Points);
-        // The thickness at the end, and the slope of the end.
-        const TCadPos cs = sheet(corner), q1s = sheet(q1);
-        const TCadPos ce = cs + out * (1.5 * (0.1 + t) * scaleH + 5) * a, qe = q1s + out * 5 * a;
+        // The thickness at the end, from the rock's own bottom corner (not its base's), and the slope of
+        // the end.
+        const TCadPos cs = sheet(third), q1s = sheet(q1);
+        const TCadPos ce = cs + out * (1.5 * t * scaleH + 5) * a, qe = q1s + out * 5 * a;
         marks.Line(cs, ce);
         marks.Line(q1s, qe);
         marks.Dimension(ce - out * a, qe - out * a);
