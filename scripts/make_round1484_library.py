@@ -23,7 +23,6 @@ import re
 import shutil
 import sys
 
-import make_round_library as round_library
 from make_round_library import (BLOCK, FOUNDATION, FOUNDATION_NAME, HEAD_BRANCH, KEY, KEYQ, Blocks, Folder,
                                 Layout, box, cone_ring, generic_pitching, pairs, pitching_layout,
                                 pitching_zones, quantities, r3, ring)
@@ -408,8 +407,8 @@ def foundation_rows(build, basis, marks):
     return layout, rows
 
 
-# Where each foundation type's head quantities stand in the pipe rows: the frost addition, cast concrete
-# of the head, the head footing, its bedding, the backfill and the waterproofing.
+# Where each foundation type's head quantities stand in the pipe rows: the head's excavation (added to the
+# frost deepening), cast concrete of the head, the head footing, its bedding, the backfill and the waterproofing.
 HEAD_QUANTITY_FIELDS = {
     ("road", 0): (92, 76, 68, 52, 60, 100),
     ("road", 1): (188, 180, 172, 156, 164, 196),
@@ -425,8 +424,9 @@ def head_quantities(build, head, basis, d, n, marks, entries):
     """The quantities of one head from its row of the foundation type: the footing FOOTLEN across the
     pipe, as long as the head along it (its setback, the portal 0.35 m and the joint, and at a raised head
     the 1.32 m link and its joint), FOOTDEPTH deep below the invert on a 0.1 m bedding; the pit of that
-    footing from the invert's level down, with sides of 1:1. Returns (frost addition, cast concrete, footing,
-    bedding, backfill, waterproofing)."""
+    footing from the invert's level down, with sides of 1:1, dug for the head (the works add below it the
+    variant's own frost deepening) and filled back round the footing. Returns (the head's excavation, cast
+    concrete, footing, bedding, backfill, waterproofing)."""
     row = next(r for r in head_rows(build, head, basis) if r["DIAM"] == d and r["HOLES"] == n)
     t = WALL[d]
     gap = 0.01 if basis == 0 else 0.03
@@ -442,7 +442,8 @@ def head_quantities(build, head, basis, d, n, marks, entries):
     faces = row["WALLSPAN"] * row["STRUCTH"] - n * math.pi * rh * rh
     if d > 0.999:
         faces += 2 * (1.2 * d + 0.3) * row["WINGH"]
-    return (0.0, 0.0, footing, LAYER * across * along, pit(across, along, depth) - across * along * depth, faces)
+    dug = pit(across, along, depth)
+    return (dug, 0.0, footing, LAYER * across * along, dug - across * along * depth, faces)
 
 
 def pipe_rows(build, head, marks):
@@ -547,14 +548,7 @@ def pitching(folder):
 
     own = {"SLOPE0": SLOPE0, "SLOPE1": SLOPE1, "SLOPE3": SLOPE3, "CHANNEL0": CHANNEL0, "CHANNEL1": CHANNEL1,
            "CHANNEL3": CHANNEL3, "ENDING": ENDING, "LAYERS": LAYERS}
-    saved = {name: getattr(round_library, name) for name in own}
-    try:
-        for name, layout in own.items():
-            setattr(round_library, name, layout)
-        generic_pitching(folder, [1, 2, 3], sorted(CAPACITY), lambda d: CAPACITY[d], zones)
-    finally:
-        for name, layout in saved.items():
-            setattr(round_library, name, layout)
+    generic_pitching(folder, [1, 2, 3], sorted(CAPACITY), lambda d: CAPACITY[d], zones, own)
 
 
 def construction(root):

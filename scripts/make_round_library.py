@@ -543,11 +543,16 @@ def discharges(qmax):
     return sorted({r3(qmax / 2), qmax})
 
 
-def generic_pitching(folder, holes, diameters, capacity, zones_of):
+def generic_pitching(folder, holes, diameters, capacity, zones_of, layouts=None):
     """The pitching subtree the generic lookups walk: slope rows of types 0 and 1 under the head branches
     and of type 3 without them, channel rows of types 0, 1 and 3 likewise, the slope endings by soil
     cohesion and the layer thicknesses of the channel types keyed by the ending's first value.
-    Zones_of(n, d, q, head) gives the zones (pitching_zones) of a head type."""
+    Zones_of(n, d, q, head) gives the zones (pitching_zones) of a head type. Layouts names the table
+    descriptions of a family that writes these rows under its own ("SLOPE0", "SLOPE1", "SLOPE3",
+    "CHANNEL0", "CHANNEL1", "CHANNEL3", "ENDING", "LAYERS"); those it leaves out are the round pipes'."""
+    own = {"SLOPE0": SLOPE0, "SLOPE1": SLOPE1, "SLOPE3": SLOPE3, "CHANNEL0": CHANNEL0, "CHANNEL1": CHANNEL1,
+           "CHANNEL3": CHANNEL3, "ENDING": ENDING, "LAYERS": LAYERS}
+    own.update(layouts or {})
     pitching = folder.child("Укрепление", PITCHING)
     keys = []
     cases = [(n, d, q) for n in holes for d in diameters for q in discharges(capacity(d))]
@@ -568,26 +573,26 @@ def generic_pitching(folder, holes, diameters, capacity, zones_of):
     slope = pitching.child("Откосы", SLOPE)
     for h, (guid, name) in enumerate(HEAD_BRANCH):
         branch = slope.child(name, guid)
-        branch.child(PITCHING_NAME[0], PITCHING_TYPE[0], SLOPE0, rows(lambda z, w: slope0_row(z), h))
-        branch.child(PITCHING_NAME[1], PITCHING_TYPE[1], SLOPE1, rows(lambda z, w: slope1_row(z), h))
-    slope.child(PITCHING_NAME[3], PITCHING_TYPE[3], SLOPE3, rows(slope3_row))
+        branch.child(PITCHING_NAME[0], PITCHING_TYPE[0], own["SLOPE0"], rows(lambda z, w: slope0_row(z), h))
+        branch.child(PITCHING_NAME[1], PITCHING_TYPE[1], own["SLOPE1"], rows(lambda z, w: slope1_row(z), h))
+    slope.child(PITCHING_NAME[3], PITCHING_TYPE[3], own["SLOPE3"], rows(slope3_row))
     ending = slope.child("Окончание", SUB)
     for c in range(2):
         def end(z, w, c=c):
             a, b, width = ending_of(z, c, w)
             keys.append(a)
             return {"ENDA": a, "ENDB": b, "ENDC": width}
-        ending.child(COHESION_NAME[c], COHESION[c], ENDING, rows(end))
+        ending.child(COHESION_NAME[c], COHESION[c], own["ENDING"], rows(end))
 
     channel = pitching.child("Русло", CHANNEL)
     for h, (guid, name) in enumerate(HEAD_BRANCH):
         branch = channel.child(name, guid)
-        branch.child(PITCHING_NAME[0], PITCHING_TYPE[0], CHANNEL0, rows(channel0_row, h))
-        branch.child(PITCHING_NAME[1], PITCHING_TYPE[1], CHANNEL1, rows(channel1_row, h))
-    channel.child(PITCHING_NAME[3], PITCHING_TYPE[3], CHANNEL3, rows(channel3_row))
+        branch.child(PITCHING_NAME[0], PITCHING_TYPE[0], own["CHANNEL0"], rows(channel0_row, h))
+        branch.child(PITCHING_NAME[1], PITCHING_TYPE[1], own["CHANNEL1"], rows(channel1_row, h))
+    channel.child(PITCHING_NAME[3], PITCHING_TYPE[3], own["CHANNEL3"], rows(channel3_row))
     layers = channel.child("Толщины слоёв", SUB)
     for k in (0, 1):
-        layers.child(PITCHING_NAME[k], PITCHING_TYPE[k], LAYERS,
+        layers.child(PITCHING_NAME[k], PITCHING_TYPE[k], own["LAYERS"],
                      [dict({"ENDA": a}, **ending_layers(k, a)) for a in sorted(set(keys))])
 
 

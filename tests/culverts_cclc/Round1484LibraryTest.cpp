@@ -760,7 +760,7 @@ TEST_F(Round1484LibraryTest, QuantitiesFollowTheirRules) {
         {{false, 0}, {52, 84, 0, 60, 68, 76}},         {{false, 1}, {100, 156, 172, 108, 116, 164}},
         {{false, 3}, {180, 228, 244, 188, 196, 236}},  {{true, 1}, {52, 108, 124, 60, 68, 116}},
         {{true, 2}, {132, 196, 212, 140, 148, 204}},   {{true, 3}, {220, 268, 284, 228, 236, 276}}};
-    // (frost addition, cast concrete, footing, bedding, backfill, waterproofing) by build and type.
+    // (the head's excavation, cast concrete, footing, bedding, backfill, waterproofing) by build and type.
     const std::map<std::pair<bool, int>, std::array<int, 6>> headPlaces = {
         {{false, 0}, {92, 76, 68, 52, 60, 100}},       {{false, 1}, {188, 180, 172, 156, 164, 196}},
         {{false, 3}, {292, 284, 276, 260, 268, 300}},  {{true, 1}, {100, 92, 84, 68, 76, 108}},
@@ -866,8 +866,10 @@ TEST_F(Round1484LibraryTest, QuantitiesFollowTheirRules) {
                     double faces = hr.Dbl(hp.WallSpacing) * structure - n * Pi * rh * rh;
                     if (d > 0.999)
                         faces += 2 * (1.2 * d + 0.3) * hr.Dbl(hp.Setback + 8);
-                    const std::array<double, 6> expected = {0, 0, footing, 0.1 * across * along,
-                                                            Pit(across, along, depth) - across * along * depth, faces};
+                    // The footing's pit, dug from the invert's level and filled back round the footing.
+                    const double pit = Pit(across, along, depth);
+                    const std::array<double, 6> expected = {pit, 0, footing, 0.1 * across * along,
+                                                            pit - across * along * depth, faces};
                     const std::array<int, 6>& at = headPlaces.at({railway, basis});
                     for (size_t k = 0; k < 6; ++k) {
                         EXPECT_NEAR(row.Dbl(at[k]), expected[k], 0.0015) << "at " << at[k];

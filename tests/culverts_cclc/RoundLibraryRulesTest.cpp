@@ -196,6 +196,23 @@ TFaults StandardHeadFaults(const TRow& row, double widestLink, double headLink) 
     return f;
 }
 
+// A head row of a long-length pipe (one portal across its lines): lines at least their sockets' outer
+// diameter apart when there is more than one (the socket the widest part of a line), the portal at least
+// as wide as the group of lines with their sockets, the foundation n lines wide.
+TFaults LongHeadFaults(const TRow& row) {
+    TFaults f;
+    const int n = row.Int(0);
+    const std::string k = Key(row) + ": ";
+    const double s = row.Dbl(12), socket = row.Dbl(156), outer = row.Dbl(4) + 2 * row.Dbl(140);
+    Check(f, socket >= outer, k + "socket narrower than the link");
+    if (n > 1)
+        Check(f, s >= socket - 1e-9, k + "lines " + std::to_string(s) + " m apart overlap sockets " +
+                                         std::to_string(socket) + " m wide");
+    Check(f, row.Dbl(20) >= (n - 1) * s + socket - 1e-9, k + "portal narrower than its lines");
+    Check(f, Near(row.Dbl(68), n * s), k + "foundation not n lines wide");
+    return f;
+}
+
 // A pitching quantities row of type 0 or 1 (the zones of the drawings): the inlet slabs fill the zone
 // (B·C = A, E·F ≤ D − 0.2, positive side strips), the outlet widens downstream over a length above 1 m,
 // every width at least Group; a П-1 field leaves room between its side strips.
@@ -504,6 +521,9 @@ TEST_F(RoundLibraryRulesTest, LongLengthRowsKeepTheirRules) {
         const TBlocks blocks = BlockTable(guid);
         const std::vector<TRow> heads = Rows(Walk(guid, {Heads, Basis.at(1)}), 172);
         const std::vector<TRow> ends = Rows(Walk(guid, {Pipes}), 170);
+        for (const auto& [basis, node] : Basis)
+            for (const TRow& r : Rows(Walk(guid, {Heads, node}), 172))
+                Expect(LongHeadFaults(r));
         for (const TRow& link : Rows(Walk(guid, {Links}), 239)) {
             const int n = link.Int(0);
             const TRow* head = SameKey(heads, n, link.Dbl(4));
@@ -583,8 +603,8 @@ TEST_F(RoundLibraryRulesTest, PipeWithoutFoundationRowsKeepTheirRules) {
     ExpectGenericPitching(guid, group, outer);
 }
 
-// Hand-made rows that break a rule fail it: a filler value, a narrowing outlet, overlapping heads, a
-// foundation's rebar beyond what its concrete holds.
+// Hand-made rows that break a rule fail it: a filler value, a narrowing outlet, overlapping heads (and a
+// long-length pipe's overlapping sockets), a foundation's rebar beyond what its concrete holds.
 TEST_F(RoundLibraryRulesTest, HandMadeBadRowsFail) {
     const QUuid guid = roundguids::RoundCulvertConstruction;
     const TBlocks blocks = BlockTable(guid);
@@ -621,6 +641,16 @@ TEST_F(RoundLibraryRulesTest, HandMadeBadRowsFail) {
     TRow narrow = r;
     SetDbl(narrow, 60, own - 0.1);
     EXPECT_FALSE(StandardHeadFaults(narrow, own, own).empty());
+    // A long-length pipe of three lines, then the same with its lines closer than its sockets are wide.
+    const std::vector<TRow> longHeads =
+        Rows(Walk(roundguids::LongLengthRoundCulvertConstructions[0], {Heads, Basis.at(1)}), 172);
+    ASSERT_FALSE(longHeads.empty());
+    TRow lh = longHeads.back();
+    ASSERT_EQ(lh.Int(0), 3);
+    EXPECT_TRUE(LongHeadFaults(lh).empty());
+    SetDbl(lh, 12, lh.Dbl(156) - 0.05);
+    SetDbl(lh, 68, 3 * lh.Dbl(12));
+    EXPECT_FALSE(LongHeadFaults(lh).empty());
 
     // An outlet that narrows downstream, slabs that do not fill the inlet, a works row off its zones.
     const std::vector<TRow> q = Rows(Walk(guid, {Pitching, Slope, Branch[0], PitchingType[0]}), 180);

@@ -9,7 +9,9 @@
 // - the works table's precast concrete is the concrete of the specification's blocks, within rounding;
 // - every printed quantity is a number, not negative, within physical sense: reinforcement at most
 //   0.2 t per m3 of the concrete it is counted with, the soil dug (pit, deepening, soil replaced) at
-//   least the volume of the foundations and beds laid in it, a foundation the chosen foundation type has
+//   least the volume of the foundations and beds laid in it (a round concrete pipe's bed rises round the
+//   pipes from their outer bottom, into the embankment where the ground lies at the tray, and is not
+//   counted), a foundation the chosen foundation type has
 //   no part of 0, a corrugated pipe's screen blocks' concrete where and only where an end has them;
 // - two constructions whose blocks differ give works tables that differ.
 // A construction whose tables fail only for library rows another issue rebuilds is marked with that
@@ -25,6 +27,7 @@
 #include "culverts/model/CulvertsCulvertVariant.h"
 #include "culverts/model/CulvertsCulvertVariants.h"
 #include "culverts/model/CulvertsPrecisions.h"
+#include "culverts/round/CulvertsCustomRoundCulvertVariant.h"
 #include "culverts/round/RoundCulvertLayoutChooser.h"
 #include "culverts/round1484/Round1484LayoutChooser.h"
 #include "culverts/steep/CulvertsDeclivityRoundCulvertVariant.h"
@@ -157,13 +160,10 @@ struct TRow {
     int32_t KnownFailure;
 };
 
-// The rows of series 1484 and the steep slope (issue 130) are rebuilt by other work. The standard round pipe
-// in its normal and 2175 kinds (issue 127) digs less under three lines and a 12 m fill than the soil bed and
-// crushed stone it lays: its excavation per metre reaches the tray only, while its bed rises round the pipes.
 const TRow Rows[] = {
-    {"04d78de5", true, 127}, // round
+    {"04d78de5", true, 0},   // round
     {"eb6239fd", true, 0},   // round, railway
-    {"1cc4752a", true, 127}, // round 2175
+    {"1cc4752a", true, 0},   // round 2175
     {"58824b7a", true, 0},   // long-length Т
     {"71b995f5", true, 0},   // long-length ТП
     {"b14298d9", true, 0},   // long-length ТБП
@@ -174,7 +174,7 @@ const TRow Rows[] = {
     {"f6c9f477", true, 0},   // long-length ТС (2)
     {"49b56ed9", true, 0},   // long-length ТФП
     {"de222aa0", true, 0},   // round without foundation
-    {"52087d91", true, 130}, // round 1484
+    {"52087d91", true, 0},   // round 1484
     {"fde54800", true, 0},   // steep slope
     {"1baf954f", true, 0},   // steep slope, kind 2
     {"2cb26441", true, 0},   // box, ordinary and northern
@@ -389,20 +389,23 @@ bool IsConcrete(const QString& caption) {
            !Has(caption, {"Заглубление", "Разработка", "Засыпка", "подготовка", "Подготовка", "подушка",
                           "Итого", "Укрепление", "Цементогрунт", "Замена"});
 }
-// A column of what lies in the pit under the pipe and its heads: foundations and beds.
-bool IsBuried(const QString& caption) {
+// A column of what lies in the pit under the pipe and its heads: foundations and beds. The bed under a
+// round concrete pipe (RisingBed) rises round the pipes from their outer bottom, above the foundation and
+// the pit's floor: over ground at the tray it lies in the embankment, dug for by no one.
+bool IsBuried(const QString& caption, bool risingBed) {
     return caption.endsWith(QStringLiteral("м3")) &&
            Has(caption, {"ундамент", "подготовка", "Подготовка", "подушка", "Щебеночная", "Гравийно"}) &&
-           !Has(caption, {"Заглубление", "Арматура"});
+           !Has(caption, {"Заглубление", "Арматура"}) && !(risingBed && Has(caption, {"подушка под трубу"}));
 }
 bool OfHeads(const QString& caption) {
     return Has(caption, {"оголов", "концев", "концы", "экрана"});
 }
 
 // The problems of one laid-out variant's works table: texts that are no number, negative values,
-// reinforcement above 0.2 t per m3 of its concrete, excavation short of the foundations and beds, and a
-// foundation that the foundation type has no part of.
-void CheckWorks(const TWorks& works, int32_t basis, std::vector<std::string>& problems) {
+// reinforcement above 0.2 t per m3 of its concrete, excavation short of the foundations and beds (without
+// the bed that rises round round concrete pipes, RisingBed), and a foundation that the foundation type has
+// no part of.
+void CheckWorks(const TWorks& works, int32_t basis, std::vector<std::string>& problems, bool risingBed = false) {
     for (const std::vector<QString>& row : works.Rows) {
         std::vector<double> v(row.size(), 0.0);
         for (size_t c = 0; c < row.size(); ++c) {
@@ -423,7 +426,7 @@ void CheckWorks(const TWorks& works, int32_t basis, std::vector<std::string>& pr
                 excavation += v[c];
                 hasExcavation = true;
             }
-            if (IsBuried(caption))
+            if (IsBuried(caption, risingBed))
                 buried += v[c];
             if (caption.startsWith(QStringLiteral("Арматура"))) {
                 double concrete = 0;
@@ -632,7 +635,7 @@ std::vector<std::string> CaseProblems(TCulvertConstruction& construction, const 
                     const TSpec spec = Spec(v);
                     if (works.Rows.size() != 1)
                         found.push_back("the works table has " + std::to_string(works.Rows.size()) + " rows");
-                    CheckWorks(works, v.BasisType(), found);
+                    CheckWorks(works, v.BasisType(), found, dynamic_cast<TCustomRoundCulvertVariant*>(&v) != nullptr);
                     if (!spec.empty() && spec.front().Volume > 0)
                         CheckPrecast(works, spec, found);
                     if (row.Links)
@@ -710,7 +713,8 @@ TEST_F(TablesAgreeTest, EveryConstructionsTablesAgree) {
 }
 
 // The checks bite: a specification that counts the blocks of one section length once, whatever the
-// number of those sections, and a works row scaled by 10 are found on the ordinary box culvert.
+// number of those sections, and a works row scaled by 10 are found on the ordinary box culvert; a pit that
+// digs nothing under the standard round pipe.
 TEST_F(TablesAgreeTest, HandMadeFaultsFail) {
     TCulvertConstruction* box = nullptr;
     for (TCulvertConstruction* c : Constructions())
@@ -764,6 +768,29 @@ TEST_F(TablesAgreeTest, HandMadeFaultsFail) {
     std::vector<std::string> overReinforced;
     CheckWorks(rebar, v.BasisType(), overReinforced);
     EXPECT_FALSE(overReinforced.empty());
+
+    // The standard round pipe of three lines under 12 m on ground at its tray: it digs for its
+    // foundations and crushed stone, not for the bed that rises round its pipes into the embankment; a
+    // pit that digs nothing leaves the crushed stone without room.
+    TCulvertConstruction* round = nullptr;
+    for (TCulvertConstruction* c : Constructions())
+        if (c->GetClassGUID()
+                .toString(QUuid::WithoutBraces)
+                .startsWith(QStringLiteral("04D78DE5"), Qt::CaseInsensitive))
+            round = c;
+    ASSERT_NE(round, nullptr);
+    TCase r = Build(*round, 12.0, 3);
+    ASSERT_TRUE(r.LaidOut) << r.Note.toStdString();
+    TWorks dug = Works(*r.Variant);
+    std::vector<std::string> sound;
+    CheckWorks(dug, r.Variant->BasisType(), sound, true);
+    EXPECT_TRUE(sound.empty()) << sound.front();
+    for (size_t c = 0; c < dug.Captions.size(); ++c)
+        if (dug.Captions[c].startsWith(QStringLiteral("Разработка грунта")))
+            dug.Rows.front()[c] = QStringLiteral("0.000");
+    std::vector<std::string> undug;
+    CheckWorks(dug, r.Variant->BasisType(), undug, true);
+    EXPECT_FALSE(undug.empty());
 }
 
 // The ordinary box culvert of one hole 2.5 x 2.0 m on the monolithic foundation with a raised inlet head,

@@ -33,13 +33,14 @@ constexpr TColumn X{TSource::Excavation, 0};
 constexpr TWorksColumnOf<TSource> Fr{TSource::Frost}, E{TSource::End}, M{TSource::Links},
     MN{TSource::LinesLinks}, J{TSource::Joints};
 
-// Basis types 0, 1 and 3, columns 1 to 27.
+// Basis types 0, 1 and 3, columns 1 to 27. The links' concrete (column 3) counts every line's links on
+// each foundation type, as the block specification lists them.
 constexpr TColumn Table[3][Columns] = {
     {X,     Fr(36), MN(20), Z,      Z,     Z,     Z,      E(12),  M(44),  Z,      Z,      E(20), Z,    E(52),
      M(36), E(44),  E(135), E(162), E(28), E(60), M(183), J(199), J(207), J(215), M(223), Z,     E(68)},
     {X, Fr(76), MN(20), M(111), Z,     M(119), Z,      E(12),  M(76),  Z,      M(68),  E(20), M(60), E(92),
      Z, E(84),  E(135), E(162), E(28), E(100), M(191), J(199), J(207), J(215), M(231), M(84), E(108)},
-    {X, Fr(76), M(20),  Z,      Z,     M(151), Z,      E(12),  M(167), Z,      Z,      E(20),  M(159), E(92),
+    {X, Fr(76), MN(20), Z,      Z,     M(151), Z,      E(12),  M(167), Z,      Z,      E(20),  M(159), E(92),
      Z, E(84),  E(135), E(162), E(28), E(100), M(191), J(199), J(207), J(215), M(231), M(175), E(108)},
 };
 // Column 6 of basis type 1 adds three link fields.

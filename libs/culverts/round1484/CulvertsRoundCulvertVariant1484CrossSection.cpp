@@ -507,9 +507,13 @@ void TRoundCulvertVariant1484::DrawCrossSection(TDwgMaker& maker, TCadFrame& rec
             maker.Line(XR + 5, yHf, XR + 5, yHf - maker.TextWidth(text));
             vtext(0, text, XR + 4, yHf - maker.TextWidth(text));
         }
-        hline(XR, y(-(K - Fs + 0.1)), XR + 6);
-        vdim(XR + 5, y(-(K - Fs + 0.1)), y(-K));
-        vtext(0, Millimetres(Fs - 0.1), XR + 4, y(-(1.5 * K - Fs + 0.1)));
+        // The footing's step over the lower footing; a footing without a step (0.1 m) has nothing to
+        // dimension there.
+        if (Millimetres(Fs - 0.1) != QLatin1String("0")) {
+            hline(XR, y(-(K - Fs + 0.1)), XR + 6);
+            vdim(XR + 5, y(-(K - Fs + 0.1)), y(-K));
+            vtext(0, Millimetres(Fs - 0.1), XR + 4, y(-(1.5 * K - Fs + 0.1)));
+        }
         vdim(XR + 10, yHf, Y0);
         vtext(1, Millimetres(Hf), XR + 9, y(-Hf / 2));
         {

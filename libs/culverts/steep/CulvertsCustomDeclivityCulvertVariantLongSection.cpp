@@ -308,15 +308,20 @@ void TCustomDeclivityCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame
         DrawDimensionLine(maker, pa.X, w - 14, pb.X, w - 14);
         Put(maker, 1, Millimetres(b - a), (pa.X + pb.X) / 2, w - (15 - h));
     }
-    // The overall length under the lower end.
+    // The overall length: along the pipe on the incline; under the lower end when stepped, where the pipe
+    // is laid of level pieces and is as long as its ends lie apart across the section.
     {
         const TCadPos ql{X(-el / k), Y(c - i * el / k - depth / k)};
         const TCadPos qr{X(er / k), Y(c + i * er / k - depth / k)};
-        const double w = rising ? ql.Y : qr.Y;
-        maker.Line(ql.X, ql.Y, ql.X, w - 45);
-        maker.Line(qr.X, qr.Y, qr.X, w - 45);
-        DrawDimensionLine(maker, ql.X, w - 44, qr.X, w - 44);
-        Put(maker, 1, Millimetres(GetTotalLength()), (ql.X + qr.X) / 2, w - 44 + h);
+        if (FLayoutType == 3) {
+            DimensionAlongPipe(*this, maker, (qr.Y - ql.Y) / (qr.X - ql.X), ql, qr, GetTotalLength(), 45);
+        } else {
+            const double w = rising ? ql.Y : qr.Y;
+            maker.Line(ql.X, ql.Y, ql.X, w - 45);
+            maker.Line(qr.X, qr.Y, qr.X, w - 45);
+            DrawDimensionLine(maker, ql.X, w - 44, qr.X, w - 44);
+            Put(maker, 1, Millimetres((el + er) / k), (ql.X + qr.X) / 2, w - 44 + h);
+        }
     }
 
     if (IsPitchingEnabled()) {
@@ -569,7 +574,10 @@ void TCustomDeclivityCulvertVariant::DrawChuteType1Section(TDwgMaker& maker, dou
         const TCadPos s0 = P(0, -a), s1 = P(lr, -a);
         maker.Line(s0.X, s0.Y, s0.X + nx, s0.Y + ny);
         maker.Line(s1.X, s1.Y, s1.X + nx, s1.Y + ny);
-        DrawDimensionLine(maker, s0.X + nx * 0.8, s0.Y + ny * 0.8, s1.X + nx * 0.8, s1.Y + ny * 0.8);
+        // The chute's length as given is its blocks and the joints between its walls, one joint short of
+        // the bed's length (Lr): the dimension ends a joint short at the inlet head's end.
+        const TCadPos s2 = P(lr - 0.03, -a);
+        DrawDimensionLine(maker, s0.X + nx * 0.8, s0.Y + ny * 0.8, s2.X + nx * 0.8, s2.Y + ny * 0.8);
         maker.TextEx(1, IntToStr(Round((lr - 0.03) * 1000)), (s0.X + s1.X) / 2 + nx, (s0.Y + s1.Y) / 2 + ny,
                      h, p * std::atan(ic) * 180 / Pi, 1, 0);
     }
@@ -609,7 +617,6 @@ void TCustomDeclivityCulvertVariant::DrawDampenerType3Section(TDwgMaker& maker, 
     const double g = GetGradient() > 0 ? 1 : -1;
     const double ld = GetDampenerValue();
     const double setback = GetOutletHeadSetback();
-    const double h = maker.TextHeight;
     // The dampener starts at the outlet head's outer face.
     const TCadPos joint = DampenerJoint();
     const double xd = x0 + sx * joint.X, yd = y0 + sy * joint.Y;
@@ -653,8 +660,9 @@ void TCustomDeclivityCulvertVariant::DrawDampenerType3Section(TDwgMaker& maker, 
         maker.Polyline(Outline({fa, {fa.X, fa.Y + 0.1 * sy}, {fb.X, fb.Y + 0.1 * sy}, fb}), false, 0);
     }
 
-    const double yl = far.Y - 0.6 * sy;
-    maker.Line(far.X, yl, far.X, yl - 6);
-    DrawDimensionLine(maker, far.X, yl - 5, xd, yl - 5);
-    maker.TextEx(1, IntToStr(Round(ld * 1000)), xd - sx * g * ld / (2 * kd), yl - 4, h, 0, 1, 0);
+    // The dampener's length along its floor, under its concrete layer.
+    const TCadPos start{xd, yd - 0.6 * sy}, end{far.X, far.Y - 0.6 * sy};
+    const TCadPos& left = start.X < end.X ? start : end;
+    const TCadPos& right = start.X < end.X ? end : start;
+    DimensionAlongPipe(*this, maker, (right.Y - left.Y) / (right.X - left.X), left, right, ld, 6);
 }

@@ -460,7 +460,9 @@ void TDeclivityRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame
 
     // The pipe's foundation under the left half.
     if (monolithic) {
-        const double bottom = -(0.3 + t + 0.5 * K);
+        // The cradle stands on its 0.1 m concrete layer: 0.3 m (0.7 m for the second kind) below the
+        // pipe's outer bottom, where the foundation depth less the layer ends.
+        const double bottom = -(0.3 + t + 0.4 * K);
         TPosArray cradle;
         AddArc(cradle, centre, g * R, 270 - std::acos((D / 2) / R) * 180 / Pi, 270, Pi * R * g / 2);
         outline(cradle, {{0, bottom}, {-B / 2, bottom}, {-B / 2, -t}});

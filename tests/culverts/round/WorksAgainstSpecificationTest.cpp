@@ -115,9 +115,9 @@ TEST(WorksAgainstSpecification, LongLengthKindsPrintTheirOwnLinks) {
         auto* v = static_cast<TLongTestVariant*>(construction->CreateVariant(culvert->GetVariants()));
         v->PitVolume = 10.0;
         v->Frost = 0;
-        // Foundation type 3 prints one line's links whatever the line count: one line there.
-        for (const auto& [basis, holes] : {std::pair{0, 3}, std::pair{1, 2}, std::pair{3, 1}}) {
-            SCOPED_TRACE(construction->GetName().toStdString() + " basis " + std::to_string(basis));
+        for (const auto& [basis, holes] : {std::pair{0, 3}, std::pair{1, 2}, std::pair{3, 1}, std::pair{3, 3}}) {
+            SCOPED_TRACE(construction->GetName().toStdString() + " basis " + std::to_string(basis) + " holes " +
+                         std::to_string(holes));
             v->Force(basis, holes, 1.2, 4.0);
             v->ForceSegments({{5.0, 6, 0}});
             TArray works(8 * 27, nullptr);

@@ -27,15 +27,25 @@ using namespace round1484test;
 
 namespace {
 
-// The issue that repairs the rows marked below.
-constexpr int Round1484Issue = 113;
-// The rows whose sheets fail the check today.
-const std::set<std::string> KnownFailures = {};
+// The issue that repairs the rows marked below (the series' library rows and drawings).
+constexpr int Round1484Issue = 130;
+// The rows whose sheets fail the check today: every pitched one, for the pitching drawings the series
+// shares with the round pipes: in plan the outlet channel's callout "Асфальтовые планки" stands below the
+// plan's frame with leaders that end on nothing, and "Бетонный упор" overprints the label of the П-1
+// plates; in the long section the slope pitching's "700" measures about 850 mm of model between its ends
+// and overprints the level mark H3, and the rock fill's "500" at the outlet's end measures its 600.
+const std::set<std::string> KnownFailures = {
+    "road_monolithic_3m_one",  "road_monolithic_3m_most",  "road_monolithic_6m_one",  "road_monolithic_6m_most",
+    "road_monolithic_12m_one", "road_monolithic_12m_most", "road_plates_P1_3m_one",   "road_plates_P1_3m_most",
+    "road_plates_P1_6m_one",   "road_plates_P1_6m_most",   "road_plates_P1_12m_one",  "road_plates_P1_12m_most",
+    "road_rock_fill_3m_one",   "road_rock_fill_3m_most",   "road_rock_fill_6m_one",   "road_rock_fill_6m_most",
+    "road_rock_fill_12m_one",  "road_rock_fill_12m_most",  "designed"};
 
 // A kind: the build (0 road, 1 railway), its foundation type, the pipes' diameter and both heads' type,
 // the tray falling 10 ‰. Pipes of 1.25 m and more than one line are offered with raised heads only (type
 // 1), pipes of 0.5 m in one line with normal heads on no foundation; the railway has pipes of 1.0 m and
-// more.
+// more. The pitching types of the slopes and of the channels follow (-1 none, 0 monolithic concrete, 1
+// plates П-1, 3 rock fill, which the channels alone take; the series offers no ГП plates).
 struct TKind {
     const char* Name;
     uint8_t RoadKind;
@@ -43,6 +53,8 @@ struct TKind {
     double Diameter = 1.25;
     int32_t Head = 1;
     bool OneLineOnly = false;
+    int32_t SlopePitching = -1;
+    int32_t ChannelPitching = -1;
 };
 
 const TKind Kinds[] = {{"road", 0, 1},
@@ -51,7 +63,10 @@ const TKind Kinds[] = {{"road", 0, 1},
                        {"road_d10", 0, 1, 1.0},
                        {"road_d20", 0, 1, 2.0},
                        {"railway_d10", 1, 2, 1.0},
-                       {"railway_d20", 1, 2, 2.0}};
+                       {"railway_d20", 1, 2, 2.0},
+                       {"road_monolithic", 0, 1, 1.25, 1, false, 0, 0},
+                       {"road_plates_P1", 0, 1, 1.25, 1, false, 1, 1},
+                       {"road_rock_fill", 0, 1, 1.25, 1, false, -1, 3}};
 
 using TRow = sheetcheck::TSheetRow<TKind>;
 
@@ -70,23 +85,26 @@ protected:
     TCulverts Culverts{Project};
     bool Loaded = false;
 
-    // The row's variant, laid out.
-    TTestVariant1484* RowVariant(const TRow& row) {
+    // The row's variant, laid out, on ground falling Fall per mille, its discharge Discharge (0: none
+    // given) and its outlet head of OutletHead's type (-1: the kind's).
+    TTestVariant1484* RowVariant(const TRow& row, double fall = 0, double discharge = 0, int32_t outletHead = -1) {
         auto* construction = dynamic_cast<TTestConstruction1484*>(
             Project.Library->FindChild(culvertguids::RoundCulvertConstruction1484));
         if (!construction)
             return nullptr;
         TCulvert* culvert = Culverts.AddCulvert();
-        sheetcheck::AddEmbankment(*culvert, row.Embankment);
+        sheetcheck::AddEmbankment(*culvert, row.Embankment, fall);
+        if (discharge > 0)
+            culvert->SetExpense(discharge);
         auto* v = static_cast<TTestVariant1484*>(construction->CreateVariant(culvert->GetVariants()));
         v->Force(row.Kind->RoadKind, row.Kind->Basis, row.MostHoles ? construction->GetMaxHoleCount() : 1,
-                 row.Kind->Diameter, row.Kind->Head, row.Kind->Head, row.Embankment);
+                 row.Kind->Diameter, row.Kind->Head, outletHead < 0 ? row.Kind->Head : outletHead, row.Embankment);
         v->PutChannel(100);
         v->SetGradient(-10);
-        v->SetInSlopePitching(-1);
-        v->SetOutSlopePitching(-1);
-        v->SetInChannelPitching(-1);
-        v->SetOutChannelPitching(-1);
+        v->SetInSlopePitching(row.Kind->SlopePitching);
+        v->SetOutSlopePitching(row.Kind->SlopePitching);
+        v->SetInChannelPitching(row.Kind->ChannelPitching);
+        v->SetOutChannelPitching(row.Kind->ChannelPitching);
         const TCulvertSegments sections = v->LayoutSections(2);
         v->ForceSegments(sections);
         return v;
@@ -105,7 +123,22 @@ TEST_P(Round1484SheetGeometryTest, SheetsPassTheGeometryCheck) {
     ASSERT_NE(v, nullptr);
     const std::vector<sheetcheck::TOpening> openings(1, {row.Kind->Diameter, row.Kind->Diameter});
     sheetcheck::CheckRow(*v, QStringLiteral("round1484_") + QString::fromStdString(row.Name()), openings,
-                         KnownFailures.count(row.Name()) ? Round1484Issue : 0);
+                         KnownFailures.count(row.Name()) ? Round1484Issue : 0, {}, {}, {}, sheetcheck::TRules::All);
+}
+
+// A designer's culvert: one line of 1.25 m pipes under 6 m on ground falling 5 per mille across the
+// embankment, 2.5 m3/s, the inlet head raised and the outlet's normal, every zone pitched with monolithic
+// concrete.
+TEST_F(Round1484SheetGeometryTestBase, ADesignersCulvertPassesTheGeometryCheck) {
+    SKIP_WITHOUT_EZDXF();
+    ASSERT_TRUE(Loaded);
+    const TKind designed{"designed", 0, 1, 1.25, 1, false, 0, 0};
+    TTestVariant1484* v = RowVariant({&designed, 6.0, false}, 5, 2.5, 0);
+    ASSERT_NE(v, nullptr);
+    ASSERT_EQ(v->InletHeadType(), 1);
+    ASSERT_EQ(v->OutletHeadType(), 0);
+    sheetcheck::CheckRow(*v, QStringLiteral("round1484_designed"), {{1.25, 1.25}},
+                         KnownFailures.count("designed") ? Round1484Issue : 0, {}, {}, {}, sheetcheck::TRules::All);
 }
 
 // A text's box as the sheet check sizes it (0.8 of the height a character), from the builder's call.
@@ -205,7 +238,10 @@ TEST_F(Round1484SheetGeometryTestBase, TheCheckFindsConesMovedOffThePipesEnds) {
     const std::vector<sheetcheck::TOpening> openings(1, {0.5, 0.5});
     const auto drawn = sheetcheck::Problems(*v, {sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("check_cones_drawn"))}, openings);
     ASSERT_EQ(drawn.size(), 1u);
-    EXPECT_TRUE(drawn.front().empty()) << ::testing::PrintToString(drawn.front());
+    // As drawn, the plan has a head at each end (the sheet's other problems are its rows').
+    EXPECT_FALSE(std::any_of(drawn.front().begin(), drawn.front().end(), [](const std::string& s) {
+        return s.find("no head outline has a corner at the pipe's end") != std::string::npos;
+    })) << ::testing::PrintToString(drawn.front());
     int moved = 0;
     const auto altered = sheetcheck::Problems(
         *v, {sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("check_cones_moved"), [&](sheetcheck::TBuiltSheet&, TDrawing& d) {

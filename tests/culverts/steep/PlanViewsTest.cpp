@@ -749,7 +749,8 @@ TEST_F(SteepCrossSectionTest, RaisedHeadOpeningOnTheRight) {
     EXPECT_TRUE(Named(Calls, "HatchPattern").empty());
 }
 
-// The monolithic cradle of the second kind reaches 0.5 m lower; prefab type 2 hangs two 0.5 m strips under
+// The monolithic cradle of the second kind reaches 0.4 m lower, onto its concrete layer 0.1 m above the
+// foundation depth (0.12 + 0.1 + 0.7 m); prefab type 2 hangs two 0.5 m strips under
 // the invert, type 1 none.
 TEST_F(SteepCrossSectionTest, CradleDepthAndPrefabStrips) {
     const TCadFrame rect = DrawSection();
@@ -768,7 +769,7 @@ TEST_F(SteepCrossSectionTest, CradleDepthAndPrefabStrips) {
     EXPECT_NEAR(cradleBottom(), y0 - 0.42 * 20, 1e-9);
     V->SecondKind = true;
     DrawSection();
-    EXPECT_NEAR(cradleBottom(), y0 - 0.92 * 20, 1e-9);
+    EXPECT_NEAR(cradleBottom(), y0 - 0.82 * 20, 1e-9);
 
     auto strips = [&]() {
         int n = 0;
