@@ -367,6 +367,10 @@ double TCustomGofferedRoundCulvertVariant::GetFrostFoundationDepth(int32_t endTy
     return std::max(0.7 * frost, GetNorthern() ? 2.0 : 1.0);
 }
 
+double TCustomGofferedRoundCulvertVariant::GetChannelPitchingThickness(int32_t type) {
+    return type == 3 ? GetSlopePitchingThickness(3) : TCulvertVariant::GetChannelPitchingThickness(type);
+}
+
 double TCustomGofferedRoundCulvertVariant::GetBulkheadLength() {
     return 3.0;
 }

@@ -219,6 +219,9 @@ public:
     // scaling of the slopes, the totals and the outlet channel's ending. A P1-slab slope row with no
     // reference count raises "Неверно заданы данные"; a failure leaves the table cleared.
     void FillPitchingWorks(TArray& data) override;
+    // The outlet channel's layer thickness: a rock fill as thick as the inlet channel's (the corrugated
+    // pitching rows hold no rock thickness), the other types the base's.
+    double GetChannelPitchingThickness(int32_t type) override;
     // The corrugated templates of P1-slab zones and of the totals; the others are the base's.
     QString GetInChannelPitchingTemplate() override;
     QString GetInSlopePitchingTemplate() override;

@@ -326,6 +326,14 @@ public:
         Sh.SText(0, text, x + (S.Sg - 1) * w / 2, y + 1);
         return x + S.Sg * w;
     }
+    // Where a caption on a line from Xc along Sg at sheet Y goes: moved the least clear of the texts
+    // written before it. Its leaders start there.
+    TCadPos LowerPlace(const QString& text, double xc, double y) const {
+        const double w = Sh.M.TextWidth(text);
+        const TCadPos m = gofferedsheet::ClearOfTexts(
+            Sh.M, {std::min(xc, xc + S.Sg * w), y, std::max(xc, xc + S.Sg * w), y + 1 + Sh.H()});
+        return {xc + m.X, y + m.Y};
+    }
     // A caption on a line from Xc along Sg, at sheet Y.
     void LowerCaption(const QString& text, double xc, double y) const {
         const double w = Sh.M.TextWidth(text);
@@ -403,8 +411,10 @@ void TCustomGofferedRoundCulvertVariant::DrawPitchingPlatesP1(TDwgMaker& maker, 
     const TSlope& s = d.S;
     const TPlanSheet& sh = d.Sh;
     d.Frame();
-    const double xc = sh.X((s.Xe + s.Top.X) / 2);
-    const double lowerLine = sh.Y0 - sh.Ky * s.W / 2 - 10;
+    // The lower caption's place, cleared of the texts before it, where the row leaders start.
+    const TCadPos lower = d.LowerPlace(QStringLiteral("Блоки П1 на щебне 10 см"), sh.X((s.Xe + s.Top.X) / 2),
+                                       sh.Y0 - sh.Ky * s.W / 2 - 10);
+    const double xc = lower.X, lowerLine = lower.Y;
     auto grid = [&](double xa, double ya, double xb, double yb) {
         DrawCells(sh, sh.X(xa), sh.Y(ya), sh.X(xb), sh.Y(yb), s.K, true);
     };
@@ -502,14 +512,15 @@ void TCustomGofferedRoundCulvertVariant::DrawPitchingPlatesGP(TDwgMaker& maker, 
     if (withNotes) {
         const double outer = d.EndCaption(QStringLiteral("Монолитный бетон B20"), sh.Y0 + sh.Ky * s.W / 2 + 10);
         sh.SLine(outer, sh.Y0 + sh.Ky * s.W / 2 + 10, sh.X((s.Top.X + s.Mid.X) / 2), sh.Y(s.B / 2 - s.D / 2));
+        // Each caption's leader starts where the caption goes, cleared of the texts before it.
         const double xc = sh.X((s.Xe + s.Top.X) / 2);
-        const double y1 = sh.Y0 - sh.Ky * s.W / 2 - 20;
-        d.LowerCaption(QStringLiteral("Блок ГП1-75"), xc, y1);
-        sh.LeaderFrom(xc, y1, d.Up(s24 == 0 ? 1.8 : 0.6), -(s.W / 2 - 0.6));
+        const TCadPos p1 = d.LowerPlace(QStringLiteral("Блок ГП1-75"), xc, sh.Y0 - sh.Ky * s.W / 2 - 20);
+        d.LowerCaption(QStringLiteral("Блок ГП1-75"), p1.X, p1.Y);
+        sh.LeaderFrom(p1.X, p1.Y, d.Up(s24 == 0 ? 1.8 : 0.6), -(s.W / 2 - 0.6));
         if (s24 > 0) {
-            const double y2 = sh.Y0 - sh.Ky * s.W / 2 - 10;
-            d.LowerCaption(QStringLiteral("Блок ГП2-75"), xc, y2);
-            sh.LeaderFrom(xc, y2, d.Up(2.4), -(s.W / 2 - 0.6));
+            const TCadPos p2 = d.LowerPlace(QStringLiteral("Блок ГП2-75"), xc, sh.Y0 - sh.Ky * s.W / 2 - 10);
+            d.LowerCaption(QStringLiteral("Блок ГП2-75"), p2.X, p2.Y);
+            sh.LeaderFrom(p2.X, p2.Y, d.Up(2.4), -(s.W / 2 - 0.6));
         }
     }
     d.Finish();

@@ -1,7 +1,8 @@
-// The corrugated pipes' sheets checked by their geometry through the shared sheet check: the general
-// variant and series 186, 187 and 114 on the installation's library, under embankments of 3, 6 and 12 m
-// with one pipe and the most the construction allows, laid out as the layout dialog answers, each sheet
-// placed by the drawing sheet at 1:100 and 1:50 and read back by ezdxf.
+// The corrugated pipes' sheets checked by their geometry through the shared sheet check, by all of its
+// rules: the general variant and series 186, 187 and 114 on the installation's library with every pitching
+// type each offers, under embankments of 3, 6 and 12 m with one pipe and the most the construction allows,
+// laid out as the layout dialog answers, and a designer's culvert; each sheet placed by the drawing sheet
+// at 1:100 and 1:50 and read back by ezdxf.
 #include "GeneralFixture.h"
 #include "Series186Fixture.h"
 #include "SeriesFixture.h"
@@ -15,6 +16,7 @@
 #include "orvicad/drawing/DwgArc.h"
 #include "orvicad/drawing/DwgLine.h"
 #include "orvicad/drawing/DwgMaker.h"
+#include "orvicad/drawing/DwgPolyLine.h"
 #include "orvicad/core/PosArray.h"
 #include "qvtap/VeltaTestSupport.h"
 
@@ -23,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -34,23 +37,46 @@ using namespace gofferedtest;
 namespace {
 
 // The issue that repairs the rows marked below.
-constexpr int CorrugatedIssue = 114;
-// The rows whose sheets fail the check today.
-const std::set<std::string> KnownFailures = {};
+constexpr int CorrugatedIssue = 126;
+// The rows whose sheets fail the check today: a text on one of its view's outlines (the bulkhead trench's
+// "1:0.75" and its depth over the outlet channel's pitching in the long section; dimension numbers of the
+// 187 and 114 plans on the links' outlines).
+const std::set<std::string> KnownFailures = {
+    "114_12m_most", "114_12m_one", "114_3m_most", "114_3m_one", "114_6m_most", "114_6m_one",
+    "114_P1_rock_fill_12m_most", "114_P1_rock_fill_12m_one", "114_P1_rock_fill_3m_most", "114_P1_rock_fill_3m_one",
+    "114_P1_rock_fill_6m_most", "114_P1_rock_fill_6m_one", "187_12m_most", "187_12m_one", "187_3m_most",
+    "187_3m_one", "187_6m_most", "187_6m_one", "187_GP_12m_most", "187_GP_12m_one", "187_GP_3m_most",
+    "187_GP_3m_one", "187_GP_6m_most", "187_GP_6m_one", "general_12m_most", "general_12m_one", "general_3m_most",
+    "general_3m_one", "general_6m_most", "general_6m_one", "general_GP_12m_most", "general_GP_12m_one",
+    "general_GP_3m_most", "general_GP_3m_one", "general_GP_6m_most", "general_GP_6m_one",
+    "general_rock_fill_12m_most", "general_rock_fill_12m_one", "general_rock_fill_3m_most",
+    "general_rock_fill_3m_one", "general_rock_fill_6m_most", "general_rock_fill_6m_one", "designer",
+};
 
 enum TKindId { kGeneral, k186, k187, k114 };
 
+// A kind: its construction and the pitching of its inlet channel, inlet slope, outlet slope and outlet
+// channel (-1 none, 0 monolithic concrete, 1 plates П-1, 2 ГП plates, 3 rock fill in a channel).
 struct TKind {
     const char* Name;
     TKindId Id;
     QUuid Construction;
+    std::array<int32_t, 4> Pitching;
 };
 
+// Every pitching type a construction offers, each in some zone: the constructions offer none, concrete,
+// П-1 and ГП plates (series 114 no ГП plates) and rock fill in the channels where the discharge a pipe
+// carries allows it.
 const TKind Kinds[] = {
-    {"general", kGeneral, culvertguids::GofferedRoundCulvertConstructionGeneral},
-    {"186", k186, culvertguids::GofferedRoundCulvertConstruction186},
-    {"187", k187, culvertguids::GofferedRoundCulvertConstruction187},
-    {"114", k114, culvertguids::GofferedRoundCulvertConstruction114},
+    {"general", kGeneral, culvertguids::GofferedRoundCulvertConstructionGeneral, {1, 1, 1, 0}},
+    {"general_GP", kGeneral, culvertguids::GofferedRoundCulvertConstructionGeneral, {2, 2, 2, 2}},
+    {"general_rock_fill", kGeneral, culvertguids::GofferedRoundCulvertConstructionGeneral, {3, 0, 0, 3}},
+    {"186", k186, culvertguids::GofferedRoundCulvertConstruction186, {-1, -1, -1, -1}},
+    {"186_P1", k186, culvertguids::GofferedRoundCulvertConstruction186, {1, 1, 1, 1}},
+    {"187", k187, culvertguids::GofferedRoundCulvertConstruction187, {0, 0, 0, 0}},
+    {"187_GP", k187, culvertguids::GofferedRoundCulvertConstruction187, {2, 2, 2, 2}},
+    {"114", k114, culvertguids::GofferedRoundCulvertConstruction114, {0, 0, 0, 0}},
+    {"114_P1_rock_fill", k114, culvertguids::GofferedRoundCulvertConstruction114, {3, 1, 1, 3}},
 };
 
 using TRow = sheetcheck::TSheetRow<TKind>;
@@ -80,8 +106,9 @@ protected:
 
     // The variant of Kind under an embankment of Embankment metres with one pipe or the most, laid out;
     // D is its pipes' diameter.
-    std::unique_ptr<TCulvertVariant> Make(const TKind& kind, double embankment, bool mostHoles, double& d) {
-        sheetcheck::AddEmbankment(*Culvert, embankment);
+    std::unique_ptr<TCulvertVariant> Make(const TKind& kind, double embankment, bool mostHoles, double& d,
+                                          double fall = 0) {
+        sheetcheck::AddEmbankment(*Culvert, embankment, fall);
         auto* construction = dynamic_cast<TCulvertConstruction*>(Library->FindChild(kind.Construction));
         EXPECT_NE(construction, nullptr);
         if (construction == nullptr)
@@ -91,8 +118,8 @@ protected:
         std::unique_ptr<TCulvertVariant> owned;
         switch (kind.Id) {
         case kGeneral: {
-            // Pipes of 2.0 m, a bevelled screen-block inlet and a plug outlet, P1 slabs on the slopes and in
-            // the inlet channel, concrete in the outlet channel, rising 5 ‰, on the album cushion.
+            // Pipes of 2.0 m, a bevelled screen-block inlet and a plug outlet, rising 5 ‰, on the album
+            // cushion.
             auto v = std::make_unique<TTestGeneralVariant>(&Culvert->GetVariants());
             d = 2.0;
             v->SetConstruction(construction);
@@ -100,7 +127,6 @@ protected:
             v->Force(holes, d, fill);
             v->ForceEnds(1, 2);
             v->ForceGradient(5);
-            SetPitching(*v, 1, 1, 1, 0);
             v->ForceSegments(v->LayoutSections(0), 1);
             v->SetCushionThickness(v->GetAlbumCushionThickness());
             owned = std::move(v);
@@ -116,7 +142,6 @@ protected:
             v->Force(holes, d, fill);
             v->ForceEnds(1, 0);
             v->ForceGradient(5);
-            SetPitching(*v, -1, -1, -1, -1);
             v->ForceSegments(v->LayoutSections(1));
             v->SetCushionThickness(v->GetAlbumCushionThickness());
             owned = std::move(v);
@@ -151,6 +176,13 @@ protected:
             break;
         }
         }
+        // The pitching, each type one the construction offers for these pipes and this discharge.
+        const TPitchings offered =
+            construction->GetPitchingTypes(holes, 0, d, Culvert->Expense(), false);
+        for (const int32_t type : kind.Pitching)
+            EXPECT_TRUE(std::find(offered.begin(), offered.end(), PitchingTypeToStr(type)) != offered.end())
+                << kind.Name << " with " << holes << " pipes: " << PitchingTypeToStr(type).toStdString();
+        SetPitching(*owned, kind.Pitching[0], kind.Pitching[1], kind.Pitching[2], kind.Pitching[3]);
         return owned;
     }
 
@@ -170,11 +202,28 @@ TEST_P(CorrugatedSheetGeometryTest, SheetsPassTheGeometryCheck) {
     ASSERT_NE(owned, nullptr);
     const std::vector<sheetcheck::TOpening> openings(1, {d, d});
     sheetcheck::CheckRow(*owned, QStringLiteral("corrugated_") + QString::fromStdString(row.Name()), openings,
-                         KnownFailures.count(row.Name()) ? CorrugatedIssue : 0, {}, PlanHeads(*owned));
+                         KnownFailures.count(row.Name()) ? CorrugatedIssue : 0, {}, PlanHeads(*owned), {},
+                         sheetcheck::TRules::All);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, CorrugatedSheetGeometryTest, ::testing::ValuesIn(Rows()),
                          [](const ::testing::TestParamInfo<TRow>& info) { return info.param.Name(); });
+
+// A designer's culvert: one general pipe under 6 m of embankment on ground falling 5 ‰ across it, carrying
+// 2.5 m3/s, all pitched with concrete. A corrugated pipe has no raised head: its bevelled inlet with a
+// screen block, the end that rises highest over the channel, stands in for one.
+TEST_F(CorrugatedSheetGeometryTestBase, ADesignersCulvertPassesTheGeometryCheck) {
+    SKIP_WITHOUT_EZDXF();
+    Culvert->SetExpense(2.5);
+    const TKind designer{"designer", kGeneral, culvertguids::GofferedRoundCulvertConstructionGeneral, {0, 0, 0, 0}};
+    double d = 0;
+    std::unique_ptr<TCulvertVariant> owned = Make(designer, 6, false, d, 5);
+    ASSERT_NE(owned, nullptr);
+    const std::vector<sheetcheck::TOpening> openings(1, {d, d});
+    sheetcheck::CheckRow(*owned, QStringLiteral("corrugated_designer"), openings,
+                         KnownFailures.count("designer") ? CorrugatedIssue : 0, {}, PlanHeads(*owned), {},
+                         sheetcheck::TRules::All);
+}
 
 // The problems of Altered beyond those of Drawn.
 std::vector<std::string> Added(const std::vector<std::string>& drawn, const std::vector<std::string>& altered) {
@@ -210,7 +259,8 @@ std::vector<TKindOfEntity*> OnLayer(TDrawing& drawing, TDraftSheet::TDraftElemen
 TEST_F(CorrugatedSheetGeometryTestBase, TheCheckFindsAGapInAnArcTrayAMovedHeadAndAHatchedRoomBetweenBlocks) {
     SKIP_WITHOUT_EZDXF();
     double d = 0;
-    std::unique_ptr<TCulvertVariant> v = Make(Kinds[1], 6, false, d);
+    std::unique_ptr<TCulvertVariant> v = Make(Kinds[3], 6, false, d);
+    ASSERT_STREQ(Kinds[3].Name, "186");
     ASSERT_NE(v, nullptr);
 
     // The waves of the tray dropped 5 mm over 10 mm near each end of the pipe at 1:50 (in the middle a
@@ -271,13 +321,16 @@ TEST_F(CorrugatedSheetGeometryTestBase, TheCheckFindsAGapInAnArcTrayAMovedHeadAn
         }
     };
     const std::vector<sheetcheck::TOpening> openings{{d, d}, {1.2, 0.8}};
-    const auto found = sheetcheck::Problems(*v,
-                                            {sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("check_drawn_100")),
-                                             sheetcheck::BuildSheet(*v, 0.02, QStringLiteral("check_drawn_50")),
-                                             sheetcheck::BuildSheet(*v, 0.02, QStringLiteral("check_arc_gap"), gap),
-                                             sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("check_head_moved"), moved),
-                                             sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("check_room"), room)},
-                                            openings, {}, {}, {}, sheetcheck::TRules::Earlier);
+    std::vector<sheetcheck::TBuiltSheet> sheets{
+        sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("check_drawn_100")),
+        sheetcheck::BuildSheet(*v, 0.02, QStringLiteral("check_drawn_50")),
+        sheetcheck::BuildSheet(*v, 0.02, QStringLiteral("check_arc_gap"), gap),
+        sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("check_head_moved"), moved),
+        sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("check_room"), room)};
+    // Every sheet here has problems; their DXF files stay for a look, pictures would cost more than the check.
+    for (sheetcheck::TBuiltSheet& s : sheets)
+        s.Png.clear();
+    const auto found = sheetcheck::Problems(*v, sheets, openings, {}, {}, {}, sheetcheck::TRules::Earlier);
     ASSERT_EQ(found.size(), 5u);
     // As drawn, the sheets have no such room.
     for (size_t i : {0u, 1u}) {
@@ -293,6 +346,50 @@ TEST_F(CorrugatedSheetGeometryTestBase, TheCheckFindsAGapInAnArcTrayAMovedHeadAn
     EXPECT_FALSE(Has(hatched, "no opening outline of 12.00 x 8.00", "")) << ::testing::PrintToString(hatched);
     EXPECT_TRUE(Has(hatched, "SECTION: hatch", "covers the opening")) << ::testing::PrintToString(hatched);
     EXPECT_FALSE(Has(hatched, "FACADE: hatch", "covers the opening")) << ::testing::PrintToString(hatched);
+}
+
+// The check's pitching zones bite on a corrugated plan: on the general pipe's sheet under 3 m (its outlet
+// channel of concrete slabs at the left end), the outermost slab of the outlet channel moved 2 m further out
+// across the axis lies outside the zone's outline.
+TEST_F(CorrugatedSheetGeometryTestBase, TheCheckFindsASlabMovedOutOfItsZone) {
+    SKIP_WITHOUT_EZDXF();
+    double d = 0;
+    ASSERT_STREQ(Kinds[0].Name, "general");
+    std::unique_ptr<TCulvertVariant> v = Make(Kinds[0], 3, false, d);
+    ASSERT_NE(v, nullptr);
+    const double end = -v->GetInletEndOffset();
+    const auto moved = [end](sheetcheck::TBuiltSheet&, TDrawing& drawing) {
+        const TCadPos axis = sheetcheck::PlanAxisPoint(drawing);
+        ASSERT_TRUE(std::isfinite(axis.X));
+        // Slabs: closed outlines under 1.2 m either way, beyond the outlet's pipe end (1:100, 10 mm a metre).
+        TDwgPolyLine* top = nullptr;
+        double topY = -1e9;
+        for (TDwgPolyLine* p : sheetcheck::OnLayer<TDwgPolyLine>(drawing, TDraftSheet::dePlan)) {
+            if (!p->IsClosed() || p->VertexCount() != 4)
+                continue;
+            double l = 1e9, r = -1e9, b = 1e9, t = -1e9;
+            for (int32_t i = 0; i < p->VertexCount(); ++i) {
+                l = std::min(l, p->GetVertex(i).X);
+                r = std::max(r, p->GetVertex(i).X);
+                b = std::min(b, p->GetVertex(i).Y);
+                t = std::max(t, p->GetVertex(i).Y);
+            }
+            if (r < axis.X + 10 * end && r - l < 12 && t - b < 12 && t > topY) {
+                top = p;
+                topY = t;
+            }
+        }
+        ASSERT_NE(top, nullptr);
+        top->Move(0, 20);
+    };
+    // Its DXF stays for a look; a picture would cost more than the check.
+    sheetcheck::TBuiltSheet sheet = sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("check_slab_moved"), moved);
+    sheet.Png.clear();
+    const auto found = sheetcheck::Problems(*v, {sheet}, std::vector<sheetcheck::TOpening>(1, {d, d}), {},
+                                            PlanHeads(*v));
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_TRUE(Has(found[0], "PLAN: an outline of the outlet channel's pitching", "outside the zone's outline"))
+        << ::testing::PrintToString(found[0]);
 }
 
 } // namespace
