@@ -529,6 +529,41 @@ TEST_F(SlopePitchingDrawTest, LongSectionSidesAndZonesWithoutPitching) {
         EXPECT_GT(p.X, 0);
 }
 
+// The pitching height's dimension stands square to its extension lines, so it measures what it prints:
+// on a level pipe the head top is level and the height is A's rise above B.
+TEST_F(SlopePitchingDrawTest, LongSectionSlopeHeightDimensionMeasuresTheHeight) {
+    TPitchVariant* v = V();
+    v->Gradient = 0;
+    v->SetInSlopePitching(1);
+    TCadPos a, b, c;
+    v->GetPipeEndAtSide(a, b, c, 0);
+    const double height = a.Y - b.Y;
+    ASSERT_GT(height, 0.5);
+    v->DrawSlopePitchingInLongSection(M(), 0, 0, 10, 10);
+    const TDrawn d = Drawn();
+    ASSERT_NE(d.FindText(QString::number(std::round(height * 1000))), nullptr);
+    // The extension lines run outward (to -x at side 0) from B and from A to one abscissa; the dimension
+    // line between them, 1 back, is upright and as long as the height at 1:100.
+    std::vector<TSeg> fromB, fromA;
+    for (const TSeg& l : d.Lines) {
+        if (std::fabs(l.Y1 - l.Y2) < Eps && std::fabs(l.X1 - 10 * b.X) < Eps &&
+            std::fabs(l.Y1 - 10 * b.Y) < Eps)
+            fromB.push_back(l);
+        if (std::fabs(l.Y1 - l.Y2) < Eps && std::fabs(l.X1 - 10 * a.X) < Eps &&
+            std::fabs(l.Y1 - 10 * a.Y) < Eps)
+            fromA.push_back(l);
+    }
+    ASSERT_EQ(fromB.size(), 1u);
+    ASSERT_EQ(fromA.size(), 1u);
+    EXPECT_LT(fromB[0].X2, 10 * a.X);
+    EXPECT_NEAR(fromA[0].X2, fromB[0].X2, 1e-9);
+    bool measured = false;
+    for (const TSeg& l : d.Lines)
+        measured = measured || (std::fabs(l.X1 - (fromB[0].X2 + 1)) < 1e-9 && std::fabs(l.X2 - l.X1) < 1e-9 &&
+                                std::fabs(std::fabs(l.Y2 - l.Y1) - 10 * height) < 1e-9);
+    EXPECT_TRUE(measured);
+}
+
 TEST_F(SlopePitchingDrawTest, LongSectionOutletEndings) {
     TPitchVariant* v = V();
     v->SetOutChannelPitching(0);

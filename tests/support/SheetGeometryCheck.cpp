@@ -108,6 +108,8 @@ QJsonObject Job(TCulvertVariant& v, const TBuiltSheet& s, const std::vector<TOpe
                                    ElementLayer(TDraftSheet::dePitchingWorks)};
     // Where neighbouring pipe lines stand side by side in congruent outlines.
     job["overlaps"] = QJsonArray{ElementLayer(TDraftSheet::deInletFacade), ElementLayer(TDraftSheet::deCrossSection)};
+    // Where a head stands on the ground line over its footing drawn hidden under it.
+    job["footings"] = QJsonArray{ElementLayer(TDraftSheet::deInletFacade)};
     // Each text's width at height 1 as the sheet's font advances it.
     QJsonObject advances;
     TCadFont& font = SheetFont();
@@ -142,17 +144,42 @@ QJsonObject Job(TCulvertVariant& v, const TBuiltSheet& s, const std::vector<TOpe
     }
     for (const TCadPos& p : laid)
         tray.append(QJsonArray{p.X, p.Y});
+    // The level marks as the design gives them: the road's edges on the design section; the pipe's bottom
+    // at the front of each head, the channel level at the axis carried along the design's gradient to the
+    // pipe's end less the head's setback; the cambered bottom at the axis, the channel raised by the fill
+    // over it divided by the camber coefficient; the foundations under the channel and under each head, as
+    // deep below those levels as the variant's type founds them. A family that lays its own tray (steps and
+    // bends) has its own head levels: its marks at the heads, their foundations' and the slope pitching's
+    // top are the variant's.
+    const bool rising = gradient > 0;
+    const double inletFront = rising ? v.GetOutletEndOffset() - v.GetInletHeadSetback()
+                                     : -(v.GetInletEndOffset() - v.GetInletHeadSetback());
+    const double outletFront = rising ? -(v.GetInletEndOffset() - v.GetOutletHeadSetback())
+                                      : v.GetOutletEndOffset() - v.GetOutletHeadSetback();
+    const bool own = !laid.empty();
+    const double h4 = own ? v.GetUpperHeadLevel() : given.Channel + g * inletFront / q;
+    const double h6 = own ? v.GetLowerHeadLevel() : given.Channel + g * outletFront / q;
+    const double h7 = h4 - (v.GetUpperHeadLevel() - v.GetInletFoundationDepth());
+    const double h9 = h6 - (v.GetLowerHeadLevel() - v.GetOutletFoundationDepth());
+    const std::vector<TCadPos> fg = levellabels::PointsOf(culvert->FgSection());
+    double top = given.Channel;
+    for (size_t i = 1; i < fg.size(); ++i)
+        if (fg[i - 1].X <= 0 && fg[i].X >= 0 && fg[i].X > fg[i - 1].X)
+            top = fg[i - 1].Y + (fg[i].Y - fg[i - 1].Y) * (0 - fg[i - 1].X) / (fg[i].X - fg[i - 1].X);
+    const double h5 = v.CamberCoef() == 0 ? given.Channel : given.Channel + (top - given.Channel) / v.CamberCoef();
+    const double h8 = given.Channel - (v.GetChannel() - v.GetFoundationBottomLevel());
     QJsonObject levels{
         {"H1", Level("H1", culvert->GetLeftRoadEdge().Y)},
         {"H2", Level("H2", culvert->GetRightRoadEdge().Y)},
-        {"H4", Level("H4", v.GetUpperHeadLevel())},
-        {"H5", Level("H5", v.GetCamberLevelAt(0))},
-        {"H6", Level("H6", v.GetLowerHeadLevel())},
-        {"H7", Level("H7", v.GetInletFoundationDepth())},
-        {"H8", Level("H8", v.GetFoundationBottomLevel())},
-        {"H9", Level("H9", v.GetOutletFoundationDepth())},
+        {"H4", Level("H4", h4)},
+        {"H5", Level("H5", h5)},
+        {"H6", Level("H6", h6)},
+        {"H7", Level("H7", h7)},
+        {"H8", Level("H8", h8)},
+        {"H9", Level("H9", h9)},
     };
-    // The top of the inlet's slope pitching, where there is one.
+    // The top of the inlet's slope pitching, where there is one: the pitching's height up its slope, the
+    // variant's.
     if (v.IsPitchingEnabled() && v.InSlopePitching() >= 0)
         levels["H3"] = Level("H3", v.GetUpperTopLevel());
     job["long"] = QJsonObject{{"layer", ElementLayer(TDraftSheet::deLongSection)},
@@ -167,7 +194,6 @@ QJsonObject Job(TCulvertVariant& v, const TBuiltSheet& s, const std::vector<TOpe
 
     // The plan: the pipe's ends (the plan draws the offsets along its axis), the head the variant has at each
     // end with its own length and width, and each pitched channel's zone as its pitching row gives it.
-    const bool rising = gradient > 0;
     auto head = [&](bool inlet, size_t end) -> QJsonValue {
         const double l = inlet ? v.GetInletHeadLength() : v.GetOutletHeadLength();
         const double w = heads.Widths[end] > 0 ? heads.Widths[end] : inlet ? v.GetInletHeadWidth() : v.GetOutletHeadWidth();

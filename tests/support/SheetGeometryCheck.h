@@ -10,18 +10,26 @@
 // - an entity or a text standing more than 50 mm off the rest of its view, a text on a layer no element
 //   owns;
 // - two texts overprinting (texts boxed with the advances of the sheet's font, TXT as the build makes it);
+// - a text of a view lying on one of the view's closed outlines (a label on a wall or a block): an outline
+//   crossing the text's box, its edges left aside by a fifth of the height;
 // - a dimension whose number is not the distance between its ends at the sheet's scale (whole
 //   millimetres), or is negative or zero; a callout's leader ending off its view or on nothing of it;
 // - a hatch stroke or a fill anywhere inside an opening of a pipe or a box (the opening found in the
 //   facade and the cross-section by the size of its outline, or as the room of its width and height
 //   between the blocks drawn round it); congruent outlines of neighbouring pipe lines overlapping there;
+//   in the facade, the footing (what is drawn under the ground line) narrower than the head standing on
+//   the ground;
 // - a negative number in a table of quantities, a table's text wider than its cell;
 // - the long section's tray (straight strokes, or the arcs of a corrugated wall) leaving the design's
 //   levels between the pipe's ends by more than 1 mm: the channel level and gradient the test gave
-//   (TDesign), not the variant's own level computation; no head at the pipe's ends in the long section, a
-//   level mark with another value than the variant's;
+//   (TDesign), not the variant's own level computation; no head at the pipe's ends in the long section; a
+//   level mark with another value than the design gives: the road's edges (H1, H2), the pipe's bottom at
+//   the heads' fronts from the channel level, the gradient and the pipe's ends (H4, H6), the cambered
+//   bottom at the axis (H5), the foundations at the type's depths below those (H7, H8, H9); the slope
+//   pitching's top (H3), and the head marks of a family laying its own tray, are the variant's;
 // - in the plan: the pipe's lines not running from one end to the other, no head of the variant's own
-//   length and width at an end that has one, a channel's pitching reaching further or wider than its
+//   length and width at an end that has one, the two heads standing out of their own widths unlike (a
+//   head of another type drawn at one end), a channel's pitching reaching further or wider than its
 //   pitching row gives (within a slab), an outline of a channel's pitching outside the zone's outline, an
 //   outlet field narrowing downstream.
 // Every problem is a line naming the sheet, the view, the entities and their coordinates. A sheet with

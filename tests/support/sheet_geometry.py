@@ -11,6 +11,7 @@ The job lists sheets, each with what the program reported and computed for it (s
   advances          {text: width at height 1 and width factor 1} as the sheet's font writes each text
   quantities        the tables of quantities (no negative number)
   overlaps          the views whose congruent outlines (neighbouring pipe lines) may touch, not overlap
+  footings          the views whose heads stand on a ground line over footings drawn hidden under it
   openings          [{"layers": [...], "width": mm, "height": mm}]: the outline size of a pipe's or a
                     box's opening as the cross-section and facade draw it on the sheet
   long              optional: {"layer", "plan", "kh", "kv", "design": [[x, y]...], "tray": [[x, level]...],
@@ -558,7 +559,7 @@ def check_long(sheet, job, problems):
             heads = sum(1 for s in strokes if s[4] >= 4 and (abs(s[0] - end) <= 1 or abs(s[2] - end) <= 1))
             if heads < 2 and not head_corner(v, end, outward):
                 problems.append("%s: no head outline has a corner at the pipe's end x = %.2f" % (view, end))
-    # Level marks: each name written once with the variant's value.
+    # Level marks: each name written with the value the design gives it (the job computes them).
     marks = {}
     for t in layer["texts"]:
         m = re.match(r"^(H\d+)=", t.text)
@@ -570,7 +571,7 @@ def check_long(sheet, job, problems):
             problems.append("%s: no level mark %s" % (name, text))
         for t in shown:
             if t.text != text:
-                problems.append("%s: level mark %s, the variant's value is %s" % (name, t.name(), text))
+                problems.append("%s: level mark %s, the design gives %s" % (name, t.name(), text))
 
 
 # --- dimensions: a line with a 2 mm tick across each end at its middle, and the number written along it
@@ -719,7 +720,9 @@ def anchored(layer, point, skip, reach):
     cell closed by strokes on all four sides within Reach (a slab's cell)."""
     px, py = point
     sides = [False, False, False, False]
-    for s in layer["strokes"]:
+    # A corrugated wall's arcs close a cell by their chords (a slab cut by the pipe's wavy wall).
+    chords = [(a.start[0], a.start[1], a.end[0], a.end[1]) for a in layer["arcs"]]
+    for s in layer["strokes"] + chords:
         if id(s) in skip:
             continue
         if segment_distance(px, py, s) <= 0.3:
@@ -768,6 +771,143 @@ def check_leaders(sheet, job, problems):
                 elif not anchored(layer, end, skip, reach):
                     problems.append("%s: the leader of %s ends at %s on nothing of its view"
                                     % (name, text.name(), fmt(*end)))
+
+
+# --- texts on the lines of their view: a label lying on a wall or a block, its box crossed by an outline
+
+# A text's box shrunk by this part of its height on every side: an outline grazing the box's edge (a shelf
+# under it, a wall beside it) does not cross the letters.
+TEXT_INSET = 0.2
+# Outlines smaller than this both ways (the arrowheads of leaders and marks) are not walls.
+ARROWHEAD = 2.0
+GRID = 10.0
+
+
+def crosses_box(t, s):
+    """Whether stroke S passes through text T's box shrunk by TEXT_INSET of its height (clipped in the
+    text's own frame, along and across its baseline)."""
+    (c, sn), _ = t.axes
+    x0, y0 = t.start
+    m = TEXT_INSET * t.h
+    lo = (m, m)
+    hi = (t.w - m, t.h - m)
+    if hi[0] <= lo[0] or hi[1] <= lo[1]:
+        return False
+    u1 = (s[0] - x0) * c + (s[1] - y0) * sn
+    v1 = -(s[0] - x0) * sn + (s[1] - y0) * c
+    u2 = (s[2] - x0) * c + (s[3] - y0) * sn
+    v2 = -(s[2] - x0) * sn + (s[3] - y0) * c
+    a, b = 0.0, 1.0
+    for p0, d, low, high in ((u1, u2 - u1, lo[0], hi[0]), (v1, v2 - v1, lo[1], hi[1])):
+        if abs(d) < 1e-12:
+            if p0 <= low or p0 >= high:
+                return False
+            continue
+        ta, tb = (low - p0) / d, (high - p0) / d
+        if ta > tb:
+            ta, tb = tb, ta
+        a, b = max(a, ta), min(b, tb)
+        if a >= b:
+            return False
+    return True
+
+
+def outline_strokes(layer):
+    """The strokes of a layer's closed outlines (walls, blocks, slabs, plates), arrowheads left out."""
+    out = []
+    for e in layer["entities"]:
+        if e.dxftype() not in ("POLYLINE", "LWPOLYLINE"):
+            continue
+        pts, closed = polyline_points(e)
+        if len(pts) < 3 or not (closed or math.hypot(pts[0][0] - pts[-1][0], pts[0][1] - pts[-1][1]) <= 0.01):
+            continue
+        xs, ys = [p[0] for p in pts], [p[1] for p in pts]
+        if max(xs) - min(xs) < ARROWHEAD and max(ys) - min(ys) < ARROWHEAD:
+            continue
+        out.extend(strokes_of(e))
+    return out
+
+
+def check_texts_on_lines(sheet, job, problems):
+    """No text of a view lies on one of its view's outlines: a closed outline's stroke crossing the text's
+    box (shrunk by TEXT_INSET of its height). Leaders, shelves, dimension lines and hatches are not
+    outlines."""
+    for name, element in job["elements"].items():
+        layer = sheet.layers.get(name)
+        if layer is None or not element["view"]:
+            continue
+        grid = {}
+        for s in outline_strokes(layer):
+            for i in range(int(math.floor(min(s[0], s[2]) / GRID)), int(math.floor(max(s[0], s[2]) / GRID)) + 1):
+                for j in range(int(math.floor(min(s[1], s[3]) / GRID)), int(math.floor(max(s[1], s[3]) / GRID)) + 1):
+                    grid.setdefault((i, j), []).append(s)
+        for t in layer["texts"]:
+            if not t.text.strip():
+                continue
+            b = t.box
+            seen = set()
+            hit = None
+            for i in range(int(math.floor(b[0] / GRID)), int(math.floor(b[2] / GRID)) + 1):
+                for j in range(int(math.floor(b[1] / GRID)), int(math.floor(b[3] / GRID)) + 1):
+                    for s in grid.get((i, j), ()):
+                        if id(s) in seen:
+                            continue
+                        seen.add(id(s))
+                        if crosses_box(t, s):
+                            hit = s
+                            break
+                    if hit:
+                        break
+                if hit:
+                    break
+            if hit:
+                problems.append("%s: text %s %s lies on the outline stroke %s..%s"
+                                % (name, t.name(), box_text(t.box), fmt(hit[0], hit[1]), fmt(hit[2], hit[3])))
+
+
+# --- footings: in the facade the head stands on the ground line, its footing drawn hidden under it; the
+# footing is at least as wide as what stands on it
+
+
+# A hidden line drawn in dashes of 2 mm and gaps of 1 mm may stop short of its end by up to a gap.
+DASH_GAP = 1.05
+
+
+def check_footings(sheet, job, problems):
+    for name in job.get("footings", []):
+        layer = sheet.layers.get(name)
+        if layer is None:
+            continue
+        skip = set(id(s) for s in dimension_lines(layer))
+        for _, shelf, leaders in callouts(layer):
+            skip.add(id(shelf))
+            skip.update(id(s) for s, _ in leaders)
+        pieces = [s for s in layer["strokes"] if id(s) not in skip
+                  and not (s[4] == 2 and abs(math.hypot(s[2] - s[0], s[3] - s[1]) - DASH) <= 0.01)]
+        flat = [s for s in pieces if abs(s[1] - s[3]) <= 1e-6]
+        if not flat:
+            continue
+        # The ground: the longest level stroke of the view.
+        ground = max(flat, key=lambda s: abs(s[2] - s[0]))
+        y = ground[1]
+        # What stands on the ground: strokes rising from it at least half a millimetre, by their feet on it.
+        feet = []
+        for s in pieces:
+            if s is ground or math.hypot(s[2] - s[0], s[3] - s[1]) < 1:
+                continue
+            for (px, py), (qx, qy) in (((s[0], s[1]), (s[2], s[3])), ((s[2], s[3]), (s[0], s[1]))):
+                if abs(py - y) <= 0.05 and qy >= y + 0.5:
+                    feet.append(px)
+        # The footing: level strokes under the ground (drawn hidden), within the ground's length.
+        under = [s for s in flat if s[1] < y - 0.05 and min(s[0], s[2]) >= min(ground[0], ground[2]) - 0.05
+                 and max(s[0], s[2]) <= max(ground[0], ground[2]) + 0.05]
+        if not feet or not under:
+            continue
+        head = (min(feet), max(feet))
+        foot = (min(min(s[0], s[2]) for s in under), max(max(s[0], s[2]) for s in under))
+        if foot[0] > head[0] + DASH_GAP or foot[1] < head[1] - DASH_GAP:
+            problems.append("%s: the footing under the ground at y = %.2f spans x = %.2f..%.2f, narrower than the "
+                            "head standing on it, x = %.2f..%.2f" % (name, y, foot[0], foot[1], head[0], head[1]))
 
 
 # --- stray elements: far from the rest of their view, or on a layer no element owns
@@ -862,6 +1002,8 @@ def check_tables(sheet, job, problems):
 # --- the plan: its axes, the pipe from head to head, the heads, the pitching fields
 
 DASH = 12.0
+# How far apart, metres, the two heads' outlines in plan may stand out of their own widths.
+HEAD_ALIKE = 0.1
 
 
 def plan_axes(layer):
@@ -929,7 +1071,9 @@ def check_plan(sheet, job, problems):
     # The pipe: strokes along it, within the narrowest head's width of the axis, run from one head to the
     # other (dashed under the embankment: gaps of up to 1.5 mm).
     band = k * min([h["width"] for h in plan["heads"] if h] or [plan["width"]]) / 2
-    runs = sorted((min(s[0], s[2]), max(s[0], s[2])) for s in drawn
+    # A corrugated wall is drawn as a wave of arcs: their chords along the pipe are its lines.
+    chords = [(a.start[0], a.start[1], a.end[0], a.end[1]) for a in layer["arcs"]]
+    runs = sorted((min(s[0], s[2]), max(s[0], s[2])) for s in drawn + chords
                   if abs(s[1] - s[3]) <= 1e-6 and 0.05 < abs(s[1] - y0) <= band + 0.05
                   and max(s[0], s[2]) > inner[0] and min(s[0], s[2]) < inner[1])
     covered = inner[0]
@@ -944,6 +1088,9 @@ def check_plan(sheet, job, problems):
     # The heads: at each end the head's outline, what the plan draws within its length inside the end (and
     # some more either way), spans at least its own width across and its own length along (the outline of a
     # head's wings and walls stands out of the sizes the variant gives by up to their thickness).
+    # Both heads are drawn alike, their outlines standing out of their own widths by their walls' thickness:
+    # where the two stand out by more than HEAD_ALIKE apart, one of them is not of the width its type gives
+    # (a head of another type, a few tenths wider or narrower, drawn at that end).
     # A head is drawn in outlines, polylines of its walls and wings, that span its width across; with the
     # links it takes (drawn line by line) it spans its length along. A family that draws its heads line by
     # line has them found by their corner at the pipe's end (check_long).
@@ -951,6 +1098,7 @@ def check_plan(sheet, job, problems):
     for e in layer["entities"]:
         if e.dxftype() in ("POLYLINE", "LWPOLYLINE") and len(polyline_points(e)[0]) >= 3:
             outlines.update(strokes_of(e))
+    outstands = []
     for end, inward, head in ((ends[0], 1, plan["heads"][0]), (ends[1], -1, plan["heads"][1])):
         if not head or not plan.get("headOutlines", True):
             continue
@@ -968,6 +1116,12 @@ def check_plan(sheet, job, problems):
             problems.append("%s: no head of %.2f m along by %.2f m across at the pipe's end x = %.2f: the outline "
                             "there spans %.2f m along and %.2f m across" % (name, head["length"], head["width"],
                                                                             end, along / k, across / k))
+        else:
+            outstands.append((end, head["width"], across / k))
+    if len(outstands) == 2 and abs((outstands[0][2] - outstands[0][1]) - (outstands[1][2] - outstands[1][1])) > HEAD_ALIKE:
+        (e0, w0, a0), (e1, w1, a1) = outstands
+        problems.append("%s: the heads are not drawn alike: the one at x = %.2f spans %.2f m across for its %.2f m, "
+                        "the one at x = %.2f %.2f m for its %.2f m" % (name, e0, a0, w0, e1, a1, w1))
 
     # The pitching fields of the channels: the zone's outline (the largest closed outline beyond the pipe's
     # end) no longer or wider than the pitching row gives, within one slab; its other outlines inside it;
@@ -1136,6 +1290,8 @@ def main(path):
             check_strays(sheet, s, problems)
             check_tables(sheet, s, problems)
             check_overlaps(sheet, s, problems)
+            check_texts_on_lines(sheet, s, problems)
+            check_footings(sheet, s, problems)
         if s.get("long"):
             check_long(sheet, s, problems)
         if s.get("plan") and not earlier:

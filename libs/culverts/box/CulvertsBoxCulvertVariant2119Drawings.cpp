@@ -571,24 +571,27 @@ void TBoxCulvertVariant2119::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect,
         maker.Hatch(band, 4, 0.6, -Pi / 4);
     }
 
-    // A box with its opening from the opening's left face Xi, its outer faces Xl and Xl + 2·tw + W.
-    auto box = [&](double xi, double xl) {
+    // A box with its opening from the opening's left face Xi, its outer faces Xl and Xl + 2·tw + W; a body
+    // narrower than two boxes with all their walls shares its middle wall, and the second box's outline
+    // then begins at the first one's face Xs.
+    auto box = [&](double xi, double xr, double xs) {
+        const double xl = std::max(xr, xs);
         TPosArray points;
         for (const auto& [px, py] : {std::pair{xi + 0.2, 0.0}, {xi, 0.2}, {xi, hh - 0.2}, {xi + 0.2, hh}, {xi + W - 0.2, hh},
                                      {xi + W, hh - 0.2}, {xi + W, 0.2}, {xi + W - 0.2, 0.0}, {xi + 0.2, 0.0}})
             points.AddPos({X(px), Y(py)});
         maker.Polyline(points, true, 0);
-        for (const auto& [px, py] : {std::pair{xl, -ts}, {xl, hh + ts}, {xl + 2 * tw + W, hh + ts}, {xl + 2 * tw + W, -ts},
+        for (const auto& [px, py] : {std::pair{xl, -ts}, {xl, hh + ts}, {xr + 2 * tw + W, hh + ts}, {xr + 2 * tw + W, -ts},
                                      {xl, -ts}})
             points.AddPos({X(px), Y(py)});
-        maker.Rectangle(X(xl), Y(-ts), X(xl + 2 * tw + W), Y(hh + ts), 0);
+        maker.Rectangle(X(xl), Y(-ts), X(xr + 2 * tw + W), Y(hh + ts), 0);
         maker.Hatch(points, 1, 0.4, Pi / 4);
         const double y4 = Y(hh / 4);
         DrawDimensionLine(maker, X(xi), y4, X(xi + W), y4);
         maker.TextEx(1, DimensionText(W), X(xi + 3 * W / 4), y4 + 1, th, 0, 1, 0);
     };
     const double xi = tw - B / 2;
-    box(xi, -B / 2);
+    box(xi, -B / 2, -B / 2);
     {
         const double y4 = Y(hh / 4);
         const QString text = boxdraw::Whole(1000 * tw);
@@ -604,7 +607,7 @@ void TBoxCulvertVariant2119::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect,
     const double axis1 = (W - B) / 2 + tw;
     DrawDashDotLine(maker, X(axis1), Y(-tw) - 10, X(axis1), Y(hh + tw) + 10, 12, 6);
     if (FHoleCount > 1) {
-        box(B / 2 - tw - W, B / 2 - 2 * tw - W);
+        box(B / 2 - tw - W, B / 2 - 2 * tw - W, -B / 2 + 2 * tw + W);
         const double axis2 = (B - W) / 2 - tw;
         DrawDashDotLine(maker, X(axis2), Y(-tw) - 10, X(axis2), Y(hh + tw) + 10, 12, 6);
         const double y = Y(hh + tw) + 5;

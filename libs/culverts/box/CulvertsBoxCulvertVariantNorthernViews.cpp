@@ -373,18 +373,22 @@ void TBoxCulvertVariant::DrawCrossSectionSevere(TDwgMaker& maker, TCadFrame& rec
 
     // The box elements.
     const double t = r.Wall, s = r.Slab, hi = r.Inner;
+    // Where the elements stand closer than their width (a wall shared between two holes), an element's
+    // body begins where the previous one's ends.
+    double previous = -B / 2;
     for (int32_t i = 1; i <= n; ++i) {
-        const double o = (i - 1) * r.Axes, xl = o - B / 2;
+        const double o = (i - 1) * r.Axes, xl = o - B / 2, xb = std::max(xl, previous);
+        previous = xl + w + 2 * t;
         TPosArray points;
         for (const auto& [px, py] : {std::pair{xl + t + 0.2, 0.0}, {xl + t, 0.2}, {xl + t, hi - 0.2}, {xl + t + 0.2, hi},
                                      {xl + t + w - 0.2, hi}, {xl + t + w, hi - 0.2}, {xl + t + w, 0.2},
                                      {xl + t + w - 0.2, 0.0}, {xl + t + 0.2, 0.0}})
             points.AddPos({X(px), Y(py)});
         maker.Polyline(points, true, 0);
-        for (const auto& [px, py] : {std::pair{xl, -s}, {xl, hi + s}, {xl + w + 2 * t, hi + s}, {xl + w + 2 * t, -s},
-                                     {xl, -s}})
+        for (const auto& [px, py] : {std::pair{xb, -s}, {xb, hi + s}, {xl + w + 2 * t, hi + s}, {xl + w + 2 * t, -s},
+                                     {xb, -s}})
             points.AddPos({X(px), Y(py)});
-        maker.Rectangle(X(xl), Y(-s), X(xl + w + 2 * t), Y(hi + s), 0);
+        maker.Rectangle(X(xb), Y(-s), X(xl + w + 2 * t), Y(hi + s), 0);
         maker.Hatch(points, 1, 0.4, Pi / 4);
         if (FInletHeadType == 1)
             maker.Line(X(xl + t), Y(h), X(xl + t + w), Y(h));

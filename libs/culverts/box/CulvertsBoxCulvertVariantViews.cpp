@@ -438,10 +438,12 @@ void TBoxCulvertVariant::DrawCrossSectionOrdinary(TDwgMaker& maker, TCadFrame& r
     // A hole: its opening from the inner face X1 across Width (negative to the left), the body's rectangle
     // from the outer face Xb, the concrete between the two hatched (one hatch over both loops, so the
     // opening stays clear), and under a raised head the outline of the links' lower opening beyond it,
-    // as the facade draws it.
-    auto hole = [&](double x1, double width, double xb) {
+    // as the facade draws it. The body reaches no further than Stop: two holes share their middle wall
+    // where the body is narrower than two holes with both their walls, and the second hole's body ends at
+    // the first one's.
+    auto hole = [&](double x1, double width, double xb, double stop) {
         Opening(f, x1, width, hi);
-        const double xb2 = xb + (width > 0 ? 1 : -1) * (2 * a + std::fabs(width));
+        const double xb2 = width > 0 ? std::min(stop, xb + 2 * a + width) : std::max(stop, xb + width - 2 * a);
         const double d = width > 0 ? 0.2 : -0.2;
         f.Rect(xb, -sl, xb2, hi + sl);
         f.Hatch({{x1 + d, 0}, {x1, 0.2}, {x1, hi - 0.2}, {x1 + d, hi}, {x1 + width - d, hi}, {x1 + width, hi - 0.2},
@@ -452,7 +454,8 @@ void TBoxCulvertVariant::DrawCrossSectionOrdinary(TDwgMaker& maker, TCadFrame& r
             Opening(f, x1, width, FHoleHeight);
     };
     const double yd = f.Sy(hi / 4);
-    hole(x0, W, -Wb / 2);
+    const double leftBody = -Wb / 2 + 2 * a + W;
+    hole(x0, W, -Wb / 2, leftBody);
     DrawDimensionLine(maker, f.Sx(x0 + W), yd, f.Sx(x0), yd);
     maker.TextEx(1, DimensionText(W), f.Sx(x0 + 3 * W / 4), yd + 1, h, 0, 1, 0);
     {
@@ -472,7 +475,7 @@ void TBoxCulvertVariant::DrawCrossSectionOrdinary(TDwgMaker& maker, TCadFrame& r
     DrawDashDotLine(maker, f.Sx(axis1), f.Sy(-sl) - 10, f.Sx(axis1), f.Sy(hi + sl) + 10, 12, 6);
     if (FHoleCount > 1) {
         const double x1 = Wb / 2 - a, axis2 = (Wb - W) / 2 - a;
-        hole(x1, -W, Wb / 2);
+        hole(x1, -W, Wb / 2, leftBody);
         DrawDimensionLine(maker, f.Sx(x1), yd, f.Sx(x1 - W), yd);
         maker.TextEx(1, DimensionText(W), f.Sx(x1 - W / 4), yd + 1, h, 0, 1, 0);
         DrawDashDotLine(maker, f.Sx(axis2), f.Sy(-sl) - 10, f.Sx(axis2), f.Sy(hi + sl) + 10, 12, 6);

@@ -377,11 +377,12 @@ void TCustomGofferedRoundCulvertVariant::CalcSlopeGeometry(TDwgMaker& maker, dou
     const double c = FChannel;
     const double f = GetFoundationDepth();
     const double n = std::sqrt(1 + i * i);
-    // The point of the foundation line under the axis station S.
+    // The point of the foundation line S metres along the pipe from the axis: the end offsets are lengths
+    // along the pipe, so each dimension line is as long as the length it prints.
     auto at = [&](double s) {
         TCadPos p;
-        p.X = originX + scaleH * (s + f * i / n);
-        p.Y = originY + scaleV * (c + i * s - f / n);
+        p.X = originX + scaleH * (s + f * i) / n;
+        p.Y = originY + scaleV * (c + (i * s - f) / n);
         return p;
     };
     const double inlet = GetInletEndOffset();

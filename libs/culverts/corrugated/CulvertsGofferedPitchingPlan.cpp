@@ -777,7 +777,8 @@ void TCustomGofferedRoundCulvertVariant::DrawChannelPitchingType0(TDwgMaker& mak
         for (int64_t j = 1; j <= n2; ++j)
             c.Rect(lc - g1 - double(i - 1) * p1, wc / 2 - g2 - double(j - 1) * p2, lc + g1 - double(i) * p1,
                    wc / 2 + g2 - double(j) * p2);
-        c.Leader(lc - g1 / 2 - double(i - 1) * p1, (wc - p2) / 2 - 0.05, c.Xs(0.75), sh.Y(wc / 2) + 10);
+        // The joint's leader ends on the outer edge of the row's slab beside it.
+        c.Leader(lc - g1 - double(i - 1) * p1, (wc - p2) / 2 - 0.05, c.Xs(0.75), sh.Y(wc / 2) + 10);
     }
     if (withNotes) {
         sh.LeaderFrom(c.Xs(-0.5), sh.Y(-wc / 2) - 10, c.X0e + c.Sg * 0.75, -(wc / 2 - p2 / 2));
@@ -874,7 +875,8 @@ void TCustomGofferedRoundCulvertVariant::DrawChannelPitchingType1(TDwgMaker& mak
     };
     row(wc / 2, wc / 2 - 2, 0.3 + gl, [&](double s1, double s2) {
         c.Leader((s1 + s2) / 2, wc / 2 - 1, c.Xs(lc), sh.Y(wc / 2) + 10);
-        c.Leader(s2, wc / 2 - 1, c.Xs(-1), sh.Y(wc / 2) + 20);
+        // The joint after the block, its leader ending on the block's far edge.
+        c.Leader(s2 - 0.05, wc / 2 - 1, c.Xs(-1), sh.Y(wc / 2) + 20);
     });
     double y = wc / 2 - 2 - gw / 2;
     for (double width : across) {
@@ -911,8 +913,10 @@ void TCustomGofferedRoundCulvertVariant::DrawChannelPitchingType2(TDwgMaker& mak
     const TPlanSheet& sh = c.Sh;
     const int64_t ml = TruncPieces((lc - 0.3 + Eps) / 1.2), r24 = ml / 2, r12 = ml % 2;
     const int64_t mw = TruncPieces((wc + Eps) / 1.2), c24 = mw / 2, c12 = mw % 2, q = c24 / 2;
-    // Cross joints over the full width, and the short ones of the 1.2 m band.
-    for (int64_t i = 0; i <= r24; ++i)
+    // The field's outline (its first cross joint and its edge joints), then the cross joints over the full
+    // width and the short ones of the 1.2 m band.
+    c.Poly({{0.3, wc / 2}, {lc, wc / 2}, {lc, -wc / 2}, {0.3, -wc / 2}}, true);
+    for (int64_t i = 1; i <= r24; ++i)
         c.Line(0.3 + 2.4 * double(i), wc / 2, 0.3 + 2.4 * double(i), -wc / 2);
     for (int64_t j = 1; j <= r12; ++j) {
         const double s = 0.3 + 2.4 * double(r24) + 1.2 * double(j);
@@ -923,7 +927,7 @@ void TCustomGofferedRoundCulvertVariant::DrawChannelPitchingType2(TDwgMaker& mak
             c.Line(2.4 * double(i) - 0.9, -(wc / 2 - 2.4 * double(q)), 2.4 * double(i) - 0.9,
                    -(wc / 2 - 2.4 * double(q) - 1.2 * double(c12)));
     // Longitudinal joints.
-    for (int64_t i = 0; i <= q; ++i)
+    for (int64_t i = 1; i <= q; ++i)
         for (double w : {1.0, -1.0})
             c.Line(0.3, w * (wc / 2 - 2.4 * double(i)), lc, w * (wc / 2 - 2.4 * double(i)));
     if (c24 % 2 == 1)
@@ -1172,8 +1176,12 @@ void TCustomGofferedRoundCulvertVariant::DrawPitchingMonolithicStrips(TDwgMaker&
                     yi = yo;
                 }
                 if (withNotes) {
-                    c.Leader(rs + (pl - 0.05) / 2, half - pa / 4, c.Xs(lo - 3), sh.Y(w2 / 2) + 10);
-                    c.Leader(rs, -(half - pa / 4), c.Xs(-0.5), sh.Y(-w2 / 2) - 23);
+                    // A row past the central band has no slab where its slab leader would end.
+                    if (rs + (pl - 0.05) / 2 < double(nlc) * pl - 0.05)
+                        c.Leader(rs + (pl - 0.05) / 2, half - pa / 4, c.Xs(lo - 3), sh.Y(w2 / 2) + 10);
+                    // The joint before the row, its leader ending on the far edge of the central slab before
+                    // it (the first row's on the stop).
+                    c.Leader(rowCount == 0 ? rs : rs - 0.05, -(half - pa / 4), c.Xs(-0.5), sh.Y(-w2 / 2) - 23);
                 }
                 // After a short row a full one follows when the central band has more than one row;
                 // with one row every row keeps the 0.3 m step.

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -62,6 +63,15 @@ double PlateJoint(double length, const TPlateSplit& split) {
     return (length - 1.5 * split.Count15 - 2.0 * split.Count20 - 0.5 * split.Rest) / count;
 }
 
+// A point along a zone of slabs at pitch C with joints 0.1 wide at every whole pitch: T itself on a slab,
+// else the edge of the slab that ends at the joint, so that a leader to it ends on the slab's outline.
+double OnSlab(double t, double c) {
+    if (!(c > 0))
+        return t;
+    const double joint = std::round(t / c) * c;
+    return std::fabs(t - joint) < 0.05 && joint > 0 ? joint - 0.05 : t;
+}
+
 // The lower dimension chain of an outlet zone along y = PlanY(-Wd/2): the extension line at the pipe
 // end from the zone edge at D0, then for each segment its far extension line, the dimension line 10
 // units down and the text 9 units down.
@@ -101,14 +111,15 @@ void TCulvertVariant::DrawChannelPitchingType0(TDwgMaker& maker, bool withNotes,
     const TCadPos asphalt{p.PlanX(0.75), p.PlanY(d / 2) + 10};
     p.Rect(0, top, 0.4, inner);
     p.Rect(0.5, top, c - 0.05, inner);
+    // The planks lie in the joints: their leaders end on the edges of the slabs and stop beside them.
     for (int32_t i = 2; i <= b; ++i) {
         p.Rect((i - 1) * c + 0.05, top, i * c - 0.05, inner);
-        p.Leader(i * c - 0.025, m, asphalt);
+        p.Leader(i * c - 0.05, m, asphalt);
     }
-    p.Leader(0.45, m, asphalt);
-    p.Leader(c - 0.025, m, asphalt);
-    p.Leader(a / 2, d / 2 - g - 0.075, asphalt);
-    p.Leader(a / 2, d / 2 - 0.025, asphalt);
+    p.Leader(0.4, m, asphalt);
+    p.Leader(c - 0.05, m, asphalt);
+    p.Leader(OnSlab(a / 2, c), inner, asphalt);
+    p.Leader(a / 2, d / 2, asphalt);
     p.Callout(asphalt, p.Dir, QStringLiteral("Асфальтовые"), TCalloutLine::Above, QStringLiteral("планки"));
     p.Callout({p.PlanX(-0.8), p.PlanY(d / 2) + 30}, -p.Dir, QStringLiteral("Бетонный упор"),
               TCalloutLine::Above, QStringLiteral("Бетон B20"), {{0.2, m}});
@@ -182,15 +193,25 @@ void TCulvertVariant::DrawChannelPitchingType1(TDwgMaker& maker, bool withNotes,
     const TCadPos blocks{p.PlanX(a), p.PlanY(d / 2) + 10};
     p.Rect(0, d / 2, 0.4, d / 2 - 2);
     double t = 0.5 + gx;
+    // The planks lie in the joints: their leaders end on the plate's last joint line (a plate's grid
+    // stands 0.05 inside its edges) and on the stop's edge.
+    // The plank under the strip is pointed at on the lowest joint line of the strip's plate nearest the
+    // zone's middle.
+    double under = a / 2, nearest = std::numeric_limits<double>::infinity();
     for (double len : sideRun) {
         p.Leader(t + len / 2, d / 2 - 1, blocks);
-        p.Leader(t + len, d / 2 - 1, asphalt);
+        p.Leader(t + len - 0.05, d / 2 - 1, asphalt);
         p.Plate(t, d / 2, t + len, d / 2 - 2);
+        const double on = std::clamp(a / 2, t + 0.05, t + len - 0.05);
+        if (len > 0.1 && std::fabs(on - a / 2) < nearest) {
+            nearest = std::fabs(on - a / 2);
+            under = on;
+        }
         t += len + gx;
     }
-    p.Leader(0.5, d / 2 - 1, asphalt);
+    p.Leader(0.4, d / 2 - 1, asphalt);
     p.Leader(a / 2, d / 2, asphalt);
-    p.Leader(a / 2, d / 2 - 2, asphalt);
+    p.Leader(under, d / 2 - 2 + 0.05, asphalt);
     p.Callout(asphalt, -p.Dir, QStringLiteral("Асфальтовые"), TCalloutLine::Above, QStringLiteral("планки"));
     p.Callout(blocks, p.Dir, QStringLiteral("Блоки П-1 на щебне 10 см"), TCalloutLine::Above);
     p.Callout({p.PlanX(-0.5), p.PlanY(-d / 2) - 20}, -p.Dir, QStringLiteral("Блок У-1"), TCalloutLine::Below,
@@ -443,7 +464,7 @@ void TCulvertVariant::DrawOutChannelMonolithicPitching(TDwgMaker& maker, bool wi
     const TCadPos material{p.PlanX(lz - 3), p.PlanY(d1 / 2) + 10};
     const TCadPos asphalt{p.PlanX(-0.5), p.PlanY(-d1 / 2) - 20};
     p.Leader((t1 + 2 * c - 0.1) / 3, (d0 + 0.1 + y1) / 3, material);
-    p.Leader(lz / 2, -(d0 / 2 + 0.025), asphalt);
+    p.Leader(OnSlab(lz / 2, c), -top, asphalt);
     // Counted steps: ts = k·C, so that the walk ends whatever the pitch.
     double ts = c;
     for (int64_t k = 1;; ++k) {
@@ -456,7 +477,7 @@ void TCulvertVariant::DrawOutChannelMonolithicPitching(TDwgMaker& maker, bool wi
                        {ts + 0.05, sgn * (d0 / 2 + 0.05)},
                        {ts + 0.05, sgn * edge(ts - 0.05)}});
         p.Leader(ts + (c - 0.05) / 2, (d0 / 2 + edge(ts - 0.05) + 0.05) / 2, material);
-        p.Leader(ts + 0.025, -(d0 / 2 + edge(ts - 0.05) + 0.025) / 2, asphalt);
+        p.Leader(ts + 0.05, -(d0 / 2 + edge(ts - 0.05) + 0.025) / 2, asphalt);
     }
     p.Callout(material, -p.Dir, QStringLiteral("Монолитный бетон B20 толщиной 12 см"), TCalloutLine::Above,
               QStringLiteral("на щебне 10 см"));

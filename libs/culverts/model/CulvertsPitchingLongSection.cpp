@@ -143,9 +143,10 @@ void TCulvertVariant::DrawChannelPitchingInLongSection(TDwgMaker& maker, double 
         SetSheet(f, sec, {fourth + 0.1 * n, corner, third, fourth});
         if (Fillable(f.Points))
             HatchConcrete(maker, f.Points);
-        // The thickness at the end, and the slope of the end.
-        const TCadPos cs = sheet(corner), q1s = sheet(q1);
-        const TCadPos ce = cs + out * (1.5 * (0.1 + t) * scaleH + 5) * a, qe = q1s + out * 5 * a;
+        // The thickness at the end, from the rock's own bottom corner (the base under it is not part of
+        // the thickness the label gives), and the slope of the end.
+        const TCadPos cs = sheet(third), q1s = sheet(q1);
+        const TCadPos ce = cs + out * (1.5 * t * scaleH + 5) * a, qe = q1s + out * 5 * a;
         marks.Line(cs, ce);
         marks.Line(q1s, qe);
         marks.Dimension(ce - out * a, qe - out * a);
@@ -291,9 +292,13 @@ void TCulvertVariant::DrawSlopePitchingInLongSection(TDwgMaker& maker, double or
             const double cosAngle = std::clamp(Dot(sba, sbc) / (Length(sba) * Length(sbc)), -1.0, 1.0);
             height = lba * std::sin(std::acos(cosAngle));
         }
+        // Both extension lines reach out to one line square to them, beyond the further of the two
+        // reaches (from B the slope's length, from A the height, each with 11 more), so the dimension
+        // line between their ends measures the height.
         const double outward = -u;
-        const TCadPos eb = bs + outward * (Length(sba) + 11) * a,
-                      ea = as + outward * (height * scaleV + 11) * a;
+        const double aBeyondB = Dot(as - bs, outward * a);
+        const double reach = std::max(Length(sba) + 11, aBeyondB + height * scaleV + 11);
+        const TCadPos eb = bs + outward * reach * a, ea = as + outward * (reach - aBeyondB) * a;
         marks.Line(bs, eb);
         marks.Line(as, ea);
         const TCadPos da = eb - outward * a, db = ea - outward * a;

@@ -450,7 +450,10 @@ void TLongLengthRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFram
         if (!odd)
             list.push_back({XC, Y0 + BH * S});
     };
-    const double k3 = basis == 3 ? 0.05 : 0, d = W + 0.26 + k3;
+    // The foundation slab's bottom below the invert: under a round sole the seating reaches the wall's
+    // outer face, under a flat sole the sole's thickness; the crushed-stone layer and the pit fill start
+    // there, so that they lie under the slab and not inside it.
+    const double k3 = basis == 3 ? 0.05 : 0, d = (BT > 0 ? BT : W) + 0.26 + k3;
 
     // The left half: the bed or the foundation.
     if (basis == 0) {
@@ -474,7 +477,7 @@ void TLongLengthRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFram
             list.push_back({XC + h / 2 * S, Y0 - d * S});
             list.push_back({XC - h / 2 * S, Y0 - d * S});
         } else {
-            const double y1 = Y0 - (BT + 0.01) * S, y2 = Y0 - (BT + 0.26 + k3) * S;
+            const double y1 = Y0 - (BT + 0.01) * S, y2 = Y0 - d * S;
             list = {{XC - h / 2 * S, y1}, {XC + h / 2 * S, y1}, {XC + h / 2 * S, y2}, {XC - h / 2 * S, y2}};
         }
         Fill(points, list);
@@ -525,8 +528,8 @@ void TLongLengthRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFram
             const double cs = R / (R + W + 0.2), seat = R - (R + W + 0.01) * cs;
             verticalDimension(xd, Y0, Y0 + seat * S, Mm(seat));
         }
-        const double bottom = (BT == 0 ? d : BT + 0.26 + k3), slab = basis == 1 ? 0.25 : 0.3;
-        verticalDimension(xd, Y0 - bottom * S, Y0 - (bottom - slab) * S,
+        const double slab = basis == 1 ? 0.25 : 0.3;
+        verticalDimension(xd, Y0 - d * S, Y0 - (d - slab) * S,
                           basis == 1 ? QStringLiteral("250") : QStringLiteral("300"));
         verticalDimension(xd, Y0 - (d + 0.1) * S, Y0 - d * S, QStringLiteral("100"));
         const double xw = XC + (PBW + L - 0.2) / 2 * S + 6;

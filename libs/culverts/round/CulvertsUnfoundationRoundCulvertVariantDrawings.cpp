@@ -713,8 +713,8 @@ void TUnfoundationRoundCulvertVariant::DrawInletFacade(TDwgMaker& maker, TCadFra
         maker.Circle(xc, yp, D / 2 * S);
         DrawDimensionLine(maker, xc - Cos30 * D / 2 * S, yp + Sin30 * D / 2 * S, xc + Cos30 * D / 2 * S,
                           yp - Sin30 * D / 2 * S);
-        centred(FloatToStr(RoundTo(D, -CulvertPrecisions().ElevPrec)), xc + Cos30 * D / 4 * S + 0.5,
-                yp - Sin30 * D / 4 * S + 0.5, -30);
+        // In millimetres, as every dimension of the sheet (the cross-section writes the same diameter so).
+        centred(DimensionText(D), xc + Cos30 * D / 4 * S + 0.5, yp - Sin30 * D / 4 * S + 0.5, -30);
     }
 }
 
@@ -839,10 +839,12 @@ void TUnfoundationRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFr
         maker.Line(XC - Wb / 2 * S, Y0 - Db * S, XC - Wb / 2 * S, yb - 3);
         maker.Line(XC, Y0 - Db * S, XC, yb - 3);
         maker.Line(XC + Wp / 2 * S, Y0 - L * S, XC + Wp / 2 * S, yb - 3);
+        // Each half drawn is dimensioned from the axis with the half it spans, so that the number is the
+        // distance between its ticks.
         DrawDimensionLine(maker, XC - Wb / 2 * S, yb - 2, XC, yb - 2);
         DrawDimensionLine(maker, XC, yb - 2, XC + Wp / 2 * S, yb - 2);
-        horizontal(DimensionText(Wb), XC - Wb * S / 4);
-        horizontal(DimensionText(Wp), XC + Wp * S / 4);
+        horizontal(DimensionText(Wb / 2), XC - Wb * S / 4);
+        horizontal(DimensionText(Wp / 2), XC + Wp * S / 4);
     } else {
         maker.Line(XC - Wb / 2 * S, Y0 - Db * S, XC - Wb / 2 * S, yb - 3);
         maker.Line(XC + Wb / 2 * S, Y0 - Db * S, XC + Wb / 2 * S, yb - 3);

@@ -23,13 +23,26 @@ using namespace boxtest;
 namespace {
 
 // The issue that repairs the rows marked below.
-constexpr int BoxIssue = 112;
-// The rows whose sheets fail the check today: none (every row passes since the shared tables wrap their
-// cell texts).
-const std::set<std::string> KnownFailures = {};
+constexpr int BoxIssue = 126;
+// Every row of the named kinds: under 3, 6 and 12 m, with one hole and with the most.
+std::set<std::string> RowsOf(std::initializer_list<const char*> kinds) {
+    std::set<std::string> names;
+    for (const char* kind : kinds)
+        for (const char* fill : {"_3m_", "_6m_", "_12m_"})
+            for (const char* holes : {"one", "most"})
+                names.insert(std::string(kind) + fill + holes);
+    return names;
+}
+
+// The rows whose sheets fail the check today: the ГП plates in plan draw their zones in joints without an
+// outline of their own, with the row of У-1 stop blocks overhanging the zone's width, so the check takes
+// one stop block for the zone's outline and finds the others outside it; series 2119 lists no pitching
+// works for ГП plates, and the table's check finds it empty.
+const std::set<std::string> KnownFailures = RowsOf({"ordinary_plates_GP", "2119_plates_GP"});
 
 
-// A kind: the build, its hole (width x height), foundation and head types and gradient (‰).
+// A kind: the build, its hole (width x height), foundation and head types, gradient (‰), the pitching
+// types of its slopes and of its channels (-1 none; the slopes take no rock fill) and the discharge (m3/s).
 struct TKind {
     const char* Name;
     bool Series2119;
@@ -37,12 +50,26 @@ struct TKind {
     double Width, Height;
     int32_t Basis, InletHead, OutletHead;
     double Gradient;
+    int32_t SlopePitching = -1;
+    int32_t ChannelPitching = -1;
+    double Discharge = 10;
 };
 
+// Rock fill is offered up to a discharge per hole of 4.0 m3/s for the ordinary box 2.0 m wide and of
+// 2.6 m3/s for the box of series 2119 3.0 m wide: its rows carry 2.5 m3/s.
 const TKind Kinds[] = {
     {"ordinary", false, false, 2.0, 2.0, 1, 1, 0, 5},
     {"northern", false, true, 3.0, 2.5, 6, 0, 0, -5},
     {"2119", true, false, 3.0, 2.5, 3, 0, 0, 5},
+    {"ordinary_pitched", false, false, 2.0, 2.0, 1, 1, 0, 5, 0, 0},
+    {"ordinary_plates_P1", false, false, 2.0, 2.0, 1, 1, 0, -5, 1, 1},
+    {"ordinary_plates_GP", false, false, 2.0, 2.0, 1, 1, 0, 5, 2, 2},
+    {"ordinary_rock_fill", false, false, 2.0, 2.0, 1, 1, 0, -5, -1, 3, 2.5},
+    {"northern_pitched", false, true, 3.0, 2.5, 6, 0, 0, -5, 0, 0},
+    {"2119_pitched", true, false, 3.0, 2.5, 3, 0, 0, 5, 0, 0},
+    {"2119_plates_P1", true, false, 3.0, 2.5, 3, 0, 0, -5, 1, 1},
+    {"2119_plates_GP", true, false, 3.0, 2.5, 3, 0, 0, 5, 2, 2},
+    {"2119_rock_fill", true, false, 3.0, 2.5, 3, 0, 0, -5, -1, 3, 2.5},
 };
 
 using TRow = sheetcheck::TSheetRow<TKind>;
@@ -74,24 +101,23 @@ void Design(TVariant& v, const TKind& k, int32_t holes, double fill) {
     v.ForceFillHeight(fill);
     v.ForceChannel(100);
     v.SetGradient(k.Gradient);
-    v.SetInSlopePitching(-1);
-    v.SetOutSlopePitching(-1);
-    v.SetInChannelPitching(-1);
-    v.SetOutChannelPitching(-1);
+    v.SetInSlopePitching(k.SlopePitching);
+    v.SetOutSlopePitching(k.SlopePitching);
+    v.SetInChannelPitching(k.ChannelPitching);
+    v.SetOutChannelPitching(k.ChannelPitching);
     const TCulvertSegments sections = v.LayoutSections(2);
     EXPECT_FALSE(sections.empty());
     v.ForceLaidOut(sections);
 }
 
-TEST_P(BoxSheetGeometryTest, SheetsPassTheGeometryCheck) {
-    SKIP_WITHOUT_EZDXF();
-    const TRow& row = GetParam();
+// Checks the sheets of Row's variant on ground falling Fall ‰ across the embankment.
+void CheckBoxRow(const TRow& row, const std::string& name, double fall = 0) {
     const TKind& k = *row.Kind;
     TShippedBoxProject project;
     TCulverts culverts{project};
     TCulvert* culvert = culverts.AddCulvert();
-    culvert->SetExpense(10);
-    sheetcheck::AddEmbankment(*culvert, row.Embankment);
+    culvert->SetExpense(k.Discharge);
+    sheetcheck::AddEmbankment(*culvert, row.Embankment, fall);
     auto* construction = dynamic_cast<TCulvertConstruction*>(project.Library->FindChild(
         k.Series2119 ? boxguids::BoxCulvertConstruction2119 : boxguids::BoxCulvertConstruction));
     ASSERT_NE(construction, nullptr);
@@ -105,8 +131,23 @@ TEST_P(BoxSheetGeometryTest, SheetsPassTheGeometryCheck) {
     }
     ASSERT_FALSE(v->Segments().empty());
     const std::vector<sheetcheck::TOpening> openings(1, {k.Width, k.Height});
-    sheetcheck::CheckRow(*v, QStringLiteral("box_") + QString::fromStdString(row.Name()), openings,
-                         KnownFailures.count(row.Name()) ? BoxIssue : 0);
+    sheetcheck::CheckRow(*v, QStringLiteral("box_") + QString::fromStdString(name), openings,
+                         KnownFailures.count(name) ? BoxIssue : 0, {}, {}, {},
+                         sheetcheck::TRules::All);
+}
+
+TEST_P(BoxSheetGeometryTest, SheetsPassTheGeometryCheck) {
+    SKIP_WITHOUT_EZDXF();
+    CheckBoxRow(GetParam(), GetParam().Name());
+}
+
+// A designer's culvert: the ordinary box with the raised head at its inlet under 6 m of embankment on
+// ground falling 5 ‰ across it, carrying 2.5 m3/s, laid at the ground's fall, pitched with monolithic
+// concrete.
+TEST_F(BoxSheetGeometryTest, ADesignersCulvertPassesTheGeometryCheck) {
+    SKIP_WITHOUT_EZDXF();
+    const TKind designer{"designer", false, false, 2.0, 2.0, 1, 1, 0, -5, 0, 0, 2.5};
+    CheckBoxRow({&designer, 6, false}, "designer", 5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, BoxSheetGeometryTest, ::testing::ValuesIn(Rows()),

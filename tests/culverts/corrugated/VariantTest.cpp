@@ -234,7 +234,9 @@ TEST_F(GofferedVariantTest, FoundationDimensionChain) {
     EXPECT_DOUBLE_EQ(V->Dimensions[0].B.X, 50);
     EXPECT_DOUBLE_EQ(V->Dimensions[1].B.X, 74);
     EXPECT_EQ(V->Dimensions[1].Value, 12.0);
-    // On a gradient the line lies F / √(1 + i²) below the bed, shifted by F·i / √(1 + i²).
+    // On a gradient the line lies F / √(1 + i²) below the bed, shifted by F·i / √(1 + i²), and the 12 m
+    // offset runs along the pipe: with i = 0.75 (√(1 + i²) = 1.25) its end stands 9.6 m on and 7.2 m up,
+    // 12 m from the axis point as the dimension prints.
     V->Dimensions.clear();
     V->ForceGradient(750);
     V->InletOffset = 0.0;
@@ -242,6 +244,6 @@ TEST_F(GofferedVariantTest, FoundationDimensionChain) {
     ASSERT_EQ(V->Dimensions.size(), 1u);
     EXPECT_DOUBLE_EQ(V->Dimensions[0].A.X, 1.2);
     EXPECT_DOUBLE_EQ(V->Dimensions[0].A.Y, 98.4);
-    EXPECT_DOUBLE_EQ(V->Dimensions[0].B.X, 13.2);
-    EXPECT_DOUBLE_EQ(V->Dimensions[0].B.Y, 107.4);
+    EXPECT_NEAR(V->Dimensions[0].B.X, 10.8, 1e-12);
+    EXPECT_NEAR(V->Dimensions[0].B.Y, 105.6, 1e-12);
 }

@@ -669,7 +669,8 @@ TEST_F(LongCrossSectionTest, PitDepthByFrostLowersTheFrame) {
 }
 
 // Round pipes (no flat base): full rings, the foundation of basis 1 seats them on arcs and dimensions the
-// seating height; flat-based pipes: half rings closed by the base, a plain slab and the base thickness.
+// seating height; flat-based pipes: half rings closed by the base, a plain slab and the base thickness;
+// either way the crushed stone under the slab's bottom.
 TEST_F(LongCrossSectionTest, RingsAndSeatingByBaseThickness) {
     const double S = 20, R = 0.6, W = TLongHead::Wall;
     for (const double base : {0.0, 0.2}) {
@@ -695,6 +696,16 @@ TEST_F(LongCrossSectionTest, RingsAndSeatingByBaseThickness) {
             ASSERT_FALSE(slabs.empty());
             EXPECT_EQ(slabs.back().size(), 4u);
         }
+        // The crushed stone 0.1 m thick right under the slab 0.25 m thick: the slab's bottom 0.01 m of
+        // mortar and 0.25 m below the seating's wall (round sole) or the sole (flat sole).
+        const double Y0 = -TLongHead::StructureHeight * S - 30, bottom = (base > 0 ? base : W) + 0.26;
+        const auto fills = FileHatches(own);
+        ASSERT_EQ(fills.size(), 2u);
+        ASSERT_EQ(fills[0].size(), 4u);
+        EXPECT_NEAR(fills[0][0].Y, Y0 - bottom * S, 1e-9);
+        EXPECT_NEAR(fills[0][2].Y, Y0 - (bottom + 0.1) * S, 1e-9);
+        EXPECT_EQ(Texts(own, QStringLiteral("250")), 1);
+        EXPECT_EQ(Texts(own, QStringLiteral("100")), 1);
     }
 }
 

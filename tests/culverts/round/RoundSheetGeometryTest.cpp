@@ -31,10 +31,22 @@ using namespace roundtest;
 
 namespace {
 
-// The issue that repairs the rows marked below.
-constexpr int RoundIssue = 111;
-// The rows whose sheets fail the check today: none.
-const std::set<std::string> KnownFailures = {};
+// The issue that repairs the rows marked below (the round kinds' library rows).
+constexpr int RoundIssue = 127;
+// The rows whose sheets fail the check today: the pitched ones (every row of the kinds below and the
+// designer's culvert), for faults of the pitching drawings every family shares, not of the round rows: the
+// leaders of the asphalt planks' callouts end in the joints between slabs, on nothing drawn, and the long
+// section's dimensions of the slopes' pitching height and of the channel's rock fill measure more than they
+// print (the rock's base counted in). The shared drawings are being mended beside this work; with them
+// these rows pass, and the marks go.
+const std::set<std::string> KnownFailures = [] {
+    std::set<std::string> rows = {"designer"};
+    for (const char* kind : {"standard_pitched", "standard_plates_P1", "standard_rock_fill"})
+        for (const char* height : {"3m", "6m", "12m"})
+            for (const char* lines : {"one", "most"})
+                rows.insert(std::string(kind) + "_" + height + "_" + lines);
+    return rows;
+}();
 
 // A round variant to draw: its construction, foundation, diameter, head types, gradient (‰), the
 // layout option its LayoutSections takes and the pitching types of its slopes and of its channels (-1
@@ -53,7 +65,11 @@ struct TKind {
 
 const TKind Kinds[] = {
     {"standard", roundguids::RoundCulvertConstruction, 1, 1.25, 1, 0, -10, 6},
+    // Every pitching the standard pipe offers (no ГП plates): monolithic concrete, plates П-1, rock fill
+    // in the channels.
     {"standard_pitched", roundguids::RoundCulvertConstruction, 3, 1.5, 0, 0, 10, 6, 0, 0},
+    {"standard_plates_P1", roundguids::RoundCulvertConstruction, 3, 1.5, 0, 0, 10, 6, 1, 1},
+    {"standard_rock_fill", roundguids::RoundCulvertConstruction, 3, 1.5, 0, 0, -10, 6, 0, 3},
     {"railway", roundguids::RoundCulvertConstructionRailway, 3, 1.5, 1, 1, -10, 6},
     {"2175", roundguids::RoundCulvertConstruction2175, 0, 1.0, 0, 0, 5, 6},
     {"long_T_basis0", roundguids::LongLengthRoundCulvertConstructions[0], 0, 1.2, 0, 0, -20, 0},
@@ -151,11 +167,23 @@ TEST_P(RoundSheetGeometryTestRows, SheetsPassTheGeometryCheck) {
     TCulvertVariant* v = Make(*row.Kind, row.Embankment, row.MostHoles);
     ASSERT_NE(v, nullptr);
     sheetcheck::CheckRow(*v, QStringLiteral("round_") + QString::fromStdString(row.Name()), Openings(*v),
-                         KnownFailures.count(row.Name()) ? RoundIssue : 0);
+                         KnownFailures.count(row.Name()) ? RoundIssue : 0, {}, {}, {}, sheetcheck::TRules::All);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, RoundSheetGeometryTestRows, ::testing::ValuesIn(Rows()),
                          [](const ::testing::TestParamInfo<TSheetRow>& info) { return info.param.Name(); });
+
+// A designer's culvert: the standard pipe with the raised head at its inlet under 6 m of embankment on
+// ground falling 5 per mille across it, carrying 2.5 m3/s, laid at the ground's fall, slopes and channels
+// pitched with monolithic concrete.
+TEST_F(RoundSheetGeometryTest, ADesignersCulvertPassesTheGeometryCheck) {
+    SKIP_WITHOUT_EZDXF();
+    const TKind designer{"designer", roundguids::RoundCulvertConstruction, 1, 1.5, 1, 0, -5, 6, 0, 0};
+    TCulvertVariant* v = Make(designer, 6, false, 5, 2.5);
+    ASSERT_NE(v, nullptr);
+    sheetcheck::CheckRow(*v, QStringLiteral("round_designer"), Openings(*v),
+                         KnownFailures.count("designer") ? RoundIssue : 0, {}, {}, {}, sheetcheck::TRules::All);
+}
 
 // The problems the standard kind's sheet under 6 m at 1:100 has once Alter changed it, beyond those it
 // has as drawn.
@@ -361,6 +389,53 @@ TEST_F(RoundSheetGeometryTest, EachFaultMadeOnARealSheetRaisesItsProblem) {
         }
         FAIL() << "no quantity in the works' table";
     };
+    // The facade's footing, the lines under its ground line (the longest level line), drawn 0.8 as wide
+    // about their middle.
+    const auto narrowFooting = [&](sheetcheck::TBuiltSheet&, TDrawing& d) {
+        std::vector<TDwgLine*> lines = sheetcheck::OnLayer<TDwgLine>(d, TDraftSheet::deInletFacade);
+        const TDwgLine* ground = nullptr;
+        for (const TDwgLine* l : lines)
+            if (std::fabs(l->StartPoint().Y - l->EndPoint().Y) < 1e-6 &&
+                (!ground || std::fabs(l->EndPoint().X - l->StartPoint().X) >
+                                std::fabs(ground->EndPoint().X - ground->StartPoint().X)))
+                ground = l;
+        ASSERT_NE(ground, nullptr);
+        const double y = ground->StartPoint().Y;
+        std::vector<TDwgLine*> under;
+        double left = 1e9, right = -1e9;
+        for (TDwgLine* l : lines)
+            if (l->StartPoint().Y < y - 0.05 && l->EndPoint().Y < y - 0.05) {
+                under.push_back(l);
+                left = std::min({left, l->StartPoint().X, l->EndPoint().X});
+                right = std::max({right, l->StartPoint().X, l->EndPoint().X});
+            }
+        ASSERT_FALSE(under.empty());
+        const double middle = (left + right) / 2;
+        for (TDwgLine* l : under) {
+            TVec3 a = l->StartPoint(), b = l->EndPoint();
+            a.X = middle + 0.8 * (a.X - middle);
+            b.X = middle + 0.8 * (b.X - middle);
+            l->SetStartPoint(a);
+            l->SetEndPoint(b);
+        }
+    };
+    // A callout of the facade moved onto a wall: its text started 1 mm before the middle of the first edge
+    // of the facade's largest outline, half its height below.
+    const auto onWall = [&](sheetcheck::TBuiltSheet&, TDrawing& d) {
+        const TDwgPolyLine* wall = nullptr;
+        auto area = [](const TCadFrame& f) { return (f.Right - f.Left) * (f.Top - f.Bottom); };
+        for (const TDwgPolyLine* l : sheetcheck::OnLayer<TDwgPolyLine>(d, TDraftSheet::deInletFacade))
+            if (l->VertexCount() >= 4 && (!wall || area(l->Extents()) > area(wall->Extents())))
+                wall = l;
+        ASSERT_NE(wall, nullptr);
+        const TDwgVertex a = wall->GetVertex(0), b = wall->GetVertex(1);
+        for (TDwgText* t : sheetcheck::OnLayer<TDwgText>(d, TDraftSheet::deInletFacade))
+            if (t->Text().startsWith(QStringLiteral("ОК"))) {
+                t->Move((a.X + b.X) / 2 - 1 - t->Position().X, (a.Y + b.Y) / 2 - t->Height() / 2 - t->Position().Y);
+                return;
+            }
+        FAIL() << "no callout of a wing in the facade";
+    };
     std::vector<sheetcheck::TBuiltSheet> sheets{sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_drawn")),
                                                 sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_number"), number),
                                                 sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_short"), shortened),
@@ -368,7 +443,16 @@ TEST_F(RoundSheetGeometryTest, EachFaultMadeOnARealSheetRaisesItsProblem) {
                                                 sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_overlap"), overlapping),
                                                 sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_below"), below),
                                                 sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_quarter"), quarter),
-                                                sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_negative"), negative)};
+                                                sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_negative"), negative),
+                                                sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_footing"), narrowFooting),
+                                                sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_wall"), onWall)};
+    // The outlet's head drawn of the inlet's type, 0.25 m wider.
+    auto* standard = dynamic_cast<TStdTestVariant*>(v);
+    ASSERT_NE(standard, nullptr);
+    ASSERT_NE(Kinds[0].InletHead, Kinds[0].OutletHead);
+    standard->Force(Kinds[0].Basis, v->GetHoleCount(), Kinds[0].Diameter, Kinds[0].InletHead, Kinds[0].InletHead);
+    sheets.push_back(sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_head_type")));
+    standard->Force(Kinds[0].Basis, v->GetHoleCount(), Kinds[0].Diameter, Kinds[0].InletHead, Kinds[0].OutletHead);
     // The variant's own levels 0.15 m high, as a fault of its level computation would make them: the
     // drawing follows them, the design the test gave does not.
     v->PutChannel(100.15);
@@ -390,7 +474,11 @@ TEST_F(RoundSheetGeometryTest, EachFaultMadeOnARealSheetRaisesItsProblem) {
         {5, "LONG: text \"H", "off its view"},
         {6, "SECTION: hatch", "covers the opening"},
         {7, "TABLE_WORKS: text \"-", "negative quantity"},
-        {8, "LONG: the tray does not follow", ""},
+        {8, "FACADE: the footing under the ground", "narrower than the head standing on it"},
+        {9, "FACADE: text \"ОК", "lies on the outline stroke"},
+        {10, "PLAN: the heads are not drawn alike", ""},
+        {11, "LONG: the tray does not follow", ""},
+        {11, "LONG: level mark \"H4=", "the design gives H4="},
     };
     for (const auto& e : expected) {
         const auto added = Added(found[0], found[e.Sheet]);

@@ -510,7 +510,7 @@ TEST_F(UnfoundationDrawingsTest, FacadeSlopesMissThePipe) {
     }
 }
 
-// A raised inlet head shows the pipe inside the mouth with its diameter written at −30°.
+// A raised inlet head shows the pipe inside the mouth with its diameter written at −30°, in millimetres.
 TEST_F(UnfoundationDrawingsTest, FacadeRaisedInletHeadShowsThePipe) {
     Make(1.0, 1, 0, {{2.0, 2, 0}});
     const TCalls own = Facade();
@@ -520,7 +520,7 @@ TEST_F(UnfoundationDrawingsTest, FacadeRaisedInletHeadShowsThePipe) {
     EXPECT_NEAR(circles[1]->Args[2], 0.5 * S, 1e-9);
     int diameter = 0;
     for (const auto* c : Named(own, "TextEx"))
-        diameter += c->Text == QStringLiteral("1") && c->Args[4] == -30;
+        diameter += c->Text == QStringLiteral("1000") && c->Args[4] == -30;
     EXPECT_EQ(diameter, 1);
 }
 
@@ -550,8 +550,8 @@ TEST_F(UnfoundationDrawingsTest, CrossSectionPitDepth) {
     }
 }
 
-// A small pipe's bed is whole with one bottom width; a large pipe's bed and pit are halves with a width
-// each, the footing block hatched with pattern 1.
+// A small pipe's bed is whole with one bottom width; a large pipe's bed and pit are halves with a half
+// width each, the footing block hatched with pattern 1.
 TEST_F(UnfoundationDrawingsTest, CrossSectionBedBySize) {
     for (const double d : {0.75, 1.0}) {
         SCOPED_TRACE(d);
@@ -560,8 +560,10 @@ TEST_F(UnfoundationDrawingsTest, CrossSectionBedBySize) {
         const TCalls own = CrossSection(rect);
         const TLibraryRow head = HeadRow(0);
         EXPECT_EQ(Named(own, "HatchFromFile").size(), d < 1 ? 1u : 2u);
-        EXPECT_EQ(Texts(own, DimensionText(head.Double(TV::BedBottomWidth))), 1);
-        EXPECT_EQ(Texts(own, DimensionText(head.Double(TV::PitBottomWidth))), d < 1 ? 0 : 1);
+        // The whole bed's width under a small pipe; under a large one the halves either side of the axis.
+        const double half = d < 1 ? 1.0 : 0.5;
+        EXPECT_EQ(Texts(own, DimensionText(half * head.Double(TV::BedBottomWidth))), 1);
+        EXPECT_EQ(Texts(own, DimensionText(half * head.Double(TV::PitBottomWidth))), d < 1 ? 0 : 1);
         EXPECT_EQ(Texts(own, QStringLiteral("1:1")), 2);
         // The ring and, from 1 m, the footing.
         EXPECT_EQ(Hatches(own, 1), d < 1 ? 1 : 2);
