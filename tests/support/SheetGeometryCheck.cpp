@@ -46,9 +46,14 @@ QJsonArray Frame(const TCadFrame& f) {
     return {f.Left, f.Bottom, f.Right, f.Top};
 }
 
-// A level as the long section writes it: its name, "=" and the value rounded to the levels' precision.
-QString Level(const char* name, double value) {
-    return QLatin1String(name) + QLatin1Char('=') + FloatToStr(RoundTo(value, -CulvertPrecisions().ElevPrec));
+// A level mark as the long section writes it (its name, "=" and the value rounded to the levels'
+// precision), with the value and the step of that precision: a printed value within half a step of the
+// value is the value (a value halfway between two steps may print either).
+QJsonObject Level(const char* name, double value) {
+    const int32_t precision = CulvertPrecisions().ElevPrec;
+    return {{"text", QLatin1String(name) + QLatin1Char('=') + FloatToStr(RoundTo(value, -precision))},
+            {"value", value},
+            {"step", std::pow(10.0, -precision)}};
 }
 
 // The font the sheet's texts are drawn with: TXT as the font generator made it for the build.

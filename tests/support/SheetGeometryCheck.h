@@ -11,7 +11,8 @@
 //   owns;
 // - two texts overprinting (texts boxed with the advances of the sheet's font, TXT as the build makes it);
 // - a text of a view lying on one of the view's closed outlines (a label on a wall or a block): an outline
-//   crossing the text's box, its edges left aside by a fifth of the height;
+//   crossing the text's box, its edges left aside by a fifth of the height; a level mark of the long
+//   section off its shelf (no line 1 mm under its baseline);
 // - a dimension whose number is not the distance between its ends at the sheet's scale (whole
 //   millimetres), or is negative or zero; a callout's leader ending off its view or on nothing of it;
 // - a hatch stroke or a fill anywhere inside an opening of a pipe or a box (the opening found in the

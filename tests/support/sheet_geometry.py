@@ -15,7 +15,8 @@ The job lists sheets, each with what the program reported and computed for it (s
   openings          [{"layers": [...], "width": mm, "height": mm}]: the outline size of a pipe's or a
                     box's opening as the cross-section and facade draw it on the sheet
   long              optional: {"layer", "plan", "kh", "kv", "design": [[x, y]...], "tray": [[x, level]...],
-                    "ends": [left, right], "planHeads": [left, right], "levels": {"H1": "H1=..."}}
+                    "ends": [left, right], "planHeads": [left, right], "levels": {"H1": {"text": "H1=...",
+                    "value", "step"}}} (a mark prints the value to within half a step)
                     (model metres; tray sampled densely between the pipe's ends)
   plan              optional: {"layer", "k", "ends": [left, right] (metres along the axis), "heads":
                     [{"length", "width"} or null, ...] left and right, "width" (the pipe's, when there is
@@ -565,13 +566,17 @@ def check_long(sheet, job, problems):
         m = re.match(r"^(H\d+)=", t.text)
         if m:
             marks.setdefault(m.group(1), []).append(t)
-    for key, text in ls["levels"].items():
+    for key, level in ls["levels"].items():
         shown = marks.get(key, [])
         if not shown:
-            problems.append("%s: no level mark %s" % (name, text))
+            problems.append("%s: no level mark %s" % (name, level["text"]))
         for t in shown:
-            if t.text != text:
-                problems.append("%s: level mark %s, the design gives %s" % (name, t.name(), text))
+            try:
+                printed = float(t.text.split("=", 1)[1])
+            except ValueError:
+                printed = math.nan
+            if not abs(printed - level["value"]) <= level["step"] / 2 + 1e-9:
+                problems.append("%s: level mark %s, the design gives %s" % (name, t.name(), level["text"]))
 
 
 # --- dimensions: a line with a 2 mm tick across each end at its middle, and the number written along it
@@ -863,6 +868,37 @@ def check_texts_on_lines(sheet, job, problems):
             if hit:
                 problems.append("%s: text %s %s lies on the outline stroke %s..%s"
                                 % (name, t.name(), box_text(t.box), fmt(hit[0], hit[1]), fmt(hit[2], hit[3])))
+
+
+def check_marks_on_shelves(sheet, job, problems):
+    """Each level mark of the long section ("H4=...") stands on its shelf: a level line 1 mm under its
+    baseline under at least half of its width, from which its leader goes to the level marked; a mark of a
+    level pipe has a shelf of no length, its leader starting 1 mm under the text's baseline, under it (a
+    mark below its level points up through its text)."""
+    ls = job.get("long")
+    layer = sheet.layers.get(ls["layer"]) if ls else None
+    if layer is None:
+        return
+    shelves, leaders = {}, {}
+    for s in layer["strokes"]:
+        if abs(s[1] - s[3]) <= 1e-6 and abs(s[2] - s[0]) > 0.5:
+            shelves.setdefault(round(s[1] * 10), []).append(s)
+        elif abs(s[0] - s[2]) <= 1e-6 and abs(s[3] - s[1]) > 0.5:
+            for end in (s[1], s[3]):
+                leaders.setdefault(round(end * 10), []).append((s[0], end))
+    for t in layer["texts"]:
+        if abs(t.rotation) > 0.01 or not re.match(r"^H\d+=", t.text):
+            continue
+        y = t.start[1] - 1
+        under = 0.0
+        for key in (round(y * 10) - 1, round(y * 10), round(y * 10) + 1):
+            for s in shelves.get(key, ()):
+                if abs(s[1] - y) <= 0.05:
+                    under = max(under, min(max(s[0], s[2]), t.box[2]) - max(min(s[0], s[2]), t.box[0]))
+        led = any(abs(end - y) <= 0.05 and t.box[0] <= x <= t.box[2]
+                  for key in (round(y * 10) - 1, round(y * 10), round(y * 10) + 1) for x, end in leaders.get(key, ()))
+        if under < t.w / 2 and not led:
+            problems.append("%s: level mark %s stands off its shelf (no line 1 mm under it)" % (ls["layer"], t.name()))
 
 
 # --- footings: in the facade the head stands on the ground line, its footing drawn hidden under it; the
@@ -1291,6 +1327,7 @@ def main(path):
             check_tables(sheet, s, problems)
             check_overlaps(sheet, s, problems)
             check_texts_on_lines(sheet, s, problems)
+            check_marks_on_shelves(sheet, s, problems)
             check_footings(sheet, s, problems)
         if s.get("long"):
             check_long(sheet, s, problems)

@@ -472,6 +472,7 @@ TEST_F(RoundSheetGeometryTest, EachFaultMadeOnARealSheetRaisesItsProblem) {
         {3, "PLAN: no head of", "at the pipe's end"},
         {4, "SECTION: outline", "overlaps"},
         {5, "LONG: text \"H", "off its view"},
+        {5, "LONG: level mark \"H", "stands off its shelf"},
         {6, "SECTION: hatch", "covers the opening"},
         {7, "TABLE_WORKS: text \"-", "negative quantity"},
         {8, "FACADE: the footing under the ground", "narrower than the head standing on it"},
