@@ -199,9 +199,9 @@ QJsonObject Job(TCulvertVariant& v, const TBuiltSheet& s, const std::vector<TOpe
 
     // The plan: the pipe's ends (the plan draws the offsets along its axis), the head the variant has at each
     // end with its own length and width, and each pitched channel's zone as its pitching row gives it.
-    auto head = [&](bool inlet) -> QJsonValue {
+    auto head = [&](bool inlet, size_t end) -> QJsonValue {
         const double l = inlet ? v.GetInletHeadLength() : v.GetOutletHeadLength();
-        const double w = inlet ? v.GetInletHeadWidth() : v.GetOutletHeadWidth();
+        const double w = heads.Widths[end] > 0 ? heads.Widths[end] : inlet ? v.GetInletHeadWidth() : v.GetOutletHeadWidth();
         if (l <= 0 || w <= 0)
             return QJsonValue();
         return QJsonObject{{"length", l}, {"width", w}};
@@ -226,8 +226,8 @@ QJsonObject Job(TCulvertVariant& v, const TBuiltSheet& s, const std::vector<TOpe
     job["plan"] = QJsonObject{{"layer", ElementLayer(TDraftSheet::dePlan)},
                               {"k", k},
                               {"ends", QJsonArray{-v.GetInletEndOffset(), v.GetOutletEndOffset()}},
-                              {"heads", QJsonArray{heads.Left ? head(!rising) : QJsonValue(),
-                                                   heads.Right ? head(rising) : QJsonValue()}},
+                              {"heads", QJsonArray{heads.Left ? head(!rising, 0) : QJsonValue(),
+                                                   heads.Right ? head(rising, 1) : QJsonValue()}},
                               {"width", v.GetHoleHeight()},
                               {"headOutlines", heads.Outlines},
                               // One slab or plate of the largest, 2 m: how far a zone may reach past its row.

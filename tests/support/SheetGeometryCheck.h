@@ -118,6 +118,10 @@ struct TPlanHeads {
     // The plan draws its heads in closed outlines, whose extent is the head's length and width; false: line
     // by line, found by their corner at the pipe's end.
     bool Outlines = true;
+    // The width across a head's outline at the pipe's end, left and right, where the head goes on widening
+    // past the pipe's end to the width the variant gives it (a steep culvert's outlet head is its
+    // dampener's, whose walls widen downstream to the dampener's far end); 0: the head's own width.
+    double Widths[2] = {0, 0};
 };
 
 // The design the test gave the variant, which the check expects the drawing to show, computed from it and

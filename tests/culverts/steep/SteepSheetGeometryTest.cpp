@@ -28,10 +28,20 @@ using namespace steeptest;
 
 namespace {
 
-// The issue that repairs the rows marked below.
-constexpr int SteepIssue = 115;
-// The rows whose sheets fail the check today: none.
-const std::set<std::string> KnownFailures = {};
+// The issue that repairs the rows marked below (the family's library rows and drawings).
+constexpr int SteepIssue = 130;
+// The rows whose sheets fail the check today: every one, for texts of the long section that the check's
+// rule of texts on outlines finds on its strokes (level marks crossed by their leaders and the ground's
+// lines, the profile table's levels on the table's lines); and besides:
+// - every inclined one: the overall length and the pipe between the heads print the laid-out length
+//   (heads and sections), which is 0.02 to 0.2 m shorter than the distance of the pipe's ends that the
+//   dimensions span along the pipe;
+// - stepped by blocks and inclined with the plain inlet head at 60 per mille and more under 6 and 12 m: at
+//   1:50 the plan's pipe stops 0.03 to 0.05 m short of the outlet head;
+// - stepped under a low or a high embankment, and the designer's culvert at 1:50: a text of the foundation's
+//   sloping dimension chain ("9196", "23032", "13942") stands on the horizontal dimension line of the pipe
+//   between the heads, which crosses that chain.
+std::set<std::string> KnownFailures;
 
 // The variant laid out by a section choice without asking.
 class TSheetVariant : public TDeclivityRoundCulvertVariant {
@@ -40,28 +50,84 @@ public:
     void LayOut(int32_t choice) { FSegments = LayoutSections(choice); }
 };
 
-// The tray as the pipe is laid, from the pipe's end at the chute to the dampener's far end: the inlet
-// head's floor and its pieces, each piece of the sections (level and stepping when stepped, along the
-// gradient on the incline, with the bends' level pieces), the end pieces and the outlet wall, then the
-// dampener's floor falling at its gradient. Where two pieces lie at different levels the tray steps in the
-// middle of the gap between them.
-sheetcheck::TTray LaidTray(TDeclivityRoundCulvertVariant& v) {
-    const TDeclivityRoundCulvertVariant::TPipeStations st = v.PipeStations();
+// The channel level at the road's axis every design below is given.
+constexpr double Channel = 100;
+
+// The tray the sheet must show, from the pipe's end at the chute to the dampener's far end, computed from
+// what the design was given and not from the variant's own levels or stations: the channel level at the
+// axis (Channel), the gradient, the layout type and the head types, the pipe's ends (their offsets along
+// the pipe), the laid-out sections and the library's sizes (the inlet head's setback, the wall, the
+// dampener's length). The inlet head's floor runs level from the pipe's end through the portal wall (its
+// setback c80 and 0.35 m) and the head pieces (two of 1.0 m and a joint, or the raised head's 1.32 m one);
+// on the stepped layouts at the channel's level at the portal wall's far face, the pipe then stepping by
+// (the outlet end's level - the inlet end's) / (1 + the sections) after each section, or by that over
+// (1 + 2 a 2.01 m section + 3 a 3.02 m one) after each piece of about 1 m (stepped by blocks). On the
+// incline, a joint on, a level piece of 1 m makes the upper bend, and from its end the pipe lies on the
+// channel line through the axis: an inclined piece of 1 m and a joint, the sections and their joints and
+// one more inclined piece of 1 m to the lower bend's level piece of 1 m. A joint on follow the end pieces (two of
+// 1.0 m and a joint, or the raised head's 1.32 m) and the outlet wall (0.01 m and 0.35 m), then the
+// dampener's floor falls 30 per mille over its length. Two pieces at different levels step in the middle
+// of the gap between them.
+sheetcheck::TTray DesignedTray(TDeclivityRoundCulvertVariant& v, double gradient, int32_t layout, bool raisedInlet) {
+    const bool mirrored = gradient > 0;
+    const double i = -std::fabs(gradient) / 1000, k = std::sqrt(1 + i * i), j = 0.03;
+    const double ch = Channel;
+    // The pipe's ends along the pipe, the chute's on the left.
+    const double l1 = mirrored ? v.GetOutletEndOffset() : v.GetInletEndOffset();
+    const double l2 = mirrored ? v.GetInletEndOffset() : v.GetOutletEndOffset();
+    const double c80 = v.GetInletHeadSetback();
+    // The levels of the pipe's ends, the upper on the left and the lower on the right.
+    const double za = ch - i * l1 / k, zb = ch + i * l2 / k;
+    const double headPieces = raisedInlet ? 1.32 : 2.01;
+    const double ul = -l1 / k, pieces = ul + c80 + 0.36;
+    int64_t sections = 0, blocks = 0;
+    for (const TCulvertSegment& s : v.Segments()) {
+        sections += s.Count;
+        blocks += int64_t(s.Count) * (std::fabs(s.Length - 2.01) < 0.001 ? 2 : 3);
+    }
+    const bool inclined = layout == steeplayout::Inclined, byBlocks = layout == steeplayout::SteppedByBlocks;
+    const double step = (zb - za) / double(1 + (byBlocks ? blocks : sections));
     struct TRun {
         double U0, Z0, U1, Z1;
     };
-    std::vector<TRun> runs{{st.UL, st.ZA, st.HeadPieces + st.HeadLength, st.ZA}};
-    if (v.LayoutType() == steeplayout::Inclined) {
-        runs.push_back({st.U1, st.ZA, st.U1 + 1, st.ZA});
-        runs.push_back({st.U1 + 1, st.ZA, st.UB, st.ZB});
-        runs.push_back({st.UB, st.ZB, st.UB + 1, st.ZB});
+    // On the incline the pipe lies on the channel line through the axis: the floor is that line's level
+    // where the upper bend's level piece ends (a joint past the head pieces and 1 m on).
+    const double floor = inclined ? ch + i * (pieces + headPieces + j + 1) : ch + (c80 - l1 + 0.35) * i;
+    std::vector<TRun> runs{{ul, floor, pieces + headPieces, floor}};
+    double u = pieces + headPieces + j, z = floor;
+    if (inclined) {
+        // The upper bend's level piece, then the incline from its end to the lower bend's level piece.
+        runs.push_back({u, z, u + 1, z});
+        double along = 1 + j + 1;
+        for (const TCulvertSegment& s : v.Segments())
+            along += s.Count * (std::fabs(s.Length) + j);
+        const double u0 = u + 1;
+        u = u0 + along / k;
+        z += i * along / k;
+        runs.push_back({u0, floor, u, z});
+        runs.push_back({u, z, u + 1, z});
+        u += 1 + j;
     } else {
-        for (const auto& piece : st.Pieces)
-            runs.push_back({piece.U, piece.Z, piece.U + 1, piece.Z});
+        for (const TCulvertSegment& s : v.Segments()) {
+            const int n = std::fabs(s.Length - 2.01) < 0.001 ? 2 : 3;
+            for (int32_t c = 0; c < s.Count; ++c) {
+                for (int q = 0; q < n; ++q) {
+                    runs.push_back({u, z, u + 1, z});
+                    u += q + 1 < n ? 1.01 : 1.0;
+                    if (byBlocks)
+                        z += step;
+                }
+                u += j;
+                if (!byBlocks)
+                    z += step;
+            }
+        }
     }
-    runs.push_back({st.UO, st.ZO, st.Face, st.ZO});
-    const double id = v.GetDampenerGradient() / 1000, ld = v.GetDampenerValue() / std::sqrt(1 + id * id);
-    runs.push_back({st.Face, st.ZO, st.Face + ld, st.ZO - id * ld});
+    // The end pieces and the outlet wall, then the dampener.
+    const double face = u + (v.OutletHeadType() == 0 ? 2.01 : 1.32) + 0.01 + 0.35;
+    runs.push_back({u, z, face, z});
+    const double id = 0.03, ld = v.GetDampenerValue() / std::sqrt(1 + id * id);
+    runs.push_back({face, z, face + ld, z - id * ld});
     sheetcheck::TTray tray;
     for (const TRun& r : runs) {
         if (!tray.empty() && std::fabs(tray.back().Y - r.Z0) > 1e-9) {
@@ -73,12 +139,27 @@ sheetcheck::TTray LaidTray(TDeclivityRoundCulvertVariant& v) {
         tray.push_back({r.U1, r.Z1});
     }
     // A pipe rising to the right is laid mirrored about the road axis.
-    if (st.Mirror < 0) {
+    if (mirrored) {
         for (TCadPos& p : tray)
             p.X = -p.X;
         std::reverse(tray.begin(), tray.end());
     }
     return tray;
+}
+
+// The heads the plan draws: the outlet head is the dampener's, whose walls, 0.26 m thick outside the
+// dampener's width, widen from its width at the head's face (W0) by f a side over its length (Ld) to the
+// width the variant gives its outlet head (W0 + 2 f) at its far end; where the pipe ends, the head's
+// setback S from its face, they stand W0 + 2 f S / Ld + 2 x 0.26 / c apart (c = sqrt(1 + (f / Ld)^2), the
+// walls' thickness across).
+sheetcheck::TPlanHeads PlanHeads(TDeclivityRoundCulvertVariant& v) {
+    TLibraryRow row(56);
+    v.FindDampenerHeadRecord(row);
+    const double w0 = row.Double(40), f = row.Double(48), ld = row.Double(16), s = v.GetOutletHeadSetback();
+    const double t = f / ld, c = std::sqrt(1 + t * t);
+    sheetcheck::TPlanHeads heads;
+    heads.Widths[v.GetGradient() > 0 ? 0 : 1] = w0 + 2 * t * s + 2 * 0.26 / c;
+    return heads;
 }
 
 // A kind: the layout type, the bed's gradient (‰), the section choice, the pipe's diameter, the chute's
@@ -92,6 +173,8 @@ struct TKind {
     double Diameter = 1.25;
     double ChuteWidth = 1.25;
     double Ground = 75;
+    // The slopes' pitching: monolithic concrete (0), the only type the construction offers, or none (-1).
+    int32_t SlopePitching = 0;
 };
 
 // Stepped by sections the pipe steps at most two thirds of its wall at each joint (0.093 m at D 1.25, 0.107
@@ -114,10 +197,16 @@ const TKind Kinds[] = {
     {"inclined_60_raised", steeplayout::Inclined, -60, steeplayout::Optimal, 1.5, 3.0, -60},
     {"inclined_150_plain", steeplayout::Inclined, -150, steeplayout::Optimal, 1.25, 1.25, -150},
     {"inclined_150_raised", steeplayout::Inclined, -150, steeplayout::Optimal, 1.5, 3.0, -150},
+    {"stepped_by_blocks_60_unpitched", steeplayout::SteppedByBlocks, -60, steeplayout::Optimal, 1.25, 1.25, -60, -1},
 };
 // The kinds before the first with a gradient of its own are tabled with one pipe and with the most; the
 // construction lays one pipe at most, so the later ones are tabled with one pipe only.
 constexpr size_t KindsWithMostRows = 3;
+
+// The chute wider than the pipe gives the raised inlet head.
+bool InletRaised(const TKind& kind) {
+    return kind.ChuteWidth > kind.Diameter;
+}
 
 using TRow = sheetcheck::TSheetRow<TKind>;
 
@@ -128,6 +217,14 @@ std::vector<TRow> Rows() {
             rows.push_back(row);
     return rows;
 }
+
+// Every row and the designer's culvert are marked (see KnownFailures).
+const bool Marked = [] {
+    for (const TRow& row : Rows())
+        KnownFailures.insert(row.Name());
+    KnownFailures.insert("designed");
+    return true;
+}();
 
 // The installation's environment and a culvert list for the designs.
 class SteepInstalledTest : public VeltaEnvironment {
@@ -160,13 +257,13 @@ void AddSteepEmbankment(TCulvert& culvert, double height, double ground) {
     culvert.SetFrostZone(1.6);
 }
 
-// The variant of Kind under an embankment of Height: pipes of the kind's size on the monolithic foundation,
+// The variant of Kind under an embankment of Height carrying Discharge: pipes of the kind's size on the monolithic foundation,
 // a chute of 10 m at 200 ‰ with walls of 1.2 m, the dampener and a raised outlet, slope pitching at both
 // ends, the kind's gradient and layout type (not laid out).
 TSheetVariant* Design(TCulverts& culverts, TDeclivityRoundCulvertConstruction& construction, const TKind& kind,
-                      double height, bool most) {
+                      double height, bool most, double discharge = 2.0) {
     TCulvert* culvert = culverts.AddCulvert();
-    culvert->SetExpense(2.0);
+    culvert->SetExpense(discharge);
     AddSteepEmbankment(*culvert, height, kind.Ground);
     auto* v = culvert->GetVariants().AddVariantOf<TSheetVariant>();
     v->SetConstruction(&construction);
@@ -181,10 +278,10 @@ TSheetVariant* Design(TCulverts& culverts, TDeclivityRoundCulvertConstruction& c
     v->SetChuteWallHeight(1.2);
     v->SetDampenerType(3);
     v->SetOutletHeadType(1);
-    v->PutChannel(100);
+    v->PutChannel(Channel);
     v->SetGradient(kind.Gradient);
-    v->SetInSlopePitching(0);
-    v->SetOutSlopePitching(0);
+    v->SetInSlopePitching(kind.SlopePitching);
+    v->SetOutSlopePitching(kind.SlopePitching);
     v->SetLayoutType(kind.Layout);
     return v;
 }
@@ -201,7 +298,7 @@ TEST_P(SteepSheetGeometryTest, SheetsPassTheGeometryCheck) {
     SKIP_WITHOUT_EZDXF();
     const TRow& row = GetParam();
     TSheetVariant* v = Design(Culverts, Construction(), *row.Kind, row.Embankment, row.MostHoles);
-    ASSERT_EQ(v->InletHeadType(), row.Kind->ChuteWidth > row.Kind->Diameter ? 1 : 0);
+    ASSERT_EQ(v->InletHeadType(), InletRaised(*row.Kind) ? 1 : 0);
     // Every row is a design its layout takes.
     try {
         v->LayOut(row.Kind->Choice);
@@ -210,11 +307,60 @@ TEST_P(SteepSheetGeometryTest, SheetsPassTheGeometryCheck) {
     }
     const std::vector<sheetcheck::TOpening> openings(1, {row.Kind->Diameter, row.Kind->Diameter});
     sheetcheck::CheckRow(*v, QStringLiteral("steep_") + QString::fromStdString(row.Name()), openings,
-                         KnownFailures.count(row.Name()) ? SteepIssue : 0, LaidTray(*v));
+                         KnownFailures.count(row.Name()) ? SteepIssue : 0,
+                         DesignedTray(*v, row.Kind->Gradient, row.Kind->Layout, InletRaised(*row.Kind)), PlanHeads(*v), {},
+                         sheetcheck::TRules::All);
+}
+
+// A designer's culvert: a pipe of 1.5 m with the raised inlet head (a chute of 3.0 m) stepped by sections
+// at 25 per mille under 6 m, on ground falling 5 per mille across the embankment, carrying 2.5 m3/s.
+TEST_F(SteepSheetGeometryTest, ADesignersCulvertPassesTheGeometryCheck) {
+    SKIP_WITHOUT_EZDXF();
+    const TKind designed{"designed", steeplayout::SteppedBySections, -25, steeplayout::Optimal, 1.5, 3.0, -5};
+    TSheetVariant* v = Design(Culverts, Construction(), designed, 6, false, 2.5);
+    ASSERT_EQ(v->InletHeadType(), 1);
+    try {
+        v->LayOut(designed.Choice);
+    } catch (const Exception& e) {
+        FAIL() << "the layout refuses the design: " << e.Message().toStdString();
+    }
+    sheetcheck::CheckRow(*v, QStringLiteral("steep_designed"), {{1.5, 1.5}},
+                         KnownFailures.count("designed") ? SteepIssue : 0,
+                         DesignedTray(*v, designed.Gradient, designed.Layout, InletRaised(designed)), PlanHeads(*v), {},
+                         sheetcheck::TRules::All);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SteepSheetGeometryTest, ::testing::ValuesIn(Rows()),
                          [](const ::testing::TestParamInfo<TRow>& info) { return info.param.Name(); });
+
+// The tray the test expects is the design's, not the variant's: with the variant's own levels 0.15 m high
+// (its channel raised, as a fault of its level computation would make them) the drawing follows them and
+// the check finds the tray off the design's, stepped and on the incline; as drawn, the tray is found on it.
+TEST_F(SteepInstalledTest, ATrayRaisedInTheVariantsOwnLevelsIsFound) {
+    SKIP_WITHOUT_EZDXF();
+    for (const TKind* kind : {&Kinds[0], &Kinds[2]}) {
+        SCOPED_TRACE(kind->Name);
+        TSheetVariant* v = Design(Culverts, Construction(), *kind, 6, false);
+        v->LayOut(kind->Choice);
+        const QString name = QStringLiteral("bite_tray_") + QLatin1String(kind->Name);
+        std::vector<sheetcheck::TBuiltSheet> sheets{sheetcheck::BuildSheet(*v, 0.01, name + QStringLiteral("_drawn"))};
+        v->PutChannel(Channel + 0.15);
+        sheets.push_back(sheetcheck::BuildSheet(*v, 0.01, name + QStringLiteral("_raised")));
+        v->PutChannel(Channel);
+        for (sheetcheck::TBuiltSheet& s : sheets)
+            s.Png.clear();
+        const auto found = sheetcheck::Problems(*v, sheets, {{kind->Diameter, kind->Diameter}},
+                                                DesignedTray(*v, kind->Gradient, kind->Layout, InletRaised(*kind)));
+        ASSERT_EQ(found.size(), 2u);
+        auto offTray = [](const std::vector<std::string>& problems) {
+            return std::any_of(problems.begin(), problems.end(), [](const std::string& p) {
+                return p.find("LONG: the tray does not follow") != std::string::npos;
+            });
+        };
+        EXPECT_FALSE(offTray(found[0])) << ::testing::PrintToString(found[0]);
+        EXPECT_TRUE(offTray(found[1])) << ::testing::PrintToString(found[1]);
+    }
+}
 
 // Answers the layout question as the user does in the dialog.
 class TAnswer : public ICulvertLayoutChooser {
