@@ -315,8 +315,9 @@ def find_openings(sheet, job, problems):
                         hits.append((ext.center.x, ext.center.y, ext.size.x, ext.size.y,
                                      True if len(pts) > 8 and abs(w - h) <= tol else pts))
             if not hits:
-                hits = [(x, y, w, h, False)
-                        for x, y in bounded_openings(sheet.layers.get(layer, {"strokes": [], "arcs": []}), w, h, tol)]
+                hits = [(x, y, w, h, outline)
+                        for x, y, outline in bounded_openings(sheet.layers.get(layer, {"strokes": [], "arcs": []}),
+                                                              w, h, tol)]
             unique = []
             for p in hits:
                 if all(math.hypot(p[0] - q[0], p[1] - q[1]) > 0.1 for q in unique):
@@ -332,12 +333,41 @@ def find_openings(sheet, job, problems):
 FLOOR_DIP = 0.15
 
 
+def room_outline(pieces, xa, xb, floor0, top, h, tol):
+    """The outline of the room between the walls at Xa and Xb from its floor at the middle Floor0 to its
+    roof Top: at each of many abscissas its floor, the highest stroke over Floor0 up to FLOOR_DIP x H (a
+    floor falling to the axis), and its roof, the lowest stroke under Top, both up to a quarter of H
+    further within a quarter of the room's size of a wall (the haunches in its corners)."""
+    n = 40
+    reach = 0.25 * min(xb - xa, h)
+    floor, roof = [], []
+    for i in range(n + 1):
+        x = xa + (xb - xa) * (0.001 + 0.998 * i / n)
+        haunch = 0.25 * h if min(x - xa, xb - x) <= reach else 0.0
+        below, above = floor0, top
+        for x1, y1, x2, y2 in pieces:
+            if abs(x2 - x1) <= 0.05 or not min(x1, x2) <= x <= max(x1, x2):
+                continue
+            y = y1 + (y2 - y1) * (x - x1) / (x2 - x1)
+            if floor0 - tol <= y <= floor0 + FLOOR_DIP * h + haunch + tol:
+                below = max(below, y)
+            elif top - haunch - tol <= y <= top + tol:
+                above = min(above, y)
+        floor.append((x, below))
+        roof.append((x, above))
+    return floor + roof[::-1]
+
+
 def bounded_openings(view, w, h, tol):
-    """Centres of openings W x H drawn as the room between blocks rather than as one outline: two upright
-    edges W apart beside the room's middle, an edge spanning from one to the other above it, and under
-    the middle, H lower (the floor may dip by FLOOR_DIP x H there), an edge crossing. Hatches and fills
-    are not edges: an opening hatched over is still found, and the hatch found on it."""
-    pieces = [s[:4] for s in view["strokes"]]
+    """Openings W x H drawn as the room between blocks rather than as one outline, each as its centre and its
+    outline (False for a plain rectangle): two upright edges W apart beside the room's middle, an edge
+    spanning from one to the other above it, and under the middle, H lower (the floor may dip by FLOOR_DIP
+    x H there), an edge crossing; the room's outline follows its floor and roof as drawn between the walls
+    (a floor falling to the axis, haunches in the corners). Hatches and fills are not edges: an
+    opening hatched over is still found, and the hatch found on it; nor are dimension lines (a hole's width
+    dimension runs from wall to wall inside it)."""
+    dimensions = {id(s) for s in dimension_lines(view)} if view["strokes"] else set()
+    pieces = [s[:4] for s in view["strokes"] if id(s) not in dimensions]
     pieces.extend(a.start + a.end for a in view["arcs"])
     upright = []
     for x1, y1, x2, y2 in pieces:
@@ -369,7 +399,8 @@ def bounded_openings(view, w, h, tol):
                 floor = [y for y, _ in crossing if h - tol <= top - y <= (1 + FLOOR_DIP) * h + tol]
                 # The walls stand beside the room's middle.
                 if floor and lo <= (top + max(floor)) / 2 <= hi:
-                    found.append((xc, (top + max(floor)) / 2))
+                    middle = (top + max(floor)) / 2
+                    found.append((xc, middle, room_outline(pieces, xa, xb, max(floor), top, h, tol)))
                     break
     return found
 

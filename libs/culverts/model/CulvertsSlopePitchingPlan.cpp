@@ -330,7 +330,9 @@ void TCulvertVariant::DrawPitchingPlatesP1(TDwgMaker& maker, bool side, double x
             }
             if (!withNotes)
                 continue;
-            const TCadPos from = sg > 0 ? sh.P((xa + xb) / 2, eb + 0.75 * (ea - eb))
+            // Without plates across the card the filling is a hatch alone: its leader ends on the card's
+            // edge.
+            const TCadPos from = sg > 0 ? sh.P((xa + xb) / 2, nw > 0 ? eb + 0.75 * (ea - eb) : ea)
                                         : sh.P((xa + xb) / 2, -(ea + 0.25 * double(nw)));
             const TCadPos to = sg > 0 ? upper : lower;
             frame.SheetLine(from.X, from.Y, to.X, to.Y);

@@ -23,12 +23,8 @@ namespace {
 
 // The issue that repairs the rows marked below.
 constexpr int Box179Issue = 126;
-// The rows whose sheets fail the check today: every one. The cross-sections draw their openings as the room
-// between the wall blocks, whose haunches and the hole's width dimension across the room lead the check
-// to place the opening off the room and find the walls' hatches inside it.
-bool KnownFailure(const std::string&) {
-    return true;
-}
+// The rows whose sheets fail the check today.
+const std::set<std::string> KnownFailures = {};
 
 // A kind: the walls, the hole (width x height), the foundation type, the gradient (‰), the pitching types
 // of its slopes and of its channels (-1 none; the slopes take no rock fill), the inlet head type and the
@@ -99,7 +95,7 @@ void Check179Row(const TRow& row, const std::string& name, double fall = 0) {
     v->ForceLaidOut(sections);
     const std::vector<sheetcheck::TOpening> openings(1, {k.Width, k.Height});
     sheetcheck::CheckRow(*v, QStringLiteral("box179_") + QString::fromStdString(name), openings,
-                         KnownFailure(name) ? Box179Issue : 0, {}, {}, {},
+                         KnownFailures.count(name) ? Box179Issue : 0, {}, {}, {},
                          sheetcheck::TRules::All);
 }
 
