@@ -377,6 +377,10 @@ std::vector<std::string> SheetProblems(TCulvertVariant& variant, const QString& 
     return all;
 }
 
+TMark TextsOnStrokes() {
+    return TMark(126, {"lies on the outline stroke", "stands off its shelf"});
+}
+
 void ExpectSheetsAsMarked(const std::vector<std::string>& problems, const TMark& mark) {
     const auto listed = [](const std::vector<std::string>& lines) {
         std::string text;

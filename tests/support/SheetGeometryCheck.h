@@ -174,6 +174,10 @@ struct TMark {
     std::vector<std::string> Kinds;
 };
 
+// The mark of a row whose only problems are texts lying on the strokes of their views and level marks off
+// their shelves, which the sheets' text placement is to clear (issue 126).
+TMark TextsOnStrokes();
+
 // Checks a row's problems against its mark: an unmarked row must have none; a marked row prints the problems
 // it is marked for and must have some (a marked row that passes fails, asking to remove the mark), and any
 // other problem fails it as it would an unmarked row.

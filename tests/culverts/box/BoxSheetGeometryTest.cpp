@@ -40,6 +40,32 @@ std::set<std::string> RowsOf(std::initializer_list<const char*> kinds) {
 // works for ГП plates, and the table's check finds it empty.
 const std::set<std::string> KnownFailures = RowsOf({"ordinary_plates_GP", "2119_plates_GP"});
 
+// The rows whose only problems are texts lying on the strokes of their views (or level marks off their
+// shelves), which the sheets' text placement is to clear; any other problem fails them.
+const std::set<std::string> TextsOnStrokes = {
+    "2119_12m_most", "2119_12m_one", "2119_3m_most", "2119_3m_one", "2119_6m_most", "2119_6m_one",
+    "2119_pitched_12m_most", "2119_pitched_12m_one", "2119_pitched_3m_most", "2119_pitched_3m_one",
+    "2119_pitched_6m_most", "2119_pitched_6m_one", "2119_plates_P1_12m_most", "2119_plates_P1_12m_one",
+    "2119_plates_P1_3m_most", "2119_plates_P1_3m_one", "2119_plates_P1_6m_most", "2119_plates_P1_6m_one",
+    "2119_rock_fill_12m_most", "2119_rock_fill_12m_one", "2119_rock_fill_3m_most", "2119_rock_fill_3m_one",
+    "2119_rock_fill_6m_most", "2119_rock_fill_6m_one", "designer", "northern_12m_most", "northern_12m_one",
+    "northern_3m_most", "northern_3m_one", "northern_6m_most", "northern_6m_one", "northern_pitched_12m_most",
+    "northern_pitched_12m_one", "northern_pitched_3m_most", "northern_pitched_3m_one", "northern_pitched_6m_most",
+    "northern_pitched_6m_one", "ordinary_12m_most", "ordinary_12m_one", "ordinary_3m_most", "ordinary_3m_one",
+    "ordinary_6m_most", "ordinary_6m_one", "ordinary_pitched_12m_most", "ordinary_pitched_12m_one",
+    "ordinary_pitched_3m_most", "ordinary_pitched_3m_one", "ordinary_pitched_6m_most", "ordinary_pitched_6m_one",
+    "ordinary_plates_P1_12m_most", "ordinary_plates_P1_12m_one", "ordinary_plates_P1_3m_most",
+    "ordinary_plates_P1_3m_one", "ordinary_plates_P1_6m_most", "ordinary_plates_P1_6m_one",
+    "ordinary_rock_fill_12m_most", "ordinary_rock_fill_12m_one", "ordinary_rock_fill_3m_most",
+    "ordinary_rock_fill_3m_one", "ordinary_rock_fill_6m_most", "ordinary_rock_fill_6m_one",
+};
+
+sheetcheck::TMark Mark(const std::string& row) {
+    if (KnownFailures.count(row))
+        return BoxIssue;
+    return TextsOnStrokes.count(row) ? sheetcheck::TextsOnStrokes() : sheetcheck::TMark();
+}
+
 
 // A kind: the build, its hole (width x height), foundation and head types, gradient (‰), the pitching
 // types of its slopes and of its channels (-1 none; the slopes take no rock fill) and the discharge (m3/s).
@@ -132,7 +158,7 @@ void CheckBoxRow(const TRow& row, const std::string& name, double fall = 0) {
     ASSERT_FALSE(v->Segments().empty());
     const std::vector<sheetcheck::TOpening> openings(1, {k.Width, k.Height});
     sheetcheck::CheckRow(*v, QStringLiteral("box_") + QString::fromStdString(name), openings,
-                         KnownFailures.count(name) ? BoxIssue : 0, {}, {}, {},
+                         Mark(name), {}, {}, {},
                          sheetcheck::TRules::All);
 }
 

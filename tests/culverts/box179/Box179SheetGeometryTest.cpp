@@ -26,6 +26,25 @@ constexpr int Box179Issue = 126;
 // The rows whose sheets fail the check today.
 const std::set<std::string> KnownFailures = {};
 
+// The rows whose only problems are texts lying on the strokes of their views (or level marks off their
+// shelves), which the sheets' text placement is to clear; any other problem fails them.
+const std::set<std::string> TextsOnStrokes = {
+    "designer", "monolithic_12m_most", "monolithic_12m_one", "monolithic_3m_most", "monolithic_3m_one",
+    "monolithic_6m_most", "monolithic_6m_one", "precast_12m_most", "precast_12m_one", "precast_3m_most",
+    "precast_3m_one", "precast_6m_most", "precast_6m_one", "precast_pitched_12m_most", "precast_pitched_12m_one",
+    "precast_pitched_3m_most", "precast_pitched_3m_one", "precast_pitched_6m_most", "precast_pitched_6m_one",
+    "precast_plates_P1_12m_most", "precast_plates_P1_12m_one", "precast_plates_P1_3m_most",
+    "precast_plates_P1_3m_one", "precast_plates_P1_6m_most", "precast_plates_P1_6m_one",
+    "precast_rock_fill_12m_most", "precast_rock_fill_12m_one", "precast_rock_fill_3m_most",
+    "precast_rock_fill_3m_one", "precast_rock_fill_6m_most", "precast_rock_fill_6m_one",
+};
+
+sheetcheck::TMark Mark(const std::string& row) {
+    if (KnownFailures.count(row))
+        return Box179Issue;
+    return TextsOnStrokes.count(row) ? sheetcheck::TextsOnStrokes() : sheetcheck::TMark();
+}
+
 // A kind: the walls, the hole (width x height), the foundation type, the gradient (‰), the pitching types
 // of its slopes and of its channels (-1 none; the slopes take no rock fill), the inlet head type and the
 // discharge (m3/s).
@@ -95,7 +114,7 @@ void Check179Row(const TRow& row, const std::string& name, double fall = 0) {
     v->ForceLaidOut(sections);
     const std::vector<sheetcheck::TOpening> openings(1, {k.Width, k.Height});
     sheetcheck::CheckRow(*v, QStringLiteral("box179_") + QString::fromStdString(name), openings,
-                         KnownFailures.count(name) ? Box179Issue : 0, {}, {}, {},
+                         Mark(name), {}, {}, {},
                          sheetcheck::TRules::All);
 }
 

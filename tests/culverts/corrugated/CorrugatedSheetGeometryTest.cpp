@@ -38,20 +38,30 @@ namespace {
 
 // The issue that repairs the rows marked below.
 constexpr int CorrugatedIssue = 126;
-// The rows whose sheets fail the check today: a text on one of its view's outlines (the bulkhead trench's
-// "1:0.75" and its depth over the outlet channel's pitching in the long section; dimension numbers of the
-// 187 and 114 plans on the links' outlines).
-const std::set<std::string> KnownFailures = {
+// The rows whose sheets fail the check today for more than texts on strokes: none. Texts on outlines
+// (TextsOnStrokes below): the bulkhead trench's "1:0.75" and its depth over the outlet channel's pitching in
+// the long section; dimension numbers of the 187 and 114 plans on the links' outlines.
+const std::set<std::string> KnownFailures = {};
+
+// The rows whose only problems are texts lying on the strokes of their views (or level marks off their
+// shelves), which the sheets' text placement is to clear; any other problem fails them.
+const std::set<std::string> TextsOnStrokes = {
     "114_12m_most", "114_12m_one", "114_3m_most", "114_3m_one", "114_6m_most", "114_6m_one",
-    "114_P1_rock_fill_12m_most", "114_P1_rock_fill_12m_one", "114_P1_rock_fill_3m_most", "114_P1_rock_fill_3m_one",
-    "114_P1_rock_fill_6m_most", "114_P1_rock_fill_6m_one", "187_12m_most", "187_12m_one", "187_3m_most",
-    "187_3m_one", "187_6m_most", "187_6m_one", "187_GP_12m_most", "187_GP_12m_one", "187_GP_3m_most",
-    "187_GP_3m_one", "187_GP_6m_most", "187_GP_6m_one", "general_12m_most", "general_12m_one", "general_3m_most",
-    "general_3m_one", "general_6m_most", "general_6m_one", "general_GP_12m_most", "general_GP_12m_one",
-    "general_GP_3m_most", "general_GP_3m_one", "general_GP_6m_most", "general_GP_6m_one",
-    "general_rock_fill_12m_most", "general_rock_fill_12m_one", "general_rock_fill_3m_most",
-    "general_rock_fill_3m_one", "general_rock_fill_6m_most", "general_rock_fill_6m_one", "designer",
+    "114_P1_rock_fill_12m_most", "114_P1_rock_fill_12m_one", "114_P1_rock_fill_3m_most",
+    "114_P1_rock_fill_3m_one", "114_P1_rock_fill_6m_most", "114_P1_rock_fill_6m_one", "187_12m_most",
+    "187_12m_one", "187_3m_most", "187_3m_one", "187_6m_most", "187_6m_one", "187_GP_12m_most", "187_GP_12m_one",
+    "187_GP_3m_most", "187_GP_3m_one", "187_GP_6m_most", "187_GP_6m_one", "designer", "general_12m_most",
+    "general_12m_one", "general_3m_most", "general_3m_one", "general_6m_most", "general_6m_one",
+    "general_GP_12m_most", "general_GP_12m_one", "general_GP_3m_most", "general_GP_3m_one", "general_GP_6m_most",
+    "general_GP_6m_one", "general_rock_fill_12m_most", "general_rock_fill_12m_one", "general_rock_fill_3m_most",
+    "general_rock_fill_3m_one", "general_rock_fill_6m_most", "general_rock_fill_6m_one",
 };
+
+sheetcheck::TMark Mark(const std::string& row) {
+    if (KnownFailures.count(row))
+        return CorrugatedIssue;
+    return TextsOnStrokes.count(row) ? sheetcheck::TextsOnStrokes() : sheetcheck::TMark();
+}
 
 enum TKindId { kGeneral, k186, k187, k114 };
 
@@ -202,7 +212,7 @@ TEST_P(CorrugatedSheetGeometryTest, SheetsPassTheGeometryCheck) {
     ASSERT_NE(owned, nullptr);
     const std::vector<sheetcheck::TOpening> openings(1, {d, d});
     sheetcheck::CheckRow(*owned, QStringLiteral("corrugated_") + QString::fromStdString(row.Name()), openings,
-                         KnownFailures.count(row.Name()) ? CorrugatedIssue : 0, {}, PlanHeads(*owned), {},
+                         Mark(row.Name()), {}, PlanHeads(*owned), {},
                          sheetcheck::TRules::All);
 }
 
@@ -221,7 +231,7 @@ TEST_F(CorrugatedSheetGeometryTestBase, ADesignersCulvertPassesTheGeometryCheck)
     ASSERT_NE(owned, nullptr);
     const std::vector<sheetcheck::TOpening> openings(1, {d, d});
     sheetcheck::CheckRow(*owned, QStringLiteral("corrugated_designer"), openings,
-                         KnownFailures.count("designer") ? CorrugatedIssue : 0, {}, PlanHeads(*owned), {},
+                         Mark("designer"), {}, PlanHeads(*owned), {},
                          sheetcheck::TRules::All);
 }
 

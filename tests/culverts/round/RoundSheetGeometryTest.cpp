@@ -34,20 +34,36 @@ namespace {
 
 // The issue that repairs the rows marked below (the round kinds' library rows).
 constexpr int RoundIssue = 127;
-// The rows whose sheets fail the check today: the pitched ones (every row of the kinds below and the
-// designer's culvert), for faults of the pitching drawings every family shares, not of the round rows: the
-// leaders of the asphalt planks' callouts end in the joints between slabs, on nothing drawn, and the long
-// section's dimensions of the slopes' pitching height and of the channel's rock fill measure more than they
-// print (the rock's base counted in). The shared drawings are being mended beside this work; with them
-// these rows pass, and the marks go.
-const std::set<std::string> KnownFailures = [] {
-    std::set<std::string> rows = {"designer"};
-    for (const char* kind : {"standard_pitched", "standard_plates_P1", "standard_rock_fill"})
-        for (const char* height : {"3m", "6m", "12m"})
-            for (const char* lines : {"one", "most"})
-                rows.insert(std::string(kind) + "_" + height + "_" + lines);
-    return rows;
-}();
+// The rows whose sheets fail the check today for more than texts on strokes: the designer's culvert, whose
+// plan draws its raised inlet head and normal outlet head standing out of their own widths by other amounts
+// ("the heads are not drawn alike").
+const std::set<std::string> KnownFailures = {"designer"};
+
+// The rows whose only problems are texts lying on the strokes of their views (or level marks off their
+// shelves), which the sheets' text placement is to clear; any other problem fails them.
+const std::set<std::string> TextsOnStrokes = {
+    "2175_12m_most", "2175_12m_one", "2175_3m_most", "2175_3m_one", "2175_6m_most", "2175_6m_one",
+    "long_TBP_basis1_12m_most", "long_TBP_basis1_12m_one", "long_TBP_basis1_3m_most", "long_TBP_basis1_3m_one",
+    "long_TBP_basis1_6m_most", "long_TBP_basis1_6m_one", "long_TFP_basis3_12m_most", "long_TFP_basis3_12m_one",
+    "long_TFP_basis3_3m_most", "long_TFP_basis3_3m_one", "long_TFP_basis3_6m_most", "long_TFP_basis3_6m_one",
+    "long_T_basis0_12m_most", "long_T_basis0_12m_one", "long_T_basis0_3m_most", "long_T_basis0_3m_one",
+    "long_T_basis0_6m_most", "long_T_basis0_6m_one", "no_foundation_12m_most", "no_foundation_12m_one",
+    "no_foundation_3m_most", "no_foundation_3m_one", "no_foundation_6m_most", "no_foundation_6m_one",
+    "railway_12m_most", "railway_12m_one", "railway_3m_most", "railway_3m_one", "railway_6m_most",
+    "railway_6m_one", "standard_12m_most", "standard_12m_one", "standard_3m_most", "standard_3m_one",
+    "standard_6m_most", "standard_6m_one", "standard_pitched_12m_most", "standard_pitched_12m_one",
+    "standard_pitched_3m_most", "standard_pitched_3m_one", "standard_pitched_6m_most", "standard_pitched_6m_one",
+    "standard_plates_P1_12m_most", "standard_plates_P1_12m_one", "standard_plates_P1_3m_most",
+    "standard_plates_P1_3m_one", "standard_plates_P1_6m_most", "standard_plates_P1_6m_one",
+    "standard_rock_fill_12m_most", "standard_rock_fill_12m_one", "standard_rock_fill_3m_most",
+    "standard_rock_fill_3m_one", "standard_rock_fill_6m_most", "standard_rock_fill_6m_one",
+};
+
+sheetcheck::TMark Mark(const std::string& row) {
+    if (KnownFailures.count(row))
+        return RoundIssue;
+    return TextsOnStrokes.count(row) ? sheetcheck::TextsOnStrokes() : sheetcheck::TMark();
+}
 
 // A round variant to draw: its construction, foundation, diameter, head types, gradient (‰), the
 // layout option its LayoutSections takes and the pitching types of its slopes and of its channels (-1
@@ -168,7 +184,7 @@ TEST_P(RoundSheetGeometryTestRows, SheetsPassTheGeometryCheck) {
     TCulvertVariant* v = Make(*row.Kind, row.Embankment, row.MostHoles);
     ASSERT_NE(v, nullptr);
     sheetcheck::CheckRow(*v, QStringLiteral("round_") + QString::fromStdString(row.Name()), Openings(*v),
-                         KnownFailures.count(row.Name()) ? RoundIssue : 0, {}, {}, {}, sheetcheck::TRules::All);
+                         Mark(row.Name()), {}, {}, {}, sheetcheck::TRules::All);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, RoundSheetGeometryTestRows, ::testing::ValuesIn(Rows()),
@@ -183,7 +199,7 @@ TEST_F(RoundSheetGeometryTest, ADesignersCulvertPassesTheGeometryCheck) {
     TCulvertVariant* v = Make(designer, 6, false, 5, 2.5);
     ASSERT_NE(v, nullptr);
     sheetcheck::CheckRow(*v, QStringLiteral("round_designer"), Openings(*v),
-                         KnownFailures.count("designer") ? RoundIssue : 0, {}, {}, {}, sheetcheck::TRules::All);
+                         Mark("designer"), {}, {}, {}, sheetcheck::TRules::All);
 }
 
 // The problems the standard kind's sheet under 6 m at 1:100 has once Alter changed it, beyond those it

@@ -57,22 +57,36 @@ const TKind Kinds[] = {{"road", 0, 1},
                        {"road_plates_P1", 0, 1, 1.25, 1, false, 1, 1},
                        {"road_rock_fill", 0, 1, 1.25, 1, false, -1, 3}};
 
-// The rows whose sheets fail the check today: every one, for texts of the long section that the check's
-// rule of texts on outlines finds on its strokes (level marks H4 to H6 crossed by their leaders and the
-// ground's lines, the profile table's levels and the dimension chain's lengths on the table's and the
-// chain's lines); and the pitched ones besides for the pitching drawings the series shares with the round
-// pipes (in plan the outlet channel's callout "Асфальтовые планки" below the plan's frame with leaders
-// that ended on nothing, "Бетонный упор" over the label of the П-1 plates; in the long section the slope
-// pitching's "700" measuring about 850 mm of model and over the level mark H3, the rock fill's "500" at
-// the outlet's end measuring its 600).
-const std::set<std::string> KnownFailures = [] {
-    std::set<std::string> rows{"designed"};
-    for (const TKind& k : Kinds)
-        for (const double h : {3, 6, 12})
-            for (const char* lines : {"one", "most"})
-                rows.insert(std::string(k.Name) + "_" + std::to_string(int(h)) + "m_" + lines);
-    return rows;
-}();
+// The rows whose sheets fail the check today for more than texts on strokes: the pitched ones and the
+// designer's culvert, for the pitching drawings the series shares with the round pipes: in plan lines of the
+// outlet's pitching drawn below the plan's frame.
+const std::set<std::string> KnownFailures = {
+    "designed", "road_monolithic_12m_most", "road_monolithic_12m_one", "road_monolithic_3m_most",
+    "road_monolithic_3m_one", "road_monolithic_6m_most", "road_monolithic_6m_one", "road_plates_P1_12m_most",
+    "road_plates_P1_12m_one", "road_plates_P1_3m_most", "road_plates_P1_3m_one", "road_plates_P1_6m_most",
+    "road_plates_P1_6m_one",
+};
+
+// The rows whose only problems are texts lying on the strokes of their views (or level marks off their
+// shelves), which the sheets' text placement is to clear; any other problem fails them.
+const std::set<std::string> TextsOnStrokes = {
+    "railway_12m_most", "railway_12m_one", "railway_3m_most", "railway_3m_one", "railway_6m_most",
+    "railway_6m_one", "railway_d10_12m_most", "railway_d10_12m_one", "railway_d10_3m_most", "railway_d10_3m_one",
+    "railway_d10_6m_most", "railway_d10_6m_one", "railway_d20_12m_most", "railway_d20_12m_one",
+    "railway_d20_3m_most", "railway_d20_3m_one", "railway_d20_6m_most", "railway_d20_6m_one", "road_12m_most",
+    "road_12m_one", "road_3m_most", "road_3m_one", "road_6m_most", "road_6m_one", "road_d05_12m_one",
+    "road_d05_3m_one", "road_d05_6m_one", "road_d10_12m_most", "road_d10_12m_one", "road_d10_3m_most",
+    "road_d10_3m_one", "road_d10_6m_most", "road_d10_6m_one", "road_d20_12m_most", "road_d20_12m_one",
+    "road_d20_3m_most", "road_d20_3m_one", "road_d20_6m_most", "road_d20_6m_one", "road_rock_fill_12m_most",
+    "road_rock_fill_12m_one", "road_rock_fill_3m_most", "road_rock_fill_3m_one", "road_rock_fill_6m_most",
+    "road_rock_fill_6m_one",
+};
+
+sheetcheck::TMark Mark(const std::string& row) {
+    if (KnownFailures.count(row))
+        return Round1484Issue;
+    return TextsOnStrokes.count(row) ? sheetcheck::TextsOnStrokes() : sheetcheck::TMark();
+}
 
 using TRow = sheetcheck::TSheetRow<TKind>;
 
@@ -129,7 +143,7 @@ TEST_P(Round1484SheetGeometryTest, SheetsPassTheGeometryCheck) {
     ASSERT_NE(v, nullptr);
     const std::vector<sheetcheck::TOpening> openings(1, {row.Kind->Diameter, row.Kind->Diameter});
     sheetcheck::CheckRow(*v, QStringLiteral("round1484_") + QString::fromStdString(row.Name()), openings,
-                         KnownFailures.count(row.Name()) ? Round1484Issue : 0, {}, {}, {}, sheetcheck::TRules::All);
+                         Mark(row.Name()), {}, {}, {}, sheetcheck::TRules::All);
 }
 
 // A designer's culvert: one line of 1.25 m pipes under 6 m on ground falling 5 per mille across the
@@ -144,7 +158,7 @@ TEST_F(Round1484SheetGeometryTestBase, ADesignersCulvertPassesTheGeometryCheck) 
     ASSERT_EQ(v->InletHeadType(), 1);
     ASSERT_EQ(v->OutletHeadType(), 0);
     sheetcheck::CheckRow(*v, QStringLiteral("round1484_designed"), {{1.25, 1.25}},
-                         KnownFailures.count("designed") ? Round1484Issue : 0, {}, {}, {}, sheetcheck::TRules::All);
+                         Mark("designed"), {}, {}, {}, sheetcheck::TRules::All);
 }
 
 // A text's box as the sheet check sizes it (0.8 of the height a character), from the builder's call.

@@ -30,9 +30,7 @@ namespace {
 
 // The issue that repairs the rows marked below (the family's library rows and drawings).
 constexpr int SteepIssue = 130;
-// The rows whose sheets fail the check today: every one, for texts of the long section that the check's
-// rule of texts on outlines finds on its strokes (level marks crossed by their leaders and the ground's
-// lines, the profile table's levels on the table's lines); and besides:
+// The rows whose sheets fail the check today for more than texts on strokes (TextsOnStrokes below):
 // - every inclined one: the overall length and the pipe between the heads print the laid-out length
 //   (heads and sections), which is 0.02 to 0.2 m shorter than the distance of the pipe's ends that the
 //   dimensions span along the pipe;
@@ -41,7 +39,38 @@ constexpr int SteepIssue = 130;
 // - stepped under a low or a high embankment, and the designer's culvert at 1:50: a text of the foundation's
 //   sloping dimension chain ("9196", "23032", "13942") stands on the horizontal dimension line of the pipe
 //   between the heads, which crosses that chain.
-std::set<std::string> KnownFailures;
+// - with raised inlet heads (and the designer's culvert): the plan draws the inlet head and the dampener's
+//   head standing out of their own widths by other amounts ("the heads are not drawn alike").
+const std::set<std::string> KnownFailures = {
+    "designed", "inclined_12m_most", "inclined_12m_one", "inclined_150_plain_12m_one",
+    "inclined_150_plain_3m_one", "inclined_150_plain_6m_one", "inclined_150_raised_12m_one",
+    "inclined_150_raised_3m_one", "inclined_150_raised_6m_one", "inclined_3m_most", "inclined_3m_one",
+    "inclined_60_plain_12m_one", "inclined_60_plain_3m_one", "inclined_60_plain_6m_one",
+    "inclined_60_raised_12m_one", "inclined_60_raised_3m_one", "inclined_60_raised_6m_one", "inclined_6m_most",
+    "inclined_6m_one", "stepped_by_blocks_3m_most", "stepped_by_blocks_3m_one",
+    "stepped_by_blocks_60_plain_12m_one", "stepped_by_blocks_60_plain_6m_one",
+    "stepped_by_blocks_60_raised_12m_one", "stepped_by_blocks_60_raised_3m_one",
+    "stepped_by_blocks_60_raised_6m_one", "stepped_by_blocks_60_unpitched_12m_one",
+    "stepped_by_blocks_60_unpitched_6m_one", "stepped_by_sections_30_plain_12m_one",
+    "stepped_by_sections_30_raised_12m_one", "stepped_by_sections_30_raised_3m_one",
+    "stepped_by_sections_30_raised_6m_one",
+};
+
+// The rows whose only problems are texts lying on the strokes of their views (or level marks off their
+// shelves), which the sheets' text placement is to clear; any other problem fails them.
+const std::set<std::string> TextsOnStrokes = {
+    "stepped_by_blocks_12m_most", "stepped_by_blocks_12m_one", "stepped_by_blocks_60_plain_3m_one",
+    "stepped_by_blocks_60_unpitched_3m_one", "stepped_by_blocks_6m_most", "stepped_by_blocks_6m_one",
+    "stepped_by_sections_12m_most", "stepped_by_sections_12m_one", "stepped_by_sections_30_plain_3m_one",
+    "stepped_by_sections_30_plain_6m_one", "stepped_by_sections_3m_most", "stepped_by_sections_3m_one",
+    "stepped_by_sections_6m_most", "stepped_by_sections_6m_one",
+};
+
+sheetcheck::TMark Mark(const std::string& row) {
+    if (KnownFailures.count(row))
+        return SteepIssue;
+    return TextsOnStrokes.count(row) ? sheetcheck::TextsOnStrokes() : sheetcheck::TMark();
+}
 
 // The variant laid out by a section choice without asking.
 class TSheetVariant : public TDeclivityRoundCulvertVariant {
@@ -218,13 +247,6 @@ std::vector<TRow> Rows() {
     return rows;
 }
 
-// Every row and the designer's culvert are marked (see KnownFailures).
-const bool Marked = [] {
-    for (const TRow& row : Rows())
-        KnownFailures.insert(row.Name());
-    KnownFailures.insert("designed");
-    return true;
-}();
 
 // The installation's environment and a culvert list for the designs.
 class SteepInstalledTest : public VeltaEnvironment {
@@ -307,7 +329,7 @@ TEST_P(SteepSheetGeometryTest, SheetsPassTheGeometryCheck) {
     }
     const std::vector<sheetcheck::TOpening> openings(1, {row.Kind->Diameter, row.Kind->Diameter});
     sheetcheck::CheckRow(*v, QStringLiteral("steep_") + QString::fromStdString(row.Name()), openings,
-                         KnownFailures.count(row.Name()) ? SteepIssue : 0,
+                         Mark(row.Name()),
                          DesignedTray(*v, row.Kind->Gradient, row.Kind->Layout, InletRaised(*row.Kind)), PlanHeads(*v), {},
                          sheetcheck::TRules::All);
 }
@@ -325,7 +347,7 @@ TEST_F(SteepSheetGeometryTest, ADesignersCulvertPassesTheGeometryCheck) {
         FAIL() << "the layout refuses the design: " << e.Message().toStdString();
     }
     sheetcheck::CheckRow(*v, QStringLiteral("steep_designed"), {{1.5, 1.5}},
-                         KnownFailures.count("designed") ? SteepIssue : 0,
+                         Mark("designed"),
                          DesignedTray(*v, designed.Gradient, designed.Layout, InletRaised(designed)), PlanHeads(*v), {},
                          sheetcheck::TRules::All);
 }
