@@ -34,10 +34,8 @@ namespace {
 
 // The issue that repairs the rows marked below (the round kinds' library rows).
 constexpr int RoundIssue = 127;
-// The rows whose sheets fail the check today for more than texts on strokes: the designer's culvert, whose
-// plan draws its raised inlet head and normal outlet head standing out of their own widths by other amounts
-// ("the heads are not drawn alike").
-const std::set<std::string> KnownFailures = {"designer"};
+// The rows whose sheets fail the check today for more than texts on strokes: none.
+const std::set<std::string> KnownFailures = {};
 
 // The rows whose only problems are texts lying on the strokes of their views (or level marks off their
 // shelves), which the sheets' text placement is to clear; any other problem fails them.
@@ -62,6 +60,10 @@ const std::set<std::string> TextsOnStrokes = {
 sheetcheck::TMark Mark(const std::string& row) {
     if (KnownFailures.count(row))
         return RoundIssue;
+    // The designer's culvert: besides texts on strokes, its plan's raised inlet head and normal outlet head
+    // stand out of their own widths by other amounts, which the rule of heads drawn alike takes for a fault.
+    if (row == "designer")
+        return sheetcheck::TMark(126, {"lies on the outline stroke", "stands off its shelf", "the heads are not drawn alike"});
     return TextsOnStrokes.count(row) ? sheetcheck::TextsOnStrokes() : sheetcheck::TMark();
 }
 
