@@ -377,8 +377,17 @@ std::vector<std::string> SheetProblems(TCulvertVariant& variant, const QString& 
     return all;
 }
 
-TMark TextsOnStrokes() {
-    return TMark(126, {"lies on the outline stroke", "stands off its shelf"});
+TMark TextsOnStrokes(const std::vector<std::string>& besides) {
+    std::vector<std::string> kinds = {"lies on the outline stroke", "stands off its shelf"};
+    kinds.insert(kinds.end(), besides.begin(), besides.end());
+    return TMark(126, std::move(kinds));
+}
+
+TMark RowMark(const std::string& row, const std::set<std::string>& knownFailures, int issue,
+              const std::set<std::string>& textsOnStrokesRows) {
+    if (knownFailures.count(row))
+        return issue;
+    return textsOnStrokesRows.count(row) ? TextsOnStrokes() : TMark();
 }
 
 void ExpectSheetsAsMarked(const std::vector<std::string>& problems, const TMark& mark) {

@@ -45,6 +45,7 @@
 #include <cstddef>
 #include <functional>
 #include <limits>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -175,8 +176,13 @@ struct TMark {
 };
 
 // The mark of a row whose only problems are texts lying on the strokes of their views and level marks off
-// their shelves, which the sheets' text placement is to clear (issue 126).
-TMark TextsOnStrokes();
+// their shelves, which the sheets' text placement is to clear (issue 126), and the kinds Besides.
+TMark TextsOnStrokes(const std::vector<std::string>& besides = {});
+
+// A row's mark in a family's table: the family's Issue for the rows KnownFailures marks whole,
+// TextsOnStrokes() for those TextsOnStrokesRows holds, none for the others.
+TMark RowMark(const std::string& row, const std::set<std::string>& knownFailures, int issue,
+              const std::set<std::string>& textsOnStrokesRows);
 
 // Checks a row's problems against its mark: an unmarked row must have none; a marked row prints the problems
 // it is marked for and must have some (a marked row that passes fails, asking to remove the mark), and any

@@ -61,9 +61,7 @@ const std::set<std::string> TextsOnStrokes = {
 };
 
 sheetcheck::TMark Mark(const std::string& row) {
-    if (KnownFailures.count(row))
-        return BoxIssue;
-    return TextsOnStrokes.count(row) ? sheetcheck::TextsOnStrokes() : sheetcheck::TMark();
+    return sheetcheck::RowMark(row, KnownFailures, BoxIssue, TextsOnStrokes);
 }
 
 

@@ -40,9 +40,7 @@ const std::set<std::string> TextsOnStrokes = {
 };
 
 sheetcheck::TMark Mark(const std::string& row) {
-    if (KnownFailures.count(row))
-        return Box179Issue;
-    return TextsOnStrokes.count(row) ? sheetcheck::TextsOnStrokes() : sheetcheck::TMark();
+    return sheetcheck::RowMark(row, KnownFailures, Box179Issue, TextsOnStrokes);
 }
 
 // A kind: the walls, the hole (width x height), the foundation type, the gradient (‰), the pitching types

@@ -58,9 +58,7 @@ const std::set<std::string> TextsOnStrokes = {
 };
 
 sheetcheck::TMark Mark(const std::string& row) {
-    if (KnownFailures.count(row))
-        return CorrugatedIssue;
-    return TextsOnStrokes.count(row) ? sheetcheck::TextsOnStrokes() : sheetcheck::TMark();
+    return sheetcheck::RowMark(row, KnownFailures, CorrugatedIssue, TextsOnStrokes);
 }
 
 enum TKindId { kGeneral, k186, k187, k114 };

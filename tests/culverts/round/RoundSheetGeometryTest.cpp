@@ -58,13 +58,11 @@ const std::set<std::string> TextsOnStrokes = {
 };
 
 sheetcheck::TMark Mark(const std::string& row) {
-    if (KnownFailures.count(row))
-        return RoundIssue;
     // The designer's culvert: besides texts on strokes, its plan's raised inlet head and normal outlet head
     // stand out of their own widths by other amounts, which the rule of heads drawn alike takes for a fault.
     if (row == "designer")
-        return sheetcheck::TMark(126, {"lies on the outline stroke", "stands off its shelf", "the heads are not drawn alike"});
-    return TextsOnStrokes.count(row) ? sheetcheck::TextsOnStrokes() : sheetcheck::TMark();
+        return sheetcheck::TextsOnStrokes({"the heads are not drawn alike"});
+    return sheetcheck::RowMark(row, KnownFailures, RoundIssue, TextsOnStrokes);
 }
 
 // A round variant to draw: its construction, foundation, diameter, head types, gradient (‰), the

@@ -83,9 +83,7 @@ const std::set<std::string> TextsOnStrokes = {
 };
 
 sheetcheck::TMark Mark(const std::string& row) {
-    if (KnownFailures.count(row))
-        return Round1484Issue;
-    return TextsOnStrokes.count(row) ? sheetcheck::TextsOnStrokes() : sheetcheck::TMark();
+    return sheetcheck::RowMark(row, KnownFailures, Round1484Issue, TextsOnStrokes);
 }
 
 using TRow = sheetcheck::TSheetRow<TKind>;

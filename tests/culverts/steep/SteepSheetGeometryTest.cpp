@@ -67,9 +67,7 @@ const std::set<std::string> TextsOnStrokes = {
 };
 
 sheetcheck::TMark Mark(const std::string& row) {
-    if (KnownFailures.count(row))
-        return SteepIssue;
-    return TextsOnStrokes.count(row) ? sheetcheck::TextsOnStrokes() : sheetcheck::TMark();
+    return sheetcheck::RowMark(row, KnownFailures, SteepIssue, TextsOnStrokes);
 }
 
 // The variant laid out by a section choice without asking.
