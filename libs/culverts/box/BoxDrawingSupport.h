@@ -10,6 +10,7 @@
 
 class TCulvertVariant;
 class TDwgMaker;
+class TDwgText;
 class TPosArray;
 
 namespace boxdraw {
@@ -28,5 +29,14 @@ void HatchedOutline(TDwgMaker& maker, TPosArray& outline, std::span<const TCadPo
 // The outline through Points hatched as the variant hatches concrete; Outline as above.
 void ConcreteOutline(TCulvertVariant& variant, TDwgMaker& maker, TPosArray& outline,
                      std::span<const TCadPos> points);
+
+// Writes Text (the maker's height, turned AngleDeg, placed by Align at At: 0 its start, 1 its middle, 2 its
+// end) as the label of the sloped side of a footing or a layer, the side running from Top, where the
+// layer's bottom goes on level beyond it, down to Foot. The label stands in the ground under the slope: At
+// moves out from the slope (down its normal) the least that keeps the text's box Gap off the slope, then
+// down along the slope the least that keeps the box Gap under Top's level, so that the label reads beside
+// its slope and crosses neither the slope nor the bottom going on from Top. Gives the text written.
+TDwgText* SlopeLabel(TDwgMaker& maker, const QString& text, int32_t align, TCadPos at, double angleDeg,
+                     TCadPos top, TCadPos foot);
 
 } // namespace boxdraw

@@ -212,10 +212,11 @@ void TBoxLongFrame::EndFooting(bool left, double u, double depth, double length,
     }
     Hidden(u, -bottom, u + d * (0.75 * (dmax - T - (1.5 + gap)) + length), -bottom);
     const TCadPos corner = B(u + d * (textAtFullReach ? full : E), -bedBottom);
+    const TCadPos top = B(u + d * E, -bedBottom), foot = B(u + d * length, -dmax);
     if (left)
-        Maker.TextEx(2, QStringLiteral("1:0.75"), corner.X - 2, corner.Y, Maker.TextHeight, slope, 1, 0);
+        boxdraw::SlopeLabel(Maker, QStringLiteral("1:0.75"), 2, {corner.X - 2, corner.Y}, slope, top, foot);
     else
-        Maker.TextEx(0, QStringLiteral("1:0.75"), corner.X + 2, corner.Y - 2, Maker.TextHeight, -slope, 1, 0);
+        boxdraw::SlopeLabel(Maker, QStringLiteral("1:0.75"), 0, {corner.X + 2, corner.Y - 2}, -slope, top, foot);
     Strip(left ? u : u - 1, gap + slab, 1.0, 1.5);
 }
 

@@ -4,6 +4,7 @@
 // concrete layer, the invert level marks and the block marks.
 #include "culverts/model/CulvertsTextClearance.h"
 #include "culverts/box/BoxLevelMarks.h"
+#include "culverts/box/BoxDrawingSupport.h"
 #include "culverts/box179/CulvertsBoxCulvertVariant179_94.h"
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsDrawPrimitives.h"
@@ -308,7 +309,7 @@ void TBoxCulvertVariant179_94::DrawLongSection(TDwgMaker& maker, TCadFrame& rect
                     {p2, -layerBottom}});
             if (std::fabs(p2 - free2) <= Eps) {
                 const TCadPos c = f.Q(p2, -layerBottom);
-                maker.TextEx(2, QStringLiteral("1:0.75"), c.X - 2, c.Y, th, SlopeAngle, 1, 0);
+                boxdraw::SlopeLabel(maker, QStringLiteral("1:0.75"), 2, {c.X - 2, c.Y}, SlopeAngle, c, f.Q(p1, -2.45));
             }
         }
         linkFoundation(u);
@@ -439,7 +440,7 @@ void TBoxCulvertVariant179_94::DrawLongSection(TDwgMaker& maker, TCadFrame& rect
             append({{p2, -layerBottom}, {p1, -2.45}, {xo, -2.45}, {xo, -2.35}, {u, -2.35}, {u, -layerTop}});
             if (std::fabs(p2 - free2) <= Eps) {
                 const TCadPos c = f.Q(p2, -layerBottom);
-                maker.TextEx(0, QStringLiteral("1:0.75"), c.X + 2, c.Y, th, -SlopeAngle, 1, 0);
+                boxdraw::SlopeLabel(maker, QStringLiteral("1:0.75"), 0, {c.X + 2, c.Y}, -SlopeAngle, c, f.Q(p1, -2.45));
             }
         }
         drawLayer();
