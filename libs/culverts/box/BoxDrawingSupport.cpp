@@ -4,7 +4,9 @@
 #include "culverts/model/CulvertsCulvertVariant.h"
 #include "culverts/model/CulvertsTextClearance.h"
 #include "orvicad/core/PosArray.h"
+#include "orvicad/drawing/DwgLine.h"
 #include "orvicad/drawing/DwgMaker.h"
+#include "orvicad/drawing/DwgText.h"
 #include "qfc/Exception.h"
 #include "qfc/SysUtils.h"
 
@@ -85,6 +87,41 @@ TDwgText* SlopeLabel(TDwgMaker& maker, const QString& text, int32_t align, TCadP
         }
     }
     return maker.TextEx(align, text, at.X, at.Y, h, angleDeg, 1, 0);
+}
+
+void TShelfLabels::Place(TDwgMaker& maker) {
+    const std::vector<TShelfLabel> labels = std::move(FLabels);
+    FLabels.clear();
+    for (const TShelfLabel& l : labels) {
+        if (!l.Text || !l.Shelf || std::fabs(l.Text->Rotation()) > 1e-9)
+            continue;
+        // The mark's room: its text's box down to its shelf, as wide as both.
+        const TCadFrame box = culvertsheet::MeasuredTextBox(*l.Text);
+        if (!culvertsheet::TBoxIndex::Fileable(box))
+            continue;
+        const TVec3 a = l.Shelf->StartPoint(), b = l.Shelf->EndPoint();
+        const double shelfY = a.Y;
+        const double left = std::min({box.Left, a.X, b.X}), right = std::max({box.Right, a.X, b.X});
+        const double bottom = std::min(box.Bottom, shelfY), width = right - left, height = box.Top - bottom;
+        const culvertsheet::TMarkPlace place = culvertsheet::PlaceMarkText(maker, width, height, bottom, left,
+                                                                           left - width, left + width, 1, l.Text);
+        const double dx = place.Left - left, dy = place.Rise;
+        if (dx == 0 && dy == 0)
+            continue;
+        auto moved = [&](const TVec3& p) { return TVec3{p.X + dx, p.Y + dy, p.Z}; };
+        l.Text->Move(dx, dy);
+        for (TDwgLine* leader : l.Leaders) {
+            if (!leader)
+                continue;
+            if (std::fabs(leader->StartPoint().Y - shelfY) <= 1e-9)
+                leader->SetStartPoint(moved(leader->StartPoint()));
+            else if (std::fabs(leader->EndPoint().Y - shelfY) <= 1e-9)
+                leader->SetEndPoint(moved(leader->EndPoint()));
+        }
+        l.Shelf->SetStartPoint(moved(l.Shelf->StartPoint()));
+        l.Shelf->SetEndPoint(moved(l.Shelf->EndPoint()));
+        culvertsheet::TextsMoved();
+    }
 }
 
 } // namespace boxdraw

@@ -41,20 +41,24 @@ void TBoxLongFrame::BlockMark(const QString& text, double um, double hm, double 
                               std::initializer_list<double> roofs, double roof) {
     const double h = Maker.TextHeight;
     const double x = Xo + Kx * um, y = Yo + Ky * (Z0 + um * S + wall + hm) + 2 * h;
-    Maker.Text(text, x, y);
-    Maker.Line(x, y - 0.5, x + Maker.TextWidth(text), y - 0.5);
+    boxdraw::TShelfLabel label;
+    label.Text = Maker.Text(text, x, y);
+    label.Shelf = Maker.Line(x, y - 0.5, x + Maker.TextWidth(text), y - 0.5);
     for (double uc : roofs)
-        Maker.Line(x, y - 0.5, Xo + Kx * uc, Yo + Ky * (Z0 + uc * S + roof + wall));
+        label.Leaders.push_back(Maker.Line(x, y - 0.5, Xo + Kx * uc, Yo + Ky * (Z0 + uc * S + roof + wall)));
+    Labels.Add(std::move(label));
 }
 
 void TBoxLongFrame::FoundationMark(const QString& text, double zf, double fc, double depth,
                                    std::initializer_list<double> points, double lines) {
     const double h = Maker.TextHeight;
     const double x = Xo + Kx * fc, y = Yo + Ky * (zf + fc * S - depth) - lines * h;
-    Maker.Text(text, x + 1, y + 1);
-    Maker.Line(x, y, x + Maker.TextWidth(text) + 2, y);
+    boxdraw::TShelfLabel label;
+    label.Text = Maker.Text(text, x + 1, y + 1);
+    label.Shelf = Maker.Line(x, y, x + Maker.TextWidth(text) + 2, y);
     for (double uc : points)
-        Maker.Line(Xo + Kx * uc, Yo + Ky * (zf + uc * S - 0.1), x, y);
+        label.Leaders.push_back(Maker.Line(Xo + Kx * uc, Yo + Ky * (zf + uc * S - 0.1), x, y));
+    Labels.Add(std::move(label));
 }
 
 void TBoxLongFrame::FoundationUnderSections(TReconstructingCulvertVariant& v, int32_t basis, double zf,
