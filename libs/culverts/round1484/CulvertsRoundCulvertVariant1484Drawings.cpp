@@ -5,6 +5,7 @@
 #include "culverts/model/CulvertsDrawPrimitives.h"
 #include "culverts/model/CulvertsKeptParts.h"
 #include "culverts/model/CulvertsMessages.h"
+#include "culverts/model/CulvertsTextClearance.h"
 #include "culverts/round1484/CulvertsRoundCulvertVariant1484.h"
 #include "culverts/round1484/Round1484TextPlacer.h"
 #include "orvicad/core/PosArray.h"
@@ -58,6 +59,9 @@ TRoundCulvertVariant1484::THeadSizes TRoundCulvertVariant1484::HeadSizes(int32_t
 
 void TRoundCulvertVariant1484::DrawPlan(TDwgMaker& maker, bool withTitle, double left, double top, double scaleH,
                                         double scaleV, TCadFrame& rect) {
+    // The plan's frame holds all the plan draws, the pitching's callouts outside the widest zone too, and
+    // its texts clear one another.
+    const TViewTextClearance clearance(maker, rect);
     TCustomRoundCulvertVariant::DrawPlan(maker, withTitle, left, top, scaleH, scaleV, rect);
     const double Sx = scaleH * 1000, Sy = scaleV * 1000;
     const bool rising = GetGradient() > 0;

@@ -7,6 +7,7 @@
 #include "culverts/model/CulvertsDrawPrimitives.h"
 #include "culverts/model/CulvertsKeptParts.h"
 #include "culverts/model/CulvertsMessages.h"
+#include "culverts/model/CulvertsTextClearance.h"
 #include "culverts/round/RoundLevelMarks.h"
 #include "culverts/round1484/CulvertsRoundCulvertVariant1484.h"
 #include "culverts/round1484/Round1484TextPlacer.h"
@@ -400,6 +401,8 @@ THead HeadOf(TVariant& v, int32_t headType, double frost) {
 
 void TRoundCulvertVariant1484::DrawLongSectionRoad(TDwgMaker& maker, TCadFrame& rect, double left, double top,
                                                    double scaleH, double scaleV) {
+    // A text the inherited section wrote over another of its own gives way, and the frame holds the view.
+    const TViewTextClearance clearance(maker, rect);
     const int32_t inherited = maker.Block->Entities().Count();
     if (!DrawLongSectionBase(maker, rect, left, top, scaleH, scaleV))
         return;
@@ -574,6 +577,8 @@ void TRoundCulvertVariant1484::DrawLongSectionRoad(TDwgMaker& maker, TCadFrame& 
 
 void TRoundCulvertVariant1484::DrawLongSectionRailway(TDwgMaker& maker, TCadFrame& rect, double left, double top,
                                                       double scaleH, double scaleV) {
+    // A text the inherited section wrote over another of its own gives way, and the frame holds the view.
+    const TViewTextClearance clearance(maker, rect);
     const int32_t inherited = maker.Block->Entities().Count();
     if (!DrawLongSectionBase(maker, rect, left, top, scaleH, scaleV))
         return;
