@@ -341,6 +341,12 @@ TFaults ValuesFaults(const TRow& row, const std::map<int, double>& values, const
     return faults;
 }
 
+// The inlet field of ГП-75 blocks: its 0.4 m stop, then whole 1.2 m modules, as many as reach the
+// monolithic field's length A.
+double GpInletLength(double a) {
+    return 0.4 + 1.2 * std::ceil((a - 0.4) / 1.2 - 1e-9);
+}
+
 // A stop 0.4 x 0.6 m across a field's end of Width, on 0.1 m of crushed stone.
 double StopConcrete(double width) {
     return 0.24 * width;
@@ -349,7 +355,8 @@ double StopConcrete(double width) {
 // The quantities rows of types 1 and 2 and the works rows of types 0 to 2 of one hole against its fields:
 // the channel fields' lengths and widths and the slopes' widths the drawings read; the fields' areas, concrete 0.12 m, crushed stone, gravel-sand mix and rock beds of
 // 0.1 m, geotextile as the area, whole П1 plates of 1 m2 and 0.12 m, whole ГП blocks of 1.2 x 1.2 m, and
-// the stops across the channel fields' ends (type 1 in blocks of 1.5 m); ГП works give each zone's area.
+// the stops across the channel fields' ends (type 1 in blocks of 1.5 m); ГП works give each zone's area, the
+// inlet's on the blocks' module.
 TFaults PitchingFaults(const TPitchingFields& f, const TRow* q1, const TRow* q2, const TRow* w0, const TRow* w1,
                        const TRow* w2) {
     TFaults faults;
@@ -361,7 +368,7 @@ TFaults PitchingFaults(const TPitchingFields& f, const TRow* q1, const TRow* q2,
                          "quantities 1"));
     }
     if (q2)
-        add(ValuesFaults(*q2, {{28, f.A}, {36, f.D}, {44, f.D}, {68, f.D}, {76, f.D1}, {84, f.Lz}, {92, f.D}},
+        add(ValuesFaults(*q2, {{28, GpInletLength(f.A)}, {36, f.D}, {44, f.D}, {68, f.D}, {76, f.D1}, {84, f.Lz}, {92, f.D}},
                          "quantities 2"));
     if (w0) {
         std::map<int, double> v;
@@ -397,7 +404,7 @@ TFaults PitchingFaults(const TPitchingFields& f, const TRow* q1, const TRow* q2,
               Key(*w1) + " works 1: stop blocks");
     }
     if (w2) {
-        add(ValuesFaults(*w2, {{28, f.In}, {120, f.Slope}, {200, f.Out}, {292, f.Slope}}, "works 2"));
+        add(ValuesFaults(*w2, {{28, GpInletLength(f.A) * f.D}, {120, f.Slope}, {200, f.Out}, {292, f.Slope}}, "works 2"));
         Check(faults, w2->Int(108) == 0 && w2->Int(280) == 0, Key(*w2) + " works 2: counts no report reads");
     }
     return faults;
