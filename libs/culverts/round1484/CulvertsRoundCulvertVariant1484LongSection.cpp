@@ -281,14 +281,10 @@ struct TSection1484 {
         std::vector<round1484text::TLabel> labels;
         const TEntityCollection& entities = Maker.Block->Entities();
         for (int32_t i = std::max(from, 0); i < std::min(to, entities.Count()); ++i)
-            if (auto* t = dynamic_cast<TDwgText*>(entities.GetEntity(i)); t && IsNumber(t->Text()))
+            if (auto* t = dynamic_cast<TDwgText*>(entities.GetEntity(i)); t && round1484text::IsNumber(t->Text()))
                 labels.push_back({t});
         labels.insert(labels.end(), Labels.begin(), Labels.end());
         round1484text::ClearOfOutlines(Maker, labels);
-    }
-    static bool IsNumber(const QString& text) {
-        const QString s = text.trimmed();
-        return !s.isEmpty() && std::all_of(s.begin(), s.end(), [](QChar c) { return c.isDigit(); });
     }
 };
 

@@ -203,6 +203,28 @@ bool Blocked(const TTextFrame& f, const TCadPos& d, const culvertsheet::TBlockOu
     return blocked;
 }
 
+// The moves a label may make in its own frame (along its base line, square to it), on a grid of
+// LabelStep within LabelReach, the shortest first and, of equal ones, those along or square to the base
+// line before the slanted ones.
+const std::vector<TCadPos>& Offsets() {
+    static const std::vector<TCadPos> offsets = [] {
+        std::vector<TCadPos> all;
+        const int n = int(LabelReach / LabelStep);
+        for (int i = -n; i <= n; ++i)
+            for (int j = -n; j <= n; ++j)
+                if ((i != 0 || j != 0) && i * i + j * j <= n * n)
+                    all.push_back({i * LabelStep, j * LabelStep});
+        std::stable_sort(all.begin(), all.end(), [](const TCadPos& a, const TCadPos& b) {
+            const double la = Dot(a, a), lb = Dot(b, b);
+            if (std::fabs(la - lb) > 1e-9)
+                return la < lb;
+            return (a.X == 0 || a.Y == 0) && !(b.X == 0 || b.Y == 0);
+        });
+        return all;
+    }();
+    return offsets;
+}
+
 } // namespace
 
 void ClearOfOutlines(TDwgMaker& maker, const std::vector<TLabel>& labels) {
@@ -227,16 +249,14 @@ void ClearOfOutlines(TDwgMaker& maker, const std::vector<TLabel>& labels) {
         // Only a text on an outline moves; one that merely overprints a text is not this pass's to move.
         if (!Blocked(f, {0, 0}, outlines, nullptr, entities, text))
             continue;
-        const TCadPos ways[4] = {f.Along, {-f.Along.X, -f.Along.Y}, f.Across, {-f.Across.X, -f.Across.Y}};
         std::optional<TCadPos> move;
-        for (double shift = LabelStep; !move && shift <= LabelReach; shift += LabelStep)
-            for (const TCadPos& w : ways) {
-                const TCadPos d{w.X * shift, w.Y * shift};
-                if (!Blocked(f, d, outlines, &texts, entities, text)) {
-                    move = d;
-                    break;
-                }
+        for (const TCadPos& o : Offsets()) {
+            const TCadPos d{o.X * f.Along.X + o.Y * f.Across.X, o.X * f.Along.Y + o.Y * f.Across.Y};
+            if (!Blocked(f, d, outlines, &texts, entities, text)) {
+                move = d;
+                break;
             }
+        }
         if (!move)
             continue;
         text->Move(move->X, move->Y);
@@ -248,6 +268,11 @@ void ClearOfOutlines(TDwgMaker& maker, const std::vector<TLabel>& labels) {
         }
         culvertsheet::TextsMoved();
     }
+}
+
+bool IsNumber(const QString& text) {
+    const QString s = text.trimmed();
+    return !s.isEmpty() && std::all_of(s.begin(), s.end(), [](QChar c) { return c.isDigit(); });
 }
 
 } // namespace round1484text

@@ -56,9 +56,11 @@ struct TLabel {
 // The farthest a label moves to come off the outlines (mm).
 constexpr double LabelReach = 15;
 // Moves each label whose text lies on a closed outline of the maker's block (a stroke crossing the text's
-// box inside a margin of a tenth of its height) the least distance, along its base line or square to it,
-// that takes the text off every outline and off every other text of the block; a label that no move
-// within LabelReach clears stays where it is.
+// box inside a margin of a tenth of its height) the least distance, in any direction, that takes the text
+// off every outline and off every other text of the block; a label that no move within LabelReach clears
+// stays where it is.
 void ClearOfOutlines(TDwgMaker& maker, const std::vector<TLabel>& labels);
+// Whether a text is a whole number (a dimension's millimetres): digits alone, blanks around them aside.
+bool IsNumber(const QString& text);
 
 } // namespace round1484text
