@@ -30,39 +30,28 @@ namespace {
 
 // The issue that repairs the rows marked below (the family's library rows and drawings).
 constexpr int SteepIssue = 130;
-// The rows whose sheets fail the check today for more than texts on strokes (TextsOnStrokes below):
-// - every inclined one: the overall length and the pipe between the heads print the laid-out length
-//   (heads and sections), which is 0.02 to 0.2 m shorter than the distance of the pipe's ends that the
-//   dimensions span along the pipe;
-// - stepped by blocks and inclined with the plain inlet head at 60 per mille and more under 6 and 12 m: at
-//   1:50 the plan's pipe stops 0.03 to 0.05 m short of the outlet head;
-// - stepped under a low or a high embankment, and the designer's culvert at 1:50: a text of the foundation's
-//   sloping dimension chain ("9196", "23032", "13942") stands on the horizontal dimension line of the pipe
-//   between the heads, which crosses that chain.
-// - with raised inlet heads (and the designer's culvert): the plan draws the inlet head and the dampener's
-//   head standing out of their own widths by other amounts ("the heads are not drawn alike").
-const std::set<std::string> KnownFailures = {
-    "designed", "inclined_12m_most", "inclined_12m_one", "inclined_150_plain_12m_one",
-    "inclined_150_plain_3m_one", "inclined_150_plain_6m_one", "inclined_150_raised_12m_one",
-    "inclined_150_raised_3m_one", "inclined_150_raised_6m_one", "inclined_3m_most", "inclined_3m_one",
-    "inclined_60_plain_12m_one", "inclined_60_plain_3m_one", "inclined_60_plain_6m_one",
-    "inclined_60_raised_12m_one", "inclined_60_raised_3m_one", "inclined_60_raised_6m_one", "inclined_6m_most",
-    "inclined_6m_one", "stepped_by_blocks_3m_most", "stepped_by_blocks_3m_one",
-    "stepped_by_blocks_60_plain_12m_one", "stepped_by_blocks_60_plain_6m_one",
-    "stepped_by_blocks_60_raised_12m_one", "stepped_by_blocks_60_raised_3m_one",
-    "stepped_by_blocks_60_raised_6m_one", "stepped_by_blocks_60_unpitched_12m_one",
-    "stepped_by_blocks_60_unpitched_6m_one", "stepped_by_sections_30_plain_12m_one",
-    "stepped_by_sections_30_raised_12m_one", "stepped_by_sections_30_raised_3m_one",
-    "stepped_by_sections_30_raised_6m_one",
-};
+// The rows whose sheets fail the check today for more than texts on strokes (TextsOnStrokes below): none.
+const std::set<std::string> KnownFailures = {};
 
 // The rows whose only problems are texts lying on the strokes of their views (or level marks off their
 // shelves), which the sheets' text placement is to clear; any other problem fails them.
 const std::set<std::string> TextsOnStrokes = {
-    "stepped_by_blocks_12m_most", "stepped_by_blocks_12m_one", "stepped_by_blocks_60_plain_3m_one",
-    "stepped_by_blocks_60_unpitched_3m_one", "stepped_by_blocks_6m_most", "stepped_by_blocks_6m_one",
-    "stepped_by_sections_12m_most", "stepped_by_sections_12m_one", "stepped_by_sections_30_plain_3m_one",
-    "stepped_by_sections_30_plain_6m_one", "stepped_by_sections_3m_most", "stepped_by_sections_3m_one",
+    "designed", "inclined_12m_most", "inclined_12m_one",
+    "inclined_150_plain_12m_one", "inclined_150_plain_3m_one", "inclined_150_plain_6m_one",
+    "inclined_150_raised_12m_one", "inclined_150_raised_3m_one", "inclined_150_raised_6m_one",
+    "inclined_3m_most", "inclined_3m_one", "inclined_60_plain_12m_one", "inclined_60_plain_3m_one",
+    "inclined_60_plain_6m_one", "inclined_60_raised_12m_one", "inclined_60_raised_3m_one",
+    "inclined_60_raised_6m_one", "inclined_6m_most", "inclined_6m_one", "stepped_by_blocks_12m_most",
+    "stepped_by_blocks_12m_one", "stepped_by_blocks_3m_most", "stepped_by_blocks_3m_one",
+    "stepped_by_blocks_60_plain_12m_one", "stepped_by_blocks_60_plain_3m_one",
+    "stepped_by_blocks_60_plain_6m_one", "stepped_by_blocks_60_raised_12m_one",
+    "stepped_by_blocks_60_raised_3m_one", "stepped_by_blocks_60_raised_6m_one",
+    "stepped_by_blocks_60_unpitched_12m_one", "stepped_by_blocks_60_unpitched_3m_one",
+    "stepped_by_blocks_60_unpitched_6m_one", "stepped_by_blocks_6m_most", "stepped_by_blocks_6m_one",
+    "stepped_by_sections_12m_most", "stepped_by_sections_12m_one", "stepped_by_sections_30_plain_12m_one",
+    "stepped_by_sections_30_plain_3m_one", "stepped_by_sections_30_plain_6m_one",
+    "stepped_by_sections_30_raised_12m_one", "stepped_by_sections_30_raised_3m_one",
+    "stepped_by_sections_30_raised_6m_one", "stepped_by_sections_3m_most", "stepped_by_sections_3m_one",
     "stepped_by_sections_6m_most", "stepped_by_sections_6m_one",
 };
 
