@@ -217,13 +217,20 @@ def slope_height(height):
     return r3(height + 0.25)
 
 
+def gp_inlet_length(z):
+    """The inlet field of ГП-75 blocks: the 0.4 m stop, then whole modules of 1.2 m, as many as reach at
+    least the monolithic field's length A of the channel zones Z."""
+    return r3(0.4 + 1.2 * math.ceil((z["A"] - 0.4) / 1.2 - 1e-9))
+
+
 def pitching_fields(holes, width, height, full):
     """The areas of the four pitching zones of a row (m²) and the widths their stops run across (m): the
-    inlet field of the channel zones A long and D wide; the outlet field Lz long, D wide at the pipe,
-    widening to D1 a metre before its end; each slope a band as wide as the field at the pipe, up the
-    1:1.5 slope as high as the slope reinforcement."""
+    inlet field of the channel zones A long and D wide (of ГП blocks, the length on their module); the
+    outlet field Lz long, D wide at the pipe, widening to D1 a metre before its end; each slope a band as
+    wide as the field at the pipe, up the 1:1.5 slope as high as the slope reinforcement."""
     z = channel_zones(holes, width, full)
-    return {"ic": z["A"] * z["D"], "oc": (z["Lz"] - 1.0) * (z["D"] + z["D1"]) / 2 + z["D1"],
+    return {"ic": z["A"] * z["D"], "ic_gp": gp_inlet_length(z) * z["D"],
+            "oc": (z["Lz"] - 1.0) * (z["D"] + z["D1"]) / 2 + z["D1"],
             "slope": z["D"] * slope_height(height) * SLOPE_RUN, "A": z["A"], "Lz": z["Lz"],
             "stop_in": z["D"], "stop_out": z["D1"]}
 
@@ -240,7 +247,8 @@ def quantity_fields(t, z):
     if t == 1:
         return {"Q076": d, "Q168": d}
     if t == 2:
-        return {"Q028": z["A"], "Q036": d, "Q044": d, "Q068": d, "Q076": z["D1"], "Q084": z["Lz"], "Q092": d}
+        return {"Q028": gp_inlet_length(z), "Q036": d, "Q044": d, "Q068": d, "Q076": z["D1"], "Q084": z["Lz"],
+                "Q092": d}
     return {"Q028": z["A"], "Q036": d, "Q044": d, "Q052": z["D1"], "Q060": z["Lz"], "Q068": ROCK_T}
 
 
@@ -280,7 +288,7 @@ def works_fields(t, f):
                     "K160": stops(f["stop_out"]), "K220": plates(sl)})
         return row
     if t == 2:
-        return {"Q028": r3(ic), "Q120": r3(sl), "Q200": r3(oc), "Q292": r3(sl), "K108": 0, "K280": 0}
+        return {"Q028": r3(f["ic_gp"]), "Q120": r3(sl), "Q200": r3(oc), "Q292": r3(sl), "K108": 0, "K280": 0}
     return {"Q%03d" % o: r3(v) for o, v in {28: ic, 36: 0.0, 44: stop_in, 52: 2.5 * stop_in,
                                             60: oc, 68: 0.0, 76: stop_out, 84: 2.5 * stop_out}.items()}
 

@@ -192,14 +192,17 @@ TEST_F(ChannelPitchingPlanTest, PlatesGP75InTheInletChannel) {
     ExpectNear(LongitudinalWs(d, 0.4, 5.2), {-4.2, -1.8, -0.6, 1.8, 4.2});
     EXPECT_TRUE(HasLine(d, -115, -18, -115, -6));
 
-    // D = 4.0: three stop blocks of 1.5 centred on the axis, 4.5 m over all.
+    // D = 4.0: the field's outline, 5.2 by 4.0, and three stop blocks of 1.5 centred on the axis (4.5 m
+    // over all), the outer two cut at the field's edges.
     V.Inlet[2] = Part(40, {{0, 5.2}, {8, 4.0}});
     d = Draw(&TCulvertVariant::DrawChannelPitchingType2);
     const auto rects = Rects(d);
-    ASSERT_EQ(rects.size(), 3u);
-    EXPECT_NEAR(rects[0][1], 2.25, Eps);
-    EXPECT_NEAR(rects[2][3], -2.25, Eps);
-    EXPECT_NEAR(rects[1][1] - rects[1][3], 1.5, Eps);
+    const std::vector<std::array<double, 4>> expected = {
+        {0, 2, 5.2, -2}, {0, 2, 0.4, 0.75}, {0, 0.75, 0.4, -0.75}, {0, -0.75, 0.4, -2}};
+    ASSERT_EQ(rects.size(), expected.size());
+    for (size_t i = 0; i < rects.size(); ++i)
+        for (size_t j = 0; j < 4; ++j)
+            EXPECT_NEAR(rects[i][j], expected[i][j], Eps) << i << " " << j;
 }
 
 TEST_F(ChannelPitchingPlanTest, MonolithicInletChannel) {
@@ -257,6 +260,58 @@ TEST_F(ChannelPitchingPlanTest, GP150Modules) {
     const TDrawn d = Draw(&TCulvertVariant::DrawPitchingPlatesGP150, false);
     EXPECT_TRUE(HasLine(d, 148, 18, 160, 18));
     EXPECT_FALSE(HasLine(d, 148, 18, 172, 18));
+}
+
+// The field of ГП-150 plates has an outline of its own that follows the plates' widening module by module
+// and never narrows, and its stop blocks are cut at the field's width at the pipe.
+TEST_F(ChannelPitchingPlanTest, GP150FieldOutlineFollowsItsPlates) {
+    // D0 = 3.6 widening to D1 = 6.0 over Lz - 2.7 = 3.6 m, the ending 7.2 wide: the first 2.4 m segment
+    // is Round(3.6 / 1.2) = 3 modules wide, the second (from t = 2.8) Round((3.6 + 2.4 x 2.4 / 3.6) / 1.2)
+    // = 4, and neither widens inside itself; the end module from t = 5.1 spans the ending, 6 modules.
+    V.Outlet[2] = Part(48, {{0, 3.6}, {8, 6.0}, {16, 6.3}});
+    V.Qc = 7.2;
+    const TDrawn d = Draw(&TCulvertVariant::DrawPitchingPlatesGP150, false);
+    // The outlet of a level pipe is the +x end: PlanX(t) = 120 + 10 t.
+    auto t = [](double x) { return (x - 120) / 10; };
+    const TPoly* outline = nullptr;
+    for (const TPoly& p : d.Polys)
+        if (p.Closed && p.Points.size() > 4)
+            outline = &p;
+    ASSERT_NE(outline, nullptr);
+    // Its upper edge at t: the horizontal stroke above the axis that spans t.
+    auto edge = [&](double at) {
+        double w = 0;
+        const auto& q = outline->Points;
+        for (size_t i = 0; i < q.size(); ++i) {
+            const TCadPos& a = q[i];
+            const TCadPos& b = q[(i + 1) % q.size()];
+            if (std::fabs(a.Y - b.Y) < Eps && a.Y > 0 && std::min(t(a.X), t(b.X)) <= at && at <= std::max(t(a.X), t(b.X)))
+                w = std::max(w, a.Y / 10);
+        }
+        return w;
+    };
+    const std::pair<double, double> halves[] = {{0.2, 1.8}, {1.0, 1.8}, {2.7, 1.8}, {2.9, 2.4},
+                                                {5.0, 2.4}, {5.2, 3.6}, {6.2, 3.6}};
+    for (auto [at, half] : halves)
+        EXPECT_NEAR(edge(at), half, Eps) << at;
+    double tmin = 1e9, tmax = -1e9;
+    for (const TCadPos& q : outline->Points) {
+        tmin = std::min(tmin, t(q.X));
+        tmax = std::max(tmax, t(q.X));
+    }
+    EXPECT_NEAR(tmin, 0, Eps);
+    EXPECT_NEAR(tmax, 6.3, Eps);
+    // Three stop blocks of 1.5 centred on the axis across 3.6: the outer two cut at ±1.8.
+    std::vector<std::pair<double, double>> stops;
+    for (const TPoly& p : d.Polys)
+        if (p.Closed && p.Points.size() == 4 && std::fabs(t(p.Points[0].X)) < Eps && std::fabs(t(p.Points[2].X) - 0.4) < Eps)
+            stops.push_back({p.Points[0].Y / 10, p.Points[2].Y / 10});
+    const std::vector<std::pair<double, double>> expected = {{1.8, 0.75}, {0.75, -0.75}, {-0.75, -1.8}};
+    ASSERT_EQ(stops.size(), expected.size());
+    for (size_t i = 0; i < stops.size(); ++i) {
+        EXPECT_NEAR(stops[i].first, expected[i].first, Eps) << i;
+        EXPECT_NEAR(stops[i].second, expected[i].second, Eps) << i;
+    }
 }
 
 TEST_F(ChannelPitchingPlanTest, GP150ShorterThanTwoModulesStaysFinite) {

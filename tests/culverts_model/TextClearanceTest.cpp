@@ -2,8 +2,10 @@
 // clears it, texts before the view are left alone, and the view's frame is made to hold the drawing.
 #include "culverts/model/CulvertsTextClearance.h"
 #include "orvicad/core/CadTypes.h"
+#include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/Drawings.h"
 #include "orvicad/drawing/DwgLine.h"
+#include "orvicad/drawing/DwgPolyLine.h"
 #include "orvicad/drawing/DwgMaker.h"
 #include "orvicad/drawing/DwgText.h"
 #include "orvicad/symbology/FontManager.h"
@@ -181,6 +183,134 @@ TEST(BoxIndex, FindsNearBoxesOnceAndClearsTheLeastWay) {
     const TCadPos none = index.Clearance({50, 0, 60, 5}, 0.5);
     EXPECT_EQ(none.X, 0);
     EXPECT_EQ(none.Y, 0);
+}
+
+// The outline index holds the strokes of closed outlines only, follows the block as it grows and reads it
+// again once entities were moved.
+TEST(BlockOutlines, HoldsTheStrokesOfClosedOutlinesAsTheBlockGrows) {
+    TDrawing drawing;
+    drawing.Clear();
+    TDwgMaker maker(&drawing);
+    maker.Rectangle(0, 0, 20, 20, 0);
+    TPosArray arrowhead;
+    for (const TCadPos& p : {TCadPos{50, 0}, TCadPos{51, 0}, TCadPos{50.5, 1.5}})
+        arrowhead.AddPos(p);
+    maker.Polyline(arrowhead, true, 0);
+    TPosArray open;
+    for (const TCadPos& p : {TCadPos{60, 0}, TCadPos{70, 0}, TCadPos{70, 5}})
+        open.AddPos(p);
+    maker.Polyline(open, false, 0);
+    TPosArray meeting;
+    for (const TCadPos& p : {TCadPos{30, 0}, TCadPos{40, 0}, TCadPos{40, 5}, TCadPos{30, 0}})
+        meeting.AddPos(p);
+    maker.Polyline(meeting, false, 0);
+    maker.Line(0, 30, 20, 30);
+    // The rectangle's four sides and the three of the outline whose ends meet.
+    EXPECT_EQ(culvertsheet::OutlinesOf(maker).Strokes.size(), 7u);
+    TEntity* later = maker.Rectangle(100, 0, 110, 10, 0);
+    const culvertsheet::TBlockOutlines& grown = culvertsheet::OutlinesOf(maker);
+    ASSERT_EQ(grown.Strokes.size(), 11u);
+    std::vector<size_t> near;
+    grown.Index.ForEachNear({104, 4, 106, 6}, 1, [&](size_t i) { near.push_back(i); });
+    EXPECT_TRUE(near.empty());
+    grown.Index.ForEachNear({104, 4, 106, 12}, 0, [&](size_t i) { near.push_back(i); });
+    ASSERT_EQ(near.size(), 1u);
+    EXPECT_NEAR(grown.Strokes[near[0]].Y1, 10, 1e-9);
+    later->Move(0, 50);
+    culvertsheet::TextsMoved();
+    const culvertsheet::TBlockOutlines& moved = culvertsheet::OutlinesOf(maker);
+    ASSERT_EQ(moved.Strokes.size(), 11u);
+    EXPECT_NEAR(moved.Strokes.back().Y1, 60, 1e-9);
+}
+
+TEST(BlockOutlines, AStrokeCrossesABoxThroughItsInsideOnly) {
+    const culvertsheet::TStroke joint{20, 0, 20, 20};
+    EXPECT_TRUE(culvertsheet::Crosses(joint, {15, 5, 30, 7.5}));
+    EXPECT_FALSE(culvertsheet::Crosses(joint, {20, 5, 35, 7.5}));
+    EXPECT_FALSE(culvertsheet::Crosses(joint, {15, 20, 30, 22.5}));
+    EXPECT_TRUE(culvertsheet::Crosses({0, 0, 40, 40}, {15, 5, 30, 20}));
+    EXPECT_FALSE(culvertsheet::Crosses({0, 0, 40, 40}, {15, 18, 17, 20}));
+}
+
+// A level mark whose arrow stands at the middle of a link: links are closed outlines 0 to Height high
+// side by side, the shelf 5 above the level (0), the text 2.5 high on it and 0.3 kept clear all round.
+// Its text ends at the arrow where that is clear; else it slides right along its shelf (its left end at
+// most at the arrow) to the nearest clear place, or rises at its own place over what is in its way.
+TEST(LevelMarkPlace, TheTextSlidesAlongItsShelfOrRisesOverTheOutlines) {
+    struct TCase {
+        const char* Name;
+        double Link, Height; // the links' length and height, from x = 0
+        int Links;
+        double Arrow, Width;
+        bool Text;           // a text "AAAA" (10 wide) at (21, 5) besides
+        double Left, Rise;
+    };
+    const TCase cases[] = {
+        // 1:50, 2 m links: the text 15 wide from 15 crosses the joint at 20; past it by the gap: 20.3.
+        {"slides past the joint", 20, 20, 2, 30, 15, false, 20.3, 0},
+        // An 8 wide text from 22 is clear of both joints (20 + 0.3 and 40 − 8 − 0.3).
+        {"stays where clear", 20, 20, 2, 30, 8, false, 22, 0},
+        // 1:100, 1 m links: 15 is wider than a link, every left end from 0 to 15 meets a joint; at 0 the
+        // joints at 0 and 10 reach 10 high: the text's bottom goes to 10 + 0.3, 5.3 up.
+        {"rises over the link", 10, 10, 3, 15, 15, false, 0, 5.3},
+        // The text "AAAA" from 21 to 31, 5 to 7.5, bars every left end from 22 to 30 (the joint at 20
+        // bars up to 20.3, the text from 12.7 to 31.3): up over it, to 7.5 + 0.3.
+        {"rises over a text", 20, 20, 2, 30, 8, true, 22, 2.8},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDrawing drawing;
+        drawing.Clear();
+        TDwgMaker maker(&drawing);
+        for (int k = 0; k < c.Links; ++k)
+            maker.Rectangle(k * c.Link, 0, (k + 1) * c.Link, c.Height, 0);
+        if (c.Text)
+            maker.TextEx(0, QStringLiteral("AAAA"), 21, 5, 2.5, 0, 1, 0);
+        const culvertsheet::TMarkPlace place =
+            culvertsheet::PlaceMarkText(maker, c.Width, 2.5, 5, c.Arrow - c.Width, c.Arrow - c.Width, c.Arrow);
+        EXPECT_NEAR(place.Left, c.Left, 1e-9);
+        EXPECT_NEAR(place.Rise, c.Rise, 1e-9);
+    }
+}
+
+// Marks drawn before the links around them are placed again once the links are drawn: the text with its
+// shelf, the shelf drawn on to the arrow, the arrow drawn on to the shelf.
+TEST(LevelMarkPlace, MarksNotedBeforeTheirLinksAreDrawnArePlacedOverThem) {
+    TDrawing drawing;
+    drawing.Clear();
+    TDwgMaker maker(&drawing);
+    // Over 2 m links: shelf from 10 to 30 at 5, "AAAAAA" (15 wide) from 15 at 6, arrow at 30 down to 0.
+    TDwgLine* shelf = maker.Line(10, 5, 30, 5);
+    TDwgText* text = maker.TextEx(0, QStringLiteral("AAAAAA"), 15, 6, 2.5, 0, 1, 0);
+    TDwgLine* stroke = maker.Line(30, 5, 30, 0);
+    culvertsheet::NoteLevelMark(maker, {stroke, shelf, text, 15, 30, false});
+    // Under its level at 10 (the roof of 1 m links, 50 to the right): the shelf from 50 to 67 at 5, the
+    // text from 50 at 6, the arrow at 65 up to 10.
+    TDwgLine* shelfUnder = maker.Line(50, 5, 67, 5);
+    TDwgText* textUnder = maker.TextEx(0, QStringLiteral("AAAAAA"), 50, 6, 2.5, 0, 1, 0);
+    TDwgLine* strokeUnder = maker.Line(65, 5, 65, 10);
+    culvertsheet::NoteLevelMark(maker, {strokeUnder, shelfUnder, textUnder, 50, 65, true});
+    maker.Rectangle(0, 0, 20, 20, 0);
+    maker.Rectangle(20, 0, 40, 20, 0);
+    for (int k = 0; k < 3; ++k)
+        maker.Rectangle(50 + 10 * k, 0, 60 + 10 * k, 10, 0);
+    culvertsheet::PlaceNotedLevelMarks(maker, 0);
+
+    // Past the joint at 20 by the gap: 5.3 right; the shelf goes with it, from 15.3 to 35.3.
+    EXPECT_NEAR(text->Position().X, 20.3, 1e-9);
+    EXPECT_NEAR(text->Position().Y, 6, 1e-9);
+    EXPECT_NEAR(shelf->StartPoint().X, 15.3, 1e-9);
+    EXPECT_NEAR(shelf->EndPoint().X, 35.3, 1e-9);
+    EXPECT_NEAR(shelf->StartPoint().Y, 5, 1e-9);
+    EXPECT_NEAR(stroke->StartPoint().Y, 5, 1e-9);
+    // Every left end from 50 to 65 meets a joint: the text sinks under the links' bottom at 0, its top
+    // 0.3 under it: 6 + 2.5 + 0.3 = 8.8 down; shelf and arrow's start with it, the arrow's end stays.
+    EXPECT_NEAR(textUnder->Position().X, 50, 1e-9);
+    EXPECT_NEAR(textUnder->Position().Y, -2.8, 1e-9);
+    EXPECT_NEAR(shelfUnder->StartPoint().Y, -3.8, 1e-9);
+    EXPECT_NEAR(shelfUnder->EndPoint().X, 67, 1e-9);
+    EXPECT_NEAR(strokeUnder->StartPoint().Y, -3.8, 1e-9);
+    EXPECT_NEAR(strokeUnder->EndPoint().Y, 10, 1e-9);
 }
 
 } // namespace

@@ -183,10 +183,17 @@ QJsonObject Job(TCulvertVariant& v, const TBuiltSheet& s, const std::vector<TOpe
         {"H8", Level("H8", h8)},
         {"H9", Level("H9", h9)},
     };
-    // The top of the inlet's slope pitching, where there is one: the pitching's height up its slope, the
-    // variant's.
-    if (v.IsPitchingEnabled() && v.InSlopePitching() >= 0)
-        levels["H3"] = Level("H3", v.GetUpperTopLevel());
+    // The top of the inlet's slope pitching, where there is one: a calculated variant carries the pitching's
+    // height over the pipe's bottom at the inlet head; an uncalculated one over the tray's level at the foot
+    // of the inlet's slope, the height taken along the pipe. A family that lays its own tray keeps its own.
+    if (v.IsPitchingEnabled() && v.InSlopePitching() >= 0) {
+        const double height = v.GetInSlopePitchingHeight();
+        const double foot = (rising ? v.GetOutletSlope() : v.GetInletSlope()).P1.X;
+        const double h3 = own                 ? v.GetUpperTopLevel()
+                          : v.CalcState() > 0 ? h4 + height
+                                              : given.Channel + g * foot + q * height;
+        levels["H3"] = Level("H3", h3);
+    }
     job["long"] = QJsonObject{{"layer", ElementLayer(TDraftSheet::deLongSection)},
                               {"plan", ElementLayer(TDraftSheet::dePlan)},
                               {"kh", k},

@@ -72,6 +72,40 @@ double OnSlab(double t, double c) {
     return std::fabs(t - joint) < 0.05 && joint > 0 ? joint - 0.05 : t;
 }
 
+// The row of У-1 stop blocks of 1.5 m at the pipe end, t 0..0.4, centred on the axis across a field Width
+// wide: the blocks that would stand out of the field are cut at its edges, so the row spans the field.
+// Returns the width of the whole blocks' row, which places the stop's callout.
+double DrawStopBlocks(TPlanFrame& p, double width) {
+    const int64_t n = int64_t(std::ceil((width - 1e-5) / 1.5));
+    const double fw = 1.5 * double(n);
+    for (int64_t i = 0; i < n; ++i)
+        p.Rect(0, std::min(fw / 2 - 1.5 * i, width / 2), 0.4, std::max(fw / 2 - 1.5 * (i + 1), -width / 2));
+    return fw;
+}
+
+// A piece of a field's edge: from T1 to T2 along the field, Half its half-width.
+struct TFieldPiece {
+    double T1, T2, Half;
+};
+
+// The closed outline of a field symmetric about the axis whose edge runs along the pieces, in order
+// outward: each piece reaches the next one's start (a run that starts inside the one before takes its
+// place there, a gap is bridged), and the field never narrows downstream, so the outline keeps the widest
+// half-width reached so far.
+void DrawFieldOutline(TPlanFrame& p, std::vector<TFieldPiece> pieces) {
+    std::vector<TCadPos> points;
+    double half = 0;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const double t2 = i + 1 < pieces.size() ? pieces[i + 1].T1 : pieces[i].T2;
+        half = std::max(half, pieces[i].Half);
+        points.push_back({pieces[i].T1, half});
+        points.push_back({t2, half});
+    }
+    for (size_t i = points.size(); i-- > 0;)
+        points.push_back({points[i].X, -points[i].Y});
+    p.Outline(points);
+}
+
 // The lower dimension chain of an outlet zone along y = PlanY(-Wd/2): the extension line at the pipe
 // end from the zone edge at D0, then for each segment its far extension line, the dimension line 10
 // units down and the text 9 units down.
@@ -235,6 +269,8 @@ void TCulvertVariant::DrawChannelPitchingType2(TDwgMaker& maker, bool withNotes,
     const double a = row.Metres(0), d = row.Metres(8);
     TPlanFrame p(*this, maker, withNotes, x0, y0, scaleX, scaleY, InletPlanEnd(*this));
     const int64_t nA = Trunc((a - 0.4 + 1e-5) / 1.2), nA2 = nA / 2, nA1 = nA % 2;
+    // The field's own outline, which its joints and stop blocks lie in.
+    p.Rect(0, d / 2, a, -d / 2);
     const int64_t nD = Trunc((d + 1e-5) / 1.2), nD2 = nD / 2, nD1 = nD % 2, h = nD2 / 2;
     const bool oddRows = nD2 % 2 != 0;
 
@@ -275,11 +311,7 @@ void TCulvertVariant::DrawChannelPitchingType2(TDwgMaker& maker, bool withNotes,
                   QStringLiteral("Блок ГП1-75 на щебне 10 см"), TCalloutLine::Above, QString(),
                   {{a - 0.6, d / 2 - 2.4 * i - 0.6}});
     }
-    // Stop blocks of 1.5 m centred on the axis.
-    const int64_t n = int64_t(std::ceil((d - 1e-5) / 1.5));
-    const double fw = 1.5 * double(n);
-    for (int64_t i = 0; i < n; ++i)
-        p.Rect(0, fw / 2 - 1.5 * i, 0.4, fw / 2 - 1.5 * (i + 1));
+    const double fw = DrawStopBlocks(p, d);
     p.Callout({p.PlanX(0.7), p.PlanY(fw / 2) + 10}, p.Dir, QStringLiteral("Блок У-1"), TCalloutLine::Below,
               QStringLiteral("Упор"), {{0.2, fw / 2 - 0.75}});
     p.FarEndWidth(a, d);
@@ -548,6 +580,9 @@ void TCulvertVariant::DrawPitchingPlatesGP150(TDwgMaker& maker, bool withNotes, 
     const bool widening = std::fabs(lz - 2.7) > 1e-9;
     auto modules = [&](double t, double c) { return Round((d0 + (d1 - d0) * (t - c) / (lz - 2.7)) / 1.2); };
 
+    // The field's edge, piece by piece along it: the stop's row at the field's width at the pipe, then the
+    // width each run of plates takes.
+    std::vector<TFieldPiece> edge{{0, 0.4, d0 / 2}};
     if (n >= 1) {
         double t = 0.4;
         bool calloutDone = false;
@@ -564,6 +599,8 @@ void TCulvertVariant::DrawPitchingPlatesGP150(TDwgMaker& maker, bool withNotes, 
                 p.Joint(t + 1.2, -(w / 2 - 2.4 * hh), t + 1.2, w / 2 - 2.4 * k);
             // Rows that begin inside the segment where the zone has widened by a module each side.
             const int64_t m = (modules(t + 0.9, 0) - 2 * h - nW % 2) / 2;
+            edge.push_back({t, t + 1.2, w / 2});
+            edge.push_back({t + 1.2, t + 2.4, (w + 2.4 * double(std::max<int64_t>(m, 0))) / 2});
             if (m > 0) {
                 const double w2 = w + 2.4 * double(m);
                 for (int64_t i = 0; i < m; ++i) {
@@ -588,6 +625,7 @@ void TCulvertVariant::DrawPitchingPlatesGP150(TDwgMaker& maker, bool withNotes, 
                 for (int64_t i = 0; i <= nW; ++i)
                     p.Joint(t, w / 2 - 1.2 * i, t + 1.2, w / 2 - 1.2 * i);
                 p.Joint(t, w / 2, t, -w / 2);
+                edge.push_back({t, t + 1.2, w / 2});
             }
             t += 1.2;
         }
@@ -602,15 +640,13 @@ void TCulvertVariant::DrawPitchingPlatesGP150(TDwgMaker& maker, bool withNotes, 
             p.Joint(lz - 1.2, we / 2 - 1.2 * i, lz, we / 2 - 1.2 * i);
         p.Joint(lz - 1.2, we / 2, lz - 1.2, -we / 2);
         p.Joint(lz, we / 2, lz, -we / 2);
+        edge.push_back({lz - 1.2, lz, std::max(we, d1) / 2});
+        DrawFieldOutline(p, edge);
         p.Callout({p.PlanX(lz + 0.6), p.PlanY(wd / 2) + 20}, p.Dir,
                   QStringLiteral("Блок ГП1-150 на щебне 10 см"), TCalloutLine::Above, QString(),
                   {{lz - 0.6, we / 2 - 0.6}});
     }
-    // Stop blocks of 1.5 m centred on the axis.
-    const int64_t k = int64_t(std::ceil((d0 - 1e-5) / 1.5));
-    const double fw = 1.5 * double(k);
-    for (int64_t i = 0; i < k; ++i)
-        p.Rect(0, fw / 2 - 1.5 * i, 0.4, fw / 2 - 1.5 * (i + 1));
+    const double fw = DrawStopBlocks(p, d0);
     p.Callout({p.PlanX(0.5), p.PlanY(fw / 2) + 20}, p.Dir, QStringLiteral("Блок У-1"), TCalloutLine::Below,
               QStringLiteral("Упор"), {{0.2, fw / 2 - 0.75}});
     if (n < 1)

@@ -1,6 +1,8 @@
 #include "culverts/model/CulvertsTextClearance.h"
 
+#include "orvicad/drawing/DwgLine.h"
 #include "orvicad/drawing/DwgMaker.h"
+#include "orvicad/drawing/DwgPolyLine.h"
 #include "orvicad/drawing/DwgText.h"
 #include "orvicad/drawing/Drawings.h"
 #include "orvicad/core/CadTypes.h"
@@ -10,6 +12,8 @@
 #include <atomic>
 #include <cmath>
 #include <numbers>
+#include <optional>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -234,6 +238,7 @@ TViewTextClearance::TViewTextClearance(TDwgMaker& maker, TCadFrame& rect)
 TViewTextClearance::~TViewTextClearance() {
     if (std::uncaught_exceptions() != FExceptions)
         return;
+    culvertsheet::PlaceNotedLevelMarks(FMaker, FFirst);
     ClearTextOverprints(FMaker, FFirst);
     FitViewFrame(FMaker, FFirst, FRect);
 }
@@ -336,13 +341,39 @@ namespace {
 
 std::atomic<uint64_t> GTextMoves{0};
 
-struct TBlockTextsCache {
+// What an index of a block's entities needs to follow the block: which block, how far it was read, the
+// last entity read (a block emptied and refilled to the same length is another), and the moves it saw.
+template <class T> struct TBlockCache {
     const TEntityCollection* Collection = nullptr;
     const TEntity* Last = nullptr;
     int32_t Scanned = 0;
     uint64_t Moves = 0;
-    culvertsheet::TBlockTexts Texts;
+    T Held;
+
+    // Brings Held up to the maker's block: started again when the block is another one, was cut back or
+    // had entities moved; then File(entity, number) for each entity added since.
+    template <class F> const T& Update(const TDwgMaker& maker, F&& file) {
+        if (!maker.Block) {
+            *this = {};
+            return Held;
+        }
+        const TEntityCollection& entities = maker.Block->Entities();
+        const uint64_t moves = GTextMoves.load();
+        if (Collection != &entities || Moves != moves || Scanned > entities.Count() ||
+            (Scanned > 0 && entities.GetEntity(Scanned - 1) != Last)) {
+            *this = {};
+            Collection = &entities;
+            Moves = moves;
+        }
+        for (; Scanned < entities.Count(); ++Scanned)
+            file(entities.GetEntity(Scanned), Scanned);
+        Last = Scanned > 0 ? entities.GetEntity(Scanned - 1) : nullptr;
+        return Held;
+    }
 };
+
+// Outlines no larger than this both ways are arrowheads, not walls.
+constexpr double Arrowhead = 2.0;
 
 } // namespace
 
@@ -351,26 +382,236 @@ void culvertsheet::TextsMoved() {
 }
 
 const culvertsheet::TBlockTexts& culvertsheet::TextsOf(const TDwgMaker& maker) {
-    thread_local TBlockTextsCache cache;
-    if (!maker.Block) {
-        cache = {};
-        return cache.Texts;
-    }
-    const TEntityCollection& entities = maker.Block->Entities();
-    const uint64_t moves = GTextMoves.load();
-    if (cache.Collection != &entities || cache.Moves != moves || cache.Scanned > entities.Count() ||
-        (cache.Scanned > 0 && entities.GetEntity(cache.Scanned - 1) != cache.Last)) {
-        cache = {};
-        cache.Collection = &entities;
-        cache.Moves = moves;
-    }
-    for (; cache.Scanned < entities.Count(); ++cache.Scanned) {
-        const auto* text = dynamic_cast<const TDwgText*>(entities.GetEntity(cache.Scanned));
+    thread_local TBlockCache<TBlockTexts> cache;
+    return cache.Update(maker, [&](const TEntity* e, int32_t i) {
+        const auto* text = dynamic_cast<const TDwgText*>(e);
         if (!text || text->Text().trimmed().isEmpty())
-            continue;
-        cache.Texts.Index.Add(MeasuredTextBox(*text));
-        cache.Texts.Entities.push_back(cache.Scanned);
+            return;
+        cache.Held.Index.Add(MeasuredTextBox(*text));
+        cache.Held.Entities.push_back(i);
+    });
+}
+
+const culvertsheet::TBlockOutlines& culvertsheet::OutlinesOf(const TDwgMaker& maker) {
+    thread_local TBlockCache<TBlockOutlines> cache;
+    return cache.Update(maker, [&](const TEntity* e, int32_t) {
+        const auto* line = dynamic_cast<const TDwgPolyLine*>(e);
+        if (!line || line->VertexCount() < 3)
+            return;
+        const int32_t n = line->VertexCount();
+        const TDwgVertex first = line->GetVertex(0), last = line->GetVertex(n - 1);
+        const bool closed = line->IsClosed();
+        if (!closed && std::hypot(first.X - last.X, first.Y - last.Y) > 0.01)
+            return;
+        double l = first.X, r = first.X, b = first.Y, t = first.Y;
+        for (int32_t k = 1; k < n; ++k) {
+            const TDwgVertex v = line->GetVertex(k);
+            l = std::min(l, v.X);
+            r = std::max(r, v.X);
+            b = std::min(b, v.Y);
+            t = std::max(t, v.Y);
+        }
+        if (r - l < Arrowhead && t - b < Arrowhead)
+            return;
+        for (int32_t k = 1; k <= (closed ? n : n - 1); ++k) {
+            const TDwgVertex p = line->GetVertex(k - 1), q = line->GetVertex(k % n);
+            const TStroke stroke{p.X, p.Y, q.X, q.Y};
+            cache.Held.Index.Add({std::min(p.X, q.X), std::min(p.Y, q.Y), std::max(p.X, q.X), std::max(p.Y, q.Y)});
+            cache.Held.Strokes.push_back(stroke);
+        }
+    });
+}
+
+namespace {
+
+// The part of Stroke between the heights Bottom and Top, exclusive: its ends; none when it does not reach
+// between them.
+std::optional<culvertsheet::TStroke> WithinBand(const culvertsheet::TStroke& s, double bottom, double top) {
+    double a = 0, b = 1;
+    const double dy = s.Y2 - s.Y1;
+    if (std::fabs(dy) < 1e-12) {
+        if (s.Y1 <= bottom || s.Y1 >= top)
+            return std::nullopt;
+    } else {
+        double ta = (bottom - s.Y1) / dy, tb = (top - s.Y1) / dy;
+        if (ta > tb)
+            std::swap(ta, tb);
+        a = std::max(a, ta);
+        b = std::min(b, tb);
+        if (a >= b)
+            return std::nullopt;
     }
-    cache.Last = cache.Scanned > 0 ? entities.GetEntity(cache.Scanned - 1) : nullptr;
-    return cache.Texts;
+    const double dx = s.X2 - s.X1;
+    return culvertsheet::TStroke{s.X1 + a * dx, s.Y1 + a * dy, s.X1 + b * dx, s.Y1 + b * dy};
+}
+
+// The same between the abscissae Left and Right.
+std::optional<culvertsheet::TStroke> WithinColumn(const culvertsheet::TStroke& s, double left, double right) {
+    const auto turned = WithinBand({s.Y1, s.X1, s.Y2, s.X2}, left, right);
+    if (!turned)
+        return std::nullopt;
+    return culvertsheet::TStroke{turned->Y1, turned->X1, turned->Y2, turned->X2};
+}
+
+} // namespace
+
+bool culvertsheet::Crosses(const TStroke& stroke, const TCadFrame& box) {
+    const auto part = WithinBand(stroke, box.Bottom, box.Top);
+    return part && WithinColumn(*part, box.Left, box.Right).has_value();
+}
+
+culvertsheet::TMarkPlace culvertsheet::PlaceMarkText(const TDwgMaker& maker, double width, double height,
+                                                     double baseY, double left, double from, double to,
+                                                     int direction, const TEntity* self) {
+    const TBlockOutlines& outlines = OutlinesOf(maker);
+    const TBlockTexts& texts = TextsOf(maker);
+    const double g = MarkGap;
+    const TEntityCollection* entities = maker.Block ? &maker.Block->Entities() : nullptr;
+    auto isSelf = [&](size_t i) { return self && entities && entities->GetEntity(texts.Entities[i]) == self; };
+    from = std::min(from, left);
+    to = std::max(to, left);
+
+    // The left ends the text may not take on its own base line: open intervals, one for each stroke and
+    // text in the band the text's box (and its gap) fills.
+    std::vector<std::pair<double, double>> barred;
+    const double bottom = baseY - g, top = baseY + height + g;
+    const TCadFrame band{from - g, bottom, to + width + g, top};
+    outlines.Index.ForEachNear(band, 0, [&](size_t i) {
+        if (const auto part = WithinBand(outlines.Strokes[i], bottom, top))
+            barred.push_back({std::min(part->X1, part->X2) - width - g, std::max(part->X1, part->X2) + g});
+    });
+    texts.Index.ForEachNear(band, 0, [&](size_t i) {
+        if (isSelf(i))
+            return;
+        const TCadFrame& t = texts.Index.Box(i);
+        barred.push_back({t.Left - width - g, t.Right + g});
+    });
+    std::sort(barred.begin(), barred.end());
+    // Merged into disjoint open intervals; their ends are free.
+    std::vector<std::pair<double, double>> merged;
+    for (const auto& iv : barred) {
+        if (!merged.empty() && iv.first < merged.back().second)
+            merged.back().second = std::max(merged.back().second, iv.second);
+        else
+            merged.push_back(iv);
+    }
+    const auto in = std::find_if(merged.begin(), merged.end(),
+                                 [&](const auto& iv) { return iv.first < left && left < iv.second; });
+    if (in == merged.end())
+        return {left, 0};
+    std::optional<double> best;
+    for (const double end : {in->first, in->second})
+        if (from <= end && end <= to && (!best || std::fabs(end - left) < std::fabs(*best - left)))
+            best = end;
+    if (best)
+        return {*best, 0};
+
+    // None: the text rises (or sinks) at Left past everything in its way, each step past all it meets.
+    const double d = direction < 0 ? -1 : 1;
+    double rise = 0;
+    for (int step = 0; step < 4096; ++step) {
+        const double y = baseY + d * rise;
+        const TCadFrame box{left - g, y - g, left + width + g, y + height + g};
+        if (!TBoxIndex::Fileable(box))
+            return {left, 0};
+        double need = rise;
+        // How far the text goes for its near side to pass Y by the gap.
+        auto past = [&](double yUp, double yDown) {
+            need = std::max(need, d > 0 ? yUp + g - baseY : baseY + height + g - yDown);
+        };
+        outlines.Index.ForEachNear(box, 0, [&](size_t i) {
+            const auto part = WithinColumn(outlines.Strokes[i], box.Left, box.Right);
+            if (part && WithinBand(*part, box.Bottom, box.Top))
+                past(std::max(part->Y1, part->Y2), std::min(part->Y1, part->Y2));
+        });
+        texts.Index.ForEachNear(box, 0, [&](size_t i) {
+            if (!isSelf(i))
+                past(texts.Index.Box(i).Top, texts.Index.Box(i).Bottom);
+        });
+        if (need <= rise)
+            return {left, d * rise};
+        rise = need;
+    }
+    return {left, 0};
+}
+
+// ------------------------------------------------------------------------------- level marks placed last
+
+namespace {
+
+// A noted mark, and where its entities stand in the block.
+struct TNotedMark {
+    culvertsheet::TLevelMark Mark;
+    int32_t Stroke = -1, Shelf = -1, Text = -1;
+};
+
+struct TNotedMarks {
+    const TEntityCollection* Collection = nullptr;
+    std::vector<TNotedMark> Marks;
+};
+
+TNotedMarks& NotedMarks() {
+    thread_local TNotedMarks noted;
+    return noted;
+}
+
+// The number of Entity in Entities, looked for from the end (a mark is noted as soon as it is drawn); -1
+// when it is not among the last few.
+int32_t RecentIndex(const TEntityCollection& entities, const TEntity* entity) {
+    for (int32_t i = entities.Count() - 1; i >= std::max(entities.Count() - 16, 0); --i)
+        if (entities.GetEntity(i) == entity)
+            return i;
+    return -1;
+}
+
+} // namespace
+
+void culvertsheet::NoteLevelMark(const TDwgMaker& maker, const TLevelMark& mark) {
+    if (!maker.Block || !mark.Stroke || !mark.Shelf || !mark.Text)
+        return;
+    const TEntityCollection& entities = maker.Block->Entities();
+    TNotedMarks& noted = NotedMarks();
+    if (noted.Collection != &entities) {
+        noted.Marks.clear();
+        noted.Collection = &entities;
+    }
+    const TNotedMark m{mark, RecentIndex(entities, mark.Stroke), RecentIndex(entities, mark.Shelf),
+                       RecentIndex(entities, mark.Text)};
+    if (m.Stroke >= 0 && m.Shelf >= 0 && m.Text >= 0)
+        noted.Marks.push_back(m);
+}
+
+void culvertsheet::PlaceNotedLevelMarks(TDwgMaker& maker, int32_t first) {
+    TNotedMarks& noted = NotedMarks();
+    if (!maker.Block || noted.Collection != &maker.Block->Entities())
+        return;
+    const std::vector<TNotedMark> marks = std::move(noted.Marks);
+    noted = {};
+    const TEntityCollection& entities = maker.Block->Entities();
+    auto at = [&](int32_t i, const TEntity* e) { return i < entities.Count() && entities.GetEntity(i) == e; };
+    for (const TNotedMark& n : marks) {
+        // A mark whose entities are no longer where they were drawn is left as it stands.
+        const TLevelMark& m = n.Mark;
+        if (n.Stroke < first || !at(n.Text, m.Text) || !at(n.Shelf, m.Shelf) || !at(n.Stroke, m.Stroke))
+            continue;
+        const TCadFrame box = MeasuredTextBox(*m.Text);
+        const TCadPos start = m.Text->BaseLineStart();
+        if (!TBoxIndex::Fileable(box) || std::fabs(m.Text->Rotation()) > 1e-9)
+            continue;
+        const double width = box.Right - box.Left, height = box.Top - box.Bottom;
+        const TMarkPlace place =
+            PlaceMarkText(maker, width, height, start.Y, start.X, m.From, m.To, m.Below ? -1 : 1, m.Text);
+        const double dx = place.Left - start.X, dy = place.Rise;
+        if (dx == 0 && dy == 0)
+            continue;
+        m.Text->Move(dx, dy);
+        const double x = m.Stroke->EndPoint().X;
+        const TVec3 a = m.Shelf->StartPoint(), b = m.Shelf->EndPoint();
+        const double l = std::min(std::min(a.X, b.X) + dx, x), r = std::max(std::max(a.X, b.X) + dx, x);
+        m.Shelf->SetStartPoint({l, a.Y + dy, a.Z});
+        m.Shelf->SetEndPoint({r, b.Y + dy, b.Z});
+        const TVec3 s = m.Stroke->StartPoint();
+        m.Stroke->SetStartPoint({s.X, s.Y + dy, s.Z});
+        TextsMoved();
+    }
 }

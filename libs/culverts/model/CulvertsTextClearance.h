@@ -23,6 +23,8 @@
 class TDrawing;
 class TDwgMaker;
 class TDwgText;
+class TDwgLine;
+class TEntity;
 
 class TViewTextClearance {
 public:
@@ -132,8 +134,62 @@ struct TBlockTexts {
     std::vector<int32_t> Entities;
 };
 const TBlockTexts& TextsOf(const TDwgMaker& maker);
-// Tells TextsOf that texts of some block were moved.
+// Tells TextsOf and OutlinesOf that entities of some block were moved.
 void TextsMoved();
+
+// A straight stroke on the sheet, from (X1, Y1) to (X2, Y2).
+struct TStroke {
+    double X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+};
+// Whether Stroke passes through the inside of Box: one along a side or touching it from outside does not.
+bool Crosses(const TStroke& stroke, const TCadFrame& box);
+
+// The strokes of the closed outlines a maker's block holds (links, blocks, walls, slabs): every segment of
+// a polyline that is closed, or whose ends meet, with three vertices or more and 2 mm or more across one
+// way or the other (smaller ones are arrowheads), a bulged segment taken by its chord. Each stroke's frame
+// is filed in Index under its number in Strokes. Kept up to date as the block grows and read again as
+// TextsOf is. One per thread, for the block asked about last.
+struct TBlockOutlines {
+    TBoxIndex Index;
+    std::vector<TStroke> Strokes;
+};
+const TBlockOutlines& OutlinesOf(const TDwgMaker& maker);
+
+// Where a level mark's text stands: its left end and how far it was raised over its own base line
+// (negative: lowered under it).
+struct TMarkPlace {
+    double Left = 0;
+    double Rise = 0;
+};
+// Places a level mark's text Width wide and Height high, its base line at BaseY and its left end at Left
+// where nothing is in the way. The shelf under the text reaches the mark's arrow while the left end stays
+// within [From, To]; the text goes to the left end in that range nearest Left at which its box, Gap
+// around it, is crossed by no outline stroke of the block and overlaps none of its texts. Where no such
+// left end exists, the text stays at Left and rises by the least height that takes it over the outlines
+// and texts in its way, its arrow drawn that much longer down to the level; a mark under its level
+// (Direction -1) sinks under them instead. Self: a text of the block that is the mark's own, not in its way.
+TMarkPlace PlaceMarkText(const TDwgMaker& maker, double width, double height, double baseY, double left,
+                         double from, double to, int direction = 1, const TEntity* self = nullptr);
+constexpr double MarkGap = 0.3;
+
+// A level mark drawn before the outlines around it: its text on its shelf, the stroke from the shelf to the
+// level (its start on the shelf) with the arrowhead at the level, and the left ends its text may take with
+// the shelf still reaching the stroke. Below: the text stands under its level (the stroke goes up to it).
+struct TLevelMark {
+    TDwgLine* Stroke = nullptr;
+    TDwgLine* Shelf = nullptr;
+    TDwgText* Text = nullptr;
+    double From = 0, To = 0;
+    bool Below = false;
+};
+// Notes a mark of the maker's block to be placed again once its view is drawn (the marks noted for
+// another block are forgotten).
+void NoteLevelMark(const TDwgMaker& maker, const TLevelMark& mark);
+// Places the marks noted for the maker's block from entity First on again, in the order noted, by
+// PlaceMarkText over what the view drew since (each mark's text clear of the outlines and texts, its shelf
+// moved with it and drawn on to the stroke, the stroke drawn on to the shelf), and forgets every noted
+// mark. TViewTextClearance does so for its view before it clears the view's texts.
+void PlaceNotedLevelMarks(TDwgMaker& maker, int32_t first);
 
 } // namespace culvertsheet
 

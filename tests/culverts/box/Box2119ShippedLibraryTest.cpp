@@ -84,23 +84,20 @@ TEST_F(Box2119ShippedLibraryTest, EveryHoleFindsItsRows) {
                     EXPECT_GT(DoubleAt(row, 8 * 20), 0.0);
                     v->FillBlockSpecification(blocks);
                     EXPECT_GE(blocks.RowCount(), basis == 1 ? 9 : 6);
-                    // "Плиты ГП" in either channel leaves the table empty; on the slopes it copies
-                    // nothing, beside monolithic channels, whose rows are copied.
-                    v->ForcePitching(2, 0, 0, 0);
-                    v->FillPitchingWorks(pitching);
-                    EXPECT_EQ(pitching.RowCount(), 0);
-                    v->ForcePitching(0, 0, 2, 0);
-                    v->FillPitchingWorks(pitching);
-                    EXPECT_EQ(pitching.RowCount(), 0);
-                    v->ForcePitching(0, 2, 0, 2);
+                    // "Плиты ГП" in every zone lists each zone's works, from the series' own rows.
+                    v->ForcePitching(2, 2, 2, 2);
                     v->FillPitchingWorks(pitching);
                     ASSERT_EQ(pitching.RowCount(), 1);
                     QByteArray record(pitching.RecSize(), '\0');
                     pitching.GetRecord(0, record.data());
-                    for (int32_t at : {152, 400})
-                        EXPECT_EQ(DoubleAt(record, at), 0.0) << at;
-                    for (int32_t at : {0, 276})
+                    for (int32_t at : {0, 152, 276, 400})
                         EXPECT_GT(DoubleAt(record, at), 0.0) << at;
+                    // The inlet field of ГП blocks: the 0.4 m stop and whole modules of 1.2 m as long as
+                    // the monolithic field (two slabs of 1.5 m, 3.0 m) across its width, 1 x 2.0 + 0.3
+                    // x 2 + 2.0 + 0.5 x 2.0 = 5.6 m: 4.0 x 5.6.
+                    if (holes == 1 && width == 2.0) {
+                        EXPECT_NEAR(DoubleAt(record, 0), 4.0 * 5.6, 1e-9);
+                    }
                 }
             }
 }

@@ -127,7 +127,7 @@ TEST_F(BoxPitchingWorksTest, EveryZoneAndTypeCopiesItsPositions) {
     EXPECT_EQ(Fill(), QByteArray(708, '\0'));
 }
 
-// The kinds that do not copy ГП plates everywhere (the custom box, series 2119): ГП plates in either
+// The kinds that do not copy ГП plates everywhere (the custom box): ГП plates in either
 // channel leave the table empty, whatever the other zones hold; on a slope they copy nothing.
 TEST_F(BoxPitchingWorksTest, PlatesGpInAChannelLeaveTheTableEmpty) {
     for (int32_t other : {-1, 0, 1}) {

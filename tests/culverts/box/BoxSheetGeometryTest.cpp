@@ -24,40 +24,32 @@ namespace {
 
 // The issue that repairs the rows marked below.
 constexpr int BoxIssue = 126;
-// Every row of the named kinds: under 3, 6 and 12 m, with one hole and with the most.
-std::set<std::string> RowsOf(std::initializer_list<const char*> kinds) {
-    std::set<std::string> names;
-    for (const char* kind : kinds)
-        for (const char* fill : {"_3m_", "_6m_", "_12m_"})
-            for (const char* holes : {"one", "most"})
-                names.insert(std::string(kind) + fill + holes);
-    return names;
-}
-
-// The rows whose sheets fail the check today: the ГП plates in plan draw their zones in joints without an
-// outline of their own, with the row of У-1 stop blocks overhanging the zone's width, so the check takes
-// one stop block for the zone's outline and finds the others outside it; series 2119 lists no pitching
-// works for ГП plates, and the table's check finds it empty.
-const std::set<std::string> KnownFailures = RowsOf({"ordinary_plates_GP", "2119_plates_GP"});
+// No row fails the check for anything but texts today.
+const std::set<std::string> KnownFailures = {};
 
 // The rows whose only problems are texts lying on the strokes of their views (or level marks off their
 // shelves), which the sheets' text placement is to clear; any other problem fails them.
 const std::set<std::string> TextsOnStrokes = {
     "2119_12m_most", "2119_12m_one", "2119_3m_most", "2119_3m_one", "2119_6m_most", "2119_6m_one",
     "2119_pitched_12m_most", "2119_pitched_12m_one", "2119_pitched_3m_most", "2119_pitched_3m_one",
-    "2119_pitched_6m_most", "2119_pitched_6m_one", "2119_plates_P1_12m_most", "2119_plates_P1_12m_one",
-    "2119_plates_P1_3m_most", "2119_plates_P1_3m_one", "2119_plates_P1_6m_most", "2119_plates_P1_6m_one",
-    "2119_rock_fill_12m_most", "2119_rock_fill_12m_one", "2119_rock_fill_3m_most", "2119_rock_fill_3m_one",
-    "2119_rock_fill_6m_most", "2119_rock_fill_6m_one", "designer", "northern_12m_most", "northern_12m_one",
-    "northern_3m_most", "northern_3m_one", "northern_6m_most", "northern_6m_one", "northern_pitched_12m_most",
-    "northern_pitched_12m_one", "northern_pitched_3m_most", "northern_pitched_3m_one", "northern_pitched_6m_most",
+    "2119_pitched_6m_most", "2119_pitched_6m_one", "2119_plates_GP_12m_most", "2119_plates_GP_12m_one",
+    "2119_plates_GP_3m_most", "2119_plates_GP_3m_one", "2119_plates_GP_6m_most", "2119_plates_GP_6m_one",
+    "2119_plates_P1_12m_most", "2119_plates_P1_12m_one", "2119_plates_P1_3m_most", "2119_plates_P1_3m_one",
+    "2119_plates_P1_6m_most", "2119_plates_P1_6m_one", "2119_rock_fill_12m_most", "2119_rock_fill_12m_one",
+    "2119_rock_fill_3m_most", "2119_rock_fill_3m_one", "2119_rock_fill_6m_most", "2119_rock_fill_6m_one",
+    "designer", "northern_12m_most", "northern_12m_one", "northern_3m_most", "northern_3m_one",
+    "northern_6m_most", "northern_6m_one", "northern_pitched_12m_most", "northern_pitched_12m_one",
+    "northern_pitched_3m_most", "northern_pitched_3m_one", "northern_pitched_6m_most",
     "northern_pitched_6m_one", "ordinary_12m_most", "ordinary_12m_one", "ordinary_3m_most", "ordinary_3m_one",
     "ordinary_6m_most", "ordinary_6m_one", "ordinary_pitched_12m_most", "ordinary_pitched_12m_one",
-    "ordinary_pitched_3m_most", "ordinary_pitched_3m_one", "ordinary_pitched_6m_most", "ordinary_pitched_6m_one",
-    "ordinary_plates_P1_12m_most", "ordinary_plates_P1_12m_one", "ordinary_plates_P1_3m_most",
-    "ordinary_plates_P1_3m_one", "ordinary_plates_P1_6m_most", "ordinary_plates_P1_6m_one",
-    "ordinary_rock_fill_12m_most", "ordinary_rock_fill_12m_one", "ordinary_rock_fill_3m_most",
-    "ordinary_rock_fill_3m_one", "ordinary_rock_fill_6m_most", "ordinary_rock_fill_6m_one",
+    "ordinary_pitched_3m_most", "ordinary_pitched_3m_one", "ordinary_pitched_6m_most",
+    "ordinary_pitched_6m_one", "ordinary_plates_GP_12m_most", "ordinary_plates_GP_12m_one",
+    "ordinary_plates_GP_3m_most", "ordinary_plates_GP_3m_one", "ordinary_plates_GP_6m_most",
+    "ordinary_plates_GP_6m_one", "ordinary_plates_P1_12m_most", "ordinary_plates_P1_12m_one",
+    "ordinary_plates_P1_3m_most", "ordinary_plates_P1_3m_one", "ordinary_plates_P1_6m_most",
+    "ordinary_plates_P1_6m_one", "ordinary_rock_fill_12m_most", "ordinary_rock_fill_12m_one",
+    "ordinary_rock_fill_3m_most", "ordinary_rock_fill_3m_one", "ordinary_rock_fill_6m_most",
+    "ordinary_rock_fill_6m_one",
 };
 
 sheetcheck::TMark Mark(const std::string& row) {
