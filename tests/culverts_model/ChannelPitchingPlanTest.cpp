@@ -9,6 +9,7 @@
 
 #include "culverts/model/CulvertsCulvertVariant.h"
 #include "culverts/model/CulvertsDrawPrimitives.h"
+#include "culverts/model/CulvertsPitchingRoutines.h"
 
 #include <QtEndian>
 #include <algorithm>
@@ -467,6 +468,63 @@ TEST_F(ChannelPitchingPlanTest, RockFill) {
     ASSERT_EQ(d.Polys.size(), 1u);
     EXPECT_EQ(d.Polys[0].Points.size(), 8u);
     EXPECT_NEAR(d.Polys[0].Points[3].X, 120 + 10 * (7.3 + 1.5 * 0.6), Eps);
+}
+
+// A vertical dimension text stands before its line unless an outline drawn so far runs through it there;
+// then it stands as far beyond the line, if that side is clear. Texts without fonts are one height (1) a
+// character long: "5000" spans 4 along its base line, centred on it, and 1 left of it.
+TEST_F(ChannelPitchingPlanTest, AVerticalDimensionTextCrossedByAnOutlineStandsBeyondItsLine) {
+    TDrawing drawing;
+    drawing.Clear();
+    {
+        TDwgMaker maker(&drawing);
+        TPlanFrame p(V, maker, true, 0, 0, 10, 10, 0);
+        // The side x = 8.5 runs through the text before the line at 10 (8 to 9).
+        maker.Rectangle(0, -20, 8.5, 20, 0);
+        p.DimensionLabelBeside(QStringLiteral("5000"), 9, 0, 10);
+        // Clear of it further along the side's ends.
+        p.DimensionLabelBeside(QStringLiteral("4000"), 9, 40, 10);
+        // Crossed on both sides of its line (8.5 and 11.5): it stays.
+        maker.Rectangle(11.5, 60, 20, 80, 0);
+        maker.Rectangle(0, 60, 8.5, 80, 0);
+        p.DimensionLabelBeside(QStringLiteral("3000"), 9, 70, 10);
+    }
+    const TDrawn d(drawing);
+    // 2 L - X + H: 20 - 9 + 1, the text from 11 to 12, as far past the line as it stood before it.
+    EXPECT_NEAR(d.FindText(QStringLiteral("5000"))->X, 12, Eps);
+    EXPECT_NEAR(d.FindText(QStringLiteral("4000"))->X, 9, Eps);
+    EXPECT_NEAR(d.FindText(QStringLiteral("3000"))->X, 9, Eps);
+}
+
+// A label block is moved off the outlines drawn so far the shorter way: along its shelf or away from the
+// axis, each past what is in its way by the texts' gap of 0.3.
+TEST_F(ChannelPitchingPlanTest, ALabelMovesTheShorterWayOffTheOutlines) {
+    TDrawing drawing;
+    drawing.Clear();
+    TDwgMaker maker(&drawing);
+    // Nothing in the way.
+    EXPECT_NEAR(LabelClearance(maker, 35, 19, 10, 2.5, 10, 1).X, 0, Eps);
+    EXPECT_NEAR(LabelClearance(maker, 35, 19, 10, 2.5, 10, 1).Y, 0, Eps);
+    // A plate whose top (y = 20) and right side (x = 40) run through the label from 35 to 45, 19 to 21.5:
+    // rising 20 + 0.3 - 19 = 1.3 beats sliding right to 40.3 (5.3).
+    maker.Rectangle(0, 0, 40, 20, 0);
+    TCadPos move = LabelClearance(maker, 35, 19, 10, 2.5, 10, 1);
+    EXPECT_NEAR(move.X, 0, Eps);
+    EXPECT_NEAR(move.Y, 1.3, Eps);
+    // Below the axis it sinks instead: a label from -1 to 1.5 over the plate's bottom (y = 0) goes down
+    // till its top is 0.3 under it, 1.5 + 0.3.
+    move = LabelClearance(maker, 35, -1, 10, 2.5, 10, -1);
+    EXPECT_NEAR(move.Y, -1.8, Eps);
+    // A tall narrow block (x 136 to 137) through a label from 135 to 145: sliding right to 137.3 (2.3)
+    // beats rising over its top at 50.
+    maker.Rectangle(136, -50, 137, 50, 0);
+    move = LabelClearance(maker, 135, 19, 10, 2.5, 10, 1);
+    EXPECT_NEAR(move.X, 2.3, Eps);
+    EXPECT_NEAR(move.Y, 0, Eps);
+    // A slide no further than 1 leaves only the rise over the top: 50 + 0.3 - 19.
+    move = LabelClearance(maker, 135, 19, 10, 2.5, 1, 1);
+    EXPECT_NEAR(move.X, 0, Eps);
+    EXPECT_NEAR(move.Y, 31.3, Eps);
 }
 
 TEST_F(ChannelPitchingPlanTest, WithoutNotesNoTextLeaderOrDimension) {

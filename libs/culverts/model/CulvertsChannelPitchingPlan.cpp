@@ -355,7 +355,7 @@ void TCulvertVariant::DrawOutChannelRockFillInPlan(TDwgMaker& maker, bool withNo
     p.SheetLine(x, p.PlanY(w0 / 2), x + 11 * dir, p.PlanY(w0 / 2));
     p.SheetLine(x, p.PlanY(-w0 / 2), x + 11 * dir, p.PlanY(-w0 / 2));
     p.SheetDimension(x + 10 * dir, p.PlanY(w0 / 2), x + 10 * dir, p.PlanY(-w0 / 2));
-    p.DimensionLabel(DimensionText(w0), x + 11 * dir - (1 + dir) * h / 2, y0, true);
+    p.DimensionLabelBeside(DimensionText(w0), x + 11 * dir - (1 + dir) * h / 2, y0, x + 10 * dir);
     // Widening length and the straight metre, under the lower edge.
     const double base = p.PlanY(-w1 / 2);
     const double xw = p.PlanX(lo - 1), xl = p.PlanX(lo);
@@ -371,7 +371,7 @@ void TCulvertVariant::DrawOutChannelRockFillInPlan(TDwgMaker& maker, bool withNo
     p.SheetLine(x, p.PlanY(w1 / 2), x + 7 * dir, p.PlanY(w1 / 2));
     p.SheetLine(x, p.PlanY(-w1 / 2), x + 7 * dir, p.PlanY(-w1 / 2));
     p.SheetDimension(x + 6 * dir, p.PlanY(w1 / 2), x + 6 * dir, p.PlanY(-w1 / 2));
-    p.DimensionLabel(DimensionText(w1), x + 7 * dir - (1 + dir) * h / 2, y0, true);
+    p.DimensionLabelBeside(DimensionText(w1), x + 7 * dir - (1 + dir) * h / 2, y0, x + 6 * dir);
 }
 
 // ------------------------------------------------------------------------------------ outlet channel
@@ -407,13 +407,13 @@ void DrawTrenchDimensions(TPlanFrame& p, double l, double wd, double qa, double 
     p.SheetLine(x, p.PlanY(wd / 2), x + 21 * dir, p.PlanY(wd / 2));
     p.SheetLine(x, p.PlanY(-wd / 2), x + 21 * dir, p.PlanY(-wd / 2));
     p.SheetDimension(x + 21 * dir, p.PlanY(wd / 2), x + 21 * dir, p.PlanY(-wd / 2));
-    p.DimensionLabel(DimensionText(wd), x + 20 * dir - 1, p.Y0, true);
+    p.DimensionLabelBeside(DimensionText(wd), x + 20 * dir - 1, p.Y0, x + 21 * dir);
     const double wb = wd - 2 * (qa - qb);
     x = p.PlanX(l + 1.5 * (qa + qb));
     p.SheetLine(x, p.PlanY(wb / 2), x + 11 * dir, p.PlanY(wb / 2));
     p.SheetLine(x, p.PlanY(-wb / 2), x + 11 * dir, p.PlanY(-wb / 2));
     p.SheetDimension(x + 10 * dir, p.PlanY(wb / 2), x + 10 * dir, p.PlanY(-wb / 2));
-    p.DimensionLabel(DimensionText(wb), x + 10 * dir - 1, p.Y0, true);
+    p.DimensionLabelBeside(DimensionText(wb), x + 10 * dir - 1, p.Y0, x + 10 * dir);
     const double xn = p.PlanX(l + 1.5 * (qa - qb)), y = p.PlanY(wb / 2);
     p.SheetLine(x, y, x, y + 11);
     p.SheetLine(xn, y, xn, y + 11);
@@ -555,7 +555,7 @@ void TCulvertVariant::DrawOutChannelMonolithicPitching(TDwgMaker& maker, bool wi
         p.SheetLine(x, ya, x - 11 * p.Dir, ya);
         p.SheetLine(x, yb, x - 11 * p.Dir, yb);
         p.SheetDimension(x - 10 * p.Dir, ya, x - 10 * p.Dir, yb);
-        p.DimensionLabel(DimensionText((wd - d1) / 2), x - 10 * p.Dir - 1, (ya + yb) / 2, true);
+        p.DimensionLabelBeside(DimensionText((wd - d1) / 2), x - 10 * p.Dir - 1, (ya + yb) / 2, x - 10 * p.Dir);
     }
     if (withNotes) {
         const double xa = p.PlanX(0), xb = p.PlanX(0.4), ye = p.PlanY(d0 / 2);

@@ -2,6 +2,7 @@
 // and dash-dot lines, the dimension line with oblique ticks, the pointer arrow, the joint grid, the plan
 // frame of the pitching drawings and the pipe-section pieces of the long section and the plan.
 #include "culverts/model/CulvertsDrawPrimitives.h"
+#include "culverts/model/CulvertsTextClearance.h"
 
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsCulvertVariant.h"
@@ -256,6 +257,24 @@ void TPlanFrame::DimensionLabel(const QString& text, double x, double y, bool ve
         Maker.TextEx(1, text, x, y, Maker.TextHeight, vertical ? 90 : 0, 1, 0);
 }
 
+void TPlanFrame::DimensionLabelBeside(const QString& text, double x, double y, double lineX) {
+    if (!Finite({x, y, lineX}))
+        return;
+    // A text turned by 90 degrees stands left of its base line, centred on Y.
+    const double h = Maker.TextHeight;
+    const double half = std::max(Maker.TextWidth(text), culvertsheet::MeasuredTextWidth(Maker, text)) / 2;
+    auto crossed = [&](double baseX) {
+        const TCadFrame box{baseX - h, y - half, baseX, y + half};
+        const culvertsheet::TBlockOutlines& outlines = culvertsheet::OutlinesOf(Maker);
+        bool hit = false;
+        outlines.Index.ForEachNear(box, 0, [&](size_t i) { hit = hit || culvertsheet::Crosses(outlines.Strokes[i], box); });
+        return hit;
+    };
+    // The same gap to the line on its other side (either way round the base line then lies at 2 L - X + h).
+    const double mirrored = 2 * lineX - x + h;
+    DimensionLabel(text, crossed(x) && !crossed(mirrored) ? mirrored : x, y, true);
+}
+
 void TPlanFrame::Leader(double t, double w, const TCadPos& p) {
     if (WithNotes)
         SheetLine(PlanX(t), PlanY(w), p.X, p.Y);
@@ -285,7 +304,7 @@ void TPlanFrame::FarEndWidth(double l, double d, double reach) {
     SheetLine(x, top, x + (reach + 1) * Dir, top);
     SheetLine(x, bottom, x + (reach + 1) * Dir, bottom);
     SheetDimension(x + reach * Dir, top, x + reach * Dir, bottom);
-    DimensionLabel(DimensionText(d), x + reach * Dir - 1, Y0, true);
+    DimensionLabelBeside(DimensionText(d), x + reach * Dir - 1, Y0, x + reach * Dir);
 }
 
 void TPlanFrame::PartWidth(double l, double w1, double w2, double textY, const QString& text) {
@@ -295,7 +314,7 @@ void TPlanFrame::PartWidth(double l, double w1, double w2, double textY, const Q
     SheetLine(x, y1, x + 7 * Dir, y1);
     SheetLine(x, y2, x + 7 * Dir, y2);
     SheetDimension(x + 6 * Dir, y1, x + 6 * Dir, y2);
-    DimensionLabel(text, x + 6 * Dir - 1, textY, true);
+    DimensionLabelBeside(text, x + 6 * Dir - 1, textY, x + 6 * Dir);
 }
 
 void TPlanFrame::LowerLength(double l, double d, double wd) {

@@ -9,7 +9,9 @@
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsCulvertVariant.h"
 #include "culverts/model/CulvertsDrawPrimitives.h"
+#include "culverts/model/CulvertsPitchingRoutines.h"
 #include "culverts/model/CulvertsPitchingSheet.h"
+#include "culverts/model/CulvertsTextClearance.h"
 #include "orvicad/drawing/DwgMaker.h"
 #include "qfc/SysUtils.h"
 
@@ -57,6 +59,12 @@ const QString Concrete = QStringLiteral("Монолитный бетон B20");
 const QString Thickness8 = QStringLiteral("толщиной 8 см");
 const QString PlatesP1 = QStringLiteral("Плиты П-1 на щебне 10 см");
 
+// How wide a label's text stands on the sheet, for clearing it: the builder's own measure or the font's,
+// whichever is the wider.
+double LabelWidth(const TDwgMaker& maker, const QString& text) {
+    return std::max(maker.TextWidth(text), culvertsheet::MeasuredTextWidth(maker, text));
+}
+
 // The width of a skewed band measured along the road, from its two far corners Plus and Minus (sheet)
 // and the middle of its far edge: extension lines of 11 along Dir·(sin, cos), the dimension line at 10
 // from the Minus corner to the Plus one, the text 1 unit clear of it, turned by 180° − α.
@@ -68,10 +76,24 @@ void SkewWidthDimension(TPlanFrame& frame, const TCrossing& a, double dir, const
     frame.SheetLine(plus.X, plus.Y, plus.X + 11 * ux, plus.Y + 11 * uy);
     frame.SheetLine(minus.X, minus.Y, minus.X + 11 * ux, minus.Y + 11 * uy);
     frame.SheetDimension(minus.X + 10 * ux, minus.Y + 10 * uy, plus.X + 10 * ux, plus.Y + 10 * uy);
-    const double shift = 10 * dir - 1;
+    // The text stands before the dimension line, its glyphs towards the band; where an outline drawn so
+    // far crosses it there, it stands as far beyond the line, if that place is clear.
+    TDwgMaker& maker = frame.Maker;
+    const double h = maker.TextHeight, width = LabelWidth(maker, text);
+    auto crossed = [&](double shift) {
+        const TCadFrame box = culvertsheet::TextBox(1, middle.X + shift * a.Sin, middle.Y + shift * a.Cos, width,
+                                                    h, 180 - a.Deg);
+        const culvertsheet::TBlockOutlines& outlines = culvertsheet::OutlinesOf(maker);
+        bool hit = false;
+        outlines.Index.ForEachNear(box, 0, [&](size_t i) { hit = hit || culvertsheet::Crosses(outlines.Strokes[i], box); });
+        return hit;
+    };
+    double shift = 10 * dir - 1;
+    if (crossed(shift) && !crossed(10 * dir + 1 + h))
+        shift = 10 * dir + 1 + h;
     const double x = middle.X + shift * a.Sin, y = middle.Y + shift * a.Cos;
     if (Finite({x, y}))
-        frame.Maker.TextEx(1, text, x, y, frame.Maker.TextHeight, 180 - a.Deg, 1, 0);
+        maker.TextEx(1, text, x, y, h, 180 - a.Deg, 1, 0);
 }
 
 } // namespace
@@ -318,7 +340,9 @@ void TCulvertVariant::DrawPitchingPlatesP1(TDwgMaker& maker, bool side, double x
         return w1 / 2 - 0.5 * double(nw) + ((wo - w1) / 2 + 0.5 * double(nw)) * j * cl / lh;
     };
     const double labelX = sh.X(xe + dir * lh / 2);
-    const TCadPos upper{labelX, sh.Y(w1 / 2) + 10}, lower{labelX, sh.Y(-w1 / 2) - 10};
+    TCadPos upper{labelX, sh.Y(w1 / 2) + 10}, lower{labelX, sh.Y(-w1 / 2) - 10};
+    // The leaders' starts, upper side then not; drawn once the labels have found their places.
+    std::vector<std::pair<TCadPos, bool>> leaders;
     // A card from Xa to Xb whose filling runs from the edge Ea to Eb, on both sides of the axis.
     auto card = [&](double xa, double xb, double ea, double eb) {
         for (double sg : {1.0, -1.0}) {
@@ -334,8 +358,7 @@ void TCulvertVariant::DrawPitchingPlatesP1(TDwgMaker& maker, bool side, double x
             // edge.
             const TCadPos from = sg > 0 ? sh.P((xa + xb) / 2, nw > 0 ? eb + 0.75 * (ea - eb) : ea)
                                         : sh.P((xa + xb) / 2, -(ea + 0.25 * double(nw)));
-            const TCadPos to = sg > 0 ? upper : lower;
-            frame.SheetLine(from.X, from.Y, to.X, to.Y);
+            leaders.push_back({from, sg > 0});
         }
     };
     for (int64_t i = 1; i <= nc; ++i)
@@ -352,18 +375,34 @@ void TCulvertVariant::DrawPitchingPlatesP1(TDwgMaker& maker, bool side, double x
             o = double(nc) * cl + len - lh;
         }
     }
-    // 5. Labels.
+    // 5. Labels, each with its shelf moved off the outlines drawn so far the least way, then the leaders
+    // to them.
     if (withNotes) {
         const double tw = maker.TextWidth(Concrete);
+        const double upperWidth = std::max(LabelWidth(maker, Concrete), LabelWidth(maker, Thickness8));
+        const double lowerWidth = LabelWidth(maker, PlatesP1);
+        if (Finite({upper.X, upper.Y, lower.Y})) {
+            const TCadPos up = LabelClearance(maker, upper.X + (dir - 1) * tw / 2, upper.Y - h - 1, upperWidth,
+                                              2 * h + 2, tw, 1);
+            upper = {upper.X + up.X, upper.Y + up.Y};
+            const TCadPos down =
+                LabelClearance(maker, lower.X + (dir - 1) * tw / 2, lower.Y + 1, lowerWidth, h, tw, -1);
+            lower = {lower.X + down.X, lower.Y + down.Y};
+        }
+        for (const auto& [from, up] : leaders) {
+            const TCadPos to = up ? upper : lower;
+            frame.SheetLine(from.X, from.Y, to.X, to.Y);
+        }
         const double left = upper.X + (dir - 1) * tw / 2, right = upper.X + (dir + 1) * tw / 2;
         frame.SheetLine(left, upper.Y, right, upper.Y);
         if (Finite({left, upper.Y})) {
             maker.Text(Concrete, left, upper.Y + 1);
             maker.Text(Thickness8, left, upper.Y - h - 1);
         }
-        frame.SheetLine(left, lower.Y, right, lower.Y);
-        if (Finite({left, lower.Y}))
-            maker.Text(PlatesP1, left, lower.Y + 1);
+        const double lowerLeft = lower.X + (dir - 1) * tw / 2;
+        frame.SheetLine(lowerLeft, lower.Y, lowerLeft + tw, lower.Y);
+        if (Finite({lowerLeft, lower.Y}))
+            maker.Text(PlatesP1, lowerLeft, lower.Y + 1);
     }
     // 6. The overhang beyond the head, filled across the overall width.
     if (o > 1e-5) {
@@ -543,7 +582,14 @@ void TCulvertVariant::DrawPitchingPlatesGP(TDwgMaker& maker, bool side, double x
     // 9. The label and the width at the upper end.
     if (withNotes) {
         const double tw = maker.TextWidth(Concrete);
-        const double shelf = sh.Y(w / 2) + 10, xs = sh.X(xe);
+        double shelf = sh.Y(w / 2) + 10, xs = sh.X(xe);
+        // The label moves off the plates and outlines drawn so far the least way.
+        if (Finite({xs, shelf})) {
+            const TCadPos move = LabelClearance(maker, xs + (dir - 1) * tw / 2, shelf + 1,
+                                                LabelWidth(maker, Concrete), maker.TextHeight, tw, 1);
+            xs += move.X;
+            shelf += move.Y;
+        }
         frame.SheetLine(xs + (dir - 1) * tw / 2, shelf, xs + (dir + 1) * tw / 2, shelf);
         if (Finite({xs, shelf}))
             maker.Text(Concrete, xs + (dir - 1) * tw / 2, shelf + 1);
@@ -553,7 +599,7 @@ void TCulvertVariant::DrawPitchingPlatesGP(TDwgMaker& maker, bool side, double x
         frame.SheetLine(xa, top, xa + 11 * dir, top);
         frame.SheetLine(xa, bottom, xa + 11 * dir, bottom);
         frame.SheetDimension(xa + 10 * dir, top, xa + 10 * dir, bottom);
-        frame.DimensionLabel(FloatToStr(double(RoundCount(w * 1000))), xa + 10 * dir - 1, y0, true);
+        frame.DimensionLabelBeside(FloatToStr(double(RoundCount(w * 1000))), xa + 10 * dir - 1, y0, xa + 10 * dir);
     }
     // 10. The berm of a skewed crossing.
     DrawBerm(maker, withNotes, x0, y0, scaleX, scaleY, xe, 0, dir, pa.X, pb.X, 0, 0, w,
