@@ -32,6 +32,10 @@ QString Whole(double value) {
     return QString::number(std::round(value), 'f', 0);
 }
 
+double OverSlab(double bottom, double top) {
+    return std::max(bottom + 6, top + 2);
+}
+
 void HatchedOutline(TDwgMaker& maker, TPosArray& outline, std::span<const TCadPos> points, int32_t pattern,
                     double angle) {
     outline.Clear();

@@ -24,6 +24,11 @@ int32_t SectionKind(double length);
 // A value as a whole number in the "%1.0f" manner: halves away from zero.
 QString Whole(double value);
 
+// The level of a dimension line over a portal slab whose bottom and top stand at Bottom and Top on the
+// sheet: 6 mm over its bottom, and at least 2 mm over its top where a large scale draws the slab thicker
+// than 4 mm, so that the line and its number stand over the slab, not on it.
+double OverSlab(double bottom, double top);
+
 // The closed outline through Points, hatched with the built-in Pattern at Angle (no hatch for 0).
 // Outline is the caller's buffer, left empty.
 void HatchedOutline(TDwgMaker& maker, TPosArray& outline, std::span<const TCadPos> points, int32_t pattern,

@@ -476,11 +476,11 @@ void TBoxCulvertVariant2119::DrawInletFacade(TDwgMaker& maker, TCadFrame& rect, 
         maker.Text(portal, x, y);
         maker.Line(x, y - 0.5, x + maker.TextWidth(portal), y - 0.5);
         maker.Line(x, y - 0.5, X(xp + wp - wp / 6), Y(hp - 0.2));
-        const double level = Y(hp - 0.4);
-        maker.Line(X(xp), level, X(xp), level + 7);
-        maker.Line(X(xp + wp), level, X(xp + wp), level + 7);
-        DrawDimensionLine(maker, X(xp), level + 6, X(xp + wp), level + 6);
-        maker.TextEx(1, DimensionText(wp), X(xp + wp / 2), level + 7, th, 0, 1, 0);
+        const double level = Y(hp - 0.4), yd = boxdraw::OverSlab(level, Y(hp));
+        maker.Line(X(xp), level, X(xp), yd + 1);
+        maker.Line(X(xp + wp), level, X(xp + wp), yd + 1);
+        DrawDimensionLine(maker, X(xp), yd, X(xp + wp), yd);
+        maker.TextEx(1, DimensionText(wp), X(xp + wp / 2), yd + 1, th, 0, 1, 0);
     }
     const double gh = 2.0 + ((FInletHeadType == 1 || W > 2.5) ? 0.5 : 0.0);
     hidden(xp, gh, xp, -tw);

@@ -352,11 +352,11 @@ void TBoxCulvertVariant::DrawInletFacadeOrdinary(TDwgMaker& maker, TCadFrame& re
         maker.Text(mark, x, y);
         maker.Line(x, y - 0.5, x + maker.TextWidth(mark), y - 0.5);
         maker.Line(x, y - 0.5, f.Sx(xp + Wb - Wb / 6), f.Sy(hs - 0.2));
-        const double yt = f.Sy(hs - 0.4);
-        maker.Line(f.Sx(xp), yt, f.Sx(xp), yt + 7);
-        maker.Line(f.Sx(xp + Wb), yt, f.Sx(xp + Wb), yt + 7);
-        DrawDimensionLine(maker, f.Sx(xp + Wb), yt + 6, f.Sx(xp), yt + 6);
-        maker.TextEx(1, DimensionText(Wb), f.Sx(xp + Wb / 2), yt + 7, h, 0, 1, 0);
+        const double yt = f.Sy(hs - 0.4), yd = boxdraw::OverSlab(yt, f.Sy(hs));
+        maker.Line(f.Sx(xp), yt, f.Sx(xp), yd + 1);
+        maker.Line(f.Sx(xp + Wb), yt, f.Sx(xp + Wb), yd + 1);
+        DrawDimensionLine(maker, f.Sx(xp + Wb), yd, f.Sx(xp), yd);
+        maker.TextEx(1, DimensionText(Wb), f.Sx(xp + Wb / 2), yd + 1, h, 0, 1, 0);
     }
     // The walls hidden in the ground and the footing's width.
     f.Hidden(xp, hm, xp, -tw);

@@ -3,6 +3,7 @@
 // facade the inlet head seen along the axis with its wings, portal, openings, marks, dimensions and its
 // foundation hidden below the ground line.
 #include "culverts/model/CulvertsTextClearance.h"
+#include "culverts/box/BoxDrawingSupport.h"
 #include "culverts/box179/CulvertsBoxCulvertVariant179_94.h"
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsDrawPrimitives.h"
@@ -388,12 +389,12 @@ void TBoxCulvertVariant179_94::DrawInletFacade(TDwgMaker& maker, TCadFrame& rect
         line(Cx(b0 / 2 - b0 / 6), Sy(b1 - 0.2), x, y - 0.5);
     }
     {
-        const double yt = Sy(b1 - 0.4);
-        line(Cx(-b0 / 2), yt, Cx(-b0 / 2), yt + 7);
-        line(Cx(b0 / 2), yt, Cx(b0 / 2), yt + 7);
-        DrawDimensionLine(maker, Cx(-b0 / 2), yt + 6, Cx(b0 / 2), yt + 6);
+        const double yt = Sy(b1 - 0.4), yd = boxdraw::OverSlab(yt, Sy(b1));
+        line(Cx(-b0 / 2), yt, Cx(-b0 / 2), yd + 1);
+        line(Cx(b0 / 2), yt, Cx(b0 / 2), yd + 1);
+        DrawDimensionLine(maker, Cx(-b0 / 2), yd, Cx(b0 / 2), yd);
         const QString text = DimensionText(b0);
-        maker.Text(text, Cx(0) - maker.TextWidth(text) / 2, yt + 7);
+        maker.Text(text, Cx(0) - maker.TextWidth(text) / 2, yd + 1);
     }
     // The openings' top, the portal walls and the partition joints.
     const double ht = FInletHeadType > 0 ? h + 0.5 : h;
