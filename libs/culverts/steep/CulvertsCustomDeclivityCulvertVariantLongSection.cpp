@@ -250,9 +250,17 @@ void TCustomDeclivityCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame
     auto label = [&](const TCadPos& at, int side, const QString& text, std::optional<double> textX = std::nullopt) {
         const int32_t first = maker.Block ? maker.Block->Entities().Count() : 0;
         LabelAbove(*this, maker, at, side, text, textX);
-        NoteLevelMarkFrom(maker, first, false);
         const double w = maker.TextWidth(text);
         const double x = textX ? *textX : at.X + 2 * side - w * (1 - side) / 2;
+        // A text moved along its line keeps its shelf under it, the shelf reaching the stroke.
+        if (textX && maker.Block && first < maker.Block->Entities().Count())
+            if (auto* shelf = dynamic_cast<TDwgLine*>(maker.Block->Entities().GetEntity(first))) {
+                const double mw = culvertsheet::MeasuredTextWidth(maker.Drawing, text, h);
+                const TVec3 a = shelf->StartPoint(), b = shelf->EndPoint();
+                shelf->SetStartPoint({std::min({a.X, b.X, x}), a.Y, a.Z});
+                shelf->SetEndPoint({std::max({a.X, b.X, x + mw}), b.Y, b.Z});
+            }
+        NoteLevelMarkFrom(maker, first, false);
         FLongSectionTexts.push_back({x, at.Y + 6, x + culvertsheet::MeasuredTextWidth(maker.Drawing, text, h), at.Y + 6 + h});
     };
     const TCadPos leftEdge = culvert->GetLeftRoadEdge();
