@@ -12,13 +12,17 @@
 #include "culverts/model/CulvertsLevelLabels.h"
 #include "culverts/model/CulvertsMessages.h"
 #include "culverts/model/CulvertsPrecisions.h"
+#include "culverts/model/CulvertsTextClearance.h"
 #include "culverts/steep/CulvertsCustomDeclivityCulvertConstruction.h"
 #include "culverts/steep/CulvertsCustomDeclivityCulvertVariant.h"
 #include "culverts/steep/SteepCulvertMessages.h"
 #include "culverts/steep/SteepTextPlacement.h"
 #include "orvicad/core/Array.h"
 #include "orvicad/core/PosArray.h"
+#include "orvicad/drawing/DwgLine.h"
 #include "orvicad/drawing/DwgMaker.h"
+#include "orvicad/drawing/DwgText.h"
+#include "orvicad/drawing/Drawings.h"
 #include "orvicad/surface/CadSurf.h"
 #include "qfc/Exception.h"
 #include "qfc/SysUtils.h"
@@ -176,6 +180,31 @@ void TCustomDeclivityCulvertVariant::DrawDimensionText(TDwgMaker& maker, const T
     DimensionAlongPipe(*this, maker, i, a, b, length, reach);
 }
 
+void TCustomDeclivityCulvertVariant::NoteLevelMarkFrom(TDwgMaker& maker, int32_t first, bool below) {
+    if (!maker.Block || first < 0 || first + 2 >= maker.Block->Entities().Count())
+        return;
+    const TEntityCollection& entities = maker.Block->Entities();
+    auto* shelf = dynamic_cast<TDwgLine*>(entities.GetEntity(first));
+    auto* text = dynamic_cast<TDwgText*>(entities.GetEntity(first + 1));
+    auto* stroke = dynamic_cast<TDwgLine*>(entities.GetEntity(first + 2));
+    if (!shelf || !text || !stroke)
+        return;
+    // The text may slide along while it stands over the stroke: its left end from its width and 2 mm left
+    // of the stroke to 2 mm right of it.
+    const TCadFrame box = culvertsheet::MeasuredTextBox(*text);
+    const double x = stroke->StartPoint().X;
+    culvertsheet::NoteLevelMark(maker, {stroke, shelf, text, x - (box.Right - box.Left) - 2, x + 2, below});
+}
+
+void TCustomDeclivityCulvertVariant::DrawLevelsH5H8(TDwgMaker& maker, double originX, double originY,
+                                                    double scaleV) {
+    const int32_t first = maker.Block ? maker.Block->Entities().Count() : 0;
+    TCulvertVariant::DrawLevelsH5H8(maker, originX, originY, scaleV);
+    // Each mark: its shelf, its text, the stroke to its level and the arrowhead.
+    NoteLevelMarkFrom(maker, first, false);
+    NoteLevelMarkFrom(maker, first + 4, true);
+}
+
 void TCustomDeclivityCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, double left,
                                                      double top, double scaleH, double scaleV) {
     const TColorKeeper keep(maker);
@@ -219,9 +248,19 @@ void TCustomDeclivityCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame
     // written above the road are kept for the texts written later to keep clear of.
     FLongSectionTexts.clear();
     auto label = [&](const TCadPos& at, int side, const QString& text, std::optional<double> textX = std::nullopt) {
+        const int32_t first = maker.Block ? maker.Block->Entities().Count() : 0;
         LabelAbove(*this, maker, at, side, text, textX);
         const double w = maker.TextWidth(text);
         const double x = textX ? *textX : at.X + 2 * side - w * (1 - side) / 2;
+        // A text moved along its line keeps its shelf under it, the shelf reaching the stroke.
+        if (textX && maker.Block && first < maker.Block->Entities().Count())
+            if (auto* shelf = dynamic_cast<TDwgLine*>(maker.Block->Entities().GetEntity(first))) {
+                const double mw = culvertsheet::MeasuredTextWidth(maker.Drawing, text, h);
+                const TVec3 a = shelf->StartPoint(), b = shelf->EndPoint();
+                shelf->SetStartPoint({std::min({a.X, b.X, x}), a.Y, a.Z});
+                shelf->SetEndPoint({std::max({a.X, b.X, x + mw}), b.Y, b.Z});
+            }
+        NoteLevelMarkFrom(maker, first, false);
         FLongSectionTexts.push_back({x, at.Y + 6, x + culvertsheet::MeasuredTextWidth(maker.Drawing, text, h), at.Y + 6 + h});
     };
     const TCadPos leftEdge = culvert->GetLeftRoadEdge();

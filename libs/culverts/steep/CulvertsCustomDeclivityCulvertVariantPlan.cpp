@@ -10,6 +10,7 @@
 #include "culverts/model/CulvertsDrawPrimitives.h"
 #include "culverts/model/CulvertsLevelLabels.h"
 #include "culverts/model/CulvertsMessages.h"
+#include "culverts/model/CulvertsTextClearance.h"
 #include "culverts/steep/CulvertsCustomDeclivityCulvertVariant.h"
 #include "culverts/steep/SteepCulvertMessages.h"
 #include "orvicad/core/PosArray.h"
@@ -316,11 +317,27 @@ void TCustomDeclivityCulvertVariant::DrawChuteType1Plan(TDwgMaker& maker, bool w
     if (withNotes) {
         const QString text = QStringLiteral("Бетон М-150");
         const TCadPos q{xs + p * sx * ((le + 1) / kc + 0.25 * A), y0 - sy * (0.75 * (A + 0.25) + W / 2)};
-        const TCadPos r{q.X - 10 * p, q.Y - 10};
+        // The leader drops 10 mm, or a whole millimetre more at a time while the text on its shelf would
+        // lie on an outline drawn so far (the end block's walls and wings), 40 mm at most.
+        const double tw = culvertsheet::MeasuredTextWidth(maker.Drawing, text, maker.TextHeight);
+        const culvertsheet::TBlockOutlines& outlines = culvertsheet::OutlinesOf(maker);
+        auto onOutline = [&](double drop) {
+            const double x = q.X - 10 * p, left = std::min(x, x - p * tw), y = q.Y - drop + 1;
+            const TCadFrame box{left, y, left + tw, y + maker.TextHeight};
+            bool hit = false;
+            outlines.Index.ForEachNear(box, culvertsheet::MarkGap, [&](size_t k) {
+                hit = hit || culvertsheet::Crosses(outlines.Strokes[k], box);
+            });
+            return hit;
+        };
+        double drop = 10;
+        while (drop < 40 && onOutline(drop))
+            drop += 1;
+        const TCadPos r{q.X - 10 * p, q.Y - drop};
         const double x2 = r.X - p * maker.TextWidth(text);
         maker.Line(q.X, q.Y, r.X, r.Y);
         maker.Line(r.X, r.Y, x2, r.Y);
-        maker.Text(text, std::min(r.X, x2), q.Y - 9);
+        maker.Text(text, std::min(r.X, x2), r.Y + 1);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "culverts/model/CulvertsDrawPrimitives.h"
 #include "culverts/model/CulvertsLevelLabels.h"
 #include "culverts/model/CulvertsMessages.h"
+#include "culverts/model/CulvertsTextClearance.h"
 #include "culverts/steep/CulvertsDeclivityRoundCulvertVariant.h"
 #include "culverts/steep/SteepTextPlacement.h"
 #include "orvicad/core/PosArray.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <numbers>
 
 namespace {
@@ -30,6 +32,20 @@ constexpr double Pi = std::numbers::pi;
 
 void TDeclivityRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, double left,
                                                     double top, double scaleH, double scaleV) {
+    // The level marks the section wrote before the pipe is drawn over it are placed clear of its
+    // outlines once it is, and the section's frame holds them where they went.
+    struct TPlaceMarks {
+        TDwgMaker& Maker;
+        TCadFrame& Rect;
+        int32_t First;
+        int Exceptions = std::uncaught_exceptions();
+        ~TPlaceMarks() {
+            if (std::uncaught_exceptions() != Exceptions)
+                return;
+            culvertsheet::PlaceNotedLevelMarks(Maker, First);
+            FitViewFrame(Maker, First, Rect);
+        }
+    } place{maker, rect, maker.Block ? maker.Block->Entities().Count() : 0};
     TCustomDeclivityCulvertVariant::DrawLongSection(maker, rect, left, top, scaleH, scaleV);
     TCulvert* culvert = GetCulvertObject();
     if (!culvert || culvert->FgSection().RowCount() == 0)
