@@ -297,13 +297,16 @@ TFaults Head179Faults(const TRow& r, bool monolithic) {
 
 // The pitching fields of a hole, read from its monolithic pitching-quantities row (Q0): the inlet field A
 // long (byte 28) and D wide (48); the outlet field Lz long (132), D wide at the pipe and D1 (124) a metre
-// before its end; each slope a band D wide up the 1:1.5 slope, 0.25 m higher than the hole.
+// before its end; each slope a band D wide up the 1:1.5 slope, 0.25 m higher than the hole. The inlet
+// field of ГП blocks is laid on their module: the 0.4 m stop and whole plates of 1.2 m, as many as reach A.
 struct TPitchingFields {
-    double A = 0, D = 0, D1 = 0, Lz = 0, In = 0, Out = 0, Slope = 0;
+    double A = 0, D = 0, D1 = 0, Lz = 0, In = 0, Out = 0, Slope = 0, AGp = 0, InGp = 0;
 };
 TPitchingFields FieldsOf(const TRow& q0) {
     TPitchingFields f{q0.Dbl(28), q0.Dbl(48), q0.Dbl(124), q0.Dbl(132)};
     f.In = f.A * f.D;
+    f.AGp = 0.4 + 1.2 * std::ceil((f.A - 0.4) / 1.2 - 1e-9);
+    f.InGp = f.AGp * f.D;
     f.Out = (f.Lz - 1.0) * (f.D + f.D1) / 2 + f.D1;
     f.Slope = f.D * (q0.Dbl(12) + 0.25) * std::sqrt(1.0 + 1.5 * 1.5);
     return f;
@@ -361,7 +364,7 @@ TFaults PitchingFaults(const TPitchingFields& f, const TRow* q1, const TRow* q2,
                          "quantities 1"));
     }
     if (q2)
-        add(ValuesFaults(*q2, {{28, f.A}, {36, f.D}, {44, f.D}, {68, f.D}, {76, f.D1}, {84, f.Lz}, {92, f.D}},
+        add(ValuesFaults(*q2, {{28, f.AGp}, {36, f.D}, {44, f.D}, {68, f.D}, {76, f.D1}, {84, f.Lz}, {92, f.D}},
                          "quantities 2"));
     if (w0) {
         std::map<int, double> v;
@@ -397,7 +400,7 @@ TFaults PitchingFaults(const TPitchingFields& f, const TRow* q1, const TRow* q2,
               Key(*w1) + " works 1: stop blocks");
     }
     if (w2) {
-        add(ValuesFaults(*w2, {{28, f.In}, {120, f.Slope}, {200, f.Out}, {292, f.Slope}}, "works 2"));
+        add(ValuesFaults(*w2, {{28, f.InGp}, {120, f.Slope}, {200, f.Out}, {292, f.Slope}}, "works 2"));
         Check(faults, w2->Int(108) == 0 && w2->Int(280) == 0, Key(*w2) + " works 2: counts no report reads");
     }
     return faults;

@@ -213,8 +213,10 @@ QJsonObject Job(TCulvertVariant& v, const TBuiltSheet& s, const std::vector<TOpe
             return QJsonValue();
         return QJsonObject{{"length", l}, {"width", w}};
     };
-    const double inletEnd = rising ? v.GetOutletEndOffset() : -v.GetInletEndOffset();
-    const double outletEnd = rising ? -v.GetInletEndOffset() : v.GetOutletEndOffset();
+    const double over = heads.Projected ? std::sqrt(1 + v.GetGradient() * v.GetGradient() / 1e6) : 1;
+    const double leftEnd = -v.GetInletEndOffset() / over, rightEnd = v.GetOutletEndOffset() / over;
+    const double inletEnd = rising ? rightEnd : leftEnd;
+    const double outletEnd = rising ? leftEnd : rightEnd;
     QJsonArray zones;
     if (v.InChannelPitching() >= 0)
         zones.append(QJsonObject{{"name", "inlet channel's pitching"},
@@ -232,7 +234,7 @@ QJsonObject Job(TCulvertVariant& v, const TBuiltSheet& s, const std::vector<TOpe
                                  {"widens", true}});
     job["plan"] = QJsonObject{{"layer", ElementLayer(TDraftSheet::dePlan)},
                               {"k", k},
-                              {"ends", QJsonArray{-v.GetInletEndOffset(), v.GetOutletEndOffset()}},
+                              {"ends", QJsonArray{leftEnd, rightEnd}},
                               {"heads", QJsonArray{heads.Left ? head(!rising, 0) : QJsonValue(),
                                                    heads.Right ? head(rising, 1) : QJsonValue()}},
                               {"width", v.GetHoleHeight()},

@@ -2,12 +2,19 @@
 
 #include "culverts/box/BoxCulvertMessages.h"
 #include "culverts/model/CulvertsCulvertVariant.h"
+#include "culverts/model/CulvertsTextClearance.h"
 #include "orvicad/core/PosArray.h"
+#include "orvicad/drawing/DwgLine.h"
 #include "orvicad/drawing/DwgMaker.h"
+#include "orvicad/drawing/DwgText.h"
 #include "qfc/Exception.h"
 #include "qfc/SysUtils.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
+#include <numbers>
 
 namespace boxdraw {
 
@@ -43,6 +50,78 @@ void ConcreteOutline(TCulvertVariant& variant, TDwgMaker& maker, TPosArray& outl
         outline.AddPos(p);
     variant.HatchConcrete(maker, outline);
     outline.Clear();
+}
+
+TDwgText* SlopeLabel(TDwgMaker& maker, const QString& text, int32_t align, TCadPos at, double angleDeg,
+                     TCadPos top, TCadPos foot) {
+    // How far the box keeps off the slope and under Top's level, sheet millimetres.
+    constexpr double Gap = 0.5;
+    const double h = maker.TextHeight, w = culvertsheet::MeasuredTextWidth(maker, text);
+    const double a = angleDeg * std::numbers::pi / 180;
+    const TCadPos along{std::cos(a), std::sin(a)}, up{-std::sin(a), std::cos(a)};
+    const double k = align == 1 ? 0.5 : align == 2 ? 1.0 : 0.0;
+    // The box's corners from the anchor.
+    std::array<TCadPos, 4> corners;
+    for (int i = 0; i < 4; ++i) {
+        const double s = (i & 1 ? w : 0) - k * w, t = i & 2 ? h : 0;
+        corners[size_t(i)] = {s * along.X + t * up.X, s * along.Y + t * up.Y};
+    }
+    const double dx = foot.X - top.X, dy = foot.Y - top.Y, len = std::hypot(dx, dy);
+    if (len > 1e-9 && std::isfinite(len)) {
+        const TCadPos down{dx / len, dy / len};
+        // The slope's normal on the ground's side: the lower one.
+        TCadPos out{-down.Y, down.X};
+        if (out.Y > 0 || (out.Y == 0 && out.X < 0))
+            out = {-out.X, -out.Y};
+        double least = std::numeric_limits<double>::infinity();
+        for (const TCadPos& c : corners)
+            least = std::min(least, (at.X + c.X - top.X) * out.X + (at.Y + c.Y - top.Y) * out.Y);
+        const double off = std::max(0.0, Gap - least);
+        at = {at.X + off * out.X, at.Y + off * out.Y};
+        double highest = -std::numeric_limits<double>::infinity();
+        for (const TCadPos& c : corners)
+            highest = std::max(highest, at.Y + c.Y);
+        if (down.Y < -1e-9) {
+            const double slide = std::max(0.0, (highest - (top.Y - Gap)) / -down.Y);
+            at = {at.X + slide * down.X, at.Y + slide * down.Y};
+        }
+    }
+    return maker.TextEx(align, text, at.X, at.Y, h, angleDeg, 1, 0);
+}
+
+void TShelfLabels::Place(TDwgMaker& maker) {
+    const std::vector<TShelfLabel> labels = std::move(FLabels);
+    FLabels.clear();
+    for (const TShelfLabel& l : labels) {
+        if (!l.Text || !l.Shelf || std::fabs(l.Text->Rotation()) > 1e-9)
+            continue;
+        // The mark's room: its text's box down to its shelf, as wide as both.
+        const TCadFrame box = culvertsheet::MeasuredTextBox(*l.Text);
+        if (!culvertsheet::TBoxIndex::Fileable(box))
+            continue;
+        const TVec3 a = l.Shelf->StartPoint(), b = l.Shelf->EndPoint();
+        const double shelfY = a.Y;
+        const double left = std::min({box.Left, a.X, b.X}), right = std::max({box.Right, a.X, b.X});
+        const double bottom = std::min(box.Bottom, shelfY), width = right - left, height = box.Top - bottom;
+        const culvertsheet::TMarkPlace place = culvertsheet::PlaceMarkText(maker, width, height, bottom, left,
+                                                                           left - width, left + width, 1, l.Text);
+        const double dx = place.Left - left, dy = place.Rise;
+        if (dx == 0 && dy == 0)
+            continue;
+        auto moved = [&](const TVec3& p) { return TVec3{p.X + dx, p.Y + dy, p.Z}; };
+        l.Text->Move(dx, dy);
+        for (TDwgLine* leader : l.Leaders) {
+            if (!leader)
+                continue;
+            if (std::fabs(leader->StartPoint().Y - shelfY) <= 1e-9)
+                leader->SetStartPoint(moved(leader->StartPoint()));
+            else if (std::fabs(leader->EndPoint().Y - shelfY) <= 1e-9)
+                leader->SetEndPoint(moved(leader->EndPoint()));
+        }
+        l.Shelf->SetStartPoint(moved(l.Shelf->StartPoint()));
+        l.Shelf->SetEndPoint(moved(l.Shelf->EndPoint()));
+        culvertsheet::TextsMoved();
+    }
 }
 
 } // namespace boxdraw

@@ -7,9 +7,12 @@
 #include <QString>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 class TCulvertVariant;
 class TDwgMaker;
+class TDwgText;
+class TDwgLine;
 class TPosArray;
 
 namespace boxdraw {
@@ -28,5 +31,36 @@ void HatchedOutline(TDwgMaker& maker, TPosArray& outline, std::span<const TCadPo
 // The outline through Points hatched as the variant hatches concrete; Outline as above.
 void ConcreteOutline(TCulvertVariant& variant, TDwgMaker& maker, TPosArray& outline,
                      std::span<const TCadPos> points);
+
+// Writes Text (the maker's height, turned AngleDeg, placed by Align at At: 0 its start, 1 its middle, 2 its
+// end) as the label of the sloped side of a footing or a layer, the side running from Top, where the
+// layer's bottom goes on level beyond it, down to Foot. The label stands in the ground under the slope: At
+// moves out from the slope (down its normal) the least that keeps the text's box Gap off the slope, then
+// down along the slope the least that keeps the box Gap under Top's level, so that the label reads beside
+// its slope and crosses neither the slope nor the bottom going on from Top. Gives the text written.
+TDwgText* SlopeLabel(TDwgMaker& maker, const QString& text, int32_t align, TCadPos at, double angleDeg,
+                     TCadPos top, TCadPos foot);
+
+// A block's mark on a shelf: its text, the line under the text and the leaders from the shelf to the
+// block (each has one end on the shelf's line).
+struct TShelfLabel {
+    TDwgText* Text = nullptr;
+    TDwgLine* Shelf = nullptr;
+    std::vector<TDwgLine*> Leaders;
+};
+
+// The marks a section wrote over its blocks, set once the section's outlines are all drawn: each mark
+// whose text lies on an outline goes along its shelf's line, no further than its own width either way,
+// to the nearest place clear of the outlines and of the texts of the block, or where there is none rises
+// over them; its shelf goes with it and its leaders still run from the shelf to the block.
+class TShelfLabels {
+public:
+    void Add(TShelfLabel label) { FLabels.push_back(std::move(label)); }
+    // Sets the marks added, in the order added, against what Maker's block holds, and forgets them.
+    void Place(TDwgMaker& maker);
+
+private:
+    std::vector<TShelfLabel> FLabels;
+};
 
 } // namespace boxdraw

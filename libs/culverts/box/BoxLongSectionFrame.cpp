@@ -41,20 +41,24 @@ void TBoxLongFrame::BlockMark(const QString& text, double um, double hm, double 
                               std::initializer_list<double> roofs, double roof) {
     const double h = Maker.TextHeight;
     const double x = Xo + Kx * um, y = Yo + Ky * (Z0 + um * S + wall + hm) + 2 * h;
-    Maker.Text(text, x, y);
-    Maker.Line(x, y - 0.5, x + Maker.TextWidth(text), y - 0.5);
+    boxdraw::TShelfLabel label;
+    label.Text = Maker.Text(text, x, y);
+    label.Shelf = Maker.Line(x, y - 0.5, x + Maker.TextWidth(text), y - 0.5);
     for (double uc : roofs)
-        Maker.Line(x, y - 0.5, Xo + Kx * uc, Yo + Ky * (Z0 + uc * S + roof + wall));
+        label.Leaders.push_back(Maker.Line(x, y - 0.5, Xo + Kx * uc, Yo + Ky * (Z0 + uc * S + roof + wall)));
+    Labels.Add(std::move(label));
 }
 
 void TBoxLongFrame::FoundationMark(const QString& text, double zf, double fc, double depth,
                                    std::initializer_list<double> points, double lines) {
     const double h = Maker.TextHeight;
     const double x = Xo + Kx * fc, y = Yo + Ky * (zf + fc * S - depth) - lines * h;
-    Maker.Text(text, x + 1, y + 1);
-    Maker.Line(x, y, x + Maker.TextWidth(text) + 2, y);
+    boxdraw::TShelfLabel label;
+    label.Text = Maker.Text(text, x + 1, y + 1);
+    label.Shelf = Maker.Line(x, y, x + Maker.TextWidth(text) + 2, y);
     for (double uc : points)
-        Maker.Line(Xo + Kx * uc, Yo + Ky * (zf + uc * S - 0.1), x, y);
+        label.Leaders.push_back(Maker.Line(Xo + Kx * uc, Yo + Ky * (zf + uc * S - 0.1), x, y));
+    Labels.Add(std::move(label));
 }
 
 void TBoxLongFrame::FoundationUnderSections(TReconstructingCulvertVariant& v, int32_t basis, double zf,
@@ -212,10 +216,11 @@ void TBoxLongFrame::EndFooting(bool left, double u, double depth, double length,
     }
     Hidden(u, -bottom, u + d * (0.75 * (dmax - T - (1.5 + gap)) + length), -bottom);
     const TCadPos corner = B(u + d * (textAtFullReach ? full : E), -bedBottom);
+    const TCadPos top = B(u + d * E, -bedBottom), foot = B(u + d * length, -dmax);
     if (left)
-        Maker.TextEx(2, QStringLiteral("1:0.75"), corner.X - 2, corner.Y, Maker.TextHeight, slope, 1, 0);
+        boxdraw::SlopeLabel(Maker, QStringLiteral("1:0.75"), 2, {corner.X - 2, corner.Y}, slope, top, foot);
     else
-        Maker.TextEx(0, QStringLiteral("1:0.75"), corner.X + 2, corner.Y - 2, Maker.TextHeight, -slope, 1, 0);
+        boxdraw::SlopeLabel(Maker, QStringLiteral("1:0.75"), 0, {corner.X + 2, corner.Y - 2}, -slope, top, foot);
     Strip(left ? u : u - 1, gap + slab, 1.0, 1.5);
 }
 

@@ -7,6 +7,7 @@
 // it: x = (u − w·s)/P, z = z0 + (u·s + w)/P; the sheet point is (Xo + Kx·x, Yo + Ky·z).
 #pragma once
 
+#include "culverts/box/BoxDrawingSupport.h"
 #include "culverts/box/BoxLevelMarks.h"
 #include "culverts/model/CulvertsCulvertVariant.h"
 #include "culverts/model/CulvertsReconstructingCulvertVariant.h"
@@ -38,6 +39,8 @@ struct TBoxLongFrame {
     TPosArray Work;
     // The level marks of the drawing, once the frame is set.
     std::optional<TBoxLevelMarks> Marks;
+    // The block and foundation marks written so far, set by PlaceLabels.
+    boxdraw::TShelfLabels Labels;
 
     // Sets the sheet scales (Kx, Ky from ScaleH, ScaleV), the slope (S, P) and the origin (Xo, Yo) of the
     // inherited section in its frame Rect: the leftmost of the existing ground's first point and the left
@@ -96,6 +99,9 @@ struct TBoxLongFrame {
     // A strip along the pipe from the cursor Fc of the foundation level Zf (the level at Fc = 0),
     // Thickness thick, hatched with pattern 1 at −45°.
     void FoundationStrip(double zf, double fc, double length, double thickness) const;
+    // Sets the block and foundation marks written so far clear of the section's outlines and texts
+    // (TShelfLabels); the section calls it once all its outlines are drawn.
+    void PlaceLabels() { Labels.Place(Maker); }
     // A text with its sheet lines: a block mark over the pipe at u_m, H_m above the invert plus Wall,
     // with its shelf and its leaders to the roofs at Roofs.
     void BlockMark(const QString& text, double um, double hm, double wall, std::initializer_list<double> roofs);

@@ -187,6 +187,7 @@ void TBoxCulvertVariant2119::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, 
         auto BF = [&](double x, double w) { return TCadPos{Xo + kx * (x - w * s) / R, Yo + ky * (zf + (x * s + w) / R)}; };
         concrete({BF(c, 0), BF(c, -0.3), BF(c + B.Length, -0.3), BF(c + B.Length, 0)});
     }
+    f.PlaceLabels();
 }
 
 // -------------------------------------------------------------------------------------------------- plan

@@ -222,4 +222,5 @@ void TBoxCulvertVariant::DrawLongSectionOrdinary(TDwgMaker& maker, TCadFrame& re
         if (!rightWingBlockKept)
             pad(u + (0.01 + t) * s / P, A);
     }
+    f.PlaceLabels();
 }

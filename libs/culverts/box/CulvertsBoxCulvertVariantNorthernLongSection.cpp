@@ -111,11 +111,13 @@ void TBoxCulvertVariant::DrawLongSectionSevere(TDwgMaker& maker, TCadFrame& rect
     // A text over a shelf at the corner Q with leaders from Roofs: the shelf to the left of the corner, or
     // to its right.
     auto shelfText = [&](const QString& text, const TCadPos& q, bool toRight, std::initializer_list<TCadPos> roofs) {
+        boxdraw::TShelfLabel label;
         for (const TCadPos& r : roofs)
-            line(r, q);
+            label.Leaders.push_back(maker.Line(r.X, r.Y, q.X, q.Y));
         const double tw = maker.TextWidth(text), x = toRight ? q.X : q.X - tw;
-        maker.Line(x, q.Y, x + tw, q.Y);
-        maker.Text(text, x, q.Y + 1);
+        label.Shelf = maker.Line(x, q.Y, x + tw, q.Y);
+        label.Text = maker.Text(text, x, q.Y + 1);
+        f.Labels.Add(std::move(label));
     };
     auto mark = [&](const TLibraryRow& row, int32_t offset) { return boxrow::RowMark(row, offset, 0); };
     auto link = [&](double u, double length, double height) { f.Piece(u, length, height); };
@@ -379,4 +381,5 @@ void TBoxCulvertVariant::DrawLongSectionSevere(TDwgMaker& maker, TCadFrame& rect
         concrete({f.A(u, -0.2), f.A(u, -0.5), f.A(u + R.Length, -0.5), f.A(u + R.Length, -0.2)});
         headFooting(u + R.Length, -1, R.Length, R.Hidden(), rising ? GetInletFootingDepth() : GetOutletFootingDepth());
     }
+    f.PlaceLabels();
 }

@@ -7,6 +7,7 @@
 #include "culverts/model/CulvertsDrawPrimitives.h"
 #include "culverts/model/CulvertsKeptParts.h"
 #include "culverts/model/CulvertsMessages.h"
+#include "culverts/model/CulvertsTextClearance.h"
 #include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/DwgMaker.h"
 #include "orvicad/surface/CadSurf.h"
@@ -379,7 +380,13 @@ void TBoxCulvertVariant::DrawInletFacadeOrdinary(TDwgMaker& maker, TCadFrame& re
             const double x2 = x1 + width, d = width > 0 ? 0.2 : -0.2;
             f.Polyline({{x1, 1.8}, {x1, 2.3}, {x1 + d, 2.5}, {x2 - d, 2.5}, {x2, 2.3}, {x2, 1.8}}, false);
             DrawDimensionLine(maker, xd, f.Sy(hh + 0.5), xd, f.Sy(hh));
-            maker.TextEx(1, DimensionText(0.5), xd - 1, f.Sy(hh + 0.25), h, 90, 1, 0);
+            // The raise's number at its middle where it fits between the ends; else it reads up from the
+            // opening's top, clear of the opening's outline.
+            const QString raise = DimensionText(0.5);
+            if (culvertsheet::MeasuredTextWidth(maker, raise) + 1 <= 0.5 * k)
+                maker.TextEx(1, raise, xd - 1, f.Sy(hh + 0.25), h, 90, 1, 0);
+            else
+                maker.TextEx(0, raise, xd - 1, f.Sy(hh) + 0.5, h, 90, 1, 0);
         }
         const double xa = f.Sx(x1 + width / 2);
         DrawDashDotLine(maker, xa, rect.Top - 20, xa, rect.Bottom + 5, 12, 6);

@@ -4,6 +4,7 @@
 // concrete layer, the invert level marks and the block marks.
 #include "culverts/model/CulvertsTextClearance.h"
 #include "culverts/box/BoxLevelMarks.h"
+#include "culverts/box/BoxDrawingSupport.h"
 #include "culverts/box179/CulvertsBoxCulvertVariant179_94.h"
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsDrawPrimitives.h"
@@ -259,14 +260,18 @@ void TBoxCulvertVariant179_94::DrawLongSection(TDwgMaker& maker, TCadFrame& rect
     };
     // A mark label: the text at (X + Widths·tw, Y + Dy), underlined 0.5 below over its width, with leaders
     // from the underline's right end to the points.
+    // The labels are set clear of the outlines once the section is drawn.
+    boxdraw::TShelfLabels labels;
     auto label = [&](const QString& text, TCadPos anchor, double widths, double dy,
                      std::initializer_list<TCadPos> targets) {
         const double tw = maker.TextWidth(text);
         const double x = anchor.X + widths * tw, y = anchor.Y + dy;
-        maker.Text(text, x, y);
-        maker.Line(x, y - 0.5, x + tw, y - 0.5);
+        boxdraw::TShelfLabel l;
+        l.Text = maker.Text(text, x, y);
+        l.Shelf = maker.Line(x, y - 0.5, x + tw, y - 0.5);
         for (const TCadPos& p : targets)
-            maker.Line(x + tw, y - 0.5, p.X, p.Y);
+            l.Leaders.push_back(maker.Line(x + tw, y - 0.5, p.X, p.Y));
+        labels.Add(std::move(l));
     };
 
     // The left head.
@@ -308,7 +313,7 @@ void TBoxCulvertVariant179_94::DrawLongSection(TDwgMaker& maker, TCadFrame& rect
                     {p2, -layerBottom}});
             if (std::fabs(p2 - free2) <= Eps) {
                 const TCadPos c = f.Q(p2, -layerBottom);
-                maker.TextEx(2, QStringLiteral("1:0.75"), c.X - 2, c.Y, th, SlopeAngle, 1, 0);
+                boxdraw::SlopeLabel(maker, QStringLiteral("1:0.75"), 2, {c.X - 2, c.Y}, SlopeAngle, c, f.Q(p1, -2.45));
             }
         }
         linkFoundation(u);
@@ -397,12 +402,14 @@ void TBoxCulvertVariant179_94::DrawLongSection(TDwgMaker& maker, TCadFrame& rect
                     const TCadPos a = f.Q(u + l / 2, H + f.Delta(4));
                     const QString text = mark(1);
                     const double tw = maker.TextWidth(text);
-                    maker.Text(text, a.X - tw, a.Y + th);
-                    maker.Line(a.X - tw, a.Y + th - 0.5, a.X, a.Y + th - 0.5);
+                    boxdraw::TShelfLabel l;
+                    l.Text = maker.Text(text, a.X - tw, a.Y + th);
+                    l.Shelf = maker.Line(a.X - tw, a.Y + th - 0.5, a.X, a.Y + th - 0.5);
                     for (int32_t j = 0; j < p; ++j) {
                         const TCadPos b = f.Q(u + 1.01 * j + 0.5, H + C / 2);
-                        maker.Line(a.X, a.Y + th - 0.5, b.X, b.Y);
+                        l.Leaders.push_back(maker.Line(a.X, a.Y + th - 0.5, b.X, b.Y));
                     }
+                    labels.Add(std::move(l));
                 }
             }
             u += l + g;
@@ -439,7 +446,7 @@ void TBoxCulvertVariant179_94::DrawLongSection(TDwgMaker& maker, TCadFrame& rect
             append({{p2, -layerBottom}, {p1, -2.45}, {xo, -2.45}, {xo, -2.35}, {u, -2.35}, {u, -layerTop}});
             if (std::fabs(p2 - free2) <= Eps) {
                 const TCadPos c = f.Q(p2, -layerBottom);
-                maker.TextEx(0, QStringLiteral("1:0.75"), c.X + 2, c.Y, th, -SlopeAngle, 1, 0);
+                boxdraw::SlopeLabel(maker, QStringLiteral("1:0.75"), 0, {c.X + 2, c.Y}, -SlopeAngle, c, f.Q(p1, -2.45));
             }
         }
         drawLayer();
@@ -451,6 +458,7 @@ void TBoxCulvertVariant179_94::DrawLongSection(TDwgMaker& maker, TCadFrame& rect
     f.Poly({{u, 0}, {u, R.Hw}, {u + 0.5, R.Hw}, {u + R.Lh, 0.2}, {u + R.Lh, 0}}, false);
     if (rightWingBlockKept) {
         maker.Hatch(f.Work, 3, 0.4, Pi / 4);
+        labels.Place(maker);
         return;
     }
     headBase(u + R.Lh, u, R);
@@ -463,4 +471,5 @@ void TBoxCulvertVariant179_94::DrawLongSection(TDwgMaker& maker, TCadFrame& rect
     f.Hidden(u + R.Wd, -2.45, u + R.Wd, 0);
     f.Hidden(u + R.Wd, -2.45, u, -2.45);
     f.Hidden(u + R.Wd, -2.35, u, -2.35);
+    labels.Place(maker);
 }

@@ -5,11 +5,13 @@
 #include "culverts/model/CulvertsDrawPrimitives.h"
 #include "culverts/model/CulvertsKeptParts.h"
 #include "culverts/model/CulvertsMessages.h"
+#include "culverts/model/CulvertsTextClearance.h"
 #include "culverts/round1484/CulvertsRoundCulvertVariant1484.h"
 #include "culverts/round1484/Round1484TextPlacer.h"
 #include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/Drawings.h"
 #include "orvicad/drawing/DwgMaker.h"
+#include "orvicad/drawing/DwgText.h"
 #include "orvicad/surface/CadSurf.h"
 #include "qfc/CodePage.h"
 #include "qfc/Exception.h"
@@ -58,6 +60,10 @@ TRoundCulvertVariant1484::THeadSizes TRoundCulvertVariant1484::HeadSizes(int32_t
 
 void TRoundCulvertVariant1484::DrawPlan(TDwgMaker& maker, bool withTitle, double left, double top, double scaleH,
                                         double scaleV, TCadFrame& rect) {
+    // The plan's frame holds all the plan draws, the pitching's callouts outside the widest zone too, and
+    // its texts clear one another.
+    const TViewTextClearance clearance(maker, rect);
+    const int32_t first = maker.Block ? maker.Block->Entities().Count() : 0;
     TCustomRoundCulvertVariant::DrawPlan(maker, withTitle, left, top, scaleH, scaleV, rect);
     const double Sx = scaleH * 1000, Sy = scaleV * 1000;
     const bool rising = GetGradient() > 0;
@@ -243,6 +249,15 @@ void TRoundCulvertVariant1484::DrawPlan(TDwgMaker& maker, bool withTitle, double
             slopeCone(X, Y0 + (W / 2) * Sy, L, 270, 360);
             slopeCone(X, Y0 - (W / 2) * Sy, L, 0, 90);
         }
+    }
+    // The plan's dimension numbers (its texts of digits alone) go off the outlines drawn over them.
+    if (maker.Block) {
+        std::vector<round1484text::TLabel> numbers;
+        const TEntityCollection& entities = maker.Block->Entities();
+        for (int32_t i = first; i < entities.Count(); ++i)
+            if (auto* t = dynamic_cast<TDwgText*>(entities.GetEntity(i)); t && round1484text::IsNumber(t->Text()))
+                numbers.push_back({t});
+        round1484text::ClearOfOutlines(maker, numbers);
     }
 }
 

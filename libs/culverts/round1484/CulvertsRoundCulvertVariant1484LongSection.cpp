@@ -7,12 +7,14 @@
 #include "culverts/model/CulvertsDrawPrimitives.h"
 #include "culverts/model/CulvertsKeptParts.h"
 #include "culverts/model/CulvertsMessages.h"
+#include "culverts/model/CulvertsTextClearance.h"
 #include "culverts/round/RoundLevelMarks.h"
 #include "culverts/round1484/CulvertsRoundCulvertVariant1484.h"
 #include "culverts/round1484/Round1484TextPlacer.h"
 #include "orvicad/core/Array.h"
 #include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/Drawings.h"
+#include "orvicad/drawing/DwgLine.h"
 #include "orvicad/drawing/DwgMaker.h"
 #include "orvicad/drawing/DwgText.h"
 #include "orvicad/surface/CadSurf.h"
@@ -225,7 +227,7 @@ struct TSection1484 {
         const double th = Maker.TextHeight;
         const double w = culvertsheet::MeasuredTextWidth(Maker.Drawing, QStringLiteral("1:0.75"), th);
         const TCadPos d = Place(culvertsheet::TextBox(align, p.X, p.Y, w, th, angleDeg));
-        Maker.TextEx(align, QStringLiteral("1:0.75"), p.X + d.X, p.Y + d.Y, th, angleDeg, 1, 0);
+        Labels.push_back({Maker.TextEx(align, QStringLiteral("1:0.75"), p.X + d.X, p.Y + d.Y, th, angleDeg, 1, 0)});
     }
     // A two-line label on a shelf from A: to the left (form 1, the shelf as wide as the first line) or to
     // the right (form 2, as wide as the line WidthLine names), the leader from From to Leader's end.
@@ -265,10 +267,24 @@ struct TSection1484 {
         const TCadPos at = {Xo + Kx * (s + 2), Yo + Ky * (H + I * (s + 2) - F) - rows * th};
         const TCadPos d = Place({at.X, at.Y, at.X + 2 + Maker.TextWidth(mark), at.Y + 1 + th});
         const double x = at.X + d.X, y = at.Y + d.Y;
-        Maker.Text(mark, x + 1, y + 1);
-        Maker.Line(x, y, x + 2 + Maker.TextWidth(mark), y);
+        TDwgText* text = Maker.Text(mark, x + 1, y + 1);
+        TDwgLine* shelf = Maker.Line(x, y, x + 2 + Maker.TextWidth(mark), y);
         const TCadPos from = Approx(s + leaderAt, -T - leaderDepth);
-        Maker.Line(from.X, from.Y, x, y);
+        Labels.push_back({text, shelf, Maker.Line(from.X, from.Y, x, y)});
+    }
+    // The block marks and slope texts written, with their shelves and leaders, to be taken off the
+    // outlines drawn over them once the section is done.
+    std::vector<round1484text::TLabel> Labels;
+    // Takes the labels and the inherited section's dimension numbers (its texts of digits alone, entities
+    // From to To) off the outlines of the section.
+    void ClearLabels(int32_t from, int32_t to) {
+        std::vector<round1484text::TLabel> labels;
+        const TEntityCollection& entities = Maker.Block->Entities();
+        for (int32_t i = std::max(from, 0); i < std::min(to, entities.Count()); ++i)
+            if (auto* t = dynamic_cast<TDwgText*>(entities.GetEntity(i)); t && round1484text::IsNumber(t->Text()))
+                labels.push_back({t});
+        labels.insert(labels.end(), Labels.begin(), Labels.end());
+        round1484text::ClearOfOutlines(Maker, labels);
     }
 };
 
@@ -400,9 +416,12 @@ THead HeadOf(TVariant& v, int32_t headType, double frost) {
 
 void TRoundCulvertVariant1484::DrawLongSectionRoad(TDwgMaker& maker, TCadFrame& rect, double left, double top,
                                                    double scaleH, double scaleV) {
+    // A text the inherited section wrote over another of its own gives way, and the frame holds the view.
+    const TViewTextClearance clearance(maker, rect);
     const int32_t inherited = maker.Block->Entities().Count();
     if (!DrawLongSectionBase(maker, rect, left, top, scaleH, scaleV))
         return;
+    const int32_t own = maker.Block->Entities().Count();
     TSection1484 ls(*this, maker);
     SetUpFrame(ls, *this, rect, left, top, scaleH, scaleV);
     ls.KeepClearOfInherited(inherited);
@@ -570,13 +589,17 @@ void TRoundCulvertVariant1484::DrawLongSectionRoad(TDwgMaker& maker, TCadFrame& 
             ls.Line(s, D, s + r.Ls / 8, D / 2);
         }
     }
+    ls.ClearLabels(inherited, own);
 }
 
 void TRoundCulvertVariant1484::DrawLongSectionRailway(TDwgMaker& maker, TCadFrame& rect, double left, double top,
                                                       double scaleH, double scaleV) {
+    // A text the inherited section wrote over another of its own gives way, and the frame holds the view.
+    const TViewTextClearance clearance(maker, rect);
     const int32_t inherited = maker.Block->Entities().Count();
     if (!DrawLongSectionBase(maker, rect, left, top, scaleH, scaleV))
         return;
+    const int32_t own = maker.Block->Entities().Count();
     TSection1484 ls(*this, maker);
     SetUpFrame(ls, *this, rect, left, top, scaleH, scaleV);
     ls.KeepClearOfInherited(inherited);
@@ -700,4 +723,5 @@ void TRoundCulvertVariant1484::DrawLongSectionRailway(TDwgMaker& maker, TCadFram
         ls.Strip(s - 0.33, -1.23, 0.68, 0.2, -45);
     s += 0.35;
     ls.HeadBlock(s, s + h.Ls, h, kept.RightWingBlock, true, false, 0);
+    ls.ClearLabels(inherited, own);
 }

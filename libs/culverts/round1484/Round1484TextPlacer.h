@@ -12,7 +12,9 @@
 #include <cstdint>
 #include <vector>
 
+class TDwgLine;
 class TDwgMaker;
+class TDwgText;
 class TEntityCollection;
 
 namespace round1484text {
@@ -43,5 +45,22 @@ private:
     std::vector<TBox> FPlaced;
     culvertsheet::TBoxIndex FIndex;
 };
+
+// A text of a view with what goes with it: the shelf it stands on, moved with it, and the leader whose
+// end point lies on the shelf, drawn on to the shelf's new place.
+struct TLabel {
+    TDwgText* Text = nullptr;
+    TDwgLine* Shelf = nullptr;
+    TDwgLine* Leader = nullptr;
+};
+// The farthest a label moves to come off the outlines (mm).
+constexpr double LabelReach = 15;
+// Moves each label whose text lies on a closed outline of the maker's block (a stroke crossing the text's
+// box inside a margin of a tenth of its height) the least distance, in any direction, that takes the text
+// off every outline and off every other text of the block; a label that no move within LabelReach clears
+// stays where it is.
+void ClearOfOutlines(TDwgMaker& maker, const std::vector<TLabel>& labels);
+// Whether a text is a whole number (a dimension's millimetres): digits alone, blanks around them aside.
+bool IsNumber(const QString& text);
 
 } // namespace round1484text

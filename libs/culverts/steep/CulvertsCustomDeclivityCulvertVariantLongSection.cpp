@@ -278,13 +278,32 @@ void TCustomDeclivityCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame
     halfWidth(leftEdge, axis->X - leftEdge.X);
     halfWidth(rightEdge, rightEdge.X - axis->X);
 
-    // The heads' setback dimensions keep their texts off the foundation level marks written above.
+    // The pipe between the heads, and the overall length: their ends at the foundation's level.
+    const double depth = GetFoundationDepth();
+    // The ends' offsets run along the pipe and the heads' lengths horizontally: the heads end at a and b
+    // across the section.
+    const double a = rising ? GetOutletHeadLength() - el / k : GetInletHeadLength() - el / k;
+    const double b = rising ? er / k - GetInletHeadLength() : er / k - GetOutletHeadLength();
+    auto foot = [&](double u) { return TCadPos{X(u + depth * i / k), Y(c + i * u - depth / k)}; };
+    const TCadPos pa = foot(a), pb = foot(b);
+    const TCadPos ql{X(-el / k), Y(c - i * el / k - depth / k)};
+    const TCadPos qr{X(er / k), Y(c + i * er / k - depth / k)};
+
+    // The heads' setback dimensions keep their texts off the foundation level marks written above and,
+    // stepped, off the level dimension lines of the pipe and of the overall length (15 and 45 mm under the
+    // lower end), which their sloping chain crosses: a number standing by one of those lines would read
+    // as its length.
     {
         FLevelMarkBoxes.clear();
         for (const TFoundationLabel& mark :
              {FoundationLabelH7(*this, maker, x0, y0, sx, sy), FoundationLabelH9(*this, maker, x0, y0, sx, sy)})
             FLevelMarkBoxes.push_back(
                 {mark.TextStart.X, mark.TextStart.Y, mark.TextStart.X + mark.Width, mark.TextStart.Y + h});
+        if (FLayoutType != 3) {
+            const double wp = (rising ? pa.Y : pb.Y) - 14, wq = (rising ? ql.Y : qr.Y) - 44;
+            FLevelMarkBoxes.push_back({std::min(pa.X, pb.X), wp - 1.5, std::max(pa.X, pb.X), wp + 1.5});
+            FLevelMarkBoxes.push_back({std::min(ql.X, qr.X), wq - 1.5, std::max(ql.X, qr.X), wq + 1.5});
+        }
         struct TForget {
             std::vector<TCadFrame>& Boxes;
             ~TForget() { Boxes.clear(); }
@@ -294,13 +313,8 @@ void TCustomDeclivityCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame
 
     // The pipe between the heads: along the pipe on the incline, horizontal under the lower end when
     // stepped.
-    const double depth = GetFoundationDepth();
-    const double a = rising ? GetOutletHeadLength() - el : GetInletHeadLength() - el;
-    const double b = rising ? er - GetInletHeadLength() : er - GetOutletHeadLength();
-    auto foot = [&](double u) { return TCadPos{X(u + depth * i / k), Y(c + i * u - depth / k)}; };
-    const TCadPos pa = foot(a), pb = foot(b);
     if (FLayoutType == 3) {
-        DimensionAlongPipe(*this, maker, i, pa, pb, b - a, 15);
+        DimensionAlongPipe(*this, maker, i, pa, pb, (b - a) * k, 15);
     } else {
         const double w = rising ? pa.Y : pb.Y;
         maker.Line(pa.X, pa.Y, pa.X, w - 15);
@@ -311,8 +325,6 @@ void TCustomDeclivityCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame
     // The overall length: along the pipe on the incline; under the lower end when stepped, where the pipe
     // is laid of level pieces and is as long as its ends lie apart across the section.
     {
-        const TCadPos ql{X(-el / k), Y(c - i * el / k - depth / k)};
-        const TCadPos qr{X(er / k), Y(c + i * er / k - depth / k)};
         if (FLayoutType == 3) {
             DimensionAlongPipe(*this, maker, (qr.Y - ql.Y) / (qr.X - ql.X), ql, qr, GetTotalLength(), 45);
         } else {

@@ -57,27 +57,23 @@ const TKind Kinds[] = {{"road", 0, 1},
                        {"road_plates_P1", 0, 1, 1.25, 1, false, 1, 1},
                        {"road_rock_fill", 0, 1, 1.25, 1, false, -1, 3}};
 
-// The rows whose sheets fail the check today for more than texts on strokes: the pitched ones and the
-// designer's culvert, for the pitching drawings the series shares with the round pipes: in plan lines of the
-// outlet's pitching drawn below the plan's frame.
-const std::set<std::string> KnownFailures = {
-    "designed", "road_monolithic_12m_most", "road_monolithic_12m_one", "road_monolithic_3m_most",
-    "road_monolithic_3m_one", "road_monolithic_6m_most", "road_monolithic_6m_one", "road_plates_P1_12m_most",
-    "road_plates_P1_12m_one", "road_plates_P1_3m_most", "road_plates_P1_3m_one", "road_plates_P1_6m_most",
-    "road_plates_P1_6m_one",
-};
+// The rows whose sheets fail the check today for more than texts on strokes.
+const std::set<std::string> KnownFailures = {};
 
 // The rows whose only problems are texts lying on the strokes of their views (or level marks off their
 // shelves), which the sheets' text placement is to clear; any other problem fails them.
 const std::set<std::string> TextsOnStrokes = {
-    "railway_12m_most", "railway_12m_one", "railway_3m_most", "railway_3m_one", "railway_6m_most",
+    "designed", "railway_12m_most", "railway_12m_one", "railway_3m_most", "railway_3m_one", "railway_6m_most",
     "railway_6m_one", "railway_d10_12m_most", "railway_d10_12m_one", "railway_d10_3m_most", "railway_d10_3m_one",
     "railway_d10_6m_most", "railway_d10_6m_one", "railway_d20_12m_most", "railway_d20_12m_one",
     "railway_d20_3m_most", "railway_d20_3m_one", "railway_d20_6m_most", "railway_d20_6m_one", "road_12m_most",
     "road_12m_one", "road_3m_most", "road_3m_one", "road_6m_most", "road_6m_one", "road_d05_12m_one",
     "road_d05_3m_one", "road_d05_6m_one", "road_d10_12m_most", "road_d10_12m_one", "road_d10_3m_most",
     "road_d10_3m_one", "road_d10_6m_most", "road_d10_6m_one", "road_d20_12m_most", "road_d20_12m_one",
-    "road_d20_3m_most", "road_d20_3m_one", "road_d20_6m_most", "road_d20_6m_one", "road_rock_fill_12m_most",
+    "road_d20_3m_most", "road_d20_3m_one", "road_d20_6m_most", "road_d20_6m_one", "road_monolithic_12m_most",
+    "road_monolithic_12m_one", "road_monolithic_3m_most", "road_monolithic_3m_one", "road_monolithic_6m_most",
+    "road_monolithic_6m_one", "road_plates_P1_12m_most", "road_plates_P1_12m_one", "road_plates_P1_3m_most",
+    "road_plates_P1_3m_one", "road_plates_P1_6m_most", "road_plates_P1_6m_one", "road_rock_fill_12m_most",
     "road_rock_fill_12m_one", "road_rock_fill_3m_most", "road_rock_fill_3m_one", "road_rock_fill_6m_most",
     "road_rock_fill_6m_one",
 };

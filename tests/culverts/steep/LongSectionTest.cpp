@@ -491,14 +491,16 @@ TEST_F(SteepLongSectionTest, SlopePitchingEdgeSlopes) {
     }
 }
 
-// The pipe's dimension between the heads (17 m between the ends less both head lengths): along the pipe
-// on the incline, level under the lower end when stepped.
+// The pipe's dimension between the heads (the ends 17 m apart horizontally less both head lengths, which
+// are horizontal): along the pipe on the incline, where it prints that span times k, level under the
+// lower end when stepped.
 TEST_F(SteepLongSectionTest, PipeDimensionFollowsTheLayout) {
     AddRoad();
     for (const int32_t layout : {3, 1}) {
         SCOPED_TRACE(layout);
         V->SetLayoutType(layout);
-        const double between = 17 * V->K() - V->GetInletHeadLength() - V->GetOutletHeadLength();
+        const double span = 17 - V->GetInletHeadLength() - V->GetOutletHeadLength();
+        const double between = layout == 3 ? span * V->K() : span;
         ASSERT_GT(between, 1);
         Draw(0.01, 0.01);
         const auto texts = TextsOf(Calls, QString::number(std::lround(between * 1000)));

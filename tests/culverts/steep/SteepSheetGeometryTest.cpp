@@ -30,39 +30,28 @@ namespace {
 
 // The issue that repairs the rows marked below (the family's library rows and drawings).
 constexpr int SteepIssue = 130;
-// The rows whose sheets fail the check today for more than texts on strokes (TextsOnStrokes below):
-// - every inclined one: the overall length and the pipe between the heads print the laid-out length
-//   (heads and sections), which is 0.02 to 0.2 m shorter than the distance of the pipe's ends that the
-//   dimensions span along the pipe;
-// - stepped by blocks and inclined with the plain inlet head at 60 per mille and more under 6 and 12 m: at
-//   1:50 the plan's pipe stops 0.03 to 0.05 m short of the outlet head;
-// - stepped under a low or a high embankment, and the designer's culvert at 1:50: a text of the foundation's
-//   sloping dimension chain ("9196", "23032", "13942") stands on the horizontal dimension line of the pipe
-//   between the heads, which crosses that chain.
-// - with raised inlet heads (and the designer's culvert): the plan draws the inlet head and the dampener's
-//   head standing out of their own widths by other amounts ("the heads are not drawn alike").
-const std::set<std::string> KnownFailures = {
-    "designed", "inclined_12m_most", "inclined_12m_one", "inclined_150_plain_12m_one",
-    "inclined_150_plain_3m_one", "inclined_150_plain_6m_one", "inclined_150_raised_12m_one",
-    "inclined_150_raised_3m_one", "inclined_150_raised_6m_one", "inclined_3m_most", "inclined_3m_one",
-    "inclined_60_plain_12m_one", "inclined_60_plain_3m_one", "inclined_60_plain_6m_one",
-    "inclined_60_raised_12m_one", "inclined_60_raised_3m_one", "inclined_60_raised_6m_one", "inclined_6m_most",
-    "inclined_6m_one", "stepped_by_blocks_3m_most", "stepped_by_blocks_3m_one",
-    "stepped_by_blocks_60_plain_12m_one", "stepped_by_blocks_60_plain_6m_one",
-    "stepped_by_blocks_60_raised_12m_one", "stepped_by_blocks_60_raised_3m_one",
-    "stepped_by_blocks_60_raised_6m_one", "stepped_by_blocks_60_unpitched_12m_one",
-    "stepped_by_blocks_60_unpitched_6m_one", "stepped_by_sections_30_plain_12m_one",
-    "stepped_by_sections_30_raised_12m_one", "stepped_by_sections_30_raised_3m_one",
-    "stepped_by_sections_30_raised_6m_one",
-};
+// The rows whose sheets fail the check today for more than texts on strokes (TextsOnStrokes below): none.
+const std::set<std::string> KnownFailures = {};
 
 // The rows whose only problems are texts lying on the strokes of their views (or level marks off their
 // shelves), which the sheets' text placement is to clear; any other problem fails them.
 const std::set<std::string> TextsOnStrokes = {
-    "stepped_by_blocks_12m_most", "stepped_by_blocks_12m_one", "stepped_by_blocks_60_plain_3m_one",
-    "stepped_by_blocks_60_unpitched_3m_one", "stepped_by_blocks_6m_most", "stepped_by_blocks_6m_one",
-    "stepped_by_sections_12m_most", "stepped_by_sections_12m_one", "stepped_by_sections_30_plain_3m_one",
-    "stepped_by_sections_30_plain_6m_one", "stepped_by_sections_3m_most", "stepped_by_sections_3m_one",
+    "designed", "inclined_12m_most", "inclined_12m_one",
+    "inclined_150_plain_12m_one", "inclined_150_plain_3m_one", "inclined_150_plain_6m_one",
+    "inclined_150_raised_12m_one", "inclined_150_raised_3m_one", "inclined_150_raised_6m_one",
+    "inclined_3m_most", "inclined_3m_one", "inclined_60_plain_12m_one", "inclined_60_plain_3m_one",
+    "inclined_60_plain_6m_one", "inclined_60_raised_12m_one", "inclined_60_raised_3m_one",
+    "inclined_60_raised_6m_one", "inclined_6m_most", "inclined_6m_one", "stepped_by_blocks_12m_most",
+    "stepped_by_blocks_12m_one", "stepped_by_blocks_3m_most", "stepped_by_blocks_3m_one",
+    "stepped_by_blocks_60_plain_12m_one", "stepped_by_blocks_60_plain_3m_one",
+    "stepped_by_blocks_60_plain_6m_one", "stepped_by_blocks_60_raised_12m_one",
+    "stepped_by_blocks_60_raised_3m_one", "stepped_by_blocks_60_raised_6m_one",
+    "stepped_by_blocks_60_unpitched_12m_one", "stepped_by_blocks_60_unpitched_3m_one",
+    "stepped_by_blocks_60_unpitched_6m_one", "stepped_by_blocks_6m_most", "stepped_by_blocks_6m_one",
+    "stepped_by_sections_12m_most", "stepped_by_sections_12m_one", "stepped_by_sections_30_plain_12m_one",
+    "stepped_by_sections_30_plain_3m_one", "stepped_by_sections_30_plain_6m_one",
+    "stepped_by_sections_30_raised_12m_one", "stepped_by_sections_30_raised_3m_one",
+    "stepped_by_sections_30_raised_6m_one", "stepped_by_sections_3m_most", "stepped_by_sections_3m_one",
     "stepped_by_sections_6m_most", "stepped_by_sections_6m_one",
 };
 
@@ -178,14 +167,26 @@ sheetcheck::TTray DesignedTray(TDeclivityRoundCulvertVariant& v, double gradient
 // dampener's width, widen from its width at the head's face (W0) by f a side over its length (Ld) to the
 // width the variant gives its outlet head (W0 + 2 f) at its far end; where the pipe ends, the head's
 // setback S from its face, they stand W0 + 2 f S / Ld + 2 x 0.26 / c apart (c = sqrt(1 + (f / Ld)^2), the
-// walls' thickness across).
+// walls' thickness across). A raised inlet head's wings open from its mouth of 1.8 m, whatever the pipe
+// (the variant's width of the head counts the pipe's diameter instead), by the chute row's c128 a side
+// over its setback c80, and are 0.26 m thick: at the pipe's end their outer faces stand
+// 1.8 + 2 c128 + 2 x 0.26 / q apart (q = sqrt(1 + (c128 / c80)^2)).
 sheetcheck::TPlanHeads PlanHeads(TDeclivityRoundCulvertVariant& v) {
     TLibraryRow row(56);
     v.FindDampenerHeadRecord(row);
     const double w0 = row.Double(40), f = row.Double(48), ld = row.Double(16), s = v.GetOutletHeadSetback();
     const double t = f / ld, c = std::sqrt(1 + t * t);
     sheetcheck::TPlanHeads heads;
-    heads.Widths[v.GetGradient() > 0 ? 0 : 1] = w0 + 2 * t * s + 2 * 0.26 / c;
+    // The plan is drawn in horizontal projection: the chute and the dampener start at the pipe's ends over k.
+    heads.Projected = true;
+    const bool rising = v.GetGradient() > 0;
+    heads.Widths[rising ? 0 : 1] = w0 + 2 * t * s + 2 * 0.26 / c;
+    if (v.InletHeadType() != 0) {
+        TLibraryRow chute(220 + 15);
+        v.FindChuteRecord(chute);
+        const double c80 = chute.Double(80), c128 = chute.Double(128), q = std::hypot(1.0, c128 / c80);
+        heads.Widths[rising ? 1 : 0] = 1.8 + 2 * c128 + 2 * 0.26 / q;
+    }
     return heads;
 }
 
