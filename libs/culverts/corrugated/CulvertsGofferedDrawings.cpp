@@ -433,16 +433,25 @@ void TCustomGofferedRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadF
         maker.Hatch(scratch, 8, 0.5, -slopeAngle);
         scratch.Clear();
         const double deg = slopeAngle * ToDeg;
+        // A slope's label beside it, slid along the slope off the outlines it would stand on (the channel
+        // pitching the trench cuts through).
+        auto slopeLabel = [&](int32_t align, const TCadPos& p, double angle) {
+            const gofferedsheet::TTextSpot spot = gofferedsheet::SpotOf(maker, slopeText, align, p.X, p.Y, angle);
+            const double r = angle / ToDeg, reach = spot.Width + f * sy;
+            const double slide = gofferedsheet::SlideClear(maker, {spot}, std::cos(r), std::sin(r), -reach, reach)
+                                     .value_or(0.0);
+            text(align, slopeText, TCadPos{p.X + slide * std::cos(r), p.Y + slide * std::sin(r)}, angle);
+        };
         if (leftEnd) {
             auto lu = [&](double s) { return uL + tf - 0.75 * (f - t + 2 * h / s) - bw; };
             auto ru = [&](double s) { return uL + tf - 0.75 * (f - t - 2 * h / s); };
-            text(2, slopeText, split(lu(sx), lu(sy), f), -deg);
-            text(0, slopeText, split(ru(sx), ru(sy), f), deg);
+            slopeLabel(2, split(lu(sx), lu(sy), f), -deg);
+            slopeLabel(0, split(ru(sx), ru(sy), f), deg);
         } else {
             auto lu = [&](double s) { return uR - tf + 0.75 * (f + 2 * h / s) + bw; };
             auto ru = [&](double s) { return uR - tf + 0.75 * (f - 2 * h / s); };
-            text(0, slopeText, split(lu(sx), lu(sy), f), deg);
-            text(2, slopeText, split(ru(sx), ru(sy), f), -deg);
+            slopeLabel(0, split(lu(sx), lu(sy), f), deg);
+            slopeLabel(2, split(ru(sx), ru(sy), f), -deg);
         }
         const double m = leftEnd ? -1 : 1;
         const double ub = leftEnd ? uL + tf : uR - tf;
@@ -456,8 +465,14 @@ void TCustomGofferedRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadF
         const TCadPos w3 = at(u3, f);
         line(w2, outwards(w3, 10, leftEnd));
         dimension(outwards(at(u3, 0), 9, leftEnd), outwards(w3, 9, leftEnd));
+        // The depth beside its line, or on the line's other side, slid along it off the outlines there.
         const TCadPos depthAt = outwards(at(u3, f / 2), leftEnd ? 10 : 8, leftEnd);
-        Centred(maker, Whole(f * 1000), depthAt.X, depthAt.Y, 90);
+        const QString depth = Whole(f * 1000);
+        // The text stands left of its base line: the other side of the line lies 2 + h to the right.
+        const TCadPos across{(2 + h) / kk, (2 + h) * i / kk};
+        const TCadPos placed = gofferedsheet::PlaceDimensionNumber(maker, depth, depthAt.X, depthAt.Y, 90, across,
+                                                                   f * sy / 2 + maker.TextWidth(depth));
+        Centred(maker, depth, placed.X, placed.Y, 90);
     }
     {
         TPosArray outline;

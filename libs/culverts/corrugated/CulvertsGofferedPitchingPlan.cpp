@@ -35,6 +35,8 @@ constexpr double Eps = 0.001;
 // The most pieces of one kind a single figure is cut into (slabs along or across, rows, cells): far
 // beyond any real pitching, small enough to keep a damaged record's drawing short.
 constexpr int64_t MaxPieces = 2000;
+// The farthest a caption moves off the outlines it would stand on (sheet units).
+constexpr double OutlineReach = 60;
 
 int32_t Sign(double v) {
     return v > 0 ? 1 : v < 0 ? -1 : 0;
@@ -87,10 +89,19 @@ struct TPlanSheet {
         if (Finite({x, y, angle}))
             M.TextEx(align, text, x, y, M.TextHeight, angle, 1, 0);
     }
-    // The least move of a label's Box clear of the texts written before it. When it moves, a line joins
-    // its anchor (Ax, Ay) to where the anchor goes, so that a leader drawn to the anchor still reaches it.
-    TCadPos Clear(const TCadFrame& box, double ax, double ay) const {
-        const TCadPos m = gofferedsheet::ClearOfTexts(M, box);
+    // The least move of a label's Box clear of the texts written before it, and then of its Texts (where
+    // they are written, unmoved) on across or along the sheet clear of the outlines and texts there. When it
+    // moves, a line joins its anchor (Ax, Ay) to where the anchor goes, so that a leader drawn to the anchor
+    // still reaches it.
+    TCadPos Clear(const TCadFrame& box, double ax, double ay, std::vector<gofferedsheet::TTextSpot> texts) const {
+        TCadPos m = gofferedsheet::ClearOfTexts(M, box);
+        for (gofferedsheet::TTextSpot& t : texts) {
+            t.X += m.X;
+            t.Y += m.Y;
+        }
+        const TCadPos n = gofferedsheet::MoveClear(M, texts, {{1, 0}, {-1, 0}, {0, 1}, {0, -1}}, OutlineReach);
+        m.X += n.X;
+        m.Y += n.Y;
         if (m.X != 0 || m.Y != 0)
             SLine(ax, ay, ax + m.X, ay + m.Y);
         return m;
@@ -144,7 +155,14 @@ struct TPlanSheet {
         const double w = M.TextWidth(first);
         const double d = dir < 0 ? -1 : 1;
         const double lower = second.isEmpty() ? sy : sy - H() - 1;
-        const TCadPos m = Clear({std::min(sx, sx + d * w), lower, std::max(sx, sx + d * w), sy + 1 + H()}, sx, sy);
+        // The texts, written from the line's left end.
+        std::vector<gofferedsheet::TTextSpot> texts{
+            gofferedsheet::SpotOf(M, first, 0, std::min(sx, sx + d * w), sy + 1, 0)};
+        if (!second.isEmpty())
+            texts.push_back(gofferedsheet::SpotOf(M, second, centred ? 1 : 0,
+                                                  std::min(sx, sx + d * w) + (centred ? w / 2 : 0), sy - H() - 1, 0));
+        const TCadPos m =
+            Clear({std::min(sx, sx + d * w), lower, std::max(sx, sx + d * w), sy + 1 + H()}, sx, sy, texts);
         sx += m.X;
         sy += m.Y;
         SLine(sx, sy, sx + d * w, sy);
@@ -319,7 +337,8 @@ public:
     double EndCaption(const QString& text, double y) const {
         const double w = Sh.M.TextWidth(text);
         double x = Sh.X(S.Xe);
-        const TCadPos m = Sh.Clear({x + (S.Sg - 1) * w / 2, y, x + (S.Sg + 1) * w / 2, y + 1 + Sh.H()}, x, y);
+        const TCadPos m = Sh.Clear({x + (S.Sg - 1) * w / 2, y, x + (S.Sg + 1) * w / 2, y + 1 + Sh.H()}, x, y,
+                                   {gofferedsheet::SpotOf(Sh.M, text, 0, x + (S.Sg - 1) * w / 2, y + 1, 0)});
         x += m.X;
         y += m.Y;
         Sh.SLine(x + (S.Sg - 1) * w / 2, y, x + (S.Sg + 1) * w / 2, y);
@@ -337,7 +356,8 @@ public:
     // A caption on a line from Xc along Sg, at sheet Y.
     void LowerCaption(const QString& text, double xc, double y) const {
         const double w = Sh.M.TextWidth(text);
-        const TCadPos m = Sh.Clear({std::min(xc, xc + S.Sg * w), y, std::max(xc, xc + S.Sg * w), y + 1 + Sh.H()}, xc, y);
+        const TCadPos m = Sh.Clear({std::min(xc, xc + S.Sg * w), y, std::max(xc, xc + S.Sg * w), y + 1 + Sh.H()}, xc,
+                                   y, {gofferedsheet::SpotOf(Sh.M, text, 0, xc + (S.Sg - 1) * w / 2, y + 1, 0)});
         xc += m.X;
         y += m.Y;
         Sh.SLine(xc, y, xc + S.Sg * w, y);
@@ -1033,7 +1053,11 @@ void OutletDimensions(const TChannel& c, double l1, const QString& label, double
     sh.SLine(far, sh.Y(yb), far, sh.Y(yb) + 11);
     sh.SLine(near, sh.Y(yb), near, sh.Y(yb) + 11);
     sh.SDim(far, sh.Y(yb) + 10, near, sh.Y(yb) + 10);
-    sh.SText(1, Millimetres(3 * b), (far + near) / 2, sh.Y(yb) + 12);
+    // Over its line, or under it where the ending's outline leaves it no room over it.
+    const QString bottom = Millimetres(3 * b);
+    const TCadPos at = gofferedsheet::PlaceDimensionNumber(sh.M, bottom, (far + near) / 2, sh.Y(yb) + 12, 0,
+                                                           {0, -(3 + sh.H())}, std::fabs(far - near) / 2);
+    sh.SText(1, bottom, at.X, at.Y);
     if (w2 > 0 && ld - w2 > Eps) {
         const double x = c.Xs(l1);
         sh.SLine(x, yl, x - 11 * c.Sg, yl);

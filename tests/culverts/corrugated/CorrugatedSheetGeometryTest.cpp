@@ -39,22 +39,15 @@ namespace {
 // The issue that repairs the rows marked below.
 constexpr int CorrugatedIssue = 126;
 // The rows whose sheets fail the check today for more than texts on strokes: none. Texts on outlines
-// (TextsOnStrokes below): the bulkhead trench's "1:0.75" and its depth over the outlet channel's pitching in
-// the long section; dimension numbers of the 187 and 114 plans on the links' outlines.
+// (TextsOnStrokes below): the outlet channel's rock fill in the series 114 plan, whose end width stands on
+// the field's end.
 const std::set<std::string> KnownFailures = {};
 
 // The rows whose only problems are texts lying on the strokes of their views (or level marks off their
 // shelves), which the sheets' text placement is to clear; any other problem fails them.
 const std::set<std::string> TextsOnStrokes = {
-    "114_12m_most", "114_12m_one", "114_3m_most", "114_3m_one", "114_6m_most", "114_6m_one",
     "114_P1_rock_fill_12m_most", "114_P1_rock_fill_12m_one", "114_P1_rock_fill_3m_most",
-    "114_P1_rock_fill_3m_one", "114_P1_rock_fill_6m_most", "114_P1_rock_fill_6m_one", "187_12m_most",
-    "187_12m_one", "187_3m_most", "187_3m_one", "187_6m_most", "187_6m_one", "187_GP_12m_most", "187_GP_12m_one",
-    "187_GP_3m_most", "187_GP_3m_one", "187_GP_6m_most", "187_GP_6m_one", "designer", "general_12m_most",
-    "general_12m_one", "general_3m_most", "general_3m_one", "general_6m_most", "general_6m_one",
-    "general_GP_12m_most", "general_GP_12m_one", "general_GP_3m_most", "general_GP_3m_one", "general_GP_6m_most",
-    "general_GP_6m_one", "general_rock_fill_12m_most", "general_rock_fill_12m_one", "general_rock_fill_3m_most",
-    "general_rock_fill_3m_one", "general_rock_fill_6m_most", "general_rock_fill_6m_one",
+    "114_P1_rock_fill_3m_one", "114_P1_rock_fill_6m_most", "114_P1_rock_fill_6m_one",
 };
 
 sheetcheck::TMark Mark(const std::string& row) {
