@@ -243,19 +243,22 @@ TEST(LevelMarkPlace, TheTextSlidesAlongItsShelfOrRisesOverTheOutlines) {
         int Links;
         double Arrow, Width;
         bool Text;           // a text "AAAA" (10 wide) at (21, 5) besides
+        double Foot;         // kept clear under the base line
         double Left, Rise;
     };
     const TCase cases[] = {
         // 1:50, 2 m links: the text 15 wide from 15 crosses the joint at 20; past it by the gap: 20.3.
-        {"slides past the joint", 20, 20, 2, 30, 15, false, 20.3, 0},
+        {"slides past the joint", 20, 20, 2, 30, 15, false, 1, 20.3, 0},
         // An 8 wide text from 22 is clear of both joints (20 + 0.3 and 40 − 8 − 0.3).
-        {"stays where clear", 20, 20, 2, 30, 8, false, 22, 0},
+        {"stays where clear", 20, 20, 2, 30, 8, false, 0, 22, 0},
         // 1:100, 1 m links: 15 is wider than a link, every left end from 0 to 15 meets a joint; at 0 the
         // joints at 0 and 10 reach 10 high: the text's bottom goes to 10 + 0.3, 5.3 up.
-        {"rises over the link", 10, 10, 3, 15, 15, false, 0, 5.3},
+        {"rises over the link", 10, 10, 3, 15, 15, false, 0, 0, 5.3},
+        // The same with 1 under the base line kept clear: its bottom goes to 10 + 1 + 0.3.
+        {"rises with its shelf clear", 10, 10, 3, 15, 15, false, 1, 0, 6.3},
         // The text "AAAA" from 21 to 31, 5 to 7.5, bars every left end from 22 to 30 (the joint at 20
         // bars up to 20.3, the text from 12.7 to 31.3): up over it, to 7.5 + 0.3.
-        {"rises over a text", 20, 20, 2, 30, 8, true, 22, 2.8},
+        {"rises over a text", 20, 20, 2, 30, 8, true, 0, 22, 2.8},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -267,7 +270,7 @@ TEST(LevelMarkPlace, TheTextSlidesAlongItsShelfOrRisesOverTheOutlines) {
         if (c.Text)
             maker.TextEx(0, QStringLiteral("AAAA"), 21, 5, 2.5, 0, 1, 0);
         const culvertsheet::TMarkPlace place =
-            culvertsheet::PlaceMarkText(maker, c.Width, 2.5, 5, c.Arrow - c.Width, c.Arrow - c.Width, c.Arrow);
+            culvertsheet::PlaceMarkText(maker, c.Width, 2.5, 5, c.Arrow - c.Width, c.Arrow - c.Width, c.Arrow, c.Foot);
         EXPECT_NEAR(place.Left, c.Left, 1e-9);
         EXPECT_NEAR(place.Rise, c.Rise, 1e-9);
     }

@@ -1,8 +1,11 @@
 // The invert level marks of the box culverts' longitudinal sections: at an axial position x of the pipe,
 // the invert level with camber, rounded to the project's elevation precision, over a 5 mm arrow down to
-// the invert and a shelf as long as the text. A mark whose text would reach left of the previous mark's
-// arrow is left out, and so is a mark within the axis exclusion (|x| at most that many metres) when one
-// is given.
+// the invert and a shelf as long as the text. The text ends at the arrow where nothing is in the way;
+// where the outlines or texts drawn before it are, it slides along its shelf (the arrow still under the
+// shelf) to the nearest place clear of them, or, where none is, rises over them with a longer arrow
+// (culvertsheet::PlaceMarkText). A mark whose text, so placed, would reach left of the previous mark (its
+// arrow) is left out, and so is a mark within the axis exclusion (|x| at most
+// that many metres) when one is given.
 //
 // One object serves one drawing: it remembers where its last mark stands. Every box long section uses it;
 // each gives its axis exclusion and whether the first mark of the drawing stands wherever it falls (the

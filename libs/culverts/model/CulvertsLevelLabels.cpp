@@ -9,10 +9,14 @@
 
 #include "culverts/model/CulvertsCulvertVariant.h"
 #include "culverts/model/CulvertsPrecisions.h"
+#include "culverts/model/CulvertsTextClearance.h"
+#include "orvicad/drawing/DwgLine.h"
+#include "orvicad/drawing/DwgText.h"
 #include "orvicad/drawing/DwgMaker.h"
 #include "orvicad/surface/CadSurf.h"
 #include "qfc/SysUtils.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -28,13 +32,26 @@ QString Millimetres(double metres) {
     return std::isfinite(mm) ? Format(QStringLiteral("%1.0f"), {mm}) : QString();
 }
 
+// Draws a level mark's arrow from its shelf at (X, Y) Length long up (or, negative, down) to the level, and
+// notes the mark to be placed again over its finished view: its text may go anywhere from where it was
+// drawn to where it stands over the arrow.
+void MarkArrow(TCulvertVariant& variant, TDwgMaker& maker, double x, double y, double length, TDwgLine* shelf,
+               TDwgText* text, bool below) {
+    variant.DrawPolylineAtAngle(maker, false, x, y, 90, length);
+    if (!maker.Block || !text || maker.Block->Entities().Count() < 2)
+        return;
+    auto* stroke = dynamic_cast<TDwgLine*>(maker.Block->Entities().GetEntity(maker.Block->Entities().Count() - 2));
+    const double left = text->BaseLineStart().X, w = culvertsheet::MeasuredTextWidth(maker, text->Text());
+    culvertsheet::NoteLevelMark(maker, {stroke, shelf, text, std::min(left, x - w), std::max(left, x), below});
+}
+
 void LabelAbove(TCulvertVariant& variant, TDwgMaker& maker, const TCadPos& s, int d, const QString& text,
                 std::optional<double> textX) {
     const double w = maker.TextWidth(text);
-    maker.Line(s.X, s.Y + 5, s.X + d * (w + 2), s.Y + 5);
+    TDwgLine* shelf = maker.Line(s.X, s.Y + 5, s.X + d * (w + 2), s.Y + 5);
     const double x = textX ? *textX : s.X + 2 * d - w * (1 - d) / 2;
-    maker.TextEx(0, text, x, s.Y + 6, maker.TextHeight, 0, 1, 0);
-    variant.DrawPolylineAtAngle(maker, false, s.X, s.Y + 5, 90, -5);
+    TDwgText* t = maker.TextEx(0, text, x, s.Y + 6, maker.TextHeight, 0, 1, 0);
+    MarkArrow(variant, maker, s.X, s.Y + 5, -5, shelf, t, false);
 }
 
 void DimensionAlongPipe(TCulvertVariant& variant, TDwgMaker& maker, double slope, const TCadPos& a,
@@ -128,18 +145,18 @@ void TCulvertVariant::DrawLevelH7(TDwgMaker& maker, double originX, double origi
                                   double scaleV) {
     const TFoundationLabel label = FoundationLabelH7(*this, maker, originX, originY, scaleH, scaleV);
     const TCadPos p = label.At;
-    maker.Line(p.X, p.Y - 5, p.X + label.Side * (label.Width + 5), p.Y - 5);
-    maker.TextEx(0, label.Text, label.TextStart.X, label.TextStart.Y, maker.TextHeight, 0, 1, 0);
-    DrawPolylineAtAngle(maker, false, p.X, p.Y - 5, 90, 5);
+    TDwgLine* shelf = maker.Line(p.X, p.Y - 5, p.X + label.Side * (label.Width + 5), p.Y - 5);
+    TDwgText* text = maker.TextEx(0, label.Text, label.TextStart.X, label.TextStart.Y, maker.TextHeight, 0, 1, 0);
+    MarkArrow(*this, maker, p.X, p.Y - 5, 5, shelf, text, true);
 }
 
 void TCulvertVariant::DrawLevelH9(TDwgMaker& maker, double originX, double originY, double scaleH,
                                   double scaleV) {
     const TFoundationLabel label = FoundationLabelH9(*this, maker, originX, originY, scaleH, scaleV);
     const TCadPos p = label.At;
-    maker.Line(p.X, p.Y - 5, p.X + label.Side * (label.Width + 2), p.Y - 5);
-    maker.TextEx(0, label.Text, label.TextStart.X, label.TextStart.Y, maker.TextHeight, 0, 1, 0);
-    DrawPolylineAtAngle(maker, false, p.X, p.Y - 5, 90, 5);
+    TDwgLine* shelf = maker.Line(p.X, p.Y - 5, p.X + label.Side * (label.Width + 2), p.Y - 5);
+    TDwgText* text = maker.TextEx(0, label.Text, label.TextStart.X, label.TextStart.Y, maker.TextHeight, 0, 1, 0);
+    MarkArrow(*this, maker, p.X, p.Y - 5, 5, shelf, text, true);
 }
 
 void TCulvertVariant::DrawLevelsH5H8(TDwgMaker& maker, double originX, double originY, double scaleV) {
@@ -148,16 +165,16 @@ void TCulvertVariant::DrawLevelsH5H8(TDwgMaker& maker, double originX, double or
     const double h5 = GetCamberLevelAt(0);
     const QString t5 = LevelText(QStringLiteral("H5"), h5);
     const double w5 = maker.TextWidth(t5), y5 = originY + scaleV * h5;
-    maker.Line(originX - w5 - 2, y5 + 5, originX, y5 + 5);
-    maker.TextEx(0, t5, originX - w5, y5 + 6, h, 0, 1, 0);
-    DrawPolylineAtAngle(maker, false, originX, y5 + 5, 90, -5);
+    TDwgLine* shelf5 = maker.Line(originX - w5 - 2, y5 + 5, originX, y5 + 5);
+    TDwgText* text5 = maker.TextEx(0, t5, originX - w5, y5 + 6, h, 0, 1, 0);
+    MarkArrow(*this, maker, originX, y5 + 5, -5, shelf5, text5, false);
 
     const double h8 = GetFoundationBottomLevel();
     const QString t8 = LevelText(QStringLiteral("H8"), h8);
     const double w8 = maker.TextWidth(t8), y8 = originY + scaleV * h8;
-    maker.Line(originX - w8 - 2, y8 - 5, originX, y8 - 5);
-    maker.TextEx(0, t8, originX - w8, y8 - 4, h, 0, 1, 0);
-    DrawPolylineAtAngle(maker, false, originX, y8 - 5, 90, 5);
+    TDwgLine* shelf8 = maker.Line(originX - w8 - 2, y8 - 5, originX, y8 - 5);
+    TDwgText* text8 = maker.TextEx(0, t8, originX - w8, y8 - 4, h, 0, 1, 0);
+    MarkArrow(*this, maker, originX, y8 - 5, 5, shelf8, text8, true);
 }
 
 void TCulvertVariant::DrawDimensionText(TDwgMaker& maker, const TCadPos& a, double length, const TCadPos& b) {

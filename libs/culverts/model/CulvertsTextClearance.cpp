@@ -462,7 +462,7 @@ bool culvertsheet::Crosses(const TStroke& stroke, const TCadFrame& box) {
 
 culvertsheet::TMarkPlace culvertsheet::PlaceMarkText(const TDwgMaker& maker, double width, double height,
                                                      double baseY, double left, double from, double to,
-                                                     int direction, const TEntity* self) {
+                                                     double foot, int direction, const TEntity* self) {
     const TBlockOutlines& outlines = OutlinesOf(maker);
     const TBlockTexts& texts = TextsOf(maker);
     const double g = MarkGap;
@@ -474,7 +474,7 @@ culvertsheet::TMarkPlace culvertsheet::PlaceMarkText(const TDwgMaker& maker, dou
     // The left ends the text may not take on its own base line: open intervals, one for each stroke and
     // text in the band the text's box (and its gap) fills.
     std::vector<std::pair<double, double>> barred;
-    const double bottom = baseY - g, top = baseY + height + g;
+    const double bottom = baseY - foot - g, top = baseY + height + g;
     const TCadFrame band{from - g, bottom, to + width + g, top};
     outlines.Index.ForEachNear(band, 0, [&](size_t i) {
         if (const auto part = WithinBand(outlines.Strokes[i], bottom, top))
@@ -511,13 +511,13 @@ culvertsheet::TMarkPlace culvertsheet::PlaceMarkText(const TDwgMaker& maker, dou
     double rise = 0;
     for (int step = 0; step < 4096; ++step) {
         const double y = baseY + d * rise;
-        const TCadFrame box{left - g, y - g, left + width + g, y + height + g};
+        const TCadFrame box{left - g, y - foot - g, left + width + g, y + height + g};
         if (!TBoxIndex::Fileable(box))
             return {left, 0};
         double need = rise;
         // How far the text goes for its near side to pass Y by the gap.
         auto past = [&](double yUp, double yDown) {
-            need = std::max(need, d > 0 ? yUp + g - baseY : baseY + height + g - yDown);
+            need = std::max(need, d > 0 ? yUp + foot + g - baseY : baseY + height + g - yDown);
         };
         outlines.Index.ForEachNear(box, 0, [&](size_t i) {
             const auto part = WithinColumn(outlines.Strokes[i], box.Left, box.Right);
@@ -600,7 +600,7 @@ void culvertsheet::PlaceNotedLevelMarks(TDwgMaker& maker, int32_t first) {
             continue;
         const double width = box.Right - box.Left, height = box.Top - box.Bottom;
         const TMarkPlace place =
-            PlaceMarkText(maker, width, height, start.Y, start.X, m.From, m.To, m.Below ? -1 : 1, m.Text);
+            PlaceMarkText(maker, width, height, start.Y, start.X, m.From, m.To, 2, m.Below ? -1 : 1, m.Text);
         const double dx = place.Left - start.X, dy = place.Rise;
         if (dx == 0 && dy == 0)
             continue;

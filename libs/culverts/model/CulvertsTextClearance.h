@@ -163,13 +163,14 @@ struct TMarkPlace {
 };
 // Places a level mark's text Width wide and Height high, its base line at BaseY and its left end at Left
 // where nothing is in the way. The shelf under the text reaches the mark's arrow while the left end stays
-// within [From, To]; the text goes to the left end in that range nearest Left at which its box, Gap
-// around it, is crossed by no outline stroke of the block and overlaps none of its texts. Where no such
-// left end exists, the text stays at Left and rises by the least height that takes it over the outlines
-// and texts in its way, its arrow drawn that much longer down to the level; a mark under its level
-// (Direction -1) sinks under them instead. Self: a text of the block that is the mark's own, not in its way.
+// within [From, To]; the text goes to the left end in that range nearest Left at which its box (down to
+// Foot under its base line, where its shelf runs, kept clear), MarkGap around it, is crossed by no outline
+// stroke of the block and overlaps none of its texts. Where no such left end exists, the text stays at Left
+// and rises by the least height that takes it over the outlines and texts in its way, its arrow drawn that
+// much longer down to the level; a mark under its level (Direction -1) sinks under them instead. Self: a
+// text of the block that is the mark's own, not in its way.
 TMarkPlace PlaceMarkText(const TDwgMaker& maker, double width, double height, double baseY, double left,
-                         double from, double to, int direction = 1, const TEntity* self = nullptr);
+                         double from, double to, double foot = 0, int direction = 1, const TEntity* self = nullptr);
 constexpr double MarkGap = 0.3;
 
 // A level mark drawn before the outlines around it: its text on its shelf, the stroke from the shelf to the
@@ -186,8 +187,9 @@ struct TLevelMark {
 // another block are forgotten).
 void NoteLevelMark(const TDwgMaker& maker, const TLevelMark& mark);
 // Places the marks noted for the maker's block from entity First on again, in the order noted, by
-// PlaceMarkText over what the view drew since (each mark's text clear of the outlines and texts, its shelf
-// moved with it and drawn on to the stroke, the stroke drawn on to the shelf), and forgets every noted
+// PlaceMarkText over what the view drew since (each mark's text clear of the outlines and texts, 2 mm under
+// it kept clear for its shelf 1 mm under it; the shelf moved with the text and drawn on to the stroke, the
+// stroke drawn on to the shelf), and forgets every noted
 // mark. TViewTextClearance does so for its view before it clears the view's texts.
 void PlaceNotedLevelMarks(TDwgMaker& maker, int32_t first);
 

@@ -2,9 +2,11 @@
 
 #include "culverts/model/CulvertsCulvertVariant.h"
 #include "culverts/model/CulvertsPrecisions.h"
+#include "culverts/model/CulvertsTextClearance.h"
 #include "orvicad/drawing/DwgMaker.h"
 #include "qfc/SysUtils.h"
 
+#include <algorithm>
 #include <cmath>
 
 TRoundLevelMarks::TRoundLevelMarks(TCulvertVariant& variant, TDwgMaker& maker, double x0, double y0,
@@ -19,14 +21,19 @@ bool TRoundLevelMarks::Draw(double station) {
         FloatToStr(std::isfinite(level) ? RoundTo(level, -CulvertPrecisions().ElevPrec) : level);
     const double tw = FMaker.TextWidth(text);
     const double x = FX0 + station * FKx / FQ;
-    if (FLastX && !(x - tw > *FLastX))
-        return false;
     if (FAxisTest && std::fabs(station * FKx) <= tw)
         return false;
-    double y = FY0 + level * FKy + 5;
-    double stroke = 5;
+    const double shelf = FY0 + level * FKy + 5;
+    // The text goes clear of the outlines and texts drawn so far, its shelf (1 mm under its base line)
+    // still reaching the arrow and a millimetre under that kept clear.
+    const culvertsheet::TMarkPlace place = culvertsheet::PlaceMarkText(
+        FMaker, culvertsheet::MeasuredTextWidth(FMaker, text), FMaker.TextHeight, shelf + 1, x - tw, x - tw, x, 2);
+    if (FLastX && !(place.Left > *FLastX))
+        return false;
+    double y = shelf + place.Rise;
+    double stroke = 5 + place.Rise;
     if (FRaise) {
-        const std::optional<double> up = FRaise(text, x - tw, y + 1);
+        const std::optional<double> up = FRaise(text, place.Left, y + 1);
         if (!up)
             return false;
         y += *up;
@@ -34,7 +41,7 @@ bool TRoundLevelMarks::Draw(double station) {
     }
     FLastX = x;
     FVariant.DrawPolylineAtAngle(FMaker, false, x, y, 90, -stroke);
-    FMaker.Line(x - tw, y, x, y);
-    FMaker.Text(text, x - tw, y + 1);
+    FMaker.Line(std::min(place.Left, x), y, std::max(place.Left + tw, x), y);
+    FMaker.Text(text, place.Left, y + 1);
     return true;
 }

@@ -1,10 +1,13 @@
 // The tray level marks of the round pipes' longitudinal sections: at a station of the pipe, the tray
 // level with construction camber, rounded to the project's elevation precision, over a 5 mm stroke
-// with a closed arrowhead at the level and a shelf as long as the text. A mark whose text would reach
-// the previous mark is left out; so, when the axis test is on, is a mark within one text width of the
-// road axis. Where the drawing names texts drawn before the marks, a mark whose text would overprint
-// one of them is raised clear of it, its stroke drawn longer down to the level, unless the same level
-// stands printed nearby: then it is left out.
+// with a closed arrowhead at the level and a shelf as long as the text. The text ends at the arrow where
+// nothing is in the way; where the outlines or texts drawn before it are, it slides along its shelf (the
+// arrow still under the shelf) to the nearest place clear of them, or, where none is, rises over them
+// with a longer stroke (culvertsheet::PlaceMarkText). A mark whose text, so placed, would reach the
+// previous mark (its arrow) is left out; so, when the axis test is on, is a mark
+// within one text width of the road axis. Where the drawing names texts drawn before the marks, a mark
+// whose text would overprint one of them is raised clear of it, its stroke drawn longer down to the
+// level, unless the same level stands printed nearby: then it is left out.
 //
 // One object serves one drawing: it remembers where its last mark stands. The standard, unfounded
 // and long-length round pipes share it; each sets the axis test and, when its first mark must keep

@@ -363,10 +363,13 @@ double Sections(TSection1484& ls, TVariant& v, double s, const TLibraryRow& f, c
 
 void TRoundCulvertVariant1484::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, double left, double top,
                                                double scaleH, double scaleV) {
+    const int32_t first = maker.Block ? maker.Block->Entities().Count() : 0;
     if (IsRailway())
         DrawLongSectionRailway(maker, rect, left, top, scaleH, scaleV);
     else
         DrawLongSectionRoad(maker, rect, left, top, scaleH, scaleV);
+    // The inherited section's level marks go clear of the pipe, heads and labels drawn over it.
+    culvertsheet::PlaceNotedLevelMarks(maker, first);
 }
 
 // The frame, the quantities read once, and the head row of an end.

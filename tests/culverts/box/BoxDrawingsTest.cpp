@@ -67,8 +67,10 @@ public:
     }
     TDwgPolyLine* DrawPolylineAtAngle(TDwgMaker& maker, bool withTail, double x, double y, double angleDeg,
                                       double length) override {
-        if (angleDeg == 90 && length == -5)
-            Marks.push_back({x, y});
+        // A level mark's arrow: 5 mm down to its level, longer where the mark rose over what is in its
+        // way; kept as the point 5 mm over the level, where its shelf stands when nothing is in the way.
+        if (angleDeg == 90 && length <= -5)
+            Marks.push_back({x, y + length + 5});
         return TKnobBoxVariant::DrawPolylineAtAngle(maker, withTail, x, y, angleDeg, length);
     }
     QString ConcreteHatchFile() override {

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 using namespace roundtest;
@@ -65,13 +66,17 @@ protected:
         V->DrawLongSection(*Maker, rect, 0, 0, 0.01, 0.01);
     }
     // The "Text" calls whose text is a number: the tray level marks.
+    // The abscissae of the level marks' arrows: the upright stroke each mark draws before its text.
     static std::vector<double> LevelMarkXs(const std::vector<TDwgMakerCall>& calls) {
         std::vector<double> xs;
+        std::optional<double> stroke;
         for (const TDwgMakerCall& c : calls) {
             bool number = false;
             c.Text.toDouble(&number);
-            if (QLatin1String(c.Name) == QLatin1String("Text") && number)
-                xs.push_back(c.Args[0] + 2.5 * c.Text.size()); // the shelf's right end
+            if (QLatin1String(c.Name) == QLatin1String("Line") && c.Args.size() >= 4 && c.Args[0] == c.Args[2])
+                stroke = c.Args[0];
+            if (QLatin1String(c.Name) == QLatin1String("Text") && number && stroke)
+                xs.push_back(*stroke);
         }
         return xs;
     }
@@ -114,7 +119,7 @@ TEST_F(StandardDrawingsTest, ThreeSectionsOfFourMetresTwoLinksEachAndMarksOnTheF
         EXPECT_NEAR(V->Links[k].first, expected[k].first, 1e-9) << k;
         EXPECT_EQ(V->Links[k].second, expected[k].second) << k;
     }
-    // Marks: at 10 mm per metre the text's left end stands TW left of X0 + 10·s.
+    // Marks: at 10 mm per metre the arrow stands at X0 + 10·s.
     const std::vector<double> xs = LevelMarkXs(own);
     ASSERT_EQ(xs.size(), 6u);
     for (size_t k = 0; k < xs.size(); ++k) {
