@@ -108,7 +108,7 @@ void TShelfLabels::Place(TDwgMaker& maker) {
         const double left = std::min({box.Left, a.X, b.X}), right = std::max({box.Right, a.X, b.X});
         const double bottom = std::min(box.Bottom, shelfY), width = right - left, height = box.Top - bottom;
         const culvertsheet::TMarkPlace place = culvertsheet::PlaceMarkText(maker, width, height, bottom, left,
-                                                                           left - width, left + width, 1, l.Text);
+                                                                           left - width, left + width, 0, 1, l.Text);
         const double dx = place.Left - left, dy = place.Rise;
         if (dx == 0 && dy == 0)
             continue;

@@ -153,11 +153,11 @@ double PitVolumeBetween(TCulvertVariant& variant, TCadPos p, TCadPos q) {
 TCadPos LabelClearance(const TDwgMaker& maker, double left, double bottom, double width, double height,
                        double slide, int away) {
     using culvertsheet::PlaceMarkText;
-    const culvertsheet::TMarkPlace raised = PlaceMarkText(maker, width, height, bottom, left, left, left, away);
+    const culvertsheet::TMarkPlace raised = PlaceMarkText(maker, width, height, bottom, left, left, left, 0, away);
     if (raised.Left == left && raised.Rise == 0)
         return {0, 0};
     const culvertsheet::TMarkPlace slid =
-        PlaceMarkText(maker, width, height, bottom, left, left - slide, left + slide, away);
+        PlaceMarkText(maker, width, height, bottom, left, left - slide, left + slide, 0, away);
     if (slid.Rise == 0 && (raised.Rise == 0 || std::fabs(slid.Left - left) <= std::fabs(raised.Rise)))
         return {slid.Left - left, 0};
     return {0, raised.Rise};
