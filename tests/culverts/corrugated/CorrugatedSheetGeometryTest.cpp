@@ -45,10 +45,7 @@ const std::set<std::string> KnownFailures = {};
 
 // The rows whose only problems are texts lying on the strokes of their views (or level marks off their
 // shelves), which the sheets' text placement is to clear; any other problem fails them.
-const std::set<std::string> TextsOnStrokes = {
-    "114_P1_rock_fill_12m_most", "114_P1_rock_fill_12m_one", "114_P1_rock_fill_3m_most",
-    "114_P1_rock_fill_3m_one", "114_P1_rock_fill_6m_most", "114_P1_rock_fill_6m_one",
-};
+const std::set<std::string> TextsOnStrokes = {};
 
 sheetcheck::TMark Mark(const std::string& row) {
     return sheetcheck::RowMark(row, KnownFailures, CorrugatedIssue, TextsOnStrokes);

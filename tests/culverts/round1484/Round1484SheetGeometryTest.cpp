@@ -62,21 +62,7 @@ const std::set<std::string> KnownFailures = {};
 
 // The rows whose only problems are texts lying on the strokes of their views (or level marks off their
 // shelves), which the sheets' text placement is to clear; any other problem fails them.
-const std::set<std::string> TextsOnStrokes = {
-    "designed", "railway_12m_most", "railway_12m_one", "railway_3m_most", "railway_3m_one", "railway_6m_most",
-    "railway_6m_one", "railway_d10_12m_most", "railway_d10_12m_one", "railway_d10_3m_most", "railway_d10_3m_one",
-    "railway_d10_6m_most", "railway_d10_6m_one", "railway_d20_12m_most", "railway_d20_12m_one",
-    "railway_d20_3m_most", "railway_d20_3m_one", "railway_d20_6m_most", "railway_d20_6m_one", "road_12m_most",
-    "road_12m_one", "road_3m_most", "road_3m_one", "road_6m_most", "road_6m_one", "road_d05_12m_one",
-    "road_d05_6m_one", "road_d10_12m_most", "road_d10_12m_one", "road_d10_3m_most",
-    "road_d10_3m_one", "road_d10_6m_most", "road_d10_6m_one", "road_d20_12m_most", "road_d20_12m_one",
-    "road_d20_3m_most", "road_d20_3m_one", "road_d20_6m_most", "road_d20_6m_one", "road_monolithic_12m_most",
-    "road_monolithic_12m_one", "road_monolithic_3m_most", "road_monolithic_3m_one", "road_monolithic_6m_most",
-    "road_monolithic_6m_one", "road_plates_P1_12m_most", "road_plates_P1_12m_one", "road_plates_P1_3m_most",
-    "road_plates_P1_3m_one", "road_plates_P1_6m_most", "road_plates_P1_6m_one", "road_rock_fill_12m_most",
-    "road_rock_fill_12m_one", "road_rock_fill_3m_most", "road_rock_fill_3m_one", "road_rock_fill_6m_most",
-    "road_rock_fill_6m_one",
-};
+const std::set<std::string> TextsOnStrokes = {};
 
 sheetcheck::TMark Mark(const std::string& row) {
     return sheetcheck::RowMark(row, KnownFailures, Round1484Issue, TextsOnStrokes);
