@@ -3,6 +3,7 @@
 // and of the plan with their corrugated walls, joints and sheet seams, the bevelled ends cut along the
 // slope, the angle rings of the vertical ends, and the bedding in the cross-section.
 #include "culverts/corrugated/CulvertsGofferedLinkSteps.h"
+#include "culverts/model/CulvertsFreeIntervals.h"
 #include "culverts/corrugated/CulvertsGofferedRoundCulvertVariant.h"
 #include "culverts/corrugated/CulvertsLinkedGofferedRoundCulvertVariant.h"
 
@@ -366,23 +367,7 @@ std::optional<double> gofferedsheet::SlideClear(const TDwgMaker& maker, const st
             bar({local(f.Left, f.Bottom), local(f.Right, f.Bottom), local(f.Right, f.Top), local(f.Left, f.Top)});
         });
     }
-    std::sort(barred.begin(), barred.end());
-    // Merged into disjoint open intervals, whose ends are free.
-    std::vector<std::pair<double, double>> merged;
-    for (const auto& b : barred) {
-        if (!merged.empty() && b.first < merged.back().second)
-            merged.back().second = std::max(merged.back().second, b.second);
-        else
-            merged.push_back(b);
-    }
-    const auto in = std::find_if(merged.begin(), merged.end(), [](const auto& b) { return b.first < 0 && 0 < b.second; });
-    if (in == merged.end())
-        return 0.0;
-    std::optional<double> best;
-    for (const double end : {in->first, in->second})
-        if (least <= end && end <= most && (!best || std::fabs(end) < std::fabs(*best)))
-            best = end;
-    return best;
+    return culvertsheet::NearestFree(std::move(barred), 0, least, most);
 }
 
 TCadPos gofferedsheet::MoveClear(const TDwgMaker& maker, const std::vector<TTextSpot>& spots,

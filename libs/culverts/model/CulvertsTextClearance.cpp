@@ -1,5 +1,7 @@
 #include "culverts/model/CulvertsTextClearance.h"
 
+#include "culverts/model/CulvertsFreeIntervals.h"
+
 #include "orvicad/drawing/DwgLine.h"
 #include "orvicad/drawing/DwgMaker.h"
 #include "orvicad/drawing/DwgPolyLine.h"
@@ -486,25 +488,8 @@ culvertsheet::TMarkPlace culvertsheet::PlaceMarkText(const TDwgMaker& maker, dou
         const TCadFrame& t = texts.Index.Box(i);
         barred.push_back({t.Left - width - g, t.Right + g});
     });
-    std::sort(barred.begin(), barred.end());
-    // Merged into disjoint open intervals; their ends are free.
-    std::vector<std::pair<double, double>> merged;
-    for (const auto& iv : barred) {
-        if (!merged.empty() && iv.first < merged.back().second)
-            merged.back().second = std::max(merged.back().second, iv.second);
-        else
-            merged.push_back(iv);
-    }
-    const auto in = std::find_if(merged.begin(), merged.end(),
-                                 [&](const auto& iv) { return iv.first < left && left < iv.second; });
-    if (in == merged.end())
-        return {left, 0};
-    std::optional<double> best;
-    for (const double end : {in->first, in->second})
-        if (from <= end && end <= to && (!best || std::fabs(end - left) < std::fabs(*best - left)))
-            best = end;
-    if (best)
-        return {*best, 0};
+    if (const std::optional<double> free = NearestFree(std::move(barred), left, from, to))
+        return {*free, 0};
 
     // None: the text rises (or sinks) at Left past everything in its way, each step past all it meets.
     const double d = direction < 0 ? -1 : 1;
