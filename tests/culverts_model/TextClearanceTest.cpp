@@ -2,6 +2,7 @@
 // clears it, texts before the view are left alone, and the view's frame is made to hold the drawing.
 #include "culverts/model/CulvertsTextClearance.h"
 #include "culverts/model/CulvertsTextMover.h"
+#include "orvicad/drawing/EntityCollectionLife.h"
 #include "orvicad/core/CadTypes.h"
 #include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/Drawings.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <vector>
 
@@ -223,6 +225,28 @@ TEST(BlockOutlines, HoldsTheStrokesOfClosedOutlinesAsTheBlockGrows) {
     const culvertsheet::TBlockOutlines& moved = culvertsheet::OutlinesOf(maker);
     ASSERT_EQ(moved.Strokes.size(), 11u);
     EXPECT_NEAR(moved.Strokes.back().Y1, 60, 1e-9);
+}
+
+// The block indexes trust a collection's address only while no collection has been freed since they read
+// it, since a new one may be made at a freed one's address (the sanitizer's quarantine keeps this from
+// happening in the tests, so the count itself is what is checked): freeing a drawing frees its blocks'
+// collections, and the index of a living block is read afresh after it.
+TEST(BlockOutlines, AFreedBlockIsCountedAndTheIndexReadAfresh) {
+    TDrawing drawing;
+    drawing.Clear();
+    TDwgMaker maker(&drawing);
+    maker.Rectangle(0, 0, 10, 10, 0);
+    ASSERT_EQ(culvertsheet::OutlinesOf(maker).Strokes.size(), 4u);
+    const uint64_t before = EntityCollectionsFreed();
+    {
+        auto other = std::make_unique<TDrawing>();
+        other->Clear();
+        EXPECT_EQ(EntityCollectionsFreed(), before);
+    }
+    EXPECT_GT(EntityCollectionsFreed(), before);
+    const culvertsheet::TBlockOutlines& again = culvertsheet::OutlinesOf(maker);
+    ASSERT_EQ(again.Strokes.size(), 4u);
+    EXPECT_NEAR(again.Strokes[0].X1, 0, 1e-9);
 }
 
 TEST(BlockOutlines, AStrokeCrossesABoxThroughItsInsideOnly) {
