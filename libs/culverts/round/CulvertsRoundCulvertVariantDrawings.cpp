@@ -7,6 +7,7 @@
 #include "culverts/round/CulvertsRoundCulvertVariant.h"
 #include "culverts/round/RoundHeadRowFields.h"
 #include "culverts/round/RoundLevelMarks.h"
+#include "culverts/round/RoundPitSlopeText.h"
 #include "orvicad/core/Array.h"
 #include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/DwgMaker.h"
@@ -126,11 +127,6 @@ struct TRoundLongSection {
     void FillFoundation() {
         Variant.HatchConcrete(Maker, Foundation);
         Foundation.Clear();
-    }
-    // The "1:0.75" pit-slope text at a sheet point.
-    void SlopeText(int32_t align, const TCadPos& p, double angleDeg) const {
-        Maker.TextEx(align, QStringLiteral("1:") + FloatToStr(0.75), p.X, p.Y, Maker.TextHeight, angleDeg, 1,
-                     0);
     }
 };
 
@@ -334,11 +330,7 @@ void TRoundCulvertVariant::DrawLongSectionLeftEnd(TRoundLongSection& ls) {
             }
         }
         ls.Add(ls.Foundation, {{sL, M}, {sL + r.FL, M}, {sL + r.FL + 0.75 * (M - F), F}});
-        // The pit slope's text.
-        const double a = sL + r.FL + 0.75 * (std::max(ls.Frost + 0.25, FDp + 0.1) - F);
-        TCadPos p = ls.At(a, F);
-        p.X -= 2;
-        ls.SlopeText(2, p, std::atan(4.0 / 3.0) * 180 / Pi);
+        roundsheet::PitSlopeText(ls.Maker, true, ls.At(sL + r.FL + 0.75 * (M - F), F));
         // The foundation under the head link.
         if (ls.Rail) {
             if (ls.Basis != 3) {
@@ -473,10 +465,7 @@ void TRoundCulvertVariant::DrawLongSectionRightEnd(TRoundLongSection& ls) {
                    {{sR - 0.3, e - 0.1}, {sR - c - g + 0.01, e - 0.1}, {sR - c - g + 0.01, F - 0.1}});
         }
         ls.FillFoundation();
-        const double a = sR - r.FL - 0.75 * std::max(ls.Frost + 0.25, t + FD);
-        TCadPos p = ls.At(a, 0.21 + t + ls.Basis / 10.0);
-        p.Y -= 2;
-        ls.SlopeText(0, p, -std::atan(4.0 / 3.0) * 180 / Pi);
+        roundsheet::PitSlopeText(ls.Maker, false, ls.At(sR - r.FL - 0.75 * (M - F), F));
         if (ls.Rail) {
             if (ls.Basis != 3) {
                 ls.Strip(sR - c, w + 0.02, c, 0.7);

@@ -44,7 +44,7 @@ const std::set<std::string> TextsOnStrokes = {
     "long_TBP_basis1_12m_most", "long_TBP_basis1_12m_one", "long_TBP_basis1_3m_most", "long_TBP_basis1_3m_one",
     "long_TBP_basis1_6m_most", "long_TBP_basis1_6m_one", "long_TFP_basis3_12m_most", "long_TFP_basis3_12m_one",
     "long_TFP_basis3_3m_most", "long_TFP_basis3_3m_one", "long_TFP_basis3_6m_most", "long_TFP_basis3_6m_one",
-    "long_T_basis0_12m_most", "long_T_basis0_12m_one", "long_T_basis0_3m_most", "long_T_basis0_3m_one",
+    "long_T_basis0_12m_most", "long_T_basis0_12m_one",
     "long_T_basis0_6m_most", "long_T_basis0_6m_one",
     "no_foundation_3m_most", "no_foundation_3m_one",
     "railway_12m_most", "railway_12m_one", "railway_3m_most", "railway_3m_one", "railway_6m_most",
