@@ -21,10 +21,13 @@
 #include <numbers>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace {
 
 constexpr double Pi = std::numbers::pi;
+// How far along its shelf a foundation blocks' mark may slide off what stands in its way (sheet mm).
+constexpr double BlockMarkSlide = 60;
 
 // The head row's fields.
 using namespace roundheadrow;
@@ -178,11 +181,29 @@ void TRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, do
     TRoundLevelMarks marks(*this, maker, ls.X0, ls.Y0, ls.Kx, ls.Ky, ls.I, true);
     auto sheetX = [&](double a) { return ls.X0 + a * ls.Kx; };
     auto sheetY = [&](double a, double z) { return ls.Y0 + (ls.H0 + a * ls.I + z) * ls.Ky; };
+    // The foundation blocks' marks under the foundation, each on a shelf with leaders up to its blocks.
+    // They are written once the ends are drawn: where the pit of an end or its marks stand in the way,
+    // a mark slides along under the foundation to the nearest place clear of them.
+    struct TBlockMark {
+        QString Text;
+        double A;
+        std::vector<double> Leaders;
+    };
+    std::vector<TBlockMark> blockMarks;
     auto blockMark = [&](const QString& text, double a, std::initializer_list<double> leaders) {
-        const TCadPos p{sheetX(a), sheetY(a, -F) - 2 * h};
-        maker.Text(text, p.X + 1, p.Y + 1);
-        maker.Line(p.X, p.Y, p.X + maker.TextWidth(text) + 2, p.Y);
-        for (double b : leaders)
+        blockMarks.push_back({text, a, leaders});
+    };
+    auto drawBlockMark = [&](const TBlockMark& m) {
+        const double width = culvertsheet::MeasuredTextWidth(maker, m.Text);
+        TCadPos p{sheetX(m.A), sheetY(m.A, -F) - 2 * h};
+        const culvertsheet::TMarkPlace place =
+            culvertsheet::PlaceMarkText(maker, width, h, p.Y + 1, p.X + 1, p.X + 1 - BlockMarkSlide,
+                                        p.X + 1 + BlockMarkSlide, 1, -1);
+        p.X = place.Left - 1;
+        p.Y += place.Rise;
+        maker.Text(m.Text, p.X + 1, p.Y + 1);
+        maker.Line(p.X, p.Y, p.X + maker.TextWidth(m.Text) + 2, p.Y);
+        for (double b : m.Leaders)
             maker.Line(sheetX(b), sheetY(b, -(t + 0.11)), p.X, p.Y);
     };
     auto linkMark = [&](const QString& text, double a, double b) {
@@ -271,6 +292,8 @@ void TRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, do
         }
     }
     DrawLongSectionRightEnd(ls);
+    for (const TBlockMark& m : blockMarks)
+        drawBlockMark(m);
 }
 
 // ------------------------------------------------------------------------------------------- the ends
