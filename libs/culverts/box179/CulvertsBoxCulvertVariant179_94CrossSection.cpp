@@ -3,7 +3,7 @@
 // the structure's dimensions in millimetres. Precast and monolithic walls have a body each.
 #include "culverts/model/CulvertsTextClearance.h"
 #include "culverts/box179/CulvertsBoxCulvertVariant179_94.h"
-#include "culverts/corrugated/CulvertsGofferedLinkSteps.h"
+#include "culverts/model/CulvertsTextMover.h"
 #include "culverts/model/CulvertsDrawPrimitives.h"
 #include "culverts/model/CulvertsMessages.h"
 #include "orvicad/core/PosArray.h"
@@ -87,7 +87,7 @@ void HangingNumber(TDwgMaker& m, const QString& text, double x, double yEnd, dou
     std::optional<double> best;
     for (const double b : {x - 1, x + 1 + th}) {
         const std::optional<double> t =
-            gofferedsheet::SlideClear(m, {gofferedsheet::SpotOf(m, text, 2, b, yEnd - 1, 90)}, 0, -1, 0, reach, 0.2);
+            culvertsheet::SlideClear(m, {culvertsheet::SpotOf(m, text, 2, b, yEnd - 1, 90)}, 0, -1, 0, reach, 0.2);
         if (t && (!best || *t < *best)) {
             best = t;
             base = b;
@@ -163,9 +163,9 @@ void HoleDimensions(TCross179& f, int32_t n, double ws, double b, double h) {
         // line, no further than keeps it over the line, to the nearest place clear of it.
         const QString text = DimensionText(h);
         const double y = f.Sy(one ? h / 4 : h / 2), half = culvertsheet::MeasuredTextWidth(m, text) / 2;
-        const gofferedsheet::TTextSpot spot = gofferedsheet::SpotOf(m, text, 1, f.Sx(xh) - 1, y, 90);
+        const culvertsheet::TTextSpot spot = culvertsheet::SpotOf(m, text, 1, f.Sx(xh) - 1, y, 90);
         const std::optional<double> t =
-            gofferedsheet::SlideClear(m, {spot}, 0, 1, std::min(0.0, f.Yb + half - y), std::max(0.0, f.Sy(h) - half - y));
+            culvertsheet::SlideClear(m, {spot}, 0, 1, std::min(0.0, f.Yb + half - y), std::max(0.0, f.Sy(h) - half - y));
         m.TextEx(1, text, f.Sx(xh) - 1, y + t.value_or(0), th, 90, 1, 0);
     }
     const double yw = f.Sy(3 * h / 4);
@@ -359,7 +359,7 @@ void TBoxCulvertVariant179_94::DrawCrossSectionPrecast(TDwgMaker& maker, TCadFra
         const QString text = QStringLiteral("1650");
         const double w = culvertsheet::MeasuredTextWidth(maker, text);
         const TCadPos at =
-            gofferedsheet::PlaceDimensionNumber(maker, text, x1650, f.Yb + 11, 0, {0, -(2 + th)}, r1650 - l1650);
+            culvertsheet::PlaceDimensionNumber(maker, text, x1650, f.Yb + 11, 0, {0, -(2 + th)}, r1650 - l1650);
         maker.TextEx(1, text, at.X, at.Y, th, 0, 1, 0);
         if (at.X - w / 2 < l1650)
             maker.Line(l1650, f.Yb + 10, at.X - w / 2, f.Yb + 10);
