@@ -42,6 +42,27 @@ void AddArc(TPosArray& list, double x, double y, double radius, double fromDeg, 
     }
 }
 
+// Millimetres kept between a dimension's number and what it keeps clear of.
+constexpr double NumberGap = 0.3;
+
+// Two diameters of a ring cross at its axis, one rising at 30°, one falling at 30°, the rising one's centre
+// Rise above the falling one's; their numbers (Above wide, over the falling line, and Below wide, under
+// the rising one, each 1 mm off its line) move from the crossing along their lines to the left by the
+// returned distance: the least at which the lower number's top stays the gap twice below the upper's
+// bottom.
+double CrossedNumbersSlide(double below, double above, double rise) {
+    const double sin30 = 0.5, cos30 = std::sqrt(3.0) / 2, off = 1;
+    return std::max(0.0, (below + above) / 4 - off * cos30 / sin30 + rise + 2 * NumberGap);
+}
+
+// How far from a circle's centre along a line through it the middle of a number Width wide may stand, its
+// far side Across off the line, for the number to keep the gap inside the circle of Radius.
+double NumberReachInside(double width, double across, double radius) {
+    const double inner = radius - NumberGap;
+    const double reach = std::sqrt(std::max(0.0, inner * inner - across * across));
+    return reach - width / 2;
+}
+
 } // namespace
 
 QString TRoundCulvertVariant::ConcreteHatchFile() {
@@ -148,9 +169,26 @@ void TRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, d
             hatch(Pi / 4);
             dimension({Xc - c30 * E * S / 2, Y0 + (E - E * s30) * S / 2},
                       {Xc + c30 * E * S / 2, Y0 + (E + E * s30) * S / 2});
-            text(1, Mm(E * 1000), Xc, Y0 + E / 2 * S + 1, 30);
             dimension({Xc - c30 * r * S, Y0 + (r + r * s30) * S}, {Xc + c30 * r * S, Y0 + (r - r * s30) * S});
-            text(1, Mm(D * 1000), Xc, Y0 + r * S + 1, -30);
+            // The two numbers cross at the axis. Where the mouth holds them, the mouth's number goes under
+            // its line and the bore's over its own, both moved out along their lines to the left of the
+            // crossing as far as keeps the one above the other. Where it does not and no line stands to the
+            // right, the mouth's number goes out along its line, drawn on past the ring, and the bore's
+            // stays at the crossing.
+            const QString mouth = Mm(E * 1000), bore = Mm(D * 1000);
+            const double wm = culvertsheet::MeasuredTextWidth(maker, mouth);
+            const double wb = culvertsheet::MeasuredTextWidth(maker, bore);
+            const double a = CrossedNumbersSlide(wm, wb, (E / 2 - r) * S);
+            if (k < n || (NumberReachInside(wm, 1 + h, E / 2 * S) >= a && NumberReachInside(wb, 1 + h, r * S) >= a)) {
+                text(1, mouth, Xc - a * c30 + (1 + h) * s30, Y0 + E / 2 * S - a * s30 - (1 + h) * c30, 30);
+                text(1, bore, Xc - a * c30 + s30, Y0 + r * S + a * s30 + c30, -30);
+            } else {
+                const double out = (E / 2 + w) * S + 1;
+                line({Xc + c30 * E * S / 2, Y0 + (E + E * s30) * S / 2},
+                     {Xc + c30 * (out + wm), Y0 + E / 2 * S + s30 * (out + wm)});
+                text(1, mouth, Xc + c30 * (out + wm / 2) - s30, Y0 + E / 2 * S + s30 * (out + wm / 2) + c30, 30);
+                text(1, bore, Xc + s30, Y0 + r * S + c30, -30);
+            }
         } else if (where == TLinePlace::Left) {
             list.Clear();
             add({{Xc + r * S, Y0 - t * S}});
@@ -184,7 +222,12 @@ void TRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, d
                 dimension(headCentre(Xc), {Xc + c30 * E * S / 2, Y0 + (E + E * s30) * S / 2});
                 text(1, Mm(E * 500), Xc + c30 * E * S / 4, Y0 + E / 2 * S + s30 * E * S / 4 + 1, 30);
                 dimension({Xc - c30 * r * S, Y0 + (r + r * s30) * S}, linkCentre(Xc));
-                text(1, Mm(r * 1000), Xc - c30 * r * S / 2, Y0 + (r + r * s30 / 2) * S + 1, -30);
+                // The radius's number over its half line, moved in along it as far as keeps it inside
+                // the bore.
+                const QString radius = Mm(r * 1000);
+                const double a = std::min(
+                    r * S / 2, NumberReachInside(culvertsheet::MeasuredTextWidth(maker, radius), 1 + h, r * S));
+                text(1, radius, Xc - c30 * a + s30, Y0 + r * S + s30 * a + c30, -30);
             } else {
                 dimension({Xc - c30 * r * S, Y0 + (r - r * s30) * S},
                           {Xc + c30 * r * S, Y0 + (r + r * s30) * S});

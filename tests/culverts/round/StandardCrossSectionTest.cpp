@@ -4,6 +4,7 @@
 #include "support/RecordedDrawing.h"
 
 #include "culverts/model/CulvertsCulvert.h"
+#include "culverts/model/CulvertsTextClearance.h"
 #include "orvicad/drawing/Drawings.h"
 #include "orvicad/drawing/DwgMaker.h"
 #include "qfc/SysUtils.h"
@@ -299,6 +300,60 @@ TEST_F(StandardCrossSectionTest, RailwayStripsAndTheRaisedCentreLine) {
     EXPECT_EQ(radius[0]->Args[4], -30);
     // No 1:1 footing.
     EXPECT_TRUE(Texts(own, QStringLiteral("1:1")).empty());
+}
+
+// The numbers of the rings too small to hold them at 1:100. The last head link's two diameters cross at
+// its axis: its mouth's number goes out along the rising line, drawn on past the ring, its middle 1 mm
+// over the line beyond (E/2 + w)·S + 1, and the bore's stays at the crossing 1 mm over the falling line.
+// The raised centre line's radius number moves in along its half line until its far corner, 1 + h off
+// the line, keeps 0.3 mm inside the bore (1:100, D 1.0: r·S = 5, so its middle stands
+// √(4.7² − (1 + h)²) − width/2 from the axis, less than half the radius).
+TEST_F(StandardCrossSectionTest, SmallRingsNumbersKeepOffTheirWalls) {
+    const double c30 = std::sqrt(3.0) / 2, s30 = 0.5;
+    {
+        Make(roundguids::RoundCulvertConstruction, 1, 2, 1.0);
+        const std::vector<TDwgMakerCall> own = Draw();
+        const double xc = Axis(2, 2), yc = Y0 + E / 2 * S;
+        const TDwgMakerCall* mouth = nullptr;
+        const TDwgMakerCall* bore = nullptr;
+        for (const TDwgMakerCall& c : own)
+            if (Is(c, "TextEx") && c.Args[1] > Xm + 1e-6) {
+                if (c.Text == QString::number(Round(E * 1000)) && c.Args[4] == 30)
+                    mouth = &c;
+                if (c.Text == QString::number(Round(D * 1000)) && c.Args[4] == -30)
+                    bore = &c;
+            }
+        ASSERT_NE(mouth, nullptr);
+        ASSERT_NE(bore, nullptr);
+        // The mouth's number: 1 mm over the rising line through the head's centre, beyond the ring.
+        const double along = (mouth->Args[1] - xc) * c30 + (mouth->Args[2] - yc) * s30;
+        const double across = -(mouth->Args[1] - xc) * s30 + (mouth->Args[2] - yc) * c30;
+        EXPECT_NEAR(across, 1, 1e-9);
+        EXPECT_GT(along, (E / 2 + w) * S + 1);
+        // The line drawn on from the dimension's upper end along 30° under it.
+        bool drawnOn = false;
+        for (const auto* c : Named(own, "Line")) {
+            const double dx = c->Args[2] - c->Args[0], dy = c->Args[3] - c->Args[1];
+            drawnOn |= std::fabs(c->Args[0] - (xc + c30 * E * S / 2)) < 1e-9 &&
+                       std::fabs(c->Args[1] - (yc + s30 * E * S / 2)) < 1e-9 && std::fabs(dy - dx * s30 / c30) < 1e-9 &&
+                       std::hypot(dx, dy) > along - E * S / 2;
+        }
+        EXPECT_TRUE(drawnOn);
+        EXPECT_NEAR(bore->Args[1], xc + s30, 1e-9);
+        EXPECT_NEAR(bore->Args[2], Y0 + r * S + c30, 1e-9);
+    }
+    {
+        Make(roundguids::RoundCulvertConstructionRailway, 1, 3, 1.0);
+        const std::vector<TDwgMakerCall> own = Draw();
+        const double xc = Axis(2, 3), yc = Y0 + r * S, h = Maker->TextHeight;
+        const auto radius = Texts(own, QString::number(Round(r * 1000)));
+        ASSERT_EQ(radius.size(), 1u);
+        const double width = culvertsheet::MeasuredTextWidth(*Maker, radius[0]->Text);
+        const double middle = std::sqrt(4.7 * 4.7 - (1 + h) * (1 + h)) - width / 2;
+        ASSERT_LT(middle, r * S / 2);
+        EXPECT_NEAR(radius[0]->Args[1], xc - c30 * middle + s30, 1e-9);
+        EXPECT_NEAR(radius[0]->Args[2], yc + s30 * middle + c30, 1e-9);
+    }
 }
 
 // The footing depth M = max(frost + 0.25, FootingDepth), the railway's FootingDepth + 0.02: the frame
