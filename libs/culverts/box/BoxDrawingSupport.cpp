@@ -7,6 +7,7 @@
 #include "orvicad/drawing/DwgLine.h"
 #include "orvicad/drawing/Drawings.h"
 #include "orvicad/drawing/DwgMaker.h"
+#include "orvicad/drawing/Drawings.h"
 #include "orvicad/drawing/DwgText.h"
 #include "qfc/Exception.h"
 #include "qfc/SysUtils.h"
@@ -219,6 +220,50 @@ void TShelfLabels::Place(TDwgMaker& maker) {
         }
         l.Shelf->SetStartPoint(moved(l.Shelf->StartPoint()));
         l.Shelf->SetEndPoint(moved(l.Shelf->EndPoint()));
+        culvertsheet::TextsMoved();
+    }
+}
+
+void SlideNumbersAlongLines(TDwgMaker& maker, int32_t first, int32_t end) {
+    if (!maker.Block)
+        return;
+    using culvertsheet::PlaceMarkText;
+    // A number within 5 degrees of upright or of level goes along its line; another stays.
+    const double square = std::cos(5 * std::numbers::pi / 180);
+    const TEntityCollection& entities = maker.Block->Entities();
+    for (int32_t i = std::max(first, 0); i < std::min(end, entities.Count()); ++i) {
+        auto* text = dynamic_cast<TDwgText*>(entities.GetEntity(i));
+        if (!text)
+            continue;
+        const TCadFrame box = culvertsheet::MeasuredTextBox(*text);
+        if (!culvertsheet::TBoxIndex::Fileable(box))
+            continue;
+        const double w = box.Right - box.Left, h = box.Top - box.Bottom;
+        const double c = std::cos(text->Rotation()), s = std::sin(text->Rotation());
+        double dx = 0, dy = 0;
+        if (std::fabs(s) >= square) {
+            // Up or down, whichever is less, within the number's own length.
+            double best = 0;
+            for (const int way : {1, -1}) {
+                const double rise = PlaceMarkText(maker, w, h, box.Bottom, box.Left, box.Left, box.Left, 0, way, text).Rise;
+                if (rise == 0)
+                    break;
+                if (std::fabs(rise) <= h && (best == 0 || std::fabs(rise) < std::fabs(best)))
+                    best = rise;
+            }
+            dy = best;
+            dx = dy * c / s;
+        } else if (std::fabs(c) >= square) {
+            const culvertsheet::TMarkPlace place =
+                PlaceMarkText(maker, w, h, box.Bottom, box.Left, box.Left - w, box.Left + w, 0, 1, text);
+            if (place.Rise != 0)
+                continue;
+            dx = place.Left - box.Left;
+            dy = dx * s / c;
+        }
+        if (dx == 0 && dy == 0)
+            continue;
+        text->Move(dx, dy);
         culvertsheet::TextsMoved();
     }
 }

@@ -75,4 +75,11 @@ private:
     std::vector<TShelfLabel> FLabels;
 };
 
+// Sets again the dimension numbers Maker's block holds from entity First up to End, written before the
+// outlines drawn round them since: each number that lies on an outline stroke or over a text of the block
+// goes along its own line (up or down for an upright one, left or right for a level one) the least way
+// that clears them, no further than its own length; one that no such move clears, or that stands aslant,
+// stays where it is.
+void SlideNumbersAlongLines(TDwgMaker& maker, int32_t first, int32_t end);
+
 } // namespace boxdraw
