@@ -5,6 +5,7 @@
 #include "culverts/model/CulvertsTextClearance.h"
 #include "culverts/box/BoxLevelMarks.h"
 #include "culverts/box/BoxDrawingSupport.h"
+#include "culverts/box179/Box179BaseNumbers.h"
 #include "culverts/box179/CulvertsBoxCulvertVariant179_94.h"
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsDrawPrimitives.h"
@@ -151,7 +152,9 @@ void TBoxCulvertVariant179_94::DrawLongSection(TDwgMaker& maker, TCadFrame& rect
     TCulvert* culvert = GetCulvertObject();
     if (!culvert || culvert->FgSection().RowCount() == 0)
         return;
+    const int32_t first = maker.Block ? maker.Block->Entities().Count() : 0;
     TReconstructingCulvertVariant::DrawLongSection(maker, rect, left, top, scaleH, scaleV);
+    const box179sheet::TBaseNumbers numbers(maker, first);
 
     TSection179 f(*this, maker);
     f.Kx = 1000 * scaleH;

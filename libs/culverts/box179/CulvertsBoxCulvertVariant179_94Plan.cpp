@@ -4,6 +4,7 @@
 // foundation hidden below the ground line.
 #include "culverts/model/CulvertsTextClearance.h"
 #include "culverts/box/BoxDrawingSupport.h"
+#include "culverts/box179/Box179BaseNumbers.h"
 #include "culverts/box179/CulvertsBoxCulvertVariant179_94.h"
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsDrawPrimitives.h"
@@ -166,7 +167,9 @@ void TBoxCulvertVariant179_94::DrawMiddleLink(TDwgMaker& maker, int32_t n, doubl
 void TBoxCulvertVariant179_94::DrawPlan(TDwgMaker& maker, bool withTitle, double left, double top, double scaleH,
                                         double scaleV, TCadFrame& rect) {
     const TViewTextClearance clearance(maker, rect);
+    const int32_t first = maker.Block ? maker.Block->Entities().Count() : 0;
     TReconstructingCulvertVariant::DrawPlan(maker, withTitle, left, top, scaleH, scaleV, rect);
+    const box179sheet::TBaseNumbers numbers(maker, first);
     TCulvert* culvert = GetCulvertObject();
     if (!culvert || culvert->FgSection().RowCount() == 0)
         return;
