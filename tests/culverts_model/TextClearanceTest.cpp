@@ -1,6 +1,8 @@
 // The box views' finishing pass: a later text written over an earlier one moves the least distance that
 // clears it, texts before the view are left alone, and the view's frame is made to hold the drawing.
 #include "culverts/model/CulvertsTextClearance.h"
+#include "culverts/model/CulvertsTextMover.h"
+#include "orvicad/drawing/EntityCollectionLife.h"
 #include "orvicad/core/CadTypes.h"
 #include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/Drawings.h"
@@ -14,6 +16,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <numbers>
 #include <vector>
 
 namespace {
@@ -223,6 +227,28 @@ TEST(BlockOutlines, HoldsTheStrokesOfClosedOutlinesAsTheBlockGrows) {
     EXPECT_NEAR(moved.Strokes.back().Y1, 60, 1e-9);
 }
 
+// The block indexes trust a collection's address only while no collection has been freed since they read
+// it, since a new one may be made at a freed one's address (the sanitizer's quarantine keeps this from
+// happening in the tests, so the count itself is what is checked): freeing a drawing frees its blocks'
+// collections, and the index of a living block is read afresh after it.
+TEST(BlockOutlines, AFreedBlockIsCountedAndTheIndexReadAfresh) {
+    TDrawing drawing;
+    drawing.Clear();
+    TDwgMaker maker(&drawing);
+    maker.Rectangle(0, 0, 10, 10, 0);
+    ASSERT_EQ(culvertsheet::OutlinesOf(maker).Strokes.size(), 4u);
+    const uint64_t before = EntityCollectionsFreed();
+    {
+        auto other = std::make_unique<TDrawing>();
+        other->Clear();
+        EXPECT_EQ(EntityCollectionsFreed(), before);
+    }
+    EXPECT_GT(EntityCollectionsFreed(), before);
+    const culvertsheet::TBlockOutlines& again = culvertsheet::OutlinesOf(maker);
+    ASSERT_EQ(again.Strokes.size(), 4u);
+    EXPECT_NEAR(again.Strokes[0].X1, 0, 1e-9);
+}
+
 TEST(BlockOutlines, AStrokeCrossesABoxThroughItsInsideOnly) {
     const culvertsheet::TStroke joint{20, 0, 20, 20};
     EXPECT_TRUE(culvertsheet::Crosses(joint, {15, 5, 30, 7.5}));
@@ -317,3 +343,46 @@ TEST(LevelMarkPlace, MarksNotedBeforeTheirLinksAreDrawnArePlacedOverThem) {
 }
 
 } // namespace
+
+// A text slides along a way the least distance that takes it 0.3 clear of the outlines, and a dimension's
+// number that no slide along its line clears goes to the line's other side.
+TEST(TextMover, SlideClearOfOutlines) {
+    const double s60 = std::sin(std::numbers::pi / 3), c60 = std::cos(std::numbers::pi / 3);
+    TDrawing drawing;
+    drawing.Clear();
+    TDwgMaker maker(&drawing);
+    maker.Rectangle(0, 0, 20, 10, 0);
+    // "AB" from (8, 9), 5 long and 2.5 high: its box [8, 9, 13, 11.5] straddles the top side y = 10. Up, its
+    // bottom 9 - 0.3 passes 10 after 1.3; down, its top 11.5 + 0.3 passes under 10 after 1.8.
+    const culvertsheet::TTextSpot ab{8, 9, 5, 2.5, 0};
+    EXPECT_NEAR(culvertsheet::SlideClear(maker, {ab}, 0, 1, -5, 5).value(), 1.3, 1e-9);
+    EXPECT_NEAR(culvertsheet::SlideClear(maker, {ab}, 0, 1, -5, 0).value(), -1.8, 1e-9);
+    EXPECT_FALSE(culvertsheet::SlideClear(maker, {ab}, 0, 1, -1, 1).has_value());
+    // To the right it clears the side, and the right side under it, once its left 8 - 0.3 passes 20.
+    EXPECT_NEAR(culvertsheet::SlideClear(maker, {ab}, 1, 0, 0, 20).value(), 12.3, 1e-9);
+    // Inside the outline it stands clear.
+    EXPECT_EQ(culvertsheet::SlideClear(maker, {{8, 4, 5, 2.5, 0}}, 0, 1, -5, 5).value(), 0.0);
+    // Turned by 60° from (8, 3), its highest corner with the gap, (5.3, 2.8) along and across its base line,
+    // stands at 3 + 5.3 sin 60° + 2.8 cos 60° = 8.99, under the top side; from (8, 5) at 10.99, and it
+    // slides back along itself until that corner comes down to 10.
+    EXPECT_EQ(culvertsheet::SlideClear(maker, {{8, 3, 5, 2.5, 60}}, 0, 1, 0, 0).value(), 0.0);
+    EXPECT_NEAR(culvertsheet::SlideClear(maker, {{8, 5, 5, 2.5, 60}}, c60, s60, -5, 0).value(),
+                -(5 + 5.3 * s60 + 2.8 * c60 - 10) / s60, 1e-9);
+
+    // "AB" upright at a text height of 2.5, centred at (110, 10): 2.5 wide left of x = 110, from y 7.5 to 12.5, on the left side
+    // x = 108.5 of an outline. Along its line it clears that side only 22.8 up (or 112.8 down), beyond the
+    // 20 it may slide; on the other side of its line, 4.5 to the right, it stands clear inside the outline.
+    maker.Rectangle(108.5, -100, 130, 30, 0);
+    maker.TextHeight = 2.5;
+    const TCadPos at = culvertsheet::PlaceDimensionNumber(maker, QStringLiteral("AB"), 110, 10, 90, {4.5, 0}, 20);
+    EXPECT_NEAR(at.X, 114.5, 1e-9);
+    EXPECT_NEAR(at.Y, 10, 1e-9);
+    // With room to slide the 22.8 up, the other side's 4.5 is still the lesser move.
+    const TCadPos far = culvertsheet::PlaceDimensionNumber(maker, QStringLiteral("AB"), 110, 10, 90, {4.5, 0}, 30);
+    EXPECT_NEAR(far.X, 114.5, 1e-9);
+    // Where the other side is barred as well, the number slides along its line past the top side.
+    maker.Rectangle(111, -100, 112, 30, 0);
+    const TCadPos up = culvertsheet::PlaceDimensionNumber(maker, QStringLiteral("AB"), 110, 10, 90, {4.5, 0}, 30);
+    EXPECT_NEAR(up.X, 110, 1e-9);
+    EXPECT_NEAR(up.Y, 10 + 22.8, 1e-9);
+}

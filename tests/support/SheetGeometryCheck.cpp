@@ -379,8 +379,9 @@ std::vector<std::string> SheetProblems(TCulvertVariant& variant, const QString& 
         Problems(variant, sheets, openings, tray, heads, design, rules);
     for (size_t i = 0; i < found.size(); ++i) {
         all.insert(all.end(), found[i].begin(), found[i].end());
-        // A sound sheet leaves nothing behind; one with problems keeps its file beside its picture.
-        if (found[i].empty())
+        // A sound sheet leaves nothing behind unless VELTA_SHEET_KEEP=1 asks to look at it; one with problems
+        // keeps its file beside its picture.
+        if (found[i].empty() && qEnvironmentVariableIntValue("VELTA_SHEET_KEEP") != 1)
             QFile::remove(sheets[i].Dxf);
     }
     return all;

@@ -616,6 +616,12 @@ void TBoxCulvertVariant2119::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect,
         maker.TextEx(1, DimensionText(H.Spacing), xc, Y(hh + tw) + 6, th, 0, 1, 0);
     }
 
+    // The sizes right of the section: the foundation's thickness and the excavation's depth under it, on one
+    // vertical line beside the excavation's top edge, or beside the foundation and the box where those reach
+    // further out (a body of two boxes is wider than the excavation's top), so that the line and its numbers
+    // run clear of them.
+    const double xs = std::max({X(a), X(bf / 2), X(B / 2)});
+
     // The foundation with its thickness.
     {
         TPosArray list;
@@ -623,11 +629,11 @@ void TBoxCulvertVariant2119::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect,
                                      {-bf / 2, -(tf + ts + 0.01)}});
         maker.Polyline(list, true, 0);
         maker.Hatch(list, 1, 0.4, -Pi / 4);
-        const double xr = X(a) + 4, y0 = Y(-(0.01 + ts)), y1 = Y(-(tf + ts + 0.01));
-        maker.Line(X(bf / 2), y0, X(a) + 5, y0);
+        const double xr = xs + 4, y0 = Y(-(0.01 + ts)), y1 = Y(-(tf + ts + 0.01));
+        maker.Line(X(bf / 2), y0, xs + 5, y0);
         DrawDimensionLine(maker, xr, y0, xr, y1);
         const QString text = DimensionText(tf);
-        maker.TextEx(0, text, X(a) + 3, y0 + 1, th, 90, 1, 0);
+        maker.TextEx(0, text, xs + 3, y0 + 1, th, 90, 1, 0);
         maker.Line(xr, y0, xr, y0 + maker.TextWidth(text));
     }
 
@@ -659,9 +665,9 @@ void TBoxCulvertVariant2119::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect,
         maker.Line(X(H.Pit / 2), yd, X(H.Pit / 2), yd - th - 3);
         DrawDimensionLine(maker, X(-H.Pit / 2), yd - th - 2, X(H.Pit / 2), yd - th - 2);
         maker.TextEx(1, DimensionText(H.Pit), xc, yd - th - 1, th, 0, 1, 0);
-        maker.Line(X(a - df), Y(-df), X(a) + 5, Y(-df));
-        maker.Line(X(H.Pit / 2), yd, X(a) + 5, yd);
-        DrawDimensionLine(maker, X(a) + 4, Y(-df), X(a) + 4, yd);
-        maker.TextEx(1, DimensionText(dp - df), X(a) + 3, yb - dp * k / 2, th, 90, 1, 0);
+        maker.Line(X(a - df), Y(-df), xs + 5, Y(-df));
+        maker.Line(X(H.Pit / 2), yd, xs + 5, yd);
+        DrawDimensionLine(maker, xs + 4, Y(-df), xs + 4, yd);
+        maker.TextEx(1, DimensionText(dp - df), xs + 3, yb - dp * k / 2, th, 90, 1, 0);
     }
 }

@@ -163,11 +163,17 @@ void TBoxCulvertVariant::DrawLongSectionSevere(TDwgMaker& maker, TCadFrame& rect
             hidden(C(a, w), C(a + r.Length, w));
         f.Outline({{a, 0}, {a, -0.2}, {a + r.Length, -0.2}, {a + r.Length, 0}}, 1);
     };
-    // The "1:0.75" slope text of a step's drop at the sheet point Q (about the invert line).
-    auto slopeText = [&](const TCadPos& q, double sign) {
+    // The "1:0.75" slope text of a step's drop at the sheet point Q (about the invert line), set beside the
+    // drop's slope from Top, where the next layer's bottom goes on level, down to its Foot: the point about
+    // the invert line lies over the slope, in the fill, so the text moves out into the ground under it.
+    auto slopeText = [&](const TCadPos& q, double sign, const TCadPos& top, const TCadPos& foot) {
         const double angle = sign * std::atan(4.0 / 3.0) * 180 / Pi;
-        maker.TextEx(1, QStringLiteral("1:0.75"), q.X + sign * 0.75 * (th + 1), q.Y - (th + 1), th, angle, 1, 0);
+        boxdraw::SlopeLabel(maker, QStringLiteral("1:0.75"), 1, {q.X + sign * 0.75 * (th + 1), q.Y - (th + 1)},
+                            angle, top, foot);
     };
+    // The depth at which a drop's slope meets the bottom of the layer beyond it: the next step's bedding, or
+    // the middle bedding (Middle deep) after the last step, whichever lies deeper.
+    auto dropTop = [&](int32_t i, double next, double middle) { return std::max(next, i + 1 < m ? next : middle) + 0.1; };
     auto foundationHidden = [&](double fc, double length, double d) {
         for (double w : {d - 0.3, d - 0.4})
             hidden(BF(fc, -w), BF(fc + length, -w));
@@ -247,7 +253,9 @@ void TBoxCulvertVariant::DrawLongSectionSevere(TDwgMaker& maker, TCadFrame& rect
             const double fs = i > 0 ? fc - g : fc;
             concrete({BF(fs, -di), BF(fs, -(di + 0.1)), BF(fc + 3.27, -(di + 0.1)), BF(fc + 3.345, -di)});
             const double q = (di - dn + 0.1) / 2;
-            slopeText(f.B(fc + 3.27 + 0.75 * q, -(di - q)), 1);
+            const double dt = dropTop(i, dn, G.Middle);
+            slopeText(f.B(fc + 3.27 + 0.75 * q, -(di - q)), 1, BF(fc + 3.345 + 0.75 * (di - dt), -dt),
+                      BF(fc + 3.345, -di));
             polyline({BF(fc + 3.02, -di), BF(fc + 3.345, -di), BF(fc + 3.345 + 0.75 * (di - dn - 0.1), -(dn + 0.1)),
                       BF(fc + 3.02, -(dn + 0.1))},
                      1, Pi / 4);
@@ -326,7 +334,9 @@ void TBoxCulvertVariant::DrawLongSectionSevere(TDwgMaker& maker, TCadFrame& rect
             const double fe = i > 0 ? fc + 3.02 + g : fc + 3.02;
             concrete({BF(fe, -di), BF(fe, -(di + 0.1)), BF(fc - 0.25, -(di + 0.1)), BF(fc - 0.325, -di)});
             const double q = (di - dn + 0.1) / 2;
-            slopeText(f.B(fc - 0.75 * q - 0.25, -(di - q)), -1);
+            const double dt = dropTop(i, dn, R.Middle);
+            slopeText(f.B(fc - 0.75 * q - 0.25, -(di - q)), -1, BF(fc - 0.325 - 0.75 * (di - dt), -dt),
+                      BF(fc - 0.325, -di));
             polyline({BF(fc, -di), BF(fc - 0.325, -di), BF(fc - 0.325 - 0.75 * (di - dn - 0.1), -(dn + 0.1)),
                       BF(fc, -(dn + 0.1))},
                      1, Pi / 4);

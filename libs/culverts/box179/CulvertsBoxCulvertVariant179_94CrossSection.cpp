@@ -3,6 +3,7 @@
 // the structure's dimensions in millimetres. Precast and monolithic walls have a body each.
 #include "culverts/model/CulvertsTextClearance.h"
 #include "culverts/box179/CulvertsBoxCulvertVariant179_94.h"
+#include "culverts/corrugated/CulvertsGofferedLinkSteps.h"
 #include "culverts/model/CulvertsDrawPrimitives.h"
 #include "culverts/model/CulvertsMessages.h"
 #include "orvicad/core/PosArray.h"
@@ -73,6 +74,31 @@ struct TCross179 {
     void VDim(double x, double y1, double y2) { V.DrawDimensionLine(M, x, Sy(y1), x, Sy(y2)); }
 };
 
+// A thickness number hung under its vertical dimension at the sheet X whose lower end is at YEnd: the text
+// ends 1 mm under that end, turned 90° beside the line, with a leader down the line as long as the text and
+// 1 mm more. Where what is drawn under the dimension (the foundation and its bed) would run through the
+// number, the number goes further down its line, no further than Reach, on its own side or on the line's
+// other side, whichever is the shorter way to a place 0.2 mm clear of the outlines and texts (the bed under
+// a foundation leaves a gap as long as the number and hardly more over the pads below); the leader runs
+// down to it.
+void HangingNumber(TDwgMaker& m, const QString& text, double x, double yEnd, double reach) {
+    const double th = m.TextHeight;
+    double base = x - 1, slide = 0;
+    std::optional<double> best;
+    for (const double b : {x - 1, x + 1 + th}) {
+        const std::optional<double> t =
+            gofferedsheet::SlideClear(m, {gofferedsheet::SpotOf(m, text, 2, b, yEnd - 1, 90)}, 0, -1, 0, reach, 0.2);
+        if (t && (!best || *t < *best)) {
+            best = t;
+            base = b;
+        }
+    }
+    if (best)
+        slide = *best;
+    m.Line(x, yEnd, x, yEnd - slide - m.TextWidth(text) - 1);
+    m.TextEx(2, text, base, yEnd - 1 - slide, th, 90, 1, 0);
+}
+
 } // namespace
 
 void TBoxCulvertVariant179_94::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, double left, double top,
@@ -132,7 +158,16 @@ void HoleDimensions(TCross179& f, int32_t n, double ws, double b, double h) {
     const double xh = one ? -(ws / 2 - b / 4) : -(ws / 2 - b / 2);
     f.VDim(f.Sx(xh), 0, h);
     m.Line(f.Sx(-(ws / 2 - 0.35)), f.Yb, f.Sx(xh) + 1, f.Yb);
-    m.TextEx(1, DimensionText(h), f.Sx(xh) - 1, f.Sy(one ? h / 4 : h / 2), th, 90, 1, 0);
+    {
+        // Where the floor rising to the wall runs through the height's number, the number goes along its
+        // line, no further than keeps it over the line, to the nearest place clear of it.
+        const QString text = DimensionText(h);
+        const double y = f.Sy(one ? h / 4 : h / 2), half = culvertsheet::MeasuredTextWidth(m, text) / 2;
+        const gofferedsheet::TTextSpot spot = gofferedsheet::SpotOf(m, text, 1, f.Sx(xh) - 1, y, 90);
+        const std::optional<double> t =
+            gofferedsheet::SlideClear(m, {spot}, 0, 1, std::min(0.0, f.Yb + half - y), std::max(0.0, f.Sy(h) - half - y));
+        m.TextEx(1, text, f.Sx(xh) - 1, y + t.value_or(0), th, 90, 1, 0);
+    }
     const double yw = f.Sy(3 * h / 4);
     if (one) {
         f.V.DrawDimensionLine(m, f.Sx(-ws / 2), yw, f.Sx(-(ws / 2 - b)), yw);
@@ -167,7 +202,15 @@ void TBoxCulvertVariant179_94::DrawCrossSectionPrecast(TDwgMaker& maker, TCadFra
     f.Xc = (rect.Left + rect.Right) / 2;
     f.Yb = top - GetInletStructureHeight() * k - CrossSectionMarginY;
     f.Low = f.Yb - (0.45 + F) * k - 10;
+    if (pads && f.Low - 1 < f.Sy(-1.85) && f.Low + 1 + th > f.Sy(-2.35)) {
+        // The lower row would run through the pads under the floors (1.85 to 2.35 under the base line)
+        // with its numbers on their tops: it goes just under them, its numbers 1 mm under the pads.
+        f.Low = f.Sy(-2.35) - th - 2;
+    }
     Ground(f, rect, Ws / 2 + c);
+    // The floor's bed thickness and the partition's pad width, numbered once every outline is drawn.
+    double x200 = 0;
+    double x1650 = 0, l1650 = 0, r1650 = 0;
 
     // The walls: head block and wall block, on the left (Sg −1) and mirrored on the right.
     auto walls = [&](double sg) {
@@ -217,17 +260,26 @@ void TBoxCulvertVariant179_94::DrawCrossSectionPrecast(TDwgMaker& maker, TCadFra
             f.Lean({{xj + l1, -0.55}, {xj + l2, -0.75}, {xj + b - r2, -0.75}, {xj + b - r1, -0.55}});
             const double xv = f.Sx(xj + 1.5 + 3 * P8 / 4);
             if (j == 1) {
-                const QString text = QStringLiteral("200");
                 f.VDim(xv, -0.55, -0.75);
-                maker.Line(xv, f.Sy(-0.75), xv, f.Sy(-0.75) - maker.TextWidth(text) - 1);
-                maker.TextEx(2, text, xv - 1, f.Yb - 0.75 * k - 1, th, 90, 1, 0);
+                x200 = xv;
             }
             const double a = j == 1 ? 1.5 : 1.55;
             f.Concrete({{xj + a, -1.85}, {xj + a, -2.35}, {xj + a + P8, -2.35}, {xj + a + P8, -1.85}}, -1);
             f.LowerDim(xj + a, xj + a + P8, -(0.35 + F), false, true, DimensionText(P8), xj + a + P8 / 2);
             if (j == 1) {
-                f.VDim(xv, -1.85, -2.35);
-                maker.TextEx(1, QStringLiteral("500"), xv - 1, f.Yb - 2.1 * k, th, 90, 1, 0);
+                const QString text = QStringLiteral("500");
+                if (culvertsheet::MeasuredTextWidth(maker, text) + 2 <= 0.5 * k) {
+                    f.VDim(xv, -1.85, -2.35);
+                    maker.TextEx(1, text, xv - 1, f.Yb - 2.1 * k, th, 90, 1, 0);
+                } else {
+                    // A pad lower than its number: the height is dimensioned beside the pad's right side,
+                    // from extension lines off its corners, the number between the pad and the line.
+                    const double xr = f.Sx(xj + a + P8), xl = xr + th + 1.5;
+                    maker.Line(xr, f.Sy(-1.85), xl + 1, f.Sy(-1.85));
+                    maker.Line(xr, f.Sy(-2.35), xl + 1, f.Sy(-2.35));
+                    f.VDim(xl, -1.85, -2.35);
+                    maker.TextEx(1, text, xl - 1, f.Yb - 2.1 * k, th, 90, 1, 0);
+                }
             }
         }
         if (j < n) {
@@ -241,8 +293,14 @@ void TBoxCulvertVariant179_94::DrawCrossSectionPrecast(TDwgMaker& maker, TCadFra
                             {xR + 2.2, -(F - 0.15)}, {xR + 1.15, -0.35}},
                            1);
                 f.LowerDim(xR - 1.55, xR + 2.2, -(0.35 + F), false, true, QStringLiteral("3750"), xR + 0.325);
-                if (j == 1)
-                    f.UpperDim(xR - 0.5, xR + 1.15, -0.35, QStringLiteral("1650"), xR + 0.325);
+                if (j == 1) {
+                    maker.Line(f.Sx(xR - 0.5), f.Sy(-0.35), f.Sx(xR - 0.5), f.Yb + 11);
+                    maker.Line(f.Sx(xR + 1.15), f.Sy(-0.35), f.Sx(xR + 1.15), f.Yb + 11);
+                    DrawDimensionLine(maker, f.Sx(xR - 0.5), f.Yb + 10, f.Sx(xR + 1.15), f.Yb + 10);
+                    x1650 = f.Sx(xR + 0.325);
+                    l1650 = f.Sx(xR - 0.5);
+                    r1650 = f.Sx(xR + 1.15);
+                }
             }
         }
     }
@@ -293,6 +351,21 @@ void TBoxCulvertVariant179_94::DrawCrossSectionPrecast(TDwgMaker& maker, TCadFra
         maker.Line(f.Sx(xo), f.Yb + 10, f.Sx(xo) - maker.TextWidth(text) - 1, f.Yb + 10);
     }
     HoleDimensions(f, n, Ws, b, h);
+    if (pads)
+        HangingNumber(maker, QStringLiteral("200"), x200, f.Sy(-0.75), 3 * k);
+    if (pads && n > 1) {
+        // The partition's pad width: its number goes along its row (or under the line) clear of the
+        // partition it would stand on, the row drawn on under it where it passes the line's end.
+        const QString text = QStringLiteral("1650");
+        const double w = culvertsheet::MeasuredTextWidth(maker, text);
+        const TCadPos at =
+            gofferedsheet::PlaceDimensionNumber(maker, text, x1650, f.Yb + 11, 0, {0, -(2 + th)}, r1650 - l1650);
+        maker.TextEx(1, text, at.X, at.Y, th, 0, 1, 0);
+        if (at.X - w / 2 < l1650)
+            maker.Line(l1650, f.Yb + 10, at.X - w / 2, f.Yb + 10);
+        if (at.X + w / 2 > r1650)
+            maker.Line(r1650, f.Yb + 10, at.X + w / 2, f.Yb + 10);
+    }
 }
 
 void TBoxCulvertVariant179_94::DrawCrossSectionMonolithic(TDwgMaker& maker, TCadFrame& rect, double /*left*/,
@@ -319,6 +392,8 @@ void TBoxCulvertVariant179_94::DrawCrossSectionMonolithic(TDwgMaker& maker, TCad
     f.Yb = top - GetInletStructureHeight() * k - CrossSectionMarginY;
     f.Low = f.Yb - (0.1 + F) * k - 10;
     Ground(f, rect, Ws / 2 + M56 + 0.1);
+    // The floor's bed thickness, numbered once every outline is drawn.
+    double x200 = 0;
 
     TPoints body = {{-(Ws / 2 + M56 + 0.1), -F}, {-(Ws / 2 + M56 + 0.1), 0}, {-(Ws / 2 + M56), 0},
                     {-(Ws / 2 + M56), M40},      {-(Ws / 2 + 0.7), M48},     {-(Ws / 2 + 0.32), M48},
@@ -352,10 +427,8 @@ void TBoxCulvertVariant179_94::DrawCrossSectionMonolithic(TDwgMaker& maker, TCad
                     {xj + b - 0.45 - d1, -(0.55 - M32)}});
             const double xv = f.Sx(xj + 1.5 + 3 * M8 / 4);
             if (j == 1) {
-                const QString text = QStringLiteral("200");
                 f.VDim(xv, -(0.55 - M32), -(0.75 - M32));
-                maker.Line(xv, f.Sy(-(0.75 - M32)), xv, f.Sy(-(0.75 - M32)) - maker.TextWidth(text) - 1);
-                maker.TextEx(2, text, xv - 1, f.Sy(-(0.75 - M32)) - 1, th, 90, 1, 0);
+                x200 = xv;
             }
             f.Concrete({{xj + 1.55, -(F - 0.5)}, {xj + 1.55, -F}, {xj + 1.55 + M8, -F}, {xj + 1.55 + M8, -(F - 0.5)}}, -1);
             f.LowerDim(xj + 1.55, xj + 1.55 + M8, -F, false, true, DimensionText(M8), xj + 1.55 + M8 / 2);
@@ -423,4 +496,6 @@ void TBoxCulvertVariant179_94::DrawCrossSectionMonolithic(TDwgMaker& maker, TCad
         maker.Line(f.Sx(x1), f.Yb + 4, f.Sx(x1) - maker.TextWidth(t100) - 1, f.Yb + 4);
     }
     HoleDimensions(f, n, Ws, b, h);
+    if (pads)
+        HangingNumber(maker, QStringLiteral("200"), x200, f.Sy(-(0.75 - M32)), 3 * k);
 }

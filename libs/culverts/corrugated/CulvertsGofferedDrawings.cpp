@@ -2,6 +2,7 @@
 // of the variant.
 #include "culverts/corrugated/CulvertsCustomGofferedRoundCulvertVariant.h"
 #include "culverts/corrugated/CulvertsGofferedLinkSteps.h"
+#include "culverts/model/CulvertsTextMover.h"
 
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsDrawPrimitives.h"
@@ -436,9 +437,9 @@ void TCustomGofferedRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadF
         // A slope's label beside it, slid along the slope off the outlines it would stand on (the channel
         // pitching the trench cuts through).
         auto slopeLabel = [&](int32_t align, const TCadPos& p, double angle) {
-            const gofferedsheet::TTextSpot spot = gofferedsheet::SpotOf(maker, slopeText, align, p.X, p.Y, angle);
+            const culvertsheet::TTextSpot spot = culvertsheet::SpotOf(maker, slopeText, align, p.X, p.Y, angle);
             const double r = angle / ToDeg, reach = spot.Width + f * sy;
-            const double slide = gofferedsheet::SlideClear(maker, {spot}, std::cos(r), std::sin(r), -reach, reach)
+            const double slide = culvertsheet::SlideClear(maker, {spot}, std::cos(r), std::sin(r), -reach, reach)
                                      .value_or(0.0);
             text(align, slopeText, TCadPos{p.X + slide * std::cos(r), p.Y + slide * std::sin(r)}, angle);
         };
@@ -470,7 +471,7 @@ void TCustomGofferedRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadF
         const QString depth = Whole(f * 1000);
         // The text stands left of its base line: the other side of the line lies 2 + h to the right.
         const TCadPos across{(2 + h) / kk, (2 + h) * i / kk};
-        const TCadPos placed = gofferedsheet::PlaceDimensionNumber(maker, depth, depthAt.X, depthAt.Y, 90, across,
+        const TCadPos placed = culvertsheet::PlaceDimensionNumber(maker, depth, depthAt.X, depthAt.Y, 90, across,
                                                                    f * sy / 2 + maker.TextWidth(depth));
         Centred(maker, depth, placed.X, placed.Y, 90);
     }

@@ -12,6 +12,7 @@
 // make the drawing run away, and nothing that is not a finite number reaches the sheet.
 #include "culverts/corrugated/CulvertsCustomGofferedRoundCulvertVariant.h"
 #include "culverts/corrugated/CulvertsGofferedLinkSteps.h"
+#include "culverts/model/CulvertsTextMover.h"
 
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsDrawPrimitives.h"
@@ -93,13 +94,13 @@ struct TPlanSheet {
     // they are written, unmoved) on across or along the sheet clear of the outlines and texts there. When it
     // moves, a line joins its anchor (Ax, Ay) to where the anchor goes, so that a leader drawn to the anchor
     // still reaches it.
-    TCadPos Clear(const TCadFrame& box, double ax, double ay, std::vector<gofferedsheet::TTextSpot> texts) const {
+    TCadPos Clear(const TCadFrame& box, double ax, double ay, std::vector<culvertsheet::TTextSpot> texts) const {
         TCadPos m = gofferedsheet::ClearOfTexts(M, box);
-        for (gofferedsheet::TTextSpot& t : texts) {
+        for (culvertsheet::TTextSpot& t : texts) {
             t.X += m.X;
             t.Y += m.Y;
         }
-        const TCadPos n = gofferedsheet::MoveClear(M, texts, {{1, 0}, {-1, 0}, {0, 1}, {0, -1}}, OutlineReach);
+        const TCadPos n = culvertsheet::MoveClear(M, texts, {{1, 0}, {-1, 0}, {0, 1}, {0, -1}}, OutlineReach);
         m.X += n.X;
         m.Y += n.Y;
         if (m.X != 0 || m.Y != 0)
@@ -156,10 +157,10 @@ struct TPlanSheet {
         const double d = dir < 0 ? -1 : 1;
         const double lower = second.isEmpty() ? sy : sy - H() - 1;
         // The texts, written from the line's left end.
-        std::vector<gofferedsheet::TTextSpot> texts{
-            gofferedsheet::SpotOf(M, first, 0, std::min(sx, sx + d * w), sy + 1, 0)};
+        std::vector<culvertsheet::TTextSpot> texts{
+            culvertsheet::SpotOf(M, first, 0, std::min(sx, sx + d * w), sy + 1, 0)};
         if (!second.isEmpty())
-            texts.push_back(gofferedsheet::SpotOf(M, second, centred ? 1 : 0,
+            texts.push_back(culvertsheet::SpotOf(M, second, centred ? 1 : 0,
                                                   std::min(sx, sx + d * w) + (centred ? w / 2 : 0), sy - H() - 1, 0));
         const TCadPos m =
             Clear({std::min(sx, sx + d * w), lower, std::max(sx, sx + d * w), sy + 1 + H()}, sx, sy, texts);
@@ -338,7 +339,7 @@ public:
         const double w = Sh.M.TextWidth(text);
         double x = Sh.X(S.Xe);
         const TCadPos m = Sh.Clear({x + (S.Sg - 1) * w / 2, y, x + (S.Sg + 1) * w / 2, y + 1 + Sh.H()}, x, y,
-                                   {gofferedsheet::SpotOf(Sh.M, text, 0, x + (S.Sg - 1) * w / 2, y + 1, 0)});
+                                   {culvertsheet::SpotOf(Sh.M, text, 0, x + (S.Sg - 1) * w / 2, y + 1, 0)});
         x += m.X;
         y += m.Y;
         Sh.SLine(x + (S.Sg - 1) * w / 2, y, x + (S.Sg + 1) * w / 2, y);
@@ -357,7 +358,7 @@ public:
     void LowerCaption(const QString& text, double xc, double y) const {
         const double w = Sh.M.TextWidth(text);
         const TCadPos m = Sh.Clear({std::min(xc, xc + S.Sg * w), y, std::max(xc, xc + S.Sg * w), y + 1 + Sh.H()}, xc,
-                                   y, {gofferedsheet::SpotOf(Sh.M, text, 0, xc + (S.Sg - 1) * w / 2, y + 1, 0)});
+                                   y, {culvertsheet::SpotOf(Sh.M, text, 0, xc + (S.Sg - 1) * w / 2, y + 1, 0)});
         xc += m.X;
         y += m.Y;
         Sh.SLine(xc, y, xc + S.Sg * w, y);
@@ -1055,7 +1056,7 @@ void OutletDimensions(const TChannel& c, double l1, const QString& label, double
     sh.SDim(far, sh.Y(yb) + 10, near, sh.Y(yb) + 10);
     // Over its line, or under it where the ending's outline leaves it no room over it.
     const QString bottom = Millimetres(3 * b);
-    const TCadPos at = gofferedsheet::PlaceDimensionNumber(sh.M, bottom, (far + near) / 2, sh.Y(yb) + 12, 0,
+    const TCadPos at = culvertsheet::PlaceDimensionNumber(sh.M, bottom, (far + near) / 2, sh.Y(yb) + 12, 0,
                                                            {0, -(3 + sh.H())}, std::fabs(far - near) / 2);
     sh.SText(1, bottom, at.X, at.Y);
     if (w2 > 0 && ld - w2 > Eps) {

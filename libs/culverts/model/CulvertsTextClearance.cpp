@@ -6,6 +6,7 @@
 #include "orvicad/drawing/DwgMaker.h"
 #include "orvicad/drawing/DwgPolyLine.h"
 #include "orvicad/drawing/DwgText.h"
+#include "orvicad/drawing/EntityCollectionLife.h"
 #include "orvicad/drawing/Drawings.h"
 #include "orvicad/core/CadTypes.h"
 #include "orvicad/symbology/CadFont.h"
@@ -343,11 +344,15 @@ namespace {
 
 std::atomic<uint64_t> GTextMoves{0};
 
-// What an index of a block's entities needs to follow the block: which block, how far it was read, the
-// last entity read (a block emptied and refilled to the same length is another), and the moves it saw.
+// What an index of a block's entities needs to follow the block: which block, and the count of freed
+// collections then (a block made where a freed one was is another), how far it was read, the last entity
+// read with its handle (a block cut back and refilled to the same length is another, even where the new
+// last entity took the freed one's memory), and the moves it saw.
 template <class T> struct TBlockCache {
     const TEntityCollection* Collection = nullptr;
+    uint64_t Freed = 0;
     const TEntity* Last = nullptr;
+    int32_t LastHandle = 0;
     int32_t Scanned = 0;
     uint64_t Moves = 0;
     T Held;
@@ -360,16 +365,18 @@ template <class T> struct TBlockCache {
             return Held;
         }
         const TEntityCollection& entities = maker.Block->Entities();
-        const uint64_t moves = GTextMoves.load();
-        if (Collection != &entities || Moves != moves || Scanned > entities.Count() ||
-            (Scanned > 0 && entities.GetEntity(Scanned - 1) != Last)) {
+        const uint64_t moves = GTextMoves.load(), freed = EntityCollectionsFreed();
+        if (Collection != &entities || Freed != freed || Moves != moves || Scanned > entities.Count() ||
+            (Scanned > 0 && (entities.GetEntity(Scanned - 1) != Last || Last->Handle() != LastHandle))) {
             *this = {};
             Collection = &entities;
+            Freed = freed;
             Moves = moves;
         }
         for (; Scanned < entities.Count(); ++Scanned)
             file(entities.GetEntity(Scanned), Scanned);
         Last = Scanned > 0 ? entities.GetEntity(Scanned - 1) : nullptr;
+        LastHandle = Last ? Last->Handle() : 0;
         return Held;
     }
 };

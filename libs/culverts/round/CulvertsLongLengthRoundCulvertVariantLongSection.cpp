@@ -14,6 +14,7 @@
 #include "culverts/round/CulvertsLongLengthRoundCulvertVariant.h"
 #include "culverts/round/RoundCulvertGuids.h"
 #include "culverts/round/RoundLevelMarks.h"
+#include "culverts/round/RoundPitSlopeText.h"
 #include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/DwgMaker.h"
 #include "orvicad/surface/CadSurf.h"
@@ -213,8 +214,7 @@ void TLongLengthRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame
     auto text = [&](int32_t align, const QString& s, const TCadPos& at, double angle) {
         maker.TextEx(align, s, at.X, at.Y, H, angle, 1, 0);
     };
-    const QString oneToOne = QStringLiteral("1:1"), pitSlope = QStringLiteral("1:") + FloatToStr(0.75);
-    const double pitAngle = std::atan(4.0 / 3.0) * 180 / Pi;
+    const QString oneToOne = QStringLiteral("1:1");
     // The socket step of the bed at a head end: only for the pipe without foundation, at the end the
     // last link's socket stands out at.
     auto bedDepth = [&](bool socketHere) { return basis == 0 ? F - 0.3 + (socketHere ? b : 0) : F - 0.1; };
@@ -258,8 +258,7 @@ void TLongLengthRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame
         const TCadPos a = f.At({s0, 0.2}), m = f.At({s0 - c, 0.2 + c}), z = f.At({s0, hf});
         text(1, oneToOne, {(a.X + m.X) / 2 - 1, (a.Y + m.Y) / 2 + 1}, 45);
         text(1, oneToOne, {(m.X + z.X) / 2 - H / 2 - 1, (m.Y + z.Y) / 2 - H / 2 - 1}, -45);
-        const TCadPos last = f.At({s0 + Sh + Lf + 0.75 * (hf - F), F});
-        text(2, pitSlope, {last.X - 2, last.Y}, pitAngle);
+        roundsheet::PitSlopeText(maker, true, f.At({s0 + Sh + Lf + 0.75 * (hf - F), F}));
     }
     double s = s0 + Sh;
     outline({{s, 0}, {s + 0.35, 0}, {s + 0.35, -(SH - 0.45)}, {s, -(SH - 0.45)}}, leftPortalKept ? 3 : 0);
@@ -443,8 +442,7 @@ void TLongLengthRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame
         const TCadPos a = f.At({s + Sh, 0.2}), m = f.At({s + Sh + c, 0.2 + c}), z = f.At({s + Sh, hf});
         text(1, oneToOne, {(a.X + m.X) / 2 + 1, (a.Y + m.Y) / 2 + 1}, -45);
         text(1, oneToOne, {(m.X + z.X) / 2 + H / 2 + 1, (m.Y + z.Y) / 2 - H / 2 - 1}, 45);
-        const TCadPos at = f.At({s - Lf - 0.75 * hf, 0.21 + t + basis / 10.0});
-        text(0, pitSlope, {at.X + 2, at.Y - 2}, -pitAngle);
+        roundsheet::PitSlopeText(maker, false, f.At({s - Lf - 0.75 * (hf - F), F}));
     }
     outline({{s, 0}, {s + Sh, 0}, {s + Sh, -0.2}, {s + 0.4, -Hw}, {s, -Hw}}, rightWingBlockKept ? 3 : 0);
     hiddenBand(s);

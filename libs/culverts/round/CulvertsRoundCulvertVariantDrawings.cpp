@@ -7,6 +7,7 @@
 #include "culverts/round/CulvertsRoundCulvertVariant.h"
 #include "culverts/round/RoundHeadRowFields.h"
 #include "culverts/round/RoundLevelMarks.h"
+#include "culverts/round/RoundPitSlopeText.h"
 #include "orvicad/core/Array.h"
 #include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/DwgMaker.h"
@@ -20,10 +21,13 @@
 #include <numbers>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace {
 
 constexpr double Pi = std::numbers::pi;
+// How far along its shelf a foundation blocks' mark may slide off what stands in its way (sheet mm).
+constexpr double BlockMarkSlide = 60;
 
 // The head row's fields.
 using namespace roundheadrow;
@@ -127,11 +131,6 @@ struct TRoundLongSection {
         Variant.HatchConcrete(Maker, Foundation);
         Foundation.Clear();
     }
-    // The "1:0.75" pit-slope text at a sheet point.
-    void SlopeText(int32_t align, const TCadPos& p, double angleDeg) const {
-        Maker.TextEx(align, QStringLiteral("1:") + FloatToStr(0.75), p.X, p.Y, Maker.TextHeight, angleDeg, 1,
-                     0);
-    }
 };
 
 // ------------------------------------------------------------------------------ longitudinal section
@@ -182,11 +181,29 @@ void TRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, do
     TRoundLevelMarks marks(*this, maker, ls.X0, ls.Y0, ls.Kx, ls.Ky, ls.I, true);
     auto sheetX = [&](double a) { return ls.X0 + a * ls.Kx; };
     auto sheetY = [&](double a, double z) { return ls.Y0 + (ls.H0 + a * ls.I + z) * ls.Ky; };
+    // The foundation blocks' marks under the foundation, each on a shelf with leaders up to its blocks.
+    // They are written once the ends are drawn: where the pit of an end or its marks stand in the way,
+    // a mark slides along under the foundation to the nearest place clear of them.
+    struct TBlockMark {
+        QString Text;
+        double A;
+        std::vector<double> Leaders;
+    };
+    std::vector<TBlockMark> blockMarks;
     auto blockMark = [&](const QString& text, double a, std::initializer_list<double> leaders) {
-        const TCadPos p{sheetX(a), sheetY(a, -F) - 2 * h};
-        maker.Text(text, p.X + 1, p.Y + 1);
-        maker.Line(p.X, p.Y, p.X + maker.TextWidth(text) + 2, p.Y);
-        for (double b : leaders)
+        blockMarks.push_back({text, a, leaders});
+    };
+    auto drawBlockMark = [&](const TBlockMark& m) {
+        const double width = culvertsheet::MeasuredTextWidth(maker, m.Text);
+        TCadPos p{sheetX(m.A), sheetY(m.A, -F) - 2 * h};
+        const culvertsheet::TMarkPlace place =
+            culvertsheet::PlaceMarkText(maker, width, h, p.Y + 1, p.X + 1, p.X + 1 - BlockMarkSlide,
+                                        p.X + 1 + BlockMarkSlide, 1, -1);
+        p.X = place.Left - 1;
+        p.Y += place.Rise;
+        maker.Text(m.Text, p.X + 1, p.Y + 1);
+        maker.Line(p.X, p.Y, p.X + maker.TextWidth(m.Text) + 2, p.Y);
+        for (double b : m.Leaders)
             maker.Line(sheetX(b), sheetY(b, -(t + 0.11)), p.X, p.Y);
     };
     auto linkMark = [&](const QString& text, double a, double b) {
@@ -275,6 +292,8 @@ void TRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, do
         }
     }
     DrawLongSectionRightEnd(ls);
+    for (const TBlockMark& m : blockMarks)
+        drawBlockMark(m);
 }
 
 // ------------------------------------------------------------------------------------------- the ends
@@ -334,11 +353,7 @@ void TRoundCulvertVariant::DrawLongSectionLeftEnd(TRoundLongSection& ls) {
             }
         }
         ls.Add(ls.Foundation, {{sL, M}, {sL + r.FL, M}, {sL + r.FL + 0.75 * (M - F), F}});
-        // The pit slope's text.
-        const double a = sL + r.FL + 0.75 * (std::max(ls.Frost + 0.25, FDp + 0.1) - F);
-        TCadPos p = ls.At(a, F);
-        p.X -= 2;
-        ls.SlopeText(2, p, std::atan(4.0 / 3.0) * 180 / Pi);
+        roundsheet::PitSlopeText(ls.Maker, true, ls.At(sL + r.FL + 0.75 * (M - F), F));
         // The foundation under the head link.
         if (ls.Rail) {
             if (ls.Basis != 3) {
@@ -473,10 +488,7 @@ void TRoundCulvertVariant::DrawLongSectionRightEnd(TRoundLongSection& ls) {
                    {{sR - 0.3, e - 0.1}, {sR - c - g + 0.01, e - 0.1}, {sR - c - g + 0.01, F - 0.1}});
         }
         ls.FillFoundation();
-        const double a = sR - r.FL - 0.75 * std::max(ls.Frost + 0.25, t + FD);
-        TCadPos p = ls.At(a, 0.21 + t + ls.Basis / 10.0);
-        p.Y -= 2;
-        ls.SlopeText(0, p, -std::atan(4.0 / 3.0) * 180 / Pi);
+        roundsheet::PitSlopeText(ls.Maker, false, ls.At(sR - r.FL - 0.75 * (M - F), F));
         if (ls.Rail) {
             if (ls.Basis != 3) {
                 ls.Strip(sR - c, w + 0.02, c, 0.7);

@@ -1,4 +1,5 @@
 #include "orvicad/drawing/Drawings.h"
+#include "orvicad/drawing/EntityCollectionLife.h"
 
 #include "orvicad/core/CadGlobals.h"
 #include "orvicad/core/CadLib.h"
@@ -9,6 +10,7 @@
 #include "qfc/SysUtils.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <unordered_map>
@@ -1224,9 +1226,18 @@ std::unique_ptr<TEntity> CreateEntity(int32_t typeCode) {
 
 // --- entity collections
 
+namespace {
+std::atomic<uint64_t> GCollectionsFreed{0};
+} // namespace
+
+uint64_t EntityCollectionsFreed() {
+    return GCollectionsFreed.load();
+}
+
 TEntityCollection::TEntityCollection(TDwgBlock* block) : FBlock(block) {}
 
 TEntityCollection::~TEntityCollection() {
+    ++GCollectionsFreed;
     // The entities are detached first so that freeing them from the first on does not shift the list.
     Compact();
     std::vector<TEntity*> entities;

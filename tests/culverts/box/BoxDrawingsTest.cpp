@@ -5,6 +5,7 @@
 #include "support/TestSupport.h"
 
 #include "culverts/model/CulvertsCulvert.h"
+#include "culverts/model/CulvertsTextClearance.h"
 #include "orvicad/core/PosArray.h"
 
 #include <QtEndian>
@@ -1106,6 +1107,60 @@ TEST_F(BoxNorthernLongSectionTest, FoundationStepsByMiddleDepth) {
         ASSERT_EQ(rises.size(), c.Rises.size());
         for (size_t i = 0; i < rises.size(); ++i)
             EXPECT_NEAR(rises[i], c.Rises[i], 1e-9) << i;
+    }
+}
+
+// Each drop's "1:0.75" stands in the ground beside its slope: 0.5 mm off the slope on the side away from
+// the fill, its top 0.5 mm under the bottom of the layer beyond, where the drop's slope comes out (the
+// next step's bedding 0.1 under its depth, or after the last step the deeper of that and the middle
+// bedding). Level pipe at 1:100: (depth of the step, depth where its slope comes out) per drop, left to
+// right.
+TEST_F(BoxNorthernLongSectionTest, DropTextsStandBesideTheirSlopes) {
+    D->ForceLaidOut({{3.02, 1, 0}});
+    const std::vector<std::pair<double, std::vector<std::pair<double, double>>>> cases = {
+        {2.5, {{3.0, 2.6}, {3.0, 2.6}}},
+        {0.9, {{3.0, 2.1}, {2.0, 1.3}, {1.2, 1.0}, {1.2, 1.0}, {2.0, 1.3}, {3.0, 2.1}}},
+    };
+    for (const auto& [middle, drops] : cases) {
+        SCOPED_TRACE(middle);
+        SetHeads(middle);
+        North();
+        std::vector<const TDwgMakerCall*> texts;
+        for (const TDwgMakerCall* t : CallsNamed("TextEx"))
+            if (t->Text == QStringLiteral("1:0.75"))
+                texts.push_back(t);
+        std::vector<std::vector<TCadPos>> fills;
+        for (const auto& h : Hatches(1, std::numbers::pi / 4))
+            if (h.size() == 4 && std::fabs(h[0].Y - h[1].Y) < 1e-9 && std::fabs(h[2].Y - h[3].Y) < 1e-9 &&
+                std::fabs(h[0].X - h[3].X) < 1e-9 && h[3].Y > h[0].Y)
+                fills.push_back(h);
+        ASSERT_EQ(texts.size(), drops.size());
+        ASSERT_EQ(fills.size(), drops.size());
+        const double w = culvertsheet::MeasuredTextWidth(*Maker, QStringLiteral("1:0.75"));
+        for (size_t k = 0; k < drops.size(); ++k) {
+            SCOPED_TRACE(k);
+            const auto& a = texts[k]->Args;
+            ASSERT_EQ(a[0], 1);
+            const double angle = a[4] * std::numbers::pi / 180, h = a[3];
+            const TCadPos along{std::cos(angle), std::sin(angle)}, up{-std::sin(angle), std::cos(angle)};
+            // The slope from its foot (the fill's second point) towards its top end, and its normal away
+            // from the fill.
+            const TCadPos foot = fills[k][1], end = fills[k][2];
+            const double len = std::hypot(end.X - foot.X, end.Y - foot.Y);
+            TCadPos out{(end.Y - foot.Y) / len, -(end.X - foot.X) / len};
+            if ((fills[k][0].X - foot.X) * out.X + (fills[k][0].Y - foot.Y) * out.Y > 0)
+                out = {-out.X, -out.Y};
+            const double level = foot.Y + 10 * (drops[k].first - drops[k].second);
+            double nearest = 1e300, highest = -1e300;
+            for (const double s : {-w / 2, w / 2})
+                for (const double t : {0.0, h}) {
+                    const TCadPos c{a[1] + s * along.X + t * up.X, a[2] + s * along.Y + t * up.Y};
+                    nearest = std::min(nearest, (c.X - foot.X) * out.X + (c.Y - foot.Y) * out.Y);
+                    highest = std::max(highest, c.Y);
+                }
+            EXPECT_NEAR(nearest, 0.5, 1e-6);
+            EXPECT_NEAR(highest, level - 0.5, 1e-6);
+        }
     }
 }
 

@@ -29,7 +29,7 @@ const std::set<std::string> KnownFailures = {};
 // The rows whose only problems are texts lying on the strokes of their views (or level marks off their
 // shelves), which the sheets' text placement is to clear; any other problem fails them.
 const std::set<std::string> TextsOnStrokes = {
-    "designer", "monolithic_12m_one", "monolithic_3m_one", "monolithic_6m_one", "precast_12m_most",
+    "designer", "precast_12m_most",
     "precast_12m_one", "precast_3m_most", "precast_3m_one", "precast_6m_most", "precast_6m_one",
     "precast_pitched_12m_most", "precast_pitched_12m_one", "precast_pitched_3m_most", "precast_pitched_3m_one",
     "precast_pitched_6m_most", "precast_pitched_6m_one", "precast_plates_P1_12m_most", "precast_plates_P1_12m_one",

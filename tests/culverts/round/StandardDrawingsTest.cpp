@@ -262,6 +262,39 @@ TEST_F(StandardEndsTest, RailwayStripsAndTheSlopeTexts) {
     EXPECT_NEAR(slopes[1].Args[4], -53.13, 0.005);
 }
 
+// Each pit slope's text stands in the soil beside its slope: its upper end (the left text's end, the right
+// one's start) lies the text height and half a millimetre across the slope from the point where the slope
+// meets the foundation's bottom, on the side away from the pit: (0.8, −0.6) times that for the left pit
+// rising at 53.13°, (−0.8, −0.6) for the right one.
+TEST_F(StandardEndsTest, PitSlopeTextsStandInTheSoilBesideTheirSlopes) {
+    for (const int32_t basis : {1, 3}) {
+        SCOPED_TRACE(basis);
+        MakeKind(roundguids::RoundCulvertConstruction, basis, 1);
+        Culvert->SetFrostZone(0.5);
+        Calls.clear();
+        const std::vector<TDwgMakerCall> own = DrawOwn();
+        std::vector<TCadPos> fill;
+        for (const TDwgMakerCall& c : own)
+            if (QLatin1String(c.Name) == QLatin1String("HatchFromFile"))
+                for (const TCadPos& p : PointsOf(c, 2))
+                    fill.push_back(p);
+        int found = 0;
+        for (const TDwgMakerCall& c : own) {
+            if (c.Text != QStringLiteral("1:0.75"))
+                continue;
+            const bool left = c.Args[0] == 2;
+            const double off = c.Args[3] + 0.5;
+            const TCadPos top{c.Args[1] - (left ? 0.8 : -0.8) * off, c.Args[2] + 0.6 * off};
+            const bool onOutline = std::any_of(fill.begin(), fill.end(), [&](const TCadPos& p) {
+                return std::fabs(p.X - top.X) < 1e-6 && std::fabs(p.Y - top.Y) < 1e-6;
+            });
+            EXPECT_TRUE(onOutline) << c.Args[1] << " " << c.Args[2];
+            ++found;
+        }
+        EXPECT_EQ(found, 2);
+    }
+}
+
 // Monolithic strips: 0.3 m for one line and 0.6 m for more under the head links and the run, 0.7 m for
 // the railway kind along the run only.
 TEST_F(StandardEndsTest, MonolithicStripsByKindAndLines) {

@@ -1,0 +1,127 @@
+#include "culverts/model/CulvertsTextMover.h"
+
+#include "culverts/model/CulvertsFreeIntervals.h"
+#include "culverts/model/CulvertsTextClearance.h"
+#include "orvicad/drawing/DwgMaker.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <utility>
+
+culvertsheet::TTextSpot culvertsheet::SpotOf(const TDwgMaker& maker, const QString& text, int32_t align, double x,
+                                               double y, double angleDeg) {
+    const double w = culvertsheet::MeasuredTextWidth(maker, text);
+    const double a = angleDeg * std::numbers::pi / 180;
+    const double back = align == 1 ? w / 2 : align == 2 ? w : 0;
+    return {x - back * std::cos(a), y - back * std::sin(a), w, maker.TextHeight, angleDeg};
+}
+
+namespace {
+
+// The slides T along (Du, Dv) in a text's own frame at which its box [-G, W + G] x [-G, H + G], moved by
+// T·(Du, Dv), shares a point with the convex hull of Points (given in that frame): an interval, open at
+// both ends; none when no slide makes them meet. The slides are those at which T·(Du, Dv) falls inside
+// the hull of the points p - c (p a point, c a corner of the box), read along that line.
+std::optional<std::pair<double, double>> MeetingSlides(const std::vector<TCadPos>& points, double w, double h,
+                                                       double g, double du, double dv) {
+    const TCadPos corners[4] = {{-g, -g}, {w + g, -g}, {w + g, h + g}, {-g, h + g}};
+    std::vector<std::pair<double, double>> q; // along, across
+    for (const TCadPos& p : points)
+        for (const TCadPos& c : corners) {
+            const double x = p.X - c.X, y = p.Y - c.Y;
+            q.push_back({x * du + y * dv, -x * dv + y * du});
+        }
+    double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+    for (size_t i = 0; i < q.size(); ++i) {
+        if (q[i].second == 0) {
+            lo = std::min(lo, q[i].first);
+            hi = std::max(hi, q[i].first);
+        }
+        for (size_t j = i + 1; j < q.size(); ++j) {
+            if ((q[i].second < 0) == (q[j].second < 0) || q[i].second == 0 || q[j].second == 0)
+                continue;
+            const double t = q[i].second / (q[i].second - q[j].second);
+            const double along = q[i].first + t * (q[j].first - q[i].first);
+            lo = std::min(lo, along);
+            hi = std::max(hi, along);
+        }
+    }
+    if (!(hi - lo > 1e-9))
+        return std::nullopt;
+    return std::make_pair(lo, hi);
+}
+
+// The axis-parallel frame of a spot moved by T along (Dx, Dy), Gap wider at every side.
+TCadFrame SpotFrame(const culvertsheet::TTextSpot& s, double t, double dx, double dy, double gap) {
+    TCadFrame f = culvertsheet::TextBox(0, s.X + t * dx, s.Y + t * dy, s.Width, s.Height, s.AngleDeg);
+    return {f.Left - gap, f.Bottom - gap, f.Right + gap, f.Top + gap};
+}
+
+} // namespace
+
+std::optional<double> culvertsheet::SlideClear(const TDwgMaker& maker, const std::vector<TTextSpot>& spots,
+                                                double dx, double dy, double least, double most, double gap) {
+    if (!maker.Block || !std::isfinite(dx) || !std::isfinite(dy) || !(least <= 0) || !(most >= 0))
+        return std::nullopt;
+    const culvertsheet::TBlockOutlines& outlines = culvertsheet::OutlinesOf(maker);
+    const culvertsheet::TBlockTexts& texts = culvertsheet::TextsOf(maker);
+    // The slides barred by each outline stroke and each text near the way the spots sweep.
+    std::vector<std::pair<double, double>> barred;
+    for (const TTextSpot& s : spots) {
+        if (!std::isfinite(s.X) || !std::isfinite(s.Y) || !std::isfinite(s.Width) || !std::isfinite(s.AngleDeg))
+            return std::nullopt;
+        const TCadFrame a = SpotFrame(s, least, dx, dy, gap), b = SpotFrame(s, most, dx, dy, gap);
+        const TCadFrame swept{std::min(a.Left, b.Left), std::min(a.Bottom, b.Bottom), std::max(a.Right, b.Right),
+                              std::max(a.Top, b.Top)};
+        if (!culvertsheet::TBoxIndex::Fileable(swept))
+            return std::nullopt;
+        const double r = s.AngleDeg * std::numbers::pi / 180, c = std::cos(r), n = std::sin(r);
+        auto local = [&](double x, double y) {
+            return TCadPos{(x - s.X) * c + (y - s.Y) * n, -(x - s.X) * n + (y - s.Y) * c};
+        };
+        const double du = dx * c + dy * n, dv = -dx * n + dy * c;
+        auto bar = [&](const std::vector<TCadPos>& points) {
+            if (const auto slides = MeetingSlides(points, s.Width, s.Height, gap, du, dv))
+                barred.push_back(*slides);
+        };
+        outlines.Index.ForEachNear(swept, 0, [&](size_t i) {
+            const culvertsheet::TStroke& k = outlines.Strokes[i];
+            bar({local(k.X1, k.Y1), local(k.X2, k.Y2)});
+        });
+        texts.Index.ForEachNear(swept, 0, [&](size_t i) {
+            const TCadFrame& f = texts.Index.Box(i);
+            bar({local(f.Left, f.Bottom), local(f.Right, f.Bottom), local(f.Right, f.Top), local(f.Left, f.Top)});
+        });
+    }
+    return culvertsheet::NearestFree(std::move(barred), 0, least, most);
+}
+
+TCadPos culvertsheet::MoveClear(const TDwgMaker& maker, const std::vector<TTextSpot>& spots,
+                                 std::initializer_list<TCadPos> ways, double reach, double gap) {
+    std::optional<TCadPos> best;
+    for (const TCadPos& w : ways) {
+        const std::optional<double> t = SlideClear(maker, spots, w.X, w.Y, 0, reach, gap);
+        if (t && (!best || *t < std::hypot(best->X, best->Y)))
+            best = TCadPos{*t * w.X, *t * w.Y};
+    }
+    return best.value_or(TCadPos{0, 0});
+}
+
+TCadPos culvertsheet::PlaceDimensionNumber(const TDwgMaker& maker, const QString& text, double x, double y,
+                                            double angleDeg, const TCadPos& across, double along) {
+    const double r = angleDeg * std::numbers::pi / 180, ux = std::cos(r), uy = std::sin(r);
+    std::optional<TCadPos> best;
+    for (const TCadPos& side : {TCadPos{0, 0}, across}) {
+        const TTextSpot spot = SpotOf(maker, text, 1, x + side.X, y + side.Y, angleDeg);
+        const std::optional<double> t = SlideClear(maker, {spot}, ux, uy, -along, along);
+        if (!t)
+            continue;
+        const TCadPos moved{side.X + *t * ux, side.Y + *t * uy};
+        if (!best || std::hypot(moved.X, moved.Y) < std::hypot(best->X, best->Y))
+            best = moved;
+    }
+    return best ? TCadPos{x + best->X, y + best->Y} : TCadPos{x, y};
+}
+

@@ -1,0 +1,48 @@
+// Texts moved clear of what a view has drawn already: a text to be written slides along a way, or moves
+// along one of several ways, the least distance that takes it clear of every closed outline stroke and every
+// text of the maker's block (found through OutlinesOf and TextsOf); a dimension's number slides along its
+// line or goes to the line's other side.
+#pragma once
+
+#include "orvicad/core/CadTypes.h"
+
+#include <QString>
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <vector>
+
+class TDwgMaker;
+
+namespace culvertsheet {
+
+// A text to be written: the start of its base line (X, Y), its length and height, turned by AngleDeg about
+// that start.
+struct TTextSpot {
+    double X = 0, Y = 0, Width = 0, Height = 0, AngleDeg = 0;
+};
+// The same for Text written by the maker at its text height with Align (0 start, 1 middle, 2 end of the
+// base line) at (X, Y), its length measured in the sheet's font.
+TTextSpot SpotOf(const TDwgMaker& maker, const QString& text, int32_t align, double x, double y, double angleDeg);
+
+// How far Spots slide along the sheet direction (Dx, Dy), a unit vector, to stand Gap clear of every closed
+// outline stroke and every text the maker's block holds: the slide between Least and Most nearest 0 at which
+// none of them is in the way, 0 when they stand clear where they are; none when no slide in that range
+// clears them.
+std::optional<double> SlideClear(const TDwgMaker& maker, const std::vector<TTextSpot>& spots, double dx, double dy,
+                                 double least, double most, double gap = 0.3);
+
+// The shortest move of Spots, straight along one of Ways (unit vectors on the sheet) and at most Reach, that
+// takes them clear of the outlines and texts (SlideClear); (0, 0) when they stand clear or no such move
+// clears them.
+TCadPos MoveClear(const TDwgMaker& maker, const std::vector<TTextSpot>& spots, std::initializer_list<TCadPos> ways,
+                  double reach, double gap = 0.3);
+
+// Where a dimension's number Text, to be centred at (X, Y) on its base line and turned by AngleDeg, is
+// written so that it stands on no outline and over no text: there when clear; else slid along its line by
+// at most Along either way, or moved to the line's other side (by Across) and slid there, whichever moves it
+// less. Returns the middle of its base line; (X, Y) when nothing clears it.
+TCadPos PlaceDimensionNumber(const TDwgMaker& maker, const QString& text, double x, double y, double angleDeg,
+                             const TCadPos& across, double along);
+
+} // namespace culvertsheet
