@@ -6,13 +6,12 @@
 // same layout is drawn mirrored about the road axis (u' = -u, i' = -i), which puts the chute end on the
 // right. A point (u, z) lands at (X0 + m·gx·u, Y0 + gy·z), m = ±1. The stations come from PipeStations, which
 // the plan draws too.
+#include "culverts/corrugated/CulvertsGofferedLinkSteps.h"
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsDrawPrimitives.h"
-#include "culverts/model/CulvertsLevelLabels.h"
 #include "culverts/model/CulvertsMessages.h"
 #include "culverts/model/CulvertsTextClearance.h"
 #include "culverts/steep/CulvertsDeclivityRoundCulvertVariant.h"
-#include "culverts/steep/SteepTextPlacement.h"
 #include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/DwgMaker.h"
 #include "orvicad/surface/CadSurf.h"
@@ -23,29 +22,70 @@
 #include <cmath>
 #include <exception>
 #include <numbers>
+#include <optional>
+#include <vector>
 
 namespace {
 
 constexpr double Pi = std::numbers::pi;
+
+// Writes the number Text of an upright dimension line at Xd from Ya up to Yb (sheet units) upright beside
+// it, on the side Side (-1 left, +1 right) one unit off the line, where it stands clear of the outlines and
+// texts the maker's block holds; else slid along the line the least way Way (+1 up, -1 down), no further
+// than its near end its own length past the line's end, or moved over to the line's other side and slid
+// there, whichever moves it less (gofferedsheet::SlideClear). Where nothing clears it, it stays beside the
+// line's middle.
+void UprightNumber(TDwgMaker& maker, const QString& text, double xd, double ya, double yb, double side,
+                   double way) {
+    const double h = maker.TextHeight, w = culvertsheet::MeasuredTextWidth(maker, text);
+    const double middle = (ya + yb) / 2, reach = std::fabs(yb - ya) / 2 + 1.5 * w;
+    // An upright text's base line runs up the right side of its box.
+    auto baseX = [&](double s) { return s < 0 ? xd - 1 : xd + 1 + h; };
+    std::optional<TCadPos> best;
+    for (const double s : {side, -side}) {
+        const gofferedsheet::TTextSpot spot = gofferedsheet::SpotOf(maker, text, 1, baseX(s), middle, 90);
+        const std::optional<double> t =
+            gofferedsheet::SlideClear(maker, {spot}, 0, 1, way < 0 ? -reach : 0, way < 0 ? 0 : reach);
+        if (!t)
+            continue;
+        const TCadPos move{baseX(s) - baseX(side), *t};
+        if (!best || std::hypot(move.X, move.Y) < std::hypot(best->X, best->Y))
+            best = move;
+    }
+    const TCadPos move = best.value_or(TCadPos{0, 0});
+    maker.TextEx(1, text, baseX(side) + move.X, middle + move.Y, h, 90, 1, 0);
+}
 
 } // namespace
 
 void TDeclivityRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, double left,
                                                     double top, double scaleH, double scaleV) {
     // The level marks the section wrote before the pipe is drawn over it are placed clear of its
-    // outlines once it is, and the section's frame holds them where they went.
+    // outlines once it is; then the numbers of the upright dimensions by the inlet wing are written
+    // (UprightNumber), clear of all of it and of the marks where they went: each beside its dimension line at
+    // Xd, between Ya and Yb, on the side Side (-1 left, +1 right), or slid out past the line's end Way (+1
+    // the upper, -1 the lower: the haunch's and the upper layer's up, the lower layer's down, so that no
+    // number comes to stand by another's line). The section's frame holds them all.
+    struct TWingNumber {
+        QString Text;
+        double Xd, Ya, Yb, Side, Way;
+    };
+    std::vector<TWingNumber> wingNumbers;
     struct TPlaceMarks {
         TDwgMaker& Maker;
         TCadFrame& Rect;
         int32_t First;
+        const std::vector<TWingNumber>& Numbers;
         int Exceptions = std::uncaught_exceptions();
         ~TPlaceMarks() {
             if (std::uncaught_exceptions() != Exceptions)
                 return;
             culvertsheet::PlaceNotedLevelMarks(Maker, First);
+            for (const TWingNumber& n : Numbers)
+                UprightNumber(Maker, n.Text, n.Xd, n.Ya, n.Yb, n.Side, n.Way);
             FitViewFrame(Maker, First, Rect);
         }
-    } place{maker, rect, maker.Block ? maker.Block->Entities().Count() : 0};
+    } place{maker, rect, maker.Block ? maker.Block->Entities().Count() : 0, wingNumbers};
     TCustomDeclivityCulvertVariant::DrawLongSection(maker, rect, left, top, scaleH, scaleV);
     TCulvert* culvert = GetCulvertObject();
     if (!culvert || culvert->FgSection().RowCount() == 0)
@@ -91,6 +131,10 @@ void TDeclivityRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame&
     const bool byBlocks = FLayoutType == 2;
     const double hs = st.Step;
 
+    auto wingNumber = [&](const QString& text, double xd, double ya, double yb, double side, double way) {
+        wingNumbers.push_back({text, xd, ya, yb, side, way});
+    };
+
     // 1-2. The inlet head's floor and the wing beside the head.
     const double zA = st.ZA;
     const double uL = st.UL;
@@ -107,22 +151,7 @@ void TDeclivityRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame&
         maker.Polyline(haunch, false, 0);
         const TCadPos a = P(uL + c80, zA), b = P(uL + c80, zA + c136);
         DrawDimensionLine(maker, a.X - 4 * m, a.Y, b.X - 4 * m, b.Y);
-        // The haunch's text moves the least distance outward, up or down that clears the upper head's
-        // level mark (written above the head's wall before it) where the two would overprint.
-        const QString size = FloatToStr(c136);
-        const double h4 = GetUpperHeadLevel();
-        const QString mark = levellabels::LevelText(QStringLiteral("H4"), h4);
-        const double wm = maker.TextWidth(mark);
-        const TCadPos s4 = P(-((m > 0 ? GetInletEndOffset() : GetOutletEndOffset()) - GetInletHeadSetback()) /
-                                 std::sqrt(1 + i * i),
-                             h4);
-        const double d = GetGradient() > 0 ? 1 : GetGradient() < 0 ? -1 : 0;
-        const double mx = s4.X + 2 * d - wm * (1 - d) / 2;
-        const TCadFrame placed{mx, s4.Y + 6, mx + wm, s4.Y + 6 + h};
-        const double hx = a.X - 5 * m, hy = (a.Y + b.Y) / 2;
-        const TCadPos move = steeptext::ClearOf(
-            placed, culvertsheet::TextBox(1, hx, hy, culvertsheet::MeasuredTextWidth(maker.Drawing, size, h), h, 90), 1, -int(m));
-        maker.TextEx(1, size, hx + move.X, hy + move.Y, h, 90, 1, 0);
+        wingNumber(FloatToStr(c136), a.X - 4 * m, a.Y, b.Y, -m, 1);
     }
     // 3. The layers under the wing.
     closed({{uL, zA}, {uL + c80, zA}, {uL + c80, zA - 0.15}, {uL, zA - 0.15}}, true, true);
@@ -132,30 +161,13 @@ void TDeclivityRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame&
              {P(uL, zA - 0.15), P(uL + c80, zA - 0.15), P(uL + c80, zA - 0.45), P(uL, zA - 0.45)})
             layer.AddPos(q);
         HatchConcrete(maker, layer);
-        // Their thicknesses, dimensioned left of the wing (outward for a mirrored drawing); the second
-        // text moves the least distance that clears the first where the layers are drawn too thin for
-        // both.
+        // Their thicknesses, dimensioned left of the wing (outward for a mirrored drawing).
         const double xd = P(uL, zA).X - 4 * m;
-        TCadFrame placed{};
-        bool any = false;
-        auto thickness = [&](double z1, double z2, const QString& text) {
-            const double ya = P(uL, z1).Y, yb = P(uL, z2).Y;
-            DrawDimensionLine(maker, xd, ya, xd, yb);
-            double tx = xd - m, ty = (ya + yb) / 2;
-            const double w = culvertsheet::MeasuredTextWidth(maker.Drawing, text, h);
-            TCadFrame box = culvertsheet::TextBox(1, tx, ty, w, h, 90);
-            if (any) {
-                const TCadPos move = steeptext::ClearOf(placed, box, 1, -int(m));
-                tx += move.X;
-                ty += move.Y;
-                box = culvertsheet::TextBox(1, tx, ty, w, h, 90);
-            }
-            maker.TextEx(1, text, tx, ty, h, 90, 1, 0);
-            placed = box;
-            any = true;
-        };
-        thickness(zA, zA - 0.15, QStringLiteral("0.15"));
-        thickness(zA - 0.15, zA - 0.45, QStringLiteral("0.3"));
+        const double ya = P(uL, zA).Y, yb = P(uL, zA - 0.15).Y, yc = P(uL, zA - 0.45).Y;
+        DrawDimensionLine(maker, xd, ya, xd, yb);
+        wingNumber(QStringLiteral("0.15"), xd, yb, ya, -m, 1);
+        DrawDimensionLine(maker, xd, yb, xd, yc);
+        wingNumber(QStringLiteral("0.3"), xd, yc, yb, -m, -1);
     }
 
     // 4. The portal wall with the pipe's opening, its face towards the wings where the wings end.

@@ -6,6 +6,7 @@
 
 #include "culverts/families/CulvertFamilies.h"
 #include "culverts/model/CulvertsLib.h"
+#include "culverts/model/CulvertsTextClearance.h"
 #include "orvicad/drawing/Drawings.h"
 #include "orvicad/drawing/DwgMaker.h"
 #include "qfc/Stream.h"
@@ -668,6 +669,21 @@ std::vector<std::vector<TCadPos>> ClosedOf(const TCalls& calls, size_t n) {
     return found;
 }
 
+// The edges of every closed polyline drawn.
+std::vector<culvertsheet::TStroke> OutlineStrokes(const TCalls& calls) {
+    std::vector<culvertsheet::TStroke> strokes;
+    for (const auto* c : Named(calls, "Polyline")) {
+        const size_t n = c->Args.size() / 2 - 1;
+        if (c->Args.size() < 8 || c->Args[2 * n] != 1)
+            continue;
+        for (size_t q = 0; q < n; ++q) {
+            const size_t r = (q + 1) % n;
+            strokes.push_back({c->Args[2 * q], c->Args[2 * q + 1], c->Args[2 * r], c->Args[2 * r + 1]});
+        }
+    }
+    return strokes;
+}
+
 // The first of Outlines whose first two edges are (dx1, dy1) and (dx2, dy2); none when there is none.
 std::optional<std::vector<TCadPos>> WithEdges(const std::vector<std::vector<TCadPos>>& outlines, double dx1,
                                               double dy1, double dx2, double dy2, double tol = 1e-6) {
@@ -708,14 +724,32 @@ TEST_F(SteepLongSectionTest, HeadFloorWingAndPortalWorkedByHand) {
     EXPECT_NEAR(V->Pieces[0].B, zA, 1e-9);
     EXPECT_NEAR(V->Pieces[1].D0, -8.5 + 0.8 + 0.36 + 1.01, 1e-9);
 
-    // The layers' thicknesses "0.15" and "0.3" stand side by side, not one over the other.
+    // The layers' thicknesses "0.15" and "0.3", dimensioned 4 units left of the wing, stand upright a unit
+    // left of that line, their base lines at 390. The chute's end comes up to the wing's corner, its bed
+    // rising at 1:5 to the left from (395, yA): the upper layer's number (4 characters, 10 long) slides up
+    // out of its 1.5 long line the least that takes its box, from 387.5 on, 0.3 clear over the bed: its
+    // bottom at yA + (395 - 387.5 + 0.3) / 5 + 0.3, its middle 5 higher.
     const auto thin = TextsOf(Calls, QStringLiteral("0.15")), thick = TextsOf(Calls, QStringLiteral("0.3"));
     ASSERT_EQ(thin.size(), 1u);
     ASSERT_EQ(thick.size(), 1u);
+    EXPECT_NEAR(thin[0]->Args[1], 390, 1e-9);
+    EXPECT_NEAR(thin[0]->Args[2], yA + 7.8 / 5 + 0.3 + 5, 1e-9);
+    // The lower layer's number slides down, out under the chute's end slab, no further than clears it; the
+    // two stand apart, each off every outline.
+    EXPECT_NEAR(thick[0]->Args[1], 390, 1e-9);
+    EXPECT_LT(thick[0]->Args[2], yA - 10 * 0.3);
     EXPECT_TRUE(Apart(TextBox(*thin[0]), TextBox(*thick[0])));
-    // Moved the least: one text height and a unit further out, level with its dimension.
-    EXPECT_NEAR(thick[0]->Args[1], thin[0]->Args[1] - 2.5 - 1, 1e-9);
-    EXPECT_NEAR(thick[0]->Args[2], yA - 10 * 0.3, 1e-9);
+    const auto strokes = OutlineStrokes(Calls);
+    auto onOutline = [&](TCadFrame box, double dy) {
+        box.Bottom += dy;
+        box.Top += dy;
+        return std::any_of(strokes.begin(), strokes.end(),
+                           [&](const culvertsheet::TStroke& s) { return culvertsheet::Crosses(s, box); });
+    };
+    for (const auto* text : {thin[0], thick[0]})
+        EXPECT_FALSE(onOutline(TextBox(*text), 0)) << text->Text.toStdString();
+    EXPECT_TRUE(onOutline(TextBox(*thin[0]), -0.5));
+    EXPECT_TRUE(onOutline(TextBox(*thick[0]), 0.5));
 }
 
 // On the incline the pieces between the bends lie on the line through the road axis at the channel's
