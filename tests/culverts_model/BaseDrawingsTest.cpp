@@ -7,6 +7,7 @@
 
 #include "culverts/model/CulvertsLevelLabels.h"
 #include "culverts/model/CulvertsLib.h"
+#include "culverts/model/CulvertsTextClearance.h"
 #include "orvicad/drawing/DwgInsBlock.h"
 #include "qfc/Exception.h"
 #include "qfc/SysUtils.h"
@@ -373,6 +374,43 @@ TEST_F(BaseDrawingsTest, LongSectionOfAnEmbankment) {
     EXPECT_NEAR(level->X, x0 - kh * 30 + h + 2.5, Eps);
     EXPECT_NEAR(level->Y, rows[2] - (5 * h + 20) / 2, Eps);
     EXPECT_EQ(d.TextList().count(QStringLiteral("100")), 3 + 2); // ground, and design points on level 100
+}
+
+// The road's half widths are drawn before the pipe; where the view then draws an outline over a number,
+// both halves rise together over it, the extension lines drawn on from the road edges.
+TEST_F(BaseDrawingsTest, RoadHalfWidthsRiseOverAnOutlineDrawnOnTheirNumber) {
+    TSheetVariant* v = V();
+    const double left = 1000, top = 800, kh = 5;
+    // At 1:200 along and 1:100 up the road edges (±6 on 106) stand at top - 60 = 740, the dimension a
+    // little over the ground (100 at 680).
+    const double x0 = left + kh * 40 + 80;
+    TCadFrame rect;
+    {
+        const TViewTextClearance clearance(M(), rect);
+        v->DrawLongSection(M(), rect, left, top, 0.005, 0.01);
+        // Over the right number (centred at x0 + 15), up to 720.
+        M().Rectangle(x0 + 10, 600, x0 + 28, 720, 0);
+    }
+    const TDrawn d = Drawn();
+    // The line goes 0.3 over the outline, the numbers 1 over the line.
+    std::vector<const TLabel*> numbers;
+    for (const TLabel& t : d.Texts)
+        if (t.Text == QStringLiteral("6000"))
+            numbers.push_back(&t);
+    ASSERT_EQ(numbers.size(), 2u);
+    EXPECT_NEAR(numbers[0]->X, x0 - 15, Eps);
+    EXPECT_NEAR(numbers[1]->X, x0 + 15, Eps);
+    for (const TLabel* n : numbers)
+        EXPECT_NEAR(n->Y, 721.3, 1e-9);
+    for (const double edge : {x0 - 30, x0 + 30}) {
+        // Down from the edge (the level mark's arrow goes up from it).
+        std::vector<TSeg> ext = LinesFrom(d, edge, 740);
+        std::erase_if(ext, [](const TSeg& e) { return e.Y2 > 740; });
+        ASSERT_EQ(ext.size(), 1u);
+        EXPECT_NEAR(ext[0].X2, edge, Eps);
+        EXPECT_NEAR(ext[0].Y2, 721.3, 1e-9);
+        EXPECT_FALSE(LinesFrom(d, edge, 720.3).empty());
+    }
 }
 
 TEST_F(BaseDrawingsTest, LongSectionSidesFollowTheGradient) {

@@ -385,4 +385,95 @@ TEST(TextMover, SlideClearOfOutlines) {
     const TCadPos up = culvertsheet::PlaceDimensionNumber(maker, QStringLiteral("AB"), 110, 10, 90, {4.5, 0}, 30);
     EXPECT_NEAR(up.X, 110, 1e-9);
     EXPECT_NEAR(up.Y, 10 + 22.8, 1e-9);
+namespace {
+
+// A road width dimension drawn at 5 before three 1 m links at 1:100 (outlines 0 to 10 high from x = 0,
+// 10 long) are drawn over it: extension lines from the edges at 30 down to 5, the dimension line at 4
+// from 0 to 30 and "AAAA" (10 wide) centred at 15 on 5.
+struct TWidthDimension {
+    TDwgLine* Left;
+    TDwgLine* Right;
+    TDwgLine* Line;
+    TDwgText* Text;
+};
+
+TWidthDimension NoteWidthDimension(TDwgMaker& maker, double level) {
+    TWidthDimension d{maker.Line(0, 30, 0, level), maker.Line(30, 30, 30, level), maker.Line(0, level - 1, 30, level - 1),
+                      maker.TextEx(1, QStringLiteral("AAAA"), 15, level, 2.5, 0, 1, 0)};
+    culvertsheet::NoteDimension(maker, {{d.Left, d.Right}, {d.Line}, {d.Text}, {0, 1}});
+    return d;
+}
+
+} // namespace
+
+TEST(DimensionPlace, ADimensionNotedBeforeTheLinksRisesOverThemAndWhatStandsOnThem) {
+    struct TCase {
+        const char* Name;
+        double Level;  // where the dimension was drawn
+        double From;   // where the first link starts
+        int Links;
+        bool Text;     // "BB" (5 wide) from (24, 10.5) on the links' roof besides
+        double Rise;
+    };
+    const TCase cases[] = {
+        // The line (3.7 with the gap) goes to the roof at 10: 6.3 up; the number then stands at 11.3.
+        {"over the links", 5, 0, 3, false, 6.3},
+        // At 10.3 the line meets "BB" (10.5 to 13): it goes on past it, to 13.3: 9.3 up.
+        {"over a text on the links", 5, 0, 3, true, 9.3},
+        // Drawn at 12, line at 11: clear of the roof by more than the gap, it stays.
+        {"stays over the links", 12, 0, 3, false, 0},
+        // One link from 20.5: the line runs through it but the number (9.7 to 20.3 with the gap) is clear.
+        {"stays with its number clear", 5, 20.5, 1, false, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDrawing drawing;
+        drawing.Clear();
+        TDwgMaker maker(&drawing);
+        const TWidthDimension d = NoteWidthDimension(maker, c.Level);
+        for (int k = 0; k < c.Links; ++k)
+            maker.Rectangle(c.From + 10 * k, 0, c.From + 10 * (k + 1), 10, 0);
+        if (c.Text)
+            maker.TextEx(0, QStringLiteral("BB"), 24, 10.5, 2.5, 0, 1, 0);
+        culvertsheet::PlaceNotedDimensions(maker, 0);
+        EXPECT_NEAR(d.Line->StartPoint().Y, c.Level - 1 + c.Rise, 1e-9);
+        EXPECT_NEAR(d.Line->EndPoint().Y, c.Level - 1 + c.Rise, 1e-9);
+        EXPECT_NEAR(d.Line->StartPoint().X, 0, 1e-9);
+        EXPECT_NEAR(d.Line->EndPoint().X, 30, 1e-9);
+        EXPECT_NEAR(d.Text->BaseLineStart().X, 10, 1e-9);
+        EXPECT_NEAR(d.Text->BaseLineStart().Y, c.Level + c.Rise, 1e-9);
+        // The extension lines still start at the road edges and reach the number's base line.
+        for (const TDwgLine* e : {d.Left, d.Right}) {
+            EXPECT_NEAR(e->StartPoint().Y, 30, 1e-9);
+            EXPECT_NEAR(e->EndPoint().Y, c.Level + c.Rise, 1e-9);
+        }
+        EXPECT_NEAR(d.Right->EndPoint().X, 30, 1e-9);
+    }
+}
+
+// Along a pipe falling 1 in 10 the dimension moves along the normal under it, past a square 10 by 10
+// turned with the pipe.
+TEST(DimensionPlace, TheShiftRunsAlongItsDirectionPastTheStrokesAcrossItsPath) {
+    TDrawing drawing;
+    drawing.Clear();
+    TDwgMaker maker(&drawing);
+    // In the frame of the pipe (along (10, -1)/k, down (-1, -10)/k, k = sqrt(101)): the outline spans
+    // 0..10 along and 2..12 down from the origin.
+    const double k = std::sqrt(101.0);
+    auto at = [&](double along, double down) {
+        return TCadPos{(10 * along - down) / k, (-along - 10 * down) / k};
+    };
+    TPosArray square;
+    for (const auto& [a, b] : {std::pair{0.0, 2.0}, std::pair{10.0, 2.0}, std::pair{10.0, 12.0}, std::pair{0.0, 12.0}})
+        square.AddPos(at(a, b));
+    maker.Polyline(square, true, 0);
+    // The dimension line from -2 to 12 along, 5 down, crosses both sides of the square (2 to 12 down):
+    // it goes past their far ends at 12, the gap beyond: 12 + 0.3 - 5.
+    const TCadPos a = at(-2, 5), b = at(12, 5);
+    const std::optional<double> shift =
+        culvertsheet::ClearShift(maker, {{a.X, a.Y, b.X, b.Y}}, {}, {-1 / k, -10 / k}, 0.3, 100);
+    ASSERT_TRUE(shift.has_value());
+    EXPECT_NEAR(*shift, 7.3, 1e-9);
+    // No more than 7 allowed: none.
+    EXPECT_FALSE(culvertsheet::ClearShift(maker, {{a.X, a.Y, b.X, b.Y}}, {}, {-1 / k, -10 / k}, 0.3, 7).has_value());
 }

@@ -16,6 +16,7 @@
 #include "culverts/model/CulvertsMessages.h"
 #include "culverts/model/CulvertsPitchingSheet.h"
 #include "culverts/model/CulvertsPrecisions.h"
+#include "culverts/model/CulvertsTextClearance.h"
 #include "orvicad/core/Array.h"
 #include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/DwgMaker.h"
@@ -187,13 +188,19 @@ void TCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, double 
         throw Exception(culvertsmsg::BadDesignSection());
     const double ax = x0 + kh * axis->X;
     const double yd = y0 + kv * std::max(tl.Y, tr.Y) + 5;
+    // Both halves stand on one line; the pipe and heads are drawn over it later, so the line is noted to
+    // rise, extension lines following, over the outlines and texts its numbers or line would lie on.
+    culvertsheet::TMovableDimension widths;
     auto halfWidth = [&](const TCadPos& at, double metres) {
-        maker.Line(at.X, at.Y, at.X, yd);
+        widths.Extensions.push_back(maker.Line(at.X, at.Y, at.X, yd));
         DrawDimensionLine(maker, at.X, yd - 1, ax, yd - 1);
-        Put(maker, 1, Millimetres(metres), (at.X + ax) / 2, yd);
+        for (TDwgLine* line : LastLines(maker, 3))
+            widths.Lines.push_back(line);
+        widths.Texts.push_back(Put(maker, 1, Millimetres(metres), (at.X + ax) / 2, yd));
     };
     halfWidth(sl, axis->X - leftEdge.X);
     halfWidth(sr, rightEdge.X - axis->X);
+    culvertsheet::NoteDimension(maker, widths);
 
     // Dimensions along the pipe under its foundation: the chain of heads and half lengths, the length
     // between the heads and the total length.

@@ -117,8 +117,19 @@ QString Rounded(double value, int32_t precision) {
     return FloatToStr(std::isfinite(value) ? RoundTo(value, -precision) : value);
 }
 
-void Put(TDwgMaker& maker, int32_t align, const QString& text, double x, double y, double angleDeg) {
-    maker.TextEx(align, text, x, y, maker.TextHeight, angleDeg, 1, 0);
+TDwgText* Put(TDwgMaker& maker, int32_t align, const QString& text, double x, double y, double angleDeg) {
+    return maker.TextEx(align, text, x, y, maker.TextHeight, angleDeg, 1, 0);
+}
+
+std::vector<TDwgLine*> LastLines(const TDwgMaker& maker, int32_t n) {
+    std::vector<TDwgLine*> lines;
+    if (!maker.Block)
+        return lines;
+    const TEntityCollection& entities = maker.Block->Entities();
+    for (int32_t i = std::max(entities.Count() - n, 0); i < entities.Count(); ++i)
+        if (auto* line = dynamic_cast<TDwgLine*>(entities.GetEntity(i)))
+            lines.push_back(line);
+    return lines;
 }
 
 std::vector<TCadPos> PointsOf(const TSection& section) {

@@ -11,7 +11,9 @@
 #include <vector>
 
 class TCulvertVariant;
+class TDwgLine;
 class TDwgMaker;
+class TDwgText;
 class TSection;
 
 namespace levellabels {
@@ -70,7 +72,10 @@ QString ScaleText(double mmPerMetre);
 QString Rounded(double value, int32_t precision);
 
 // A text at the builder's height, width factor 1, no slant.
-void Put(TDwgMaker& maker, int32_t align, const QString& text, double x, double y, double angleDeg = 0);
+TDwgText* Put(TDwgMaker& maker, int32_t align, const QString& text, double x, double y, double angleDeg = 0);
+
+// The lines among the last N entities of the maker's block, in the order drawn.
+std::vector<TDwgLine*> LastLines(const TDwgMaker& maker, int32_t n);
 
 // The points of a section line in their order.
 std::vector<TCadPos> PointsOf(const TSection& section);

@@ -242,6 +242,7 @@ TViewTextClearance::~TViewTextClearance() {
     if (std::uncaught_exceptions() != FExceptions)
         return;
     culvertsheet::PlaceNotedLevelMarks(FMaker, FFirst);
+    culvertsheet::PlaceNotedDimensions(FMaker, FFirst);
     ClearTextOverprints(FMaker, FFirst);
     FitViewFrame(FMaker, FFirst, FRect);
 }
@@ -604,6 +605,208 @@ void culvertsheet::PlaceNotedLevelMarks(TDwgMaker& maker, int32_t first) {
         m.Shelf->SetEndPoint({r, b.Y + dy, b.Z});
         const TVec3 s = m.Stroke->StartPoint();
         m.Stroke->SetStartPoint({s.X, s.Y + dy, s.Z});
+        TextsMoved();
+    }
+}
+
+// ------------------------------------------------------------------------- dimensions placed last
+
+namespace {
+
+// Sheet points in the frame of a shift along Dir: U along the line across Dir, V along Dir.
+struct TShiftFrame {
+    double Cx, Cy; // Dir
+    double U(double x, double y) const { return x * Cy - y * Cx; }
+    double V(double x, double y) const { return x * Cx + y * Cy; }
+    double X(double u, double v) const { return u * Cy + v * Cx; }
+    double Y(double u, double v) const { return -u * Cx + v * Cy; }
+};
+
+// A rectangle in that frame.
+struct TShiftRect {
+    double U0, V0, U1, V1;
+};
+
+} // namespace
+
+std::optional<double> culvertsheet::ClearShift(const TDwgMaker& maker, const std::vector<TStroke>& strokes,
+                                               const std::vector<const TDwgText*>& texts, const TCadPos& dir,
+                                               double gap, double most) {
+    const double length = std::hypot(dir.X, dir.Y);
+    if (!(length > 0) || !std::isfinite(length))
+        return std::nullopt;
+    const TShiftFrame f{dir.X / length, dir.Y / length};
+    // What moves, as rectangles of the frame with the gap round them.
+    std::vector<TShiftRect> moving;
+    auto add = [&](const double* xs, const double* ys, int n) {
+        TShiftRect r{1e300, 1e300, -1e300, -1e300};
+        for (int k = 0; k < n; ++k) {
+            const double u = f.U(xs[k], ys[k]), v = f.V(xs[k], ys[k]);
+            r = {std::min(r.U0, u), std::min(r.V0, v), std::max(r.U1, u), std::max(r.V1, v)};
+        }
+        moving.push_back({r.U0 - gap, r.V0 - gap, r.U1 + gap, r.V1 + gap});
+    };
+    for (const TStroke& s : strokes) {
+        const double xs[2] = {s.X1, s.X2}, ys[2] = {s.Y1, s.Y2};
+        add(xs, ys, 2);
+    }
+    for (const TDwgText* t : texts) {
+        if (!t || t->Text().trimmed().isEmpty())
+            continue;
+        const TTextShape shape = ShapeOf(*t);
+        add(shape.X, shape.Y, 4);
+    }
+    if (moving.empty())
+        return 0.0;
+
+    const TBlockOutlines& outlines = OutlinesOf(maker);
+    const TBlockTexts& blockTexts = TextsOf(maker);
+    const TEntityCollection* entities = maker.Block ? &maker.Block->Entities() : nullptr;
+    auto isOwn = [&](size_t i) {
+        if (!entities)
+            return false;
+        const TEntity* e = entities->GetEntity(blockTexts.Entities[i]);
+        return std::find(texts.begin(), texts.end(), e) != texts.end();
+    };
+    double shift = 0;
+    for (int step = 0; step < 4096; ++step) {
+        double need = shift;
+        for (const TShiftRect& m : moving) {
+            const TShiftRect r{m.U0, m.V0 + shift, m.U1, m.V1 + shift};
+            // The sheet box round the rectangle, to find what may be in its way.
+            TCadFrame box{1e300, 1e300, -1e300, -1e300};
+            for (const double u : {r.U0, r.U1})
+                for (const double v : {r.V0, r.V1}) {
+                    const double x = f.X(u, v), y = f.Y(u, v);
+                    box = {std::min(box.Left, x), std::min(box.Bottom, y), std::max(box.Right, x), std::max(box.Top, y)};
+                }
+            if (!TBoxIndex::Fileable(box))
+                return std::nullopt;
+            // A stroke in the way: its part across the rectangle's width reaches into it; the rectangle
+            // goes past the whole of that part.
+            auto past = [&](double u1, double v1, double u2, double v2) {
+                const auto part = WithinColumn({u1, v1, u2, v2}, r.U0, r.U1);
+                if (part && WithinBand(*part, r.V0, r.V1))
+                    need = std::max(need, std::max(part->Y1, part->Y2) - m.V0);
+            };
+            outlines.Index.ForEachNear(box, 0, [&](size_t i) {
+                const TStroke& s = outlines.Strokes[i];
+                past(f.U(s.X1, s.Y1), f.V(s.X1, s.Y1), f.U(s.X2, s.Y2), f.V(s.X2, s.Y2));
+            });
+            blockTexts.Index.ForEachNear(box, 0, [&](size_t i) {
+                if (isOwn(i))
+                    return;
+                const TCadFrame& t = blockTexts.Index.Box(i);
+                double u0 = 1e300, v0 = 1e300, u1 = -1e300, v1 = -1e300;
+                for (const double x : {t.Left, t.Right})
+                    for (const double y : {t.Bottom, t.Top}) {
+                        u0 = std::min(u0, f.U(x, y));
+                        u1 = std::max(u1, f.U(x, y));
+                        v0 = std::min(v0, f.V(x, y));
+                        v1 = std::max(v1, f.V(x, y));
+                    }
+                if (u0 < r.U1 && r.U0 < u1 && v0 < r.V1 && r.V0 < v1)
+                    need = std::max(need, v1 - m.V0);
+            });
+        }
+        if (need <= shift)
+            return shift;
+        if (need > most)
+            return std::nullopt;
+        shift = need;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+struct TNotedDimension {
+    culvertsheet::TMovableDimension Dimension;
+    // Where its entities stood in the block when it was noted.
+    std::vector<int32_t> Extensions, Lines, Texts;
+};
+
+struct TNotedDimensions {
+    const TEntityCollection* Collection = nullptr;
+    std::vector<TNotedDimension> Dimensions;
+};
+
+TNotedDimensions& NotedDimensions() {
+    thread_local TNotedDimensions noted;
+    return noted;
+}
+
+// The number of each entity in Entities, looked for among the last 64; false when one is not there.
+template <class T>
+bool RecentIndices(const TEntityCollection& entities, const std::vector<T*>& list, std::vector<int32_t>& found) {
+    for (const T* e : list) {
+        int32_t at = -1;
+        for (int32_t i = entities.Count() - 1; i >= std::max(entities.Count() - 64, 0) && at < 0; --i)
+            if (entities.GetEntity(i) == e)
+                at = i;
+        if (at < 0)
+            return false;
+        found.push_back(at);
+    }
+    return true;
+}
+
+} // namespace
+
+void culvertsheet::NoteDimension(const TDwgMaker& maker, const TMovableDimension& dimension) {
+    if (!maker.Block)
+        return;
+    const TEntityCollection& entities = maker.Block->Entities();
+    TNotedDimensions& noted = NotedDimensions();
+    if (noted.Collection != &entities) {
+        noted.Dimensions.clear();
+        noted.Collection = &entities;
+    }
+    TNotedDimension n{dimension, {}, {}, {}};
+    if (RecentIndices(entities, dimension.Extensions, n.Extensions) && RecentIndices(entities, dimension.Lines, n.Lines) &&
+        RecentIndices(entities, dimension.Texts, n.Texts))
+        noted.Dimensions.push_back(std::move(n));
+}
+
+void culvertsheet::PlaceNotedDimensions(TDwgMaker& maker, int32_t first) {
+    TNotedDimensions& noted = NotedDimensions();
+    if (!maker.Block || noted.Collection != &maker.Block->Entities())
+        return;
+    const std::vector<TNotedDimension> dimensions = std::move(noted.Dimensions);
+    noted = {};
+    const TEntityCollection& entities = maker.Block->Entities();
+    auto stand = [&](const std::vector<int32_t>& at, const auto& list) {
+        for (size_t k = 0; k < at.size(); ++k)
+            if (at[k] < first || at[k] >= entities.Count() || entities.GetEntity(at[k]) != list[k])
+                return false;
+        return true;
+    };
+    for (const TNotedDimension& n : dimensions) {
+        // A dimension whose entities are no longer where they were drawn is left as it stands.
+        const TMovableDimension& d = n.Dimension;
+        if (!stand(n.Extensions, d.Extensions) || !stand(n.Lines, d.Lines) || !stand(n.Texts, d.Texts))
+            continue;
+        // Its numbers clear where they stand: it stays.
+        const std::vector<const TDwgText*> texts(d.Texts.begin(), d.Texts.end());
+        const std::optional<double> free = ClearShift(maker, {}, texts, d.Dir, MarkGap, 0);
+        if (free && *free <= 0)
+            continue;
+        std::vector<TStroke> strokes;
+        for (const TDwgLine* l : d.Lines)
+            strokes.push_back({l->StartPoint().X, l->StartPoint().Y, l->EndPoint().X, l->EndPoint().Y});
+        const std::optional<double> shift = ClearShift(maker, strokes, texts, d.Dir, MarkGap, DimensionReach);
+        if (!shift || *shift <= 0)
+            continue;
+        const double length = std::hypot(d.Dir.X, d.Dir.Y);
+        const double dx = *shift * d.Dir.X / length, dy = *shift * d.Dir.Y / length;
+        for (TDwgLine* l : d.Lines)
+            l->Move(dx, dy);
+        for (TDwgText* t : d.Texts)
+            t->Move(dx, dy);
+        for (TDwgLine* l : d.Extensions) {
+            const TVec3 e = l->EndPoint();
+            l->SetEndPoint({e.X + dx, e.Y + dy, e.Z});
+        }
         TextsMoved();
     }
 }

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -192,6 +193,36 @@ void NoteLevelMark(const TDwgMaker& maker, const TLevelMark& mark);
 // stroke drawn on to the shelf), and forgets every noted
 // mark. TViewTextClearance does so for its view before it clears the view's texts.
 void PlaceNotedLevelMarks(TDwgMaker& maker, int32_t first);
+
+// The least shift T, from 0 to Most, along the unit vector Dir at which the strokes Strokes and the texts
+// Texts, moved together by T Dir, come within Gap of no outline stroke and no other text of the maker's
+// block (the texts of Texts are not in their own way); none where no shift up to Most clears them. The
+// search runs across Dir: each step moves past everything met in a band as wide as the strokes and texts
+// reach along the line across Dir.
+std::optional<double> ClearShift(const TDwgMaker& maker, const std::vector<TStroke>& strokes,
+                                 const std::vector<const TDwgText*>& texts, const TCadPos& dir, double gap,
+                                 double most);
+
+// A dimension drawn before the outlines around it: its extension lines, whose ends (EndPoint) reach the
+// dimension, its dimension lines with their ticks, its numbers, and the unit vector it may move along
+// (away from what it measures, along its extension lines).
+struct TMovableDimension {
+    std::vector<TDwgLine*> Extensions;
+    std::vector<TDwgLine*> Lines;
+    std::vector<TDwgText*> Texts;
+    TCadPos Dir{0, 1};
+};
+// Notes a dimension of the maker's block to be placed again once its view is drawn (the dimensions noted
+// for another block are forgotten).
+void NoteDimension(const TDwgMaker& maker, const TMovableDimension& dimension);
+// Places the dimensions noted for the maker's block from entity First on again, in the order noted: where
+// a number lies on an outline of the view or on another text, the dimension moves along its extension
+// lines by the least shift that clears its numbers and its lines (ClearShift, MarkGap kept, at most
+// DimensionReach), its extension lines drawn on to it; where its numbers are clear it stays. Forgets every
+// noted dimension.
+// TViewTextClearance does so for its view after it placed the level marks.
+void PlaceNotedDimensions(TDwgMaker& maker, int32_t first);
+constexpr double DimensionReach = 200;
 
 } // namespace culvertsheet
 

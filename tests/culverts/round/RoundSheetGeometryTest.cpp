@@ -40,16 +40,13 @@ const std::set<std::string> KnownFailures = {};
 // The rows whose only problems are texts lying on the strokes of their views (or level marks off their
 // shelves), which the sheets' text placement is to clear; any other problem fails them.
 const std::set<std::string> TextsOnStrokes = {
-    "2175_12m_most", "2175_12m_one", "2175_6m_most", "2175_6m_one",
-    "long_TBP_basis1_12m_most", "long_TBP_basis1_12m_one", "long_TBP_basis1_3m_most", "long_TBP_basis1_3m_one",
-    "long_TBP_basis1_6m_most", "long_TBP_basis1_6m_one", "long_TFP_basis3_12m_most", "long_TFP_basis3_12m_one",
-    "long_TFP_basis3_3m_most", "long_TFP_basis3_3m_one", "long_TFP_basis3_6m_most", "long_TFP_basis3_6m_one",
+    "2175_12m_most", "2175_6m_most", "long_TBP_basis1_12m_most", "long_TBP_basis1_12m_one",
+    "long_TBP_basis1_3m_most", "long_TBP_basis1_3m_one", "long_TBP_basis1_6m_most", "long_TBP_basis1_6m_one",
     "long_T_basis0_12m_most", "long_T_basis0_12m_one",
     "long_T_basis0_6m_most", "long_T_basis0_6m_one",
-    "no_foundation_3m_most", "no_foundation_3m_one",
     "railway_12m_most", "railway_12m_one", "railway_3m_most", "railway_3m_one", "railway_6m_most",
-    "railway_6m_one", "standard_3m_most", "standard_3m_one",
-    "standard_6m_most", "standard_6m_one", "standard_pitched_12m_most", "standard_pitched_12m_one",
+    "railway_6m_one", "standard_3m_most", "standard_6m_most", "standard_pitched_12m_most",
+    "standard_pitched_12m_one",
     "standard_pitched_3m_most", "standard_pitched_3m_one", "standard_pitched_6m_most", "standard_pitched_6m_one",
     "standard_plates_P1_12m_most", "standard_plates_P1_12m_one", "standard_plates_P1_3m_most",
     "standard_plates_P1_3m_one", "standard_plates_P1_6m_most", "standard_plates_P1_6m_one",
