@@ -49,10 +49,7 @@ const std::set<std::string> TextsOnStrokes = {
     "no_foundation_3m_most", "no_foundation_3m_one",
     "railway_12m_most", "railway_12m_one", "railway_3m_most", "railway_3m_one", "railway_6m_most",
     "railway_6m_one", "standard_3m_most", "standard_3m_one",
-    "standard_6m_most", "standard_6m_one", "standard_pitched_12m_most", "standard_pitched_12m_one",
-    "standard_pitched_3m_most", "standard_pitched_3m_one", "standard_pitched_6m_most", "standard_pitched_6m_one",
-    "standard_plates_P1_12m_most", "standard_plates_P1_12m_one", "standard_plates_P1_3m_most",
-    "standard_plates_P1_3m_one", "standard_plates_P1_6m_most", "standard_plates_P1_6m_one",
+    "standard_6m_most", "standard_6m_one",
     "standard_rock_fill_12m_most", "standard_rock_fill_12m_one", "standard_rock_fill_3m_most",
     "standard_rock_fill_3m_one", "standard_rock_fill_6m_most", "standard_rock_fill_6m_one",
 };
