@@ -45,11 +45,7 @@ const std::set<std::string> TextsOnStrokes = {
     "long_T_basis0_12m_most", "long_T_basis0_12m_one",
     "long_T_basis0_6m_most", "long_T_basis0_6m_one",
     "railway_12m_most", "railway_12m_one", "railway_3m_most", "railway_3m_one", "railway_6m_most",
-    "railway_6m_one", "standard_3m_most", "standard_6m_most", "standard_pitched_12m_most",
-    "standard_pitched_12m_one",
-    "standard_pitched_3m_most", "standard_pitched_3m_one", "standard_pitched_6m_most", "standard_pitched_6m_one",
-    "standard_plates_P1_12m_most", "standard_plates_P1_12m_one", "standard_plates_P1_3m_most",
-    "standard_plates_P1_3m_one", "standard_plates_P1_6m_most", "standard_plates_P1_6m_one",
+    "railway_6m_one", "standard_3m_most", "standard_6m_most",
     "standard_rock_fill_12m_most", "standard_rock_fill_12m_one", "standard_rock_fill_3m_most",
     "standard_rock_fill_3m_one", "standard_rock_fill_6m_most", "standard_rock_fill_6m_one",
 };
