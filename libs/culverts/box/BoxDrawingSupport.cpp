@@ -3,6 +3,7 @@
 #include "culverts/box/BoxCulvertMessages.h"
 #include "culverts/model/CulvertsCulvertVariant.h"
 #include "culverts/model/CulvertsTextClearance.h"
+#include "culverts/model/CulvertsTextMover.h"
 #include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/DwgLine.h"
 #include "orvicad/drawing/Drawings.h"
@@ -107,8 +108,6 @@ bool IsWholeNumber(const QString& text) {
 } // namespace
 
 void ClearDimensionNumbers(TDwgMaker& maker, int32_t from, int32_t to, double reach) {
-    // The room kept round a moved number, and the steps it moves by, sheet millimetres.
-    constexpr double Gap = culvertsheet::MarkGap, Step = 0.25;
     if (!maker.Block)
         return;
     const TEntityCollection& entities = maker.Block->Entities();
@@ -150,41 +149,18 @@ void ClearDimensionNumbers(TDwgMaker& maker, int32_t from, int32_t to, double re
             if (!across || std::fabs(2 * off) < std::fabs(*across))
                 across = 2 * off;
         }
-        auto clear = [&](double dx, double dy) {
-            const TCadFrame moved{box.Left + dx - Gap, box.Bottom + dy - Gap, box.Right + dx + Gap, box.Top + dy + Gap};
-            if (crossed(moved))
-                return false;
-            const culvertsheet::TBlockTexts& texts = culvertsheet::TextsOf(maker);
-            bool overlaps = false;
-            texts.Index.ForEachNear(moved, 0, [&](size_t i) { overlaps = overlaps || texts.Entities[i] != k; });
-            return !overlaps;
-        };
-        // The nearest clear place on this side of the line, then on the other.
-        std::optional<TCadPos> best;
-        double bestLength = std::numeric_limits<double>::infinity();
-        std::vector<double> sides{0.0};
-        if (across)
-            sides.push_back(*across);
-        const int32_t steps = int32_t(std::floor(reach / Step));
-        for (const double side : sides)
-            for (int32_t n = 0; n <= steps && std::hypot(side, n * Step) < bestLength; ++n) {
-                const double t = n * Step;
-                std::optional<TCadPos> found;
-                for (const double sign : {1.0, -1.0}) {
-                    if ((n == 0 && sign < 0) || (n == 0 && side == 0.0))
-                        continue;
-                    const TCadPos d{side * up.X + sign * t * along.X, side * up.Y + sign * t * along.Y};
-                    if (!found && clear(d.X, d.Y))
-                        found = d;
-                }
-                if (found) {
-                    best = found;
-                    bestLength = std::hypot(side, t);
-                }
-            }
-        if (!best)
-            continue;
-        text->Move(best->X, best->Y);
+        // Out of the way of its own search, then to the nearest clear place along its line or on the line's
+        // other side.
+        constexpr double Aside = 1e7;
+        const double w = text->GetWidth();
+        const TCadPos start = text->BaseLineStart();
+        const TCadPos mid{start.X + w / 2 * along.X, start.Y + w / 2 * along.Y};
+        text->Move(Aside, 0);
+        culvertsheet::TextsMoved();
+        const TCadPos side = across ? TCadPos{*across * up.X, *across * up.Y} : TCadPos{0, 0};
+        const TCadPos at = culvertsheet::PlaceDimensionNumber(maker, text->Text(), mid.X, mid.Y, a * 180 / std::numbers::pi,
+                                                              side, reach);
+        text->Move(at.X - mid.X - Aside, at.Y - mid.Y);
         culvertsheet::TextsMoved();
     }
 }

@@ -50,7 +50,8 @@ TDwgText* SlopeLabel(TDwgMaker& maker, const QString& text, int32_t align, TCadP
 // drawn over them since: each number whose text an outline stroke crosses moves the least distance that
 // sets it clear of the outlines and of the other texts, along its own dimension line no further than
 // Reach either way, or over to the line's other side and along it there (its dimension line: the line
-// among those entities that runs along the text next to it). A number no such move clears stays.
+// among those entities that runs along the text next to it; culvertsheet::PlaceDimensionNumber finds the
+// place). A number no such move clears stays.
 void ClearDimensionNumbers(TDwgMaker& maker, int32_t from, int32_t to, double reach = 15);
 
 // A block's mark on a shelf: its text, the line under the text and the leaders from the shelf to the

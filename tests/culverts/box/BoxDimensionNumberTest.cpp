@@ -37,6 +37,7 @@ TEST(BoxDimensionNumberTest, ANumberUnderALongBlockGoesToItsLinesOtherSide) {
     TDrawing drawing;
     drawing.Clear();
     TDwgMaker maker(&drawing);
+    maker.TextHeight = 2.5;
     TDwgText* number = Dimension(maker);
     const TVec3 before = number->Position();
     Rectangle(maker, -30, 2, 40, 10);
@@ -46,7 +47,7 @@ TEST(BoxDimensionNumberTest, ANumberUnderALongBlockGoesToItsLinesOtherSide) {
 }
 
 // A block from x 3 to 7 stands over the middle of the line and another under it: neither side is clear
-// there, so the number slides along its line, in steps of 0.25, until its box (W wide, 0.3 kept round it)
+// there, so the number slides along its line until its box (W wide, 0.3 kept round it)
 // leaves the blocks: to the left its right end 5 + W/2 + 0.3 − t at 3 or before; to the right it would
 // have to pass the caption written on the upper block as well (its left end 5 − W/2 − 0.3 + t at the
 // caption's right end, 3.5 + W·2/3), which is further.
@@ -54,6 +55,7 @@ TEST(BoxDimensionNumberTest, ANumberBetweenBlocksOnBothSidesSlidesAlongItsLine) 
     TDrawing drawing;
     drawing.Clear();
     TDwgMaker maker(&drawing);
+    maker.TextHeight = 2.5;
     TDwgText* number = Dimension(maker);
     // A text that is no number on the block stays where it is.
     TDwgText* caption = maker.TextEx(0, QStringLiteral("A1"), 3.5, 3, 2.5, 0, 1, 0);
@@ -63,9 +65,9 @@ TEST(BoxDimensionNumberTest, ANumberBetweenBlocksOnBothSidesSlidesAlongItsLine) 
     boxdraw::ClearDimensionNumbers(maker, 0, 3);
     const TCadFrame box = culvertsheet::MeasuredTextBox(*number);
     const double w = box.Right - box.Left;
-    const double left = std::ceil((5 + w / 2 + 0.3 - 3) / 0.25) * 0.25;
+    const double left = 5 + w / 2 + 0.3 - 3;
     ASSERT_LT(left, 3.5 + w * 2 / 3 - (5 - w / 2 - 0.3));
-    EXPECT_NEAR(number->Position().X - before.X, -left, 1e-9);
+    EXPECT_NEAR(number->Position().X - before.X, -left, 1e-6);
     EXPECT_NEAR(number->Position().Y - before.Y, 0, 1e-9);
     EXPECT_NEAR(caption->Position().X, 3.5, 1e-9);
     EXPECT_NEAR(caption->Position().Y, 3, 1e-9);
@@ -76,6 +78,7 @@ TEST(BoxDimensionNumberTest, NumbersClearOrNotGivenStay) {
     TDrawing drawing;
     drawing.Clear();
     TDwgMaker maker(&drawing);
+    maker.TextHeight = 2.5;
     TDwgText* number = Dimension(maker);
     TDwgText* other = maker.TextEx(1, QStringLiteral("456"), 5, 30, 2.5, 0, 1, 0);
     const TVec3 first = number->Position(), second = other->Position();
