@@ -130,4 +130,40 @@ void TShelfLabels::Place(TDwgMaker& maker) {
     }
 }
 
+void PlaceCallouts(TDwgMaker& maker, int32_t first, int32_t end) {
+    if (!maker.Block)
+        return;
+    const TEntityCollection& entities = maker.Block->Entities();
+    end = std::min(end, entities.Count());
+    constexpr double Eps = 1e-6;
+    for (int32_t i = std::max(first, 0) + 1; i < end; ++i) {
+        auto* text = dynamic_cast<TDwgText*>(entities.GetEntity(i));
+        auto* shelf = dynamic_cast<TDwgLine*>(entities.GetEntity(i - 1));
+        if (!text || !shelf || std::fabs(text->Rotation()) > Eps)
+            continue;
+        const TVec3 p = shelf->StartPoint(), q = shelf->EndPoint();
+        if (std::fabs(p.Y - q.Y) > Eps || std::fabs(text->Position().Y - 1 - p.Y) > Eps ||
+            std::fabs(text->Position().X - std::min(p.X, q.X)) > Eps)
+            continue;
+        TShelfLabel label{text, shelf, {}};
+        for (int32_t j = i - 2; j >= std::max(first, 0); --j) {
+            auto* leader = dynamic_cast<TDwgLine*>(entities.GetEntity(j));
+            if (!leader || std::hypot(leader->EndPoint().X - p.X, leader->EndPoint().Y - p.Y) > Eps)
+                break;
+            label.Leaders.push_back(leader);
+        }
+        auto* second = i + 1 < end ? dynamic_cast<TDwgText*>(entities.GetEntity(i + 1)) : nullptr;
+        if (second && !(second->Position().Y < p.Y))
+            second = nullptr;
+        const TVec3 was = text->Position();
+        TShelfLabels labels;
+        labels.Add(std::move(label));
+        labels.Place(maker);
+        if (second && (text->Position().X != was.X || text->Position().Y != was.Y)) {
+            second->Move(text->Position().X - was.X, text->Position().Y - was.Y);
+            culvertsheet::TextsMoved();
+        }
+    }
+}
+
 } // namespace boxdraw

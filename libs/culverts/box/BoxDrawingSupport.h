@@ -68,4 +68,11 @@ private:
     std::vector<TShelfLabel> FLabels;
 };
 
+// Sets again the callouts Maker's block holds from entity First up to End, written before outlines drawn
+// round them since. A callout is a level shelf (a line) followed by its first text, standing 1 over the
+// shelf from the shelf's left end, maybe by a second text under the shelf, and preceded by its leaders,
+// which end at the shelf's start. Each is set as a shelf label is (TShelfLabels), its second text going
+// with the first.
+void PlaceCallouts(TDwgMaker& maker, int32_t first, int32_t end);
+
 } // namespace boxdraw

@@ -110,6 +110,10 @@ public:
                   TCadFrame& rect) override;
     void DrawInletFacade(TDwgMaker& maker, TCadFrame& rect, double left, double top, double scale) override;
     void DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, double left, double top, double scale) override;
+    // The pitching of the plan, whose entities are kept in mind for its callouts to be set again once the
+    // plan is drawn.
+    void DrawPlanPitching(TDwgMaker& maker, bool withNotes, double originX, double originY, double scaleH,
+                          double scaleV) override;
 
 protected:
     // The foundation row's double at Offset.
@@ -124,4 +128,6 @@ private:
     void FillBlockSpecificationRows(TArray& data);
     // The entities [first, end) of the block the slope pitching wrote into the long section being drawn.
     int32_t FSlopePitchingFirst = 0, FSlopePitchingEnd = 0;
+    // The entities [first, end) of the block the pitching wrote into the plan being drawn.
+    int32_t FPlanPitchingFirst = 0, FPlanPitchingEnd = 0;
 };

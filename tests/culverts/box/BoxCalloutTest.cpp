@@ -1,0 +1,64 @@
+// Callouts written before the outlines round them are set again once those are drawn: a callout goes along
+// its shelf with its second line and its leaders' ends.
+#include "culverts/box/BoxDrawingSupport.h"
+#include "orvicad/core/PosArray.h"
+#include "orvicad/drawing/Drawings.h"
+#include "orvicad/drawing/DwgLine.h"
+#include "orvicad/drawing/DwgMaker.h"
+#include "orvicad/drawing/DwgText.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A block from (X1, Y1) to (X2, Y2) drawn as a closed outline.
+void Block(TDwgMaker& maker, double x1, double y1, double x2, double y2) {
+    TPosArray points;
+    for (const TCadPos& p : {TCadPos{x1, y1}, TCadPos{x2, y1}, TCadPos{x2, y2}, TCadPos{x1, y2}})
+        points.AddPos(p);
+    maker.Polyline(points, true, 0);
+}
+
+int32_t Count(const TDwgMaker& maker) {
+    return maker.Block->Entities().Count();
+}
+
+struct BoxCalloutTest : ::testing::Test {
+    TDrawing Drawing;
+    // Made on the cleared drawing, so that it writes into its block.
+    TDwgMaker Maker{(Drawing.Clear(), &Drawing)};
+};
+
+TEST_F(BoxCalloutTest, ACalloutOnABlockGoesAlongItsShelfWithItsSecondLineAndLeader) {
+    // A callout as the pitching plan writes it: its leader from (30, 20) to the shelf's start P = (26, 5),
+    // the shelf from P leftwards as long as the text, the first line standing 1 over it from its left end,
+    // the second under it. A block whose left side (x = 24) runs through the first line, drawn after: its
+    // room (text and shelf, x from 26 - L to 26) goes left until its right end is 0.3 before the side,
+    // by 2.3, its leader's end and its second line with it; the leader's other end stays.
+    const double h = 2.5, length = 4 * h;
+    const int32_t first = Count(Maker);
+    TDwgLine* leader = Maker.Line(30, 20, 26, 5);
+    TDwgLine* shelf = Maker.Line(26, 5, 26 - length, 5);
+    TDwgText* upper = Maker.TextEx(0, QStringLiteral("Упор"), 26 - length, 6, h, 0, 1, 0);
+    TDwgText* lower = Maker.TextEx(0, QStringLiteral("B20"), 26 - length + 1, 5 - 1 - h, h, 0, 1, 0);
+    // A level line followed by a text 1 over it that does not start at the line's left end is no callout.
+    TDwgLine* line = Maker.Line(60, 5, 50, 5);
+    TDwgText* other = Maker.TextEx(0, QStringLiteral("Упор"), 55, 6, h, 0, 1, 0);
+    const int32_t end = Count(Maker);
+    Block(Maker, 24, 4, 40, 12);
+    Block(Maker, 57, 4, 70, 12);
+    boxdraw::PlaceCallouts(Maker, first, end);
+    EXPECT_NEAR(upper->Position().X, 26 - length - 2.3, 1e-9);
+    EXPECT_NEAR(upper->Position().Y, 6, 1e-9);
+    EXPECT_NEAR(lower->Position().X, 26 - length + 1 - 2.3, 1e-9);
+    EXPECT_NEAR(lower->Position().Y, 5 - 1 - h, 1e-9);
+    EXPECT_NEAR(shelf->StartPoint().X, 23.7, 1e-9);
+    EXPECT_NEAR(shelf->EndPoint().X, 23.7 - length, 1e-9);
+    EXPECT_NEAR(leader->EndPoint().X, 23.7, 1e-9);
+    EXPECT_NEAR(leader->EndPoint().Y, 5, 1e-9);
+    EXPECT_NEAR(leader->StartPoint().X, 30, 1e-9);
+    EXPECT_NEAR(other->Position().X, 55, 1e-9);
+    EXPECT_NEAR(line->StartPoint().X, 60, 1e-9);
+}
+
+} // namespace
