@@ -385,6 +385,8 @@ TEST(TextMover, SlideClearOfOutlines) {
     const TCadPos up = culvertsheet::PlaceDimensionNumber(maker, QStringLiteral("AB"), 110, 10, 90, {4.5, 0}, 30);
     EXPECT_NEAR(up.X, 110, 1e-9);
     EXPECT_NEAR(up.Y, 10 + 22.8, 1e-9);
+}
+
 namespace {
 
 // A road width dimension drawn at 5 before three 1 m links at 1:100 (outlines 0 to 10 high from x = 0,
