@@ -6,11 +6,11 @@
 // same layout is drawn mirrored about the road axis (u' = -u, i' = -i), which puts the chute end on the
 // right. A point (u, z) lands at (X0 + m·gx·u, Y0 + gy·z), m = ±1. The stations come from PipeStations, which
 // the plan draws too.
-#include "culverts/corrugated/CulvertsGofferedLinkSteps.h"
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsDrawPrimitives.h"
 #include "culverts/model/CulvertsMessages.h"
 #include "culverts/model/CulvertsTextClearance.h"
+#include "culverts/model/CulvertsTextMover.h"
 #include "culverts/steep/CulvertsDeclivityRoundCulvertVariant.h"
 #include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/DwgMaker.h"
@@ -33,7 +33,7 @@ constexpr double Pi = std::numbers::pi;
 // it, on the side Side (-1 left, +1 right) one unit off the line, where it stands clear of the outlines and
 // texts the maker's block holds; else slid along the line the least way Way (+1 up, -1 down), no further
 // than its near end its own length past the line's end, or moved over to the line's other side and slid
-// there, whichever moves it less (gofferedsheet::SlideClear). Where nothing clears it, it stays beside the
+// there, whichever moves it less (culvertsheet::SlideClear). Where nothing clears it, it stays beside the
 // line's middle.
 void UprightNumber(TDwgMaker& maker, const QString& text, double xd, double ya, double yb, double side,
                    double way) {
@@ -43,9 +43,9 @@ void UprightNumber(TDwgMaker& maker, const QString& text, double xd, double ya, 
     auto baseX = [&](double s) { return s < 0 ? xd - 1 : xd + 1 + h; };
     std::optional<TCadPos> best;
     for (const double s : {side, -side}) {
-        const gofferedsheet::TTextSpot spot = gofferedsheet::SpotOf(maker, text, 1, baseX(s), middle, 90);
+        const culvertsheet::TTextSpot spot = culvertsheet::SpotOf(maker, text, 1, baseX(s), middle, 90);
         const std::optional<double> t =
-            gofferedsheet::SlideClear(maker, {spot}, 0, 1, way < 0 ? -reach : 0, way < 0 ? 0 : reach);
+            culvertsheet::SlideClear(maker, {spot}, 0, 1, way < 0 ? -reach : 0, way < 0 ? 0 : reach);
         if (!t)
             continue;
         const TCadPos move{baseX(s) - baseX(side), *t};
