@@ -35,12 +35,7 @@ const std::set<std::string> KnownFailures = {};
 
 // The rows whose only problems are texts lying on the strokes of their views (or level marks off their
 // shelves), which the sheets' text placement is to clear; any other problem fails them.
-const std::set<std::string> TextsOnStrokes = {
-    "designed",
-    "stepped_by_blocks_60_raised_12m_one", "stepped_by_blocks_60_raised_3m_one",
-    "stepped_by_blocks_60_raised_6m_one", "stepped_by_sections_30_raised_12m_one",
-    "stepped_by_sections_30_raised_3m_one", "stepped_by_sections_30_raised_6m_one",
-};
+const std::set<std::string> TextsOnStrokes = {};
 
 sheetcheck::TMark Mark(const std::string& row) {
     return sheetcheck::RowMark(row, KnownFailures, SteepIssue, TextsOnStrokes);
