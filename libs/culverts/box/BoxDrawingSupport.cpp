@@ -7,7 +7,6 @@
 #include "orvicad/drawing/DwgLine.h"
 #include "orvicad/drawing/Drawings.h"
 #include "orvicad/drawing/DwgMaker.h"
-#include "orvicad/drawing/Drawings.h"
 #include "orvicad/drawing/DwgText.h"
 #include "qfc/Exception.h"
 #include "qfc/SysUtils.h"
@@ -96,99 +95,6 @@ TDwgText* SlopeLabel(TDwgMaker& maker, const QString& text, int32_t align, TCadP
     return maker.TextEx(align, text, at.X, at.Y, h, angleDeg, 1, 0);
 }
 
-namespace {
-
-// Whether a text is a whole number: digits alone, blanks around them aside.
-bool IsWholeNumber(const QString& text) {
-    const QString t = text.trimmed();
-    return !t.isEmpty() && std::all_of(t.begin(), t.end(), [](QChar c) { return c.isDigit(); });
-}
-
-} // namespace
-
-void ClearDimensionNumbers(TDwgMaker& maker, int32_t from, int32_t to, double reach) {
-    // The room kept round a moved number, and the steps it moves by, sheet millimetres.
-    constexpr double Gap = culvertsheet::MarkGap, Step = 0.25;
-    if (!maker.Block)
-        return;
-    const TEntityCollection& entities = maker.Block->Entities();
-    from = std::max(from, 0);
-    to = std::min(to, entities.Count());
-    auto crossed = [&](const TCadFrame& box) {
-        const culvertsheet::TBlockOutlines& outlines = culvertsheet::OutlinesOf(maker);
-        bool hit = false;
-        outlines.Index.ForEachNear(box, 0, [&](size_t i) { hit = hit || culvertsheet::Crosses(outlines.Strokes[i], box); });
-        return hit;
-    };
-    for (int32_t k = from; k < to; ++k) {
-        auto* text = dynamic_cast<TDwgText*>(entities.GetEntity(k));
-        if (!text || !IsWholeNumber(text->Text()))
-            continue;
-        const TCadFrame box = culvertsheet::MeasuredTextBox(*text);
-        if (!culvertsheet::TBoxIndex::Fileable(box) || !crossed(box))
-            continue;
-        const double a = text->Rotation();
-        const TCadPos along{std::cos(a), std::sin(a)}, up{-std::sin(a), std::cos(a)};
-        const TCadPos centre{(box.Left + box.Right) / 2, (box.Bottom + box.Top) / 2};
-        const double half = text->Height() / 2;
-        // The number's dimension line: the nearest line along the text within 2 mm of its box.
-        std::optional<double> across;
-        for (int32_t j = from; j < to; ++j) {
-            const auto* line = dynamic_cast<const TDwgLine*>(entities.GetEntity(j));
-            if (!line)
-                continue;
-            const TVec3 p = line->StartPoint(), q = line->EndPoint();
-            const double dx = q.X - p.X, dy = q.Y - p.Y, len = std::hypot(dx, dy);
-            if (len < 1e-6 || std::fabs(dx * along.Y - dy * along.X) > 0.01 * len)
-                continue;
-            const double off = (p.X - centre.X) * up.X + (p.Y - centre.Y) * up.Y;
-            const double t0 = (p.X - centre.X) * along.X + (p.Y - centre.Y) * along.Y;
-            const double t1 = (q.X - centre.X) * along.X + (q.Y - centre.Y) * along.Y;
-            const double w = (box.Right - box.Left) * std::fabs(along.X) + (box.Top - box.Bottom) * std::fabs(along.Y);
-            if (std::fabs(off) > half + 2 || std::max(t0, t1) < -w / 2 || std::min(t0, t1) > w / 2)
-                continue;
-            if (!across || std::fabs(2 * off) < std::fabs(*across))
-                across = 2 * off;
-        }
-        auto clear = [&](double dx, double dy) {
-            const TCadFrame moved{box.Left + dx - Gap, box.Bottom + dy - Gap, box.Right + dx + Gap, box.Top + dy + Gap};
-            if (crossed(moved))
-                return false;
-            const culvertsheet::TBlockTexts& texts = culvertsheet::TextsOf(maker);
-            bool overlaps = false;
-            texts.Index.ForEachNear(moved, 0, [&](size_t i) { overlaps = overlaps || texts.Entities[i] != k; });
-            return !overlaps;
-        };
-        // The nearest clear place on this side of the line, then on the other.
-        std::optional<TCadPos> best;
-        double bestLength = std::numeric_limits<double>::infinity();
-        std::vector<double> sides{0.0};
-        if (across)
-            sides.push_back(*across);
-        const int32_t steps = int32_t(std::floor(reach / Step));
-        for (const double side : sides)
-            for (int32_t n = 0; n <= steps && std::hypot(side, n * Step) < bestLength; ++n) {
-                const double t = n * Step;
-                std::optional<TCadPos> found;
-                for (const double sign : {1.0, -1.0}) {
-                    if ((n == 0 && sign < 0) || (n == 0 && side == 0.0))
-                        continue;
-                    const TCadPos d{side * up.X + sign * t * along.X, side * up.Y + sign * t * along.Y};
-                    if (!found && clear(d.X, d.Y))
-                        found = d;
-                }
-                if (found) {
-                    best = found;
-                    bestLength = std::hypot(side, t);
-                }
-            }
-        if (!best)
-            continue;
-        text->Move(best->X, best->Y);
-        culvertsheet::TextsMoved();
-    }
-}
-
 void TShelfLabels::Place(TDwgMaker& maker) {
     const std::vector<TShelfLabel> labels = std::move(FLabels);
     FLabels.clear();
@@ -220,50 +126,6 @@ void TShelfLabels::Place(TDwgMaker& maker) {
         }
         l.Shelf->SetStartPoint(moved(l.Shelf->StartPoint()));
         l.Shelf->SetEndPoint(moved(l.Shelf->EndPoint()));
-        culvertsheet::TextsMoved();
-    }
-}
-
-void SlideNumbersAlongLines(TDwgMaker& maker, int32_t first, int32_t end) {
-    if (!maker.Block)
-        return;
-    using culvertsheet::PlaceMarkText;
-    // A number within 5 degrees of upright or of level goes along its line; another stays.
-    const double square = std::cos(5 * std::numbers::pi / 180);
-    const TEntityCollection& entities = maker.Block->Entities();
-    for (int32_t i = std::max(first, 0); i < std::min(end, entities.Count()); ++i) {
-        auto* text = dynamic_cast<TDwgText*>(entities.GetEntity(i));
-        if (!text)
-            continue;
-        const TCadFrame box = culvertsheet::MeasuredTextBox(*text);
-        if (!culvertsheet::TBoxIndex::Fileable(box))
-            continue;
-        const double w = box.Right - box.Left, h = box.Top - box.Bottom;
-        const double c = std::cos(text->Rotation()), s = std::sin(text->Rotation());
-        double dx = 0, dy = 0;
-        if (std::fabs(s) >= square) {
-            // Up or down, whichever is less, within the number's own length.
-            double best = 0;
-            for (const int way : {1, -1}) {
-                const double rise = PlaceMarkText(maker, w, h, box.Bottom, box.Left, box.Left, box.Left, 0, way, text).Rise;
-                if (rise == 0)
-                    break;
-                if (std::fabs(rise) <= h && (best == 0 || std::fabs(rise) < std::fabs(best)))
-                    best = rise;
-            }
-            dy = best;
-            dx = dy * c / s;
-        } else if (std::fabs(c) >= square) {
-            const culvertsheet::TMarkPlace place =
-                PlaceMarkText(maker, w, h, box.Bottom, box.Left, box.Left - w, box.Left + w, 0, 1, text);
-            if (place.Rise != 0)
-                continue;
-            dx = place.Left - box.Left;
-            dy = dx * s / c;
-        }
-        if (dx == 0 && dy == 0)
-            continue;
-        text->Move(dx, dy);
         culvertsheet::TextsMoved();
     }
 }

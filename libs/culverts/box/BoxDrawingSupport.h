@@ -46,13 +46,6 @@ void ConcreteOutline(TCulvertVariant& variant, TDwgMaker& maker, TPosArray& outl
 TDwgText* SlopeLabel(TDwgMaker& maker, const QString& text, int32_t align, TCadPos at, double angleDeg,
                      TCadPos top, TCadPos foot);
 
-// The dimension numbers among the entities From up to To of the maker's block, written before the outlines
-// drawn over them since: each number whose text an outline stroke crosses moves the least distance that
-// sets it clear of the outlines and of the other texts, along its own dimension line no further than
-// Reach either way, or over to the line's other side and along it there (its dimension line: the line
-// among those entities that runs along the text next to it). A number no such move clears stays.
-void ClearDimensionNumbers(TDwgMaker& maker, int32_t from, int32_t to, double reach = 15);
-
 // A block's mark on a shelf: its text, the line under the text and the leaders from the shelf to the
 // block (each has one end on the shelf's line).
 struct TShelfLabel {
@@ -74,12 +67,5 @@ public:
 private:
     std::vector<TShelfLabel> FLabels;
 };
-
-// Sets again the dimension numbers Maker's block holds from entity First up to End, written before the
-// outlines drawn round them since: each number that lies on an outline stroke or over a text of the block
-// goes along its own line (up or down for an upright one, left or right for a level one) the least way
-// that clears them, no further than its own length; one that no such move clears, or that stands aslant,
-// stays where it is.
-void SlideNumbersAlongLines(TDwgMaker& maker, int32_t first, int32_t end);
 
 } // namespace boxdraw

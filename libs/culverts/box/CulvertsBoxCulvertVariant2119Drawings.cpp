@@ -10,6 +10,7 @@
 #include "culverts/model/CulvertsDrawPrimitives.h"
 #include "culverts/model/CulvertsKeptParts.h"
 #include "culverts/model/CulvertsMessages.h"
+#include "culverts/model/CulvertsTextMover.h"
 #include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/Drawings.h"
 #include "orvicad/drawing/DwgMaker.h"
@@ -195,7 +196,7 @@ void TBoxCulvertVariant2119::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, 
     // number that a head's top or wing now crosses goes along its dimension line clear of it, and of the
     // level marks set in their places first.
     culvertsheet::PlaceNotedLevelMarks(maker, first);
-    boxdraw::SlideNumbersAlongLines(maker, FSlopePitchingFirst, FSlopePitchingEnd);
+    culvertsheet::ClearDimensionNumbers(maker, FSlopePitchingFirst, FSlopePitchingEnd);
     FSlopePitchingFirst = FSlopePitchingEnd = 0;
 }
 

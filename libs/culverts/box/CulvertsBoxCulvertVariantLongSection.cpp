@@ -7,6 +7,7 @@
 #include "culverts/box/CulvertsBoxCulvertVariant.h"
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsKeptParts.h"
+#include "culverts/model/CulvertsTextMover.h"
 #include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/DwgMaker.h"
 #include "orvicad/drawing/Drawings.h"
@@ -95,7 +96,7 @@ void TBoxCulvertVariant::DrawSlopePitchingInLongSection(TDwgMaker& maker, double
 
 void TBoxCulvertVariant::ClearPitchingNumbers(TDwgMaker& maker) {
     for (const auto& [from, to] : FPitchingEntities)
-        boxdraw::ClearDimensionNumbers(maker, from, to);
+        culvertsheet::ClearDimensionNumbers(maker, from, to);
     FPitchingEntities.clear();
 }
 

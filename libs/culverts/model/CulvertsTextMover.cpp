@@ -2,7 +2,9 @@
 
 #include "culverts/model/CulvertsFreeIntervals.h"
 #include "culverts/model/CulvertsTextClearance.h"
+#include "orvicad/drawing/Drawings.h"
 #include "orvicad/drawing/DwgMaker.h"
+#include "orvicad/drawing/DwgText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -125,3 +127,52 @@ TCadPos culvertsheet::PlaceDimensionNumber(const TDwgMaker& maker, const QString
     return best ? TCadPos{x + best->X, y + best->Y} : TCadPos{x, y};
 }
 
+bool culvertsheet::IsWholeNumber(const QString& text) {
+    const QString s = text.trimmed();
+    return !s.isEmpty() && std::all_of(s.begin(), s.end(), [](QChar c) { return c.isDigit(); });
+}
+
+void culvertsheet::ClearDimensionNumbers(TDwgMaker& maker, int32_t first, int32_t end) {
+    // Far enough to take a text out of the block's text index while its own place is looked for.
+    constexpr double Aside = 1e7;
+    if (!maker.Block)
+        return;
+    TEntityCollection& entities = maker.Block->Entities();
+    auto crossed = [&](const TCadFrame& box) {
+        const TBlockOutlines& outlines = OutlinesOf(maker);
+        bool hit = false;
+        outlines.Index.ForEachNear(box, 0, [&](size_t i) { hit = hit || Crosses(outlines.Strokes[i], box); });
+        return hit;
+    };
+    for (int32_t i = std::max(first, 0); i < std::min(end, entities.Count()); ++i) {
+        auto* text = dynamic_cast<TDwgText*>(entities.GetEntity(i));
+        if (!text || !IsWholeNumber(text->Text()))
+            continue;
+        const TCadFrame box = MeasuredTextBox(*text);
+        if (!TBoxIndex::Fileable(box) || !crossed(box))
+            continue;
+        const double a = text->Rotation(), w = text->GetWidth(), h = text->Height();
+        const TCadPos start = text->BaseLineStart();
+        const TCadPos mid{start.X + w / 2 * std::cos(a), start.Y + w / 2 * std::sin(a)};
+        // Out of the way of its own search, then to the place found.
+        text->Move(Aside, 0);
+        TextsMoved();
+        const double across = h + 2;
+        const double deg = a * 180 / std::numbers::pi;
+        const double height = maker.TextHeight;
+        maker.TextHeight = h;
+        TCadPos at = PlaceDimensionNumber(maker, text->Text(), mid.X, mid.Y, deg,
+                                          {across * std::sin(a), -across * std::cos(a)}, 2 * w);
+        if (at.X == mid.X && at.Y == mid.Y) {
+            // Strokes along the line on both its sides: the number goes across them, off its line by as
+            // little as clears it.
+            const TCadPos normal{-std::sin(a), std::cos(a)};
+            const TCadPos move = MoveClear(maker, {SpotOf(maker, text->Text(), 1, mid.X, mid.Y, deg)},
+                                           {normal, TCadPos{-normal.X, -normal.Y}}, 3 * across);
+            at = {mid.X + move.X, mid.Y + move.Y};
+        }
+        maker.TextHeight = height;
+        text->Move(at.X - mid.X - Aside, at.Y - mid.Y);
+        TextsMoved();
+    }
+}

@@ -45,4 +45,16 @@ TCadPos MoveClear(const TDwgMaker& maker, const std::vector<TTextSpot>& spots, s
 TCadPos PlaceDimensionNumber(const TDwgMaker& maker, const QString& text, double x, double y, double angleDeg,
                              const TCadPos& across, double along);
 
+// Whether Text is a dimension's number (its millimetres): digits alone, blanks round them aside.
+bool IsWholeNumber(const QString& text);
+
+// Sets again the dimension numbers among the entities First up to End of the maker's block, written before
+// the outlines drawn over them since: each number that an outline stroke now runs through goes to the
+// nearest place clear of the outlines and the other texts, along its own base line no further than twice
+// its length either way, or to its line's other side (a number stands 1 mm over its line, so that side lies
+// its height and 2 mm lower, square to the line) and along it there (PlaceDimensionNumber); where neither is
+// clear, across its line by the least that clears it, no further than three times the other side's
+// distance. A number nothing clears stays; other texts are left alone.
+void ClearDimensionNumbers(TDwgMaker& maker, int32_t first, int32_t end);
+
 } // namespace culvertsheet

@@ -1,7 +1,7 @@
 // A dimension number written before the outlines drawn over it is set clear of them once they are drawn:
 // along its own dimension line, or over to the line's other side, whichever moves it less.
-#include "culverts/box/BoxDrawingSupport.h"
 #include "culverts/model/CulvertsTextClearance.h"
+#include "culverts/model/CulvertsTextMover.h"
 #include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/Drawings.h"
 #include "orvicad/drawing/DwgLine.h"
@@ -33,24 +33,23 @@ TDwgText* Dimension(TDwgMaker& maker) {
 
 // A block's bottom runs through the number along the whole reach of its line: the number goes over to the
 // line's other side, its box mirrored about the line (centre 2.25 over it to 2.25 under it): 4.5 down.
-TEST(BoxDimensionNumberTest, ANumberUnderALongBlockGoesToItsLinesOtherSide) {
+TEST(DimensionNumberTest, ANumberUnderALongBlockGoesToItsLinesOtherSide) {
     TDrawing drawing;
     drawing.Clear();
     TDwgMaker maker(&drawing);
     TDwgText* number = Dimension(maker);
     const TVec3 before = number->Position();
     Rectangle(maker, -30, 2, 40, 10);
-    boxdraw::ClearDimensionNumbers(maker, 0, 2);
+    culvertsheet::ClearDimensionNumbers(maker, 0, 2);
     EXPECT_NEAR(number->Position().X - before.X, 0, 1e-9);
     EXPECT_NEAR(number->Position().Y - before.Y, -4.5, 1e-9);
 }
 
 // A block from x 3 to 7 stands over the middle of the line and another under it: neither side is clear
-// there, so the number slides along its line, in steps of 0.25, until its box (W wide, 0.3 kept round it)
-// leaves the blocks: to the left its right end 5 + W/2 + 0.3 − t at 3 or before; to the right it would
+// there, so the number slides along its line until its box (W wide, 0.3 kept round it) leaves the blocks: to the left its right end 5 + W/2 + 0.3 − t at 3 or before; to the right it would
 // have to pass the caption written on the upper block as well (its left end 5 − W/2 − 0.3 + t at the
 // caption's right end, 3.5 + W·2/3), which is further.
-TEST(BoxDimensionNumberTest, ANumberBetweenBlocksOnBothSidesSlidesAlongItsLine) {
+TEST(DimensionNumberTest, ANumberBetweenBlocksOnBothSidesSlidesAlongItsLine) {
     TDrawing drawing;
     drawing.Clear();
     TDwgMaker maker(&drawing);
@@ -60,10 +59,10 @@ TEST(BoxDimensionNumberTest, ANumberBetweenBlocksOnBothSidesSlidesAlongItsLine) 
     const TVec3 before = number->Position();
     Rectangle(maker, 3, 2, 7, 6);
     Rectangle(maker, 3, -6, 7, -2);
-    boxdraw::ClearDimensionNumbers(maker, 0, 3);
+    culvertsheet::ClearDimensionNumbers(maker, 0, 3);
     const TCadFrame box = culvertsheet::MeasuredTextBox(*number);
     const double w = box.Right - box.Left;
-    const double left = std::ceil((5 + w / 2 + 0.3 - 3) / 0.25) * 0.25;
+    const double left = 5 + w / 2 + 0.3 - 3;
     ASSERT_LT(left, 3.5 + w * 2 / 3 - (5 - w / 2 - 0.3));
     EXPECT_NEAR(number->Position().X - before.X, -left, 1e-9);
     EXPECT_NEAR(number->Position().Y - before.Y, 0, 1e-9);
@@ -72,7 +71,7 @@ TEST(BoxDimensionNumberTest, ANumberBetweenBlocksOnBothSidesSlidesAlongItsLine) 
 }
 
 // A number that no outline crosses, and one beyond the entities given, stay where they are.
-TEST(BoxDimensionNumberTest, NumbersClearOrNotGivenStay) {
+TEST(DimensionNumberTest, NumbersClearOrNotGivenStay) {
     TDrawing drawing;
     drawing.Clear();
     TDwgMaker maker(&drawing);
@@ -81,7 +80,7 @@ TEST(BoxDimensionNumberTest, NumbersClearOrNotGivenStay) {
     const TVec3 first = number->Position(), second = other->Position();
     Rectangle(maker, -30, 10, 40, 20);
     Rectangle(maker, -30, 31, 40, 40);
-    boxdraw::ClearDimensionNumbers(maker, 0, 2);
+    culvertsheet::ClearDimensionNumbers(maker, 0, 2);
     EXPECT_NEAR(number->Position().X, first.X, 1e-9);
     EXPECT_NEAR(number->Position().Y, first.Y, 1e-9);
     EXPECT_NEAR(other->Position().X, second.X, 1e-9);
