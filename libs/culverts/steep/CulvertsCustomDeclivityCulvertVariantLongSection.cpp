@@ -13,6 +13,7 @@
 #include "culverts/model/CulvertsMessages.h"
 #include "culverts/model/CulvertsPrecisions.h"
 #include "culverts/model/CulvertsTextClearance.h"
+#include "culverts/model/CulvertsTextMover.h"
 #include "culverts/steep/CulvertsCustomDeclivityCulvertConstruction.h"
 #include "culverts/steep/CulvertsCustomDeclivityCulvertVariant.h"
 #include "culverts/steep/SteepCulvertMessages.h"
@@ -31,6 +32,7 @@
 #include <cmath>
 #include <numbers>
 #include <optional>
+#include <utility>
 #include <vector>
 
 using namespace levellabels;
@@ -86,6 +88,23 @@ void ShelfNote(TDwgMaker& maker, const TCadPos& from, const TCadPos& q, double p
     const double x2 = q.X - p * w;
     maker.Line(q.X, q.Y, x2, q.Y);
     maker.Text(text, std::min(q.X, x2), q.Y + 1);
+}
+
+// Whether the leader from A to B passes through a text the maker's block holds or the 1.5 units under it
+// where a shelf runs.
+bool LeaderCrossesText(const TDwgMaker& maker, const TCadPos& a, const TCadPos& b) {
+    if (!maker.Block)
+        return false;
+    const culvertsheet::TBlockTexts& texts = culvertsheet::TextsOf(maker);
+    const TCadFrame swept{std::min(a.X, b.X), std::min(a.Y, b.Y) - 1.5, std::max(a.X, b.X),
+                          std::max(a.Y, b.Y)};
+    bool crosses = false;
+    texts.Index.ForEachNear(swept, 0, [&](size_t i) {
+        const TCadFrame& f = texts.Index.Box(i);
+        crosses =
+            crosses || culvertsheet::Crosses({a.X, a.Y, b.X, b.Y}, {f.Left, f.Bottom - 1.5, f.Right, f.Top});
+    });
+    return crosses;
 }
 
 } // namespace
@@ -610,14 +629,6 @@ void TCustomDeclivityCulvertVariant::DrawChuteType1Section(TDwgMaker& maker, dou
     }
     ShelfNote(maker, {P(2.03, 0).X, P(2.03, -0.75 * a).Y}, {P(2.03, 0).X - 10 * p, P(2.03, -a).Y + 10}, p,
               MarkAt(wall, 16));
-    {
-        QString text = MarkAt(bed, 8);
-        const QString second = MarkAt(bed, 27);
-        if (!second.isEmpty())
-            text += QStringLiteral(", ") + second;
-        const TCadPos r = P(1.015, 0.235);
-        ShelfNote(maker, r, {r.X - 5 * p, r.Y - 5}, p, text);
-    }
 
     // The chute's length along its bed, 5 units over the walls.
     {
@@ -651,6 +662,35 @@ void TCustomDeclivityCulvertVariant::DrawChuteType1Section(TDwgMaker& maker, dou
             slab.AddPos(P(uv.X, uv.Y));
     slab.AddPos({xf - 0.6 * sx * p, yf - sy * (0.6 * ic + 0.26) / kc});
     HatchConcrete(maker, slab);
+
+    // The bed's marks on a shelf under it, its leader going down at 45° towards the pipe from the slab under
+    // a joint of the walls, the first one where it can: the shelf goes down along the leader the least that
+    // takes it and its text clear of the slab and the texts about (under a chute falling that way), and the
+    // leader passes no text nor the shelf under one (the screen's label under the chute's end).
+    {
+        QString text = MarkAt(bed, 8);
+        const QString second = MarkAt(bed, 27);
+        if (!second.isEmpty())
+            text += QStringLiteral(", ") + second;
+        const double w = culvertsheet::MeasuredTextWidth(maker, text), way = -std::numbers::sqrt2 / 2;
+        std::optional<std::pair<TCadPos, TCadPos>> first, clear;
+        for (double u = 1.015; !clear; u += 2.03) {
+            const TCadPos r = P(std::min(u, lr - 0.5), 0.235);
+            const double x = r.X - 5 * p - (p > 0 ? w : 0);
+            const std::optional<double> t = culvertsheet::SlideClear(
+                maker, {{x, r.Y - 4, w, h, 0}, {x, r.Y - 5, w, 0, 0}}, p * way, way, 0, 20 * (h + 1));
+            const double down = t.value_or(0) * -way;
+            const TCadPos q{r.X - (5 + down) * p, r.Y - 5 - down};
+            if (!first)
+                first = {r, q};
+            if (t && !LeaderCrossesText(maker, r, q))
+                clear = {r, q};
+            if (u >= lr - 0.5)
+                break;
+        }
+        const auto& [r, q] = clear ? *clear : *first;
+        ShelfNote(maker, r, q, p, text);
+    }
 }
 
 // --------------------------------------------------------------------------------------- dampener

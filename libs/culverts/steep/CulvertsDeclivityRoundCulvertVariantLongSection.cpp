@@ -6,11 +6,11 @@
 // same layout is drawn mirrored about the road axis (u' = -u, i' = -i), which puts the chute end on the
 // right. A point (u, z) lands at (X0 + m·gx·u, Y0 + gy·z), m = ±1. The stations come from PipeStations, which
 // the plan draws too.
-#include "culverts/model/CulvertsTextMover.h"
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsDrawPrimitives.h"
 #include "culverts/model/CulvertsMessages.h"
 #include "culverts/model/CulvertsTextClearance.h"
+#include "culverts/model/CulvertsTextMover.h"
 #include "culverts/steep/CulvertsDeclivityRoundCulvertVariant.h"
 #include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/DwgMaker.h"
@@ -318,10 +318,17 @@ void TDeclivityRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame&
             const TCadPos crown = P(piece.U + 0.5, piece.Z + piece.Slope * 0.5 + t + d);
             const double w = maker.TextWidth(mark);
             // The mark's shelf, moved the least way clear of the texts written before it (under a low
-            // embankment the road's marks and the jacket's label come down to the pipe).
+            // embankment the road's marks and the jacket's label come down to the pipe), then on along
+            // itself, away from the crown, the least that takes it and its text off the outlines and texts
+            // in the way (the slope pitching's end comes down to it over a raised head).
             const double x0 = std::min(crown.X + 5 * m, crown.X + 5 * m + m * w);
             const TCadPos move = ClearOfLongSectionTexts({x0, crown.Y + h + 2, x0 + w, crown.Y + 2 * h + 2});
-            const double ty = crown.Y + h + 1 + move.Y, sx0 = crown.X + 5 * m + move.X;
+            const double ty = crown.Y + h + 1 + move.Y, mw = culvertsheet::MeasuredTextWidth(maker, mark);
+            const double along =
+                culvertsheet::SlideClear(maker, {{x0 + move.X, ty + 1, mw, h, 0}, {x0 + move.X, ty, w, 0, 0}},
+                                         m, 0, 0, w)
+                    .value_or(0);
+            const double sx0 = crown.X + (5 + along) * m + move.X;
             maker.Line(crown.X, crown.Y, sx0, ty);
             maker.Line(sx0, ty, sx0 + m * w, ty);
             maker.TextEx(0, mark, std::min(sx0, sx0 + m * w), ty + 1, h, 0, 1, 0);

@@ -140,6 +140,21 @@ int Rectangles(const TCalls& calls, double first, double second, double tol = 1e
     return n;
 }
 
+// The edges of every closed polyline drawn.
+std::vector<culvertsheet::TStroke> OutlineStrokes(const TCalls& calls) {
+    std::vector<culvertsheet::TStroke> strokes;
+    for (const auto* c : Named(calls, "Polyline")) {
+        const size_t n = c->Args.size() / 2 - 1;
+        if (c->Args.size() < 8 || c->Args[2 * n] != 1)
+            continue;
+        for (size_t q = 0; q < n; ++q) {
+            const size_t r = (q + 1) % n;
+            strokes.push_back({c->Args[2 * q], c->Args[2 * q + 1], c->Args[2 * r], c->Args[2 * r + 1]});
+        }
+    }
+    return strokes;
+}
+
 // A family application whose "Hats" folder (with the hatch patterns) is the source tree's.
 class SteepLongSectionTest : public VeltaEnvironment, protected familytest::TRecordedDrawing {
 protected:
@@ -392,6 +407,54 @@ TEST_F(SteepLongSectionTest, ChuteBlocksMarksAndFarEnd) {
             EXPECT_NEAR(polylines.front()->Args[0], c.FarX, 1e-9);
             EXPECT_NEAR(polylines.front()->Args[1], c.FarY, 1e-9);
         }
+    }
+}
+
+// The bed's marks hang on a shelf under the slab, 10 units per metre both ways, the chute at 200 per mille
+// (kc = sqrt(1.04)) rising to the left of its far end (Xf, Yf). Under the first joint of the walls (1.015 m
+// along the bed from the far end, 0.235 m into the slab) the leader would go down at 45° through the screen's
+// label, whose shelf runs from (Xf + 10, Yf - 13) five characters (12.5) to the right: at Yf - 13 the leader
+// from (Xf + 9.49, Yf - 4.29) stands at Xf + 18.2. So it hangs from the next joint, 3.045 m along the bed,
+// or from 0.5 m short of the bed's end (3.03 m for one wall) where the chute has no second joint; its shelf
+// and text go down along the leader no further than clears the slab.
+TEST_F(SteepLongSectionTest, BedMarksHangUnderTheSlabClearOfTheScreensLabel) {
+    AddRoad();
+    V->BaseJoints = true;
+    V->SetChuteWallHeight(0.9);
+    V->SetChuteWidth(1.0);
+    const double kc = std::sqrt(1.04);
+    for (const auto& [length, u] : {std::pair{12.0, 3.045}, std::pair{3.0, 2.53}}) {
+        SCOPED_TRACE(length);
+        V->SetChuteLength(length);
+        Record();
+        V->DrawChuteInSection(*Maker, 0, 0, 10, 10);
+        const auto polylines = Named(Calls, "Polyline");
+        ASSERT_FALSE(polylines.empty());
+        const double xf = polylines.front()->Args[0], yf = polylines.front()->Args[1];
+        // The note: its leader, its shelf and its text, the text beginning "ПО".
+        const auto text = std::find_if(Calls.begin(), Calls.end(), [](const TDwgMakerCall& c) {
+            return QLatin1String(c.Name) == QLatin1String("Text") && c.Text.startsWith(QStringLiteral("ПО"));
+        });
+        ASSERT_NE(text, Calls.end());
+        ASSERT_GE(text - Calls.begin(), 2);
+        const TDwgMakerCall &leader = *(text - 2), &shelf = *(text - 1);
+        ASSERT_STREQ(leader.Name, "Line");
+        ASSERT_STREQ(shelf.Name, "Line");
+        EXPECT_NEAR(leader.Args[0], xf + 10 * (u - 0.235 * 0.2) / kc, 1e-9);
+        EXPECT_NEAR(leader.Args[1], yf - 10 * (u * 0.2 + 0.235) / kc, 1e-9);
+        const double down = leader.Args[0] - leader.Args[2];
+        EXPECT_LT(down, -5);
+        EXPECT_NEAR(leader.Args[3] - leader.Args[1], down, 1e-9);
+        // Its text on the shelf, clear of every outline; half a unit further up its leader it lies on one.
+        const TCadFrame box{text->Args[0], text->Args[1], text->Args[0] + 2.5 * text->Text.size(), text->Args[1] + 2.5};
+        EXPECT_NEAR(text->Args[1], shelf.Args[1] + 1, 1e-9);
+        const auto strokes = OutlineStrokes(Calls);
+        auto onOutline = [&](const TCadFrame& b) {
+            return std::any_of(strokes.begin(), strokes.end(),
+                               [&](const culvertsheet::TStroke& s) { return culvertsheet::Crosses(s, b); });
+        };
+        EXPECT_FALSE(onOutline(box));
+        EXPECT_TRUE(onOutline({box.Left - 0.5, box.Bottom + 0.5, box.Right - 0.5, box.Top + 0.5}));
     }
 }
 
@@ -667,21 +730,6 @@ std::vector<std::vector<TCadPos>> ClosedOf(const TCalls& calls, size_t n) {
             found.push_back(points);
         }
     return found;
-}
-
-// The edges of every closed polyline drawn.
-std::vector<culvertsheet::TStroke> OutlineStrokes(const TCalls& calls) {
-    std::vector<culvertsheet::TStroke> strokes;
-    for (const auto* c : Named(calls, "Polyline")) {
-        const size_t n = c->Args.size() / 2 - 1;
-        if (c->Args.size() < 8 || c->Args[2 * n] != 1)
-            continue;
-        for (size_t q = 0; q < n; ++q) {
-            const size_t r = (q + 1) % n;
-            strokes.push_back({c->Args[2 * q], c->Args[2 * q + 1], c->Args[2 * r], c->Args[2 * r + 1]});
-        }
-    }
-    return strokes;
 }
 
 // The first of Outlines whose first two edges are (dx1, dy1) and (dx2, dy2); none when there is none.

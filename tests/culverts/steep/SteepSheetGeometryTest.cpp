@@ -35,25 +35,7 @@ const std::set<std::string> KnownFailures = {};
 
 // The rows whose only problems are texts lying on the strokes of their views (or level marks off their
 // shelves), which the sheets' text placement is to clear; any other problem fails them.
-const std::set<std::string> TextsOnStrokes = {
-    "designed", "inclined_12m_most", "inclined_12m_one",
-    "inclined_150_plain_12m_one", "inclined_150_plain_3m_one", "inclined_150_plain_6m_one",
-    "inclined_150_raised_12m_one", "inclined_150_raised_3m_one", "inclined_150_raised_6m_one",
-    "inclined_3m_most", "inclined_3m_one", "inclined_60_plain_12m_one", "inclined_60_plain_3m_one",
-    "inclined_60_plain_6m_one", "inclined_60_raised_12m_one", "inclined_60_raised_3m_one",
-    "inclined_60_raised_6m_one", "inclined_6m_most", "inclined_6m_one", "stepped_by_blocks_12m_most",
-    "stepped_by_blocks_12m_one", "stepped_by_blocks_3m_most", "stepped_by_blocks_3m_one",
-    "stepped_by_blocks_60_plain_12m_one", "stepped_by_blocks_60_plain_3m_one",
-    "stepped_by_blocks_60_plain_6m_one", "stepped_by_blocks_60_raised_12m_one",
-    "stepped_by_blocks_60_raised_3m_one", "stepped_by_blocks_60_raised_6m_one",
-    "stepped_by_blocks_60_unpitched_12m_one", "stepped_by_blocks_60_unpitched_3m_one",
-    "stepped_by_blocks_60_unpitched_6m_one", "stepped_by_blocks_6m_most", "stepped_by_blocks_6m_one",
-    "stepped_by_sections_12m_most", "stepped_by_sections_12m_one", "stepped_by_sections_30_plain_12m_one",
-    "stepped_by_sections_30_plain_3m_one", "stepped_by_sections_30_plain_6m_one",
-    "stepped_by_sections_30_raised_12m_one", "stepped_by_sections_30_raised_3m_one",
-    "stepped_by_sections_30_raised_6m_one", "stepped_by_sections_3m_most", "stepped_by_sections_3m_one",
-    "stepped_by_sections_6m_most", "stepped_by_sections_6m_one",
-};
+const std::set<std::string> TextsOnStrokes = {};
 
 sheetcheck::TMark Mark(const std::string& row) {
     return sheetcheck::RowMark(row, KnownFailures, SteepIssue, TextsOnStrokes);
