@@ -30,12 +30,9 @@ const std::set<std::string> KnownFailures = {};
 // The rows whose only problems are texts lying on the strokes of their views (or level marks off their
 // shelves), which the sheets' text placement is to clear; any other problem fails them.
 const std::set<std::string> TextsOnStrokes = {
-    "2119_12m_most", "2119_3m_most", "2119_6m_most", "2119_rock_fill_12m_most", "2119_rock_fill_12m_one",
-    "2119_rock_fill_3m_most", "2119_rock_fill_3m_one", "2119_rock_fill_6m_most", "2119_rock_fill_6m_one",
-    "northern_3m_most", "northern_3m_one", "northern_6m_most",
-    "northern_6m_one", "northern_pitched_12m_most", "northern_pitched_12m_one", "northern_pitched_3m_most",
-    "northern_pitched_3m_one", "northern_pitched_6m_most", "northern_pitched_6m_one", "ordinary_rock_fill_3m_most",
-    "ordinary_rock_fill_3m_one", "ordinary_rock_fill_6m_most", "ordinary_rock_fill_6m_one",
+    "2119_rock_fill_12m_most", "2119_rock_fill_12m_one", "2119_rock_fill_3m_most", "2119_rock_fill_3m_one",
+    "2119_rock_fill_6m_most", "2119_rock_fill_6m_one", "northern_3m_most", "northern_3m_one",
+    "northern_pitched_3m_most", "northern_pitched_3m_one",
 };
 
 sheetcheck::TMark Mark(const std::string& row) {

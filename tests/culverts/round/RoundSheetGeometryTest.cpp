@@ -40,14 +40,10 @@ const std::set<std::string> KnownFailures = {};
 // The rows whose only problems are texts lying on the strokes of their views (or level marks off their
 // shelves), which the sheets' text placement is to clear; any other problem fails them.
 const std::set<std::string> TextsOnStrokes = {
-    "2175_12m_most", "2175_6m_most", "long_TBP_basis1_12m_most", "long_TBP_basis1_12m_one",
-    "long_TBP_basis1_3m_most", "long_TBP_basis1_3m_one", "long_TBP_basis1_6m_most", "long_TBP_basis1_6m_one",
-    "long_T_basis0_12m_most", "long_T_basis0_12m_one",
-    "long_T_basis0_6m_most", "long_T_basis0_6m_one",
-    "railway_12m_most", "railway_12m_one", "railway_3m_most", "railway_3m_one", "railway_6m_most",
-    "railway_6m_one", "standard_3m_most", "standard_6m_most",
-    "standard_rock_fill_12m_most", "standard_rock_fill_12m_one", "standard_rock_fill_3m_most",
-    "standard_rock_fill_3m_one", "standard_rock_fill_6m_most", "standard_rock_fill_6m_one",
+    "long_TBP_basis1_12m_most", "long_TBP_basis1_12m_one", "long_TBP_basis1_3m_most", "long_TBP_basis1_3m_one",
+    "long_TBP_basis1_6m_most", "long_TBP_basis1_6m_one", "standard_rock_fill_12m_most",
+    "standard_rock_fill_12m_one", "standard_rock_fill_3m_most", "standard_rock_fill_3m_one",
+    "standard_rock_fill_6m_most", "standard_rock_fill_6m_one",
 };
 
 sheetcheck::TMark Mark(const std::string& row) {
