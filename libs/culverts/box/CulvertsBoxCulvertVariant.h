@@ -122,12 +122,6 @@ public:
     void DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, double left, double top, double scale) override;
     void FillWorksQuantities(TArray& data) override;
     void FillBlockSpecification(TArray& data) override;
-    // The pitching of the long section, as the base draws it, noting the entities it writes: the builds'
-    // sections set its dimension numbers clear of the outlines they draw over them.
-    void DrawChannelPitchingInLongSection(TDwgMaker& maker, double originX, double originY, double scaleH,
-                                          double scaleV) override;
-    void DrawSlopePitchingInLongSection(TDwgMaker& maker, double originX, double originY, double scaleH,
-                                        double scaleV) override;
 
 protected:
     // The foundation value F.
@@ -136,10 +130,6 @@ protected:
     virtual QString ConcreteHatchFile();
 
     int32_t FLinkLength = 0;
-    // The entities (from, to) of the maker's block the long section's pitching wrote.
-    std::vector<std::pair<int32_t, int32_t>> FPitchingEntities;
-    // Sets the pitching's dimension numbers of the long section clear of the outlines drawn since.
-    void ClearPitchingNumbers(TDwgMaker& maker);
 
 private:
     double FootingLength(int32_t headType);

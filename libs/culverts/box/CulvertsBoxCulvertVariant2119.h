@@ -118,16 +118,10 @@ public:
 protected:
     // The foundation row's double at Offset.
     double FoundationDouble(int32_t offset);
-    // The slope pitching of the long section, whose entities are kept in mind for the section's numbers to be
-    // set again once the heads are drawn over it.
-    void DrawSlopePitchingInLongSection(TDwgMaker& maker, double originX, double originY, double scaleH,
-                                        double scaleV) override;
 
 private:
     void FillWorksQuantitiesRows(TArray& data);
     void FillBlockSpecificationRows(TArray& data);
-    // The entities [first, end) of the block the slope pitching wrote into the long section being drawn.
-    int32_t FSlopePitchingFirst = 0, FSlopePitchingEnd = 0;
     // The entities [first, end) of the block the pitching wrote into the plan being drawn.
     int32_t FPlanPitchingFirst = 0, FPlanPitchingEnd = 0;
 };

@@ -54,8 +54,6 @@ void TBoxCulvertVariant2119::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, 
     TCulvert* culvert = GetCulvertObject();
     if (!culvert || culvert->FgSection().RowCount() == 0)
         return;
-    const int32_t first = maker.Block ? maker.Block->Entities().Count() : 0;
-    FSlopePitchingFirst = FSlopePitchingEnd = 0;
     TReconstructingCulvertVariant::DrawLongSection(maker, rect, left, top, scaleH, scaleV);
 
     TBoxLongFrame f(*this, maker);
@@ -192,20 +190,8 @@ void TBoxCulvertVariant2119::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, 
         concrete({BF(c, 0), BF(c, -0.3), BF(c + B.Length, -0.3), BF(c + B.Length, 0)});
     }
     f.PlaceLabels();
-    // The slope pitching's height and length over the heads were written before the heads' outlines: a
-    // number that a head's top or wing now crosses goes along its dimension line clear of it, and of the
-    // level marks set in their places first.
-    culvertsheet::PlaceNotedLevelMarks(maker, first);
-    culvertsheet::ClearDimensionNumbers(maker, FSlopePitchingFirst, FSlopePitchingEnd);
-    FSlopePitchingFirst = FSlopePitchingEnd = 0;
 }
 
-void TBoxCulvertVariant2119::DrawSlopePitchingInLongSection(TDwgMaker& maker, double originX, double originY,
-                                                            double scaleH, double scaleV) {
-    FSlopePitchingFirst = maker.Block ? maker.Block->Entities().Count() : 0;
-    TCustomBoxCulvertVariant::DrawSlopePitchingInLongSection(maker, originX, originY, scaleH, scaleV);
-    FSlopePitchingEnd = maker.Block ? maker.Block->Entities().Count() : 0;
-}
 
 // -------------------------------------------------------------------------------------------------- plan
 

@@ -72,37 +72,8 @@ double TBoxCulvertVariant::GetOutletStructureHeight() {
 
 // ------------------------------------------------------------------------------ longitudinal section
 
-namespace {
-
-int32_t EntityCount(const TDwgMaker& maker) {
-    return maker.Block ? maker.Block->Entities().Count() : 0;
-}
-
-} // namespace
-
-void TBoxCulvertVariant::DrawChannelPitchingInLongSection(TDwgMaker& maker, double originX, double originY,
-                                                          double scaleH, double scaleV) {
-    const int32_t first = EntityCount(maker);
-    TCustomBoxCulvertVariant::DrawChannelPitchingInLongSection(maker, originX, originY, scaleH, scaleV);
-    FPitchingEntities.emplace_back(first, EntityCount(maker));
-}
-
-void TBoxCulvertVariant::DrawSlopePitchingInLongSection(TDwgMaker& maker, double originX, double originY,
-                                                        double scaleH, double scaleV) {
-    const int32_t first = EntityCount(maker);
-    TCustomBoxCulvertVariant::DrawSlopePitchingInLongSection(maker, originX, originY, scaleH, scaleV);
-    FPitchingEntities.emplace_back(first, EntityCount(maker));
-}
-
-void TBoxCulvertVariant::ClearPitchingNumbers(TDwgMaker& maker) {
-    for (const auto& [from, to] : FPitchingEntities)
-        culvertsheet::ClearDimensionNumbers(maker, from, to);
-    FPitchingEntities.clear();
-}
-
 void TBoxCulvertVariant::DrawLongSectionOrdinary(TDwgMaker& maker, TCadFrame& rect, double left, double top,
                                                  double scaleH, double scaleV) {
-    FPitchingEntities.clear();
     TReconstructingCulvertVariant::DrawLongSection(maker, rect, left, top, scaleH, scaleV);
     TCulvert* culvert = GetCulvertObject();
     if (!culvert || culvert->FgSection().RowCount() == 0)
@@ -254,5 +225,4 @@ void TBoxCulvertVariant::DrawLongSectionOrdinary(TDwgMaker& maker, TCadFrame& re
             pad(u + (0.01 + t) * s / P, A);
     }
     f.PlaceLabels();
-    ClearPitchingNumbers(maker);
 }

@@ -57,7 +57,6 @@ void TBoxCulvertVariant::DrawLongSectionSevere(TDwgMaker& maker, TCadFrame& rect
     TCulvert* culvert = GetCulvertObject();
     if (!culvert || culvert->FgSection().RowCount() == 0)
         return;
-    FPitchingEntities.clear();
     TReconstructingCulvertVariant::DrawLongSection(maker, rect, left, top, scaleH, scaleV);
 
     // The origin, as the inherited section's.
@@ -393,5 +392,4 @@ void TBoxCulvertVariant::DrawLongSectionSevere(TDwgMaker& maker, TCadFrame& rect
         headFooting(u + R.Length, -1, R.Length, R.Hidden(), rising ? GetInletFootingDepth() : GetOutletFootingDepth());
     }
     f.PlaceLabels();
-    ClearPitchingNumbers(maker);
 }

@@ -17,6 +17,7 @@
 #include "culverts/model/CulvertsPitchingSheet.h"
 #include "culverts/model/CulvertsPrecisions.h"
 #include "culverts/model/CulvertsTextClearance.h"
+#include "culverts/model/CulvertsTextMover.h"
 #include "orvicad/core/Array.h"
 #include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/DwgMaker.h"
@@ -214,8 +215,12 @@ void TCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, double 
                        GetTotalLength(), 45);
 
     if (IsPitchingEnabled()) {
+        // The pitching's numbers are drawn before the heads and links that may run through them: they are
+        // set clear of those once the view is drawn.
+        const int32_t pitchingFirst = maker.Block ? maker.Block->Entities().Count() : 0;
         DrawChannelPitchingInLongSection(maker, x0, y0, kh, kv);
         DrawSlopePitchingInLongSection(maker, x0, y0, kh, kv);
+        culvertsheet::NoteDimensionNumbers(maker, pitchingFirst, maker.Block ? maker.Block->Entities().Count() : 0);
     }
 
     // The band table: its frame with the row captions, then the rows.

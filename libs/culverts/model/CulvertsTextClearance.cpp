@@ -1,6 +1,7 @@
 #include "culverts/model/CulvertsTextClearance.h"
 
 #include "culverts/model/CulvertsFreeIntervals.h"
+#include "culverts/model/CulvertsTextMover.h"
 
 #include "orvicad/drawing/DwgLine.h"
 #include "orvicad/drawing/DwgMaker.h"
@@ -243,6 +244,7 @@ TViewTextClearance::~TViewTextClearance() {
         return;
     culvertsheet::PlaceNotedLevelMarks(FMaker, FFirst);
     culvertsheet::PlaceNotedDimensions(FMaker, FFirst);
+    culvertsheet::PlaceNotedDimensionNumbers(FMaker, FFirst);
     ClearTextOverprints(FMaker, FFirst);
     FitViewFrame(FMaker, FFirst, FRect);
 }

@@ -176,3 +176,39 @@ void culvertsheet::ClearDimensionNumbers(TDwgMaker& maker, int32_t first, int32_
         TextsMoved();
     }
 }
+
+namespace {
+
+struct TNotedNumbers {
+    const TEntityCollection* Collection = nullptr;
+    std::vector<std::pair<int32_t, int32_t>> Ranges;
+};
+
+TNotedNumbers& NotedNumbers() {
+    thread_local TNotedNumbers noted;
+    return noted;
+}
+
+} // namespace
+
+void culvertsheet::NoteDimensionNumbers(const TDwgMaker& maker, int32_t first, int32_t end) {
+    if (!maker.Block || !(first < end))
+        return;
+    TNotedNumbers& noted = NotedNumbers();
+    if (noted.Collection != &maker.Block->Entities()) {
+        noted.Ranges.clear();
+        noted.Collection = &maker.Block->Entities();
+    }
+    noted.Ranges.emplace_back(first, end);
+}
+
+void culvertsheet::PlaceNotedDimensionNumbers(TDwgMaker& maker, int32_t first) {
+    TNotedNumbers& noted = NotedNumbers();
+    const TNotedNumbers ranges = std::move(noted);
+    noted = {};
+    if (!maker.Block || ranges.Collection != &maker.Block->Entities())
+        return;
+    for (const auto& [from, to] : ranges.Ranges)
+        if (from >= first)
+            ClearDimensionNumbers(maker, from, to);
+}

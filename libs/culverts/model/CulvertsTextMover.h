@@ -57,4 +57,12 @@ bool IsWholeNumber(const QString& text);
 // distance. A number nothing clears stays; other texts are left alone.
 void ClearDimensionNumbers(TDwgMaker& maker, int32_t first, int32_t end);
 
+// Notes the entities First up to End of the maker's block, among them dimension numbers that outlines drawn
+// later may run through (the pitching a long section draws before its heads), to be set clear of those
+// outlines (ClearDimensionNumbers) once the view is drawn; ranges noted for another block are forgotten.
+void NoteDimensionNumbers(const TDwgMaker& maker, int32_t first, int32_t end);
+// Sets clear the numbers of the ranges noted for the maker's block from entity First on, then forgets every
+// noted range. TViewTextClearance does so for its view after it placed its level marks and dimensions.
+void PlaceNotedDimensionNumbers(TDwgMaker& maker, int32_t first);
+
 } // namespace culvertsheet

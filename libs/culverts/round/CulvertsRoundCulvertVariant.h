@@ -96,10 +96,6 @@ public:
     // "Секций длиной <L> не существует", keeping what was drawn.
     void DrawLongSection(TDwgMaker& maker, TCadFrame& rect, double left, double top, double scaleH,
                          double scaleV) override;
-    // The slope pitching as every variant draws it, its texts noted: once the heads stand in the long
-    // section, a number of the pitching that lies on a head's outline rises along its line clear of it.
-    void DrawSlopePitchingInLongSection(TDwgMaker& maker, double originX, double originY, double scaleH,
-                                        double scaleV) override;
     // The cross-section at the inlet head about the frame's centre line: links left of it, the head link
     // right of it. Lowers the frame's bottom by the footing depth and, for the normal and 2175 kinds,
     // moves its right side 15 mm out.
@@ -145,8 +141,6 @@ protected:
     virtual QString ConcreteHatchFile();
 
 private:
-    // The entities [first, last) the slope pitching wrote in the long section being drawn; none outside.
-    int32_t FSlopePitchingFirst = 0, FSlopePitchingLast = 0;
     // The works quantities of the kind: Columns doubles per row.
     void FillWorksQuantitiesOfKind(TArray& data, bool rail);
     // The specification's rows, numbered.

@@ -137,55 +137,11 @@ struct TRoundLongSection {
 
 // ------------------------------------------------------------------------------ longitudinal section
 
-void TRoundCulvertVariant::DrawSlopePitchingInLongSection(TDwgMaker& maker, double originX, double originY,
-                                                          double scaleH, double scaleV) {
-    FSlopePitchingFirst = maker.Block ? maker.Block->Entities().Count() : 0;
-    TTypedHeadRoundCulvertVariant::DrawSlopePitchingInLongSection(maker, originX, originY, scaleH, scaleV);
-    FSlopePitchingLast = maker.Block ? maker.Block->Entities().Count() : 0;
-}
-
-namespace {
-
-// Raises each text of the maker's block in [First, Last) whose box an outline stroke crosses by the least
-// height that takes it clear of the outlines and the other texts (culvertsheet::PlaceMarkText): the
-// slope pitching's numbers, written before the heads they stand by were drawn, go up along their lines
-// over the heads' tops.
-void RaiseTextsOffOutlines(TDwgMaker& maker, int32_t first, int32_t last) {
-    if (!maker.Block)
-        return;
-    const TEntityCollection& entities = maker.Block->Entities();
-    last = std::min(last, entities.Count());
-    for (int32_t i = std::max(first, 0); i < last; ++i) {
-        auto* text = dynamic_cast<TDwgText*>(entities.GetEntity(i));
-        if (!text || text->Text().trimmed().isEmpty())
-            continue;
-        const TCadFrame box = culvertsheet::MeasuredTextBox(*text);
-        if (!culvertsheet::TBoxIndex::Fileable(box))
-            continue;
-        const culvertsheet::TBlockOutlines& outlines = culvertsheet::OutlinesOf(maker);
-        bool crossed = false;
-        outlines.Index.ForEachNear(box, 0, [&](size_t k) { crossed |= culvertsheet::Crosses(outlines.Strokes[k], box); });
-        if (!crossed)
-            continue;
-        const culvertsheet::TMarkPlace place = culvertsheet::PlaceMarkText(
-            maker, box.Right - box.Left, box.Top - box.Bottom, box.Bottom, box.Left, box.Left, box.Left, 0, 1, text);
-        if (place.Rise == 0)
-            continue;
-        text->Move(0, place.Rise);
-        culvertsheet::TextsMoved();
-    }
-}
-
-} // namespace
-
 void TRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, double left, double top,
                                            double scaleH, double scaleV) {
     const TViewTextClearance clearance(maker, rect);
-    FSlopePitchingFirst = FSlopePitchingLast = 0;
     if (!DrawLongSectionBase(maker, rect, left, top, scaleH, scaleV))
         return;
-    const int32_t pitchingFirst = FSlopePitchingFirst, pitchingLast = FSlopePitchingLast;
-    FSlopePitchingFirst = FSlopePitchingLast = 0;
     TCulvert* culvert = GetCulvertObject();
 
     TRoundLongSection ls(*this, maker);
@@ -340,7 +296,6 @@ void TRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, do
     DrawLongSectionRightEnd(ls);
     for (const TBlockMark& m : blockMarks)
         drawBlockMark(m);
-    RaiseTextsOffOutlines(maker, pitchingFirst, pitchingLast);
 }
 
 // ------------------------------------------------------------------------------------------- the ends

@@ -30,9 +30,7 @@ const std::set<std::string> KnownFailures = {};
 // The rows whose only problems are texts lying on the strokes of their views (or level marks off their
 // shelves), which the sheets' text placement is to clear; any other problem fails them.
 const std::set<std::string> TextsOnStrokes = {
-    "2119_rock_fill_12m_most", "2119_rock_fill_12m_one", "2119_rock_fill_3m_most", "2119_rock_fill_3m_one",
-    "2119_rock_fill_6m_most", "2119_rock_fill_6m_one", "northern_3m_most", "northern_3m_one",
-    "northern_pitched_3m_most", "northern_pitched_3m_one",
+    "northern_3m_most", "northern_3m_one", "northern_pitched_3m_most", "northern_pitched_3m_one",
 };
 
 sheetcheck::TMark Mark(const std::string& row) {

@@ -41,9 +41,7 @@ const std::set<std::string> KnownFailures = {};
 // shelves), which the sheets' text placement is to clear; any other problem fails them.
 const std::set<std::string> TextsOnStrokes = {
     "long_TBP_basis1_12m_most", "long_TBP_basis1_12m_one", "long_TBP_basis1_3m_most", "long_TBP_basis1_3m_one",
-    "long_TBP_basis1_6m_most", "long_TBP_basis1_6m_one", "standard_rock_fill_12m_most",
-    "standard_rock_fill_12m_one", "standard_rock_fill_3m_most", "standard_rock_fill_3m_one",
-    "standard_rock_fill_6m_most", "standard_rock_fill_6m_one",
+    "long_TBP_basis1_6m_most", "long_TBP_basis1_6m_one",
 };
 
 sheetcheck::TMark Mark(const std::string& row) {
