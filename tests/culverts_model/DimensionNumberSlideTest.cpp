@@ -3,7 +3,6 @@
 // to its line's other side where that is the lesser move.
 #include "culverts/model/CulvertsTextClearance.h"
 #include "culverts/model/CulvertsTextMover.h"
-#include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/Drawings.h"
 #include "orvicad/drawing/DwgMaker.h"
 #include "orvicad/drawing/DwgText.h"
@@ -13,14 +12,6 @@
 #include <numbers>
 
 namespace {
-
-// A block from (X1, Y1) to (X2, Y2) drawn as a closed outline.
-void Block(TDwgMaker& maker, double x1, double y1, double x2, double y2) {
-    TPosArray points;
-    for (const TCadPos& p : {TCadPos{x1, y1}, TCadPos{x2, y1}, TCadPos{x2, y2}, TCadPos{x1, y2}})
-        points.AddPos(p);
-    maker.Polyline(points, true, 0);
-}
 
 int32_t Count(const TDwgMaker& maker) {
     return maker.Block->Entities().Count();
@@ -45,8 +36,8 @@ TEST_F(DimensionNumberSlideTest, AnUprightNumberOverABlocksCornerRisesAlongItsLi
     // text's height and 2 further right (x 63.5 to 66), where it stands clear.
     TDwgText* tall = Maker.TextEx(0, QStringLiteral("850"), 61.5, 3, 2.5, 90, 1, 0);
     const int32_t end = Count(Maker);
-    Block(Maker, 0, 0, 20, 10);
-    Block(Maker, 50, 0, 60, 30);
+    Maker.Rectangle(0, 0, 20, 10, 0);
+    Maker.Rectangle(50, 0, 60, 30, 0);
     culvertsheet::ClearDimensionNumbers(Maker, first + 1, end);
     EXPECT_NEAR(number->Position().X, 22, 1e-9);
     EXPECT_NEAR(number->Position().Y, 9, 1e-9);
@@ -67,7 +58,7 @@ TEST_F(DimensionNumberSlideTest, AnUprightNumberWhoseHeadABlockCrossesSinksUnder
     const int32_t first = Count(Maker);
     TDwgText* number = Maker.TextEx(0, QStringLiteral("850"), 22, 10.5 - length, 2.5, 90, 1, 0);
     const int32_t end = Count(Maker);
-    Block(Maker, 0, 10, 20, 20);
+    Maker.Rectangle(0, 10, 20, 20, 0);
     culvertsheet::ClearDimensionNumbers(Maker, first, end);
     EXPECT_NEAR(number->Position().X, 22, 1e-9);
     EXPECT_NEAR(number->Position().Y, 10.5 - length - 0.8, 1e-9);
@@ -81,7 +72,7 @@ TEST_F(DimensionNumberSlideTest, ALevelNumberGoesSidewaysAndAnAslantOneOffTheBlo
     TDwgText* level = Maker.TextEx(0, QStringLiteral("400"), 19, 5, 2.5, 0, 1, 0);
     TDwgText* aslant = Maker.TextEx(0, QStringLiteral("400"), 19, -3, 2.5, 45, 1, 0);
     const int32_t end = Count(Maker);
-    Block(Maker, 0, 0, 20, 10);
+    Maker.Rectangle(0, 0, 20, 10, 0);
     culvertsheet::ClearDimensionNumbers(Maker, first, end);
     EXPECT_NEAR(level->Position().X, 20.3, 1e-9);
     EXPECT_NEAR(level->Position().Y, 5, 1e-9);

@@ -2,7 +2,6 @@
 // along its own dimension line, or over to the line's other side, whichever moves it less.
 #include "culverts/model/CulvertsTextClearance.h"
 #include "culverts/model/CulvertsTextMover.h"
-#include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/Drawings.h"
 #include "orvicad/drawing/DwgLine.h"
 #include "orvicad/drawing/DwgMaker.h"
@@ -13,14 +12,6 @@
 #include <cmath>
 
 namespace {
-
-// A closed rectangle from (X1, Y1) to (X2, Y2).
-void Rectangle(TDwgMaker& maker, double x1, double y1, double x2, double y2) {
-    TPosArray points;
-    for (const TCadPos& p : {TCadPos{x1, y1}, TCadPos{x2, y1}, TCadPos{x2, y2}, TCadPos{x1, y2}})
-        points.AddPos(p);
-    maker.Polyline(points, true, 0);
-}
 
 // The dimension line from (0, 0) to (10, 0) and its number "123" centred 1 over its middle (box from
 // y 1 to 3.5); entities 0 and 1 of the block.
@@ -39,7 +30,7 @@ TEST(DimensionNumberTest, ANumberUnderALongBlockGoesToItsLinesOtherSide) {
     TDwgMaker maker(&drawing);
     TDwgText* number = Dimension(maker);
     const TVec3 before = number->Position();
-    Rectangle(maker, -30, 2, 40, 10);
+    maker.Rectangle(-30, 2, 40, 10, 0);
     culvertsheet::ClearDimensionNumbers(maker, 0, 2);
     EXPECT_NEAR(number->Position().X - before.X, 0, 1e-9);
     EXPECT_NEAR(number->Position().Y - before.Y, -4.5, 1e-9);
@@ -57,8 +48,8 @@ TEST(DimensionNumberTest, ANumberBetweenBlocksOnBothSidesSlidesAlongItsLine) {
     // A text that is no number on the block stays where it is.
     TDwgText* caption = maker.TextEx(0, QStringLiteral("A1"), 3.5, 3, 2.5, 0, 1, 0);
     const TVec3 before = number->Position();
-    Rectangle(maker, 3, 2, 7, 6);
-    Rectangle(maker, 3, -6, 7, -2);
+    maker.Rectangle(3, 2, 7, 6, 0);
+    maker.Rectangle(3, -6, 7, -2, 0);
     culvertsheet::ClearDimensionNumbers(maker, 0, 3);
     const TCadFrame box = culvertsheet::MeasuredTextBox(*number);
     const double w = box.Right - box.Left;
@@ -78,8 +69,8 @@ TEST(DimensionNumberTest, NumbersClearOrNotGivenStay) {
     TDwgText* number = Dimension(maker);
     TDwgText* other = maker.TextEx(1, QStringLiteral("456"), 5, 30, 2.5, 0, 1, 0);
     const TVec3 first = number->Position(), second = other->Position();
-    Rectangle(maker, -30, 10, 40, 20);
-    Rectangle(maker, -30, 31, 40, 40);
+    maker.Rectangle(-30, 10, 40, 20, 0);
+    maker.Rectangle(-30, 31, 40, 40, 0);
     culvertsheet::ClearDimensionNumbers(maker, 0, 2);
     EXPECT_NEAR(number->Position().X, first.X, 1e-9);
     EXPECT_NEAR(number->Position().Y, first.Y, 1e-9);

@@ -1,7 +1,6 @@
 // Callouts written before the outlines round them are set again once those are drawn: a callout goes along
 // its shelf with its second line and its leaders' ends.
 #include "culverts/box/BoxDrawingSupport.h"
-#include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/Drawings.h"
 #include "orvicad/drawing/DwgLine.h"
 #include "orvicad/drawing/DwgMaker.h"
@@ -10,14 +9,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// A block from (X1, Y1) to (X2, Y2) drawn as a closed outline.
-void Block(TDwgMaker& maker, double x1, double y1, double x2, double y2) {
-    TPosArray points;
-    for (const TCadPos& p : {TCadPos{x1, y1}, TCadPos{x2, y1}, TCadPos{x2, y2}, TCadPos{x1, y2}})
-        points.AddPos(p);
-    maker.Polyline(points, true, 0);
-}
 
 int32_t Count(const TDwgMaker& maker) {
     return maker.Block->Entities().Count();
@@ -45,8 +36,8 @@ TEST_F(BoxCalloutTest, ACalloutOnABlockGoesAlongItsShelfWithItsSecondLineAndLead
     TDwgLine* line = Maker.Line(60, 5, 50, 5);
     TDwgText* other = Maker.TextEx(0, QStringLiteral("Упор"), 55, 6, h, 0, 1, 0);
     const int32_t end = Count(Maker);
-    Block(Maker, 24, 4, 40, 12);
-    Block(Maker, 57, 4, 70, 12);
+    Maker.Rectangle(24, 4, 40, 12, 0);
+    Maker.Rectangle(57, 4, 70, 12, 0);
     boxdraw::PlaceCallouts(Maker, first, end);
     EXPECT_NEAR(upper->Position().X, 26 - length - 2.3, 1e-9);
     EXPECT_NEAR(upper->Position().Y, 6, 1e-9);

@@ -1,7 +1,6 @@
 // The dimension numbers a common view wrote before the series drew its bodies over them go off the
 // outlines drawn over them: along their line, to its other side, or across it; other texts stay.
 #include "culverts/box179/Box179BaseNumbers.h"
-#include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/Drawings.h"
 #include "orvicad/drawing/DwgMaker.h"
 #include "orvicad/drawing/DwgText.h"
@@ -9,14 +8,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// A closed outline from (X1, Y1) to (X2, Y2).
-void Block(TDwgMaker& maker, double x1, double y1, double x2, double y2) {
-    TPosArray points;
-    for (const TCadPos& p : {TCadPos{x1, y1}, TCadPos{x2, y1}, TCadPos{x2, y2}, TCadPos{x1, y2}})
-        points.AddPos(p);
-    maker.Polyline(points, true, 0);
-}
 
 // A number centred 1 over its line, as the common views write it; 2.5 high and, without a font, 2.5 wide
 // a character.
@@ -39,7 +30,7 @@ TEST(Box179BaseNumbersTest, ANumberAWallIsDrawnThroughGoesAlongItsLineTheShorter
     TDwgText* series = nullptr;
     {
         const box179sheet::TBaseNumbers numbers(maker, 0);
-        Block(maker, 11, -5, 13, 10);
+        maker.Rectangle(11, -5, 13, 10, 0);
         series = Number(maker, QStringLiteral("900"), 12, -3);
     }
     EXPECT_NEAR(number->Position().X, 6.95, 1e-9);
@@ -61,7 +52,7 @@ TEST(Box179BaseNumbersTest, ANumberOnALayerAlongItsLineGoesToTheLinesOtherSideOr
     TDwgText* under = Number(maker, QStringLiteral("500"), 10, 1);
     {
         const box179sheet::TBaseNumbers numbers(maker, 0);
-        Block(maker, -50, 2, 50, 5);
+        maker.Rectangle(-50, 2, 50, 5, 0);
     }
     EXPECT_NEAR(under->Position().X, 10, 1e-9);
     EXPECT_NEAR(under->Position().Y, -3.5, 1e-9);
@@ -77,8 +68,8 @@ TEST(Box179BaseNumbersTest, ANumberOnALayerAlongItsLineGoesToTheLinesOtherSideOr
     TDwgText* across = Number(other, QStringLiteral("500"), 10, 1);
     {
         const box179sheet::TBaseNumbers numbers(other, 0);
-        Block(other, -50, 2, 50, 2.5);
-        Block(other, -50, -1.5, 50, -1);
+        other.Rectangle(-50, 2, 50, 2.5, 0);
+        other.Rectangle(-50, -1.5, 50, -1, 0);
     }
     EXPECT_NEAR(across->Position().X, 10, 1e-9);
     EXPECT_NEAR(across->Position().Y, 2.8, 1e-9);
