@@ -77,3 +77,10 @@ TEST(DimensionNumberTest, NumbersClearOrNotGivenStay) {
     EXPECT_NEAR(other->Position().X, second.X, 1e-9);
     EXPECT_NEAR(other->Position().Y, second.Y, 1e-9);
 }
+
+TEST(DimensionNumberTest, WholeNumbersAreDimensionNumbers) {
+    EXPECT_TRUE(culvertsheet::IsWholeNumber(QStringLiteral("6000")));
+    EXPECT_TRUE(culvertsheet::IsWholeNumber(QStringLiteral(" 700 ")));
+    for (const char* s : {"", "  ", "100.077", "H3=102.14", "1:0.75", "БЛ2.302", "-5240"})
+        EXPECT_FALSE(culvertsheet::IsWholeNumber(QString::fromUtf8(s))) << s;
+}

@@ -8,6 +8,7 @@
 #include "culverts/model/CulvertsTextClearance.h"
 #include "culverts/round1484/CulvertsRoundCulvertVariant1484.h"
 #include "culverts/round1484/Round1484TextPlacer.h"
+#include "culverts/model/CulvertsTextMover.h"
 #include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/Drawings.h"
 #include "orvicad/drawing/DwgMaker.h"
@@ -255,7 +256,7 @@ void TRoundCulvertVariant1484::DrawPlan(TDwgMaker& maker, bool withTitle, double
         std::vector<round1484text::TLabel> numbers;
         const TEntityCollection& entities = maker.Block->Entities();
         for (int32_t i = first; i < entities.Count(); ++i)
-            if (auto* t = dynamic_cast<TDwgText*>(entities.GetEntity(i)); t && round1484text::IsNumber(t->Text()))
+            if (auto* t = dynamic_cast<TDwgText*>(entities.GetEntity(i)); t && culvertsheet::IsWholeNumber(t->Text()))
                 numbers.push_back({t});
         round1484text::ClearOfOutlines(maker, numbers);
     }

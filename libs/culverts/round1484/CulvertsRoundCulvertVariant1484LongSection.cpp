@@ -11,6 +11,7 @@
 #include "culverts/round/RoundLevelMarks.h"
 #include "culverts/round1484/CulvertsRoundCulvertVariant1484.h"
 #include "culverts/round1484/Round1484TextPlacer.h"
+#include "culverts/model/CulvertsTextMover.h"
 #include "orvicad/core/Array.h"
 #include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/Drawings.h"
@@ -281,7 +282,7 @@ struct TSection1484 {
         std::vector<round1484text::TLabel> labels;
         const TEntityCollection& entities = Maker.Block->Entities();
         for (int32_t i = std::max(from, 0); i < std::min(to, entities.Count()); ++i)
-            if (auto* t = dynamic_cast<TDwgText*>(entities.GetEntity(i)); t && round1484text::IsNumber(t->Text()))
+            if (auto* t = dynamic_cast<TDwgText*>(entities.GetEntity(i)); t && culvertsheet::IsWholeNumber(t->Text()))
                 labels.push_back({t});
         labels.insert(labels.end(), Labels.begin(), Labels.end());
         round1484text::ClearOfOutlines(Maker, labels);

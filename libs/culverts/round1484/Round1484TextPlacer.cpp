@@ -270,9 +270,4 @@ void ClearOfOutlines(TDwgMaker& maker, const std::vector<TLabel>& labels) {
     }
 }
 
-bool IsNumber(const QString& text) {
-    const QString s = text.trimmed();
-    return !s.isEmpty() && std::all_of(s.begin(), s.end(), [](QChar c) { return c.isDigit(); });
-}
-
 } // namespace round1484text

@@ -60,7 +60,5 @@ constexpr double LabelReach = 15;
 // off every outline and off every other text of the block; a label that no move within LabelReach clears
 // stays where it is.
 void ClearOfOutlines(TDwgMaker& maker, const std::vector<TLabel>& labels);
-// Whether a text is a whole number (a dimension's millimetres): digits alone, blanks around them aside.
-bool IsNumber(const QString& text);
 
 } // namespace round1484text

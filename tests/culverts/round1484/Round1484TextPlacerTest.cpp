@@ -83,11 +83,4 @@ TEST_F(Round1484LabelsOffOutlines, AnUprightTextMovesAlongItsBaseLineAndLinesAnd
     EXPECT_NEAR(overText->Position().Y, 0.5, 1e-9);
 }
 
-TEST(Round1484LabelNumbers, WholeNumbersAreDimensionNumbers) {
-    EXPECT_TRUE(round1484text::IsNumber(QStringLiteral("6000")));
-    EXPECT_TRUE(round1484text::IsNumber(QStringLiteral(" 700 ")));
-    for (const char* s : {"", "  ", "100.077", "H3=102.14", "1:0.75", "БЛ2.302", "-5240"})
-        EXPECT_FALSE(round1484text::IsNumber(QString::fromUtf8(s))) << s;
-}
-
 } // namespace
