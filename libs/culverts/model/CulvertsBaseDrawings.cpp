@@ -204,7 +204,10 @@ void TCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, double 
     culvertsheet::NoteDimension(maker, widths);
 
     // Dimensions along the pipe under its foundation: the chain of heads and half lengths, the length
-    // between the heads and the total length.
+    // between the heads and the total length. They stand at the foundation depth the variant gives, while
+    // a family draws its foundation, steps and beds after them, some going deeper: their numbers are set
+    // clear of those outlines once the view is drawn.
+    const int32_t chainFirst = maker.Block ? maker.Block->Entities().Count() : 0;
     CalcSlopeGeometry(maker, x0, y0, kh, kv);
     const double depth = GetFoundationDepth();
     auto foot = [&](double p) { return sheet({(p + depth * s) / k, c + (s * p - depth) / k}); };
@@ -213,6 +216,7 @@ void TCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, double 
     DimensionAlongPipe(*this, maker, s, foot(pL), foot(pR), pR - pL, 15);
     DimensionAlongPipe(*this, maker, s, foot(-GetInletEndOffset()), foot(GetOutletEndOffset()),
                        GetTotalLength(), 45);
+    culvertsheet::NoteDimensionNumbers(maker, chainFirst, maker.Block ? maker.Block->Entities().Count() : 0);
 
     if (IsPitchingEnabled()) {
         // The pitching's numbers are drawn before the heads and links that may run through them: they are

@@ -29,9 +29,7 @@ const std::set<std::string> KnownFailures = {};
 
 // The rows whose only problems are texts lying on the strokes of their views (or level marks off their
 // shelves), which the sheets' text placement is to clear; any other problem fails them.
-const std::set<std::string> TextsOnStrokes = {
-    "northern_3m_most", "northern_3m_one", "northern_pitched_3m_most", "northern_pitched_3m_one",
-};
+const std::set<std::string> TextsOnStrokes = {};
 
 sheetcheck::TMark Mark(const std::string& row) {
     return sheetcheck::RowMark(row, KnownFailures, BoxIssue, TextsOnStrokes);

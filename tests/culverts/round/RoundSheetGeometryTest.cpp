@@ -39,10 +39,7 @@ const std::set<std::string> KnownFailures = {};
 
 // The rows whose only problems are texts lying on the strokes of their views (or level marks off their
 // shelves), which the sheets' text placement is to clear; any other problem fails them.
-const std::set<std::string> TextsOnStrokes = {
-    "long_TBP_basis1_12m_most", "long_TBP_basis1_12m_one", "long_TBP_basis1_3m_most", "long_TBP_basis1_3m_one",
-    "long_TBP_basis1_6m_most", "long_TBP_basis1_6m_one",
-};
+const std::set<std::string> TextsOnStrokes = {};
 
 sheetcheck::TMark Mark(const std::string& row) {
     // The designer's culvert: besides texts on strokes, its plan's raised inlet head and normal outlet head
