@@ -413,6 +413,41 @@ TEST_F(BaseDrawingsTest, RoadHalfWidthsRiseOverAnOutlineDrawnOnTheirNumber) {
     }
 }
 
+// The dimension chain along the pipe is drawn before the family's foundation and beds; a number that an
+// outline drawn later runs through, too long to slide the number off, goes under its dimension line,
+// straight across it; the chain's other numbers stay.
+TEST_F(BaseDrawingsTest, AlongPipeChainNumberGoesUnderItsLineOffAnOutlineDrawnOverIt) {
+    TSheetVariant* v = V();
+    v->Gradient = 0;
+    const double h = 2.5;
+    // A level pipe at 1:200: the axis at x 280, the foundation line 0.6 under the channel. The inlet's
+    // half length (10 - 0.35) is centred between its head's front and the axis, 30 - h under that line.
+    const double x0 = 5 * 40 + 80, foot = -5 * 106 - 60 + 5 * (C - 0.6);
+    const double nx = x0 - 5 * 9.65 / 2, ny = foot - (30 - h);
+    TCadFrame rect;
+    {
+        const TViewTextClearance clearance(M(), rect);
+        v->DrawLongSection(M(), rect, 0, 0, 0.005, 0.005);
+        // A block whose lower edge runs through the number and reaches 20 past its middle either way.
+        M().Rectangle(nx - 20, ny + 1, nx + 20, ny + 4, 0);
+    }
+    const TDrawn d = Drawn();
+    std::map<QString, const TLabel*> chain;
+    for (const TLabel& t : d.Texts)
+        if (std::fabs(t.Y - ny) < 10 && std::fabs(t.X - x0) < 70)
+            chain[t.Text] = &t;
+    ASSERT_TRUE(chain.count(QStringLiteral("9650")) && chain.count(QStringLiteral("350")) &&
+                chain.count(QStringLiteral("11550")));
+    // Under the line: the number stands 1 over it, so its other side lies h + 2 lower.
+    EXPECT_NEAR(chain[QStringLiteral("9650")]->X, nx, 1e-9);
+    EXPECT_NEAR(chain[QStringLiteral("9650")]->Y, ny - (h + 2), 1e-9);
+    // The inlet head's 350 next to the block and the outlet's half length stay on their line.
+    EXPECT_NEAR(chain[QStringLiteral("350")]->X, x0 - 5 * (10 - 0.35 / 2), 1e-9);
+    EXPECT_NEAR(chain[QStringLiteral("350")]->Y, ny, 1e-9);
+    EXPECT_NEAR(chain[QStringLiteral("11550")]->X, x0 + 5 * 11.55 / 2, 1e-9);
+    EXPECT_NEAR(chain[QStringLiteral("11550")]->Y, ny, 1e-9);
+}
+
 TEST_F(BaseDrawingsTest, LongSectionSidesFollowTheGradient) {
     TSheetVariant* v = V();
     v->Gradient = -10;
