@@ -1161,10 +1161,12 @@ def check_plan(sheet, job, problems):
     # A head is drawn in outlines, polylines of its walls and wings, that span its width across; with the
     # links it takes (drawn line by line) it spans its length along. A family that draws its heads line by
     # line has them found by their corner at the pipe's end (check_long).
-    outlines = set()
-    for e in layer["entities"]:
+    outlines, vertices = {}, {}
+    for i, e in enumerate(layer["entities"]):
         if e.dxftype() in ("POLYLINE", "LWPOLYLINE") and len(polyline_points(e)[0]) >= 3:
-            outlines.update(strokes_of(e))
+            vertices[i] = polyline_points(e)[0]
+            for s in strokes_of(e):
+                outlines.setdefault(s, set()).add(i)
     outstands = []
     for end, inward, head in ((ends[0], 1, plan["heads"][0]), (ends[1], -1, plan["heads"][1])):
         if not head or not plan.get("headOutlines", True):
@@ -1184,6 +1186,19 @@ def check_plan(sheet, job, problems):
                             "there spans %.2f m along and %.2f m across" % (name, head["length"], head["width"],
                                                                             end, along / k, across / k))
         else:
+            # The head's own outline is the innermost one inside the end that spans its width: the
+            # pitching drawn round a head stands further out (the slopes' strips and slabs beside its wings,
+            # as wide as their pitching row gives whatever the head's type) or beyond the end (the channel's
+            # field and slabs).
+            reach = {}
+            for s in walls:
+                for i in outlines[s]:
+                    if min((x - end) * inward for x, _ in vertices[i]) >= -0.05:
+                        reach[i] = max(reach.get(i, 0), abs(s[1] - y0), abs(s[3] - y0))
+            spanning = [r for r in reach.values() if r >= width / 2 - 0.5]
+            if spanning:
+                own = [s for s in walls if any(reach.get(i, math.inf) <= min(spanning) + 0.01 for i in outlines[s])]
+                across = max(max(s[1], s[3]) for s in own) - min(min(s[1], s[3]) for s in own)
             outstands.append((end, head["width"], across / k))
     if len(outstands) == 2 and abs((outstands[0][2] - outstands[0][1]) - (outstands[1][2] - outstands[1][1])) > HEAD_ALIKE:
         (e0, w0, a0), (e1, w1, a1) = outstands

@@ -45,10 +45,6 @@ const std::set<std::string> TextsOnStrokes = {
 };
 
 sheetcheck::TMark Mark(const std::string& row) {
-    // The designer's culvert: besides texts on strokes, its plan's raised inlet head and normal outlet head
-    // stand out of their own widths by other amounts, which the rule of heads drawn alike takes for a fault.
-    if (row == "designer")
-        return sheetcheck::TextsOnStrokes({"the heads are not drawn alike"});
     return sheetcheck::RowMark(row, KnownFailures, RoundIssue, TextsOnStrokes);
 }
 
@@ -571,6 +567,15 @@ TEST_F(RoundSheetGeometryTest, EachFaultMadeOnARealSheetRaisesItsProblem) {
                                                  sheetcheck::BuildSheet(*p, 0.01, QStringLiteral("bite_slab"), slab),
                                                  sheetcheck::BuildSheet(*p, 0.01, QStringLiteral("bite_narrowed"), narrowed),
                                                  sheetcheck::BuildSheet(*p, 0.01, QStringLiteral("bite_leader"), led)};
+    // The outlet's head drawn raised where the variant has a normal one, inside pitching fields that span
+    // both heads alike.
+    auto* pitchedStandard = dynamic_cast<TStdTestVariant*>(p);
+    ASSERT_NE(pitchedStandard, nullptr);
+    ASSERT_EQ(Kinds[1].InletHead, 0);
+    ASSERT_EQ(Kinds[1].OutletHead, 0);
+    pitchedStandard->Force(Kinds[1].Basis, p->GetHoleCount(), Kinds[1].Diameter, 0, 1);
+    pitched.push_back(sheetcheck::BuildSheet(*p, 0.01, QStringLiteral("bite_pitched_head_type")));
+    pitchedStandard->Force(Kinds[1].Basis, p->GetHoleCount(), Kinds[1].Diameter, 0, 0);
     for (sheetcheck::TBuiltSheet& s : pitched)
         s.Png.clear();
     const auto foundPitched = sheetcheck::Problems(*p, pitched, Openings(*p));
@@ -583,6 +588,7 @@ TEST_F(RoundSheetGeometryTest, EachFaultMadeOnARealSheetRaisesItsProblem) {
         {1, "PLAN: an outline of the outlet channel's pitching", "outside the zone's outline"},
         {2, "PLAN: the outlet channel's pitching narrows downstream", ""},
         {3, "PLAN: the leader of \"Бетонный упор\"", "outside its view"},
+        {4, "PLAN: the heads are not drawn alike", ""},
     };
     for (const auto& e : expectedPitched) {
         const auto added = Added(foundPitched[0], foundPitched[e.Sheet]);
