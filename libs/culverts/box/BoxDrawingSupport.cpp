@@ -4,8 +4,6 @@
 #include "culverts/model/CulvertsCulvertVariant.h"
 #include "culverts/model/CulvertsTextClearance.h"
 #include "orvicad/core/PosArray.h"
-#include "orvicad/drawing/DwgLine.h"
-#include "orvicad/drawing/Drawings.h"
 #include "orvicad/drawing/DwgMaker.h"
 #include "orvicad/drawing/DwgText.h"
 #include "qfc/Exception.h"
@@ -16,7 +14,6 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
-#include <optional>
 
 namespace boxdraw {
 
@@ -93,77 +90,6 @@ TDwgText* SlopeLabel(TDwgMaker& maker, const QString& text, int32_t align, TCadP
         }
     }
     return maker.TextEx(align, text, at.X, at.Y, h, angleDeg, 1, 0);
-}
-
-void TShelfLabels::Place(TDwgMaker& maker) {
-    const std::vector<TShelfLabel> labels = std::move(FLabels);
-    FLabels.clear();
-    for (const TShelfLabel& l : labels) {
-        if (!l.Text || !l.Shelf || std::fabs(l.Text->Rotation()) > 1e-9)
-            continue;
-        // The mark's room: its text's box down to its shelf, as wide as both.
-        const TCadFrame box = culvertsheet::MeasuredTextBox(*l.Text);
-        if (!culvertsheet::TBoxIndex::Fileable(box))
-            continue;
-        const TVec3 a = l.Shelf->StartPoint(), b = l.Shelf->EndPoint();
-        const double shelfY = a.Y;
-        const double left = std::min({box.Left, a.X, b.X}), right = std::max({box.Right, a.X, b.X});
-        const double bottom = std::min(box.Bottom, shelfY), width = right - left, height = box.Top - bottom;
-        const culvertsheet::TMarkPlace place = culvertsheet::PlaceMarkText(maker, width, height, bottom, left,
-                                                                           left - width, left + width, 0, 1, l.Text);
-        const double dx = place.Left - left, dy = place.Rise;
-        if (dx == 0 && dy == 0)
-            continue;
-        auto moved = [&](const TVec3& p) { return TVec3{p.X + dx, p.Y + dy, p.Z}; };
-        l.Text->Move(dx, dy);
-        for (TDwgLine* leader : l.Leaders) {
-            if (!leader)
-                continue;
-            if (std::fabs(leader->StartPoint().Y - shelfY) <= 1e-9)
-                leader->SetStartPoint(moved(leader->StartPoint()));
-            else if (std::fabs(leader->EndPoint().Y - shelfY) <= 1e-9)
-                leader->SetEndPoint(moved(leader->EndPoint()));
-        }
-        l.Shelf->SetStartPoint(moved(l.Shelf->StartPoint()));
-        l.Shelf->SetEndPoint(moved(l.Shelf->EndPoint()));
-        culvertsheet::TextsMoved();
-    }
-}
-
-void PlaceCallouts(TDwgMaker& maker, int32_t first, int32_t end) {
-    if (!maker.Block)
-        return;
-    const TEntityCollection& entities = maker.Block->Entities();
-    end = std::min(end, entities.Count());
-    constexpr double Eps = 1e-6;
-    for (int32_t i = std::max(first, 0) + 1; i < end; ++i) {
-        auto* text = dynamic_cast<TDwgText*>(entities.GetEntity(i));
-        auto* shelf = dynamic_cast<TDwgLine*>(entities.GetEntity(i - 1));
-        if (!text || !shelf || std::fabs(text->Rotation()) > Eps)
-            continue;
-        const TVec3 p = shelf->StartPoint(), q = shelf->EndPoint();
-        if (std::fabs(p.Y - q.Y) > Eps || std::fabs(text->Position().Y - 1 - p.Y) > Eps ||
-            std::fabs(text->Position().X - std::min(p.X, q.X)) > Eps)
-            continue;
-        TShelfLabel label{text, shelf, {}};
-        for (int32_t j = i - 2; j >= std::max(first, 0); --j) {
-            auto* leader = dynamic_cast<TDwgLine*>(entities.GetEntity(j));
-            if (!leader || std::hypot(leader->EndPoint().X - p.X, leader->EndPoint().Y - p.Y) > Eps)
-                break;
-            label.Leaders.push_back(leader);
-        }
-        auto* second = i + 1 < end ? dynamic_cast<TDwgText*>(entities.GetEntity(i + 1)) : nullptr;
-        if (second && !(second->Position().Y < p.Y))
-            second = nullptr;
-        const TVec3 was = text->Position();
-        TShelfLabels labels;
-        labels.Add(std::move(label));
-        labels.Place(maker);
-        if (second && (text->Position().X != was.X || text->Position().Y != was.Y)) {
-            second->Move(text->Position().X - was.X, text->Position().Y - was.Y);
-            culvertsheet::TextsMoved();
-        }
-    }
 }
 
 } // namespace boxdraw

@@ -7,12 +7,10 @@
 #include <QString>
 #include <cstdint>
 #include <span>
-#include <vector>
 
 class TCulvertVariant;
 class TDwgMaker;
 class TDwgText;
-class TDwgLine;
 class TPosArray;
 
 namespace boxdraw {
@@ -45,34 +43,5 @@ void ConcreteOutline(TCulvertVariant& variant, TDwgMaker& maker, TPosArray& outl
 // its slope and crosses neither the slope nor the bottom going on from Top. Gives the text written.
 TDwgText* SlopeLabel(TDwgMaker& maker, const QString& text, int32_t align, TCadPos at, double angleDeg,
                      TCadPos top, TCadPos foot);
-
-// A block's mark on a shelf: its text, the line under the text and the leaders from the shelf to the
-// block (each has one end on the shelf's line).
-struct TShelfLabel {
-    TDwgText* Text = nullptr;
-    TDwgLine* Shelf = nullptr;
-    std::vector<TDwgLine*> Leaders;
-};
-
-// The marks a section wrote over its blocks, set once the section's outlines are all drawn: each mark
-// whose text lies on an outline goes along its shelf's line, no further than its own width either way,
-// to the nearest place clear of the outlines and of the texts of the block, or where there is none rises
-// over them; its shelf goes with it and its leaders still run from the shelf to the block.
-class TShelfLabels {
-public:
-    void Add(TShelfLabel label) { FLabels.push_back(std::move(label)); }
-    // Sets the marks added, in the order added, against what Maker's block holds, and forgets them.
-    void Place(TDwgMaker& maker);
-
-private:
-    std::vector<TShelfLabel> FLabels;
-};
-
-// Sets again the callouts Maker's block holds from entity First up to End, written before outlines drawn
-// round them since. A callout is a level shelf (a line) followed by its first text, standing 1 over the
-// shelf from the shelf's left end, maybe by a second text under the shelf, and preceded by its leaders,
-// which end at the shelf's start. Each is set as a shelf label is (TShelfLabels), its second text going
-// with the first.
-void PlaceCallouts(TDwgMaker& maker, int32_t first, int32_t end);
 
 } // namespace boxdraw

@@ -41,7 +41,7 @@ void TBoxLongFrame::BlockMark(const QString& text, double um, double hm, double 
                               std::initializer_list<double> roofs, double roof) {
     const double h = Maker.TextHeight;
     const double x = Xo + Kx * um, y = Yo + Ky * (Z0 + um * S + wall + hm) + 2 * h;
-    boxdraw::TShelfLabel label;
+    culvertsheet::TShelfLabel label;
     label.Text = Maker.Text(text, x, y);
     label.Shelf = Maker.Line(x, y - 0.5, x + Maker.TextWidth(text), y - 0.5);
     for (double uc : roofs)
@@ -53,7 +53,7 @@ void TBoxLongFrame::FoundationMark(const QString& text, double zf, double fc, do
                                    std::initializer_list<double> points, double lines) {
     const double h = Maker.TextHeight;
     const double x = Xo + Kx * fc, y = Yo + Ky * (zf + fc * S - depth) - lines * h;
-    boxdraw::TShelfLabel label;
+    culvertsheet::TShelfLabel label;
     label.Text = Maker.Text(text, x + 1, y + 1);
     label.Shelf = Maker.Line(x, y, x + Maker.TextWidth(text) + 2, y);
     for (double uc : points)

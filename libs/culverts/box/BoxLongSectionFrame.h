@@ -9,6 +9,7 @@
 
 #include "culverts/box/BoxDrawingSupport.h"
 #include "culverts/box/BoxLevelMarks.h"
+#include "culverts/model/CulvertsTextMover.h"
 #include "culverts/model/CulvertsCulvertVariant.h"
 #include "culverts/model/CulvertsReconstructingCulvertVariant.h"
 #include "orvicad/core/PosArray.h"
@@ -40,7 +41,7 @@ struct TBoxLongFrame {
     // The level marks of the drawing, once the frame is set.
     std::optional<TBoxLevelMarks> Marks;
     // The block and foundation marks written so far, set by PlaceLabels.
-    boxdraw::TShelfLabels Labels;
+    culvertsheet::TShelfLabels Labels;
 
     // Sets the sheet scales (Kx, Ky from ScaleH, ScaleV), the slope (S, P) and the origin (Xo, Yo) of the
     // inherited section in its frame Rect: the leftmost of the existing ground's first point and the left

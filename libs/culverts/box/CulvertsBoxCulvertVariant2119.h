@@ -110,10 +110,6 @@ public:
                   TCadFrame& rect) override;
     void DrawInletFacade(TDwgMaker& maker, TCadFrame& rect, double left, double top, double scale) override;
     void DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, double left, double top, double scale) override;
-    // The pitching of the plan, whose entities are kept in mind for its callouts to be set again once the
-    // plan is drawn.
-    void DrawPlanPitching(TDwgMaker& maker, bool withNotes, double originX, double originY, double scaleH,
-                          double scaleV) override;
 
 protected:
     // The foundation row's double at Offset.
@@ -122,6 +118,4 @@ protected:
 private:
     void FillWorksQuantitiesRows(TArray& data);
     void FillBlockSpecificationRows(TArray& data);
-    // The entities [first, end) of the block the pitching wrote into the plan being drawn.
-    int32_t FPlanPitchingFirst = 0, FPlanPitchingEnd = 0;
 };

@@ -198,7 +198,6 @@ void TBoxCulvertVariant2119::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, 
 void TBoxCulvertVariant2119::DrawPlan(TDwgMaker& maker, bool withTitle, double left, double top, double scaleH,
                                       double scaleV, TCadFrame& rect) {
     const TViewTextClearance clearance(maker, rect);
-    FPlanPitchingFirst = FPlanPitchingEnd = 0;
     TReconstructingCulvertVariant::DrawPlan(maker, withTitle, left, top, scaleH, scaleV, rect);
     TCulvert* culvert = GetCulvertObject();
     if (!culvert || culvert->FgSection().RowCount() == 0)
@@ -404,17 +403,6 @@ void TBoxCulvertVariant2119::DrawPlan(TDwgMaker& maker, bool withTitle, double l
             maker.Line(x, Y(sg * B.Clear / 2), x + step(B.Length), Y(sg * B.Clear / 2));
         }
     }
-    // The channel pitching's callouts were written before the slope pitching's plates and the heads: one
-    // that now lies on them goes along its shelf (or over them) clear of them.
-    boxdraw::PlaceCallouts(maker, FPlanPitchingFirst, FPlanPitchingEnd);
-    FPlanPitchingFirst = FPlanPitchingEnd = 0;
-}
-
-void TBoxCulvertVariant2119::DrawPlanPitching(TDwgMaker& maker, bool withNotes, double originX, double originY,
-                                              double scaleH, double scaleV) {
-    FPlanPitchingFirst = maker.Block ? maker.Block->Entities().Count() : 0;
-    TCustomBoxCulvertVariant::DrawPlanPitching(maker, withNotes, originX, originY, scaleH, scaleV);
-    FPlanPitchingEnd = maker.Block ? maker.Block->Entities().Count() : 0;
 }
 
 // ------------------------------------------------------------------------------------------------ facade

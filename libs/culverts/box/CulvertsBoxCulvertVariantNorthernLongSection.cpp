@@ -111,7 +111,7 @@ void TBoxCulvertVariant::DrawLongSectionSevere(TDwgMaker& maker, TCadFrame& rect
     // A text over a shelf at the corner Q with leaders from Roofs: the shelf to the left of the corner, or
     // to its right.
     auto shelfText = [&](const QString& text, const TCadPos& q, bool toRight, std::initializer_list<TCadPos> roofs) {
-        boxdraw::TShelfLabel label;
+        culvertsheet::TShelfLabel label;
         for (const TCadPos& r : roofs)
             label.Leaders.push_back(maker.Line(r.X, r.Y, q.X, q.Y));
         const double tw = maker.TextWidth(text), x = toRight ? q.X : q.X - tw;

@@ -3,6 +3,7 @@
 // cover slab, or a monolithic body) with the one-metre cover blocks, the bedding, the foundation and its
 // concrete layer, the invert level marks and the block marks.
 #include "culverts/model/CulvertsTextClearance.h"
+#include "culverts/model/CulvertsTextMover.h"
 #include "culverts/box/BoxLevelMarks.h"
 #include "culverts/box/BoxDrawingSupport.h"
 #include "culverts/box179/Box179BaseNumbers.h"
@@ -264,12 +265,12 @@ void TBoxCulvertVariant179_94::DrawLongSection(TDwgMaker& maker, TCadFrame& rect
     // A mark label: the text at (X + Widths·tw, Y + Dy), underlined 0.5 below over its width, with leaders
     // from the underline's right end to the points.
     // The labels are set clear of the outlines once the section is drawn.
-    boxdraw::TShelfLabels labels;
+    culvertsheet::TShelfLabels labels;
     auto label = [&](const QString& text, TCadPos anchor, double widths, double dy,
                      std::initializer_list<TCadPos> targets) {
         const double tw = maker.TextWidth(text);
         const double x = anchor.X + widths * tw, y = anchor.Y + dy;
-        boxdraw::TShelfLabel l;
+        culvertsheet::TShelfLabel l;
         l.Text = maker.Text(text, x, y);
         l.Shelf = maker.Line(x, y - 0.5, x + tw, y - 0.5);
         for (const TCadPos& p : targets)
@@ -405,7 +406,7 @@ void TBoxCulvertVariant179_94::DrawLongSection(TDwgMaker& maker, TCadFrame& rect
                     const TCadPos a = f.Q(u + l / 2, H + f.Delta(4));
                     const QString text = mark(1);
                     const double tw = maker.TextWidth(text);
-                    boxdraw::TShelfLabel l;
+                    culvertsheet::TShelfLabel l;
                     l.Text = maker.Text(text, a.X - tw, a.Y + th);
                     l.Shelf = maker.Line(a.X - tw, a.Y + th - 0.5, a.X, a.Y + th - 0.5);
                     for (int32_t j = 0; j < p; ++j) {

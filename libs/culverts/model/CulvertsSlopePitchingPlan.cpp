@@ -12,6 +12,7 @@
 #include "culverts/model/CulvertsPitchingRoutines.h"
 #include "culverts/model/CulvertsPitchingSheet.h"
 #include "culverts/model/CulvertsTextClearance.h"
+#include "culverts/model/CulvertsTextMover.h"
 #include "orvicad/drawing/DwgMaker.h"
 #include "qfc/SysUtils.h"
 
@@ -641,6 +642,9 @@ void TCulvertVariant::DrawPlanPitching(TDwgMaker& maker, bool withNotes, double 
         const TDraw step = draw[type];
         (this->*step)(maker, withNotes, originX, originY, scaleH, scaleV);
     };
+    // The pitching's callouts are written before the heads and the stop blocks of the slopes drawn over
+    // them: one that then lies on them is set clear once the plan is drawn.
+    const int32_t first = maker.Block ? maker.Block->Entities().Count() : 0;
     const bool rising = GetGradient() > 0;
     channel(Inlet, FInChannelPitching);
     // The inlet slope lies at the +x end when the water flows to -x.
@@ -649,4 +653,6 @@ void TCulvertVariant::DrawPlanPitching(TDwgMaker& maker, bool withNotes, double 
     channel(Outlet, FOutChannelPitching);
     DrawSlopePitchingInPlan(*this, maker, FOutSlopePitching, !rising, withNotes, originX, originY, scaleH,
                             scaleV);
+    if (maker.Block)
+        culvertsheet::NoteCallouts(maker, first, maker.Block->Entities().Count());
 }

@@ -242,6 +242,7 @@ TViewTextClearance::TViewTextClearance(TDwgMaker& maker, TCadFrame& rect)
 TViewTextClearance::~TViewTextClearance() {
     if (std::uncaught_exceptions() != FExceptions)
         return;
+    culvertsheet::PlaceNotedCallouts(FMaker, FFirst);
     culvertsheet::PlaceNotedLevelMarks(FMaker, FFirst);
     culvertsheet::PlaceNotedDimensions(FMaker, FFirst);
     culvertsheet::PlaceNotedDimensionNumbers(FMaker, FFirst);

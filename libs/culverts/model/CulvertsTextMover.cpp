@@ -3,6 +3,7 @@
 #include "culverts/model/CulvertsFreeIntervals.h"
 #include "culverts/model/CulvertsTextClearance.h"
 #include "orvicad/drawing/Drawings.h"
+#include "orvicad/drawing/DwgLine.h"
 #include "orvicad/drawing/DwgMaker.h"
 #include "orvicad/drawing/DwgText.h"
 
@@ -179,36 +180,133 @@ void culvertsheet::ClearDimensionNumbers(TDwgMaker& maker, int32_t first, int32_
 
 namespace {
 
-struct TNotedNumbers {
+// Ranges of entities of one block noted while a view is drawn, to be seen to once it is drawn.
+struct TNotedRanges {
     const TEntityCollection* Collection = nullptr;
     std::vector<std::pair<int32_t, int32_t>> Ranges;
+
+    // Notes [First, End) of the maker's block; the ranges noted for another block are forgotten.
+    void Note(const TDwgMaker& maker, int32_t first, int32_t end) {
+        if (!maker.Block || !(first < end))
+            return;
+        if (Collection != &maker.Block->Entities()) {
+            Ranges.clear();
+            Collection = &maker.Block->Entities();
+        }
+        Ranges.emplace_back(first, end);
+    }
+    // The ranges noted for the maker's block that start at First or later, in the order noted; forgets
+    // every range noted.
+    std::vector<std::pair<int32_t, int32_t>> Take(const TDwgMaker& maker, int32_t first) {
+        TNotedRanges taken = std::move(*this);
+        *this = {};
+        std::vector<std::pair<int32_t, int32_t>> ranges;
+        if (!maker.Block || taken.Collection != &maker.Block->Entities())
+            return ranges;
+        for (const auto& range : taken.Ranges)
+            if (range.first >= first)
+                ranges.push_back(range);
+        return ranges;
+    }
 };
 
-TNotedNumbers& NotedNumbers() {
-    thread_local TNotedNumbers noted;
+TNotedRanges& NotedNumbers() {
+    thread_local TNotedRanges noted;
+    return noted;
+}
+
+TNotedRanges& NotedCallouts() {
+    thread_local TNotedRanges noted;
     return noted;
 }
 
 } // namespace
 
 void culvertsheet::NoteDimensionNumbers(const TDwgMaker& maker, int32_t first, int32_t end) {
-    if (!maker.Block || !(first < end))
-        return;
-    TNotedNumbers& noted = NotedNumbers();
-    if (noted.Collection != &maker.Block->Entities()) {
-        noted.Ranges.clear();
-        noted.Collection = &maker.Block->Entities();
-    }
-    noted.Ranges.emplace_back(first, end);
+    NotedNumbers().Note(maker, first, end);
 }
 
 void culvertsheet::PlaceNotedDimensionNumbers(TDwgMaker& maker, int32_t first) {
-    TNotedNumbers& noted = NotedNumbers();
-    const TNotedNumbers ranges = std::move(noted);
-    noted = {};
-    if (!maker.Block || ranges.Collection != &maker.Block->Entities())
+    for (const auto& [from, to] : NotedNumbers().Take(maker, first))
+        ClearDimensionNumbers(maker, from, to);
+}
+
+void culvertsheet::TShelfLabels::Place(TDwgMaker& maker) {
+    const std::vector<TShelfLabel> labels = std::move(FLabels);
+    FLabels.clear();
+    for (const TShelfLabel& l : labels) {
+        if (!l.Text || !l.Shelf || std::fabs(l.Text->Rotation()) > 1e-9)
+            continue;
+        // The mark's room: its text's box down to its shelf, as wide as both.
+        const TCadFrame box = MeasuredTextBox(*l.Text);
+        if (!TBoxIndex::Fileable(box))
+            continue;
+        const TVec3 a = l.Shelf->StartPoint(), b = l.Shelf->EndPoint();
+        const double shelfY = a.Y;
+        const double left = std::min({box.Left, a.X, b.X}), right = std::max({box.Right, a.X, b.X});
+        const double bottom = std::min(box.Bottom, shelfY), width = right - left, height = box.Top - bottom;
+        const TMarkPlace place = PlaceMarkText(maker, width, height, bottom, left, left - width, left + width, 0, 1,
+                                               l.Text);
+        const double dx = place.Left - left, dy = place.Rise;
+        if (dx == 0 && dy == 0)
+            continue;
+        auto moved = [&](const TVec3& p) { return TVec3{p.X + dx, p.Y + dy, p.Z}; };
+        l.Text->Move(dx, dy);
+        for (TDwgLine* leader : l.Leaders) {
+            if (!leader)
+                continue;
+            if (std::fabs(leader->StartPoint().Y - shelfY) <= 1e-9)
+                leader->SetStartPoint(moved(leader->StartPoint()));
+            else if (std::fabs(leader->EndPoint().Y - shelfY) <= 1e-9)
+                leader->SetEndPoint(moved(leader->EndPoint()));
+        }
+        l.Shelf->SetStartPoint(moved(l.Shelf->StartPoint()));
+        l.Shelf->SetEndPoint(moved(l.Shelf->EndPoint()));
+        TextsMoved();
+    }
+}
+
+void culvertsheet::PlaceCallouts(TDwgMaker& maker, int32_t first, int32_t end) {
+    if (!maker.Block)
         return;
-    for (const auto& [from, to] : ranges.Ranges)
-        if (from >= first)
-            ClearDimensionNumbers(maker, from, to);
+    const TEntityCollection& entities = maker.Block->Entities();
+    end = std::min(end, entities.Count());
+    constexpr double Eps = 1e-6;
+    for (int32_t i = std::max(first, 0) + 1; i < end; ++i) {
+        auto* text = dynamic_cast<TDwgText*>(entities.GetEntity(i));
+        auto* shelf = dynamic_cast<TDwgLine*>(entities.GetEntity(i - 1));
+        if (!text || !shelf || std::fabs(text->Rotation()) > Eps)
+            continue;
+        const TVec3 p = shelf->StartPoint(), q = shelf->EndPoint();
+        if (std::fabs(p.Y - q.Y) > Eps || std::fabs(text->Position().Y - 1 - p.Y) > Eps ||
+            std::fabs(text->Position().X - std::min(p.X, q.X)) > Eps)
+            continue;
+        TShelfLabel label{text, shelf, {}};
+        for (int32_t j = i - 2; j >= std::max(first, 0); --j) {
+            auto* leader = dynamic_cast<TDwgLine*>(entities.GetEntity(j));
+            if (!leader || std::hypot(leader->EndPoint().X - p.X, leader->EndPoint().Y - p.Y) > Eps)
+                break;
+            label.Leaders.push_back(leader);
+        }
+        auto* second = i + 1 < end ? dynamic_cast<TDwgText*>(entities.GetEntity(i + 1)) : nullptr;
+        if (second && !(second->Position().Y < p.Y))
+            second = nullptr;
+        const TVec3 was = text->Position();
+        TShelfLabels labels;
+        labels.Add(std::move(label));
+        labels.Place(maker);
+        if (second && (text->Position().X != was.X || text->Position().Y != was.Y)) {
+            second->Move(text->Position().X - was.X, text->Position().Y - was.Y);
+            TextsMoved();
+        }
+    }
+}
+
+void culvertsheet::NoteCallouts(const TDwgMaker& maker, int32_t first, int32_t end) {
+    NotedCallouts().Note(maker, first, end);
+}
+
+void culvertsheet::PlaceNotedCallouts(TDwgMaker& maker, int32_t first) {
+    for (const auto& [from, to] : NotedCallouts().Take(maker, first))
+        PlaceCallouts(maker, from, to);
 }

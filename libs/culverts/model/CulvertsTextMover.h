@@ -1,7 +1,7 @@
 // Texts moved clear of what a view has drawn already: a text to be written slides along a way, or moves
 // along one of several ways, the least distance that takes it clear of every closed outline stroke and every
 // text of the maker's block (found through OutlinesOf and TextsOf); a dimension's number slides along its
-// line or goes to the line's other side.
+// line or goes to the line's other side; a mark on a shelf goes along its shelf's line or rises.
 #pragma once
 
 #include "orvicad/core/CadTypes.h"
@@ -10,9 +10,12 @@
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <utility>
 #include <vector>
 
+class TDwgLine;
 class TDwgMaker;
+class TDwgText;
 
 namespace culvertsheet {
 
@@ -64,5 +67,42 @@ void NoteDimensionNumbers(const TDwgMaker& maker, int32_t first, int32_t end);
 // Sets clear the numbers of the ranges noted for the maker's block from entity First on, then forgets every
 // noted range. TViewTextClearance does so for its view after it placed its level marks and dimensions.
 void PlaceNotedDimensionNumbers(TDwgMaker& maker, int32_t first);
+
+// A block's mark on a shelf: its text, the line under the text and the leaders from the shelf to the
+// block (each has one end on the shelf's line).
+struct TShelfLabel {
+    TDwgText* Text = nullptr;
+    TDwgLine* Shelf = nullptr;
+    std::vector<TDwgLine*> Leaders;
+};
+
+// The marks a view wrote over its blocks, set once the view's outlines are all drawn: each mark whose text
+// lies on an outline goes along its shelf's line, no further than its own width either way, to the nearest
+// place clear of the outlines and of the texts of the block, or where there is none rises over them; its
+// shelf goes with it and its leaders still run from the shelf to the block.
+class TShelfLabels {
+public:
+    void Add(TShelfLabel label) { FLabels.push_back(std::move(label)); }
+    // Sets the marks added, in the order added, against what Maker's block holds, and forgets them.
+    void Place(TDwgMaker& maker);
+
+private:
+    std::vector<TShelfLabel> FLabels;
+};
+
+// Sets again the callouts Maker's block holds from entity First up to End, written before outlines drawn
+// round them since. A callout is a level shelf (a line) followed by its first text, standing 1 over the
+// shelf from the shelf's left end, maybe by a second text under the shelf, and preceded by its leaders,
+// which end at the shelf's start. Each is set as a shelf label is (TShelfLabels), its second text going
+// with the first.
+void PlaceCallouts(TDwgMaker& maker, int32_t first, int32_t end);
+
+// Notes the entities First up to End of the maker's block, among them callouts that outlines drawn later
+// may lie over (a plan's pitching, drawn before its heads and the stop blocks of its slopes), to be set
+// clear of them (PlaceCallouts) once the view is drawn; ranges noted for another block are forgotten.
+void NoteCallouts(const TDwgMaker& maker, int32_t first, int32_t end);
+// Sets the callouts of the ranges noted for the maker's block from entity First on, in the order noted, then
+// forgets every noted range. TViewTextClearance does so for its view before it places its level marks.
+void PlaceNotedCallouts(TDwgMaker& maker, int32_t first);
 
 } // namespace culvertsheet

@@ -1,6 +1,8 @@
 // Callouts written before the outlines round them are set again once those are drawn: a callout goes along
-// its shelf with its second line and its leaders' ends.
-#include "culverts/box/BoxDrawingSupport.h"
+// its shelf with its second line and its leaders' ends; callouts noted while a view is drawn are set when
+// its text clearance goes.
+#include "culverts/model/CulvertsTextClearance.h"
+#include "culverts/model/CulvertsTextMover.h"
 #include "orvicad/drawing/Drawings.h"
 #include "orvicad/drawing/DwgLine.h"
 #include "orvicad/drawing/DwgMaker.h"
@@ -14,13 +16,13 @@ int32_t Count(const TDwgMaker& maker) {
     return maker.Block->Entities().Count();
 }
 
-struct BoxCalloutTest : ::testing::Test {
+struct CalloutPlacementTest : ::testing::Test {
     TDrawing Drawing;
     // Made on the cleared drawing, so that it writes into its block.
     TDwgMaker Maker{(Drawing.Clear(), &Drawing)};
 };
 
-TEST_F(BoxCalloutTest, ACalloutOnABlockGoesAlongItsShelfWithItsSecondLineAndLeader) {
+TEST_F(CalloutPlacementTest, ACalloutOnABlockGoesAlongItsShelfWithItsSecondLineAndLeader) {
     // A callout as the pitching plan writes it: its leader from (30, 20) to the shelf's start P = (26, 5),
     // the shelf from P leftwards as long as the text, the first line standing 1 over it from its left end,
     // the second under it. A block whose left side (x = 24) runs through the first line, drawn after: its
@@ -38,7 +40,7 @@ TEST_F(BoxCalloutTest, ACalloutOnABlockGoesAlongItsShelfWithItsSecondLineAndLead
     const int32_t end = Count(Maker);
     Maker.Rectangle(24, 4, 40, 12, 0);
     Maker.Rectangle(57, 4, 70, 12, 0);
-    boxdraw::PlaceCallouts(Maker, first, end);
+    culvertsheet::PlaceCallouts(Maker, first, end);
     EXPECT_NEAR(upper->Position().X, 26 - length - 2.3, 1e-9);
     EXPECT_NEAR(upper->Position().Y, 6, 1e-9);
     EXPECT_NEAR(lower->Position().X, 26 - length + 1 - 2.3, 1e-9);
@@ -50,6 +52,32 @@ TEST_F(BoxCalloutTest, ACalloutOnABlockGoesAlongItsShelfWithItsSecondLineAndLead
     EXPECT_NEAR(leader->StartPoint().X, 30, 1e-9);
     EXPECT_NEAR(other->Position().X, 55, 1e-9);
     EXPECT_NEAR(line->StartPoint().X, 60, 1e-9);
+}
+
+TEST_F(CalloutPlacementTest, NotedCalloutsAreSetWhenTheViewIsDrawnAndOnlyThose) {
+    // Two callouts alike, the shelf from P = (26, 5) leftwards, a block's left side at x = 24 drawn over
+    // each after; only the first is noted. While the view draws, both stand; when its clearance goes, the
+    // noted one goes left by 2.3 (its room's right end 0.3 before the side), the other stays.
+    const double h = 2.5, length = 4 * h;
+    TCadFrame rect{-100, -100, 100, 100};
+    TDwgText* noted = nullptr;
+    TDwgText* unnoted = nullptr;
+    {
+        const TViewTextClearance clearance(Maker, rect);
+        const int32_t first = Count(Maker);
+        Maker.Line(26, 5, 26 - length, 5);
+        noted = Maker.TextEx(0, QStringLiteral("Упор"), 26 - length, 6, h, 0, 1, 0);
+        culvertsheet::NoteCallouts(Maker, first, Count(Maker));
+        Maker.Line(26, 45, 26 - length, 45);
+        unnoted = Maker.TextEx(0, QStringLiteral("Упор"), 26 - length, 46, h, 0, 1, 0);
+        Maker.Rectangle(24, 4, 40, 12, 0);
+        Maker.Rectangle(24, 44, 40, 52, 0);
+        EXPECT_NEAR(noted->Position().X, 26 - length, 1e-9);
+    }
+    EXPECT_NEAR(noted->Position().X, 26 - length - 2.3, 1e-9);
+    EXPECT_NEAR(noted->Position().Y, 6, 1e-9);
+    EXPECT_NEAR(unnoted->Position().X, 26 - length, 1e-9);
+    EXPECT_NEAR(unnoted->Position().Y, 46, 1e-9);
 }
 
 } // namespace

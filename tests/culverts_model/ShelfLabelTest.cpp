@@ -1,6 +1,6 @@
 // A block's mark written on a shelf over an outline is set clear of it once the outlines are drawn: the
 // text and its shelf go together, each leader keeps its end at the block.
-#include "culverts/box/BoxDrawingSupport.h"
+#include "culverts/model/CulvertsTextMover.h"
 #include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/Drawings.h"
 #include "orvicad/drawing/DwgLine.h"
@@ -19,8 +19,8 @@ struct TMark {
 
 // A mark "AB" on its shelf 0.5 under the base line from (X, Y), its leader from the shelf's start down to
 // (10, 5).
-TMark Write(TDwgMaker& maker, boxdraw::TShelfLabels& labels, double x, double y) {
-    boxdraw::TShelfLabel l;
+TMark Write(TDwgMaker& maker, culvertsheet::TShelfLabels& labels, double x, double y) {
+    culvertsheet::TShelfLabel l;
     l.Text = maker.TextEx(0, QStringLiteral("AB"), x, y, 2.5, 0, 1, 0);
     l.Shelf = maker.Line(x, y - 0.5, x + 4, y - 0.5);
     TDwgLine* leader = maker.Line(x, y - 0.5, 10, 5);
@@ -37,11 +37,11 @@ void Block(TDwgMaker& maker) {
     maker.Polyline(points, true, 0);
 }
 
-TEST(BoxShelfLabelTest, AMarkOnABlocksTopRisesWithItsShelfOverItAndItsLeaderStillReachesTheBlock) {
+TEST(ShelfLabelTest, AMarkOnABlocksTopRisesWithItsShelfOverItAndItsLeaderStillReachesTheBlock) {
     TDrawing drawing;
     drawing.Clear();
     TDwgMaker maker(&drawing);
-    boxdraw::TShelfLabels labels;
+    culvertsheet::TShelfLabels labels;
     // Over the block's top (y = 10): no left end within its width either way is clear, so the mark rises
     // until its shelf is 0.3 over the top: by 10.3 - 8.5 = 1.8.
     const TMark on = Write(maker, labels, 5, 9);
@@ -65,11 +65,11 @@ TEST(BoxShelfLabelTest, AMarkOnABlocksTopRisesWithItsShelfOverItAndItsLeaderStil
     EXPECT_NEAR(clear.Leader->StartPoint().Y, 19.5, 1e-9);
 }
 
-TEST(BoxShelfLabelTest, AMarkOverABlocksCornerGoesAlongItsShelfLineToTheNearestClearPlace) {
+TEST(ShelfLabelTest, AMarkOverABlocksCornerGoesAlongItsShelfLineToTheNearestClearPlace) {
     TDrawing drawing;
     drawing.Clear();
     TDwgMaker maker(&drawing);
-    boxdraw::TShelfLabels labels;
+    culvertsheet::TShelfLabels labels;
     // Its shelf from x = 19 to 23 over the block's top right corner: clear 0.3 right of the block's side,
     // its left end at 20.3, the leader's start with it.
     const TMark corner = Write(maker, labels, 19, 9);
