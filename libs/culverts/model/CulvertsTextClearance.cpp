@@ -1,6 +1,7 @@
 #include "culverts/model/CulvertsTextClearance.h"
 
 #include "culverts/model/CulvertsFreeIntervals.h"
+#include "culverts/model/CulvertsNotedEntities.h"
 #include "culverts/model/CulvertsTextMover.h"
 
 #include "orvicad/drawing/DwgLine.h"
@@ -541,13 +542,8 @@ struct TNotedMark {
     int32_t Stroke = -1, Shelf = -1, Text = -1;
 };
 
-struct TNotedMarks {
-    const TEntityCollection* Collection = nullptr;
-    std::vector<TNotedMark> Marks;
-};
-
-TNotedMarks& NotedMarks() {
-    thread_local TNotedMarks noted;
+culvertsheet::TNotedList<TNotedMark>& NotedMarks() {
+    thread_local culvertsheet::TNotedList<TNotedMark> noted;
     return noted;
 }
 
@@ -566,24 +562,19 @@ void culvertsheet::NoteLevelMark(const TDwgMaker& maker, const TLevelMark& mark)
     if (!maker.Block || !mark.Stroke || !mark.Shelf || !mark.Text)
         return;
     const TEntityCollection& entities = maker.Block->Entities();
-    TNotedMarks& noted = NotedMarks();
-    if (noted.Collection != &entities) {
-        noted.Marks.clear();
-        noted.Collection = &entities;
-    }
     const TNotedMark m{mark, RecentIndex(entities, mark.Stroke), RecentIndex(entities, mark.Shelf),
                        RecentIndex(entities, mark.Text)};
     if (m.Stroke >= 0 && m.Shelf >= 0 && m.Text >= 0)
-        noted.Marks.push_back(m);
+        NotedMarks().Add(entities, m);
 }
 
 void culvertsheet::PlaceNotedLevelMarks(TDwgMaker& maker, int32_t first) {
-    TNotedMarks& noted = NotedMarks();
-    if (!maker.Block || noted.Collection != &maker.Block->Entities())
+    if (!maker.Block) {
+        NotedMarks() = {};
         return;
-    const std::vector<TNotedMark> marks = std::move(noted.Marks);
-    noted = {};
+    }
     const TEntityCollection& entities = maker.Block->Entities();
+    const std::vector<TNotedMark> marks = NotedMarks().Take(entities);
     auto at = [&](int32_t i, const TEntity* e) { return i < entities.Count() && entities.GetEntity(i) == e; };
     for (const TNotedMark& n : marks) {
         // A mark whose entities are no longer where they were drawn is left as it stands.
@@ -729,13 +720,8 @@ struct TNotedDimension {
     std::vector<int32_t> Extensions, Lines, Texts;
 };
 
-struct TNotedDimensions {
-    const TEntityCollection* Collection = nullptr;
-    std::vector<TNotedDimension> Dimensions;
-};
-
-TNotedDimensions& NotedDimensions() {
-    thread_local TNotedDimensions noted;
+culvertsheet::TNotedList<TNotedDimension>& NotedDimensions() {
+    thread_local culvertsheet::TNotedList<TNotedDimension> noted;
     return noted;
 }
 
@@ -760,24 +746,19 @@ void culvertsheet::NoteDimension(const TDwgMaker& maker, const TMovableDimension
     if (!maker.Block)
         return;
     const TEntityCollection& entities = maker.Block->Entities();
-    TNotedDimensions& noted = NotedDimensions();
-    if (noted.Collection != &entities) {
-        noted.Dimensions.clear();
-        noted.Collection = &entities;
-    }
     TNotedDimension n{dimension, {}, {}, {}};
     if (RecentIndices(entities, dimension.Extensions, n.Extensions) && RecentIndices(entities, dimension.Lines, n.Lines) &&
         RecentIndices(entities, dimension.Texts, n.Texts))
-        noted.Dimensions.push_back(std::move(n));
+        NotedDimensions().Add(entities, std::move(n));
 }
 
 void culvertsheet::PlaceNotedDimensions(TDwgMaker& maker, int32_t first) {
-    TNotedDimensions& noted = NotedDimensions();
-    if (!maker.Block || noted.Collection != &maker.Block->Entities())
+    if (!maker.Block) {
+        NotedDimensions() = {};
         return;
-    const std::vector<TNotedDimension> dimensions = std::move(noted.Dimensions);
-    noted = {};
+    }
     const TEntityCollection& entities = maker.Block->Entities();
+    const std::vector<TNotedDimension> dimensions = NotedDimensions().Take(entities);
     auto stand = [&](const std::vector<int32_t>& at, const auto& list) {
         for (size_t k = 0; k < at.size(); ++k)
             if (at[k] < first || at[k] >= entities.Count() || entities.GetEntity(at[k]) != list[k])

@@ -1,6 +1,7 @@
 #include "culverts/model/CulvertsTextMover.h"
 
 #include "culverts/model/CulvertsFreeIntervals.h"
+#include "culverts/model/CulvertsNotedEntities.h"
 #include "culverts/model/CulvertsTextClearance.h"
 #include "orvicad/drawing/Drawings.h"
 #include "orvicad/drawing/DwgLine.h"
@@ -180,35 +181,8 @@ void culvertsheet::ClearDimensionNumbers(TDwgMaker& maker, int32_t first, int32_
 
 namespace {
 
-// Ranges of entities of one block noted while a view is drawn, to be seen to once it is drawn.
-struct TNotedRanges {
-    const TEntityCollection* Collection = nullptr;
-    std::vector<std::pair<int32_t, int32_t>> Ranges;
-
-    // Notes [First, End) of the maker's block; the ranges noted for another block are forgotten.
-    void Note(const TDwgMaker& maker, int32_t first, int32_t end) {
-        if (!maker.Block || !(first < end))
-            return;
-        if (Collection != &maker.Block->Entities()) {
-            Ranges.clear();
-            Collection = &maker.Block->Entities();
-        }
-        Ranges.emplace_back(first, end);
-    }
-    // The ranges noted for the maker's block that start at First or later, in the order noted; forgets
-    // every range noted.
-    std::vector<std::pair<int32_t, int32_t>> Take(const TDwgMaker& maker, int32_t first) {
-        TNotedRanges taken = std::move(*this);
-        *this = {};
-        std::vector<std::pair<int32_t, int32_t>> ranges;
-        if (!maker.Block || taken.Collection != &maker.Block->Entities())
-            return ranges;
-        for (const auto& range : taken.Ranges)
-            if (range.first >= first)
-                ranges.push_back(range);
-        return ranges;
-    }
-};
+// Ranges [first, end) of entities of a block.
+using TNotedRanges = culvertsheet::TNotedList<std::pair<int32_t, int32_t>>;
 
 TNotedRanges& NotedNumbers() {
     thread_local TNotedRanges noted;
@@ -220,14 +194,30 @@ TNotedRanges& NotedCallouts() {
     return noted;
 }
 
+void NoteRange(TNotedRanges& noted, const TDwgMaker& maker, int32_t first, int32_t end) {
+    if (maker.Block && first < end)
+        noted.Add(maker.Block->Entities(), {first, end});
+}
+
+// The ranges noted for the maker's block that start at First or later, in the order noted.
+std::vector<std::pair<int32_t, int32_t>> TakeRanges(TNotedRanges& noted, const TDwgMaker& maker, int32_t first) {
+    if (!maker.Block) {
+        noted = {};
+        return {};
+    }
+    std::vector<std::pair<int32_t, int32_t>> ranges = noted.Take(maker.Block->Entities());
+    std::erase_if(ranges, [&](const auto& range) { return range.first < first; });
+    return ranges;
+}
+
 } // namespace
 
 void culvertsheet::NoteDimensionNumbers(const TDwgMaker& maker, int32_t first, int32_t end) {
-    NotedNumbers().Note(maker, first, end);
+    NoteRange(NotedNumbers(), maker, first, end);
 }
 
 void culvertsheet::PlaceNotedDimensionNumbers(TDwgMaker& maker, int32_t first) {
-    for (const auto& [from, to] : NotedNumbers().Take(maker, first))
+    for (const auto& [from, to] : TakeRanges(NotedNumbers(), maker, first))
         ClearDimensionNumbers(maker, from, to);
 }
 
@@ -303,10 +293,10 @@ void culvertsheet::PlaceCallouts(TDwgMaker& maker, int32_t first, int32_t end) {
 }
 
 void culvertsheet::NoteCallouts(const TDwgMaker& maker, int32_t first, int32_t end) {
-    NotedCallouts().Note(maker, first, end);
+    NoteRange(NotedCallouts(), maker, first, end);
 }
 
 void culvertsheet::PlaceNotedCallouts(TDwgMaker& maker, int32_t first) {
-    for (const auto& [from, to] : NotedCallouts().Take(maker, first))
+    for (const auto& [from, to] : TakeRanges(NotedCallouts(), maker, first))
         PlaceCallouts(maker, from, to);
 }
