@@ -29,9 +29,10 @@
 //   bottom at the axis (H5), the foundations at the type's depths below those (H7, H8, H9); the slope
 //   pitching's top (H3), and the head marks of a family laying its own tray, are the variant's;
 // - in the plan: the pipe's lines not running from one end to the other, no head of the variant's own
-//   length and width at an end that has one, the two heads standing out of their own widths unlike (a
-//   head of another type drawn at one end; a head's outline the innermost inside its end that spans its
-//   width, not the pitching drawn round it), a channel's pitching reaching further or wider than its
+//   length and width at an end that has one (a head's outline the innermost inside its end that spans its
+//   width, with the links drawn line by line along it: not the pitching drawn round it nor the channel's
+//   field past the end), the two heads standing out of their own widths unlike (a head of another type
+//   drawn at one end), a channel's pitching reaching further or wider than its
 //   pitching row gives (within a slab), an outline of a channel's pitching outside the zone's outline, an
 //   outlet field narrowing downstream.
 // Every problem is a line naming the sheet, the view, the entities and their coordinates. A sheet with

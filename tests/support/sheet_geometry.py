@@ -1112,6 +1112,29 @@ def on_or_inside(px, py, pts, slack):
                for i in range(n))
 
 
+def head_outline(walls, outlines, vertices, end, inward, y0, width):
+    """The strokes of a plan head's own outline among the outline strokes Walls drawn about the pipe's End
+    (Outlines: a stroke's polylines; Vertices: a polyline's points): the innermost polylines inside the end
+    that span the head's Width across the axis at Y0. The pitching drawn round a head stands further out (the
+    slopes' strips and slabs beside its wings, as wide as their pitching row gives whatever the head's type)
+    or beyond the end (the channel's field and slabs, reaching further past the end than inside it; a
+    flared wall's squared end pokes a little past it). Nothing when no outline inside the end spans the
+    width: no head is drawn there."""
+    reach, inside = {}, {}
+    for s in walls:
+        for i in outlines[s]:
+            if i not in inside:
+                along = [(x - end) * inward for x, _ in vertices[i]]
+                inside[i] = max(along) + min(along) > 0
+            if inside[i]:
+                reach[i] = max(reach.get(i, 0), abs(s[1] - y0), abs(s[3] - y0))
+    spanning = [r for r in reach.values() if r >= width / 2 - 0.5]
+    if not spanning:
+        return []
+    innermost = min(spanning) + 0.01
+    return [s for s in walls if any(reach.get(i, math.inf) <= innermost for i in outlines[s])]
+
+
 def check_plan(sheet, job, problems):
     plan = job["plan"]
     name = plan["layer"]
@@ -1152,9 +1175,10 @@ def check_plan(sheet, job, problems):
         problems.append("%s: the pipe's lines run from its head at x = %.2f only to x = %.2f, not to the other "
                         "head at x = %.2f (%.2f m short)" % (name, inner[0], covered, inner[1], (inner[1] - covered) / k))
 
-    # The heads: at each end the head's outline, what the plan draws within its length inside the end (and
-    # some more either way), spans at least its own width across and its own length along (the outline of a
-    # head's wings and walls stands out of the sizes the variant gives by up to their thickness).
+    # The heads: at each end the head's own outline (head_outline), drawn within its length inside the end,
+    # spans at least its own width across, and with the links drawn line by line (within some more either
+    # way) its own length along (the outline of a head's wings and walls stands out of the sizes the
+    # variant gives by up to their thickness).
     # Both heads are drawn alike, their outlines standing out of their own widths by their walls' thickness:
     # where the two stand out by more than HEAD_ALIKE apart, one of them is not of the width its type gives
     # (a head of another type, a few tenths wider or narrower, drawn at that end).
@@ -1176,29 +1200,19 @@ def check_plan(sheet, job, problems):
                   if all(abs(y - y0) <= 0.65 * width for y in (s[1], s[3]))
                   and all(-0.15 * length - 0.5 <= (x - end) * inward <= 1.15 * length for x in (s[0], s[2]))
                   and math.hypot(s[2] - s[0], s[3] - s[1]) > 0.05]
-        walls = [s for s in inside if s in outlines]
-        across = (max((max(s[1], s[3]) for s in walls), default=y0)
-                  - min((min(s[1], s[3]) for s in walls), default=y0))
-        along = (max((max((x - end) * inward for x in (s[0], s[2])) for s in inside), default=0)
-                 - min((min((x - end) * inward for x in (s[0], s[2])) for s in inside), default=0))
+        own = head_outline([s for s in inside if s in outlines], outlines, vertices, end, inward, y0, width)
+        # Across, the head's own outline; along, that outline with the links drawn line by line: no outline
+        # of the pitching round the head nor of the channel's field stands in for a head that is not drawn.
+        carried = own + [s for s in inside if s not in outlines]
+        across = (max((max(s[1], s[3]) for s in own), default=y0)
+                  - min((min(s[1], s[3]) for s in own), default=y0))
+        along = (max((max((x - end) * inward for x in (s[0], s[2])) for s in carried), default=0)
+                 - min((min((x - end) * inward for x in (s[0], s[2])) for s in carried), default=0))
         if across < width - 1 or along < length - 1:
             problems.append("%s: no head of %.2f m along by %.2f m across at the pipe's end x = %.2f: the outline "
                             "there spans %.2f m along and %.2f m across" % (name, head["length"], head["width"],
                                                                             end, along / k, across / k))
         else:
-            # The head's own outline is the innermost one inside the end that spans its width: the
-            # pitching drawn round a head stands further out (the slopes' strips and slabs beside its wings,
-            # as wide as their pitching row gives whatever the head's type) or beyond the end (the channel's
-            # field and slabs).
-            reach = {}
-            for s in walls:
-                for i in outlines[s]:
-                    if min((x - end) * inward for x, _ in vertices[i]) >= -0.05:
-                        reach[i] = max(reach.get(i, 0), abs(s[1] - y0), abs(s[3] - y0))
-            spanning = [r for r in reach.values() if r >= width / 2 - 0.5]
-            if spanning:
-                own = [s for s in walls if any(reach.get(i, math.inf) <= min(spanning) + 0.01 for i in outlines[s])]
-                across = max(max(s[1], s[3]) for s in own) - min(min(s[1], s[3]) for s in own)
             outstands.append((end, head["width"], across / k))
     if len(outstands) == 2 and abs((outstands[0][2] - outstands[0][1]) - (outstands[1][2] - outstands[1][1])) > HEAD_ALIKE:
         (e0, w0, a0), (e1, w1, a1) = outstands

@@ -314,22 +314,28 @@ TEST_F(RoundSheetGeometryTest, EachFaultMadeOnARealSheetRaisesItsProblem) {
         }
         ASSERT_GT(cut, 0);
     };
-    // What the plan draws inside the left end within the inlet head's length and two thirds of its width
-    // of the axis (the head at the inlet of a falling pipe, its wings and links), dropped; the axis stays.
-    const auto headless = [&](sheetcheck::TBuiltSheet&, TDrawing& d) {
-        const TCadPos o = sheetcheck::PlanAxisPoint(d);
-        ASSERT_FALSE(std::isnan(o.X));
-        const double end = o.X - k * v->GetInletEndOffset();
-        const double l = k * v->GetInletHeadLength(), w = k * v->GetInletHeadWidth();
-        const TDwgLayer* plan = d.Layers().FindLayer(sheetcheck::ElementLayer(TDraftSheet::dePlan));
-        const int32_t dropped = d.ModelSpace()->Entities().DeleteSilently([&](const TEntity* e) {
-            const TCadFrame& f = e->Extents();
-            return e->Layer() == plan && f.Left >= end - 0.05 && f.Right <= end + l + 0.05 &&
-                   f.Bottom >= o.Y - 0.65 * w && f.Top <= o.Y + 0.65 * w &&
-                   !(std::fabs(f.Top - f.Bottom) < 1e-6 && std::fabs(f.Top - o.Y) < 1e-6);
-        });
-        ASSERT_GT(dropped, 0);
+    // What the plan of a variant draws inside its left end within the left head's length and two thirds of
+    // its width of the axis (the head at the inlet of a falling pipe, at the outlet of a rising one, its
+    // wings and links), dropped; the axis and what reaches further out (pitching round the head) stay.
+    const auto headlessOf = [&](TCulvertVariant* x) {
+        return [&, x](sheetcheck::TBuiltSheet&, TDrawing& d) {
+            const TCadPos o = sheetcheck::PlanAxisPoint(d);
+            ASSERT_FALSE(std::isnan(o.X));
+            const bool rising = x->GetGradient() > 0;
+            const double end = o.X - k * x->GetInletEndOffset();
+            const double l = k * (rising ? x->GetOutletHeadLength() : x->GetInletHeadLength());
+            const double w = k * (rising ? x->GetOutletHeadWidth() : x->GetInletHeadWidth());
+            const TDwgLayer* plan = d.Layers().FindLayer(sheetcheck::ElementLayer(TDraftSheet::dePlan));
+            const int32_t dropped = d.ModelSpace()->Entities().DeleteSilently([&](const TEntity* e) {
+                const TCadFrame& f = e->Extents();
+                return e->Layer() == plan && f.Left >= end - 0.05 && f.Right <= end + l + 0.05 &&
+                       f.Bottom >= o.Y - 0.65 * w && f.Top <= o.Y + 0.65 * w &&
+                       !(std::fabs(f.Top - f.Bottom) < 1e-6 && std::fabs(f.Top - o.Y) < 1e-6);
+            });
+            ASSERT_GT(dropped, 0);
+        };
     };
+    const auto headless = headlessOf(v);
     // The cross-section's second pipe moved half a pipe's outline onto the first.
     const auto overlapping = [&](sheetcheck::TBuiltSheet&, TDrawing& d) {
         std::vector<TDwgCircle*> circles = sheetcheck::OnLayer<TDwgCircle>(d, TDraftSheet::deCrossSection);
@@ -485,7 +491,8 @@ TEST_F(RoundSheetGeometryTest, EachFaultMadeOnARealSheetRaisesItsProblem) {
     }
 
     // The pitched pipe: a slab of the outlet channel moved 2 m across out of its zone, the outlet's field
-    // narrowed at its far end, the leader of the stop's callout led into the cross-section.
+    // narrowed at its far end, the leader of the stop's callout led into the cross-section, the head at its
+    // left end deleted inside the slope pitching drawn round it.
     const auto outletOutline = [&](TDrawing& d) -> TDwgPolyLine* {
         const TCadPos o = sheetcheck::PlanAxisPoint(d);
         const double end = o.X + k * (p->GetGradient() > 0 ? -p->GetInletEndOffset() : p->GetOutletEndOffset());
@@ -563,7 +570,8 @@ TEST_F(RoundSheetGeometryTest, EachFaultMadeOnARealSheetRaisesItsProblem) {
     std::vector<sheetcheck::TBuiltSheet> pitched{sheetcheck::BuildSheet(*p, 0.01, QStringLiteral("bite_pitched")),
                                                  sheetcheck::BuildSheet(*p, 0.01, QStringLiteral("bite_slab"), slab),
                                                  sheetcheck::BuildSheet(*p, 0.01, QStringLiteral("bite_narrowed"), narrowed),
-                                                 sheetcheck::BuildSheet(*p, 0.01, QStringLiteral("bite_leader"), led)};
+                                                 sheetcheck::BuildSheet(*p, 0.01, QStringLiteral("bite_leader"), led),
+                                                 sheetcheck::BuildSheet(*p, 0.01, QStringLiteral("bite_pitched_headless"), headlessOf(p))};
     // The outlet's head drawn raised where the variant has a normal one, inside pitching fields that span
     // both heads alike.
     auto* pitchedStandard = dynamic_cast<TStdTestVariant*>(p);
@@ -585,7 +593,8 @@ TEST_F(RoundSheetGeometryTest, EachFaultMadeOnARealSheetRaisesItsProblem) {
         {1, "PLAN: an outline of the outlet channel's pitching", "outside the zone's outline"},
         {2, "PLAN: the outlet channel's pitching narrows downstream", ""},
         {3, "PLAN: the leader of \"Бетонный упор\"", "outside its view"},
-        {4, "PLAN: the heads are not drawn alike", ""},
+        {4, "PLAN: no head of", "at the pipe's end"},
+        {5, "PLAN: the heads are not drawn alike", ""},
     };
     for (const auto& e : expectedPitched) {
         const auto added = Added(foundPitched[0], foundPitched[e.Sheet]);

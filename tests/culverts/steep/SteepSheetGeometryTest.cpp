@@ -149,10 +149,10 @@ sheetcheck::TTray DesignedTray(TDeclivityRoundCulvertVariant& v, double gradient
 // dampener's width, widen from its width at the head's face (W0) by f a side over its length (Ld) to the
 // width the variant gives its outlet head (W0 + 2 f) at its far end; where the pipe ends, the head's
 // setback S from its face, they stand W0 + 2 f S / Ld + 2 x 0.26 / c apart (c = sqrt(1 + (f / Ld)^2), the
-// walls' thickness across). A raised inlet head's wings open from its mouth of 1.8 m, whatever the pipe
-// (the variant's width of the head counts the pipe's diameter instead), by the chute row's c128 a side
-// over its setback c80, and are 0.26 m thick: at the pipe's end their outer faces stand
-// 1.8 + 2 c128 + 2 x 0.26 / q apart (q = sqrt(1 + (c128 / c80)^2)).
+// walls' thickness across). The inlet head's wings open from its mouth, 1.8 m for a raised head whatever
+// the pipe (the variant's width of the head counts the pipe's diameter instead) and the pipe's diameter D
+// for a normal one, by the chute row's c128 a side over its setback c80, and are 0.26 m thick: at the
+// pipe's end their outer faces stand mouth + 2 c128 + 2 x 0.26 / q apart (q = sqrt(1 + (c128 / c80)^2)).
 sheetcheck::TPlanHeads PlanHeads(TDeclivityRoundCulvertVariant& v) {
     TLibraryRow row(56);
     v.FindDampenerHeadRecord(row);
@@ -163,12 +163,11 @@ sheetcheck::TPlanHeads PlanHeads(TDeclivityRoundCulvertVariant& v) {
     heads.Projected = true;
     const bool rising = v.GetGradient() > 0;
     heads.Widths[rising ? 0 : 1] = w0 + 2 * t * s + 2 * 0.26 / c;
-    if (v.InletHeadType() != 0) {
-        TLibraryRow chute(220 + 15);
-        v.FindChuteRecord(chute);
-        const double c80 = chute.Double(80), c128 = chute.Double(128), q = std::hypot(1.0, c128 / c80);
-        heads.Widths[rising ? 1 : 0] = 1.8 + 2 * c128 + 2 * 0.26 / q;
-    }
+    TLibraryRow chute(220 + 15);
+    v.FindChuteRecord(chute);
+    const double c80 = chute.Double(80), c128 = chute.Double(128), q = std::hypot(1.0, c128 / c80);
+    const double mouth = v.InletHeadType() != 0 ? 1.8 : v.GetHoleHeight();
+    heads.Widths[rising ? 1 : 0] = mouth + 2 * c128 + 2 * 0.26 / q;
     return heads;
 }
 
