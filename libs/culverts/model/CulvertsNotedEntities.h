@@ -22,10 +22,10 @@ public:
         }
         FItems.push_back(std::move(item));
     }
-    // What was noted for Entities (nothing when the list holds another block's); the list is left empty
-    // either way, so nothing noted outlives the view that takes it.
-    std::vector<T> Take(const TEntityCollection& entities) {
-        const bool ours = FCollection == &entities;
+    // What was noted for Entities (nothing when the list holds another block's, or for no block); the list
+    // is left empty either way, so nothing noted outlives the view that takes it.
+    std::vector<T> Take(const TEntityCollection* entities) {
+        const bool ours = entities && FCollection == entities;
         FCollection = nullptr;
         std::vector<T> items = std::exchange(FItems, {});
         if (!ours)

@@ -569,12 +569,10 @@ void culvertsheet::NoteLevelMark(const TDwgMaker& maker, const TLevelMark& mark)
 }
 
 void culvertsheet::PlaceNotedLevelMarks(TDwgMaker& maker, int32_t first) {
-    if (!maker.Block) {
-        NotedMarks() = {};
+    const std::vector<TNotedMark> marks = NotedMarks().Take(maker.Block ? &maker.Block->Entities() : nullptr);
+    if (marks.empty())
         return;
-    }
     const TEntityCollection& entities = maker.Block->Entities();
-    const std::vector<TNotedMark> marks = NotedMarks().Take(entities);
     auto at = [&](int32_t i, const TEntity* e) { return i < entities.Count() && entities.GetEntity(i) == e; };
     for (const TNotedMark& n : marks) {
         // A mark whose entities are no longer where they were drawn is left as it stands.
@@ -753,12 +751,10 @@ void culvertsheet::NoteDimension(const TDwgMaker& maker, const TMovableDimension
 }
 
 void culvertsheet::PlaceNotedDimensions(TDwgMaker& maker, int32_t first) {
-    if (!maker.Block) {
-        NotedDimensions() = {};
+    const std::vector<TNotedDimension> dimensions = NotedDimensions().Take(maker.Block ? &maker.Block->Entities() : nullptr);
+    if (dimensions.empty())
         return;
-    }
     const TEntityCollection& entities = maker.Block->Entities();
-    const std::vector<TNotedDimension> dimensions = NotedDimensions().Take(entities);
     auto stand = [&](const std::vector<int32_t>& at, const auto& list) {
         for (size_t k = 0; k < at.size(); ++k)
             if (at[k] < first || at[k] >= entities.Count() || entities.GetEntity(at[k]) != list[k])

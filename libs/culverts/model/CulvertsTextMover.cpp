@@ -201,11 +201,7 @@ void NoteRange(TNotedRanges& noted, const TDwgMaker& maker, int32_t first, int32
 
 // The ranges noted for the maker's block that start at First or later, in the order noted.
 std::vector<std::pair<int32_t, int32_t>> TakeRanges(TNotedRanges& noted, const TDwgMaker& maker, int32_t first) {
-    if (!maker.Block) {
-        noted = {};
-        return {};
-    }
-    std::vector<std::pair<int32_t, int32_t>> ranges = noted.Take(maker.Block->Entities());
+    std::vector<std::pair<int32_t, int32_t>> ranges = noted.Take(maker.Block ? &maker.Block->Entities() : nullptr);
     std::erase_if(ranges, [&](const auto& range) { return range.first < first; });
     return ranges;
 }
