@@ -56,12 +56,15 @@ QString Error() {
     return QStringLiteral("Ошибка");
 }
 
-// A number rounded to Decimals and printed in the shortest form.
+// A number rounded to Decimals and printed in the shortest form. It is rounded as every "%.*f" text of
+// the program is (the layout summary, the reports): halves away from zero, so that one length reads the
+// same in the panel and in the summary (33.65 is "33.7" in both).
 QString Num(double value, int32_t decimals) {
     if (!std::isfinite(value))
         return FloatToStr(value);
     try {
-        return FloatToStr(RoundTo(value, -decimals));
+        const double rounded = StrToFloat(Format(QStringLiteral("%.*f"), {decimals, value}));
+        return FloatToStr(rounded == 0 ? 0.0 : rounded);
     } catch (const std::exception&) {
         return FloatToStr(value);
     }
@@ -75,6 +78,12 @@ template <typename F> QString Val(F value, int32_t decimals) {
     } catch (const std::exception&) {
         return Error();
     }
+}
+
+// What the hydraulics and levels windows say for a variant whose family computes no hydraulics (a pipe on
+// a steep slope is not sized by the headwater computation), in place of blank fields without a word.
+QString NoHydraulicsText() {
+    return QStringLiteral("Гидравлический расчет для данного типа трубы не выполняется");
 }
 
 // Whether Variant computes its hydraulics: its hydraulics table gets a row. A family that computes none
@@ -605,11 +614,11 @@ void TCulvertCadViewForm::BindWindowCommands() {
             SetInfoStatusText(Format(QStringLiteral("Ошибок: %d; Предупреждений: %d"), {errors, warnings}));
         }
     });
-    bind(dm.actCulvertHeightsView, [this](bool checked) { FViewHeights->setVisible(checked); });
-    bind(dm.actCulvertHydraulicsView, [this](bool checked) { FViewHydraulics->setVisible(checked); });
+    bind(dm.actCulvertHeightsView, [this](bool checked) { ShowViewWindow(FViewHeights, checked); });
+    bind(dm.actCulvertHydraulicsView, [this](bool checked) { ShowViewWindow(FViewHydraulics, checked); });
     bind(dm.actEffortTableView, [this](bool checked) {
         RefreshEffortTable();
-        FViewTable->setVisible(checked);
+        ShowViewWindow(FViewTable, checked);
     });
     bind(dm.actExpandCulvertManager, [this](bool) { tvCulvertManager->expandAll(); });
     bind(dm.actCollapsCulvertManager, [this](bool) { tvCulvertManager->collapseAll(); });
@@ -621,6 +630,22 @@ void TCulvertCadViewForm::BindWindowCommands() {
         FDM->actCulvertParamsView->setChecked(false);
     };
     static_cast<TClosableDock*>(dpInfo)->OnClose = [this] { FDM->actInfoView->trigger(); };
+}
+
+void TCulvertCadViewForm::ShowViewWindow(TFormViewBase* window, bool visible) {
+    if (visible && !window->property("veltaPlaced").toBool()) {
+        window->setProperty("veltaPlaced", true);
+        QList<QRect> taken;
+        for (TFormViewBase* other : {static_cast<TFormViewBase*>(FViewTable),
+                                     static_cast<TFormViewBase*>(FViewHeights),
+                                     static_cast<TFormViewBase*>(FViewHydraulics)})
+            if (other != window && other->isVisible())
+                taken << other->frameGeometry();
+        QWidget* viewport = CadView()->viewport();
+        const QRect area(viewport->mapToGlobal(QPoint(0, 0)), viewport->size());
+        window->move(PlaceBeside(area, window->frameGeometry().size(), taken));
+    }
+    window->setVisible(visible);
 }
 
 // --- showing
@@ -929,12 +954,15 @@ void TCulvertCadViewForm::RefreshHeights() {
     w.stH6->setText(Val([&] { return v->GetLowerHeadLevel(); }, E));
     w.stH7->setText(Val([&] { return v->GetInletFoundationDepth(); }, E));
     w.stH9->setText(Val([&] { return v->GetOutletFoundationDepth(); }, E));
-    // The headwater level stands on a depth the variant may not compute: blank then, not the head's level.
-    if (ComputesHydraulics(*v))
+    // The headwater level stands on a depth the variant may not compute: blank then, not the head's level,
+    // and the status says why.
+    if (ComputesHydraulics(*v)) {
         w.stGVV->setText(Val([&] { return v->GetHeadwaterLevel(); }, E));
-    else
+        w.SetStatusText(QString());
+    } else {
         w.stGVV->clear();
-    w.SetStatusText(QString());
+        w.SetStatusText(NoHydraulicsText());
+    }
 }
 
 void TCulvertCadViewForm::RefreshHydraulics() {
@@ -949,11 +977,11 @@ void TCulvertCadViewForm::RefreshHydraulics() {
         w.SetStatusText(QStringLiteral("Не выбрана труба"));
         return;
     }
-    // Values the variant does not compute are shown blank, not as 0.
+    // Values the variant does not compute are shown blank, not as 0, and the status says why.
     if (!ComputesHydraulics(*v)) {
         for (QLabel* field : fields)
             field->clear();
-        w.SetStatusText(QString());
+        w.SetStatusText(NoHydraulicsText());
         return;
     }
     const TCulvertPrecisions& p = CulvertPrecisions();

@@ -28,6 +28,7 @@ class QTextEdit;
 class QToolButton;
 class TFormViewHeights;
 class TFormViewHydraulics;
+class TFormViewBase;
 class TFormViewTable;
 class TQVclFloatEdit;
 
@@ -198,6 +199,10 @@ private:
     void CreateInfoWindow();
     void CreateStatusBar();
     void BindWindowCommands();
+    // Shows or hides a view window. Shown the first time, it is placed inside the CAD view's area beside
+    // the view windows already shown (a window manager need not place it, and it covers no menu or tool
+    // bar); later it keeps wherever the user left it.
+    void ShowViewWindow(TFormViewBase* window, bool visible);
     void PaintBottomBand(QPainter& painter);
     void SetCrsMode(bool design);
     void PrintInfo();
