@@ -18,6 +18,7 @@
 #include "culverts/model/CulvertsLib.h"
 #include "culverts/model/CulvertsPrecisions.h"
 #include "orvicad/core/Array.h"
+#include "orvicad/core/CadGlobals.h"
 #include "qap/ui/QapFormUtils.h"
 #include "qfc/SysUtils.h"
 #include "qvtap/QvtapUtils.h"
@@ -41,6 +42,7 @@
 #include <QScrollArea>
 #include <QStandardItemModel>
 #include <QStatusBar>
+#include <QTimer>
 #include <QStyledItemDelegate>
 #include <QTextEdit>
 #include <QToolBar>
@@ -51,6 +53,8 @@
 namespace {
 
 constexpr int VK_F2 = Qt::Key_F2;
+// The designed height of the band of levels and distances below the view.
+constexpr int BottomBandHeight = 96;
 
 QString Error() {
     return QStringLiteral("Ошибка");
@@ -83,7 +87,7 @@ template <typename F> QString Val(F value, int32_t decimals) {
 // What the hydraulics and levels windows say for a variant whose family computes no hydraulics (a pipe on
 // a steep slope is not sized by the headwater computation), in place of blank fields without a word.
 QString NoHydraulicsText() {
-    return QStringLiteral("Гидравлический расчет для данного типа трубы не выполняется");
+    return QStringLiteral("Тип трубы без гидравлического расчета");
 }
 
 // Whether Variant computes its hydraulics: its hydraulics table gets a row. A family that computes none
@@ -210,7 +214,7 @@ TCulvertCadViewForm::TCulvertCadViewForm(TDMCulverts* dm, QWidget* owner) : TCad
     centre->addWidget(view, 1);
     pCadViewBottomPanel = new QWidget(pCadView);
     pCadViewBottomPanel->setObjectName(QStringLiteral("pCadViewBottomPanel"));
-    pCadViewBottomPanel->setFixedHeight(96);
+    pCadViewBottomPanel->setFixedHeight(BottomBandHeight);
     pCadViewBottomPanel->setAutoFillBackground(true);
     auto* band = new QVBoxLayout(pCadViewBottomPanel);
     band->setContentsMargins(0, 0, 0, 0);
@@ -1118,16 +1122,51 @@ void TCulvertCadViewForm::TreeEditRequest(const QModelIndex& index) {
 
 // --- the band, the cross-section mode, the errors window and the export
 
-void TCulvertCadViewForm::PaintBottomBand(QPainter& painter) {
+std::vector<TBandText> TCulvertCadViewForm::PaintBottomBand(QPainter& painter) {
     TCulvert* culvert = FDM ? FDM->CurrentCulvert() : nullptr;
     if (culvert == nullptr)
-        return;
+        return {};
     const TSection& section = actCrsShowFg->isChecked() ? culvert->FgSection() : culvert->EgSection();
+    // The band writes its numbers with the project's precisions, as every other window does.
+    struct TProjectPrecisions {
+        int32_t Coord = ::CoordPrec, Dist = ::DistPrec, Elev = ::ElevPrec, Grade = ::GradePrec;
+        TProjectPrecisions() {
+            const TCulvertPrecisions& p = CulvertPrecisions();
+            ::CoordPrec = p.CoordPrec;
+            ::DistPrec = p.DistPrec;
+            ::ElevPrec = p.ElevPrec;
+            ::GradePrec = p.GradePrec;
+        }
+        ~TProjectPrecisions() {
+            ::CoordPrec = Coord;
+            ::DistPrec = Dist;
+            ::ElevPrec = Elev;
+            ::GradePrec = Grade;
+        }
+    } precisions;
+    constexpr int32_t ValueFontHeight = 20, ValueBottom = 32, Margin = 4;
     const int h = pbCadViewBottom->height();
     TCustomCadView* view = CadView();
-    DrawProfileValueBand(view, painter, section, h - 32, 0xFFFFFF, 20);
-    DrawProfileDistanceBand(view, painter, pbCadViewBottom->width(), section, h - 30, h - 1, 0xFFFFFF,
-                            0xFFFFFF, 12);
+    std::vector<TBandText> texts =
+        DrawProfileValueBand(view, painter, section, h - ValueBottom, 0xFFFFFF, ValueFontHeight);
+    const std::vector<TBandText> distances = DrawProfileDistanceBand(
+        view, painter, pbCadViewBottom->width(), section, h - 30, h - 1, 0xFFFFFF, 0xFFFFFF, 12);
+    texts.insert(texts.end(), distances.begin(), distances.end());
+    // The elevations run upwards from their row: the band is as high as the longest one needs (never
+    // lower than designed), so that none is cut at its top.
+    QFont font(QStringLiteral("Times New Roman"));
+    font.setPixelSize(ValueFontHeight);
+    const QFontMetrics metrics(font);
+    int longest = 0;
+    for (int32_t i = 0; i < section.RowCount(); ++i)
+        longest = std::max(longest, metrics.horizontalAdvance(
+                                        FloatToStrF(section.GetPoint(i).Y, TFloatFormat::ffFixed, 15, ::ElevPrec)));
+    const int needed = std::max(BottomBandHeight, ValueBottom + longest + Margin);
+    if (needed != pCadViewBottomPanel->height())
+        QTimer::singleShot(0, pCadViewBottomPanel, [panel = pCadViewBottomPanel, needed] {
+            panel->setFixedHeight(needed);
+        });
+    return texts;
 }
 
 void TCulvertCadViewForm::SetCrsMode(bool design) {

@@ -6,6 +6,8 @@
 // expand and collapse the tree) are bound here, the other commands run in the data module.
 #pragma once
 
+#include "cadview/CrsSectionLayer.h"
+
 #include "CulvertPointPick.h"
 #include "CulvertWorkingView.h"
 #include "DMCulverts.h"
@@ -178,6 +180,10 @@ public:
     QAction* pmiVariantOptions;
     // The split buttons' drop-down items that show no image.
     QList<QAction*> DropDownItems;
+    // Paints the band below the view (the current culvert's design or existing-ground section: its
+    // elevations, its distances and slopes), with the project's precisions; answers the texts written.
+    // When the longest elevation needs more room than the band has, the band grows to it.
+    std::vector<TBandText> PaintBottomBand(QPainter& painter);
     TFormViewTable* FormViewTable() const { return FViewTable; }
     TFormViewHeights* FormViewHeights() const { return FViewHeights; }
     TFormViewHydraulics* FormViewHydraulics() const { return FViewHydraulics; }
@@ -203,7 +209,6 @@ private:
     // the view windows already shown (a window manager need not place it, and it covers no menu or tool
     // bar); later it keeps wherever the user left it.
     void ShowViewWindow(TFormViewBase* window, bool visible);
-    void PaintBottomBand(QPainter& painter);
     void SetCrsMode(bool design);
     void PrintInfo();
     bool EditValue(TQVclFloatEdit* edit, double& value);

@@ -10,6 +10,7 @@
 #include "controls/QVclFloatEdit.h"
 #include "culverts/model/CulvertsLib.h"
 #include "orvicad/core/Array.h"
+#include "orvicad/core/CadGlobals.h"
 #include "qfc/Settings.h"
 #include "qfc/SysUtils.h"
 
@@ -24,6 +25,7 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTextEdit>
@@ -270,8 +272,8 @@ TEST_F(CulvertCadViewForm, HeightsAndHydraulicsWindowsFollowTheVariantState) {
         EXPECT_EQ(field->text(), "") << field->objectName().toStdString();
     EXPECT_NE(h.stH4->text(), "");
     // ... and both windows say why.
-    EXPECT_EQ(f.FormViewHydraulics()->StatusText(), "Гидравлический расчет для данного типа трубы не выполняется");
-    EXPECT_EQ(h.StatusText(), "Гидравлический расчет для данного типа трубы не выполняется");
+    EXPECT_EQ(f.FormViewHydraulics()->StatusText(), "Тип трубы без гидравлического расчета");
+    EXPECT_EQ(h.StatusText(), "Тип трубы без гидравлического расчета");
     v->Hydraulics = true;
 
     v->Errors = QStringList{QStringLiteral("Ошибка")};
@@ -632,6 +634,45 @@ TEST(ViewWindowPlaces, RowByRowBesideTheTakenWindows) {
          }) {
         EXPECT_EQ(PlaceBeside(area, c.Size, c.Taken), c.Expected);
     }
+}
+
+// The band below the view writes the levels and distances with the project's precisions (as the panel and
+// the windows do), and grows to the longest level so that none is cut at its top.
+TEST_F(CulvertCadViewForm, TheBandWritesWithTheProjectsPrecisionsWhole) {
+    TCulvertCadViewForm& f = MakeForm();
+    f.resize(1200, 800);
+    f.show();
+    AddCulvert(QStringLiteral("Труба 1"));
+    Select(NodeIndex(0));
+    QApplication::processEvents();
+    const auto paint = [&f] {
+        QImage image(f.pbCadViewBottom->size(), QImage::Format_RGB32);
+        QPainter painter(&image);
+        std::vector<TBandText> texts = f.PaintBottomBand(painter);
+        QApplication::processEvents();
+        QStringList list;
+        for (const TBandText& t : texts)
+            list << t.Text;
+        return list;
+    };
+    struct TCase {
+        int32_t Elev, Dist;
+        const char *Level, *Distance;
+    };
+    // The road's crown at 106 m, the slopes 9 m wide.
+    for (const TCase& c : {TCase{2, 1, "106.00", "9.0"}, TCase{0, 2, "106", "9.00"},
+                           TCase{9, 0, "106.000000000", "9"}}) {
+        CulvertPrecisions().ElevPrec = c.Elev;
+        CulvertPrecisions().DistPrec = c.Dist;
+        const QStringList texts = paint();
+        EXPECT_TRUE(texts.contains(QLatin1String(c.Level))) << texts.join(" | ").toStdString();
+        EXPECT_TRUE(texts.contains(QLatin1String(c.Distance))) << texts.join(" | ").toStdString();
+        QFont font(QStringLiteral("Times New Roman"));
+        font.setPixelSize(20);
+        EXPECT_GE(f.pCadViewBottomPanel->height(),
+                  std::max(96, 32 + QFontMetrics(font).horizontalAdvance(QLatin1String(c.Level))));
+    }
+    EXPECT_EQ(ElevPrec, 3) << "the CAD library's own precision is left as it was";
 }
 
 TEST_F(CulvertCadViewForm, ThreeDModelProposesANameAndStopsWithoutALayout) {

@@ -175,8 +175,9 @@ TEST_F(ConstructionPages, EveryTabStaysReachableAfterVisitingEachAndGoingBack) {
 // Every drop-down list of every page, closed, is at least as wide as each of its entries needs, lies
 // whole within its panel and covers none of its neighbours.
 TEST_F(ConstructionPages, ClosedListsShowEveryEntryWhole) {
-    int checked = 0;
+    int checked = 0, number = 0;
     for (TCulvertConstruction* construction : Constructions()) {
+        ++number;
         SCOPED_TRACE(construction->GetName().toStdString());
         ASSERT_NE(Open(construction), nullptr);
         TCulvertVariantFrame& frame = *Frame;
@@ -184,9 +185,11 @@ TEST_F(ConstructionPages, ClosedListsShowEveryEntryWhole) {
         for (int32_t i = 0; i < frame.GetPageCount(); ++i) {
             TFrameCulvertVariantParams* page = frame.GetPage(i);
             ASSERT_NE(page, nullptr);
+            bool widened = false;
             for (QComboBox* box : page->findChildren<QComboBox*>()) {
                 if (!box->isVisibleTo(page))
                     continue;
+                widened = widened || box->width() > box->property("veltaDesignedWidth").toInt();
                 SCOPED_TRACE(box->objectName().toStdString());
                 for (int item = 0; item < box->count(); ++item) {
                     ++checked;
@@ -201,6 +204,13 @@ TEST_F(ConstructionPages, ClosedListsShowEveryEntryWhole) {
                         EXPECT_FALSE(other->geometry().intersects(box->geometry()))
                             << "covers " << other->objectName().toStdString() << " "
                             << other->metaObject()->className();
+            }
+            // A page whose lists grew is kept as a picture.
+            if (widened) {
+                const QSignalBlocker blocker(frame.pcCulvertVariant);
+                frame.pcCulvertVariant->setCurrentIndex(i + 1);
+                QApplication::processEvents();
+                frame.grab().save(ArtefactPath(QStringLiteral("pages-%1-%2.png").arg(number).arg(i + 1)));
             }
         }
     }

@@ -1395,6 +1395,17 @@ TEST_F(CulvertSmoke, SteepSlopeCulvertThroughTheWizardReportsAndSheet) {
     EXPECT_EQ(layout.substr(0, layout.find_first_of("\r\n")), "Раскладка успешно проведена") << layout;
     EXPECT_EQ(layout.find("Уклон не соответствует допустимой норме"), std::string::npos) << layout;
 
+    // The pipe on a steep slope computes no hydraulics: its windows say so.
+    Main().setGeometry(0, 0, 1600, 1000);
+    Click("miCulvertHydraulicsView");
+    Click("miCulvertHeightsView");
+    EXPECT_EQ(CulvertCadViewForm()->FormViewHydraulics()->StatusText(),
+              QStringLiteral("Тип трубы без гидравлического расчета"));
+    EXPECT_EQ(CulvertCadViewForm()->FormViewHeights()->stGVV->text(), QString());
+    ScreenShot(QStringLiteral("smoke-steep-view-windows.png"));
+    Click("miCulvertHydraulicsView");
+    Click("miCulvertHeightsView");
+
     for (const char* item : {"miWordReport", "miExcelReport"}) {
         WhenModal<TReportDialog>([](TReportDialog& d) { d.btnOk()->click(); });
         Click(item);
