@@ -9,6 +9,7 @@
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsLib.h"
 #include "culverts/model/CulvertsMessages.h"
+#include "culverts/model/CulvertsPitchingRoutines.h"
 #include "culverts/model/CulvertsPrecisions.h"
 #include "culverts/model/CulvertsRecordStreams.h"
 #include "orvicad/core/Array.h"
@@ -156,6 +157,7 @@ public:
         std::memcpy(FBytes.data() + to, row.Bytes().constData() + from, size_t(count));
     }
     const char* Data() const { return FBytes.constData(); }
+    char* Data() { return FBytes.data(); }
 
 private:
     QByteArray FBytes{TCustomBoxCulvertVariant::PitchingWorksRecordSize, '\0'};
@@ -921,6 +923,7 @@ void TCustomBoxCulvertVariant::FillPitchingWorks(TArray& data) {
             sum += record.Double(at);
         record.SetDouble(total.At, sum);
     }
+    MoveRockFillToRockTotals(record.Data(), FInChannelPitching, FOutChannelPitching);
 
     // 9. The ending of a monolithic or plate outlet channel.
     if (FOutChannelPitching == 0 || FOutChannelPitching == 1) {

@@ -217,11 +217,6 @@ double SlopeRatio(const TSegment2D& line) {
 
 void SumPitchingWorksTotals(char* record, int32_t inChannelType, int32_t outChannelType) {
     auto get = [&](int32_t offset) { return qFromLittleEndian<double>(record + offset); };
-    // The rock of a rock-fill channel and its mass: the first and third values of the channel's third
-    // group (inlet 96 and 112, outlet 352 and 368).
-    const bool inRock = inChannelType == 3, outRock = outChannelType == 3;
-    const double rock = (inRock ? get(96) : 0) + (outRock ? get(352) : 0);
-    const double rockMass = (inRock ? get(112) : 0) + (outRock ? get(368) : 0);
     static const TTotal totals[] = {
         {524, {0, 152, 276, 400}},   {532, {8, 160, 284, 408}},
         {540, {20, 172, 420}},       {556, {96, 352}},
@@ -233,14 +228,23 @@ void SumPitchingWorksTotals(char* record, int32_t inChannelType, int32_t outChan
         double sum = 0;
         for (int32_t source : total.Sources)
             sum += get(source);
-        if (total.Target == 556)
-            sum -= rock;
-        else if (total.Target == 596)
-            sum += rock;
-        else if (total.Target == 612)
-            sum -= rockMass;
         qToLittleEndian(sum, record + total.Target);
     }
+    MoveRockFillToRockTotals(record, inChannelType, outChannelType);
+}
+
+void MoveRockFillToRockTotals(char* record, int32_t inChannelType, int32_t outChannelType) {
+    auto get = [&](int32_t offset) { return qFromLittleEndian<double>(record + offset); };
+    auto add = [&](int32_t offset, double value) { qToLittleEndian(get(offset) + value, record + offset); };
+    // The rock of a rock-fill channel and its mass: the first and third values of the channel's third
+    // group (inlet 96 and 112, outlet 352 and 368), where the other types hold their stops' concrete and
+    // mass.
+    const bool inRock = inChannelType == 3, outRock = outChannelType == 3;
+    const double rock = (inRock ? get(96) : 0) + (outRock ? get(352) : 0);
+    const double rockMass = (inRock ? get(112) : 0) + (outRock ? get(368) : 0);
+    add(556, -rock);
+    add(596, rock);
+    add(612, -rockMass);
 }
 
 void TCulvertVariant::FillPitchingWorks(TArray& data) {

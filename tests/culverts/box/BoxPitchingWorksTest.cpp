@@ -171,6 +171,23 @@ TEST_F(BoxPitchingWorksTest, TotalsAndTheEndingOfAMonolithicOutletChannel) {
     EXPECT_EQ(DoubleAt(Fill(), 628), 0);
 }
 
+TEST_F(BoxPitchingWorksTest, TheRockOfARockFillChannelTotalsAsRockNotAsStops) {
+    // A rock-fill channel holds its rock and the rock's mass where the other types hold their stops'
+    // concrete and mass (96 and 112 at the inlet, 352 and 368 at the outlet).
+    for (const auto& [inlet, outlet] : {std::pair{3, 0}, std::pair{0, 3}, std::pair{3, 3}}) {
+        SCOPED_TRACE(testing::Message() << "channels " << inlet << " " << outlet);
+        V->ForcePitching(inlet, 0, outlet, 0);
+        const QByteArray r = Fill();
+        const double inRock = inlet == 3 ? DoubleAt(r, 96) : 0, outRock = outlet == 3 ? DoubleAt(r, 352) : 0;
+        ASSERT_GT(inRock + outRock, 0);
+        EXPECT_DOUBLE_EQ(DoubleAt(r, 556), (inlet == 3 ? 0 : DoubleAt(r, 96)) + (outlet == 3 ? 0 : DoubleAt(r, 352)));
+        EXPECT_DOUBLE_EQ(DoubleAt(r, 596),
+                         DoubleAt(r, 136) + DoubleAt(r, 260) + DoubleAt(r, 508) + inRock + outRock);
+        EXPECT_DOUBLE_EQ(DoubleAt(r, 612),
+                         (inlet == 3 ? 0 : DoubleAt(r, 112)) + (outlet == 3 ? 0 : DoubleAt(r, 368)));
+    }
+}
+
 TEST_F(BoxPitchingWorksTest, SlopeCorrections) {
     // A square crossing (k 0) on a slope steeper than 2/3 keeps only the steepness factor, which scales
     // the block and its count: 0.56 x sqrt(0.5² + 1).
