@@ -461,6 +461,55 @@ TEST_F(RoundSheetGeometryTest, EachFaultMadeOnARealSheetRaisesItsProblem) {
     v->PutChannel(100.15);
     sheets.push_back(sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_raised")));
     v->PutChannel(100);
+    // Strokes through texts: a line drawn along the middle of the long section's mark H4, a circle of 8 mm
+    // through the middle of the plan's total length, and a callout (its text and its shelf 1 mm under it)
+    // laid in the cross-section from the middle of one pipe's circle to the middle of its neighbour's.
+    const auto toLayer = [](TDwgMaker& maker, TDrawing& d, TDraftSheet::TDraftElement element) -> TDwgMaker& {
+        maker.Layer = d.Layers().FindLayer(sheetcheck::ElementLayer(element));
+        return maker;
+    };
+    const auto struckMark = [&](sheetcheck::TBuiltSheet&, TDrawing& d) {
+        for (const TDwgText* t : sheetcheck::OnLayer<TDwgText>(d, TDraftSheet::deLongSection))
+            if (t->Text().startsWith(QLatin1String("H4="))) {
+                const TCadPos a = t->BaseLineStart();
+                const double y = a.Y + t->Height() / 2;
+                TDwgMaker maker(&d);
+                toLayer(maker, d, TDraftSheet::deLongSection).Line(a.X - 5, y, a.X + t->GetWidth() + 5, y);
+                return;
+            }
+        FAIL() << "no level mark H4 in the long section";
+    };
+    const QString total = QString::number(std::lround(v->GetTotalLength() * 1000));
+    const auto circledNumber = [&](sheetcheck::TBuiltSheet&, TDrawing& d) {
+        for (const TDwgText* t : sheetcheck::OnLayer<TDwgText>(d, TDraftSheet::dePlan))
+            if (t->Text() == total) {
+                const TCadPos a = t->BaseLineStart();
+                TDwgMaker maker(&d);
+                toLayer(maker, d, TDraftSheet::dePlan).Circle(a.X + t->GetWidth() / 2, a.Y + t->Height() / 2 - 8, 8);
+                return;
+            }
+        FAIL() << "the plan prints no total length " << total.toStdString();
+    };
+    const auto calloutOverPipes = [&](sheetcheck::TBuiltSheet&, TDrawing& d) {
+        std::vector<const TDwgCircle*> pipes;
+        for (const TDwgCircle* c : sheetcheck::OnLayer<TDwgCircle>(d, TDraftSheet::deCrossSection))
+            if (pipes.empty() || c->Radius() > pipes.front()->Radius() + 1e-6)
+                pipes = {c};
+            else if (std::fabs(c->Radius() - pipes.front()->Radius()) <= 1e-6)
+                pipes.push_back(c);
+        ASSERT_GE(pipes.size(), 2u) << "the cross-section draws fewer than two pipes";
+        const TVec3 a = pipes[0]->Center(), b = pipes[1]->Center();
+        TDwgMaker maker(&d);
+        maker.TextHeight = 2.5;
+        const TDwgText* t = toLayer(maker, d, TDraftSheet::deCrossSection).Text(QStringLiteral("Звено трубы"), std::min(a.X, b.X), a.Y);
+        ASSERT_NE(t, nullptr);
+        ASSERT_GT(t->GetWidth(), std::fabs(b.X - a.X) - pipes[0]->Radius() + t->Height())
+            << "the callout reaches no neighbour's circle";
+        maker.Line(std::min(a.X, b.X), a.Y - 1, std::min(a.X, b.X) + t->GetWidth(), a.Y - 1);
+    };
+    sheets.push_back(sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_struck_mark"), struckMark));
+    sheets.push_back(sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_circled_number"), circledNumber));
+    sheets.push_back(sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_callout_on_pipes"), calloutOverPipes));
     for (sheetcheck::TBuiltSheet& s : sheets)
         s.Png.clear();
     const auto found = sheetcheck::Problems(*v, sheets, Openings(*v));
@@ -483,6 +532,9 @@ TEST_F(RoundSheetGeometryTest, EachFaultMadeOnARealSheetRaisesItsProblem) {
         {10, "PLAN: the heads are not drawn alike", ""},
         {11, "LONG: the tray does not follow", ""},
         {11, "LONG: level mark \"H4=", "the design gives H4="},
+        {12, "LONG: text \"H4=", "is struck through by the stroke"},
+        {13, "PLAN: text \"", "lies on the outline stroke"},
+        {14, "SECTION: text \"Звено трубы\"", "lies on the outline stroke"},
     };
     for (const auto& e : expected) {
         const auto added = Added(found[0], found[e.Sheet]);
