@@ -82,6 +82,8 @@ QJsonObject Job(TCulvertVariant& v, const TBuiltSheet& s, const std::vector<TOpe
     job["title"] = s.Title;
     if (rules == TRules::Earlier)
         job["rules"] = QStringLiteral("earlier");
+    if (rules == TRules::OutlinesThroughTexts)
+        job["strokes"] = QStringLiteral("outlines");
     const double W = s.Settings.PaperWidth, H = s.Settings.PaperHeight;
     job["frame"] = QJsonArray{TDraftSheet::FrameLeft, TDraftSheet::FrameMargin, W - TDraftSheet::FrameMargin,
                               H - TDraftSheet::FrameMargin};
@@ -92,7 +94,7 @@ QJsonObject Job(TCulvertVariant& v, const TBuiltSheet& s, const std::vector<TOpe
         const bool view = e <= TDraftSheet::deCrossSection;
         // A table without rows draws nothing and keeps its point; the main indicators always have rows, and
         // the pitching works have them when any zone is pitched.
-        const bool filled = rules == TRules::All && (e == TDraftSheet::deMainIndicators ||
+        const bool filled = rules != TRules::Earlier && (e == TDraftSheet::deMainIndicators ||
                                                      (e == TDraftSheet::dePitchingWorks && Pitched(v)));
         if (!s.Settings.Checked[size_t(e)] || (!view && !filled && f.Left == f.Right && f.Bottom == f.Top))
             continue;

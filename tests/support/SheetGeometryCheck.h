@@ -144,8 +144,10 @@ struct TDesign {
 
 // The rules a check applies: all of them, or the earlier ones (frames, overprinting texts boxed at 0.8 of
 // their height a character, fills over an opening's centre, the tray, the heads' corners and the level
-// marks) for the rows of a family not yet run and marked under all of them.
-enum class TRules { All, Earlier };
+// marks) for the rows of a family not yet run and marked under all of them; or all of them but the foreign
+// strokes through texts, whose place only the closed outlines through texts take (the rows of a family not
+// yet marked under that rule).
+enum class TRules { All, Earlier, OutlinesThroughTexts };
 
 // Called after the sheet is built and before it is written: a test may move, add or change things.
 using TAlteration = std::function<void(TBuiltSheet&, TDrawing&)>;

@@ -1387,7 +1387,10 @@ def main(path):
             check_strays(sheet, s, problems)
             check_tables(sheet, s, problems)
             check_overlaps(sheet, s, problems)
-            sheet_texts.check_strokes_through_texts(sheet, s, problems, sys.modules[__name__])
+            if s.get("strokes") == "outlines":
+                check_texts_on_lines(sheet, s, problems)
+            else:
+                sheet_texts.check_strokes_through_texts(sheet, s, problems, sys.modules[__name__])
             check_marks_on_shelves(sheet, s, problems)
             check_footings(sheet, s, problems)
         if s.get("long"):

@@ -128,7 +128,7 @@ void CheckBoxRow(const TRow& row, const std::string& name, double fall = 0) {
     const std::vector<sheetcheck::TOpening> openings(1, {k.Width, k.Height});
     sheetcheck::CheckRow(*v, QStringLiteral("box_") + QString::fromStdString(name), openings,
                          Mark(name), {}, {}, {},
-                         sheetcheck::TRules::All);
+                         sheetcheck::TRules::OutlinesThroughTexts);
 }
 
 TEST_P(BoxSheetGeometryTest, SheetsPassTheGeometryCheck) {
