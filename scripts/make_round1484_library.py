@@ -308,8 +308,9 @@ PRECAST_PIPE = {
 def links_quantities(build, basis, d, n, marks):
     """The quantities per metre of the pipe lines of a foundation row, from its cross-section: the lines'
     outer radius R = D/2 + t at the spacing s, the foundation depth Hb below the invert; the trench from
-    the foundation's bottom to the pipes' top with sides of 1:1. Returns (bedding, foundation under the
-    links, cast concrete under the links, backfill, waterproofing, excavation)."""
+    the foundation's bottom to the pipes' top with sides of 1:1, backfilled, and dug below the invert.
+    Returns (bedding, foundation under the links, cast concrete under the links, backfill, waterproofing,
+    excavation)."""
     railway = build == "railway"
     t, s = WALL[d], spacing(d)
     r = d / 2 + t
@@ -346,7 +347,11 @@ def links_quantities(build, basis, d, n, marks):
             solids = bedding + blocks + slabs + cast
     height = depth + d + t
     trench = height * (base + height)
-    return bedding, found, cast, trench - solids - n * math.pi * r * r, waterproofing, trench
+    # The excavation is the trench below the invert: the ground above it the works count over the
+    # culvert's section between the slope points, and the rest of the trench up to the crowns is the
+    # embankment, backfilled round the pipes but not dug.
+    dug = depth * (base + depth)
+    return bedding, found, cast, trench - solids - n * math.pi * r * r, waterproofing, dug
 
 
 # Where each foundation type's quantities stand in the foundation rows: bedding, foundation under the
@@ -407,8 +412,9 @@ def foundation_rows(build, basis, marks):
     return layout, rows
 
 
-# Where each foundation type's head quantities stand in the pipe rows: the head's excavation (added to the
-# frost deepening), cast concrete of the head, the head footing, its bedding, the backfill and the waterproofing.
+# Where each foundation type's head quantities stand in the pipe rows: the pit of the head's footing (the
+# works add it to the excavation), cast concrete of the head, the head footing, its bedding, the backfill
+# and the waterproofing.
 HEAD_QUANTITY_FIELDS = {
     ("road", 0): (92, 76, 68, 52, 60, 100),
     ("road", 1): (188, 180, 172, 156, 164, 196),
@@ -424,9 +430,9 @@ def head_quantities(build, head, basis, d, n, marks, entries):
     """The quantities of one head from its row of the foundation type: the footing FOOTLEN across the
     pipe, as long as the head along it (its setback, the portal 0.35 m and the joint, and at a raised head
     the 1.32 m link and its joint), FOOTDEPTH deep below the invert on a 0.1 m bedding; the pit of that
-    footing from the invert's level down, with sides of 1:1, dug for the head (the works add below it the
-    variant's own frost deepening) and filled back round the footing. Returns (the head's excavation, cast
-    concrete, footing, bedding, backfill, waterproofing)."""
+    footing from the invert's level down, with sides of 1:1, dug for the head (the works add it to the
+    excavation; the variant's own frost deepening goes below it) and filled back round the footing.
+    Returns (the head's excavation, cast concrete, footing, bedding, backfill, waterproofing)."""
     row = next(r for r in head_rows(build, head, basis) if r["DIAM"] == d and r["HOLES"] == n)
     t = WALL[d]
     gap = 0.01 if basis == 0 else 0.03

@@ -948,10 +948,10 @@ def standard(root, kind, guid, name, caption):
         # backfill and its compaction, omonolithing, the rammed gravel of the base.
         fields = {  # basis: (frost, footing, stone, gravel, rebar, backfill, compaction, strength, omonolith)
             "normal": {0: (100, None, 164, None, 116, 124, 156, 108, 132),
-                       1: (180, 228, 268, 252, 196, 204, 260, 188, None),
-                       3: (284, 316, 340, 324, 300, 308, 332, 292, None)},
-            "railway": {1: (108, 148, 180, 132, 140, 124, 164, 116, None),
-                        3: (196, 236, 252, 220, 228, 212, 244, 204, None)}}
+                       1: (180, 228, 268, 252, 196, 204, 260, 188, 212),
+                       3: (284, 316, 340, 324, 300, 308, 332, 292, 276)},
+            "railway": {1: (108, 148, 180, 132, 140, 124, 164, 116, 156),
+                        3: (196, 236, 252, 220, 228, 212, 244, 204, 260)}}
         fields["2175"] = fields["normal"]
         for basis, (frost, footing, stone, gravel, rebar, back, compact, strength, omon) in fields[kind].items():
             if basis not in fills or fills[basis][i] == 0:
@@ -964,8 +964,7 @@ def standard(root, kind, guid, name, caption):
                 thickness = s_depth(kind, 3, n, t) - t - 0.11
                 values["Q%03d" % footing] = bh * fl * thickness
                 cast += bh * fl * thickness
-            if omon:
-                values["Q%03d" % omon] = omonolith
+            values["Q%03d" % omon] = omonolith
             values.update({"Q%03d" % frost: 0.0, "Q%03d" % stone: bh * fl * 0.1,
                            "Q%03d" % rebar: REBAR_HEAD * cast, "Q%03d" % back: backfill,
                            "Q%03d" % compact: backfill, "Q%03d" % strength: (bh + 0.4) * fl * S_STRENGTH})
@@ -1099,8 +1098,11 @@ def long_length(root, guid, prefix, name):
             row = {"HOLES": n, "DIAM": d}
             row["PORTMARK"] = blocks.add("ПЛ%s.%d" % (cm(d), n), PORTAL, box(height, head["PORTW"], L_PORTAL))
             row["PORTCNT"] = 1
-            row["WINGMARK"] = blocks.add("ОД%sЛ.%02d" % (cm(d), round(10 * height)), WING,
-                                         box(height, L_WING, head["WINGLEN"]))
+            # A pair of wings, a left and a right block; the end row names the left one.
+            for side in "ЛП":
+                blocks.add("ОД%s%s.%02d" % (cm(d), side, round(10 * height)), WING,
+                           box(height, L_WING, head["WINGLEN"]))
+            row["WINGMARK"] = "ОД%sЛ.%02d" % (cm(d), round(10 * height))
             row["WINGCNT"] = 2
             precast = block_volume(blocks, row, [("PORTMARK", "PORTCNT"), ("WINGMARK", "WINGCNT")])
             wl, pw = head["WINGLEN"], head["PORTW"]

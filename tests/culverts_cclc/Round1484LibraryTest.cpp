@@ -819,8 +819,9 @@ TEST_F(Round1484LibraryTest, QuantitiesFollowTheirRules) {
                     }
                 }
                 const double height = depth + d + t, trench = height * (base + height);
+                // The excavation is the trench's part below the invert, Hb (b + Hb).
                 const std::array<double, 6> expected = {bedding, found, cast, trench - solids - n * Pi * r * r,
-                                                        waterproofing, trench};
+                                                        waterproofing, depth * (base + depth)};
                 const std::array<int, 6>& at = linkPlaces.at({railway, basis});
                 for (size_t k = 0; k < 6; ++k)
                     if (at[k] && !(std::fabs(row.Dbl(at[k]) - expected[k]) <= 0.0015))

@@ -482,6 +482,20 @@ TEST_F(RoundLibraryRulesTest, StandardRowsKeepTheirRules) {
                 Check(f, Near(pipe.Dbl(kind.Rail ? 148 : 228), footing.Volume),
                       Key(pipe) + ": precast head foundation is not its blocks'");
                 Check(f, Laid(pipe, blocks, Pairs(pairs, {0}), n, f).Length > 1.0, Key(pipe) + ": head link");
+                // The omonolithing of every foundation type offered: a 0.05 m ring of cast concrete round
+                // each head link's mouth through the 0.35 m portal, in the field of its own type.
+                const auto link = blocks.find(pipe.Text(pairs).toUpper());
+                if (link != blocks.end() && link->second.Sizes.size() >= 2) {
+                    const double mouth = link->second.Sizes[link->second.Sizes.size() - 2];
+                    const double ring = n * std::numbers::pi * mouth * 0.05 * 0.35;
+                    for (const auto& [basis, field] : kind.Rail ? std::map<int, int>{{1, 156}, {3, 260}}
+                                                                : std::map<int, int>{{0, 132}, {1, 212}, {3, 276}})
+                        Check(f, pipe.Dbl(field) == 0 || Near(pipe.Dbl(field), ring),
+                              Key(pipe) + ": omonolithing of foundation type " + std::to_string(basis) + " is " +
+                                  std::to_string(pipe.Dbl(field)) + ", its rings " + std::to_string(ring));
+                    Check(f, pipe.Dbl(kind.Rail ? 156 : 212) > 0 || pipe.Dbl(kind.Rail ? 260 : 276) > 0,
+                          Key(pipe) + ": no omonolithing");
+                }
                 Expect(f);
             }
         }

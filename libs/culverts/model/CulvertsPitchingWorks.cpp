@@ -194,6 +194,7 @@ public:
         std::memcpy(FBytes + offset, from, size_t(count));
     }
     const char* Data() const { return FBytes; }
+    char* Data() { return FBytes; }
 
 private:
     char FBytes[RecordSize];
@@ -213,6 +214,34 @@ double SlopeRatio(const TSegment2D& line) {
 }
 
 } // namespace
+
+void SumPitchingWorksTotals(char* record, int32_t inChannelType, int32_t outChannelType) {
+    auto get = [&](int32_t offset) { return qFromLittleEndian<double>(record + offset); };
+    // The rock of a rock-fill channel and its mass: the first and third values of the channel's third
+    // group (inlet 96 and 112, outlet 352 and 368).
+    const bool inRock = inChannelType == 3, outRock = outChannelType == 3;
+    const double rock = (inRock ? get(96) : 0) + (outRock ? get(352) : 0);
+    const double rockMass = (inRock ? get(112) : 0) + (outRock ? get(368) : 0);
+    static const TTotal totals[] = {
+        {524, {0, 152, 276, 400}},   {532, {8, 160, 284, 408}},
+        {540, {20, 172, 420}},       {556, {96, 352}},
+        {564, {120, 244, 376, 492}}, {572, {128, 104, 252, 384, 360, 500}},
+        {596, {136, 260, 508}},      {604, {144, 268, 392, 516}},
+        {612, {112, 368}},           {620, {8, 20, 40, 68, 120, 136, 284, 96, 296, 324, 376, 352}},
+    };
+    for (const TTotal& total : totals) {
+        double sum = 0;
+        for (int32_t source : total.Sources)
+            sum += get(source);
+        if (total.Target == 556)
+            sum -= rock;
+        else if (total.Target == 596)
+            sum += rock;
+        else if (total.Target == 612)
+            sum -= rockMass;
+        qToLittleEndian(sum, record + total.Target);
+    }
+}
 
 void TCulvertVariant::FillPitchingWorks(TArray& data) {
     data.Clear();
@@ -245,7 +274,7 @@ void TCulvertVariant::FillPitchingWorks(TArray& data) {
 
     // Recounts the precast plates of a type-1 slope block from the slope's geometry.
     auto recountPlates = [&](int32_t block, double headWidth, uint8_t side, double structureHeight,
-                             double setback, double t, double w, const TLibraryRow& row, int32_t lib92) {
+                             double setback, double t, double w) {
         const double a = 2 * GetPitchingSideMargin() + headWidth;
         TCadPos pa, pb, pc;
         GetPipeEndAtSide(pa, pb, pc, side);
@@ -262,11 +291,12 @@ void TCulvertVariant::FillPitchingWorks(TArray& data) {
         // The library gives no plate count to scale the block's quantities by.
         if (libraryCount == 0)
             throw Exception(culvertsmsg::BadData());
+        // The zone's area and everything laid over it follow the plates counted, the crushed stone under
+        // the plates (+92) as well as their concrete, rock and geotextile.
         const double r = double(n) / libraryCount;
-        for (int32_t d : {0, 8, 20, 108, 116})
+        for (int32_t d : {0, 8, 20, 92, 108, 116})
             record.SetDouble(block + d, record.Double(block + d) * r);
         record.SetInt(block + 16, int32_t(n));
-        record.CopyBytes(block + 92, row.Bytes().constData() + lib92, 8);
         record.SetDouble(block + 100, 0);
     };
 
@@ -288,10 +318,8 @@ void TCulvertVariant::FillPitchingWorks(TArray& data) {
             t = slopeValue(FInletHeadType, 1, 68);
             o = slopeValue(FInletHeadType, 1, 104);
             w = slopeValue(FInletHeadType, 1, 40) - slopeValue(FInletHeadType, 1, 60);
-            TLibraryRow row(RowNeeded(InSlope, 1));
-            FindChannelPitchingRecord(row, FInletHeadType, 1);
             recountPlates(152, GetInletHeadWidth(), rising ? 1 : 0, GetInletStructureHeight(),
-                          GetInletHeadSetback(), t, w, row, 112);
+                          GetInletHeadSetback(), t, w);
             break;
         }
         default:
@@ -312,15 +340,14 @@ void TCulvertVariant::FillPitchingWorks(TArray& data) {
         if (FOutSlopePitching == 1) {
             const double t1 = slopeValue(FOutletHeadType, 1, 160);
             const double w1 = slopeValue(FOutletHeadType, 1, 112);
-            TLibraryRow row(RowNeeded(OutSlope, 1));
-            FindChannelPitchingRecord(row, FOutletHeadType, 1);
             recountPlates(400, GetOutletHeadWidth(), rising ? 0 : 1, GetOutletStructureHeight(),
-                          GetOutletHeadSetback(), t1, w1, row, 224);
+                          GetOutletHeadSetback(), t1, w1);
         }
     }
 
-    // 5. Slope corrections: skew crossing and the slope's steepness. The inlet block is scaled for a
-    // slope flatter than 1:1.5, the outlet block for a steeper one.
+    // 5. Slope corrections: skew crossing and the slope's steepness. A skew crossing, and on the inlet a
+    // headwater above the pitching, lengthen the pitched slope: its block grows with its area. The inlet
+    // block is scaled for a slope flatter than 1:1.5, the outlet block for a steeper one.
     const double ratioA = SlopeRatio(rising ? GetOutletSlope() : GetInletSlope());
     const double ratioB = SlopeRatio(rising ? GetInletSlope() : GetOutletSlope());
     if (record.Double(152) > 1e-5 && FInSlopePitching != 1) {
@@ -333,30 +360,20 @@ void TCulvertVariant::FillPitchingWorks(TArray& data) {
         } else {
             r152 += (1 / sine - 1) * t * 0.5;
         }
-        record.SetDouble(152, r152);
+        // What is laid over the slope grows with its area.
+        record.Scale(InSlope, r152 / record.Double(152));
         if (ratioA > 1.5 + 1e-5)
             record.Scale(InSlope, 0.56 * std::sqrt(ratioA * ratioA + 1));
     }
     if (record.Double(400) > 1e-5 && FOutSlopePitching != 1) {
-        record.SetDouble(400, record.Double(400) + (1 / sine - 1) * GetOutSlopePitchingArea() * 0.5);
+        const double r400 = record.Double(400) + (1 / sine - 1) * GetOutSlopePitchingArea() * 0.5;
+        record.Scale(OutSlope, r400 / record.Double(400));
         if (ratioB < 1.5 - 1e-5)
             record.Scale(OutSlope, 0.56 * std::sqrt(ratioB * ratioB + 1));
     }
 
     // Totals.
-    static const TTotal totals[] = {
-        {524, {0, 152, 276, 400}},   {532, {8, 160, 284, 408}},
-        {540, {20, 172, 420}},       {556, {96, 352}},
-        {564, {120, 244, 376, 492}}, {572, {128, 104, 252, 384, 360, 500}},
-        {596, {136, 260, 508}},      {604, {144, 268, 392, 516}},
-        {612, {112, 368}},           {620, {8, 20, 40, 68, 120, 136, 284, 96, 296, 324, 376, 352}},
-    };
-    for (const TTotal& total : totals) {
-        double sum = 0;
-        for (int32_t source : total.Sources)
-            sum += record.Double(source);
-        record.SetDouble(total.Target, sum);
-    }
+    SumPitchingWorksTotals(record.Data(), FInChannelPitching, FOutChannelPitching);
 
     // The outlet ending.
     if (FOutChannelPitching >= 0 && FOutChannelPitching <= 2) {

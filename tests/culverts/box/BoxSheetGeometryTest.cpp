@@ -63,7 +63,6 @@ const TKind Kinds[] = {
     {"northern_pitched", false, true, 3.0, 2.5, 6, 0, 0, -5, 0, 0},
     {"2119_pitched", true, false, 3.0, 2.5, 3, 0, 0, 5, 0, 0},
     {"2119_plates_P1", true, false, 3.0, 2.5, 3, 0, 0, -5, 1, 1},
-    {"2119_plates_GP", true, false, 3.0, 2.5, 3, 0, 0, 5, 2, 2},
     {"2119_rock_fill", true, false, 3.0, 2.5, 3, 0, 0, -5, -1, 3, 2.5},
 };
 

@@ -3,6 +3,7 @@
 // the most its construction allows, laid out by the program, its sheet placed by the drawing sheet at
 // 1:100 and 1:50 and read back by ezdxf. The check's own faults are shown here too: a view dragged into
 // its neighbour, a text moved onto another and a hatched opening are each found.
+#include "EveryKindFixture.h"
 #include "HatsFixture.h"
 #include "LongFixture.h"
 #include "StandardFixture.h"
@@ -107,20 +108,8 @@ sheetcheck::TMark Mark(const std::string& row) {
     return sheetcheck::RowMark(row, KnownFailures, RoundIssue, TextsOnStrokes);
 }
 
-// A round variant to draw: its construction, foundation, diameter, head types, gradient (‰), the
-// layout option its LayoutSections takes and the pitching types of its slopes and of its channels (-1
-// none; the slopes take no rock fill).
-struct TKind {
-    const char* Name;
-    QUuid Construction;
-    int32_t Basis;
-    double Diameter;
-    int32_t InletHead, OutletHead;
-    double Gradient;
-    int32_t Layout;
-    int32_t SlopePitching = -1;
-    int32_t ChannelPitching = -1;
-};
+// A round variant to draw (the slopes take no rock fill).
+using TKind = TRoundKindCase;
 
 const TKind Kinds[] = {
     {"standard", roundguids::RoundCulvertConstruction, 1, 1.25, 1, 0, -10, 6},
@@ -143,69 +132,18 @@ std::vector<TSheetRow> Rows() {
     return sheetcheck::SheetRows(Kinds);
 }
 
-// The installation's library with the standard, long-length and no-foundation constructions made by
-// their test classes.
-std::unique_ptr<TCulvertConstructions> LoadSheetLibrary() {
-    std::vector<QUuid> guids = {
-        roundguids::RoundCulvertConstruction, roundguids::RoundCulvertConstructionRailway,
-        roundguids::RoundCulvertConstruction2175, roundguids::UnfoundationRoundCulvertConstruction};
-    guids.insert(guids.end(), std::begin(roundguids::LongLengthRoundCulvertConstructions),
-                 std::end(roundguids::LongLengthRoundCulvertConstructions));
-    return LoadRoundLibraryWith(guids, [](const QUuid& g) -> std::unique_ptr<TCulvertConstruction> {
-        if (g == roundguids::UnfoundationRoundCulvertConstruction)
-            return std::make_unique<TUnfTestConstruction>();
-        if (std::find(std::begin(roundguids::LongLengthRoundCulvertConstructions),
-                      std::end(roundguids::LongLengthRoundCulvertConstructions),
-                      g) != std::end(roundguids::LongLengthRoundCulvertConstructions))
-            return std::make_unique<TLongTestConstruction>(g);
-        return std::make_unique<TStdTestConstruction>(g);
-    });
-}
-
 // A family application whose "Support" folder holds the concrete hatch the heads are filled with.
 class RoundSheetGeometryTest : public THatsEnvironment {
 protected:
     void SetUp() override {
         THatsEnvironment::SetUp();
-        Project.Library = LoadSheetLibrary();
+        Project.Library = LoadEveryRoundKindLibrary();
     }
 
     // The variant of Kind under an embankment of Height, laid out by the program.
     TCulvertVariant* Make(const TKind& c, double height, bool mostHoles, double fall = 0, double discharge = 0) {
-        TCulvert* culvert = Culverts.AddCulvert();
-        sheetcheck::AddEmbankment(*culvert, height, fall);
-        if (discharge > 0)
-            culvert->SetExpense(discharge);
-        auto* construction = dynamic_cast<TCulvertConstruction*>(Project.Library->FindChild(c.Construction));
-        EXPECT_NE(construction, nullptr);
-        if (!construction)
-            return nullptr;
-        const int32_t holes = mostHoles ? construction->GetMaxHoleCount() : 1;
-        TCulvertVariant* v = construction->CreateVariant(culvert->GetVariants());
-        const double fill = height;
-        if (auto* s = dynamic_cast<TStdTestVariant*>(v)) {
-            s->Force(c.Basis, holes, c.Diameter, c.InletHead, c.OutletHead);
-            s->ForceFill(fill);
-        } else if (auto* l = dynamic_cast<TLongTestVariant*>(v)) {
-            l->Force(c.Basis, holes, c.Diameter, fill);
-        } else if (auto* u = dynamic_cast<TUnfTestVariant*>(v)) {
-            u->Force(c.Diameter, c.InletHead, c.OutletHead);
-            u->ForceFill(fill);
-        }
-        v->PutName(QStringLiteral("Вариант 1"));
-        v->PutChannel(100);
-        v->SetGradient(c.Gradient);
-        v->SetInSlopePitching(c.SlopePitching);
-        v->SetOutSlopePitching(c.SlopePitching);
-        v->SetInChannelPitching(c.ChannelPitching);
-        v->SetOutChannelPitching(c.ChannelPitching);
-        const TCulvertSegments sections = v->LayoutSections(c.Layout);
-        if (auto* s = dynamic_cast<TStdTestVariant*>(v))
-            s->ForceSegments(sections);
-        else if (auto* l = dynamic_cast<TLongTestVariant*>(v))
-            l->ForceSegments(sections);
-        else if (auto* u = dynamic_cast<TUnfTestVariant*>(v))
-            u->ForceSegments(sections);
+        TCulvertVariant* v = MakeRoundKind(*Project.Library, Culverts, c, height, mostHoles, fall, discharge);
+        EXPECT_NE(v, nullptr);
         return v;
     }
 
