@@ -259,7 +259,8 @@ def works_fields(t, f):
     each under monolithic concrete, crushed stone under the slopes' plates and rock 0.1 m under the inlet
     channel's; geotextile over the whole area; a stop across the end of each channel field (type 1 by its
     blocks of 1.5 m and their bed). Rock fill (type 3): the fields' areas and the stops' concrete and mass
-    (2.5 t/m³). ГП blocks (type 2): each zone's area (bytes 28, 120, 200 and 292), the rest 0."""
+    (2.5 t/m³). ГП blocks (type 2): each zone's area (the inlet channel at 28, the inlet slope at 136, the
+    outlet channel at 200, the outlet slope at 308, where the works read them), the rest 0."""
     ic, sl, oc = f["ic"], f["slope"], f["oc"]
     stop_in, stop_out = f["stop_in"] * STOP_SECTION, f["stop_out"] * STOP_SECTION
     if t == 0:
@@ -288,7 +289,7 @@ def works_fields(t, f):
                     "K160": stops(f["stop_out"]), "K220": plates(sl)})
         return row
     if t == 2:
-        return {"Q028": r3(f["ic_gp"]), "Q120": r3(sl), "Q200": r3(oc), "Q292": r3(sl), "K108": 0, "K280": 0}
+        return {"Q028": r3(f["ic_gp"]), "Q136": r3(sl), "Q200": r3(oc), "Q308": r3(sl), "K108": 0, "K280": 0}
     return {"Q%03d" % o: r3(v) for o, v in {28: ic, 36: 0.0, 44: stop_in, 52: 2.5 * stop_in,
                                             60: oc, 68: 0.0, 76: stop_out, 84: 2.5 * stop_out}.items()}
 
@@ -343,10 +344,13 @@ def pitching(folder, layouts, sizes, capacity, rock_limit, types=(0, 1, 2, 3)):
     ending = quantities.child("Окончание", ENDING)
     for c, (guid, name) in enumerate(COHESION):
         def end(row, holes, width, height, full, c=c):
-            # The ending is 0.5 m wider a side than the end of the monolithic outlet zone.
+            # The ending's trench as deep as its key, its rock fill 0.6 of that deep in non-cohesive soil
+            # and 0.4 in cohesive soil (the round pipes' rule: the works count 1.5 x the rock's depth² a
+            # metre of its width, its section down the 1:1.5 slope), 0.5 m wider a side than the end of
+            # the monolithic outlet zone.
             key = ending_key(width)
             keys.add(key)
-            row.update({"Q028": key, "Q036": r3(0.5 + 0.1 * c + 0.1 * width),
+            row.update({"Q028": key, "Q036": r3((0.6, 0.4)[c] * key),
                         "Q044": r3(channel_zones(holes, width, full)["D1"] + 1.0)})
         ending.child(name, guid, layouts["ending"], rows(layouts["ending"], 0, capacity, end))
 
@@ -417,6 +421,11 @@ def ordinary_slab(basis, width):
     """The slab of the ordinary box, 0.02 m thicker than its wall (head row byte 36)."""
     return r3(ordinary_wall(basis, width) + 0.02)
 
+
+# The ordinary head: the depth step of its hidden foundation (head byte 108) and the wing foundation
+# block under the wing block next to it, as the long section draws it (length along the pipe, thickness).
+HEAD_STEP = 0.5
+WING_FOOTING = (1.0, 1.5)
 
 # The thickness of the precast foundation blocks under the ordinary sections and of the monolithic slab.
 FOUNDATION_SLAB = 0.2
@@ -495,6 +504,11 @@ def ordinary_foundation_width(basis, n, w):
 def northern_wall(width):
     """The northern build's foundation value, the wall of its box."""
     return 0.6 if width > 2.5 + 0.001 else 0.5
+
+
+def northern_head_length(width):
+    """The northern head's length along the pipe (head byte 124), our choice: 2.1 m and 0.1 of the width."""
+    return r3(2.1 + 0.1 * width)
 
 
 def northern_slab(width):
@@ -634,9 +648,12 @@ def ordinary(root, blocks):
                     wall_h = r3(h + 0.5 * b + 2 * t + 0.2)
                     rows.append({
                         "HOLES": n, "WIDTH": w, "HEIGHT": h, "MAXFILL": fill,
-                        "Q028": t, "Q036": r3(t + 0.02), "Q044": 0.3, "Q052": r3(1.0 + 0.1 * w),
-                        "Q060": r3(1.2 + 0.1 * w), "Q068": r3(clear + 2 * flare), "Q076": body,
-                        "Q084": r3(w + t), "Q092": clear, "Q100": wall_h, "Q108": 0.5,
+                        # The footing carries the wing foundation block the long section draws under the
+                        # wing block next to the head (1.0 m long, 1.5 m thick, its top 0.01 m under the
+                        # depth step at 108): as long as that block and reaching its bottom.
+                        "Q028": t, "Q036": r3(t + 0.02), "Q044": 0.3, "Q052": WING_FOOTING[0],
+                        "Q060": r3(0.01 + HEAD_STEP + WING_FOOTING[1]), "Q068": r3(clear + 2 * flare), "Q076": body,
+                        "Q084": r3(w + t), "Q092": clear, "Q100": wall_h, "Q108": HEAD_STEP,
                         "Q116": r3(body + 0.6), "Q124": r3(body + 0.8), "Q132": r3(body + 0.4),
                         "Q140": r3(body + 1.0), "Q148": 0.6, "Q156": 0.8, "Q164": r3(wall_h + 1.0),
                         # The setback of the normal head: 0.5 m, so the head is 3.57 m long.
@@ -725,7 +742,7 @@ def northern(root, blocks):
                 row["Q076"] = laid_concrete(row, blocks, [293, 312, 369, 388, 407])
                 row["Q156"] = laid_concrete(row, blocks, [331, 350])
                 # The head's plan: the start links and its setback along the pipe, the portal across it.
-                length, width = r3(2.0 + 2.1 + 0.1 * w), r3(n * w + (n + 1) * t + 0.6)
+                length, width = r3(2.0 + northern_head_length(w)), r3(n * w + (n + 1) * t + 0.6)
                 q = head_quantities(length, width, hh + 2 * northern_slab(w), n * w + (n + 1) * t,
                                     row["Q036"] + row["Q076"] + row["Q156"], True)
                 side, pile, spacing = PILE
@@ -750,14 +767,16 @@ def northern(root, blocks):
                 clear = r3(n * w + (n + 1) * t + 0.6)
                 rows.append({
                     "HOLES": n, "WIDTH": w, "HEIGHT": h, "MAXFILL": road, "RAILFILL": rail,
-                    "Q036": t, "Q044": northern_slab(w), "Q052": 0.3, "Q060": r3(0.2 * w),
+                    "Q036": t, "Q044": northern_slab(w), "Q052": 0.3,
                     "Q068": r3(clear - 0.6), "Q076": pitch, "Q084": clear, "Q092": r3(hh + 0.5),
                     # The support's two strip walls stand under the box's outer walls: their outer
                     # faces are as far apart as the row of box elements is wide.
                     "Q100": r3(clear - 0.6),
-                    # The middle foundation depth: 1.2 m under the narrow holes, at least 0.85 m.
+                    # The middle foundation depth, our choice: 1.2 m under the narrow holes, 2.5 m under
+                    # the wider ones (one step of 3.0 m); at least 0.85 m, where the steps end.
                     "Q108": 1.2 if w < 2.5 + 0.001 else 2.5, "Q116": r3(hh + 0.5 + 1.5),
-                    "Q124": r3(2.1 + 0.1 * w), "Q132": r3(hh + 2 * t + 0.4), "Q140": hh})
+                    # The head's length along the pipe, our choice: 2.1 m and 0.1 w.
+                    "Q124": northern_head_length(w), "Q132": r3(hh + 2 * t + 0.4), "Q140": hh})
         heads.child(name, guid, head_layout, rows)
 
     pitching(r, pitching_layouts("BoxLib"), box_sizes(RAIL_WIDTHS), lambda w, h: NORTH_CAPACITY[w],
@@ -900,9 +919,16 @@ def series2119(root):
                 # half of that a side.
                 length = wall_h
                 flare = r3(0.5 * length)
+                # The pit under the end section: its bottom (52) at the footing's bottom (60), sides of
+                # 1:1 up to the ground, as the cross-section digs it; the least that holds the foundation
+                # (116 on type 1, 124 on type 3, its bottom 0.2 or 0.4 m under the slab and 0.01 m) with
+                # its sides, and no less than the 2.0 m footing the long section draws at its bottom.
+                found_w = r3(body + (0.4 if basis == 1 else 0.6))
+                found_bottom = (0.2 if basis == 1 else 0.4) + s + 0.01
+                pit = r3(max(2.0, found_w - 2 * (footing_top + footing - found_bottom)))
                 for fill in FILLS:
                     row = {"HOLES": n, "WIDTH": w, "HEIGHT": h, "MAXFILL": fill, "Q028": t,
-                           "Q036": s, "Q044": s, "Q052": r3(1.0 + 0.1 * w),
+                           "Q036": s, "Q044": s, "Q052": pit,
                            "Q060": r3(footing_top + footing), "Q068": r3(clear + 2 * flare), "Q076": body,
                            "Q084": r3(w + t), "Q092": clear, "Q100": wall_h, "Q108": footing,
                            "Q116": r3(body + 0.4), "Q124": r3(body + 0.6), "Q148": r3(wall_h + footing_top),

@@ -252,9 +252,13 @@ TFaults ValueFaults(const TRow& row, const std::vector<std::pair<int, double>>& 
 // Series 2119 head row: the footing top (148 - 100) below the invert, foundations at least the box
 // wide, the wing flare half the head width less the clear width, a head at least as long as its flare
 // (and a metre), the footing's bottom below the end section's block, the end section as high as the
-// hole (raised by 0.5 m at a raised head), the box's slab that of the links (Slab).
-TFaults Head2119Faults(const TRow& r, int branch, double slab) {
+// hole (raised by 0.5 m at a raised head), the box's slab that of the links (Slab); the pit under the end
+// section (its bottom 52 wide at the depth 60, sides of 1:1, as the cross-section digs it) holds the
+// foundation of type Basis (116 or 124 wide, its bottom 0.2 or 0.4 m under the slab and 0.01 m) with its
+// sides, and the 2.0 m footing the long section draws at its bottom.
+TFaults Head2119Faults(const TRow& r, int branch, double slab, int basis) {
     TFaults f;
+    const double width = basis == 1 ? r.Dbl(116) : r.Dbl(124), bottom = (basis == 1 ? 0.2 : 0.4) + r.Dbl(36) + 0.01;
     const std::string k = Key(r) + " head " + std::to_string(branch) + ": ";
     Check(f, r.Dbl(148) > r.Dbl(100) + 0.001, k + "footing top above the invert (148 <= 100)");
     Check(f, r.Dbl(116) >= r.Dbl(76) - 1e-9 && r.Dbl(124) >= r.Dbl(76) - 1e-9, k + "foundation narrower than the box");
@@ -264,6 +268,8 @@ TFaults Head2119Faults(const TRow& r, int branch, double slab) {
           k + "excavation above the footing's bottom or the end section's block");
     Check(f, Near(r.Dbl(180), r.Dbl(12) + 0.5 * branch, 0.001), k + "end section's clear height is not the hole's");
     Check(f, Near(r.Dbl(36), slab, 0.001) && r.Dbl(36) < r.Dbl(100) / 4, k + "slab is not the links' slab");
+    Check(f, Near(r.Dbl(52), std::max(2.0, width - 2 * (r.Dbl(60) - bottom)), 0.001),
+          k + "pit's bottom (52) not the least that holds the foundation and the footing");
     return f;
 }
 
@@ -400,7 +406,8 @@ TFaults PitchingFaults(const TPitchingFields& f, const TRow* q1, const TRow* q2,
               Key(*w1) + " works 1: stop blocks");
     }
     if (w2) {
-        add(ValuesFaults(*w2, {{28, f.InGp}, {120, f.Slope}, {200, f.Out}, {292, f.Slope}}, "works 2"));
+        add(ValuesFaults(*w2, {{28, f.InGp}, {136, f.Slope}, {200, f.Out}, {308, f.Slope}, {120, 0}, {292, 0}},
+                         "works 2"));
         Check(faults, w2->Int(108) == 0 && w2->Int(280) == 0, Key(*w2) + " works 2: counts no report reads");
     }
     return faults;
@@ -536,6 +543,31 @@ std::vector<int> Span(int first, int count) {
 
 } // namespace
 
+// A northern head row: its middle foundation depth (108) ends the foundation steps at 0.85 m or deeper
+// (1.2 m under holes up to 2.5 m wide, 2.5 m under wider ones, our choice); byte 60, which nothing reads,
+// is 0.
+TFaults NorthernHeadFaults(const TRow& h) {
+    TFaults faults;
+    Check(faults, Near(h.Dbl(108), h.Dbl(4) < 2.5 + 0.001 ? 1.2 : 2.5, 1e-9), Key(h) + ": middle depth (108)");
+    Check(faults, h.Dbl(60) == 0, Key(h) + ": byte 60 is not 0");
+    return faults;
+}
+
+// An ordinary head row: the foundations at least as wide as the box, the wing flare (68 - 92)/2, a
+// setback; the footing carries the wing foundation block the long section draws under the wing block
+// beside the head, 1.0 m long and 1.5 m thick from 0.01 m under the depth step (108): as long as the block
+// (52) and down to its bottom (60).
+TFaults OrdinaryHeadFaults(const TRow& h) {
+    TFaults faults;
+    Check(faults, h.Dbl(116) >= h.Dbl(76) && h.Dbl(124) >= h.Dbl(76), Key(h) + ": foundation narrower than the box");
+    Check(faults, Near(h.Dbl(180), (h.Dbl(68) - h.Dbl(92)) / 2, 0.001), Key(h) + ": flare is not (68 - 92)/2");
+    Check(faults, h.Dbl(172) > 0, Key(h) + ": no setback");
+    Check(faults, Near(h.Dbl(52), 1.0, 1e-9), Key(h) + ": footing not as long as the wing foundation block");
+    Check(faults, Near(h.Dbl(60), h.Dbl(108) + 1.51, 1e-9),
+          Key(h) + ": footing not down to the wing foundation block's bottom");
+    return faults;
+}
+
 // The ordinary build: the links of the foundation rows (sections) and of the section rows (start links
 // at the heads) have the wall (head byte 28, the foundation value) and the slab (head byte 36) the drawings
 // draw; a section lists links as long as itself per hole and, on foundation type 1, foundation blocks as
@@ -582,13 +614,8 @@ TEST_F(BoxLibraryRulesTest, OrdinaryRowsKeepTheirRules) {
         }
         for (int b : {0, 1}) {
             const std::vector<TRow> branchHeads = Rows(Walk(Box, {RoadRoot, Heads, Branch[b], guid}), 204);
-            for (const TRow& h : branchHeads) {
-                TFaults faults;
-                Check(faults, h.Dbl(116) >= h.Dbl(76) && h.Dbl(124) >= h.Dbl(76), Key(h) + ": foundation narrower than the box");
-                Check(faults, Near(h.Dbl(180), (h.Dbl(68) - h.Dbl(92)) / 2, 0.001), Key(h) + ": flare is not (68 - 92)/2");
-                Check(faults, h.Dbl(172) > 0, Key(h) + ": no setback");
-                Expect(faults);
-            }
+            for (const TRow& h : branchHeads)
+                Expect(OrdinaryHeadFaults(h));
             for (const TRow& s : Rows(Walk(Box, {RoadRoot, Sections, Branch[b], guid}), 437)) {
                 const TRow* head = SameHole(branchHeads, s);
                 if (head)
@@ -649,6 +676,8 @@ TEST_F(BoxLibraryRulesTest, NorthernRowsKeepTheirRules) {
     }
     for (int b : {0, 1}) {
         const std::vector<TRow> branchHeads = Rows(Walk(Box, {NorthernRoot, Heads, Branch[b]}), 148);
+        for (const TRow& h : branchHeads)
+            Expect(NorthernHeadFaults(h));
         for (const TRow& s : Rows(Walk(Box, {NorthernRoot, Sections, Branch[b]}), 426)) {
             const TRow* head = SameHole(branchHeads, s);
             if (head)
@@ -714,7 +743,7 @@ TEST_F(BoxLibraryRulesTest, Series2119RowsKeepTheirRules) {
                 const TRow* f = SameHole(founds, h);
                 if (!f)
                     continue;
-                Expect(Head2119Faults(h, b, f->Dbl(36)));
+                Expect(Head2119Faults(h, b, f->Dbl(36), basis));
                 EXPECT_NEAR(h.Dbl(28), f->Dbl(28), 1e-9) << Key(h);
             }
             for (const TRow& s : Rows(Walk(Series2119, {Sections, Branch[b], guid}), 369)) {
@@ -973,6 +1002,54 @@ TEST_F(BoxLibraryRulesTest, EndingLayersFollowTheTrench) {
     }
 }
 
+// The ending of a box's outlet channel (the pitching-quantities endings by soil cohesion): a trench as deep
+// as its key (1.0, 1.5 or 2.0 m by the hole's width), its rock fill 0.6 of that deep in non-cohesive soil
+// and 0.4 in cohesive soil (the works count 1.5 x its depth² a metre of its width), 0.5 m wider a side than
+// the monolithic outlet field a metre before its end (D1, byte 124 of the type-0 quantities row of the same
+// hole and discharge). A row whose rock grows with the width or is deeper in cohesive soil fails.
+TFaults EndingFaults(const TRow& ending, const TRow& zones, int cohesion) {
+    TFaults faults;
+    const double width = ending.Dbl(4), key = width < 2.25 ? 1.0 : width < 3.5 ? 1.5 : 2.0;
+    Check(faults, Near(ending.Dbl(28), key, 1e-9), Key(ending) + " ending: depth");
+    Check(faults, Near(ending.Dbl(36), (cohesion == 0 ? 0.6 : 0.4) * key, 0.0006), Key(ending) + " ending: rock");
+    Check(faults, Near(ending.Dbl(44), zones.Dbl(124) + 1.0, 0.0006), Key(ending) + " ending: width");
+    return faults;
+}
+
+TEST_F(BoxLibraryRulesTest, EndingsCloseTheOutletField) {
+    const QUuid ending = QUuid::fromString(u"{4FB570D2-13F8-4B7C-95FF-D305EDD1D573}");
+    const QUuid cohesions[2] = {QUuid::fromString(u"{D43AE4A0-50FC-4976-ABEE-798D030A3B16}"),
+                                QUuid::fromString(u"{46C09A6F-7160-4D23-AAFC-05E01041788C}")};
+    const std::pair<QUuid, std::vector<QUuid>> roots[] = {
+        {Box, {RoadRoot}}, {Box, {NorthernRoot}}, {Series2119, {}}, {Series179, {}}};
+    int walked = 0;
+    for (const auto& [construction, path] : roots) {
+        std::vector<QUuid> zonesPath = path;
+        zonesPath.insert(zonesPath.end(), {Pitching, Quantities, Branch[0], PitchingType[0]});
+        const std::vector<TRow> zones = Rows(Walk(construction, zonesPath), 188);
+        for (int c : {0, 1}) {
+            std::vector<QUuid> walk = path;
+            walk.insert(walk.end(), {Pitching, Quantities, ending, cohesions[c]});
+            for (const TRow& row : Rows(Walk(construction, walk), 52)) {
+                const auto same = std::find_if(zones.begin(), zones.end(), [&](const TRow& z) {
+                    return z.Int(0) == row.Int(0) && Near(z.Dbl(4), row.Dbl(4), 0.001) &&
+                           Near(z.Dbl(12), row.Dbl(12), 0.001) && Near(z.Dbl(20), row.Dbl(20), 0.001);
+                });
+                if (same == zones.end()) {
+                    ADD_FAILURE() << Key(row) << ": no monolithic outlet field for the ending";
+                    continue;
+                }
+                Expect(EndingFaults(row, *same, c));
+                TRow wrong = row;
+                SetDbl(wrong, 36, 0.5 + 0.1 * c + 0.1 * row.Dbl(4));
+                EXPECT_FALSE(EndingFaults(wrong, *same, c).empty()) << Key(row);
+                ++walked;
+            }
+        }
+    }
+    EXPECT_GT(walked, 0);
+}
+
 // The concrete totals of series 179_94 sum the columns the variant adds into them: each one's caption is
 // a quantity in m3.
 TEST_F(BoxLibraryRulesTest, Series179ConcreteTotalsSumConcreteOnly) {
@@ -1021,9 +1098,29 @@ TEST_F(BoxLibraryRulesTest, HandMadeBadRowsFail) {
     TRow head = heads.front();
     const TRow* f = SameHole(founds, head);
     ASSERT_TRUE(f);
-    EXPECT_TRUE(Head2119Faults(head, 0, f->Dbl(36)).empty());
+    EXPECT_TRUE(Head2119Faults(head, 0, f->Dbl(36), 3).empty());
+    TRow narrowPit = head;
+    SetDbl(narrowPit, 52, 1.0 + 0.1 * head.Dbl(4));
+    EXPECT_FALSE(Head2119Faults(narrowPit, 0, f->Dbl(36), 3).empty());
     SetDbl(head, 148, head.Dbl(100) - 0.5);
-    EXPECT_FALSE(Head2119Faults(head, 0, f->Dbl(36)).empty());
+    EXPECT_FALSE(Head2119Faults(head, 0, f->Dbl(36), 3).empty());
+
+    // A northern head whose unread byte 60 holds a ramp in the width.
+    std::vector<TRow> northernHeads = Rows(Walk(Box, {NorthernRoot, Heads, Branch[0]}), 148);
+    ASSERT_FALSE(northernHeads.empty());
+    TRow northHead = northernHeads.front();
+    EXPECT_TRUE(NorthernHeadFaults(northHead).empty());
+    SetDbl(northHead, 60, 0.2 * northHead.Dbl(4));
+    EXPECT_FALSE(NorthernHeadFaults(northHead).empty());
+
+    // An ordinary head whose footing follows a ramp in the width (1.2 + 0.1 w deep) stops above the wing
+    // foundation block it carries.
+    std::vector<TRow> ordinaryHeadRows = Rows(Walk(Box, {RoadRoot, Heads, Branch[0], Basis3}), 204);
+    ASSERT_FALSE(ordinaryHeadRows.empty());
+    TRow footed = ordinaryHeadRows.front();
+    EXPECT_TRUE(OrdinaryHeadFaults(footed).empty());
+    SetDbl(footed, 60, 1.2 + 0.1 * footed.Dbl(4));
+    EXPECT_FALSE(OrdinaryHeadFaults(footed).empty());
 
     // A metre of pipe's bedding and a head's grouting left at a value that follows no rule.
     std::vector<TRow> ordinary = Rows(Walk(Box, {RoadRoot, Foundations, Basis3}), 367);

@@ -82,6 +82,8 @@ QJsonObject Job(TCulvertVariant& v, const TBuiltSheet& s, const std::vector<TOpe
     job["title"] = s.Title;
     if (rules == TRules::Earlier)
         job["rules"] = QStringLiteral("earlier");
+    if (rules == TRules::OutlinesThroughTexts)
+        job["strokes"] = QStringLiteral("outlines");
     const double W = s.Settings.PaperWidth, H = s.Settings.PaperHeight;
     job["frame"] = QJsonArray{TDraftSheet::FrameLeft, TDraftSheet::FrameMargin, W - TDraftSheet::FrameMargin,
                               H - TDraftSheet::FrameMargin};
@@ -92,7 +94,7 @@ QJsonObject Job(TCulvertVariant& v, const TBuiltSheet& s, const std::vector<TOpe
         const bool view = e <= TDraftSheet::deCrossSection;
         // A table without rows draws nothing and keeps its point; the main indicators always have rows, and
         // the pitching works have them when any zone is pitched.
-        const bool filled = rules == TRules::All && (e == TDraftSheet::deMainIndicators ||
+        const bool filled = rules != TRules::Earlier && (e == TDraftSheet::deMainIndicators ||
                                                      (e == TDraftSheet::dePitchingWorks && Pitched(v)));
         if (!s.Settings.Checked[size_t(e)] || (!view && !filled && f.Left == f.Right && f.Bottom == f.Top))
             continue;
@@ -350,8 +352,10 @@ std::vector<std::vector<std::string>> Problems(TCulvertVariant& variant, const s
     for (qsizetype i = 0; i < answers.size(); ++i)
         for (const QJsonValue& p : answers[i].toArray())
             result[size_t(i)].push_back(p.toString().toStdString());
-    // Sheets with problems keep the reader's job beside their files, so the reader can be run on them again.
-    if (std::any_of(result.begin(), result.end(), [](const auto& r) { return !r.empty(); })) {
+    // Sheets with problems keep the reader's job beside their files, so the reader can be run on them again;
+    // VELTA_SHEET_KEEP=1 keeps every job.
+    if (qEnvironmentVariableIntValue("VELTA_SHEET_KEEP") == 1 ||
+        std::any_of(result.begin(), result.end(), [](const auto& r) { return !r.empty(); })) {
         file.setAutoRemove(false);
         std::cout << "[ JOB      ] " << file.fileName().toStdString() << "\n";
     }
@@ -388,9 +392,10 @@ std::vector<std::string> SheetProblems(TCulvertVariant& variant, const QString& 
 }
 
 TMark TextsOnStrokes(const std::vector<std::string>& besides) {
-    std::vector<std::string> kinds = {"lies on the outline stroke", "stands off its shelf"};
+    std::vector<std::string> kinds = {"lies on the outline stroke", "is struck through by the stroke",
+                                      "stands off its shelf"};
     kinds.insert(kinds.end(), besides.begin(), besides.end());
-    return TMark(126, std::move(kinds));
+    return TMark(139, std::move(kinds));
 }
 
 TMark RowMark(const std::string& row, const std::set<std::string>& knownFailures, int issue,

@@ -10,9 +10,12 @@
 // - an entity or a text standing more than 50 mm off the rest of its view, a text on a layer no element
 //   owns;
 // - two texts overprinting (texts boxed with the advances of the sheet's font, TXT as the build makes it);
-// - a text of a view lying on one of the view's closed outlines (a label on a wall or a block): an outline
-//   crossing the text's box, its edges left aside by a fifth of the height; a level mark of the long
-//   section off its shelf (no line 1 mm under its baseline);
+// - a text of a view crossed by a stroke of the view that is not its own (sheet_texts.py): a line, a
+//   piece of a polyline, an arc or a circle crossing the text's box, its edges left aside by a fifth of the
+//   height; a text's own are its shelf and leaders (the strokes ending on a line 1 mm under its baseline,
+//   on it or 1 mm over its top, along its length) and, for a dimension's number, its line and ticks; a
+//   closed outline's stroke is told as the text lying on it (a label on a wall or a block); a level mark
+//   of the long section off its shelf (no line 1 mm under its baseline);
 // - a dimension whose number is not the distance between its ends at the sheet's scale (whole
 //   millimetres), or is negative or zero; a callout's leader ending off its view or on nothing of it;
 // - a hatch stroke or a fill anywhere inside an opening of a pipe or a box (the opening found in the
@@ -141,8 +144,10 @@ struct TDesign {
 
 // The rules a check applies: all of them, or the earlier ones (frames, overprinting texts boxed at 0.8 of
 // their height a character, fills over an opening's centre, the tray, the heads' corners and the level
-// marks) for the rows of a family not yet run and marked under all of them.
-enum class TRules { All, Earlier };
+// marks) for the rows of a family not yet run and marked under all of them; or all of them but the foreign
+// strokes through texts, whose place only the closed outlines through texts take (the rows of a family not
+// yet marked under that rule).
+enum class TRules { All, Earlier, OutlinesThroughTexts };
 
 // Called after the sheet is built and before it is written: a test may move, add or change things.
 using TAlteration = std::function<void(TBuiltSheet&, TDrawing&)>;
@@ -181,8 +186,9 @@ struct TMark {
     std::vector<std::string> Kinds;
 };
 
-// The mark of a row whose only problems are texts lying on the strokes of their views and level marks off
-// their shelves, which the sheets' text placement is to clear (issue 126), and the kinds Besides.
+// The mark of a row whose only problems are texts lying on or struck through by the strokes of their views
+// and level marks off their shelves, which the sheets' text placement is to clear (issue 139), and the
+// kinds Besides.
 TMark TextsOnStrokes(const std::vector<std::string>& besides = {});
 
 // A row's mark in a family's table: the family's Issue for the rows KnownFailures marks whole,

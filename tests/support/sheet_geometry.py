@@ -32,6 +32,7 @@ import re
 import sys
 
 import ezdxf
+import sheet_texts
 from ezdxf import bbox
 from ezdxf.lldxf.encoding import decode_dxf_unicode
 from ezdxf.tools.text import caret_decode
@@ -1386,7 +1387,10 @@ def main(path):
             check_strays(sheet, s, problems)
             check_tables(sheet, s, problems)
             check_overlaps(sheet, s, problems)
-            check_texts_on_lines(sheet, s, problems)
+            if s.get("strokes") == "outlines":
+                check_texts_on_lines(sheet, s, problems)
+            else:
+                sheet_texts.check_strokes_through_texts(sheet, s, problems, sys.modules[__name__])
             check_marks_on_shelves(sheet, s, problems)
             check_footings(sheet, s, problems)
         if s.get("long"):

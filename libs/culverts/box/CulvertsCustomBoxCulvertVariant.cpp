@@ -176,7 +176,12 @@ struct TZoneCopies {
 };
 
 // The copies of each zone by pitching type; an empty list of a type copies nothing. The copies of type 2
-// (ГП plates) serve the kinds that copy those plates in every zone (CopiesPlatesGpInEveryZone).
+// (ГП plates) serve the kinds that copy those plates in every zone (CopiesPlatesGpInEveryZone). A channel's
+// ranges of type 2 reach into the bytes a slope's ranges start at (the inlet channel's stop ends at 127,
+// the inlet slope's area starts at 120; the outlet channel's stop and the outlet slope's area share 292 to
+// 299; each slope's ГП-1 mass and its crushed stone share one place): a slope takes its area and its
+// crushed stone from bytes of its own row no range reads (inlet slope 136 and 216, outlet slope 308 and
+// 44), so that no value of a row stands in two columns.
 const TZoneCopies InChannelCopies[4] = {
     {76, {{0, 28, 0}, {8, 36, 0}, {96, 52, -2}, {120, 44, 0}, {128, 60, 0}, {144, 68, 0}}},
     {92, {{0, 28, 0}, {8, 36, 0}, {16, 44, 12}, {92, 56, 20}, {136, 84, 0}, {144, 76, 0}}},
@@ -186,7 +191,7 @@ const TZoneCopies InChannelCopies[4] = {
 const TZoneCopies InSlopeCopies[4] = {
     {116, {{152, 76, 0}, {160, 84, 0}, {244, 92, 0}, {252, 100, 0}, {268, 108, 0}}},
     {144, {{152, 92, 0}, {160, 100, 0}, {168, 108, 12}, {244, 120, 0}, {260, 136, 0}, {268, 128, 0}}},
-    {200, {{152, 120, 16}, {188, 144, 28}, {216, 172, 28}, {244, 192, 8}}},
+    {224, {{152, 136, 0}, {160, 128, 0}, {188, 144, 28}, {216, 172, 28}, {244, 216, 0}}},
     {0, {}},
 };
 const TZoneCopies OutChannelCopies[4] = {
@@ -198,7 +203,7 @@ const TZoneCopies OutChannelCopies[4] = {
 const TZoneCopies OutSlopeCopies[4] = {
     {204, {{400, 164, 0}, {408, 172, 0}, {492, 180, 0}, {500, 188, 0}, {516, 196, 0}}},
     {256, {{400, 204, 0}, {408, 212, 0}, {416, 220, 12}, {492, 232, 0}, {508, 248, 0}, {516, 240, 0}}},
-    {372, {{400, 292, 16}, {436, 316, 28}, {464, 344, 28}, {492, 364, 8}}},
+    {372, {{400, 308, 0}, {408, 300, 0}, {436, 316, 28}, {464, 344, 28}, {492, 44, 0}}},
     {0, {}},
 };
 

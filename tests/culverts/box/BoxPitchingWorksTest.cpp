@@ -18,7 +18,7 @@ QByteArray WorksRow(int32_t type, double limit) {
     if (type == 1)
         positions = {28, 36, 76, 84, 92, 100, 120, 128, 136, 144, 152, 180, 188, 196, 204, 212, 232, 240, 248};
     else if (type == 2)
-        positions = {120, 128, 192};
+        positions = {128, 136, 216, 44, 300, 308};
     else
         for (int32_t n = 28; n <= 196; n += 8)
             positions.push_back(n);
@@ -79,7 +79,8 @@ TEST_F(BoxPitchingWorksTest, NoPitchingGivesOneRecordOfZeros) {
 }
 
 // Every zone copies the positions of its type; ГП plates (type 2) are copied in every zone by the kinds
-// that copy them everywhere (the ordinary and northern box).
+// that copy them everywhere (the ordinary and northern box), each slope's area and crushed stone from
+// bytes no channel's range reads.
 TEST_F(BoxPitchingWorksTest, EveryZoneAndTypeCopiesItsPositions) {
     enum TZone { InChannel, InSlope, OutChannel, OutSlope };
     // To, From and Count: a double (Count 0), a double doubled (-2), or Count bytes.
@@ -98,14 +99,14 @@ TEST_F(BoxPitchingWorksTest, EveryZoneAndTypeCopiesItsPositions) {
         {InChannel, 3, {{0, 28, 0}, {8, 36, 0}, {96, 44, 0}, {112, 52, 0}}},
         {InSlope, 0, {{152, 76, 0}, {160, 84, 0}, {244, 92, 0}, {252, 100, 0}, {268, 108, 0}}},
         {InSlope, 1, {{152, 92, 0}, {160, 100, 0}, {168, 108, 12}, {244, 120, 0}, {260, 136, 0}, {268, 128, 0}}},
-        {InSlope, 2, {{152, 120, 16}, {188, 144, 28}, {216, 172, 28}, {244, 192, 8}}},
+        {InSlope, 2, {{152, 136, 0}, {160, 128, 0}, {188, 144, 28}, {216, 172, 28}, {244, 216, 0}}},
         {OutChannel, 0, {{276, 116, 0}, {284, 124, 0}, {352, 140, -2}, {376, 132, 0}, {384, 148, 0}, {392, 156, 0}}},
         {OutChannel, 1, {{276, 144, 0}, {284, 152, 0}, {348, 160, 20}, {376, 180, 0}, {384, 188, 0}, {392, 196, 0}}},
         {OutChannel, 2, {{276, 200, 16}, {292, 224, 28}, {320, 252, 28}, {348, 280, 20}}},
         {OutChannel, 3, {{276, 60, 0}, {284, 68, 0}, {352, 76, 0}, {368, 84, 0}}},
         {OutSlope, 0, {{400, 164, 0}, {408, 172, 0}, {492, 180, 0}, {500, 188, 0}, {516, 196, 0}}},
         {OutSlope, 1, {{400, 204, 0}, {408, 212, 0}, {416, 220, 12}, {492, 232, 0}, {508, 248, 0}, {516, 240, 0}}},
-        {OutSlope, 2, {{400, 292, 16}, {436, 316, 28}, {464, 344, 28}, {492, 364, 8}}},
+        {OutSlope, 2, {{400, 308, 0}, {408, 300, 0}, {436, 316, 28}, {464, 344, 28}, {492, 44, 0}}},
     };
     V->PlatesGpEverywhere = true;
     for (const Case& c : cases) {
@@ -229,7 +230,9 @@ TEST_F(BoxPitchingWorksTest, SlopeCorrections) {
     V->PlatesGpEverywhere = true;
     V->ForcePitching(-1, 2, -1, -1);
     r = Fill();
-    EXPECT_NEAR(DoubleAt(r, 152), 115.43501846457269, 1e-9);
-    EXPECT_NEAR(DoubleAt(r, 160), 123.13068636221087, 1e-9);
-    EXPECT_NEAR(DoubleAt(r, 244), 184.6960295433163, 1e-9);
+    // The slope's area is the row's 136 (its concrete 128, its crushed stone 216): the headwater's term
+    // (120 - 4.564981535427...) adds to it, and the ratio scales the concrete and the stone.
+    EXPECT_NEAR(DoubleAt(r, 152), 131.4350184645727, 1e-9);
+    EXPECT_NEAR(DoubleAt(r, 160), 123.70354679018607, 1e-9);
+    EXPECT_NEAR(DoubleAt(r, 244), 208.74973520843898, 1e-9);
 }

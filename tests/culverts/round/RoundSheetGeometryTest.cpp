@@ -38,9 +38,71 @@ constexpr int RoundIssue = 127;
 // The rows whose sheets fail the check today for more than texts on strokes: none.
 const std::set<std::string> KnownFailures = {};
 
-// The rows whose only problems are texts lying on the strokes of their views (or level marks off their
-// shelves), which the sheets' text placement is to clear; any other problem fails them.
-const std::set<std::string> TextsOnStrokes = {};
+// The rows whose only problems are texts lying on or struck through by the strokes of their views (or level
+// marks off their shelves), which the sheets' text placement is to clear; any other problem fails them.
+const std::set<std::string> TextsOnStrokes = {
+    "2175_12m_most",
+    "2175_12m_one",
+    "2175_3m_most",
+    "2175_3m_one",
+    "2175_6m_most",
+    "2175_6m_one",
+    "designer",
+    "long_TBP_basis1_12m_most",
+    "long_TBP_basis1_12m_one",
+    "long_TBP_basis1_3m_most",
+    "long_TBP_basis1_3m_one",
+    "long_TBP_basis1_6m_most",
+    "long_TBP_basis1_6m_one",
+    "long_TFP_basis3_12m_most",
+    "long_TFP_basis3_12m_one",
+    "long_TFP_basis3_3m_most",
+    "long_TFP_basis3_3m_one",
+    "long_TFP_basis3_6m_most",
+    "long_TFP_basis3_6m_one",
+    "long_T_basis0_12m_most",
+    "long_T_basis0_12m_one",
+    "long_T_basis0_3m_most",
+    "long_T_basis0_3m_one",
+    "long_T_basis0_6m_most",
+    "long_T_basis0_6m_one",
+    "no_foundation_12m_most",
+    "no_foundation_12m_one",
+    "no_foundation_3m_most",
+    "no_foundation_3m_one",
+    "no_foundation_6m_most",
+    "no_foundation_6m_one",
+    "railway_12m_most",
+    "railway_12m_one",
+    "railway_3m_most",
+    "railway_3m_one",
+    "railway_6m_most",
+    "railway_6m_one",
+    "standard_12m_most",
+    "standard_12m_one",
+    "standard_3m_most",
+    "standard_3m_one",
+    "standard_6m_most",
+    "standard_6m_one",
+    "standard_pitched_12m_most",
+    "standard_pitched_12m_one",
+    "standard_pitched_3m_most",
+    "standard_pitched_3m_one",
+    "standard_pitched_6m_most",
+    "standard_pitched_6m_one",
+    "standard_plates_P1_12m_most",
+    "standard_plates_P1_12m_one",
+    "standard_plates_P1_3m_most",
+    "standard_plates_P1_3m_one",
+    "standard_plates_P1_6m_most",
+    "standard_plates_P1_6m_one",
+    "standard_rock_fill_12m_most",
+    "standard_rock_fill_12m_one",
+    "standard_rock_fill_3m_most",
+    "standard_rock_fill_3m_one",
+    "standard_rock_fill_6m_most",
+    "standard_rock_fill_6m_one",
+};
 
 sheetcheck::TMark Mark(const std::string& row) {
     return sheetcheck::RowMark(row, KnownFailures, RoundIssue, TextsOnStrokes);
@@ -399,6 +461,55 @@ TEST_F(RoundSheetGeometryTest, EachFaultMadeOnARealSheetRaisesItsProblem) {
     v->PutChannel(100.15);
     sheets.push_back(sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_raised")));
     v->PutChannel(100);
+    // Strokes through texts: a line drawn along the middle of the long section's mark H4, a circle of 8 mm
+    // through the middle of the plan's total length, and a callout (its text and its shelf 1 mm under it)
+    // laid in the cross-section from the middle of one pipe's circle to the middle of its neighbour's.
+    const auto toLayer = [](TDwgMaker& maker, TDrawing& d, TDraftSheet::TDraftElement element) -> TDwgMaker& {
+        maker.Layer = d.Layers().FindLayer(sheetcheck::ElementLayer(element));
+        return maker;
+    };
+    const auto struckMark = [&](sheetcheck::TBuiltSheet&, TDrawing& d) {
+        for (const TDwgText* t : sheetcheck::OnLayer<TDwgText>(d, TDraftSheet::deLongSection))
+            if (t->Text().startsWith(QLatin1String("H4="))) {
+                const TCadPos a = t->BaseLineStart();
+                const double y = a.Y + t->Height() / 2;
+                TDwgMaker maker(&d);
+                toLayer(maker, d, TDraftSheet::deLongSection).Line(a.X - 5, y, a.X + t->GetWidth() + 5, y);
+                return;
+            }
+        FAIL() << "no level mark H4 in the long section";
+    };
+    const QString total = QString::number(std::lround(v->GetTotalLength() * 1000));
+    const auto circledNumber = [&](sheetcheck::TBuiltSheet&, TDrawing& d) {
+        for (const TDwgText* t : sheetcheck::OnLayer<TDwgText>(d, TDraftSheet::dePlan))
+            if (t->Text() == total) {
+                const TCadPos a = t->BaseLineStart();
+                TDwgMaker maker(&d);
+                toLayer(maker, d, TDraftSheet::dePlan).Circle(a.X + t->GetWidth() / 2, a.Y + t->Height() / 2 - 8, 8);
+                return;
+            }
+        FAIL() << "the plan prints no total length " << total.toStdString();
+    };
+    const auto calloutOverPipes = [&](sheetcheck::TBuiltSheet&, TDrawing& d) {
+        std::vector<const TDwgCircle*> pipes;
+        for (const TDwgCircle* c : sheetcheck::OnLayer<TDwgCircle>(d, TDraftSheet::deCrossSection))
+            if (pipes.empty() || c->Radius() > pipes.front()->Radius() + 1e-6)
+                pipes = {c};
+            else if (std::fabs(c->Radius() - pipes.front()->Radius()) <= 1e-6)
+                pipes.push_back(c);
+        ASSERT_GE(pipes.size(), 2u) << "the cross-section draws fewer than two pipes";
+        const TVec3 a = pipes[0]->Center(), b = pipes[1]->Center();
+        TDwgMaker maker(&d);
+        maker.TextHeight = 2.5;
+        const TDwgText* t = toLayer(maker, d, TDraftSheet::deCrossSection).Text(QStringLiteral("Звено трубы"), std::min(a.X, b.X), a.Y);
+        ASSERT_NE(t, nullptr);
+        ASSERT_GT(t->GetWidth(), std::fabs(b.X - a.X) - pipes[0]->Radius() + t->Height())
+            << "the callout reaches no neighbour's circle";
+        maker.Line(std::min(a.X, b.X), a.Y - 1, std::min(a.X, b.X) + t->GetWidth(), a.Y - 1);
+    };
+    sheets.push_back(sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_struck_mark"), struckMark));
+    sheets.push_back(sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_circled_number"), circledNumber));
+    sheets.push_back(sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_callout_on_pipes"), calloutOverPipes));
     for (sheetcheck::TBuiltSheet& s : sheets)
         s.Png.clear();
     const auto found = sheetcheck::Problems(*v, sheets, Openings(*v));
@@ -421,6 +532,9 @@ TEST_F(RoundSheetGeometryTest, EachFaultMadeOnARealSheetRaisesItsProblem) {
         {10, "PLAN: the heads are not drawn alike", ""},
         {11, "LONG: the tray does not follow", ""},
         {11, "LONG: level mark \"H4=", "the design gives H4="},
+        {12, "LONG: text \"H4=", "is struck through by the stroke"},
+        {13, "PLAN: text \"", "lies on the outline stroke"},
+        {14, "SECTION: text \"Звено трубы\"", "lies on the outline stroke"},
     };
     for (const auto& e : expected) {
         const auto added = Added(found[0], found[e.Sheet]);
