@@ -207,24 +207,6 @@ const TZoneCopies OutSlopeCopies[4] = {
     {0, {}},
 };
 
-// The totals of the record: each position and the positions it sums.
-struct TTotal {
-    int32_t At;
-    std::vector<int32_t> Parts;
-};
-const TTotal Totals[] = {
-    {524, {0, 152, 276, 400}},
-    {532, {8, 160, 284, 408}},
-    {540, {20, 172, 420}},
-    {556, {96, 352}},
-    {564, {120, 244, 376, 492}},
-    {572, {128, 104, 252, 384, 360, 500}},
-    {596, {136, 260, 508}},
-    {604, {144, 268, 392, 516}},
-    {612, {112, 368}},
-    {620, {8, 20, 40, 68, 120, 136, 284, 96, 296, 324, 376, 352}},
-};
-
 // |(x1 - x2) / (y1 - y2)| of a slope line: its horizontal run per unit of height.
 double SlopeSteepness(const TSegment2D& line) {
     return std::fabs((line.P1.X - line.P2.X) / (line.P1.Y - line.P2.Y));
@@ -922,13 +904,7 @@ void TCustomBoxCulvertVariant::FillPitchingWorks(TArray& data) {
     }
 
     // 8. Totals.
-    for (const TTotal& total : Totals) {
-        double sum = 0;
-        for (int32_t at : total.Parts)
-            sum += record.Double(at);
-        record.SetDouble(total.At, sum);
-    }
-    MoveRockFillToRockTotals(record.Data(), FInChannelPitching, FOutChannelPitching);
+    SumPitchingWorksTotals(record.Data(), FInChannelPitching, FOutChannelPitching);
 
     // 9. The ending of a monolithic or plate outlet channel.
     if (FOutChannelPitching == 0 || FOutChannelPitching == 1) {
