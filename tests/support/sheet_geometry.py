@@ -35,6 +35,7 @@ import sys
 import ezdxf
 import sheet_texts
 from ezdxf import bbox
+from ezdxf.math import Matrix44, Vec3
 from ezdxf.lldxf.encoding import decode_dxf_unicode
 from ezdxf.tools.text import caret_decode
 
@@ -194,8 +195,9 @@ class Sheet:
         self.texts = []
         self.hatches = []  # (description, strokes, polygons)
         self.cache = bbox.Cache()
-        # Each entity's extents, worked out once (see box()).
+        # Each entity's extents, worked out once (see box()), and each block's pieces (see block_pieces()).
         self.boxes = {}
+        self.blocks = {}
         for e in self.msp:
             layer = self.layers.setdefault(e.dxf.layer, {"entities": [], "texts": [], "strokes": [], "arcs": []})
             kind = e.dxftype()
@@ -209,28 +211,11 @@ class Sheet:
             if kind == "ARC" and e.dxf.radius > 0:
                 layer["arcs"].append(Arc(e))
             if kind == "INSERT" and e.dxf.name.startswith("*"):
-                strokes = []
-                polygons = []
-                others = []
-                for v in e.virtual_entities():
-                    strokes.extend(strokes_of(v))
-                    if v.dxftype() in ("SOLID", "TRACE"):
-                        polygons.append(solid_corners(v))
-                    elif v.dxftype() not in ("LINE", "POLYLINE", "LWPOLYLINE"):
-                        others.append(v)
+                strokes, polygons, b = self.hatch_pieces(e)
                 self.hatches.append(
                     ("hatch %s at %s on %s" % (e.dxf.name, fmt(e.dxf.insert.x, e.dxf.insert.y), e.dxf.layer),
                      strokes, polygons))
-                # A hatch's extents are its strokes' and fills': its block is not exploded a second time to
-                # size it.
-                points = [p for st in strokes for p in ((st[0], st[1]), (st[2], st[3]))]
-                points.extend(p for polygon in polygons for p in polygon)
-                for v in others:
-                    vb = self.box(v, keep=False)
-                    if vb is not None:
-                        points.extend(((vb[0], vb[1]), (vb[2], vb[3])))
-                self.boxes[id(e)] = ((min(x for x, _ in points), min(y for _, y in points),
-                                      max(x for x, _ in points), max(y for _, y in points)) if points else None)
+                self.boxes[id(e)] = b
             elif kind in ("SOLID", "TRACE"):
                 p = solid_corners(e)
                 self.hatches.append(("fill %s on %s" % (kind, e.dxf.layer), [], [p]))
@@ -249,6 +234,59 @@ class Sheet:
             for t in layer["texts"]:
                 b = [min(b[0], t.box[0]), min(b[1], t.box[1]), max(b[2], t.box[2]), max(b[3], t.box[3])]
             layer["box"] = b
+
+    def block_pieces(self, name):
+        """The pieces of a block in its own coordinates, read once a sheet: the points of its straight
+        strokes (two a stroke) with each stroke's outline vertex count, its fills' corners, the blocks it
+        inserts (name, matrix) and its other entities."""
+        if name not in self.blocks:
+            points, counts, fills, inserts, others = [], [], [], [], []
+            for v in self.doc.blocks.get(name) or []:
+                kind = v.dxftype()
+                if kind in ("LINE", "POLYLINE", "LWPOLYLINE"):
+                    for st in strokes_of(v):
+                        points.extend((Vec3(st[0], st[1]), Vec3(st[2], st[3])))
+                        counts.append(st[4])
+                elif kind in ("SOLID", "TRACE"):
+                    fills.append([Vec3(x, y) for x, y in solid_corners(v)])
+                elif kind == "INSERT":
+                    inserts.append((v.dxf.name, v.matrix44()))
+                else:
+                    others.append(v)
+            self.blocks[name] = (points, counts, fills, inserts, others)
+        return self.blocks[name]
+
+    def inserted_box(self, name, m, depth=0):
+        """The extents of block Name drawn through matrix M: its strokes' and fills' points and those of the
+        blocks it inserts, moved by M; its other entities sized by ezdxf on a moved copy."""
+        points, _, fills, inserts, others = self.block_pieces(name)
+        moved = list(m.transform_vertices(points + [p for f in fills for p in f]))
+        b = None
+        if moved:
+            b = (min(p.x for p in moved), min(p.y for p in moved), max(p.x for p in moved), max(p.y for p in moved))
+        pieces = []
+        if depth < 8:
+            pieces.extend(self.inserted_box(n, Matrix44.chain(mi, m), depth + 1) for n, mi in inserts)
+        for v in others:
+            copy = v.copy()
+            copy.transform(m)
+            pieces.append(self.box(copy, keep=False))
+        for pb in pieces:
+            if pb is not None:
+                b = pb if b is None else (min(b[0], pb[0]), min(b[1], pb[1]), max(b[2], pb[2]), max(b[3], pb[3]))
+        return b
+
+    def hatch_pieces(self, e):
+        """A hatch insert's strokes (x1, y1, x2, y2, outline vertex count) and fills as drawn on the sheet,
+        from its block's straight pieces moved by the insert, and its extents (the blocks it inserts
+        included)."""
+        m = e.matrix44()
+        points, counts, fills, _, _ = self.block_pieces(e.dxf.name)
+        moved = list(m.transform_vertices(points))
+        strokes = [(moved[2 * i].x, moved[2 * i].y, moved[2 * i + 1].x, moved[2 * i + 1].y, n)
+                   for i, n in enumerate(counts)]
+        polygons = [[(p.x, p.y) for p in m.transform_vertices(f)] for f in fills]
+        return strokes, polygons, self.inserted_box(e.dxf.name, m)
 
     def box(self, e, keep=True):
         """The extents (left, bottom, right, top) of an entity other than a text, None for one without any:
