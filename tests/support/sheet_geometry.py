@@ -1094,12 +1094,19 @@ def box_gap(a, b):
 
 def check_strays(sheet, job, problems):
     """Every entity of a view lies within STRAY_MARGIN of the view's other entities, every text within it
-    of the view's entities; a text on a layer no element owns is a problem too."""
+    of the view's entities; a text or any other entity on a layer no element owns (a hatch the builder put on
+    the drawing's layer 0) is a problem too."""
     owned = set(job["elements"]) | {"FRAME"}
     for name, layer in sheet.layers.items():
         if name not in owned:
             for t in layer["texts"][:8]:
                 problems.append("text %s lies on a layer no element of the sheet owns" % t.name())
+            kinds = {}
+            for e in layer["entities"]:
+                kinds[e.dxftype()] = kinds.get(e.dxftype(), 0) + 1
+            if kinds:
+                problems.append("layer %s, which no element of the sheet owns, holds %s"
+                                % (name, ", ".join("%d %s" % (n, k) for k, n in sorted(kinds.items()))))
     for name, element in job["elements"].items():
         layer = sheet.layers.get(name)
         if layer is None or not element["view"]:

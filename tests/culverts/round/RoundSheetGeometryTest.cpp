@@ -12,6 +12,7 @@
 #include "culverts/model/CulvertsCulvert.h"
 #include "orvicad/drawing/Drawings.h"
 #include "orvicad/drawing/DwgCircle.h"
+#include "orvicad/drawing/DwgInsBlock.h"
 #include "orvicad/drawing/DwgLine.h"
 #include "orvicad/drawing/DwgMaker.h"
 #include "orvicad/drawing/DwgPolyLine.h"
@@ -520,6 +521,15 @@ TEST_F(RoundSheetGeometryTest, EachFaultMadeOnARealSheetRaisesItsProblem) {
     sheets.push_back(sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_struck_mark"), struckMark));
     sheets.push_back(sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_circled_number"), circledNumber));
     sheets.push_back(sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_callout_on_pipes"), calloutOverPipes));
+    // A hatch of the cross-section put on the drawing's layer 0, which no element owns.
+    const auto layerZero = [&](sheetcheck::TBuiltSheet&, TDrawing& d) {
+        const std::vector<TDwgInsBlock*> hatches = sheetcheck::OnLayer<TDwgInsBlock>(d, TDraftSheet::deCrossSection);
+        ASSERT_FALSE(hatches.empty()) << "the cross-section draws no hatch";
+        TDwgLayer* zero = d.Layers().FindLayer(QStringLiteral("0"));
+        ASSERT_NE(zero, nullptr);
+        hatches.front()->SetLayer(zero);
+    };
+    sheets.push_back(sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_layer_zero"), layerZero));
     for (sheetcheck::TBuiltSheet& s : sheets)
         s.Png.clear();
     const auto found = sheetcheck::Problems(*v, sheets, Openings(*v));
@@ -545,6 +555,7 @@ TEST_F(RoundSheetGeometryTest, EachFaultMadeOnARealSheetRaisesItsProblem) {
         {12, "LONG: text \"H4=", "is struck through by the stroke"},
         {13, "PLAN: text \"", "lies on the outline stroke"},
         {14, "SECTION: text \"Звено трубы\"", "lies on the outline stroke"},
+        {15, "layer 0, which no element of the sheet owns, holds 1 INSERT", ""},
     };
     for (const auto& e : expected) {
         const auto added = Added(found[0], found[e.Sheet]);
