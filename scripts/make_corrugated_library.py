@@ -241,6 +241,22 @@ class Group:
         body = abs(area)  # both halves: twice half the shoelace sum
         return r3(body - self.n * math.pi * (self.outer / 2.0) ** 2 - bed_base * self.bed_height / 2.0)
 
+    def drawn_fill_area(self, guid):
+        """The fill round the pipes above the ground line at the invert (m²), as the cross-section of
+        series 187 and 114 draws it from the head row's stored sizes: the body under the backfill's top
+        (series 187: flat over the outer axes, then down to its edge 4 m beyond the outer pipe side;
+        series 114: flat to the outer pipe side, then down to that edge) and its 1:1 sides, less the
+        pipes' outer circles. Series 187's profiled bed lies within that body under the pipes (the pipe
+        rests on it and the backfill on top), so its fill holds the bed; series 114 has none."""
+        r = self.d / 2.0
+        top = self.p if guid == S187 else self.p + r
+        half = [(0.0, self.backfill), (top, self.backfill), (self.backfill_base / 2.0 - self.edge, self.edge),
+                (self.backfill_base / 2.0, 0.0), (0.0, 0.0)]
+        area = 0.0
+        for (x1, y1), (x2, y2) in zip(half, half[1:] + half[:1]):
+            area += x1 * y2 - x2 * y1
+        return r3(abs(area) - self.n * math.pi * (self.outer / 2.0) ** 2)
+
     def cushion_area(self):
         """The album cushion's cross-section (m²): bottom width and 1:1 sides."""
         return r3((self.cushion_width + self.cushion) * self.cushion)
@@ -925,7 +941,7 @@ def link_rows(guid, diameters, blocks, profile=1):
             screen = screen_elements(blocks, g)
             concrete = sum(blocks.volume(m) * k for m, k in screen)
             q = end_quantities(g, concrete, 1.5, 0, 0, 0, 0)
-            backfill = g.backfill_area(g.backfill_base)
+            backfill = g.drawn_fill_area(guid)
             values = {"concrete": q["concrete"], "replace": q["replace"], "dig": r3(g.head_width * 2.0 * 1.5),
                       "stone": q["stone"], "cushion": r3(1.5 * g.cushion_area()), "backfill": r3(1.5 * backfill),
                       "plug_concrete": 0.0, "plug": r3(q["plug"] + q["plug_replace"]), "plug_stone": q["plug_stone"],
@@ -937,18 +953,18 @@ def link_rows(guid, diameters, blocks, profile=1):
 
 
 def bed_rows(layout, at, guid, diameters, profile=1):
-    """The middle part's quantities per metre of series 187 and 114: the trench dug for the cushion and
-    bed, the sand backfill, the cushion, the waterproofing of the upper half (m²); no crushed stone or
-    concrete."""
+    """The middle part's quantities per metre of series 187 and 114, from the cross-section drawn: the
+    trench dug below the ground line at the invert (the cushion's, its bottom width and 1:1 sides), the
+    fill round the pipes above it (series 187 with its bed), the cushion, the waterproofing of the upper
+    half (m²); no crushed stone or concrete."""
     rows = []
     for n in HOLES:
         for d in diameters:
             g = Group(guid, n, d, profile)
-            bed = g.backfill_base if guid == S187 else 0.0
-            q = middle_quantities(g, bed, 0, 0, 0)
+            q = middle_quantities(g, 0.0, 0, 0, 0)
             row = {"HOLES": n, "DIAM": d}
-            set_values(row, at, {"trench": q["trench"], "backfill": q["backfill"], "cushion": q["cushion"],
-                                 "proof": q["proof"]})
+            set_values(row, at, {"trench": g.cushion_area(), "backfill": g.drawn_fill_area(guid),
+                                 "cushion": q["cushion"], "proof": q["proof"]})
             rows.append(complete(layout, row))
     return rows
 

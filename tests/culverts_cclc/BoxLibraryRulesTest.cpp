@@ -298,6 +298,16 @@ TFaults Head179Faults(const TRow& r, bool monolithic) {
         Check(f, p32 < 0.35, k + "floor's middle below the foundation's top");
         Check(f, p24 >= ws + 2 * c - 0.001, k + "continuous foundation narrower than the wall feet");
     }
+    // The foundation (depth F at 108 monolithic, 92 precast): a plain-concrete strip at least as thick as
+    // it overhangs the wall feet (0.1 m monolithic, 0.2 m precast), ending with its 0.1 m layer above the
+    // end link's foundation 2.35 m under the invert (t0 = 0.35 m); the head's block (from 124 monolithic,
+    // 108 precast): a positive head length b3 (24) and wing spread b4 (32), the wing no wider than long.
+    const double depth = r.Dbl(monolithic ? 108 : 92);
+    const int block = monolithic ? 124 : 108;
+    const double b3 = r.Dbl(block + 24), b4 = r.Dbl(block + 32);
+    Check(f, depth >= (monolithic ? 0.1 : 0.2) - 0.001, k + "foundation thinner than its overhang");
+    Check(f, 0.35 + depth + 0.1 < 2.35, k + "foundation below the end link's");
+    Check(f, b3 > 0 && b4 > 0 && b4 <= b3 + 0.001, k + "wing not within 45 degrees of the axis");
     return f;
 }
 
@@ -1156,6 +1166,13 @@ TEST_F(BoxLibraryRulesTest, HandMadeBadRowsFail) {
     EXPECT_TRUE(Head179Faults(p, false).empty());
     SetDbl(p, 76, p.Dbl(12) + 0.12);
     EXPECT_FALSE(Head179Faults(p, false).empty());
+    // A 179_94 foundation thinner than its overhang, one reaching below the end link's, a wing spreading
+    // wider than it is long.
+    for (const auto& [at, value] : {std::pair{92, 0.15}, std::pair{92, 1.95}, std::pair{108 + 32, 3.0}}) {
+        TRow bad = precast.front();
+        SetDbl(bad, at, value);
+        EXPECT_FALSE(Head179Faults(bad, false).empty()) << at << " = " << value;
+    }
     // A pitching-works row whose inlet concrete follows its byte offset, not 0.12 m over the field.
     const std::vector<TRow> q0 = Rows(Walk(Box, {RoadRoot, Pitching, Quantities, Branch[0], PitchingType[0]}), 188);
     std::vector<TRow> w0 = Rows(Walk(Box, {RoadRoot, Pitching,

@@ -24,6 +24,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -990,5 +991,120 @@ TEST_F(CorrugatedLibraryTest, ElementsWeighWhatTheirSteelAndConcreteWeigh) {
                 for (const QString& m : marks)
                     EXPECT_FALSE(ends[1][key].count(m)) << m.toStdString();
         }
+    }
+}
+
+namespace {
+
+// The earthworks a metre of a series-187 or series-114 pipe has by the cross-section it draws, from its
+// head row (At its offsets), the pipes' outer diameter Outer and whether the backfill's top runs to the
+// outer pipe side (series 114) or to the outer axis (series 187): the trench below the ground line at
+// the invert is the cushion's, its bottom width and 1:1 sides; the fill above it is the body under the
+// backfill's top, down to its edge and 1:1 to its base, less the pipes.
+struct TEarthworks {
+    double Trench, Fill;
+};
+
+TEarthworks DrawnEarthworks(const THeadAt& at, const TRow& head, double outer, bool topToPipeSide) {
+    const int n = head.Int(0);
+    const double d = head.Dbl(4);
+    const double p = (n - 1) * head.Dbl(at.Spacing) / 2, r = d / 2;
+    const double a1 = head.Dbl(at.Edge), a = a1 + head.Dbl(at.Rise), half = head.Dbl(at.Outer) / 2;
+    const double top = topToPipeSide ? p + r : p;
+    // Strips of the left half: flat top, the fall to the edge, the 1:1 side.
+    const double halfBody = a * top + (a + a1) / 2 * (half - a1 - top) + a1 * a1 / 2;
+    const double wc = head.Dbl(at.CushionWidth), tc = head.Dbl(at.Cushion);
+    return {(wc + tc) * tc, 2 * halfBody - n * 3.141592653589793 * outer * outer / 4};
+}
+
+} // namespace
+
+// Every bed row of series 187 and 114 digs the trench its cross-section draws and fills the body it
+// outlines, and every end row takes that section over its length (1.5 m at a screen block, 3 m at a
+// plug); the pipe's outer diameter is D, two of its thickest sheets and the corrugation depth of its
+// profile.
+TEST_F(CorrugatedLibraryTest, SeriesEarthworksAreThoseOfTheCrossSectionDrawn) {
+    for (const QUuid& guid : {S187, S114}) {
+        SCOPED_TRACE(guid == S187 ? "187" : "114");
+        const TNode* c = Construction(guid);
+        ASSERT_TRUE(c);
+        const THeadAt at = HeadAt(guid);
+        // The thickest sheet (m) of each diameter.
+        std::map<long, double> thickest;
+        TablesBelow(TWalk(c).Fixed(Sheets).Fixed(Foundations).Node(), [&](const TNode*, const std::vector<TRow>& rows) {
+            for (const TRow& row : rows) {
+                double& t = thickest[std::lround(row.Dbl(0) * 1000)];
+                t = std::max(t, row.Dbl(guid == S114 ? 16 : 24) / 1000);
+            }
+        });
+        int beds = 0;
+        for (int kind : {0, 1})
+            for (int profile : guid == S114 ? std::vector<int>{1, 3} : std::vector<int>{-1}) {
+                const auto walk = [&](const QUuid& node) {
+                    TWalk w = TWalk(c).Fixed(Kind[kind]).Fixed(node);
+                    if (profile >= 0)
+                        w.Fixed(Profile[profile]);
+                    return w;
+                };
+                const auto heads = Rows(walk(Heads).Node());
+                for (const TRow& bed : Rows(walk(Foundations).Node())) {
+                    ++beds;
+                    const int n = bed.Int(0);
+                    const double d = bed.Dbl(4);
+                    const auto head = std::find_if(heads.begin(), heads.end(), [&](const TRow& h) {
+                        return h.Int(0) == n && std::fabs(h.Dbl(4) - d) < 1e-9;
+                    });
+                    ASSERT_NE(head, heads.end()) << At(bed);
+                    const double corrugation =
+                        profile == 3 ? 0.05 : d < 0.999 ? (guid == S187 ? 0.0127 : 0.013) : 0.026;
+                    const double outer = d + 2 * thickest[std::lround(d * 1000)] + corrugation;
+                    const TEarthworks e = DrawnEarthworks(at, *head, outer, guid == S114);
+                    EXPECT_NEAR(bed.Dbl(12), e.Trench, 0.0006) << At(bed);
+                    EXPECT_NEAR(bed.Dbl(20), e.Fill, 0.0006) << At(bed);
+                    EXPECT_NEAR(bed.Dbl(28), e.Trench, 0.0006) << At(bed);
+                    for (int parity : {0, 1}) {
+                        TWalk ends = TWalk(c).Fixed(Kind[kind]).Fixed(Pipes);
+                        if (profile >= 0)
+                            ends.Fixed(Profile[profile]);
+                        const auto end = Find(ends.Fixed(Parity[parity]), 108, Pipe(n, d), "end " + At(bed));
+                        ASSERT_TRUE(end);
+                        // The area is kept to the litre before it is taken over the length.
+                        EXPECT_NEAR(end->Dbl(52), 1.5 * e.Fill, 0.0013) << At(bed);
+                        EXPECT_NEAR(end->Dbl(100), 3.0 * e.Fill, 0.0021) << At(bed);
+                        EXPECT_NEAR(end->Dbl(44), 1.5 * e.Trench, 0.0013) << At(bed);
+                        EXPECT_NEAR(end->Dbl(92), 3.0 * e.Trench, 0.0021) << At(bed);
+                    }
+                }
+            }
+        EXPECT_GT(beds, 0);
+    }
+}
+
+// One pipe of 1.8 m (sheets of 3 mm, corrugation 26 mm: outer 1.832 m), whose head rows give the cushion
+// 2.84 m wide and 0.48 m thick, the backfill 2.3 m high with its edge at 1.32 m and its base 12.44 m:
+// - both series dig (2.84 + 0.48) x 0.48 = 1.594 m3 a metre;
+// - series 187 fills 2 x (1.81 x 4.9 + 1.32^2 / 2) - pi x 1.832^2 / 4 = 19.480 - 2.636 = 16.844 m3;
+// - series 114, whose top runs to the pipe side 0.9 m out, 2 x (2.3 x 0.9 + 1.81 x 4.0 + 0.871) - 2.636
+//   = 17.726 m3.
+// A bed row digging the old bed (12.44 x 0.27 more) or filling round the pipes' inner circles breaks
+// the rule.
+TEST_F(CorrugatedLibraryTest, ASeriesPipeOf18DigsItsCushionsTrench) {
+    for (const QUuid& guid : {S187, S114}) {
+        TWalk walk = TWalk(Construction(guid)).Fixed(Kind[0]).Fixed(Foundations);
+        TWalk heads = TWalk(Construction(guid)).Fixed(Kind[0]).Fixed(Heads);
+        if (guid == S114) {
+            walk.Fixed(Profile[1]);
+            heads.Fixed(Profile[1]);
+        }
+        const auto bed = Find(walk, guid == S187 ? 68 : 60, Pipe(1, 1.8), "bed 1.8");
+        const auto head = Find(heads, HeadAt(guid).Size, Pipe(1, 1.8), "head 1.8");
+        ASSERT_TRUE(bed && head);
+        EXPECT_NEAR(bed->Dbl(12), 1.594, 0.0005);
+        EXPECT_NEAR(bed->Dbl(20), guid == S187 ? 16.844 : 17.726, 0.0005);
+        const TEarthworks e = DrawnEarthworks(HeadAt(guid), *head, 1.832, guid == S114);
+        EXPECT_NEAR(e.Trench, 1.594, 0.0005);
+        EXPECT_NEAR(e.Fill, guid == S187 ? 16.844 : 17.726, 0.0005);
+        EXPECT_GT(std::fabs(e.Trench + 12.44 * 0.27 - bed->Dbl(12)), 0.01);
+        EXPECT_GT(std::fabs(DrawnEarthworks(HeadAt(guid), *head, 1.8, guid == S114).Fill - bed->Dbl(20)), 0.01);
     }
 }
