@@ -255,7 +255,8 @@ def quantity_fields(t, z):
 def works_fields(t, f):
     """A pitching-works row of type T, zone by zone (inlet channel, inlet slope, outlet channel, outlet
     slope): the area (m²); monolithic concrete 0.12 m over it (type 0); П1 plates by count and their
-    concrete (type 1; the outlet channel's plates are its concrete); crushed stone and gravel-sand mix 0.1 m
+    concrete (type 1; its outlet channel is cast, 0.12 m over its area, as the plan draws monolithic slabs
+    there for both types and the works read that value as monolithic concrete); crushed stone and gravel-sand mix 0.1 m
     each under monolithic concrete, crushed stone under the slopes' plates and rock 0.1 m under the inlet
     channel's; geotextile over the whole area; a stop across the end of each channel field (type 1 by its
     blocks of 1.5 m and their bed). Rock fill (type 3): the fields' areas and the stops' concrete and mass
@@ -281,7 +282,7 @@ def works_fields(t, f):
         out = {28: ic, 36: 0.0, 48: plates(ic) * PLATE_T, 60: stop_in, 68: f["stop_in"] * STOP_BED,
                76: ic, 84: ic * BED_T,
                92: sl, 100: 0.0, 112: plates(sl) * PLATE_T, 120: sl * BED_T, 128: sl, 136: 0.0,
-               144: oc, 152: plates(oc) * PLATE_T, 164: stop_out, 172: f["stop_out"] * STOP_BED,
+               144: oc, 152: oc * CONCRETE_T, 164: stop_out, 172: f["stop_out"] * STOP_BED,
                180: oc * BED_T, 188: oc * BED_T, 196: oc,
                204: sl, 212: 0.0, 224: plates(sl) * PLATE_T, 232: sl * BED_T, 240: sl, 248: 0.0}
         row = {"Q%03d" % o: r3(v) for o, v in out.items()}

@@ -406,7 +406,7 @@ TFaults PitchingFaults(const TPitchingFields& f, const TRow* q1, const TRow* q2,
                                {68, 0.04 * f.D}, {76, f.In}, {84, 0.1 * f.In},
                                {92, f.Slope}, {100, 0}, {112, 0.12 * plates(f.Slope)}, {120, 0.1 * f.Slope},
                                {128, f.Slope}, {136, 0},
-                               {144, f.Out}, {152, 0.12 * plates(f.Out)}, {164, StopConcrete(f.D1)},
+                               {144, f.Out}, {152, 0.12 * f.Out}, {164, StopConcrete(f.D1)},
                                {172, 0.04 * f.D1}, {180, 0.1 * f.Out}, {188, 0.1 * f.Out}, {196, f.Out},
                                {204, f.Slope}, {212, 0}, {224, 0.12 * plates(f.Slope)}, {232, 0.1 * f.Slope},
                                {240, f.Slope}, {248, 0}}, "works 1"));
