@@ -298,6 +298,16 @@ TFaults Head179Faults(const TRow& r, bool monolithic) {
         Check(f, p32 < 0.35, k + "floor's middle below the foundation's top");
         Check(f, p24 >= ws + 2 * c - 0.001, k + "continuous foundation narrower than the wall feet");
     }
+    // The foundation (depth F at 108 monolithic, 92 precast): a plain-concrete strip at least as thick as
+    // it overhangs the wall feet (0.1 m monolithic, 0.2 m precast), ending with its 0.1 m layer above the
+    // end link's foundation 2.35 m under the invert (t0 = 0.35 m); the head's block (from 124 monolithic,
+    // 108 precast): a positive head length b3 (24) and wing spread b4 (32), the wing no wider than long.
+    const double depth = r.Dbl(monolithic ? 108 : 92);
+    const int block = monolithic ? 124 : 108;
+    const double b3 = r.Dbl(block + 24), b4 = r.Dbl(block + 32);
+    Check(f, depth >= (monolithic ? 0.1 : 0.2) - 0.001, k + "foundation thinner than its overhang");
+    Check(f, 0.35 + depth + 0.1 < 2.35, k + "foundation below the end link's");
+    Check(f, b3 > 0 && b4 > 0 && b4 <= b3 + 0.001, k + "wing not within 45 degrees of the axis");
     return f;
 }
 
@@ -355,6 +365,70 @@ double StopConcrete(double width) {
     return 0.24 * width;
 }
 
+// The ГП blocks the plan lays in a channel field, squares of 2.4 m and single blocks of 1.2 m.
+struct TGpBlocks {
+    int64_t Big = 0, Small = 0;
+};
+
+// The inlet field of ГП-75 blocks: its whole modules of 1.2 m after the 0.4 m stop and across D; two by
+// two modules make a square, the odd row and column single blocks. 4.0 x 5.6 m: 3 x 4 modules, 2 squares
+// and 4 single blocks.
+TGpBlocks GpInletBlocks(const TPitchingFields& f) {
+    const int64_t along = int64_t((f.AGp - 0.4 + 1e-5) / 1.2), across = int64_t((f.D + 1e-5) / 1.2);
+    const int64_t big = (along / 2) * (across / 2);
+    return {big, along * across - 4 * big};
+}
+
+// The outlet field of ГП-150 blocks as the plan lays it: n modules along its length (Lz - 1.5) / 1.2, in
+// 2.4 m segments from the stop, each as wide as the field on the 1.2 m module at its start (squares of
+// 2.4 m, the odd module as two single blocks) and a single block a side per module the field widens by
+// within it; a 1.2 m segment of single blocks where n is odd; the end row of single blocks across the
+// ending, 0.5 m wider a side than D1.
+TGpBlocks GpOutletBlocks(const TPitchingFields& f) {
+    const int64_t n = std::llround(std::nearbyint((f.Lz - 1.5) / 1.2));
+    TGpBlocks b;
+    if (n < 1)
+        return b;
+    const double lz = 2.4 * double(n / 2) + 1.2 * double(n % 2) + 1.5;
+    auto modules = [&](double t, double c) {
+        return int64_t(std::nearbyint((f.D + (f.D1 - f.D) * (t - c) / (lz - 2.7)) / 1.2));
+    };
+    double t = 0.4;
+    for (int64_t s = 0; s < n / 2; ++s, t += 2.4) {
+        const int64_t width = modules(t, 0.4);
+        b.Big += width / 2;
+        b.Small += 2 * (width % 2) + 2 * std::max<int64_t>(0, (modules(t + 0.9, 0) - width) / 2);
+    }
+    if (n % 2 == 1 && std::fabs(lz - 2.7) > 1e-9)
+        b.Small += modules(t, 0.3);
+    b.Small += int64_t(std::nearbyint((f.D1 + 1.0) / 1.2));
+    return b;
+}
+
+// A ГП channel's works groups from byte At: the squares and the single blocks, each its count (int32),
+// concrete 0.15 m, crushed stone 0.1 m under it and mass at 2.5 t/m3; the У-1 stop blocks of 1.5 m across
+// the field's width D at the pipe, their concrete (0.4 x 0.6 m) and crushed stone (0.1 m).
+TFaults GpBlockFaults(const TRow& w, int at, const TGpBlocks& b, double d) {
+    TFaults faults;
+    const std::string what = Key(w) + " works 2 from " + std::to_string(at);
+    const int64_t stops = int64_t(std::ceil((d - 1e-5) / 1.5));
+    Check(faults, w.Int(at) == b.Big && w.Int(at + 28) == b.Small && w.Int(at + 56) == stops,
+          what + ": counts " + std::to_string(w.Int(at)) + ", " + std::to_string(w.Int(at + 28)) + ", " +
+              std::to_string(w.Int(at + 56)) + " against " + std::to_string(b.Big) + ", " + std::to_string(b.Small) +
+              ", " + std::to_string(stops));
+    std::map<int, double> v;
+    for (auto [base, count, side] : {std::tuple{at, b.Big, 2.4}, std::tuple{at + 28, b.Small, 1.2}}) {
+        v[base + 4] = double(count) * side * side * 0.15;
+        v[base + 12] = double(count) * side * side * 0.1;
+        v[base + 20] = 2.5 * v[base + 4];
+    }
+    v[at + 60] = StopConcrete(1.5 * double(stops));
+    v[at + 68] = 0.1 * 0.4 * 1.5 * double(stops);
+    const TFaults values = ValuesFaults(w, v, "works 2");
+    faults.insert(faults.end(), values.begin(), values.end());
+    return faults;
+}
+
 // The quantities rows of types 1 and 2 and the works rows of types 0 to 2 of one hole against its fields:
 // the channel fields' lengths and widths and the slopes' widths the drawings read; the fields' areas, concrete 0.12 m, crushed stone, gravel-sand mix and rock beds of
 // 0.1 m, geotextile as the area, whole П1 plates of 1 m2 and 0.12 m, whole ГП blocks of 1.2 x 1.2 m, and
@@ -396,7 +470,7 @@ TFaults PitchingFaults(const TPitchingFields& f, const TRow* q1, const TRow* q2,
                                {68, 0.04 * f.D}, {76, f.In}, {84, 0.1 * f.In},
                                {92, f.Slope}, {100, 0}, {112, 0.12 * plates(f.Slope)}, {120, 0.1 * f.Slope},
                                {128, f.Slope}, {136, 0},
-                               {144, f.Out}, {152, 0.12 * plates(f.Out)}, {164, StopConcrete(f.D1)},
+                               {144, f.Out}, {152, 0.12 * f.Out}, {164, StopConcrete(f.D1)},
                                {172, 0.04 * f.D1}, {180, 0.1 * f.Out}, {188, 0.1 * f.Out}, {196, f.Out},
                                {204, f.Slope}, {212, 0}, {224, 0.12 * plates(f.Slope)}, {232, 0.1 * f.Slope},
                                {240, f.Slope}, {248, 0}}, "works 1"));
@@ -406,9 +480,9 @@ TFaults PitchingFaults(const TPitchingFields& f, const TRow* q1, const TRow* q2,
               Key(*w1) + " works 1: stop blocks");
     }
     if (w2) {
-        add(ValuesFaults(*w2, {{28, f.InGp}, {136, f.Slope}, {200, f.Out}, {308, f.Slope}, {120, 0}, {292, 0}},
-                         "works 2"));
-        Check(faults, w2->Int(108) == 0 && w2->Int(280) == 0, Key(*w2) + " works 2: counts no report reads");
+        add(ValuesFaults(*w2, {{28, f.InGp}, {136, f.Slope}, {200, f.Out}, {308, f.Slope}}, "works 2"));
+        add(GpBlockFaults(*w2, 52, GpInletBlocks(f), f.D));
+        add(GpBlockFaults(*w2, 224, GpOutletBlocks(f), f.D));
     }
     return faults;
 }
@@ -1156,6 +1230,13 @@ TEST_F(BoxLibraryRulesTest, HandMadeBadRowsFail) {
     EXPECT_TRUE(Head179Faults(p, false).empty());
     SetDbl(p, 76, p.Dbl(12) + 0.12);
     EXPECT_FALSE(Head179Faults(p, false).empty());
+    // A 179_94 foundation thinner than its overhang, one reaching below the end link's, a wing spreading
+    // wider than it is long.
+    for (const auto& [at, value] : {std::pair{92, 0.15}, std::pair{92, 1.95}, std::pair{108 + 32, 3.0}}) {
+        TRow bad = precast.front();
+        SetDbl(bad, at, value);
+        EXPECT_FALSE(Head179Faults(bad, false).empty()) << at << " = " << value;
+    }
     // A pitching-works row whose inlet concrete follows its byte offset, not 0.12 m over the field.
     const std::vector<TRow> q0 = Rows(Walk(Box, {RoadRoot, Pitching, Quantities, Branch[0], PitchingType[0]}), 188);
     std::vector<TRow> w0 = Rows(Walk(Box, {RoadRoot, Pitching,
@@ -1174,6 +1255,19 @@ TEST_F(BoxLibraryRulesTest, HandMadeBadRowsFail) {
     EXPECT_FALSE(ZoneFaults(zones, 0).empty());
     SetDbl(works, 36, 2 * (0.15 + 0.05 * ((7 * 36) % 23)));
     EXPECT_FALSE(PitchingFaults(pf, nullptr, nullptr, &works, nullptr, nullptr).empty());
+    // A ГП works row of the first hole (4.0 x 5.6 m inlet field) that lists no blocks, one that counts a
+    // square as four single blocks.
+    std::vector<TRow> w2 = Rows(Walk(Box, {RoadRoot, Pitching,
+                                           QUuid::fromString(u"{85B268DB-BFFE-4AC9-902F-FE5575B6BA14}"),
+                                           Branch[0], PitchingType[2]}), 372);
+    ASSERT_FALSE(w2.empty());
+    ASSERT_TRUE(Near(w2.front().Dbl(20), q0.front().Dbl(20), 0.001));
+    const TGpBlocks inlet = GpInletBlocks(pf);
+    EXPECT_EQ(inlet.Big, 2);
+    EXPECT_EQ(inlet.Small, 4);
+    EXPECT_TRUE(GpBlockFaults(w2.front(), 52, inlet, pf.D).empty());
+    EXPECT_FALSE(GpBlockFaults(w2.front(), 52, {0, 0}, pf.D).empty());
+    EXPECT_FALSE(GpBlockFaults(w2.front(), 52, {inlet.Big - 1, inlet.Small + 4}, pf.D).empty());
 
     // An ending's layers that grow with their byte offset instead of following the trench's slope.
     std::vector<TRow> layers = Rows(Walk(Box, {RoadRoot, Pitching,

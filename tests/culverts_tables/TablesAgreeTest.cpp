@@ -167,12 +167,16 @@ struct TRow {
     // The least embankment the construction's pipe fits under with the road's layers over it: a case
     // under a lower one must be refused by the variant's check, and is no failure then.
     double LeastFill = 0;
+    // Whether the bed round the pipe ("подушка под трубу") lies above the ground: the standard round
+    // pipe's cross-section draws the ground line at the tray and the bed rising from the pipes' outer
+    // bottom a quarter of their outer diameter round them, into the embankment, so the pit does not dig it.
+    bool BedAboveGround = false;
 };
 
 const TRow Rows[] = {
-    {"04d78de5", true, 0, true, 138},   // round
-    {"eb6239fd", true, 0},   // round, railway
-    {"1cc4752a", true, 0, true, 138},   // round 2175
+    {"04d78de5", true, 0, true, 0, 0, true},   // round
+    {"eb6239fd", true, 0, true, 0, 0, true},   // round, railway
+    {"1cc4752a", true, 0, true, 0, 0, true},   // round 2175
     {"58824b7a", true, 0},   // long-length Т
     {"71b995f5", true, 0},   // long-length ТП
     {"b14298d9", true, 0},   // long-length ТБП
@@ -450,9 +454,11 @@ bool OfHeads(const QString& caption) {
 }
 
 // The problems of one laid-out variant's works table, row by row: texts that are no number, negative
-// values, reinforcement above 0.2 t per m3 of its concrete, excavation short of the foundations and beds,
-// and a foundation that the foundation type has no part of.
-void CheckWorks(const TWorks& works, int32_t basis, std::vector<std::string>& problems) {
+// values, reinforcement above 0.2 t per m3 of its concrete, excavation short of the foundations and beds
+// (less the bed round the pipe where it lies above the ground, BedAboveGround), and a foundation that the
+// foundation type has no part of.
+void CheckWorks(const TWorks& works, int32_t basis, std::vector<std::string>& problems,
+                bool bedAboveGround = false) {
     for (const std::vector<QString>& row : works.Rows) {
         std::vector<double> v(row.size(), 0.0);
         for (size_t c = 0; c < row.size(); ++c) {
@@ -473,7 +479,7 @@ void CheckWorks(const TWorks& works, int32_t basis, std::vector<std::string>& pr
                 excavation += v[c];
                 hasExcavation = true;
             }
-            if (IsBuried(caption))
+            if (IsBuried(caption) && !(bedAboveGround && Has(caption, {"подушка под трубу"})))
                 buried += v[c];
             if (caption.startsWith(QStringLiteral("Арматура"))) {
                 double concrete = 0;
@@ -766,7 +772,7 @@ std::vector<std::string> CaseProblems(TCulvertConstruction& construction, const 
                     const TSpec spec = Spec(v);
                     if (works.Rows.size() != 1)
                         found.push_back("the works table has " + std::to_string(works.Rows.size()) + " rows");
-                    CheckWorks(works, v.BasisType(), found);
+                    CheckWorks(works, v.BasisType(), found, row.BedAboveGround);
                     if (!spec.empty() && spec.front().Volume > 0)
                         CheckPrecast(works, spec, found);
                     std::set<QString> sectionMarks;

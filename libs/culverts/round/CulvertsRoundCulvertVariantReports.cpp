@@ -13,6 +13,7 @@
 #include "culverts/model/CulvertsPitchingRoutines.h"
 #include "culverts/model/CulvertsWorksColumns.h"
 #include "culverts/round/RoundCulvertMessages.h"
+#include "culverts/round/RoundHeadRowFields.h"
 #include "orvicad/core/Array.h"
 #include "orvicad/surface/CadSurf.h"
 #include "qfc/Exception.h"
@@ -182,6 +183,16 @@ void TRoundCulvertVariant::FillWorksQuantitiesOfKind(TArray& data, bool rail) {
     const int32_t excavationField = columns.empty() ? 0 : columns[0].Offset;
     const double pitWidth = PitWidth();
     const std::vector<TCadPos> ground = GroundPoints();
+    // Without a pit width the ground above the tray is dug as wide as the foundation the cross-section
+    // draws under the lines (the head row's foundation width, n lines at their spacing), the width the
+    // links' excavation below the tray takes too; one diameter would leave the outer lines' foundation
+    // in undug ground.
+    double groundWidth = 0;
+    if (!columns.empty() && pitWidth <= 0.001) {
+        TLibraryRow headRow(HeadRowSize);
+        FindHeadRecord(headRow, FInletHeadType, false);
+        groundWidth = headRow.Metres(roundheadrow::FoundationWidth);
+    }
 
     QByteArray record(data.RecSize(), '\0');
     auto addRow = [&](const QString& side, const std::vector<double>& values) {
@@ -207,7 +218,7 @@ void TRoundCulvertVariant::FillWorksQuantitiesOfKind(TArray& data, bool rail) {
                 pitWidth > 0.001
                     ? GetPitVolume()
                     : CalcSectionAreaToLine(1, GetInletSlopePoint(), ground, GetOutletSlopePoint()) *
-                              FHoleHeight +
+                              groundWidth +
                           len.Ls * L(excavationField);
             const std::vector<TLibraryRow> heads = {pipeRow(FInletHeadType), pipeRow(FOutletHeadType)};
             fill(values, len, excavation, frost, heads, true, true);
@@ -247,11 +258,11 @@ void TRoundCulvertVariant::FillWorksQuantitiesOfKind(TArray& data, bool rail) {
                 else if (left)
                     excavation = lx * L(excavationField) +
                                  CalcSectionAreaToLine(1, GetInletSlopePoint(), ground, GetLeftKeptEnd()) *
-                                     FHoleHeight;
+                                     groundWidth;
                 else
                     excavation = lx * L(excavationField) +
                                  CalcSectionAreaToLine(1, GetRightKeptEnd(), ground, GetOutletSlopePoint()) *
-                                     FHoleHeight;
+                                     groundWidth;
             }
             std::vector<TLibraryRow> heads;
             if (newWings)

@@ -15,6 +15,7 @@
 #include "EveryKindFixture.h"
 
 #include "culverts/model/CulvertsLib.h"
+#include "culverts/model/CulvertsTypes.h"
 #include "orvicad/core/Array.h"
 
 #include <QtEndian>
@@ -256,6 +257,64 @@ TEST_F(PitchingWorksOfEveryKindTest, AHandMadeFaultFails) {
             damage(bad);
             EXPECT_FALSE(Faults(bad, types, v->HoleHeight()).empty()) << name;
         }
+    }
+}
+
+// The heads of the pipe without foundation cast the footing their long section draws and lay their
+// preparations under it (the works columns "Бетон оголовков", "Щебеночная подготовка под оголовки" and
+// "Гравийно-песчаная подушка под оголовки", 4th, 8th and 13th of the 17): from 1.0 m, the portal's
+// width W times the portal's stem 0.35 m long within the 0.3 m bed band under the pipe's outer bottom,
+// the footing below the band down to the footing depth hf, lf long at its bottom and rising 1:0.75 at its
+// far end, and the portal's toe 0.68 m long down to 1.22 m below hf; a smaller pipe's cut-off wall, 0.15 m
+// thick to 0.1 m and 0.3 m thick to 1.22 m; 0.1 m of crushed stone under the footing's bottom (W × lf, or
+// W × 0.3 under a cut-off wall) and 0.1 m of gravel-sand under that, 0.2 m wider a side. The sizes are the
+// head rows' (portal width, footing length and depth, the wall); the sums are worked by hand too.
+TEST_F(PitchingWorksOfEveryKindTest, TheHeadsOfThePipeWithoutFoundationCastTheFootingDrawn) {
+    struct TCase {
+        double Diameter, Height;
+        int32_t Inlet, Outlet;
+        double Cast, Stone, Gravel;
+    };
+    // 1.0 m raised + normal: W 2.2 and 2.0, lf 1.85, hf 1.0, wall 0.05: (2.2 + 2.0) · (0.105 + 2.09375 · 0.65
+    //   + 0.68 · 0.22) = 6.785; 0.1 · 4.2 · 1.85 = 0.777; 0.1 · 5.0 · 1.85 = 0.925.
+    // 1.5 m raised at both: W 2.84, lf 2.45, hf 1.2, wall 0.07: 2 · 6.846; 2 · 0.696; 2 · 0.794.
+    // 0.75 m normal at both (under 1.5 m): W 2.99, the cut-off wall 0.351 m²: 2 · 1.049; 2 · 0.090; 2 · 0.102.
+    const TCase cases[] = {{1.0, 6, 1, 0, 6.785, 0.777, 0.925},
+                           {1.5, 6, 1, 1, 13.692, 1.392, 1.588},
+                           {0.75, 1.5, 0, 0, 2.098, 0.180, 0.204}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Diameter);
+        const TRoundKindCase kind{"no foundation", roundguids::UnfoundationRoundCulvertConstruction, 0, c.Diameter,
+                                  c.Inlet, c.Outlet, -5, 2};
+        TCulvertVariant* v = MakeRoundKind(*Project.Library, Culverts, kind, c.Height, false, 5, 2.5);
+        ASSERT_NE(v, nullptr);
+        double cast = 0, stone = 0, gravel = 0;
+        for (const int32_t head : {c.Inlet, c.Outlet}) {
+            TLibraryRow row(164);
+            v->FindHeadRecord(row, head, false);
+            const double w = row.Metres(92), wall = row.Metres(28), lf = row.Metres(36), hf = row.Metres(44);
+            double length = 0.3;
+            if (c.Diameter < 1.0) {
+                cast += w * (0.15 * 0.1 + 0.3 * 1.12);
+            } else {
+                const double h = hf - 0.3 - wall;
+                cast += w * (0.35 * 0.3 + (2 * lf + 0.75 * h) / 2 * h + 0.68 * std::max(0.0, 1.22 - hf));
+                length = lf;
+            }
+            stone += 0.1 * w * length;
+            gravel += 0.1 * (w + 0.4) * length;
+        }
+        EXPECT_NEAR(cast, c.Cast, 0.003);
+        EXPECT_NEAR(stone, c.Stone, 0.003);
+        EXPECT_NEAR(gravel, c.Gravel, 0.003);
+        TArray table(8 * 17, nullptr);
+        v->FillWorksQuantities(table);
+        ASSERT_EQ(table.RowCount(), 1);
+        const std::vector<double> w = RecordDoubles(table, 0, 17);
+        // The library rows hold each head's value to the litre.
+        EXPECT_NEAR(w[3], cast, 0.002);
+        EXPECT_NEAR(w[7], stone, 0.002);
+        EXPECT_NEAR(w[12], gravel, 0.002);
     }
 }
 

@@ -324,7 +324,9 @@ TEST_F(StandardVariantTest, ExcavationFromTheGroundWithoutPitWidth) {
         Culvert->AddEgSectionPoint(x, 102, 0); // 2 m of ground over 10 m: 20 m²
     TArray table(8 * 31, nullptr);
     V->FillWorksQuantities(table);
-    EXPECT_NEAR(Row(table, 0, 1)[0], 20 * 1.0 + 6.03 * 172, 1e-9);
+    // The ground is dug as wide as the inlet head row's foundation under the one line (2.1 m), as the
+    // links' excavation below the tray is, not one diameter wide.
+    EXPECT_NEAR(Row(table, 0, 1)[0], 20 * 2.1 + 6.03 * 172, 1e-9);
 }
 
 TEST_F(StandardVariantTest, ReconstructionRowsBySide) {
