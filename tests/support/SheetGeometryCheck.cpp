@@ -271,6 +271,16 @@ QJsonObject Job(TCulvertVariant& v, const TBuiltSheet& s, const std::vector<TOpe
                                               : given.Channel + g * foot + q * height;
         levels["H3"] = Level("H3", h3);
     }
+    // The design's lengths a view prints as a dimension: the road's half widths on the design section in the
+    // long section, the structure's length between the pipe's ends in the plan (millimetres).
+    const double leftEdge = culvert->GetLeftRoadEdge().X, rightEdge = culvert->GetRightRoadEdge().X;
+    job["lengths"] = QJsonObject{
+        {ElementLayer(TDraftSheet::deLongSection),
+         QJsonArray{QJsonArray{std::round(-leftEdge * 1000), "the road's left half width"},
+                    QJsonArray{std::round(rightEdge * 1000), "the road's right half width"}}},
+        {ElementLayer(TDraftSheet::dePlan),
+         QJsonArray{QJsonArray{std::round((v.GetInletEndOffset() + v.GetOutletEndOffset()) * 1000),
+                               "the structure's length between the pipe's ends"}}}};
     job["long"] = QJsonObject{{"layer", ElementLayer(TDraftSheet::deLongSection)},
                               {"plan", ElementLayer(TDraftSheet::dePlan)},
                               {"kh", k},

@@ -713,7 +713,8 @@ def check_long(sheet, job, problems):
 
 # --- dimensions: a line with a 2 mm tick across each end at its middle, and the number written along it
 
-# A dimension prints whole millimetres.
+# A dimension prints whole millimetres. (A decimal number near a dimension line is a level mark: series 1484
+# writes the road edge's level under the half width's dimension.)
 NUMBER = re.compile(r"^[-\u2212]?\d+$")
 TICK = 2.0
 
@@ -802,6 +803,45 @@ def check_dimensions(sheet, job, problems):
             if abs(value - mm) > 0.5 + 1e-6 * mm:
                 problems.append("%s: dimension %s measures %.1f (%.2f mm %s at 1:%g)"
                                 % (name, t.name(), mm, length, where, round(1000 / k)))
+
+
+def check_design_lengths(sheet, job, problems):
+    """Each length of the design a view shows (job "lengths": {layer: [[millimetres, what]]}) is printed by
+    one of the view's dimensions (whose line measures it, check_dimensions): a dimension drawn over a length
+    of its own agrees with its line but not with the design."""
+    for name, lengths in job.get("lengths", {}).items():
+        layer = sheet.layers.get(name)
+        if layer is None:
+            continue
+        printed = []
+        for line in dimension_lines(layer):
+            t = dimension_text(line, layer["texts"])
+            if t is not None:
+                printed.append(float(t.text.strip().replace("\u2212", "-").replace(",", ".")))
+        for mm, what in lengths:
+            if not any(abs(p - mm) <= 0.5 for p in printed):
+                problems.append("%s: no dimension prints %s, %d mm (the view's dimensions print %s)"
+                                % (name, what, mm, ", ".join("%g" % p for p in sorted(set(printed))) or "nothing"))
+
+
+# --- scale captions: a view's "1:N" (N of 10 or more; a slope's "1:1.5" is not a scale) is its scale
+
+SCALE = re.compile(r"(?<![\d.,])1:(\d+(?:[.,]\d+)?)")
+
+
+def check_scales(sheet, job, problems):
+    """Every scale a view's caption prints is the scale the view is drawn at."""
+    for name, k in job.get("scales", {}).items():
+        layer = sheet.layers.get(name)
+        if layer is None:
+            continue
+        scale = 1000.0 / k
+        for t in layer["texts"]:
+            for m in SCALE.finditer(t.text):
+                n = float(m.group(1).replace(",", "."))
+                if n >= 10 and abs(n - scale) > 0.5:
+                    problems.append("%s: caption %s prints the scale 1:%s; the view is drawn at 1:%g"
+                                    % (name, t.name(), m.group(1), round(scale)))
 
 
 # --- leaders: a callout's shelf under, on or over its first line, leaders from an end of the shelf
@@ -1514,6 +1554,8 @@ def check_sheets(job):
         else:
             check_openings(sheet, s, problems)
             check_dimensions(sheet, s, problems)
+            check_design_lengths(sheet, s, problems)
+            check_scales(sheet, s, problems)
             check_leaders(sheet, s, problems)
             check_strays(sheet, s, problems)
             check_tables(sheet, s, problems)

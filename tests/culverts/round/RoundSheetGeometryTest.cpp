@@ -530,6 +530,52 @@ TEST_F(RoundSheetGeometryTest, EachFaultMadeOnARealSheetRaisesItsProblem) {
         hatches.front()->SetLayer(zero);
     };
     sheets.push_back(sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_layer_zero"), layerZero));
+    // The plan's scale caption printing 1:200 on the sheet at 1:100.
+    const auto rescaled = [&](sheetcheck::TBuiltSheet&, TDrawing& d) {
+        for (TDwgText* t : sheetcheck::OnLayer<TDwgText>(d, TDraftSheet::dePlan))
+            if (t->Text().contains(QLatin1String("1:100"))) {
+                t->SetText(QString(t->Text()).replace(QLatin1String("1:100"), QLatin1String("1:200")));
+                return;
+            }
+        FAIL() << "no scale caption in the plan";
+    };
+    sheets.push_back(sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_scale"), rescaled));
+    // The plan's total length drawn over a line 1 m longer, its number agreeing with the line: the right end
+    // of the dimension line and its tick moved 10 mm right, the number raised by 1000.
+    const auto longer = [&](sheetcheck::TBuiltSheet&, TDrawing& d) {
+        const TCadPos o = sheetcheck::PlanAxisPoint(d);
+        ASSERT_FALSE(std::isnan(o.X));
+        const double xa = o.X - k * v->GetInletEndOffset(), xb = o.X + k * v->GetOutletEndOffset();
+        const std::vector<TDwgLine*> lines = sheetcheck::OnLayer<TDwgLine>(d, TDraftSheet::dePlan);
+        double y = std::nan("");
+        for (const TDwgLine* l : lines) {
+            const TVec3 a = l->StartPoint(), b = l->EndPoint();
+            if (std::fabs(a.Y - b.Y) < 1e-6 && std::fabs(std::min(a.X, b.X) - xa) < 0.01 &&
+                std::fabs(std::max(a.X, b.X) - xb) < 0.01)
+                y = a.Y;
+        }
+        ASSERT_FALSE(std::isnan(y)) << "no dimension line from end to end";
+        for (TDwgLine* l : lines) {
+            TVec3 a = l->StartPoint(), b = l->EndPoint();
+            if (std::fabs(a.Y - y) > 1.5 || std::fabs(b.Y - y) > 1.5)
+                continue;
+            if (std::hypot(b.X - a.X, b.Y - a.Y) < 2.5 && std::fabs((a.X + b.X) / 2 - xb) < 0.01) {
+                l->Move(k, 0);
+            } else if (std::fabs(a.Y - b.Y) < 1e-6 && std::fabs(std::max(a.X, b.X) - xb) < 0.01) {
+                (a.X > b.X ? a : b).X += k;
+                l->SetStartPoint(a);
+                l->SetEndPoint(b);
+            }
+        }
+        for (TDwgText* t : sheetcheck::OnLayer<TDwgText>(d, TDraftSheet::dePlan))
+            if (t->Text() == total) {
+                t->SetText(QString::number(std::lround(v->GetTotalLength() * 1000) + 1000));
+                t->Move(k / 2, 0);
+                return;
+            }
+        FAIL() << "the plan prints no total length " << total.toStdString();
+    };
+    sheets.push_back(sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_longer"), longer));
     for (sheetcheck::TBuiltSheet& s : sheets)
         s.Png.clear();
     const auto found = sheetcheck::Problems(*v, sheets, Openings(*v));
@@ -556,6 +602,8 @@ TEST_F(RoundSheetGeometryTest, EachFaultMadeOnARealSheetRaisesItsProblem) {
         {13, "PLAN: text \"", "lies on the outline stroke"},
         {14, "SECTION: text \"Звено трубы\"", "lies on the outline stroke"},
         {15, "layer 0, which no element of the sheet owns, holds 1 INSERT", ""},
+        {16, "PLAN: caption \"", "prints the scale 1:200"},
+        {17, "PLAN: no dimension prints the structure's length", ""},
     };
     for (const auto& e : expected) {
         const auto added = Added(found[0], found[e.Sheet]);
