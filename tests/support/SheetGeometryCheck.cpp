@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -27,6 +28,7 @@
 #include <cmath>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <set>
 
 namespace sheetcheck {
@@ -71,6 +73,79 @@ TCadFont& SheetFont() {
 bool Pitched(TCulvertVariant& v) {
     return v.InSlopePitching() >= 0 || v.OutSlopePitching() >= 0 || v.InChannelPitching() >= 0 ||
            v.OutChannelPitching() >= 0;
+}
+
+// The reader every sheet check of a test program shares: one python process (sheet_geometry.py --serve),
+// which imports ezdxf once and answers each job named on its standard input with a line of JSON. Started on
+// first use, and again after a job it died on; its standard error goes to a file beside the sheets.
+class TReader {
+public:
+    QJsonObject Answer(const QString& job, std::string& error) {
+        if (!Start(error))
+            return {};
+        FProcess->write(job.toUtf8() + '\n');
+        FProcess->waitForBytesWritten(-1);
+        while (!FProcess->canReadLine())
+            if (!FProcess->waitForReadyRead(-1)) {
+                error = "the reader ended: " + Errors();
+                FProcess.reset();
+                return {};
+            }
+        QJsonParseError parse;
+        const QJsonObject answer = QJsonDocument::fromJson(FProcess->readLine(), &parse).object();
+        if (parse.error != QJsonParseError::NoError)
+            error = "the reader's answer is not JSON: " + parse.errorString().toStdString();
+        else if (answer.contains(QStringLiteral("error")))
+            error = answer[QStringLiteral("error")].toString().toStdString();
+        return answer;
+    }
+
+    // Ends the reader: its input closed, it finishes the job it has and exits.
+    void Stop() {
+        if (!FProcess)
+            return;
+        FProcess->closeWriteChannel();
+        if (!FProcess->waitForFinished(10000))
+            FProcess->kill();
+        FProcess->waitForFinished(-1);
+        FProcess.reset();
+    }
+
+private:
+    bool Start(std::string& error) {
+        if (FProcess && FProcess->state() == QProcess::Running)
+            return true;
+        FErrors = Folder() + QStringLiteral("/reader-%1.log").arg(QCoreApplication::applicationPid());
+        FProcess = std::make_unique<QProcess>();
+        FProcess->setStandardErrorFile(FErrors);
+        FProcess->start(dxftest::EzdxfPython(),
+                        {QDir(qEnvironmentVariable("VELTA_SOURCE_DIR")).filePath(QStringLiteral("tests/support/sheet_geometry.py")),
+                         QStringLiteral("--serve")});
+        if (!FProcess->waitForStarted(-1)) {
+            error = "the reader does not start: " + FProcess->errorString().toStdString();
+            FProcess.reset();
+            return false;
+        }
+        return true;
+    }
+
+    std::string Errors() const {
+        QFile f(FErrors);
+        return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
+    }
+
+    std::unique_ptr<QProcess> FProcess;
+    QString FErrors;
+};
+
+TReader& Reader() {
+    static TReader* reader = [] {
+        auto* r = new TReader;
+        // The reader ends with the application, before Qt's objects go.
+        qAddPostRoutine([] { Reader().Stop(); });
+        return r;
+    }();
+    return *reader;
 }
 
 // What the reader needs of one sheet.
@@ -335,16 +410,14 @@ std::vector<std::vector<std::string>> Problems(TCulvertVariant& variant, const s
     }
     file.write(QJsonDocument(QJsonObject{{"sheets", jobs}}).toJson(QJsonDocument::Compact));
     file.close();
-    QProcess process;
-    process.start(dxftest::EzdxfPython(),
-                  {QDir(qEnvironmentVariable("VELTA_SOURCE_DIR")).filePath(QStringLiteral("tests/support/sheet_geometry.py")),
-                   file.fileName()});
-    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        ADD_FAILURE() << "ezdxf could not check the sheets:\n" << process.readAllStandardError().toStdString();
+    std::string error;
+    const QJsonObject answer = Reader().Answer(file.fileName(), error);
+    if (!error.empty()) {
+        file.setAutoRemove(false);
+        ADD_FAILURE() << "ezdxf could not check the sheets of " << file.fileName().toStdString() << ":\n" << error;
         return result;
     }
-    const QJsonDocument document = QJsonDocument::fromJson(process.readAllStandardOutput());
-    const QJsonArray answers = document.object()["sheets"].toArray();
+    const QJsonArray answers = answer["sheets"].toArray();
     if (answers.size() != qsizetype(sheets.size())) {
         ADD_FAILURE() << "the reader answered " << answers.size() << " sheets of " << sheets.size();
         return result;

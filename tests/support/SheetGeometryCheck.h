@@ -40,7 +40,8 @@
 //   outlet field narrowing downstream.
 // Every problem is a line naming the sheet, the view, the entities and their coordinates. A sheet with
 // problems keeps its DXF and a PNG picture under sheet_geometry/ in the test's working folder, and the
-// reader's job beside them (sheet_geometry.py JOB.json reads them again).
+// reader's job beside them (sheet_geometry.py JOB.json reads them again). One reader, started on the first
+// check, reads every sheet a test program checks.
 #pragma once
 
 #include "culverts/model/CulvertsDraftSheet.h"

@@ -7,6 +7,7 @@
 #include "culverts/box/CulvertsCustomBoxCulvertConstruction.h"
 #include "culverts/model/CulvertsConstructionLibraryNode.h"
 #include "culverts/model/CulvertsCulvert.h"
+#include "culverts/model/CulvertsGpSlopeBlocks.h"
 #include "culverts/model/CulvertsLib.h"
 #include "culverts/model/CulvertsMessages.h"
 #include "culverts/model/CulvertsPitchingRoutines.h"
@@ -902,6 +903,25 @@ void TCustomBoxCulvertVariant::FillPitchingWorks(TArray& data) {
         record.SetDouble(400, area);
         scaleBlock(area / b, {408, 420, 492, 500, 508, 516}, 416);
     }
+
+    // ГП plates on a slope: the blocks the plan lays there up the design's slope (its rows hold none),
+    // squares of 2.4 m and single plates of 1.2 m, each with its count, concrete, the crushed stone 0.1 m
+    // under it and its mass at 2.5 t/m3.
+    auto slopeBlocks = [&](int32_t type, bool inletZone, int32_t at) {
+        if (type != 2 || !platesEverywhere)
+            return;
+        const TGpBlockCount blocks = GpSlopeBlocks(*this, inletZone == rising);
+        for (const auto& [count, size] : {std::pair{blocks.Big, 2.4}, std::pair{blocks.Small, 1.2}}) {
+            const double area = double(count) * size * size;
+            record.SetInt(at, int32_t(count));
+            record.SetDouble(at + 4, area * GetChannelPitchingThickness(2));
+            record.SetDouble(at + 12, area * 0.1);
+            record.SetDouble(at + 20, 2.5 * area * GetChannelPitchingThickness(2));
+            at += 28;
+        }
+    };
+    slopeBlocks(FInSlopePitching, true, 188);
+    slopeBlocks(FOutSlopePitching, false, 436);
 
     // 8. Totals.
     SumPitchingWorksTotals(record.Data(), FInChannelPitching, FOutChannelPitching);

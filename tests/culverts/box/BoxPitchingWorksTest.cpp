@@ -3,6 +3,7 @@
 // crossing, a high headwater and a steep slope.
 #include "BoxFixture.h"
 
+#include "culverts/model/CulvertsGpSlopeBlocks.h"
 #include "support/TestSupport.h"
 
 #include <QtEndian>
@@ -99,14 +100,14 @@ TEST_F(BoxPitchingWorksTest, EveryZoneAndTypeCopiesItsPositions) {
         {InChannel, 3, {{0, 28, 0}, {8, 36, 0}, {96, 44, 0}, {112, 52, 0}}},
         {InSlope, 0, {{152, 76, 0}, {160, 84, 0}, {244, 92, 0}, {252, 100, 0}, {268, 108, 0}}},
         {InSlope, 1, {{152, 92, 0}, {160, 100, 0}, {168, 108, 12}, {244, 120, 0}, {260, 136, 0}, {268, 128, 0}}},
-        {InSlope, 2, {{152, 136, 0}, {160, 128, 0}, {188, 144, 28}, {216, 172, 28}, {244, 216, 0}}},
+        {InSlope, 2, {{152, 136, 0}, {160, 128, 0}, {244, 216, 0}}},
         {OutChannel, 0, {{276, 116, 0}, {284, 124, 0}, {352, 140, -2}, {376, 132, 0}, {384, 148, 0}, {392, 156, 0}}},
         {OutChannel, 1, {{276, 144, 0}, {284, 152, 0}, {348, 160, 20}, {376, 180, 0}, {384, 188, 0}, {392, 196, 0}}},
         {OutChannel, 2, {{276, 200, 16}, {292, 224, 28}, {320, 252, 28}, {348, 280, 20}}},
         {OutChannel, 3, {{276, 60, 0}, {284, 68, 0}, {352, 76, 0}, {368, 84, 0}}},
         {OutSlope, 0, {{400, 164, 0}, {408, 172, 0}, {492, 180, 0}, {500, 188, 0}, {516, 196, 0}}},
         {OutSlope, 1, {{400, 204, 0}, {408, 212, 0}, {416, 220, 12}, {492, 232, 0}, {508, 248, 0}, {516, 240, 0}}},
-        {OutSlope, 2, {{400, 308, 0}, {408, 300, 0}, {436, 316, 28}, {464, 344, 28}, {492, 44, 0}}},
+        {OutSlope, 2, {{400, 308, 0}, {408, 300, 0}, {492, 44, 0}}},
     };
     V->PlatesGpEverywhere = true;
     for (const Case& c : cases) {
@@ -121,6 +122,23 @@ TEST_F(BoxPitchingWorksTest, EveryZoneAndTypeCopiesItsPositions) {
             else
                 EXPECT_EQ(DoubleAt(record, copy.To), (copy.Count == -2 ? 2 : 1) * copy.From)
                     << c.Zone << " " << c.Type << " at " << copy.To;
+        }
+    }
+    // ГП plates on a slope: the blocks the plan lays there (on this falling pipe the inlet's slope is the
+    // one at the plan's left end, side false), squares of 2.4 m and single plates of 1.2 m, each with its count, concrete 0.15 m,
+    // crushed stone 0.1 m and mass at 2.5 t/m3.
+    for (const auto& [inletZone, at] : {std::pair{true, 188}, std::pair{false, 436}}) {
+        V->ForcePitching(-1, inletZone ? 2 : -1, -1, inletZone ? -1 : 2);
+        const QByteArray record = Fill();
+        const TGpBlockCount blocks = GpSlopeBlocks(*V, !inletZone);
+        EXPECT_GT(blocks.Big + blocks.Small, 0) << at;
+        int32_t from = at;
+        for (const auto& [count, size] : {std::pair{blocks.Big, 2.4}, std::pair{blocks.Small, 1.2}}) {
+            EXPECT_EQ(qFromLittleEndian<int32_t>(record.constData() + from), count) << from;
+            EXPECT_NEAR(DoubleAt(record, from + 4), double(count) * size * size * 0.15, 1e-9) << from;
+            EXPECT_NEAR(DoubleAt(record, from + 12), double(count) * size * size * 0.1, 1e-9) << from;
+            EXPECT_NEAR(DoubleAt(record, from + 20), double(count) * size * size * 0.15 * 2.5, 1e-9) << from;
+            from += 28;
         }
     }
     // Slope riprap copies nothing.

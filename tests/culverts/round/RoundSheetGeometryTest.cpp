@@ -12,6 +12,7 @@
 #include "culverts/model/CulvertsCulvert.h"
 #include "orvicad/drawing/Drawings.h"
 #include "orvicad/drawing/DwgCircle.h"
+#include "orvicad/drawing/DwgInsBlock.h"
 #include "orvicad/drawing/DwgLine.h"
 #include "orvicad/drawing/DwgMaker.h"
 #include "orvicad/drawing/DwgPolyLine.h"
@@ -182,23 +183,32 @@ TEST_F(RoundSheetGeometryTest, ADesignersCulvertPassesTheGeometryCheck) {
                          Mark("designer"), {}, {}, {}, sheetcheck::TRules::All);
 }
 
-// The problems the standard kind's sheet under 6 m at 1:100 has once Alter changed it, beyond those it
-// has as drawn.
-std::vector<std::string> AlteredProblems(TCulvertVariant& v, const char* name, const sheetcheck::TAlteration& alter) {
+// The problems the standard kind's sheet under 6 m at 1:100 has once Alter changed it, beyond Drawn, those
+// it has as drawn.
+std::vector<std::string> AlteredProblems(TCulvertVariant& v, const std::vector<std::string>& drawn, const char* name,
+                                         const sheetcheck::TAlteration& alter) {
     const std::vector<sheetcheck::TOpening> openings{{v.GetHoleHeight(), v.GetHoleHeight()}};
-    const auto drawn = sheetcheck::Problems(v, {sheetcheck::BuildSheet(v, 0.01, QStringLiteral("check_drawn"))}, openings);
     const auto altered = sheetcheck::Problems(v, {sheetcheck::BuildSheet(v, 0.01, QLatin1String(name), alter)}, openings);
     std::vector<std::string> added;
-    if (drawn.empty() || altered.empty())
+    if (altered.empty())
         return added;
     auto plain = [](std::string p) { return p.substr(p.find(": ") + 2); };
     std::set<std::string> before;
-    for (const std::string& p : drawn.front())
+    for (const std::string& p : drawn)
         before.insert(plain(p));
     for (const std::string& p : altered.front())
         if (!before.count(plain(p)))
             added.push_back(p);
     return added;
+}
+
+// The problems of the standard kind's sheet under 6 m at 1:100 as drawn, read once for all its alterations
+// (without a picture: only the altered sheets keep theirs).
+std::vector<std::string> DrawnProblems(TCulvertVariant& v) {
+    sheetcheck::TBuiltSheet sheet = sheetcheck::BuildSheet(v, 0.01, QStringLiteral("check_drawn"));
+    sheet.Png.clear();
+    const auto drawn = sheetcheck::Problems(v, {sheet}, {{v.GetHoleHeight(), v.GetHoleHeight()}});
+    return drawn.empty() ? std::vector<std::string>{} : drawn.front();
 }
 
 bool Has(const std::vector<std::string>& problems, const std::string& a, const std::string& b) {
@@ -211,16 +221,17 @@ TEST_F(RoundSheetGeometryTest, TheCheckFindsADraggedViewAMovedTextAndAHatchedOpe
     SKIP_WITHOUT_EZDXF();
     TCulvertVariant* v = Make(Kinds[0], 6, false);
     ASSERT_NE(v, nullptr);
+    const std::vector<std::string> drawn = DrawnProblems(*v);
 
     // The plan dragged up 10 mm into the long section above it (the sheets keep 10 mm between views).
-    const auto dragged = AlteredProblems(*v, "check_dragged", [&](sheetcheck::TBuiltSheet& s, TDrawing& d) {
+    const auto dragged = AlteredProblems(*v, drawn, "check_dragged", [&](sheetcheck::TBuiltSheet& s, TDrawing& d) {
         s.Sheet.MoveElement(TDraftSheet::dePlan, 0, TDraftSheet::Gap + 10);
         s.Sheet.Build(d, *v, s.Settings, nullptr);
     });
     EXPECT_TRUE(Has(dragged, "LONG [", "overlaps PLAN [")) << ::testing::PrintToString(dragged);
 
     // The first level mark of the long section moved onto the second.
-    const auto moved = AlteredProblems(*v, "check_text", [](sheetcheck::TBuiltSheet&, TDrawing& d) {
+    const auto moved = AlteredProblems(*v, drawn, "check_text", [](sheetcheck::TBuiltSheet&, TDrawing& d) {
         std::vector<TDwgText*> marks;
         TDwgBlock* space = d.ModelSpace();
         for (int32_t i = 0; i < space->Entities().Count(); ++i)
@@ -233,7 +244,7 @@ TEST_F(RoundSheetGeometryTest, TheCheckFindsADraggedViewAMovedTextAndAHatchedOpe
     EXPECT_TRUE(Has(moved, "overprints text \"H", "on LONG")) << ::testing::PrintToString(moved);
 
     // The cross-section hatched over its whole frame.
-    const auto hatched = AlteredProblems(*v, "check_hatch", [](sheetcheck::TBuiltSheet& s, TDrawing& d) {
+    const auto hatched = AlteredProblems(*v, drawn, "check_hatch", [](sheetcheck::TBuiltSheet& s, TDrawing& d) {
         const TCadFrame f = s.Sheet.Extents(TDraftSheet::deCrossSection);
         TDwgMaker maker(&d);
         maker.Layer = d.Layers().FindLayer(sheetcheck::ElementLayer(TDraftSheet::deCrossSection));
@@ -510,6 +521,15 @@ TEST_F(RoundSheetGeometryTest, EachFaultMadeOnARealSheetRaisesItsProblem) {
     sheets.push_back(sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_struck_mark"), struckMark));
     sheets.push_back(sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_circled_number"), circledNumber));
     sheets.push_back(sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_callout_on_pipes"), calloutOverPipes));
+    // A hatch of the cross-section put on the drawing's layer 0, which no element owns.
+    const auto layerZero = [&](sheetcheck::TBuiltSheet&, TDrawing& d) {
+        const std::vector<TDwgInsBlock*> hatches = sheetcheck::OnLayer<TDwgInsBlock>(d, TDraftSheet::deCrossSection);
+        ASSERT_FALSE(hatches.empty()) << "the cross-section draws no hatch";
+        TDwgLayer* zero = d.Layers().FindLayer(QStringLiteral("0"));
+        ASSERT_NE(zero, nullptr);
+        hatches.front()->SetLayer(zero);
+    };
+    sheets.push_back(sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_layer_zero"), layerZero));
     for (sheetcheck::TBuiltSheet& s : sheets)
         s.Png.clear();
     const auto found = sheetcheck::Problems(*v, sheets, Openings(*v));
@@ -535,6 +555,7 @@ TEST_F(RoundSheetGeometryTest, EachFaultMadeOnARealSheetRaisesItsProblem) {
         {12, "LONG: text \"H4=", "is struck through by the stroke"},
         {13, "PLAN: text \"", "lies on the outline stroke"},
         {14, "SECTION: text \"Звено трубы\"", "lies on the outline stroke"},
+        {15, "layer 0, which no element of the sheet owns, holds 1 INSERT", ""},
     };
     for (const auto& e : expected) {
         const auto added = Added(found[0], found[e.Sheet]);
