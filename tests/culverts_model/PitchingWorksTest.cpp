@@ -236,9 +236,10 @@ TEST_F(PitchingWorksTest, PlateRecount) {
         }
     };
     // Side 0 is the inlet: A = (-12, 102), B = (-11.85, 102.1), C = (-15.65, 102.1). The slope length
-    // P = sqrt(2.1² + 0.75²) = 2.23: H 3 and l 0.73, then H 5 and l -0.27. Square crossing:
-    // N1 = Trunc((3.8 - 0.4 - 0.27) / 0.5) = 6, N2 = Trunc(0.18 / 0.5) = 0, M = Trunc(2 t) = 1,
-    // K = Trunc(Round(4.8 - 3.8) / 0.5) = 2: N = 6 + 5 x 2 = 16, r = 1.6.
+    // P = sqrt(2.1² + 0.75²) = 2.23: H 3 and l 0.73, then H 5 and l -0.27, in plan -0.27 x 0.75 / 2.23 =
+    // -0.091. Square crossing: N1 = Trunc((3.8 - 0.4 - 0.091) / 0.5) = 6; A lies below B, so there is no
+    // slope above the head, N2 = 0; M = Trunc(2 t) = 1, K = Trunc(Round(4.8 - 3.8) / 0.5) = 2:
+    // N = 6 + 5 x 2 = 16, r = 1.6.
     QByteArray r = Fill(v);
     TLibraryRow row;
     v->FindChannelPitchingRecord(row, 0, 1);
@@ -259,7 +260,7 @@ TEST_F(PitchingWorksTest, PlateRecount) {
     r = Fill(v);
     EXPECT_EQ(IntAt(r, 168), 16);
     EXPECT_DOUBLE_EQ(At(r, 152), 84 * 1.6);
-    // At 150 degrees c = 1 / tan 150° = -1.732 adds t |c| / 2 = 0.433: N1 = Trunc(3.563 / 0.5) = 7,
+    // At 150 degrees c = 1 / tan 150° = -1.732 adds t |c| / 2 = 0.433: N1 = Trunc(3.742 / 0.5) = 7,
     // M = Trunc(1 / sin 150°) = 2: N = 7 x 2 + 5 x 2 = 24, r = 2.4.
     Culvert->PutAngle(150);
     r = Fill(v);
@@ -283,8 +284,8 @@ TEST_F(PitchingWorksTest, PlateRecount) {
         }
     };
     // A = (15 - 3, 102), B = (15 - 3.3, 102.2), C = (15.55, 102.2): d(B, C) = 3.85, d(B, A) = 0.36;
-    // P = sqrt(2.2² + 0.85²) = 2.358: H 3, l 0.858, then H 5, l -0.142. N1 = Trunc(3.308 / 0.5) = 6,
-    // N2 = 0, M = 1, K = Trunc(Round(5 - 4) / 0.5) = 2: N = 16, r = 4.
+    // P = sqrt(2.2² + 0.85²) = 2.358: H 3, l 0.858, then H 5, l -0.142, in plan -0.051.
+    // N1 = Trunc(3.399 / 0.5) = 6, N2 = 0, M = 1, K = Trunc(Round(5 - 4) / 0.5) = 2: N = 16, r = 4.
     r = Fill(v);
     EXPECT_EQ(IntAt(r, 416), 16);
     v->FindChannelPitchingRecord(row, 0, 1);

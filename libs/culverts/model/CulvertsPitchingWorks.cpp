@@ -282,14 +282,21 @@ void TCulvertVariant::FillPitchingWorks(TArray& data) {
         const double a = 2 * GetPitchingSideMargin() + headWidth;
         TCadPos pa, pb, pc;
         GetPipeEndAtSide(pa, pb, pc, side);
-        const double p = std::sqrt(structureHeight * structureHeight +
-                                   (setback + GetPitchingEndMargin()) * (setback + GetPitchingEndMargin()));
+        const double run = setback + GetPitchingEndMargin();
+        const double p = std::sqrt(structureHeight * structureHeight + run * run);
         double l = 0;
         const int64_t h = SlopePlateRows(p, l);
-        const int64_t n1 = Trunc((Distance(pb, pc) - GetPitchingEndMargin() + l - t * cotangent / 2) / 0.5);
-        const int64_t n2 = Trunc(Distance(pb, pa) / 0.5);
+        // The cards beside the head end l past their slope (l < 0); the band on the head's top begins where
+        // they end in plan, l measured along the axis as the plan lays it.
+        const double overhang = run > 1e-9 ? l * run / p : 0;
+        // Rows of the band on the head's top and of the slope above the head; a slope pitched no higher
+        // than the head's top (A not above B) has no slope above the head. Neither holds a part plate.
+        const int64_t n1 =
+            std::max<int64_t>(0, Trunc((Distance(pb, pc) - GetPitchingEndMargin() + overhang - t * cotangent / 2) / 0.5));
+        const int64_t n2 = pa.Y > pb.Y + 1e-9 ? Trunc(Distance(pb, pa) / 0.5) : 0;
         const int64_t m = Trunc(t / 0.5 / sine);
-        const int64_t k = Trunc(double(Round(w - a)) / 0.5);
+        // Plates across the cards beside the head, none where the field is no wider than the head.
+        const int64_t k = std::max<int64_t>(0, Trunc(double(Round(w - a)) / 0.5));
         const int64_t n = (n1 + n2) * m + h * k;
         const int32_t libraryCount = record.Int(block + 16);
         // The library gives no plate count to scale the block's quantities by.

@@ -324,7 +324,8 @@ void TCulvertVariant::DrawPitchingPlatesP1(TDwgMaker& maker, bool side, double x
     const bool room = lh > 1e-9;
     const double tangent = room ? hh / lh : 0;
     const double cl = room ? 1.5 / std::sqrt(1 + tangent * tangent) : 0;
-    const int64_t nw = RoundCount(w1 - wh);
+    // Plates across each card: none where the field is no wider than the head.
+    const int64_t nw = std::max<int64_t>(0, RoundCount(w1 - wh));
     int64_t nc = 0;
     double rest = 0, o = 0;
     bool grew = false;
@@ -351,8 +352,10 @@ void TCulvertVariant::DrawPitchingPlatesP1(TDwgMaker& maker, bool side, double x
             f.Set({sh.P(xa, sg * ea), sh.P(xb, sg * ea), sh.P(xb, sg * eb)}).Hatch(maker, 8, 0.5, Pi / 4);
             const TCadPos p = sh.P(xa, sg * ea), q = sh.P(xb, sg * (ea + 0.5 * double(nw)));
             if (Finite(p) && Finite(q)) {
+                // A card with no plate across is the filling's edge alone: no joints.
                 maker.Rectangle(p.X, p.Y, q.X, q.Y, 0);
-                DrawJointGrid(maker, scaleX, scaleY, p.X, p.Y, q.X, q.Y, tangent);
+                if (nw > 0)
+                    DrawJointGrid(maker, scaleX, scaleY, p.X, p.Y, q.X, q.Y, tangent);
             }
             if (!withNotes)
                 continue;
@@ -413,17 +416,21 @@ void TCulvertVariant::DrawPitchingPlatesP1(TDwgMaker& maker, bool side, double x
             .Hatch(maker, 8, 0.5, Pi / 4);
     }
 
-    // 8. The slope above the head, from B (moved by the overhang) up to A, skewed to the road.
+    // 8. The slope above the head, from B (moved by the overhang) up to A, skewed to the road. A slope
+    // pitched no higher than the head's top (A not above B) has none: its pitching ends on the head.
     const double bs = pb.X + dir * o;
     const double run = pa.X - pb.X;
+    const bool above = pa.Y > pb.Y + 1e-9;
     auto band = [&](double p, double v) { return sh.P(bs + al.Sin * p - v * al.Cot, al.Cos * p + v); };
-    f.Set({band(0, -w / 2), band(run, -w / 2), band(run, w / 2), band(0, w / 2)}).Outline(maker);
+    if (above)
+        f.Set({band(0, -w / 2), band(run, -w / 2), band(run, w / 2), band(0, w / 2)}).Outline(maker);
     const double cv = (w - 0.5 * double(TruncCount(w / 0.5))) / 2;
     const double vo = w / 2 - cv - 0.05;
     auto joint = [&](const TCadPos& p, const TCadPos& q) { frame.SheetLine(p.X, p.Y, q.X, q.Y); };
-    if (std::isfinite(k) && std::fabs(run) > 1e-9) {
+    // Whole plates only: a slope shorter than a plate holds none.
+    const int64_t k1 = above && std::isfinite(k) ? TruncCount(k * std::fabs(run) / 0.5) : 0;
+    if (above && std::isfinite(k) && std::fabs(run) > 1e-9 && k1 >= 1) {
         const double cp = (run - 0.5 * double(TruncCount(k * run / 0.5)) / k) / 2;
-        const int64_t k1 = std::max<int64_t>(1, RoundCount(k * dir * (run - 2 * cp) / 0.5));
         const int64_t k2 = std::max<int64_t>(1, RoundCount((w - 2 * cv) / 0.5));
         const double first = cp + dir * 0.05 / k, last = cp + dir * (0.5 * double(k1) - 0.05) / k;
         joint(band(first, -vo), band(first, vo));
