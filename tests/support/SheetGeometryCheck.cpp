@@ -8,7 +8,6 @@
 #include "orvicad/drawing/DwgLine.h"
 #include "orvicad/drawing/DwgMaker.h"
 #include "orvicad/drawing/DwgText.h"
-#include "orvicad/symbology/CadFont.h"
 #include "orvicad/surface/CadSurf.h"
 #include "qfc/Exception.h"
 #include "qfc/SysUtils.h"
@@ -56,17 +55,6 @@ QJsonObject Level(const char* name, double value) {
     return {{"text", QLatin1String(name) + QLatin1Char('=') + FloatToStr(RoundTo(value, -precision))},
             {"value", value},
             {"step", std::pow(10.0, -precision)}};
-}
-
-// The font the sheet's texts are drawn with: TXT as the font generator made it for the build.
-TCadFont& SheetFont() {
-    static TCadFont font;
-    static const bool loaded = [] {
-        font.LoadFromFile(QStringLiteral(VELTA_FONTS_DIR "/TXT.shp"));
-        return true;
-    }();
-    (void)loaded;
-    return font;
 }
 
 // Whether the variant has pitching works to list: any zone pitched.
@@ -192,12 +180,9 @@ QJsonObject Job(TCulvertVariant& v, const TBuiltSheet& s, const std::vector<TOpe
     job["overlaps"] = QJsonArray{ElementLayer(TDraftSheet::deInletFacade), ElementLayer(TDraftSheet::deCrossSection)};
     // Where a head stands on the ground line over its footing drawn hidden under it.
     job["footings"] = QJsonArray{ElementLayer(TDraftSheet::deInletFacade)};
-    // Each text's width at height 1 as the sheet's font advances it.
-    QJsonObject advances;
-    TCadFont& font = SheetFont();
-    for (const QString& t : s.Texts)
-        advances[t] = font.GetTextWidth(t, 1, 1);
-    job["advances"] = advances;
+    // The font the sheet's texts are drawn with, TXT as the font generator made it for the build: the reader
+    // measures each text by the shapes of its file.
+    job["font"] = QStringLiteral(VELTA_FONTS_DIR "/TXT.shp");
     QJsonArray holes;
     for (const TOpening& o : openings)
         holes.append(QJsonObject{{"layers", QJsonArray{ElementLayer(TDraftSheet::deInletFacade),
@@ -396,12 +381,6 @@ TBuiltSheet BuildSheet(TCulvertVariant& variant, double scale, const QString& na
     if (alter)
         alter(s, drawing);
     s.Sheet.BeforeElement = nullptr;
-    std::set<QString> texts;
-    TDwgBlock* space = drawing.ModelSpace();
-    for (int32_t i = 0; i < space->Entities().Count(); ++i)
-        if (const auto* t = dynamic_cast<const TDwgText*>(space->Entities().GetEntity(i)))
-            texts.insert(t->Text());
-    s.Texts.assign(texts.begin(), texts.end());
     drawing.ExportDxf(s.Dxf);
     return s;
 }

@@ -9,7 +9,8 @@
 //   pitching works of a pitched variant) that draws nothing;
 // - an entity or a text standing more than 50 mm off the rest of its view, a text on a layer no element
 //   owns;
-// - two texts overprinting (texts boxed with the advances of the sheet's font, TXT as the build makes it);
+// - two texts overprinting (texts boxed by the reader with the shapes of the sheet's font file, TXT as the
+//   build makes it);
 // - a text of a view crossed by a stroke of the view that is not its own (sheet_texts.py): a line, a
 //   piece of a polyline, an arc or a circle crossing the text's box, its edges left aside by a fifth of the
 //   height; a text's own are its shelf and leaders (the strokes ending on a line 1 mm under its baseline,
@@ -108,8 +109,6 @@ struct TBuiltSheet {
     double Scale = 0;
     TDraftSheet Sheet;
     TDraftSheet::TSettings Settings;
-    // The distinct texts the sheet writes, measured with the sheet's font for the reader.
-    std::vector<QString> Texts;
 };
 
 // The tray as a family lays it, where it leaves the variant's pipe line (a steep culvert's level heads,

@@ -9,7 +9,7 @@ The job lists sheets, each with what the program reported and computed for it (s
   elements          {layer: {"frame": [l, b, r, t], "view": bool}}: each drawn element on a layer of its
                     own with the frame it reported; views are drawings, the rest tables
   scales            {layer: sheet millimetres a metre} of each view
-  advances          {text: width at height 1 and width factor 1} as the sheet's font writes each text
+  font              the SHP file of the sheet's font, TXT, whose shapes give each text's width
   quantities        the tables of quantities (no negative number)
   overlaps          the views whose congruent outlines (neighbouring pipe lines) may touch, not overlap
   footings          the views whose heads stand on a ground line over footings drawn hidden under it
@@ -53,12 +53,177 @@ def box_text(b):
     return "[%.2f, %.2f, %.2f, %.2f]" % tuple(b)
 
 
-# --- texts: a box as wide as the sheet's CAD font writes them, from the advances the job measured with
-# the font (per unit of height at width factor 1); a text the job did not measure gets the font's widest
-# average, 0.95 of the height a character
+# --- texts: a box as wide as the sheet's CAD font writes them, each character as far as the font's shape of
+# it moves the pen (read from the font's SHP file by the reader itself, see ShpFont); a character the font
+# has no shape for takes the font's fallback's, and without a font a character is 0.95 of the height wide
 
 CHARACTER_WIDTH = 0.95
-ADVANCES = {}
+FONT = None
+
+
+def shp_numbers(text):
+    """The bytes of an SHP shape's definition: a number written with a leading 0 is hexadecimal; the
+    bracketed pairs are signed decimal offsets."""
+    out = []
+    for token in re.findall(r"-?\w+", text):
+        out.append(int(token, 16) if token.startswith("0") and len(token) > 1 else int(token))
+    return out
+
+
+def signed(b):
+    return b - 256 if b > 127 else b
+
+
+# The sixteen directions of an SHP vector code, counter-clockwise from east.
+SHP_DIRECTIONS = [(1, 0), (1, 0.5), (1, 1), (0.5, 1), (0, 1), (-0.5, 1), (-1, 1), (-1, 0.5),
+                  (-1, 0), (-1, -0.5), (-1, -1), (-0.5, -1), (0, -1), (0.5, -1), (1, -1), (1, -0.5)]
+
+
+class ShpFont:
+    """An SHP font read from its file: for each character the pen's move along the baseline when the shape is
+    drawn, in units of the font's height above the baseline (the first number of its header)."""
+
+    # The fallbacks of a character the font lacks, in order: ?, #, $, _, *.
+    FALLBACKS = (63, 35, 36, 95, 42)
+
+    def __init__(self, path):
+        self.shapes = {}
+        self.above = 1.0
+        unifont = False
+        code = None
+        body = []
+        with open(path, encoding="latin-1") as f:
+            lines = [line.split(";", 1)[0].strip() for line in f]
+        entries = []
+        for line in lines:
+            if not line:
+                continue
+            if line.startswith("*"):
+                if code is not None:
+                    entries.append((code, body))
+                head = line[1:].split(",")
+                unifont = unifont or head[0].upper() == "UNIFONT"
+                code = head[0].upper()
+                body = []
+            else:
+                body.append(line)
+        if code is not None:
+            entries.append((code, body))
+        for code, body in entries:
+            numbers = shp_numbers(",".join(body))
+            if code in ("UNIFONT", "0") or code == "00000" and not unifont:
+                if numbers:
+                    self.above = float(numbers[0]) or 1.0
+                continue
+            number = int(code, 16) if code.startswith("0") else int(code)
+            self.shapes[number] = numbers
+        self.unifont = unifont
+        self.moves = {}
+        self.fallback = next((c for c in self.FALLBACKS if c in self.shapes), None)
+
+    def move(self, code, depth=0):
+        """The pen's (dx, dy) after the shape of Code is drawn, in the font's units."""
+        if code in self.moves:
+            return self.moves[code]
+        b = self.shapes.get(code, [])
+        x = y = 0.0
+        scale = 1.0
+        stack = []
+        i = 0
+        skip = False
+
+        def take(n):
+            nonlocal i
+            out = b[i:i + n]
+            i += n
+            return out + [0] * (n - len(out))
+
+        while i < len(b):
+            c = b[i]
+            i += 1
+            dx = dy = 0.0
+            if c == 0:
+                break
+            elif c in (1, 2):
+                pass
+            elif c == 3:
+                (f,) = take(1)
+                if not skip and f:
+                    scale /= f
+            elif c == 4:
+                (f,) = take(1)
+                if not skip:
+                    scale *= f
+            elif c == 5:
+                if not skip:
+                    stack.append((x, y))
+            elif c == 6:
+                if not skip and stack:
+                    x, y = stack.pop()
+            elif c == 7:
+                sub = (lambda h: h[0] * 256 + h[1])(take(2)) if self.unifont else take(1)[0]
+                if depth < 8:
+                    mx, my = self.move(sub, depth + 1)
+                    dx, dy = mx, my
+            elif c == 8:
+                p, q = take(2)
+                dx, dy = signed(p), signed(q)
+            elif c == 9:
+                while True:
+                    p, q = take(2)
+                    if p == 0 and q == 0:
+                        break
+                    dx, dy = dx + signed(p), dy + signed(q)
+            elif c == 10:
+                r, o = take(2)
+                o = signed(o)
+                start, count = (abs(o) >> 4) & 7, abs(o) & 7 or 8
+                turn = -1 if o < 0 else 1
+                a1 = math.radians(45 * start)
+                a2 = math.radians(45 * (start + turn * count))
+                dx, dy = r * (math.cos(a2) - math.cos(a1)), r * (math.sin(a2) - math.sin(a1))
+            elif c == 11:
+                so, eo, rh, rl, o = take(5)
+                r = rh * 256 + rl
+                o = signed(o)
+                start, count = (abs(o) >> 4) & 7, abs(o) & 7
+                turn = -1 if o < 0 else 1
+                a1 = math.radians(45 * start + turn * so * 45 / 256)
+                a2 = math.radians(45 * (start + turn * count) + turn * eo * 45 / 256)
+                dx, dy = r * (math.cos(a2) - math.cos(a1)), r * (math.sin(a2) - math.sin(a1))
+            elif c == 12:
+                p, q, _ = take(3)
+                dx, dy = signed(p), signed(q)
+            elif c == 13:
+                while True:
+                    p, q = take(2)
+                    if p == 0 and q == 0:
+                        break
+                    take(1)
+                    dx, dy = dx + signed(p), dy + signed(q)
+            elif c == 14:
+                # The next command is for vertical text only.
+                skip = True
+                continue
+            else:
+                ux, uy = SHP_DIRECTIONS[c & 15]
+                dx, dy = (c >> 4) * ux, (c >> 4) * uy
+            if not skip:
+                x, y = x + dx * scale, y + dy * scale
+            skip = False
+        self.moves[code] = (x, y)
+        return x, y
+
+    def width(self, text):
+        """The width of Text at height 1 and width factor 1."""
+        for a, b in (("%%c", "\u2205"), ("%%d", "\u00b0"), ("%%p", "\u00b1")):
+            text = re.sub(re.escape(a), b, text, flags=re.IGNORECASE)
+        w = 0.0
+        for ch in text:
+            code = ord(ch) if ord(ch) in self.shapes else self.fallback
+            if code is not None:
+                w += self.move(code)[0]
+        return w / self.above
 
 
 class Text:
@@ -67,9 +232,7 @@ class Text:
         self.text = decode_dxf_unicode(caret_decode(e.dxf.text))
         self.x, self.y = e.dxf.insert.x, e.dxf.insert.y
         self.h = h = e.dxf.get("height", 2.5)
-        advance = ADVANCES.get(self.text)
-        if advance is None:
-            advance = len(self.text) * CHARACTER_WIDTH
+        advance = FONT.width(self.text) if FONT else len(self.text) * CHARACTER_WIDTH
         self.wf = e.dxf.get("width", 1.0)
         w = advance * h * self.wf
         self.rotation = e.dxf.get("rotation", 0.0) % 360
@@ -1535,16 +1698,14 @@ def draw_png(sheet, path, size):
 
 def check_sheets(job):
     """The problems of each sheet of a job, in its order."""
-    global CHARACTER_WIDTH
+    global CHARACTER_WIDTH, FONT
     out = []
     for s in job["sheets"]:
         # The earlier rules: texts boxed at 0.8 of their height a character, openings tested at their
         # centres, none of the rules of dimensions, leaders, strays, tables, overlaps and the plan.
         earlier = s.get("rules") == "earlier"
         CHARACTER_WIDTH = 0.8 if earlier else 0.95
-        ADVANCES.clear()
-        if not earlier:
-            ADVANCES.update(s.get("advances", {}))
+        FONT = None if earlier or not s.get("font") else font(s["font"])
         sheet = Sheet(s["dxf"])
         problems = []
         check_frames(sheet, s, problems)
@@ -1575,6 +1736,16 @@ def check_sheets(job):
             draw_png(sheet, s["png"], (s["frame"][2] + 5, s["frame"][3] + 5))
         out.append(problems)
     return {"sheets": out}
+
+
+FONTS = {}
+
+
+def font(path):
+    """The font of the SHP file at Path, read once a reader."""
+    if path not in FONTS:
+        FONTS[path] = ShpFont(path)
+    return FONTS[path]
 
 
 def read_job(path):

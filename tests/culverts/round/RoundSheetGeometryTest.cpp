@@ -576,6 +576,21 @@ TEST_F(RoundSheetGeometryTest, EachFaultMadeOnARealSheetRaisesItsProblem) {
         FAIL() << "the plan prints no total length " << total.toStdString();
     };
     sheets.push_back(sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_longer"), longer));
+    // Two texts written outside the views, "WWWW" and "1" after it: the font's "W" moves the pen 48 of its 42
+    // units over the baseline, so "WWWW" 2.5 mm high runs 4 x 48 / 42 x 2.5 mm; "1" written 0.3 mm before that
+    // overprints it, written 0.3 mm after it does not (0.95 of the height a character would see neither).
+    const auto written = [&](double gap) {
+        return [gap](sheetcheck::TBuiltSheet& s, TDrawing& d) {
+            TDwgMaker maker(&d);
+            maker.Layer = d.Layers().FindLayer(sheetcheck::ElementLayer(TDraftSheet::deNone));
+            ASSERT_NE(maker.Layer, nullptr);
+            const double x = s.Settings.PaperWidth / 2, y = -40, h = 2.5;
+            maker.TextEx(0, QStringLiteral("WWWW"), x, y, h, 0, 1, 0);
+            maker.TextEx(0, QStringLiteral("1"), x + 4.0 * 48 / 42 * h + gap, y, h, 0, 1, 0);
+        };
+    };
+    sheets.push_back(sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_font_close"), written(-0.3)));
+    sheets.push_back(sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_font_apart"), written(0.3)));
     for (sheetcheck::TBuiltSheet& s : sheets)
         s.Png.clear();
     const auto found = sheetcheck::Problems(*v, sheets, Openings(*v));
@@ -604,12 +619,15 @@ TEST_F(RoundSheetGeometryTest, EachFaultMadeOnARealSheetRaisesItsProblem) {
         {15, "layer 0, which no element of the sheet owns, holds 1 INSERT", ""},
         {16, "PLAN: caption \"", "prints the scale 1:200"},
         {17, "PLAN: no dimension prints the structure's length", ""},
+        {18, "\"WWWW\"", "overprints text \""},
     };
     for (const auto& e : expected) {
         const auto added = Added(found[0], found[e.Sheet]);
         EXPECT_TRUE(Has(added, e.A, e.B)) << sheets[e.Sheet].Title.toStdString() << ": "
                                           << ::testing::PrintToString(added);
     }
+    // "1" written clear of "WWWW" overprints nothing.
+    EXPECT_FALSE(Has(Added(found[0], found[19]), "overprints", "")) << ::testing::PrintToString(found[19]);
 
     // The pitched pipe: a slab of the outlet channel moved 2 m across out of its zone, the outlet's field
     // narrowed at its far end, the leader of the stop's callout led into the cross-section, the head at its
