@@ -3,6 +3,8 @@
 // drawn as the builder's lines. Diagonal lines (a skewed band's, a leader) bound no cell here.
 #pragma once
 
+#include "culverts/model/CulvertsCulvertVariant.h"
+#include "orvicad/drawing/Drawings.h"
 #include "orvicad/drawing/DwgMaker.h"
 
 #include <algorithm>
@@ -73,6 +75,18 @@ inline int PlateCellsDrawn(const std::vector<TDwgMakerCall>& calls, double minSi
         }
     }
     return int(cells.size());
+}
+
+// The П1 plate cells Variant's plan draws on the slope of Side alone, at 10 sheet units a metre: a plate is
+// 0.5 m along the slope and across, less its joints, 0.3 to 0.55 m in plan.
+inline int PlatesP1Drawn(TCulvertVariant& variant, bool side) {
+    TDrawing drawing;
+    drawing.Clear();
+    TDwgMaker maker(&drawing);
+    std::vector<TDwgMakerCall> calls;
+    maker.Observer = [&](const TDwgMakerCall& call) { calls.push_back(call); };
+    variant.DrawPitchingPlatesP1(maker, side, 0, 0, 10, 10, false);
+    return PlateCellsDrawn(calls, 3.0, 5.5);
 }
 
 } // namespace familytest

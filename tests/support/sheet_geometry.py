@@ -454,8 +454,8 @@ class Sheet:
     def box(self, e, keep=True):
         """The extents (left, bottom, right, top) of an entity other than a text, None for one without any:
         lines, polylines of straight pieces, circles and arcs worked out here, the rest by ezdxf. Keep false
-        for an entity that lives no longer than the caller's loop (a hatch's virtual piece), whose id may be
-        taken again."""
+        for an entity that lives no longer than the caller (a moved copy of a hatch block's piece), whose id may
+        be taken again."""
         key = id(e)
         if keep and key in self.boxes:
             return self.boxes[key]
@@ -471,12 +471,6 @@ class Sheet:
               and not any(v.dxf.bulge for v in e.vertices)):
             pts = [v.dxf.location for v in e.vertices]
             b = (min(p.x for p in pts), min(p.y for p in pts), max(p.x for p in pts), max(p.y for p in pts))
-        elif kind == "INSERT" and not keep:
-            # A block inserted in a hatch's block: the union of its own pieces' extents.
-            for v in e.virtual_entities():
-                vb = self.box(v, keep=False)
-                if vb is not None:
-                    b = vb if b is None else (min(b[0], vb[0]), min(b[1], vb[1]), max(b[2], vb[2]), max(b[3], vb[3]))
         elif kind == "CIRCLE":
             c, r = e.dxf.center, e.dxf.radius
             b = (c.x - r, c.y - r, c.x + r, c.y + r)

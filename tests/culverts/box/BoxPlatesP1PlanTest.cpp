@@ -45,16 +45,6 @@ const TPlatesCase Cases[] = {
     {"ordinary head, outlet at +x", 1, -5, false, 66},
 };
 
-int PlatesDrawn(TCulvertVariant& v, bool side) {
-    TDrawing drawing;
-    drawing.Clear();
-    TDwgMaker maker(&drawing);
-    std::vector<TDwgMakerCall> calls;
-    maker.Observer = [&](const TDwgMakerCall& call) { calls.push_back(call); };
-    v.DrawPitchingPlatesP1(maker, side, 0, 0, 10, 10, false);
-    return familytest::PlateCellsDrawn(calls, 3.0, 5.5);
-}
-
 class BoxPlatesP1PlanTest : public VeltaEnvironment {
 protected:
     void SetUp() override {
@@ -89,7 +79,7 @@ TEST_F(BoxPlatesP1PlanTest, ThePlanLaysThePlatesWorkedByHand) {
         v->SetOutChannelPitching(1);
         v->ForceLaidOut(v->LayoutSections(2));
         const bool side = c.Inlet == (c.Gradient > 0);
-        EXPECT_EQ(PlatesDrawn(*v, side), c.Plates);
+        EXPECT_EQ(familytest::PlatesP1Drawn(*v, side), c.Plates);
     }
 }
 

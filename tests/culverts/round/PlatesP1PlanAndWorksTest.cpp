@@ -61,17 +61,6 @@ protected:
                                   c.Gradient, 6, 1, 1};
         return MakeRoundKind(*Project.Library, Culverts, kind, 6, false);
     }
-    // The plate cells the plan draws on the slope of Side alone, at 10 sheet units a metre.
-    static int PlatesDrawn(TCulvertVariant& v, bool side) {
-        TDrawing drawing;
-        drawing.Clear();
-        TDwgMaker maker(&drawing);
-        std::vector<TDwgMakerCall> calls;
-        maker.Observer = [&](const TDwgMakerCall& call) { calls.push_back(call); };
-        v.DrawPitchingPlatesP1(maker, side, 0, 0, 10, 10, false);
-        // A plate is 0.5 m along the slope and across, less its joints: 0.3 to 0.55 m in plan.
-        return familytest::PlateCellsDrawn(calls, 3.0, 5.5);
-    }
     static int32_t PlatesListed(TCulvertVariant& v, bool inlet) {
         TArray table(RecordSize, nullptr);
         v.FillPitchingWorks(table);
@@ -93,7 +82,7 @@ TEST_F(PlatesP1PlanAndWorksTest, TheWorksListThePlatesThePlanLays) {
         ASSERT_NE(v, nullptr);
         // The inlet lies at +x on a rising pipe.
         const bool side = c.Inlet == (c.Gradient > 0);
-        EXPECT_EQ(PlatesDrawn(*v, side), c.Plates);
+        EXPECT_EQ(familytest::PlatesP1Drawn(*v, side), c.Plates);
         EXPECT_EQ(PlatesListed(*v, c.Inlet), c.Plates);
     }
 }

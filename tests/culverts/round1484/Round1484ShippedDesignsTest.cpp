@@ -187,8 +187,8 @@ TEST_F(Round1484ShippedDesignsTest, WorksPrecastTotalIsTheSpecificationsConcrete
 // The heads' cast and earthworks columns of the road pipe of two lines of 1.25 m on cradle blocks (type 1)
 // under raised heads, from the footing its cross-section draws, worked by hand per head: FOOTLEN 5.08,
 // footing depth 1.5, portal 4.68, step 0.1, wall 0.12, so the foundation's depth Hb 0.48; the head 2.1 +
-// 0.36 + 1.32 + 0.03 = 3.81 m long. The stepped footing: Ld = 2 (0.1 + 1.5 - 1.22 - 0.1) + 5.08 = 5.64 wide
-// at its corner on the lower footing's top (1.22), Lc = 5.64 - 2.44 = 3.2 at Hb - 0.1, so 0.84 · 4.42 +
+// 0.36 + 1.32 + 0.03 = 3.81 m long. The stepped footing: 2 (0.1 + 1.5 - 1.22 - 0.1) + 5.08 = 5.64 wide
+// at its corner on the lower footing's top (1.22), 5.64 - 2.44 = 3.2 at Hb - 0.1, so 0.84 · 4.42 +
 // 0.28 · 5.36 = 5.2136 m²; "Фундамент оголовков" (5.2136 - 0.508) · 3.81 - 4.68 · 0.3 · 0.68 = 16.974 m³ less
 // its bedding and the portal's toe; "Подготовка под оголовки" 0.1 · 5.08 · 3.81 = 1.935 m³; the pit below Hb,
 // 1.02 m deep with 1:1 sides, 30.406 m³, added to the pipe's own excavation (50 m³ here); "Засыпка пазух
