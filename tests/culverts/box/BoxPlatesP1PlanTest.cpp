@@ -57,18 +57,27 @@ protected:
     }
 };
 
+// A culvert of 10 m3/s under 6 m of embankment on the installation's library with the box classes of the
+// test's knobs, and a new variant of a construction on it (null for none).
+struct TEmbankedBoxCulvert {
+    TShippedBoxProject Project;
+    TCulverts Culverts{Project};
+    TCulvert* Culvert = Culverts.AddCulvert();
+    TEmbankedBoxCulvert() {
+        Culvert->SetExpense(10);
+        sheetcheck::AddEmbankment(*Culvert, 6, 0);
+    }
+    TCulvertVariant* NewVariant(const QUuid& construction) {
+        auto* c = dynamic_cast<TCulvertConstruction*>(Project.Library->FindChild(construction));
+        return c ? c->CreateVariant(Culvert->GetVariants()) : nullptr;
+    }
+};
+
 TEST_F(BoxPlatesP1PlanTest, ThePlanLaysThePlatesWorkedByHand) {
     for (const TPlatesCase& c : Cases) {
         SCOPED_TRACE(c.Name);
-        TShippedBoxProject project;
-        TCulverts culverts{project};
-        TCulvert* culvert = culverts.AddCulvert();
-        culvert->SetExpense(10);
-        sheetcheck::AddEmbankment(*culvert, 6, 0);
-        auto* construction =
-            dynamic_cast<TCulvertConstruction*>(project.Library->FindChild(boxguids::BoxCulvertConstruction));
-        ASSERT_NE(construction, nullptr);
-        auto* v = dynamic_cast<TKnobBoxVariant*>(construction->CreateVariant(culvert->GetVariants()));
+        TEmbankedBoxCulvert culvert;
+        auto* v = dynamic_cast<TKnobBoxVariant*>(culvert.NewVariant(boxguids::BoxCulvertConstruction));
         ASSERT_NE(v, nullptr);
         v->ForceSevere(false, 0);
         v->ForceHole(1, 2.0, 2.0);
@@ -129,14 +138,9 @@ void ForceBox(TVariant& v, const TWorksCase& c) {
 TEST_F(BoxPlatesP1PlanTest, TheWorksListThePlatesThePlanLaysOnEverySlope) {
     for (const TWorksCase& c : WorksCases) {
         SCOPED_TRACE(c.Name);
-        TShippedBoxProject project;
-        TCulverts culverts{project};
-        TCulvert* culvert = culverts.AddCulvert();
-        culvert->SetExpense(10);
-        sheetcheck::AddEmbankment(*culvert, 6, 0);
-        auto* construction = dynamic_cast<TCulvertConstruction*>(project.Library->FindChild(c.Construction));
-        ASSERT_NE(construction, nullptr);
-        TCulvertVariant* made = construction->CreateVariant(culvert->GetVariants());
+        TEmbankedBoxCulvert culvert;
+        TCulvertVariant* made = culvert.NewVariant(c.Construction);
+        ASSERT_NE(made, nullptr);
         if (auto* box = dynamic_cast<TKnob2119Variant*>(made))
             ForceBox(*box, c);
         else if (auto* box = dynamic_cast<TKnobBoxVariant*>(made))

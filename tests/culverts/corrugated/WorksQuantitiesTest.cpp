@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QtEndian>
 #include <cmath>
+#include <memory>
 #include <optional>
 
 using namespace gofferedtest;
@@ -76,6 +77,20 @@ protected:
         v->SetCushionThickness(0.5);
         return v;
     }
+    // Sets V on a culvert of level ground at 100 from -40 to 40 m with no pit width coefficient: the pit
+    // is taken from the ground.
+    void OnLevelGround(TWorksVariant& v) {
+        Project = std::make_unique<TGofferedProject>();
+        Culverts = std::make_unique<TCulverts>(*Project);
+        TCulvert* culvert = Culverts->AddCulvert();
+        culvert->ClearEgSection();
+        culvert->AddEgSectionPoint(-40, 100, 0);
+        culvert->AddEgSectionPoint(40, 100, 0);
+        v.Culvert = culvert;
+        v.SetPitWidth(0);
+    }
+    std::unique_ptr<TGofferedProject> Project;
+    std::unique_ptr<TCulverts> Culverts;
     std::vector<double> Fill(TTestGeneralVariant& v) {
         TArray table(144, nullptr);
         v.FillWorksQuantities(table);
@@ -211,14 +226,7 @@ TEST_F(GofferedWorksTest, NoPitCoefficientTakesThePitFromTheGround) {
     auto general = TGofferedRoundCulvertConstruction::CreateGeneral();
     FillWorksLibrary(*general, 0.5);
     auto v = Variant(*general);
-    TGofferedProject project;
-    TCulverts culverts{project};
-    TCulvert* culvert = culverts.AddCulvert();
-    culvert->ClearEgSection();
-    culvert->AddEgSectionPoint(-40, 100, 0);
-    culvert->AddEgSectionPoint(40, 100, 0);
-    v->Culvert = culvert;
-    v->SetPitWidth(0);
+    OnLevelGround(*v);
     const std::vector<double> q = Fill(*v);
     ASSERT_EQ(q.size(), 18u);
     EXPECT_NEAR(q[14], 100 * 2.0 + 18.2 * 0.84, 1e-9);
@@ -233,14 +241,7 @@ TEST_F(GofferedWorksTest, AThickenedCushionDigsItsOwnTrench) {
     auto general = TGofferedRoundCulvertConstruction::CreateGeneral();
     FillWorksLibrary(*general, 0.5, 1.52, 1.75);
     auto v = Variant(*general);
-    TGofferedProject project;
-    TCulverts culverts{project};
-    TCulvert* culvert = culverts.AddCulvert();
-    culvert->ClearEgSection();
-    culvert->AddEgSectionPoint(-40, 100, 0);
-    culvert->AddEgSectionPoint(40, 100, 0);
-    v->Culvert = culvert;
-    v->SetPitWidth(0);
+    OnLevelGround(*v);
     for (const auto& [thickness, trench] : {std::pair{0.5, 1.75}, std::pair{0.8, 3.04}}) {
         SCOPED_TRACE(thickness);
         v->SetCushionThickness(thickness);
