@@ -4,6 +4,11 @@
 // the totals the zones' sums. Shared by the round families' tests.
 #pragma once
 
+#include "culverts/model/CulvertsCulvertVariant.h"
+#include "culverts/model/CulvertsLib.h"
+#include "culverts/model/CulvertsTypes.h"
+#include "orvicad/core/Array.h"
+
 #include <QByteArray>
 #include <QtEndian>
 
@@ -147,6 +152,38 @@ inline std::string Joined(const std::vector<std::string>& lines) {
     for (const std::string& line : lines)
         all += "\n  " + line;
     return all;
+}
+
+// The pitching types offered (texts of the construction's list): every one in the channels, those up to
+// ГП plates (0 to 2) on the slopes.
+struct TOffered {
+    std::vector<int32_t> Channels, Slopes;
+};
+inline TOffered Offered(const TPitchings& texts) {
+    TOffered offered;
+    for (const QString& text : texts) {
+        const int32_t type = StrToPitchingType(text);
+        if (type >= 0)
+            offered.Channels.push_back(type);
+        if (type >= 0 && type <= 2)
+            offered.Slopes.push_back(type);
+    }
+    return offered;
+}
+
+// The pitching works record of V with the four zone types (inlet channel, inlet slope, outlet channel,
+// outlet slope); all zero when V fills no row.
+inline TRecord Fill(TCulvertVariant& v, const int32_t (&types)[4]) {
+    v.SetInChannelPitching(types[0]);
+    v.SetInSlopePitching(types[1]);
+    v.SetOutChannelPitching(types[2]);
+    v.SetOutSlopePitching(types[3]);
+    TArray table(RecordSize, nullptr);
+    v.FillPitchingWorks(table);
+    TRecord r{QByteArray(RecordSize, '\0')};
+    if (table.RowCount() == 1)
+        table.GetRecord(0, r.Bytes.data());
+    return r;
 }
 
 } // namespace pitchingworks

@@ -51,20 +51,6 @@ class PitchingWorksOfEveryKindTest : public ::testing::Test {
 protected:
     void SetUp() override { Project.Library = LoadEveryRoundKindLibrary(); }
 
-    // The record of V with the four zone types.
-    static TRecord Fill(TCulvertVariant& v, const int32_t (&types)[4]) {
-        v.SetInChannelPitching(types[0]);
-        v.SetInSlopePitching(types[1]);
-        v.SetOutChannelPitching(types[2]);
-        v.SetOutSlopePitching(types[3]);
-        TArray table(RecordSize, nullptr);
-        v.FillPitchingWorks(table);
-        TRecord r{QByteArray(RecordSize, '\0')};
-        if (table.RowCount() == 1)
-            table.GetRecord(0, r.Bytes.data());
-        return r;
-    }
-
     TRoundProject Project;
     TCulverts Culverts{Project};
 };
@@ -76,14 +62,9 @@ TEST_F(PitchingWorksOfEveryKindTest, LayersFollowTheirZones) {
             ASSERT_NE(v, nullptr) << kind.Name;
             auto* construction = dynamic_cast<TCulvertConstruction*>(Project.Library->FindChild(kind.Construction));
             ASSERT_NE(construction, nullptr);
-            std::vector<int32_t> channels, slopes;
-            for (const QString& text : construction->GetPitchingTypes(v->HoleCount(), 0, v->HoleHeight(), 2.5, false)) {
-                const int32_t type = StrToPitchingType(text);
-                if (type >= 0)
-                    channels.push_back(type);
-                if (type >= 0 && type <= 2)
-                    slopes.push_back(type);
-            }
+            const TOffered offered = Offered(construction->GetPitchingTypes(v->HoleCount(), 0, v->HoleHeight(), 2.5, false));
+            const std::vector<int32_t>& channels = offered.Channels;
+            const std::vector<int32_t>& slopes = offered.Slopes;
             // Every kind offers concrete and plates; a kind that offered neither would check nothing.
             ASSERT_GE(channels.size(), 2u) << kind.Name;
             ASSERT_EQ(channels[0], 0) << kind.Name;

@@ -62,18 +62,6 @@ protected:
         v->ForceSegments(v->LayoutSections(2));
         return v;
     }
-    static TRecord Fill(TCulvertVariant& v, const int32_t (&types)[4]) {
-        v.SetInChannelPitching(types[0]);
-        v.SetInSlopePitching(types[1]);
-        v.SetOutChannelPitching(types[2]);
-        v.SetOutSlopePitching(types[3]);
-        TArray table(RecordSize, nullptr);
-        v.FillPitchingWorks(table);
-        TRecord r{QByteArray(RecordSize, '\0')};
-        if (table.RowCount() == 1)
-            table.GetRecord(0, r.Bytes.data());
-        return r;
-    }
     TProject1484 Project;
     TCulverts Culverts{Project};
     TTestConstruction1484* C = nullptr;
@@ -85,14 +73,9 @@ TEST_F(Round1484PitchingWorksTest, LayersFollowTheirZones) {
         for (const int32_t holes : {1, design.Most}) {
             TTestVariant1484* v = Make(design, holes);
             ASSERT_NE(v, nullptr) << design.Name;
-            std::vector<int32_t> channels, slopes;
-            for (const QString& text : C->GetPitchingTypes(holes, design.RoadKind, design.Diameter, 2.5, false)) {
-                const int32_t type = StrToPitchingType(text);
-                if (type >= 0)
-                    channels.push_back(type);
-                if (type >= 0 && type <= 2)
-                    slopes.push_back(type);
-            }
+            const TOffered offered = Offered(C->GetPitchingTypes(holes, design.RoadKind, design.Diameter, 2.5, false));
+            const std::vector<int32_t>& channels = offered.Channels;
+            const std::vector<int32_t>& slopes = offered.Slopes;
             // The series offers concrete and plates; a design that offered neither would check nothing.
             ASSERT_GE(channels.size(), 2u) << design.Name;
             ASSERT_EQ(channels[0], 0) << design.Name;
