@@ -1004,10 +1004,14 @@ def check_scales(sheet, job, problems):
 # --- leaders: a callout's shelf under, on or over its first line, leaders from an end of the shelf
 
 
+# How far under its text's baseline a callout's shelf runs, millimetres: 1, the facade's 0.5.
+SHELF_GAPS = (1, 0.5)
+
+
 def callouts(layer):
     """(text, shelf, leaders) of a layer's callouts: a horizontal line from where a text starts, as long as
-    the program's estimate of the text (its length times height and width factor), 1 mm under its
-    baseline, on it or 1 mm over its top; the leaders are the other straight lines from either end."""
+    the program's estimate of the text (its length times height and width factor), 1 or 0.5 mm under its
+    baseline (SHELF_GAPS), on it or 1 mm over its top; the leaders are the other straight lines from either end."""
     lines = [s for s in layer["strokes"] if s[4] == 2]
     by_end = {}
     for s in lines:
@@ -1042,7 +1046,7 @@ def callouts(layer):
                 left = min(s[0], s[2])
                 if abs(left - t.start[0]) > 0.01 or abs(abs(s[2] - s[0]) - estimate) > 0.01:
                     continue
-                if not any(abs(t.start[1] - s[1] - d) <= 0.01 for d in (1, 0, -1 - t.h)):
+                if not any(abs(t.start[1] - s[1] - d) <= 0.01 for d in SHELF_GAPS + (0, -1 - t.h)):
                     continue
                 leaders = from_point(s[0], s[1], s) + from_point(s[2], s[3], s)
                 found.append((t, s, leaders))
@@ -1095,8 +1099,10 @@ def check_leaders(sheet, job, problems):
         for _, shelf, leaders in found:
             skip.add(id(shelf))
             skip.update(id(s) for s, _ in leaders)
-        # A cell as large as the largest slab or plate, 2.5 m, at the view's scale.
-        reach = 2.5 * job.get("scales", {}).get(name, 10)
+        # A cell as large as the largest slab or plate, 2.5 m, or a head's face (a leader to a wide portal
+        # ends inside it, under its top), at the view's scale.
+        reach = max([2.5] + [h["width"] for h in job.get("plan", {}).get("heads", []) if h]) \
+            * job.get("scales", {}).get(name, 10)
         for text, shelf, leaders in found:
             for s, end in leaders:
                 if not (l - FRAME_SLACK <= end[0] <= r + FRAME_SLACK and b - FRAME_SLACK <= end[1] <= t + FRAME_SLACK):
@@ -1558,6 +1564,7 @@ def check_plan(sheet, job, problems):
         if far > k * zone["length"] + slab or wide > k * zone["width"] + slab:
             problems.append("%s: the %s reaches %.2f m from the pipe's end and %.2f m across; its pitching row gives "
                             "%.2f by %.2f m" % (name, zone["name"], far / k, wide / k, zone["length"], zone["width"]))
+        check_zone_row(name, zone, k, end, d, y0, outline, fields, far, problems)
         # The outlines outside the zone's, the furthest out first.
         def off(p):
             return max(0.0 if on_or_inside(x, y, outline, 0.05) else
@@ -1582,6 +1589,53 @@ def check_plan(sheet, job, problems):
                                     % (name, zone["name"], last[1] / k, last[0], (w[1] - w[0]) / k, x))
                     break
                 last = (x, w[1] - w[0])
+
+
+# How much shorter or narrower, metres, a channel's pitching zone in plan may be drawn than its row gives.
+ZONE_SHORT = 0.1
+# How near, millimetres, two outlines of a channel's pitching stand to be of one field (their boxes apart by
+# no more than this).
+ZONE_TOUCH = 0.05
+
+
+def boxes_touch(a, b, slack):
+    return a[0] <= b[2] + slack and b[0] <= a[2] + slack and a[1] <= b[3] + slack and b[1] <= a[3] + slack
+
+
+def check_zone_row(name, zone, k, end, d, y0, outline, beyond, far, problems):
+    """A channel's pitching zone as long and as wide as its row gives, and nothing of it past its far end
+    on its own. The zone's fields are its outline (starting at the pipe's end) and the outlines beyond the
+    end (Beyond) that touch it or one another in a chain (their boxes within ZONE_TOUCH): the outlet's
+    ending, drawn as a field of its own after the channel's, and a stop block at the pipe's end before a
+    field that starts a little past it are among them. The fields reach no less than the row's length from
+    the pipe's end (the inlet's: the outlet's rock fill draws no ending in plan) and span no less than the row's width across the axis at Y0, each within ZONE_SHORT; an
+    outline starting past the outline's far end that touches none of the fields (a slab moved downstream
+    off its zone) is reported."""
+    def box(p):
+        return (min(x for x, _ in p), min(y for _, y in p), max(x for x, _ in p), max(y for _, y in p))
+
+    boxes = [box(p) for p in beyond]
+    fields = [i for i, p in enumerate(beyond) if p is outline]
+    joined = set(fields)
+    while fields:
+        i = fields.pop()
+        for j in range(len(beyond)):
+            if j not in joined and boxes_touch(boxes[i], boxes[j], ZONE_TOUCH):
+                joined.add(j)
+                fields.append(j)
+    reach = max(max((x - end) * d for x, _ in beyond[i]) for i in joined)
+    wide = 2 * max(max(abs(y - y0) for _, y in beyond[i]) for i in joined)
+    if (reach < k * (zone["length"] - ZONE_SHORT) and not zone.get("widens")) or wide < k * (zone["width"] - ZONE_SHORT):
+        problems.append("%s: the %s reaches only %.2f m from the pipe's end and spans %.2f m across; its pitching "
+                        "row gives %.2f by %.2f m" % (name, zone["name"], reach / k, wide / k, zone["length"],
+                                                      zone["width"]))
+    apart = [p for i, p in enumerate(beyond) if i not in joined and min((x - end) * d for x, _ in p) >= far - ZONE_TOUCH]
+    for p in apart[:4]:
+        problems.append("%s: an outline of the %s at %s lies past the zone's far end %.2f m from the pipe's end, "
+                        "apart from its fields" % (name, zone["name"], fmt(*p[0]), reach / k))
+    if __import__("os").environ.get("VELTA_SHEET_DEBUG") == "1":
+        sys.stderr.write("ZONE %s %s reach %.3f far %.3f len %.3f wide %.3f width %.3f apart %d\n"
+                         % (name, zone["name"], reach / k, far / k, zone["length"], wide / k, zone["width"], len(apart)))
 
 
 # --- overlap: the outlines of neighbouring pipe lines, their links and heads in the facade and the

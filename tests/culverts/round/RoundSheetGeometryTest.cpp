@@ -740,6 +740,129 @@ TEST_F(RoundSheetGeometryTest, EachFaultMadeOnARealSheetRaisesItsProblem) {
         EXPECT_TRUE(Has(added, e.A, e.B)) << pitched[e.Sheet].Title.toStdString() << ": "
                                           << ::testing::PrintToString(added);
     }
+
+    // The pitched pipe's zones against their rows, each fault one the earlier rules let pass (the slabs stay
+    // inside the outline drawn, the outline no larger than its row): the inlet channel's pitching, its
+    // outline and every slab in it, drawn 1 m shorter along the pipe than its row's 4 m, or 1 m narrower
+    // across than its row's 4.5 m; the inlet's furthest slab moved 2 m downstream past the zone's end; the
+    // outlet channel's furthest slab moved 8 m downstream, past the ending's trench.
+    ASSERT_DOUBLE_EQ(p->GetInChannelPitchingArea(), 4.0);
+    ASSERT_DOUBLE_EQ(p->GetInChannelPitchingLength(), 4.5);
+    const double inletDir = p->GetGradient() > 0 ? 1 : -1;
+    // The inlet zone's polylines, beyond the pipe's end within the row's length and half width (and 0.5 m).
+    const auto inletZone = [&](TDrawing& d, double& end, double& y0) {
+        const TCadPos o = sheetcheck::PlanAxisPoint(d);
+        end = o.X + k * (p->GetGradient() > 0 ? p->GetOutletEndOffset() : -p->GetInletEndOffset());
+        y0 = o.Y;
+        std::vector<TDwgPolyLine*> zone;
+        for (TDwgPolyLine* l : sheetcheck::OnLayer<TDwgPolyLine>(d, TDraftSheet::dePlan)) {
+            const TCadFrame& f = l->Extents();
+            const double near = inletDir > 0 ? f.Left - end : end - f.Right;
+            const double far = inletDir > 0 ? f.Right - end : end - f.Left;
+            if (near >= -0.05 && far <= k * 4.5 && f.Bottom >= o.Y - k * 2.75 && f.Top <= o.Y + k * 2.75)
+                zone.push_back(l);
+        }
+        return zone;
+    };
+    const auto squeezed = [&](double along, double across) {
+        return [&, along, across](sheetcheck::TBuiltSheet&, TDrawing& d) {
+            double end = 0, y0 = 0;
+            const auto zone = inletZone(d, end, y0);
+            ASSERT_GT(zone.size(), 1u) << "no inlet zone";
+            for (TDwgPolyLine* l : zone)
+                for (int32_t i = 0; i < l->VertexCount(); ++i) {
+                    TDwgVertex q = l->GetVertex(i);
+                    q.X = end + (q.X - end) * along;
+                    q.Y = y0 + (q.Y - y0) * across;
+                    l->Vertices().SetVertex(i, q);
+                }
+        };
+    };
+    // The furthest slab (four vertices) of a zone from its pipe's end moved Metres further downstream.
+    const auto furthestMoved = [&](bool inlet, double metres) {
+        return [&, inlet, metres](sheetcheck::TBuiltSheet&, TDrawing& d) {
+            double end = 0, y0 = 0;
+            std::vector<TDwgPolyLine*> zone;
+            double dir = inletDir;
+            if (inlet) {
+                zone = inletZone(d, end, y0);
+            } else {
+                TDwgPolyLine* outline = outletOutline(d);
+                ASSERT_NE(outline, nullptr);
+                const TCadFrame z = outline->Extents();
+                dir = -inletDir;
+                for (TDwgPolyLine* l : sheetcheck::OnLayer<TDwgPolyLine>(d, TDraftSheet::dePlan)) {
+                    const TCadFrame& f = l->Extents();
+                    if (l != outline && f.Left > z.Left && f.Right < z.Right && f.Bottom > z.Bottom && f.Top < z.Top)
+                        zone.push_back(l);
+                }
+            }
+            TDwgPolyLine* furthest = nullptr;
+            for (TDwgPolyLine* l : zone) {
+                if (l->VertexCount() != 4)
+                    continue;
+                const TCadFrame& f = l->Extents(), *g = furthest ? &furthest->Extents() : nullptr;
+                if (!g || (dir > 0 ? f.Right > g->Right : f.Left < g->Left))
+                    furthest = l;
+            }
+            ASSERT_NE(furthest, nullptr) << "no slab in the zone";
+            furthest->Move(dir * metres * k, 0);
+        };
+    };
+    // A leader of a facade callout (its shelf 0.5 mm under its text) led to the facade's empty top left
+    // corner, 2 mm inside its frame.
+    const auto cornered = [&](sheetcheck::TBuiltSheet& s, TDrawing& d) {
+        const TCadFrame f = s.Sheet.Extents(TDraftSheet::deInletFacade);
+        const TVec3 corner{f.Left + 2, f.Top - 2, 0};
+        const std::vector<TDwgLine*> lines = sheetcheck::OnLayer<TDwgLine>(d, TDraftSheet::deInletFacade);
+        for (const TDwgText* t : sheetcheck::OnLayer<TDwgText>(d, TDraftSheet::deInletFacade)) {
+            const double x = t->Position().X, y = t->Position().Y - 0.5;
+            for (const TDwgLine* shelf : lines) {
+                const TVec3 a = shelf->StartPoint(), b = shelf->EndPoint();
+                if (std::fabs(a.Y - y) > 1e-6 || std::fabs(b.Y - y) > 1e-6 || std::fabs(std::min(a.X, b.X) - x) > 0.01)
+                    continue;
+                for (TDwgLine* leader : lines)
+                    for (const TVec3& end : {a, b}) {
+                        if (leader == shelf)
+                            break;
+                        if (std::hypot(leader->StartPoint().X - end.X, leader->StartPoint().Y - end.Y) < 0.01) {
+                            leader->SetEndPoint(corner);
+                            return;
+                        }
+                        if (std::hypot(leader->EndPoint().X - end.X, leader->EndPoint().Y - end.Y) < 0.01) {
+                            leader->SetStartPoint(corner);
+                            return;
+                        }
+                    }
+            }
+        }
+        FAIL() << "no callout in the facade with its shelf 0.5 mm under its text";
+    };
+    std::vector<sheetcheck::TBuiltSheet> zoned{
+        sheetcheck::BuildSheet(*p, 0.01, QStringLiteral("bite_zone_shorter"), squeezed(3.0 / 4.0, 1)),
+        sheetcheck::BuildSheet(*p, 0.01, QStringLiteral("bite_zone_narrower"), squeezed(1, 3.5 / 4.5)),
+        sheetcheck::BuildSheet(*p, 0.01, QStringLiteral("bite_zone_slab_past"), furthestMoved(true, 2)),
+        sheetcheck::BuildSheet(*p, 0.01, QStringLiteral("bite_zone_outlet_slab_past"), furthestMoved(false, 8)),
+        sheetcheck::BuildSheet(*p, 0.01, QStringLiteral("bite_facade_leader"), cornered)};
+    for (sheetcheck::TBuiltSheet& s : zoned)
+        s.Png.clear();
+    const auto foundZoned = sheetcheck::Problems(*p, zoned, Openings(*p));
+    ASSERT_EQ(foundZoned.size(), zoned.size());
+    const struct {
+        const char* A;
+        const char* B;
+    } expectedZoned[] = {
+        {"PLAN: the inlet channel's pitching reaches only 3.00 m", "its pitching row gives 4.00 by 4.50 m"},
+        {"PLAN: the inlet channel's pitching reaches only", "spans 3.50 m across"},
+        {"PLAN: an outline of the inlet channel's pitching", "apart from its fields"},
+        {"PLAN: an outline of the outlet channel's pitching", "apart from its fields"},
+        {"FACADE: the leader of \"", "on nothing of its view"},
+    };
+    for (size_t i = 0; i < zoned.size(); ++i) {
+        const auto added = Added(foundPitched[0], foundZoned[i]);
+        EXPECT_TRUE(Has(added, expectedZoned[i].A, expectedZoned[i].B)) << zoned[i].Title.toStdString() << ": "
+                                                                        << ::testing::PrintToString(added);
+    }
 }
 
 // A row marked for one kind of problem fails on any other problem, and asks to drop its mark once that kind
