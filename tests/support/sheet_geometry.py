@@ -1011,7 +1011,8 @@ SHELF_GAPS = (1, 0.5)
 def callouts(layer):
     """(text, shelf, leaders) of a layer's callouts: a horizontal line from where a text starts, as long as
     the program's estimate of the text (its length times height and width factor), 1 or 0.5 mm under its
-    baseline (SHELF_GAPS), on it or 1 mm over its top; the leaders are the other straight lines from either end."""
+    baseline (SHELF_GAPS), on it or 1 mm over its top; the leaders are the other straight lines from either
+    end."""
     lines = [s for s in layer["strokes"] if s[4] == 2]
     by_end = {}
     for s in lines:
@@ -1564,7 +1565,7 @@ def check_plan(sheet, job, problems):
         if far > k * zone["length"] + slab or wide > k * zone["width"] + slab:
             problems.append("%s: the %s reaches %.2f m from the pipe's end and %.2f m across; its pitching row gives "
                             "%.2f by %.2f m" % (name, zone["name"], far / k, wide / k, zone["length"], zone["width"]))
-        check_zone_row(name, zone, k, end, d, y0, outline, fields, far, problems)
+        check_zone_row(name, zone, k, slab, end, d, y0, far, fields, drawn, problems)
         # The outlines outside the zone's, the furthest out first.
         def off(p):
             return max(0.0 if on_or_inside(x, y, outline, 0.05) else
@@ -1593,49 +1594,66 @@ def check_plan(sheet, job, problems):
 
 # How much shorter or narrower, metres, a channel's pitching zone in plan may be drawn than its row gives.
 ZONE_SHORT = 0.1
-# How near, millimetres, two outlines of a channel's pitching stand to be of one field (their boxes apart by
-# no more than this).
+# How near, millimetres, a stroke or another outline stands to an outline of a channel's pitching to touch it.
 ZONE_TOUCH = 0.05
 
 
-def boxes_touch(a, b, slack):
-    return a[0] <= b[2] + slack and b[0] <= a[2] + slack and a[1] <= b[3] + slack and b[1] <= a[3] + slack
-
-
-def check_zone_row(name, zone, k, end, d, y0, outline, beyond, far, problems):
+def check_zone_row(name, zone, k, slab, end, d, y0, far, fields, drawn, problems):
     """A channel's pitching zone as long and as wide as its row gives, and nothing of it past its far end
-    on its own. The zone's fields are its outline (starting at the pipe's end) and the outlines beyond the
-    end (Beyond) that touch it or one another in a chain (their boxes within ZONE_TOUCH): the outlet's
-    ending, drawn as a field of its own after the channel's, and a stop block at the pipe's end before a
-    field that starts a little past it are among them. The fields reach no less than the row's length from
-    the pipe's end (the inlet's: the outlet's rock fill draws no ending in plan) and span no less than the row's width across the axis at Y0, each within ZONE_SHORT; an
-    outline starting past the outline's far end that touches none of the fields (a slab moved downstream
-    off its zone) is reported."""
-    def box(p):
-        return (min(x for x, _ in p), min(y for _, y in p), max(x for x, _ in p), max(y for _, y in p))
-
-    boxes = [box(p) for p in beyond]
-    fields = [i for i, p in enumerate(beyond) if p is outline]
-    joined = set(fields)
-    while fields:
-        i = fields.pop()
-        for j in range(len(beyond)):
-            if j not in joined and boxes_touch(boxes[i], boxes[j], ZONE_TOUCH):
-                joined.add(j)
-                fields.append(j)
-    reach = max(max((x - end) * d for x, _ in beyond[i]) for i in joined)
-    wide = 2 * max(max(abs(y - y0) for _, y in beyond[i]) for i in joined)
-    if (reach < k * (zone["length"] - ZONE_SHORT) and not zone.get("widens")) or wide < k * (zone["width"] - ZONE_SHORT):
+    on its own. The zone's pieces are the outlines beyond the pipe's end (Fields, closed or open towards the
+    end) that start within the row's length and a slab of the end: the channel's field, the stop block at
+    the end, the outlet's ending drawn as a field of its own. The inlet's reach no less than the row's length
+    from the pipe's end and span no less than the row's width across the axis at Y0, each within ZONE_SHORT
+    (the outlet's row, its channel and ending, bounds it from above only: a rock fill draws no ending in
+    plan, its field shorter and narrower than the ending's row). A closed outline starting past the far end
+    of the zone's outline (Far) that no other outline and no stroke of the plan (Drawn: not the axes nor
+    dimension lines) touches is a slab moved downstream off its zone."""
+    pieces = [p for p in fields if min((x - end) * d for x, _ in p) <= k * zone["length"] + slab]
+    reach = max((max((x - end) * d for x, _ in p) for p in pieces), default=0)
+    wide = 2 * max((max(abs(y - y0) for _, y in p) for p in pieces), default=0)
+    short = reach < k * (zone["length"] - ZONE_SHORT) or wide < k * (zone["width"] - ZONE_SHORT)
+    if short and not zone.get("widens"):
         problems.append("%s: the %s reaches only %.2f m from the pipe's end and spans %.2f m across; its pitching "
                         "row gives %.2f by %.2f m" % (name, zone["name"], reach / k, wide / k, zone["length"],
                                                       zone["width"]))
-    apart = [p for i, p in enumerate(beyond) if i not in joined and min((x - end) * d for x, _ in p) >= far - ZONE_TOUCH]
-    for p in apart[:4]:
-        problems.append("%s: an outline of the %s at %s lies past the zone's far end %.2f m from the pipe's end, "
-                        "apart from its fields" % (name, zone["name"], fmt(*p[0]), reach / k))
-    if __import__("os").environ.get("VELTA_SHEET_DEBUG") == "1":
-        sys.stderr.write("ZONE %s %s reach %.3f far %.3f len %.3f wide %.3f width %.3f apart %d\n"
-                         % (name, zone["name"], reach / k, far / k, zone["length"], wide / k, zone["width"], len(apart)))
+
+    def box(p):
+        return (min(x for x, _ in p) - ZONE_TOUCH, min(y for _, y in p) - ZONE_TOUCH,
+                max(x for x, _ in p) + ZONE_TOUCH, max(y for _, y in p) + ZONE_TOUCH)
+
+    def meets(s, b):
+        """Whether the stroke S runs into the box B (clipped to it, something of it is left)."""
+        t0, t1 = 0.0, 1.0
+        dx, dy = s[2] - s[0], s[3] - s[1]
+        for q, r in ((-dx, s[0] - b[0]), (dx, b[2] - s[0]), (-dy, s[1] - b[1]), (dy, b[3] - s[1])):
+            if q == 0:
+                if r < 0:
+                    return False
+            elif q < 0:
+                t0 = max(t0, r / q)
+            else:
+                t1 = min(t1, r / q)
+        return t0 <= t1
+
+    boxes = [box(p) for p in fields]
+    for i, p in enumerate(fields):
+        if len(p) < 3 or min((x - end) * d for x, _ in p) < far - ZONE_TOUCH:
+            continue
+        b = boxes[i]
+        n = len(p)
+        own = set()
+        for j in range(n):
+            (x1, y1), (x2, y2) = p[j], p[(j + 1) % n]
+            own.add((round(x1, 3), round(y1, 3), round(x2, 3), round(y2, 3)))
+            own.add((round(x2, 3), round(y2, 3), round(x1, 3), round(y1, 3)))
+        if any(j != i and boxes[j][0] <= b[2] and b[0] <= boxes[j][2] and boxes[j][1] <= b[3] and b[1] <= boxes[j][3]
+               for j in range(len(fields))):
+            continue
+        if any((round(s[0], 3), round(s[1], 3), round(s[2], 3), round(s[3], 3)) not in own and meets(s, b)
+               for s in drawn):
+            continue
+        problems.append("%s: an outline of the %s at %s lies past the zone's outline, %.2f m from the pipe's end, "
+                        "and touches nothing" % (name, zone["name"], fmt(*p[0]), min((x - end) * d for x, _ in p) / k))
 
 
 # --- overlap: the outlines of neighbouring pipe lines, their links and heads in the facade and the

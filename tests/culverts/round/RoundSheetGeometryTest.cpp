@@ -741,15 +741,20 @@ TEST_F(RoundSheetGeometryTest, EachFaultMadeOnARealSheetRaisesItsProblem) {
                                           << ::testing::PrintToString(added);
     }
 
-    // The pitched pipe's zones against their rows, each fault one the earlier rules let pass (the slabs stay
-    // inside the outline drawn, the outline no larger than its row): the inlet channel's pitching, its
-    // outline and every slab in it, drawn 1 m shorter along the pipe than its row's 4 m, or 1 m narrower
-    // across than its row's 4.5 m; the inlet's furthest slab moved 2 m downstream past the zone's end; the
-    // outlet channel's furthest slab moved 8 m downstream, past the ending's trench.
+    // The pitched pipe's zones against their rows and a facade callout, each fault one the earlier rules let
+    // pass (the slabs stay inside the outline drawn, the outline no larger than its row, no facade callout
+    // found): the inlet channel's pitching, its outline and every slab, joint and leader's end in it, drawn
+    // 1 m shorter along the pipe than its row's 4 m, or 1 m narrower across than its row's 4.5 m; the
+    // inlet's furthest slab moved 2 m downstream past the zone's end; the outlet channel's furthest slab
+    // moved 8 m downstream, past the ending's trench; a facade leader led to an empty corner.
     ASSERT_DOUBLE_EQ(p->GetInChannelPitchingArea(), 4.0);
     ASSERT_DOUBLE_EQ(p->GetInChannelPitchingLength(), 4.5);
     const double inletDir = p->GetGradient() > 0 ? 1 : -1;
     // The inlet zone's polylines, beyond the pipe's end within the row's length and half width (and 0.5 m).
+    const auto inZone = [&](double end, double y0, double x, double y) {
+        const double along = (x - end) * inletDir;
+        return along >= -0.05 && along <= k * 4.5 && std::fabs(y - y0) <= k * 2.75;
+    };
     const auto inletZone = [&](TDrawing& d, double& end, double& y0) {
         const TCadPos o = sheetcheck::PlanAxisPoint(d);
         end = o.X + k * (p->GetGradient() > 0 ? p->GetOutletEndOffset() : -p->GetInletEndOffset());
@@ -757,9 +762,7 @@ TEST_F(RoundSheetGeometryTest, EachFaultMadeOnARealSheetRaisesItsProblem) {
         std::vector<TDwgPolyLine*> zone;
         for (TDwgPolyLine* l : sheetcheck::OnLayer<TDwgPolyLine>(d, TDraftSheet::dePlan)) {
             const TCadFrame& f = l->Extents();
-            const double near = inletDir > 0 ? f.Left - end : end - f.Right;
-            const double far = inletDir > 0 ? f.Right - end : end - f.Left;
-            if (near >= -0.05 && far <= k * 4.5 && f.Bottom >= o.Y - k * 2.75 && f.Top <= o.Y + k * 2.75)
+            if (inZone(end, y0, f.Left, f.Bottom) && inZone(end, y0, f.Right, f.Top))
                 zone.push_back(l);
         }
         return zone;
@@ -776,6 +779,19 @@ TEST_F(RoundSheetGeometryTest, EachFaultMadeOnARealSheetRaisesItsProblem) {
                     q.Y = y0 + (q.Y - y0) * across;
                     l->Vertices().SetVertex(i, q);
                 }
+            // The joints and the leaders' ends drawn in the zone go with it (not the axis).
+            for (TDwgLine* l : sheetcheck::OnLayer<TDwgLine>(d, TDraftSheet::dePlan)) {
+                TVec3 a = l->StartPoint(), b = l->EndPoint();
+                if (std::fabs(a.Y - y0) < 1e-6 && std::fabs(b.Y - y0) < 1e-6)
+                    continue;
+                for (TVec3* q : {&a, &b})
+                    if (inZone(end, y0, q->X, q->Y)) {
+                        q->X = end + (q->X - end) * along;
+                        q->Y = y0 + (q->Y - y0) * across;
+                    }
+                l->SetStartPoint(a);
+                l->SetEndPoint(b);
+            }
         };
     };
     // The furthest slab (four vertices) of a zone from its pipe's end moved Metres further downstream.
@@ -799,7 +815,8 @@ TEST_F(RoundSheetGeometryTest, EachFaultMadeOnARealSheetRaisesItsProblem) {
             }
             TDwgPolyLine* furthest = nullptr;
             for (TDwgPolyLine* l : zone) {
-                if (l->VertexCount() != 4)
+                // A slab is no longer than 2 m along the pipe: the zone's outline is not one.
+                if (l->VertexCount() != 4 || l->Extents().Right - l->Extents().Left > 2 * k)
                     continue;
                 const TCadFrame& f = l->Extents(), *g = furthest ? &furthest->Extents() : nullptr;
                 if (!g || (dir > 0 ? f.Right > g->Right : f.Left < g->Left))
@@ -809,11 +826,11 @@ TEST_F(RoundSheetGeometryTest, EachFaultMadeOnARealSheetRaisesItsProblem) {
             furthest->Move(dir * metres * k, 0);
         };
     };
-    // A leader of a facade callout (its shelf 0.5 mm under its text) led to the facade's empty top left
+    // A leader of a facade callout (its shelf 0.5 mm under its text) led to the facade's empty bottom left
     // corner, 2 mm inside its frame.
     const auto cornered = [&](sheetcheck::TBuiltSheet& s, TDrawing& d) {
         const TCadFrame f = s.Sheet.Extents(TDraftSheet::deInletFacade);
-        const TVec3 corner{f.Left + 2, f.Top - 2, 0};
+        const TVec3 corner{f.Left + 2, f.Bottom + 2, 0};
         const std::vector<TDwgLine*> lines = sheetcheck::OnLayer<TDwgLine>(d, TDraftSheet::deInletFacade);
         for (const TDwgText* t : sheetcheck::OnLayer<TDwgText>(d, TDraftSheet::deInletFacade)) {
             const double x = t->Position().X, y = t->Position().Y - 0.5;
@@ -854,8 +871,8 @@ TEST_F(RoundSheetGeometryTest, EachFaultMadeOnARealSheetRaisesItsProblem) {
     } expectedZoned[] = {
         {"PLAN: the inlet channel's pitching reaches only 3.00 m", "its pitching row gives 4.00 by 4.50 m"},
         {"PLAN: the inlet channel's pitching reaches only", "spans 3.50 m across"},
-        {"PLAN: an outline of the inlet channel's pitching", "apart from its fields"},
-        {"PLAN: an outline of the outlet channel's pitching", "apart from its fields"},
+        {"PLAN: an outline of the inlet channel's pitching", "lies past the zone's outline"},
+        {"PLAN: an outline of the outlet channel's pitching", "lies past the zone's outline"},
         {"FACADE: the leader of \"", "on nothing of its view"},
     };
     for (size_t i = 0; i < zoned.size(); ++i) {
