@@ -1542,6 +1542,7 @@ def check_plan(sheet, job, problems):
                 closed.append(pts)
             elif len(pts) >= 3:
                 opened.append(pts)
+    ticks = zone_ticks(layer, dims)
     for zone in plan.get("zones", []):
         end = x0 + k * zone["end"]
         d = zone["dir"]
@@ -1565,7 +1566,7 @@ def check_plan(sheet, job, problems):
         if far > k * zone["length"] + slab or wide > k * zone["width"] + slab:
             problems.append("%s: the %s reaches %.2f m from the pipe's end and %.2f m across; its pitching row gives "
                             "%.2f by %.2f m" % (name, zone["name"], far / k, wide / k, zone["length"], zone["width"]))
-        check_zone_row(name, zone, k, slab, end, d, y0, far, fields, drawn, problems)
+        check_zone_row(name, zone, k, slab, end, d, y0, far, fields, drawn, ticks, problems)
         # The outlines outside the zone's, the furthest out first.
         def off(p):
             return max(0.0 if on_or_inside(x, y, outline, 0.05) else
@@ -1598,7 +1599,18 @@ ZONE_SHORT = 0.1
 ZONE_TOUCH = 0.05
 
 
-def check_zone_row(name, zone, k, slab, end, d, y0, far, fields, drawn, problems):
+def zone_ticks(layer, dims):
+    """The ticks across the ends of a layer's dimension lines (Dims: their ids), by their end points."""
+    ends = set()
+    for s in layer["strokes"]:
+        if id(s) in dims:
+            ends.update(((round(s[0], 2), round(s[1], 2)), (round(s[2], 2), round(s[3], 2))))
+    return set(id(s) for s in layer["strokes"]
+               if abs(math.hypot(s[2] - s[0], s[3] - s[1]) - TICK) <= 0.01
+               and (round((s[0] + s[2]) / 2, 2), round((s[1] + s[3]) / 2, 2)) in ends)
+
+
+def check_zone_row(name, zone, k, slab, end, d, y0, far, fields, drawn, ticks, problems):
     """A channel's pitching zone as long and as wide as its row gives, and nothing of it past its far end
     on its own. The zone's pieces are the outlines beyond the pipe's end (Fields, closed or open towards the
     end) that start within the row's length and a slab of the end: the channel's field, the stop block at
@@ -1607,7 +1619,7 @@ def check_zone_row(name, zone, k, slab, end, d, y0, far, fields, drawn, problems
     (the outlet's row, its channel and ending, bounds it from above only: a rock fill draws no ending in
     plan, its field shorter and narrower than the ending's row). A closed outline starting past the far end
     of the zone's outline (Far) that no other outline and no stroke of the plan (Drawn: not the axes nor
-    dimension lines) touches is a slab moved downstream off its zone."""
+    dimension lines, nor their Ticks) touches is a slab moved downstream off its zone."""
     pieces = [p for p in fields if min((x - end) * d for x, _ in p) <= k * zone["length"] + slab]
     reach = max((max((x - end) * d for x, _ in p) for p in pieces), default=0)
     wide = 2 * max((max(abs(y - y0) for _, y in p) for p in pieces), default=0)
@@ -1649,8 +1661,8 @@ def check_zone_row(name, zone, k, slab, end, d, y0, far, fields, drawn, problems
         if any(j != i and boxes[j][0] <= b[2] and b[0] <= boxes[j][2] and boxes[j][1] <= b[3] and b[1] <= boxes[j][3]
                for j in range(len(fields))):
             continue
-        if any((round(s[0], 3), round(s[1], 3), round(s[2], 3), round(s[3], 3)) not in own and meets(s, b)
-               for s in drawn):
+        if any((round(s[0], 3), round(s[1], 3), round(s[2], 3), round(s[3], 3)) not in own and id(s) not in ticks
+               and meets(s, b) for s in drawn):
             continue
         problems.append("%s: an outline of the %s at %s lies past the zone's outline, %.2f m from the pipe's end, "
                         "and touches nothing" % (name, zone["name"], fmt(*p[0]), min((x - end) * d for x, _ in p) / k))
