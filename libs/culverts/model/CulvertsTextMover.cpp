@@ -4,14 +4,18 @@
 #include "culverts/model/CulvertsNotedEntities.h"
 #include "culverts/model/CulvertsTextClearance.h"
 #include "orvicad/drawing/Drawings.h"
+#include "orvicad/drawing/DwgArc.h"
+#include "orvicad/drawing/DwgCircle.h"
 #include "orvicad/drawing/DwgLine.h"
 #include "orvicad/drawing/DwgMaker.h"
+#include "orvicad/drawing/DwgPolyLine.h"
 #include "orvicad/drawing/DwgText.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <tuple>
 #include <utility>
 
 culvertsheet::TTextSpot culvertsheet::SpotOf(const TDwgMaker& maker, const QString& text, int32_t align, double x,
@@ -65,15 +69,18 @@ TCadFrame SpotFrame(const culvertsheet::TTextSpot& s, double t, double dx, doubl
 
 } // namespace
 
-std::optional<double> culvertsheet::SlideClear(const TDwgMaker& maker, const std::vector<TTextSpot>& spots,
-                                                double dx, double dy, double least, double most, double gap) {
-    if (!maker.Block || !std::isfinite(dx) || !std::isfinite(dy) || !(least <= 0) || !(most >= 0))
+namespace {
+
+// SlideClear against the strokes and text boxes two finders give: Strokes(Swept, Visit) calls Visit(stroke)
+// for the strokes near the frame Swept, Texts(Swept, Visit) calls Visit(box) for the text boxes near it.
+template <class FStrokes, class FTexts>
+std::optional<double> SlideClearAmong(FStrokes&& strokes, FTexts&& texts, const std::vector<culvertsheet::TTextSpot>& spots,
+                                      double dx, double dy, double least, double most, double gap) {
+    if (!std::isfinite(dx) || !std::isfinite(dy) || !(least <= 0) || !(most >= 0))
         return std::nullopt;
-    const culvertsheet::TBlockOutlines& outlines = culvertsheet::OutlinesOf(maker);
-    const culvertsheet::TBlockTexts& texts = culvertsheet::TextsOf(maker);
-    // The slides barred by each outline stroke and each text near the way the spots sweep.
+    // The slides barred by each stroke and each text near the way the spots sweep.
     std::vector<std::pair<double, double>> barred;
-    for (const TTextSpot& s : spots) {
+    for (const culvertsheet::TTextSpot& s : spots) {
         if (!std::isfinite(s.X) || !std::isfinite(s.Y) || !std::isfinite(s.Width) || !std::isfinite(s.AngleDeg))
             return std::nullopt;
         const TCadFrame a = SpotFrame(s, least, dx, dy, gap), b = SpotFrame(s, most, dx, dy, gap);
@@ -90,16 +97,30 @@ std::optional<double> culvertsheet::SlideClear(const TDwgMaker& maker, const std
             if (const auto slides = MeetingSlides(points, s.Width, s.Height, gap, du, dv))
                 barred.push_back(*slides);
         };
-        outlines.Index.ForEachNear(swept, 0, [&](size_t i) {
-            const culvertsheet::TStroke& k = outlines.Strokes[i];
-            bar({local(k.X1, k.Y1), local(k.X2, k.Y2)});
-        });
-        texts.Index.ForEachNear(swept, 0, [&](size_t i) {
-            const TCadFrame& f = texts.Index.Box(i);
+        strokes(swept, [&](const culvertsheet::TStroke& k) { bar({local(k.X1, k.Y1), local(k.X2, k.Y2)}); });
+        texts(swept, [&](const TCadFrame& f) {
             bar({local(f.Left, f.Bottom), local(f.Right, f.Bottom), local(f.Right, f.Top), local(f.Left, f.Top)});
         });
     }
     return culvertsheet::NearestFree(std::move(barred), 0, least, most);
+}
+
+} // namespace
+
+std::optional<double> culvertsheet::SlideClear(const TDwgMaker& maker, const std::vector<TTextSpot>& spots,
+                                                double dx, double dy, double least, double most, double gap) {
+    if (!maker.Block)
+        return std::nullopt;
+    const culvertsheet::TBlockOutlines& outlines = culvertsheet::OutlinesOf(maker);
+    const culvertsheet::TBlockTexts& texts = culvertsheet::TextsOf(maker);
+    return SlideClearAmong(
+        [&](const TCadFrame& swept, auto&& visit) {
+            outlines.Index.ForEachNear(swept, 0, [&](size_t i) { visit(outlines.Strokes[i]); });
+        },
+        [&](const TCadFrame& swept, auto&& visit) {
+            texts.Index.ForEachNear(swept, 0, [&](size_t i) { visit(texts.Index.Box(i)); });
+        },
+        spots, dx, dy, least, most, gap);
 }
 
 TCadPos culvertsheet::MoveClear(const TDwgMaker& maker, const std::vector<TTextSpot>& spots,
@@ -177,6 +198,181 @@ void culvertsheet::ClearDimensionNumbers(TDwgMaker& maker, int32_t first, int32_
         text->Move(at.X - mid.X - Aside, at.Y - mid.Y);
         TextsMoved();
     }
+}
+
+namespace {
+
+// Curves are taken by chords standing off them by at most this (sheet millimetres).
+constexpr double ChordSag = 0.05;
+// A text's box shrunk by this part of its height on every side is what a stroke must not cross: a stroke
+// grazing the box's edge does not cross the letters.
+constexpr double LetterInset = 0.2;
+// How near a stroke's end must come to one of a text's shelf lines to be the text's own.
+constexpr double ShelfNear = 0.05;
+
+void AddChords(std::vector<culvertsheet::TStroke>& out, double cx, double cy, double r, double from, double sweep) {
+    if (!(r > 0) || !(sweep > 0) || !std::isfinite(cx) || !std::isfinite(cy))
+        return;
+    const double step = r > ChordSag ? 2 * std::acos(1 - ChordSag / r) : sweep;
+    const int n = std::clamp(int(std::ceil(sweep / step)), 1, 4096);
+    double x = cx + r * std::cos(from), y = cy + r * std::sin(from);
+    for (int i = 1; i <= n; ++i) {
+        const double a = from + sweep * i / n, nx = cx + r * std::cos(a), ny = cy + r * std::sin(a);
+        out.push_back({x, y, nx, ny});
+        x = nx;
+        y = ny;
+    }
+}
+
+// The strokes of the entities of Entities from First on: lines, the pieces of polylines (a bulged piece by
+// its chord), arcs and circles by chords.
+std::vector<culvertsheet::TStroke> StrokesFrom(const TEntityCollection& entities, int32_t first) {
+    std::vector<culvertsheet::TStroke> out;
+    for (int32_t i = std::max(first, 0); i < entities.Count(); ++i) {
+        const TEntity* e = entities.GetEntity(i);
+        if (const auto* line = dynamic_cast<const TDwgLine*>(e)) {
+            out.push_back({line->StartPoint().X, line->StartPoint().Y, line->EndPoint().X, line->EndPoint().Y});
+        } else if (const auto* poly = dynamic_cast<const TDwgPolyLine*>(e)) {
+            const int32_t n = poly->VertexCount();
+            for (int32_t k = 1; k <= (poly->IsClosed() && n > 2 ? n : n - 1); ++k) {
+                const TDwgVertex p = poly->GetVertex(k - 1), q = poly->GetVertex(k % n);
+                out.push_back({p.X, p.Y, q.X, q.Y});
+            }
+        } else if (const auto* arc = dynamic_cast<const TDwgArc*>(e)) {
+            AddChords(out, arc->Center().X, arc->Center().Y, arc->Radius(), arc->StartAngle(), arc->Sweep());
+        } else if (const auto* circle = dynamic_cast<const TDwgCircle*>(e)) {
+            AddChords(out, circle->Center().X, circle->Center().Y, circle->Radius(), 0, 2 * std::numbers::pi);
+        }
+    }
+    return out;
+}
+
+// A point in Spot's own frame: along its base line from its start, and up from it.
+TCadPos InSpot(const culvertsheet::TTextSpot& s, double x, double y) {
+    const double r = s.AngleDeg * std::numbers::pi / 180, c = std::cos(r), n = std::sin(r);
+    return {(x - s.X) * c + (y - s.Y) * n, -(x - s.X) * n + (y - s.Y) * c};
+}
+
+// Whether Stroke is a text's own: an end of it on a line the text's shelf, leader or dimension line takes
+// (1 mm under its base line, on it or 1 mm over its top) within the text's length.
+bool OwnStroke(const culvertsheet::TTextSpot& s, const culvertsheet::TStroke& k) {
+    for (const TCadPos& p : {InSpot(s, k.X1, k.Y1), InSpot(s, k.X2, k.Y2)})
+        if (p.X >= -ShelfNear && p.X <= s.Width + ShelfNear)
+            for (const double v : {-1.0, 0.0, s.Height + 1})
+                if (std::fabs(p.Y - v) <= ShelfNear)
+                    return true;
+    return false;
+}
+
+// Whether Stroke passes through the letters of Spot: its box shrunk by LetterInset of its height.
+bool ThroughLetters(const culvertsheet::TTextSpot& s, const culvertsheet::TStroke& k) {
+    const double m = LetterInset * s.Height;
+    if (s.Width <= 2 * m)
+        return false;
+    const TCadPos a = InSpot(s, k.X1, k.Y1), b = InSpot(s, k.X2, k.Y2);
+    double lo = 0, hi = 1;
+    for (const auto& [p0, d, low, high] : {std::tuple{a.X, b.X - a.X, m, s.Width - m},
+                                           std::tuple{a.Y, b.Y - a.Y, m, s.Height - m}}) {
+        if (std::fabs(d) < 1e-12) {
+            if (p0 <= low || p0 >= high)
+                return false;
+            continue;
+        }
+        double ta = (low - p0) / d, tb = (high - p0) / d;
+        if (ta > tb)
+            std::swap(ta, tb);
+        lo = std::max(lo, ta);
+        hi = std::min(hi, tb);
+        if (lo >= hi)
+            return false;
+    }
+    return true;
+}
+
+culvertsheet::TTextSpot SpotOfText(const TDwgText& text) {
+    const TCadPos start = text.BaseLineStart();
+    return {start.X, start.Y, text.GetWidth(), text.Height(), text.Rotation() * 180 / std::numbers::pi};
+}
+
+TCadFrame StrokeFrame(const culvertsheet::TStroke& k) {
+    return {std::min(k.X1, k.X2), std::min(k.Y1, k.Y2), std::max(k.X1, k.X2), std::max(k.Y1, k.Y2)};
+}
+
+} // namespace
+
+void culvertsheet::ClearStrokesThroughNumbers(TDwgMaker& maker, int32_t first) {
+    if (!maker.Block)
+        return;
+    TEntityCollection& entities = maker.Block->Entities();
+    const std::vector<TStroke> strokes = StrokesFrom(entities, first);
+    TBoxIndex strokeIndex;
+    for (const TStroke& k : strokes)
+        strokeIndex.Add(StrokeFrame(k));
+    // The view's texts as they stand; a text moved is filed again where it went, its old box left behind.
+    // TextOf: the text of each filed box; EntryOf: the box each text is filed under now.
+    TBoxIndex textIndex;
+    std::vector<size_t> textOf, entryOf;
+    std::vector<TDwgText*> texts;
+    std::vector<bool> gone;
+    for (int32_t i = std::max(first, 0); i < entities.Count(); ++i)
+        if (auto* text = dynamic_cast<TDwgText*>(entities.GetEntity(i)); text && !text->Text().trimmed().isEmpty()) {
+            entryOf.push_back(textIndex.Add(MeasuredTextBox(*text)));
+            textOf.push_back(texts.size());
+            texts.push_back(text);
+            gone.push_back(false);
+        }
+    bool moved = false;
+    for (size_t n = 0; n < texts.size(); ++n) {
+        TDwgText* text = texts[n];
+        if (!IsWholeNumber(text->Text()))
+            continue;
+        const TTextSpot spot = SpotOfText(*text);
+        const TCadFrame box = MeasuredTextBox(*text);
+        if (!TBoxIndex::Fileable(box))
+            continue;
+        bool struck = false;
+        strokeIndex.ForEachNear(box, 0, [&](size_t i) {
+            struck = struck || (ThroughLetters(spot, strokes[i]) && !OwnStroke(spot, strokes[i]));
+        });
+        if (!struck)
+            continue;
+        const auto strokesNear = [&](const TCadFrame& swept, auto&& visit) {
+            strokeIndex.ForEachNear(swept, 0, [&](size_t i) { visit(strokes[i]); });
+        };
+        const auto textsNear = [&](const TCadFrame& swept, auto&& visit) {
+            textIndex.ForEachNear(swept, 0, [&](size_t i) {
+                if (textOf[i] != n && !gone[i])
+                    visit(textIndex.Box(i));
+            });
+        };
+        // Along its line, on its side or on the line's other side (it stands 1 mm over its line: that side
+        // lies its height and 2 mm lower, square to the line), the least move that clears it.
+        const double a = text->Rotation(), ux = std::cos(a), uy = std::sin(a), across = spot.Height + 2;
+        std::optional<TCadPos> best;
+        for (const TCadPos& side : {TCadPos{0, 0}, TCadPos{across * uy, -across * ux}}) {
+            TTextSpot at = spot;
+            at.X += side.X;
+            at.Y += side.Y;
+            const std::optional<double> t =
+                SlideClearAmong(strokesNear, textsNear, {at}, ux, uy, -2 * spot.Width, 2 * spot.Width, MarkGap);
+            if (!t)
+                continue;
+            const TCadPos move{side.X + *t * ux, side.Y + *t * uy};
+            if (!best || std::hypot(move.X, move.Y) < std::hypot(best->X, best->Y))
+                best = move;
+        }
+        if (!best || (best->X == 0 && best->Y == 0))
+            continue;
+        text->Move(best->X, best->Y);
+        moved = true;
+        // Filed again where it went.
+        gone[entryOf[n]] = true;
+        entryOf[n] = textIndex.Add(MeasuredTextBox(*text));
+        textOf.push_back(n);
+        gone.push_back(false);
+    }
+    if (moved)
+        TextsMoved();
 }
 
 namespace {
