@@ -248,7 +248,7 @@ TViewTextClearance::~TViewTextClearance() {
     culvertsheet::PlaceNotedDimensions(FMaker, FFirst);
     culvertsheet::PlaceNotedDimensionNumbers(FMaker, FFirst);
     ClearTextOverprints(FMaker, FFirst);
-    culvertsheet::ClearStrokesThroughNumbers(FMaker, FFirst);
+    culvertsheet::ClearStrokesThroughTexts(FMaker, FFirst);
     FitViewFrame(FMaker, FFirst, FRect);
 }
 

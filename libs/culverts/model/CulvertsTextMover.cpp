@@ -15,6 +15,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <unordered_map>
 #include <tuple>
 #include <utility>
 
@@ -71,8 +72,9 @@ TCadFrame SpotFrame(const culvertsheet::TTextSpot& s, double t, double dx, doubl
 
 namespace {
 
-// SlideClear against the strokes and text boxes two finders give: Strokes(Swept, Visit) calls Visit(stroke)
-// for the strokes near the frame Swept, Texts(Swept, Visit) calls Visit(box) for the text boxes near it.
+// SlideClear against the strokes and text boxes two finders give: Strokes(Spot, Swept, Visit) calls
+// Visit(stroke) for the strokes near the frame Swept that bar the spot numbered Spot, Texts(Swept, Visit)
+// calls Visit(box) for the text boxes near it.
 template <class FStrokes, class FTexts>
 std::optional<double> SlideClearAmong(FStrokes&& strokes, FTexts&& texts, const std::vector<culvertsheet::TTextSpot>& spots,
                                       double dx, double dy, double least, double most, double gap) {
@@ -97,7 +99,8 @@ std::optional<double> SlideClearAmong(FStrokes&& strokes, FTexts&& texts, const 
             if (const auto slides = MeetingSlides(points, s.Width, s.Height, gap, du, dv))
                 barred.push_back(*slides);
         };
-        strokes(swept, [&](const culvertsheet::TStroke& k) { bar({local(k.X1, k.Y1), local(k.X2, k.Y2)}); });
+        strokes(size_t(&s - spots.data()), swept,
+                [&](const culvertsheet::TStroke& k) { bar({local(k.X1, k.Y1), local(k.X2, k.Y2)}); });
         texts(swept, [&](const TCadFrame& f) {
             bar({local(f.Left, f.Bottom), local(f.Right, f.Bottom), local(f.Right, f.Top), local(f.Left, f.Top)});
         });
@@ -114,7 +117,7 @@ std::optional<double> culvertsheet::SlideClear(const TDwgMaker& maker, const std
     const culvertsheet::TBlockOutlines& outlines = culvertsheet::OutlinesOf(maker);
     const culvertsheet::TBlockTexts& texts = culvertsheet::TextsOf(maker);
     return SlideClearAmong(
-        [&](const TCadFrame& swept, auto&& visit) {
+        [&](size_t, const TCadFrame& swept, auto&& visit) {
             outlines.Index.ForEachNear(swept, 0, [&](size_t i) { visit(outlines.Strokes[i]); });
         },
         [&](const TCadFrame& swept, auto&& visit) {
@@ -224,27 +227,22 @@ void AddChords(std::vector<culvertsheet::TStroke>& out, double cx, double cy, do
     }
 }
 
-// The strokes of the entities of Entities from First on: lines, the pieces of polylines (a bulged piece by
-// its chord), arcs and circles by chords.
-std::vector<culvertsheet::TStroke> StrokesFrom(const TEntityCollection& entities, int32_t first) {
-    std::vector<culvertsheet::TStroke> out;
-    for (int32_t i = std::max(first, 0); i < entities.Count(); ++i) {
-        const TEntity* e = entities.GetEntity(i);
-        if (const auto* line = dynamic_cast<const TDwgLine*>(e)) {
-            out.push_back({line->StartPoint().X, line->StartPoint().Y, line->EndPoint().X, line->EndPoint().Y});
-        } else if (const auto* poly = dynamic_cast<const TDwgPolyLine*>(e)) {
-            const int32_t n = poly->VertexCount();
-            for (int32_t k = 1; k <= (poly->IsClosed() && n > 2 ? n : n - 1); ++k) {
-                const TDwgVertex p = poly->GetVertex(k - 1), q = poly->GetVertex(k % n);
-                out.push_back({p.X, p.Y, q.X, q.Y});
-            }
-        } else if (const auto* arc = dynamic_cast<const TDwgArc*>(e)) {
-            AddChords(out, arc->Center().X, arc->Center().Y, arc->Radius(), arc->StartAngle(), arc->Sweep());
-        } else if (const auto* circle = dynamic_cast<const TDwgCircle*>(e)) {
-            AddChords(out, circle->Center().X, circle->Center().Y, circle->Radius(), 0, 2 * std::numbers::pi);
+// The strokes of Entity: a line, the pieces of a polyline (a bulged piece by its chord), an arc or a circle
+// by chords.
+void AddStrokesOf(std::vector<culvertsheet::TStroke>& out, const TEntity* e) {
+    if (const auto* line = dynamic_cast<const TDwgLine*>(e)) {
+        out.push_back({line->StartPoint().X, line->StartPoint().Y, line->EndPoint().X, line->EndPoint().Y});
+    } else if (const auto* poly = dynamic_cast<const TDwgPolyLine*>(e)) {
+        const int32_t n = poly->VertexCount();
+        for (int32_t k = 1; k <= (poly->IsClosed() && n > 2 ? n : n - 1); ++k) {
+            const TDwgVertex p = poly->GetVertex(k - 1), q = poly->GetVertex(k % n);
+            out.push_back({p.X, p.Y, q.X, q.Y});
         }
+    } else if (const auto* arc = dynamic_cast<const TDwgArc*>(e)) {
+        AddChords(out, arc->Center().X, arc->Center().Y, arc->Radius(), arc->StartAngle(), arc->Sweep());
+    } else if (const auto* circle = dynamic_cast<const TDwgCircle*>(e)) {
+        AddChords(out, circle->Center().X, circle->Center().Y, circle->Radius(), 0, 2 * std::numbers::pi);
     }
-    return out;
 }
 
 // A point in Spot's own frame: along its base line from its start, and up from it.
@@ -298,78 +296,242 @@ TCadFrame StrokeFrame(const culvertsheet::TStroke& k) {
     return {std::min(k.X1, k.X2), std::min(k.Y1, k.Y2), std::max(k.X1, k.X2), std::max(k.Y1, k.Y2)};
 }
 
+// What a view drew from an entity on: its strokes, each with the entity it belongs to, and its texts' boxes.
+// An entity moved is filed again where it went, what it was filed under before left aside.
+class TViewContents {
+public:
+    TViewContents(TEntityCollection& entities, int32_t first) {
+        for (int32_t i = std::max(first, 0); i < entities.Count(); ++i) {
+            TEntity* e = entities.GetEntity(i);
+            if (auto* text = dynamic_cast<TDwgText*>(e)) {
+                if (!text->Text().trimmed().isEmpty()) {
+                    Texts.push_back(text);
+                    FTextEntry.push_back(0);
+                    FileText(Texts.size() - 1);
+                }
+            } else if (auto* line = dynamic_cast<TDwgLine*>(e)) {
+                FileEnds(line);
+                File(e);
+            } else {
+                File(e);
+            }
+        }
+    }
+
+    std::vector<TDwgText*> Texts;
+
+    // Files the strokes of E again, leaving those filed for it before.
+    void File(const TEntity* e) {
+        std::vector<culvertsheet::TStroke> strokes;
+        AddStrokesOf(strokes, e);
+        std::vector<size_t>& mine = FStrokesOf[e];
+        for (const size_t i : mine)
+            FStrokeGone[i] = true;
+        mine.clear();
+        for (const culvertsheet::TStroke& k : strokes) {
+            mine.push_back(FStrokeIndex.Add(StrokeFrame(k)));
+            FStrokes.push_back(k);
+            FOwner.push_back(e);
+            FStrokeGone.push_back(false);
+        }
+        if (const auto* line = dynamic_cast<const TDwgLine*>(e))
+            FileEnds(line);
+    }
+    // Files text N's box again where it stands.
+    void FileText(size_t n) {
+        if (FTextEntry[n] < FTextOf.size())
+            FTextGone[FTextEntry[n]] = true;
+        FTextEntry[n] = FTextIndex.Add(culvertsheet::MeasuredTextBox(*Texts[n]));
+        FTextOf.push_back(n);
+        FTextGone.push_back(false);
+    }
+    // Visit(stroke, entity) for the strokes filed near Box.
+    template <class F> void ForStrokesNear(const TCadFrame& box, F&& visit) const {
+        FStrokeIndex.ForEachNear(box, 0, [&](size_t i) {
+            if (!FStrokeGone[i])
+                visit(FStrokes[i], FOwner[i]);
+        });
+    }
+    // Visit(box) for the boxes of the texts other than text N filed near Box.
+    template <class F> void ForTextsNear(const TCadFrame& box, size_t n, F&& visit) const {
+        FTextIndex.ForEachNear(box, 0, [&](size_t i) {
+            if (!FTextGone[i] && FTextOf[i] != n)
+                visit(FTextIndex.Box(i));
+        });
+    }
+    // The lines with an end at height Y (within Near), as they stand.
+    std::vector<TDwgLine*> LinesEndingAt(double y, double near) const {
+        std::vector<TDwgLine*> found;
+        const int64_t key = std::llround(y * 100);
+        for (int64_t k = key - 1; k <= key + 1; ++k)
+            if (const auto it = FEnds.find(k); it != FEnds.end())
+                for (TDwgLine* l : it->second)
+                    if ((std::fabs(l->StartPoint().Y - y) <= near || std::fabs(l->EndPoint().Y - y) <= near) &&
+                        std::find(found.begin(), found.end(), l) == found.end())
+                        found.push_back(l);
+        return found;
+    }
+
+private:
+    void FileEnds(const TDwgLine* line) {
+        for (const double y : {line->StartPoint().Y, line->EndPoint().Y})
+            if (std::isfinite(y) && std::fabs(y) < 1e9) {
+                std::vector<TDwgLine*>& at = FEnds[std::llround(y * 100)];
+                if (std::find(at.begin(), at.end(), line) == at.end())
+                    at.push_back(const_cast<TDwgLine*>(line));
+            }
+    }
+
+    culvertsheet::TBoxIndex FStrokeIndex;
+    std::vector<culvertsheet::TStroke> FStrokes;
+    std::vector<const TEntity*> FOwner;
+    std::vector<bool> FStrokeGone;
+    std::unordered_map<const TEntity*, std::vector<size_t>> FStrokesOf;
+    culvertsheet::TBoxIndex FTextIndex;
+    std::vector<size_t> FTextOf, FTextEntry;
+    std::vector<bool> FTextGone;
+    std::unordered_map<int64_t, std::vector<TDwgLine*>> FEnds;
+};
+
+// A text's shelf and the lines from it (leaders, a level mark's stroke): the level line 1 mm under the
+// text's base line under some of its length, and the other lines with an end on that line within its span.
+struct TTextShelf {
+    TDwgLine* Shelf = nullptr;
+    std::vector<TDwgLine*> From;
+};
+
+std::optional<TTextShelf> ShelfOf(const TViewContents& view, const culvertsheet::TTextSpot& s) {
+    constexpr double Near = 1e-4;
+    if (std::fabs(s.AngleDeg) > 1e-9)
+        return std::nullopt;
+    const double y = s.Y - 1;
+    const std::vector<TDwgLine*> lines = view.LinesEndingAt(y, Near);
+    TTextShelf found;
+    for (TDwgLine* l : lines) {
+        const TVec3 a = l->StartPoint(), b = l->EndPoint();
+        if (std::fabs(a.Y - y) <= Near && std::fabs(b.Y - y) <= Near && std::min(a.X, b.X) <= s.X + s.Width &&
+            std::max(a.X, b.X) >= s.X) {
+            found.Shelf = l;
+            break;
+        }
+    }
+    if (!found.Shelf)
+        return std::nullopt;
+    const double l = std::min(found.Shelf->StartPoint().X, found.Shelf->EndPoint().X) - Near;
+    const double r = std::max(found.Shelf->StartPoint().X, found.Shelf->EndPoint().X) + Near;
+    for (TDwgLine* line : lines) {
+        if (line == found.Shelf)
+            continue;
+        for (const TVec3& p : {line->StartPoint(), line->EndPoint()})
+            if (std::fabs(p.Y - y) <= Near && l <= p.X && p.X <= r) {
+                found.From.push_back(line);
+                break;
+            }
+    }
+    return found;
+}
+
 } // namespace
 
-void culvertsheet::ClearStrokesThroughNumbers(TDwgMaker& maker, int32_t first) {
+void culvertsheet::ClearStrokesThroughTexts(TDwgMaker& maker, int32_t first) {
     if (!maker.Block)
         return;
-    TEntityCollection& entities = maker.Block->Entities();
-    const std::vector<TStroke> strokes = StrokesFrom(entities, first);
-    TBoxIndex strokeIndex;
-    for (const TStroke& k : strokes)
-        strokeIndex.Add(StrokeFrame(k));
-    // The view's texts as they stand; a text moved is filed again where it went, its old box left behind.
-    // TextOf: the text of each filed box; EntryOf: the box each text is filed under now.
-    TBoxIndex textIndex;
-    std::vector<size_t> textOf, entryOf;
-    std::vector<TDwgText*> texts;
-    std::vector<bool> gone;
-    for (int32_t i = std::max(first, 0); i < entities.Count(); ++i)
-        if (auto* text = dynamic_cast<TDwgText*>(entities.GetEntity(i)); text && !text->Text().trimmed().isEmpty()) {
-            entryOf.push_back(textIndex.Add(MeasuredTextBox(*text)));
-            textOf.push_back(texts.size());
-            texts.push_back(text);
-            gone.push_back(false);
-        }
+    TViewContents view(maker.Block->Entities(), first);
     bool moved = false;
-    for (size_t n = 0; n < texts.size(); ++n) {
-        TDwgText* text = texts[n];
-        if (!IsWholeNumber(text->Text()))
-            continue;
+    for (size_t n = 0; n < view.Texts.size(); ++n) {
+        TDwgText* text = view.Texts[n];
         const TTextSpot spot = SpotOfText(*text);
         const TCadFrame box = MeasuredTextBox(*text);
         if (!TBoxIndex::Fileable(box))
             continue;
         bool struck = false;
-        strokeIndex.ForEachNear(box, 0, [&](size_t i) {
-            struck = struck || (ThroughLetters(spot, strokes[i]) && !OwnStroke(spot, strokes[i]));
+        view.ForStrokesNear(box, [&](const TStroke& k, const TEntity*) {
+            struck = struck || (ThroughLetters(spot, k) && !OwnStroke(spot, k));
         });
         if (!struck)
             continue;
-        const auto strokesNear = [&](const TCadFrame& swept, auto&& visit) {
-            strokeIndex.ForEachNear(swept, 0, [&](size_t i) { visit(strokes[i]); });
-        };
-        const auto textsNear = [&](const TCadFrame& swept, auto&& visit) {
-            textIndex.ForEachNear(swept, 0, [&](size_t i) {
-                if (textOf[i] != n && !gone[i])
-                    visit(textIndex.Box(i));
+        // The text's shelf and the lines from it go with it; they are not in its way.
+        const std::optional<TTextShelf> shelf = IsWholeNumber(text->Text()) ? std::nullopt : ShelfOf(view, spot);
+        std::vector<const TEntity*> own;
+        std::vector<TTextSpot> spots{spot};
+        if (shelf) {
+            own.push_back(shelf->Shelf);
+            own.insert(own.end(), shelf->From.begin(), shelf->From.end());
+            const TVec3 a = shelf->Shelf->StartPoint(), b = shelf->Shelf->EndPoint();
+            spots.push_back({std::min(a.X, b.X), a.Y, std::fabs(b.X - a.X), 0, 0});
+        }
+        const auto strokesNear = [&](size_t spotNumber, const TCadFrame& swept, auto&& visit) {
+            // The shelf may run over strokes; only texts bar it.
+            if (spotNumber > 0)
+                return;
+            view.ForStrokesNear(swept, [&](const TStroke& k, const TEntity* e) {
+                if (std::find(own.begin(), own.end(), e) == own.end())
+                    visit(k);
             });
         };
-        // Along its line, on its side or on the line's other side (it stands 1 mm over its line: that side
-        // lies its height and 2 mm lower, square to the line), the least move that clears it.
-        const double a = text->Rotation(), ux = std::cos(a), uy = std::sin(a), across = spot.Height + 2;
+        const auto textsNear = [&](const TCadFrame& swept, auto&& visit) { view.ForTextsNear(swept, n, visit); };
+        // The ways it may go: a number along its line, on its side or on the line's other side (it stands 1 mm
+        // over its line: that side lies its height and 2 mm lower, square to the line); a mark on a shelf up
+        // or down with its shelf, the lines from the shelf drawn on to it, or along the shelf's line where
+        // those lines leave from the shelf's ends; another text along its base line or square to it.
+        const double a = text->Rotation(), ux = std::cos(a), uy = std::sin(a), h = spot.Height, w = spot.Width;
+        struct TWay {
+            TCadPos Side, Dir;
+            double Least, Most;
+        };
+        std::vector<TWay> ways;
+        if (IsWholeNumber(text->Text())) {
+            ways = {{{0, 0}, {ux, uy}, -2 * w, 2 * w}, {{(h + 2) * uy, -(h + 2) * ux}, {ux, uy}, -2 * w, 2 * w}};
+        } else if (shelf) {
+            ways = {{{0, 0}, {0, 1}, -2 * (h + 2), 2 * (h + 2)}};
+            const TVec3 p = shelf->Shelf->StartPoint(), q = shelf->Shelf->EndPoint();
+            const bool atEnds = std::all_of(shelf->From.begin(), shelf->From.end(), [&](const TDwgLine* l) {
+                for (const TVec3& e : {l->StartPoint(), l->EndPoint()})
+                    if (std::fabs(e.Y - p.Y) <= 1e-4 &&
+                        (std::fabs(e.X - p.X) <= 1e-4 || std::fabs(e.X - q.X) <= 1e-4))
+                        return true;
+                return false;
+            });
+            if (atEnds)
+                ways.push_back({{0, 0}, {1, 0}, -w, w});
+        } else {
+            ways = {{{0, 0}, {ux, uy}, -w, w}, {{0, 0}, {-uy, ux}, -2 * h, 2 * h}};
+        }
         std::optional<TCadPos> best;
-        for (const TCadPos& side : {TCadPos{0, 0}, TCadPos{across * uy, -across * ux}}) {
-            TTextSpot at = spot;
-            at.X += side.X;
-            at.Y += side.Y;
+        for (const TWay& way : ways) {
+            std::vector<TTextSpot> at = spots;
+            for (TTextSpot& s : at) {
+                s.X += way.Side.X;
+                s.Y += way.Side.Y;
+            }
             const std::optional<double> t =
-                SlideClearAmong(strokesNear, textsNear, {at}, ux, uy, -2 * spot.Width, 2 * spot.Width, MarkGap);
+                SlideClearAmong(strokesNear, textsNear, at, way.Dir.X, way.Dir.Y, way.Least, way.Most, MarkGap);
             if (!t)
                 continue;
-            const TCadPos move{side.X + *t * ux, side.Y + *t * uy};
+            const TCadPos move{way.Side.X + *t * way.Dir.X, way.Side.Y + *t * way.Dir.Y};
             if (!best || std::hypot(move.X, move.Y) < std::hypot(best->X, best->Y))
                 best = move;
         }
         if (!best || (best->X == 0 && best->Y == 0))
             continue;
-        text->Move(best->X, best->Y);
+        const double dx = best->X, dy = best->Y;
+        text->Move(dx, dy);
+        view.FileText(n);
+        if (shelf) {
+            const TVec3 p = shelf->Shelf->StartPoint(), q = shelf->Shelf->EndPoint();
+            for (TDwgLine* l : shelf->From) {
+                const TVec3 s = l->StartPoint(), e = l->EndPoint();
+                if (std::fabs(s.Y - p.Y) <= 1e-4 && std::min(p.X, q.X) - 1e-4 <= s.X && s.X <= std::max(p.X, q.X) + 1e-4)
+                    l->SetStartPoint({s.X + dx, s.Y + dy, s.Z});
+                else
+                    l->SetEndPoint({e.X + dx, e.Y + dy, e.Z});
+                view.File(l);
+            }
+            shelf->Shelf->SetStartPoint({p.X + dx, p.Y + dy, p.Z});
+            shelf->Shelf->SetEndPoint({q.X + dx, q.Y + dy, q.Z});
+            view.File(shelf->Shelf);
+        }
         moved = true;
-        // Filed again where it went.
-        gone[entryOf[n]] = true;
-        entryOf[n] = textIndex.Add(MeasuredTextBox(*text));
-        textOf.push_back(n);
-        gone.push_back(false);
     }
     if (moved)
         TextsMoved();

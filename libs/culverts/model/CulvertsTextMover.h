@@ -60,15 +60,19 @@ bool IsWholeNumber(const QString& text);
 // distance. A number nothing clears stays; other texts are left alone.
 void ClearDimensionNumbers(TDwgMaker& maker, int32_t first, int32_t end);
 
-// Sets again the dimension numbers of the maker's block from entity First on (a view's) through whose letters
-// a stroke of the view runs that is not their own: a line, a piece of a polyline, an arc or a circle from
-// First on, crossing the number's box shrunk by a fifth of its height on every side; a number's own are the
-// strokes with an end on a line its dimension line or a shelf takes (1 mm under its base line, on it or 1 mm
-// over its top) within its length. Each such number goes to the nearest place clear of the view's strokes and
-// of its other texts, along its own base line no further than twice its length either way, or to its line's
-// other side and along it there; a number nothing clears stays. TViewTextClearance does so for its view
-// last, once its texts are clear of one another.
-void ClearStrokesThroughNumbers(TDwgMaker& maker, int32_t first);
+// Sets again the texts of the maker's block from entity First on (a view's) through whose letters a stroke
+// of the view runs that is not their own: a line, a piece of a polyline, an arc or a circle from First on,
+// crossing the text's box shrunk by a fifth of its height on every side; a text's own are the strokes with
+// an end on a line its dimension line or its shelf takes (1 mm under its base line, on it or 1 mm over its
+// top) within its length. Each such text goes the least way that takes it clear of the view's strokes and of
+// its other texts: a dimension's number along its own base line no further than twice its length either
+// way, or to its line's other side and along it there; a text on a shelf (a level line 1 mm under its base
+// line) up or down with its shelf by at most twice its height and 2 mm, the lines from the shelf drawn on to
+// it, or along the shelf's line by at most its length where those lines leave from the shelf's ends (the
+// shelf itself may cross strokes, not texts); another text along its base line by at most its length or
+// square to it by at most twice its height. A text nothing clears stays. TViewTextClearance does so for its
+// view last, once its texts are clear of one another.
+void ClearStrokesThroughTexts(TDwgMaker& maker, int32_t first);
 
 // Notes the entities First up to End of the maker's block, among them dimension numbers that outlines drawn
 // later may run through (the pitching a long section draws before its heads), to be set clear of those
