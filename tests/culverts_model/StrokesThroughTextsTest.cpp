@@ -1,0 +1,116 @@
+// The last pass of a view's text clearance: a text through whose letters a stroke of the view runs that is
+// not its own (a line, an arc or a circle, not only a closed outline) goes the least way that clears it,
+// 0.3 beyond what was in its way: a number along its line, a text on a shelf with its shelf and the lines
+// from it, another text along its base line; its own shelf, leader and dimension line are not in its way.
+#include "culverts/model/CulvertsTextClearance.h"
+#include "culverts/model/CulvertsTextMover.h"
+#include "orvicad/drawing/Drawings.h"
+#include "orvicad/drawing/DwgLine.h"
+#include "orvicad/drawing/DwgMaker.h"
+#include "orvicad/drawing/DwgText.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+int32_t Count(const TDwgMaker& maker) {
+    return maker.Block->Entities().Count();
+}
+
+struct StrokesThroughTextsTest : ::testing::Test {
+    TDrawing Drawing;
+    // Made on the cleared drawing, so that it writes into its block.
+    TDwgMaker Maker{(Drawing.Clear(), &Drawing)};
+    const double H = 2.5;
+    double Width(const QString& s) { return culvertsheet::MeasuredTextWidth(&Drawing, s, H); }
+    TDwgText* Text(const QString& s, double x, double y) { return Maker.TextEx(0, s, x, y, H, 0, 1, 0); }
+};
+
+TEST_F(StrokesThroughTextsTest, EachTextStruckThroughGoesItsLeastWayClear) {
+    const QString number = QStringLiteral("850"), callout = QStringLiteral("Упор"), mark = QStringLiteral("H4=99.63"),
+                  caption = QStringLiteral("Ось трубы");
+    const double wn = Width(number), wc = Width(callout), wm = Width(mark), wt = Width(caption);
+    ASSERT_GT(wn, 4.1);
+    ASSERT_GT(wc, 2.6);
+    const int32_t first = Count(Maker);
+    // A number from (10, 5) with its own dimension line 1 under it (its ticks across its ends): an upright
+    // line at x = 12 runs through it. Its start goes 0.3 past the line (by 2.3), a shorter way than its end
+    // back before it or the line's other side 4.5 lower.
+    TDwgText* struck = Text(number, 10, 5);
+    Maker.Line(0, 4, 30, 4);
+    Maker.Line(-0.7, 3.3, 0.7, 4.7);
+    Maker.Line(29.3, 3.3, 30.7, 4.7);
+    // A number crossed by a circle 0.6 round about (11, 56.25): its start goes to 0.3 right of the circle.
+    TDwgText* circled = Text(number, 10, 55);
+    // A callout: its leader from (15, 20) to its shelf's start (20, 30), the shelf as long as its text, the
+    // text 1 over it; an upright line at x = 20 + L - 1 from y = 25 to 40 runs through the text and the
+    // shelf. Text, shelf and the leader's end go left by 1.3; the leader's other end stays.
+    TDwgLine* leader = Maker.Line(15, 20, 20, 30);
+    TDwgLine* shelf = Maker.Line(20, 30, 20 + wc, 30);
+    TDwgText* called = Text(callout, 20, 31);
+    // A level mark: its shelf under it to its stroke going down from the shelf's right end to the level at
+    // y = 145; a level line at y = 151 runs through its letters the whole way along. It rises 1.3 (sinking
+    // would take 1.8), its shelf with it, its stroke drawn on up to the shelf.
+    TDwgLine* stroke = Maker.Line(40 + wm, 149, 40 + wm, 145);
+    TDwgLine* markShelf = Maker.Line(40, 149, 40 + wm, 149);
+    TDwgText* level = Text(mark, 40, 150);
+    // A caption with no shelf, an upright line 0.8 after its start: it goes along its base line to 0.3
+    // past the line.
+    TDwgText* captioned = Text(caption, 60, 205);
+    // Clear already: a number whose own line 1 under it runs its whole length; a text with a line grazing
+    // it 0.3 over its base line, under its letters.
+    TDwgText* own = Text(number, 80, 5);
+    Maker.Line(75, 4, 80 + wn + 5, 4);
+    TDwgText* grazed = Text(caption, 80, 55);
+    Maker.Line(75, 55.3, 80 + wt + 5, 55.3);
+    // The strokes drawn after the texts.
+    Maker.Line(12, 0, 12, 20);
+    Maker.Circle(11, 56.25, 0.6);
+    Maker.Line(20 + wc - 1, 25, 20 + wc - 1, 40);
+    Maker.Line(30, 151, 40 + wm + 10, 151);
+    Maker.Line(60.8, 200, 60.8, 215);
+
+    culvertsheet::ClearStrokesThroughTexts(Maker, first);
+
+    EXPECT_NEAR(struck->Position().X, 12.3, 1e-9);
+    EXPECT_NEAR(struck->Position().Y, 5, 1e-9);
+    EXPECT_NEAR(circled->Position().X, 11.9, 1e-9);
+    EXPECT_NEAR(circled->Position().Y, 55, 1e-9);
+    EXPECT_NEAR(called->Position().X, 18.7, 1e-9);
+    EXPECT_NEAR(called->Position().Y, 31, 1e-9);
+    EXPECT_NEAR(shelf->StartPoint().X, 18.7, 1e-9);
+    EXPECT_NEAR(shelf->EndPoint().X, 18.7 + wc, 1e-9);
+    EXPECT_NEAR(leader->EndPoint().X, 18.7, 1e-9);
+    EXPECT_NEAR(leader->EndPoint().Y, 30, 1e-9);
+    EXPECT_NEAR(leader->StartPoint().X, 15, 1e-9);
+    EXPECT_NEAR(leader->StartPoint().Y, 20, 1e-9);
+    EXPECT_NEAR(level->Position().X, 40, 1e-9);
+    EXPECT_NEAR(level->Position().Y, 151.3, 1e-9);
+    EXPECT_NEAR(markShelf->StartPoint().Y, 150.3, 1e-9);
+    EXPECT_NEAR(markShelf->EndPoint().Y, 150.3, 1e-9);
+    EXPECT_NEAR(stroke->StartPoint().Y, 150.3, 1e-9);
+    EXPECT_NEAR(stroke->EndPoint().Y, 145, 1e-9);
+    EXPECT_NEAR(captioned->Position().X, 61.1, 1e-9);
+    EXPECT_NEAR(captioned->Position().Y, 205, 1e-9);
+    EXPECT_NEAR(own->Position().X, 80, 1e-9);
+    EXPECT_NEAR(own->Position().Y, 5, 1e-9);
+    EXPECT_NEAR(grazed->Position().X, 80, 1e-9);
+    EXPECT_NEAR(grazed->Position().Y, 55, 1e-9);
+}
+
+TEST_F(StrokesThroughTextsTest, ATextBeforeTheViewOrWithNoWayClearStays) {
+    // A number written before the view's first entity is not the view's; one inside a box of strokes that
+    // leave it no place within twice its length either way or across its line stays where it is.
+    TDwgText* before = Text(QStringLiteral("850"), 10, 5);
+    const int32_t first = Count(Maker);
+    TDwgText* boxed = Text(QStringLiteral("850"), 110, 5);
+    Maker.Line(12, 0, 12, 20);
+    for (int k = 0; k < 40; ++k)
+        Maker.Line(90 + k, -10, 90 + k, 20);
+    culvertsheet::ClearStrokesThroughTexts(Maker, first);
+    EXPECT_NEAR(before->Position().X, 10, 1e-9);
+    EXPECT_NEAR(boxed->Position().X, 110, 1e-9);
+    EXPECT_NEAR(boxed->Position().Y, 5, 1e-9);
+}
+
+} // namespace
