@@ -54,6 +54,21 @@ TEST_F(StrokesThroughTextsTest, EachTextStruckThroughGoesItsLeastWayClear) {
     TDwgLine* stroke = Maker.Line(40 + wm, 149, 40 + wm, 145);
     TDwgLine* markShelf = Maker.Line(40, 149, 40 + wm, 149);
     TDwgText* level = Text(mark, 40, 150);
+    // A level mark under its level: its shelf from 2 before it to 1.5 past its end, its stroke going up from
+    // the shelf 0.5 before the text's end; a line from the level down past the shelf 0.6 before the text's
+    // end. Text and shelf slide left 0.9 under the stroke, which stays (rising would take 4.3).
+    const QString below = QStringLiteral("H8=99.29");
+    const double wb = Width(below);
+    TDwgLine* belowShelf = Maker.Line(238, 249, 240 + wb + 1.5, 249);
+    TDwgLine* belowStroke = Maker.Line(240 + wb - 0.5, 249, 240 + wb - 0.5, 254);
+    TDwgText* belowMark = Text(below, 240, 250);
+    // A level's number written on the level's line, which goes on down at its end: an upright line 1 after
+    // its start; it slides right 1.3 along the line, the line's turn staying.
+    const QString onLine = QStringLiteral("100.025");
+    const double wl = Width(onLine);
+    TDwgLine* levelLine = Maker.Line(300, 300, 300 + wl, 300);
+    TDwgLine* levelDown = Maker.Line(300 + wl, 300, 300 + wl, 280);
+    TDwgText* levelNumber = Text(onLine, 300, 300);
     // A caption with no shelf, an upright line 0.8 after its start: it goes along its base line to 0.3
     // past the line.
     TDwgText* captioned = Text(caption, 60, 205);
@@ -69,6 +84,8 @@ TEST_F(StrokesThroughTextsTest, EachTextStruckThroughGoesItsLeastWayClear) {
     Maker.Line(20 + wc - 1, 25, 20 + wc - 1, 40);
     Maker.Line(30, 151, 40 + wm + 10, 151);
     Maker.Line(60.8, 200, 60.8, 215);
+    Maker.Line(240 + wb - 0.6, 254, 240 + wb - 0.6, 220);
+    Maker.Line(301, 290, 301, 310);
 
     culvertsheet::ClearStrokesThroughTexts(Maker, first);
 
@@ -90,6 +107,18 @@ TEST_F(StrokesThroughTextsTest, EachTextStruckThroughGoesItsLeastWayClear) {
     EXPECT_NEAR(markShelf->EndPoint().Y, 150.3, 1e-9);
     EXPECT_NEAR(stroke->StartPoint().Y, 150.3, 1e-9);
     EXPECT_NEAR(stroke->EndPoint().Y, 145, 1e-9);
+    EXPECT_NEAR(belowMark->Position().X, 239.1, 1e-9);
+    EXPECT_NEAR(belowMark->Position().Y, 250, 1e-9);
+    EXPECT_NEAR(belowShelf->StartPoint().X, 237.1, 1e-9);
+    EXPECT_NEAR(belowShelf->EndPoint().X, 240 + wb + 0.6, 1e-9);
+    EXPECT_NEAR(belowStroke->StartPoint().X, 240 + wb - 0.5, 1e-9);
+    EXPECT_NEAR(belowStroke->StartPoint().Y, 249, 1e-9);
+    EXPECT_NEAR(levelNumber->Position().X, 301.3, 1e-9);
+    EXPECT_NEAR(levelNumber->Position().Y, 300, 1e-9);
+    EXPECT_NEAR(levelLine->StartPoint().X, 301.3, 1e-9);
+    EXPECT_NEAR(levelLine->EndPoint().X, 301.3 + wl, 1e-9);
+    EXPECT_NEAR(levelDown->StartPoint().X, 300 + wl, 1e-9);
+    EXPECT_NEAR(levelDown->StartPoint().Y, 300, 1e-9);
     EXPECT_NEAR(captioned->Position().X, 61.1, 1e-9);
     EXPECT_NEAR(captioned->Position().Y, 205, 1e-9);
     EXPECT_NEAR(own->Position().X, 80, 1e-9);

@@ -393,42 +393,51 @@ private:
     std::unordered_map<int64_t, std::vector<TDwgLine*>> FEnds;
 };
 
-// A text's shelf and the lines from it (leaders, a level mark's stroke): the level line 1 mm under the
-// text's base line under some of its length, and the other lines with an end on that line within its span.
+// A text's shelf and the lines from it (leaders, a level mark's stroke): the level line under some of the
+// text's length 1 mm or half a millimetre under its base line, or on it (a level's number written on the
+// level's line), and the other lines with an end on that line within its span.
 struct TTextShelf {
     TDwgLine* Shelf = nullptr;
     std::vector<TDwgLine*> From;
 };
 
+// Whether Line stands upright: a level mark's stroke, which stays where its level is.
+bool Upright(const TDwgLine* line) {
+    return std::fabs(line->StartPoint().X - line->EndPoint().X) <= 1e-6;
+}
+
 std::optional<TTextShelf> ShelfOf(const TViewContents& view, const culvertsheet::TTextSpot& s) {
     constexpr double Near = 1e-4;
     if (std::fabs(s.AngleDeg) > 1e-9)
         return std::nullopt;
-    const double y = s.Y - 1;
-    const std::vector<TDwgLine*> lines = view.LinesEndingAt(y, Near);
-    TTextShelf found;
-    for (TDwgLine* l : lines) {
-        const TVec3 a = l->StartPoint(), b = l->EndPoint();
-        if (std::fabs(a.Y - y) <= Near && std::fabs(b.Y - y) <= Near && std::min(a.X, b.X) <= s.X + s.Width &&
-            std::max(a.X, b.X) >= s.X) {
-            found.Shelf = l;
-            break;
-        }
-    }
-    if (!found.Shelf)
-        return std::nullopt;
-    const double l = std::min(found.Shelf->StartPoint().X, found.Shelf->EndPoint().X) - Near;
-    const double r = std::max(found.Shelf->StartPoint().X, found.Shelf->EndPoint().X) + Near;
-    for (TDwgLine* line : lines) {
-        if (line == found.Shelf)
-            continue;
-        for (const TVec3& p : {line->StartPoint(), line->EndPoint()})
-            if (std::fabs(p.Y - y) <= Near && l <= p.X && p.X <= r) {
-                found.From.push_back(line);
+    for (const double under : {1.0, 0.5, 0.0}) {
+        const double y = s.Y - under;
+        const std::vector<TDwgLine*> lines = view.LinesEndingAt(y, Near);
+        TTextShelf found;
+        for (TDwgLine* l : lines) {
+            const TVec3 a = l->StartPoint(), b = l->EndPoint();
+            if (std::fabs(a.Y - y) <= Near && std::fabs(b.Y - y) <= Near && std::min(a.X, b.X) <= s.X + s.Width &&
+                std::max(a.X, b.X) >= s.X) {
+                found.Shelf = l;
                 break;
             }
+        }
+        if (!found.Shelf)
+            continue;
+        const double l = std::min(found.Shelf->StartPoint().X, found.Shelf->EndPoint().X) - Near;
+        const double r = std::max(found.Shelf->StartPoint().X, found.Shelf->EndPoint().X) + Near;
+        for (TDwgLine* line : lines) {
+            if (line == found.Shelf)
+                continue;
+            for (const TVec3& p : {line->StartPoint(), line->EndPoint()})
+                if (std::fabs(p.Y - y) <= Near && l <= p.X && p.X <= r) {
+                    found.From.push_back(line);
+                    break;
+                }
+        }
+        return found;
     }
-    return found;
+    return std::nullopt;
 }
 
 } // namespace
@@ -484,16 +493,24 @@ void culvertsheet::ClearStrokesThroughTexts(TDwgMaker& maker, int32_t first) {
             ways = {{{0, 0}, {ux, uy}, -2 * w, 2 * w}, {{(h + 2) * uy, -(h + 2) * ux}, {ux, uy}, -2 * w, 2 * w}};
         } else if (shelf) {
             ways = {{{0, 0}, {0, 1}, -2 * (h + 2), 2 * (h + 2)}};
+            // Along the shelf's line: a leader's end on the shelf goes with it, but only from the shelf's
+            // ends; an upright stroke stays where its level is, the shelf sliding under it no further than
+            // its ends.
             const TVec3 p = shelf->Shelf->StartPoint(), q = shelf->Shelf->EndPoint();
-            const bool atEnds = std::all_of(shelf->From.begin(), shelf->From.end(), [&](const TDwgLine* l) {
-                for (const TVec3& e : {l->StartPoint(), l->EndPoint()})
-                    if (std::fabs(e.Y - p.Y) <= 1e-4 &&
-                        (std::fabs(e.X - p.X) <= 1e-4 || std::fabs(e.X - q.X) <= 1e-4))
-                        return true;
-                return false;
-            });
-            if (atEnds)
-                ways.push_back({{0, 0}, {1, 0}, -w, w});
+            const double l = std::min(p.X, q.X), r = std::max(p.X, q.X);
+            double least = -w, most = w;
+            bool along = true;
+            for (const TDwgLine* line : shelf->From) {
+                const TVec3 e = std::fabs(line->StartPoint().Y - p.Y) <= 1e-4 ? line->StartPoint() : line->EndPoint();
+                if (Upright(line)) {
+                    least = std::max(least, e.X - r);
+                    most = std::min(most, e.X - l);
+                } else if (std::fabs(e.X - l) > 1e-4 && std::fabs(e.X - r) > 1e-4) {
+                    along = false;
+                }
+            }
+            if (along && least <= 0 && most >= 0)
+                ways.push_back({{0, 0}, {1, 0}, least, most});
         } else {
             ways = {{{0, 0}, {ux, uy}, -w, w}, {{0, 0}, {-uy, ux}, -2 * h, 2 * h}};
         }
@@ -520,11 +537,13 @@ void culvertsheet::ClearStrokesThroughTexts(TDwgMaker& maker, int32_t first) {
         if (shelf) {
             const TVec3 p = shelf->Shelf->StartPoint(), q = shelf->Shelf->EndPoint();
             for (TDwgLine* l : shelf->From) {
+                // An upright stroke is drawn on to the shelf where it stands.
+                const double along = Upright(l) ? 0 : dx;
                 const TVec3 s = l->StartPoint(), e = l->EndPoint();
                 if (std::fabs(s.Y - p.Y) <= 1e-4 && std::min(p.X, q.X) - 1e-4 <= s.X && s.X <= std::max(p.X, q.X) + 1e-4)
-                    l->SetStartPoint({s.X + dx, s.Y + dy, s.Z});
+                    l->SetStartPoint({s.X + along, s.Y + dy, s.Z});
                 else
-                    l->SetEndPoint({e.X + dx, e.Y + dy, e.Z});
+                    l->SetEndPoint({e.X + along, e.Y + dy, e.Z});
                 view.File(l);
             }
             shelf->Shelf->SetStartPoint({p.X + dx, p.Y + dy, p.Z});

@@ -66,10 +66,12 @@ void ClearDimensionNumbers(TDwgMaker& maker, int32_t first, int32_t end);
 // an end on a line its dimension line or its shelf takes (1 mm under its base line, on it or 1 mm over its
 // top) within its length. Each such text goes the least way that takes it clear of the view's strokes and of
 // its other texts: a dimension's number along its own base line no further than twice its length either
-// way, or to its line's other side and along it there; a text on a shelf (a level line 1 mm under its base
-// line) up or down with its shelf by at most twice its height and 2 mm, the lines from the shelf drawn on to
-// it, or along the shelf's line by at most its length where those lines leave from the shelf's ends (the
-// shelf itself may cross strokes, not texts); another text along its base line by at most its length or
+// way, or to its line's other side and along it there; a text on a shelf (a level line 1 mm or half a
+// millimetre under its base line, or on it) up or down with its shelf by at most twice its height and 2 mm,
+// the lines from the shelf drawn on to it, or along the shelf's line by at most its length, a slanted
+// leader's end going with the shelf where it leaves from one of the shelf's ends and an upright stroke (a
+// level mark's) staying where it stands, the shelf sliding under it no further than its ends (the shelf
+// itself may cross strokes, not texts); another text along its base line by at most its length or
 // square to it by at most twice its height. A text nothing clears stays. TViewTextClearance does so for its
 // view last, once its texts are clear of one another.
 void ClearStrokesThroughTexts(TDwgMaker& maker, int32_t first);
