@@ -84,7 +84,7 @@ def pitching_layouts(prefix):
             record(prefix + "Works1.htf", 256, KEY_PITCHING, ints=[44, 56, 108, 160, 220],
                    doubles=[28, 36, 48, 60, 68, 76, 84, 92, 100, 112, 120, 128, 136, 144, 152, 164, 172, 180,
                             188, 196, 204, 212, 224, 232, 240, 248]),
-            record(prefix + "Works2.htf", 372, KEY_PITCHING, ints=[108, 280]),
+            record(prefix + "Works2.htf", 372, KEY_PITCHING, ints=[52, 80, 108, 224, 252, 280]),
             record(prefix + "Works3.htf", 92, KEY_PITCHING, doubles=[28, 36, 44, 52, 60, 68, 76, 84]),
         ],
         "ending": record(prefix + "Ending.htf", 52, KEY_PITCHING, doubles=[28, 36, 44]),
@@ -204,7 +204,7 @@ SLOPE_HEIGHTS = {0: (88, 96, 180), 1: (112, 204), 2: (52, 60, 108)}
 # thicknesses the variants use), a bed of crushed stone and one of gravel-sand mix 0.1 each, rock fill 0.5.
 # П1 plates are 1.0 x 1.0 m, ГП blocks 1.2 x 1.2 m; a stop across a field's end is 0.4 m wide and 0.6 m
 # deep, on 0.1 m of crushed stone, cast or laid in blocks of 1.5 m; the embankment slope is 1:1.5.
-CONCRETE_T, PLATE_T, BED_T, ROCK_T = 0.12, 0.12, 0.1, 0.5
+CONCRETE_T, PLATE_T, GP_T, BED_T, ROCK_T = 0.12, 0.12, 0.15, 0.1, 0.5
 PLATE_AREA, GP_AREA = 1.0, 1.44
 STOP_SECTION, STOP_BED, STOP_BLOCK = 0.4 * 0.6, 0.4 * 0.1, 1.5
 SLOPE_RUN = math.sqrt(1.0 + 1.5 ** 2)
@@ -232,7 +232,7 @@ def pitching_fields(holes, width, height, full):
     return {"ic": z["A"] * z["D"], "ic_gp": gp_inlet_length(z) * z["D"],
             "oc": (z["Lz"] - 1.0) * (z["D"] + z["D1"]) / 2 + z["D1"],
             "slope": z["D"] * slope_height(height) * SLOPE_RUN, "A": z["A"], "Lz": z["Lz"],
-            "stop_in": z["D"], "stop_out": z["D1"]}
+            "stop_in": z["D"], "stop_out": z["D1"], "gp_a": gp_inlet_length(z), "ending": r3(z["D1"] + 1.0)}
 
 
 def quantity_fields(t, z):
@@ -252,14 +252,65 @@ def quantity_fields(t, z):
     return {"Q028": z["A"], "Q036": d, "Q044": d, "Q052": z["D1"], "Q060": z["Lz"], "Q068": ROCK_T}
 
 
+def gp75_blocks(a, d):
+    """The blocks the plan lays in an inlet field of ГП-75 blocks A long (with its 0.4 m stop) and D wide:
+    its whole modules of 1.2 m along after the stop and across, in squares of 2.4 m (ГП2) where two by two
+    modules fit and single modules (ГП1) in the odd row and column; (ГП2, ГП1)."""
+    along, across = int((a - 0.4 + 1e-5) / 1.2), int((d + 1e-5) / 1.2)
+    big = (along // 2) * (across // 2)
+    return big, along * across - 4 * big
+
+
+def gp150_blocks(d0, d1, lr, wd):
+    """The blocks the plan lays in an outlet field of ГП-150 blocks widening from D0 to D1 over its
+    nominal length Lr, ending across the ending's width Wd: in each 2.4 m segment from the 0.4 m stop the
+    squares of 2.4 m across its width on the 1.2 m module (ГП2), the odd module's two single blocks and,
+    where the field widens inside the segment, a single block a side per module of widening; a 1.2 m
+    segment of single blocks; the end row of single blocks across the ending; (ГП2, ГП1)."""
+    n = int(round((lr - 1.5) / 1.2))
+    if n < 1:
+        return 0, 0
+    lz = 2.4 * (n // 2) + 1.2 * (n % 2) + 1.5
+
+    def modules(t, c):
+        return int(round((d0 + (d1 - d0) * (t - c) / (lz - 2.7)) / 1.2))
+    big = small = 0
+    t = 0.4
+    for _ in range(n // 2):
+        nw = modules(t, 0.4)
+        big += nw // 2
+        small += 2 * (nw % 2)
+        m = int((modules(t + 0.9, 0) - 2 * (nw // 2) - nw % 2) / 2)
+        small += 2 * max(m, 0)
+        t += 2.4
+    if n % 2 and abs(lz - 2.7) > 1e-9:
+        small += modules(t, 0.3)
+    return big, small + int(round(wd / 1.2))
+
+
+def gp_works(big, small, stop_width):
+    """A channel's ГП works by their groups: the blocks of 2.4 x 2.4 m and of 1.2 x 1.2 m, each with its
+    count, concrete (0.15 m), the crushed stone under it (0.1 m) and its mass (2.5 t/m³); the У-1 stop
+    blocks of 1.5 m across the field's width at the pipe, with their concrete and crushed stone."""
+    stops = int(math.ceil((stop_width - 1e-5) / STOP_BLOCK))
+    out = []
+    for count, side in ((big, 2.4), (small, 1.2)):
+        concrete = count * side * side * GP_T
+        out.append((count, r3(concrete), r3(count * side * side * BED_T), r3(2.5 * concrete)))
+    return out, (stops, r3(stops * STOP_BLOCK * STOP_SECTION), r3(stops * STOP_BLOCK * STOP_BED))
+
+
 def works_fields(t, f):
     """A pitching-works row of type T, zone by zone (inlet channel, inlet slope, outlet channel, outlet
     slope): the area (m²); monolithic concrete 0.12 m over it (type 0); П1 plates by count and their
-    concrete (type 1; the outlet channel's plates are its concrete); crushed stone and gravel-sand mix 0.1 m
+    concrete (type 1; its outlet channel is cast, 0.12 m over its area, as the plan draws monolithic slabs
+    there for both types and the works read that value as monolithic concrete); crushed stone and gravel-sand mix 0.1 m
     each under monolithic concrete, crushed stone under the slopes' plates and rock 0.1 m under the inlet
     channel's; geotextile over the whole area; a stop across the end of each channel field (type 1 by its
     blocks of 1.5 m and their bed). Rock fill (type 3): the fields' areas and the stops' concrete and mass
-    (2.5 t/m³). ГП blocks (type 2): each zone's area (bytes 28, 120, 200 and 292), the rest 0."""
+    (2.5 t/m³). ГП blocks (type 2): each zone's area (the inlet channel at 28, the inlet slope at 136, the
+    outlet channel at 200, the outlet slope at 308, where the works read them) and each channel's blocks
+    as the plan lays them (gp75_blocks, gp150_blocks, gp_works), the rest 0."""
     ic, sl, oc = f["ic"], f["slope"], f["oc"]
     stop_in, stop_out = f["stop_in"] * STOP_SECTION, f["stop_out"] * STOP_SECTION
     if t == 0:
@@ -280,7 +331,7 @@ def works_fields(t, f):
         out = {28: ic, 36: 0.0, 48: plates(ic) * PLATE_T, 60: stop_in, 68: f["stop_in"] * STOP_BED,
                76: ic, 84: ic * BED_T,
                92: sl, 100: 0.0, 112: plates(sl) * PLATE_T, 120: sl * BED_T, 128: sl, 136: 0.0,
-               144: oc, 152: plates(oc) * PLATE_T, 164: stop_out, 172: f["stop_out"] * STOP_BED,
+               144: oc, 152: oc * CONCRETE_T, 164: stop_out, 172: f["stop_out"] * STOP_BED,
                180: oc * BED_T, 188: oc * BED_T, 196: oc,
                204: sl, 212: 0.0, 224: plates(sl) * PLATE_T, 232: sl * BED_T, 240: sl, 248: 0.0}
         row = {"Q%03d" % o: r3(v) for o, v in out.items()}
@@ -288,7 +339,17 @@ def works_fields(t, f):
                     "K160": stops(f["stop_out"]), "K220": plates(sl)})
         return row
     if t == 2:
-        return {"Q028": r3(f["ic_gp"]), "Q120": r3(sl), "Q200": r3(oc), "Q292": r3(sl), "K108": 0, "K280": 0}
+        row = {"Q028": r3(f["ic_gp"]), "Q136": r3(sl), "Q200": r3(oc), "Q308": r3(sl)}
+        for base, (blocks, stop) in ((52, gp_works(*gp75_blocks(f["gp_a"], f["stop_in"]), f["stop_in"])),
+                                     (224, gp_works(*gp150_blocks(f["stop_in"], f["stop_out"], f["Lz"], f["ending"]),
+                                                    f["stop_in"]))):
+            for k, (count, concrete, bed, mass) in enumerate(blocks):
+                at = base + 28 * k
+                row.update({"K%03d" % at: count, "Q%03d" % (at + 4): concrete, "Q%03d" % (at + 12): bed,
+                            "Q%03d" % (at + 20): mass})
+            row.update({"K%03d" % (base + 56): stop[0], "Q%03d" % (base + 60): stop[1],
+                        "Q%03d" % (base + 68): stop[2]})
+        return row
     return {"Q%03d" % o: r3(v) for o, v in {28: ic, 36: 0.0, 44: stop_in, 52: 2.5 * stop_in,
                                             60: oc, 68: 0.0, 76: stop_out, 84: 2.5 * stop_out}.items()}
 
@@ -343,10 +404,13 @@ def pitching(folder, layouts, sizes, capacity, rock_limit, types=(0, 1, 2, 3)):
     ending = quantities.child("Окончание", ENDING)
     for c, (guid, name) in enumerate(COHESION):
         def end(row, holes, width, height, full, c=c):
-            # The ending is 0.5 m wider a side than the end of the monolithic outlet zone.
+            # The ending's trench as deep as its key, its rock fill 0.6 of that deep in non-cohesive soil
+            # and 0.4 in cohesive soil (the round pipes' rule: the works count 1.5 x the rock's depth² a
+            # metre of its width, its section down the 1:1.5 slope), 0.5 m wider a side than the end of
+            # the monolithic outlet zone.
             key = ending_key(width)
             keys.add(key)
-            row.update({"Q028": key, "Q036": r3(0.5 + 0.1 * c + 0.1 * width),
+            row.update({"Q028": key, "Q036": r3((0.6, 0.4)[c] * key),
                         "Q044": r3(channel_zones(holes, width, full)["D1"] + 1.0)})
         ending.child(name, guid, layouts["ending"], rows(layouts["ending"], 0, capacity, end))
 
@@ -417,6 +481,11 @@ def ordinary_slab(basis, width):
     """The slab of the ordinary box, 0.02 m thicker than its wall (head row byte 36)."""
     return r3(ordinary_wall(basis, width) + 0.02)
 
+
+# The ordinary head: the depth step of its hidden foundation (head byte 108) and the wing foundation
+# block under the wing block next to it, as the long section draws it (length along the pipe, thickness).
+HEAD_STEP = 0.5
+WING_FOOTING = (1.0, 1.5)
 
 # The thickness of the precast foundation blocks under the ordinary sections and of the monolithic slab.
 FOUNDATION_SLAB = 0.2
@@ -495,6 +564,11 @@ def ordinary_foundation_width(basis, n, w):
 def northern_wall(width):
     """The northern build's foundation value, the wall of its box."""
     return 0.6 if width > 2.5 + 0.001 else 0.5
+
+
+def northern_head_length(width):
+    """The northern head's length along the pipe (head byte 124), our choice: 2.1 m and 0.1 of the width."""
+    return r3(2.1 + 0.1 * width)
 
 
 def northern_slab(width):
@@ -634,9 +708,12 @@ def ordinary(root, blocks):
                     wall_h = r3(h + 0.5 * b + 2 * t + 0.2)
                     rows.append({
                         "HOLES": n, "WIDTH": w, "HEIGHT": h, "MAXFILL": fill,
-                        "Q028": t, "Q036": r3(t + 0.02), "Q044": 0.3, "Q052": r3(1.0 + 0.1 * w),
-                        "Q060": r3(1.2 + 0.1 * w), "Q068": r3(clear + 2 * flare), "Q076": body,
-                        "Q084": r3(w + t), "Q092": clear, "Q100": wall_h, "Q108": 0.5,
+                        # The footing carries the wing foundation block the long section draws under the
+                        # wing block next to the head (1.0 m long, 1.5 m thick, its top 0.01 m under the
+                        # depth step at 108): as long as that block and reaching its bottom.
+                        "Q028": t, "Q036": r3(t + 0.02), "Q044": 0.3, "Q052": WING_FOOTING[0],
+                        "Q060": r3(0.01 + HEAD_STEP + WING_FOOTING[1]), "Q068": r3(clear + 2 * flare), "Q076": body,
+                        "Q084": r3(w + t), "Q092": clear, "Q100": wall_h, "Q108": HEAD_STEP,
                         "Q116": r3(body + 0.6), "Q124": r3(body + 0.8), "Q132": r3(body + 0.4),
                         "Q140": r3(body + 1.0), "Q148": 0.6, "Q156": 0.8, "Q164": r3(wall_h + 1.0),
                         # The setback of the normal head: 0.5 m, so the head is 3.57 m long.
@@ -725,7 +802,7 @@ def northern(root, blocks):
                 row["Q076"] = laid_concrete(row, blocks, [293, 312, 369, 388, 407])
                 row["Q156"] = laid_concrete(row, blocks, [331, 350])
                 # The head's plan: the start links and its setback along the pipe, the portal across it.
-                length, width = r3(2.0 + 2.1 + 0.1 * w), r3(n * w + (n + 1) * t + 0.6)
+                length, width = r3(2.0 + northern_head_length(w)), r3(n * w + (n + 1) * t + 0.6)
                 q = head_quantities(length, width, hh + 2 * northern_slab(w), n * w + (n + 1) * t,
                                     row["Q036"] + row["Q076"] + row["Q156"], True)
                 side, pile, spacing = PILE
@@ -750,14 +827,16 @@ def northern(root, blocks):
                 clear = r3(n * w + (n + 1) * t + 0.6)
                 rows.append({
                     "HOLES": n, "WIDTH": w, "HEIGHT": h, "MAXFILL": road, "RAILFILL": rail,
-                    "Q036": t, "Q044": northern_slab(w), "Q052": 0.3, "Q060": r3(0.2 * w),
+                    "Q036": t, "Q044": northern_slab(w), "Q052": 0.3,
                     "Q068": r3(clear - 0.6), "Q076": pitch, "Q084": clear, "Q092": r3(hh + 0.5),
                     # The support's two strip walls stand under the box's outer walls: their outer
                     # faces are as far apart as the row of box elements is wide.
                     "Q100": r3(clear - 0.6),
-                    # The middle foundation depth: 1.2 m under the narrow holes, at least 0.85 m.
+                    # The middle foundation depth, our choice: 1.2 m under the narrow holes, 2.5 m under
+                    # the wider ones (one step of 3.0 m); at least 0.85 m, where the steps end.
                     "Q108": 1.2 if w < 2.5 + 0.001 else 2.5, "Q116": r3(hh + 0.5 + 1.5),
-                    "Q124": r3(2.1 + 0.1 * w), "Q132": r3(hh + 2 * t + 0.4), "Q140": hh})
+                    # The head's length along the pipe, our choice: 2.1 m and 0.1 w.
+                    "Q124": northern_head_length(w), "Q132": r3(hh + 2 * t + 0.4), "Q140": hh})
         heads.child(name, guid, head_layout, rows)
 
     pitching(r, pitching_layouts("BoxLib"), box_sizes(RAIL_WIDTHS), lambda w, h: NORTH_CAPACITY[w],
@@ -900,9 +979,16 @@ def series2119(root):
                 # half of that a side.
                 length = wall_h
                 flare = r3(0.5 * length)
+                # The pit under the end section: its bottom (52) at the footing's bottom (60), sides of
+                # 1:1 up to the ground, as the cross-section digs it; the least that holds the foundation
+                # (116 on type 1, 124 on type 3, its bottom 0.2 or 0.4 m under the slab and 0.01 m) with
+                # its sides, and no less than the 2.0 m footing the long section draws at its bottom.
+                found_w = r3(body + (0.4 if basis == 1 else 0.6))
+                found_bottom = (0.2 if basis == 1 else 0.4) + s + 0.01
+                pit = r3(max(2.0, found_w - 2 * (footing_top + footing - found_bottom)))
                 for fill in FILLS:
                     row = {"HOLES": n, "WIDTH": w, "HEIGHT": h, "MAXFILL": fill, "Q028": t,
-                           "Q036": s, "Q044": s, "Q052": r3(1.0 + 0.1 * w),
+                           "Q036": s, "Q044": s, "Q052": pit,
                            "Q060": r3(footing_top + footing), "Q068": r3(clear + 2 * flare), "Q076": body,
                            "Q084": r3(w + t), "Q092": clear, "Q100": wall_h, "Q108": footing,
                            "Q116": r3(body + 0.4), "Q124": r3(body + 0.6), "Q148": r3(wall_h + footing_top),

@@ -229,17 +229,29 @@ class Group:
         self.plug_pit = up_cm(self.width + 2.0)
         self.level = r3(d / 2.0)
 
-    def backfill_area(self, bed_base):
-        """The sand backfill's cross-section (m²): the body under its top and sides less the pipes and
-        the bed under them."""
+    def drawn_fill_area(self, guid):
+        """The fill round the pipes above the ground line at the invert (m²), as the cross-section of the
+        construction draws it from the head row's stored sizes: the backfill's top flat from the centre
+        line over the outer axis (series 114: to the outer pipe side), falling to its edge 4 m beyond the
+        outer pipe side, then 1:1 to its base; the profiled bed (none in series 114) lies inside that body
+        under the pipes, so the fill holds it, but for series 185, whose backfill steps in 1:1 to the bed
+        height and runs over the bed, whose own 1:1 side rises from its narrower base: the ground beside
+        the bed below the bed height is no part of either. Less the pipes' outer circles."""
         r = self.d / 2.0
-        half = [(0.0, self.backfill), (self.p, self.backfill), (self.p + r + 4.0, self.edge),
-                (self.backfill_base / 2.0, 0.0), (0.0, 0.0)]
+        top = self.p + r if guid == S114 else self.p
+        wt, a1, hb = self.backfill_base / 2.0, self.edge, self.bed_height
+        half = [(0.0, self.backfill), (top, self.backfill), (wt - a1, a1)]
+        if guid == S185:
+            wb = self.bed_base / 2.0
+            half += [(wt - hb, hb), (wb - hb, hb), (wb, 0.0)]
+        else:
+            half += [(wt, 0.0)]
+        half.append((0.0, 0.0))
         area = 0.0
         for (x1, y1), (x2, y2) in zip(half, half[1:] + half[:1]):
             area += x1 * y2 - x2 * y1
         body = abs(area)  # both halves: twice half the shoelace sum
-        return r3(body - self.n * math.pi * (self.outer / 2.0) ** 2 - bed_base * self.bed_height / 2.0)
+        return r3(body - self.n * math.pi * (self.outer / 2.0) ** 2)
 
     def cushion_area(self):
         """The album cushion's cross-section (m²): bottom width and 1:1 sides."""
@@ -748,14 +760,15 @@ def end_rows(guid, blocks, p, width):
     return rows
 
 
-def middle_quantities(g, bed_base, sheets, bolts, spherical):
+def middle_quantities(g, guid, sheets, bolts, spherical):
     """The middle part's quantities per metre: sheets, ordinary and spherical bolts (t), coating (both
-    faces) and waterproofing of the upper half (m²), the album cushion, the trench of the cushion and
-    bed, and the sand backfill (m³)."""
+    faces) and waterproofing of the upper half (m²), the album cushion (m³), and the earthworks of the
+    cross-section the construction draws (m³): the trench dug below the ground line at the invert, which
+    is the cushion's (its bottom width and 1:1 sides), and the fill above it round the pipes."""
     return {"sheets": r3(sheets), "bolts": r3(bolts), "spherical": r3(spherical),
             "coat": r3(2 * CORRUGATION_AREA * math.pi * g.d * g.n),
             "proof": r3(CORRUGATION_AREA * math.pi * g.d / 2.0 * g.n), "cushion": g.cushion_area(),
-            "trench": r3(g.cushion_area() + bed_base * g.bed_height), "backfill": g.backfill_area(bed_base)}
+            "trench": g.cushion_area(), "backfill": g.drawn_fill_area(guid)}
 
 
 SHEET_AT = {"sheets": 36, "bolts": 44, "spherical": 52, "coat": 60, "proof": 68, "cushion": 76, "trench": 84,
@@ -787,7 +800,7 @@ def sheet_rows(guid, blocks, width):
             ]
             pairs(row, 100, entries_)
             per = lambda idx: blocks.total([(entries_[i][0], entries_[i][1]) for i in idx]) / width
-            set_values(row, SHEET_AT, middle_quantities(g, g.bed_base, per([0]), per([1, 3, 5, 6]), per([2, 4])))
+            set_values(row, SHEET_AT, middle_quantities(g, guid, per([0]), per([1, 3, 5, 6]), per([2, 4])))
             rows.append(complete(SHEET, row))
     return rows
 
@@ -865,7 +878,7 @@ def write_186(root):
                 ]
                 pairs(row, 108, entries_)
                 tot = lambda idx: blocks.total([(entries_[i][0], entries_[i][1]) for i in idx])
-                q = middle_quantities(g, g.backfill_base, 0, 0, 0)
+                q = middle_quantities(g, guid, 0, 0, 0)
                 q.update({"sheets2": r3(tot([0])), "bolts2": r3(tot([3, 5])), "sheets3": r3(tot([1])),
                           "bolts3": r3(tot([2, 4, 6]))})
                 set_values(row, LINK186_AT, q)
@@ -925,7 +938,7 @@ def link_rows(guid, diameters, blocks, profile=1):
             screen = screen_elements(blocks, g)
             concrete = sum(blocks.volume(m) * k for m, k in screen)
             q = end_quantities(g, concrete, 1.5, 0, 0, 0, 0)
-            backfill = g.backfill_area(g.backfill_base)
+            backfill = g.drawn_fill_area(guid)
             values = {"concrete": q["concrete"], "replace": q["replace"], "dig": r3(g.head_width * 2.0 * 1.5),
                       "stone": q["stone"], "cushion": r3(1.5 * g.cushion_area()), "backfill": r3(1.5 * backfill),
                       "plug_concrete": 0.0, "plug": r3(q["plug"] + q["plug_replace"]), "plug_stone": q["plug_stone"],
@@ -937,18 +950,17 @@ def link_rows(guid, diameters, blocks, profile=1):
 
 
 def bed_rows(layout, at, guid, diameters, profile=1):
-    """The middle part's quantities per metre of series 187 and 114: the trench dug for the cushion and
-    bed, the sand backfill, the cushion, the waterproofing of the upper half (m²); no crushed stone or
-    concrete."""
+    """The middle part's quantities per metre of series 187 and 114, from the cross-section drawn: the
+    trench dug below the ground line at the invert (the cushion's, its bottom width and 1:1 sides), the
+    fill round the pipes above it (series 187 with its bed), the cushion, the waterproofing of the upper
+    half (m²); no crushed stone or concrete."""
     rows = []
     for n in HOLES:
         for d in diameters:
             g = Group(guid, n, d, profile)
-            bed = g.backfill_base if guid == S187 else 0.0
-            q = middle_quantities(g, bed, 0, 0, 0)
+            q = middle_quantities(g, guid, 0, 0, 0)
             row = {"HOLES": n, "DIAM": d}
-            set_values(row, at, {"trench": q["trench"], "backfill": q["backfill"], "cushion": q["cushion"],
-                                 "proof": q["proof"]})
+            set_values(row, at, {name: q[name] for name in at})
             rows.append(complete(layout, row))
     return rows
 

@@ -308,8 +308,9 @@ PRECAST_PIPE = {
 def links_quantities(build, basis, d, n, marks):
     """The quantities per metre of the pipe lines of a foundation row, from its cross-section: the lines'
     outer radius R = D/2 + t at the spacing s, the foundation depth Hb below the invert; the trench from
-    the foundation's bottom to the pipes' top with sides of 1:1. Returns (bedding, foundation under the
-    links, cast concrete under the links, backfill, waterproofing, excavation)."""
+    the foundation's bottom to the pipes' top with sides of 1:1, backfilled, and dug below the invert.
+    Returns (bedding, foundation under the links, cast concrete under the links, backfill, waterproofing,
+    excavation)."""
     railway = build == "railway"
     t, s = WALL[d], spacing(d)
     r = d / 2 + t
@@ -346,7 +347,11 @@ def links_quantities(build, basis, d, n, marks):
             solids = bedding + blocks + slabs + cast
     height = depth + d + t
     trench = height * (base + height)
-    return bedding, found, cast, trench - solids - n * math.pi * r * r, waterproofing, trench
+    # The excavation is the trench below the invert: the ground above it the works count over the
+    # culvert's section between the slope points, and the rest of the trench up to the crowns is the
+    # embankment, backfilled round the pipes but not dug.
+    dug = depth * (base + depth)
+    return bedding, found, cast, trench - solids - n * math.pi * r * r, waterproofing, dug
 
 
 # Where each foundation type's quantities stand in the foundation rows: bedding, foundation under the
@@ -407,8 +412,9 @@ def foundation_rows(build, basis, marks):
     return layout, rows
 
 
-# Where each foundation type's head quantities stand in the pipe rows: the head's excavation (added to the
-# frost deepening), cast concrete of the head, the head footing, its bedding, the backfill and the waterproofing.
+# Where each foundation type's head quantities stand in the pipe rows: the pit of the head's footing (the
+# works add it to the excavation), cast concrete of the head, the head footing, its bedding, the backfill
+# and the waterproofing.
 HEAD_QUANTITY_FIELDS = {
     ("road", 0): (92, 76, 68, 52, 60, 100),
     ("road", 1): (188, 180, 172, 156, 164, 196),
@@ -420,13 +426,36 @@ HEAD_QUANTITY_FIELDS = {
 HEAD_BLOCK_LISTED = {("road", 1), ("railway", 1), ("railway", 2)}
 
 
+# The lower footing's top below the invert and the portal's toe over it (0.3 m thick, 0.68 m along the
+# pipe: the portal's 0.35 m and 0.33 m beyond), as the cross-section and the long section draw them.
+LOWER_FOOTING_TOP = 1.22
+TOE_THICKNESS, TOE_LENGTH = 0.3, 0.68
+
+
+def stepped_footing(row, hb):
+    """The cross-section (m²) of a road head footing of foundation type 1 or 3 as the cross-section draws it
+    at the row's footing depth Hf, and the part of it above the depth Hb: the upper part from Hb - 0.1
+    below the invert, Lc wide there, widening to its outer corner Ld wide at K + 0.1 - the step, then in
+    1:1 to the lower footing's top at K; the lower footing from K down to Hf, FOOTLEN wide at its bottom
+    and 1:1 sides, so that Ld = 2 (step + Hf - K - 0.1) + FOOTLEN and Lc = Ld - 2 (0.1 + K - step)."""
+    k, fl, hf, fs = LOWER_FOOTING_TOP, row["FOOTLEN"], row["FOOTDEPTH"], row["STEPH"]
+    ld = 2 * (fs + hf - k - 0.1) + fl
+    lc = ld - 2 * (0.1 + k - fs)
+    top, corner = hb - 0.1, 0.1 + k - fs
+    lower_top = fl + 2 * (hf - k)
+    area = ((corner - top) * (lc + ld) / 2 + (k - corner) * (ld + lower_top) / 2 +
+            (hf - k) * (lower_top + fl) / 2)
+    spread = (ld - lc) / 2 / (corner - top)
+    return area, 0.1 * (lc + 0.1 * spread)
+
+
 def head_quantities(build, head, basis, d, n, marks, entries):
     """The quantities of one head from its row of the foundation type: the footing FOOTLEN across the
     pipe, as long as the head along it (its setback, the portal 0.35 m and the joint, and at a raised head
     the 1.32 m link and its joint), FOOTDEPTH deep below the invert on a 0.1 m bedding; the pit of that
-    footing from the invert's level down, with sides of 1:1, dug for the head (the works add below it the
-    variant's own frost deepening) and filled back round the footing. Returns (the head's excavation, cast
-    concrete, footing, bedding, backfill, waterproofing)."""
+    footing from the invert's level down, with sides of 1:1, dug for the head (the works add it to the
+    excavation; the variant's own frost deepening goes below it) and filled back round the footing.
+    Returns (the head's excavation, cast concrete, footing, bedding, backfill, waterproofing)."""
     row = next(r for r in head_rows(build, head, basis) if r["DIAM"] == d and r["HOLES"] == n)
     t = WALL[d]
     gap = 0.01 if basis == 0 else 0.03
@@ -435,15 +464,25 @@ def head_quantities(build, head, basis, d, n, marks, entries):
     else:
         along = row["SETBACK"] + 0.35 + 0.01 + (1.32 + gap if head else 0.0)
     across, depth = row["FOOTLEN"], row["FOOTDEPTH"]
-    footing = across * along * (depth - LAYER - t)
-    if "HBLK" in entries and (build, basis) in HEAD_BLOCK_LISTED:
-        footing -= marks.concrete({"HBLK": entries["HBLK"]})
+    hb = foundation_depth(build, basis, d)
+    if build == "road" and basis in (1, 3) and d > 0.999:
+        # The stepped footing drawn, over the head's length, on its bedding (the lower footing's bottom
+        # 0.1 m) and less the portal's toe; the pit holds it below Hb.
+        area, above = stepped_footing(row, hb)
+        footing = (area - LAYER * across) * along - row["WALLSPAN"] * TOE_THICKNESS * TOE_LENGTH
+        held = (area - above) * along
+    else:
+        footing = across * along * (depth - LAYER - t)
+        if "HBLK" in entries and (build, basis) in HEAD_BLOCK_LISTED:
+            footing -= marks.concrete({"HBLK": entries["HBLK"]})
+        held = across * along * max(0.0, depth - hb)
     rh = row["MOUTH"] / 2 + t
     faces = row["WALLSPAN"] * row["STRUCTH"] - n * math.pi * rh * rh
     if d > 0.999:
         faces += 2 * (1.2 * d + 0.3) * row["WINGH"]
-    dug = pit(across, along, depth)
-    return (dug, 0.0, footing, LAYER * across * along, dug - across * along * depth, faces)
+    # The pit below the foundation's depth Hb: the ground above it is the pipe's own excavation.
+    dug = pit(across, along, max(0.0, depth - hb))
+    return (dug, 0.0, footing, LAYER * across * along, dug - held, faces)
 
 
 def pipe_rows(build, head, marks):

@@ -692,6 +692,36 @@ def unfounded_head(h, d):
         "BEDBOTW": r3(bed_top + 2 * (bed_h + bed_depth)), "PITBOTW": r3(portal + 0.5)}
 
 
+# The head's footing as the long section draws it, in the frame of the portal's outer face (u along the
+# pipe) and the depth n below the tray. A large pipe's portal stands on a stem 0.35 m long down to
+# U_STEM_BOTTOM with a toe 0.68 m long from there to U_TOE_BOTTOM; the cast footing runs from the portal's
+# face under the pipe's bed (0.3 m under the pipe's outer bottom) down to the footing depth, FOOTLEN long
+# at its bottom, its far end rising 1:0.75 to the bed. A small pipe's portal stands on a cut-off wall
+# alone: 0.15 m thick under the portal down to 0.1 m, then 0.3 m thick down to U_TOE_BOTTOM.
+U_STEM, U_STEM_BOTTOM, U_TOE, U_TOE_BOTTOM = 0.35, 0.92, 0.68, 1.22
+U_BED_BAND = 0.3          # the bed drawn under the pipe's outer bottom, m
+U_CUTOFF, U_CUTOFF_STEP = 0.3, 0.1
+U_PREPARATION = 0.1       # crushed stone, and gravel-sand under it, m
+U_GRAVEL_WIDENING = 0.2   # the gravel-sand's margin beyond the footing on either side, m
+
+
+def unfounded_footing(head):
+    """The cast concrete of one head's footing drawn (m³, the long section's body × the portal width the
+    cross-section draws the footing) and the length of its bottom, the preparations' footprint along the
+    pipe (m)."""
+    w, tw = head["PORTW"], head["WALLDEPTH"]
+    if head["DIAM"] < 1.0:
+        area = 0.15 * U_CUTOFF_STEP + U_CUTOFF * (U_TOE_BOTTOM - U_CUTOFF_STEP)
+        return w * area, U_CUTOFF
+    lf, hf = head["FOOTLEN"], head["FOOTDEPTH"]
+    band = U_BED_BAND + tw
+    top = lf + 0.75 * (hf - band)
+    # The stem within the bed band, the footing below the band, and the toe where it reaches below the
+    # footing's bottom (the toe lies within the footing's length).
+    area = U_STEM * U_BED_BAND + (lf + top) / 2 * (hf - band) + U_TOE * max(0.0, U_TOE_BOTTOM - hf)
+    return w * area, lf
+
+
 def unfounded(root):
     c = root.child("Круглая без фундамента", UNFOUNDED, kind="construction",
                    caption="Круглая железобетонная труба без фундамента")
@@ -746,14 +776,14 @@ def unfounded(root):
                 row["HLINKMARK"] = blocks.add("ЗКВ%s" % cm(d), SECTION, cone_ring(d, 1.2 * d, wall, 1.32))
                 row["HLINKCNT"] = 1
                 pasted = math.pi * (d + 1.2 * d + 4 * wall) / 2 / 2 * 1.32
-            area = head["PORTW"] * head["FOOTLEN"]
-            cast = head["PORTW"] * portal[2] * (head["FOOTDEPTH"] - head["BEDDEPTH"])
+            cast, footprint = unfounded_footing(head)
             backfill = head["PORTW"] * head["SETBACK"] * head["WALLH"] / 2
             row.update({
                 "Q008": r3(block_volume(blocks, row, [("WINGMARK", "WINGCNT"), ("PORTMARK", "PORTCNT"),
                                                       ("HLINKMARK", "HLINKCNT")])),
-                "Q016": r3(cast), "Q024": r3(faces), "Q040": r3(backfill), "Q048": r3(0.1 * area),
-                "Q056": r3(pasted), "Q064": r3(0.1 * area), "Q072": 0.0,
+                "Q016": r3(cast), "Q024": r3(faces), "Q040": r3(backfill),
+                "Q048": r3(U_PREPARATION * (head["PORTW"] + 2 * U_GRAVEL_WIDENING) * footprint),
+                "Q056": r3(pasted), "Q064": r3(U_PREPARATION * head["PORTW"] * footprint), "Q072": 0.0,
                 "Q080": r3((head["PORTW"] + 0.4) * head["FOOTLEN"] * 0.15)})
             rows.append(row)
         pipes.child(name, guid, U_SECTION, rows)
@@ -948,10 +978,10 @@ def standard(root, kind, guid, name, caption):
         # backfill and its compaction, omonolithing, the rammed gravel of the base.
         fields = {  # basis: (frost, footing, stone, gravel, rebar, backfill, compaction, strength, omonolith)
             "normal": {0: (100, None, 164, None, 116, 124, 156, 108, 132),
-                       1: (180, 228, 268, 252, 196, 204, 260, 188, None),
-                       3: (284, 316, 340, 324, 300, 308, 332, 292, None)},
-            "railway": {1: (108, 148, 180, 132, 140, 124, 164, 116, None),
-                        3: (196, 236, 252, 220, 228, 212, 244, 204, None)}}
+                       1: (180, 228, 268, 252, 196, 204, 260, 188, 212),
+                       3: (284, 316, 340, 324, 300, 308, 332, 292, 276)},
+            "railway": {1: (108, 148, 180, 132, 140, 124, 164, 116, 156),
+                        3: (196, 236, 252, 220, 228, 212, 244, 204, 260)}}
         fields["2175"] = fields["normal"]
         for basis, (frost, footing, stone, gravel, rebar, back, compact, strength, omon) in fields[kind].items():
             if basis not in fills or fills[basis][i] == 0:
@@ -964,8 +994,7 @@ def standard(root, kind, guid, name, caption):
                 thickness = s_depth(kind, 3, n, t) - t - 0.11
                 values["Q%03d" % footing] = bh * fl * thickness
                 cast += bh * fl * thickness
-            if omon:
-                values["Q%03d" % omon] = omonolith
+            values["Q%03d" % omon] = omonolith
             values.update({"Q%03d" % frost: 0.0, "Q%03d" % stone: bh * fl * 0.1,
                            "Q%03d" % rebar: REBAR_HEAD * cast, "Q%03d" % back: backfill,
                            "Q%03d" % compact: backfill, "Q%03d" % strength: (bh + 0.4) * fl * S_STRENGTH})
@@ -1099,8 +1128,11 @@ def long_length(root, guid, prefix, name):
             row = {"HOLES": n, "DIAM": d}
             row["PORTMARK"] = blocks.add("ПЛ%s.%d" % (cm(d), n), PORTAL, box(height, head["PORTW"], L_PORTAL))
             row["PORTCNT"] = 1
-            row["WINGMARK"] = blocks.add("ОД%sЛ.%02d" % (cm(d), round(10 * height)), WING,
-                                         box(height, L_WING, head["WINGLEN"]))
+            # A pair of wings, a left and a right block; the end row names the left one.
+            for side in "ЛП":
+                blocks.add("ОД%s%s.%02d" % (cm(d), side, round(10 * height)), WING,
+                           box(height, L_WING, head["WINGLEN"]))
+            row["WINGMARK"] = "ОД%sЛ.%02d" % (cm(d), round(10 * height))
             row["WINGCNT"] = 2
             precast = block_volume(blocks, row, [("PORTMARK", "PORTCNT"), ("WINGMARK", "WINGCNT")])
             wl, pw = head["WINGLEN"], head["PORTW"]

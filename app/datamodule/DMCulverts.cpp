@@ -868,6 +868,7 @@ void TDMCulverts::UpdateStatus() {
                                                        : QString());
 }
 
+// A section length the layout did not use (count 0) is not listed.
 QStringList TDMCulverts::LayoutSummary(TCulvertVariant& v, bool reconstruction, int32_t distPrec) {
     QStringList lines;
     lines << QStringLiteral("Раскладка успешно проведена");
@@ -878,8 +879,9 @@ QStringList TDMCulverts::LayoutSummary(TCulvertVariant& v, bool reconstruction, 
         size_t i = 0;
         int64_t leftCount = 0;
         for (; i < segments.size() && segments[i].Length < 0; ++i) {
-            lines << Format(QStringLiteral("Секция: %f, количество: %d"),
-                            {-segments[i].Length, segments[i].Count});
+            if (segments[i].Count != 0)
+                lines << Format(QStringLiteral("Секция: %f, количество: %d"),
+                                {-segments[i].Length, segments[i].Count});
             leftCount += segments[i].Count;
         }
         lines << Format(QStringLiteral("Количество швов: %d;\r\nДлина левой части трубы: %.*f\r\n"),
@@ -887,8 +889,9 @@ QStringList TDMCulverts::LayoutSummary(TCulvertVariant& v, bool reconstruction, 
         lines << QStringLiteral("Раскладка справа: ");
         int64_t rightCount = 0;
         for (; i < segments.size(); ++i) {
-            lines << Format(QStringLiteral("Секция: %f, количество: %d"),
-                            {segments[i].Length, segments[i].Count});
+            if (segments[i].Count != 0)
+                lines << Format(QStringLiteral("Секция: %f, количество: %d"),
+                                {segments[i].Length, segments[i].Count});
             rightCount += segments[i].Count;
         }
         lines << Format(QStringLiteral("Количество швов: %d;\r\nДлина правой части трубы: %.*f\r\n"),
@@ -896,7 +899,8 @@ QStringList TDMCulverts::LayoutSummary(TCulvertVariant& v, bool reconstruction, 
     } else {
         int64_t count = 0;
         for (const TCulvertSegment& s : segments) {
-            lines << Format(QStringLiteral("Секция: %f, количество: %d"), {s.Length, s.Count});
+            if (s.Count != 0)
+                lines << Format(QStringLiteral("Секция: %f, количество: %d"), {s.Length, s.Count});
             count += s.Count;
         }
         lines << Format(QStringLiteral("Количество швов: %d\r\nДлина левой части трубы: %.*f\r\n"

@@ -25,6 +25,10 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionTab>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -122,6 +126,28 @@ void TCulvertOptionsDialog::ShowVariantFrame() {
     FVariantFrame->pcCulvertVariant->setCurrentIndex(0);
     PlaceFrame(FVariantFrame, QStringLiteral("Свойства трубы"));
     FVariantFrame->LoadFromVariant(FVariant);
+    // The bar shares its width among the tabs of the construction's pages: the dialog widens so that
+    // their captions read whole, as far as the screen allows.
+    const QTabBar* bar = FVariantFrame->pcCulvertVariant->tabBar();
+    int tabs = 0;
+    const QFontMetrics metrics(bar->font());
+    const int space = bar->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, bar);
+    for (int i = 0; i < bar->count(); ++i)
+        if (bar->isTabVisible(i)) {
+            QStyleOptionTab option;
+            option.initFrom(bar);
+            option.shape = bar->shape();
+            option.text = bar->tabText(i);
+            const QSize text(metrics.horizontalAdvance(option.text) + space, metrics.height());
+            tabs += bar->style()->sizeFromContents(QStyle::CT_TabBarTab, &option, text, bar).width();
+        }
+    // The tab widget's frame and the dialog's margins around it.
+    constexpr int Margins = 40;
+    int wanted = tabs + Margins;
+    if (const QScreen* screen = this->screen())
+        wanted = std::min(wanted, screen->availableGeometry().width());
+    if (wanted > width())
+        resize(wanted, height());
 }
 
 int TCulvertOptionsDialog::ShowModal() {

@@ -35,6 +35,11 @@ TCulvertVariantFrame::TCulvertVariantFrame(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     pcCulvertVariant = new QTabWidget(ClientPanel());
     pcCulvertVariant->setObjectName(QStringLiteral("pcCulvertVariant"));
+    // The tabs of the construction's pages share the bar without scrolling (a caption too long for the
+    // bar is shortened): a scrolled bar whose last tabs are hidden pages loses its place after the last
+    // visible tab was visited, and the tabs past it cannot be reached again.
+    pcCulvertVariant->setUsesScrollButtons(false);
+    pcCulvertVariant->setElideMode(Qt::ElideRight);
     layout->addWidget(pcCulvertVariant);
 
     tsCulvertVariantName = new QWidget;

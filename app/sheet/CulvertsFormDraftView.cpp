@@ -21,6 +21,7 @@
 #include <QMdiSubWindow>
 #include <QStyle>
 #include <QToolBar>
+#include <QToolButton>
 #include <algorithm>
 #include <cmath>
 
@@ -50,6 +51,16 @@ TFormDraftView::TFormDraftView(TDMCulverts* dm, QMdiArea* area, QWidget* owner)
     tbiClose->setObjectName(QStringLiteral("tbiClose"));
     tbiClose->setToolTip(QStringLiteral("Закрыть окно"));
     tbxAdditional->addAction(tbiOptions);
+    if (dm != nullptr) {
+        // A button of its own for the shared command, so that hiding it here leaves the working window's.
+        auto* button = new QToolButton(tbxAdditional);
+        button->setObjectName(QStringLiteral("btn3DModel"));
+        button->setDefaultAction(dm->actMake3DModel);
+        button->setAutoRaise(true);
+        tbi3DModel = tbxAdditional->addWidget(button);
+        tbi3DModel->setObjectName(QStringLiteral("tbi3DModel"));
+        tbi3DModel->setVisible(false);
+    }
     tbxAdditional->addAction(tbiClose);
     SetActionHandler(tbiOptions, [this] { tbiOptionsClick(); });
     SetActionHandler(tbiClose, [this] { tbiCloseClick(); });
@@ -111,6 +122,8 @@ bool TFormDraftView::Execute(TCulvertVariant* Variant, const QString& Title) {
     auto* reconstruction = dynamic_cast<TReconstructingCulvertVariant*>(Variant);
     FOptions->SetBreackBlockSpecificationVisible(reconstruction != nullptr &&
                                                  reconstruction->IsReconstruction());
+    if (tbi3DModel != nullptr)
+        tbi3DModel->setVisible(Variant->CanMake3DModel());
     if (FOptions->exec() != QDialog::Accepted || FVariant == nullptr)
         return false;
     BuildDraft();

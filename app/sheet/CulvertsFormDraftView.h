@@ -82,6 +82,10 @@ public:
     QToolBar* tbxAdditional;
     QAction* tbiOptions;
     QAction* tbiClose;
+    // The data module's 3D-model command (the same command as on the working window's tool bar, which
+    // the shown sheet covers), offered while the sheet's variant can write a 3D model. Null without a
+    // data module.
+    QAction* tbi3DModel = nullptr;
 
 protected:
     void DoClose(TCloseAction& Action) override;

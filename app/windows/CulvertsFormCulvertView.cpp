@@ -18,6 +18,7 @@
 #include "culverts/model/CulvertsLib.h"
 #include "culverts/model/CulvertsPrecisions.h"
 #include "orvicad/core/Array.h"
+#include "orvicad/core/CadGlobals.h"
 #include "qap/ui/QapFormUtils.h"
 #include "qfc/SysUtils.h"
 #include "qvtap/QvtapUtils.h"
@@ -41,6 +42,7 @@
 #include <QScrollArea>
 #include <QStandardItemModel>
 #include <QStatusBar>
+#include <QTimer>
 #include <QStyledItemDelegate>
 #include <QTextEdit>
 #include <QToolBar>
@@ -51,17 +53,22 @@
 namespace {
 
 constexpr int VK_F2 = Qt::Key_F2;
+// The designed height of the band of levels and distances below the view.
+constexpr int BottomBandHeight = 96;
 
 QString Error() {
     return QStringLiteral("Ошибка");
 }
 
-// A number rounded to Decimals and printed in the shortest form.
+// A number rounded to Decimals and printed in the shortest form. It is rounded as every "%.*f" text of
+// the program is (the layout summary, the reports): halves away from zero, so that one length reads the
+// same in the panel and in the summary (33.65 is "33.7" in both).
 QString Num(double value, int32_t decimals) {
     if (!std::isfinite(value))
         return FloatToStr(value);
     try {
-        return FloatToStr(RoundTo(value, -decimals));
+        const double rounded = StrToFloat(Format(QStringLiteral("%.*f"), {decimals, value}));
+        return FloatToStr(rounded == 0 ? 0.0 : rounded);
     } catch (const std::exception&) {
         return FloatToStr(value);
     }
@@ -75,6 +82,12 @@ template <typename F> QString Val(F value, int32_t decimals) {
     } catch (const std::exception&) {
         return Error();
     }
+}
+
+// What the hydraulics and levels windows say for a variant whose family computes no hydraulics (a pipe on
+// a steep slope is not sized by the headwater computation), in place of blank fields without a word.
+QString NoHydraulicsText() {
+    return QStringLiteral("Тип трубы без гидравлического расчета");
 }
 
 // Whether Variant computes its hydraulics: its hydraulics table gets a row. A family that computes none
@@ -201,7 +214,7 @@ TCulvertCadViewForm::TCulvertCadViewForm(TDMCulverts* dm, QWidget* owner) : TCad
     centre->addWidget(view, 1);
     pCadViewBottomPanel = new QWidget(pCadView);
     pCadViewBottomPanel->setObjectName(QStringLiteral("pCadViewBottomPanel"));
-    pCadViewBottomPanel->setFixedHeight(96);
+    pCadViewBottomPanel->setFixedHeight(BottomBandHeight);
     pCadViewBottomPanel->setAutoFillBackground(true);
     auto* band = new QVBoxLayout(pCadViewBottomPanel);
     band->setContentsMargins(0, 0, 0, 0);
@@ -605,11 +618,11 @@ void TCulvertCadViewForm::BindWindowCommands() {
             SetInfoStatusText(Format(QStringLiteral("Ошибок: %d; Предупреждений: %d"), {errors, warnings}));
         }
     });
-    bind(dm.actCulvertHeightsView, [this](bool checked) { FViewHeights->setVisible(checked); });
-    bind(dm.actCulvertHydraulicsView, [this](bool checked) { FViewHydraulics->setVisible(checked); });
+    bind(dm.actCulvertHeightsView, [this](bool checked) { ShowViewWindow(FViewHeights, checked); });
+    bind(dm.actCulvertHydraulicsView, [this](bool checked) { ShowViewWindow(FViewHydraulics, checked); });
     bind(dm.actEffortTableView, [this](bool checked) {
         RefreshEffortTable();
-        FViewTable->setVisible(checked);
+        ShowViewWindow(FViewTable, checked);
     });
     bind(dm.actExpandCulvertManager, [this](bool) { tvCulvertManager->expandAll(); });
     bind(dm.actCollapsCulvertManager, [this](bool) { tvCulvertManager->collapseAll(); });
@@ -621,6 +634,22 @@ void TCulvertCadViewForm::BindWindowCommands() {
         FDM->actCulvertParamsView->setChecked(false);
     };
     static_cast<TClosableDock*>(dpInfo)->OnClose = [this] { FDM->actInfoView->trigger(); };
+}
+
+void TCulvertCadViewForm::ShowViewWindow(TFormViewBase* window, bool visible) {
+    if (visible && !window->property("veltaPlaced").toBool()) {
+        window->setProperty("veltaPlaced", true);
+        QList<QRect> taken;
+        for (TFormViewBase* other : {static_cast<TFormViewBase*>(FViewTable),
+                                     static_cast<TFormViewBase*>(FViewHeights),
+                                     static_cast<TFormViewBase*>(FViewHydraulics)})
+            if (other != window && other->isVisible())
+                taken << other->frameGeometry();
+        QWidget* viewport = CadView()->viewport();
+        const QRect area(viewport->mapToGlobal(QPoint(0, 0)), viewport->size());
+        window->move(PlaceBeside(area, window->frameGeometry().size(), taken));
+    }
+    window->setVisible(visible);
 }
 
 // --- showing
@@ -929,12 +958,15 @@ void TCulvertCadViewForm::RefreshHeights() {
     w.stH6->setText(Val([&] { return v->GetLowerHeadLevel(); }, E));
     w.stH7->setText(Val([&] { return v->GetInletFoundationDepth(); }, E));
     w.stH9->setText(Val([&] { return v->GetOutletFoundationDepth(); }, E));
-    // The headwater level stands on a depth the variant may not compute: blank then, not the head's level.
-    if (ComputesHydraulics(*v))
+    // The headwater level stands on a depth the variant may not compute: blank then, not the head's level,
+    // and the status says why.
+    if (ComputesHydraulics(*v)) {
         w.stGVV->setText(Val([&] { return v->GetHeadwaterLevel(); }, E));
-    else
+        w.SetStatusText(QString());
+    } else {
         w.stGVV->clear();
-    w.SetStatusText(QString());
+        w.SetStatusText(NoHydraulicsText());
+    }
 }
 
 void TCulvertCadViewForm::RefreshHydraulics() {
@@ -949,11 +981,11 @@ void TCulvertCadViewForm::RefreshHydraulics() {
         w.SetStatusText(QStringLiteral("Не выбрана труба"));
         return;
     }
-    // Values the variant does not compute are shown blank, not as 0.
+    // Values the variant does not compute are shown blank, not as 0, and the status says why.
     if (!ComputesHydraulics(*v)) {
         for (QLabel* field : fields)
             field->clear();
-        w.SetStatusText(QString());
+        w.SetStatusText(NoHydraulicsText());
         return;
     }
     const TCulvertPrecisions& p = CulvertPrecisions();
@@ -1090,16 +1122,51 @@ void TCulvertCadViewForm::TreeEditRequest(const QModelIndex& index) {
 
 // --- the band, the cross-section mode, the errors window and the export
 
-void TCulvertCadViewForm::PaintBottomBand(QPainter& painter) {
+std::vector<TBandText> TCulvertCadViewForm::PaintBottomBand(QPainter& painter) {
     TCulvert* culvert = FDM ? FDM->CurrentCulvert() : nullptr;
     if (culvert == nullptr)
-        return;
+        return {};
     const TSection& section = actCrsShowFg->isChecked() ? culvert->FgSection() : culvert->EgSection();
+    // The band writes its numbers with the project's precisions, as every other window does.
+    struct TProjectPrecisions {
+        int32_t Coord = ::CoordPrec, Dist = ::DistPrec, Elev = ::ElevPrec, Grade = ::GradePrec;
+        TProjectPrecisions() {
+            const TCulvertPrecisions& p = CulvertPrecisions();
+            ::CoordPrec = p.CoordPrec;
+            ::DistPrec = p.DistPrec;
+            ::ElevPrec = p.ElevPrec;
+            ::GradePrec = p.GradePrec;
+        }
+        ~TProjectPrecisions() {
+            ::CoordPrec = Coord;
+            ::DistPrec = Dist;
+            ::ElevPrec = Elev;
+            ::GradePrec = Grade;
+        }
+    } precisions;
+    constexpr int32_t ValueFontHeight = 20, ValueBottom = 32, Margin = 4;
     const int h = pbCadViewBottom->height();
     TCustomCadView* view = CadView();
-    DrawProfileValueBand(view, painter, section, h - 32, 0xFFFFFF, 20);
-    DrawProfileDistanceBand(view, painter, pbCadViewBottom->width(), section, h - 30, h - 1, 0xFFFFFF,
-                            0xFFFFFF, 12);
+    std::vector<TBandText> texts =
+        DrawProfileValueBand(view, painter, section, h - ValueBottom, 0xFFFFFF, ValueFontHeight);
+    const std::vector<TBandText> distances = DrawProfileDistanceBand(
+        view, painter, pbCadViewBottom->width(), section, h - 30, h - 1, 0xFFFFFF, 0xFFFFFF, 12);
+    texts.insert(texts.end(), distances.begin(), distances.end());
+    // The elevations run upwards from their row: the band is as high as the longest one needs (never
+    // lower than designed), so that none is cut at its top.
+    QFont font(QStringLiteral("Times New Roman"));
+    font.setPixelSize(ValueFontHeight);
+    const QFontMetrics metrics(font);
+    int longest = 0;
+    for (int32_t i = 0; i < section.RowCount(); ++i)
+        longest = std::max(longest, metrics.horizontalAdvance(
+                                        FloatToStrF(section.GetPoint(i).Y, TFloatFormat::ffFixed, 15, ::ElevPrec)));
+    const int needed = std::max(BottomBandHeight, ValueBottom + longest + Margin);
+    if (needed != pCadViewBottomPanel->height())
+        QTimer::singleShot(0, pCadViewBottomPanel, [panel = pCadViewBottomPanel, needed] {
+            panel->setFixedHeight(needed);
+        });
+    return texts;
 }
 
 void TCulvertCadViewForm::SetCrsMode(bool design) {

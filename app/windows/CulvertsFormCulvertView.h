@@ -6,6 +6,8 @@
 // expand and collapse the tree) are bound here, the other commands run in the data module.
 #pragma once
 
+#include "cadview/CrsSectionLayer.h"
+
 #include "CulvertPointPick.h"
 #include "CulvertWorkingView.h"
 #include "DMCulverts.h"
@@ -28,6 +30,7 @@ class QTextEdit;
 class QToolButton;
 class TFormViewHeights;
 class TFormViewHydraulics;
+class TFormViewBase;
 class TFormViewTable;
 class TQVclFloatEdit;
 
@@ -177,6 +180,10 @@ public:
     QAction* pmiVariantOptions;
     // The split buttons' drop-down items that show no image.
     QList<QAction*> DropDownItems;
+    // Paints the band below the view (the current culvert's design or existing-ground section: its
+    // elevations, its distances and slopes), with the project's precisions; answers the texts written.
+    // When the longest elevation needs more room than the band has, the band grows to it.
+    std::vector<TBandText> PaintBottomBand(QPainter& painter);
     TFormViewTable* FormViewTable() const { return FViewTable; }
     TFormViewHeights* FormViewHeights() const { return FViewHeights; }
     TFormViewHydraulics* FormViewHydraulics() const { return FViewHydraulics; }
@@ -198,7 +205,10 @@ private:
     void CreateInfoWindow();
     void CreateStatusBar();
     void BindWindowCommands();
-    void PaintBottomBand(QPainter& painter);
+    // Shows or hides a view window. Shown the first time, it is placed inside the CAD view's area beside
+    // the view windows already shown (a window manager need not place it, and it covers no menu or tool
+    // bar); later it keeps wherever the user left it.
+    void ShowViewWindow(TFormViewBase* window, bool visible);
     void SetCrsMode(bool design);
     void PrintInfo();
     bool EditValue(TQVclFloatEdit* edit, double& value);

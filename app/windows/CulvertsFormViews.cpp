@@ -41,6 +41,28 @@ QWidget* NewRows(QWidget* owner, const std::vector<std::pair<QString, QLabel**>>
 
 } // namespace
 
+QPoint PlaceBeside(const QRect& area, const QSize& size, const QList<QRect>& taken) {
+    constexpr int Gap = 8;
+    QList<int> xs{area.left() + Gap}, ys{area.top() + Gap};
+    for (const QRect& r : taken) {
+        xs << r.right() + 1 + Gap;
+        ys << r.bottom() + 1 + Gap;
+    }
+    std::sort(xs.begin(), xs.end());
+    std::sort(ys.begin(), ys.end());
+    const QRect inner = area.adjusted(Gap, Gap, -Gap, -Gap);
+    for (int y : ys)
+        for (int x : xs) {
+            const QRect place(QPoint(x, y), size);
+            if (!inner.contains(place))
+                continue;
+            const QRect spaced = place.adjusted(-Gap + 1, -Gap + 1, Gap - 1, Gap - 1);
+            if (std::none_of(taken.begin(), taken.end(), [&](const QRect& r) { return r.intersects(spaced); }))
+                return place.topLeft();
+        }
+    return inner.topLeft();
+}
+
 // --- TFormViewBase
 
 TFormViewBase::TFormViewBase(QWidget* owner)

@@ -4,6 +4,9 @@
 // its window commands, and learns of a window closed by the user through OnClose.
 #pragma once
 
+#include <QList>
+#include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -13,6 +16,11 @@ class QStatusBar;
 class TArray;
 class TCadGrid;
 class THat;
+
+// Where a window of Size goes inside Area beside the windows already at Taken: the first place, row by
+// row from the top and left to right, that lies inside Area a gap away from its edges and from every taken
+// window. Without room it goes to Area's upper-left corner (a gap in).
+QPoint PlaceBeside(const QRect& area, const QSize& size, const QList<QRect>& taken);
 
 // The common part: always on top, the status bar with its one panel spanning the whole bar.
 class TFormViewBase : public QWidget {

@@ -288,6 +288,10 @@ std::vector<TBandText> DrawProfileValueBand(TCustomCadView* view, QPainter& pain
     const int32_t ascent = QFontMetrics(font).ascent();
     const TCadFrame& frame = view->ViewFrame();
     const int32_t count = section.RowCount();
+    // A label takes a column of FontHeight pixels from its reference point: one that would run into the
+    // label before it (points closer on the screen than a label is wide) is left out, so that none
+    // overlap.
+    int32_t labelEnd = std::numeric_limits<int32_t>::min();
     for (int32_t i = 0; i < count; ++i) {
         const TSectionRec p = section.GetPoint(i);
         if (!(p.X > frame.Left && p.X < frame.Right))
@@ -299,6 +303,9 @@ std::vector<TBandText> DrawProfileValueBand(TCustomCadView* view, QPainter& pain
             offset = -fontHeight;
         const QString text = FloatToStrF(p.Y, TFloatFormat::ffFixed, 15, ElevPrec);
         const QPoint at(view->XToPixel(p.X) + offset, y);
+        if (at.x() < labelEnd)
+            continue;
+        labelEnd = at.x() + fontHeight;
         // The text runs upwards from its reference point, its top towards the right.
         painter.save();
         painter.translate(at);

@@ -89,7 +89,8 @@ struct TBandText {
 
 // The elevation of every profile point strictly inside the view frame, written upwards at its station's
 // pixel column on row Y, in Times New Roman of FontHeight pixels; labels of points closer than 0.05 to
-// a neighbour are moved aside. Answers the texts written.
+// a neighbour are moved aside, and a label that would overlap the one before it (a column FontHeight
+// pixels wide) is left out. Answers the texts written.
 std::vector<TBandText> DrawProfileValueBand(TCustomCadView* view, QPainter& painter, const TSection& section,
                                             int32_t y, int32_t color, int32_t fontHeight);
 

@@ -10,6 +10,7 @@
 #include "controls/QVclFloatEdit.h"
 #include "culverts/model/CulvertsLib.h"
 #include "orvicad/core/Array.h"
+#include "orvicad/core/CadGlobals.h"
 #include "qfc/Settings.h"
 #include "qfc/SysUtils.h"
 
@@ -24,6 +25,7 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTextEdit>
@@ -269,6 +271,9 @@ TEST_F(CulvertCadViewForm, HeightsAndHydraulicsWindowsFollowTheVariantState) {
                           f.FormViewHydraulics()->stOutSpeed, f.FormViewHydraulics()->stCriticalSpeed, h.stGVV})
         EXPECT_EQ(field->text(), "") << field->objectName().toStdString();
     EXPECT_NE(h.stH4->text(), "");
+    // ... and both windows say why.
+    EXPECT_EQ(f.FormViewHydraulics()->StatusText(), "Тип трубы без гидравлического расчета");
+    EXPECT_EQ(h.StatusText(), "Тип трубы без гидравлического расчета");
     v->Hydraulics = true;
 
     v->Errors = QStringList{QStringLiteral("Ошибка")};
@@ -527,6 +532,147 @@ TEST_F(CulvertCadViewForm, LayoutReportAndItsFailure) {
     Boxes.Shown.clear();
     DM->actApportionLength->trigger();
     EXPECT_EQ(Boxes.Texts(), std::vector<QString>{"Раскладка трубы не проведена"});
+}
+
+// One length reads the same in the panel and in the layout summary: halves of the last shown decimal go
+// away from zero in both (33.65 and 31.85 are binary fractions just below their halves). A section length
+// the layout did not use is not listed.
+TEST_F(CulvertCadViewForm, PanelAndLayoutSummaryShowOneLengthAlike) {
+    TCulvertCadViewForm& f = MakeForm();
+    CulvertPrecisions().DistPrec = 1;
+    TAppVariant* v = AddVariant(AddCulvert(QStringLiteral("Труба 1")), QStringLiteral("В"));
+    Select(NodeIndex(0, 0));
+    struct TCase {
+        double Total, Left, Right;
+        const char *TotalText, *LeftText, *RightText;
+    };
+    for (const TCase& c : {TCase{33.65, 31.85, 1.8, "33.7", "31.9", "1.8"},
+                           TCase{-0.25, 0.15, 2.45, "-0.3", "0.2", "2.5"},
+                           TCase{12.04, 6.06, 5.98, "12", "6.1", "6"}}) {
+        v->TotalLength = c.Total;
+        v->InletLength = c.Left;
+        v->OutletLength = c.Right;
+        v->Extra = 0.0;
+        v->SectionsLength = c.Total;
+        LayOut(v, {{3.02, 0, 0}, {2.0, 3, 0}, {1.0, 0, 0}});
+        ASSERT_EQ(v->CalcState(), 1);
+        f.RefreshMainParams();
+        EXPECT_EQ(f.stCulvertLengthApportioned->text(), c.TotalText);
+        EXPECT_EQ(f.stCulvertLengthLeft->text(), c.LeftText);
+        EXPECT_EQ(f.stCulvertLengthRight->text(), c.RightText);
+        const QString summary = TDMCulverts::LayoutSummary(*v, false, 1).join(QStringLiteral("\r\n"));
+        const auto shown = [](const char* text) { return StrToFloat(QString::fromLatin1(text)); };
+        EXPECT_TRUE(summary.contains(Format(QStringLiteral("Длина трубы: %.1f\r\n"), {shown(c.TotalText)})))
+            << summary.toStdString();
+        EXPECT_TRUE(
+            summary.contains(Format(QStringLiteral("Длина левой части трубы: %.1f\r\n"), {shown(c.LeftText)})))
+            << summary.toStdString();
+        EXPECT_TRUE(summary.endsWith(QStringLiteral("Длина трубы без оголовков: ") +
+                                     Format(QStringLiteral("%.1f"), {shown(c.TotalText)})))
+            << summary.toStdString();
+        EXPECT_FALSE(summary.contains(QStringLiteral("количество: 0"))) << summary.toStdString();
+        EXPECT_TRUE(summary.contains(QStringLiteral("Секция: 2.00, количество: 3\r\nКоличество швов: 2\r\n")))
+            << summary.toStdString();
+    }
+}
+
+// Without a window manager to place them, the three view windows open inside the CAD view's area (below
+// the menus and tool bars) beside each other, the first time; later they keep where the user left them.
+TEST_F(CulvertCadViewForm, ViewWindowsOpenInsideTheViewBesideEachOther) {
+    TCulvertCadViewForm& f = MakeForm();
+    f.setGeometry(100, 60, 1500, 940);
+    f.show();
+    QApplication::processEvents();
+    QWidget* viewport = f.CadView()->viewport();
+    const QRect area(viewport->mapToGlobal(QPoint(0, 0)), viewport->size());
+    ASSERT_GT(area.top(), 60);
+    const std::vector<std::pair<QAction*, QWidget*>> windows = {
+        {DM->actCulvertHydraulicsView, f.FormViewHydraulics()},
+        {DM->actEffortTableView, f.FormViewTable()},
+        {DM->actCulvertHeightsView, f.FormViewHeights()}};
+    for (const auto& [action, window] : windows) {
+        action->trigger();
+        QApplication::processEvents();
+        ASSERT_TRUE(window->isVisible()) << window->objectName().toStdString();
+        EXPECT_TRUE(area.contains(window->frameGeometry()))
+            << window->objectName().toStdString() << " at " << window->frameGeometry().x() << ","
+            << window->frameGeometry().y() << " in " << area.x() << "," << area.y();
+    }
+    for (size_t i = 0; i < windows.size(); ++i)
+        for (size_t j = i + 1; j < windows.size(); ++j)
+            EXPECT_FALSE(windows[i].second->frameGeometry().intersects(windows[j].second->frameGeometry()))
+                << windows[i].second->objectName().toStdString() << " / "
+                << windows[j].second->objectName().toStdString();
+    // Moved by the user, hidden and shown again: it stays where the user put it.
+    QWidget* heights = f.FormViewHeights();
+    heights->move(area.topLeft() + QPoint(300, 300));
+    QApplication::processEvents();
+    const QPoint moved = heights->pos();
+    DM->actCulvertHeightsView->trigger();
+    ASSERT_FALSE(heights->isVisible());
+    DM->actCulvertHeightsView->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(heights->pos(), moved);
+    for (const auto& [action, window] : windows)
+        action->trigger();
+}
+
+// The place of a new window: row by row, left to right, a gap from the area's edges and from the others.
+TEST(ViewWindowPlaces, RowByRowBesideTheTakenWindows) {
+    const QRect area(100, 200, 1000, 600);
+    struct TCase {
+        QList<QRect> Taken;
+        QSize Size;
+        QPoint Expected;
+    };
+    for (const TCase& c : std::vector<TCase>{
+             {{}, {300, 200}, {108, 208}},
+             {{QRect(108, 208, 500, 100)}, {300, 200}, {616, 208}},
+             {{QRect(108, 208, 500, 100)}, {600, 200}, {108, 316}},
+             {{QRect(108, 208, 500, 100), QRect(616, 208, 300, 300)}, {300, 100}, {108, 316}},
+             {{QRect(108, 208, 984, 584)}, {300, 100}, {108, 208}},
+         }) {
+        EXPECT_EQ(PlaceBeside(area, c.Size, c.Taken), c.Expected);
+    }
+}
+
+// The band below the view writes the levels and distances with the project's precisions (as the panel and
+// the windows do), and grows to the longest level so that none is cut at its top.
+TEST_F(CulvertCadViewForm, TheBandWritesWithTheProjectsPrecisionsWhole) {
+    TCulvertCadViewForm& f = MakeForm();
+    f.resize(1200, 800);
+    f.show();
+    AddCulvert(QStringLiteral("Труба 1"));
+    Select(NodeIndex(0));
+    QApplication::processEvents();
+    const auto paint = [&f] {
+        QImage image(f.pbCadViewBottom->size(), QImage::Format_RGB32);
+        QPainter painter(&image);
+        std::vector<TBandText> texts = f.PaintBottomBand(painter);
+        QApplication::processEvents();
+        QStringList list;
+        for (const TBandText& t : texts)
+            list << t.Text;
+        return list;
+    };
+    struct TCase {
+        int32_t Elev, Dist;
+        const char *Level, *Distance;
+    };
+    // The road's crown at 106 m, the slopes 9 m wide.
+    for (const TCase& c : {TCase{2, 1, "106.00", "9.0"}, TCase{0, 2, "106", "9.00"},
+                           TCase{9, 0, "106.000000000", "9"}}) {
+        CulvertPrecisions().ElevPrec = c.Elev;
+        CulvertPrecisions().DistPrec = c.Dist;
+        const QStringList texts = paint();
+        EXPECT_TRUE(texts.contains(QLatin1String(c.Level))) << texts.join(" | ").toStdString();
+        EXPECT_TRUE(texts.contains(QLatin1String(c.Distance))) << texts.join(" | ").toStdString();
+        QFont font(QStringLiteral("Times New Roman"));
+        font.setPixelSize(20);
+        EXPECT_GE(f.pCadViewBottomPanel->height(),
+                  std::max(96, 32 + QFontMetrics(font).horizontalAdvance(QLatin1String(c.Level))));
+    }
+    EXPECT_EQ(ElevPrec, 3) << "the CAD library's own precision is left as it was";
 }
 
 TEST_F(CulvertCadViewForm, ThreeDModelProposesANameAndStopsWithoutALayout) {

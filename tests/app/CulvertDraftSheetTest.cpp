@@ -20,6 +20,8 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace apptest;
@@ -38,6 +40,8 @@ public:
         double Inset, Width, Height;
     };
     std::optional<TBox> LongBox;
+    bool Makes3DModel = false;
+    bool CanMake3DModel() override { return Makes3DModel; }
     void DrawLongSection(TDwgMaker& maker, TCadFrame& rect, double left, double top, double scaleH,
                          double scaleV) override {
         if (!LongBox)
@@ -599,4 +603,32 @@ TEST_F(DraftSheet, TheCommandLaysOutFirstAndKeepsOneSheet) {
     EXPECT_TRUE(first.isNull());
     ASSERT_EQ(sheets().size(), 1);
     Sheet = sheets()[0];
+}
+
+// The shown sheet covers the working window's tool bar: the 3D-model command is offered on the sheet's own
+// tool bar while its variant can write a 3D model, as the same command of the data module.
+TEST_F(DraftSheet, TheSheetOffersThe3DModelCommandOfItsVariant) {
+    for (const bool makes : {true, false}) {
+        SCOPED_TRACE(makes);
+        V->Makes3DModel = makes;
+        DM->SetCurrentVariant(nullptr);
+        DM->SetCurrentVariant(V);
+        ASSERT_EQ(DM->actMake3DModel->isEnabled(), makes);
+        Open(OnlyTables, true);
+        ASSERT_TRUE(Sheet->isVisible());
+        QToolButton* offered = nullptr;
+        for (QToolButton* button : Sheet->tbxAdditional->findChildren<QToolButton*>())
+            if (button->defaultAction() == DM->actMake3DModel)
+                offered = button;
+        if (makes) {
+            ASSERT_NE(offered, nullptr);
+            EXPECT_TRUE(offered->isVisible());
+            EXPECT_TRUE(offered->isEnabled());
+        } else {
+            EXPECT_TRUE(offered == nullptr || !offered->isVisible());
+        }
+        Sheet->tbiCloseClick();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete Sheet.data();
+    }
 }

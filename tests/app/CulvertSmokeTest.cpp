@@ -16,6 +16,7 @@
 #include "CulvertProgram.h"
 #include "CulvertVariantFrame.h"
 #include "CulvertsFormCulvertView.h"
+#include "CulvertsFormViews.h"
 #include "CulvertsFormDraftOptions.h"
 #include "CulvertsFormDraftView.h"
 #include "CulvertsReportsFormDialog.h"
@@ -78,6 +79,7 @@
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
@@ -218,6 +220,22 @@ protected:
         EXPECT_TRUE(item->isEnabled()) << name;
         item->trigger();
         Settle();
+    }
+    // A picture of the screen of 1600 x 1000 with every shown window at its place (the main window
+    // first, the windows over it after), kept with the artefacts.
+    static void ScreenShot(const QString& name) {
+        Settle();
+        QImage screen(1600, 1000, QImage::Format_RGB32);
+        screen.fill(Qt::darkGray);
+        QPainter painter(&screen);
+        QList<QWidget*> windows;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                (w == CulvertAppMainForm() ? windows.prepend(w) : windows.append(w));
+        for (QWidget* w : windows)
+            painter.drawPixmap(w->geometry().topLeft(), w->grab());
+        painter.end();
+        EXPECT_TRUE(screen.save(ArtefactPath(name)));
     }
     // The message boxes shown since the last call, one a line.
     std::string Shown() {
@@ -1099,6 +1117,8 @@ TEST_F(CulvertSmoke, Round1484CulvertThroughTheWizardReportsSheetAnd3DModel) {
     TCulvertVariant* variant = Project()->GetCulverts().GetCulvert(0)->GetVariants().GetVariant(0);
     ASSERT_NE(variant->Construction(), nullptr);
     EXPECT_EQ(variant->Construction()->GetClassGUID(), culvertguids::RoundCulvertConstruction1484);
+    Main().setGeometry(0, 0, 1600, 1000);
+    ScreenShot(QStringLiteral("smoke-round1484-reopened.png"));
     const QString again = GetProjectsDir() + QStringLiteral("/again1484.vtc");
     Chooser.Answers = {again};
     Click("miProjectSaveAs");
@@ -1118,6 +1138,42 @@ TEST_F(CulvertSmoke, Round1484CulvertThroughTheWizardReportsSheetAnd3DModel) {
     const std::string layout = Shown();
     EXPECT_EQ(layout.substr(0, layout.find_first_of("\r\n")), "Раскладка успешно проведена") << layout;
     EXPECT_EQ(layout.find("Уклон не соответствует допустимой норме"), std::string::npos) << layout;
+
+    // The three view windows from "Вид" open inside the main window, beside each other.
+    Main().setGeometry(0, 0, 1600, 1000);
+    Settle();
+    const std::vector<std::pair<const char*, QWidget*>> views = {
+        {"miCulvertHydraulicsView", CulvertCadViewForm()->FormViewHydraulics()},
+        {"miCulvertHeightsView", CulvertCadViewForm()->FormViewHeights()},
+        {"miEffortTableView", CulvertCadViewForm()->FormViewTable()}};
+    for (const auto& [item, window] : views) {
+        Click(item);
+        ASSERT_TRUE(window->isVisible()) << item;
+        EXPECT_TRUE(Main().geometry().contains(window->frameGeometry())) << item;
+    }
+    for (size_t i = 0; i < views.size(); ++i)
+        for (size_t j = i + 1; j < views.size(); ++j)
+            EXPECT_FALSE(views[i].second->frameGeometry().intersects(views[j].second->frameGeometry()))
+                << views[i].first << " / " << views[j].first;
+    ScreenShot(QStringLiteral("smoke-round1484-view-windows.png"));
+    for (const auto& [item, window] : views)
+        Click(item);
+
+    // "Свойства трубы": every page's tab is in the bar, whole.
+    WhenModal<TCulvertOptionsDialog>([](TCulvertOptionsDialog& d) {
+        auto* frame = d.findChild<TCulvertVariantFrame*>();
+        ASSERT_NE(frame, nullptr);
+        QTabBar* bar = frame->pcCulvertVariant->tabBar();
+        for (int i = 0; i < bar->count(); ++i)
+            if (bar->isTabVisible(i)) {
+                EXPECT_TRUE(bar->rect().contains(bar->tabRect(i))) << bar->tabText(i).toStdString();
+                EXPECT_GE(bar->tabRect(i).width(), bar->fontMetrics().horizontalAdvance(bar->tabText(i)))
+                    << bar->tabText(i).toStdString();
+            }
+        ScreenShot(QStringLiteral("smoke-round1484-variant-properties.png"));
+        d.reject();
+    });
+    Click("miCulvertVariantOptions");
 
     for (const char* item : {"miWordReport", "miExcelReport"}) {
         WhenModal<TReportDialog>([](TReportDialog& d) { d.btnOk()->click(); });
@@ -1144,15 +1200,26 @@ TEST_F(CulvertSmoke, Round1484CulvertThroughTheWizardReportsSheetAnd3DModel) {
     Main().resize(1200, 860);
     Settle();
     EXPECT_TRUE(Main().grab().save(ArtefactPath(QStringLiteral("smoke-round1484-sheet.png"))));
+    ScreenShot(QStringLiteral("smoke-round1484-sheet-screen.png"));
 
-    // "Создать 3D модель" of the view's calculation toolbar: the file chosen, "Объект сохранен".
+    // "Создать 3D модель" with the sheet shown over the working window: the sheet's own tool bar offers
+    // the command; the file chosen, "Объект сохранен".
     const QString model = FDir.filePath("Вариант.asmx");
     Chooser.Answers = {model};
     QAction* make3D = DM().actMake3DModel;
     ASSERT_NE(make3D, nullptr);
     EXPECT_EQ(make3D->text(), QStringLiteral("Создать 3D модель"));
     ASSERT_TRUE(make3D->isEnabled());
-    make3D->trigger();
+    TFormDraftView* sheet = nullptr;
+    for (QWidget* child : Main().MdiChildren())
+        if (auto* s = qobject_cast<TFormDraftView*>(child); s != nullptr && s->isVisible())
+            sheet = s;
+    ASSERT_NE(sheet, nullptr);
+    auto* offered = sheet->findChild<QToolButton*>(QStringLiteral("btn3DModel"));
+    ASSERT_NE(offered, nullptr);
+    ASSERT_TRUE(offered->isVisible());
+    EXPECT_EQ(offered->defaultAction(), make3D);
+    offered->click();
     Settle();
     EXPECT_EQ(Shown(), "Объект сохранен");
     ASSERT_TRUE(QFileInfo::exists(model));
@@ -1327,6 +1394,17 @@ TEST_F(CulvertSmoke, SteepSlopeCulvertThroughTheWizardReportsAndSheet) {
     const std::string layout = Shown();
     EXPECT_EQ(layout.substr(0, layout.find_first_of("\r\n")), "Раскладка успешно проведена") << layout;
     EXPECT_EQ(layout.find("Уклон не соответствует допустимой норме"), std::string::npos) << layout;
+
+    // The pipe on a steep slope computes no hydraulics: its windows say so.
+    Main().setGeometry(0, 0, 1600, 1000);
+    Click("miCulvertHydraulicsView");
+    Click("miCulvertHeightsView");
+    EXPECT_EQ(CulvertCadViewForm()->FormViewHydraulics()->StatusText(),
+              QStringLiteral("Тип трубы без гидравлического расчета"));
+    EXPECT_EQ(CulvertCadViewForm()->FormViewHeights()->stGVV->text(), QString());
+    ScreenShot(QStringLiteral("smoke-steep-view-windows.png"));
+    Click("miCulvertHydraulicsView");
+    Click("miCulvertHeightsView");
 
     for (const char* item : {"miWordReport", "miExcelReport"}) {
         WhenModal<TReportDialog>([](TReportDialog& d) { d.btnOk()->click(); });

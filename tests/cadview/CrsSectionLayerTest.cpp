@@ -177,6 +177,27 @@ TEST_F(ProfileBandViewTest, ValueLabelsOfClosePointsMoveApart) {
     EXPECT_EQ(texts[2].At, QPoint(view->XToPixel(200) - 10, 48));
 }
 
+// Points closer on the screen than a label is wide: the labels that would run into the one before are left
+// out, the others keep their columns.
+TEST_F(ProfileBandViewTest, ValueLabelsNeverOverlap) {
+    const double metre = view->XToPixel(101) - view->XToPixel(100);
+    ASSERT_GT(metre, 0);
+    // 8, 24 and 56 pixels from the first.
+    AddPoint(100, 101);
+    AddPoint(100 + 8 / metre, 102);
+    AddPoint(100 + 24 / metre, 103);
+    AddPoint(100 + 56 / metre, 104);
+    QImage image(400, 80, QImage::Format_RGB32);
+    QPainter painter(&image);
+    const auto texts = DrawProfileValueBand(view.get(), painter, section, 48, 0xFFFFFF, 20);
+    std::vector<QString> shown;
+    for (const TBandText& t : texts)
+        shown.push_back(t.Text);
+    EXPECT_EQ(shown, (std::vector<QString>{"101.000", "103.000", "104.000"}));
+    for (size_t i = 1; i < texts.size(); ++i)
+        EXPECT_GE(texts[i].At.x(), texts[i - 1].At.x() + 20);
+}
+
 TEST_F(ProfileBandViewTest, DistanceBandSlopesAndSkippedPairs) {
     const int32_t saved = GradePrec;
     GradePrec = 1;

@@ -252,9 +252,13 @@ TFaults ValueFaults(const TRow& row, const std::vector<std::pair<int, double>>& 
 // Series 2119 head row: the footing top (148 - 100) below the invert, foundations at least the box
 // wide, the wing flare half the head width less the clear width, a head at least as long as its flare
 // (and a metre), the footing's bottom below the end section's block, the end section as high as the
-// hole (raised by 0.5 m at a raised head), the box's slab that of the links (Slab).
-TFaults Head2119Faults(const TRow& r, int branch, double slab) {
+// hole (raised by 0.5 m at a raised head), the box's slab that of the links (Slab); the pit under the end
+// section (its bottom 52 wide at the depth 60, sides of 1:1, as the cross-section digs it) holds the
+// foundation of type Basis (116 or 124 wide, its bottom 0.2 or 0.4 m under the slab and 0.01 m) with its
+// sides, and the 2.0 m footing the long section draws at its bottom.
+TFaults Head2119Faults(const TRow& r, int branch, double slab, int basis) {
     TFaults f;
+    const double width = basis == 1 ? r.Dbl(116) : r.Dbl(124), bottom = (basis == 1 ? 0.2 : 0.4) + r.Dbl(36) + 0.01;
     const std::string k = Key(r) + " head " + std::to_string(branch) + ": ";
     Check(f, r.Dbl(148) > r.Dbl(100) + 0.001, k + "footing top above the invert (148 <= 100)");
     Check(f, r.Dbl(116) >= r.Dbl(76) - 1e-9 && r.Dbl(124) >= r.Dbl(76) - 1e-9, k + "foundation narrower than the box");
@@ -264,6 +268,8 @@ TFaults Head2119Faults(const TRow& r, int branch, double slab) {
           k + "excavation above the footing's bottom or the end section's block");
     Check(f, Near(r.Dbl(180), r.Dbl(12) + 0.5 * branch, 0.001), k + "end section's clear height is not the hole's");
     Check(f, Near(r.Dbl(36), slab, 0.001) && r.Dbl(36) < r.Dbl(100) / 4, k + "slab is not the links' slab");
+    Check(f, Near(r.Dbl(52), std::max(2.0, width - 2 * (r.Dbl(60) - bottom)), 0.001),
+          k + "pit's bottom (52) not the least that holds the foundation and the footing");
     return f;
 }
 
@@ -292,6 +298,16 @@ TFaults Head179Faults(const TRow& r, bool monolithic) {
         Check(f, p32 < 0.35, k + "floor's middle below the foundation's top");
         Check(f, p24 >= ws + 2 * c - 0.001, k + "continuous foundation narrower than the wall feet");
     }
+    // The foundation (depth F at 108 monolithic, 92 precast): a plain-concrete strip at least as thick as
+    // it overhangs the wall feet (0.1 m monolithic, 0.2 m precast), ending with its 0.1 m layer above the
+    // end link's foundation 2.35 m under the invert (t0 = 0.35 m); the head's block (from 124 monolithic,
+    // 108 precast): a positive head length b3 (24) and wing spread b4 (32), the wing no wider than long.
+    const double depth = r.Dbl(monolithic ? 108 : 92);
+    const int block = monolithic ? 124 : 108;
+    const double b3 = r.Dbl(block + 24), b4 = r.Dbl(block + 32);
+    Check(f, depth >= (monolithic ? 0.1 : 0.2) - 0.001, k + "foundation thinner than its overhang");
+    Check(f, 0.35 + depth + 0.1 < 2.35, k + "foundation below the end link's");
+    Check(f, b3 > 0 && b4 > 0 && b4 <= b3 + 0.001, k + "wing not within 45 degrees of the axis");
     return f;
 }
 
@@ -349,6 +365,70 @@ double StopConcrete(double width) {
     return 0.24 * width;
 }
 
+// The ГП blocks the plan lays in a channel field, squares of 2.4 m and single blocks of 1.2 m.
+struct TGpBlocks {
+    int64_t Big = 0, Small = 0;
+};
+
+// The inlet field of ГП-75 blocks: its whole modules of 1.2 m after the 0.4 m stop and across D; two by
+// two modules make a square, the odd row and column single blocks. 4.0 x 5.6 m: 3 x 4 modules, 2 squares
+// and 4 single blocks.
+TGpBlocks GpInletBlocks(const TPitchingFields& f) {
+    const int64_t along = int64_t((f.AGp - 0.4 + 1e-5) / 1.2), across = int64_t((f.D + 1e-5) / 1.2);
+    const int64_t big = (along / 2) * (across / 2);
+    return {big, along * across - 4 * big};
+}
+
+// The outlet field of ГП-150 blocks as the plan lays it: n modules along its length (Lz - 1.5) / 1.2, in
+// 2.4 m segments from the stop, each as wide as the field on the 1.2 m module at its start (squares of
+// 2.4 m, the odd module as two single blocks) and a single block a side per module the field widens by
+// within it; a 1.2 m segment of single blocks where n is odd; the end row of single blocks across the
+// ending, 0.5 m wider a side than D1.
+TGpBlocks GpOutletBlocks(const TPitchingFields& f) {
+    const int64_t n = std::llround(std::nearbyint((f.Lz - 1.5) / 1.2));
+    TGpBlocks b;
+    if (n < 1)
+        return b;
+    const double lz = 2.4 * double(n / 2) + 1.2 * double(n % 2) + 1.5;
+    auto modules = [&](double t, double c) {
+        return int64_t(std::nearbyint((f.D + (f.D1 - f.D) * (t - c) / (lz - 2.7)) / 1.2));
+    };
+    double t = 0.4;
+    for (int64_t s = 0; s < n / 2; ++s, t += 2.4) {
+        const int64_t width = modules(t, 0.4);
+        b.Big += width / 2;
+        b.Small += 2 * (width % 2) + 2 * std::max<int64_t>(0, (modules(t + 0.9, 0) - width) / 2);
+    }
+    if (n % 2 == 1 && std::fabs(lz - 2.7) > 1e-9)
+        b.Small += modules(t, 0.3);
+    b.Small += int64_t(std::nearbyint((f.D1 + 1.0) / 1.2));
+    return b;
+}
+
+// A ГП channel's works groups from byte At: the squares and the single blocks, each its count (int32),
+// concrete 0.15 m, crushed stone 0.1 m under it and mass at 2.5 t/m3; the У-1 stop blocks of 1.5 m across
+// the field's width D at the pipe, their concrete (0.4 x 0.6 m) and crushed stone (0.1 m).
+TFaults GpBlockFaults(const TRow& w, int at, const TGpBlocks& b, double d) {
+    TFaults faults;
+    const std::string what = Key(w) + " works 2 from " + std::to_string(at);
+    const int64_t stops = int64_t(std::ceil((d - 1e-5) / 1.5));
+    Check(faults, w.Int(at) == b.Big && w.Int(at + 28) == b.Small && w.Int(at + 56) == stops,
+          what + ": counts " + std::to_string(w.Int(at)) + ", " + std::to_string(w.Int(at + 28)) + ", " +
+              std::to_string(w.Int(at + 56)) + " against " + std::to_string(b.Big) + ", " + std::to_string(b.Small) +
+              ", " + std::to_string(stops));
+    std::map<int, double> v;
+    for (auto [base, count, side] : {std::tuple{at, b.Big, 2.4}, std::tuple{at + 28, b.Small, 1.2}}) {
+        v[base + 4] = double(count) * side * side * 0.15;
+        v[base + 12] = double(count) * side * side * 0.1;
+        v[base + 20] = 2.5 * v[base + 4];
+    }
+    v[at + 60] = StopConcrete(1.5 * double(stops));
+    v[at + 68] = 0.1 * 0.4 * 1.5 * double(stops);
+    const TFaults values = ValuesFaults(w, v, "works 2");
+    faults.insert(faults.end(), values.begin(), values.end());
+    return faults;
+}
+
 // The quantities rows of types 1 and 2 and the works rows of types 0 to 2 of one hole against its fields:
 // the channel fields' lengths and widths and the slopes' widths the drawings read; the fields' areas, concrete 0.12 m, crushed stone, gravel-sand mix and rock beds of
 // 0.1 m, geotextile as the area, whole П1 plates of 1 m2 and 0.12 m, whole ГП blocks of 1.2 x 1.2 m, and
@@ -390,7 +470,7 @@ TFaults PitchingFaults(const TPitchingFields& f, const TRow* q1, const TRow* q2,
                                {68, 0.04 * f.D}, {76, f.In}, {84, 0.1 * f.In},
                                {92, f.Slope}, {100, 0}, {112, 0.12 * plates(f.Slope)}, {120, 0.1 * f.Slope},
                                {128, f.Slope}, {136, 0},
-                               {144, f.Out}, {152, 0.12 * plates(f.Out)}, {164, StopConcrete(f.D1)},
+                               {144, f.Out}, {152, 0.12 * f.Out}, {164, StopConcrete(f.D1)},
                                {172, 0.04 * f.D1}, {180, 0.1 * f.Out}, {188, 0.1 * f.Out}, {196, f.Out},
                                {204, f.Slope}, {212, 0}, {224, 0.12 * plates(f.Slope)}, {232, 0.1 * f.Slope},
                                {240, f.Slope}, {248, 0}}, "works 1"));
@@ -400,8 +480,9 @@ TFaults PitchingFaults(const TPitchingFields& f, const TRow* q1, const TRow* q2,
               Key(*w1) + " works 1: stop blocks");
     }
     if (w2) {
-        add(ValuesFaults(*w2, {{28, f.InGp}, {120, f.Slope}, {200, f.Out}, {292, f.Slope}}, "works 2"));
-        Check(faults, w2->Int(108) == 0 && w2->Int(280) == 0, Key(*w2) + " works 2: counts no report reads");
+        add(ValuesFaults(*w2, {{28, f.InGp}, {136, f.Slope}, {200, f.Out}, {308, f.Slope}}, "works 2"));
+        add(GpBlockFaults(*w2, 52, GpInletBlocks(f), f.D));
+        add(GpBlockFaults(*w2, 224, GpOutletBlocks(f), f.D));
     }
     return faults;
 }
@@ -536,6 +617,31 @@ std::vector<int> Span(int first, int count) {
 
 } // namespace
 
+// A northern head row: its middle foundation depth (108) ends the foundation steps at 0.85 m or deeper
+// (1.2 m under holes up to 2.5 m wide, 2.5 m under wider ones, our choice); byte 60, which nothing reads,
+// is 0.
+TFaults NorthernHeadFaults(const TRow& h) {
+    TFaults faults;
+    Check(faults, Near(h.Dbl(108), h.Dbl(4) < 2.5 + 0.001 ? 1.2 : 2.5, 1e-9), Key(h) + ": middle depth (108)");
+    Check(faults, h.Dbl(60) == 0, Key(h) + ": byte 60 is not 0");
+    return faults;
+}
+
+// An ordinary head row: the foundations at least as wide as the box, the wing flare (68 - 92)/2, a
+// setback; the footing carries the wing foundation block the long section draws under the wing block
+// beside the head, 1.0 m long and 1.5 m thick from 0.01 m under the depth step (108): as long as the block
+// (52) and down to its bottom (60).
+TFaults OrdinaryHeadFaults(const TRow& h) {
+    TFaults faults;
+    Check(faults, h.Dbl(116) >= h.Dbl(76) && h.Dbl(124) >= h.Dbl(76), Key(h) + ": foundation narrower than the box");
+    Check(faults, Near(h.Dbl(180), (h.Dbl(68) - h.Dbl(92)) / 2, 0.001), Key(h) + ": flare is not (68 - 92)/2");
+    Check(faults, h.Dbl(172) > 0, Key(h) + ": no setback");
+    Check(faults, Near(h.Dbl(52), 1.0, 1e-9), Key(h) + ": footing not as long as the wing foundation block");
+    Check(faults, Near(h.Dbl(60), h.Dbl(108) + 1.51, 1e-9),
+          Key(h) + ": footing not down to the wing foundation block's bottom");
+    return faults;
+}
+
 // The ordinary build: the links of the foundation rows (sections) and of the section rows (start links
 // at the heads) have the wall (head byte 28, the foundation value) and the slab (head byte 36) the drawings
 // draw; a section lists links as long as itself per hole and, on foundation type 1, foundation blocks as
@@ -582,13 +688,8 @@ TEST_F(BoxLibraryRulesTest, OrdinaryRowsKeepTheirRules) {
         }
         for (int b : {0, 1}) {
             const std::vector<TRow> branchHeads = Rows(Walk(Box, {RoadRoot, Heads, Branch[b], guid}), 204);
-            for (const TRow& h : branchHeads) {
-                TFaults faults;
-                Check(faults, h.Dbl(116) >= h.Dbl(76) && h.Dbl(124) >= h.Dbl(76), Key(h) + ": foundation narrower than the box");
-                Check(faults, Near(h.Dbl(180), (h.Dbl(68) - h.Dbl(92)) / 2, 0.001), Key(h) + ": flare is not (68 - 92)/2");
-                Check(faults, h.Dbl(172) > 0, Key(h) + ": no setback");
-                Expect(faults);
-            }
+            for (const TRow& h : branchHeads)
+                Expect(OrdinaryHeadFaults(h));
             for (const TRow& s : Rows(Walk(Box, {RoadRoot, Sections, Branch[b], guid}), 437)) {
                 const TRow* head = SameHole(branchHeads, s);
                 if (head)
@@ -649,6 +750,8 @@ TEST_F(BoxLibraryRulesTest, NorthernRowsKeepTheirRules) {
     }
     for (int b : {0, 1}) {
         const std::vector<TRow> branchHeads = Rows(Walk(Box, {NorthernRoot, Heads, Branch[b]}), 148);
+        for (const TRow& h : branchHeads)
+            Expect(NorthernHeadFaults(h));
         for (const TRow& s : Rows(Walk(Box, {NorthernRoot, Sections, Branch[b]}), 426)) {
             const TRow* head = SameHole(branchHeads, s);
             if (head)
@@ -714,7 +817,7 @@ TEST_F(BoxLibraryRulesTest, Series2119RowsKeepTheirRules) {
                 const TRow* f = SameHole(founds, h);
                 if (!f)
                     continue;
-                Expect(Head2119Faults(h, b, f->Dbl(36)));
+                Expect(Head2119Faults(h, b, f->Dbl(36), basis));
                 EXPECT_NEAR(h.Dbl(28), f->Dbl(28), 1e-9) << Key(h);
             }
             for (const TRow& s : Rows(Walk(Series2119, {Sections, Branch[b], guid}), 369)) {
@@ -973,6 +1076,54 @@ TEST_F(BoxLibraryRulesTest, EndingLayersFollowTheTrench) {
     }
 }
 
+// The ending of a box's outlet channel (the pitching-quantities endings by soil cohesion): a trench as deep
+// as its key (1.0, 1.5 or 2.0 m by the hole's width), its rock fill 0.6 of that deep in non-cohesive soil
+// and 0.4 in cohesive soil (the works count 1.5 x its depth² a metre of its width), 0.5 m wider a side than
+// the monolithic outlet field a metre before its end (D1, byte 124 of the type-0 quantities row of the same
+// hole and discharge). A row whose rock grows with the width or is deeper in cohesive soil fails.
+TFaults EndingFaults(const TRow& ending, const TRow& zones, int cohesion) {
+    TFaults faults;
+    const double width = ending.Dbl(4), key = width < 2.25 ? 1.0 : width < 3.5 ? 1.5 : 2.0;
+    Check(faults, Near(ending.Dbl(28), key, 1e-9), Key(ending) + " ending: depth");
+    Check(faults, Near(ending.Dbl(36), (cohesion == 0 ? 0.6 : 0.4) * key, 0.0006), Key(ending) + " ending: rock");
+    Check(faults, Near(ending.Dbl(44), zones.Dbl(124) + 1.0, 0.0006), Key(ending) + " ending: width");
+    return faults;
+}
+
+TEST_F(BoxLibraryRulesTest, EndingsCloseTheOutletField) {
+    const QUuid ending = QUuid::fromString(u"{4FB570D2-13F8-4B7C-95FF-D305EDD1D573}");
+    const QUuid cohesions[2] = {QUuid::fromString(u"{D43AE4A0-50FC-4976-ABEE-798D030A3B16}"),
+                                QUuid::fromString(u"{46C09A6F-7160-4D23-AAFC-05E01041788C}")};
+    const std::pair<QUuid, std::vector<QUuid>> roots[] = {
+        {Box, {RoadRoot}}, {Box, {NorthernRoot}}, {Series2119, {}}, {Series179, {}}};
+    int walked = 0;
+    for (const auto& [construction, path] : roots) {
+        std::vector<QUuid> zonesPath = path;
+        zonesPath.insert(zonesPath.end(), {Pitching, Quantities, Branch[0], PitchingType[0]});
+        const std::vector<TRow> zones = Rows(Walk(construction, zonesPath), 188);
+        for (int c : {0, 1}) {
+            std::vector<QUuid> walk = path;
+            walk.insert(walk.end(), {Pitching, Quantities, ending, cohesions[c]});
+            for (const TRow& row : Rows(Walk(construction, walk), 52)) {
+                const auto same = std::find_if(zones.begin(), zones.end(), [&](const TRow& z) {
+                    return z.Int(0) == row.Int(0) && Near(z.Dbl(4), row.Dbl(4), 0.001) &&
+                           Near(z.Dbl(12), row.Dbl(12), 0.001) && Near(z.Dbl(20), row.Dbl(20), 0.001);
+                });
+                if (same == zones.end()) {
+                    ADD_FAILURE() << Key(row) << ": no monolithic outlet field for the ending";
+                    continue;
+                }
+                Expect(EndingFaults(row, *same, c));
+                TRow wrong = row;
+                SetDbl(wrong, 36, 0.5 + 0.1 * c + 0.1 * row.Dbl(4));
+                EXPECT_FALSE(EndingFaults(wrong, *same, c).empty()) << Key(row);
+                ++walked;
+            }
+        }
+    }
+    EXPECT_GT(walked, 0);
+}
+
 // The concrete totals of series 179_94 sum the columns the variant adds into them: each one's caption is
 // a quantity in m3.
 TEST_F(BoxLibraryRulesTest, Series179ConcreteTotalsSumConcreteOnly) {
@@ -1021,9 +1172,29 @@ TEST_F(BoxLibraryRulesTest, HandMadeBadRowsFail) {
     TRow head = heads.front();
     const TRow* f = SameHole(founds, head);
     ASSERT_TRUE(f);
-    EXPECT_TRUE(Head2119Faults(head, 0, f->Dbl(36)).empty());
+    EXPECT_TRUE(Head2119Faults(head, 0, f->Dbl(36), 3).empty());
+    TRow narrowPit = head;
+    SetDbl(narrowPit, 52, 1.0 + 0.1 * head.Dbl(4));
+    EXPECT_FALSE(Head2119Faults(narrowPit, 0, f->Dbl(36), 3).empty());
     SetDbl(head, 148, head.Dbl(100) - 0.5);
-    EXPECT_FALSE(Head2119Faults(head, 0, f->Dbl(36)).empty());
+    EXPECT_FALSE(Head2119Faults(head, 0, f->Dbl(36), 3).empty());
+
+    // A northern head whose unread byte 60 holds a ramp in the width.
+    std::vector<TRow> northernHeads = Rows(Walk(Box, {NorthernRoot, Heads, Branch[0]}), 148);
+    ASSERT_FALSE(northernHeads.empty());
+    TRow northHead = northernHeads.front();
+    EXPECT_TRUE(NorthernHeadFaults(northHead).empty());
+    SetDbl(northHead, 60, 0.2 * northHead.Dbl(4));
+    EXPECT_FALSE(NorthernHeadFaults(northHead).empty());
+
+    // An ordinary head whose footing follows a ramp in the width (1.2 + 0.1 w deep) stops above the wing
+    // foundation block it carries.
+    std::vector<TRow> ordinaryHeadRows = Rows(Walk(Box, {RoadRoot, Heads, Branch[0], Basis3}), 204);
+    ASSERT_FALSE(ordinaryHeadRows.empty());
+    TRow footed = ordinaryHeadRows.front();
+    EXPECT_TRUE(OrdinaryHeadFaults(footed).empty());
+    SetDbl(footed, 60, 1.2 + 0.1 * footed.Dbl(4));
+    EXPECT_FALSE(OrdinaryHeadFaults(footed).empty());
 
     // A metre of pipe's bedding and a head's grouting left at a value that follows no rule.
     std::vector<TRow> ordinary = Rows(Walk(Box, {RoadRoot, Foundations, Basis3}), 367);
@@ -1059,6 +1230,13 @@ TEST_F(BoxLibraryRulesTest, HandMadeBadRowsFail) {
     EXPECT_TRUE(Head179Faults(p, false).empty());
     SetDbl(p, 76, p.Dbl(12) + 0.12);
     EXPECT_FALSE(Head179Faults(p, false).empty());
+    // A 179_94 foundation thinner than its overhang, one reaching below the end link's, a wing spreading
+    // wider than it is long.
+    for (const auto& [at, value] : {std::pair{92, 0.15}, std::pair{92, 1.95}, std::pair{108 + 32, 3.0}}) {
+        TRow bad = precast.front();
+        SetDbl(bad, at, value);
+        EXPECT_FALSE(Head179Faults(bad, false).empty()) << at << " = " << value;
+    }
     // A pitching-works row whose inlet concrete follows its byte offset, not 0.12 m over the field.
     const std::vector<TRow> q0 = Rows(Walk(Box, {RoadRoot, Pitching, Quantities, Branch[0], PitchingType[0]}), 188);
     std::vector<TRow> w0 = Rows(Walk(Box, {RoadRoot, Pitching,
@@ -1077,6 +1255,19 @@ TEST_F(BoxLibraryRulesTest, HandMadeBadRowsFail) {
     EXPECT_FALSE(ZoneFaults(zones, 0).empty());
     SetDbl(works, 36, 2 * (0.15 + 0.05 * ((7 * 36) % 23)));
     EXPECT_FALSE(PitchingFaults(pf, nullptr, nullptr, &works, nullptr, nullptr).empty());
+    // A ГП works row of the first hole (4.0 x 5.6 m inlet field) that lists no blocks, one that counts a
+    // square as four single blocks.
+    std::vector<TRow> w2 = Rows(Walk(Box, {RoadRoot, Pitching,
+                                           QUuid::fromString(u"{85B268DB-BFFE-4AC9-902F-FE5575B6BA14}"),
+                                           Branch[0], PitchingType[2]}), 372);
+    ASSERT_FALSE(w2.empty());
+    ASSERT_TRUE(Near(w2.front().Dbl(20), q0.front().Dbl(20), 0.001));
+    const TGpBlocks inlet = GpInletBlocks(pf);
+    EXPECT_EQ(inlet.Big, 2);
+    EXPECT_EQ(inlet.Small, 4);
+    EXPECT_TRUE(GpBlockFaults(w2.front(), 52, inlet, pf.D).empty());
+    EXPECT_FALSE(GpBlockFaults(w2.front(), 52, {0, 0}, pf.D).empty());
+    EXPECT_FALSE(GpBlockFaults(w2.front(), 52, {inlet.Big - 1, inlet.Small + 4}, pf.D).empty());
 
     // An ending's layers that grow with their byte offset instead of following the trench's slope.
     std::vector<TRow> layers = Rows(Walk(Box, {RoadRoot, Pitching,

@@ -24,6 +24,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -989,6 +990,252 @@ TEST_F(CorrugatedLibraryTest, ElementsWeighWhatTheirSteelAndConcreteWeigh) {
             for (const auto& [key, marks] : ends[0])
                 for (const QString& m : marks)
                     EXPECT_FALSE(ends[1][key].count(m)) << m.toStdString();
+        }
+    }
+}
+
+namespace {
+
+// The earthworks a metre of a corrugated pipe has by the cross-section its construction (Guid) draws,
+// from its head row (At its offsets) and the pipes' outer diameter Outer: the trench below the ground line
+// at the invert is the cushion's, its bottom width and 1:1 sides; the fill above it is the body under the
+// backfill's top (over the outer axis, in series 114 to the outer pipe side), down to its edge and 1:1 to
+// its base, the profiled bed inside it, less the pipes. Series 185's backfill steps in over the bed at the
+// bed height, and the bed's own 1:1 side rises from its narrower base (head row byte 44), so the ground
+// beside the bed below the bed height lies in neither.
+struct TEarthworks {
+    double Trench, Fill;
+};
+
+TEarthworks DrawnEarthworks(const THeadAt& at, const TRow& head, double outer, const QUuid& guid) {
+    const int n = head.Int(0);
+    const double d = head.Dbl(4);
+    const double p = (n - 1) * head.Dbl(at.Spacing) / 2, r = d / 2;
+    const double a1 = head.Dbl(at.Edge), a = a1 + head.Dbl(at.Rise), half = head.Dbl(at.Outer) / 2;
+    const double top = guid == S114 ? p + r : p;
+    // Strips of the left half: flat top, the fall to the edge, the 1:1 side; less, in series 185, the
+    // band beside the bed under its height, between the bed's side and the backfill's.
+    double halfBody = a * top + (a + a1) / 2 * (half - a1 - top) + a1 * a1 / 2;
+    if (guid == S185)
+        halfBody -= (half - head.Dbl(44) / 2) * head.Dbl(at.Bed);
+    const double wc = head.Dbl(at.CushionWidth), tc = head.Dbl(at.Cushion);
+    return {(wc + tc) * tc, 2 * halfBody - n * 3.141592653589793 * outer * outer / 4};
+}
+
+// Where a middle row of the general kind, 185 or 186 keeps its cushion, trench and fill per metre, and
+// the corrugation depth of the construction's pipes.
+struct TMiddleAt {
+    int Cushion, Trench, Fill;
+    double Corrugation;
+};
+
+TMiddleAt MiddleAt(const QUuid& guid) {
+    if (guid == S186)
+        return {84, 92, 100, 0.02};
+    return {76, 84, 92, guid == S185 ? 0.05 : 0.0325};
+}
+
+// What a middle row (sheet row of the general kind and 185, link row of 186) breaks of the earthworks of
+// its cross-section, with the head row of its pipes: it digs the cushion's trench alone, as its cushion
+// column holds the album cushion, and fills the body drawn less the pipes, whose outer diameter is D, two
+// sheets of the row's thickness (byte 28, mm) and the corrugation depth.
+std::vector<std::string> MiddleEarthworksFaults(const QUuid& guid, const TRow& middle, const TRow& head) {
+    std::vector<std::string> faults;
+    const TMiddleAt m = MiddleAt(guid);
+    const THeadAt at = HeadAt(guid);
+    const double outer = middle.Dbl(4) + 2 * middle.Dbl(28) / 1000 + m.Corrugation;
+    const TEarthworks e = DrawnEarthworks(at, head, outer, guid);
+    const auto check = [&](int offset, double expected, const char* what) {
+        if (std::fabs(middle.Dbl(offset) - expected) > 0.0006)
+            faults.push_back(At(middle) + ": " + what + " " + std::to_string(middle.Dbl(offset)) +
+                             ", drawn " + std::to_string(expected));
+    };
+    // The backfill's edge, where the body turns 1:1, lies where the drawing puts it: 4 m beyond the pipe
+    // side.
+    const double p = (head.Int(0) - 1) * head.Dbl(at.Spacing) / 2;
+    if (std::fabs(head.Dbl(at.Outer) / 2 - head.Dbl(at.Edge) - (p + head.Dbl(4) / 2 + 4)) > 0.0005)
+        faults.push_back(At(head) + ": the backfill's edge is not 4 m beyond the pipe side");
+    check(m.Trench, e.Trench, "trench");
+    check(m.Cushion, e.Trench, "cushion");
+    check(m.Fill, e.Fill, "fill");
+    return faults;
+}
+
+// The head row of a middle row's pipes among Heads.
+const TRow* HeadOf(const std::vector<TRow>& heads, const TRow& row) {
+    const auto head = std::find_if(heads.begin(), heads.end(), [&](const TRow& h) {
+        return h.Int(0) == row.Int(0) && std::fabs(h.Dbl(4) - row.Dbl(4)) < 1e-9;
+    });
+    return head == heads.end() ? nullptr : &*head;
+}
+
+} // namespace
+
+// Every bed row of series 187 and 114 digs the trench its cross-section draws and fills the body it
+// outlines, and every end row takes that section over its length (1.5 m at a screen block, 3 m at a
+// plug); the pipe's outer diameter is D, two of its thickest sheets and the corrugation depth of its
+// profile.
+TEST_F(CorrugatedLibraryTest, SeriesEarthworksAreThoseOfTheCrossSectionDrawn) {
+    for (const QUuid& guid : {S187, S114}) {
+        SCOPED_TRACE(guid == S187 ? "187" : "114");
+        const TNode* c = Construction(guid);
+        ASSERT_TRUE(c);
+        const THeadAt at = HeadAt(guid);
+        // The thickest sheet (m) of each diameter.
+        std::map<long, double> thickest;
+        TablesBelow(TWalk(c).Fixed(Sheets).Fixed(Foundations).Node(), [&](const TNode*, const std::vector<TRow>& rows) {
+            for (const TRow& row : rows) {
+                double& t = thickest[std::lround(row.Dbl(0) * 1000)];
+                t = std::max(t, row.Dbl(guid == S114 ? 16 : 24) / 1000);
+            }
+        });
+        int beds = 0;
+        for (int kind : {0, 1})
+            for (int profile : guid == S114 ? std::vector<int>{1, 3} : std::vector<int>{-1}) {
+                const auto walk = [&](const QUuid& node) {
+                    TWalk w = TWalk(c).Fixed(Kind[kind]).Fixed(node);
+                    if (profile >= 0)
+                        w.Fixed(Profile[profile]);
+                    return w;
+                };
+                const auto heads = Rows(walk(Heads).Node());
+                for (const TRow& bed : Rows(walk(Foundations).Node())) {
+                    ++beds;
+                    const int n = bed.Int(0);
+                    const double d = bed.Dbl(4);
+                    const TRow* head = HeadOf(heads, bed);
+                    ASSERT_TRUE(head) << At(bed);
+                    const double corrugation =
+                        profile == 3 ? 0.05 : d < 0.999 ? (guid == S187 ? 0.0127 : 0.013) : 0.026;
+                    const double outer = d + 2 * thickest[std::lround(d * 1000)] + corrugation;
+                    const TEarthworks e = DrawnEarthworks(at, *head, outer, guid);
+                    EXPECT_NEAR(bed.Dbl(12), e.Trench, 0.0006) << At(bed);
+                    EXPECT_NEAR(bed.Dbl(20), e.Fill, 0.0006) << At(bed);
+                    EXPECT_NEAR(bed.Dbl(28), e.Trench, 0.0006) << At(bed);
+                    for (int parity : {0, 1}) {
+                        TWalk ends = TWalk(c).Fixed(Kind[kind]).Fixed(Pipes);
+                        if (profile >= 0)
+                            ends.Fixed(Profile[profile]);
+                        const auto end = Find(ends.Fixed(Parity[parity]), 108, Pipe(n, d), "end " + At(bed));
+                        ASSERT_TRUE(end);
+                        // The area is kept to the litre before it is taken over the length.
+                        EXPECT_NEAR(end->Dbl(52), 1.5 * e.Fill, 0.0013) << At(bed);
+                        EXPECT_NEAR(end->Dbl(100), 3.0 * e.Fill, 0.0021) << At(bed);
+                        EXPECT_NEAR(end->Dbl(44), 1.5 * e.Trench, 0.0013) << At(bed);
+                        EXPECT_NEAR(end->Dbl(92), 3.0 * e.Trench, 0.0021) << At(bed);
+                    }
+                }
+            }
+        EXPECT_GT(beds, 0);
+    }
+}
+
+// One pipe of 1.8 m (sheets of 3 mm, corrugation 26 mm: outer 1.832 m), whose head rows give the cushion
+// 2.84 m wide and 0.48 m thick, the backfill 2.3 m high with its edge at 1.32 m and its base 12.44 m:
+// - both series dig (2.84 + 0.48) x 0.48 = 1.594 m3 a metre;
+// - series 187 fills 2 x (1.81 x 4.9 + 1.32^2 / 2) - pi x 1.832^2 / 4 = 19.480 - 2.636 = 16.844 m3;
+// - series 114, whose top runs to the pipe side 0.9 m out, 2 x (2.3 x 0.9 + 1.81 x 4.0 + 0.871) - 2.636
+//   = 17.726 m3.
+// A bed row digging the old bed (12.44 x 0.27 more) or filling round the pipes' inner circles breaks
+// the rule.
+TEST_F(CorrugatedLibraryTest, ASeriesPipeOf18DigsItsCushionsTrench) {
+    for (const QUuid& guid : {S187, S114}) {
+        TWalk walk = TWalk(Construction(guid)).Fixed(Kind[0]).Fixed(Foundations);
+        TWalk heads = TWalk(Construction(guid)).Fixed(Kind[0]).Fixed(Heads);
+        if (guid == S114) {
+            walk.Fixed(Profile[1]);
+            heads.Fixed(Profile[1]);
+        }
+        const auto bed = Find(walk, guid == S187 ? 68 : 60, Pipe(1, 1.8), "bed 1.8");
+        const auto head = Find(heads, HeadAt(guid).Size, Pipe(1, 1.8), "head 1.8");
+        ASSERT_TRUE(bed && head);
+        EXPECT_NEAR(bed->Dbl(12), 1.594, 0.0005);
+        EXPECT_NEAR(bed->Dbl(20), guid == S187 ? 16.844 : 17.726, 0.0005);
+        const TEarthworks e = DrawnEarthworks(HeadAt(guid), *head, 1.832, guid);
+        EXPECT_NEAR(e.Trench, 1.594, 0.0005);
+        EXPECT_NEAR(e.Fill, guid == S187 ? 16.844 : 17.726, 0.0005);
+        EXPECT_GT(std::fabs(e.Trench + 12.44 * 0.27 - bed->Dbl(12)), 0.01);
+        EXPECT_GT(std::fabs(DrawnEarthworks(HeadAt(guid), *head, 1.8, guid).Fill - bed->Dbl(20)), 0.01);
+    }
+}
+
+// Every middle row of the general kind, 185 and 186 (sheet rows of both sheet widths, link rows), in both
+// kinds, digs the trench its cross-section draws below the ground line and fills the body it outlines above
+// it, with the head row of its pipes.
+TEST_F(CorrugatedLibraryTest, GeneralAnd186EarthworksAreThoseOfTheCrossSectionDrawn) {
+    for (const QUuid& guid : {General, S185, S186}) {
+        SCOPED_TRACE(guid == General ? "general" : guid == S185 ? "185" : "186");
+        const TNode* c = Construction(guid);
+        ASSERT_TRUE(c);
+        for (int kind : {0, 1}) {
+            const auto heads = Rows(TWalk(c).Fixed(Kind[kind]).Fixed(Heads).Node());
+            int tables = 0, rows = 0;
+            TablesBelow(TWalk(c).Fixed(Kind[kind]).Fixed(Foundations).Node(),
+                        [&](const TNode* node, const std::vector<TRow>& middle) {
+                            ++tables;
+                            ASSERT_EQ(node->GetTable()->RecSize(), guid == S186 ? 260 : 252);
+                            for (const TRow& row : middle) {
+                                ++rows;
+                                const TRow* head = HeadOf(heads, row);
+                                ASSERT_TRUE(head) << At(row);
+                                for (const std::string& fault : MiddleEarthworksFaults(guid, row, *head))
+                                    ADD_FAILURE() << fault;
+                            }
+                        });
+            // The general kind keeps its middle rows by sheet width.
+            EXPECT_EQ(tables, guid == General ? 2 : 1);
+            EXPECT_GT(rows, 0);
+        }
+    }
+}
+
+// One pipe of 2.0 m with sheets of 2.5 mm, whose head rows give the backfill 2.5 m high with its edge at
+// 1.5 m and its base 13.0 m, the bed 0.3 m high (its base 4.43 m in the general kind and 185, the
+// backfill's in 186) and the cushion 0.5 m thick on a bottom of 3.43 m (186: 3.03 m); outer diameters
+// 2.0375, 2.055 and 2.025 m (corrugation 32.5, 50 and 20 mm):
+// - the general kind and 185 dig (3.43 + 0.5) x 0.5 = 1.965 m3 a metre, 186 (3.03 + 0.5) x 0.5 = 1.765;
+// - the body over the ground line is 2 x ((2.5 + 1.5) / 2 x 5.0 + 1.5^2 / 2) = 22.25 m2;
+// - the general kind fills 22.25 - pi x 2.0375^2 / 4 = 22.25 - 3.261 = 18.989 m3;
+// - 185, whose backfill steps in over the bed, leaving (13.0 - 4.43) x 0.3 = 2.571 m2 beside it, fills
+//   22.25 - 2.571 - pi x 2.055^2 / 4 = 16.362 m3;
+// - 186 fills 22.25 - pi x 2.025^2 / 4 = 19.029 m3.
+// A row digging the bed's rectangle above the ground line too (4.43 x 0.3 more, in 186 13.0 x 0.3), filling
+// round the pipes' inner circles, or (185) filling the ground beside the bed breaks the rule.
+TEST_F(CorrugatedLibraryTest, AGeneralPipeOf20DigsItsCushionsTrench) {
+    struct TCase {
+        QUuid Guid;
+        double Outer, Trench, Fill, BedRectangle;
+    };
+    for (const TCase& k :
+         {TCase{General, 2.0375, 1.965, 18.989, 4.43 * 0.3}, TCase{S185, 2.055, 1.965, 16.362, 4.43 * 0.3},
+          TCase{S186, 2.025, 1.765, 19.029, 13.0 * 0.3}}) {
+        SCOPED_TRACE(k.Guid == General ? "general" : k.Guid == S185 ? "185" : "186");
+        TWalk walk = TWalk(Construction(k.Guid)).Fixed(Kind[0]).Fixed(Foundations);
+        if (k.Guid == General)
+            walk.Fixed(Sheet091);
+        const auto middle = Find(walk, k.Guid == S186 ? 260 : 252, Pipe(1, 2.0), "middle 2.0");
+        const auto head = Find(TWalk(Construction(k.Guid)).Fixed(Kind[0]).Fixed(Heads), HeadAt(k.Guid).Size,
+                               Pipe(1, 2.0), "head 2.0");
+        ASSERT_TRUE(middle && head);
+        const TMiddleAt at = MiddleAt(k.Guid);
+        EXPECT_NEAR(middle->Dbl(at.Trench), k.Trench, 0.0005);
+        EXPECT_NEAR(middle->Dbl(at.Cushion), k.Trench, 0.0005);
+        EXPECT_NEAR(middle->Dbl(at.Fill), k.Fill, 0.0005);
+        const TEarthworks e = DrawnEarthworks(HeadAt(k.Guid), *head, k.Outer, k.Guid);
+        EXPECT_NEAR(e.Trench, k.Trench, 0.0005);
+        EXPECT_NEAR(e.Fill, k.Fill, 0.0005);
+        EXPECT_TRUE(MiddleEarthworksFaults(k.Guid, *middle, *head).empty());
+
+        TRow bed = *middle;
+        PutDbl(bed, at.Trench, k.Trench + k.BedRectangle);
+        EXPECT_FALSE(MiddleEarthworksFaults(k.Guid, bed, *head).empty());
+        TRow inner = *middle;
+        PutDbl(inner, at.Fill, k.Fill + 3.141592653589793 * (k.Outer * k.Outer - 4.0) / 4);
+        EXPECT_FALSE(MiddleEarthworksFaults(k.Guid, inner, *head).empty());
+        if (k.Guid == S185) {
+            TRow beside = *middle;
+            PutDbl(beside, at.Fill, k.Fill + 2.571);
+            EXPECT_FALSE(MiddleEarthworksFaults(k.Guid, beside, *head).empty());
         }
     }
 }

@@ -819,8 +819,9 @@ TEST_F(Round1484LibraryTest, QuantitiesFollowTheirRules) {
                     }
                 }
                 const double height = depth + d + t, trench = height * (base + height);
+                // The excavation is the trench's part below the invert, Hb (b + Hb).
                 const std::array<double, 6> expected = {bedding, found, cast, trench - solids - n * Pi * r * r,
-                                                        waterproofing, trench};
+                                                        waterproofing, depth * (base + depth)};
                 const std::array<int, 6>& at = linkPlaces.at({railway, basis});
                 for (size_t k = 0; k < 6; ++k)
                     if (at[k] && !(std::fabs(row.Dbl(at[k]) - expected[k]) <= 0.0015))
@@ -857,19 +858,41 @@ TEST_F(Round1484LibraryTest, QuantitiesFollowTheirRules) {
                     const double depth = hr.Dbl(hp.FootingDepth), structure = hr.Dbl(hp.Setback + 16);
                     const double along = d < 0.999 ? setback + 0.15
                                                    : setback + 0.36 + (head ? 1.32 + (basis == 0 ? 0.01 : 0.03) : 0);
+                    // The railway's type 2 shares type 1's head quantities, worked at type 1's depth.
+                    const double hb = FoundationDepth(railway, railway && basis == 2 ? 1 : basis, d, t);
                     double footing = across * along * (depth - 0.1 - t);
-                    // The block under a raised head's link stands in the footing where the specification
-                    // lists it.
-                    const int hblk = railway ? 296 : 403;
-                    if (row.Int(hblk + 15) > 0 && (basis == 1 || (railway && basis == 2)))
-                        footing -= row.Int(hblk + 15) * blockVolume(row.Text(hblk));
+                    // What of the footing the pit holds below Hb.
+                    double held = across * along * std::max(0.0, depth - hb);
+                    if (!railway && (basis == 1 || basis == 3) && d > 0.999) {
+                        // The stepped footing the cross-section draws (its right half from the centre
+                        // line: Lc/2 at Hb - 0.1, the corner Ld/2 at K + 0.1 - Fs, FL/2 + Hf - K at K =
+                        // 1.22, FL/2 at Hf), over the head's length, less its 0.1 m bedding and the
+                        // portal's toe, Wp wide, 0.3 m thick and 0.68 m along the pipe.
+                        const double k = 1.22, fl = across, fs = hr.Dbl(140 + (basis == 3 ? 8 : 0));
+                        const double ld = 2 * (fs + depth - k - 0.1) + fl, lc = ld - 2 * (0.1 + k - fs);
+                        const double top = hb - 0.1, corner = 0.1 + k - fs, base = fl + 2 * (depth - k);
+                        const double area = (corner - top) * (lc + ld) / 2 + (k - corner) * (ld + base) / 2 +
+                                            (depth - k) * (base + fl) / 2;
+                        // The part above Hb: 0.1 m of the upper part, Lc wide at its top and wider by
+                        // (Ld - Lc) / (corner - top) a metre down.
+                        const double above = 0.1 * (lc + (lc + 0.1 * (ld - lc) / (corner - top))) / 2;
+                        footing = (area - 0.1 * fl) * along - hr.Dbl(hp.WallSpacing) * 0.3 * 0.68;
+                        held = (area - above) * along;
+                    } else {
+                        // The block under a raised head's link stands in the footing where the
+                        // specification lists it.
+                        const int hblk = railway ? 296 : 403;
+                        if (row.Int(hblk + 15) > 0 && (basis == 1 || (railway && basis == 2)))
+                            footing -= row.Int(hblk + 15) * blockVolume(row.Text(hblk));
+                    }
                     double faces = hr.Dbl(hp.WallSpacing) * structure - n * Pi * rh * rh;
                     if (d > 0.999)
                         faces += 2 * (1.2 * d + 0.3) * hr.Dbl(hp.Setback + 8);
-                    // The footing's pit, dug from the invert's level and filled back round the footing.
-                    const double pit = Pit(across, along, depth);
+                    // The footing's pit below the foundation's depth (the pipe's excavation digs the
+                    // ground above it), filled back round what it holds.
+                    const double pit = Pit(across, along, std::max(0.0, depth - hb));
                     const std::array<double, 6> expected = {pit, 0, footing, 0.1 * across * along,
-                                                            pit - across * along * depth, faces};
+                                                            pit - held, faces};
                     const std::array<int, 6>& at = headPlaces.at({railway, basis});
                     for (size_t k = 0; k < 6; ++k) {
                         EXPECT_NEAR(row.Dbl(at[k]), expected[k], 0.0015) << "at " << at[k];
@@ -921,6 +944,27 @@ TEST_F(Round1484LibraryTest, HoldsThePitchingRowsOfEveryOfferedPipe) {
             }
         }
     }
+}
+
+// Road, two lines of 1.25 m on cradle blocks (type 1) under raised heads, worked by hand: FOOTLEN 5.08,
+// footing depth 1.5, portal 4.68, step 0.1, wall 0.12 so Hb 0.48; the head 2.1 + 0.36 + 1.32 + 0.03 = 3.81 m
+// long. The footing is 2 (0.1 + 1.5 - 1.22 - 0.1) + 5.08 = 5.64 wide at its step, 5.64 - 2.44 = 3.2 on top:
+// the upper part 0.84 · 4.42 = 3.7128 m², the lower 0.28 · 5.36 = 1.5008 m²; the footing (5.2136 - 0.508) · 3.81 - 4.68 · 0.3 · 0.68 =
+// 16.974 m³ a head (it was 5.08 · 3.81 · 1.28 less the head link's block); its pit below Hb, 1.02 m deep,
+// 1.02 (19.3548 + 1.02 · 8.89 + 4/3 · 1.0404) = 30.406 m³, and the backfill 30.406 - (5.2136 - 0.33452) · 3.81
+// = 11.817 m³.
+TEST_F(Round1484LibraryTest, TheStepFootingOfTwoLinesOfOneAndAQuarterMetresWorkedByHand) {
+    bool found = false;
+    EachRow({Builds[0].Root, Pipes, HeadBranch[1]}, Builds[0].PipeSize, [&](const TRow& row) {
+        if (row.Int(0) != 2 || row.Dbl(4) != 1.25)
+            return;
+        found = true;
+        EXPECT_NEAR(row.Dbl(172), 16.974, 0.0015);
+        EXPECT_NEAR(row.Dbl(188), 30.406, 0.0015);
+        EXPECT_NEAR(row.Dbl(164), 11.817, 0.0015);
+        EXPECT_NEAR(row.Dbl(156), 0.1 * 5.08 * 3.81, 0.0015);
+    });
+    EXPECT_TRUE(found);
 }
 
 // The worked example of the facade: a road head whose footing is 1.5 m deep, so 2.25 m under 2 m frost.

@@ -482,6 +482,20 @@ TEST_F(RoundLibraryRulesTest, StandardRowsKeepTheirRules) {
                 Check(f, Near(pipe.Dbl(kind.Rail ? 148 : 228), footing.Volume),
                       Key(pipe) + ": precast head foundation is not its blocks'");
                 Check(f, Laid(pipe, blocks, Pairs(pairs, {0}), n, f).Length > 1.0, Key(pipe) + ": head link");
+                // The omonolithing of every foundation type offered: a 0.05 m ring of cast concrete round
+                // each head link's mouth through the 0.35 m portal, in the field of its own type.
+                const auto link = blocks.find(pipe.Text(pairs).toUpper());
+                if (link != blocks.end() && link->second.Sizes.size() >= 2) {
+                    const double mouth = link->second.Sizes[link->second.Sizes.size() - 2];
+                    const double ring = n * std::numbers::pi * mouth * 0.05 * 0.35;
+                    for (const auto& [basis, field] : kind.Rail ? std::map<int, int>{{1, 156}, {3, 260}}
+                                                                : std::map<int, int>{{0, 132}, {1, 212}, {3, 276}})
+                        Check(f, pipe.Dbl(field) == 0 || Near(pipe.Dbl(field), ring),
+                              Key(pipe) + ": omonolithing of foundation type " + std::to_string(basis) + " is " +
+                                  std::to_string(pipe.Dbl(field)) + ", its rings " + std::to_string(ring));
+                    Check(f, pipe.Dbl(kind.Rail ? 156 : 212) > 0 || pipe.Dbl(kind.Rail ? 260 : 276) > 0,
+                          Key(pipe) + ": no omonolithing");
+                }
                 Expect(f);
             }
         }
@@ -601,6 +615,86 @@ TEST_F(RoundLibraryRulesTest, PipeWithoutFoundationRowsKeepTheirRules) {
         outer[d] = o;
     }
     ExpectGenericPitching(guid, group, outer);
+}
+
+// The head footing of the pipe without foundation as its long section draws it (u from the portal's face,
+// depth below the tray), times the portal width the cross-section draws the footing: from 1.0 m the
+// portal's stem 0.35 m long within the 0.3 m bed band under the pipe, the footing below the band to the
+// footing depth, its bottom the footing length, its far end rising 1:0.75, and the portal's toe 0.68 m
+// long down to 1.22 m where it reaches below the footing; a smaller pipe's cut-off wall 0.15 m thick down
+// to 0.1 m and 0.3 m thick down to 1.22 m. Crushed stone 0.1 m under the footing's bottom, gravel-sand
+// 0.1 m under it 0.2 m wider on either side. The faults of a head section row against its head row.
+TFaults UnfoundedHeadFaults(const TRow& section, const TRow& head) {
+    TFaults f;
+    const double d = head.Dbl(4), w = head.Dbl(92), wall = head.Dbl(28), lf = head.Dbl(36), hf = head.Dbl(44);
+    double cast = 0, length = 0;
+    if (d < 1.0) {
+        cast = w * (0.15 * 0.1 + 0.3 * (1.22 - 0.1));
+        length = 0.3;
+    } else {
+        const double h = hf - 0.3 - wall;
+        cast = w * (0.35 * 0.3 + (lf + lf + 0.75 * h) / 2 * h + 0.68 * std::max(0.0, 1.22 - hf));
+        length = lf;
+    }
+    const std::string k = "d=" + std::to_string(d) + ": ";
+    Check(f, Near(section.Dbl(16), cast), k + "head concrete is not the footing drawn");
+    Check(f, Near(section.Dbl(64), 0.1 * w * length), k + "crushed stone is not 0.1 m under the footing");
+    Check(f, Near(section.Dbl(48), 0.1 * (w + 0.4) * length), k + "gravel-sand is not 0.1 m under the stone");
+    return f;
+}
+
+// Every head section row of the pipe without foundation holds its footing's concrete and preparations;
+// three rows worked by hand, and a row whose gravel-sand repeats the crushed stone fails.
+TEST_F(RoundLibraryRulesTest, PipeWithoutFoundationHeadsCastTheFootingDrawn) {
+    const QUuid guid = roundguids::UnfoundationRoundCulvertConstruction;
+    int walked = 0;
+    for (int h : {0, 1}) {
+        const std::vector<TRow> heads = Rows(Walk(guid, {Heads, Branch[h], Basis.at(0)}), 164);
+        const std::vector<TRow> sections = Rows(Walk(guid, {Pipes, Branch[h]}), 145);
+        ASSERT_EQ(heads.size(), sections.size());
+        ASSERT_FALSE(sections.empty());
+        for (const TRow& s : sections) {
+            const auto head = std::find_if(heads.begin(), heads.end(),
+                                           [&](const TRow& r) { return r.Dbl(4) == s.Dbl(0); });
+            ASSERT_NE(head, heads.end()) << s.Dbl(0);
+            const TFaults f = UnfoundedHeadFaults(s, *head);
+            EXPECT_TRUE(f.empty()) << (f.empty() ? "" : f.front());
+            ++walked;
+        }
+    }
+    EXPECT_EQ(walked, 8);
+
+    // (head type, diameter) → concrete, crushed stone, gravel-sand a head, worked by hand:
+    // 1.5 m raised: W 2.84, lf 2.45, hf 1.2, wall 0.07: band bottom 0.37, footing 0.83 deep, 3.0725 long at
+    //   the band; 2.84 · (0.105 + 2.76125 · 0.83 + 0.68 · 0.02) = 6.846; 0.1 · 2.84 · 2.45 = 0.696;
+    //   0.1 · 3.24 · 2.45 = 0.794.
+    // 1.0 m normal: W 2.0, lf 1.85, hf 1.0, wall 0.05: 2 · (0.105 + 2.09375 · 0.65 + 0.68 · 0.22) = 3.231;
+    //   0.370; 0.444.
+    // 0.5 m normal: W 2.24, the cut-off wall 0.351 m²: 0.786; 0.1 · 2.24 · 0.3 = 0.067; 0.1 · 2.64 · 0.3 = 0.079.
+    struct TCase {
+        int Type;
+        double Diameter, Cast, Stone, Gravel;
+    };
+    for (const TCase& c : {TCase{1, 1.5, 6.846, 0.696, 0.794}, TCase{0, 1.0, 3.231, 0.370, 0.444},
+                           TCase{0, 0.5, 0.786, 0.067, 0.079}}) {
+        const std::vector<TRow> sections = Rows(Walk(guid, {Pipes, Branch[c.Type]}), 145);
+        const auto s = std::find_if(sections.begin(), sections.end(),
+                                    [&](const TRow& r) { return r.Dbl(0) == c.Diameter; });
+        ASSERT_NE(s, sections.end()) << c.Diameter;
+        EXPECT_NEAR(s->Dbl(16), c.Cast, 0.0005) << c.Type << " " << c.Diameter;
+        EXPECT_NEAR(s->Dbl(64), c.Stone, 0.0005) << c.Type << " " << c.Diameter;
+        EXPECT_NEAR(s->Dbl(48), c.Gravel, 0.0005) << c.Type << " " << c.Diameter;
+        const std::vector<TRow> heads = Rows(Walk(guid, {Heads, Branch[c.Type], Basis.at(0)}), 164);
+        const auto head = std::find_if(heads.begin(), heads.end(),
+                                       [&](const TRow& r) { return r.Dbl(4) == c.Diameter; });
+        ASSERT_NE(head, heads.end());
+        TRow bad = *s;
+        SetDbl(bad, 48, s->Dbl(64));
+        EXPECT_FALSE(UnfoundedHeadFaults(bad, *head).empty());
+        TRow shallow = *s;
+        SetDbl(shallow, 16, c.Stone);
+        EXPECT_FALSE(UnfoundedHeadFaults(shallow, *head).empty());
+    }
 }
 
 // Hand-made rows that break a rule fail it: a filler value, a narrowing outlet, overlapping heads (and a

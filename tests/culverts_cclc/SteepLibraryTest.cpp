@@ -427,9 +427,11 @@ TEST_F(SteepLibraryTest, EveryLookupOfTheVariantsFindsItsRows) {
                                                      .arg(roadKind)
                                                      .arg(f)
                                                      .toStdString();
+                        double wall = 0;
                         if (const auto p = Find(Walk(c, {Pipes, FoundationType.at(basis)}), 264,
                                                 Keyed(d, f, 0.001), "pipe " + what)) {
                             const double t = p->Dbl(96);
+                            wall = t;
                             if (d == 1.0) {
                                 EXPECT_DOUBLE_EQ(t, 0.12) << what;
                             }
@@ -451,7 +453,9 @@ TEST_F(SteepLibraryTest, EveryLookupOfTheVariantsFindsItsRows) {
                             EXPECT_GT(ch->Dbl(80), 0.5) << what;
                             EXPECT_GT(ch->Dbl(128), 0.0) << what;
                             EXPECT_GT(ch->Dbl(96), d) << what;
-                            EXPECT_GT(ch->Dbl(112), 0.0) << what;
+                            // The cast footing reaches from its 0.1 m layer up to the pipe's outer bottom.
+                            EXPECT_GT(ch->Dbl(112), 0.1 + wall) << what;
+                            EXPECT_GT(wall, 0.0) << what << ": no pipe row to read the wall from";
                             int counted = 0;
                             for (int offset : {144, 182, 201, 220, 239, 258, 277, 296, 315})
                                 counted += ExpectMark(blocks, *ch, offset, "chute " + what);
@@ -556,7 +560,8 @@ TEST_F(SteepLibraryTest, EveryLookupOfTheVariantsFindsItsRows) {
                     EXPECT_GT(h->Dbl(24), h->Dbl(32)) << what;
                     EXPECT_GE(h->Dbl(32), d) << what;
                     EXPECT_GT(h->Dbl(40), 0.0) << what;
-                    EXPECT_GE(h->Dbl(48), 0.0) << what;
+                    // The widening: the sills are cut 0.075 m short of it.
+                    EXPECT_GT(h->Dbl(48), 0.075) << what;
                     EXPECT_GT(h->Dbl(56), 0.0) << what;
                 }
                 for (const auto& [node, last, where] :

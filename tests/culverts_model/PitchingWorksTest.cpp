@@ -191,6 +191,23 @@ TEST_F(PitchingWorksTest, TotalsAndEnding) {
     // Rock fill in the outlet channel has no ending.
     v->SetOutChannelPitching(3);
     EXPECT_EQ(At(Fill(v), 628), 0);
+    // A rock-fill channel holds its rock and the rock's mass where other types hold their stops (the
+    // third group's first and third values, from the type-3 row's 36 and 44 at the inlet, 68 and 76 at
+    // the outlet): they total as rock, the stops' concrete and mass keep only the concrete stops.
+    for (const auto& [inlet, outlet] : {std::pair{3, 0}, std::pair{0, 3}, std::pair{3, 3}}) {
+        SCOPED_TRACE(testing::Message() << "channels " << inlet << " " << outlet);
+        v->SetInChannelPitching(inlet);
+        v->SetOutChannelPitching(outlet);
+        const QByteArray rock = Fill(v);
+        const double inRock = inlet == 3 ? 36 : 0, outRock = outlet == 3 ? 68 : 0;
+        EXPECT_EQ(At(rock, 96), inlet == 3 ? 36 : 44);
+        EXPECT_EQ(At(rock, 352), outlet == 3 ? 68 : 132);
+        EXPECT_DOUBLE_EQ(At(rock, 556), (inlet == 3 ? 0 : 44) + (outlet == 3 ? 0 : 132));
+        EXPECT_DOUBLE_EQ(At(rock, 596), inRock + outRock);
+        EXPECT_DOUBLE_EQ(At(rock, 612), 0);
+        EXPECT_GT(At(rock, inlet == 3 ? 112 : 368), 0);
+    }
+    v->SetInChannelPitching(0);
     // An ending row whose layer key the library does not know ends the fill with the lookup's error.
     v->SetOutChannelPitching(1);
     v->PatchEndingRow = nullptr;
@@ -219,9 +236,10 @@ TEST_F(PitchingWorksTest, PlateRecount) {
         }
     };
     // Side 0 is the inlet: A = (-12, 102), B = (-11.85, 102.1), C = (-15.65, 102.1). The slope length
-    // P = sqrt(2.1² + 0.75²) = 2.23: H 3 and l 0.73, then H 5 and l -0.27. Square crossing:
-    // N1 = Trunc((3.8 - 0.4 - 0.27) / 0.5) = 6, N2 = Trunc(0.18 / 0.5) = 0, M = Trunc(2 t) = 1,
-    // K = Trunc(Round(4.8 - 3.8) / 0.5) = 2: N = 6 + 5 x 2 = 16, r = 1.6.
+    // P = sqrt(2.1² + 0.75²) = 2.23: H 3 and l 0.73, then H 5 and l -0.27, in plan -0.27 x 0.75 / 2.23 =
+    // -0.091. Square crossing: N1 = Trunc((3.8 - 0.4 - 0.091) / 0.5) = 6; A lies below B, so there is no
+    // slope above the head, N2 = 0; M = Trunc(2 t) = 1, K = Trunc(Round(4.8 - 3.8) / 0.5) = 2:
+    // N = 6 + 5 x 2 = 16, r = 1.6.
     QByteArray r = Fill(v);
     TLibraryRow row;
     v->FindChannelPitchingRecord(row, 0, 1);
@@ -232,7 +250,8 @@ TEST_F(PitchingWorksTest, PlateRecount) {
     EXPECT_DOUBLE_EQ(At(r, 172), 7 * 1.6);
     EXPECT_DOUBLE_EQ(At(r, 260), At(lib, 128) * 1.6);
     EXPECT_DOUBLE_EQ(At(r, 268), At(lib, 120) * 1.6);
-    EXPECT_EQ(r.mid(244, 8), lib.mid(112, 8));
+    // The crushed stone under the plates follows them too.
+    EXPECT_DOUBLE_EQ(At(r, 244), At(lib, 112) * 1.6);
     EXPECT_EQ(At(r, 252), 0);
 
     // An acute crossing counts as square (c = 0): at 60 degrees N1 stays 6 and M = Trunc(1 / sin 60°)
@@ -241,7 +260,7 @@ TEST_F(PitchingWorksTest, PlateRecount) {
     r = Fill(v);
     EXPECT_EQ(IntAt(r, 168), 16);
     EXPECT_DOUBLE_EQ(At(r, 152), 84 * 1.6);
-    // At 150 degrees c = 1 / tan 150° = -1.732 adds t |c| / 2 = 0.433: N1 = Trunc(3.563 / 0.5) = 7,
+    // At 150 degrees c = 1 / tan 150° = -1.732 adds t |c| / 2 = 0.433: N1 = Trunc(3.742 / 0.5) = 7,
     // M = Trunc(1 / sin 150°) = 2: N = 7 x 2 + 5 x 2 = 24, r = 2.4.
     Culvert->PutAngle(150);
     r = Fill(v);
@@ -265,12 +284,12 @@ TEST_F(PitchingWorksTest, PlateRecount) {
         }
     };
     // A = (15 - 3, 102), B = (15 - 3.3, 102.2), C = (15.55, 102.2): d(B, C) = 3.85, d(B, A) = 0.36;
-    // P = sqrt(2.2² + 0.85²) = 2.358: H 3, l 0.858, then H 5, l -0.142. N1 = Trunc(3.308 / 0.5) = 6,
-    // N2 = 0, M = 1, K = Trunc(Round(5 - 4) / 0.5) = 2: N = 16, r = 4.
+    // P = sqrt(2.2² + 0.85²) = 2.358: H 3, l 0.858, then H 5, l -0.142, in plan -0.051.
+    // N1 = Trunc(3.399 / 0.5) = 6, N2 = 0, M = 1, K = Trunc(Round(5 - 4) / 0.5) = 2: N = 16, r = 4.
     r = Fill(v);
     EXPECT_EQ(IntAt(r, 416), 16);
     v->FindChannelPitchingRecord(row, 0, 1);
-    EXPECT_EQ(r.mid(492, 8), row.Bytes().mid(224, 8));
+    EXPECT_DOUBLE_EQ(At(r, 492), At(row.Bytes(), 224) * 4);
     EXPECT_EQ(At(r, 500), 0);
 }
 
@@ -311,6 +330,11 @@ TEST_F(PitchingWorksTest, SlopeCorrections) {
     r = Fill(v);
     EXPECT_NEAR(At(r, 152), 68 + skew * 60 * 0.5, 1e-9);
     EXPECT_NEAR(At(r, 400), 156 + skew * 144 * 0.5, 1e-9);
+    // What lies over a slope grows with its area: the concrete (160, 408) and geotextile (268, 516).
+    EXPECT_NEAR(At(r, 160), 76 * At(r, 152) / 68, 1e-9);
+    EXPECT_NEAR(At(r, 268), 100 * At(r, 152) / 68, 1e-9);
+    EXPECT_NEAR(At(r, 408), 164 * At(r, 400) / 156, 1e-9);
+    EXPECT_NEAR(At(r, 516), 188 * At(r, 400) / 156, 1e-9);
     // A headwater above the pitching height o (row 0 byte 88 made 0.5): the inlet's area grows with
     // the height above it.
     v->PatchSlopeRow = [](TLibraryRow& row, int32_t type) {
@@ -320,7 +344,9 @@ TEST_F(PitchingWorksTest, SlopeCorrections) {
     const double hw = 1.05, o = 0.5, t = 60, w = 40, s = std::sin(60 * std::numbers::pi / 180);
     const double t1 = skew * ((hw - o + 0.25) * t) + 68;
     const double t2 = 0.9 * (t / s + w - 1.09 * (hw + 0.25));
-    EXPECT_NEAR(At(Fill(v), 152), (hw - o + 0.25) * t2 + t1, 1e-9);
+    r = Fill(v);
+    EXPECT_NEAR(At(r, 152), (hw - o + 0.25) * t2 + t1, 1e-9);
+    EXPECT_NEAR(At(r, 244), 84 * At(r, 152) / 68, 1e-9);
 }
 
 TEST_F(PitchingWorksTest, LevelSlopeLineGivesNoInfinity) {

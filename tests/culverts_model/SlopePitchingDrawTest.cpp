@@ -8,6 +8,7 @@
 #include "VariantGeometryFixture.h"
 
 #include "culverts/model/CulvertsDrawPrimitives.h"
+#include "culverts/model/CulvertsGpSlopeBlocks.h"
 #include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/DwgInsBlock.h"
 #include "qfc/SysUtils.h"
@@ -462,6 +463,38 @@ TEST_F(SlopePitchingDrawTest, PlatesGPRowsByWidth) {
             EXPECT_NEAR(p.Points[1].Y, 42, Eps);
         }
     EXPECT_TRUE(open);
+}
+
+// The works count the ГП plates the plan draws on a slope: as many squares of 2.4 m and single plates of
+// 1.2 m (24 and 12 sheet units across at 10 units a metre) as the drawing lays, on both sides, whatever
+// the slope's width; a width that takes no 2.4 m plate a side lays only single plates.
+TEST_F(SlopePitchingDrawTest, TheWorksCountThePlatesGpTheSlopeDraws) {
+    TPitchVariant* v = V();
+    v->SetInSlopePitching(2);
+    Culvert->PutAngle(90);
+    for (double width : {6.0, 8.4, 9.6, 13.2}) {
+        v->PatchSlopeRow = [width](TLibraryRow& row, int32_t type) {
+            PatchRow(row, type);
+            if (type == 2)
+                PutDouble(row, 36, width);
+        };
+        Clear();
+        v->DrawPitchingPlatesGP(M(), true, 0, 0, 10, 10, false);
+        int64_t big = 0, small = 0;
+        for (const TPoly& p : Quads(Drawn())) {
+            const double across = std::fabs(p.Points[2].Y - p.Points[0].Y);
+            big += std::fabs(across - 24) < 1e-9;
+            small += std::fabs(across - 12) < 1e-9;
+        }
+        const TGpBlockCount counted = GpSlopeBlocks(*v, true);
+        EXPECT_GT(big + small, 0) << width;
+        EXPECT_EQ(counted.Big, big) << width;
+        EXPECT_EQ(counted.Small, small) << width;
+        if (width < 8.3)
+            EXPECT_EQ(counted.Big, 0) << width;
+        else
+            EXPECT_GT(counted.Big, 0) << width;
+    }
 }
 
 // ------------------------------------------------------------------------------ long section

@@ -18,6 +18,7 @@
 // issue's number and must fail while marked.
 #include "culverts/box/BoxCulvertLayoutChooser.h"
 #include "culverts/box/CulvertsBoxCulvertVariant.h"
+#include "culverts/box/CulvertsCustomBoxCulvertConstruction.h"
 #include "culverts/corrugated/CulvertsGofferedRoundCulvertVariant.h"
 #include "culverts/corrugated/GofferedSheetLayout.h"
 #include "culverts/families/CulvertFamilies.h"
@@ -27,7 +28,6 @@
 #include "culverts/model/CulvertsCulvertVariant.h"
 #include "culverts/model/CulvertsCulvertVariants.h"
 #include "culverts/model/CulvertsPrecisions.h"
-#include "culverts/round/CulvertsCustomRoundCulvertVariant.h"
 #include "culverts/round/RoundCulvertLayoutChooser.h"
 #include "culverts/round1484/Round1484LayoutChooser.h"
 #include "culverts/steep/CulvertsDeclivityRoundCulvertVariant.h"
@@ -41,6 +41,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <iostream>
@@ -152,18 +153,30 @@ double BlockLength(const QString& size) {
 
 // A construction of the installed library by the first group of its type's GUID: whether its pipe is laid
 // of links whose blocks the specification lists (the pipes of sheets round the ring, series 185, 186 and
-// the general corrugated kind, list sheets, not links), and the issue whose library rows its tables fail
-// for (0: none; such a row must fail while marked).
+// the general corrugated kind, list sheets, not links), the issue whose library rows its tables fail for
+// (0: none; such a row must fail while marked), whether its two ends are built from the same head rows by
+// their types (a pipe on a steep slope has the chute's head at its inlet and the dampener at its outlet),
+// and the issue that mends its earthworks where they dig less than they bury (0: none; such a row prints
+// those problems and must have one while marked; every other problem fails it).
 struct TRow {
     const char* Prefix;
     bool Links;
     int32_t KnownFailure;
+    bool EndsAlike = true;
+    int32_t EarthworksIssue = 0;
+    // The least embankment the construction's pipe fits under with the road's layers over it: a case
+    // under a lower one must be refused by the variant's check, and is no failure then.
+    double LeastFill = 0;
+    // Whether the bed round the pipe ("подушка под трубу") lies above the ground: the standard round
+    // pipe's cross-section draws the ground line at the tray and the bed rising from the pipes' outer
+    // bottom a quarter of their outer diameter round them, into the embankment, so the pit does not dig it.
+    bool BedAboveGround = false;
 };
 
 const TRow Rows[] = {
-    {"04d78de5", true, 0},   // round
-    {"eb6239fd", true, 0},   // round, railway
-    {"1cc4752a", true, 0},   // round 2175
+    {"04d78de5", true, 0, true, 0, 0, true},   // round
+    {"eb6239fd", true, 0, true, 0, 0, true},   // round, railway
+    {"1cc4752a", true, 0, true, 0, 0, true},   // round 2175
     {"58824b7a", true, 0},   // long-length Т
     {"71b995f5", true, 0},   // long-length ТП
     {"b14298d9", true, 0},   // long-length ТБП
@@ -175,11 +188,11 @@ const TRow Rows[] = {
     {"49b56ed9", true, 0},   // long-length ТФП
     {"de222aa0", true, 0},   // round without foundation
     {"52087d91", true, 0},   // round 1484
-    {"fde54800", true, 0},   // steep slope
-    {"1baf954f", true, 0},   // steep slope, kind 2
+    {"fde54800", true, 0, false},   // steep slope
+    {"1baf954f", true, 0, false},   // steep slope, kind 2
     {"2cb26441", true, 0},   // box, ordinary and northern
     {"5df40a4d", true, 0},   // box 2119
-    {"8571bb7c", true, 0},   // box 179_94
+    {"8571bb7c", true, 0, true, 0, 4.0},   // box 179_94: no hole fits under 3 m with the road over it
     {"5c698d49", false, 0},  // corrugated
     {"de0532b1", false, 0},  // corrugated 185
     {"caa69fd5", false, 0},  // corrugated 186
@@ -187,9 +200,27 @@ const TRow Rows[] = {
     {"6076ab81", true, 0},   // corrugated 114
 };
 
+// A problem of earthworks that dig less than the foundations and beds they bury.
+bool OfEarthworks(const std::string& problem) {
+    return problem.find("excavation ") != std::string::npos;
+}
+
 // A construction's problems against its mark: none for an unmarked row; a marked row prints them and must
-// have some (one that passes fails, asking to remove the mark).
-void ExpectAsMarked(const std::string& name, const std::vector<std::string>& problems, int32_t knownFailure) {
+// have some (one that passes fails, asking to remove the mark). A row marked for its earthworks prints
+// those problems and must have one; its other problems stand.
+void ExpectAsMarked(const std::string& name, std::vector<std::string> problems, int32_t knownFailure,
+                    int32_t earthworksIssue = 0) {
+    if (earthworksIssue != 0) {
+        const auto known = std::stable_partition(problems.begin(), problems.end(),
+                                                 [](const std::string& p) { return !OfEarthworks(p); });
+        if (known == problems.end())
+            ADD_FAILURE() << name << "'s earthworks dig what they bury: remove its mark of issue "
+                          << earthworksIssue;
+        else
+            std::cout << "[ KNOWN    ] issue " << earthworksIssue << " repairs the earthworks of " << name << ": "
+                      << (problems.end() - known) << " cases, the first " << *known << "\n";
+        problems.erase(known, problems.end());
+    }
     std::string text;
     for (const std::string& p : problems)
         text += "  " + p + "\n";
@@ -332,7 +363,6 @@ protected:
                     v.SetOutletHeadType(v.OutletHeadType() - 2);
             }
             v.SetHoleCount(holes);
-            // The box culverts offer widths, not heights: their hole stays as the designer chose it.
             THoleHeights heights;
             try {
                 heights = construction.GetHoleHeights(holes, culvert.Passing(), culvert.Expense(),
@@ -344,6 +374,29 @@ protected:
                 offered = offered || std::fabs(h - v.HoleHeight()) < 0.001;
             if (!offered && !heights.empty())
                 v.SetHoleHeight(heights.front());
+            // A box culvert keeps the designer's hole where its construction offers it for the case's
+            // lines and fill, else takes the first hole offered, as the hole page would.
+            auto* boxConstruction = dynamic_cast<TCustomBoxCulvertConstruction*>(&construction);
+            auto* boxVariant = dynamic_cast<TCustomBoxCulvertVariant*>(&v);
+            if (boxConstruction && boxVariant) {
+                const THoleWidths widths = boxConstruction->GetHoleWidths(
+                    holes, culvert.Passing(), culvert.Expense(), v.FillHeight(), v.BasisType(), v.RoadKind(),
+                    boxVariant->SevereClimate());
+                auto offeredHole = [&](double width, double height) {
+                    if (std::none_of(widths.begin(), widths.end(), [&](double w) { return std::fabs(w - width) < 0.001; }))
+                        return false;
+                    const THoleHeights hs = boxConstruction->GetHoleHeightsForWidth(
+                        holes, culvert.Passing(), width, culvert.Expense(), v.FillHeight(), v.BasisType());
+                    return std::any_of(hs.begin(), hs.end(), [&](double h) { return std::fabs(h - height) < 0.001; });
+                };
+                if (!offeredHole(boxVariant->GetHoleWidth(), v.HoleHeight()) && !widths.empty()) {
+                    boxVariant->SetHoleWidth(widths.front());
+                    const THoleHeights hs = boxConstruction->GetHoleHeightsForWidth(
+                        holes, culvert.Passing(), widths.front(), culvert.Expense(), v.FillHeight(), v.BasisType());
+                    if (!hs.empty())
+                        v.SetHoleHeight(hs.front());
+                }
+            }
             QStringList errors;
             if (v.CheckErrors(errors) > 0) {
                 k.Note = errors.join(QLatin1Char(' '));
@@ -389,23 +442,23 @@ bool IsConcrete(const QString& caption) {
            !Has(caption, {"Заглубление", "Разработка", "Засыпка", "подготовка", "Подготовка", "подушка",
                           "Итого", "Укрепление", "Цементогрунт", "Замена"});
 }
-// A column of what lies in the pit under the pipe and its heads: foundations and beds. The bed under a
-// round concrete pipe (RisingBed) rises round the pipes from their outer bottom, above the foundation and
-// the pit's floor: over ground at the tray it lies in the embankment, dug for by no one.
-bool IsBuried(const QString& caption, bool risingBed) {
+// A column of what lies in the pit under the pipe and its heads: foundations and beds (the bed round a
+// round concrete pipe among them).
+bool IsBuried(const QString& caption) {
     return caption.endsWith(QStringLiteral("м3")) &&
            Has(caption, {"ундамент", "подготовка", "Подготовка", "подушка", "Щебеночная", "Гравийно"}) &&
-           !Has(caption, {"Заглубление", "Арматура"}) && !(risingBed && Has(caption, {"подушка под трубу"}));
+           !Has(caption, {"Заглубление", "Арматура"});
 }
 bool OfHeads(const QString& caption) {
     return Has(caption, {"оголов", "концев", "концы", "экрана"});
 }
 
-// The problems of one laid-out variant's works table: texts that are no number, negative values,
-// reinforcement above 0.2 t per m3 of its concrete, excavation short of the foundations and beds (without
-// the bed that rises round round concrete pipes, RisingBed), and a foundation that the foundation type has
-// no part of.
-void CheckWorks(const TWorks& works, int32_t basis, std::vector<std::string>& problems, bool risingBed = false) {
+// The problems of one laid-out variant's works table, row by row: texts that are no number, negative
+// values, reinforcement above 0.2 t per m3 of its concrete, excavation short of the foundations and beds
+// (less the bed round the pipe where it lies above the ground, BedAboveGround), and a foundation that the
+// foundation type has no part of.
+void CheckWorks(const TWorks& works, int32_t basis, std::vector<std::string>& problems,
+                bool bedAboveGround = false) {
     for (const std::vector<QString>& row : works.Rows) {
         std::vector<double> v(row.size(), 0.0);
         for (size_t c = 0; c < row.size(); ++c) {
@@ -426,7 +479,7 @@ void CheckWorks(const TWorks& works, int32_t basis, std::vector<std::string>& pr
                 excavation += v[c];
                 hasExcavation = true;
             }
-            if (IsBuried(caption, risingBed))
+            if (IsBuried(caption) && !(bedAboveGround && Has(caption, {"подушка под трубу"})))
                 buried += v[c];
             if (caption.startsWith(QStringLiteral("Арматура"))) {
                 double concrete = 0;
@@ -500,14 +553,26 @@ double PrecastConcrete(const TWorks& works, const std::vector<double>& v) {
 }
 
 // The works table's precast concrete against the specification's blocks (within rounding: a thousandth
-// of a cubic metre a row and a half per cent of the foundation's joints).
+// of a cubic metre a row and a half per cent of the foundation's joints), every row read: one row is the
+// pipe's; several are its parts and their total, the last, which must be their sum column by column.
 void CheckPrecast(const TWorks& works, const TSpec& spec, std::vector<std::string>& problems) {
     if (works.Rows.empty())
         return;
+    const size_t columns = works.Captions.size();
+    std::vector<double> v(columns, 0.0), parts(columns, 0.0);
+    for (size_t r = 0; r < works.Rows.size(); ++r)
+        for (size_t c = 0; c < columns && c < works.Rows[r].size(); ++c) {
+            double value = 0;
+            Printed(works.Rows[r][c], value);
+            (r + 1 == works.Rows.size() ? v : parts)[c] += value;
+        }
+    if (works.Rows.size() > 1)
+        for (size_t c = 0; c < columns; ++c)
+            if (std::fabs(parts[c] - v[c]) > 0.0006 * double(works.Rows.size()))
+                problems.push_back("column " + std::to_string(c + 1) + " \"" + works.Captions[c].toStdString() +
+                                   "\": the total row " + std::to_string(v[c]) + ", its parts " +
+                                   std::to_string(parts[c]));
     const std::vector<QString>& last = works.Rows.back();
-    std::vector<double> v(last.size(), 0.0);
-    for (size_t c = 0; c < last.size(); ++c)
-        Printed(last[c], v[c]);
     const double printed = PrecastConcrete(works, v);
     double listed = 0;
     for (const TSpecRow& r : spec)
@@ -522,7 +587,8 @@ void CheckPrecast(const TWorks& works, const TSpec& spec, std::vector<std::strin
 // section or a whole number of times its length, within a joint's band or gap (at most 0.3 m a row), and
 // make at least one row a line. Pieces of less than half the section (joint bands, fasteners) are no
 // rows.
-void CheckLinks(TCulvertVariant& v, const std::function<TSpec()>& fill, std::vector<std::string>& problems) {
+void CheckLinks(TCulvertVariant& v, const std::function<TSpec()>& fill, std::vector<std::string>& problems,
+                std::set<QString>* sectionMarks = nullptr) {
     const TSpec spec = fill();
     TCulvertSegments& sections = v.*TSectionsAccess::Member();
     const TCulvertSegments laid = sections;
@@ -586,6 +652,60 @@ void CheckLinks(TCulvertVariant& v, const std::function<TSpec()>& fill, std::vec
         }
     if (heads == 0 && !spec.empty() && spec.front().Volume > 0)
         problems.push_back("no head's blocks listed");
+    if (sectionMarks)
+        *sectionMarks = ofSections;
+}
+
+// With other head types at its two ends (a construction whose ends are built alike from the head rows of
+// their types), the heads' blocks (the marks no section changes, SectionMarks) are one head of each type:
+// half of what the variant lists with the inlet's type at both ends plus half of what it lists with the
+// outlet's, each of those even. Fill gives the specification of the variant as laid out; the variant is
+// laid out anew with each pair of types and left with its own, laid out.
+void CheckMixedHeads(TCulvertVariant& v, const std::set<QString>& sectionMarks,
+                     const std::function<TSpec()>& fill, std::vector<std::string>& problems) {
+    const int32_t a = v.InletHeadType(), b = v.OutletHeadType();
+    if (a == b)
+        return;
+    auto heads = [&](int32_t inlet, int32_t outlet, std::map<QString, int64_t>& counts) {
+        v.SetInletHeadType(inlet);
+        v.SetOutletHeadType(outlet);
+        if (!v.ApportionLength())
+            return false;
+        for (const auto& [mark, count] : Counts(fill()))
+            if (!sectionMarks.count(mark))
+                counts[mark] = count;
+        return true;
+    };
+    std::map<QString, int64_t> inletBoth, outletBoth, mixed;
+    std::string refused;
+    try {
+        if (!heads(a, a, inletBoth) || !heads(b, b, outletBoth) || !heads(a, b, mixed))
+            refused = "no layout";
+    } catch (const std::exception& e) {
+        refused = e.what();
+    }
+    v.SetInletHeadType(a);
+    v.SetOutletHeadType(b);
+    v.ApportionLength();
+    const std::string types = std::to_string(a) + " and " + std::to_string(b);
+    if (!refused.empty()) {
+        problems.push_back("heads of types " + types + " cannot be laid alike: " + refused);
+        return;
+    }
+    std::set<QString> marks;
+    for (const auto* counts : {&inletBoth, &outletBoth, &mixed})
+        for (const auto& [mark, count] : *counts)
+            marks.insert(mark);
+    for (const QString& mark : marks) {
+        const int64_t first = inletBoth[mark], second = outletBoth[mark];
+        if (first % 2 != 0 || second % 2 != 0)
+            problems.push_back("heads alike, " + mark.toStdString() + " listed " + std::to_string(first) +
+                               " and " + std::to_string(second) + " times");
+        else if (mixed[mark] != first / 2 + second / 2)
+            problems.push_back("heads of types " + types + " list " + mark.toStdString() + " " +
+                               std::to_string(mixed[mark]) + " times, one head of each " +
+                               std::to_string(first / 2 + second / 2));
+    }
 }
 
 } // namespace
@@ -610,7 +730,15 @@ std::vector<std::string> CaseProblems(TCulvertConstruction& construction, const 
         for (double fill : {3.0, 6.0, 12.0})
             for (int32_t holes : std::set<int32_t>{1, int32_t(construction.GetMaxHoleCount())}) {
                 TCase k = build(fill, holes, screens);
-                if (!k.Variant || (screens && k.Variant->InletHeadType() < 0))
+                const std::string which = "fill " + std::to_string(int(fill)) + " m, " + std::to_string(holes) +
+                                          " line(s): ";
+                // A case without a variant fails once (its screens' case is the same build).
+                if (!k.Variant) {
+                    if (!screens)
+                        problems.push_back(which + "no variant: " + k.Note.toStdString());
+                    continue;
+                }
+                if (screens && k.Variant->InletHeadType() < 0)
                     continue;
                 const bool corrugated =
                     k.Variant->GetBlockSpecificationTemplate().contains(QStringLiteral("Goffered"));
@@ -620,9 +748,18 @@ std::vector<std::string> CaseProblems(TCulvertConstruction& construction, const 
                 const std::string name = "fill " + std::to_string(int(fill)) + " m, " +
                                          std::to_string(holes) + " line(s)" +
                                          (screens ? (box ? ", northern" : ", screen blocks") : "") + ": ";
+                if (fill < row.LeastFill) {
+                    if (k.LaidOut || !k.Note.contains(QStringLiteral("Ошибка данных трубы")))
+                        problems.push_back(name + "under its least fill of " + std::to_string(row.LeastFill) +
+                                           " m, not refused by its check: " +
+                                           (k.LaidOut ? std::string("laid out") : k.Note.toStdString()));
+                    else
+                        std::cout << "[ REFUSED  ] " << construction.GetName().toStdString() << ", " << name
+                                  << k.Note.toStdString() << "\n";
+                    continue;
+                }
                 if (!k.LaidOut) {
-                    if (Env("VELTA_TABLES_VERBOSE"))
-                        std::cout << "  " << name << "not laid out: " << k.Note.toStdString() << "\n";
+                    problems.push_back(name + "not laid out: " + k.Note.toStdString());
                     continue;
                 }
                 if (Env("VELTA_TABLES_VERBOSE"))
@@ -635,12 +772,16 @@ std::vector<std::string> CaseProblems(TCulvertConstruction& construction, const 
                     const TSpec spec = Spec(v);
                     if (works.Rows.size() != 1)
                         found.push_back("the works table has " + std::to_string(works.Rows.size()) + " rows");
-                    CheckWorks(works, v.BasisType(), found, dynamic_cast<TCustomRoundCulvertVariant*>(&v) != nullptr);
+                    CheckWorks(works, v.BasisType(), found, row.BedAboveGround);
                     if (!spec.empty() && spec.front().Volume > 0)
                         CheckPrecast(works, spec, found);
+                    std::set<QString> sectionMarks;
                     if (row.Links)
                         CheckLinks(
-                            v, [&v] { return Spec(v); }, found);
+                            v, [&v] { return Spec(v); }, found, &sectionMarks);
+                    if (row.Links && row.EndsAlike)
+                        CheckMixedHeads(
+                            v, sectionMarks, [&v] { return Spec(v); }, found);
                     if (corrugated)
                         CheckEnds(works, v.InletHeadType(), v.OutletHeadType(), found);
                     if (fill == 6.0 && holes == 1 && !screens && !works.Rows.empty()) {
@@ -662,7 +803,7 @@ std::vector<std::string> CaseProblems(TCulvertConstruction& construction, const 
                 for (const std::string& f : found)
                     problems.push_back(name + f);
             }
-    if (laid == 0)
+    if (laid == 0 && problems.empty())
         problems.push_back("no case is laid out");
     return problems;
 }
@@ -697,7 +838,7 @@ TEST_F(TablesAgreeTest, EveryConstructionsTablesAgree) {
                                return Build(*construction, fill, holes, screens);
                            },
                            tables),
-                       row->KnownFailure);
+                       row->KnownFailure, row->EarthworksIssue);
     }
     EXPECT_EQ(seen.size(), std::size(Rows)) << "a row names no construction of the library";
     for (auto a = tables.begin(); a != tables.end(); ++a)
@@ -712,9 +853,10 @@ TEST_F(TablesAgreeTest, EveryConstructionsTablesAgree) {
             }
 }
 
-// The checks bite: a specification that counts the blocks of one section length once, whatever the
-// number of those sections, and a works row scaled by 10 are found on the ordinary box culvert; a pit that
-// digs nothing under the standard round pipe.
+// The checks bite, on the ordinary box culvert: a specification that counts the blocks of one section
+// length once, whatever the number of those sections; a works row scaled by 10; reinforcement scaled by
+// 10; a pit that digs nothing; a total row that is not its parts' sum, a part scaled by 10; a case that
+// does not lay out; other head types at the ends listed as two heads each.
 TEST_F(TablesAgreeTest, HandMadeFaultsFail) {
     TCulvertConstruction* box = nullptr;
     for (TCulvertConstruction* c : Constructions())
@@ -769,28 +911,83 @@ TEST_F(TablesAgreeTest, HandMadeFaultsFail) {
     CheckWorks(rebar, v.BasisType(), overReinforced);
     EXPECT_FALSE(overReinforced.empty());
 
-    // The standard round pipe of three lines under 12 m on ground at its tray: it digs for its
-    // foundations and crushed stone, not for the bed that rises round its pipes into the embankment; a
-    // pit that digs nothing leaves the crushed stone without room.
-    TCulvertConstruction* round = nullptr;
-    for (TCulvertConstruction* c : Constructions())
-        if (c->GetClassGUID()
-                .toString(QUuid::WithoutBraces)
-                .startsWith(QStringLiteral("04D78DE5"), Qt::CaseInsensitive))
-            round = c;
-    ASSERT_NE(round, nullptr);
-    TCase r = Build(*round, 12.0, 3);
-    ASSERT_TRUE(r.LaidOut) << r.Note.toStdString();
-    TWorks dug = Works(*r.Variant);
-    std::vector<std::string> sound;
-    CheckWorks(dug, r.Variant->BasisType(), sound, true);
-    EXPECT_TRUE(sound.empty()) << sound.front();
+    // A pit that digs nothing leaves the foundations and beds without room.
+    TWorks dug = works;
     for (size_t c = 0; c < dug.Captions.size(); ++c)
-        if (dug.Captions[c].startsWith(QStringLiteral("Разработка грунта")))
+        if (dug.Captions[c].startsWith(QStringLiteral("Разработка грунта")) ||
+            dug.Captions[c].startsWith(QStringLiteral("Заглубление")))
             dug.Rows.front()[c] = QStringLiteral("0.000");
     std::vector<std::string> undug;
-    CheckWorks(dug, r.Variant->BasisType(), undug, true);
+    CheckWorks(dug, v.BasisType(), undug);
     EXPECT_FALSE(undug.empty());
+    // Every row is read: a table of two parts and their total whose total is not their sum, and one whose
+    // part holds ten times the precast concrete (its total following), fail.
+    TWorks parts = works;
+    parts.Rows = {works.Rows.front(), works.Rows.front(), works.Rows.front()};
+    std::vector<std::string> unsummed;
+    CheckPrecast(parts, spec, unsummed);
+    EXPECT_FALSE(unsummed.empty());
+    for (QString& text : parts.Rows[0])
+        text = QStringLiteral("0.000");
+    std::vector<std::string> summed;
+    CheckPrecast(parts, spec, summed);
+    EXPECT_TRUE(summed.empty()) << summed.front();
+    for (size_t c = 0; c < parts.Rows[0].size(); ++c) {
+        const double value = works.Rows.front()[c].toDouble();
+        parts.Rows[0][c] = QString::number(10 * value, 'f', 3);
+        parts.Rows[2][c] = QString::number(11 * value, 'f', 3);
+    }
+    std::vector<std::string> tenfoldPart;
+    CheckPrecast(parts, spec, tenfoldPart);
+    EXPECT_FALSE(tenfoldPart.empty());
+
+    // A case the construction cannot lay out is a failure, not a skip.
+    const TRow row{"2cb26441", true, 0};
+    std::map<QString, TPrinted> tables;
+    const std::vector<std::string> refused = CaseProblems(
+        *box, row,
+        [](double, int32_t, bool) {
+            TCase none;
+            none.Note = QStringLiteral("refused");
+            return none;
+        },
+        tables);
+    ASSERT_FALSE(refused.empty());
+    for (const std::string& p : refused)
+        EXPECT_NE(p.find("refused"), std::string::npos) << p;
+    EXPECT_NE(std::find(refused.begin(), refused.end(), "fill 3 m, 1 line(s): no variant: refused"), refused.end());
+
+    // Other head types at the two ends: a raised inlet head and a normal outlet head 2.5 m wide list one
+    // head of each; a specification that lists each head's blocks twice fails.
+    auto* ordinary = dynamic_cast<TBoxCulvertVariant*>(&v);
+    ASSERT_NE(ordinary, nullptr);
+    ordinary->SetHoleWidth(2.5);
+    ordinary->SetHoleHeight(2.0);
+    ordinary->SetInletHeadType(1);
+    ordinary->SetOutletHeadType(0);
+    ASSERT_TRUE(v.ApportionLength());
+    std::set<QString> sectionMarks;
+    std::vector<std::string> mixed;
+    CheckLinks(
+        v, [&v] { return Spec(v); }, mixed, &sectionMarks);
+    CheckMixedHeads(
+        v, sectionMarks, [&v] { return Spec(v); }, mixed);
+    EXPECT_TRUE(mixed.empty()) << mixed.front();
+    std::vector<std::string> twice;
+    CheckMixedHeads(
+        v, sectionMarks,
+        [&] {
+            TSpec listed = Spec(v);
+            if (v.InletHeadType() != v.OutletHeadType())
+                for (TSpecRow& r : listed)
+                    if (!sectionMarks.count(r.Mark))
+                        r.Count *= 2;
+            return listed;
+        },
+        twice);
+    EXPECT_FALSE(twice.empty());
+    EXPECT_EQ(v.InletHeadType(), 1);
+    EXPECT_EQ(v.OutletHeadType(), 0);
 }
 
 // The ordinary box culvert of one hole 2.5 x 2.0 m on the monolithic foundation with a raised inlet head,

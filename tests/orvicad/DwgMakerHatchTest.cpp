@@ -293,13 +293,15 @@ TEST(BuiltInHatchPatternTest, FamiliesMatchThePatternTable) {
     EXPECT_NEAR(grain.Symbol().Bounds.Right - grain.Symbol().Bounds.Left, 0.02, 1e-6);
 }
 
-TEST_F(DwgMakerHatchTest, PatternFilesGoOnTheCurrentLayer) {
+// A pattern file's fill and its insert go on the builder's layer, not the drawing's current one (layer 0).
+TEST_F(DwgMakerHatchTest, PatternFilesGoOnTheBuildersLayer) {
     TDwgMaker maker(&Drawing);
     maker.Layer = Drawing.Layers().AddLayer(QStringLiteral("другой"), 3, nullptr);
+    ASSERT_NE(maker.Layer, Drawing.CurrentLayer());
     maker.Color = 2;
     const TPoints strip{{0, 0}, {40, 0}, {40, 4}, {0, 4}};
     TDwgInsBlock* insert = maker.HatchFromFile(strip, SupportFile(QStringLiteral("AR-CONC.qfat")), 0.4, 0);
-    EXPECT_EQ(insert->Layer(), Drawing.CurrentLayer());
+    EXPECT_EQ(insert->Layer(), maker.Layer);
     EXPECT_EQ(insert->Color(), 2);
     EXPECT_EQ(insert->InsertPoint(), (TVec3{20, 2, 0}));
     TDwgBlock* block = insert->Block();

@@ -8,7 +8,6 @@
 #include "orvicad/drawing/DwgLine.h"
 #include "orvicad/drawing/DwgMaker.h"
 #include "orvicad/drawing/DwgText.h"
-#include "orvicad/symbology/CadFont.h"
 #include "orvicad/surface/CadSurf.h"
 #include "qfc/Exception.h"
 #include "qfc/SysUtils.h"
@@ -16,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -27,6 +27,7 @@
 #include <cmath>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <set>
 
 namespace sheetcheck {
@@ -56,21 +57,83 @@ QJsonObject Level(const char* name, double value) {
             {"step", std::pow(10.0, -precision)}};
 }
 
-// The font the sheet's texts are drawn with: TXT as the font generator made it for the build.
-TCadFont& SheetFont() {
-    static TCadFont font;
-    static const bool loaded = [] {
-        font.LoadFromFile(QStringLiteral(VELTA_FONTS_DIR "/TXT.shp"));
-        return true;
-    }();
-    (void)loaded;
-    return font;
-}
-
 // Whether the variant has pitching works to list: any zone pitched.
 bool Pitched(TCulvertVariant& v) {
     return v.InSlopePitching() >= 0 || v.OutSlopePitching() >= 0 || v.InChannelPitching() >= 0 ||
            v.OutChannelPitching() >= 0;
+}
+
+// The reader every sheet check of a test program shares: one python process (sheet_geometry.py --serve),
+// which imports ezdxf once and answers each job named on its standard input with a line of JSON. Started on
+// first use, and again after a job it died on; its standard error goes to a file beside the sheets.
+class TReader {
+public:
+    QJsonObject Answer(const QString& job, std::string& error) {
+        if (!Start(error))
+            return {};
+        FProcess->write(job.toUtf8() + '\n');
+        FProcess->waitForBytesWritten(-1);
+        while (!FProcess->canReadLine())
+            if (!FProcess->waitForReadyRead(-1)) {
+                error = "the reader ended: " + Errors();
+                FProcess.reset();
+                return {};
+            }
+        QJsonParseError parse;
+        const QJsonObject answer = QJsonDocument::fromJson(FProcess->readLine(), &parse).object();
+        if (parse.error != QJsonParseError::NoError)
+            error = "the reader's answer is not JSON: " + parse.errorString().toStdString();
+        else if (answer.contains(QStringLiteral("error")))
+            error = answer[QStringLiteral("error")].toString().toStdString();
+        return answer;
+    }
+
+    // Ends the reader: its input closed, it finishes the job it has and exits.
+    void Stop() {
+        if (!FProcess)
+            return;
+        FProcess->closeWriteChannel();
+        if (!FProcess->waitForFinished(10000))
+            FProcess->kill();
+        FProcess->waitForFinished(-1);
+        FProcess.reset();
+    }
+
+private:
+    bool Start(std::string& error) {
+        if (FProcess && FProcess->state() == QProcess::Running)
+            return true;
+        FErrors = Folder() + QStringLiteral("/reader-%1.log").arg(QCoreApplication::applicationPid());
+        FProcess = std::make_unique<QProcess>();
+        FProcess->setStandardErrorFile(FErrors);
+        FProcess->start(dxftest::EzdxfPython(),
+                        {QDir(qEnvironmentVariable("VELTA_SOURCE_DIR")).filePath(QStringLiteral("tests/support/sheet_geometry.py")),
+                         QStringLiteral("--serve")});
+        if (!FProcess->waitForStarted(-1)) {
+            error = "the reader does not start: " + FProcess->errorString().toStdString();
+            FProcess.reset();
+            return false;
+        }
+        return true;
+    }
+
+    std::string Errors() const {
+        QFile f(FErrors);
+        return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
+    }
+
+    std::unique_ptr<QProcess> FProcess;
+    QString FErrors;
+};
+
+TReader& Reader() {
+    static TReader* reader = [] {
+        auto* r = new TReader;
+        // The reader ends with the application, before Qt's objects go.
+        qAddPostRoutine([] { Reader().Stop(); });
+        return r;
+    }();
+    return *reader;
 }
 
 // What the reader needs of one sheet.
@@ -82,6 +145,8 @@ QJsonObject Job(TCulvertVariant& v, const TBuiltSheet& s, const std::vector<TOpe
     job["title"] = s.Title;
     if (rules == TRules::Earlier)
         job["rules"] = QStringLiteral("earlier");
+    if (rules == TRules::OutlinesThroughTexts)
+        job["strokes"] = QStringLiteral("outlines");
     const double W = s.Settings.PaperWidth, H = s.Settings.PaperHeight;
     job["frame"] = QJsonArray{TDraftSheet::FrameLeft, TDraftSheet::FrameMargin, W - TDraftSheet::FrameMargin,
                               H - TDraftSheet::FrameMargin};
@@ -92,7 +157,7 @@ QJsonObject Job(TCulvertVariant& v, const TBuiltSheet& s, const std::vector<TOpe
         const bool view = e <= TDraftSheet::deCrossSection;
         // A table without rows draws nothing and keeps its point; the main indicators always have rows, and
         // the pitching works have them when any zone is pitched.
-        const bool filled = rules == TRules::All && (e == TDraftSheet::deMainIndicators ||
+        const bool filled = rules != TRules::Earlier && (e == TDraftSheet::deMainIndicators ||
                                                      (e == TDraftSheet::dePitchingWorks && Pitched(v)));
         if (!s.Settings.Checked[size_t(e)] || (!view && !filled && f.Left == f.Right && f.Bottom == f.Top))
             continue;
@@ -115,12 +180,9 @@ QJsonObject Job(TCulvertVariant& v, const TBuiltSheet& s, const std::vector<TOpe
     job["overlaps"] = QJsonArray{ElementLayer(TDraftSheet::deInletFacade), ElementLayer(TDraftSheet::deCrossSection)};
     // Where a head stands on the ground line over its footing drawn hidden under it.
     job["footings"] = QJsonArray{ElementLayer(TDraftSheet::deInletFacade)};
-    // Each text's width at height 1 as the sheet's font advances it.
-    QJsonObject advances;
-    TCadFont& font = SheetFont();
-    for (const QString& t : s.Texts)
-        advances[t] = font.GetTextWidth(t, 1, 1);
-    job["advances"] = advances;
+    // The font the sheet's texts are drawn with, TXT as the font generator made it for the build: the reader
+    // measures each text by the shapes of its file.
+    job["font"] = QStringLiteral(VELTA_FONTS_DIR "/TXT.shp");
     QJsonArray holes;
     for (const TOpening& o : openings)
         holes.append(QJsonObject{{"layers", QJsonArray{ElementLayer(TDraftSheet::deInletFacade),
@@ -194,6 +256,16 @@ QJsonObject Job(TCulvertVariant& v, const TBuiltSheet& s, const std::vector<TOpe
                                               : given.Channel + g * foot + q * height;
         levels["H3"] = Level("H3", h3);
     }
+    // The design's lengths a view prints as a dimension: the road's half widths on the design section in the
+    // long section, the structure's length between the pipe's ends in the plan (millimetres).
+    const double leftEdge = culvert->GetLeftRoadEdge().X, rightEdge = culvert->GetRightRoadEdge().X;
+    job["lengths"] = QJsonObject{
+        {ElementLayer(TDraftSheet::deLongSection),
+         QJsonArray{QJsonArray{std::round(-leftEdge * 1000), "the road's left half width"},
+                    QJsonArray{std::round(rightEdge * 1000), "the road's right half width"}}},
+        {ElementLayer(TDraftSheet::dePlan),
+         QJsonArray{QJsonArray{std::round((v.GetInletEndOffset() + v.GetOutletEndOffset()) * 1000),
+                               "the structure's length between the pipe's ends"}}}};
     job["long"] = QJsonObject{{"layer", ElementLayer(TDraftSheet::deLongSection)},
                               {"plan", ElementLayer(TDraftSheet::dePlan)},
                               {"kh", k},
@@ -309,12 +381,6 @@ TBuiltSheet BuildSheet(TCulvertVariant& variant, double scale, const QString& na
     if (alter)
         alter(s, drawing);
     s.Sheet.BeforeElement = nullptr;
-    std::set<QString> texts;
-    TDwgBlock* space = drawing.ModelSpace();
-    for (int32_t i = 0; i < space->Entities().Count(); ++i)
-        if (const auto* t = dynamic_cast<const TDwgText*>(space->Entities().GetEntity(i)))
-            texts.insert(t->Text());
-    s.Texts.assign(texts.begin(), texts.end());
     drawing.ExportDxf(s.Dxf);
     return s;
 }
@@ -333,16 +399,14 @@ std::vector<std::vector<std::string>> Problems(TCulvertVariant& variant, const s
     }
     file.write(QJsonDocument(QJsonObject{{"sheets", jobs}}).toJson(QJsonDocument::Compact));
     file.close();
-    QProcess process;
-    process.start(dxftest::EzdxfPython(),
-                  {QDir(qEnvironmentVariable("VELTA_SOURCE_DIR")).filePath(QStringLiteral("tests/support/sheet_geometry.py")),
-                   file.fileName()});
-    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        ADD_FAILURE() << "ezdxf could not check the sheets:\n" << process.readAllStandardError().toStdString();
+    std::string error;
+    const QJsonObject answer = Reader().Answer(file.fileName(), error);
+    if (!error.empty()) {
+        file.setAutoRemove(false);
+        ADD_FAILURE() << "ezdxf could not check the sheets of " << file.fileName().toStdString() << ":\n" << error;
         return result;
     }
-    const QJsonDocument document = QJsonDocument::fromJson(process.readAllStandardOutput());
-    const QJsonArray answers = document.object()["sheets"].toArray();
+    const QJsonArray answers = answer["sheets"].toArray();
     if (answers.size() != qsizetype(sheets.size())) {
         ADD_FAILURE() << "the reader answered " << answers.size() << " sheets of " << sheets.size();
         return result;

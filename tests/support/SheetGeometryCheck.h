@@ -9,7 +9,8 @@
 //   pitching works of a pitched variant) that draws nothing;
 // - an entity or a text standing more than 50 mm off the rest of its view, a text on a layer no element
 //   owns;
-// - two texts overprinting (texts boxed with the advances of the sheet's font, TXT as the build makes it);
+// - two texts overprinting (texts boxed by the reader with the shapes of the sheet's font file, TXT as the
+//   build makes it);
 // - a text of a view crossed by a stroke of the view that is not its own (sheet_texts.py): a line, a
 //   piece of a polyline, an arc or a circle crossing the text's box, its edges left aside by a fifth of the
 //   height; a text's own are its shelf and leaders (the strokes ending on a line 1 mm under its baseline,
@@ -40,7 +41,8 @@
 //   outlet field narrowing downstream.
 // Every problem is a line naming the sheet, the view, the entities and their coordinates. A sheet with
 // problems keeps its DXF and a PNG picture under sheet_geometry/ in the test's working folder, and the
-// reader's job beside them (sheet_geometry.py JOB.json reads them again).
+// reader's job beside them (sheet_geometry.py JOB.json reads them again). One reader, started on the first
+// check, reads every sheet a test program checks.
 #pragma once
 
 #include "culverts/model/CulvertsDraftSheet.h"
@@ -107,8 +109,6 @@ struct TBuiltSheet {
     double Scale = 0;
     TDraftSheet Sheet;
     TDraftSheet::TSettings Settings;
-    // The distinct texts the sheet writes, measured with the sheet's font for the reader.
-    std::vector<QString> Texts;
 };
 
 // The tray as a family lays it, where it leaves the variant's pipe line (a steep culvert's level heads,
@@ -144,8 +144,10 @@ struct TDesign {
 
 // The rules a check applies: all of them, or the earlier ones (frames, overprinting texts boxed at 0.8 of
 // their height a character, fills over an opening's centre, the tray, the heads' corners and the level
-// marks) for the rows of a family not yet run and marked under all of them.
-enum class TRules { All, Earlier };
+// marks) for the rows of a family not yet run and marked under all of them; or all of them but the foreign
+// strokes through texts, whose place only the closed outlines through texts take (the rows of a family not
+// yet marked under that rule).
+enum class TRules { All, Earlier, OutlinesThroughTexts };
 
 // Called after the sheet is built and before it is written: a test may move, add or change things.
 using TAlteration = std::function<void(TBuiltSheet&, TDrawing&)>;

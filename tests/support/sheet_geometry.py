@@ -1,6 +1,7 @@
 """Checks drawing sheets by their geometry, read with ezdxf, and prints the problems found as JSON.
 
-Usage: sheet_geometry.py JOB.json
+Usage: sheet_geometry.py JOB.json, or sheet_geometry.py --serve (job paths on standard input, one line of
+JSON answered for each)
 The job lists sheets, each with what the program reported and computed for it (see SheetGeometryCheck.h):
   dxf, png          the written file, and where a picture of it goes when the sheet has problems
   title             how a problem names the sheet
@@ -8,7 +9,7 @@ The job lists sheets, each with what the program reported and computed for it (s
   elements          {layer: {"frame": [l, b, r, t], "view": bool}}: each drawn element on a layer of its
                     own with the frame it reported; views are drawings, the rest tables
   scales            {layer: sheet millimetres a metre} of each view
-  advances          {text: width at height 1 and width factor 1} as the sheet's font writes each text
+  font              the SHP file of the sheet's font, TXT, whose shapes give each text's width
   quantities        the tables of quantities (no negative number)
   overlaps          the views whose congruent outlines (neighbouring pipe lines) may touch, not overlap
   footings          the views whose heads stand on a ground line over footings drawn hidden under it
@@ -34,6 +35,7 @@ import sys
 import ezdxf
 import sheet_texts
 from ezdxf import bbox
+from ezdxf.math import Matrix44, Vec3
 from ezdxf.lldxf.encoding import decode_dxf_unicode
 from ezdxf.tools.text import caret_decode
 
@@ -51,12 +53,177 @@ def box_text(b):
     return "[%.2f, %.2f, %.2f, %.2f]" % tuple(b)
 
 
-# --- texts: a box as wide as the sheet's CAD font writes them, from the advances the job measured with
-# the font (per unit of height at width factor 1); a text the job did not measure gets the font's widest
-# average, 0.95 of the height a character
+# --- texts: a box as wide as the sheet's CAD font writes them, each character as far as the font's shape of
+# it moves the pen (read from the font's SHP file by the reader itself, see ShpFont); a character the font
+# has no shape for takes the font's fallback's, and without a font a character is 0.95 of the height wide
 
 CHARACTER_WIDTH = 0.95
-ADVANCES = {}
+FONT = None
+
+
+def shp_numbers(text):
+    """The bytes of an SHP shape's definition: a number written with a leading 0 is hexadecimal; the
+    bracketed pairs are signed decimal offsets."""
+    out = []
+    for token in re.findall(r"-?\w+", text):
+        out.append(int(token, 16) if token.startswith("0") and len(token) > 1 else int(token))
+    return out
+
+
+def signed(b):
+    return b - 256 if b > 127 else b
+
+
+# The sixteen directions of an SHP vector code, counter-clockwise from east.
+SHP_DIRECTIONS = [(1, 0), (1, 0.5), (1, 1), (0.5, 1), (0, 1), (-0.5, 1), (-1, 1), (-1, 0.5),
+                  (-1, 0), (-1, -0.5), (-1, -1), (-0.5, -1), (0, -1), (0.5, -1), (1, -1), (1, -0.5)]
+
+
+class ShpFont:
+    """An SHP font read from its file: for each character the pen's move along the baseline when the shape is
+    drawn, in units of the font's height above the baseline (the first number of its header)."""
+
+    # The fallbacks of a character the font lacks, in order: ?, #, $, _, *.
+    FALLBACKS = (63, 35, 36, 95, 42)
+
+    def __init__(self, path):
+        self.shapes = {}
+        self.above = 1.0
+        unifont = False
+        code = None
+        body = []
+        with open(path, encoding="latin-1") as f:
+            lines = [line.split(";", 1)[0].strip() for line in f]
+        entries = []
+        for line in lines:
+            if not line:
+                continue
+            if line.startswith("*"):
+                if code is not None:
+                    entries.append((code, body))
+                head = line[1:].split(",")
+                unifont = unifont or head[0].upper() == "UNIFONT"
+                code = head[0].upper()
+                body = []
+            else:
+                body.append(line)
+        if code is not None:
+            entries.append((code, body))
+        for code, body in entries:
+            numbers = shp_numbers(",".join(body))
+            if code in ("UNIFONT", "0") or code == "00000" and not unifont:
+                if numbers:
+                    self.above = float(numbers[0]) or 1.0
+                continue
+            number = int(code, 16) if code.startswith("0") else int(code)
+            self.shapes[number] = numbers
+        self.unifont = unifont
+        self.moves = {}
+        self.fallback = next((c for c in self.FALLBACKS if c in self.shapes), None)
+
+    def move(self, code, depth=0):
+        """The pen's (dx, dy) after the shape of Code is drawn, in the font's units."""
+        if code in self.moves:
+            return self.moves[code]
+        b = self.shapes.get(code, [])
+        x = y = 0.0
+        scale = 1.0
+        stack = []
+        i = 0
+        skip = False
+
+        def take(n):
+            nonlocal i
+            out = b[i:i + n]
+            i += n
+            return out + [0] * (n - len(out))
+
+        while i < len(b):
+            c = b[i]
+            i += 1
+            dx = dy = 0.0
+            if c == 0:
+                break
+            elif c in (1, 2):
+                pass
+            elif c == 3:
+                (f,) = take(1)
+                if not skip and f:
+                    scale /= f
+            elif c == 4:
+                (f,) = take(1)
+                if not skip:
+                    scale *= f
+            elif c == 5:
+                if not skip:
+                    stack.append((x, y))
+            elif c == 6:
+                if not skip and stack:
+                    x, y = stack.pop()
+            elif c == 7:
+                sub = (lambda h: h[0] * 256 + h[1])(take(2)) if self.unifont else take(1)[0]
+                if depth < 8:
+                    mx, my = self.move(sub, depth + 1)
+                    dx, dy = mx, my
+            elif c == 8:
+                p, q = take(2)
+                dx, dy = signed(p), signed(q)
+            elif c == 9:
+                while True:
+                    p, q = take(2)
+                    if p == 0 and q == 0:
+                        break
+                    dx, dy = dx + signed(p), dy + signed(q)
+            elif c == 10:
+                r, o = take(2)
+                o = signed(o)
+                start, count = (abs(o) >> 4) & 7, abs(o) & 7 or 8
+                turn = -1 if o < 0 else 1
+                a1 = math.radians(45 * start)
+                a2 = math.radians(45 * (start + turn * count))
+                dx, dy = r * (math.cos(a2) - math.cos(a1)), r * (math.sin(a2) - math.sin(a1))
+            elif c == 11:
+                so, eo, rh, rl, o = take(5)
+                r = rh * 256 + rl
+                o = signed(o)
+                start, count = (abs(o) >> 4) & 7, abs(o) & 7
+                turn = -1 if o < 0 else 1
+                a1 = math.radians(45 * start + turn * so * 45 / 256)
+                a2 = math.radians(45 * (start + turn * count) + turn * eo * 45 / 256)
+                dx, dy = r * (math.cos(a2) - math.cos(a1)), r * (math.sin(a2) - math.sin(a1))
+            elif c == 12:
+                p, q, _ = take(3)
+                dx, dy = signed(p), signed(q)
+            elif c == 13:
+                while True:
+                    p, q = take(2)
+                    if p == 0 and q == 0:
+                        break
+                    take(1)
+                    dx, dy = dx + signed(p), dy + signed(q)
+            elif c == 14:
+                # The next command is for vertical text only.
+                skip = True
+                continue
+            else:
+                ux, uy = SHP_DIRECTIONS[c & 15]
+                dx, dy = (c >> 4) * ux, (c >> 4) * uy
+            if not skip:
+                x, y = x + dx * scale, y + dy * scale
+            skip = False
+        self.moves[code] = (x, y)
+        return x, y
+
+    def width(self, text):
+        """The width of Text at height 1 and width factor 1."""
+        for a, b in (("%%c", "\u2205"), ("%%d", "\u00b0"), ("%%p", "\u00b1")):
+            text = re.sub(re.escape(a), b, text, flags=re.IGNORECASE)
+        w = 0.0
+        for ch in text:
+            code = ord(ch) if ord(ch) in self.shapes else self.fallback
+            if code is not None:
+                w += self.move(code)[0]
+        return w / self.above
 
 
 class Text:
@@ -65,9 +232,7 @@ class Text:
         self.text = decode_dxf_unicode(caret_decode(e.dxf.text))
         self.x, self.y = e.dxf.insert.x, e.dxf.insert.y
         self.h = h = e.dxf.get("height", 2.5)
-        advance = ADVANCES.get(self.text)
-        if advance is None:
-            advance = len(self.text) * CHARACTER_WIDTH
+        advance = FONT.width(self.text) if FONT else len(self.text) * CHARACTER_WIDTH
         self.wf = e.dxf.get("width", 1.0)
         w = advance * h * self.wf
         self.rotation = e.dxf.get("rotation", 0.0) % 360
@@ -192,7 +357,10 @@ class Sheet:
         self.layers = {}
         self.texts = []
         self.hatches = []  # (description, strokes, polygons)
-        self.cache = cache = bbox.Cache()
+        self.cache = bbox.Cache()
+        # Each entity's extents, worked out once (see box()), and each block's pieces (see block_pieces()).
+        self.boxes = {}
+        self.blocks = {}
         for e in self.msp:
             layer = self.layers.setdefault(e.dxf.layer, {"entities": [], "texts": [], "strokes": [], "arcs": []})
             kind = e.dxftype()
@@ -206,15 +374,11 @@ class Sheet:
             if kind == "ARC" and e.dxf.radius > 0:
                 layer["arcs"].append(Arc(e))
             if kind == "INSERT" and e.dxf.name.startswith("*"):
-                strokes = []
-                polygons = []
-                for v in e.virtual_entities():
-                    strokes.extend(strokes_of(v))
-                    if v.dxftype() in ("SOLID", "TRACE"):
-                        polygons.append(solid_corners(v))
+                strokes, polygons, b = self.hatch_pieces(e)
                 self.hatches.append(
                     ("hatch %s at %s on %s" % (e.dxf.name, fmt(e.dxf.insert.x, e.dxf.insert.y), e.dxf.layer),
                      strokes, polygons))
+                self.boxes[id(e)] = b
             elif kind in ("SOLID", "TRACE"):
                 p = solid_corners(e)
                 self.hatches.append(("fill %s on %s" % (kind, e.dxf.layer), [], [p]))
@@ -225,23 +389,116 @@ class Sheet:
                         polygons.append([(v[0], v[1]) for v in path.vertices])
                 self.hatches.append(("hatch on %s" % e.dxf.layer, [], polygons))
         for layer in self.layers.values():
-            ext = bbox.extents(layer["entities"], cache=cache) if layer["entities"] else None
             b = [math.inf, math.inf, -math.inf, -math.inf]
-            if ext is not None and ext.has_data:
-                b = [ext.extmin.x, ext.extmin.y, ext.extmax.x, ext.extmax.y]
+            for e in layer["entities"]:
+                eb = self.box(e)
+                if eb is not None:
+                    b = [min(b[0], eb[0]), min(b[1], eb[1]), max(b[2], eb[2]), max(b[3], eb[3])]
             for t in layer["texts"]:
                 b = [min(b[0], t.box[0]), min(b[1], t.box[1]), max(b[2], t.box[2]), max(b[3], t.box[3])]
             layer["box"] = b
+
+    def block_pieces(self, name):
+        """The pieces of a block in its own coordinates, read once a sheet: the points of its straight
+        strokes (two a stroke) with each stroke's outline vertex count, its fills' corners, the blocks it
+        inserts (name, matrix) and its other entities."""
+        if name not in self.blocks:
+            points, counts, fills, inserts, others = [], [], [], [], []
+            for v in self.doc.blocks.get(name) or []:
+                kind = v.dxftype()
+                if kind in ("LINE", "POLYLINE", "LWPOLYLINE"):
+                    for st in strokes_of(v):
+                        points.extend((Vec3(st[0], st[1]), Vec3(st[2], st[3])))
+                        counts.append(st[4])
+                elif kind in ("SOLID", "TRACE"):
+                    fills.append([Vec3(x, y) for x, y in solid_corners(v)])
+                elif kind == "INSERT":
+                    inserts.append((v.dxf.name, v.matrix44()))
+                else:
+                    others.append(v)
+            self.blocks[name] = (points, counts, fills, inserts, others)
+        return self.blocks[name]
+
+    def inserted_box(self, name, m, depth=0):
+        """The extents of block Name drawn through matrix M: its strokes' and fills' points and those of the
+        blocks it inserts, moved by M; its other entities sized by ezdxf on a moved copy."""
+        points, _, fills, inserts, others = self.block_pieces(name)
+        moved = list(m.transform_vertices(points + [p for f in fills for p in f]))
+        b = None
+        if moved:
+            b = (min(p.x for p in moved), min(p.y for p in moved), max(p.x for p in moved), max(p.y for p in moved))
+        pieces = []
+        if depth < 8:
+            pieces.extend(self.inserted_box(n, Matrix44.chain(mi, m), depth + 1) for n, mi in inserts)
+        for v in others:
+            copy = v.copy()
+            copy.transform(m)
+            pieces.append(self.box(copy, keep=False))
+        for pb in pieces:
+            if pb is not None:
+                b = pb if b is None else (min(b[0], pb[0]), min(b[1], pb[1]), max(b[2], pb[2]), max(b[3], pb[3]))
+        return b
+
+    def hatch_pieces(self, e):
+        """A hatch insert's strokes (x1, y1, x2, y2, outline vertex count) and fills as drawn on the sheet,
+        from its block's straight pieces moved by the insert, and its extents (the blocks it inserts
+        included)."""
+        m = e.matrix44()
+        points, counts, fills, _, _ = self.block_pieces(e.dxf.name)
+        moved = list(m.transform_vertices(points))
+        strokes = [(moved[2 * i].x, moved[2 * i].y, moved[2 * i + 1].x, moved[2 * i + 1].y, n)
+                   for i, n in enumerate(counts)]
+        polygons = [[(p.x, p.y) for p in m.transform_vertices(f)] for f in fills]
+        return strokes, polygons, self.inserted_box(e.dxf.name, m)
+
+    def box(self, e, keep=True):
+        """The extents (left, bottom, right, top) of an entity other than a text, None for one without any:
+        lines, polylines of straight pieces, circles and arcs worked out here, the rest by ezdxf. Keep false
+        for an entity that lives no longer than the caller (a moved copy of a hatch block's piece), whose id may
+        be taken again."""
+        key = id(e)
+        if keep and key in self.boxes:
+            return self.boxes[key]
+        kind = e.dxftype()
+        b = None
+        if kind == "LINE":
+            s, t = e.dxf.start, e.dxf.end
+            b = (min(s.x, t.x), min(s.y, t.y), max(s.x, t.x), max(s.y, t.y))
+        elif kind == "LWPOLYLINE" and len(e) > 0 and not any(p[2] for p in e.get_points("xyb")):
+            pts = e.get_points("xy")
+            b = (min(p[0] for p in pts), min(p[1] for p in pts), max(p[0] for p in pts), max(p[1] for p in pts))
+        elif (kind == "POLYLINE" and e.is_2d_polyline and len(e.vertices) > 0
+              and not any(v.dxf.bulge for v in e.vertices)):
+            pts = [v.dxf.location for v in e.vertices]
+            b = (min(p.x for p in pts), min(p.y for p in pts), max(p.x for p in pts), max(p.y for p in pts))
+        elif kind == "CIRCLE":
+            c, r = e.dxf.center, e.dxf.radius
+            b = (c.x - r, c.y - r, c.x + r, c.y + r)
+        elif kind == "ARC":
+            c, r = e.dxf.center, e.dxf.radius
+            a1 = e.dxf.start_angle % 360
+            span = (e.dxf.end_angle % 360 - a1) % 360 or 360
+            # The ends and every quadrant point the arc passes.
+            angles = [a1, a1 + span] + [q for q in range(0, 720, 90) if a1 < q < a1 + span]
+            xs = [c.x + r * math.cos(math.radians(a)) for a in angles]
+            ys = [c.y + r * math.sin(math.radians(a)) for a in angles]
+            b = (min(xs), min(ys), max(xs), max(ys))
+        else:
+            ext = bbox.extents([e], cache=self.cache if keep else None)
+            if ext.has_data:
+                b = (ext.extmin.x, ext.extmin.y, ext.extmax.x, ext.extmax.y)
+        if keep:
+            self.boxes[key] = b
+        return b
 
     def outliers(self, layer, frame):
         """The entities of a layer that reach outside Frame, each named with its extents."""
         out = []
         l, b, r, t = frame
         for e in self.layers[layer]["entities"]:
-            ext = bbox.extents([e], cache=self.cache)
-            if not ext.has_data:
+            eb = self.box(e)
+            if eb is None:
                 continue
-            eb = [ext.extmin.x, ext.extmin.y, ext.extmax.x, ext.extmax.y]
             if eb[0] < l - FRAME_SLACK or eb[1] < b - FRAME_SLACK or eb[2] > r + FRAME_SLACK or eb[3] > t + FRAME_SLACK:
                 out.append("%s %s" % (e.dxftype(), box_text(eb)))
         for tx in self.layers[layer]["texts"]:
@@ -613,7 +870,8 @@ def check_long(sheet, job, problems):
 
 # --- dimensions: a line with a 2 mm tick across each end at its middle, and the number written along it
 
-# A dimension prints whole millimetres.
+# A dimension prints whole millimetres. (A decimal number near a dimension line is a level mark: series 1484
+# writes the road edge's level under the half width's dimension.)
 NUMBER = re.compile(r"^[-\u2212]?\d+$")
 TICK = 2.0
 
@@ -702,6 +960,45 @@ def check_dimensions(sheet, job, problems):
             if abs(value - mm) > 0.5 + 1e-6 * mm:
                 problems.append("%s: dimension %s measures %.1f (%.2f mm %s at 1:%g)"
                                 % (name, t.name(), mm, length, where, round(1000 / k)))
+
+
+def check_design_lengths(sheet, job, problems):
+    """Each length of the design a view shows (job "lengths": {layer: [[millimetres, what]]}) is printed by
+    one of the view's dimensions (whose line measures it, check_dimensions): a dimension drawn over a length
+    of its own agrees with its line but not with the design."""
+    for name, lengths in job.get("lengths", {}).items():
+        layer = sheet.layers.get(name)
+        if layer is None:
+            continue
+        printed = []
+        for line in dimension_lines(layer):
+            t = dimension_text(line, layer["texts"])
+            if t is not None:
+                printed.append(float(t.text.strip().replace("\u2212", "-").replace(",", ".")))
+        for mm, what in lengths:
+            if not any(abs(p - mm) <= 0.5 for p in printed):
+                problems.append("%s: no dimension prints %s, %d mm (the view's dimensions print %s)"
+                                % (name, what, mm, ", ".join("%g" % p for p in sorted(set(printed))) or "nothing"))
+
+
+# --- scale captions: a view's "1:N" (N of 10 or more; a slope's "1:1.5" is not a scale) is its scale
+
+SCALE = re.compile(r"(?<![\d.,])1:(\d+(?:[.,]\d+)?)")
+
+
+def check_scales(sheet, job, problems):
+    """Every scale a view's caption prints is the scale the view is drawn at."""
+    for name, k in job.get("scales", {}).items():
+        layer = sheet.layers.get(name)
+        if layer is None:
+            continue
+        scale = 1000.0 / k
+        for t in layer["texts"]:
+            for m in SCALE.finditer(t.text):
+                n = float(m.group(1).replace(",", "."))
+                if n >= 10 and abs(n - scale) > 0.5:
+                    problems.append("%s: caption %s prints the scale 1:%s; the view is drawn at 1:%g"
+                                    % (name, t.name(), m.group(1), round(scale)))
 
 
 # --- leaders: a callout's shelf under, on or over its first line, leaders from an end of the shelf
@@ -994,21 +1291,28 @@ def box_gap(a, b):
 
 def check_strays(sheet, job, problems):
     """Every entity of a view lies within STRAY_MARGIN of the view's other entities, every text within it
-    of the view's entities; a text on a layer no element owns is a problem too."""
+    of the view's entities; a text or any other entity on a layer no element owns (a hatch the builder put on
+    the drawing's layer 0) is a problem too."""
     owned = set(job["elements"]) | {"FRAME"}
     for name, layer in sheet.layers.items():
         if name not in owned:
             for t in layer["texts"][:8]:
                 problems.append("text %s lies on a layer no element of the sheet owns" % t.name())
+            kinds = {}
+            for e in layer["entities"]:
+                kinds[e.dxftype()] = kinds.get(e.dxftype(), 0) + 1
+            if kinds:
+                problems.append("layer %s, which no element of the sheet owns, holds %s"
+                                % (name, ", ".join("%d %s" % (n, k) for k, n in sorted(kinds.items()))))
     for name, element in job["elements"].items():
         layer = sheet.layers.get(name)
         if layer is None or not element["view"]:
             continue
         boxes = []
         for e in layer["entities"]:
-            ext = bbox.extents([e], cache=sheet.cache)
-            if ext.has_data:
-                boxes.append((e, (ext.extmin.x, ext.extmin.y, ext.extmax.x, ext.extmax.y)))
+            eb = sheet.box(e)
+            if eb is not None:
+                boxes.append((e, eb))
         if not boxes:
             continue
         # The two most outlying values of each side, so that the box of all but one entity is at hand.
@@ -1337,6 +1641,10 @@ def check_overlaps(sheet, job, problems):
 
 
 def draw_png(sheet, path, size):
+    """A picture of the sheet, black on white at about 3 pixels a millimetre: every line, polyline, arc and
+    circle (a hatch's block exploded into its pieces) as thin strokes, every text at its place, height and
+    angle in a stand-in font. Drawn from the pieces the reader found, not through a full DXF renderer, so
+    that a failing sheet's picture costs a second, not half a minute."""
     import logging
 
     import matplotlib
@@ -1346,34 +1654,52 @@ def draw_png(sheet, path, size):
 
     matplotlib.use("Agg")
     import matplotlib.pyplot as plt
-    from ezdxf.addons.drawing import Frontend, RenderContext
-    from ezdxf.addons.drawing.matplotlib import MatplotlibBackend
-    from ezdxf.addons.drawing.properties import LayoutProperties
+    from matplotlib.collections import LineCollection
+    from ezdxf import path as dxfpath
 
-    # About 3 pixels a millimetre of the sheet, black on white.
+    segments = []
+
+    def add(e):
+        kind = e.dxftype()
+        if kind == "LINE":
+            segments.append(((e.dxf.start.x, e.dxf.start.y), (e.dxf.end.x, e.dxf.end.y)))
+        elif kind == "INSERT":
+            for v in e.virtual_entities():
+                add(v)
+        elif kind in ("LWPOLYLINE", "POLYLINE", "ARC", "CIRCLE", "ELLIPSE", "SPLINE", "SOLID", "TRACE"):
+            try:
+                pts = [(v.x, v.y) for v in dxfpath.make_path(e).flattening(0.05)]
+            except (TypeError, ValueError):
+                return
+            segments.extend(zip(pts, pts[1:]))
+
+    for e in sheet.msp:
+        if e.dxftype() != "TEXT":
+            add(e)
     fig = plt.figure(figsize=(size[0] / 100, size[1] / 100))
     ax = fig.add_axes([0, 0, 1, 1])
-    properties = LayoutProperties.from_layout(sheet.msp)
-    properties.set_colors("#ffffff")
-    Frontend(RenderContext(sheet.doc), MatplotlibBackend(ax)).draw_layout(
-        sheet.msp, finalize=True, layout_properties=properties)
+    ax.set_xlim(0, size[0])
+    ax.set_ylim(0, size[1])
+    ax.set_axis_off()
+    ax.add_collection(LineCollection(segments, colors="black", linewidths=0.2))
+    # A millimetre of the sheet is 0.01 inch of the figure, 0.72 point: a text's capitals are its height.
+    for t in sheet.texts:
+        ax.text(t.x, t.y, t.text, fontsize=t.h * 0.72 / 0.7, rotation=t.rotation, rotation_mode="anchor",
+                ha="left", va="baseline", color="black")
     fig.savefig(path, dpi=300, facecolor="#ffffff")
     plt.close(fig)
 
 
-def main(path):
-    with open(path, encoding="utf-8") as f:
-        job = json.load(f)
-    global CHARACTER_WIDTH
+def check_sheets(job):
+    """The problems of each sheet of a job, in its order."""
+    global CHARACTER_WIDTH, FONT
     out = []
     for s in job["sheets"]:
         # The earlier rules: texts boxed at 0.8 of their height a character, openings tested at their
         # centres, none of the rules of dimensions, leaders, strays, tables, overlaps and the plan.
         earlier = s.get("rules") == "earlier"
         CHARACTER_WIDTH = 0.8 if earlier else 0.95
-        ADVANCES.clear()
-        if not earlier:
-            ADVANCES.update(s.get("advances", {}))
+        FONT = None if earlier or not s.get("font") else font(s["font"])
         sheet = Sheet(s["dxf"])
         problems = []
         check_frames(sheet, s, problems)
@@ -1383,11 +1709,16 @@ def main(path):
         else:
             check_openings(sheet, s, problems)
             check_dimensions(sheet, s, problems)
+            check_design_lengths(sheet, s, problems)
+            check_scales(sheet, s, problems)
             check_leaders(sheet, s, problems)
             check_strays(sheet, s, problems)
             check_tables(sheet, s, problems)
             check_overlaps(sheet, s, problems)
-            sheet_texts.check_strokes_through_texts(sheet, s, problems, sys.modules[__name__])
+            if s.get("strokes") == "outlines":
+                check_texts_on_lines(sheet, s, problems)
+            else:
+                sheet_texts.check_strokes_through_texts(sheet, s, problems, sys.modules[__name__])
             check_marks_on_shelves(sheet, s, problems)
             check_footings(sheet, s, problems)
         if s.get("long"):
@@ -1398,8 +1729,48 @@ def main(path):
         if problems and s.get("png"):
             draw_png(sheet, s["png"], (s["frame"][2] + 5, s["frame"][3] + 5))
         out.append(problems)
-    json.dump({"sheets": out}, sys.stdout, ensure_ascii=False)
+    return {"sheets": out}
+
+
+FONTS = {}
+
+
+def font(path):
+    """The font of the SHP file at Path, read once a reader."""
+    if path not in FONTS:
+        FONTS[path] = ShpFont(path)
+    return FONTS[path]
+
+
+def read_job(path):
+    with open(path, encoding="utf-8") as f:
+        return json.load(f)
+
+
+def serve():
+    """Answers the jobs named on standard input, one path a line, each with one line of JSON: a test
+    program's sheets all read by one reader, which imports ezdxf once. A job the reader fails on answers
+    {"error": traceback} and the reader goes on with the next."""
+    import traceback
+
+    for line in sys.stdin:
+        path = line.strip()
+        if not path:
+            continue
+        try:
+            answer = check_sheets(read_job(path))
+        except Exception:
+            answer = {"error": traceback.format_exc()}
+        sys.stdout.write(json.dumps(answer, ensure_ascii=False) + "\n")
+        sys.stdout.flush()
+
+
+def main(path):
+    json.dump(check_sheets(read_job(path)), sys.stdout, ensure_ascii=False)
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    if sys.argv[1] == "--serve":
+        serve()
+    else:
+        main(sys.argv[1])

@@ -125,8 +125,10 @@ TPitchings TBoxCulvertConstruction2119::GetPitchingTypesForHole(int32_t holeCoun
     if (index < 0)
         throw Exception(culvertsmsg::BadHoleSize());
     const double q = discharge / holeCount;
+    // No ГП plates: the series' pitching works (those of the box base) have no works of ГП plates in a
+    // channel, so a culvert is never pitched with them.
     TPitchings result;
-    for (int32_t type = -1; type <= 2; ++type)
+    for (int32_t type = -1; type <= 1; ++type)
         result.push_back(PitchingTypeToStr(type));
     if (RockFill[index] >= q - WidthTolerance)
         result.push_back(PitchingTypeToStr(3));

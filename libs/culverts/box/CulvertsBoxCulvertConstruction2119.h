@@ -41,8 +41,9 @@ public:
     THeadTypes GetHeadTypesForHole(int32_t holeCount, int32_t passing, double holeWidth, double holeHeight,
                                    double discharge, int32_t soilType, bool inlet, uint8_t roadKind,
                                    uint8_t kind) override;
-    // "Без укрепления" to "Плиты ГП", and "Каменная наброска" while q is within the width's rock-fill
-    // limit; a width outside the table raises the hole-size message.
+    // "Без укрепления" to "Плиты П1" (no ГП plates, which the series' pitching works do not count in a
+    // channel), and "Каменная наброска" while q is within the width's rock-fill limit; a width outside the
+    // table raises the hole-size message.
     TPitchings GetPitchingTypesForHole(int32_t holeCount, uint8_t roadKind, double holeWidth, double holeHeight,
                                        double discharge, uint8_t kind) override;
     // The inherited pages; the main page shows a road and keeps it.

@@ -57,9 +57,6 @@ public:
     double GetHeadWingLength(bool flag);
 
     // --- base operations
-    // True: the pitching works list ГП plates in every zone from the series' own works rows, as the
-    // ordinary box does, so that a culvert pitched with them does not lose its works.
-    bool CopiesPlatesGpInEveryZone() const override { return true; }
     // Only a TBoxCulvertConstruction2119, else "Неверно задан объект" (the variant keeps its
     // construction); then as the box base.
     void SetConstruction(TCulvertConstruction* construction) override;

@@ -7,8 +7,10 @@
 #include "culverts/box/CulvertsCustomBoxCulvertConstruction.h"
 #include "culverts/model/CulvertsConstructionLibraryNode.h"
 #include "culverts/model/CulvertsCulvert.h"
+#include "culverts/model/CulvertsGpSlopeBlocks.h"
 #include "culverts/model/CulvertsLib.h"
 #include "culverts/model/CulvertsMessages.h"
+#include "culverts/model/CulvertsPitchingRoutines.h"
 #include "culverts/model/CulvertsPrecisions.h"
 #include "culverts/model/CulvertsRecordStreams.h"
 #include "orvicad/core/Array.h"
@@ -156,6 +158,7 @@ public:
         std::memcpy(FBytes.data() + to, row.Bytes().constData() + from, size_t(count));
     }
     const char* Data() const { return FBytes.constData(); }
+    char* Data() { return FBytes.data(); }
 
 private:
     QByteArray FBytes{TCustomBoxCulvertVariant::PitchingWorksRecordSize, '\0'};
@@ -174,7 +177,12 @@ struct TZoneCopies {
 };
 
 // The copies of each zone by pitching type; an empty list of a type copies nothing. The copies of type 2
-// (ГП plates) serve the kinds that copy those plates in every zone (CopiesPlatesGpInEveryZone).
+// (ГП plates) serve the kinds that copy those plates in every zone (CopiesPlatesGpInEveryZone). A channel's
+// ranges of type 2 reach into the bytes a slope's ranges start at (the inlet channel's stop ends at 127,
+// the inlet slope's area starts at 120; the outlet channel's stop and the outlet slope's area share 292 to
+// 299; each slope's ГП-1 mass and its crushed stone share one place): a slope takes its area and its
+// crushed stone from bytes of its own row no range reads (inlet slope 136 and 216, outlet slope 308 and
+// 44), so that no value of a row stands in two columns.
 const TZoneCopies InChannelCopies[4] = {
     {76, {{0, 28, 0}, {8, 36, 0}, {96, 52, -2}, {120, 44, 0}, {128, 60, 0}, {144, 68, 0}}},
     {92, {{0, 28, 0}, {8, 36, 0}, {16, 44, 12}, {92, 56, 20}, {136, 84, 0}, {144, 76, 0}}},
@@ -184,7 +192,7 @@ const TZoneCopies InChannelCopies[4] = {
 const TZoneCopies InSlopeCopies[4] = {
     {116, {{152, 76, 0}, {160, 84, 0}, {244, 92, 0}, {252, 100, 0}, {268, 108, 0}}},
     {144, {{152, 92, 0}, {160, 100, 0}, {168, 108, 12}, {244, 120, 0}, {260, 136, 0}, {268, 128, 0}}},
-    {200, {{152, 120, 16}, {188, 144, 28}, {216, 172, 28}, {244, 192, 8}}},
+    {224, {{152, 136, 0}, {160, 128, 0}, {188, 144, 28}, {216, 172, 28}, {244, 216, 0}}},
     {0, {}},
 };
 const TZoneCopies OutChannelCopies[4] = {
@@ -196,26 +204,8 @@ const TZoneCopies OutChannelCopies[4] = {
 const TZoneCopies OutSlopeCopies[4] = {
     {204, {{400, 164, 0}, {408, 172, 0}, {492, 180, 0}, {500, 188, 0}, {516, 196, 0}}},
     {256, {{400, 204, 0}, {408, 212, 0}, {416, 220, 12}, {492, 232, 0}, {508, 248, 0}, {516, 240, 0}}},
-    {372, {{400, 292, 16}, {436, 316, 28}, {464, 344, 28}, {492, 364, 8}}},
+    {372, {{400, 308, 0}, {408, 300, 0}, {436, 316, 28}, {464, 344, 28}, {492, 44, 0}}},
     {0, {}},
-};
-
-// The totals of the record: each position and the positions it sums.
-struct TTotal {
-    int32_t At;
-    std::vector<int32_t> Parts;
-};
-const TTotal Totals[] = {
-    {524, {0, 152, 276, 400}},
-    {532, {8, 160, 284, 408}},
-    {540, {20, 172, 420}},
-    {556, {96, 352}},
-    {564, {120, 244, 376, 492}},
-    {572, {128, 104, 252, 384, 360, 500}},
-    {596, {136, 260, 508}},
-    {604, {144, 268, 392, 516}},
-    {612, {112, 368}},
-    {620, {8, 20, 40, 68, 120, 136, 284, 96, 296, 324, 376, 352}},
 };
 
 // |(x1 - x2) / (y1 - y2)| of a slope line: its horizontal run per unit of height.
@@ -914,13 +904,27 @@ void TCustomBoxCulvertVariant::FillPitchingWorks(TArray& data) {
         scaleBlock(area / b, {408, 420, 492, 500, 508, 516}, 416);
     }
 
+    // ГП plates on a slope: the blocks the plan lays there up the design's slope (its rows hold none),
+    // squares of 2.4 m and single plates of 1.2 m, each with its count, concrete, the crushed stone 0.1 m
+    // under it and its mass at 2.5 t/m3.
+    auto slopeBlocks = [&](int32_t type, bool inletZone, int32_t at) {
+        if (type != 2 || !platesEverywhere)
+            return;
+        const TGpBlockCount blocks = GpSlopeBlocks(*this, inletZone == rising);
+        for (const auto& [count, size] : {std::pair{blocks.Big, 2.4}, std::pair{blocks.Small, 1.2}}) {
+            const double area = double(count) * size * size;
+            record.SetInt(at, int32_t(count));
+            record.SetDouble(at + 4, area * GetChannelPitchingThickness(2));
+            record.SetDouble(at + 12, area * 0.1);
+            record.SetDouble(at + 20, 2.5 * area * GetChannelPitchingThickness(2));
+            at += 28;
+        }
+    };
+    slopeBlocks(FInSlopePitching, true, 188);
+    slopeBlocks(FOutSlopePitching, false, 436);
+
     // 8. Totals.
-    for (const TTotal& total : Totals) {
-        double sum = 0;
-        for (int32_t at : total.Parts)
-            sum += record.Double(at);
-        record.SetDouble(total.At, sum);
-    }
+    SumPitchingWorksTotals(record.Data(), FInChannelPitching, FOutChannelPitching);
 
     // 9. The ending of a monolithic or plate outlet channel.
     if (FOutChannelPitching == 0 || FOutChannelPitching == 1) {

@@ -9,6 +9,7 @@
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsLib.h"
 #include "culverts/model/CulvertsMessages.h"
+#include "culverts/model/CulvertsPitchingRoutines.h"
 #include "culverts/model/CulvertsDrawPrimitives.h"
 #include "orvicad/core/Array.h"
 #include "orvicad/core/PosArray.h"
@@ -441,6 +442,7 @@ void TCustomGofferedRoundCulvertVariant::FillPitchingWorks(TArray& data) {
             sum += row.Double(t.From[k]);
         row.SetDouble(t.To, sum);
     }
+    MoveRockFillToRockTotals(row.Data(), FInChannelPitching, FOutChannelPitching);
 
     // The ending of an outlet channel of concrete or slabs.
     if (FOutChannelPitching >= 0 && FOutChannelPitching <= 2) {

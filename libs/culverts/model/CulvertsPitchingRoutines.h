@@ -35,6 +35,15 @@ TPlateSplit SplitLengthIntoPlates(double length);
 // where they overhang the slope).
 int64_t SlopePlateRows(double length, double& rest);
 
+// The totals of a 708-byte pitching works record (bytes 524 to 627) from its zones' fields. A channel of
+// rock fill (type 3) holds its rock and the rock's mass in its block's third group, where the other types
+// hold their stops' concrete and mass: that rock counts to the total rock, never to the stops.
+void SumPitchingWorksTotals(char* record, int32_t inChannelType, int32_t outChannelType);
+
+// Moves the rock of the rock-fill channels (type 3) of a 708-byte pitching works record, once its totals
+// are summed, from the stops' concrete (556) and mass (612) to the total rock (596).
+void MoveRockFillToRockTotals(char* record, int32_t inChannelType, int32_t outChannelType);
+
 // The points of the variant's existing-ground section in their order; none without a culvert.
 std::vector<TCadPos> VariantGroundPoints(const TCulvertVariant& variant);
 

@@ -194,6 +194,7 @@ public:
         std::memcpy(FBytes + offset, from, size_t(count));
     }
     const char* Data() const { return FBytes; }
+    char* Data() { return FBytes; }
 
 private:
     char FBytes[RecordSize];
@@ -213,6 +214,38 @@ double SlopeRatio(const TSegment2D& line) {
 }
 
 } // namespace
+
+void SumPitchingWorksTotals(char* record, int32_t inChannelType, int32_t outChannelType) {
+    auto get = [&](int32_t offset) { return qFromLittleEndian<double>(record + offset); };
+    static const TTotal totals[] = {
+        {524, {0, 152, 276, 400}},   {532, {8, 160, 284, 408}},
+        {540, {20, 172, 420}},       {556, {96, 352}},
+        {564, {120, 244, 376, 492}}, {572, {128, 104, 252, 384, 360, 500}},
+        {596, {136, 260, 508}},      {604, {144, 268, 392, 516}},
+        {612, {112, 368}},           {620, {8, 20, 40, 68, 120, 136, 284, 96, 296, 324, 376, 352}},
+    };
+    for (const TTotal& total : totals) {
+        double sum = 0;
+        for (int32_t source : total.Sources)
+            sum += get(source);
+        qToLittleEndian(sum, record + total.Target);
+    }
+    MoveRockFillToRockTotals(record, inChannelType, outChannelType);
+}
+
+void MoveRockFillToRockTotals(char* record, int32_t inChannelType, int32_t outChannelType) {
+    auto get = [&](int32_t offset) { return qFromLittleEndian<double>(record + offset); };
+    auto add = [&](int32_t offset, double value) { qToLittleEndian(get(offset) + value, record + offset); };
+    // The rock of a rock-fill channel and its mass: the first and third values of the channel's third
+    // group (inlet 96 and 112, outlet 352 and 368), where the other types hold their stops' concrete and
+    // mass.
+    const bool inRock = inChannelType == 3, outRock = outChannelType == 3;
+    const double rock = (inRock ? get(96) : 0) + (outRock ? get(352) : 0);
+    const double rockMass = (inRock ? get(112) : 0) + (outRock ? get(368) : 0);
+    add(556, -rock);
+    add(596, rock);
+    add(612, -rockMass);
+}
 
 void TCulvertVariant::FillPitchingWorks(TArray& data) {
     data.Clear();
@@ -245,28 +278,36 @@ void TCulvertVariant::FillPitchingWorks(TArray& data) {
 
     // Recounts the precast plates of a type-1 slope block from the slope's geometry.
     auto recountPlates = [&](int32_t block, double headWidth, uint8_t side, double structureHeight,
-                             double setback, double t, double w, const TLibraryRow& row, int32_t lib92) {
+                             double setback, double t, double w) {
         const double a = 2 * GetPitchingSideMargin() + headWidth;
         TCadPos pa, pb, pc;
         GetPipeEndAtSide(pa, pb, pc, side);
-        const double p = std::sqrt(structureHeight * structureHeight +
-                                   (setback + GetPitchingEndMargin()) * (setback + GetPitchingEndMargin()));
+        const double run = setback + GetPitchingEndMargin();
+        const double p = std::sqrt(structureHeight * structureHeight + run * run);
         double l = 0;
         const int64_t h = SlopePlateRows(p, l);
-        const int64_t n1 = Trunc((Distance(pb, pc) - GetPitchingEndMargin() + l - t * cotangent / 2) / 0.5);
-        const int64_t n2 = Trunc(Distance(pb, pa) / 0.5);
+        // The cards beside the head end l past their slope (l < 0); the band on the head's top begins where
+        // they end in plan, l measured along the axis as the plan lays it.
+        const double overhang = run > 1e-9 ? l * run / p : 0;
+        // Rows of the band on the head's top and of the slope above the head; a slope pitched no higher
+        // than the head's top (A not above B) has no slope above the head. Neither holds a part plate.
+        const int64_t n1 =
+            std::max<int64_t>(0, Trunc((Distance(pb, pc) - GetPitchingEndMargin() + overhang - t * cotangent / 2) / 0.5));
+        const int64_t n2 = pa.Y > pb.Y + 1e-9 ? Trunc(Distance(pb, pa) / 0.5) : 0;
         const int64_t m = Trunc(t / 0.5 / sine);
-        const int64_t k = Trunc(double(Round(w - a)) / 0.5);
+        // Plates across the cards beside the head, none where the field is no wider than the head.
+        const int64_t k = std::max<int64_t>(0, Trunc(double(Round(w - a)) / 0.5));
         const int64_t n = (n1 + n2) * m + h * k;
         const int32_t libraryCount = record.Int(block + 16);
         // The library gives no plate count to scale the block's quantities by.
         if (libraryCount == 0)
             throw Exception(culvertsmsg::BadData());
+        // The zone's area and everything laid over it follow the plates counted, the crushed stone under
+        // the plates (+92) as well as their concrete, rock and geotextile.
         const double r = double(n) / libraryCount;
-        for (int32_t d : {0, 8, 20, 108, 116})
+        for (int32_t d : {0, 8, 20, 92, 108, 116})
             record.SetDouble(block + d, record.Double(block + d) * r);
         record.SetInt(block + 16, int32_t(n));
-        record.CopyBytes(block + 92, row.Bytes().constData() + lib92, 8);
         record.SetDouble(block + 100, 0);
     };
 
@@ -288,10 +329,8 @@ void TCulvertVariant::FillPitchingWorks(TArray& data) {
             t = slopeValue(FInletHeadType, 1, 68);
             o = slopeValue(FInletHeadType, 1, 104);
             w = slopeValue(FInletHeadType, 1, 40) - slopeValue(FInletHeadType, 1, 60);
-            TLibraryRow row(RowNeeded(InSlope, 1));
-            FindChannelPitchingRecord(row, FInletHeadType, 1);
             recountPlates(152, GetInletHeadWidth(), rising ? 1 : 0, GetInletStructureHeight(),
-                          GetInletHeadSetback(), t, w, row, 112);
+                          GetInletHeadSetback(), t, w);
             break;
         }
         default:
@@ -312,15 +351,14 @@ void TCulvertVariant::FillPitchingWorks(TArray& data) {
         if (FOutSlopePitching == 1) {
             const double t1 = slopeValue(FOutletHeadType, 1, 160);
             const double w1 = slopeValue(FOutletHeadType, 1, 112);
-            TLibraryRow row(RowNeeded(OutSlope, 1));
-            FindChannelPitchingRecord(row, FOutletHeadType, 1);
             recountPlates(400, GetOutletHeadWidth(), rising ? 0 : 1, GetOutletStructureHeight(),
-                          GetOutletHeadSetback(), t1, w1, row, 224);
+                          GetOutletHeadSetback(), t1, w1);
         }
     }
 
-    // 5. Slope corrections: skew crossing and the slope's steepness. The inlet block is scaled for a
-    // slope flatter than 1:1.5, the outlet block for a steeper one.
+    // 5. Slope corrections: skew crossing and the slope's steepness. A skew crossing, and on the inlet a
+    // headwater above the pitching, lengthen the pitched slope: its block grows with its area. The inlet
+    // block is scaled for a slope flatter than 1:1.5, the outlet block for a steeper one.
     const double ratioA = SlopeRatio(rising ? GetOutletSlope() : GetInletSlope());
     const double ratioB = SlopeRatio(rising ? GetInletSlope() : GetOutletSlope());
     if (record.Double(152) > 1e-5 && FInSlopePitching != 1) {
@@ -333,30 +371,20 @@ void TCulvertVariant::FillPitchingWorks(TArray& data) {
         } else {
             r152 += (1 / sine - 1) * t * 0.5;
         }
-        record.SetDouble(152, r152);
+        // What is laid over the slope grows with its area.
+        record.Scale(InSlope, r152 / record.Double(152));
         if (ratioA > 1.5 + 1e-5)
             record.Scale(InSlope, 0.56 * std::sqrt(ratioA * ratioA + 1));
     }
     if (record.Double(400) > 1e-5 && FOutSlopePitching != 1) {
-        record.SetDouble(400, record.Double(400) + (1 / sine - 1) * GetOutSlopePitchingArea() * 0.5);
+        const double r400 = record.Double(400) + (1 / sine - 1) * GetOutSlopePitchingArea() * 0.5;
+        record.Scale(OutSlope, r400 / record.Double(400));
         if (ratioB < 1.5 - 1e-5)
             record.Scale(OutSlope, 0.56 * std::sqrt(ratioB * ratioB + 1));
     }
 
     // Totals.
-    static const TTotal totals[] = {
-        {524, {0, 152, 276, 400}},   {532, {8, 160, 284, 408}},
-        {540, {20, 172, 420}},       {556, {96, 352}},
-        {564, {120, 244, 376, 492}}, {572, {128, 104, 252, 384, 360, 500}},
-        {596, {136, 260, 508}},      {604, {144, 268, 392, 516}},
-        {612, {112, 368}},           {620, {8, 20, 40, 68, 120, 136, 284, 96, 296, 324, 376, 352}},
-    };
-    for (const TTotal& total : totals) {
-        double sum = 0;
-        for (int32_t source : total.Sources)
-            sum += record.Double(source);
-        record.SetDouble(total.Target, sum);
-    }
+    SumPitchingWorksTotals(record.Data(), FInChannelPitching, FOutChannelPitching);
 
     // The outlet ending.
     if (FOutChannelPitching >= 0 && FOutChannelPitching <= 2) {

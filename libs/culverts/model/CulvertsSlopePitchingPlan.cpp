@@ -9,6 +9,7 @@
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsCulvertVariant.h"
 #include "culverts/model/CulvertsDrawPrimitives.h"
+#include "culverts/model/CulvertsGpSlopeBlocks.h"
 #include "culverts/model/CulvertsPitchingRoutines.h"
 #include "culverts/model/CulvertsPitchingSheet.h"
 #include "culverts/model/CulvertsTextClearance.h"
@@ -323,7 +324,8 @@ void TCulvertVariant::DrawPitchingPlatesP1(TDwgMaker& maker, bool side, double x
     const bool room = lh > 1e-9;
     const double tangent = room ? hh / lh : 0;
     const double cl = room ? 1.5 / std::sqrt(1 + tangent * tangent) : 0;
-    const int64_t nw = RoundCount(w1 - wh);
+    // Plates across each card: none where the field is no wider than the head.
+    const int64_t nw = std::max<int64_t>(0, RoundCount(w1 - wh));
     int64_t nc = 0;
     double rest = 0, o = 0;
     bool grew = false;
@@ -350,8 +352,10 @@ void TCulvertVariant::DrawPitchingPlatesP1(TDwgMaker& maker, bool side, double x
             f.Set({sh.P(xa, sg * ea), sh.P(xb, sg * ea), sh.P(xb, sg * eb)}).Hatch(maker, 8, 0.5, Pi / 4);
             const TCadPos p = sh.P(xa, sg * ea), q = sh.P(xb, sg * (ea + 0.5 * double(nw)));
             if (Finite(p) && Finite(q)) {
+                // A card with no plate across is the filling's edge alone: no joints.
                 maker.Rectangle(p.X, p.Y, q.X, q.Y, 0);
-                DrawJointGrid(maker, scaleX, scaleY, p.X, p.Y, q.X, q.Y, tangent);
+                if (nw > 0)
+                    DrawJointGrid(maker, scaleX, scaleY, p.X, p.Y, q.X, q.Y, tangent);
             }
             if (!withNotes)
                 continue;
@@ -412,17 +416,21 @@ void TCulvertVariant::DrawPitchingPlatesP1(TDwgMaker& maker, bool side, double x
             .Hatch(maker, 8, 0.5, Pi / 4);
     }
 
-    // 8. The slope above the head, from B (moved by the overhang) up to A, skewed to the road.
+    // 8. The slope above the head, from B (moved by the overhang) up to A, skewed to the road. A slope
+    // pitched no higher than the head's top (A not above B) has none: its pitching ends on the head.
     const double bs = pb.X + dir * o;
     const double run = pa.X - pb.X;
+    const bool above = pa.Y > pb.Y + 1e-9;
     auto band = [&](double p, double v) { return sh.P(bs + al.Sin * p - v * al.Cot, al.Cos * p + v); };
-    f.Set({band(0, -w / 2), band(run, -w / 2), band(run, w / 2), band(0, w / 2)}).Outline(maker);
+    if (above)
+        f.Set({band(0, -w / 2), band(run, -w / 2), band(run, w / 2), band(0, w / 2)}).Outline(maker);
     const double cv = (w - 0.5 * double(TruncCount(w / 0.5))) / 2;
     const double vo = w / 2 - cv - 0.05;
     auto joint = [&](const TCadPos& p, const TCadPos& q) { frame.SheetLine(p.X, p.Y, q.X, q.Y); };
-    if (std::isfinite(k) && std::fabs(run) > 1e-9) {
+    // Whole plates only: a slope shorter than a plate holds none.
+    const int64_t k1 = above && std::isfinite(k) ? TruncCount(k * std::fabs(run) / 0.5) : 0;
+    if (above && std::isfinite(k) && std::fabs(run) > 1e-9 && k1 >= 1) {
         const double cp = (run - 0.5 * double(TruncCount(k * run / 0.5)) / k) / 2;
-        const int64_t k1 = std::max<int64_t>(1, RoundCount(k * dir * (run - 2 * cp) / 0.5));
         const int64_t k2 = std::max<int64_t>(1, RoundCount((w - 2 * cv) / 0.5));
         const double first = cp + dir * 0.05 / k, last = cp + dir * (0.5 * double(k1) - 0.05) / k;
         joint(band(first, -vo), band(first, vo));
@@ -501,39 +509,79 @@ void TCulvertVariant::DrawPitchingPlatesP1(TDwgMaker& maker, bool side, double x
 
 // -------------------------------------------------------------------------------------- plates ГП
 
-void TCulvertVariant::DrawPitchingPlatesGP(TDwgMaker& maker, bool side, double x0, double y0, double scaleX,
-                                           double scaleY, bool withNotes) {
-    const bool inlet = side == (GetGradient() > 0);
+namespace {
+
+// The ГП plates a slope of type 2 at Side takes in plan: its width W across the pipe, the pipe end's
+// offset Xe, the head's setback with the end margin Lh, its overall width Wo and the extra width Delta of
+// the head with its side margins; the slope from B up to A (Pa, Pb, Pc the pipe end's points) running Dir
+// along the plan with K its length per unit of plan; Ls the slope's length from the head's top; N24 plates
+// of 2.4 m across the extra width (NA a side and an odd one split in two 1.2 m plates), NL rows of 2.4 m
+// and Half rows of 1.2 m along the slope.
+struct TGpSlopeLayout {
+    double W = 0, Xe = 0, Lh = 0, Wo = 0, Delta = 0, Dir = 1, K = 1, Ls = 0;
+    TCadPos Pa, Pb, Pc;
+    int64_t N24 = 0, NA = 0, Odd = 0, NL = 0, Half = 0;
+};
+
+TGpSlopeLayout GpSlopeLayout(TCulvertVariant& v, bool side) {
+    TGpSlopeLayout g;
+    const bool inlet = side == (v.GetGradient() > 0);
     // The slope's pitching width across the pipe, read by the family's own getter: this side's slope is
     // of type 2 here, and the families keep the width at different places of their ГП rows.
-    const double w = inlet ? GetInSlopePitchingArea() : GetOutSlopePitchingArea();
-    const double xe = side ? GetOutletEndOffset() : -GetInletEndOffset();
-    const double lh = (inlet ? GetInletHeadSetback() : GetOutletHeadSetback()) + GetPitchingEndMargin();
-    const double wo = inlet ? GetInletOverallWidth() : GetOutletOverallWidth();
-    const double wh = (inlet ? GetInletHeadWidth() : GetOutletHeadWidth()) + 2 * GetPitchingSideMargin();
-    const double delta = (wh - wo) / 2;
-    TCadPos pa, pb, pc;
-    GetPipeEndAtSide(pa, pb, pc, side ? 1 : 0);
+    g.W = inlet ? v.GetInSlopePitchingArea() : v.GetOutSlopePitchingArea();
+    g.Xe = side ? v.GetOutletEndOffset() : -v.GetInletEndOffset();
+    g.Lh = (inlet ? v.GetInletHeadSetback() : v.GetOutletHeadSetback()) + v.GetPitchingEndMargin();
+    g.Wo = inlet ? v.GetInletOverallWidth() : v.GetOutletOverallWidth();
+    const double wh = (inlet ? v.GetInletHeadWidth() : v.GetOutletHeadWidth()) + 2 * v.GetPitchingSideMargin();
+    g.Delta = (wh - g.Wo) / 2;
+    v.GetPipeEndAtSide(g.Pa, g.Pb, g.Pc, side ? 1 : 0);
 
     // The slope from B up to A; pitching points of one x (a vertical slope) have no plan length, and
     // points that coincide (no height) draw as a level slope away from the pipe end.
-    const double dx = pa.X - pb.X, dy = pa.Y - pb.Y;
-    double dir, k;
+    const double dx = g.Pa.X - g.Pb.X, dy = g.Pa.Y - g.Pb.Y;
     if (std::fabs(dx) > 1e-12) {
         const double m = dy / dx;
-        dir = Sign(m) != 0 ? Sign(m) : Sign(dx);
-        k = std::hypot(1.0, m);
+        g.Dir = Sign(m) != 0 ? Sign(m) : Sign(dx);
+        g.K = std::hypot(1.0, m);
     } else {
-        dir = side ? -1 : 1;
-        k = dy != 0 ? std::numeric_limits<double>::infinity() : 1;
+        g.Dir = side ? -1 : 1;
+        g.K = dy != 0 ? std::numeric_limits<double>::infinity() : 1;
     }
-    const double z = inlet ? GetUpperHeadLevel() : GetUpperHeadLevel() + GetGradient() / 1000 * xe;
-    const double ls = std::hypot(pa.Y - z, pa.X - xe);
+    const double z = inlet ? v.GetUpperHeadLevel() : v.GetUpperHeadLevel() + v.GetGradient() / 1000 * g.Xe;
+    g.Ls = std::hypot(g.Pa.Y - z, g.Pa.X - g.Xe);
 
-    const int64_t n24 = TruncCount((w - wo) / 2.4 + 1e-5);
-    const int64_t na = n24 / 2, odd = n24 % 2;
-    const int64_t n12 = TruncCount((ls - 1.2) / 1.2 + 1e-5);
-    const int64_t nl = na != 0 ? n12 / 2 : 0, half = na != 0 ? n12 % 2 : n12;
+    g.N24 = TruncCount((g.W - g.Wo) / 2.4 + 1e-5);
+    g.NA = g.N24 / 2;
+    g.Odd = g.N24 % 2;
+    const int64_t n12 = TruncCount((g.Ls - 1.2) / 1.2 + 1e-5);
+    g.NL = g.NA != 0 ? n12 / 2 : 0;
+    g.Half = g.NA != 0 ? n12 % 2 : n12;
+    return g;
+}
+
+// Whether the plates of a layout are drawn: rows times columns beyond a million plates come only from
+// damaged library values.
+bool GpSlopeDrawn(const TGpSlopeLayout& g) {
+    return double(std::max<int64_t>(g.N24, 1)) * double(std::max<int64_t>(g.NL + g.Half, 1)) <= CountLimit;
+}
+
+} // namespace
+
+TGpBlockCount GpSlopeBlocks(TCulvertVariant& variant, bool side) {
+    const TGpSlopeLayout g = GpSlopeLayout(variant, side);
+    if (!GpSlopeDrawn(g) || g.N24 < 0 || g.NL < 0 || g.Half < 0)
+        return {};
+    // On both sides of the axis: NA squares and the odd column's two single plates in each of the NL
+    // rows of 2.4 m, N24 single plates in each of the Half rows of 1.2 m.
+    return {2 * g.NA * g.NL, 2 * (2 * g.Odd * g.NL + g.N24 * g.Half)};
+}
+
+void TCulvertVariant::DrawPitchingPlatesGP(TDwgMaker& maker, bool side, double x0, double y0, double scaleX,
+                                           double scaleY, bool withNotes) {
+    const TGpSlopeLayout g = GpSlopeLayout(*this, side);
+    const double w = g.W, xe = g.Xe, lh = g.Lh, wo = g.Wo, delta = g.Delta, dir = g.Dir, k = g.K;
+    const TCadPos pa = g.Pa, pb = g.Pb;
+    const int64_t n24 = g.N24, na = g.NA, odd = g.Odd, nl = g.NL, half = g.Half;
     const TSheet sh{x0, y0, scaleX, scaleY};
     TPlanFrame frame(*this, maker, withNotes, x0, y0, scaleX, scaleY, xe);
 
@@ -562,9 +610,7 @@ void TCulvertVariant::DrawPitchingPlatesGP(TDwgMaker& maker, bool side, double x
             plate(t + 1.2, 1.2, base + 2.4 * double(na), 1.2);
         }
     };
-    // Rows times columns beyond a million plates come only from damaged library values: none is drawn.
-    const double plates = double(std::max<int64_t>(n24, 1)) * double(std::max<int64_t>(nl + half, 1));
-    if (plates <= CountLimit) {
+    if (GpSlopeDrawn(g)) {
         for (int64_t i = 1; i < nl; ++i)
             fullRow(2.4 * double(i - 1));
         for (int64_t j = 0; j < half; ++j) {

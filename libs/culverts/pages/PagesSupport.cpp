@@ -7,6 +7,9 @@
 #include <QLabel>
 #include <QPalette>
 #include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QVariant>
+#include <algorithm>
 #include <QToolButton>
 #include <cmath>
 
@@ -44,7 +47,47 @@ void FitDropDown(QComboBox* box) {
     view->setMinimumWidth(width);
 }
 
+// The closed box: as wide as its widest entry needs, never narrower than it was designed. A box placed by
+// hand is resized, and each panel placed by hand that holds it grows to keep it whole.
+void FitClosedBox(QComboBox* box) {
+    QVariant designed = box->property("veltaDesignedWidth");
+    if (!designed.isValid()) {
+        designed = box->width();
+        box->setProperty("veltaDesignedWidth", designed);
+    }
+    int needed = 0;
+    for (int i = 0; i < box->count(); ++i)
+        needed = std::max(needed, ClosedComboWidth(box, box->itemText(i)));
+    const int width = std::max(designed.toInt(), needed);
+    QWidget* parent = box->parentWidget();
+    if (parent != nullptr && parent->layout() != nullptr) {
+        box->setMinimumWidth(needed > designed.toInt() ? needed : 0);
+        return;
+    }
+    if (box->width() != width)
+        box->resize(width, box->height());
+    for (QWidget* child = box; child->parentWidget() != nullptr && !child->isWindow();
+         child = child->parentWidget()) {
+        QWidget* holder = child->parentWidget();
+        if (holder->layout() != nullptr || holder->isWindow())
+            break;
+        const int right = child->geometry().right() + 1;
+        if (holder->width() < right)
+            holder->resize(right, holder->height());
+    }
+}
+
 } // namespace
+
+int ClosedComboWidth(const QComboBox* box, const QString& text) {
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = box->isEditable();
+    option.currentText = text;
+    const QFontMetrics metrics(box->font());
+    const QSize contents(metrics.horizontalAdvance(text) + 4, metrics.height());
+    return box->style()->sizeFromContents(QStyle::CT_ComboBox, &option, contents, box).width();
+}
 
 void FitDropDownsToItems(QWidget* root) {
     QList<QComboBox*> boxes = root->findChildren<QComboBox*>();
@@ -56,12 +99,15 @@ void FitDropDownsToItems(QWidget* root) {
             continue;
         box->setProperty("veltaFitsDropDown", true);
         QAbstractItemModel* model = box->model();
-        const auto fit = [box] { FitDropDown(box); };
+        const auto fit = [box] {
+            FitDropDown(box);
+            FitClosedBox(box);
+        };
         QObject::connect(model, &QAbstractItemModel::rowsInserted, box, fit);
         QObject::connect(model, &QAbstractItemModel::rowsRemoved, box, fit);
         QObject::connect(model, &QAbstractItemModel::modelReset, box, fit);
         QObject::connect(model, &QAbstractItemModel::dataChanged, box, fit);
-        FitDropDown(box);
+        fit();
     }
 }
 

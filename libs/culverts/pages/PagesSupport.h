@@ -59,9 +59,13 @@ inline QString Other() {
 
 namespace pages {
 
-// Makes the drop-down list of every combo box under Root (Root included) at least as wide as its longest
-// entry, now and whenever its entries change, so that an entry longer than its box reads whole.
+// Makes every combo box under Root (Root included), closed and dropped down, at least as wide as its
+// longest entry, now and whenever its entries change, so that any chosen entry reads whole. A closed box
+// placed by hand grows to the right from its designed width (never below it), and so do the panels that
+// hold it when it would pass their right edge; a box in a layout gets the width as its minimum.
 void FitDropDownsToItems(QWidget* root);
+// The width a closed combo box needs to show Text whole beside its arrow.
+int ClosedComboWidth(const QComboBox* box, const QString& text);
 
 // A caption at (Left, Top) of Parent.
 QLabel* MakeLabel(QWidget* parent, const QString& text, int left, int top, int width);

@@ -416,6 +416,19 @@ void TCustomRoundCulvertVariant::AddSpecificationBlock(TArray& data, const QStri
     AddDismantledBlock(data, spec);
 }
 
+void TCustomRoundCulvertVariant::AddWingBlocks(TArray& data, const QString& mark, int32_t count,
+                                               qsizetype handFromEnd) {
+    const qsizetype hand = mark.size() - 1 - handFromEnd;
+    if (count % 2 != 0 || hand < 0 || mark[hand] != QChar(0x041B)) { // "Л"
+        AddSpecificationBlock(data, mark, count);
+        return;
+    }
+    QString right = mark;
+    right[hand] = QChar(0x041F); // "П"
+    AddSpecificationBlock(data, mark, count / 2);
+    AddSpecificationBlock(data, right, count / 2);
+}
+
 void TCustomRoundCulvertVariant::NumberSpecificationRows(TArray& data) {
     for (int32_t i = 0; i < data.RowCount(); ++i)
         data.SetFieldText(0, i, QString::number(i + 1));

@@ -118,6 +118,10 @@ protected:
                                     const std::function<std::vector<double>(int32_t side)>& part);
     // Merges Count blocks of Mark (checked against the block library) into a block specification.
     void AddSpecificationBlock(TArray& data, const QString& mark, int32_t count);
+    // Merges Count wing blocks of Mark, the left wing's mark with its hand "Л" HandFromEnd characters
+    // before its end: a head has a left and a right wing, so an even count lists half under Mark and
+    // half under its right twin ("П" in place of "Л"). Any other mark or count is merged as it is.
+    void AddWingBlocks(TArray& data, const QString& mark, int32_t count, qsizetype handFromEnd);
     // Numbers a specification's rows from 1 in its first field.
     static void NumberSpecificationRows(TArray& data);
     // Whether a side's portal, or its wing walls, are built anew in a reconstruction: dismantled, or

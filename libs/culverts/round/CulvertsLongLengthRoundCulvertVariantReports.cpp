@@ -209,8 +209,10 @@ void TLongLengthRoundCulvertVariant::FillBlockSpecificationRows(TArray& data) {
         TLibraryRow end(EndRowSize);
         FindEndRecord(end);
         if (wingEnds > 0)
-            add(PrecastBlockMark(end.Bytes().constData() + WingBlockMarkField),
-                wingEnds * end.Int32(WingBlocksPerEndField));
+            // The wing mark carries its hand before its three-character height suffix (".28"), as the
+            // facade labels it.
+            AddWingBlocks(data, PrecastBlockMark(end.Bytes().constData() + WingBlockMarkField),
+                          wingEnds * end.Int32(WingBlocksPerEndField), 3);
         if (portalEnds > 0)
             add(PrecastBlockMark(end.Bytes().constData() + PortalBlockMarkField),
                 portalEnds * end.Int32(PortalBlocksPerEndField));

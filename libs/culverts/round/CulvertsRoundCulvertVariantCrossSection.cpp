@@ -12,6 +12,7 @@
 #include "qfc/SysUtils.h"
 #include "qvtap/QvtapUtils.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
@@ -94,6 +95,17 @@ void TRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, d
     const double Y0 = top - H * S - CrossSectionMarginY;
     const double Df = F - t + w - 0.09;
     rect.Bottom -= M * S;
+    // The width of the precast block the specification lists under a line's 3 m sections (the link row's
+    // second pair, after the link's own): its size text's first figure, in centimetres.
+    double blockWidth = 0;
+    if (basis == 1 && !rail) {
+        TLibraryRow link(LinkRowSize);
+        FindLinkRecord(link);
+        const TPrecastBlock block = CheckBlockMark(PrecastBlockMark(link.Bytes().constData() + LinkPairsOffset + PairSize));
+        const QString size = PrecastBlockSizeText(block.Bytes).trimmed();
+        const qsizetype cut = size.indexOf(QRegularExpression(QStringLiteral("[xXхХ]")));
+        blockWidth = StrToFloat(cut < 0 ? size : size.left(cut).trimmed()) / 100;
+    }
 
     TPosArray list;
     // [a, b]: a metres right of the centre line, b metres below the tray.
@@ -263,8 +275,9 @@ void TRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, d
                     strip({Xc - bl * S / 2, Y0 - (0.01 + t) * S}, bl / 2, 0.2);
                 }
             } else {
-                const double e = D <= 1.25 ? 0.75 : 1.005;
-                const double o = D <= 1.0 && where != TLinePlace::Centre ? 0.035 * (n - 1) : 0;
+                // The block listed under the line's sections, as wide as its size text says, centred
+                // under the line.
+                const double e = blockWidth / 2, o = 0;
                 auto block = [&](double x1, double x2, double d1, double d2, bool closed) {
                     list.Clear();
                     add({{x1, Y0 - d1 * S}, {x2, Y0 - d1 * S}, {x2, Y0 - d2 * S}, {x1, Y0 - d2 * S}});

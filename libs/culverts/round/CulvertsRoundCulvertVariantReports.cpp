@@ -13,6 +13,7 @@
 #include "culverts/model/CulvertsPitchingRoutines.h"
 #include "culverts/model/CulvertsWorksColumns.h"
 #include "culverts/round/RoundCulvertMessages.h"
+#include "culverts/round/RoundHeadRowFields.h"
 #include "orvicad/core/Array.h"
 #include "orvicad/surface/CadSurf.h"
 #include "qfc/Exception.h"
@@ -37,22 +38,25 @@ constexpr TWorksColumnOf<TSource> Ex{TSource::Excavation}, Fr{TSource::Frost}, L
 constexpr int32_t RailColumns = 24;
 constexpr int32_t NormalColumns = 31;
 
-// Railway kind, foundation types 1 and 3.
+// Railway kind, foundation types 1 and 3. The omonolithing of the heads (column 16) is the pipe row's
+// own field of each foundation type, not the head foundation's (column 5 or 7).
 constexpr TColumn RailTable[2][RailColumns] = {
     {Ex(172), Fr(108), Lb(28), La(132), H(148), Z,     Z,      H(76),  Ls(148), H(180), Ls(156), H(132),
-     H(140),  Ls(124), H(124), H(148),  H(20),  H(44), H(164), Ls(52), H(100),  Ls(60), Ls(180), H(116)},
+     H(140),  Ls(124), H(124), H(156),  H(20),  H(44), H(164), Ls(52), H(100),  Ls(60), Ls(180), H(116)},
     {Ex(236), Fr(196), Lb(28), Z,      Z,     Ls(204), H(236), H(76),  Ls(212), H(252), Ls(220), H(220),
-     H(228),  Ls(196), H(212), H(236), H(20), H(44),   H(244), Ls(52), H(100),  Ls(60), Ls(244), H(204)},
+     H(228),  Ls(196), H(212), H(260), H(20), H(44),   H(244), Ls(52), H(100),  Ls(60), Ls(244), H(204)},
 };
 
-// Normal and 2175 kinds, foundation types 0, 1 and 3: columns 1 to 21, then 30 and 31.
+// Normal and 2175 kinds, foundation types 0, 1 and 3: columns 1 to 21, then 30 and 31. The omonolithing
+// of the heads (column 17) is the pipe row's own field of each foundation type, as on type 0, not the
+// head foundation's (column 5 or 7).
 constexpr TColumn NormalTable[3][23] = {
     {Ex(108), Fr(100), Lb(28), Z,      Z,      Z,     Z,     H(60),  Ls(100), H(164), Z,     Z,
      Z,       H(116),  Ls(92), H(124), H(132), H(20), H(44), Ls(84), H(156),  Z,      H(108)},
     {Ex(172), Fr(180), Lb(28), La(132), H(228), Z,     Z,     H(60),   Ls(148), H(268),  Ls(156), H(252),
-     Ls(124), H(196),  Z,      H(204),  H(228), H(20), H(44), Ls(116), H(260),  Ls(180), H(188)},
+     Ls(124), H(196),  Z,      H(204),  H(212), H(20), H(44), Ls(116), H(260),  Ls(180), H(188)},
     {Ex(236), Fr(284), Lb(28), Z,      Z,      Ls(204), H(316), H(60),   Ls(212), H(340),  Ls(220), H(324),
-     Ls(196), H(300),  Z,      H(308), H(316), H(20),   H(44),  Ls(188), H(332),  Ls(244), H(292)},
+     Ls(196), H(300),  Z,      H(308), H(276), H(20),   H(44),  Ls(188), H(332),  Ls(244), H(292)},
 };
 // Columns 22 to 29 by kind, whatever the foundation.
 constexpr TColumn Columns2175[8] = {Ls(52), H(68), Nj(60), H(76), Nj(68), H(84), Nj(76), H(92)};
@@ -179,6 +183,16 @@ void TRoundCulvertVariant::FillWorksQuantitiesOfKind(TArray& data, bool rail) {
     const int32_t excavationField = columns.empty() ? 0 : columns[0].Offset;
     const double pitWidth = PitWidth();
     const std::vector<TCadPos> ground = GroundPoints();
+    // Without a pit width the ground above the tray is dug as wide as the foundation the cross-section
+    // draws under the lines (the head row's foundation width, n lines at their spacing), the width the
+    // links' excavation below the tray takes too; one diameter would leave the outer lines' foundation
+    // in undug ground.
+    double groundWidth = 0;
+    if (!columns.empty() && pitWidth <= 0.001) {
+        TLibraryRow headRow(HeadRowSize);
+        FindHeadRecord(headRow, FInletHeadType, false);
+        groundWidth = headRow.Metres(roundheadrow::FoundationWidth);
+    }
 
     QByteArray record(data.RecSize(), '\0');
     auto addRow = [&](const QString& side, const std::vector<double>& values) {
@@ -204,7 +218,7 @@ void TRoundCulvertVariant::FillWorksQuantitiesOfKind(TArray& data, bool rail) {
                 pitWidth > 0.001
                     ? GetPitVolume()
                     : CalcSectionAreaToLine(1, GetInletSlopePoint(), ground, GetOutletSlopePoint()) *
-                              FHoleHeight +
+                              groundWidth +
                           len.Ls * L(excavationField);
             const std::vector<TLibraryRow> heads = {pipeRow(FInletHeadType), pipeRow(FOutletHeadType)};
             fill(values, len, excavation, frost, heads, true, true);
@@ -244,11 +258,11 @@ void TRoundCulvertVariant::FillWorksQuantitiesOfKind(TArray& data, bool rail) {
                 else if (left)
                     excavation = lx * L(excavationField) +
                                  CalcSectionAreaToLine(1, GetInletSlopePoint(), ground, GetLeftKeptEnd()) *
-                                     FHoleHeight;
+                                     groundWidth;
                 else
                     excavation = lx * L(excavationField) +
                                  CalcSectionAreaToLine(1, GetRightKeptEnd(), ground, GetOutletSlopePoint()) *
-                                     FHoleHeight;
+                                     groundWidth;
             }
             std::vector<TLibraryRow> heads;
             if (newWings)

@@ -135,7 +135,8 @@ void TUnfoundationRoundCulvertVariant::AddBlock(TArray& data, const TLibraryRow&
 void TUnfoundationRoundCulvertVariant::AddHeadBlocks(TArray& data, const TLibraryRow& row, bool headFlag,
                                                      bool wingFlag) {
     if (row.Int32(WingBlockCount) > 0 && wingFlag)
-        AddBlock(data, row, WingBlockMark, row.Int32(WingBlockCount));
+        AddWingBlocks(data, PrecastBlockMark(row.Bytes().constData() + WingBlockMark),
+                      row.Int32(WingBlockCount), 0);
     if (row.Int32(PortalBlockCount) > 0 && headFlag)
         AddBlock(data, row, PortalBlockMark, row.Int32(PortalBlockCount));
     if (row.Int32(HeadLinkCount) > 0 && headFlag)

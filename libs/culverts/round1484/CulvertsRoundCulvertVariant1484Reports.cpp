@@ -22,15 +22,18 @@ namespace {
 constexpr int32_t Columns = 22;
 using TValues = std::array<double, Columns>;
 
-// How a field is made: Length × F[b] (A, B or T, B also adding F[b2] when given), P[b], Frost + P[b],
-// nothing, or the sum of fields 5 to 13 (to 11 without foundation on the road).
+// How a field is made: Length × F[b] (A, B or T, B also adding F[b2] when given), P[b], the frost
+// deepening with P[b] the pits of the head footings (which the excavation takes, below), nothing, or the
+// sum of fields 5 to 13 (to 11 without foundation on the road).
 enum class TKind { A, B, T, P, FrostP, Zero, Sum13, Sum11 };
 struct TField {
     TKind Kind;
     int32_t B = 0;
     int32_t B2 = 0;
 };
-// Field 0 is the excavation: A × F[b] + Area × H36, or the pit's volume; given by its F place alone.
+// Field 0 is the excavation: A × F[b] + Area × H36, or the pit's volume, given by its F place alone, and
+// the pits of the new head footings, P[b] of field 1. Field 1 is the frost deepening alone: the footings'
+// pits are dug earth, not the deepening of the footings below the frost line.
 struct TTable {
     int32_t Excavation;
     TField Fields[Columns];
@@ -181,10 +184,12 @@ void TRoundCulvertVariant1484::FillWorksQuantitiesRows(TArray& data) {
         };
         for (int32_t c = 1; c < Columns; ++c) {
             const TField& field = table.Fields[c];
-            if (field.Kind == K::P)
+            if (field.Kind == K::P) {
                 w[size_t(c)] = sum(field.B);
-            else if (field.Kind == K::FrostP)
-                w[size_t(c)] = frostShare + sum(field.B);
+            } else if (field.Kind == K::FrostP) {
+                w[size_t(c)] = frostShare;
+                w[0] += sum(field.B);
+            }
         }
     };
     auto sums = [&](TValues& w) {

@@ -348,9 +348,8 @@ void TCustomDeclivityCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame
     const TCadPos qr{X(er / k), Y(c + i * er / k - depth / k)};
 
     // The heads' setback dimensions keep their texts off the foundation level marks written above and,
-    // stepped, off the level dimension lines of the pipe and of the overall length (15 and 45 mm under the
-    // lower end), which their sloping chain crosses: a number standing by one of those lines would read
-    // as its length.
+    // stepped, off the level dimension line of the pipe (15 mm under the lower end), which their sloping
+    // chain crosses: a number standing by that line would read as its length.
     {
         FLevelMarkBoxes.clear();
         for (const TFoundationLabel& mark :
@@ -358,9 +357,8 @@ void TCustomDeclivityCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame
             FLevelMarkBoxes.push_back(
                 {mark.TextStart.X, mark.TextStart.Y, mark.TextStart.X + mark.Width, mark.TextStart.Y + h});
         if (FLayoutType != 3) {
-            const double wp = (rising ? pa.Y : pb.Y) - 14, wq = (rising ? ql.Y : qr.Y) - 44;
+            const double wp = (rising ? pa.Y : pb.Y) - 14;
             FLevelMarkBoxes.push_back({std::min(pa.X, pb.X), wp - 1.5, std::max(pa.X, pb.X), wp + 1.5});
-            FLevelMarkBoxes.push_back({std::min(ql.X, qr.X), wq - 1.5, std::max(ql.X, qr.X), wq + 1.5});
         }
         struct TForget {
             std::vector<TCadFrame>& Boxes;
@@ -380,19 +378,10 @@ void TCustomDeclivityCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame
         DrawDimensionLine(maker, pa.X, w - 14, pb.X, w - 14);
         Put(maker, 1, Millimetres(b - a), (pa.X + pb.X) / 2, w - (15 - h));
     }
-    // The overall length: along the pipe on the incline; under the lower end when stepped, where the pipe
-    // is laid of level pieces and is as long as its ends lie apart across the section.
-    {
-        if (FLayoutType == 3) {
-            DimensionAlongPipe(*this, maker, (qr.Y - ql.Y) / (qr.X - ql.X), ql, qr, GetTotalLength(), 45);
-        } else {
-            const double w = rising ? ql.Y : qr.Y;
-            maker.Line(ql.X, ql.Y, ql.X, w - 45);
-            maker.Line(qr.X, qr.Y, qr.X, w - 45);
-            DrawDimensionLine(maker, ql.X, w - 44, qr.X, w - 44);
-            Put(maker, 1, Millimetres((el + er) / k), (ql.X + qr.X) / 2, w - 44 + h);
-        }
-    }
+    // The overall length, the pipe's one length (the main indicators, the plan and the works take it too):
+    // the distance of its two ends, along the line through them whatever the layout; a stepped pipe's ends
+    // lie as far apart as an inclined one's.
+    DimensionAlongPipe(*this, maker, (qr.Y - ql.Y) / (qr.X - ql.X), ql, qr, GetTotalLength(), 45);
 
     if (IsPitchingEnabled()) {
         DrawSlopePitchingInLongSection(maker, x0, y0, sx, sy);

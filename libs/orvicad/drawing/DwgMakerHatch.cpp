@@ -305,7 +305,9 @@ TDwgInsBlock* TDwgMaker::HatchFileEx(const TPosArray& points, const TQocPosArray
     insert->SetBlock(block);
     insert->SetInsertPoint(centre);
     insert->SetScale(1);
-    insert->SetLayer(Drawing->CurrentLayer());
+    // The insert goes on the builder's layer like every entity the builder makes, so that a hatch belongs to
+    // the element drawing it rather than to the drawing's current layer.
+    insert->SetLayer(Layer);
     insert->SetColor(Color);
     TDwgInsBlock* result = insert.get();
     TDwgBlock* model = Drawing->Blocks().FindBlock(ModelSpaceName());

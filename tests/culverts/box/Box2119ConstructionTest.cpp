@@ -81,9 +81,10 @@ TEST_F(Box2119ConstructionTest, HeightsHeadTypesAndPitchingTypes) {
               "Диаметр трубы задан не верно");
     EXPECT_EQ(TBoxCulvertConstruction().GetHeadTypesForHole(1, 0, 1.75, 2.0, 5, 0, true, 0, 0), THeadTypes{});
 
-    // Rock fill up to the width's limit: 2.6 for 3.0 m.
+    // Rock fill up to the width's limit: 2.6 for 3.0 m. No ГП plates, whose works the series' pitching
+    // works do not count in a channel.
     const TPitchings four = {QStringLiteral("Без укрепления"), QStringLiteral("Монолитный бетон"),
-                             QStringLiteral("Плиты П1"), QStringLiteral("Плиты ГП")};
+                             QStringLiteral("Плиты П1")};
     TPitchings five = four;
     five.push_back(QStringLiteral("Каменная наброска"));
     EXPECT_EQ(C.GetPitchingTypesForHole(1, 0, 3.0, 2.5, 2.6, 0), five);

@@ -1,6 +1,6 @@
 // Series 2119 on the installation's library the build compiled (the program's registrations, the series'
 // class with the test's knobs over it): every hole of both foundation types finds the rows its foundation,
-// heads, layout, works quantities, block specification and pitching works read, "Плиты ГП" in every zone
+// heads, layout, works quantities, block specification and pitching works read, "Плиты П1" in every zone
 // among them.
 #include "Box2119Fixture.h"
 #include "BoxCulvertFixture.h"
@@ -84,20 +84,18 @@ TEST_F(Box2119ShippedLibraryTest, EveryHoleFindsItsRows) {
                     EXPECT_GT(DoubleAt(row, 8 * 20), 0.0);
                     v->FillBlockSpecification(blocks);
                     EXPECT_GE(blocks.RowCount(), basis == 1 ? 9 : 6);
-                    // "Плиты ГП" in every zone lists each zone's works, from the series' own rows.
-                    v->ForcePitching(2, 2, 2, 2);
+                    // "Плиты П1" in every zone lists each zone's works, from the series' own rows; ГП
+                    // plates, which the series does not offer, would leave the table empty.
+                    v->ForcePitching(1, 1, 1, 1);
                     v->FillPitchingWorks(pitching);
                     ASSERT_EQ(pitching.RowCount(), 1);
                     QByteArray record(pitching.RecSize(), '\0');
                     pitching.GetRecord(0, record.data());
                     for (int32_t at : {0, 152, 276, 400})
                         EXPECT_GT(DoubleAt(record, at), 0.0) << at;
-                    // The inlet field of ГП blocks: the 0.4 m stop and whole modules of 1.2 m as long as
-                    // the monolithic field (two slabs of 1.5 m, 3.0 m) across its width, 1 x 2.0 + 0.3
-                    // x 2 + 2.0 + 0.5 x 2.0 = 5.6 m: 4.0 x 5.6.
-                    if (holes == 1 && width == 2.0) {
-                        EXPECT_NEAR(DoubleAt(record, 0), 4.0 * 5.6, 1e-9);
-                    }
+                    v->ForcePitching(2, 2, 2, 2);
+                    v->FillPitchingWorks(pitching);
+                    EXPECT_EQ(pitching.RowCount(), 0);
                 }
             }
 }

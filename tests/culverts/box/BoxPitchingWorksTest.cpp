@@ -3,6 +3,7 @@
 // crossing, a high headwater and a steep slope.
 #include "BoxFixture.h"
 
+#include "culverts/model/CulvertsGpSlopeBlocks.h"
 #include "support/TestSupport.h"
 
 #include <QtEndian>
@@ -18,7 +19,7 @@ QByteArray WorksRow(int32_t type, double limit) {
     if (type == 1)
         positions = {28, 36, 76, 84, 92, 100, 120, 128, 136, 144, 152, 180, 188, 196, 204, 212, 232, 240, 248};
     else if (type == 2)
-        positions = {120, 128, 192};
+        positions = {128, 136, 216, 44, 300, 308};
     else
         for (int32_t n = 28; n <= 196; n += 8)
             positions.push_back(n);
@@ -79,7 +80,8 @@ TEST_F(BoxPitchingWorksTest, NoPitchingGivesOneRecordOfZeros) {
 }
 
 // Every zone copies the positions of its type; ГП plates (type 2) are copied in every zone by the kinds
-// that copy them everywhere (the ordinary and northern box).
+// that copy them everywhere (the ordinary and northern box), each slope's area and crushed stone from
+// bytes no channel's range reads.
 TEST_F(BoxPitchingWorksTest, EveryZoneAndTypeCopiesItsPositions) {
     enum TZone { InChannel, InSlope, OutChannel, OutSlope };
     // To, From and Count: a double (Count 0), a double doubled (-2), or Count bytes.
@@ -98,14 +100,14 @@ TEST_F(BoxPitchingWorksTest, EveryZoneAndTypeCopiesItsPositions) {
         {InChannel, 3, {{0, 28, 0}, {8, 36, 0}, {96, 44, 0}, {112, 52, 0}}},
         {InSlope, 0, {{152, 76, 0}, {160, 84, 0}, {244, 92, 0}, {252, 100, 0}, {268, 108, 0}}},
         {InSlope, 1, {{152, 92, 0}, {160, 100, 0}, {168, 108, 12}, {244, 120, 0}, {260, 136, 0}, {268, 128, 0}}},
-        {InSlope, 2, {{152, 120, 16}, {188, 144, 28}, {216, 172, 28}, {244, 192, 8}}},
+        {InSlope, 2, {{152, 136, 0}, {160, 128, 0}, {244, 216, 0}}},
         {OutChannel, 0, {{276, 116, 0}, {284, 124, 0}, {352, 140, -2}, {376, 132, 0}, {384, 148, 0}, {392, 156, 0}}},
         {OutChannel, 1, {{276, 144, 0}, {284, 152, 0}, {348, 160, 20}, {376, 180, 0}, {384, 188, 0}, {392, 196, 0}}},
         {OutChannel, 2, {{276, 200, 16}, {292, 224, 28}, {320, 252, 28}, {348, 280, 20}}},
         {OutChannel, 3, {{276, 60, 0}, {284, 68, 0}, {352, 76, 0}, {368, 84, 0}}},
         {OutSlope, 0, {{400, 164, 0}, {408, 172, 0}, {492, 180, 0}, {500, 188, 0}, {516, 196, 0}}},
         {OutSlope, 1, {{400, 204, 0}, {408, 212, 0}, {416, 220, 12}, {492, 232, 0}, {508, 248, 0}, {516, 240, 0}}},
-        {OutSlope, 2, {{400, 292, 16}, {436, 316, 28}, {464, 344, 28}, {492, 364, 8}}},
+        {OutSlope, 2, {{400, 308, 0}, {408, 300, 0}, {492, 44, 0}}},
     };
     V->PlatesGpEverywhere = true;
     for (const Case& c : cases) {
@@ -120,6 +122,23 @@ TEST_F(BoxPitchingWorksTest, EveryZoneAndTypeCopiesItsPositions) {
             else
                 EXPECT_EQ(DoubleAt(record, copy.To), (copy.Count == -2 ? 2 : 1) * copy.From)
                     << c.Zone << " " << c.Type << " at " << copy.To;
+        }
+    }
+    // ГП plates on a slope: the blocks the plan lays there (on this falling pipe the inlet's slope is the
+    // one at the plan's left end, side false), squares of 2.4 m and single plates of 1.2 m, each with its count, concrete 0.15 m,
+    // crushed stone 0.1 m and mass at 2.5 t/m3.
+    for (const auto& [inletZone, at] : {std::pair{true, 188}, std::pair{false, 436}}) {
+        V->ForcePitching(-1, inletZone ? 2 : -1, -1, inletZone ? -1 : 2);
+        const QByteArray record = Fill();
+        const TGpBlockCount blocks = GpSlopeBlocks(*V, !inletZone);
+        EXPECT_GT(blocks.Big + blocks.Small, 0) << at;
+        int32_t from = at;
+        for (const auto& [count, size] : {std::pair{blocks.Big, 2.4}, std::pair{blocks.Small, 1.2}}) {
+            EXPECT_EQ(qFromLittleEndian<int32_t>(record.constData() + from), count) << from;
+            EXPECT_NEAR(DoubleAt(record, from + 4), double(count) * size * size * 0.15, 1e-9) << from;
+            EXPECT_NEAR(DoubleAt(record, from + 12), double(count) * size * size * 0.1, 1e-9) << from;
+            EXPECT_NEAR(DoubleAt(record, from + 20), double(count) * size * size * 0.15 * 2.5, 1e-9) << from;
+            from += 28;
         }
     }
     // Slope riprap copies nothing.
@@ -171,6 +190,23 @@ TEST_F(BoxPitchingWorksTest, TotalsAndTheEndingOfAMonolithicOutletChannel) {
     EXPECT_EQ(DoubleAt(Fill(), 628), 0);
 }
 
+TEST_F(BoxPitchingWorksTest, TheRockOfARockFillChannelTotalsAsRockNotAsStops) {
+    // A rock-fill channel holds its rock and the rock's mass where the other types hold their stops'
+    // concrete and mass (96 and 112 at the inlet, 352 and 368 at the outlet).
+    for (const auto& [inlet, outlet] : {std::pair{3, 0}, std::pair{0, 3}, std::pair{3, 3}}) {
+        SCOPED_TRACE(testing::Message() << "channels " << inlet << " " << outlet);
+        V->ForcePitching(inlet, 0, outlet, 0);
+        const QByteArray r = Fill();
+        const double inRock = inlet == 3 ? DoubleAt(r, 96) : 0, outRock = outlet == 3 ? DoubleAt(r, 352) : 0;
+        ASSERT_GT(inRock + outRock, 0);
+        EXPECT_DOUBLE_EQ(DoubleAt(r, 556), (inlet == 3 ? 0 : DoubleAt(r, 96)) + (outlet == 3 ? 0 : DoubleAt(r, 352)));
+        EXPECT_DOUBLE_EQ(DoubleAt(r, 596),
+                         DoubleAt(r, 136) + DoubleAt(r, 260) + DoubleAt(r, 508) + inRock + outRock);
+        EXPECT_DOUBLE_EQ(DoubleAt(r, 612),
+                         (inlet == 3 ? 0 : DoubleAt(r, 112)) + (outlet == 3 ? 0 : DoubleAt(r, 368)));
+    }
+}
+
 TEST_F(BoxPitchingWorksTest, SlopeCorrections) {
     // A square crossing (k 0) on a slope steeper than 2/3 keeps only the steepness factor, which scales
     // the block and its count: 0.56 x sqrt(0.5² + 1).
@@ -212,7 +248,9 @@ TEST_F(BoxPitchingWorksTest, SlopeCorrections) {
     V->PlatesGpEverywhere = true;
     V->ForcePitching(-1, 2, -1, -1);
     r = Fill();
-    EXPECT_NEAR(DoubleAt(r, 152), 115.43501846457269, 1e-9);
-    EXPECT_NEAR(DoubleAt(r, 160), 123.13068636221087, 1e-9);
-    EXPECT_NEAR(DoubleAt(r, 244), 184.6960295433163, 1e-9);
+    // The slope's area is the row's 136 (its concrete 128, its crushed stone 216): the headwater's term
+    // (120 - 4.564981535427...) adds to it, and the ratio scales the concrete and the stone.
+    EXPECT_NEAR(DoubleAt(r, 152), 131.4350184645727, 1e-9);
+    EXPECT_NEAR(DoubleAt(r, 160), 123.70354679018607, 1e-9);
+    EXPECT_NEAR(DoubleAt(r, 244), 208.74973520843898, 1e-9);
 }

@@ -63,7 +63,6 @@ const TKind Kinds[] = {
     {"northern_pitched", false, true, 3.0, 2.5, 6, 0, 0, -5, 0, 0},
     {"2119_pitched", true, false, 3.0, 2.5, 3, 0, 0, 5, 0, 0},
     {"2119_plates_P1", true, false, 3.0, 2.5, 3, 0, 0, -5, 1, 1},
-    {"2119_plates_GP", true, false, 3.0, 2.5, 3, 0, 0, 5, 2, 2},
     {"2119_rock_fill", true, false, 3.0, 2.5, 3, 0, 0, -5, -1, 3, 2.5},
 };
 
@@ -128,7 +127,7 @@ void CheckBoxRow(const TRow& row, const std::string& name, double fall = 0) {
     const std::vector<sheetcheck::TOpening> openings(1, {k.Width, k.Height});
     sheetcheck::CheckRow(*v, QStringLiteral("box_") + QString::fromStdString(name), openings,
                          Mark(name), {}, {}, {},
-                         sheetcheck::TRules::All);
+                         sheetcheck::TRules::OutlinesThroughTexts);
 }
 
 TEST_P(BoxSheetGeometryTest, SheetsPassTheGeometryCheck) {

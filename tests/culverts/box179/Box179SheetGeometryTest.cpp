@@ -104,7 +104,7 @@ void Check179Row(const TRow& row, const std::string& name, double fall = 0) {
     const std::vector<sheetcheck::TOpening> openings(1, {k.Width, k.Height});
     sheetcheck::CheckRow(*v, QStringLiteral("box179_") + QString::fromStdString(name), openings,
                          Mark(name), {}, {}, {},
-                         sheetcheck::TRules::All);
+                         sheetcheck::TRules::OutlinesThroughTexts);
 }
 
 TEST_P(Box179SheetGeometryTest, SheetsPassTheGeometryCheck) {

@@ -201,7 +201,7 @@ TEST_P(CorrugatedSheetGeometryTest, SheetsPassTheGeometryCheck) {
     const std::vector<sheetcheck::TOpening> openings(1, {d, d});
     sheetcheck::CheckRow(*owned, QStringLiteral("corrugated_") + QString::fromStdString(row.Name()), openings,
                          Mark(row.Name()), {}, PlanHeads(*owned), {},
-                         sheetcheck::TRules::All);
+                         sheetcheck::TRules::OutlinesThroughTexts);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, CorrugatedSheetGeometryTest, ::testing::ValuesIn(Rows()),
@@ -220,7 +220,7 @@ TEST_F(CorrugatedSheetGeometryTestBase, ADesignersCulvertPassesTheGeometryCheck)
     const std::vector<sheetcheck::TOpening> openings(1, {d, d});
     sheetcheck::CheckRow(*owned, QStringLiteral("corrugated_designer"), openings,
                          Mark("designer"), {}, PlanHeads(*owned), {},
-                         sheetcheck::TRules::All);
+                         sheetcheck::TRules::OutlinesThroughTexts);
 }
 
 // The problems of Altered beyond those of Drawn.

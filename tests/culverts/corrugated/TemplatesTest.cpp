@@ -87,3 +87,21 @@ TEST(GofferedTemplates, SpecificationRowsHoldTheMarkAndTheCount) {
     EXPECT_EQ(table.GetFieldName(6), QStringLiteral("COUNT"));
     EXPECT_EQ(table.GetField(6).Offset, 74);
 }
+
+// The main indicators' wall thickness, in millimetres, reads as the working window's panel shows it: the
+// 2.5 mm sheets of series 186 at 2.0 m as 2.5, not rounded to 3; a 3 mm sheet as 3.0.
+TEST(GofferedTemplates, MainIndicatorsShowTheWallWithItsTenths) {
+    for (const char* name : {"CulvertDefaultTable.htf", "PapePathwayDefaultTable.htf"}) {
+        SCOPED_TRACE(name);
+        const QString fields = ReadTableFields(SourceFile(QStringLiteral("data/Hats/") + QLatin1String(name)));
+        TArray table(FieldListRecSize(fields), nullptr);
+        table.SetRecStructure(fields);
+        const int32_t wall = table.IndexOfField(QStringLiteral("WALL"));
+        ASSERT_GE(wall, 0);
+        for (const auto& [value, text] : {std::pair{2.5, "2.5"}, std::pair{3.0, "3.0"}, std::pair{160.0, "160.0"}}) {
+            const int32_t row = table.AddEmpty();
+            table.SetFieldText(wall, row, QString::number(value));
+            EXPECT_EQ(table.GetFieldText(wall, row), QLatin1String(text));
+        }
+    }
+}

@@ -71,7 +71,9 @@ TEST(LongLengthLibrary, EveryOfferedCombinationFindsItsRowsAndMarks) {
                                 blocks.SetRecStructure(QStringLiteral(
                                     "(NUM,C,4),(MARK,C,15),(SIZE,C,20),(NAME,C,26),(KIND,N,8),(COUNT,N,8);"));
                                 v->FillBlockSpecification(blocks);
-                                EXPECT_EQ(blocks.RowCount(), basis == 1 ? 4 : 3);
+                                // Links, the left and the right wings, portals, and the foundation
+                                // blocks on foundation type 1.
+                                EXPECT_EQ(blocks.RowCount(), basis == 1 ? 5 : 4);
                             }
                         } catch (const std::exception& e) {
                             ADD_FAILURE() << e.what();

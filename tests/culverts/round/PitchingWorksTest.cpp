@@ -214,123 +214,117 @@ protected:
 
 } // namespace
 
+// The ending of both worked pipes: a face a·√3.25 = 2·√3.25 down the trench's side, 5 m wide.
+const double EndingFace = 2 * std::sqrt(3.25) * 5;
+
 TEST_F(PitchingWorksTest, MonolithicConcreteOnARisingPipe) {
-    // A rising pipe has its inlet at end 1 and its outlet at end 0.
+    // A rising pipe has its inlet at end 1 and its outlet at end 0. Concrete is the zone's area times the
+    // cover thickness (the variant's 0.12 on the inlet and the slopes, 0.15 in the outlet channel), on
+    // 0.1 m of stone, with 0.1 m of gravel-sand (times the channel row's share) under the channels;
+    // geotextile is the area.
     TPitchVariant* v = Make(LongLength, 0, 0, 0, 0, 5);
     Stale();
     ExpectRecord(
         Fill(v),
-        {// Inlet channel: A = 4·5; E = 0.05·((7 + 1)·5 + (9 + 1)·4) = 4; 2·0.3; 0.12·19.2; 0.12·20·2.4.
+        {// Inlet channel: A = 4·5; 0.12·20; two stops 2·0.3; stone 0.1·20; gravel 0.1·20·2.4.
          {0, 20},
-         {8, 2},
+         {8, 2.4},
          {96, 0.6},
-         {120, 2.304},
-         {128, 5.76},
-         {144, 4},
-         // Inlet slope: A = (5 + 1.5 - 3.6 - 2.2)·2.5/2 + (2/1 + 5)·1.5 = 11.375;
-         // E = 0.05·(2·√(2.5² + 1²) + (5 - 3.6)·3), the head's diagonal twice.
+         {120, 2},
+         {128, 4.8},
+         {144, 20},
+         // Inlet slope: A = (5 + 1.5 - 3.6 - 2.2)·2.5/2 + (2/1 + 5)·1.5 = 11.375; no gravel on a slope.
          {152, 11.375},
-         {160, 1.1375},
+         {160, 0.12 * 11.375},
          {244, 1.1375},
-         {252, 2.73},
-         {268, 0.047925824035672526},
-         // Outlet channel from the raised head's row: A = (3 + 1.5)·(8 - 1)/2 + 5 = 20.75;
-         // m = Trunc((5 - 1.5)/3) = 1; E = 0.05·(1 + 6·8 + 2·1.5 + 10 - 1.5 + 1) = 3.075;
-         // 376 takes the monolithic thickness: 0.15·19.95.
+         {268, 11.375},
+         // Outlet channel from the raised head's row: A = (3 + 1.5)·(8 - 1)/2 + 5 = 20.75.
          {276, 20.75},
-         {284, 2.075},
+         {284, 0.15 * 20.75},
          {352, 0.7},
-         {376, 2.9925},
-         {384, 7.78125},
-         {392, 3.075},
-         // Outlet slope: A = (3 + 1.6 - 3.1 - 2)·2/2 + (1.5/1 + 3)·1.6 = 6.7;
-         // E = 0.05·(√(2² + 0.7²) + (3 - 3.1)·6), the diagonal once.
+         {376, 2.075},
+         {384, 0.1 * 20.75 * 2.5},
+         {392, 20.75},
+         // Outlet slope: A = (3 + 1.6 - 3.1 - 2)·2/2 + (1.5/1 + 3)·1.6 = 6.7.
          {400, 6.7},
-         {408, 0.67},
+         {408, 0.12 * 6.7},
          {492, 0.67},
-         {500, 1.675},
-         {516, 0.0075948100502085435},
-         // Totals.
+         {516, 6.7},
+         // Totals; the volume total counts the channels' concrete, stone and stops.
          {524, 58.825},
-         {532, 5.8825},
-         {540, 0},
+         {532, 2.4 + 0.12 * 11.375 + 0.15 * 20.75 + 0.12 * 6.7},
          {556, 1.3},
-         {564, 7.104},
-         {572, 17.94625},
-         {596, 0},
-         {604, 7.1305206340858813},
-         {620, 0.22 * 58.825},
-         // Ending: Z = √3.25·2·3; n = Round(5/0.75) + 1 = 8; C.d72 of the raised head.
-         {628, 26.113712367170322},
-         {636, 1.0816653826391966},
+         {564, 2 + 1.1375 + 2.075 + 0.67},
+         {572, 4.8 + 0.1 * 20.75 * 2.5},
+         {604, 58.825},
+         {620, 2.4 + 2 + 0.15 * 20.75 + 0.6 + 2.075 + 0.7},
+         // Ending: 0.12 m of concrete over the face with 0.08 t/m³ of rebar, 0.1 m of stone and of
+         // gravel-sand, geotextile the face; the rock C.d72 of the raised head.
+         {628, 0.12 * EndingFace},
+         {636, 0.1 * EndingFace},
          {644, 9.25},
-         {652, 1.2979984591670359},
-         {660, 3.2449961479175897},
-         {692, 2.8844410203711917},
-         {700, 51.59457335805773}},
+         {652, 0.1 * EndingFace},
+         {660, EndingFace},
+         {684, EndingFace},
+         {692, 0.08 * 0.12 * EndingFace},
+         {700, EndingFace}},
         {});
     EXPECT_EQ(v->ChannelHeads, (std::vector<int32_t>{0, 1}));
 }
 
 TEST_F(PitchingWorksTest, PlatesOnAFallingPipe) {
-    // A falling pipe has its inlet at end 0 and its outlet at end 1.
+    // A falling pipe has its inlet at end 0 and its outlet at end 1. A plated zone has no monolithic
+    // concrete: its concrete is its plates', 0.025 m³ each; its stone 0.1 m under the whole area.
     TPitchVariant* v = Make(LongLength, 1, 1, 1, 1, -2);
     ExpectRecord(Fill(v),
-                 {// Inlet channel: A = 3·5; E = 0.05·((2 + 1)·5 + (3 + 1)·3); 0.08·14.2; 0.8·2.4; 0.03·15.
+                 {// Inlet channel: A = 3·5; 54 plates of 0.025; two У-1 stops 2·0.4 on 2·0.08.
                   {0, 15},
-                  {8, 1.5},
-                  {20, 1.136},
+                  {20, 54 * 0.025},
                   {96, 0.8},
-                  {104, 1.92},
-                  {136, 0.45},
-                  {144, 1.35},
+                  {104, 0.16},
+                  {136, 1.5},
+                  {144, 15},
                   // Inlet slope: k = 1, f = 1; B0 = (2 + 1 - 2.5)·2.2 + 4·1/2.5 = 2.7;
-                  // A = 2·(3 + 2) + 2.7 + (1.5 + 3)·1 = 17.2; B = 2.7 + 0.5·(0 + 0)·1; E = 0.8.
+                  // A = 2·(3 + 2) + 2.7 + (1.5 + 3)·1 = 17.2, holding 68 whole plates.
                   {152, 17.2},
-                  {160, 1.72},
-                  {172, 0.16 * 14.5},
-                  {244, 0.16 * 2.7},
-                  {260, 0.03 * 14.5},
-                  {268, 0.08},
-                  // Outlet channel: A = (5.5 + 1.25)·(7 - 1)/2 + 5 = 25.25; m = Trunc(3.75/3) = 1;
-                  // E = 0.05·(1 + 6·7 + 4·1.25 + 10 - 1.25 + 1); 376 with the monolithic 0.15.
+                  {172, 68 * 0.025},
+                  {244, 1.72},
+                  {268, 17.2},
+                  // Outlet channel, cast as type 0 (0.15) and closed by two У-1 stops:
+                  // A = (5.5 + 1.25)·(7 - 1)/2 + 5 = 25.25.
                   {276, 25.25},
-                  {284, 2.525},
-                  {352, 0.6},
-                  {360, 1.5},
-                  {376, 0.15 * 24.45},
-                  {384, 0.1 * 24.45 * 2.5},
-                  {392, 2.8875},
+                  {284, 0.15 * 25.25},
+                  {352, 0.8},
+                  {360, 0.16},
+                  {376, 2.525},
+                  {384, 0.1 * 25.25 * 2.5},
+                  {392, 25.25},
                   // Outlet slope: k = 1, f = 1; B0 = max(2 - 1.5 - 1, 0)·2 + 3.25·0.7/2 = 1.1375;
-                  // A = 2·(2.25 + 1.5) + 1.1375 + (2 + 5)·1 = 15.6375; B = B0; E = 0.7.
+                  // A = 2·(2.25 + 1.5) + 1.1375 + (2 + 5)·1 = 15.6375, holding 62 whole plates.
                   {400, 15.6375},
-                  {408, 1.56375},
-                  {420, 0.16 * 14.5},
-                  {492, 0.16 * 1.1375},
-                  {508, 0.03 * 14.5},
-                  {516, 0.07},
+                  {420, 62 * 0.025},
+                  {492, 1.56375},
+                  {516, 15.6375},
                   {524, 73.0875},
-                  {532, 7.30875},
-                  {540, 1.136 + 2 * 0.16 * 14.5},
-                  {556, 1.4},
-                  {564, 0.16 * 2.7 + 0.15 * 24.45 + 0.16 * 1.1375},
-                  {572, 1.92 + 0.1 * 24.45 * 2.5 + 1.5},
-                  {596, 0.45 + 2 * 0.03 * 14.5},
-                  {604, 1.35 + 0.08 + 2.8875 + 0.07},
-                  {620, 0.25 * 73.0875},
-                  // Ending: n = Round(5/0.6) + 1 = 9 from the plates' row.
-                  {628, 26.113712367170322},
-                  {636, 1.0816653826391966},
+                  {532, 0.15 * 25.25},
+                  {540, (54 + 68 + 62) * 0.025},
+                  {556, 1.6},
+                  {564, 1.72 + 2.525 + 1.56375},
+                  {572, 0.16 + 0.1 * 25.25 * 2.5 + 0.16},
+                  {596, 1.5},
+                  {604, 73.0875},
+                  {620, 54 * 0.025 + 1.5 + 0.15 * 25.25 + 0.8 + 2.525 + 0.8},
+                  // Ending: as cast concrete, but without rebar under a plated channel's ending.
+                  {628, 0.12 * EndingFace},
+                  {636, 0.1 * EndingFace},
                   {644, 9.25},
-                  {652, 1.2979984591670359},
-                  {660, 3.2449961479175897},
-                  {692, 3.2449961479175906},
-                  {700, 51.59457335805773}},
-                 // i16 = Round(14.2/0.25) = 57. Inlet plates: Le = √(2.42² + 1.5²) = 2.847, 6 in the
-                 // steps; (Trunc(1.8272/0.5) + Trunc(3/0.5))·2 + 6·Trunc(Round(4.5 - 3.5)/0.5) = 28.
-                 // Outlet plates: Le = 2.277, 5 in the steps; (3 + 10)·2 + 5·4 = 46, where
-                 // Round(5.5 - 3.0) = Round(2.5) is 2 (halves to even).
-                 {{16, 57}, {92, 2}, {168, 28}, {348, 2}, {416, 46}});
+                  {652, 0.1 * EndingFace},
+                  {660, EndingFace},
+                  {684, EndingFace},
+                  {700, EndingFace}},
+                 // Inlet channel plates: Round((15 - 2·0.8)/0.25) = Round(53.6) = 54; the slopes' the
+                 // whole plates of their areas, Trunc(17.2/0.25) = 68 and Trunc(15.6375/0.25) = 62.
+                 {{16, 54}, {92, 2}, {168, 68}, {348, 2}, {416, 62}});
 }
 
 TEST_F(PitchingWorksTest, OnlyTheOutletSlope) {
@@ -340,16 +334,13 @@ TEST_F(PitchingWorksTest, OnlyTheOutletSlope) {
     v->Type0.erase(0);
     ExpectRecord(Fill(v),
                  {{400, 6.7},
-                  {408, 0.67},
+                  {408, 0.12 * 6.7},
                   {492, 0.67},
-                  {500, 1.675},
-                  {516, 0.0075948100502085435},
+                  {516, 6.7},
                   {524, 6.7},
-                  {532, 0.67},
+                  {532, 0.12 * 6.7},
                   {564, 0.67},
-                  {572, 1.675},
-                  {604, 0.0075948100502085435},
-                  {620, 0.22 * 6.7}},
+                  {604, 6.7}},
                  {});
     EXPECT_EQ(v->ChannelHeads, (std::vector<int32_t>{1}));
 }
@@ -360,61 +351,55 @@ TEST_F(PitchingWorksTest, NoPitchingLeavesTheTableEmpty) {
     v->FillPitchingWorks(Table);
     EXPECT_EQ(Table.RowCount(), 0);
     EXPECT_TRUE(v->ChannelHeads.empty());
-    // A channel of another type than 0 and 1 reads the side's row and writes only its ending.
+    // A channel of another type than 0 and 1 reads the side's row and writes nothing, not even an
+    // ending.
     v->SetOutChannelPitching(2);
-    const QByteArray record = Fill(v);
-    EXPECT_EQ(At(record, 276), 0);
-    EXPECT_EQ(At(record, 644), 9.25);
-    EXPECT_EQ(At(record, 692), 0);
-    EXPECT_EQ(At(record, 620), 0);
+    EXPECT_EQ(Fill(v), QByteArray(RecordSize, '\0'));
 }
 
 TEST_F(PitchingWorksTest, PlateSlopeStepRemainder) {
     // Inlet plate slope of a head without setback, so its slope length is the height: k = 2 and f set
-    // only for more than 1 mm over the steps; 268 holds 0.01·(4.5k + 3.5f).
-    const std::pair<double, double> cases[] = {{3.0, 0.09}, {3.0005, 0.09}, {3.002, 0.125}};
+    // only for more than 1 mm over the steps. A = 2·(3k + 2f) + B0 + (2 + 5)·1 with
+    // B0 = max(2k + f - h, 0)·2.2 + (3k + f)·1.0/h.
+    const std::pair<double, double> cases[] = {
+        {3.0, 12 + 2.2 + 2 + 7}, {3.0005, 12 + 0.9995 * 2.2 + 6 / 3.0005 + 7}, {3.002, 16 + 1.998 * 2.2 + 7 / 3.002 + 7}};
     for (const auto& [height, expected] : cases) {
         TPitchVariant* v = Make(LongLength, -1, 1, -1, -1, 5);
         v->In.Setback = 0;
         v->In.Height = height;
-        EXPECT_NEAR(At(Fill(v), 268), expected, 1e-15) << height;
+        const QByteArray record = Fill(v);
+        EXPECT_NEAR(At(record, 152), expected, 1e-12) << height;
+        EXPECT_NEAR(At(record, 268), expected, 1e-12) << height;
     }
 }
 
 TEST_F(PitchingWorksTest, PlateCountOfAnOutletSlope) {
-    // An outlet plate slope of a falling pipe (end 1) with P1 = P2, so only the run past the slope's
-    // foot counts with the steps; no structure height, end margin 0.5, plates 1 m wide, L = 4:
-    // Round(4 - 3) gives 2 plates per step.
+    // An outlet plate slope of a falling pipe (end 1) holds the whole П-1 plates of its area, each of one
+    // plate's concrete, whatever the crossing. No structure height: Ls = setback, k = Trunc(Ls/1.5) and f;
+    // P1 = P2 (d12 = 0), d23 = P23 - 0.4, plates 1 m wide (w), head 2.5 wide over 2.0 (Wd 0.7):
+    // A = 2·(2.25k + 1.5f) + max(Ls - 1.5k - f, 0)·2 + (2.25k + f)·0.7/Ls + d23/sin α.
     struct Case {
         double Setback, Angle, P23;
         int32_t Plates;
     };
     const Case cases[] = {
-        // Le = 2.7: 3 plates for the whole step, 3 more for the remainder 1.2 (then -0.3);
-        // Trunc((2 - 0.5 - 0.3)/0.5) = 2 rows of 2 plates: 4 + 6·2.
-        {2.2, 90, 2.0, 16},
-        // Remainders 0.7 (2 plates), 0.3 (1 plate) and 0.005 (none, Trunc(1.505/0.5) = 3 rows).
-        {1.7, 90, 2.0, 14},
-        {1.3, 90, 2.0, 12},
-        {1.005, 90, 2.0, 12},
-        // An obtuse crossing takes w·cot α/2 off the run (cot α < 0): 100° brings Trunc(1.95/0.5) = 3
-        // rows up to 4; an acute one counts as square (cot 0), so 80° and 60° keep the 4 rows of 90°.
-        {2.2, 90, 2.85, 20},
-        {2.2, 80, 2.85, 20},
-        {2.2, 60, 2.85, 20},
-        {2.2, 90, 2.75, 18},
-        {2.2, 100, 2.75, 20},
-        {2.2, 80, 2.75, 18},
+        // Ls 2.2: k 1, f 1; A = 7.5 + 0 + 3.25·0.7/2.2 + 1.6 = 10.134 → 40 plates.
+        {2.2, 90, 2.0, 40},
+        // Ls 1.2: k 0, f 1; A = 3 + 0.2·2 + 0.7/1.2 + 1.6 = 5.583 → 22 plates.
+        {1.2, 90, 2.0, 22},
+        // At 60° the run past the slope's foot lengthens by 1/sin 60°: A = 8.534 + 1.6/0.866 = 10.382 → 41.
+        {2.2, 60, 2.0, 41},
     };
     for (const Case& c : cases) {
         TPitchVariant* v = Make(LongLength, -1, -1, -1, 1, -1);
         Culvert->PutAngle(float(c.Angle));
-        v->EndMargin = 0.5;
         v->Out = {2.5, c.Setback, 2.0, 0};
         v->Type1[1] = RowOf(204, {{{112, 4.0}, {160, 1.0}}, {}});
         v->Ends[1][0] = v->Ends[1][1] = {10, 0};
         v->Ends[1][2] = {10, c.P23};
-        EXPECT_EQ(IntAt(Fill(v), 416), c.Plates) << c.Setback << " " << c.Angle << " " << c.P23;
+        const QByteArray r = Fill(v);
+        EXPECT_EQ(IntAt(r, 416), c.Plates) << c.Setback << " " << c.Angle;
+        EXPECT_NEAR(At(r, 420), c.Plates * 0.025, 1e-12);
     }
 }
 
@@ -427,18 +412,6 @@ TEST_F(PitchingWorksTest, FailuresLeaveTheTableEmpty) {
     const Case cases[] = {
         // No channel row for the outlet's raised head, and a library without pitching nodes.
         {"channel row", [](TPitchVariant& v) { v.Channel.erase(1); }, BadData},
-        {"channel step of concrete",
-         [](TPitchVariant& v) {
-             QByteArray& row = v.Type0[1];
-             qToLittleEndian(int32_t(0), row.data() + 104);
-         },
-         BadData},
-        {"channel step of plates",
-         [](TPitchVariant& v) {
-             v.SetOutChannelPitching(1);
-             qToLittleEndian(int32_t(0), v.Type1[1].data() + 120);
-         },
-         BadData},
         // A crossing along the road has no slope to pitch.
         {"crossing along the road", [](TPitchVariant&) {}, BadData},
     };
@@ -551,9 +524,10 @@ TEST(LongLengthPitchingWorksTest, TheLongLengthVariantFillsItsRecord) {
     table.GetRecord(0, r.data());
     auto at = [&](int32_t offset) { return qFromLittleEndian<double>(r.constData() + offset); };
     EXPECT_EQ(at(0), 20);
-    // (2.5 + 1)·(6 - 1)/2 + 5; m = Trunc((5 - 1)/2) = 2; E = 0.05·(2 + 5·6 + 4·1 + 10 - 1 + 1).
+    // (2.5 + 1)·(6 - 1)/2 + 5, its geotextile the same area.
     EXPECT_EQ(at(276), 13.75);
-    EXPECT_NEAR(at(392), 2.3, 1e-14);
+    EXPECT_EQ(at(392), 13.75);
     EXPECT_EQ(at(644), 7.5);
-    EXPECT_NEAR(at(700), std::sqrt(5.5) * 1.5 * (5 - 4.0 / 3) * 4, 1e-12);
+    // The ending's face: a·√3.25 across its width c.
+    EXPECT_NEAR(at(700), 2 * std::sqrt(3.25) * 5, 1e-12);
 }

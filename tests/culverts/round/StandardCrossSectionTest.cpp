@@ -239,14 +239,15 @@ TEST_F(StandardCrossSectionTest, FillerMaterialByFoundation) {
     EXPECT_EQ(Hatched(own, -Pi / 4).size(), 1u);
 }
 
-// The blocks under the lines of the normal kind: 1.5 m wide up to D 1.25, 2.01 m above; up to D 1.0
-// the outer lines' blocks are moved outward by 0.035 m per further line. The left block lies under
-// the link, the right under the head link, the centre line's halves under each.
+// The blocks under the lines of the normal kind are drawn as wide as the blocks listed under the
+// sections, one line's spacing (ФБ100 1.54 m, ФБ150 2.22 m), centred under their lines so that they
+// meet. The left block lies under the link, the right under the head link, the centre line's halves
+// under each.
 TEST_F(StandardCrossSectionTest, NormalBlocksByDiameter) {
     struct TCase {
         double D, Half, Shift;
     };
-    for (const TCase& c : {TCase{1.0, 0.75, 0.07}, TCase{1.5, 1.005, 0}}) {
+    for (const TCase& c : {TCase{1.0, 0.77, 0}, TCase{1.5, 1.11, 0}}) {
         SCOPED_TRACE(c.D);
         Make(roundguids::RoundCulvertConstruction, 1, 3, c.D);
         const std::vector<TDwgMakerCall> own = Draw();

@@ -92,7 +92,7 @@ void BuildOffsetTree(TCulvertConstruction& construction, const TOffsetTree& tree
             const double k = h == 0 ? 1.0 : 1.1;
             const std::pair<int32_t, double> values[] = {
                 {12, 1.0 * k}, {20, 2.0 * k}, {28, 1.5 * k},  {36, 1.3 * k}, {68, tree.WingLength * k},
-                {84, 1.4 * k}, {92, 0.5 * k}, {100, 2.2 * k}, {108, 0.6 * k}};
+                {84, 1.4 * k}, {92, 0.5 * k}, {100, 2.2 * k}, {108, 0.6 * k}, {52, 2.1 * n * k}};
             for (const auto& [offset, value] : values)
                 qToLittleEndian<double>(value, row.data() + offset);
             rows.push_back(row);

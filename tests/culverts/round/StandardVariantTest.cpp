@@ -245,29 +245,29 @@ struct TKindCase {
 };
 const TKindCase KindCases[] = {
     {roundguids::RoundCulvertConstructionRailway, 1,
-     "X F108 Lb28 La132 H148 0 0 H76 Ls148 H180 Ls156 H132 H140 Ls124 H124 H148 H20 H44 H164 Ls52 H100 Ls60 "
+     "X F108 Lb28 La132 H148 0 0 H76 Ls148 H180 Ls156 H132 H140 Ls124 H124 H156 H20 H44 H164 Ls52 H100 Ls60 "
      "Ls180 H116"},
     {roundguids::RoundCulvertConstructionRailway, 3,
-     "X F196 Lb28 0 0 Ls204 H236 H76 Ls212 H252 Ls220 H220 H228 Ls196 H212 H236 H20 H44 H244 Ls52 H100 Ls60 "
+     "X F196 Lb28 0 0 Ls204 H236 H76 Ls212 H252 Ls220 H220 H228 Ls196 H212 H260 H20 H44 H244 Ls52 H100 Ls60 "
      "Ls244 H204"},
     {roundguids::RoundCulvertConstruction, 0,
      "X F100 Lb28 0 0 0 0 H60 Ls100 H164 0 0 0 H116 Ls92 H124 H132 H20 H44 Ls84 H156 Ls60 0 Ls52 H68 0 0 0 0 "
      "0 H108"},
     {roundguids::RoundCulvertConstruction, 1,
-     "X F180 Lb28 La132 H228 0 0 H60 Ls148 H268 Ls156 H252 Ls124 H196 0 H204 H228 H20 H44 Ls116 H260 Ls60 0 "
+     "X F180 Lb28 La132 H228 0 0 H60 Ls148 H268 Ls156 H252 Ls124 H196 0 H204 H212 H20 H44 Ls116 H260 Ls60 0 "
      "Ls52 H68 0 0 0 0 Ls180 H188"},
     {roundguids::RoundCulvertConstruction, 3,
-     "X F284 Lb28 0 0 Ls204 H316 H60 Ls212 H340 Ls220 H324 Ls196 H300 0 H308 H316 H20 H44 Ls188 H332 Ls60 0 "
+     "X F284 Lb28 0 0 Ls204 H316 H60 Ls212 H340 Ls220 H324 Ls196 H300 0 H308 H276 H20 H44 Ls188 H332 Ls60 0 "
      "Ls52 H68 0 0 0 0 Ls244 H292"},
     {roundguids::RoundCulvertConstruction2175, 0,
      "X F100 Lb28 0 0 0 0 H60 Ls100 H164 0 0 0 H116 Ls92 H124 H132 H20 H44 Ls84 H156 Ls52 H68 Nj60 H76 Nj68 "
      "H84 Nj76 H92 0 H108"},
     {roundguids::RoundCulvertConstruction2175, 1,
-     "X F180 Lb28 La132 H228 0 0 H60 Ls148 H268 Ls156 H252 Ls124 H196 0 H204 H228 H20 H44 Ls116 H260 Ls52 "
+     "X F180 Lb28 La132 H228 0 0 H60 Ls148 H268 Ls156 H252 Ls124 H196 0 H204 H212 H20 H44 Ls116 H260 Ls52 "
      "H68 "
      "Nj60 H76 Nj68 H84 Nj76 H92 Ls180 H188"},
     {roundguids::RoundCulvertConstruction2175, 3,
-     "X F284 Lb28 0 0 Ls204 H316 H60 Ls212 H340 Ls220 H324 Ls196 H300 0 H308 H316 H20 H44 Ls188 H332 Ls52 "
+     "X F284 Lb28 0 0 Ls204 H316 H60 Ls212 H340 Ls220 H324 Ls196 H300 0 H308 H276 H20 H44 Ls188 H332 Ls52 "
      "H68 "
      "Nj60 H76 Nj68 H84 Nj76 H92 Ls244 H292"},
 };
@@ -324,7 +324,9 @@ TEST_F(StandardVariantTest, ExcavationFromTheGroundWithoutPitWidth) {
         Culvert->AddEgSectionPoint(x, 102, 0); // 2 m of ground over 10 m: 20 m²
     TArray table(8 * 31, nullptr);
     V->FillWorksQuantities(table);
-    EXPECT_NEAR(Row(table, 0, 1)[0], 20 * 1.0 + 6.03 * 172, 1e-9);
+    // The ground is dug as wide as the inlet head row's foundation under the one line (2.1 m), as the
+    // links' excavation below the tray is, not one diameter wide.
+    EXPECT_NEAR(Row(table, 0, 1)[0], 20 * 2.1 + 6.03 * 172, 1e-9);
 }
 
 TEST_F(StandardVariantTest, ReconstructionRowsBySide) {

@@ -85,11 +85,11 @@ TEST_F(Round1484ReportsTest, RailwayTablesByFoundationType) {
         std::vector<double> Expected;
     };
     const TCase cases[] = {
-        {1, {area + a * 116, fr + p(100), p(92), a * 108, p(84), b * 28, p(12), b * 76, p(36), p(44), b * 100,
+        {1, {area + a * 116 + p(100), fr, p(92), a * 108, p(84), b * 28, p(12), b * 76, p(36), p(44), b * 100,
              p(60), a * 92, p(52), 0, a * 52, p(68), a * 60, p(76), a * 68, a * 124, p(108)}},
-        {2, {area + a * 204, fr + p(100), p(92), a * 196, p(84), b * 28, p(12), b * (156 + 172), p(36), p(44),
+        {2, {area + a * 204 + p(100), fr, p(92), a * 196, p(84), b * 28, p(12), b * (156 + 172), p(36), p(44),
              b * 188, p(60), a * 180, p(52), 0, a * 132, p(68), a * 140, p(76), a * 148, a * 212, p(108)}},
-        {3, {area + a * 276, fr + p(204), p(196), a * 268, p(188), b * 28, p(116), b * 244, p(140), p(148),
+        {3, {area + a * 276 + p(204), fr, p(196), a * 268, p(188), b * 28, p(116), b * 244, p(140), p(148),
              b * 260, p(164), a * 252, p(156), 0, a * 220, p(172), a * 228, p(180), a * 236, a * 284, p(212)}},
     };
     for (TCase k : cases) {
@@ -103,10 +103,10 @@ TEST_F(Round1484ReportsTest, RailwayTablesByFoundationType) {
         k.Expected[14] = sum;
         ExpectRow(Whole(), k.Expected);
     }
-    // A pit width: field 0 is the pit's volume alone.
+    // A pit width: field 0 is the pit's volume and the head footings' pits.
     V->ForcePitWidth(0.5);
     V->PitVolume = 42.0;
-    EXPECT_EQ(Whole()[0], 42.0);
+    EXPECT_NEAR(Whole()[0], 42.0 + p(204), 1e-9);
 }
 
 // Road, 1.0 m sections without foundation (0.01 m joints) and 2.01 m ones with (0.03 m): both heads normal,
@@ -120,7 +120,7 @@ TEST_F(Round1484ReportsTest, RoadTablesByFoundationType) {
         V->ForceSegments({{1.0, 5, 0}});
         const double a = 5 * 1.01 - 0.01, t = 5.0, b = 5.0;
         (void)t;
-        std::vector<double> e = {area + a * 76, fr + p(92), p(76), a * 84, p(68), b * 28, p(12), 0, 0, p(36), 0,
+        std::vector<double> e = {area + a * 76 + p(92), fr, p(76), a * 84, p(68), b * 28, p(12), 0, 0, p(36), 0,
                                  p(44), a * 92, p(84), 0, a * 52, p(52), a * 60, p(60), a * 68, 0, p(100)};
         e[14] = e[5] + e[6] + e[9] + e[11];
         ExpectRow(Whole(), e);
@@ -130,7 +130,7 @@ TEST_F(Round1484ReportsTest, RoadTablesByFoundationType) {
         V->Force(Road, 1, 1, 1.0);
         V->ForceSegments({{2.01, 3, 0}});
         const double a = 3 * 2.04 - 0.03, t = 6.03, b = 6.0;
-        std::vector<double> e = {area + a * 164, fr + p(188), p(180), a * 156, p(172), b * 28, p(108), t * 124, 0,
+        std::vector<double> e = {area + a * 164 + p(188), fr, p(180), a * 156, p(172), b * 28, p(108), t * 124, 0,
                                  p(132), a * 148, p(140), a * 140, p(148), 0, a * 100, p(156), a * 108, p(164),
                                  a * 116, a * 172, p(196)};
         for (int32_t c = 5; c <= 13; ++c)
@@ -142,7 +142,7 @@ TEST_F(Round1484ReportsTest, RoadTablesByFoundationType) {
         V->Force(Road, 3, 1, 1.0);
         V->ForceSegments({{3.02, 2, 0}});
         const double a = 2 * 3.05 - 0.03, b = 6.0;
-        std::vector<double> e = {area + a * 236, fr + p(292), p(284), a * 228, p(276), b * 28, p(204), a * 204,
+        std::vector<double> e = {area + a * 236 + p(292), fr, p(284), a * 228, p(276), b * 28, p(204), a * 204,
                                  p(228), p(236), a * 220, p(252), a * 212, p(244), 0, a * 180, p(260), a * 188,
                                  p(268), a * 196, a * 244, p(300)};
         for (int32_t c = 5; c <= 13; ++c)
@@ -187,10 +187,12 @@ TEST_F(Round1484ReportsTest, ReconstructionSides) {
     EXPECT_EQ(left[1], 0.0);
     EXPECT_EQ(left[2], 0.0);
     // Right: 4.0 m new, two sections: T 3.94, B 3.92; the raised outlet's row (1000 + offset), half the frost.
-    EXPECT_NEAR(right[0], 2.5, 1e-9);
+    // The raised outlet's footing pit (1000 + 188) goes to the excavation, the frost column keeps the
+    // frost's half alone.
+    EXPECT_NEAR(right[0], 2.5 + 1188, 1e-9);
     EXPECT_NEAR(right[7], 3.94 * 124, 1e-9);
     EXPECT_NEAR(right[5], 3.92 * 28, 1e-9);
-    EXPECT_NEAR(right[1], 0.4 + 1188, 1e-9);
+    EXPECT_NEAR(right[1], 0.4, 1e-9);
     EXPECT_NEAR(right[2], 1180, 1e-9);
     for (int32_t c = 0; c < Columns; ++c)
         EXPECT_NEAR(total[size_t(c)], left[size_t(c)] + right[size_t(c)], 1e-9) << c;
@@ -202,9 +204,9 @@ TEST_F(Round1484ReportsTest, ReconstructionSides) {
     V->DismantleLeftPortal = true;
     V->FillWorksQuantities(table);
     const std::vector<double> bare = RowOf(table, 0, 6);
-    EXPECT_EQ(bare[0], 0.0);
+    EXPECT_NEAR(bare[0], 188, 1e-9);
     EXPECT_EQ(bare[3], 0.0);
-    EXPECT_NEAR(bare[1], 0.4 + 188, 1e-9);
+    EXPECT_NEAR(bare[1], 0.4, 1e-9);
     EXPECT_NEAR(bare[2], 180, 1e-9);
 }
 
@@ -368,7 +370,8 @@ TEST_F(Round1484HatsTest, TablesFilledThroughTheirDescriptions) {
     EXPECT_EQ(whole.FieldCount(), Columns);
     v->FillWorksQuantities(whole);
     EXPECT_EQ(whole.RowCount(), 1);
-    EXPECT_EQ(whole.GetFieldText(0, 0).trimmed().toDouble(), 3.0);
+    // The pit and both heads' footing pits (the tree's pipe rows hold their offsets: 2 × 188).
+    EXPECT_EQ(whole.GetFieldText(0, 0).trimmed().toDouble(), 3.0 + 2 * 188);
     v->Reconstruction = true;
     v->NewPartPit[0] = 1.0;
     v->NewPartPit[1] = 2.0;

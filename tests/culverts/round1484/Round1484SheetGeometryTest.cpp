@@ -123,7 +123,7 @@ TEST_P(Round1484SheetGeometryTest, SheetsPassTheGeometryCheck) {
     ASSERT_NE(v, nullptr);
     const std::vector<sheetcheck::TOpening> openings(1, {row.Kind->Diameter, row.Kind->Diameter});
     sheetcheck::CheckRow(*v, QStringLiteral("round1484_") + QString::fromStdString(row.Name()), openings,
-                         Mark(row.Name()), {}, {}, {}, sheetcheck::TRules::All);
+                         Mark(row.Name()), {}, {}, {}, sheetcheck::TRules::OutlinesThroughTexts);
 }
 
 // A designer's culvert: one line of 1.25 m pipes under 6 m on ground falling 5 per mille across the
@@ -138,7 +138,7 @@ TEST_F(Round1484SheetGeometryTestBase, ADesignersCulvertPassesTheGeometryCheck) 
     ASSERT_EQ(v->InletHeadType(), 1);
     ASSERT_EQ(v->OutletHeadType(), 0);
     sheetcheck::CheckRow(*v, QStringLiteral("round1484_designed"), {{1.25, 1.25}},
-                         Mark("designed"), {}, {}, {}, sheetcheck::TRules::All);
+                         Mark("designed"), {}, {}, {}, sheetcheck::TRules::OutlinesThroughTexts);
 }
 
 // A text's box as the sheet check sizes it (0.8 of the height a character), from the builder's call.

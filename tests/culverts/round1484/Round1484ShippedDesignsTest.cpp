@@ -184,6 +184,31 @@ TEST_F(Round1484ShippedDesignsTest, WorksPrecastTotalIsTheSpecificationsConcrete
     EXPECT_GT(designs, 50);
 }
 
+// The heads' cast and earthworks columns of the road pipe of two lines of 1.25 m on cradle blocks (type 1)
+// under raised heads, from the footing its cross-section draws, worked by hand per head: FOOTLEN 5.08,
+// footing depth 1.5, portal 4.68, step 0.1, wall 0.12, so the foundation's depth Hb 0.48; the head 2.1 +
+// 0.36 + 1.32 + 0.03 = 3.81 m long. The stepped footing: 2 (0.1 + 1.5 - 1.22 - 0.1) + 5.08 = 5.64 wide
+// at its corner on the lower footing's top (1.22), 5.64 - 2.44 = 3.2 at Hb - 0.1, so 0.84 · 4.42 +
+// 0.28 · 5.36 = 5.2136 m²; "Фундамент оголовков" (5.2136 - 0.508) · 3.81 - 4.68 · 0.3 · 0.68 = 16.974 m³ less
+// its bedding and the portal's toe; "Подготовка под оголовки" 0.1 · 5.08 · 3.81 = 1.935 m³; the pit below Hb,
+// 1.02 m deep with 1:1 sides, 30.406 m³, added to the pipe's own excavation (50 m³ here); "Засыпка пазух
+// оголовков" that pit less the footing below Hb, 30.406 - (5.2136 - 0.3345) · 3.81 = 11.817 m³; the frost
+// column the variant's own deepening alone.
+TEST_F(Round1484ShippedDesignsTest, HeadColumnsOfTwoLinesOnCradlesFollowTheFootingDrawn) {
+    TTestVariant1484* v = Variant({0, 1, 2, 1.25, 1, 1}, {{2.01, 5, 0}});
+    TArray works(8 * 22, nullptr);
+    v->FillWorksQuantities(works);
+    ASSERT_EQ(works.RowCount(), 1);
+    QByteArray record(works.RecSize(), '\0');
+    works.GetRecord(0, record.data());
+    auto field = [&](int k) { return qFromLittleEndian<double>(record.constData() + 8 * k); };
+    EXPECT_NEAR(field(0), 50 + 2 * 30.406, 0.003);
+    EXPECT_NEAR(field(1), 0.3, 1e-9);
+    EXPECT_NEAR(field(4), 2 * 16.974, 0.003);
+    EXPECT_NEAR(field(16), 2 * 1.935, 0.003);
+    EXPECT_NEAR(field(18), 2 * 11.817, 0.003);
+}
+
 // The facade of every offered design labels its wings and portals with blocks of the catalogue.
 TEST_F(Round1484ShippedDesignsTest, FacadeLabelsNameCatalogueBlocks) {
     for (const TDesign& design : OfferedDesigns()) {

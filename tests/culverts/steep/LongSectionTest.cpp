@@ -557,7 +557,7 @@ TEST_F(SteepLongSectionTest, SlopePitchingEdgeSlopes) {
 
 // The pipe's dimension between the heads (the ends 17 m apart horizontally less both head lengths, which
 // are horizontal): along the pipe on the incline, where it prints that span times k, level under the
-// lower end when stepped.
+// lower end when stepped; the overall length along the line through the ends in both.
 TEST_F(SteepLongSectionTest, PipeDimensionFollowsTheLayout) {
     AddRoad();
     for (const int32_t layout : {3, 1}) {
@@ -570,6 +570,13 @@ TEST_F(SteepLongSectionTest, PipeDimensionFollowsTheLayout) {
         const auto texts = TextsOf(Calls, QString::number(std::lround(between * 1000)));
         ASSERT_EQ(texts.size(), 1u);
         EXPECT_NEAR(texts[0]->Args[4], layout == 3 ? std::atan(-0.02) * 180 / Pi : 0, 1e-9);
+        // The overall length is the pipe's one length, as the main indicators print it (GetTotalLength),
+        // in either layout along the line through the pipe's ends (which lie GetTotalLength apart along
+        // it in a laid-out pipe); the ends' horizontal distance, 17 m, is printed nowhere.
+        const auto overall = TextsOf(Calls, QString::number(std::lround(V->GetTotalLength() * 1000)));
+        ASSERT_EQ(overall.size(), 1u);
+        EXPECT_NEAR(overall[0]->Args[4], std::atan(-0.02) * 180 / Pi, 1e-9);
+        EXPECT_TRUE(TextsOf(Calls, QStringLiteral("17000")).empty());
     }
 }
 

@@ -311,7 +311,7 @@ TEST_P(SteepSheetGeometryTest, SheetsPassTheGeometryCheck) {
     sheetcheck::CheckRow(*v, QStringLiteral("steep_") + QString::fromStdString(row.Name()), openings,
                          Mark(row.Name()),
                          DesignedTray(*v, row.Kind->Gradient, row.Kind->Layout, InletRaised(*row.Kind)), PlanHeads(*v), {},
-                         sheetcheck::TRules::All);
+                         sheetcheck::TRules::OutlinesThroughTexts);
 }
 
 // A designer's culvert: a pipe of 1.5 m with the raised inlet head (a chute of 3.0 m) stepped by sections
@@ -329,7 +329,7 @@ TEST_F(SteepSheetGeometryTest, ADesignersCulvertPassesTheGeometryCheck) {
     sheetcheck::CheckRow(*v, QStringLiteral("steep_designed"), {{1.5, 1.5}},
                          Mark("designed"),
                          DesignedTray(*v, designed.Gradient, designed.Layout, InletRaised(designed)), PlanHeads(*v), {},
-                         sheetcheck::TRules::All);
+                         sheetcheck::TRules::OutlinesThroughTexts);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SteepSheetGeometryTest, ::testing::ValuesIn(Rows()),

@@ -9,6 +9,7 @@
 #include "qfc/SysUtils.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,6 +46,41 @@ TFrameCustomBoxCulvertVariantHoleParams::TFrameCustomBoxCulvertVariantHoleParams
         FillHoleHeights();
     });
     ieHoleCount->OnExit = [this](QObject*) { BoxHoleCountExit(); };
+    // The focus walks the holes row as it reads: the count, the width, then the height.
+    QWidget::setTabOrder(ieHoleCount, cbHoleWidth);
+    QWidget::setTabOrder(cbHoleWidth, cbHoleHeight);
+    cbHoleWidth->installEventFilter(this);
+}
+
+bool TFrameCustomBoxCulvertVariantHoleParams::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn) {
+        if (watched == cbHoleWidth) {
+            cbHoleWidthEnter();
+            return TFrameCulvertVariantParams::eventFilter(watched, event);
+        }
+        if (watched == cbHoleHeight) {
+            BoxHoleHeightEnter();
+            return TFrameCulvertVariantParams::eventFilter(watched, event);
+        }
+    }
+    return TFrameCulvertVariantHoleParams::eventFilter(watched, event);
+}
+
+void TFrameCustomBoxCulvertVariantHoleParams::cbHoleWidthEnter() {
+    // No width means no height either: the common page's refusal of an empty size list.
+    if (cbHoleWidth->count() == 0)
+        cbHoleHeightEnter();
+}
+
+void TFrameCustomBoxCulvertVariantHoleParams::BoxHoleHeightEnter() {
+    if (cbHoleHeight->count() != 0)
+        return;
+    if (FConstruction && cbBasisType->currentIndex() >= 0 && cbHoleWidth->count() > 0 &&
+        cbHoleWidth->currentIndex() < 0) {
+        cbHoleWidth->setFocus();
+        return;
+    }
+    cbHoleHeightEnter();
 }
 
 TCustomBoxCulvertConstruction* TFrameCustomBoxCulvertVariantHoleParams::BoxConstruction() const {

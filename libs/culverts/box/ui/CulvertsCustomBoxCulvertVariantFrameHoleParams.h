@@ -51,8 +51,18 @@ public:
     // the count event.
     void BoxHoleCountExit();
 
+    // Entering the width list while it is empty refuses the count as the common page refuses an empty size
+    // list (the message, then the focus back to the count).
+    void cbHoleWidthEnter();
+    // Entering the height list while it is empty: with widths offered but none chosen, the focus goes to
+    // the width list without a word (nothing is refused); otherwise as the common page.
+    void BoxHoleHeightEnter();
+
     QLabel* lHoleWidth;
     QComboBox* cbHoleWidth;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     TCustomBoxCulvertConstruction* BoxConstruction() const;

@@ -9,6 +9,7 @@
 #include "qfc/Exception.h"
 
 #include <QComboBox>
+#include <algorithm>
 #include <QLabel>
 
 namespace {
@@ -25,13 +26,20 @@ TBoxCulvertVariant179_94& Box179Of(TQfcObject* object) {
 TFrameBoxCulvertVariant179_94MainParams::TFrameBoxCulvertVariant179_94MainParams(QWidget* parent)
     : TFrameReconstructingCulvertVariantMainParams(parent) {
     setObjectName(QStringLiteral("FrameBoxCulvertVariant179_94MainParams"));
-    lWallType = pages::MakeLabel(pMain, QStringLiteral("Тип трубы:"), 490, 0, 186);
+    // The wall type's column stands right of the design type's list, which shows its longest entry whole.
+    int designRight = cbCulvertVariantType->geometry().right() + 1;
+    for (int i = 0; i < cbCulvertVariantType->count(); ++i)
+        designRight = std::max(designRight, cbCulvertVariantType->x() +
+                                                pages::ClosedComboWidth(cbCulvertVariantType,
+                                                                        cbCulvertVariantType->itemText(i)));
+    const int wallLeft = std::max(490, designRight + 8);
+    lWallType = pages::MakeLabel(pMain, QStringLiteral("Тип трубы:"), wallLeft, 0, 186);
     lWallType->setObjectName(QStringLiteral("lWallType"));
     cbWallType = new QComboBox(pMain);
     cbWallType->setObjectName(QStringLiteral("cbWallType"));
     cbWallType->addItems({QStringLiteral("Со сборными стенками"), QStringLiteral("Из монолитного бетона")});
     cbWallType->setCurrentIndex(0);
-    cbWallType->setGeometry(490, 17, 186, 22);
+    cbWallType->setGeometry(wallLeft, 17, 186, 22);
     // The road kind's list makes room for the wall type; the wall type comes before it in the tab order.
     cbRoadKind->resize(138, cbRoadKind->height());
     QWidget::setTabOrder(cbWallType, cbRoadKind);

@@ -5,6 +5,8 @@
 #include "culverts/box/CulvertsBoxCulvertConstruction.h"
 #include "culverts/box/CulvertsBoxCulvertConstruction2119.h"
 #include "culverts/box/ui/BoxCulvertParamsPagesInstall.h"
+#include "culverts/box179/CulvertsBoxCulvertConstruction179_94.h"
+#include "culverts/box179/ui/CulvertsBoxCulvertVariant179_94FrameMainParams.h"
 #include "culverts/box/ui/CulvertsBoxCulvertVariantFrameMainParams.h"
 #include "culverts/box/ui/CulvertsCustomBoxCulvertVariantFrameHoleParams.h"
 #include "culverts/box/ui/CulvertsCustomBoxCulvertVariantFramePitchingParams.h"
@@ -31,6 +33,7 @@ protected:
     void TearDown() override {
         SetCulvertOwnParamsPages(boxguids::BoxCulvertConstruction, {});
         SetCulvertOwnParamsPages(boxguids::BoxCulvertConstruction2119, {});
+        SetCulvertOwnParamsPages(boxguids::BoxCulvertConstruction179_94, {});
         SetCulvertParamsPageCreators({});
     }
     TBoxCulvertConstruction Construction;
@@ -95,4 +98,53 @@ TEST_F(BoxPagesWiringTest, Series2119TakesTheCommonMainPageWithARoadAndTheBoxPag
     // Semi-pressure, q 35: only the 4.0 m hole; its width reaches the pitching page.
     EXPECT_EQ(hole->GetHoleWidth(), 4.0);
     EXPECT_EQ(pitching->HoleWidth(), 4.0);
+}
+
+// Two holes in series 2119 and 179_94, as the wizard's hole page takes them (the count entered before and
+// after the foundation type): the page offers at least the widths of one hole for the discharge per hole,
+// and every width its heights, at 2.5 m3/s and, for series 2119, at 20 m3/s.
+TEST_F(BoxPagesWiringTest, TwoHolesOfferTheWidthsOfTheDischargePerHole) {
+    InstallBox179ParamsPages();
+    TBoxCulvertConstruction2119 series2119;
+    TBoxCulvertConstruction179_94 series179;
+    struct TCase {
+        TCustomBoxCulvertConstruction* Construction;
+        int32_t Basis;
+        double Discharge;
+    };
+    for (const TCase& c : {TCase{&series2119, 3, 2.5}, TCase{&series2119, 3, 20.0}, TCase{&series2119, 1, 2.5},
+                           TCase{&series179, 4, 2.5}}) {
+        for (bool countFirst : {false, true}) {
+            SCOPED_TRACE(c.Construction->GetName().toStdString() + " " + std::to_string(c.Discharge) +
+                         (countFirst ? " count first" : ""));
+            auto* hole = dynamic_cast<TFrameCustomBoxCulvertVariantHoleParams*>(c.Construction->GetParamsFrame(1));
+            ASSERT_NE(hole, nullptr);
+            hole->SetConstruction(c.Construction);
+            hole->SetFlowRegime(0);
+            hole->SetDischarge(c.Discharge);
+            hole->SetFillHeight(6.0);
+            hole->UpdateHoleCountLimit();
+            auto chooseBasis = [&] {
+                hole->cbBasisType->setCurrentIndex(hole->cbBasisType->findText(BasisTypeToStr(c.Basis)));
+                emit hole->cbBasisType->activated(hole->cbBasisType->currentIndex());
+            };
+            if (countFirst) {
+                hole->SetHoleCount(2);
+                chooseBasis();
+            } else {
+                chooseBasis();
+                hole->SetHoleCount(2);
+            }
+            EXPECT_EQ(hole->GetHoleCount(), 2);
+            const THoleWidths one = c.Construction->GetHoleWidths(1, 0, c.Discharge / 2, 6.0, c.Basis, 0, 0);
+            ASSERT_FALSE(one.empty());
+            EXPECT_GE(hole->cbHoleWidth->count(), int(one.size()));
+            for (int i = 0; i < hole->cbHoleWidth->count(); ++i) {
+                hole->cbHoleWidth->setCurrentIndex(i);
+                emit hole->cbHoleWidth->activated(i);
+                EXPECT_GT(hole->cbHoleHeight->count(), 0) << hole->cbHoleWidth->itemText(i).toStdString();
+            }
+            delete hole;
+        }
+    }
 }

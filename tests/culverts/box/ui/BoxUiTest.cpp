@@ -1,5 +1,6 @@
 // The box culvert's layout dialog and frames and its parameter pages, offscreen, with a picture of each
 // kept in the build tree (artefacts/ beside the test program).
+#include "controls/MessageBoxes.h"
 #include "controls/QVclIntEdit.h"
 #include "controls/QvclDividerLabel.h"
 #include "culverts/box/CulvertsBoxCulvertConstruction.h"
@@ -14,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
@@ -189,6 +192,73 @@ TEST_F(BoxHolePageTest, AFoundationChangeKeepsAWidthStillOffered) {
     Page.Validate(message);
     EXPECT_EQ(message, QStringLiteral("Неверно задан размер трубы. Измените размер трубы или начальные данные: "
                                       "режим протекания, расход воды или отметку русла"));
+}
+
+namespace {
+
+// The program's box construction with no size for two holes.
+class TNoTwoHolesConstruction : public TBoxCulvertConstruction {
+public:
+    THoleWidths GetHoleWidths(int32_t holeCount, int32_t passing, double discharge, double fillHeight,
+                              int32_t basisType, uint8_t roadKind, uint8_t culvertKind) override {
+        if (holeCount == 2)
+            return {};
+        return TBoxCulvertConstruction::GetHoleWidths(holeCount, passing, discharge, fillHeight, basisType, roadKind,
+                                                      culvertKind);
+    }
+};
+
+} // namespace
+
+// Two holes where no width fits are refused once, as the user leaves the count; the count set back to one
+// offers several widths, and the focus walks on to them without a word: nothing is refused then.
+TEST_F(BoxHolePageTest, ARefusedCountIsToldOnceAndOfferedWidthsAreNotRefused) {
+    TRecordingMessageBoxes boxes;
+    TNoTwoHolesConstruction construction;
+    Page.SetConstruction(&construction);
+    Page.SetFlowRegime(0);
+    Page.SetDischarge(14);
+    Page.SetFillHeight(3.0);
+    ChooseBasis(3);
+    ASSERT_GT(Page.cbHoleWidth->count(), 1);
+    ASSERT_EQ(Page.cbHoleWidth->currentIndex(), -1);
+    Page.resize(692, 300);
+    Page.show();
+    Page.activateWindow();
+    QApplication::setActiveWindow(&Page);
+    QCoreApplication::processEvents();
+    const auto tabOut = [](QWidget* from) {
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(from, &tab);
+        QCoreApplication::processEvents();
+    };
+    Page.ieHoleCount->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(Page.ieHoleCount->hasFocus());
+
+    Page.ieHoleCount->setText(QStringLiteral("2"));
+    tabOut(Page.ieHoleCount);
+    ASSERT_EQ(Page.cbHoleWidth->count(), 0);
+    EXPECT_EQ(boxes.Texts(),
+              std::vector<QString>{QStringLiteral("Невозможно подобрать размер трубы. Попытайтесь изменить режим "
+                                                  "протекания, расход воды, отметку русла, тип фундамента или "
+                                                  "количество очков")});
+    EXPECT_TRUE(Page.ieHoleCount->hasFocus());
+
+    boxes.Shown.clear();
+    Page.ieHoleCount->setText(QStringLiteral("1"));
+    tabOut(Page.ieHoleCount);
+    EXPECT_GT(Page.cbHoleWidth->count(), 1);
+    EXPECT_TRUE(boxes.Texts().empty()) << boxes.Texts().front().toStdString();
+    EXPECT_TRUE(Page.cbHoleWidth->hasFocus());
+    // On to the heights, a width not yet chosen: back to the widths, still without a word.
+    tabOut(Page.cbHoleWidth);
+    EXPECT_TRUE(boxes.Texts().empty());
+    EXPECT_TRUE(Page.cbHoleWidth->hasFocus());
+    ChooseWidth(QStringLiteral("2"));
+    tabOut(Page.cbHoleWidth);
+    EXPECT_TRUE(Page.cbHoleHeight->hasFocus());
+    EXPECT_TRUE(boxes.Texts().empty());
 }
 
 TEST(BoxPitchingPage, RiprapLastShortensTheSlopesAndSetsBothChannels) {

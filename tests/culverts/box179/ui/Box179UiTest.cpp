@@ -9,6 +9,7 @@
 #include "culverts/box179/ui/CulvertsBoxCulvertVariant179_94FrameMainParams.h"
 #include "culverts/model/CulvertsFamilyDialogs.h"
 #include "culverts/pages/FrameCulvertVariantParams.h"
+#include "culverts/pages/PagesSupport.h"
 #include "qap/ui/QfcDlgSimple.h"
 #include "support/TestSupport.h"
 #include "support/PageActions.h"
@@ -39,7 +40,14 @@ TEST_F(Box179MainPageTest, TheWallTypeGoesIntoTheVariantAndBack) {
     EXPECT_EQ(page.cbWallType->itemText(0), QStringLiteral("Со сборными стенками"));
     EXPECT_EQ(page.cbWallType->itemText(1), QStringLiteral("Из монолитного бетона"));
     EXPECT_FALSE(page.GetMonolithic());
-    EXPECT_EQ(page.cbWallType->geometry(), QRect(490, 17, 186, 22));
+    // The wall type's column stands right of the design type's list showing its longest entry whole.
+    EXPECT_EQ(page.cbWallType->size(), QSize(186, 22));
+    EXPECT_EQ(page.cbWallType->y(), 17);
+    EXPECT_GE(page.cbWallType->x(), 490);
+    EXPECT_GT(page.cbWallType->x(),
+              page.cbCulvertVariantType->x() +
+                  pages::ClosedComboWidth(page.cbCulvertVariantType, QStringLiteral("Реконструкция существующей трубы")));
+    EXPECT_EQ(page.lWallType->x(), page.cbWallType->x());
 
     V->ForceMonolithic(true);
     page.LoadFromVariant(V);
