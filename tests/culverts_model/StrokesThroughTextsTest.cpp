@@ -127,6 +127,52 @@ TEST_F(StrokesThroughTextsTest, EachTextStruckThroughGoesItsLeastWayClear) {
     EXPECT_NEAR(grazed->Position().Y, 55, 1e-9);
 }
 
+TEST_F(StrokesThroughTextsTest, ADimensionNumberStaysOverItsOwnLine) {
+    const QString number = QStringLiteral("850");
+    const double wn = Width(number);
+    const int32_t first = Count(Maker);
+    // A number from (200, 5) over a line 2 long 1 under it, under its middle: an upright line 1 after its
+    // start runs through it and on down past its line's other side. Clear of it, 1.3 to the right, the
+    // number's middle would leave its line (it may go 0.9 either way): it stays.
+    TDwgText* shortLine = Text(number, 200, 5);
+    Maker.Line(200 + wn / 2 - 1, 4, 200 + wn / 2 + 1, 4);
+    // A number from (300, 5) written under its line, which runs from 290 to 330 at its top and 1 more
+    // (8.5): strokes 1 apart from 285 to 335 up to 8 leave it no place along its line. It goes to the
+    // line's other side, as far off it: its base line 1 over the line, 4.5 up.
+    TDwgText* underLine = Text(number, 300, 5);
+    Maker.Line(290, 5 + H + 1, 330, 5 + H + 1);
+    Maker.Line(201, -10, 201, 20);
+    for (int k = 0; k <= 50; ++k)
+        Maker.Line(285 + k, 0, 285 + k, 8);
+    culvertsheet::ClearStrokesThroughTexts(Maker, first);
+    EXPECT_NEAR(shortLine->Position().X, 200, 1e-9);
+    EXPECT_NEAR(shortLine->Position().Y, 5, 1e-9);
+    EXPECT_NEAR(underLine->Position().X, 300, 1e-9);
+    EXPECT_NEAR(underLine->Position().Y, 5 + H + 2, 1e-9);
+}
+
+TEST_F(StrokesThroughTextsTest, ALevelMarkSlidesPastItsStrokeItsShelfDrawnOnToIt) {
+    // A level mark on its shelf, its stroke going down from the shelf's right end to the level; an upright
+    // line 2 before the text's end, from far under to far over it, leaves it no way up or down. It goes
+    // left 2.3 (right it would go its length less 1.7), its shelf with it and drawn on to the stroke, which
+    // stays.
+    const QString mark = QStringLiteral("H7=98.28");
+    const double wm = Width(mark);
+    const int32_t first = Count(Maker);
+    TDwgLine* stroke = Maker.Line(400 + wm, 149, 400 + wm, 140);
+    TDwgLine* shelf = Maker.Line(400, 149, 400 + wm, 149);
+    TDwgText* level = Text(mark, 400, 150);
+    Maker.Line(400 + wm - 2, 100, 400 + wm - 2, 200);
+    culvertsheet::ClearStrokesThroughTexts(Maker, first);
+    EXPECT_NEAR(level->Position().X, 397.7, 1e-9);
+    EXPECT_NEAR(level->Position().Y, 150, 1e-9);
+    EXPECT_NEAR(shelf->StartPoint().X, 397.7, 1e-9);
+    EXPECT_NEAR(shelf->EndPoint().X, 400 + wm, 1e-9);
+    EXPECT_NEAR(shelf->EndPoint().Y, 149, 1e-9);
+    EXPECT_NEAR(stroke->StartPoint().X, 400 + wm, 1e-9);
+    EXPECT_NEAR(stroke->StartPoint().Y, 149, 1e-9);
+}
+
 TEST_F(StrokesThroughTextsTest, ATextBeforeTheViewOrWithNoWayClearStays) {
     // A number written before the view's first entity is not the view's; one inside a box of strokes that
     // leave it no place within twice its length either way or across its line stays where it is.

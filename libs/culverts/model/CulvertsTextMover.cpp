@@ -440,6 +440,58 @@ std::optional<TTextShelf> ShelfOf(const TViewContents& view, const culvertsheet:
     return std::nullopt;
 }
 
+// A dimension number's own line: a line of the view parallel to the number, half a millimetre to 2 mm under
+// its base line or over its top (the drawings write a number 1 mm, or its height less 1 mm, off its line),
+// the middle of the number over it. Side: -1 when the line runs under the number, 1 over it; Off: how far
+// the line stands off the number's box; Least and Most: the slides along the base line that keep the
+// number's middle over the line, 0.1 inside its ends.
+struct TNumberLine {
+    const TDwgLine* Line = nullptr;
+    int Side = -1;
+    double Off = 1;
+    double Least = 0, Most = 0;
+};
+
+std::optional<TNumberLine> NumberLineOf(const TViewContents& view, const culvertsheet::TTextSpot& s) {
+    constexpr double Nearest = 0.45, Furthest = 2.05, Inside = 0.1;
+    const TCadFrame box = culvertsheet::TextBox(0, s.X, s.Y, s.Width, s.Height, s.AngleDeg);
+    const TCadFrame wide{box.Left - 3, box.Bottom - 3, box.Right + 3, box.Top + 3};
+    std::optional<TNumberLine> found;
+    view.ForStrokesNear(wide, [&](const culvertsheet::TStroke& k, const TEntity* e) {
+        const auto* line = dynamic_cast<const TDwgLine*>(e);
+        if (!line)
+            return;
+        const TCadPos a = InSpot(s, k.X1, k.Y1), b = InSpot(s, k.X2, k.Y2);
+        if (std::fabs(a.Y - b.Y) > 1e-3 || std::fabs(b.X - a.X) < 1e-6)
+            return;
+        const double under = -a.Y, over = a.Y - s.Height;
+        const int side = under >= Nearest && under <= Furthest ? -1 : over >= Nearest && over <= Furthest ? 1 : 0;
+        const double lo = std::min(a.X, b.X) + Inside, hi = std::max(a.X, b.X) - Inside, mid = s.Width / 2;
+        if (side == 0 || mid < lo || mid > hi)
+            return;
+        const double off = side < 0 ? under : over;
+        // The nearest such line is the number's.
+        if (!found || off < found->Off)
+            found = TNumberLine{line, side, off, lo - mid, hi - mid};
+    });
+    return found;
+}
+
+// Whether the piece a shelf slid Dx along its line is drawn on by, from its new end to the level mark's
+// upright stroke at X = Upright, keeps MarkGap clear of the texts Texts finds (none where the shelf still
+// reaches the stroke).
+template <class FTexts>
+bool StretchClear(FTexts&& texts, const TTextShelf& shelf, double upright, double dx) {
+    const TVec3 p = shelf.Shelf->StartPoint(), q = shelf.Shelf->EndPoint();
+    const double l = std::min(p.X, q.X) + dx, r = std::max(p.X, q.X) + dx;
+    if (upright >= l && upright <= r)
+        return true;
+    const double from = upright < l ? upright : r, to = upright < l ? l : upright;
+    const culvertsheet::TTextSpot piece{from, p.Y, to - from, 0, 0};
+    return SlideClearAmong([](size_t, const TCadFrame&, auto&&) {}, texts, {piece}, 1, 0, 0, 0, culvertsheet::MarkGap)
+        .has_value();
+}
+
 } // namespace
 
 void culvertsheet::ClearStrokesThroughTexts(TDwgMaker& maker, int32_t first) {
@@ -489,13 +541,20 @@ void culvertsheet::ClearStrokesThroughTexts(TDwgMaker& maker, int32_t first) {
             double Least, Most;
         };
         std::vector<TWay> ways;
-        if (IsWholeNumber(text->Text())) {
-            ways = {{{0, 0}, {ux, uy}, -2 * w, 2 * w}, {{(h + 2) * uy, -(h + 2) * ux}, {ux, uy}, -2 * w, 2 * w}};
+        // Where a level mark's upright stroke meets its shelf; none for other texts.
+        std::optional<double> upright;
+        const std::optional<TNumberLine> numberLine =
+            IsWholeNumber(text->Text()) ? NumberLineOf(view, spot) : std::nullopt;
+        if (numberLine) {
+            // Along its own line, on its side or the other, its middle over the line.
+            const double across = numberLine->Side * (h + 2 * numberLine->Off);
+            const double least = std::max(-2 * w, numberLine->Least), most = std::min(2 * w, numberLine->Most);
+            ways = {{{0, 0}, {ux, uy}, least, most}, {{-across * uy, across * ux}, {ux, uy}, least, most}};
         } else if (shelf) {
             ways = {{{0, 0}, {0, 1}, -2 * (h + 2), 2 * (h + 2)}};
             // Along the shelf's line: a leader's end on the shelf goes with it, but only from the shelf's
-            // ends; an upright stroke stays where its level is, the shelf sliding under it no further than
-            // its ends.
+            // ends; an upright stroke (a level mark's) stays where its level is, the shelf reaching it: the
+            // text goes at most twice its length either way, the shelf drawn on from the stroke to it.
             const TVec3 p = shelf->Shelf->StartPoint(), q = shelf->Shelf->EndPoint();
             const double l = std::min(p.X, q.X), r = std::max(p.X, q.X);
             double least = -w, most = w;
@@ -503,13 +562,14 @@ void culvertsheet::ClearStrokesThroughTexts(TDwgMaker& maker, int32_t first) {
             for (const TDwgLine* line : shelf->From) {
                 const TVec3 e = std::fabs(line->StartPoint().Y - p.Y) <= 1e-4 ? line->StartPoint() : line->EndPoint();
                 if (Upright(line)) {
-                    least = std::max(least, e.X - r);
-                    most = std::min(most, e.X - l);
+                    upright = e.X;
+                    least = -2 * w;
+                    most = 2 * w;
                 } else if (std::fabs(e.X - l) > 1e-4 && std::fabs(e.X - r) > 1e-4) {
                     along = false;
                 }
             }
-            if (along && least <= 0 && most >= 0)
+            if (along)
                 ways.push_back({{0, 0}, {1, 0}, least, most});
         } else {
             ways = {{{0, 0}, {ux, uy}, -w, w}, {{0, 0}, {-uy, ux}, -2 * h, 2 * h}};
@@ -526,6 +586,9 @@ void culvertsheet::ClearStrokesThroughTexts(TDwgMaker& maker, int32_t first) {
             if (!t)
                 continue;
             const TCadPos move{way.Side.X + *t * way.Dir.X, way.Side.Y + *t * way.Dir.Y};
+            // A shelf drawn on to its mark's stroke crosses no text.
+            if (upright && way.Dir.X == 1 && !StretchClear(textsNear, *shelf, *upright, move.X))
+                continue;
             if (!best || std::hypot(move.X, move.Y) < std::hypot(best->X, best->Y))
                 best = move;
         }
@@ -546,8 +609,14 @@ void culvertsheet::ClearStrokesThroughTexts(TDwgMaker& maker, int32_t first) {
                     l->SetEndPoint({e.X + along, e.Y + dy, e.Z});
                 view.File(l);
             }
-            shelf->Shelf->SetStartPoint({p.X + dx, p.Y + dy, p.Z});
-            shelf->Shelf->SetEndPoint({q.X + dx, q.Y + dy, q.Z});
+            // Drawn on, or back, to the upright stroke it slid along.
+            double a = std::min(p.X, q.X) + dx, b = std::max(p.X, q.X) + dx;
+            if (upright && dy == 0) {
+                a = std::min(a, *upright);
+                b = std::max(b, *upright);
+            }
+            shelf->Shelf->SetStartPoint({p.X <= q.X ? a : b, p.Y + dy, p.Z});
+            shelf->Shelf->SetEndPoint({p.X <= q.X ? b : a, q.Y + dy, q.Z});
             view.File(shelf->Shelf);
         }
         moved = true;

@@ -65,8 +65,10 @@ void ClearDimensionNumbers(TDwgMaker& maker, int32_t first, int32_t end);
 // crossing the text's box shrunk by a fifth of its height on every side; a text's own are the strokes with
 // an end on a line its dimension line or its shelf takes (1 mm under its base line, on it or 1 mm over its
 // top) within its length. Each such text goes the least way that takes it clear of the view's strokes and of
-// its other texts: a dimension's number along its own base line no further than twice its length either
-// way, or to its line's other side and along it there; a text on a shelf (a level line 1 mm or half a
+// its other texts: a dimension's number (a line parallel to it half a millimetre to 2 mm under its base
+// line or over its top, under its middle) along its own base line no further than twice its length either
+// way with its middle kept over its line, 0.1 inside the line's ends, or to its line's other side, as far
+// off the line, and along it there; a whole number with no such line as another text; a text on a shelf (a level line 1 mm or half a
 // millimetre under its base line, or on it) up or down with its shelf by at most twice its height and 2 mm,
 // the lines from the shelf drawn on to it, or along the shelf's line by at most its length, a slanted
 // leader's end going with the shelf where it leaves from one of the shelf's ends and an upright stroke (a
