@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 int32_t Count(const TDwgMaker& maker) {
@@ -163,7 +165,21 @@ TEST_F(StrokesThroughTextsTest, ALevelMarkSlidesPastItsStrokeItsShelfDrawnOnToIt
     TDwgLine* shelf = Maker.Line(400, 149, 400 + wm, 149);
     TDwgText* level = Text(mark, 400, 150);
     Maker.Line(400 + wm - 2, 100, 400 + wm - 2, 200);
+    // A mark under its level with a shelf of no length, its stroke going up from the shelf 5 after the
+    // text's start through its letters; the same upright line 2 before its end. It goes left 2.3, its shelf
+    // drawn under the whole text, the stroke (now past the text's end) staying.
+    TDwgLine* upStroke = Maker.Line(505, 249, 505, 254);
+    TDwgLine* point = Maker.Line(505, 249, 505, 249);
+    TDwgText* below = Text(mark, 500, 250);
+    Maker.Line(500 + wm - 2, 200, 500 + wm - 2, 300);
     culvertsheet::ClearStrokesThroughTexts(Maker, first);
+    EXPECT_NEAR(below->Position().X, 497.7, 1e-9);
+    EXPECT_NEAR(below->Position().Y, 250, 1e-9);
+    EXPECT_NEAR(std::min(point->StartPoint().X, point->EndPoint().X), 497.7, 1e-9);
+    EXPECT_NEAR(std::max(point->StartPoint().X, point->EndPoint().X), 497.7 + wm, 1e-9);
+    EXPECT_NEAR(point->StartPoint().Y, 249, 1e-9);
+    EXPECT_NEAR(upStroke->StartPoint().X, 505, 1e-9);
+    EXPECT_NEAR(upStroke->StartPoint().Y, 249, 1e-9);
     EXPECT_NEAR(level->Position().X, 397.7, 1e-9);
     EXPECT_NEAR(level->Position().Y, 150, 1e-9);
     EXPECT_NEAR(shelf->StartPoint().X, 397.7, 1e-9);

@@ -477,17 +477,18 @@ std::optional<TNumberLine> NumberLineOf(const TViewContents& view, const culvert
     return found;
 }
 
-// Whether the piece a shelf slid Dx along its line is drawn on by, from its new end to the level mark's
-// upright stroke at X = Upright, keeps MarkGap clear of the texts Texts finds (none where the shelf still
-// reaches the stroke).
-template <class FTexts>
-bool StretchClear(FTexts&& texts, const TTextShelf& shelf, double upright, double dx) {
+// Where a level mark's shelf runs once its text, from Left to Right on the sheet, slid Dx along the
+// shelf's line: with the text, under the whole text and on to the mark's upright stroke at X = Upright (a
+// shelf of no length, whose stroke ran up through the text, included), [first, second].
+std::pair<double, double> SlidShelf(const TTextShelf& shelf, double left, double right, double upright, double dx) {
     const TVec3 p = shelf.Shelf->StartPoint(), q = shelf.Shelf->EndPoint();
-    const double l = std::min(p.X, q.X) + dx, r = std::max(p.X, q.X) + dx;
-    if (upright >= l && upright <= r)
-        return true;
-    const double from = upright < l ? upright : r, to = upright < l ? l : upright;
-    const culvertsheet::TTextSpot piece{from, p.Y, to - from, 0, 0};
+    return {std::min({p.X + dx, q.X + dx, left + dx, upright}), std::max({p.X + dx, q.X + dx, right + dx, upright})};
+}
+
+// Whether a level mark's shelf, slid as SlidShelf says, keeps MarkGap clear of the texts Texts finds.
+template <class FTexts>
+bool SlidShelfClear(FTexts&& texts, const TTextShelf& shelf, const std::pair<double, double>& span) {
+    const culvertsheet::TTextSpot piece{span.first, shelf.Shelf->StartPoint().Y, span.second - span.first, 0, 0};
     return SlideClearAmong([](size_t, const TCadFrame&, auto&&) {}, texts, {piece}, 1, 0, 0, 0, culvertsheet::MarkGap)
         .has_value();
 }
@@ -587,7 +588,8 @@ void culvertsheet::ClearStrokesThroughTexts(TDwgMaker& maker, int32_t first) {
                 continue;
             const TCadPos move{way.Side.X + *t * way.Dir.X, way.Side.Y + *t * way.Dir.Y};
             // A shelf drawn on to its mark's stroke crosses no text.
-            if (upright && way.Dir.X == 1 && !StretchClear(textsNear, *shelf, *upright, move.X))
+            if (upright && way.Dir.X == 1 &&
+                !SlidShelfClear(textsNear, *shelf, SlidShelf(*shelf, spot.X, spot.X + w, *upright, move.X)))
                 continue;
             if (!best || std::hypot(move.X, move.Y) < std::hypot(best->X, best->Y))
                 best = move;
@@ -611,10 +613,8 @@ void culvertsheet::ClearStrokesThroughTexts(TDwgMaker& maker, int32_t first) {
             }
             // Drawn on, or back, to the upright stroke it slid along.
             double a = std::min(p.X, q.X) + dx, b = std::max(p.X, q.X) + dx;
-            if (upright && dy == 0) {
-                a = std::min(a, *upright);
-                b = std::max(b, *upright);
-            }
+            if (upright && dy == 0)
+                std::tie(a, b) = SlidShelf(*shelf, spot.X, spot.X + spot.Width, *upright, dx);
             shelf->Shelf->SetStartPoint({p.X <= q.X ? a : b, p.Y + dy, p.Z});
             shelf->Shelf->SetEndPoint({p.X <= q.X ? b : a, q.Y + dy, q.Z});
             view.File(shelf->Shelf);
