@@ -100,8 +100,14 @@ TEST_F(BoxPlatesP1PlanTest, ThePlanLaysThePlatesWorkedByHand) {
 // 0.5 x 0.5 m, 0.12 m thick on 0.1 m of crushed stone, the zone's area and geotextile theirs.
 //   The ordinary box of the case above: 66 plates a slope, 16.5 m², concrete 1.98 m³, crushed stone
 //   1.65 m³ (its rows listed 23 plates of 1.0 m).
-// The northern box and series 2119 on the same culvert list the plates their own plans draw (the northern
-// fields, wider than their heads, have plates on the cards beside the heads as well).
+// The northern box, ordinary heads at both ends, on the same culvert: the field W1 = 5.6 m is wider than the
+// head with its margins, 3.6 + 2 x 0.3 = 4.2 m, so each card beside the head holds Round(1.4) = 1 plate
+// across. Lh = 2.3 (2.1 + 0.1 w) + 0.4 = 2.7, H = 2.9: L = 1.5 / sqrt(1 + (2.9 / 2.7)²) = 1.0221, 2 cards
+// and 0.6558 left, more than L/3 and less than 2L/3: a part card of 2L/3 (two plates along), o = 0.0257;
+// cards 2 sides x 1 x (3 + 3 + 2) = 16 plates. The band on the head's top: inlet |BC| = 1.9920, 1.9920 -
+// 0.4 - 0.0257 = 1.5664, outlet |BC| = 2.0863, 1.6607: 3 rows x 11 = 33 plates each; the pitching reaches no
+// higher than the heads' tops: 49 plates a slope.
+// Series 2119 on the same culvert lists the plates its own plan draws.
 struct TWorksCase {
     const char* Name;
     QUuid Construction;
@@ -115,7 +121,7 @@ struct TWorksCase {
 const TWorksCase WorksCases[] = {
     {"ordinary, raised inlet head", boxguids::BoxCulvertConstruction, false, 1, 1, 2.0, 66},
     {"ordinary, ordinary heads", boxguids::BoxCulvertConstruction, false, 3, 0, 2.0, 0},
-    {"northern", boxguids::BoxCulvertConstruction, true, 6, 0, 2.0, 0},
+    {"northern", boxguids::BoxCulvertConstruction, true, 6, 0, 2.0, 49},
     {"northern, raised inlet head", boxguids::BoxCulvertConstruction, true, 6, 1, 2.0, 0},
     {"series 2119", boxguids::BoxCulvertConstruction2119, false, 3, 0, 2.0, 0},
     {"series 2119, raised inlet head", boxguids::BoxCulvertConstruction2119, false, 1, 1, 2.0, 0},
