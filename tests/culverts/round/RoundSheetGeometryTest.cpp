@@ -779,10 +779,14 @@ TEST_F(RoundSheetGeometryTest, EachFaultMadeOnARealSheetRaisesItsProblem) {
                     q.Y = y0 + (q.Y - y0) * across;
                     l->Vertices().SetVertex(i, q);
                 }
-            // The joints and the leaders' ends drawn in the zone go with it (not the axis).
+            // The joints and the leaders' ends drawn in the zone go with it; not the axis, nor the extension
+            // lines running out of the zone square to it.
             for (TDwgLine* l : sheetcheck::OnLayer<TDwgLine>(d, TDraftSheet::dePlan)) {
                 TVec3 a = l->StartPoint(), b = l->EndPoint();
                 if (std::fabs(a.Y - y0) < 1e-6 && std::fabs(b.Y - y0) < 1e-6)
+                    continue;
+                const bool square = std::fabs(a.X - b.X) < 1e-6 || std::fabs(a.Y - b.Y) < 1e-6;
+                if (square && inZone(end, y0, a.X, a.Y) != inZone(end, y0, b.X, b.Y))
                     continue;
                 for (TVec3* q : {&a, &b})
                     if (inZone(end, y0, q->X, q->Y)) {
