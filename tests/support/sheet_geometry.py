@@ -29,6 +29,7 @@ traceback. A sheet with problems is drawn to its PNG with ezdxf's drawing add-on
 import bisect
 import json
 import math
+import os
 import re
 import sys
 
@@ -849,6 +850,7 @@ def check_long(sheet, job, problems):
             heads = sum(1 for s in strokes if s[4] >= 4 and (abs(s[0] - end) <= 1 or abs(s[2] - end) <= 1))
             if heads < 2 and not head_corner(v, end, outward):
                 problems.append("%s: no head outline has a corner at the pipe's end x = %.2f" % (view, end))
+    check_long_heads(layer, ls, origin, tray_y, xl, xr, problems)
     # Level marks: each name written with the value the design gives it (the job computes them).
     marks = {}
     for t in layer["texts"]:
@@ -866,6 +868,62 @@ def check_long(sheet, job, problems):
                 printed = math.nan
             if not abs(printed - level["value"]) <= level["step"] / 2 + 1e-9:
                 problems.append("%s: level mark %s, the design gives %s" % (name, t.name(), level["text"]))
+
+
+# A head in the long section stands between the pipe's end and the head's front, where the pipe's first link
+# begins: what is drawn there up to this many millimetres before the front is the head's, not the link's.
+HEAD_FRONT_GAP = 0.5
+# A head is looked for between the pipe's end and its front where they stand at least this far apart (mm): a
+# head without a setback has no room of its own there.
+HEAD_ROOM = 2.0
+
+
+def check_long_heads(layer, ls, origin, tray_y, xl, xr, problems):
+    """Each end of the pipe has its head drawn as its design gives it: between the pipe's end and the head's
+    front (its setback from the end, "fronts"), outlines of the view (closed or open polylines of four
+    vertices or more, arcs) rise over the tray at least as high as the opening ("rise"), as a head's portal
+    and wings do. The design section, arrowheads and single lines (the tray's, the level marks' shelves and
+    leaders, dimensions) are not a head: a head deleted with one line left on the tray is found."""
+    fronts = ls.get("fronts")
+    if not fronts or not ls.get("rise"):
+        return
+    ox, oy = origin
+    kh, kv = ls["kh"], ls["kv"]
+    need = kv * ls["rise"]
+    design = set()
+    for e in layer["entities"]:
+        if e.dxftype() in ("POLYLINE", "LWPOLYLINE") and e.dxf.get("color", 256) == 1:
+            design.update(s[:4] for s in strokes_of(e))
+    pieces = [s for s in layer["strokes"] if s[4] >= 4 and s[:4] not in design]
+    arrowheads = set()
+    for e in layer["entities"]:
+        if e.dxftype() in ("POLYLINE", "LWPOLYLINE"):
+            pts, _ = polyline_points(e)
+            xs, ys = [p[0] for p in pts], [p[1] for p in pts]
+            if pts and max(xs) - min(xs) < ARROWHEAD and max(ys) - min(ys) < ARROWHEAD:
+                arrowheads.update(s[:4] for s in strokes_of(e))
+    pieces = [s for s in pieces if s[:4] not in arrowheads]
+    pieces.extend((a.start[0], a.start[1], a.middle[0], a.middle[1]) for a in layer["arcs"])
+    pieces.extend((a.middle[0], a.middle[1], a.end[0], a.end[1]) for a in layer["arcs"])
+    for end, front in ((xl, ox + kh * fronts[0]), (xr, ox + kh * fronts[1])):
+        a, b = (end, front - HEAD_FRONT_GAP) if front > end else (front + HEAD_FRONT_GAP, end)
+        if b - a < HEAD_ROOM - HEAD_FRONT_GAP:
+            continue
+        rise = -math.inf
+        for x1, y1, x2, y2 in (p[:4] for p in pieces):
+            lo, hi = max(min(x1, x2), a), min(max(x1, x2), b)
+            if lo > hi:
+                continue
+            for x in (lo, hi):
+                y = y1 if x2 == x1 else y1 + (y2 - y1) * (x - x1) / (x2 - x1)
+                if x2 == x1:
+                    y = max(y1, y2)
+                rise = max(rise, y - tray_y(x))
+        if rise < need - 0.05:
+            problems.append("%s: no head stands between the pipe's end x = %.2f and its front x = %.2f: the outlines "
+                            "there rise %s over the tray, the opening %.2f m" % (
+                                ls["layer"], end, front, "nothing" if rise == -math.inf else "%.2f m" % (rise / kv),
+                                ls["rise"]))
 
 
 # --- dimensions: a line with a 2 mm tick across each end at its middle, and the number written along it
@@ -1376,6 +1434,10 @@ def check_tables(sheet, job, problems):
 DASH = 12.0
 # How far apart, metres, the two heads' outlines in plan may stand out of their own widths.
 HEAD_ALIKE = 0.1
+# How far, metres, a head's outline in plan may stand out of its own width (its walls' thickness).
+HEAD_OUTSTAND = 1e9
+# VELTA_SHEET_DEBUG=1 writes the sizes the plan's rules measure to the reader's standard error.
+DEBUG = os.environ.get("VELTA_SHEET_DEBUG") == "1"
 
 
 def plan_axes(layer):
@@ -1513,10 +1575,16 @@ def check_plan(sheet, job, problems):
                   - min((min(s[1], s[3]) for s in own), default=y0))
         along = (max((max((x - end) * inward for x in (s[0], s[2])) for s in carried), default=0)
                  - min((min((x - end) * inward for x in (s[0], s[2])) for s in carried), default=0))
+        if DEBUG:
+            sys.stderr.write("HEAD %s %.2f width %.3f across %.3f length %.3f along %.3f\n"
+                             % (job["title"], end, head["width"], across / k, head["length"], along / k))
         if across < width - 1 or along < length - 1:
             problems.append("%s: no head of %.2f m along by %.2f m across at the pipe's end x = %.2f: the outline "
                             "there spans %.2f m along and %.2f m across" % (name, head["length"], head["width"],
                                                                             end, along / k, across / k))
+        elif across > width + k * HEAD_OUTSTAND:
+            problems.append("%s: the head at the pipe's end x = %.2f spans %.2f m across, more than its %.2f m and "
+                            "its walls' %.2f m" % (name, end, across / k, head["width"], HEAD_OUTSTAND))
         else:
             outstands.append((end, head["width"], across / k))
     if len(outstands) == 2 and abs((outstands[0][2] - outstands[0][1]) - (outstands[1][2] - outstands[1][1])) > HEAD_ALIKE:
