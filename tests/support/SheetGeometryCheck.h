@@ -27,7 +27,8 @@
 // - a negative number in a table of quantities, a table's text wider than its cell;
 // - the long section's tray (straight strokes, or the arcs of a corrugated wall) leaving the design's
 //   levels between the pipe's ends by more than 1 mm: the channel level and gradient the test gave
-//   (TDesign), not the variant's own level computation; no head at the pipe's ends in the long section; a
+//   (TDesign), not the variant's own level computation; no head at the pipe's ends in the long section, or
+//   none between a pipe's end and its head's front rising over the tray half the opening's height; a
 //   level mark with another value than the design gives: the road's edges (H1, H2), the pipe's bottom at
 //   the heads' fronts from the channel level, the gradient and the pipe's ends (H4, H6), the cambered
 //   bottom at the axis (H5), the foundations at the depths the family's test works out from the library
@@ -37,7 +38,8 @@
 //   length and width at an end that has one (a head's outline the innermost inside its end that spans its
 //   width, with the links drawn line by line along it: not the pitching drawn round it nor the channel's
 //   field past the end), the two heads standing out of their own widths unlike (a head of another type
-//   drawn at one end), a channel's pitching reaching further or wider than its
+//   drawn at one end), a head's outline standing more than 0.6 m out of its own width (a head of a wider
+//   type at both ends, a head drawn wider than its row), a channel's pitching reaching further or wider than its
 //   pitching row gives (within a slab), an outline of a channel's pitching outside the zone's outline, an
 //   outlet field narrowing downstream.
 // Every problem is a line naming the sheet, the view, the entities and their coordinates. A sheet with

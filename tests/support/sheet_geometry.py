@@ -16,8 +16,10 @@ The job lists sheets, each with what the program reported and computed for it (s
   openings          [{"layers": [...], "width": mm, "height": mm}]: the outline size of a pipe's or a
                     box's opening as the cross-section and facade draw it on the sheet
   long              optional: {"layer", "plan", "kh", "kv", "design": [[x, y]...], "tray": [[x, level]...],
-                    "ends": [left, right], "planHeads": [left, right], "levels": {"H1": {"text": "H1=...",
-                    "value", "step"}}} (a mark prints the value to within half a step)
+                    "ends": [left, right], "fronts": [left, right] (the heads' fronts, where the pipe leaves
+                    them; empty: not looked at), "rise" (the opening's height, metres), "planHeads": [left,
+                    right], "levels": {"H1": {"text": "H1=...", "value", "step"}}} (a mark prints the value to
+                    within half a step)
                     (model metres; tray sampled densely between the pipe's ends)
   plan              optional: {"layer", "k", "ends": [left, right] (metres along the axis), "heads":
                     [{"length", "width"} or null, ...] left and right, "width" (the pipe's, when there is
@@ -876,20 +878,23 @@ HEAD_FRONT_GAP = 0.5
 # A head is looked for between the pipe's end and its front where they stand at least this far apart (mm): a
 # head without a setback has no room of its own there.
 HEAD_ROOM = 2.0
+# The part of the opening's height a head's outlines rise over the tray at least (a portal stands about as
+# high as the opening, its wings lower towards the end).
+HEAD_RISE = 0.5
 
 
 def check_long_heads(layer, ls, origin, tray_y, xl, xr, problems):
     """Each end of the pipe has its head drawn as its design gives it: between the pipe's end and the head's
     front (its setback from the end, "fronts"), outlines of the view (closed or open polylines of four
-    vertices or more, arcs) rise over the tray at least as high as the opening ("rise"), as a head's portal
-    and wings do. The design section, arrowheads and single lines (the tray's, the level marks' shelves and
+    vertices or more, arcs) rise over the tray at least HEAD_RISE of the opening's height ("rise"), as a
+    head's portal and wings do. The design section, arrowheads and single lines (the tray's, the level marks' shelves and
     leaders, dimensions) are not a head: a head deleted with one line left on the tray is found."""
     fronts = ls.get("fronts")
     if not fronts or not ls.get("rise"):
         return
     ox, oy = origin
     kh, kv = ls["kh"], ls["kv"]
-    need = kv * ls["rise"]
+    need = kv * HEAD_RISE * ls["rise"]
     design = set()
     for e in layer["entities"]:
         if e.dxftype() in ("POLYLINE", "LWPOLYLINE") and e.dxf.get("color", 256) == 1:
@@ -921,9 +926,9 @@ def check_long_heads(layer, ls, origin, tray_y, xl, xr, problems):
                 rise = max(rise, y - tray_y(x))
         if rise < need - 0.05:
             problems.append("%s: no head stands between the pipe's end x = %.2f and its front x = %.2f: the outlines "
-                            "there rise %s over the tray, the opening %.2f m" % (
+                            "there rise %s over the tray, less than %g of the opening's %.2f m" % (
                                 ls["layer"], end, front, "nothing" if rise == -math.inf else "%.2f m" % (rise / kv),
-                                ls["rise"]))
+                                HEAD_RISE, ls["rise"]))
 
 
 # --- dimensions: a line with a 2 mm tick across each end at its middle, and the number written along it
@@ -1435,7 +1440,7 @@ DASH = 12.0
 # How far apart, metres, the two heads' outlines in plan may stand out of their own widths.
 HEAD_ALIKE = 0.1
 # How far, metres, a head's outline in plan may stand out of its own width (its walls' thickness).
-HEAD_OUTSTAND = 1e9
+HEAD_OUTSTAND = 0.6
 # VELTA_SHEET_DEBUG=1 writes the sizes the plan's rules measure to the reader's standard error.
 DEBUG = os.environ.get("VELTA_SHEET_DEBUG") == "1"
 
@@ -1582,10 +1587,10 @@ def check_plan(sheet, job, problems):
             problems.append("%s: no head of %.2f m along by %.2f m across at the pipe's end x = %.2f: the outline "
                             "there spans %.2f m along and %.2f m across" % (name, head["length"], head["width"],
                                                                             end, along / k, across / k))
-        elif across > width + k * HEAD_OUTSTAND:
-            problems.append("%s: the head at the pipe's end x = %.2f spans %.2f m across, more than its %.2f m and "
-                            "its walls' %.2f m" % (name, end, across / k, head["width"], HEAD_OUTSTAND))
         else:
+            if across > width + k * HEAD_OUTSTAND:
+                problems.append("%s: the head at the pipe's end x = %.2f spans %.2f m across, more than its %.2f m "
+                                "and its walls' %.2f m" % (name, end, across / k, head["width"], HEAD_OUTSTAND))
             outstands.append((end, head["width"], across / k))
     if len(outstands) == 2 and abs((outstands[0][2] - outstands[0][1]) - (outstands[1][2] - outstands[1][1])) > HEAD_ALIKE:
         (e0, w0, a0), (e1, w1, a1) = outstands

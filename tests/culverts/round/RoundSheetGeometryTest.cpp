@@ -804,7 +804,41 @@ TEST_F(RoundSheetGeometryTest, EachFaultMadeOnARealSheetRaisesItsProblem) {
     ASSERT_EQ(Kinds[1].OutletHead, 0);
     pitchedStandard->Force(Kinds[1].Basis, p->GetHoleCount(), Kinds[1].Diameter, 0, 1);
     pitched.push_back(sheetcheck::BuildSheet(*p, 0.01, QStringLiteral("bite_pitched_head_type")));
+    // Both heads drawn raised, alike, where the variant has normal ones.
+    pitchedStandard->Force(Kinds[1].Basis, p->GetHoleCount(), Kinds[1].Diameter, 1, 1);
+    pitched.push_back(sheetcheck::BuildSheet(*p, 0.01, QStringLiteral("bite_pitched_both_raised")));
     pitchedStandard->Force(Kinds[1].Basis, p->GetHoleCount(), Kinds[1].Diameter, 0, 0);
+    // The plan's outlines of each head (within its length inside its end and two thirds of its width of the
+    // axis), stretched across about the axis so that each head is 0.8 m wider.
+    const auto headOutlines = [&](TDrawing& d, TCadPos& o) {
+        std::vector<std::pair<TDwgPolyLine*, double>> found; // an outline, its head's width (sheet mm)
+        o = sheetcheck::PlanAxisPoint(d);
+        const double ends[2] = {o.X - k * p->GetInletEndOffset(), o.X + k * p->GetOutletEndOffset()};
+        const double lengths[2] = {k * p->GetInletHeadLength(), k * p->GetOutletHeadLength()};
+        const double widths[2] = {k * p->GetInletHeadWidth(), k * p->GetOutletHeadWidth()};
+        for (TDwgPolyLine* l : sheetcheck::OnLayer<TDwgPolyLine>(d, TDraftSheet::dePlan)) {
+            const TCadFrame& f = l->Extents();
+            for (size_t i = 0; i < 2; ++i) {
+                const double from = i == 0 ? ends[0] : ends[1] - lengths[1], to = i == 0 ? ends[0] + lengths[0] : ends[1];
+                if (l->VertexCount() >= 4 && f.Left >= from - 0.05 && f.Right <= to + 0.05 &&
+                    f.Bottom >= o.Y - 0.65 * widths[i] && f.Top <= o.Y + 0.65 * widths[i])
+                    found.push_back({l, widths[i]});
+            }
+        }
+        return found;
+    };
+    const auto wider = [&](sheetcheck::TBuiltSheet&, TDrawing& d) {
+        TCadPos o;
+        const auto outlines = headOutlines(d, o);
+        ASSERT_FALSE(outlines.empty());
+        for (const auto& [l, w] : outlines)
+            for (int32_t i = 0; i < l->VertexCount(); ++i) {
+                TDwgVertex q = l->GetVertex(i);
+                q.Y = o.Y + (q.Y - o.Y) * (w + 0.8 * k) / w;
+                l->Vertices().SetVertex(i, q);
+            }
+    };
+    pitched.push_back(sheetcheck::BuildSheet(*p, 0.01, QStringLiteral("bite_pitched_wider"), wider));
     for (sheetcheck::TBuiltSheet& s : pitched)
         s.Png.clear();
     const auto foundPitched = sheetcheck::Problems(*p, pitched, Openings(*p), {}, {}, RoundDesign(*p, Kinds[1]));
@@ -819,6 +853,8 @@ TEST_F(RoundSheetGeometryTest, EachFaultMadeOnARealSheetRaisesItsProblem) {
         {3, "PLAN: the leader of \"Бетонный упор\"", "outside its view"},
         {4, "PLAN: no head of", "at the pipe's end"},
         {5, "PLAN: the heads are not drawn alike", ""},
+        {6, "PLAN: the head at the pipe's end", "more than its"},
+        {7, "PLAN: the head at the pipe's end", "more than its"},
     };
     for (const auto& e : expectedPitched) {
         const auto added = Added(foundPitched[0], foundPitched[e.Sheet]);
