@@ -148,6 +148,12 @@ def wing_height(d, head):
     return r3(outer(d) + 0.2 + (UPPER_WING if head else 0.0))
 
 
+def wing_length(d):
+    """A large pipe's wing blocks' length along the pipe (the same at both head types), which is a normal
+    head's setback: the plan draws the wings from the portal's back face as far as the setback."""
+    return 1.2 * d + 0.3
+
+
 def fill_rows(build, d, limit):
     """(fill, mark suffix) of the foundation rows of one foundation type, the last at its limit."""
     classes = CLASSES[build].get(d, BIG_CLASSES)
@@ -273,11 +279,11 @@ class Marks:
     def wing(self, d):
         """A pair of wing walls by the diameter, "length x thickness x height", as high as the wings of a
         normal head."""
-        return self.pair("СТК%d" % (10 + LARGE.index(d)), WING, box(1.2 * d + 0.3, 0.3, wing_height(d, 0)))
+        return self.pair("СТК%d" % (10 + LARGE.index(d)), WING, box(wing_length(d), 0.3, wing_height(d, 0)))
 
     def upper_wing(self, d):
         """The pair of upper wing blocks a raised head stacks on its wings."""
-        return self.pair("СТК%d" % (15 if d > 1.999 else 14), WING, box(1.2 * d + 0.3, 0.3, UPPER_WING))
+        return self.pair("СТК%d" % (15 if d > 1.999 else 14), WING, box(wing_length(d), 0.3, UPPER_WING))
 
 
 # ------------------------------------------------------------------------------------------ the rows

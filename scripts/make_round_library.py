@@ -688,7 +688,7 @@ def unfounded_head(h, d):
         "WINGFULLH": r3(om + 0.15 + 0.4), "SETBACK": setback, "WALLH": r3(om + 0.15),
         "CAPH": 0.35 if small else 0.5, "CLEARW": r3(om + 0.3), "PORTW": portal,
         "WINGSPREAD": r3(0.5 * setback), "BASEDEPTH": r3(bed_depth + wall), "BEDTOPW": bed_top,
-        "BEDH": bed_h, "BEDVOL": r3((bed_top + bed_h + bed_depth) * bed_depth), "BEDDEPTH": bed_depth,
+        "BEDH": bed_h, "BEDVOL": 0.0, "BEDDEPTH": bed_depth,
         "BEDBOTW": r3(bed_top + 2 * (bed_h + bed_depth)), "PITBOTW": r3(portal + 0.5)}
 
 
@@ -766,7 +766,9 @@ def unfounded(root):
                 row["WINGMARK"] = stem + "Л"
                 row["WINGCNT"] = 2
             faces += row["WINGCNT"] * cm_round(size[0]) * cm_round(size[2])
-            portal = (o + 0.6, o + 0.8, 0.15 if d < 1.0 else 0.35)
+            # A large pipe's portal block is the portal the plan and the facade draw: the portal width,
+            # as high as the wall with its cap, 0.35 m thick.
+            portal = (o + 0.6, o + 0.8, 0.15) if d < 1.0 else (head["PORTW"], head["WALLH"] + head["CAPH"], 0.35)
             row["PORTMARK"] = blocks.add("ПС%s%s" % (cm(d), "НВ"[h]), PORTAL, box(*portal))
             row["PORTCNT"] = 1
             faces += cm_round(portal[0]) * cm_round(portal[1])
@@ -1064,7 +1066,7 @@ def long_head(n, d, flat):
         "TRENCHW": r3(row_width + 0.8), "FOUNDW1": r3(n * spacing), "FOUNDW3": r3(n * spacing),
         "WINGLEN": wing, "WINGFULLH": r3(structure - 0.3 + 0.6), "STRUCTH": structure,
         "WALLH": r3(structure - 0.3), "BLOCKLEN": L_BLOCK[0], "BEDW": r3(row_width + 0.6),
-        "BEDH": r3(0.25 * d), "WALL": wall, "BASE": base,
+        "BEDH": r3(0.25 * o - wall), "WALL": wall, "BASE": base,
         "SOCKETD": r3(o + 2 * L_SOCKET[0]), "SOCKETLEN": L_SOCKET[1]}
 
 

@@ -977,3 +977,116 @@ TEST_F(Round1484LibraryTest, RoadHeadsOfTheOneMetrePipeHaveFootingsOneAndAHalfMe
                 EXPECT_EQ(row->Dbl(HeadPlaces[basis].FootingDepth), 1.5) << head << " " << basis;
             }
 }
+
+namespace {
+
+// The head sizes of a head row (data/library/README.md, "Round pipes of series 1484", "Head sizes"), with
+// Lines the row of head links (n − 1)·s + mouth + 2 walls, Hb the foundation's depth below the invert and,
+// for a large pipe, the wing block listed ("length x thickness x height"): the clear width between the
+// wings the head links with 0.2 m either side (a small pipe's 0.1 m); a large pipe's setback at a normal
+// head the wing blocks' length (at a raised head 1.2 times its mouth + 0.3), its portal the clear width and the two wing walls it carries, its wings spreading half
+// their length, its wall's top 0.4 m above the wings; a small pipe's wall top 0.5 m above the pipe's crown
+// and no spread; the footing the portal with 0.2 m either side, below the foundation and its 0.1 m layer,
+// a stepped footing below the lower footing's top (1.22 m); the bedding along the head positive.
+std::vector<std::string> Head1484SizeFaults(const TRow& row, int basis, double lines, double hb, bool stepped,
+                                            const std::vector<double>& wing) {
+    std::vector<std::string> f;
+    const int later = basis == 0 ? 0 : basis == 1 ? 8 : 16;
+    const double d = row.Dbl(4), w = row.Dbl(20);
+    const double footLen = row.Dbl(68 + later), footDepth = row.Dbl(76 + later), setback = row.Dbl(84 + later);
+    const double wings = row.Dbl(92 + later), top = row.Dbl(100 + later), portal = row.Dbl(108 + later);
+    const double clear = row.Dbl(116 + later), spread = row.Dbl(124 + later), bedding = row.Dbl(60 + later);
+    auto check = [&](bool ok, const char* what) {
+        if (!ok)
+            f.push_back(what);
+    };
+    auto near = [](double a, double b) { return std::fabs(a - b) <= 0.0006; };
+    if (d > 0.999) {
+        check(wing.size() == 3, "no wing block");
+        if (wing.size() == 3) {
+            // A raised head's setback, 1.2 times its mouth + 0.3, is longer than its wing blocks (see
+            // the README): the normal head's is theirs.
+            const double mouth = row.Dbl(28);
+            check(near(setback, mouth > d + 1e-9 ? 1.2 * mouth + 0.3 : wing[0]),
+                  "setback is not the wing blocks' length (a raised head's 1.2 mouth + 0.3)");
+            check(near(portal, clear + 2 * wing[1]), "portal is not the clear width and its two wing walls");
+        }
+        check(near(clear, lines + 0.4), "clear width is not the head links with 0.2 m either side");
+        check(near(spread, 0.5 * setback), "wing spread is not half the setback");
+        check(near(top, wings + 0.4), "wall top is not 0.4 m above the wings");
+    } else {
+        check(near(clear, lines + 0.2), "clear width is not the head links with 0.1 m either side");
+        check(spread == 0, "a small pipe's wings spread");
+        check(near(top, d + w + 0.5), "wall top is not 0.5 m above the crown");
+        check(setback > 0, "no setback");
+    }
+    check(near(footLen, portal + 0.4), "footing is not the portal with 0.2 m either side");
+    check(footDepth > hb + 0.1, "footing not below the foundation and its layer");
+    if (stepped)
+        check(footDepth > 1.22, "stepped footing not below the lower footing's top");
+    check(bedding > 0, "no bedding along the head");
+    return f;
+}
+
+} // namespace
+
+// Every head row of both builds, every head and foundation type, keeps its head sizes' rules against the
+// wing blocks its pipe row lists; a row worked by hand; one size off its rule at a time fails.
+TEST_F(Round1484LibraryTest, HeadSizesFollowWhatTheyHoldOrClear) {
+    int walked = 0;
+    TRow sample{std::vector<char>(148)};
+    std::vector<double> sampleWing;
+    double sampleLines = 0, sampleHb = 0;
+    for (const TBuild& build : Builds) {
+        const bool railway = QLatin1String(build.Name) == QLatin1String("railway");
+        for (int head : railway ? std::vector{1} : std::vector{0, 1}) {
+            std::map<std::pair<int, double>, TRow> pipes;
+            EachRow({build.Root, Pipes, HeadBranch[head]}, build.PipeSize,
+                    [&](const TRow& row) { pipes.emplace(std::pair{row.Int(0), row.Dbl(4)}, row); });
+            for (int basis : railway ? std::vector{1, 2, 3} : std::vector{0, 1, 3})
+                EachRow({build.Root, Heads, HeadBranch[head], BasisBranch[basis]}, basis == 3 ? 156 : 148,
+                        [&](const TRow& row) {
+                    const int n = row.Int(0);
+                    const double d = row.Dbl(4), w = row.Dbl(20);
+                    const std::string where = QStringLiteral("%1 head D=%2 n=%3 head=%4 basis=%5")
+                                                  .arg(QLatin1String(build.Name)).arg(d).arg(n).arg(head).arg(basis)
+                                                  .toStdString();
+                    const double lines = (n - 1) * row.Dbl(HeadPlaces[basis].Spacing) + row.Dbl(28) + 2 * w;
+                    const double hb = FoundationDepth(railway, basis, d, w);
+                    std::vector<double> wing;
+                    if (d > 0.999) {
+                        const auto pipe = pipes.find(std::pair{n, d});
+                        ASSERT_NE(pipe, pipes.end()) << where;
+                        wing = BlockSizes(PairMarks(pipe->second.Text(railway ? 258 : 365))[0]);
+                    }
+                    const bool stepped = !railway && (basis == 1 || basis == 3) && d > 0.999;
+                    for (const std::string& fault : Head1484SizeFaults(row, basis, lines, hb, stepped, wing))
+                        ADD_FAILURE() << where << ": " << fault;
+                    if (!railway && head == 1 && basis == 1 && n == 2 && d == 1.25) {
+                        sample = row;
+                        sampleWing = wing;
+                        sampleLines = lines;
+                        sampleHb = hb;
+                    }
+                    ++walked;
+                });
+        }
+    }
+    EXPECT_EQ(walked, 85);
+
+    // Road, two lines of 1.25 m at a raised head on type 1, by hand: mouth 1.5, wall 0.12, spacing 1.94;
+    // head links 1.94 + 1.5 + 0.24 = 3.68 m across, clear width 4.08, the portal with two 0.3 m wing walls
+    // 4.68, the footing 5.08; the setback 1.2 · 1.5 + 0.3 = 2.1, spreading 1.05.
+    ASSERT_FALSE(sampleWing.empty());
+    for (const auto& [offset, value] : std::vector<std::pair<int, double>>{
+             {124, 4.08}, {116, 4.68}, {76, 5.08}, {92, 2.1}, {132, 1.05}})
+        EXPECT_NEAR(sample.Dbl(offset), value, 1e-9) << offset;
+    EXPECT_TRUE(Head1484SizeFaults(sample, 1, sampleLines, sampleHb, true, sampleWing).empty());
+    for (int offset : {76, 84, 92, 108, 116, 124, 132}) {
+        TRow bad = sample;
+        const double off = offset == 84 ? -0.5 : 0.1;
+        const double v = bad.Dbl(offset) + off;
+        std::memcpy(bad.Bytes.data() + offset, &v, sizeof v);
+        EXPECT_FALSE(Head1484SizeFaults(bad, 1, sampleLines, sampleHb, true, sampleWing).empty()) << offset;
+    }
+}

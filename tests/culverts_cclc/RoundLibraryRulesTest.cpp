@@ -26,6 +26,7 @@
 #include <numbers>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -695,6 +696,157 @@ TEST_F(RoundLibraryRulesTest, PipeWithoutFoundationHeadsCastTheFootingDrawn) {
         SetDbl(shallow, 16, c.Stone);
         EXPECT_FALSE(UnfoundedHeadFaults(shallow, *head).empty());
     }
+}
+
+// The head sizes of a long-length pipe (data/library/README.md, "Head sizes"), against the blocks its end
+// row lists: the row of lines r = (n − 1)·s + o; the portal r + 0.6 wide (0.3 m of wall beyond the lines
+// either side) and the clear width between the wings r + 0.4; each wing spreading half its length, so the
+// head is the clear width and one wing length wide; the wings' thickness, length and height and the
+// portal's height those of the blocks listed; the wall under the 0.3 m cap as high as the link it
+// frames at least; the pit's bottom the portal with 0.2 m either side, the trench the foundation with
+// 0.25 m either side, the bed under the head the portal's width; the bed's top a quarter of the outer
+// diameter above the link's outer bottom, where the link rows' bed ends; the foundation blocks' length.
+TFaults LongHeadSizeFaults(const TRow& head, const TBlock& portal, const TBlock& wing, const TBlock& foundation) {
+    TFaults f;
+    const std::string k = Key(head) + ": ";
+    const int n = head.Int(0);
+    const double d = head.Dbl(4), s = head.Dbl(12), wall = head.Dbl(140), base = head.Dbl(148);
+    const double o = d + 2 * wall, row = (n - 1) * s + o;
+    Check(f, Near(head.Dbl(20), row + 0.6), k + "portal is not the lines with 0.3 m walls");
+    Check(f, Near(head.Dbl(28), row + 0.4), k + "clear width is not the lines with 0.2 m either side");
+    Check(f, Near(head.Dbl(44), head.Dbl(28) + head.Dbl(84)), k + "head width is not the clear width and the wings");
+    Check(f, Near(head.Dbl(52), wing.Sizes[1]), k + "wing thickness is not the wing block's");
+    Check(f, Near(head.Dbl(84), wing.Sizes[2]), k + "wing length is not the wing block's");
+    Check(f, Near(head.Dbl(100), wing.Sizes[0]) && Near(head.Dbl(100), portal.Sizes[0]),
+          k + "structure height is not the blocks' height");
+    Check(f, Near(head.Dbl(20), portal.Sizes[1]), k + "portal is not the portal block's width");
+    Check(f, Near(head.Dbl(108), head.Dbl(100) - 0.3), k + "wall is not the structure under its 0.3 m cap");
+    Check(f, head.Dbl(108) >= d + wall + std::max(wall, base) - 1e-9, k + "wall lower than the link it frames");
+    Check(f, Near(head.Dbl(92), head.Dbl(108) + 0.6), k + "wing's full height is not the wall and 0.6 m");
+    Check(f, Near(head.Dbl(36), head.Dbl(20) + 0.4), k + "pit bottom is not the portal with 0.2 m either side");
+    Check(f, Near(head.Dbl(60), n * s + 0.5), k + "trench is not the foundation with 0.25 m either side");
+    Check(f, Near(head.Dbl(124), head.Dbl(20)), k + "bed is not the portal's width");
+    Check(f, Near(head.Dbl(132), o / 4 - wall), k + "bed's top is not the link rows' bed top");
+    Check(f, Near(head.Dbl(116), foundation.Sizes.back()), k + "block length is not the foundation block's");
+    return f;
+}
+
+// The head sizes of the pipe without foundation (data/library/README.md, "Head sizes"), against the blocks
+// its section row lists: the setback the wings' length (a small pipe's head block's length), a large
+// pipe's footing as long as the portal (0.35 m) and the wings it carries, a small one's at least its
+// cut-off wall and portal; the wall 0.15 m above the head link's crown, the clear width the head link with
+// 0.15 m either side; a large pipe's portal 0.3 m beyond the clear width either side, past the wings' own
+// thickness, and its block as wide and as high (the wall with its cap) as that portal; the wings' full
+// height 0.4 m above the wall, their spread half the setback; the footing below the pipe's bed; the bed
+// the link rows' bed (o + 0.4 m wide) with 1:1 sides down to its depth; the pit the portal with 0.25 m
+// either side; the bed's unread volume 0.
+TFaults UnfoundedHeadSizeFaults(const TRow& head, const TBlock& wing, const TBlock& portal) {
+    TFaults f;
+    const std::string k = Key(head) + ": ";
+    const double d = head.Dbl(4), mouth = head.Dbl(20), wall = head.Dbl(28), o = d + 2 * wall;
+    const double link = mouth + 2 * wall;
+    const bool large = d > 0.999;
+    Check(f, Near(head.Dbl(60), wing.Sizes.back()), k + "setback is not the wing block's length");
+    if (large) {
+        Check(f, Near(head.Dbl(36), head.Dbl(60) + 0.35), k + "footing is not the portal and the wings");
+        Check(f, Near(head.Dbl(92), head.Dbl(84) + 0.6) && head.Dbl(92) >= head.Dbl(84) + 2 * wing.Sizes[1],
+              k + "portal is not 0.3 m beyond the clear width, past the wings");
+        Check(f, Near(portal.Sizes[0], head.Dbl(92)) && Near(portal.Sizes[1], head.Dbl(68) + head.Dbl(76)) &&
+                     Near(portal.Sizes[2], 0.35),
+              k + "portal block is not the portal drawn");
+    } else {
+        Check(f, head.Dbl(36) >= 0.3 + 0.15 - 1e-9, k + "footing shorter than the cut-off wall and portal");
+    }
+    Check(f, Near(head.Dbl(68), link + 0.15), k + "wall is not 0.15 m above the head link");
+    Check(f, Near(head.Dbl(84), link + 0.3), k + "clear width is not the head link with 0.15 m either side");
+    Check(f, Near(head.Dbl(52), head.Dbl(68) + 0.4), k + "wings' full height is not the wall and 0.4 m");
+    Check(f, Near(head.Dbl(100), 0.5 * head.Dbl(60)), k + "wing spread is not half the setback");
+    Check(f, head.Dbl(76) > 0, k + "no cap");
+    Check(f, head.Dbl(44) > head.Dbl(108), k + "footing not below the pipe's bed");
+    Check(f, Near(head.Dbl(116), o + 0.4), k + "bed is not the link rows' bed");
+    Check(f, Near(head.Dbl(108), head.Dbl(140) + wall), k + "base depth is not the bed's depth under the pipe");
+    Check(f, Near(head.Dbl(148), head.Dbl(116) + 2 * (head.Dbl(124) + head.Dbl(140))), k + "bed's sides not 1:1");
+    Check(f, Near(head.Dbl(156), head.Dbl(92) + 0.5), k + "pit is not the portal with 0.25 m either side");
+    Check(f, head.Dbl(132) == 0, k + "the unread bed volume holds a value");
+    return f;
+}
+
+// Every head row of the nine long-length kinds and of the pipe without foundation keeps its head sizes'
+// rules against the blocks it lists; hand-made rows that break one rule each fail.
+TEST_F(RoundLibraryRulesTest, HeadSizesFollowWhatTheyHoldOrClear) {
+    int walked = 0;
+    std::vector<std::tuple<TRow, TBlock, TBlock, TBlock>> longCases;
+    for (int kindIndex = 0; kindIndex < 9; ++kindIndex) {
+        const QUuid guid = roundguids::LongLengthRoundCulvertConstructions[kindIndex];
+        SCOPED_TRACE(Str(guid.toString()));
+        const TBlocks blocks = BlockTable(guid);
+        const std::vector<TRow> ends = Rows(Walk(guid, {Pipes}), 170);
+        const std::vector<TRow> links = Rows(Walk(guid, {Links}), 239);
+        for (const auto& [basis, node] : Basis)
+            for (const TRow& head : Rows(Walk(guid, {Heads, node}), 172)) {
+                const TRow* end = SameKey(ends, head.Int(0), head.Dbl(4));
+                const TRow* link = SameKey(links, head.Int(0), head.Dbl(4));
+                ASSERT_TRUE(end && link) << Key(head);
+                const auto portal = blocks.find(end->Text(116).toUpper());
+                const auto wing = blocks.find(end->Text(143).toUpper());
+                const auto fb = blocks.find(link->Text(92).toUpper());
+                ASSERT_TRUE(portal != blocks.end() && wing != blocks.end() && fb != blocks.end()) << Key(head);
+                Expect(LongHeadSizeFaults(head, portal->second, wing->second, fb->second));
+                longCases.emplace_back(head, portal->second, wing->second, fb->second);
+                ++walked;
+            }
+    }
+    EXPECT_EQ(walked, 9 * 3 * 12);
+
+    const QUuid guid = roundguids::UnfoundationRoundCulvertConstruction;
+    const TBlocks blocks = BlockTable(guid);
+    std::vector<std::tuple<TRow, TBlock, TBlock>> unfoundedCases;
+    for (int h : {0, 1}) {
+        const std::vector<TRow> sections = Rows(Walk(guid, {Pipes, Branch[h]}), 145);
+        for (const TRow& head : Rows(Walk(guid, {Heads, Branch[h], Basis.at(0)}), 164)) {
+            const auto s = std::find_if(sections.begin(), sections.end(),
+                                        [&](const TRow& r) { return r.Dbl(0) == head.Dbl(4); });
+            ASSERT_NE(s, sections.end()) << Key(head);
+            const auto wing = blocks.find(s->Text(88).toUpper());
+            const auto portal = blocks.find(s->Text(107).toUpper());
+            ASSERT_TRUE(wing != blocks.end() && portal != blocks.end()) << Key(head);
+            Expect(UnfoundedHeadSizeFaults(head, wing->second, portal->second));
+            unfoundedCases.emplace_back(head, wing->second, portal->second);
+            ++walked;
+        }
+    }
+    EXPECT_EQ(walked, 9 * 3 * 12 + 8);
+
+    // Worked by hand: the long-length Т pipe of one line of 1.0 m (wall 0.12, o 1.24): portal 1.84, clear
+    // width 1.64, wings 1.9 m long, head 3.54 wide, bed top 0.19 m above the invert; the pipe without
+    // foundation of 1.5 m at a raised head (mouth 1.8, wall 0.07): wall 2.09, clear width 2.24, portal 2.84
+    // wide, setback 2.1, footing 2.45 long.
+    const TRow& one = std::get<0>(longCases.front());
+    ASSERT_EQ(one.Int(0), 1);
+    ASSERT_EQ(one.Dbl(4), 1.0);
+    for (const auto& [offset, value] : std::vector<std::pair<int, double>>{
+             {20, 1.84}, {28, 1.64}, {84, 1.9}, {44, 3.54}, {132, 0.19}})
+        EXPECT_NEAR(one.Dbl(offset), value, 1e-9) << offset;
+    const TRow& raised = std::get<0>(unfoundedCases.back());
+    ASSERT_EQ(raised.Dbl(4), 1.5);
+    for (const auto& [offset, value] : std::vector<std::pair<int, double>>{
+             {68, 2.09}, {84, 2.24}, {92, 2.84}, {60, 2.1}, {36, 2.45}})
+        EXPECT_NEAR(raised.Dbl(offset), value, 1e-9) << offset;
+
+    // One size off its rule at a time fails.
+    for (int offset : {20, 28, 36, 44, 60, 84, 100, 116, 124, 132}) {
+        auto [head, portal, wing, fb] = longCases.back();
+        SetDbl(head, offset, head.Dbl(offset) + 0.1);
+        EXPECT_FALSE(LongHeadSizeFaults(head, portal, wing, fb).empty()) << "long-length byte " << offset;
+    }
+    for (int offset : {36, 52, 60, 68, 84, 92, 100, 116, 132, 148, 156}) {
+        auto [head, wing, portal] = unfoundedCases.back();
+        SetDbl(head, offset, head.Dbl(offset) + 0.1);
+        EXPECT_FALSE(UnfoundedHeadSizeFaults(head, wing, portal).empty()) << "without foundation byte " << offset;
+    }
+    auto [head, wing, portal] = unfoundedCases.back();
+    portal.Sizes[1] -= 0.2;
+    EXPECT_FALSE(UnfoundedHeadSizeFaults(head, wing, portal).empty()) << "a portal block lower than drawn";
 }
 
 // Hand-made rows that break a rule fail it: a filler value, a narrowing outlet, overlapping heads (and a

@@ -78,15 +78,16 @@ inline int PlateCellsDrawn(const std::vector<TDwgMakerCall>& calls, double minSi
 }
 
 // The П1 plate cells Variant's plan draws on the slope of Side alone, at 10 sheet units a metre: a plate is
-// 0.5 m along the slope and across, less its joints, 0.3 to 0.55 m in plan.
-inline int PlatesP1Drawn(TCulvertVariant& variant, bool side) {
+// 0.5 m along the slope and across, less its joints, 0.3 to 0.55 m in plan. MinSide 1.0 (0.1 m) counts the
+// cards' plates beside the head too, 1.5 m / 3 along the head's steep face and so short in plan.
+inline int PlatesP1Drawn(TCulvertVariant& variant, bool side, double minSide = 3.0) {
     TDrawing drawing;
     drawing.Clear();
     TDwgMaker maker(&drawing);
     std::vector<TDwgMakerCall> calls;
     maker.Observer = [&](const TDwgMakerCall& call) { calls.push_back(call); };
     variant.DrawPitchingPlatesP1(maker, side, 0, 0, 10, 10, false);
-    return PlateCellsDrawn(calls, 3.0, 5.5);
+    return PlateCellsDrawn(calls, minSide, 5.5);
 }
 
 } // namespace familytest

@@ -10,6 +10,7 @@
 #include "culverts/model/CulvertsGpSlopeBlocks.h"
 #include "culverts/model/CulvertsLib.h"
 #include "culverts/model/CulvertsMessages.h"
+#include "culverts/model/CulvertsP1SlopePlates.h"
 #include "culverts/model/CulvertsPitchingRoutines.h"
 #include "culverts/model/CulvertsPrecisions.h"
 #include "culverts/model/CulvertsRecordStreams.h"
@@ -831,6 +832,17 @@ int32_t TCustomBoxCulvertVariant::CheckWarnings(QStringList& lines) {
 
 // ------------------------------------------------------------------------------------ pitching works
 
+void TCustomBoxCulvertVariant::PutSlopePlatesP1(char* record, bool inletZone) {
+    const int32_t at = inletZone ? 152 : 400;
+    const int64_t plates = P1SlopePlates(*this, inletZone == (GetGradient() > 0));
+    const double area = 0.25 * double(plates);
+    qToLittleEndian<double>(area, record + at);
+    qToLittleEndian<int32_t>(int32_t(std::min<int64_t>(plates, INT32_MAX)), record + at + 16);
+    qToLittleEndian<double>(area * GetChannelPitchingThickness(1), record + at + 20);
+    qToLittleEndian<double>(area * 0.1, record + at + 92);
+    qToLittleEndian<double>(area, record + at + 116);
+}
+
 void TCustomBoxCulvertVariant::FillPitchingWorks(TArray& data) {
     data.Clear();
     if (data.RecSize() < PitchingWorksRecordSize)
@@ -879,8 +891,15 @@ void TCustomBoxCulvertVariant::FillPitchingWorks(TArray& data) {
         return CompareValue(m, 2.0 / 3.0, 0.001) < 0 ? 0.56 * std::sqrt(m * m + 1) : 1.0;
     };
 
+    // П1 plates on a slope: the plates the plan lays there (its rows count plates of 1.0 m over the
+    // band's area).
+    if (FInSlopePitching == 1)
+        PutSlopePlatesP1(record.Data(), true);
+    if (FOutSlopePitching == 1)
+        PutSlopePlatesP1(record.Data(), false);
+
     // 6. The inlet slope: the skew crossing, the headwater above the reference height, the steepness.
-    if (record.Double(152) > 0.001) {
+    if (record.Double(152) > 0.001 && FInSlopePitching != 1) {
         const double a = record.Double(152);
         const double s = GetInSlopePitchingArea();
         const double l = GetInChannelPitchingLength();
@@ -896,7 +915,7 @@ void TCustomBoxCulvertVariant::FillPitchingWorks(TArray& data) {
         scaleBlock(area / a, {160, 172, 244, 252, 260, 268}, 168);
     }
     // 7. The outlet slope: the skew crossing and the steepness.
-    if (record.Double(400) > 0.001) {
+    if (record.Double(400) > 0.001 && FOutSlopePitching != 1) {
         const double b = record.Double(400);
         double area = b + k * 0.5 * GetOutSlopePitchingArea();
         area *= steepnessFactor(rising ? GetInletSlope() : GetOutletSlope());

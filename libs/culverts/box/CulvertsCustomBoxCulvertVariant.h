@@ -127,6 +127,11 @@ protected:
     // ordinary and northern box do; the other box kinds leave the table empty for ГП plates in a channel
     // and copy nothing for them on a slope. False here.
     virtual bool CopiesPlatesGpInEveryZone() const { return false; }
+    // On a П1 slope (the inlet's, or the outlet's) of the 708-byte pitching-works Record (its block at 152,
+    // or 400): the plates of 0.5 x 0.5 m the plan lays there, the box's П1 cover 0.12 m thick on 0.1 m of
+    // crushed stone, the zone's area and its geotextile the plates'. The plan lays them for the design's
+    // slope and crossing, so the slope corrections leave such a zone alone.
+    void PutSlopePlatesP1(char* record, bool inletZone);
     // The bound construction as a box construction: "Не задана конструкция трубы" for none, "Неверно
     // задан объект" for another class.
     TCustomBoxCulvertConstruction& BoxConstruction() const;

@@ -237,6 +237,7 @@ public:
     // The double at From of Row to At.
     void Take(int32_t at, const TLibraryRow& row, int32_t from) { SetDouble(at, row.Double(from)); }
     const char* Data() const { return FBytes.constData(); }
+    char* Data() { return FBytes.data(); }
 
 private:
     QByteArray FBytes{TCustomBoxCulvertVariant::PitchingWorksRecordSize, '\0'};
@@ -341,18 +342,18 @@ void TBoxCulvertVariant179_94::FillPitchingWorks(TArray& data) {
         r.SetInt(countAt, int32_t(Round(r.Int(countAt) * f)));
     };
 
-    if (inSlope == 0 || inSlope == 1) {
+    // П1 plates on a slope: the plates the plan lays there (its rows count plates of 1.0 m over the band's
+    // area), which the corrections below leave alone.
+    if (inSlope == 1)
+        PutSlopePlatesP1(r.Data(), true);
+    if (outSlope == 1)
+        PutSlopePlatesP1(r.Data(), false);
+
+    if (inSlope == 0) {
         const double v = r.Double(152);
-        double d;
-        if (inSlope == 0) {
-            TLibraryRow p0(104);
-            FindSlopePitchingRecord(p0, FInletHeadType, 0);
-            d = p0.Double(96);
-        } else {
-            TLibraryRow p1(120);
-            FindSlopePitchingRecord(p1, FInletHeadType, 1);
-            d = p1.Double(112);
-        }
+        TLibraryRow p0(104);
+        FindSlopePitchingRecord(p0, FInletHeadType, 0);
+        const double d = p0.Double(96);
         const double h = GetHeadwaterDepth();
         const double sIn = GetInSlopePitchingArea();
         double value;
@@ -370,7 +371,7 @@ void TBoxCulvertVariant179_94::FillPitchingWorks(TArray& data) {
         r.SetDouble(152, value);
         scale(v, 152, {160, 172, 244, 252, 260, 268}, 168);
     }
-    if (outSlope == 0 || outSlope == 1) {
+    if (outSlope == 0) {
         const double v = r.Double(400);
         const double value = (v + k * GetOutSlopePitchingArea() * 0.5) * FlatSlopeFactor(line2);
         r.SetDouble(400, value);

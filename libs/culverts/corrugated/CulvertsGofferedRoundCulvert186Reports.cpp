@@ -75,7 +75,8 @@ void TGofferedRoundCulvertVariant186::FillWorksQuantities(TArray& data) {
     q[5] = ls * link.Double(68);
     q[6] = in.Double(68) + out.Double(68);
 
-    // The cushion in proportion to the album's section.
+    // The cushion in proportion to the album's section: its trench, (w + c)·c with 1:1 sides as the
+    // cross-section draws it, over the album's.
     const double c = GetCushionThickness();
     const double w = GetCushionWidth();
     const double c0 = GetAlbumCushionThickness();
@@ -83,7 +84,8 @@ void TGofferedRoundCulvertVariant186::FillWorksQuantities(TArray& data) {
     const double album = (w0 + c0) * c0;
     if (!(album > 0) || !std::isfinite(album))
         throw Exception(culvertsmsg::BadData());
-    q[8] = ls * link.Double(84) * ((w + c) * c) / album;
+    const double cushion = ((w + c) * c) / album;
+    q[8] = ls * link.Double(84) * cushion;
     q[11] = ls * link.Double(76);
 
     // Both ends take the inlet end's foundation depth.
@@ -125,7 +127,7 @@ void TGofferedRoundCulvertVariant186::FillWorksQuantities(TArray& data) {
     } else {
         q[13] = CalcSectionAreaToLine(1, GetInletSlopePoint(), VariantGroundPoints(*this), GetOutletSlopePoint()) *
                     FHoleHeight +
-                ls * link.Double(92);
+                ls * link.Double(92) * cushion;
     }
     q[14] += CalcFrostDeepening();
     q[4] = q[0] + q[1] + q[2] + q[3];

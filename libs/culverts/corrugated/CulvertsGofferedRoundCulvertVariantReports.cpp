@@ -134,7 +134,8 @@ void TGofferedRoundCulvertVariant::FillWorksQuantities(TArray& data) {
     q[12] = ls * f.Double(68);
     q[16] = ls * f.Double(92);
 
-    // The cushion in proportion to the album's section.
+    // The cushion in proportion to the album's section: its trench, (w + t)·t with 1:1 sides as the
+    // cross-section draws it, over the album's.
     const double t = GetCushionThickness();
     const double w = GetCushionWidth();
     const double t0 = GetAlbumCushionThickness();
@@ -142,7 +143,8 @@ void TGofferedRoundCulvertVariant::FillWorksQuantities(TArray& data) {
     const double album = (w0 + t0) * t0;
     if (!(album > 0) || !std::isfinite(album))
         throw Exception(culvertsmsg::BadData());
-    q[9] = ls * f.Double(76) * ((w + t) * t) / album;
+    const double cushion = ((w + t) * t) / album;
+    q[9] = ls * f.Double(76) * cushion;
 
     const TLibraryRow head = HeadRow();
     const double frost = GetFrostFoundationDepth(FInletHeadType, culvert ? culvert->FrostZone() : 0);
@@ -197,7 +199,7 @@ void TGofferedRoundCulvertVariant::FillWorksQuantities(TArray& data) {
     } else {
         q[14] = CalcSectionAreaToLine(1, GetInletSlopePoint(), VariantGroundPoints(*this), GetOutletSlopePoint()) *
                     FHoleHeight +
-                ls * f.Double(84);
+                ls * f.Double(84) * cushion;
     }
     q[15] += CalcFrostDeepening();
     q[5] = q[0] + q[1] + q[2] + q[3] + q[4];

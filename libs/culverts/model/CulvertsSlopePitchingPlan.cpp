@@ -10,6 +10,7 @@
 #include "culverts/model/CulvertsCulvertVariant.h"
 #include "culverts/model/CulvertsDrawPrimitives.h"
 #include "culverts/model/CulvertsGpSlopeBlocks.h"
+#include "culverts/model/CulvertsP1SlopePlates.h"
 #include "culverts/model/CulvertsPitchingRoutines.h"
 #include "culverts/model/CulvertsPitchingSheet.h"
 #include "culverts/model/CulvertsTextClearance.h"
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 using namespace pitchingsheet;
 
@@ -286,58 +288,208 @@ void TCulvertVariant::DrawBerm(TDwgMaker& maker, bool withNotes, double x0, doub
 
 // ------------------------------------------------------------------------------------- plates П-1
 
-void TCulvertVariant::DrawPitchingPlatesP1(TDwgMaker& maker, bool side, double x0, double y0, double scaleX,
-                                           double scaleY, bool withNotes) {
-    const bool inlet = side == (GetGradient() > 0);
+namespace {
+
+// A joint across the band on the head's top at U along the plan, drawn from the offset Va to Vb; a joint
+// the skew line leaves no whole plate beside is not drawn.
+struct TBandJoint {
+    double U = 0, Va = 0, Vb = 0;
+    bool Drawn = true;
+};
+
+// The П-1 plates a slope of type 1 at Side takes in plan, drawn by DrawPitchingPlatesP1 and counted for
+// the works from the same numbers.
+//   The head: W1 the field's width across the pipe, W the pitching's width above the head, Xe the pipe
+//   end's offset, Lh the head's setback with the end margin, Wo its overall width, Hh its height, Pa, Pb,
+//   Pc the pipe end's points; Dir the direction up the slope in plan and K its length per unit of plan.
+//   The cards beside the head: Cl long in plan (1.5 m along the slope of Tangent), Nc of them with Nw
+//   plates across, a part card PartLen long where the last one is short, O the cards' overhang beyond
+//   the head (Grew: a last whole card makes it).
+//   The slope above the head from Bs (B moved by the overhang) along Run: K1 plates along and K2 across
+//   from Cp, the plates' joints Vo and Cv inside the band's edges.
+//   The band on the head's top from Sx: its joints along at the offsets Along (each up to the last whole
+//   plate before the skew line) and its joints across.
+struct TP1SlopeLayout {
+    double W1 = 0, W = 0, Xe = 0, Lh = 0, Wo = 0, Hh = 0, Dir = 1, K = 1;
+    TCadPos Pa, Pb, Pc;
+    TCrossing Al{90};
+    bool Room = false, Grew = false;
+    double Tangent = 0, Cl = 0, Rest = 0, O = 0, PartLen = 0;
+    int64_t Nw = 0, Nc = 0;
+    double Bs = 0, Run = 0, Cv = 0, Vo = 0, Cp = 0;
+    bool Above = false, SlopeGrid = false;
+    int64_t K1 = 0, K2 = 0;
+    double Sx = 0, Cm = 0;
+    std::vector<double> Along;
+    std::vector<TBandJoint> Across;
+
+    // Where the joint along the band at offset V ends: at the last whole plate before the skew line.
+    double AlongEnd(double v) const {
+        const int64_t whole = TruncCount(std::fabs((Bs - v * Al.Cot) - (Sx + Dir * Cm)) / 0.5 + 1e-5);
+        return Sx + Dir * Cm + Dir * 0.5 * double(whole) - (std::fabs(Al.Cot) > 1e-5 ? Dir * 0.05 : 0);
+    }
+    // Where the joints along the band begin.
+    double AlongStart() const { return Sx + Dir * (0.05 + Cm); }
+};
+
+TP1SlopeLayout P1SlopeLayout(TCulvertVariant& v, bool side) {
+    TP1SlopeLayout g;
+    const bool inlet = side == (v.GetGradient() > 0);
     TLibraryRow part;
     if (inlet)
-        GetHeadRecordByKind(part, FInletHeadType, 1);
+        v.GetHeadRecordByKind(part, v.InletHeadType(), 1);
     else
-        GetHeadParams(part, FOutletHeadType, 1);
-    const double w1 = inlet ? part.Metres(20) - part.Metres(40) : part.Metres(0);
-    const double w = part.Metres(48);
+        v.GetHeadParams(part, v.OutletHeadType(), 1);
+    g.W1 = inlet ? part.Metres(20) - part.Metres(40) : part.Metres(0);
+    g.W = part.Metres(48);
 
     // The slope ratio of the end's embankment slope; a vertical slope line has none, and its direction
     // up the slope is the one away from the pipe end.
-    const TSegment2D slope = side ? GetOutletSlope() : GetInletSlope();
+    const TSegment2D slope = side ? v.GetOutletSlope() : v.GetInletSlope();
     const double sdx = slope.P2.X - slope.P1.X, sdy = slope.P2.Y - slope.P1.Y;
     const bool ratio = std::fabs(sdx) > 1e-12;
     const double m = ratio ? sdy / sdx : 0;
-    const double dir = ratio && m != 0 ? Sign(m) : (side ? -1.0 : 1.0);
-    const double k = std::hypot(1.0, m);
+    g.Dir = ratio && m != 0 ? Sign(m) : (side ? -1.0 : 1.0);
+    g.K = std::hypot(1.0, m);
 
-    const double xe = side ? GetOutletEndOffset() : -GetInletEndOffset();
-    const double lh = (inlet ? GetInletHeadSetback() : GetOutletHeadSetback()) + GetPitchingEndMargin();
-    const double wo = inlet ? GetInletOverallWidth() : GetOutletOverallWidth();
-    const double wh = (inlet ? GetInletHeadWidth() : GetOutletHeadWidth()) + 2 * GetPitchingSideMargin();
-    const double hh = inlet ? GetInletStructureHeight() : GetOutletStructureHeight();
-    TCadPos pa, pb, pc;
-    GetPipeEndAtSide(pa, pb, pc, side ? 1 : 0);
-    const TCrossing al(CulvertAngle(GetCulvertObject()));
+    g.Xe = side ? v.GetOutletEndOffset() : -v.GetInletEndOffset();
+    g.Lh = (inlet ? v.GetInletHeadSetback() : v.GetOutletHeadSetback()) + v.GetPitchingEndMargin();
+    g.Wo = inlet ? v.GetInletOverallWidth() : v.GetOutletOverallWidth();
+    const double wh = (inlet ? v.GetInletHeadWidth() : v.GetOutletHeadWidth()) + 2 * v.GetPitchingSideMargin();
+    g.Hh = inlet ? v.GetInletStructureHeight() : v.GetOutletStructureHeight();
+    v.GetPipeEndAtSide(g.Pa, g.Pb, g.Pc, side ? 1 : 0);
+    g.Al = TCrossing(CulvertAngle(v.GetCulvertObject()));
+
+    // 3. Cards of 1.5 m along the slope beside the head. A head without setback and margin has no room
+    // for cards.
+    g.Room = g.Lh > 1e-9;
+    g.Tangent = g.Room ? g.Hh / g.Lh : 0;
+    g.Cl = g.Room ? 1.5 / std::sqrt(1 + g.Tangent * g.Tangent) : 0;
+    // Plates across each card: none where the field is no wider than the head.
+    g.Nw = std::max<int64_t>(0, RoundCount(g.W1 - wh));
+    if (g.Room && g.Cl > 0) {
+        g.Nc = std::max<int64_t>(0, TruncCount(g.Lh / g.Cl));
+        g.Rest = g.Lh - double(g.Nc) * g.Cl;
+        if (g.Rest > 2 * g.Cl / 3 + 1e-5) {
+            ++g.Nc;
+            g.O = double(g.Nc) * g.Cl - g.Lh;
+            g.Grew = true;
+        }
+    }
+    // 4. The last part card, reaching the overall width at its far end.
+    if (g.Room && !g.Grew) {
+        if (g.Rest > g.Cl / 3 + 1e-5)
+            g.PartLen = 2 * g.Cl / 3;
+        else if (g.Rest > 1e-5)
+            g.PartLen = g.Cl / 3;
+        if (g.PartLen > 0)
+            g.O = double(g.Nc) * g.Cl + g.PartLen - g.Lh;
+    }
+
+    // 8. The slope above the head, from B (moved by the overhang) up to A. A slope pitched no higher than
+    // the head's top (A not above B) has none: its pitching ends on the head.
+    const double w = g.W, dir = g.Dir, k = g.K;
+    g.Bs = g.Pb.X + dir * g.O;
+    g.Run = g.Pa.X - g.Pb.X;
+    g.Above = g.Pa.Y > g.Pb.Y + 1e-9;
+    g.Cv = (w - 0.5 * double(TruncCount(w / 0.5))) / 2;
+    g.Vo = w / 2 - g.Cv - 0.05;
+    // Whole plates only: a slope shorter than a plate holds none.
+    g.K1 = g.Above && std::isfinite(k) ? TruncCount(k * std::fabs(g.Run) / 0.5) : 0;
+    g.SlopeGrid = g.Above && std::isfinite(k) && std::fabs(g.Run) > 1e-9 && g.K1 >= 1;
+    if (g.SlopeGrid) {
+        g.Cp = (g.Run - 0.5 * double(TruncCount(k * g.Run / 0.5)) / k) / 2;
+        g.K2 = std::max<int64_t>(1, RoundCount((w - 2 * g.Cv) / 0.5));
+    }
+
+    // 9. The band between the cards and the slope above the head.
+    g.Sx = g.Xe + dir * (g.Lh + g.O);
+    const double lb = std::hypot(g.Pb.X - g.Pc.X, g.Pb.Y - g.Pc.Y) - v.GetPitchingEndMargin() - g.O;
+    const double lbs = lb - std::fabs(g.Al.Cot) * w / 2;
+    g.Cm = (lbs - 0.5 * double(TruncCount(lbs / 0.5))) / 2;
+    g.Along = {g.Vo};
+    for (int64_t j = 1; j <= int64_t(CountLimit); ++j) {
+        const double vj = w / 2 - g.Cv - 0.5 * double(j);
+        if (!(vj - 0.5 >= -w / 2 - 1e-5))
+            break;
+        g.Along.push_back(vj);
+    }
+    g.Along.push_back(-g.Vo);
+    // Joints across the band, up to the near end of the skew line; where the skew line crosses one, it
+    // ends at the last whole plate before it.
+    const double limit = dir * (g.Bs - g.Sx) - std::fabs(g.Al.Cot) * w / 2;
+    double uu = g.Sx + dir * (g.Cm + 0.05), step = 0.45;
+    while (g.Across.size() < size_t(CountLimit) && std::isfinite(uu) && dir * (uu - g.Sx) < limit + 1e-5) {
+        g.Across.push_back({uu, -g.Vo, g.Vo, true});
+        uu += dir * step;
+        step = 0.5;
+    }
+    if (!g.Across.empty())
+        g.Across.back().U -= dir * 0.05;
+    for (TBandJoint& a : g.Across) {
+        if (std::fabs(g.Al.Cot) <= 1e-5)
+            continue;
+        const double cut = (g.Bs - a.U) / g.Al.Cot;
+        if (cut > -g.Vo && cut < g.Vo) {
+            if (dir * g.Al.Cot > 0)
+                a.Vb = 0.5 * double(TruncCount((w / 2 + cut) / 0.5)) - (w / 2 - g.Cv);
+            else
+                a.Va = -(0.5 * double(TruncCount((w / 2 - cut) / 0.5)) - (w / 2 - g.Cv));
+            if (!(a.Vb > a.Va + 1e-9) || a.Vb <= -(w / 2 - g.Cv) + 1e-9 || a.Va >= (w / 2 - g.Cv) - 1e-9)
+                a.Drawn = false;
+        }
+    }
+    return g;
+}
+
+// The plates of the band on the head's top: each cell between two neighbouring joints across that are
+// drawn over the strip between two neighbouring joints along, both of which reach the cell's far side.
+int64_t BandPlates(const TP1SlopeLayout& g) {
+    constexpr double Eps = 1e-6;
+    // Rows times columns beyond a million plates come only from damaged library values.
+    if (double(g.Along.size()) * double(g.Across.size()) > CountLimit)
+        return 0;
+    int64_t plates = 0;
+    for (size_t j = 0; j + 1 < g.Along.size(); ++j) {
+        const double upper = g.Along[j], lower = g.Along[j + 1];
+        const double reach = std::min(g.Dir * (g.AlongEnd(upper) - g.Sx), g.Dir * (g.AlongEnd(lower) - g.Sx));
+        for (size_t i = 0; i + 1 < g.Across.size(); ++i) {
+            const TBandJoint &a = g.Across[i], &b = g.Across[i + 1];
+            if (g.Dir * (b.U - g.Sx) > reach + Eps)
+                break;
+            auto covers = [&](const TBandJoint& c) { return c.Drawn && c.Va <= lower + Eps && c.Vb >= upper - Eps; };
+            if (covers(a) && covers(b))
+                ++plates;
+        }
+    }
+    return plates;
+}
+
+} // namespace
+
+int64_t P1SlopePlates(TCulvertVariant& variant, bool side) {
+    const TP1SlopeLayout g = P1SlopeLayout(variant, side);
+    // Each card has three plates along the slope (a part card two or one) by Nw across, on both sides of
+    // the axis; the slope above the head K1 by K2; the band its cells.
+    const int64_t partRows = g.PartLen > 0 ? (g.PartLen > g.Cl / 2 ? 2 : 1) : 0;
+    const int64_t cards = 2 * g.Nw * (3 * g.Nc + partRows);
+    const int64_t above = g.SlopeGrid ? g.K1 * g.K2 : 0;
+    return cards + above + BandPlates(g);
+}
+
+void TCulvertVariant::DrawPitchingPlatesP1(TDwgMaker& maker, bool side, double x0, double y0, double scaleX,
+                                           double scaleY, bool withNotes) {
+    const TP1SlopeLayout g = P1SlopeLayout(*this, side);
+    const double w1 = g.W1, w = g.W, dir = g.Dir, k = g.K, xe = g.Xe, lh = g.Lh, wo = g.Wo;
+    const double tangent = g.Tangent, cl = g.Cl, o = g.O;
+    const int64_t nw = g.Nw, nc = g.Nc;
+    const TCadPos pa = g.Pa, pb = g.Pb;
+    const TCrossing& al = g.Al;
     const TSheet sh{x0, y0, scaleX, scaleY};
     TPlanFrame frame(*this, maker, withNotes, x0, y0, scaleX, scaleY, xe);
     TFigure f;
     const double h = maker.TextHeight;
 
-    // 3. Cards of 1.5 m along the slope beside the head. A head without setback and margin has no room
-    // for cards.
-    const bool room = lh > 1e-9;
-    const double tangent = room ? hh / lh : 0;
-    const double cl = room ? 1.5 / std::sqrt(1 + tangent * tangent) : 0;
-    // Plates across each card: none where the field is no wider than the head.
-    const int64_t nw = std::max<int64_t>(0, RoundCount(w1 - wh));
-    int64_t nc = 0;
-    double rest = 0, o = 0;
-    bool grew = false;
-    if (room && cl > 0) {
-        nc = std::max<int64_t>(0, TruncCount(lh / cl));
-        rest = lh - double(nc) * cl;
-        if (rest > 2 * cl / 3 + 1e-5) {
-            ++nc;
-            o = double(nc) * cl - lh;
-            grew = true;
-        }
-    }
     auto xAt = [&](double j) { return xe + dir * j * cl; };
     auto edge = [&](double j) {
         return w1 / 2 - 0.5 * double(nw) + ((wo - w1) / 2 + 0.5 * double(nw)) * j * cl / lh;
@@ -369,17 +521,8 @@ void TCulvertVariant::DrawPitchingPlatesP1(TDwgMaker& maker, bool side, double x
     for (int64_t i = 1; i <= nc; ++i)
         card(xAt(double(i - 1)), xAt(double(i)), edge(double(i - 1)), edge(double(i)));
     // 4. The last part card, reaching the overall width at its far end.
-    if (room && !grew) {
-        double len = 0;
-        if (rest > cl / 3 + 1e-5)
-            len = 2 * cl / 3;
-        else if (rest > 1e-5)
-            len = cl / 3;
-        if (len > 0) {
-            card(xAt(double(nc)), xAt(double(nc)) + dir * len, edge(double(nc)), wo / 2);
-            o = double(nc) * cl + len - lh;
-        }
-    }
+    if (g.Room && !g.Grew && g.PartLen > 0)
+        card(xAt(double(nc)), xAt(double(nc)) + dir * g.PartLen, edge(double(nc)), wo / 2);
     // 5. Labels, each with its shelf moved off the outlines drawn so far the least way, then the leaders
     // to them.
     if (withNotes) {
@@ -416,22 +559,17 @@ void TCulvertVariant::DrawPitchingPlatesP1(TDwgMaker& maker, bool side, double x
             .Hatch(maker, 8, 0.5, Pi / 4);
     }
 
-    // 8. The slope above the head, from B (moved by the overhang) up to A, skewed to the road. A slope
-    // pitched no higher than the head's top (A not above B) has none: its pitching ends on the head.
-    const double bs = pb.X + dir * o;
-    const double run = pa.X - pb.X;
-    const bool above = pa.Y > pb.Y + 1e-9;
+    // 8. The slope above the head, from B (moved by the overhang) up to A, skewed to the road; none where
+    // the pitching ends on the head.
+    const double bs = g.Bs, run = g.Run;
     auto band = [&](double p, double v) { return sh.P(bs + al.Sin * p - v * al.Cot, al.Cos * p + v); };
-    if (above)
+    if (g.Above)
         f.Set({band(0, -w / 2), band(run, -w / 2), band(run, w / 2), band(0, w / 2)}).Outline(maker);
-    const double cv = (w - 0.5 * double(TruncCount(w / 0.5))) / 2;
-    const double vo = w / 2 - cv - 0.05;
+    const double cv = g.Cv, vo = g.Vo;
     auto joint = [&](const TCadPos& p, const TCadPos& q) { frame.SheetLine(p.X, p.Y, q.X, q.Y); };
-    // Whole plates only: a slope shorter than a plate holds none.
-    const int64_t k1 = above && std::isfinite(k) ? TruncCount(k * std::fabs(run) / 0.5) : 0;
-    if (above && std::isfinite(k) && std::fabs(run) > 1e-9 && k1 >= 1) {
-        const double cp = (run - 0.5 * double(TruncCount(k * run / 0.5)) / k) / 2;
-        const int64_t k2 = std::max<int64_t>(1, RoundCount((w - 2 * cv) / 0.5));
+    if (g.SlopeGrid) {
+        const int64_t k1 = g.K1, k2 = g.K2;
+        const double cp = g.Cp;
         const double first = cp + dir * 0.05 / k, last = cp + dir * (0.5 * double(k1) - 0.05) / k;
         joint(band(first, -vo), band(first, vo));
         joint(band(last, -vo), band(last, vo));
@@ -447,56 +585,21 @@ void TCulvertVariant::DrawPitchingPlatesP1(TDwgMaker& maker, bool side, double x
         }
     }
 
-    // 9. The band between the cards and the slope above the head.
-    const double sx = xe + dir * (lh + o);
-    const double lb = std::hypot(pb.X - pc.X, pb.Y - pc.Y) - GetPitchingEndMargin() - o;
-    const double lbs = lb - std::fabs(al.Cot) * w / 2;
-    const double cm = (lbs - 0.5 * double(TruncCount(lbs / 0.5))) / 2;
+    // 9. The band between the cards and the slope above the head: its outline, its joints along, each up
+    // to the last whole plate before the skew line at its offset, and its joints across.
+    const double sx = g.Sx;
     f.Set({sh.P(bs - (w / 2) * al.Cot, w / 2), sh.P(sx, w / 2), sh.P(sx, -w / 2),
            sh.P(bs + (w / 2) * al.Cot, -w / 2)})
         .Outline(maker);
-    // Joints along the band, each up to the last whole plate before the skew line at its offset.
-    auto alongBand = [&](double v) {
-        const int64_t whole = TruncCount(std::fabs((bs - v * al.Cot) - (sx + dir * cm)) / 0.5 + 1e-5);
-        const double end =
-            sx + dir * cm + dir * 0.5 * double(whole) - (std::fabs(al.Cot) > 1e-5 ? dir * 0.05 : 0);
-        joint(sh.P(sx + dir * (0.05 + cm), v), sh.P(end, v));
-    };
-    alongBand(vo);
-    alongBand(-vo);
-    for (int64_t j = 1; j <= int64_t(CountLimit); ++j) {
-        const double v = w / 2 - cv - 0.5 * double(j);
-        if (!(v - 0.5 >= -w / 2 - 1e-5))
-            break;
-        alongBand(v);
-    }
-    // Joints across the band, up to the near end of the skew line; where the skew line crosses one, it
-    // ends at the last whole plate before it.
-    const double limit = dir * (bs - sx) - std::fabs(al.Cot) * w / 2;
-    std::vector<double> across;
-    double uu = sx + dir * (cm + 0.05), step = 0.45;
-    while (across.size() < size_t(CountLimit) && std::isfinite(uu) && dir * (uu - sx) < limit + 1e-5) {
-        across.push_back(uu);
-        uu += dir * step;
-        step = 0.5;
-    }
-    if (!across.empty())
-        across.back() -= dir * 0.05;
-    for (double u : across) {
-        double va = -vo, vb = vo;
-        if (std::fabs(al.Cot) > 1e-5) {
-            const double cut = (bs - u) / al.Cot;
-            if (cut > -vo && cut < vo) {
-                if (dir * al.Cot > 0)
-                    vb = 0.5 * double(TruncCount((w / 2 + cut) / 0.5)) - (w / 2 - cv);
-                else
-                    va = -(0.5 * double(TruncCount((w / 2 - cut) / 0.5)) - (w / 2 - cv));
-                if (!(vb > va + 1e-9) || vb <= -(w / 2 - cv) + 1e-9 || va >= (w / 2 - cv) - 1e-9)
-                    continue;
-            }
-        }
-        joint(sh.P(u, va), sh.P(u, vb));
-    }
+    // The band's edges first, then the joints between them.
+    auto alongBand = [&](double v) { joint(sh.P(g.AlongStart(), v), sh.P(g.AlongEnd(v), v)); };
+    alongBand(g.Along.front());
+    alongBand(g.Along.back());
+    for (size_t j = 1; j + 1 < g.Along.size(); ++j)
+        alongBand(g.Along[j]);
+    for (const TBandJoint& a : g.Across)
+        if (a.Drawn)
+            joint(sh.P(a.U, a.Va), sh.P(a.U, a.Vb));
 
     // 10. The width of the slope above the head, along the road.
     if (withNotes)

@@ -84,15 +84,19 @@ TEST_F(Box2119ShippedLibraryTest, EveryHoleFindsItsRows) {
                     EXPECT_GT(DoubleAt(row, 8 * 20), 0.0);
                     v->FillBlockSpecification(blocks);
                     EXPECT_GE(blocks.RowCount(), basis == 1 ? 9 : 6);
-                    // "Плиты П1" in every zone lists each zone's works, from the series' own rows; ГП
-                    // plates, which the series does not offer, would leave the table empty.
+                    // "Плиты П1" in every zone lists each channel's works from the series' own rows and
+                    // each slope's plates as the plan lays them (BoxPlatesP1PlanTest): this culvert has no
+                    // embankment, so no slope and no plate on it. ГП plates, which the series does not
+                    // offer, would leave the table empty.
                     v->ForcePitching(1, 1, 1, 1);
                     v->FillPitchingWorks(pitching);
                     ASSERT_EQ(pitching.RowCount(), 1);
                     QByteArray record(pitching.RecSize(), '\0');
                     pitching.GetRecord(0, record.data());
-                    for (int32_t at : {0, 152, 276, 400})
+                    for (int32_t at : {0, 276})
                         EXPECT_GT(DoubleAt(record, at), 0.0) << at;
+                    for (int32_t at : {152, 400})
+                        EXPECT_EQ(DoubleAt(record, at), 0.0) << at;
                     v->ForcePitching(2, 2, 2, 2);
                     v->FillPitchingWorks(pitching);
                     EXPECT_EQ(pitching.RowCount(), 0);

@@ -7,6 +7,7 @@
 #include "support/TestSupport.h"
 
 #include <QtEndian>
+#include <cmath>
 
 using namespace boxtest;
 
@@ -81,7 +82,8 @@ TEST_F(BoxPitchingWorksTest, NoPitchingGivesOneRecordOfZeros) {
 
 // Every zone copies the positions of its type; ГП plates (type 2) are copied in every zone by the kinds
 // that copy them everywhere (the ordinary and northern box), each slope's area and crushed stone from
-// bytes no channel's range reads.
+// bytes no channel's range reads. A П1 slope copies only its monolithic concrete and gravel-sand places:
+// its plates are those the plan lays (BoxPlatesP1PlanTest).
 TEST_F(BoxPitchingWorksTest, EveryZoneAndTypeCopiesItsPositions) {
     enum TZone { InChannel, InSlope, OutChannel, OutSlope };
     // To, From and Count: a double (Count 0), a double doubled (-2), or Count bytes.
@@ -99,14 +101,14 @@ TEST_F(BoxPitchingWorksTest, EveryZoneAndTypeCopiesItsPositions) {
         {InChannel, 2, {{0, 28, 16}, {36, 52, 28}, {64, 80, 28}, {92, 108, 20}}},
         {InChannel, 3, {{0, 28, 0}, {8, 36, 0}, {96, 44, 0}, {112, 52, 0}}},
         {InSlope, 0, {{152, 76, 0}, {160, 84, 0}, {244, 92, 0}, {252, 100, 0}, {268, 108, 0}}},
-        {InSlope, 1, {{152, 92, 0}, {160, 100, 0}, {168, 108, 12}, {244, 120, 0}, {260, 136, 0}, {268, 128, 0}}},
+        {InSlope, 1, {{160, 100, 0}, {260, 136, 0}}},
         {InSlope, 2, {{152, 136, 0}, {160, 128, 0}, {244, 216, 0}}},
         {OutChannel, 0, {{276, 116, 0}, {284, 124, 0}, {352, 140, -2}, {376, 132, 0}, {384, 148, 0}, {392, 156, 0}}},
         {OutChannel, 1, {{276, 144, 0}, {284, 152, 0}, {348, 160, 20}, {376, 180, 0}, {384, 188, 0}, {392, 196, 0}}},
         {OutChannel, 2, {{276, 200, 16}, {292, 224, 28}, {320, 252, 28}, {348, 280, 20}}},
         {OutChannel, 3, {{276, 60, 0}, {284, 68, 0}, {352, 76, 0}, {368, 84, 0}}},
         {OutSlope, 0, {{400, 164, 0}, {408, 172, 0}, {492, 180, 0}, {500, 188, 0}, {516, 196, 0}}},
-        {OutSlope, 1, {{400, 204, 0}, {408, 212, 0}, {416, 220, 12}, {492, 232, 0}, {508, 248, 0}, {516, 240, 0}}},
+        {OutSlope, 1, {{408, 212, 0}, {508, 248, 0}}},
         {OutSlope, 2, {{400, 308, 0}, {408, 300, 0}, {492, 44, 0}}},
     };
     V->PlatesGpEverywhere = true;
@@ -209,7 +211,8 @@ TEST_F(BoxPitchingWorksTest, TheRockOfARockFillChannelTotalsAsRockNotAsStops) {
 
 TEST_F(BoxPitchingWorksTest, SlopeCorrections) {
     // A square crossing (k 0) on a slope steeper than 2/3 keeps only the steepness factor, which scales
-    // the block and its count: 0.56 x sqrt(0.5² + 1).
+    // the block: 0.56 x sqrt(0.5² + 1). A П1 slope lists the plates its plan lays on the design's slope
+    // and crossing, and is not scaled.
     V->Gradient = 5;
     V->OutletSlope = TSegment2D{{10, 104}, {12, 100}};
     Rows[1].replace(108, 4, QByteArray("\x0a\x00\x00\x00", 4));
@@ -223,12 +226,16 @@ TEST_F(BoxPitchingWorksTest, SlopeCorrections) {
                         ->FindChild(boxguids::PitchingTypes[1])
                         ->GetTable();
     type1->SetRecord(0, Rows[1].constData());
-    V->ForcePitching(-1, 1, -1, -1);
+    V->ForcePitching(-1, 0, -1, -1);
     QByteArray r = Fill();
-    EXPECT_NEAR(DoubleAt(r, 152), 57.6011111003946, 1e-9);
-    EXPECT_NEAR(DoubleAt(r, 160), 62.60990336999412, 1e-9);
-    EXPECT_NEAR(DoubleAt(r, 172), 0.6260990336999413, 1e-12);
-    EXPECT_EQ(qFromLittleEndian<int32_t>(r.constData() + 168), 6);
+    const double steep = 0.56 * std::sqrt(1.25);
+    EXPECT_NEAR(DoubleAt(r, 152), 76 * steep, 1e-9);
+    EXPECT_NEAR(DoubleAt(r, 160), 84 * steep, 1e-9);
+    EXPECT_NEAR(DoubleAt(r, 244), 92 * steep, 1e-9);
+    V->ForcePitching(-1, 1, -1, -1);
+    r = Fill();
+    EXPECT_EQ(DoubleAt(r, 160), 100);
+    EXPECT_EQ(DoubleAt(r, 260), 136);
 
     // A 60° crossing: the skew adds k x 0.5 x the slope's width at both ends.
     Culvert->PutAngle(60);

@@ -1,7 +1,7 @@
 // The П-1 plates the plan lays on the pitched slopes of the ordinary box, 2.0 x 2.0 m, one hole, under
 // 6 m of embankment at -5 ‰ (the inlet at the -x end) with the raised head at its inlet: each plate cell
-// counted from the joints the plan draws, against the plates worked by hand. (The box family lists its
-// slopes' plates from its own rows, 1.0 m plates over the band's area, and is not compared here.)
+// counted from the joints the plan draws, against the plates worked by hand; and the pitching works of the
+// ordinary, northern and series 2119 box, which list on each П1 slope the plates their plan lays.
 //
 // Both slope fields are 5.6 m wide, narrower than the heads with their margins (5.8 m), so beside the
 // heads there are the concrete fillings only; the pitching reaches no higher than the heads' tops (A below
@@ -18,14 +18,18 @@
 #include "support/SheetGeometryCheck.h"
 #include "support/ShippedLibraryProject.h"
 
+#include "culverts/box/CulvertsCustomBoxCulvertVariant.h"
 #include "culverts/model/CulvertsCulvert.h"
+#include "orvicad/core/Array.h"
 #include "orvicad/drawing/Drawings.h"
 #include "orvicad/drawing/DwgMaker.h"
 #include "qvtap/VeltaTestSupport.h"
 
 #include <QDir>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
+#include <type_traits>
 #include <vector>
 
 using namespace boxtest;
@@ -53,18 +57,27 @@ protected:
     }
 };
 
+// A culvert of 10 m3/s under 6 m of embankment on the installation's library with the box classes of the
+// test's knobs, and a new variant of a construction on it (null for none).
+struct TEmbankedBoxCulvert {
+    TShippedBoxProject Project;
+    TCulverts Culverts{Project};
+    TCulvert* Culvert = Culverts.AddCulvert();
+    TEmbankedBoxCulvert() {
+        Culvert->SetExpense(10);
+        sheetcheck::AddEmbankment(*Culvert, 6, 0);
+    }
+    TCulvertVariant* NewVariant(const QUuid& construction) {
+        auto* c = dynamic_cast<TCulvertConstruction*>(Project.Library->FindChild(construction));
+        return c ? c->CreateVariant(Culvert->GetVariants()) : nullptr;
+    }
+};
+
 TEST_F(BoxPlatesP1PlanTest, ThePlanLaysThePlatesWorkedByHand) {
     for (const TPlatesCase& c : Cases) {
         SCOPED_TRACE(c.Name);
-        TShippedBoxProject project;
-        TCulverts culverts{project};
-        TCulvert* culvert = culverts.AddCulvert();
-        culvert->SetExpense(10);
-        sheetcheck::AddEmbankment(*culvert, 6, 0);
-        auto* construction =
-            dynamic_cast<TCulvertConstruction*>(project.Library->FindChild(boxguids::BoxCulvertConstruction));
-        ASSERT_NE(construction, nullptr);
-        auto* v = dynamic_cast<TKnobBoxVariant*>(construction->CreateVariant(culvert->GetVariants()));
+        TEmbankedBoxCulvert culvert;
+        auto* v = dynamic_cast<TKnobBoxVariant*>(culvert.NewVariant(boxguids::BoxCulvertConstruction));
         ASSERT_NE(v, nullptr);
         v->ForceSevere(false, 0);
         v->ForceHole(1, 2.0, 2.0);
@@ -80,6 +93,91 @@ TEST_F(BoxPlatesP1PlanTest, ThePlanLaysThePlatesWorkedByHand) {
         v->ForceLaidOut(v->LayoutSections(2));
         const bool side = c.Inlet == (c.Gradient > 0);
         EXPECT_EQ(familytest::PlatesP1Drawn(*v, side), c.Plates);
+    }
+}
+
+// The works of a box variant with П1 plates in every zone: on each slope the plates the plan draws there,
+// 0.5 x 0.5 m, 0.12 m thick on 0.1 m of crushed stone, the zone's area and geotextile theirs.
+//   The ordinary box of the case above: 66 plates a slope, 16.5 m², concrete 1.98 m³, crushed stone
+//   1.65 m³ (its rows listed 23 plates of 1.0 m).
+// The northern box, ordinary heads at both ends, on the same culvert: the field W1 = 5.6 m is wider than the
+// head with its margins, 3.6 + 2 x 0.3 = 4.2 m, so each card beside the head holds Round(1.4) = 1 plate
+// across. Lh = 2.3 (2.1 + 0.1 w) + 0.4 = 2.7, H = 2.9: L = 1.5 / sqrt(1 + (2.9 / 2.7)²) = 1.0221, 2 cards
+// and 0.6558 left, more than L/3 and less than 2L/3: a part card of 2L/3 (two plates along), o = 0.0257;
+// cards 2 sides x 1 x (3 + 3 + 2) = 16 plates. The band on the head's top: inlet |BC| = 1.9920, 1.9920 -
+// 0.4 - 0.0257 = 1.5664, outlet |BC| = 2.0863, 1.6607: 3 rows x 11 = 33 plates each; the pitching reaches no
+// higher than the heads' tops: 49 plates a slope.
+// Series 2119 on the same culvert lists the plates its own plan draws.
+struct TWorksCase {
+    const char* Name;
+    QUuid Construction;
+    bool Northern;
+    int32_t Basis;
+    int32_t InletHead;
+    double Width;
+    int32_t Plates; // each slope's plates worked by hand, 0 where only the plan's count is compared
+};
+
+const TWorksCase WorksCases[] = {
+    {"ordinary, raised inlet head", boxguids::BoxCulvertConstruction, false, 1, 1, 2.0, 66},
+    {"ordinary, ordinary heads", boxguids::BoxCulvertConstruction, false, 3, 0, 2.0, 0},
+    {"northern", boxguids::BoxCulvertConstruction, true, 6, 0, 2.0, 49},
+    {"northern, raised inlet head", boxguids::BoxCulvertConstruction, true, 6, 1, 2.0, 0},
+    {"series 2119", boxguids::BoxCulvertConstruction2119, false, 3, 0, 2.0, 0},
+    {"series 2119, raised inlet head", boxguids::BoxCulvertConstruction2119, false, 1, 1, 2.0, 0},
+};
+
+template <class TVariant>
+void ForceBox(TVariant& v, const TWorksCase& c) {
+    if constexpr (std::is_same_v<TVariant, TKnobBoxVariant>)
+        v.ForceSevere(c.Northern, 0);
+    v.ForceHole(1, c.Width, 2.0);
+    v.ForceHeads(c.InletHead, 0);
+    v.ForceBasisType(c.Basis);
+    v.ForceFillHeight(6);
+    v.ForceChannel(100);
+    v.SetGradient(-5);
+    v.ForcePitching(1, 1, 1, 1);
+    v.ForceLaidOut(v.LayoutSections(2));
+}
+
+TEST_F(BoxPlatesP1PlanTest, TheWorksListThePlatesThePlanLaysOnEverySlope) {
+    for (const TWorksCase& c : WorksCases) {
+        SCOPED_TRACE(c.Name);
+        TEmbankedBoxCulvert culvert;
+        TCulvertVariant* made = culvert.NewVariant(c.Construction);
+        ASSERT_NE(made, nullptr);
+        if (auto* box = dynamic_cast<TKnob2119Variant*>(made))
+            ForceBox(*box, c);
+        else if (auto* box = dynamic_cast<TKnobBoxVariant*>(made))
+            ForceBox(*box, c);
+        else
+            FAIL() << "no box variant";
+        auto& v = dynamic_cast<TCustomBoxCulvertVariant&>(*made);
+        TArray table(TCustomBoxCulvertVariant::PitchingWorksRecordSize, nullptr);
+        v.FillPitchingWorks(table);
+        ASSERT_EQ(table.RowCount(), 1);
+        QByteArray r(table.RecSize(), '\0');
+        table.GetRecord(0, r.data());
+        // The falling pipe's inlet is at the plan's left end (side false).
+        for (const auto& [inlet, at] : {std::pair{true, 152}, std::pair{false, 400}}) {
+            SCOPED_TRACE(inlet ? "inlet slope" : "outlet slope");
+            // Every plate drawn, the cards' beside the head too.
+            const int32_t drawn = familytest::PlatesP1Drawn(v, !inlet, 1.0);
+            EXPECT_GT(drawn, 0);
+            if (c.Plates > 0) {
+                EXPECT_EQ(drawn, c.Plates);
+            }
+            const double area = 0.25 * drawn;
+            EXPECT_EQ(qFromLittleEndian<int32_t>(r.constData() + at + 16), drawn);
+            EXPECT_NEAR(familytest::DoubleAt(r, at), area, 1e-9);
+            EXPECT_NEAR(familytest::DoubleAt(r, at + 20), area * 0.12, 1e-9);
+            EXPECT_NEAR(familytest::DoubleAt(r, at + 92), area * 0.1, 1e-9);
+            EXPECT_NEAR(familytest::DoubleAt(r, at + 116), area, 1e-9);
+            EXPECT_EQ(familytest::DoubleAt(r, at + 8), 0.0);
+        }
+        // The totals take the slopes' plates: the area and the plates' concrete of all four zones.
+        EXPECT_NEAR(familytest::DoubleAt(r, 524), familytest::DoubleAt(r, 0) + familytest::DoubleAt(r, 152) + familytest::DoubleAt(r, 276) + familytest::DoubleAt(r, 400), 1e-9);
     }
 }
 

@@ -46,6 +46,10 @@ TEST_F(Box179ConstructionTest, WidthsOffered) {
     EXPECT_EQ(C.GetHoleWidths(1, 0, 22, 3.3, 4, 0, 0), (W{2.0, 3.0}));
     // Two holes halve the discharge; a regime without rows offers nothing.
     EXPECT_EQ(C.GetHoleWidths(2, 0, 100, 5, 5, 0, 0), (W{4.0, 5.0, 6.0}));
+    // Two holes at 2.5 m3/s offer the widths of one hole at 1.25 m3/s, on either foundation type.
+    EXPECT_EQ(C.GetHoleWidths(2, 0, 2.5, 6, 4, 0, 0), (W{1.5, 2.0, 3.0, 4.0, 5.0, 6.0}));
+    EXPECT_EQ(C.GetHoleWidths(2, 0, 2.5, 6, 4, 0, 0), C.GetHoleWidths(1, 0, 1.25, 6, 4, 0, 0));
+    EXPECT_EQ(C.GetHoleWidths(2, 0, 2.5, 6, 5, 0, 0), C.GetHoleWidths(1, 0, 1.25, 6, 5, 0, 0));
     EXPECT_TRUE(C.GetHoleWidths(1, 2, 1, 5, 4, 0, 0).empty());
 }
 

@@ -92,11 +92,11 @@ TEST_F(Box179PitchingWorksTest, PlatesCopyTheirOwnFields) {
     WorksRow(1)->GetTable()->SetRecord(0, k1.constData());
     V->ForcePitching(1, 1, 1, 1);
     const QByteArray r = Fill();
-    // (to, from, bytes) of every copy; the slope zones are square and steep, so nothing is scaled.
-    const int32_t copies[][3] = {{0, 28, 28},   {92, 56, 20},  {144, 76, 8},  {136, 84, 8},  {152, 92, 28},
-                                 {244, 120, 8}, {268, 128, 8}, {260, 136, 8}, {276, 144, 16}, {348, 160, 20},
-                                 {376, 180, 8}, {384, 188, 8}, {392, 196, 8}, {400, 204, 28}, {492, 232, 8},
-                                 {516, 240, 8}, {508, 248, 8}};
+    // (to, from, bytes) of every copy; the slopes copy their monolithic concrete and gravel-sand places
+    // only, their plates being those the plan lays (Box179ShippedLibraryTest).
+    const int32_t copies[][3] = {{0, 28, 28},   {92, 56, 20},  {144, 76, 8},  {136, 84, 8},  {160, 100, 8},
+                                 {260, 136, 8}, {276, 144, 16}, {348, 160, 20}, {376, 180, 8}, {384, 188, 8},
+                                 {392, 196, 8}, {408, 212, 8}, {508, 248, 8}};
     for (const auto& c : copies)
         EXPECT_EQ(r.mid(c[0], c[2]), k1.mid(c[1], c[2])) << c[0];
     // (R[0] - 2) 0.2 + 1 + (R[276] - 1.5) 0.22 + 0.75.
@@ -134,11 +134,10 @@ TEST_F(Box179PitchingWorksTest, SkewCrossingAndHighHeadwaterScaleTheSlopeZones) 
 }
 
 TEST_F(Box179PitchingWorksTest, ASquareCrossingKeepsTheInSlopeBelowTheReferenceHeight) {
-    V->ForcePitching(-1, 0, -1, 1);
+    V->ForcePitching(-1, 0, -1, -1);
     const QByteArray r = Fill();
     EXPECT_EQ(DoubleAt(r, 152), 76);
     EXPECT_EQ(DoubleAt(r, 160), 84);
-    EXPECT_EQ(DoubleAt(r, 400), 204);
     EXPECT_EQ(DoubleAt(r, 620), 0);
 }
 

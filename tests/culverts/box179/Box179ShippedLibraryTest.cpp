@@ -7,7 +7,11 @@
 #include "culverts/families/CulvertFamilies.h"
 #include "orvicad/core/Array.h"
 #include "qfc/Stream.h"
+#include "support/PlanPlateCells.h"
+#include "support/SheetGeometryCheck.h"
 #include "support/ShippedLibraryProject.h"
+
+#include <QtEndian>
 
 #include <QFile>
 #include <cmath>
@@ -140,4 +144,42 @@ TEST_F(Box179ShippedLibraryTest, BlockSpecificationAgreesWithTheWorksQuantities)
                         EXPECT_TRUE(found) << portal.toStdString();
                     }
                 }
+}
+
+// On each П1 slope the pitching works list the plates the plan lays there (every plate cell its joints
+// draw, the cards' beside the head too), 0.5 x 0.5 m, 0.12 m thick on 0.1 m of crushed stone, the zone's
+// area and geotextile theirs; one and two holes under 6 m of embankment at -5 ‰, the raised head at the
+// inlet (the plan's left end, side false).
+TEST_F(Box179ShippedLibraryTest, EachP1SlopeListsThePlatesThePlanLays) {
+    sheetcheck::AddEmbankment(*Culvert, 6, 0);
+    TArray pitching(TCustomBoxCulvertVariant::PitchingWorksRecordSize, nullptr);
+    for (const int32_t holes : {1, 2})
+        for (const double width : {2.0, 3.0}) {
+            SCOPED_TRACE(std::to_string(holes) + " x " + std::to_string(width));
+            V->ForceHole(holes, width, 2.0);
+            V->ForceMonolithic(false);
+            V->ForceRoadKind(0);
+            V->ForceBasisType(4);
+            V->ForceFillHeight(6);
+            V->ForceHeads(1, 0);
+            V->ForceChannel(100);
+            V->SetGradient(-5);
+            V->ForcePitching(1, 1, 1, 1);
+            V->ForceLaidOut(V->LayoutSections(2));
+            V->FillPitchingWorks(pitching);
+            ASSERT_EQ(pitching.RowCount(), 1);
+            QByteArray r(pitching.RecSize(), '\0');
+            pitching.GetRecord(0, r.data());
+            for (const auto& [inlet, at] : {std::pair{true, 152}, std::pair{false, 400}}) {
+                SCOPED_TRACE(inlet ? "inlet slope" : "outlet slope");
+                const int32_t drawn = familytest::PlatesP1Drawn(*V, !inlet, 1.0);
+                EXPECT_GT(drawn, 0);
+                const double area = 0.25 * drawn;
+                EXPECT_EQ(qFromLittleEndian<int32_t>(r.constData() + at + 16), drawn);
+                EXPECT_NEAR(DoubleAt(r, at), area, 1e-9);
+                EXPECT_NEAR(DoubleAt(r, at + 20), area * 0.12, 1e-9);
+                EXPECT_NEAR(DoubleAt(r, at + 92), area * 0.1, 1e-9);
+                EXPECT_NEAR(DoubleAt(r, at + 116), area, 1e-9);
+            }
+        }
 }

@@ -65,6 +65,9 @@ TEST_F(TWorks186, SheetColumnsByTheSheetsMode) {
     const std::vector<double> q = Row();
     EXPECT_NEAR(q[8], 8.4 * 2.25 / 1.76, 1e-9);
     EXPECT_NEAR(q[14], 2.25, 1e-9);
+    // The trench dug under the pipes is the thicker cushion's, as the cross-section draws it: the link
+    // row's trench a metre in the same proportion.
+    EXPECT_NEAR(q[13], 100 * 2.0 + 10 * 0.92 * 2.25 / 1.76, 1e-9);
 }
 
 TEST_F(TWorks186, BothEndsTakeTheInletsFoundationDepth) {

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QtEndian>
 #include <cmath>
+#include <memory>
 #include <optional>
 
 using namespace gofferedtest;
@@ -27,12 +28,16 @@ QByteArray OffsetRow(int32_t size, int32_t last) {
     return row;
 }
 
-void FillWorksLibrary(TGofferedRoundCulvertConstruction& c, double album, double plugFooting = 1.52) {
+// Trench: the middle part's trench a metre (byte 84), its offset value unless given.
+void FillWorksLibrary(TGofferedRoundCulvertConstruction& c, double album, double plugFooting = 1.52,
+                      double trench = 0.84) {
     namespace g = gofferedguids;
     auto* kind = AddGroup(c, g::OrdinaryKind);
     auto* pipes = AddGroup(*kind, g::Pipes);
     AddGroup(*AddGroup(*pipes, g::EvenEnds), SheetNode091, 441, {OffsetRow(441, 148)});
-    AddGroup(*AddGroup(*kind, g::Foundations), SheetNode091, 252, {OffsetRow(252, 92)});
+    QByteArray middle = OffsetRow(252, 92);
+    qToLittleEndian<double>(trench, middle.data() + 84);
+    AddGroup(*AddGroup(*kind, g::Foundations), SheetNode091, 252, {middle});
     QByteArray head = HeadRow(1, 2.0, album);
     qToLittleEndian<double>(plugFooting, head.data() + 152);
     AddGroup(*kind, g::Heads, 160, {head});
@@ -72,6 +77,20 @@ protected:
         v->SetCushionThickness(0.5);
         return v;
     }
+    // Sets V on a culvert of level ground at 100 from -40 to 40 m with no pit width coefficient: the pit
+    // is taken from the ground.
+    void OnLevelGround(TWorksVariant& v) {
+        Project = std::make_unique<TGofferedProject>();
+        Culverts = std::make_unique<TCulverts>(*Project);
+        TCulvert* culvert = Culverts->AddCulvert();
+        culvert->ClearEgSection();
+        culvert->AddEgSectionPoint(-40, 100, 0);
+        culvert->AddEgSectionPoint(40, 100, 0);
+        v.Culvert = culvert;
+        v.SetPitWidth(0);
+    }
+    std::unique_ptr<TGofferedProject> Project;
+    std::unique_ptr<TCulverts> Culverts;
     std::vector<double> Fill(TTestGeneralVariant& v) {
         TArray table(144, nullptr);
         v.FillWorksQuantities(table);
@@ -207,15 +226,29 @@ TEST_F(GofferedWorksTest, NoPitCoefficientTakesThePitFromTheGround) {
     auto general = TGofferedRoundCulvertConstruction::CreateGeneral();
     FillWorksLibrary(*general, 0.5);
     auto v = Variant(*general);
-    TGofferedProject project;
-    TCulverts culverts{project};
-    TCulvert* culvert = culverts.AddCulvert();
-    culvert->ClearEgSection();
-    culvert->AddEgSectionPoint(-40, 100, 0);
-    culvert->AddEgSectionPoint(40, 100, 0);
-    v->Culvert = culvert;
-    v->SetPitWidth(0);
+    OnLevelGround(*v);
     const std::vector<double> q = Fill(*v);
     ASSERT_EQ(q.size(), 18u);
     EXPECT_NEAR(q[14], 100 * 2.0 + 18.2 * 0.84, 1e-9);
+}
+
+// The trench the cross-section draws under the pipe: the cushion's bottom width w and thickness t with 1:1
+// sides, (w + t) · t a metre. A middle-part row whose trench is the album's, (3.0 + 0.5) · 0.5 = 1.75 m²
+// (byte 84), and the cushion thickened to 0.8 m (one pipe of 2.0 m is narrower than the album's 3.0 m, so
+// the width stays 3.0): the pit from the ground digs 100 × 2.0 and 18.2 × (3.0 + 0.8) × 0.8 = 18.2 × 3.04,
+// and the cushion column grows in the same proportion, 18.2 × 0.76 × 3.04 / 1.75.
+TEST_F(GofferedWorksTest, AThickenedCushionDigsItsOwnTrench) {
+    auto general = TGofferedRoundCulvertConstruction::CreateGeneral();
+    FillWorksLibrary(*general, 0.5, 1.52, 1.75);
+    auto v = Variant(*general);
+    OnLevelGround(*v);
+    for (const auto& [thickness, trench] : {std::pair{0.5, 1.75}, std::pair{0.8, 3.04}}) {
+        SCOPED_TRACE(thickness);
+        v->SetCushionThickness(thickness);
+        ASSERT_NEAR(v->GetCushionWidth(), 3.0, 1e-12);
+        const std::vector<double> q = Fill(*v);
+        ASSERT_EQ(q.size(), 18u);
+        EXPECT_NEAR(q[14], 100 * 2.0 + 18.2 * trench, 1e-9);
+        EXPECT_NEAR(q[9], 18.2 * 0.76 * trench / 1.75, 1e-9);
+    }
 }

@@ -13,6 +13,7 @@
 // concrete, and the trench's rock 0.6 of the key deep in non-cohesive soil. The totals add the zones up.
 // A hand-made fault in a record (a layer doubled, an area halved, a column reading another field) fails.
 #include "EveryKindFixture.h"
+#include "PitchingWorksFaults.h"
 
 #include "culverts/model/CulvertsLib.h"
 #include "culverts/model/CulvertsTypes.h"
@@ -27,143 +28,9 @@
 #include <vector>
 
 using namespace roundtest;
+using namespace pitchingworks;
 
 namespace {
-
-constexpr int32_t RecordSize = 708;
-
-// A record's fields by byte offset.
-struct TRecord {
-    QByteArray Bytes;
-    double D(int32_t offset) const { return qFromLittleEndian<double>(Bytes.constData() + offset); }
-    int32_t I(int32_t offset) const { return qFromLittleEndian<int32_t>(Bytes.constData() + offset); }
-    void Set(int32_t offset, double value) { qToLittleEndian(value, Bytes.data() + offset); }
-};
-
-// Where a zone keeps its values; 0 where it has no such field.
-struct TZone {
-    const char* Name;
-    bool Channel, Inlet;
-    int32_t Area, Concrete, Plates, PlateConcrete, Stone, PlateStone, Gravel, Geotextile, Stops, Rock, RockMass;
-};
-const TZone Zones[] = {
-    {"inlet channel", true, true, 0, 8, 16, 20, 120, 136, 128, 144, 92, 96, 112},
-    {"inlet slope", false, true, 152, 160, 168, 172, 244, 244, 252, 268, 0, 0, 0},
-    {"outlet channel", true, false, 276, 284, 0, 0, 376, 376, 384, 392, 348, 352, 368},
-    {"outlet slope", false, false, 400, 408, 416, 420, 492, 492, 500, 516, 0, 0, 0},
-};
-
-constexpr double PlateArea = 0.25, PlateVolume = 0.025;
-// Two precast stops У-1 of 0.4 × 2.0 × 0.5 m on 0.1 m of preparation.
-constexpr double StopsU1 = 0.8, StopsU1Preparation = 0.16;
-
-// The faults of a pitching works record whose zones have the types Types (inlet channel, inlet slope,
-// outlet channel, outlet slope) for pipes of Diameter, each a sentence naming the zone and the values.
-std::vector<std::string> Faults(const TRecord& r, const int32_t (&types)[4], double diameter) {
-    std::vector<std::string> faults;
-    auto near = [](double a, double b) { return std::fabs(a - b) <= 0.003 + 1e-4 * std::fabs(b); };
-    auto expect = [&](const std::string& what, double printed, double expected, double slack = 0) {
-        if (!near(printed, expected) && !(std::fabs(printed - expected) <= slack))
-            faults.push_back(what + " " + std::to_string(printed) + ", expected " + std::to_string(expected));
-    };
-    double areas = 0, concrete = 0, plateConcrete = 0, geotextile = 0, rock = 0, rockMass = 0;
-    for (int z = 0; z < 4; ++z) {
-        const TZone& zone = Zones[z];
-        const int32_t type = types[z];
-        const std::string name = std::string(zone.Name) + " of type " + std::to_string(type) + ": ";
-        const double a = r.D(zone.Area);
-        areas += a;
-        concrete += r.D(zone.Concrete);
-        geotextile += r.D(zone.Geotextile);
-        if (zone.PlateConcrete)
-            plateConcrete += r.D(zone.PlateConcrete);
-        if (type < 0) {
-            expect(name + "area", a, 0);
-            continue;
-        }
-        if (!(a > 0.5)) {
-            faults.push_back(name + "an area of " + std::to_string(a));
-            continue;
-        }
-        if (type == 3) {
-            // Rock fill: the rock (at least 0.5 m over the area) and its mass; no concrete, no geotextile.
-            if (!(r.D(zone.Rock) >= 0.5 * a - 0.003))
-                faults.push_back(name + "rock " + std::to_string(r.D(zone.Rock)) + " over " + std::to_string(a));
-            expect(name + "rock's mass", r.D(zone.RockMass), 2.5 * r.D(zone.Rock));
-            expect(name + "concrete", r.D(zone.Concrete), 0);
-            expect(name + "geotextile", r.D(zone.Geotextile), 0);
-            rock += r.D(zone.Rock);
-            rockMass += r.D(zone.RockMass);
-            continue;
-        }
-        expect(name + "geotextile", r.D(zone.Geotextile), a);
-        const bool plated = type == 1 && zone.Plates;
-        if (plated) {
-            const int32_t plates = r.I(zone.Plates);
-            expect(name + "monolithic concrete", r.D(zone.Concrete), 0);
-            expect(name + "concrete of " + std::to_string(plates) + " plates", r.D(zone.PlateConcrete),
-                   plates * PlateVolume);
-            // The plates lie on the area: no more than it holds, within half a plate where the area follows
-            // the plates counted.
-            if (!(plates > 0 && plates * PlateArea <= a + PlateArea / 2))
-                faults.push_back(name + std::to_string(plates) + " plates over " + std::to_string(a) + " m²");
-            expect(name + "crushed stone", r.D(zone.PlateStone), 0.1 * a);
-        } else {
-            const double cover = zone.Channel && !zone.Inlet ? 0.12 : 0.08;
-            expect(name + "monolithic concrete", r.D(zone.Concrete), cover * a);
-            expect(name + "crushed stone", r.D(zone.Stone), 0.1 * a);
-            if (zone.PlateConcrete)
-                expect(name + "plates' concrete", r.D(zone.PlateConcrete), 0);
-        }
-        expect(name + "gravel-sand", r.D(zone.Gravel), zone.Channel && !plated ? 0.1 * a : 0);
-        if (zone.Channel && type == 1) {
-            // Two precast stops У-1 on their preparation.
-            expect(name + "stops", r.I(zone.Stops), 2);
-            expect(name + "stops' concrete", r.D(zone.Stops + 4), StopsU1);
-            expect(name + "stops' preparation", r.D(zone.Stops + 12), StopsU1Preparation);
-        }
-    }
-    expect("total area", r.D(524), areas);
-    expect("total monolithic concrete", r.D(532), concrete);
-    expect("total plates' concrete", r.D(540), plateConcrete);
-    expect("total geotextile", r.D(604), geotextile);
-    if (rock > 0) {
-        if (!(r.D(596) >= rock - 0.003))
-            faults.push_back("total rock " + std::to_string(r.D(596)) + " without the rock fill's " +
-                             std::to_string(rock));
-        expect("total stops' concrete", r.D(556), r.D(96) + r.D(352) - rock);
-        expect("total stops' mass", r.D(612), r.D(112) + r.D(368) - rockMass);
-    }
-
-    // The outlet ending of a channel of concrete or plates.
-    const int32_t outlet = types[2];
-    if (outlet == 0 || outlet == 1) {
-        const double face = r.D(700);
-        const double key = diameter < 1.1 ? 1.0 : diameter < 1.9 ? 1.5 : 2.0;
-        const double width = face / (key * std::sqrt(3.25));
-        if (!(width > 4))
-            faults.push_back("ending: a face of " + std::to_string(face));
-        // The layer rows hold each layer per metre of the ending's width to the millimetre.
-        const double slack = 0.0005 * width;
-        expect("ending's concrete", r.D(628), 0.12 * face, slack);
-        expect("ending's crushed stone", r.D(636), 0.1 * face, slack);
-        expect("ending's gravel-sand", r.D(652), 0.1 * face, slack);
-        expect("ending's geotextile", r.D(684), face);
-        expect("ending's rebar", r.D(692), outlet == 0 ? 0.08 * r.D(628) : 0, slack);
-        const double rockDepth = 0.6 * key;
-        expect("ending's rock", r.D(644), 1.5 * rockDepth * rockDepth * width);
-    } else {
-        expect("ending's face", r.D(700), 0);
-    }
-    return faults;
-}
-
-std::string Joined(const std::vector<std::string>& lines) {
-    std::string all;
-    for (const std::string& line : lines)
-        all += "\n  " + line;
-    return all;
-}
 
 // The kinds: each long-length kind and the others with a foundation and head types they offer.
 std::vector<TRoundKindCase> Kinds() {
@@ -184,20 +51,6 @@ class PitchingWorksOfEveryKindTest : public ::testing::Test {
 protected:
     void SetUp() override { Project.Library = LoadEveryRoundKindLibrary(); }
 
-    // The record of V with the four zone types.
-    static TRecord Fill(TCulvertVariant& v, const int32_t (&types)[4]) {
-        v.SetInChannelPitching(types[0]);
-        v.SetInSlopePitching(types[1]);
-        v.SetOutChannelPitching(types[2]);
-        v.SetOutSlopePitching(types[3]);
-        TArray table(RecordSize, nullptr);
-        v.FillPitchingWorks(table);
-        TRecord r{QByteArray(RecordSize, '\0')};
-        if (table.RowCount() == 1)
-            table.GetRecord(0, r.Bytes.data());
-        return r;
-    }
-
     TRoundProject Project;
     TCulverts Culverts{Project};
 };
@@ -209,14 +62,9 @@ TEST_F(PitchingWorksOfEveryKindTest, LayersFollowTheirZones) {
             ASSERT_NE(v, nullptr) << kind.Name;
             auto* construction = dynamic_cast<TCulvertConstruction*>(Project.Library->FindChild(kind.Construction));
             ASSERT_NE(construction, nullptr);
-            std::vector<int32_t> channels, slopes;
-            for (const QString& text : construction->GetPitchingTypes(v->HoleCount(), 0, v->HoleHeight(), 2.5, false)) {
-                const int32_t type = StrToPitchingType(text);
-                if (type >= 0)
-                    channels.push_back(type);
-                if (type >= 0 && type <= 2)
-                    slopes.push_back(type);
-            }
+            const TOffered offered = Offered(construction->GetPitchingTypes(v->HoleCount(), 0, v->HoleHeight(), 2.5, false));
+            const std::vector<int32_t>& channels = offered.Channels;
+            const std::vector<int32_t>& slopes = offered.Slopes;
             // Every kind offers concrete and plates; a kind that offered neither would check nothing.
             ASSERT_GE(channels.size(), 2u) << kind.Name;
             ASSERT_EQ(channels[0], 0) << kind.Name;
