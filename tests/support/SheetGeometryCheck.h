@@ -38,7 +38,7 @@
 //   length and width at an end that has one (a head's outline the innermost inside its end that spans its
 //   width, with the links drawn line by line along it: not the pitching drawn round it nor the channel's
 //   field past the end), the two heads standing out of their own widths unlike (a head of another type
-//   drawn at one end), a head's outline standing more than 0.6 m out of its own width (a head of a wider
+//   drawn at one end), a head's outline standing more than 0.7 m out of its own width (a head of a wider
 //   type at both ends, a head drawn wider than its row), a channel's pitching reaching further or wider than its
 //   pitching row gives (within a slab), an outline of a channel's pitching outside the zone's outline, an
 //   outlet field narrowing downstream.

@@ -1439,8 +1439,9 @@ def check_tables(sheet, job, problems):
 DASH = 12.0
 # How far apart, metres, the two heads' outlines in plan may stand out of their own widths.
 HEAD_ALIKE = 0.1
-# How far, metres, a head's outline in plan may stand out of its own width (its walls' thickness).
-HEAD_OUTSTAND = 0.6
+# How far, metres, a head's outline in plan may stand out of its own width: its walls' thickness, at most 0.3
+# m a side (the northern box's; a round pipe's head stands 0.465 m out in all), and 0.1 m more.
+HEAD_OUTSTAND = 0.7
 # VELTA_SHEET_DEBUG=1 writes the sizes the plan's rules measure to the reader's standard error.
 DEBUG = os.environ.get("VELTA_SHEET_DEBUG") == "1"
 
@@ -1507,6 +1508,28 @@ def head_outline(walls, outlines, vertices, end, inward, y0, width):
     return [s for s in walls if any(reach.get(i, math.inf) <= innermost for i in outlines[s])]
 
 
+def outline_shape(pts):
+    """A polyline's shape up to where it lies: its vertex count and its extents' size (0.01 mm)."""
+    xs, ys = [p[0] for p in pts], [p[1] for p in pts]
+    return len(pts), round(max(xs) - min(xs), 2), round(max(ys) - min(ys), 2)
+
+
+def check_heads_over_pipe(name, vertices, heads, inner, y0, band, problems):
+    """No outline of a head's shape (a polyline of the heads found at the pipe's ends, Heads, reaching across
+    at least Band, half the narrowest head's width: a portal or a wing, not a joint's or a socket's small
+    piece, which the pipe repeats) is drawn again over the pipe between the heads (Inner, within Band of the
+    axis at Y0): a head stands at an end only."""
+    shapes = {outline_shape(vertices[i]) for i in heads}
+    shapes = {shape for shape in shapes if shape[2] >= band - 0.05}
+    for i, pts in vertices.items():
+        if i in heads or outline_shape(pts) not in shapes:
+            continue
+        xs, ys = [p[0] for p in pts], [p[1] for p in pts]
+        if min(xs) > inner[0] + 0.05 and max(xs) < inner[1] - 0.05 and min(ys) < y0 + band and max(ys) > y0 - band:
+            problems.append("%s: an outline of a head's shape %s stands over the pipe between its heads at x = "
+                            "%.2f..%.2f" % (name, box_text((min(xs), min(ys), max(xs), max(ys))), inner[0], inner[1]))
+
+
 def check_plan(sheet, job, problems):
     plan = job["plan"]
     name = plan["layer"]
@@ -1564,6 +1587,7 @@ def check_plan(sheet, job, problems):
             for s in strokes_of(e):
                 outlines.setdefault(s, set()).add(i)
     outstands = []
+    heads_drawn = set()
     for end, inward, head in ((ends[0], 1, plan["heads"][0]), (ends[1], -1, plan["heads"][1])):
         if not head or not plan.get("headOutlines", True):
             continue
@@ -1573,6 +1597,7 @@ def check_plan(sheet, job, problems):
                   and all(-0.15 * length - 0.5 <= (x - end) * inward <= 1.15 * length for x in (s[0], s[2]))
                   and math.hypot(s[2] - s[0], s[3] - s[1]) > 0.05]
         own = head_outline([s for s in inside if s in outlines], outlines, vertices, end, inward, y0, width)
+        heads_drawn.update(i for st in own for i in outlines[st])
         # Across, the head's own outline; along, that outline with the links drawn line by line: no outline
         # of the pitching round the head nor of the channel's field stands in for a head that is not drawn.
         carried = own + [s for s in inside if s not in outlines]
@@ -1588,10 +1613,11 @@ def check_plan(sheet, job, problems):
                             "there spans %.2f m along and %.2f m across" % (name, head["length"], head["width"],
                                                                             end, along / k, across / k))
         else:
-            if across > width + k * HEAD_OUTSTAND:
+            if across > width + k * HEAD_OUTSTAND + 0.05:
                 problems.append("%s: the head at the pipe's end x = %.2f spans %.2f m across, more than its %.2f m "
                                 "and its walls' %.2f m" % (name, end, across / k, head["width"], HEAD_OUTSTAND))
             outstands.append((end, head["width"], across / k))
+    check_heads_over_pipe(name, vertices, heads_drawn, inner, y0, band, problems)
     if len(outstands) == 2 and abs((outstands[0][2] - outstands[0][1]) - (outstands[1][2] - outstands[1][1])) > HEAD_ALIKE:
         (e0, w0, a0), (e1, w1, a1) = outstands
         problems.append("%s: the heads are not drawn alike: the one at x = %.2f spans %.2f m across for its %.2f m, "

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -668,6 +669,33 @@ TEST_F(RoundSheetGeometryTest, EachFaultMadeOnARealSheetRaisesItsProblem) {
         maker.Line(xf, o.Y + k * (100 + g * front), xe, o.Y + k * (100 + g * end));
     };
     sheets.push_back(sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_right_head"), rightHeadless));
+    // Copies of both heads' outlines in plan (those within each head's length inside its end and two thirds
+    // of its width of the axis) drawn over the pipe, each a third of the pipe's length in from its end.
+    const auto headsOverPipe = [&](sheetcheck::TBuiltSheet&, TDrawing& d) {
+        const TCadPos o = sheetcheck::PlanAxisPoint(d);
+        ASSERT_FALSE(std::isnan(o.X));
+        const double ends[2] = {o.X - k * v->GetInletEndOffset(), o.X + k * v->GetOutletEndOffset()};
+        const double lengths[2] = {k * v->GetInletHeadLength(), k * v->GetOutletHeadLength()};
+        const double widths[2] = {k * v->GetInletHeadWidth(), k * v->GetOutletHeadWidth()};
+        const double shift = (ends[1] - ends[0]) / 3;
+        std::vector<std::pair<const TDwgPolyLine*, double>> copies;
+        for (const TDwgPolyLine* l : sheetcheck::OnLayer<TDwgPolyLine>(d, TDraftSheet::dePlan)) {
+            const TCadFrame& f = l->Extents();
+            for (size_t i = 0; i < 2; ++i) {
+                const double from = i == 0 ? ends[0] : ends[1] - lengths[1], to = i == 0 ? ends[0] + lengths[0] : ends[1];
+                if (l->VertexCount() >= 4 && f.Left >= from - 0.05 && f.Right <= to + 0.05 &&
+                    f.Bottom >= o.Y - 0.65 * widths[i] && f.Top <= o.Y + 0.65 * widths[i])
+                    copies.push_back({l, i == 0 ? shift : -shift});
+            }
+        }
+        ASSERT_GE(copies.size(), 2u) << "no head outlines in plan";
+        for (const auto& [l, dx] : copies) {
+            std::unique_ptr<TEntity> copy = l->Clone();
+            copy->Move(dx, 0);
+            d.ModelSpace()->AddEntity(copy.release());
+        }
+    };
+    sheets.push_back(sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_heads_over_pipe"), headsOverPipe));
     // The precast foundation (type 1) 0.2 m deeper than its rule founds it, as a fault of the variant's depth
     // would make it: the long section's foundation mark follows the variant, the design does not.
     ASSERT_EQ(Kinds[0].Basis, 1);
@@ -704,7 +732,8 @@ TEST_F(RoundSheetGeometryTest, EachFaultMadeOnARealSheetRaisesItsProblem) {
         {17, "PLAN: no dimension prints the structure's length", ""},
         {18, "\"WWWW\"", "overprints text \""},
         {20, "LONG: no head stands between the pipe's end", ""},
-        {21, "LONG: level mark \"H8=", "the design gives H8="},
+        {21, "PLAN: an outline of a head's shape", "stands over the pipe"},
+        {22, "LONG: level mark \"H8=", "the design gives H8="},
     };
     for (const auto& e : expected) {
         const auto added = Added(found[0], found[e.Sheet]);
