@@ -54,14 +54,17 @@ TEST_F(CalloutPlacementTest, ACalloutOnABlockGoesAlongItsShelfWithItsSecondLineA
     EXPECT_NEAR(line->StartPoint().X, 60, 1e-9);
 }
 
-TEST_F(CalloutPlacementTest, NotedCalloutsAreSetWhenTheViewIsDrawnAndOnlyThose) {
+TEST_F(CalloutPlacementTest, NotedCalloutsAreSetWhenTheViewIsDrawnTheOthersByItsLastPass) {
     // Two callouts alike, the shelf from P = (26, 5) leftwards, a block's left side at x = 24 drawn over
     // each after; only the first is noted. While the view draws, both stand; when its clearance goes, the
-    // noted one goes left by 2.3 (its room's right end 0.3 before the side), the other stays.
+    // noted one goes left by 2.3 (its room's right end 0.3 before the side) with the noted callouts, the other
+    // as far by the view's last pass, which clears every text a stroke not its own runs through; a third,
+    // under no block, stays.
     const double h = 2.5, length = 4 * h;
     TCadFrame rect{-100, -100, 100, 100};
     TDwgText* noted = nullptr;
     TDwgText* unnoted = nullptr;
+    TDwgText* clear = nullptr;
     {
         const TViewTextClearance clearance(Maker, rect);
         const int32_t first = Count(Maker);
@@ -70,14 +73,19 @@ TEST_F(CalloutPlacementTest, NotedCalloutsAreSetWhenTheViewIsDrawnAndOnlyThose) 
         culvertsheet::NoteCallouts(Maker, first, Count(Maker));
         Maker.Line(26, 45, 26 - length, 45);
         unnoted = Maker.TextEx(0, QStringLiteral("Упор"), 26 - length, 46, h, 0, 1, 0);
+        Maker.Line(26, 85, 26 - length, 85);
+        clear = Maker.TextEx(0, QStringLiteral("Упор"), 26 - length, 86, h, 0, 1, 0);
         Maker.Rectangle(24, 4, 40, 12, 0);
         Maker.Rectangle(24, 44, 40, 52, 0);
         EXPECT_NEAR(noted->Position().X, 26 - length, 1e-9);
+        EXPECT_NEAR(unnoted->Position().X, 26 - length, 1e-9);
     }
     EXPECT_NEAR(noted->Position().X, 26 - length - 2.3, 1e-9);
     EXPECT_NEAR(noted->Position().Y, 6, 1e-9);
-    EXPECT_NEAR(unnoted->Position().X, 26 - length, 1e-9);
+    EXPECT_NEAR(unnoted->Position().X, 26 - length - 2.3, 1e-9);
     EXPECT_NEAR(unnoted->Position().Y, 46, 1e-9);
+    EXPECT_NEAR(clear->Position().X, 26 - length, 1e-9);
+    EXPECT_NEAR(clear->Position().Y, 86, 1e-9);
 }
 
 } // namespace

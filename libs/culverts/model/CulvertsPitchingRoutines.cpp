@@ -117,24 +117,6 @@ TPlateSplit SplitLengthIntoPlates(double length) {
     return split;
 }
 
-int64_t SlopePlateRows(double length, double& rest) {
-    int64_t rows = 3 * Trunc(length / 1.5);
-    rest = length - 0.5 * double(rows);
-    if (rest > 1.0000000001) {
-        rows += 3;
-        rest -= 1.5;
-    }
-    if (rest > 0.5000000001) {
-        rows += 2;
-        rest -= 1.0;
-    }
-    if (rest > 0.01) {
-        rows += 1;
-        rest -= 0.5;
-    }
-    return rows;
-}
-
 std::vector<TCadPos> VariantGroundPoints(const TCulvertVariant& variant) {
     const TCulvert* culvert = variant.GetCulvertObject();
     return culvert ? levellabels::PointsOf(culvert->EgSection()) : std::vector<TCadPos>{};

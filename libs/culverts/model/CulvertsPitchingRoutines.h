@@ -30,10 +30,6 @@ struct TPlateSplit {
 };
 TPlateSplit SplitLengthIntoPlates(double length);
 
-// The rows of 0.5 m plates down a slope Length long: three for each whole 1.5 m, then three, two or one
-// more for what is left above 1.0, 0.5 or 0.01 m. Rest takes what the last rows leave over (negative
-// where they overhang the slope).
-int64_t SlopePlateRows(double length, double& rest);
 
 // The totals of a 708-byte pitching works record (bytes 524 to 627) from its zones' fields. A channel of
 // rock fill (type 3) holds its rock and the rock's mass in its block's third group, where the other types

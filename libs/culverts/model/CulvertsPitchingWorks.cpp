@@ -7,6 +7,7 @@
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsCulvertVariant.h"
 #include "culverts/model/CulvertsMessages.h"
+#include "culverts/model/CulvertsP1SlopePlates.h"
 #include "culverts/model/CulvertsPitchingRoutines.h"
 #include "orvicad/core/Array.h"
 #include "qfc/Exception.h"
@@ -270,34 +271,14 @@ void TCulvertVariant::FillPitchingWorks(TArray& data) {
     const TCulvert* culvert = GetCulvertObject();
     const double angle = (culvert ? culvert->Angle() : 90.0);
     const double radians = angle * std::numbers::pi / 180;
-    // Up to a square crossing the cotangent is 0; only an obtuse one lengthens the plate rows, so a skew
-    // crossing never has fewer plates than a square one.
-    const double cotangent = angle - 90 < 1e-10 ? 0 : 1 / std::tan(radians);
     const double sine = std::fabs(std::sin(radians));
     const bool rising = GetGradient() > 0;
 
-    // Recounts the precast plates of a type-1 slope block from the slope's geometry.
-    auto recountPlates = [&](int32_t block, double headWidth, uint8_t side, double structureHeight,
-                             double setback, double t, double w) {
-        const double a = 2 * GetPitchingSideMargin() + headWidth;
-        TCadPos pa, pb, pc;
-        GetPipeEndAtSide(pa, pb, pc, side);
-        const double run = setback + GetPitchingEndMargin();
-        const double p = std::sqrt(structureHeight * structureHeight + run * run);
-        double l = 0;
-        const int64_t h = SlopePlateRows(p, l);
-        // The cards beside the head end l past their slope (l < 0); the band on the head's top begins where
-        // they end in plan, l measured along the axis as the plan lays it.
-        const double overhang = run > 1e-9 ? l * run / p : 0;
-        // Rows of the band on the head's top and of the slope above the head; a slope pitched no higher
-        // than the head's top (A not above B) has no slope above the head. Neither holds a part plate.
-        const int64_t n1 =
-            std::max<int64_t>(0, Trunc((Distance(pb, pc) - GetPitchingEndMargin() + overhang - t * cotangent / 2) / 0.5));
-        const int64_t n2 = pa.Y > pb.Y + 1e-9 ? Trunc(Distance(pb, pa) / 0.5) : 0;
-        const int64_t m = Trunc(t / 0.5 / sine);
-        // Plates across the cards beside the head, none where the field is no wider than the head.
-        const int64_t k = std::max<int64_t>(0, Trunc(double(Round(w - a)) / 0.5));
-        const int64_t n = (n1 + n2) * m + h * k;
+    // Recounts the precast plates of a type-1 slope block: the plates the plan lays on the slope at Side
+    // (the cards beside the head, the band on its top and the slope above it), counted from the one layout
+    // the plan draws, so that the works list the plates drawn at any crossing angle.
+    auto recountPlates = [&](int32_t block, uint8_t side) {
+        const int64_t n = P1SlopePlates(*this, side == 1);
         const int32_t libraryCount = record.Int(block + 16);
         // The library gives no plate count to scale the block's quantities by.
         if (libraryCount == 0)
@@ -329,8 +310,7 @@ void TCulvertVariant::FillPitchingWorks(TArray& data) {
             t = slopeValue(FInletHeadType, 1, 68);
             o = slopeValue(FInletHeadType, 1, 104);
             w = slopeValue(FInletHeadType, 1, 40) - slopeValue(FInletHeadType, 1, 60);
-            recountPlates(152, GetInletHeadWidth(), rising ? 1 : 0, GetInletStructureHeight(),
-                          GetInletHeadSetback(), t, w);
+            recountPlates(152, rising ? 1 : 0);
             break;
         }
         default:
@@ -349,10 +329,7 @@ void TCulvertVariant::FillPitchingWorks(TArray& data) {
     if (FOutSlopePitching >= 0 && FOutSlopePitching <= 2) {
         copyZone(OutSlope, FOutSlopePitching, FOutletHeadType);
         if (FOutSlopePitching == 1) {
-            const double t1 = slopeValue(FOutletHeadType, 1, 160);
-            const double w1 = slopeValue(FOutletHeadType, 1, 112);
-            recountPlates(400, GetOutletHeadWidth(), rising ? 0 : 1, GetOutletStructureHeight(),
-                          GetOutletHeadSetback(), t1, w1);
+            recountPlates(400, rising ? 0 : 1);
         }
     }
 

@@ -415,9 +415,10 @@ TP1SlopeLayout P1SlopeLayout(TCulvertVariant& v, bool side) {
         g.Along.push_back(vj);
     }
     g.Along.push_back(-g.Vo);
-    // Joints across the band, up to the near end of the skew line; where the skew line crosses one, it
-    // ends at the last whole plate before it.
-    const double limit = dir * (g.Bs - g.Sx) - std::fabs(g.Al.Cot) * w / 2;
+    // Joints across the band, up to the far end of the skew line; where the skew line crosses one, it
+    // ends at the last whole plate before it (a bound at the near end would leave the plates beside the
+    // skew line without joints across, and a steep skew without any plate on the band).
+    const double limit = dir * (g.Bs - g.Sx) + std::fabs(g.Al.Cot) * w / 2;
     double uu = g.Sx + dir * (g.Cm + 0.05), step = 0.45;
     while (g.Across.size() < size_t(CountLimit) && std::isfinite(uu) && dir * (uu - g.Sx) < limit + 1e-5) {
         g.Across.push_back({uu, -g.Vo, g.Vo, true});

@@ -248,6 +248,7 @@ TViewTextClearance::~TViewTextClearance() {
     culvertsheet::PlaceNotedDimensions(FMaker, FFirst);
     culvertsheet::PlaceNotedDimensionNumbers(FMaker, FFirst);
     ClearTextOverprints(FMaker, FFirst);
+    culvertsheet::ClearStrokesThroughTexts(FMaker, FFirst);
     FitViewFrame(FMaker, FFirst, FRect);
 }
 

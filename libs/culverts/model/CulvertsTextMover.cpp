@@ -4,14 +4,19 @@
 #include "culverts/model/CulvertsNotedEntities.h"
 #include "culverts/model/CulvertsTextClearance.h"
 #include "orvicad/drawing/Drawings.h"
+#include "orvicad/drawing/DwgArc.h"
+#include "orvicad/drawing/DwgCircle.h"
 #include "orvicad/drawing/DwgLine.h"
 #include "orvicad/drawing/DwgMaker.h"
+#include "orvicad/drawing/DwgPolyLine.h"
 #include "orvicad/drawing/DwgText.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <unordered_map>
+#include <tuple>
 #include <utility>
 
 culvertsheet::TTextSpot culvertsheet::SpotOf(const TDwgMaker& maker, const QString& text, int32_t align, double x,
@@ -65,15 +70,19 @@ TCadFrame SpotFrame(const culvertsheet::TTextSpot& s, double t, double dx, doubl
 
 } // namespace
 
-std::optional<double> culvertsheet::SlideClear(const TDwgMaker& maker, const std::vector<TTextSpot>& spots,
-                                                double dx, double dy, double least, double most, double gap) {
-    if (!maker.Block || !std::isfinite(dx) || !std::isfinite(dy) || !(least <= 0) || !(most >= 0))
+namespace {
+
+// SlideClear against the strokes and text boxes two finders give: Strokes(Spot, Swept, Visit) calls
+// Visit(stroke) for the strokes near the frame Swept that bar the spot numbered Spot, Texts(Swept, Visit)
+// calls Visit(box) for the text boxes near it.
+template <class FStrokes, class FTexts>
+std::optional<double> SlideClearAmong(FStrokes&& strokes, FTexts&& texts, const std::vector<culvertsheet::TTextSpot>& spots,
+                                      double dx, double dy, double least, double most, double gap) {
+    if (!std::isfinite(dx) || !std::isfinite(dy) || !(least <= 0) || !(most >= 0))
         return std::nullopt;
-    const culvertsheet::TBlockOutlines& outlines = culvertsheet::OutlinesOf(maker);
-    const culvertsheet::TBlockTexts& texts = culvertsheet::TextsOf(maker);
-    // The slides barred by each outline stroke and each text near the way the spots sweep.
+    // The slides barred by each stroke and each text near the way the spots sweep.
     std::vector<std::pair<double, double>> barred;
-    for (const TTextSpot& s : spots) {
+    for (const culvertsheet::TTextSpot& s : spots) {
         if (!std::isfinite(s.X) || !std::isfinite(s.Y) || !std::isfinite(s.Width) || !std::isfinite(s.AngleDeg))
             return std::nullopt;
         const TCadFrame a = SpotFrame(s, least, dx, dy, gap), b = SpotFrame(s, most, dx, dy, gap);
@@ -90,16 +99,31 @@ std::optional<double> culvertsheet::SlideClear(const TDwgMaker& maker, const std
             if (const auto slides = MeetingSlides(points, s.Width, s.Height, gap, du, dv))
                 barred.push_back(*slides);
         };
-        outlines.Index.ForEachNear(swept, 0, [&](size_t i) {
-            const culvertsheet::TStroke& k = outlines.Strokes[i];
-            bar({local(k.X1, k.Y1), local(k.X2, k.Y2)});
-        });
-        texts.Index.ForEachNear(swept, 0, [&](size_t i) {
-            const TCadFrame& f = texts.Index.Box(i);
+        strokes(size_t(&s - spots.data()), swept,
+                [&](const culvertsheet::TStroke& k) { bar({local(k.X1, k.Y1), local(k.X2, k.Y2)}); });
+        texts(swept, [&](const TCadFrame& f) {
             bar({local(f.Left, f.Bottom), local(f.Right, f.Bottom), local(f.Right, f.Top), local(f.Left, f.Top)});
         });
     }
     return culvertsheet::NearestFree(std::move(barred), 0, least, most);
+}
+
+} // namespace
+
+std::optional<double> culvertsheet::SlideClear(const TDwgMaker& maker, const std::vector<TTextSpot>& spots,
+                                                double dx, double dy, double least, double most, double gap) {
+    if (!maker.Block)
+        return std::nullopt;
+    const culvertsheet::TBlockOutlines& outlines = culvertsheet::OutlinesOf(maker);
+    const culvertsheet::TBlockTexts& texts = culvertsheet::TextsOf(maker);
+    return SlideClearAmong(
+        [&](size_t, const TCadFrame& swept, auto&& visit) {
+            outlines.Index.ForEachNear(swept, 0, [&](size_t i) { visit(outlines.Strokes[i]); });
+        },
+        [&](const TCadFrame& swept, auto&& visit) {
+            texts.Index.ForEachNear(swept, 0, [&](size_t i) { visit(texts.Index.Box(i)); });
+        },
+        spots, dx, dy, least, most, gap);
 }
 
 TCadPos culvertsheet::MoveClear(const TDwgMaker& maker, const std::vector<TTextSpot>& spots,
@@ -177,6 +201,428 @@ void culvertsheet::ClearDimensionNumbers(TDwgMaker& maker, int32_t first, int32_
         text->Move(at.X - mid.X - Aside, at.Y - mid.Y);
         TextsMoved();
     }
+}
+
+namespace {
+
+// Curves are taken by chords standing off them by at most this (sheet millimetres).
+constexpr double ChordSag = 0.05;
+// A text's box shrunk by this part of its height on every side is what a stroke must not cross: a stroke
+// grazing the box's edge does not cross the letters.
+constexpr double LetterInset = 0.2;
+// How near a stroke's end must come to one of a text's shelf lines to be the text's own.
+constexpr double ShelfNear = 0.05;
+
+void AddChords(std::vector<culvertsheet::TStroke>& out, double cx, double cy, double r, double from, double sweep) {
+    if (!(r > 0) || !(sweep > 0) || !std::isfinite(cx) || !std::isfinite(cy))
+        return;
+    const double step = r > ChordSag ? 2 * std::acos(1 - ChordSag / r) : sweep;
+    const int n = std::clamp(int(std::ceil(sweep / step)), 1, 4096);
+    double x = cx + r * std::cos(from), y = cy + r * std::sin(from);
+    for (int i = 1; i <= n; ++i) {
+        const double a = from + sweep * i / n, nx = cx + r * std::cos(a), ny = cy + r * std::sin(a);
+        out.push_back({x, y, nx, ny});
+        x = nx;
+        y = ny;
+    }
+}
+
+// The strokes of Entity: a line, the pieces of a polyline (a bulged piece by its chord), an arc or a circle
+// by chords.
+void AddStrokesOf(std::vector<culvertsheet::TStroke>& out, const TEntity* e) {
+    if (const auto* line = dynamic_cast<const TDwgLine*>(e)) {
+        out.push_back({line->StartPoint().X, line->StartPoint().Y, line->EndPoint().X, line->EndPoint().Y});
+    } else if (const auto* poly = dynamic_cast<const TDwgPolyLine*>(e)) {
+        const int32_t n = poly->VertexCount();
+        for (int32_t k = 1; k <= (poly->IsClosed() && n > 2 ? n : n - 1); ++k) {
+            const TDwgVertex p = poly->GetVertex(k - 1), q = poly->GetVertex(k % n);
+            out.push_back({p.X, p.Y, q.X, q.Y});
+        }
+    } else if (const auto* arc = dynamic_cast<const TDwgArc*>(e)) {
+        AddChords(out, arc->Center().X, arc->Center().Y, arc->Radius(), arc->StartAngle(), arc->Sweep());
+    } else if (const auto* circle = dynamic_cast<const TDwgCircle*>(e)) {
+        AddChords(out, circle->Center().X, circle->Center().Y, circle->Radius(), 0, 2 * std::numbers::pi);
+    }
+}
+
+// A point in Spot's own frame: along its base line from its start, and up from it.
+TCadPos InSpot(const culvertsheet::TTextSpot& s, double x, double y) {
+    const double r = s.AngleDeg * std::numbers::pi / 180, c = std::cos(r), n = std::sin(r);
+    return {(x - s.X) * c + (y - s.Y) * n, -(x - s.X) * n + (y - s.Y) * c};
+}
+
+// Whether Stroke is a text's own: an end of it on a line the text's shelf, leader or dimension line takes
+// (1 mm under its base line, on it or 1 mm over its top) within the text's length.
+bool OwnStroke(const culvertsheet::TTextSpot& s, const culvertsheet::TStroke& k) {
+    for (const TCadPos& p : {InSpot(s, k.X1, k.Y1), InSpot(s, k.X2, k.Y2)})
+        if (p.X >= -ShelfNear && p.X <= s.Width + ShelfNear)
+            for (const double v : {-1.0, 0.0, s.Height + 1})
+                if (std::fabs(p.Y - v) <= ShelfNear)
+                    return true;
+    return false;
+}
+
+// Whether Stroke passes through the letters of Spot: its box shrunk by LetterInset of its height.
+bool ThroughLetters(const culvertsheet::TTextSpot& s, const culvertsheet::TStroke& k) {
+    const double m = LetterInset * s.Height;
+    if (s.Width <= 2 * m)
+        return false;
+    const TCadPos a = InSpot(s, k.X1, k.Y1), b = InSpot(s, k.X2, k.Y2);
+    double lo = 0, hi = 1;
+    for (const auto& [p0, d, low, high] : {std::tuple{a.X, b.X - a.X, m, s.Width - m},
+                                           std::tuple{a.Y, b.Y - a.Y, m, s.Height - m}}) {
+        if (std::fabs(d) < 1e-12) {
+            if (p0 <= low || p0 >= high)
+                return false;
+            continue;
+        }
+        double ta = (low - p0) / d, tb = (high - p0) / d;
+        if (ta > tb)
+            std::swap(ta, tb);
+        lo = std::max(lo, ta);
+        hi = std::min(hi, tb);
+        if (lo >= hi)
+            return false;
+    }
+    return true;
+}
+
+culvertsheet::TTextSpot SpotOfText(const TDwgText& text) {
+    const TCadPos start = text.BaseLineStart();
+    return {start.X, start.Y, text.GetWidth(), text.Height(), text.Rotation() * 180 / std::numbers::pi};
+}
+
+TCadFrame StrokeFrame(const culvertsheet::TStroke& k) {
+    return {std::min(k.X1, k.X2), std::min(k.Y1, k.Y2), std::max(k.X1, k.X2), std::max(k.Y1, k.Y2)};
+}
+
+// What a view drew from an entity on: its strokes, each with the entity it belongs to, and its texts' boxes.
+// An entity moved is filed again where it went, what it was filed under before left aside.
+class TViewContents {
+public:
+    TViewContents(TEntityCollection& entities, int32_t first) {
+        for (int32_t i = std::max(first, 0); i < entities.Count(); ++i) {
+            TEntity* e = entities.GetEntity(i);
+            if (auto* text = dynamic_cast<TDwgText*>(e)) {
+                if (!text->Text().trimmed().isEmpty()) {
+                    Texts.push_back(text);
+                    FTextEntry.push_back(0);
+                    FileText(Texts.size() - 1);
+                }
+            } else if (auto* line = dynamic_cast<TDwgLine*>(e)) {
+                FileEnds(line);
+                File(e);
+            } else {
+                File(e);
+            }
+        }
+    }
+
+    std::vector<TDwgText*> Texts;
+
+    // Files the strokes of E again, leaving those filed for it before.
+    void File(const TEntity* e) {
+        std::vector<culvertsheet::TStroke> strokes;
+        AddStrokesOf(strokes, e);
+        std::vector<size_t>& mine = FStrokesOf[e];
+        for (const size_t i : mine)
+            FStrokeGone[i] = true;
+        mine.clear();
+        for (const culvertsheet::TStroke& k : strokes) {
+            mine.push_back(FStrokeIndex.Add(StrokeFrame(k)));
+            FStrokes.push_back(k);
+            FOwner.push_back(e);
+            FStrokeGone.push_back(false);
+        }
+        if (const auto* line = dynamic_cast<const TDwgLine*>(e))
+            FileEnds(line);
+    }
+    // Files text N's box again where it stands.
+    void FileText(size_t n) {
+        if (FTextEntry[n] < FTextOf.size())
+            FTextGone[FTextEntry[n]] = true;
+        FTextEntry[n] = FTextIndex.Add(culvertsheet::MeasuredTextBox(*Texts[n]));
+        FTextOf.push_back(n);
+        FTextGone.push_back(false);
+    }
+    // Visit(stroke, entity) for the strokes filed near Box.
+    template <class F> void ForStrokesNear(const TCadFrame& box, F&& visit) const {
+        FStrokeIndex.ForEachNear(box, 0, [&](size_t i) {
+            if (!FStrokeGone[i])
+                visit(FStrokes[i], FOwner[i]);
+        });
+    }
+    // Visit(box) for the boxes of the texts other than text N filed near Box.
+    template <class F> void ForTextsNear(const TCadFrame& box, size_t n, F&& visit) const {
+        FTextIndex.ForEachNear(box, 0, [&](size_t i) {
+            if (!FTextGone[i] && FTextOf[i] != n)
+                visit(FTextIndex.Box(i));
+        });
+    }
+    // The lines with an end at height Y (within Near), as they stand.
+    std::vector<TDwgLine*> LinesEndingAt(double y, double near) const {
+        std::vector<TDwgLine*> found;
+        const int64_t key = std::llround(y * 100);
+        for (int64_t k = key - 1; k <= key + 1; ++k)
+            if (const auto it = FEnds.find(k); it != FEnds.end())
+                for (TDwgLine* l : it->second)
+                    if ((std::fabs(l->StartPoint().Y - y) <= near || std::fabs(l->EndPoint().Y - y) <= near) &&
+                        std::find(found.begin(), found.end(), l) == found.end())
+                        found.push_back(l);
+        return found;
+    }
+
+private:
+    void FileEnds(const TDwgLine* line) {
+        for (const double y : {line->StartPoint().Y, line->EndPoint().Y})
+            if (std::isfinite(y) && std::fabs(y) < 1e9) {
+                std::vector<TDwgLine*>& at = FEnds[std::llround(y * 100)];
+                if (std::find(at.begin(), at.end(), line) == at.end())
+                    at.push_back(const_cast<TDwgLine*>(line));
+            }
+    }
+
+    culvertsheet::TBoxIndex FStrokeIndex;
+    std::vector<culvertsheet::TStroke> FStrokes;
+    std::vector<const TEntity*> FOwner;
+    std::vector<bool> FStrokeGone;
+    std::unordered_map<const TEntity*, std::vector<size_t>> FStrokesOf;
+    culvertsheet::TBoxIndex FTextIndex;
+    std::vector<size_t> FTextOf, FTextEntry;
+    std::vector<bool> FTextGone;
+    std::unordered_map<int64_t, std::vector<TDwgLine*>> FEnds;
+};
+
+// A text's shelf and the lines from it (leaders, a level mark's stroke): the level line under some of the
+// text's length 1 mm or half a millimetre under its base line, or on it (a level's number written on the
+// level's line), and the other lines with an end on that line within its span.
+struct TTextShelf {
+    TDwgLine* Shelf = nullptr;
+    std::vector<TDwgLine*> From;
+};
+
+// Whether Line stands upright: a level mark's stroke, which stays where its level is.
+bool Upright(const TDwgLine* line) {
+    return std::fabs(line->StartPoint().X - line->EndPoint().X) <= 1e-6;
+}
+
+std::optional<TTextShelf> ShelfOf(const TViewContents& view, const culvertsheet::TTextSpot& s) {
+    constexpr double Near = 1e-4;
+    if (std::fabs(s.AngleDeg) > 1e-9)
+        return std::nullopt;
+    for (const double under : {1.0, 0.5, 0.0}) {
+        const double y = s.Y - under;
+        const std::vector<TDwgLine*> lines = view.LinesEndingAt(y, Near);
+        TTextShelf found;
+        for (TDwgLine* l : lines) {
+            const TVec3 a = l->StartPoint(), b = l->EndPoint();
+            if (std::fabs(a.Y - y) <= Near && std::fabs(b.Y - y) <= Near && std::min(a.X, b.X) <= s.X + s.Width &&
+                std::max(a.X, b.X) >= s.X) {
+                found.Shelf = l;
+                break;
+            }
+        }
+        if (!found.Shelf)
+            continue;
+        const double l = std::min(found.Shelf->StartPoint().X, found.Shelf->EndPoint().X) - Near;
+        const double r = std::max(found.Shelf->StartPoint().X, found.Shelf->EndPoint().X) + Near;
+        for (TDwgLine* line : lines) {
+            if (line == found.Shelf)
+                continue;
+            for (const TVec3& p : {line->StartPoint(), line->EndPoint()})
+                if (std::fabs(p.Y - y) <= Near && l <= p.X && p.X <= r) {
+                    found.From.push_back(line);
+                    break;
+                }
+        }
+        return found;
+    }
+    return std::nullopt;
+}
+
+// A dimension number's own line: a line of the view parallel to the number, half a millimetre to 2 mm under
+// its base line or over its top (the drawings write a number 1 mm, or its height less 1 mm, off its line),
+// the middle of the number over it. Side: -1 when the line runs under the number, 1 over it; Off: how far
+// the line stands off the number's box; Least and Most: the slides along the base line that keep the
+// number's middle over the line, 0.1 inside its ends.
+struct TNumberLine {
+    const TDwgLine* Line = nullptr;
+    int Side = -1;
+    double Off = 1;
+    double Least = 0, Most = 0;
+};
+
+std::optional<TNumberLine> NumberLineOf(const TViewContents& view, const culvertsheet::TTextSpot& s) {
+    constexpr double Nearest = 0.45, Furthest = 2.05, Inside = 0.1;
+    const TCadFrame box = culvertsheet::TextBox(0, s.X, s.Y, s.Width, s.Height, s.AngleDeg);
+    const TCadFrame wide{box.Left - 3, box.Bottom - 3, box.Right + 3, box.Top + 3};
+    std::optional<TNumberLine> found;
+    view.ForStrokesNear(wide, [&](const culvertsheet::TStroke& k, const TEntity* e) {
+        const auto* line = dynamic_cast<const TDwgLine*>(e);
+        if (!line)
+            return;
+        const TCadPos a = InSpot(s, k.X1, k.Y1), b = InSpot(s, k.X2, k.Y2);
+        if (std::fabs(a.Y - b.Y) > 1e-3 || std::fabs(b.X - a.X) < 1e-6)
+            return;
+        const double under = -a.Y, over = a.Y - s.Height;
+        const int side = under >= Nearest && under <= Furthest ? -1 : over >= Nearest && over <= Furthest ? 1 : 0;
+        const double lo = std::min(a.X, b.X) + Inside, hi = std::max(a.X, b.X) - Inside, mid = s.Width / 2;
+        if (side == 0 || mid < lo || mid > hi)
+            return;
+        const double off = side < 0 ? under : over;
+        // The nearest such line is the number's.
+        if (!found || off < found->Off)
+            found = TNumberLine{line, side, off, lo - mid, hi - mid};
+    });
+    return found;
+}
+
+// Where a level mark's shelf runs once its text, from Left to Right on the sheet, slid Dx along the
+// shelf's line: with the text, under the whole text and on to the mark's upright stroke at X = Upright (a
+// shelf of no length, whose stroke ran up through the text, included), [first, second].
+std::pair<double, double> SlidShelf(const TTextShelf& shelf, double left, double right, double upright, double dx) {
+    const TVec3 p = shelf.Shelf->StartPoint(), q = shelf.Shelf->EndPoint();
+    return {std::min({p.X + dx, q.X + dx, left + dx, upright}), std::max({p.X + dx, q.X + dx, right + dx, upright})};
+}
+
+// Whether a level mark's shelf, slid as SlidShelf says, keeps MarkGap clear of the texts Texts finds.
+template <class FTexts>
+bool SlidShelfClear(FTexts&& texts, const TTextShelf& shelf, const std::pair<double, double>& span) {
+    const culvertsheet::TTextSpot piece{span.first, shelf.Shelf->StartPoint().Y, span.second - span.first, 0, 0};
+    return SlideClearAmong([](size_t, const TCadFrame&, auto&&) {}, texts, {piece}, 1, 0, 0, 0, culvertsheet::MarkGap)
+        .has_value();
+}
+
+} // namespace
+
+void culvertsheet::ClearStrokesThroughTexts(TDwgMaker& maker, int32_t first) {
+    if (!maker.Block)
+        return;
+    TViewContents view(maker.Block->Entities(), first);
+    bool moved = false;
+    for (size_t n = 0; n < view.Texts.size(); ++n) {
+        TDwgText* text = view.Texts[n];
+        const TTextSpot spot = SpotOfText(*text);
+        const TCadFrame box = MeasuredTextBox(*text);
+        if (!TBoxIndex::Fileable(box))
+            continue;
+        bool struck = false;
+        view.ForStrokesNear(box, [&](const TStroke& k, const TEntity*) {
+            struck = struck || (ThroughLetters(spot, k) && !OwnStroke(spot, k));
+        });
+        if (!struck)
+            continue;
+        // The text's shelf and the lines from it go with it; they are not in its way.
+        const std::optional<TTextShelf> shelf = IsWholeNumber(text->Text()) ? std::nullopt : ShelfOf(view, spot);
+        std::vector<const TEntity*> own;
+        std::vector<TTextSpot> spots{spot};
+        if (shelf) {
+            own.push_back(shelf->Shelf);
+            own.insert(own.end(), shelf->From.begin(), shelf->From.end());
+            const TVec3 a = shelf->Shelf->StartPoint(), b = shelf->Shelf->EndPoint();
+            spots.push_back({std::min(a.X, b.X), a.Y, std::fabs(b.X - a.X), 0, 0});
+        }
+        const auto strokesNear = [&](size_t spotNumber, const TCadFrame& swept, auto&& visit) {
+            // The shelf may run over strokes; only texts bar it.
+            if (spotNumber > 0)
+                return;
+            view.ForStrokesNear(swept, [&](const TStroke& k, const TEntity* e) {
+                if (std::find(own.begin(), own.end(), e) == own.end())
+                    visit(k);
+            });
+        };
+        const auto textsNear = [&](const TCadFrame& swept, auto&& visit) { view.ForTextsNear(swept, n, visit); };
+        // The ways it may go: a number along its line, on its side or on the line's other side (it stands 1 mm
+        // over its line: that side lies its height and 2 mm lower, square to the line); a mark on a shelf up
+        // or down with its shelf, the lines from the shelf drawn on to it, or along the shelf's line where
+        // those lines leave from the shelf's ends; another text along its base line or square to it.
+        const double a = text->Rotation(), ux = std::cos(a), uy = std::sin(a), h = spot.Height, w = spot.Width;
+        struct TWay {
+            TCadPos Side, Dir;
+            double Least, Most;
+        };
+        std::vector<TWay> ways;
+        // Where a level mark's upright stroke meets its shelf; none for other texts.
+        std::optional<double> upright;
+        const std::optional<TNumberLine> numberLine =
+            IsWholeNumber(text->Text()) ? NumberLineOf(view, spot) : std::nullopt;
+        if (numberLine) {
+            // Along its own line, on its side or the other, its middle over the line.
+            const double across = numberLine->Side * (h + 2 * numberLine->Off);
+            const double least = std::max(-2 * w, numberLine->Least), most = std::min(2 * w, numberLine->Most);
+            ways = {{{0, 0}, {ux, uy}, least, most}, {{-across * uy, across * ux}, {ux, uy}, least, most}};
+        } else if (shelf) {
+            ways = {{{0, 0}, {0, 1}, -2 * (h + 2), 2 * (h + 2)}};
+            // Along the shelf's line: a leader's end on the shelf goes with it, but only from the shelf's
+            // ends; an upright stroke (a level mark's) stays where its level is, the shelf reaching it: the
+            // text goes at most twice its length either way, the shelf drawn on from the stroke to it.
+            const TVec3 p = shelf->Shelf->StartPoint(), q = shelf->Shelf->EndPoint();
+            const double l = std::min(p.X, q.X), r = std::max(p.X, q.X);
+            double least = -w, most = w;
+            bool along = true;
+            for (const TDwgLine* line : shelf->From) {
+                const TVec3 e = std::fabs(line->StartPoint().Y - p.Y) <= 1e-4 ? line->StartPoint() : line->EndPoint();
+                if (Upright(line)) {
+                    upright = e.X;
+                    least = -2 * w;
+                    most = 2 * w;
+                } else if (std::fabs(e.X - l) > 1e-4 && std::fabs(e.X - r) > 1e-4) {
+                    along = false;
+                }
+            }
+            if (along)
+                ways.push_back({{0, 0}, {1, 0}, least, most});
+        } else {
+            ways = {{{0, 0}, {ux, uy}, -w, w}, {{0, 0}, {-uy, ux}, -2 * h, 2 * h}};
+        }
+        std::optional<TCadPos> best;
+        for (const TWay& way : ways) {
+            std::vector<TTextSpot> at = spots;
+            for (TTextSpot& s : at) {
+                s.X += way.Side.X;
+                s.Y += way.Side.Y;
+            }
+            const std::optional<double> t =
+                SlideClearAmong(strokesNear, textsNear, at, way.Dir.X, way.Dir.Y, way.Least, way.Most, MarkGap);
+            if (!t)
+                continue;
+            const TCadPos move{way.Side.X + *t * way.Dir.X, way.Side.Y + *t * way.Dir.Y};
+            // A shelf drawn on to its mark's stroke crosses no text.
+            if (upright && way.Dir.X == 1 &&
+                !SlidShelfClear(textsNear, *shelf, SlidShelf(*shelf, spot.X, spot.X + w, *upright, move.X)))
+                continue;
+            if (!best || std::hypot(move.X, move.Y) < std::hypot(best->X, best->Y))
+                best = move;
+        }
+        if (!best || (best->X == 0 && best->Y == 0))
+            continue;
+        const double dx = best->X, dy = best->Y;
+        text->Move(dx, dy);
+        view.FileText(n);
+        if (shelf) {
+            const TVec3 p = shelf->Shelf->StartPoint(), q = shelf->Shelf->EndPoint();
+            for (TDwgLine* l : shelf->From) {
+                // An upright stroke is drawn on to the shelf where it stands.
+                const double along = Upright(l) ? 0 : dx;
+                const TVec3 s = l->StartPoint(), e = l->EndPoint();
+                if (std::fabs(s.Y - p.Y) <= 1e-4 && std::min(p.X, q.X) - 1e-4 <= s.X && s.X <= std::max(p.X, q.X) + 1e-4)
+                    l->SetStartPoint({s.X + along, s.Y + dy, s.Z});
+                else
+                    l->SetEndPoint({e.X + along, e.Y + dy, e.Z});
+                view.File(l);
+            }
+            // Drawn on, or back, to the upright stroke it slid along.
+            double a = std::min(p.X, q.X) + dx, b = std::max(p.X, q.X) + dx;
+            if (upright && dy == 0)
+                std::tie(a, b) = SlidShelf(*shelf, spot.X, spot.X + spot.Width, *upright, dx);
+            shelf->Shelf->SetStartPoint({p.X <= q.X ? a : b, p.Y + dy, p.Z});
+            shelf->Shelf->SetEndPoint({p.X <= q.X ? b : a, q.Y + dy, q.Z});
+            view.File(shelf->Shelf);
+        }
+        moved = true;
+    }
+    if (moved)
+        TextsMoved();
 }
 
 namespace {

@@ -60,6 +60,24 @@ bool IsWholeNumber(const QString& text);
 // distance. A number nothing clears stays; other texts are left alone.
 void ClearDimensionNumbers(TDwgMaker& maker, int32_t first, int32_t end);
 
+// Sets again the texts of the maker's block from entity First on (a view's) through whose letters a stroke
+// of the view runs that is not their own: a line, a piece of a polyline, an arc or a circle from First on,
+// crossing the text's box shrunk by a fifth of its height on every side; a text's own are the strokes with
+// an end on a line its dimension line or its shelf takes (1 mm under its base line, on it or 1 mm over its
+// top) within its length. Each such text goes the least way that takes it clear of the view's strokes and of
+// its other texts: a dimension's number (a line parallel to it half a millimetre to 2 mm under its base
+// line or over its top, under its middle) along its own base line no further than twice its length either
+// way with its middle kept over its line, 0.1 inside the line's ends, or to its line's other side, as far
+// off the line, and along it there; a whole number with no such line as another text; a text on a shelf (a level line 1 mm or half a
+// millimetre under its base line, or on it) up or down with its shelf by at most twice its height and 2 mm,
+// the lines from the shelf drawn on to it, or along the shelf's line by at most its length, a slanted
+// leader's end going with the shelf where it leaves from one of the shelf's ends and an upright stroke (a
+// level mark's) staying where it stands, the shelf sliding under it no further than its ends (the shelf
+// itself may cross strokes, not texts); another text along its base line by at most its length or
+// square to it by at most twice its height. A text nothing clears stays. TViewTextClearance does so for its
+// view last, once its texts are clear of one another.
+void ClearStrokesThroughTexts(TDwgMaker& maker, int32_t first);
+
 // Notes the entities First up to End of the maker's block, among them dimension numbers that outlines drawn
 // later may run through (the pitching a long section draws before its heads), to be set clear of those
 // outlines (ClearDimensionNumbers) once the view is drawn; ranges noted for another block are forgotten.

@@ -19,6 +19,7 @@
 //   raised head at -x, -5 ‰: |BC| = 1.7764, 1.7764 - 0.4 - 0.1604 = 1.216: 2 rows x 10 = 20 plates.
 #include "EveryKindFixture.h"
 #include "RoundFixture.h"
+#include "StandardFixture.h"
 
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsCulvertVariant.h"
@@ -43,13 +44,18 @@ struct TPlatesCase {
     int32_t InletHead;
     double Gradient;
     bool Inlet;          // the inlet slope, else the outlet slope
-    int32_t Plates;      // worked by hand above
+    int32_t Plates;      // worked by hand above; -1: a skew crossing, whose plates are those the plan draws
+    double Angle = 90;   // the crossing angle, degrees
 };
 
 const TPlatesCase Cases[] = {
     {"ordinary head, inlet at +x", 0, 10, true, 9},
     {"ordinary head, outlet at -x", 0, 10, false, 9},
     {"raised head, inlet at -x", 1, -5, true, 20},
+    {"ordinary head, inlet at +x, 60°", 0, 10, true, -1, 60},
+    {"ordinary head, outlet at -x, 75°", 0, 10, false, -1, 75},
+    {"raised head, inlet at -x, 105°", 1, -5, true, -1, 105},
+    {"raised head, inlet at -x, 120°", 1, -5, true, -1, 120},
 };
 
 class PlatesP1PlanAndWorksTest : public ::testing::Test {
@@ -59,7 +65,14 @@ protected:
             Project.Library = LoadEveryRoundKindLibrary();
         const TRoundKindCase kind{"plates", roundguids::RoundCulvertConstruction, 3, 1.5, c.InletHead, 0,
                                   c.Gradient, 6, 1, 1};
-        return MakeRoundKind(*Project.Library, Culverts, kind, 6, false);
+        TCulvertVariant* v = MakeRoundKind(*Project.Library, Culverts, kind, 6, false);
+        if (v && c.Angle != 90) {
+            v->GetCulvertObject()->PutAngle(float(c.Angle));
+            auto* s = dynamic_cast<TStdTestVariant*>(v);
+            if (s)
+                s->ForceSegments(v->LayoutSections(kind.Layout));
+        }
+        return v;
     }
     static int32_t PlatesListed(TCulvertVariant& v, bool inlet) {
         TArray table(RecordSize, nullptr);
@@ -82,8 +95,10 @@ TEST_F(PlatesP1PlanAndWorksTest, TheWorksListThePlatesThePlanLays) {
         ASSERT_NE(v, nullptr);
         // The inlet lies at +x on a rising pipe.
         const bool side = c.Inlet == (c.Gradient > 0);
-        EXPECT_EQ(familytest::PlatesP1Drawn(*v, side), c.Plates);
-        EXPECT_EQ(PlatesListed(*v, c.Inlet), c.Plates);
+        const int32_t drawn = familytest::PlatesP1Drawn(*v, side);
+        if (c.Plates >= 0)
+            EXPECT_EQ(drawn, c.Plates);
+        EXPECT_EQ(PlatesListed(*v, c.Inlet), drawn);
     }
 }
 

@@ -1,0 +1,207 @@
+// The last pass of a view's text clearance: a text through whose letters a stroke of the view runs that is
+// not its own (a line, an arc or a circle, not only a closed outline) goes the least way that clears it,
+// 0.3 beyond what was in its way: a number along its line, a text on a shelf with its shelf and the lines
+// from it, another text along its base line; its own shelf, leader and dimension line are not in its way.
+#include "culverts/model/CulvertsTextClearance.h"
+#include "culverts/model/CulvertsTextMover.h"
+#include "orvicad/drawing/Drawings.h"
+#include "orvicad/drawing/DwgLine.h"
+#include "orvicad/drawing/DwgMaker.h"
+#include "orvicad/drawing/DwgText.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+int32_t Count(const TDwgMaker& maker) {
+    return maker.Block->Entities().Count();
+}
+
+struct StrokesThroughTextsTest : ::testing::Test {
+    TDrawing Drawing;
+    // Made on the cleared drawing, so that it writes into its block.
+    TDwgMaker Maker{(Drawing.Clear(), &Drawing)};
+    const double H = 2.5;
+    double Width(const QString& s) { return culvertsheet::MeasuredTextWidth(&Drawing, s, H); }
+    TDwgText* Text(const QString& s, double x, double y) { return Maker.TextEx(0, s, x, y, H, 0, 1, 0); }
+};
+
+TEST_F(StrokesThroughTextsTest, EachTextStruckThroughGoesItsLeastWayClear) {
+    const QString number = QStringLiteral("850"), callout = QStringLiteral("Упор"), mark = QStringLiteral("H4=99.63"),
+                  caption = QStringLiteral("Ось трубы");
+    const double wn = Width(number), wc = Width(callout), wm = Width(mark), wt = Width(caption);
+    ASSERT_GT(wn, 4.1);
+    ASSERT_GT(wc, 2.6);
+    const int32_t first = Count(Maker);
+    // A number from (10, 5) with its own dimension line 1 under it (its ticks across its ends): an upright
+    // line at x = 12 runs through it. Its start goes 0.3 past the line (by 2.3), a shorter way than its end
+    // back before it or the line's other side 4.5 lower.
+    TDwgText* struck = Text(number, 10, 5);
+    Maker.Line(0, 4, 30, 4);
+    Maker.Line(-0.7, 3.3, 0.7, 4.7);
+    Maker.Line(29.3, 3.3, 30.7, 4.7);
+    // A number crossed by a circle 0.6 round about (11, 56.25): its start goes to 0.3 right of the circle.
+    TDwgText* circled = Text(number, 10, 55);
+    // A callout: its leader from (15, 20) to its shelf's start (20, 30), the shelf as long as its text, the
+    // text 1 over it; an upright line at x = 20 + L - 1 from y = 25 to 40 runs through the text and the
+    // shelf. Text, shelf and the leader's end go left by 1.3; the leader's other end stays.
+    TDwgLine* leader = Maker.Line(15, 20, 20, 30);
+    TDwgLine* shelf = Maker.Line(20, 30, 20 + wc, 30);
+    TDwgText* called = Text(callout, 20, 31);
+    // A level mark: its shelf under it to its stroke going down from the shelf's right end to the level at
+    // y = 145; a level line at y = 151 runs through its letters the whole way along. It rises 1.3 (sinking
+    // would take 1.8), its shelf with it, its stroke drawn on up to the shelf.
+    TDwgLine* stroke = Maker.Line(40 + wm, 149, 40 + wm, 145);
+    TDwgLine* markShelf = Maker.Line(40, 149, 40 + wm, 149);
+    TDwgText* level = Text(mark, 40, 150);
+    // A level mark under its level: its shelf from 2 before it to 1.5 past its end, its stroke going up from
+    // the shelf 0.5 before the text's end; a line from the level down past the shelf 0.6 before the text's
+    // end. Text and shelf slide left 0.9 under the stroke, which stays (rising would take 4.3).
+    const QString below = QStringLiteral("H8=99.29");
+    const double wb = Width(below);
+    TDwgLine* belowShelf = Maker.Line(238, 249, 240 + wb + 1.5, 249);
+    TDwgLine* belowStroke = Maker.Line(240 + wb - 0.5, 249, 240 + wb - 0.5, 254);
+    TDwgText* belowMark = Text(below, 240, 250);
+    // A level's number written on the level's line, which goes on down at its end: an upright line 1 after
+    // its start; it slides right 1.3 along the line, the line's turn staying.
+    const QString onLine = QStringLiteral("100.025");
+    const double wl = Width(onLine);
+    TDwgLine* levelLine = Maker.Line(300, 300, 300 + wl, 300);
+    TDwgLine* levelDown = Maker.Line(300 + wl, 300, 300 + wl, 280);
+    TDwgText* levelNumber = Text(onLine, 300, 300);
+    // A caption with no shelf, an upright line 0.8 after its start: it goes along its base line to 0.3
+    // past the line.
+    TDwgText* captioned = Text(caption, 60, 205);
+    // Clear already: a number whose own line 1 under it runs its whole length; a text with a line grazing
+    // it 0.3 over its base line, under its letters.
+    TDwgText* own = Text(number, 80, 5);
+    Maker.Line(75, 4, 80 + wn + 5, 4);
+    TDwgText* grazed = Text(caption, 80, 55);
+    Maker.Line(75, 55.3, 80 + wt + 5, 55.3);
+    // The strokes drawn after the texts.
+    Maker.Line(12, 0, 12, 20);
+    Maker.Circle(11, 56.25, 0.6);
+    Maker.Line(20 + wc - 1, 25, 20 + wc - 1, 40);
+    Maker.Line(30, 151, 40 + wm + 10, 151);
+    Maker.Line(60.8, 200, 60.8, 215);
+    Maker.Line(240 + wb - 0.6, 254, 240 + wb - 0.6, 220);
+    Maker.Line(301, 290, 301, 310);
+
+    culvertsheet::ClearStrokesThroughTexts(Maker, first);
+
+    EXPECT_NEAR(struck->Position().X, 12.3, 1e-9);
+    EXPECT_NEAR(struck->Position().Y, 5, 1e-9);
+    EXPECT_NEAR(circled->Position().X, 11.9, 1e-9);
+    EXPECT_NEAR(circled->Position().Y, 55, 1e-9);
+    EXPECT_NEAR(called->Position().X, 18.7, 1e-9);
+    EXPECT_NEAR(called->Position().Y, 31, 1e-9);
+    EXPECT_NEAR(shelf->StartPoint().X, 18.7, 1e-9);
+    EXPECT_NEAR(shelf->EndPoint().X, 18.7 + wc, 1e-9);
+    EXPECT_NEAR(leader->EndPoint().X, 18.7, 1e-9);
+    EXPECT_NEAR(leader->EndPoint().Y, 30, 1e-9);
+    EXPECT_NEAR(leader->StartPoint().X, 15, 1e-9);
+    EXPECT_NEAR(leader->StartPoint().Y, 20, 1e-9);
+    EXPECT_NEAR(level->Position().X, 40, 1e-9);
+    EXPECT_NEAR(level->Position().Y, 151.3, 1e-9);
+    EXPECT_NEAR(markShelf->StartPoint().Y, 150.3, 1e-9);
+    EXPECT_NEAR(markShelf->EndPoint().Y, 150.3, 1e-9);
+    EXPECT_NEAR(stroke->StartPoint().Y, 150.3, 1e-9);
+    EXPECT_NEAR(stroke->EndPoint().Y, 145, 1e-9);
+    EXPECT_NEAR(belowMark->Position().X, 239.1, 1e-9);
+    EXPECT_NEAR(belowMark->Position().Y, 250, 1e-9);
+    EXPECT_NEAR(belowShelf->StartPoint().X, 237.1, 1e-9);
+    EXPECT_NEAR(belowShelf->EndPoint().X, 240 + wb + 0.6, 1e-9);
+    EXPECT_NEAR(belowStroke->StartPoint().X, 240 + wb - 0.5, 1e-9);
+    EXPECT_NEAR(belowStroke->StartPoint().Y, 249, 1e-9);
+    EXPECT_NEAR(levelNumber->Position().X, 301.3, 1e-9);
+    EXPECT_NEAR(levelNumber->Position().Y, 300, 1e-9);
+    EXPECT_NEAR(levelLine->StartPoint().X, 301.3, 1e-9);
+    EXPECT_NEAR(levelLine->EndPoint().X, 301.3 + wl, 1e-9);
+    EXPECT_NEAR(levelDown->StartPoint().X, 300 + wl, 1e-9);
+    EXPECT_NEAR(levelDown->StartPoint().Y, 300, 1e-9);
+    EXPECT_NEAR(captioned->Position().X, 61.1, 1e-9);
+    EXPECT_NEAR(captioned->Position().Y, 205, 1e-9);
+    EXPECT_NEAR(own->Position().X, 80, 1e-9);
+    EXPECT_NEAR(own->Position().Y, 5, 1e-9);
+    EXPECT_NEAR(grazed->Position().X, 80, 1e-9);
+    EXPECT_NEAR(grazed->Position().Y, 55, 1e-9);
+}
+
+TEST_F(StrokesThroughTextsTest, ADimensionNumberStaysOverItsOwnLine) {
+    const QString number = QStringLiteral("850");
+    const double wn = Width(number);
+    const int32_t first = Count(Maker);
+    // A number from (200, 5) over a line 2 long 1 under it, under its middle: an upright line 1 after its
+    // start runs through it and on down past its line's other side. Clear of it, 1.3 to the right, the
+    // number's middle would leave its line (it may go 0.9 either way): it stays.
+    TDwgText* shortLine = Text(number, 200, 5);
+    Maker.Line(200 + wn / 2 - 1, 4, 200 + wn / 2 + 1, 4);
+    // A number from (300, 5) written under its line, which runs from 290 to 330 at its top and 1 more
+    // (8.5): strokes 1 apart from 285 to 335 up to 8 leave it no place along its line. It goes to the
+    // line's other side, as far off it: its base line 1 over the line, 4.5 up.
+    TDwgText* underLine = Text(number, 300, 5);
+    Maker.Line(290, 5 + H + 1, 330, 5 + H + 1);
+    Maker.Line(201, -10, 201, 20);
+    for (int k = 0; k <= 50; ++k)
+        Maker.Line(285 + k, 0, 285 + k, 8);
+    culvertsheet::ClearStrokesThroughTexts(Maker, first);
+    EXPECT_NEAR(shortLine->Position().X, 200, 1e-9);
+    EXPECT_NEAR(shortLine->Position().Y, 5, 1e-9);
+    EXPECT_NEAR(underLine->Position().X, 300, 1e-9);
+    EXPECT_NEAR(underLine->Position().Y, 5 + H + 2, 1e-9);
+}
+
+TEST_F(StrokesThroughTextsTest, ALevelMarkSlidesPastItsStrokeItsShelfDrawnOnToIt) {
+    // A level mark on its shelf, its stroke going down from the shelf's right end to the level; an upright
+    // line 2 before the text's end, from far under to far over it, leaves it no way up or down. It goes
+    // left 2.3 (right it would go its length less 1.7), its shelf with it and drawn on to the stroke, which
+    // stays.
+    const QString mark = QStringLiteral("H7=98.28");
+    const double wm = Width(mark);
+    const int32_t first = Count(Maker);
+    TDwgLine* stroke = Maker.Line(400 + wm, 149, 400 + wm, 140);
+    TDwgLine* shelf = Maker.Line(400, 149, 400 + wm, 149);
+    TDwgText* level = Text(mark, 400, 150);
+    Maker.Line(400 + wm - 2, 100, 400 + wm - 2, 200);
+    // A mark under its level with a shelf of no length, its stroke going up from the shelf 5 after the
+    // text's start through its letters; the same upright line 2 before its end. It goes left 2.3, its shelf
+    // drawn under the whole text, the stroke (now past the text's end) staying.
+    TDwgLine* upStroke = Maker.Line(505, 249, 505, 254);
+    TDwgLine* point = Maker.Line(505, 249, 505, 249);
+    TDwgText* below = Text(mark, 500, 250);
+    Maker.Line(500 + wm - 2, 200, 500 + wm - 2, 300);
+    culvertsheet::ClearStrokesThroughTexts(Maker, first);
+    EXPECT_NEAR(below->Position().X, 497.7, 1e-9);
+    EXPECT_NEAR(below->Position().Y, 250, 1e-9);
+    EXPECT_NEAR(std::min(point->StartPoint().X, point->EndPoint().X), 497.7, 1e-9);
+    EXPECT_NEAR(std::max(point->StartPoint().X, point->EndPoint().X), 497.7 + wm, 1e-9);
+    EXPECT_NEAR(point->StartPoint().Y, 249, 1e-9);
+    EXPECT_NEAR(upStroke->StartPoint().X, 505, 1e-9);
+    EXPECT_NEAR(upStroke->StartPoint().Y, 249, 1e-9);
+    EXPECT_NEAR(level->Position().X, 397.7, 1e-9);
+    EXPECT_NEAR(level->Position().Y, 150, 1e-9);
+    EXPECT_NEAR(shelf->StartPoint().X, 397.7, 1e-9);
+    EXPECT_NEAR(shelf->EndPoint().X, 400 + wm, 1e-9);
+    EXPECT_NEAR(shelf->EndPoint().Y, 149, 1e-9);
+    EXPECT_NEAR(stroke->StartPoint().X, 400 + wm, 1e-9);
+    EXPECT_NEAR(stroke->StartPoint().Y, 149, 1e-9);
+}
+
+TEST_F(StrokesThroughTextsTest, ATextBeforeTheViewOrWithNoWayClearStays) {
+    // A number written before the view's first entity is not the view's; one inside a box of strokes that
+    // leave it no place within twice its length either way or across its line stays where it is.
+    TDwgText* before = Text(QStringLiteral("850"), 10, 5);
+    const int32_t first = Count(Maker);
+    TDwgText* boxed = Text(QStringLiteral("850"), 110, 5);
+    Maker.Line(12, 0, 12, 20);
+    for (int k = 0; k < 40; ++k)
+        Maker.Line(90 + k, -10, 90 + k, 20);
+    culvertsheet::ClearStrokesThroughTexts(Maker, first);
+    EXPECT_NEAR(before->Position().X, 10, 1e-9);
+    EXPECT_NEAR(boxed->Position().X, 110, 1e-9);
+    EXPECT_NEAR(boxed->Position().Y, 5, 1e-9);
+}
+
+} // namespace
