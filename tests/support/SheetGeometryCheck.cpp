@@ -7,6 +7,7 @@
 #include "orvicad/drawing/Drawings.h"
 #include "orvicad/drawing/DwgLine.h"
 #include "orvicad/drawing/DwgMaker.h"
+#include "orvicad/drawing/DwgPolyLine.h"
 #include "orvicad/drawing/DwgText.h"
 #include "orvicad/surface/CadSurf.h"
 #include "qfc/Exception.h"
@@ -215,7 +216,8 @@ QJsonObject Job(TCulvertVariant& v, const TBuiltSheet& s, const std::vector<TOpe
     // at the front of each head, the channel level at the axis carried along the design's gradient to the
     // pipe's end less the head's setback; the cambered bottom at the axis, the channel raised by the fill
     // over it divided by the camber coefficient; the foundations under the channel and under each head, as
-    // deep below those levels as the variant's type founds them. A family that lays its own tray (steps and
+    // deep below those levels as the family's test works out from the library rows and the variant's inputs
+    // (TDesign), never as the variant computes them. A family that lays its own tray (steps and
     // bends) has its own head levels: its marks at the heads, their foundations' and the slope pitching's
     // top are the variant's.
     const bool rising = gradient > 0;
@@ -226,25 +228,26 @@ QJsonObject Job(TCulvertVariant& v, const TBuiltSheet& s, const std::vector<TOpe
     const bool own = !laid.empty();
     const double h4 = own ? v.GetUpperHeadLevel() : given.Channel + g * inletFront / q;
     const double h6 = own ? v.GetLowerHeadLevel() : given.Channel + g * outletFront / q;
-    const double h7 = h4 - (v.GetUpperHeadLevel() - v.GetInletFoundationDepth());
-    const double h9 = h6 - (v.GetLowerHeadLevel() - v.GetOutletFoundationDepth());
+    const double h7 = h4 - given.HeadFoundations[0];
+    const double h9 = h6 - given.HeadFoundations[1];
     const std::vector<TCadPos> fg = levellabels::PointsOf(culvert->FgSection());
     double top = given.Channel;
     for (size_t i = 1; i < fg.size(); ++i)
         if (fg[i - 1].X <= 0 && fg[i].X >= 0 && fg[i].X > fg[i - 1].X)
             top = fg[i - 1].Y + (fg[i].Y - fg[i - 1].Y) * (0 - fg[i - 1].X) / (fg[i].X - fg[i - 1].X);
     const double h5 = v.CamberCoef() == 0 ? given.Channel : given.Channel + (top - given.Channel) / v.CamberCoef();
-    const double h8 = given.Channel - (v.GetChannel() - v.GetFoundationBottomLevel());
+    const double h8 = given.Channel - given.Foundation;
     QJsonObject levels{
         {"H1", Level("H1", culvert->GetLeftRoadEdge().Y)},
         {"H2", Level("H2", culvert->GetRightRoadEdge().Y)},
         {"H4", Level("H4", h4)},
         {"H5", Level("H5", h5)},
         {"H6", Level("H6", h6)},
-        {"H7", Level("H7", h7)},
-        {"H8", Level("H8", h8)},
-        {"H9", Level("H9", h9)},
     };
+    // The foundations' marks where the test gives their depths (a table row always does, SheetProblems).
+    for (const auto& [name, level] : {std::pair{"H7", h7}, std::pair{"H8", h8}, std::pair{"H9", h9}})
+        if (!std::isnan(level))
+            levels[QLatin1String(name)] = Level(name, level);
     // The top of the inlet's slope pitching, where there is one: a calculated variant carries the pitching's
     // height over the pipe's bottom at the inlet head; an uncalculated one over the tray's level at the foot
     // of the inlet's slope, the height taken along the pipe. A family that lays its own tray keeps its own.
@@ -273,6 +276,11 @@ QJsonObject Job(TCulvertVariant& v, const TBuiltSheet& s, const std::vector<TOpe
                               {"design", design},
                               {"tray", tray},
                               {"ends", QJsonArray{left, right}},
+                              // The heads' fronts, where the pipe leaves each head, left and right, and
+                              // the opening's height a head rises over the tray at least.
+                              {"fronts", own ? QJsonArray{} : rising ? QJsonArray{outletFront / q, inletFront / q}
+                                                                   : QJsonArray{inletFront / q, outletFront / q}},
+                              {"rise", openings.empty() ? 0.0 : openings.front().Height},
                               {"planHeads", QJsonArray{heads.Left, heads.Right}},
                               {"levels", levels}};
 
@@ -319,6 +327,11 @@ QJsonObject Job(TCulvertVariant& v, const TBuiltSheet& s, const std::vector<TOpe
 
 } // namespace
 
+double HeadFoundationDepth(double structure, double gradient, double frostTerm) {
+    const double s = gradient / 1000;
+    return std::max(frostTerm, structure / std::sqrt(1 + s * s));
+}
+
 void AddEmbankment(TCulvert& culvert, double height, double fall) {
     const double toe = 6 + 1.5 * height;
     // The ground at x, falling Fall per mille towards +x from 100 at the axis.
@@ -358,6 +371,19 @@ TCadPos PlanAxisPoint(TDrawing& drawing) {
     if (xs.empty() || ys.empty())
         return {std::nan(""), std::nan("")};
     return {most(xs), most(ys)};
+}
+
+TCadPos LongSectionOrigin(TDrawing& drawing, TCulvertVariant& variant, double scale) {
+    const TCulvert* culvert = variant.GetCulvertObject();
+    const std::vector<TCadPos> design =
+        culvert ? levellabels::PointsOf(culvert->FgSection()) : std::vector<TCadPos>{};
+    for (const TDwgPolyLine* l : OnLayer<TDwgPolyLine>(drawing, TDraftSheet::deLongSection)) {
+        if (l->Color() != 1 || design.empty() || l->VertexCount() != int32_t(design.size()))
+            continue;
+        const TDwgVertex first = l->GetVertex(0);
+        return {first.X - scale * design[0].X, first.Y - scale * design[0].Y};
+    }
+    return {std::nan(""), std::nan("")};
 }
 
 TBuiltSheet BuildSheet(TCulvertVariant& variant, double scale, const QString& name, const TAlteration& alter) {
@@ -427,6 +453,10 @@ std::vector<std::vector<std::string>> Problems(TCulvertVariant& variant, const s
 std::vector<std::string> SheetProblems(TCulvertVariant& variant, const QString& name,
                                        const std::vector<TOpening>& openings, bool pictures, const TTray& tray,
                                        const TPlanHeads& heads, const TDesign& design, TRules rules) {
+    // The foundations' marks are checked on every row against the depths its family's rules give.
+    if (rules != TRules::Earlier &&
+        (std::isnan(design.Foundation) || std::isnan(design.HeadFoundations[0]) || std::isnan(design.HeadFoundations[1])))
+        ADD_FAILURE() << name.toStdString() << ": the test gives no foundation depths for the levels H7, H8, H9";
     std::vector<TBuiltSheet> sheets;
     // A sheet the program cannot draw is a problem of the sheet like any other.
     try {

@@ -27,16 +27,19 @@
 // - a negative number in a table of quantities, a table's text wider than its cell;
 // - the long section's tray (straight strokes, or the arcs of a corrugated wall) leaving the design's
 //   levels between the pipe's ends by more than 1 mm: the channel level and gradient the test gave
-//   (TDesign), not the variant's own level computation; no head at the pipe's ends in the long section; a
+//   (TDesign), not the variant's own level computation; no head at the pipe's ends in the long section, or
+//   none between a pipe's end and its head's front rising over the tray half the opening's height; a
 //   level mark with another value than the design gives: the road's edges (H1, H2), the pipe's bottom at
 //   the heads' fronts from the channel level, the gradient and the pipe's ends (H4, H6), the cambered
-//   bottom at the axis (H5), the foundations at the type's depths below those (H7, H8, H9); the slope
+//   bottom at the axis (H5), the foundations at the depths the family's test works out from the library
+//   rows and the variant's inputs below those (H7, H8, H9, TDesign); the slope
 //   pitching's top (H3), and the head marks of a family laying its own tray, are the variant's;
 // - in the plan: the pipe's lines not running from one end to the other, no head of the variant's own
 //   length and width at an end that has one (a head's outline the innermost inside its end that spans its
 //   width, with the links drawn line by line along it: not the pitching drawn round it nor the channel's
 //   field past the end), the two heads standing out of their own widths unlike (a head of another type
-//   drawn at one end), a channel's pitching reaching further or wider than its
+//   drawn at one end), a head's outline standing more than 0.7 m out of its own width (a head of a wider
+//   type at both ends, a head drawn wider than its row), a channel's pitching reaching further or wider than its
 //   pitching row gives (within a slab), an outline of a channel's pitching outside the zone's outline, an
 //   outlet field narrowing downstream.
 // Every problem is a line naming the sheet, the view, the entities and their coordinates. A sheet with
@@ -136,11 +139,23 @@ struct TPlanHeads {
 
 // The design the test gave the variant, which the check expects the drawing to show, computed from it and
 // not from the variant's own levels: the channel level at the culvert's axis (every row's is the level
-// ground of AddEmbankment, 100) and the gradient, per mille (NaN: the variant's input, GetGradient).
+// ground of AddEmbankment, 100) and the gradient, per mille (NaN: the variant's input, GetGradient); the
+// depths the culvert is founded at, metres, which the family's test works out by the family's rules from
+// the library rows the design takes and the variant's inputs (hole count, diameter, foundation and head
+// types, frost depth): the pipe's foundation bottom below the channel level at the axis (H8), and each
+// head's foundation bottom below the pipe's bottom at the head's front, inlet and outlet (H7, H9). A check
+// of every rule of a long section fails without them.
 struct TDesign {
     double Channel = 100;
     double Gradient = std::numeric_limits<double>::quiet_NaN();
+    double Foundation = std::numeric_limits<double>::quiet_NaN();
+    double HeadFoundations[2] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
 };
+
+// The depth of a head's foundation bottom below the pipe's bottom at the head's front: the structure under
+// it (the head's footing and the pipe's wall, Structure metres along the perpendicular to a pipe at Gradient
+// per mille) or the frost term of the family's rule, whichever is deeper.
+double HeadFoundationDepth(double structure, double gradient, double frostTerm);
 
 // The rules a check applies: all of them, or the earlier ones (frames, overprinting texts boxed at 0.8 of
 // their height a character, fills over an opening's centre, the tray, the heads' corners and the level
@@ -159,6 +174,10 @@ std::vector<TKindOfEntity*> OnLayer(TDrawing& drawing, TDraftSheet::TDraftElemen
 // The plan's culvert axis point on the sheet: where the pipe's axis, a horizontal dash-dot line of 12 mm
 // dashes, crosses the road's, an upright one at a square crossing; (NaN, NaN) without them.
 TCadPos PlanAxisPoint(TDrawing& drawing);
+
+// The long section's model origin on the sheet (Scale sheet millimetres per metre): found from the design
+// section drawn in red through the culvert's design points; (NaN, NaN) without it.
+TCadPos LongSectionOrigin(TDrawing& drawing, TCulvertVariant& variant, double scale);
 
 // Builds Variant's sheet at Scale (sheet millimetres per metre / 1000: 0.01 is 1:100) and writes it to
 // sheet_geometry/<Name>.dxf.

@@ -16,8 +16,10 @@ The job lists sheets, each with what the program reported and computed for it (s
   openings          [{"layers": [...], "width": mm, "height": mm}]: the outline size of a pipe's or a
                     box's opening as the cross-section and facade draw it on the sheet
   long              optional: {"layer", "plan", "kh", "kv", "design": [[x, y]...], "tray": [[x, level]...],
-                    "ends": [left, right], "planHeads": [left, right], "levels": {"H1": {"text": "H1=...",
-                    "value", "step"}}} (a mark prints the value to within half a step)
+                    "ends": [left, right], "fronts": [left, right] (the heads' fronts, where the pipe leaves
+                    them; empty: not looked at), "rise" (the opening's height, metres), "planHeads": [left,
+                    right], "levels": {"H1": {"text": "H1=...", "value", "step"}}} (a mark prints the value to
+                    within half a step)
                     (model metres; tray sampled densely between the pipe's ends)
   plan              optional: {"layer", "k", "ends": [left, right] (metres along the axis), "heads":
                     [{"length", "width"} or null, ...] left and right, "width" (the pipe's, when there is
@@ -29,6 +31,7 @@ traceback. A sheet with problems is drawn to its PNG with ezdxf's drawing add-on
 import bisect
 import json
 import math
+import os
 import re
 import sys
 
@@ -849,6 +852,7 @@ def check_long(sheet, job, problems):
             heads = sum(1 for s in strokes if s[4] >= 4 and (abs(s[0] - end) <= 1 or abs(s[2] - end) <= 1))
             if heads < 2 and not head_corner(v, end, outward):
                 problems.append("%s: no head outline has a corner at the pipe's end x = %.2f" % (view, end))
+    check_long_heads(layer, ls, origin, tray_y, xl, xr, problems)
     # Level marks: each name written with the value the design gives it (the job computes them).
     marks = {}
     for t in layer["texts"]:
@@ -866,6 +870,65 @@ def check_long(sheet, job, problems):
                 printed = math.nan
             if not abs(printed - level["value"]) <= level["step"] / 2 + 1e-9:
                 problems.append("%s: level mark %s, the design gives %s" % (name, t.name(), level["text"]))
+
+
+# A head in the long section stands between the pipe's end and the head's front, where the pipe's first link
+# begins: what is drawn there up to this many millimetres before the front is the head's, not the link's.
+HEAD_FRONT_GAP = 0.5
+# A head is looked for between the pipe's end and its front where they stand at least this far apart (mm): a
+# head without a setback has no room of its own there.
+HEAD_ROOM = 2.0
+# The part of the opening's height a head's outlines rise over the tray at least (a portal stands about as
+# high as the opening, its wings lower towards the end).
+HEAD_RISE = 0.5
+
+
+def check_long_heads(layer, ls, origin, tray_y, xl, xr, problems):
+    """Each end of the pipe has its head drawn as its design gives it: between the pipe's end and the head's
+    front (its setback from the end, "fronts"), outlines of the view (closed or open polylines of four
+    vertices or more, arcs) rise over the tray at least HEAD_RISE of the opening's height ("rise"), as a
+    head's portal and wings do. The design section, arrowheads and single lines (the tray's, the level marks' shelves and
+    leaders, dimensions) are not a head: a head deleted with one line left on the tray is found."""
+    fronts = ls.get("fronts")
+    if not fronts or not ls.get("rise"):
+        return
+    ox, oy = origin
+    kh, kv = ls["kh"], ls["kv"]
+    need = kv * HEAD_RISE * ls["rise"]
+    design = set()
+    for e in layer["entities"]:
+        if e.dxftype() in ("POLYLINE", "LWPOLYLINE") and e.dxf.get("color", 256) == 1:
+            design.update(s[:4] for s in strokes_of(e))
+    pieces = [s for s in layer["strokes"] if s[4] >= 4 and s[:4] not in design]
+    arrowheads = set()
+    for e in layer["entities"]:
+        if e.dxftype() in ("POLYLINE", "LWPOLYLINE"):
+            pts, _ = polyline_points(e)
+            xs, ys = [p[0] for p in pts], [p[1] for p in pts]
+            if pts and max(xs) - min(xs) < ARROWHEAD and max(ys) - min(ys) < ARROWHEAD:
+                arrowheads.update(s[:4] for s in strokes_of(e))
+    pieces = [s for s in pieces if s[:4] not in arrowheads]
+    pieces.extend((a.start[0], a.start[1], a.middle[0], a.middle[1]) for a in layer["arcs"])
+    pieces.extend((a.middle[0], a.middle[1], a.end[0], a.end[1]) for a in layer["arcs"])
+    for end, front in ((xl, ox + kh * fronts[0]), (xr, ox + kh * fronts[1])):
+        a, b = (end, front - HEAD_FRONT_GAP) if front > end else (front + HEAD_FRONT_GAP, end)
+        if b - a < HEAD_ROOM - HEAD_FRONT_GAP:
+            continue
+        rise = -math.inf
+        for x1, y1, x2, y2 in (p[:4] for p in pieces):
+            lo, hi = max(min(x1, x2), a), min(max(x1, x2), b)
+            if lo > hi:
+                continue
+            for x in (lo, hi):
+                y = y1 if x2 == x1 else y1 + (y2 - y1) * (x - x1) / (x2 - x1)
+                if x2 == x1:
+                    y = max(y1, y2)
+                rise = max(rise, y - tray_y(x))
+        if rise < need - 0.05:
+            problems.append("%s: no head stands between the pipe's end x = %.2f and its front x = %.2f: the outlines "
+                            "there rise %s over the tray, less than %g of the opening's %.2f m" % (
+                                ls["layer"], end, front, "nothing" if rise == -math.inf else "%.2f m" % (rise / kv),
+                                HEAD_RISE, ls["rise"]))
 
 
 # --- dimensions: a line with a 2 mm tick across each end at its middle, and the number written along it
@@ -1383,6 +1446,11 @@ def check_tables(sheet, job, problems):
 DASH = 12.0
 # How far apart, metres, the two heads' outlines in plan may stand out of their own widths.
 HEAD_ALIKE = 0.1
+# How far, metres, a head's outline in plan may stand out of its own width: its walls' thickness, at most 0.3
+# m a side (the northern box's; a round pipe's head stands 0.465 m out in all), and 0.1 m more.
+HEAD_OUTSTAND = 0.7
+# VELTA_SHEET_DEBUG=1 writes the sizes the plan's rules measure to the reader's standard error.
+DEBUG = os.environ.get("VELTA_SHEET_DEBUG") == "1"
 
 
 def plan_axes(layer):
@@ -1447,6 +1515,28 @@ def head_outline(walls, outlines, vertices, end, inward, y0, width):
     return [s for s in walls if any(reach.get(i, math.inf) <= innermost for i in outlines[s])]
 
 
+def outline_shape(pts):
+    """A polyline's shape up to where it lies: its vertex count and its extents' size (0.01 mm)."""
+    xs, ys = [p[0] for p in pts], [p[1] for p in pts]
+    return len(pts), round(max(xs) - min(xs), 2), round(max(ys) - min(ys), 2)
+
+
+def check_heads_over_pipe(name, vertices, heads, inner, y0, band, problems):
+    """No outline of a head's shape (a polyline of the heads found at the pipe's ends, Heads, reaching across
+    at least Band, half the narrowest head's width: a portal or a wing, not a joint's or a socket's small
+    piece, which the pipe repeats) is drawn again over the pipe between the heads (Inner, within Band of the
+    axis at Y0): a head stands at an end only."""
+    shapes = {outline_shape(vertices[i]) for i in heads}
+    shapes = {shape for shape in shapes if shape[2] >= band - 0.05}
+    for i, pts in vertices.items():
+        if i in heads or outline_shape(pts) not in shapes:
+            continue
+        xs, ys = [p[0] for p in pts], [p[1] for p in pts]
+        if min(xs) > inner[0] + 0.05 and max(xs) < inner[1] - 0.05 and min(ys) < y0 + band and max(ys) > y0 - band:
+            problems.append("%s: an outline of a head's shape %s stands over the pipe between its heads at x = "
+                            "%.2f..%.2f" % (name, box_text((min(xs), min(ys), max(xs), max(ys))), inner[0], inner[1]))
+
+
 def check_plan(sheet, job, problems):
     plan = job["plan"]
     name = plan["layer"]
@@ -1504,6 +1594,7 @@ def check_plan(sheet, job, problems):
             for s in strokes_of(e):
                 outlines.setdefault(s, set()).add(i)
     outstands = []
+    heads_drawn = set()
     for end, inward, head in ((ends[0], 1, plan["heads"][0]), (ends[1], -1, plan["heads"][1])):
         if not head or not plan.get("headOutlines", True):
             continue
@@ -1513,6 +1604,7 @@ def check_plan(sheet, job, problems):
                   and all(-0.15 * length - 0.5 <= (x - end) * inward <= 1.15 * length for x in (s[0], s[2]))
                   and math.hypot(s[2] - s[0], s[3] - s[1]) > 0.05]
         own = head_outline([s for s in inside if s in outlines], outlines, vertices, end, inward, y0, width)
+        heads_drawn.update(i for st in own for i in outlines[st])
         # Across, the head's own outline; along, that outline with the links drawn line by line: no outline
         # of the pitching round the head nor of the channel's field stands in for a head that is not drawn.
         carried = own + [s for s in inside if s not in outlines]
@@ -1520,12 +1612,19 @@ def check_plan(sheet, job, problems):
                   - min((min(s[1], s[3]) for s in own), default=y0))
         along = (max((max((x - end) * inward for x in (s[0], s[2])) for s in carried), default=0)
                  - min((min((x - end) * inward for x in (s[0], s[2])) for s in carried), default=0))
+        if DEBUG:
+            sys.stderr.write("HEAD %s %.2f width %.3f across %.3f length %.3f along %.3f\n"
+                             % (job["title"], end, head["width"], across / k, head["length"], along / k))
         if across < width - 1 or along < length - 1:
             problems.append("%s: no head of %.2f m along by %.2f m across at the pipe's end x = %.2f: the outline "
                             "there spans %.2f m along and %.2f m across" % (name, head["length"], head["width"],
                                                                             end, along / k, across / k))
         else:
+            if across > width + k * HEAD_OUTSTAND + 0.05:
+                problems.append("%s: the head at the pipe's end x = %.2f spans %.2f m across, more than its %.2f m "
+                                "and its walls' %.2f m" % (name, end, across / k, head["width"], HEAD_OUTSTAND))
             outstands.append((end, head["width"], across / k))
+    check_heads_over_pipe(name, vertices, heads_drawn, inner, y0, band, problems)
     if len(outstands) == 2 and abs((outstands[0][2] - outstands[0][1]) - (outstands[1][2] - outstands[1][1])) > HEAD_ALIKE:
         (e0, w0, a0), (e1, w1, a1) = outstands
         problems.append("%s: the heads are not drawn alike: the one at x = %.2f spans %.2f m across for its %.2f m, "

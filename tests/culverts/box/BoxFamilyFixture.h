@@ -7,6 +7,7 @@
 #include "culverts/box/BoxCulvertLayoutChooser.h"
 #include "culverts/box/CulvertsCustomBoxCulvertVariant.h"
 
+#include <QtEndian>
 #include <optional>
 
 namespace boxtest {
@@ -46,6 +47,19 @@ public:
     void ForceLaidOut(const TCulvertSegments& sections) {
         this->FSegments = sections;
         this->FCalcState = 1;
+    }
+
+    // Metres added to the double at RaisedAt of every foundation row the variant reads: a library row
+    // altered on purpose.
+    double FoundationRaise = 0;
+    int32_t RaisedAt = 28;
+    void FindFoundationRecord(TLibraryRow& row) override {
+        TBase::FindFoundationRecord(row);
+        if (FoundationRaise == 0)
+            return;
+        QByteArray bytes = row.Bytes();
+        qToLittleEndian(row.Double(RaisedAt) + FoundationRaise, bytes.data() + RaisedAt);
+        row.SetBytes(bytes);
     }
 
     double CalcFrostDeepening() override { return Frost ? *Frost : TBase::CalcFrostDeepening(); }

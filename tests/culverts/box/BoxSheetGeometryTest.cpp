@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -104,6 +105,31 @@ void Design(TVariant& v, const TKind& k, int32_t holes, double fill) {
     v.ForceLaidOut(sections);
 }
 
+// The design a box of Kind is checked against: the depths it is founded at, from the library rows its
+// inputs take and the box's rules, never from the variant's own depth computation. Under the links lie the
+// wall's foundation value F (the foundation row's byte 28, the northern build's byte 36; series 2119's slab,
+// byte 36), a gap of 0.01 m (series 2119: 0.02 m), two layers of 0.1 m and the foundation type's tenth (0.1
+// for the precast type 1, 0.3 for the monolithic type 3, 0.6 on piles); each head's footing goes as deep
+// as its head row's footing depth (byte 60; the northern build's byte 44 under its 0.02 + 3 + 0.1 m of
+// end links and bed) and the wall (F; series 2119's byte 28), or 0.25 m below the frost, the deeper.
+sheetcheck::TDesign BoxDesign(TCulvertVariant& v, const TKind& k) {
+    sheetcheck::TDesign d;
+    const double frost = v.GetCulvertObject()->FrostZone() + 0.25;
+    const int32_t heads[2] = {k.InletHead, k.OutletHead};
+    TLibraryRow foundation(44);
+    v.FindFoundationRecord(foundation);
+    const double slab = k.Northern || k.Series2119 ? foundation.Metres(36) : foundation.Metres(28);
+    const double wall = k.Series2119 ? foundation.Metres(28) : slab;
+    d.Foundation = k.Basis / 10.0 + 0.1 + 0.1 + (k.Series2119 ? 0.02 : 0.01) + slab;
+    for (size_t i = 0; i < 2; ++i) {
+        TLibraryRow head(68);
+        v.FindHeadRecord(head, heads[i], true);
+        const double footing = k.Northern ? head.Metres(44) + 0.02 + 3 + 0.1 : head.Metres(60);
+        d.HeadFoundations[i] = sheetcheck::HeadFoundationDepth(footing + wall, k.Gradient, frost);
+    }
+    return d;
+}
+
 // Checks the sheets of Row's variant on ground falling Fall ‰ across the embankment.
 void CheckBoxRow(const TRow& row, const std::string& name, double fall = 0) {
     const TKind& k = *row.Kind;
@@ -126,7 +152,7 @@ void CheckBoxRow(const TRow& row, const std::string& name, double fall = 0) {
     ASSERT_FALSE(v->Segments().empty());
     const std::vector<sheetcheck::TOpening> openings(1, {k.Width, k.Height});
     sheetcheck::CheckRow(*v, QStringLiteral("box_") + QString::fromStdString(name), openings,
-                         Mark(name), {}, {}, {},
+                         Mark(name), {}, {}, BoxDesign(*v, k),
                          sheetcheck::TRules::OutlinesThroughTexts);
 }
 
@@ -142,6 +168,45 @@ TEST_F(BoxSheetGeometryTest, ADesignersCulvertPassesTheGeometryCheck) {
     SKIP_WITHOUT_EZDXF();
     const TKind designer{"designer", false, false, 2.0, 2.0, 1, 1, 0, -5, 0, 0, 2.5};
     CheckBoxRow({&designer, 6, false}, "designer", 5);
+}
+
+// The foundation's level mark comes from the design, not from the variant: the ordinary box on the precast
+// foundation (type 1) under 6 m, its foundation row's value (byte 28) raised by 0.2 m after the design was
+// worked out from it, as a wrong row would found it, draws H8 0.2 m lower, which the check finds; as the row
+// stands, it finds no level mark off the design.
+TEST_F(BoxSheetGeometryTest, AFoundationRowRaisedUnderTheDesignMovesH8OffIt) {
+    SKIP_WITHOUT_EZDXF();
+    const TKind& k = Kinds[0];
+    ASSERT_EQ(k.Basis, 1);
+    TShippedBoxProject project;
+    TCulverts culverts{project};
+    TCulvert* culvert = culverts.AddCulvert();
+    culvert->SetExpense(k.Discharge);
+    sheetcheck::AddEmbankment(*culvert, 6);
+    auto* construction =
+        dynamic_cast<TCulvertConstruction*>(project.Library->FindChild(boxguids::BoxCulvertConstruction));
+    ASSERT_NE(construction, nullptr);
+    auto* v = dynamic_cast<TKnobBoxVariant*>(construction->CreateVariant(culvert->GetVariants()));
+    ASSERT_NE(v, nullptr);
+    Design(*v, k, 1, 6);
+    const sheetcheck::TDesign design = BoxDesign(*v, k);
+    std::vector<sheetcheck::TBuiltSheet> sheets{sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_box_drawn"))};
+    v->FoundationRaise = 0.2;
+    sheets.push_back(sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_box_deeper")));
+    v->FoundationRaise = 0;
+    for (sheetcheck::TBuiltSheet& s : sheets)
+        s.Png.clear();
+    const auto found = sheetcheck::Problems(*v, sheets, {{k.Width, k.Height}}, {}, {}, design,
+                                            sheetcheck::TRules::OutlinesThroughTexts);
+    ASSERT_EQ(found.size(), 2u);
+    auto offDesign = [](const std::vector<std::string>& problems, const char* mark) {
+        return std::any_of(problems.begin(), problems.end(), [&](const std::string& p) {
+            return p.find(std::string("LONG: level mark \"") + mark) != std::string::npos &&
+                   p.find("the design gives") != std::string::npos;
+        });
+    };
+    EXPECT_FALSE(offDesign(found[0], "H")) << ::testing::PrintToString(found[0]);
+    EXPECT_TRUE(offDesign(found[1], "H8=")) << ::testing::PrintToString(found[1]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, BoxSheetGeometryTest, ::testing::ValuesIn(Rows()),

@@ -78,6 +78,24 @@ protected:
     }
 };
 
+// The design a box of series 179_94 of Kind is checked against: the depths it is founded at, from the
+// library rows its inputs take and the series' rules, never from the variant's own depth computation. The
+// foundation's depth is the normal head row's foundation thickness (byte 92 precast, byte 108 monolithic)
+// under the separate foundation's top 0.37 m below the invert and its 0.1 m layer; the heads' footings reach
+// 2.45 m under the wall of 0.55 m at the inlet, 2.45 m under the outlet's bottom and its wall, or 0.25 m
+// below the frost, the deeper.
+sheetcheck::TDesign Box179Design(TCulvertVariant& v, const TKind& k) {
+    sheetcheck::TDesign d;
+    // The series' head rows: 220 bytes precast, 236 monolithic.
+    TLibraryRow head(k.Monolithic ? 236 : 220);
+    v.FindHeadRecord(head, 0, true);
+    d.Foundation = head.Metres(k.Monolithic ? 108 : 92) + 0.37 + 0.1;
+    const double frost = v.GetCulvertObject()->FrostZone() + 0.25, wall = 0.55;
+    d.HeadFoundations[0] = sheetcheck::HeadFoundationDepth(2.45 - wall + wall, k.Gradient, frost);
+    d.HeadFoundations[1] = sheetcheck::HeadFoundationDepth(2.45 + wall, k.Gradient, frost);
+    return d;
+}
+
 // Checks the sheets of Row's variant on ground falling Fall ‰ across the embankment.
 void Check179Row(const TRow& row, const std::string& name, double fall = 0) {
     const TKind& k = *row.Kind;
@@ -103,7 +121,7 @@ void Check179Row(const TRow& row, const std::string& name, double fall = 0) {
     v->ForceLaidOut(sections);
     const std::vector<sheetcheck::TOpening> openings(1, {k.Width, k.Height});
     sheetcheck::CheckRow(*v, QStringLiteral("box179_") + QString::fromStdString(name), openings,
-                         Mark(name), {}, {}, {},
+                         Mark(name), {}, {}, Box179Design(*v, k),
                          sheetcheck::TRules::OutlinesThroughTexts);
 }
 

@@ -93,6 +93,47 @@ sheetcheck::TPlanHeads PlanHeads(TCulvertVariant& v) {
     return {left / 2 == 0, right / 2 == 0, false};
 }
 
+// The design a corrugated variant is checked against: the depths it is founded at, from the library rows its
+// inputs take and the corrugated pipes' rules, never from the variant's own depth computation. The bed under
+// the pipe is the wall (the general pipe's 0.91 mm sheet foundation row's byte 28, series 186's foundation
+// row's byte 28, the series' sheet row of the inlet's end, all in millimetres) and the cushion (the general
+// pipe's and series 186's as the designer gives it, the series' head row's); a head's footing is 1.5 m under
+// an end with a screen block, 1.0 m under another, with the wall, or as deep as the frost goes, 0.25 m
+// deeper under a screen block, 0.7 of it under another, the deeper.
+sheetcheck::TDesign CorrugatedDesign(TCulvertVariant& v) {
+    sheetcheck::TDesign d;
+    double wall = 0, cushion = 0;
+    if (auto* series = dynamic_cast<TGofferedSeriesRoundCulvertVariant*>(&v)) {
+        const auto& at = series->Offsets();
+        TLibraryRow sheet(at.SheetSize), head(at.HeadSize);
+        series->FindSheetRecord(v.InletHeadType(), sheet);
+        series->FindHeadRecord(head, -1, false);
+        wall = sheet.Metres(at.SheetThickness) / 1000;
+        cushion = head.Metres(at.CushionThickness);
+    } else if (auto* s186 = dynamic_cast<TGofferedRoundCulvertVariant186*>(&v)) {
+        TLibraryRow foundation(36);
+        s186->FindFoundationRecord(foundation);
+        wall = foundation.Metres(28) / 1000;
+        cushion = s186->GetCushionThickness();
+    } else if (auto* general = dynamic_cast<TGofferedRoundCulvertVariant*>(&v)) {
+        TLibraryRow foundation(36);
+        general->FindSheetFoundationRecord(foundation, TGofferedRoundCulvertVariant::Sheet091);
+        wall = foundation.Metres(28) / 1000;
+        cushion = general->GetCushionThickness();
+    } else {
+        ADD_FAILURE() << "no rule founds the corrugated variant";
+    }
+    d.Foundation = wall + cushion;
+    const double frost = v.GetCulvertObject()->FrostZone();
+    const int32_t ends[2] = {v.InletHeadType(), v.OutletHeadType()};
+    for (size_t i = 0; i < 2; ++i) {
+        const bool screen = TCustomGofferedRoundCulvertVariant::HasScreenBlock(ends[i]);
+        d.HeadFoundations[i] =
+            sheetcheck::HeadFoundationDepth((screen ? 1.5 : 1.0) + wall, v.GetGradient(), screen ? frost + 0.25 : 0.7 * frost);
+    }
+    return d;
+}
+
 class CorrugatedSheetGeometryTestBase : public VeltaEnvironment {
 protected:
     void SetUp() override {
@@ -200,7 +241,7 @@ TEST_P(CorrugatedSheetGeometryTest, SheetsPassTheGeometryCheck) {
     ASSERT_NE(owned, nullptr);
     const std::vector<sheetcheck::TOpening> openings(1, {d, d});
     sheetcheck::CheckRow(*owned, QStringLiteral("corrugated_") + QString::fromStdString(row.Name()), openings,
-                         Mark(row.Name()), {}, PlanHeads(*owned), {},
+                         Mark(row.Name()), {}, PlanHeads(*owned), CorrugatedDesign(*owned),
                          sheetcheck::TRules::OutlinesThroughTexts);
 }
 
@@ -219,7 +260,7 @@ TEST_F(CorrugatedSheetGeometryTestBase, ADesignersCulvertPassesTheGeometryCheck)
     ASSERT_NE(owned, nullptr);
     const std::vector<sheetcheck::TOpening> openings(1, {d, d});
     sheetcheck::CheckRow(*owned, QStringLiteral("corrugated_designer"), openings,
-                         Mark("designer"), {}, PlanHeads(*owned), {},
+                         Mark("designer"), {}, PlanHeads(*owned), CorrugatedDesign(*owned),
                          sheetcheck::TRules::OutlinesThroughTexts);
 }
 

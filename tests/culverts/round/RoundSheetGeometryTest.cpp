@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -129,6 +130,60 @@ const TKind Kinds[] = {
 
 using TSheetRow = sheetcheck::TSheetRow<TKind>;
 
+// The design a round variant of Kind is checked against: the depths it is founded at, from the library rows
+// its inputs take and the round pipes' rules, never from the variant's own depth computation.
+// - Standard pipes (normal, railway, 2175): the link row's wall t (byte 20); under the links the concrete
+//   layer of 0.1 m, a gap of 0.01 m and the blocks or strips of the foundation type, none on type 0, the
+//   precast blocks of 0.2 m on type 1, a monolithic strip of 0.3 m a line for up to two lines on type 3
+//   (0.7 m on the railway); each head's footing (its head row's byte 28) and the wall under the head's front.
+// - Long-length pipes: the head row's wall (byte 140) and flat base (byte 148), the thicker of them founded
+//   0.3 m deeper on type 0, by 0.01 + 0.25 + 0.1 on type 1, by 0.01 + 0.3 + 0.1 on type 3; each head's
+//   footing of 1.32 m and the wall.
+// - Pipes without foundation: the pipe's bed is as deep as the deeper head's wall (head row's byte 28) and
+//   bed (byte 140); each head's footing (byte 44) and the link row's wall (byte 16).
+// A head's foundation goes down to its structure's depth or below the frost by 0.25 m, the deeper.
+sheetcheck::TDesign RoundDesign(TCulvertVariant& v, const TKind& kind) {
+    sheetcheck::TDesign d;
+    const double frost = v.GetCulvertObject()->FrostZone() + 0.25, g = v.GetGradient();
+    const int32_t heads[2] = {kind.InletHead, kind.OutletHead};
+    if (auto* r = dynamic_cast<TRoundCulvertVariant*>(&v)) {
+        TLibraryRow link(28);
+        r->FindLinkRecord(link);
+        const double t = link.Metres(20);
+        const bool railway = kind.Construction == roundguids::RoundCulvertConstructionRailway;
+        const double blocks = kind.Basis == 1   ? 0.2
+                              : kind.Basis == 3 ? (railway ? 0.7 : 0.3 * std::min(v.GetHoleCount(), 2))
+                                                : 0.0;
+        d.Foundation = t + 0.01 + blocks + 0.1;
+        for (size_t i = 0; i < 2; ++i) {
+            TLibraryRow head(TRoundCulvertVariant::HeadRowSize);
+            r->FindHeadRecord(head, heads[i], false);
+            d.HeadFoundations[i] = sheetcheck::HeadFoundationDepth(head.Metres(28) + t, g, frost);
+        }
+    } else if (auto* l = dynamic_cast<TLongLengthRoundCulvertVariant*>(&v)) {
+        TLibraryRow head(TLongLengthRoundCulvertVariant::HeadRowSize);
+        l->FindLongHeadRecord(head);
+        const double wall = head.Metres(140), t = std::max(wall, head.Metres(148));
+        d.Foundation = kind.Basis == 0 ? t + 0.3 : kind.Basis == 1 ? t + 0.01 + 0.25 + 0.1 : t + 0.01 + 0.3 + 0.1;
+        for (double& depth : d.HeadFoundations)
+            depth = sheetcheck::HeadFoundationDepth(1.32 + wall, g, frost);
+    } else if (auto* u = dynamic_cast<TUnfoundationRoundCulvertVariant*>(&v)) {
+        TLibraryRow link(TUnfoundationRoundCulvertVariant::LinkRowSize);
+        u->FindLinkRecord(link);
+        const double t = link.Metres(16);
+        d.Foundation = 0;
+        for (size_t i = 0; i < 2; ++i) {
+            TLibraryRow head(TUnfoundationRoundCulvertVariant::HeadRowSize);
+            u->FindHeadRow(heads[i], head);
+            d.Foundation = std::max(d.Foundation, head.Metres(28) + head.Metres(140));
+            d.HeadFoundations[i] = sheetcheck::HeadFoundationDepth(head.Metres(44) + t, g, frost);
+        }
+    } else {
+        ADD_FAILURE() << "no rule founds the round variant " << kind.Name;
+    }
+    return d;
+}
+
 std::vector<TSheetRow> Rows() {
     return sheetcheck::SheetRows(Kinds);
 }
@@ -165,7 +220,7 @@ TEST_P(RoundSheetGeometryTestRows, SheetsPassTheGeometryCheck) {
     TCulvertVariant* v = Make(*row.Kind, row.Embankment, row.MostHoles);
     ASSERT_NE(v, nullptr);
     sheetcheck::CheckRow(*v, QStringLiteral("round_") + QString::fromStdString(row.Name()), Openings(*v),
-                         Mark(row.Name()), {}, {}, {}, sheetcheck::TRules::All);
+                         Mark(row.Name()), {}, {}, RoundDesign(*v, *row.Kind), sheetcheck::TRules::All);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, RoundSheetGeometryTestRows, ::testing::ValuesIn(Rows()),
@@ -180,7 +235,7 @@ TEST_F(RoundSheetGeometryTest, ADesignersCulvertPassesTheGeometryCheck) {
     TCulvertVariant* v = Make(designer, 6, false, 5, 2.5);
     ASSERT_NE(v, nullptr);
     sheetcheck::CheckRow(*v, QStringLiteral("round_designer"), Openings(*v),
-                         Mark("designer"), {}, {}, {}, sheetcheck::TRules::All);
+                         Mark("designer"), {}, {}, RoundDesign(*v, designer), sheetcheck::TRules::All);
 }
 
 // The problems the standard kind's sheet under 6 m at 1:100 has once Alter changed it, beyond Drawn, those
@@ -188,7 +243,8 @@ TEST_F(RoundSheetGeometryTest, ADesignersCulvertPassesTheGeometryCheck) {
 std::vector<std::string> AlteredProblems(TCulvertVariant& v, const std::vector<std::string>& drawn, const char* name,
                                          const sheetcheck::TAlteration& alter) {
     const std::vector<sheetcheck::TOpening> openings{{v.GetHoleHeight(), v.GetHoleHeight()}};
-    const auto altered = sheetcheck::Problems(v, {sheetcheck::BuildSheet(v, 0.01, QLatin1String(name), alter)}, openings);
+    const auto altered = sheetcheck::Problems(v, {sheetcheck::BuildSheet(v, 0.01, QLatin1String(name), alter)}, openings,
+                                              {}, {}, RoundDesign(v, Kinds[0]));
     std::vector<std::string> added;
     if (altered.empty())
         return added;
@@ -207,7 +263,8 @@ std::vector<std::string> AlteredProblems(TCulvertVariant& v, const std::vector<s
 std::vector<std::string> DrawnProblems(TCulvertVariant& v) {
     sheetcheck::TBuiltSheet sheet = sheetcheck::BuildSheet(v, 0.01, QStringLiteral("check_drawn"));
     sheet.Png.clear();
-    const auto drawn = sheetcheck::Problems(v, {sheet}, {{v.GetHoleHeight(), v.GetHoleHeight()}});
+    const auto drawn =
+        sheetcheck::Problems(v, {sheet}, {{v.GetHoleHeight(), v.GetHoleHeight()}}, {}, {}, RoundDesign(v, Kinds[0]));
     return drawn.empty() ? std::vector<std::string>{} : drawn.front();
 }
 
@@ -591,9 +648,63 @@ TEST_F(RoundSheetGeometryTest, EachFaultMadeOnARealSheetRaisesItsProblem) {
     };
     sheets.push_back(sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_font_close"), written(-0.3)));
     sheets.push_back(sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_font_apart"), written(0.3)));
+    // The long section's right head (the outlet's, the pipe falling) deleted, one line left on the tray from
+    // the head's front to the pipe's end: everything drawn between them but the texts goes.
+    ASSERT_LT(v->GetGradient(), 0);
+    const auto rightHeadless = [&](sheetcheck::TBuiltSheet&, TDrawing& d) {
+        const TCadPos o = sheetcheck::LongSectionOrigin(d, *v, k);
+        ASSERT_FALSE(std::isnan(o.X)) << "no design section in the long section";
+        const double g = v->GetGradient() / 1000, q = std::sqrt(1 + g * g);
+        const double end = v->GetOutletEndOffset() / q, front = (v->GetOutletEndOffset() - v->GetOutletHeadSetback()) / q;
+        const double xe = o.X + k * end, xf = o.X + k * front;
+        const TDwgLayer* layer = d.Layers().FindLayer(sheetcheck::ElementLayer(TDraftSheet::deLongSection));
+        const int32_t dropped = d.ModelSpace()->Entities().DeleteSilently([&](const TEntity* e) {
+            const TCadFrame& f = e->Extents();
+            return e->Layer() == layer && dynamic_cast<const TDwgText*>(e) == nullptr && f.Left >= xf - 0.05 &&
+                   f.Right <= xe + 0.05;
+        });
+        ASSERT_GT(dropped, 0);
+        TDwgMaker maker(&d);
+        maker.Layer = d.Layers().FindLayer(sheetcheck::ElementLayer(TDraftSheet::deLongSection));
+        maker.Line(xf, o.Y + k * (100 + g * front), xe, o.Y + k * (100 + g * end));
+    };
+    sheets.push_back(sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_right_head"), rightHeadless));
+    // Copies of both heads' outlines in plan (those within each head's length inside its end and two thirds
+    // of its width of the axis) drawn over the pipe, each a third of the pipe's length in from its end.
+    const auto headsOverPipe = [&](sheetcheck::TBuiltSheet&, TDrawing& d) {
+        const TCadPos o = sheetcheck::PlanAxisPoint(d);
+        ASSERT_FALSE(std::isnan(o.X));
+        const double ends[2] = {o.X - k * v->GetInletEndOffset(), o.X + k * v->GetOutletEndOffset()};
+        const double lengths[2] = {k * v->GetInletHeadLength(), k * v->GetOutletHeadLength()};
+        const double widths[2] = {k * v->GetInletHeadWidth(), k * v->GetOutletHeadWidth()};
+        const double shift = (ends[1] - ends[0]) / 3;
+        std::vector<std::pair<const TDwgPolyLine*, double>> copies;
+        for (const TDwgPolyLine* l : sheetcheck::OnLayer<TDwgPolyLine>(d, TDraftSheet::dePlan)) {
+            const TCadFrame& f = l->Extents();
+            for (size_t i = 0; i < 2; ++i) {
+                const double from = i == 0 ? ends[0] : ends[1] - lengths[1], to = i == 0 ? ends[0] + lengths[0] : ends[1];
+                if (l->VertexCount() >= 4 && f.Left >= from - 0.05 && f.Right <= to + 0.05 &&
+                    f.Bottom >= o.Y - 0.65 * widths[i] && f.Top <= o.Y + 0.65 * widths[i])
+                    copies.push_back({l, i == 0 ? shift : -shift});
+            }
+        }
+        ASSERT_GE(copies.size(), 2u) << "no head outlines in plan";
+        for (const auto& [l, dx] : copies) {
+            std::unique_ptr<TEntity> copy = l->Clone();
+            copy->Move(dx, 0);
+            d.ModelSpace()->AddEntity(copy.release());
+        }
+    };
+    sheets.push_back(sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_heads_over_pipe"), headsOverPipe));
+    // The precast foundation (type 1) 0.2 m deeper than its rule founds it, as a fault of the variant's depth
+    // would make it: the long section's foundation mark follows the variant, the design does not.
+    ASSERT_EQ(Kinds[0].Basis, 1);
+    standard->ExtraFoundationDepth = 0.2;
+    sheets.push_back(sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_deeper")));
+    standard->ExtraFoundationDepth = 0;
     for (sheetcheck::TBuiltSheet& s : sheets)
         s.Png.clear();
-    const auto found = sheetcheck::Problems(*v, sheets, Openings(*v));
+    const auto found = sheetcheck::Problems(*v, sheets, Openings(*v), {}, {}, RoundDesign(*v, Kinds[0]));
     ASSERT_EQ(found.size(), sheets.size());
     const struct {
         size_t Sheet;
@@ -620,6 +731,9 @@ TEST_F(RoundSheetGeometryTest, EachFaultMadeOnARealSheetRaisesItsProblem) {
         {16, "PLAN: caption \"", "prints the scale 1:200"},
         {17, "PLAN: no dimension prints the structure's length", ""},
         {18, "\"WWWW\"", "overprints text \""},
+        {20, "LONG: no head stands between the pipe's end", ""},
+        {21, "PLAN: an outline of a head's shape", "stands over the pipe"},
+        {22, "LONG: level mark \"H8=", "the design gives H8="},
     };
     for (const auto& e : expected) {
         const auto added = Added(found[0], found[e.Sheet]);
@@ -719,10 +833,44 @@ TEST_F(RoundSheetGeometryTest, EachFaultMadeOnARealSheetRaisesItsProblem) {
     ASSERT_EQ(Kinds[1].OutletHead, 0);
     pitchedStandard->Force(Kinds[1].Basis, p->GetHoleCount(), Kinds[1].Diameter, 0, 1);
     pitched.push_back(sheetcheck::BuildSheet(*p, 0.01, QStringLiteral("bite_pitched_head_type")));
+    // Both heads drawn raised, alike, where the variant has normal ones.
+    pitchedStandard->Force(Kinds[1].Basis, p->GetHoleCount(), Kinds[1].Diameter, 1, 1);
+    pitched.push_back(sheetcheck::BuildSheet(*p, 0.01, QStringLiteral("bite_pitched_both_raised")));
     pitchedStandard->Force(Kinds[1].Basis, p->GetHoleCount(), Kinds[1].Diameter, 0, 0);
+    // The plan's outlines of each head (within its length inside its end and two thirds of its width of the
+    // axis), stretched across about the axis so that each head is 0.8 m wider.
+    const auto headOutlines = [&](TDrawing& d, TCadPos& o) {
+        std::vector<std::pair<TDwgPolyLine*, double>> found; // an outline, its head's width (sheet mm)
+        o = sheetcheck::PlanAxisPoint(d);
+        const double ends[2] = {o.X - k * p->GetInletEndOffset(), o.X + k * p->GetOutletEndOffset()};
+        const double lengths[2] = {k * p->GetInletHeadLength(), k * p->GetOutletHeadLength()};
+        const double widths[2] = {k * p->GetInletHeadWidth(), k * p->GetOutletHeadWidth()};
+        for (TDwgPolyLine* l : sheetcheck::OnLayer<TDwgPolyLine>(d, TDraftSheet::dePlan)) {
+            const TCadFrame& f = l->Extents();
+            for (size_t i = 0; i < 2; ++i) {
+                const double from = i == 0 ? ends[0] : ends[1] - lengths[1], to = i == 0 ? ends[0] + lengths[0] : ends[1];
+                if (l->VertexCount() >= 4 && f.Left >= from - 0.05 && f.Right <= to + 0.05 &&
+                    f.Bottom >= o.Y - 0.65 * widths[i] && f.Top <= o.Y + 0.65 * widths[i])
+                    found.push_back({l, widths[i]});
+            }
+        }
+        return found;
+    };
+    const auto wider = [&](sheetcheck::TBuiltSheet&, TDrawing& d) {
+        TCadPos o;
+        const auto outlines = headOutlines(d, o);
+        ASSERT_FALSE(outlines.empty());
+        for (const auto& [l, w] : outlines)
+            for (int32_t i = 0; i < l->VertexCount(); ++i) {
+                TDwgVertex q = l->GetVertex(i);
+                q.Y = o.Y + (q.Y - o.Y) * (w + 0.8 * k) / w;
+                l->Vertices().SetVertex(i, q);
+            }
+    };
+    pitched.push_back(sheetcheck::BuildSheet(*p, 0.01, QStringLiteral("bite_pitched_wider"), wider));
     for (sheetcheck::TBuiltSheet& s : pitched)
         s.Png.clear();
-    const auto foundPitched = sheetcheck::Problems(*p, pitched, Openings(*p));
+    const auto foundPitched = sheetcheck::Problems(*p, pitched, Openings(*p), {}, {}, RoundDesign(*p, Kinds[1]));
     ASSERT_EQ(foundPitched.size(), pitched.size());
     const struct {
         size_t Sheet;
@@ -734,6 +882,8 @@ TEST_F(RoundSheetGeometryTest, EachFaultMadeOnARealSheetRaisesItsProblem) {
         {3, "PLAN: the leader of \"Бетонный упор\"", "outside its view"},
         {4, "PLAN: no head of", "at the pipe's end"},
         {5, "PLAN: the heads are not drawn alike", ""},
+        {6, "PLAN: the head at the pipe's end", "more than its"},
+        {7, "PLAN: the head at the pipe's end", "more than its"},
     };
     for (const auto& e : expectedPitched) {
         const auto added = Added(foundPitched[0], foundPitched[e.Sheet]);

@@ -42,6 +42,10 @@ public:
         FOutletHeadType = outletHead;
     }
     void ForceFill(double fill) { FFillHeight = fill; }
+
+    // Metres the variant founds its pipe deeper than its foundation type does: a fault made on purpose.
+    double ExtraFoundationDepth = 0;
+    double GetFoundationDepth() override { return TRoundCulvertVariant::GetFoundationDepth() + ExtraFoundationDepth; }
     void ForceSegments(const TCulvertSegments& segments) { FSegments = segments; }
 
     // The links the longitudinal section draws: (start station, length).

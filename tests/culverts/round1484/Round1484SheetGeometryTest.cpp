@@ -74,6 +74,31 @@ std::vector<TRow> Rows() {
     return sheetcheck::SheetRows(Kinds);
 }
 
+// The design a pipe of series 1484 is checked against: the depths it is founded at, from the library rows
+// its inputs take and the series' rules, never from the variant's own depth computation. Under the pipe's
+// wall t (the foundation row's byte 20) and a gap of 0.01 m: on the railway 0.35 m on type 1, 0.87 m on
+// type 2, 0.8 m on type 3; on the road 0.35 m on type 1, 0.4 m on type 3, and on type 0 0.3 m, but 0.3
+// and 0.4 m in all under the pipes of 0.5 and 0.75 m. Each head's footing (its head row's byte 76 at the
+// foundation type's place) and the wall, or 0.25 m below the frost, the deeper.
+sheetcheck::TDesign Round1484Design(TTestVariant1484& v, uint8_t roadKind, int32_t basis, double diameter,
+                                    const int32_t (&heads)[2]) {
+    sheetcheck::TDesign d;
+    TLibraryRow foundation(TRoundCulvertVariant1484::FoundationRowSize);
+    v.FindFoundationRecord(foundation);
+    const double t = foundation.Metres(20), under = t + 0.01;
+    if (roadKind == 1)
+        d.Foundation = under + (basis == 1 ? 0.35 : basis == 2 ? 0.87 : 0.8);
+    else if (basis == 0)
+        d.Foundation = std::fabs(diameter - 0.5) < 1e-6 ? 0.3 : std::fabs(diameter - 0.75) < 1e-6 ? 0.4 : under + 0.3;
+    else
+        d.Foundation = under + (basis == 1 ? 0.35 : 0.4);
+    const double frost = v.GetCulvertObject()->FrostZone() + 0.25;
+    for (size_t i = 0; i < 2; ++i)
+        d.HeadFoundations[i] = sheetcheck::HeadFoundationDepth(
+            v.HeadField(heads[i], TRoundCulvertVariant1484::FootingDepth) + t, v.GetGradient(), frost);
+    return d;
+}
+
 class Round1484SheetGeometryTestBase : public roundtest::THatsEnvironment {
 protected:
     void SetUp() override {
@@ -123,7 +148,10 @@ TEST_P(Round1484SheetGeometryTest, SheetsPassTheGeometryCheck) {
     ASSERT_NE(v, nullptr);
     const std::vector<sheetcheck::TOpening> openings(1, {row.Kind->Diameter, row.Kind->Diameter});
     sheetcheck::CheckRow(*v, QStringLiteral("round1484_") + QString::fromStdString(row.Name()), openings,
-                         Mark(row.Name()), {}, {}, {}, sheetcheck::TRules::OutlinesThroughTexts);
+                         Mark(row.Name()), {}, {},
+                         Round1484Design(*v, row.Kind->RoadKind, row.Kind->Basis, row.Kind->Diameter,
+                                         {row.Kind->Head, row.Kind->Head}),
+                         sheetcheck::TRules::OutlinesThroughTexts);
 }
 
 // A designer's culvert: one line of 1.25 m pipes under 6 m on ground falling 5 per mille across the
@@ -138,7 +166,9 @@ TEST_F(Round1484SheetGeometryTestBase, ADesignersCulvertPassesTheGeometryCheck) 
     ASSERT_EQ(v->InletHeadType(), 1);
     ASSERT_EQ(v->OutletHeadType(), 0);
     sheetcheck::CheckRow(*v, QStringLiteral("round1484_designed"), {{1.25, 1.25}},
-                         Mark("designed"), {}, {}, {}, sheetcheck::TRules::OutlinesThroughTexts);
+                         Mark("designed"), {}, {},
+                         Round1484Design(*v, designed.RoadKind, designed.Basis, designed.Diameter, {1, 0}),
+                         sheetcheck::TRules::OutlinesThroughTexts);
 }
 
 // A text's box as the sheet check sizes it (0.8 of the height a character), from the builder's call.

@@ -288,6 +288,26 @@ TSheetVariant* Design(TCulverts& culverts, TDeclivityRoundCulvertConstruction& c
     return v;
 }
 
+// The design a steep culvert is checked against: the depths it is founded at, from the library rows its
+// inputs take and the steep pipes' rules, never from the variant's own depth computation. Under the pipe's
+// wall t (the foundation row's byte 96) the concrete layer of 0.1 m and the foundation: 0.26 m on type 1,
+// 0.77 m on type 2, on the monolithic type 3 0.3 m (the second kind's 0.7 m). The inlet head's footing is
+// its chute row's byte 112, the outlet's the dampener head row's byte 56, each with the wall, or 0.25 m
+// below the frost, the deeper.
+sheetcheck::TDesign SteepDesign(TDeclivityRoundCulvertVariant& v, int32_t basis, bool secondKind) {
+    sheetcheck::TDesign d;
+    TLibraryRow foundation(104), chute(120), dampener(64);
+    v.FindFoundationRecord(foundation);
+    v.FindChuteRecord(chute);
+    v.FindDampenerHeadRecord(dampener);
+    const double t = foundation.Metres(96);
+    d.Foundation = t + 0.1 + (basis == 1 ? 0.26 : basis == 2 ? 0.77 : secondKind ? 0.7 : 0.3);
+    const double frost = v.GetCulvertObject()->FrostZone() + 0.25;
+    d.HeadFoundations[0] = sheetcheck::HeadFoundationDepth(chute.Metres(112) + t, v.GetGradient(), frost);
+    d.HeadFoundations[1] = sheetcheck::HeadFoundationDepth(dampener.Metres(56) + t, v.GetGradient(), frost);
+    return d;
+}
+
 TDeclivityRoundCulvertConstruction& Construction() {
     auto* construction = dynamic_cast<TDeclivityRoundCulvertConstruction*>(
         BuiltLibrary().FindChild(culvertguids::DeclivityRoundCulvertConstructions[0]));
@@ -310,7 +330,8 @@ TEST_P(SteepSheetGeometryTest, SheetsPassTheGeometryCheck) {
     const std::vector<sheetcheck::TOpening> openings(1, {row.Kind->Diameter, row.Kind->Diameter});
     sheetcheck::CheckRow(*v, QStringLiteral("steep_") + QString::fromStdString(row.Name()), openings,
                          Mark(row.Name()),
-                         DesignedTray(*v, row.Kind->Gradient, row.Kind->Layout, InletRaised(*row.Kind)), PlanHeads(*v), {},
+                         DesignedTray(*v, row.Kind->Gradient, row.Kind->Layout, InletRaised(*row.Kind)), PlanHeads(*v),
+                         SteepDesign(*v, 3, false),
                          sheetcheck::TRules::OutlinesThroughTexts);
 }
 
@@ -328,7 +349,8 @@ TEST_F(SteepSheetGeometryTest, ADesignersCulvertPassesTheGeometryCheck) {
     }
     sheetcheck::CheckRow(*v, QStringLiteral("steep_designed"), {{1.5, 1.5}},
                          Mark("designed"),
-                         DesignedTray(*v, designed.Gradient, designed.Layout, InletRaised(designed)), PlanHeads(*v), {},
+                         DesignedTray(*v, designed.Gradient, designed.Layout, InletRaised(designed)), PlanHeads(*v),
+                         SteepDesign(*v, 3, false),
                          sheetcheck::TRules::OutlinesThroughTexts);
 }
 
