@@ -260,12 +260,15 @@ TEST_F(PitchingWorksTest, PlateRecount) {
     r = Fill(v);
     EXPECT_EQ(IntAt(r, 168), 16);
     EXPECT_DOUBLE_EQ(At(r, 152), 84 * 1.6);
-    // At 150 degrees c = 1 / tan 150° = -1.732 adds t |c| / 2 = 0.433: N1 = Trunc(3.742 / 0.5) = 7,
-    // M = Trunc(1 / sin 150°) = 2: N = 7 x 2 + 5 x 2 = 24, r = 2.4.
+    // At 150 degrees the works list the plates the plan lays: the cards beside the head keep their 5 x 2
+    // plates, and the band on the head's top, one plate wide, keeps only the whole plates short of the skew
+    // line that cuts it (4), so N = 14, r = 1.4. A row lengthened along the skew (7 x 2 + 5 x 2 = 24) would
+    // list plates the plan does not draw; that works and drawn cells agree at every angle is checked on real
+    // plans by the round П1 plan-and-works test.
     Culvert->PutAngle(150);
     r = Fill(v);
-    EXPECT_EQ(IntAt(r, 168), 24);
-    EXPECT_DOUBLE_EQ(At(r, 152), 84 * 2.4);
+    EXPECT_EQ(IntAt(r, 168), 14);
+    EXPECT_DOUBLE_EQ(At(r, 152), 84 * 1.4);
     Culvert->PutAngle(90);
     EXPECT_EQ(IntAt(Fill(v), 168), 16);
 
