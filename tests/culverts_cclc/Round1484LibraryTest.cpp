@@ -949,7 +949,7 @@ TEST_F(Round1484LibraryTest, HoldsThePitchingRowsOfEveryOfferedPipe) {
 // Road, two lines of 1.25 m on cradle blocks (type 1) under raised heads, worked by hand: FOOTLEN 5.08,
 // footing depth 1.5, portal 4.68, step 0.1, wall 0.12 so Hb 0.48; the head 2.1 + 0.36 + 1.32 + 0.03 = 3.81 m
 // long. The footing is 2 (0.1 + 1.5 - 1.22 - 0.1) + 5.08 = 5.64 wide at its step, 5.64 - 2.44 = 3.2 on top:
-// the upper part 0.84 · 4.42 = 3.7128 m², the lower 0.28 · 5.36 = 1.5008 m²; the footing (5.2136 - 0.508) · 3.81 - 4.68 · 0.3 · 0.68 =
+// the upper piece 0.84 · 4.42 = 3.7128 m², the lower 0.28 · 5.36 = 1.5008 m²; the footing (5.2136 - 0.508) · 3.81 - 4.68 · 0.3 · 0.68 =
 // 16.974 m³ a head (it was 5.08 · 3.81 · 1.28 less the head link's block); its pit below Hb, 1.02 m deep,
 // 1.02 (19.3548 + 1.02 · 8.89 + 4/3 · 1.0404) = 30.406 m³, and the backfill 30.406 - (5.2136 - 0.33452) · 3.81
 // = 11.817 m³.

@@ -171,11 +171,14 @@ class ShpFont:
             elif c == 8:
                 p, q = take(2)
                 dx, dy = signed(p), signed(q)
-            elif c == 9:
+            elif c in (9, 13):
+                # A polyline of offsets up to (0, 0); a bulged one has a bulge byte after each offset.
                 while True:
                     p, q = take(2)
                     if p == 0 and q == 0:
                         break
+                    if c == 13:
+                        take(1)
                     dx, dy = dx + signed(p), dy + signed(q)
             elif c == 10:
                 r, o = take(2)
@@ -197,13 +200,6 @@ class ShpFont:
             elif c == 12:
                 p, q, _ = take(3)
                 dx, dy = signed(p), signed(q)
-            elif c == 13:
-                while True:
-                    p, q = take(2)
-                    if p == 0 and q == 0:
-                        break
-                    take(1)
-                    dx, dy = dx + signed(p), dy + signed(q)
             elif c == 14:
                 # The next command is for vertical text only.
                 skip = True
