@@ -589,7 +589,7 @@ def pitching(folder):
         head = next(r for r in head_rows("road", h if h in offered else offered[0], min(FILL["road"][d]))
                     if r["DIAM"] == d and r["HOLES"] == n)
         width = 2 * head["WINGSPREAD"] + head["CENTREW"]
-        return pitching_zones(n, d, outer(d), spacing(d), width, q, CAPACITY[d])
+        return pitching_zones(n, d, outer(d), spacing(d), width, q, CAPACITY[d], head["STRUCTH"])
 
     own = {"SLOPE0": SLOPE0, "SLOPE1": SLOPE1, "SLOPE3": SLOPE3, "CHANNEL0": CHANNEL0, "CHANNEL1": CHANNEL1,
            "CHANNEL3": CHANNEL3, "ENDING": ENDING, "LAYERS": LAYERS}

@@ -411,9 +411,10 @@ def ceil_to(x, step):
     return math.ceil(x / step - 1e-9) * step
 
 
-def pitching_zones(n, d, outer, spacing, head_width, q, qmax):
+def pitching_zones(n, d, outer, spacing, head_width, q, qmax, head_height):
     """The zone sizes of the pitching of N lines of Diameter (outer diameter Outer, lines Spacing apart)
-    beside a head Head_width wide, for a discharge Q per line of a line carrying at most Qmax."""
+    beside a head Head_width wide and Head_height high, for a discharge Q per line of a line carrying at
+    most Qmax."""
     full = q > qmax / 2 + 1e-9
     group = (n - 1) * spacing + outer
     width = ceil_to(max(head_width + 2 * SIDE_MARGIN, group + 2.0, 4.5), 0.5)
@@ -424,8 +425,9 @@ def pitching_zones(n, d, outer, spacing, head_width, q, qmax):
     z["C"] = z["A"] / z["B"]
     z["E"] = int((width - 1.2) // SLAB)
     z["F"] = SLAB
-    # Slopes: pitched as wide as the channel, up to 0.5 m above the pipe's crown.
-    z["height"] = r3(outer + 0.5)
+    # Slopes: pitched as wide as the channel, up to 0.5 m above the head's top (the pipe's crown, were it
+    # higher), so that the slope above the head is pitched, not only the part the head stands on.
+    z["height"] = r3(max(outer, head_height) + 0.5)
     z["slope_area"] = width * z["height"] * SLOPE_RUN
     z["slope_slabs"] = int(math.ceil(z["height"] * SLOPE_RUN / 2.0 - 1e-9))
     # Outlet channel: from the channel's width at the pipe end it widens 1:4 a side up to its last metre.
@@ -798,7 +800,7 @@ def unfounded(root):
     def zones(n, d, q, h):
         head = unfounded_head(h, d)
         width = head["PORTW"] if d < 1.0 else 2 * head["WINGSPREAD"] + head["CLEARW"]
-        return pitching_zones(n, d, U_OUTER[d], 0.0, width, q, U_CAPACITY[d])
+        return pitching_zones(n, d, U_OUTER[d], 0.0, width, q, U_CAPACITY[d], head["WALLH"] + head["CAPH"])
 
     generic_pitching(c, [1], [1.0, 1.25, 1.5], lambda d: U_CAPACITY[d], zones)
     blocks.write(c)
@@ -1025,7 +1027,8 @@ def standard(root, kind, guid, name, caption):
     def zones(n, d, q, h):
         head = standard_head(h, n, d)
         width = 2 * head["WINGSPREAD"] + head["CENTREW"]
-        return pitching_zones(n, d, S_OUTER[d], s_spacing(d), width, q, S_CAPACITY[d])
+        return pitching_zones(n, d, S_OUTER[d], s_spacing(d), width, q, S_CAPACITY[d],
+                              head["LOWERH"] + head["UPPERH"])
 
     generic_pitching(c, holes, S_DIAMETERS, lambda d: S_CAPACITY[d], zones)
     blocks.write(c)
@@ -1163,7 +1166,8 @@ def long_length(root, guid, prefix, name):
 
     def zones(n, d, q):
         head = long_head(n, d, flat)
-        return pitching_zones(n, d, d + 2 * L_WALL[d], head["SPACING"], head["HEADW"], q, L_CAPACITY[d])
+        return pitching_zones(n, d, d + 2 * L_WALL[d], head["SPACING"], head["HEADW"], q, L_CAPACITY[d],
+                              head["STRUCTH"])
 
     def slope_row(n, d, q):
         # The by-discharge row the variant recomposes into the generic rows of types 0 and 1.

@@ -2,21 +2,23 @@
 // counted from the joints the plan draws, over the same field, and both as worked by hand.
 //
 // The standard pipe 1.5 m wide on foundation type 3 under 6 m of embankment, at 10 ‰ (its inlet at the
-// +x end) with the ordinary head, or at -5 ‰ with the raised head at its inlet (the -x end). The slope rows
-// pitch a field w wide (4.5 m for the ordinary head, 5.0 m for the raised one) up to 2.14 m over the
-// channel; the heads stand 2.34 m and 2.64 m high, 2.3 m set back, 0.4 m margin (Lh = 2.7 m), 3.87 m and
-// 4.17 m wide (4.47 m and 4.77 m with their 0.3 m margins). The field is no wider than the head, within a
-// plate (Round(w - Wh) = 0): beside the head there are the concrete fillings only. The pitching reaches no
-// higher than the head's top, so there is no slope above the head: the plates lie on the band along the
-// head's top, from 0.4 m inside its outer top corner C to where the embankment meets it (B), less the
-// cards' overhang o beyond Lh, in whole rows of 0.5 m, w / 0.5 plates across.
+// +x end) with the ordinary head, or at -5 ‰ with the raised head at its inlet (the -x end). The heads
+// stand H = 2.34 m and 2.64 m high, 2.3 m set back, 0.4 m margin (Lh = 2.7 m), 3.87 m and 4.17 m wide
+// (4.47 m and 4.77 m with their 0.3 m margins). The slope rows pitch a field w wide (4.5 m for the
+// ordinary head, 5.0 m for the raised one) up to 0.5 m above the head's top (2.84 m and 3.14 m over the
+// channel). The field is no wider than the head, within a plate (Round(w - Wh) = 0): beside the head
+// there are the concrete fillings only. The plates lie on the band along the head's top, from 0.4 m
+// inside its outer top corner C to where the embankment meets it (B), less the cards' overhang o beyond
+// Lh, in whole rows of 0.5 m, and on the slope above the head from B up to the pitching's top A, 0.5 m
+// higher on the 1:1.5 embankment, √(0.75² + 0.5²) = 0.901 m along the slope: one whole row; w / 0.5
+// plates across both.
 //   Cards along the slope beside the head, 1.5 m each in plan L = 1.5 / sqrt(1 + (H / Lh)²):
 //   H = 2.34: L = 1.1335, 2 cards and 0.4330 left, more than L/3: a part card of 2L/3, o = 0.3227;
 //   H = 2.64: L = 1.0726, 2 cards and 0.5548 left, more than L/3: a part card of 2L/3, o = 0.1604.
-//   Bands (|BC| from the heads' top corners and the embankment):
-//   ordinary head at +x, 10 ‰: |BC| = 1.2406, 1.2406 - 0.4 - 0.3227 = 0.518: 1 row x 9 = 9 plates;
-//   ordinary head at -x, 10 ‰: |BC| = 1.3927, 0.670: 1 row x 9 = 9 plates;
-//   raised head at -x, -5 ‰: |BC| = 1.7764, 1.7764 - 0.4 - 0.1604 = 1.216: 2 rows x 10 = 20 plates.
+//   Bands (|BC| from the heads' top corners and the embankment) and the row above the head:
+//   ordinary head at +x, 10 ‰: |BC| = 1.2406, 1.2406 - 0.4 - 0.3227 = 0.518: (1 + 1) rows x 9 = 18 plates;
+//   ordinary head at -x, 10 ‰: |BC| = 1.3927, 0.670: (1 + 1) rows x 9 = 18 plates;
+//   raised head at -x, -5 ‰: |BC| = 1.7764, 1.7764 - 0.4 - 0.1604 = 1.216: (2 + 1) rows x 10 = 30 plates.
 #include "EveryKindFixture.h"
 #include "RoundFixture.h"
 #include "StandardFixture.h"
@@ -49,9 +51,9 @@ struct TPlatesCase {
 };
 
 const TPlatesCase Cases[] = {
-    {"ordinary head, inlet at +x", 0, 10, true, 9},
-    {"ordinary head, outlet at -x", 0, 10, false, 9},
-    {"raised head, inlet at -x", 1, -5, true, 20},
+    {"ordinary head, inlet at +x", 0, 10, true, 18},
+    {"ordinary head, outlet at -x", 0, 10, false, 18},
+    {"raised head, inlet at -x", 1, -5, true, 30},
     {"ordinary head, inlet at +x, 60°", 0, 10, true, -1, 60},
     {"ordinary head, outlet at -x, 75°", 0, 10, false, -1, 75},
     {"raised head, inlet at -x, 105°", 1, -5, true, -1, 105},
