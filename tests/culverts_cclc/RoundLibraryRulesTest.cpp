@@ -380,8 +380,11 @@ protected:
 
     // The generic pitching of a construction: the zones of types 0 and 1 by head branch and their works,
     // the rock fill, the endings.
+    // Tops, where given: the height of the head of each head branch, line count and diameter, whose top
+    // the slopes are pitched 0.5 m above (above the pipe's crown, were it higher).
     static void ExpectGenericPitching(const QUuid& construction, const std::map<std::pair<int, double>, double>& group,
-                                      const std::map<double, double>& outer) {
+                                      const std::map<double, double>& outer,
+                                      const std::map<std::tuple<int, int, double>, double>* tops = nullptr) {
         const std::vector<TRow> rock = Rows(Walk(construction, {Pitching, Slope, PitchingType[3]}), 68);
         const std::vector<TRow> endings = Rows(Walk(construction, {Pitching, Slope, Sub, Cohesion[0]}), 44);
         for (int h : {0, 1}) {
@@ -398,6 +401,14 @@ protected:
                                           std::to_string(type) + ": ";
                     const TZones z = ZonesOf(q[i], type);
                     Expect(ZoneFaults(z, type, group.at({n, d}), outer.at(d), k));
+                    if (tops) {
+                        const auto top = tops->find({h, n, d});
+                        if (top != tops->end()) {
+                            const double pitched = std::max(outer.at(d), top->second) + 0.5;
+                            EXPECT_NEAR(z.HeightIn, pitched, 0.001) << k << "inlet slope not pitched to 0.5 m above the head";
+                            EXPECT_NEAR(z.HeightOut, pitched, 0.001) << k << "outlet slope not pitched to 0.5 m above the head";
+                        }
+                    }
                     if (i > 0 && q[i - 1].Int(0) == n && Near(q[i - 1].Dbl(4), d))
                         Expect(GrowthFaults(ZonesOf(q[i - 1], type), z, k));
                     ASSERT_LT(i, endings.size());
@@ -501,6 +512,7 @@ TEST_F(RoundLibraryRulesTest, StandardRowsKeepTheirRules) {
             }
         }
         // Head rows: every head type and foundation type offered.
+        std::map<std::tuple<int, int, double>, double> tops;
         for (int h : {0, 1}) {
             if (kind.Rail && h == 0)
                 continue;
@@ -519,10 +531,12 @@ TEST_F(RoundLibraryRulesTest, StandardRowsKeepTheirRules) {
                     const double widest = found->second.Sizes[1];
                     const double own = r.Dbl(12) + 2 * pipe->Dbl(12);
                     Expect(StandardHeadFaults(r, widest, own));
+                    // The head's height: its lower and upper parts.
+                    tops[{h, r.Int(0), r.Dbl(4)}] = r.Dbl(84) + r.Dbl(92);
                 }
             }
         }
-        ExpectGenericPitching(kind.Guid, group, outer);
+        ExpectGenericPitching(kind.Guid, group, outer, &tops);
     }
 }
 
@@ -581,6 +595,10 @@ TEST_F(RoundLibraryRulesTest, LongLengthRowsKeepTheirRules) {
                                 r.Dbl(248), r.Int(28),  r.Int(48),  r.Int(172), r.Int(160)};
                 Expect(ZoneFaults(z0, 0, group, o, Key(r) + " long slope: "));
                 EXPECT_GE(r.Dbl(88), head->Dbl(44) + 0.6 - 1e-9) << Key(r) << ": narrower than the head";
+                // Both slopes pitched 0.5 m above the head's top (its structure height, 100).
+                const double pitched = std::max(o, head->Dbl(100)) + 0.5;
+                EXPECT_NEAR(r.Dbl(128), pitched, 0.001) << Key(r) << ": inlet slope not pitched to 0.5 m above the head";
+                EXPECT_NEAR(r.Dbl(248), pitched, 0.001) << Key(r) << ": outlet slope not pitched to 0.5 m above the head";
                 EXPECT_GE(r.Dbl(272), r.Dbl(144) - 1e-9) << Key(r) << ": ending narrower than the outlet";
             }
         }

@@ -312,9 +312,14 @@ QJsonObject Job(TCulvertVariant& v, const TBuiltSheet& s, const std::vector<TOpe
                                  {"length", v.GetOutChannelPitchingQuantity() + 3 * v.GetEndingQuantityA()},
                                  {"width", std::max(v.GetOutChannelPitchingArea(), v.GetEndingQuantityC())},
                                  {"widens", true}});
+    // The width across the pipe each end's slope is pitched over (0: not pitched), left and right: the
+    // pitching's outlines round and over a head span it.
+    const double inletSlope = v.InSlopePitching() >= 0 ? v.GetInSlopePitchingArea() : 0;
+    const double outletSlope = v.OutSlopePitching() >= 0 ? v.GetOutSlopePitchingArea() : 0;
     job["plan"] = QJsonObject{{"layer", ElementLayer(TDraftSheet::dePlan)},
                               {"k", k},
                               {"ends", QJsonArray{leftEnd, rightEnd}},
+                              {"slopes", rising ? QJsonArray{outletSlope, inletSlope} : QJsonArray{inletSlope, outletSlope}},
                               {"heads", QJsonArray{heads.Left ? head(!rising, 0) : QJsonValue(),
                                                    heads.Right ? head(rising, 1) : QJsonValue()}},
                               {"width", v.GetHoleHeight()},

@@ -23,7 +23,8 @@ The job lists sheets, each with what the program reported and computed for it (s
                     (model metres; tray sampled densely between the pipe's ends)
   plan              optional: {"layer", "k", "ends": [left, right] (metres along the axis), "heads":
                     [{"length", "width"} or null, ...] left and right, "width" (the pipe's, when there is
-                    no head), "slab" (metres a zone may reach past its row), "zones": [{"name", "end",
+                    no head), "slopes": [left, right] (the width each end's slope is pitched over, metres;
+                    0: none), "slab" (metres a zone may reach past its row), "zones": [{"name", "end",
                     "dir", "length", "width", "widens"}]}
 Prints {"sheets": [[problem, ...], ...]} in the job's order; any failure of the reader ends with a
 traceback. A sheet with problems is drawn to its PNG with ezdxf's drawing add-on.
@@ -1488,20 +1489,38 @@ def on_or_inside(px, py, pts, slack):
                for i in range(n))
 
 
-def head_outline(walls, outlines, vertices, end, inward, y0, width):
+def pitching_field(pts, y0, slope, slack):
+    """Whether a polyline is an outline of the slope's pitching field laid over a head: one outline across
+    the axis at Y0 that reaches on both sides to within Slack of the Slope's pitched width (sheet units; the
+    field's inner outline stands 0.05 m inside its outer one). A head's own outlines across the axis, its
+    portal and walls, are no wider than the head, and a slope is pitched wider than its head by its side
+    margins, 0.3 m a side."""
+    if slope <= 0:
+        return False
+    ys = [y - y0 for _, y in pts]
+    return min(ys) <= -(slope / 2 - slack) and max(ys) >= slope / 2 - slack
+
+
+# How far inside the slope's pitched width, metres, an outline of the field pitched over a head may reach
+# across: the field's inner outline stands 0.05 m inside it.
+PITCHING_SLACK = 0.1
+
+
+def head_outline(walls, outlines, vertices, end, inward, y0, width, slope=0, slack=0):
     """The strokes of a plan head's own outline among the outline strokes Walls drawn about the pipe's End
     (Outlines: a stroke's polylines; Vertices: a polyline's points): the innermost polylines inside the end
     that span the head's Width across the axis at Y0. The pitching drawn round a head stands further out (the
     slopes' strips and slabs beside its wings, as wide as their pitching row gives whatever the head's type)
     or beyond the end (the channel's field and slabs, reaching further past the end than inside it; a
-    flared wall's squared end pokes a little past it). Nothing when no outline inside the end spans the
-    width: no head is drawn there."""
+    flared wall's squared end pokes a little past it); the slope's field pitched over the head's top spans
+    the Slope's width across (pitching_field) and is no outline of the head. Nothing when no outline inside
+    the end spans the width: no head is drawn there."""
     reach, inside = {}, {}
     for s in walls:
         for i in outlines[s]:
             if i not in inside:
                 along = [(x - end) * inward for x, _ in vertices[i]]
-                inside[i] = max(along) + min(along) > 0
+                inside[i] = max(along) + min(along) > 0 and not pitching_field(vertices[i], y0, slope, slack)
             if inside[i]:
                 reach[i] = max(reach.get(i, 0), abs(s[1] - y0), abs(s[3] - y0))
     spanning = [r for r in reach.values() if r >= width / 2 - 0.5]
@@ -1591,7 +1610,9 @@ def check_plan(sheet, job, problems):
                 outlines.setdefault(s, set()).add(i)
     outstands = []
     heads_drawn = set()
-    for end, inward, head in ((ends[0], 1, plan["heads"][0]), (ends[1], -1, plan["heads"][1])):
+    slopes = [k * w for w in plan.get("slopes", [0, 0])]
+    for end, inward, head, slope in ((ends[0], 1, plan["heads"][0], slopes[0]),
+                                     (ends[1], -1, plan["heads"][1], slopes[1])):
         if not head or not plan.get("headOutlines", True):
             continue
         length, width = k * head["length"], k * head["width"]
@@ -1599,7 +1620,8 @@ def check_plan(sheet, job, problems):
                   if all(abs(y - y0) <= 0.65 * width for y in (s[1], s[3]))
                   and all(-0.15 * length - 0.5 <= (x - end) * inward <= 1.15 * length for x in (s[0], s[2]))
                   and math.hypot(s[2] - s[0], s[3] - s[1]) > 0.05]
-        own = head_outline([s for s in inside if s in outlines], outlines, vertices, end, inward, y0, width)
+        own = head_outline([s for s in inside if s in outlines], outlines, vertices, end, inward, y0, width, slope,
+                           PITCHING_SLACK * k)
         heads_drawn.update(i for st in own for i in outlines[st])
         # Across, the head's own outline; along, that outline with the links drawn line by line: no outline
         # of the pitching round the head nor of the channel's field stands in for a head that is not drawn.

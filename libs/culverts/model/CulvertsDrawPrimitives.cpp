@@ -485,6 +485,9 @@ void TCulvertVariant::DrawElementRow(TDwgMaker& maker, int32_t count, double x0,
             maker.Line(x, yc - ky * w / 2, x, yc + ky * w / 2);
     };
     // A long side whose half-width runs from W1/2 at Xs to W2/2 at Xe, on the side Sgn of the centre line.
+    // A hidden piece is dashed from the row's own end outwards of [XMin, XMax] (its start before XMin, its
+    // end after XMax), so that it meets the next row or the head there with a dash and the solid piece
+    // with its last gap, whatever its length.
     auto side = [&](double yc, double sgn, double w1, double w2) {
         double ax = xs, bx = xe, aw = w1, bw = w2;
         if (ax > bx) {
@@ -505,17 +508,17 @@ void TCulvertVariant::DrawElementRow(TDwgMaker& maker, int32_t count, double x0,
             } else {
                 dashed(ax, ay, xMin, y(xMin));
                 maker.Line(xMin, y(xMin), xMax, y(xMax));
-                dashed(xMax, y(xMax), bx, by);
+                dashed(bx, by, xMax, y(xMax));
             }
         } else if (ax < xMax) {
             if (bx < xMax) {
                 maker.Line(ax, ay, bx, by);
             } else {
                 maker.Line(ax, ay, xMax, y(xMax));
-                dashed(xMax, y(xMax), bx, by);
+                dashed(bx, by, xMax, y(xMax));
             }
         } else {
-            dashed(ax, ay, bx, by);
+            dashed(bx, by, ax, ay);
         }
     };
     double yc = y0 + ky * (wmax - totalWidth) / 2;

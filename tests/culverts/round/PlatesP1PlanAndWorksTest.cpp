@@ -19,6 +19,10 @@
 //   ordinary head at +x, 10 ‰: |BC| = 1.2406, 1.2406 - 0.4 - 0.3227 = 0.518: (1 + 1) rows x 9 = 18 plates;
 //   ordinary head at -x, 10 ‰: |BC| = 1.3927, 0.670: (1 + 1) rows x 9 = 18 plates;
 //   raised head at -x, -5 ‰: |BC| = 1.7764, 1.7764 - 0.4 - 0.1604 = 1.216: (2 + 1) rows x 10 = 30 plates.
+// At a skew crossing the slope above the head runs along the road: still 0.5 m higher than the head, one
+// row along the slope, and w / 0.5 plates across the culvert (9 and 10), each 0.5 / sin α along the road;
+// its joints run up the slope and along the road, skewed to the pipe. The band on the head's top keeps
+// the whole plates short of the skew line, whose count the test reads from the joints drawn.
 #include "EveryKindFixture.h"
 #include "RoundFixture.h"
 #include "StandardFixture.h"
@@ -48,16 +52,17 @@ struct TPlatesCase {
     bool Inlet;          // the inlet slope, else the outlet slope
     int32_t Plates;      // worked by hand above; -1: a skew crossing, whose plates are those the plan draws
     double Angle = 90;   // the crossing angle, degrees
+    int32_t Above = 0;   // at a skew crossing, the plates of the slope above the head, worked by hand
 };
 
 const TPlatesCase Cases[] = {
     {"ordinary head, inlet at +x", 0, 10, true, 18},
     {"ordinary head, outlet at -x", 0, 10, false, 18},
     {"raised head, inlet at -x", 1, -5, true, 30},
-    {"ordinary head, inlet at +x, 60°", 0, 10, true, -1, 60},
-    {"ordinary head, outlet at -x, 75°", 0, 10, false, -1, 75},
-    {"raised head, inlet at -x, 105°", 1, -5, true, -1, 105},
-    {"raised head, inlet at -x, 120°", 1, -5, true, -1, 120},
+    {"ordinary head, inlet at +x, 60°", 0, 10, true, -1, 60, 9},
+    {"ordinary head, outlet at -x, 75°", 0, 10, false, -1, 75, 9},
+    {"raised head, inlet at -x, 105°", 1, -5, true, -1, 105, 10},
+    {"raised head, inlet at -x, 120°", 1, -5, true, -1, 120, 10},
 };
 
 class PlatesP1PlanAndWorksTest : public ::testing::Test {
@@ -97,10 +102,28 @@ TEST_F(PlatesP1PlanAndWorksTest, TheWorksListThePlatesThePlanLays) {
         ASSERT_NE(v, nullptr);
         // The inlet lies at +x on a rising pipe.
         const bool side = c.Inlet == (c.Gradient > 0);
-        const int32_t drawn = familytest::PlatesP1Drawn(*v, side);
+        int skewed = 0;
+        const int32_t drawn = familytest::PlatesP1Drawn(*v, side, 3.0, &skewed);
         if (c.Plates >= 0)
             EXPECT_EQ(drawn, c.Plates);
+        EXPECT_EQ(skewed, c.Above);
         EXPECT_EQ(PlatesListed(*v, c.Inlet), drawn);
+    }
+}
+
+// The pipe without foundation (1.0 m, the raised inlet head) at -5 ‰ under 6 m with П-1 on both slopes, at
+// a square crossing: each slope lists the plates its plan draws, the cards beside the head included.
+TEST_F(PlatesP1PlanAndWorksTest, ThePipeWithoutFoundationListsThePlatesItsPlanLays) {
+    const TRoundKindCase kind{"no foundation", roundguids::UnfoundationRoundCulvertConstruction, 0, 1.0, 1, 0, -5, 2, 1, 1};
+    Project.Library = LoadEveryRoundKindLibrary();
+    TCulvertVariant* v = MakeRoundKind(*Project.Library, Culverts, kind, 6, false);
+    ASSERT_NE(v, nullptr);
+    for (const bool inlet : {true, false}) {
+        SCOPED_TRACE(inlet ? "inlet" : "outlet");
+        // The inlet lies at -x on a falling pipe.
+        const int32_t drawn = familytest::PlatesP1Drawn(*v, !inlet, 1.0);
+        EXPECT_GT(drawn, 0);
+        EXPECT_EQ(PlatesListed(*v, inlet), drawn);
     }
 }
 
