@@ -3,6 +3,7 @@
 // and of the plan with their corrugated walls, joints and sheet seams, the bevelled ends cut along the
 // slope, the angle rings of the vertical ends, and the bedding in the cross-section.
 #include "culverts/corrugated/CulvertsGofferedLinkSteps.h"
+#include "culverts/model/CulvertsTextClearance.h"
 #include "culverts/model/CulvertsTextMover.h"
 #include "culverts/model/CulvertsFreeIntervals.h"
 #include "culverts/corrugated/CulvertsGofferedRoundCulvertVariant.h"
@@ -301,6 +302,7 @@ TLinkData TGofferedRoundCulvertVariant::LinkData() {
 
 void TLinkedGofferedRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, double left,
                                                          double top, double scaleH, double scaleV) {
+    const TViewTextClearance clearance(maker, rect);
     TCulvert* culvert = GetCulvertObject();
     if (!culvert || culvert->FgSection().RowCount() == 0)
         return;
@@ -456,8 +458,9 @@ void gofferedlinks::DrawLinksLongSection(TCustomGofferedRoundCulvertVariant& cv,
 
 void TLinkedGofferedRoundCulvertVariant::DrawPlan(TDwgMaker& maker, bool withTitle, double left, double top,
                                                   double scaleH, double scaleV, TCadFrame& rect) {
-    // The frame grows to hold the pitching, berms and pipes drawn beyond it once this plan is done.
-    const gofferedsheet::THeldFrame held(maker, rect);
+    // Once this plan is done its texts are set clear and the frame grows to hold the pitching, berms and
+    // pipes drawn beyond it.
+    const TViewTextClearance clearance(maker, rect);
     const TLinkData k = LinkData();
     TCustomGofferedRoundCulvertVariant::DrawPlan(maker, withTitle, left, top, scaleH, scaleV, rect);
     gofferedlinks::DrawLinksPlan(*this, maker, rect, top, scaleH, scaleV, k,
@@ -605,6 +608,7 @@ void gofferedlinks::DrawLinksPlan(TCustomGofferedRoundCulvertVariant& cv, TDwgMa
 
 void TGofferedRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, double left,
                                                     double top, double scale) {
+    const TViewTextClearance clearance(maker, rect);
     const TLibraryRow head = HeadRow();
     const double R = FHoleHeight / 2;
     if (!(R > 0) || !std::isfinite(R))
@@ -655,6 +659,12 @@ void gofferedbedding::DrawBedding(TCustomGofferedRoundCulvertVariant& v, TDwgMak
     auto text = [&](const QString& t, double x, double y, double angle) {
         if (!t.isEmpty() && finite(x, y))
             Centred(maker, t, x, y, angle);
+    };
+    // A dimension's number 1 mm over its line from A to B, past the end Beyond where the line is too short
+    // for it.
+    auto number = [&](const QString& t, const TCadPos& a, const TCadPos& b, double beyond) {
+        if (!t.isEmpty() && finite(a.X, a.Y) && finite(b.X, b.Y))
+            DrawDimensionNumber(maker, t, a, b, 1, beyond);
     };
     auto on = [&](double ck, double g) {
         return TCadPos{xc + sc * (R * std::cos(g) + ck), Y(R + R * std::sin(g))};
@@ -708,7 +718,7 @@ void gofferedbedding::DrawBedding(TCustomGofferedRoundCulvertVariant& v, TDwgMak
     line(X(p), Y(A), X(wt / 2) - 10, Y(A));
     line(X(p), Y(2 * R), X(p + R) - 10, Y(2 * R));
     dim(X(p + R) - 9, Y(A), X(p + R) - 9, Y(2 * R));
-    text(Whole((A - 2 * R) * 1000), X(p + R) - 10, Y((2 * R + A) / 2), 90);
+    number(Whole((A - 2 * R) * 1000), {X(p + R) - 9, Y(2 * R)}, {X(p + R) - 9, Y(A)}, 1);
     line(X(p + R), Y(R), X(p + R), Y(A) + 10);
     line(X(p + R + 4), Y(a1), X(p + R + 4), Y(A) + 10);
     dim(X(p + R), Y(A) + 9, X(p + R + 4), Y(A) + 9);
@@ -764,13 +774,13 @@ void gofferedbedding::DrawBedding(TCustomGofferedRoundCulvertVariant& v, TDwgMak
     text(Whole(wc * 500), X(wc / 4), yc - 8, 0);
     line(X(wc / 2 + tc), Y(0), X(wc / 2 + tc), yc - 10);
     dim(X(wc / 2 + tc), yc - 9, X(wc / 2), yc - 9);
-    text(Whole(tc * 1000), X(wc / 2 + tc / 2), yc - 8, 0);
+    number(Whole(tc * 1000), {X(wc / 2 + tc), yc - 9}, {X(wc / 2), yc - 9}, -1);
     text(QStringLiteral("1:1"), X(wc / 2 + tc / 2) + 1, yb - sc * tc / 2 + 1, -45);
     const double contact =
         b.Side == TBedSide::Sided ? X(wb / 2 - hb) : xc + sc * (R * std::cos(3 * Pi / 2 - gamma) - p);
     line(contact, Y(hb), X(wb / 2) - 5, Y(hb));
     dim(X(wb / 2) - 4, Y(hb), X(wb / 2) - 4, Y(0));
-    text(Whole(hb * 1000), X(wb / 2) - 5, Y(hb / 2), 90);
+    number(Whole(hb * 1000), {X(wb / 2) - 4, Y(0)}, {X(wb / 2) - 4, Y(hb)}, 1);
     if (sloped) {
         // On a narrow bed the slope's label falls on the cushion's: it moves the least way clear of it.
         const QString fall = QStringLiteral("1:5");
