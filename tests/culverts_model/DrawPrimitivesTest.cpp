@@ -392,11 +392,14 @@ TEST_F(DrawPrimitivesTest, ElementRowSolidRangeAndWalls) {
     ASSERT_EQ(solid.size(), 2u);
     ExpectSeg(solid[0], 2, -9, 8, -6);
     ExpectSeg(solid[1], 2, 9, 8, 6);
-    // The dashes before start at the section's start and stay left of 2; those after start at 8.
+    // The dashes before start at the section's start and stay left of 2; those after start at the
+    // section's end (x 10, half-width 5) and stay right of 8: each hidden piece meets the row's end with a
+    // dash.
     bool meetsStart = false, meetsEnd = false;
     for (const TSeg& s : d.Lines) {
         meetsStart |= std::fabs(s.X1) < Eps && std::fabs(s.Y1 - 10) < Eps && s.X2 <= 2 + Eps && s.X2 > 0;
-        meetsEnd |= std::fabs(s.X1 - 8) < Eps && std::fabs(s.Y1 - 6) < Eps && s.Length() <= 2 + Eps;
+        meetsEnd |= std::fabs(s.X1 - 10) < Eps && std::fabs(s.Y1 - 5) < Eps && s.X2 >= 8 - Eps && s.X2 < 10 &&
+                    s.Length() <= 2 + Eps;
     }
     EXPECT_TRUE(meetsStart);
     EXPECT_TRUE(meetsEnd);
