@@ -204,6 +204,64 @@ TEST_F(DrawPrimitivesTest, DashedAndDashDotPatterns) {
     }
 }
 
+// An axis of dash 4 and period 2 (dash 0..4, dot 4.95..5.05, a period of 6) up x = 11 from y = 0 to 30,
+// through the text "88" written 2.5 high from (10, 10): the stretch 0.5 clear of the text's box, y 9.5 to
+// 13, is left out, cutting the dash 6..10 to 6..9.5 and the dash 12..16 to 13..16 and dropping the dot
+// 10.95..11.05; without the text the axis is the dash-dot line.
+TEST_F(DrawPrimitivesTest, AxisIsBrokenWhereATextStandsOnIt) {
+    DrawAxisLine(M(), 11, 0, 11, 30, 4, 2);
+    EXPECT_EQ(Drawn().Lines.size(), 10u);
+    Clear();
+    M().TextEx(0, QStringLiteral("88"), 10, 10, 2.5, 0, 1, 0);
+    DrawAxisLine(M(), 11, 0, 11, 30, 4, 2);
+    const TDrawn d = Drawn();
+    const double ys[][2] = {{0, 4},   {4.95, 5.05},   {6, 9.5},   {13, 16},   {16.95, 17.05},
+                            {18, 22}, {22.95, 23.05}, {24, 28}, {28.95, 29.05}};
+    ASSERT_EQ(d.Lines.size(), std::size(ys));
+    for (size_t k = 0; k < std::size(ys); ++k)
+        ExpectSeg(d.Lines[k], 11, ys[k][0], 11, ys[k][1]);
+}
+
+// A dimension's number stands 1 mm off its line on the side asked, turned along the line: over the middle
+// of a line that holds it (20 long, "1250" at (10, 1)); past the end asked of a line too short for it, the
+// line carried on 2 mm and the number's length from that end with the number's middle 1 mm and half its
+// length past the end (so the carried line reaches twice as far as the number's middle), at the text
+// height 2.5: "540" on the
+// upright line from (0, 0) up to (0, 5), on its left, under its lower end; "300" on the level line
+// (0, 0)..(3, 0), under it, past its right end.
+TEST_F(DrawPrimitivesTest, ADimensionNumberTooWideForItsLineStandsPastItsEnd) {
+    M().TextHeight = 2.5;
+    DrawDimensionNumber(M(), QStringLiteral("1250"), {0, 0}, {20, 0}, 1, 1);
+    TDrawn d = Drawn();
+    ASSERT_EQ(d.Texts.size(), 1u);
+    EXPECT_TRUE(d.Lines.empty());
+    EXPECT_NEAR(d.Texts[0].X, 10, Eps);
+    EXPECT_NEAR(d.Texts[0].Y, 1, Eps);
+    EXPECT_NEAR(d.Texts[0].AngleDeg, 0, Eps);
+    EXPECT_EQ(d.Texts[0].Align, 1);
+
+    Clear();
+    M().TextHeight = 2.5;
+    DrawDimensionNumber(M(), QStringLiteral("540"), {0, 0}, {0, 5}, 1, -1);
+    d = Drawn();
+    ASSERT_EQ(d.Texts.size(), 1u);
+    ASSERT_EQ(d.Lines.size(), 1u);
+    EXPECT_NEAR(d.Texts[0].X, -1, Eps);
+    EXPECT_LT(d.Texts[0].Y, -1 - 2.5);
+    EXPECT_NEAR(d.Texts[0].AngleDeg, 90, Eps);
+    ExpectSeg(d.Lines[0], 0, 0, 0, 2 * d.Texts[0].Y);
+
+    Clear();
+    M().TextHeight = 2.5;
+    DrawDimensionNumber(M(), QStringLiteral("300"), {0, 0}, {3, 0}, -1, 1);
+    d = Drawn();
+    ASSERT_EQ(d.Texts.size(), 1u);
+    ASSERT_EQ(d.Lines.size(), 1u);
+    EXPECT_NEAR(d.Texts[0].Y, -1, Eps);
+    EXPECT_GT(d.Texts[0].X, 3 + 1 + 2.5);
+    ExpectSeg(d.Lines[0], 3, 0, 3 + 2 * (d.Texts[0].X - 3), 0);
+}
+
 TEST_F(DrawPrimitivesTest, JointGrid) {
     // 2.0 m by 1.5 m at 10 units per metre: 4 by 3 cells of the rectangle shrunk by 0.5 units.
     DrawJointGrid(M(), 10, 10, 0, 0, 20, -15, 0);

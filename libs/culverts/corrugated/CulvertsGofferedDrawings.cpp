@@ -157,7 +157,7 @@ void TCustomGofferedRoundCulvertVariant::DrawInletFacade(TDwgMaker& maker, TCadF
         const double cx = std::cos(Pi / 6) * k * d / 2, cy = std::sin(Pi / 6) * k * d / 2;
         DrawDimensionLine(maker, xc - cx, yc - cy, xc + cx, yc + cy);
         Centred(maker, Whole(d * 1000), xc, yc + d / 2, 30);
-        DrawDashDotLine(maker, xc, rect.Bottom + 5, xc, rect.Top - 20, 12, 6);
+        DrawAxisLine(maker, xc, rect.Bottom + 5, xc, rect.Top - 20, 12, 6);
         if (i > 1) {
             const double y = yc + k * (t + d / 2);
             DrawDimensionLine(maker, xc, y + 10, xc - k * s, y + 10);
@@ -605,14 +605,14 @@ void TCustomGofferedRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCad
             bottom = yb - l * cu - 5;
         else if (k == n / 2 + 1)
             bottom = yb - std::max(l * f + 10, l * cu + 26);
-        DrawDashDotLine(maker, ax, yb + l * rs + 10, ax, bottom, 12, 6);
+        DrawAxisLine(maker, ax, yb + l * rs + 10, ax, bottom, 12, 6);
         if (k < n) {
             DrawDimensionLine(maker, ax, yb + l * rs + 9, ax + l * sp, yb + l * rs + 9);
             Centred(maker, Whole(sp * 1000), ax + l * sp / 2, yb + l * rs + 11, 0);
         }
     }
     if (n == 2)
-        DrawDashDotLine(maker, xm, yb + l * rs + 5, xm, yb - l * f - 5, 12, 6);
+        DrawAxisLine(maker, xm, yb + l * rs + 5, xm, yb - l * f - 5, 12, 6);
 
     // The right half's pipes and the points of an arc of a pipe's outer circle, a fixed length apart.
     std::vector<double> right;

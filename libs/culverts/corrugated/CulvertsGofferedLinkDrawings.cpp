@@ -660,6 +660,12 @@ void gofferedbedding::DrawBedding(TCustomGofferedRoundCulvertVariant& v, TDwgMak
         if (!t.isEmpty() && finite(x, y))
             Centred(maker, t, x, y, angle);
     };
+    // A dimension's number 1 mm over its line from A to B, past the end Beyond where the line is too short
+    // for it.
+    auto number = [&](const QString& t, const TCadPos& a, const TCadPos& b, double beyond) {
+        if (!t.isEmpty() && finite(a.X, a.Y) && finite(b.X, b.Y))
+            DrawDimensionNumber(maker, t, a, b, 1, beyond);
+    };
     auto on = [&](double ck, double g) {
         return TCadPos{xc + sc * (R * std::cos(g) + ck), Y(R + R * std::sin(g))};
     };
@@ -712,7 +718,7 @@ void gofferedbedding::DrawBedding(TCustomGofferedRoundCulvertVariant& v, TDwgMak
     line(X(p), Y(A), X(wt / 2) - 10, Y(A));
     line(X(p), Y(2 * R), X(p + R) - 10, Y(2 * R));
     dim(X(p + R) - 9, Y(A), X(p + R) - 9, Y(2 * R));
-    text(Whole((A - 2 * R) * 1000), X(p + R) - 10, Y((2 * R + A) / 2), 90);
+    number(Whole((A - 2 * R) * 1000), {X(p + R) - 9, Y(2 * R)}, {X(p + R) - 9, Y(A)}, 1);
     line(X(p + R), Y(R), X(p + R), Y(A) + 10);
     line(X(p + R + 4), Y(a1), X(p + R + 4), Y(A) + 10);
     dim(X(p + R), Y(A) + 9, X(p + R + 4), Y(A) + 9);
@@ -768,13 +774,13 @@ void gofferedbedding::DrawBedding(TCustomGofferedRoundCulvertVariant& v, TDwgMak
     text(Whole(wc * 500), X(wc / 4), yc - 8, 0);
     line(X(wc / 2 + tc), Y(0), X(wc / 2 + tc), yc - 10);
     dim(X(wc / 2 + tc), yc - 9, X(wc / 2), yc - 9);
-    text(Whole(tc * 1000), X(wc / 2 + tc / 2), yc - 8, 0);
+    number(Whole(tc * 1000), {X(wc / 2 + tc), yc - 9}, {X(wc / 2), yc - 9}, -1);
     text(QStringLiteral("1:1"), X(wc / 2 + tc / 2) + 1, yb - sc * tc / 2 + 1, -45);
     const double contact =
         b.Side == TBedSide::Sided ? X(wb / 2 - hb) : xc + sc * (R * std::cos(3 * Pi / 2 - gamma) - p);
     line(contact, Y(hb), X(wb / 2) - 5, Y(hb));
     dim(X(wb / 2) - 4, Y(hb), X(wb / 2) - 4, Y(0));
-    text(Whole(hb * 1000), X(wb / 2) - 5, Y(hb / 2), 90);
+    number(Whole(hb * 1000), {X(wb / 2) - 4, Y(0)}, {X(wb / 2) - 4, Y(hb)}, 1);
     if (sloped) {
         // On a narrow bed the slope's label falls on the cushion's: it moves the least way clear of it.
         const QString fall = QStringLiteral("1:5");

@@ -86,18 +86,38 @@ void DrawDashedLine(TDwgMaker& maker, double x1, double y1, double x2, double y2
     }
 }
 
-void DrawDashDotLine(TDwgMaker& maker, double x1, double y1, double x2, double y2, double dash,
-                     double period) {
+namespace {
+
+// The dash-dot pattern of DrawDashDotLine along the segment, each dash and dot drawn where it lies outside
+// the stretches Cut (distances from the start, sorted and apart).
+void DashDot(TDwgMaker& maker, double x1, double y1, double x2, double y2, double dash, double period,
+             const std::vector<std::pair<double, double>>& cut) {
     if (!Finite({x1, y1, x2, y2, dash, period}))
         return;
     const double l = std::hypot(x2 - x1, y2 - y1);
     const double gap = period * 19 / 40, dot = period / 20;
+    const double ux = l > 0 ? (x2 - x1) / l : 0, uy = l > 0 ? (y2 - y1) / l : 0;
+    // The pieces from A to B outside the cut stretches; the stretches are few (the texts on one line).
+    auto piece = [&](double a, double b) {
+        for (const auto& [c0, c1] : cut) {
+            if (c1 <= a || !(b > a))
+                continue;
+            if (c0 >= b)
+                break;
+            if (c0 > a)
+                maker.Line(x1 + ux * a, y1 + uy * a, x1 + ux * c0, y1 + uy * c0);
+            a = c1;
+        }
+        if (b > a)
+            maker.Line(x1 + ux * a, y1 + uy * a, x1 + ux * b, y1 + uy * b);
+    };
     if (dash + gap <= 0 || dash + gap + dot + gap <= 0 || !(l / (dash + gap + dot + gap) <= MaxLinePieces)) {
-        maker.Line(x1, y1, x2, y2);
+        if (cut.empty())
+            maker.Line(x1, y1, x2, y2);
+        else
+            piece(0, l);
         return;
     }
-    const double ux = l > 0 ? (x2 - x1) / l : 0, uy = l > 0 ? (y2 - y1) / l : 0;
-    auto piece = [&](double a, double b) { maker.Line(x1 + ux * a, y1 + uy * a, x1 + ux * b, y1 + uy * b); };
     for (int64_t k = 0;; ++k) {
         const double s = double(k) * (dash + gap + dot + gap);
         if (!(s < l))
@@ -107,6 +127,77 @@ void DrawDashDotLine(TDwgMaker& maker, double x1, double y1, double x2, double y
         if (d < l)
             piece(d, std::min(l, d + dot));
     }
+}
+
+} // namespace
+
+void DrawDashDotLine(TDwgMaker& maker, double x1, double y1, double x2, double y2, double dash,
+                     double period) {
+    DashDot(maker, x1, y1, x2, y2, dash, period, {});
+}
+
+void DrawDimensionNumber(TDwgMaker& maker, const QString& text, const TCadPos& a, const TCadPos& b, double side,
+                         double beyond) {
+    const double l = std::hypot(b.X - a.X, b.Y - a.Y);
+    if (!Finite({a.X, a.Y, b.X, b.Y, side}) || !(l > 0))
+        return;
+    const double ux = (b.X - a.X) / l, uy = (b.Y - a.Y) / l;
+    const double nx = -uy * side, ny = ux * side;
+    const double h = maker.TextHeight;
+    const double w = culvertsheet::MeasuredTextWidth(maker.Drawing, text, h);
+    double along = l / 2;
+    if (w + 2 > l) {
+        if (beyond > 0) {
+            along = l + 1 + w / 2;
+            maker.Line(b.X, b.Y, a.X + ux * (l + 2 + w), a.Y + uy * (l + 2 + w));
+        } else {
+            along = -1 - w / 2;
+            maker.Line(a.X, a.Y, a.X - ux * (2 + w), a.Y - uy * (2 + w));
+        }
+    }
+    maker.TextEx(1, text, a.X + ux * along + nx, a.Y + uy * along + ny, h, std::atan2(uy, ux) * 180 / Pi, 1, 0);
+}
+
+void DrawAxisLine(TDwgMaker& maker, double x1, double y1, double x2, double y2, double dash, double period,
+                  double gap) {
+    if (!Finite({x1, y1, x2, y2, gap}))
+        return;
+    const double l = std::hypot(x2 - x1, y2 - y1);
+    std::vector<std::pair<double, double>> cut;
+    if (l > 0) {
+        const double dx = x2 - x1, dy = y2 - y1;
+        const culvertsheet::TBlockTexts& texts = culvertsheet::TextsOf(maker);
+        const TCadFrame reach{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+        texts.Index.ForEachNear(reach, gap, [&](size_t i) {
+            // The part of the segment (0..1) within Gap of the text's box (clipped side by side).
+            const TCadFrame& b = texts.Index.Box(i);
+            double t0 = 0, t1 = 1;
+            auto clip = [&](double p, double q) {
+                if (p == 0)
+                    return q >= 0;
+                const double r = q / p;
+                if (p < 0)
+                    t0 = std::max(t0, r);
+                else
+                    t1 = std::min(t1, r);
+                return t0 < t1;
+            };
+            if (clip(-dx, x1 - (b.Left - gap)) && clip(dx, b.Right + gap - x1) && clip(-dy, y1 - (b.Bottom - gap)) &&
+                clip(dy, b.Top + gap - y1))
+                cut.emplace_back(t0 * l, t1 * l);
+        });
+        std::sort(cut.begin(), cut.end());
+        // Overlapping stretches merged.
+        size_t n = 0;
+        for (const auto& c : cut) {
+            if (n > 0 && c.first <= cut[n - 1].second)
+                cut[n - 1].second = std::max(cut[n - 1].second, c.second);
+            else
+                cut[n++] = c;
+        }
+        cut.resize(n);
+    }
+    DashDot(maker, x1, y1, x2, y2, dash, period, cut);
 }
 
 void DrawJointGrid(TDwgMaker& maker, double scaleX, double scaleY, double x1, double y1, double x2, double y2,

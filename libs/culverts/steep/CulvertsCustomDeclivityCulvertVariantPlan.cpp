@@ -144,9 +144,6 @@ void TCustomDeclivityCulvertVariant::DrawPlan(TDwgMaker& maker, bool withTitle, 
                                std::max(GetInletHeadWidth(), GetOutletHeadWidth()) + 3});
     const double dxRoad = w * cot * sx / 2, dyRoad = w * sy / 2;
 
-    DrawDashDotLine(maker, x0 - ext.XLeft * sx - 15, y0, x0 + ext.XRight * sx + 15, y0, 12, 6);
-    DrawDashDotLine(maker, x0 + dxRoad, y0 - dyRoad, x0 - dxRoad, y0 + dyRoad, 12, 6);
-
     // The overall length under the road band, from the half head widths at the pipe ends.
     if (withTitle) {
         const double yl = (rising ? GetOutletHeadWidth() : GetInletHeadWidth()) / 2 + 1.5;
@@ -192,6 +189,9 @@ void TCustomDeclivityCulvertVariant::DrawPlan(TDwgMaker& maker, bool withTitle, 
     DrawPlanPitching(maker, withTitle, x0, y0, sx, sy);
     DrawChuteInPlan(maker, withTitle, x0, y0, sx, sy);
     DrawDampenerInPlan(maker, withTitle, x0, y0, sx, sy);
+    // The culvert's axis and the road's, broken where the numbers written on them stand.
+    DrawAxisLine(maker, x0 - ext.XLeft * sx - 15, y0, x0 + ext.XRight * sx + 15, y0, 12, 6);
+    DrawAxisLine(maker, x0 + dxRoad, y0 - dyRoad, x0 - dxRoad, y0 + dyRoad, 12, 6);
 
     if (withTitle) {
         const QString title = QStringLiteral("План 1:") + IntToStr(Round(1000 / sx)) + QStringLiteral("; 1:") +

@@ -314,8 +314,10 @@ void TDeclivityRoundCulvertVariant::DrawInletFacade(TDwgMaker& maker, TCadFrame&
     DrawDimensionLine(maker, X(xc - c30 * D / 2), Y(D / 2 - s30 * D / 2), X(xc + c30 * D / 2),
                       Y(D / 2 + s30 * D / 2));
     const QString diameter = IntToStr(Round(D * 1000));
-    // Each diameter's number stands 1 mm over its line.
-    const double dx = X(xc + c30 * D / 4) - s30, dy = Y(D / 2 + s30 * D / 4) + c30;
+    // Each diameter's number stands 1 mm over its line: the plain head's over the pipe's centre, where the
+    // axis is broken for it, the raised head's a quarter of the diameter from it, clear of the mouth's line.
+    const double at = raised ? D / 4 : 0;
+    const double dx = X(xc + c30 * at) - s30, dy = Y(D / 2 + s30 * at) + c30;
     maker.TextEx(1, diameter, dx, dy, H, 30, 1, 0);
     if (raised) {
         // The 1.8 m mouth with its diameter at -30 degrees, its text moved the least distance that clears
@@ -329,7 +331,7 @@ void TDeclivityRoundCulvertVariant::DrawInletFacade(TDwgMaker& maker, TCadFrame&
                                culvertsheet::TextBox(1, mx, my, culvertsheet::MeasuredTextWidth(maker.Drawing, mouth, H), H, -30), 1);
         maker.TextEx(1, mouth, mx + move.X, my + move.Y, H, -30, 1, 0);
     }
-    DrawDashDotLine(maker, X(xc), rect.Bottom + 5, X(xc), rect.Top - 20, 12, 6);
+    DrawAxisLine(maker, X(xc), rect.Bottom + 5, X(xc), rect.Top - 20, 12, 6);
 }
 
 // ----------------------------------------------------------------------------------------- cross-section
@@ -460,7 +462,7 @@ void TDeclivityRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame
     }
 
     // The axis from above the ring down past the foundations.
-    DrawDashDotLine(maker, X(0), Y(raised ? 1.8 + t : D + t) + 10, X(0), Y(-Fa) - 10, 12, 6);
+    DrawAxisLine(maker, X(0), Y(raised ? 1.8 + t : D + t) + 10, X(0), Y(-Fa) - 10, 12, 6);
 
     // The pipe's foundation under the left half.
     if (monolithic) {
@@ -525,7 +527,8 @@ void TDeclivityRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame
     auto depthAt = [&](double x, double side, double d) {
         const double xd = X(x) + side * 5;
         DrawDimensionLine(maker, xd, Y(0), xd, Y(-d));
-        maker.TextEx(1, Millimetres(d), xd - 1, (Y(0) + Y(-d)) / 2, H, 90, 1, 0);
+        // A depth too short for its number has it under the line's lower end.
+        DrawDimensionNumber(maker, Millimetres(d), {xd, Y(-d)}, {xd, Y(0)}, 1, -1);
     };
     depthAt(-B / 2, -1, FD);
     depthAt((c104 + 0.1) / 2, 1, Fh);
