@@ -462,9 +462,10 @@ void TRoundCulvertVariant1484::DrawInletFacade(TDwgMaker& maker, TCadFrame& rect
         if (raised)
             DrawDimensionLine(maker, d0.X, d0.Y, d1.X, d1.Y);
         const int32_t lines = maker.Block->Entities().Count();
-        round1484text::LineNumber(texts, maker, from, eLine, dLine, IntToStr(Round(E * 1000)), e0, e1, 0.75);
+        // The pipe's number first: inside the pipe's ring it has the least room.
         if (raised)
             round1484text::LineNumber(texts, maker, from, dLine, lines, IntToStr(Round(D * 1000)), d0, d1, 0.75);
+        round1484text::LineNumber(texts, maker, from, eLine, dLine, IntToStr(Round(E * 1000)), e0, e1, 0.75);
     }
 
     // The frame takes in the wings' marks beside the wings, the portal's mark and the hidden footings
