@@ -2,6 +2,7 @@
 // of the variant.
 #include "culverts/corrugated/CulvertsCustomGofferedRoundCulvertVariant.h"
 #include "culverts/corrugated/CulvertsGofferedLinkSteps.h"
+#include "culverts/model/CulvertsTextClearance.h"
 #include "culverts/model/CulvertsTextMover.h"
 
 #include "culverts/model/CulvertsCulvert.h"
@@ -115,6 +116,7 @@ void Centred(TDwgMaker& maker, const QString& text, double x, double y, double a
 
 void TCustomGofferedRoundCulvertVariant::DrawInletFacade(TDwgMaker& maker, TCadFrame& rect, double left, double top,
                                                          double scale) {
+    const TViewTextClearance clearance(maker, rect);
     TCulvertVariant::DrawInletFacade(maker, rect, left, top, scale);
     const double k = scale * 1000;
     int32_t n = 0;

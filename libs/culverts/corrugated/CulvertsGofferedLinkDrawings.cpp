@@ -3,6 +3,7 @@
 // and of the plan with their corrugated walls, joints and sheet seams, the bevelled ends cut along the
 // slope, the angle rings of the vertical ends, and the bedding in the cross-section.
 #include "culverts/corrugated/CulvertsGofferedLinkSteps.h"
+#include "culverts/model/CulvertsTextClearance.h"
 #include "culverts/model/CulvertsTextMover.h"
 #include "culverts/model/CulvertsFreeIntervals.h"
 #include "culverts/corrugated/CulvertsGofferedRoundCulvertVariant.h"
@@ -301,6 +302,7 @@ TLinkData TGofferedRoundCulvertVariant::LinkData() {
 
 void TLinkedGofferedRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, double left,
                                                          double top, double scaleH, double scaleV) {
+    const TViewTextClearance clearance(maker, rect);
     TCulvert* culvert = GetCulvertObject();
     if (!culvert || culvert->FgSection().RowCount() == 0)
         return;
@@ -456,8 +458,9 @@ void gofferedlinks::DrawLinksLongSection(TCustomGofferedRoundCulvertVariant& cv,
 
 void TLinkedGofferedRoundCulvertVariant::DrawPlan(TDwgMaker& maker, bool withTitle, double left, double top,
                                                   double scaleH, double scaleV, TCadFrame& rect) {
-    // The frame grows to hold the pitching, berms and pipes drawn beyond it once this plan is done.
-    const gofferedsheet::THeldFrame held(maker, rect);
+    // Once this plan is done its texts are set clear and the frame grows to hold the pitching, berms and
+    // pipes drawn beyond it.
+    const TViewTextClearance clearance(maker, rect);
     const TLinkData k = LinkData();
     TCustomGofferedRoundCulvertVariant::DrawPlan(maker, withTitle, left, top, scaleH, scaleV, rect);
     gofferedlinks::DrawLinksPlan(*this, maker, rect, top, scaleH, scaleV, k,
@@ -605,6 +608,7 @@ void gofferedlinks::DrawLinksPlan(TCustomGofferedRoundCulvertVariant& cv, TDwgMa
 
 void TGofferedRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, double left,
                                                     double top, double scale) {
+    const TViewTextClearance clearance(maker, rect);
     const TLibraryRow head = HeadRow();
     const double R = FHoleHeight / 2;
     if (!(R > 0) || !std::isfinite(R))

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "culverts/model/CulvertsHeldFrame.h"
 #include "culverts/model/CulvertsTextClearance.h"
 #include "orvicad/core/CadTypes.h"
 
@@ -77,10 +76,6 @@ void DrawLinksPlan(TCustomGofferedRoundCulvertVariant& v, TDwgMaker& maker, cons
 } // namespace gofferedlinks
 
 namespace gofferedsheet {
-
-// A plan's pitching, berms and skewed heads reach beyond the frame the base view reports: the shared
-// held frame widens it to hold them.
-using THeldFrame = culvertsheet::THeldFrame;
 
 // The box a text covers (the culvert sheets' own).
 using culvertsheet::TextBox;

@@ -5,6 +5,7 @@
 #include "culverts/corrugated/CulvertsGofferedLinkSteps.h"
 #include "culverts/corrugated/CulvertsGofferedRoundCulvert186.h"
 
+#include "culverts/model/CulvertsTextClearance.h"
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsDrawPrimitives.h"
 #include "culverts/model/CulvertsLib.h"
@@ -89,6 +90,7 @@ gofferedlinks::TLinkData TGofferedRoundCulvertVariant186::LinkData() {
 
 void TGofferedRoundCulvertVariant186::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, double left,
                                                        double top, double scale) {
+    const TViewTextClearance clearance(maker, rect);
     // Everything the bedding needs is read and checked before anything is drawn.
     const TLibraryRow head = HeadRow();
     const double R = FHoleHeight / 2;

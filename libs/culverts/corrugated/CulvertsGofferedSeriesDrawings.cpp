@@ -5,6 +5,7 @@
 
 #include "culverts/corrugated/CulvertsGofferedRoundCulvert114.h"
 #include "culverts/corrugated/CulvertsGofferedRoundCulvert187.h"
+#include "culverts/model/CulvertsTextClearance.h"
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsDrawPrimitives.h"
 #include "culverts/model/CulvertsLib.h"
@@ -169,6 +170,7 @@ void TGofferedSeriesRoundCulvertVariant::DrawLinkSection(TDwgMaker& maker, const
 
 void TGofferedSeriesRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, double left, double top,
                                                          double scaleH, double scaleV) {
+    const TViewTextClearance clearance(maker, rect);
     TCulvert* culvert = GetCulvertObject();
     // Without a design section there is no section to draw, the base's included.
     if (!culvert || culvert->FgSection().RowCount() == 0) {
@@ -348,8 +350,9 @@ void DrawLinkPlan114(TCustomGofferedRoundCulvertVariant& variant, TDwgMaker& mak
 
 void TGofferedSeriesRoundCulvertVariant::DrawPlan(TDwgMaker& maker, bool withTitle, double left, double top,
                                                   double scaleH, double scaleV, TCadFrame& rect) {
-    // The frame grows to hold the pitching, berms and pipes drawn beyond it once this plan is done.
-    const gofferedsheet::THeldFrame held(maker, rect);
+    // Once this plan is done its texts are set clear and the frame grows to hold the pitching, berms and
+    // pipes drawn beyond it.
+    const TViewTextClearance clearance(maker, rect);
     TCustomGofferedRoundCulvertVariant::DrawPlan(maker, withTitle, left, top, scaleH, scaleV, rect);
     const TCulvertSegments& segments = FSegments;
     if (segments.empty() || segments[0].Count < 1)
@@ -444,6 +447,7 @@ void TGofferedSeriesRoundCulvertVariant::DrawPlan(TDwgMaker& maker, bool withTit
 
 void TGofferedRoundCulvertVariant114::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, double left, double top,
                                                        double scale) {
+    const TViewTextClearance clearance(maker, rect);
     TCustomGofferedRoundCulvertVariant::DrawCrossSection(maker, rect, left, top, scale);
     const double sc = scale * 1000;
     const TLibraryRow head = HeadRow();
@@ -552,6 +556,7 @@ void TGofferedRoundCulvertVariant114::DrawCrossSection(TDwgMaker& maker, TCadFra
 
 void TGofferedRoundCulvertVariant187::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, double left, double top,
                                                        double scale) {
+    const TViewTextClearance clearance(maker, rect);
     TCustomGofferedRoundCulvertVariant::DrawCrossSection(maker, rect, left, top, scale);
     const TLibraryRow head = HeadRow();
     gofferedbedding::TBedding b;

@@ -56,12 +56,15 @@ int64_t Chords(double angle, double rho, double S) {
 
 void TRoundCulvertVariant1484::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, double left, double top,
                                                 double scale) {
+    // The view's texts are set clear of one another and of every stroke once all of it is drawn.
+    const TViewTextClearance clearance(maker, rect);
     const int32_t from = maker.Block->Entities().Count();
     TCustomRoundCulvertVariant::DrawCrossSection(maker, rect, left, top, scale);
     // The pipes' diameters and radii: a text that would overprint one written before it (the pipe's
     // under the raised head's) moves the least distance that clears it.
     round1484text::TTextPlacer texts(maker);
     texts.KeepTextsOf(maker.Block->Entities(), from);
+    const int32_t kept = maker.Block->Entities().Count();
     // The head row of the inlet; rows of foundation type 3 are 156 bytes long, their step height last.
     const int32_t type = FBasisType;
     TLibraryRow row(type == 3 ? 156 : HeadRowSize());
@@ -158,6 +161,18 @@ void TRoundCulvertVariant1484::DrawCrossSection(TDwgMaker& maker, TCadFrame& rec
     const double c30 = std::cos(30 * Deg), s30 = std::sin(30 * Deg);
     const bool raised = FInletHeadType == 1;
     double Xc = X1;
+    // A diameter or radius from P to Q; its number is written once the section is drawn, clear of all of it.
+    struct TDiameter {
+        QString Text;
+        TCadPos P, Q;
+        int32_t Own = 0, OwnEnd = 0;
+    };
+    std::vector<TDiameter> diameters;
+    auto number = [&](const QString& text, const TCadPos& p, const TCadPos& q) {
+        const int32_t own = maker.Block->Entities().Count();
+        DrawDimensionLine(maker, p.X, p.Y, q.X, q.Y);
+        diameters.push_back({text, p, q, own, maker.Block->Entities().Count()});
+    };
     for (int32_t k = 1; k <= n; ++k) {
         const bool isLeft = Xc - Xm < -0.001, isCentre = std::fabs(Xc - Xm) < 0.001, isRight = !isLeft && !isCentre;
         const double Yo = y(r), Yh = y(E / 2);
@@ -171,12 +186,10 @@ void TRoundCulvertVariant1484::DrawCrossSection(TDwgMaker& maker, TCadFrame& rec
             AddArc(ring, Xc, Yh, E / 2, S, 0, 2 * Pi, 2 * std::max<int64_t>(inner, 1));
             maker.Hatch(ring, 1, 0.4, Pi / 4);
             const double re = (E / 2) * S;
-            DrawDimensionLine(maker, Xc - c30 * re, Yh - s30 * re, Xc + c30 * re, Yh + s30 * re);
-            texts.Text(1, Millimetres(E), Xc, Yh + 1, h, 30);
+            number(Millimetres(E), {Xc - c30 * re, Yh - s30 * re}, {Xc + c30 * re, Yh + s30 * re});
             if (raised) {
                 const double rd = r * S;
-                DrawDimensionLine(maker, Xc - c30 * rd, Yo + s30 * rd, Xc + c30 * rd, Yo - s30 * rd);
-                texts.Text(1, Millimetres(D), Xc, Yo + 1, h, -30);
+                number(Millimetres(D), {Xc - c30 * rd, Yo + s30 * rd}, {Xc + c30 * rd, Yo - s30 * rd});
             }
         } else if (isLeft) {
             maker.Circle(Xc, Yo, (r + v) * S);
@@ -185,8 +198,7 @@ void TRoundCulvertVariant1484::DrawCrossSection(TDwgMaker& maker, TCadFrame& rec
             AddArc(ring, Xc, Yo, r, S, -Pi / 2, 1.5 * Pi, 2 * std::max<int64_t>(inner, 1));
             maker.Hatch(ring, 1, 0.4, Pi / 4);
             const double rd = r * S;
-            DrawDimensionLine(maker, Xc - c30 * rd, Yo - s30 * rd, Xc + c30 * rd, Yo + s30 * rd);
-            texts.Text(1, Millimetres(D), Xc, Yo + 1, h, 30);
+            number(Millimetres(D), {Xc - c30 * rd, Yo - s30 * rd}, {Xc + c30 * rd, Yo + s30 * rd});
         } else {
             maker.Arc(Xc, Yo, (r + v) * S, 90, 270);
             maker.Arc(Xc, Yh, (E / 2) * S, -90, 90);
@@ -199,15 +211,12 @@ void TRoundCulvertVariant1484::DrawCrossSection(TDwgMaker& maker, TCadFrame& rec
             maker.Hatch(ring, 1, 0.4, Pi / 4);
             if (raised) {
                 const double re = (E / 2) * S, rd = r * S;
-                DrawDimensionLine(maker, Xc, Yh, Xc + c30 * re, Yh + s30 * re);
-                texts.Text(1, Millimetres(E / 2), Xc + c30 * re / 2, Yh + s30 * re / 2 + 1, h, 30);
+                number(Millimetres(E / 2), {Xc, Yh}, {Xc + c30 * re, Yh + s30 * re});
                 const double xa = Xc - c30 * rd, ya = y(r + r * s30);
-                DrawDimensionLine(maker, xa, ya, Xc, Yo);
-                texts.Text(1, Millimetres(r), (xa + Xc) / 2, (ya + Yo) / 2 + 1, h, -30);
+                number(Millimetres(r), {xa, ya}, {Xc, Yo});
             } else {
                 const double rd = r * S;
-                DrawDimensionLine(maker, Xc - c30 * rd, Yo - s30 * rd, Xc + c30 * rd, Yo + s30 * rd);
-                texts.Text(1, Millimetres(E), Xc, Yo + 1, h, 30);
+                number(Millimetres(E), {Xc - c30 * rd, Yo - s30 * rd}, {Xc + c30 * rd, Yo + s30 * rd});
             }
         }
 
@@ -535,6 +544,9 @@ void TRoundCulvertVariant1484::DrawCrossSection(TDwgMaker& maker, TCadFrame& rec
         vdim(XF + 10, yHf, Y0);
         vtext(1, Millimetres(Hf), XF + 9, y(-Hf / 2));
     }
+    texts.KeepTextsOf(maker.Block->Entities(), kept);
+    for (const TDiameter& d : diameters)
+        round1484text::LineNumber(texts, maker, from, d.Own, d.OwnEnd, d.Text, d.P, d.Q, 0.5);
     rect.Left = reachLeft;
     rect.Right = reachRight;
 }

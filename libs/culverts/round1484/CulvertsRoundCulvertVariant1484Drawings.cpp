@@ -276,6 +276,8 @@ QString MarkAt(const TLibraryRow& row, int32_t offset) {
 void TRoundCulvertVariant1484::DrawInletFacade(TDwgMaker& maker, TCadFrame& rect, double left, double top,
                                                double scale) {
     rect = {left, top, left, top};
+    // The view's texts are set clear of one another and of every stroke once all of it is drawn.
+    const TViewTextClearance clearance(maker, rect);
     const int32_t from = maker.Block->Entities().Count();
     TCustomRoundCulvertVariant::DrawInletFacade(maker, rect, left, top, scale);
     const double S = scale * 1000, th = maker.TextHeight;
@@ -439,19 +441,30 @@ void TRoundCulvertVariant1484::DrawInletFacade(TDwgMaker& maker, TCadFrame& rect
     round1484text::TTextPlacer texts(maker);
     texts.KeepTextsOf(maker.Block->Entities(), from);
     const double c30 = std::cos(Pi / 6), s30 = std::sin(Pi / 6);
-    double Xc = Xp + ((W - (FHoleCount - 1) * s) / 2) * S;
-    for (int32_t k = 0; k < FHoleCount; ++k, Xc += s * S) {
-        const double re = E * S / 2, Yc = Y0 + re;
+    const double x1 = Xp + ((W - (FHoleCount - 1) * s) / 2) * S;
+    const double re = E * S / 2, Yc = Y0 + re, rd = D * S / 2, Yd = Y0 + rd;
+    const bool raised = FInletHeadType == 1;
+    // Every opening and axis first, so that each diameter's number keeps clear of its neighbours'.
+    for (int32_t k = 0; k < FHoleCount; ++k) {
+        const double Xc = x1 + k * s * S;
         maker.Circle(Xc, Yc, re);
-        DrawDimensionLine(maker, Xc - c30 * re, Yc - s30 * re, Xc + c30 * re, Yc + s30 * re);
-        texts.Text(1, IntToStr(Round(E * 1000)), Xc + c30 * re / 2 - 0.5, Yc + s30 * re / 2 + 0.5, th, 30);
-        DrawDashDotLine(maker, Xc, rect.Bottom + 5, Xc, rect.Top - 20, 12, 6);
-        if (FInletHeadType == 1) {
-            const double rd = D * S / 2, Yd = Y0 + rd;
+        if (raised)
             maker.Circle(Xc, Yd, rd);
-            DrawDimensionLine(maker, Xc - c30 * rd, Yd + s30 * rd, Xc + c30 * rd, Yd - s30 * rd);
-            texts.Text(1, IntToStr(Round(D * 1000)), Xc + c30 * rd / 2 + 0.5, Yd - s30 * rd / 2 + 0.5, th, -30);
-        }
+        DrawDashDotLine(maker, Xc, rect.Bottom + 5, Xc, rect.Top - 20, 12, 6);
+    }
+    for (int32_t k = 0; k < FHoleCount; ++k) {
+        const double Xc = x1 + k * s * S;
+        const TCadPos e0{Xc - c30 * re, Yc - s30 * re}, e1{Xc + c30 * re, Yc + s30 * re};
+        const TCadPos d0{Xc - c30 * rd, Yd + s30 * rd}, d1{Xc + c30 * rd, Yd - s30 * rd};
+        const int32_t eLine = maker.Block->Entities().Count();
+        DrawDimensionLine(maker, e0.X, e0.Y, e1.X, e1.Y);
+        const int32_t dLine = maker.Block->Entities().Count();
+        if (raised)
+            DrawDimensionLine(maker, d0.X, d0.Y, d1.X, d1.Y);
+        const int32_t lines = maker.Block->Entities().Count();
+        round1484text::LineNumber(texts, maker, from, eLine, dLine, IntToStr(Round(E * 1000)), e0, e1, 0.75);
+        if (raised)
+            round1484text::LineNumber(texts, maker, from, dLine, lines, IntToStr(Round(D * 1000)), d0, d1, 0.75);
     }
 
     // The frame takes in the wings' marks beside the wings, the portal's mark and the hidden footings

@@ -1,5 +1,7 @@
 #include "culverts/round1484/Round1484TextPlacer.h"
 
+#include "orvicad/drawing/DwgArc.h"
+#include "orvicad/drawing/DwgCircle.h"
 #include "orvicad/drawing/DwgLine.h"
 #include "orvicad/drawing/DwgMaker.h"
 #include "orvicad/drawing/DwgText.h"
@@ -150,6 +152,143 @@ void TTextPlacer::KeepTextsOf(const TEntityCollection& entities, int32_t from) {
         if (const auto* t = dynamic_cast<const TDwgText*>(entities.GetEntity(k)); t && !t->Text().trimmed().isEmpty())
             Place(BoxOf(t->Alignment(), t->GetWidth(), t->Position().X, t->Position().Y, t->Height(),
                         t->Rotation() * 180 / std::numbers::pi));
+}
+
+namespace {
+
+// A circle of the view: its centre and radius.
+struct TRing {
+    TCadPos Centre;
+    double Radius = 0;
+};
+
+// A box Width by Height on a base line from Start along the unit vector Along, Across square to it (to its
+// top).
+struct TBaseBox {
+    TCadPos Start, Along, Across;
+    double Width = 0, Height = 0;
+    TCadPos Own(const TCadPos& p) const {
+        const TCadPos d{p.X - Start.X, p.Y - Start.Y};
+        return {Dot(d, Along), Dot(d, Across)};
+    }
+    TCadPos Corner(double u, double v) const {
+        return {Start.X + u * Along.X + v * Across.X, Start.Y + u * Along.Y + v * Across.Y};
+    }
+    TCadFrame Sheet() const {
+        TCadFrame f{1e300, 1e300, -1e300, -1e300};
+        for (const double u : {0.0, Width})
+            for (const double v : {0.0, Height}) {
+                const TCadPos c = Corner(u, v);
+                f = {std::min(f.Left, c.X), std::min(f.Bottom, c.Y), std::max(f.Right, c.X), std::max(f.Top, c.Y)};
+            }
+        return f;
+    }
+    // Whether the circle's stroke keeps Gap off the box: the box wholly inside it or wholly outside.
+    bool ClearOf(const TRing& ring, double gap) const {
+        const TCadPos c = Own(ring.Centre);
+        double farthest = 0;
+        for (const double u : {0.0, Width})
+            for (const double v : {0.0, Height})
+                farthest = std::max(farthest, std::hypot(u - c.X, v - c.Y));
+        if (farthest <= ring.Radius - gap)
+            return true;
+        return std::hypot(std::clamp(c.X, 0.0, Width) - c.X, std::clamp(c.Y, 0.0, Height) - c.Y) >= ring.Radius + gap;
+    }
+    // Whether a straight stroke passes through the box.
+    bool CrossedBy(const culvertsheet::TStroke& k) const {
+        const TCadPos a = Own({k.X1, k.Y1}), b = Own({k.X2, k.Y2});
+        return culvertsheet::Crosses({a.X, a.Y, b.X, b.Y}, {0, 0, Width, Height});
+    }
+};
+
+} // namespace
+
+void LineNumber(TTextPlacer& texts, TDwgMaker& maker, int32_t first, int32_t own, int32_t ownEnd, const QString& s,
+                const TCadPos& p, const TCadPos& q, double prefer) {
+    const double length = std::hypot(q.X - p.X, q.Y - p.Y);
+    const double h = maker.TextHeight, w = culvertsheet::MeasuredTextWidth(maker.Drawing, s, h);
+    const TCadPos along = length > 0 ? TCadPos{(q.X - p.X) / length, (q.Y - p.Y) / length} : TCadPos{1, 0};
+    const TCadPos across{-along.Y, along.X};
+    // The line's angle, to a millionth of a degree (a line drawn at 30° writes its number at 30°).
+    const double angleDeg = std::round(std::atan2(along.Y, along.X) * 180 / std::numbers::pi * 1e6) / 1e6;
+    // What the view drew before the line, within reach of every place tried: its lines and circles here,
+    // its closed outlines through OutlinesOf.
+    const double reach = length + 2 * w + 2 * h + 4;
+    const TCadFrame near{std::min(p.X, q.X) - reach, std::min(p.Y, q.Y) - reach, std::max(p.X, q.X) + reach,
+                         std::max(p.Y, q.Y) + reach};
+    std::vector<culvertsheet::TStroke> strokes;
+    std::vector<TRing> rings;
+    if (maker.Block) {
+        const TEntityCollection& entities = maker.Block->Entities();
+        for (int32_t i = std::max(first, 0); i < entities.Count(); ++i) {
+            if (i == own)
+                i = ownEnd;
+            if (i >= entities.Count())
+                break;
+            const TEntity* e = entities.GetEntity(i);
+            if (const auto* l = dynamic_cast<const TDwgLine*>(e)) {
+                const TVec3 a = l->StartPoint(), b = l->EndPoint();
+                if (std::max(a.X, b.X) >= near.Left && std::min(a.X, b.X) <= near.Right &&
+                    std::max(a.Y, b.Y) >= near.Bottom && std::min(a.Y, b.Y) <= near.Top)
+                    strokes.push_back({a.X, a.Y, b.X, b.Y});
+            } else if (const auto* c = dynamic_cast<const TDwgCircle*>(e)) {
+                rings.push_back({{c->Center().X, c->Center().Y}, c->Radius()});
+            } else if (const auto* r = dynamic_cast<const TDwgArc*>(e)) {
+                rings.push_back({{r->Center().X, r->Center().Y}, r->Radius()});
+            }
+        }
+        const culvertsheet::TBlockOutlines& outlines = culvertsheet::OutlinesOf(maker);
+        outlines.Index.ForEachNear(near, 0, [&](size_t i) { strokes.push_back(outlines.Strokes[i]); });
+    }
+    // A place: where the text's base line starts along the line from P, and its base line's offset across.
+    struct TPlace {
+        double Start = 0, Offset = 1, Cost = std::numeric_limits<double>::infinity();
+        bool Beyond = false;
+    };
+    auto box = [&](double start, double offset) {
+        return TBaseBox{{p.X + start * along.X + offset * across.X, p.Y + start * along.Y + offset * across.Y},
+                        along, across, w, h};
+    };
+    auto clear = [&](double start, double offset) {
+        const TBaseBox b = box(start, offset);
+        for (const TRing& ring : rings)
+            if (!b.ClearOf(ring, RingGap))
+                return false;
+        for (const culvertsheet::TStroke& k : strokes)
+            if (b.CrossedBy(k))
+                return false;
+        return !texts.Overprints(0, s, b.Start.X, b.Start.Y, h, angleDeg);
+    };
+    TPlace best;
+    auto consider = [&](double start, double offset, double cost, bool beyond = false) {
+        if (cost < best.Cost && clear(start, offset))
+            best = {start, offset, cost, beyond};
+    };
+    // Over the line (or under it), its middle at steps of Step either way from the point wanted, 0.1 inside
+    // the line's ends.
+    constexpr double Step = 0.25;
+    const double wanted = prefer * length;
+    for (const double offset : {1.0, -(1.0 + h)})
+        for (int32_t k = 0; k <= int32_t(length / Step) + 1; ++k)
+            for (const double mid : {wanted - k * Step, wanted + k * Step})
+                if (mid >= 0.1 && mid <= length - 0.1)
+                    consider(mid - w / 2, offset, k * Step + (offset < 0 ? Step / 2 : 0));
+    // Beyond the line's upper end (a lower one leads under the ground line), the line carried on to it: a
+    // millimetre past the tick, no further than its length.
+    if (!std::isfinite(best.Cost))
+        for (double beyond = 1; beyond <= 1 + w; beyond += Step)
+            consider(q.Y >= p.Y ? length + beyond : -beyond - w, 1, beyond, true);
+    if (!std::isfinite(best.Cost))
+        best = {prefer * length - w / 2, 1, 0};
+    if (best.Beyond && best.Start > 0) {
+        const TCadPos end = box(best.Start + w, 0).Start;
+        maker.Line(q.X, q.Y, end.X, end.Y);
+    } else if (best.Beyond) {
+        const TCadPos end = box(best.Start, 0).Start;
+        maker.Line(p.X, p.Y, end.X, end.Y);
+    }
+    const TCadPos at = box(best.Start, best.Offset).Start;
+    texts.Text(0, s, at.X, at.Y, h, angleDeg);
 }
 
 namespace {

@@ -65,7 +65,9 @@ void TDeclivityRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame&
     // (UprightNumber), clear of all of it and of the marks where they went: each beside its dimension line at
     // Xd, between Ya and Yb, on the side Side (-1 left, +1 right), or slid out past the line's end Way (+1
     // the upper, -1 the lower: the haunch's and the upper layer's up, the lower layer's down, so that no
-    // number comes to stand by another's line). The section's frame holds them all.
+    // number comes to stand by another's line). Last the view's guard sets its texts clear of one another
+    // and of the strokes through them, and makes the section's frame hold them all.
+    const TViewTextClearance clearance(maker, rect);
     struct TWingNumber {
         QString Text;
         double Xd, Ya, Yb, Side, Way;
@@ -73,7 +75,6 @@ void TDeclivityRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame&
     std::vector<TWingNumber> wingNumbers;
     struct TPlaceMarks {
         TDwgMaker& Maker;
-        TCadFrame& Rect;
         int32_t First;
         const std::vector<TWingNumber>& Numbers;
         int Exceptions = std::uncaught_exceptions();
@@ -83,9 +84,8 @@ void TDeclivityRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame&
             culvertsheet::PlaceNotedLevelMarks(Maker, First);
             for (const TWingNumber& n : Numbers)
                 UprightNumber(Maker, n.Text, n.Xd, n.Ya, n.Yb, n.Side, n.Way);
-            FitViewFrame(Maker, First, Rect);
         }
-    } place{maker, rect, maker.Block ? maker.Block->Entities().Count() : 0, wingNumbers};
+    } place{maker, maker.Block ? maker.Block->Entities().Count() : 0, wingNumbers};
     TCustomDeclivityCulvertVariant::DrawLongSection(maker, rect, left, top, scaleH, scaleV);
     TCulvert* culvert = GetCulvertObject();
     if (!culvert || culvert->FgSection().RowCount() == 0)

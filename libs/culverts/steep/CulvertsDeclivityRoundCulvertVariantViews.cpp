@@ -8,9 +8,9 @@
 #include "culverts/model/CulvertsConstructionLibraryNode.h"
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsDrawPrimitives.h"
-#include "culverts/model/CulvertsHeldFrame.h"
 #include "culverts/model/CulvertsLevelLabels.h"
 #include "culverts/model/CulvertsMessages.h"
+#include "culverts/model/CulvertsTextClearance.h"
 #include "culverts/steep/CulvertsDeclivityRoundCulvertConstruction.h"
 #include "culverts/steep/CulvertsDeclivityRoundCulvertVariant.h"
 #include "culverts/steep/SteepTextPlacement.h"
@@ -52,6 +52,7 @@ void AddArc(TPosArray& points, const TCadPos& c, double r, double a0, double a1,
 
 void TDeclivityRoundCulvertVariant::DrawPlan(TDwgMaker& maker, bool withTitle, double left, double top,
                                              double scaleH, double scaleV, TCadFrame& rect) {
+    const TViewTextClearance clearance(maker, rect);
     TCustomDeclivityCulvertVariant::DrawPlan(maker, withTitle, left, top, scaleH, scaleV, rect);
     TCulvert* culvert = GetCulvertObject();
     if (!culvert)
@@ -190,9 +191,10 @@ void TDeclivityRoundCulvertVariant::DrawPlan(TDwgMaker& maker, bool withTitle, d
 
 void TDeclivityRoundCulvertVariant::DrawInletFacade(TDwgMaker& maker, TCadFrame& rect, double left, double top,
                                                     double scale) {
+    // The walls' marks, the beam's and the dimensions reach beyond the base's facade: once the view is
+    // drawn its texts are set clear and the frame holds them.
+    const TViewTextClearance clearance(maker, rect);
     TCulvertVariant::DrawInletFacade(maker, rect, left, top, scale);
-    // The walls' marks, the beam's and the dimensions reach beyond the base's facade: the frame holds them.
-    const culvertsheet::THeldFrame held(maker, rect);
     const double g = scale * 1000, H = maker.TextHeight;
     TLibraryRow row(220 + MarkWidth);
     FindChuteRecord(row);
@@ -304,7 +306,7 @@ void TDeclivityRoundCulvertVariant::DrawInletFacade(TDwgMaker& maker, TCadFrame&
     for (const double x : {xc - bottom / 2, xc + bottom / 2})
         maker.Line(X(x), Y(0), X(x), Y(0) - 6);
     DrawDimensionLine(maker, X(xc - bottom / 2), Y(0) - 5, X(xc + bottom / 2), Y(0) - 5);
-    maker.TextEx(1, IntToStr(Round(bottom * 1000)), X(xc), Y(0) - 5 - H, H, 0, 1, 0);
+    maker.TextEx(1, IntToStr(Round(bottom * 1000)), X(xc), Y(0) - 6 - H, H, 0, 1, 0);
 
     // The pipe with its diameter at 30 degrees.
     const double c30 = std::cos(Pi / 6), s30 = std::sin(Pi / 6);
@@ -312,7 +314,8 @@ void TDeclivityRoundCulvertVariant::DrawInletFacade(TDwgMaker& maker, TCadFrame&
     DrawDimensionLine(maker, X(xc - c30 * D / 2), Y(D / 2 - s30 * D / 2), X(xc + c30 * D / 2),
                       Y(D / 2 + s30 * D / 2));
     const QString diameter = IntToStr(Round(D * 1000));
-    const double dx = X(xc + c30 * D / 4) - 0.5, dy = Y(D / 2 + s30 * D / 4) - 0.5;
+    // Each diameter's number stands 1 mm over its line.
+    const double dx = X(xc + c30 * D / 4) - s30, dy = Y(D / 2 + s30 * D / 4) + c30;
     maker.TextEx(1, diameter, dx, dy, H, 30, 1, 0);
     if (raised) {
         // The 1.8 m mouth with its diameter at -30 degrees, its text moved the least distance that clears
@@ -320,7 +323,7 @@ void TDeclivityRoundCulvertVariant::DrawInletFacade(TDwgMaker& maker, TCadFrame&
         maker.Circle(X(xc), Y(0.9), g * 0.9);
         DrawDimensionLine(maker, X(xc - c30 * 0.9), Y(0.9 + s30 * 0.9), X(xc + c30 * 0.9), Y(0.9 - s30 * 0.9));
         const QString mouth = QStringLiteral("1800");
-        double mx = X(xc - c30 * 0.45), my = Y(0.9 + s30 * 0.45) + 0.5;
+        double mx = X(xc - c30 * 0.45) + s30, my = Y(0.9 + s30 * 0.45) + c30;
         const TCadPos move =
             steeptext::ClearOf(culvertsheet::TextBox(1, dx, dy, culvertsheet::MeasuredTextWidth(maker.Drawing, diameter, H), H, 30),
                                culvertsheet::TextBox(1, mx, my, culvertsheet::MeasuredTextWidth(maker.Drawing, mouth, H), H, -30), 1);
@@ -353,9 +356,10 @@ double TDeclivityRoundCulvertVariant::PrefabFoundationWidth() {
 
 void TDeclivityRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, double left, double top,
                                                      double scale) {
+    // The foundations' widths and depths reach beyond the base's cross-section: once the view is drawn
+    // its texts are set clear and the frame holds them.
+    const TViewTextClearance clearance(maker, rect);
     TCulvertVariant::DrawCrossSection(maker, rect, left, top, scale);
-    // The foundations' widths and depths reach beyond the base's cross-section: the frame holds them.
-    const culvertsheet::THeldFrame held(maker, rect);
     const double g = scale * 1000, H = maker.TextHeight;
     const double D = FHoleHeight, t = GetWallThickness(), h = GetInletStructureHeight();
     const double FD = GetFoundationDepth();

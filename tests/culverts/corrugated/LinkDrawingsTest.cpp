@@ -580,7 +580,7 @@ TEST_F(LinkDrawings, CrossSectionClosesOnTheCentreLine) {
         V.Force(pipes, 2.0);
         Bedding(V);
         const std::vector<TDwgMakerCall> own = OwnCrossSection();
-        const double xc = (Rect.Left + Rect.Right) / 2;
+        const double xc = (BaseRect.Left + BaseRect.Right) / 2;
         const auto polylines = Named(own, "Polyline"), hatches = Named(own, "Hatch"),
                    fills = Named(own, "HatchFromFile");
         ASSERT_EQ(polylines.size(), 1u);
@@ -631,7 +631,7 @@ TEST_F(LinkDrawings, CrossSectionTextsByKind) {
         ASSERT_EQ(soil.size(), 1u);
         const auto fill = Named(own, "HatchFromFile");
         ASSERT_EQ(fill.size(), 1u);
-        const double yb = -20 * 2.003 - 35, xc = (Rect.Left + Rect.Right) / 2;
+        const double yb = -20 * 2.003 - 35, xc = (BaseRect.Left + BaseRect.Right) / 2;
         if (is185) {
             // The backfill's fourth point at the bed height, and the bed side drawn from the cushion's fourth
             // point to its fifth.

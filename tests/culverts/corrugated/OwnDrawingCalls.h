@@ -47,11 +47,18 @@ protected:
     }
     std::vector<TDwgMakerCall> OwnCrossSection() {
         TCustomGofferedRoundCulvertVariant& v = Drawn();
-        return Own([&] { v.TCustomGofferedRoundCulvertVariant::DrawCrossSection(*Maker, Rect, 0, 0, 0.02); },
-                   [&] { v.DrawCrossSection(*Maker, Rect, 0, 0, 0.02); });
+        return Own(
+            [&] {
+                v.TCustomGofferedRoundCulvertVariant::DrawCrossSection(*Maker, Rect, 0, 0, 0.02);
+                BaseRect = Rect;
+            },
+            [&] { v.DrawCrossSection(*Maker, Rect, 0, 0, 0.02); });
     }
 
     TCadFrame Rect;
+    // The frame the base's cross-section reports, before the variant's view fits its frame to what it drew
+    // (a view whose texts reach left of its frame moves right within it).
+    TCadFrame BaseRect;
 };
 
 } // namespace gofferedtest

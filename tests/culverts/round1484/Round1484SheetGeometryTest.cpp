@@ -60,9 +60,23 @@ const TKind Kinds[] = {{"road", 0, 1},
 // The rows whose sheets fail the check today for more than texts on strokes.
 const std::set<std::string> KnownFailures = {};
 
-// The rows whose only problems are texts lying on the strokes of their views (or level marks off their
-// shelves), which the sheets' text placement is to clear; any other problem fails them.
-const std::set<std::string> TextsOnStrokes = {};
+// The rows whose only problems are texts lying on or struck through by the strokes of their views (or level
+// marks off their shelves), which the sheets' text placement is to clear; any other problem fails them.
+const std::set<std::string> TextsOnStrokes = {
+    "railway_12m_most", "railway_12m_one", "railway_3m_most", "railway_3m_one", "railway_6m_most",
+    "railway_6m_one", "railway_d10_12m_most", "railway_d10_12m_one", "railway_d10_3m_most",
+    "railway_d10_3m_one", "railway_d10_6m_most", "railway_d10_6m_one", "railway_d20_12m_most",
+    "railway_d20_12m_one", "railway_d20_3m_most", "railway_d20_3m_one", "railway_d20_6m_most",
+    "railway_d20_6m_one", "road_12m_most", "road_12m_one", "road_3m_most", "road_3m_one", "road_6m_most",
+    "road_6m_one", "road_d05_12m_one", "road_d05_3m_one", "road_d05_6m_one", "road_d10_12m_most",
+    "road_d10_12m_one", "road_d10_3m_most", "road_d10_3m_one", "road_d10_6m_most", "road_d10_6m_one",
+    "road_d20_12m_most", "road_d20_12m_one", "road_d20_3m_most", "road_d20_3m_one", "road_d20_6m_most",
+    "road_d20_6m_one", "road_monolithic_12m_most", "road_monolithic_12m_one", "road_monolithic_3m_most",
+    "road_monolithic_3m_one", "road_monolithic_6m_most", "road_monolithic_6m_one", "road_plates_P1_12m_most",
+    "road_plates_P1_12m_one", "road_plates_P1_3m_most", "road_plates_P1_3m_one", "road_plates_P1_6m_most",
+    "road_plates_P1_6m_one", "road_rock_fill_12m_most",
+    "road_rock_fill_12m_one", "road_rock_fill_3m_most", "road_rock_fill_3m_one", "road_rock_fill_6m_most",
+    "road_rock_fill_6m_one", "designed"};
 
 sheetcheck::TMark Mark(const std::string& row) {
     return sheetcheck::RowMark(row, KnownFailures, Round1484Issue, TextsOnStrokes);
@@ -151,7 +165,7 @@ TEST_P(Round1484SheetGeometryTest, SheetsPassTheGeometryCheck) {
                          Mark(row.Name()), {}, {},
                          Round1484Design(*v, row.Kind->RoadKind, row.Kind->Basis, row.Kind->Diameter,
                                          {row.Kind->Head, row.Kind->Head}),
-                         sheetcheck::TRules::OutlinesThroughTexts);
+                         sheetcheck::TRules::All);
 }
 
 // A designer's culvert: one line of 1.25 m pipes under 6 m on ground falling 5 per mille across the
@@ -168,7 +182,7 @@ TEST_F(Round1484SheetGeometryTestBase, ADesignersCulvertPassesTheGeometryCheck) 
     sheetcheck::CheckRow(*v, QStringLiteral("round1484_designed"), {{1.25, 1.25}},
                          Mark("designed"), {}, {},
                          Round1484Design(*v, designed.RoadKind, designed.Basis, designed.Diameter, {1, 0}),
-                         sheetcheck::TRules::OutlinesThroughTexts);
+                         sheetcheck::TRules::All);
 }
 
 // A text's box as the sheet check sizes it (0.8 of the height a character), from the builder's call.

@@ -83,4 +83,67 @@ TEST_F(Round1484LabelsOffOutlines, AnUprightTextMovesAlongItsBaseLineAndLinesAnd
     EXPECT_NEAR(overText->Position().Y, 0.5, 1e-9);
 }
 
+// A diameter's number, "AAAA" 10 long and 2.5 high, over the dimension line from (-R, 0) to (R, 0) of a
+// circle of radius R about the origin (the line the maker's entity Own), its middle wanted three quarters
+// of the way along (x = R / 2).
+class Round1484DiameterNumbers : public Round1484LabelsOffOutlines {
+protected:
+    // The number's text and the entities drawn after it was asked for.
+    TDwgText* Number(double radius, int32_t first = 0) {
+        TDwgMaker& maker = *made;
+        maker.TextHeight = 2.5;
+        maker.Circle(0, 0, radius);
+        const int32_t own = maker.Block->Entities().Count();
+        maker.Line(-radius, 0, radius, 0);
+        round1484text::TTextPlacer texts(maker);
+        round1484text::LineNumber(texts, maker, first, own, own + 1, QStringLiteral("AAAA"), {-radius, 0},
+                                  {radius, 0}, 0.75);
+        const TEntityCollection& entities = maker.Block->Entities();
+        for (int32_t i = own + 1; i < entities.Count(); ++i)
+            if (auto* t = dynamic_cast<TDwgText*>(entities.GetEntity(i)))
+                return t;
+        return nullptr;
+    }
+    int32_t Count() const { return made->Block->Entities().Count(); }
+};
+
+// In a circle of radius 20 the number stands where it is wanted, from x = 10 − 5 to 10 + 5, 1 over the line:
+// its far corner (15, 3.5) lies 15.4 from the centre, inside the circle. Nothing more is drawn.
+TEST_F(Round1484DiameterNumbers, ANumberThatFitsStandsOverItsLineWhereItIsWanted) {
+    TDwgText* t = Number(20);
+    ASSERT_NE(t, nullptr);
+    EXPECT_NEAR(t->BaseLineStart().X, 5, 1e-9);
+    EXPECT_NEAR(t->BaseLineStart().Y, 1, 1e-9);
+    EXPECT_NEAR(t->Rotation(), 0, 1e-9);
+    EXPECT_EQ(Count(), 3);
+}
+
+// An upright line through x = 10.1 crosses the wanted place. Right of it the number's far corner would
+// stand outside the circle (start 10.1, corner (20.1, 3.5)); left of it the nearest middle on the 0.25 steps
+// from the wanted one (x = 10) is 20 steps back, at x = 5, the number from 0 to 10.
+TEST_F(Round1484DiameterNumbers, ANumberSlidesAlongItsLineOffAForeignLine) {
+    made->Line(10.1, -30, 10.1, 30);
+    TDwgText* t = Number(20);
+    ASSERT_NE(t, nullptr);
+    EXPECT_NEAR(t->BaseLineStart().X, 0, 1e-9);
+    EXPECT_NEAR(t->BaseLineStart().Y, 1, 1e-9);
+}
+
+// In a circle of radius 4 no place over or under the line holds the number 10 long; it stands beyond the
+// line's end (both ends as high, the right one taken) a millimetre past the circle, from x = 5, its box 5.1
+// off the centre (over 4 + 0.3), and the line is drawn on from (4, 0) to the number's far end (15, 0).
+TEST_F(Round1484DiameterNumbers, ANumberLongerThanTheRoomGoesBeyondTheCircleOnTheLineCarriedOn) {
+    TDwgText* t = Number(4);
+    ASSERT_NE(t, nullptr);
+    EXPECT_NEAR(t->BaseLineStart().X, 5, 1e-9);
+    EXPECT_NEAR(t->BaseLineStart().Y, 1, 1e-9);
+    ASSERT_EQ(Count(), 4);
+    const auto* carried = dynamic_cast<const TDwgLine*>(made->Block->Entities().GetEntity(2));
+    ASSERT_NE(carried, nullptr);
+    EXPECT_NEAR(carried->StartPoint().X, 4, 1e-9);
+    EXPECT_NEAR(carried->StartPoint().Y, 0, 1e-9);
+    EXPECT_NEAR(carried->EndPoint().X, 15, 1e-9);
+    EXPECT_NEAR(carried->EndPoint().Y, 0, 1e-9);
+}
+
 } // namespace

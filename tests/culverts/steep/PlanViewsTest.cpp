@@ -640,8 +640,8 @@ protected:
 };
 
 // The plain head of the 1.0 m pipe at 1:50 (20 units per metre) from x0 = 30: walls 0.26 either side of
-// the opening, 1.52 m in all, the bottom dimension "1000" one text height under the line 5 units below
-// the invert; the wall labels the catalogue's left and right walls "КР100Л" and "КР100П".
+// the opening, 1.52 m in all, the bottom dimension "1000" 1 unit and one text height under the line 5 units
+// below the invert; the wall labels the catalogue's left and right walls "КР100Л" and "КР100П".
 TEST_F(SteepFacadeTest, PlainHeadWidthDimensionsAndLabels) {
     DrawFacade();
     // y0 = 0 - 30 - 1.74·20.
@@ -652,7 +652,7 @@ TEST_F(SteepFacadeTest, PlainHeadWidthDimensionsAndLabels) {
     EXPECT_NEAR(rects[1]->Args[2], 30 + 1.52 * 20, 1e-9);
     bool bottom = false;
     for (const auto* t : TextsOf(Calls, QStringLiteral("1000")))
-        bottom |= std::fabs(t->Args[1] - (30 + 0.76 * 20)) < 1e-9 && std::fabs(t->Args[2] - (y0 - 7.5)) < 1e-9;
+        bottom |= std::fabs(t->Args[1] - (30 + 0.76 * 20)) < 1e-9 && std::fabs(t->Args[2] - (y0 - 8.5)) < 1e-9;
     EXPECT_TRUE(bottom);
     EXPECT_EQ(TextsOf(Calls, QStringLiteral("КР100Л")).size(), 1u);
     EXPECT_EQ(TextsOf(Calls, QStringLiteral("КР100П")).size(), 1u);
