@@ -415,7 +415,8 @@ TEST_F(BaseDrawingsTest, RoadHalfWidthsRiseOverAnOutlineDrawnOnTheirNumber) {
 
 // The dimension chain along the pipe is drawn before the family's foundation and beds; a number that an
 // outline drawn later runs through, too long to slide the number off, goes under its dimension line,
-// straight across it; the chain's other numbers stay.
+// straight across it; the outlet's number stays, and the inlet head's 350, longer than its 1.75 line and
+// so struck by the chain's extension lines at both its ends, goes past the line's left end, 1 clear of it.
 TEST_F(BaseDrawingsTest, AlongPipeChainNumberGoesUnderItsLineOffAnOutlineDrawnOverIt) {
     TSheetVariant* v = V();
     v->Gradient = 0;
@@ -441,8 +442,9 @@ TEST_F(BaseDrawingsTest, AlongPipeChainNumberGoesUnderItsLineOffAnOutlineDrawnOv
     // Under the line: the number stands 1 over it, so its other side lies h + 2 lower.
     EXPECT_NEAR(chain[QStringLiteral("9650")]->X, nx, 1e-9);
     EXPECT_NEAR(chain[QStringLiteral("9650")]->Y, ny - (h + 2), 1e-9);
-    // The inlet head's 350 next to the block and the outlet's half length stay on their line.
-    EXPECT_NEAR(chain[QStringLiteral("350")]->X, x0 - 5 * (10 - 0.35 / 2), 1e-9);
+    // The inlet head's 350 next to the block goes past its line's left end (x0 - 50); the outlet's half
+    // length stays on its line.
+    EXPECT_NEAR(chain[QStringLiteral("350")]->X, x0 - 50 - 1 - M().TextWidth(QStringLiteral("350")) / 2, 1e-9);
     EXPECT_NEAR(chain[QStringLiteral("350")]->Y, ny, 1e-9);
     EXPECT_NEAR(chain[QStringLiteral("11550")]->X, x0 + 5 * 11.55 / 2, 1e-9);
     EXPECT_NEAR(chain[QStringLiteral("11550")]->Y, ny, 1e-9);

@@ -134,8 +134,9 @@ TEST_F(StrokesThroughTextsTest, ADimensionNumberStaysOverItsOwnLine) {
     const double wn = Width(number);
     const int32_t first = Count(Maker);
     // A number from (200, 5) over a line 2 long 1 under it, under its middle: an upright line 1 after its
-    // start runs through it and on down past its line's other side. Clear of it, 1.3 to the right, the
-    // number's middle would leave its line (it may go 0.9 either way): it stays.
+    // start runs through it and on down past its line's other side. Clear of it by the gap, 1.3 to the
+    // right, the number's middle would leave its line (it may go 0.9 either way); its letters clear it, its
+    // box's edge 0.45 past the line, 0.55 to the right.
     TDwgText* shortLine = Text(number, 200, 5);
     Maker.Line(200 + wn / 2 - 1, 4, 200 + wn / 2 + 1, 4);
     // A number from (300, 5) written under its line, which runs from 290 to 330 at its top and 1 more
@@ -147,10 +148,70 @@ TEST_F(StrokesThroughTextsTest, ADimensionNumberStaysOverItsOwnLine) {
     for (int k = 0; k <= 50; ++k)
         Maker.Line(285 + k, 0, 285 + k, 8);
     culvertsheet::ClearStrokesThroughTexts(Maker, first);
-    EXPECT_NEAR(shortLine->Position().X, 200, 1e-9);
+    EXPECT_NEAR(shortLine->Position().X, 200.55, 1e-9);
     EXPECT_NEAR(shortLine->Position().Y, 5, 1e-9);
     EXPECT_NEAR(underLine->Position().X, 300, 1e-9);
     EXPECT_NEAR(underLine->Position().Y, 5 + H + 2, 1e-9);
+}
+
+TEST_F(StrokesThroughTextsTest, WhereNothingClearsAtTheGapStrokesComeUpToTheLettersEdge) {
+    // Numbers over a line 1 under them from 0 to 400, an upright line through each 2 after its start and
+    // others on either side. Room of the number's length and 0.4 on either side of that line: no place
+    // keeps the 0.3 gap, one touching the strokes does; the number goes right to touch the line, by 2 (left
+    // it would go its length less 2, at least 2.1; under its line the same strokes bar it).
+    const QString number = QStringLiteral("850");
+    const double wn = Width(number);
+    ASSERT_GT(wn, 4.1);
+    const int32_t first = Count(Maker);
+    TDwgText* roomy = Text(number, 10, 5);
+    Maker.Line(0, 4, 400, 4);
+    // Room of its length less 0.6: the number stands clear only with its box's edge 0.45 into the room's
+    // lines (its letters, 0.2 of its height inside its box, 0.05 off them): right, from 11.55.
+    TDwgText* tight = Text(number, 110, 5);
+    // Past the rooms, lines 1 apart as far as three times the number's length.
+    for (const double x : {12.0, 112.0}) {
+        const double room = x == 12 ? wn + 0.4 : wn - 0.6;
+        Maker.Line(x, 0, x, 20);
+        for (int k = 0; k <= 3 * wn; ++k) {
+            Maker.Line(x + room + k, 0, x + room + k, 20);
+            Maker.Line(x - room - k, 0, x - room - k, 20);
+        }
+    }
+    culvertsheet::ClearStrokesThroughTexts(Maker, first);
+    EXPECT_NEAR(roomy->Position().X, 12, 1e-9);
+    EXPECT_NEAR(roomy->Position().Y, 5, 1e-9);
+    EXPECT_NEAR(tight->Position().X, 111.55, 1e-9);
+    EXPECT_NEAR(tight->Position().Y, 5, 1e-9);
+}
+
+TEST_F(StrokesThroughTextsTest, ANumberLongerThanItsLineGoesPastAnEndOverTheLineCarriedOn) {
+    // A line 3 long from x = 300 at y = 4, its number 1 over it with its middle at 301.6, struck by an
+    // upright line at 301.5 that leaves it no place over the line. Past the right end it would stand from
+    // 304, but the line carried on under it would run through a caption from 303.5 under the line
+    // (reaching 1.8 to 4.3, clear of the number itself): it goes past the left end, its end 1 before the
+    // line's start, the line carried on from its start to under the number's far end.
+    const QString number = QStringLiteral("850"), caption = QStringLiteral("Ось");
+    const double wn = Width(number);
+    ASSERT_GT(wn, 4.1);
+    const int32_t first = Count(Maker);
+    TDwgLine* line = Maker.Line(300, 4, 303, 4);
+    TDwgText* outside = Text(number, 301.6 - wn / 2, 5);
+    TDwgText* under = Text(caption, 303.5, 1.8);
+    Maker.Line(301.5, 0, 301.5, 20);
+    const int32_t drawn = Count(Maker);
+    culvertsheet::ClearStrokesThroughTexts(Maker, first);
+    EXPECT_NEAR(outside->Position().X, 299 - wn, 1e-9);
+    EXPECT_NEAR(outside->Position().Y, 5, 1e-9);
+    EXPECT_NEAR(under->Position().X, 303.5, 1e-9);
+    EXPECT_NEAR(line->StartPoint().X, 300, 1e-9);
+    EXPECT_NEAR(line->EndPoint().X, 303, 1e-9);
+    ASSERT_EQ(Count(Maker), drawn + 1);
+    const auto* carried = dynamic_cast<const TDwgLine*>(Maker.Block->Entities().GetEntity(drawn));
+    ASSERT_NE(carried, nullptr);
+    EXPECT_NEAR(carried->StartPoint().X, 300, 1e-9);
+    EXPECT_NEAR(carried->StartPoint().Y, 4, 1e-9);
+    EXPECT_NEAR(carried->EndPoint().X, 299 - wn, 1e-9);
+    EXPECT_NEAR(carried->EndPoint().Y, 4, 1e-9);
 }
 
 TEST_F(StrokesThroughTextsTest, ALevelMarkSlidesPastItsStrokeItsShelfDrawnOnToIt) {

@@ -968,11 +968,46 @@ def dimension_lines(layer):
     return found
 
 
-def dimension_text(line, texts):
+def carried_lines(line, layer):
+    """The lines carrying a dimension line on past its ends (where a number longer than the room its line
+    leaves is written): LINEs of the layer, not dimension lines themselves (a chain's next dimension is no
+    carried line), with one end on an end of the line (within 0.01 mm), running on along it outward
+    (0.001 rad); how far they reach before its start and past its end, millimetres."""
+    ends = layer.get("_line_ends")
+    if ends is None:
+        ends = {}
+        dims = {id(s) for s in dimension_lines(layer)}
+        for s in layer["strokes"]:
+            if s[4] == 2 and id(s) not in dims:
+                for x, y in ((s[0], s[1]), (s[2], s[3])):
+                    ends.setdefault((round(x * 10), round(y * 10)), []).append(s)
+        layer["_line_ends"] = ends
+    x1, y1, x2, y2 = line[:4]
+    length = math.hypot(x2 - x1, y2 - y1)
+    ux, uy = (x2 - x1) / length, (y2 - y1) / length
+    reach = [0.0, 0.0]
+    for k, (x, y, out) in enumerate(((x1, y1, -1), (x2, y2, 1))):
+        seen = set()
+        for i in (-1, 0, 1):
+            for j in (-1, 0, 1):
+                for s in ends.get((round(x * 10) + i, round(y * 10) + j), ()):
+                    if s is line or id(s) in seen:
+                        continue
+                    seen.add(id(s))
+                    for (ax, ay), (bx, by) in (((s[0], s[1]), (s[2], s[3])), ((s[2], s[3]), (s[0], s[1]))):
+                        if math.hypot(ax - x, ay - y) > 0.01:
+                            continue
+                        d = math.hypot(bx - ax, by - ay)
+                        if d > 0 and ((bx - ax) * ux + (by - ay) * uy) * out >= d * math.cos(0.001):
+                            reach[k] = max(reach[k], d)
+    return reach
+
+
+def dimension_text(line, texts, carried=(0.0, 0.0)):
     """The number written along a dimension line: a numeric text parallel to it, its middle within the
-    line's span and no further from the line than its own height and 2.5 mm; the one whose box stands
-    nearest 1 mm off the line (where the drawings write a dimension's number), then the one nearest the
-    line's middle."""
+    line's span (or over the line carried on Carried before its start and past its end, carried_lines)
+    and no further from the line than its own height and 2.5 mm; the one whose box stands nearest 1 mm off
+    the line (where the drawings write a dimension's number), then the one nearest the line's middle."""
     x1, y1, x2, y2 = line[:4]
     length = math.hypot(x2 - x1, y2 - y1)
     ux, uy = (x2 - x1) / length, (y2 - y1) / length
@@ -985,7 +1020,7 @@ def dimension_text(line, texts):
             continue
         cx, cy = t.centre
         along = (cx - x1) * ux + (cy - y1) * uy
-        if along < 0.05 or along > length - 0.05:
+        if along < 0.05 - carried[0] or along > length + carried[1] - 0.05:
             continue
         across = abs((cx - x1) * -uy + (cy - y1) * ux)
         if across > t.h / 2 + 2.5:
@@ -1004,7 +1039,7 @@ def check_dimensions(sheet, job, problems):
         if layer is None:
             continue
         for line in dimension_lines(layer):
-            t = dimension_text(line, layer["texts"])
+            t = dimension_text(line, layer["texts"], carried_lines(line, layer))
             if t is None:
                 continue
             text = t.text.strip().replace("\u2212", "-").replace(",", ".")
@@ -1032,7 +1067,7 @@ def check_design_lengths(sheet, job, problems):
             continue
         printed = []
         for line in dimension_lines(layer):
-            t = dimension_text(line, layer["texts"])
+            t = dimension_text(line, layer["texts"], carried_lines(line, layer))
             if t is not None:
                 printed.append(float(t.text.strip().replace("\u2212", "-").replace(",", ".")))
         for mm, what in lengths:

@@ -9,8 +9,8 @@ box's edge does not count. A text's own strokes are left aside:
   over its top, within the text's length (as measured, or as the program estimates it, the longer): a
   callout's shelf and the leaders from its ends, a level mark's shelf and the leader from it, a mark of a
   level pipe whose leader starts under the text and points up through it;
-- for a dimension's number (the number the check reads for the dimension line), that line and the ticks
-  across its ends.
+- for a dimension's number (the number the check reads for the dimension line), that line, the ticks
+  across its ends and the lines carrying it on past an end (under a number written outside a short line).
 Everything else of the view crosses the text as a fault: outlines, the axis, the design section, extension
 lines, foreign dimension lines and leaders, circles and arcs. Hatches and fills are not strokes. A crossing
 stroke of a closed outline is told as the text lying on the outline stroke, any other as the text struck
@@ -79,11 +79,19 @@ def own_dimension_strokes(layer, geometry):
         if s[4] == 2 and abs(math.hypot(s[2] - s[0], s[3] - s[1]) - geometry.TICK) <= 0.01:
             ticks.setdefault((round((s[0] + s[2]) * 5), round((s[1] + s[3]) * 5)), []).append(s)
     for line in lines:
-        t = geometry.dimension_text(line, layer["texts"])
+        carried = geometry.carried_lines(line, layer)
+        t = geometry.dimension_text(line, layer["texts"], carried)
         if t is None:
             continue
         mine = own.setdefault(id(t), [])
         mine.append(line)
+        if carried[0] or carried[1]:
+            # The line carried on under a number written past its end.
+            ends = {(round(line[0] * 10), round(line[1] * 10)), (round(line[2] * 10), round(line[3] * 10))}
+            mine.extend(s for s in layer["strokes"] if s[4] == 2 and s is not line and
+                        ({(round(s[0] * 10), round(s[1] * 10)), (round(s[2] * 10), round(s[3] * 10))} & ends) and
+                        abs((line[2] - line[0]) * (s[3] - s[1]) - (line[3] - line[1]) * (s[2] - s[0])) <=
+                        1e-3 * math.hypot(line[2] - line[0], line[3] - line[1]) * math.hypot(s[2] - s[0], s[3] - s[1]))
         for x, y in ((line[0], line[1]), (line[2], line[3])):
             for i in (-1, 0, 1):
                 for j in (-1, 0, 1):

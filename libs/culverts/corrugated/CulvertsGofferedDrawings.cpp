@@ -386,13 +386,14 @@ void TCustomGofferedRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadF
                 bedding.push_back(at(uL - 0.3, f));
                 bedding.push_back(r2);
                 bedding.push_back(r3);
-                text(1, QStringLiteral("1:1"), TCadPos{(r2.X + r3.X) / 2 + 1.5 * h, (r2.Y + r3.Y) / 2}, 45);
+                // The slope's label on its outer side, in the ground away from the head over it.
+                text(1, QStringLiteral("1:1"), TCadPos{(r2.X + r3.X) / 2 - 1.5 * h, (r2.Y + r3.Y) / 2}, 45);
             } else {
                 const TCadPos r3 = at(uR + 0.3 - a1 - (f - cu - t), t + cu), r2 = at(uR + 0.3 - a1, f);
                 bedding.push_back(r3);
                 bedding.push_back(r2);
                 bedding.push_back(at(uR + 0.3, f));
-                text(1, QStringLiteral("1:1"), TCadPos{(r2.X + r3.X) / 2 - 1.5 * h, (r2.Y + r3.Y) / 2}, -45);
+                text(1, QStringLiteral("1:1"), TCadPos{(r2.X + r3.X) / 2 + 1.5 * h, (r2.Y + r3.Y) / 2}, -45);
                 bedding.push_back(p2);
                 bedding.push_back(p3);
                 bedding.push_back(p7);

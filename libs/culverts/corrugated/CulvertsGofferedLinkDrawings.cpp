@@ -775,7 +775,10 @@ void gofferedbedding::DrawBedding(TCustomGofferedRoundCulvertVariant& v, TDwgMak
     line(X(wc / 2 + tc), Y(0), X(wc / 2 + tc), yc - 10);
     dim(X(wc / 2 + tc), yc - 9, X(wc / 2), yc - 9);
     number(Whole(tc * 1000), {X(wc / 2 + tc), yc - 9}, {X(wc / 2), yc - 9}, -1);
-    text(QStringLiteral("1:1"), X(wc / 2 + tc / 2) + 1, yb - sc * tc / 2 + 1, -45);
+    // The cushion side's label under it, in the ground clear of the bed over the cushion: its base line 1 mm
+    // and its height off the side, the letters reaching to 1 mm of it.
+    const double off = (1 + maker.TextHeight) / std::sqrt(2.0);
+    text(QStringLiteral("1:1"), X(wc / 2 + tc / 2) - off, yb - sc * tc / 2 - off, -45);
     const double contact =
         b.Side == TBedSide::Sided ? X(wb / 2 - hb) : xc + sc * (R * std::cos(3 * Pi / 2 - gamma) - p);
     line(contact, Y(hb), X(wb / 2) - 5, Y(hb));

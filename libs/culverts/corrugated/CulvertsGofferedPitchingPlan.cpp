@@ -753,7 +753,12 @@ void DrawStopU1(TCustomGofferedRoundCulvertVariant& v, const TChannel& c, int32_
     sh.SLine(c.Xs(xs), yd, c.Xs(xs), yd - 11);
     sh.SLine(c.Xs(xs + 0.4), yd, c.Xs(xs + 0.4), yd - 11);
     sh.SDim(c.Xs(xs), yd - 10, c.Xs(xs + 0.4), yd - 10);
-    sh.SText(1, QStringLiteral("400"), c.Xs(xs + 0.2), yd - 9);
+    // The stop's width is too short for its number: the number stands past the line's end away from the
+    // stop's callout, written left to right over the line.
+    const TCadPos near{c.Xs(xs), yd - 10}, far{c.Xs(xs + 0.4), yd - 10};
+    if (Finite({near.X, near.Y, far.X}))
+        DrawDimensionNumber(sh.M, QStringLiteral("400"), near.X < far.X ? near : far, near.X < far.X ? far : near, 1,
+                            near.X < far.X ? 1 : -1);
 }
 
 TChannel InletChannel(TCustomGofferedRoundCulvertVariant& v, TDwgMaker& maker, bool notes, double x0, double y0,

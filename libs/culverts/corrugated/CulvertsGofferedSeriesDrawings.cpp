@@ -515,7 +515,7 @@ void TGofferedRoundCulvertVariant114::DrawCrossSection(TDwgMaker& maker, TCadFra
     line(xc, y(aa), x(wt / 2) - 10, y(aa));
     line(xc, y(2 * r), xc - 10, y(2 * r));
     dimension(xc - 9, y(aa), xc - 9, y(2 * r));
-    Centred(maker, Millimetres((aa - 2 * r) * 1000), xc - 10, y((2 * r + aa) / 2), 90);
+    DrawDimensionNumber(maker, Millimetres((aa - 2 * r) * 1000), {xc - 9, y(2 * r)}, {xc - 9, y(aa)}, 1, 1);
     line(x(q), y(aa), x(q), y(aa) + 10);
     line(x(wt / 2), y(0), x(wt / 2), y(aa) + 10);
     dimension(x(q), y(aa) + 9, x(wt / 2), y(aa) + 9);
@@ -545,8 +545,10 @@ void TGofferedRoundCulvertVariant114::DrawCrossSection(TDwgMaker& maker, TCadFra
     Centred(maker, Millimetres(wc * 500), x(wc / 4), bottom - 8, 0);
     line(x(wc / 2 + tc), y(0), x(wc / 2 + tc), bottom - 10);
     dimension(x(wc / 2 + tc), bottom - 9, x(wc / 2), bottom - 9);
-    Centred(maker, Millimetres(tc * 1000), x(wc / 2 + tc / 2), bottom - 8, 0);
-    Centred(maker, QStringLiteral("1:1"), x(wc / 2 + tc / 2) + 1, yb - sc * tc / 2 + 1, -45);
+    DrawDimensionNumber(maker, Millimetres(tc * 1000), {x(wc / 2 + tc), bottom - 9}, {x(wc / 2), bottom - 9}, 1, -1);
+    // The cushion side's label under it, in the ground clear of the bed over the cushion.
+    const double off = (1 + maker.TextHeight) / std::sqrt(2.0);
+    Centred(maker, QStringLiteral("1:1"), x(wc / 2 + tc / 2) - off, yb - sc * tc / 2 - off, -45);
     line(x(wt / 2), y(0), x(wt / 2), bottom - 18);
     dimension(x(wt / 2), bottom - 17, xc, bottom - 17);
     Centred(maker, Millimetres(wt * 500), x(wt / 4), bottom - 16, 0);

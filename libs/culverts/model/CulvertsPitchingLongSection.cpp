@@ -46,6 +46,23 @@ double AngleOf(const TCadPos& from, const TCadPos& to) {
     return std::atan2(to.Y - from.Y, to.X - from.X) * ToDeg;
 }
 
+// The angle of a dimension's number of height H written with the middle of its base line at At, beside the
+// dimension line from A to B: the line's direction or the opposite one, whichever stands the letters from 1
+// to 1 + H off the line on At's side (the middle of the letters nearest H / 2 + 1 off it), so that the
+// number never lies on its own line.
+double NumberAngle(const TCadPos& a, const TCadPos& b, const TCadPos& at, double h) {
+    const double deg = AngleOf(a, b), length = Length(b - a);
+    if (!(length > 0))
+        return deg;
+    // The letters stand up from the base line: square to the line, to its left.
+    const TCadPos up{-(b.Y - a.Y) / length, (b.X - a.X) / length};
+    const double off = Dot(at - a, up);
+    const double side = off < 0 ? -1 : 1, want = h / 2 + 1;
+    // The letters' middle off the line on At's side, written along the line (up) and against it (down).
+    const double along = side * off + side * h / 2, against = side * off - side * h / 2;
+    return std::fabs(along - want) <= std::fabs(against - want) ? deg : deg + 180;
+}
+
 // The section's frame: the channel line, its unit vectors and the sheet mapping.
 struct TPitchSection {
     double X0, Y0, Kx, Ky;
@@ -187,7 +204,7 @@ void TCulvertVariant::DrawChannelPitchingInLongSection(TDwgMaker& maker, double 
         TCadPos at = Mid(e1 - out * 14 * a, e2);
         if (sec.S <= 0)
             at = at + h * a;
-        marks.Label(Millimetres(d2), at, AngleOf(d2a, d2b) + 180);
+        marks.Label(Millimetres(d2), at, NumberAngle(d2a, d2b, at, h));
         // The depth of the ending.
         const TCadPos we = ws + out * 15 * a;
         marks.Line(ws, we);
@@ -196,7 +213,7 @@ void TCulvertVariant::DrawChannelPitchingInLongSection(TDwgMaker& maker, double 
         at = Mid(we, e1);
         if (sec.S <= 0)
             at = at + h * a;
-        marks.Label(Millimetres(d1), at, AngleOf(d1a, d1b) + 180);
+        marks.Label(Millimetres(d1), at, NumberAngle(d1a, d1b, at, h));
         // The pitching length and the trench width, under the section.
         const double reach = d1 * scaleV;
         auto across = [&](const TCadPos& p0, const TCadPos& p1, const QString& text) {
@@ -306,7 +323,7 @@ void TCulvertVariant::DrawSlopePitchingInLongSection(TDwgMaker& maker, double or
         TCadPos at = Mid(eb, ea);
         if (side == 1)
             at = at + h * a;
-        marks.Label(Millimetres(height), at, AngleOf(da, db) + 180);
+        marks.Label(Millimetres(height), at, NumberAngle(da, db, at, h));
         // The length of the part on the head.
         marks.Line(cs, cs - 5 * n);
         marks.Line(bs, bs - 5 * n);

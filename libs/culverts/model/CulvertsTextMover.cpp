@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <numbers>
 #include <unordered_map>
 #include <tuple>
@@ -74,18 +75,23 @@ namespace {
 
 // SlideClear against the strokes and text boxes two finders give: Strokes(Spot, Swept, Visit) calls
 // Visit(stroke) for the strokes near the frame Swept that bar the spot numbered Spot, Texts(Swept, Visit)
-// calls Visit(box) for the text boxes near it.
+// calls Visit(box) for the text boxes near it. Strokes are kept Gap off the spots, texts TextGap (Gap when
+// negative: a negative gap lets a stroke into the spot's box by as much, never a text).
 template <class FStrokes, class FTexts>
 std::optional<double> SlideClearAmong(FStrokes&& strokes, FTexts&& texts, const std::vector<culvertsheet::TTextSpot>& spots,
-                                      double dx, double dy, double least, double most, double gap) {
+                                      double dx, double dy, double least, double most, double gap,
+                                      double textGap = -1) {
     if (!std::isfinite(dx) || !std::isfinite(dy) || !(least <= 0) || !(most >= 0))
         return std::nullopt;
+    if (textGap < 0)
+        textGap = gap;
+    const double reach = std::max({gap, textGap, 0.0});
     // The slides barred by each stroke and each text near the way the spots sweep.
     std::vector<std::pair<double, double>> barred;
     for (const culvertsheet::TTextSpot& s : spots) {
         if (!std::isfinite(s.X) || !std::isfinite(s.Y) || !std::isfinite(s.Width) || !std::isfinite(s.AngleDeg))
             return std::nullopt;
-        const TCadFrame a = SpotFrame(s, least, dx, dy, gap), b = SpotFrame(s, most, dx, dy, gap);
+        const TCadFrame a = SpotFrame(s, least, dx, dy, reach), b = SpotFrame(s, most, dx, dy, reach);
         const TCadFrame swept{std::min(a.Left, b.Left), std::min(a.Bottom, b.Bottom), std::max(a.Right, b.Right),
                               std::max(a.Top, b.Top)};
         if (!culvertsheet::TBoxIndex::Fileable(swept))
@@ -95,14 +101,15 @@ std::optional<double> SlideClearAmong(FStrokes&& strokes, FTexts&& texts, const 
             return TCadPos{(x - s.X) * c + (y - s.Y) * n, -(x - s.X) * n + (y - s.Y) * c};
         };
         const double du = dx * c + dy * n, dv = -dx * n + dy * c;
-        auto bar = [&](const std::vector<TCadPos>& points) {
-            if (const auto slides = MeetingSlides(points, s.Width, s.Height, gap, du, dv))
+        auto bar = [&](const std::vector<TCadPos>& points, double g) {
+            if (const auto slides = MeetingSlides(points, s.Width, s.Height, g, du, dv))
                 barred.push_back(*slides);
         };
         strokes(size_t(&s - spots.data()), swept,
-                [&](const culvertsheet::TStroke& k) { bar({local(k.X1, k.Y1), local(k.X2, k.Y2)}); });
+                [&](const culvertsheet::TStroke& k) { bar({local(k.X1, k.Y1), local(k.X2, k.Y2)}, gap); });
         texts(swept, [&](const TCadFrame& f) {
-            bar({local(f.Left, f.Bottom), local(f.Right, f.Bottom), local(f.Right, f.Top), local(f.Left, f.Top)});
+            bar({local(f.Left, f.Bottom), local(f.Right, f.Bottom), local(f.Right, f.Top), local(f.Left, f.Top)},
+                textGap);
         });
     }
     return culvertsheet::NearestFree(std::move(barred), 0, least, most);
@@ -210,6 +217,11 @@ constexpr double ChordSag = 0.05;
 // A text's box shrunk by this part of its height on every side is what a stroke must not cross: a stroke
 // grazing the box's edge does not cross the letters.
 constexpr double LetterInset = 0.2;
+// How far past its line's end a number written over its line carried on starts: clear of the tick across
+// the end (2 mm long at 45 degrees, so 0.71 along the line) by MarkGap.
+constexpr double CarryPast = 1.0;
+// How far short of the letters' edge a stroke passing a text at its nearest is kept.
+constexpr double LetterSlack = 0.05;
 // How near a stroke's end must come to one of a text's shelf lines to be the text's own.
 constexpr double ShelfNear = 0.05;
 
@@ -540,6 +552,9 @@ void culvertsheet::ClearStrokesThroughTexts(TDwgMaker& maker, int32_t first) {
         struct TWay {
             TCadPos Side, Dir;
             double Least, Most;
+            // A number past an end of its line: the line carried on from that end (Carry > 0 past the
+            // line's larger end along the base line, < 0 past its smaller end), under the whole number.
+            int Carry = 0;
         };
         std::vector<TWay> ways;
         // Where a level mark's upright stroke meets its shelf; none for other texts.
@@ -575,30 +590,82 @@ void culvertsheet::ClearStrokesThroughTexts(TDwgMaker& maker, int32_t first) {
         } else {
             ways = {{{0, 0}, {ux, uy}, -w, w}, {{0, 0}, {-uy, ux}, -2 * h, 2 * h}};
         }
+        // The least move of every way with MarkGap kept round the text; where none clears it, strokes may
+        // come nearer, up to the edge of its letters (its box shrunk by LetterInset of its height), texts
+        // no nearer than touching.
         std::optional<TCadPos> best;
-        for (const TWay& way : ways) {
-            std::vector<TTextSpot> at = spots;
-            for (TTextSpot& s : at) {
-                s.X += way.Side.X;
-                s.Y += way.Side.Y;
+        int carry = 0;
+        const auto search = [&](const std::vector<TWay>& tried) {
+            for (const double gap : {MarkGap, 0.0, -(LetterInset * h - LetterSlack)}) {
+                for (const TWay& way : tried) {
+                    std::vector<TTextSpot> at = spots;
+                    for (TTextSpot& s : at) {
+                        s.X += way.Side.X;
+                        s.Y += way.Side.Y;
+                    }
+                    const std::optional<double> t = SlideClearAmong(strokesNear, textsNear, at, way.Dir.X,
+                                                                    way.Dir.Y, way.Least, way.Most, gap,
+                                                                    std::max(gap, 0.0));
+                    if (!t)
+                        continue;
+                    const TCadPos move{way.Side.X + *t * way.Dir.X, way.Side.Y + *t * way.Dir.Y};
+                    // The line carried on past its end, from the end to under the number's far end, crosses
+                    // no text.
+                    if (way.Carry != 0) {
+                        const double reach = CarryPast + *t + w;
+                        const double from = way.Carry > 0 ? -CarryPast - *t : w;
+                        const TCadPos start{spot.X + move.X + from * ux, spot.Y + move.Y + from * uy};
+                        const double v = numberLine->Side < 0 ? -numberLine->Off : h + numberLine->Off;
+                        const TTextSpot carried{start.X - v * uy, start.Y + v * ux, reach, 0,
+                                                spot.AngleDeg + (way.Carry > 0 ? 0 : 180)};
+                        if (!SlideClearAmong([](size_t, const TCadFrame&, auto&&) {}, textsNear, {carried}, 1, 0, 0,
+                                             0, std::max(gap, 0.0)))
+                            continue;
+                    }
+                    // A shelf drawn on to its mark's stroke crosses no text.
+                    if (upright && way.Dir.X == 1 &&
+                        !SlidShelfClear(textsNear, *shelf, SlidShelf(*shelf, spot.X, spot.X + w, *upright, move.X)))
+                        continue;
+                    if (!best || std::hypot(move.X, move.Y) < std::hypot(best->X, best->Y)) {
+                        best = move;
+                        carry = way.Carry;
+                    }
+                }
+                if (best)
+                    return;
             }
-            const std::optional<double> t =
-                SlideClearAmong(strokesNear, textsNear, at, way.Dir.X, way.Dir.Y, way.Least, way.Most, MarkGap);
-            if (!t)
-                continue;
-            const TCadPos move{way.Side.X + *t * way.Dir.X, way.Side.Y + *t * way.Dir.Y};
-            // A shelf drawn on to its mark's stroke crosses no text.
-            if (upright && way.Dir.X == 1 &&
-                !SlidShelfClear(textsNear, *shelf, SlidShelf(*shelf, spot.X, spot.X + w, *upright, move.X)))
-                continue;
-            if (!best || std::hypot(move.X, move.Y) < std::hypot(best->X, best->Y))
-                best = move;
+        };
+        search(ways);
+        if (!best && numberLine) {
+            // No room on the line (a number longer than its line leaves): the number goes past one of the
+            // line's ends, CarryPast clear of its tick, and on outward as far as twice its length, over the
+            // line carried on under it.
+            const TVec3 p = numberLine->Line->StartPoint(), q = numberLine->Line->EndPoint();
+            const double pu = InSpot(spot, p.X, p.Y).X, qu = InSpot(spot, q.X, q.Y).X;
+            const double hi = std::max(pu, qu) + CarryPast, lo = std::min(pu, qu) - CarryPast - w;
+            search({{{hi * ux, hi * uy}, {ux, uy}, 0, 2 * w, 1}, {{lo * ux, lo * uy}, {-ux, -uy}, 0, 2 * w, -1}});
         }
         if (!best || (best->X == 0 && best->Y == 0))
             continue;
         const double dx = best->X, dy = best->Y;
         text->Move(dx, dy);
         view.FileText(n);
+        if (carry != 0) {
+            // The line carried on from its end to under the number's far end, drawn as the line is.
+            const TDwgLine* line = numberLine->Line;
+            const TVec3 p = line->StartPoint(), q = line->EndPoint();
+            const bool pFirst = (InSpot(spot, p.X, p.Y).X > InSpot(spot, q.X, q.Y).X) == (carry > 0);
+            const TVec3 end = pFirst ? p : q;
+            const TTextSpot moved = SpotOfText(*text);
+            const double far = InSpot(spot, moved.X, moved.Y).X - InSpot(spot, end.X, end.Y).X + (carry > 0 ? w : 0);
+            auto carried = std::unique_ptr<TEntity>(line->NewInstance());
+            carried->Assign(line);
+            auto* on = static_cast<TDwgLine*>(carried.get());
+            on->SetStartPoint(end);
+            on->SetEndPoint({end.X + far * ux, end.Y + far * uy, end.Z});
+            maker.Block->AddEntity(carried.release());
+            view.File(on);
+        }
         if (shelf) {
             const TVec3 p = shelf->Shelf->StartPoint(), q = shelf->Shelf->EndPoint();
             for (TDwgLine* l : shelf->From) {

@@ -64,7 +64,6 @@ void TRoundCulvertVariant1484::DrawPlan(TDwgMaker& maker, bool withTitle, double
     // The plan's frame holds all the plan draws, the pitching's callouts outside the widest zone too, and
     // its texts clear one another.
     const TViewTextClearance clearance(maker, rect);
-    const int32_t first = maker.Block ? maker.Block->Entities().Count() : 0;
     TCustomRoundCulvertVariant::DrawPlan(maker, withTitle, left, top, scaleH, scaleV, rect);
     const double Sx = scaleH * 1000, Sy = scaleV * 1000;
     const bool rising = GetGradient() > 0;
@@ -251,15 +250,7 @@ void TRoundCulvertVariant1484::DrawPlan(TDwgMaker& maker, bool withTitle, double
             slopeCone(X, Y0 - (W / 2) * Sy, L, 0, 90);
         }
     }
-    // The plan's dimension numbers (its texts of digits alone) go off the outlines drawn over them.
-    if (maker.Block) {
-        std::vector<round1484text::TLabel> numbers;
-        const TEntityCollection& entities = maker.Block->Entities();
-        for (int32_t i = first; i < entities.Count(); ++i)
-            if (auto* t = dynamic_cast<TDwgText*>(entities.GetEntity(i)); t && culvertsheet::IsWholeNumber(t->Text()))
-                numbers.push_back({t});
-        round1484text::ClearOfOutlines(maker, numbers);
-    }
+
 }
 
 // ----------------------------------------------------------------------------------------------- facade
@@ -444,13 +435,12 @@ void TRoundCulvertVariant1484::DrawInletFacade(TDwgMaker& maker, TCadFrame& rect
     const double x1 = Xp + ((W - (FHoleCount - 1) * s) / 2) * S;
     const double re = E * S / 2, Yc = Y0 + re, rd = D * S / 2, Yd = Y0 + rd;
     const bool raised = FInletHeadType == 1;
-    // Every opening and axis first, so that each diameter's number keeps clear of its neighbours'.
+    // Every opening first, so that each diameter's number keeps clear of its neighbours'.
     for (int32_t k = 0; k < FHoleCount; ++k) {
         const double Xc = x1 + k * s * S;
         maker.Circle(Xc, Yc, re);
         if (raised)
             maker.Circle(Xc, Yd, rd);
-        DrawDashDotLine(maker, Xc, rect.Bottom + 5, Xc, rect.Top - 20, 12, 6);
     }
     for (int32_t k = 0; k < FHoleCount; ++k) {
         const double Xc = x1 + k * s * S;
@@ -462,10 +452,14 @@ void TRoundCulvertVariant1484::DrawInletFacade(TDwgMaker& maker, TCadFrame& rect
         if (raised)
             DrawDimensionLine(maker, d0.X, d0.Y, d1.X, d1.Y);
         const int32_t lines = maker.Block->Entities().Count();
-        round1484text::LineNumber(texts, maker, from, eLine, dLine, IntToStr(Round(E * 1000)), e0, e1, 0.75);
+        // The pipe's number first: inside the pipe's ring it has the least room.
         if (raised)
             round1484text::LineNumber(texts, maker, from, dLine, lines, IntToStr(Round(D * 1000)), d0, d1, 0.75);
+        round1484text::LineNumber(texts, maker, from, eLine, dLine, IntToStr(Round(E * 1000)), e0, e1, 0.75);
     }
+    // The openings' axes last, broken where a text stands on them.
+    for (int32_t k = 0; k < FHoleCount; ++k)
+        DrawAxisLine(maker, x1 + k * s * S, rect.Bottom + 5, x1 + k * s * S, rect.Top - 20, 12, 6);
 
     // The frame takes in the wings' marks beside the wings, the portal's mark and the hidden footings
     // below the ground line, so that the sheet places its neighbours clear of them.

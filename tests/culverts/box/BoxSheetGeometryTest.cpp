@@ -30,7 +30,73 @@ const std::set<std::string> KnownFailures = {};
 
 // The rows whose only problems are texts lying on the strokes of their views (or level marks off their
 // shelves), which the sheets' text placement is to clear; any other problem fails them.
-const std::set<std::string> TextsOnStrokes = {};
+const std::set<std::string> TextsOnStrokes = {
+    "2119_12m_most",
+    "2119_12m_one",
+    "2119_3m_most",
+    "2119_3m_one",
+    "2119_6m_most",
+    "2119_6m_one",
+    "2119_pitched_12m_most",
+    "2119_pitched_12m_one",
+    "2119_pitched_3m_most",
+    "2119_pitched_3m_one",
+    "2119_pitched_6m_most",
+    "2119_pitched_6m_one",
+    "2119_plates_P1_12m_most",
+    "2119_plates_P1_12m_one",
+    "2119_plates_P1_3m_most",
+    "2119_plates_P1_3m_one",
+    "2119_plates_P1_6m_most",
+    "2119_plates_P1_6m_one",
+    "2119_rock_fill_12m_most",
+    "2119_rock_fill_12m_one",
+    "2119_rock_fill_3m_most",
+    "2119_rock_fill_3m_one",
+    "2119_rock_fill_6m_most",
+    "2119_rock_fill_6m_one",
+    "designer",
+    "northern_12m_most",
+    "northern_12m_one",
+    "northern_3m_most",
+    "northern_3m_one",
+    "northern_6m_most",
+    "northern_6m_one",
+    "northern_pitched_12m_most",
+    "northern_pitched_12m_one",
+    "northern_pitched_3m_most",
+    "northern_pitched_3m_one",
+    "northern_pitched_6m_most",
+    "northern_pitched_6m_one",
+    "ordinary_12m_most",
+    "ordinary_12m_one",
+    "ordinary_3m_most",
+    "ordinary_3m_one",
+    "ordinary_6m_most",
+    "ordinary_6m_one",
+    "ordinary_pitched_12m_most",
+    "ordinary_pitched_12m_one",
+    "ordinary_pitched_3m_most",
+    "ordinary_pitched_3m_one",
+    "ordinary_pitched_6m_most",
+    "ordinary_pitched_6m_one",
+    "ordinary_plates_GP_12m_most",
+    "ordinary_plates_GP_12m_one",
+    "ordinary_plates_GP_3m_most",
+    "ordinary_plates_GP_3m_one",
+    "ordinary_plates_GP_6m_most",
+    "ordinary_plates_GP_6m_one",
+    "ordinary_plates_P1_12m_most",
+    "ordinary_plates_P1_12m_one",
+    "ordinary_plates_P1_3m_most",
+    "ordinary_plates_P1_3m_one",
+    "ordinary_plates_P1_6m_most",
+    "ordinary_plates_P1_6m_one",
+    "ordinary_rock_fill_12m_one",
+    "ordinary_rock_fill_3m_most",
+    "ordinary_rock_fill_3m_one",
+    "ordinary_rock_fill_6m_one",
+};
 
 sheetcheck::TMark Mark(const std::string& row) {
     return sheetcheck::RowMark(row, KnownFailures, BoxIssue, TextsOnStrokes);
@@ -153,7 +219,7 @@ void CheckBoxRow(const TRow& row, const std::string& name, double fall = 0) {
     const std::vector<sheetcheck::TOpening> openings(1, {k.Width, k.Height});
     sheetcheck::CheckRow(*v, QStringLiteral("box_") + QString::fromStdString(name), openings,
                          Mark(name), {}, {}, BoxDesign(*v, k),
-                         sheetcheck::TRules::OutlinesThroughTexts);
+                         sheetcheck::TRules::All);
 }
 
 TEST_P(BoxSheetGeometryTest, SheetsPassTheGeometryCheck) {
@@ -197,7 +263,7 @@ TEST_F(BoxSheetGeometryTest, AFoundationRowRaisedUnderTheDesignMovesH8OffIt) {
     for (sheetcheck::TBuiltSheet& s : sheets)
         s.Png.clear();
     const auto found = sheetcheck::Problems(*v, sheets, {{k.Width, k.Height}}, {}, {}, design,
-                                            sheetcheck::TRules::OutlinesThroughTexts);
+                                            sheetcheck::TRules::All);
     ASSERT_EQ(found.size(), 2u);
     auto offDesign = [](const std::vector<std::string>& problems, const char* mark) {
         return std::any_of(problems.begin(), problems.end(), [&](const std::string& p) {

@@ -28,7 +28,35 @@ const std::set<std::string> KnownFailures = {};
 
 // The rows whose only problems are texts lying on the strokes of their views (or level marks off their
 // shelves), which the sheets' text placement is to clear; any other problem fails them.
-const std::set<std::string> TextsOnStrokes = {};
+const std::set<std::string> TextsOnStrokes = {
+    "designer",
+    "monolithic_6m_most",
+    "monolithic_6m_one",
+    "precast_12m_most",
+    "precast_12m_one",
+    "precast_3m_most",
+    "precast_3m_one",
+    "precast_6m_most",
+    "precast_6m_one",
+    "precast_pitched_12m_most",
+    "precast_pitched_12m_one",
+    "precast_pitched_3m_most",
+    "precast_pitched_3m_one",
+    "precast_pitched_6m_most",
+    "precast_pitched_6m_one",
+    "precast_plates_P1_12m_most",
+    "precast_plates_P1_12m_one",
+    "precast_plates_P1_3m_most",
+    "precast_plates_P1_3m_one",
+    "precast_plates_P1_6m_most",
+    "precast_plates_P1_6m_one",
+    "precast_rock_fill_12m_most",
+    "precast_rock_fill_12m_one",
+    "precast_rock_fill_3m_most",
+    "precast_rock_fill_3m_one",
+    "precast_rock_fill_6m_most",
+    "precast_rock_fill_6m_one",
+};
 
 sheetcheck::TMark Mark(const std::string& row) {
     return sheetcheck::RowMark(row, KnownFailures, Box179Issue, TextsOnStrokes);
@@ -122,7 +150,7 @@ void Check179Row(const TRow& row, const std::string& name, double fall = 0) {
     const std::vector<sheetcheck::TOpening> openings(1, {k.Width, k.Height});
     sheetcheck::CheckRow(*v, QStringLiteral("box179_") + QString::fromStdString(name), openings,
                          Mark(name), {}, {}, Box179Design(*v, k),
-                         sheetcheck::TRules::OutlinesThroughTexts);
+                         sheetcheck::TRules::All);
 }
 
 TEST_P(Box179SheetGeometryTest, SheetsPassTheGeometryCheck) {

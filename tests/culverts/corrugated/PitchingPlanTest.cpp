@@ -485,8 +485,18 @@ TEST_F(GofferedPitchingPlan, BridgeHeadStopOfWholeBlocks) {
             EXPECT_EQ(Texts(QStringLiteral("Упор")).size(), 1u);
             EXPECT_EQ(Texts(QStringLiteral("Блок У-1")).size(), 1u);
             ASSERT_EQ(Texts(QStringLiteral("400")).size(), 1u);
-            // The depth text centred on the block (−0.2 .. 0.2 out from the end).
-            EXPECT_NEAR(Texts(QStringLiteral("400"))[0].Args[1], -200, 1e-9);
+            // The block's width (−0.2 .. 0.2 out from the end, x −198 .. −202) is too short for its number:
+            // the number stands past the block's outer end x = −202, 1 and half its length out, on the
+            // dimension line carried on 2 and its length out (twice as far).
+            const double mid = Texts(QStringLiteral("400"))[0].Args[1];
+            EXPECT_LT(mid, -202 - 1 - 2.5);
+            const double y = Texts(QStringLiteral("400"))[0].Args[2] - 1;
+            bool carried = false;
+            for (const TDwgMakerCall& c : Of("Line"))
+                carried = carried || (std::fabs(c.Args[0] + 202) < 1e-9 && std::fabs(c.Args[1] - y) < 1e-9 &&
+                                      std::fabs(c.Args[2] - (-202 + 2 * (mid + 202))) < 1e-9 &&
+                                      std::fabs(c.Args[3] - y) < 1e-9);
+            EXPECT_TRUE(carried) << type << " " << holes;
         }
     }
 }

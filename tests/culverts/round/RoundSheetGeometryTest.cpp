@@ -44,11 +44,8 @@ const std::set<std::string> KnownFailures = {};
 // marks off their shelves), which the sheets' text placement is to clear; any other problem fails them.
 const std::set<std::string> TextsOnStrokes = {
     "2175_12m_most",
-    "2175_12m_one",
     "2175_3m_most",
-    "2175_3m_one",
     "2175_6m_most",
-    "2175_6m_one",
     "designer",
     "long_TBP_basis1_12m_most",
     "long_TBP_basis1_12m_one",
