@@ -51,6 +51,46 @@ sheetcheck::TMark Mark(const std::string& row) {
     return sheetcheck::RowMark(row, KnownFailures, CorrugatedIssue, TextsOnStrokes);
 }
 
+// The rows whose texts strokes of their views still run through that are not closed outlines (axes, design
+// section and link lines, foreign dimension lines): their sheets are checked under the narrower rule, which
+// counts closed outlines only, until their text placement clears them; every other row under the full rule.
+const std::set<std::string> CrossedByOpenStrokes = {
+    "114_3m_one",
+    "186_3m_most",
+    "186_3m_one",
+    "186_6m_most",
+    "186_6m_one",
+    "186_P1_12m_most",
+    "186_P1_3m_most",
+    "186_P1_3m_one",
+    "186_P1_6m_most",
+    "187_3m_most",
+    "187_3m_one",
+    "designer",
+    "general_12m_most",
+    "general_12m_one",
+    "general_3m_most",
+    "general_3m_one",
+    "general_6m_most",
+    "general_6m_one",
+    "general_GP_12m_most",
+    "general_GP_12m_one",
+    "general_GP_3m_most",
+    "general_GP_3m_one",
+    "general_GP_6m_most",
+    "general_GP_6m_one",
+    "general_rock_fill_12m_most",
+    "general_rock_fill_12m_one",
+    "general_rock_fill_3m_most",
+    "general_rock_fill_3m_one",
+    "general_rock_fill_6m_most",
+    "general_rock_fill_6m_one",
+};
+
+sheetcheck::TRules Rules(const std::string& row) {
+    return CrossedByOpenStrokes.count(row) ? sheetcheck::TRules::OutlinesThroughTexts : sheetcheck::TRules::All;
+}
+
 enum TKindId { kGeneral, k186, k187, k114 };
 
 // A kind: its construction and the pitching of its inlet channel, inlet slope, outlet slope and outlet
@@ -241,8 +281,7 @@ TEST_P(CorrugatedSheetGeometryTest, SheetsPassTheGeometryCheck) {
     ASSERT_NE(owned, nullptr);
     const std::vector<sheetcheck::TOpening> openings(1, {d, d});
     sheetcheck::CheckRow(*owned, QStringLiteral("corrugated_") + QString::fromStdString(row.Name()), openings,
-                         Mark(row.Name()), {}, PlanHeads(*owned), CorrugatedDesign(*owned),
-                         sheetcheck::TRules::OutlinesThroughTexts);
+                         Mark(row.Name()), {}, PlanHeads(*owned), CorrugatedDesign(*owned), Rules(row.Name()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, CorrugatedSheetGeometryTest, ::testing::ValuesIn(Rows()),
@@ -260,8 +299,7 @@ TEST_F(CorrugatedSheetGeometryTestBase, ADesignersCulvertPassesTheGeometryCheck)
     ASSERT_NE(owned, nullptr);
     const std::vector<sheetcheck::TOpening> openings(1, {d, d});
     sheetcheck::CheckRow(*owned, QStringLiteral("corrugated_designer"), openings,
-                         Mark("designer"), {}, PlanHeads(*owned), CorrugatedDesign(*owned),
-                         sheetcheck::TRules::OutlinesThroughTexts);
+                         Mark("designer"), {}, PlanHeads(*owned), CorrugatedDesign(*owned), Rules("designer"));
 }
 
 // The problems of Altered beyond those of Drawn.

@@ -41,6 +41,58 @@ sheetcheck::TMark Mark(const std::string& row) {
     return sheetcheck::RowMark(row, KnownFailures, SteepIssue, TextsOnStrokes);
 }
 
+// The rows whose texts strokes of their views still run through that are not closed outlines (axes, design
+// section and link lines, foreign dimension lines): their sheets are checked under the narrower rule, which
+// counts closed outlines only, until their text placement clears them; every other row under the full rule.
+const std::set<std::string> CrossedByOpenStrokes = {
+    "designed",
+    "inclined_12m_most",
+    "inclined_12m_one",
+    "inclined_150_plain_12m_one",
+    "inclined_150_plain_3m_one",
+    "inclined_150_plain_6m_one",
+    "inclined_150_raised_12m_one",
+    "inclined_150_raised_3m_one",
+    "inclined_150_raised_6m_one",
+    "inclined_3m_most",
+    "inclined_3m_one",
+    "inclined_60_plain_12m_one",
+    "inclined_60_plain_3m_one",
+    "inclined_60_plain_6m_one",
+    "inclined_60_raised_12m_one",
+    "inclined_60_raised_3m_one",
+    "inclined_60_raised_6m_one",
+    "inclined_6m_most",
+    "inclined_6m_one",
+    "stepped_by_blocks_12m_most",
+    "stepped_by_blocks_12m_one",
+    "stepped_by_blocks_3m_most",
+    "stepped_by_blocks_3m_one",
+    "stepped_by_blocks_60_plain_12m_one",
+    "stepped_by_blocks_60_plain_3m_one",
+    "stepped_by_blocks_60_plain_6m_one",
+    "stepped_by_blocks_60_raised_12m_one",
+    "stepped_by_blocks_60_raised_3m_one",
+    "stepped_by_blocks_60_raised_6m_one",
+    "stepped_by_blocks_60_unpitched_12m_one",
+    "stepped_by_blocks_60_unpitched_3m_one",
+    "stepped_by_blocks_60_unpitched_6m_one",
+    "stepped_by_blocks_6m_most",
+    "stepped_by_blocks_6m_one",
+    "stepped_by_sections_30_plain_3m_one",
+    "stepped_by_sections_30_raised_12m_one",
+    "stepped_by_sections_30_raised_3m_one",
+    "stepped_by_sections_30_raised_6m_one",
+    "stepped_by_sections_3m_most",
+    "stepped_by_sections_3m_one",
+    "stepped_by_sections_6m_most",
+    "stepped_by_sections_6m_one",
+};
+
+sheetcheck::TRules Rules(const std::string& row) {
+    return CrossedByOpenStrokes.count(row) ? sheetcheck::TRules::OutlinesThroughTexts : sheetcheck::TRules::All;
+}
+
 // The variant laid out by a section choice without asking.
 class TSheetVariant : public TDeclivityRoundCulvertVariant {
 public:
@@ -332,7 +384,7 @@ TEST_P(SteepSheetGeometryTest, SheetsPassTheGeometryCheck) {
                          Mark(row.Name()),
                          DesignedTray(*v, row.Kind->Gradient, row.Kind->Layout, InletRaised(*row.Kind)), PlanHeads(*v),
                          SteepDesign(*v, 3, false),
-                         sheetcheck::TRules::OutlinesThroughTexts);
+                         Rules(row.Name()));
 }
 
 // A designer's culvert: a pipe of 1.5 m with the raised inlet head (a chute of 3.0 m) stepped by sections
@@ -351,7 +403,7 @@ TEST_F(SteepSheetGeometryTest, ADesignersCulvertPassesTheGeometryCheck) {
                          Mark("designed"),
                          DesignedTray(*v, designed.Gradient, designed.Layout, InletRaised(designed)), PlanHeads(*v),
                          SteepDesign(*v, 3, false),
-                         sheetcheck::TRules::OutlinesThroughTexts);
+                         Rules("designed"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SteepSheetGeometryTest, ::testing::ValuesIn(Rows()),
