@@ -214,6 +214,23 @@ TEST_F(StrokesThroughTextsTest, ANumberLongerThanItsLineGoesPastAnEndOverTheLine
     EXPECT_NEAR(carried->EndPoint().Y, 4, 1e-9);
 }
 
+TEST_F(StrokesThroughTextsTest, ATextNothingClearsWithinItsReachGoesTwiceAsFar) {
+    // A caption with no shelf from (600, 5), L long, among upright lines 1 apart from 1.5 L before its
+    // start to 1.5 L after it, reaching far over and under it. Within its length along its base line it
+    // stays among them even touching them with its letters; twice as far it clears the last one by 0.3,
+    // 1.5 L + 0.3 to the right (to the left it would go past 2.5 L; up or down the lines bar it).
+    const QString caption = QStringLiteral("Ось");
+    const double wc = Width(caption);
+    ASSERT_GT(wc, 2);
+    const int32_t first = Count(Maker);
+    TDwgText* fenced = Text(caption, 600, 5);
+    for (double x = 600 + 1.5 * wc; x >= 600 - 1.5 * wc; x -= 1)
+        Maker.Line(x, -20, x, 30);
+    culvertsheet::ClearStrokesThroughTexts(Maker, first);
+    EXPECT_NEAR(fenced->Position().X, 600 + 1.5 * wc + 0.3, 1e-9);
+    EXPECT_NEAR(fenced->Position().Y, 5, 1e-9);
+}
+
 TEST_F(StrokesThroughTextsTest, ALevelMarkSlidesPastItsStrokeItsShelfDrawnOnToIt) {
     // A level mark on its shelf, its stroke going down from the shelf's right end to the level; an upright
     // line 2 before the text's end, from far under to far over it, leaves it no way up or down. It goes

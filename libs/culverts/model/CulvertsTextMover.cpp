@@ -644,6 +644,14 @@ void culvertsheet::ClearStrokesThroughTexts(TDwgMaker& maker, int32_t first) {
             const double pu = InSpot(spot, p.X, p.Y).X, qu = InSpot(spot, q.X, q.Y).X;
             const double hi = std::max(pu, qu) + CarryPast, lo = std::min(pu, qu) - CarryPast - w;
             search({{{hi * ux, hi * uy}, {ux, uy}, 0, 2 * w, 1}, {{lo * ux, lo * uy}, {-ux, -uy}, 0, 2 * w, -1}});
+        } else if (!best) {
+            // Nothing clears a text within its reach: the same ways, twice as far.
+            std::vector<TWay> farther = ways;
+            for (TWay& way : farther) {
+                way.Least *= 2;
+                way.Most *= 2;
+            }
+            search(farther);
         }
         if (!best || (best->X == 0 && best->Y == 0))
             continue;

@@ -74,8 +74,13 @@ void ClearDimensionNumbers(TDwgMaker& maker, int32_t first, int32_t end);
 // leader's end going with the shelf where it leaves from one of the shelf's ends and an upright stroke (a
 // level mark's) staying where it stands, the shelf sliding under it no further than its ends (the shelf
 // itself may cross strokes, not texts); another text along its base line by at most its length or
-// square to it by at most twice its height. A text nothing clears stays. TViewTextClearance does so for its
-// view last, once its texts are clear of one another.
+// square to it by at most twice its height. Each way keeps the text 0.3 clear of strokes and texts; where no
+// way does, strokes may come to touching its box, and then up to 0.05 short of its letters (its box shrunk
+// by a fifth of its height), texts never nearer than touching. A number no way clears goes past an end of
+// its line, 1 clear of it, and on outward by at most twice its length, the line carried on from that end to
+// under the number's far end (drawn as the line is) where that crosses no text; another text no way clears
+// goes the same ways twice as far. A text nothing clears stays. TViewTextClearance does so for its view
+// last, once its texts are clear of one another.
 void ClearStrokesThroughTexts(TDwgMaker& maker, int32_t first);
 
 // Notes the entities First up to End of the maker's block, among them dimension numbers that outlines drawn
