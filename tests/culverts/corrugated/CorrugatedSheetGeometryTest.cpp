@@ -55,7 +55,6 @@ sheetcheck::TMark Mark(const std::string& row) {
 // section and link lines, foreign dimension lines): their sheets are checked under the narrower rule, which
 // counts closed outlines only, until their text placement clears them; every other row under the full rule.
 const std::set<std::string> CrossedByOpenStrokes = {
-    "114_3m_one",
     "186_3m_most",
     "186_3m_one",
     "186_6m_most",
@@ -64,8 +63,6 @@ const std::set<std::string> CrossedByOpenStrokes = {
     "186_P1_3m_most",
     "186_P1_3m_one",
     "186_P1_6m_most",
-    "187_3m_most",
-    "187_3m_one",
     "designer",
     "general_12m_most",
     "general_12m_one",
