@@ -10,7 +10,6 @@
 #include <QString>
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 class TDwgLine;
