@@ -224,9 +224,9 @@ TEST_F(DrawPrimitivesTest, AxisIsBrokenWhereATextStandsOnIt) {
 
 // A dimension's number stands 1 mm off its line on the side asked, turned along the line: over the middle
 // of a line that holds it (20 long, "1250" at (10, 1)); past the end asked of a line too short for it, the
-// line carried on 2 mm and the number's length from that end with the number's middle 1 mm and half its
-// length past the end (so the carried line reaches twice as far as the number's middle), at the text
-// height 2.5: "540" on the
+// line carried on 1 mm and the number's length from that end, to under its far end, with the number's
+// middle 1 mm and half its length past the end (so the carried line reaches twice as far as the number's
+// middle less 1 mm), at the text height 2.5: "540" on the
 // upright line from (0, 0) up to (0, 5), on its left, under its lower end; "300" on the level line
 // (0, 0)..(3, 0), under it, past its right end.
 TEST_F(DrawPrimitivesTest, ADimensionNumberTooWideForItsLineStandsPastItsEnd) {
@@ -249,7 +249,7 @@ TEST_F(DrawPrimitivesTest, ADimensionNumberTooWideForItsLineStandsPastItsEnd) {
     EXPECT_NEAR(d.Texts[0].X, -1, Eps);
     EXPECT_LT(d.Texts[0].Y, -1 - 2.5);
     EXPECT_NEAR(d.Texts[0].AngleDeg, 90, Eps);
-    ExpectSeg(d.Lines[0], 0, 0, 0, 2 * d.Texts[0].Y);
+    ExpectSeg(d.Lines[0], 0, 0, 0, 2 * d.Texts[0].Y + 1);
 
     Clear();
     M().TextHeight = 2.5;
@@ -259,7 +259,7 @@ TEST_F(DrawPrimitivesTest, ADimensionNumberTooWideForItsLineStandsPastItsEnd) {
     ASSERT_EQ(d.Lines.size(), 1u);
     EXPECT_NEAR(d.Texts[0].Y, -1, Eps);
     EXPECT_GT(d.Texts[0].X, 3 + 1 + 2.5);
-    ExpectSeg(d.Lines[0], 3, 0, 3 + 2 * (d.Texts[0].X - 3), 0);
+    ExpectSeg(d.Lines[0], 3, 0, 3 + 2 * (d.Texts[0].X - 3) - 1, 0);
 }
 
 TEST_F(DrawPrimitivesTest, JointGrid) {

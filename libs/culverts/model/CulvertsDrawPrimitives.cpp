@@ -3,6 +3,7 @@
 // frame of the pitching drawings and the pipe-section pieces of the long section and the plan.
 #include "culverts/model/CulvertsDrawPrimitives.h"
 #include "culverts/model/CulvertsTextClearance.h"
+#include "culverts/model/CulvertsTextMover.h"
 
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsCulvertVariant.h"
@@ -145,17 +146,11 @@ void DrawDimensionNumber(TDwgMaker& maker, const QString& text, const TCadPos& a
     const double nx = -uy * side, ny = ux * side;
     const double h = maker.TextHeight;
     const double w = culvertsheet::MeasuredTextWidth(maker.Drawing, text, h);
-    double along = l / 2;
-    if (w + 2 > l) {
-        if (beyond > 0) {
-            along = l + 1 + w / 2;
-            maker.Line(b.X, b.Y, a.X + ux * (l + 2 + w), a.Y + uy * (l + 2 + w));
-        } else {
-            along = -1 - w / 2;
-            maker.Line(a.X, a.Y, a.X - ux * (2 + w), a.Y - uy * (2 + w));
-        }
-    }
-    maker.TextEx(1, text, a.X + ux * along + nx, a.Y + uy * along + ny, h, std::atan2(uy, ux) * 180 / Pi, 1, 0);
+    TCadPos at{a.X + ux * l / 2, a.Y + uy * l / 2};
+    if (w + 2 > l)
+        at = beyond > 0 ? culvertsheet::WritePastLineEnd(maker, b, {ux, uy}, w, 0)
+                        : culvertsheet::WritePastLineEnd(maker, a, {-ux, -uy}, w, 0);
+    maker.TextEx(1, text, at.X + nx, at.Y + ny, h, std::atan2(uy, ux) * 180 / Pi, 1, 0);
 }
 
 void DrawAxisLine(TDwgMaker& maker, double x1, double y1, double x2, double y2, double dash, double period,
@@ -358,7 +353,8 @@ void TPlanFrame::DimensionLabelBeside(const QString& text, double x, double y, d
         const TCadFrame box{baseX - h, y - half, baseX, y + half};
         const culvertsheet::TBlockOutlines& outlines = culvertsheet::OutlinesOf(Maker);
         bool hit = false;
-        outlines.Index.ForEachNear(box, 0, [&](size_t i) { hit = hit || culvertsheet::Crosses(outlines.Strokes[i], box); });
+        outlines.Index.ForEachNear(
+            box, 0, [&](size_t i) { hit = hit || culvertsheet::Crosses(outlines.Strokes[i], box); });
         return hit;
     };
     // The same gap to the line on its other side (either way round the base line then lies at 2 L - X + h).

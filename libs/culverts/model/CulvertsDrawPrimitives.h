@@ -30,10 +30,11 @@ void DrawDashDotLine(TDwgMaker& maker, double x1, double y1, double x2, double y
                      double period);
 // Writes Text, a dimension's number, along the dimension line from A to B, 1 mm off it on the side Side (+1
 // left of the way from A to B, -1 right), turned as that way runs: over the line's middle where the line
-// holds the number with 1 mm to spare at each end; else past its end B (Beyond +1) or A (-1), on the line
-// carried on from that end by the number's length and 2 mm, which it draws, the number 1 mm past the end.
-void DrawDimensionNumber(TDwgMaker& maker, const QString& text, const TCadPos& a, const TCadPos& b, double side,
-                         double beyond);
+// holds the number with 1 mm to spare at each end; else past its end B (Beyond +1) or A (-1), 1 mm past the
+// end on the line carried on from it to under the number's far end, which it draws
+// (culvertsheet::WritePastLineEnd).
+void DrawDimensionNumber(TDwgMaker& maker, const QString& text, const TCadPos& a, const TCadPos& b,
+                         double side, double beyond);
 // An axis: the dash-dot line of DrawDashDotLine broken where it would run through a text the maker's block
 // holds already, Gap clear of the text's box, as a centre line is broken where a dimension's number or a
 // mark stands on it. Drawn after the texts it passes.

@@ -4,13 +4,15 @@
 #include "culverts/model/CulvertsNotedEntities.h"
 #include "culverts/model/CulvertsTextMover.h"
 
+#include "orvicad/core/CadTypes.h"
+#include "orvicad/drawing/Drawings.h"
+#include "orvicad/drawing/DwgArc.h"
+#include "orvicad/drawing/DwgCircle.h"
 #include "orvicad/drawing/DwgLine.h"
 #include "orvicad/drawing/DwgMaker.h"
 #include "orvicad/drawing/DwgPolyLine.h"
 #include "orvicad/drawing/DwgText.h"
 #include "orvicad/drawing/EntityCollectionLife.h"
-#include "orvicad/drawing/Drawings.h"
-#include "orvicad/core/CadTypes.h"
 #include "orvicad/symbology/CadFont.h"
 
 #include <algorithm>
@@ -18,8 +20,9 @@
 #include <cmath>
 #include <numbers>
 #include <optional>
-#include <utility>
+#include <tuple>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -407,34 +410,144 @@ const culvertsheet::TBlockTexts& culvertsheet::TextsOf(const TDwgMaker& maker) {
     });
 }
 
+namespace {
+
+// Whether Line is a closed outline (OutlinesOf): closed, or its ends meeting, with three vertices or more
+// and Arrowhead or more across one way or the other.
+bool IsOutline(const TDwgPolyLine& line) {
+    const int32_t n = line.VertexCount();
+    if (n < 3)
+        return false;
+    const TDwgVertex first = line.GetVertex(0), last = line.GetVertex(n - 1);
+    if (!line.IsClosed() && std::hypot(first.X - last.X, first.Y - last.Y) > 0.01)
+        return false;
+    double l = first.X, r = first.X, b = first.Y, t = first.Y;
+    for (int32_t k = 1; k < n; ++k) {
+        const TDwgVertex v = line.GetVertex(k);
+        l = std::min(l, v.X);
+        r = std::max(r, v.X);
+        b = std::min(b, v.Y);
+        t = std::max(t, v.Y);
+    }
+    return r - l >= Arrowhead || t - b >= Arrowhead;
+}
+
+TCadFrame FrameOfStroke(const culvertsheet::TStroke& k) {
+    return {std::min(k.X1, k.X2), std::min(k.Y1, k.Y2), std::max(k.X1, k.X2), std::max(k.Y1, k.Y2)};
+}
+
+void AddChords(std::vector<culvertsheet::TStroke>& out, double cx, double cy, double r, double from,
+               double sweep) {
+    if (!(r > 0) || !(sweep > 0) || !std::isfinite(cx) || !std::isfinite(cy))
+        return;
+    const double sag = culvertsheet::ChordSag;
+    const double step = r > sag ? 2 * std::acos(1 - sag / r) : sweep;
+    const int n = std::clamp(int(std::ceil(sweep / step)), 1, 4096);
+    double x = cx + r * std::cos(from), y = cy + r * std::sin(from);
+    for (int i = 1; i <= n; ++i) {
+        const double a = from + sweep * i / n, nx = cx + r * std::cos(a), ny = cy + r * std::sin(a);
+        out.push_back({x, y, nx, ny});
+        x = nx;
+        y = ny;
+    }
+}
+
+} // namespace
+
 const culvertsheet::TBlockOutlines& culvertsheet::OutlinesOf(const TDwgMaker& maker) {
     thread_local TBlockCache<TBlockOutlines> cache;
     return cache.Update(maker, [&](const TEntity* e, int32_t) {
         const auto* line = dynamic_cast<const TDwgPolyLine*>(e);
-        if (!line || line->VertexCount() < 3)
+        if (!line || !IsOutline(*line))
             return;
-        const int32_t n = line->VertexCount();
-        const TDwgVertex first = line->GetVertex(0), last = line->GetVertex(n - 1);
-        const bool closed = line->IsClosed();
-        if (!closed && std::hypot(first.X - last.X, first.Y - last.Y) > 0.01)
-            return;
-        double l = first.X, r = first.X, b = first.Y, t = first.Y;
-        for (int32_t k = 1; k < n; ++k) {
-            const TDwgVertex v = line->GetVertex(k);
-            l = std::min(l, v.X);
-            r = std::max(r, v.X);
-            b = std::min(b, v.Y);
-            t = std::max(t, v.Y);
-        }
-        if (r - l < Arrowhead && t - b < Arrowhead)
-            return;
-        for (int32_t k = 1; k <= (closed ? n : n - 1); ++k) {
-            const TDwgVertex p = line->GetVertex(k - 1), q = line->GetVertex(k % n);
-            const TStroke stroke{p.X, p.Y, q.X, q.Y};
-            cache.Held.Index.Add({std::min(p.X, q.X), std::min(p.Y, q.Y), std::max(p.X, q.X), std::max(p.Y, q.Y)});
-            cache.Held.Strokes.push_back(stroke);
+        std::vector<TStroke> strokes;
+        AddStrokesOf(strokes, line);
+        for (const TStroke& k : strokes) {
+            cache.Held.Index.Add(FrameOfStroke(k));
+            cache.Held.Strokes.push_back(k);
         }
     });
+}
+
+void culvertsheet::AddStrokesOf(std::vector<TStroke>& out, const TEntity* e) {
+    if (const auto* line = dynamic_cast<const TDwgLine*>(e)) {
+        out.push_back({line->StartPoint().X, line->StartPoint().Y, line->EndPoint().X, line->EndPoint().Y});
+    } else if (const auto* poly = dynamic_cast<const TDwgPolyLine*>(e)) {
+        const int32_t n = poly->VertexCount();
+        for (int32_t k = 1; k <= (poly->IsClosed() && n > 2 ? n : n - 1); ++k) {
+            const TDwgVertex p = poly->GetVertex(k - 1), q = poly->GetVertex(k % n);
+            out.push_back({p.X, p.Y, q.X, q.Y});
+        }
+    } else if (const auto* arc = dynamic_cast<const TDwgArc*>(e)) {
+        AddChords(out, arc->Center().X, arc->Center().Y, arc->Radius(), arc->StartAngle(), arc->Sweep());
+    } else if (const auto* circle = dynamic_cast<const TDwgCircle*>(e)) {
+        AddChords(out, circle->Center().X, circle->Center().Y, circle->Radius(), 0, 2 * std::numbers::pi);
+    }
+}
+
+const culvertsheet::TBlockStrokes& culvertsheet::StrokesOf(const TDwgMaker& maker) {
+    thread_local TBlockCache<TBlockStrokes> cache;
+    return cache.Update(maker, [&](const TEntity* e, int32_t) {
+        std::vector<TStroke> strokes;
+        AddStrokesOf(strokes, e);
+        const auto* poly = dynamic_cast<const TDwgPolyLine*>(e);
+        const bool outline = poly && IsOutline(*poly);
+        for (const TStroke& k : strokes) {
+            cache.Held.Index.Add(FrameOfStroke(k));
+            cache.Held.Strokes.push_back(k);
+            cache.Held.Owners.push_back(e);
+            cache.Held.Outline.push_back(outline);
+        }
+    });
+}
+
+TCadPos culvertsheet::InSpot(const TTextSpot& s, double x, double y) {
+    const double r = s.AngleDeg * std::numbers::pi / 180, c = std::cos(r), n = std::sin(r);
+    return {(x - s.X) * c + (y - s.Y) * n, -(x - s.X) * n + (y - s.Y) * c};
+}
+
+bool culvertsheet::ThroughLetters(const TTextSpot& s, const TStroke& k) {
+    const double m = LetterInset * s.Height;
+    if (s.Width <= 2 * m)
+        return false;
+    const TCadPos a = InSpot(s, k.X1, k.Y1), b = InSpot(s, k.X2, k.Y2);
+    double lo = 0, hi = 1;
+    for (const auto& [p0, d, low, high] :
+         {std::tuple{a.X, b.X - a.X, m, s.Width - m}, std::tuple{a.Y, b.Y - a.Y, m, s.Height - m}}) {
+        if (std::fabs(d) < 1e-12) {
+            if (p0 <= low || p0 >= high)
+                return false;
+            continue;
+        }
+        double ta = (low - p0) / d, tb = (high - p0) / d;
+        if (ta > tb)
+            std::swap(ta, tb);
+        lo = std::max(lo, ta);
+        hi = std::min(hi, tb);
+        if (lo >= hi)
+            return false;
+    }
+    return true;
+}
+
+bool culvertsheet::OwnStroke(const TTextSpot& s, const TStroke& k) {
+    for (const TCadPos& p : {InSpot(s, k.X1, k.Y1), InSpot(s, k.X2, k.Y2)})
+        if (p.X >= -ShelfNear && p.X <= s.Width + ShelfNear)
+            for (const double v : {-1.0, 0.0, s.Height + 1})
+                if (std::fabs(p.Y - v) <= ShelfNear)
+                    return true;
+    return false;
+}
+
+bool culvertsheet::OwnedBySpot(const TTextSpot& s, const TStroke& k) {
+    // A tick: 2 mm long across its line's end.
+    constexpr double Tick = 2.0 + ShelfNear;
+    if (OwnStroke(s, k))
+        return true;
+    if (std::hypot(k.X2 - k.X1, k.Y2 - k.Y1) > Tick)
+        return false;
+    const TCadPos m = InSpot(s, (k.X1 + k.X2) / 2, (k.Y1 + k.Y2) / 2);
+    return std::fabs(m.Y + 1) <= ShelfNear || std::fabs(m.Y - s.Height - 1) <= ShelfNear;
 }
 
 namespace {
@@ -477,12 +590,18 @@ bool culvertsheet::Crosses(const TStroke& stroke, const TCadFrame& box) {
 
 culvertsheet::TMarkPlace culvertsheet::PlaceMarkText(const TDwgMaker& maker, double width, double height,
                                                      double baseY, double left, double from, double to,
-                                                     double foot, int direction, const TEntity* self) {
-    const TBlockOutlines& outlines = OutlinesOf(maker);
+                                                     double foot, int direction,
+                                                     const std::vector<const TEntity*>& own) {
+    const TBlockStrokes& strokes = StrokesOf(maker);
     const TBlockTexts& texts = TextsOf(maker);
     const double g = MarkGap;
     const TEntityCollection* entities = maker.Block ? &maker.Block->Entities() : nullptr;
-    auto isSelf = [&](size_t i) { return self && entities && entities->GetEntity(texts.Entities[i]) == self; };
+    auto isOwn = [&](const TEntity* e) { return std::find(own.begin(), own.end(), e) != own.end(); };
+    auto isSelf = [&](size_t i) {
+        return entities && !own.empty() && isOwn(entities->GetEntity(texts.Entities[i]));
+    };
+    // The strokes in the text's way: all but the mark's own.
+    auto inWay = [&](size_t i) { return !isOwn(strokes.Owners[i]); };
     from = std::min(from, left);
     to = std::max(to, left);
 
@@ -491,8 +610,10 @@ culvertsheet::TMarkPlace culvertsheet::PlaceMarkText(const TDwgMaker& maker, dou
     std::vector<std::pair<double, double>> barred;
     const double bottom = baseY - foot - g, top = baseY + height + g;
     const TCadFrame band{from - g, bottom, to + width + g, top};
-    outlines.Index.ForEachNear(band, 0, [&](size_t i) {
-        if (const auto part = WithinBand(outlines.Strokes[i], bottom, top))
+    strokes.Index.ForEachNear(band, 0, [&](size_t i) {
+        if (!inWay(i))
+            return;
+        if (const auto part = WithinBand(strokes.Strokes[i], bottom, top))
             barred.push_back({std::min(part->X1, part->X2) - width - g, std::max(part->X1, part->X2) + g});
     });
     texts.Index.ForEachNear(band, 0, [&](size_t i) {
@@ -504,7 +625,8 @@ culvertsheet::TMarkPlace culvertsheet::PlaceMarkText(const TDwgMaker& maker, dou
     if (const std::optional<double> free = NearestFree(std::move(barred), left, from, to))
         return {*free, 0};
 
-    // None: the text rises (or sinks) at Left past everything in its way, each step past all it meets.
+    // None: the text rises (or sinks) at Left past everything in its way, each step past all it meets; an
+    // open stroke running up more than across is not passed (rising along an axis or a wall clears nothing).
     const double d = direction < 0 ? -1 : 1;
     double rise = 0;
     for (int step = 0; step < 4096; ++step) {
@@ -517,8 +639,11 @@ culvertsheet::TMarkPlace culvertsheet::PlaceMarkText(const TDwgMaker& maker, dou
         auto past = [&](double yUp, double yDown) {
             need = std::max(need, d > 0 ? yUp + foot + g - baseY : baseY + height + g - yDown);
         };
-        outlines.Index.ForEachNear(box, 0, [&](size_t i) {
-            const auto part = WithinColumn(outlines.Strokes[i], box.Left, box.Right);
+        strokes.Index.ForEachNear(box, 0, [&](size_t i) {
+            const TStroke& k = strokes.Strokes[i];
+            if (!inWay(i) || (!strokes.Outline[i] && std::fabs(k.Y2 - k.Y1) > std::fabs(k.X2 - k.X1)))
+                return;
+            const auto part = WithinColumn(k, box.Left, box.Right);
             if (part && WithinBand(*part, box.Bottom, box.Top))
                 past(std::max(part->Y1, part->Y2), std::min(part->Y1, part->Y2));
         });
@@ -585,8 +710,8 @@ void culvertsheet::PlaceNotedLevelMarks(TDwgMaker& maker, int32_t first) {
         if (!TBoxIndex::Fileable(box) || std::fabs(m.Text->Rotation()) > 1e-9)
             continue;
         const double width = box.Right - box.Left, height = box.Top - box.Bottom;
-        const TMarkPlace place =
-            PlaceMarkText(maker, width, height, start.Y, start.X, m.From, m.To, 2, m.Below ? -1 : 1, m.Text);
+        const TMarkPlace place = PlaceMarkText(maker, width, height, start.Y, start.X, m.From, m.To, 2,
+                                               m.Below ? -1 : 1, {m.Text, m.Shelf, m.Stroke});
         const double dx = place.Left - start.X, dy = place.Rise;
         if (dx == 0 && dy == 0)
             continue;
@@ -624,13 +749,16 @@ struct TShiftRect {
 
 std::optional<double> culvertsheet::ClearShift(const TDwgMaker& maker, const std::vector<TStroke>& strokes,
                                                const std::vector<const TDwgText*>& texts, const TCadPos& dir,
-                                               double gap, double most) {
+                                               double gap, double most,
+                                               const std::vector<const TEntity*>& own) {
     const double length = std::hypot(dir.X, dir.Y);
     if (!(length > 0) || !std::isfinite(length))
         return std::nullopt;
     const TShiftFrame f{dir.X / length, dir.Y / length};
     // What moves, as rectangles of the frame with the gap round them.
     std::vector<TShiftRect> moving;
+    // How many of Moving are the strokes' (the texts' follow).
+    size_t lines = 0;
     auto add = [&](const double* xs, const double* ys, int n) {
         TShiftRect r{1e300, 1e300, -1e300, -1e300};
         for (int k = 0; k < n; ++k) {
@@ -643,6 +771,7 @@ std::optional<double> culvertsheet::ClearShift(const TDwgMaker& maker, const std
         const double xs[2] = {s.X1, s.X2}, ys[2] = {s.Y1, s.Y2};
         add(xs, ys, 2);
     }
+    lines = moving.size();
     for (const TDwgText* t : texts) {
         if (!t || t->Text().trimmed().isEmpty())
             continue;
@@ -652,63 +781,81 @@ std::optional<double> culvertsheet::ClearShift(const TDwgMaker& maker, const std
     if (moving.empty())
         return 0.0;
 
-    const TBlockOutlines& outlines = OutlinesOf(maker);
+    const TBlockStrokes& blockStrokes = StrokesOf(maker);
     const TBlockTexts& blockTexts = TextsOf(maker);
     const TEntityCollection* entities = maker.Block ? &maker.Block->Entities() : nullptr;
+    // An open stroke bars the texts alone, unless it is one of Own or runs more along Dir than across it.
+    auto barsTexts = [&](size_t i) {
+        const TStroke& k = blockStrokes.Strokes[i];
+        const double along = std::fabs(f.V(k.X2, k.Y2) - f.V(k.X1, k.Y1)),
+                     across = std::fabs(f.U(k.X2, k.Y2) - f.U(k.X1, k.Y1));
+        return along <= across && std::find(own.begin(), own.end(), blockStrokes.Owners[i]) == own.end();
+    };
     auto isOwn = [&](size_t i) {
         if (!entities)
             return false;
         const TEntity* e = entities->GetEntity(blockTexts.Entities[i]);
         return std::find(texts.begin(), texts.end(), e) != texts.end();
     };
-    double shift = 0;
-    for (int step = 0; step < 4096; ++step) {
-        double need = shift;
-        for (const TShiftRect& m : moving) {
-            const TShiftRect r{m.U0, m.V0 + shift, m.U1, m.V1 + shift};
-            // The sheet box round the rectangle, to find what may be in its way.
-            TCadFrame box{1e300, 1e300, -1e300, -1e300};
-            for (const double u : {r.U0, r.U1})
-                for (const double v : {r.V0, r.V1}) {
-                    const double x = f.X(u, v), y = f.Y(u, v);
-                    box = {std::min(box.Left, x), std::min(box.Bottom, y), std::max(box.Right, x), std::max(box.Top, y)};
-                }
-            if (!TBoxIndex::Fileable(box))
-                return std::nullopt;
-            // A stroke in the way: its part across the rectangle's width reaches into it; the rectangle
-            // goes past the whole of that part.
-            auto past = [&](double u1, double v1, double u2, double v2) {
-                const auto part = WithinColumn({u1, v1, u2, v2}, r.U0, r.U1);
-                if (part && WithinBand(*part, r.V0, r.V1))
-                    need = std::max(need, std::max(part->Y1, part->Y2) - m.V0);
-            };
-            outlines.Index.ForEachNear(box, 0, [&](size_t i) {
-                const TStroke& s = outlines.Strokes[i];
-                past(f.U(s.X1, s.Y1), f.V(s.X1, s.Y1), f.U(s.X2, s.Y2), f.V(s.X2, s.Y2));
-            });
-            blockTexts.Index.ForEachNear(box, 0, [&](size_t i) {
-                if (isOwn(i))
-                    return;
-                const TCadFrame& t = blockTexts.Index.Box(i);
-                double u0 = 1e300, v0 = 1e300, u1 = -1e300, v1 = -1e300;
-                for (const double x : {t.Left, t.Right})
-                    for (const double y : {t.Bottom, t.Top}) {
-                        u0 = std::min(u0, f.U(x, y));
-                        u1 = std::max(u1, f.U(x, y));
-                        v0 = std::min(v0, f.V(x, y));
-                        v1 = std::max(v1, f.V(x, y));
+    // Every stroke first; where no shift clears the texts of them all, the closed outlines alone.
+    const auto search = [&](bool open) -> std::optional<double> {
+        double shift = 0;
+        for (int step = 0; step < 4096; ++step) {
+            double need = shift;
+            for (size_t mi = 0; mi < moving.size(); ++mi) {
+                const TShiftRect& m = moving[mi];
+                const bool text = mi >= lines;
+                const TShiftRect r{m.U0, m.V0 + shift, m.U1, m.V1 + shift};
+                // The sheet box round the rectangle, to find what may be in its way.
+                TCadFrame box{1e300, 1e300, -1e300, -1e300};
+                for (const double u : {r.U0, r.U1})
+                    for (const double v : {r.V0, r.V1}) {
+                        const double x = f.X(u, v), y = f.Y(u, v);
+                        box = {std::min(box.Left, x), std::min(box.Bottom, y), std::max(box.Right, x),
+                               std::max(box.Top, y)};
                     }
-                if (u0 < r.U1 && r.U0 < u1 && v0 < r.V1 && r.V0 < v1)
-                    need = std::max(need, v1 - m.V0);
-            });
+                if (!TBoxIndex::Fileable(box))
+                    return std::nullopt;
+                // A stroke in the way: its part across the rectangle's width reaches into it; the rectangle
+                // goes past the whole of that part.
+                auto past = [&](double u1, double v1, double u2, double v2) {
+                    const auto part = WithinColumn({u1, v1, u2, v2}, r.U0, r.U1);
+                    if (part && WithinBand(*part, r.V0, r.V1))
+                        need = std::max(need, std::max(part->Y1, part->Y2) - m.V0);
+                };
+                blockStrokes.Index.ForEachNear(box, 0, [&](size_t i) {
+                    if (!blockStrokes.Outline[i] && !(open && text && barsTexts(i)))
+                        return;
+                    const TStroke& s = blockStrokes.Strokes[i];
+                    past(f.U(s.X1, s.Y1), f.V(s.X1, s.Y1), f.U(s.X2, s.Y2), f.V(s.X2, s.Y2));
+                });
+                blockTexts.Index.ForEachNear(box, 0, [&](size_t i) {
+                    if (isOwn(i))
+                        return;
+                    const TCadFrame& t = blockTexts.Index.Box(i);
+                    double u0 = 1e300, v0 = 1e300, u1 = -1e300, v1 = -1e300;
+                    for (const double x : {t.Left, t.Right})
+                        for (const double y : {t.Bottom, t.Top}) {
+                            u0 = std::min(u0, f.U(x, y));
+                            u1 = std::max(u1, f.U(x, y));
+                            v0 = std::min(v0, f.V(x, y));
+                            v1 = std::max(v1, f.V(x, y));
+                        }
+                    if (u0 < r.U1 && r.U0 < u1 && v0 < r.V1 && r.V0 < v1)
+                        need = std::max(need, v1 - m.V0);
+                });
+            }
+            if (need <= shift)
+                return shift;
+            if (need > most)
+                return std::nullopt;
+            shift = need;
         }
-        if (need <= shift)
-            return shift;
-        if (need > most)
-            return std::nullopt;
-        shift = need;
-    }
-    return std::nullopt;
+        return std::nullopt;
+    };
+    if (const std::optional<double> shift = search(true))
+        return shift;
+    return search(false);
 }
 
 namespace {
@@ -769,13 +916,16 @@ void culvertsheet::PlaceNotedDimensions(TDwgMaker& maker, int32_t first) {
             continue;
         // Its numbers clear where they stand: it stays.
         const std::vector<const TDwgText*> texts(d.Texts.begin(), d.Texts.end());
-        const std::optional<double> free = ClearShift(maker, {}, texts, d.Dir, MarkGap, 0);
+        std::vector<const TEntity*> own(d.Extensions.begin(), d.Extensions.end());
+        own.insert(own.end(), d.Lines.begin(), d.Lines.end());
+        const std::optional<double> free = ClearShift(maker, {}, texts, d.Dir, MarkGap, 0, own);
         if (free && *free <= 0)
             continue;
         std::vector<TStroke> strokes;
         for (const TDwgLine* l : d.Lines)
             strokes.push_back({l->StartPoint().X, l->StartPoint().Y, l->EndPoint().X, l->EndPoint().Y});
-        const std::optional<double> shift = ClearShift(maker, strokes, texts, d.Dir, MarkGap, DimensionReach);
+        const std::optional<double> shift =
+            ClearShift(maker, strokes, texts, d.Dir, MarkGap, DimensionReach, own);
         if (!shift || *shift <= 0)
             continue;
         const double length = std::hypot(d.Dir.X, d.Dir.Y);

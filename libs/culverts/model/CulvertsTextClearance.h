@@ -5,11 +5,11 @@
 //
 // A guard made when a view starts drawing; when it goes (the view done without an exception) it sets the
 // callouts, level marks, dimensions and dimension numbers noted while the view was drawn clear of what was
-// drawn over them, goes through the texts the view wrote, in the order written, sets the texts a stroke of the
-// view runs through clear of it (culvertsheet::ClearStrokesThroughTexts), and then makes the view's
-// frame hold what the view drew: what reaches left of or above the frame (where the sheet put the view's
-// corner and its neighbours) moves right or down by as much, and the frame's right and bottom sides go out
-// as far as the drawing reaches.
+// drawn over them, goes through the texts the view wrote, in the order written, sets the texts a stroke of
+// the view runs through clear of it (culvertsheet::ClearStrokesThroughTexts), and then makes the view's frame
+// hold what the view drew: what reaches left of or above the frame (where the sheet put the view's corner and
+// its neighbours) moves right or down by as much, and the frame's right and bottom sides go out as far as the
+// drawing reaches.
 #pragma once
 
 #include "orvicad/core/CadTypes.h"
@@ -158,6 +158,43 @@ struct TBlockOutlines {
 };
 const TBlockOutlines& OutlinesOf(const TDwgMaker& maker);
 
+// Appends the strokes of Entity: a line, the pieces of a polyline (a bulged piece by its chord), an arc or a
+// circle by chords standing off it by at most ChordSag; nothing for other entities.
+void AddStrokesOf(std::vector<TStroke>& out, const TEntity* entity);
+constexpr double ChordSag = 0.05;
+
+// Every stroke a maker's block holds (AddStrokesOf), the closed outlines' (OutlinesOf) and the open ones:
+// lines, open polylines, arrowheads, arcs and circles. Each stroke's frame is filed in Index under its
+// number in Strokes, with the entity it is of and whether that is a closed outline. Kept up to date as
+// OutlinesOf is. One per thread, for the block asked about last.
+struct TBlockStrokes {
+    TBoxIndex Index;
+    std::vector<TStroke> Strokes;
+    std::vector<const TEntity*> Owners;
+    std::vector<bool> Outline;
+};
+const TBlockStrokes& StrokesOf(const TDwgMaker& maker);
+
+// A text on the sheet: the start of its base line (X, Y), its length and height, turned by AngleDeg about
+// that start.
+struct TTextSpot {
+    double X = 0, Y = 0, Width = 0, Height = 0, AngleDeg = 0;
+};
+// A point in Spot's own frame: along its base line from its start, and up from it.
+TCadPos InSpot(const TTextSpot& spot, double x, double y);
+// Whether Stroke passes through the letters of Spot: its box shrunk by LetterInset of its height on every
+// side (a stroke grazing the box's edge does not cross the letters).
+bool ThroughLetters(const TTextSpot& spot, const TStroke& stroke);
+constexpr double LetterInset = 0.2;
+// Whether Stroke is a text's own: an end of it on a line the text's shelf, leader or dimension line takes
+// (1 mm under its base line, on it or 1 mm over its top) within the text's length, within ShelfNear.
+bool OwnStroke(const TTextSpot& spot, const TStroke& stroke);
+constexpr double ShelfNear = 0.05;
+// Whether Stroke, which a text moved along a way must keep clear of, is one the movers leave aside for the
+// text at Spot (where it is to be written): its own (OwnStroke), or a tick across its dimension line's end
+// (a stroke no longer than a tick whose middle lies on the line 1 mm under its base line or over its top).
+bool OwnedBySpot(const TTextSpot& spot, const TStroke& stroke);
+
 // Where a level mark's text stands: its left end and how far it was raised over its own base line
 // (negative: lowered under it).
 struct TMarkPlace {
@@ -170,10 +207,14 @@ struct TMarkPlace {
 // Foot under its base line, where its shelf runs, kept clear), MarkGap around it, is crossed by no outline
 // stroke of the block and overlaps none of its texts. Where no such left end exists, the text stays at Left
 // and rises by the least height that takes it over the outlines and texts in its way, its arrow drawn that
-// much longer down to the level; a mark under its level (Direction -1) sinks under them instead. Self: a
-// text of the block that is the mark's own, not in its way.
+// much longer down to the level; a mark under its level (Direction -1) sinks under them instead. Own: the
+// entities of the block that are the mark's (its text, shelf, leaders, stroke), not in its way. Every
+// stroke of the block is in the way but for those;
+// in rising or sinking the text passes the closed outlines and the open strokes running more across its
+// way than along it (an axis or a wall it rises along is cleared by sliding only).
 TMarkPlace PlaceMarkText(const TDwgMaker& maker, double width, double height, double baseY, double left,
-                         double from, double to, double foot = 0, int direction = 1, const TEntity* self = nullptr);
+                         double from, double to, double foot = 0, int direction = 1,
+                         const std::vector<const TEntity*>& own = {});
 constexpr double MarkGap = 0.3;
 
 // A level mark drawn before the outlines around it: its text on its shelf, the stroke from the shelf to the
@@ -198,12 +239,13 @@ void PlaceNotedLevelMarks(TDwgMaker& maker, int32_t first);
 
 // The least shift T, from 0 to Most, along the unit vector Dir at which the strokes Strokes and the texts
 // Texts, moved together by T Dir, come within Gap of no outline stroke and no other text of the maker's
-// block (the texts of Texts are not in their own way); none where no shift up to Most clears them. The
-// search runs across Dir: each step moves past everything met in a band as wide as the strokes and texts
-// reach along the line across Dir.
+// block (the texts of Texts are not in their own way), the texts within Gap of no open stroke either but
+// for the entities Own and the strokes running more along Dir than across it (a shift along them does
+// not clear them); none where no shift up to Most clears them. The search runs across Dir: each step moves
+// past everything met in a band as wide as the strokes and texts reach along the line across Dir.
 std::optional<double> ClearShift(const TDwgMaker& maker, const std::vector<TStroke>& strokes,
                                  const std::vector<const TDwgText*>& texts, const TCadPos& dir, double gap,
-                                 double most);
+                                 double most, const std::vector<const TEntity*>& own = {});
 
 // A dimension drawn before the outlines around it: its extension lines, whose ends (EndPoint) reach the
 // dimension, its dimension lines with their ticks, its numbers, and the unit vector it may move along

@@ -16,8 +16,8 @@
 #include <limits>
 #include <memory>
 #include <numbers>
-#include <unordered_map>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 
 culvertsheet::TTextSpot culvertsheet::SpotOf(const TDwgMaker& maker, const QString& text, int32_t align, double x,
@@ -117,15 +117,21 @@ std::optional<double> SlideClearAmong(FStrokes&& strokes, FTexts&& texts, const 
 
 } // namespace
 
-std::optional<double> culvertsheet::SlideClear(const TDwgMaker& maker, const std::vector<TTextSpot>& spots,
-                                                double dx, double dy, double least, double most, double gap) {
+namespace {
+
+// SlideClear against every stroke of the maker's block (Open) or its closed outlines alone.
+std::optional<double> SlideClearOf(const TDwgMaker& maker, const std::vector<culvertsheet::TTextSpot>& spots,
+                                   double dx, double dy, double least, double most, double gap, bool open) {
     if (!maker.Block)
         return std::nullopt;
-    const culvertsheet::TBlockOutlines& outlines = culvertsheet::OutlinesOf(maker);
+    const culvertsheet::TBlockStrokes& strokes = culvertsheet::StrokesOf(maker);
     const culvertsheet::TBlockTexts& texts = culvertsheet::TextsOf(maker);
     return SlideClearAmong(
-        [&](size_t, const TCadFrame& swept, auto&& visit) {
-            outlines.Index.ForEachNear(swept, 0, [&](size_t i) { visit(outlines.Strokes[i]); });
+        [&](size_t n, const TCadFrame& swept, auto&& visit) {
+            strokes.Index.ForEachNear(swept, 0, [&](size_t i) {
+                if ((open || strokes.Outline[i]) && !culvertsheet::OwnedBySpot(spots[n], strokes.Strokes[i]))
+                    visit(strokes.Strokes[i]);
+            });
         },
         [&](const TCadFrame& swept, auto&& visit) {
             texts.Index.ForEachNear(swept, 0, [&](size_t i) { visit(texts.Index.Box(i)); });
@@ -133,31 +139,68 @@ std::optional<double> culvertsheet::SlideClear(const TDwgMaker& maker, const std
         spots, dx, dy, least, most, gap);
 }
 
+} // namespace
+
+std::optional<double> culvertsheet::SlideClear(const TDwgMaker& maker, const std::vector<TTextSpot>& spots,
+                                               double dx, double dy, double least, double most, double gap) {
+    for (const bool open : {true, false})
+        if (const std::optional<double> t = SlideClearOf(maker, spots, dx, dy, least, most, gap, open))
+            return t;
+    return std::nullopt;
+}
+
 TCadPos culvertsheet::MoveClear(const TDwgMaker& maker, const std::vector<TTextSpot>& spots,
-                                 std::initializer_list<TCadPos> ways, double reach, double gap) {
-    std::optional<TCadPos> best;
-    for (const TCadPos& w : ways) {
-        const std::optional<double> t = SlideClear(maker, spots, w.X, w.Y, 0, reach, gap);
-        if (t && (!best || *t < std::hypot(best->X, best->Y)))
-            best = TCadPos{*t * w.X, *t * w.Y};
+                                std::initializer_list<TCadPos> ways, double reach, double gap) {
+    for (const bool open : {true, false}) {
+        std::optional<TCadPos> best;
+        for (const TCadPos& w : ways) {
+            const std::optional<double> t = SlideClearOf(maker, spots, w.X, w.Y, 0, reach, gap, open);
+            if (t && (!best || *t < std::hypot(best->X, best->Y)))
+                best = TCadPos{*t * w.X, *t * w.Y};
+        }
+        if (best)
+            return *best;
     }
-    return best.value_or(TCadPos{0, 0});
+    return TCadPos{0, 0};
 }
 
 TCadPos culvertsheet::PlaceDimensionNumber(const TDwgMaker& maker, const QString& text, double x, double y,
                                             double angleDeg, const TCadPos& across, double along) {
     const double r = angleDeg * std::numbers::pi / 180, ux = std::cos(r), uy = std::sin(r);
-    std::optional<TCadPos> best;
-    for (const TCadPos& side : {TCadPos{0, 0}, across}) {
-        const TTextSpot spot = SpotOf(maker, text, 1, x + side.X, y + side.Y, angleDeg);
-        const std::optional<double> t = SlideClear(maker, {spot}, ux, uy, -along, along);
-        if (!t)
-            continue;
-        const TCadPos moved{side.X + *t * ux, side.Y + *t * uy};
-        if (!best || std::hypot(moved.X, moved.Y) < std::hypot(best->X, best->Y))
-            best = moved;
+    for (const bool open : {true, false}) {
+        std::optional<TCadPos> best;
+        for (const TCadPos& side : {TCadPos{0, 0}, across}) {
+            const TTextSpot spot = SpotOf(maker, text, 1, x + side.X, y + side.Y, angleDeg);
+            const std::optional<double> t = SlideClearOf(maker, {spot}, ux, uy, -along, along, 0.3, open);
+            if (!t)
+                continue;
+            const TCadPos moved{side.X + *t * ux, side.Y + *t * uy};
+            if (!best || std::hypot(moved.X, moved.Y) < std::hypot(best->X, best->Y))
+                best = moved;
+        }
+        if (best)
+            return {x + best->X, y + best->Y};
     }
-    return best ? TCadPos{x + best->X, y + best->Y} : TCadPos{x, y};
+    return {x, y};
+}
+
+TCadPos culvertsheet::WritePastLineEnd(TDwgMaker& maker, const TCadPos& end, const TCadPos& out, double width,
+                                       double further, const TDwgLine* like) {
+    const double reach = CarryPast + further + width;
+    const TCadPos to{end.X + reach * out.X, end.Y + reach * out.Y};
+    if (like && maker.Block) {
+        auto carried = std::unique_ptr<TEntity>(like->NewInstance());
+        carried->Assign(like);
+        auto* on = static_cast<TDwgLine*>(carried.get());
+        const double z = like->StartPoint().Z;
+        on->SetStartPoint({end.X, end.Y, z});
+        on->SetEndPoint({to.X, to.Y, z});
+        maker.Block->AddEntity(carried.release());
+    } else {
+        maker.Line(end.X, end.Y, to.X, to.Y);
+    }
+    const double middle = CarryPast + further + width / 2;
+    return {end.X + middle * out.X, end.Y + middle * out.Y};
 }
 
 bool culvertsheet::IsWholeNumber(const QString& text) {
@@ -198,11 +241,14 @@ void culvertsheet::ClearDimensionNumbers(TDwgMaker& maker, int32_t first, int32_
                                           {across * std::sin(a), -across * std::cos(a)}, 2 * w);
         if (at.X == mid.X && at.Y == mid.Y) {
             // Strokes along the line on both its sides: the number goes across them, off its line by as
-            // little as clears it.
+            // little as clears it, its middle no further from its line (1 mm and half its height under it)
+            // than its half height and ReadReach, where it is still read as the line's.
             const TCadPos normal{-std::sin(a), std::cos(a)};
-            const TCadPos move = MoveClear(maker, {SpotOf(maker, text->Text(), 1, mid.X, mid.Y, deg)},
-                                           {normal, TCadPos{-normal.X, -normal.Y}}, 3 * across);
-            at = {mid.X + move.X, mid.Y + move.Y};
+            const std::optional<double> t =
+                SlideClear(maker, {SpotOf(maker, text->Text(), 1, mid.X, mid.Y, deg)}, normal.X, normal.Y,
+                           -(h + 1 + ReadReach), ReadReach - 1);
+            if (t)
+                at = {mid.X + *t * normal.X, mid.Y + *t * normal.Y};
         }
         maker.TextHeight = height;
         text->Move(at.X - mid.X - Aside, at.Y - mid.Y);
@@ -212,92 +258,8 @@ void culvertsheet::ClearDimensionNumbers(TDwgMaker& maker, int32_t first, int32_
 
 namespace {
 
-// Curves are taken by chords standing off them by at most this (sheet millimetres).
-constexpr double ChordSag = 0.05;
-// A text's box shrunk by this part of its height on every side is what a stroke must not cross: a stroke
-// grazing the box's edge does not cross the letters.
-constexpr double LetterInset = 0.2;
-// How far past its line's end a number written over its line carried on starts: clear of the tick across
-// the end (2 mm long at 45 degrees, so 0.71 along the line) by MarkGap.
-constexpr double CarryPast = 1.0;
 // How far short of the letters' edge a stroke passing a text at its nearest is kept.
 constexpr double LetterSlack = 0.05;
-// How near a stroke's end must come to one of a text's shelf lines to be the text's own.
-constexpr double ShelfNear = 0.05;
-
-void AddChords(std::vector<culvertsheet::TStroke>& out, double cx, double cy, double r, double from, double sweep) {
-    if (!(r > 0) || !(sweep > 0) || !std::isfinite(cx) || !std::isfinite(cy))
-        return;
-    const double step = r > ChordSag ? 2 * std::acos(1 - ChordSag / r) : sweep;
-    const int n = std::clamp(int(std::ceil(sweep / step)), 1, 4096);
-    double x = cx + r * std::cos(from), y = cy + r * std::sin(from);
-    for (int i = 1; i <= n; ++i) {
-        const double a = from + sweep * i / n, nx = cx + r * std::cos(a), ny = cy + r * std::sin(a);
-        out.push_back({x, y, nx, ny});
-        x = nx;
-        y = ny;
-    }
-}
-
-// The strokes of Entity: a line, the pieces of a polyline (a bulged piece by its chord), an arc or a circle
-// by chords.
-void AddStrokesOf(std::vector<culvertsheet::TStroke>& out, const TEntity* e) {
-    if (const auto* line = dynamic_cast<const TDwgLine*>(e)) {
-        out.push_back({line->StartPoint().X, line->StartPoint().Y, line->EndPoint().X, line->EndPoint().Y});
-    } else if (const auto* poly = dynamic_cast<const TDwgPolyLine*>(e)) {
-        const int32_t n = poly->VertexCount();
-        for (int32_t k = 1; k <= (poly->IsClosed() && n > 2 ? n : n - 1); ++k) {
-            const TDwgVertex p = poly->GetVertex(k - 1), q = poly->GetVertex(k % n);
-            out.push_back({p.X, p.Y, q.X, q.Y});
-        }
-    } else if (const auto* arc = dynamic_cast<const TDwgArc*>(e)) {
-        AddChords(out, arc->Center().X, arc->Center().Y, arc->Radius(), arc->StartAngle(), arc->Sweep());
-    } else if (const auto* circle = dynamic_cast<const TDwgCircle*>(e)) {
-        AddChords(out, circle->Center().X, circle->Center().Y, circle->Radius(), 0, 2 * std::numbers::pi);
-    }
-}
-
-// A point in Spot's own frame: along its base line from its start, and up from it.
-TCadPos InSpot(const culvertsheet::TTextSpot& s, double x, double y) {
-    const double r = s.AngleDeg * std::numbers::pi / 180, c = std::cos(r), n = std::sin(r);
-    return {(x - s.X) * c + (y - s.Y) * n, -(x - s.X) * n + (y - s.Y) * c};
-}
-
-// Whether Stroke is a text's own: an end of it on a line the text's shelf, leader or dimension line takes
-// (1 mm under its base line, on it or 1 mm over its top) within the text's length.
-bool OwnStroke(const culvertsheet::TTextSpot& s, const culvertsheet::TStroke& k) {
-    for (const TCadPos& p : {InSpot(s, k.X1, k.Y1), InSpot(s, k.X2, k.Y2)})
-        if (p.X >= -ShelfNear && p.X <= s.Width + ShelfNear)
-            for (const double v : {-1.0, 0.0, s.Height + 1})
-                if (std::fabs(p.Y - v) <= ShelfNear)
-                    return true;
-    return false;
-}
-
-// Whether Stroke passes through the letters of Spot: its box shrunk by LetterInset of its height.
-bool ThroughLetters(const culvertsheet::TTextSpot& s, const culvertsheet::TStroke& k) {
-    const double m = LetterInset * s.Height;
-    if (s.Width <= 2 * m)
-        return false;
-    const TCadPos a = InSpot(s, k.X1, k.Y1), b = InSpot(s, k.X2, k.Y2);
-    double lo = 0, hi = 1;
-    for (const auto& [p0, d, low, high] : {std::tuple{a.X, b.X - a.X, m, s.Width - m},
-                                           std::tuple{a.Y, b.Y - a.Y, m, s.Height - m}}) {
-        if (std::fabs(d) < 1e-12) {
-            if (p0 <= low || p0 >= high)
-                return false;
-            continue;
-        }
-        double ta = (low - p0) / d, tb = (high - p0) / d;
-        if (ta > tb)
-            std::swap(ta, tb);
-        lo = std::max(lo, ta);
-        hi = std::min(hi, tb);
-        if (lo >= hi)
-            return false;
-    }
-    return true;
-}
 
 culvertsheet::TTextSpot SpotOfText(const TDwgText& text) {
     const TCadPos start = text.BaseLineStart();
@@ -307,6 +269,11 @@ culvertsheet::TTextSpot SpotOfText(const TDwgText& text) {
 TCadFrame StrokeFrame(const culvertsheet::TStroke& k) {
     return {std::min(k.X1, k.X2), std::min(k.Y1, k.Y2), std::max(k.X1, k.X2), std::max(k.Y1, k.Y2)};
 }
+
+using culvertsheet::InSpot;
+using culvertsheet::LetterInset;
+using culvertsheet::OwnStroke;
+using culvertsheet::ThroughLetters;
 
 // What a view drew from an entity on: its strokes, each with the entity it belongs to, and its texts' boxes.
 // An entity moved is filed again where it went, what it was filed under before left aside.
@@ -335,7 +302,7 @@ public:
     // Files the strokes of E again, leaving those filed for it before.
     void File(const TEntity* e) {
         std::vector<culvertsheet::TStroke> strokes;
-        AddStrokesOf(strokes, e);
+        culvertsheet::AddStrokesOf(strokes, e);
         std::vector<size_t>& mine = FStrokesOf[e];
         for (const size_t i : mine)
             FStrokeGone[i] = true;
@@ -543,10 +510,12 @@ void culvertsheet::ClearStrokesThroughTexts(TDwgMaker& maker, int32_t first) {
                     visit(k);
             });
         };
-        const auto textsNear = [&](const TCadFrame& swept, auto&& visit) { view.ForTextsNear(swept, n, visit); };
-        // The ways it may go: a number along its line, on its side or on the line's other side (it stands 1 mm
-        // over its line: that side lies its height and 2 mm lower, square to the line); a mark on a shelf up
-        // or down with its shelf, the lines from the shelf drawn on to it, or along the shelf's line where
+        const auto textsNear = [&](const TCadFrame& swept, auto&& visit) {
+            view.ForTextsNear(swept, n, visit);
+        };
+        // The ways it may go: a number along its line, on its side or on the line's other side (it stands 1
+        // mm over its line: that side lies its height and 2 mm lower, square to the line); a mark on a shelf
+        // up or down with its shelf, the lines from the shelf drawn on to it, or along the shelf's line where
         // those lines leave from the shelf's ends; another text along its base line or square to it.
         const double a = text->Rotation(), ux = std::cos(a), uy = std::sin(a), h = spot.Height, w = spot.Width;
         struct TWay {
@@ -665,14 +634,10 @@ void culvertsheet::ClearStrokesThroughTexts(TDwgMaker& maker, int32_t first) {
             const bool pFirst = (InSpot(spot, p.X, p.Y).X > InSpot(spot, q.X, q.Y).X) == (carry > 0);
             const TVec3 end = pFirst ? p : q;
             const TTextSpot moved = SpotOfText(*text);
-            const double far = InSpot(spot, moved.X, moved.Y).X - InSpot(spot, end.X, end.Y).X + (carry > 0 ? w : 0);
-            auto carried = std::unique_ptr<TEntity>(line->NewInstance());
-            carried->Assign(line);
-            auto* on = static_cast<TDwgLine*>(carried.get());
-            on->SetStartPoint(end);
-            on->SetEndPoint({end.X + far * ux, end.Y + far * uy, end.Z});
-            maker.Block->AddEntity(carried.release());
-            view.File(on);
+            const double near = InSpot(spot, moved.X, moved.Y).X - InSpot(spot, end.X, end.Y).X;
+            const double further = (carry > 0 ? near : -near - w) - CarryPast;
+            WritePastLineEnd(maker, {end.X, end.Y}, {carry * ux, carry * uy}, w, further, line);
+            view.File(maker.Block->Entities().GetEntity(maker.Block->Entities().Count() - 1));
         }
         if (shelf) {
             const TVec3 p = shelf->Shelf->StartPoint(), q = shelf->Shelf->EndPoint();
@@ -752,8 +717,10 @@ void culvertsheet::TShelfLabels::Place(TDwgMaker& maker) {
         const double shelfY = a.Y;
         const double left = std::min({box.Left, a.X, b.X}), right = std::max({box.Right, a.X, b.X});
         const double bottom = std::min(box.Bottom, shelfY), width = right - left, height = box.Top - bottom;
-        const TMarkPlace place = PlaceMarkText(maker, width, height, bottom, left, left - width, left + width, 0, 1,
-                                               l.Text);
+        std::vector<const TEntity*> own{l.Text, l.Shelf};
+        own.insert(own.end(), l.Leaders.begin(), l.Leaders.end());
+        const TMarkPlace place =
+            PlaceMarkText(maker, width, height, bottom, left, left - width, left + width, 0, 1, own);
         const double dx = place.Left - left, dy = place.Rise;
         if (dx == 0 && dy == 0)
             continue;

@@ -4,6 +4,7 @@
 // line or goes to the line's other side; a mark on a shelf goes along its shelf's line or rises.
 #pragma once
 
+#include "culverts/model/CulvertsTextClearance.h"
 #include "orvicad/core/CadTypes.h"
 
 #include <QString>
@@ -19,34 +20,40 @@ class TDwgText;
 
 namespace culvertsheet {
 
-// A text to be written: the start of its base line (X, Y), its length and height, turned by AngleDeg about
-// that start.
-struct TTextSpot {
-    double X = 0, Y = 0, Width = 0, Height = 0, AngleDeg = 0;
-};
 // The same for Text written by the maker at its text height with Align (0 start, 1 middle, 2 end of the
 // base line) at (X, Y), its length measured in the sheet's font.
 TTextSpot SpotOf(const TDwgMaker& maker, const QString& text, int32_t align, double x, double y, double angleDeg);
 
-// How far Spots slide along the sheet direction (Dx, Dy), a unit vector, to stand Gap clear of every closed
-// outline stroke and every text the maker's block holds: the slide between Least and Most nearest 0 at which
-// none of them is in the way, 0 when they stand clear where they are; none when no slide in that range
-// clears them.
-std::optional<double> SlideClear(const TDwgMaker& maker, const std::vector<TTextSpot>& spots, double dx, double dy,
-                                 double least, double most, double gap = 0.3);
+// How far Spots slide along the sheet direction (Dx, Dy), a unit vector, to stand Gap clear of every stroke
+// (closed outlines, lines, open polylines, arcs and circles: StrokesOf) and every text the maker's block
+// holds: the slide between Least and Most nearest 0 at which none of them is in the way, 0 when they stand
+// clear where they are; none when no slide in that range clears them. A spot's own strokes where it stands
+// before the slide (OwnedBySpot: its shelf, leaders, dimension line and the ticks of that line) are not in
+// its way.
+std::optional<double> SlideClear(const TDwgMaker& maker, const std::vector<TTextSpot>& spots, double dx,
+                                 double dy, double least, double most, double gap = 0.3);
 
 // The shortest move of Spots, straight along one of Ways (unit vectors on the sheet) and at most Reach, that
-// takes them clear of the outlines and texts (SlideClear); (0, 0) when they stand clear or no such move
+// takes them clear of the strokes and texts (SlideClear); (0, 0) when they stand clear or no such move
 // clears them.
 TCadPos MoveClear(const TDwgMaker& maker, const std::vector<TTextSpot>& spots, std::initializer_list<TCadPos> ways,
                   double reach, double gap = 0.3);
 
 // Where a dimension's number Text, to be centred at (X, Y) on its base line and turned by AngleDeg, is
-// written so that it stands on no outline and over no text: there when clear; else slid along its line by
-// at most Along either way, or moved to the line's other side (by Across) and slid there, whichever moves it
-// less. Returns the middle of its base line; (X, Y) when nothing clears it.
+// written so that it stands on no stroke but its own and over no text (SlideClear): there when clear; else
+// slid along its line by at most Along either way, or moved to the line's other side (by Across) and slid
+// there, whichever moves it less. Returns the middle of its base line; (X, Y) when nothing clears it.
 TCadPos PlaceDimensionNumber(const TDwgMaker& maker, const QString& text, double x, double y, double angleDeg,
                              const TCadPos& across, double along);
+
+// A dimension's number Width long written past End, an end of its line, the line running on from there
+// along the unit vector Out: the number's near end CarryPast beyond End (clear of the tick across the end)
+// and Further on. Draws the line carried on from End to under the number's far end, as Like (a line of the
+// maker's block) is drawn, or with the maker's pen where Like is none, and returns the middle of the
+// number's span on that line; the caller writes the number over it (off the line as over the line itself).
+TCadPos WritePastLineEnd(TDwgMaker& maker, const TCadPos& end, const TCadPos& out, double width,
+                         double further, const TDwgLine* like = nullptr);
+constexpr double CarryPast = 1.0;
 
 // Whether Text is a dimension's number (its millimetres): digits alone, blanks round them aside.
 bool IsWholeNumber(const QString& text);
@@ -56,9 +63,11 @@ bool IsWholeNumber(const QString& text);
 // nearest place clear of the outlines and the other texts, along its own base line no further than twice
 // its length either way, or to its line's other side (a number stands 1 mm over its line, so that side lies
 // its height and 2 mm lower, square to the line) and along it there (PlaceDimensionNumber); where neither is
-// clear, across its line by the least that clears it, no further than three times the other side's
-// distance. A number nothing clears stays; other texts are left alone.
+// clear, across its line by the least that clears it, its middle no further from the line than half its
+// height and ReadReach (where a reader of the sheet still takes it for the line's number). A number nothing
+// clears stays; other texts are left alone.
 void ClearDimensionNumbers(TDwgMaker& maker, int32_t first, int32_t end);
+constexpr double ReadReach = 2.5;
 
 // Sets again the texts of the maker's block from entity First on (a view's) through whose letters a stroke
 // of the view runs that is not their own: a line, a piece of a polyline, an arc or a circle from First on,
@@ -68,17 +77,17 @@ void ClearDimensionNumbers(TDwgMaker& maker, int32_t first, int32_t end);
 // its other texts: a dimension's number (a line parallel to it half a millimetre to 2 mm under its base
 // line or over its top, under its middle) along its own base line no further than twice its length either
 // way with its middle kept over its line, 0.1 inside the line's ends, or to its line's other side, as far
-// off the line, and along it there; a whole number with no such line as another text; a text on a shelf (a level line 1 mm or half a
-// millimetre under its base line, or on it) up or down with its shelf by at most twice its height and 2 mm,
-// the lines from the shelf drawn on to it, or along the shelf's line by at most its length, a slanted
-// leader's end going with the shelf where it leaves from one of the shelf's ends and an upright stroke (a
-// level mark's) staying where it stands, the shelf sliding under it no further than its ends (the shelf
-// itself may cross strokes, not texts); another text along its base line by at most its length or
-// square to it by at most twice its height. Each way keeps the text 0.3 clear of strokes and texts; where no
-// way does, strokes may come to touching its box, and then up to 0.05 short of its letters (its box shrunk
-// by a fifth of its height), texts never nearer than touching. A number no way clears goes past an end of
-// its line, 1 clear of it, and on outward by at most twice its length, the line carried on from that end to
-// under the number's far end (drawn as the line is) where that crosses no text; another text no way clears
+// off the line, and along it there; a whole number with no such line as another text; a text on a shelf (a
+// level line 1 mm or half a millimetre under its base line, or on it) up or down with its shelf by at most
+// twice its height and 2 mm, the lines from the shelf drawn on to it, or along the shelf's line by at most
+// its length, a slanted leader's end going with the shelf where it leaves from one of the shelf's ends and an
+// upright stroke (a level mark's) staying where it stands, the shelf sliding under it no further than its
+// ends (the shelf itself may cross strokes, not texts); another text along its base line by at most its
+// length or square to it by at most twice its height. Each way keeps the text 0.3 clear of strokes and texts;
+// where no way does, strokes may come to touching its box, and then up to 0.05 short of its letters (its box
+// shrunk by a fifth of its height), texts never nearer than touching. A number no way clears goes past an end
+// of its line, 1 clear of it, and on outward by at most twice its length, the line carried on from that end
+// to under the number's far end (drawn as the line is) where that crosses no text; another text no way clears
 // goes the same ways twice as far. A text nothing clears stays. TViewTextClearance does so for its view
 // last, once its texts are clear of one another.
 void ClearStrokesThroughTexts(TDwgMaker& maker, int32_t first);

@@ -1,5 +1,7 @@
 #include "culverts/round1484/Round1484TextPlacer.h"
 
+#include "culverts/model/CulvertsTextMover.h"
+
 #include "orvicad/drawing/DwgArc.h"
 #include "orvicad/drawing/DwgCircle.h"
 #include "orvicad/drawing/DwgLine.h"
@@ -70,7 +72,8 @@ TTextPlacer::TBox TTextPlacer::BoxOf(int32_t align, double w, double x, double y
     const double a = angleDeg * std::numbers::pi / 180, c = std::cos(a), sn = std::sin(a);
     const double from = align == 1 ? -w / 2 : align == 2 ? -w : 0;
     TBox box;
-    const std::pair<double, double> corners[4] = {{from, 0}, {from + w, 0}, {from + w, height}, {from, height}};
+    const std::pair<double, double> corners[4] = {
+        {from, 0}, {from + w, 0}, {from + w, height}, {from, height}};
     for (size_t k = 0; k < 4; ++k)
         box[k] = {x + corners[k].first * c - corners[k].second * sn, y + corners[k].first * sn + corners[k].second * c};
     return box;
@@ -194,10 +197,10 @@ struct TBaseBox {
             return true;
         return std::hypot(std::clamp(c.X, 0.0, Width) - c.X, std::clamp(c.Y, 0.0, Height) - c.Y) >= ring.Radius + gap;
     }
-    // Whether a straight stroke passes through the box.
+    // Whether a straight stroke passes through the text's letters (culvertsheet::ThroughLetters).
     bool CrossedBy(const culvertsheet::TStroke& k) const {
-        const TCadPos a = Own({k.X1, k.Y1}), b = Own({k.X2, k.Y2});
-        return culvertsheet::Crosses({a.X, a.Y, b.X, b.Y}, {0, 0, Width, Height});
+        const double deg = std::atan2(Along.Y, Along.X) * 180 / std::numbers::pi;
+        return culvertsheet::ThroughLetters({Start.X, Start.Y, Width, Height, deg}, k);
     }
 };
 
@@ -246,8 +249,12 @@ void LineNumber(TTextPlacer& texts, TDwgMaker& maker, int32_t first, int32_t own
         bool Beyond = false;
     };
     auto box = [&](double start, double offset) {
-        return TBaseBox{{p.X + start * along.X + offset * across.X, p.Y + start * along.Y + offset * across.Y},
-                        along, across, w, h};
+        return TBaseBox{
+            {p.X + start * along.X + offset * across.X, p.Y + start * along.Y + offset * across.Y},
+            along,
+            across,
+            w,
+            h};
     };
     auto clear = [&](double start, double offset) {
         const TBaseBox b = box(start, offset);
@@ -280,14 +287,16 @@ void LineNumber(TTextPlacer& texts, TDwgMaker& maker, int32_t first, int32_t own
             consider(q.Y >= p.Y ? length + beyond : -beyond - w, 1, beyond, true);
     if (!std::isfinite(best.Cost))
         best = {prefer * length - w / 2, 1, 0};
-    if (best.Beyond && best.Start > 0) {
-        const TCadPos end = box(best.Start + w, 0).Start;
-        maker.Line(q.X, q.Y, end.X, end.Y);
-    } else if (best.Beyond) {
-        const TCadPos end = box(best.Start, 0).Start;
-        maker.Line(p.X, p.Y, end.X, end.Y);
+    TCadPos at = box(best.Start, best.Offset).Start;
+    if (best.Beyond) {
+        // The line carried on from its end to under the number's far end.
+        const bool past = best.Start > 0;
+        const double further = (past ? best.Start - length : -best.Start - w) - culvertsheet::CarryPast;
+        const TCadPos middle = culvertsheet::WritePastLineEnd(
+            maker, past ? q : p, past ? along : TCadPos{-along.X, -along.Y}, w, further);
+        at = {middle.X - w / 2 * along.X + best.Offset * across.X,
+              middle.Y - w / 2 * along.Y + best.Offset * across.Y};
     }
-    const TCadPos at = box(best.Start, best.Offset).Start;
     texts.Text(0, s, at.X, at.Y, h, angleDeg);
 }
 
@@ -336,9 +345,8 @@ bool Blocked(const TTextFrame& f, const TCadPos& d, const culvertsheet::TBlockOu
     });
     if (blocked || !texts)
         return blocked;
-    texts->Index.ForEachNear(sheet, 0, [&](size_t i) {
-        blocked = blocked || entities.GetEntity(texts->Entities[i]) != self;
-    });
+    texts->Index.ForEachNear(
+        sheet, 0, [&](size_t i) { blocked = blocked || entities.GetEntity(texts->Entities[i]) != self; });
     return blocked;
 }
 

@@ -48,14 +48,16 @@ private:
 
 // Writes the number S of the dimension line P-Q (drawn, with its ticks, as the maker's entities Own up to
 // OwnEnd; P the end the text starts from) at the maker's text height, 1 mm over the line or as far under it,
-// so that its box is crossed by no other line, closed outline, circle or arc the view drew (its entities
+// so that its letters are crossed by no other line or closed outline (culvertsheet::ThroughLetters) and its
+// box by no circle or arc the view drew (its entities
 // from First on; a circle's or arc's stroke kept RingGap off, an arc taken as its whole circle), and
 // overprints no text Texts placed: over the line, its middle
 // nearest the point Prefer of the way from P to Q, when it fits there; else, a number longer than the room
 // the line leaves it, beyond the line's upper end on the line carried on, the line drawn on from that end to
-// the number's far end; where neither is clear, over the line's point Prefer. Places the text in Texts.
-void LineNumber(TTextPlacer& texts, TDwgMaker& maker, int32_t first, int32_t own, int32_t ownEnd, const QString& s,
-                const TCadPos& p, const TCadPos& q, double prefer);
+// the number's far end (culvertsheet::WritePastLineEnd); where neither is clear, over the line's point
+// Prefer. Places the text in Texts.
+void LineNumber(TTextPlacer& texts, TDwgMaker& maker, int32_t first, int32_t own, int32_t ownEnd,
+                const QString& s, const TCadPos& p, const TCadPos& q, double prefer);
 constexpr double RingGap = 0.3;
 
 // A text of a view with what goes with it: the shelf it stands on, moved with it, and the leader whose

@@ -59,8 +59,10 @@ TEST(Box179BaseNumbersTest, ANumberOnALayerAlongItsLineGoesToTheLinesOtherSideOr
 
     // Strips on both sides of the line, one through the number (y 2 to 2.5) and one through its other side
     // (-1.5 to -1): along the line, or on its other side, nothing is clear within twice its length, and
-    // the 3 between the strips hold no number 2.5 high 0.3 off each. Across, it goes 0.3 over the upper
-    // strip: up by 2.5 + 0.3 - 1 = 1.8, not down by 3.5 + 1.5 + 0.3 = 5.3 under the lower one.
+    // the 3 between the strips hold no number 2.5 high 0.3 off each. Across, 0.3 over the upper strip (up
+    // by 2.5 + 0.3 - 1 = 1.8) its middle would stand 1 + 1.25 + 1.8 = 4.05 off its line, past the 1.25 +
+    // 2.5 where it is read as the line's: it goes down by 3.5 + 1.5 + 0.3 = 5.3 under the lower one, its
+    // middle 3.05 under the line.
     TDrawing second;
     second.Clear();
     TDwgMaker other(&second);
@@ -72,7 +74,7 @@ TEST(Box179BaseNumbersTest, ANumberOnALayerAlongItsLineGoesToTheLinesOtherSideOr
         other.Rectangle(-50, -1.5, 50, -1, 0);
     }
     EXPECT_NEAR(across->Position().X, 10, 1e-9);
-    EXPECT_NEAR(across->Position().Y, 2.8, 1e-9);
+    EXPECT_NEAR(across->Position().Y, 1 - 5.3, 1e-9);
 }
 
 } // namespace

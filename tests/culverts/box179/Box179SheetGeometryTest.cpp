@@ -30,15 +30,12 @@ const std::set<std::string> KnownFailures = {};
 // shelves), which the sheets' text placement is to clear; any other problem fails them.
 const std::set<std::string> TextsOnStrokes = {
     "designer",
-    "precast_12m_most",
     "precast_3m_most",
     "precast_3m_one",
-    "precast_6m_most",
     "precast_6m_one",
-    "precast_pitched_12m_most",
     "precast_pitched_3m_most",
     "precast_pitched_3m_one",
-    "precast_pitched_6m_most",
+    "precast_pitched_6m_one",
     "precast_plates_P1_12m_most",
     "precast_plates_P1_12m_one",
     "precast_plates_P1_3m_most",

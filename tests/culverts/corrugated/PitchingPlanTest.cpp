@@ -487,14 +487,14 @@ TEST_F(GofferedPitchingPlan, BridgeHeadStopOfWholeBlocks) {
             ASSERT_EQ(Texts(QStringLiteral("400")).size(), 1u);
             // The block's width (−0.2 .. 0.2 out from the end, x −198 .. −202) is too short for its number:
             // the number stands past the block's outer end x = −202, 1 and half its length out, on the
-            // dimension line carried on 2 and its length out (twice as far).
+            // dimension line carried on 1 and its length out (to under its far end: twice as far less 1).
             const double mid = Texts(QStringLiteral("400"))[0].Args[1];
             EXPECT_LT(mid, -202 - 1 - 2.5);
             const double y = Texts(QStringLiteral("400"))[0].Args[2] - 1;
             bool carried = false;
             for (const TDwgMakerCall& c : Of("Line"))
                 carried = carried || (std::fabs(c.Args[0] + 202) < 1e-9 && std::fabs(c.Args[1] - y) < 1e-9 &&
-                                      std::fabs(c.Args[2] - (-202 + 2 * (mid + 202))) < 1e-9 &&
+                                      std::fabs(c.Args[2] - (-202 + 2 * (mid + 202) + 1)) < 1e-9 &&
                                       std::fabs(c.Args[3] - y) < 1e-9);
             EXPECT_TRUE(carried) << type << " " << holes;
         }

@@ -119,13 +119,14 @@ TEST_F(Round1484DiameterNumbers, ANumberThatFitsStandsOverItsLineWhereItIsWanted
 }
 
 // An upright line through x = 10.1 crosses the wanted place. Right of it the number's far corner would
-// stand outside the circle (start 10.1, corner (20.1, 3.5)); left of it the nearest middle on the 0.25 steps
-// from the wanted one (x = 10) is 20 steps back, at x = 5, the number from 0 to 10.
+// stand outside the circle; left of it its letters (its box shrunk by a fifth of its height, 0.5, on every
+// side) must end by x = 10.1: the nearest middle on the 0.25 steps from the wanted one (x = 10) is 18 steps
+// back, at x = 5.5, the number from 0.5 to 10.5, its letters to 10.
 TEST_F(Round1484DiameterNumbers, ANumberSlidesAlongItsLineOffAForeignLine) {
     made->Line(10.1, -30, 10.1, 30);
     TDwgText* t = Number(20);
     ASSERT_NE(t, nullptr);
-    EXPECT_NEAR(t->BaseLineStart().X, 0, 1e-9);
+    EXPECT_NEAR(t->BaseLineStart().X, 0.5, 1e-9);
     EXPECT_NEAR(t->BaseLineStart().Y, 1, 1e-9);
 }
 
