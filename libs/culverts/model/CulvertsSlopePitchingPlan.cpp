@@ -323,10 +323,14 @@ struct TP1SlopeLayout {
     std::vector<double> Along;
     std::vector<TBandJoint> Across;
 
+    // The whole plates along the band at offset V, between the margin and the skew line; none where the
+    // skew line crosses the band's start before the margin.
+    int64_t WholeAlong(double v) const {
+        return TruncCount(std::max(Dir * ((Bs - v * Al.Cot) - (Sx + Dir * Cm)), 0.0) / 0.5 + 1e-5);
+    }
     // Where the joint along the band at offset V ends: at the last whole plate before the skew line.
     double AlongEnd(double v) const {
-        const int64_t whole = TruncCount(std::fabs((Bs - v * Al.Cot) - (Sx + Dir * Cm)) / 0.5 + 1e-5);
-        return Sx + Dir * Cm + Dir * 0.5 * double(whole) - (std::fabs(Al.Cot) > 1e-5 ? Dir * 0.05 : 0);
+        return Sx + Dir * Cm + Dir * 0.5 * double(WholeAlong(v)) - (std::fabs(Al.Cot) > 1e-5 ? Dir * 0.05 : 0);
     }
     // Where the joints along the band begin.
     double AlongStart() const { return Sx + Dir * (0.05 + Cm); }
@@ -405,7 +409,10 @@ TP1SlopeLayout P1SlopeLayout(TCulvertVariant& v, bool side) {
     // 9. The band between the cards and the slope above the head.
     g.Sx = g.Xe + dir * (g.Lh + g.O);
     const double lb = std::hypot(g.Pb.X - g.Pc.X, g.Pb.Y - g.Pc.Y) - v.GetPitchingEndMargin() - g.O;
-    const double lbs = lb - std::fabs(g.Al.Cot) * w / 2;
+    // The margin centres the whole plates of the band's shortest run along the axis; where the skew line
+    // reaches the band's start within its width that run is none, and the plates begin at the start
+    // (a margin below nought would lay the first plates over the cards).
+    const double lbs = std::max(lb - std::fabs(g.Al.Cot) * w / 2, 0.0);
     g.Cm = (lbs - 0.5 * double(TruncCount(lbs / 0.5))) / 2;
     g.Along = {g.Vo};
     for (int64_t j = 1; j <= int64_t(CountLimit); ++j) {
@@ -593,7 +600,11 @@ void TCulvertVariant::DrawPitchingPlatesP1(TDwgMaker& maker, bool side, double x
            sh.P(bs + (w / 2) * al.Cot, -w / 2)})
         .Outline(maker);
     // The band's edges first, then the joints between them.
-    auto alongBand = [&](double v) { joint(sh.P(g.AlongStart(), v), sh.P(g.AlongEnd(v), v)); };
+    // A joint along an offset without a whole plate is not drawn: it would run back over the cards.
+    auto alongBand = [&](double v) {
+        if (g.WholeAlong(v) > 0)
+            joint(sh.P(g.AlongStart(), v), sh.P(g.AlongEnd(v), v));
+    };
     alongBand(g.Along.front());
     alongBand(g.Along.back());
     for (size_t j = 1; j + 1 < g.Along.size(); ++j)
