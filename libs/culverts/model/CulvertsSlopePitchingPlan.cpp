@@ -328,10 +328,10 @@ struct TP1SlopeLayout {
     int64_t WholeAlong(double v) const {
         return TruncCount(std::max(Dir * ((Bs - v * Al.Cot) - (Sx + Dir * Cm)), 0.0) / 0.5 + 1e-5);
     }
-    // Where the joint along the band at offset V ends: at the last whole plate before the skew line.
-    double AlongEnd(double v) const {
-        return Sx + Dir * Cm + Dir * 0.5 * double(WholeAlong(v)) - (std::fabs(Al.Cot) > 1e-5 ? Dir * 0.05 : 0);
-    }
+    // Where the joint along the band at offset V ends: at the far side of its last whole plate before the
+    // skew line, at a skew crossing as at a square one (0.05 m short of it, it would leave that plate open
+    // at its corner and the row's last whole plate undrawn).
+    double AlongEnd(double v) const { return Sx + Dir * Cm + Dir * 0.5 * double(WholeAlong(v)); }
     // Where the joints along the band begin.
     double AlongStart() const { return Sx + Dir * (0.05 + Cm); }
 };

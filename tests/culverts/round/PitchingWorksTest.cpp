@@ -427,20 +427,19 @@ TEST_F(PitchingWorksTest, PlateCountOfAnOutletSlope) {
     // the overhang, 1.98 m further on the axis and v·cot α more at the offset v across the axis (v = 0.45,
     // 0, -0.45 its joints along). Its margin is c = (Lb' - 0.5·Trunc(Lb' / 0.5)) / 2 with
     // Lb' = 1.82129 - |cot α|·0.5; its joints across stand at c + 0.05, c + 0.5, c + 1.0, ... while they
-    // reach the skew line's far end, the last moved back 0.05; its joints along end at the last whole plate
-    // before the skew line at their offset, 0.05 short of it at a skew crossing. A plate is a cell closed on
-    // all four sides.
+    // reach the skew line's far end, the last moved back 0.05; its joints along end at the far side of
+    // their last whole plate before the skew line at their offset. A plate is a cell closed on all four
+    // sides: a row holds the whole plates of the shorter of its two edges.
     //   90°: c = 0.16064, 3 plates along each of the two rows: 6; 20 + 18 + 6 = 44.
     //   60° (cot 0.57735): Lb' = 1.53261, c = 0.01631; the skew line at 2.2398, 1.98 and 1.7202 beyond S
-    //   at v = 0.45, 0 and -0.45: 4, 3 and 3 whole plates from c, the joints along ending at c + 1.95,
-    //   c + 1.45 and c + 1.45; each row is closed up to the shorter of its two edges, c + 1.45, so it holds
-    //   the cells from c + 0.05 to c + 0.5 and to c + 1.0: 2 a row, 4 on the band; 20 + 18 + 4 = 42.
-    //   120° mirrors 60° across the axis: 42.
+    //   at v = 0.45, 0 and -0.45: 4, 3 and 3 whole plates from c; each row holds 3, from c + 0.05 to c + 0.5,
+    //   1.0 and 1.5 (the skew line cuts only the joints across beyond c + 1.72): 6 on the band; 44.
+    //   120° mirrors 60° across the axis: 44.
     struct Case {
         double Angle;
         int32_t Plates;
     };
-    const Case cases[] = {{90, 44}, {60, 42}, {120, 42}};
+    const Case cases[] = {{90, 44}, {60, 44}, {120, 44}};
     for (const Case& c : cases) {
         TPitchVariant* v = Make(LongLength, -1, -1, -1, 1, -1);
         v->PlatedEnds();

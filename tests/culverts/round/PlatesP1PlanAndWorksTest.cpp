@@ -127,13 +127,14 @@ TEST_F(PlatesP1PlanAndWorksTest, TheWorksListThePlatesThePlanLays) {
 //   60°: the skew line crosses the band's start within its width (|cot α|·W/2 = 1.29904 over
 //     Lb = 1.61362 - 0.35 - 0.21478 = 1.04884), so the plates begin at S (c = 0). At the joints along,
 //     v = 2.2, 1.75, 1.25, ..., -1.75, -2.2, the skew line lies 1.2736 - v·cot α beyond S: 0, 0, 1, 1, 2,
-//     2, 3, 3, 4 and 5 whole plates; each joint ends 0.05 short of its last one, so a row is closed up
-//     to one plate less than the fewer of its edges': 0, 0, 0, 0, 1, 1, 2, 2, 3 = 9. 12 + 9 + 9 = 30.
-//   120° mirrors 60°: 30.
+//     2, 3, 3, 4 and 5 whole plates, each joint ending at the far side of its last one; a row holds the
+//     fewer of its two edges' (the joints across, cut at the last whole plate before the skew line,
+//     close them): 0, 0, 1, 1, 2, 2, 3, 3, 4 = 16. 12 + 9 + 16 = 37.
+//   120° mirrors 60°: 37.
 TEST_F(PlatesP1PlanAndWorksTest, ThePipeWithoutFoundationListsThePlatesItsPlanLays) {
     const TRoundKindCase kind{"no foundation", roundguids::UnfoundationRoundCulvertConstruction, 0, 1.0, 1, 0, -5, 2, 1, 1};
     Project.Library = LoadEveryRoundKindLibrary();
-    const std::pair<double, int32_t> cases[] = {{90, 39}, {60, 30}, {120, 30}};
+    const std::pair<double, int32_t> cases[] = {{90, 39}, {60, 37}, {120, 37}};
     for (const auto& [angle, inletPlates] : cases) {
         TCulvertVariant* v = MakeRoundKind(*Project.Library, Culverts, kind, 6, false, 5, 2.5);
         ASSERT_NE(v, nullptr);
