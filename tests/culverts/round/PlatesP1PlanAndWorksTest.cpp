@@ -151,6 +151,62 @@ TEST_F(PlatesP1PlanAndWorksTest, ThePipeWithoutFoundationListsThePlatesItsPlanLa
     }
 }
 
+// At a strong skew (45° and 135°) the skew line crosses the start of the band on the head's top well inside
+// its width: the band's joints along stay within it, from its start to the skew line at their offset, and
+// an offset the skew line leaves no whole plate has none (no joint drawn back over the cards or on past the
+// skew line). (At this skew the slope above the outlet head reaches over the cards beside it, where the
+// plan's joints of the two cross, so the plates are compared at the crossings above.)
+TEST_F(PlatesP1PlanAndWorksTest, AStrongSkewKeepsTheBandsJointsWithinTheBand) {
+    const TRoundKindCase kind{"no foundation", roundguids::UnfoundationRoundCulvertConstruction, 0, 1.0, 1, 0, -5, 2, 1, 1};
+    Project.Library = LoadEveryRoundKindLibrary();
+    for (const double angle : {45.0, 135.0}) {
+        TCulvertVariant* v = MakeRoundKind(*Project.Library, Culverts, kind, 6, false, 5, 2.5);
+        ASSERT_NE(v, nullptr);
+        v->GetCulvertObject()->PutAngle(float(angle));
+        for (const bool inlet : {true, false}) {
+            SCOPED_TRACE(std::to_string(angle) + (inlet ? " inlet" : " outlet"));
+            // The inlet lies at -x on a falling pipe.
+            const bool side = !inlet;
+            TDrawing drawing;
+            drawing.Clear();
+            TDwgMaker maker(&drawing);
+            std::vector<TDwgMakerCall> calls;
+            maker.Observer = [&](const TDwgMakerCall& call) { calls.push_back(call); };
+            v->DrawPitchingPlatesP1(maker, side, 0, 0, 10, 10, false);
+            // The band's outline: from the skew line at the upper edge along it to the start S, across to
+            // the lower edge, along it to the skew line.
+            const TDwgMakerCall* band = nullptr;
+            for (const TDwgMakerCall& c : calls) {
+                const std::vector<double>& a = c.Args;
+                if (std::strcmp(c.Name, "Polyline") == 0 && a.size() >= 8 && a[1] == a[3] && a[2] == a[4] &&
+                    a[5] == a[7] && a[1] > a[5])
+                    band = &c;
+            }
+            ASSERT_NE(band, nullptr);
+            const std::vector<double>& b = band->Args;
+            const double start = b[2], top = b[1], bottom = b[5];
+            // Up the slope, towards the axis.
+            const double dir = side ? -1 : 1;
+            auto skewAt = [&](double y) { return b[0] + (y - top) * (b[6] - b[0]) / (bottom - top); };
+            int joints = 0;
+            for (const TDwgMakerCall& c : calls) {
+                const std::vector<double>& a = c.Args;
+                if (std::strcmp(c.Name, "Line") != 0 || a.size() < 4 || a[1] != a[3] || !(a[1] < top && a[1] > bottom))
+                    continue;
+                const double near = dir > 0 ? std::min(a[0], a[2]) : std::max(a[0], a[2]);
+                const double far = dir > 0 ? std::max(a[0], a[2]) : std::min(a[0], a[2]);
+                // The cards' joints end at the band's start.
+                if (dir * (far - start) <= 1e-6)
+                    continue;
+                ++joints;
+                EXPECT_GE(dir * (near - start), -1e-6) << "a joint along at " << a[1] << " begins before the band";
+                EXPECT_LE(dir * (far - skewAt(a[1])), 1e-6) << "a joint along at " << a[1] << " passes the skew line";
+            }
+            EXPECT_GT(joints, 0);
+        }
+    }
+}
+
 // The nine long-length kinds, 1.2 m on the designer's culvert (6 m, 2.5 m³/s, ground falling 5 ‰), with
 // П-1 on both slopes: each slope lists the plates its plan lays, at a square and at a skew crossing.
 // Worked by hand at the square crossing for Т and ТП, whose rows give a field W1 = W = 5.0 m beside and
