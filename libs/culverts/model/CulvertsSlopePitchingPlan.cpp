@@ -323,11 +323,15 @@ struct TP1SlopeLayout {
     std::vector<double> Along;
     std::vector<TBandJoint> Across;
 
-    // Where the joint along the band at offset V ends: at the last whole plate before the skew line.
-    double AlongEnd(double v) const {
-        const int64_t whole = TruncCount(std::fabs((Bs - v * Al.Cot) - (Sx + Dir * Cm)) / 0.5 + 1e-5);
-        return Sx + Dir * Cm + Dir * 0.5 * double(whole) - (std::fabs(Al.Cot) > 1e-5 ? Dir * 0.05 : 0);
+    // The whole plates along the band at offset V, between the margin and the skew line; none where the
+    // skew line crosses the band's start before the margin.
+    int64_t WholeAlong(double v) const {
+        return TruncCount(std::max(Dir * ((Bs - v * Al.Cot) - (Sx + Dir * Cm)), 0.0) / 0.5 + 1e-5);
     }
+    // Where the joint along the band at offset V ends: at the far side of its last whole plate before the
+    // skew line, at a skew crossing as at a square one (0.05 m short of it, it would leave that plate open
+    // at its corner and the row's last whole plate undrawn).
+    double AlongEnd(double v) const { return Sx + Dir * Cm + Dir * 0.5 * double(WholeAlong(v)); }
     // Where the joints along the band begin.
     double AlongStart() const { return Sx + Dir * (0.05 + Cm); }
     // Where card J begins along the plan (J = Nc: the part card), and the inner edge of its plates across
@@ -413,7 +417,10 @@ TP1SlopeLayout P1SlopeLayout(TCulvertVariant& v, bool side) {
     // 9. The band between the cards and the slope above the head.
     g.Sx = g.Xe + dir * (g.Lh + g.O);
     const double lb = std::hypot(g.Pb.X - g.Pc.X, g.Pb.Y - g.Pc.Y) - v.GetPitchingEndMargin() - g.O;
-    const double lbs = lb - std::fabs(g.Al.Cot) * w / 2;
+    // The margin centres the whole plates of the band's shortest run along the axis; where the skew line
+    // reaches the band's start within its width that run is none, and the plates begin at the start
+    // (a margin below nought would lay the first plates over the cards).
+    const double lbs = std::max(lb - std::fabs(g.Al.Cot) * w / 2, 0.0);
     g.Cm = (lbs - 0.5 * double(TruncCount(lbs / 0.5))) / 2;
     g.Along = {g.Vo};
     for (int64_t j = 1; j <= int64_t(CountLimit); ++j) {
@@ -614,7 +621,11 @@ void TCulvertVariant::DrawPitchingPlatesP1(TDwgMaker& maker, bool side, double x
            sh.P(bs + (w / 2) * al.Cot, -w / 2)})
         .Outline(maker);
     // The band's edges first, then the joints between them.
-    auto alongBand = [&](double v) { joint(sh.P(g.AlongStart(), v), sh.P(g.AlongEnd(v), v)); };
+    // A joint along an offset without a whole plate is not drawn: it would run back over the cards.
+    auto alongBand = [&](double v) {
+        if (g.WholeAlong(v) > 0)
+            joint(sh.P(g.AlongStart(), v), sh.P(g.AlongEnd(v), v));
+    };
     alongBand(g.Along.front());
     alongBand(g.Along.back());
     for (size_t j = 1; j + 1 < g.Along.size(); ++j)
