@@ -35,7 +35,14 @@ const std::set<std::string> KnownFailures = {};
 
 // The rows whose only problems are texts lying on the strokes of their views (or level marks off their
 // shelves), which the sheets' text placement is to clear; any other problem fails them.
-const std::set<std::string> TextsOnStrokes = {};
+const std::set<std::string> TextsOnStrokes = {
+    "inclined_3m_most",
+    "inclined_3m_one",
+    "stepped_by_blocks_6m_most",
+    "stepped_by_blocks_6m_one",
+    "stepped_by_sections_6m_most",
+    "stepped_by_sections_6m_one",
+};
 
 sheetcheck::TMark Mark(const std::string& row) {
     return sheetcheck::RowMark(row, KnownFailures, SteepIssue, TextsOnStrokes);
@@ -51,14 +58,8 @@ const std::set<std::string> CrossedByOpenStrokes = {
     "inclined_150_plain_3m_one",
     "inclined_150_raised_12m_one",
     "inclined_150_raised_3m_one",
-    "inclined_3m_most",
-    "inclined_3m_one",
     "inclined_6m_most",
     "inclined_6m_one",
-    "stepped_by_blocks_6m_most",
-    "stepped_by_blocks_6m_one",
-    "stepped_by_sections_6m_most",
-    "stepped_by_sections_6m_one",
 };
 
 sheetcheck::TRules Rules(const std::string& row) {
