@@ -362,7 +362,8 @@ class Sheet:
         self.boxes = {}
         self.blocks = {}
         for e in self.msp:
-            layer = self.layers.setdefault(e.dxf.layer, {"entities": [], "texts": [], "strokes": [], "arcs": []})
+            layer = self.layers.setdefault(e.dxf.layer, {"entities": [], "texts": [], "strokes": [], "arcs": [],
+                                                         "hatches": []})
             kind = e.dxftype()
             if kind == "TEXT":
                 t = Text(e)
@@ -375,9 +376,9 @@ class Sheet:
                 layer["arcs"].append(Arc(e))
             if kind == "INSERT" and e.dxf.name.startswith("*"):
                 strokes, polygons, b = self.hatch_pieces(e)
-                self.hatches.append(
-                    ("hatch %s at %s on %s" % (e.dxf.name, fmt(e.dxf.insert.x, e.dxf.insert.y), e.dxf.layer),
-                     strokes, polygons))
+                described = "hatch %s at %s on %s" % (e.dxf.name, fmt(e.dxf.insert.x, e.dxf.insert.y), e.dxf.layer)
+                self.hatches.append((described, strokes, polygons))
+                layer["hatches"].append((described, strokes, polygons, b))
                 self.boxes[id(e)] = b
             elif kind in ("SOLID", "TRACE"):
                 p = solid_corners(e)
@@ -1149,6 +1150,20 @@ def callouts(layer):
     return found
 
 
+def closed_outlines(layer):
+    """The closed polylines of a layer (three vertices or more), each with its extents, read once a layer."""
+    if "closed" not in layer:
+        out = []
+        for e in layer["entities"]:
+            if e.dxftype() in ("POLYLINE", "LWPOLYLINE"):
+                pts, is_closed = polyline_points(e)
+                if len(pts) >= 3 and (is_closed or math.hypot(pts[0][0] - pts[-1][0], pts[0][1] - pts[-1][1]) <= 0.01):
+                    xs, ys = [p[0] for p in pts], [p[1] for p in pts]
+                    out.append((pts, (min(xs), min(ys), max(xs), max(ys))))
+        layer["closed"] = out
+    return layer["closed"]
+
+
 def anchored(layer, point, skip, reach):
     """Whether a leader's end lies on an entity of the layer: within 0.3 mm of a stroke or an arc, or in a
     cell closed by strokes on all four sides within Reach (a slab's cell)."""
@@ -1587,6 +1602,75 @@ def check_heads_over_pipe(name, vertices, heads, inner, y0, band, problems):
                             "%.2f..%.2f" % (name, box_text((min(xs), min(ys), max(xs), max(ys))), inner[0], inner[1]))
 
 
+# How near, millimetres, a vertex of one of a head's outlines stands to a piece of another to touch it.
+HEAD_TOUCH = 0.05
+# How large, metres, one way at least, an outline of a head is to be one of its parts that must hold together
+# (a wing, a wall): the collars and sockets of the pipe's end beside the portal are smaller.
+HEAD_PIECE = 0.5
+
+
+def check_head_joined(name, end, inward, length, width, piece, y0, own, outlines, vertices, problems):
+    """A head's outlines in plan hold together: its own outlines (Own: the innermost spanning its width, the
+    portal and the wings reaching as far out) and every polyline whose middle lies within the head's Length
+    inside its End and Width across the axis at Y0 touch the portal (the one of them spanning the most
+    across), or an outline touching it, within HEAD_TOUCH: a wing drawn off its portal touches nothing of it.
+    Outlines smaller than Piece both ways (a collar, a socket) are not the head's parts. (An end under slope pitching is not looked at: the plates laid round and over the head lie
+    within its box without touching it.)"""
+    portal = set(i for st in own for i in outlines[st])
+    if not portal:
+        return
+
+    def small(pts):
+        xs, ys = [p[0] for p in pts], [p[1] for p in pts]
+        return max(xs) - min(xs) < piece and max(ys) - min(ys) < piece
+
+    def within(pts):
+        if small(pts):
+            return False
+        xs, ys = [p[0] for p in pts], [p[1] for p in pts]
+        x, y = (min(xs) + max(xs)) / 2, (min(ys) + max(ys)) / 2
+        return 0 <= (x - end) * inward <= length and abs(y - y0) <= width / 2
+
+    group = [i for i, pts in vertices.items() if i in portal and not small(pts) or within(pts)]
+    boxes = {}
+    for i in group:
+        xs, ys = [p[0] for p in vertices[i]], [p[1] for p in vertices[i]]
+        boxes[i] = (min(xs) - HEAD_TOUCH, min(ys) - HEAD_TOUCH, max(xs) + HEAD_TOUCH, max(ys) + HEAD_TOUCH)
+
+    def touch(a, b):
+        ba, bb = boxes[a], boxes[b]
+        if ba[0] > bb[2] or bb[0] > ba[2] or ba[1] > bb[3] or bb[1] > ba[3]:
+            return False
+        for p, q in ((a, b), (b, a)):
+            pts = vertices[q]
+            segments = [(pts[j - 1][0], pts[j - 1][1], pts[j][0], pts[j][1]) for j in range(1, len(pts))]
+            segments.append((pts[-1][0], pts[-1][1], pts[0][0], pts[0][1]))
+            if any(segment_distance(x, y, seg) <= HEAD_TOUCH for x, y in vertices[p] for seg in segments):
+                return True
+        return False
+
+    # From the outline spanning the most across (the portal; the wings, which reach as far out, are shorter
+    # across), every other outline of the head is reached by touching.
+    seed = max((i for i in portal if i in boxes), key=lambda i: boxes[i][3] - boxes[i][1], default=None)
+    if seed is None:
+        return
+    joined = {seed}
+    left = [i for i in group if i not in joined]
+    grown = True
+    while grown and left:
+        grown = False
+        for i in list(left):
+            if any(touch(i, j) for j in joined):
+                joined.add(i)
+                left.remove(i)
+                grown = True
+    for i in left:
+        b = boxes[i]
+        problems.append("%s: an outline of the head at the pipe's end x = %.2f %s touches nothing of the head's "
+                        "outline" % (name, end, box_text((b[0] + HEAD_TOUCH, b[1] + HEAD_TOUCH, b[2] - HEAD_TOUCH,
+                                                          b[3] - HEAD_TOUCH))))
+
+
 def check_plan(sheet, job, problems):
     plan = job["plan"]
     name = plan["layer"]
@@ -1677,6 +1761,9 @@ def check_plan(sheet, job, problems):
                 problems.append("%s: the head at the pipe's end x = %.2f spans %.2f m across, more than its %.2f m "
                                 "and its walls' %.2f m" % (name, end, across / k, head["width"], HEAD_OUTSTAND))
             outstands.append((end, head["width"], across / k))
+            if slope <= 0:
+                check_head_joined(name, end, inward, length, width + k * HEAD_OUTSTAND, k * HEAD_PIECE, y0, own,
+                                  outlines, vertices, problems)
     check_heads_over_pipe(name, vertices, heads_drawn, inner, y0, band, problems)
     if len(outstands) == 2 and abs((outstands[0][2] - outstands[0][1]) - (outstands[1][2] - outstands[1][1])) > HEAD_ALIKE:
         (e0, w0, a0), (e1, w1, a1) = outstands
@@ -1775,11 +1862,15 @@ def check_zone_row(name, zone, k, slab, end, d, y0, far, fields, drawn, ticks, p
     pieces = [p for p in fields if min((x - end) * d for x, _ in p) <= k * zone["length"] + slab]
     reach = max((max((x - end) * d for x, _ in p) for p in pieces), default=0)
     wide = 2 * max((max(abs(y - y0) for _, y in p) for p in pieces), default=0)
-    short = reach < k * (zone["length"] - ZONE_SHORT) or wide < k * (zone["width"] - ZONE_SHORT)
-    if short and not zone.get("widens"):
+    # The outlet's row bounds its channel from below (its "least"), whatever its ending.
+    least = zone.get("least") or ({} if zone.get("widens") else zone)
+    if DEBUG:
+        sys.stderr.write("ZONE %s reach %.3f wide %.3f row %s\n" % (zone["name"], reach / k, wide / k,
+                                                                   json.dumps(zone)))
+    if least and (reach < k * (least["length"] - ZONE_SHORT) or wide < k * (least["width"] - ZONE_SHORT)):
         problems.append("%s: the %s reaches only %.2f m from the pipe's end and spans %.2f m across; its pitching "
-                        "row gives %.2f by %.2f m" % (name, zone["name"], reach / k, wide / k, zone["length"],
-                                                      zone["width"]))
+                        "row gives %.2f by %.2f m" % (name, zone["name"], reach / k, wide / k, least["length"],
+                                                      least["width"]))
 
     def box(p):
         return (min(x for x, _ in p) - ZONE_TOUCH, min(y for _, y in p) - ZONE_TOUCH,
@@ -1818,6 +1909,72 @@ def check_zone_row(name, zone, k, slab, end, d, y0, far, fields, drawn, ticks, p
             continue
         problems.append("%s: an outline of the %s at %s lies past the zone's outline, %.2f m from the pipe's end, "
                         "and touches nothing" % (name, zone["name"], fmt(*p[0]), min((x - end) * d for x, _ in p) / k))
+
+
+# --- hatches in their outlines: a hatch fills the element whose closed outline it matches, and stays inside it
+
+# How far, millimetres, a hatch's stroke or fill may stand outside the closed outline it fills (the pattern's
+# pieces are clipped to the outline's own points).
+HATCH_SLACK = 0.05
+# How much of the hatch's extents and of the outline's, each, their common part is at least for the hatch to
+# fill that outline (of those, the hatch fills the one holding the most of its pieces' middles): a hatch of a
+# part of a larger outline (a band under a ground line, a strip of a wall) or of an outline drawn piece by
+# piece has no outline of its own and is not looked at.
+HATCH_MATCH = 0.7
+
+
+def check_hatches(sheet, job, problems):
+    """Every hatch of a view that fills a closed outline of its view (the one whose extents its own match
+    the most, each at least HATCH_MATCH of the other's) lies inside that outline: a bed's or a block's hatch
+    moved off its outline stands out of it."""
+    for name, element in job["elements"].items():
+        layer = sheet.layers.get(name)
+        if layer is None or not element["view"] or not layer["hatches"]:
+            continue
+        outlines = closed_outlines(layer)
+        for described, strokes, polygons, hb in layer["hatches"]:
+            if hb is None:
+                continue
+            harea = (hb[2] - hb[0]) * (hb[3] - hb[1])
+            step = max(1, len(strokes) // 64)
+            sample = [((st[0] + st[2]) / 2, (st[1] + st[3]) / 2) for st in strokes[::step]]
+            sample.extend(poly[0] for poly in polygons[::max(1, len(polygons) // 64)])
+            best, rank = None, None
+            for pts, b in outlines:
+                w = min(hb[2], b[2]) - max(hb[0], b[0])
+                h = min(hb[3], b[3]) - max(hb[1], b[1])
+                barea = (b[2] - b[0]) * (b[3] - b[1])
+                if w <= 0 or h <= 0 or harea <= 0 or barea <= 0:
+                    continue
+                fit = min(w * h / harea, w * h / barea)
+                if fit < HATCH_MATCH:
+                    continue
+                held = sum(1 for x, y in sample if inside_polygon(x, y, pts))
+                if rank is None or (held, fit) > rank:
+                    best, rank = (pts, b), (held, fit)
+            if best is None:
+                continue
+            pts, b = best
+            n = len(pts)
+            edges = [(pts[i][0], pts[i][1], pts[(i + 1) % n][0], pts[(i + 1) % n][1]) for i in range(n)]
+            points = [(st[0], st[1]) for st in strokes] + [(st[2], st[3]) for st in strokes]
+            points.extend(p for poly in polygons for p in poly)
+            worst, at = 0.0, None
+            for px, py in points:
+                if (b[0] + HATCH_SLACK <= px <= b[2] - HATCH_SLACK and b[1] + HATCH_SLACK <= py <= b[3] - HATCH_SLACK
+                        and (n == 4 and all(abs(e[0] - e[2]) < 1e-9 or abs(e[1] - e[3]) < 1e-9 for e in edges)
+                             or inside_polygon(px, py, pts))):
+                    continue
+                if inside_polygon(px, py, pts):
+                    continue
+                d = min(segment_distance(px, py, e) for e in edges)
+                if d > worst:
+                    worst, at = d, (px, py)
+            if DEBUG and at is not None:
+                sys.stderr.write("HATCH %s %s fit %.2f held %d/%d out %.3f\n" % (job["title"], described, rank[1], rank[0], len(sample), worst))
+            if worst > HATCH_SLACK:
+                problems.append("%s: %s stands %.2f mm outside the outline %s it fills, at %s"
+                                % (name, described, worst, box_text(b), fmt(*at)))
 
 
 # --- overlap: the outlines of neighbouring pipe lines, their links and heads in the facade and the
@@ -1951,6 +2108,7 @@ def check_sheets(job):
             check_strays(sheet, s, problems)
             check_tables(sheet, s, problems)
             check_overlaps(sheet, s, problems)
+            check_hatches(sheet, s, problems)
             if s.get("strokes") == "outlines":
                 check_texts_on_lines(sheet, s, problems)
             else:
