@@ -327,6 +327,7 @@ QJsonObject Job(TCulvertVariant& v, const TBuiltSheet& s, const std::vector<TOpe
                                                    heads.Right ? head(rising, 1) : QJsonValue()}},
                               {"width", v.GetHoleHeight()},
                               {"headOutlines", heads.Outlines},
+                              {"headsJoined", heads.Joined},
                               // One slab or plate of the largest, 2 m: how far a zone may reach past its row.
                               {"slab", 2.0},
                               {"zones", zones}};

@@ -131,6 +131,10 @@ struct TPlanHeads {
     // past the pipe's end to the width the variant gives it (a steep culvert's outlet head is its
     // dampener's, whose walls widen downstream to the dampener's far end); 0: the head's own width.
     double Widths[2] = {0, 0};
+    // The plan draws each head's own outlines (portal, wings) touching one another; false: a head's outline
+    // takes in parts standing free (a steep culvert's dampener and its baffle blocks, the link blocks a 179_94
+    // head's outline takes in a joint apart).
+    bool Joined = true;
     // The plan is the culvert's horizontal projection, its pipe's ends at their offsets along the pipe
     // over sqrt(1 + gradient^2) (a steep culvert's, whose chute and dampener start there); false: the plan
     // draws the offsets along its axis.

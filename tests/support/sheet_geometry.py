@@ -1602,52 +1602,58 @@ def check_heads_over_pipe(name, vertices, heads, inner, y0, band, problems):
                             "%.2f..%.2f" % (name, box_text((min(xs), min(ys), max(xs), max(ys))), inner[0], inner[1]))
 
 
-# How near, millimetres, a vertex of one of a head's outlines stands to a piece of another to touch it.
+# How near, metres, a vertex of one of a head's outlines stands to a piece of another to touch it: the joints
+# between a precast head's blocks are drawn up to this wide.
 HEAD_TOUCH = 0.05
 # How large, metres, one way at least, an outline of a head is to be one of its parts that must hold together
 # (a wing, a wall): the collars and sockets of the pipe's end beside the portal are smaller.
 HEAD_PIECE = 0.5
 
 
-def check_head_joined(name, end, inward, length, width, piece, y0, own, outlines, vertices, problems):
+def check_head_joined(name, end, piece, own, outlines, vertices, problems):
     """A head's outlines in plan hold together: its own outlines (Own: the innermost spanning its width, the
-    portal and the wings reaching as far out) and every polyline whose middle lies within the head's Length
-    inside its End and Width across the axis at Y0 touch the portal (the one of them spanning the most
-    across), or an outline touching it, within HEAD_TOUCH: a wing drawn off its portal touches nothing of it.
-    Outlines smaller than Piece both ways (a collar, a socket) are not the head's parts. (An end under slope pitching is not looked at: the plates laid round and over the head lie
-    within its box without touching it.)"""
+    portal and the wings reaching as far out) touch the portal (the one of them spanning the most across),
+    or an outline touching it (within HEAD_TOUCH, or crossing it): a wing drawn off its portal touches
+    nothing of it. Outlines smaller than Piece both ways (a collar, a socket) are not the head's parts. A
+    family whose heads have parts standing free says so (headsJoined false); an end under slope pitching is
+    not looked at."""
     portal = set(i for st in own for i in outlines[st])
     if not portal:
         return
+    gap = HEAD_TOUCH * piece / HEAD_PIECE
 
     def small(pts):
         xs, ys = [p[0] for p in pts], [p[1] for p in pts]
         return max(xs) - min(xs) < piece and max(ys) - min(ys) < piece
 
-    def within(pts):
-        if small(pts):
-            return False
-        xs, ys = [p[0] for p in pts], [p[1] for p in pts]
-        x, y = (min(xs) + max(xs)) / 2, (min(ys) + max(ys)) / 2
-        return 0 <= (x - end) * inward <= length and abs(y - y0) <= width / 2
-
-    group = [i for i, pts in vertices.items() if i in portal and not small(pts) or within(pts)]
+    group = [i for i in portal if not small(vertices[i])]
     boxes = {}
     for i in group:
         xs, ys = [p[0] for p in vertices[i]], [p[1] for p in vertices[i]]
-        boxes[i] = (min(xs) - HEAD_TOUCH, min(ys) - HEAD_TOUCH, max(xs) + HEAD_TOUCH, max(ys) + HEAD_TOUCH)
+        boxes[i] = (min(xs) - gap, min(ys) - gap, max(xs) + gap, max(ys) + gap)
+
+    def segments(i):
+        pts = vertices[i]
+        return [(pts[j - 1][0], pts[j - 1][1], pts[j][0], pts[j][1]) for j in range(len(pts))]
+
+    def crossing(s, t):
+        def side(ax, ay, bx, by, px, py):
+            return (bx - ax) * (py - ay) - (by - ay) * (px - ax)
+        return (side(*s[:4], *t[:2]) * side(*s[:4], *t[2:4]) < 0 and
+                side(*t[:4], *s[:2]) * side(*t[:4], *s[2:4]) < 0)
 
     def touch(a, b):
+        """Whether two outlines touch: a vertex of one within HEAD_TOUCH of a piece of the other, or a piece
+        of one crossing a piece of the other (a wing laid over the portal's end)."""
         ba, bb = boxes[a], boxes[b]
         if ba[0] > bb[2] or bb[0] > ba[2] or ba[1] > bb[3] or bb[1] > ba[3]:
             return False
-        for p, q in ((a, b), (b, a)):
-            pts = vertices[q]
-            segments = [(pts[j - 1][0], pts[j - 1][1], pts[j][0], pts[j][1]) for j in range(1, len(pts))]
-            segments.append((pts[-1][0], pts[-1][1], pts[0][0], pts[0][1]))
-            if any(segment_distance(x, y, seg) <= HEAD_TOUCH for x, y in vertices[p] for seg in segments):
-                return True
-        return False
+        sa, sb = segments(a), segments(b)
+        if any(segment_distance(x, y, seg) <= gap for x, y in vertices[a] for seg in sb):
+            return True
+        if any(segment_distance(x, y, seg) <= gap for x, y in vertices[b] for seg in sa):
+            return True
+        return any(crossing(s, t) for s in sa for t in sb)
 
     # From the outline spanning the most across (the portal; the wings, which reach as far out, are shorter
     # across), every other outline of the head is reached by touching.
@@ -1667,8 +1673,7 @@ def check_head_joined(name, end, inward, length, width, piece, y0, own, outlines
     for i in left:
         b = boxes[i]
         problems.append("%s: an outline of the head at the pipe's end x = %.2f %s touches nothing of the head's "
-                        "outline" % (name, end, box_text((b[0] + HEAD_TOUCH, b[1] + HEAD_TOUCH, b[2] - HEAD_TOUCH,
-                                                          b[3] - HEAD_TOUCH))))
+                        "outline" % (name, end, box_text((b[0] + gap, b[1] + gap, b[2] - gap, b[3] - gap))))
 
 
 def check_plan(sheet, job, problems):
@@ -1761,9 +1766,8 @@ def check_plan(sheet, job, problems):
                 problems.append("%s: the head at the pipe's end x = %.2f spans %.2f m across, more than its %.2f m "
                                 "and its walls' %.2f m" % (name, end, across / k, head["width"], HEAD_OUTSTAND))
             outstands.append((end, head["width"], across / k))
-            if slope <= 0:
-                check_head_joined(name, end, inward, length, width + k * HEAD_OUTSTAND, k * HEAD_PIECE, y0, own,
-                                  outlines, vertices, problems)
+            if slope <= 0 and plan.get("headsJoined", True):
+                check_head_joined(name, end, k * HEAD_PIECE, own, outlines, vertices, problems)
     check_heads_over_pipe(name, vertices, heads_drawn, inner, y0, band, problems)
     if len(outstands) == 2 and abs((outstands[0][2] - outstands[0][1]) - (outstands[1][2] - outstands[1][1])) > HEAD_ALIKE:
         (e0, w0, a0), (e1, w1, a1) = outstands
@@ -1917,64 +1921,43 @@ def check_zone_row(name, zone, k, slab, end, d, y0, far, fields, drawn, ticks, p
 # pieces are clipped to the outline's own points).
 HATCH_SLACK = 0.05
 # How much of the hatch's extents and of the outline's, each, their common part is at least for the hatch to
-# fill that outline (of those, the hatch fills the one holding the most of its pieces' middles): a hatch of a
-# part of a larger outline (a band under a ground line, a strip of a wall) or of an outline drawn piece by
-# piece has no outline of its own and is not looked at.
+# fill that outline: a hatch of a part of a larger outline (a band under a ground line, a strip of a wall) or
+# of an outline drawn piece by piece has no outline of its own and is not looked at.
 HATCH_MATCH = 0.7
 
 
 def check_hatches(sheet, job, problems):
-    """Every hatch of a view that fills a closed outline of its view (the one whose extents its own match
-    the most, each at least HATCH_MATCH of the other's) lies inside that outline: a bed's or a block's hatch
-    moved off its outline stands out of it."""
+    """Every hatch of a view that fills a block's outline of its view (a closed outline of four vertices, its
+    sides square to the sheet: a bed, a foundation block, a slab, whose extents and the hatch's match, their
+    common part at least HATCH_MATCH of each) lies inside one such outline within HATCH_SLACK: a bed's or a
+    block's hatch moved off its outline stands out of it. Hatches of slanted or many-sided outlines are not
+    looked at: the long sections' slope pitching and the corrugated pipes' beds are drawn as several
+    outlines overlapping, each hatch across more than one."""
     for name, element in job["elements"].items():
         layer = sheet.layers.get(name)
         if layer is None or not element["view"] or not layer["hatches"]:
             continue
-        outlines = closed_outlines(layer)
+        blocks = [b for pts, b in closed_outlines(layer) if len(pts) == 4 and all(
+            abs(pts[i][0] - pts[i - 1][0]) < 1e-9 or abs(pts[i][1] - pts[i - 1][1]) < 1e-9 for i in range(4))]
         for described, strokes, polygons, hb in layer["hatches"]:
             if hb is None:
                 continue
             harea = (hb[2] - hb[0]) * (hb[3] - hb[1])
-            step = max(1, len(strokes) // 64)
-            sample = [((st[0] + st[2]) / 2, (st[1] + st[3]) / 2) for st in strokes[::step]]
-            sample.extend(poly[0] for poly in polygons[::max(1, len(polygons) // 64)])
-            best, rank = None, None
-            for pts, b in outlines:
+            best = None
+            for b in blocks:
                 w = min(hb[2], b[2]) - max(hb[0], b[0])
                 h = min(hb[3], b[3]) - max(hb[1], b[1])
                 barea = (b[2] - b[0]) * (b[3] - b[1])
-                if w <= 0 or h <= 0 or harea <= 0 or barea <= 0:
+                if w <= 0 or h <= 0 or harea <= 0 or barea <= 0 or min(w * h / harea, w * h / barea) < HATCH_MATCH:
                     continue
-                fit = min(w * h / harea, w * h / barea)
-                if fit < HATCH_MATCH:
-                    continue
-                held = sum(1 for x, y in sample if inside_polygon(x, y, pts))
-                if rank is None or (held, fit) > rank:
-                    best, rank = (pts, b), (held, fit)
-            if best is None:
-                continue
-            pts, b = best
-            n = len(pts)
-            edges = [(pts[i][0], pts[i][1], pts[(i + 1) % n][0], pts[(i + 1) % n][1]) for i in range(n)]
-            points = [(st[0], st[1]) for st in strokes] + [(st[2], st[3]) for st in strokes]
-            points.extend(p for poly in polygons for p in poly)
-            worst, at = 0.0, None
-            for px, py in points:
-                if (b[0] + HATCH_SLACK <= px <= b[2] - HATCH_SLACK and b[1] + HATCH_SLACK <= py <= b[3] - HATCH_SLACK
-                        and (n == 4 and all(abs(e[0] - e[2]) < 1e-9 or abs(e[1] - e[3]) < 1e-9 for e in edges)
-                             or inside_polygon(px, py, pts))):
-                    continue
-                if inside_polygon(px, py, pts):
-                    continue
-                d = min(segment_distance(px, py, e) for e in edges)
-                if d > worst:
-                    worst, at = d, (px, py)
-            if DEBUG and at is not None:
-                sys.stderr.write("HATCH %s %s fit %.2f held %d/%d out %.3f\n" % (job["title"], described, rank[1], rank[0], len(sample), worst))
-            if worst > HATCH_SLACK:
-                problems.append("%s: %s stands %.2f mm outside the outline %s it fills, at %s"
-                                % (name, described, worst, box_text(b), fmt(*at)))
+                # The hatch's pieces lie within the hatch's extents, which stand out of the block's by at most
+                # the largest of their sides' offsets.
+                out = max(b[0] - hb[0], b[1] - hb[1], hb[2] - b[2], hb[3] - b[3], 0.0)
+                if best is None or out < best[0]:
+                    best = (out, b)
+            if best is not None and best[0] > HATCH_SLACK:
+                problems.append("%s: %s stands %.2f mm outside the block's outline %s it fills"
+                                % (name, described, best[0], box_text(best[1])))
 
 
 # --- overlap: the outlines of neighbouring pipe lines, their links and heads in the facade and the

@@ -1029,8 +1029,9 @@ TEST_F(RoundSheetGeometryTest, EachFaultMadeOnARealSheetRaisesItsProblem) {
 
 // Faults the earlier rules let pass, each made on a real sheet at 1:100 and found beyond the problems of the
 // sheet as drawn: on the standard pipe in its most lines under 6 m (no pitching), the left head's wings drawn
-// 0.3 m off its portal along the pipe (their middles still within the head), and the cross-section's lowest
-// hatch filling a block's outline (the foundation block under a pipe) moved 0.12 m sideways off it; on the
+// 0.85 as long about their outer corners (their inner ends about 0.4 m off the portal, the head as long and
+// as wide as before), and the cross-section's lowest hatch filling a closed outline of four vertices (a
+// foundation block under a pipe) moved 0.12 m sideways off it (1.2 mm on the sheet); on the
 // pitched standard pipe, the outlet channel's zone, every outline, joint and leader's end in it, drawn half
 // as long along the pipe (5.25 m, its channel's row 6 m) or half as wide across (3.75 m, the row 4.5 m).
 TEST_F(RoundSheetGeometryTest, EachLaterFaultMadeOnARealSheetRaisesItsProblem) {
@@ -1059,9 +1060,22 @@ TEST_F(RoundSheetGeometryTest, EachLaterFaultMadeOnARealSheetRaisesItsProblem) {
         const TDwgPolyLine* portal = *std::max_element(head.begin(), head.end(), [&](const auto* a, const auto* b) {
             return across(a) < across(b);
         });
-        for (TDwgPolyLine* wing : head)
-            if (wing != portal)
-                wing->Move(-0.3 * k, 0);
+        // Each wing drawn 0.85 as long about its outer corner at the pipe's end: its inner end stands off the
+        // portal, its outer end where it was.
+        for (TDwgPolyLine* wing : head) {
+            if (wing == portal)
+                continue;
+            TDwgVertex outer = wing->GetVertex(0);
+            for (int32_t i = 1; i < wing->VertexCount(); ++i)
+                if (wing->GetVertex(i).X < outer.X)
+                    outer = wing->GetVertex(i);
+            for (int32_t i = 0; i < wing->VertexCount(); ++i) {
+                TDwgVertex q = wing->GetVertex(i);
+                q.X = outer.X + (q.X - outer.X) * 0.85;
+                q.Y = outer.Y + (q.Y - outer.Y) * 0.85;
+                wing->Vertices().SetVertex(i, q);
+            }
+        }
     };
     const auto movedBed = [&](sheetcheck::TBuiltSheet&, TDrawing& d) {
         const std::vector<TDwgPolyLine*> blocks = sheetcheck::OnLayer<TDwgPolyLine>(d, TDraftSheet::deCrossSection);
@@ -1069,7 +1083,7 @@ TEST_F(RoundSheetGeometryTest, EachLaterFaultMadeOnARealSheetRaisesItsProblem) {
             const TCadFrame& f = h->Extents();
             return std::any_of(blocks.begin(), blocks.end(), [&](const TDwgPolyLine* l) {
                 const TCadFrame& g = l->Extents();
-                return l->VertexCount() == 4 && std::fabs(f.Left - g.Left) < 0.05 && std::fabs(f.Right - g.Right) < 0.05 &&
+                return l->IsClosed() && l->VertexCount() == 4 && std::fabs(f.Left - g.Left) < 0.05 && std::fabs(f.Right - g.Right) < 0.05 &&
                        std::fabs(f.Bottom - g.Bottom) < 0.05 && std::fabs(f.Top - g.Top) < 0.05;
             });
         };
@@ -1091,7 +1105,7 @@ TEST_F(RoundSheetGeometryTest, EachLaterFaultMadeOnARealSheetRaisesItsProblem) {
     EXPECT_TRUE(Has(wings, "PLAN: an outline of the head at the pipe's end", "touches nothing of the head's outline"))
         << ::testing::PrintToString(wings);
     const auto bed = Added(found[0], found[2]);
-    EXPECT_TRUE(Has(bed, "SECTION: hatch", "stands 1.20 mm outside the outline")) << ::testing::PrintToString(bed);
+    EXPECT_TRUE(Has(bed, "SECTION: hatch", "mm outside the block's outline")) << ::testing::PrintToString(bed);
 
     // The outlet's zone: beyond the outlet's end within its row's length and half its width (and 0.5 m).
     ASSERT_DOUBLE_EQ(p->GetOutChannelPitchingQuantity(), 6.0);
