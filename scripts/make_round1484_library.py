@@ -149,8 +149,9 @@ def wing_height(d, head):
 
 
 def wing_length(d):
-    """A large pipe's wing blocks' length along the pipe (the same at both head types), which is a normal
-    head's setback: the plan draws the wings from the portal's back face as far as the setback."""
+    """A large pipe's wing blocks' length along the pipe (the same at both head types), which is the head's
+    setback at both head types: the plan draws the wings from the portal's back face as far as the setback,
+    and a raised head widens to its mouth in its link behind the portal, not in its wings."""
     return 1.2 * d + 0.3
 
 
@@ -485,7 +486,7 @@ def head_quantities(build, head, basis, d, n, marks, entries):
     rh = row["MOUTH"] / 2 + t
     faces = row["WALLSPAN"] * row["STRUCTH"] - n * math.pi * rh * rh
     if d > 0.999:
-        faces += 2 * (1.2 * d + 0.3) * row["WINGH"]
+        faces += 2 * row["SETBACK"] * row["WINGH"]
     # The pit below the foundation's depth Hb: the ground above it is the pipe's own excavation.
     dug = pit(across, along, max(0.0, depth - hb))
     return (dug, 0.0, footing, LAYER * across * along, dug - held, faces)
@@ -557,7 +558,7 @@ def head_rows(build, head, basis):
             # A small pipe's portal holds the 1:1 earth slopes beside it: they reach the ground 0.1 m
             # outside the outer pipe lines.
             portal = r3(centre + 0.6) if large else r3(2 * wings + width + 0.2)
-            setback = r3(1.2 * e + 0.3) if large else r3(d + 0.25)
+            setback = r3(wing_length(d)) if large else r3(d + 0.25)
             depth = (1.8 if railway else 1.5) + (0.2 if d > 1.999 else 0.0) if large else 1.4
             row = {"HOLES": n, "DIAM": d, "MAXFILL": limits[basis], "WALL": w, "MOUTH": e, "SPACING": s,
                    "BEDLEN": 1.0 if large else 0.6, "FOOTLEN": r3(portal + 0.4), "FOOTDEPTH": r3(depth),

@@ -947,22 +947,22 @@ TEST_F(Round1484LibraryTest, HoldsThePitchingRowsOfEveryOfferedPipe) {
 }
 
 // Road, two lines of 1.25 m on cradle blocks (type 1) under raised heads, worked by hand: FOOTLEN 5.08,
-// footing depth 1.5, portal 4.68, step 0.1, wall 0.12 so Hb 0.48; the head 2.1 + 0.36 + 1.32 + 0.03 = 3.81 m
-// long. The footing is 2 (0.1 + 1.5 - 1.22 - 0.1) + 5.08 = 5.64 wide at its step, 5.64 - 2.44 = 3.2 on top:
-// the upper piece 0.84 · 4.42 = 3.7128 m², the lower 0.28 · 5.36 = 1.5008 m²; the footing (5.2136 - 0.508) · 3.81 - 4.68 · 0.3 · 0.68 =
-// 16.974 m³ a head (it was 5.08 · 3.81 · 1.28 less the head link's block); its pit below Hb, 1.02 m deep,
-// 1.02 (19.3548 + 1.02 · 8.89 + 4/3 · 1.0404) = 30.406 m³, and the backfill 30.406 - (5.2136 - 0.33452) · 3.81
-// = 11.817 m³.
+// footing depth 1.5, portal 4.68, step 0.1, wall 0.12 so Hb 0.48; the setback the wing blocks' 1.8, so the
+// head 1.8 + 0.36 + 1.32 + 0.03 = 3.51 m long. The footing is 2 (0.1 + 1.5 - 1.22 - 0.1) + 5.08 = 5.64 wide
+// at its step, 5.64 - 2.44 = 3.2 on top: the upper piece 0.84 · 4.42 = 3.7128 m², the lower 0.28 · 5.36 =
+// 1.5008 m²; the footing (5.2136 - 0.508) · 3.51 - 4.68 · 0.3 · 0.68 = 15.562 m³ a head; its pit below Hb,
+// 1.02 m deep, 1.02 (17.8308 + 1.02 · 8.59 + 4/3 · 1.0404) = 28.539 m³, and the backfill
+// 28.539 - (5.2136 - 0.33452) · 3.51 = 11.414 m³.
 TEST_F(Round1484LibraryTest, TheStepFootingOfTwoLinesOfOneAndAQuarterMetresWorkedByHand) {
     bool found = false;
     EachRow({Builds[0].Root, Pipes, HeadBranch[1]}, Builds[0].PipeSize, [&](const TRow& row) {
         if (row.Int(0) != 2 || row.Dbl(4) != 1.25)
             return;
         found = true;
-        EXPECT_NEAR(row.Dbl(172), 16.974, 0.0015);
-        EXPECT_NEAR(row.Dbl(188), 30.406, 0.0015);
-        EXPECT_NEAR(row.Dbl(164), 11.817, 0.0015);
-        EXPECT_NEAR(row.Dbl(156), 0.1 * 5.08 * 3.81, 0.0015);
+        EXPECT_NEAR(row.Dbl(172), 15.562, 0.0015);
+        EXPECT_NEAR(row.Dbl(188), 28.539, 0.0015);
+        EXPECT_NEAR(row.Dbl(164), 11.414, 0.0015);
+        EXPECT_NEAR(row.Dbl(156), 0.1 * 5.08 * 3.51, 0.0015);
     });
     EXPECT_TRUE(found);
 }
@@ -983,8 +983,8 @@ namespace {
 // The head sizes of a head row (data/library/README.md, "Round pipes of series 1484", "Head sizes"), with
 // Lines the row of head links (n − 1)·s + mouth + 2 walls, Hb the foundation's depth below the invert and,
 // for a large pipe, the wing block listed ("length x thickness x height"): the clear width between the
-// wings the head links with 0.2 m either side (a small pipe's 0.1 m); a large pipe's setback at a normal
-// head the wing blocks' length (at a raised head 1.2 times its mouth + 0.3), its portal the clear width and the two wing walls it carries, its wings spreading half
+// wings the head links with 0.2 m either side (a small pipe's 0.1 m); a large pipe's setback the wing
+// blocks' length at both head types, its portal the clear width and the two wing walls it carries, its wings spreading half
 // their length, its wall's top 0.4 m above the wings; a small pipe's wall top 0.5 m above the pipe's crown
 // and no spread; the footing the portal with 0.2 m either side, below the foundation and its 0.1 m layer,
 // a stepped footing below the lower footing's top (1.22 m); the bedding along the head positive.
@@ -1004,11 +1004,9 @@ std::vector<std::string> Head1484SizeFaults(const TRow& row, int basis, double l
     if (d > 0.999) {
         check(wing.size() == 3, "no wing block");
         if (wing.size() == 3) {
-            // A raised head's setback, 1.2 times its mouth + 0.3, is longer than its wing blocks (see
-            // the README): the normal head's is theirs.
-            const double mouth = row.Dbl(28);
-            check(near(setback, mouth > d + 1e-9 ? 1.2 * mouth + 0.3 : wing[0]),
-                  "setback is not the wing blocks' length (a raised head's 1.2 mouth + 0.3)");
+            // The plan draws the wings as far as the setback: the wing blocks listed span it, at a raised
+            // head too (its link widens to the mouth behind the portal, its wings are the normal head's).
+            check(near(setback, wing[0]), "setback is not the wing blocks' length");
             check(near(portal, clear + 2 * wing[1]), "portal is not the clear width and its two wing walls");
         }
         check(near(clear, lines + 0.4), "clear width is not the head links with 0.2 m either side");
@@ -1058,6 +1056,12 @@ TEST_F(Round1484LibraryTest, HeadSizesFollowWhatTheyHoldOrClear) {
                         const auto pipe = pipes.find(std::pair{n, d});
                         ASSERT_NE(pipe, pipes.end()) << where;
                         wing = BlockSizes(PairMarks(pipe->second.Text(railway ? 258 : 365))[0]);
+                        if (head == 1 && wing.size() == 3) {
+                            // The upper wing blocks lie on the wings from the portal, no longer than them.
+                            const std::vector<double> upper =
+                                BlockSizes(PairMarks(pipe->second.Text(railway ? 277 : 384))[0]);
+                            EXPECT_TRUE(upper.size() == 3 && upper[0] <= wing[0] + 0.0005) << where;
+                        }
                     }
                     const bool stepped = !railway && (basis == 1 || basis == 3) && d > 0.999;
                     for (const std::string& fault : Head1484SizeFaults(row, basis, lines, hb, stepped, wing))
@@ -1076,10 +1080,12 @@ TEST_F(Round1484LibraryTest, HeadSizesFollowWhatTheyHoldOrClear) {
 
     // Road, two lines of 1.25 m at a raised head on type 1, by hand: mouth 1.5, wall 0.12, spacing 1.94;
     // head links 1.94 + 1.5 + 0.24 = 3.68 m across, clear width 4.08, the portal with two 0.3 m wing walls
-    // 4.68, the footing 5.08; the setback 1.2 · 1.5 + 0.3 = 2.1, spreading 1.05.
+    // 4.68, the footing 5.08; the setback the wing blocks' 1.2 · 1.25 + 0.3 = 1.8 (not 1.2 times the
+    // mouth + 0.3 = 2.1), spreading 0.9.
     ASSERT_FALSE(sampleWing.empty());
+    EXPECT_NEAR(sampleWing[0], 1.8, 1e-9);
     for (const auto& [offset, value] : std::vector<std::pair<int, double>>{
-             {124, 4.08}, {116, 4.68}, {76, 5.08}, {92, 2.1}, {132, 1.05}})
+             {124, 4.08}, {116, 4.68}, {76, 5.08}, {92, 1.8}, {132, 0.9}})
         EXPECT_NEAR(sample.Dbl(offset), value, 1e-9) << offset;
     EXPECT_TRUE(Head1484SizeFaults(sample, 1, sampleLines, sampleHb, true, sampleWing).empty());
     for (int offset : {76, 84, 92, 108, 116, 124, 132}) {
@@ -1089,4 +1095,11 @@ TEST_F(Round1484LibraryTest, HeadSizesFollowWhatTheyHoldOrClear) {
         std::memcpy(bad.Bytes.data() + offset, &v, sizeof v);
         EXPECT_FALSE(Head1484SizeFaults(bad, 1, sampleLines, sampleHb, true, sampleWing).empty()) << offset;
     }
+    // A raised head set back by its mouth (1.2 · 1.5 + 0.3 = 2.1, spreading 1.05) outruns the 1.8 m wing
+    // blocks listed, however its spread follows.
+    TRow byMouth = sample;
+    for (const auto& [offset, value] : std::vector<std::pair<int, double>>{{92, 2.1}, {132, 1.05}})
+        std::memcpy(byMouth.Bytes.data() + offset, &value, sizeof value);
+    EXPECT_EQ(Head1484SizeFaults(byMouth, 1, sampleLines, sampleHb, true, sampleWing),
+              std::vector<std::string>{"setback is not the wing blocks' length"});
 }

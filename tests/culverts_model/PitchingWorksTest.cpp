@@ -254,21 +254,32 @@ TEST_F(PitchingWorksTest, PlateRecount) {
     EXPECT_DOUBLE_EQ(At(r, 244), At(lib, 112) * 1.6);
     EXPECT_EQ(At(r, 252), 0);
 
-    // An acute crossing counts as square (c = 0): at 60 degrees N1 stays 6 and M = Trunc(1 / sin 60°)
-    // = 1, so N = 16 as at 90 degrees.
+    // At 60 degrees the band on the head's top (below) keeps a margin c = 0.18807 and the skew line leaves
+    // six whole plates at both edges of its one row, Trunc((3.4 -+ 0.11547 - c) / 0.5) = 6: N = 16 as at 90
+    // degrees.
     Culvert->PutAngle(60);
     r = Fill(v);
     EXPECT_EQ(IntAt(r, 168), 16);
     EXPECT_DOUBLE_EQ(At(r, 152), 84 * 1.6);
-    // At 150 degrees the works list the plates the plan lays: the cards beside the head keep their 5 x 2
-    // plates, and the band on the head's top, one plate wide, keeps only the whole plates short of the skew
-    // line that cuts it (4), so N = 14, r = 1.4. A row lengthened along the skew (7 x 2 + 5 x 2 = 24) would
-    // list plates the plan does not draw; that works and drawn cells agree at every angle is checked on real
-    // plans by the round П1 plan-and-works test.
+    // At 150 degrees the works list the plates the plan lays, worked by hand from its layout. The cards
+    // beside the head are those of the square crossing: L = 1.5 / sqrt(1 + (2.1 / 0.75)²) = 0.50450, one
+    // card and 0.24550 left, between L/3 and 2L/3: a part card of 2L/3 (two plates along), the overhang
+    // o = L + 2L/3 - 0.75 = 0.09084; Round(4.8 - 3.8) = 1 plate across: 2 x (3 + 2) = 10 plates. The band
+    // on the head's top, 0.5 m wide (one row, its joints along at v = ±0.2), runs from its start S (the
+    // cards' end) to B moved by o, 3.4 m on the axis, the skew line there at 3.4 - v cot 150° beyond S. Its
+    // margin c = (Lb' - 0.5 Trunc(Lb' / 0.5)) / 2 with Lb' = |BC| - 0.4 - o - |cot 150°| x 0.25 = 3.8 - 0.4
+    // - 0.09084 - 0.43301 = 2.87615: c = 0.18807. The joints along end at the far side of their last whole
+    // plate before the skew line: at v = 0.2, Trunc((3.4 + 0.34641 - c) / 0.5) = 7 plates, to c + 3.5; at
+    // v = -0.2, Trunc((3.4 - 0.34641 - c) / 0.5) = 5, to c + 2.5. The joints across stand at c + 0.05,
+    // c + 0.5, ..., c + 3.0 and c + 3.45 (the last moved back); the skew line cuts the two last within the
+    // row, leaving them no whole plate, so they are not drawn. The row is closed up to c + 2.5 on both
+    // edges: the cells from c + 0.05 to c + 0.5, 1.0, 1.5, 2.0 and 2.5, 5 plates. N = 10 + 5 = 15, r = 1.5.
+    // That works and drawn cells agree at every angle is checked on real plans by the round П1
+    // plan-and-works test.
     Culvert->PutAngle(150);
     r = Fill(v);
-    EXPECT_EQ(IntAt(r, 168), 14);
-    EXPECT_DOUBLE_EQ(At(r, 152), 84 * 1.4);
+    EXPECT_EQ(IntAt(r, 168), 15);
+    EXPECT_DOUBLE_EQ(At(r, 152), 84 * 1.5);
     Culvert->PutAngle(90);
     EXPECT_EQ(IntAt(Fill(v), 168), 16);
 

@@ -5,12 +5,14 @@
 //
 // Each zone's area comes from the geometry (the two sides deliberately not mirror images: the plate
 // slopes of the two sides use their own step formulas); its layers are that area times the thickness
-// the plan's callout prints, its plates the plates counted, each of one П-1 volume, and its geotextile the
-// area itself, as the standard pipes' rows have them.
+// the plan's callout prints, and its geotextile the area itself, as the standard pipes' rows have them. A
+// plated slope lists the П-1 plates its plan lays (the one layout the plan draws and every family's works
+// count), each of one П-1 volume; a plated channel the whole plates of its area beside its stops.
 #include "culverts/round/CulvertsCustomRoundCulvertVariant.h"
 
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsMessages.h"
+#include "culverts/model/CulvertsP1SlopePlates.h"
 #include "culverts/model/CulvertsPitchingRoutines.h"
 #include "orvicad/core/Array.h"
 #include "qfc/Exception.h"
@@ -204,7 +206,8 @@ void TCustomRoundCulvertVariant::FillPitchingWorks(TArray& data) {
                 const auto [k, f] = StepsOf(s.Ls);
                 const double b0 = std::max(2 * k + f - s.Ls, 0.0) * s.Wo + (3 * k + f) * s.Wd / s.Ls;
                 a = 2 * (3 * k + 2 * f) + b0 + (s.D23 / slopeSine() + s.D12) * w;
-                plates(168, 172, Trunc(a / PlateArea));
+                // The inlet lies at the right end of a rising pipe.
+                plates(168, 172, P1SlopePlates(*this, rising));
             }
             r.Set(152, a);
             r.Set(244, StoneDepth * a);
@@ -250,7 +253,7 @@ void TCustomRoundCulvertVariant::FillPitchingWorks(TArray& data) {
                 const auto [k, f] = StepsOf(s.Ls);
                 const double b0 = std::max(s.Ls - 1.5 * k - f, 0.0) * s.Wo + (2.25 * k + f) * s.Wd / s.Ls;
                 a = 2 * (2.25 * k + 1.5 * f) + b0 + (s.D23 / slopeSine() + s.D12) * w;
-                plates(416, 420, Trunc(a / PlateArea));
+                plates(416, 420, P1SlopePlates(*this, !rising));
             }
             r.Set(400, a);
             r.Set(492, StoneDepth * a);

@@ -6,9 +6,17 @@
 // 2.5), outlet head raised (2.5, 1.2, 2.0, 1.6: slope length 2.0), wall 0.1, side margin 0.25, end margin
 // 0.42, ending a = 2 and c = 5. End 1 of the embankment: P1 (10, 0), P2 (13, 4), P3 (13, 6.4), so
 // |P2 - P1| = 5 and |P3 - P2| - 0.4 = 2; end 0: (-10, 0), (-13, 0), (-13, -1.9), so 3 and 1.5.
+//
+// A slope of plates П-1 lists the plates its plan lays; the plated pipe (PlatedEnds) stands on a real
+// section: the embankment rises 1:1.333 (3 up 4 along, 1.25 m along the slope a metre of plan) from each
+// head's top B to the pitching's top A, the head's top runs level out to C, and the pipe ends lie the
+// head's setback beyond C. End 0: A (-10, 0), B (-12.2, -1.65), C (-14.1, -1.65), the pipe end at -16.1:
+// |AB| = 2.75 and |BC| = 1.9. End 1: A (10, 0), B (13.8, -2.85), C (16.2, -2.85), the pipe end at 17.4:
+// |AB| = 4.75 and |BC| = 2.4.
 #include "LongFixture.h"
 #include "RoundFixture.h"
 
+#include "support/PlanPlateCells.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +71,17 @@ public:
     double SlopeThickness[2] = {0.12, 0.08}, ChannelThickness[2] = {0.15, 0.1},
            BaseThickness[2] = {0.1, 0.16};
     TCadPos Ends[2][3] = {{{-10, 0}, {-13, 0}, {-13, -1.9}}, {{10, 0}, {13, 4}, {13, 6.4}}};
+    // The embankment's slope lines at the two ends and the pipe ends' offsets, where the plan lays plates.
+    TSegment2D Slopes[2] = {{{-12.2, -1.65}, {-10, 0}}, {{13.8, -2.85}, {10, 0}}};
+    double EndOffsets[2] = {16.1, 17.4};
+    void PlatedEnds() {
+        Ends[0][0] = {-10, 0};
+        Ends[0][1] = {-12.2, -1.65};
+        Ends[0][2] = {-14.1, -1.65};
+        Ends[1][0] = {10, 0};
+        Ends[1][1] = {13.8, -2.85};
+        Ends[1][2] = {16.2, -2.85};
+    }
     // The generic slope rows of types 0 and 1 and the by-discharge channel rows, by head type; a head
     // without a row goes to the library lookups.
     std::map<int32_t, QByteArray> Type0, Type1, Channel;
@@ -79,6 +98,10 @@ public:
     double GetInletStructureHeight() override { return In.Height; }
     double GetOutletStructureHeight() override { return Out.Height; }
     double GetWallThickness() override { return Wall; }
+    TSegment2D GetInletSlope() override { return Slopes[0]; }
+    TSegment2D GetOutletSlope() override { return Slopes[1]; }
+    double GetInletEndOffset() override { return EndOffsets[0]; }
+    double GetOutletEndOffset() override { return EndOffsets[1]; }
     double GetPitchingSideMargin() override { return SideMargin; }
     double GetPitchingEndMargin() override { return EndMargin; }
     double GetEndingQuantityA() override { return EndingA; }
@@ -272,10 +295,30 @@ TEST_F(PitchingWorksTest, MonolithicConcreteOnARisingPipe) {
     EXPECT_EQ(v->ChannelHeads, (std::vector<int32_t>{0, 1}));
 }
 
+// The plates the plan lays on the plated pipe's slopes at a square crossing, worked by hand. The type-1
+// rows give each slope's field: W1 = 5.0 - 0.5 = 4.5 m wide beside the inlet head (row 0: d40 - d60) and
+// W1 = 5.5 m beside the outlet head (row 1: d112), W = 1.0 m wide above either head (d68, d160).
+//   Cards beside the head, 1.5 m along the head's slope of H over Lh = setback + 0.42, each L = 1.5 /
+//   sqrt(1 + (H/Lh)²) long in plan, Round(W1 - (head width + 2·0.25)) plates across, three along a card
+//   (two on a part card longer than L/2), on both sides of the axis:
+//   inlet H 1.5, Lh 2.42: L = 1.27495, 2.42 / L = 1.898: one card and 1.14505 left, over 2L/3 = 0.84997, so
+//     a second whole card with the overhang o = 2L - 2.42 = 0.12990; Round(4.5 - 3.5) = 1 across:
+//     2 · 1 · (3 + 3) = 12 plates;
+//   outlet H 1.6, Lh 1.62: L = 1.06723, one card and 0.55277 left, between L/3 and 2L/3: a part card
+//     2L/3 = 0.71149 long (two plates along), o = L + 2L/3 - 1.62 = 0.15871; Round(5.5 - 3.0) = Round(2.5)
+//     = 2 across (halves to even): 2 · 2 · (3 + 2) = 20 plates.
+//   The slope above the head, from B up to A: Trunc(|AB| / 0.5) plates along, W / 0.5 = 2 across:
+//   inlet Trunc(2.75 / 0.5) = 5: 10 plates; outlet Trunc(4.75 / 0.5) = 9: 18 plates.
+//   The band on the head's top, from 0.42 inside C less the overhang, |BC| - 0.42 - o long: whole plates
+//   of 0.5 m along it, two rows across its 1.0 m:
+//   inlet 1.9 - 0.42 - 0.12990 = 1.35010: 2 along, 4 plates; outlet 2.4 - 0.42 - 0.15871 = 1.82129: 3
+//   along, 6 plates.
+//   The inlet slope lays 12 + 10 + 4 = 26 plates, the outlet slope 20 + 18 + 6 = 44.
 TEST_F(PitchingWorksTest, PlatesOnAFallingPipe) {
     // A falling pipe has its inlet at end 0 and its outlet at end 1. A plated zone has no monolithic
     // concrete: its concrete is its plates', 0.025 m³ each; its stone 0.1 m under the whole area.
     TPitchVariant* v = Make(LongLength, 1, 1, 1, 1, -2);
+    v->PlatedEnds();
     ExpectRecord(Fill(v),
                  {// Inlet channel: A = 3·5; 54 plates of 0.025; two У-1 stops 2·0.4 on 2·0.08.
                   {0, 15},
@@ -285,11 +328,11 @@ TEST_F(PitchingWorksTest, PlatesOnAFallingPipe) {
                   {136, 1.5},
                   {144, 15},
                   // Inlet slope: k = 1, f = 1; B0 = (2 + 1 - 2.5)·2.2 + 4·1/2.5 = 2.7;
-                  // A = 2·(3 + 2) + 2.7 + (1.5 + 3)·1 = 17.2, holding 68 whole plates.
-                  {152, 17.2},
-                  {172, 68 * 0.025},
-                  {244, 1.72},
-                  {268, 17.2},
+                  // A = 2·(3 + 2) + 2.7 + (1.5 + 2.75)·1 = 16.95, with the 26 plates laid.
+                  {152, 16.95},
+                  {172, 26 * 0.025},
+                  {244, 1.695},
+                  {268, 16.95},
                   // Outlet channel, cast as type 0 (0.15) and closed by two У-1 stops:
                   // A = (5.5 + 1.25)·(7 - 1)/2 + 5 = 25.25.
                   {276, 25.25},
@@ -300,19 +343,19 @@ TEST_F(PitchingWorksTest, PlatesOnAFallingPipe) {
                   {384, 0.1 * 25.25 * 2.5},
                   {392, 25.25},
                   // Outlet slope: k = 1, f = 1; B0 = max(2 - 1.5 - 1, 0)·2 + 3.25·0.7/2 = 1.1375;
-                  // A = 2·(2.25 + 1.5) + 1.1375 + (2 + 5)·1 = 15.6375, holding 62 whole plates.
-                  {400, 15.6375},
-                  {420, 62 * 0.025},
-                  {492, 1.56375},
-                  {516, 15.6375},
-                  {524, 73.0875},
+                  // A = 2·(2.25 + 1.5) + 1.1375 + (2 + 4.75)·1 = 15.3875, with the 44 plates laid.
+                  {400, 15.3875},
+                  {420, 44 * 0.025},
+                  {492, 1.53875},
+                  {516, 15.3875},
+                  {524, 72.5875},
                   {532, 0.15 * 25.25},
-                  {540, (54 + 68 + 62) * 0.025},
+                  {540, (54 + 26 + 44) * 0.025},
                   {556, 1.6},
-                  {564, 1.72 + 2.525 + 1.56375},
+                  {564, 1.695 + 2.525 + 1.53875},
                   {572, 0.16 + 0.1 * 25.25 * 2.5 + 0.16},
                   {596, 1.5},
-                  {604, 73.0875},
+                  {604, 72.5875},
                   {620, 54 * 0.025 + 1.5 + 0.15 * 25.25 + 0.8 + 2.525 + 0.8},
                   // Ending: as cast concrete, but without rebar under a plated channel's ending.
                   {628, 0.12 * EndingFace},
@@ -323,8 +366,11 @@ TEST_F(PitchingWorksTest, PlatesOnAFallingPipe) {
                   {684, EndingFace},
                   {700, EndingFace}},
                  // Inlet channel plates: Round((15 - 2·0.8)/0.25) = Round(53.6) = 54; the slopes' the
-                 // whole plates of their areas, Trunc(17.2/0.25) = 68 and Trunc(15.6375/0.25) = 62.
-                 {{16, 54}, {92, 2}, {168, 68}, {348, 2}, {416, 62}});
+                 // plates laid, 26 and 44.
+                 {{16, 54}, {92, 2}, {168, 26}, {348, 2}, {416, 44}});
+    // And the plan draws them: the inlet slope at end 0, the outlet slope at end 1.
+    EXPECT_EQ(familytest::PlatesP1Drawn(*v, false, 1.0), 26);
+    EXPECT_EQ(familytest::PlatesP1Drawn(*v, true, 1.0), 44);
 }
 
 TEST_F(PitchingWorksTest, OnlyTheOutletSlope) {
@@ -374,32 +420,34 @@ TEST_F(PitchingWorksTest, PlateSlopeStepRemainder) {
 }
 
 TEST_F(PitchingWorksTest, PlateCountOfAnOutletSlope) {
-    // An outlet plate slope of a falling pipe (end 1) holds the whole П-1 plates of its area, each of one
-    // plate's concrete, whatever the crossing. No structure height: Ls = setback, k = Trunc(Ls/1.5) and f;
-    // P1 = P2 (d12 = 0), d23 = P23 - 0.4, plates 1 m wide (w), head 2.5 wide over 2.0 (Wd 0.7):
-    // A = 2·(2.25k + 1.5f) + max(Ls - 1.5k - f, 0)·2 + (2.25k + f)·0.7/Ls + d23/sin α.
+    // The plated pipe's outlet slope (end 1 of a falling pipe) lists the plates its plan lays at any
+    // crossing, each of one plate's concrete. The cards beside the head (20) and the slope above it (18,
+    // laid 0.5 m across the culvert) keep their plates at a skew crossing; the band on the head's top runs
+    // from its start S, 1.62 + 0.15871 = 1.77871 inside the pipe end, to the skew line through B moved by
+    // the overhang, 1.98 m further on the axis and v·cot α more at the offset v across the axis (v = 0.45,
+    // 0, -0.45 its joints along). Its margin is c = (Lb' - 0.5·Trunc(Lb' / 0.5)) / 2 with
+    // Lb' = 1.82129 - |cot α|·0.5; its joints across stand at c + 0.05, c + 0.5, c + 1.0, ... while they
+    // reach the skew line's far end, the last moved back 0.05; its joints along end at the far side of
+    // their last whole plate before the skew line at their offset. A plate is a cell closed on all four
+    // sides: a row holds the whole plates of the shorter of its two edges.
+    //   90°: c = 0.16064, 3 plates along each of the two rows: 6; 20 + 18 + 6 = 44.
+    //   60° (cot 0.57735): Lb' = 1.53261, c = 0.01631; the skew line at 2.2398, 1.98 and 1.7202 beyond S
+    //   at v = 0.45, 0 and -0.45: 4, 3 and 3 whole plates from c; each row holds 3, from c + 0.05 to c + 0.5,
+    //   1.0 and 1.5 (the skew line cuts only the joints across beyond c + 1.72): 6 on the band; 44.
+    //   120° mirrors 60° across the axis: 44.
     struct Case {
-        double Setback, Angle, P23;
+        double Angle;
         int32_t Plates;
     };
-    const Case cases[] = {
-        // Ls 2.2: k 1, f 1; A = 7.5 + 0 + 3.25·0.7/2.2 + 1.6 = 10.134 → 40 plates.
-        {2.2, 90, 2.0, 40},
-        // Ls 1.2: k 0, f 1; A = 3 + 0.2·2 + 0.7/1.2 + 1.6 = 5.583 → 22 plates.
-        {1.2, 90, 2.0, 22},
-        // At 60° the run past the slope's foot lengthens by 1/sin 60°: A = 8.534 + 1.6/0.866 = 10.382 → 41.
-        {2.2, 60, 2.0, 41},
-    };
+    const Case cases[] = {{90, 44}, {60, 44}, {120, 44}};
     for (const Case& c : cases) {
         TPitchVariant* v = Make(LongLength, -1, -1, -1, 1, -1);
+        v->PlatedEnds();
         Culvert->PutAngle(float(c.Angle));
-        v->Out = {2.5, c.Setback, 2.0, 0};
-        v->Type1[1] = RowOf(204, {{{112, 4.0}, {160, 1.0}}, {}});
-        v->Ends[1][0] = v->Ends[1][1] = {10, 0};
-        v->Ends[1][2] = {10, c.P23};
         const QByteArray r = Fill(v);
-        EXPECT_EQ(IntAt(r, 416), c.Plates) << c.Setback << " " << c.Angle;
-        EXPECT_NEAR(At(r, 420), c.Plates * 0.025, 1e-12);
+        EXPECT_EQ(IntAt(r, 416), c.Plates) << c.Angle;
+        EXPECT_NEAR(At(r, 420), c.Plates * 0.025, 1e-12) << c.Angle;
+        EXPECT_EQ(familytest::PlatesP1Drawn(*v, true, 1.0), c.Plates) << c.Angle;
     }
 }
 

@@ -111,19 +111,137 @@ TEST_F(PlatesP1PlanAndWorksTest, TheWorksListThePlatesThePlanLays) {
     }
 }
 
-// The pipe without foundation (1.0 m, the raised inlet head) at -5 ‰ under 6 m with П-1 on both slopes, at
-// a square crossing: each slope lists the plates its plan draws, the cards beside the head included.
+// The pipe without foundation (1.0 m, the raised inlet head) at -5 ‰ under 6 m on the designer's culvert
+// (2.5 m³/s, ground falling 5 ‰) with П-1 on both slopes, its inlet at the -x end: each slope lists the plates its plan lays, the cards beside the head included, at a
+// square and at a skew crossing. The inlet head's rows: W1 = W = 4.5 m, the head 3.1 m wide (3.7 m with
+// its margins), set back 1.5 m (Lh = 1.85 m with the kind's 0.35 m end margin), H = 1.95 m.
+//   Cards: L = 1.5 / sqrt(1 + (1.95 / 1.85)²) = 1.03239, 1.85 / L = 1.792: one card and 0.81761 left, over
+//   2L/3, so two whole cards, the overhang o = 2L - 1.85 = 0.21478; Round(4.5 - 3.7) = 1 plate across,
+//   three along a card, both sides: 12 plates.
+//   The slope above the head: B to A 0.7537 in plan, 0.4962 up: 0.9024 m, one plate along, 4.5 / 0.5 = 9
+//   across: 9 plates.
+//   The band on the head's top from its start S (the cards' end) to B moved by o, 1.2447 m at 90°
+//   (1.2736 m at 60°: the pipe end moves with the skew), nine rows of 0.5 m across its 4.5 m:
+//   90°: its margin c = (Lb - 0.5·Trunc(Lb / 0.5)) / 2 from Lb = |BC| - 0.35 - o = 1.58482 - 0.35 - 0.21478
+//     = 1.02004, c = 0.01002; Trunc((1.2447 - c) / 0.5) = 2 whole plates in each row: 18. 12 + 9 + 18 = 39.
+//   60°: the skew line crosses the band's start within its width (|cot α|·W/2 = 1.29904 over
+//     Lb = 1.61362 - 0.35 - 0.21478 = 1.04884), so the plates begin at S (c = 0). At the joints along,
+//     v = 2.2, 1.75, 1.25, ..., -1.75, -2.2, the skew line lies 1.2736 - v·cot α beyond S: 0, 0, 1, 1, 2,
+//     2, 3, 3, 4 and 5 whole plates, each joint ending at the far side of its last one; a row holds the
+//     fewer of its two edges' (the joints across, cut at the last whole plate before the skew line,
+//     close them): 0, 0, 1, 1, 2, 2, 3, 3, 4 = 16. 12 + 9 + 16 = 37.
+//   120° mirrors 60°: 37.
 TEST_F(PlatesP1PlanAndWorksTest, ThePipeWithoutFoundationListsThePlatesItsPlanLays) {
     const TRoundKindCase kind{"no foundation", roundguids::UnfoundationRoundCulvertConstruction, 0, 1.0, 1, 0, -5, 2, 1, 1};
     Project.Library = LoadEveryRoundKindLibrary();
-    TCulvertVariant* v = MakeRoundKind(*Project.Library, Culverts, kind, 6, false);
-    ASSERT_NE(v, nullptr);
-    for (const bool inlet : {true, false}) {
-        SCOPED_TRACE(inlet ? "inlet" : "outlet");
-        // The inlet lies at -x on a falling pipe.
-        const int32_t drawn = familytest::PlatesP1Drawn(*v, !inlet, 1.0);
-        EXPECT_GT(drawn, 0);
-        EXPECT_EQ(PlatesListed(*v, inlet), drawn);
+    const std::pair<double, int32_t> cases[] = {{90, 39}, {60, 37}, {120, 37}};
+    for (const auto& [angle, inletPlates] : cases) {
+        TCulvertVariant* v = MakeRoundKind(*Project.Library, Culverts, kind, 6, false, 5, 2.5);
+        ASSERT_NE(v, nullptr);
+        v->GetCulvertObject()->PutAngle(float(angle));
+        for (const bool inlet : {true, false}) {
+            SCOPED_TRACE(std::to_string(angle) + (inlet ? " inlet" : " outlet"));
+            // The inlet lies at -x on a falling pipe.
+            const int32_t drawn = familytest::PlatesP1Drawn(*v, !inlet, 1.0);
+            if (inlet)
+                EXPECT_EQ(drawn, inletPlates);
+            EXPECT_GT(drawn, 0);
+            EXPECT_EQ(PlatesListed(*v, inlet), drawn);
+        }
+    }
+}
+
+// At a strong skew (45° and 135°) the skew line crosses the start of the band on the head's top well inside
+// its width: the band's joints along stay within it, from its start to the skew line at their offset, and
+// an offset the skew line leaves no whole plate has none (no joint drawn back over the cards or on past the
+// skew line). (At this skew the slope above the outlet head reaches over the cards beside it, where the
+// plan's joints of the two cross, so the plates are compared at the crossings above.)
+TEST_F(PlatesP1PlanAndWorksTest, AStrongSkewKeepsTheBandsJointsWithinTheBand) {
+    const TRoundKindCase kind{"no foundation", roundguids::UnfoundationRoundCulvertConstruction, 0, 1.0, 1, 0, -5, 2, 1, 1};
+    Project.Library = LoadEveryRoundKindLibrary();
+    for (const double angle : {45.0, 135.0}) {
+        TCulvertVariant* v = MakeRoundKind(*Project.Library, Culverts, kind, 6, false, 5, 2.5);
+        ASSERT_NE(v, nullptr);
+        v->GetCulvertObject()->PutAngle(float(angle));
+        for (const bool inlet : {true, false}) {
+            SCOPED_TRACE(std::to_string(angle) + (inlet ? " inlet" : " outlet"));
+            // The inlet lies at -x on a falling pipe.
+            const bool side = !inlet;
+            TDrawing drawing;
+            drawing.Clear();
+            TDwgMaker maker(&drawing);
+            std::vector<TDwgMakerCall> calls;
+            maker.Observer = [&](const TDwgMakerCall& call) { calls.push_back(call); };
+            v->DrawPitchingPlatesP1(maker, side, 0, 0, 10, 10, false);
+            // The band's outline: from the skew line at the upper edge along it to the start S, across to
+            // the lower edge, along it to the skew line.
+            const TDwgMakerCall* band = nullptr;
+            for (const TDwgMakerCall& c : calls) {
+                const std::vector<double>& a = c.Args;
+                if (std::strcmp(c.Name, "Polyline") == 0 && a.size() >= 8 && a[1] == a[3] && a[2] == a[4] &&
+                    a[5] == a[7] && a[1] > a[5])
+                    band = &c;
+            }
+            ASSERT_NE(band, nullptr);
+            const std::vector<double>& b = band->Args;
+            const double start = b[2], top = b[1], bottom = b[5];
+            // Up the slope, towards the axis.
+            const double dir = side ? -1 : 1;
+            auto skewAt = [&](double y) { return b[0] + (y - top) * (b[6] - b[0]) / (bottom - top); };
+            int joints = 0;
+            for (const TDwgMakerCall& c : calls) {
+                const std::vector<double>& a = c.Args;
+                if (std::strcmp(c.Name, "Line") != 0 || a.size() < 4 || a[1] != a[3] || !(a[1] < top && a[1] > bottom))
+                    continue;
+                const double near = dir > 0 ? std::min(a[0], a[2]) : std::max(a[0], a[2]);
+                const double far = dir > 0 ? std::max(a[0], a[2]) : std::min(a[0], a[2]);
+                // The cards' joints end at the band's start.
+                if (dir * (far - start) <= 1e-6)
+                    continue;
+                ++joints;
+                EXPECT_GE(dir * (near - start), -1e-6) << "a joint along at " << a[1] << " begins before the band";
+                EXPECT_LE(dir * (far - skewAt(a[1])), 1e-6) << "a joint along at " << a[1] << " passes the skew line";
+            }
+            EXPECT_GT(joints, 0);
+        }
+    }
+}
+
+// The nine long-length kinds, 1.2 m on the designer's culvert (6 m, 2.5 m³/s, ground falling 5 ‰), with
+// П-1 on both slopes: each slope lists the plates its plan lays, at a square and at a skew crossing.
+// Worked by hand at the square crossing for Т and ТП, whose rows give a field W1 = W = 5.0 m beside and
+// above the head, 4.08 m wide (4.68 m with its margins), set back 2.2 m (Lh = 2.55 m with the 0.35 m end
+// margin), H = 2.04 m (Т) and 2.24 m (ТП) high:
+//   no plate across the cards (Round(5.0 - 4.68) = 0), their fillings alone;
+//   the slope above the head, 0.5 m higher than its top on the 1:1.5 embankment, 0.90 m along the slope:
+//   one plate along, 5.0 / 0.5 = 10 across: 10 plates at either end;
+//   the band on the head's top, its margin c from Lb = |BC| - 0.35 - o, its whole plates from c up to B
+//   moved by o (B - S: B's distance from the pipe end less Lh): Т: L = 1.5 / sqrt(1 + (2.04 / 2.55)²)
+//   = 1.17130, two cards and 0.20740 left, under L/3, a part card of L/3, o = 0.18304; inlet
+//   Lb = 1.0300 - 0.35 - 0.18304 = 0.497, c = 0.2485, B - S = 0.690: no whole plate; outlet Lb = 0.487,
+//   B - S = 0.660: none; Т lays 10 plates on either slope. ТП: L = 1.12695, two cards and a part card of
+//   L/3, o = 0.07956; inlet Lb = 1.3304 - 0.35 - 0.07956 = 0.901, c = 0.2004, B - S = 0.992: one plate
+//   along, 10 across; the outlet likewise (Lb 0.890, B - S 0.958); ТП lays 20 on either slope.
+TEST_F(PlatesP1PlanAndWorksTest, TheLongLengthKindsListThePlatesTheirPlansLay) {
+    Project.Library = LoadEveryRoundKindLibrary();
+    static const char* const names[9] = {"Т", "ТП", "ТБП", "ТСП (1)", "ТСП (2)", "ТБ", "ТС (1)", "ТС (2)", "ТФП"};
+    for (int k = 0; k < 9; ++k) {
+        const TRoundKindCase kind{names[k], roundguids::LongLengthRoundCulvertConstructions[k], k % 2 ? 1 : 3, 1.2, 0,
+                                  0, -5, 0, 1, 1};
+        for (const double angle : {90.0, 60.0, 120.0}) {
+            TCulvertVariant* v = MakeRoundKind(*Project.Library, Culverts, kind, 6, false, 5, 2.5);
+            ASSERT_NE(v, nullptr) << names[k];
+            v->GetCulvertObject()->PutAngle(float(angle));
+            for (const bool inlet : {true, false}) {
+                SCOPED_TRACE(std::string(names[k]) + " " + std::to_string(angle) + (inlet ? " inlet" : " outlet"));
+                const bool side = inlet == (v->GetGradient() > 0);
+                const int32_t drawn = familytest::PlatesP1Drawn(*v, side, 1.0);
+                if (angle == 90 && k < 2)
+                    EXPECT_EQ(drawn, k == 0 ? 10 : 20);
+                EXPECT_GT(drawn, 0);
+                EXPECT_EQ(PlatesListed(*v, inlet), drawn);
+            }
+        }
     }
 }
 

@@ -186,14 +186,15 @@ TEST_F(Round1484ShippedDesignsTest, WorksPrecastTotalIsTheSpecificationsConcrete
 
 // The heads' cast and earthworks columns of the road pipe of two lines of 1.25 m on cradle blocks (type 1)
 // under raised heads, from the footing its cross-section draws, worked by hand per head: FOOTLEN 5.08,
-// footing depth 1.5, portal 4.68, step 0.1, wall 0.12, so the foundation's depth Hb 0.48; the head 2.1 +
-// 0.36 + 1.32 + 0.03 = 3.81 m long. The stepped footing: 2 (0.1 + 1.5 - 1.22 - 0.1) + 5.08 = 5.64 wide
-// at its corner on the lower footing's top (1.22), 5.64 - 2.44 = 3.2 at Hb - 0.1, so 0.84 · 4.42 +
-// 0.28 · 5.36 = 5.2136 m²; "Фундамент оголовков" (5.2136 - 0.508) · 3.81 - 4.68 · 0.3 · 0.68 = 16.974 m³ less
-// its bedding and the portal's toe; "Подготовка под оголовки" 0.1 · 5.08 · 3.81 = 1.935 m³; the pit below Hb,
-// 1.02 m deep with 1:1 sides, 30.406 m³, added to the pipe's own excavation (50 m³ here); "Засыпка пазух
-// оголовков" that pit less the footing below Hb, 30.406 - (5.2136 - 0.3345) · 3.81 = 11.817 m³; the frost
-// column the variant's own deepening alone.
+// footing depth 1.5, portal 4.68, step 0.1, wall 0.12, so the foundation's depth Hb 0.48; the setback the
+// wing blocks' 1.8, so the head 1.8 + 0.36 + 1.32 + 0.03 = 3.51 m long. The stepped footing: 2 (0.1 + 1.5 -
+// 1.22 - 0.1) + 5.08 = 5.64 wide at its corner on the lower footing's top (1.22), 5.64 - 2.44 = 3.2 at
+// Hb - 0.1, so 0.84 · 4.42 + 0.28 · 5.36 = 5.2136 m²; "Фундамент оголовков" (5.2136 - 0.508) · 3.51 - 4.68 ·
+// 0.3 · 0.68 = 15.562 m³ less its bedding and the portal's toe; "Подготовка под оголовки" 0.1 · 5.08 · 3.51
+// = 1.783 m³; the pit below Hb, 1.02 m deep with 1:1 sides, 1.02 (5.08 · 3.51 + 1.02 · 8.59 + 4/3 · 1.02²)
+// = 28.539 m³, added to the pipe's own excavation (50 m³ here); "Засыпка пазух оголовков" that pit less the
+// footing below Hb, 28.539 - (5.2136 - 0.3345) · 3.51 = 11.414 m³; the frost column the variant's own
+// deepening alone.
 TEST_F(Round1484ShippedDesignsTest, HeadColumnsOfTwoLinesOnCradlesFollowTheFootingDrawn) {
     TTestVariant1484* v = Variant({0, 1, 2, 1.25, 1, 1}, {{2.01, 5, 0}});
     TArray works(8 * 22, nullptr);
@@ -202,11 +203,72 @@ TEST_F(Round1484ShippedDesignsTest, HeadColumnsOfTwoLinesOnCradlesFollowTheFooti
     QByteArray record(works.RecSize(), '\0');
     works.GetRecord(0, record.data());
     auto field = [&](int k) { return qFromLittleEndian<double>(record.constData() + 8 * k); };
-    EXPECT_NEAR(field(0), 50 + 2 * 30.406, 0.003);
+    EXPECT_NEAR(field(0), 50 + 2 * 28.539, 0.003);
     EXPECT_NEAR(field(1), 0.3, 1e-9);
-    EXPECT_NEAR(field(4), 2 * 16.974, 0.003);
-    EXPECT_NEAR(field(16), 2 * 1.935, 0.003);
-    EXPECT_NEAR(field(18), 2 * 11.817, 0.003);
+    EXPECT_NEAR(field(4), 2 * 15.562, 0.003);
+    EXPECT_NEAR(field(16), 2 * 1.783, 0.003);
+    EXPECT_NEAR(field(18), 2 * 11.414, 0.003);
+}
+
+// Every offered design of a large pipe, with every pair of head types: the plan draws each wing as far
+// along the pipe as the wing blocks the specification lists are long (kind 1, "length x thickness x height"
+// in cm; the longest of them, the upper blocks of a raised head lying on the wings from the portal); so a
+// raised head is set back by its wings, not by its wider mouth (1.25 m lines: 1.8 m blocks, where
+// 1.2 · 1.5 + 0.3 would be 2.1 m).
+TEST_F(Round1484ShippedDesignsTest, PlanWingsAreAsLongAsTheWingBlocksListed) {
+    int designs = 0;
+    for (const TDesign& design : OfferedDesigns()) {
+        if (design.D < 0.999)
+            continue;
+        SCOPED_TRACE(design.Name());
+        ++designs;
+        TTestVariant1484* v = Variant(design, {{2.01, 5, 0}});
+        TArray spec(73, nullptr);
+        spec.SetRecStructure(
+            QStringLiteral("(NUM,C,4),(MARK,C,15),(SIZE,C,20),(NAME,C,26),(KIND,N,8),(COUNT,N,8);"));
+        v->FillBlockSpecification(spec);
+        std::set<double> lengths;
+        QByteArray record(spec.RecSize(), '\0');
+        for (int32_t i = 0; i < spec.RowCount(); ++i) {
+            spec.GetRecord(i, record.data());
+            if (qFromLittleEndian<int32_t>(record.constData() + 4 + 61) != 1)
+                continue;
+            const QString size = CharFieldToStr(reinterpret_cast<const uint8_t*>(record.constData()) + 4 + 15, 20);
+            lengths.insert(size.split(QStringLiteral("х")).front().toDouble() / 100);
+        }
+        ASSERT_FALSE(lengths.empty());
+        // The wing blocks standing on the footing are the longest listed; the upper blocks a raised head
+        // stacks on them from the portal (one catalogue block over 1.0 to 1.5 m pipes) are no longer.
+        const double blocks = *lengths.rbegin();
+        if (design.Inlet == 0 && design.Outlet == 0) {
+            EXPECT_EQ(lengths.size(), 1u) << "a normal head lists no upper wing blocks";
+        }
+        if (design.D == 1.25 && design.Kind == 0) {
+            EXPECT_NEAR(blocks, 1.8, 1e-9);
+        }
+
+        // The series' own plan at 1:10 (100 mm a metre), after the inherited one: the wings are the open
+        // polylines of five points, the inner face running from the portal (first point) to the free end.
+        TDrawing drawing;
+        drawing.Clear();
+        TDwgMaker maker(&drawing);
+        maker.TextHeight = 2.5;
+        std::vector<std::vector<double>> wings;
+        bool own = false;
+        maker.Observer = [&](const TDwgMakerCall& call) {
+            if (own && QLatin1String(call.Name) == QLatin1String("Polyline") && call.Args.size() == 12 &&
+                call.Args[10] == 0)
+                wings.push_back(call.Args);
+        };
+        TCadFrame frame{};
+        v->TCulvertVariant::DrawPlan(maker, true, 0, 0, 0.1, 0.1, frame);
+        own = true;
+        v->DrawPlan(maker, true, 0, 0, 0.1, 0.1, frame);
+        ASSERT_EQ(wings.size(), 4u);
+        for (const std::vector<double>& wing : wings)
+            EXPECT_NEAR(std::fabs(wing[0] - wing[2]) / 100, blocks, 1e-6);
+    }
+    EXPECT_GT(designs, 20);
 }
 
 // The facade of every offered design labels its wings and portals with blocks of the catalogue.
