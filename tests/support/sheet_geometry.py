@@ -24,8 +24,10 @@ The job lists sheets, each with what the program reported and computed for it (s
   plan              optional: {"layer", "k", "ends": [left, right] (metres along the axis), "heads":
                     [{"length", "width"} or null, ...] left and right, "width" (the pipe's, when there is
                     no head), "slopes": [left, right] (the width each end's slope is pitched over, metres;
-                    0: none), "slab" (metres a zone may reach past its row), "zones": [{"name", "end",
-                    "dir", "length", "width", "widens"}]}
+                    0: none), "slab" (metres a zone may reach past its row), "headsJoined" (false: a head's
+                    outline takes in parts standing free, its outlines are not looked at for touching), "zones":
+                    [{"name", "end", "dir", "length", "width", "widens", "least" (optional: {"length",
+                    "width"}, the least the zone reaches and spans, the outlet's channel row)}]}
 Prints {"sheets": [[problem, ...], ...]} in the job's order; any failure of the reader ends with a
 traceback. A sheet with problems is drawn to its PNG with ezdxf's drawing add-on.
 """
