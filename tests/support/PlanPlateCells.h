@@ -154,4 +154,27 @@ inline int PlatesP1Drawn(TCulvertVariant& variant, bool side, double minSide = 3
     return PlateCellsDrawn(calls, minSide, 5.5 / std::max(sine, 0.1), skewed);
 }
 
+// The area in plan (m²) of the concrete fillings Variant's plan hatches on the П1 slope of Side alone: the
+// closed polygons it fills with the pitching's pattern 8, at 10 sheet units a metre.
+inline double P1FillingsDrawn(TCulvertVariant& variant, bool side) {
+    TDrawing drawing;
+    drawing.Clear();
+    TDwgMaker maker(&drawing);
+    double area = 0;
+    maker.Observer = [&](const TDwgMakerCall& call) {
+        // The points, then the pattern, its scale and angle.
+        if (std::strcmp(call.Name, "Hatch") != 0 || call.Args.size() < 9 || call.Args[call.Args.size() - 3] != 8)
+            return;
+        const size_t n = (call.Args.size() - 3) / 2;
+        double twice = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const size_t j = (i + 1) % n;
+            twice += call.Args[2 * i] * call.Args[2 * j + 1] - call.Args[2 * j] * call.Args[2 * i + 1];
+        }
+        area += std::fabs(twice) / 2 / 100;
+    };
+    variant.DrawPitchingPlatesP1(maker, side, 0, 0, 10, 10, false);
+    return area;
+}
+
 } // namespace familytest

@@ -304,13 +304,16 @@ QJsonObject Job(TCulvertVariant& v, const TBuiltSheet& s, const std::vector<TOpe
                                  {"dir", inletEnd > 0 ? 1 : -1},
                                  {"length", v.GetInChannelPitchingArea()},
                                  {"width", v.GetInChannelPitchingLength()}});
-    // The outlet's zone ends in the rock-fill trench, three depths of it long and as wide as the ending.
+    // The outlet's zone ends in the rock-fill trench, three depths of it long and as wide as the ending; its
+    // channel alone is as long and as wide as the row gives, whatever the ending.
     if (v.OutChannelPitching() >= 0)
         zones.append(QJsonObject{{"name", "outlet channel's pitching"},
                                  {"end", outletEnd},
                                  {"dir", outletEnd > 0 ? 1 : -1},
                                  {"length", v.GetOutChannelPitchingQuantity() + 3 * v.GetEndingQuantityA()},
                                  {"width", std::max(v.GetOutChannelPitchingArea(), v.GetEndingQuantityC())},
+                                 {"least", QJsonObject{{"length", v.GetOutChannelPitchingQuantity()},
+                                                       {"width", v.GetOutChannelPitchingArea()}}},
                                  {"widens", true}});
     // The width across the pipe each end's slope is pitched over (0: not pitched), left and right: the
     // pitching's outlines round and over a head span it.
@@ -324,6 +327,7 @@ QJsonObject Job(TCulvertVariant& v, const TBuiltSheet& s, const std::vector<TOpe
                                                    heads.Right ? head(rising, 1) : QJsonValue()}},
                               {"width", v.GetHoleHeight()},
                               {"headOutlines", heads.Outlines},
+                              {"headsJoined", heads.Joined},
                               // One slab or plate of the largest, 2 m: how far a zone may reach past its row.
                               {"slab", 2.0},
                               {"zones", zones}};

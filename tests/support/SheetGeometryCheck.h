@@ -41,7 +41,11 @@
 //   drawn at one end), a head's outline standing more than 0.7 m out of its own width (a head of a wider
 //   type at both ends, a head drawn wider than its row), a channel's pitching reaching further or wider than its
 //   pitching row gives (within a slab), an outline of a channel's pitching outside the zone's outline, an
-//   outlet field narrowing downstream.
+//   outlet field narrowing downstream, an outlet zone shorter or narrower than its row's channel (0.1 m), a
+//   head's own outlines (portal, wings) not touching one another (within 0.05 m, or crossing) where no slope
+//   pitching is laid round it;
+// - a hatch standing more than 0.05 mm out of the square block's outline (four vertices) it fills, the one
+//   whose extents and the hatch's share at least 0.7 of each.
 // Every problem is a line naming the sheet, the view, the entities and their coordinates. A sheet with
 // problems keeps its DXF and a PNG picture under sheet_geometry/ in the test's working folder, and the
 // reader's job beside them (sheet_geometry.py JOB.json reads them again). One reader, started on the first
@@ -131,6 +135,10 @@ struct TPlanHeads {
     // past the pipe's end to the width the variant gives it (a steep culvert's outlet head is its
     // dampener's, whose walls widen downstream to the dampener's far end); 0: the head's own width.
     double Widths[2] = {0, 0};
+    // The plan draws each head's own outlines (portal, wings) touching one another; false: a head's outline
+    // takes in parts standing free (a steep culvert's dampener and its baffle blocks, the link blocks a 179_94
+    // head's outline takes in a joint apart).
+    bool Joined = true;
     // The plan is the culvert's horizontal projection, its pipe's ends at their offsets along the pipe
     // over sqrt(1 + gradient^2) (a steep culvert's, whose chute and dampener start there); false: the plan
     // draws the offsets along its axis.

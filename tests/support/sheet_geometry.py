@@ -24,8 +24,10 @@ The job lists sheets, each with what the program reported and computed for it (s
   plan              optional: {"layer", "k", "ends": [left, right] (metres along the axis), "heads":
                     [{"length", "width"} or null, ...] left and right, "width" (the pipe's, when there is
                     no head), "slopes": [left, right] (the width each end's slope is pitched over, metres;
-                    0: none), "slab" (metres a zone may reach past its row), "zones": [{"name", "end",
-                    "dir", "length", "width", "widens"}]}
+                    0: none), "slab" (metres a zone may reach past its row), "headsJoined" (false: a head's
+                    outline takes in parts standing free, its outlines are not looked at for touching), "zones":
+                    [{"name", "end", "dir", "length", "width", "widens", "least" (optional: {"length",
+                    "width"}, the least the zone reaches and spans, the outlet's channel row)}]}
 Prints {"sheets": [[problem, ...], ...]} in the job's order; any failure of the reader ends with a
 traceback. A sheet with problems is drawn to its PNG with ezdxf's drawing add-on.
 """
@@ -362,7 +364,8 @@ class Sheet:
         self.boxes = {}
         self.blocks = {}
         for e in self.msp:
-            layer = self.layers.setdefault(e.dxf.layer, {"entities": [], "texts": [], "strokes": [], "arcs": []})
+            layer = self.layers.setdefault(e.dxf.layer, {"entities": [], "texts": [], "strokes": [], "arcs": [],
+                                                         "hatches": []})
             kind = e.dxftype()
             if kind == "TEXT":
                 t = Text(e)
@@ -375,9 +378,9 @@ class Sheet:
                 layer["arcs"].append(Arc(e))
             if kind == "INSERT" and e.dxf.name.startswith("*"):
                 strokes, polygons, b = self.hatch_pieces(e)
-                self.hatches.append(
-                    ("hatch %s at %s on %s" % (e.dxf.name, fmt(e.dxf.insert.x, e.dxf.insert.y), e.dxf.layer),
-                     strokes, polygons))
+                described = "hatch %s at %s on %s" % (e.dxf.name, fmt(e.dxf.insert.x, e.dxf.insert.y), e.dxf.layer)
+                self.hatches.append((described, strokes, polygons))
+                layer["hatches"].append((described, strokes, polygons, b))
                 self.boxes[id(e)] = b
             elif kind in ("SOLID", "TRACE"):
                 p = solid_corners(e)
@@ -1149,6 +1152,20 @@ def callouts(layer):
     return found
 
 
+def closed_outlines(layer):
+    """The closed polylines of a layer (three vertices or more), each with its extents, read once a layer."""
+    if "closed" not in layer:
+        out = []
+        for e in layer["entities"]:
+            if e.dxftype() in ("POLYLINE", "LWPOLYLINE"):
+                pts, is_closed = polyline_points(e)
+                if len(pts) >= 3 and (is_closed or math.hypot(pts[0][0] - pts[-1][0], pts[0][1] - pts[-1][1]) <= 0.01):
+                    xs, ys = [p[0] for p in pts], [p[1] for p in pts]
+                    out.append((pts, (min(xs), min(ys), max(xs), max(ys))))
+        layer["closed"] = out
+    return layer["closed"]
+
+
 def anchored(layer, point, skip, reach):
     """Whether a leader's end lies on an entity of the layer: within 0.3 mm of a stroke or an arc, or in a
     cell closed by strokes on all four sides within Reach (a slab's cell)."""
@@ -1587,6 +1604,80 @@ def check_heads_over_pipe(name, vertices, heads, inner, y0, band, problems):
                             "%.2f..%.2f" % (name, box_text((min(xs), min(ys), max(xs), max(ys))), inner[0], inner[1]))
 
 
+# How near, metres, a vertex of one of a head's outlines stands to a piece of another to touch it: the joints
+# between a precast head's blocks are drawn up to this wide.
+HEAD_TOUCH = 0.05
+# How large, metres, one way at least, an outline of a head is to be one of its parts that must hold together
+# (a wing, a wall): the collars and sockets of the pipe's end beside the portal are smaller.
+HEAD_PIECE = 0.5
+
+
+def check_head_joined(name, end, piece, own, outlines, vertices, problems):
+    """A head's outlines in plan hold together: its own outlines (Own: the innermost spanning its width, the
+    portal and the wings reaching as far out) touch the portal (the one of them spanning the most across),
+    or an outline touching it (within HEAD_TOUCH, or crossing it): a wing drawn off its portal touches
+    nothing of it. Outlines smaller than Piece both ways (a collar, a socket) are not the head's parts. A
+    family whose heads have parts standing free says so (headsJoined false); an end under slope pitching is
+    not looked at."""
+    portal = set(i for st in own for i in outlines[st])
+    if not portal:
+        return
+    gap = HEAD_TOUCH * piece / HEAD_PIECE
+
+    def small(pts):
+        xs, ys = [p[0] for p in pts], [p[1] for p in pts]
+        return max(xs) - min(xs) < piece and max(ys) - min(ys) < piece
+
+    group = [i for i in portal if not small(vertices[i])]
+    boxes = {}
+    for i in group:
+        xs, ys = [p[0] for p in vertices[i]], [p[1] for p in vertices[i]]
+        boxes[i] = (min(xs) - gap, min(ys) - gap, max(xs) + gap, max(ys) + gap)
+
+    def segments(i):
+        pts = vertices[i]
+        return [(pts[j - 1][0], pts[j - 1][1], pts[j][0], pts[j][1]) for j in range(len(pts))]
+
+    def crossing(s, t):
+        def side(ax, ay, bx, by, px, py):
+            return (bx - ax) * (py - ay) - (by - ay) * (px - ax)
+        return (side(*s[:4], *t[:2]) * side(*s[:4], *t[2:4]) < 0 and
+                side(*t[:4], *s[:2]) * side(*t[:4], *s[2:4]) < 0)
+
+    def touch(a, b):
+        """Whether two outlines touch: a vertex of one within HEAD_TOUCH of a piece of the other, or a piece
+        of one crossing a piece of the other (a wing laid over the portal's end)."""
+        ba, bb = boxes[a], boxes[b]
+        if ba[0] > bb[2] or bb[0] > ba[2] or ba[1] > bb[3] or bb[1] > ba[3]:
+            return False
+        sa, sb = segments(a), segments(b)
+        if any(segment_distance(x, y, seg) <= gap for x, y in vertices[a] for seg in sb):
+            return True
+        if any(segment_distance(x, y, seg) <= gap for x, y in vertices[b] for seg in sa):
+            return True
+        return any(crossing(s, t) for s in sa for t in sb)
+
+    # From the outline spanning the most across (the portal; the wings, which reach as far out, are shorter
+    # across), every other outline of the head is reached by touching.
+    seed = max((i for i in portal if i in boxes), key=lambda i: boxes[i][3] - boxes[i][1], default=None)
+    if seed is None:
+        return
+    joined = {seed}
+    left = [i for i in group if i not in joined]
+    grown = True
+    while grown and left:
+        grown = False
+        for i in list(left):
+            if any(touch(i, j) for j in joined):
+                joined.add(i)
+                left.remove(i)
+                grown = True
+    for i in left:
+        b = boxes[i]
+        problems.append("%s: an outline of the head at the pipe's end x = %.2f %s touches nothing of the head's "
+                        "outline" % (name, end, box_text((b[0] + gap, b[1] + gap, b[2] - gap, b[3] - gap))))
+
+
 def check_plan(sheet, job, problems):
     plan = job["plan"]
     name = plan["layer"]
@@ -1677,6 +1768,8 @@ def check_plan(sheet, job, problems):
                 problems.append("%s: the head at the pipe's end x = %.2f spans %.2f m across, more than its %.2f m "
                                 "and its walls' %.2f m" % (name, end, across / k, head["width"], HEAD_OUTSTAND))
             outstands.append((end, head["width"], across / k))
+            if slope <= 0 and plan.get("headsJoined", True):
+                check_head_joined(name, end, k * HEAD_PIECE, own, outlines, vertices, problems)
     check_heads_over_pipe(name, vertices, heads_drawn, inner, y0, band, problems)
     if len(outstands) == 2 and abs((outstands[0][2] - outstands[0][1]) - (outstands[1][2] - outstands[1][1])) > HEAD_ALIKE:
         (e0, w0, a0), (e1, w1, a1) = outstands
@@ -1775,11 +1868,15 @@ def check_zone_row(name, zone, k, slab, end, d, y0, far, fields, drawn, ticks, p
     pieces = [p for p in fields if min((x - end) * d for x, _ in p) <= k * zone["length"] + slab]
     reach = max((max((x - end) * d for x, _ in p) for p in pieces), default=0)
     wide = 2 * max((max(abs(y - y0) for _, y in p) for p in pieces), default=0)
-    short = reach < k * (zone["length"] - ZONE_SHORT) or wide < k * (zone["width"] - ZONE_SHORT)
-    if short and not zone.get("widens"):
+    # The outlet's row bounds its channel from below (its "least"), whatever its ending.
+    least = zone.get("least") or ({} if zone.get("widens") else zone)
+    if DEBUG:
+        sys.stderr.write("ZONE %s reach %.3f wide %.3f row %s\n" % (zone["name"], reach / k, wide / k,
+                                                                   json.dumps(zone)))
+    if least and (reach < k * (least["length"] - ZONE_SHORT) or wide < k * (least["width"] - ZONE_SHORT)):
         problems.append("%s: the %s reaches only %.2f m from the pipe's end and spans %.2f m across; its pitching "
-                        "row gives %.2f by %.2f m" % (name, zone["name"], reach / k, wide / k, zone["length"],
-                                                      zone["width"]))
+                        "row gives %.2f by %.2f m" % (name, zone["name"], reach / k, wide / k, least["length"],
+                                                      least["width"]))
 
     def box(p):
         return (min(x for x, _ in p) - ZONE_TOUCH, min(y for _, y in p) - ZONE_TOUCH,
@@ -1818,6 +1915,51 @@ def check_zone_row(name, zone, k, slab, end, d, y0, far, fields, drawn, ticks, p
             continue
         problems.append("%s: an outline of the %s at %s lies past the zone's outline, %.2f m from the pipe's end, "
                         "and touches nothing" % (name, zone["name"], fmt(*p[0]), min((x - end) * d for x, _ in p) / k))
+
+
+# --- hatches in their outlines: a hatch fills the element whose closed outline it matches, and stays inside it
+
+# How far, millimetres, a hatch's stroke or fill may stand outside the closed outline it fills (the pattern's
+# pieces are clipped to the outline's own points).
+HATCH_SLACK = 0.05
+# How much of the hatch's extents and of the outline's, each, their common part is at least for the hatch to
+# fill that outline: a hatch of a part of a larger outline (a band under a ground line, a strip of a wall) or
+# of an outline drawn piece by piece has no outline of its own and is not looked at.
+HATCH_MATCH = 0.7
+
+
+def check_hatches(sheet, job, problems):
+    """Every hatch of a view that fills a block's outline of its view (a closed outline of four vertices, its
+    sides square to the sheet: a bed, a foundation block, a slab, whose extents and the hatch's match, their
+    common part at least HATCH_MATCH of each) lies inside one such outline within HATCH_SLACK: a bed's or a
+    block's hatch moved off its outline stands out of it. Hatches of slanted or many-sided outlines are not
+    looked at: the long sections' slope pitching and the corrugated pipes' beds are drawn as several
+    outlines overlapping, each hatch across more than one."""
+    for name, element in job["elements"].items():
+        layer = sheet.layers.get(name)
+        if layer is None or not element["view"] or not layer["hatches"]:
+            continue
+        blocks = [b for pts, b in closed_outlines(layer) if len(pts) == 4 and all(
+            abs(pts[i][0] - pts[i - 1][0]) < 1e-9 or abs(pts[i][1] - pts[i - 1][1]) < 1e-9 for i in range(4))]
+        for described, strokes, polygons, hb in layer["hatches"]:
+            if hb is None:
+                continue
+            harea = (hb[2] - hb[0]) * (hb[3] - hb[1])
+            best = None
+            for b in blocks:
+                w = min(hb[2], b[2]) - max(hb[0], b[0])
+                h = min(hb[3], b[3]) - max(hb[1], b[1])
+                barea = (b[2] - b[0]) * (b[3] - b[1])
+                if w <= 0 or h <= 0 or harea <= 0 or barea <= 0 or min(w * h / harea, w * h / barea) < HATCH_MATCH:
+                    continue
+                # The hatch's pieces lie within the hatch's extents, which stand out of the block's by at most
+                # the largest of their sides' offsets.
+                out = max(b[0] - hb[0], b[1] - hb[1], hb[2] - b[2], hb[3] - b[3], 0.0)
+                if best is None or out < best[0]:
+                    best = (out, b)
+            if best is not None and best[0] > HATCH_SLACK:
+                problems.append("%s: %s stands %.2f mm outside the block's outline %s it fills"
+                                % (name, described, best[0], box_text(best[1])))
 
 
 # --- overlap: the outlines of neighbouring pipe lines, their links and heads in the facade and the
@@ -1951,6 +2093,7 @@ def check_sheets(job):
             check_strays(sheet, s, problems)
             check_tables(sheet, s, problems)
             check_overlaps(sheet, s, problems)
+            check_hatches(sheet, s, problems)
             if s.get("strokes") == "outlines":
                 check_texts_on_lines(sheet, s, problems)
             else:

@@ -129,8 +129,10 @@ protected:
     virtual bool CopiesPlatesGpInEveryZone() const { return false; }
     // On a П1 slope (the inlet's, or the outlet's) of the 708-byte pitching-works Record (its block at 152,
     // or 400): the plates of 0.5 x 0.5 m the plan lays there, the box's П1 cover 0.12 m thick on 0.1 m of
-    // crushed stone, the zone's area and its geotextile the plates'. The plan lays them for the design's
-    // slope and crossing, so the slope corrections leave such a zone alone.
+    // crushed stone, and the concrete fillings the plan hatches beside them and beyond the head, 0.08 m
+    // thick; the zone's area the plates' and the fillings', its crushed stone and geotextile the plates'.
+    // The plan lays them for the design's slope and crossing, so the slope corrections leave such a zone
+    // alone.
     void PutSlopePlatesP1(char* record, bool inletZone);
     // The bound construction as a box construction: "Не задана конструкция трубы" for none, "Неверно
     // задан объект" for another class.

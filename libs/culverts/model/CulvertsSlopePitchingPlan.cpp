@@ -334,6 +334,14 @@ struct TP1SlopeLayout {
     double AlongEnd(double v) const { return Sx + Dir * Cm + Dir * 0.5 * double(WholeAlong(v)); }
     // Where the joints along the band begin.
     double AlongStart() const { return Sx + Dir * (0.05 + Cm); }
+    // Where card J begins along the plan (J = Nc: the part card), and the inner edge of its plates across
+    // the pipe: from the field's edge less the plates across at the pipe end to half the overall width
+    // at the head's setback.
+    double CardX(double j) const { return Xe + Dir * j * Cl; }
+    double CardEdge(double j) const {
+        return W1 / 2 - 0.5 * double(Nw) + ((Wo - W1) / 2 + 0.5 * double(Nw)) * j * Cl / Lh;
+    }
+    bool PartCard() const { return Room && !Grew && PartLen > 0; }
 };
 
 TP1SlopeLayout P1SlopeLayout(TCulvertVariant& v, bool side) {
@@ -475,6 +483,21 @@ int64_t BandPlates(const TP1SlopeLayout& g) {
 
 } // namespace
 
+double P1SlopeFillingArea(TCulvertVariant& variant, bool side) {
+    const TP1SlopeLayout g = P1SlopeLayout(variant, side);
+    // The triangle each card's filling takes from its plates' inner edge to the next card's, and the
+    // part card's to half the overall width, on both sides of the axis.
+    double area = 0;
+    for (int64_t i = 1; i <= g.Nc; ++i)
+        area += g.Cl * std::fabs(g.CardEdge(double(i)) - g.CardEdge(double(i - 1)));
+    if (g.PartCard())
+        area += g.PartLen * std::fabs(g.Wo / 2 - g.CardEdge(double(g.Nc)));
+    // The overhang beyond the head across the overall width.
+    if (g.O > 1e-5)
+        area += g.O * g.Wo;
+    return std::isfinite(area) ? area : 0.0;
+}
+
 int64_t P1SlopePlates(TCulvertVariant& variant, bool side) {
     const TP1SlopeLayout g = P1SlopeLayout(variant, side);
     // Each card has three plates along the slope (a part card two or one) by Nw across, on both sides of
@@ -489,7 +512,7 @@ void TCulvertVariant::DrawPitchingPlatesP1(TDwgMaker& maker, bool side, double x
                                            double scaleY, bool withNotes) {
     const TP1SlopeLayout g = P1SlopeLayout(*this, side);
     const double w1 = g.W1, w = g.W, dir = g.Dir, k = g.K, xe = g.Xe, lh = g.Lh, wo = g.Wo;
-    const double tangent = g.Tangent, cl = g.Cl, o = g.O;
+    const double tangent = g.Tangent, o = g.O;
     const int64_t nw = g.Nw, nc = g.Nc;
     const TCadPos pa = g.Pa, pb = g.Pb;
     const TCrossing& al = g.Al;
@@ -498,10 +521,8 @@ void TCulvertVariant::DrawPitchingPlatesP1(TDwgMaker& maker, bool side, double x
     TFigure f;
     const double h = maker.TextHeight;
 
-    auto xAt = [&](double j) { return xe + dir * j * cl; };
-    auto edge = [&](double j) {
-        return w1 / 2 - 0.5 * double(nw) + ((wo - w1) / 2 + 0.5 * double(nw)) * j * cl / lh;
-    };
+    auto xAt = [&](double j) { return g.CardX(j); };
+    auto edge = [&](double j) { return g.CardEdge(j); };
     const double labelX = sh.X(xe + dir * lh / 2);
     TCadPos upper{labelX, sh.Y(w1 / 2) + 10}, lower{labelX, sh.Y(-w1 / 2) - 10};
     // The leaders' starts, upper side then not; drawn once the labels have found their places.
@@ -529,7 +550,7 @@ void TCulvertVariant::DrawPitchingPlatesP1(TDwgMaker& maker, bool side, double x
     for (int64_t i = 1; i <= nc; ++i)
         card(xAt(double(i - 1)), xAt(double(i)), edge(double(i - 1)), edge(double(i)));
     // 4. The last part card, reaching the overall width at its far end.
-    if (g.Room && !g.Grew && g.PartLen > 0)
+    if (g.PartCard())
         card(xAt(double(nc)), xAt(double(nc)) + dir * g.PartLen, edge(double(nc)), wo / 2);
     // 5. Labels, each with its shelf moved off the outlines drawn so far the least way, then the leaders
     // to them.

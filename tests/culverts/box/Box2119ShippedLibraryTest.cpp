@@ -11,6 +11,7 @@
 #include "support/ShippedLibraryProject.h"
 
 #include <QFile>
+#include <QtEndian>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -86,7 +87,8 @@ TEST_F(Box2119ShippedLibraryTest, EveryHoleFindsItsRows) {
                     EXPECT_GE(blocks.RowCount(), basis == 1 ? 9 : 6);
                     // "Плиты П1" in every zone lists each channel's works from the series' own rows and
                     // each slope's plates as the plan lays them (BoxPlatesP1PlanTest): this culvert has no
-                    // embankment, so no slope and no plate on it. ГП plates, which the series does not
+                    // embankment, so no slope and no plate on it, the slope's zone the concrete the plan
+                    // fills in beside the head alone, 0.08 m thick. ГП plates, which the series does not
                     // offer, would leave the table empty.
                     v->ForcePitching(1, 1, 1, 1);
                     v->FillPitchingWorks(pitching);
@@ -95,8 +97,10 @@ TEST_F(Box2119ShippedLibraryTest, EveryHoleFindsItsRows) {
                     pitching.GetRecord(0, record.data());
                     for (int32_t at : {0, 276})
                         EXPECT_GT(DoubleAt(record, at), 0.0) << at;
-                    for (int32_t at : {152, 400})
-                        EXPECT_EQ(DoubleAt(record, at), 0.0) << at;
+                    for (int32_t at : {152, 400}) {
+                        EXPECT_EQ(qFromLittleEndian<int32_t>(record.constData() + at + 16), 0) << at;
+                        EXPECT_NEAR(DoubleAt(record, at + 8), 0.08 * DoubleAt(record, at), 1e-9) << at;
+                    }
                     v->ForcePitching(2, 2, 2, 2);
                     v->FillPitchingWorks(pitching);
                     EXPECT_EQ(pitching.RowCount(), 0);

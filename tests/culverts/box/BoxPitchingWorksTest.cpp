@@ -4,6 +4,7 @@
 #include "BoxFixture.h"
 
 #include "culverts/model/CulvertsGpSlopeBlocks.h"
+#include "support/PlanPlateCells.h"
 #include "support/TestSupport.h"
 
 #include <QtEndian>
@@ -82,8 +83,9 @@ TEST_F(BoxPitchingWorksTest, NoPitchingGivesOneRecordOfZeros) {
 
 // Every zone copies the positions of its type; ГП plates (type 2) are copied in every zone by the kinds
 // that copy them everywhere (the ordinary and northern box), each slope's area and crushed stone from
-// bytes no channel's range reads. A П1 slope copies only its monolithic concrete and gravel-sand places:
-// its plates are those the plan lays (BoxPlatesP1PlanTest).
+// bytes no channel's range reads. A П1 slope copies only its rock place: its plates, and the concrete
+// the plan fills in beside them (its monolithic concrete, 0.08 m over the fillings drawn, not the row's
+// place 100 or 212), are those the plan lays (BoxPlatesP1PlanTest).
 TEST_F(BoxPitchingWorksTest, EveryZoneAndTypeCopiesItsPositions) {
     enum TZone { InChannel, InSlope, OutChannel, OutSlope };
     // To, From and Count: a double (Count 0), a double doubled (-2), or Count bytes.
@@ -101,14 +103,14 @@ TEST_F(BoxPitchingWorksTest, EveryZoneAndTypeCopiesItsPositions) {
         {InChannel, 2, {{0, 28, 16}, {36, 52, 28}, {64, 80, 28}, {92, 108, 20}}},
         {InChannel, 3, {{0, 28, 0}, {8, 36, 0}, {96, 44, 0}, {112, 52, 0}}},
         {InSlope, 0, {{152, 76, 0}, {160, 84, 0}, {244, 92, 0}, {252, 100, 0}, {268, 108, 0}}},
-        {InSlope, 1, {{160, 100, 0}, {260, 136, 0}}},
+        {InSlope, 1, {{260, 136, 0}}},
         {InSlope, 2, {{152, 136, 0}, {160, 128, 0}, {244, 216, 0}}},
         {OutChannel, 0, {{276, 116, 0}, {284, 124, 0}, {352, 140, -2}, {376, 132, 0}, {384, 148, 0}, {392, 156, 0}}},
         {OutChannel, 1, {{276, 144, 0}, {284, 152, 0}, {348, 160, 20}, {376, 180, 0}, {384, 188, 0}, {392, 196, 0}}},
         {OutChannel, 2, {{276, 200, 16}, {292, 224, 28}, {320, 252, 28}, {348, 280, 20}}},
         {OutChannel, 3, {{276, 60, 0}, {284, 68, 0}, {352, 76, 0}, {368, 84, 0}}},
         {OutSlope, 0, {{400, 164, 0}, {408, 172, 0}, {492, 180, 0}, {500, 188, 0}, {516, 196, 0}}},
-        {OutSlope, 1, {{408, 212, 0}, {508, 248, 0}}},
+        {OutSlope, 1, {{508, 248, 0}}},
         {OutSlope, 2, {{400, 308, 0}, {408, 300, 0}, {492, 44, 0}}},
     };
     V->PlatesGpEverywhere = true;
@@ -124,6 +126,12 @@ TEST_F(BoxPitchingWorksTest, EveryZoneAndTypeCopiesItsPositions) {
             else
                 EXPECT_EQ(DoubleAt(record, copy.To), (copy.Count == -2 ? 2 : 1) * copy.From)
                     << c.Zone << " " << c.Type << " at " << copy.To;
+        }
+        // The falling pipe's inlet slope is at the plan's left end (side false).
+        if (c.Type == 1 && (c.Zone == InSlope || c.Zone == OutSlope)) {
+            const double filled = familytest::P1FillingsDrawn(*V, c.Zone == OutSlope);
+            EXPECT_GT(filled, 0.0);
+            EXPECT_NEAR(DoubleAt(record, c.Zone == InSlope ? 160 : 408), 0.08 * filled, 1e-9) << c.Zone;
         }
     }
     // ГП plates on a slope: the blocks the plan lays there (on this falling pipe the inlet's slope is the
@@ -234,7 +242,8 @@ TEST_F(BoxPitchingWorksTest, SlopeCorrections) {
     EXPECT_NEAR(DoubleAt(r, 244), 92 * steep, 1e-9);
     V->ForcePitching(-1, 1, -1, -1);
     r = Fill();
-    EXPECT_EQ(DoubleAt(r, 160), 100);
+    // The rising pipe's inlet slope is at the plan's right end (side true).
+    EXPECT_NEAR(DoubleAt(r, 160), 0.08 * familytest::P1FillingsDrawn(*V, true), 1e-9);
     EXPECT_EQ(DoubleAt(r, 260), 136);
 
     // A 60° crossing: the skew adds k x 0.5 x the slope's width at both ends.

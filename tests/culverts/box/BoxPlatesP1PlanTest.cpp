@@ -97,9 +97,18 @@ TEST_F(BoxPlatesP1PlanTest, ThePlanLaysThePlatesWorkedByHand) {
 }
 
 // The works of a box variant with П1 plates in every zone: on each slope the plates the plan draws there,
-// 0.5 x 0.5 m, 0.12 m thick on 0.1 m of crushed stone, the zone's area and geotextile theirs.
+// 0.5 x 0.5 m, 0.12 m thick on 0.1 m of crushed stone, their geotextile; and the concrete the plan fills in
+// beside the plates and beyond the head ("Монолитный бетон B20 толщиной 8 см"), its area from the fillings
+// the plan hatches, 0.08 m thick; the zone's area the plates' and the fillings'.
 //   The ordinary box of the case above: 66 plates a slope, 16.5 m², concrete 1.98 m³, crushed stone
-//   1.65 m³ (its rows listed 23 plates of 1.0 m).
+//   1.65 m³ (its rows listed 23 plates of 1.0 m). The fillings, with no plate across the cards (the
+//   overall width Wo 2.8 m at both heads, the cards' edge from W1 / 2 = 2.8 at the pipe end towards
+//   Wo / 2 = 1.4 at the setback), both sides of the axis:
+//   inlet: two cards of L = 0.51261, each L · 1.4 · L / 1.2 = 0.30657 m²; the part card 2L/3 = 0.34174
+//   from the edge 2.8 - 1.4 · 2L / 1.2 = 1.60390 to 1.4, 0.34174 · 0.20390 = 0.06968 m²; the overhang
+//   o = 0.16697 across 2.8 m, 0.46752 m²: 1.15034 m², 0.09203 m³ of concrete, the zone 17.65034 m²;
+//   outlet: two cards of L = 0.45901 (the second grew past the setback), each L · 1.4 · L / 0.9 = 0.32775
+//   m²; the overhang o = 0.01803 across 2.8 m, 0.05048 m²: 0.70597 m², 0.05648 m³, the zone 17.20597 m².
 // The northern box, ordinary heads at both ends, on the same culvert: the field W1 = 5.6 m is wider than the
 // head with its margins, 3.6 + 2 x 0.3 = 4.2 m, so each card beside the head holds Round(1.4) = 1 plate
 // across. Lh = 2.3 (2.1 + 0.1 w) + 0.4 = 2.7, H = 2.9: L = 1.5 / sqrt(1 + (2.9 / 2.7)²) = 1.0221, 2 cards
@@ -116,10 +125,11 @@ struct TWorksCase {
     int32_t InletHead;
     double Width;
     int32_t Plates; // each slope's plates worked by hand, 0 where only the plan's count is compared
+    double InletFilling = 0, OutletFilling = 0; // the slopes' fillings (m²) worked by hand, 0 where not
 };
 
 const TWorksCase WorksCases[] = {
-    {"ordinary, raised inlet head", boxguids::BoxCulvertConstruction, false, 1, 1, 2.0, 66},
+    {"ordinary, raised inlet head", boxguids::BoxCulvertConstruction, false, 1, 1, 2.0, 66, 1.15034, 0.70597},
     {"ordinary, ordinary heads", boxguids::BoxCulvertConstruction, false, 3, 0, 2.0, 0},
     {"northern", boxguids::BoxCulvertConstruction, true, 6, 0, 2.0, 49},
     {"northern, raised inlet head", boxguids::BoxCulvertConstruction, true, 6, 1, 2.0, 0},
@@ -169,13 +179,22 @@ TEST_F(BoxPlatesP1PlanTest, TheWorksListThePlatesThePlanLaysOnEverySlope) {
                 EXPECT_EQ(drawn, c.Plates);
             }
             const double area = 0.25 * drawn;
+            // The fillings hatched beside the head: every case's head is narrower than its field.
+            const double filling = familytest::P1FillingsDrawn(v, !inlet);
+            EXPECT_GT(filling, 0.0);
+            const double worked = inlet ? c.InletFilling : c.OutletFilling;
+            if (worked > 0) {
+                EXPECT_NEAR(filling, worked, 1e-5);
+            }
             EXPECT_EQ(qFromLittleEndian<int32_t>(r.constData() + at + 16), drawn);
-            EXPECT_NEAR(familytest::DoubleAt(r, at), area, 1e-9);
+            EXPECT_NEAR(familytest::DoubleAt(r, at), area + filling, 1e-9);
+            EXPECT_NEAR(familytest::DoubleAt(r, at + 8), filling * 0.08, 1e-9);
             EXPECT_NEAR(familytest::DoubleAt(r, at + 20), area * 0.12, 1e-9);
             EXPECT_NEAR(familytest::DoubleAt(r, at + 92), area * 0.1, 1e-9);
             EXPECT_NEAR(familytest::DoubleAt(r, at + 116), area, 1e-9);
-            EXPECT_EQ(familytest::DoubleAt(r, at + 8), 0.0);
         }
+        // The slopes' cast concrete is counted with the channels' in the total of monolithic concrete.
+        EXPECT_NEAR(familytest::DoubleAt(r, 532), familytest::DoubleAt(r, 8) + familytest::DoubleAt(r, 160) + familytest::DoubleAt(r, 284) + familytest::DoubleAt(r, 408), 1e-9);
         // The totals take the slopes' plates: the area and the plates' concrete of all four zones.
         EXPECT_NEAR(familytest::DoubleAt(r, 524), familytest::DoubleAt(r, 0) + familytest::DoubleAt(r, 152) + familytest::DoubleAt(r, 276) + familytest::DoubleAt(r, 400), 1e-9);
     }

@@ -2,6 +2,7 @@
 // plates, the in-slope and out-slope corrections, the totals, the channel term and the ending.
 #include "Box179Fixture.h"
 
+#include "support/PlanPlateCells.h"
 #include "support/TestSupport.h"
 
 #include <cmath>
@@ -92,13 +93,20 @@ TEST_F(Box179PitchingWorksTest, PlatesCopyTheirOwnFields) {
     WorksRow(1)->GetTable()->SetRecord(0, k1.constData());
     V->ForcePitching(1, 1, 1, 1);
     const QByteArray r = Fill();
-    // (to, from, bytes) of every copy; the slopes copy their monolithic concrete and gravel-sand places
-    // only, their plates being those the plan lays (Box179ShippedLibraryTest).
-    const int32_t copies[][3] = {{0, 28, 28},   {92, 56, 20},  {144, 76, 8},  {136, 84, 8},  {160, 100, 8},
+    // (to, from, bytes) of every copy; the slopes copy their rock places only, their plates and the
+    // concrete the plan fills in beside them (0.08 m over the fillings drawn, not the row's places 100 and
+    // 212) being those the plan lays (Box179ShippedLibraryTest).
+    const int32_t copies[][3] = {{0, 28, 28},   {92, 56, 20},  {144, 76, 8},  {136, 84, 8},
                                  {260, 136, 8}, {276, 144, 16}, {348, 160, 20}, {376, 180, 8}, {384, 188, 8},
-                                 {392, 196, 8}, {408, 212, 8}, {508, 248, 8}};
+                                 {392, 196, 8}, {508, 248, 8}};
     for (const auto& c : copies)
         EXPECT_EQ(r.mid(c[0], c[2]), k1.mid(c[1], c[2])) << c[0];
+    const bool rising = V->GetGradient() > 0;
+    for (const auto& [at, inlet] : {std::pair{160, true}, std::pair{408, false}}) {
+        const double filled = familytest::P1FillingsDrawn(*V, inlet == rising);
+        EXPECT_GT(filled, 0.0);
+        EXPECT_NEAR(DoubleAt(r, at), 0.08 * filled, 1e-9) << at;
+    }
     // (R[0] - 2) 0.2 + 1 + (R[276] - 1.5) 0.22 + 0.75.
     EXPECT_NEAR(DoubleAt(r, 620), (DoubleAt(k1, 28) - 2) * 0.2 + 1 + (DoubleAt(k1, 144) - 1.5) * 0.22 + 0.75, 1e-9);
 }

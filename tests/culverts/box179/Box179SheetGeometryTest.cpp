@@ -140,8 +140,11 @@ void Check179Row(const TRow& row, const std::string& name, double fall = 0) {
     const TCulvertSegments sections = v->LayoutSections(2);
     v->ForceLaidOut(sections);
     const std::vector<sheetcheck::TOpening> openings(1, {k.Width, k.Height});
+    // A head's outline in plan takes in the link blocks standing in it a joint apart.
+    sheetcheck::TPlanHeads heads;
+    heads.Joined = false;
     sheetcheck::CheckRow(*v, QStringLiteral("box179_") + QString::fromStdString(name), openings,
-                         Mark(name), {}, {}, Box179Design(*v, k),
+                         Mark(name), {}, heads, Box179Design(*v, k),
                          sheetcheck::TRules::All);
 }
 

@@ -147,9 +147,10 @@ TEST_F(Box179ShippedLibraryTest, BlockSpecificationAgreesWithTheWorksQuantities)
 }
 
 // On each П1 slope the pitching works list the plates the plan lays there (every plate cell its joints
-// draw, the cards' beside the head too), 0.5 x 0.5 m, 0.12 m thick on 0.1 m of crushed stone, the zone's
-// area and geotextile theirs; one and two holes under 6 m of embankment at -5 ‰, the raised head at the
-// inlet (the plan's left end, side false).
+// draw, the cards' beside the head too), 0.5 x 0.5 m, 0.12 m thick on 0.1 m of crushed stone, their
+// geotextile, and the concrete the plan fills in beside them and beyond the head, 0.08 m thick over the
+// fillings it hatches, the zone's area the plates' and the fillings'; one and two holes under 6 m of
+// embankment at -5 ‰, the raised head at the inlet (the plan's left end, side false).
 TEST_F(Box179ShippedLibraryTest, EachP1SlopeListsThePlatesThePlanLays) {
     sheetcheck::AddEmbankment(*Culvert, 6, 0);
     TArray pitching(TCustomBoxCulvertVariant::PitchingWorksRecordSize, nullptr);
@@ -175,8 +176,11 @@ TEST_F(Box179ShippedLibraryTest, EachP1SlopeListsThePlatesThePlanLays) {
                 const int32_t drawn = familytest::PlatesP1Drawn(*V, !inlet, 1.0);
                 EXPECT_GT(drawn, 0);
                 const double area = 0.25 * drawn;
+                const double filled = familytest::P1FillingsDrawn(*V, !inlet);
+                EXPECT_GT(filled, 0.0);
                 EXPECT_EQ(qFromLittleEndian<int32_t>(r.constData() + at + 16), drawn);
-                EXPECT_NEAR(DoubleAt(r, at), area, 1e-9);
+                EXPECT_NEAR(DoubleAt(r, at), area + filled, 1e-9);
+                EXPECT_NEAR(DoubleAt(r, at + 8), filled * 0.08, 1e-9);
                 EXPECT_NEAR(DoubleAt(r, at + 20), area * 0.12, 1e-9);
                 EXPECT_NEAR(DoubleAt(r, at + 92), area * 0.1, 1e-9);
                 EXPECT_NEAR(DoubleAt(r, at + 116), area, 1e-9);

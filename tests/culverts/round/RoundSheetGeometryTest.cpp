@@ -1027,6 +1027,151 @@ TEST_F(RoundSheetGeometryTest, EachFaultMadeOnARealSheetRaisesItsProblem) {
     }
 }
 
+// Faults the earlier rules let pass, each made on a real sheet at 1:100 and found beyond the problems of the
+// sheet as drawn: on the standard pipe in its most lines under 6 m (no pitching), the left head's wings drawn
+// 0.85 as long about their outer corners (their inner ends about 0.4 m off the portal, the head as long and
+// as wide as before), and the cross-section's lowest hatch filling a closed outline of four vertices (a
+// foundation block under a pipe) moved 0.12 m sideways off it (1.2 mm on the sheet); on the
+// pitched standard pipe, the outlet channel's zone, every outline, joint and leader's end in it, drawn half
+// as long along the pipe (5.25 m, its channel's row 6 m) or half as wide across (3.75 m, the row 4.5 m).
+TEST_F(RoundSheetGeometryTest, EachLaterFaultMadeOnARealSheetRaisesItsProblem) {
+    SKIP_WITHOUT_EZDXF();
+    TCulvertVariant* v = Make(Kinds[0], 6, true);
+    TCulvertVariant* p = Make(Kinds[1], 6, false);
+    ASSERT_NE(v, nullptr);
+    ASSERT_NE(p, nullptr);
+    const double k = 10; // sheet millimetres a metre at 1:100
+    ASSERT_LT(v->GetGradient(), 0);
+    const auto detachedWings = [&](sheetcheck::TBuiltSheet&, TDrawing& d) {
+        const TCadPos o = sheetcheck::PlanAxisPoint(d);
+        ASSERT_FALSE(std::isnan(o.X));
+        const double end = o.X - k * v->GetInletEndOffset(), l = k * v->GetInletHeadLength();
+        const double w = k * v->GetInletHeadWidth();
+        std::vector<TDwgPolyLine*> head;
+        for (TDwgPolyLine* line : sheetcheck::OnLayer<TDwgPolyLine>(d, TDraftSheet::dePlan)) {
+            const TCadFrame& f = line->Extents();
+            if (line->VertexCount() >= 4 && f.Left >= end - 0.05 && f.Right <= end + l + 0.05 &&
+                f.Bottom >= o.Y - 0.65 * w && f.Top <= o.Y + 0.65 * w)
+                head.push_back(line);
+        }
+        ASSERT_GE(head.size(), 3u) << "no portal and wings in plan";
+        // The portal spans the head across; the wings, either side of the axis, do not.
+        const auto across = [](const TDwgPolyLine* line) { return line->Extents().Top - line->Extents().Bottom; };
+        const TDwgPolyLine* portal = *std::max_element(head.begin(), head.end(), [&](const auto* a, const auto* b) {
+            return across(a) < across(b);
+        });
+        // Each wing drawn 0.85 as long about its outer corner at the pipe's end: its inner end stands off the
+        // portal, its outer end where it was.
+        for (TDwgPolyLine* wing : head) {
+            if (wing == portal)
+                continue;
+            TDwgVertex outer = wing->GetVertex(0);
+            for (int32_t i = 1; i < wing->VertexCount(); ++i)
+                if (wing->GetVertex(i).X < outer.X)
+                    outer = wing->GetVertex(i);
+            for (int32_t i = 0; i < wing->VertexCount(); ++i) {
+                TDwgVertex q = wing->GetVertex(i);
+                q.X = outer.X + (q.X - outer.X) * 0.85;
+                q.Y = outer.Y + (q.Y - outer.Y) * 0.85;
+                wing->Vertices().SetVertex(i, q);
+            }
+        }
+    };
+    const auto movedBed = [&](sheetcheck::TBuiltSheet&, TDrawing& d) {
+        const std::vector<TDwgPolyLine*> blocks = sheetcheck::OnLayer<TDwgPolyLine>(d, TDraftSheet::deCrossSection);
+        const auto fills = [&](const TDwgInsBlock* h) {
+            const TCadFrame& f = h->Extents();
+            return std::any_of(blocks.begin(), blocks.end(), [&](const TDwgPolyLine* l) {
+                const TCadFrame& g = l->Extents();
+                return l->IsClosed() && l->VertexCount() == 4 && std::fabs(f.Left - g.Left) < 0.05 && std::fabs(f.Right - g.Right) < 0.05 &&
+                       std::fabs(f.Bottom - g.Bottom) < 0.05 && std::fabs(f.Top - g.Top) < 0.05;
+            });
+        };
+        TDwgInsBlock* lowest = nullptr;
+        for (TDwgInsBlock* h : sheetcheck::OnLayer<TDwgInsBlock>(d, TDraftSheet::deCrossSection))
+            if (fills(h) && (!lowest || h->Extents().Bottom < lowest->Extents().Bottom))
+                lowest = h;
+        ASSERT_NE(lowest, nullptr) << "the cross-section hatches no block's outline";
+        lowest->Move(0.12 * k, 0);
+    };
+    std::vector<sheetcheck::TBuiltSheet> sheets{sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("later_drawn")),
+                                                sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("later_wings"), detachedWings),
+                                                sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("later_bed"), movedBed)};
+    for (sheetcheck::TBuiltSheet& s : sheets)
+        s.Png.clear();
+    const auto found = sheetcheck::Problems(*v, sheets, Openings(*v), {}, {}, RoundDesign(*v, Kinds[0]));
+    ASSERT_EQ(found.size(), sheets.size());
+    const auto wings = Added(found[0], found[1]);
+    EXPECT_TRUE(Has(wings, "PLAN: an outline of the head at the pipe's end", "touches nothing of the head's outline"))
+        << ::testing::PrintToString(wings);
+    const auto bed = Added(found[0], found[2]);
+    EXPECT_TRUE(Has(bed, "SECTION: hatch", "mm outside the block's outline")) << ::testing::PrintToString(bed);
+
+    // The outlet's zone: beyond the outlet's end within its row's length and half its width (and 0.5 m).
+    ASSERT_DOUBLE_EQ(p->GetOutChannelPitchingQuantity(), 6.0);
+    ASSERT_DOUBLE_EQ(p->GetOutChannelPitchingArea(), 4.5);
+    const double outletDir = p->GetGradient() > 0 ? -1 : 1;
+    const double reach = k * (p->GetOutChannelPitchingQuantity() + 3 * p->GetEndingQuantityA() + 0.5);
+    const double half = k * (std::max(p->GetOutChannelPitchingArea(), p->GetEndingQuantityC()) / 2 + 0.5);
+    const auto squeezedOutlet = [&](double along, double across) {
+        return [&, along, across](sheetcheck::TBuiltSheet&, TDrawing& d) {
+            const TCadPos o = sheetcheck::PlanAxisPoint(d);
+            ASSERT_FALSE(std::isnan(o.X));
+            const double end = o.X + k * (outletDir > 0 ? p->GetOutletEndOffset() : -p->GetInletEndOffset());
+            const auto inZone = [&](double x, double y) {
+                const double a = (x - end) * outletDir;
+                return a >= -0.05 && a <= reach && std::fabs(y - o.Y) <= half;
+            };
+            const auto squeeze = [&](double& x, double& y) {
+                x = end + (x - end) * along;
+                y = o.Y + (y - o.Y) * across;
+            };
+            int32_t moved = 0;
+            for (TDwgPolyLine* l : sheetcheck::OnLayer<TDwgPolyLine>(d, TDraftSheet::dePlan)) {
+                const TCadFrame& f = l->Extents();
+                if (!inZone(f.Left, f.Bottom) || !inZone(f.Right, f.Top))
+                    continue;
+                for (int32_t i = 0; i < l->VertexCount(); ++i) {
+                    TDwgVertex q = l->GetVertex(i);
+                    squeeze(q.X, q.Y);
+                    l->Vertices().SetVertex(i, q);
+                }
+                ++moved;
+            }
+            ASSERT_GT(moved, 1) << "no outlet zone";
+            // The joints and the leaders' ends drawn in the zone go with it; not the axis, nor the extension
+            // lines running out of the zone square to it.
+            for (TDwgLine* l : sheetcheck::OnLayer<TDwgLine>(d, TDraftSheet::dePlan)) {
+                TVec3 a = l->StartPoint(), b = l->EndPoint();
+                if (std::fabs(a.Y - o.Y) < 1e-6 && std::fabs(b.Y - o.Y) < 1e-6)
+                    continue;
+                const bool square = std::fabs(a.X - b.X) < 1e-6 || std::fabs(a.Y - b.Y) < 1e-6;
+                if (square && inZone(a.X, a.Y) != inZone(b.X, b.Y))
+                    continue;
+                for (TVec3* q : {&a, &b})
+                    if (inZone(q->X, q->Y))
+                        squeeze(q->X, q->Y);
+                l->SetStartPoint(a);
+                l->SetEndPoint(b);
+            }
+        };
+    };
+    std::vector<sheetcheck::TBuiltSheet> pitched{
+        sheetcheck::BuildSheet(*p, 0.01, QStringLiteral("later_pitched")),
+        sheetcheck::BuildSheet(*p, 0.01, QStringLiteral("later_outlet_shorter"), squeezedOutlet(0.5, 1)),
+        sheetcheck::BuildSheet(*p, 0.01, QStringLiteral("later_outlet_narrower"), squeezedOutlet(1, 0.5))};
+    for (sheetcheck::TBuiltSheet& s : pitched)
+        s.Png.clear();
+    const auto foundPitched = sheetcheck::Problems(*p, pitched, Openings(*p), {}, {}, RoundDesign(*p, Kinds[1]));
+    ASSERT_EQ(foundPitched.size(), pitched.size());
+    const auto shorter = Added(foundPitched[0], foundPitched[1]);
+    EXPECT_TRUE(Has(shorter, "PLAN: the outlet channel's pitching reaches only 5.25 m", "its pitching row gives 6.00 by 4.50 m"))
+        << ::testing::PrintToString(shorter);
+    const auto narrower = Added(foundPitched[0], foundPitched[2]);
+    EXPECT_TRUE(Has(narrower, "PLAN: the outlet channel's pitching reaches only", "spans 3.75 m across"))
+        << ::testing::PrintToString(narrower);
+}
+
 // A row marked for one kind of problem fails on any other problem, and asks to drop its mark once that kind
 // is gone; a row marked whole fails only when it passes.
 TEST(SheetRowMarks, AMarkForOneKindOfProblemLetsNoOtherPass) {

@@ -194,6 +194,8 @@ sheetcheck::TPlanHeads PlanHeads(TDeclivityRoundCulvertVariant& v) {
     sheetcheck::TPlanHeads heads;
     // The plan is drawn in horizontal projection: the chute and the dampener start at the pipe's ends over k.
     heads.Projected = true;
+    // The dampener's baffle blocks stand free on its floor.
+    heads.Joined = false;
     const bool rising = v.GetGradient() > 0;
     heads.Widths[rising ? 0 : 1] = w0 + 2 * t * s + 2 * 0.26 / c;
     TLibraryRow chute(220 + 15);
