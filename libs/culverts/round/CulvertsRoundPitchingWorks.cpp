@@ -3,11 +3,11 @@
 // (inlet channel, inlet slope, outlet channel, outlet slope) of monolithic concrete (type 0) or П1 plates
 // (type 1), the totals and the outlet ending. Every other round pipe keeps the base table.
 //
-// Each zone's area comes from the geometry (the two sides deliberately not mirror images: the plate
-// slopes of the two sides use their own step formulas); its layers are that area times the thickness
-// the plan's callout prints, and its geotextile the area itself, as the standard pipes' rows have them. A
-// plated slope lists the П-1 plates its plan lays (the one layout the plan draws and every family's works
-// count), each of one П-1 volume; a plated channel the whole plates of its area beside its stops.
+// Each zone's area comes from the geometry; its layers are that area times the thickness the plan's
+// callout prints, and its geotextile the area itself, as the standard pipes' rows have them. A plated
+// slope lists the П-1 plates its plan lays (the one layout the plan draws and every family's works
+// count), each of one П-1 volume, and its area is theirs, as the standard pipe's plated slope takes its
+// area from the plates counted; a plated channel the whole plates of its area beside its stops.
 #include "culverts/round/CulvertsCustomRoundCulvertVariant.h"
 
 #include "culverts/model/CulvertsCulvert.h"
@@ -81,21 +81,7 @@ struct TSide {
     double Ls = 0;  // the slope length of the head
     double Wc = 0;  // head width + 0.6
     double Wo = 0;  // overall width
-    double Wd = 0;  // head width - overall width + 2 wall thicknesses
 };
-
-// The whole 1.5 m steps of a plate slope and whether a part step remains (over 1 mm).
-struct TSteps {
-    double K = 0;
-    double F = 0;
-};
-
-TSteps StepsOf(double ls) {
-    TSteps s;
-    s.K = double(Trunc(ls / 1.5));
-    s.F = ls - 1.5 * s.K > 0.001 ? 1 : 0;
-    return s;
-}
 
 } // namespace
 
@@ -126,7 +112,6 @@ void TCustomRoundCulvertVariant::FillPitchingWorks(TArray& data) {
     };
 
     const bool rising = GetGradient() > 0;
-    const double wall = GetWallThickness();
     auto sideOf = [&](bool inlet) {
         TSide s;
         s.Head = inlet ? FInletHeadType : FOutletHeadType;
@@ -140,7 +125,6 @@ void TCustomRoundCulvertVariant::FillPitchingWorks(TArray& data) {
         s.Ls = std::sqrt(s.Setback * s.Setback + s.StructureHeight * s.StructureHeight);
         s.Wc = s.HeadWidth + 0.6;
         s.Wo = inlet ? GetInletOverallWidth() : GetOutletOverallWidth();
-        s.Wd = s.HeadWidth - s.Wo + 2 * wall;
         return s;
     };
     auto slopeRow = [&](int32_t head, int32_t type) {
@@ -163,6 +147,12 @@ void TCustomRoundCulvertVariant::FillPitchingWorks(TArray& data) {
     auto plates = [&](int32_t countAt, int32_t concreteAt, int64_t count) {
         r.SetInt(countAt, count);
         r.Set(concreteAt, double(count) * PlateVolume);
+    };
+    // A plated slope: the plates its plan lays at Side, listed, and the area they cover.
+    auto platedSlope = [&](int32_t countAt, int32_t concreteAt, bool side) {
+        const int64_t count = P1SlopePlates(*this, side);
+        plates(countAt, concreteAt, count);
+        return double(count) * PlateArea;
     };
     // Two precast stops У-1 and their preparation: the group at Group.
     auto precastStops = [&](int32_t group) {
@@ -201,13 +191,8 @@ void TCustomRoundCulvertVariant::FillPitchingWorks(TArray& data) {
                 a = (d40 + d60 - s.Wc - s.Wo) * s.Ls / 2 + (s.D23 / slopeSine() + s.D12) * d60;
                 r.Set(160, inletConcrete * a);
             } else {
-                const TLibraryRow t = slopeRow(s.Head, 1);
-                const double w = t.Double(68);
-                const auto [k, f] = StepsOf(s.Ls);
-                const double b0 = std::max(2 * k + f - s.Ls, 0.0) * s.Wo + (3 * k + f) * s.Wd / s.Ls;
-                a = 2 * (3 * k + 2 * f) + b0 + (s.D23 / slopeSine() + s.D12) * w;
                 // The inlet lies at the right end of a rising pipe.
-                plates(168, 172, P1SlopePlates(*this, rising));
+                a = platedSlope(168, 172, rising);
             }
             r.Set(152, a);
             r.Set(244, StoneDepth * a);
@@ -248,12 +233,7 @@ void TCustomRoundCulvertVariant::FillPitchingWorks(TArray& data) {
                 a = (d96 + d144 - s.Wc - s.Wo) * s.Ls / 2 + (s.D23 / slopeSine() + s.D12) * d144;
                 r.Set(408, inletConcrete * a);
             } else {
-                const TLibraryRow t = slopeRow(s.Head, 1);
-                const double w = t.Double(160);
-                const auto [k, f] = StepsOf(s.Ls);
-                const double b0 = std::max(s.Ls - 1.5 * k - f, 0.0) * s.Wo + (2.25 * k + f) * s.Wd / s.Ls;
-                a = 2 * (2.25 * k + 1.5 * f) + b0 + (s.D23 / slopeSine() + s.D12) * w;
-                plates(416, 420, P1SlopePlates(*this, !rising));
+                a = platedSlope(416, 420, !rising);
             }
             r.Set(400, a);
             r.Set(492, StoneDepth * a);

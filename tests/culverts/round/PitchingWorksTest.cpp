@@ -327,12 +327,12 @@ TEST_F(PitchingWorksTest, PlatesOnAFallingPipe) {
                   {104, 0.16},
                   {136, 1.5},
                   {144, 15},
-                  // Inlet slope: k = 1, f = 1; B0 = (2 + 1 - 2.5)·2.2 + 4·1/2.5 = 2.7;
-                  // A = 2·(3 + 2) + 2.7 + (1.5 + 2.75)·1 = 16.95, with the 26 plates laid.
-                  {152, 16.95},
+                  // Inlet slope: the 26 plates laid, A = 26·0.25 = 6.5 m² (was 16.95 by the head's
+                  // slope steps), 0.1 m of stone under them and geotextile the area.
+                  {152, 6.5},
                   {172, 26 * 0.025},
-                  {244, 1.695},
-                  {268, 16.95},
+                  {244, 0.65},
+                  {268, 6.5},
                   // Outlet channel, cast as type 0 (0.15) and closed by two У-1 stops:
                   // A = (5.5 + 1.25)·(7 - 1)/2 + 5 = 25.25.
                   {276, 25.25},
@@ -342,20 +342,20 @@ TEST_F(PitchingWorksTest, PlatesOnAFallingPipe) {
                   {376, 2.525},
                   {384, 0.1 * 25.25 * 2.5},
                   {392, 25.25},
-                  // Outlet slope: k = 1, f = 1; B0 = max(2 - 1.5 - 1, 0)·2 + 3.25·0.7/2 = 1.1375;
-                  // A = 2·(2.25 + 1.5) + 1.1375 + (2 + 4.75)·1 = 15.3875, with the 44 plates laid.
-                  {400, 15.3875},
+                  // Outlet slope: the 44 plates laid, A = 44·0.25 = 11.0 m² (was 15.3875).
+                  {400, 11.0},
                   {420, 44 * 0.025},
-                  {492, 1.53875},
-                  {516, 15.3875},
-                  {524, 72.5875},
+                  {492, 1.1},
+                  {516, 11.0},
+                  // Total area 15 + 6.5 + 25.25 + 11.0.
+                  {524, 57.75},
                   {532, 0.15 * 25.25},
                   {540, (54 + 26 + 44) * 0.025},
                   {556, 1.6},
-                  {564, 1.695 + 2.525 + 1.53875},
+                  {564, 0.65 + 2.525 + 1.1},
                   {572, 0.16 + 0.1 * 25.25 * 2.5 + 0.16},
                   {596, 1.5},
-                  {604, 72.5875},
+                  {604, 57.75},
                   {620, 54 * 0.025 + 1.5 + 0.15 * 25.25 + 0.8 + 2.525 + 0.8},
                   // Ending: as cast concrete, but without rebar under a plated channel's ending.
                   {628, 0.12 * EndingFace},
@@ -403,19 +403,20 @@ TEST_F(PitchingWorksTest, NoPitchingLeavesTheTableEmpty) {
     EXPECT_EQ(Fill(v), QByteArray(RecordSize, '\0'));
 }
 
-TEST_F(PitchingWorksTest, PlateSlopeStepRemainder) {
-    // Inlet plate slope of a head without setback, so its slope length is the height: k = 2 and f set
-    // only for more than 1 mm over the steps. A = 2·(3k + 2f) + B0 + (2 + 5)·1 with
-    // B0 = max(2k + f - h, 0)·2.2 + (3k + f)·1.0/h.
-    const std::pair<double, double> cases[] = {
-        {3.0, 12 + 2.2 + 2 + 7}, {3.0005, 12 + 0.9995 * 2.2 + 6 / 3.0005 + 7}, {3.002, 16 + 1.998 * 2.2 + 7 / 3.002 + 7}};
-    for (const auto& [height, expected] : cases) {
+TEST_F(PitchingWorksTest, PlateSlopeAreaIsThePlatesLaid) {
+    // Inlet plate slope of a head without setback, its slope length the head's height, just at, a little
+    // over and 2 mm over two whole 1.5 m steps: the area is that of the plates listed, 0.25 m² a plate,
+    // whatever steps the head's slope makes, with 0.1 m of stone under it and geotextile the area.
+    for (const double height : {3.0, 3.0005, 3.002}) {
         TPitchVariant* v = Make(LongLength, -1, 1, -1, -1, 5);
         v->In.Setback = 0;
         v->In.Height = height;
         const QByteArray record = Fill(v);
-        EXPECT_NEAR(At(record, 152), expected, 1e-12) << height;
-        EXPECT_NEAR(At(record, 268), expected, 1e-12) << height;
+        const int32_t plates = IntAt(record, 168);
+        EXPECT_GT(plates, 0) << height;
+        EXPECT_NEAR(At(record, 152), 0.25 * plates, 1e-12) << height;
+        EXPECT_NEAR(At(record, 244), 0.025 * plates, 1e-12) << height;
+        EXPECT_NEAR(At(record, 268), 0.25 * plates, 1e-12) << height;
     }
 }
 
@@ -447,6 +448,9 @@ TEST_F(PitchingWorksTest, PlateCountOfAnOutletSlope) {
         const QByteArray r = Fill(v);
         EXPECT_EQ(IntAt(r, 416), c.Plates) << c.Angle;
         EXPECT_NEAR(At(r, 420), c.Plates * 0.025, 1e-12) << c.Angle;
+        // The slope's area is the plates', 0.25 m² each: 11.0 m² at 90°, 10.5 m² at 60° and 120°.
+        EXPECT_NEAR(At(r, 400), c.Plates * 0.25, 1e-12) << c.Angle;
+        EXPECT_NEAR(At(r, 516), c.Plates * 0.25, 1e-12) << c.Angle;
         EXPECT_EQ(familytest::PlatesP1Drawn(*v, true, 1.0), c.Plates) << c.Angle;
     }
 }

@@ -90,6 +90,22 @@ protected:
         std::memcpy(&count, r.constData() + (inlet ? 168 : 416), 4);
         return count;
     }
+    // The area a slope's works list, its crushed stone and its geotextile.
+    struct TSlopeLayers {
+        double Area = 0, Stone = 0, Geotextile = 0;
+    };
+    static TSlopeLayers SlopeListed(TCulvertVariant& v, bool inlet) {
+        TArray table(RecordSize, nullptr);
+        v.FillPitchingWorks(table);
+        QByteArray r(RecordSize, '\0');
+        table.GetRecord(0, r.data());
+        auto at = [&](int32_t offset) {
+            double d = 0;
+            std::memcpy(&d, r.constData() + offset, 8);
+            return d;
+        };
+        return inlet ? TSlopeLayers{at(152), at(244), at(268)} : TSlopeLayers{at(400), at(492), at(516)};
+    }
 
     TRoundProject Project;
     TCulverts Culverts{Project};
@@ -222,6 +238,12 @@ TEST_F(PlatesP1PlanAndWorksTest, AStrongSkewKeepsTheBandsJointsWithinTheBand) {
 //   B - S = 0.660: none; Т lays 10 plates on either slope. ТП: L = 1.12695, two cards and a part card of
 //   L/3, o = 0.07956; inlet Lb = 1.3304 - 0.35 - 0.07956 = 0.901, c = 0.2004, B - S = 0.992: one plate
 //   along, 10 across; the outlet likewise (Lb 0.890, B - S 0.958); ТП lays 20 on either slope.
+// The slope's area is that of the plates laid, as the standard pipe's plated slope has it, 0.25 m² a
+// plate, with 0.1 m of crushed stone under it and geotextile the area itself: Т 10 · 0.25 = 2.5 m², 0.25 m³
+// of stone, 2.5 m² of geotextile on either slope; ТП 20 · 0.25 = 5.0 m², 0.5 m³, 5.0 m². (The field the
+// plan outlines there is larger: the concrete fillings beside the cards, the overhang beyond the head and
+// the band's rest short of a whole plate, which carry no plate and which the standard pipe's works do not
+// list either.)
 TEST_F(PlatesP1PlanAndWorksTest, TheLongLengthKindsListThePlatesTheirPlansLay) {
     Project.Library = LoadEveryRoundKindLibrary();
     static const char* const names[9] = {"Т", "ТП", "ТБП", "ТСП (1)", "ТСП (2)", "ТБ", "ТС (1)", "ТС (2)", "ТФП"};
@@ -236,10 +258,19 @@ TEST_F(PlatesP1PlanAndWorksTest, TheLongLengthKindsListThePlatesTheirPlansLay) {
                 SCOPED_TRACE(std::string(names[k]) + " " + std::to_string(angle) + (inlet ? " inlet" : " outlet"));
                 const bool side = inlet == (v->GetGradient() > 0);
                 const int32_t drawn = familytest::PlatesP1Drawn(*v, side, 1.0);
-                if (angle == 90 && k < 2)
+                const TSlopeLayers listed = SlopeListed(*v, inlet);
+                if (angle == 90 && k < 2) {
                     EXPECT_EQ(drawn, k == 0 ? 10 : 20);
+                    const double area = k == 0 ? 2.5 : 5.0;
+                    EXPECT_NEAR(listed.Area, area, 1e-9);
+                    EXPECT_NEAR(listed.Stone, 0.1 * area, 1e-9);
+                    EXPECT_NEAR(listed.Geotextile, area, 1e-9);
+                }
                 EXPECT_GT(drawn, 0);
                 EXPECT_EQ(PlatesListed(*v, inlet), drawn);
+                EXPECT_NEAR(listed.Area, 0.25 * drawn, 1e-9);
+                EXPECT_NEAR(listed.Stone, 0.1 * listed.Area, 1e-9);
+                EXPECT_NEAR(listed.Geotextile, listed.Area, 1e-9);
             }
         }
     }
