@@ -137,6 +137,8 @@ TReader& Reader() {
     return *reader;
 }
 
+TCalloutRule GCalloutRule = TCalloutRule::Strict;
+
 // What the reader needs of one sheet.
 QJsonObject Job(TCulvertVariant& v, const TBuiltSheet& s, const std::vector<TOpening>& openings,
                 const TTray& laid, const TPlanHeads& heads, const TDesign& given, TRules rules) {
@@ -148,6 +150,10 @@ QJsonObject Job(TCulvertVariant& v, const TBuiltSheet& s, const std::vector<TOpe
         job["rules"] = QStringLiteral("earlier");
     if (rules == TRules::OutlinesThroughTexts)
         job["strokes"] = QStringLiteral("outlines");
+    if (CalloutRule() == TCalloutRule::EndsOnly)
+        job["leaders"] = QStringLiteral("ends");
+    if (CalloutRule() == TCalloutRule::Boxed)
+        job["leaders"] = QStringLiteral("boxed");
     const double W = s.Settings.PaperWidth, H = s.Settings.PaperHeight;
     job["frame"] = QJsonArray{TDraftSheet::FrameLeft, TDraftSheet::FrameMargin, W - TDraftSheet::FrameMargin,
                               H - TDraftSheet::FrameMargin};
@@ -544,6 +550,14 @@ void CheckRow(TCulvertVariant& variant, const QString& name, const std::vector<T
                               ? qEnvironmentVariableIntValue("VELTA_SHEET_PICTURES") == 1
                               : mark.Issue == 0;
     ExpectSheetsAsMarked(SheetProblems(variant, name, openings, pictures, tray, heads, design, rules), mark);
+}
+
+void SetCalloutRule(TCalloutRule rule) {
+    GCalloutRule = rule;
+}
+
+TCalloutRule CalloutRule() {
+    return GCalloutRule;
 }
 
 } // namespace sheetcheck

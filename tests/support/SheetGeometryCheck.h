@@ -172,6 +172,15 @@ double HeadFoundationDepth(double structure, double gradient, double frostTerm);
 // yet marked under that rule).
 enum class TRules { All, Earlier, OutlinesThroughTexts };
 
+// How a test program's sheets are checked for their callouts: each leader ending on a stroke of its view or in
+// a hatch, and no shelf left without its text (Strict); the leaders alone so (EndsOnly, a family whose texts
+// the movers still take off their shelves); or a leader's end boxed in by strokes on all four sides within a
+// slab's or a head's width taken as ending on a face (Boxed, a family whose leaders are not yet mended).
+enum class TCalloutRule { Strict, EndsOnly, Boxed };
+// The rule the checks of the program use from now on (Strict until set).
+void SetCalloutRule(TCalloutRule rule);
+TCalloutRule CalloutRule();
+
 // Called after the sheet is built and before it is written: a test may move, add or change things.
 using TAlteration = std::function<void(TBuiltSheet&, TDrawing&)>;
 

@@ -1166,6 +1166,50 @@ def closed_outlines(layer):
     return layer["closed"]
 
 
+# How near a stroke of its view a leader's end must lie to end on it, millimetres: the program ends a leader
+# on the stroke it meets (its arcs cut into chords standing off them by up to 0.05 mm).
+LEADER_NEAR = 0.1
+# A leader's end inside a hatch's extents ends in its filled area when a stroke of the hatch's pattern lies
+# within this, millimetres (the sparsest pattern, a gravel's, leaves up to about 3 mm between its strokes).
+HATCH_NEAR = 5.0
+
+
+def stroke_index(strokes, cell=10.0):
+    """Strokes filed by the cells of a grid their extents cover, so that a point's near strokes are found
+    without walking them all."""
+    index = {}
+    for s in strokes:
+        x1, y1, x2, y2 = s[:4]
+        for i in range(int(math.floor(min(x1, x2) / cell)), int(math.floor(max(x1, x2) / cell)) + 1):
+            for j in range(int(math.floor(min(y1, y2) / cell)), int(math.floor(max(y1, y2) / cell)) + 1):
+                index.setdefault((i, j), []).append(s)
+    return index, cell
+
+
+def nearest_stroke(index, point, reach):
+    """The distance from Point to the nearest stroke of the index within Reach (inf when none is)."""
+    cells, cell = index
+    px, py = point
+    best = math.inf
+    for i in range(int(math.floor((px - reach) / cell)), int(math.floor((px + reach) / cell)) + 1):
+        for j in range(int(math.floor((py - reach) / cell)), int(math.floor((py + reach) / cell)) + 1):
+            for s in cells.get((i, j), ()):
+                best = min(best, segment_distance(px, py, s))
+    return best
+
+
+def in_hatch(layer, point):
+    """Whether a point lies in a hatch's filled area: inside the hatch's extents with a stroke of its pattern
+    within HATCH_NEAR."""
+    px, py = point
+    for _, strokes, polygons, b in layer["hatches"]:
+        if b is None or not (b[0] <= px <= b[2] and b[1] <= py <= b[3]):
+            continue
+        if polygons or any(segment_distance(px, py, s) <= HATCH_NEAR for s in strokes):
+            return True
+    return False
+
+
 def anchored(layer, point, skip, reach):
     """Whether a leader's end lies on an entity of the layer: within 0.3 mm of a stroke or an arc, or in a
     cell closed by strokes on all four sides within Reach (a slab's cell)."""
@@ -1200,8 +1244,15 @@ def anchored(layer, point, skip, reach):
 
 
 def check_leaders(sheet, job, problems):
-    """Each callout's leaders start at its shelf and end on an entity of the callout's own view, inside
-    that view's frame."""
+    """Each callout's leaders start at its shelf and end on the element they point at, inside the view's
+    frame: within LEADER_NEAR of a stroke of the view (a line, a polyline's piece, an arc or a circle; not
+    a callout's shelf or leader), or in a hatch's filled area (in_hatch). A shelf with a leader that carries
+    no text (a horizontal line as long as a text of its view, with a line leaving an end) is a callout
+    moved off its shelf. The job's "leaders" keeps a family whose drawings are not yet mended on an earlier
+    rule: "ends" leaves out the bare shelves, "boxed" takes a leader's end boxed in by strokes on all four
+    sides within a cell as large as the largest slab, 2.5 m, or the widest head (anchored) as ending on a
+    face, and leaves out the bare shelves."""
+    rule = job.get("leaders", "strict")
     for name, element in job["elements"].items():
         layer = sheet.layers.get(name)
         if layer is None or not element["view"]:
@@ -1212,18 +1263,64 @@ def check_leaders(sheet, job, problems):
         for _, shelf, leaders in found:
             skip.add(id(shelf))
             skip.update(id(s) for s, _ in leaders)
-        # A cell as large as the largest slab or plate, 2.5 m, or a head's face (a leader to a wide portal
-        # ends inside it, under its top), at the view's scale.
-        reach = max([2.5] + [h["width"] for h in job.get("plan", {}).get("heads", []) if h]) \
-            * job.get("scales", {}).get(name, 10)
+        if rule == "boxed":
+            reach = max([2.5] + [h["width"] for h in job.get("plan", {}).get("heads", []) if h]) \
+                * job.get("scales", {}).get(name, 10)
+            on = lambda end: anchored(layer, end, skip, reach)
+        else:
+            index = stroke_index([s for s, _ in sheet_texts.layer_strokes(layer, sys.modules[__name__])
+                                  if id(s) not in skip])
+            on = lambda end: nearest_stroke(index, end, LEADER_NEAR) <= LEADER_NEAR or in_hatch(layer, end)
         for text, shelf, leaders in found:
             for s, end in leaders:
                 if not (l - FRAME_SLACK <= end[0] <= r + FRAME_SLACK and b - FRAME_SLACK <= end[1] <= t + FRAME_SLACK):
                     problems.append("%s: the leader of %s ends at %s, outside its view %s"
                                     % (name, text.name(), fmt(*end), box_text(element["frame"])))
-                elif not anchored(layer, end, skip, reach):
+                elif not on(end):
                     problems.append("%s: the leader of %s ends at %s on nothing of its view"
                                     % (name, text.name(), fmt(*end)))
+        if rule != "strict":
+            continue
+        for shelf in bare_shelves(layer, skip):
+            problems.append("%s: the shelf %s-%s with its leader carries no text (its callout moved off it)"
+                            % (name, fmt(shelf[0], shelf[1]), fmt(shelf[2], shelf[3])))
+
+
+# How far a text's base line may stand off its shelf's gaps and still stand on it, millimetres.
+SHELF_NEAR = 0.05
+
+
+def bare_shelves(layer, skip):
+    """The shelves of a layer no callout stands on: horizontal lines not already a callout's, as long as a
+    text of the layer written on the sheet's shelves would make its shelf (the program's estimate of it),
+    with a line (not a 2 mm dimension tick, not horizontal, not upright) leaving one of its ends."""
+    lengths = set()
+    for t in layer["texts"]:
+        if abs(t.rotation) <= 0.01 and t.text.strip():
+            lengths.add(round(len(t.text) * t.h * t.wf, 2))
+    lines = [s for s in layer["strokes"] if s[4] == 2]
+    ends = {}
+    for s in lines:
+        for px, py in ((s[0], s[1]), (s[2], s[3])):
+            ends.setdefault((round(px, 2), round(py, 2)), []).append(s)
+    out = []
+    for s in lines:
+        if id(s) in skip or abs(s[1] - s[3]) > 1e-6 or round(abs(s[2] - s[0]), 2) not in lengths:
+            continue
+        # A text along the shelf with its base line from 1 mm over it to 1 mm under its own top (slid along
+        # the shelf by the text movers, or a level mark's text) stands on it.
+        if any(abs(t.rotation) <= 0.01 and t.box[0] < max(s[0], s[2]) and t.box[2] > min(s[0], s[2])
+               and s[1] - SHELF_NEAR <= t.start[1] + (0 if t.start[1] >= s[1] else t.h) and t.start[1] <= s[1] + 1 + SHELF_NEAR
+               for t in layer["texts"]):
+            continue
+        for px, py in ((s[0], s[1]), (s[2], s[3])):
+            leaving = [o for o in ends.get((round(px, 2), round(py, 2)), ()) if o is not s
+                       and abs(o[1] - o[3]) > 1e-6 and abs(o[0] - o[2]) > 1e-6
+                       and abs(math.hypot(o[2] - o[0], o[3] - o[1]) - TICK) > 0.01]
+            if leaving:
+                out.append(s)
+                break
+    return out
 
 
 # --- texts on the lines of their view: a label lying on a wall or a block, its box crossed by an outline

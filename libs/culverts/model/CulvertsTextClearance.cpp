@@ -1,6 +1,7 @@
 #include "culverts/model/CulvertsTextClearance.h"
 
 #include "culverts/model/CulvertsFreeIntervals.h"
+#include "culverts/model/CulvertsLeaderEnds.h"
 #include "culverts/model/CulvertsNotedEntities.h"
 #include "culverts/model/CulvertsTextMover.h"
 
@@ -250,6 +251,9 @@ TViewTextClearance::~TViewTextClearance() {
     culvertsheet::PlaceNotedLevelMarks(FMaker, FFirst);
     culvertsheet::PlaceNotedDimensions(FMaker, FFirst);
     culvertsheet::PlaceNotedDimensionNumbers(FMaker, FFirst);
+    // Once every stroke stands where it stays: the texts that follow move with their shelves, the leaders'
+    // ends staying put.
+    culvertsheet::EndLeadersOnElements(FMaker, FFirst);
     ClearTextOverprints(FMaker, FFirst);
     culvertsheet::ClearStrokesThroughTexts(FMaker, FFirst);
     FitViewFrame(FMaker, FFirst, FRect);

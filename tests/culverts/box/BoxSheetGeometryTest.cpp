@@ -82,6 +82,11 @@ const std::set<std::string> TextsOnStrokes = {
     "ordinary_rock_fill_6m_one",
 };
 
+// This family's callouts are checked by the earlier rule where its drawings are not yet mended: the plan's "Монолитный
+// бетон B20" of ordinary_plates_GP_6m_most at 1:50 still ends in a face.
+[[maybe_unused]] const bool CalloutRuleSet =
+    (sheetcheck::SetCalloutRule(sheetcheck::TCalloutRule::Boxed), true);
+
 sheetcheck::TMark Mark(const std::string& row) {
     return sheetcheck::RowMark(row, KnownFailures, BoxIssue, TextsOnStrokes);
 }

@@ -78,6 +78,11 @@ const std::set<std::string> TextsOnStrokes = {
     "road_rock_fill_12m_one", "road_rock_fill_3m_most", "road_rock_fill_3m_one", "road_rock_fill_6m_most",
     "road_rock_fill_6m_one", "designed"};
 
+// This family's callouts are checked by the earlier rule where its drawings are not yet mended: the railway pipes'
+// long-section marks are moved off their shelves.
+[[maybe_unused]] const bool CalloutRuleSet =
+    (sheetcheck::SetCalloutRule(sheetcheck::TCalloutRule::EndsOnly), true);
+
 sheetcheck::TMark Mark(const std::string& row) {
     return sheetcheck::RowMark(row, KnownFailures, Round1484Issue, TextsOnStrokes);
 }
