@@ -143,7 +143,8 @@ void TCustomRoundCulvertVariant::FillPitchingWorks(TArray& data) {
     // The layers of a zone over its area A, as the plan's callouts print them: monolithic concrete 8 cm
     // (12 cm in the outlet channel) or П-1 plates, on 10 cm of crushed stone, with 10 cm of gravel-sand
     // mix (the channel row's share of it) under the channels and geotextile under the whole area. A plated
-    // zone has no monolithic concrete: its concrete is that of its plates.
+    // channel has no monolithic concrete: its concrete is that of its plates; a plated slope's is the
+    // concrete filled in beside its plates (platedSlope).
     const double inletConcrete = GetSlopePitchingThickness(0), outletConcrete = GetChannelPitchingThickness(0);
     auto plates = [&](int32_t countAt, int32_t concreteAt, int64_t count) {
         r.SetInt(countAt, count);
