@@ -8,6 +8,8 @@
 #include "culverts/model/CulvertsLib.h"
 #include "culverts/model/CulvertsTypes.h"
 #include "orvicad/core/Array.h"
+#include "orvicad/drawing/Drawings.h"
+#include "orvicad/drawing/DwgMaker.h"
 #include "support/PlanPlateCells.h"
 
 #include <QByteArray>
@@ -15,6 +17,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -169,6 +173,70 @@ inline std::vector<std::string> Faults(const TRecord& r, const int32_t (&types)[
     } else {
         expect("ending's face", r.D(700), 0);
     }
+    return faults;
+}
+
+// The area (m²) of the first closed outline Draw makes at 10 sheet units a metre: a rectangle or a closed
+// polyline, the zone's outline that a channel's plan draws before its slabs, stops and trench.
+inline double FirstOutlineDrawn(const std::function<void(TDwgMaker&)>& draw) {
+    TDrawing drawing;
+    drawing.Clear();
+    TDwgMaker maker(&drawing);
+    std::vector<std::pair<double, double>> points, outline;
+    bool open = false;
+    maker.Observer = [&](const TDwgMakerCall& c) {
+        if (!outline.empty())
+            return;
+        if (std::strcmp(c.Name, "Rectangle") == 0 && c.Args.size() >= 4) {
+            outline = {{c.Args[0], c.Args[1]}, {c.Args[2], c.Args[1]}, {c.Args[2], c.Args[3]}, {c.Args[0], c.Args[3]}};
+        } else if (std::strcmp(c.Name, "BeginPolyline") == 0) {
+            points.clear();
+            open = true;
+        } else if (std::strcmp(c.Name, "AddVertex") == 0 && open) {
+            points.push_back({c.Args[0], c.Args[1]});
+        } else if (std::strcmp(c.Name, "EndPolyline") == 0 && open) {
+            open = false;
+            if (c.Args[0] == 1 && points.size() >= 3)
+                outline = points;
+        }
+    };
+    draw(maker);
+    double twice = 0;
+    for (size_t i = 0; i < outline.size(); ++i) {
+        const auto& [x1, y1] = outline[i];
+        const auto& [x2, y2] = outline[(i + 1) % outline.size()];
+        twice += x1 * y2 - x2 * y1;
+    }
+    return std::fabs(twice) / 2 / 100;
+}
+
+// The faults of the channels' areas of a record whose zones have the types Types against the outlines
+// Plan's plan draws for them: a channel of monolithic concrete or П-1 plates (types 0 and 1) is outlined
+// first, the inlet channel a rectangle A long and D wide, the outlet channel its widening part and its last
+// metre as wide as the ending; the works list that outline's area.
+inline std::vector<std::string> ChannelAreaFaults(const TRecord& r, const int32_t (&types)[4], TCulvertVariant& plan) {
+    std::vector<std::string> faults;
+    // The layer rows hold the areas to the litre.
+    constexpr double Tolerance = 0.002;
+    auto check = [&](const char* name, int32_t type, double printed, double drawn) {
+        if (!(drawn > 0.5) || std::fabs(printed - drawn) > Tolerance)
+            faults.push_back(std::string(name) + " of type " + std::to_string(type) + ": area " +
+                             std::to_string(printed) + ", the plan outlines " + std::to_string(drawn));
+    };
+    if (types[0] == 0 || types[0] == 1)
+        check("inlet channel", types[0], r.D(Zones[0].Area), FirstOutlineDrawn([&](TDwgMaker& m) {
+                  if (types[0] == 0)
+                      plan.DrawChannelPitchingType0(m, false, 0, 0, 10, 10);
+                  else
+                      plan.DrawChannelPitchingType1(m, false, 0, 0, 10, 10);
+              }));
+    if (types[2] == 0 || types[2] == 1)
+        check("outlet channel", types[2], r.D(Zones[2].Area), FirstOutlineDrawn([&](TDwgMaker& m) {
+                  if (types[2] == 0)
+                      plan.DrawOutChannelPitchingType0(m, false, 0, 0, 10, 10);
+                  else
+                      plan.DrawOutChannelPitchingType1(m, false, 0, 0, 10, 10);
+              }));
     return faults;
 }
 

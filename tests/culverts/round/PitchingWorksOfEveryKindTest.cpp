@@ -3,7 +3,9 @@
 // pipes and the most, under each pitching type its construction offers in the channels and on the slopes,
 // on a designer's culvert: 6 m of embankment, 2.5 m³/s, ground falling 5 per mille.
 //
-// Each zone's layers follow from its area and from the thicknesses the plan's callouts print: monolithic
+// A channel of monolithic concrete or П-1 plates has the area its plan outlines: the inlet channel's
+// rectangle, the outlet channel's widening part with its last metre as wide as the ending, measured on the
+// drawing. Each zone's layers follow from its area and from the thicknesses the plan's callouts print: monolithic
 // concrete 8 cm ("толщиной 8 см"; 12 cm in the outlet channel) on 10 cm of crushed stone ("на щебне 10
 // см"), gravel-sand 10 cm under the channels, geotextile the area itself; a plated channel (П-1, 0.5 m
 // square, 0.1 m thick) has no monolithic concrete, only its plates', 0.025 m³ a plate, the plates covering no
@@ -80,6 +82,8 @@ TEST_F(PitchingWorksOfEveryKindTest, LayersFollowTheirZones) {
                     const TRecord r = Fill(*v, types);
                     const std::vector<std::string> faults = Faults(r, types, v->HoleHeight(), v);
                     EXPECT_TRUE(faults.empty()) << Joined(faults);
+                    const std::vector<std::string> outlines = ChannelAreaFaults(r, types, *v);
+                    EXPECT_TRUE(outlines.empty()) << Joined(outlines);
                 }
             }
         }
@@ -110,6 +114,34 @@ TEST_F(PitchingWorksOfEveryKindTest, AHandMadeFaultFails) {
             damage(bad);
             EXPECT_FALSE(Faults(bad, types, v->HoleHeight(), v).empty()) << name;
         }
+    }
+}
+
+// A channel whose area and every layer over it grow alike keeps its layers and totals consistent; only the
+// outline its plan draws finds it.
+TEST_F(PitchingWorksOfEveryKindTest, AChannelLargerThanItsOutlineFails) {
+    const TRoundKindCase normal = Kinds().front();
+    TCulvertVariant* v = MakeRoundKind(*Project.Library, Culverts, normal, 6, false, 5, 2.5);
+    ASSERT_NE(v, nullptr);
+    for (const int32_t type : {0, 1}) {
+        SCOPED_TRACE(type);
+        const int32_t types[4] = {type, type, type, type};
+        const TRecord good = Fill(*v, types);
+        ASSERT_TRUE(ChannelAreaFaults(good, types, *v).empty()) << Joined(ChannelAreaFaults(good, types, *v));
+        // The outlet channel 10 % larger: its area, concrete, stone, gravel-sand and geotextile with the
+        // totals that sum them.
+        TRecord bad = good;
+        for (const auto& [field, total] : {std::pair{276, 524}, {284, 532}, {376, 564}, {384, 572}, {392, 604}}) {
+            const double grown = 0.1 * bad.D(field);
+            bad.Set(field, bad.D(field) + grown);
+            bad.Set(total, bad.D(total) + grown);
+        }
+        EXPECT_TRUE(Faults(bad, types, v->HoleHeight(), v).empty()) << Joined(Faults(bad, types, v->HoleHeight(), v));
+        EXPECT_FALSE(ChannelAreaFaults(bad, types, *v).empty());
+        // The inlet channel's area alone halved.
+        TRecord halved = good;
+        halved.Set(0, good.D(0) / 2);
+        EXPECT_FALSE(ChannelAreaFaults(halved, types, *v).empty());
     }
 }
 
