@@ -1,6 +1,6 @@
 // The faults of a round pipe's pitching works record (the record every round family fills the same way)
 // against its zones: each zone's layers from its area and the thicknesses the plan's callouts print,
-// plated zones from their plates, rock fill totalled as rock, the outlet ending from its trench's face,
+// plated zones from their plates (a plated slope with the concrete fillings its plan hatches), rock fill totalled as rock, the outlet ending from its trench's face,
 // the totals the zones' sums. Shared by the round families' tests.
 #pragma once
 
@@ -8,6 +8,7 @@
 #include "culverts/model/CulvertsLib.h"
 #include "culverts/model/CulvertsTypes.h"
 #include "orvicad/core/Array.h"
+#include "support/PlanPlateCells.h"
 
 #include <QByteArray>
 #include <QtEndian>
@@ -48,7 +49,11 @@ constexpr double StopsU1 = 0.8, StopsU1Preparation = 0.16;
 
 // The faults of a pitching works record whose zones have the types Types (inlet channel, inlet slope,
 // outlet channel, outlet slope) for pipes of Diameter, each a sentence naming the zone and the values.
-inline std::vector<std::string> Faults(const TRecord& r, const int32_t (&types)[4], double diameter) {
+// Plan, when given, is the variant whose plan the slopes pitched with П-1 plates are measured on: the
+// plate cells its joints draw and the concrete fillings it hatches beside them and beyond the head
+// ("Монолитный бетон B20" "толщиной 8 см"), whose area with the plates' is the zone's.
+inline std::vector<std::string> Faults(const TRecord& r, const int32_t (&types)[4], double diameter,
+                                       TCulvertVariant* plan = nullptr) {
     std::vector<std::string> faults;
     auto near = [](double a, double b) { return std::fabs(a - b) <= 0.003 + 1e-4 * std::fabs(b); };
     auto expect = [&](const std::string& what, double printed, double expected, double slack = 0) {
@@ -85,19 +90,39 @@ inline std::vector<std::string> Faults(const TRecord& r, const int32_t (&types)[
             rockMass += r.D(zone.RockMass);
             continue;
         }
-        expect(name + "geotextile", r.D(zone.Geotextile), a);
         const bool plated = type == 1 && zone.Plates;
+        const bool platedSlope = plated && !zone.Channel;
         if (plated) {
             const int32_t plates = r.I(zone.Plates);
-            expect(name + "monolithic concrete", r.D(zone.Concrete), 0);
             expect(name + "concrete of " + std::to_string(plates) + " plates", r.D(zone.PlateConcrete),
                    plates * PlateVolume);
-            // The plates lie on the area: no more than it holds, within half a plate where the area follows
-            // the plates counted.
+            // The plates lie on the area: no more than it holds, within half a plate where a channel's
+            // plates are its area's whole plates.
             if (!(plates > 0 && plates * PlateArea <= a + PlateArea / 2))
                 faults.push_back(name + std::to_string(plates) + " plates over " + std::to_string(a) + " m²");
+        }
+        if (platedSlope) {
+            // A slope: the plates and the concrete fillings beside them and beyond the head, 0.08 m thick,
+            // the crushed stone and the geotextile under the plates.
+            const int32_t plates = r.I(zone.Plates);
+            double fillings = a - plates * PlateArea;
+            if (plan) {
+                // The inlet lies at the right end (+x) of a rising pipe.
+                const bool side = zone.Inlet == (plan->GetGradient() > 0);
+                const int drawn = familytest::PlatesP1Drawn(*plan, side, 1.0);
+                fillings = familytest::P1FillingsDrawn(*plan, side);
+                expect(name + "plates", plates, drawn);
+                expect(name + "area", a, drawn * PlateArea + fillings);
+            }
+            expect(name + "monolithic concrete", r.D(zone.Concrete), 0.08 * fillings);
+            expect(name + "crushed stone", r.D(zone.PlateStone), 0.1 * plates * PlateArea);
+            expect(name + "geotextile", r.D(zone.Geotextile), plates * PlateArea);
+        } else if (plated) {
+            expect(name + "geotextile", r.D(zone.Geotextile), a);
+            expect(name + "monolithic concrete", r.D(zone.Concrete), 0);
             expect(name + "crushed stone", r.D(zone.PlateStone), 0.1 * a);
         } else {
+            expect(name + "geotextile", r.D(zone.Geotextile), a);
             const double cover = zone.Channel && !zone.Inlet ? 0.12 : 0.08;
             expect(name + "monolithic concrete", r.D(zone.Concrete), cover * a);
             expect(name + "crushed stone", r.D(zone.Stone), 0.1 * a);
