@@ -322,9 +322,9 @@ std::vector<TKindOfEntity*> OnLayer(TDrawing& drawing, TDraftSheet::TDraftElemen
 }
 
 // A hatch of a bed that is no square block, the largest of the long section filling an outline of other than
-// four vertices (the general pipe's cement-soil bulkhead under its end, six vertices), moved 0.12 m along the
-// pipe (1.2 mm on the 1:100 sheet), one pipe under 6 m: the square blocks' rule lets it pass, the rule of every
-// outline finds it.
+// four vertices (the general pipe's pitching down its slope and along its channel, a slanted band), moved
+// 0.12 m along the pipe (1.2 mm on the 1:100 sheet), one pipe under 6 m: the square blocks' rule lets it pass,
+// the rule of every outline finds it.
 TEST_F(CorrugatedSheetGeometryTestBase, ABedsHatchMovedOffItIsFoundByTheRuleOfEveryOutline) {
     SKIP_WITHOUT_EZDXF();
     double d = 0;

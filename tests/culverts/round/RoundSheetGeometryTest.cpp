@@ -1201,16 +1201,16 @@ TEST_F(RoundSheetGeometryTest, EachLaterFaultMadeOnARealSheetRaisesItsProblem) {
 }
 
 // A hatch of a bed that is no square block, the largest of the cross-section filling a closed outline of
-// other than four vertices (the cushion round a pipe, its arcs included), moved 0.12 m sideways (1.2 mm on
-// the 1:100 sheet) on the standard pipe in its most lines under 6 m: the square blocks' rule lets it pass,
-// the rule of every outline finds it.
-TEST_F(RoundSheetGeometryTest, ACushionsHatchMovedOffItIsFoundByTheRuleOfEveryOutline) {
+// other than four vertices (the concrete filler between two lines' cushions, their arcs included), moved
+// 0.12 m sideways (1.2 mm on the 1:100 sheet) on the standard pipe in its most lines under 6 m: the square
+// blocks' rule lets it pass, the rule of every outline finds it.
+TEST_F(RoundSheetGeometryTest, AFillersHatchMovedOffItIsFoundByTheRuleOfEveryOutline) {
     SKIP_WITHOUT_EZDXF();
     TCulvertVariant* v = Make(Kinds[0], 6, true);
     ASSERT_NE(v, nullptr);
     const double k = 10; // sheet millimetres a metre at 1:100
     const auto [passed, found] = sheetcheck::MovedHatchProblems(
-        *v, QStringLiteral("cushion"), TDraftSheet::deCrossSection, 0.12 * k, Openings(*v), {}, RoundDesign(*v, Kinds[0]));
+        *v, QStringLiteral("filler"), TDraftSheet::deCrossSection, 0.12 * k, Openings(*v), {}, RoundDesign(*v, Kinds[0]));
     EXPECT_FALSE(Has(passed, "SECTION: hatch", "")) << ::testing::PrintToString(passed);
     EXPECT_TRUE(Has(found, "SECTION: hatch", "off the outline it fills")) << ::testing::PrintToString(found);
 }
