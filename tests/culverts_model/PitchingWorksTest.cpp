@@ -5,6 +5,7 @@
 #include "VariantGeometryFixture.h"
 
 #include "orvicad/core/Array.h"
+#include "support/PlanPlateCells.h"
 #include "support/TestSupport.h"
 
 #include <QtEndian>
@@ -244,14 +245,19 @@ TEST_F(PitchingWorksTest, PlateRecount) {
     TLibraryRow row;
     v->FindChannelPitchingRecord(row, 0, 1);
     const QByteArray lib = row.Bytes();
+    // The plates' concrete and rock follow the plates counted; the zone's area is the plates' (0.25 m²
+    // each) and that of the concrete fillings the plan hatches beside the cards and beyond the head, the
+    // slope's monolithic concrete 0.08 m over the fillings, the crushed stone (0.1 m) and the geotextile
+    // under the plates.
+    const double fillings = familytest::P1FillingsDrawn(*v, false);
+    EXPECT_GT(fillings, 0.1);
     EXPECT_EQ(IntAt(r, 168), 16);
-    EXPECT_DOUBLE_EQ(At(r, 152), 84 * 1.6);
-    EXPECT_DOUBLE_EQ(At(r, 160), 92 * 1.6);
+    EXPECT_NEAR(At(r, 152), 0.25 * 16 + fillings, 1e-12);
+    EXPECT_NEAR(At(r, 160), 0.08 * fillings, 1e-12);
     EXPECT_DOUBLE_EQ(At(r, 172), 7 * 1.6);
     EXPECT_DOUBLE_EQ(At(r, 260), At(lib, 128) * 1.6);
-    EXPECT_DOUBLE_EQ(At(r, 268), At(lib, 120) * 1.6);
-    // The crushed stone under the plates follows them too.
-    EXPECT_DOUBLE_EQ(At(r, 244), At(lib, 112) * 1.6);
+    EXPECT_DOUBLE_EQ(At(r, 268), 0.25 * 16);
+    EXPECT_DOUBLE_EQ(At(r, 244), 0.1 * 0.25 * 16);
     EXPECT_EQ(At(r, 252), 0);
 
     // At 60 degrees the band on the head's top (below) keeps a margin c = 0.18807 and the skew line leaves
@@ -260,7 +266,7 @@ TEST_F(PitchingWorksTest, PlateRecount) {
     Culvert->PutAngle(60);
     r = Fill(v);
     EXPECT_EQ(IntAt(r, 168), 16);
-    EXPECT_DOUBLE_EQ(At(r, 152), 84 * 1.6);
+    EXPECT_NEAR(At(r, 152), 0.25 * 16 + fillings, 1e-12);
     // At 150 degrees the works list the plates the plan lays, worked by hand from its layout. The cards
     // beside the head are those of the square crossing: L = 1.5 / sqrt(1 + (2.1 / 0.75)²) = 0.50450, one
     // card and 0.24550 left, between L/3 and 2L/3: a part card of 2L/3 (two plates along), the overhang
@@ -279,7 +285,7 @@ TEST_F(PitchingWorksTest, PlateRecount) {
     Culvert->PutAngle(150);
     r = Fill(v);
     EXPECT_EQ(IntAt(r, 168), 15);
-    EXPECT_DOUBLE_EQ(At(r, 152), 84 * 1.5);
+    EXPECT_NEAR(At(r, 152), 0.25 * 15 + fillings, 1e-12);
     Culvert->PutAngle(90);
     EXPECT_EQ(IntAt(Fill(v), 168), 16);
 
@@ -302,8 +308,7 @@ TEST_F(PitchingWorksTest, PlateRecount) {
     // N1 = Trunc(3.399 / 0.5) = 6, N2 = 0, M = 1, K = Trunc(Round(5 - 4) / 0.5) = 2: N = 16, r = 4.
     r = Fill(v);
     EXPECT_EQ(IntAt(r, 416), 16);
-    v->FindChannelPitchingRecord(row, 0, 1);
-    EXPECT_DOUBLE_EQ(At(r, 492), At(row.Bytes(), 224) * 4);
+    EXPECT_DOUBLE_EQ(At(r, 492), 0.1 * 0.25 * 16);
     EXPECT_EQ(At(r, 500), 0);
 }
 

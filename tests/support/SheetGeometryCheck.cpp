@@ -5,6 +5,7 @@
 #include "culverts/model/CulvertsLevelLabels.h"
 #include "culverts/model/CulvertsPrecisions.h"
 #include "orvicad/drawing/Drawings.h"
+#include "orvicad/drawing/DwgInsBlock.h"
 #include "orvicad/drawing/DwgLine.h"
 #include "orvicad/drawing/DwgMaker.h"
 #include "orvicad/drawing/DwgPolyLine.h"
@@ -154,6 +155,8 @@ QJsonObject Job(TCulvertVariant& v, const TBuiltSheet& s, const std::vector<TOpe
         job["leaders"] = QStringLiteral("ends");
     if (CalloutRule() == TCalloutRule::Boxed)
         job["leaders"] = QStringLiteral("boxed");
+    if (given.HatchesInOutlines)
+        job["hatches"] = QStringLiteral("outlines");
     const double W = s.Settings.PaperWidth, H = s.Settings.PaperHeight;
     job["frame"] = QJsonArray{TDraftSheet::FrameLeft, TDraftSheet::FrameMargin, W - TDraftSheet::FrameMargin,
                               H - TDraftSheet::FrameMargin};
@@ -224,16 +227,21 @@ QJsonObject Job(TCulvertVariant& v, const TBuiltSheet& s, const std::vector<TOpe
     // over it divided by the camber coefficient; the foundations under the channel and under each head, as
     // deep below those levels as the family's test works out from the library rows and the variant's inputs
     // (TDesign), never as the variant computes them. A family that lays its own tray (steps and
-    // bends) has its own head levels: its marks at the heads, their foundations' and the slope pitching's
-    // top are the variant's.
+    // bends) has its own rule for its head levels and the slope pitching's top over them, which its test
+    // works out from the design (TDesign); without them its marks at the heads are not looked at.
     const bool rising = gradient > 0;
     const double inletFront = rising ? v.GetOutletEndOffset() - v.GetInletHeadSetback()
                                      : -(v.GetInletEndOffset() - v.GetInletHeadSetback());
     const double outletFront = rising ? -(v.GetInletEndOffset() - v.GetOutletHeadSetback())
                                       : v.GetOutletEndOffset() - v.GetOutletHeadSetback();
     const bool own = !laid.empty();
-    const double h4 = own ? v.GetUpperHeadLevel() : given.Channel + g * inletFront / q;
-    const double h6 = own ? v.GetLowerHeadLevel() : given.Channel + g * outletFront / q;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double h4 = !std::isnan(given.HeadLevels[0]) ? given.HeadLevels[0]
+                      : own                            ? nan
+                                                       : given.Channel + g * inletFront / q;
+    const double h6 = !std::isnan(given.HeadLevels[1]) ? given.HeadLevels[1]
+                      : own                            ? nan
+                                                       : given.Channel + g * outletFront / q;
     const double h7 = h4 - given.HeadFoundations[0];
     const double h9 = h6 - given.HeadFoundations[1];
     const std::vector<TCadPos> fg = levellabels::PointsOf(culvert->FgSection());
@@ -246,24 +254,26 @@ QJsonObject Job(TCulvertVariant& v, const TBuiltSheet& s, const std::vector<TOpe
     QJsonObject levels{
         {"H1", Level("H1", culvert->GetLeftRoadEdge().Y)},
         {"H2", Level("H2", culvert->GetRightRoadEdge().Y)},
-        {"H4", Level("H4", h4)},
         {"H5", Level("H5", h5)},
-        {"H6", Level("H6", h6)},
     };
-    // The foundations' marks where the test gives their depths (a table row always does, SheetProblems).
-    for (const auto& [name, level] : {std::pair{"H7", h7}, std::pair{"H8", h8}, std::pair{"H9", h9}})
+    // The heads' and the foundations' marks where the design gives them (a table row always does,
+    // SheetProblems).
+    for (const auto& [name, level] :
+         {std::pair{"H4", h4}, std::pair{"H6", h6}, std::pair{"H7", h7}, std::pair{"H8", h8}, std::pair{"H9", h9}})
         if (!std::isnan(level))
             levels[QLatin1String(name)] = Level(name, level);
     // The top of the inlet's slope pitching, where there is one: a calculated variant carries the pitching's
     // height over the pipe's bottom at the inlet head; an uncalculated one over the tray's level at the foot
-    // of the inlet's slope, the height taken along the pipe. A family that lays its own tray keeps its own.
+    // of the inlet's slope, the height taken along the pipe. A family that lays its own tray carries the
+    // height its test gives over the inlet head's level, calculated or not.
     if (v.IsPitchingEnabled() && v.InSlopePitching() >= 0) {
         const double height = v.GetInSlopePitchingHeight();
         const double foot = (rising ? v.GetOutletSlope() : v.GetInletSlope()).P1.X;
-        const double h3 = own                 ? v.GetUpperTopLevel()
+        const double h3 = own                 ? h4 + given.InletPitchingHeight
                           : v.CalcState() > 0 ? h4 + height
                                               : given.Channel + g * foot + q * height;
-        levels["H3"] = Level("H3", h3);
+        if (!std::isnan(h3))
+            levels["H3"] = Level("H3", h3);
     }
     // The design's lengths a view prints as a dimension: the road's half widths on the design section in the
     // long section, the structure's length between the pipe's ends in the plan (millimetres).
@@ -342,6 +352,27 @@ QJsonObject Job(TCulvertVariant& v, const TBuiltSheet& s, const std::vector<TOpe
 
 } // namespace
 
+double SlopePointLevel(TCulvert& culvert, double channel, double gradient, bool right) {
+    const std::vector<TCadPos> fg = levellabels::PointsOf(culvert.FgSection());
+    const TCadPos edge = right ? culvert.GetRightRoadEdge() : culvert.GetLeftRoadEdge();
+    const auto at = std::find_if(fg.begin(), fg.end(), [&](const TCadPos& p) {
+        return std::fabs(p.X - edge.X) <= 1e-9 && std::fabs(p.Y - edge.Y) <= 1e-9;
+    });
+    const std::ptrdiff_t i = at - fg.begin(), next = right ? i + 1 : i - 1;
+    if (at == fg.end() || next < 0 || next >= std::ptrdiff_t(fg.size()))
+        return std::numeric_limits<double>::quiet_NaN();
+    const TCadPos a = fg[size_t(i)], b = fg[size_t(next)];
+    // The slope's line y = a.Y + m (x - a.X) against the pipe's y = channel + s x.
+    const double s = gradient / 1000;
+    if (b.X == a.X)
+        return channel + s * a.X;
+    const double m = (b.Y - a.Y) / (b.X - a.X);
+    if (std::fabs(m - s) < 1e-12)
+        return std::numeric_limits<double>::quiet_NaN();
+    const double x = (channel - a.Y + m * a.X) / (m - s);
+    return channel + s * x;
+}
+
 double HeadFoundationDepth(double structure, double gradient, double frostTerm) {
     const double s = gradient / 1000;
     return std::max(frostTerm, structure / std::sqrt(1 + s * s));
@@ -367,6 +398,60 @@ QString ElementLayer(TDraftSheet::TDraftElement element) {
     if (element == TDraftSheet::deNone)
         return QStringLiteral("FRAME");
     return QString::fromLatin1(LayerNames[size_t(element)]);
+}
+
+bool MoveHatchOffItsOutline(TDrawing& drawing, TDraftSheet::TDraftElement element, double dx, double dy) {
+    const std::vector<TDwgPolyLine*> outlines = OnLayer<TDwgPolyLine>(drawing, element);
+    const auto area = [](const TCadFrame& f) { return (f.Right - f.Left) * (f.Top - f.Bottom); };
+    const auto fills = [&](const TCadFrame& h) {
+        return std::any_of(outlines.begin(), outlines.end(), [&](const TDwgPolyLine* l) {
+            const TCadFrame& g = l->Extents();
+            // An outline drawn open whose ends meet is closed too, its last vertex its first.
+            const int32_t n = l->VertexCount();
+            const bool met = n > 2 && std::hypot(l->GetVertex(0).X - l->GetVertex(n - 1).X,
+                                                 l->GetVertex(0).Y - l->GetVertex(n - 1).Y) <= 0.01;
+            return (l->IsClosed() || met) && n - (met ? 1 : 0) != 4 && h.Left >= g.Left - 0.05 &&
+                   h.Right <= g.Right + 0.05 && h.Bottom >= g.Bottom - 0.05 && h.Top <= g.Top + 0.05 &&
+                   area(h) >= 0.7 * area(g);
+        });
+    };
+    TDwgInsBlock* largest = nullptr;
+    for (TDwgInsBlock* h : OnLayer<TDwgInsBlock>(drawing, element))
+        if (fills(h->Extents()) && (!largest || area(h->Extents()) > area(largest->Extents())))
+            largest = h;
+    if (!largest)
+        return false;
+    largest->Move(dx, dy);
+    return true;
+}
+
+std::pair<std::vector<std::string>, std::vector<std::string>>
+MovedHatchProblems(TCulvertVariant& variant, const QString& name, TDraftSheet::TDraftElement element, double dx,
+                   const std::vector<TOpening>& openings, const TPlanHeads& heads, TDesign design) {
+    const auto moved = [&](TBuiltSheet&, TDrawing& d) {
+        ASSERT_TRUE(MoveHatchOffItsOutline(d, element, dx, 0))
+            << ElementLayer(element).toStdString() << " hatches no outline of other than four vertices";
+    };
+    std::vector<TBuiltSheet> sheets{BuildSheet(variant, 0.01, name + QStringLiteral("_drawn")),
+                                    BuildSheet(variant, 0.01, name + QStringLiteral("_moved"), moved)};
+    for (TBuiltSheet& s : sheets)
+        s.Png.clear();
+    // The problems of the moved sheet beyond those of the sheet as drawn, told apart by what follows the title.
+    const auto added = [](const std::vector<std::vector<std::string>>& found) {
+        std::vector<std::string> out;
+        if (found.size() != 2)
+            return std::vector<std::string>{"the reader answered for " + std::to_string(found.size()) + " sheets"};
+        const auto plain = [](const std::string& p) { return p.substr(p.find(": ") + 2); };
+        for (const std::string& p : found[1])
+            if (std::none_of(found[0].begin(), found[0].end(),
+                             [&](const std::string& q) { return plain(q) == plain(p); }))
+                out.push_back(p);
+        return out;
+    };
+    design.HatchesInOutlines = false;
+    const auto byBlocks = added(Problems(variant, sheets, openings, {}, heads, design));
+    design.HatchesInOutlines = true;
+    return {byBlocks, added(Problems(variant, sheets, openings, {}, heads, design))};
 }
 
 TCadPos PlanAxisPoint(TDrawing& drawing) {
@@ -472,6 +557,12 @@ std::vector<std::string> SheetProblems(TCulvertVariant& variant, const QString& 
     if (rules != TRules::Earlier &&
         (std::isnan(design.Foundation) || std::isnan(design.HeadFoundations[0]) || std::isnan(design.HeadFoundations[1])))
         ADD_FAILURE() << name.toStdString() << ": the test gives no foundation depths for the levels H7, H8, H9";
+    // A family laying its own tray gives its heads' levels, and its slope pitching's height where the inlet
+    // slope is pitched.
+    if (rules != TRules::Earlier && !tray.empty() &&
+        (std::isnan(design.HeadLevels[0]) || std::isnan(design.HeadLevels[1]) ||
+         (variant.IsPitchingEnabled() && variant.InSlopePitching() >= 0 && std::isnan(design.InletPitchingHeight))))
+        ADD_FAILURE() << name.toStdString() << ": the test gives no head levels for H4, H6 or pitching height for H3";
     std::vector<TBuiltSheet> sheets;
     // A sheet the program cannot draw is a problem of the sheet like any other.
     try {

@@ -32,8 +32,9 @@
 //   level mark with another value than the design gives: the road's edges (H1, H2), the pipe's bottom at
 //   the heads' fronts from the channel level, the gradient and the pipe's ends (H4, H6), the cambered
 //   bottom at the axis (H5), the foundations at the depths the family's test works out from the library
-//   rows and the variant's inputs below those (H7, H8, H9, TDesign); the slope
-//   pitching's top (H3), and the head marks of a family laying its own tray, are the variant's;
+//   rows and the variant's inputs below those (H7, H8, H9, TDesign); a family laying its own tray has
+//   its heads' levels and its slope pitching's top (H4, H6, H3) worked out by its test from the design
+//   (TDesign); another family's slope pitching's top (H3) is the variant's pitching height over H4;
 // - in the plan: the pipe's lines not running from one end to the other, no head of the variant's own
 //   length and width at an end that has one (a head's outline the innermost inside its end that spans its
 //   width, with the links drawn line by line along it: not the pitching drawn round it nor the channel's
@@ -45,7 +46,10 @@
 //   head's own outlines (portal, wings) not touching one another (within 0.05 m, or crossing) where no slope
 //   pitching is laid round it;
 // - a hatch standing more than 0.05 mm out of the square block's outline (four vertices) it fills, the one
-//   whose extents and the hatch's share at least 0.7 of each.
+//   whose extents and the hatch's share at least 0.7 of each; with TDesign::HatchesInOutlines, an end of a
+//   hatch's line standing more than 0.05 mm off the outlines it fills, of any shape: closed outlines (arcs
+//   included, touching or overlapping ones as one) holding at least half its lines' ends, the rest on a
+//   stroke of the view or in a gap of 3 mm or less between dashes of one line (a half section's axis).
 // Every problem is a line naming the sheet, the view, the entities and their coordinates. A sheet with
 // problems keeps its DXF and a PNG picture under sheet_geometry/ in the test's working folder, and the
 // reader's job beside them (sheet_geometry.py JOB.json reads them again). One reader, started on the first
@@ -152,13 +156,30 @@ struct TPlanHeads {
 // the library rows the design takes and the variant's inputs (hole count, diameter, foundation and head
 // types, frost depth): the pipe's foundation bottom below the channel level at the axis (H8), and each
 // head's foundation bottom below the pipe's bottom at the head's front, inlet and outlet (H7, H9). A check
-// of every rule of a long section fails without them.
+// of every rule of a long section fails without them. A family that lays its own tray (TTray) has its own
+// rule for the pipe's bottom at each head, inlet and outlet (H4, H6), and for the height of the inlet's
+// slope pitching over it (H3 - H4): its test works them out from the design (the design section, the
+// channel level and gradient, the layout and the library rows) and gives them here, and the check of every
+// rule of such a family fails without them. Other families' head levels are the channel level carried
+// along the gradient to the heads' fronts.
 struct TDesign {
     double Channel = 100;
     double Gradient = std::numeric_limits<double>::quiet_NaN();
     double Foundation = std::numeric_limits<double>::quiet_NaN();
     double HeadFoundations[2] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
+    double HeadLevels[2] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
+    double InletPitchingHeight = std::numeric_limits<double>::quiet_NaN();
+    // Every hatch of a view checked against the outlines drawn round it, of any shape (the families whose rows
+    // are run under that rule); false: only the hatches of square blocks.
+    bool HatchesInOutlines = false;
 };
+
+// The level at which the design's pipe-bottom line, the channel level Channel at the axis falling or
+// rising at Gradient per mille, meets the embankment's slope of Culvert's design section on the left (x <
+// 0) or the right side: the line through the section's road edge on that side and the section's next
+// point outward (a pipe passing under the slope's toe meets that line below the ground). NaN when the
+// section has no such edge or the lines run parallel.
+double SlopePointLevel(TCulvert& culvert, double channel, double gradient, bool right);
 
 // The depth of a head's foundation bottom below the pipe's bottom at the head's front: the structure under
 // it (the head's footing and the pipe's wall, Structure metres along the perpendicular to a pipe at Gradient
@@ -191,6 +212,19 @@ std::vector<TKindOfEntity*> OnLayer(TDrawing& drawing, TDraftSheet::TDraftElemen
 // The plan's culvert axis point on the sheet: where the pipe's axis, a horizontal dash-dot line of 12 mm
 // dashes, crosses the road's, an upright one at a square crossing; (NaN, NaN) without them.
 TCadPos PlanAxisPoint(TDrawing& drawing);
+
+// Moves by (Dx, Dy) sheet millimetres the largest hatch of Element's view that fills a closed outline (or an
+// open one whose ends meet) of other than four vertices: a cushion, a slope's and channel's pitching; the
+// hatch's extents within 0.05 mm of the outline's and at least 0.7 of them. False when the view hatches none.
+bool MoveHatchOffItsOutline(TDrawing& drawing, TDraftSheet::TDraftElement element, double dx, double dy);
+
+// What a hatch moved off its outline (MoveHatchOffItsOutline on Element's view, Dx sheet millimetres sideways)
+// adds to the problems of Variant's 1:100 sheet as drawn (both written as <Name>_drawn and <Name>_moved):
+// first under the square blocks' rule, then under the rule of every outline (Design's HatchesInOutlines set).
+// A view with no such hatch fails the test.
+std::pair<std::vector<std::string>, std::vector<std::string>>
+MovedHatchProblems(TCulvertVariant& variant, const QString& name, TDraftSheet::TDraftElement element, double dx,
+                   const std::vector<TOpening>& openings, const TPlanHeads& heads, TDesign design);
 
 // The long section's model origin on the sheet (Scale sheet millimetres per metre): found from the design
 // section drawn in red through the culvert's design points; (NaN, NaN) without it.

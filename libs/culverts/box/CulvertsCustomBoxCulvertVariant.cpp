@@ -835,15 +835,14 @@ int32_t TCustomBoxCulvertVariant::CheckWarnings(QStringList& lines) {
 void TCustomBoxCulvertVariant::PutSlopePlatesP1(char* record, bool inletZone) {
     const int32_t at = inletZone ? 152 : 400;
     const bool side = inletZone == (GetGradient() > 0);
-    const int64_t plates = P1SlopePlates(*this, side);
-    const double area = 0.25 * double(plates);
     // The concrete the plan fills in beside the plates and beyond the head is pitching of the zone too:
     // its area is the zone's with the plates', its volume the thickness the plan's callout gives it; the
     // crushed stone and the geotextile lie under the plates.
-    const double filling = P1SlopeFillingArea(*this, side);
-    qToLittleEndian<double>(area + filling, record + at);
-    qToLittleEndian<double>(filling * P1SlopeFillingThickness, record + at + 8);
-    qToLittleEndian<int32_t>(int32_t(std::min<int64_t>(plates, INT32_MAX)), record + at + 16);
+    const TP1SlopeCover cover = P1SlopeCover(*this, side);
+    const double area = cover.PlatesArea();
+    qToLittleEndian<double>(cover.Area(), record + at);
+    qToLittleEndian<double>(cover.FillingConcrete(), record + at + 8);
+    qToLittleEndian<int32_t>(int32_t(std::min<int64_t>(cover.Plates, INT32_MAX)), record + at + 16);
     qToLittleEndian<double>(area * GetChannelPitchingThickness(1), record + at + 20);
     qToLittleEndian<double>(area * 0.1, record + at + 92);
     qToLittleEndian<double>(area, record + at + 116);

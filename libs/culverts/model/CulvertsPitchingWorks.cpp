@@ -276,20 +276,27 @@ void TCulvertVariant::FillPitchingWorks(TArray& data) {
 
     // Recounts the precast plates of a type-1 slope block: the plates the plan lays on the slope at Side
     // (the cards beside the head, the band on its top and the slope above it), counted from the one layout
-    // the plan draws, so that the works list the plates drawn at any crossing angle.
+    // the plan draws, so that the works list the plates drawn at any crossing angle, and the concrete the
+    // plan fills in beside them and beyond the head.
     auto recountPlates = [&](int32_t block, uint8_t side) {
-        const int64_t n = P1SlopePlates(*this, side == 1);
+        const TP1SlopeCover cover = P1SlopeCover(*this, side == 1);
+        const int64_t n = cover.Plates;
         const int32_t libraryCount = record.Int(block + 16);
         // The library gives no plate count to scale the block's quantities by.
         if (libraryCount == 0)
             throw Exception(culvertsmsg::BadData());
-        // The zone's area and everything laid over it follow the plates counted, the crushed stone under
-        // the plates (+92) as well as their concrete, rock and geotextile.
+        // The plates' concrete and rock follow the plates counted.
         const double r = double(n) / libraryCount;
-        for (int32_t d : {0, 8, 20, 92, 108, 116})
+        for (int32_t d : {20, 108})
             record.SetDouble(block + d, record.Double(block + d) * r);
         record.SetInt(block + 16, int32_t(n));
         record.SetDouble(block + 100, 0);
+        // The zone's area is that of the plates drawn, 0.25 m² each, and of the concrete fillings, 0.08 m of
+        // monolithic concrete; the crushed stone (0.1 m) and the geotextile lie under the plates.
+        record.SetDouble(block, cover.Area());
+        record.SetDouble(block + 8, cover.FillingConcrete());
+        record.SetDouble(block + 92, 0.1 * cover.PlatesArea());
+        record.SetDouble(block + 116, cover.PlatesArea());
     };
 
     // 1. Inlet channel.

@@ -319,6 +319,8 @@ struct TP1SlopeLayout {
     double Bs = 0, Run = 0, Cv = 0, Vo = 0, Cp = 0;
     bool Above = false, SlopeGrid = false;
     int64_t K1 = 0, K2 = 0;
+    // The columns of the slope above laid, J0 up to J1 (exclusive), of the K2 across.
+    int64_t J0 = 0, J1 = 0;
     double Sx = 0, Cm = 0;
     std::vector<double> Along;
     std::vector<TBandJoint> Across;
@@ -342,6 +344,23 @@ struct TP1SlopeLayout {
         return W1 / 2 - 0.5 * double(Nw) + ((Wo - W1) / 2 + 0.5 * double(Nw)) * j * Cl / Lh;
     }
     bool PartCard() const { return Room && !Grew && PartLen > 0; }
+    // The slope above the head: where its plates' first row begins up the slope, and the edge J of its
+    // columns across (0 the upper field edge, K2 the lower one) at its offset from the axis.
+    double AboveFirst() const { return Cp + Dir * 0.05 / K; }
+    double AboveEdge(int64_t j) const {
+        if (j <= 0)
+            return Vo;
+        if (j >= K2)
+            return -Vo;
+        return W / 2 - Cv - 0.5 * double(j);
+    }
+    // Whether the column of the slope above between the edges J and J + 1 begins beyond the band's start:
+    // at a strong skew the skew line reaches back past it at one side of the field, over the cards and the
+    // fillings beside the head, where no plate of the slope above is laid.
+    bool AboveColumnLaid(int64_t j) const {
+        auto beyond = [&](double v) { return Dir * (Bs + Al.Sin * AboveFirst() - v * Al.Cot - Sx) >= -1e-9; };
+        return beyond(AboveEdge(j)) && beyond(AboveEdge(j + 1));
+    }
 };
 
 TP1SlopeLayout P1SlopeLayout(TCulvertVariant& v, bool side) {
@@ -422,6 +441,15 @@ TP1SlopeLayout P1SlopeLayout(TCulvertVariant& v, bool side) {
     // (a margin below nought would lay the first plates over the cards).
     const double lbs = std::max(lb - std::fabs(g.Al.Cot) * w / 2, 0.0);
     g.Cm = (lbs - 0.5 * double(TruncCount(lbs / 0.5))) / 2;
+    // The columns of the slope above laid: a run of them, as the skew line moves steadily along the band.
+    if (g.SlopeGrid) {
+        g.J0 = 0;
+        while (g.J0 < g.K2 && !g.AboveColumnLaid(g.J0))
+            ++g.J0;
+        g.J1 = g.J0;
+        while (g.J1 < g.K2 && g.AboveColumnLaid(g.J1))
+            ++g.J1;
+    }
     g.Along = {g.Vo};
     for (int64_t j = 1; j <= int64_t(CountLimit); ++j) {
         const double vj = w / 2 - g.Cv - 0.5 * double(j);
@@ -483,8 +511,15 @@ int64_t BandPlates(const TP1SlopeLayout& g) {
 
 } // namespace
 
-double P1SlopeFillingArea(TCulvertVariant& variant, bool side) {
+TP1SlopeCover P1SlopeCover(TCulvertVariant& variant, bool side) {
     const TP1SlopeLayout g = P1SlopeLayout(variant, side);
+    TP1SlopeCover cover;
+    // Each card has three plates along the slope (a part card two or one) by Nw across, on both sides of
+    // the axis; the slope above the head K1 by K2; the band its cells.
+    const int64_t partRows = g.PartLen > 0 ? (g.PartLen > g.Cl / 2 ? 2 : 1) : 0;
+    const int64_t cards = 2 * g.Nw * (3 * g.Nc + partRows);
+    const int64_t above = g.SlopeGrid ? g.K1 * (g.J1 - g.J0) : 0;
+    cover.Plates = cards + above + BandPlates(g);
     // The triangle each card's filling takes from its plates' inner edge to the next card's, and the
     // part card's to half the overall width, on both sides of the axis.
     double area = 0;
@@ -495,17 +530,8 @@ double P1SlopeFillingArea(TCulvertVariant& variant, bool side) {
     // The overhang beyond the head across the overall width.
     if (g.O > 1e-5)
         area += g.O * g.Wo;
-    return std::isfinite(area) ? area : 0.0;
-}
-
-int64_t P1SlopePlates(TCulvertVariant& variant, bool side) {
-    const TP1SlopeLayout g = P1SlopeLayout(variant, side);
-    // Each card has three plates along the slope (a part card two or one) by Nw across, on both sides of
-    // the axis; the slope above the head K1 by K2; the band its cells.
-    const int64_t partRows = g.PartLen > 0 ? (g.PartLen > g.Cl / 2 ? 2 : 1) : 0;
-    const int64_t cards = 2 * g.Nw * (3 * g.Nc + partRows);
-    const int64_t above = g.SlopeGrid ? g.K1 * g.K2 : 0;
-    return cards + above + BandPlates(g);
+    cover.Fillings = std::isfinite(area) ? area : 0.0;
+    return cover;
 }
 
 void TCulvertVariant::DrawPitchingPlatesP1(TDwgMaker& maker, bool side, double x0, double y0, double scaleX,
@@ -594,24 +620,21 @@ void TCulvertVariant::DrawPitchingPlatesP1(TDwgMaker& maker, bool side, double x
     auto band = [&](double p, double v) { return sh.P(bs + al.Sin * p - v * al.Cot, al.Cos * p + v); };
     if (g.Above)
         f.Set({band(0, -w / 2), band(run, -w / 2), band(run, w / 2), band(0, w / 2)}).Outline(maker);
-    const double cv = g.Cv, vo = g.Vo;
     auto joint = [&](const TCadPos& p, const TCadPos& q) { frame.SheetLine(p.X, p.Y, q.X, q.Y); };
-    if (g.SlopeGrid) {
-        const int64_t k1 = g.K1, k2 = g.K2;
+    if (g.SlopeGrid && g.J1 > g.J0) {
+        // The columns laid, J0 to J1: their joints up the slope and the joints across them.
+        const int64_t k1 = g.K1;
         const double cp = g.Cp;
-        const double first = cp + dir * 0.05 / k, last = cp + dir * (0.5 * double(k1) - 0.05) / k;
-        joint(band(first, -vo), band(first, vo));
-        joint(band(last, -vo), band(last, vo));
+        const double first = g.AboveFirst(), last = cp + dir * (0.5 * double(k1) - 0.05) / k;
+        const double upperEdge = g.AboveEdge(g.J0), lowerEdge = g.AboveEdge(g.J1);
+        joint(band(first, lowerEdge), band(first, upperEdge));
+        joint(band(last, lowerEdge), band(last, upperEdge));
         for (int64_t j = 1; j < k1; ++j) {
             const double p = cp + dir * 0.5 * double(j) / k;
-            joint(band(p, -vo), band(p, vo));
+            joint(band(p, lowerEdge), band(p, upperEdge));
         }
-        joint(band(first, vo), band(last, vo));
-        joint(band(first, -vo), band(last, -vo));
-        for (int64_t j = 1; j < k2; ++j) {
-            const double v = w / 2 - cv - 0.5 * double(j);
-            joint(band(first, v), band(last, v));
-        }
+        for (int64_t j = g.J0; j <= g.J1; ++j)
+            joint(band(first, g.AboveEdge(j)), band(last, g.AboveEdge(j)));
     }
 
     // 9. The band between the cards and the slope above the head: its outline, its joints along, each up

@@ -6,8 +6,9 @@
 // Each zone's area comes from the geometry; its layers are that area times the thickness the plan's
 // callout prints, and its geotextile the area itself, as the standard pipes' rows have them. A plated
 // slope lists the П-1 plates its plan lays (the one layout the plan draws and every family's works
-// count), each of one П-1 volume, and its area is theirs, as the standard pipe's plated slope takes its
-// area from the plates counted; a plated channel the whole plates of its area beside its stops.
+// count), each of one П-1 volume, with the concrete the plan fills in beside them as its monolithic
+// concrete; its area is theirs and the fillings', as every family's plated slope has it; a plated channel
+// the whole plates of its area beside its stops.
 #include "culverts/round/CulvertsCustomRoundCulvertVariant.h"
 
 #include "culverts/model/CulvertsCulvert.h"
@@ -142,17 +143,30 @@ void TCustomRoundCulvertVariant::FillPitchingWorks(TArray& data) {
     // The layers of a zone over its area A, as the plan's callouts print them: monolithic concrete 8 cm
     // (12 cm in the outlet channel) or П-1 plates, on 10 cm of crushed stone, with 10 cm of gravel-sand
     // mix (the channel row's share of it) under the channels and geotextile under the whole area. A plated
-    // zone has no monolithic concrete: its concrete is that of its plates.
+    // channel has no monolithic concrete: its concrete is that of its plates; a plated slope's is the
+    // concrete filled in beside its plates (platedSlope).
     const double inletConcrete = GetSlopePitchingThickness(0), outletConcrete = GetChannelPitchingThickness(0);
     auto plates = [&](int32_t countAt, int32_t concreteAt, int64_t count) {
         r.SetInt(countAt, count);
         r.Set(concreteAt, double(count) * PlateVolume);
     };
-    // A plated slope: the plates its plan lays at Side, listed, and the area they cover.
-    auto platedSlope = [&](int32_t countAt, int32_t concreteAt, bool side) {
-        const int64_t count = P1SlopePlates(*this, side);
-        plates(countAt, concreteAt, count);
-        return double(count) * PlateArea;
+    // A plated slope, its block at At: the plates its plan lays at Side, listed, and the concrete it fills
+    // in beside them and beyond the head, 0.08 m thick; the zone's area the plates' and the fillings', the
+    // crushed stone and the geotextile under the plates.
+    auto platedSlope = [&](int32_t at, bool side) {
+        const TP1SlopeCover cover = P1SlopeCover(*this, side);
+        plates(at + 16, at + 20, cover.Plates);
+        r.Set(at, cover.Area());
+        r.Set(at + 8, cover.FillingConcrete());
+        r.Set(at + 92, StoneDepth * cover.PlatesArea());
+        r.Set(at + 116, cover.PlatesArea());
+    };
+    // A slope of concrete on crushed stone over the area A, its block at At.
+    auto concreteSlope = [&](int32_t at, double a) {
+        r.Set(at, a);
+        r.Set(at + 8, inletConcrete * a);
+        r.Set(at + 92, StoneDepth * a);
+        r.Set(at + 116, a);
     };
     // Two precast stops У-1 and their preparation: the group at Group.
     auto precastStops = [&](int32_t group) {
@@ -183,20 +197,13 @@ void TCustomRoundCulvertVariant::FillPitchingWorks(TArray& data) {
             r.Set(0, a);
             r.Set(144, a);
         }
-        if (inSlope == 0 || inSlope == 1) {
-            double a;
-            if (inSlope == 0) {
-                const TLibraryRow t = slopeRow(s.Head, 0);
-                const double d40 = t.Double(40), d60 = t.Double(60);
-                a = (d40 + d60 - s.Wc - s.Wo) * s.Ls / 2 + (s.D23 / slopeSine() + s.D12) * d60;
-                r.Set(160, inletConcrete * a);
-            } else {
-                // The inlet lies at the right end of a rising pipe.
-                a = platedSlope(168, 172, rising);
-            }
-            r.Set(152, a);
-            r.Set(244, StoneDepth * a);
-            r.Set(268, a);
+        if (inSlope == 0) {
+            const TLibraryRow t = slopeRow(s.Head, 0);
+            const double d40 = t.Double(40), d60 = t.Double(60);
+            concreteSlope(152, (d40 + d60 - s.Wc - s.Wo) * s.Ls / 2 + (s.D23 / slopeSine() + s.D12) * d60);
+        } else if (inSlope == 1) {
+            // The inlet lies at the right end of a rising pipe.
+            platedSlope(152, rising);
         }
     }
 
@@ -225,19 +232,12 @@ void TCustomRoundCulvertVariant::FillPitchingWorks(TArray& data) {
             r.Set(384, GravelDepth * a * c.Double(36));
             r.Set(392, a);
         }
-        if (outSlope == 0 || outSlope == 1) {
-            double a;
-            if (outSlope == 0) {
-                const TLibraryRow t = slopeRow(s.Head, 0);
-                const double d96 = t.Double(96), d144 = t.Double(144);
-                a = (d96 + d144 - s.Wc - s.Wo) * s.Ls / 2 + (s.D23 / slopeSine() + s.D12) * d144;
-                r.Set(408, inletConcrete * a);
-            } else {
-                a = platedSlope(416, 420, !rising);
-            }
-            r.Set(400, a);
-            r.Set(492, StoneDepth * a);
-            r.Set(516, a);
+        if (outSlope == 0) {
+            const TLibraryRow t = slopeRow(s.Head, 0);
+            const double d96 = t.Double(96), d144 = t.Double(144);
+            concreteSlope(400, (d96 + d144 - s.Wc - s.Wo) * s.Ls / 2 + (s.D23 / slopeSine() + s.D12) * d144);
+        } else if (outSlope == 1) {
+            platedSlope(400, !rising);
         }
     }
 

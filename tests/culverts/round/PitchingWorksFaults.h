@@ -1,6 +1,6 @@
 // The faults of a round pipe's pitching works record (the record every round family fills the same way)
 // against its zones: each zone's layers from its area and the thicknesses the plan's callouts print,
-// plated zones from their plates, rock fill totalled as rock, the outlet ending from its trench's face,
+// plated zones from their plates (a plated slope with the concrete fillings its plan hatches), rock fill totalled as rock, the outlet ending from its trench's face,
 // the totals the zones' sums. Shared by the round families' tests.
 #pragma once
 
@@ -8,12 +8,17 @@
 #include "culverts/model/CulvertsLib.h"
 #include "culverts/model/CulvertsTypes.h"
 #include "orvicad/core/Array.h"
+#include "orvicad/drawing/Drawings.h"
+#include "orvicad/drawing/DwgMaker.h"
+#include "support/PlanPlateCells.h"
 
 #include <QByteArray>
 #include <QtEndian>
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,7 +53,11 @@ constexpr double StopsU1 = 0.8, StopsU1Preparation = 0.16;
 
 // The faults of a pitching works record whose zones have the types Types (inlet channel, inlet slope,
 // outlet channel, outlet slope) for pipes of Diameter, each a sentence naming the zone and the values.
-inline std::vector<std::string> Faults(const TRecord& r, const int32_t (&types)[4], double diameter) {
+// Plan, when given, is the variant whose plan the slopes pitched with П-1 plates are measured on: the
+// plate cells its joints draw and the concrete fillings it hatches beside them and beyond the head
+// ("Монолитный бетон B20" "толщиной 8 см"), whose area with the plates' is the zone's.
+inline std::vector<std::string> Faults(const TRecord& r, const int32_t (&types)[4], double diameter,
+                                       TCulvertVariant* plan = nullptr) {
     std::vector<std::string> faults;
     auto near = [](double a, double b) { return std::fabs(a - b) <= 0.003 + 1e-4 * std::fabs(b); };
     auto expect = [&](const std::string& what, double printed, double expected, double slack = 0) {
@@ -85,19 +94,39 @@ inline std::vector<std::string> Faults(const TRecord& r, const int32_t (&types)[
             rockMass += r.D(zone.RockMass);
             continue;
         }
-        expect(name + "geotextile", r.D(zone.Geotextile), a);
         const bool plated = type == 1 && zone.Plates;
+        const bool platedSlope = plated && !zone.Channel;
         if (plated) {
             const int32_t plates = r.I(zone.Plates);
-            expect(name + "monolithic concrete", r.D(zone.Concrete), 0);
             expect(name + "concrete of " + std::to_string(plates) + " plates", r.D(zone.PlateConcrete),
                    plates * PlateVolume);
-            // The plates lie on the area: no more than it holds, within half a plate where the area follows
-            // the plates counted.
+            // The plates lie on the area: no more than it holds, within half a plate where a channel's
+            // plates are its area's whole plates.
             if (!(plates > 0 && plates * PlateArea <= a + PlateArea / 2))
                 faults.push_back(name + std::to_string(plates) + " plates over " + std::to_string(a) + " m²");
+        }
+        if (platedSlope) {
+            // A slope: the plates and the concrete fillings beside them and beyond the head, 0.08 m thick,
+            // the crushed stone and the geotextile under the plates.
+            const int32_t plates = r.I(zone.Plates);
+            double fillings = a - plates * PlateArea;
+            if (plan) {
+                // The inlet lies at the right end (+x) of a rising pipe.
+                const bool side = zone.Inlet == (plan->GetGradient() > 0);
+                const int drawn = familytest::PlatesP1Drawn(*plan, side, 1.0);
+                fillings = familytest::P1FillingsDrawn(*plan, side);
+                expect(name + "plates", plates, drawn);
+                expect(name + "area", a, drawn * PlateArea + fillings);
+            }
+            expect(name + "monolithic concrete", r.D(zone.Concrete), 0.08 * fillings);
+            expect(name + "crushed stone", r.D(zone.PlateStone), 0.1 * plates * PlateArea);
+            expect(name + "geotextile", r.D(zone.Geotextile), plates * PlateArea);
+        } else if (plated) {
+            expect(name + "geotextile", r.D(zone.Geotextile), a);
+            expect(name + "monolithic concrete", r.D(zone.Concrete), 0);
             expect(name + "crushed stone", r.D(zone.PlateStone), 0.1 * a);
         } else {
+            expect(name + "geotextile", r.D(zone.Geotextile), a);
             const double cover = zone.Channel && !zone.Inlet ? 0.12 : 0.08;
             expect(name + "monolithic concrete", r.D(zone.Concrete), cover * a);
             expect(name + "crushed stone", r.D(zone.Stone), 0.1 * a);
@@ -144,6 +173,70 @@ inline std::vector<std::string> Faults(const TRecord& r, const int32_t (&types)[
     } else {
         expect("ending's face", r.D(700), 0);
     }
+    return faults;
+}
+
+// The area (m²) of the first closed outline Draw makes at 10 sheet units a metre: a rectangle or a closed
+// polyline, the zone's outline that a channel's plan draws before its slabs, stops and trench.
+inline double FirstOutlineDrawn(const std::function<void(TDwgMaker&)>& draw) {
+    TDrawing drawing;
+    drawing.Clear();
+    TDwgMaker maker(&drawing);
+    std::vector<std::pair<double, double>> points, outline;
+    bool open = false;
+    maker.Observer = [&](const TDwgMakerCall& c) {
+        if (!outline.empty())
+            return;
+        if (std::strcmp(c.Name, "Rectangle") == 0 && c.Args.size() >= 4) {
+            outline = {{c.Args[0], c.Args[1]}, {c.Args[2], c.Args[1]}, {c.Args[2], c.Args[3]}, {c.Args[0], c.Args[3]}};
+        } else if (std::strcmp(c.Name, "BeginPolyline") == 0) {
+            points.clear();
+            open = true;
+        } else if (std::strcmp(c.Name, "AddVertex") == 0 && open) {
+            points.push_back({c.Args[0], c.Args[1]});
+        } else if (std::strcmp(c.Name, "EndPolyline") == 0 && open) {
+            open = false;
+            if (c.Args[0] == 1 && points.size() >= 3)
+                outline = points;
+        }
+    };
+    draw(maker);
+    double twice = 0;
+    for (size_t i = 0; i < outline.size(); ++i) {
+        const auto& [x1, y1] = outline[i];
+        const auto& [x2, y2] = outline[(i + 1) % outline.size()];
+        twice += x1 * y2 - x2 * y1;
+    }
+    return std::fabs(twice) / 2 / 100;
+}
+
+// The faults of the channels' areas of a record whose zones have the types Types against the outlines
+// Plan's plan draws for them: a channel of monolithic concrete or П-1 plates (types 0 and 1) is outlined
+// first, the inlet channel a rectangle A long and D wide, the outlet channel its widening part and its last
+// metre as wide as the ending; the works list that outline's area.
+inline std::vector<std::string> ChannelAreaFaults(const TRecord& r, const int32_t (&types)[4], TCulvertVariant& plan) {
+    std::vector<std::string> faults;
+    // The layer rows hold the areas to the litre.
+    constexpr double Tolerance = 0.002;
+    auto check = [&](const char* name, int32_t type, double printed, double drawn) {
+        if (!(drawn > 0.5) || std::fabs(printed - drawn) > Tolerance)
+            faults.push_back(std::string(name) + " of type " + std::to_string(type) + ": area " +
+                             std::to_string(printed) + ", the plan outlines " + std::to_string(drawn));
+    };
+    if (types[0] == 0 || types[0] == 1)
+        check("inlet channel", types[0], r.D(Zones[0].Area), FirstOutlineDrawn([&](TDwgMaker& m) {
+                  if (types[0] == 0)
+                      plan.DrawChannelPitchingType0(m, false, 0, 0, 10, 10);
+                  else
+                      plan.DrawChannelPitchingType1(m, false, 0, 0, 10, 10);
+              }));
+    if (types[2] == 0 || types[2] == 1)
+        check("outlet channel", types[2], r.D(Zones[2].Area), FirstOutlineDrawn([&](TDwgMaker& m) {
+                  if (types[2] == 0)
+                      plan.DrawOutChannelPitchingType0(m, false, 0, 0, 10, 10);
+                  else
+                      plan.DrawOutChannelPitchingType1(m, false, 0, 0, 10, 10);
+              }));
     return faults;
 }
 

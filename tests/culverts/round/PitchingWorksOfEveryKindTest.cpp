@@ -3,11 +3,16 @@
 // pipes and the most, under each pitching type its construction offers in the channels and on the slopes,
 // on a designer's culvert: 6 m of embankment, 2.5 m³/s, ground falling 5 per mille.
 //
-// Each zone's layers follow from its area and from the thicknesses the plan's callouts print: monolithic
+// A channel of monolithic concrete or П-1 plates has the area its plan outlines: the inlet channel's
+// rectangle, the outlet channel's widening part with its last metre as wide as the ending, measured on the
+// drawing. Each zone's layers follow from its area and from the thicknesses the plan's callouts print: monolithic
 // concrete 8 cm ("толщиной 8 см"; 12 cm in the outlet channel) on 10 cm of crushed stone ("на щебне 10
-// см"), gravel-sand 10 cm under the channels, geotextile the area itself; a plated zone (П-1, 0.5 m square,
-// 0.1 m thick) has no monolithic concrete, only its plates', 0.025 m³ a plate, the plates covering no more
-// than the area; a rock-fill channel's rock weighs 2.5 t/m³ and totals as rock. The outlet ending is its
+// см"), gravel-sand 10 cm under the channels, geotextile the area itself; a plated channel (П-1, 0.5 m
+// square, 0.1 m thick) has no monolithic concrete, only its plates', 0.025 m³ a plate, the plates covering no
+// more than the area; a plated slope lists the plate cells its plan draws and the concrete fillings the plan
+// hatches beside them and beyond the head ("Монолитный бетон B20" "толщиной 8 см"), measured on the plan:
+// its area the plates' and the fillings', its monolithic concrete 0.08 m over the fillings, its crushed
+// stone and geotextile under the plates; a rock-fill channel's rock weighs 2.5 t/m³ and totals as rock. The outlet ending is its
 // trench's 1:1.5 face (the diameter's key depth × √3.25 × the ending's width), covered 12 cm on 10 cm of
 // stone and 10 cm of gravel-sand with geotextile under the face and 0.08 t of rebar per m³ of cast
 // concrete, and the trench's rock 0.6 of the key deep in non-cohesive soil. The totals add the zones up.
@@ -75,8 +80,10 @@ TEST_F(PitchingWorksOfEveryKindTest, LayersFollowTheirZones) {
                     SCOPED_TRACE(std::string(kind.Name) + ", " + std::to_string(v->HoleCount()) + " lines, channels " +
                                  std::to_string(channel) + ", slopes " + std::to_string(slope));
                     const TRecord r = Fill(*v, types);
-                    const std::vector<std::string> faults = Faults(r, types, v->HoleHeight());
+                    const std::vector<std::string> faults = Faults(r, types, v->HoleHeight(), v);
                     EXPECT_TRUE(faults.empty()) << Joined(faults);
+                    const std::vector<std::string> outlines = ChannelAreaFaults(r, types, *v);
+                    EXPECT_TRUE(outlines.empty()) << Joined(outlines);
                 }
             }
         }
@@ -92,19 +99,49 @@ TEST_F(PitchingWorksOfEveryKindTest, AHandMadeFaultFails) {
         SCOPED_TRACE(type);
         const int32_t types[4] = {type, type, type, type};
         const TRecord good = Fill(*v, types);
-        ASSERT_TRUE(Faults(good, types, v->HoleHeight()).empty()) << Joined(Faults(good, types, v->HoleHeight()));
+        ASSERT_TRUE(Faults(good, types, v->HoleHeight(), v).empty()) << Joined(Faults(good, types, v->HoleHeight(), v));
         const std::vector<std::pair<const char*, std::function<void(TRecord&)>>> damages = {
             {"inlet slope's stone doubled", [](TRecord& r) { r.Set(244, 2 * r.D(244)); }},
             {"outlet channel's area halved", [](TRecord& r) { r.Set(276, r.D(276) / 2); }},
             {"inlet channel's geotextile reading its concrete",
              [type](TRecord& r) { r.Set(144, r.D(type == 0 ? 8 : 20)); }},
             {"ending's concrete reading its face", [](TRecord& r) { r.Set(628, r.D(700)); }},
+            {"outlet slope's monolithic concrete dropped", [](TRecord& r) { r.Set(408, 0); }},
+            {"inlet slope's area without its monolithic concrete's", [](TRecord& r) { r.Set(152, r.D(152) - r.D(160) / 0.08); }},
         };
         for (const auto& [name, damage] : damages) {
             TRecord bad = good;
             damage(bad);
-            EXPECT_FALSE(Faults(bad, types, v->HoleHeight()).empty()) << name;
+            EXPECT_FALSE(Faults(bad, types, v->HoleHeight(), v).empty()) << name;
         }
+    }
+}
+
+// A channel whose area and every layer over it grow alike keeps its layers and totals consistent; only the
+// outline its plan draws finds it.
+TEST_F(PitchingWorksOfEveryKindTest, AChannelLargerThanItsOutlineFails) {
+    const TRoundKindCase normal = Kinds().front();
+    TCulvertVariant* v = MakeRoundKind(*Project.Library, Culverts, normal, 6, false, 5, 2.5);
+    ASSERT_NE(v, nullptr);
+    for (const int32_t type : {0, 1}) {
+        SCOPED_TRACE(type);
+        const int32_t types[4] = {type, type, type, type};
+        const TRecord good = Fill(*v, types);
+        ASSERT_TRUE(ChannelAreaFaults(good, types, *v).empty()) << Joined(ChannelAreaFaults(good, types, *v));
+        // The outlet channel 10 % larger: its area, concrete, stone, gravel-sand and geotextile with the
+        // totals that sum them.
+        TRecord bad = good;
+        for (const auto& [field, total] : {std::pair{276, 524}, {284, 532}, {376, 564}, {384, 572}, {392, 604}}) {
+            const double grown = 0.1 * bad.D(field);
+            bad.Set(field, bad.D(field) + grown);
+            bad.Set(total, bad.D(total) + grown);
+        }
+        EXPECT_TRUE(Faults(bad, types, v->HoleHeight(), v).empty()) << Joined(Faults(bad, types, v->HoleHeight(), v));
+        EXPECT_FALSE(ChannelAreaFaults(bad, types, *v).empty());
+        // The inlet channel's area alone halved.
+        TRecord halved = good;
+        halved.Set(0, good.D(0) / 2);
+        EXPECT_FALSE(ChannelAreaFaults(halved, types, *v).empty());
     }
 }
 

@@ -315,10 +315,15 @@ TEST_F(PitchingWorksTest, MonolithicConcreteOnARisingPipe) {
 //   along, 6 plates.
 //   The inlet slope lays 12 + 10 + 4 = 26 plates, the outlet slope 20 + 18 + 6 = 44.
 TEST_F(PitchingWorksTest, PlatesOnAFallingPipe) {
-    // A falling pipe has its inlet at end 0 and its outlet at end 1. A plated zone has no monolithic
-    // concrete: its concrete is its plates', 0.025 m³ each; its stone 0.1 m under the whole area.
+    // A falling pipe has its inlet at end 0 and its outlet at end 1. A plated channel has no monolithic
+    // concrete: its concrete is its plates', 0.025 m³ each; its stone 0.1 m under the whole area. A plated
+    // slope's monolithic concrete is the fillings its plan hatches beside the plates and beyond the head,
+    // 0.08 m thick, their area the zone's with the plates'; its stone and geotextile lie under the plates.
     TPitchVariant* v = Make(LongLength, 1, 1, 1, 1, -2);
     v->PlatedEnds();
+    const double in = familytest::P1FillingsDrawn(*v, false), out = familytest::P1FillingsDrawn(*v, true);
+    EXPECT_GT(in, 0.5);
+    EXPECT_GT(out, 0.5);
     ExpectRecord(Fill(v),
                  {// Inlet channel: A = 3·5; 54 plates of 0.025; two У-1 stops 2·0.4 on 2·0.08.
                   {0, 15},
@@ -327,9 +332,10 @@ TEST_F(PitchingWorksTest, PlatesOnAFallingPipe) {
                   {104, 0.16},
                   {136, 1.5},
                   {144, 15},
-                  // Inlet slope: the 26 plates laid, A = 26·0.25 = 6.5 m² (was 16.95 by the head's
-                  // slope steps), 0.1 m of stone under them and geotextile the area.
-                  {152, 6.5},
+                  // Inlet slope: the 26 plates laid, 26·0.25 = 6.5 m², and the fillings, 0.1 m of stone
+                  // and geotextile under the plates.
+                  {152, 6.5 + in},
+                  {160, 0.08 * in},
                   {172, 26 * 0.025},
                   {244, 0.65},
                   {268, 6.5},
@@ -342,14 +348,15 @@ TEST_F(PitchingWorksTest, PlatesOnAFallingPipe) {
                   {376, 2.525},
                   {384, 0.1 * 25.25 * 2.5},
                   {392, 25.25},
-                  // Outlet slope: the 44 plates laid, A = 44·0.25 = 11.0 m² (was 15.3875).
-                  {400, 11.0},
+                  // Outlet slope: the 44 plates laid, 44·0.25 = 11.0 m², and the fillings.
+                  {400, 11.0 + out},
+                  {408, 0.08 * out},
                   {420, 44 * 0.025},
                   {492, 1.1},
                   {516, 11.0},
-                  // Total area 15 + 6.5 + 25.25 + 11.0.
-                  {524, 57.75},
-                  {532, 0.15 * 25.25},
+                  // Total area 15 + 6.5 + 25.25 + 11.0 and the slopes' fillings.
+                  {524, 57.75 + in + out},
+                  {532, 0.15 * 25.25 + 0.08 * (in + out)},
                   {540, (54 + 26 + 44) * 0.025},
                   {556, 1.6},
                   {564, 0.65 + 2.525 + 1.1},
@@ -406,7 +413,8 @@ TEST_F(PitchingWorksTest, NoPitchingLeavesTheTableEmpty) {
 TEST_F(PitchingWorksTest, PlateSlopeAreaIsThePlatesLaid) {
     // Inlet plate slope of a head without setback, its slope length the head's height, just at, a little
     // over and 2 mm over two whole 1.5 m steps: the area is that of the plates listed, 0.25 m² a plate,
-    // whatever steps the head's slope makes, with 0.1 m of stone under it and geotextile the area.
+    // whatever steps the head's slope makes, and of the concrete fillings the plan hatches, with 0.1 m of
+    // stone and geotextile under the plates.
     for (const double height : {3.0, 3.0005, 3.002}) {
         TPitchVariant* v = Make(LongLength, -1, 1, -1, -1, 5);
         v->In.Setback = 0;
@@ -414,7 +422,10 @@ TEST_F(PitchingWorksTest, PlateSlopeAreaIsThePlatesLaid) {
         const QByteArray record = Fill(v);
         const int32_t plates = IntAt(record, 168);
         EXPECT_GT(plates, 0) << height;
-        EXPECT_NEAR(At(record, 152), 0.25 * plates, 1e-12) << height;
+        // A rising pipe's inlet is its end 1.
+        const double fillings = familytest::P1FillingsDrawn(*v, true);
+        EXPECT_NEAR(At(record, 152), 0.25 * plates + fillings, 1e-12) << height;
+        EXPECT_NEAR(At(record, 160), 0.08 * fillings, 1e-12) << height;
         EXPECT_NEAR(At(record, 244), 0.025 * plates, 1e-12) << height;
         EXPECT_NEAR(At(record, 268), 0.25 * plates, 1e-12) << height;
     }
@@ -448,8 +459,11 @@ TEST_F(PitchingWorksTest, PlateCountOfAnOutletSlope) {
         const QByteArray r = Fill(v);
         EXPECT_EQ(IntAt(r, 416), c.Plates) << c.Angle;
         EXPECT_NEAR(At(r, 420), c.Plates * 0.025, 1e-12) << c.Angle;
-        // The slope's area is the plates', 0.25 m² each: 11.0 m² at 90°, 10.5 m² at 60° and 120°.
-        EXPECT_NEAR(At(r, 400), c.Plates * 0.25, 1e-12) << c.Angle;
+        // The slope's area is the plates', 0.25 m² each (11.0 m²), and the fillings' the plan hatches; its
+        // geotextile the plates'.
+        const double fillings = familytest::P1FillingsDrawn(*v, true);
+        EXPECT_NEAR(At(r, 400), c.Plates * 0.25 + fillings, 1e-12) << c.Angle;
+        EXPECT_NEAR(At(r, 408), 0.08 * fillings, 1e-12) << c.Angle;
         EXPECT_NEAR(At(r, 516), c.Plates * 0.25, 1e-12) << c.Angle;
         EXPECT_EQ(familytest::PlatesP1Drawn(*v, true, 1.0), c.Plates) << c.Angle;
     }

@@ -90,9 +90,9 @@ protected:
         std::memcpy(&count, r.constData() + (inlet ? 168 : 416), 4);
         return count;
     }
-    // The area a slope's works list, its crushed stone and its geotextile.
+    // The area a slope's works list, its crushed stone, its geotextile and its monolithic concrete.
     struct TSlopeLayers {
-        double Area = 0, Stone = 0, Geotextile = 0;
+        double Area = 0, Stone = 0, Geotextile = 0, Concrete = 0;
     };
     static TSlopeLayers SlopeListed(TCulvertVariant& v, bool inlet) {
         TArray table(RecordSize, nullptr);
@@ -104,7 +104,7 @@ protected:
             std::memcpy(&d, r.constData() + offset, 8);
             return d;
         };
-        return inlet ? TSlopeLayers{at(152), at(244), at(268)} : TSlopeLayers{at(400), at(492), at(516)};
+        return inlet ? TSlopeLayers{at(152), at(244), at(268), at(160)} : TSlopeLayers{at(400), at(492), at(516), at(408)};
     }
 
     TRoundProject Project;
@@ -170,8 +170,9 @@ TEST_F(PlatesP1PlanAndWorksTest, ThePipeWithoutFoundationListsThePlatesItsPlanLa
 // At a strong skew (45° and 135°) the skew line crosses the start of the band on the head's top well inside
 // its width: the band's joints along stay within it, from its start to the skew line at their offset, and
 // an offset the skew line leaves no whole plate has none (no joint drawn back over the cards or on past the
-// skew line). (At this skew the slope above the outlet head reaches over the cards beside it, where the
-// plan's joints of the two cross, so the plates are compared at the crossings above.)
+// skew line). The skew line reaches back past the band's start at one side of the field too, over the cards
+// and the fillings beside the head, where the slope above the head lays no column of plates: the works list
+// the plates the plan draws, and no cell is drawn of the cards' joints crossing the slope's.
 TEST_F(PlatesP1PlanAndWorksTest, AStrongSkewKeepsTheBandsJointsWithinTheBand) {
     const TRoundKindCase kind{"no foundation", roundguids::UnfoundationRoundCulvertConstruction, 0, 1.0, 1, 0, -5, 2, 1, 1};
     Project.Library = LoadEveryRoundKindLibrary();
@@ -219,6 +220,8 @@ TEST_F(PlatesP1PlanAndWorksTest, AStrongSkewKeepsTheBandsJointsWithinTheBand) {
                 EXPECT_LE(dir * (far - skewAt(a[1])), 1e-6) << "a joint along at " << a[1] << " passes the skew line";
             }
             EXPECT_GT(joints, 0);
+            // Every cell drawn, of any two directions of joints, is a plate listed.
+            EXPECT_EQ(PlatesListed(*v, inlet), familytest::PlateCellsDrawn(calls, 1.0, 5.5 / std::sqrt(0.5)));
         }
     }
 }
@@ -238,12 +241,20 @@ TEST_F(PlatesP1PlanAndWorksTest, AStrongSkewKeepsTheBandsJointsWithinTheBand) {
 //   B - S = 0.660: none; Т lays 10 plates on either slope. ТП: L = 1.12695, two cards and a part card of
 //   L/3, o = 0.07956; inlet Lb = 1.3304 - 0.35 - 0.07956 = 0.901, c = 0.2004, B - S = 0.992: one plate
 //   along, 10 across; the outlet likewise (Lb 0.890, B - S 0.958); ТП lays 20 on either slope.
-// The slope's area is that of the plates laid, as the standard pipe's plated slope has it, 0.25 m² a
-// plate, with 0.1 m of crushed stone under it and geotextile the area itself: Т 10 · 0.25 = 2.5 m², 0.25 m³
-// of stone, 2.5 m² of geotextile on either slope; ТП 20 · 0.25 = 5.0 m², 0.5 m³, 5.0 m². (The field the
-// plan outlines there is larger: the concrete fillings beside the cards, the overhang beyond the head and
-// the band's rest short of a whole plate, which carry no plate and which the standard pipe's works do not
-// list either.)
+// The concrete fillings the plan hatches ("Монолитный бетон B20" "толщиной 8 см") are worked by hand from
+// the same rows: the inner edge of the cards' plates (none across: the field's edge W1 / 2 = 2.5 m) runs
+// straight from the pipe end to half the overall width Wo / 2 = 1.09 m at Lh, 1.41 · L / Lh nearer the axis
+// a card; beside each card a right triangle L long fills the step to the next card's edge, L · 1.41 · L / Lh
+// on both sides of the axis, the part card's from its edge to Wo / 2, and the overhang o across Wo:
+//   Т: 2 · 1.17130 · 0.64766 = 1.51721, the part card 0.39043 · (1.20468 - 1.09) = 0.04477, the overhang
+//   0.18304 · 2.18 = 0.39904: 1.96102 m²;
+//   ТП: 2 · 1.12695 · 0.62314 = 1.40449, 0.37565 · (1.25372 - 1.09) = 0.06150, 0.07954 · 2.18 = 0.17340:
+//   1.63940 m².
+// The slope's area is that of the plates laid, 0.25 m² a plate, and of the fillings; its monolithic
+// concrete 0.08 m over the fillings; the crushed stone (0.1 m) and the geotextile under the plates: Т
+// 2.5 + 1.96102 = 4.46102 m², 0.15688 m³ of concrete, 0.25 m³ of stone, 2.5 m² of geotextile on either
+// slope; ТП 5.0 + 1.63940 = 6.63940 m², 0.13115 m³, 0.5 m³, 5.0 m². Every kind's fillings are measured
+// on the hatches its plan draws as well.
 TEST_F(PlatesP1PlanAndWorksTest, TheLongLengthKindsListThePlatesTheirPlansLay) {
     Project.Library = LoadEveryRoundKindLibrary();
     static const char* const names[9] = {"Т", "ТП", "ТБП", "ТСП (1)", "ТСП (2)", "ТБ", "ТС (1)", "ТС (2)", "ТФП"};
@@ -258,19 +269,66 @@ TEST_F(PlatesP1PlanAndWorksTest, TheLongLengthKindsListThePlatesTheirPlansLay) {
                 SCOPED_TRACE(std::string(names[k]) + " " + std::to_string(angle) + (inlet ? " inlet" : " outlet"));
                 const bool side = inlet == (v->GetGradient() > 0);
                 const int32_t drawn = familytest::PlatesP1Drawn(*v, side, 1.0);
+                const double fillings = familytest::P1FillingsDrawn(*v, side);
                 const TSlopeLayers listed = SlopeListed(*v, inlet);
                 if (angle == 90 && k < 2) {
                     EXPECT_EQ(drawn, k == 0 ? 10 : 20);
-                    const double area = k == 0 ? 2.5 : 5.0;
-                    EXPECT_NEAR(listed.Area, area, 1e-9);
-                    EXPECT_NEAR(listed.Stone, 0.1 * area, 1e-9);
-                    EXPECT_NEAR(listed.Geotextile, area, 1e-9);
+                    const double plates = k == 0 ? 2.5 : 5.0, filled = k == 0 ? 1.96102 : 1.63940;
+                    EXPECT_NEAR(fillings, filled, 2e-5);
+                    EXPECT_NEAR(listed.Area, plates + filled, 2e-5);
+                    EXPECT_NEAR(listed.Concrete, 0.08 * filled, 2e-6);
+                    EXPECT_NEAR(listed.Stone, 0.1 * plates, 1e-9);
+                    EXPECT_NEAR(listed.Geotextile, plates, 1e-9);
                 }
                 EXPECT_GT(drawn, 0);
+                EXPECT_GT(fillings, 0.5);
                 EXPECT_EQ(PlatesListed(*v, inlet), drawn);
-                EXPECT_NEAR(listed.Area, 0.25 * drawn, 1e-9);
-                EXPECT_NEAR(listed.Stone, 0.1 * listed.Area, 1e-9);
-                EXPECT_NEAR(listed.Geotextile, listed.Area, 1e-9);
+                EXPECT_NEAR(listed.Area, 0.25 * drawn + fillings, 1e-6);
+                EXPECT_NEAR(listed.Concrete, 0.08 * fillings, 1e-6);
+                EXPECT_NEAR(listed.Stone, 0.1 * 0.25 * drawn, 1e-9);
+                EXPECT_NEAR(listed.Geotextile, 0.25 * drawn, 1e-9);
+            }
+        }
+    }
+}
+
+// Every round kind whose plan lays П-1 plates on its slopes (the standard pipe in its normal, railway and
+// 2175 kinds, the pipe without foundation and the nine long-length kinds), on the designer's culvert with
+// one line of pipes and the most, at a square and at a skew crossing: each slope lists the plate cells its
+// plan draws and, as its monolithic concrete, the fillings the plan hatches, 0.08 m thick ("толщиной 8
+// см"), measured on the hatches; the zone's area is the plates' (0.25 m² each) and the fillings'.
+TEST_F(PlatesP1PlanAndWorksTest, EveryKindListsTheFillingsItsPlanHatches) {
+    Project.Library = LoadEveryRoundKindLibrary();
+    std::vector<TRoundKindCase> kinds = {
+        {"normal", roundguids::RoundCulvertConstruction, 1, 1.25, 1, 0, -5, 6, 1, 1},
+        {"railway", roundguids::RoundCulvertConstructionRailway, 3, 1.5, 1, 1, -5, 6, 1, 1},
+        {"2175", roundguids::RoundCulvertConstruction2175, 0, 1.0, 0, 0, -5, 6, 1, 1},
+        {"no foundation", roundguids::UnfoundationRoundCulvertConstruction, 0, 1.0, 1, 0, -5, 2, 1, 1},
+    };
+    static const char* const names[9] = {"Т", "ТП", "ТБП", "ТСП (1)", "ТСП (2)", "ТБ", "ТС (1)", "ТС (2)", "ТФП"};
+    for (int k = 0; k < 9; ++k)
+        kinds.push_back({names[k], roundguids::LongLengthRoundCulvertConstructions[k], k % 2 ? 1 : 3, 1.2, 0, 0, -5,
+                         0, 1, 1});
+    for (const TRoundKindCase& kind : kinds) {
+        for (const bool most : {false, true}) {
+            for (const double angle : {90.0, 60.0, 135.0}) {
+                TCulvertVariant* v = MakeRoundKind(*Project.Library, Culverts, kind, 6, most, 5, 2.5);
+                ASSERT_NE(v, nullptr) << kind.Name;
+                v->GetCulvertObject()->PutAngle(float(angle));
+                for (const bool inlet : {true, false}) {
+                    SCOPED_TRACE(std::string(kind.Name) + (most ? ", most lines, " : ", one line, ") +
+                                 std::to_string(angle) + (inlet ? " inlet" : " outlet"));
+                    const bool side = inlet == (v->GetGradient() > 0);
+                    const int32_t drawn = familytest::PlatesP1Drawn(*v, side, 1.0);
+                    const double fillings = familytest::P1FillingsDrawn(*v, side);
+                    const TSlopeLayers listed = SlopeListed(*v, inlet);
+                    EXPECT_GT(fillings, 0.1);
+                    EXPECT_EQ(PlatesListed(*v, inlet), drawn);
+                    EXPECT_NEAR(listed.Concrete, 0.08 * fillings, 1e-6);
+                    EXPECT_NEAR(listed.Area, 0.25 * drawn + fillings, 1e-6);
+                    EXPECT_NEAR(listed.Stone, 0.1 * 0.25 * drawn, 1e-9);
+                    EXPECT_NEAR(listed.Geotextile, 0.25 * drawn, 1e-9);
+                }
             }
         }
     }

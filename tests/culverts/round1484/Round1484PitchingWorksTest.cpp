@@ -2,7 +2,8 @@
 // culvert (6 m of embankment, 2.5 m³/s, ground falling 5 per mille) with one line of pipes and the most, on
 // the road build's cradle blocks and the railway's lower slabs, under every pitching type the construction
 // offers in the channels and on the slopes. Each zone's layers follow from its area and the thicknesses
-// the plan's callouts print, plated zones from their plates, rock fill totals as rock, the outlet ending
+// the plan's callouts print, plated zones from their plates (a plated slope from the plate cells and the
+// concrete fillings its plan draws), rock fill totals as rock, the outlet ending
 // from its trench's face (PitchingWorksFaults.h); a layer doubled in one record fails.
 #include "HatsFixture.h"
 #include "PitchingWorksFaults.h"
@@ -86,7 +87,7 @@ TEST_F(Round1484PitchingWorksTest, LayersFollowTheirZones) {
                     SCOPED_TRACE(std::string(design.Name) + ", " + std::to_string(holes) + " lines, channels " +
                                  std::to_string(channel) + ", slopes " + std::to_string(slope));
                     const TRecord r = Fill(*v, types);
-                    const std::vector<std::string> faults = Faults(r, types, design.Diameter);
+                    const std::vector<std::string> faults = Faults(r, types, design.Diameter, v);
                     EXPECT_TRUE(faults.empty()) << Joined(faults);
                     ++checked;
                 }

@@ -66,11 +66,15 @@ sheetcheck::TRules Rules(const std::string& row) {
     return CrossedByOpenStrokes.count(row) ? sheetcheck::TRules::OutlinesThroughTexts : sheetcheck::TRules::All;
 }
 
-// The variant laid out by a section choice without asking.
+// The variant laid out by a section choice without asking; HeadFault raises both its heads' levels, as a
+// fault of its level computation would (0: none).
 class TSheetVariant : public TDeclivityRoundCulvertVariant {
 public:
     using TDeclivityRoundCulvertVariant::TDeclivityRoundCulvertVariant;
     void LayOut(int32_t choice) { FSegments = LayoutSections(choice); }
+    double GetUpperHeadLevel() override { return TDeclivityRoundCulvertVariant::GetUpperHeadLevel() + HeadFault; }
+    double GetLowerHeadLevel() override { return TDeclivityRoundCulvertVariant::GetLowerHeadLevel() + HeadFault; }
+    double HeadFault = 0;
 };
 
 // The channel level at the road's axis every design below is given.
@@ -315,13 +319,24 @@ TSheetVariant* Design(TCulverts& culverts, TDeclivityRoundCulvertConstruction& c
     return v;
 }
 
-// The design a steep culvert is checked against: the depths it is founded at, from the library rows its
-// inputs take and the steep pipes' rules, never from the variant's own depth computation. Under the pipe's
-// wall t (the foundation row's byte 96) the concrete layer of 0.1 m and the foundation: 0.26 m on type 1,
-// 0.77 m on type 2, on the monolithic type 3 0.3 m (the second kind's 0.7 m). The inlet head's footing is
-// its chute row's byte 112, the outlet's the dampener head row's byte 56, each with the wall, or 0.25 m
-// below the frost, the deeper.
-sheetcheck::TDesign SteepDesign(TDeclivityRoundCulvertVariant& v, int32_t basis, bool secondKind) {
+// The design a steep culvert is checked against, from the design section, the channel level (Channel),
+// the kind's gradient, layout and inlet head, the library rows its inputs take and the steep pipes' rules,
+// never from the variant's own levels and depths:
+// - the depths it is founded at: under the pipe's wall t (the foundation row's byte 96) the concrete layer
+//   of 0.1 m and the foundation: 0.26 m on type 1, 0.77 m on type 2, on the monolithic type 3 0.3 m (the
+//   second kind's 0.7 m). The inlet head's footing is its chute row's byte 112, the outlet's the dampener
+//   head row's byte 56, each with the wall, or 0.25 m below the frost, the deeper;
+// - the pipe's bottom at the heads (H4 at the inlet, H6 at the outlet): stepped, where the design's pipe
+//   line (the channel level at the axis along the gradient) meets the embankment's slope on the head's
+//   side of the design section; on the incline, the channel line's level at the head's length from the
+//   pipe's end (the end's offset along the pipe over k, the head's length horizontal), the inlet head
+//   reaching through its portal wall (the chute row's c80, 0.35 m and a gap of 0.01 m), its pieces (two of
+//   1.0 m with a gap of 0.01 m and a joint, or the raised head's one of 1.32 m) and the upper bend's level
+//   piece of 1.0 m, the outlet head through a joint, the 3.84 m of its end pieces and outlet wall and the
+//   lower bend's level piece of 1.0 m;
+// - the inlet's slope pitching rising the chute row's structure height (byte 96) and 0.25 m over H4 (H3).
+sheetcheck::TDesign SteepDesign(TDeclivityRoundCulvertVariant& v, int32_t basis, bool secondKind, double gradient,
+                                int32_t layout, bool raisedInlet) {
     sheetcheck::TDesign d;
     TLibraryRow foundation(104), chute(120), dampener(64);
     v.FindFoundationRecord(foundation);
@@ -330,9 +345,28 @@ sheetcheck::TDesign SteepDesign(TDeclivityRoundCulvertVariant& v, int32_t basis,
     const double t = foundation.Metres(96);
     d.Foundation = t + 0.1 + (basis == 1 ? 0.26 : basis == 2 ? 0.77 : secondKind ? 0.7 : 0.3);
     const double frost = v.GetCulvertObject()->FrostZone() + 0.25;
-    d.HeadFoundations[0] = sheetcheck::HeadFoundationDepth(chute.Metres(112) + t, v.GetGradient(), frost);
-    d.HeadFoundations[1] = sheetcheck::HeadFoundationDepth(dampener.Metres(56) + t, v.GetGradient(), frost);
+    d.HeadFoundations[0] = sheetcheck::HeadFoundationDepth(chute.Metres(112) + t, gradient, frost);
+    d.HeadFoundations[1] = sheetcheck::HeadFoundationDepth(dampener.Metres(56) + t, gradient, frost);
+    const bool rising = gradient > 0;
+    const double i = gradient / 1000, k = std::sqrt(1 + i * i), j = 0.03;
+    if (layout == steeplayout::Inclined) {
+        const double inletHead = chute.Metres(80) + 0.35 + 0.01 + (raisedInlet ? 1.32 : 1.0 + 0.01 + 1.0 + j) + 1.0;
+        const double outletHead = j + 3.84 + 1.0;
+        // The pipe's ends along the pipe, the inlet's and the outlet's.
+        const double inletEnd = rising ? v.GetOutletEndOffset() : v.GetInletEndOffset();
+        const double outletEnd = rising ? v.GetInletEndOffset() : v.GetOutletEndOffset();
+        d.HeadLevels[0] = Channel + std::fabs(i) * (inletEnd / k - inletHead);
+        d.HeadLevels[1] = Channel - std::fabs(i) * (outletEnd / k - outletHead);
+    } else {
+        d.HeadLevels[0] = sheetcheck::SlopePointLevel(*v.GetCulvertObject(), Channel, gradient, rising);
+        d.HeadLevels[1] = sheetcheck::SlopePointLevel(*v.GetCulvertObject(), Channel, gradient, !rising);
+    }
+    d.InletPitchingHeight = chute.Metres(96) + 0.25;
     return d;
+}
+
+sheetcheck::TDesign SteepDesign(TDeclivityRoundCulvertVariant& v, const TKind& kind) {
+    return SteepDesign(v, 3, false, kind.Gradient, kind.Layout, InletRaised(kind));
 }
 
 TDeclivityRoundCulvertConstruction& Construction() {
@@ -358,7 +392,7 @@ TEST_P(SteepSheetGeometryTest, SheetsPassTheGeometryCheck) {
     sheetcheck::CheckRow(*v, QStringLiteral("steep_") + QString::fromStdString(row.Name()), openings,
                          Mark(row.Name()),
                          DesignedTray(*v, row.Kind->Gradient, row.Kind->Layout, InletRaised(*row.Kind)), PlanHeads(*v),
-                         SteepDesign(*v, 3, false),
+                         SteepDesign(*v, *row.Kind),
                          Rules(row.Name()));
 }
 
@@ -377,39 +411,57 @@ TEST_F(SteepSheetGeometryTest, ADesignersCulvertPassesTheGeometryCheck) {
     sheetcheck::CheckRow(*v, QStringLiteral("steep_designed"), {{1.5, 1.5}},
                          Mark("designed"),
                          DesignedTray(*v, designed.Gradient, designed.Layout, InletRaised(designed)), PlanHeads(*v),
-                         SteepDesign(*v, 3, false),
+                         SteepDesign(*v, designed),
                          Rules("designed"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SteepSheetGeometryTest, ::testing::ValuesIn(Rows()),
                          [](const ::testing::TestParamInfo<TRow>& info) { return info.param.Name(); });
 
-// The tray the test expects is the design's, not the variant's: with the variant's own levels 0.15 m high
-// (its channel raised, as a fault of its level computation would make them) the drawing follows them and
-// the check finds the tray off the design's, stepped and on the incline; as drawn, the tray is found on it.
-TEST_F(SteepInstalledTest, ATrayRaisedInTheVariantsOwnLevelsIsFound) {
+// The tray and the level marks the test expects are the design's, not the variant's. With the variant's own
+// levels 0.15 m high (its channel raised, as a fault of its level computation would make them) the drawing
+// follows them and the check finds the tray off the design's; with its heads' levels 3 cm high (as the head's
+// floor at its front stands over the stepped pipe's slope point, or a fault of the head levels would make
+// them) the drawing prints them so, and the check finds H4 and H6 (and H3 and H7 over H4, H9 under H6) off
+// the design's: stepped and on the incline, the pipe falling to the right and (on the incline) rising. As
+// drawn, the tray is found on the design's and every head's mark as the design gives it.
+TEST_F(SteepInstalledTest, ATrayOrHeadsRaisedInTheVariantsOwnLevelsAreFound) {
     SKIP_WITHOUT_EZDXF();
-    for (const TKind* kind : {&Kinds[0], &Kinds[2]}) {
+    const TKind rising{"inclined_rising", steeplayout::Inclined, 100, steeplayout::Optimal, 1.25, 1.25, 75};
+    auto has = [](const std::vector<std::string>& problems, const std::string& phrase) {
+        return std::any_of(problems.begin(), problems.end(),
+                           [&](const std::string& p) { return p.find(phrase) != std::string::npos; });
+    };
+    const std::string offTray = "LONG: the tray does not follow";
+    for (const TKind* kind : {&Kinds[0], &Kinds[2], &rising}) {
         SCOPED_TRACE(kind->Name);
         TSheetVariant* v = Design(Culverts, Construction(), *kind, 6, false);
         v->LayOut(kind->Choice);
-        const QString name = QStringLiteral("bite_tray_") + QLatin1String(kind->Name);
+        const QString name = QStringLiteral("bite_levels_") + QLatin1String(kind->Name);
         std::vector<sheetcheck::TBuiltSheet> sheets{sheetcheck::BuildSheet(*v, 0.01, name + QStringLiteral("_drawn"))};
-        v->PutChannel(Channel + 0.15);
-        sheets.push_back(sheetcheck::BuildSheet(*v, 0.01, name + QStringLiteral("_raised")));
-        v->PutChannel(Channel);
+        v->HeadFault = 0.03;
+        sheets.push_back(sheetcheck::BuildSheet(*v, 0.01, name + QStringLiteral("_heads")));
+        v->HeadFault = 0;
+        const bool channel = kind != &rising;
+        if (channel) {
+            v->PutChannel(Channel + 0.15);
+            sheets.push_back(sheetcheck::BuildSheet(*v, 0.01, name + QStringLiteral("_raised")));
+            v->PutChannel(Channel);
+        }
         for (sheetcheck::TBuiltSheet& s : sheets)
             s.Png.clear();
         const auto found = sheetcheck::Problems(*v, sheets, {{kind->Diameter, kind->Diameter}},
-                                                DesignedTray(*v, kind->Gradient, kind->Layout, InletRaised(*kind)));
-        ASSERT_EQ(found.size(), 2u);
-        auto offTray = [](const std::vector<std::string>& problems) {
-            return std::any_of(problems.begin(), problems.end(), [](const std::string& p) {
-                return p.find("LONG: the tray does not follow") != std::string::npos;
-            });
-        };
-        EXPECT_FALSE(offTray(found[0])) << ::testing::PrintToString(found[0]);
-        EXPECT_TRUE(offTray(found[1])) << ::testing::PrintToString(found[1]);
+                                                DesignedTray(*v, kind->Gradient, kind->Layout, InletRaised(*kind)),
+                                                PlanHeads(*v), SteepDesign(*v, *kind));
+        ASSERT_EQ(found.size(), sheets.size());
+        EXPECT_FALSE(has(found[0], offTray)) << ::testing::PrintToString(found[0]);
+        if (channel)
+            EXPECT_TRUE(has(found[2], offTray)) << ::testing::PrintToString(found[2]);
+        for (const std::string mark : {"H3", "H4", "H6", "H7", "H9"}) {
+            const std::string wrong = "LONG: level mark \"" + mark + "=";
+            EXPECT_FALSE(has(found[0], wrong)) << mark << ::testing::PrintToString(found[0]);
+            EXPECT_TRUE(has(found[1], wrong)) << mark << ::testing::PrintToString(found[1]);
+        }
     }
 }
 
