@@ -3,14 +3,14 @@
 // every text before it. A family's views add their marks, labels and dimensions to what the common views
 // draw, and where two of them fall on one spot the later one gives way.
 //
-// A guard made when a view starts drawing; when it goes (the view done without an exception) it ends each
-// callout's leaders on the element they point at (culvertsheet::EndLeadersOnElements), sets the
+// A guard made when a view starts drawing; when it goes (the view done without an exception) it sets the
 // callouts, level marks, dimensions and dimension numbers noted while the view was drawn clear of what was
-// drawn over them, goes through the texts the view wrote, in the order written, sets the texts a stroke of
-// the view runs through clear of it (culvertsheet::ClearStrokesThroughTexts), and then makes the view's frame
-// hold what the view drew: what reaches left of or above the frame (where the sheet put the view's corner and
-// its neighbours) moves right or down by as much, and the frame's right and bottom sides go out as far as the
-// drawing reaches.
+// drawn over them, ends each callout's leaders on the element they point at
+// (culvertsheet::EndLeadersOnElements), goes through the texts the view wrote, in the order written, sets the
+// texts a stroke of the view runs through clear of it (culvertsheet::ClearStrokesThroughTexts), and then makes
+// the view's frame hold what the view drew: what reaches left of or above the frame (where the sheet put the
+// view's corner and its neighbours) moves right or down by as much, and the frame's right and bottom sides go
+// out as far as the drawing reaches.
 #pragma once
 
 #include "orvicad/core/CadTypes.h"
