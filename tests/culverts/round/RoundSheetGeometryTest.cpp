@@ -104,24 +104,15 @@ const std::set<std::string> TextsOnStrokes = {
 [[maybe_unused]] const bool CalloutRuleSet =
     (sheetcheck::SetCalloutRule(sheetcheck::TCalloutRule::EndsOnly), true);
 
-// The rows with a hatch whose lines end off the outlines it fills (issue 139): at 1:50 the cross-section's
-// cushion hatched past the axis's end on the half sections (railway, standard most lines, rock fill); the
-// plan of the П-1 plates, whose slope's hatch runs into the head's outline.
+// The rows with a hatch whose lines end off the outlines it fills (issue 139): the plan of the П-1 plates,
+// whose slope's hatch runs into the head's outline.
 const std::set<std::string> HatchesOffOutlines = {
-    "railway_12m_most",
-    "railway_3m_most",
-    "railway_6m_most",
-    "standard_12m_most",
-    "standard_3m_most",
-    "standard_6m_most",
-    "standard_pitched_12m_most",
     "standard_plates_P1_12m_most",
     "standard_plates_P1_12m_one",
     "standard_plates_P1_3m_most",
     "standard_plates_P1_3m_one",
     "standard_plates_P1_6m_most",
     "standard_plates_P1_6m_one",
-    "standard_rock_fill_12m_most",
 };
 
 sheetcheck::TMark Mark(const std::string& row) {
