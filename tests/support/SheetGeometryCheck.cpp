@@ -5,6 +5,7 @@
 #include "culverts/model/CulvertsLevelLabels.h"
 #include "culverts/model/CulvertsPrecisions.h"
 #include "orvicad/drawing/Drawings.h"
+#include "orvicad/drawing/DwgInsBlock.h"
 #include "orvicad/drawing/DwgLine.h"
 #include "orvicad/drawing/DwgMaker.h"
 #include "orvicad/drawing/DwgPolyLine.h"
@@ -148,6 +149,8 @@ QJsonObject Job(TCulvertVariant& v, const TBuiltSheet& s, const std::vector<TOpe
         job["rules"] = QStringLiteral("earlier");
     if (rules == TRules::OutlinesThroughTexts)
         job["strokes"] = QStringLiteral("outlines");
+    if (given.HatchesInOutlines)
+        job["hatches"] = QStringLiteral("outlines");
     const double W = s.Settings.PaperWidth, H = s.Settings.PaperHeight;
     job["frame"] = QJsonArray{TDraftSheet::FrameLeft, TDraftSheet::FrameMargin, W - TDraftSheet::FrameMargin,
                               H - TDraftSheet::FrameMargin};
@@ -389,6 +392,60 @@ QString ElementLayer(TDraftSheet::TDraftElement element) {
     if (element == TDraftSheet::deNone)
         return QStringLiteral("FRAME");
     return QString::fromLatin1(LayerNames[size_t(element)]);
+}
+
+bool MoveHatchOffItsOutline(TDrawing& drawing, TDraftSheet::TDraftElement element, double dx, double dy) {
+    const std::vector<TDwgPolyLine*> outlines = OnLayer<TDwgPolyLine>(drawing, element);
+    const auto area = [](const TCadFrame& f) { return (f.Right - f.Left) * (f.Top - f.Bottom); };
+    const auto fills = [&](const TCadFrame& h) {
+        return std::any_of(outlines.begin(), outlines.end(), [&](const TDwgPolyLine* l) {
+            const TCadFrame& g = l->Extents();
+            // An outline drawn open whose ends meet is closed too, its last vertex its first.
+            const int32_t n = l->VertexCount();
+            const bool met = n > 2 && std::hypot(l->GetVertex(0).X - l->GetVertex(n - 1).X,
+                                                 l->GetVertex(0).Y - l->GetVertex(n - 1).Y) <= 0.01;
+            return (l->IsClosed() || met) && n - (met ? 1 : 0) != 4 && h.Left >= g.Left - 0.05 &&
+                   h.Right <= g.Right + 0.05 && h.Bottom >= g.Bottom - 0.05 && h.Top <= g.Top + 0.05 &&
+                   area(h) >= 0.7 * area(g);
+        });
+    };
+    TDwgInsBlock* largest = nullptr;
+    for (TDwgInsBlock* h : OnLayer<TDwgInsBlock>(drawing, element))
+        if (fills(h->Extents()) && (!largest || area(h->Extents()) > area(largest->Extents())))
+            largest = h;
+    if (!largest)
+        return false;
+    largest->Move(dx, dy);
+    return true;
+}
+
+std::pair<std::vector<std::string>, std::vector<std::string>>
+MovedHatchProblems(TCulvertVariant& variant, const QString& name, TDraftSheet::TDraftElement element, double dx,
+                   const std::vector<TOpening>& openings, const TPlanHeads& heads, TDesign design) {
+    const auto moved = [&](TBuiltSheet&, TDrawing& d) {
+        ASSERT_TRUE(MoveHatchOffItsOutline(d, element, dx, 0))
+            << ElementLayer(element).toStdString() << " hatches no outline of other than four vertices";
+    };
+    std::vector<TBuiltSheet> sheets{BuildSheet(variant, 0.01, name + QStringLiteral("_drawn")),
+                                    BuildSheet(variant, 0.01, name + QStringLiteral("_moved"), moved)};
+    for (TBuiltSheet& s : sheets)
+        s.Png.clear();
+    // The problems of the moved sheet beyond those of the sheet as drawn, told apart by what follows the title.
+    const auto added = [](const std::vector<std::vector<std::string>>& found) {
+        std::vector<std::string> out;
+        if (found.size() != 2)
+            return std::vector<std::string>{"the reader answered for " + std::to_string(found.size()) + " sheets"};
+        const auto plain = [](const std::string& p) { return p.substr(p.find(": ") + 2); };
+        for (const std::string& p : found[1])
+            if (std::none_of(found[0].begin(), found[0].end(),
+                             [&](const std::string& q) { return plain(q) == plain(p); }))
+                out.push_back(p);
+        return out;
+    };
+    design.HatchesInOutlines = false;
+    const auto byBlocks = added(Problems(variant, sheets, openings, {}, heads, design));
+    design.HatchesInOutlines = true;
+    return {byBlocks, added(Problems(variant, sheets, openings, {}, heads, design))};
 }
 
 TCadPos PlanAxisPoint(TDrawing& drawing) {

@@ -46,7 +46,10 @@
 //   head's own outlines (portal, wings) not touching one another (within 0.05 m, or crossing) where no slope
 //   pitching is laid round it;
 // - a hatch standing more than 0.05 mm out of the square block's outline (four vertices) it fills, the one
-//   whose extents and the hatch's share at least 0.7 of each.
+//   whose extents and the hatch's share at least 0.7 of each; with TDesign::HatchesInOutlines, an end of a
+//   hatch's line standing more than 0.05 mm off the outlines it fills, of any shape: closed outlines (arcs
+//   included, touching or overlapping ones as one) holding at least half its lines' ends, the rest on a
+//   stroke of the view or in a gap of 3 mm or less between dashes of one line (a half section's axis).
 // Every problem is a line naming the sheet, the view, the entities and their coordinates. A sheet with
 // problems keeps its DXF and a PNG picture under sheet_geometry/ in the test's working folder, and the
 // reader's job beside them (sheet_geometry.py JOB.json reads them again). One reader, started on the first
@@ -166,6 +169,9 @@ struct TDesign {
     double HeadFoundations[2] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
     double HeadLevels[2] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
     double InletPitchingHeight = std::numeric_limits<double>::quiet_NaN();
+    // Every hatch of a view checked against the outlines drawn round it, of any shape (the families whose rows
+    // are run under that rule); false: only the hatches of square blocks.
+    bool HatchesInOutlines = false;
 };
 
 // The level at which the design's pipe-bottom line, the channel level Channel at the axis falling or
@@ -197,6 +203,19 @@ std::vector<TKindOfEntity*> OnLayer(TDrawing& drawing, TDraftSheet::TDraftElemen
 // The plan's culvert axis point on the sheet: where the pipe's axis, a horizontal dash-dot line of 12 mm
 // dashes, crosses the road's, an upright one at a square crossing; (NaN, NaN) without them.
 TCadPos PlanAxisPoint(TDrawing& drawing);
+
+// Moves by (Dx, Dy) sheet millimetres the largest hatch of Element's view that fills a closed outline (or an
+// open one whose ends meet) of other than four vertices: a cushion, a slope's and channel's pitching; the
+// hatch's extents within 0.05 mm of the outline's and at least 0.7 of them. False when the view hatches none.
+bool MoveHatchOffItsOutline(TDrawing& drawing, TDraftSheet::TDraftElement element, double dx, double dy);
+
+// What a hatch moved off its outline (MoveHatchOffItsOutline on Element's view, Dx sheet millimetres sideways)
+// adds to the problems of Variant's 1:100 sheet as drawn (both written as <Name>_drawn and <Name>_moved):
+// first under the square blocks' rule, then under the rule of every outline (Design's HatchesInOutlines set).
+// A view with no such hatch fails the test.
+std::pair<std::vector<std::string>, std::vector<std::string>>
+MovedHatchProblems(TCulvertVariant& variant, const QString& name, TDraftSheet::TDraftElement element, double dx,
+                   const std::vector<TOpening>& openings, const TPlanHeads& heads, TDesign design);
 
 // The long section's model origin on the sheet (Scale sheet millimetres per metre): found from the design
 // section drawn in red through the culvert's design points; (NaN, NaN) without it.

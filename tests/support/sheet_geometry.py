@@ -1918,6 +1918,7 @@ def check_zone_row(name, zone, k, slab, end, d, y0, far, fields, drawn, ticks, p
 
 
 # --- hatches in their outlines: a hatch fills the element whose closed outline it matches, and stays inside it
+# (the square blocks' rule, for the families not run under the rule of every outline below)
 
 # How far, millimetres, a hatch's stroke or fill may stand outside the closed outline it fills (the pattern's
 # pieces are clipped to the outline's own points).
@@ -1925,13 +1926,13 @@ HATCH_SLACK = 0.05
 # How much of the hatch's extents and of the outline's, each, their common part is at least for the hatch to
 # fill that outline: a hatch of a part of a larger outline (a band under a ground line, a strip of a wall) or
 # of an outline drawn piece by piece has no outline of its own and is not looked at.
-HATCH_MATCH = 0.7
+BLOCK_MATCH = 0.7
 
 
-def check_hatches(sheet, job, problems):
+def check_block_hatches(sheet, job, problems):
     """Every hatch of a view that fills a block's outline of its view (a closed outline of four vertices, its
     sides square to the sheet: a bed, a foundation block, a slab, whose extents and the hatch's match, their
-    common part at least HATCH_MATCH of each) lies inside one such outline within HATCH_SLACK: a bed's or a
+    common part at least BLOCK_MATCH of each) lies inside one such outline within HATCH_SLACK: a bed's or a
     block's hatch moved off its outline stands out of it. Hatches of slanted or many-sided outlines are not
     looked at: the long sections' slope pitching and the corrugated pipes' beds are drawn as several
     outlines overlapping, each hatch across more than one."""
@@ -1950,7 +1951,7 @@ def check_hatches(sheet, job, problems):
                 w = min(hb[2], b[2]) - max(hb[0], b[0])
                 h = min(hb[3], b[3]) - max(hb[1], b[1])
                 barea = (b[2] - b[0]) * (b[3] - b[1])
-                if w <= 0 or h <= 0 or harea <= 0 or barea <= 0 or min(w * h / harea, w * h / barea) < HATCH_MATCH:
+                if w <= 0 or h <= 0 or harea <= 0 or barea <= 0 or min(w * h / harea, w * h / barea) < BLOCK_MATCH:
                     continue
                 # The hatch's pieces lie within the hatch's extents, which stand out of the block's by at most
                 # the largest of their sides' offsets.
@@ -1960,6 +1961,244 @@ def check_hatches(sheet, job, problems):
             if best is not None and best[0] > HATCH_SLACK:
                 problems.append("%s: %s stands %.2f mm outside the block's outline %s it fills"
                                 % (name, described, best[0], box_text(best[1])))
+
+
+# --- hatches in every outline: a hatch fills the element whose closed outlines (of any shape, arcs included,
+# touching or overlapping ones as one) hold most of it, and every end of its lines lies in them or on the
+# strokes drawn round it (for the families whose sheets are run under it: TDesign::HatchesInOutlines)
+
+# How much of a hatch's pieces' ends, at least, lie in closed outlines of its view for the hatch to fill them:
+# a band with no outline of its own (the ground under a ground line) or a face drawn stroke by stroke lies
+# in none and is not looked at; a bed's hatch moved off its bed by a tenth of its size keeps more than this
+# in its outline.
+OUTLINE_MATCH = 0.5
+# How far, millimetres, an arc of an outline may stand off the chords that take it.
+ARC_CHORD = 0.01
+# The side, millimetres, of the cells the outlines and strokes of a view are indexed by.
+HATCH_CELL = 5.0
+# The longest gap, millimetres, between two dashes of one line that the outline runs across: a hatch of a
+# half section ends on the axis, drawn dashed.
+DASH_GAP = 3.0
+
+
+def bulge_points(pts, closed):
+    """The points of a polyline of (x, y, bulge) vertices with each arc taken by chords ARC_CHORD off it."""
+    out = []
+    n = len(pts)
+    for i in range(n if closed else n - 1):
+        x1, y1, b = pts[i]
+        x2, y2 = pts[(i + 1) % n][0], pts[(i + 1) % n][1]
+        out.append((x1, y1))
+        chord = math.hypot(x2 - x1, y2 - y1)
+        if not b or chord == 0:
+            continue
+        angle = 4 * math.atan(b)  # the arc's turn from its start to its end, counter-clockwise when positive
+        r = chord * (1 + b * b) / (4 * abs(b))
+        # The centre off the chord's middle along its left normal (negative: right).
+        off = chord * (1 - b * b) / (4 * b)
+        cx = (x1 + x2) / 2 - (y2 - y1) / chord * off
+        cy = (y1 + y2) / 2 + (x2 - x1) / chord * off
+        a1 = math.atan2(y1 - cy, x1 - cx)
+        out.extend(arc_points(cx, cy, r, a1, angle)[1:-1])
+    if not closed and n:
+        out.append((pts[-1][0], pts[-1][1]))
+    return out
+
+
+def arc_points(cx, cy, r, a1, turn):
+    """The points of an arc from angle A1 turning Turn (radians, counter-clockwise when positive), ends
+    included, its chords ARC_CHORD off it."""
+    step = 2 * math.acos(max(-1.0, 1 - ARC_CHORD / r))
+    pieces = max(1, int(math.ceil(abs(turn) / step)))
+    return [(cx + r * math.cos(a1 + turn * k / pieces), cy + r * math.sin(a1 + turn * k / pieces))
+            for k in range(pieces + 1)]
+
+
+def cells_of(b, slack):
+    """The cells of HATCH_CELL that extents B, grown by Slack, span."""
+    for cx in range(int(math.floor((b[0] - slack) / HATCH_CELL)), int(math.floor((b[2] + slack) / HATCH_CELL)) + 1):
+        for cy in range(int(math.floor((b[1] - slack) / HATCH_CELL)), int(math.floor((b[3] + slack) / HATCH_CELL)) + 1):
+            yield cx, cy
+
+
+def dash_gaps(pieces):
+    """The gaps of DASH_GAP or less between lines drawn along one line (the dashes of an axis), as pieces:
+    the lines grouped by their line (direction and offset, to 0.001 mm), sorted along it."""
+    lines = {}
+    for q in pieces:
+        dx, dy = q[2] - q[0], q[3] - q[1]
+        length = math.hypot(dx, dy)
+        if length == 0:
+            continue
+        ux, uy = dx / length, dy / length
+        if ux < -1e-9 or (abs(ux) <= 1e-9 and uy < 0):
+            ux, uy = -ux, -uy
+        off = q[0] * uy - q[1] * ux
+        line = lines.setdefault((round(ux, 4), round(uy, 4), round(off, 3)), (ux, uy, off, []))
+        ux, uy, off = line[:3]
+        a, b = q[0] * ux + q[1] * uy, q[2] * ux + q[3] * uy
+        line[3].append((min(a, b), max(a, b)))
+    gaps = []
+    for ux, uy, off, spans in lines.values():
+        if len(spans) < 2:
+            continue
+        spans.sort()
+        reach = spans[0][1]
+        for a, b in spans[1:]:
+            if 0 < a - reach <= DASH_GAP:
+                # The point at distance t along the line (ux, uy) offset Off from the origin.
+                gaps.append((reach * ux + off * uy, reach * uy - off * ux, a * ux + off * uy, a * uy - off * ux))
+            reach = max(reach, b)
+    return gaps
+
+
+def line_ends(pieces):
+    """The outermost ends of each line of a hatch's pieces (its dashes grouped by direction and offset, to
+    0.001 mm): where the pattern meets the outline, not the gaps between its dashes."""
+    lines = {}
+    for q in pieces:
+        dx, dy = q[2] - q[0], q[3] - q[1]
+        length = math.hypot(dx, dy)
+        if length == 0:
+            lines[(q[0], q[1])] = [(0.0, (q[0], q[1]))]
+            continue
+        ux, uy = dx / length, dy / length
+        if ux < -1e-9 or (abs(ux) <= 1e-9 and uy < 0):
+            ux, uy = -ux, -uy
+        key = (round(ux, 4), round(uy, 4), round(q[0] * uy - q[1] * ux, 3))
+        lines.setdefault(key, []).extend(((q[0] * ux + q[1] * uy, (q[0], q[1])), (q[2] * ux + q[3] * uy, (q[2], q[3]))))
+    ends = set()
+    for spans in lines.values():
+        ends.add(min(spans)[1])
+        ends.add(max(spans)[1])
+    return ends
+
+
+def hatch_outlines(sheet, layer):
+    """What of a view a hatch may fill, read once a layer: its closed outlines (closed polylines, those whose
+    ends meet, circles) as (points, extents), and every straight piece of its strokes (an arc's by its chords),
+    each indexed by the cells of HATCH_CELL its extents span (a piece's grown by HATCH_SLACK) where a hatch
+    of the view lies: what lies away from every hatch is not read."""
+    if "filled" not in layer:
+        wanted = set()
+        for _, _, _, hb in layer["hatches"]:
+            if hb is not None:
+                wanted.update(cells_of(hb, HATCH_SLACK))
+        shapes, pieces, lines = [], [], []
+        for e in layer["entities"]:
+            kind = e.dxftype()
+            b = sheet.box(e) if kind != "INSERT" else None
+            if b is None or not any(c in wanted for c in cells_of(b, HATCH_SLACK)):
+                continue
+            closed = False
+            if kind == "LINE":
+                line = [(e.dxf.start.x, e.dxf.start.y), (e.dxf.end.x, e.dxf.end.y)]
+                lines.append((line[0][0], line[0][1], line[1][0], line[1][1]))
+            elif kind in ("LWPOLYLINE", "POLYLINE") and (kind == "LWPOLYLINE" or e.is_2d_polyline):
+                if kind == "LWPOLYLINE":
+                    pts, closed = [(p[0], p[1], p[2]) for p in e.get_points("xyb")], e.closed
+                else:
+                    pts = [(v.dxf.location.x, v.dxf.location.y, v.dxf.bulge) for v in e.vertices]
+                    closed = e.is_closed
+                if not closed and len(pts) >= 3 and math.hypot(pts[0][0] - pts[-1][0], pts[0][1] - pts[-1][1]) <= 0.01:
+                    pts, closed = pts[:-1], True
+                line = bulge_points(pts, closed)
+            elif kind == "CIRCLE" and e.dxf.radius > 0:
+                c = e.dxf.center
+                line, closed = arc_points(c.x, c.y, e.dxf.radius, 0.0, 2 * math.pi)[:-1], True
+            elif kind == "ARC" and e.dxf.radius > 0:
+                c = e.dxf.center
+                a1 = math.radians(e.dxf.start_angle)
+                turn = (math.radians(e.dxf.end_angle) - a1) % (2 * math.pi) or 2 * math.pi
+                line = arc_points(c.x, c.y, e.dxf.radius, a1, turn)
+            else:
+                continue
+            if closed and len(line) >= 3:
+                xs, ys = [q[0] for q in line], [q[1] for q in line]
+                shapes.append((line, (min(xs), min(ys), max(xs), max(ys))))
+                line = line + line[:1]
+            pieces.extend((line[i - 1][0], line[i - 1][1], line[i][0], line[i][1]) for i in range(1, len(line)))
+        pieces.extend(dash_gaps(lines))
+        cells, strokes = {}, {}
+        for i, (_, b) in enumerate(shapes):
+            for c in cells_of(b, 0.0):
+                if c in wanted:
+                    cells.setdefault(c, []).append(i)
+        floor, k, slack = math.floor, HATCH_CELL, HATCH_SLACK
+        for q in pieces:
+            x1, x2 = (q[0], q[2]) if q[0] <= q[2] else (q[2], q[0])
+            y1, y2 = (q[1], q[3]) if q[1] <= q[3] else (q[3], q[1])
+            for cx in range(int(floor((x1 - slack) / k)), int(floor((x2 + slack) / k)) + 1):
+                for cy in range(int(floor((y1 - slack) / k)), int(floor((y2 + slack) / k)) + 1):
+                    if (cx, cy) in wanted:
+                        strokes.setdefault((cx, cy), []).append(q)
+        layer["filled"] = (shapes, cells, strokes)
+    return layer["filled"]
+
+
+def on_outline(px, py, shapes, cells, strokes):
+    """Where a point lies: 2 inside a closed outline of the view or within HATCH_SLACK of one, 1 within it of
+    another stroke of the view, 0 off them all."""
+    c = (int(math.floor(px / HATCH_CELL)), int(math.floor(py / HATCH_CELL)))
+    for i in cells.get(c, ()):
+        pts, b = shapes[i]
+        if b[0] - HATCH_SLACK <= px <= b[2] + HATCH_SLACK and b[1] - HATCH_SLACK <= py <= b[3] + HATCH_SLACK \
+                and polygon_reach(px, py, pts):
+            return 2
+    for q in strokes.get(c, ()):
+        if min(q[0], q[2]) - HATCH_SLACK <= px <= max(q[0], q[2]) + HATCH_SLACK and \
+                min(q[1], q[3]) - HATCH_SLACK <= py <= max(q[1], q[3]) + HATCH_SLACK and \
+                segment_distance(px, py, q) <= HATCH_SLACK:
+            return 1
+    return 0
+
+
+def polygon_reach(px, py, pts):
+    """Whether a point lies inside a polygon or within HATCH_SLACK of its edges."""
+    inside = False
+    x1, y1 = pts[-1]
+    for x2, y2 in pts:
+        if (y1 > py) != (y2 > py) and px < x1 + (py - y1) * (x2 - x1) / (y2 - y1):
+            inside = not inside
+        if min(x1, x2) - HATCH_SLACK <= px <= max(x1, x2) + HATCH_SLACK and \
+                min(y1, y2) - HATCH_SLACK <= py <= max(y1, y2) + HATCH_SLACK and \
+                segment_distance(px, py, (x1, y1, x2, y2)) <= HATCH_SLACK:
+            return True
+        x1, y1 = x2, y2
+    return inside
+
+
+def check_hatches_in_outlines(sheet, job, problems):
+    """Every hatch of a view that fills closed outlines of it (OUTLINE_MATCH of its lines' ends, at least, in
+    them: a bed, a block, a cushion, a slope's pitching, outlines overlapping) has every end of its lines
+    (the outermost of each line's dashes, see line_ends) and every corner of its fills inside them or on a
+    stroke of the view (a gap of DASH_GAP or less between dashes of one line included) within HATCH_SLACK: a
+    hatch moved off its bed stands out of it. A hatch of a band with no outline (the ground under a ground
+    line) or of a face drawn stroke by stroke only is not looked at. Each point is looked up in the cell of
+    the view's index it lies in."""
+    for name, element in job["elements"].items():
+        layer = sheet.layers.get(name)
+        if layer is None or not element["view"] or not layer["hatches"]:
+            continue
+        shapes, cells, strokes = hatch_outlines(sheet, layer)
+        for described, pieces, polygons, hb in layer["hatches"]:
+            points = line_ends(pieces)
+            points.update(q for p in polygons for q in p)
+            if not points:
+                continue
+            where = [(q, on_outline(q[0], q[1], shapes, cells, strokes)) for q in points]
+            out = [q for q, w in where if w == 0]
+            if not out or sum(1 for _, w in where if w == 2) < OUTLINE_MATCH * len(points):
+                continue
+            # How far the furthest stands from the nearest stroke within two cells of it (two cells: none nearer).
+            far, at = 0.0, out[0]
+            for px, py in out:
+                near = [q for c in cells_of((px, py, px, py), 2 * HATCH_CELL) for q in strokes.get(c, ())]
+                d = min((segment_distance(px, py, q) for q in near), default=2 * HATCH_CELL)
+                if d > far:
+                    far, at = d, (px, py)
+            problems.append("%s: %s stands %.2f mm off the outline it fills at %s (%d of its %d lines' ends)"
+                            % (name, described, far, fmt(*at), len(out), len(points)))
 
 
 # --- overlap: the outlines of neighbouring pipe lines, their links and heads in the facade and the
@@ -2093,7 +2332,10 @@ def check_sheets(job):
             check_strays(sheet, s, problems)
             check_tables(sheet, s, problems)
             check_overlaps(sheet, s, problems)
-            check_hatches(sheet, s, problems)
+            if s.get("hatches") == "outlines":
+                check_hatches_in_outlines(sheet, s, problems)
+            else:
+                check_block_hatches(sheet, s, problems)
             if s.get("strokes") == "outlines":
                 check_texts_on_lines(sheet, s, problems)
             else:

@@ -215,8 +215,11 @@ void TRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, d
             text(1, Mm(D * 1000), Xc, Y0 + r * S + 1, 30);
             ringTop = D + t;
         } else {
-            // The link's left half and the head link's right half.
+            // The link's left half and the head link's right half, each wall's outline closed along the
+            // axis from its bore's top, where the axis line may end short of the ring: the hatch of a wall
+            // ends on its own outline.
             list.Clear();
+            add({{Xc, Y0 + 2 * r * S}});
             linkArc(Xc, 90, 180, quarterLink);
             add({{Xc - r * S, Y0 - t * S}, {Xc, Y0 - t * S}});
             maker.Polyline(list, false, 0);
@@ -225,6 +228,7 @@ void TRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, d
             if (raised)
                 maker.Arc(Xc, Y0 + E / 2 * S, E * S / 2, -90, 90);
             list.Clear();
+            add({{Xc, Y0 + E * S}});
             headArc(Xc, 90, 0, quarterHead);
             add({{Xc + r * S, Y0 - w * S}, {Xc, Y0 - w * S}});
             maker.Polyline(list, false, 0);

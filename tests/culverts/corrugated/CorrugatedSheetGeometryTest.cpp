@@ -47,8 +47,15 @@ const std::set<std::string> KnownFailures = {};
 // shelves), which the sheets' text placement is to clear; any other problem fails them.
 const std::set<std::string> TextsOnStrokes = {};
 
+// The rows with a hatch whose lines end off the outlines it fills (issue 139): the 1:50 cross-section of
+// series 187 in its most lines on ГП plates.
+const std::set<std::string> HatchesOffOutlines = {"187_GP_6m_most"};
+
 sheetcheck::TMark Mark(const std::string& row) {
-    return sheetcheck::RowMark(row, KnownFailures, CorrugatedIssue, TextsOnStrokes);
+    sheetcheck::TMark mark = sheetcheck::RowMark(row, KnownFailures, CorrugatedIssue, TextsOnStrokes);
+    if (HatchesOffOutlines.count(row) && mark.Issue == 0)
+        return sheetcheck::TMark(139, {"off the outline it fills"});
+    return mark;
 }
 
 // The rows whose texts strokes of their views still run through that are not closed outlines (axes, design
@@ -125,6 +132,7 @@ sheetcheck::TPlanHeads PlanHeads(TCulvertVariant& v) {
 // deeper under a screen block, 0.7 of it under another, the deeper.
 sheetcheck::TDesign CorrugatedDesign(TCulvertVariant& v) {
     sheetcheck::TDesign d;
+    d.HatchesInOutlines = true;
     double wall = 0, cushion = 0;
     if (auto* series = dynamic_cast<TGofferedSeriesRoundCulvertVariant*>(&v)) {
         const auto& at = series->Offsets();
@@ -311,6 +319,23 @@ std::vector<TKindOfEntity*> OnLayer(TDrawing& drawing, TDraftSheet::TDraftElemen
         if (auto* e = dynamic_cast<TKindOfEntity*>(space->Entities().GetEntity(i)); e && e->Layer() == layer)
             found.push_back(e);
     return found;
+}
+
+// A hatch of a bed that is no square block, the largest of the long section filling an outline of other than
+// four vertices (the general pipe's pitching down its slope and along its channel, a slanted band), moved
+// 0.12 m along the pipe (1.2 mm on the 1:100 sheet), one pipe under 6 m: the square blocks' rule lets it pass,
+// the rule of every outline finds it.
+TEST_F(CorrugatedSheetGeometryTestBase, ABedsHatchMovedOffItIsFoundByTheRuleOfEveryOutline) {
+    SKIP_WITHOUT_EZDXF();
+    double d = 0;
+    std::unique_ptr<TCulvertVariant> v = Make(Kinds[0], 6, false, d);
+    ASSERT_NE(v, nullptr);
+    const double k = 10; // sheet millimetres a metre at 1:100
+    const std::vector<sheetcheck::TOpening> openings(1, {d, d});
+    const auto [passed, found] = sheetcheck::MovedHatchProblems(
+        *v, QStringLiteral("bed"), TDraftSheet::deLongSection, 0.12 * k, openings, PlanHeads(*v), CorrugatedDesign(*v));
+    EXPECT_FALSE(Has(passed, "LONG: hatch", "")) << ::testing::PrintToString(passed);
+    EXPECT_TRUE(Has(found, "LONG: hatch", "off the outline it fills")) << ::testing::PrintToString(found);
 }
 
 // The check reads a corrugated wall's tray drawn as arcs, a head drawn line by line, and an opening drawn as

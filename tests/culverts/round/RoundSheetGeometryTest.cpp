@@ -97,8 +97,26 @@ const std::set<std::string> TextsOnStrokes = {
     "standard_rock_fill_6m_one",
 };
 
+// The rows with a hatch whose lines end off the outlines it fills (issue 139): the plan of the П-1 plates,
+// whose slope's hatch runs into the head's outline.
+const std::set<std::string> HatchesOffOutlines = {
+    "standard_plates_P1_12m_most",
+    "standard_plates_P1_12m_one",
+    "standard_plates_P1_3m_most",
+    "standard_plates_P1_3m_one",
+    "standard_plates_P1_6m_most",
+    "standard_plates_P1_6m_one",
+};
+
 sheetcheck::TMark Mark(const std::string& row) {
-    return sheetcheck::RowMark(row, KnownFailures, RoundIssue, TextsOnStrokes);
+    sheetcheck::TMark mark = sheetcheck::RowMark(row, KnownFailures, RoundIssue, TextsOnStrokes);
+    if (!HatchesOffOutlines.count(row))
+        return mark;
+    if (mark.Issue == 0)
+        return sheetcheck::TMark(139, {"off the outline it fills"});
+    if (!mark.Kinds.empty())
+        mark.Kinds.push_back("off the outline it fills");
+    return mark;
 }
 
 // A round variant to draw (the slopes take no rock fill).
@@ -135,6 +153,7 @@ using TSheetRow = sheetcheck::TSheetRow<TKind>;
 // A head's foundation goes down to its structure's depth or below the frost by 0.25 m, the deeper.
 sheetcheck::TDesign RoundDesign(TCulvertVariant& v, const TKind& kind) {
     sheetcheck::TDesign d;
+    d.HatchesInOutlines = true;
     const double frost = v.GetCulvertObject()->FrostZone() + 0.25, g = v.GetGradient();
     const int32_t heads[2] = {kind.InletHead, kind.OutletHead};
     if (auto* r = dynamic_cast<TRoundCulvertVariant*>(&v)) {
@@ -1105,7 +1124,7 @@ TEST_F(RoundSheetGeometryTest, EachLaterFaultMadeOnARealSheetRaisesItsProblem) {
     EXPECT_TRUE(Has(wings, "PLAN: an outline of the head at the pipe's end", "touches nothing of the head's outline"))
         << ::testing::PrintToString(wings);
     const auto bed = Added(found[0], found[2]);
-    EXPECT_TRUE(Has(bed, "SECTION: hatch", "mm outside the block's outline")) << ::testing::PrintToString(bed);
+    EXPECT_TRUE(Has(bed, "SECTION: hatch", "off the outline it fills")) << ::testing::PrintToString(bed);
 
     // The outlet's zone: beyond the outlet's end within its row's length and half its width (and 0.5 m).
     ASSERT_DOUBLE_EQ(p->GetOutChannelPitchingQuantity(), 6.0);
@@ -1170,6 +1189,21 @@ TEST_F(RoundSheetGeometryTest, EachLaterFaultMadeOnARealSheetRaisesItsProblem) {
     const auto narrower = Added(foundPitched[0], foundPitched[2]);
     EXPECT_TRUE(Has(narrower, "PLAN: the outlet channel's pitching reaches only", "spans 3.75 m across"))
         << ::testing::PrintToString(narrower);
+}
+
+// A hatch of a bed that is no square block, the largest of the cross-section filling a closed outline of
+// other than four vertices (the concrete filler between two lines' cushions, their arcs included), moved
+// 0.12 m sideways (1.2 mm on the 1:100 sheet) on the standard pipe in its most lines under 6 m: the square
+// blocks' rule lets it pass, the rule of every outline finds it.
+TEST_F(RoundSheetGeometryTest, AFillersHatchMovedOffItIsFoundByTheRuleOfEveryOutline) {
+    SKIP_WITHOUT_EZDXF();
+    TCulvertVariant* v = Make(Kinds[0], 6, true);
+    ASSERT_NE(v, nullptr);
+    const double k = 10; // sheet millimetres a metre at 1:100
+    const auto [passed, found] = sheetcheck::MovedHatchProblems(
+        *v, QStringLiteral("filler"), TDraftSheet::deCrossSection, 0.12 * k, Openings(*v), {}, RoundDesign(*v, Kinds[0]));
+    EXPECT_FALSE(Has(passed, "SECTION: hatch", "")) << ::testing::PrintToString(passed);
+    EXPECT_TRUE(Has(found, "SECTION: hatch", "off the outline it fills")) << ::testing::PrintToString(found);
 }
 
 // A row marked for one kind of problem fails on any other problem, and asks to drop its mark once that kind
