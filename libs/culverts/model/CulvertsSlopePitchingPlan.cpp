@@ -8,6 +8,7 @@
 #include "culverts/model/CulvertsConstructionLibraryNode.h"
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsCulvertVariant.h"
+#include "culverts/model/CulvertsConcreteSlope.h"
 #include "culverts/model/CulvertsDrawPrimitives.h"
 #include "culverts/model/CulvertsGpSlopeBlocks.h"
 #include "culverts/model/CulvertsP1SlopePlates.h"
@@ -104,37 +105,60 @@ void SkewWidthDimension(TPlanFrame& frame, const TCrossing& a, double dir, const
 
 // ------------------------------------------------------------------- monolithic concrete on stone
 
-void TCulvertVariant::DrawPitchingConcreteOnStone(TDwgMaker& maker, bool side, double x0, double y0,
-                                                  double scaleX, double scaleY, bool withNotes) {
-    const bool inlet = side == (GetGradient() > 0);
+TConcreteSlopeZone ConcreteSlopeZone(TCulvertVariant& v, bool side) {
+    TConcreteSlopeZone z;
+    const bool inlet = side == (v.GetGradient() > 0);
     TLibraryRow part;
     if (inlet)
-        GetHeadRecordByKind(part, FInletHeadType, 0);
+        v.GetHeadRecordByKind(part, v.InletHeadType(), 0);
     else
-        GetHeadParams(part, FOutletHeadType, 0);
-    const double wa = part.Metres(inlet ? 20 : 0);
-    const double wb = part.Metres(inlet ? 40 : 48);
-    const double lm = (inlet ? GetInletHeadSetback() : GetOutletHeadSetback()) + GetPitchingEndMargin();
-    const double wo = inlet ? GetInletOverallWidth() : GetOutletOverallWidth();
-    const double hs = inlet ? GetInletStructureHeight() : GetOutletStructureHeight();
-    const double wt = (inlet ? GetInletHeadWidth() : GetOutletHeadWidth()) + 2 * GetPitchingSideMargin();
-    const double e = side ? GetOutletEndOffset() : -GetInletEndOffset();
-
+        v.GetHeadParams(part, v.OutletHeadType(), 0);
+    z.Wa = part.Metres(inlet ? 20 : 0);
+    z.Wb = part.Metres(inlet ? 40 : 48);
+    z.Lm = (inlet ? v.GetInletHeadSetback() : v.GetOutletHeadSetback()) + v.GetPitchingEndMargin();
+    z.Wo = inlet ? v.GetInletOverallWidth() : v.GetOutletOverallWidth();
+    z.Hs = inlet ? v.GetInletStructureHeight() : v.GetOutletStructureHeight();
+    z.Wt = (inlet ? v.GetInletHeadWidth() : v.GetOutletHeadWidth()) + 2 * v.GetPitchingSideMargin();
+    z.E = side ? v.GetOutletEndOffset() : -v.GetInletEndOffset();
     TCadPos p1, p2, pc;
-    GetPipeEndAtSide(p1, p2, pc, side ? 1 : 0);
-    const double x1 = p1.X, x2 = p2.X;
-    // The direction into the embankment and the 0.05 m inset measured along the slope. Pitching points
-    // of one x (a vertical slope) have no slope ratio: the direction is then the one away from the
-    // pipe end, and the inset has no horizontal part.
-    double din, d;
-    if (std::fabs(x1 - x2) > 1e-9) {
-        const double ks = (p1.Y - p2.Y) / (x1 - x2);
-        din = Sign(ks);
-        d = 0.05 * din / std::hypot(1.0, ks);
+    v.GetPipeEndAtSide(p1, p2, pc, side ? 1 : 0);
+    z.X1 = p1.X;
+    z.X2 = p2.X;
+    // Pitching points of one x (a vertical slope) have no slope ratio: the direction is then the one away
+    // from the pipe end.
+    if (std::fabs(z.X1 - z.X2) > 1e-9) {
+        z.Ks = (p1.Y - p2.Y) / (z.X1 - z.X2);
+        z.Din = Sign(z.Ks);
     } else {
-        din = side ? -1 : 1;
-        d = 0;
+        z.Din = side ? -1 : 1;
     }
+    z.Sin = TCrossing(CulvertAngle(v.GetCulvertObject())).Sin;
+    return z;
+}
+
+double TConcreteSlopeZone::StripsArea() const {
+    // Two trapezoids (Wa - Wt)/2 wide at the pipe end and (Wb - Wo)/2 at Lm, along their rise.
+    return (Wa + Wb - Wt - Wo) / 2 * std::hypot(Lm, Hs);
+}
+
+double TConcreteSlopeZone::BandArea() const {
+    return std::fabs(X2 - Xf()) * Wb;
+}
+
+double TConcreteSlopeZone::SlopeArea() const {
+    // In plan a parallelogram |X1 - X2| deep and Wb wide along the road.
+    if (!(std::fabs(Sin) > 0))
+        return 0;
+    return std::fabs(X1 - X2) * std::hypot(1.0, Ks) * Wb / std::fabs(Sin);
+}
+
+void TCulvertVariant::DrawPitchingConcreteOnStone(TDwgMaker& maker, bool side, double x0, double y0,
+                                                  double scaleX, double scaleY, bool withNotes) {
+    const TConcreteSlopeZone z = ConcreteSlopeZone(*this, side);
+    const double wa = z.Wa, wb = z.Wb, lm = z.Lm, wo = z.Wo, hs = z.Hs, wt = z.Wt, e = z.E;
+    const double x1 = z.X1, x2 = z.X2, din = z.Din;
+    // The 0.05 m inset measured along the slope; a vertical slope's has no horizontal part.
+    const double d = std::fabs(x1 - x2) > 1e-9 ? 0.05 * din / std::hypot(1.0, z.Ks) : 0;
     const TCrossing a(CulvertAngle(GetCulvertObject()));
     const TSheet sh{x0, y0, scaleX, scaleY};
     // S(b; u, v): u up the slope from the lower edge, v across the axis.

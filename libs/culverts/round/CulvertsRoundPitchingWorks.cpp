@@ -4,13 +4,16 @@
 // (type 1), the totals and the outlet ending. Every other round pipe keeps the base table.
 //
 // Each zone's area comes from the geometry; its layers are that area times the thickness the plan's
-// callout prints, and its geotextile the area itself, as the standard pipes' rows have them. A plated
+// callout prints, and its geotextile the area itself, as the standard pipes' rows have them. A concrete
+// slope's area is the one its plan draws: the strips beside the head along their rise, the band level on
+// the head's top and the slope above the head along the embankment's gradient. A plated
 // slope lists the П-1 plates its plan lays (the one layout the plan draws and every family's works
 // count), each of one П-1 volume, with the concrete the plan fills in beside them as its monolithic
 // concrete; its area is theirs and the fillings', as every family's plated slope has it; a plated channel
 // the whole plates of its area beside its stops.
 #include "culverts/round/CulvertsCustomRoundCulvertVariant.h"
 
+#include "culverts/model/CulvertsConcreteSlope.h"
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsMessages.h"
 #include "culverts/model/CulvertsP1SlopePlates.h"
@@ -66,24 +69,6 @@ private:
     char FBytes[RecordSize] = {};
 };
 
-double Distance(const TCadPos& a, const TCadPos& b) {
-    return std::sqrt((b.X - a.X) * (b.X - a.X) + (b.Y - a.Y) * (b.Y - a.Y));
-}
-
-// The geometry of one end of the pipe.
-struct TSide {
-    int32_t Head = 0;
-    double HeadWidth = 0;
-    double Setback = 0;
-    double StructureHeight = 0;
-    TCadPos P1, P2, P3;
-    double D12 = 0; // |P2 - P1|
-    double D23 = 0; // |P3 - P2| - 0.4
-    double Ls = 0;  // the slope length of the head
-    double Wc = 0;  // head width + 0.6
-    double Wo = 0;  // overall width
-};
-
 } // namespace
 
 void TCustomRoundCulvertVariant::FillPitchingWorks(TArray& data) {
@@ -113,21 +98,7 @@ void TCustomRoundCulvertVariant::FillPitchingWorks(TArray& data) {
     };
 
     const bool rising = GetGradient() > 0;
-    auto sideOf = [&](bool inlet) {
-        TSide s;
-        s.Head = inlet ? FInletHeadType : FOutletHeadType;
-        s.HeadWidth = inlet ? GetInletHeadWidth() : GetOutletHeadWidth();
-        s.Setback = inlet ? GetInletHeadSetback() : GetOutletHeadSetback();
-        s.StructureHeight = inlet ? GetInletStructureHeight() : GetOutletStructureHeight();
-        // The inlet lies at the right end of a rising pipe, the outlet at the other.
-        GetPipeEndAtSide(s.P1, s.P2, s.P3, uint8_t(inlet == rising ? 1 : 0));
-        s.D12 = Distance(s.P2, s.P1);
-        s.D23 = Distance(s.P3, s.P2) - 0.4;
-        s.Ls = std::sqrt(s.Setback * s.Setback + s.StructureHeight * s.StructureHeight);
-        s.Wc = s.HeadWidth + 0.6;
-        s.Wo = inlet ? GetInletOverallWidth() : GetOutletOverallWidth();
-        return s;
-    };
+    auto headOf = [&](bool inlet) { return inlet ? FInletHeadType : FOutletHeadType; };
     auto slopeRow = [&](int32_t head, int32_t type) {
         TLibraryRow row(type == 0 ? SlopeType0Size : SlopeType1Size);
         FindSlopePitchingRecord(row, head, type);
@@ -177,10 +148,10 @@ void TCustomRoundCulvertVariant::FillPitchingWorks(TArray& data) {
 
     // Inlet side.
     if (inChannel >= 0 || inSlope >= 0) {
-        const TSide s = sideOf(true);
-        const TLibraryRow c = channelRow(s.Head);
+        const int32_t head = headOf(true);
+        const TLibraryRow c = channelRow(head);
         if (inChannel == 0 || inChannel == 1) {
-            const TLibraryRow t = slopeRow(s.Head, inChannel);
+            const TLibraryRow t = slopeRow(head, inChannel);
             const double a = t.Double(20) * t.Double(40);
             if (inChannel == 0) {
                 r.Set(8, inletConcrete * a);
@@ -198,9 +169,8 @@ void TCustomRoundCulvertVariant::FillPitchingWorks(TArray& data) {
             r.Set(144, a);
         }
         if (inSlope == 0) {
-            const TLibraryRow t = slopeRow(s.Head, 0);
-            const double d40 = t.Double(40), d60 = t.Double(60);
-            concreteSlope(152, (d40 + d60 - s.Wc - s.Wo) * s.Ls / 2 + (s.D23 / slopeSine() + s.D12) * d60);
+            slopeSine();
+            concreteSlope(152, ConcreteSlopeZone(*this, rising).Area());
         } else if (inSlope == 1) {
             // The inlet lies at the right end of a rising pipe.
             platedSlope(152, rising);
@@ -210,14 +180,14 @@ void TCustomRoundCulvertVariant::FillPitchingWorks(TArray& data) {
     // Outlet side.
     TLibraryRow outletChannel;
     if (outChannel >= 0 || outSlope >= 0) {
-        const TSide s = sideOf(false);
-        const TLibraryRow c = channelRow(s.Head);
+        const int32_t head = headOf(false);
+        const TLibraryRow c = channelRow(head);
         outletChannel = c;
         const double cc = GetEndingQuantityC();
         if (outChannel == 0 || outChannel == 1) {
             // Offsets of the fields of the channel's trapezoid in the row of the channel's type.
             const bool mono = outChannel == 0;
-            const TLibraryRow t = slopeRow(s.Head, outChannel);
+            const TLibraryRow t = slopeRow(head, outChannel);
             const double top = t.Double(mono ? 96 : 112), bottom = t.Double(mono ? 116 : 132);
             const double length = t.Double(mono ? 124 : 140);
             const double a = (top + bottom) * (length - 1) / 2 + cc;
@@ -233,9 +203,8 @@ void TCustomRoundCulvertVariant::FillPitchingWorks(TArray& data) {
             r.Set(392, a);
         }
         if (outSlope == 0) {
-            const TLibraryRow t = slopeRow(s.Head, 0);
-            const double d96 = t.Double(96), d144 = t.Double(144);
-            concreteSlope(400, (d96 + d144 - s.Wc - s.Wo) * s.Ls / 2 + (s.D23 / slopeSine() + s.D12) * d144);
+            slopeSine();
+            concreteSlope(400, ConcreteSlopeZone(*this, !rising).Area());
         } else if (outSlope == 1) {
             platedSlope(400, !rising);
         }

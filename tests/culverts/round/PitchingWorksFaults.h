@@ -176,50 +176,99 @@ inline std::vector<std::string> Faults(const TRecord& r, const int32_t (&types)[
     return faults;
 }
 
-// The area (m²) of the first closed outline Draw makes at 10 sheet units a metre: a rectangle or a closed
-// polyline, the zone's outline that a channel's plan draws before its slabs, stops and trench.
-inline double FirstOutlineDrawn(const std::function<void(TDwgMaker&)>& draw) {
+// The closed outlines Draw makes at 10 sheet units a metre, in the order drawn, in metres: rectangles and
+// closed polylines, drawn whole or vertex by vertex.
+using TOutline = std::vector<std::pair<double, double>>;
+inline std::vector<TOutline> OutlinesDrawn(const std::function<void(TDwgMaker&)>& draw) {
     TDrawing drawing;
     drawing.Clear();
     TDwgMaker maker(&drawing);
-    std::vector<std::pair<double, double>> points, outline;
+    std::vector<TOutline> outlines;
+    TOutline points;
     bool open = false;
     maker.Observer = [&](const TDwgMakerCall& c) {
-        if (!outline.empty())
-            return;
         if (std::strcmp(c.Name, "Rectangle") == 0 && c.Args.size() >= 4) {
-            outline = {{c.Args[0], c.Args[1]}, {c.Args[2], c.Args[1]}, {c.Args[2], c.Args[3]}, {c.Args[0], c.Args[3]}};
+            const double x1 = c.Args[0] / 10, y1 = c.Args[1] / 10, x2 = c.Args[2] / 10, y2 = c.Args[3] / 10;
+            outlines.push_back({{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}});
+        } else if (std::strcmp(c.Name, "Polyline") == 0 && c.Args.size() >= 8 && c.Args[c.Args.size() - 2] == 1) {
+            // The points, then closed and the width.
+            TOutline polyline;
+            for (size_t i = 0; i + 3 < c.Args.size(); i += 2)
+                polyline.push_back({c.Args[i] / 10, c.Args[i + 1] / 10});
+            outlines.push_back(polyline);
         } else if (std::strcmp(c.Name, "BeginPolyline") == 0) {
             points.clear();
             open = true;
         } else if (std::strcmp(c.Name, "AddVertex") == 0 && open) {
-            points.push_back({c.Args[0], c.Args[1]});
+            points.push_back({c.Args[0] / 10, c.Args[1] / 10});
         } else if (std::strcmp(c.Name, "EndPolyline") == 0 && open) {
             open = false;
             if (c.Args[0] == 1 && points.size() >= 3)
-                outline = points;
+                outlines.push_back(points);
         }
     };
     draw(maker);
+    return outlines;
+}
+
+inline double AreaOf(const TOutline& outline) {
     double twice = 0;
     for (size_t i = 0; i < outline.size(); ++i) {
         const auto& [x1, y1] = outline[i];
         const auto& [x2, y2] = outline[(i + 1) % outline.size()];
         twice += x1 * y2 - x2 * y1;
     }
-    return std::fabs(twice) / 2 / 100;
+    return std::fabs(twice) / 2;
 }
 
-// The faults of the channels' areas of a record whose zones have the types Types against the outlines
-// Plan's plan draws for them: a channel of monolithic concrete or П-1 plates (types 0 and 1) is outlined
+// The area (m²) of the first closed outline Draw makes: the zone's outline that a channel's plan draws
+// before its slabs, stops and trench.
+inline double FirstOutlineDrawn(const std::function<void(TDwgMaker&)>& draw) {
+    const std::vector<TOutline> outlines = OutlinesDrawn(draw);
+    return outlines.empty() ? 0 : AreaOf(outlines.front());
+}
+
+// The true area (m²) of the concrete slope Plan's plan draws at Side, from its outlines: the slope above
+// the head (the first outline) along the embankment's gradient between the pitching's upper end and the
+// head's top (the long section's points A and B), the band from the strips to the slope (the third)
+// level on the head's top, and the two strips beside the head (the fifth and sixth) rising the structure's
+// height over their length along the pipe.
+inline double ConcreteSlopeDrawn(TCulvertVariant& plan, bool side) {
+    const std::vector<TOutline> o = OutlinesDrawn(
+        [&](TDwgMaker& m) { plan.DrawPitchingConcreteOnStone(m, side, 0, 0, 10, 10, false); });
+    if (o.size() < 6)
+        return 0;
+    TCadPos a, b, c;
+    plan.GetPipeEndAtSide(a, b, c, side ? 1 : 0);
+    const double gradient = (a.Y - b.Y) / (a.X - b.X);
+    const bool inlet = side == (plan.GetGradient() > 0);
+    const double rise = inlet ? plan.GetInletStructureHeight() : plan.GetOutletStructureHeight();
+    double strips = 0;
+    for (const TOutline& strip : {o[4], o[5]}) {
+        double from = strip.front().first, to = from;
+        for (const auto& [x, y] : strip) {
+            from = std::min(from, x);
+            to = std::max(to, x);
+        }
+        strips += AreaOf(strip) * std::hypot(to - from, rise) / (to - from);
+    }
+    return AreaOf(o[0]) * std::hypot(1.0, gradient) + AreaOf(o[2]) + strips;
+}
+
+// The faults of the zones' areas of a record whose zones have the types Types against the outlines Plan's
+// plan draws for them: a channel of monolithic concrete or П-1 plates (types 0 and 1) is outlined
 // first, the inlet channel a rectangle A long and D wide, the outlet channel its widening part and its last
 // metre as wide as the ending; the works list that outline's area.
-inline std::vector<std::string> ChannelAreaFaults(const TRecord& r, const int32_t (&types)[4], TCulvertVariant& plan) {
+// With Slopes, a concrete slope (type 0) has the true area of the pieces its plan outlines
+// (ConcreteSlopeDrawn).
+inline std::vector<std::string> PlanAreaFaults(const TRecord& r, const int32_t (&types)[4], TCulvertVariant& plan,
+                                               bool slopes) {
     std::vector<std::string> faults;
-    // The layer rows hold the areas to the litre.
-    constexpr double Tolerance = 0.002;
-    auto check = [&](const char* name, int32_t type, double printed, double drawn) {
-        if (!(drawn > 0.5) || std::fabs(printed - drawn) > Tolerance)
+    // The layer rows hold the channels' areas to the litre; a slope's outlines are drawn to the millimetre of
+    // their sizes.
+    constexpr double ChannelTolerance = 0.002, SlopeTolerance = 0.005;
+    auto check = [&](const char* name, int32_t type, double printed, double drawn, double tolerance) {
+        if (!(drawn > 0.5) || std::fabs(printed - drawn) > tolerance)
             faults.push_back(std::string(name) + " of type " + std::to_string(type) + ": area " +
                              std::to_string(printed) + ", the plan outlines " + std::to_string(drawn));
     };
@@ -229,14 +278,21 @@ inline std::vector<std::string> ChannelAreaFaults(const TRecord& r, const int32_
                       plan.DrawChannelPitchingType0(m, false, 0, 0, 10, 10);
                   else
                       plan.DrawChannelPitchingType1(m, false, 0, 0, 10, 10);
-              }));
+              }), ChannelTolerance);
     if (types[2] == 0 || types[2] == 1)
         check("outlet channel", types[2], r.D(Zones[2].Area), FirstOutlineDrawn([&](TDwgMaker& m) {
                   if (types[2] == 0)
                       plan.DrawOutChannelPitchingType0(m, false, 0, 0, 10, 10);
                   else
                       plan.DrawOutChannelPitchingType1(m, false, 0, 0, 10, 10);
-              }));
+              }), ChannelTolerance);
+    if (slopes) {
+        const bool rising = plan.GetGradient() > 0;
+        if (types[1] == 0)
+            check("inlet slope", 0, r.D(Zones[1].Area), ConcreteSlopeDrawn(plan, rising), SlopeTolerance);
+        if (types[3] == 0)
+            check("outlet slope", 0, r.D(Zones[3].Area), ConcreteSlopeDrawn(plan, !rising), SlopeTolerance);
+    }
     return faults;
 }
 

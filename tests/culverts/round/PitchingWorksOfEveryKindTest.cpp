@@ -52,6 +52,16 @@ std::vector<TRoundKindCase> Kinds() {
     return kinds;
 }
 
+// The long-length kinds work a concrete slope's area out from the zone their plan draws. The standard
+// kinds and the pipe without foundation print their library row's band, as wide as the channel from the
+// foot to 0.5 m above the head at 1:1.5, over the head too, and are compared on their channels only.
+bool ConcreteSlopesDrawn(const TRoundKindCase& kind) {
+    for (const auto& guid : roundguids::LongLengthRoundCulvertConstructions)
+        if (kind.Construction == guid)
+            return true;
+    return false;
+}
+
 class PitchingWorksOfEveryKindTest : public ::testing::Test {
 protected:
     void SetUp() override { Project.Library = LoadEveryRoundKindLibrary(); }
@@ -82,7 +92,7 @@ TEST_F(PitchingWorksOfEveryKindTest, LayersFollowTheirZones) {
                     const TRecord r = Fill(*v, types);
                     const std::vector<std::string> faults = Faults(r, types, v->HoleHeight(), v);
                     EXPECT_TRUE(faults.empty()) << Joined(faults);
-                    const std::vector<std::string> outlines = ChannelAreaFaults(r, types, *v);
+                    const std::vector<std::string> outlines = PlanAreaFaults(r, types, *v, ConcreteSlopesDrawn(kind));
                     EXPECT_TRUE(outlines.empty()) << Joined(outlines);
                 }
             }
@@ -127,7 +137,7 @@ TEST_F(PitchingWorksOfEveryKindTest, AChannelLargerThanItsOutlineFails) {
         SCOPED_TRACE(type);
         const int32_t types[4] = {type, type, type, type};
         const TRecord good = Fill(*v, types);
-        ASSERT_TRUE(ChannelAreaFaults(good, types, *v).empty()) << Joined(ChannelAreaFaults(good, types, *v));
+        ASSERT_TRUE(PlanAreaFaults(good, types, *v, false).empty()) << Joined(PlanAreaFaults(good, types, *v, false));
         // The outlet channel 10 % larger: its area, concrete, stone, gravel-sand and geotextile with the
         // totals that sum them.
         TRecord bad = good;
@@ -137,12 +147,31 @@ TEST_F(PitchingWorksOfEveryKindTest, AChannelLargerThanItsOutlineFails) {
             bad.Set(total, bad.D(total) + grown);
         }
         EXPECT_TRUE(Faults(bad, types, v->HoleHeight(), v).empty()) << Joined(Faults(bad, types, v->HoleHeight(), v));
-        EXPECT_FALSE(ChannelAreaFaults(bad, types, *v).empty());
+        EXPECT_FALSE(PlanAreaFaults(bad, types, *v, false).empty());
         // The inlet channel's area alone halved.
         TRecord halved = good;
         halved.Set(0, good.D(0) / 2);
-        EXPECT_FALSE(ChannelAreaFaults(halved, types, *v).empty());
+        EXPECT_FALSE(PlanAreaFaults(halved, types, *v, false).empty());
     }
+    // A long-length concrete slope 2 % larger than its plan's pieces, and one that leaves out the strips
+    // beside the head's rise (the strips counted flat).
+    const TRoundKindCase t = Kinds()[4];
+    TCulvertVariant* pipe = MakeRoundKind(*Project.Library, Culverts, t, 6, false, 5, 2.5);
+    ASSERT_NE(pipe, nullptr);
+    const int32_t types[4] = {0, 0, 0, 0};
+    const TRecord good = Fill(*pipe, types);
+    ASSERT_TRUE(PlanAreaFaults(good, types, *pipe, true).empty()) << Joined(PlanAreaFaults(good, types, *pipe, true));
+    TRecord larger = good;
+    larger.Set(400, 1.02 * good.D(400));
+    EXPECT_FALSE(PlanAreaFaults(larger, types, *pipe, true).empty());
+    TRecord flat = good;
+    const bool rising = pipe->GetGradient() > 0;
+    const std::vector<TOutline> o = OutlinesDrawn(
+        [&](TDwgMaker& m) { pipe->DrawPitchingConcreteOnStone(m, rising, 0, 0, 10, 10, false); });
+    ASSERT_GE(o.size(), 6u);
+    flat.Set(152, good.D(152) - (ConcreteSlopeDrawn(*pipe, rising) - AreaOf(o[0]) * 1.2 - AreaOf(o[2]) -
+                                 AreaOf(o[4]) - AreaOf(o[5])));
+    EXPECT_FALSE(PlanAreaFaults(flat, types, *pipe, true).empty());
 }
 
 // The heads of the pipe without foundation cast the footing their long section draws and lay their

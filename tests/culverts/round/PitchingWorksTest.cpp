@@ -4,8 +4,8 @@
 //
 // The worked pipe: inlet head normal (width 3.0, setback 2.0, overall width 2.2, height 1.5: slope length
 // 2.5), outlet head raised (2.5, 1.2, 2.0, 1.6: slope length 2.0), wall 0.1, side margin 0.25, end margin
-// 0.42, ending a = 2 and c = 5. End 1 of the embankment: P1 (10, 0), P2 (13, 4), P3 (13, 6.4), so
-// |P2 - P1| = 5 and |P3 - P2| - 0.4 = 2; end 0: (-10, 0), (-13, 0), (-13, -1.9), so 3 and 1.5.
+// 0.42, ending a = 2 and c = 5. End 1 of the embankment: P1 (10, 0), P2 (13, 4), P3 (13, 6.4); end 0:
+// (-10, 0), (-13, 0), (-13, -1.9).
 //
 // A slope of plates П-1 lists the plates its plan lays; the plated pipe (PlatedEnds) stands on a real
 // section: the embankment rises 1:1.333 (3 up 4 along, 1.25 m along the slope a metre of plan) from each
@@ -237,6 +237,17 @@ protected:
 
 } // namespace
 
+// The concrete slopes of the plated pipe's section (PlatedEnds), each as its plan draws it: the strips
+// beside the head, (Wa + Wb - Wt - Wo)/2 across on average, Lm = setback + 0.42 along and rising the head's
+// height; the band from the strips' end xf = E ± Lm to the head's top B, level; the slope from B up to A at
+// 1:1.333 (1.25 m along it a metre of plan), each the slope's width Wb across. The inlet (end 1, E = 17.4,
+// head row 0: Wa 5.0, Wb 1.5; Wt = 3.0 + 2·0.25, Wo 2.2, height 1.5, Lm 2.42, xf 14.98): strips
+// 0.4·√(2.42² + 1.5²), band |13.8 - 14.98|·1.5, slope 3.8·1.25·1.5. The outlet (end 0, E = -16.1, head row 1:
+// Wa 3.0, Wb 1.6; Wt = 2.5 + 0.5, Wo 2.0, height 1.6, Lm 1.62, xf -14.48): the strips' ends are narrower than
+// the head here, (3.0 + 1.6 - 3.0 - 2.0)/2 = -0.2 across, band |-12.2 + 14.48|·1.6, slope 2.2·1.25·1.6.
+const double InletSlope = 0.4 * std::hypot(2.42, 1.5) + 1.18 * 1.5 + 3.8 * 1.25 * 1.5;
+const double OutletSlope = -0.2 * std::hypot(1.62, 1.6) + 2.28 * 1.6 + 2.2 * 1.25 * 1.6;
+
 // The ending of both worked pipes: a face a·√3.25 = 2·√3.25 down the trench's side, 5 m wide.
 const double EndingFace = 2 * std::sqrt(3.25) * 5;
 
@@ -246,6 +257,7 @@ TEST_F(PitchingWorksTest, MonolithicConcreteOnARisingPipe) {
     // 0.1 m of stone, with 0.1 m of gravel-sand (times the channel row's share) under the channels;
     // geotextile is the area.
     TPitchVariant* v = Make(LongLength, 0, 0, 0, 0, 5);
+    v->PlatedEnds();
     Stale();
     ExpectRecord(
         Fill(v),
@@ -256,11 +268,11 @@ TEST_F(PitchingWorksTest, MonolithicConcreteOnARisingPipe) {
          {120, 2},
          {128, 4.8},
          {144, 20},
-         // Inlet slope: A = (5 + 1.5 - 3.6 - 2.2)·2.5/2 + (2/1 + 5)·1.5 = 11.375; no gravel on a slope.
-         {152, 11.375},
-         {160, 0.12 * 11.375},
-         {244, 1.1375},
-         {268, 11.375},
+         // Inlet slope (InletSlope); no gravel on a slope.
+         {152, InletSlope},
+         {160, 0.12 * InletSlope},
+         {244, 0.1 * InletSlope},
+         {268, InletSlope},
          // Outlet channel from the raised head's row: A = (3 + 1.5)·(8 - 1)/2 + 5 = 20.75.
          {276, 20.75},
          {284, 0.15 * 20.75},
@@ -268,18 +280,18 @@ TEST_F(PitchingWorksTest, MonolithicConcreteOnARisingPipe) {
          {376, 2.075},
          {384, 0.1 * 20.75 * 2.5},
          {392, 20.75},
-         // Outlet slope: A = (3 + 1.6 - 3.1 - 2)·2/2 + (1.5/1 + 3)·1.6 = 6.7.
-         {400, 6.7},
-         {408, 0.12 * 6.7},
-         {492, 0.67},
-         {516, 6.7},
+         // Outlet slope (OutletSlope).
+         {400, OutletSlope},
+         {408, 0.12 * OutletSlope},
+         {492, 0.1 * OutletSlope},
+         {516, OutletSlope},
          // Totals; the volume total counts the channels' concrete, stone and stops.
-         {524, 58.825},
-         {532, 2.4 + 0.12 * 11.375 + 0.15 * 20.75 + 0.12 * 6.7},
+         {524, 20 + InletSlope + 20.75 + OutletSlope},
+         {532, 2.4 + 0.12 * InletSlope + 0.15 * 20.75 + 0.12 * OutletSlope},
          {556, 1.3},
-         {564, 2 + 1.1375 + 2.075 + 0.67},
+         {564, 2 + 0.1 * InletSlope + 2.075 + 0.1 * OutletSlope},
          {572, 4.8 + 0.1 * 20.75 * 2.5},
-         {604, 58.825},
+         {604, 20 + InletSlope + 20.75 + OutletSlope},
          {620, 2.4 + 2 + 0.15 * 20.75 + 0.6 + 2.075 + 0.7},
          // Ending: 0.12 m of concrete over the face with 0.08 t/m³ of rebar, 0.1 m of stone and of
          // gravel-sand, geotextile the face; the rock C.d72 of the raised head.
@@ -382,18 +394,19 @@ TEST_F(PitchingWorksTest, PlatesOnAFallingPipe) {
 
 TEST_F(PitchingWorksTest, OnlyTheOutletSlope) {
     TPitchVariant* v = Make(LongLength, -1, -1, -1, 0, 5);
+    v->PlatedEnds();
     // Neither the inlet's rows nor the ending's are needed.
     v->Channel.erase(0);
     v->Type0.erase(0);
     ExpectRecord(Fill(v),
-                 {{400, 6.7},
-                  {408, 0.12 * 6.7},
-                  {492, 0.67},
-                  {516, 6.7},
-                  {524, 6.7},
-                  {532, 0.12 * 6.7},
-                  {564, 0.67},
-                  {604, 6.7}},
+                 {{400, OutletSlope},
+                  {408, 0.12 * OutletSlope},
+                  {492, 0.1 * OutletSlope},
+                  {516, OutletSlope},
+                  {524, OutletSlope},
+                  {532, 0.12 * OutletSlope},
+                  {564, 0.1 * OutletSlope},
+                  {604, OutletSlope}},
                  {});
     EXPECT_EQ(v->ChannelHeads, (std::vector<int32_t>{1}));
 }
