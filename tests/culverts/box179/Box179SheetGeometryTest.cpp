@@ -29,7 +29,6 @@ const std::set<std::string> KnownFailures = {};
 // The rows whose only problems are texts lying on the strokes of their views (or level marks off their
 // shelves), which the sheets' text placement is to clear; any other problem fails them.
 const std::set<std::string> TextsOnStrokes = {
-    "designer",
     "precast_3m_most",
     "precast_3m_one",
     "precast_pitched_3m_most",
