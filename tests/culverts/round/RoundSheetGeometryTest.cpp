@@ -354,6 +354,25 @@ std::vector<std::string> Added(const std::vector<std::string>& drawn, const std:
     return added;
 }
 
+// A fault made on one sheet of a set and the problem it must add to those of the set's first sheet, the
+// sheet as drawn: a problem holding both A and B.
+struct TExpectedProblem {
+    size_t Sheet;
+    const char* A;
+    const char* B;
+};
+
+// Each expected fault's sheet raises its problem beyond those of the sheet as drawn.
+void ExpectEachFaultRaised(const std::vector<std::vector<std::string>>& found,
+                           const std::vector<sheetcheck::TBuiltSheet>& sheets,
+                           std::initializer_list<TExpectedProblem> expected) {
+    for (const TExpectedProblem& e : expected) {
+        const auto added = Added(found[0], found[e.Sheet]);
+        EXPECT_TRUE(Has(added, e.A, e.B)) << sheets[e.Sheet].Title.toStdString() << ": "
+                                          << ::testing::PrintToString(added);
+    }
+}
+
 // The faults an engineer sees, made on real sheets one at a time: each altered sheet at 1:100 shows its
 // own problem beyond those of the sheet as drawn. The standard pipe in its most lines under 6 m (no
 // pitching) and the pitched standard pipe in one line under 6 m; each variant's sheets read in one run.
@@ -723,11 +742,7 @@ TEST_F(RoundSheetGeometryTest, EachFaultMadeOnARealSheetRaisesItsProblem) {
         s.Png.clear();
     const auto found = sheetcheck::Problems(*v, sheets, Openings(*v), {}, {}, RoundDesign(*v, Kinds[0]));
     ASSERT_EQ(found.size(), sheets.size());
-    const struct {
-        size_t Sheet;
-        const char* A;
-        const char* B;
-    } expected[] = {
+    ExpectEachFaultRaised(found, sheets, {
         {1, "PLAN: dimension \"", "measures"},
         {2, "PLAN: the pipe's lines run", "short"},
         {3, "PLAN: no head of", "at the pipe's end"},
@@ -751,12 +766,7 @@ TEST_F(RoundSheetGeometryTest, EachFaultMadeOnARealSheetRaisesItsProblem) {
         {20, "LONG: no head stands between the pipe's end", ""},
         {21, "PLAN: an outline of a head's shape", "stands over the pipe"},
         {22, "LONG: level mark \"H8=", "the design gives H8="},
-    };
-    for (const auto& e : expected) {
-        const auto added = Added(found[0], found[e.Sheet]);
-        EXPECT_TRUE(Has(added, e.A, e.B)) << sheets[e.Sheet].Title.toStdString() << ": "
-                                          << ::testing::PrintToString(added);
-    }
+    });
     // "1" written clear of "WWWW" overprints nothing.
     EXPECT_FALSE(Has(Added(found[0], found[19]), "overprints", "")) << ::testing::PrintToString(found[19]);
 
@@ -889,11 +899,7 @@ TEST_F(RoundSheetGeometryTest, EachFaultMadeOnARealSheetRaisesItsProblem) {
         s.Png.clear();
     const auto foundPitched = sheetcheck::Problems(*p, pitched, Openings(*p), {}, {}, RoundDesign(*p, Kinds[1]));
     ASSERT_EQ(foundPitched.size(), pitched.size());
-    const struct {
-        size_t Sheet;
-        const char* A;
-        const char* B;
-    } expectedPitched[] = {
+    ExpectEachFaultRaised(foundPitched, pitched, {
         {1, "PLAN: an outline of the outlet channel's pitching", "outside the zone's outline"},
         {2, "PLAN: the outlet channel's pitching narrows downstream", ""},
         {3, "PLAN: the leader of \"Бетонный упор\"", "outside its view"},
@@ -901,12 +907,7 @@ TEST_F(RoundSheetGeometryTest, EachFaultMadeOnARealSheetRaisesItsProblem) {
         {5, "PLAN: the heads are not drawn alike", ""},
         {6, "PLAN: the head at the pipe's end", "more than its"},
         {7, "PLAN: the head at the pipe's end", "more than its"},
-    };
-    for (const auto& e : expectedPitched) {
-        const auto added = Added(foundPitched[0], foundPitched[e.Sheet]);
-        EXPECT_TRUE(Has(added, e.A, e.B)) << pitched[e.Sheet].Title.toStdString() << ": "
-                                          << ::testing::PrintToString(added);
-    }
+    });
 
     // The pitched pipe's zones against their rows and a facade callout, each fault one the earlier rules let
     // pass (the slabs stay inside the outline drawn, the outline no larger than its row, no facade callout
@@ -1321,23 +1322,16 @@ TEST_F(RoundSheetGeometryTest, ALeaderEndsOnItsElementAndACalloutStandsOnItsShel
     // on their shelves (a link mark of its long section is moved off its shelf by the text movers).
     for (const std::string& problem : found[0]) {
         EXPECT_EQ(problem.find("on nothing of its view"), std::string::npos) << problem;
-        if (problem.find("LONG: ") == std::string::npos)
+        if (problem.find("LONG: ") == std::string::npos) {
             EXPECT_EQ(problem.find("carries no text"), std::string::npos) << problem;
+        }
     }
-    const struct {
-        size_t Sheet;
-        const char* A;
-        const char* B;
-    } expected[] = {
+    ExpectEachFaultRaised(found, sheets, {
         {1, "FACADE: the leader of \"ЗКПО150Н\"", "on nothing of its view"},
         {2, "PLAN: the leader of \"Бетонный упор\"", "on nothing of its view"},
         {3, "FACADE: the shelf", "carries no text"},
         {4, "PLAN: the shelf", "carries no text"},
-    };
-    for (const auto& e : expected) {
-        const auto added = Added(found[0], found[e.Sheet]);
-        EXPECT_TRUE(Has(added, e.A, e.B)) << sheets[e.Sheet].Title.toStdString() << ": " << ::testing::PrintToString(added);
-    }
+    });
 }
 
 // A hatch of a bed that is no square block, the largest of the cross-section filling a closed outline of
