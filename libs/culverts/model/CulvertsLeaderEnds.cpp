@@ -73,6 +73,8 @@ std::vector<TCallout> Callouts(const TEntityCollection& entities, int32_t first)
         for (const TVec3& p : {l->StartPoint(), l->EndPoint()})
             byEnd[key(p.X, p.Y)].push_back(l);
     std::vector<TCallout> out;
+    // The shelves already taken by a callout, so that none is taken twice.
+    std::unordered_set<const TDwgLine*> taken;
     for (const TDwgText* t : texts) {
         if (std::fabs(t->Rotation()) > 1e-4 || t->Alignment() != TDwgText::taLeft)
             continue;
@@ -95,7 +97,7 @@ std::vector<TCallout> Callouts(const TEntityCollection& entities, int32_t first)
                         if (std::none_of(std::begin(lengths), std::end(lengths),
                                          [&](double w) { return std::fabs(length - w) <= Meet; }))
                             continue;
-                        if (std::any_of(out.begin(), out.end(), [&](const TCallout& c) { return c.Shelf == s; }))
+                        if (!taken.insert(s).second)
                             continue;
                         TCallout c;
                         c.Shelf = s;
