@@ -454,6 +454,17 @@ MovedHatchProblems(TCulvertVariant& variant, const QString& name, TDraftSheet::T
     return {byBlocks, added(Problems(variant, sheets, openings, {}, heads, design))};
 }
 
+void ExpectMovedHatchFoundByEveryOutline(const std::pair<std::vector<std::string>, std::vector<std::string>>& problems,
+                                         const std::string& view) {
+    const auto has = [&](const std::vector<std::string>& found, const std::string& what) {
+        return std::any_of(found.begin(), found.end(), [&](const std::string& p) {
+            return p.find(view + ": hatch") != std::string::npos && p.find(what) != std::string::npos;
+        });
+    };
+    EXPECT_FALSE(has(problems.first, "")) << ::testing::PrintToString(problems.first);
+    EXPECT_TRUE(has(problems.second, "off the outline it fills")) << ::testing::PrintToString(problems.second);
+}
+
 TCadPos PlanAxisPoint(TDrawing& drawing) {
     std::map<double, int> xs, ys;
     for (const TDwgLine* l : OnLayer<TDwgLine>(drawing, TDraftSheet::dePlan)) {

@@ -226,6 +226,11 @@ std::pair<std::vector<std::string>, std::vector<std::string>>
 MovedHatchProblems(TCulvertVariant& variant, const QString& name, TDraftSheet::TDraftElement element, double dx,
                    const std::vector<TOpening>& openings, const TPlanHeads& heads, TDesign design);
 
+// Expects of Problems, MovedHatchProblems' pair, that the square blocks' rule finds no hatch of View (its
+// layer's name, "SECTION") and the rule of every outline finds one of them off the outline it fills.
+void ExpectMovedHatchFoundByEveryOutline(const std::pair<std::vector<std::string>, std::vector<std::string>>& problems,
+                                         const std::string& view);
+
 // The long section's model origin on the sheet (Scale sheet millimetres per metre): found from the design
 // section drawn in red through the culvert's design points; (NaN, NaN) without it.
 TCadPos LongSectionOrigin(TDrawing& drawing, TCulvertVariant& variant, double scale);

@@ -580,7 +580,9 @@ void TCulvertVariant::DrawPitchingPlatesP1(TDwgMaker& maker, bool side, double x
     // A card from Xa to Xb whose filling runs from the edge Ea to Eb, on both sides of the axis.
     auto card = [&](double xa, double xb, double ea, double eb) {
         for (double sg : {1.0, -1.0}) {
+            // The filling is outlined, so that its hatch ends on strokes of its own.
             f.Set({sh.P(xa, sg * ea), sh.P(xb, sg * ea), sh.P(xb, sg * eb)}).Hatch(maker, 8, 0.5, Pi / 4);
+            f.Outline(maker);
             const TCadPos p = sh.P(xa, sg * ea), q = sh.P(xb, sg * (ea + 0.5 * double(nw)));
             if (Finite(p) && Finite(q)) {
                 // A card with no plate across is the filling's edge alone: no joints.
@@ -631,11 +633,12 @@ void TCulvertVariant::DrawPitchingPlatesP1(TDwgMaker& maker, bool side, double x
         if (Finite({lowerLeft, lower.Y}))
             maker.Text(PlatesP1, lowerLeft, lower.Y + 1);
     }
-    // 6. The overhang beyond the head, filled across the overall width.
+    // 6. The overhang beyond the head, filled and outlined across the overall width.
     if (o > 1e-5) {
         const double xa = xe + dir * lh, xb = xe + dir * (lh + o);
         f.Set({sh.P(xa, wo / 2), sh.P(xb, wo / 2), sh.P(xb, -wo / 2), sh.P(xa, -wo / 2)})
             .Hatch(maker, 8, 0.5, Pi / 4);
+        f.Outline(maker);
     }
 
     // 8. The slope above the head, from B (moved by the overhang) up to A, skewed to the road; none where

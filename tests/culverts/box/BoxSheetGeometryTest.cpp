@@ -166,9 +166,11 @@ void Design(TVariant& v, const TKind& k, int32_t holes, double fill) {
 // byte 36), a gap of 0.01 m (series 2119: 0.02 m), two layers of 0.1 m and the foundation type's tenth (0.1
 // for the precast type 1, 0.3 for the monolithic type 3, 0.6 on piles); each head's footing goes as deep
 // as its head row's footing depth (byte 60; the northern build's byte 44 under its 0.02 + 3 + 0.1 m of
-// end links and bed) and the wall (F; series 2119's byte 28), or 0.25 m below the frost, the deeper.
+// end links and bed) and the wall (F; series 2119's byte 28), or 0.25 m below the frost, the deeper. Every
+// hatch is checked against the outlines drawn round it, of any shape.
 sheetcheck::TDesign BoxDesign(TCulvertVariant& v, const TKind& k) {
     sheetcheck::TDesign d;
+    d.HatchesInOutlines = true;
     const double frost = v.GetCulvertObject()->FrostZone() + 0.25;
     const int32_t heads[2] = {k.InletHead, k.OutletHead};
     TLibraryRow foundation(44);
@@ -185,17 +187,18 @@ sheetcheck::TDesign BoxDesign(TCulvertVariant& v, const TKind& k) {
     return d;
 }
 
-// Checks the sheets of Row's variant on ground falling Fall ‰ across the embankment.
-void CheckBoxRow(const TRow& row, const std::string& name, double fall = 0) {
+// Row's variant in Culverts on ground falling Fall ‰ across the embankment, laid out; null (the failure
+// reported) when the library has no construction for it.
+TCulvertVariant* MakeBoxRow(TShippedBoxProject& project, TCulverts& culverts, const TRow& row, double fall) {
     const TKind& k = *row.Kind;
-    TShippedBoxProject project;
-    TCulverts culverts{project};
     TCulvert* culvert = culverts.AddCulvert();
     culvert->SetExpense(k.Discharge);
     sheetcheck::AddEmbankment(*culvert, row.Embankment, fall);
     auto* construction = dynamic_cast<TCulvertConstruction*>(project.Library->FindChild(
         k.Series2119 ? boxguids::BoxCulvertConstruction2119 : boxguids::BoxCulvertConstruction));
-    ASSERT_NE(construction, nullptr);
+    EXPECT_NE(construction, nullptr);
+    if (!construction)
+        return nullptr;
     const int32_t holes = row.MostHoles ? construction->GetMaxHoleCount() : 1;
     TCulvertVariant* v = construction->CreateVariant(culvert->GetVariants());
     if (auto* box = dynamic_cast<TKnobBoxVariant*>(v)) {
@@ -204,6 +207,16 @@ void CheckBoxRow(const TRow& row, const std::string& name, double fall = 0) {
     } else if (auto* box = dynamic_cast<TKnob2119Variant*>(v)) {
         Design(*box, k, holes, row.Embankment);
     }
+    return v;
+}
+
+// Checks the sheets of Row's variant on ground falling Fall ‰ across the embankment.
+void CheckBoxRow(const TRow& row, const std::string& name, double fall = 0) {
+    const TKind& k = *row.Kind;
+    TShippedBoxProject project;
+    TCulverts culverts{project};
+    TCulvertVariant* v = MakeBoxRow(project, culverts, row, fall);
+    ASSERT_NE(v, nullptr);
     ASSERT_FALSE(v->Segments().empty());
     const std::vector<sheetcheck::TOpening> openings(1, {k.Width, k.Height});
     sheetcheck::CheckRow(*v, QStringLiteral("box_") + QString::fromStdString(name), openings,
@@ -262,6 +275,25 @@ TEST_F(BoxSheetGeometryTest, AFoundationRowRaisedUnderTheDesignMovesH8OffIt) {
     };
     EXPECT_FALSE(offDesign(found[0], "H")) << ::testing::PrintToString(found[0]);
     EXPECT_TRUE(offDesign(found[1], "H8=")) << ::testing::PrintToString(found[1]);
+}
+
+// A hatch of the box's section that is no square block, the walls and slabs of the cross-section filling
+// their outline with its haunches, moved 0.12 m sideways (1.2 mm on the 1:100 sheet) on the ordinary box
+// and on the box of series 2119 with one hole under 6 m: the square blocks' rule lets it pass, the rule of
+// every outline finds it.
+TEST_F(BoxSheetGeometryTest, ASectionsHatchMovedOffItIsFoundByTheRuleOfEveryOutline) {
+    SKIP_WITHOUT_EZDXF();
+    const double k = 10; // sheet millimetres a metre at 1:100
+    for (const TKind* kind : {&Kinds[0], &Kinds[2]}) {
+        SCOPED_TRACE(kind->Name);
+        TShippedBoxProject project;
+        TCulverts culverts{project};
+        TCulvertVariant* v = MakeBoxRow(project, culverts, {kind, 6, false}, 0);
+        ASSERT_NE(v, nullptr);
+        sheetcheck::ExpectMovedHatchFoundByEveryOutline(sheetcheck::MovedHatchProblems(
+            *v, QStringLiteral("box_section_") + QLatin1String(kind->Name), TDraftSheet::deCrossSection, 0.12 * k,
+            {{kind->Width, kind->Height}}, {}, BoxDesign(*v, *kind)), "SECTION");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, BoxSheetGeometryTest, ::testing::ValuesIn(Rows()),

@@ -102,9 +102,10 @@ protected:
 // foundation's depth is the normal head row's foundation thickness (byte 92 precast, byte 108 monolithic)
 // under the separate foundation's top 0.37 m below the invert and its 0.1 m layer; the heads' footings reach
 // 2.45 m under the wall of 0.55 m at the inlet, 2.45 m under the outlet's bottom and its wall, or 0.25 m
-// below the frost, the deeper.
+// below the frost, the deeper. Every hatch is checked against the outlines drawn round it, of any shape.
 sheetcheck::TDesign Box179Design(TCulvertVariant& v, const TKind& k) {
     sheetcheck::TDesign d;
+    d.HatchesInOutlines = true;
     // The series' head rows: 220 bytes precast, 236 monolithic.
     TLibraryRow head(k.Monolithic ? 236 : 220);
     v.FindHeadRecord(head, 0, true);
@@ -115,14 +116,15 @@ sheetcheck::TDesign Box179Design(TCulvertVariant& v, const TKind& k) {
     return d;
 }
 
-// Checks the sheets of Row's variant on ground falling Fall ‰ across the embankment.
-void Check179Row(const TRow& row, const std::string& name, double fall = 0) {
+// Row's variant in Culverts on ground falling Fall ‰ across the embankment, laid out; null (the failure
+// reported) when the library has no construction of the series.
+TKnob179Variant* Make179Row(TShipped179Project& project, TCulverts& culverts, const TRow& row, double fall) {
     const TKind& k = *row.Kind;
-    TShipped179Project project;
     auto* construction = dynamic_cast<TKnob179Construction*>(
         project.Library->FindChild(boxguids::BoxCulvertConstruction179_94));
-    ASSERT_NE(construction, nullptr);
-    TCulverts culverts{project};
+    EXPECT_NE(construction, nullptr);
+    if (!construction)
+        return nullptr;
     TCulvert* culvert = culverts.AddCulvert();
     culvert->SetExpense(k.Discharge);
     sheetcheck::AddEmbankment(*culvert, row.Embankment, fall);
@@ -138,6 +140,16 @@ void Check179Row(const TRow& row, const std::string& name, double fall = 0) {
     v->ForcePitching(k.ChannelPitching, k.SlopePitching, k.ChannelPitching, k.SlopePitching);
     const TCulvertSegments sections = v->LayoutSections(2);
     v->ForceLaidOut(sections);
+    return v;
+}
+
+// Checks the sheets of Row's variant on ground falling Fall ‰ across the embankment.
+void Check179Row(const TRow& row, const std::string& name, double fall = 0) {
+    const TKind& k = *row.Kind;
+    TShipped179Project project;
+    TCulverts culverts{project};
+    TKnob179Variant* v = Make179Row(project, culverts, row, fall);
+    ASSERT_NE(v, nullptr);
     const std::vector<sheetcheck::TOpening> openings(1, {k.Width, k.Height});
     // A head's outline in plan takes in the link blocks standing in it a joint apart.
     sheetcheck::TPlanHeads heads;
@@ -158,6 +170,27 @@ TEST_F(Box179SheetGeometryTest, ADesignersCulvertPassesTheGeometryCheck) {
     SKIP_WITHOUT_EZDXF();
     const TKind designer{"designer", false, 4.0, 3.0, 5, -5, 0, 0, 1, 2.5};
     Check179Row({&designer, 6, false}, "designer", 5);
+}
+
+// A hatch of the series' section that is no square block, the precast walls and slabs of the cross-section
+// filling their outline, moved 0.12 m sideways (1.2 mm on the 1:100 sheet) on the precast box with one hole
+// under 6 m: the square blocks' rule lets it pass, the rule of every outline finds it. (The monolithic box's
+// largest such hatch, moved so, covers the opening, which the earlier rules find already.)
+TEST_F(Box179SheetGeometryTest, ASectionsHatchMovedOffItIsFoundByTheRuleOfEveryOutline) {
+    SKIP_WITHOUT_EZDXF();
+    const double scale = 10; // sheet millimetres a metre at 1:100
+    const TKind& kind = Kinds[0];
+    ASSERT_FALSE(kind.Monolithic);
+    TShipped179Project project;
+    TCulverts culverts{project};
+    TKnob179Variant* v = Make179Row(project, culverts, {&kind, 6, false}, 0);
+    ASSERT_NE(v, nullptr);
+    sheetcheck::TPlanHeads heads;
+    heads.Joined = false;
+    sheetcheck::ExpectMovedHatchFoundByEveryOutline(
+        sheetcheck::MovedHatchProblems(*v, QStringLiteral("box179_section"), TDraftSheet::deCrossSection, 0.12 * scale,
+                                       {{kind.Width, kind.Height}}, heads, Box179Design(*v, kind)),
+        "SECTION");
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, Box179SheetGeometryTest, ::testing::ValuesIn(Rows()),

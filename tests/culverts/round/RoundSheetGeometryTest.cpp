@@ -104,26 +104,8 @@ const std::set<std::string> TextsOnStrokes = {
 [[maybe_unused]] const bool CalloutRuleSet =
     (sheetcheck::SetCalloutRule(sheetcheck::TCalloutRule::EndsOnly), true);
 
-// The rows with a hatch whose lines end off the outlines it fills (issue 139): the plan of the П-1 plates,
-// whose slope's hatch runs into the head's outline.
-const std::set<std::string> HatchesOffOutlines = {
-    "standard_plates_P1_12m_most",
-    "standard_plates_P1_12m_one",
-    "standard_plates_P1_3m_most",
-    "standard_plates_P1_3m_one",
-    "standard_plates_P1_6m_most",
-    "standard_plates_P1_6m_one",
-};
-
 sheetcheck::TMark Mark(const std::string& row) {
-    sheetcheck::TMark mark = sheetcheck::RowMark(row, KnownFailures, RoundIssue, TextsOnStrokes);
-    if (!HatchesOffOutlines.count(row))
-        return mark;
-    if (mark.Issue == 0)
-        return sheetcheck::TMark(139, {"off the outline it fills"});
-    if (!mark.Kinds.empty())
-        mark.Kinds.push_back("off the outline it fills");
-    return mark;
+    return sheetcheck::RowMark(row, KnownFailures, RoundIssue, TextsOnStrokes);
 }
 
 // A round variant to draw (the slopes take no rock fill).
