@@ -8,6 +8,7 @@
 #include "culverts/model/CulvertsLib.h"
 #include "culverts/model/CulvertsTypes.h"
 #include "orvicad/core/Array.h"
+#include "orvicad/core/TableDescription.h"
 #include "orvicad/drawing/Drawings.h"
 #include "orvicad/drawing/DwgMaker.h"
 #include "support/PlanPlateCells.h"
@@ -423,6 +424,60 @@ inline std::vector<std::string> RockFillFaults(const TRecord& r, const int32_t (
         check("rock", r.D(zone.Rock), drawn.Rock, RockTolerance);
         check("rock's mass", r.D(zone.RockMass), 2.5 * drawn.Rock, MassTolerance);
     }
+    return faults;
+}
+
+// The faults of the rock columns the report prints from a record whose zones have the types Types, against
+// the rock Plan's sheet draws (RockFillDrawn): each rock-fill channel's table prints its rock and the rock's
+// mass 2.5 t/m³ under "камень, м3" and "масса, т", and the totals print that rock (with the slopes' and the
+// plated inlet's) under "камень, м3" and none of it under "бетон упоров, м3" or "масса упоров, т", which
+// hold the other channels' stops. The report's tables read the record by the templates' columns, the
+// first column under each caption.
+inline std::vector<std::string> RockColumnFaults(const TRecord& r, const int32_t (&types)[4], TCulvertVariant& plan) {
+    std::vector<std::string> faults;
+    const QString structure = plan.GetPitchingWorksStructure();
+    TArray table(FieldListRecSize(structure), nullptr);
+    table.SetRecStructure(structure);
+    table.Add(r.Bytes.constData());
+    // The number printed under the caption Caption of the template File; NaN without the caption.
+    auto printed = [&](const QString& file, const QString& caption) {
+        const TTableDescription description(file);
+        for (const TTableCaptionDesc& c : description.Captions()) {
+            int32_t row = 0, first = 0, end = 0;
+            QString text;
+            c.Parse(row, first, end, text);
+            if (text == caption && first < int32_t(description.Columns().size())) {
+                const int32_t field = table.IndexOfField(description.Columns()[size_t(first)].FieldName.toUpper());
+                if (field >= 0)
+                    return table.GetFieldText(field, 0).trimmed().toDouble();
+            }
+        }
+        return std::nan("");
+    };
+    // The rock drawn within its tolerance and the printed value's last decimal.
+    constexpr double Tolerance = 0.003 + 0.0005;
+    auto check = [&](const std::string& what, double value, double expected) {
+        if (!(std::fabs(value - expected) <= Tolerance))
+            faults.push_back(what + " prints " + std::to_string(value) + ", expected " + std::to_string(expected));
+    };
+    double rock = r.D(136) + r.D(260) + r.D(508), stops = 0, stopsMass = 0;
+    for (const int z : {0, 2}) {
+        const TZone& zone = Zones[z];
+        if (types[z] != 3) {
+            stops += r.D(zone.Rock);
+            stopsMass += r.D(zone.RockMass);
+            continue;
+        }
+        const double drawn = RockFillDrawn(plan, zone.Inlet).Rock;
+        const QString file = zone.Inlet ? plan.GetInChannelPitchingTemplate() : plan.GetOutChannelPitchingTemplate();
+        check(std::string(zone.Name) + "'s \"камень, м3\"", printed(file, QStringLiteral("камень, м3")), drawn);
+        check(std::string(zone.Name) + "'s \"масса, т\"", printed(file, QStringLiteral("масса, т")), 2.5 * drawn);
+        rock += drawn;
+    }
+    const QString totals = plan.GetPitchingTotalTemplate();
+    check("total \"камень, м3\"", printed(totals, QStringLiteral("камень, м3")), rock);
+    check("total \"бетон упоров, м3\"", printed(totals, QStringLiteral("бетон упоров, м3")), stops);
+    check("total \"масса упоров, т\"", printed(totals, QStringLiteral("масса упоров, т")), stopsMass);
     return faults;
 }
 

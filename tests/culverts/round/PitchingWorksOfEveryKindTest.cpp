@@ -12,7 +12,10 @@
 // more than the area; a plated slope lists the plate cells its plan draws and the concrete fillings the plan
 // hatches beside them and beyond the head ("Монолитный бетон B20" "толщиной 8 см"), measured on the plan:
 // its area the plates' and the fillings', its monolithic concrete 0.08 m over the fillings, its crushed
-// stone and geotextile under the plates; a rock-fill channel's rock weighs 2.5 t/m³ and totals as rock. The outlet ending is its
+// stone and geotextile under the plates; a rock-fill channel has the area its plan outlines (the outlet's
+// 1:1.5 end included) and the rock its plan's widths and its long section's thickness give, weighing
+// 2.5 t/m³, printed in the rock columns and totalled as rock, not as stops. No round kind offers ГП
+// plates. The outlet ending is its
 // trench's 1:1.5 face (the diameter's key depth × √3.25 × the ending's width), covered 12 cm on 10 cm of
 // stone and 10 cm of gravel-sand with geotextile under the face and 0.08 t of rebar per m³ of cast
 // concrete, and the trench's rock 0.6 of the key deep in non-cohesive soil. The totals add the zones up.
@@ -122,6 +125,10 @@ TEST_F(PitchingWorksOfEveryKindTest, LayersFollowTheirZones) {
                     EXPECT_TRUE(outlines.empty()) << Joined(outlines);
                     const std::vector<std::string> rock = RockFillFaults(r, types, *v);
                     EXPECT_TRUE(rock.empty()) << Joined(rock);
+                    if (channel == 3) {
+                        const std::vector<std::string> columns = RockColumnFaults(r, types, *v);
+                        EXPECT_TRUE(columns.empty()) << Joined(columns);
+                    }
                 }
             }
         }
@@ -205,7 +212,8 @@ TEST_F(PitchingWorksOfEveryKindTest, AChannelLargerThanItsOutlineFails) {
 // Rock fill whose record disagrees with the rock its sheet draws fails, though its rock, mass and totals
 // agree with each other: the inlet's area 10 % larger, the outlet's area without the 1:1.5 end its plan
 // outlines (5 % less), and the outlet's rock as if the fill were half as thick (the rock, its mass and the
-// totals halved alike). Rock counted among the concrete stops fails the record's own check.
+// totals halved alike). Rock counted among the concrete stops fails the record's own check and the
+// report's rock columns.
 TEST_F(PitchingWorksOfEveryKindTest, ARockFillOtherThanDrawnFails) {
     for (const bool most : {false, true}) {
         TCulvertVariant* v = MakeRoundKind(*Project.Library, Culverts, Kinds().front(), 6, most, 5, 2.5);
@@ -238,6 +246,8 @@ TEST_F(PitchingWorksOfEveryKindTest, ARockFillOtherThanDrawnFails) {
         stops.Set(556, good.D(556) + good.D(96) + good.D(352));
         stops.Set(596, good.D(596) - good.D(96) - good.D(352));
         EXPECT_FALSE(Faults(stops, types, v->HoleHeight(), v).empty());
+        ASSERT_TRUE(RockColumnFaults(good, types, *v).empty()) << Joined(RockColumnFaults(good, types, *v));
+        EXPECT_FALSE(RockColumnFaults(stops, types, *v).empty());
     }
 }
 
