@@ -21,6 +21,7 @@
 // along the embankment's gradient, at a square crossing and at a skew one.
 // A hand-made fault in a record (a layer doubled, an area halved, a column reading another field) fails.
 #include "EveryKindFixture.h"
+#include "HatsFixture.h"
 #include "PitchingWorksFaults.h"
 
 #include "culverts/model/CulvertsLib.h"
@@ -30,6 +31,7 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -55,9 +57,33 @@ std::vector<TRoundKindCase> Kinds() {
     return kinds;
 }
 
-class PitchingWorksOfEveryKindTest : public ::testing::Test {
+// Every kind but the long-length ones offers rock fill in the channels on this culvert: 2.5 m³/s on a line
+// is within every diameter's rock-fill limit (2.5 m³/s at 1.0 m to 4.1 m³/s at 1.5 m).
+bool RockFillOffered(const TRoundKindCase& kind) {
+    for (const auto& guid : roundguids::LongLengthRoundCulvertConstructions)
+        if (kind.Construction == guid)
+            return false;
+    return true;
+}
+
+// No round kind offers ГП plates (their lists hold "Без укрепления", "Монолитный бетон", "Плиты П1" and
+// "Каменная наброска"), and their libraries hold no ГП rows: the test has no ГП zone to compare with its
+// plan. A kind that offered them would fail here until its ГП zones are compared too.
+bool OffersGpPlates(const TOffered& offered) {
+    for (const std::vector<int32_t>* zones : {&offered.Channels, &offered.Slopes})
+        if (std::find(zones->begin(), zones->end(), 2) != zones->end())
+            return true;
+    return false;
+}
+
+// The long section hatches a layer's base from the installation's "Support" folder: a family application
+// gives it.
+class PitchingWorksOfEveryKindTest : public THatsEnvironment {
 protected:
-    void SetUp() override { Project.Library = LoadEveryRoundKindLibrary(); }
+    void SetUp() override {
+        THatsEnvironment::SetUp();
+        Project.Library = LoadEveryRoundKindLibrary();
+    }
 
     TRoundProject Project;
     TCulverts Culverts{Project};
@@ -77,6 +103,9 @@ TEST_F(PitchingWorksOfEveryKindTest, LayersFollowTheirZones) {
             ASSERT_GE(channels.size(), 2u) << kind.Name;
             ASSERT_EQ(channels[0], 0) << kind.Name;
             ASSERT_EQ(channels[1], 1) << kind.Name;
+            EXPECT_EQ(std::find(channels.begin(), channels.end(), 3) != channels.end(), RockFillOffered(kind))
+                << kind.Name;
+            EXPECT_FALSE(OffersGpPlates(offered)) << kind.Name << " offers ГП plates, which nothing compares";
             for (const int32_t channel : channels) {
                 for (const int32_t slope : slopes) {
                     const int32_t types[4] = {channel, slope, channel, slope};
@@ -87,6 +116,8 @@ TEST_F(PitchingWorksOfEveryKindTest, LayersFollowTheirZones) {
                     EXPECT_TRUE(faults.empty()) << Joined(faults);
                     const std::vector<std::string> outlines = PlanAreaFaults(r, types, *v, true);
                     EXPECT_TRUE(outlines.empty()) << Joined(outlines);
+                    const std::vector<std::string> rock = RockFillFaults(r, types, *v);
+                    EXPECT_TRUE(rock.empty()) << Joined(rock);
                 }
             }
         }
@@ -233,6 +264,45 @@ TEST_F(PitchingWorksOfEveryKindTest, AChannelLargerThanItsOutlineFails) {
             flat.Set(152, good.D(152) - (alongTheirRise - strips));
             EXPECT_FALSE(PlanAreaFaults(flat, types, *pipe, true).empty());
         }
+    }
+}
+
+// Rock fill whose record disagrees with the rock its sheet draws fails, though its rock, mass and totals
+// agree with each other: the inlet's area 10 % larger, the outlet's area without the 1:1.5 end its plan
+// outlines (5 % less), and the outlet's rock as if the fill were half as thick (the rock, its mass and the
+// totals halved alike). Rock counted among the concrete stops fails the record's own check.
+TEST_F(PitchingWorksOfEveryKindTest, ARockFillOtherThanDrawnFails) {
+    for (const bool most : {false, true}) {
+        TCulvertVariant* v = MakeRoundKind(*Project.Library, Culverts, Kinds().front(), 6, most, 5, 2.5);
+        ASSERT_NE(v, nullptr);
+        const int32_t types[4] = {3, 0, 3, 0};
+        const TRecord good = Fill(*v, types);
+        ASSERT_TRUE(Faults(good, types, v->HoleHeight(), v).empty()) << Joined(Faults(good, types, v->HoleHeight(), v));
+        ASSERT_TRUE(RockFillFaults(good, types, *v).empty()) << Joined(RockFillFaults(good, types, *v));
+        // Moves a field and the total that sums it by Change.
+        auto change = [](TRecord& r, int32_t field, int32_t total, double by) {
+            r.Set(field, r.D(field) + by);
+            r.Set(total, r.D(total) + by);
+        };
+        const std::vector<std::pair<const char*, std::function<void(TRecord&)>>> damages = {
+            {"inlet's area 10 % larger", [&](TRecord& r) { change(r, 0, 524, 0.1 * r.D(0)); }},
+            {"outlet's area 5 % short", [&](TRecord& r) { change(r, 276, 524, -0.05 * r.D(276)); }},
+            {"outlet's rock half as thick",
+             [&](TRecord& r) {
+                 change(r, 352, 596, -r.D(352) / 2);
+                 r.Set(368, r.D(368) / 2);
+             }},
+        };
+        for (const auto& [name, damage] : damages) {
+            TRecord bad = good;
+            damage(bad);
+            EXPECT_TRUE(Faults(bad, types, v->HoleHeight(), v).empty()) << name << Joined(Faults(bad, types, v->HoleHeight(), v));
+            EXPECT_FALSE(RockFillFaults(bad, types, *v).empty()) << name;
+        }
+        TRecord stops = good;
+        stops.Set(556, good.D(556) + good.D(96) + good.D(352));
+        stops.Set(596, good.D(596) - good.D(96) - good.D(352));
+        EXPECT_FALSE(Faults(stops, types, v->HoleHeight(), v).empty());
     }
 }
 
