@@ -530,12 +530,17 @@ def channel1_row(z, wide):
 
 
 def channel3_row(z, wide):
-    """The works of rock fill: no concrete; the rock (0.5 m thick at the inlet, the type-3 thickness at
-    the outlet, whose fill widens to Wide and closes with a 1:1.5 end) and its mass at 2.5 t/m³."""
+    """The works of rock fill: no concrete; the rock (0.5 m thick at the inlet, the type-3 thickness T at
+    the outlet, whose fill widens to Wide and closes with a 1:1.5 end) and its mass at 2.5 t/m³. The
+    outlet's area is the plan's outline: the widening, the last metre and the end, whose rock and the
+    0.1 m under it fall 1:1.5 from the metre's end, 1.5 (0.1 + T) long on the bed. Its rock is T thick
+    over the widening and the metre, and beyond them the long section's end: T thick for the 0.15 m the
+    layer under it takes to fall, then the 1:1.5 wedge, 1.5 T² / 2 a metre of width."""
     inlet = z["A"] * z["width"]
     t = z["rock"]
-    outlet = (z["width"] + wide) / 2 * (z["Lz"] - 1) + wide * 1.0
-    outlet_rock = outlet * t + wide * 1.5 * (0.1 + t) * t / 2
+    level = (z["width"] + wide) / 2 * (z["Lz"] - 1) + wide * 1.0
+    outlet = level + wide * 1.5 * (0.1 + t)
+    outlet_rock = level * t + wide * (1.5 * 0.1 * t + 1.5 * t * t / 2)
     return {"Q020": r3(inlet), "Q028": 0.0, "Q036": r3(0.5 * inlet), "Q044": r3(ROCK_MASS * 0.5 * inlet),
             "Q052": r3(outlet), "Q060": 0.0, "Q068": r3(outlet_rock), "Q076": r3(ROCK_MASS * outlet_rock)}
 

@@ -124,4 +124,30 @@ inline std::vector<std::string> EndingLayerFaults(const TRow& row, int pitchingT
     return faults;
 }
 
+// The works row of rock fill (the round pipes' channel row of type 3, 84 bytes) against the fill row its plan
+// and long section draw (the slope row of type 3: the inlet Lr and Wr at bytes 20 and 28, the outlet W0,
+// W1 and Lz at 36, 44 and 52, the rock's thickness T at 60): the inlet Lr × Wr (byte 20) under 0.5 m of
+// rock (36); the outlet (52) widening from W0 to W1 over Lz − 1, its last metre W1 wide and its end, where
+// the rock and the 0.1 m under it fall 1:1.5, 1.5 (0.1 + T) long on the bed; its rock (68) T thick to the
+// metre's end, T for the 0.15 m more that the layer under it takes to fall, then the wedge of 1.5 T² / 2; no
+// concrete (28, 60); the masses (44, 76) 2.5 t/m³. Returns what breaks the rule.
+inline std::vector<std::string> RockFillWorksFaults(const TRow& fill, const TRow& works) {
+    std::vector<std::string> faults;
+    if (works.Int(0) != fill.Int(0) || works.Dbl(4) != fill.Dbl(4) || works.Dbl(12) != fill.Dbl(12))
+        return {"rock fill: the works row and the fill row have different keys"};
+    const double lr = fill.Dbl(20), wr = fill.Dbl(28), w0 = fill.Dbl(36), w1 = fill.Dbl(44), lz = fill.Dbl(52);
+    const double t = fill.Dbl(60), inlet = lr * wr, level = (w0 + w1) / 2 * (lz - 1) + w1;
+    const double rock = level * t + w1 * (0.15 * t + 0.75 * t * t);
+    const std::pair<int, double> expected[] = {{20, inlet}, {28, 0},    {36, 0.5 * inlet},
+                                               {44, 1.25 * inlet}, {52, level + w1 * 1.5 * (0.1 + t)},
+                                               {60, 0},     {68, rock}, {76, 2.5 * rock}};
+    // The rows hold each value to the litre.
+    for (const auto& [offset, value] : expected)
+        if (!(std::fabs(works.Dbl(offset) - value) <= 0.0006))
+            faults.push_back("rock fill of " + std::to_string(works.Int(0)) + " x " + std::to_string(works.Dbl(4)) +
+                             " m at " + std::to_string(works.Dbl(12)) + " m3/s: byte " + std::to_string(offset) +
+                             " holds " + std::to_string(works.Dbl(offset)) + ", not " + std::to_string(value));
+    return faults;
+}
+
 } // namespace librarytest

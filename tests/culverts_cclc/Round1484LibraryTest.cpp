@@ -946,6 +946,18 @@ TEST_F(Round1484LibraryTest, HoldsThePitchingRowsOfEveryOfferedPipe) {
     }
 }
 
+// Every rock-fill works row against the fill row its plan and long section draw.
+TEST_F(Round1484LibraryTest, RockFillWorksAreTheFillDrawn) {
+    std::vector<TRow> fills, works;
+    EachRow({Pitching, Slope, PitchingType[3]}, 68, [&](const TRow& row) { fills.push_back(row); });
+    EachRow({Pitching, Channel, PitchingType[3]}, 84, [&](const TRow& row) { works.push_back(row); });
+    ASSERT_FALSE(works.empty());
+    ASSERT_EQ(works.size(), fills.size());
+    for (size_t i = 0; i < works.size(); ++i)
+        for (const std::string& fault : librarytest::RockFillWorksFaults(fills[i], works[i]))
+            ADD_FAILURE() << fault;
+}
+
 // Road, two lines of 1.25 m on cradle blocks (type 1) under raised heads, worked by hand: FOOTLEN 5.08,
 // footing depth 1.5, portal 4.68, step 0.1, wall 0.12 so Hb 0.48; the setback the wing blocks' 1.8, so the
 // head 1.8 + 0.36 + 1.32 + 0.03 = 3.51 m long. The footing is 2 (0.1 + 1.5 - 1.22 - 0.1) + 5.08 = 5.64 wide

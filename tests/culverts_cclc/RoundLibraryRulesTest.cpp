@@ -386,6 +386,7 @@ protected:
                                       const std::map<double, double>& outer,
                                       const std::map<std::tuple<int, int, double>, double>* tops = nullptr) {
         const std::vector<TRow> rock = Rows(Walk(construction, {Pitching, Slope, PitchingType[3]}), 68);
+        const std::vector<TRow> rockWorks = Rows(Walk(construction, {Pitching, Channel, PitchingType[3]}), 84);
         const std::vector<TRow> endings = Rows(Walk(construction, {Pitching, Slope, Sub, Cohesion[0]}), 44);
         for (int h : {0, 1}) {
             for (int type : {0, 1}) {
@@ -426,6 +427,10 @@ protected:
             EXPECT_GT(r.Dbl(52), 1.0) << k;
             EXPECT_GE(r.Dbl(60), 0.5) << k;
         }
+        // The rock fill's works from the fill its plan and long section draw (the rows above).
+        ASSERT_EQ(rockWorks.size(), rock.size());
+        for (size_t i = 0; i < rock.size(); ++i)
+            Expect(librarytest::RockFillWorksFaults(rock[i], rockWorks[i]));
         for (const TRow& e : endings)
             EXPECT_TRUE(e.Dbl(28) > 0 && e.Dbl(28) <= e.Dbl(20)) << Key(e) << ": rock deeper than the trench";
     }

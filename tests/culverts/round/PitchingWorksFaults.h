@@ -8,6 +8,7 @@
 #include "culverts/model/CulvertsLib.h"
 #include "culverts/model/CulvertsTypes.h"
 #include "orvicad/core/Array.h"
+#include "orvicad/core/TableDescription.h"
 #include "orvicad/drawing/Drawings.h"
 #include "orvicad/drawing/DwgMaker.h"
 #include "support/PlanPlateCells.h"
@@ -15,6 +16,7 @@
 #include <QByteArray>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -84,8 +86,9 @@ inline std::vector<std::string> Faults(const TRecord& r, const int32_t (&types)[
             continue;
         }
         if (type == 3) {
-            // Rock fill: the rock (at least 0.5 m over the area) and its mass; no concrete, no geotextile.
-            if (!(r.D(zone.Rock) >= 0.5 * a - 0.003))
+            // Rock fill: the rock (some, and no more than the thickest fill, 0.6 m, over the whole area;
+            // RockFillFaults compares it with the rock drawn) and its mass; no concrete, no geotextile.
+            if (!(r.D(zone.Rock) > 0 && r.D(zone.Rock) <= 0.6 * a + 0.003))
                 faults.push_back(name + "rock " + std::to_string(r.D(zone.Rock)) + " over " + std::to_string(a));
             expect(name + "rock's mass", r.D(zone.RockMass), 2.5 * r.D(zone.Rock));
             expect(name + "concrete", r.D(zone.Concrete), 0);
@@ -293,6 +296,188 @@ inline std::vector<std::string> PlanAreaFaults(const TRecord& r, const int32_t (
         if (types[3] == 0)
             check("outlet slope", 0, r.D(Zones[3].Area), ConcreteSlopeDrawn(plan, !rising), SlopeTolerance);
     }
+    return faults;
+}
+
+// The outlines of the hatches of the builder's pattern Pattern that Draw makes at 10 sheet units a metre, in
+// the order drawn, in metres.
+inline std::vector<TOutline> HatchesDrawn(const std::function<void(TDwgMaker&)>& draw, int pattern) {
+    TDrawing drawing;
+    drawing.Clear();
+    TDwgMaker maker(&drawing);
+    std::vector<TOutline> hatches;
+    maker.Observer = [&](const TDwgMakerCall& c) {
+        // The points, then the pattern, its scale and its angle.
+        if (std::strcmp(c.Name, "Hatch") == 0 && c.Args.size() >= 9 && c.Args[c.Args.size() - 3] == pattern) {
+            TOutline hatch;
+            for (size_t i = 0; i + 4 < c.Args.size(); i += 2)
+                hatch.push_back({c.Args[i] / 10, c.Args[i + 1] / 10});
+            hatches.push_back(hatch);
+        }
+    };
+    draw(maker);
+    return hatches;
+}
+
+// How far a convex outline reaches across (its largest less its smallest ordinate) at the abscissa X; 0
+// where it does not reach X.
+inline double ExtentAt(const TOutline& outline, double x) {
+    double low = 0, high = 0;
+    bool found = false;
+    auto take = [&](double y) {
+        low = found ? std::min(low, y) : y;
+        high = found ? std::max(high, y) : y;
+        found = true;
+    };
+    for (size_t i = 0; i < outline.size(); ++i) {
+        const auto& [x1, y1] = outline[i];
+        const auto& [x2, y2] = outline[(i + 1) % outline.size()];
+        if (x < std::min(x1, x2) || x > std::max(x1, x2))
+            continue;
+        if (x1 == x2) {
+            take(y1);
+            take(y2);
+        } else {
+            take(y1 + (y2 - y1) * (x - x1) / (x2 - x1));
+        }
+    }
+    return high - low;
+}
+
+// The rock fill of a channel of type 3 as the sheet draws it: the area its plan outlines, and its rock,
+// the plan's width at each distance from the pipe end times the thickness the long section's rock (its
+// coarse hatch) has there, square to the channel line, summed along the channel.
+struct TRockFill {
+    double Area = 0, Rock = 0;
+};
+inline TRockFill RockFillDrawn(TCulvertVariant& plan, bool inlet) {
+    // Only this channel is pitched while it is drawn, so that its rock is the section's one coarse hatch.
+    const int32_t in = plan.InChannelPitching(), out = plan.OutChannelPitching();
+    plan.SetInChannelPitching(inlet ? 3 : -1);
+    plan.SetOutChannelPitching(inlet ? -1 : 3);
+    const std::vector<TOutline> outlines = OutlinesDrawn([&](TDwgMaker& m) {
+        if (inlet)
+            plan.DrawInChannelRockFillInPlan(m, false, 0, 0, 10, 10);
+        else
+            plan.DrawOutChannelRockFillInPlan(m, false, 0, 0, 10, 10);
+    });
+    const std::vector<TOutline> rocks = HatchesDrawn(
+        [&](TDwgMaker& m) { plan.DrawChannelPitchingInLongSection(m, 0, 0, 10, 10); }, 7);
+    plan.SetInChannelPitching(in);
+    plan.SetOutChannelPitching(out);
+    TRockFill fill;
+    if (outlines.empty() || rocks.size() != 1 || rocks[0].size() < 3)
+        return fill;
+    // The plan from the pipe end (its first point) outward.
+    const double end = outlines[0].front().first;
+    double far = end;
+    for (const auto& [x, y] : outlines[0])
+        far = std::fabs(x - end) > std::fabs(far - end) ? x : far;
+    const double dir = far > end ? 1 : -1;
+    TOutline widths;
+    for (const auto& [x, y] : outlines[0])
+        widths.push_back({dir * (x - end), y});
+    // The section's rock along the channel line (its first edge, from the pipe end outward) and square to it.
+    const TOutline& rock = rocks[0];
+    const double ax = rock[1].first - rock[0].first, ay = rock[1].second - rock[0].second;
+    const double length = std::hypot(ax, ay);
+    TOutline thickness;
+    for (const auto& [x, y] : rock) {
+        const double dx = x - rock[0].first, dy = y - rock[0].second;
+        thickness.push_back({(dx * ax + dy * ay) / length, (dx * ay - dy * ax) / length});
+    }
+    // Both vary linearly between their corners: Simpson's rule is exact on each piece between them.
+    std::vector<double> stops;
+    for (const TOutline* o : {&widths, &thickness})
+        for (const auto& [u, v] : *o)
+            stops.push_back(u);
+    std::sort(stops.begin(), stops.end());
+    auto f = [&](double u) { return ExtentAt(widths, u) * ExtentAt(thickness, u); };
+    for (size_t i = 0; i + 1 < stops.size(); ++i) {
+        const double a = std::max(stops[i], 0.0), b = stops[i + 1];
+        if (b > a)
+            fill.Rock += (b - a) / 6 * (f(a) + 4 * f((a + b) / 2) + f(b));
+    }
+    fill.Area = AreaOf(outlines[0]);
+    return fill;
+}
+
+// The faults of the rock-fill channels (type 3) of a record whose zones have the types Types against the
+// rock fill Plan's sheet draws (RockFillDrawn): the zone's area its plan's outline, its rock the rock drawn
+// and the rock's mass 2.5 t/m³ of it.
+inline std::vector<std::string> RockFillFaults(const TRecord& r, const int32_t (&types)[4], TCulvertVariant& plan) {
+    std::vector<std::string> faults;
+    // The rows hold areas and volumes to the litre; the sections are measured square to a channel line
+    // falling a few per mille, which the plan shows level: a few 1e-5 of the rock.
+    constexpr double AreaTolerance = 0.002, RockTolerance = 0.003, MassTolerance = 2.5 * RockTolerance;
+    for (const int z : {0, 2}) {
+        if (types[z] != 3)
+            continue;
+        const TZone& zone = Zones[z];
+        const TRockFill drawn = RockFillDrawn(plan, zone.Inlet);
+        const std::string name = std::string(zone.Name) + " of rock fill: ";
+        auto check = [&](const char* what, double printed, double expected, double tolerance) {
+            if (!(expected > 0.5) || std::fabs(printed - expected) > tolerance)
+                faults.push_back(name + what + " " + std::to_string(printed) + ", drawn " + std::to_string(expected));
+        };
+        check("area", r.D(zone.Area), drawn.Area, AreaTolerance);
+        check("rock", r.D(zone.Rock), drawn.Rock, RockTolerance);
+        check("rock's mass", r.D(zone.RockMass), 2.5 * drawn.Rock, MassTolerance);
+    }
+    return faults;
+}
+
+// The faults of the rock columns the report prints from a record whose zones have the types Types, against
+// the rock Plan's sheet draws (RockFillDrawn): each rock-fill channel's table prints its rock and the rock's
+// mass 2.5 t/m³ under "камень, м3" and "масса, т", and the totals print that rock (with the slopes' and the
+// plated inlet's) under "камень, м3" and none of it under "бетон упоров, м3" or "масса упоров, т", which
+// hold the other channels' stops. The report's tables read the record by the templates' columns, the
+// first column under each caption.
+inline std::vector<std::string> RockColumnFaults(const TRecord& r, const int32_t (&types)[4], TCulvertVariant& plan) {
+    std::vector<std::string> faults;
+    const QString structure = plan.GetPitchingWorksStructure();
+    TArray table(FieldListRecSize(structure), nullptr);
+    table.SetRecStructure(structure);
+    table.Add(r.Bytes.constData());
+    // The number printed under the caption Caption of the template File; NaN without the caption.
+    auto printed = [&](const QString& file, const QString& caption) {
+        const TTableDescription description(file);
+        for (const TTableCaptionDesc& c : description.Captions()) {
+            int32_t row = 0, first = 0, end = 0;
+            QString text;
+            c.Parse(row, first, end, text);
+            if (text == caption && first < int32_t(description.Columns().size())) {
+                const int32_t field = table.IndexOfField(description.Columns()[size_t(first)].FieldName.toUpper());
+                if (field >= 0)
+                    return table.GetFieldText(field, 0).trimmed().toDouble();
+            }
+        }
+        return std::nan("");
+    };
+    // The rock drawn within its tolerance and the printed value's last decimal.
+    constexpr double Tolerance = 0.003 + 0.0005;
+    auto check = [&](const std::string& what, double value, double expected) {
+        if (!(std::fabs(value - expected) <= Tolerance))
+            faults.push_back(what + " prints " + std::to_string(value) + ", expected " + std::to_string(expected));
+    };
+    double rock = r.D(136) + r.D(260) + r.D(508), stops = 0, stopsMass = 0;
+    for (const int z : {0, 2}) {
+        const TZone& zone = Zones[z];
+        if (types[z] != 3) {
+            stops += r.D(zone.Rock);
+            stopsMass += r.D(zone.RockMass);
+            continue;
+        }
+        const double drawn = RockFillDrawn(plan, zone.Inlet).Rock;
+        const QString file = zone.Inlet ? plan.GetInChannelPitchingTemplate() : plan.GetOutChannelPitchingTemplate();
+        check(std::string(zone.Name) + "'s \"камень, м3\"", printed(file, QStringLiteral("камень, м3")), drawn);
+        check(std::string(zone.Name) + "'s \"масса, т\"", printed(file, QStringLiteral("масса, т")), 2.5 * drawn);
+        rock += drawn;
+    }
+    const QString totals = plan.GetPitchingTotalTemplate();
+    check("total \"камень, м3\"", printed(totals, QStringLiteral("камень, м3")), rock);
+    check("total \"бетон упоров, м3\"", printed(totals, QStringLiteral("бетон упоров, м3")), stops);
+    check("total \"масса упоров, т\"", printed(totals, QStringLiteral("масса упоров, т")), stopsMass);
     return faults;
 }
 

@@ -12,12 +12,19 @@
 // more than the area; a plated slope lists the plate cells its plan draws and the concrete fillings the plan
 // hatches beside them and beyond the head ("Монолитный бетон B20" "толщиной 8 см"), measured on the plan:
 // its area the plates' and the fillings', its monolithic concrete 0.08 m over the fillings, its crushed
-// stone and geotextile under the plates; a rock-fill channel's rock weighs 2.5 t/m³ and totals as rock. The outlet ending is its
+// stone and geotextile under the plates; a rock-fill channel has the area its plan outlines (the outlet's
+// 1:1.5 end included) and the rock its plan's widths and its long section's thickness give, weighing
+// 2.5 t/m³, printed in the rock columns and totalled as rock, not as stops. No round kind offers ГП
+// plates. The outlet ending is its
 // trench's 1:1.5 face (the diameter's key depth × √3.25 × the ending's width), covered 12 cm on 10 cm of
 // stone and 10 cm of gravel-sand with geotextile under the face and 0.08 t of rebar per m³ of cast
 // concrete, and the trench's rock 0.6 of the key deep in non-cohesive soil. The totals add the zones up.
+// A slope of monolithic concrete, in every kind, has the true area of the pieces its plan outlines: the
+// strips beside the head along their rise, the band level on the head's top and the slope above the head
+// along the embankment's gradient, at a square crossing and at a skew one.
 // A hand-made fault in a record (a layer doubled, an area halved, a column reading another field) fails.
 #include "EveryKindFixture.h"
+#include "HatsFixture.h"
 #include "PitchingWorksFaults.h"
 
 #include "culverts/model/CulvertsLib.h"
@@ -27,6 +34,7 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -52,19 +60,33 @@ std::vector<TRoundKindCase> Kinds() {
     return kinds;
 }
 
-// The long-length kinds work a concrete slope's area out from the zone their plan draws. The standard
-// kinds and the pipe without foundation print their library row's band, as wide as the channel from the
-// foot to 0.5 m above the head at 1:1.5, over the head too, and are compared on their channels only.
-bool ConcreteSlopesDrawn(const TRoundKindCase& kind) {
+// Every kind but the long-length ones offers rock fill in the channels on this culvert: 2.5 m³/s on a line
+// is within every diameter's rock-fill limit (2.5 m³/s at 1.0 m to 4.1 m³/s at 1.5 m).
+bool RockFillOffered(const TRoundKindCase& kind) {
     for (const auto& guid : roundguids::LongLengthRoundCulvertConstructions)
         if (kind.Construction == guid)
+            return false;
+    return true;
+}
+
+// No round kind offers ГП plates (their lists hold "Без укрепления", "Монолитный бетон", "Плиты П1" and
+// "Каменная наброска"), and their libraries hold no ГП rows: the test has no ГП zone to compare with its
+// plan. A kind that offered them would fail here until its ГП zones are compared too.
+bool OffersGpPlates(const TOffered& offered) {
+    for (const std::vector<int32_t>* zones : {&offered.Channels, &offered.Slopes})
+        if (std::find(zones->begin(), zones->end(), 2) != zones->end())
             return true;
     return false;
 }
 
-class PitchingWorksOfEveryKindTest : public ::testing::Test {
+// The long section hatches a layer's base from the installation's "Support" folder: a family application
+// gives it.
+class PitchingWorksOfEveryKindTest : public THatsEnvironment {
 protected:
-    void SetUp() override { Project.Library = LoadEveryRoundKindLibrary(); }
+    void SetUp() override {
+        THatsEnvironment::SetUp();
+        Project.Library = LoadEveryRoundKindLibrary();
+    }
 
     TRoundProject Project;
     TCulverts Culverts{Project};
@@ -84,6 +106,9 @@ TEST_F(PitchingWorksOfEveryKindTest, LayersFollowTheirZones) {
             ASSERT_GE(channels.size(), 2u) << kind.Name;
             ASSERT_EQ(channels[0], 0) << kind.Name;
             ASSERT_EQ(channels[1], 1) << kind.Name;
+            EXPECT_EQ(std::find(channels.begin(), channels.end(), 3) != channels.end(), RockFillOffered(kind))
+                << kind.Name;
+            EXPECT_FALSE(OffersGpPlates(offered)) << kind.Name << " offers ГП plates, which nothing compares";
             for (const int32_t channel : channels) {
                 for (const int32_t slope : slopes) {
                     const int32_t types[4] = {channel, slope, channel, slope};
@@ -92,12 +117,79 @@ TEST_F(PitchingWorksOfEveryKindTest, LayersFollowTheirZones) {
                     const TRecord r = Fill(*v, types);
                     const std::vector<std::string> faults = Faults(r, types, v->HoleHeight(), v);
                     EXPECT_TRUE(faults.empty()) << Joined(faults);
-                    const std::vector<std::string> outlines = PlanAreaFaults(r, types, *v, ConcreteSlopesDrawn(kind));
+                    const std::vector<std::string> outlines = PlanAreaFaults(r, types, *v, true);
                     EXPECT_TRUE(outlines.empty()) << Joined(outlines);
+                    const std::vector<std::string> rock = RockFillFaults(r, types, *v);
+                    EXPECT_TRUE(rock.empty()) << Joined(rock);
+                    if (channel == 3) {
+                        const std::vector<std::string> columns = RockColumnFaults(r, types, *v);
+                        EXPECT_TRUE(columns.empty()) << Joined(columns);
+                    }
                 }
             }
         }
     }
+}
+
+// Every kind's concrete slopes at skew crossings have the area of the pieces their plan outlines there (the
+// slope above the head a parallelogram Wb/sin α wide along the road), with their layers over it; the
+// channels keep the outlines their plans draw.
+TEST_F(PitchingWorksOfEveryKindTest, ConcreteSlopesAsDrawnAtSkewCrossings) {
+    for (const TRoundKindCase& kind : Kinds()) {
+        for (const bool most : {false, true}) {
+            for (const double angle : {60.0, 120.0, 45.0, 135.0}) {
+                TCulvertVariant* v = MakeRoundKind(*Project.Library, Culverts, kind, 6, most, 5, 2.5);
+                ASSERT_NE(v, nullptr) << kind.Name;
+                v->GetCulvertObject()->PutAngle(float(angle));
+                SCOPED_TRACE(std::string(kind.Name) + ", " + std::to_string(v->HoleCount()) + " lines, " +
+                             std::to_string(int(angle)) + "°");
+                const int32_t types[4] = {0, 0, 0, 0};
+                const TRecord r = Fill(*v, types);
+                const std::vector<std::string> faults = Faults(r, types, v->HoleHeight(), v);
+                EXPECT_TRUE(faults.empty()) << Joined(faults);
+                const std::vector<std::string> outlines = PlanAreaFaults(r, types, *v, true);
+                EXPECT_TRUE(outlines.empty()) << Joined(outlines);
+            }
+        }
+    }
+}
+
+// The normal pipe's inlet slope of monolithic concrete, one line of 1.25 m at a square crossing, worked by
+// hand. The pipe falls 5 per mille from the channel level 100 at the axis, y = 100 - 0.005 x, its inlet end
+// at x = -15.31; the embankment's inlet slope runs from the toe (-15, 100.075) up to the road's edge
+// (-6, 106), K = 5.925 / 9 = 0.658333. The raised head (the inlet's) is 3.56 m wide, 2.0 m set back, its
+// structure 2.32 m high and its overall width 1.64 m; the pitching's margins 0.3 m beside the head and
+// 0.4 m beyond it; the slope row pitches w = 4.5 m wide up to h = 2.32 + 0.5 = 2.82 m above the tray (the
+// headwater 1.30 m + 0.25 stays below it).
+//   A, where the line h above the tray meets the slope: 100.075 + K (x + 15) = 100 - 0.005 x + 2.82/√(1 +
+//   0.005²): x = -10.748797; B likewise at 2.32 m: x = -11.502556.
+//   The slope above the head, |AB| along the slope, w wide: 0.753759 · √(1 + K²) · 4.5 = 0.753759 ·
+//   1.197248 · 4.5 = 4.06097.
+//   The band on the head's top from the strips' inner end, -15.31 + 2.0 + 0.4 = -12.91, to B: 1.407444 ·
+//   4.5 = 6.33350.
+//   The strips beside the head, two trapezoids (4.5 - (3.56 + 0.6))/2 = 0.17 wide at the pipe end and
+//   (4.5 - 1.64)/2 = 1.43 at their inner end, rising 2.32 m over their 2.4 m: 2 · 0.8 · √(2.4² + 2.32²)
+//   = 1.6 · 3.338024 = 5.34084.
+//   Area 15.73531 m² (the library row's band w · h · √3.25 = 22.877 lies over the head too); concrete 0.08
+//   · 15.73531 = 1.25882 m³; crushed stone 1.57353 m³; geotextile 15.73531 m².
+TEST_F(PitchingWorksOfEveryKindTest, TheNormalPipesInletConcreteSlopeWorkedByHand) {
+    const TRoundKindCase normal = Kinds().front();
+    TCulvertVariant* v = MakeRoundKind(*Project.Library, Culverts, normal, 6, false, 5, 2.5);
+    ASSERT_NE(v, nullptr);
+    ASSERT_EQ(v->HoleCount(), 1);
+    const int32_t types[4] = {-1, 0, -1, -1};
+    const TRecord r = Fill(*v, types);
+    constexpr double Area = 4.06097 + 6.33350 + 5.34084;
+    EXPECT_NEAR(r.D(152), Area, 2e-5);
+    EXPECT_NEAR(r.D(160), 0.08 * Area, 2e-6);
+    EXPECT_NEAR(r.D(244), 0.1 * Area, 2e-6);
+    EXPECT_EQ(r.D(252), 0);
+    EXPECT_NEAR(r.D(268), Area, 2e-5);
+    EXPECT_NEAR(r.D(524), Area, 2e-5);
+    EXPECT_NEAR(r.D(532), 0.08 * Area, 2e-6);
+    // The plan draws the same zone: the inlet lies at the left end of a falling pipe.
+    ASSERT_LT(v->GetGradient(), 0);
+    EXPECT_NEAR(ConcreteSlopeDrawn(*v, false), Area, 2e-5);
 }
 
 // The check finds a layer doubled, an area halved and a column reading another field.
@@ -153,25 +245,75 @@ TEST_F(PitchingWorksOfEveryKindTest, AChannelLargerThanItsOutlineFails) {
         halved.Set(0, good.D(0) / 2);
         EXPECT_FALSE(PlanAreaFaults(halved, types, *v, false).empty());
     }
-    // A long-length concrete slope 2 % larger than its plan's pieces, and one that leaves out the strips
-    // beside the head's rise (the strips counted flat).
-    const TRoundKindCase t = Kinds()[4];
-    TCulvertVariant* pipe = MakeRoundKind(*Project.Library, Culverts, t, 6, false, 5, 2.5);
-    ASSERT_NE(pipe, nullptr);
-    const int32_t types[4] = {0, 0, 0, 0};
-    const TRecord good = Fill(*pipe, types);
-    ASSERT_TRUE(PlanAreaFaults(good, types, *pipe, true).empty()) << Joined(PlanAreaFaults(good, types, *pipe, true));
-    TRecord larger = good;
-    larger.Set(400, 1.02 * good.D(400));
-    EXPECT_FALSE(PlanAreaFaults(larger, types, *pipe, true).empty());
-    TRecord flat = good;
-    const bool rising = pipe->GetGradient() > 0;
-    const std::vector<TOutline> o = OutlinesDrawn(
-        [&](TDwgMaker& m) { pipe->DrawPitchingConcreteOnStone(m, rising, 0, 0, 10, 10, false); });
-    ASSERT_GE(o.size(), 6u);
-    flat.Set(152, good.D(152) - (ConcreteSlopeDrawn(*pipe, rising) - AreaOf(o[0]) * 1.2 - AreaOf(o[2]) -
-                                 AreaOf(o[4]) - AreaOf(o[5])));
-    EXPECT_FALSE(PlanAreaFaults(flat, types, *pipe, true).empty());
+    // A concrete slope 2 % larger than its plan's pieces, and one that leaves out the strips beside the
+    // head's rise (the strips counted flat), on a standard kind and a long-length one, square and skew.
+    for (const TRoundKindCase& kind : {Kinds()[0], Kinds()[4]}) {
+        for (const double angle : {90.0, 60.0}) {
+            SCOPED_TRACE(std::string(kind.Name) + ", " + std::to_string(int(angle)) + "°");
+            TCulvertVariant* pipe = MakeRoundKind(*Project.Library, Culverts, kind, 6, false, 5, 2.5);
+            ASSERT_NE(pipe, nullptr);
+            pipe->GetCulvertObject()->PutAngle(float(angle));
+            const int32_t types[4] = {0, 0, 0, 0};
+            const TRecord good = Fill(*pipe, types);
+            ASSERT_TRUE(PlanAreaFaults(good, types, *pipe, true).empty())
+                << Joined(PlanAreaFaults(good, types, *pipe, true));
+            TRecord larger = good;
+            larger.Set(400, 1.02 * good.D(400));
+            EXPECT_FALSE(PlanAreaFaults(larger, types, *pipe, true).empty());
+            TRecord flat = good;
+            const bool rising = pipe->GetGradient() > 0;
+            const std::vector<TOutline> o = OutlinesDrawn(
+                [&](TDwgMaker& m) { pipe->DrawPitchingConcreteOnStone(m, rising, 0, 0, 10, 10, false); });
+            ASSERT_GE(o.size(), 6u);
+            const double strips = AreaOf(o[4]) + AreaOf(o[5]);
+            const double alongTheirRise = ConcreteSlopeDrawn(*pipe, rising) - AreaOf(o[0]) * 1.2 - AreaOf(o[2]);
+            ASSERT_GT(alongTheirRise - strips, 0.5);
+            flat.Set(152, good.D(152) - (alongTheirRise - strips));
+            EXPECT_FALSE(PlanAreaFaults(flat, types, *pipe, true).empty());
+        }
+    }
+}
+
+// Rock fill whose record disagrees with the rock its sheet draws fails, though its rock, mass and totals
+// agree with each other: the inlet's area 10 % larger, the outlet's area without the 1:1.5 end its plan
+// outlines (5 % less), and the outlet's rock as if the fill were half as thick (the rock, its mass and the
+// totals halved alike). Rock counted among the concrete stops fails the record's own check and the
+// report's rock columns.
+TEST_F(PitchingWorksOfEveryKindTest, ARockFillOtherThanDrawnFails) {
+    for (const bool most : {false, true}) {
+        TCulvertVariant* v = MakeRoundKind(*Project.Library, Culverts, Kinds().front(), 6, most, 5, 2.5);
+        ASSERT_NE(v, nullptr);
+        const int32_t types[4] = {3, 0, 3, 0};
+        const TRecord good = Fill(*v, types);
+        ASSERT_TRUE(Faults(good, types, v->HoleHeight(), v).empty()) << Joined(Faults(good, types, v->HoleHeight(), v));
+        ASSERT_TRUE(RockFillFaults(good, types, *v).empty()) << Joined(RockFillFaults(good, types, *v));
+        // Moves a field and the total that sums it by Change.
+        auto change = [](TRecord& r, int32_t field, int32_t total, double by) {
+            r.Set(field, r.D(field) + by);
+            r.Set(total, r.D(total) + by);
+        };
+        const std::vector<std::pair<const char*, std::function<void(TRecord&)>>> damages = {
+            {"inlet's area 10 % larger", [&](TRecord& r) { change(r, 0, 524, 0.1 * r.D(0)); }},
+            {"outlet's area 5 % short", [&](TRecord& r) { change(r, 276, 524, -0.05 * r.D(276)); }},
+            {"outlet's rock half as thick",
+             [&](TRecord& r) {
+                 change(r, 352, 596, -r.D(352) / 2);
+                 r.Set(368, r.D(368) / 2);
+             }},
+        };
+        for (const auto& [name, damage] : damages) {
+            TRecord bad = good;
+            damage(bad);
+            EXPECT_TRUE(Faults(bad, types, v->HoleHeight(), v).empty()) << name << Joined(Faults(bad, types, v->HoleHeight(), v));
+            EXPECT_FALSE(RockFillFaults(bad, types, *v).empty()) << name;
+        }
+        TRecord stops = good;
+        stops.Set(556, good.D(556) + good.D(96) + good.D(352));
+        stops.Set(596, good.D(596) - good.D(96) - good.D(352));
+        EXPECT_FALSE(Faults(stops, types, v->HoleHeight(), v).empty());
+        ASSERT_TRUE(RockColumnFaults(good, types, *v).empty()) << Joined(RockColumnFaults(good, types, *v));
+        EXPECT_FALSE(RockColumnFaults(stops, types, *v).empty());
+    }
 }
 
 // The heads of the pipe without foundation cast the footing their long section draws and lay their

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,10 @@ TEST_F(Round1484PitchingWorksTest, LayersFollowTheirZones) {
             ASSERT_GE(channels.size(), 2u) << design.Name;
             ASSERT_EQ(channels[0], 0) << design.Name;
             ASSERT_EQ(channels[1], 1) << design.Name;
+            // Each design carries 2.5 m³/s within its diameter's rock-fill limit (2.5 to 4.1 m³/s a line),
+            // and the series offers no ГП plates, which nothing here compares with a plan.
+            EXPECT_EQ(channels.back(), 3) << design.Name;
+            EXPECT_TRUE(std::find(channels.begin(), channels.end(), 2) == channels.end()) << design.Name;
             for (const int32_t channel : channels)
                 for (const int32_t slope : slopes) {
                     const int32_t types[4] = {channel, slope, channel, slope};
@@ -89,11 +94,40 @@ TEST_F(Round1484PitchingWorksTest, LayersFollowTheirZones) {
                     const TRecord r = Fill(*v, types);
                     const std::vector<std::string> faults = Faults(r, types, design.Diameter, v);
                     EXPECT_TRUE(faults.empty()) << Joined(faults);
+                    // The channels and the concrete slopes against the outlines their plan draws, rock
+                    // fill against the rock its plan and long section draw.
+                    const std::vector<std::string> outlines = PlanAreaFaults(r, types, *v, true);
+                    EXPECT_TRUE(outlines.empty()) << Joined(outlines);
+                    const std::vector<std::string> rock = RockFillFaults(r, types, *v);
+                    EXPECT_TRUE(rock.empty()) << Joined(rock);
+                    if (channel == 3) {
+                        const std::vector<std::string> columns = RockColumnFaults(r, types, *v);
+                        EXPECT_TRUE(columns.empty()) << Joined(columns);
+                    }
                     ++checked;
                 }
         }
     }
     EXPECT_GT(checked, 0);
+
+    // At skew crossings the concrete slopes keep the area of the pieces their plan outlines.
+    for (const TDesign& design : Designs) {
+        for (const int32_t holes : {1, design.Most}) {
+            for (const double angle : {60.0, 120.0, 45.0, 135.0}) {
+                TTestVariant1484* v = Make(design, holes);
+                ASSERT_NE(v, nullptr) << design.Name;
+                v->GetCulvertObject()->PutAngle(float(angle));
+                SCOPED_TRACE(std::string(design.Name) + ", " + std::to_string(holes) + " lines, " +
+                             std::to_string(int(angle)) + "°");
+                const int32_t types[4] = {0, 0, 0, 0};
+                const TRecord r = Fill(*v, types);
+                const std::vector<std::string> faults = Faults(r, types, design.Diameter, v);
+                EXPECT_TRUE(faults.empty()) << Joined(faults);
+                const std::vector<std::string> outlines = PlanAreaFaults(r, types, *v, true);
+                EXPECT_TRUE(outlines.empty()) << Joined(outlines);
+            }
+        }
+    }
 
     // The inlet slope's crushed stone doubled in a good record fails.
     TTestVariant1484* v = Make(Designs[0], 1);
