@@ -1,7 +1,8 @@
 // The pitching works record of a variant on the test family. The family's channel and pitching rows of
 // hole size 1.5 hold at byte n the double n (for every n = 20 + 8 j), so a record value shows which
 // library bytes it came from. The fixture's embankment has slopes of 1:1.5 on both sides and the
-// crossing is square unless a test turns it.
+// crossing is square unless a test turns it. A slope of monolithic concrete copies no library bytes: its
+// works are the zone its plan draws.
 #include "VariantGeometryFixture.h"
 
 #include "orvicad/core/Array.h"
@@ -11,6 +12,7 @@
 #include <QtEndian>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
 using namespace geometrytest;
 using testsupport::ErrorOf;
@@ -55,6 +57,15 @@ protected:
     }
     static int32_t IntAt(const QByteArray& r, int32_t offset) {
         return qFromLittleEndian<int32_t>(r.constData() + offset);
+    }
+    // Concrete slopes (type 0) of real sizes: pitched 5.0 m wide at the inlet (the row's 40 and 60) and
+    // 5.2 m at the outlet (96 and 144), each up to 3.0 m above the tray (88 and 172).
+    static void ConcreteSlopeRows(TLibraryRow& row, int32_t type) {
+        if (type != 0)
+            return;
+        for (const auto& [offset, value] :
+             {std::pair{40, 5.0}, {60, 5.0}, {88, 3.0}, {96, 5.2}, {144, 5.2}, {172, 3.0}})
+            SetDouble(row, offset, value);
     }
     // The ending row: layer key 0.12, g1 = 2, g2 = 0.5.
     static void Ending(TLibraryRow& row) {
@@ -101,7 +112,6 @@ TEST_F(PitchingWorksTest, LibraryBytesLandByZoneType) {
         {0, 1, {{0, 28, 20}, {92, 112, 48}, {120, 136, -1}, {136, 144, 76}, {144, 152, 68}}},
         {0, 2, {{0, 16, 20}, {36, 112, 36}}},
         {0, 3, {{0, 16, 20}, {96, 104, 36}, {112, 120, 44}}},
-        {1, 0, {{152, 168, 68}, {168, 180, -1}, {244, 260, 84}, {260, 268, -1}, {268, 276, 100}}},
         {1, 2, {{152, 168, 112}, {188, 252, 128}}},
         {2,
          0,
@@ -114,7 +124,6 @@ TEST_F(PitchingWorksTest, LibraryBytesLandByZoneType) {
         {2, 1, {{276, 292, 136}, {348, 368, 152}, {376, 400, 172}}},
         {2, 2, {{276, 368, 192}}},
         {2, 3, {{276, 292, 52}, {352, 360, 68}, {368, 376, 76}}},
-        {3, 0, {{400, 416, 156}, {416, 428, -1}, {492, 508, 172}, {508, 516, -1}, {516, 524, 188}}},
         {3, 2, {{400, 416, 284}, {436, 500, 300}}},
     };
     TKnobVariant* v = LevelVariant();
@@ -143,34 +152,49 @@ TEST_F(PitchingWorksTest, LibraryBytesLandByZoneType) {
     }
 }
 
+// The concrete slopes of the level pipe (ends at ±16) under the 6 m embankment of 1:1.5 slopes, at a square
+// crossing, worked by hand: the strips beside the head from the pipe end to the setback and the 0.4 m margin,
+// (W - (head width + 2 · 0.3))/2 wide at the pipe end and (W - overall width)/2 at their inner end, rising
+// the structure's height; the band level on the head's top from there to B, where the structure's top meets
+// the slope; the slope above from B up to A, 3.0 m above the tray, along its gradient 2/3.
+//   Inlet (x < 0): W 5.0, head 3.2, overall 3.6, setback 0.35, structure 2.1; B at x = -15 + 1.5 · 2.1 =
+//   -11.85, A at -15 + 1.5 · 3.0 = -10.5: strips (5 + 5 - 3.8 - 3.6)/2 · √(0.75² + 2.1²) = 1.3 · 2.229910
+//   = 2.898883; band (15.25 - 11.85) · 5 = 17; slope 1.35 · √(1 + 4/9) · 5 = 8.112490: 28.011374.
+//   Outlet (x > 0): W 5.2, head 3.4, overall 3.8, setback 0.45, structure 2.2; B at 15 - 3.3 = 11.7, A at
+//   10.5: strips (10.4 - 4.0 - 3.8)/2 · √(0.85² + 2.2²) = 1.3 · 2.358495 = 3.066044; band (15.15 - 11.7) ·
+//   5.2 = 17.94; slope 1.2 · 1.201850 · 5.2 = 7.499547: 28.505591.
+const double InletSlope = 2.898883 + 17 + 8.112490;
+const double OutletSlope = 3.066044 + 17.94 + 7.499547;
+
 TEST_F(PitchingWorksTest, TotalsAndEnding) {
     TKnobVariant* v = LevelVariant();
     v->PatchEndingRow = Ending;
+    v->PatchSlopeRow = ConcreteSlopeRows;
     v->SetInChannelPitching(0);
     v->SetInSlopePitching(0);
     v->SetOutChannelPitching(0);
     v->SetOutSlopePitching(0);
     const QByteArray r = Fill(v);
-    // Square crossing, slopes of exactly 1:1.5 and a headwater depth below the pitching's 88: the
-    // slope blocks keep the library's values.
-    EXPECT_EQ(At(r, 152), 68);
-    EXPECT_EQ(At(r, 400), 156);
+    // The slopes are the zones their plan draws, with 0.08 m of concrete on 0.1 m of crushed stone,
+    // geotextile the area.
+    EXPECT_NEAR(At(r, 152), InletSlope, 2e-6);
+    EXPECT_NEAR(At(r, 400), OutletSlope, 2e-6);
     struct Total {
         int32_t Offset;
         double Value;
     };
     const Total totals[] = {
-        {524, 20 + 68 + 108 + 156},
-        {532, 28 + 76 + 116 + 164},
+        {524, 20 + InletSlope + 108 + OutletSlope},
+        {532, 28 + 0.08 * InletSlope + 116 + 0.08 * OutletSlope},
         {540, 0},
         {548, 0},
         {556, 44 + 132},
-        {564, 36 + 84 + 124 + 172},
-        {572, 52 + 0 + 92 + 140 + 0 + 180},
+        {564, 36 + 0.1 * InletSlope + 124 + 0.1 * OutletSlope},
+        {572, 52 + 0 + 0 + 140 + 0 + 0},
         {580, 0},
         {588, 0},
         {596, 0},
-        {604, 60 + 100 + 148 + 188},
+        {604, 60 + InletSlope + 148 + OutletSlope},
         {612, 0},
         {620, 28 + 0 + 0 + 0 + 36 + 0 + 116 + 44 + 0 + 0 + 124 + 132},
         // The ending from the layer row of key 0.12 (108, 116, 124, 132, 140, 148), g1 2, g2 0.5.
@@ -188,7 +212,7 @@ TEST_F(PitchingWorksTest, TotalsAndEnding) {
     };
     for (const Total& t : totals) {
         SCOPED_TRACE(t.Offset);
-        EXPECT_DOUBLE_EQ(At(r, t.Offset), t.Value);
+        EXPECT_NEAR(At(r, t.Offset), t.Value, 1e-5);
     }
     // Rock fill in the outlet channel has no ending.
     v->SetOutChannelPitching(3);
@@ -313,10 +337,51 @@ TEST_F(PitchingWorksTest, PlateRecount) {
     EXPECT_EQ(At(r, 500), 0);
 }
 
-TEST_F(PitchingWorksTest, SlopeCorrections) {
+// A slope of monolithic concrete is the zone its plan draws, so the crossing angle, the slope's steepness
+// and its pitched height shape it, not a factor: at 60° the slope above the head is a parallelogram
+// 5.0 / sin 60° wide along the road; on an inlet slope of 1:2 (toe at -18) B lies at -18 + 2 · 2.1 = -13.8
+// and A at -18 + 2 · 3.0 = -12: band (15.25 - 13.8) · 5 = 7.25, slope 1.8 · √(1 + 1/4) · 5 = 10.062306.
+TEST_F(PitchingWorksTest, AConcreteSlopeIsTheZoneItsPlanDraws) {
     TKnobVariant* v = LevelVariant();
+    v->PatchSlopeRow = ConcreteSlopeRows;
     v->SetInSlopePitching(0);
     v->SetOutSlopePitching(0);
+    Culvert->PutAngle(60);
+    QByteArray r = Fill(v);
+    const double sine = std::sin(60 * std::numbers::pi / 180);
+    EXPECT_NEAR(At(r, 152), 2.898883 + 17 + 8.112490 / sine, 2e-6);
+    EXPECT_NEAR(At(r, 400), 3.066044 + 17.94 + 7.499547 / sine, 2e-6);
+    EXPECT_NEAR(At(r, 160), 0.08 * At(r, 152), 1e-12);
+    EXPECT_NEAR(At(r, 268), At(r, 152), 1e-12);
+    EXPECT_NEAR(At(r, 492), 0.1 * At(r, 400), 1e-12);
+    Culvert->PutAngle(90);
+    Culvert->ClearFgSection();
+    Culvert->AddFgSectionPoint(-18 - 15, C - 1, 0);
+    Culvert->AddFgSectionPoint(-18, C, 0);
+    Culvert->AddFgSectionPoint(-6, C + 6, LeftRoadEdgeCode);
+    Culvert->AddFgSectionPoint(6, C + 6, RightRoadEdgeCode);
+    Culvert->AddFgSectionPoint(15, C, 0);
+    Culvert->AddFgSectionPoint(15 + 15, C - 1, 0);
+    r = Fill(v);
+    EXPECT_NEAR(At(r, 152), 2.898883 + 7.25 + 10.062306, 2e-6);
+    EXPECT_NEAR(At(r, 400), OutletSlope, 2e-6);
+}
+
+// The type-2 channel row's values a slope of ГП plates copies, each holding its offset: the inlet block's
+// 112 and 120 (record 152 and 160) and 184 (record 244), the outlet block's 284, 292 and 356 (400, 408, 492).
+static void GpSlopeValues(TLibraryRow& row, int32_t type) {
+    if (type == 2)
+        for (const int32_t offset : {112, 120, 184, 284, 292, 356})
+            SetDouble(row, offset, offset);
+}
+
+// The corrections of a slope of ГП plates (type 2; the test family's type-2 slope row holds t at 36, o at
+// 52 and w at 28, the outlet's width at 84).
+TEST_F(PitchingWorksTest, SlopeCorrections) {
+    TKnobVariant* v = LevelVariant();
+    v->PatchChannelRow = GpSlopeValues;
+    v->SetInSlopePitching(2);
+    v->SetOutSlopePitching(2);
     // Left slope 1:2 (the inlet's, ratio above 1.5), right slope 1:1 (the outlet's, below 1.5).
     auto embankment = [&](double left, double right) {
         Culvert->ClearFgSection();
@@ -331,48 +396,50 @@ TEST_F(PitchingWorksTest, SlopeCorrections) {
     embankment(2, 1);
     QByteArray r = Fill(v);
     const double fIn = 0.56 * std::sqrt(5.0), fOut = 0.56 * std::sqrt(2.0);
-    EXPECT_DOUBLE_EQ(At(r, 152), 68 * fIn);
-    EXPECT_DOUBLE_EQ(At(r, 160), 76 * fIn);
-    EXPECT_DOUBLE_EQ(At(r, 268), 100 * fIn);
-    EXPECT_DOUBLE_EQ(At(r, 400), 156 * fOut);
-    EXPECT_DOUBLE_EQ(At(r, 516), 188 * fOut);
+    EXPECT_DOUBLE_EQ(At(r, 152), 112 * fIn);
+    EXPECT_DOUBLE_EQ(At(r, 160), 120 * fIn);
+    EXPECT_DOUBLE_EQ(At(r, 244), 184 * fIn);
+    EXPECT_DOUBLE_EQ(At(r, 400), 284 * fOut);
+    EXPECT_DOUBLE_EQ(At(r, 492), 356 * fOut);
     // The other way round neither block is scaled: the inlet only above 1.5, the outlet only below.
     embankment(1, 2);
     r = Fill(v);
-    EXPECT_EQ(At(r, 152), 68);
-    EXPECT_EQ(At(r, 400), 156);
+    EXPECT_EQ(At(r, 152), 112);
+    EXPECT_EQ(At(r, 400), 284);
 
-    // A skew crossing lengthens the slope pitching by (1 / s - 1): the inlet by t / 2 (t = row 0 byte
-    // 60) while the headwater stays below the pitching, the outlet by half its pitching width.
+    // A skew crossing lengthens the slope pitching by (1 / s - 1): the inlet by t / 2 (t = row 2 byte
+    // 36) while the headwater stays below the pitching, the outlet by half its pitching width (row 2 byte
+    // 84).
     embankment(1.5, 1.5);
     Culvert->PutAngle(60);
     const double skew = 1 / std::sin(60 * std::numbers::pi / 180) - 1;
     r = Fill(v);
-    EXPECT_NEAR(At(r, 152), 68 + skew * 60 * 0.5, 1e-9);
-    EXPECT_NEAR(At(r, 400), 156 + skew * 144 * 0.5, 1e-9);
-    // What lies over a slope grows with its area: the concrete (160, 408) and geotextile (268, 516).
-    EXPECT_NEAR(At(r, 160), 76 * At(r, 152) / 68, 1e-9);
-    EXPECT_NEAR(At(r, 268), 100 * At(r, 152) / 68, 1e-9);
-    EXPECT_NEAR(At(r, 408), 164 * At(r, 400) / 156, 1e-9);
-    EXPECT_NEAR(At(r, 516), 188 * At(r, 400) / 156, 1e-9);
-    // A headwater above the pitching height o (row 0 byte 88 made 0.5): the inlet's area grows with
+    EXPECT_NEAR(At(r, 152), 112 + skew * 36 * 0.5, 1e-9);
+    EXPECT_NEAR(At(r, 400), 284 + skew * 84 * 0.5, 1e-9);
+    // What lies over a slope grows with its area: the blocks' values (160, 244; 408, 492).
+    EXPECT_NEAR(At(r, 160), 120 * At(r, 152) / 112, 1e-9);
+    EXPECT_NEAR(At(r, 244), 184 * At(r, 152) / 112, 1e-9);
+    EXPECT_NEAR(At(r, 408), 292 * At(r, 400) / 284, 1e-9);
+    EXPECT_NEAR(At(r, 492), 356 * At(r, 400) / 284, 1e-9);
+    // A headwater above the pitching height o (row 2 byte 52 made 0.5): the inlet's area grows with
     // the height above it.
     v->PatchSlopeRow = [](TLibraryRow& row, int32_t type) {
-        if (type == 0)
-            SetDouble(row, 88, 0.5);
+        if (type == 2)
+            SetDouble(row, 52, 0.5);
     };
-    const double hw = 1.05, o = 0.5, t = 60, w = 40, s = std::sin(60 * std::numbers::pi / 180);
-    const double t1 = skew * ((hw - o + 0.25) * t) + 68;
+    const double hw = 1.05, o = 0.5, t = 36, w = 28, s = std::sin(60 * std::numbers::pi / 180);
+    const double t1 = skew * ((hw - o + 0.25) * t) + 112;
     const double t2 = 0.9 * (t / s + w - 1.09 * (hw + 0.25));
     r = Fill(v);
     EXPECT_NEAR(At(r, 152), (hw - o + 0.25) * t2 + t1, 1e-9);
-    EXPECT_NEAR(At(r, 244), 84 * At(r, 152) / 68, 1e-9);
+    EXPECT_NEAR(At(r, 244), 184 * At(r, 152) / 112, 1e-9);
 }
 
 TEST_F(PitchingWorksTest, LevelSlopeLineGivesNoInfinity) {
     TKnobVariant* v = LevelVariant();
-    v->SetInSlopePitching(0);
-    v->SetOutSlopePitching(0);
+    v->PatchChannelRow = GpSlopeValues;
+    v->SetInSlopePitching(2);
+    v->SetOutSlopePitching(2);
     // A design section without embankment slopes: flat at the channel level.
     Culvert->ClearFgSection();
     Culvert->AddFgSectionPoint(-30, C, 0);
@@ -384,7 +451,13 @@ TEST_F(PitchingWorksTest, LevelSlopeLineGivesNoInfinity) {
     const QByteArray r = Fill(v);
     for (int32_t offset = 0; offset + 8 <= RecordSize; offset += 4)
         ASSERT_FALSE(std::isnan(At(r, offset)) || std::isinf(At(r, offset))) << offset;
-    // Ratio 0: the inlet block unscaled, the outlet block scaled by 0.56.
-    EXPECT_EQ(At(r, 152), 68);
-    EXPECT_DOUBLE_EQ(At(r, 400), 156 * 0.56);
+    // Ratio 0: the inlet block of ГП plates unscaled, the outlet block scaled by 0.56.
+    EXPECT_EQ(At(r, 152), 112);
+    EXPECT_DOUBLE_EQ(At(r, 400), 284 * 0.56);
+    // Concrete slopes on the level line stay finite too.
+    v->SetInSlopePitching(0);
+    v->SetOutSlopePitching(0);
+    const QByteArray concrete = Fill(v);
+    for (int32_t offset = 0; offset + 8 <= RecordSize; offset += 4)
+        ASSERT_FALSE(std::isnan(At(concrete, offset)) || std::isinf(At(concrete, offset))) << offset;
 }

@@ -27,3 +27,9 @@ struct TConcreteSlopeZone {
     double Area() const { return StripsArea() + BandArea() + SlopeArea(); }
 };
 TConcreteSlopeZone ConcreteSlopeZone(TCulvertVariant& variant, bool side);
+
+// Writes the works of the concrete slope Zone into the block of the inlet slope (Inlet; bytes 152 on) or
+// of the outlet slope (bytes 400 on) of a 708-byte pitching works record, as the plan's callout prints its layers: the zone's
+// true area, monolithic concrete Concrete thick over it ("толщиной 8 см"), 0.1 m of crushed stone ("на
+// щебне 10 см") and the geotextile under the area; the block's other fields zero.
+void SetConcreteSlopeWorks(char* record, bool inlet, const TConcreteSlopeZone& zone, double concrete);

@@ -1,9 +1,10 @@
 // The pitching works table of a variant: one record of 708 bytes with a block per pitching zone (inlet
 // channel, inlet slope, outlet channel, outlet slope), the totals and the outlet ending. The blocks
 // take their bytes from the channel pitching rows of the constructions library as the copy list says;
-// precast plates on a slope are recounted from the slope's geometry, slope pitching is lengthened for a
-// skew crossing and scaled for a flat or steep slope, and the ending is worked out from the ending and
-// layer rows.
+// a slope of monolithic concrete is the zone its plan draws, precast plates on a slope are recounted from
+// the slope's geometry, a slope of ГП plates is lengthened for a skew crossing and scaled for a flat or
+// steep slope, and the ending is worked out from the ending and layer rows.
+#include "culverts/model/CulvertsConcreteSlope.h"
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsCulvertVariant.h"
 #include "culverts/model/CulvertsMessages.h"
@@ -93,7 +94,8 @@ constexpr std::pair<int32_t, int32_t> BlockOf(TZone zone) {
 }
 
 // Record bytes From..To-1 of a zone of type Type take the library bytes Lib.. of the zone's channel row
-// (Lib -1: zeros).
+// (Lib -1: zeros). A slope of monolithic concrete (type 0) copies nothing: its works are the zone its plan
+// draws.
 struct TCopy {
     TZone Zone;
     int32_t Type;
@@ -105,25 +107,22 @@ struct TCopy {
 constexpr int32_t Zero = -1;
 
 constexpr TCopy Copies[] = {
-    {InChannel, 0, 0, 16, 20},      {InChannel, 0, 16, 28, Zero},    {InChannel, 0, 92, 96, Zero},
-    {InChannel, 0, 96, 104, 44},    {InChannel, 0, 104, 112, Zero},  {InChannel, 0, 120, 128, 36},
-    {InChannel, 0, 128, 136, 52},   {InChannel, 0, 136, 144, Zero},  {InChannel, 0, 144, 152, 60},
-    {InChannel, 1, 0, 28, 20},      {InChannel, 1, 92, 112, 48},     {InChannel, 1, 120, 136, Zero},
-    {InChannel, 1, 136, 144, 76},   {InChannel, 1, 144, 152, 68},    {InChannel, 2, 0, 16, 20},
-    {InChannel, 2, 36, 112, 36},    {InChannel, 3, 0, 16, 20},       {InChannel, 3, 96, 104, 36},
-    {InChannel, 3, 112, 120, 44},   {InSlope, 0, 152, 168, 68},      {InSlope, 0, 168, 180, Zero},
-    {InSlope, 0, 244, 260, 84},     {InSlope, 0, 260, 268, Zero},    {InSlope, 0, 268, 276, 100},
-    {InSlope, 1, 152, 180, 84},     {InSlope, 1, 244, 252, 112},     {InSlope, 1, 252, 260, Zero},
-    {InSlope, 1, 260, 268, 128},    {InSlope, 1, 268, 276, 120},     {InSlope, 2, 152, 168, 112},
-    {InSlope, 2, 188, 252, 128},    {OutChannel, 0, 276, 292, 108},  {OutChannel, 0, 348, 352, Zero},
-    {OutChannel, 0, 352, 360, 132}, {OutChannel, 0, 360, 368, Zero}, {OutChannel, 0, 376, 384, 124},
-    {OutChannel, 0, 384, 400, 140}, {OutChannel, 1, 276, 292, 136},  {OutChannel, 1, 348, 368, 152},
-    {OutChannel, 1, 376, 400, 172}, {OutChannel, 2, 276, 368, 192},  {OutChannel, 3, 276, 292, 52},
-    {OutChannel, 3, 352, 360, 68},  {OutChannel, 3, 368, 376, 76},   {OutSlope, 0, 400, 416, 156},
-    {OutSlope, 0, 416, 428, Zero},  {OutSlope, 0, 492, 508, 172},    {OutSlope, 0, 508, 516, Zero},
-    {OutSlope, 0, 516, 524, 188},   {OutSlope, 1, 400, 428, 196},    {OutSlope, 1, 492, 500, 224},
-    {OutSlope, 1, 500, 508, Zero},  {OutSlope, 1, 508, 516, 240},    {OutSlope, 1, 516, 524, 232},
-    {OutSlope, 2, 400, 416, 284},   {OutSlope, 2, 436, 500, 300},
+    {InChannel, 0, 0, 16, 20},       {InChannel, 0, 16, 28, Zero},   {InChannel, 0, 92, 96, Zero},
+    {InChannel, 0, 96, 104, 44},     {InChannel, 0, 104, 112, Zero}, {InChannel, 0, 120, 128, 36},
+    {InChannel, 0, 128, 136, 52},    {InChannel, 0, 136, 144, Zero}, {InChannel, 0, 144, 152, 60},
+    {InChannel, 1, 0, 28, 20},       {InChannel, 1, 92, 112, 48},    {InChannel, 1, 120, 136, Zero},
+    {InChannel, 1, 136, 144, 76},    {InChannel, 1, 144, 152, 68},   {InChannel, 2, 0, 16, 20},
+    {InChannel, 2, 36, 112, 36},     {InChannel, 3, 0, 16, 20},      {InChannel, 3, 96, 104, 36},
+    {InChannel, 3, 112, 120, 44},    {InSlope, 1, 152, 180, 84},     {InSlope, 1, 244, 252, 112},
+    {InSlope, 1, 252, 260, Zero},    {InSlope, 1, 260, 268, 128},    {InSlope, 1, 268, 276, 120},
+    {InSlope, 2, 152, 168, 112},     {InSlope, 2, 188, 252, 128},    {OutChannel, 0, 276, 292, 108},
+    {OutChannel, 0, 348, 352, Zero}, {OutChannel, 0, 352, 360, 132}, {OutChannel, 0, 360, 368, Zero},
+    {OutChannel, 0, 376, 384, 124},  {OutChannel, 0, 384, 400, 140}, {OutChannel, 1, 276, 292, 136},
+    {OutChannel, 1, 348, 368, 152},  {OutChannel, 1, 376, 400, 172}, {OutChannel, 2, 276, 368, 192},
+    {OutChannel, 3, 276, 292, 52},   {OutChannel, 3, 352, 360, 68},  {OutChannel, 3, 368, 376, 76},
+    {OutSlope, 1, 400, 428, 196},    {OutSlope, 1, 492, 500, 224},   {OutSlope, 1, 500, 508, Zero},
+    {OutSlope, 1, 508, 516, 240},    {OutSlope, 1, 516, 524, 232},   {OutSlope, 2, 400, 416, 284},
+    {OutSlope, 2, 436, 500, 300},
 };
 
 // Every copy lies inside its zone's block, reads after the row's 20-byte key and has a type the zone
@@ -234,6 +233,17 @@ void SumPitchingWorksTotals(char* record, int32_t inChannelType, int32_t outChan
     MoveRockFillToRockTotals(record, inChannelType, outChannelType);
 }
 
+void SetConcreteSlopeWorks(char* record, bool inlet, const TConcreteSlopeZone& zone, double concrete) {
+    const auto [at, end] = BlockOf(inlet ? InSlope : OutSlope);
+    std::memset(record + at, 0, size_t(end - at));
+    const double area = zone.Area();
+    auto set = [&](int32_t offset, double value) { qToLittleEndian(value, record + at + offset); };
+    set(0, area);
+    set(8, concrete * area);
+    set(92, 0.1 * area);
+    set(116, area);
+}
+
 void MoveRockFillToRockTotals(char* record, int32_t inChannelType, int32_t outChannelType) {
     auto get = [&](int32_t offset) { return qFromLittleEndian<double>(record + offset); };
     auto add = [&](int32_t offset, double value) { qToLittleEndian(get(offset) + value, record + offset); };
@@ -303,29 +313,28 @@ void TCulvertVariant::FillPitchingWorks(TArray& data) {
     if (FInChannelPitching >= 0 && FInChannelPitching <= 3)
         copyZone(InChannel, FInChannelPitching, FInletHeadType);
 
-    // 2. Inlet slope and its slope values t, o, w.
+    // A slope of monolithic concrete on crushed stone is the zone its plan draws at Side: the strips beside
+    // the head along their rise, the band level on the head's top and the slope above the head along the
+    // embankment's gradient, which a skew crossing, the slope's steepness and a headwater above the
+    // pitching already shape.
+    auto concreteSlope = [&](bool inlet, bool side) {
+        SetConcreteSlopeWorks(record.Data(), inlet, ConcreteSlopeZone(*this, side),
+                              GetSlopePitchingThickness(0));
+    };
+
+    // 2. Inlet slope and the slope values t, o, w of its ГП plates. The inlet lies at the right end (side
+    // 1) of a rising pipe.
     double t = 0, o = 0, w = 0;
-    if (FInSlopePitching >= 0 && FInSlopePitching <= 2) {
-        copyZone(InSlope, FInSlopePitching, FInletHeadType);
-        switch (FInSlopePitching) {
-        case 0:
-            t = slopeValue(FInletHeadType, 0, 60);
-            o = slopeValue(FInletHeadType, 0, 88);
-            w = slopeValue(FInletHeadType, 0, 40);
-            break;
-        case 1: {
-            t = slopeValue(FInletHeadType, 1, 68);
-            o = slopeValue(FInletHeadType, 1, 104);
-            w = slopeValue(FInletHeadType, 1, 40) - slopeValue(FInletHeadType, 1, 60);
-            recountPlates(152, rising ? 1 : 0);
-            break;
-        }
-        default:
-            t = slopeValue(FInletHeadType, 2, 36);
-            o = slopeValue(FInletHeadType, 2, 52);
-            w = slopeValue(FInletHeadType, 2, 28);
-            break;
-        }
+    if (FInSlopePitching == 0) {
+        concreteSlope(true, rising);
+    } else if (FInSlopePitching == 1) {
+        copyZone(InSlope, 1, FInletHeadType);
+        recountPlates(152, rising ? 1 : 0);
+    } else if (FInSlopePitching == 2) {
+        copyZone(InSlope, 2, FInletHeadType);
+        t = slopeValue(FInletHeadType, 2, 36);
+        o = slopeValue(FInletHeadType, 2, 52);
+        w = slopeValue(FInletHeadType, 2, 28);
     }
 
     // 3. Outlet channel.
@@ -333,19 +342,20 @@ void TCulvertVariant::FillPitchingWorks(TArray& data) {
         copyZone(OutChannel, FOutChannelPitching, FOutletHeadType);
 
     // 4. Outlet slope.
-    if (FOutSlopePitching >= 0 && FOutSlopePitching <= 2) {
+    if (FOutSlopePitching == 0) {
+        concreteSlope(false, !rising);
+    } else if (FOutSlopePitching == 1 || FOutSlopePitching == 2) {
         copyZone(OutSlope, FOutSlopePitching, FOutletHeadType);
-        if (FOutSlopePitching == 1) {
+        if (FOutSlopePitching == 1)
             recountPlates(400, rising ? 0 : 1);
-        }
     }
 
-    // 5. Slope corrections: skew crossing and the slope's steepness. A skew crossing, and on the inlet a
-    // headwater above the pitching, lengthen the pitched slope: its block grows with its area. The inlet
-    // block is scaled for a slope flatter than 1:1.5, the outlet block for a steeper one.
+    // 5. The corrections of a slope of ГП plates: skew crossing and the slope's steepness. A skew crossing,
+    // and on the inlet a headwater above the pitching, lengthen the pitched slope: its block grows with its
+    // area. The inlet block is scaled for a slope flatter than 1:1.5, the outlet block for a steeper one.
     const double ratioA = SlopeRatio(rising ? GetOutletSlope() : GetInletSlope());
     const double ratioB = SlopeRatio(rising ? GetInletSlope() : GetOutletSlope());
-    if (record.Double(152) > 1e-5 && FInSlopePitching != 1) {
+    if (record.Double(152) > 1e-5 && FInSlopePitching == 2) {
         const double hw = GetHeadwaterDepth();
         double r152 = record.Double(152);
         if (hw > o + 1e-5) {
@@ -360,7 +370,7 @@ void TCulvertVariant::FillPitchingWorks(TArray& data) {
         if (ratioA > 1.5 + 1e-5)
             record.Scale(InSlope, 0.56 * std::sqrt(ratioA * ratioA + 1));
     }
-    if (record.Double(400) > 1e-5 && FOutSlopePitching != 1) {
+    if (record.Double(400) > 1e-5 && FOutSlopePitching == 2) {
         const double r400 = record.Double(400) + (1 / sine - 1) * GetOutSlopePitchingArea() * 0.5;
         record.Scale(OutSlope, r400 / record.Double(400));
         if (ratioB < 1.5 - 1e-5)

@@ -116,7 +116,8 @@ void TCustomRoundCulvertVariant::FillPitchingWorks(TArray& data) {
     // mix (the channel row's share of it) under the channels and geotextile under the whole area. A plated
     // channel has no monolithic concrete: its concrete is that of its plates; a plated slope's is the
     // concrete filled in beside its plates (platedSlope).
-    const double inletConcrete = GetSlopePitchingThickness(0), outletConcrete = GetChannelPitchingThickness(0);
+    const double inletConcrete = GetSlopePitchingThickness(0),
+                 outletConcrete = GetChannelPitchingThickness(0);
     auto plates = [&](int32_t countAt, int32_t concreteAt, int64_t count) {
         r.SetInt(countAt, count);
         r.Set(concreteAt, double(count) * PlateVolume);
@@ -131,13 +132,6 @@ void TCustomRoundCulvertVariant::FillPitchingWorks(TArray& data) {
         r.Set(at + 8, cover.FillingConcrete());
         r.Set(at + 92, StoneDepth * cover.PlatesArea());
         r.Set(at + 116, cover.PlatesArea());
-    };
-    // A slope of concrete on crushed stone over the area A, its block at At.
-    auto concreteSlope = [&](int32_t at, double a) {
-        r.Set(at, a);
-        r.Set(at + 8, inletConcrete * a);
-        r.Set(at + 92, StoneDepth * a);
-        r.Set(at + 116, a);
     };
     // Two precast stops У-1 and their preparation: the group at Group.
     auto precastStops = [&](int32_t group) {
@@ -170,7 +164,7 @@ void TCustomRoundCulvertVariant::FillPitchingWorks(TArray& data) {
         }
         if (inSlope == 0) {
             slopeSine();
-            concreteSlope(152, ConcreteSlopeZone(*this, rising).Area());
+            SetConcreteSlopeWorks(r.Data(), true, ConcreteSlopeZone(*this, rising), inletConcrete);
         } else if (inSlope == 1) {
             // The inlet lies at the right end of a rising pipe.
             platedSlope(152, rising);
@@ -204,7 +198,7 @@ void TCustomRoundCulvertVariant::FillPitchingWorks(TArray& data) {
         }
         if (outSlope == 0) {
             slopeSine();
-            concreteSlope(400, ConcreteSlopeZone(*this, !rising).Area());
+            SetConcreteSlopeWorks(r.Data(), false, ConcreteSlopeZone(*this, !rising), inletConcrete);
         } else if (outSlope == 1) {
             platedSlope(400, !rising);
         }

@@ -19,6 +19,9 @@
 // trench's 1:1.5 face (the diameter's key depth × √3.25 × the ending's width), covered 12 cm on 10 cm of
 // stone and 10 cm of gravel-sand with geotextile under the face and 0.08 t of rebar per m³ of cast
 // concrete, and the trench's rock 0.6 of the key deep in non-cohesive soil. The totals add the zones up.
+// A slope of monolithic concrete, in every kind, has the true area of the pieces its plan outlines: the
+// strips beside the head along their rise, the band level on the head's top and the slope above the head
+// along the embankment's gradient, at a square crossing and at a skew one.
 // A hand-made fault in a record (a layer doubled, an area halved, a column reading another field) fails.
 #include "EveryKindFixture.h"
 #include "HatsFixture.h"
@@ -57,20 +60,13 @@ std::vector<TRoundKindCase> Kinds() {
     return kinds;
 }
 
-// The long-length kinds work a concrete slope's area out from the zone their plan draws. The standard
-// kinds and the pipe without foundation print their library row's band, as wide as the channel from the
-// foot to 0.5 m above the head at 1:1.5, over the head too, and are compared on their channels only.
-bool ConcreteSlopesDrawn(const TRoundKindCase& kind) {
-    for (const auto& guid : roundguids::LongLengthRoundCulvertConstructions)
-        if (kind.Construction == guid)
-            return true;
-    return false;
-}
-
 // Every kind but the long-length ones offers rock fill in the channels on this culvert: 2.5 m³/s on a line
 // is within every diameter's rock-fill limit (2.5 m³/s at 1.0 m to 4.1 m³/s at 1.5 m).
 bool RockFillOffered(const TRoundKindCase& kind) {
-    return !ConcreteSlopesDrawn(kind);
+    for (const auto& guid : roundguids::LongLengthRoundCulvertConstructions)
+        if (kind.Construction == guid)
+            return false;
+    return true;
 }
 
 // No round kind offers ГП plates (their lists hold "Без укрепления", "Монолитный бетон", "Плиты П1" and
@@ -121,7 +117,7 @@ TEST_F(PitchingWorksOfEveryKindTest, LayersFollowTheirZones) {
                     const TRecord r = Fill(*v, types);
                     const std::vector<std::string> faults = Faults(r, types, v->HoleHeight(), v);
                     EXPECT_TRUE(faults.empty()) << Joined(faults);
-                    const std::vector<std::string> outlines = PlanAreaFaults(r, types, *v, ConcreteSlopesDrawn(kind));
+                    const std::vector<std::string> outlines = PlanAreaFaults(r, types, *v, true);
                     EXPECT_TRUE(outlines.empty()) << Joined(outlines);
                     const std::vector<std::string> rock = RockFillFaults(r, types, *v);
                     EXPECT_TRUE(rock.empty()) << Joined(rock);
@@ -135,6 +131,67 @@ TEST_F(PitchingWorksOfEveryKindTest, LayersFollowTheirZones) {
             }
         }
     }
+}
+
+// Every kind's concrete slopes at skew crossings have the area of the pieces their plan outlines there (the
+// slope above the head a parallelogram Wb/sin α wide along the road), with their layers over it; the
+// channels keep the outlines their plans draw.
+TEST_F(PitchingWorksOfEveryKindTest, ConcreteSlopesAsDrawnAtSkewCrossings) {
+    for (const TRoundKindCase& kind : Kinds()) {
+        for (const bool most : {false, true}) {
+            for (const double angle : {60.0, 120.0, 45.0, 135.0}) {
+                TCulvertVariant* v = MakeRoundKind(*Project.Library, Culverts, kind, 6, most, 5, 2.5);
+                ASSERT_NE(v, nullptr) << kind.Name;
+                v->GetCulvertObject()->PutAngle(float(angle));
+                SCOPED_TRACE(std::string(kind.Name) + ", " + std::to_string(v->HoleCount()) + " lines, " +
+                             std::to_string(int(angle)) + "°");
+                const int32_t types[4] = {0, 0, 0, 0};
+                const TRecord r = Fill(*v, types);
+                const std::vector<std::string> faults = Faults(r, types, v->HoleHeight(), v);
+                EXPECT_TRUE(faults.empty()) << Joined(faults);
+                const std::vector<std::string> outlines = PlanAreaFaults(r, types, *v, true);
+                EXPECT_TRUE(outlines.empty()) << Joined(outlines);
+            }
+        }
+    }
+}
+
+// The normal pipe's inlet slope of monolithic concrete, one line of 1.25 m at a square crossing, worked by
+// hand. The pipe falls 5 per mille from the channel level 100 at the axis, y = 100 - 0.005 x, its inlet end
+// at x = -15.31; the embankment's inlet slope runs from the toe (-15, 100.075) up to the road's edge
+// (-6, 106), K = 5.925 / 9 = 0.658333. The raised head (the inlet's) is 3.56 m wide, 2.0 m set back, its
+// structure 2.32 m high and its overall width 1.64 m; the pitching's margins 0.3 m beside the head and
+// 0.4 m beyond it; the slope row pitches w = 4.5 m wide up to h = 2.32 + 0.5 = 2.82 m above the tray (the
+// headwater 1.30 m + 0.25 stays below it).
+//   A, where the line h above the tray meets the slope: 100.075 + K (x + 15) = 100 - 0.005 x + 2.82/√(1 +
+//   0.005²): x = -10.748797; B likewise at 2.32 m: x = -11.502556.
+//   The slope above the head, |AB| along the slope, w wide: 0.753759 · √(1 + K²) · 4.5 = 0.753759 ·
+//   1.197248 · 4.5 = 4.06097.
+//   The band on the head's top from the strips' inner end, -15.31 + 2.0 + 0.4 = -12.91, to B: 1.407444 ·
+//   4.5 = 6.33350.
+//   The strips beside the head, two trapezoids (4.5 - (3.56 + 0.6))/2 = 0.17 wide at the pipe end and
+//   (4.5 - 1.64)/2 = 1.43 at their inner end, rising 2.32 m over their 2.4 m: 2 · 0.8 · √(2.4² + 2.32²)
+//   = 1.6 · 3.338024 = 5.34084.
+//   Area 15.73531 m² (the library row's band w · h · √3.25 = 22.877 lies over the head too); concrete 0.08
+//   · 15.73531 = 1.25882 m³; crushed stone 1.57353 m³; geotextile 15.73531 m².
+TEST_F(PitchingWorksOfEveryKindTest, TheNormalPipesInletConcreteSlopeWorkedByHand) {
+    const TRoundKindCase normal = Kinds().front();
+    TCulvertVariant* v = MakeRoundKind(*Project.Library, Culverts, normal, 6, false, 5, 2.5);
+    ASSERT_NE(v, nullptr);
+    ASSERT_EQ(v->HoleCount(), 1);
+    const int32_t types[4] = {-1, 0, -1, -1};
+    const TRecord r = Fill(*v, types);
+    constexpr double Area = 4.06097 + 6.33350 + 5.34084;
+    EXPECT_NEAR(r.D(152), Area, 2e-5);
+    EXPECT_NEAR(r.D(160), 0.08 * Area, 2e-6);
+    EXPECT_NEAR(r.D(244), 0.1 * Area, 2e-6);
+    EXPECT_EQ(r.D(252), 0);
+    EXPECT_NEAR(r.D(268), Area, 2e-5);
+    EXPECT_NEAR(r.D(524), Area, 2e-5);
+    EXPECT_NEAR(r.D(532), 0.08 * Area, 2e-6);
+    // The plan draws the same zone: the inlet lies at the left end of a falling pipe.
+    ASSERT_LT(v->GetGradient(), 0);
+    EXPECT_NEAR(ConcreteSlopeDrawn(*v, false), Area, 2e-5);
 }
 
 // The check finds a layer doubled, an area halved and a column reading another field.
@@ -190,25 +247,33 @@ TEST_F(PitchingWorksOfEveryKindTest, AChannelLargerThanItsOutlineFails) {
         halved.Set(0, good.D(0) / 2);
         EXPECT_FALSE(PlanAreaFaults(halved, types, *v, false).empty());
     }
-    // A long-length concrete slope 2 % larger than its plan's pieces, and one that leaves out the strips
-    // beside the head's rise (the strips counted flat).
-    const TRoundKindCase t = Kinds()[4];
-    TCulvertVariant* pipe = MakeRoundKind(*Project.Library, Culverts, t, 6, false, 5, 2.5);
-    ASSERT_NE(pipe, nullptr);
-    const int32_t types[4] = {0, 0, 0, 0};
-    const TRecord good = Fill(*pipe, types);
-    ASSERT_TRUE(PlanAreaFaults(good, types, *pipe, true).empty()) << Joined(PlanAreaFaults(good, types, *pipe, true));
-    TRecord larger = good;
-    larger.Set(400, 1.02 * good.D(400));
-    EXPECT_FALSE(PlanAreaFaults(larger, types, *pipe, true).empty());
-    TRecord flat = good;
-    const bool rising = pipe->GetGradient() > 0;
-    const std::vector<TOutline> o = OutlinesDrawn(
-        [&](TDwgMaker& m) { pipe->DrawPitchingConcreteOnStone(m, rising, 0, 0, 10, 10, false); });
-    ASSERT_GE(o.size(), 6u);
-    flat.Set(152, good.D(152) - (ConcreteSlopeDrawn(*pipe, rising) - AreaOf(o[0]) * 1.2 - AreaOf(o[2]) -
-                                 AreaOf(o[4]) - AreaOf(o[5])));
-    EXPECT_FALSE(PlanAreaFaults(flat, types, *pipe, true).empty());
+    // A concrete slope 2 % larger than its plan's pieces, and one that leaves out the strips beside the
+    // head's rise (the strips counted flat), on a standard kind and a long-length one, square and skew.
+    for (const TRoundKindCase& kind : {Kinds()[0], Kinds()[4]}) {
+        for (const double angle : {90.0, 60.0}) {
+            SCOPED_TRACE(std::string(kind.Name) + ", " + std::to_string(int(angle)) + "°");
+            TCulvertVariant* pipe = MakeRoundKind(*Project.Library, Culverts, kind, 6, false, 5, 2.5);
+            ASSERT_NE(pipe, nullptr);
+            pipe->GetCulvertObject()->PutAngle(float(angle));
+            const int32_t types[4] = {0, 0, 0, 0};
+            const TRecord good = Fill(*pipe, types);
+            ASSERT_TRUE(PlanAreaFaults(good, types, *pipe, true).empty())
+                << Joined(PlanAreaFaults(good, types, *pipe, true));
+            TRecord larger = good;
+            larger.Set(400, 1.02 * good.D(400));
+            EXPECT_FALSE(PlanAreaFaults(larger, types, *pipe, true).empty());
+            TRecord flat = good;
+            const bool rising = pipe->GetGradient() > 0;
+            const std::vector<TOutline> o = OutlinesDrawn(
+                [&](TDwgMaker& m) { pipe->DrawPitchingConcreteOnStone(m, rising, 0, 0, 10, 10, false); });
+            ASSERT_GE(o.size(), 6u);
+            const double strips = AreaOf(o[4]) + AreaOf(o[5]);
+            const double alongTheirRise = ConcreteSlopeDrawn(*pipe, rising) - AreaOf(o[0]) * 1.2 - AreaOf(o[2]);
+            ASSERT_GT(alongTheirRise - strips, 0.5);
+            flat.Set(152, good.D(152) - (alongTheirRise - strips));
+            EXPECT_FALSE(PlanAreaFaults(flat, types, *pipe, true).empty());
+        }
+    }
 }
 
 // Rock fill whose record disagrees with the rock its sheet draws fails, though its rock, mass and totals

@@ -94,9 +94,9 @@ TEST_F(Round1484PitchingWorksTest, LayersFollowTheirZones) {
                     const TRecord r = Fill(*v, types);
                     const std::vector<std::string> faults = Faults(r, types, design.Diameter, v);
                     EXPECT_TRUE(faults.empty()) << Joined(faults);
-                    // The channels against the outlines their plan draws, rock fill against the rock its
-                    // plan and long section draw; the concrete slopes print their library row's band.
-                    const std::vector<std::string> outlines = PlanAreaFaults(r, types, *v, false);
+                    // The channels and the concrete slopes against the outlines their plan draws, rock
+                    // fill against the rock its plan and long section draw.
+                    const std::vector<std::string> outlines = PlanAreaFaults(r, types, *v, true);
                     EXPECT_TRUE(outlines.empty()) << Joined(outlines);
                     const std::vector<std::string> rock = RockFillFaults(r, types, *v);
                     EXPECT_TRUE(rock.empty()) << Joined(rock);
@@ -111,6 +111,25 @@ TEST_F(Round1484PitchingWorksTest, LayersFollowTheirZones) {
         }
     }
     EXPECT_GT(checked, 0);
+
+    // At skew crossings the concrete slopes keep the area of the pieces their plan outlines.
+    for (const TDesign& design : Designs) {
+        for (const int32_t holes : {1, design.Most}) {
+            for (const double angle : {60.0, 120.0, 45.0, 135.0}) {
+                TTestVariant1484* v = Make(design, holes);
+                ASSERT_NE(v, nullptr) << design.Name;
+                v->GetCulvertObject()->PutAngle(float(angle));
+                SCOPED_TRACE(std::string(design.Name) + ", " + std::to_string(holes) + " lines, " +
+                             std::to_string(int(angle)) + "°");
+                const int32_t types[4] = {0, 0, 0, 0};
+                const TRecord r = Fill(*v, types);
+                const std::vector<std::string> faults = Faults(r, types, design.Diameter, v);
+                EXPECT_TRUE(faults.empty()) << Joined(faults);
+                const std::vector<std::string> outlines = PlanAreaFaults(r, types, *v, true);
+                EXPECT_TRUE(outlines.empty()) << Joined(outlines);
+            }
+        }
+    }
 
     // The inlet slope's crushed stone doubled in a good record fails.
     TTestVariant1484* v = Make(Designs[0], 1);
