@@ -156,4 +156,29 @@ TEST_F(OpenStrokeAvoidanceTest, ADimensionShiftsPastAnOpenLineThroughItsNumberNo
     EXPECT_NEAR(*shift, 1.3, 1e-9);
 }
 
+TEST_F(OpenStrokeAvoidanceTest, ALabelsMoveThatWouldDragItsLeaderThroughATextGivesWayToAnother) {
+    // A label "AAAA" (10 wide, 2.5 high) from (0, 10) on its shelf from (0, 9) to (10, 9), its leader from the
+    // shelf's right end down to (30, -20); a foreign upright line at x = 6 from y = 9.5 to 14 runs through
+    // its letters; a text "B" (2.5 wide) from (10.5, 3) stands beside the leader.
+    // Down with its shelf, the label clears the line when its top stands 0.3 under 9.5: by 3.3. Along its
+    // shelf's line, when its right end stands 0.3 short of x = 6: by 4.3 left (right, 6.3). Down is the
+    // lesser move, but the leader, from (10, 5.7) then, would run through "B" (its letters from x 11 to
+    // 12.5 and y 3.5 to 5; the leader passes x 11.7 at y 3.5); from (5.7, 9) it passes x 9.05 to 10.3
+    // there, clear of them. The label goes 4.3 left, its leader's end with it.
+    Maker.TextHeight = 2.5;
+    ASSERT_NEAR(Width("AAAA"), 10, 1e-9);
+    TDwgText* label = Maker.Text(QStringLiteral("AAAA"), 0, 10);
+    Maker.Line(0, 9, 10, 9);
+    TDwgLine* leader = Maker.Line(10, 9, 30, -20);
+    Maker.Line(6, 9.5, 6, 14);
+    TDwgText* other = Maker.Text(QStringLiteral("B"), 10.5, 3);
+    culvertsheet::ClearStrokesThroughTexts(Maker, 0);
+    EXPECT_NEAR(label->BaseLineStart().X, -4.3, 1e-9);
+    EXPECT_NEAR(label->BaseLineStart().Y, 10, 1e-9);
+    EXPECT_NEAR(leader->StartPoint().X, 5.7, 1e-9);
+    EXPECT_NEAR(leader->StartPoint().Y, 9, 1e-9);
+    EXPECT_NEAR(other->BaseLineStart().X, 10.5, 1e-9);
+    EXPECT_NEAR(other->BaseLineStart().Y, 3, 1e-9);
+}
+
 } // namespace

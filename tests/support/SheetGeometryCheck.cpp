@@ -621,6 +621,20 @@ TMark RowMark(const std::string& row, const std::set<std::string>& knownFailures
     return textsOnStrokesRows.count(row) ? TextsOnStrokes() : TMark();
 }
 
+TMark AlsoMarkedFor(TMark mark, int issue, const std::string& kind) {
+    if (mark.Issue == 0)
+        return TMark(issue, {kind});
+    if (!mark.Kinds.empty())
+        mark.Kinds.push_back(kind);
+    return mark;
+}
+
+bool HasProblem(const std::vector<std::string>& problems, const std::string& a, const std::string& b) {
+    return std::any_of(problems.begin(), problems.end(), [&](const std::string& p) {
+        return p.find(a) != std::string::npos && p.find(b) != std::string::npos;
+    });
+}
+
 void ExpectSheetsAsMarked(const std::vector<std::string>& problems, const TMark& mark) {
     const auto listed = [](const std::vector<std::string>& lines) {
         std::string text;

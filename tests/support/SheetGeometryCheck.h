@@ -280,6 +280,13 @@ struct TMark {
 // kinds Besides.
 TMark TextsOnStrokes(const std::vector<std::string>& besides = {});
 
+// Mark letting the problems of Kind pass too, which issue Issue repairs: a row otherwise unmarked is marked
+// for Kind alone, a row marked for some kinds for Kind as well, a row marked whole stays so.
+TMark AlsoMarkedFor(TMark mark, int issue, const std::string& kind);
+
+// Whether some problem holds both A and B.
+bool HasProblem(const std::vector<std::string>& problems, const std::string& a, const std::string& b);
+
 // A row's mark in a family's table: the family's Issue for the rows KnownFailures marks whole,
 // TextsOnStrokes() for those TextsOnStrokesRows holds, none for the others.
 TMark RowMark(const std::string& row, const std::set<std::string>& knownFailures, int issue,

@@ -419,6 +419,31 @@ std::optional<TTextShelf> ShelfOf(const TViewContents& view, const culvertsheet:
     return std::nullopt;
 }
 
+// Whether the lines from a text's shelf, their ends on the shelf moved by Move with it (an upright
+// stroke's only up or down: it stays where its level is), pass through the letters of no other text of the
+// view (text N's own box aside): a text cleared before must not be struck again by a leader or a level
+// mark's stroke a later mark drags along or draws on.
+bool LeadersClear(const TViewContents& view, size_t n, const TTextShelf& shelf, const TCadPos& move) {
+    const TVec3 p = shelf.Shelf->StartPoint(), q = shelf.Shelf->EndPoint();
+    const double l = std::min(p.X, q.X) - 1e-4, r = std::max(p.X, q.X) + 1e-4;
+    for (const TDwgLine* line : shelf.From) {
+        const double dx = Upright(line) ? 0 : move.X;
+        const TVec3 s = line->StartPoint(), e = line->EndPoint();
+        const bool startOn = std::fabs(s.Y - p.Y) <= 1e-4 && l <= s.X && s.X <= r;
+        const culvertsheet::TStroke k = startOn ? culvertsheet::TStroke{s.X + dx, s.Y + move.Y, e.X, e.Y}
+                                                : culvertsheet::TStroke{s.X, s.Y, e.X + dx, e.Y + move.Y};
+        bool struck = false;
+        view.ForTextsNear(StrokeFrame(k), n, [&](const TCadFrame& b) {
+            // The letters: the box shrunk by the inset of its lesser side (the text's height).
+            const double in = culvertsheet::LetterInset * std::min(b.Right - b.Left, b.Top - b.Bottom);
+            struck = struck || culvertsheet::Crosses(k, {b.Left + in, b.Bottom + in, b.Right - in, b.Top - in});
+        });
+        if (struck)
+            return false;
+    }
+    return true;
+}
+
 // A dimension number's own line: a line of the view parallel to the number, half a millimetre to 2 mm under
 // its base line or over its top (the drawings write a number 1 mm, or its height less 1 mm, off its line),
 // the middle of the number over it. Side: -1 when the line runs under the number, 1 over it; Off: how far
@@ -562,8 +587,8 @@ void culvertsheet::ClearStrokesThroughTexts(TDwgMaker& maker, int32_t first) {
         // The least move of every way with MarkGap kept round the text; where none clears it, strokes may
         // come nearer, up to the edge of its letters (its box shrunk by LetterInset of its height), texts
         // no nearer than touching.
-        std::optional<TCadPos> best;
-        int carry = 0;
+        std::optional<TCadPos> best, struckBest;
+        int carry = 0, struckCarry = 0;
         const auto search = [&](const std::vector<TWay>& tried) {
             for (const double gap : {MarkGap, 0.0, -(LetterInset * h - LetterSlack)}) {
                 for (const TWay& way : tried) {
@@ -595,10 +620,18 @@ void culvertsheet::ClearStrokesThroughTexts(TDwgMaker& maker, int32_t first) {
                     if (upright && way.Dir.X == 1 &&
                         !SlidShelfClear(textsNear, *shelf, SlidShelf(*shelf, spot.X, spot.X + w, *upright, move.X)))
                         continue;
-                    if (!best || std::hypot(move.X, move.Y) < std::hypot(best->X, best->Y)) {
-                        best = move;
-                        carry = way.Carry;
+                    // A move whose leaders, dragged along, strike another text is taken only where no
+                    // move at this gap keeps them clear.
+                    const bool leadersClear = !shelf || LeadersClear(view, n, *shelf, move);
+                    std::optional<TCadPos>& kept = leadersClear ? best : struckBest;
+                    if (!kept || std::hypot(move.X, move.Y) < std::hypot(kept->X, kept->Y)) {
+                        kept = move;
+                        (leadersClear ? carry : struckCarry) = way.Carry;
                     }
+                }
+                if (!best && struckBest) {
+                    best = struckBest;
+                    carry = struckCarry;
                 }
                 if (best)
                     return;

@@ -31,8 +31,6 @@ const std::set<std::string> KnownFailures = {};
 // The rows whose only problems are texts lying on the strokes of their views (or level marks off their
 // shelves), which the sheets' text placement is to clear; any other problem fails them.
 const std::set<std::string> TextsOnStrokes = {
-    "2119_12m_most",
-    "2119_12m_one",
     "2119_3m_most",
     "2119_3m_one",
     "2119_6m_most",
@@ -54,7 +52,6 @@ const std::set<std::string> TextsOnStrokes = {
     "designer",
     "northern_pitched_3m_most",
     "northern_pitched_3m_one",
-    "ordinary_12m_most",
     "ordinary_12m_one",
     "ordinary_3m_most",
     "ordinary_3m_one",
@@ -63,12 +60,10 @@ const std::set<std::string> TextsOnStrokes = {
     "ordinary_pitched_12m_one",
     "ordinary_pitched_3m_most",
     "ordinary_pitched_3m_one",
-    "ordinary_pitched_6m_most",
     "ordinary_pitched_6m_one",
     "ordinary_plates_GP_12m_one",
     "ordinary_plates_GP_3m_most",
     "ordinary_plates_GP_3m_one",
-    "ordinary_plates_GP_6m_most",
     "ordinary_plates_GP_6m_one",
     "ordinary_plates_P1_12m_most",
     "ordinary_plates_P1_12m_one",

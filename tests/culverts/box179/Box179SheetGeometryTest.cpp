@@ -38,10 +38,8 @@ const std::set<std::string> TextsOnStrokes = {
     "precast_plates_P1_3m_most",
     "precast_plates_P1_3m_one",
     "precast_plates_P1_6m_most",
-    "precast_plates_P1_6m_one",
     "precast_rock_fill_3m_most",
     "precast_rock_fill_3m_one",
-    "precast_rock_fill_6m_one",
 };
 
 // This family's callouts are checked by the earlier rule where its drawings are not yet mended: the long section's
