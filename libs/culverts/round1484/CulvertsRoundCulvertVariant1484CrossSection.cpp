@@ -203,12 +203,17 @@ void TRoundCulvertVariant1484::DrawCrossSection(TDwgMaker& maker, TCadFrame& rec
             maker.Arc(Xc, Yo, (r + v) * S, 90, 270);
             maker.Arc(Xc, Yh, (E / 2) * S, -90, 90);
             maker.Arc(Xc, Yh, (E / 2 + v) * S, -90, 90);
-            auto half = [&](double rho) { return int64_t(std::ceil(Pi * rho * S / 2 - 1e-9)); };
+            // A half ring of about one chord per millimetre, as every hatched arc: coarser chords leave the
+            // hatch's ends short of the drawn arcs.
+            auto half = [&](double rho) { return Chords(Pi, rho, S); };
             AddArc(ring, Xc, Yo, r, S, 1.5 * Pi, 0.5 * Pi, half(r));
             AddArc(ring, Xc, Yo, r + v, S, 0.5 * Pi, 1.5 * Pi, half(r + v));
             AddArc(ring, Xc, Yh, E / 2 + v, S, -0.5 * Pi, 0.5 * Pi, half(E / 2 + v));
             AddArc(ring, Xc, Yh, E / 2, S, 0.5 * Pi, -0.5 * Pi, half(E / 2));
             maker.Hatch(ring, 1, 0.4, Pi / 4);
+            // The halves meet on the axis, which is dashed: over the bores the link's wall and the head's
+            // ring end on a drawn line from the lower bore's top to the higher ring's.
+            maker.Line(Xc, y(std::min(2 * r, E)), Xc, y(std::max(2 * r, E) + v));
             if (raised) {
                 const double re = (E / 2) * S, rd = r * S;
                 number(Millimetres(E / 2), {Xc, Yh}, {Xc + c30 * re, Yh + s30 * re});
@@ -357,8 +362,10 @@ void TRoundCulvertVariant1484::DrawCrossSection(TDwgMaker& maker, TCadFrame& rec
             fillFile(filler);
             label = QStringLiteral("Гравийно-песчаная смесь");
         } else {
-            maker.Hatch(filler, 1, 0.4, Pi / 4);
-            filler.Clear();
+            // The concrete filler outlined whole: its sides along the pipes and the blocks lie on their
+            // strokes, and its seam on the axis and its bottoms between the blocks, which no other stroke
+            // draws, end its hatch on a line.
+            outlined(filler, 45);
             label = type == 0 ? QStringLiteral("Бетон B20 на длину") : QStringLiteral("Бетон B20");
         }
         const double Yl = y(E + v + U) + 10;

@@ -34,6 +34,11 @@ using TNode = TCulvertsConstructionLibraryNode;
 const QUuid Pipes = QUuid::fromString(u"{69A5FC0C-2092-43D9-9A7C-EAAE2A125712}");
 const QUuid PrefabType1 = QUuid::fromString(u"{5F782F1F-AA09-4C58-96C8-EAE212637576}");
 constexpr int32_t MarkWidth = 15;
+// How far, sheet millimetres, the cross-section's depth dimension lines stand beside the foundations.
+constexpr double DepthLineOffset = 5;
+// How far, sheet millimetres, the cross-section's ground shows past the foundations at least: a group of
+// the ground hatch's lines.
+constexpr double GroundReach = 15;
 // The most points of an arc's outline (a scale finer than 1:0.1 gains nothing from more).
 constexpr double MaxArcPoints = 100000;
 
@@ -397,20 +402,24 @@ void TDeclivityRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame
         hatched(points, angle);
     };
 
-    // The ground on both sides, a hatched band under each line.
+    // The ground on both sides, a hatched band under each line. Each reaches the frame's side, and at least
+    // GroundReach past the foundation it meets, beyond the depth's dimension line: a foundation wider than
+    // the head would leave a sliver of ground hatch ending on nothing at the frame.
     const double chord = std::sqrt(std::max(0.0, 2 * Rc * t - t * t));
     const double depth = std::min(4.0, t * g);
     {
-        maker.Line(rect.Left, Y(0), X(-chord), Y(0));
+        const double xl = std::min(rect.Left, X(-B / 2) - GroundReach);
+        maker.Line(xl, Y(0), X(-chord), Y(0));
         TPosArray band;
-        for (const TCadPos& q : {TCadPos{rect.Left, Y(0)}, P(-chord, 0), TCadPos{X(-B / 2), Y(0) - depth},
-                                 TCadPos{rect.Left, Y(0) - depth}})
+        for (const TCadPos& q : {TCadPos{xl, Y(0)}, P(-chord, 0), TCadPos{X(-B / 2), Y(0) - depth},
+                                 TCadPos{xl, Y(0) - depth}})
             band.AddPos(q);
         maker.Hatch(band, 4, 0.6, Pi / 4);
         const double xr = monolithic ? (c104 + 0.1) / 2 : chord;
-        maker.Line(rect.Right, Y(0), X(xr), Y(0));
+        const double xe = std::max(rect.Right, X((c104 + 0.1) / 2) + GroundReach);
+        maker.Line(xe, Y(0), X(xr), Y(0));
         band.Clear();
-        for (const TCadPos& q : {P(xr, 0), TCadPos{rect.Right, Y(0)}, TCadPos{rect.Right, Y(0) - depth},
+        for (const TCadPos& q : {P(xr, 0), TCadPos{xe, Y(0)}, TCadPos{xe, Y(0) - depth},
                                  TCadPos{X(xr), Y(0) - depth}})
             band.AddPos(q);
         maker.Hatch(band, 4, 0.6, -Pi / 4);
@@ -429,8 +438,14 @@ void TDeclivityRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame
         DrawDimensionLine(maker, X(-c30 * D / 2), Y(D / 2 - s30 * D / 2), X(c30 * D / 2), Y(D / 2 + s30 * D / 2));
         maker.TextEx(1, Millimetres(D), centre.X, centre.Y + 1, H, 30, 1, 0);
     } else {
+        // A half wall, its ends on the axis closed by lines from its bore to its ring: the axis line is
+        // dashed, so the hatch ends on the wall's own outline.
         auto halfRing = [&](const TCadPos& c, double r1, double r2, double a0, double a1) {
             maker.Arc(c.X, c.Y, g * r2, a0, a1);
+            for (const double a : {a0, a1}) {
+                const double ca = std::cos(a * Pi / 180), sa = std::sin(a * Pi / 180);
+                maker.Line(c.X + g * r1 * ca, c.Y + g * r1 * sa, c.X + g * r2 * ca, c.Y + g * r2 * sa);
+            }
             TPosArray ring;
             AddArc(ring, c, g * r2, a0, a1, Pi * r2 * g + 1);
             AddArc(ring, c, g * r1, a1, a0, Pi * r1 * g + 1);
@@ -525,7 +540,7 @@ void TDeclivityRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame
     width(-B / 2, 0, -FD, Millimetres(B / 2));
     width(0, (c104 + 0.1) / 2, -Fh, Millimetres((c104 + 0.1) / 2));
     auto depthAt = [&](double x, double side, double d) {
-        const double xd = X(x) + side * 5;
+        const double xd = X(x) + side * DepthLineOffset;
         DrawDimensionLine(maker, xd, Y(0), xd, Y(-d));
         // A depth too short for its number has it under the line's lower end.
         DrawDimensionNumber(maker, Millimetres(d), {xd, Y(-d)}, {xd, Y(0)}, 1, -1);

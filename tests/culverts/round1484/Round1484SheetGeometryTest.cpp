@@ -83,8 +83,17 @@ const std::set<std::string> TextsOnStrokes = {
 [[maybe_unused]] const bool CalloutRuleSet =
     (sheetcheck::SetCalloutRule(sheetcheck::TCalloutRule::EndsOnly), true);
 
+// The rows with a hatch whose lines end off the outlines it fills (issue 139): the plan of the П-1 plates,
+// drawn by the pitching plan every family shares, whose overhang band and filling triangles beside the head
+// are hatched without outlines of their own.
+const std::set<std::string> HatchesOffOutlines = {
+    "road_plates_P1_12m_most", "road_plates_P1_12m_one", "road_plates_P1_3m_most",
+    "road_plates_P1_3m_one",   "road_plates_P1_6m_most", "road_plates_P1_6m_one",
+};
+
 sheetcheck::TMark Mark(const std::string& row) {
-    return sheetcheck::RowMark(row, KnownFailures, Round1484Issue, TextsOnStrokes);
+    const sheetcheck::TMark mark = sheetcheck::RowMark(row, KnownFailures, Round1484Issue, TextsOnStrokes);
+    return HatchesOffOutlines.count(row) ? sheetcheck::AlsoMarkedFor(mark, 139, "off the outline it fills") : mark;
 }
 
 using TRow = sheetcheck::TSheetRow<TKind>;
@@ -102,6 +111,7 @@ std::vector<TRow> Rows() {
 sheetcheck::TDesign Round1484Design(TTestVariant1484& v, uint8_t roadKind, int32_t basis, double diameter,
                                     const int32_t (&heads)[2]) {
     sheetcheck::TDesign d;
+    d.HatchesInOutlines = true;
     TLibraryRow foundation(TRoundCulvertVariant1484::FoundationRowSize);
     v.FindFoundationRecord(foundation);
     const double t = foundation.Metres(20), under = t + 0.01;
@@ -188,6 +198,25 @@ TEST_F(Round1484SheetGeometryTestBase, ADesignersCulvertPassesTheGeometryCheck) 
                          Mark("designed"), {}, {},
                          Round1484Design(*v, designed.RoadKind, designed.Basis, designed.Diameter, {1, 0}),
                          sheetcheck::TRules::All);
+}
+
+// The filler between three lines of 1.25 m pipes under 6 m, moved 0.12 m sideways off its outline in the
+// cross-section: the rule of every outline finds its lines' ends off the outline, where the square blocks'
+// rule, which looks at outlines of four vertices only, lets it pass.
+TEST_F(Round1484SheetGeometryTestBase, AFillersHatchMovedOffItIsFoundByTheRuleOfEveryOutline) {
+    SKIP_WITHOUT_EZDXF();
+    ASSERT_TRUE(Loaded);
+    const TKind& kind = Kinds[0];
+    TTestVariant1484* v = RowVariant({&kind, 6.0, true});
+    ASSERT_NE(v, nullptr);
+    ASSERT_GT(v->GetHoleCount(), 1) << "the filler lies between pipe lines";
+    const double k = 10; // sheet millimetres a metre at 1:100
+    const auto [passed, found] = sheetcheck::MovedHatchProblems(
+        *v, QStringLiteral("round1484_filler"), TDraftSheet::deCrossSection, 0.12 * k, {{kind.Diameter, kind.Diameter}},
+        {}, Round1484Design(*v, kind.RoadKind, kind.Basis, kind.Diameter, {kind.Head, kind.Head}));
+    EXPECT_FALSE(sheetcheck::HasProblem(passed, "SECTION: hatch", "")) << ::testing::PrintToString(passed);
+    EXPECT_TRUE(sheetcheck::HasProblem(found, "SECTION: hatch", "off the outline it fills"))
+        << ::testing::PrintToString(found);
 }
 
 // A text's box as the sheet check sizes it (0.8 of the height a character), from the builder's call.

@@ -338,6 +338,7 @@ TSheetVariant* Design(TCulverts& culverts, TDeclivityRoundCulvertConstruction& c
 sheetcheck::TDesign SteepDesign(TDeclivityRoundCulvertVariant& v, int32_t basis, bool secondKind, double gradient,
                                 int32_t layout, bool raisedInlet) {
     sheetcheck::TDesign d;
+    d.HatchesInOutlines = true;
     TLibraryRow foundation(104), chute(120), dampener(64);
     v.FindFoundationRecord(foundation);
     v.FindChuteRecord(chute);
@@ -463,6 +464,23 @@ TEST_F(SteepInstalledTest, ATrayOrHeadsRaisedInTheVariantsOwnLevelsAreFound) {
             EXPECT_TRUE(has(found[1], wrong)) << mark << ::testing::PrintToString(found[1]);
         }
     }
+}
+
+// The head's footing in the cross-section, its hatch moved 0.12 m sideways off its outline (stepped by
+// sections under 3 m): the rule of every outline finds its lines' ends off the outline, where the square
+// blocks' rule, which looks at outlines of four vertices only, lets it pass.
+TEST_F(SteepInstalledTest, AFootingsHatchMovedOffItIsFoundByTheRuleOfEveryOutline) {
+    SKIP_WITHOUT_EZDXF();
+    const TKind& kind = Kinds[0];
+    TSheetVariant* v = Design(Culverts, Construction(), kind, 3, false);
+    v->LayOut(kind.Choice);
+    const double k = 10; // sheet millimetres a metre at 1:100
+    const auto [passed, found] = sheetcheck::MovedHatchProblems(
+        *v, QStringLiteral("steep_footing"), TDraftSheet::deCrossSection, 0.12 * k, {{kind.Diameter, kind.Diameter}},
+        PlanHeads(*v), SteepDesign(*v, kind));
+    EXPECT_FALSE(sheetcheck::HasProblem(passed, "SECTION: hatch", "")) << ::testing::PrintToString(passed);
+    EXPECT_TRUE(sheetcheck::HasProblem(found, "SECTION: hatch", "off the outline it fills"))
+        << ::testing::PrintToString(found);
 }
 
 // Answers the layout question as the user does in the dialog.
