@@ -454,6 +454,13 @@ def ending_of(z, cohesion, wide):
     return a, r3((0.6, 0.4)[cohesion] * a), wide
 
 
+def ending_rock(a, b, width):
+    """The rock in the bottom B of an ending's trench A deep and Width wide, as its plan and long section
+    draw it: the long sides fall 1:1.5 to a bottom line, the ends 1:1, so that at a height z above the
+    bottom the rock is 3 z long and Width - 2 A + 2 z wide."""
+    return 1.5 * b * b * (width - 2 * a) + 2 * b ** 3
+
+
 def slope0_row(z):
     """The type-0 pitching quantities (monolithic concrete) of the zones Z."""
     w = z["width"]
@@ -1202,7 +1209,7 @@ def long_length(root, guid, prefix, name):
             # of the ending's trench bottom.
             return {"HOLES": n, "DIAM": d, "QMAX": q, "Q036": 1.0,
                     "Q048": r3(0.4 * STOP_DEPTH * side_strip(z["width"], z["E"], z["F"])),
-                    "Q072": r3(1.5 * b * b * width)}
+                    "Q072": r3(ending_rock(a, b, width))}
         channel.child(COHESION_NAME[k], COHESION[k], L_CHANNEL, [channel_row(n, d, q) for n, d, q in cases])
     blocks.write(c)
 

@@ -696,16 +696,30 @@ TEST_F(RoundLibraryTest, LongLengthPipesHoldEveryRowTheirLookupsAsk) {
                 }
                 // The pitching rows by discharge: slope rows on the slope node, channel rows by cohesion.
                 const double q = LongCapacity.at(d);
-                Find(TWalk(c).Fixed(Pitching).Fixed(Slope), 304, Keyed(n, d, 12, q),
-                     Name(name, QStringLiteral("slope"), n, d));
+                const auto slope = Find(TWalk(c).Fixed(Pitching).Fixed(Slope), 304, Keyed(n, d, 12, q),
+                                        Name(name, QStringLiteral("slope"), n, d));
                 for (int cohesion : {0, 1})
-                    for (int head : {0, 1})
-                        Find(TWalk(c)
-                                 .Fixed(Pitching)
-                                 .Fixed(Channel)
-                                 .Fixed(Cohesion[cohesion])
-                                 .Branch(head ? HeadOdd : HeadEven),
-                             80, Keyed(n, d, 12, q), Name(name, QStringLiteral("channel"), n, d, head));
+                    for (int head : {0, 1}) {
+                        const auto channel = Find(TWalk(c)
+                                                      .Fixed(Pitching)
+                                                      .Fixed(Channel)
+                                                      .Fixed(Cohesion[cohesion])
+                                                      .Branch(head ? HeadOdd : HeadEven),
+                                                  80, Keyed(n, d, 12, q),
+                                                  Name(name, QStringLiteral("channel"), n, d, head));
+                        if (!slope || !channel)
+                            continue;
+                        // The ending's rock: the bottom b of the trench a deep and w wide, whose long sides
+                        // fall 1:1.5 to the bottom line and whose ends fall 1:1; at z above the bottom the
+                        // rock is 3 z long and w - 2 a + 2 z wide.
+                        const int at = cohesion ? 280 : 256;
+                        const double a = slope->Dbl(at), b = slope->Dbl(at + 8), w = slope->Dbl(at + 16);
+                        // The rock's plan area at the height z; Simpson's rule is exact on its cubic volume.
+                        auto layer = [&](double z) { return 3 * z * (w - 2 * a + 2 * z); };
+                        const double rock = b / 6 * (layer(0) + 4 * layer(b / 2) + layer(b));
+                        EXPECT_NEAR(channel->Dbl(72), rock, 0.0005 + 1e-9)
+                            << Name(name, QStringLiteral("channel's ending rock"), n, d, head);
+                    }
                 // The link marks the block specification makes: prefix, diameter in cm, length in dm, class.
                 for (int fillClass = 1; fillClass <= 3; ++fillClass) {
                     const QString mark =

@@ -200,7 +200,8 @@ TEST_F(PitchingWorksTest, TotalsAndEnding) {
         // The ending from the layer row of key 0.12 (108, 116, 124, 132, 140, 148), g1 2, g2 0.5.
         {628, 54},
         {636, 62},
-        {644, 3},
+        // The rock g1 deep in the trench 0.12 deep and g2 wide, its ends 1:1.
+        {644, 1.5 * 2 * 2 * (0.5 - 2 * 0.12) + 2 * 2 * 2 * 2},
         {652, 66},
         {660, 70},
         {668, 0},

@@ -230,10 +230,16 @@ QJsonObject Job(TCulvertVariant& v, const TBuiltSheet& s, const std::vector<TOpe
     // bends) has its own rule for its head levels and the slope pitching's top over them, which its test
     // works out from the design (TDesign); without them its marks at the heads are not looked at.
     const bool rising = gradient > 0;
-    const double inletFront = rising ? v.GetOutletEndOffset() - v.GetInletHeadSetback()
-                                     : -(v.GetInletEndOffset() - v.GetInletHeadSetback());
-    const double outletFront = rising ? -(v.GetInletEndOffset() - v.GetOutletHeadSetback())
-                                      : v.GetOutletEndOffset() - v.GetOutletHeadSetback();
+    // The heads' fronts along the pipe from the axis, signed (negative: left of it): where the family's test
+    // gives them from the design (TDesign::HeadFronts), those; otherwise the variant's pipe ends less its
+    // heads' setbacks.
+    const bool designed = !std::isnan(given.HeadFronts[0]) && !std::isnan(given.HeadFronts[1]);
+    const double inletFront = designed ? (rising ? given.HeadFronts[0] : -given.HeadFronts[0])
+                              : rising ? v.GetOutletEndOffset() - v.GetInletHeadSetback()
+                                       : -(v.GetInletEndOffset() - v.GetInletHeadSetback());
+    const double outletFront = designed ? (rising ? -given.HeadFronts[1] : given.HeadFronts[1])
+                               : rising ? -(v.GetInletEndOffset() - v.GetOutletHeadSetback())
+                                        : v.GetOutletEndOffset() - v.GetOutletHeadSetback();
     const bool own = !laid.empty();
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double h4 = !std::isnan(given.HeadLevels[0]) ? given.HeadLevels[0]
@@ -352,7 +358,8 @@ QJsonObject Job(TCulvertVariant& v, const TBuiltSheet& s, const std::vector<TOpe
 
 } // namespace
 
-double SlopePointLevel(TCulvert& culvert, double channel, double gradient, bool right) {
+TCadPos SlopePoint(TCulvert& culvert, double channel, double gradient, bool right) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
     const std::vector<TCadPos> fg = levellabels::PointsOf(culvert.FgSection());
     const TCadPos edge = right ? culvert.GetRightRoadEdge() : culvert.GetLeftRoadEdge();
     const auto at = std::find_if(fg.begin(), fg.end(), [&](const TCadPos& p) {
@@ -360,17 +367,28 @@ double SlopePointLevel(TCulvert& culvert, double channel, double gradient, bool 
     });
     const std::ptrdiff_t i = at - fg.begin(), next = right ? i + 1 : i - 1;
     if (at == fg.end() || next < 0 || next >= std::ptrdiff_t(fg.size()))
-        return std::numeric_limits<double>::quiet_NaN();
+        return {nan, nan};
     const TCadPos a = fg[size_t(i)], b = fg[size_t(next)];
     // The slope's line y = a.Y + m (x - a.X) against the pipe's y = channel + s x.
     const double s = gradient / 1000;
     if (b.X == a.X)
-        return channel + s * a.X;
+        return {a.X, channel + s * a.X};
     const double m = (b.Y - a.Y) / (b.X - a.X);
     if (std::fabs(m - s) < 1e-12)
-        return std::numeric_limits<double>::quiet_NaN();
+        return {nan, nan};
     const double x = (channel - a.Y + m * a.X) / (m - s);
-    return channel + s * x;
+    return {x, channel + s * x};
+}
+
+double SlopePointLevel(TCulvert& culvert, double channel, double gradient, bool right) {
+    return SlopePoint(culvert, channel, gradient, right).Y;
+}
+
+TPipeEnds PipeEnds(TCulvert& culvert, double channel, double gradient, double built, double addLeft,
+                   double addRight) {
+    const TCadPos l = SlopePoint(culvert, channel, gradient, false), r = SlopePoint(culvert, channel, gradient, true);
+    const double left = std::hypot(l.X, l.Y - channel) + addLeft, right = std::hypot(r.X, r.Y - channel) + addRight;
+    return {(built + left - right) / 2, (built - left + right) / 2};
 }
 
 double HeadFoundationDepth(double structure, double gradient, double frostTerm) {

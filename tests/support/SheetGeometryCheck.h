@@ -169,6 +169,11 @@ struct TDesign {
     double HeadFoundations[2] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
     double HeadLevels[2] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
     double InletPitchingHeight = std::numeric_limits<double>::quiet_NaN();
+    // Each head's front, where the pipe leaves the head, inlet and outlet: its distance along the pipe from
+    // the axis, metres, which the family's test works out from the design section, the layout's links and
+    // the heads' library rows (PipeEnds less the head's setback); the pipe's bottom there is H4 and H6. NaN:
+    // the variant's pipe ends less its heads' setbacks (the rule of the families not yet given theirs).
+    double HeadFronts[2] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
     // Every hatch of a view checked against the outlines drawn round it, of any shape (the families whose rows
     // are run under that rule); false: only the hatches of square blocks.
     bool HatchesInOutlines = false;
@@ -180,6 +185,20 @@ struct TDesign {
 // point outward (a pipe passing under the slope's toe meets that line below the ground). NaN when the
 // section has no such edge or the lines run parallel.
 double SlopePointLevel(TCulvert& culvert, double channel, double gradient, bool right);
+// That point itself (x along the section's horizontal, the level), (NaN, NaN) as for its level.
+TCadPos SlopePoint(TCulvert& culvert, double channel, double gradient, bool right);
+
+// The pipe's ends as the design places them, distances along the pipe from the axis, left and right: the
+// structure Built metres long along the pipe (the layout's links and joints and both heads) laid centred
+// between the points where the design's pipe line meets the embankment's slopes (SlopePoint), each
+// lengthened by the designer's addition on its side (AddLeft, AddRight): each end reaches its slope point
+// and half the structure's length beyond the two slope points' distance.
+struct TPipeEnds {
+    double Left = 0;
+    double Right = 0;
+};
+TPipeEnds PipeEnds(TCulvert& culvert, double channel, double gradient, double built, double addLeft,
+                   double addRight);
 
 // The depth of a head's foundation bottom below the pipe's bottom at the head's front: the structure under
 // it (the head's footing and the pipe's wall, Structure metres along the perpendicular to a pipe at Gradient

@@ -960,7 +960,8 @@ void TCustomBoxCulvertVariant::FillPitchingWorks(TArray& data) {
         const double e36 = ending.Double(36);
         record.SetDouble(628, layers.Double(8) * n);
         record.SetDouble(636, layers.Double(24) * n);
-        record.SetDouble(644, 1.5 * e36 * e36 * n);
+        // The rock the trench drawn beyond the channel holds.
+        record.SetDouble(644, EndingTrenchRock(n, ending.Double(28), e36));
         record.SetDouble(652, layers.Double(32) * n);
         record.SetDouble(660, layers.Double(40) * n);
         record.SetDouble(684, record.Double(660));

@@ -14,6 +14,7 @@
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsKeptParts.h"
 #include "culverts/model/CulvertsMessages.h"
+#include "culverts/model/CulvertsPitchingRoutines.h"
 #include "orvicad/core/Array.h"
 #include "orvicad/surface/CadSurf.h"
 #include "qfc/Exception.h"
@@ -437,7 +438,8 @@ void TBoxCulvertVariant179_94::FillPitchingWorks(TArray& data) {
         const double g36 = g.Double(36);
         r.SetDouble(628, t.Double(8) * n);
         r.SetDouble(636, t.Double(24) * n);
-        r.SetDouble(644, g36 * g36 * 1.5 * n);
+        // The rock the trench drawn beyond the channel holds.
+        r.SetDouble(644, EndingTrenchRock(n, g.Double(28), g36));
         r.SetDouble(652, t.Double(32) * n);
         r.SetDouble(660, t.Double(40) * n);
         r.SetDouble(668, 0);

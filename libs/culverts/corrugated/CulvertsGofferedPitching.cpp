@@ -456,7 +456,8 @@ void TCustomGofferedRoundCulvertVariant::FillPitchingWorks(TArray& data) {
         auto e = [&](int32_t at) { return qFromLittleEndian<double>(values + at); };
         row.SetDouble(628, e(8) * c);
         row.SetDouble(636, e(24) * c);
-        row.SetDouble(644, b * b * 1.5 * c);
+        // The rock the trench drawn beyond the channel holds.
+        row.SetDouble(644, EndingTrenchRock(c, a, b));
         row.SetDouble(700, e(16) * c);
         if (FOutChannelPitching == 2) {
             row.SetDouble(652, e(56) * c);

@@ -144,3 +144,7 @@ TCadPos LabelClearance(const TDwgMaker& maker, double left, double bottom, doubl
         return {slid.Left - left, 0};
     return {0, raised.Rise};
 }
+
+double EndingTrenchRock(double width, double depth, double rockDepth) {
+    return 1.5 * rockDepth * rockDepth * (width - 2 * depth) + 2 * rockDepth * rockDepth * rockDepth;
+}

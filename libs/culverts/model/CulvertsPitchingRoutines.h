@@ -40,6 +40,12 @@ void SumPitchingWorksTotals(char* record, int32_t inChannelType, int32_t outChan
 // are summed, from the stops' concrete (556) and mass (612) to the total rock (596).
 void MoveRockFillToRockTotals(char* record, int32_t inChannelType, int32_t outChannelType);
 
+// The rock in the bottom of the trench that closes an outlet channel, as the plan and the long section
+// draw it: a trench Width wide at the top and Depth deep, its long sides falling 1:1.5 to a bottom line
+// and its ends 1:1, filled with rock to RockDepth above that line. At a height z above the bottom the
+// rock is 3·z long and Width − 2·Depth + 2·z wide: 1.5·RockDepth²·(Width − 2·Depth) + 2·RockDepth³.
+double EndingTrenchRock(double width, double depth, double rockDepth);
+
 // The points of the variant's existing-ground section in their order; none without a culvert.
 std::vector<TCadPos> VariantGroundPoints(const TCulvertVariant& variant);
 

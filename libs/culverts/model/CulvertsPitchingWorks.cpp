@@ -386,10 +386,11 @@ void TCulvertVariant::FillPitchingWorks(TArray& data) {
         GetSlopePitchingRecord(ending);
         TLibraryRow layer(56);
         GetPitchingThickness(layer, FOutChannelPitching, ending.Double(20));
-        const double g1 = ending.Double(28), g2 = ending.Double(36);
+        const double g0 = ending.Double(20), g1 = ending.Double(28), g2 = ending.Double(36);
         record.SetDouble(628, layer.Double(8) * g2);
         record.SetDouble(636, layer.Double(24) * g2);
-        record.SetDouble(644, 1.5 * g1 * g1 * g2);
+        // The rock the trench drawn beyond the channel holds.
+        record.SetDouble(644, EndingTrenchRock(g2, g0, g1));
         record.SetDouble(652, layer.Double(32) * g2);
         record.SetDouble(660, layer.Double(40) * g2);
         record.SetDouble(668, 0);

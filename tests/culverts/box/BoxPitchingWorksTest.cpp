@@ -190,8 +190,9 @@ TEST_F(BoxPitchingWorksTest, TotalsAndTheEndingOfAMonolithicOutletChannel) {
         {524, 28 + 76 + 116 + 164}, {532, 36 + 84 + 124 + 172}, {556, 104 + 280},
         {564, 44 + 92 + 132 + 180}, {572, 60 + 100 + 148 + 188}, {604, 68 + 108 + 156 + 196},
         {620, 36 + 44 + 124 + 104 + 132 + 280},
-        // The ending: the layers 8 ... 48 times the ending's count 44; 1.5 x 36² x 44.
-        {628, 352}, {636, 1056}, {644, 85536}, {652, 1408}, {660, 1760}, {684, 1760}, {692, 2112}, {700, 704},
+        // The ending: the layers 8 ... 48 times the ending's count 44; the rock 36 deep in the trench 28 deep and 44 wide,
+        // 1.5 x 36² x (44 - 2 x 28) + 2 x 36³.
+        {628, 352}, {636, 1056}, {644, 69984}, {652, 1408}, {660, 1760}, {684, 1760}, {692, 2112}, {700, 704},
     };
     for (auto [at, value] : expected)
         EXPECT_EQ(DoubleAt(r, at), value) << at;

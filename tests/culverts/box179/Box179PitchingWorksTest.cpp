@@ -79,8 +79,9 @@ TEST_F(Box179PitchingWorksTest, MonolithicConcreteEverywhereOnASquareCrossing) {
         {524, 384}, {532, 416}, {540, 0}, {556, 192}, {564, 448}, {572, 496}, {596, 0}, {604, 528},
         // (28 - 1.75) 0.18 + 0.875 + (116 - 1) 0.22 + 0.5.
         {620, 31.4},
-        // The ending: W = G[44] = 44 with the layers T[8..48].
-        {628, 352}, {636, 1056}, {644, 85536}, {652, 1408}, {660, 1760}, {684, 1760}, {692, 2112}, {700, 704}};
+        // The ending: W = G[44] = 44 with the layers T[8..48]; the rock G[36] = 36 deep in the trench
+        // G[28] = 28 deep with 1:1 ends, 1.5 x 36² x (44 - 2 x 28) + 2 x 36³.
+        {628, 352}, {636, 1056}, {644, 69984}, {652, 1408}, {660, 1760}, {684, 1760}, {692, 2112}, {700, 704}};
     for (const auto& [at, value] : expected)
         EXPECT_NEAR(DoubleAt(r, at), value, 1e-9) << at;
 }

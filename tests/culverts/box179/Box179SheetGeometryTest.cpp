@@ -42,10 +42,10 @@ const std::set<std::string> TextsOnStrokes = {
     "precast_rock_fill_3m_one",
 };
 
-// This family's callouts are checked by the earlier rule where its drawings are not yet mended: the long section's
-// "СТ300-1" of precast_3m_one and precast_3m_most still ends in a face.
+// This family's callouts are checked by the strict rule: each leader ends on a stroke of its view or in a hatch,
+// and no shelf is left without its text.
 [[maybe_unused]] const bool CalloutRuleSet =
-    (sheetcheck::SetCalloutRule(sheetcheck::TCalloutRule::Boxed), true);
+    (sheetcheck::SetCalloutRule(sheetcheck::TCalloutRule::Strict), true);
 
 sheetcheck::TMark Mark(const std::string& row) {
     return sheetcheck::RowMark(row, KnownFailures, Box179Issue, TextsOnStrokes);

@@ -1,6 +1,7 @@
 // The faults of a round pipe's pitching works record (the record every round family fills the same way)
 // against its zones: each zone's layers from its area and the thicknesses the plan's callouts print,
-// plated zones from their plates (a plated slope with the concrete fillings its plan hatches), rock fill totalled as rock, the outlet ending from its trench's face,
+// plated zones from their plates (a plated slope with the concrete fillings its plan hatches), rock fill totalled as rock, the outlet ending from its trench's face
+// and its rock from the trench the sheet draws,
 // the totals the zones' sums. Shared by the round families' tests.
 #pragma once
 
@@ -171,8 +172,12 @@ inline std::vector<std::string> Faults(const TRecord& r, const int32_t (&types)[
         expect("ending's gravel-sand", r.D(652), 0.1 * face, slack);
         expect("ending's geotextile", r.D(684), face);
         expect("ending's rebar", r.D(692), outlet == 0 ? 0.08 * r.D(628) : 0, slack);
+        // The rock 0.6 of the key deep in the bottom of the trench as deep as the key, whose long sides
+        // fall 1:1.5 and whose ends fall 1:1: at z above the bottom it is 3·z long and
+        // width − 2·key + 2·z wide (EndingRockFaults measures the trench the sheet draws).
         const double rockDepth = 0.6 * key;
-        expect("ending's rock", r.D(644), 1.5 * rockDepth * rockDepth * width);
+        expect("ending's rock", r.D(644),
+               1.5 * rockDepth * rockDepth * (width - 2 * key) + 2 * rockDepth * rockDepth * rockDepth, slack);
     } else {
         expect("ending's face", r.D(700), 0);
     }
@@ -424,6 +429,142 @@ inline std::vector<std::string> RockFillFaults(const TRecord& r, const int32_t (
         check("rock", r.D(zone.Rock), drawn.Rock, RockTolerance);
         check("rock's mass", r.D(zone.RockMass), 2.5 * drawn.Rock, MassTolerance);
     }
+    return faults;
+}
+
+// The box (smallest and largest abscissa and ordinate) of an outline.
+struct TBox {
+    double X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
+    double Width() const { return X1 - X0; }
+    double Height() const { return Y1 - Y0; }
+    bool Holds(const TBox& b, double slack) const {
+        return X0 <= b.X0 + slack && Y0 <= b.Y0 + slack && X1 >= b.X1 - slack && Y1 >= b.Y1 - slack;
+    }
+};
+inline TBox BoxOf(const TOutline& outline) {
+    TBox box{outline.front().first, outline.front().second, outline.front().first, outline.front().second};
+    for (const auto& [x, y] : outline) {
+        box.X0 = std::min(box.X0, x);
+        box.Y0 = std::min(box.Y0, y);
+        box.X1 = std::max(box.X1, x);
+        box.Y1 = std::max(box.Y1, y);
+    }
+    return box;
+}
+
+// The smallest of Outlines whose box holds Inner's box and is larger than it; null where none does.
+inline const TOutline* SmallestAround(const std::vector<TOutline>& outlines, const TOutline& inner) {
+    const TBox in = BoxOf(inner);
+    const TOutline* best = nullptr;
+    double bestArea = 0;
+    for (const TOutline& o : outlines) {
+        const TBox box = BoxOf(o);
+        const double area = box.Width() * box.Height();
+        if (box.Holds(in, 1e-6) && area > in.Width() * in.Height() + 1e-6 && (!best || area < bestArea)) {
+            best = &o;
+            bestArea = area;
+        }
+    }
+    return best;
+}
+
+// The top (its longest edge) and the depth below it of a triangle the long section draws.
+struct TVee {
+    double Top = 0, Depth = 0;
+};
+inline TVee VeeOf(const TOutline& triangle) {
+    TVee vee;
+    for (size_t i = 0; i < triangle.size(); ++i) {
+        const auto& [x1, y1] = triangle[i];
+        const auto& [x2, y2] = triangle[(i + 1) % triangle.size()];
+        vee.Top = std::max(vee.Top, std::hypot(x2 - x1, y2 - y1));
+    }
+    vee.Depth = vee.Top > 0 ? 2 * AreaOf(triangle) / vee.Top : 0;
+    return vee;
+}
+
+// The trench that closes an outlet channel of concrete or plates as Plan's sheet draws it, and the rock in
+// its bottom: the plan outlines the trench (Width across, Length along) and hatches the rock's top
+// (RockWidth across, RockLength along); the long section draws the trench as a triangle (its top Length
+// long, Depth deep) and hatches the rock in its bottom (a triangle RockLength long at the top, RockDepth
+// deep). The rock's length falls to nothing at the bottom line, as the section draws, and its width falls
+// with the trench's ends from the trench's top to the rock's, Slope across per metre down:
+// at z above the bottom the rock is RockLength·z/RockDepth long and RockWidth − 2·Slope·(RockDepth − z)
+// wide, Rock in all. Found is false where the sheet draws no such trench.
+struct TTrench {
+    bool Found = false;
+    double Width = 0, Length = 0, Depth = 0, SectionLength = 0;
+    double RockWidth = 0, RockLength = 0, RockDepth = 0, SectionRockLength = 0, Slope = 0, Rock = 0;
+};
+inline TTrench EndingTrenchDrawn(TCulvertVariant& plan) {
+    TTrench t;
+    const int32_t type = plan.OutChannelPitching(), in = plan.InChannelPitching();
+    if (type != 0 && type != 1)
+        return t;
+    auto drawPlan = [&](TDwgMaker& m) {
+        if (type == 0)
+            plan.DrawOutChannelPitchingType0(m, false, 0, 0, 10, 10);
+        else
+            plan.DrawOutChannelPitchingType1(m, false, 0, 0, 10, 10);
+    };
+    const std::vector<TOutline> planOutlines = OutlinesDrawn(drawPlan);
+    const std::vector<TOutline> planRock = HatchesDrawn(drawPlan, 7);
+    // Only the outlet is pitched while the section is drawn, so that its one coarse hatch is the ending's rock.
+    plan.SetInChannelPitching(-1);
+    auto drawSection = [&](TDwgMaker& m) { plan.DrawChannelPitchingInLongSection(m, 0, 0, 10, 10); };
+    const std::vector<TOutline> sectionOutlines = OutlinesDrawn(drawSection);
+    const std::vector<TOutline> sectionRock = HatchesDrawn(drawSection, 7);
+    plan.SetInChannelPitching(in);
+    if (planRock.size() != 1 || sectionRock.size() != 1 || sectionRock[0].size() != 3)
+        return t;
+    const TOutline* trench = SmallestAround(planOutlines, planRock[0]);
+    const TOutline* vee = SmallestAround(sectionOutlines, sectionRock[0]);
+    if (!trench || !vee || vee->size() != 3)
+        return t;
+    const TBox box = BoxOf(*trench), rock = BoxOf(planRock[0]);
+    const TVee section = VeeOf(*vee), fill = VeeOf(sectionRock[0]);
+    t.Found = true;
+    t.Width = box.Height();
+    t.Length = box.Width();
+    t.SectionLength = section.Top;
+    t.Depth = section.Depth;
+    t.RockWidth = rock.Height();
+    t.RockLength = rock.Width();
+    t.SectionRockLength = fill.Top;
+    t.RockDepth = fill.Depth;
+    t.Slope = t.Depth > t.RockDepth ? (t.Width - t.RockWidth) / 2 / (t.Depth - t.RockDepth) : 0;
+    // The rock's plan area at z above the bottom line; Simpson's rule is exact on its cubic volume.
+    auto layer = [&](double z) {
+        return t.RockLength * z / t.RockDepth * (t.RockWidth - 2 * t.Slope * (t.RockDepth - z));
+    };
+    t.Rock = t.RockDepth / 6 * (layer(0) + 4 * layer(t.RockDepth / 2) + layer(t.RockDepth));
+    return t;
+}
+
+// The faults of the outlet ending's rock of a record whose outlet channel has the type Types[2] against the
+// trench Plan's sheet draws (EndingTrenchDrawn): the plan and the long section draw one trench (its length
+// and its rock's length the same in both), and the works list the rock drawn in its bottom.
+inline std::vector<std::string> EndingRockFaults(const TRecord& r, const int32_t (&types)[4], TCulvertVariant& plan) {
+    std::vector<std::string> faults;
+    if (types[2] != 0 && types[2] != 1)
+        return faults;
+    // The rows hold the rock to the litre; the section is measured square to a channel falling a few per
+    // mille, which the plan shows level.
+    constexpr double RockTolerance = 0.003, LengthTolerance = 0.002;
+    const TTrench t = EndingTrenchDrawn(plan);
+    if (!t.Found || !(t.Rock > 0.1)) {
+        faults.push_back("ending: the sheet draws no trench with rock in its bottom");
+        return faults;
+    }
+    auto agree = [&](const char* what, double inPlan, double inSection) {
+        if (std::fabs(inPlan - inSection) > LengthTolerance)
+            faults.push_back(std::string("ending: the plan draws the ") + what + " " + std::to_string(inPlan) +
+                             " long, the long section " + std::to_string(inSection));
+    };
+    agree("trench", t.Length, t.SectionLength);
+    agree("rock", t.RockLength, t.SectionRockLength);
+    if (std::fabs(r.D(644) - t.Rock) > RockTolerance)
+        faults.push_back("ending's rock " + std::to_string(r.D(644)) + ", drawn " + std::to_string(t.Rock));
     return faults;
 }
 

@@ -121,6 +121,8 @@ TEST_F(PitchingWorksOfEveryKindTest, LayersFollowTheirZones) {
                     EXPECT_TRUE(outlines.empty()) << Joined(outlines);
                     const std::vector<std::string> rock = RockFillFaults(r, types, *v);
                     EXPECT_TRUE(rock.empty()) << Joined(rock);
+                    const std::vector<std::string> ending = EndingRockFaults(r, types, *v);
+                    EXPECT_TRUE(ending.empty()) << Joined(ending);
                     if (channel == 3) {
                         const std::vector<std::string> columns = RockColumnFaults(r, types, *v);
                         EXPECT_TRUE(columns.empty()) << Joined(columns);
@@ -313,6 +315,43 @@ TEST_F(PitchingWorksOfEveryKindTest, ARockFillOtherThanDrawnFails) {
         EXPECT_FALSE(Faults(stops, types, v->HoleHeight(), v).empty());
         ASSERT_TRUE(RockColumnFaults(good, types, *v).empty()) << Joined(RockColumnFaults(good, types, *v));
         EXPECT_FALSE(RockColumnFaults(stops, types, *v).empty());
+    }
+}
+
+// The outlet ending's rock other than the trench its sheet draws fails: the rock of a trench with upright
+// ends (its bottom as wide as its top, the works' earlier rule), of a trench 0.25 m deeper (its bottom
+// 0.5 m narrower under the same top) and of a fill 0.1 m thicker. The trench itself is the one worked by
+// hand: normal 1.25 on one line, 6.75 m wide at the top, 1.5 m deep, its rock 0.9 m deep.
+TEST_F(PitchingWorksOfEveryKindTest, AnEndingRockOtherThanDrawnFails) {
+    TCulvertVariant* v = MakeRoundKind(*Project.Library, Culverts, Kinds().front(), 6, false, 5, 2.5);
+    ASSERT_NE(v, nullptr);
+    for (const int32_t type : {0, 1}) {
+        SCOPED_TRACE(type);
+        const int32_t types[4] = {type, 0, type, 0};
+        const TRecord good = Fill(*v, types);
+        ASSERT_TRUE(EndingRockFaults(good, types, *v).empty()) << Joined(EndingRockFaults(good, types, *v));
+        const TTrench t = EndingTrenchDrawn(*v);
+        // The plan: 3 × 1.5 = 4.5 m along, 6.75 m across; the rock's top 3 × 0.9 = 2.7 m along and
+        // 6.75 − 2 × (1.5 − 0.9) = 5.55 m across; the long section 1.5 m and 0.9 m deep, the ends 1:1.
+        EXPECT_NEAR(t.Length, 4.5, 0.002);
+        EXPECT_NEAR(t.Width, 6.75, 0.002);
+        EXPECT_NEAR(t.RockLength, 2.7, 0.002);
+        EXPECT_NEAR(t.RockWidth, 5.55, 0.002);
+        EXPECT_NEAR(t.Depth, 1.5, 0.002);
+        EXPECT_NEAR(t.RockDepth, 0.9, 0.002);
+        EXPECT_NEAR(t.Slope, 1.0, 0.005);
+        // 1.5 × 0.81 × (6.75 − 3.0) + 2 × 0.729 = 4.55625 + 1.458 = 6.01425 m³ (8.20125 with upright ends).
+        EXPECT_NEAR(good.D(644), 6.01425, 0.0005);
+        const std::vector<std::pair<const char*, double>> damages = {
+            {"upright ends", 1.5 * t.RockDepth * t.RockDepth * t.Width},
+            {"a trench 0.25 m deeper", good.D(644) - 1.5 * t.RockDepth * t.RockDepth * 2 * 0.25},
+            {"a fill 0.1 m thicker", good.D(644) + 0.1 * t.RockLength * t.RockWidth},
+        };
+        for (const auto& [name, rock] : damages) {
+            TRecord bad = good;
+            bad.Set(644, rock);
+            EXPECT_FALSE(EndingRockFaults(bad, types, *v).empty()) << name;
+        }
     }
 }
 

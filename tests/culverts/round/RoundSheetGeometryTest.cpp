@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <set>
@@ -158,11 +159,23 @@ using TSheetRow = sheetcheck::TSheetRow<TKind>;
 // - Pipes without foundation: the pipe's bed is as deep as the deeper head's wall (head row's byte 28) and
 //   bed (byte 140); each head's footing (byte 44) and the link row's wall (byte 16).
 // A head's foundation goes down to its structure's depth or below the frost by 0.25 m, the deeper.
+// The heads' fronts: the pipe's ends laid centred on the design's slope points (sheetcheck::PipeEnds) by
+// the structure's length, the layout's links with a joint between each two (0.03 m; 0.015 m and the
+// socket, head row's byte 164, on long-length pipes) and both heads, each head's front its setback short
+// of its end:
+// - standard pipes: the setback is the wing length (head row's byte 68), the head that and the 1.7 m
+//   portal and a joint;
+// - long-length pipes: the setback is the wing length (head row's byte 84), the head that and 0.36 m;
+// - pipes without foundation: the setback is the head row's byte 60, the head that and 1.71 m, or on the
+//   head type 0 0.15 m up to a 0.75 m pipe and 0.36 m over it.
 sheetcheck::TDesign RoundDesign(TCulvertVariant& v, const TKind& kind) {
     sheetcheck::TDesign d;
     d.HatchesInOutlines = true;
     const double frost = v.GetCulvertObject()->FrostZone() + 0.25, g = v.GetGradient();
     const int32_t heads[2] = {kind.InletHead, kind.OutletHead};
+    // Each head's setback and length along the pipe, inlet and outlet, the joint between links, and what the
+    // pipe adds to its links.
+    double setbacks[2] = {0, 0}, lengths[2] = {0, 0}, joint = 0.03, socket = 0;
     if (auto* r = dynamic_cast<TRoundCulvertVariant*>(&v)) {
         TLibraryRow link(28);
         r->FindLinkRecord(link);
@@ -176,6 +189,8 @@ sheetcheck::TDesign RoundDesign(TCulvertVariant& v, const TKind& kind) {
             TLibraryRow head(TRoundCulvertVariant::HeadRowSize);
             r->FindHeadRecord(head, heads[i], false);
             d.HeadFoundations[i] = sheetcheck::HeadFoundationDepth(head.Metres(28) + t, g, frost);
+            setbacks[i] = head.Metres(68);
+            lengths[i] = setbacks[i] + 1.7 + 0.03;
         }
     } else if (auto* l = dynamic_cast<TLongLengthRoundCulvertVariant*>(&v)) {
         TLibraryRow head(TLongLengthRoundCulvertVariant::HeadRowSize);
@@ -184,6 +199,12 @@ sheetcheck::TDesign RoundDesign(TCulvertVariant& v, const TKind& kind) {
         d.Foundation = kind.Basis == 0 ? t + 0.3 : kind.Basis == 1 ? t + 0.01 + 0.25 + 0.1 : t + 0.01 + 0.3 + 0.1;
         for (double& depth : d.HeadFoundations)
             depth = sheetcheck::HeadFoundationDepth(1.32 + wall, g, frost);
+        for (size_t i = 0; i < 2; ++i) {
+            setbacks[i] = head.Metres(84);
+            lengths[i] = setbacks[i] + 0.36;
+        }
+        joint = 0.015;
+        socket = head.Metres(164);
     } else if (auto* u = dynamic_cast<TUnfoundationRoundCulvertVariant*>(&v)) {
         TLibraryRow link(TUnfoundationRoundCulvertVariant::LinkRowSize);
         u->FindLinkRecord(link);
@@ -194,10 +215,22 @@ sheetcheck::TDesign RoundDesign(TCulvertVariant& v, const TKind& kind) {
             u->FindHeadRow(heads[i], head);
             d.Foundation = std::max(d.Foundation, head.Metres(28) + head.Metres(140));
             d.HeadFoundations[i] = sheetcheck::HeadFoundationDepth(head.Metres(44) + t, g, frost);
+            setbacks[i] = head.Metres(60);
+            lengths[i] = setbacks[i] + (heads[i] != 0 ? 1.71 : kind.Diameter <= 0.75 ? 0.15 : 0.36);
         }
     } else {
         ADD_FAILURE() << "no rule founds the round variant " << kind.Name;
+        return d;
     }
+    double links = 0;
+    for (const TCulvertSegment& s : v.Segments())
+        links += (std::fabs(s.Length) + joint) * s.Count;
+    const double built = std::max(links - joint, 0.0) + socket + lengths[0] + lengths[1];
+    const sheetcheck::TPipeEnds ends = sheetcheck::PipeEnds(*v.GetCulvertObject(), d.Channel, g, built,
+                                                            v.LengthAddLeft(), v.LengthAddRight());
+    const bool rising = g > 0;
+    d.HeadFronts[0] = (rising ? ends.Right : ends.Left) - setbacks[0];
+    d.HeadFronts[1] = (rising ? ends.Left : ends.Right) - setbacks[1];
     return d;
 }
 
@@ -1361,6 +1394,40 @@ TEST(SheetRowMarks, AMarkForOneKindOfProblemLetsNoOtherPass) {
     EXPECT_NONFATAL_FAILURE(sheetcheck::ExpectSheetsAsMarked({}, forTexts), "remove this row's known-failure mark");
     sheetcheck::ExpectSheetsAsMarked({onOutline, offView}, sheetcheck::TMark(127));
     EXPECT_NONFATAL_FAILURE(sheetcheck::ExpectSheetsAsMarked({offView}, {}), "the sheets show");
+}
+
+// The heads' level marks from the design's pipe ends: the left pipe end carried 0.6 m outward after the design was
+// worked out (the designer's addition changed under a calculated variant), so the variant's ends move 0.3 m
+// left and the drawing with them, while the design's stay. The marks at the heads' fronts, H4 and H6, and the
+// head foundations' under them, H7 and H9, are found off the design's levels by the rule of the design's
+// fronts; the rule of the variant's own ends lets them pass. On a standard, a long-length and an unfounded
+// pipe, each falling to the right.
+TEST_F(RoundSheetGeometryTest, HeadLevelMarksAtTheVariantsOwnPipeEndsAreFoundAgainstTheDesignsEnds) {
+    SKIP_WITHOUT_EZDXF();
+    for (const size_t k : {size_t(0), size_t(7), size_t(9)}) {
+        const TKind& kind = Kinds[k];
+        SCOPED_TRACE(kind.Name);
+        TCulvertVariant* v = Make(kind, 6, false);
+        ASSERT_NE(v, nullptr);
+        ASSERT_LT(v->GetGradient(), 0);
+        const sheetcheck::TDesign design = RoundDesign(*v, kind);
+        sheetcheck::TDesign own = design;
+        own.HeadFronts[0] = own.HeadFronts[1] = std::numeric_limits<double>::quiet_NaN();
+        const int32_t state = v->CalcState();
+        v->SetLengthAddLeft(v->LengthAddLeft() + 0.6);
+        v->SetCalcState(state);
+        sheetcheck::TBuiltSheet sheet =
+            sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("check_ends_") + QLatin1String(kind.Name));
+        sheet.Png.clear();
+        const auto byOwn = sheetcheck::Problems(*v, {sheet}, Openings(*v), {}, {}, own);
+        const auto byDesign = sheetcheck::Problems(*v, {sheet}, Openings(*v), {}, {}, design);
+        ASSERT_EQ(byOwn.size(), 1u);
+        ASSERT_EQ(byDesign.size(), 1u);
+        for (const char* mark : {"level mark \"H4=", "level mark \"H6=", "level mark \"H7=", "level mark \"H9="}) {
+            EXPECT_FALSE(Has(byOwn[0], mark, "the design gives")) << mark << ::testing::PrintToString(byOwn[0]);
+            EXPECT_TRUE(Has(byDesign[0], mark, "the design gives")) << mark << ::testing::PrintToString(byDesign[0]);
+        }
+    }
 }
 
 } // namespace

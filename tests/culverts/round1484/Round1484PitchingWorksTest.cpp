@@ -100,6 +100,8 @@ TEST_F(Round1484PitchingWorksTest, LayersFollowTheirZones) {
                     EXPECT_TRUE(outlines.empty()) << Joined(outlines);
                     const std::vector<std::string> rock = RockFillFaults(r, types, *v);
                     EXPECT_TRUE(rock.empty()) << Joined(rock);
+                    const std::vector<std::string> ending = EndingRockFaults(r, types, *v);
+                    EXPECT_TRUE(ending.empty()) << Joined(ending);
                     if (channel == 3) {
                         const std::vector<std::string> columns = RockColumnFaults(r, types, *v);
                         EXPECT_TRUE(columns.empty()) << Joined(columns);
