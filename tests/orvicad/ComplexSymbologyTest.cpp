@@ -821,9 +821,17 @@ struct TLcgUniform {
     }
 };
 
-// The region tests of the drawer as a plain scan of every edge: the answers its edge index must give.
+// The region tests of the drawer as a plain scan of every edge: the answers its edge index must give. The
+// crossing parity by the half-open rule, every edge that rises or falls counting, however little.
 bool InsideByScan(const TPosArray& contour, const TQocPosArrayContainer& holes, const TCadPos& p) {
-    if (!PointInPolygonByCrossings(p, &contour))
+    bool odd = false;
+    const int32_t n = contour.RowCount();
+    for (int32_t i = 0; i < n; ++i) {
+        const TCadPos a = contour.GetPos(i == 0 ? n - 1 : i - 1), b = contour.GetPos(i);
+        if ((a.Y < p.Y && p.Y <= b.Y) || (b.Y < p.Y && p.Y <= a.Y))
+            odd ^= a.X + (p.Y - a.Y) * (b.X - a.X) / (b.Y - a.Y) < p.X;
+    }
+    if (!odd)
         return false;
     for (int32_t h = 0; h < holes.Count(); ++h)
         if (PointInPolygon(p, holes.Items(h)) == 0)
@@ -900,7 +908,7 @@ TEST(AreaFillTypeDrawerTest, TheIndexedRegionTestsAnswerAsAScanOfEveryEdge) {
 
 // A thin sloped slab with teeth and edges rising less than the tolerance, scattered with symbols: the
 // scatter marks the cells no edge comes near, and the marks answer exactly as a scan of every edge, in
-// the bands of the almost level edges (which the crossings leave out) as everywhere else.
+// the bands of the almost level edges as everywhere else.
 TEST(AreaFillTypeDrawerTest, TheScattersCellMarksAnswerAsAScanOfEveryEdge) {
     TPosArray contour;
     for (int i = 0; i <= 60; ++i) { // the upper side falls 1:1.5 in steps, each with an almost level tread

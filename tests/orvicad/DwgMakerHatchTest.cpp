@@ -476,3 +476,29 @@ TEST(HatchLimitsTest, TheProgramsPatternsFillAnA0View) {
 }
 
 } // namespace
+
+
+// A contour whose edge rises less than the CAD tolerance where a hatch line runs (an arc's chord where the
+// arc turns level, as the bed between two pipes has it): the line's piece beyond that edge lies outside
+// the contour and is not drawn. Lines 3.17 apart run at y = 3.17; the edge from (10, 3.1696) to
+// (5, 3.1704) crosses that line at x = 7.5, and the line runs on outside to x = 10.
+TEST_F(DwgMakerHatchTest, ALineThroughTheHeightOfAnAlmostLevelEdgeStopsAtIt) {
+    const TPoints stepped{{0, 0}, {10, 0}, {10, 3.1696}, {5, 3.1704}, {5, 10}, {0, 10}};
+    TDwgMaker maker(&Drawing);
+    TDwgInsBlock* hatch = maker.Hatch(stepped, 1, 1, 0);
+    const TVec3 at = hatch->InsertPoint();
+    const TEntityCollection& strokes = hatch->Block()->Entities();
+    double reach = -1;
+    for (int32_t i = 0; i < strokes.Count(); ++i) {
+        auto* stroke = dynamic_cast<TDwgPolyLine*>(strokes.GetEntity(i));
+        ASSERT_NE(stroke, nullptr);
+        for (int32_t v = 1; v < stroke->VertexCount(); ++v) {
+            const TDwgVertex a = stroke->GetVertex(v - 1), b = stroke->GetVertex(v);
+            const TCadPos middle{(a.X + b.X) / 2 + at.X, (a.Y + b.Y) / 2 + at.Y};
+            EXPECT_NE(PointInPolygon(middle, &stepped), 1) << "outside: " << middle.X << " " << middle.Y;
+            if (std::fabs(middle.Y - 3.17) < 1e-6)
+                reach = std::max({reach, a.X + at.X, b.X + at.X});
+        }
+    }
+    EXPECT_NEAR(reach, 7.5, 0.001);
+}

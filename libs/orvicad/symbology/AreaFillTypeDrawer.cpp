@@ -212,14 +212,17 @@ void TAreaFillTypeDrawer::IndexRegion() {
                 FCells[size_t(r) * size_t(FColumns) + size_t(c)].push_back(i);
     }
 
-    // The crossing parity counts the closed contour's edges that are not level, as
-    // PointInPolygonByCrossings does, by bands of the height they span.
+    // The crossing parity counts the closed contour's edges that rise or fall at all, by bands of the
+    // height they span. An edge rising less than the CAD tolerance still parts the points of its height
+    // (an arc's chord where the arc turns level): leaving it out, as PointInPolygonByCrossings does, takes
+    // every point right of it at those heights for the other side, and a hatch line through them kept a
+    // piece beyond the contour. A level edge parts none and the half-open test never counts it.
     FCrossingEdges.clear();
     const int32_t n = FContour.RowCount();
     for (int32_t i = 0; i < n; ++i) {
         const TCadPos org = FContour.GetPos(i == 0 ? n - 1 : i - 1);
         const TCadPos dest = FContour.GetPos(i);
-        if (std::max(org.Y, dest.Y) - std::min(org.Y, dest.Y) >= CadEpsilon)
+        if (org.Y != dest.Y)
             FCrossingEdges.push_back({org, dest});
     }
     const int32_t bands = std::clamp(int32_t(FCrossingEdges.size()), 1, MaxGridSide * 8);
@@ -303,20 +306,6 @@ void TAreaFillTypeDrawer::ClassifyCells() {
     // The closing edge of the contour counts in the crossings but is not among FEdges.
     for (const TRegionEdge& e : FCrossingEdges)
         markEdge(e.A, e.B);
-    // A contour edge rising less than the tolerance does not count in the crossings, so the answer
-    // changes along the band of its height: those rows are tested point by point.
-    const int32_t n = FContour.RowCount();
-    for (int32_t i = 0; i < n; ++i) {
-        const TCadPos org = FContour.GetPos(i == 0 ? n - 1 : i - 1);
-        const TCadPos dest = FContour.GetPos(i);
-        const double lower = std::min(org.Y, dest.Y), upper = std::max(org.Y, dest.Y);
-        if (upper > lower && upper - lower < CadEpsilon) {
-            const int32_t r0 = CellOf(lower - Margin, g.Bottom, ch, rows);
-            const int32_t r1 = CellOf(upper + Margin, g.Bottom, ch, rows);
-            for (int32_t c = 0; c < columns; ++c)
-                mark(c, r0, r1);
-        }
-    }
     // Each group of joined free cells takes the answer of its first cell's centre.
     std::vector<int32_t> stack;
     for (int32_t start = 0; start < columns * rows; ++start) {
@@ -384,8 +373,9 @@ bool TAreaFillTypeDrawer::Inside(const TCadPos& p) const {
 }
 
 bool TAreaFillTypeDrawer::TestInside(const TCadPos& p) const {
-    // The crossing parity of PointInPolygonByCrossings over the edges of P's band only: an edge that
-    // counts spans P's height, so it lies in that band.
+    // The crossing parity by the half-open rule of PointInPolygonByCrossings, every edge that rises or
+    // falls counting (FCrossingEdges), over the edges of P's band only: an edge that counts spans P's
+    // height, so it lies in that band.
     bool odd = false;
     if (!FBands.empty() && p.Y > FFrame.Bottom && p.Y <= FFrame.Top) {
         const int32_t band = CellOf(p.Y, FBandBottom, FBandHeight, int32_t(FBands.size()));

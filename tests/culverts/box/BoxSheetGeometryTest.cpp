@@ -161,8 +161,12 @@ void Design(TVariant& v, const TKind& k, int32_t holes, double fill) {
 // byte 36), a gap of 0.01 m (series 2119: 0.02 m), two layers of 0.1 m and the foundation type's tenth (0.1
 // for the precast type 1, 0.3 for the monolithic type 3, 0.6 on piles); each head's footing goes as deep
 // as its head row's footing depth (byte 60; the northern build's byte 44 under its 0.02 + 3 + 0.1 m of
-// end links and bed) and the wall (F; series 2119's byte 28), or 0.25 m below the frost, the deeper. Every
-// hatch is checked against the outlines drawn round it, of any shape.
+// end links and bed) and the wall (F; series 2119's byte 28), or 0.25 m below the frost, the deeper.
+// The heads' fronts: the pipe's ends laid centred on the design's slope points (sheetcheck::PipeEnds) by
+// the layout's links with a joint of 0.03 m between each two and both heads, each head's front its
+// setback short of its end: the head row's byte 172 (series 2119: byte 156), the head that and 3.07 m; the
+// northern build's byte 124, the head that and its end links. Every hatch is checked against the outlines
+// drawn round it, of any shape.
 sheetcheck::TDesign BoxDesign(TCulvertVariant& v, const TKind& k) {
     sheetcheck::TDesign d;
     d.HatchesInOutlines = true;
@@ -173,12 +177,35 @@ sheetcheck::TDesign BoxDesign(TCulvertVariant& v, const TKind& k) {
     const double slab = k.Northern || k.Series2119 ? foundation.Metres(36) : foundation.Metres(28);
     const double wall = k.Series2119 ? foundation.Metres(28) : slab;
     d.Foundation = k.Basis / 10.0 + 0.1 + 0.1 + (k.Series2119 ? 0.02 : 0.01) + slab;
+    double setbacks[2] = {0, 0}, lengths[2] = {0, 0};
     for (size_t i = 0; i < 2; ++i) {
-        TLibraryRow head(68);
+        TLibraryRow head(k.Northern ? 132 : k.Series2119 ? 164 : 180);
         v.FindHeadRecord(head, heads[i], true);
         const double footing = k.Northern ? head.Metres(44) + 0.02 + 3 + 0.1 : head.Metres(60);
         d.HeadFoundations[i] = sheetcheck::HeadFoundationDepth(footing + wall, k.Gradient, frost);
+        if (k.Northern) {
+            // The northern head's end links: one of 3.02 m and a joint for each step depth (3, 2, 1.2, 0.85 m)
+            // its middle depth (byte 108) stays under.
+            int32_t steps = 0;
+            for (const double depth : {3.0, 2.0, 1.2, 0.85})
+                steps += head.Metres(108) < depth ? 1 : 0;
+            setbacks[i] = head.Metres(124);
+            lengths[i] = setbacks[i] + (0.03 + 3.02) * steps;
+        } else {
+            setbacks[i] = head.Metres(k.Series2119 ? 156 : 172);
+            lengths[i] = setbacks[i] + 3.07;
+        }
     }
+    const double joint = 0.03;
+    double links = 0;
+    for (const TCulvertSegment& s : v.Segments())
+        links += (std::fabs(s.Length) + joint) * s.Count;
+    const double built = std::max(links - joint, 0.0) + lengths[0] + lengths[1];
+    const sheetcheck::TPipeEnds ends = sheetcheck::PipeEnds(*v.GetCulvertObject(), d.Channel, k.Gradient, built,
+                                                            v.LengthAddLeft(), v.LengthAddRight());
+    const bool rising = k.Gradient > 0;
+    d.HeadFronts[0] = (rising ? ends.Right : ends.Left) - setbacks[0];
+    d.HeadFronts[1] = (rising ? ends.Left : ends.Right) - setbacks[1];
     return d;
 }
 

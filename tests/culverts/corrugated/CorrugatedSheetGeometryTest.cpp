@@ -52,15 +52,8 @@ const std::set<std::string> TextsOnStrokes = {};
 [[maybe_unused]] const bool CalloutRuleSet =
     (sheetcheck::SetCalloutRule(sheetcheck::TCalloutRule::Boxed), true);
 
-// The rows with a hatch whose lines end off the outlines it fills (issue 139): the 1:50 cross-section of
-// series 187 in its most lines on ГП plates.
-const std::set<std::string> HatchesOffOutlines = {"187_GP_6m_most"};
-
 sheetcheck::TMark Mark(const std::string& row) {
-    sheetcheck::TMark mark = sheetcheck::RowMark(row, KnownFailures, CorrugatedIssue, TextsOnStrokes);
-    if (HatchesOffOutlines.count(row) && mark.Issue == 0)
-        return sheetcheck::TMark(139, {"off the outline it fills"});
-    return mark;
+    return sheetcheck::RowMark(row, KnownFailures, CorrugatedIssue, TextsOnStrokes);
 }
 
 // The rows whose texts strokes of their views still run through that are not closed outlines (axes, design
@@ -308,11 +301,7 @@ std::vector<std::string> Added(const std::vector<std::string>& drawn, const std:
     return added;
 }
 
-bool Has(const std::vector<std::string>& problems, const std::string& a, const std::string& b) {
-    return std::any_of(problems.begin(), problems.end(), [&](const std::string& p) {
-        return p.find(a) != std::string::npos && p.find(b) != std::string::npos;
-    });
-}
+using sheetcheck::HasProblem;
 
 // The entities of Drawing on the layer of Element.
 template <class TKindOfEntity>
@@ -339,8 +328,8 @@ TEST_F(CorrugatedSheetGeometryTestBase, ABedsHatchMovedOffItIsFoundByTheRuleOfEv
     const std::vector<sheetcheck::TOpening> openings(1, {d, d});
     const auto [passed, found] = sheetcheck::MovedHatchProblems(
         *v, QStringLiteral("bed"), TDraftSheet::deLongSection, 0.12 * k, openings, PlanHeads(*v), CorrugatedDesign(*v));
-    EXPECT_FALSE(Has(passed, "LONG: hatch", "")) << ::testing::PrintToString(passed);
-    EXPECT_TRUE(Has(found, "LONG: hatch", "off the outline it fills")) << ::testing::PrintToString(found);
+    EXPECT_FALSE(HasProblem(passed, "LONG: hatch", "")) << ::testing::PrintToString(passed);
+    EXPECT_TRUE(HasProblem(found, "LONG: hatch", "off the outline it fills")) << ::testing::PrintToString(found);
 }
 
 // The check reads a corrugated wall's tray drawn as arcs, a head drawn line by line, and an opening drawn as
@@ -425,17 +414,17 @@ TEST_F(CorrugatedSheetGeometryTestBase, TheCheckFindsAGapInAnArcTrayAMovedHeadAn
     // As drawn, the sheets have no such room.
     for (size_t i : {0u, 1u}) {
         EXPECT_EQ(found[i].size(), 2u) << ::testing::PrintToString(found[i]);
-        EXPECT_TRUE(Has(found[i], "FACADE: no opening outline of", "")) << ::testing::PrintToString(found[i]);
-        EXPECT_TRUE(Has(found[i], "SECTION: no opening outline of", "")) << ::testing::PrintToString(found[i]);
+        EXPECT_TRUE(HasProblem(found[i], "FACADE: no opening outline of", "")) << ::testing::PrintToString(found[i]);
+        EXPECT_TRUE(HasProblem(found[i], "SECTION: no opening outline of", "")) << ::testing::PrintToString(found[i]);
     }
     const auto gapped = Added(found[1], found[2]);
-    EXPECT_TRUE(Has(gapped, "LONG: the tray does not follow", "strokes on it run")) << ::testing::PrintToString(gapped);
+    EXPECT_TRUE(HasProblem(gapped, "LONG: the tray does not follow", "strokes on it run")) << ::testing::PrintToString(gapped);
     const auto headless = Added(found[0], found[3]);
-    EXPECT_TRUE(Has(headless, "PLAN: no head outline has a corner", "pipe's end")) << ::testing::PrintToString(headless);
+    EXPECT_TRUE(HasProblem(headless, "PLAN: no head outline has a corner", "pipe's end")) << ::testing::PrintToString(headless);
     const std::vector<std::string>& hatched = found[4];
-    EXPECT_FALSE(Has(hatched, "no opening outline of 12.00 x 8.00", "")) << ::testing::PrintToString(hatched);
-    EXPECT_TRUE(Has(hatched, "SECTION: hatch", "covers the opening")) << ::testing::PrintToString(hatched);
-    EXPECT_FALSE(Has(hatched, "FACADE: hatch", "covers the opening")) << ::testing::PrintToString(hatched);
+    EXPECT_FALSE(HasProblem(hatched, "no opening outline of 12.00 x 8.00", "")) << ::testing::PrintToString(hatched);
+    EXPECT_TRUE(HasProblem(hatched, "SECTION: hatch", "covers the opening")) << ::testing::PrintToString(hatched);
+    EXPECT_FALSE(HasProblem(hatched, "FACADE: hatch", "covers the opening")) << ::testing::PrintToString(hatched);
 }
 
 // The check's pitching zones bite on a corrugated plan: on the general pipe's sheet under 3 m (its outlet
@@ -478,7 +467,7 @@ TEST_F(CorrugatedSheetGeometryTestBase, TheCheckFindsASlabMovedOutOfItsZone) {
     const auto found = sheetcheck::Problems(*v, {sheet}, std::vector<sheetcheck::TOpening>(1, {d, d}), {},
                                             PlanHeads(*v));
     ASSERT_EQ(found.size(), 1u);
-    EXPECT_TRUE(Has(found[0], "PLAN: an outline of the outlet channel's pitching", "outside the zone's outline"))
+    EXPECT_TRUE(HasProblem(found[0], "PLAN: an outline of the outlet channel's pitching", "outside the zone's outline"))
         << ::testing::PrintToString(found[0]);
 }
 

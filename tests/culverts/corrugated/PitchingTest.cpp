@@ -444,10 +444,11 @@ TEST(GofferedPitchingWorks, NoPitchingGivesAZeroRow) {
 }
 
 // The ending with A 1.0 (the second value row), B 2.0, C 3.0 and E(n) = n / 8: outlet channel types 0 and
-// 1 against 2; rock fill (type 3) has none.
+// 1 against 2; rock fill (type 3) has none. The rock B deep in the bottom of the trench A deep and C wide,
+// whose ends fall 1:1: 1.5 x 2² x (3 - 2 x 1) + 2 x 2³ = 22.
 TEST(GofferedPitchingWorks, TheEndingByOutletChannelType) {
-    const double precast[10] = {3, 9, 18, 12, 15, 0, 0, 15, 18, 6};
-    const double blocks[10] = {3, 9, 18, 21, 0, 24, 27, 51, 0, 6};
+    const double precast[10] = {3, 9, 22, 12, 15, 0, 0, 15, 18, 6};
+    const double blocks[10] = {3, 9, 22, 21, 0, 24, 27, 51, 0, 6};
     const double none[10] = {};
     for (int32_t type : {0, 1, 2, 3}) {
         SCOPED_TRACE(type);
