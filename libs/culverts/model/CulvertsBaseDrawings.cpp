@@ -347,28 +347,18 @@ void TCulvertVariant::DrawPlan(TDwgMaker& maker, bool withTitle, double left, do
     }
 
     // The road edges, parallel to the road axis, with the embankment slope hatched between each edge
-    // and the end of the slope pitching. The slope's strokes break over the culvert, across the widest of
-    // its heads and its slopes' pitching: they stand on the bare slope, never on the outlines drawn there.
+    // and the end of the slope pitching.
     if (culvert) {
         const double hatchAngle = (90 - a) * Pi / 180;
-        const double covered = kv * std::max({GetInletHeadWidth(), GetOutletHeadWidth(), wMax}) / 2;
         TPosArray strip;
         auto hatchStrip = [&](double xFrom, double xTo, double scale) {
-            // The strip between the offsets Ya and Yb from the axis, its sides along the road.
-            auto piece = [&](double ya, double yb) {
-                const double sa = dyRoad > 0 ? ya / dyRoad : 0, sb = dyRoad > 0 ? yb / dyRoad : 0;
-                strip.Clear();
-                strip.AddPos({xFrom - sa * dxRoad, y0 + ya});
-                strip.AddPos({xFrom - sb * dxRoad, y0 + yb});
-                strip.AddPos({xTo - sb * dxRoad, y0 + yb});
-                strip.AddPos({xTo - sa * dxRoad, y0 + ya});
-                if (Fillable(strip))
-                    maker.Hatch(strip, 1, scale, hatchAngle);
-            };
-            if (!(covered < dyRoad))
-                return;
-            piece(-dyRoad, -covered);
-            piece(covered, dyRoad);
+            strip.Clear();
+            strip.AddPos({xFrom + dxRoad, y0 - dyRoad});
+            strip.AddPos({xFrom - dxRoad, y0 + dyRoad});
+            strip.AddPos({xTo - dxRoad, y0 + dyRoad});
+            strip.AddPos({xTo + dxRoad, y0 - dyRoad});
+            if (Fillable(strip))
+                maker.Hatch(strip, 1, scale, hatchAngle);
         };
         for (uint8_t side = 0; side < 2; ++side) {
             const double out = side == 0 ? -1 : 1; // away from the axis

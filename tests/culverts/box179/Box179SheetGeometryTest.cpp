@@ -47,8 +47,29 @@ const std::set<std::string> TextsOnStrokes = {
 [[maybe_unused]] const bool CalloutRuleSet =
     (sheetcheck::SetCalloutRule(sheetcheck::TCalloutRule::Strict), true);
 
+// The rows whose plan hatches the embankment's slope between a road edge and the pipe's end across the
+// road edges' whole width, over the heads' and links' outlines drawn there: the rule of every outline
+// takes that strip for a fill of those outlines (issue 139).
+const std::set<std::string> SlopeStripOverOutlines = {
+    "monolithic_12m_most",
+    "monolithic_12m_one",
+    "monolithic_3m_most",
+    "monolithic_6m_most",
+    "precast_12m_most",
+    "precast_3m_most",
+    "precast_3m_one",
+    "precast_6m_most",
+    "precast_pitched_12m_most",
+    "precast_pitched_6m_most",
+    "precast_plates_P1_12m_most",
+    "precast_plates_P1_6m_most",
+    "precast_rock_fill_3m_most",
+};
+
 sheetcheck::TMark Mark(const std::string& row) {
-    return sheetcheck::RowMark(row, KnownFailures, Box179Issue, TextsOnStrokes);
+    const sheetcheck::TMark mark = sheetcheck::RowMark(row, KnownFailures, Box179Issue, TextsOnStrokes);
+    return SlopeStripOverOutlines.count(row) ? sheetcheck::AlsoMarkedFor(mark, 139, "off the outline it fills")
+                                             : mark;
 }
 
 // A kind: the walls, the hole (width x height), the foundation type, the gradient (‰), the pitching types
