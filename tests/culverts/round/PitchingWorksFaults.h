@@ -629,6 +629,21 @@ inline std::string Joined(const std::vector<std::string>& lines) {
     return all;
 }
 
+// Every comparison of a zone set's works with the structure its sheet draws: the channels' and slopes'
+// outlines in plan, the rock fill and the ending trench's rock, and, for a rock-fill channel, the rock printed
+// in its own columns.
+inline std::vector<std::string> DrawnStructureFaults(const TRecord& r, const int32_t (&types)[4],
+                                                     TCulvertVariant& plan) {
+    std::vector<std::string> faults = PlanAreaFaults(r, types, plan, true);
+    for (std::vector<std::string> more : {RockFillFaults(r, types, plan), EndingRockFaults(r, types, plan)})
+        faults.insert(faults.end(), more.begin(), more.end());
+    if (types[0] == 3 || types[2] == 3) {
+        const std::vector<std::string> columns = RockColumnFaults(r, types, plan);
+        faults.insert(faults.end(), columns.begin(), columns.end());
+    }
+    return faults;
+}
+
 // The pitching types offered (texts of the construction's list): every one in the channels, those up to
 // ГП plates (0 to 2) on the slopes.
 struct TOffered {

@@ -117,16 +117,8 @@ TEST_F(PitchingWorksOfEveryKindTest, LayersFollowTheirZones) {
                     const TRecord r = Fill(*v, types);
                     const std::vector<std::string> faults = Faults(r, types, v->HoleHeight(), v);
                     EXPECT_TRUE(faults.empty()) << Joined(faults);
-                    const std::vector<std::string> outlines = PlanAreaFaults(r, types, *v, true);
-                    EXPECT_TRUE(outlines.empty()) << Joined(outlines);
-                    const std::vector<std::string> rock = RockFillFaults(r, types, *v);
-                    EXPECT_TRUE(rock.empty()) << Joined(rock);
-                    const std::vector<std::string> ending = EndingRockFaults(r, types, *v);
-                    EXPECT_TRUE(ending.empty()) << Joined(ending);
-                    if (channel == 3) {
-                        const std::vector<std::string> columns = RockColumnFaults(r, types, *v);
-                        EXPECT_TRUE(columns.empty()) << Joined(columns);
-                    }
+                    const std::vector<std::string> drawn = DrawnStructureFaults(r, types, *v);
+                    EXPECT_TRUE(drawn.empty()) << Joined(drawn);
                 }
             }
         }
