@@ -90,11 +90,11 @@ void TCustomRoundCulvertVariant::FillPitchingWorks(TArray& data) {
     const double angle = culvert ? double(culvert->GetAngle()) : 90.0;
     const double radians = angle * std::numbers::pi / 180;
     const double sine = std::fabs(std::sin(radians));
-    // The slopes divide by the sine; a crossing along the road has no slope to pitch.
-    auto slopeSine = [&] {
+    // A concrete slope's zone runs along the road at the crossing's sine; a crossing along the road has no
+    // slope to pitch.
+    auto requireSlope = [&] {
         if (sine < AngleTolerance)
             throw Exception(culvertsmsg::BadData());
-        return sine;
     };
 
     const bool rising = GetGradient() > 0;
@@ -163,7 +163,7 @@ void TCustomRoundCulvertVariant::FillPitchingWorks(TArray& data) {
             r.Set(144, a);
         }
         if (inSlope == 0) {
-            slopeSine();
+            requireSlope();
             SetConcreteSlopeWorks(r.Data(), true, ConcreteSlopeZone(*this, rising), inletConcrete);
         } else if (inSlope == 1) {
             // The inlet lies at the right end of a rising pipe.
@@ -197,7 +197,7 @@ void TCustomRoundCulvertVariant::FillPitchingWorks(TArray& data) {
             r.Set(392, a);
         }
         if (outSlope == 0) {
-            slopeSine();
+            requireSlope();
             SetConcreteSlopeWorks(r.Data(), false, ConcreteSlopeZone(*this, !rising), inletConcrete);
         } else if (outSlope == 1) {
             platedSlope(400, !rising);
