@@ -223,9 +223,36 @@ struct TSection1484 {
         return d;
     }
     // An excavation's slope text "1:0.75", written along its slope (Top, where it leaves the bed's underside,
-    // to Toe, its foot at the head's footing) once the section is drawn.
+    // to Toe, its foot at the head's footing) once the section is drawn; its place at the slope's middle is
+    // kept from the labels written after it, as a text written there would be.
     std::vector<std::pair<TCadPos, TCadPos>> SlopeTexts;
-    void SlopeText(const TCadPos& top, const TCadPos& toe) { SlopeTexts.push_back({top, toe}); }
+    void SlopeText(const TCadPos& top, const TCadPos& toe) {
+        SlopeTexts.push_back({top, toe});
+        if (const std::optional<TSlopePlace> at = SlopePlace(top, toe))
+            Place(culvertsheet::TextBox(1, at->Mid.X, at->Mid.Y,
+                                        culvertsheet::MeasuredTextWidth(Maker, QStringLiteral("1:0.75")),
+                                        Maker.TextHeight, at->AngleDeg));
+    }
+    // A slope text's place at the middle of the slope from Top to Toe: the middle of its base line, its angle,
+    // the unit vector along the slope rightwards and square to it upwards (the bed's side), the sign of the
+    // way from Top to Toe along the sheet's X and the slope's length; none for a slope of no length.
+    struct TSlopePlace {
+        TCadPos Mid, U, A;
+        double AngleDeg = 0, Sign = 1, Length = 0;
+    };
+    std::optional<TSlopePlace> SlopePlace(const TCadPos& top, const TCadPos& toe) const {
+        const double l = std::hypot(toe.X - top.X, toe.Y - top.Y), th = Maker.TextHeight;
+        if (!(l > 0))
+            return std::nullopt;
+        const double sign = toe.X >= top.X ? 1 : -1;
+        const TCadPos u{sign * (toe.X - top.X) / l, sign * (toe.Y - top.Y) / l}, a{-u.Y, u.X};
+        return TSlopePlace{{(top.X + toe.X) / 2 - a.X * (0.5 + th), (top.Y + toe.Y) / 2 - a.Y * (0.5 + th)},
+                           u,
+                           a,
+                           std::atan2(u.Y, u.X) * 180 / Pi,
+                           sign,
+                           l};
+    }
     // Whether Spot stands clear of every stroke of the section that is not its own: none passes through its
     // box, 0.3 around it. (The movers fall back to the closed outlines alone where nothing clears the open
     // strokes too; a slope text takes such a place only where nothing better is found.)
@@ -255,14 +282,11 @@ struct TSection1484 {
         const QString s = QStringLiteral("1:0.75");
         const double th = Maker.TextHeight, w = culvertsheet::MeasuredTextWidth(Maker, s);
         for (const auto& [top, toe] : SlopeTexts) {
-            const double l = std::hypot(toe.X - top.X, toe.Y - top.Y);
-            if (!(l > 0))
+            const std::optional<TSlopePlace> place = SlopePlace(top, toe);
+            if (!place)
                 continue;
-            // Along the slope rightwards, and square to it upwards (the bed's side).
-            const double sign = toe.X >= top.X ? 1 : -1;
-            const TCadPos u{sign * (toe.X - top.X) / l, sign * (toe.Y - top.Y) / l}, a{-u.Y, u.X};
-            const TCadPos mid{(top.X + toe.X) / 2 - a.X * (0.5 + th), (top.Y + toe.Y) / 2 - a.Y * (0.5 + th)};
-            const double angleDeg = std::atan2(u.Y, u.X) * 180 / Pi;
+            const TCadPos u = place->U, a = place->A, mid = place->Mid;
+            const double l = place->Length, sign = place->Sign, angleDeg = place->AngleDeg;
             const culvertsheet::TTextSpot at = culvertsheet::SpotOf(Maker, s, 1, mid.X, mid.Y, angleDeg);
             auto clearAfter = [&](const TCadPos& d) {
                 culvertsheet::TTextSpot moved = at;
@@ -340,13 +364,8 @@ struct TSection1484 {
     // outlines drawn over them once the section is done.
     std::vector<round1484text::TLabel> Labels;
     // Writes the slope texts and takes the labels and the inherited section's dimension numbers (its texts of
-    // digits alone, entities From to To) off the outlines of the section. The callouts, level marks and
-    // dimensions the view noted are set first (in the order the view's text clearance would set them), so that
-    // no dimension moved later runs through a slope text.
+    // digits alone, entities From to To) off the outlines of the section.
     void ClearLabels(int32_t from, int32_t to) {
-        culvertsheet::PlaceNotedCallouts(Maker, from);
-        culvertsheet::PlaceNotedLevelMarks(Maker, from);
-        culvertsheet::PlaceNotedDimensions(Maker, from);
         WriteSlopeTexts();
         std::vector<round1484text::TLabel> labels;
         const TEntityCollection& entities = Maker.Block->Entities();
