@@ -5,8 +5,11 @@
 
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsTextClearance.h"
+#include "culverts/round/RoundPitSlopeText.h"
 #include "orvicad/drawing/Drawings.h"
+#include "orvicad/drawing/DwgLine.h"
 #include "orvicad/drawing/DwgMaker.h"
+#include "orvicad/drawing/DwgText.h"
 #include "qfc/SysUtils.h"
 
 #include <gtest/gtest.h>
@@ -384,8 +387,11 @@ TEST_F(StandardCrossSectionTest, FrameTakesTheFootingDepth) {
     }
 }
 
-// Both "1:1" texts of the head footing stand at the middle of their sides, h/√2 out of the footing
-// each way (right and down, or right and up): the rising side's at 45°, the falling side's at −45°.
+// Both "1:1" texts of the head footing stand beside their sides, out of the footing with their letters half
+// a millimetre off the side, their middles no further along the side from its middle than keeps the whole
+// text beside it (they slide so far to clear the lines drawn there): the rising side's at 45°, its letters
+// rising towards the side, its base line h + 0.5 off it (out is right and down); the falling side's at −45°,
+// its letters rising away from the side, its base line 0.5 off it (out is right and up).
 TEST_F(StandardCrossSectionTest, BothSlopeTextsOfTheFootingStandOutsideTheirSides) {
     for (const int32_t basis : {1, 3}) {
         SCOPED_TRACE(basis);
@@ -414,9 +420,16 @@ TEST_F(StandardCrossSectionTest, BothSlopeTextsOfTheFootingStandOutsideTheirSide
             EXPECT_EQ(text->Args[4], side.Angle);
             const TCadPos mid{(side.A.X + side.B.X) / 2, (side.A.Y + side.B.Y) / 2};
             const double dx = text->Args[1] - mid.X, dy = text->Args[2] - mid.Y;
-            // h/√2 to the right, and down beside the rising side, up beside the falling one...
-            EXPECT_NEAR(dx, h / std::sqrt(2.0), 1e-9);
-            EXPECT_NEAR(dy, side.Angle > 0 ? -dx : dx, 1e-9);
+            const double length = std::hypot(side.B.X - side.A.X, side.B.Y - side.A.Y);
+            const TCadPos along{(side.B.X - side.A.X) / length, (side.B.Y - side.A.Y) / length};
+            // Both sides run up from A to B: square to the side to its right is down beside the rising side,
+            // up beside the falling one.
+            const TCadPos out{along.Y, -along.X};
+            // The falling side leans a little off 45° (its top corner is the footing's top width), and a text
+            // slides along its own 45°: a slide of 2 mm takes it a few hundredths nearer the side or further.
+            EXPECT_NEAR(dx * out.X + dy * out.Y, (side.Angle > 0 ? h : 0) + 0.5, 0.05);
+            const double width = culvertsheet::MeasuredTextWidth(*Maker, QStringLiteral("1:1"));
+            EXPECT_LE(std::fabs(dx * along.X + dy * along.Y), std::max(0.0, (length - width) / 2) + 1e-9);
             // ... which is away from the footing's inside.
             const TCadPos inside{(Xm + side.A.X) / 2, (footing[0].Y + footing[4].Y) / 2};
             EXPECT_GT(dx * (mid.X - inside.X) + dy * (mid.Y - inside.Y), 0);
@@ -458,6 +471,46 @@ TEST_F(StandardCrossSectionTest, EveryOfferedPipeDraws) {
                     }
     }
     EXPECT_GT(drawn, 50);
+}
+
+} // namespace
+
+namespace {
+
+// A text interrupts the lines of its view that run through its box grown by the gap, as a drawing does where
+// a text is written across its lines. A drawing without fonts measures "AAAA" 2.5 high as 10 wide: written
+// from (0, 0) its box grown by 0.3 is [-0.3, -0.3, 10.3, 2.8]. Through it: a level line at 1 from -5 to 20,
+// kept from -5 to -0.3 and drawn on from 10.3 to 20; an upright line at 4 from -5 up to 1, kept from -5 to
+// -0.3; a line 0.1 long inside it, left as it is. A line at 3, above the box, and one drawn before the view
+// are left too.
+TEST(SlopeTextLines, ATextInterruptsTheViewsLinesThatRunThroughItsBox) {
+    TDrawing drawing;
+    drawing.Clear();
+    TDwgMaker maker(&drawing);
+    TDwgLine* before = maker.Line(-5, 1.5, 20, 1.5);
+    const int32_t first = maker.Block->Entities().Count();
+    TDwgLine* level = maker.Line(-5, 1, 20, 1);
+    TDwgLine* upright = maker.Line(4, -5, 4, 1);
+    TDwgLine* inside = maker.Line(5, 1.2, 5.1, 1.2);
+    TDwgLine* above = maker.Line(-5, 3, 20, 3);
+    const TDwgText* text = maker.TextEx(0, QStringLiteral("AAAA"), 0, 0, 2.5, 0, 1, 0);
+    const int32_t drawn = maker.Block->Entities().Count();
+    roundsheet::BreakLinesUnderText(maker, first, *text);
+    ASSERT_EQ(maker.Block->Entities().Count(), drawn + 1);
+    const auto* rest = dynamic_cast<const TDwgLine*>(maker.Block->Entities().GetEntity(drawn));
+    ASSERT_NE(rest, nullptr);
+    EXPECT_NEAR(level->StartPoint().X, -5, 1e-9);
+    EXPECT_NEAR(level->EndPoint().X, -0.3, 1e-9);
+    EXPECT_NEAR(rest->StartPoint().X, 10.3, 1e-9);
+    EXPECT_NEAR(rest->StartPoint().Y, 1, 1e-9);
+    EXPECT_NEAR(rest->EndPoint().X, 20, 1e-9);
+    EXPECT_NEAR(upright->StartPoint().Y, -5, 1e-9);
+    EXPECT_NEAR(upright->EndPoint().Y, -0.3, 1e-9);
+    EXPECT_NEAR(inside->StartPoint().X, 5, 1e-9);
+    EXPECT_NEAR(inside->EndPoint().X, 5.1, 1e-9);
+    EXPECT_NEAR(above->EndPoint().X, 20, 1e-9);
+    EXPECT_NEAR(before->StartPoint().X, -5, 1e-9);
+    EXPECT_NEAR(before->EndPoint().X, 20, 1e-9);
 }
 
 } // namespace
