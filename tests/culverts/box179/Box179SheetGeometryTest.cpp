@@ -8,11 +8,13 @@
 #include "support/ShippedLibraryProject.h"
 
 #include "culverts/families/CulvertFamilies.h"
+#include "orvicad/drawing/DwgInsBlock.h"
 #include "qfc/Stream.h"
 #include "qvtap/VeltaTestSupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -47,29 +49,8 @@ const std::set<std::string> TextsOnStrokes = {
 [[maybe_unused]] const bool CalloutRuleSet =
     (sheetcheck::SetCalloutRule(sheetcheck::TCalloutRule::Strict), true);
 
-// The rows whose plan hatches the embankment's slope between a road edge and the pipe's end across the
-// road edges' whole width, over the heads' and links' outlines drawn there: the rule of every outline
-// takes that strip for a fill of those outlines (issue 139).
-const std::set<std::string> SlopeStripOverOutlines = {
-    "monolithic_12m_most",
-    "monolithic_12m_one",
-    "monolithic_3m_most",
-    "monolithic_6m_most",
-    "precast_12m_most",
-    "precast_3m_most",
-    "precast_3m_one",
-    "precast_6m_most",
-    "precast_pitched_12m_most",
-    "precast_pitched_6m_most",
-    "precast_plates_P1_12m_most",
-    "precast_plates_P1_6m_most",
-    "precast_rock_fill_3m_most",
-};
-
 sheetcheck::TMark Mark(const std::string& row) {
-    const sheetcheck::TMark mark = sheetcheck::RowMark(row, KnownFailures, Box179Issue, TextsOnStrokes);
-    return SlopeStripOverOutlines.count(row) ? sheetcheck::AlsoMarkedFor(mark, 139, "off the outline it fills")
-                                             : mark;
+    return sheetcheck::RowMark(row, KnownFailures, Box179Issue, TextsOnStrokes);
 }
 
 // A kind: the walls, the hole (width x height), the foundation type, the gradient (‰), the pitching types
@@ -210,6 +191,39 @@ TEST_F(Box179SheetGeometryTest, ASectionsHatchMovedOffItIsFoundByTheRuleOfEveryO
         sheetcheck::MovedHatchProblems(*v, QStringLiteral("box179_section"), TDraftSheet::deCrossSection, 0.12 * scale,
                                        {{kind.Width, kind.Height}}, heads, Box179Design(*v, kind)),
         "SECTION");
+}
+
+// The plan's strip of the embankment's bare slope left of the road, moved 0.12 m along the pipe onto the road
+// (1.2 mm on the 1:100 sheet), on the precast box with one hole under 6 m, whose strip lies clear of the
+// heads' outlines: the road edge is the design's, 6 m left of the axis (AddEmbankment), and the strip no
+// longer starts on its line. The sheet as drawn has no such problem.
+TEST_F(Box179SheetGeometryTest, APlansSlopeStripMovedOffItsRoadEdgeIsFound) {
+    SKIP_WITHOUT_EZDXF();
+    const double scale = 10; // sheet millimetres a metre at 1:100
+    const TKind& kind = Kinds[0];
+    TShipped179Project project;
+    TCulverts culverts{project};
+    TKnob179Variant* v = Make179Row(project, culverts, {&kind, 6, false}, 0);
+    ASSERT_NE(v, nullptr);
+    const auto moved = [&](sheetcheck::TBuiltSheet&, TDrawing& d) {
+        const TCadPos axis = sheetcheck::PlanAxisPoint(d);
+        ASSERT_FALSE(std::isnan(axis.X));
+        const double edge = axis.X - 6 * scale;
+        // The widest hatch ending on the left road edge's line: the strip over the whole slope.
+        TDwgInsBlock* strip = nullptr;
+        const auto width = [](const TDwgInsBlock* h) { return h->Extents().Right - h->Extents().Left; };
+        for (TDwgInsBlock* h : sheetcheck::OnLayer<TDwgInsBlock>(d, TDraftSheet::dePlan))
+            if (std::fabs(h->Extents().Right - edge) <= 0.05 && (!strip || width(h) > width(strip)))
+                strip = h;
+        ASSERT_NE(strip, nullptr) << "no hatch ends on the left road edge's line";
+        strip->Move(0.12 * scale, 0);
+    };
+    sheetcheck::TPlanHeads heads;
+    heads.Joined = false;
+    const std::vector<std::string> found = sheetcheck::AlteredSheetProblems(
+        *v, QStringLiteral("box179_slope_strip"), moved, {{kind.Width, kind.Height}}, heads, Box179Design(*v, kind));
+    EXPECT_TRUE(sheetcheck::HasProblem(found, "PLAN: hatch", "the embankment's slope, starts 1.20 mm off the road edge"))
+        << ::testing::PrintToString(found);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, Box179SheetGeometryTest, ::testing::ValuesIn(Rows()),
