@@ -404,6 +404,19 @@ TPipeEnds PipeEnds(TCulvert& culvert, double channel, double gradient, double bu
     return {(built + left - right) / 2, (built - left + right) / 2};
 }
 
+void SetHeadFronts(TDesign& design, TCulvertVariant& variant, double gradient, double joint, double extra,
+                   const double (&lengths)[2], const double (&setbacks)[2]) {
+    double links = 0;
+    for (const TCulvertSegment& s : variant.Segments())
+        links += (std::fabs(s.Length) + joint) * s.Count;
+    const double built = std::max(links - joint, 0.0) + extra + lengths[0] + lengths[1];
+    const TPipeEnds ends = PipeEnds(*variant.GetCulvertObject(), design.Channel, gradient, built,
+                                    variant.LengthAddLeft(), variant.LengthAddRight());
+    const bool rising = gradient > 0;
+    design.HeadFronts[0] = (rising ? ends.Right : ends.Left) - setbacks[0];
+    design.HeadFronts[1] = (rising ? ends.Left : ends.Right) - setbacks[1];
+}
+
 double HeadFoundationDepth(double structure, double gradient, double frostTerm) {
     const double s = gradient / 1000;
     return std::max(frostTerm, structure / std::sqrt(1 + s * s));

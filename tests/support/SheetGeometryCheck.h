@@ -204,6 +204,14 @@ struct TPipeEnds {
 TPipeEnds PipeEnds(TCulvert& culvert, double channel, double gradient, double built, double addLeft,
                    double addRight);
 
+// Gives Design the heads' fronts (TDesign::HeadFronts, inlet and outlet) of Variant's structure as the design
+// lays it: the variant's laid-out sections, each with a joint of Joint metres after it but the last, Extra
+// metres more (a socket) and both heads, Lengths metres long along the pipe (inlet, outlet), laid by PipeEnds
+// between the design's slope points for the pipe line at Gradient per mille through Design's channel level,
+// with the variant's designer additions; each head's front its Setbacks (inlet, outlet) short of its end.
+void SetHeadFronts(TDesign& design, TCulvertVariant& variant, double gradient, double joint, double extra,
+                   const double (&lengths)[2], const double (&setbacks)[2]);
+
 // The depth of a head's foundation bottom below the pipe's bottom at the head's front: the structure under
 // it (the head's footing and the pipe's wall, Structure metres along the perpendicular to a pipe at Gradient
 // per mille) or the frost term of the family's rule, whichever is deeper.
