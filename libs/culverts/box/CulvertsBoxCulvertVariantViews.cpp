@@ -356,7 +356,15 @@ void TBoxCulvertVariant::DrawInletFacadeOrdinary(TDwgMaker& maker, TCadFrame& re
         maker.Line(f.Sx(xp), yt, f.Sx(xp), yd + 1);
         maker.Line(f.Sx(xp + Wb), yt, f.Sx(xp + Wb), yd + 1);
         DrawDimensionLine(maker, f.Sx(xp + Wb), yd, f.Sx(xp), yd);
-        maker.TextEx(1, DimensionText(Wb), f.Sx(xp + Wb / 2), yd + 1, h, 0, 1, 0);
+        // The width's number over the body's middle; with one hole the opening's axis runs up through that
+        // middle, and the number stands left of it, so that the raise's number, right of the axis, can be
+        // carried up past the body over its line drawn on.
+        const QString width = DimensionText(Wb);
+        double xw = f.Sx(xp + Wb / 2);
+        if (FHoleCount == 1)
+            xw = std::min(xw, f.Sx(xp + tw + W / 2) - culvertsheet::MeasuredTextWidth(maker, width) / 2 -
+                                  2 * culvertsheet::MarkGap);
+        maker.TextEx(1, width, xw, yd + 1, h, 0, 1, 0);
     }
     // The walls hidden in the ground and the footing's width.
     f.Hidden(xp, hm, xp, -tw);
