@@ -35,8 +35,6 @@ namespace {
 using TVariant = TRoundCulvertVariant1484;
 using TPoints = std::initializer_list<std::pair<double, double>>;
 constexpr double Pi = std::numbers::pi;
-// The slope of the excavations, 1:0.75, in degrees.
-const double SlopeDeg = std::atan(4.0 / 3.0) * 180 / Pi;
 
 // The head row's values the sections read, at the places of the variant's foundation type.
 struct THead {
@@ -224,11 +222,76 @@ struct TSection1484 {
         Placed.Add({box.Left + d.X, box.Bottom + d.Y, box.Right + d.X, box.Top + d.Y});
         return d;
     }
-    void SlopeText(int32_t align, const TCadPos& p, double angleDeg) {
-        const double th = Maker.TextHeight;
-        const double w = culvertsheet::MeasuredTextWidth(Maker.Drawing, QStringLiteral("1:0.75"), th);
-        const TCadPos d = Place(culvertsheet::TextBox(align, p.X, p.Y, w, th, angleDeg));
-        Labels.push_back({Maker.TextEx(align, QStringLiteral("1:0.75"), p.X + d.X, p.Y + d.Y, th, angleDeg, 1, 0)});
+    // An excavation's slope text "1:0.75", written along its slope (Top, where it leaves the bed's underside,
+    // to Toe, its foot at the head's footing) once the section is drawn.
+    std::vector<std::pair<TCadPos, TCadPos>> SlopeTexts;
+    void SlopeText(const TCadPos& top, const TCadPos& toe) { SlopeTexts.push_back({top, toe}); }
+    // Whether Spot stands clear of every stroke of the section that is not its own: none passes through its
+    // box, 0.3 around it. (The movers fall back to the closed outlines alone where nothing clears the open
+    // strokes too; a slope text takes such a place only where nothing better is found.)
+    bool ClearOfStrokes(const culvertsheet::TTextSpot& spot) const {
+        constexpr double gap = 0.3;
+        const culvertsheet::TBlockStrokes& strokes = culvertsheet::StrokesOf(Maker);
+        const TCadFrame own{-gap, -gap, spot.Width + gap, spot.Height + gap};
+        bool clear = true;
+        strokes.Index.ForEachNear(culvertsheet::TextBox(0, spot.X, spot.Y, spot.Width, spot.Height, spot.AngleDeg),
+                                  gap, [&](size_t i) {
+                                      const culvertsheet::TStroke& k = strokes.Strokes[i];
+                                      if (!clear || culvertsheet::OwnedBySpot(spot, k))
+                                          return;
+                                      const TCadPos a = culvertsheet::InSpot(spot, k.X1, k.Y1);
+                                      const TCadPos b = culvertsheet::InSpot(spot, k.X2, k.Y2);
+                                      clear = !culvertsheet::Crosses({a.X, a.Y, b.X, b.Y}, own);
+                                  });
+        return clear;
+    }
+    // Writes the slope texts, each under its slope (on the side away from the bed), its top half a
+    // millimetre off the slope's line and its base line along it: its middle at the slope's middle, or slid
+    // along the slope to the nearest place where no stroke and no text is in its way, its middle within the
+    // slope, else within its own length past the slope's ends; where none is, moved off the slope by at
+    // most its length, square to the slope or level or at 30° to level, the least that clears it. One that
+    // no such place clears stays at the slope's middle and is taken off the outlines with the labels.
+    void WriteSlopeTexts() {
+        const QString s = QStringLiteral("1:0.75");
+        const double th = Maker.TextHeight, w = culvertsheet::MeasuredTextWidth(Maker, s);
+        for (const auto& [top, toe] : SlopeTexts) {
+            const double l = std::hypot(toe.X - top.X, toe.Y - top.Y);
+            if (!(l > 0))
+                continue;
+            // Along the slope rightwards, and square to it upwards (the bed's side).
+            const double sign = toe.X >= top.X ? 1 : -1;
+            const TCadPos u{sign * (toe.X - top.X) / l, sign * (toe.Y - top.Y) / l}, a{-u.Y, u.X};
+            const TCadPos mid{(top.X + toe.X) / 2 - a.X * (0.5 + th), (top.Y + toe.Y) / 2 - a.Y * (0.5 + th)};
+            const double angleDeg = std::atan2(u.Y, u.X) * 180 / Pi;
+            const culvertsheet::TTextSpot at = culvertsheet::SpotOf(Maker, s, 1, mid.X, mid.Y, angleDeg);
+            auto clearAfter = [&](const TCadPos& d) {
+                culvertsheet::TTextSpot moved = at;
+                moved.X += d.X;
+                moved.Y += d.Y;
+                return ClearOfStrokes(moved);
+            };
+            std::optional<TCadPos> d;
+            for (const double reach : {l / 2, l / 2 + w}) {
+                if (d)
+                    break;
+                if (const std::optional<double> t = culvertsheet::SlideClear(Maker, {at}, u.X, u.Y, -reach, reach))
+                    if (clearAfter({*t * u.X, *t * u.Y}))
+                        d = TCadPos{*t * u.X, *t * u.Y};
+            }
+            if (!d) {
+                // Away from the slope, level or rising or falling at 30°, by at most its length.
+                const double g = -sign, c = std::cos(Pi / 6), sn = std::sin(Pi / 6);
+                const TCadPos m =
+                    culvertsheet::MoveClear(Maker, {at}, {{-a.X, -a.Y}, {g, 0}, {g * c, sn}, {g * c, -sn}}, w);
+                if ((m.X != 0 || m.Y != 0) && clearAfter(m))
+                    d = m;
+            }
+            const TCadPos by = d.value_or(TCadPos{0, 0});
+            TDwgText* text = Maker.TextEx(1, s, mid.X + by.X, mid.Y + by.Y, th, angleDeg, 1, 0);
+            if (!d)
+                Labels.push_back({text});
+        }
+        SlopeTexts.clear();
     }
     // A two-line label on a shelf from A: to the left (form 1, the shelf as wide as the first line) or to
     // the right (form 2, as wide as the line WidthLine names), the leader from From to Leader's end.
@@ -276,9 +339,15 @@ struct TSection1484 {
     // The block marks and slope texts written, with their shelves and leaders, to be taken off the
     // outlines drawn over them once the section is done.
     std::vector<round1484text::TLabel> Labels;
-    // Takes the labels and the inherited section's dimension numbers (its texts of digits alone, entities
-    // From to To) off the outlines of the section.
+    // Writes the slope texts and takes the labels and the inherited section's dimension numbers (its texts of
+    // digits alone, entities From to To) off the outlines of the section. The callouts, level marks and
+    // dimensions the view noted are set first (in the order the view's text clearance would set them), so that
+    // no dimension moved later runs through a slope text.
     void ClearLabels(int32_t from, int32_t to) {
+        culvertsheet::PlaceNotedCallouts(Maker, from);
+        culvertsheet::PlaceNotedLevelMarks(Maker, from);
+        culvertsheet::PlaceNotedDimensions(Maker, from);
+        WriteSlopeTexts();
         std::vector<round1484text::TLabel> labels;
         const TEntityCollection& entities = Maker.Block->Entities();
         for (int32_t i = std::max(from, 0); i < std::min(to, entities.Count()); ++i)
@@ -463,10 +532,7 @@ void TRoundCulvertVariant1484::DrawLongSectionRoad(TDwgMaker& maker, TCadFrame& 
             ls.AddBed(s2 + 0.32, -1.22);
             ls.AddBed(toe, -1.22);
             ls.AddBed(top, -F);
-            TCadPos p = ls.At(top, -F);
-            p.X += 0.75 * maker.TextHeight;
-            p.Y -= maker.TextHeight;
-            ls.SlopeText(2, p, SlopeDeg);
+            ls.SlopeText(ls.At(top, -F), ls.At(s1 + h.B, -h.Df));
             TCadPos b = ls.At(s1 + h.B, -h.Df);
             b.X += 10;
             b.Y += 5;
@@ -555,10 +621,7 @@ void TRoundCulvertVariant1484::DrawLongSectionRoad(TDwgMaker& maker, TCadFrame& 
         ls.AddBed(s, -0.92);
         ls.AddBed(s, wt);
         ls.FillBed();
-        TCadPos p = ls.At(top, -F);
-        p.X -= 0.75 * maker.TextHeight;
-        p.Y -= maker.TextHeight;
-        ls.SlopeText(0, p, -SlopeDeg);
+        ls.SlopeText(ls.At(top, -F), ls.At(s + 0.36 - r.B, -r.Df));
         ls.Concrete({{toe, -1.22}, {s + 0.36 - r.B, -r.Df}, {s + 0.35, -r.Df}, {s + 0.35, -1.22}});
     } else {
         ls.AddBed(s - 0.15, -F);
@@ -655,7 +718,7 @@ void TRoundCulvertVariant1484::DrawLongSectionRailway(TDwgMaker& maker, TCadFram
         }
         const double topToe = s1 + h.B + 0.75 * (h.Df - F);
         ls.Concrete({{s2 + 1.32, -F}, {s2 + 1.32, -1.43}, {toe, -1.43}, {topToe, -F}});
-        ls.SlopeText(2, ls.At(s2 + h.B + 0.75 * (h.Df - F), -F), SlopeDeg);
+        ls.SlopeText(ls.At(topToe, -F), ls.At(s1 + h.B, -h.Df));
         TCadPos b = ls.At(s1 + h.B, -h.Df);
         b.Y -= 15;
         ls.Label(false, b, QStringLiteral("Щебень или гравий"), QStringLiteral("пролитый цем. раствором"), true,
@@ -717,9 +780,7 @@ void TRoundCulvertVariant1484::DrawLongSectionRailway(TDwgMaker& maker, TCadFram
         ls.Concrete({{s + 1.68, -1.43}, {s + 1.68, -h.Df}, {s + 1.68 - h.B, -h.Df}, {toe, -1.43}});
         const double topToe = s + 1.68 - h.B - 0.75 * (h.Df - F);
         ls.Concrete({{s, -F}, {s, -1.43}, {toe, -1.43}, {topToe, -F}});
-        TCadPos p = ls.At(topToe, -F);
-        p.X -= 1.5 * maker.TextHeight;
-        ls.SlopeText(0, p, -SlopeDeg);
+        ls.SlopeText(ls.At(topToe, -F), ls.At(s + 1.68 - h.B, -h.Df));
     }
     s += 1.33;
     ls.RightHeadWall(s, h, kept.RightPortalBlock);

@@ -68,13 +68,10 @@ const std::set<std::string> TextsOnStrokes = {
     "railway_d10_3m_one", "railway_d10_6m_most", "railway_d10_6m_one", "railway_d20_12m_most",
     "railway_d20_12m_one", "railway_d20_3m_most", "railway_d20_3m_one", "railway_d20_6m_most",
     "railway_d20_6m_one", "road_12m_most", "road_12m_one", "road_3m_most", "road_3m_one", "road_6m_most",
-    "road_6m_one", "road_d10_12m_most",
-    "road_d10_12m_one", "road_d10_3m_most", "road_d10_3m_one", "road_d10_6m_most", "road_d10_6m_one",
-    "road_d20_12m_most", "road_d20_12m_one", "road_d20_3m_most", "road_d20_3m_one", "road_d20_6m_most",
-    "road_d20_6m_one", "road_monolithic_12m_most", "road_monolithic_12m_one", "road_monolithic_3m_most",
-    "road_monolithic_3m_one", "road_monolithic_6m_most", "road_monolithic_6m_one", "road_plates_P1_12m_most",
-    "road_plates_P1_12m_one", "road_plates_P1_3m_most", "road_plates_P1_3m_one", "road_plates_P1_6m_most",
-    "road_plates_P1_6m_one", "road_rock_fill_12m_most",
+    "road_6m_one", "road_d10_12m_most", "road_d10_3m_most", "road_d10_6m_most", "road_monolithic_12m_most",
+    "road_monolithic_12m_one", "road_monolithic_3m_most", "road_monolithic_3m_one", "road_monolithic_6m_most",
+    "road_monolithic_6m_one", "road_plates_P1_12m_most", "road_plates_P1_12m_one", "road_plates_P1_3m_most",
+    "road_plates_P1_3m_one", "road_plates_P1_6m_most", "road_plates_P1_6m_one", "road_rock_fill_12m_most",
     "road_rock_fill_12m_one", "road_rock_fill_3m_most", "road_rock_fill_3m_one", "road_rock_fill_6m_most",
     "road_rock_fill_6m_one", "designed"};
 
@@ -83,17 +80,8 @@ const std::set<std::string> TextsOnStrokes = {
 [[maybe_unused]] const bool CalloutRuleSet =
     (sheetcheck::SetCalloutRule(sheetcheck::TCalloutRule::EndsOnly), true);
 
-// The rows with a hatch whose lines end off the outlines it fills (issue 139): the plan of the П-1 plates,
-// drawn by the pitching plan every family shares, whose overhang band and filling triangles beside the head
-// are hatched without outlines of their own.
-const std::set<std::string> HatchesOffOutlines = {
-    "road_plates_P1_12m_most", "road_plates_P1_12m_one", "road_plates_P1_3m_most",
-    "road_plates_P1_3m_one",   "road_plates_P1_6m_most", "road_plates_P1_6m_one",
-};
-
 sheetcheck::TMark Mark(const std::string& row) {
-    const sheetcheck::TMark mark = sheetcheck::RowMark(row, KnownFailures, Round1484Issue, TextsOnStrokes);
-    return HatchesOffOutlines.count(row) ? sheetcheck::AlsoMarkedFor(mark, 139, "off the outline it fills") : mark;
+    return sheetcheck::RowMark(row, KnownFailures, Round1484Issue, TextsOnStrokes);
 }
 
 using TRow = sheetcheck::TSheetRow<TKind>;
