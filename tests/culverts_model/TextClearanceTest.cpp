@@ -385,6 +385,20 @@ TEST(TextMover, SlideClearOfOutlines) {
     const TCadPos up = culvertsheet::PlaceDimensionNumber(maker, QStringLiteral("AB"), 110, 10, 90, {4.5, 0}, 30);
     EXPECT_NEAR(up.X, 110, 1e-9);
     EXPECT_NEAR(up.Y, 10 + 22.8, 1e-9);
+    // Kept over a line whose end lies 20 up and 120 down from its middle, the number clears the sides only
+    // 112.8 down; a line ending 100 down leaves it no place, and it stays where it was to be written.
+    const TCadPos over = culvertsheet::PlaceDimensionNumber(maker, QStringLiteral("AB"), 110, 10, 90, {4.5, 0}, -120, 20);
+    EXPECT_NEAR(over.X, 110, 1e-9);
+    EXPECT_NEAR(over.Y, 10 - 112.8, 1e-9);
+    const TCadPos stays = culvertsheet::PlaceDimensionNumber(maker, QStringLiteral("AB"), 110, 10, 90, {4.5, 0}, -100, 20);
+    EXPECT_NEAR(stays.X, 110, 1e-9);
+    EXPECT_NEAR(stays.Y, 10, 1e-9);
+    // A text beside a line, offered two places further off: the nearer of them that stands clear inside the
+    // outline, 6 to the right of the side x = 108.5 (the first, 1 off, lies within the gap of x = 111..112).
+    const TCadPos beside = culvertsheet::PlaceTextAlongClear(maker, QStringLiteral("AB"), 110, 10, 90,
+                                                             {{1, 0}, {6, 0}}, 0, 0);
+    EXPECT_NEAR(beside.X, 116, 1e-9);
+    EXPECT_NEAR(beside.Y, 10, 1e-9);
 }
 
 namespace {

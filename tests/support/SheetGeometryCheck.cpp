@@ -339,6 +339,17 @@ QJsonObject Job(TCulvertVariant& v, const TBuiltSheet& s, const std::vector<TOpe
                                  {"widens", true}});
     // The width across the pipe each end's slope is pitched over (0: not pitched), left and right: the
     // pitching's outlines round and over a head span it.
+    // The embankment's slopes the plan hatches bare between each road edge and the slope's foot, left and
+    // right: the design section's road edges and the points where the design's pipe line meets the slopes
+    // next to them (SlopePoint), along the section's horizontal; null where the design has none.
+    QJsonArray roadEdges, slopeFeet;
+    for (const bool right : {false, true}) {
+        const TCadPos edge = right ? culvert->GetRightRoadEdge() : culvert->GetLeftRoadEdge();
+        const TCadPos foot = SlopePoint(*culvert, given.Channel, gradient, right);
+        const bool sound = !std::isnan(foot.X) && (right ? foot.X > edge.X : foot.X < edge.X);
+        roadEdges.append(sound ? QJsonValue(edge.X) : QJsonValue());
+        slopeFeet.append(sound ? QJsonValue(foot.X) : QJsonValue());
+    }
     const double inletSlope = v.InSlopePitching() >= 0 ? v.GetInSlopePitchingArea() : 0;
     const double outletSlope = v.OutSlopePitching() >= 0 ? v.GetOutSlopePitchingArea() : 0;
     job["plan"] = QJsonObject{{"layer", ElementLayer(TDraftSheet::dePlan)},
@@ -348,6 +359,8 @@ QJsonObject Job(TCulvertVariant& v, const TBuiltSheet& s, const std::vector<TOpe
                               {"heads", QJsonArray{heads.Left ? head(!rising, 0) : QJsonValue(),
                                                    heads.Right ? head(rising, 1) : QJsonValue()}},
                               {"width", v.GetHoleHeight()},
+                              {"roadEdges", roadEdges},
+                              {"slopeFeet", slopeFeet},
                               {"headOutlines", heads.Outlines},
                               {"headsJoined", heads.Joined},
                               // One slab or plate of the largest, 2 m: how far a zone may reach past its row.
@@ -389,6 +402,19 @@ TPipeEnds PipeEnds(TCulvert& culvert, double channel, double gradient, double bu
     const TCadPos l = SlopePoint(culvert, channel, gradient, false), r = SlopePoint(culvert, channel, gradient, true);
     const double left = std::hypot(l.X, l.Y - channel) + addLeft, right = std::hypot(r.X, r.Y - channel) + addRight;
     return {(built + left - right) / 2, (built - left + right) / 2};
+}
+
+void SetHeadFronts(TDesign& design, TCulvertVariant& variant, double gradient, double joint, double extra,
+                   const double (&lengths)[2], const double (&setbacks)[2]) {
+    double links = 0;
+    for (const TCulvertSegment& s : variant.Segments())
+        links += (std::fabs(s.Length) + joint) * s.Count;
+    const double built = std::max(links - joint, 0.0) + extra + lengths[0] + lengths[1];
+    const TPipeEnds ends = PipeEnds(*variant.GetCulvertObject(), design.Channel, gradient, built,
+                                    variant.LengthAddLeft(), variant.LengthAddRight());
+    const bool rising = gradient > 0;
+    design.HeadFronts[0] = (rising ? ends.Right : ends.Left) - setbacks[0];
+    design.HeadFronts[1] = (rising ? ends.Left : ends.Right) - setbacks[1];
 }
 
 double HeadFoundationDepth(double structure, double gradient, double frostTerm) {
@@ -443,6 +469,34 @@ bool MoveHatchOffItsOutline(TDrawing& drawing, TDraftSheet::TDraftElement elemen
     return true;
 }
 
+namespace {
+
+// The problems of the second of two sheets (Found, as Problems answers) beyond those of the first, told apart
+// by what follows the title.
+std::vector<std::string> AddedProblems(const std::vector<std::vector<std::string>>& found) {
+    std::vector<std::string> out;
+    if (found.size() != 2)
+        return std::vector<std::string>{"the reader answered for " + std::to_string(found.size()) + " sheets"};
+    const auto plain = [](const std::string& p) { return p.substr(p.find(": ") + 2); };
+    for (const std::string& p : found[1])
+        if (std::none_of(found[0].begin(), found[0].end(), [&](const std::string& q) { return plain(q) == plain(p); }))
+            out.push_back(p);
+    return out;
+}
+
+// Variant's 1:100 sheet as drawn and as Alter leaves it, written as <Name>_drawn and <Name>_<Altered>, without
+// pictures.
+std::vector<TBuiltSheet> DrawnAndAltered(TCulvertVariant& variant, const QString& name, const QString& altered,
+                                         const TAlteration& alter) {
+    std::vector<TBuiltSheet> sheets{BuildSheet(variant, 0.01, name + QStringLiteral("_drawn")),
+                                    BuildSheet(variant, 0.01, name + QStringLiteral("_") + altered, alter)};
+    for (TBuiltSheet& s : sheets)
+        s.Png.clear();
+    return sheets;
+}
+
+} // namespace
+
 std::pair<std::vector<std::string>, std::vector<std::string>>
 MovedHatchProblems(TCulvertVariant& variant, const QString& name, TDraftSheet::TDraftElement element, double dx,
                    const std::vector<TOpening>& openings, const TPlanHeads& heads, TDesign design) {
@@ -450,26 +504,18 @@ MovedHatchProblems(TCulvertVariant& variant, const QString& name, TDraftSheet::T
         ASSERT_TRUE(MoveHatchOffItsOutline(d, element, dx, 0))
             << ElementLayer(element).toStdString() << " hatches no outline of other than four vertices";
     };
-    std::vector<TBuiltSheet> sheets{BuildSheet(variant, 0.01, name + QStringLiteral("_drawn")),
-                                    BuildSheet(variant, 0.01, name + QStringLiteral("_moved"), moved)};
-    for (TBuiltSheet& s : sheets)
-        s.Png.clear();
-    // The problems of the moved sheet beyond those of the sheet as drawn, told apart by what follows the title.
-    const auto added = [](const std::vector<std::vector<std::string>>& found) {
-        std::vector<std::string> out;
-        if (found.size() != 2)
-            return std::vector<std::string>{"the reader answered for " + std::to_string(found.size()) + " sheets"};
-        const auto plain = [](const std::string& p) { return p.substr(p.find(": ") + 2); };
-        for (const std::string& p : found[1])
-            if (std::none_of(found[0].begin(), found[0].end(),
-                             [&](const std::string& q) { return plain(q) == plain(p); }))
-                out.push_back(p);
-        return out;
-    };
+    const std::vector<TBuiltSheet> sheets = DrawnAndAltered(variant, name, QStringLiteral("moved"), moved);
     design.HatchesInOutlines = false;
-    const auto byBlocks = added(Problems(variant, sheets, openings, {}, heads, design));
+    const auto byBlocks = AddedProblems(Problems(variant, sheets, openings, {}, heads, design));
     design.HatchesInOutlines = true;
-    return {byBlocks, added(Problems(variant, sheets, openings, {}, heads, design))};
+    return {byBlocks, AddedProblems(Problems(variant, sheets, openings, {}, heads, design))};
+}
+
+std::vector<std::string> AlteredSheetProblems(TCulvertVariant& variant, const QString& name, const TAlteration& alter,
+                                              const std::vector<TOpening>& openings, const TPlanHeads& heads,
+                                              const TDesign& design) {
+    return AddedProblems(
+        Problems(variant, DrawnAndAltered(variant, name, QStringLiteral("altered"), alter), openings, {}, heads, design));
 }
 
 void ExpectMovedHatchFoundByEveryOutline(const std::pair<std::vector<std::string>, std::vector<std::string>>& problems,

@@ -49,7 +49,11 @@
 //   whose extents and the hatch's share at least 0.7 of each; with TDesign::HatchesInOutlines, an end of a
 //   hatch's line standing more than 0.05 mm off the outlines it fills, of any shape: closed outlines (arcs
 //   included, touching or overlapping ones as one) holding at least half its lines' ends, the rest on a
-//   stroke of the view or in a gap of 3 mm or less between dashes of one line (a half section's axis).
+//   stroke of the view or in a gap of 3 mm or less between dashes of one line (a half section's axis); the
+//   plan's strips of the embankment's bare slope (hatches whose lines run between two lines along the road,
+//   lying across the slope between the design's road edge and the slope's foot, where the design's pipe line
+//   meets it) are no fills of the outlines they lie over: each starts on its road edge line and reaches no
+//   further than the foot, nor past the road edge line's ends, within 0.05 mm.
 // Every problem is a line naming the sheet, the view, the entities and their coordinates. A sheet with
 // problems keeps its DXF and a PNG picture under sheet_geometry/ in the test's working folder, and the
 // reader's job beside them (sheet_geometry.py JOB.json reads them again). One reader, started on the first
@@ -200,6 +204,14 @@ struct TPipeEnds {
 TPipeEnds PipeEnds(TCulvert& culvert, double channel, double gradient, double built, double addLeft,
                    double addRight);
 
+// Gives Design the heads' fronts (TDesign::HeadFronts, inlet and outlet) of Variant's structure as the design
+// lays it: the variant's laid-out sections, each with a joint of Joint metres after it but the last, Extra
+// metres more (a socket) and both heads, Lengths metres long along the pipe (inlet, outlet), laid by PipeEnds
+// between the design's slope points for the pipe line at Gradient per mille through Design's channel level,
+// with the variant's designer additions; each head's front its Setbacks (inlet, outlet) short of its end.
+void SetHeadFronts(TDesign& design, TCulvertVariant& variant, double gradient, double joint, double extra,
+                   const double (&lengths)[2], const double (&setbacks)[2]);
+
 // The depth of a head's foundation bottom below the pipe's bottom at the head's front: the structure under
 // it (the head's footing and the pipe's wall, Structure metres along the perpendicular to a pipe at Gradient
 // per mille) or the frost term of the family's rule, whichever is deeper.
@@ -244,6 +256,12 @@ bool MoveHatchOffItsOutline(TDrawing& drawing, TDraftSheet::TDraftElement elemen
 std::pair<std::vector<std::string>, std::vector<std::string>>
 MovedHatchProblems(TCulvertVariant& variant, const QString& name, TDraftSheet::TDraftElement element, double dx,
                    const std::vector<TOpening>& openings, const TPlanHeads& heads, TDesign design);
+
+// What Alter adds to the problems of Variant's 1:100 sheet as drawn (both written, as <Name>_drawn and
+// <Name>_altered), under every rule with Design.
+std::vector<std::string> AlteredSheetProblems(TCulvertVariant& variant, const QString& name, const TAlteration& alter,
+                                              const std::vector<TOpening>& openings, const TPlanHeads& heads,
+                                              const TDesign& design);
 
 // Expects of Problems, MovedHatchProblems' pair, that the square blocks' rule finds no hatch of View (its
 // layer's name, "SECTION") and the rule of every outline finds one of them off the outline it fills.

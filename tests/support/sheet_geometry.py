@@ -27,7 +27,10 @@ The job lists sheets, each with what the program reported and computed for it (s
                     0: none), "slab" (metres a zone may reach past its row), "headsJoined" (false: a head's
                     outline takes in parts standing free, its outlines are not looked at for touching), "zones":
                     [{"name", "end", "dir", "length", "width", "widens", "least" (optional: {"length",
-                    "width"}, the least the zone reaches and spans, the outlet's channel row)}]}
+                    "width"}, the least the zone reaches and spans, the outlet's channel row)}], "roadEdges":
+                    [left, right] and "slopeFeet": [left, right] (the design's road edges and the points where
+                    its pipe line meets the slopes next to them, metres along the section's horizontal; null:
+                    none), the embankment's bare slope between them (slope_strips)}
 Prints {"sheets": [[problem, ...], ...]} in the job's order; any failure of the reader ends with a
 traceback. A sheet with problems is drawn to its PNG with ezdxf's drawing add-on.
 """
@@ -2265,20 +2268,95 @@ def polygon_reach(px, py, pts):
     return inside
 
 
+# --- the embankment's slope in plan: the bare slope between each road edge and the slope's foot is hatched as a
+# strip across the road edge line's length, a band with no outline of its own (like the ground under a ground
+# line): it is told from the fills of the outlines it lies over by the design's road edges and slopes
+
+
+def slope_strips(name, layer, shapes, job, problems):
+    """The hatches of the plan that are the embankment's bare slope, by their place in Layer's hatches: a hatch
+    of lines each running from one line parallel to the road (upright on the plan of a square crossing) to
+    another, the band between the two lying across the slope of one side between the design's road edge and
+    the slope's foot (the job's plan "roadEdges" and "slopeFeet", metres along the pipe's axis from the axis
+    point), more than half of it, and no closed outline of the view (Shapes, hatch_outlines) spanning that
+    band along the pipe as its own (a band drawn round, the plates' overhang beyond a head, is a fill of its
+    outline). Such a strip starts on that side's road edge line (a stroke along the road through the design's
+    edge, drawn across the pipe's axis) within HATCH_SLACK, its lines' ends within the road edge line's length,
+    and reaches down the slope no further than the slope's foot: a strip moved off its road edge, or past the
+    foot, is a problem. The strips are not fills of the outlines they lie over (check_hatches_in_outlines)."""
+    plan = job.get("plan") or {}
+    if plan.get("layer") != name or not plan.get("roadEdges") or not plan.get("slopeFeet"):
+        return set()
+    axes = plan_axes(layer)
+    if axes is None:
+        return set()
+    x0, y0 = axes
+    k = plan["k"]
+    sides = []
+    for edge, foot in zip(plan["roadEdges"], plan["slopeFeet"]):
+        if edge is None or foot is None:
+            continue
+        xe, xf = x0 + k * edge, x0 + k * foot
+        # The road edge line: strokes along the road through the edge, the one across the pipe's axis and
+        # those continuing it.
+        along = [s for s in layer["strokes"]
+                 if abs(s[0] - xe) <= HATCH_SLACK and abs(s[2] - xe) <= HATCH_SLACK and abs(s[1] - s[3]) > 0]
+        if not any(min(s[1], s[3]) < y0 < max(s[1], s[3]) for s in along):
+            continue
+        sides.append((xe, xf, min(min(s[1], s[3]) for s in along), max(max(s[1], s[3]) for s in along)))
+    strips = set()
+    for i, (described, pieces, polygons, hb) in enumerate(layer["hatches"]):
+        ends = line_ends(pieces)
+        if polygons or len(ends) < 2:
+            continue
+        xs = [p[0] for p in ends]
+        a, b = min(xs), max(xs)
+        if b - a <= 2 * HATCH_SLACK or any(min(x - a, b - x) > HATCH_SLACK for x in xs):
+            continue
+        for xe, xf, yb, yt in sides:
+            out = 1 if xf > xe else -1
+            near, far = (a, b) if out > 0 else (b, a)
+            # The band lies across the slope of this side: between the road edge and the foot, more than half
+            # of it.
+            lo, hi = min(xe, xf), max(xe, xf)
+            if min(b, hi) - max(a, lo) <= (b - a) / 2:
+                continue
+            if any(abs(sb[0] - a) <= HATCH_SLACK and abs(sb[2] - b) <= HATCH_SLACK and sb[1] < hb[3] and hb[1] < sb[3]
+                   for _, sb in shapes):
+                break
+            strips.add(i)
+            if abs(near - xe) > HATCH_SLACK:
+                problems.append("%s: %s, the embankment's slope, starts %.2f mm off the road edge line at x = %.2f"
+                                % (name, described, abs(near - xe), xe))
+            if out * (far - xf) > HATCH_SLACK:
+                problems.append("%s: %s, the embankment's slope, reaches %.2f mm past the slope's foot at x = %.2f"
+                                % (name, described, out * (far - xf), xf))
+            ys = [p[1] for p in ends]
+            if min(ys) < yb - HATCH_SLACK or max(ys) > yt + HATCH_SLACK:
+                problems.append("%s: %s, the embankment's slope, reaches %.2f mm past the road edge line's ends"
+                                % (name, described, max(yb - min(ys), max(ys) - yt)))
+            break
+    return strips
+
+
 def check_hatches_in_outlines(sheet, job, problems):
     """Every hatch of a view that fills closed outlines of it (OUTLINE_MATCH of its lines' ends, at least, in
     them: a bed, a block, a cushion, a slope's pitching, outlines overlapping) has every end of its lines
     (the outermost of each line's dashes, see line_ends) and every corner of its fills inside them or on a
     stroke of the view (a gap of DASH_GAP or less between dashes of one line included) within HATCH_SLACK: a
     hatch moved off its bed stands out of it. A hatch of a band with no outline (the ground under a ground
-    line) or of a face drawn stroke by stroke only is not looked at. Each point is looked up in the cell of
-    the view's index it lies in."""
+    line) or of a face drawn stroke by stroke only is not looked at; the plan's strips of the embankment's
+    bare slope are looked at by their own rule (slope_strips), never as fills of the outlines they lie over.
+    Each point is looked up in the cell of the view's index it lies in."""
     for name, element in job["elements"].items():
         layer = sheet.layers.get(name)
         if layer is None or not element["view"] or not layer["hatches"]:
             continue
         shapes, cells, strokes = hatch_outlines(sheet, layer)
-        for described, pieces, polygons, hb in layer["hatches"]:
+        strips = slope_strips(name, layer, shapes, job, problems)
+        for i, (described, pieces, polygons, hb) in enumerate(layer["hatches"]):
+            if i in strips:
+                continue
             points = line_ends(pieces)
             points.update(q for p in polygons for q in p)
             if not points:

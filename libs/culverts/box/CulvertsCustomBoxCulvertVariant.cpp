@@ -947,7 +947,8 @@ void TCustomBoxCulvertVariant::FillPitchingWorks(TArray& data) {
     slopeBlocks(FInSlopePitching, true, 188);
     slopeBlocks(FOutSlopePitching, false, 436);
 
-    // 8. Totals.
+    // 8. The crushed stone the long section draws under a rock-fill channel, then the totals.
+    SetRockFillBases(*this, record.Data());
     SumPitchingWorksTotals(record.Data(), FInChannelPitching, FOutChannelPitching);
 
     // 9. The ending of a monolithic or plate outlet channel.

@@ -436,6 +436,8 @@ void TCustomGofferedRoundCulvertVariant::FillPitchingWorks(TArray& data) {
     else if ((FOutSlopePitching == 0 || FOutSlopePitching == 2) && row.Double(400) > Eps)
         steepen(400, outletSide);
 
+    // The crushed stone the long section draws under a rock-fill channel, then the totals.
+    SetRockFillBases(*this, row.Data());
     for (const TTotal& t : TotalSums) {
         double sum = 0;
         for (size_t k = 0; k < t.From.size() && (k == 0 || t.From[k] != 0); ++k)

@@ -25,6 +25,7 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 using pitchingsheet::Finite;
@@ -365,15 +366,90 @@ public:
         Sh.SText(0, text, xc + (S.Sg - 1) * w / 2, y + 1);
     }
 
-    // The width dimension at the top of the band, then the berm.
-    void Finish() {
-        if (Sh.Notes) {
-            const double x = Sh.X(S.Top.X);
-            for (double w : {S.W / 2, -S.W / 2})
-                Sh.SLine(x, Sh.Y(w), x + 11 * S.Sg, Sh.Y(w));
-            Sh.SDim(x + 10 * S.Sg, Sh.Y(S.W / 2), x + 10 * S.Sg, Sh.Y(-S.W / 2));
-            Sh.SText(1, Millimetres(S.W), x + 10 * S.Sg - 1, Sh.Y0, 90);
+    // The width dimension at the top of the band, drawn before the captions so that they stand clear of it.
+    // Its number goes where it stands on no stroke but its own and over no text, and off the pipes, which
+    // the plan draws across the band's top later (their group's outline, B/2 and the wall either side of
+    // the axis, and half a millimetre): at its place in the middle of its line when that is clear, else
+    // along the line beside the pipes, on its side or the line's other side, the least way from the middle;
+    // else past an end of the line, the line carried on under it (the lower end first, the nearer place
+    // first); else in the middle all the same.
+    void WidthDimension() const {
+        if (!Sh.Notes)
+            return;
+        const double x = Sh.X(S.Top.X);
+        for (double w : {S.W / 2, -S.W / 2})
+            Sh.SLine(x, Sh.Y(w), x + 11 * S.Sg, Sh.Y(w));
+        const double xd = x + 10 * S.Sg, ya = Sh.Y(S.W / 2), yb = Sh.Y(-S.W / 2);
+        Sh.SDim(xd, ya, xd, yb);
+        const QString text = Millimetres(S.W);
+        const double p1 = Sh.Y(S.B / 2 + S.T), p2 = Sh.Y(-(S.B / 2 + S.T));
+        if (!Finite({xd, ya, yb, Sh.Y0, p1, p2})) {
+            Sh.SText(1, text, xd - 1, Sh.Y0, 90);
+            return;
         }
+        const double h = Sh.H(), w = Sh.M.TextWidth(text);
+        const double lo = std::min(ya, yb), hi = std::max(ya, yb);
+        const double pipesLo = std::min(p1, p2) - 0.5, pipesHi = std::max(p1, p2) + 0.5;
+        // The number centred at Y on its line's side Side (0: its own, 1: the other); whether spots stand
+        // clear of what is drawn, Gap round them; whether a number centred at Y stays off the pipes.
+        const auto spot = [&](double side, double y) {
+            return culvertsheet::SpotOf(Sh.M, text, 1, xd - 1 + side * (h + 2), y, 90);
+        };
+        const auto clear = [&](const std::vector<culvertsheet::TTextSpot>& spots, double gap) {
+            return culvertsheet::SlideClear(Sh.M, spots, 0, 1, 0, 0, gap).has_value();
+        };
+        const auto offPipes = [&](double y) { return y + w / 2 <= pipesLo || y - w / 2 >= pipesHi; };
+        if (offPipes(Sh.Y0) && clear({spot(0, Sh.Y0)}, 0.3)) {
+            Sh.SText(1, text, xd - 1, Sh.Y0, 90);
+            return;
+        }
+        // Beside the pipes: in the stretches of the line from its ends to the pipes, 0.1 inside them.
+        std::optional<TCadPos> best;
+        for (const auto& [a, b] : {std::pair{lo, pipesLo}, std::pair{pipesHi, hi}}) {
+            const double from = a + 0.1 + w / 2, to = b - 0.1 - w / 2;
+            if (!(to >= from))
+                continue;
+            for (const double side : {0.0, 1.0}) {
+                const double mid = (from + to) / 2;
+                const std::optional<double> t =
+                    culvertsheet::SlideClear(Sh.M, {spot(side, mid)}, 0, 1, from - mid, to - mid, 0.3);
+                if (!t)
+                    continue;
+                const TCadPos at{side, mid + *t};
+                if (!best || std::hypot(at.X, at.Y - Sh.Y0) < std::hypot(best->X, best->Y - Sh.Y0))
+                    best = at;
+            }
+        }
+        if (best) {
+            Sh.SText(1, text, xd - 1 + best->X * (h + 2), best->Y, 90);
+            return;
+        }
+        // Past an end: the number's near end CarryPast beyond it and on by up to twice its length; the line
+        // carried on from under the end's tick to under the number's far end. The tick across the end reaches
+        // 0.71 past it, so that the number stands clear of it by less than the usual gap: touching is
+        // enough there.
+        for (const double gap : {0.3, 0.0}) {
+            for (double t = 0; t <= 2 * w; t += 0.5) {
+                for (const double out : {-1.0, 1.0}) {
+                    const double end = out < 0 ? lo : hi;
+                    const double middle = end + out * (culvertsheet::CarryPast + t + w / 2);
+                    const double reach = t + w;
+                    const culvertsheet::TTextSpot carried{
+                        xd, out < 0 ? end - culvertsheet::CarryPast - reach : end + culvertsheet::CarryPast, reach,
+                        0, 90};
+                    if (!clear({spot(0, middle), carried}, gap))
+                        continue;
+                    const TCadPos m = culvertsheet::WritePastLineEnd(Sh.M, {xd, end}, {0, out}, w, t);
+                    Sh.SText(1, text, m.X - 1, m.Y, 90);
+                    return;
+                }
+            }
+        }
+        Sh.SText(1, text, xd - 1, Sh.Y0, 90);
+    }
+
+    // The berm.
+    void Finish() {
         V.DrawBerm(Sh.M, Sh.Notes, Sh.X0, Sh.Y0, Sh.Kx, Sh.Ky, S.Xe, 0, S.Sg, S.Top.X, S.Mid.X, 0, 0, S.W,
                    S.Alpha);
     }
@@ -392,6 +468,7 @@ void TCustomGofferedRoundCulvertVariant::DrawPitchingConcreteOnStone(TDwgMaker& 
     const TSlope& s = d.S;
     const TPlanSheet& sh = d.Sh;
     d.Frame();
+    d.WidthDimension();
     // Slabs of about P along the slope with 0.1 m joints; a slope under half a slab has none, and the
     // leader then points to the middle of the whole slope.
     const int64_t n = s.Second > 0 ? RoundPieces(s.Len / s.Second) : 0;
@@ -432,6 +509,7 @@ void TCustomGofferedRoundCulvertVariant::DrawPitchingPlatesP1(TDwgMaker& maker, 
     const TSlope& s = d.S;
     const TPlanSheet& sh = d.Sh;
     d.Frame();
+    d.WidthDimension();
     // The lower caption's place, cleared of the texts before it, where the row leaders start.
     const TCadPos lower = d.LowerPlace(QStringLiteral("Блоки П1 на щебне 10 см"), sh.X((s.Xe + s.Top.X) / 2),
                                        sh.Y0 - sh.Ky * s.W / 2 - 10);
@@ -492,6 +570,7 @@ void TCustomGofferedRoundCulvertVariant::DrawPitchingPlatesGP(TDwgMaker& maker, 
     const TSlope& s = d.S;
     const TPlanSheet& sh = d.Sh;
     d.Frame();
+    d.WidthDimension();
     // The first 1.2 m from the foot.
     const double x1 = s.Foot.X, x2 = s.Foot.X + 1.2 * s.Sg / s.C;
     for (double x : {x1, x2})

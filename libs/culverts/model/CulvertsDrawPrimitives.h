@@ -73,8 +73,9 @@ TBandTable DrawBandFrame(TDwgMaker& maker, double h, double left, double top, do
 // The outward end of the inlet and of the outlet channel pitching: the signed x of the pipe end.
 double InletPlanEnd(TCulvertVariant& variant);
 double OutletPlanEnd(TCulvertVariant& variant);
-// The width that places the lower length dimension of a plan drawing: the ending's width, else the
-// inlet channel's pitching width, else the wider head.
+// The width of the outlet channel's ending, which the plan draws (its last metre, its trench, the lower
+// length dimension's place) and the works count (the last metre's area, the ending's face and rock): the
+// ending row's width, else, where that is 0, the inlet channel's pitching width, else the wider head.
 double PlanEndingWidth(TCulvertVariant& variant);
 
 // The variant's slope pitching of Type (0 to 2; another draws nothing) in plan at the end Side (true: +x).

@@ -9,6 +9,7 @@
 #include "qfc/Exception.h"
 #include "qfc/SysUtils.h"
 
+#include <QtEndian>
 #include <algorithm>
 #include <cmath>
 
@@ -143,6 +144,27 @@ TCadPos LabelClearance(const TDwgMaker& maker, double left, double bottom, doubl
     if (slid.Rise == 0 && (raised.Rise == 0 || std::fabs(slid.Left - left) <= std::fabs(raised.Rise)))
         return {slid.Left - left, 0};
     return {0, raised.Rise};
+}
+
+double RockFillBase(TCulvertVariant& variant, bool inlet) {
+    constexpr double Base = 0.1;
+    TLibraryRow row;
+    if (inlet) {
+        variant.GetHeadRecordByKind(row, variant.InletHeadType(), 3);
+        return Base * row.Metres(0) * row.Metres(8);
+    }
+    variant.GetHeadParams(row, variant.OutletHeadType(), 3);
+    const double w0 = row.Metres(0), w1 = row.Metres(8), lo = row.Metres(16);
+    // The base's end falls 1:1.5 over its own thickness.
+    const double end = 1.5 * Base;
+    return Base * ((w0 + w1) / 2 * (lo - 1) + w1) + w1 * end * Base / 2;
+}
+
+void SetRockFillBases(TCulvertVariant& variant, char* record) {
+    if (variant.InChannelPitching() == 3)
+        qToLittleEndian(RockFillBase(variant, true), record + 120);
+    if (variant.OutChannelPitching() == 3)
+        qToLittleEndian(RockFillBase(variant, false), record + 376);
 }
 
 double EndingTrenchRock(double width, double depth, double rockDepth) {

@@ -46,6 +46,18 @@ void MoveRockFillToRockTotals(char* record, int32_t inChannelType, int32_t outCh
 // rock is 3·z long and Width − 2·Depth + 2·z wide: 1.5·RockDepth²·(Width − 2·Depth) + 2·RockDepth³.
 double EndingTrenchRock(double width, double depth, double rockDepth);
 
+// The crushed stone under the rock fill of a channel (type 3) as the long section draws it, the base
+// layer 0.1 m thick under every pitching layer, as wide as the plan's outline at each distance from the
+// pipe end. The inlet's rock fill is a rectangle Lr × Wr (the rows the plan reads), its base Lr·Wr·0.1. The
+// outlet's widens from W0 to W1 over Lo − 1, runs W1 wide to Lo and ends where its rock and the base under
+// it fall 1:1.5: the base is 0.1 m thick up to Lo and thins to nothing over the next 0.15 m,
+// 0.1·((W0 + W1)/2·(Lo − 1) + W1) + W1·0.15·0.1/2.
+double RockFillBase(TCulvertVariant& variant, bool inlet);
+
+// Writes the crushed stone under each rock-fill channel of a 708-byte pitching works record (inlet 120,
+// outlet 376, where the other channel types keep theirs) before its totals are summed.
+void SetRockFillBases(TCulvertVariant& variant, char* record);
+
 // The points of the variant's existing-ground section in their order; none without a culvert.
 std::vector<TCadPos> VariantGroundPoints(const TCulvertVariant& variant);
 

@@ -7,6 +7,7 @@
 #include "culverts/model/CulvertsConcreteSlope.h"
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsCulvertVariant.h"
+#include "culverts/model/CulvertsDrawPrimitives.h"
 #include "culverts/model/CulvertsMessages.h"
 #include "culverts/model/CulvertsP1SlopePlates.h"
 #include "culverts/model/CulvertsPitchingRoutines.h"
@@ -377,7 +378,8 @@ void TCulvertVariant::FillPitchingWorks(TArray& data) {
             record.Scale(OutSlope, 0.56 * std::sqrt(ratioB * ratioB + 1));
     }
 
-    // Totals.
+    // The crushed stone the long section draws under a rock-fill channel, then the totals.
+    SetRockFillBases(*this, record.Data());
     SumPitchingWorksTotals(record.Data(), FInChannelPitching, FOutChannelPitching);
 
     // The outlet ending.
@@ -386,7 +388,8 @@ void TCulvertVariant::FillPitchingWorks(TArray& data) {
         GetSlopePitchingRecord(ending);
         TLibraryRow layer(56);
         GetPitchingThickness(layer, FOutChannelPitching, ending.Double(20));
-        const double g0 = ending.Double(20), g1 = ending.Double(28), g2 = ending.Double(36);
+        // The ending as wide as its plan draws it, where the row gives it no width too.
+        const double g0 = ending.Double(20), g1 = ending.Double(28), g2 = PlanEndingWidth(*this);
         record.SetDouble(628, layer.Double(8) * g2);
         record.SetDouble(636, layer.Double(24) * g2);
         // The rock the trench drawn beyond the channel holds.

@@ -164,24 +164,35 @@ TCadPos culvertsheet::MoveClear(const TDwgMaker& maker, const std::vector<TTextS
     return TCadPos{0, 0};
 }
 
-TCadPos culvertsheet::PlaceDimensionNumber(const TDwgMaker& maker, const QString& text, double x, double y,
-                                            double angleDeg, const TCadPos& across, double along) {
+TCadPos culvertsheet::PlaceTextAlongClear(const TDwgMaker& maker, const QString& text, double x, double y,
+                                           double angleDeg, const std::vector<TCadPos>& sides, double least,
+                                           double most) {
     const double r = angleDeg * std::numbers::pi / 180, ux = std::cos(r), uy = std::sin(r);
+    least = std::min(least, 0.0);
+    most = std::max(most, 0.0);
     for (const bool open : {true, false}) {
         std::optional<TCadPos> best;
-        for (const TCadPos& side : {TCadPos{0, 0}, across}) {
+        auto tryAt = [&](const TCadPos& side) {
             const TTextSpot spot = SpotOf(maker, text, 1, x + side.X, y + side.Y, angleDeg);
-            const std::optional<double> t = SlideClearOf(maker, {spot}, ux, uy, -along, along, 0.3, open);
+            const std::optional<double> t = SlideClearOf(maker, {spot}, ux, uy, least, most, 0.3, open);
             if (!t)
-                continue;
+                return;
             const TCadPos moved{side.X + *t * ux, side.Y + *t * uy};
             if (!best || std::hypot(moved.X, moved.Y) < std::hypot(best->X, best->Y))
                 best = moved;
-        }
+        };
+        tryAt({0, 0});
+        for (const TCadPos& side : sides)
+            tryAt(side);
         if (best)
             return {x + best->X, y + best->Y};
     }
     return {x, y};
+}
+
+TCadPos culvertsheet::PlaceDimensionNumber(const TDwgMaker& maker, const QString& text, double x, double y,
+                                            double angleDeg, const TCadPos& across, double least, double most) {
+    return PlaceTextAlongClear(maker, text, x, y, angleDeg, {across}, least, most);
 }
 
 TCadPos culvertsheet::WritePastLineEnd(TDwgMaker& maker, const TCadPos& end, const TCadPos& out, double width,

@@ -39,12 +39,28 @@ std::optional<double> SlideClear(const TDwgMaker& maker, const std::vector<TText
 TCadPos MoveClear(const TDwgMaker& maker, const std::vector<TTextSpot>& spots, std::initializer_list<TCadPos> ways,
                   double reach, double gap = 0.3);
 
+// Where Text, to be centred at (X, Y) on its base line and turned by AngleDeg, is written so that it stands
+// on no stroke but its own and over no text (SlideClear's gap): there when clear; else slid along its base
+// line between Least and Most (signed, in the text's direction; Least <= 0 <= Most), or moved by one of
+// Sides (sheet vectors) and slid there between the same bounds, whichever moves it least. A place clear of
+// every stroke is taken where there is one, else one clear of the closed outlines alone. Returns the middle
+// of its base line; (X, Y) when nothing clears it.
+TCadPos PlaceTextAlongClear(const TDwgMaker& maker, const QString& text, double x, double y, double angleDeg,
+                            const std::vector<TCadPos>& sides, double least, double most);
+
 // Where a dimension's number Text, to be centred at (X, Y) on its base line and turned by AngleDeg, is
-// written so that it stands on no stroke but its own and over no text (SlideClear): there when clear; else
-// slid along its line by at most Along either way, or moved to the line's other side (by Across) and slid
-// there, whichever moves it less. Returns the middle of its base line; (X, Y) when nothing clears it.
+// written so that it stands on no stroke but its own and over no text (PlaceTextAlongClear): there when
+// clear; else slid along its line, its middle kept between Least and Most along the line from (X, Y) (over
+// the line: the line's ends less what keeps the number read as its), or moved to the line's other side (by
+// Across) and slid there, whichever moves it less. Returns the middle of its base line; (X, Y) when
+// nothing clears it.
 TCadPos PlaceDimensionNumber(const TDwgMaker& maker, const QString& text, double x, double y, double angleDeg,
-                             const TCadPos& across, double along);
+                             const TCadPos& across, double least, double most);
+// The same slid by at most Along either way.
+inline TCadPos PlaceDimensionNumber(const TDwgMaker& maker, const QString& text, double x, double y,
+                                    double angleDeg, const TCadPos& across, double along) {
+    return PlaceDimensionNumber(maker, text, x, y, angleDeg, across, -along, along);
+}
 
 // A dimension's number Width long written past End, an end of its line, the line running on from there
 // along the unit vector Out: the number's near end CarryPast beyond End (clear of the tick across the end)

@@ -7,6 +7,7 @@
 #include "culverts/model/CulvertsDrawPrimitives.h"
 #include "culverts/round/CulvertsRoundCulvertVariant.h"
 #include "culverts/round/RoundHeadRowFields.h"
+#include "culverts/round/RoundPitSlopeText.h"
 #include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/DwgMaker.h"
 #include "qfc/SysUtils.h"
@@ -73,6 +74,8 @@ QString TRoundCulvertVariant::ConcreteHatchFile() {
 void TRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, double left, double top,
                                             double scale) {
     const TViewTextClearance clearance(maker, rect);
+    // The view's first entity: the lines a text interrupts are the view's own.
+    const int32_t first = maker.Block ? maker.Block->Entities().Count() : 0;
     TCustomRoundCulvertVariant::DrawCrossSection(maker, rect, left, top, scale);
 
     const double S = scale * 1000, h = maker.TextHeight;
@@ -505,12 +508,13 @@ void TRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, d
         text(1, Mm(M * 1000), XR + 9, Y0 - M * S / 2, 90);
     }
 
-    // The slope texts, each at the middle of its side and h/√2 out of the footing each way.
-    const double off = h / std::sqrt(2.0);
-    const TCadPos rising = at(Bh / 2 + a / 2, M - a / 2);
-    text(1, QStringLiteral("1:1"), rising.X + off, rising.Y - off, 45);
-    const TCadPos falling = at((Bh / 2 + a + Bt / 2) / 2, (M - a + Df) / 2);
-    text(1, QStringLiteral("1:1"), falling.X + off, falling.Y + off, -45);
+    // The slope texts, each beside its side in the soil out of the footing.
+    const TCadPos inside = at(0, (M + Df) / 2);
+    auto slopeText = [&](const TCadPos& p, const TCadPos& q, double angleDeg) {
+        roundsheet::SlopeTextBeside(maker, first, p, q, inside, angleDeg);
+    };
+    slopeText(at(Bh / 2, M), at(Bh / 2 + a, M - a), 45);
+    slopeText(at(Bh / 2 + a, M - a), at(Bt / 2, Df), -45);
 
     rect.Right += 15;
 }

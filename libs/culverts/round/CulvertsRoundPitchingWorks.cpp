@@ -15,6 +15,7 @@
 
 #include "culverts/model/CulvertsConcreteSlope.h"
 #include "culverts/model/CulvertsCulvert.h"
+#include "culverts/model/CulvertsDrawPrimitives.h"
 #include "culverts/model/CulvertsMessages.h"
 #include "culverts/model/CulvertsP1SlopePlates.h"
 #include "culverts/model/CulvertsPitchingRoutines.h"
@@ -177,7 +178,8 @@ void TCustomRoundCulvertVariant::FillPitchingWorks(TArray& data) {
         const int32_t head = headOf(false);
         const TLibraryRow c = channelRow(head);
         outletChannel = c;
-        const double cc = GetEndingQuantityC();
+        // The ending as wide as its plan draws it, where the row gives it no width too.
+        const double cc = PlanEndingWidth(*this);
         if (outChannel == 0 || outChannel == 1) {
             // Offsets of the fields of the channel's trapezoid in the row of the channel's type.
             const bool mono = outChannel == 0;
@@ -211,7 +213,7 @@ void TCustomRoundCulvertVariant::FillPitchingWorks(TArray& data) {
     // covered as the outlet channel (12 cm of concrete with its rebar) on 10 cm of crushed stone and 10 cm
     // of gravel-sand mix, geotextile under the face, and the rock of the ending's own row in the trench.
     if (outChannel == 0 || outChannel == 1) {
-        const double face = GetEndingQuantityA() * std::sqrt(3.25) * GetEndingQuantityC();
+        const double face = GetEndingQuantityA() * std::sqrt(3.25) * PlanEndingWidth(*this);
         const double concrete = EndingCover * face;
         r.Set(628, concrete);
         r.Set(636, StoneDepth * face);

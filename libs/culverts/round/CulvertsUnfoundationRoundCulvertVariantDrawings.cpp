@@ -14,6 +14,7 @@
 #include "culverts/model/CulvertsTextClearance.h"
 #include "culverts/round/CulvertsUnfoundationRoundCulvertVariant.h"
 #include "culverts/round/RoundLevelMarks.h"
+#include "culverts/round/RoundPitSlopeText.h"
 #include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/DwgMaker.h"
 #include "orvicad/surface/CadSurf.h"
@@ -727,6 +728,8 @@ QString TUnfoundationRoundCulvertVariant::ConcreteHatchFile() {
 void TUnfoundationRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, double left,
                                                         double top, double scale) {
     const TViewTextClearance clearance(maker, rect);
+    // The view's first entity: the lines a text interrupts are the view's own.
+    const int32_t first = maker.Block ? maker.Block->Entities().Count() : 0;
     TCustomRoundCulvertVariant::DrawCrossSection(maker, rect, left, top, scale);
     const double S = scale * 1000, th = maker.TextHeight, D = FHoleHeight, w = GetWallThickness();
     const THeadRow r = HeadRowOf(*this, FInletHeadType);
@@ -830,7 +833,12 @@ void TUnfoundationRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFr
     vertical(0, db, xe - 5, Y0 + 1);
     maker.Line(xe - 4, Y0, xe - 4, Y0 + maker.TextWidth(db));
     maker.TextEx(1, QStringLiteral("1:1"), XC - (Wt + Hb) * S / 2 - 1, Y0 + Hb * S / 2 + 1, th, 45, 1, 0);
-    maker.TextEx(1, QStringLiteral("1:1"), XC + (Wb + xk) * S / 2 + th, Y0 - (L + yk) * S - th, th, 45, 1, 0);
+    if (small)
+        maker.TextEx(1, QStringLiteral("1:1"), XC + (Wb + xk) * S / 2 + th, Y0 - (L + yk) * S - th, th, 45, 1, 0);
+    else
+        // The pit's lower side, from its corner down to its bottom, named beside it in the soil.
+        roundsheet::SlopeTextBeside(maker, first, {XC + xk * S, Y0 + yk * S}, {XC + Wp / 2 * S, Y0 - L * S},
+                                    {XC, Y0 + yk * S}, 45);
 
     // The widths under the section.
     const double yb = Y0 - L * S - th;

@@ -1,9 +1,13 @@
-// The "1:0.75" text of the round pipes' foundation pits in their longitudinal sections.
+// The slope texts of the round pipes' sections: the "1:0.75" of the foundation pits in their longitudinal
+// sections, the "1:1" of the footings and pits in their cross-sections.
 #pragma once
 
 #include "orvicad/core/CadTypes.h"
 
+#include <cstdint>
+
 class TDwgMaker;
+class TDwgText;
 
 namespace roundsheet {
 
@@ -14,5 +18,21 @@ namespace roundsheet {
 // the foundation's bottom it bounds, and reaching past the slope's foot, where the slope is shorter than
 // the text, into soil that holds no outline of the pit.
 void PitSlopeText(TDwgMaker& maker, bool leftPit, const TCadPos& top);
+
+// Writes "1:1" beside the side of an outline from the sheet point P to Q, turned by AngleDeg (along the
+// side), in the soil on the side away from the sheet point Inside, its letters half a millimetre off the
+// side: at the side's middle, or slid along the side as far as keeps it beside the side, to the nearest
+// place clear of what the maker's block holds. The extension lines of a chain of dimensions cross the soil
+// at the outline's levels, often closer than the text is high: where no place is clear, the text stands at
+// the middle and the lines of the view (from entity First on) are interrupted under it
+// (BreakLinesUnderText).
+void SlopeTextBeside(TDwgMaker& maker, int32_t first, const TCadPos& p, const TCadPos& q, const TCadPos& inside,
+                     double angleDeg);
+
+// Interrupts the lines of the maker's block from entity First on where they run through the box of Text
+// (measured in the sheet's font) grown by Gap on every side, as a drawing interrupts its lines where a text
+// is written across them: a line keeps its part before the box, a copy of it drawn as it is the part
+// after; a line lying wholly inside the box is left as it is.
+void BreakLinesUnderText(TDwgMaker& maker, int32_t first, const TDwgText& text, double gap = 0.3);
 
 } // namespace roundsheet

@@ -215,6 +215,13 @@ TEST_F(BoxPitchingWorksTest, TheRockOfARockFillChannelTotalsAsRockNotAsStops) {
                          DoubleAt(r, 136) + DoubleAt(r, 260) + DoubleAt(r, 508) + inRock + outRock);
         EXPECT_DOUBLE_EQ(DoubleAt(r, 612),
                          (inlet == 3 ? 0 : DoubleAt(r, 112)) + (outlet == 3 ? 0 : DoubleAt(r, 368)));
+        // The crushed stone the long section draws under the rock stands where the other channels keep
+        // theirs (inlet 120, outlet 376) and totals as crushed stone.
+        if (inlet == 3)
+            EXPECT_GT(DoubleAt(r, 120), 0);
+        if (outlet == 3)
+            EXPECT_GT(DoubleAt(r, 376), 0);
+        EXPECT_DOUBLE_EQ(DoubleAt(r, 564), DoubleAt(r, 120) + DoubleAt(r, 244) + DoubleAt(r, 376) + DoubleAt(r, 492));
     }
 }
 

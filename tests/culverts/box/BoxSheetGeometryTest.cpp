@@ -74,20 +74,8 @@ const std::set<std::string> TextsOnStrokes = {
 [[maybe_unused]] const bool CalloutRuleSet =
     (sheetcheck::SetCalloutRule(sheetcheck::TCalloutRule::Boxed), true);
 
-// The rows whose plan hatches the embankment's slope between a road edge and the pipe's end across the
-// road edges' whole width, over the heads' and links' outlines drawn there: the rule of every outline
-// takes that strip for a fill of those outlines (issue 139).
-const std::set<std::string> SlopeStripOverOutlines = {
-    "ordinary_pitched_3m_most",
-    "ordinary_pitched_3m_one",
-    "ordinary_plates_P1_3m_most",
-    "ordinary_plates_P1_3m_one",
-};
-
 sheetcheck::TMark Mark(const std::string& row) {
-    const sheetcheck::TMark mark = sheetcheck::RowMark(row, KnownFailures, BoxIssue, TextsOnStrokes);
-    return SlopeStripOverOutlines.count(row) ? sheetcheck::AlsoMarkedFor(mark, 139, "off the outline it fills")
-                                             : mark;
+    return sheetcheck::RowMark(row, KnownFailures, BoxIssue, TextsOnStrokes);
 }
 
 

@@ -8,11 +8,15 @@
 #include "support/ShippedLibraryProject.h"
 
 #include "culverts/families/CulvertFamilies.h"
+#include "orvicad/drawing/DwgInsBlock.h"
 #include "qfc/Stream.h"
 #include "qvtap/VeltaTestSupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -47,29 +51,8 @@ const std::set<std::string> TextsOnStrokes = {
 [[maybe_unused]] const bool CalloutRuleSet =
     (sheetcheck::SetCalloutRule(sheetcheck::TCalloutRule::Strict), true);
 
-// The rows whose plan hatches the embankment's slope between a road edge and the pipe's end across the
-// road edges' whole width, over the heads' and links' outlines drawn there: the rule of every outline
-// takes that strip for a fill of those outlines (issue 139).
-const std::set<std::string> SlopeStripOverOutlines = {
-    "monolithic_12m_most",
-    "monolithic_12m_one",
-    "monolithic_3m_most",
-    "monolithic_6m_most",
-    "precast_12m_most",
-    "precast_3m_most",
-    "precast_3m_one",
-    "precast_6m_most",
-    "precast_pitched_12m_most",
-    "precast_pitched_6m_most",
-    "precast_plates_P1_12m_most",
-    "precast_plates_P1_6m_most",
-    "precast_rock_fill_3m_most",
-};
-
 sheetcheck::TMark Mark(const std::string& row) {
-    const sheetcheck::TMark mark = sheetcheck::RowMark(row, KnownFailures, Box179Issue, TextsOnStrokes);
-    return SlopeStripOverOutlines.count(row) ? sheetcheck::AlsoMarkedFor(mark, 139, "off the outline it fills")
-                                             : mark;
+    return sheetcheck::RowMark(row, KnownFailures, Box179Issue, TextsOnStrokes);
 }
 
 // A kind: the walls, the hole (width x height), the foundation type, the gradient (‰), the pitching types
@@ -121,7 +104,12 @@ protected:
 // foundation's depth is the normal head row's foundation thickness (byte 92 precast, byte 108 monolithic)
 // under the separate foundation's top 0.37 m below the invert and its 0.1 m layer; the heads' footings reach
 // 2.45 m under the wall of 0.55 m at the inlet, 2.45 m under the outlet's bottom and its wall, or 0.25 m
-// below the frost, the deeper. Every hatch is checked against the outlines drawn round it, of any shape.
+// below the frost, the deeper. The heads' fronts: the pipe's ends laid centred on the design's slope points
+// (sheetcheck::PipeEnds) by the layout's sections with a joint of 0.03 m after each, less the last, and both
+// heads, each as long as its head row's length along the axis (the head-dimension block's byte 24: byte 132
+// precast, 148 monolithic) and 3.07 m (its end link of 3.02 m, its joint and 0.02 m), each head's front
+// that length and 0.02 m short of its end. Every hatch is checked against the outlines drawn round it, of any
+// shape.
 sheetcheck::TDesign Box179Design(TCulvertVariant& v, const TKind& k) {
     sheetcheck::TDesign d;
     d.HatchesInOutlines = true;
@@ -132,6 +120,17 @@ sheetcheck::TDesign Box179Design(TCulvertVariant& v, const TKind& k) {
     const double frost = v.GetCulvertObject()->FrostZone() + 0.25, wall = 0.55;
     d.HeadFoundations[0] = sheetcheck::HeadFoundationDepth(2.45 - wall + wall, k.Gradient, frost);
     d.HeadFoundations[1] = sheetcheck::HeadFoundationDepth(2.45 + wall, k.Gradient, frost);
+    // The inlet head of the kind's type, the outlet head normal.
+    const int32_t types[2] = {k.InletHead, 0};
+    double setbacks[2] = {0, 0}, lengths[2] = {0, 0};
+    for (size_t i = 0; i < 2; ++i) {
+        TLibraryRow row(k.Monolithic ? 236 : 220);
+        v.FindHeadRecord(row, types[i], true);
+        const double along = row.Metres(k.Monolithic ? 148 : 132);
+        setbacks[i] = along + 0.02;
+        lengths[i] = along + 3.07;
+    }
+    sheetcheck::SetHeadFronts(d, v, k.Gradient, 0.03, 0, lengths, setbacks);
     return d;
 }
 
@@ -210,6 +209,83 @@ TEST_F(Box179SheetGeometryTest, ASectionsHatchMovedOffItIsFoundByTheRuleOfEveryO
         sheetcheck::MovedHatchProblems(*v, QStringLiteral("box179_section"), TDraftSheet::deCrossSection, 0.12 * scale,
                                        {{kind.Width, kind.Height}}, heads, Box179Design(*v, kind)),
         "SECTION");
+}
+
+// The plan's strip of the embankment's bare slope left of the road, moved 0.12 m along the pipe onto the road
+// (1.2 mm on the 1:100 sheet), on the precast box with one hole under 6 m, whose strip lies clear of the
+// heads' outlines: the road edge is the design's, 6 m left of the axis (AddEmbankment), and the strip no
+// longer starts on its line. The sheet as drawn has no such problem.
+TEST_F(Box179SheetGeometryTest, APlansSlopeStripMovedOffItsRoadEdgeIsFound) {
+    SKIP_WITHOUT_EZDXF();
+    const double scale = 10; // sheet millimetres a metre at 1:100
+    const TKind& kind = Kinds[0];
+    TShipped179Project project;
+    TCulverts culverts{project};
+    TKnob179Variant* v = Make179Row(project, culverts, {&kind, 6, false}, 0);
+    ASSERT_NE(v, nullptr);
+    const auto moved = [&](sheetcheck::TBuiltSheet&, TDrawing& d) {
+        const TCadPos axis = sheetcheck::PlanAxisPoint(d);
+        ASSERT_FALSE(std::isnan(axis.X));
+        const double edge = axis.X - 6 * scale;
+        // The widest hatch ending on the left road edge's line: the strip over the whole slope.
+        TDwgInsBlock* strip = nullptr;
+        const auto width = [](const TDwgInsBlock* h) { return h->Extents().Right - h->Extents().Left; };
+        for (TDwgInsBlock* h : sheetcheck::OnLayer<TDwgInsBlock>(d, TDraftSheet::dePlan))
+            if (std::fabs(h->Extents().Right - edge) <= 0.05 && (!strip || width(h) > width(strip)))
+                strip = h;
+        ASSERT_NE(strip, nullptr) << "no hatch ends on the left road edge's line";
+        strip->Move(0.12 * scale, 0);
+    };
+    sheetcheck::TPlanHeads heads;
+    heads.Joined = false;
+    const std::vector<std::string> found = sheetcheck::AlteredSheetProblems(
+        *v, QStringLiteral("box179_slope_strip"), moved, {{kind.Width, kind.Height}}, heads, Box179Design(*v, kind));
+    EXPECT_TRUE(sheetcheck::HasProblem(found, "PLAN: hatch", "the embankment's slope, starts 1.20 mm off the road edge"))
+        << ::testing::PrintToString(found);
+}
+
+// The heads' level marks from the design's pipe ends: the left pipe end carried 0.6 m outward after the design was
+// worked out (the designer's addition changed under a calculated variant), so the variant's ends move 0.3 m
+// left and the drawing with them, while the design's stay. The marks at the heads' fronts, H4 and H6, and the
+// head foundations' under them, H7 and H9, are found off the design's levels by the rule of the design's
+// fronts; the rule of the variant's own ends lets them pass. On the precast box with one hole under 6 m,
+// falling 5 per mille to the left, and the one pitched with plates П-1, falling as much to the right (a level
+// pipe's marks do not move with its ends).
+TEST_F(Box179SheetGeometryTest, HeadLevelMarksAtTheVariantsOwnPipeEndsAreFoundAgainstTheDesignsEnds) {
+    SKIP_WITHOUT_EZDXF();
+    for (const size_t k : {size_t(0), size_t(3)}) {
+        const TKind& kind = Kinds[k];
+        SCOPED_TRACE(kind.Name);
+        ASSERT_NE(kind.Gradient, 0);
+        TShipped179Project project;
+        TCulverts culverts{project};
+        TKnob179Variant* v = Make179Row(project, culverts, {&kind, 6, false}, 0);
+        ASSERT_NE(v, nullptr);
+        const sheetcheck::TDesign design = Box179Design(*v, kind);
+        sheetcheck::TDesign own = design;
+        own.HeadFronts[0] = own.HeadFronts[1] = std::numeric_limits<double>::quiet_NaN();
+        const double left = v->GetInletEndOffset();
+        const TCulvertSegments laid = v->Segments();
+        v->SetLengthAddLeft(v->LengthAddLeft() + 0.6);
+        v->ForceLaidOut(laid);
+        ASSERT_NEAR(v->GetInletEndOffset() - left, 0.3, 1e-9) << "the variant's left end does not move";
+        sheetcheck::TPlanHeads heads;
+        heads.Joined = false;
+        sheetcheck::TBuiltSheet sheet =
+            sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("box179_check_ends_") + QLatin1String(kind.Name));
+        sheet.Png.clear();
+        const std::vector<sheetcheck::TOpening> openings(1, {kind.Width, kind.Height});
+        const auto byOwn = sheetcheck::Problems(*v, {sheet}, openings, {}, heads, own);
+        const auto byDesign = sheetcheck::Problems(*v, {sheet}, openings, {}, heads, design);
+        ASSERT_EQ(byOwn.size(), 1u);
+        ASSERT_EQ(byDesign.size(), 1u);
+        for (const char* mark : {"level mark \"H4=", "level mark \"H6=", "level mark \"H7=", "level mark \"H9="}) {
+            EXPECT_FALSE(sheetcheck::HasProblem(byOwn[0], mark, "the design gives"))
+                << mark << ::testing::PrintToString(byOwn[0]);
+            EXPECT_TRUE(sheetcheck::HasProblem(byDesign[0], mark, "the design gives"))
+                << mark << ::testing::PrintToString(byDesign[0]);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, Box179SheetGeometryTest, ::testing::ValuesIn(Rows()),

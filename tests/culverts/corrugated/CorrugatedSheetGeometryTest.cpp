@@ -64,15 +64,8 @@ const std::set<std::string> CrossedByOpenStrokes = {
     "186_3m_one",
     "186_6m_most",
     "186_6m_one",
-    "186_P1_12m_most",
-    "186_P1_3m_most",
-    "186_P1_3m_one",
-    "186_P1_6m_most",
-    "general_12m_most",
     "general_3m_most",
     "general_3m_one",
-    "general_6m_most",
-    "general_GP_3m_most",
 };
 
 sheetcheck::TRules Rules(const std::string& row) {

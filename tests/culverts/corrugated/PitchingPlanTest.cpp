@@ -13,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <numbers>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -208,7 +209,9 @@ TEST_F(GofferedPitchingPlan, MonolithicSlopeBandSlabsAndJointsBetweenPipes) {
     EXPECT_TRUE(Of("Hatch").empty());
     const auto width = Texts(QStringLiteral("6000"));
     ASSERT_EQ(width.size(), 1u);
-    ExpectArgs(width[0].Args, {1, 149, 0, 2.5, 90, 1, 0});
+    // The pipe (its wall 1.1 m from the axis) is drawn over the band's top later: the number goes beside
+    // it, centred between the band's edge (-30) and the pipe's wall half a millimetre out (-11.5).
+    ExpectArgs(width[0].Args, {1, 149, -20.75, 2.5, 90, 1, 0});
     EXPECT_EQ(V.DimensionLines, 1);
     EXPECT_EQ(Texts(QStringLiteral("Монолитный бетон B20 толщиной 8 см")).size(), 1u);
     EXPECT_EQ(Texts(QStringLiteral("на щебне 10 см")).size(), 1u);
@@ -302,15 +305,17 @@ TEST_F(GofferedPitchingPlan, SkewCrossingDrawsTheBermWithItsCaptionsOnlyForPosit
 // leaves the head width (2.0) free with a screen block (side parts of 2.0 each, leader to y −2); with a
 // bridge over two pipes the pipe group (5.0) free but the gap between the pipes filled.
 TEST_F(GofferedPitchingPlan, PlatesP1StripsRowsAndTheFreeMiddle) {
-    auto leaders = [&] {
+    // The leaders from the lower caption's place (X, Y): the lines from it that do not run along its shelf.
+    auto leadersFrom = [&](double x, double y) {
         std::vector<std::vector<double>> found;
         for (const TDwgMakerCall& c : Of("Line"))
-            if (std::fabs(c.Args[0] - 180) < 1e-9 && std::fabs(c.Args[1] + 40) < 1e-9 &&
-                std::fabs(c.Args[3] + 40) > 1e-9) {
+            if (std::fabs(c.Args[0] - x) < 1e-9 && std::fabs(c.Args[1] - y) < 1e-9 &&
+                std::fabs(c.Args[3] - y) > 1e-9) {
                 found.push_back(c.Args);
             }
         return found;
     };
+    auto leaders = [&] { return leadersFrom(180, -40); };
     Slope(1, true, true);
     auto found = leaders();
     ASSERT_EQ(found.size(), 6u);
@@ -344,7 +349,17 @@ TEST_F(GofferedPitchingPlan, PlatesP1StripsRowsAndTheFreeMiddle) {
     V.Force(2, 2.0);
     V.ForceEnds(0, 2);
     Slope(1, true, true);
-    found = leaders();
+    // The two pipes leave the band's top no room for the width's number beside them: it goes past the
+    // line's lower end, where the caption's place was, and the caption gives way; its leaders leave from
+    // the start of its shelf, the line drawn just before its text.
+    std::optional<std::pair<double, double>> shelf;
+    for (size_t i = 1; i < Calls.size(); ++i)
+        if (std::strcmp(Calls[i].Name, "TextEx") == 0 && Calls[i].Text == QStringLiteral("Блоки П1 на щебне 10 см") &&
+            std::strcmp(Calls[i - 1].Name, "Line") == 0)
+            shelf = std::pair{Calls[i - 1].Args[0], Calls[i - 1].Args[1]};
+    ASSERT_TRUE(shelf.has_value());
+    EXPECT_FALSE(std::fabs(shelf->first - 180) < 1e-9 && std::fabs(shelf->second + 40) < 1e-9);
+    found = leadersFrom(shelf->first, shelf->second);
     ASSERT_FALSE(found.empty());
     EXPECT_NEAR(found[0][3], -27.5, 1e-9);
     bool gap = false;

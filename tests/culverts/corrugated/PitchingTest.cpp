@@ -290,7 +290,8 @@ void SetInt(QByteArray& row, int32_t at, int32_t v) {
 }
 
 // The library's pitching nodes: the four type rows, the value rows (x 0.5, then x 1.0 with E(n) = n / 8),
-// the P1 slope row (width 5.0 at 68 and 160) and the ending row (A 1.0, B 2.0, C 3.0).
+// the P1 slope row (width 5.0 at 68 and 160), the rock fill's plan row and the ending row (A 1.0, B 2.0,
+// C 3.0).
 void FillPitchingLibrary(TTestGofferedConstruction& c, const std::vector<QByteArray>& types) {
     namespace g = gofferedguids;
     auto* pitching = AddGroup(c, g::Pitching);
@@ -310,6 +311,12 @@ void FillPitchingLibrary(TTestGofferedConstruction& c, const std::vector<QByteAr
     SetDouble(p1, 68, 5.0);
     SetDouble(p1, 160, 5.0);
     AddGroup(*slope, g::PitchingTypes[1], RowSize, {p1});
+    // The rock fill the plan draws: the inlet 4.0 long and 3.0 wide, the outlet widening from 3.0 to 5.0
+    // over 6.0 - 1 m, 0.5 m thick.
+    QByteArray rock = ZeroTypeRow();
+    for (const auto& [at, v] : {std::pair{20, 4.0}, {28, 3.0}, {36, 3.0}, {44, 5.0}, {52, 6.0}, {60, 0.5}})
+        SetDouble(rock, at, v);
+    AddGroup(*slope, g::PitchingTypes[3], RowSize, {rock});
     QByteArray ending = ZeroTypeRow();
     SetDouble(ending, 20, 1.0);
     SetDouble(ending, 28, 2.0);
@@ -406,6 +413,12 @@ TEST(GofferedPitchingWorks, EverySourceByteLandsInItsZone) {
                 if (l.Zone == zone && l.Type == type && (l.End == ' ' || l.End == end))
                     std::memcpy(expected.data() + l.To - ZoneStart[zone], types[size_t(type)].constData() + l.From,
                                 size_t(l.Size));
+            // A rock-fill channel's crushed stone, 0.1 m under the rock its plan row draws: the inlet
+            // 0.1 x 4.0 x 3.0; the outlet 0.1 x ((3.0 + 5.0)/2 x 5.0 + 5.0) and 5.0 x 0.15 x 0.1 / 2 where
+            // it thins under the rock's 1:1.5 end.
+            if (type == 3 && (zone == 0 || zone == 2))
+                qToLittleEndian<double>(zone == 0 ? 0.1 * 4.0 * 3.0 : 2.5375,
+                                        expected.data() + (zone == 0 ? 120 : 376) - ZoneStart[zone]);
             EXPECT_EQ(row.mid(ZoneStart[zone], expected.size()).toHex(), expected.toHex()) << "zone " << zone;
         }
     }

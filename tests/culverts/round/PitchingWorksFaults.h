@@ -349,11 +349,12 @@ inline double ExtentAt(const TOutline& outline, double x) {
     return high - low;
 }
 
-// The rock fill of a channel of type 3 as the sheet draws it: the area its plan outlines, and its rock,
-// the plan's width at each distance from the pipe end times the thickness the long section's rock (its
-// coarse hatch) has there, square to the channel line, summed along the channel.
+// The rock fill of a channel of type 3 as the sheet draws it: the area its plan outlines, its rock, the
+// plan's width at each distance from the pipe end times the thickness the long section's rock (its coarse
+// hatch) has there, square to the channel line, summed along the channel, and its base, the same for the
+// layer the long section outlines next, under the rock.
 struct TRockFill {
-    double Area = 0, Rock = 0;
+    double Area = 0, Rock = 0, Base = 0;
 };
 inline TRockFill RockFillDrawn(TCulvertVariant& plan, bool inlet) {
     // Only this channel is pitched while it is drawn, so that its rock is the section's one coarse hatch.
@@ -366,8 +367,9 @@ inline TRockFill RockFillDrawn(TCulvertVariant& plan, bool inlet) {
         else
             plan.DrawOutChannelRockFillInPlan(m, false, 0, 0, 10, 10);
     });
-    const std::vector<TOutline> rocks = HatchesDrawn(
-        [&](TDwgMaker& m) { plan.DrawChannelPitchingInLongSection(m, 0, 0, 10, 10); }, 7);
+    auto section = [&](TDwgMaker& m) { plan.DrawChannelPitchingInLongSection(m, 0, 0, 10, 10); };
+    const std::vector<TOutline> rocks = HatchesDrawn(section, 7);
+    const std::vector<TOutline> layers = OutlinesDrawn(section);
     plan.SetInChannelPitching(in);
     plan.SetOutChannelPitching(out);
     TRockFill fill;
@@ -382,34 +384,50 @@ inline TRockFill RockFillDrawn(TCulvertVariant& plan, bool inlet) {
     TOutline widths;
     for (const auto& [x, y] : outlines[0])
         widths.push_back({dir * (x - end), y});
-    // The section's rock along the channel line (its first edge, from the pipe end outward) and square to it.
+    // The section's layers along the channel line (the rock's first edge, from the pipe end outward) and
+    // square to it.
     const TOutline& rock = rocks[0];
     const double ax = rock[1].first - rock[0].first, ay = rock[1].second - rock[0].second;
     const double length = std::hypot(ax, ay);
-    TOutline thickness;
-    for (const auto& [x, y] : rock) {
-        const double dx = x - rock[0].first, dy = y - rock[0].second;
-        thickness.push_back({(dx * ax + dy * ay) / length, (dx * ay - dy * ax) / length});
-    }
-    // Both vary linearly between their corners: Simpson's rule is exact on each piece between them.
-    std::vector<double> stops;
-    for (const TOutline* o : {&widths, &thickness})
-        for (const auto& [u, v] : *o)
-            stops.push_back(u);
-    std::sort(stops.begin(), stops.end());
-    auto f = [&](double u) { return ExtentAt(widths, u) * ExtentAt(thickness, u); };
-    for (size_t i = 0; i + 1 < stops.size(); ++i) {
-        const double a = std::max(stops[i], 0.0), b = stops[i + 1];
-        if (b > a)
-            fill.Rock += (b - a) / 6 * (f(a) + 4 * f((a + b) / 2) + f(b));
+    // The volume of a layer of the section: the plan's width times the layer's thickness, along the channel.
+    auto volume = [&](const TOutline& layer) {
+        TOutline thickness;
+        for (const auto& [x, y] : layer) {
+            const double dx = x - rock[0].first, dy = y - rock[0].second;
+            thickness.push_back({(dx * ax + dy * ay) / length, (dx * ay - dy * ax) / length});
+        }
+        // Both vary linearly between their corners: Simpson's rule is exact on each piece between them.
+        std::vector<double> stops;
+        for (const TOutline* o : {&widths, &thickness})
+            for (const auto& [u, v] : *o)
+                stops.push_back(u);
+        std::sort(stops.begin(), stops.end());
+        auto f = [&](double u) { return ExtentAt(widths, u) * ExtentAt(thickness, u); };
+        double sum = 0;
+        for (size_t i = 0; i + 1 < stops.size(); ++i) {
+            const double a = std::max(stops[i], 0.0), b = stops[i + 1];
+            if (b > a)
+                sum += (b - a) / 6 * (f(a) + 4 * f((a + b) / 2) + f(b));
+        }
+        return sum;
+    };
+    fill.Rock = volume(rock);
+    // The base: the outline the section draws right after the rock's.
+    for (size_t i = 0; i + 1 < layers.size(); ++i) {
+        const TOutline& o = layers[i];
+        if (o.size() == rock.size() && std::hypot(o[0].first - rock[0].first, o[0].second - rock[0].second) < 1e-9 &&
+            std::hypot(o[1].first - rock[1].first, o[1].second - rock[1].second) < 1e-9) {
+            fill.Base = volume(layers[i + 1]);
+            break;
+        }
     }
     fill.Area = AreaOf(outlines[0]);
     return fill;
 }
 
 // The faults of the rock-fill channels (type 3) of a record whose zones have the types Types against the
-// rock fill Plan's sheet draws (RockFillDrawn): the zone's area its plan's outline, its rock the rock drawn
-// and the rock's mass 2.5 t/m³ of it.
+// rock fill Plan's sheet draws (RockFillDrawn): the zone's area its plan's outline, its rock the rock drawn,
+// the rock's mass 2.5 t/m³ of it and its crushed stone the base drawn under the rock.
 inline std::vector<std::string> RockFillFaults(const TRecord& r, const int32_t (&types)[4], TCulvertVariant& plan) {
     std::vector<std::string> faults;
     // The rows hold areas and volumes to the litre; the sections are measured square to a channel line
@@ -428,6 +446,7 @@ inline std::vector<std::string> RockFillFaults(const TRecord& r, const int32_t (
         check("area", r.D(zone.Area), drawn.Area, AreaTolerance);
         check("rock", r.D(zone.Rock), drawn.Rock, RockTolerance);
         check("rock's mass", r.D(zone.RockMass), 2.5 * drawn.Rock, MassTolerance);
+        check("crushed stone under the rock", r.D(zone.Stone), drawn.Base, RockTolerance);
     }
     return faults;
 }
@@ -570,7 +589,8 @@ inline std::vector<std::string> EndingRockFaults(const TRecord& r, const int32_t
 
 // The faults of the rock columns the report prints from a record whose zones have the types Types, against
 // the rock Plan's sheet draws (RockFillDrawn): each rock-fill channel's table prints its rock and the rock's
-// mass 2.5 t/m³ under "камень, м3" and "масса, т", and the totals print that rock (with the slopes' and the
+// mass 2.5 t/m³ under "камень, м3" and "масса, т" and the base drawn under the rock under "Щебень, м3", and
+// the totals print that rock (with the slopes' and the
 // plated inlet's) under "камень, м3" and none of it under "бетон упоров, м3" or "масса упоров, т", which
 // hold the other channels' stops. The report's tables read the record by the templates' columns, the
 // first column under each caption.
@@ -609,10 +629,12 @@ inline std::vector<std::string> RockColumnFaults(const TRecord& r, const int32_t
             stopsMass += r.D(zone.RockMass);
             continue;
         }
-        const double drawn = RockFillDrawn(plan, zone.Inlet).Rock;
+        const TRockFill fill = RockFillDrawn(plan, zone.Inlet);
+        const double drawn = fill.Rock;
         const QString file = zone.Inlet ? plan.GetInChannelPitchingTemplate() : plan.GetOutChannelPitchingTemplate();
         check(std::string(zone.Name) + "'s \"камень, м3\"", printed(file, QStringLiteral("камень, м3")), drawn);
         check(std::string(zone.Name) + "'s \"масса, т\"", printed(file, QStringLiteral("масса, т")), 2.5 * drawn);
+        check(std::string(zone.Name) + "'s \"Щебень, м3\"", printed(file, QStringLiteral("Щебень, м3")), fill.Base);
         rock += drawn;
     }
     const QString totals = plan.GetPitchingTotalTemplate();

@@ -14,7 +14,8 @@
 // its area the plates' and the fillings', its monolithic concrete 0.08 m over the fillings, its crushed
 // stone and geotextile under the plates; a rock-fill channel has the area its plan outlines (the outlet's
 // 1:1.5 end included) and the rock its plan's widths and its long section's thickness give, weighing
-// 2.5 t/m³, printed in the rock columns and totalled as rock, not as stops. No round kind offers ГП
+// 2.5 t/m³, printed in the rock columns and totalled as rock, not as stops, on the 0.1 m of crushed stone
+// its long section draws under the rock, as wide as the plan's outline. No round kind offers ГП
 // plates. The outlet ending is its
 // trench's 1:1.5 face (the diameter's key depth × √3.25 × the ending's width), covered 12 cm on 10 cm of
 // stone and 10 cm of gravel-sand with geotextile under the face and 0.08 t of rebar per m³ of cast
@@ -270,8 +271,9 @@ TEST_F(PitchingWorksOfEveryKindTest, AChannelLargerThanItsOutlineFails) {
 
 // Rock fill whose record disagrees with the rock its sheet draws fails, though its rock, mass and totals
 // agree with each other: the inlet's area 10 % larger, the outlet's area without the 1:1.5 end its plan
-// outlines (5 % less), and the outlet's rock as if the fill were half as thick (the rock, its mass and the
-// totals halved alike). Rock counted among the concrete stops fails the record's own check and the
+// outlines (5 % less), the outlet's rock as if the fill were half as thick (the rock, its mass and the
+// totals halved alike), the crushed stone under the inlet's rock left out and the outlet's taken 0.1 m
+// under its whole outline, past the base's 1:1.5 end the long section draws. Rock counted among the concrete stops fails the record's own check and the
 // report's rock columns.
 TEST_F(PitchingWorksOfEveryKindTest, ARockFillOtherThanDrawnFails) {
     for (const bool most : {false, true}) {
@@ -295,11 +297,30 @@ TEST_F(PitchingWorksOfEveryKindTest, ARockFillOtherThanDrawnFails) {
                  r.Set(368, r.D(368) / 2);
              }},
         };
-        for (const auto& [name, damage] : damages) {
-            TRecord bad = good;
-            damage(bad);
-            EXPECT_TRUE(Faults(bad, types, v->HoleHeight(), v).empty()) << name << Joined(Faults(bad, types, v->HoleHeight(), v));
-            EXPECT_FALSE(RockFillFaults(bad, types, *v).empty()) << name;
+        const std::vector<std::pair<const char*, std::function<void(TRecord&)>>> bases = {
+            {"inlet's crushed stone left out", [&](TRecord& r) { change(r, 120, 564, -r.D(120)); }},
+            {"outlet's crushed stone over its whole outline",
+             [&](TRecord& r) { change(r, 376, 564, 0.1 * r.D(276) - r.D(376)); }},
+        };
+        for (const auto& damageSet : {damages, bases}) {
+            for (const auto& [name, damage] : damageSet) {
+                TRecord bad = good;
+                damage(bad);
+                EXPECT_TRUE(Faults(bad, types, v->HoleHeight(), v).empty())
+                    << name << Joined(Faults(bad, types, v->HoleHeight(), v));
+                EXPECT_FALSE(RockFillFaults(bad, types, *v).empty()) << name;
+            }
+        }
+        if (!most) {
+            // Normal 1.25 on one line, worked by hand. The inlet: 3.5 × 4.5 = 15.75 m², its base 1.575 m³.
+            // The outlet widens from 4.5 to 6.75 m over 4.5 m (25.3125 m²), runs 6.75 m wide for the last
+            // metre and ends 1:1.5 over the rock's 0.5 m and its base's 0.1 m: the base is 0.1 m thick
+            // under 25.3125 + 6.75 m² and thins to nothing over the next 0.15 m, 3.20625 + 6.75 × 0.0075 =
+            // 3.256875 m³. The rock fill's outline is 25.3125 + 6.75 × 1.9 = 38.1375 m².
+            EXPECT_NEAR(good.D(0), 15.75, 0.0005);
+            EXPECT_NEAR(good.D(120), 1.575, 0.0005);
+            EXPECT_NEAR(good.D(276), 38.1375, 0.0005);
+            EXPECT_NEAR(good.D(376), 3.256875, 0.0005);
         }
         TRecord stops = good;
         stops.Set(556, good.D(556) + good.D(96) + good.D(352));

@@ -16,6 +16,7 @@
 #include "LongFixture.h"
 #include "RoundFixture.h"
 
+#include "culverts/model/CulvertsDrawPrimitives.h"
 #include "support/PlanPlateCells.h"
 #include "support/TestSupport.h"
 
@@ -24,6 +25,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -106,6 +108,11 @@ public:
     double GetPitchingEndMargin() override { return EndMargin; }
     double GetEndingQuantityA() override { return EndingA; }
     double GetEndingQuantityC() override { return EndingC; }
+    // The inlet channel's pitching width, when set.
+    std::optional<double> InChannelWidth;
+    double GetInChannelPitchingLength() override {
+        return InChannelWidth ? *InChannelWidth : TTestRoundVariant::GetInChannelPitchingLength();
+    }
     double GetSlopePitchingThickness(int32_t type) override { return SlopeThickness[type]; }
     double GetChannelPitchingThickness(int32_t type) override { return ChannelThickness[type]; }
     double GetPitchingBaseThickness(int32_t type) override { return BaseThickness[type]; }
@@ -305,6 +312,24 @@ TEST_F(PitchingWorksTest, MonolithicConcreteOnARisingPipe) {
          {700, EndingFace}},
         {});
     EXPECT_EQ(v->ChannelHeads, (std::vector<int32_t>{0, 1}));
+}
+
+// An ending whose row gives it no width (c = 0) is as wide as its plan draws it: the inlet channel's
+// pitching width (4.0 here), or the wider head (3.0) where that is 0 too. The works count that width in the
+// outlet channel's last metre, (3 + 1.5)·(8 - 1)/2 + width, and across the ending's face, 2·√3.25·width,
+// its concrete 0.12 m over the face.
+TEST_F(PitchingWorksTest, AnEndingWithoutAWidthIsAsWideAsItsPlanDrawsIt) {
+    for (const auto& [inletWidth, width] : {std::pair{4.0, 4.0}, std::pair{0.0, 3.0}}) {
+        SCOPED_TRACE(inletWidth);
+        TPitchVariant* v = Make(LongLength, -1, -1, 0, -1, 5);
+        v->EndingC = 0;
+        v->InChannelWidth = inletWidth;
+        EXPECT_DOUBLE_EQ(PlanEndingWidth(*v), width);
+        const QByteArray r = Fill(v);
+        EXPECT_NEAR(At(r, 276), 15.75 + width, 1e-12);
+        EXPECT_NEAR(At(r, 700), 2 * std::sqrt(3.25) * width, 1e-12);
+        EXPECT_NEAR(At(r, 628), 0.12 * 2 * std::sqrt(3.25) * width, 1e-12);
+    }
 }
 
 // The plates the plan lays on the plated pipe's slopes at a square crossing, worked by hand. The type-1

@@ -4,16 +4,25 @@
 #include "support/RecordedDrawing.h"
 
 #include "culverts/model/CulvertsCulvert.h"
+#include "culverts/model/CulvertsLib.h"
 #include "culverts/model/CulvertsTextClearance.h"
+#include "culverts/round/RoundPitSlopeText.h"
+#include "orvicad/core/Array.h"
 #include "orvicad/drawing/Drawings.h"
+#include "orvicad/drawing/DwgLine.h"
 #include "orvicad/drawing/DwgMaker.h"
+#include "orvicad/drawing/DwgText.h"
 #include "qfc/SysUtils.h"
 
+#include <QStringList>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
+#include <string>
 #include <vector>
 
 using namespace roundtest;
@@ -384,8 +393,11 @@ TEST_F(StandardCrossSectionTest, FrameTakesTheFootingDepth) {
     }
 }
 
-// Both "1:1" texts of the head footing stand at the middle of their sides, h/√2 out of the footing
-// each way (right and down, or right and up): the rising side's at 45°, the falling side's at −45°.
+// Both "1:1" texts of the head footing stand beside their sides, out of the footing with their letters half
+// a millimetre off the side, their middles no further along the side from its middle than keeps the whole
+// text beside it (they slide so far to clear the lines drawn there): the rising side's at 45°, its letters
+// rising towards the side, its base line h + 0.5 off it (out is right and down); the falling side's at −45°,
+// its letters rising away from the side, its base line 0.5 off it (out is right and up).
 TEST_F(StandardCrossSectionTest, BothSlopeTextsOfTheFootingStandOutsideTheirSides) {
     for (const int32_t basis : {1, 3}) {
         SCOPED_TRACE(basis);
@@ -414,9 +426,16 @@ TEST_F(StandardCrossSectionTest, BothSlopeTextsOfTheFootingStandOutsideTheirSide
             EXPECT_EQ(text->Args[4], side.Angle);
             const TCadPos mid{(side.A.X + side.B.X) / 2, (side.A.Y + side.B.Y) / 2};
             const double dx = text->Args[1] - mid.X, dy = text->Args[2] - mid.Y;
-            // h/√2 to the right, and down beside the rising side, up beside the falling one...
-            EXPECT_NEAR(dx, h / std::sqrt(2.0), 1e-9);
-            EXPECT_NEAR(dy, side.Angle > 0 ? -dx : dx, 1e-9);
+            const double length = std::hypot(side.B.X - side.A.X, side.B.Y - side.A.Y);
+            const TCadPos along{(side.B.X - side.A.X) / length, (side.B.Y - side.A.Y) / length};
+            // Both sides run up from A to B: square to the side to its right is down beside the rising side,
+            // up beside the falling one.
+            const TCadPos out{along.Y, -along.X};
+            // The falling side leans a little off 45° (its top corner is the footing's top width), and a text
+            // slides along its own 45°: a slide of 2 mm takes it a few hundredths nearer the side or further.
+            EXPECT_NEAR(dx * out.X + dy * out.Y, (side.Angle > 0 ? h : 0) + 0.5, 0.05);
+            const double width = culvertsheet::MeasuredTextWidth(*Maker, QStringLiteral("1:1"));
+            EXPECT_LE(std::fabs(dx * along.X + dy * along.Y), std::max(0.0, (length - width) / 2) + 1e-9);
             // ... which is away from the footing's inside.
             const TCadPos inside{(Xm + side.A.X) / 2, (footing[0].Y + footing[4].Y) / 2};
             EXPECT_GT(dx * (mid.X - inside.X) + dy * (mid.Y - inside.Y), 0);
@@ -461,3 +480,178 @@ TEST_F(StandardCrossSectionTest, EveryOfferedPipeDraws) {
 }
 
 } // namespace
+
+namespace {
+
+// A text interrupts the lines of its view that run through its box grown by the gap, as a drawing does where
+// a text is written across its lines. A drawing without fonts measures "AAAA" 2.5 high as 10 wide: written
+// from (0, 0) its box grown by 0.3 is [-0.3, -0.3, 10.3, 2.8]. Through it: a level line at 1 from -5 to 20,
+// kept from -5 to -0.3 and drawn on from 10.3 to 20; an upright line at 4 from -5 up to 1, kept from -5 to
+// -0.3; a line 0.1 long inside it, left as it is. A line at 3, above the box, and one drawn before the view
+// are left too.
+TEST(SlopeTextLines, ATextInterruptsTheViewsLinesThatRunThroughItsBox) {
+    TDrawing drawing;
+    drawing.Clear();
+    TDwgMaker maker(&drawing);
+    TDwgLine* before = maker.Line(-5, 1.5, 20, 1.5);
+    const int32_t first = maker.Block->Entities().Count();
+    TDwgLine* level = maker.Line(-5, 1, 20, 1);
+    TDwgLine* upright = maker.Line(4, -5, 4, 1);
+    TDwgLine* inside = maker.Line(5, 1.2, 5.1, 1.2);
+    TDwgLine* above = maker.Line(-5, 3, 20, 3);
+    const TDwgText* text = maker.TextEx(0, QStringLiteral("AAAA"), 0, 0, 2.5, 0, 1, 0);
+    const int32_t drawn = maker.Block->Entities().Count();
+    roundsheet::BreakLinesUnderText(maker, first, *text);
+    ASSERT_EQ(maker.Block->Entities().Count(), drawn + 1);
+    const auto* rest = dynamic_cast<const TDwgLine*>(maker.Block->Entities().GetEntity(drawn));
+    ASSERT_NE(rest, nullptr);
+    EXPECT_NEAR(level->StartPoint().X, -5, 1e-9);
+    EXPECT_NEAR(level->EndPoint().X, -0.3, 1e-9);
+    EXPECT_NEAR(rest->StartPoint().X, 10.3, 1e-9);
+    EXPECT_NEAR(rest->StartPoint().Y, 1, 1e-9);
+    EXPECT_NEAR(rest->EndPoint().X, 20, 1e-9);
+    EXPECT_NEAR(upright->StartPoint().Y, -5, 1e-9);
+    EXPECT_NEAR(upright->EndPoint().Y, -0.3, 1e-9);
+    EXPECT_NEAR(inside->StartPoint().X, 5, 1e-9);
+    EXPECT_NEAR(inside->EndPoint().X, 5.1, 1e-9);
+    EXPECT_NEAR(above->EndPoint().X, 20, 1e-9);
+    EXPECT_NEAR(before->StartPoint().X, -5, 1e-9);
+    EXPECT_NEAR(before->EndPoint().X, 20, 1e-9);
+}
+
+} // namespace
+
+// The precast foundation the cross-section draws against the blocks listed and the works printed, on the
+// normal and 2175 kinds (type 1), one line and three: the blocks drawn 0.2 m deep below the tray (at the
+// link's level left of the centre line, the head link's right of it) span n blocks, each as wide as the
+// block ФБ of the diameter is listed (ФБ100 1.54 m, ФБ125 1.88 m, ФБ150 2.22 m, ФБ200 2.90 m); the block
+// specification lists those blocks, and the works' precast foundation under the links (column 4) holds
+// the drawn width × 0.2 m × the blocks' length. Sections 3.0, 3.0, 4.01 and 5.01 m: a 3.0 m block under
+// each 3.0 m section, 2.0 + 2.01 m under the 4.01 m one, 3.0 + 2.01 m under the 5.01 m one, so a line
+// lists one .200, two .201 and three .300 blocks, 15.02 m.
+namespace foundationdrawn {
+
+// What the sheet draws and the tables print for one pipe.
+struct TMeasured {
+    std::vector<double> Widths; // each drawn block (halves at the centre line joined), metres
+    std::vector<double> Depths; // each drawn block's depth, metres
+    QString Listed;             // the marks of the ФБ blocks listed, "mark x count" joined by ", "
+    double ListedConcrete = 0;  // their concrete
+    double PrintedConcrete = 0; // the works' precast foundation under the links
+    double PrintedHeads = 0;    // the works' precast foundation under the heads, the next column
+};
+
+// The faults of Measured against n blocks Width wide (hand values) of mark Mark, 15.02 m long a line.
+std::vector<std::string> Faults(const TMeasured& m, int32_t n, double width, const QString& mark) {
+    std::vector<std::string> faults;
+    auto say = [&](const std::string& what, double drawn, double expected) {
+        faults.push_back(what + ": " + std::to_string(drawn) + " where " + std::to_string(expected));
+    };
+    if (m.Widths.size() != size_t(n))
+        say("blocks drawn", double(m.Widths.size()), n);
+    for (const double w : m.Widths)
+        if (std::fabs(w - width) > 0.005)
+            say("block drawn wide", w, width);
+    for (const double d : m.Depths)
+        if (std::fabs(d - 0.2) > 0.005)
+            say("block drawn deep", d, 0.2);
+    const QString expected = QStringLiteral("%1.200 x %2, %1.201 x %3, %1.300 x %4").arg(mark).arg(n).arg(2 * n).arg(3 * n);
+    if (m.Listed != expected)
+        faults.push_back("blocks listed: " + m.Listed.toStdString() + " where " + expected.toStdString());
+    const double concrete = n * width * 0.2 * 15.02;
+    if (std::fabs(m.ListedConcrete - concrete) > 0.01 * n)
+        say("concrete listed", m.ListedConcrete, concrete);
+    if (std::fabs(m.PrintedConcrete - concrete) > 0.01 * n)
+        say("precast foundation printed", m.PrintedConcrete, concrete);
+    return faults;
+}
+
+} // namespace foundationdrawn
+
+TEST_F(StandardCrossSectionTest, TheFoundationDrawnIsTheBlocksListedAndPrinted) {
+    using namespace foundationdrawn;
+    struct TCase {
+        double D, Width;
+        const char* Mark;
+    };
+    const TCase cases[] = {{1.0, 1.54, "ФБ100"}, {1.25, 1.88, "ФБ125"}, {1.5, 2.22, "ФБ150"}, {2.0, 2.90, "ФБ200"}};
+    int32_t checked = 0;
+    TMeasured faulty;
+    for (const QUuid& guid : {roundguids::RoundCulvertConstruction, roundguids::RoundCulvertConstruction2175})
+        for (const TCase& c : cases)
+            for (const int32_t n : {1, 3}) {
+                SCOPED_TRACE(guid.toString().toStdString() + " D " + std::to_string(c.D) + " n " +
+                             std::to_string(n));
+                Make(guid, 1, n, c.D);
+                if (::testing::Test::HasFatalFailure())
+                    return;
+                V->ForceSegments({{3.0, 2, 0}, {4.01, 1, 0}, {5.01, 1, 0}});
+                V->PitVolume = 10.0;
+                const std::vector<TDwgMakerCall> own = Draw();
+                // The blocks: closed or open four-point outlines 0.2 m deep below the tray; an open
+                // one is half a block, joined with the other half across the centre line.
+                TMeasured m;
+                double halves = 0;
+                for (const bool closed : {true, false})
+                    for (const auto& b : Boxes(own, closed)) {
+                        if (std::fabs(b[2] - b[3] - 0.2 * S) > 0.05 || b[2] > Y0)
+                            continue;
+                        if (closed) {
+                            m.Widths.push_back((b[1] - b[0]) / S);
+                        } else if (halves > 0) {
+                            m.Widths.push_back(halves + (b[1] - b[0]) / S);
+                            halves = 0;
+                        } else {
+                            halves = (b[1] - b[0]) / S;
+                            continue;
+                        }
+                        m.Depths.push_back((b[2] - b[3]) / S);
+                    }
+                auto spec = std::make_unique<TArray>(73, nullptr);
+                spec->SetRecStructure(QStringLiteral(
+                    "(NUM,C,4),(MARK,C,15),(SIZE,C,20),(NAME,C,26),(KIND,N,8),(COUNT,N,8);"));
+                V->FillBlockSpecification(*spec);
+                QByteArray record(spec->RecSize(), '\0');
+                QStringList listed;
+                for (int32_t i = 0; i < spec->RowCount(); ++i) {
+                    spec->GetRecord(i, record.data());
+                    const QString mark =
+                        CharFieldToStr(reinterpret_cast<const uint8_t*>(record.constData()) + 4, 15).trimmed();
+                    if (!mark.startsWith(QStringLiteral("ФБ")) || mark.startsWith(QStringLiteral("ФБО")))
+                        continue;
+                    const int32_t count = qFromLittleEndian<int32_t>(record.constData() + 69);
+                    listed << QStringLiteral("%1 x %2").arg(mark).arg(count);
+                    m.ListedConcrete += qFromLittleEndian<double>(record.constData() + 4 + 45) * count;
+                }
+                m.Listed = listed.join(QStringLiteral(", "));
+                TArray works(8 * 31, nullptr);
+                V->FillWorksQuantities(works);
+                ASSERT_EQ(works.RowCount(), 1);
+                QByteArray row(works.RecSize(), '\0');
+                works.GetRecord(0, row.data());
+                m.PrintedConcrete = qFromLittleEndian<double>(row.constData() + 8 * 3);
+                m.PrintedHeads = qFromLittleEndian<double>(row.constData() + 8 * 4);
+                const auto faults = Faults(m, n, c.Width, QString::fromUtf8(c.Mark));
+                for (const std::string& f : faults)
+                    ADD_FAILURE() << f;
+                ++checked;
+                if (c.D == 1.25 && n == 3)
+                    faulty = m;
+            }
+    EXPECT_EQ(checked, 16);
+    // Hand-made faults: a block drawn 5 cm narrower, one block left undrawn, the works reading the head
+    // foundation's column, a block of another diameter listed.
+    ASSERT_EQ(faulty.Widths.size(), 3u);
+    ASSERT_TRUE(Faults(faulty, 3, 1.88, QStringLiteral("ФБ125")).empty());
+    TMeasured narrow = faulty;
+    narrow.Widths[1] -= 0.05;
+    EXPECT_FALSE(Faults(narrow, 3, 1.88, QStringLiteral("ФБ125")).empty());
+    TMeasured missing = faulty;
+    missing.Widths.pop_back();
+    EXPECT_FALSE(Faults(missing, 3, 1.88, QStringLiteral("ФБ125")).empty());
+    TMeasured column = faulty;
+    ASSERT_GT(column.PrintedHeads, 0);
+    column.PrintedConcrete = column.PrintedHeads;
+    EXPECT_FALSE(Faults(column, 3, 1.88, QStringLiteral("ФБ125")).empty());
+    EXPECT_FALSE(Faults(faulty, 3, 1.54, QStringLiteral("ФБ100")).empty());
+}
