@@ -1,8 +1,10 @@
 // Callouts written before the outlines round them are set again once those are drawn: a callout goes along
 // its shelf with its second line and its leaders' ends; callouts noted while a view is drawn are set when
 // its text clearance goes.
+#include "culverts/model/CulvertsLeaderEnds.h"
 #include "culverts/model/CulvertsTextClearance.h"
 #include "culverts/model/CulvertsTextMover.h"
+#include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/Drawings.h"
 #include "orvicad/drawing/DwgLine.h"
 #include "orvicad/drawing/DwgMaker.h"
@@ -86,6 +88,33 @@ TEST_F(CalloutPlacementTest, NotedCalloutsAreSetWhenTheViewIsDrawnTheOthersByIts
     EXPECT_NEAR(unnoted->Position().Y, 46, 1e-9);
     EXPECT_NEAR(clear->Position().X, 26 - length, 1e-9);
     EXPECT_NEAR(clear->Position().Y, 86, 1e-9);
+}
+
+TEST_F(CalloutPlacementTest, ALeaderEndingInAHatchsExtentsFarFromItsPatternComesBackToTheEdgeItCrossed) {
+    // An L-shaped hatch, its arms 5 wide along x = 0..5 and y = 0..5, its extents 0..30 both ways; an edge
+    // from (0, 28) to (30, 28). Two callouts "Упор", each with its shelf at y = 40 from where its text
+    // starts, a leader from the shelf's start straight down across the edge: one to (20, 20), inside the
+    // extents but 15 from the arms' hatching, which comes back along itself to the edge it crossed last,
+    // (20, 28); one to (2.5, 20) in the upright arm, within 2.5 of its fill, which stays.
+    const double h = 2.5;
+    const int32_t first = Count(Maker);
+    TPosArray l;
+    const TCadPos corners[] = {{0, 0}, {30, 0}, {30, 5}, {5, 5}, {5, 30}, {0, 30}};
+    for (const TCadPos& p : corners)
+        l.AddPos(p);
+    ASSERT_NE(Maker.HatchPattern(l, nullptr, 1, 1, 0), nullptr);
+    Maker.Line(0, 28, 30, 28);
+    TDwgLine* far = Maker.Line(20, 40, 20, 20);
+    Maker.Line(20, 40, 30, 40);
+    Maker.TextEx(0, QStringLiteral("Упор"), 20, 41, h, 0, 1, 0);
+    TDwgLine* in = Maker.Line(2.5, 40, 2.5, 20);
+    Maker.Line(2.5, 40, 12.5, 40);
+    Maker.TextEx(0, QStringLiteral("Упор"), 2.5, 41, h, 0, 1, 0);
+    culvertsheet::EndLeadersOnElements(Maker, first);
+    EXPECT_NEAR(far->EndPoint().X, 20, 1e-9);
+    EXPECT_NEAR(far->EndPoint().Y, 28, 1e-9);
+    EXPECT_NEAR(in->EndPoint().X, 2.5, 1e-9);
+    EXPECT_NEAR(in->EndPoint().Y, 20, 1e-9);
 }
 
 } // namespace

@@ -2,11 +2,13 @@
 
 #include "culverts/model/CulvertsTextClearance.h"
 
+#include "orvicad/core/CadGlobals.h"
 #include "orvicad/core/CadTypes.h"
 #include "orvicad/drawing/Drawings.h"
 #include "orvicad/drawing/DwgInsBlock.h"
 #include "orvicad/drawing/DwgLine.h"
 #include "orvicad/drawing/DwgMaker.h"
+#include "orvicad/drawing/DwgSolid.h"
 #include "orvicad/drawing/DwgText.h"
 
 #include <algorithm>
@@ -125,6 +127,53 @@ std::vector<TCallout> Callouts(const TEntityCollection& entities, int32_t first)
     return out;
 }
 
+// A hatch: its extents, the strokes of its pattern and whether it holds a solid fill.
+struct THatch {
+    TCadFrame Extents;
+    std::vector<culvertsheet::TStroke> Strokes;
+    bool Solid = false;
+};
+
+// Adds the pattern of Insert, its block's entities mapped by its matrix and then by Outer (the inserts
+// holding it), to Hatch.
+void AddPattern(THatch& hatch, const TDwgInsBlock* insert, const TMatrix4& outer) {
+    const TDwgBlock* block = insert->Block();
+    if (!block)
+        return;
+    const TMatrix4 m = MultiplyMatrix(4, outer, insert->GetMatrix());
+    const TEntityCollection& pieces = block->Entities();
+    for (int32_t i = 0; i < pieces.Count(); ++i) {
+        const TEntity* e = pieces.GetEntity(i);
+        if (const auto* inner = dynamic_cast<const TDwgInsBlock*>(e)) {
+            AddPattern(hatch, inner, m);
+            continue;
+        }
+        if (dynamic_cast<const TDwgSolid*>(e)) {
+            hatch.Solid = true;
+            continue;
+        }
+        std::vector<culvertsheet::TStroke> local;
+        culvertsheet::AddStrokesOf(local, e);
+        for (const culvertsheet::TStroke& k : local) {
+            const TVec3 a = TransformVec3({k.X1, k.Y1, 0}, m), b = TransformVec3({k.X2, k.Y2, 0}, m);
+            hatch.Strokes.push_back({a.X, a.Y, b.X, b.Y});
+        }
+    }
+}
+
+// Whether End lies in Hatch's filled area: inside its extents, with a solid fill or a stroke of its pattern
+// within HatchNear (the sparsest pattern, a gravel's, leaves about 3 mm between its strokes), as the sheet
+// check takes it.
+constexpr double HatchNear = 5.0;
+bool InFill(const THatch& hatch, const TVec3& end) {
+    const TCadFrame& f = hatch.Extents;
+    if (!(end.X >= f.Left && end.X <= f.Right && end.Y >= f.Bottom && end.Y <= f.Top))
+        return false;
+    return hatch.Solid || std::any_of(hatch.Strokes.begin(), hatch.Strokes.end(), [&](const culvertsheet::TStroke& k) {
+               return ToStroke(end.X, end.Y, k) <= HatchNear;
+           });
+}
+
 } // namespace
 
 void culvertsheet::EndLeadersOnElements(TDwgMaker& maker, int32_t first) {
@@ -141,13 +190,18 @@ void culvertsheet::EndLeadersOnElements(TDwgMaker& maker, int32_t first) {
         for (const auto& l : c.Leaders)
             own.insert(l.first);
     }
-    // The filled areas: the hatches' extents.
-    std::vector<TCadFrame> hatches;
+    // The filled areas: the hatches, each with its extents and the strokes and fills of its pattern as
+    // drawn on the sheet.
+    std::vector<THatch> hatches;
     for (int32_t i = std::max(first, 0); i < entities.Count(); ++i)
         if (auto* insert = dynamic_cast<TDwgInsBlock*>(entities.GetEntity(i))) {
             insert->RefreshExtents();
-            if (insert->HasExtents())
-                hatches.push_back(insert->GetExtents());
+            if (!insert->HasExtents())
+                continue;
+            THatch h;
+            h.Extents = insert->GetExtents();
+            AddPattern(h, insert, IdentityMatrix());
+            hatches.push_back(std::move(h));
         }
     const TBlockStrokes& strokes = StrokesOf(maker);
     bool moved = false;
@@ -158,9 +212,7 @@ void culvertsheet::EndLeadersOnElements(TDwgMaker& maker, int32_t first) {
             const double length = Distance(from, end);
             if (length < 1e-6)
                 continue;
-            if (std::any_of(hatches.begin(), hatches.end(), [&](const TCadFrame& f) {
-                    return end.X >= f.Left && end.X <= f.Right && end.Y >= f.Bottom && end.Y <= f.Top;
-                }))
+            if (std::any_of(hatches.begin(), hatches.end(), [&](const THatch& h) { return InFill(h, end); }))
                 continue;
             const double far = 1 + LeaderReach / length;
             const TCadPos tip{from.X + (end.X - from.X) * far, from.Y + (end.Y - from.Y) * far};

@@ -1,9 +1,10 @@
 // Where a callout's leaders end: on the element they point at. A callout is a text with its shelf (a
 // horizontal line from where the text starts, as long as the text, 1 or 0.5 mm under its base line, on it
 // or 1 mm over its top) and its leaders (the lines leaving the shelf's ends). A leader ends on a stroke of
-// the element (within LeaderOnStroke of it) or inside a hatch's extents (a filled area); one that ends inside a
-// face, short of any stroke, is brought back along itself to the last stroke it crosses before its end:
-// the edge of the face it points into, nearest along its way. Where it crosses none, it goes on along
+// the element (within LeaderOnStroke of it) or in a hatch's filled area (inside its extents, with a solid
+// fill or a stroke of its pattern within 5 mm); one that ends inside a face, short of any stroke, is
+// brought back along itself to the last stroke it crosses before its end: the edge of the face it points
+// into, nearest along its way. Where it crosses none, it goes on along
 // itself to the first stroke within LeaderReach past its end. The view's other callouts' shelves and
 // leaders are not the element.
 #pragma once

@@ -69,10 +69,10 @@ const std::set<std::string> TextsOnStrokes = {
     "ordinary_rock_fill_3m_one",
 };
 
-// This family's callouts are checked by the earlier rule where its drawings are not yet mended: the plan's "Монолитный
-// бетон B20" of ordinary_plates_GP_6m_most at 1:50 still ends in a face.
+// This family's callouts are checked by the strict rule: every leader ends on its element and every shelf
+// carries its text.
 [[maybe_unused]] const bool CalloutRuleSet =
-    (sheetcheck::SetCalloutRule(sheetcheck::TCalloutRule::Boxed), true);
+    (sheetcheck::SetCalloutRule(sheetcheck::TCalloutRule::Strict), true);
 
 sheetcheck::TMark Mark(const std::string& row) {
     return sheetcheck::RowMark(row, KnownFailures, BoxIssue, TextsOnStrokes);
