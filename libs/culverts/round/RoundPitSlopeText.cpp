@@ -2,6 +2,7 @@
 
 #include "culverts/model/CulvertsTextClearance.h"
 #include "culverts/model/CulvertsTextMover.h"
+#include "orvicad/core/CadLib.h"
 #include "orvicad/drawing/Drawings.h"
 #include "orvicad/drawing/DwgLine.h"
 #include "orvicad/drawing/DwgMaker.h"
@@ -12,7 +13,6 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
-#include <tuple>
 
 void roundsheet::PitSlopeText(TDwgMaker& maker, bool leftPit, const TCadPos& top) {
     // The slope falls 1 in 0.75; the text turns with it.
@@ -66,19 +66,15 @@ void roundsheet::BreakLinesUnderText(TDwgMaker& maker, int32_t first, const TDwg
         const TVec3 p = line->StartPoint(), q = line->EndPoint();
         const TCadPos a = culvertsheet::InSpot(spot, p.X, p.Y), b = culvertsheet::InSpot(spot, q.X, q.Y);
         // The part of the line inside the grown box, as fractions of its length from its start.
-        double lo = 0, hi = 1;
-        bool through = true;
-        for (const auto& [from, step, low, high] :
-             {std::tuple{a.X, b.X - a.X, -gap, spot.Width + gap}, std::tuple{a.Y, b.Y - a.Y, -gap, spot.Height + gap}}) {
-            if (std::fabs(step) < 1e-12) {
-                through = through && from > low && from < high;
-                continue;
-            }
-            const double t1 = (low - from) / step, t2 = (high - from) / step;
-            lo = std::max(lo, std::min(t1, t2));
-            hi = std::min(hi, std::max(t1, t2));
-        }
-        if (!through || !(lo < hi) || (lo <= 0 && hi >= 1))
+        TCadPos in1 = a, in2 = b;
+        if (!ClipSegmentToFrame(in1, in2, {-gap, -gap, spot.Width + gap, spot.Height + gap}))
+            continue;
+        const bool alongX = std::fabs(b.X - a.X) >= std::fabs(b.Y - a.Y);
+        const auto fraction = [&](const TCadPos& c) {
+            return alongX ? (c.X - a.X) / (b.X - a.X) : (c.Y - a.Y) / (b.Y - a.Y);
+        };
+        const double lo = fraction(in1), hi = fraction(in2);
+        if (!(lo < hi) || (lo <= 0 && hi >= 1))
             continue;
         const auto point = [&](double t) { return TVec3{p.X + t * (q.X - p.X), p.Y + t * (q.Y - p.Y), p.Z}; };
         if (lo > 0 && hi < 1) {
