@@ -120,7 +120,18 @@ sheetcheck::TPlanHeads PlanHeads(TCulvertVariant& v) {
 // row's byte 28, the series' sheet row of the inlet's end, all in millimetres) and the cushion (the general
 // pipe's and series 186's as the designer gives it, the series' head row's); a head's footing is 1.5 m under
 // an end with a screen block, 1.0 m under another, with the wall, or as deep as the frost goes, 0.25 m
-// deeper under a screen block, 0.7 of it under another, the deeper.
+// deeper under a screen block, 0.7 of it under another, the deeper. The inlet's slope pitching rises its
+// pitching row's height (byte 88 concrete, 104 plates П-1, 52 ГП plates) over the inlet's bottom, or the
+// headwater and 0.25 m, the higher. The pipe's ends, where its heads stand with no setback: the layout's
+// links end to end laid centred on the design's slope points (sheetcheck::PipeEnds) with each end's part,
+// shifted along the pipe by the ends' unlike lengths:
+// - the general pipe: a vertical end one link (the layout's sheet) and 0.0325 m (the 185 kind's 0.045 m), a
+//   bevelled end (odd type) as many links as its end row gives (byte 209) a pipe line and that; the pipe
+//   shifted 0.15 m towards a bevelled end where the other is not;
+// - series 186: a vertical end a link of 1.0 m and 0.05 m, a bevelled end the diameter over 0.5 m less two
+//   links of 1.0 m; shifted as the general pipe;
+// - series 187 and 114: the layout holds the end links; the pipe shifted by half the difference of the
+//   ends' additions (0.2 m for end type 2, 0.5 m for 3, none for the others) towards the smaller's end.
 sheetcheck::TDesign CorrugatedDesign(TCulvertVariant& v) {
     sheetcheck::TDesign d;
     d.HatchesInOutlines = true;
@@ -153,6 +164,29 @@ sheetcheck::TDesign CorrugatedDesign(TCulvertVariant& v) {
         d.HeadFoundations[i] =
             sheetcheck::HeadFoundationDepth((screen ? 1.5 : 1.0) + wall, v.GetGradient(), screen ? frost + 0.25 : 0.7 * frost);
     }
+    d.InletPitchingHeight = sheetcheck::InletPitchingHeight(v, {88, 104, 52});
+    const double g = v.GetGradient(), sign = g > 0 ? 1 : g < 0 ? -1 : 0;
+    double parts[2] = {0, 0}, shift = 0;
+    const auto bevelled = [](int32_t type) { return type % 2 == 1; };
+    if (dynamic_cast<TGofferedSeriesRoundCulvertVariant*>(&v)) {
+        const auto extra = [](int32_t type) { return type == 2 ? 0.2 : type == 3 ? 0.5 : 0.0; };
+        shift = sign * (extra(ends[1]) - extra(ends[0])) / 2;
+    } else if (dynamic_cast<TGofferedRoundCulvertVariant186*>(&v)) {
+        for (size_t i = 0; i < 2; ++i)
+            parts[i] = bevelled(ends[i]) ? 1.0 * std::round(v.GetHoleHeight() / 0.5 - 2) : 1.0 + 0.05;
+        shift = sign * ((ends[1] % 2) - (ends[0] % 2)) * 0.15;
+    } else if (auto* general = dynamic_cast<TGofferedRoundCulvertVariant*>(&v)) {
+        const double sheet = v.Segments().empty() ? 0 : v.Segments().front().Length;
+        const double wall = general->Is185() ? 0.045 : 0.0325;
+        for (size_t i = 0; i < 2; ++i) {
+            TLibraryRow row(209 + 4);
+            if (bevelled(ends[i]))
+                general->FindEndRecord(ends[i], row, sheet);
+            parts[i] = (bevelled(ends[i]) ? sheet * row.Int32(209) / v.GetHoleCount() : sheet) + wall;
+        }
+        shift = sign * ((ends[1] % 2) - (ends[0] % 2)) * 0.15;
+    }
+    sheetcheck::SetHeadFronts(d, v, g, 0, 0, parts, {0, 0}, shift);
     return d;
 }
 
