@@ -265,7 +265,7 @@ TEST_F(Box179SheetGeometryTest, HeadLevelMarksAtTheVariantsOwnPipeEndsAreFoundAg
         ASSERT_NE(v, nullptr);
         const sheetcheck::TDesign design = Box179Design(*v, kind);
         sheetcheck::TDesign own = design;
-        own.HeadFronts[0] = own.HeadFronts[1] = std::numeric_limits<double>::quiet_NaN();
+        own.HeadFronts[0] = own.HeadFronts[1] = own.Ends[0] = own.Ends[1] = std::numeric_limits<double>::quiet_NaN();
         const double left = v->GetInletEndOffset();
         const TCulvertSegments laid = v->Segments();
         v->SetLengthAddLeft(v->LengthAddLeft() + 0.6);

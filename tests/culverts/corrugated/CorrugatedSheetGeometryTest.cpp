@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <set>
 #include <string>
@@ -316,6 +317,51 @@ TEST_F(CorrugatedSheetGeometryTestBase, ADesignersCulvertPassesTheGeometryCheck)
     const std::vector<sheetcheck::TOpening> openings(1, {d, d});
     sheetcheck::CheckRow(*owned, QStringLiteral("corrugated_designer"), openings,
                          Mark("designer"), {}, PlanHeads(*owned), CorrugatedDesign(*owned), Rules("designer"));
+}
+
+// The design's pipe ends: the general pipe of 2.0 m under 6 m, rising 5 per mille, laid out again with two more
+// 0.91 m links after the design was worked out, so that the variant's pipe is 1.82 m longer and each of its ends
+// 0.91 m further out, and the drawing with them, while the design's stay. By the design's ends the check finds
+// the marks at the ends (H4, H6; a corrugated head has no setback) and under them (H7, H9) off the design's
+// levels (0.91 m at 5 per mille, 0.0045 m), the heads away from the pipe's ends and no dimension of the
+// structure's length the design gives; by the variant's own ends it finds none of these.
+TEST_F(CorrugatedSheetGeometryTestBase, APipeLaidOutAgainAfterTheDesignIsFoundAgainstTheDesignsEnds) {
+    SKIP_WITHOUT_EZDXF();
+    double d = 0;
+    std::unique_ptr<TCulvertVariant> owned = Make(Kinds[0], 6, false, d);
+    ASSERT_NE(owned, nullptr);
+    auto* v = dynamic_cast<TTestGeneralVariant*>(owned.get());
+    ASSERT_NE(v, nullptr);
+    const sheetcheck::TDesign design = CorrugatedDesign(*v);
+    sheetcheck::TDesign own = design;
+    for (size_t i = 0; i < 2; ++i)
+        own.Ends[i] = own.HeadFronts[i] = std::numeric_limits<double>::quiet_NaN();
+    TCulvertSegments laid = v->Segments();
+    ASSERT_EQ(laid.size(), 1u);
+    ASSERT_NEAR(laid.front().Length, 0.91, 1e-9);
+    laid.front().Count += 2;
+    v->ForceSegments(laid, v->CalcState());
+    ASSERT_NEAR(v->GetInletEndOffset() - design.Ends[0], 0.91, 1e-6);
+    ASSERT_NEAR(v->GetOutletEndOffset() - design.Ends[1], 0.91, 1e-6);
+    sheetcheck::TBuiltSheet sheet = sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("corrugated_check_ends"));
+    sheet.Png.clear();
+    const std::vector<sheetcheck::TOpening> openings(1, {d, d});
+    const auto byOwn = sheetcheck::Problems(*v, {sheet}, openings, {}, PlanHeads(*v), own);
+    const auto byDesign = sheetcheck::Problems(*v, {sheet}, openings, {}, PlanHeads(*v), design);
+    ASSERT_EQ(byOwn.size(), 1u);
+    ASSERT_EQ(byDesign.size(), 1u);
+    const std::pair<const char*, const char*> found[] = {
+        {"level mark \"H4=", "the design gives"},
+        {"level mark \"H6=", "the design gives"},
+        {"level mark \"H7=", "the design gives"},
+        {"level mark \"H9=", "the design gives"},
+        {"no head outline has a corner at the pipe's end", ""},
+        {"PLAN: no dimension prints the structure's length between the pipe's ends", ""},
+    };
+    for (const auto& [a, b] : found) {
+        EXPECT_FALSE(sheetcheck::HasProblem(byOwn[0], a, b)) << a << ::testing::PrintToString(byOwn[0]);
+        EXPECT_TRUE(sheetcheck::HasProblem(byDesign[0], a, b)) << a << ::testing::PrintToString(byDesign[0]);
+    }
 }
 
 // The problems of Altered beyond those of Drawn.

@@ -1369,7 +1369,7 @@ TEST_F(RoundSheetGeometryTest, HeadLevelMarksAtTheVariantsOwnPipeEndsAreFoundAga
         ASSERT_LT(v->GetGradient(), 0);
         const sheetcheck::TDesign design = RoundDesign(*v, kind);
         sheetcheck::TDesign own = design;
-        own.HeadFronts[0] = own.HeadFronts[1] = std::numeric_limits<double>::quiet_NaN();
+        own.HeadFronts[0] = own.HeadFronts[1] = own.Ends[0] = own.Ends[1] = std::numeric_limits<double>::quiet_NaN();
         const int32_t state = v->CalcState();
         v->SetLengthAddLeft(v->LengthAddLeft() + 0.6);
         v->SetCalcState(state);
