@@ -62,6 +62,19 @@ double SpecifiedConcreteOf(const TArray& spec, const QString& prefix) {
     return total;
 }
 
+// The long-length kind Index (0 to 8) of Project's library as a variant of Culvert whose pit and frost
+// deepening are fixed (10 m³ and none); null when the library lacks it.
+TLongTestVariant* LongVariant(TRoundProject& project, TCulvert& culvert, int index) {
+    auto* construction = dynamic_cast<TLongTestConstruction*>(
+        project.Library->FindChild(roundguids::LongLengthRoundCulvertConstructions[index]));
+    if (!construction)
+        return nullptr;
+    auto* v = static_cast<TLongTestVariant*>(construction->CreateVariant(culvert.GetVariants()));
+    v->PitVolume = 10.0;
+    v->Frost = 0;
+    return v;
+}
+
 // Column Column (from 1) of the single works row.
 double Column(const TArray& works, int32_t column) {
     QByteArray record(works.RecSize(), '\0');
@@ -115,12 +128,9 @@ TEST(WorksAgainstSpecification, LongLengthKindsPrintTheirOwnLinks) {
     TCulvert* culvert = culverts.AddCulvert();
     std::map<int, double> linkConcrete;
     for (int index = 0; index < 9; ++index) {
-        const QUuid& guid = roundguids::LongLengthRoundCulvertConstructions[index];
-        auto* construction = dynamic_cast<TLongTestConstruction*>(project.Library->FindChild(guid));
-        ASSERT_NE(construction, nullptr);
-        auto* v = static_cast<TLongTestVariant*>(construction->CreateVariant(culvert->GetVariants()));
-        v->PitVolume = 10.0;
-        v->Frost = 0;
+        TLongTestVariant* v = LongVariant(project, *culvert, index);
+        ASSERT_NE(v, nullptr) << index;
+        const TCulvertConstruction* construction = v->Construction();
         for (const auto& [basis, holes] : {std::pair{0, 3}, std::pair{1, 2}, std::pair{3, 1}, std::pair{3, 3}}) {
             SCOPED_TRACE(construction->GetName().toStdString() + " basis " + std::to_string(basis) + " holes " +
                          std::to_string(holes));
@@ -235,12 +245,9 @@ TEST_F(LongFoundationDrawnTest, TheSlabDrawnIsTheBlocksListedAndPrinted) {
     int32_t checked = 0;
     TMeasured faulty;
     for (int index = 0; index < 9; ++index) {
-        const QUuid& guid = roundguids::LongLengthRoundCulvertConstructions[index];
-        auto* construction = dynamic_cast<TLongTestConstruction*>(project.Library->FindChild(guid));
-        ASSERT_NE(construction, nullptr);
-        auto* v = static_cast<TLongTestVariant*>(construction->CreateVariant(culvert->GetVariants()));
-        v->PitVolume = 10.0;
-        v->Frost = 0;
+        TLongTestVariant* v = LongVariant(project, *culvert, index);
+        ASSERT_NE(v, nullptr) << index;
+        const TCulvertConstruction* construction = v->Construction();
         v->ForceChannel(100);
         for (const int32_t n : {1, 2}) {
             SCOPED_TRACE(construction->GetName().toStdString() + " lines " + std::to_string(n));
