@@ -711,3 +711,175 @@ TEST_F(StandardCrossSectionTest, TheFoundationDrawnIsTheBlocksListedAndPrinted) 
     EXPECT_FALSE(Faults(column, 3, 1.88, QStringLiteral("ФБ125")).empty());
     EXPECT_FALSE(Faults(faulty, 3, 1.54, QStringLiteral("ФБ100")).empty());
 }
+
+// The railway kind's precast head foundation (type 1) drawn against the blocks listed and the works
+// printed, one line and three. The cross-section draws the head's half of the structure, right of the
+// centre line (a block there stands for itself and its mirror, a half block on the centre line for a whole
+// one): two courses of blocks 0.7 m thick under the head links, the lower 0.02 m under the upper, n blocks
+// a course, each (Bh − 0.02 (n − 1)) / n wide: Bh = n s + 0.3 with s 1.54, 1.88, 2.22 and 2.90 m
+// for D 1.0, 1.25, 1.5 and 2.0 (one line: 1.84, 2.18, 2.52, 3.20 m; three: 1.62667, 1.96667, 2.30667,
+// 2.98667 m). The long section draws both courses as long as the head link, 1.7 m. Both heads together
+// list ФБО<D>.<n> × 4n, each as wide as a block drawn, 0.7 m thick and 1.7 m long, and the works' precast
+// head foundation (column 5) holds their concrete: one 1.5 m line 4 × 2.52 × 0.7 × 1.7 = 11.9952 m³.
+namespace railheads {
+
+struct TMeasured {
+    std::vector<double> Tops;           // each course's top below the tray, metres
+    std::vector<std::vector<double>> Widths; // each course's blocks (a half on the centre line doubled)
+    std::vector<double> Depths;         // each block's depth
+    QString Mark;                       // the ФБО block listed
+    int32_t Count = 0;
+    std::vector<double> Sizes;          // its size text, metres
+    double ListedConcrete = 0;          // its concrete times its count
+    double PrintedConcrete = 0;         // the works' precast head foundation
+    double PrintedLinks = 0;            // the works' precast foundation under the links, the column before
+};
+
+std::vector<std::string> Faults(const TMeasured& m, int32_t n, double width, const QString& mark) {
+    std::vector<std::string> faults;
+    auto say = [&](const std::string& what, double found, double expected) {
+        faults.push_back(what + ": " + std::to_string(found) + " where " + std::to_string(expected));
+    };
+    if (m.Widths.size() != 2)
+        say("courses drawn", double(m.Widths.size()), 2);
+    else if (std::fabs(m.Tops[1] - m.Tops[0] - 0.72) > 0.005)
+        say("lower course's top below the upper's", m.Tops[1] - m.Tops[0], 0.72);
+    for (const auto& course : m.Widths) {
+        if (course.size() != size_t(n))
+            say("blocks drawn in a course", double(course.size()), n);
+        for (const double w : course)
+            if (std::fabs(w - width) > 0.005)
+                say("block drawn wide", w, width);
+    }
+    for (const double d : m.Depths)
+        if (std::fabs(d - 0.7) > 0.005)
+            say("block drawn deep", d, 0.7);
+    if (m.Mark != mark || m.Count != 4 * n)
+        faults.push_back("listed " + m.Mark.toStdString() + " x " + std::to_string(m.Count) + " where " +
+                         mark.toStdString() + " x " + std::to_string(4 * n));
+    const std::vector<double> sizes{width, 0.7, 1.7};
+    if (m.Sizes.size() != 3)
+        say("sizes listed", double(m.Sizes.size()), 3);
+    else
+        for (size_t k = 0; k < 3; ++k)
+            if (std::fabs(m.Sizes[k] - sizes[k]) > 0.005)
+                say("size listed", m.Sizes[k], sizes[k]);
+    const double concrete = 4 * n * width * 0.7 * 1.7;
+    if (std::fabs(m.ListedConcrete - concrete) > 0.03 * n)
+        say("concrete listed", m.ListedConcrete, concrete);
+    if (std::fabs(m.PrintedConcrete - m.ListedConcrete) > 0.002 * 4 * n)
+        say("precast head foundation printed", m.PrintedConcrete, m.ListedConcrete);
+    return faults;
+}
+
+} // namespace railheads
+
+TEST_F(StandardCrossSectionTest, TheRailwayHeadFoundationDrawnIsTheBlocksListedAndPrinted) {
+    using namespace railheads;
+    struct TCase {
+        double D;
+        int32_t N;
+        double Width;
+        const char* Mark;
+    };
+    const TCase cases[] = {{1.0, 1, 1.84, "ФБО100.1"},    {1.0, 3, 1.62667, "ФБО100.3"},
+                           {1.25, 1, 2.18, "ФБО125.1"},   {1.25, 3, 1.96667, "ФБО125.3"},
+                           {1.5, 1, 2.52, "ФБО150.1"},    {1.5, 3, 2.30667, "ФБО150.3"},
+                           {2.0, 1, 3.20, "ФБО200.1"},    {2.0, 3, 2.98667, "ФБО200.3"}};
+    int32_t checked = 0;
+    TMeasured faulty;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Mark));
+        Make(roundguids::RoundCulvertConstructionRailway, 1, c.N, c.D);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        V->ForceSegments({{3.0, 4, 0}});
+        V->PitVolume = 10.0;
+        const std::vector<TDwgMakerCall> own = Draw();
+        // The blocks: four-point outlines hatched at 45°, 0.7 m deep, right of the centre line or starting
+        // on it (a half block), grouped by their top.
+        TMeasured m;
+        for (const auto& p : Hatched(own, Pi / 4)) {
+            if (p.size() != 4)
+                continue;
+            double l = 1e300, rr = -1e300, lo = 1e300, hi = -1e300;
+            for (const TCadPos& q : p) {
+                l = std::min(l, q.X);
+                rr = std::max(rr, q.X);
+                lo = std::min(lo, q.Y);
+                hi = std::max(hi, q.Y);
+            }
+            if (hi - lo < 0.5 * S || hi > Y0 || rr <= Xm + 1e-6)
+                continue;
+            const double top = (Y0 - hi) / S;
+            const bool half = std::fabs(l - Xm) < 1e-6;
+            size_t k = 0;
+            while (k < m.Tops.size() && std::fabs(m.Tops[k] - top) > 1e-6)
+                ++k;
+            if (k == m.Tops.size()) {
+                m.Tops.push_back(top);
+                m.Widths.emplace_back();
+            }
+            // The view shows the head's half of the structure: a block wholly right of the centre line
+            // stands for itself and its mirror on the left.
+            for (int32_t copy = 0; copy < (half ? 1 : 2); ++copy) {
+                m.Widths[k].push_back((half ? 2 : 1) * (rr - l) / S);
+                m.Depths.push_back((hi - lo) / S);
+            }
+        }
+        if (m.Tops.size() == 2 && m.Tops[0] > m.Tops[1]) {
+            std::swap(m.Tops[0], m.Tops[1]);
+            std::swap(m.Widths[0], m.Widths[1]);
+        }
+        auto spec = std::make_unique<TArray>(73, nullptr);
+        spec->SetRecStructure(
+            QStringLiteral("(NUM,C,4),(MARK,C,15),(SIZE,C,20),(NAME,C,26),(KIND,N,8),(COUNT,N,8);"));
+        V->FillBlockSpecification(*spec);
+        QByteArray record(spec->RecSize(), '\0');
+        for (int32_t i = 0; i < spec->RowCount(); ++i) {
+            spec->GetRecord(i, record.data());
+            const auto* bytes = reinterpret_cast<const uint8_t*>(record.constData());
+            const QString mark = CharFieldToStr(bytes + 4, 15).trimmed();
+            if (!mark.startsWith(QStringLiteral("ФБО")))
+                continue;
+            m.Mark = mark;
+            m.Count = qFromLittleEndian<int32_t>(record.constData() + 69);
+            for (const QString& part : CharFieldToStr(bytes + 19, 20).trimmed().split(QChar(0x0445)))
+                m.Sizes.push_back(part.toDouble() / 100);
+            m.ListedConcrete = qFromLittleEndian<double>(record.constData() + 4 + 45) * m.Count;
+        }
+        TArray works(8 * 24, nullptr);
+        V->FillWorksQuantities(works);
+        ASSERT_EQ(works.RowCount(), 1);
+        QByteArray row(works.RecSize(), '\0');
+        works.GetRecord(0, row.data());
+        m.PrintedLinks = qFromLittleEndian<double>(row.constData() + 8 * 3);
+        m.PrintedConcrete = qFromLittleEndian<double>(row.constData() + 8 * 4);
+        for (const std::string& f : Faults(m, c.N, c.Width, QString::fromUtf8(c.Mark)))
+            ADD_FAILURE() << f;
+        ++checked;
+        if (c.D == 1.5 && c.N == 1)
+            faulty = m;
+    }
+    EXPECT_EQ(checked, 8);
+    // One 1.5 m line by hand, then hand-made faults: a course left undrawn, a block drawn 5 cm narrower,
+    // the block listed 0.4 m thick, the works reading the links' column.
+    const QString mark = QStringLiteral("ФБО150.1");
+    ASSERT_TRUE(Faults(faulty, 1, 2.52, mark).empty());
+    EXPECT_NEAR(faulty.PrintedConcrete, 11.9952, 0.002);
+    TMeasured missing = faulty;
+    missing.Widths.pop_back();
+    missing.Tops.pop_back();
+    EXPECT_FALSE(Faults(missing, 1, 2.52, mark).empty());
+    TMeasured narrow = faulty;
+    narrow.Widths[1][0] -= 0.05;
+    EXPECT_FALSE(Faults(narrow, 1, 2.52, mark).empty());
+    TMeasured thin = faulty;
+    thin.Sizes[1] = 0.4;
+    thin.ListedConcrete *= 0.4 / 0.7;
+    EXPECT_FALSE(Faults(thin, 1, 2.52, mark).empty());
+    TMeasured column = faulty;
+    ASSERT_GT(column.PrintedLinks, 0);
+    column.PrintedConcrete = column.PrintedLinks;
+    EXPECT_FALSE(Faults(column, 1, 2.52, mark).empty());
+}
