@@ -7,6 +7,7 @@
 #include "culverts/model/CulvertsLib.h"
 #include "culverts/model/CulvertsTextClearance.h"
 #include "culverts/round/RoundPitSlopeText.h"
+#include "culverts/round/RoundRingNumber.h"
 #include "orvicad/core/Array.h"
 #include "orvicad/drawing/Drawings.h"
 #include "orvicad/drawing/DwgLine.h"
@@ -535,6 +536,61 @@ TEST(SlopeTextLines, ATextInterruptsTheViewsLinesThatRunThroughItsBox) {
     EXPECT_NEAR(above->EndPoint().X, 20, 1e-9);
     EXPECT_NEAR(before->StartPoint().X, -5, 1e-9);
     EXPECT_NEAR(before->EndPoint().X, 20, 1e-9);
+}
+
+// A ring's diameter number "1400" (10 wide, 2.5 high without fonts) at 30° through the centre (0, 0), asked
+// for where the round sections write it, half the radius out along the line less 0.5 across x and up y:
+// its middle u = R/2 − 0.183 along the line and v = (0.5 + 0.5·√3)/2 = 0.683 over it. Its far top corner must
+// keep 0.1 inside the circle: u ≤ √((R − 0.1)² − (v + 2.5)²) − 5.
+// - R 7 (1.4 m at 1:100): u 3.317 comes in to √(6.9² − 3.183²) − 5 = 1.122, the middle at
+//   1.122·(cos 30°, sin 30°) + 0.683·(−sin 30°, cos 30°) = (0.630, 1.152);
+// - R 6 (1.2 m): at 0.683 no place fits (−0.032), at 0.55 over the line √(5.9² − 3.05²) − 5 = 0.0505, the
+//   middle at (−0.231, 0.502);
+// - R 5 (1.0 m): no place fits even at 0.55 (−1.17): nothing is written.
+// The axis, upright through the centre from −10 to 10 and drawn before the number, is interrupted where it
+// runs through the number's box grown by 0.3, from (v − 0.3)/cos 30° to (v + 2.8)/cos 30° up.
+TEST(RingNumbers, ANumberStaysInsideItsRingAndInterruptsTheAxisUnderIt) {
+    struct TCase {
+        double Radius;
+        bool Written;
+        double X, Y, Across;
+    };
+    const TCase cases[] = {{7, true, 0.630, 1.152, 0.683}, {6, true, -0.231, 0.502, 0.55}, {5, false, 0, 0, 0}};
+    const double c30 = std::cos(std::numbers::pi / 6), s30 = std::sin(std::numbers::pi / 6);
+    int32_t ran = 0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Radius);
+        TDrawing drawing;
+        drawing.Clear();
+        TDwgMaker maker(&drawing);
+        maker.TextHeight = 2.5;
+        const int32_t first = maker.Block->Entities().Count();
+        TDwgLine* axis = maker.Line(0, -10, 0, 10);
+        const TCadPos at{c30 * c.Radius / 2 - 0.5, s30 * c.Radius / 2 + 0.5};
+        const int32_t drawn = maker.Block->Entities().Count();
+        const TDwgText* text =
+            roundsheet::RingNumberInside(maker, first, QStringLiteral("1400"), {0, 0}, c.Radius, 30, at);
+        ++ran;
+        if (!c.Written) {
+            EXPECT_EQ(text, nullptr);
+            EXPECT_EQ(maker.Block->Entities().Count(), drawn);
+            EXPECT_NEAR(axis->EndPoint().Y, 10, 1e-9);
+            continue;
+        }
+        ASSERT_NE(text, nullptr);
+        const TCadPos start = text->BaseLineStart();
+        EXPECT_NEAR(start.X + 5 * c30, c.X, 0.001);
+        EXPECT_NEAR(start.Y + 5 * s30, c.Y, 0.001);
+        EXPECT_NEAR(text->Rotation() * 180 / std::numbers::pi, 30, 1e-9);
+        ASSERT_EQ(maker.Block->Entities().Count(), drawn + 2);
+        const auto* rest = dynamic_cast<const TDwgLine*>(maker.Block->Entities().GetEntity(drawn + 1));
+        ASSERT_NE(rest, nullptr);
+        EXPECT_NEAR(axis->StartPoint().Y, -10, 1e-9);
+        EXPECT_NEAR(axis->EndPoint().Y, (c.Across - 0.3) / c30, 0.001);
+        EXPECT_NEAR(rest->StartPoint().Y, (c.Across + 2.8) / c30, 0.001);
+        EXPECT_NEAR(rest->EndPoint().Y, 10, 1e-9);
+    }
+    EXPECT_EQ(ran, 3);
 }
 
 } // namespace
