@@ -7,6 +7,7 @@
 #include "culverts/model/CulvertsLib.h"
 #include "culverts/model/CulvertsTextClearance.h"
 #include "culverts/round/RoundPitSlopeText.h"
+#include "culverts/round/RoundRingNumber.h"
 #include "orvicad/core/Array.h"
 #include "orvicad/drawing/Drawings.h"
 #include "orvicad/drawing/DwgLine.h"
@@ -150,18 +151,42 @@ protected:
             if (!Is(c, "Polyline") || c.Args[c.Args.size() - 2] != (closed ? 1 : 0))
                 continue;
             const std::vector<TCadPos> p = PointsOf(c, 2);
-            if (p.size() != 4)
-                continue;
-            double l = 1e300, rr = -1e300, b = 1e300, tt = -1e300;
-            for (const TCadPos& q : p) {
-                l = std::min(l, q.X);
-                rr = std::max(rr, q.X);
-                b = std::min(b, q.Y);
-                tt = std::max(tt, q.Y);
-            }
-            boxes.push_back({l, rr, tt, b});
+            if (p.size() == 4)
+                boxes.push_back(Extent(p));
         }
         return boxes;
+    }
+    // The extent of Points as (left, right, top, bottom).
+    static std::vector<double> Extent(const std::vector<TCadPos>& points) {
+        double l = 1e300, rr = -1e300, b = 1e300, tt = -1e300;
+        for (const TCadPos& q : points) {
+            l = std::min(l, q.X);
+            rr = std::max(rr, q.X);
+            b = std::min(b, q.Y);
+            tt = std::max(tt, q.Y);
+        }
+        return {l, rr, tt, b};
+    }
+    // The variant's single works row, Columns values; empty when it gives another number of rows.
+    std::vector<double> WorksRow(int32_t columns) const {
+        TArray works(8 * columns, nullptr);
+        V->FillWorksQuantities(works);
+        if (works.RowCount() != 1)
+            return {};
+        QByteArray row(works.RecSize(), '\0');
+        works.GetRecord(0, row.data());
+        std::vector<double> values(size_t(columns), 0.0);
+        for (int32_t k = 0; k < columns; ++k)
+            values[size_t(k)] = qFromLittleEndian<double>(row.constData() + 8 * k);
+        return values;
+    }
+    // The variant's block specification, as the reports make it.
+    std::unique_ptr<TArray> Specification() const {
+        auto spec = std::make_unique<TArray>(73, nullptr);
+        spec->SetRecStructure(
+            QStringLiteral("(NUM,C,4),(MARK,C,15),(SIZE,C,20),(NAME,C,26),(KIND,N,8),(COUNT,N,8);"));
+        V->FillBlockSpecification(*spec);
+        return spec;
     }
     static bool HasBox(const std::vector<std::vector<double>>& boxes, double l, double rr, double tt,
                        double b) {
@@ -280,15 +305,9 @@ TEST_F(StandardCrossSectionTest, RailwayStripsAndTheRaisedCentreLine) {
     const double b = (Bh - 0.04) / 3;
     std::vector<double> widths;
     for (const auto& p : Hatched(own, Pi / 4)) {
-        double l = 1e300, rr = -1e300, lo = 1e300, hi = -1e300;
-        for (const TCadPos& q : p) {
-            l = std::min(l, q.X);
-            rr = std::max(rr, q.X);
-            lo = std::min(lo, q.Y);
-            hi = std::max(hi, q.Y);
-        }
-        if (p.size() == 4 && std::fabs(hi - lo - 0.7 * S) < 1e-6)
-            widths.push_back(rr - l);
+        const std::vector<double> e = Extent(p);
+        if (p.size() == 4 && std::fabs(e[2] - e[3] - 0.7 * S) < 1e-6)
+            widths.push_back(e[1] - e[0]);
     }
     std::sort(widths.begin(), widths.end());
     ASSERT_EQ(widths.size(), 4u);
@@ -519,6 +538,61 @@ TEST(SlopeTextLines, ATextInterruptsTheViewsLinesThatRunThroughItsBox) {
     EXPECT_NEAR(before->EndPoint().X, 20, 1e-9);
 }
 
+// A ring's diameter number "1400" (10 wide, 2.5 high without fonts) at 30° through the centre (0, 0), asked
+// for where the round sections write it, half the radius out along the line less 0.5 across x and up y:
+// its middle u = R/2 − 0.183 along the line and v = (0.5 + 0.5·√3)/2 = 0.683 over it. Its far top corner must
+// keep 0.1 inside the circle: u ≤ √((R − 0.1)² − (v + 2.5)²) − 5.
+// - R 7 (1.4 m at 1:100): u 3.317 comes in to √(6.9² − 3.183²) − 5 = 1.122, the middle at
+//   1.122·(cos 30°, sin 30°) + 0.683·(−sin 30°, cos 30°) = (0.630, 1.152);
+// - R 6 (1.2 m): at 0.683 no place fits (−0.032), at 0.55 over the line √(5.9² − 3.05²) − 5 = 0.0505, the
+//   middle at (−0.231, 0.502);
+// - R 5 (1.0 m): no place fits even at 0.55 (−1.17): nothing is written.
+// The axis, upright through the centre from −10 to 10 and drawn before the number, is interrupted where it
+// runs through the number's box grown by 0.3, from (v − 0.3)/cos 30° to (v + 2.8)/cos 30° up.
+TEST(RingNumbers, ANumberStaysInsideItsRingAndInterruptsTheAxisUnderIt) {
+    struct TCase {
+        double Radius;
+        bool Written;
+        double X, Y, Across;
+    };
+    const TCase cases[] = {{7, true, 0.630, 1.152, 0.683}, {6, true, -0.231, 0.502, 0.55}, {5, false, 0, 0, 0}};
+    const double c30 = std::cos(std::numbers::pi / 6), s30 = std::sin(std::numbers::pi / 6);
+    int32_t ran = 0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Radius);
+        TDrawing drawing;
+        drawing.Clear();
+        TDwgMaker maker(&drawing);
+        maker.TextHeight = 2.5;
+        const int32_t first = maker.Block->Entities().Count();
+        TDwgLine* axis = maker.Line(0, -10, 0, 10);
+        const TCadPos at{c30 * c.Radius / 2 - 0.5, s30 * c.Radius / 2 + 0.5};
+        const int32_t drawn = maker.Block->Entities().Count();
+        const TDwgText* text =
+            roundsheet::RingNumberInside(maker, first, QStringLiteral("1400"), {0, 0}, c.Radius, 30, at);
+        ++ran;
+        if (!c.Written) {
+            EXPECT_EQ(text, nullptr);
+            EXPECT_EQ(maker.Block->Entities().Count(), drawn);
+            EXPECT_NEAR(axis->EndPoint().Y, 10, 1e-9);
+            continue;
+        }
+        ASSERT_NE(text, nullptr);
+        const TCadPos start = text->BaseLineStart();
+        EXPECT_NEAR(start.X + 5 * c30, c.X, 0.001);
+        EXPECT_NEAR(start.Y + 5 * s30, c.Y, 0.001);
+        EXPECT_NEAR(text->Rotation() * 180 / std::numbers::pi, 30, 1e-9);
+        ASSERT_EQ(maker.Block->Entities().Count(), drawn + 2);
+        const auto* rest = dynamic_cast<const TDwgLine*>(maker.Block->Entities().GetEntity(drawn + 1));
+        ASSERT_NE(rest, nullptr);
+        EXPECT_NEAR(axis->StartPoint().Y, -10, 1e-9);
+        EXPECT_NEAR(axis->EndPoint().Y, (c.Across - 0.3) / c30, 0.001);
+        EXPECT_NEAR(rest->StartPoint().Y, (c.Across + 2.8) / c30, 0.001);
+        EXPECT_NEAR(rest->EndPoint().Y, 10, 1e-9);
+    }
+    EXPECT_EQ(ran, 3);
+}
+
 } // namespace
 
 // The precast foundation the cross-section draws against the blocks listed and the works printed, on the
@@ -607,10 +681,7 @@ TEST_F(StandardCrossSectionTest, TheFoundationDrawnIsTheBlocksListedAndPrinted) 
                         }
                         m.Depths.push_back((b[2] - b[3]) / S);
                     }
-                auto spec = std::make_unique<TArray>(73, nullptr);
-                spec->SetRecStructure(QStringLiteral(
-                    "(NUM,C,4),(MARK,C,15),(SIZE,C,20),(NAME,C,26),(KIND,N,8),(COUNT,N,8);"));
-                V->FillBlockSpecification(*spec);
+                const auto spec = Specification();
                 QByteArray record(spec->RecSize(), '\0');
                 QStringList listed;
                 for (int32_t i = 0; i < spec->RowCount(); ++i) {
@@ -624,13 +695,10 @@ TEST_F(StandardCrossSectionTest, TheFoundationDrawnIsTheBlocksListedAndPrinted) 
                     m.ListedConcrete += qFromLittleEndian<double>(record.constData() + 4 + 45) * count;
                 }
                 m.Listed = listed.join(QStringLiteral(", "));
-                TArray works(8 * 31, nullptr);
-                V->FillWorksQuantities(works);
-                ASSERT_EQ(works.RowCount(), 1);
-                QByteArray row(works.RecSize(), '\0');
-                works.GetRecord(0, row.data());
-                m.PrintedConcrete = qFromLittleEndian<double>(row.constData() + 8 * 3);
-                m.PrintedHeads = qFromLittleEndian<double>(row.constData() + 8 * 4);
+                const std::vector<double> works = WorksRow(31);
+                ASSERT_EQ(works.size(), 31u);
+                m.PrintedConcrete = works[3];
+                m.PrintedHeads = works[4];
                 const auto faults = Faults(m, n, c.Width, QString::fromUtf8(c.Mark));
                 for (const std::string& f : faults)
                     ADD_FAILURE() << f;
@@ -746,13 +814,8 @@ TEST_F(StandardCrossSectionTest, TheRailwayHeadFoundationDrawnIsTheBlocksListedA
         for (const auto& p : Hatched(own, Pi / 4)) {
             if (p.size() != 4)
                 continue;
-            double l = 1e300, rr = -1e300, lo = 1e300, hi = -1e300;
-            for (const TCadPos& q : p) {
-                l = std::min(l, q.X);
-                rr = std::max(rr, q.X);
-                lo = std::min(lo, q.Y);
-                hi = std::max(hi, q.Y);
-            }
+            const std::vector<double> e = Extent(p);
+            const double l = e[0], rr = e[1], hi = e[2], lo = e[3];
             if (hi - lo < 0.5 * S || hi > Y0 || rr <= Xm + 1e-6)
                 continue;
             const double top = (Y0 - hi) / S;
@@ -775,10 +838,7 @@ TEST_F(StandardCrossSectionTest, TheRailwayHeadFoundationDrawnIsTheBlocksListedA
             std::swap(m.Tops[0], m.Tops[1]);
             std::swap(m.Widths[0], m.Widths[1]);
         }
-        auto spec = std::make_unique<TArray>(73, nullptr);
-        spec->SetRecStructure(
-            QStringLiteral("(NUM,C,4),(MARK,C,15),(SIZE,C,20),(NAME,C,26),(KIND,N,8),(COUNT,N,8);"));
-        V->FillBlockSpecification(*spec);
+        const auto spec = Specification();
         QByteArray record(spec->RecSize(), '\0');
         for (int32_t i = 0; i < spec->RowCount(); ++i) {
             spec->GetRecord(i, record.data());
@@ -792,13 +852,10 @@ TEST_F(StandardCrossSectionTest, TheRailwayHeadFoundationDrawnIsTheBlocksListedA
                 m.Sizes.push_back(part.toDouble() / 100);
             m.ListedConcrete = qFromLittleEndian<double>(record.constData() + 4 + 45) * m.Count;
         }
-        TArray works(8 * 24, nullptr);
-        V->FillWorksQuantities(works);
-        ASSERT_EQ(works.RowCount(), 1);
-        QByteArray row(works.RecSize(), '\0');
-        works.GetRecord(0, row.data());
-        m.PrintedLinks = qFromLittleEndian<double>(row.constData() + 8 * 3);
-        m.PrintedConcrete = qFromLittleEndian<double>(row.constData() + 8 * 4);
+        const std::vector<double> works = WorksRow(24);
+        ASSERT_EQ(works.size(), 24u);
+        m.PrintedLinks = works[3];
+        m.PrintedConcrete = works[4];
         for (const std::string& f : Faults(m, c.N, c.Width, QString::fromUtf8(c.Mark)))
             ADD_FAILURE() << f;
         ++checked;
