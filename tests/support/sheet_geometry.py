@@ -915,31 +915,41 @@ def check_band(layer, ls, origin, problems):
     if missing:
         problems.append("%s: the profile table has no row %s" % (name, ", ".join('"%s"' % c for c in missing)))
         return
-    # An upright number belongs to the row whose caption's baseline is nearest its middle.
-    rows = {c: captions[c].y for c in (BAND_DESIGN, BAND_GROUND)}
+    # An upright number belongs to the row its middle lies in: a row of levels is 5 h + 20 high, its caption's
+    # baseline 3 h + 10 under its top (h the caption's height). Upright numbers elsewhere (the section's own
+    # dimensions) are no rows'.
     upright = []
     for t in layer["texts"]:
         if abs(t.rotation - 90) > 0.01:
             continue
         value, paren = band_number(t.text)
-        if value is not None:
-            upright.append((min(rows, key=lambda c: abs(rows[c] - t.centre[1])), paren, value, t))
+        if value is None:
+            continue
+        for row in (BAND_DESIGN, BAND_GROUND):
+            c = captions[row]
+            if c.y - 2 * c.h - 10 <= t.centre[1] <= c.y + 3 * c.h + 10:
+                upright.append((row, paren, value, t))
     step = band["step"]
     digits = max(0, int(round(-math.log10(step))))
 
     def printed(row, paren, at, value, what):
         x = ox + kh * at
         shown = ("(%.*f)" if paren else "%.*f") % (digits, value)
+        there = []
         for r, p, v, t in upright:
             if r != row or p != paren:
                 continue
             tick = t.box[0] - 2.5 if paren else t.box[2] + 2.5 if row == BAND_DESIGN else t.centre[0]
             if abs(tick - x) <= BAND_SLACK:
-                if not abs(v - value) <= step / 2 + 1e-9:
-                    problems.append("%s: the profile table's %s at x = %.2f prints %s, the design gives %s"
-                                    % (name, what, x, t.name(), shown))
-                return
-        problems.append("%s: the profile table prints no %s at x = %.2f (the design gives %s)" % (name, what, x, shown))
+                there.append((v, t))
+        if any(abs(v - value) <= step / 2 + 1e-9 for v, _ in there):
+            return
+        if there:
+            problems.append("%s: the profile table's %s at x = %.2f prints %s, the design gives %s"
+                            % (name, what, x, there[0][1].name(), shown))
+        else:
+            problems.append("%s: the profile table prints no %s at x = %.2f (the design gives %s)"
+                            % (name, what, x, shown))
 
     s = band["gradient"] / 1000
     for x, y in ls["design"]:
