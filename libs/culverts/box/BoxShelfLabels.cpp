@@ -1,6 +1,7 @@
 #include "culverts/box/BoxShelfLabels.h"
 
 #include "culverts/model/CulvertsTextClearance.h"
+#include "orvicad/core/CadLib.h"
 #include "orvicad/drawing/Drawings.h"
 #include "orvicad/drawing/DwgLine.h"
 #include "orvicad/drawing/DwgMaker.h"
@@ -20,22 +21,11 @@ using culvertsheet::TStroke;
 // The levels a stroke spans between the abscissae Left and Right; none when it does not reach between
 // them.
 std::optional<std::pair<double, double>> LevelsWithin(const TStroke& k, double left, double right) {
-    double lo = 0, hi = 1;
-    const double d = k.X2 - k.X1;
-    if (std::fabs(d) < 1e-12) {
-        if (k.X1 <= left || k.X1 >= right)
-            return std::nullopt;
-    } else {
-        double ta = (left - k.X1) / d, tb = (right - k.X1) / d;
-        if (ta > tb)
-            std::swap(ta, tb);
-        lo = std::max(lo, ta);
-        hi = std::min(hi, tb);
-        if (lo >= hi)
-            return std::nullopt;
-    }
-    const double ya = k.Y1 + lo * (k.Y2 - k.Y1), yb = k.Y1 + hi * (k.Y2 - k.Y1);
-    return std::pair{std::min(ya, yb), std::max(ya, yb)};
+    TCadPos a{k.X1, k.Y1}, b{k.X2, k.Y2};
+    const double far = std::max({std::fabs(k.Y1), std::fabs(k.Y2)}) + 1;
+    if (!ClipSegmentToFrame(a, b, TCadFrame{left, -far, right, far}))
+        return std::nullopt;
+    return std::pair{std::min(a.Y, b.Y), std::max(a.Y, b.Y)};
 }
 
 culvertsheet::TTextSpot SpotOfText(const TDwgText& text) {

@@ -6,7 +6,6 @@
 #include "culverts/model/CulvertsTextMover.h"
 #include "culverts/box/BoxLevelMarks.h"
 #include "culverts/box/BoxDrawingSupport.h"
-#include "culverts/box/BoxShelfLabels.h"
 #include "culverts/box179/Box179BaseNumbers.h"
 #include "culverts/box179/CulvertsBoxCulvertVariant179_94.h"
 #include "culverts/model/CulvertsCulvert.h"
@@ -265,8 +264,8 @@ void TBoxCulvertVariant179_94::DrawLongSection(TDwgMaker& maker, TCadFrame& rect
     };
     // A mark label: the text at (X + Widths·tw, Y + Dy), underlined 0.5 below over its width, with leaders
     // from the underline's right end to the points.
-    // The labels are set clear of the section's strokes and texts once the section is drawn.
-    boxdraw::TLongLabels labels;
+    // The labels are set clear of the outlines once the section is drawn.
+    culvertsheet::TShelfLabels labels;
     auto label = [&](const QString& text, TCadPos anchor, double widths, double dy,
                      std::initializer_list<TCadPos> targets) {
         const double tw = maker.TextWidth(text);
@@ -463,7 +462,7 @@ void TBoxCulvertVariant179_94::DrawLongSection(TDwgMaker& maker, TCadFrame& rect
     f.Poly({{u, 0}, {u, R.Hw}, {u + 0.5, R.Hw}, {u + R.Lh, 0.2}, {u + R.Lh, 0}}, false);
     if (rightWingBlockKept) {
         maker.Hatch(f.Work, 3, 0.4, Pi / 4);
-        labels.Place(maker, rect);
+        labels.Place(maker);
         return;
     }
     headBase(u + R.Lh, u, R);
@@ -476,5 +475,5 @@ void TBoxCulvertVariant179_94::DrawLongSection(TDwgMaker& maker, TCadFrame& rect
     f.Hidden(u + R.Wd, -2.45, u + R.Wd, 0);
     f.Hidden(u + R.Wd, -2.45, u, -2.45);
     f.Hidden(u + R.Wd, -2.35, u, -2.35);
-    labels.Place(maker, rect);
+    labels.Place(maker);
 }
