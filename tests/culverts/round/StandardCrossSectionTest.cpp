@@ -151,18 +151,42 @@ protected:
             if (!Is(c, "Polyline") || c.Args[c.Args.size() - 2] != (closed ? 1 : 0))
                 continue;
             const std::vector<TCadPos> p = PointsOf(c, 2);
-            if (p.size() != 4)
-                continue;
-            double l = 1e300, rr = -1e300, b = 1e300, tt = -1e300;
-            for (const TCadPos& q : p) {
-                l = std::min(l, q.X);
-                rr = std::max(rr, q.X);
-                b = std::min(b, q.Y);
-                tt = std::max(tt, q.Y);
-            }
-            boxes.push_back({l, rr, tt, b});
+            if (p.size() == 4)
+                boxes.push_back(Extent(p));
         }
         return boxes;
+    }
+    // The extent of Points as (left, right, top, bottom).
+    static std::vector<double> Extent(const std::vector<TCadPos>& points) {
+        double l = 1e300, rr = -1e300, b = 1e300, tt = -1e300;
+        for (const TCadPos& q : points) {
+            l = std::min(l, q.X);
+            rr = std::max(rr, q.X);
+            b = std::min(b, q.Y);
+            tt = std::max(tt, q.Y);
+        }
+        return {l, rr, tt, b};
+    }
+    // The variant's single works row, Columns values; empty when it gives another number of rows.
+    std::vector<double> WorksRow(int32_t columns) const {
+        TArray works(8 * columns, nullptr);
+        V->FillWorksQuantities(works);
+        if (works.RowCount() != 1)
+            return {};
+        QByteArray row(works.RecSize(), '\0');
+        works.GetRecord(0, row.data());
+        std::vector<double> values(size_t(columns), 0.0);
+        for (int32_t k = 0; k < columns; ++k)
+            values[size_t(k)] = qFromLittleEndian<double>(row.constData() + 8 * k);
+        return values;
+    }
+    // The variant's block specification, as the reports make it.
+    std::unique_ptr<TArray> Specification() const {
+        auto spec = std::make_unique<TArray>(73, nullptr);
+        spec->SetRecStructure(
+            QStringLiteral("(NUM,C,4),(MARK,C,15),(SIZE,C,20),(NAME,C,26),(KIND,N,8),(COUNT,N,8);"));
+        V->FillBlockSpecification(*spec);
+        return spec;
     }
     static bool HasBox(const std::vector<std::vector<double>>& boxes, double l, double rr, double tt,
                        double b) {
@@ -281,15 +305,9 @@ TEST_F(StandardCrossSectionTest, RailwayStripsAndTheRaisedCentreLine) {
     const double b = (Bh - 0.04) / 3;
     std::vector<double> widths;
     for (const auto& p : Hatched(own, Pi / 4)) {
-        double l = 1e300, rr = -1e300, lo = 1e300, hi = -1e300;
-        for (const TCadPos& q : p) {
-            l = std::min(l, q.X);
-            rr = std::max(rr, q.X);
-            lo = std::min(lo, q.Y);
-            hi = std::max(hi, q.Y);
-        }
-        if (p.size() == 4 && std::fabs(hi - lo - 0.7 * S) < 1e-6)
-            widths.push_back(rr - l);
+        const std::vector<double> e = Extent(p);
+        if (p.size() == 4 && std::fabs(e[2] - e[3] - 0.7 * S) < 1e-6)
+            widths.push_back(e[1] - e[0]);
     }
     std::sort(widths.begin(), widths.end());
     ASSERT_EQ(widths.size(), 4u);
@@ -663,10 +681,7 @@ TEST_F(StandardCrossSectionTest, TheFoundationDrawnIsTheBlocksListedAndPrinted) 
                         }
                         m.Depths.push_back((b[2] - b[3]) / S);
                     }
-                auto spec = std::make_unique<TArray>(73, nullptr);
-                spec->SetRecStructure(QStringLiteral(
-                    "(NUM,C,4),(MARK,C,15),(SIZE,C,20),(NAME,C,26),(KIND,N,8),(COUNT,N,8);"));
-                V->FillBlockSpecification(*spec);
+                const auto spec = Specification();
                 QByteArray record(spec->RecSize(), '\0');
                 QStringList listed;
                 for (int32_t i = 0; i < spec->RowCount(); ++i) {
@@ -680,13 +695,10 @@ TEST_F(StandardCrossSectionTest, TheFoundationDrawnIsTheBlocksListedAndPrinted) 
                     m.ListedConcrete += qFromLittleEndian<double>(record.constData() + 4 + 45) * count;
                 }
                 m.Listed = listed.join(QStringLiteral(", "));
-                TArray works(8 * 31, nullptr);
-                V->FillWorksQuantities(works);
-                ASSERT_EQ(works.RowCount(), 1);
-                QByteArray row(works.RecSize(), '\0');
-                works.GetRecord(0, row.data());
-                m.PrintedConcrete = qFromLittleEndian<double>(row.constData() + 8 * 3);
-                m.PrintedHeads = qFromLittleEndian<double>(row.constData() + 8 * 4);
+                const std::vector<double> works = WorksRow(31);
+                ASSERT_EQ(works.size(), 31u);
+                m.PrintedConcrete = works[3];
+                m.PrintedHeads = works[4];
                 const auto faults = Faults(m, n, c.Width, QString::fromUtf8(c.Mark));
                 for (const std::string& f : faults)
                     ADD_FAILURE() << f;
@@ -802,13 +814,8 @@ TEST_F(StandardCrossSectionTest, TheRailwayHeadFoundationDrawnIsTheBlocksListedA
         for (const auto& p : Hatched(own, Pi / 4)) {
             if (p.size() != 4)
                 continue;
-            double l = 1e300, rr = -1e300, lo = 1e300, hi = -1e300;
-            for (const TCadPos& q : p) {
-                l = std::min(l, q.X);
-                rr = std::max(rr, q.X);
-                lo = std::min(lo, q.Y);
-                hi = std::max(hi, q.Y);
-            }
+            const std::vector<double> e = Extent(p);
+            const double l = e[0], rr = e[1], hi = e[2], lo = e[3];
             if (hi - lo < 0.5 * S || hi > Y0 || rr <= Xm + 1e-6)
                 continue;
             const double top = (Y0 - hi) / S;
@@ -831,10 +838,7 @@ TEST_F(StandardCrossSectionTest, TheRailwayHeadFoundationDrawnIsTheBlocksListedA
             std::swap(m.Tops[0], m.Tops[1]);
             std::swap(m.Widths[0], m.Widths[1]);
         }
-        auto spec = std::make_unique<TArray>(73, nullptr);
-        spec->SetRecStructure(
-            QStringLiteral("(NUM,C,4),(MARK,C,15),(SIZE,C,20),(NAME,C,26),(KIND,N,8),(COUNT,N,8);"));
-        V->FillBlockSpecification(*spec);
+        const auto spec = Specification();
         QByteArray record(spec->RecSize(), '\0');
         for (int32_t i = 0; i < spec->RowCount(); ++i) {
             spec->GetRecord(i, record.data());
@@ -848,13 +852,10 @@ TEST_F(StandardCrossSectionTest, TheRailwayHeadFoundationDrawnIsTheBlocksListedA
                 m.Sizes.push_back(part.toDouble() / 100);
             m.ListedConcrete = qFromLittleEndian<double>(record.constData() + 4 + 45) * m.Count;
         }
-        TArray works(8 * 24, nullptr);
-        V->FillWorksQuantities(works);
-        ASSERT_EQ(works.RowCount(), 1);
-        QByteArray row(works.RecSize(), '\0');
-        works.GetRecord(0, row.data());
-        m.PrintedLinks = qFromLittleEndian<double>(row.constData() + 8 * 3);
-        m.PrintedConcrete = qFromLittleEndian<double>(row.constData() + 8 * 4);
+        const std::vector<double> works = WorksRow(24);
+        ASSERT_EQ(works.size(), 24u);
+        m.PrintedLinks = works[3];
+        m.PrintedConcrete = works[4];
         for (const std::string& f : Faults(m, c.N, c.Width, QString::fromUtf8(c.Mark)))
             ADD_FAILURE() << f;
         ++checked;
