@@ -1,7 +1,10 @@
 #include "culverts/round/RoundRingNumber.h"
 
+#include "culverts/model/CulvertsLineBreaks.h"
 #include "culverts/model/CulvertsTextClearance.h"
+#include "culverts/model/CulvertsTextMover.h"
 #include "culverts/round/RoundPitSlopeText.h"
+#include "orvicad/core/CadLib.h"
 #include "orvicad/drawing/DwgMaker.h"
 #include "orvicad/drawing/DwgText.h"
 
@@ -39,6 +42,13 @@ const TDwgText* roundsheet::RingNumberInside(TDwgMaker& maker, int32_t first, co
     const TDwgText* written = maker.TextEx(1, text, centre.X + w * along.X + v * up.X,
                                            centre.Y + w * along.Y + v * up.Y, h, angleDeg, 1, 0);
     if (written)
-        BreakLinesUnderText(maker, first, *written);
+        culvertsheet::BreakLinesUnderText(maker, first, *written);
     return written;
+}
+
+bool roundsheet::TextCrossesSegment(const TDwgMaker& maker, const QString& text, const TCadPos& at,
+                                    double angleDeg, const TCadPos& p, const TCadPos& q, double gap) {
+    const culvertsheet::TTextSpot spot = culvertsheet::SpotOf(maker, text, 1, at.X, at.Y, angleDeg);
+    TCadPos a = culvertsheet::InSpot(spot, p.X, p.Y), b = culvertsheet::InSpot(spot, q.X, q.Y);
+    return ClipSegmentToFrame(a, b, {-gap, -gap, spot.Width + gap, spot.Height + gap});
 }
