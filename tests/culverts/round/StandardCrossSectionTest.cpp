@@ -963,6 +963,7 @@ TEST_F(StandardCrossSectionTest, TheRailwayCastHeadFootingDrawnIsPrinted) {
     Culvert->ClearFgSection();
     Culvert->AddFgSectionPoint(-20, 100, 0);
     Culvert->AddFgSectionPoint(-6, 106, LeftRoadEdgeCode);
+    Culvert->AddFgSectionPoint(0, 106, 0);
     Culvert->AddFgSectionPoint(6, 106, RightRoadEdgeCode);
     Culvert->AddFgSectionPoint(20, 100, 0);
     const std::pair<double, int32_t> cases[] = {{1.0, 1}, {1.25, 2}, {1.5, 1}, {1.5, 3}, {2.0, 1}};
@@ -978,14 +979,17 @@ TEST_F(StandardCrossSectionTest, TheRailwayCastHeadFootingDrawnIsPrinted) {
         V->PitVolume = 10.0;
         ASSERT_EQ(V->GetGradient(), 0);
         TMeasured m;
-        // The cross-section: the concrete outline under the head, from the centre line out, down to the
-        // footing depth (the frost line lies above it here): FD + 0.02.
+        // The cross-section: the concrete outline under the head, from the centre line out, its bottom
+        // at the footing depth (the frost line lies above it here): FD + 0.02. (Below 1.5 m its top
+        // under the blocks' outer edge, 1.44 m + w, lies deeper than that bottom.)
         const std::vector<TDwgMakerCall> cross = Draw();
         for (const TDwgMakerCall& c : cross) {
             if (!Is(c, "Polyline") || c.Args[c.Args.size() - 2] != 1)
                 continue;
-            const std::vector<double> e = Extent(PointsOf(c, 2));
-            if (std::fabs(e[0] - Xm) < 1e-6 && std::fabs(e[3] - (Y0 - (FD + 0.02) * S)) < 1e-6)
+            const std::vector<TCadPos> p = PointsOf(c, 2);
+            const std::vector<double> e = Extent(p);
+            const double bottom = Y0 - (FD + 0.02) * S;
+            if (p.size() == 4 && std::fabs(e[0] - Xm) < 1e-6 && Has(p, Xm, bottom) && Has(p, e[1], bottom))
                 m.Width = 2 * (e[1] - e[0]) / S;
         }
         // The long section: the concrete outline of the foundation (the longest closed outline) and the
