@@ -1,7 +1,9 @@
 #include "culverts/round/RoundRingNumber.h"
 
 #include "culverts/model/CulvertsTextClearance.h"
+#include "culverts/model/CulvertsTextMover.h"
 #include "culverts/round/RoundPitSlopeText.h"
+#include "orvicad/core/CadLib.h"
 #include "orvicad/drawing/DwgMaker.h"
 #include "orvicad/drawing/DwgText.h"
 
@@ -41,4 +43,11 @@ const TDwgText* roundsheet::RingNumberInside(TDwgMaker& maker, int32_t first, co
     if (written)
         BreakLinesUnderText(maker, first, *written);
     return written;
+}
+
+bool roundsheet::TextCrossesSegment(const TDwgMaker& maker, const QString& text, const TCadPos& at,
+                                    double angleDeg, const TCadPos& p, const TCadPos& q, double gap) {
+    const culvertsheet::TTextSpot spot = culvertsheet::SpotOf(maker, text, 1, at.X, at.Y, angleDeg);
+    TCadPos a = culvertsheet::InSpot(spot, p.X, p.Y), b = culvertsheet::InSpot(spot, q.X, q.Y);
+    return ClipSegmentToFrame(a, b, {-gap, -gap, spot.Width + gap, spot.Height + gap});
 }

@@ -26,4 +26,9 @@ const TDwgText* RingNumberInside(TDwgMaker& maker, int32_t first, const QString&
 // cannot stand inside.
 double RingNumberReach(double width, double across, double radius, double gap);
 
+// Whether the segment P–Q runs through the box of Text, centred at At on its base line, turned by AngleDeg
+// and written at the maker's text height (measured in the sheet's font), grown by Gap on every side.
+bool TextCrossesSegment(const TDwgMaker& maker, const QString& text, const TCadPos& at, double angleDeg,
+                        const TCadPos& p, const TCadPos& q, double gap = 0.3);
+
 } // namespace roundsheet

@@ -51,7 +51,6 @@ const std::set<std::string> TextsOnStrokes = {
     "2175_6m_most",
     "designer",
     "railway_12m_most",
-    "railway_12m_one",
     "railway_3m_most",
     "railway_3m_one",
     "railway_6m_most",
