@@ -166,14 +166,16 @@ void TRoundCulvertVariant1484::DrawCrossSection(TDwgMaker& maker, TCadFrame& rec
         QString Text;
         TCadPos P, Q;
         int32_t Own = 0, OwnEnd = 0;
+        // A pipe's own diameter, whose number may stand on a shelf where its ring leaves it no room.
+        bool Shelf = false;
     };
     std::vector<TDiameter> diameters;
     // The pipe lines' axes (and the centre line between two), drawn once the numbers stand, broken under them.
     std::vector<double> axes;
-    auto number = [&](const QString& text, const TCadPos& p, const TCadPos& q) {
+    auto number = [&](const QString& text, const TCadPos& p, const TCadPos& q, bool shelf = false) {
         const int32_t own = maker.Block->Entities().Count();
         DrawDimensionLine(maker, p.X, p.Y, q.X, q.Y);
-        diameters.push_back({text, p, q, own, maker.Block->Entities().Count()});
+        diameters.push_back({text, p, q, own, maker.Block->Entities().Count(), shelf});
     };
     for (int32_t k = 1; k <= n; ++k) {
         const bool isLeft = Xc - Xm < -0.001, isCentre = std::fabs(Xc - Xm) < 0.001, isRight = !isLeft && !isCentre;
@@ -191,7 +193,7 @@ void TRoundCulvertVariant1484::DrawCrossSection(TDwgMaker& maker, TCadFrame& rec
             number(Millimetres(E), {Xc - c30 * re, Yh - s30 * re}, {Xc + c30 * re, Yh + s30 * re});
             if (raised) {
                 const double rd = r * S;
-                number(Millimetres(D), {Xc - c30 * rd, Yo + s30 * rd}, {Xc + c30 * rd, Yo - s30 * rd});
+                number(Millimetres(D), {Xc - c30 * rd, Yo + s30 * rd}, {Xc + c30 * rd, Yo - s30 * rd}, true);
             }
         } else if (isLeft) {
             maker.Circle(Xc, Yo, (r + v) * S);
@@ -200,7 +202,7 @@ void TRoundCulvertVariant1484::DrawCrossSection(TDwgMaker& maker, TCadFrame& rec
             AddArc(ring, Xc, Yo, r, S, -Pi / 2, 1.5 * Pi, 2 * std::max<int64_t>(inner, 1));
             maker.Hatch(ring, 1, 0.4, Pi / 4);
             const double rd = r * S;
-            number(Millimetres(D), {Xc - c30 * rd, Yo - s30 * rd}, {Xc + c30 * rd, Yo + s30 * rd});
+            number(Millimetres(D), {Xc - c30 * rd, Yo - s30 * rd}, {Xc + c30 * rd, Yo + s30 * rd}, true);
         } else {
             maker.Arc(Xc, Yo, (r + v) * S, 90, 270);
             maker.Arc(Xc, Yh, (E / 2) * S, -90, 90);
@@ -555,7 +557,7 @@ void TRoundCulvertVariant1484::DrawCrossSection(TDwgMaker& maker, TCadFrame& rec
     }
     texts.KeepTextsOf(maker.Block->Entities(), kept);
     for (const TDiameter& d : diameters)
-        round1484text::LineNumber(texts, maker, from, d.Own, d.OwnEnd, d.Text, d.P, d.Q, 0.5);
+        round1484text::LineNumber(texts, maker, from, d.Own, d.OwnEnd, d.Text, d.P, d.Q, 0.5, true, d.Shelf);
     for (const double xa : axes)
         DrawAxisLine(maker, xa, y(E / 2 + v) + 10, xa, y(-Hf) - 10, 12, 6);
     rect.Left = reachLeft;

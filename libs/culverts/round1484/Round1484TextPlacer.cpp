@@ -207,7 +207,7 @@ struct TBaseBox {
 } // namespace
 
 bool LineNumber(TTextPlacer& texts, TDwgMaker& maker, int32_t first, int32_t own, int32_t ownEnd, const QString& s,
-                const TCadPos& p, const TCadPos& q, double prefer, bool write) {
+                const TCadPos& p, const TCadPos& q, double prefer, bool write, bool shelf) {
     const double length = std::hypot(q.X - p.X, q.Y - p.Y);
     const double h = maker.TextHeight, w = culvertsheet::MeasuredTextWidth(maker.Drawing, s, h);
     const TCadPos along = length > 0 ? TCadPos{(q.X - p.X) / length, (q.Y - p.Y) / length} : TCadPos{1, 0};
@@ -288,6 +288,79 @@ bool LineNumber(TTextPlacer& texts, TDwgMaker& maker, int32_t first, int32_t own
     if (!std::isfinite(best.Cost))
         for (double beyond = 1; beyond <= 1 + w; beyond += Step)
             consider(q.Y >= p.Y ? length + beyond : -beyond - w, 1, beyond, true);
+    // Else, where asked and the number over the line's point Prefer would lie on a ring or be struck through,
+    // level on a shelf, its leader from that point out of the view's crowd: of the leaders at 45° or 60°
+    // either side of upright whose number is clear and whose leader and shelf cross no text, the shortest,
+    // counting each line it crosses as 5 mm more.
+    auto struck = [&] {
+        const TBaseBox b = box(prefer * length - w / 2, 1);
+        for (const TRing& ring : rings)
+            if (!b.ClearOf(ring, 0))
+                return true;
+        for (const culvertsheet::TStroke& k : strokes)
+            if (b.CrossedBy(k))
+                return true;
+        return false;
+    };
+    if (shelf && !std::isfinite(best.Cost) && struck()) {
+        const TCadPos from{p.X + prefer * length * along.X, p.Y + prefer * length * along.Y};
+        const std::vector<TCadFrame> placed = texts.Frames();
+        auto crossesText = [&](const TCadPos& a, const TCadPos& b) {
+            const TCadFrame f{std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)};
+            for (const TCadFrame& t : placed)
+                if (f.Right >= t.Left && f.Left <= t.Right && f.Top >= t.Bottom && f.Bottom <= t.Top)
+                    for (double u = 0; u <= 1; u += 0.01) {
+                        const double x = a.X + u * (b.X - a.X), y = a.Y + u * (b.Y - a.Y);
+                        if (x > t.Left && x < t.Right && y > t.Bottom && y < t.Top)
+                            return true;
+                    }
+            return false;
+        };
+        // Strokes a leader crosses, each costing as much as 5 mm more of leader.
+        auto crossings = [&](const TCadPos& a, const TCadPos& b) {
+            auto side = [](const TCadPos& o, const TCadPos& d, double x, double y) {
+                return (d.X - o.X) * (y - o.Y) - (d.Y - o.Y) * (x - o.X);
+            };
+            int32_t n = 0;
+            for (const culvertsheet::TStroke& k : strokes)
+                if (side(a, b, k.X1, k.Y1) * side(a, b, k.X2, k.Y2) < 0 &&
+                    side({k.X1, k.Y1}, {k.X2, k.Y2}, a.X, a.Y) * side({k.X1, k.Y1}, {k.X2, k.Y2}, b.X, b.Y) < 0)
+                    ++n;
+            return n;
+        };
+        double bestCost = std::numeric_limits<double>::infinity();
+        TCadPos bestEnd{}, bestShelfEnd{}, bestAt{};
+        for (double lead = 2; lead <= 20; lead += Step) {
+            for (const double deg : {60.0, 120.0, 45.0, 135.0}) {
+                const double a = deg * std::numbers::pi / 180;
+                const TCadPos end{from.X + lead * std::cos(a), from.Y + lead * std::sin(a)};
+                const double sg = std::cos(a) > 0 ? 1 : -1;
+                const TCadPos shelfEnd{end.X + sg * (w + 2), end.Y};
+                const TBaseBox level{{std::min(end.X, shelfEnd.X) + 1, end.Y + 1}, {1, 0}, {0, 1}, w, h};
+                const double cost = lead + 5 * crossings(from, end);
+                if (cost >= bestCost)
+                    continue;
+                bool ok = !texts.Overprints(0, s, level.Start.X, level.Start.Y, h, 0) &&
+                          !crossesText(from, end) && !crossesText(end, shelfEnd);
+                for (const TRing& ring : rings)
+                    ok = ok && level.ClearOf(ring, RingGap);
+                for (const culvertsheet::TStroke& k : strokes)
+                    ok = ok && !culvertsheet::ThroughLetters({level.Start.X, level.Start.Y, w, h, 0}, k);
+                if (ok) {
+                    bestCost = cost;
+                    bestEnd = end;
+                    bestShelfEnd = shelfEnd;
+                    bestAt = level.Start;
+                }
+            }
+        }
+        if (std::isfinite(bestCost)) {
+            maker.Line(from.X, from.Y, bestEnd.X, bestEnd.Y);
+            maker.Line(bestEnd.X, bestEnd.Y, bestShelfEnd.X, bestShelfEnd.Y);
+            texts.Text(0, s, bestAt.X, bestAt.Y, h, 0);
+            return false;
+        }
+    }
     if (!std::isfinite(best.Cost))
         best = {prefer * length - w / 2, 1, 0};
     TCadPos at = box(best.Start, best.Offset).Start;

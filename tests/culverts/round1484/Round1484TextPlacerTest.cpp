@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <numbers>
 
@@ -89,7 +90,7 @@ TEST_F(Round1484LabelsOffOutlines, AnUprightTextMovesAlongItsBaseLineAndLinesAnd
 class Round1484DiameterNumbers : public Round1484LabelsOffOutlines {
 protected:
     // The number's text and the entities drawn after it was asked for.
-    TDwgText* Number(double radius, int32_t first = 0) {
+    TDwgText* Number(double radius, int32_t first = 0, bool shelf = false) {
         TDwgMaker& maker = *made;
         maker.TextHeight = 2.5;
         maker.Circle(0, 0, radius);
@@ -97,7 +98,7 @@ protected:
         maker.Line(-radius, 0, radius, 0);
         round1484text::TTextPlacer texts(maker);
         round1484text::LineNumber(texts, maker, first, own, own + 1, QStringLiteral("AAAA"), {-radius, 0},
-                                  {radius, 0}, 0.75);
+                                  {radius, 0}, 0.75, true, shelf);
         const TEntityCollection& entities = maker.Block->Entities();
         for (int32_t i = own + 1; i < entities.Count(); ++i)
             if (auto* t = dynamic_cast<TDwgText*>(entities.GetEntity(i)))
@@ -145,6 +146,36 @@ TEST_F(Round1484DiameterNumbers, ANumberLongerThanTheRoomGoesBeyondTheCircleOnTh
     EXPECT_NEAR(carried->StartPoint().Y, 0, 1e-9);
     EXPECT_NEAR(carried->EndPoint().X, 15, 1e-9);
     EXPECT_NEAR(carried->EndPoint().Y, 0, 1e-9);
+}
+
+// Asked to, a number with no room in a circle of radius 4 and none past the line's end (upright lines at
+// x = 9.8, 17 and 24 from y = -1 up strike every place from x = 5 to 15 there), whose place over the line's
+// point wanted (x = 2) lies on the circle, stands level on a shelf. Leaders from (2, 0): to the right every
+// shelf's number meets an upright; up-left at 120° the number, from the shelf's end + 1 and 1 over it, first
+// keeps 4.3 off the centre at a leader 3.75 long (its corner nearest the centre at (-0.875, 4.2476), 4.337
+// off; at 3.5 it is 4.1 off), and at 135° only from 4.25. So the leader runs from (2, 0) to
+// (2 - 3.75 / 2, 3.75 sin 120°) = (0.125, 3.2476), the shelf from there 10 + 2 to the left, and the number
+// starts at (-10.875, 4.2476), level.
+TEST_F(Round1484DiameterNumbers, ANumberWithNoRoomOnItsLineStandsOnAShelfWhereAsked) {
+    for (const double x : {9.8, 17.0, 24.0})
+        made->Line(x, -1, x, 40);
+    TDwgText* t = Number(4, 0, true);
+    ASSERT_NE(t, nullptr);
+    const double y = 3.75 * std::sin(std::numbers::pi * 2 / 3);
+    EXPECT_NEAR(t->BaseLineStart().X, -10.875, 1e-9);
+    EXPECT_NEAR(t->BaseLineStart().Y, y + 1, 1e-9);
+    EXPECT_NEAR(t->Rotation(), 0, 1e-9);
+    ASSERT_EQ(Count(), 8);
+    const auto* leader = dynamic_cast<const TDwgLine*>(made->Block->Entities().GetEntity(5));
+    const auto* shelf = dynamic_cast<const TDwgLine*>(made->Block->Entities().GetEntity(6));
+    ASSERT_NE(leader, nullptr);
+    ASSERT_NE(shelf, nullptr);
+    EXPECT_NEAR(leader->StartPoint().X, 2, 1e-9);
+    EXPECT_NEAR(leader->StartPoint().Y, 0, 1e-9);
+    EXPECT_NEAR(leader->EndPoint().X, 0.125, 1e-9);
+    EXPECT_NEAR(leader->EndPoint().Y, y, 1e-9);
+    EXPECT_NEAR(shelf->EndPoint().X, -11.875, 1e-9);
+    EXPECT_NEAR(shelf->EndPoint().Y, y, 1e-9);
 }
 
 } // namespace
