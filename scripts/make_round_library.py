@@ -837,6 +837,7 @@ S_HEADLINK_WALL = {1.0: 0.12, 1.25: 0.14, 1.5: 0.16, 2.0: 0.2}
 S_LETTERS = {"normal": ("ЗКП", "ОК", "КН"), "2175": ("ЗКТ", "ОТ", "ТУ"), "railway": ("ЗКЖ", "ОЖ", "ЖЩ")}
 S_HEAD_LINK = 1.7          # the head link's length, m
 S_BLOCK = 0.2              # the precast foundation blocks' thickness, m
+S_RAIL_HEAD_BLOCK = 0.7    # a course of the railway kind's precast head foundation, m
 S_BEDDING = 0.1            # the crushed-stone bedding under every foundation, m
 S_STRENGTH = 0.15          # the rammed gravel that strengthens a base, m
 
@@ -964,11 +965,21 @@ def standard(root, kind, guid, name, caption):
                 for side in "ЛП":
                     blocks.add(stem + side, WING, box(0.5 * o + 0.4, 0.26, 1.2 * d + 0.5))
                 row.update({"MARK" + p: stem + "Л", "CNT" + p: 2})
-        # The precast head foundation of foundation type 1: one block as wide as the head's foundation
-        # and as long as its footing, 0.4 m thick as the cross-section draws it. The heads of the other
+        # The precast head foundation of foundation type 1. The normal and 2175 kinds: one block as wide
+        # as the head's foundation and as long as its footing, 0.4 m thick as the cross-section draws it.
+        # The railway kind: two courses of blocks 0.7 m thick under its head links, as the cross-section
+        # and the long section draw them, one block a line and course, the head's foundation width shared
+        # by the lines less 0.02 m between them, as long as the head link. The heads of the other
         # foundation types stand on cast concrete (type 3) or their crushed stone (type 0).
-        row["MARK6"] = blocks.add("ФБО%s.%d" % (cm(d), n), OTHER, box(head["HFOUNDW"], 0.4, head["FOOTLEN"]))
-        row["CNT6"] = 1
+        if rail:
+            row["MARK6"] = blocks.add("ФБО%s.%d" % (cm(d), n), OTHER,
+                                      box((head["HFOUNDW"] - (n - 1) * 0.02) / n, S_RAIL_HEAD_BLOCK,
+                                          S_HEAD_LINK))
+            row["CNT6"] = 2 * n
+        else:
+            row["MARK6"] = blocks.add("ФБО%s.%d" % (cm(d), n), OTHER,
+                                      box(head["HFOUNDW"], 0.4, head["FOOTLEN"]))
+            row["CNT6"] = 1
         precast_head = block_volume(blocks, row, [("MARK1", "CNT1"), ("MARK2", "CNT2"), ("MARK3", "CNT3")])
         precast_footing = block_volume(blocks, row, [("MARK6", "CNT6")])
         # The surfaces: the wings' and the portal's faces against the fill are coated, the upper half of

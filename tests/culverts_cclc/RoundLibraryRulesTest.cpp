@@ -499,6 +499,27 @@ TEST_F(RoundLibraryRulesTest, StandardRowsKeepTheirRules) {
                 Check(f, Near(pipe.Dbl(kind.Rail ? 148 : 228), footing.Volume),
                       Key(pipe) + ": precast head foundation is not its blocks'");
                 Check(f, Laid(pipe, blocks, Pairs(pairs, {0}), n, f).Length > 1.0, Key(pipe) + ": head link");
+                // The head foundation's blocks as the drawings lay them: the railway kind's two 0.7 m
+                // courses under its head links, a block a line and course, (Bh - 0.02 (n - 1)) / n wide
+                // and the head link's 1.7 m long; the others' one block Bh wide, 0.4 m thick, as long as
+                // the footing.
+                if (const TRow* row = SameKey(headRows, n, pipe.Dbl(4))) {
+                    const double bh = row->Dbl(60);
+                    const auto block = blocks.find(pipe.Text(pairs + 19 * 5).toUpper());
+                    const std::vector<double> sizes =
+                        kind.Rail ? std::vector<double>{(bh - 0.02 * (n - 1)) / n, 0.7, 1.7}
+                                  : std::vector<double>{bh, 0.4, row->Dbl(20)};
+                    Check(f, block != blocks.end() && block->second.Sizes.size() == 3 &&
+                                 Near(block->second.Sizes[0], sizes[0], 0.005) &&
+                                 Near(block->second.Sizes[1], sizes[1], 1e-9) &&
+                                 Near(block->second.Sizes[2], sizes[2], 0.005),
+                          Key(pipe) + ": head foundation block is not the one drawn");
+                    Check(f, pipe.Int(pairs + 19 * 5 + 15) == (kind.Rail ? 2 * n : 1),
+                          Key(pipe) + ": head foundation blocks counted " +
+                              std::to_string(pipe.Int(pairs + 19 * 5 + 15)));
+                } else {
+                    Check(f, false, Key(pipe) + ": no head row");
+                }
                 // The omonolithing of every foundation type offered: a 0.05 m ring of cast concrete round
                 // each head link's mouth through the 0.35 m portal, in the field of its own type.
                 const auto link = blocks.find(pipe.Text(pairs).toUpper());

@@ -6,6 +6,7 @@
 #include "culverts/model/CulvertsKeptParts.h"
 #include "culverts/model/CulvertsMessages.h"
 #include "culverts/round/CulvertsLongLengthRoundCulvertVariant.h"
+#include "culverts/round/RoundRingNumber.h"
 #include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/DwgMaker.h"
 #include "orvicad/surface/CadSurf.h"
@@ -378,8 +379,14 @@ void TLongLengthRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFram
         list.pop_back();
         Fill(*inner, list);
         maker.HatchPattern(points, &holes, 1, 0.4, Pi / 4);
+        // The axis first: the diameter's number, where it must stand on the axis to stay inside the ring,
+        // interrupts it.
+        const int32_t axis = maker.Block ? maker.Block->Entities().Count() : 0;
+        DrawDashDotLine(maker, x, Y0 - L * S - 10, x, Y0 + (R + W) * S + 10, 12, 6);
         DrawDimensionLine(maker, x - R * S * c30, yc - R * S * s30, x + R * S * c30, yc + R * S * s30);
-        maker.TextEx(1, Mm(D), x + c30 * R / 2 * S - 0.5, yc + s30 * R / 2 * S + 0.5, TH, 30, 1, 0);
+        const TCadPos at{x + c30 * R / 2 * S - 0.5, yc + s30 * R / 2 * S + 0.5};
+        if (!roundsheet::RingNumberInside(maker, axis, Mm(D), {x, yc}, R * S, 30, at))
+            maker.TextEx(1, Mm(D), at.X, at.Y, TH, 30, 1, 0);
         if (k == n - 1) {
             const QString wall = Format(QStringLiteral("%1.0f"), {W * 1000});
             const double xa = x + R * S * c30, ya = yc + R * S * s30, xb = x + ro * c30, yb = yc + ro * s30;
@@ -387,7 +394,6 @@ void TLongLengthRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFram
             maker.Text(wall, xb + 1, yb + 0.5);
             maker.Line(xb, yb, xb + maker.TextWidth(wall) + 2, yb);
         }
-        DrawDashDotLine(maker, x, Y0 - L * S - 10, x, Y0 + (R + W) * S + 10, 12, 6);
         if (n > 1) {
             const double yt = Y0 + (D + W) * S;
             maker.Line(x, yt, x, yt + 5);
@@ -522,11 +528,17 @@ void TLongLengthRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFram
                      -45, 1, 0);
     } else {
         const double xd = XC - h / 2 * S - 6;
+        // The chain's top number, where its span is shorter than the number, stands over the span's upper
+        // end, its line carried on up to it: below that end lies the rest of the chain.
+        const auto topDimension = [&](double ya, double yb, const QString& text) {
+            DrawDimensionLine(maker, xd, ya, xd, yb);
+            DrawDimensionNumber(maker, text, {xd, ya}, {xd, yb}, 1, 1);
+        };
         if (BT > 0) {
-            verticalDimension(xd, Y0 - BT * S, Y0, Mm(BT));
+            topDimension(Y0 - BT * S, Y0, Mm(BT));
         } else {
             const double cs = R / (R + W + 0.2), seat = R - (R + W + 0.01) * cs;
-            verticalDimension(xd, Y0, Y0 + seat * S, Mm(seat));
+            topDimension(Y0, Y0 + seat * S, Mm(seat));
         }
         const double slab = basis == 1 ? 0.25 : 0.3;
         verticalDimension(xd, Y0 - d * S, Y0 - (d - slab) * S,

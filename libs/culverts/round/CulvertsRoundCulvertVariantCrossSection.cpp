@@ -8,6 +8,7 @@
 #include "culverts/round/CulvertsRoundCulvertVariant.h"
 #include "culverts/round/RoundHeadRowFields.h"
 #include "culverts/round/RoundPitSlopeText.h"
+#include "culverts/round/RoundRingNumber.h"
 #include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/DwgMaker.h"
 #include "qfc/SysUtils.h"
@@ -55,14 +56,6 @@ constexpr double NumberGap = 0.3;
 double CrossedNumbersSlide(double below, double above, double rise) {
     const double sin30 = 0.5, cos30 = std::sqrt(3.0) / 2, off = 1;
     return std::max(0.0, (below + above) / 4 - off * cos30 / sin30 + rise + 2 * NumberGap);
-}
-
-// How far from a circle's centre along a line through it the middle of a number Width wide may stand, its
-// far side Across off the line, for the number to keep the gap inside the circle of Radius.
-double NumberReachInside(double width, double across, double radius) {
-    const double inner = radius - NumberGap;
-    const double reach = std::sqrt(std::max(0.0, inner * inner - across * across));
-    return reach - width / 2;
 }
 
 } // namespace
@@ -194,7 +187,8 @@ void TRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, d
             const double wm = culvertsheet::MeasuredTextWidth(maker, mouth);
             const double wb = culvertsheet::MeasuredTextWidth(maker, bore);
             const double a = CrossedNumbersSlide(wm, wb, (E / 2 - r) * S);
-            if (k < n || (NumberReachInside(wm, 1 + h, E / 2 * S) >= a && NumberReachInside(wb, 1 + h, r * S) >= a)) {
+            if (k < n || (roundsheet::RingNumberReach(wm, 1 + h, E / 2 * S, NumberGap) >= a &&
+                          roundsheet::RingNumberReach(wb, 1 + h, r * S, NumberGap) >= a)) {
                 text(1, mouth, Xc - a * c30 + (1 + h) * s30, Y0 + E / 2 * S - a * s30 - (1 + h) * c30, 30);
                 text(1, bore, Xc - a * c30 + s30, Y0 + r * S + a * s30 + c30, -30);
             } else {
@@ -245,7 +239,8 @@ void TRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, d
                 // the bore.
                 const QString radius = Mm(r * 1000);
                 const double a = std::min(
-                    r * S / 2, NumberReachInside(culvertsheet::MeasuredTextWidth(maker, radius), 1 + h, r * S));
+                    r * S / 2, roundsheet::RingNumberReach(culvertsheet::MeasuredTextWidth(maker, radius),
+                                                           1 + h, r * S, NumberGap));
                 text(1, radius, Xc - c30 * a + s30, Y0 + r * S + s30 * a + c30, -30);
             } else {
                 dimension({Xc - c30 * r * S, Y0 + (r - r * s30) * S},

@@ -7,6 +7,8 @@
 #include "culverts/model/CulvertsMessages.h"
 #include "culverts/round/CulvertsRoundCulvertVariant.h"
 #include "culverts/round/RoundHeadRowFields.h"
+#include "culverts/round/RoundPitSlopeText.h"
+#include "culverts/round/RoundRingNumber.h"
 #include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/DwgMaker.h"
 #include "orvicad/surface/CadSurf.h"
@@ -389,22 +391,46 @@ void TRoundCulvertVariant::DrawInletFacade(TDwgMaker& maker, TCadFrame& rect, do
     }
 
     // The mouths standing on the tray, s apart, each with its diameter at 30° and its axis; a raised
-    // head shows the pipe's bore inside the mouth with its diameter at −30°.
+    // head shows the pipe's bore inside the mouth with its diameter at −30°. Where the bore's number, over
+    // its diameter, would have the mouth's diameter through it, or the mouth's number the bore's, the mouth
+    // is dimensioned across its width above it (between lines up from its sides, 2 mm over its
+    // top) and the bore's number has the bore to itself, inside it. The axis is drawn before the numbers,
+    // interrupted under those standing on it.
     const double cos30 = std::cos(Pi / 6), sin30 = std::sin(Pi / 6);
+    const QString mouth = IntToStr(Round(E * 1000)), bore = IntToStr(Round(D * 1000));
     double xc = Xp + (t + E / 2) * S;
     for (int32_t k = 0; k < FHoleCount; ++k, xc += r.S * S) {
-        const double re = E * S / 2, yc = Y0 + re;
+        const double re = E * S / 2, yc = Y0 + re, rd = D * S / 2, yd = Y0 + rd;
+        const TCadPos e0{xc - cos30 * re, yc - sin30 * re}, e1{xc + cos30 * re, yc + sin30 * re};
+        const TCadPos d0{xc - cos30 * rd, yd + sin30 * rd}, d1{xc + cos30 * rd, yd - sin30 * rd};
+        const TCadPos eAt{xc + cos30 * re / 2 - 0.5, yc + sin30 * re / 2 + 0.5};
+        const TCadPos dAt{xc + cos30 * rd / 2 + 0.5, yd - sin30 * rd / 2 + 0.5};
+        const bool raised = FInletHeadType == 1;
+        const bool across = raised && (roundsheet::TextCrossesSegment(maker, bore, dAt, -30, e0, e1, 0) ||
+                                       roundsheet::TextCrossesSegment(maker, mouth, eAt, 30, d0, d1, 0));
         maker.Circle(xc, yc, re);
-        DrawDimensionLine(maker, xc - cos30 * re, yc - sin30 * re, xc + cos30 * re, yc + sin30 * re);
-        maker.TextEx(1, IntToStr(Round(E * 1000)), xc + cos30 * re / 2 - 0.5, yc + sin30 * re / 2 + 0.5, h,
-                     30, 1, 0);
-        DrawDashDotLine(maker, xc, rect.Bottom + 5, xc, rect.Top - 20, 12, 6);
-        if (FInletHeadType == 1) {
-            const double rd = D * S / 2, yd = Y0 + rd;
-            maker.Circle(xc, yd, rd);
-            DrawDimensionLine(maker, xc - cos30 * rd, yd + sin30 * rd, xc + cos30 * rd, yd - sin30 * rd);
-            maker.TextEx(1, IntToStr(Round(D * 1000)), xc + cos30 * rd / 2 + 0.5, yd - sin30 * rd / 2 + 0.5,
-                         h, -30, 1, 0);
+        if (!across) {
+            DrawDimensionLine(maker, e0.X, e0.Y, e1.X, e1.Y);
+            maker.TextEx(1, mouth, eAt.X, eAt.Y, h, 30, 1, 0);
+            DrawDashDotLine(maker, xc, rect.Bottom + 5, xc, rect.Top - 20, 12, 6);
+            if (raised) {
+                maker.Circle(xc, yd, rd);
+                DrawDimensionLine(maker, d0.X, d0.Y, d1.X, d1.Y);
+                maker.TextEx(1, bore, dAt.X, dAt.Y, h, -30, 1, 0);
+            }
+            continue;
         }
+        const double over = Y0 + E * S + 2;
+        maker.Line(xc - re, yc, xc - re, over + 1);
+        maker.Line(xc + re, yc, xc + re, over + 1);
+        DrawDimensionLine(maker, xc - re, over, xc + re, over);
+        maker.Circle(xc, yd, rd);
+        DrawDimensionLine(maker, d0.X, d0.Y, d1.X, d1.Y);
+        const int32_t axis = maker.Block ? maker.Block->Entities().Count() : 0;
+        DrawDashDotLine(maker, xc, rect.Bottom + 5, xc, rect.Top - 20, 12, 6);
+        if (const TDwgText* written = maker.TextEx(1, mouth, xc, over + 1, h, 0, 1, 0))
+            roundsheet::BreakLinesUnderText(maker, axis, *written);
+        if (!roundsheet::RingNumberInside(maker, axis, bore, {xc, yd}, rd, -30, dAt))
+            maker.TextEx(1, bore, dAt.X, dAt.Y, h, -30, 1, 0);
     }
 }

@@ -168,6 +168,8 @@ void TRoundCulvertVariant1484::DrawCrossSection(TDwgMaker& maker, TCadFrame& rec
         int32_t Own = 0, OwnEnd = 0;
     };
     std::vector<TDiameter> diameters;
+    // The pipe lines' axes (and the centre line between two), drawn once the numbers stand, broken under them.
+    std::vector<double> axes;
     auto number = [&](const QString& text, const TCadPos& p, const TCadPos& q) {
         const int32_t own = maker.Block->Entities().Count();
         DrawDimensionLine(maker, p.X, p.Y, q.X, q.Y);
@@ -312,7 +314,7 @@ void TRoundCulvertVariant1484::DrawCrossSection(TDwgMaker& maker, TCadFrame& rec
             maker.TextEx(0, text, xo + 1, yo + 1, h, 0, 1, 0);
             maker.Line(xo, yo, xo + maker.TextWidth(text) + 2, yo);
         }
-        DrawDashDotLine(maker, Xc, y(E / 2 + v) + 10, Xc, y(-Hf) - 10, 12, 6);
+        axes.push_back(Xc);
 
         // The cradle block under this pipe line and the lower slab under it.
         if (cradles) {
@@ -341,7 +343,7 @@ void TRoundCulvertVariant1484::DrawCrossSection(TDwgMaker& maker, TCadFrame& rec
 
     // The centre line between two pipe lines; the right ground line.
     if (n == 2)
-        DrawDashDotLine(maker, Xm, y(E / 2 + v) + 10, Xm, y(-Hf) - 10, 12, 6);
+        axes.push_back(Xm);
     {
         const double x0 = railway ? rect.Right + 15 : std::max(xm(Ld / 2), rect.Right) + 25;
         double x1;
@@ -554,6 +556,8 @@ void TRoundCulvertVariant1484::DrawCrossSection(TDwgMaker& maker, TCadFrame& rec
     texts.KeepTextsOf(maker.Block->Entities(), kept);
     for (const TDiameter& d : diameters)
         round1484text::LineNumber(texts, maker, from, d.Own, d.OwnEnd, d.Text, d.P, d.Q, 0.5);
+    for (const double xa : axes)
+        DrawAxisLine(maker, xa, y(E / 2 + v) + 10, xa, y(-Hf) - 10, 12, 6);
     rect.Left = reachLeft;
     rect.Right = reachRight;
 }

@@ -442,20 +442,38 @@ void TRoundCulvertVariant1484::DrawInletFacade(TDwgMaker& maker, TCadFrame& rect
         if (raised)
             maker.Circle(Xc, Yd, rd);
     }
+    const QString eText = IntToStr(Round(E * 1000));
     for (int32_t k = 0; k < FHoleCount; ++k) {
         const double Xc = x1 + k * s * S;
-        const TCadPos e0{Xc - c30 * re, Yc - s30 * re}, e1{Xc + c30 * re, Yc + s30 * re};
+        TCadPos e0{Xc - c30 * re, Yc - s30 * re}, e1{Xc + c30 * re, Yc + s30 * re};
         const TCadPos d0{Xc - c30 * rd, Yd + s30 * rd}, d1{Xc + c30 * rd, Yd - s30 * rd};
-        const int32_t eLine = maker.Block->Entities().Count();
-        DrawDimensionLine(maker, e0.X, e0.Y, e1.X, e1.Y);
         const int32_t dLine = maker.Block->Entities().Count();
         if (raised)
             DrawDimensionLine(maker, d0.X, d0.Y, d1.X, d1.Y);
         const int32_t lines = maker.Block->Entities().Count();
+        // A raised head's opening number stands over its 30° diameter only where that leaves the pipe's ring
+        // clear (at 1:100 the pipe's ring fills the opening but for a sliver); else an opening wider than the
+        // pipe is dimensioned across its width above it, between lines up from its sides, 2 mm over its top,
+        // and the pipe's number has the pipe's ring to itself.
+        double prefer = 0.75;
+        const int32_t eLine = maker.Block->Entities().Count();
+        if (!raised || E <= D ||
+            round1484text::LineNumber(texts, maker, from, lines, lines, eText, e0, e1, prefer, false)) {
+            DrawDimensionLine(maker, e0.X, e0.Y, e1.X, e1.Y);
+        } else {
+            const double over = Y0 + E * S + 2;
+            e0 = {Xc - re, over};
+            e1 = {Xc + re, over};
+            prefer = 0.5;
+            maker.Line(e0.X, Yc, e0.X, over + 1);
+            maker.Line(e1.X, Yc, e1.X, over + 1);
+            DrawDimensionLine(maker, e0.X, e0.Y, e1.X, e1.Y);
+        }
+        const int32_t eEnd = maker.Block->Entities().Count();
         // The pipe's number first: inside the pipe's ring it has the least room.
         if (raised)
             round1484text::LineNumber(texts, maker, from, dLine, lines, IntToStr(Round(D * 1000)), d0, d1, 0.75);
-        round1484text::LineNumber(texts, maker, from, eLine, dLine, IntToStr(Round(E * 1000)), e0, e1, 0.75);
+        round1484text::LineNumber(texts, maker, from, eLine, eEnd, eText, e0, e1, prefer);
     }
     // The openings' axes last, broken where a text stands on them.
     for (int32_t k = 0; k < FHoleCount; ++k)

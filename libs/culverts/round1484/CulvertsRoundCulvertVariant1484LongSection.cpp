@@ -216,9 +216,9 @@ struct TSection1484 {
     }
     // The box of the level mark last asked about.
     TCadFrame MarkBox{};
-    // Box moved clear of the texts placed so far and placed; the shift returned.
-    TCadPos Place(const TCadFrame& box) {
-        const TCadPos d = Placed.Clearance(box, 0.5);
+    // Box moved clear of the texts placed so far, by one of Ways, and placed; the shift returned.
+    TCadPos Place(const TCadFrame& box, unsigned ways = culvertsheet::TBoxIndex::AnyWay) {
+        const TCadPos d = Placed.Clearance(box, 0.5, ways);
         Placed.Add({box.Left + d.X, box.Bottom + d.Y, box.Right + d.X, box.Top + d.Y});
         return d;
     }
@@ -353,7 +353,10 @@ struct TSection1484 {
     void BlockLabel(const QString& mark, double s, int32_t rows, double leaderAt, double leaderDepth) {
         const double th = Maker.TextHeight;
         const TCadPos at = {Xo + Kx * (s + 2), Yo + Ky * (H + I * (s + 2) - F) - rows * th};
-        const TCadPos d = Place({at.X, at.Y, at.X + 2 + Maker.TextWidth(mark), at.Y + 1 + th});
+        // Written under the section's bed, it gives way sideways: up it would stand in the blocks, down its leader
+        // would run through the labels under it.
+        const TCadPos d = Place({at.X, at.Y, at.X + 2 + Maker.TextWidth(mark), at.Y + 1 + th},
+                                culvertsheet::TBoxIndex::Left | culvertsheet::TBoxIndex::Right);
         const double x = at.X + d.X, y = at.Y + d.Y;
         TDwgText* text = Maker.Text(mark, x + 1, y + 1);
         TDwgLine* shelf = Maker.Line(x, y, x + 2 + Maker.TextWidth(mark), y);

@@ -206,8 +206,8 @@ struct TBaseBox {
 
 } // namespace
 
-void LineNumber(TTextPlacer& texts, TDwgMaker& maker, int32_t first, int32_t own, int32_t ownEnd, const QString& s,
-                const TCadPos& p, const TCadPos& q, double prefer) {
+bool LineNumber(TTextPlacer& texts, TDwgMaker& maker, int32_t first, int32_t own, int32_t ownEnd, const QString& s,
+                const TCadPos& p, const TCadPos& q, double prefer, bool write) {
     const double length = std::hypot(q.X - p.X, q.Y - p.Y);
     const double h = maker.TextHeight, w = culvertsheet::MeasuredTextWidth(maker.Drawing, s, h);
     const TCadPos along = length > 0 ? TCadPos{(q.X - p.X) / length, (q.Y - p.Y) / length} : TCadPos{1, 0};
@@ -280,6 +280,9 @@ void LineNumber(TTextPlacer& texts, TDwgMaker& maker, int32_t first, int32_t own
             for (const double mid : {wanted - k * Step, wanted + k * Step})
                 if (mid >= 0.1 && mid <= length - 0.1)
                     consider(mid - w / 2, offset, k * Step + (offset < 0 ? Step / 2 : 0));
+    const bool over = std::isfinite(best.Cost);
+    if (!write)
+        return over;
     // Beyond the line's upper end (a lower one leads under the ground line), the line carried on to it: a
     // millimetre past the tick, no further than its length.
     if (!std::isfinite(best.Cost))
@@ -298,6 +301,7 @@ void LineNumber(TTextPlacer& texts, TDwgMaker& maker, int32_t first, int32_t own
               middle.Y - w / 2 * along.Y + best.Offset * across.Y};
     }
     texts.Text(0, s, at.X, at.Y, h, angleDeg);
+    return over;
 }
 
 namespace {

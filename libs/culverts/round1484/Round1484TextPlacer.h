@@ -55,9 +55,10 @@ private:
 // nearest the point Prefer of the way from P to Q, when it fits there; else, a number longer than the room
 // the line leaves it, beyond the line's upper end on the line carried on, the line drawn on from that end to
 // the number's far end (culvertsheet::WritePastLineEnd); where neither is clear, over the line's point
-// Prefer. Places the text in Texts.
-void LineNumber(TTextPlacer& texts, TDwgMaker& maker, int32_t first, int32_t own, int32_t ownEnd,
-                const QString& s, const TCadPos& p, const TCadPos& q, double prefer);
+// Prefer. Places the text in Texts. Whether it stands over (or under) the line; Write false only tells
+// that, writing nothing.
+bool LineNumber(TTextPlacer& texts, TDwgMaker& maker, int32_t first, int32_t own, int32_t ownEnd,
+                const QString& s, const TCadPos& p, const TCadPos& q, double prefer, bool write = true);
 constexpr double RingGap = 0.3;
 
 // A text of a view with what goes with it: the shelf it stands on, moved with it, and the leader whose

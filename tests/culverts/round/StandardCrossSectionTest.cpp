@@ -7,6 +7,7 @@
 #include "culverts/model/CulvertsLib.h"
 #include "culverts/model/CulvertsTextClearance.h"
 #include "culverts/round/RoundPitSlopeText.h"
+#include "culverts/round/RoundRingNumber.h"
 #include "orvicad/core/Array.h"
 #include "orvicad/drawing/Drawings.h"
 #include "orvicad/drawing/DwgLine.h"
@@ -150,18 +151,42 @@ protected:
             if (!Is(c, "Polyline") || c.Args[c.Args.size() - 2] != (closed ? 1 : 0))
                 continue;
             const std::vector<TCadPos> p = PointsOf(c, 2);
-            if (p.size() != 4)
-                continue;
-            double l = 1e300, rr = -1e300, b = 1e300, tt = -1e300;
-            for (const TCadPos& q : p) {
-                l = std::min(l, q.X);
-                rr = std::max(rr, q.X);
-                b = std::min(b, q.Y);
-                tt = std::max(tt, q.Y);
-            }
-            boxes.push_back({l, rr, tt, b});
+            if (p.size() == 4)
+                boxes.push_back(Extent(p));
         }
         return boxes;
+    }
+    // The extent of Points as (left, right, top, bottom).
+    static std::vector<double> Extent(const std::vector<TCadPos>& points) {
+        double l = 1e300, rr = -1e300, b = 1e300, tt = -1e300;
+        for (const TCadPos& q : points) {
+            l = std::min(l, q.X);
+            rr = std::max(rr, q.X);
+            b = std::min(b, q.Y);
+            tt = std::max(tt, q.Y);
+        }
+        return {l, rr, tt, b};
+    }
+    // The variant's single works row, Columns values; empty when it gives another number of rows.
+    std::vector<double> WorksRow(int32_t columns) const {
+        TArray works(8 * columns, nullptr);
+        V->FillWorksQuantities(works);
+        if (works.RowCount() != 1)
+            return {};
+        QByteArray row(works.RecSize(), '\0');
+        works.GetRecord(0, row.data());
+        std::vector<double> values(size_t(columns), 0.0);
+        for (int32_t k = 0; k < columns; ++k)
+            values[size_t(k)] = qFromLittleEndian<double>(row.constData() + 8 * k);
+        return values;
+    }
+    // The variant's block specification, as the reports make it.
+    std::unique_ptr<TArray> Specification() const {
+        auto spec = std::make_unique<TArray>(73, nullptr);
+        spec->SetRecStructure(
+            QStringLiteral("(NUM,C,4),(MARK,C,15),(SIZE,C,20),(NAME,C,26),(KIND,N,8),(COUNT,N,8);"));
+        V->FillBlockSpecification(*spec);
+        return spec;
     }
     static bool HasBox(const std::vector<std::vector<double>>& boxes, double l, double rr, double tt,
                        double b) {
@@ -280,15 +305,9 @@ TEST_F(StandardCrossSectionTest, RailwayStripsAndTheRaisedCentreLine) {
     const double b = (Bh - 0.04) / 3;
     std::vector<double> widths;
     for (const auto& p : Hatched(own, Pi / 4)) {
-        double l = 1e300, rr = -1e300, lo = 1e300, hi = -1e300;
-        for (const TCadPos& q : p) {
-            l = std::min(l, q.X);
-            rr = std::max(rr, q.X);
-            lo = std::min(lo, q.Y);
-            hi = std::max(hi, q.Y);
-        }
-        if (p.size() == 4 && std::fabs(hi - lo - 0.7 * S) < 1e-6)
-            widths.push_back(rr - l);
+        const std::vector<double> e = Extent(p);
+        if (p.size() == 4 && std::fabs(e[2] - e[3] - 0.7 * S) < 1e-6)
+            widths.push_back(e[1] - e[0]);
     }
     std::sort(widths.begin(), widths.end());
     ASSERT_EQ(widths.size(), 4u);
@@ -519,6 +538,61 @@ TEST(SlopeTextLines, ATextInterruptsTheViewsLinesThatRunThroughItsBox) {
     EXPECT_NEAR(before->EndPoint().X, 20, 1e-9);
 }
 
+// A ring's diameter number "1400" (10 wide, 2.5 high without fonts) at 30° through the centre (0, 0), asked
+// for where the round sections write it, half the radius out along the line less 0.5 across x and up y:
+// its middle u = R/2 − 0.183 along the line and v = (0.5 + 0.5·√3)/2 = 0.683 over it. Its far top corner must
+// keep 0.1 inside the circle: u ≤ √((R − 0.1)² − (v + 2.5)²) − 5.
+// - R 7 (1.4 m at 1:100): u 3.317 comes in to √(6.9² − 3.183²) − 5 = 1.122, the middle at
+//   1.122·(cos 30°, sin 30°) + 0.683·(−sin 30°, cos 30°) = (0.630, 1.152);
+// - R 6 (1.2 m): at 0.683 no place fits (−0.032), at 0.55 over the line √(5.9² − 3.05²) − 5 = 0.0505, the
+//   middle at (−0.231, 0.502);
+// - R 5 (1.0 m): no place fits even at 0.55 (−1.17): nothing is written.
+// The axis, upright through the centre from −10 to 10 and drawn before the number, is interrupted where it
+// runs through the number's box grown by 0.3, from (v − 0.3)/cos 30° to (v + 2.8)/cos 30° up.
+TEST(RingNumbers, ANumberStaysInsideItsRingAndInterruptsTheAxisUnderIt) {
+    struct TCase {
+        double Radius;
+        bool Written;
+        double X, Y, Across;
+    };
+    const TCase cases[] = {{7, true, 0.630, 1.152, 0.683}, {6, true, -0.231, 0.502, 0.55}, {5, false, 0, 0, 0}};
+    const double c30 = std::cos(std::numbers::pi / 6), s30 = std::sin(std::numbers::pi / 6);
+    int32_t ran = 0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Radius);
+        TDrawing drawing;
+        drawing.Clear();
+        TDwgMaker maker(&drawing);
+        maker.TextHeight = 2.5;
+        const int32_t first = maker.Block->Entities().Count();
+        TDwgLine* axis = maker.Line(0, -10, 0, 10);
+        const TCadPos at{c30 * c.Radius / 2 - 0.5, s30 * c.Radius / 2 + 0.5};
+        const int32_t drawn = maker.Block->Entities().Count();
+        const TDwgText* text =
+            roundsheet::RingNumberInside(maker, first, QStringLiteral("1400"), {0, 0}, c.Radius, 30, at);
+        ++ran;
+        if (!c.Written) {
+            EXPECT_EQ(text, nullptr);
+            EXPECT_EQ(maker.Block->Entities().Count(), drawn);
+            EXPECT_NEAR(axis->EndPoint().Y, 10, 1e-9);
+            continue;
+        }
+        ASSERT_NE(text, nullptr);
+        const TCadPos start = text->BaseLineStart();
+        EXPECT_NEAR(start.X + 5 * c30, c.X, 0.001);
+        EXPECT_NEAR(start.Y + 5 * s30, c.Y, 0.001);
+        EXPECT_NEAR(text->Rotation() * 180 / std::numbers::pi, 30, 1e-9);
+        ASSERT_EQ(maker.Block->Entities().Count(), drawn + 2);
+        const auto* rest = dynamic_cast<const TDwgLine*>(maker.Block->Entities().GetEntity(drawn + 1));
+        ASSERT_NE(rest, nullptr);
+        EXPECT_NEAR(axis->StartPoint().Y, -10, 1e-9);
+        EXPECT_NEAR(axis->EndPoint().Y, (c.Across - 0.3) / c30, 0.001);
+        EXPECT_NEAR(rest->StartPoint().Y, (c.Across + 2.8) / c30, 0.001);
+        EXPECT_NEAR(rest->EndPoint().Y, 10, 1e-9);
+    }
+    EXPECT_EQ(ran, 3);
+}
+
 } // namespace
 
 // The precast foundation the cross-section draws against the blocks listed and the works printed, on the
@@ -607,10 +681,7 @@ TEST_F(StandardCrossSectionTest, TheFoundationDrawnIsTheBlocksListedAndPrinted) 
                         }
                         m.Depths.push_back((b[2] - b[3]) / S);
                     }
-                auto spec = std::make_unique<TArray>(73, nullptr);
-                spec->SetRecStructure(QStringLiteral(
-                    "(NUM,C,4),(MARK,C,15),(SIZE,C,20),(NAME,C,26),(KIND,N,8),(COUNT,N,8);"));
-                V->FillBlockSpecification(*spec);
+                const auto spec = Specification();
                 QByteArray record(spec->RecSize(), '\0');
                 QStringList listed;
                 for (int32_t i = 0; i < spec->RowCount(); ++i) {
@@ -624,13 +695,10 @@ TEST_F(StandardCrossSectionTest, TheFoundationDrawnIsTheBlocksListedAndPrinted) 
                     m.ListedConcrete += qFromLittleEndian<double>(record.constData() + 4 + 45) * count;
                 }
                 m.Listed = listed.join(QStringLiteral(", "));
-                TArray works(8 * 31, nullptr);
-                V->FillWorksQuantities(works);
-                ASSERT_EQ(works.RowCount(), 1);
-                QByteArray row(works.RecSize(), '\0');
-                works.GetRecord(0, row.data());
-                m.PrintedConcrete = qFromLittleEndian<double>(row.constData() + 8 * 3);
-                m.PrintedHeads = qFromLittleEndian<double>(row.constData() + 8 * 4);
+                const std::vector<double> works = WorksRow(31);
+                ASSERT_EQ(works.size(), 31u);
+                m.PrintedConcrete = works[3];
+                m.PrintedHeads = works[4];
                 const auto faults = Faults(m, n, c.Width, QString::fromUtf8(c.Mark));
                 for (const std::string& f : faults)
                     ADD_FAILURE() << f;
@@ -654,4 +722,165 @@ TEST_F(StandardCrossSectionTest, TheFoundationDrawnIsTheBlocksListedAndPrinted) 
     column.PrintedConcrete = column.PrintedHeads;
     EXPECT_FALSE(Faults(column, 3, 1.88, QStringLiteral("ФБ125")).empty());
     EXPECT_FALSE(Faults(faulty, 3, 1.54, QStringLiteral("ФБ100")).empty());
+}
+
+// The railway kind's precast head foundation (type 1) drawn against the blocks listed and the works
+// printed, one line and three. The cross-section draws the head's half of the structure, right of the
+// centre line (a block there stands for itself and its mirror, a half block on the centre line for a whole
+// one): two courses of blocks 0.7 m thick under the head links, the lower 0.02 m under the upper, n blocks
+// a course, each (Bh − 0.02 (n − 1)) / n wide: Bh = n s + 0.3 with s 1.54, 1.88, 2.22 and 2.90 m
+// for D 1.0, 1.25, 1.5 and 2.0 (one line: 1.84, 2.18, 2.52, 3.20 m; three: 1.62667, 1.96667, 2.30667,
+// 2.98667 m). The long section draws both courses as long as the head link, 1.7 m. Both heads together
+// list ФБО<D>.<n> × 4n, each as wide as a block drawn, 0.7 m thick and 1.7 m long, and the works' precast
+// head foundation (column 5) holds their concrete: one 1.5 m line 4 × 2.52 × 0.7 × 1.7 = 11.9952 m³.
+namespace railheads {
+
+struct TMeasured {
+    std::vector<double> Tops;           // each course's top below the tray, metres
+    std::vector<std::vector<double>> Widths; // each course's blocks (a half on the centre line doubled)
+    std::vector<double> Depths;         // each block's depth
+    QString Mark;                       // the ФБО block listed
+    int32_t Count = 0;
+    std::vector<double> Sizes;          // its size text, metres
+    double ListedConcrete = 0;          // its concrete times its count
+    double PrintedConcrete = 0;         // the works' precast head foundation
+    double PrintedLinks = 0;            // the works' precast foundation under the links, the column before
+};
+
+std::vector<std::string> Faults(const TMeasured& m, int32_t n, double width, const QString& mark) {
+    std::vector<std::string> faults;
+    auto say = [&](const std::string& what, double found, double expected) {
+        faults.push_back(what + ": " + std::to_string(found) + " where " + std::to_string(expected));
+    };
+    if (m.Widths.size() != 2)
+        say("courses drawn", double(m.Widths.size()), 2);
+    else if (std::fabs(m.Tops[1] - m.Tops[0] - 0.72) > 0.005)
+        say("lower course's top below the upper's", m.Tops[1] - m.Tops[0], 0.72);
+    for (const auto& course : m.Widths) {
+        if (course.size() != size_t(n))
+            say("blocks drawn in a course", double(course.size()), n);
+        for (const double w : course)
+            if (std::fabs(w - width) > 0.005)
+                say("block drawn wide", w, width);
+    }
+    for (const double d : m.Depths)
+        if (std::fabs(d - 0.7) > 0.005)
+            say("block drawn deep", d, 0.7);
+    if (m.Mark != mark || m.Count != 4 * n)
+        faults.push_back("listed " + m.Mark.toStdString() + " x " + std::to_string(m.Count) + " where " +
+                         mark.toStdString() + " x " + std::to_string(4 * n));
+    const std::vector<double> sizes{width, 0.7, 1.7};
+    if (m.Sizes.size() != 3)
+        say("sizes listed", double(m.Sizes.size()), 3);
+    else
+        for (size_t k = 0; k < 3; ++k)
+            if (std::fabs(m.Sizes[k] - sizes[k]) > 0.005)
+                say("size listed", m.Sizes[k], sizes[k]);
+    const double concrete = 4 * n * width * 0.7 * 1.7;
+    if (std::fabs(m.ListedConcrete - concrete) > 0.03 * n)
+        say("concrete listed", m.ListedConcrete, concrete);
+    if (std::fabs(m.PrintedConcrete - m.ListedConcrete) > 0.002 * 4 * n)
+        say("precast head foundation printed", m.PrintedConcrete, m.ListedConcrete);
+    return faults;
+}
+
+} // namespace railheads
+
+TEST_F(StandardCrossSectionTest, TheRailwayHeadFoundationDrawnIsTheBlocksListedAndPrinted) {
+    using namespace railheads;
+    struct TCase {
+        double D;
+        int32_t N;
+        double Width;
+        const char* Mark;
+    };
+    const TCase cases[] = {{1.0, 1, 1.84, "ФБО100.1"},    {1.0, 3, 1.62667, "ФБО100.3"},
+                           {1.25, 1, 2.18, "ФБО125.1"},   {1.25, 3, 1.96667, "ФБО125.3"},
+                           {1.5, 1, 2.52, "ФБО150.1"},    {1.5, 3, 2.30667, "ФБО150.3"},
+                           {2.0, 1, 3.20, "ФБО200.1"},    {2.0, 3, 2.98667, "ФБО200.3"}};
+    int32_t checked = 0;
+    TMeasured faulty;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Mark));
+        Make(roundguids::RoundCulvertConstructionRailway, 1, c.N, c.D);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        V->ForceSegments({{3.0, 4, 0}});
+        V->PitVolume = 10.0;
+        const std::vector<TDwgMakerCall> own = Draw();
+        // The blocks: four-point outlines hatched at 45°, 0.7 m deep, right of the centre line or starting
+        // on it (a half block), grouped by their top.
+        TMeasured m;
+        for (const auto& p : Hatched(own, Pi / 4)) {
+            if (p.size() != 4)
+                continue;
+            const std::vector<double> e = Extent(p);
+            const double l = e[0], rr = e[1], hi = e[2], lo = e[3];
+            if (hi - lo < 0.5 * S || hi > Y0 || rr <= Xm + 1e-6)
+                continue;
+            const double top = (Y0 - hi) / S;
+            const bool half = std::fabs(l - Xm) < 1e-6;
+            size_t k = 0;
+            while (k < m.Tops.size() && std::fabs(m.Tops[k] - top) > 1e-6)
+                ++k;
+            if (k == m.Tops.size()) {
+                m.Tops.push_back(top);
+                m.Widths.emplace_back();
+            }
+            // The view shows the head's half of the structure: a block wholly right of the centre line
+            // stands for itself and its mirror on the left.
+            for (int32_t copy = 0; copy < (half ? 1 : 2); ++copy) {
+                m.Widths[k].push_back((half ? 2 : 1) * (rr - l) / S);
+                m.Depths.push_back((hi - lo) / S);
+            }
+        }
+        if (m.Tops.size() == 2 && m.Tops[0] > m.Tops[1]) {
+            std::swap(m.Tops[0], m.Tops[1]);
+            std::swap(m.Widths[0], m.Widths[1]);
+        }
+        const auto spec = Specification();
+        QByteArray record(spec->RecSize(), '\0');
+        for (int32_t i = 0; i < spec->RowCount(); ++i) {
+            spec->GetRecord(i, record.data());
+            const auto* bytes = reinterpret_cast<const uint8_t*>(record.constData());
+            const QString mark = CharFieldToStr(bytes + 4, 15).trimmed();
+            if (!mark.startsWith(QStringLiteral("ФБО")))
+                continue;
+            m.Mark = mark;
+            m.Count = qFromLittleEndian<int32_t>(record.constData() + 69);
+            for (const QString& part : CharFieldToStr(bytes + 19, 20).trimmed().split(QChar(0x0445)))
+                m.Sizes.push_back(part.toDouble() / 100);
+            m.ListedConcrete = qFromLittleEndian<double>(record.constData() + 4 + 45) * m.Count;
+        }
+        const std::vector<double> works = WorksRow(24);
+        ASSERT_EQ(works.size(), 24u);
+        m.PrintedLinks = works[3];
+        m.PrintedConcrete = works[4];
+        for (const std::string& f : Faults(m, c.N, c.Width, QString::fromUtf8(c.Mark)))
+            ADD_FAILURE() << f;
+        ++checked;
+        if (c.D == 1.5 && c.N == 1)
+            faulty = m;
+    }
+    EXPECT_EQ(checked, 8);
+    // One 1.5 m line by hand, then hand-made faults: a course left undrawn, a block drawn 5 cm narrower,
+    // the block listed 0.4 m thick, the works reading the links' column.
+    const QString mark = QStringLiteral("ФБО150.1");
+    ASSERT_TRUE(Faults(faulty, 1, 2.52, mark).empty());
+    EXPECT_NEAR(faulty.PrintedConcrete, 11.9952, 0.002);
+    TMeasured missing = faulty;
+    missing.Widths.pop_back();
+    missing.Tops.pop_back();
+    EXPECT_FALSE(Faults(missing, 1, 2.52, mark).empty());
+    TMeasured narrow = faulty;
+    narrow.Widths[1][0] -= 0.05;
+    EXPECT_FALSE(Faults(narrow, 1, 2.52, mark).empty());
+    TMeasured thin = faulty;
+    thin.Sizes[1] = 0.4;
+    thin.ListedConcrete *= 0.4 / 0.7;
+    EXPECT_FALSE(Faults(thin, 1, 2.52, mark).empty());
+    TMeasured column = faulty;
+    ASSERT_GT(column.PrintedLinks, 0);
+    column.PrintedConcrete = column.PrintedLinks;
+    EXPECT_FALSE(Faults(column, 1, 2.52, mark).empty());
 }

@@ -251,6 +251,25 @@ TEST_F(StandardEndsTest, RailwayStripsAndTheSlopeTexts) {
     EXPECT_EQ(std::count(strips.begin(), strips.end(), 7.0), 4);
     EXPECT_EQ(std::count(strips.begin(), strips.end(), 2.0), 4); // the two 3 m sections' blocks
     EXPECT_EQ(strips.size(), 8u);                                // no small block
+    // Each 0.7 m strip is a course of the head foundation's blocks as long as the head link, 1.7 m, as
+    // the block specification lists them.
+    int32_t courses = 0;
+    for (const TDwgMakerCall& c : own) {
+        if (QLatin1String(c.Name) != QLatin1String("Hatch") || std::fabs(c.Args.back() + std::numbers::pi / 4) > 1e-9)
+            continue;
+        double left = 1e300, right = -1e300, lo = 1e300, hi = -1e300;
+        for (const TCadPos& p : PointsOf(c, 3)) {
+            left = std::min(left, p.X);
+            right = std::max(right, p.X);
+            lo = std::min(lo, p.Y);
+            hi = std::max(hi, p.Y);
+        }
+        if (std::fabs(hi - lo - 7.0) > 0.05)
+            continue;
+        EXPECT_NEAR(right - left, 17.0, 1e-6);
+        ++courses;
+    }
+    EXPECT_EQ(courses, 4);
     std::vector<TDwgMakerCall> slopes;
     for (const TDwgMakerCall& c : own)
         if (c.Text == QStringLiteral("1:0.75"))

@@ -473,4 +473,53 @@ TEST_F(StandardPlanFacadeTest, FacadePortalAndMouths) {
     }
 }
 
+// At 1:100 (10 mm a metre) a raised head's bore of 1.25 m, 12.5 mm, has no room for its number "1250" (10
+// wide and 2.5 high without fonts) where the facade writes it, over its −30° diameter half the radius out:
+// the mouth's 30° diameter, through the mouth's centre 1.25 mm higher, runs through it (its left end's top
+// lies 2.0 mm over that line (E 1.5 m), its right end's 6.7 mm under it). The mouth (E of the raised head's
+// row) is dimensioned across its width above it instead: lines up from the mouth's sides at its centre's
+// height to 1 mm over a dimension line 2 mm over its top, its number level and centred 1 mm over that line.
+// The bore's number stays on its diameter, its base line 0.683 over it, slid in to where its letters keep 0.1
+// inside the bore: √(6.15² − 3.183²) − 5 = 0.262 along the line from the centre, its middle (0.569, 0.460)
+// off the bore's centre.
+TEST_F(StandardPlanFacadeTest, ARaisedMouthAt1To100IsDimensionedAcrossAboveItAndTheBoreKeepsItsNumberInside) {
+    Make(roundguids::RoundCulvertConstruction, 1, 1, 1.25, 1, 0);
+    Calls.clear();
+    V->TCulvertVariant::DrawInletFacade(*Maker, FacadeRect, Left, Top, 0.01);
+    const size_t base = Calls.size();
+    Calls.clear();
+    V->DrawInletFacade(*Maker, FacadeRect, Left, Top, 0.01);
+    const std::vector<TDwgMakerCall> own = Own(base);
+    const double k = 10, a = HeadValue(1, WingSpread), cw = HeadValue(1, CentreWidth),
+                 e = HeadValue(1, MouthHeight);
+    const double t = V->GetWallThickness(), W = V->GetInletOverallWidth();
+    const double y0 = Top - V->GetInletStructureHeight() * k - 30;
+    const double xc = X0() + ((cw - W) / 2 + a + 0.26) * k + (t + e / 2) * k, re = e * k / 2;
+    ASSERT_GT(e, 1.25);
+    bool mouth = false, bore = false, left = false, right = false;
+    for (const TDwgMakerCall& c : own) {
+        if (Is(c, "TextEx") && c.Text == IntToStr(Round(e * 1000))) {
+            mouth = true;
+            EXPECT_NEAR(c.Args[1], xc, 1e-6);
+            EXPECT_NEAR(c.Args[2], y0 + e * k + 3, 1e-6);
+            EXPECT_NEAR(c.Args[4], 0, 1e-9);
+        }
+        if (Is(c, "TextEx") && c.Text == QStringLiteral("1250")) {
+            bore = true;
+            EXPECT_NEAR(c.Args[1], xc + 0.569, 0.001);
+            EXPECT_NEAR(c.Args[2], y0 + 6.25 + 0.460, 0.001);
+            EXPECT_NEAR(c.Args[4], -30, 1e-9);
+        }
+        if (Is(c, "Line") && std::fabs(c.Args[1] - (y0 + re)) < 1e-6 &&
+            std::fabs(c.Args[3] - (y0 + e * k + 3)) < 1e-6) {
+            left = left || std::fabs(c.Args[0] - (xc - re)) < 1e-6;
+            right = right || std::fabs(c.Args[0] - (xc + re)) < 1e-6;
+        }
+    }
+    EXPECT_TRUE(mouth);
+    EXPECT_TRUE(bore);
+    EXPECT_TRUE(left);
+    EXPECT_TRUE(right);
+}
+
 } // namespace

@@ -2,9 +2,11 @@
 // same variant: on the installation's library, the concrete columns of the works (links, precast
 // foundations, head blocks) sum to the concrete of the blocks the specification counts, within rounding.
 // A long-length pipe's works count the links of its own kind.
+#include "HatsFixture.h"
 #include "LongFixture.h"
 #include "StandardFixture.h"
 #include "UnfoundationFixture.h"
+#include "support/RecordedDrawing.h"
 
 #include "culverts/model/CulvertsLib.h"
 #include "orvicad/core/Array.h"
@@ -12,8 +14,12 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cmath>
 #include <map>
+#include <numbers>
+#include <string>
 #include <tuple>
+#include <vector>
 
 using namespace roundtest;
 
@@ -54,6 +60,19 @@ double SpecifiedConcreteOf(const TArray& spec, const QString& prefix) {
                      qFromLittleEndian<int32_t>(record.constData() + 69);
     }
     return total;
+}
+
+// The long-length kind Index (0 to 8) of Project's library as a variant of Culvert whose pit and frost
+// deepening are fixed (10 m³ and none); null when the library lacks it.
+TLongTestVariant* LongVariant(TRoundProject& project, TCulvert& culvert, int index) {
+    auto* construction = dynamic_cast<TLongTestConstruction*>(
+        project.Library->FindChild(roundguids::LongLengthRoundCulvertConstructions[index]));
+    if (!construction)
+        return nullptr;
+    auto* v = static_cast<TLongTestVariant*>(construction->CreateVariant(culvert.GetVariants()));
+    v->PitVolume = 10.0;
+    v->Frost = 0;
+    return v;
 }
 
 // Column Column (from 1) of the single works row.
@@ -109,12 +128,9 @@ TEST(WorksAgainstSpecification, LongLengthKindsPrintTheirOwnLinks) {
     TCulvert* culvert = culverts.AddCulvert();
     std::map<int, double> linkConcrete;
     for (int index = 0; index < 9; ++index) {
-        const QUuid& guid = roundguids::LongLengthRoundCulvertConstructions[index];
-        auto* construction = dynamic_cast<TLongTestConstruction*>(project.Library->FindChild(guid));
-        ASSERT_NE(construction, nullptr);
-        auto* v = static_cast<TLongTestVariant*>(construction->CreateVariant(culvert->GetVariants()));
-        v->PitVolume = 10.0;
-        v->Frost = 0;
+        TLongTestVariant* v = LongVariant(project, *culvert, index);
+        ASSERT_NE(v, nullptr) << index;
+        const TCulvertConstruction* construction = v->Construction();
         for (const auto& [basis, holes] : {std::pair{0, 3}, std::pair{1, 2}, std::pair{3, 1}, std::pair{3, 3}}) {
             SCOPED_TRACE(construction->GetName().toStdString() + " basis " + std::to_string(basis) + " holes " +
                          std::to_string(holes));
@@ -170,3 +186,142 @@ TEST(WorksAgainstSpecification, PipeWithoutFoundationPrintsItsBlocksConcrete) {
 }
 
 } // namespace
+
+// The precast foundation a long-length pipe's cross-section draws against the blocks listed and the works
+// printed: every kind on foundation type 1, 1.2 m, one line and two, six 5.0 m links a line. The slab
+// drawn under the links (the one outline hatched with pattern 1 at 45°) is n blocks ФБД120.25 wide, 1.78 m
+// a line (the outer diameter 1.2 + 2 × 0.14 = 1.48 m and 0.3 m), and 0.25 m deep under the pipes (below
+// a flat sole's underside, or a round sole's seat 0.01 m under the wall); the specification lists two
+// 2.5 m blocks a link and line, 12 n, 1.78 × 0.25 × 2.5 = 1.1125 m³ each, and the works' precast
+// foundation under the links (column 4) is their concrete, 13.35 m³ a line.
+namespace longfoundation {
+
+struct TMeasured {
+    int32_t Slabs = 0;          // outlines hatched with pattern 1 at 45°
+    double Width = 0, Depth = 0; // the slab's, metres
+    QString Mark;               // the ФБД block listed
+    int32_t Count = 0;
+    double Listed = 0;          // its concrete times its count
+    double Printed = 0;         // works column 4
+    double PrintedHeads = 0;    // works column 5
+};
+
+std::vector<std::string> Faults(const TMeasured& m, int32_t n) {
+    std::vector<std::string> faults;
+    auto say = [&](const std::string& what, double found, double expected) {
+        faults.push_back(what + ": " + std::to_string(found) + " where " + std::to_string(expected));
+    };
+    if (m.Slabs != 1)
+        say("slabs drawn", m.Slabs, 1);
+    if (std::fabs(m.Width - 1.78 * n) > 0.005)
+        say("slab drawn wide", m.Width, 1.78 * n);
+    if (std::fabs(m.Depth - 0.25) > 0.01)
+        say("slab drawn deep under the pipes", m.Depth, 0.25);
+    if (m.Mark != QStringLiteral("ФБД120.25") || m.Count != 12 * n)
+        faults.push_back("listed " + m.Mark.toStdString() + " x " + std::to_string(m.Count) + " where ФБД120.25 x " +
+                         std::to_string(12 * n));
+    if (std::fabs(m.Listed - 12 * n * 1.1125) > 0.002 * 12 * n)
+        say("concrete listed", m.Listed, 12 * n * 1.1125);
+    if (std::fabs(m.Printed - m.Listed) > 0.01 * n)
+        say("precast foundation printed", m.Printed, m.Listed);
+    return faults;
+}
+
+} // namespace longfoundation
+
+// The cross-section fills the concrete under the slab from the installation's "Support" folder: a family
+// application gives it.
+class LongFoundationDrawnTest : public THatsEnvironment, protected familytest::TRecordedDrawing {};
+
+TEST_F(LongFoundationDrawnTest, TheSlabDrawnIsTheBlocksListedAndPrinted) {
+    using namespace longfoundation;
+    TRoundProject project;
+    project.Library = LoadLongLibrary();
+    TCulverts culverts{project};
+    TCulvert* culvert = culverts.AddCulvert();
+    familytest::AddRoadEmbankment(*culvert, 106);
+    StartRecording();
+    constexpr double S = 20; // sheet units a metre at 1:50
+    int32_t checked = 0;
+    TMeasured faulty;
+    for (int index = 0; index < 9; ++index) {
+        TLongTestVariant* v = LongVariant(project, *culvert, index);
+        ASSERT_NE(v, nullptr) << index;
+        const TCulvertConstruction* construction = v->Construction();
+        v->ForceChannel(100);
+        for (const int32_t n : {1, 2}) {
+            SCOPED_TRACE(construction->GetName().toStdString() + " lines " + std::to_string(n));
+            v->Force(1, n, 1.2, 4.0);
+            v->ForceSegments({{5.0, 6, 0}});
+            TCadFrame rect{};
+            Calls.clear();
+            v->TReconstructingCulvertVariant::DrawCrossSection(*Maker, rect, 0, 0, 0.02);
+            const size_t base = Calls.size();
+            Calls.clear();
+            rect = {};
+            v->DrawCrossSection(*Maker, rect, 0, 0, 0.02);
+            TMeasured m;
+            for (size_t i = std::min(base, Calls.size()); i < Calls.size(); ++i) {
+                const TDwgMakerCall& c = Calls[i];
+                if (QLatin1String(c.Name) != QLatin1String("Hatch") || c.Args[c.Args.size() - 3] != 1 ||
+                    std::fabs(c.Args.back() - std::numbers::pi / 4) > 1e-9)
+                    continue;
+                ++m.Slabs;
+                double left = 1e300, right = -1e300, bottom = 1e300;
+                for (size_t k = 0; k + 4 < c.Args.size(); k += 2) {
+                    left = std::min(left, c.Args[k]);
+                    right = std::max(right, c.Args[k]);
+                    bottom = std::min(bottom, c.Args[k + 1]);
+                }
+                // The top under the pipes: the lowest point of the outline above its bottom.
+                double top = 1e300;
+                for (size_t k = 0; k + 4 < c.Args.size(); k += 2)
+                    if (c.Args[k + 1] > bottom + 1e-6)
+                        top = std::min(top, c.Args[k + 1]);
+                m.Width = (right - left) / S;
+                m.Depth = (top - bottom) / S;
+            }
+            const auto spec = Specification();
+            v->FillBlockSpecification(*spec);
+            QByteArray record(spec->RecSize(), '\0');
+            for (int32_t i = 0; i < spec->RowCount(); ++i) {
+                spec->GetRecord(i, record.data());
+                const QString mark =
+                    CharFieldToStr(reinterpret_cast<const uint8_t*>(record.constData()) + 4, 15).trimmed();
+                if (!mark.startsWith(QStringLiteral("ФБД")))
+                    continue;
+                m.Mark = mark;
+                m.Count = qFromLittleEndian<int32_t>(record.constData() + 69);
+                m.Listed = qFromLittleEndian<double>(record.constData() + 4 + 45) * m.Count;
+            }
+            TArray works(8 * 27, nullptr);
+            v->FillWorksQuantities(works);
+            ASSERT_EQ(works.RowCount(), 1);
+            m.Printed = Column(works, 4);
+            m.PrintedHeads = Column(works, 5);
+            for (const std::string& f : Faults(m, n))
+                ADD_FAILURE() << f;
+            ++checked;
+            if (index == 0 && n == 2)
+                faulty = m;
+        }
+    }
+    EXPECT_EQ(checked, 18);
+    // Hand-made faults: the slab drawn a line narrower, 0.2 m deep, one block a link listed, the works
+    // reading the heads' column.
+    ASSERT_TRUE(Faults(faulty, 2).empty());
+    EXPECT_NEAR(faulty.Printed, 26.7, 0.02);
+    TMeasured narrow = faulty;
+    narrow.Width -= 1.78;
+    EXPECT_FALSE(Faults(narrow, 2).empty());
+    TMeasured thin = faulty;
+    thin.Depth = 0.2;
+    EXPECT_FALSE(Faults(thin, 2).empty());
+    TMeasured fewer = faulty;
+    fewer.Count /= 2;
+    fewer.Listed /= 2;
+    EXPECT_FALSE(Faults(fewer, 2).empty());
+    TMeasured column = faulty;
+    column.Printed = column.PrintedHeads;
+    EXPECT_FALSE(Faults(column, 2).empty());
+}

@@ -291,6 +291,53 @@ TEST_F(Round1484PlanFacadeTest, FacadeRaisedHeadAndSmallPipe) {
     EXPECT_NEAR(cornice[3] - cornice[0], 6.0, 1e-9);
 }
 
+// A raised head's opening wider than its pipe (D 0.5 in E 0.56): at 1:20 the opening's number stands over
+// its 30° diameter; at 1:100 it finds no room there clear of the pipe's ring, and the opening is dimensioned
+// across its width instead: lines up from its sides (Xc ∓ 2.8 at the opening's centre height) to 1 mm over
+// a level dimension line 2 mm over its top (Y0 + 5.6 + 2), the number level over that line; the pipe's
+// number keeps its -30°.
+TEST_F(Round1484PlanFacadeTest, ARaisedOpeningWithNoRoomOverItsDiameterIsDimensionedAcrossAboveIt) {
+    struct TCase {
+        double Scale;
+        bool Across;
+    };
+    for (const TCase& c : {TCase{0.05, false}, TCase{0.01, true}}) {
+        SCOPED_TRACE(c.Scale);
+        Make(0, 1, 1, 0.5, 1, 1, {{1.0, 3, 0}});
+        const TCalls calls = Facade(c.Scale);
+        const double S = c.Scale * 1000, re = 0.28 * S;
+        const auto circles = Named(calls, "Circle");
+        ASSERT_EQ(circles.size(), 2u);
+        ASSERT_NEAR(circles[0]->Args[2], re, 1e-9);
+        const double xc = circles[0]->Args[0], yc = circles[0]->Args[1], y0 = yc - re;
+        const auto opening = Texts(calls, QStringLiteral("560"));
+        ASSERT_EQ(opening.size(), 1u);
+        const auto pipe = Texts(calls, QStringLiteral("500"));
+        ASSERT_EQ(pipe.size(), 1u);
+        EXPECT_EQ(pipe[0]->Args[4], -30);
+        auto line = [&](double x1, double y1, double x2, double y2) {
+            int found = 0;
+            for (const auto* l : Named(calls, "Line"))
+                found += std::fabs(l->Args[0] - x1) < 1e-9 && std::fabs(l->Args[1] - y1) < 1e-9 &&
+                         std::fabs(l->Args[2] - x2) < 1e-9 && std::fabs(l->Args[3] - y2) < 1e-9;
+            return found;
+        };
+        const double over = y0 + 2 * re + 2;
+        if (!c.Across) {
+            EXPECT_EQ(opening[0]->Args[4], 30);
+            EXPECT_EQ(line(xc - re, yc, xc - re, over + 1), 0);
+            continue;
+        }
+        // Level, its base line 1 mm over the dimension line's (along which the small pipe's slope lines, which
+        // cross this fixture's narrow portal, may push it).
+        EXPECT_EQ(opening[0]->Args[4], 0);
+        EXPECT_NEAR(opening[0]->Args[2], over + 1, 1e-6);
+        EXPECT_EQ(line(xc - re, yc, xc - re, over + 1), 1);
+        EXPECT_EQ(line(xc + re, yc, xc + re, over + 1), 1);
+        EXPECT_EQ(line(xc - re, over, xc + re, over), 1);
+    }
+}
+
 // The railway's footing (type 2, 1:100): the foot edges reach 1.21 m, the footing outline stands 0.1 m
 // beyond the overall width down to Hf with 1.41 m pads; a second wing mark of count 0 gives one label;
 // Hf is the larger of the row's footing depth and frost + 0.25.

@@ -63,17 +63,11 @@ const std::set<std::string> KnownFailures = {};
 // The rows whose only problems are texts lying on or struck through by the strokes of their views (or level
 // marks off their shelves), which the sheets' text placement is to clear; any other problem fails them.
 const std::set<std::string> TextsOnStrokes = {
-    "railway_12m_most", "railway_12m_one", "railway_3m_most", "railway_3m_one", "railway_6m_most",
-    "railway_6m_one", "railway_d10_12m_most", "railway_d10_12m_one", "railway_d10_3m_most",
-    "railway_d10_3m_one", "railway_d10_6m_most", "railway_d10_6m_one", "railway_d20_12m_most",
-    "railway_d20_12m_one", "railway_d20_3m_most", "railway_d20_3m_one", "railway_d20_6m_most",
-    "railway_d20_6m_one", "road_12m_most", "road_12m_one", "road_3m_most", "road_3m_one", "road_6m_most",
-    "road_6m_one", "road_d10_12m_most", "road_d10_3m_most", "road_d10_6m_most", "road_monolithic_12m_most",
-    "road_monolithic_12m_one", "road_monolithic_3m_most", "road_monolithic_3m_one", "road_monolithic_6m_most",
-    "road_monolithic_6m_one", "road_plates_P1_12m_most", "road_plates_P1_12m_one", "road_plates_P1_3m_most",
-    "road_plates_P1_3m_one", "road_plates_P1_6m_most", "road_plates_P1_6m_one", "road_rock_fill_12m_most",
-    "road_rock_fill_12m_one", "road_rock_fill_3m_most", "road_rock_fill_3m_one", "road_rock_fill_6m_most",
-    "road_rock_fill_6m_one", "designed"};
+    "railway_12m_most", "railway_12m_one", "railway_3m_most", "railway_3m_one", "railway_6m_most", "railway_6m_one",
+    "railway_d10_12m_most", "railway_d10_12m_one", "railway_d10_3m_most", "railway_d10_3m_one",
+    "railway_d10_6m_most", "railway_d10_6m_one", "railway_d20_12m_most", "railway_d20_12m_one",
+    "railway_d20_3m_most", "railway_d20_3m_one", "railway_d20_6m_most", "railway_d20_6m_one", "road_d10_12m_most",
+    "road_d10_3m_most", "road_d10_6m_most"};
 
 // This family's callouts are checked by the earlier rule where its drawings are not yet mended: the railway pipes'
 // long-section marks are moved off their shelves.
