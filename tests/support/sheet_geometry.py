@@ -1296,7 +1296,8 @@ SHELF_NEAR = 0.05
 def bare_shelves(layer, skip):
     """The shelves of a layer no callout stands on: horizontal lines not already a callout's, as long as a
     text of the layer written on the sheet's shelves would make its shelf (the program's estimate of it),
-    with a line (not a 2 mm dimension tick, not horizontal, not upright) leaving one of its ends."""
+    with a line (not a 2 mm dimension tick, not horizontal, not upright) leaving one of its ends. A line a
+    dimension's tick stands on (the tick's middle on it) is an extension line, no shelf."""
     lengths = set()
     for t in layer["texts"]:
         if abs(t.rotation) <= 0.01 and t.text.strip():
@@ -1306,9 +1307,18 @@ def bare_shelves(layer, skip):
     for s in lines:
         for px, py in ((s[0], s[1]), (s[2], s[3])):
             ends.setdefault((round(px, 2), round(py, 2)), []).append(s)
+    # The middles of the dimension ticks, by the level they stand at.
+    ticks = {}
+    for o in lines:
+        if abs(o[1] - o[3]) > 1e-6 and abs(o[0] - o[2]) > 1e-6 and abs(math.hypot(o[2] - o[0], o[3] - o[1]) - TICK) <= 0.01:
+            ticks.setdefault(round((o[1] + o[3]) / 2, 2), []).append((o[0] + o[2]) / 2)
     out = []
     for s in lines:
         if id(s) in skip or abs(s[1] - s[3]) > 1e-6 or round(abs(s[2] - s[0]), 2) not in lengths:
+            continue
+        if any(min(s[0], s[2]) - 0.01 <= x <= max(s[0], s[2]) + 0.01
+               for level in (round(s[1], 2) - 0.01, round(s[1], 2), round(s[1], 2) + 0.01)
+               for x in ticks.get(round(level, 2), ())):
             continue
         # A text along the shelf with its base line from 1 mm over it to 1 mm under its own top (slid along
         # the shelf by the text movers, or a level mark's text) stands on it.

@@ -31,12 +31,6 @@ const std::set<std::string> KnownFailures = {};
 // The rows whose only problems are texts lying on the strokes of their views (or level marks off their
 // shelves), which the sheets' text placement is to clear; any other problem fails them.
 const std::set<std::string> TextsOnStrokes = {
-    "2119_3m_most",
-    "2119_3m_one",
-    "2119_6m_most",
-    "2119_6m_one",
-    "2119_pitched_12m_most",
-    "2119_pitched_12m_one",
     "2119_pitched_3m_most",
     "2119_pitched_3m_one",
     "2119_pitched_6m_most",
@@ -47,26 +41,15 @@ const std::set<std::string> TextsOnStrokes = {
     "2119_plates_P1_3m_one",
     "2119_plates_P1_6m_most",
     "2119_plates_P1_6m_one",
-    "2119_rock_fill_3m_most",
-    "2119_rock_fill_3m_one",
     "designer",
     "northern_pitched_3m_most",
     "northern_pitched_3m_one",
-    "ordinary_3m_most",
-    "ordinary_3m_one",
-    "ordinary_6m_most",
-    "ordinary_6m_one",
-    "ordinary_pitched_3m_most",
-    "ordinary_pitched_3m_one",
-    "ordinary_plates_GP_3m_most",
     "ordinary_plates_P1_12m_most",
     "ordinary_plates_P1_12m_one",
     "ordinary_plates_P1_3m_most",
     "ordinary_plates_P1_3m_one",
     "ordinary_plates_P1_6m_most",
     "ordinary_plates_P1_6m_one",
-    "ordinary_rock_fill_3m_most",
-    "ordinary_rock_fill_3m_one",
 };
 
 // This family's callouts are checked by the strict rule: every leader ends on its element and every shelf

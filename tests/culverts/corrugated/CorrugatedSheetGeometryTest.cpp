@@ -47,10 +47,10 @@ const std::set<std::string> KnownFailures = {};
 // shelves), which the sheets' text placement is to clear; any other problem fails them.
 const std::set<std::string> TextsOnStrokes = {};
 
-// This family's callouts are checked by the earlier rule where its drawings are not yet mended: the plan's "Блок У-1",
-// drawn where no view's last pass reaches, still ends inside its block.
+// This family's callouts are checked by the strict rule: every leader ends on a stroke of its element or in
+// a hatch's filled area, and no shelf stands without its text.
 [[maybe_unused]] const bool CalloutRuleSet =
-    (sheetcheck::SetCalloutRule(sheetcheck::TCalloutRule::Boxed), true);
+    (sheetcheck::SetCalloutRule(sheetcheck::TCalloutRule::Strict), true);
 
 sheetcheck::TMark Mark(const std::string& row) {
     return sheetcheck::RowMark(row, KnownFailures, CorrugatedIssue, TextsOnStrokes);
@@ -60,10 +60,6 @@ sheetcheck::TMark Mark(const std::string& row) {
 // section and link lines, foreign dimension lines): their sheets are checked under the narrower rule, which
 // counts closed outlines only, until their text placement clears them; every other row under the full rule.
 const std::set<std::string> CrossedByOpenStrokes = {
-    "186_3m_most",
-    "186_3m_one",
-    "186_6m_most",
-    "186_6m_one",
     "general_3m_most",
     "general_3m_one",
 };

@@ -5,6 +5,7 @@
 
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsLib.h"
+#include "culverts/model/CulvertsLineBreaks.h"
 #include "culverts/model/CulvertsTextClearance.h"
 #include "culverts/round/RoundPitSlopeText.h"
 #include "culverts/round/RoundRingNumber.h"
@@ -520,7 +521,7 @@ TEST(SlopeTextLines, ATextInterruptsTheViewsLinesThatRunThroughItsBox) {
     TDwgLine* above = maker.Line(-5, 3, 20, 3);
     const TDwgText* text = maker.TextEx(0, QStringLiteral("AAAA"), 0, 0, 2.5, 0, 1, 0);
     const int32_t drawn = maker.Block->Entities().Count();
-    roundsheet::BreakLinesUnderText(maker, first, *text);
+    culvertsheet::BreakLinesUnderText(maker, first, *text);
     ASSERT_EQ(maker.Block->Entities().Count(), drawn + 1);
     const auto* rest = dynamic_cast<const TDwgLine*>(maker.Block->Entities().GetEntity(drawn));
     ASSERT_NE(rest, nullptr);
