@@ -9,6 +9,7 @@
 #include "culverts/model/CulvertsLib.h"
 #include "culverts/model/CulvertsTextClearance.h"
 #include "orvicad/drawing/DwgInsBlock.h"
+#include "orvicad/symbology/FontManager.h"
 #include "qfc/Exception.h"
 #include "qfc/SysUtils.h"
 
@@ -217,6 +218,40 @@ TEST_F(BaseDrawingsTest, LevelLabelsFollowTheGradient) {
     v->DrawLevelsH5H8(M(), x0, y0, kv);
     v->DrawLevelH7(M(), x0, y0, kh, kv);
     EXPECT_EQ(Drawn().TextList(), QStringList({"H5=100", "H8=99.3", "H7=98.4"}));
+}
+
+// In the sheet's font "TXT" (the Hershey simplex face, 21 units from the base line to the capitals, so a
+// unit is 2.5 / 21 at the height 2.5) "H" advances 22 units, "=" 26 and a digit 20: "H5=100" is 128 units
+// long, 15.238 at 2.5 high, and "H8=99" 108, 12.857, where one height per character would make "H8=99"
+// 12.5 and the text run 0.357 past the arrow at the axis. Each mark's text ends at the axis, its shelf from
+// 2 before the text to the axis.
+TEST_F(BaseDrawingsTest, LevelMarksH5H8EndAtTheAxisByTheirLettersWidths) {
+    struct TFonts {
+        TFonts() { ResetFontManager(QStringLiteral(VELTA_FONTS_DIR)); }
+        ~TFonts() { ResetFontManager(QString()); }
+    } fonts;
+    TSheetVariant* v = V();
+    v->Camber = 100;
+    v->FoundationBottom = 99;
+    const double x0 = 100, y0 = -400, kv = 4, h = 2.5, unit = h / 21;
+    Clear();
+    v->DrawLevelsH5H8(M(), x0, y0, kv);
+    const TDrawn d = Drawn();
+    struct TCase {
+        QString Text;
+        double Units, ShelfY;
+    };
+    for (const TCase& c : {TCase{QStringLiteral("H5=100"), 128, y0 + kv * 100 + 5},
+                           TCase{QStringLiteral("H8=99"), 108, y0 + kv * 99 - 5}}) {
+        SCOPED_TRACE(c.Text.toStdString());
+        const TLabel* t = d.FindText(c.Text);
+        ASSERT_NE(t, nullptr);
+        EXPECT_NEAR(t->X, x0 - c.Units * unit, Eps);
+        const std::vector<TSeg> at = LinesFrom(d, x0, c.ShelfY);
+        ASSERT_EQ(at.size(), 2u); // the shelf and the arrow's stem
+        EXPECT_NEAR(at[0].X2, x0 - c.Units * unit - 2, Eps);
+        EXPECT_NEAR(at[0].Y2, c.ShelfY, Eps);
+    }
 }
 
 // ---------------------------------------------------------------------------------- pipe dimensions

@@ -64,6 +64,11 @@ TEST_F(OpenStrokeAvoidanceTest, SlidesAreBarredByOpenStrokesButNotByTheTextsOwn)
         // A foreign extension line at x = 6, ending 1 over the base line (2 over a dimension line 1 under
         // it): the right end goes 0.3 short of it (-4.3) rather than the left end 0.3 past (6.3).
         {"extension line", 6, 0, 6, 11, true, -4.3},
+        // A slanted line 4000 long over 401 x 101 cells of the index, y = 10 + (x - 5) / 4: within the box's
+        // height and gap (y 9.7 to 12.8) it runs from x = 3.8 to 16.2; the right end goes 0.3 short of 3.8
+        // (-6.5) rather than the left end 0.3 past 16.2 (16.5). Filed whole it would be found by no search;
+        // it is cut into 40 pieces, ends at x = -1985 + 100 k, none on the lines a shelf of the spot takes.
+        {"long slanted line", -1985, -487.5, 2015, 512.5, true, -6.5},
         // Its shelf on its base line with an end within its length: its own, though it would bar every
         // slide along it.
         {"own shelf on the base line", -2, 10, 8, 10, false, 0},

@@ -175,14 +175,15 @@ void TCulvertVariant::DrawLevelsH5H8(TDwgMaker& maker, double originX, double or
 
     const double h5 = GetCamberLevelAt(0);
     const QString t5 = LevelText(QStringLiteral("H5"), h5);
-    const double w5 = maker.TextWidth(t5), y5 = originY + scaleV * h5;
+    // Each mark's text ends at the axis over its arrow: its length as its letters make it.
+    const double w5 = culvertsheet::MeasuredTextWidth(maker, t5), y5 = originY + scaleV * h5;
     TDwgLine* shelf5 = maker.Line(originX - w5 - 2, y5 + 5, originX, y5 + 5);
     TDwgText* text5 = maker.TextEx(0, t5, originX - w5, y5 + 6, h, 0, 1, 0);
     MarkArrow(*this, maker, originX, y5 + 5, -5, shelf5, text5, false);
 
     const double h8 = GetFoundationBottomLevel();
     const QString t8 = LevelText(QStringLiteral("H8"), h8);
-    const double w8 = maker.TextWidth(t8), y8 = originY + scaleV * h8;
+    const double w8 = culvertsheet::MeasuredTextWidth(maker, t8), y8 = originY + scaleV * h8;
     TDwgLine* shelf8 = maker.Line(originX - w8 - 2, y8 - 5, originX, y8 - 5);
     TDwgText* text8 = maker.TextEx(0, t8, originX - w8, y8 - 4, h, 0, 1, 0);
     MarkArrow(*this, maker, originX, y8 - 5, 5, shelf8, text8, true);

@@ -473,14 +473,44 @@ const culvertsheet::TBlockOutlines& culvertsheet::OutlinesOf(const TDwgMaker& ma
     });
 }
 
+namespace {
+
+// Appends stroke K, cut into equal pieces where its frame spans more cells than a box index files (a long
+// slanted line, the ground of a long section at 1:50): each piece's frame then is filed, so that the line
+// stands in the way of the texts it runs through as a short one does.
+void AddStroke(std::vector<culvertsheet::TStroke>& out, const culvertsheet::TStroke& k) {
+    constexpr double Piece = 100;
+    if (culvertsheet::TBoxIndex::Fileable(FrameOfStroke(k)) ||
+        !culvertsheet::TBoxIndex::Fileable(
+            {std::min(k.X1, k.X2), std::min(k.Y1, k.Y2), std::min(k.X1, k.X2), std::min(k.Y1, k.Y2)}) ||
+        !culvertsheet::TBoxIndex::Fileable(
+            {std::max(k.X1, k.X2), std::max(k.Y1, k.Y2), std::max(k.X1, k.X2), std::max(k.Y1, k.Y2)})) {
+        out.push_back(k);
+        return;
+    }
+    // Both ends lie within the index's reach, so that the count of pieces is bounded.
+    const int64_t n = int64_t(std::ceil(std::max(std::fabs(k.X2 - k.X1), std::fabs(k.Y2 - k.Y1)) / Piece));
+    double x = k.X1, y = k.Y1;
+    for (int64_t i = 1; i <= n; ++i) {
+        const double t = double(i) / double(n);
+        const double nx = i == n ? k.X2 : k.X1 + (k.X2 - k.X1) * t,
+                     ny = i == n ? k.Y2 : k.Y1 + (k.Y2 - k.Y1) * t;
+        out.push_back({x, y, nx, ny});
+        x = nx;
+        y = ny;
+    }
+}
+
+} // namespace
+
 void culvertsheet::AddStrokesOf(std::vector<TStroke>& out, const TEntity* e) {
     if (const auto* line = dynamic_cast<const TDwgLine*>(e)) {
-        out.push_back({line->StartPoint().X, line->StartPoint().Y, line->EndPoint().X, line->EndPoint().Y});
+        AddStroke(out, {line->StartPoint().X, line->StartPoint().Y, line->EndPoint().X, line->EndPoint().Y});
     } else if (const auto* poly = dynamic_cast<const TDwgPolyLine*>(e)) {
         const int32_t n = poly->VertexCount();
         for (int32_t k = 1; k <= (poly->IsClosed() && n > 2 ? n : n - 1); ++k) {
             const TDwgVertex p = poly->GetVertex(k - 1), q = poly->GetVertex(k % n);
-            out.push_back({p.X, p.Y, q.X, q.Y});
+            AddStroke(out, {p.X, p.Y, q.X, q.Y});
         }
     } else if (const auto* arc = dynamic_cast<const TDwgArc*>(e)) {
         AddChords(out, arc->Center().X, arc->Center().Y, arc->Radius(), arc->StartAngle(), arc->Sweep());
