@@ -857,6 +857,20 @@ def s_depth(kind, basis, n, t):
     return t + 0.11 + {0: 0.0, 1: S_BLOCK, 3: s_monolithic(kind, n)}[basis]
 
 
+def rail_cast_footing(d, n, head):
+    """The section along the axis of the railway kind's cast head footing on foundation type 1, m2, as
+    the long section draws it down to the footing depth FD: beyond the head link, from the foundation's
+    underside F (below the run's 0.1 m layer) down to FD, as far as the footing's length reaches from the
+    mouth and then up its 1:0.75 side to F; under the head link, what lies below the two 0.7 m courses of
+    blocks (their top 0.02 m under the head link's wall w, 0.02 m between them)."""
+    t = r3((S_OUTER[d] - d) / 2)
+    w = S_HEADLINK_WALL[d]
+    depth = head["FOOTDEPTH"] - s_depth("railway", 1, n, t)
+    blocks = w + 0.02 + 2 * S_RAIL_HEAD_BLOCK + 0.02
+    return ((head["FOOTLEN"] - S_HEAD_LINK) * depth + 0.375 * depth * depth
+            + S_HEAD_LINK * max(0.0, head["FOOTDEPTH"] - blocks))
+
+
 def standard_head(h, n, d):
     """The head row of a standard pipe of N lines of Diameter at head type H (any foundation)."""
     o = S_OUTER[d]
@@ -1017,6 +1031,8 @@ def standard(root, kind, guid, name, caption):
             cast = omonolith
             if basis == 1:
                 values["Q%03d" % footing] = precast_footing
+                if rail:
+                    values["Q172"] = bh * rail_cast_footing(d, n, head)
             elif basis == 3:
                 thickness = s_depth(kind, 3, n, t) - t - 0.11
                 values["Q%03d" % footing] = bh * fl * thickness

@@ -517,6 +517,19 @@ TEST_F(RoundLibraryRulesTest, StandardRowsKeepTheirRules) {
                     Check(f, pipe.Int(pairs + 19 * 5 + 15) == (kind.Rail ? 2 * n : 1),
                           Key(pipe) + ": head foundation blocks counted " +
                               std::to_string(pipe.Int(pairs + 19 * 5 + 15)));
+                    // The railway kind's cast footing under those blocks (type 1), as the long section
+                    // draws it down to the footing depth FD: beyond the 1.7 m head link from the
+                    // foundation's underside F (wall + 0.31 m) to FD as far as the footing length, then up
+                    // its 1:0.75 side; under the head link below the courses (head-link wall + 1.44 m).
+                    if (kind.Rail) {
+                        const double d = pipe.Dbl(4), fd = row->Dbl(28);
+                        const double depth = fd - ((outer[d] - d) / 2 + 0.31);
+                        const double section = (row->Dbl(20) - 1.7) * depth + 0.375 * depth * depth +
+                                               1.7 * std::max(0.0, fd - pipe.Dbl(12) - 1.44);
+                        Check(f, Near(pipe.Dbl(172), bh * section, 0.002),
+                              Key(pipe) + ": cast head footing " + std::to_string(pipe.Dbl(172)) + " where " +
+                                  std::to_string(bh * section));
+                    }
                 } else {
                     Check(f, false, Key(pipe) + ": no head row");
                 }

@@ -212,7 +212,12 @@ QJsonObject Job(TCulvertVariant& v, const TBuiltSheet& s, const std::vector<TOpe
     // the variant computes its levels.
     const double gradient = std::isnan(given.Gradient) ? v.GetGradient() : given.Gradient;
     const double g = gradient / 1000, q = std::sqrt(1 + g * g);
-    const double left = -v.GetInletEndOffset() / q, right = v.GetOutletEndOffset() / q;
+    // The pipe's ends along the pipe from the axis, left and right: the design's where the family's test lays
+    // them out (TDesign::Ends), otherwise the variant's end offsets.
+    const bool laidOut = !std::isnan(given.Ends[0]) && !std::isnan(given.Ends[1]);
+    const double endLeft = laidOut ? given.Ends[0] : v.GetInletEndOffset();
+    const double endRight = laidOut ? given.Ends[1] : v.GetOutletEndOffset();
+    const double left = -endLeft / q, right = endRight / q;
     QJsonArray tray;
     const int steps = std::max(2, int(std::ceil((right - left) / 0.05)));
     for (int i = 0; laid.empty() && i <= steps; ++i) {
@@ -235,11 +240,11 @@ QJsonObject Job(TCulvertVariant& v, const TBuiltSheet& s, const std::vector<TOpe
     // heads' setbacks.
     const bool designed = !std::isnan(given.HeadFronts[0]) && !std::isnan(given.HeadFronts[1]);
     const double inletFront = designed ? (rising ? given.HeadFronts[0] : -given.HeadFronts[0])
-                              : rising ? v.GetOutletEndOffset() - v.GetInletHeadSetback()
-                                       : -(v.GetInletEndOffset() - v.GetInletHeadSetback());
+                              : rising ? endRight - v.GetInletHeadSetback()
+                                       : -(endLeft - v.GetInletHeadSetback());
     const double outletFront = designed ? (rising ? -given.HeadFronts[1] : given.HeadFronts[1])
-                               : rising ? -(v.GetInletEndOffset() - v.GetOutletHeadSetback())
-                                        : v.GetOutletEndOffset() - v.GetOutletHeadSetback();
+                               : rising ? -(endLeft - v.GetOutletHeadSetback())
+                                        : endRight - v.GetOutletHeadSetback();
     const bool own = !laid.empty();
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double h4 = !std::isnan(given.HeadLevels[0]) ? given.HeadLevels[0]
@@ -268,12 +273,14 @@ QJsonObject Job(TCulvertVariant& v, const TBuiltSheet& s, const std::vector<TOpe
          {std::pair{"H4", h4}, std::pair{"H6", h6}, std::pair{"H7", h7}, std::pair{"H8", h8}, std::pair{"H9", h9}})
         if (!std::isnan(level))
             levels[QLatin1String(name)] = Level(name, level);
-    // The top of the inlet's slope pitching, where there is one: a calculated variant carries the pitching's
-    // height over the pipe's bottom at the inlet head; an uncalculated one over the tray's level at the foot
-    // of the inlet's slope, the height taken along the pipe. A family that lays its own tray carries the
-    // height its test gives over the inlet head's level, calculated or not.
+    // The top of the inlet's slope pitching, where there is one, the pitching's height the family's test reads
+    // from the design's pitching row (TDesign::InletPitchingHeight; without it, the variant's): a calculated
+    // variant carries it over the pipe's bottom at the inlet head; an uncalculated one over the tray's level at
+    // the foot of the inlet's slope, the height taken along the pipe. A family that lays its own tray carries
+    // it over the inlet head's level, calculated or not.
     if (v.IsPitchingEnabled() && v.InSlopePitching() >= 0) {
-        const double height = v.GetInSlopePitchingHeight();
+        const double height =
+            std::isnan(given.InletPitchingHeight) ? v.GetInSlopePitchingHeight() : given.InletPitchingHeight;
         const double foot = (rising ? v.GetOutletSlope() : v.GetInletSlope()).P1.X;
         const double h3 = own                 ? h4 + given.InletPitchingHeight
                           : v.CalcState() > 0 ? h4 + height
@@ -289,7 +296,7 @@ QJsonObject Job(TCulvertVariant& v, const TBuiltSheet& s, const std::vector<TOpe
          QJsonArray{QJsonArray{std::round(-leftEdge * 1000), "the road's left half width"},
                     QJsonArray{std::round(rightEdge * 1000), "the road's right half width"}}},
         {ElementLayer(TDraftSheet::dePlan),
-         QJsonArray{QJsonArray{std::round((v.GetInletEndOffset() + v.GetOutletEndOffset()) * 1000),
+         QJsonArray{QJsonArray{std::round((endLeft + endRight) * 1000),
                                "the structure's length between the pipe's ends"}}}};
     job["long"] = QJsonObject{{"layer", ElementLayer(TDraftSheet::deLongSection)},
                               {"plan", ElementLayer(TDraftSheet::dePlan)},
@@ -305,6 +312,20 @@ QJsonObject Job(TCulvertVariant& v, const TBuiltSheet& s, const std::vector<TOpe
                               {"rise", openings.empty() ? 0.0 : openings.front().Height},
                               {"planHeads", QJsonArray{heads.Left, heads.Right}},
                               {"levels", levels}};
+    // The profile table under the section: the design section's and the existing ground's levels at their
+    // points, the design's pipe bottom under each design point, the design's gradient.
+    if (rules != TRules::Earlier) {
+        QJsonArray ground;
+        for (const TCadPos& p : levellabels::PointsOf(culvert->EgSection()))
+            ground.append(QJsonArray{p.X, p.Y});
+        QJsonObject ls = job["long"].toObject();
+        ls["band"] = QJsonObject{{"ground", ground},
+                                 {"channel", given.Channel},
+                                 {"gradient", gradient},
+                                 {"step", std::pow(10.0, -CulvertPrecisions().ElevPrec)},
+                                 {"gradeStep", std::pow(10.0, -CulvertPrecisions().GradePrec)}};
+        job["long"] = ls;
+    }
 
     // The plan: the pipe's ends (the plan draws the offsets along its axis), the head the variant has at each
     // end with its own length and width, and each pitched channel's zone as its pitching row gives it.
@@ -316,7 +337,7 @@ QJsonObject Job(TCulvertVariant& v, const TBuiltSheet& s, const std::vector<TOpe
         return QJsonObject{{"length", l}, {"width", w}};
     };
     const double over = heads.Projected ? std::sqrt(1 + v.GetGradient() * v.GetGradient() / 1e6) : 1;
-    const double leftEnd = -v.GetInletEndOffset() / over, rightEnd = v.GetOutletEndOffset() / over;
+    const double leftEnd = -endLeft / over, rightEnd = endRight / over;
     const double inletEnd = rising ? rightEnd : leftEnd;
     const double outletEnd = rising ? leftEnd : rightEnd;
     QJsonArray zones;
@@ -405,7 +426,7 @@ TPipeEnds PipeEnds(TCulvert& culvert, double channel, double gradient, double bu
 }
 
 void SetHeadFronts(TDesign& design, TCulvertVariant& variant, double gradient, double joint, double extra,
-                   const double (&lengths)[2], const double (&setbacks)[2]) {
+                   const double (&lengths)[2], const double (&setbacks)[2], double shift) {
     double links = 0;
     for (const TCulvertSegment& s : variant.Segments())
         links += (std::fabs(s.Length) + joint) * s.Count;
@@ -413,8 +434,19 @@ void SetHeadFronts(TDesign& design, TCulvertVariant& variant, double gradient, d
     const TPipeEnds ends = PipeEnds(*variant.GetCulvertObject(), design.Channel, gradient, built,
                                     variant.LengthAddLeft(), variant.LengthAddRight());
     const bool rising = gradient > 0;
-    design.HeadFronts[0] = (rising ? ends.Right : ends.Left) - setbacks[0];
-    design.HeadFronts[1] = (rising ? ends.Left : ends.Right) - setbacks[1];
+    design.Ends[0] = ends.Left + shift;
+    design.Ends[1] = ends.Right - shift;
+    design.HeadFronts[0] = (rising ? design.Ends[1] : design.Ends[0]) - setbacks[0];
+    design.HeadFronts[1] = (rising ? design.Ends[0] : design.Ends[1]) - setbacks[1];
+}
+
+double InletPitchingHeight(TCulvertVariant& variant, const int32_t (&offsets)[3]) {
+    const int32_t type = variant.InSlopePitching();
+    if (type < 0 || type > 2)
+        return std::numeric_limits<double>::quiet_NaN();
+    TLibraryRow row(offsets[type] + 8);
+    variant.FindSlopePitchingRecord(row, variant.InletHeadType(), type);
+    return std::max(row.Double(offsets[type]), variant.GetHeadwaterDepth() + 0.25);
 }
 
 double HeadFoundationDepth(double structure, double gradient, double frostTerm) {
@@ -632,12 +664,13 @@ std::vector<std::string> SheetProblems(TCulvertVariant& variant, const QString& 
     if (rules != TRules::Earlier &&
         (std::isnan(design.Foundation) || std::isnan(design.HeadFoundations[0]) || std::isnan(design.HeadFoundations[1])))
         ADD_FAILURE() << name.toStdString() << ": the test gives no foundation depths for the levels H7, H8, H9";
-    // A family laying its own tray gives its heads' levels, and its slope pitching's height where the inlet
-    // slope is pitched.
-    if (rules != TRules::Earlier && !tray.empty() &&
-        (std::isnan(design.HeadLevels[0]) || std::isnan(design.HeadLevels[1]) ||
-         (variant.IsPitchingEnabled() && variant.InSlopePitching() >= 0 && std::isnan(design.InletPitchingHeight))))
-        ADD_FAILURE() << name.toStdString() << ": the test gives no head levels for H4, H6 or pitching height for H3";
+    // A family laying its own tray gives its heads' levels; every family its slope pitching's height where the
+    // inlet slope is pitched.
+    if (rules != TRules::Earlier && !tray.empty() && (std::isnan(design.HeadLevels[0]) || std::isnan(design.HeadLevels[1])))
+        ADD_FAILURE() << name.toStdString() << ": the test gives no head levels for H4, H6";
+    if (rules != TRules::Earlier && variant.IsPitchingEnabled() && variant.InSlopePitching() >= 0 &&
+        std::isnan(design.InletPitchingHeight))
+        ADD_FAILURE() << name.toStdString() << ": the test gives no pitching height for H3";
     std::vector<TBuiltSheet> sheets;
     // A sheet the program cannot draw is a problem of the sheet like any other.
     try {

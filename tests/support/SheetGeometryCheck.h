@@ -33,9 +33,14 @@
 //   the heads' fronts from the channel level, the gradient and the pipe's ends (H4, H6), the cambered
 //   bottom at the axis (H5), the foundations at the depths the family's test works out from the library
 //   rows and the variant's inputs below those (H7, H8, H9, TDesign); a family laying its own tray has
-//   its heads' levels and its slope pitching's top (H4, H6, H3) worked out by its test from the design
-//   (TDesign); another family's slope pitching's top (H3) is the variant's pitching height over H4;
-// - in the plan: the pipe's lines not running from one end to the other, no head of the variant's own
+//   its heads' levels (H4, H6) worked out by its test from the design (TDesign); the slope pitching's top
+//   (H3) stands the height the family's test reads from the design's pitching row over H4;
+// - the long section's profile table not printing the design's levels: the design section's level and the
+//   design's pipe bottom at each design point, the existing ground's level at each of its points (within
+//   half a printed step, each beside its point's tick within 0.5 mm), the design's gradient;
+// - in the plan: the pipe's lines not running from one end to the other (the design's ends, TDesign::Ends,
+//   where the family's test lays the structure out; the structure's length between them a dimension of the
+//   plan), no head of the variant's own
 //   length and width at an end that has one (a head's outline the innermost inside its end that spans its
 //   width, with the links drawn line by line along it: not the pitching drawn round it nor the channel's
 //   field past the end), the two heads standing out of their own widths unlike (a head of another type
@@ -172,12 +177,20 @@ struct TDesign {
     double Foundation = std::numeric_limits<double>::quiet_NaN();
     double HeadFoundations[2] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
     double HeadLevels[2] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
+    // The height of the inlet's slope pitching over the pipe's bottom at the inlet head, metres (H3 - H4), as the
+    // family's test reads it from the design's pitching row (InletPitchingHeight below); every family gives it
+    // where its inlet slope is pitched.
     double InletPitchingHeight = std::numeric_limits<double>::quiet_NaN();
     // Each head's front, where the pipe leaves the head, inlet and outlet: its distance along the pipe from
     // the axis, metres, which the family's test works out from the design section, the layout's links and
     // the heads' library rows (PipeEnds less the head's setback); the pipe's bottom there is H4 and H6. NaN:
     // the variant's pipe ends less its heads' setbacks (the rule of the families not yet given theirs).
     double HeadFronts[2] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
+    // The pipe's ends, left and right: their distances along the pipe from the axis, metres, as the family's test
+    // lays the structure out by the design (PipeEnds, SetHeadFronts). The tray, the plan's ends and its channels'
+    // zones start there, and the plan's length between them is the structure's. NaN: the variant's end offsets
+    // (the rule of the families not yet given theirs).
+    double Ends[2] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
     // Every hatch of a view checked against the outlines drawn round it, of any shape (the families whose rows
     // are run under that rule); false: only the hatches of square blocks.
     bool HatchesInOutlines = false;
@@ -204,13 +217,21 @@ struct TPipeEnds {
 TPipeEnds PipeEnds(TCulvert& culvert, double channel, double gradient, double built, double addLeft,
                    double addRight);
 
-// Gives Design the heads' fronts (TDesign::HeadFronts, inlet and outlet) of Variant's structure as the design
-// lays it: the variant's laid-out sections, each with a joint of Joint metres after it but the last, Extra
-// metres more (a socket) and both heads, Lengths metres long along the pipe (inlet, outlet), laid by PipeEnds
-// between the design's slope points for the pipe line at Gradient per mille through Design's channel level,
-// with the variant's designer additions; each head's front its Setbacks (inlet, outlet) short of its end.
+// Gives Design the pipe's ends (TDesign::Ends, left and right) and the heads' fronts (TDesign::HeadFronts, inlet
+// and outlet) of Variant's structure as the design lays it: the variant's laid-out sections, each with a joint of
+// Joint metres after it but the last, Extra metres more (a socket) and both heads, Lengths metres long along the
+// pipe (inlet, outlet), laid by PipeEnds between the design's slope points for the pipe line at Gradient per
+// mille through Design's channel level, with the variant's designer additions, and Shift metres further left
+// (the left end so much further from the axis, the right end nearer); each head's front its Setbacks (inlet,
+// outlet) short of its end.
 void SetHeadFronts(TDesign& design, TCulvertVariant& variant, double gradient, double joint, double extra,
-                   const double (&lengths)[2], const double (&setbacks)[2]);
+                   const double (&lengths)[2], const double (&setbacks)[2], double shift = 0);
+
+// The height of the inlet's slope pitching over the pipe's bottom at the inlet head as the design gives it
+// (TDesign::InletPitchingHeight): the value at Offsets[type] of the pitching row of Variant's inlet head type
+// and inlet slope pitching type (type 0, 1 or 2: concrete, plates П-1, ГП plates), or the headwater depth of
+// the variant's hydraulics and 0.25 m, the higher; NaN where the inlet slope is not pitched with one of those.
+double InletPitchingHeight(TCulvertVariant& variant, const int32_t (&offsets)[3]);
 
 // The depth of a head's foundation bottom below the pipe's bottom at the head's front: the structure under
 // it (the head's footing and the pipe's wall, Structure metres along the perpendicular to a pipe at Gradient

@@ -19,7 +19,8 @@ The job lists sheets, each with what the program reported and computed for it (s
                     "ends": [left, right], "fronts": [left, right] (the heads' fronts, where the pipe leaves
                     them; empty: not looked at), "rise" (the opening's height, metres), "planHeads": [left,
                     right], "levels": {"H1": {"text": "H1=...", "value", "step"}}} (a mark prints the value to
-                    within half a step)
+                    within half a step), "band" (optional: {"ground": [[x, y]...], "channel", "gradient" (per
+                    mille), "step", "gradeStep"}: the profile table under the section, check_band)
                     (model metres; tray sampled densely between the pipe's ends)
   plan              optional: {"layer", "k", "ends": [left, right] (metres along the axis), "heads":
                     [{"length", "width"} or null, ...] left and right, "width" (the pipe's, when there is
@@ -873,6 +874,98 @@ def check_long(sheet, job, problems):
                 printed = math.nan
             if not abs(printed - level["value"]) <= level["step"] / 2 + 1e-9:
                 problems.append("%s: level mark %s, the design gives %s" % (name, t.name(), level["text"]))
+    check_band(layer, ls, origin, problems)
+
+
+# The profile table's rows, by their captions.
+BAND_GRADIENT = "Уклон лотка (o/oo)"
+BAND_DESIGN = "Проектная отметка (м)"
+BAND_GROUND = "Отметка земли (м)"
+# How far (mm) a profile table's upright number may stand off its place beside its point's tick: the design's
+# level ends 2.5 mm left of the tick, the pipe's bottom in parentheses starts 2.5 mm right of it, the ground's
+# level stands centred on it.
+BAND_SLACK = 0.5
+
+
+def band_number(text):
+    """A profile table's number and whether it is written in parentheses; (None, False) for other texts."""
+    s = text.strip()
+    paren = len(s) > 2 and s[0] == "(" and s[-1] == ")"
+    try:
+        return float((s[1:-1] if paren else s).replace("\u2212", "-").replace(",", ".")), paren
+    except ValueError:
+        return None, False
+
+
+def check_band(layer, ls, origin, problems):
+    """The profile table under the long section prints the design's levels (job "band"): the design
+    section's level of each of its points left of the point's tick, the design's pipe bottom there (the
+    channel level at the axis carried along the design's gradient) in parentheses right of it, each existing
+    ground point's level on its tick, each to within half a step of the levels' precision; and the design's
+    gradient on the gradient's row (the steep culvert's row gives its chute's and dampener's too)."""
+    band = ls.get("band")
+    if not band:
+        return
+    name = ls["layer"]
+    ox, kh = origin[0], ls["kh"]
+    captions = {}
+    for t in layer["texts"]:
+        captions.setdefault(t.text.strip(), t)
+    missing = [c for c in (BAND_GRADIENT, BAND_DESIGN, BAND_GROUND) if c not in captions]
+    if missing:
+        problems.append("%s: the profile table has no row %s" % (name, ", ".join('"%s"' % c for c in missing)))
+        return
+    # An upright number belongs to the row its middle lies in: a row of levels is 5 h + 20 high, its caption's
+    # baseline 3 h + 10 under its top (h the caption's height). Upright numbers elsewhere (the section's own
+    # dimensions) are no rows'.
+    upright = []
+    for t in layer["texts"]:
+        if abs(t.rotation - 90) > 0.01:
+            continue
+        value, paren = band_number(t.text)
+        if value is None:
+            continue
+        for row in (BAND_DESIGN, BAND_GROUND):
+            c = captions[row]
+            if c.y - 2 * c.h - 10 <= t.centre[1] <= c.y + 3 * c.h + 10:
+                upright.append((row, paren, value, t))
+    step = band["step"]
+    digits = max(0, int(round(-math.log10(step))))
+
+    def printed(row, paren, at, value, what):
+        x = ox + kh * at
+        shown = ("(%.*f)" if paren else "%.*f") % (digits, value)
+        there = []
+        for r, p, v, t in upright:
+            if r != row or p != paren:
+                continue
+            tick = t.box[0] - 2.5 if paren else t.box[2] + 2.5 if row == BAND_DESIGN else t.centre[0]
+            if abs(tick - x) <= BAND_SLACK:
+                there.append((v, t))
+        if any(abs(v - value) <= step / 2 + 1e-9 for v, _ in there):
+            return
+        if there:
+            problems.append("%s: the profile table's %s at x = %.2f prints %s, the design gives %s"
+                            % (name, what, x, there[0][1].name(), shown))
+        else:
+            problems.append("%s: the profile table prints no %s at x = %.2f (the design gives %s)"
+                            % (name, what, x, shown))
+
+    s = band["gradient"] / 1000
+    for x, y in ls["design"]:
+        printed(BAND_DESIGN, False, x, y, "design level")
+        printed(BAND_DESIGN, True, x, band["channel"] + s * x, "pipe bottom")
+    for x, y in band["ground"]:
+        printed(BAND_GROUND, False, x, y, "ground level")
+    caption = captions[BAND_GRADIENT]
+    grades = []
+    for t in layer["texts"]:
+        value, paren = band_number(t.text)
+        if value is not None and not paren and abs(t.rotation) <= 0.01 and abs(t.y - caption.y) <= BAND_SLACK:
+            grades.append(value)
+    if not any(abs(v - band["gradient"]) <= band["gradeStep"] / 2 + 1e-9 for v in grades):
+        problems.append("%s: the profile table's gradient row prints %s, the design gives %g"
+                        % (name, ", ".join("%g" % v for v in grades) or "nothing", band["gradient"]))
 
 
 # A head in the long section stands between the pipe's end and the head's front, where the pipe's first link
@@ -1296,7 +1389,8 @@ SHELF_NEAR = 0.05
 def bare_shelves(layer, skip):
     """The shelves of a layer no callout stands on: horizontal lines not already a callout's, as long as a
     text of the layer written on the sheet's shelves would make its shelf (the program's estimate of it),
-    with a line (not a 2 mm dimension tick, not horizontal, not upright) leaving one of its ends."""
+    with a line (not a 2 mm dimension tick, not horizontal, not upright) leaving one of its ends. A line a
+    dimension's tick stands on (the tick's middle on it) is an extension line, no shelf."""
     lengths = set()
     for t in layer["texts"]:
         if abs(t.rotation) <= 0.01 and t.text.strip():
@@ -1306,9 +1400,18 @@ def bare_shelves(layer, skip):
     for s in lines:
         for px, py in ((s[0], s[1]), (s[2], s[3])):
             ends.setdefault((round(px, 2), round(py, 2)), []).append(s)
+    # The middles of the dimension ticks, by the level they stand at.
+    ticks = {}
+    for o in lines:
+        if abs(o[1] - o[3]) > 1e-6 and abs(o[0] - o[2]) > 1e-6 and abs(math.hypot(o[2] - o[0], o[3] - o[1]) - TICK) <= 0.01:
+            ticks.setdefault(round((o[1] + o[3]) / 2, 2), []).append((o[0] + o[2]) / 2)
     out = []
     for s in lines:
         if id(s) in skip or abs(s[1] - s[3]) > 1e-6 or round(abs(s[2] - s[0]), 2) not in lengths:
+            continue
+        if any(min(s[0], s[2]) - 0.01 <= x <= max(s[0], s[2]) + 0.01
+               for level in (round(s[1], 2) - 0.01, round(s[1], 2), round(s[1], 2) + 0.01)
+               for x in ticks.get(round(level, 2), ())):
             continue
         # A text along the shelf with its base line from 1 mm over it to 1 mm under its own top (slid along
         # the shelf by the text movers, or a level mark's text) stands on it.

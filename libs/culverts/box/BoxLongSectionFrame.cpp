@@ -225,6 +225,7 @@ void TBoxLongFrame::EndFooting(bool left, double u, double depth, double length,
 }
 
 void TBoxLongFrame::SetUp(const TCadFrame& rect, double scaleH, double scaleV) {
+    View = rect;
     Kx = 1000 * scaleH;
     Ky = 1000 * scaleV;
     S = Variant.GetGradient() / 1000;

@@ -9,6 +9,7 @@
 
 #include "culverts/box/BoxDrawingSupport.h"
 #include "culverts/box/BoxLevelMarks.h"
+#include "culverts/box/BoxShelfLabels.h"
 #include "culverts/model/CulvertsTextMover.h"
 #include "culverts/model/CulvertsCulvertVariant.h"
 #include "culverts/model/CulvertsReconstructingCulvertVariant.h"
@@ -36,12 +37,14 @@ struct TBoxLongFrame {
     // Sheet origin, sheet millimetres per metre, the slope s and P = √(1 + s²), the invert level z0 at
     // the road axis and the slab thickness t of the pieces.
     double Xo = 0, Yo = 0, Kx = 0, Ky = 0, S = 0, P = 1, Z0 = 0, T = 0;
+    // The view's frame as the inherited section left it.
+    TCadFrame View;
     // The outline array: emptied after each use.
     TPosArray Work;
     // The level marks of the drawing, once the frame is set.
     std::optional<TBoxLevelMarks> Marks;
     // The block and foundation marks written so far, set by PlaceLabels.
-    culvertsheet::TShelfLabels Labels;
+    boxdraw::TLongLabels Labels;
 
     // Sets the sheet scales (Kx, Ky from ScaleH, ScaleV), the slope (S, P) and the origin (Xo, Yo) of the
     // inherited section in its frame Rect: the leftmost of the existing ground's first point and the left
@@ -100,9 +103,9 @@ struct TBoxLongFrame {
     // A strip along the pipe from the cursor Fc of the foundation level Zf (the level at Fc = 0),
     // Thickness thick, hatched with pattern 1 at −45°.
     void FoundationStrip(double zf, double fc, double length, double thickness) const;
-    // Sets the block and foundation marks written so far clear of the section's outlines and texts
-    // (TShelfLabels); the section calls it once all its outlines are drawn.
-    void PlaceLabels() { Labels.Place(Maker); }
+    // Sets the block and foundation marks written so far clear of the section's strokes and texts
+    // (TLongLabels); the section calls it once all its outlines are drawn.
+    void PlaceLabels() { Labels.Place(Maker, View); }
     // A text with its sheet lines: a block mark over the pipe at u_m, H_m above the invert plus Wall,
     // with its shelf and its leaders to the roofs at Roofs.
     void BlockMark(const QString& text, double um, double hm, double wall, std::initializer_list<double> roofs);

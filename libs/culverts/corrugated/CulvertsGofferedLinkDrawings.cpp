@@ -3,6 +3,7 @@
 // and of the plan with their corrugated walls, joints and sheet seams, the bevelled ends cut along the
 // slope, the angle rings of the vertical ends, and the bedding in the cross-section.
 #include "culverts/corrugated/CulvertsGofferedLinkSteps.h"
+#include "culverts/model/CulvertsLineBreaks.h"
 #include "culverts/model/CulvertsTextClearance.h"
 #include "culverts/model/CulvertsTextMover.h"
 #include "culverts/model/CulvertsFreeIntervals.h"
@@ -31,6 +32,10 @@
 namespace {
 
 constexpr double Pi = std::numbers::pi;
+// Whether a text is a dimension's number: digits alone.
+bool IsDimensionNumber(const QString& s) {
+    return !s.isEmpty() && std::all_of(s.begin(), s.end(), [](QChar c) { return c.isDigit(); });
+}
 constexpr double Tol = 0.001;
 // The angle ring of a vertical end: leg and thickness, m.
 constexpr double RingLeg = 0.045;
@@ -307,12 +312,32 @@ void TLinkedGofferedRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadF
     if (!culvert || culvert->FgSection().RowCount() == 0)
         return;
     const TLinkData k = LinkData();
+    const int32_t first = maker.Block ? maker.Block->Entities().Count() : 0;
     TCustomGofferedRoundCulvertVariant::DrawLongSection(maker, rect, left, top, scaleH, scaleV);
+    const int32_t links = maker.Block ? maker.Block->Entities().Count() : 0;
     gofferedlinks::DrawLinksLongSection(
         *this, maker, rect, scaleH, scaleV, k,
         [this](TDwgMaker& m, double x0, double y0, double hs, double vs, double i, double t, double l,
                double d, double step,
                double start) { DrawLongSectionLink(m, x0, y0, hs, vs, i, t, l, d, step, start); });
+    // Between the joints of neighbouring links (a link's end and the next one's hidden start overlap by
+    // twice the wall offset) the section has (L - 2w) along the pipe clear; a dimension number of the
+    // section longer than that and its gaps of 0.3 either side finds no place between them along its line,
+    // and the links run through the whole height of the pipe: their lines are interrupted under it.
+    const double i = GetGradient() / 1000;
+    const double clear = (k.L - 2 * k.W) * scaleH * 1000 / std::sqrt(1 + i * i);
+    if (!maker.Block || !std::isfinite(clear))
+        return;
+    const TEntityCollection& entities = maker.Block->Entities();
+    for (int32_t j = first; j < links; ++j) {
+        const auto* text = dynamic_cast<const TDwgText*>(entities.GetEntity(j));
+        if (!text || !IsDimensionNumber(text->Text()))
+            continue;
+        const double width =
+            culvertsheet::MeasuredTextWidth(maker.Drawing, text->Text(), text->Height(), text->WidthFactor());
+        if (width + 2 * 0.3 > clear)
+            culvertsheet::BreakLinesUnderText(maker, links, *text);
+    }
 }
 
 void gofferedlinks::DrawLinksLongSection(TCustomGofferedRoundCulvertVariant& cv, TDwgMaker& maker,

@@ -827,7 +827,10 @@ void DrawStopU1(TCustomGofferedRoundCulvertVariant& v, const TChannel& c, int32_
     const double dir = c.Sg == 0 ? -1 : -c.Sg;
     sh.SLine(x, y, x + dir * w, y);
     sh.SText(1, upper, x + dir * w / 2, y + 1);
-    sh.SText(1, lower, x + dir * w / 2, y - sh.H() - 1);
+    // The longer line, as long as the shelf, written from the shelf's start as every callout's text is, so
+    // that the pass ending the view's leaders on their elements knows the shelf and brings the leader
+    // back from inside the block to its edge.
+    sh.SText(0, lower, std::min(x, x + dir * w), y - sh.H() - 1);
     const double yd = sh.Y(yc);
     sh.SLine(c.Xs(xs), yd, c.Xs(xs), yd - 11);
     sh.SLine(c.Xs(xs + 0.4), yd, c.Xs(xs + 0.4), yd - 11);

@@ -1,5 +1,6 @@
 // The drawings of the standard round pipe seen from above and from the front: the plan of the whole
 // structure and the facade of the inlet head.
+#include "culverts/model/CulvertsLineBreaks.h"
 #include "culverts/model/CulvertsTextClearance.h"
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsDrawPrimitives.h"
@@ -429,7 +430,7 @@ void TRoundCulvertVariant::DrawInletFacade(TDwgMaker& maker, TCadFrame& rect, do
         const int32_t axis = maker.Block ? maker.Block->Entities().Count() : 0;
         DrawDashDotLine(maker, xc, rect.Bottom + 5, xc, rect.Top - 20, 12, 6);
         if (const TDwgText* written = maker.TextEx(1, mouth, xc, over + 1, h, 0, 1, 0))
-            roundsheet::BreakLinesUnderText(maker, axis, *written);
+            culvertsheet::BreakLinesUnderText(maker, axis, *written);
         if (!roundsheet::RingNumberInside(maker, axis, bore, {xc, yd}, rd, -30, dAt))
             maker.TextEx(1, bore, dAt.X, dAt.Y, h, -30, 1, 0);
     }

@@ -39,9 +39,10 @@ constexpr int32_t RailColumns = 24;
 constexpr int32_t NormalColumns = 31;
 
 // Railway kind, foundation types 1 and 3. The omonolithing of the heads (column 16) is the pipe row's
-// own field of each foundation type, not the head foundation's (column 5 or 7).
+// own field of each foundation type, not the head foundation's (column 5 or 7). On type 1 the precast
+// head blocks stand on a cast footing: its concrete is the cast head foundation (column 7).
 constexpr TColumn RailTable[2][RailColumns] = {
-    {Ex(172), Fr(108), Lb(28), La(132), H(148), Z,     Z,      H(76),  Ls(148), H(180), Ls(156), H(132),
+    {Ex(172), Fr(108), Lb(28), La(132), H(148), Z,     H(172), H(76),  Ls(148), H(180), Ls(156), H(132),
      H(140),  Ls(124), H(124), H(156),  H(20),  H(44), H(164), Ls(52), H(100),  Ls(60), Ls(180), H(116)},
     {Ex(236), Fr(196), Lb(28), Z,      Z,     Ls(204), H(236), H(76),  Ls(212), H(252), Ls(220), H(220),
      H(228),  Ls(196), H(212), H(260), H(20), H(44),   H(244), Ls(52), H(100),  Ls(60), Ls(244), H(204)},

@@ -25,14 +25,8 @@ void PitSlopeText(TDwgMaker& maker, bool leftPit, const TCadPos& top);
 // place clear of what the maker's block holds. The extension lines of a chain of dimensions cross the soil
 // at the outline's levels, often closer than the text is high: where no place is clear, the text stands at
 // the middle and the lines of the view (from entity First on) are interrupted under it
-// (BreakLinesUnderText).
+// (culvertsheet::BreakLinesUnderText).
 void SlopeTextBeside(TDwgMaker& maker, int32_t first, const TCadPos& p, const TCadPos& q, const TCadPos& inside,
                      double angleDeg);
-
-// Interrupts the lines of the maker's block from entity First on where they run through the box of Text
-// (measured in the sheet's font) grown by Gap on every side, as a drawing interrupts its lines where a text
-// is written across them: a line keeps its part before the box, a copy of it drawn as it is the part
-// after; a line lying wholly inside the box is left as it is.
-void BreakLinesUnderText(TDwgMaker& maker, int32_t first, const TDwgText& text, double gap = 0.3);
 
 } // namespace roundsheet

@@ -1,5 +1,6 @@
 #include "culverts/round/RoundRingNumber.h"
 
+#include "culverts/model/CulvertsLineBreaks.h"
 #include "culverts/model/CulvertsTextClearance.h"
 #include "culverts/model/CulvertsTextMover.h"
 #include "culverts/round/RoundPitSlopeText.h"
@@ -41,7 +42,7 @@ const TDwgText* roundsheet::RingNumberInside(TDwgMaker& maker, int32_t first, co
     const TDwgText* written = maker.TextEx(1, text, centre.X + w * along.X + v * up.X,
                                            centre.Y + w * along.Y + v * up.Y, h, angleDeg, 1, 0);
     if (written)
-        BreakLinesUnderText(maker, first, *written);
+        culvertsheet::BreakLinesUnderText(maker, first, *written);
     return written;
 }
 

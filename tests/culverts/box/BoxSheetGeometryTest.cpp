@@ -31,12 +31,6 @@ const std::set<std::string> KnownFailures = {};
 // The rows whose only problems are texts lying on the strokes of their views (or level marks off their
 // shelves), which the sheets' text placement is to clear; any other problem fails them.
 const std::set<std::string> TextsOnStrokes = {
-    "2119_3m_most",
-    "2119_3m_one",
-    "2119_6m_most",
-    "2119_6m_one",
-    "2119_pitched_12m_most",
-    "2119_pitched_12m_one",
     "2119_pitched_3m_most",
     "2119_pitched_3m_one",
     "2119_pitched_6m_most",
@@ -47,26 +41,15 @@ const std::set<std::string> TextsOnStrokes = {
     "2119_plates_P1_3m_one",
     "2119_plates_P1_6m_most",
     "2119_plates_P1_6m_one",
-    "2119_rock_fill_3m_most",
-    "2119_rock_fill_3m_one",
     "designer",
     "northern_pitched_3m_most",
     "northern_pitched_3m_one",
-    "ordinary_3m_most",
-    "ordinary_3m_one",
-    "ordinary_6m_most",
-    "ordinary_6m_one",
-    "ordinary_pitched_3m_most",
-    "ordinary_pitched_3m_one",
-    "ordinary_plates_GP_3m_most",
     "ordinary_plates_P1_12m_most",
     "ordinary_plates_P1_12m_one",
     "ordinary_plates_P1_3m_most",
     "ordinary_plates_P1_3m_one",
     "ordinary_plates_P1_6m_most",
     "ordinary_plates_P1_6m_one",
-    "ordinary_rock_fill_3m_most",
-    "ordinary_rock_fill_3m_one",
 };
 
 // This family's callouts are checked by the strict rule: every leader ends on its element and every shelf
@@ -157,8 +140,9 @@ void Design(TVariant& v, const TKind& k, int32_t holes, double fill) {
 // The heads' fronts: the pipe's ends laid centred on the design's slope points (sheetcheck::PipeEnds) by
 // the layout's links with a joint of 0.03 m between each two and both heads, each head's front its
 // setback short of its end: the head row's byte 172 (series 2119: byte 156), the head that and 3.07 m; the
-// northern build's byte 124, the head that and its end links. Every hatch is checked against the outlines
-// drawn round it, of any shape.
+// northern build's byte 124, the head that and its end links. The inlet's slope pitching rises its
+// pitching row's height (byte 96 concrete, 112 plates П-1, 60 ГП plates) over the inlet head's bottom, or the
+// headwater and 0.25 m, the higher. Every hatch is checked against the outlines drawn round it, of any shape.
 sheetcheck::TDesign BoxDesign(TCulvertVariant& v, const TKind& k) {
     sheetcheck::TDesign d;
     d.HatchesInOutlines = true;
@@ -188,16 +172,8 @@ sheetcheck::TDesign BoxDesign(TCulvertVariant& v, const TKind& k) {
             lengths[i] = setbacks[i] + 3.07;
         }
     }
-    const double joint = 0.03;
-    double links = 0;
-    for (const TCulvertSegment& s : v.Segments())
-        links += (std::fabs(s.Length) + joint) * s.Count;
-    const double built = std::max(links - joint, 0.0) + lengths[0] + lengths[1];
-    const sheetcheck::TPipeEnds ends = sheetcheck::PipeEnds(*v.GetCulvertObject(), d.Channel, k.Gradient, built,
-                                                            v.LengthAddLeft(), v.LengthAddRight());
-    const bool rising = k.Gradient > 0;
-    d.HeadFronts[0] = (rising ? ends.Right : ends.Left) - setbacks[0];
-    d.HeadFronts[1] = (rising ? ends.Left : ends.Right) - setbacks[1];
+    sheetcheck::SetHeadFronts(d, v, k.Gradient, 0.03, 0, lengths, setbacks);
+    d.InletPitchingHeight = sheetcheck::InletPitchingHeight(v, {96, 112, 60});
     return d;
 }
 

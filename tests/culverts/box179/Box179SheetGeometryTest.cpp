@@ -108,8 +108,9 @@ protected:
 // (sheetcheck::PipeEnds) by the layout's sections with a joint of 0.03 m after each, less the last, and both
 // heads, each as long as its head row's length along the axis (the head-dimension block's byte 24: byte 132
 // precast, 148 monolithic) and 3.07 m (its end link of 3.02 m, its joint and 0.02 m), each head's front
-// that length and 0.02 m short of its end. Every hatch is checked against the outlines drawn round it, of any
-// shape.
+// that length and 0.02 m short of its end. The inlet's slope pitching rises its pitching row's height (byte 96
+// concrete, 112 plates П-1) over the inlet head's bottom, or the headwater and 0.25 m, the higher. Every hatch
+// is checked against the outlines drawn round it, of any shape.
 sheetcheck::TDesign Box179Design(TCulvertVariant& v, const TKind& k) {
     sheetcheck::TDesign d;
     d.HatchesInOutlines = true;
@@ -131,6 +132,7 @@ sheetcheck::TDesign Box179Design(TCulvertVariant& v, const TKind& k) {
         lengths[i] = along + 3.07;
     }
     sheetcheck::SetHeadFronts(d, v, k.Gradient, 0.03, 0, lengths, setbacks);
+    d.InletPitchingHeight = sheetcheck::InletPitchingHeight(v, {96, 112, 60});
     return d;
 }
 
@@ -263,7 +265,7 @@ TEST_F(Box179SheetGeometryTest, HeadLevelMarksAtTheVariantsOwnPipeEndsAreFoundAg
         ASSERT_NE(v, nullptr);
         const sheetcheck::TDesign design = Box179Design(*v, kind);
         sheetcheck::TDesign own = design;
-        own.HeadFronts[0] = own.HeadFronts[1] = std::numeric_limits<double>::quiet_NaN();
+        own.HeadFronts[0] = own.HeadFronts[1] = own.Ends[0] = own.Ends[1] = std::numeric_limits<double>::quiet_NaN();
         const double left = v->GetInletEndOffset();
         const TCulvertSegments laid = v->Segments();
         v->SetLengthAddLeft(v->LengthAddLeft() + 0.6);

@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <set>
 #include <string>
@@ -47,10 +48,10 @@ const std::set<std::string> KnownFailures = {};
 // shelves), which the sheets' text placement is to clear; any other problem fails them.
 const std::set<std::string> TextsOnStrokes = {};
 
-// This family's callouts are checked by the earlier rule where its drawings are not yet mended: the plan's "Блок У-1",
-// drawn where no view's last pass reaches, still ends inside its block.
+// This family's callouts are checked by the strict rule: every leader ends on a stroke of its element or in
+// a hatch's filled area, and no shelf stands without its text.
 [[maybe_unused]] const bool CalloutRuleSet =
-    (sheetcheck::SetCalloutRule(sheetcheck::TCalloutRule::Boxed), true);
+    (sheetcheck::SetCalloutRule(sheetcheck::TCalloutRule::Strict), true);
 
 sheetcheck::TMark Mark(const std::string& row) {
     return sheetcheck::RowMark(row, KnownFailures, CorrugatedIssue, TextsOnStrokes);
@@ -60,10 +61,6 @@ sheetcheck::TMark Mark(const std::string& row) {
 // section and link lines, foreign dimension lines): their sheets are checked under the narrower rule, which
 // counts closed outlines only, until their text placement clears them; every other row under the full rule.
 const std::set<std::string> CrossedByOpenStrokes = {
-    "186_3m_most",
-    "186_3m_one",
-    "186_6m_most",
-    "186_6m_one",
     "general_3m_most",
     "general_3m_one",
 };
@@ -120,7 +117,18 @@ sheetcheck::TPlanHeads PlanHeads(TCulvertVariant& v) {
 // row's byte 28, the series' sheet row of the inlet's end, all in millimetres) and the cushion (the general
 // pipe's and series 186's as the designer gives it, the series' head row's); a head's footing is 1.5 m under
 // an end with a screen block, 1.0 m under another, with the wall, or as deep as the frost goes, 0.25 m
-// deeper under a screen block, 0.7 of it under another, the deeper.
+// deeper under a screen block, 0.7 of it under another, the deeper. The inlet's slope pitching rises its
+// pitching row's height (byte 88 concrete, 104 plates П-1, 52 ГП plates) over the inlet's bottom, or the
+// headwater and 0.25 m, the higher. The pipe's ends, where its heads stand with no setback: the layout's
+// links end to end laid centred on the design's slope points (sheetcheck::PipeEnds) with each end's part,
+// shifted along the pipe by the ends' unlike lengths:
+// - the general pipe: a vertical end one link (the layout's sheet) and 0.0325 m (the 185 kind's 0.045 m), a
+//   bevelled end (odd type) as many links as its end row gives (byte 209) a pipe line and that; the pipe
+//   shifted 0.15 m towards a bevelled end where the other is not;
+// - series 186: a vertical end a link of 1.0 m and 0.05 m, a bevelled end the diameter over 0.5 m less two
+//   links of 1.0 m; shifted as the general pipe;
+// - series 187 and 114: the layout holds the end links; the pipe shifted by half the difference of the
+//   ends' additions (0.2 m for end type 2, 0.5 m for 3, none for the others) towards the smaller's end.
 sheetcheck::TDesign CorrugatedDesign(TCulvertVariant& v) {
     sheetcheck::TDesign d;
     d.HatchesInOutlines = true;
@@ -153,6 +161,29 @@ sheetcheck::TDesign CorrugatedDesign(TCulvertVariant& v) {
         d.HeadFoundations[i] =
             sheetcheck::HeadFoundationDepth((screen ? 1.5 : 1.0) + wall, v.GetGradient(), screen ? frost + 0.25 : 0.7 * frost);
     }
+    d.InletPitchingHeight = sheetcheck::InletPitchingHeight(v, {88, 104, 52});
+    const double g = v.GetGradient(), sign = g > 0 ? 1 : g < 0 ? -1 : 0;
+    double parts[2] = {0, 0}, shift = 0;
+    const auto bevelled = [](int32_t type) { return type % 2 == 1; };
+    if (dynamic_cast<TGofferedSeriesRoundCulvertVariant*>(&v)) {
+        const auto extra = [](int32_t type) { return type == 2 ? 0.2 : type == 3 ? 0.5 : 0.0; };
+        shift = sign * (extra(ends[1]) - extra(ends[0])) / 2;
+    } else if (dynamic_cast<TGofferedRoundCulvertVariant186*>(&v)) {
+        for (size_t i = 0; i < 2; ++i)
+            parts[i] = bevelled(ends[i]) ? 1.0 * std::round(v.GetHoleHeight() / 0.5 - 2) : 1.0 + 0.05;
+        shift = sign * ((ends[1] % 2) - (ends[0] % 2)) * 0.15;
+    } else if (auto* general = dynamic_cast<TGofferedRoundCulvertVariant*>(&v)) {
+        const double sheet = v.Segments().empty() ? 0 : v.Segments().front().Length;
+        const double wall = general->Is185() ? 0.045 : 0.0325;
+        for (size_t i = 0; i < 2; ++i) {
+            TLibraryRow row(209 + 4);
+            if (bevelled(ends[i]))
+                general->FindEndRecord(ends[i], row, sheet);
+            parts[i] = (bevelled(ends[i]) ? sheet * row.Int32(209) / v.GetHoleCount() : sheet) + wall;
+        }
+        shift = sign * ((ends[1] % 2) - (ends[0] % 2)) * 0.15;
+    }
+    sheetcheck::SetHeadFronts(d, v, g, 0, 0, parts, {0, 0}, shift);
     return d;
 }
 
@@ -282,6 +313,51 @@ TEST_F(CorrugatedSheetGeometryTestBase, ADesignersCulvertPassesTheGeometryCheck)
     const std::vector<sheetcheck::TOpening> openings(1, {d, d});
     sheetcheck::CheckRow(*owned, QStringLiteral("corrugated_designer"), openings,
                          Mark("designer"), {}, PlanHeads(*owned), CorrugatedDesign(*owned), Rules("designer"));
+}
+
+// The design's pipe ends: the general pipe of 2.0 m under 6 m, rising 5 per mille, laid out again with two more
+// 0.91 m links after the design was worked out, so that the variant's pipe is 1.82 m longer and each of its ends
+// 0.91 m further out, and the drawing with them, while the design's stay. By the design's ends the check finds
+// the marks at the ends (H4, H6; a corrugated head has no setback) and under them (H7, H9) off the design's
+// levels (0.91 m at 5 per mille, 0.0045 m), the heads away from the pipe's ends and no dimension of the
+// structure's length the design gives; by the variant's own ends it finds none of these.
+TEST_F(CorrugatedSheetGeometryTestBase, APipeLaidOutAgainAfterTheDesignIsFoundAgainstTheDesignsEnds) {
+    SKIP_WITHOUT_EZDXF();
+    double d = 0;
+    std::unique_ptr<TCulvertVariant> owned = Make(Kinds[0], 6, false, d);
+    ASSERT_NE(owned, nullptr);
+    auto* v = dynamic_cast<TTestGeneralVariant*>(owned.get());
+    ASSERT_NE(v, nullptr);
+    const sheetcheck::TDesign design = CorrugatedDesign(*v);
+    sheetcheck::TDesign own = design;
+    for (size_t i = 0; i < 2; ++i)
+        own.Ends[i] = own.HeadFronts[i] = std::numeric_limits<double>::quiet_NaN();
+    TCulvertSegments laid = v->Segments();
+    ASSERT_EQ(laid.size(), 1u);
+    ASSERT_NEAR(laid.front().Length, 0.91, 1e-9);
+    laid.front().Count += 2;
+    v->ForceSegments(laid, v->CalcState());
+    ASSERT_NEAR(v->GetInletEndOffset() - design.Ends[0], 0.91, 1e-6);
+    ASSERT_NEAR(v->GetOutletEndOffset() - design.Ends[1], 0.91, 1e-6);
+    sheetcheck::TBuiltSheet sheet = sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("corrugated_check_ends"));
+    sheet.Png.clear();
+    const std::vector<sheetcheck::TOpening> openings(1, {d, d});
+    const auto byOwn = sheetcheck::Problems(*v, {sheet}, openings, {}, PlanHeads(*v), own);
+    const auto byDesign = sheetcheck::Problems(*v, {sheet}, openings, {}, PlanHeads(*v), design);
+    ASSERT_EQ(byOwn.size(), 1u);
+    ASSERT_EQ(byDesign.size(), 1u);
+    const std::pair<const char*, const char*> found[] = {
+        {"level mark \"H4=", "the design gives"},
+        {"level mark \"H6=", "the design gives"},
+        {"level mark \"H7=", "the design gives"},
+        {"level mark \"H9=", "the design gives"},
+        {"no head outline has a corner at the pipe's end", ""},
+        {"PLAN: no dimension prints the structure's length between the pipe's ends", ""},
+    };
+    for (const auto& [a, b] : found) {
+        EXPECT_FALSE(sheetcheck::HasProblem(byOwn[0], a, b)) << a << ::testing::PrintToString(byOwn[0]);
+        EXPECT_TRUE(sheetcheck::HasProblem(byDesign[0], a, b)) << a << ::testing::PrintToString(byDesign[0]);
+    }
 }
 
 // The problems of Altered beyond those of Drawn.

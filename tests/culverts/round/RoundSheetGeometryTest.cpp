@@ -117,6 +117,8 @@ using TSheetRow = sheetcheck::TSheetRow<TKind>;
 // - long-length pipes: the setback is the wing length (head row's byte 84), the head that and 0.36 m;
 // - pipes without foundation: the setback is the head row's byte 60, the head that and 1.71 m, or on the
 //   head type 0 0.15 m up to a 0.75 m pipe and 0.36 m over it.
+// The inlet's slope pitching rises its pitching row's height (byte 88 concrete, 104 plates П-1, 52 ГП
+// plates) over the inlet head's bottom, or the headwater and 0.25 m, the higher.
 sheetcheck::TDesign RoundDesign(TCulvertVariant& v, const TKind& kind) {
     sheetcheck::TDesign d;
     d.HatchesInOutlines = true;
@@ -171,15 +173,8 @@ sheetcheck::TDesign RoundDesign(TCulvertVariant& v, const TKind& kind) {
         ADD_FAILURE() << "no rule founds the round variant " << kind.Name;
         return d;
     }
-    double links = 0;
-    for (const TCulvertSegment& s : v.Segments())
-        links += (std::fabs(s.Length) + joint) * s.Count;
-    const double built = std::max(links - joint, 0.0) + socket + lengths[0] + lengths[1];
-    const sheetcheck::TPipeEnds ends = sheetcheck::PipeEnds(*v.GetCulvertObject(), d.Channel, g, built,
-                                                            v.LengthAddLeft(), v.LengthAddRight());
-    const bool rising = g > 0;
-    d.HeadFronts[0] = (rising ? ends.Right : ends.Left) - setbacks[0];
-    d.HeadFronts[1] = (rising ? ends.Left : ends.Right) - setbacks[1];
+    sheetcheck::SetHeadFronts(d, v, g, joint, socket, lengths, setbacks);
+    d.InletPitchingHeight = sheetcheck::InletPitchingHeight(v, {88, 104, 52});
     return d;
 }
 
@@ -1361,7 +1356,7 @@ TEST_F(RoundSheetGeometryTest, HeadLevelMarksAtTheVariantsOwnPipeEndsAreFoundAga
         ASSERT_LT(v->GetGradient(), 0);
         const sheetcheck::TDesign design = RoundDesign(*v, kind);
         sheetcheck::TDesign own = design;
-        own.HeadFronts[0] = own.HeadFronts[1] = std::numeric_limits<double>::quiet_NaN();
+        own.HeadFronts[0] = own.HeadFronts[1] = own.Ends[0] = own.Ends[1] = std::numeric_limits<double>::quiet_NaN();
         const int32_t state = v->CalcState();
         v->SetLengthAddLeft(v->LengthAddLeft() + 0.6);
         v->SetCalcState(state);

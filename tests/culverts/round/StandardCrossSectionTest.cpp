@@ -5,6 +5,7 @@
 
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsLib.h"
+#include "culverts/model/CulvertsLineBreaks.h"
 #include "culverts/model/CulvertsTextClearance.h"
 #include "culverts/round/RoundPitSlopeText.h"
 #include "culverts/round/RoundRingNumber.h"
@@ -520,7 +521,7 @@ TEST(SlopeTextLines, ATextInterruptsTheViewsLinesThatRunThroughItsBox) {
     TDwgLine* above = maker.Line(-5, 3, 20, 3);
     const TDwgText* text = maker.TextEx(0, QStringLiteral("AAAA"), 0, 0, 2.5, 0, 1, 0);
     const int32_t drawn = maker.Block->Entities().Count();
-    roundsheet::BreakLinesUnderText(maker, first, *text);
+    culvertsheet::BreakLinesUnderText(maker, first, *text);
     ASSERT_EQ(maker.Block->Entities().Count(), drawn + 1);
     const auto* rest = dynamic_cast<const TDwgLine*>(maker.Block->Entities().GetEntity(drawn));
     ASSERT_NE(rest, nullptr);
@@ -883,4 +884,190 @@ TEST_F(StandardCrossSectionTest, TheRailwayHeadFoundationDrawnIsTheBlocksListedA
     ASSERT_GT(column.PrintedLinks, 0);
     column.PrintedConcrete = column.PrintedLinks;
     EXPECT_FALSE(Faults(column, 1, 2.52, mark).empty());
+}
+
+// The railway kind's cast footing under its precast head blocks (type 1), drawn against the works'
+// cast head foundation (column 7). The cross-section draws it under the head, Bh wide; the long section
+// draws its section along the axis: at each head the concrete outline below the foundation's underside
+// F (under the run's 0.1 m layer), less what the two courses of blocks under the head link hold, down to
+// the footing depth FD (deeper is the frost deepening's). Measured at the right head, which the long
+// section draws down to FD; the left head is drawn 0.02 m deeper, so its 1:0.75 side reaches FD 0.015 m
+// further out. One 1.5 m line (t 0.07, w 0.16, F 0.38, FD 1.6, footing 2.65 m long, Bh 2.52): beyond
+// the 1.7 m head link 0.95 × 1.22 + 0.375 × 1.22² = 1.71715 m², under it nothing (the courses reach
+// 0.16 + 1.44 = 1.60 m), so 2.52 × 1.71715 = 4.32722 m³ a head and 8.654 m³ for both.
+namespace railfooting {
+
+// The area of the polygon Points (s, d) inside the box [s1, s2] × [d1, d2].
+double AreaInBox(std::vector<TCadPos> points, double s1, double s2, double d1, double d2) {
+    auto clip = [&](auto inside, auto cross) {
+        std::vector<TCadPos> out;
+        for (size_t k = 0; k < points.size(); ++k) {
+            const TCadPos& a = points[k];
+            const TCadPos& b = points[(k + 1) % points.size()];
+            if (inside(a))
+                out.push_back(a);
+            if (inside(a) != inside(b))
+                out.push_back(cross(a, b));
+        }
+        points = out;
+    };
+    auto atS = [](double s) {
+        return [s](const TCadPos& a, const TCadPos& b) {
+            return TCadPos{s, a.Y + (b.Y - a.Y) * (s - a.X) / (b.X - a.X)};
+        };
+    };
+    auto atD = [](double d) {
+        return [d](const TCadPos& a, const TCadPos& b) {
+            return TCadPos{a.X + (b.X - a.X) * (d - a.Y) / (b.Y - a.Y), d};
+        };
+    };
+    clip([&](const TCadPos& p) { return p.X >= s1; }, atS(s1));
+    clip([&](const TCadPos& p) { return p.X <= s2; }, atS(s2));
+    clip([&](const TCadPos& p) { return p.Y >= d1; }, atD(d1));
+    clip([&](const TCadPos& p) { return p.Y <= d2; }, atD(d2));
+    double area = 0;
+    for (size_t k = 0; k < points.size(); ++k) {
+        const TCadPos& a = points[k];
+        const TCadPos& b = points[(k + 1) % points.size()];
+        area += a.X * b.Y - b.X * a.Y;
+    }
+    return std::fabs(area) / 2;
+}
+
+struct TMeasured {
+    double Width = 0;            // the footing's width the cross-section draws
+    double LeftArea = 0;         // the long section's footing section at the left head, m²
+    double RightArea = 0;        // and at the right head
+    double Printed = 0;          // the works' cast head foundation, both heads
+    double PrintedLinks = 0;     // the works' cast foundation under the links, the column before
+};
+
+// The faults of Measured against a footing Depth (FD − F) deep below F.
+std::vector<std::string> Faults(const TMeasured& m, double depth) {
+    std::vector<std::string> faults;
+    auto say = [&](const std::string& what, double found, double expected) {
+        faults.push_back(what + ": " + std::to_string(found) + " where " + std::to_string(expected));
+    };
+    const double right = m.Width * m.RightArea, left = m.Width * m.LeftArea;
+    if (std::fabs(m.Printed / 2 - right) > 0.005)
+        say("cast head foundation printed a head", m.Printed / 2, right);
+    if (std::fabs(m.Printed / 2 - left) > 0.015 * depth * m.Width + 0.005)
+        say("cast head foundation printed a head, left", m.Printed / 2, left);
+    return faults;
+}
+
+} // namespace railfooting
+
+TEST_F(StandardCrossSectionTest, TheRailwayCastHeadFootingDrawnIsPrinted) {
+    using namespace railfooting;
+    // The long section lays the road's edges on the design section.
+    Culvert->ClearFgSection();
+    Culvert->AddFgSectionPoint(-20, 100, 0);
+    Culvert->AddFgSectionPoint(-6, 106, LeftRoadEdgeCode);
+    Culvert->AddFgSectionPoint(0, 106, 0);
+    Culvert->AddFgSectionPoint(6, 106, RightRoadEdgeCode);
+    Culvert->AddFgSectionPoint(20, 100, 0);
+    const std::pair<double, int32_t> cases[] = {{1.0, 1}, {1.25, 2}, {1.5, 1}, {1.5, 3}, {2.0, 1}};
+    int32_t checked = 0;
+    TMeasured faulty;
+    double faultyDepth = 0;
+    for (const auto& [d, n] : cases) {
+        SCOPED_TRACE("D " + std::to_string(d) + " n " + std::to_string(n));
+        Make(roundguids::RoundCulvertConstructionRailway, 1, n, d);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        LevelWithoutPitching(*V, 20, 12, {{3.0, 4, 0}});
+        V->PitVolume = 10.0;
+        ASSERT_EQ(V->GetGradient(), 0);
+        TMeasured m;
+        // The cross-section: the concrete outline under the head, from the centre line out, its bottom
+        // at the footing depth (the frost line lies above it here): FD + 0.02. (Below 1.5 m its top
+        // under the blocks' outer edge, 1.44 m + w, lies deeper than that bottom.)
+        const std::vector<TDwgMakerCall> cross = Draw();
+        for (const TDwgMakerCall& c : cross) {
+            if (!Is(c, "Polyline") || c.Args[c.Args.size() - 2] != 1)
+                continue;
+            const std::vector<TCadPos> p = PointsOf(c, 2);
+            const std::vector<double> e = Extent(p);
+            const double bottom = Y0 - (FD + 0.02) * S;
+            if (p.size() == 4 && std::fabs(e[0] - Xm) < 1e-6 && Has(p, Xm, bottom) && Has(p, e[1], bottom))
+                m.Width = 2 * (e[1] - e[0]) / S;
+        }
+        // The long section: the concrete outline of the foundation (the longest closed outline) and the
+        // head blocks (outlines 0.7 m deep hatched at -45°), in metres along the tray and below it.
+        Calls.clear();
+        TCadFrame frame{};
+        V->DrawLongSection(*Maker, frame, 0, 0, 0.01, 0.01);
+        std::vector<TCadPos> outline;
+        double longest = 0;
+        for (const TDwgMakerCall& c : Calls) {
+            if (!Is(c, "Polyline") || c.Args[c.Args.size() - 2] != 1)
+                continue;
+            const std::vector<TCadPos> p = PointsOf(c, 2);
+            const std::vector<double> e = Extent(p);
+            if (e[1] - e[0] > longest) {
+                longest = e[1] - e[0];
+                outline = p;
+            }
+        }
+        ASSERT_FALSE(outline.empty());
+        // Its top is the run's layer, F − 0.1 below the tray.
+        const double tray = Extent(outline)[2] + (F - 0.1) * S;
+        for (TCadPos& p : outline)
+            p = {p.X / S, (tray - p.Y) / S};
+        const double middle = (Extent(outline)[0] + Extent(outline)[1]) / 2;
+        std::vector<std::vector<double>> blocks; // (from, to, bottom) along the tray
+        for (const auto& p : Hatched(Calls, -Pi / 4)) {
+            const std::vector<double> e = Extent(p);
+            if (std::fabs(e[2] - e[3] - 0.7 * S) < 0.05)
+                blocks.push_back({e[0] / S, e[1] / S, (tray - e[3]) / S});
+        }
+        ASSERT_EQ(blocks.size(), 4u);
+        // Each head's two courses under its head link: one stack from its top down to the lower course's
+        // bottom, whatever of the outline lies in it is the blocks'.
+        for (const bool right : {false, true}) {
+            double from = 1e9, to = -1e9, bottom = 0;
+            for (const auto& b : blocks)
+                if ((b[0] > middle) == right) {
+                    from = std::min(from, b[0]);
+                    to = std::max(to, b[1]);
+                    bottom = std::max(bottom, b[2]);
+                }
+            const double s1 = right ? middle : -1e9, s2 = right ? 1e9 : middle;
+            const double area = AreaInBox(outline, s1, s2, F, FD) -
+                                (bottom > F ? AreaInBox(outline, from, to, F, std::min(FD, bottom)) : 0.0);
+            (right ? m.RightArea : m.LeftArea) = area;
+        }
+        const std::vector<double> works = WorksRow(24);
+        ASSERT_EQ(works.size(), 24u);
+        m.Printed = works[6];
+        m.PrintedLinks = works[5];
+        for (const std::string& f : Faults(m, FD - F))
+            ADD_FAILURE() << f;
+        ++checked;
+        if (d == 1.5 && n == 1) {
+            faulty = m;
+            faultyDepth = FD - F;
+        }
+    }
+    EXPECT_EQ(checked, 5);
+    // One 1.5 m line by hand, then hand-made faults: the footing drawn only under the head link, drawn
+    // half as wide, the works reading the links' cast column, the footing taken as deep as the slope's
+    // run only.
+    ASSERT_TRUE(Faults(faulty, faultyDepth).empty());
+    EXPECT_NEAR(faulty.Width, 2.52, 0.002);
+    EXPECT_NEAR(faulty.RightArea, 1.71715, 0.002);
+    EXPECT_NEAR(faulty.Printed, 8.654, 0.002);
+    TMeasured under = faulty;
+    under.RightArea = under.LeftArea = 0;
+    EXPECT_FALSE(Faults(under, faultyDepth).empty());
+    TMeasured half = faulty;
+    half.Width /= 2;
+    EXPECT_FALSE(Faults(half, faultyDepth).empty());
+    TMeasured column = faulty;
+    column.Printed = column.PrintedLinks;
+    EXPECT_FALSE(Faults(column, faultyDepth).empty());
+    TMeasured square = faulty;
+    square.RightArea -= 0.375 * faultyDepth * faultyDepth;
+    EXPECT_FALSE(Faults(square, faultyDepth).empty());
 }

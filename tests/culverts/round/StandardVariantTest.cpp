@@ -243,9 +243,11 @@ struct TKindCase {
     int32_t Basis;
     const char* Columns;
 };
+// The railway kind on type 1 lists the cast footing under its head blocks (H172) as the cast head
+// foundation.
 const TKindCase KindCases[] = {
     {roundguids::RoundCulvertConstructionRailway, 1,
-     "X F108 Lb28 La132 H148 0 0 H76 Ls148 H180 Ls156 H132 H140 Ls124 H124 H156 H20 H44 H164 Ls52 H100 Ls60 "
+     "X F108 Lb28 La132 H148 0 H172 H76 Ls148 H180 Ls156 H132 H140 Ls124 H124 H156 H20 H44 H164 Ls52 H100 Ls60 "
      "Ls180 H116"},
     {roundguids::RoundCulvertConstructionRailway, 3,
      "X F196 Lb28 0 0 Ls204 H236 H76 Ls212 H252 Ls220 H220 H228 Ls196 H212 H260 H20 H44 H244 Ls52 H100 Ls60 "

@@ -11,6 +11,7 @@
 #include "orvicad/drawing/Drawings.h"
 #include "orvicad/drawing/DwgArc.h"
 #include "orvicad/drawing/DwgMaker.h"
+#include "orvicad/drawing/DwgText.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <numbers>
 #include <set>
 #include <string>
@@ -89,7 +91,13 @@ std::vector<TRow> Rows() {
 // wall t (the foundation row's byte 20) and a gap of 0.01 m: on the railway 0.35 m on type 1, 0.87 m on
 // type 2, 0.8 m on type 3; on the road 0.35 m on type 1, 0.4 m on type 3, and on type 0 0.3 m, but 0.3
 // and 0.4 m in all under the pipes of 0.5 and 0.75 m. Each head's footing (its head row's byte 76 at the
-// foundation type's place) and the wall, or 0.25 m below the frost, the deeper.
+// foundation type's place) and the wall, or 0.25 m below the frost, the deeper. The heads' fronts: the pipe's
+// ends laid centred on the design's slope points (sheetcheck::PipeEnds) by the layout's sections with a joint
+// between each two (0.01 m without foundation, 0.03 m on one) and both heads, each head's front its setback
+// (its head row's byte 84 at the foundation type's place) short of its end; a head is its setback and 0.15 m
+// long on a pipe under 1.0 m, else its setback, the portal's 0.35 m and a gap of 0.01 m, and a raised head's
+// piece of 1.32 m and a joint more. The inlet's slope pitching rises its pitching row's height (byte 88
+// concrete, 104 plates П-1) over the inlet head's bottom, or the headwater and 0.25 m, the higher.
 sheetcheck::TDesign Round1484Design(TTestVariant1484& v, uint8_t roadKind, int32_t basis, double diameter,
                                     const int32_t (&heads)[2]) {
     sheetcheck::TDesign d;
@@ -107,6 +115,15 @@ sheetcheck::TDesign Round1484Design(TTestVariant1484& v, uint8_t roadKind, int32
     for (size_t i = 0; i < 2; ++i)
         d.HeadFoundations[i] = sheetcheck::HeadFoundationDepth(
             v.HeadField(heads[i], TRoundCulvertVariant1484::FootingDepth) + t, v.GetGradient(), frost);
+    const double joint = basis == 0 ? 0.01 : 0.03;
+    double setbacks[2] = {0, 0}, lengths[2] = {0, 0};
+    for (size_t i = 0; i < 2; ++i) {
+        setbacks[i] = v.HeadField(heads[i], TRoundCulvertVariant1484::Setback);
+        lengths[i] = diameter < 1.0 - 0.001 ? setbacks[i] + 0.15
+                                            : setbacks[i] + 0.35 + 0.01 + (heads[i] >= 1 ? 1.32 + joint : 0.0);
+    }
+    sheetcheck::SetHeadFronts(d, v, v.GetGradient(), joint, 0, lengths, setbacks);
+    d.InletPitchingHeight = sheetcheck::InletPitchingHeight(v, {88, 104, 52});
     return d;
 }
 
@@ -320,6 +337,133 @@ TEST_F(Round1484SheetGeometryTestBase, TheCheckFindsConesMovedOffThePipesEnds) {
     EXPECT_TRUE(std::any_of(p.begin(), p.end(), [](const std::string& s) {
         return s.find("PLAN: no head outline has a corner at the pipe's end") != std::string::npos;
     })) << ::testing::PrintToString(p);
+}
+
+// The design's pipe ends, heads' fronts and structure length: the road pipe of 1.25 m in one line under 6 m,
+// falling 10 per mille to the right, laid out again with one more 3.02 m section after the design was worked
+// out, so that the variant's structure is that section and its joint, 3.05 m, longer and each of its ends
+// 1.525 m further out, and the drawing with them, while the design's stay. By the design's ends and fronts the
+// check finds the marks at the heads' fronts (H4, H6) and under them (H7, H9) off the design's levels (1.525 m
+// at 10 per mille, 0.015 m), the plan's heads away from the pipe's ends and no dimension of the structure's
+// length the design gives; by the variant's own ends and fronts it finds none of these.
+TEST_F(Round1484SheetGeometryTestBase, AStructureLaidOutAgainAfterTheDesignIsFoundAgainstTheDesignsEnds) {
+    SKIP_WITHOUT_EZDXF();
+    ASSERT_TRUE(Loaded);
+    const TKind& kind = Kinds[0];
+    TTestVariant1484* v = RowVariant({&kind, 6.0, false});
+    ASSERT_NE(v, nullptr);
+    const sheetcheck::TDesign design =
+        Round1484Design(*v, kind.RoadKind, kind.Basis, kind.Diameter, {kind.Head, kind.Head});
+    sheetcheck::TDesign own = design;
+    for (size_t i = 0; i < 2; ++i)
+        own.Ends[i] = own.HeadFronts[i] = std::numeric_limits<double>::quiet_NaN();
+    TCulvertSegments laid = v->Segments();
+    auto longer = std::find_if(laid.begin(), laid.end(), [](const TCulvertSegment& s) { return std::fabs(s.Length - 3.02) < 1e-9; });
+    if (longer == laid.end())
+        longer = laid.insert(laid.end(), TCulvertSegment{3.02, 0, 0});
+    ++longer->Count;
+    v->ForceSegments(laid);
+    ASSERT_NEAR(v->GetInletEndOffset() - design.Ends[0], 1.525, 1e-6);
+    ASSERT_NEAR(v->GetOutletEndOffset() - design.Ends[1], 1.525, 1e-6);
+    sheetcheck::TBuiltSheet sheet = sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("round1484_check_ends"));
+    sheet.Png.clear();
+    const std::vector<sheetcheck::TOpening> openings(1, {kind.Diameter, kind.Diameter});
+    const auto byOwn = sheetcheck::Problems(*v, {sheet}, openings, {}, {}, own);
+    const auto byDesign = sheetcheck::Problems(*v, {sheet}, openings, {}, {}, design);
+    ASSERT_EQ(byOwn.size(), 1u);
+    ASSERT_EQ(byDesign.size(), 1u);
+    const std::pair<const char*, const char*> found[] = {
+        {"level mark \"H4=", "the design gives"},
+        {"level mark \"H6=", "the design gives"},
+        {"level mark \"H7=", "the design gives"},
+        {"level mark \"H9=", "the design gives"},
+        {"PLAN: no head outline has a corner at the pipe's end", ""},
+        {"PLAN: no dimension prints the structure's length between the pipe's ends", ""},
+    };
+    for (const auto& [a, b] : found) {
+        EXPECT_FALSE(sheetcheck::HasProblem(byOwn[0], a, b)) << a << ::testing::PrintToString(byOwn[0]);
+        EXPECT_TRUE(sheetcheck::HasProblem(byDesign[0], a, b)) << a << ::testing::PrintToString(byDesign[0]);
+    }
+}
+
+// The inlet slope's pitching height from the design's pitching row: the road pipe of 1.25 m pitched with
+// concrete under 6 m, its inlet head made normal after the design was worked out with the raised one, so that
+// the drawing's H3 stands at the normal head's pitching row's height (byte 88 of the even heads' row) over the
+// inlet where the design's raised head's row (the odd heads') gives another. The rule of the design's row finds
+// H3 off; the variant's own pitching height lets it pass.
+TEST_F(Round1484SheetGeometryTestBase, AnInletSlopesPitchingChangedAfterTheDesignIsFoundAgainstTheDesignsRow) {
+    SKIP_WITHOUT_EZDXF();
+    ASSERT_TRUE(Loaded);
+    const TKind& kind = Kinds[7];
+    ASSERT_EQ(kind.SlopePitching, 0);
+    ASSERT_EQ(kind.Head, 1);
+    TTestVariant1484* v = RowVariant({&kind, 6.0, false});
+    ASSERT_NE(v, nullptr);
+    const sheetcheck::TDesign design =
+        Round1484Design(*v, kind.RoadKind, kind.Basis, kind.Diameter, {kind.Head, kind.Head});
+    sheetcheck::TDesign own = design;
+    own.InletPitchingHeight = std::numeric_limits<double>::quiet_NaN();
+    v->Force(kind.RoadKind, kind.Basis, 1, kind.Diameter, 0, kind.Head, 6.0);
+    ASSERT_EQ(v->InletHeadType(), 0);
+    // The two rows' heights differ by more than a printed step, or the change moves no mark.
+    ASSERT_GT(std::fabs(sheetcheck::InletPitchingHeight(*v, {88, 104, 52}) - design.InletPitchingHeight), 0.01);
+    sheetcheck::TBuiltSheet sheet = sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("round1484_check_pitching"));
+    sheet.Png.clear();
+    const std::vector<sheetcheck::TOpening> openings(1, {kind.Diameter, kind.Diameter});
+    const auto byOwn = sheetcheck::Problems(*v, {sheet}, openings, {}, {}, own);
+    const auto byDesign = sheetcheck::Problems(*v, {sheet}, openings, {}, {}, design);
+    ASSERT_EQ(byOwn.size(), 1u);
+    ASSERT_EQ(byDesign.size(), 1u);
+    EXPECT_FALSE(sheetcheck::HasProblem(byOwn[0], "level mark \"H3=", "the design gives")) << ::testing::PrintToString(byOwn[0]);
+    EXPECT_TRUE(sheetcheck::HasProblem(byDesign[0], "level mark \"H3=", "the design gives"))
+        << ::testing::PrintToString(byDesign[0]);
+}
+
+// The profile table against the design: the road pipe under 6 m whose channel level is raised 0.3 m after the
+// design was worked out (the variant's 100.3 m where the design's is 100 m), so that the table prints the
+// pipe's bottom under each design point 0.3 m over the design's (under the axis, the design's 100); and on the
+// same sheet the ground's level at the lower of the table's upright numbers (a ground point: the ground is level
+// at 100 m) rewritten a metre higher, and the gradient row's -10 rewritten -12. The rule of the profile table
+// finds each; the sheet as drawn from the variant as designed passes (the table rows).
+TEST_F(Round1484SheetGeometryTestBase, AProfileTableOffTheDesignIsFound) {
+    SKIP_WITHOUT_EZDXF();
+    ASSERT_TRUE(Loaded);
+    const TKind& kind = Kinds[0];
+    TTestVariant1484* v = RowVariant({&kind, 6.0, false});
+    ASSERT_NE(v, nullptr);
+    const sheetcheck::TDesign design =
+        Round1484Design(*v, kind.RoadKind, kind.Basis, kind.Diameter, {kind.Head, kind.Head});
+    v->Channel = 100.3;
+    int rewritten = 0;
+    const auto alter = [&](sheetcheck::TBuiltSheet&, TDrawing& d) {
+        TDwgText* lowest = nullptr;
+        for (TDwgText* t : sheetcheck::OnLayer<TDwgText>(d, TDraftSheet::deLongSection)) {
+            bool number = false;
+            const double value = t->Text().toDouble(&number);
+            if (!number)
+                continue;
+            if (std::fabs(t->Rotation() - std::numbers::pi / 2) < 1e-6 &&
+                (!lowest || t->Position().Y < lowest->Position().Y))
+                lowest = t;
+            if (std::fabs(t->Rotation()) < 1e-6 && value == -10) {
+                t->SetText(QStringLiteral("-12"));
+                ++rewritten;
+            }
+        }
+        ASSERT_NE(lowest, nullptr);
+        lowest->SetText(QString::number(lowest->Text().toDouble() + 1));
+    };
+    sheetcheck::TBuiltSheet sheet = sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("round1484_check_band"), alter);
+    sheet.Png.clear();
+    EXPECT_GE(rewritten, 1);
+    const auto found = sheetcheck::Problems(*v, {sheet}, {{kind.Diameter, kind.Diameter}}, {}, {}, design);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_TRUE(sheetcheck::HasProblem(found[0], "the profile table's pipe bottom at", "the design gives (100.0"))
+        << ::testing::PrintToString(found[0]);
+    EXPECT_TRUE(sheetcheck::HasProblem(found[0], "the profile table's ground level at", "the design gives 100.0"))
+        << ::testing::PrintToString(found[0]);
+    EXPECT_TRUE(sheetcheck::HasProblem(found[0], "the profile table's gradient row prints", "the design gives -10"))
+        << ::testing::PrintToString(found[0]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, Round1484SheetGeometryTest, ::testing::ValuesIn(Rows()),

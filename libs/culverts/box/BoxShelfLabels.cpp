@@ -1,0 +1,289 @@
+#include "culverts/box/BoxShelfLabels.h"
+
+#include "culverts/model/CulvertsTextClearance.h"
+#include "orvicad/core/CadLib.h"
+#include "orvicad/drawing/Drawings.h"
+#include "orvicad/drawing/DwgLine.h"
+#include "orvicad/drawing/DwgMaker.h"
+#include "orvicad/drawing/DwgText.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <optional>
+#include <utility>
+
+namespace {
+
+using culvertsheet::TStroke;
+
+// The levels a stroke spans between the abscissae Left and Right; none when it does not reach between
+// them.
+std::optional<std::pair<double, double>> LevelsWithin(const TStroke& k, double left, double right) {
+    TCadPos a{k.X1, k.Y1}, b{k.X2, k.Y2};
+    const double far = std::max({std::fabs(k.Y1), std::fabs(k.Y2)}) + 1;
+    if (!ClipSegmentToFrame(a, b, TCadFrame{left, -far, right, far}))
+        return std::nullopt;
+    return std::pair{std::min(a.Y, b.Y), std::max(a.Y, b.Y)};
+}
+
+culvertsheet::TTextSpot SpotOfText(const TDwgText& text) {
+    const TCadPos start = text.BaseLineStart();
+    return {start.X, start.Y, text.GetWidth(), text.Height(), text.Rotation() * 180 / std::numbers::pi};
+}
+
+// A leader of a mark: its end on the shelf, which moves with the mark, and the end that stays.
+struct TLead {
+    TDwgLine* Line = nullptr;
+    bool StartOnShelf = false;
+    TCadPos OnShelf, Fixed;
+};
+
+// Where Label goes: the move (dx, dy) nearest no move that keeps its text and shelf clear and its leaders
+// out of other texts' letters (see TLongLabels); none where no move within reach does.
+std::optional<TCadPos> ClearMove(const TDwgMaker& maker, const culvertsheet::TShelfLabel& label,
+                                 const std::vector<TLead>& leads, int direction, const TCadFrame& view) {
+    using namespace culvertsheet;
+    const TCadFrame box = MeasuredTextBox(*label.Text);
+    const TVec3 a = label.Shelf->StartPoint(), b = label.Shelf->EndPoint();
+    const double left = std::min({box.Left, a.X, b.X}), right = std::max({box.Right, a.X, b.X});
+    const double bottom = std::min(box.Bottom, a.Y), top = std::max(box.Top, a.Y);
+    const double g = MarkGap, step = boxdraw::LabelStep;
+    // No further than the view's frame: its top for a mark going up, its bottom for one going down.
+    const double room = direction > 0 ? view.Top - top - g : bottom - g - view.Bottom;
+    const double reach = std::min(boxdraw::LabelReach, std::max(room, 0.0));
+    const TBlockStrokes& strokes = StrokesOf(maker);
+    const TBlockTexts& texts = TextsOf(maker);
+    const TEntityCollection& entities = maker.Block->Entities();
+    auto own = [&](const TEntity* e) {
+        return e == label.Text || e == label.Shelf ||
+               std::find(label.Leaders.begin(), label.Leaders.end(), e) != label.Leaders.end();
+    };
+    auto textAt = [&](size_t i) { return dynamic_cast<const TDwgText*>(entities.GetEntity(texts.Entities[i])); };
+    const TTextSpot self = SpotOfText(*label.Text);
+
+    // Whether the leaders, drawn from the shelf moved by (dx, dy), run through no text's letters.
+    auto leadersClear = [&](double dx, double dy) {
+        TTextSpot moved = self;
+        moved.X += dx;
+        moved.Y += dy;
+        for (const TLead& l : leads) {
+            const TStroke k{l.OnShelf.X + dx, l.OnShelf.Y + dy, l.Fixed.X, l.Fixed.Y};
+            if (ThroughLetters(moved, k))
+                return false;
+            bool clear = true;
+            const TCadFrame frame{std::min(k.X1, k.X2), std::min(k.Y1, k.Y2), std::max(k.X1, k.X2), std::max(k.Y1, k.Y2)};
+            texts.Index.ForEachNear(frame, 0, [&](size_t i) {
+                const TDwgText* t = textAt(i);
+                if (clear && t && t != label.Text && ThroughLetters(SpotOfText(*t), k))
+                    clear = false;
+            });
+            if (!clear)
+                return false;
+        }
+        return true;
+    };
+
+    std::optional<TCadPos> best;
+    double bestCost = std::numeric_limits<double>::infinity();
+    const double width = right - left;
+    const int32_t steps = int32_t(std::floor(width / step));
+    for (int32_t n = 0; n <= 2 * steps; ++n) {
+        const double dx = (n % 2 ? 1 : -1) * ((n + 1) / 2) * step;
+        if (std::fabs(dx) >= bestCost)
+            break;
+        // The rises (along the direction) at which the text and shelf, moved by dx along, come nearer a
+        // stroke or a text than the gap: open intervals.
+        const double l = left + dx - g, r = right + dx + g;
+        std::vector<std::pair<double, double>> barred;
+        auto bar = [&](double lo, double hi) {
+            // The levels Lo..Hi in the way of the box moved by a rise: the rises that bring the box's
+            // band [bottom - g, top + g] over them.
+            const double d0 = lo - (top + g), d1 = hi - (bottom - g);
+            if (direction > 0)
+                barred.push_back({d0, d1});
+            else
+                barred.push_back({-d1, -d0});
+        };
+        const TCadFrame column{l, bottom - reach - g, r, top + reach + g};
+        strokes.Index.ForEachNear(column, 0, [&](size_t i) {
+            if (own(strokes.Owners[i]))
+                return;
+            if (const auto levels = LevelsWithin(strokes.Strokes[i], l, r))
+                bar(levels->first, levels->second);
+        });
+        texts.Index.ForEachNear(column, 0, [&](size_t i) {
+            if (textAt(i) == label.Text)
+                return;
+            const TCadFrame& t = texts.Index.Box(i);
+            bar(t.Bottom, t.Top);
+        });
+        std::sort(barred.begin(), barred.end());
+        // The free rises from 0 on, in order: tried a step apart for leaders clear of the texts.
+        double rise = 0;
+        size_t k = 0;
+        while (rise <= reach && std::hypot(dx, rise) < bestCost) {
+            bool inside = false;
+            for (; k < barred.size() && barred[k].first < rise; ++k)
+                if (barred[k].second > rise) {
+                    inside = true;
+                    break;
+                }
+            if (inside) {
+                // Past the run of barred intervals that holds this rise.
+                double end = barred[k].second;
+                for (size_t j = k + 1; j < barred.size() && barred[j].first < end; ++j)
+                    end = std::max(end, barred[j].second);
+                rise = end;
+                continue;
+            }
+            if (leadersClear(dx, direction * rise)) {
+                best = TCadPos{dx, direction * rise};
+                bestCost = std::hypot(dx, rise);
+                break;
+            }
+            rise += step;
+        }
+    }
+    return best;
+}
+
+// The leaders of Label that leave from its shelf, and the way it moves clear: up when its blocks lie under
+// its shelf, down when they lie over it.
+std::vector<TLead> LeadsOf(const culvertsheet::TShelfLabel& label, int& direction) {
+    const double shelfY = label.Shelf->StartPoint().Y;
+    std::vector<TLead> leads;
+    double below = 0;
+    for (TDwgLine* line : label.Leaders) {
+        if (!line)
+            continue;
+        const TVec3 s = line->StartPoint(), e = line->EndPoint();
+        const bool startOnShelf = std::fabs(s.Y - shelfY) <= 1e-9;
+        if (!startOnShelf && std::fabs(e.Y - shelfY) > 1e-9)
+            continue;
+        const TVec3 on = startOnShelf ? s : e, fixed = startOnShelf ? e : s;
+        leads.push_back({line, startOnShelf, {on.X, on.Y}, {fixed.X, fixed.Y}});
+        below += fixed.Y < shelfY ? 1 : -1;
+    }
+    direction = below >= 0 ? 1 : -1;
+    return leads;
+}
+
+// Moves Label's text and shelf by (Dx, Dy), its leaders' ends on the shelf with them.
+void Shift(const culvertsheet::TShelfLabel& label, double dx, double dy) {
+    int direction = 1;
+    const std::vector<TLead> leads = LeadsOf(label, direction);
+    auto moved = [&](const TVec3& p) { return TVec3{p.X + dx, p.Y + dy, p.Z}; };
+    label.Text->Move(dx, dy);
+    label.Shelf->SetStartPoint(moved(label.Shelf->StartPoint()));
+    label.Shelf->SetEndPoint(moved(label.Shelf->EndPoint()));
+    for (const TLead& lead : leads) {
+        if (lead.StartOnShelf)
+            lead.Line->SetStartPoint(moved(lead.Line->StartPoint()));
+        else
+            lead.Line->SetEndPoint(moved(lead.Line->EndPoint()));
+    }
+    culvertsheet::TextsMoved();
+}
+
+// Sets Label clear (ClearMove) where a move clears it; returns the move.
+std::optional<TCadPos> PlaceOne(TDwgMaker& maker, const culvertsheet::TShelfLabel& label, const TCadFrame& view) {
+    int direction = 1;
+    const std::vector<TLead> leads = LeadsOf(label, direction);
+    const std::optional<TCadPos> move = ClearMove(maker, label, leads, direction, view);
+    if (move && (move->X != 0 || move->Y != 0))
+        Shift(label, move->X, move->Y);
+    return move;
+}
+
+// A label is set aside this far while another is placed without it: beyond what the sheet's indexes file.
+constexpr double SetAside = 1e7;
+
+// Sets the labels clear in the order given (ClearMove); returns each one's move, none for those no move
+// clears.
+std::vector<std::optional<TCadPos>> PlaceInOrder(TDwgMaker& maker, const std::vector<culvertsheet::TShelfLabel>& labels,
+                                                 const std::vector<size_t>& order, const TCadFrame& view) {
+    std::vector<std::optional<TCadPos>> moves(labels.size());
+    for (const size_t i : order)
+        moves[i] = PlaceOne(maker, labels[i], view);
+    return moves;
+}
+
+// Takes back the moves PlaceInOrder made.
+void TakeBack(const std::vector<culvertsheet::TShelfLabel>& labels, const std::vector<std::optional<TCadPos>>& moves) {
+    for (size_t i = labels.size(); i-- > 0;)
+        if (moves[i] && (moves[i]->X != 0 || moves[i]->Y != 0))
+            Shift(labels[i], -moves[i]->X, -moves[i]->Y);
+}
+
+size_t Unplaced(const std::vector<std::optional<TCadPos>>& moves) {
+    return size_t(std::count(moves.begin(), moves.end(), std::nullopt));
+}
+
+} // namespace
+
+void boxdraw::TLongLabels::Place(TDwgMaker& maker, const TCadFrame& view) {
+    std::vector<culvertsheet::TShelfLabel> labels;
+    for (culvertsheet::TShelfLabel& l : FLabels)
+        if (l.Text && l.Shelf && std::fabs(l.Text->Rotation()) <= 1e-9 &&
+            culvertsheet::TBoxIndex::Fileable(culvertsheet::MeasuredTextBox(*l.Text)))
+            labels.push_back(std::move(l));
+    FLabels.clear();
+    if (!maker.Block || labels.empty())
+        return;
+    // In the order written; where that leaves some mark without a clear place, a mark set early may stand
+    // where a later one's leader must pass, so the marks are tried the other way round, and the order that
+    // clears more is kept.
+    std::vector<size_t> order(labels.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::vector<std::optional<TCadPos>> moves = PlaceInOrder(maker, labels, order, view);
+    if (Unplaced(moves) > 0) {
+        TakeBack(labels, moves);
+        std::vector<std::optional<TCadPos>> back = PlaceInOrder(maker, labels, {order.rbegin(), order.rend()}, view);
+        if (Unplaced(back) < Unplaced(moves)) {
+            moves = std::move(back);
+        } else {
+            TakeBack(labels, back);
+            moves = PlaceInOrder(maker, labels, order, view);
+        }
+    }
+    // A mark still without a place may need the place another took: that one is set aside, the mark
+    // placed without it, and then it is placed again from where it was written; kept where both clear.
+    for (size_t i = 0; i < labels.size(); ++i) {
+        if (moves[i])
+            continue;
+        std::vector<size_t> others;
+        for (size_t j = 0; j < labels.size(); ++j)
+            if (j != i)
+                others.push_back(j);
+        const double x = labels[i].Text->Position().X;
+        std::sort(others.begin(), others.end(), [&](size_t a, size_t b) {
+            return std::fabs(labels[a].Text->Position().X - x) < std::fabs(labels[b].Text->Position().X - x);
+        });
+        for (const size_t j : others) {
+            const std::optional<TCadPos> was = moves[j];
+            const TCadPos back = was ? *was : TCadPos{0, 0};
+            Shift(labels[j], -back.X, -back.Y + SetAside);
+            const std::optional<TCadPos> mi = PlaceOne(maker, labels[i], view);
+            Shift(labels[j], 0, -SetAside);
+            const std::optional<TCadPos> mj = mi ? PlaceOne(maker, labels[j], view) : std::nullopt;
+            if (mi && mj) {
+                moves[i] = mi;
+                moves[j] = mj;
+                break;
+            }
+            if (mi)
+                Shift(labels[i], -mi->X, -mi->Y);
+            Shift(labels[j], back.X, back.Y);
+        }
+    }
+    // A mark no move clears is set as the shared shelf labels set it.
+    for (size_t i = 0; i < labels.size(); ++i)
+        if (!moves[i]) {
+            culvertsheet::TShelfLabels alone;
+            alone.Add(labels[i]);
+            alone.Place(maker);
+        }
+}

@@ -1,0 +1,74 @@
+// A long section's block mark goes the least way, along its shelf's line or up from its blocks, that keeps
+// its text clear of the strokes and texts around it and its leader out of every other text's letters.
+#include "culverts/box/BoxShelfLabels.h"
+#include "culverts/model/CulvertsTextClearance.h"
+#include "orvicad/drawing/Drawings.h"
+#include "orvicad/drawing/DwgLine.h"
+#include "orvicad/drawing/DwgMaker.h"
+#include "orvicad/drawing/DwgText.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct BoxShelfLabelsTest : ::testing::Test {
+    TDrawing Drawing;
+    // Made on the cleared drawing, so that it writes into its block.
+    TDwgMaker Maker{(Drawing.Clear(), &Drawing)};
+    const TCadFrame View{-100, -100, 100, 100};
+    culvertsheet::TShelfLabel Label;
+
+    // The mark "AAAA" (10 wide, 2.5 high) written from (0, 10) over its shelf from (0, 9.5) to (10, 9.5),
+    // its leader from the shelf's left end down to Target; an upright foreign line at x = 6 from y = 5 to
+    // 30 runs through its letters.
+    void SetUp() override {
+        Maker.TextHeight = 2.5;
+        ASSERT_NEAR(culvertsheet::MeasuredTextWidth(Maker, QStringLiteral("AAAA")), 10, 1e-9);
+        Maker.Line(6, 5, 6, 30);
+    }
+    void Write(const TCadPos& target) {
+        Label.Text = Maker.Text(QStringLiteral("AAAA"), 0, 10);
+        Label.Shelf = Maker.Line(0, 9.5, 10, 9.5);
+        Label.Leaders = {Maker.Line(0, 9.5, target.X, target.Y)};
+    }
+    void ExpectAt(double x) {
+        EXPECT_NEAR(Label.Text->BaseLineStart().X, x, 1e-9);
+        EXPECT_NEAR(Label.Text->BaseLineStart().Y, 10, 1e-9);
+        EXPECT_NEAR(Label.Shelf->StartPoint().X, x, 1e-9);
+        EXPECT_NEAR(Label.Shelf->EndPoint().X, x + 10, 1e-9);
+        EXPECT_NEAR(Label.Shelf->StartPoint().Y, 9.5, 1e-9);
+        EXPECT_NEAR(Label.Leaders[0]->StartPoint().X, x, 1e-9);
+        EXPECT_NEAR(Label.Leaders[0]->StartPoint().Y, 9.5, 1e-9);
+    }
+};
+
+TEST_F(BoxShelfLabelsTest, AMarkOnAStrokeSlidesAlongItsShelfTheLeastThatClearsIt) {
+    // The leader goes down to (-5, 0). The mark clears the line 0.3 short of it when its right end stands at
+    // 5.7 or less: 4.3 left, 4.5 in half-millimetre steps; 0.3 past it when its left end stands at 6.3 or
+    // more: 6.5 right; up, its shelf 0.3 over the line's top: by 20.8. It goes 4.5 left, its leader's end
+    // with it, the leader's other end where it was.
+    Write({-5, 0});
+    boxdraw::TLongLabels labels;
+    labels.Add(Label);
+    labels.Place(Maker, View);
+    ExpectAt(-4.5);
+    EXPECT_NEAR(Label.Leaders[0]->EndPoint().X, -5, 1e-9);
+    EXPECT_NEAR(Label.Leaders[0]->EndPoint().Y, 0, 1e-9);
+}
+
+TEST_F(BoxShelfLabelsTest, AMoveThatWouldTakeItsLeaderThroughATextGivesWayToTheNextLeast) {
+    // The leader goes down to (2, 0); a text "BB" from (-3, 4), its letters (its box less a fifth of its
+    // height) from x -2.5 to 1.5 and y 4.5 to 6. From (-4.5, 9.5) the leader passes x -2.1 at y 6, through
+    // them; it passes left of them only from x -7.5 on (at y 4.5: 2 + (x - 2)·4.5/9.5 <= -2.5), 7.5 left.
+    // From (6.5, 9.5), 6.5 right, it passes x 4.84 at y 6 and 4.13 at y 4.5, clear: the mark goes right.
+    Write({2, 0});
+    TDwgText* other = Maker.Text(QStringLiteral("BB"), -3, 4);
+    boxdraw::TLongLabels labels;
+    labels.Add(Label);
+    labels.Place(Maker, View);
+    ExpectAt(6.5);
+    EXPECT_NEAR(other->BaseLineStart().X, -3, 1e-9);
+    EXPECT_NEAR(other->BaseLineStart().Y, 4, 1e-9);
+}
+
+} // namespace
