@@ -204,9 +204,14 @@ void TRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, do
         p.X = place.Left - 1;
         p.Y += place.Rise;
         maker.Text(m.Text, p.X + 1, p.Y + 1);
-        maker.Line(p.X, p.Y, p.X + maker.TextWidth(m.Text) + 2, p.Y);
-        for (double b : m.Leaders)
-            maker.Line(sheetX(b), sheetY(b, -(t + 0.11)), p.X, p.Y);
+        const double right = p.X + maker.TextWidth(m.Text) + 2;
+        maker.Line(p.X, p.Y, right, p.Y);
+        // Each leader starts from the shelf's end on its block's side, so that it keeps off the text over
+        // the shelf wherever the mark slid to.
+        for (double b : m.Leaders) {
+            const double bx = sheetX(b);
+            maker.Line(bx, sheetY(b, -(t + 0.11)), 2 * bx > p.X + right ? right : p.X, p.Y);
+        }
     };
     auto linkMark = [&](const QString& text, double a, double b) {
         const TCadPos p{sheetX(a), sheetY(a, ls.D + t) + 2 * h};
