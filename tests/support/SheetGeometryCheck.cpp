@@ -725,6 +725,19 @@ bool HasProblem(const std::vector<std::string>& problems, const std::string& a, 
     });
 }
 
+void ExpectFoundByTheDesignOnly(TCulvertVariant& variant, const TBuiltSheet& sheet,
+                                const std::vector<TOpening>& openings, const TPlanHeads& heads, const TDesign& own,
+                                const TDesign& design, const std::vector<std::pair<std::string, std::string>>& found) {
+    const auto byOwn = Problems(variant, {sheet}, openings, {}, heads, own);
+    const auto byDesign = Problems(variant, {sheet}, openings, {}, heads, design);
+    ASSERT_EQ(byOwn.size(), 1u);
+    ASSERT_EQ(byDesign.size(), 1u);
+    for (const auto& [a, b] : found) {
+        EXPECT_FALSE(HasProblem(byOwn[0], a, b)) << a << ::testing::PrintToString(byOwn[0]);
+        EXPECT_TRUE(HasProblem(byDesign[0], a, b)) << a << ::testing::PrintToString(byDesign[0]);
+    }
+}
+
 void ExpectSheetsAsMarked(const std::vector<std::string>& problems, const TMark& mark) {
     const auto listed = [](const std::vector<std::string>& lines) {
         std::string text;

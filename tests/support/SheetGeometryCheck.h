@@ -331,6 +331,12 @@ TMark AlsoMarkedFor(TMark mark, int issue, const std::string& kind);
 // Whether some problem holds both A and B.
 bool HasProblem(const std::vector<std::string>& problems, const std::string& a, const std::string& b);
 
+// Checks Sheet, built from Variant altered after its design was worked out, twice: with Own (the variant's own
+// values) and with Design. Expects each pair of phrases of Found in some problem by Design and in none by Own.
+void ExpectFoundByTheDesignOnly(TCulvertVariant& variant, const TBuiltSheet& sheet,
+                                const std::vector<TOpening>& openings, const TPlanHeads& heads, const TDesign& own,
+                                const TDesign& design, const std::vector<std::pair<std::string, std::string>>& found);
+
 // A row's mark in a family's table: the family's Issue for the rows KnownFailures marks whole,
 // TextsOnStrokes() for those TextsOnStrokesRows holds, none for the others.
 TMark RowMark(const std::string& row, const std::set<std::string>& knownFailures, int issue,

@@ -277,16 +277,11 @@ TEST_F(Box179SheetGeometryTest, HeadLevelMarksAtTheVariantsOwnPipeEndsAreFoundAg
             sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("box179_check_ends_") + QLatin1String(kind.Name));
         sheet.Png.clear();
         const std::vector<sheetcheck::TOpening> openings(1, {kind.Width, kind.Height});
-        const auto byOwn = sheetcheck::Problems(*v, {sheet}, openings, {}, heads, own);
-        const auto byDesign = sheetcheck::Problems(*v, {sheet}, openings, {}, heads, design);
-        ASSERT_EQ(byOwn.size(), 1u);
-        ASSERT_EQ(byDesign.size(), 1u);
-        for (const char* mark : {"level mark \"H4=", "level mark \"H6=", "level mark \"H7=", "level mark \"H9="}) {
-            EXPECT_FALSE(sheetcheck::HasProblem(byOwn[0], mark, "the design gives"))
-                << mark << ::testing::PrintToString(byOwn[0]);
-            EXPECT_TRUE(sheetcheck::HasProblem(byDesign[0], mark, "the design gives"))
-                << mark << ::testing::PrintToString(byDesign[0]);
-        }
+        sheetcheck::ExpectFoundByTheDesignOnly(*v, sheet, openings, heads, own, design,
+                                               {{"level mark \"H4=", "the design gives"},
+                                                {"level mark \"H6=", "the design gives"},
+                                                {"level mark \"H7=", "the design gives"},
+                                                {"level mark \"H9=", "the design gives"}});
     }
 }
 

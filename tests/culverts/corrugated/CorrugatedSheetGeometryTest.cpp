@@ -342,22 +342,13 @@ TEST_F(CorrugatedSheetGeometryTestBase, APipeLaidOutAgainAfterTheDesignIsFoundAg
     sheetcheck::TBuiltSheet sheet = sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("corrugated_check_ends"));
     sheet.Png.clear();
     const std::vector<sheetcheck::TOpening> openings(1, {d, d});
-    const auto byOwn = sheetcheck::Problems(*v, {sheet}, openings, {}, PlanHeads(*v), own);
-    const auto byDesign = sheetcheck::Problems(*v, {sheet}, openings, {}, PlanHeads(*v), design);
-    ASSERT_EQ(byOwn.size(), 1u);
-    ASSERT_EQ(byDesign.size(), 1u);
-    const std::pair<const char*, const char*> found[] = {
-        {"level mark \"H4=", "the design gives"},
-        {"level mark \"H6=", "the design gives"},
-        {"level mark \"H7=", "the design gives"},
-        {"level mark \"H9=", "the design gives"},
-        {"no head outline has a corner at the pipe's end", ""},
-        {"PLAN: no dimension prints the structure's length between the pipe's ends", ""},
-    };
-    for (const auto& [a, b] : found) {
-        EXPECT_FALSE(sheetcheck::HasProblem(byOwn[0], a, b)) << a << ::testing::PrintToString(byOwn[0]);
-        EXPECT_TRUE(sheetcheck::HasProblem(byDesign[0], a, b)) << a << ::testing::PrintToString(byDesign[0]);
-    }
+    sheetcheck::ExpectFoundByTheDesignOnly(*v, sheet, openings, PlanHeads(*v), own, design,
+                                           {{"level mark \"H4=", "the design gives"},
+                                            {"level mark \"H6=", "the design gives"},
+                                            {"level mark \"H7=", "the design gives"},
+                                            {"level mark \"H9=", "the design gives"},
+                                            {"no head outline has a corner at the pipe's end", ""},
+                                            {"PLAN: no dimension prints the structure's length between the pipe's ends", ""}});
 }
 
 // The problems of Altered beyond those of Drawn.

@@ -262,11 +262,7 @@ std::vector<std::string> DrawnProblems(TCulvertVariant& v) {
     return drawn.empty() ? std::vector<std::string>{} : drawn.front();
 }
 
-bool Has(const std::vector<std::string>& problems, const std::string& a, const std::string& b) {
-    return std::any_of(problems.begin(), problems.end(), [&](const std::string& p) {
-        return p.find(a) != std::string::npos && p.find(b) != std::string::npos;
-    });
-}
+using sheetcheck::HasProblem;
 
 TEST_F(RoundSheetGeometryTest, TheCheckFindsADraggedViewAMovedTextAndAHatchedOpening) {
     SKIP_WITHOUT_EZDXF();
@@ -279,7 +275,7 @@ TEST_F(RoundSheetGeometryTest, TheCheckFindsADraggedViewAMovedTextAndAHatchedOpe
         s.Sheet.MoveElement(TDraftSheet::dePlan, 0, TDraftSheet::Gap + 10);
         s.Sheet.Build(d, *v, s.Settings, nullptr);
     });
-    EXPECT_TRUE(Has(dragged, "LONG [", "overlaps PLAN [")) << ::testing::PrintToString(dragged);
+    EXPECT_TRUE(HasProblem(dragged, "LONG [", "overlaps PLAN [")) << ::testing::PrintToString(dragged);
 
     // The first level mark of the long section moved onto the second.
     const auto moved = AlteredProblems(*v, drawn, "check_text", [](sheetcheck::TBuiltSheet&, TDrawing& d) {
@@ -292,7 +288,7 @@ TEST_F(RoundSheetGeometryTest, TheCheckFindsADraggedViewAMovedTextAndAHatchedOpe
         ASSERT_GE(marks.size(), 2u);
         marks[0]->SetPosition(marks[1]->Position());
     });
-    EXPECT_TRUE(Has(moved, "overprints text \"H", "on LONG")) << ::testing::PrintToString(moved);
+    EXPECT_TRUE(HasProblem(moved, "overprints text \"H", "on LONG")) << ::testing::PrintToString(moved);
 
     // The cross-section hatched over its whole frame.
     const auto hatched = AlteredProblems(*v, drawn, "check_hatch", [](sheetcheck::TBuiltSheet& s, TDrawing& d) {
@@ -306,7 +302,7 @@ TEST_F(RoundSheetGeometryTest, TheCheckFindsADraggedViewAMovedTextAndAHatchedOpe
         outline.AddPos({f.Left + 1, f.Top - 1});
         maker.Hatch(outline, 3, 0.5, 0);
     });
-    EXPECT_TRUE(Has(hatched, "SECTION: hatch", "covers the opening")) << ::testing::PrintToString(hatched);
+    EXPECT_TRUE(HasProblem(hatched, "SECTION: hatch", "covers the opening")) << ::testing::PrintToString(hatched);
     // Each alteration keeps its sheet's file and picture.
     for (const char* name : {"check_dragged", "check_text", "check_hatch"}) {
         EXPECT_TRUE(QFile::exists(QStringLiteral("sheet_geometry/%1.dxf").arg(QLatin1String(name)))) << name;
@@ -345,7 +341,7 @@ void ExpectEachFaultRaised(const std::vector<std::vector<std::string>>& found,
                            std::initializer_list<TExpectedProblem> expected) {
     for (const TExpectedProblem& e : expected) {
         const auto added = Added(found[0], found[e.Sheet]);
-        EXPECT_TRUE(Has(added, e.A, e.B)) << sheets[e.Sheet].Title.toStdString() << ": "
+        EXPECT_TRUE(HasProblem(added, e.A, e.B)) << sheets[e.Sheet].Title.toStdString() << ": "
                                           << ::testing::PrintToString(added);
     }
 }
@@ -745,7 +741,7 @@ TEST_F(RoundSheetGeometryTest, EachFaultMadeOnARealSheetRaisesItsProblem) {
         {22, "LONG: level mark \"H8=", "the design gives H8="},
     });
     // "1" written clear of "WWWW" overprints nothing.
-    EXPECT_FALSE(Has(Added(found[0], found[19]), "overprints", "")) << ::testing::PrintToString(found[19]);
+    EXPECT_FALSE(HasProblem(Added(found[0], found[19]), "overprints", "")) << ::testing::PrintToString(found[19]);
 
     // The pitched pipe: a slab of the outlet channel moved 2 m across out of its zone, the outlet's field
     // narrowed at its far end, the leader of the stop's callout led into the cross-section, the head at its
@@ -1026,7 +1022,7 @@ TEST_F(RoundSheetGeometryTest, EachFaultMadeOnARealSheetRaisesItsProblem) {
     };
     for (size_t i = 0; i < zoned.size(); ++i) {
         const auto added = Added(foundPitched[0], foundZoned[i]);
-        EXPECT_TRUE(Has(added, expectedZoned[i].A, expectedZoned[i].B)) << zoned[i].Title.toStdString() << ": "
+        EXPECT_TRUE(HasProblem(added, expectedZoned[i].A, expectedZoned[i].B)) << zoned[i].Title.toStdString() << ": "
                                                                         << ::testing::PrintToString(added);
     }
 }
@@ -1106,10 +1102,10 @@ TEST_F(RoundSheetGeometryTest, EachLaterFaultMadeOnARealSheetRaisesItsProblem) {
     const auto found = sheetcheck::Problems(*v, sheets, Openings(*v), {}, {}, RoundDesign(*v, Kinds[0]));
     ASSERT_EQ(found.size(), sheets.size());
     const auto wings = Added(found[0], found[1]);
-    EXPECT_TRUE(Has(wings, "PLAN: an outline of the head at the pipe's end", "touches nothing of the head's outline"))
+    EXPECT_TRUE(HasProblem(wings, "PLAN: an outline of the head at the pipe's end", "touches nothing of the head's outline"))
         << ::testing::PrintToString(wings);
     const auto bed = Added(found[0], found[2]);
-    EXPECT_TRUE(Has(bed, "SECTION: hatch", "off the outline it fills")) << ::testing::PrintToString(bed);
+    EXPECT_TRUE(HasProblem(bed, "SECTION: hatch", "off the outline it fills")) << ::testing::PrintToString(bed);
 
     // The outlet's zone: beyond the outlet's end within its row's length and half its width (and 0.5 m).
     ASSERT_DOUBLE_EQ(p->GetOutChannelPitchingQuantity(), 6.0);
@@ -1169,10 +1165,10 @@ TEST_F(RoundSheetGeometryTest, EachLaterFaultMadeOnARealSheetRaisesItsProblem) {
     const auto foundPitched = sheetcheck::Problems(*p, pitched, Openings(*p), {}, {}, RoundDesign(*p, Kinds[1]));
     ASSERT_EQ(foundPitched.size(), pitched.size());
     const auto shorter = Added(foundPitched[0], foundPitched[1]);
-    EXPECT_TRUE(Has(shorter, "PLAN: the outlet channel's pitching reaches only 5.25 m", "its pitching row gives 6.00 by 4.50 m"))
+    EXPECT_TRUE(HasProblem(shorter, "PLAN: the outlet channel's pitching reaches only 5.25 m", "its pitching row gives 6.00 by 4.50 m"))
         << ::testing::PrintToString(shorter);
     const auto narrower = Added(foundPitched[0], foundPitched[2]);
-    EXPECT_TRUE(Has(narrower, "PLAN: the outlet channel's pitching reaches only", "spans 3.75 m across"))
+    EXPECT_TRUE(HasProblem(narrower, "PLAN: the outlet channel's pitching reaches only", "spans 3.75 m across"))
         << ::testing::PrintToString(narrower);
 }
 
@@ -1322,8 +1318,8 @@ TEST_F(RoundSheetGeometryTest, AFillersHatchMovedOffItIsFoundByTheRuleOfEveryOut
     const double k = 10; // sheet millimetres a metre at 1:100
     const auto [passed, found] = sheetcheck::MovedHatchProblems(
         *v, QStringLiteral("filler"), TDraftSheet::deCrossSection, 0.12 * k, Openings(*v), {}, RoundDesign(*v, Kinds[0]));
-    EXPECT_FALSE(Has(passed, "SECTION: hatch", "")) << ::testing::PrintToString(passed);
-    EXPECT_TRUE(Has(found, "SECTION: hatch", "off the outline it fills")) << ::testing::PrintToString(found);
+    EXPECT_FALSE(HasProblem(passed, "SECTION: hatch", "")) << ::testing::PrintToString(passed);
+    EXPECT_TRUE(HasProblem(found, "SECTION: hatch", "off the outline it fills")) << ::testing::PrintToString(found);
 }
 
 // A row marked for one kind of problem fails on any other problem, and asks to drop its mark once that kind
@@ -1363,14 +1359,11 @@ TEST_F(RoundSheetGeometryTest, HeadLevelMarksAtTheVariantsOwnPipeEndsAreFoundAga
         sheetcheck::TBuiltSheet sheet =
             sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("check_ends_") + QLatin1String(kind.Name));
         sheet.Png.clear();
-        const auto byOwn = sheetcheck::Problems(*v, {sheet}, Openings(*v), {}, {}, own);
-        const auto byDesign = sheetcheck::Problems(*v, {sheet}, Openings(*v), {}, {}, design);
-        ASSERT_EQ(byOwn.size(), 1u);
-        ASSERT_EQ(byDesign.size(), 1u);
-        for (const char* mark : {"level mark \"H4=", "level mark \"H6=", "level mark \"H7=", "level mark \"H9="}) {
-            EXPECT_FALSE(Has(byOwn[0], mark, "the design gives")) << mark << ::testing::PrintToString(byOwn[0]);
-            EXPECT_TRUE(Has(byDesign[0], mark, "the design gives")) << mark << ::testing::PrintToString(byDesign[0]);
-        }
+        sheetcheck::ExpectFoundByTheDesignOnly(*v, sheet, Openings(*v), {}, own, design,
+                                               {{"level mark \"H4=", "the design gives"},
+                                                {"level mark \"H6=", "the design gives"},
+                                                {"level mark \"H7=", "the design gives"},
+                                                {"level mark \"H9=", "the design gives"}});
     }
 }
 

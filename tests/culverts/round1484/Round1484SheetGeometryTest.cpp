@@ -368,22 +368,13 @@ TEST_F(Round1484SheetGeometryTestBase, AStructureLaidOutAgainAfterTheDesignIsFou
     sheetcheck::TBuiltSheet sheet = sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("round1484_check_ends"));
     sheet.Png.clear();
     const std::vector<sheetcheck::TOpening> openings(1, {kind.Diameter, kind.Diameter});
-    const auto byOwn = sheetcheck::Problems(*v, {sheet}, openings, {}, {}, own);
-    const auto byDesign = sheetcheck::Problems(*v, {sheet}, openings, {}, {}, design);
-    ASSERT_EQ(byOwn.size(), 1u);
-    ASSERT_EQ(byDesign.size(), 1u);
-    const std::pair<const char*, const char*> found[] = {
-        {"level mark \"H4=", "the design gives"},
-        {"level mark \"H6=", "the design gives"},
-        {"level mark \"H7=", "the design gives"},
-        {"level mark \"H9=", "the design gives"},
-        {"PLAN: no head outline has a corner at the pipe's end", ""},
-        {"PLAN: no dimension prints the structure's length between the pipe's ends", ""},
-    };
-    for (const auto& [a, b] : found) {
-        EXPECT_FALSE(sheetcheck::HasProblem(byOwn[0], a, b)) << a << ::testing::PrintToString(byOwn[0]);
-        EXPECT_TRUE(sheetcheck::HasProblem(byDesign[0], a, b)) << a << ::testing::PrintToString(byDesign[0]);
-    }
+    sheetcheck::ExpectFoundByTheDesignOnly(*v, sheet, openings, {}, own, design,
+                                           {{"level mark \"H4=", "the design gives"},
+                                            {"level mark \"H6=", "the design gives"},
+                                            {"level mark \"H7=", "the design gives"},
+                                            {"level mark \"H9=", "the design gives"},
+                                            {"PLAN: no head outline has a corner at the pipe's end", ""},
+                                            {"PLAN: no dimension prints the structure's length between the pipe's ends", ""}});
 }
 
 // The inlet slope's pitching height from the design's pitching row: the road pipe of 1.25 m pitched with
@@ -410,13 +401,8 @@ TEST_F(Round1484SheetGeometryTestBase, AnInletSlopesPitchingChangedAfterTheDesig
     sheetcheck::TBuiltSheet sheet = sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("round1484_check_pitching"));
     sheet.Png.clear();
     const std::vector<sheetcheck::TOpening> openings(1, {kind.Diameter, kind.Diameter});
-    const auto byOwn = sheetcheck::Problems(*v, {sheet}, openings, {}, {}, own);
-    const auto byDesign = sheetcheck::Problems(*v, {sheet}, openings, {}, {}, design);
-    ASSERT_EQ(byOwn.size(), 1u);
-    ASSERT_EQ(byDesign.size(), 1u);
-    EXPECT_FALSE(sheetcheck::HasProblem(byOwn[0], "level mark \"H3=", "the design gives")) << ::testing::PrintToString(byOwn[0]);
-    EXPECT_TRUE(sheetcheck::HasProblem(byDesign[0], "level mark \"H3=", "the design gives"))
-        << ::testing::PrintToString(byDesign[0]);
+    sheetcheck::ExpectFoundByTheDesignOnly(*v, sheet, openings, {}, own, design,
+                                           {{"level mark \"H3=", "the design gives"}});
 }
 
 // The profile table against the design: the road pipe under 6 m whose channel level is raised 0.3 m after the
