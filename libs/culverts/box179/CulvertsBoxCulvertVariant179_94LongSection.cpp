@@ -6,6 +6,7 @@
 #include "culverts/model/CulvertsTextMover.h"
 #include "culverts/box/BoxLevelMarks.h"
 #include "culverts/box/BoxDrawingSupport.h"
+#include "culverts/box/BoxShelfLabels.h"
 #include "culverts/box179/Box179BaseNumbers.h"
 #include "culverts/box179/CulvertsBoxCulvertVariant179_94.h"
 #include "culverts/model/CulvertsCulvert.h"
@@ -14,15 +15,23 @@
 #include "culverts/model/CulvertsKeptParts.h"
 #include "culverts/model/CulvertsMessages.h"
 #include "orvicad/core/PosArray.h"
+#include "orvicad/drawing/DwgLine.h"
 #include "orvicad/drawing/DwgMaker.h"
+#include "orvicad/drawing/DwgPolyLine.h"
+#include "orvicad/drawing/DwgText.h"
+#include "orvicad/drawing/Drawings.h"
 #include "orvicad/surface/CadSurf.h"
 #include "qfc/Exception.h"
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <initializer_list>
+#include <limits>
 #include <numbers>
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -145,6 +154,134 @@ struct TSection179 {
     double Delta(double k) const { return k * M.TextHeight * P / Ky; }
 };
 
+// The invert level marks and the block marks of the section, set last: made before the section draws and
+// gone (the section drawn without an exception) once the dimension numbers the series' bodies were drawn
+// over are set clear (box179sheet::TBaseNumbers, made after it). It first sets the view's noted callouts,
+// level marks, dimensions and dimension numbers where they stay, as the view's text clearance would (a
+// level mark risen over the bodies draws its stroke on up through what lies over it); then, the block marks
+// set aside (they are placed after), writes the invert level marks asked for, in the order asked, clear of
+// all of it (DrawMark); and then sets the block marks against every text and stroke where it stands,
+// their leaders kept out of other texts' letters (boxdraw::TLongLabels), within the view's frame.
+class TLateLabels {
+public:
+    TLateLabels(TDwgMaker& maker, const TCadFrame& view)
+        : FMaker(maker), FView(view), FFirst(maker.Block ? maker.Block->Entities().Count() : 0),
+          FExceptions(std::uncaught_exceptions()) {}
+    ~TLateLabels() {
+        if (std::uncaught_exceptions() != FExceptions)
+            return;
+        culvertsheet::PlaceNotedCallouts(FMaker, FFirst);
+        culvertsheet::PlaceNotedLevelMarks(FMaker, FFirst);
+        culvertsheet::PlaceNotedDimensions(FMaker, FFirst);
+        culvertsheet::PlaceNotedDimensionNumbers(FMaker, FFirst);
+        SetLabelsAside(SetAside);
+        if (Marks)
+            for (const double x : MarksAt)
+                DrawMark(x);
+        SetLabelsAside(-SetAside);
+        Labels.Place(FMaker, FView);
+    }
+    TLateLabels(const TLateLabels&) = delete;
+    TLateLabels& operator=(const TLateLabels&) = delete;
+
+    // Adds a block mark, written where it would stand, to be set last.
+    void Add(const culvertsheet::TShelfLabel& label) {
+        FAdded.push_back(label);
+        Labels.Add(label);
+    }
+
+    // The invert level marks' writer and the axial positions of the marks asked for.
+    std::optional<TBoxLevelMarks> Marks;
+    std::vector<double> MarksAt;
+
+private:
+    // The block marks are out of the way of what is set before them: they stand this far up meanwhile,
+    // beyond what the sheet's indexes file.
+    static constexpr double SetAside = 1e7;
+    void SetLabelsAside(double dy) {
+        auto up = [&](const TVec3& p) { return TVec3{p.X, p.Y + dy, p.Z}; };
+        for (const culvertsheet::TShelfLabel& l : FAdded) {
+            if (l.Text)
+                l.Text->Move(0, dy);
+            for (TDwgLine* line : l.Leaders) {
+                if (line) {
+                    line->SetStartPoint(up(line->StartPoint()));
+                    line->SetEndPoint(up(line->EndPoint()));
+                }
+            }
+            if (l.Shelf) {
+                l.Shelf->SetStartPoint(up(l.Shelf->StartPoint()));
+                l.Shelf->SetEndPoint(up(l.Shelf->EndPoint()));
+            }
+        }
+        culvertsheet::TextsMoved();
+    }
+
+    // The invert level mark at X. A mark risen over the bodies keeps its left end, and a level mark's
+    // stroke may run up through it there: its text then goes along its shelf, by at most its length either
+    // way, to the nearest place clear of every stroke and text (culvertsheet::SlideClear), its shelf still
+    // reaching its arrow.
+    void DrawMark(double x) {
+        const int32_t before = FMaker.Block ? FMaker.Block->Entities().Count() : 0;
+        if (!Marks->Draw(x) || !FMaker.Block)
+            return;
+        // The mark's entities: its arrow (a polyline, with its head), its shelf and its text.
+        const TEntityCollection& entities = FMaker.Block->Entities();
+        TDwgPolyLine* arrow = nullptr;
+        TDwgLine* shelf = nullptr;
+        TDwgText* text = nullptr;
+        for (int32_t i = before; i < entities.Count(); ++i) {
+            TEntity* e = entities.GetEntity(i);
+            if (auto* p = dynamic_cast<TDwgPolyLine*>(e); p && !arrow)
+                arrow = p;
+            else if (auto* l = dynamic_cast<TDwgLine*>(e))
+                shelf = l;
+            else if (auto* t = dynamic_cast<TDwgText*>(e))
+                text = t;
+        }
+        if (!arrow || !shelf || !text)
+            return;
+        const TCadPos at = text->BaseLineStart();
+        const double tw = FMaker.TextWidth(text->Text());
+        const culvertsheet::TTextSpot spot = culvertsheet::SpotOf(FMaker, text->Text(), 0, at.X, at.Y, 0);
+        // Only a mark a stroke not its own runs through moves.
+        const culvertsheet::TBlockStrokes& strokes = culvertsheet::StrokesOf(FMaker);
+        bool struck = false;
+        strokes.Index.ForEachNear(culvertsheet::MeasuredTextBox(*text), 0, [&](size_t i) {
+            const culvertsheet::TStroke& k = strokes.Strokes[i];
+            struck = struck || (!culvertsheet::OwnStroke(spot, k) && culvertsheet::ThroughLetters(spot, k));
+        });
+        if (!struck)
+            return;
+        // The text set aside while its places are weighed, so that it is not in its own way.
+        text->Move(0, SetAside);
+        culvertsheet::TextsMoved();
+        const std::optional<double> t = culvertsheet::SlideClear(FMaker, {spot}, 1, 0, -tw, tw, 0);
+        text->Move(t.value_or(0), -SetAside);
+        culvertsheet::TextsMoved();
+        if (!t || *t == 0)
+            return;
+        // The arrow hangs from the shelf: its top vertex is where the shelf must still reach.
+        double sx = at.X, top = -std::numeric_limits<double>::infinity();
+        for (int32_t i = 0; i < arrow->VertexCount(); ++i)
+            if (const TDwgVertex v = arrow->GetVertex(i); v.Y > top) {
+                top = v.Y;
+                sx = v.X;
+            }
+        const double y = shelf->StartPoint().Y;
+        shelf->SetStartPoint({std::min(at.X + *t, sx), y, 0});
+        shelf->SetEndPoint({std::max(at.X + *t + tw, sx), y, 0});
+        culvertsheet::TextsMoved();
+    }
+
+    boxdraw::TLongLabels Labels;
+    std::vector<culvertsheet::TShelfLabel> FAdded;
+    TDwgMaker& FMaker;
+    const TCadFrame& FView;
+    int32_t FFirst;
+    int FExceptions;
+};
+
 } // namespace
 
 void TBoxCulvertVariant179_94::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, double left, double top,
@@ -154,6 +291,7 @@ void TBoxCulvertVariant179_94::DrawLongSection(TDwgMaker& maker, TCadFrame& rect
     if (!culvert || culvert->FgSection().RowCount() == 0)
         return;
     const int32_t first = maker.Block ? maker.Block->Entities().Count() : 0;
+    TLateLabels late(maker, rect);
     TReconstructingCulvertVariant::DrawLongSection(maker, rect, left, top, scaleH, scaleV);
     const box179sheet::TBaseNumbers numbers(maker, first);
 
@@ -181,7 +319,8 @@ void TBoxCulvertVariant179_94::DrawLongSection(TDwgMaker& maker, TCadFrame& rect
     const TCadPos origin = LongSectionOrigin(*this, rect, f.Kx, f.Ky);
     f.Xo = origin.X;
     f.Yo = origin.Y;
-    TBoxLevelMarks marks(*this, maker, f.Xo, f.Yo, f.Kx, f.Ky, P);
+    late.Marks.emplace(*this, maker, f.Xo, f.Yo, f.Kx, f.Ky, P);
+    std::vector<double>& marksAt = late.MarksAt;
 
     TLibraryRow leftRow(HeadRecordSize());
     FindHeadRecord(leftRow, leftType, true);
@@ -264,8 +403,8 @@ void TBoxCulvertVariant179_94::DrawLongSection(TDwgMaker& maker, TCadFrame& rect
     };
     // A mark label: the text at (X + Widths·tw, Y + Dy), underlined 0.5 below over its width, with leaders
     // from the underline's right end to the points.
-    // The labels are set clear of the outlines once the section is drawn.
-    culvertsheet::TShelfLabels labels;
+    // The labels are set clear of the outlines and the other texts once the section is drawn.
+    TLateLabels& labels = late;
     auto label = [&](const QString& text, TCadPos anchor, double widths, double dy,
                      std::initializer_list<TCadPos> targets) {
         const double tw = maker.TextWidth(text);
@@ -275,7 +414,7 @@ void TBoxCulvertVariant179_94::DrawLongSection(TDwgMaker& maker, TCadFrame& rect
         l.Shelf = maker.Line(x, y - 0.5, x + tw, y - 0.5);
         for (const TCadPos& p : targets)
             l.Leaders.push_back(maker.Line(x + tw, y - 0.5, p.X, p.Y));
-        labels.Add(std::move(l));
+        labels.Add(l);
     };
 
     // The left head.
@@ -363,12 +502,12 @@ void TBoxCulvertVariant179_94::DrawLongSection(TDwgMaker& maker, TCadFrame& rect
                 drawLayer();
             }
             if (anyCount(0, i))
-                marks.Draw(u);
+                marksAt.push_back(u);
             u = GetRightKeptLength() - (rightLinkKept ? GetHeadPortalLength() : 0.0);
             u += g;
             append({{u - g, -layerTop}, {u - g, -layerBottom}});
             if (anyCount(i, m))
-                marks.Draw(u);
+                marksAt.push_back(u);
         }
         const double l = std::fabs(entry.Length);
         if (!(l <= LongestSection))
@@ -392,7 +531,7 @@ void TBoxCulvertVariant179_94::DrawLongSection(TDwgMaker& maker, TCadFrame& rect
                 f.Strip(z0, u, l, t0, Pi / 4);
             for (int32_t j = 0; j < p; ++j)
                 f.Block({{u + 1.01 * j, H}, {u + 1.01 * j + 1.0, H}, {u + 1.01 * j + 1.0, H + C}, {u + 1.01 * j, H + C}});
-            marks.Draw(u + l / 2);
+            marksAt.push_back(u + l / 2);
             if (FBasisType == 4)
                 f.StripBelow(u, t0, l, F, -Pi / 4);
             else
@@ -413,7 +552,7 @@ void TBoxCulvertVariant179_94::DrawLongSection(TDwgMaker& maker, TCadFrame& rect
                         const TCadPos b = f.Q(u + 1.01 * j + 0.5, H + C / 2);
                         l.Leaders.push_back(maker.Line(a.X, a.Y + th - 0.5, b.X, b.Y));
                     }
-                    labels.Add(std::move(l));
+                    labels.Add(l);
                 }
             }
             u += l + g;
@@ -462,7 +601,6 @@ void TBoxCulvertVariant179_94::DrawLongSection(TDwgMaker& maker, TCadFrame& rect
     f.Poly({{u, 0}, {u, R.Hw}, {u + 0.5, R.Hw}, {u + R.Lh, 0.2}, {u + R.Lh, 0}}, false);
     if (rightWingBlockKept) {
         maker.Hatch(f.Work, 3, 0.4, Pi / 4);
-        labels.Place(maker);
         return;
     }
     headBase(u + R.Lh, u, R);
@@ -475,5 +613,4 @@ void TBoxCulvertVariant179_94::DrawLongSection(TDwgMaker& maker, TCadFrame& rect
     f.Hidden(u + R.Wd, -2.45, u + R.Wd, 0);
     f.Hidden(u + R.Wd, -2.45, u, -2.45);
     f.Hidden(u + R.Wd, -2.35, u, -2.35);
-    labels.Place(maker);
 }
