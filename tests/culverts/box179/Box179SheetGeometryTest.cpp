@@ -9,6 +9,7 @@
 
 #include "culverts/families/CulvertFamilies.h"
 #include "orvicad/drawing/DwgInsBlock.h"
+#include "orvicad/symbology/FontManager.h"
 #include "qfc/Stream.h"
 #include "qvtap/VeltaTestSupport.h"
 
@@ -33,14 +34,13 @@ const std::set<std::string> KnownFailures = {};
 // The rows whose only problems are texts lying on the strokes of their views (or level marks off their
 // shelves), which the sheets' text placement is to clear; any other problem fails them.
 const std::set<std::string> TextsOnStrokes = {
+    "precast_3m_most",
     "precast_pitched_3m_most",
     "precast_pitched_3m_one",
     "precast_plates_P1_12m_most",
     "precast_plates_P1_12m_one",
     "precast_plates_P1_3m_most",
-    "precast_plates_P1_3m_one",
     "precast_plates_P1_6m_most",
-    "precast_rock_fill_3m_one",
 };
 
 // This family's callouts are checked by the strict rule: each leader ends on a stroke of its view or in a hatch,
@@ -83,14 +83,18 @@ std::vector<TRow> Rows() {
     return sheetcheck::SheetRows(Kinds);
 }
 
+// The sheets are drawn as the program draws them, with the sheet's CAD font installed, so that their texts are
+// placed by the widths the check reads from that font.
 class Box179SheetGeometryTest : public VeltaEnvironment, public ::testing::WithParamInterface<TRow> {
 protected:
     void SetUp() override {
         VeltaEnvironment::SetUp();
         Create(QDir(qEnvironmentVariable("VELTA_SOURCE_DIR")).filePath(QStringLiteral("data/bin/velta-culvert")));
         ResetCulvertPrecisions();
+        ResetFontManager(QStringLiteral(VELTA_FONTS_DIR));
     }
     void TearDown() override {
+        ResetFontManager(QString());
         ResetCulvertPrecisions();
         VeltaEnvironment::TearDown();
     }
