@@ -353,7 +353,7 @@ void TRoundCulvertVariant::DrawLongSectionLeftEnd(TRoundLongSection& ls) {
         if (ls.Rail) {
             const double top = RailHeadFootingTop(ls, FDp, M);
             ls.Add(ls.Foundation, {{sL + c, F - 0.1}, {sL + c, top}});
-            if (top < M)
+            if (top < M - 1e-9)
                 ls.Add(ls.Foundation, {{sL, top}});
         } else {
             ls.Add(ls.Foundation,
@@ -374,7 +374,7 @@ void TRoundCulvertVariant::DrawLongSectionLeftEnd(TRoundLongSection& ls) {
                 ls.Line(sL + 0.3, FD - 0.1, sL + c + 0.75 * v, FD - 0.1);
             }
         }
-        if (!ls.Rail || RailHeadFootingTop(ls, FDp, M) < M)
+        if (!ls.Rail || RailHeadFootingTop(ls, FDp, M) < M - 1e-9)
             ls.Add(ls.Foundation, {{sL, M}});
         ls.Add(ls.Foundation, {{sL + r.FL, M}, {sL + r.FL + 0.75 * (M - F), F}});
         roundsheet::PitSlopeText(ls.Maker, true, ls.At(sL + r.FL + 0.75 * (M - F), F));
@@ -492,7 +492,7 @@ void TRoundCulvertVariant::DrawLongSectionRightEnd(TRoundLongSection& ls) {
         ls.Add(ls.Foundation, {{sR - r.FL - 0.75 * (M - F), F}, {sR - r.FL, M}});
         if (ls.Rail) {
             const double top = RailHeadFootingTop(ls, FD, M);
-            if (top < M)
+            if (top < M - 1e-9)
                 ls.Add(ls.Foundation, {{sR, M}, {sR, top}});
             ls.Add(ls.Foundation, {{sR - c, top}, {sR - c, F - 0.1}});
         } else {
