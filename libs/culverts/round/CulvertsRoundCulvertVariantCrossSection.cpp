@@ -2,6 +2,7 @@
 // frame's centre line (links left of it, the head link right of it, a line on it split in two), the
 // foundation blocks or strips under each line, the filler between the lines, and the foundation and
 // head footing below the tray with their dimension chains.
+#include "culverts/model/CulvertsLineBreaks.h"
 #include "culverts/model/CulvertsTextClearance.h"
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsDrawPrimitives.h"
@@ -164,6 +165,7 @@ void TRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, d
         const TLinePlace where = place(Xc);
         maker.Circle(Xc, Y0 + r * S, r * S);
         double ringTop = E + w;
+        const TDwgText* crossingNumber = nullptr;
         if (where == TLinePlace::Right) {
             maker.Arc(Xc, Y0 + E / 2 * S, E * S / 2, 0, 360);
             list.Clear();
@@ -175,14 +177,15 @@ void TRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, d
             AddArc(list, Xc, Y0 + E / 2 * S, E / 2 * S, -90, 270, std::ceil(Pi * E * S) + 1);
             add({{Xc, Y0 - w * S}});
             hatch(Pi / 4);
+            dimension({Xc - c30 * r * S, Y0 + (r + r * s30) * S}, {Xc + c30 * r * S, Y0 + (r - r * s30) * S});
+            const int32_t mouthLine = maker.Block ? maker.Block->Entities().Count() : 0;
             dimension({Xc - c30 * E * S / 2, Y0 + (E - E * s30) * S / 2},
                       {Xc + c30 * E * S / 2, Y0 + (E + E * s30) * S / 2});
-            dimension({Xc - c30 * r * S, Y0 + (r + r * s30) * S}, {Xc + c30 * r * S, Y0 + (r - r * s30) * S});
             // The two numbers cross at the axis. Where the mouth holds them, the mouth's number goes under
             // its line and the bore's over its own, both moved out along their lines to the left of the
             // crossing as far as keeps the one above the other. Where it does not and no line stands to the
             // right, the mouth's number goes out along its line, drawn on past the ring, and the bore's
-            // stays at the crossing.
+            // stays at the crossing, the mouth's line interrupted under it.
             const QString mouth = Mm(E * 1000), bore = Mm(D * 1000);
             const double wm = culvertsheet::MeasuredTextWidth(maker, mouth);
             const double wb = culvertsheet::MeasuredTextWidth(maker, bore);
@@ -196,7 +199,9 @@ void TRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, d
                 line({Xc + c30 * E * S / 2, Y0 + (E + E * s30) * S / 2},
                      {Xc + c30 * (out + wm), Y0 + E / 2 * S + s30 * (out + wm)});
                 text(1, mouth, Xc + c30 * (out + wm / 2) - s30, Y0 + E / 2 * S + s30 * (out + wm / 2) + c30, 30);
-                text(1, bore, Xc + s30, Y0 + r * S + c30, -30);
+                crossingNumber = maker.TextEx(1, bore, Xc + s30, Y0 + r * S + c30, h, -30, 1, 0);
+                if (crossingNumber)
+                    culvertsheet::BreakLinesUnderText(maker, mouthLine, *crossingNumber);
             }
         } else if (where == TLinePlace::Left) {
             list.Clear();
@@ -260,7 +265,11 @@ void TRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, d
             text(0, value, p.X - tw - 2, p.Y + 1, 0);
         }
 
+        const int32_t axis = maker.Block ? maker.Block->Entities().Count() : 0;
         DrawDashDotLine(maker, Xc, Y0 + (E / 2 + t) * S + 10, Xc, Y0 - M * S - 10, 12, 6);
+        // The axis is interrupted under the bore's number left at the crossing of the diameters.
+        if (crossingNumber)
+            culvertsheet::BreakLinesUnderText(maker, axis, *crossingNumber);
 
         // The foundation blocks or strips under the line.
         if (basis == 1) {
