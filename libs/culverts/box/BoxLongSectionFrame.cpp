@@ -4,6 +4,7 @@
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsDrawPrimitives.h"
 #include "culverts/model/CulvertsLongSectionOrigin.h"
+#include "culverts/model/CulvertsTextClearance.h"
 #include "orvicad/surface/CadSurf.h"
 
 #include <algorithm>
@@ -222,6 +223,15 @@ void TBoxLongFrame::EndFooting(bool left, double u, double depth, double length,
     else
         boxdraw::SlopeLabel(Maker, QStringLiteral("1:0.75"), 0, {corner.X + 2, corner.Y - 2}, -slope, top, foot);
     Strip(left ? u : u - 1, gap + slab, 1.0, 1.5);
+}
+
+void TBoxLongFrame::PlaceLabels() {
+    Labels.Place(Maker, View);
+    culvertsheet::PlaceNotedCallouts(Maker, First);
+    culvertsheet::PlaceNotedLevelMarks(Maker, First);
+    culvertsheet::PlaceNotedDimensions(Maker, First);
+    culvertsheet::PlaceNotedDimensionNumbers(Maker, First);
+    Labels.PlaceAgain(Maker, View);
 }
 
 void TBoxLongFrame::SetUp(const TCadFrame& rect, double scaleH, double scaleV) {

@@ -30,10 +30,13 @@ struct TBoxSectionMarks {
 };
 
 struct TBoxLongFrame {
-    TBoxLongFrame(TCulvertVariant& variant, TDwgMaker& maker) : Variant(variant), Maker(maker) {}
+    // First: the view's first entity in the maker's block (where the view's text guard started).
+    TBoxLongFrame(TCulvertVariant& variant, TDwgMaker& maker, int32_t first)
+        : Variant(variant), Maker(maker), First(first) {}
 
     TCulvertVariant& Variant;
     TDwgMaker& Maker;
+    int32_t First;
     // Sheet origin, sheet millimetres per metre, the slope s and P = √(1 + s²), the invert level z0 at
     // the road axis and the slab thickness t of the pieces.
     double Xo = 0, Yo = 0, Kx = 0, Ky = 0, S = 0, P = 1, Z0 = 0, T = 0;
@@ -104,8 +107,11 @@ struct TBoxLongFrame {
     // Thickness thick, hatched with pattern 1 at −45°.
     void FoundationStrip(double zf, double fc, double length, double thickness) const;
     // Sets the block and foundation marks written so far clear of the section's strokes and texts
-    // (TLongLabels); the section calls it once all its outlines are drawn.
-    void PlaceLabels() { Labels.Place(Maker, View); }
+    // (TLongLabels); the section calls it once all its outlines are drawn. The callouts, level marks and
+    // dimensions the view noted for its end are then placed (as its text guard would place them), and a
+    // block mark whose text or leaders they came to lie on goes again the least way that clears it
+    // (TLongLabels::PlaceAgain).
+    void PlaceLabels();
     // A text with its sheet lines: a block mark over the pipe at u_m, H_m above the invert plus Wall,
     // with its shelf and its leaders to the roofs at Roofs.
     void BlockMark(const QString& text, double um, double hm, double wall, std::initializer_list<double> roofs);

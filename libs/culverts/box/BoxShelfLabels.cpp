@@ -286,4 +286,14 @@ void boxdraw::TLongLabels::Place(TDwgMaker& maker, const TCadFrame& view) {
             alone.Add(labels[i]);
             alone.Place(maker);
         }
+    FPlaced = std::move(labels);
+}
+
+void boxdraw::TLongLabels::PlaceAgain(TDwgMaker& maker, const TCadFrame& view) {
+    const std::vector<culvertsheet::TShelfLabel> labels = std::move(FPlaced);
+    FPlaced.clear();
+    if (!maker.Block)
+        return;
+    for (const culvertsheet::TShelfLabel& label : labels)
+        PlaceOne(maker, label, view);
 }

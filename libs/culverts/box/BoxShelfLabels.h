@@ -23,11 +23,17 @@ namespace boxdraw {
 class TLongLabels {
 public:
     void Add(culvertsheet::TShelfLabel label) { FLabels.push_back(std::move(label)); }
-    // Sets the marks added against what Maker's block holds, and forgets them.
+    // Sets the marks added against what Maker's block holds, and keeps them for PlaceAgain.
     void Place(TDwgMaker& maker, const TCadFrame& view);
+    // Once texts were placed after the marks (a view's level marks and dimensions): each mark set by Place
+    // whose text or shelf now stands within MarkGap of a stroke or a text, or whose leaders run through a
+    // text's letters, goes again, from where it stands, the least way Place's rule allows that clears it;
+    // where none does it stays. Then forgets the marks.
+    void PlaceAgain(TDwgMaker& maker, const TCadFrame& view);
 
 private:
     std::vector<culvertsheet::TShelfLabel> FLabels;
+    std::vector<culvertsheet::TShelfLabel> FPlaced;
 };
 
 constexpr double LabelReach = 25;

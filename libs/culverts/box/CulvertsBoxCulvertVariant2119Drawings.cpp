@@ -54,9 +54,10 @@ void TBoxCulvertVariant2119::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, 
     TCulvert* culvert = GetCulvertObject();
     if (!culvert || culvert->FgSection().RowCount() == 0)
         return;
+    const int32_t first = maker.Block ? maker.Block->Entities().Count() : 0;
     TReconstructingCulvertVariant::DrawLongSection(maker, rect, left, top, scaleH, scaleV);
 
-    TBoxLongFrame f(*this, maker);
+    TBoxLongFrame f(*this, maker, first);
     f.SetUp(rect, scaleH, scaleV);
     const double s = f.S, R = f.P, kx = f.Kx, ky = f.Ky;
     const bool rising = s > 0;

@@ -74,12 +74,13 @@ double TBoxCulvertVariant::GetOutletStructureHeight() {
 
 void TBoxCulvertVariant::DrawLongSectionOrdinary(TDwgMaker& maker, TCadFrame& rect, double left, double top,
                                                  double scaleH, double scaleV) {
+    const int32_t first = maker.Block ? maker.Block->Entities().Count() : 0;
     TReconstructingCulvertVariant::DrawLongSection(maker, rect, left, top, scaleH, scaleV);
     TCulvert* culvert = GetCulvertObject();
     if (!culvert || culvert->FgSection().RowCount() == 0)
         return;
 
-    TBoxLongFrame f(*this, maker);
+    TBoxLongFrame f(*this, maker, first);
     f.SetUp(rect, scaleH, scaleV);
     f.Z0 = GetChannel();
     f.T = GetInletHeadDimension();

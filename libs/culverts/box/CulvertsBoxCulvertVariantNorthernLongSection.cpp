@@ -57,10 +57,11 @@ void TBoxCulvertVariant::DrawLongSectionSevere(TDwgMaker& maker, TCadFrame& rect
     TCulvert* culvert = GetCulvertObject();
     if (!culvert || culvert->FgSection().RowCount() == 0)
         return;
+    const int32_t first = maker.Block ? maker.Block->Entities().Count() : 0;
     TReconstructingCulvertVariant::DrawLongSection(maker, rect, left, top, scaleH, scaleV);
 
     // The origin, as the inherited section's.
-    TBoxLongFrame f(*this, maker);
+    TBoxLongFrame f(*this, maker, first);
     f.SetUp(rect, scaleH, scaleV);
     f.Z0 = GetChannel();
     f.T = GetInletHeadDimension();

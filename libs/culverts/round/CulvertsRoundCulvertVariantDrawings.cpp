@@ -30,6 +30,8 @@ namespace {
 constexpr double Pi = std::numbers::pi;
 // How far along its shelf a foundation blocks' mark may slide off what stands in its way (sheet mm).
 constexpr double BlockMarkSlide = 60;
+// The steps of that slide tried in turn for a place whose leaders strike no text (sheet mm).
+constexpr double BlockMarkStep = 0.5;
 
 // The head row's fields.
 using namespace roundheadrow;
@@ -195,12 +197,49 @@ void TRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, do
     auto blockMark = [&](const QString& text, double a, std::initializer_list<double> leaders) {
         blockMarks.push_back({text, a, leaders});
     };
+    // Whether a leader of M, from the end of a shelf from Left to Right at height Y on its block's side,
+    // runs through the letters of a text drawn before it or of its own text, Width long 1 over the shelf
+    // from 1 past its left end.
+    auto leadersStrike = [&](const TBlockMark& m, double left, double right, double y, double width) {
+        const culvertsheet::TBlockTexts& texts = culvertsheet::TextsOf(maker);
+        const culvertsheet::TTextSpot own{left + 1, y + 1, width, h, 0};
+        for (double b : m.Leaders) {
+            const double bx = sheetX(b);
+            const culvertsheet::TStroke k{bx, sheetY(b, -(t + 0.11)), 2 * bx > left + right ? right : left, y};
+            const TCadFrame reach{std::min(k.X1, k.X2), std::min(k.Y1, k.Y2), std::max(k.X1, k.X2),
+                                  std::max(k.Y1, k.Y2)};
+            bool struck = false;
+            texts.Index.ForEachNear(reach, 0, [&](size_t i) {
+                const TCadFrame& f = texts.Index.Box(i);
+                const double in = culvertsheet::LetterInset * std::min(f.Right - f.Left, f.Top - f.Bottom);
+                struck = struck || culvertsheet::Crosses(k, {f.Left + in, f.Bottom + in, f.Right - in, f.Top - in});
+            });
+            if (struck || culvertsheet::ThroughLetters(own, k))
+                return true;
+        }
+        return false;
+    };
     auto drawBlockMark = [&](const TBlockMark& m) {
         const double width = culvertsheet::MeasuredTextWidth(maker, m.Text);
+        const double shelf = maker.TextWidth(m.Text) + 2;
         TCadPos p{sheetX(m.A), sheetY(m.A, -F) - 2 * h};
+        // The nearest place along the shelf's line, tried in steps of BlockMarkStep either way, clear of
+        // what is drawn and whose leaders strike no text; where there is none, the nearest clear of what is
+        // drawn (or under it).
+        std::optional<culvertsheet::TMarkPlace> kept;
+        for (double step = 0; step <= BlockMarkSlide && !kept; step += BlockMarkStep)
+            for (const double x : {p.X + 1 - step, p.X + 1 + step}) {
+                const culvertsheet::TMarkPlace at = culvertsheet::PlaceMarkText(maker, width, h, p.Y + 1, x, x, x, 1, -1);
+                if (at.Rise == 0 && std::fabs(at.Left - x) < 1e-9 &&
+                    !leadersStrike(m, at.Left - 1, at.Left - 1 + shelf, p.Y, width)) {
+                    kept = at;
+                    break;
+                }
+            }
         const culvertsheet::TMarkPlace place =
-            culvertsheet::PlaceMarkText(maker, width, h, p.Y + 1, p.X + 1, p.X + 1 - BlockMarkSlide,
-                                        p.X + 1 + BlockMarkSlide, 1, -1);
+            kept ? *kept
+                 : culvertsheet::PlaceMarkText(maker, width, h, p.Y + 1, p.X + 1, p.X + 1 - BlockMarkSlide,
+                                               p.X + 1 + BlockMarkSlide, 1, -1);
         p.X = place.Left - 1;
         p.Y += place.Rise;
         maker.Text(m.Text, p.X + 1, p.Y + 1);
@@ -305,6 +344,18 @@ void TRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, do
 
 // ------------------------------------------------------------------------------------------- the ends
 
+namespace {
+
+// The top of the railway kind's cast footing under a head link, below the tray: on type 3 the footing
+// depth FD less its 0.1 m under the cast strip; on type 1 the bottom of the two 0.7 m courses of head
+// blocks (their top 0.02 m under the head link's wall w, 0.02 m between them), which the footing
+// carries; at most the footing's bottom M, where the courses reach it and stand without one.
+double RailHeadFootingTop(const TRoundLongSection& ls, double FD, double M) {
+    return std::min(M, ls.Basis == 3 ? FD - 0.1 : ls.W + 0.02 + 0.7 + 0.02 + 0.7);
+}
+
+} // namespace
+
 void TRoundCulvertVariant::DrawLongSectionLeftEnd(TRoundLongSection& ls) {
     const THeadSizes& r = ls.Left;
     const double s0 = ls.S0, sL = s0 + r.WL, c = ls.C, w = ls.W, F = ls.F, t = ls.T, g = ls.G;
@@ -339,7 +390,10 @@ void TRoundCulvertVariant::DrawLongSectionLeftEnd(TRoundLongSection& ls) {
     if (!linkKept) {
         // The head foundation opens the foundation outline.
         if (ls.Rail) {
-            ls.Add(ls.Foundation, {{sL + c, F - 0.1}, {sL + c, FDp - 0.1}, {sL, FDp - 0.1}});
+            const double top = RailHeadFootingTop(ls, FDp, M);
+            ls.Add(ls.Foundation, {{sL + c, F - 0.1}, {sL + c, top}});
+            if (top < M - 1e-9)
+                ls.Add(ls.Foundation, {{sL, top}});
         } else {
             ls.Add(ls.Foundation,
                    {{sL + c + g - 0.01, F - 0.1}, {sL + c + g - 0.01, e - 0.1}, {sL + 0.3, e - 0.1}});
@@ -359,7 +413,9 @@ void TRoundCulvertVariant::DrawLongSectionLeftEnd(TRoundLongSection& ls) {
                 ls.Line(sL + 0.3, FD - 0.1, sL + c + 0.75 * v, FD - 0.1);
             }
         }
-        ls.Add(ls.Foundation, {{sL, M}, {sL + r.FL, M}, {sL + r.FL + 0.75 * (M - F), F}});
+        if (!ls.Rail || RailHeadFootingTop(ls, FDp, M) < M - 1e-9)
+            ls.Add(ls.Foundation, {{sL, M}});
+        ls.Add(ls.Foundation, {{sL + r.FL, M}, {sL + r.FL + 0.75 * (M - F), F}});
         roundsheet::PitSlopeText(ls.Maker, true, ls.At(sL + r.FL + 0.75 * (M - F), F));
         // The foundation under the head link.
         if (ls.Rail) {
@@ -474,7 +530,10 @@ void TRoundCulvertVariant::DrawLongSectionRightEnd(TRoundLongSection& ls) {
     } else {
         ls.Add(ls.Foundation, {{sR - r.FL - 0.75 * (M - F), F}, {sR - r.FL, M}});
         if (ls.Rail) {
-            ls.Add(ls.Foundation, {{sR, M}, {sR, FD - 0.1}, {sR - c, FD - 0.1}, {sR - c, F - 0.1}});
+            const double top = RailHeadFootingTop(ls, FD, M);
+            if (top < M - 1e-9)
+                ls.Add(ls.Foundation, {{sR, M}, {sR, top}});
+            ls.Add(ls.Foundation, {{sR - c, top}, {sR - c, F - 0.1}});
         } else {
             if (ls.Basis != 3) {
                 if (frostGoverns)

@@ -303,10 +303,12 @@ struct TSection1484 {
                         d = TCadPos{*t * u.X, *t * u.Y};
             }
             if (!d) {
-                // Away from the slope, level or rising or falling at 30°, by at most its length.
+                // Away from the slope, level or rising or falling at 15° or 30°, by at most its length.
                 const double g = -sign, c = std::cos(Pi / 6), sn = std::sin(Pi / 6);
-                const TCadPos m =
-                    culvertsheet::MoveClear(Maker, {at}, {{-a.X, -a.Y}, {g, 0}, {g * c, sn}, {g * c, -sn}}, w);
+                const double c15 = std::cos(Pi / 12), s15 = std::sin(Pi / 12);
+                const TCadPos m = culvertsheet::MoveClear(
+                    Maker, {at},
+                    {{-a.X, -a.Y}, {g, 0}, {g * c15, s15}, {g * c15, -s15}, {g * c, sn}, {g * c, -sn}}, w);
                 if ((m.X != 0 || m.Y != 0) && clearAfter(m))
                     d = m;
             }

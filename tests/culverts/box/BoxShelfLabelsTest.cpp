@@ -71,4 +71,36 @@ TEST_F(BoxShelfLabelsTest, AMoveThatWouldTakeItsLeaderThroughATextGivesWayToTheN
     EXPECT_NEAR(other->BaseLineStart().Y, 4, 1e-9);
 }
 
+TEST_F(BoxShelfLabelsTest, AMarkWhoseLeaderATextWrittenAfterItComesUnderGoesAgainTheLeastThatClearsIt) {
+    // Placed, the mark stands 4.5 left (as above), its leader from (-4.5, 9.5) down to (-5, 0). Then "BB" is
+    // written from (-8, 4), its letters from x -7.5 to -3.5 and y 4.5 to 6: the leader (x = -5 + (X + 5)·y/9.5
+    // from the shelf's left end X) runs through them. Going again from there, the leader clears them left of
+    // them when X + 5 < -2.5·9.5/4.5 (X < -10.28) and right of them when X > -1.83, where the text, 0.3 short
+    // of the line at x = 6, cannot stand (X <= -4.3) unless it rises 20.8 over it; a rise alone keeps the
+    // leader through the letters. The least move is 6 left, to -10.5; "BB" stays.
+    Write({-5, 0});
+    boxdraw::TLongLabels labels;
+    labels.Add(Label);
+    labels.Place(Maker, View);
+    ExpectAt(-4.5);
+    TDwgText* other = Maker.Text(QStringLiteral("BB"), -8, 4);
+    labels.PlaceAgain(Maker, View);
+    ExpectAt(-10.5);
+    EXPECT_NEAR(Label.Leaders[0]->EndPoint().X, -5, 1e-9);
+    EXPECT_NEAR(Label.Leaders[0]->EndPoint().Y, 0, 1e-9);
+    EXPECT_NEAR(other->BaseLineStart().X, -8, 1e-9);
+    EXPECT_NEAR(other->BaseLineStart().Y, 4, 1e-9);
+}
+
+TEST_F(BoxShelfLabelsTest, AMarkStillClearWhenPlacedAgainStays) {
+    // Placed 4.5 left as above; a text written far off it leaves it where it stands.
+    Write({-5, 0});
+    boxdraw::TLongLabels labels;
+    labels.Add(Label);
+    labels.Place(Maker, View);
+    Maker.Text(QStringLiteral("BB"), 50, 50);
+    labels.PlaceAgain(Maker, View);
+    ExpectAt(-4.5);
+}
+
 } // namespace

@@ -12,6 +12,7 @@
 #include "orvicad/drawing/DwgArc.h"
 #include "orvicad/drawing/DwgMaker.h"
 #include "orvicad/drawing/DwgText.h"
+#include "orvicad/symbology/FontManager.h"
 
 #include <gtest/gtest.h>
 
@@ -65,11 +66,8 @@ const std::set<std::string> KnownFailures = {};
 // The rows whose only problems are texts lying on or struck through by the strokes of their views (or level
 // marks off their shelves), which the sheets' text placement is to clear; any other problem fails them.
 const std::set<std::string> TextsOnStrokes = {
-    "railway_12m_most", "railway_12m_one", "railway_3m_most", "railway_3m_one", "railway_6m_most", "railway_6m_one",
     "railway_d10_12m_most", "railway_d10_12m_one", "railway_d10_3m_most", "railway_d10_3m_one",
-    "railway_d10_6m_most", "railway_d10_6m_one", "railway_d20_12m_most", "railway_d20_12m_one",
-    "railway_d20_3m_most", "railway_d20_3m_one", "railway_d20_6m_most", "railway_d20_6m_one", "road_d10_12m_most",
-    "road_d10_3m_most", "road_d10_6m_most"};
+    "railway_d10_6m_most", "railway_d10_6m_one", "road_d10_12m_most", "road_d10_3m_most", "road_d10_6m_most"};
 
 // This family's callouts are checked by the earlier rule where its drawings are not yet mended: the railway pipes'
 // long-section marks are moved off their shelves.
@@ -129,10 +127,17 @@ sheetcheck::TDesign Round1484Design(TTestVariant1484& v, uint8_t roadKind, int32
 
 class Round1484SheetGeometryTestBase : public roundtest::THatsEnvironment {
 protected:
+    // The sheets are drawn as the program draws them, with the sheet's CAD font installed, so that their texts
+    // are placed by the widths the check reads from that font.
     void SetUp() override {
         roundtest::THatsEnvironment::SetUp();
+        ResetFontManager(QStringLiteral(VELTA_FONTS_DIR));
         Project.Library = LoadShippedTestLibrary();
         Loaded = true;
+    }
+    void TearDown() override {
+        ResetFontManager(QString());
+        roundtest::THatsEnvironment::TearDown();
     }
     TProject1484 Project;
     TCulverts Culverts{Project};
