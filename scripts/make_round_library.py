@@ -359,6 +359,16 @@ def box(a, b, c):
     return size_text(a, b, c), a * b * c
 
 
+def head_footing_block(width):
+    """The normal and 2175 kinds' precast head foundation ФБО, as the long section draws it under the
+    head link: an L along the axis, its stem under the portal 0.3 m long and 1.18 m high (from 0.02 m
+    under the head link's wall down to 1.2 m below it), its foot on to 0.7 m from the mouth, 0.4 m thick
+    at the stem and 0.3 m at its end (its top falls 0.1 m); Width across, as the cross-section draws it.
+    "width x height x length": width · (0.3 · height + 0.35 · (length − 0.3))."""
+    a, b, c = cm_round(width), 1.18, 0.7
+    return size_text(a, b, c), a * (0.3 * b + 0.35 * (c - 0.3))
+
+
 def ring(d, outer, length, twice=True):
     """A pipe link of inner diameter D: "outer x outer x length" (or "outer x length")."""
     outer, length = cm_round(outer), cm_round(length)
@@ -979,8 +989,9 @@ def standard(root, kind, guid, name, caption):
                 for side in "ЛП":
                     blocks.add(stem + side, WING, box(0.5 * o + 0.4, 0.26, 1.2 * d + 0.5))
                 row.update({"MARK" + p: stem + "Л", "CNT" + p: 2})
-        # The precast head foundation of foundation type 1. The normal and 2175 kinds: one block as wide
-        # as the head's foundation and as long as its footing, 0.4 m thick as the cross-section draws it.
+        # The precast head foundation of foundation type 1. The normal and 2175 kinds: one block under
+        # each head's portal and the mouth of its head link, as wide as the head's foundation (as the
+        # cross-section draws it) and L-shaped along the axis (as the long section draws it).
         # The railway kind: two courses of blocks 0.7 m thick under its head links, as the cross-section
         # and the long section draw them, one block a line and course, the head's foundation width shared
         # by the lines less 0.02 m between them, as long as the head link. The heads of the other
@@ -992,7 +1003,7 @@ def standard(root, kind, guid, name, caption):
             row["CNT6"] = 2 * n
         else:
             row["MARK6"] = blocks.add("ФБО%s.%d" % (cm(d), n), OTHER,
-                                      box(head["HFOUNDW"], 0.4, head["FOOTLEN"]))
+                                      head_footing_block(head["HFOUNDW"]))
             row["CNT6"] = 1
         precast_head = block_volume(blocks, row, [("MARK1", "CNT1"), ("MARK2", "CNT2"), ("MARK3", "CNT3")])
         precast_footing = block_volume(blocks, row, [("MARK6", "CNT6")])

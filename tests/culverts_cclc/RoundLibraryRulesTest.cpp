@@ -501,19 +501,25 @@ TEST_F(RoundLibraryRulesTest, StandardRowsKeepTheirRules) {
                 Check(f, Laid(pipe, blocks, Pairs(pairs, {0}), n, f).Length > 1.0, Key(pipe) + ": head link");
                 // The head foundation's blocks as the drawings lay them: the railway kind's two 0.7 m
                 // courses under its head links, a block a line and course, (Bh - 0.02 (n - 1)) / n wide
-                // and the head link's 1.7 m long; the others' one block Bh wide, 0.4 m thick, as long as
-                // the footing.
+                // and the head link's 1.7 m long; the others' one block a head, Bh wide as the
+                // cross-section draws it and the L the long section draws under the head link: 1.18 m
+                // high (0.02 m to 1.2 m under the head link's wall), 0.7 m long, its stem 0.3 m long, its
+                // foot 0.4 m thick at the stem and 0.3 m at its end, 0.494 m² in section.
                 if (const TRow* row = SameKey(headRows, n, pipe.Dbl(4))) {
                     const double bh = row->Dbl(60);
                     const auto block = blocks.find(pipe.Text(pairs + 19 * 5).toUpper());
                     const std::vector<double> sizes =
                         kind.Rail ? std::vector<double>{(bh - 0.02 * (n - 1)) / n, 0.7, 1.7}
-                                  : std::vector<double>{bh, 0.4, row->Dbl(20)};
+                                  : std::vector<double>{bh, 1.18, 0.7};
                     Check(f, block != blocks.end() && block->second.Sizes.size() == 3 &&
                                  Near(block->second.Sizes[0], sizes[0], 0.005) &&
                                  Near(block->second.Sizes[1], sizes[1], 1e-9) &&
                                  Near(block->second.Sizes[2], sizes[2], 0.005),
                           Key(pipe) + ": head foundation block is not the one drawn");
+                    if (!kind.Rail)
+                        Check(f, block != blocks.end() && Near(block->second.Volume, bh * 0.494, 0.003),
+                              Key(pipe) + ": head foundation block's concrete is not the L drawn, " +
+                                  std::to_string(bh) + " x 0.494 m2");
                     Check(f, pipe.Int(pairs + 19 * 5 + 15) == (kind.Rail ? 2 * n : 1),
                           Key(pipe) + ": head foundation blocks counted " +
                               std::to_string(pipe.Int(pairs + 19 * 5 + 15)));

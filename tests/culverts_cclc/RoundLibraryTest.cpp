@@ -787,7 +787,7 @@ std::vector<double> BlockSizes(const QString& text) {
 
 // The concrete volume of a block by the rule of its shape, from its size text and, for a link, the inner
 // diameter its mark carries after the letters; 0 when the text does not fit the shape.
-double ShapeVolume(const QString& mark, const QString& size, bool flatSoledLinks) {
+double ShapeVolume(const QString& mark, const QString& size, bool flatSoledLinks, bool lShapedHeadBlocks = false) {
     const std::vector<double> s = BlockSizes(size);
     const QRegularExpressionMatch digits = QRegularExpression(QStringLiteral("^\\D+(\\d+)")).match(mark);
     const double d = digits.hasMatch() ? digits.captured(1).toDouble() / 100 : 0;
@@ -804,6 +804,10 @@ double ShapeVolume(const QString& mark, const QString& size, bool flatSoledLinks
         const double ro = s[0] / 2, r = d / 2, sole = s[1] - d - (ro - r);
         return (std::numbers::pi * ro * ro / 2 + (ro + r) * (r + sole) - std::numbers::pi * r * r) * s[2];
     }
+    // The normal and 2175 kinds' head foundation, "width x height x length": an L along the axis, its
+    // stem 0.3 m long the full height, its foot 0.4 m thick at the stem and 0.3 m at its end.
+    if (lShapedHeadBlocks && mark.startsWith(QStringLiteral("ФБО")) && s.size() == 3)
+        return s[0] * (0.3 * s[1] + 0.35 * (s[2] - 0.3));
     if (link && (s.size() == 2 || (s.size() == 3 && s[0] == s[1])))
         return std::numbers::pi / 4 * (s[0] * s[0] - d * d) * s.back();
     if (!link && !conical && s.size() == 3)
@@ -814,7 +818,8 @@ double ShapeVolume(const QString& mark, const QString& size, bool flatSoledLinks
 } // namespace
 
 // Every block of every round construction: its volume within 2 % of its shape's, its mass 2.5 t/m³ times
-// the volume. The flat-soled long-length links carry their sole.
+// the volume. The flat-soled long-length links carry their sole; the normal and 2175 kinds' head
+// foundation blocks are the L the long section draws.
 TEST_F(RoundLibraryTest, BlockVolumesFollowTheShapeOfTheirSizes) {
     const std::vector<QUuid> guids = RoundGuids();
     int rows = 0;
@@ -830,7 +835,7 @@ TEST_F(RoundLibraryTest, BlockVolumesFollowTheShapeOfTheirSizes) {
         for (int32_t i = 0; i < table->RowCount(); ++i, ++rows) {
             table->GetRecord(i, row.Bytes.data());
             const QString mark = row.Text(0), size = row.Text(15, 20);
-            const double volume = row.Dbl(45), shape = ShapeVolume(mark, size, flat);
+            const double volume = row.Dbl(45), shape = ShapeVolume(mark, size, flat, k == 0 || k == 2);
             SCOPED_TRACE(c->GetName().toStdString() + " " + mark.toStdString() + " " + size.toStdString());
             EXPECT_GT(shape, 0) << "no shape fits";
             EXPECT_NEAR(volume, shape, 0.02 * shape);
@@ -844,6 +849,9 @@ TEST_F(RoundLibraryTest, BlockVolumesFollowTheShapeOfTheirSizes) {
     EXPECT_NEAR(ShapeVolume(QStringLiteral("ЗКВ100"), QStringLiteral("110х130х132"), false), 0.23845, 5e-5);
     EXPECT_NEAR(ShapeVolume(QStringLiteral("ТП120.50-1"), QStringLiteral("148х154х500"), true), 4.0061, 5e-4);
     EXPECT_NEAR(ShapeVolume(QStringLiteral("Т120.50-1"), QStringLiteral("148х500"), false), 2.9468, 5e-4);
+    // The L-shaped head foundation: 2.18 × (0.3 × 1.18 + 0.4 × 0.35); the railway kind's is a box.
+    EXPECT_NEAR(ShapeVolume(QStringLiteral("ФБО125.1"), QStringLiteral("218х118х70"), false, true), 1.07692, 5e-5);
+    EXPECT_NEAR(ShapeVolume(QStringLiteral("ФБО125.1"), QStringLiteral("218х70х170"), false), 2.5942, 5e-5);
 }
 
 // A small pipe without foundation (under 1.0 m) shows 1:1 earth slopes on its facade, drawn from the wall

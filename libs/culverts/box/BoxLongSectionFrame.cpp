@@ -231,6 +231,7 @@ void TBoxLongFrame::PlaceLabels() {
     culvertsheet::PlaceNotedLevelMarks(Maker, First);
     culvertsheet::PlaceNotedDimensions(Maker, First);
     culvertsheet::PlaceNotedDimensionNumbers(Maker, First);
+    culvertsheet::ClearStrokesThroughTexts(Maker, First);
     Labels.PlaceAgain(Maker, View);
 }
 

@@ -372,19 +372,27 @@ void TRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, d
     ground(rect.Right + 15, Xc + r * S + w * w * S / (w + r), -Pi / 4);
 
     if (rail) {
-        // Foundation and footing of the railway kind.
-        double v = 1.44 + t;
+        // Foundation and footing of the railway kind. On type 1 the footing lies under the two courses
+        // of head blocks (their top 0.02 m under the head link's wall, 0.02 m between them): its top is
+        // the lower course's bottom across the whole head, and where that reaches the footing depth the
+        // courses stand in the ground without one.
+        double v = 1.44 + w, top = 0.02 + w, edge = v;
         if (basis == 3) {
             strip(at(-Bf / 2, 0.02 + t), Bf / 2, 0.7);
             strip(at(0, 0.02 + t), Bh / 2, FD - 0.12 - t);
             v = FD - 0.1;
+            top = 0.02 + t;
+            edge = v - t + w;
         }
         list.Clear();
         addAt({{-Bf / 2, F - 0.1}, {-Bf / 2, F}, {0, F}, {0, F - 0.1}});
         HatchConcrete(maker, list);
-        list.Clear();
-        addAt({{0, v}, {0, M}, {Bh / 2, M}, {Bh / 2, v - t + w}});
-        HatchConcrete(maker, list);
+        const bool footing = M - std::max(v, edge) > 0.001;
+        if (footing) {
+            list.Clear();
+            addAt({{0, v}, {0, M}, {Bh / 2, M}, {Bh / 2, edge}});
+            HatchConcrete(maker, list);
+        }
 
         const double XL = Xm - Bf * S / 2, XR = Xm + Bh * S / 2;
         QString value = Mm((F - 0.11 - t) * 1000);
@@ -402,18 +410,23 @@ void TRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, d
         dimension({XL - 5, l2.Y}, {XL - 5, l3.Y});
         text(2, value, XL - 6, l2.Y - 1, 90);
 
-        const TCadPos r1 = at(Bh / 2, 0.02 + t), r2 = at(Bh / 2, v), r3 = at(Bh / 2, v + 0.1);
-        value = Mm((v - 0.02 - t) * 1000);
+        const TCadPos r1 = at(Bh / 2, top), r2 = at(Bh / 2, v);
+        value = Mm((v - top) * 1000);
         maker.Line(r1.X, r1.Y, r1.X + 9, r1.Y);
         maker.Line(r2.X, r2.Y, r2.X + 9, r2.Y);
         dimension({XR + 8, r1.Y}, {XR + 8, r2.Y});
-        text(1, value, XR + 10 - h, Y0 - (0.02 + t + v) * S / 2, 90);
-        value = QStringLiteral("100");
-        tw = maker.TextWidth(value);
-        maker.Line(r3.X, r3.Y, r3.X + 9, r3.Y);
-        maker.Line(XR + 8, r3.Y, XR + 8, r3.Y - tw);
-        dimension({XR + 8, r2.Y}, {XR + 8, r3.Y});
-        text(2, value, XR + 10 - h, r3.Y, 90);
+        text(1, value, XR + 10 - h, Y0 - (top + v) * S / 2, 90);
+        // The footing's first 0.1 m below them, or all of it where it is thinner.
+        if (footing) {
+            const double layer = std::min(0.1, M - v);
+            const TCadPos r3 = at(Bh / 2, v + layer);
+            value = Mm(layer * 1000);
+            tw = maker.TextWidth(value);
+            maker.Line(r3.X, r3.Y, r3.X + 9, r3.Y);
+            maker.Line(XR + 8, r3.Y, XR + 8, r3.Y - tw);
+            dimension({XR + 8, r2.Y}, {XR + 8, r3.Y});
+            text(2, value, XR + 10 - h, r3.Y, 90);
+        }
         return;
     }
 
@@ -427,7 +440,9 @@ void TRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, d
         list.Clear();
         addAt({{0, 0.02 + w}, {Bh / 2, 0.02 + w}, {Bh / 2, Df}, {0, Df}});
     } else {
-        addAt({{0, 0.82}, {Bh / 2, 0.82}, {Bh / 2, 1.22 + w}, {0, 1.22 + w}});
+        // The precast head foundation as cut at its stem's face under the portal: its foot, 0.4 m thick,
+        // from 0.8 m to 1.2 m below the head link's wall, as the longitudinal section draws the block.
+        addAt({{0, w + 0.8}, {Bh / 2, w + 0.8}, {Bh / 2, w + 1.2}, {0, w + 1.2}});
     }
     maker.Polyline(list, false, 0);
     hatch(Pi / 4);
@@ -473,7 +488,7 @@ void TRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, d
     }
     concrete();
     {
-        const TCadPos p = at(0, basis != 3 ? 1.2 + t : FD - 0.1);
+        const TCadPos p = at(0, basis != 3 ? w + 1.2 : FD - 0.1);
         DrawDashedLine(maker, p.X, p.Y, Xm + (Bh / 2 + M - FD + 0.1) * S, p.Y, 2, 1);
     }
 
@@ -494,12 +509,12 @@ void TRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, d
     // The right chain.
     {
         const TCadPos bottom = at(Bh / 2, M);
-        const double upper = basis != 3 ? 1.22 + w : FD - 0.1;
+        const double upper = basis != 3 ? w + 1.2 : FD - 0.1;
         const TCadPos u = at(Bh / 2, upper);
         maker.Line(u.X, u.Y, XR + 6, u.Y);
         dimension({XR + 5, u.Y}, {XR + 5, Y0 - Df * S});
         if (basis != 3)
-            text(1, Mm((1.31 - F + t) * 1000), XR + 4, Y0 - (1.21 + Df) * S / 2, 90);
+            text(1, Mm((upper - Df) * 1000), XR + 4, Y0 - (1.21 + Df) * S / 2, 90);
         else
             text(1, Mm((FD - F + t - w - 0.01) * 1000), XR + 4, Y0 - (1.1 + F) * S / 2, 90);
         const QString value = Mm((M - upper) * 1000);

@@ -344,6 +344,18 @@ void TRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, do
 
 // ------------------------------------------------------------------------------------------- the ends
 
+namespace {
+
+// The top of the railway kind's cast footing under a head link, below the tray: on type 3 the footing
+// depth FD less its 0.1 m under the cast strip; on type 1 the bottom of the two 0.7 m courses of head
+// blocks (their top 0.02 m under the head link's wall w, 0.02 m between them), which the footing
+// carries; at most the footing's bottom M, where the courses reach it and stand without one.
+double RailHeadFootingTop(const TRoundLongSection& ls, double FD, double M) {
+    return std::min(M, ls.Basis == 3 ? FD - 0.1 : ls.W + 0.02 + 0.7 + 0.02 + 0.7);
+}
+
+} // namespace
+
 void TRoundCulvertVariant::DrawLongSectionLeftEnd(TRoundLongSection& ls) {
     const THeadSizes& r = ls.Left;
     const double s0 = ls.S0, sL = s0 + r.WL, c = ls.C, w = ls.W, F = ls.F, t = ls.T, g = ls.G;
@@ -378,7 +390,10 @@ void TRoundCulvertVariant::DrawLongSectionLeftEnd(TRoundLongSection& ls) {
     if (!linkKept) {
         // The head foundation opens the foundation outline.
         if (ls.Rail) {
-            ls.Add(ls.Foundation, {{sL + c, F - 0.1}, {sL + c, FDp - 0.1}, {sL, FDp - 0.1}});
+            const double top = RailHeadFootingTop(ls, FDp, M);
+            ls.Add(ls.Foundation, {{sL + c, F - 0.1}, {sL + c, top}});
+            if (top < M - 1e-9)
+                ls.Add(ls.Foundation, {{sL, top}});
         } else {
             ls.Add(ls.Foundation,
                    {{sL + c + g - 0.01, F - 0.1}, {sL + c + g - 0.01, e - 0.1}, {sL + 0.3, e - 0.1}});
@@ -398,7 +413,9 @@ void TRoundCulvertVariant::DrawLongSectionLeftEnd(TRoundLongSection& ls) {
                 ls.Line(sL + 0.3, FD - 0.1, sL + c + 0.75 * v, FD - 0.1);
             }
         }
-        ls.Add(ls.Foundation, {{sL, M}, {sL + r.FL, M}, {sL + r.FL + 0.75 * (M - F), F}});
+        if (!ls.Rail || RailHeadFootingTop(ls, FDp, M) < M - 1e-9)
+            ls.Add(ls.Foundation, {{sL, M}});
+        ls.Add(ls.Foundation, {{sL + r.FL, M}, {sL + r.FL + 0.75 * (M - F), F}});
         roundsheet::PitSlopeText(ls.Maker, true, ls.At(sL + r.FL + 0.75 * (M - F), F));
         // The foundation under the head link.
         if (ls.Rail) {
@@ -513,7 +530,10 @@ void TRoundCulvertVariant::DrawLongSectionRightEnd(TRoundLongSection& ls) {
     } else {
         ls.Add(ls.Foundation, {{sR - r.FL - 0.75 * (M - F), F}, {sR - r.FL, M}});
         if (ls.Rail) {
-            ls.Add(ls.Foundation, {{sR, M}, {sR, FD - 0.1}, {sR - c, FD - 0.1}, {sR - c, F - 0.1}});
+            const double top = RailHeadFootingTop(ls, FD, M);
+            if (top < M - 1e-9)
+                ls.Add(ls.Foundation, {{sR, M}, {sR, top}});
+            ls.Add(ls.Foundation, {{sR - c, top}, {sR - c, F - 0.1}});
         } else {
             if (ls.Basis != 3) {
                 if (frostGoverns)

@@ -22,6 +22,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <numbers>
+#include <vector>
 #include <utility>
 
 namespace {
@@ -323,6 +324,11 @@ void TRoundCulvertVariant1484::DrawInletFacade(TDwgMaker& maker, TCadFrame& rect
     };
 
     double ap = 0; // the portal's left edge, m from X0
+    // The slopes' "1:1" texts (the middle of each one's base line and its angle), written once the openings stand.
+    struct TSlopeText {
+        double X, Y, AngleDeg;
+    };
+    std::vector<TSlopeText> slopeTexts;
     if (D > 0.999) {
         const double footDepth = railway ? 1.21 : Hf;
         // The left wing, its foot and its hidden footing edges, its marks written to end at the foot.
@@ -386,8 +392,7 @@ void TRoundCulvertVariant1484::DrawInletFacade(TDwgMaker& maker, TCadFrame& rect
             line(0, Cw, run, rise);
             line(W, Cw, W - run, rise);
         }
-        maker.TextEx(1, QStringLiteral("1:1"), x(Cw / 2) + 0.25 * th, y(Cw / 2) + 0.25 * th, th, -45, 1, 0);
-        maker.TextEx(1, QStringLiteral("1:1"), x(W - Cw / 2) - 0.25 * th, y(Cw / 2) + 0.25 * th, th, 45, 1, 0);
+        slopeTexts = {{x(Cw / 2) + 0.25 * th, y(Cw / 2) + 0.25 * th, -45}, {x(W - Cw / 2) - 0.25 * th, y(Cw / 2) + 0.25 * th, 45}};
         const double foot = D - 0.25;
         dashed(0, Cw, 0, D / 2);
         dashed(0, D / 2, foot, -1.21);
@@ -474,6 +479,14 @@ void TRoundCulvertVariant1484::DrawInletFacade(TDwgMaker& maker, TCadFrame& rect
         if (raised)
             round1484text::LineNumber(texts, maker, from, dLine, lines, IntToStr(Round(D * 1000)), d0, d1, 0.75);
         round1484text::LineNumber(texts, maker, from, eLine, eEnd, eText, e0, e1, prefer);
+    }
+    // Each slope's "1:1" along its slope at its middle, or slid along the slope, within it, to the nearest place
+    // no stroke and no text is in its way.
+    for (const TSlopeText& t : slopeTexts) {
+        const QString text = QStringLiteral("1:1");
+        const double room = std::max(0.0, (Cw * S * std::numbers::sqrt2 - culvertsheet::MeasuredTextWidth(maker, text)) / 2);
+        const TCadPos at = culvertsheet::PlaceTextAlongClear(maker, text, t.X, t.Y, t.AngleDeg, {}, -room, room);
+        maker.TextEx(1, text, at.X, at.Y, th, t.AngleDeg, 1, 0);
     }
     // The openings' axes last, broken where a text stands on them.
     for (int32_t k = 0; k < FHoleCount; ++k)

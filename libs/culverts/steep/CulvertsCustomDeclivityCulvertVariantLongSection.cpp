@@ -183,16 +183,27 @@ void TCustomDeclivityCulvertVariant::DrawDimensionText(TDwgMaker& maker, const T
                                                        const TCadPos& b) {
     const double i = GetGradient() / 1000, h = maker.TextHeight;
     const double w = culvertsheet::MeasuredTextWidth(maker.Drawing, Millimetres(length), h);
-    // The base's 30 mm, one more at a time while the text lies within 1 mm of a mark (a few steps at most:
-    // the marks are one line high).
+    // The base's 30 mm, one more at a time while the text lies within 1 mm of a mark or a stroke drawn so
+    // far comes within MarkGap of its box (the ground's line running nearly along the pipe): a few steps at
+    // most, the marks being one line high and such a stroke leaving the box a few millimetres on.
     double reach = 30;
+    const culvertsheet::TBlockStrokes* strokes = maker.Block ? &culvertsheet::StrokesOf(maker) : nullptr;
     auto blocked = [&] {
         const TAlongPipeText t = DimensionTextAlongPipe(i, a, b, reach, h);
         const TCadFrame box = culvertsheet::TextBox(1, t.At.X, t.At.Y, w, h, t.Angle);
-        return std::any_of(FLevelMarkBoxes.begin(), FLevelMarkBoxes.end(), [&](const TCadFrame& mark) {
+        const bool marked = std::any_of(FLevelMarkBoxes.begin(), FLevelMarkBoxes.end(), [&](const TCadFrame& mark) {
             const TCadPos move = steeptext::ClearOf(mark, box, 1);
             return move.X != 0 || move.Y != 0;
         });
+        if (marked || !strokes)
+            return marked;
+        const double g = culvertsheet::MarkGap;
+        const TCadFrame wide{box.Left - g, box.Bottom - g, box.Right + g, box.Top + g};
+        bool crossed = false;
+        strokes->Index.ForEachNear(wide, 0, [&](size_t k) {
+            crossed = crossed || culvertsheet::Crosses(strokes->Strokes[k], wide);
+        });
+        return crossed;
     };
     while (blocked() && reach < 30 + 10 * (h + 2))
         reach += 1;

@@ -41,7 +41,6 @@ const std::set<std::string> TextsOnStrokes = {
     "2119_plates_P1_3m_one",
     "2119_plates_P1_6m_most",
     "2119_plates_P1_6m_one",
-    "designer",
     "northern_pitched_3m_most",
     "northern_pitched_3m_one",
     "ordinary_plates_P1_12m_most",
@@ -49,7 +48,6 @@ const std::set<std::string> TextsOnStrokes = {
     "ordinary_plates_P1_3m_most",
     "ordinary_plates_P1_3m_one",
     "ordinary_plates_P1_6m_most",
-    "ordinary_plates_P1_6m_one",
 };
 
 // This family's callouts are checked by the strict rule: every leader ends on its element and every shelf

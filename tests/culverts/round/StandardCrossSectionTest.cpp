@@ -981,8 +981,9 @@ TEST_F(StandardCrossSectionTest, TheRailwayCastHeadFootingDrawnIsPrinted) {
         ASSERT_EQ(V->GetGradient(), 0);
         TMeasured m;
         // The cross-section: the concrete outline under the head, from the centre line out, its bottom
-        // at the footing depth (the frost line lies above it here): FD + 0.02. (Below 1.5 m its top
-        // under the blocks' outer edge, 1.44 m + w, lies deeper than that bottom.)
+        // at the footing depth (the frost line lies above it here): FD + 0.02. Below 1.5 m the courses
+        // of head blocks reach deeper than that and the view, cut at the head link, shows no footing
+        // under them: the footing is then as wide as the head's foundation, Bh.
         const std::vector<TDwgMakerCall> cross = Draw();
         for (const TDwgMakerCall& c : cross) {
             if (!Is(c, "Polyline") || c.Args[c.Args.size() - 2] != 1)
@@ -993,6 +994,8 @@ TEST_F(StandardCrossSectionTest, TheRailwayCastHeadFootingDrawnIsPrinted) {
             if (p.size() == 4 && std::fabs(e[0] - Xm) < 1e-6 && Has(p, Xm, bottom) && Has(p, e[1], bottom))
                 m.Width = 2 * (e[1] - e[0]) / S;
         }
+        if (m.Width == 0 && w + 1.44 >= FD + 0.02)
+            m.Width = Bh;
         // The long section: the concrete outline of the foundation (the longest closed outline) and the
         // head blocks (outlines 0.7 m deep hatched at -45°), in metres along the tray and below it.
         Calls.clear();
@@ -1070,4 +1073,377 @@ TEST_F(StandardCrossSectionTest, TheRailwayCastHeadFootingDrawnIsPrinted) {
     TMeasured square = faulty;
     square.RightArea -= 0.375 * faultyDepth * faultyDepth;
     EXPECT_FALSE(Faults(square, faultyDepth).empty());
+}
+
+// The normal and 2175 kinds' precast head foundation ФБО (type 1) drawn against the block listed and the
+// works printed, one line and three, every diameter. The long section draws it under each head link as an
+// L along the axis: its stem under the portal 0.3 m long from 0.02 m under the head link's wall down to
+// 1.2 m below the wall, its foot on to 0.7 m from the mouth, its top falling from 0.8 m to 0.9 m below
+// the wall: 0.3 × 1.18 + 0.4 × (0.4 + 0.3) / 2 = 0.494 m². The cross-section draws it Bh wide (Bh = n s
+// + 0.3 with s 1.54, 1.88, 2.22, 2.90 m for D 1.0, 1.25, 1.5, 2.0), cut at its stem's face: the foot,
+// 0.78 m to 1.18 m below the top of the blocks under the head link. Each head lists one ФБО<D>.<n>, its
+// size text Bh × 1.18 × 0.70 and its concrete Bh × 0.494; the works' precast head foundation (column 5)
+// holds both heads' blocks: one 1.25 m line 2 × 2.18 × 0.494 = 2.15384 m³.
+namespace headblock {
+
+struct TMeasured {
+    double CrossWidth = 0;            // the block's width in the cross-section
+    double CrossTop = 0, CrossBottom = 0; // its top and bottom below the head link's blocks' top
+    std::vector<double> Areas;        // each L's section in the long section, m²
+    std::vector<double> Lengths, Heights; // each L's length along the axis and its height
+    std::vector<double> FootTops;     // each L's foot at the stem's face, below the L's top
+    QString Mark;                     // the ФБО block listed
+    int32_t Count = 0;
+    std::vector<double> Sizes;        // its size text, metres
+    double Volume = 0;                // its concrete, one block
+    double Printed = 0;               // the works' precast head foundation
+    double PrintedLinks = 0;          // the works' precast foundation under the links, the column before
+};
+
+std::vector<std::string> Faults(const TMeasured& m, double width, const QString& mark) {
+    std::vector<std::string> faults;
+    auto say = [&](const std::string& what, double found, double expected) {
+        faults.push_back(what + ": " + std::to_string(found) + " where " + std::to_string(expected));
+    };
+    if (m.Mark != mark || m.Count != 2)
+        faults.push_back("listed " + m.Mark.toStdString() + " x " + std::to_string(m.Count) + " where " +
+                         mark.toStdString() + " x 2");
+    if (std::fabs(m.CrossWidth - width) > 0.005)
+        say("block drawn wide in the cross-section", m.CrossWidth, width);
+    if (m.Areas.size() != size_t(m.Count))
+        say("blocks drawn in the long section", double(m.Areas.size()), m.Count);
+    if (m.Sizes.size() != 3) {
+        say("sizes listed", double(m.Sizes.size()), 3);
+        return faults;
+    }
+    if (std::fabs(m.Sizes[0] - m.CrossWidth) > 0.005)
+        say("width listed", m.Sizes[0], m.CrossWidth);
+    for (size_t k = 0; k < m.Areas.size(); ++k) {
+        if (std::fabs(m.Sizes[1] - m.Heights[k]) > 0.005)
+            say("height listed", m.Sizes[1], m.Heights[k]);
+        if (std::fabs(m.Sizes[2] - m.Lengths[k]) > 0.005)
+            say("length listed", m.Sizes[2], m.Lengths[k]);
+        if (std::fabs(m.Volume - m.CrossWidth * m.Areas[k]) > 0.003)
+            say("concrete listed", m.Volume, m.CrossWidth * m.Areas[k]);
+        // The cross-section's cut is the foot at the stem's face.
+        if (std::fabs(m.CrossTop - m.FootTops[k]) > 0.005)
+            say("block's top in the cross-section", m.CrossTop, m.FootTops[k]);
+        if (std::fabs(m.CrossBottom - m.Heights[k]) > 0.005)
+            say("block's bottom in the cross-section", m.CrossBottom, m.Heights[k]);
+    }
+    if (std::fabs(m.Printed - m.Count * m.Volume) > 0.002 * m.Count)
+        say("precast head foundation printed", m.Printed, m.Count * m.Volume);
+    return faults;
+}
+
+// The area of the closed outline Points, in square sheet units.
+double Area(const std::vector<TCadPos>& points) {
+    double area = 0;
+    for (size_t k = 0; k < points.size(); ++k) {
+        const TCadPos& a = points[k];
+        const TCadPos& b = points[(k + 1) % points.size()];
+        area += a.X * b.Y - b.X * a.Y;
+    }
+    return std::fabs(area) / 2;
+}
+
+} // namespace headblock
+
+TEST_F(StandardCrossSectionTest, TheHeadFoundationBlockDrawnIsTheBlockListedAndPrinted) {
+    using namespace headblock;
+    // The long section lays the road's edges on the design section.
+    Culvert->ClearFgSection();
+    Culvert->AddFgSectionPoint(-20, 100, 0);
+    Culvert->AddFgSectionPoint(-6, 106, LeftRoadEdgeCode);
+    Culvert->AddFgSectionPoint(0, 106, 0);
+    Culvert->AddFgSectionPoint(6, 106, RightRoadEdgeCode);
+    Culvert->AddFgSectionPoint(20, 100, 0);
+    struct TCase {
+        double D;
+        int32_t N;
+        double Width;
+        const char* Mark;
+    };
+    const TCase cases[] = {{1.0, 1, 1.84, "ФБО100.1"},  {1.0, 3, 4.92, "ФБО100.3"},
+                           {1.25, 1, 2.18, "ФБО125.1"}, {1.25, 3, 5.94, "ФБО125.3"},
+                           {1.5, 1, 2.52, "ФБО150.1"},  {1.5, 3, 6.96, "ФБО150.3"},
+                           {2.0, 1, 3.20, "ФБО200.1"},  {2.0, 3, 9.00, "ФБО200.3"}};
+    int32_t checked = 0;
+    TMeasured faulty;
+    for (const QUuid& guid : {roundguids::RoundCulvertConstruction, roundguids::RoundCulvertConstruction2175})
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(guid.toString().toStdString() + " " + c.Mark);
+            Make(guid, 1, c.N, c.D);
+            if (::testing::Test::HasFatalFailure())
+                return;
+            LevelWithoutPitching(*V, 20, 12, {{3.0, 4, 0}});
+            V->PitVolume = 10.0;
+            ASSERT_EQ(V->GetGradient(), 0);
+            TMeasured m;
+            // The cross-section: the blocks hatched at 45° that start on the centre line: the half of
+            // the 0.2 m block under the head link (its top the reference) and, deeper, the head's block.
+            const std::vector<TDwgMakerCall> cross = Draw();
+            double reference = 0, top = 0, bottom = 0;
+            for (const auto& p : Hatched(cross, Pi / 4)) {
+                const std::vector<double> e = Extent(p);
+                if (p.size() != 4 || std::fabs(e[0] - Xm) > 1e-6 || e[2] > Y0)
+                    continue;
+                if (std::fabs(e[2] - e[3] - 0.2 * S) < 0.01)
+                    reference = std::min(reference, e[2] - Y0);
+                else if (Y0 - e[2] > 0.5 * S) {
+                    m.CrossWidth = 2 * (e[1] - e[0]) / S;
+                    top = e[2] - Y0;
+                    bottom = e[3] - Y0;
+                }
+            }
+            ASSERT_LT(reference, 0);
+            m.CrossTop = (reference - top) / S;
+            m.CrossBottom = (reference - bottom) / S;
+            // The long section: the six-point outlines hatched at -45°.
+            Calls.clear();
+            TCadFrame frame{};
+            V->DrawLongSection(*Maker, frame, 0, 0, 0.01, 0.01);
+            for (const auto& p : Hatched(Calls, -Pi / 4)) {
+                if (p.size() != 6)
+                    continue;
+                const std::vector<double> e = Extent(p);
+                m.Areas.push_back(Area(p) / (S * S));
+                m.Lengths.push_back((e[1] - e[0]) / S);
+                m.Heights.push_back((e[2] - e[3]) / S);
+                // The stem's face: the points inside the outline's length; the lower is the foot's top.
+                double face = e[2];
+                for (const TCadPos& q : p)
+                    if (q.X > e[0] + 1e-6 && q.X < e[1] - 1e-6)
+                        face = std::min(face, q.Y);
+                m.FootTops.push_back((e[2] - face) / S);
+            }
+            const auto spec = Specification();
+            QByteArray record(spec->RecSize(), '\0');
+            for (int32_t i = 0; i < spec->RowCount(); ++i) {
+                spec->GetRecord(i, record.data());
+                const auto* bytes = reinterpret_cast<const uint8_t*>(record.constData());
+                const QString mark = CharFieldToStr(bytes + 4, 15).trimmed();
+                if (!mark.startsWith(QStringLiteral("ФБО")))
+                    continue;
+                m.Mark = mark;
+                m.Count = qFromLittleEndian<int32_t>(record.constData() + 69);
+                for (const QString& part : CharFieldToStr(bytes + 19, 20).trimmed().split(QChar(0x0445)))
+                    m.Sizes.push_back(part.toDouble() / 100);
+                m.Volume = qFromLittleEndian<double>(record.constData() + 4 + 45);
+            }
+            const std::vector<double> works = WorksRow(31);
+            ASSERT_EQ(works.size(), 31u);
+            m.PrintedLinks = works[3];
+            m.Printed = works[4];
+            for (const std::string& f : Faults(m, c.Width, QString::fromUtf8(c.Mark)))
+                ADD_FAILURE() << f;
+            ++checked;
+            if (c.D == 1.25 && c.N == 1 && guid == roundguids::RoundCulvertConstruction)
+                faulty = m;
+        }
+    EXPECT_EQ(checked, 16);
+    // One 1.25 m line by hand, then hand-made faults: the cross-section's block drawn from 0.82 m to
+    // 1.22 m + w below the tray (0.66 m and 1.20 m below the blocks' top at w = 0.14), the block listed
+    // as a box 0.4 m thick as long as the footing (2.35 m), the works reading the links' column, one
+    // head's block left undrawn.
+    const QString mark = QStringLiteral("ФБО125.1");
+    ASSERT_TRUE(Faults(faulty, 2.18, mark).empty());
+    ASSERT_EQ(faulty.Areas.size(), 2u);
+    EXPECT_NEAR(faulty.Areas[0], 0.494, 0.001);
+    EXPECT_NEAR(faulty.CrossTop, 0.78, 0.001);
+    EXPECT_NEAR(faulty.CrossBottom, 1.18, 0.001);
+    EXPECT_NEAR(faulty.Volume, 1.077, 0.0005);
+    EXPECT_NEAR(faulty.Printed, 2.154, 0.001);
+    TMeasured high = faulty;
+    high.CrossTop = 0.82 - 0.16;
+    high.CrossBottom = 1.22 - 0.02;
+    EXPECT_FALSE(Faults(high, 2.18, mark).empty());
+    TMeasured box = faulty;
+    box.Sizes = {2.18, 0.4, 2.35};
+    box.Volume = 2.18 * 0.4 * 2.35;
+    box.Printed = 2 * box.Volume;
+    EXPECT_FALSE(Faults(box, 2.18, mark).empty());
+    TMeasured column = faulty;
+    ASSERT_GT(column.PrintedLinks, 0);
+    column.Printed = column.PrintedLinks;
+    EXPECT_FALSE(Faults(column, 2.18, mark).empty());
+    TMeasured undrawn = faulty;
+    undrawn.Areas.pop_back();
+    undrawn.Lengths.pop_back();
+    undrawn.Heights.pop_back();
+    undrawn.FootTops.pop_back();
+    EXPECT_FALSE(Faults(undrawn, 2.18, mark).empty());
+}
+
+// The railway kind's cast head footing (type 1) against the two 0.7 m courses of head blocks it carries,
+// in both views, every diameter, one line; the frost line low (0.5 m: the footing's bottom M is the
+// footing depth FD + 0.02 at the cross-section's head and the long section's left end, FD at its right
+// end) and deep (1.6 m: M = 1.85 m). The courses reach w + 1.44 below the tray (w 0.12, 0.14, 0.16,
+// 0.2 m; FD 1.5, 1.55, 1.6, 1.7 m for D 1.0, 1.25, 1.5, 2.0): with the low frost line the 1.0 and 1.25 m
+// pipes' courses reach below FD + 0.02 and stand without a footing under the head link, the 1.5 m pipe
+// keeps 0.02 m (0 at the long section's right end) and the 2.0 m pipe 0.08 m (0.06 m). The footing drawn
+// is flat at the courses' bottom, nothing of it over the blocks.
+namespace railcourses {
+
+struct TMeasured {
+    double CrossCourses = 0;            // the lower course's bottom in the cross-section, below the tray
+    std::vector<double> CrossTops;      // the footing's top corners there (empty: no footing drawn)
+    double CrossBottom = 0;             // its bottom
+    std::vector<double> Over;           // the long section's concrete over the courses, each end, m²
+    std::vector<double> Under;          // its concrete under them, each end, m²
+};
+
+// The faults of Measured against the footing's bottoms M (cross-section), ML and MR (long section's
+// ends) and the courses' bottom Courses, hand values.
+std::vector<std::string> Faults(const TMeasured& m, double courses, double M, double ML, double MR) {
+    std::vector<std::string> faults;
+    auto say = [&](const std::string& what, double found, double expected) {
+        faults.push_back(what + ": " + std::to_string(found) + " where " + std::to_string(expected));
+    };
+    if (std::fabs(m.CrossCourses - courses) > 1e-6)
+        say("courses' bottom in the cross-section", m.CrossCourses, courses);
+    if (M > courses + 0.001) {
+        if (m.CrossTops.size() != 2)
+            say("footing's top corners drawn", double(m.CrossTops.size()), 2);
+        for (const double top : m.CrossTops)
+            if (std::fabs(top - courses) > 1e-6)
+                say("footing's top in the cross-section", top, courses);
+        if (std::fabs(m.CrossBottom - M) > 1e-6)
+            say("footing's bottom in the cross-section", m.CrossBottom, M);
+    } else if (!m.CrossTops.empty()) {
+        say("footing drawn below courses reaching its bottom, top", m.CrossTops.front(), courses);
+    }
+    if (m.Over.size() != 2 || m.Under.size() != 2) {
+        say("ends measured", double(m.Over.size()), 2);
+        return faults;
+    }
+    for (size_t k = 0; k < 2; ++k) {
+        if (m.Over[k] > 1e-6)
+            say("concrete over the courses in the long section", m.Over[k], 0);
+        const double under = 1.7 * std::max(0.0, (k == 0 ? ML : MR) - courses);
+        if (std::fabs(m.Under[k] - under) > 1e-4)
+            say("concrete under the courses in the long section", m.Under[k], under);
+    }
+    return faults;
+}
+
+} // namespace railcourses
+
+TEST_F(StandardCrossSectionTest, TheRailwayHeadFootingLiesUnderItsBlocks) {
+    using namespace railcourses;
+    Culvert->ClearFgSection();
+    Culvert->AddFgSectionPoint(-20, 100, 0);
+    Culvert->AddFgSectionPoint(-6, 106, LeftRoadEdgeCode);
+    Culvert->AddFgSectionPoint(0, 106, 0);
+    Culvert->AddFgSectionPoint(6, 106, RightRoadEdgeCode);
+    Culvert->AddFgSectionPoint(20, 100, 0);
+    struct TCase {
+        double D, Frost, W, FD;
+    };
+    const TCase cases[] = {{1.0, 0.5, 0.12, 1.5},  {1.25, 0.5, 0.14, 1.55}, {1.5, 0.5, 0.16, 1.6},
+                           {2.0, 0.5, 0.2, 1.7},   {1.0, 1.6, 0.12, 1.5},   {2.0, 1.6, 0.2, 1.7}};
+    int32_t checked = 0;
+    TMeasured low, high;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE("D " + std::to_string(c.D) + " frost " + std::to_string(c.Frost));
+        Culvert->SetFrostZone(c.Frost);
+        Make(roundguids::RoundCulvertConstructionRailway, 1, 1, c.D);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        LevelWithoutPitching(*V, 20, 12, {{3.0, 4, 0}});
+        V->PitVolume = 10.0;
+        ASSERT_EQ(V->GetGradient(), 0);
+        const double courses = c.W + 1.44;
+        const double M = std::max(c.Frost + 0.25, c.FD + 0.02), MR = std::max(c.Frost + 0.25, c.FD);
+        TMeasured m;
+        // The cross-section: the courses hatched at 45°, 0.7 m deep; the footing the closed concrete
+        // outline from the centre line out with two corners at its bottom M.
+        const std::vector<TDwgMakerCall> cross = Draw();
+        for (const auto& p : Hatched(cross, Pi / 4)) {
+            const std::vector<double> e = Extent(p);
+            if (p.size() == 4 && std::fabs(e[2] - e[3] - 0.7 * S) < 0.01 && e[1] > Xm + 1e-6)
+                m.CrossCourses = std::max(m.CrossCourses, (Y0 - e[3]) / S);
+        }
+        for (const TDwgMakerCall& call : cross) {
+            if (!Is(call, "Polyline") || call.Args[call.Args.size() - 2] != 1)
+                continue;
+            const std::vector<TCadPos> p = PointsOf(call, 2);
+            const std::vector<double> e = Extent(p);
+            if (p.size() != 4 || std::fabs(e[0] - Xm) > 1e-6 || e[1] < Xm + 1e-6)
+                continue;
+            int32_t bottom = 0;
+            for (const TCadPos& q : p)
+                bottom += std::fabs(q.Y - (Y0 - M * S)) < 1e-6;
+            if (bottom != 2)
+                continue;
+            m.CrossBottom = M;
+            for (const TCadPos& q : p)
+                if (std::fabs(q.Y - (Y0 - M * S)) > 1e-6)
+                    m.CrossTops.push_back((Y0 - q.Y) / S);
+        }
+        // The long section: the foundation's concrete outline (the longest closed one) and the courses.
+        Calls.clear();
+        TCadFrame frame{};
+        V->DrawLongSection(*Maker, frame, 0, 0, 0.01, 0.01);
+        std::vector<TCadPos> outline;
+        double longest = 0;
+        for (const TDwgMakerCall& call : Calls) {
+            if (!Is(call, "Polyline") || call.Args[call.Args.size() - 2] != 1)
+                continue;
+            const std::vector<TCadPos> p = PointsOf(call, 2);
+            const std::vector<double> e = Extent(p);
+            if (e[1] - e[0] > longest) {
+                longest = e[1] - e[0];
+                outline = p;
+            }
+        }
+        ASSERT_FALSE(outline.empty());
+        // Its top is the run's layer, F − 0.1 below the tray.
+        const double tray = Extent(outline)[2] + (F - 0.1) * S;
+        for (TCadPos& p : outline)
+            p = {p.X / S, (tray - p.Y) / S};
+        const double middle = (Extent(outline)[0] + Extent(outline)[1]) / 2;
+        for (const bool right : {false, true}) {
+            double from = 1e9, to = -1e9;
+            for (const auto& p : Hatched(Calls, -Pi / 4)) {
+                const std::vector<double> e = Extent(p);
+                if (std::fabs(e[2] - e[3] - 0.7 * S) < 0.05 && (e[0] / S > middle) == right) {
+                    from = std::min(from, e[0] / S);
+                    to = std::max(to, e[1] / S);
+                }
+            }
+            ASSERT_LT(from, to);
+            m.Over.push_back(railfooting::AreaInBox(outline, from + 1e-6, to - 1e-6, -1e9, courses));
+            m.Under.push_back(railfooting::AreaInBox(outline, from + 1e-6, to - 1e-6, courses, 1e9));
+        }
+        for (const std::string& f : Faults(m, courses, M, M, MR))
+            ADD_FAILURE() << f;
+        ++checked;
+        if (c.D == 2.0)
+            (c.Frost < 1 ? low : high) = m;
+    }
+    EXPECT_EQ(checked, 6);
+    // The 2.0 m pipe by hand: courses to 1.64 m, the footing 0.08 m under them in the cross-section and
+    // 1.7 × 0.08 = 0.136 m² at the long section's left end, 1.7 × 0.06 = 0.102 m² at its right end; with
+    // the deep frost line 1.7 × 0.21 = 0.357 m² at each end. Hand-made faults: the footing's top at the
+    // centre line where the courses' bottom would be with the links' wall (t = 0.08, 1.52 m), the top and
+    // bottom swapped, concrete drawn over the courses, a footing drawn where the courses reach its bottom.
+    ASSERT_TRUE(Faults(low, 1.64, 1.72, 1.72, 1.7).empty());
+    ASSERT_TRUE(Faults(high, 1.64, 1.85, 1.85, 1.85).empty());
+    ASSERT_EQ(low.Under.size(), 2u);
+    EXPECT_NEAR(low.Under[0], 0.136, 1e-4);
+    EXPECT_NEAR(low.Under[1], 0.102, 1e-4);
+    EXPECT_NEAR(high.Under[1], 0.357, 1e-4);
+    TMeasured slant = low;
+    slant.CrossTops[0] = 1.52;
+    EXPECT_FALSE(Faults(slant, 1.64, 1.72, 1.72, 1.7).empty());
+    TMeasured upside = low;
+    upside.CrossTops = {1.72, 1.72};
+    upside.CrossBottom = 1.64;
+    EXPECT_FALSE(Faults(upside, 1.64, 1.72, 1.72, 1.7).empty());
+    TMeasured over = low;
+    over.Over[1] = 1.7 * 0.04;
+    EXPECT_FALSE(Faults(over, 1.64, 1.72, 1.72, 1.7).empty());
+    TMeasured none = low;
+    EXPECT_FALSE(Faults(none, 1.64, 1.62, 1.62, 1.6).empty());
 }

@@ -67,8 +67,7 @@ const std::set<std::string> KnownFailures = {};
 // marks off their shelves), which the sheets' text placement is to clear; any other problem fails them.
 const std::set<std::string> TextsOnStrokes = {
     "railway_d10_12m_most", "railway_d10_12m_one", "railway_d10_3m_most", "railway_d10_3m_one",
-    "railway_d10_6m_most", "railway_d10_6m_one", "road_d05_12m_one", "road_d05_3m_one", "road_d05_6m_one",
-    "road_d10_12m_most", "road_d10_3m_most", "road_d10_6m_most"};
+    "railway_d10_6m_most", "railway_d10_6m_one", "road_d10_12m_most", "road_d10_3m_most", "road_d10_6m_most"};
 
 // This family's callouts are checked by the earlier rule where its drawings are not yet mended: the railway pipes'
 // long-section marks are moved off their shelves.

@@ -155,6 +155,26 @@ std::vector<culvertsheet::TStroke> OutlineStrokes(const TCalls& calls) {
     return strokes;
 }
 
+// The pieces of every line and polyline (open or closed) drawn before the call Last.
+std::vector<culvertsheet::TStroke> StrokesBefore(const TCalls& calls, const TDwgMakerCall* last) {
+    std::vector<culvertsheet::TStroke> strokes;
+    for (const TDwgMakerCall& c : calls) {
+        if (&c == last)
+            break;
+        if (QLatin1String(c.Name) == QLatin1String("Line") && c.Args.size() >= 4)
+            strokes.push_back({c.Args[0], c.Args[1], c.Args[2], c.Args[3]});
+        if (QLatin1String(c.Name) != QLatin1String("Polyline") || c.Args.size() < 6)
+            continue;
+        const size_t n = c.Args.size() / 2 - 1;
+        const bool closed = c.Args[2 * n] == 1;
+        for (size_t q = 0; q + 1 < n || (closed && q < n); ++q) {
+            const size_t r = (q + 1) % n;
+            strokes.push_back({c.Args[2 * q], c.Args[2 * q + 1], c.Args[2 * r], c.Args[2 * r + 1]});
+        }
+    }
+    return strokes;
+}
+
 // A family application whose "Hats" folder (with the hatch patterns) is the source tree's.
 class SteepLongSectionTest : public VeltaEnvironment, protected familytest::TRecordedDrawing {
 protected:
@@ -1039,12 +1059,17 @@ TEST_F(SteepLongSectionTest, HeadSetbackDimensionsClearTheFoundationMarks) {
                 EXPECT_NEAR(r, std::round(r), 1e-9);
                 if (r > 30.5) {
                     ++moved;
-                    // One millimetre back toward the pipe the text would lie within 1 mm of a mark.
+                    // One millimetre back toward the pipe the text would lie within 1 mm of a mark, or a
+                    // stroke drawn before it would come within 0.3 of its box.
                     TDwgMakerCall back = *dims[0];
                     back.Args[1] -= i / k;
                     back.Args[2] += 1 / k;
                     const TBox b = box(back);
-                    EXPECT_TRUE(std::any_of(marks.begin(), marks.end(), [&](const auto* m) { return !apart(b, box(*m), 1); }));
+                    const TCadFrame wide{b.L - 0.3, b.B - 0.3, b.R + 0.3, b.T + 0.3};
+                    const std::vector<culvertsheet::TStroke> before = StrokesBefore(Calls, dims[0]);
+                    EXPECT_TRUE(std::any_of(marks.begin(), marks.end(), [&](const auto* m) { return !apart(b, box(*m), 1); }) ||
+                                std::any_of(before.begin(), before.end(),
+                                            [&](const culvertsheet::TStroke& s) { return culvertsheet::Crosses(s, wide); }));
                 }
             }
         }

@@ -52,14 +52,10 @@ sheetcheck::TMark Mark(const std::string& row) {
 // section and link lines, foreign dimension lines): their sheets are checked under the narrower rule, which
 // counts closed outlines only, until their text placement clears them; every other row under the full rule.
 const std::set<std::string> CrossedByOpenStrokes = {
-    "inclined_12m_most",
-    "inclined_12m_one",
     "inclined_150_plain_12m_one",
     "inclined_150_plain_3m_one",
     "inclined_150_raised_12m_one",
     "inclined_150_raised_3m_one",
-    "inclined_6m_most",
-    "inclined_6m_one",
 };
 
 sheetcheck::TRules Rules(const std::string& row) {
