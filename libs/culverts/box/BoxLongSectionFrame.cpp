@@ -227,10 +227,7 @@ void TBoxLongFrame::EndFooting(bool left, double u, double depth, double length,
 
 void TBoxLongFrame::PlaceLabels() {
     Labels.Place(Maker, View);
-    culvertsheet::PlaceNotedCallouts(Maker, First);
-    culvertsheet::PlaceNotedLevelMarks(Maker, First);
-    culvertsheet::PlaceNotedDimensions(Maker, First);
-    culvertsheet::PlaceNotedDimensionNumbers(Maker, First);
+    culvertsheet::PlaceNotedTexts(Maker, First);
     culvertsheet::ClearStrokesThroughTexts(Maker, First);
     Labels.PlaceAgain(Maker, View);
 }

@@ -170,10 +170,7 @@ public:
     ~TLateLabels() {
         if (std::uncaught_exceptions() != FExceptions)
             return;
-        culvertsheet::PlaceNotedCallouts(FMaker, FFirst);
-        culvertsheet::PlaceNotedLevelMarks(FMaker, FFirst);
-        culvertsheet::PlaceNotedDimensions(FMaker, FFirst);
-        culvertsheet::PlaceNotedDimensionNumbers(FMaker, FFirst);
+        culvertsheet::PlaceNotedTexts(FMaker, FFirst);
         SetLabelsAside(SetAside);
         if (Marks)
             for (const double x : MarksAt)

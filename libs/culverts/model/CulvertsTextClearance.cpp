@@ -247,10 +247,7 @@ TViewTextClearance::TViewTextClearance(TDwgMaker& maker, TCadFrame& rect)
 TViewTextClearance::~TViewTextClearance() {
     if (std::uncaught_exceptions() != FExceptions)
         return;
-    culvertsheet::PlaceNotedCallouts(FMaker, FFirst);
-    culvertsheet::PlaceNotedLevelMarks(FMaker, FFirst);
-    culvertsheet::PlaceNotedDimensions(FMaker, FFirst);
-    culvertsheet::PlaceNotedDimensionNumbers(FMaker, FFirst);
+    culvertsheet::PlaceNotedTexts(FMaker, FFirst);
     // Once every stroke stands where it stays: the texts that follow move with their shelves, the leaders'
     // ends staying put.
     culvertsheet::EndLeadersOnElements(FMaker, FFirst);

@@ -747,6 +747,13 @@ void culvertsheet::PlaceNotedDimensionNumbers(TDwgMaker& maker, int32_t first) {
         ClearDimensionNumbers(maker, from, to);
 }
 
+void culvertsheet::PlaceNotedTexts(TDwgMaker& maker, int32_t first) {
+    PlaceNotedCallouts(maker, first);
+    PlaceNotedLevelMarks(maker, first);
+    PlaceNotedDimensions(maker, first);
+    PlaceNotedDimensionNumbers(maker, first);
+}
+
 void culvertsheet::TShelfLabels::Place(TDwgMaker& maker) {
     const std::vector<TShelfLabel> labels = std::move(FLabels);
     FLabels.clear();

@@ -117,6 +117,10 @@ void NoteDimensionNumbers(const TDwgMaker& maker, int32_t first, int32_t end);
 // Sets clear the numbers of the ranges noted for the maker's block from entity First on, then forgets every
 // noted range. TViewTextClearance does so for its view after it placed its level marks and dimensions.
 void PlaceNotedDimensionNumbers(TDwgMaker& maker, int32_t first);
+// Places what a view noted to be placed once it is drawn, from entity First on, in the order each relies on
+// the last: its callouts, its level marks, its dimensions and then the dimension numbers later outlines run
+// through.
+void PlaceNotedTexts(TDwgMaker& maker, int32_t first);
 
 // A block's mark on a shelf: its text, the line under the text and the leaders from the shelf to the
 // block (each has one end on the shelf's line).

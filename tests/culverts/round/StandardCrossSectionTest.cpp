@@ -119,6 +119,34 @@ protected:
         TCadFrame rect{};
         return Draw(rect);
     }
+    // Draws the long section at 1:100 and returns its foundation's concrete outline (the longest closed
+    // outline) in metres along the tray and below it (its top is the run's layer, F − 0.1 below the tray),
+    // or nothing where it draws no closed outline; TrayAt, where given, takes the tray's sheet ordinate.
+    std::vector<TCadPos> LongFoundationOutline(double* trayAt = nullptr) {
+        Calls.clear();
+        TCadFrame frame{};
+        V->DrawLongSection(*Maker, frame, 0, 0, 0.01, 0.01);
+        std::vector<TCadPos> outline;
+        double longest = 0;
+        for (const TDwgMakerCall& c : Calls) {
+            if (!Is(c, "Polyline") || c.Args[c.Args.size() - 2] != 1)
+                continue;
+            const std::vector<TCadPos> p = PointsOf(c, 2);
+            const std::vector<double> e = Extent(p);
+            if (e[1] - e[0] > longest) {
+                longest = e[1] - e[0];
+                outline = p;
+            }
+        }
+        if (outline.empty())
+            return outline;
+        const double tray = Extent(outline)[2] + (F - 0.1) * S;
+        for (TCadPos& p : outline)
+            p = {p.X / S, (tray - p.Y) / S};
+        if (trayAt)
+            *trayAt = tray;
+        return outline;
+    }
     // The axis of line K (1-based) of N.
     double Axis(int32_t k, int32_t n) const { return Xm - (n - 1) * Sp * S / 2 + (k - 1) * Sp * S; }
     static std::vector<const TDwgMakerCall*> Named(const std::vector<TDwgMakerCall>& calls,
@@ -998,26 +1026,9 @@ TEST_F(StandardCrossSectionTest, TheRailwayCastHeadFootingDrawnIsPrinted) {
             m.Width = Bh;
         // The long section: the concrete outline of the foundation (the longest closed outline) and the
         // head blocks (outlines 0.7 m deep hatched at -45°), in metres along the tray and below it.
-        Calls.clear();
-        TCadFrame frame{};
-        V->DrawLongSection(*Maker, frame, 0, 0, 0.01, 0.01);
-        std::vector<TCadPos> outline;
-        double longest = 0;
-        for (const TDwgMakerCall& c : Calls) {
-            if (!Is(c, "Polyline") || c.Args[c.Args.size() - 2] != 1)
-                continue;
-            const std::vector<TCadPos> p = PointsOf(c, 2);
-            const std::vector<double> e = Extent(p);
-            if (e[1] - e[0] > longest) {
-                longest = e[1] - e[0];
-                outline = p;
-            }
-        }
+        double tray = 0;
+        const std::vector<TCadPos> outline = LongFoundationOutline(&tray);
         ASSERT_FALSE(outline.empty());
-        // Its top is the run's layer, F − 0.1 below the tray.
-        const double tray = Extent(outline)[2] + (F - 0.1) * S;
-        for (TCadPos& p : outline)
-            p = {p.X / S, (tray - p.Y) / S};
         const double middle = (Extent(outline)[0] + Extent(outline)[1]) / 2;
         std::vector<std::vector<double>> blocks; // (from, to, bottom) along the tray
         for (const auto& p : Hatched(Calls, -Pi / 4)) {
@@ -1382,26 +1393,8 @@ TEST_F(StandardCrossSectionTest, TheRailwayHeadFootingLiesUnderItsBlocks) {
                     m.CrossTops.push_back((Y0 - q.Y) / S);
         }
         // The long section: the foundation's concrete outline (the longest closed one) and the courses.
-        Calls.clear();
-        TCadFrame frame{};
-        V->DrawLongSection(*Maker, frame, 0, 0, 0.01, 0.01);
-        std::vector<TCadPos> outline;
-        double longest = 0;
-        for (const TDwgMakerCall& call : Calls) {
-            if (!Is(call, "Polyline") || call.Args[call.Args.size() - 2] != 1)
-                continue;
-            const std::vector<TCadPos> p = PointsOf(call, 2);
-            const std::vector<double> e = Extent(p);
-            if (e[1] - e[0] > longest) {
-                longest = e[1] - e[0];
-                outline = p;
-            }
-        }
+        const std::vector<TCadPos> outline = LongFoundationOutline();
         ASSERT_FALSE(outline.empty());
-        // Its top is the run's layer, F − 0.1 below the tray.
-        const double tray = Extent(outline)[2] + (F - 0.1) * S;
-        for (TCadPos& p : outline)
-            p = {p.X / S, (tray - p.Y) / S};
         const double middle = (Extent(outline)[0] + Extent(outline)[1]) / 2;
         for (const bool right : {false, true}) {
             double from = 1e9, to = -1e9;
