@@ -119,6 +119,15 @@ protected:
         TCadFrame rect{};
         return Draw(rect);
     }
+    // The design section with the road's edges on it, which the long section lays out.
+    void LayRoadEdges() {
+        Culvert->ClearFgSection();
+        Culvert->AddFgSectionPoint(-20, 100, 0);
+        Culvert->AddFgSectionPoint(-6, 106, LeftRoadEdgeCode);
+        Culvert->AddFgSectionPoint(0, 106, 0);
+        Culvert->AddFgSectionPoint(6, 106, RightRoadEdgeCode);
+        Culvert->AddFgSectionPoint(20, 100, 0);
+    }
     // Draws the long section at 1:100 and returns its foundation's concrete outline (the longest closed
     // outline) in metres along the tray and below it (its top is the run's layer, F − 0.1 below the tray),
     // or nothing where it draws no closed outline; TrayAt, where given, takes the tray's sheet ordinate.
@@ -989,12 +998,7 @@ std::vector<std::string> Faults(const TMeasured& m, double depth) {
 TEST_F(StandardCrossSectionTest, TheRailwayCastHeadFootingDrawnIsPrinted) {
     using namespace railfooting;
     // The long section lays the road's edges on the design section.
-    Culvert->ClearFgSection();
-    Culvert->AddFgSectionPoint(-20, 100, 0);
-    Culvert->AddFgSectionPoint(-6, 106, LeftRoadEdgeCode);
-    Culvert->AddFgSectionPoint(0, 106, 0);
-    Culvert->AddFgSectionPoint(6, 106, RightRoadEdgeCode);
-    Culvert->AddFgSectionPoint(20, 100, 0);
+    LayRoadEdges();
     const std::pair<double, int32_t> cases[] = {{1.0, 1}, {1.25, 2}, {1.5, 1}, {1.5, 3}, {2.0, 1}};
     int32_t checked = 0;
     TMeasured faulty;
@@ -1163,12 +1167,7 @@ double Area(const std::vector<TCadPos>& points) {
 TEST_F(StandardCrossSectionTest, TheHeadFoundationBlockDrawnIsTheBlockListedAndPrinted) {
     using namespace headblock;
     // The long section lays the road's edges on the design section.
-    Culvert->ClearFgSection();
-    Culvert->AddFgSectionPoint(-20, 100, 0);
-    Culvert->AddFgSectionPoint(-6, 106, LeftRoadEdgeCode);
-    Culvert->AddFgSectionPoint(0, 106, 0);
-    Culvert->AddFgSectionPoint(6, 106, RightRoadEdgeCode);
-    Culvert->AddFgSectionPoint(20, 100, 0);
+    LayRoadEdges();
     struct TCase {
         double D;
         int32_t N;
@@ -1342,12 +1341,7 @@ std::vector<std::string> Faults(const TMeasured& m, double courses, double M, do
 
 TEST_F(StandardCrossSectionTest, TheRailwayHeadFootingLiesUnderItsBlocks) {
     using namespace railcourses;
-    Culvert->ClearFgSection();
-    Culvert->AddFgSectionPoint(-20, 100, 0);
-    Culvert->AddFgSectionPoint(-6, 106, LeftRoadEdgeCode);
-    Culvert->AddFgSectionPoint(0, 106, 0);
-    Culvert->AddFgSectionPoint(6, 106, RightRoadEdgeCode);
-    Culvert->AddFgSectionPoint(20, 100, 0);
+    LayRoadEdges();
     struct TCase {
         double D, Frost, W, FD;
     };
