@@ -214,6 +214,34 @@ TEST_F(StrokesThroughTextsTest, ANumberLongerThanItsLineGoesPastAnEndOverTheLine
     EXPECT_NEAR(carried->EndPoint().Y, 4, 1e-9);
 }
 
+TEST_F(StrokesThroughTextsTest, ANumberGoesPastTheLineEndWhoseLineCarriedOnCrossesNoText) {
+    // The same line, its number's middle at 301.4, the upright line at 301.5: past the left end (its start
+    // to 299 - L) the number would move 0.4 less than past the right end (its start to 304).
+    // A one-letter caption from 299.4 under the line's start (1.8 to 4.3, its letters clear of the upright
+    // line and of the line at y = 4): the line carried on from 300 to the number's far end would run over
+    // it, so the number goes past the right end, from 304, the line carried on from 303 to under its far end.
+    const QString number = QStringLiteral("850"), caption = QStringLiteral("О");
+    const double wn = Width(number), wc = Width(caption);
+    ASSERT_GT(wn, 4.1);
+    ASSERT_LT(299.4 + wc, 303);
+    const int32_t first = Count(Maker);
+    Maker.Line(300, 4, 303, 4);
+    TDwgText* outside = Text(number, 301.4 - wn / 2, 5);
+    TDwgText* under = Text(caption, 299.4, 1.8);
+    Maker.Line(301.5, 0, 301.5, 20);
+    const int32_t drawn = Count(Maker);
+    culvertsheet::ClearStrokesThroughTexts(Maker, first);
+    EXPECT_NEAR(outside->Position().X, 304, 1e-9);
+    EXPECT_NEAR(outside->Position().Y, 5, 1e-9);
+    EXPECT_NEAR(under->Position().X, 299.4, 1e-9);
+    ASSERT_EQ(Count(Maker), drawn + 1);
+    const auto* carried = dynamic_cast<const TDwgLine*>(Maker.Block->Entities().GetEntity(drawn));
+    ASSERT_NE(carried, nullptr);
+    EXPECT_NEAR(carried->StartPoint().X, 303, 1e-9);
+    EXPECT_NEAR(carried->EndPoint().X, 304 + wn, 1e-9);
+    EXPECT_NEAR(carried->EndPoint().Y, 4, 1e-9);
+}
+
 TEST_F(StrokesThroughTextsTest, ATextNothingClearsWithinItsReachGoesTwiceAsFar) {
     // A caption with no shelf from (600, 5), L long, among upright lines 1 apart from 1.5 L before its
     // start to 1.5 L after it, reaching far over and under it. Within its length along its base line it

@@ -644,8 +644,11 @@ void culvertsheet::ClearStrokesThroughTexts(TDwgMaker& maker, int32_t first) {
                     // The line carried on past its end, from the end to under the number's far end, crosses
                     // no text.
                     if (way.Carry != 0) {
+                        // From the line's end to the number's far end: past the larger end from CarryPast
+                        // and the slide before the number's start on; past the smaller end back from as far
+                        // after its end, where the line ends.
                         const double reach = CarryPast + *t + w;
-                        const double from = way.Carry > 0 ? -CarryPast - *t : w;
+                        const double from = way.Carry > 0 ? -CarryPast - *t : w + CarryPast + *t;
                         const TCadPos start{spot.X + move.X + from * ux, spot.Y + move.Y + from * uy};
                         const double v = numberLine->Side < 0 ? -numberLine->Off : h + numberLine->Off;
                         const TTextSpot carried{start.X - v * uy, start.Y + v * ux, reach, 0,
