@@ -32,13 +32,9 @@ const std::set<std::string> KnownFailures = {"2119_pitched_6m_most"};
 // The rows whose only problems are texts lying on the strokes of their views (or level marks off their
 // shelves), which the sheets' text placement is to clear; any other problem fails them.
 const std::set<std::string> TextsOnStrokes = {
-    "2119_pitched_3m_most",
-    "2119_pitched_3m_one",
     "2119_pitched_6m_most",
     "2119_plates_P1_12m_most",
     "2119_plates_P1_12m_one",
-    "2119_plates_P1_3m_most",
-    "2119_plates_P1_3m_one",
     "2119_plates_P1_6m_most",
     "2119_plates_P1_6m_one",
     "northern_3m_most",
