@@ -274,10 +274,16 @@ void TRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, d
         // The foundation blocks or strips under the line.
         if (basis == 1) {
             if (rail) {
+                // The head's blocks, one a line and course, lie side by side 0.02 m apart across the
+                // head foundation's width Bh, the blocks listed: line k's left edge (k − 1)(b + 0.02)
+                // right of the head's left edge, Bh/2 left of the centre line. Being wider than the
+                // spacing, they are not centred on their lines (a line on the centre line keeps its
+                // block centred).
                 const double b = (Bh - (n - 1) * 0.02) / n, bl = (Bf - (n - 1) * 0.02) / n;
                 if (where == TLinePlace::Right) {
-                    strip({Xc - b * S / 2, Y0 - (0.02 + w) * S}, b, 0.7);
-                    strip({Xc - b * S / 2, Y0 - (0.74 + w) * S}, b, 0.7);
+                    const double left = Xm + (-Bh / 2 + (k - 1) * (b + 0.02)) * S;
+                    strip({left, Y0 - (0.02 + w) * S}, b, 0.7);
+                    strip({left, Y0 - (0.74 + w) * S}, b, 0.7);
                 } else if (where == TLinePlace::Left) {
                     strip({Xc - b * S / 2, Y0 - (0.01 + t) * S}, b, 0.2);
                 } else {

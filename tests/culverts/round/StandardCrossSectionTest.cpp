@@ -768,7 +768,9 @@ TEST_F(StandardCrossSectionTest, TheFoundationDrawnIsTheBlocksListedAndPrinted) 
 // one): two courses of blocks 0.7 m thick under the head links, the lower 0.02 m under the upper, n blocks
 // a course, each (Bh − 0.02 (n − 1)) / n wide: Bh = n s + 0.3 with s 1.54, 1.88, 2.22 and 2.90 m
 // for D 1.0, 1.25, 1.5 and 2.0 (one line: 1.84, 2.18, 2.52, 3.20 m; three: 1.62667, 1.96667, 2.30667,
-// 2.98667 m). The long section draws both courses as long as the head link, 1.7 m. Both heads together
+// 2.98667 m; two 1.25 m lines: Bh 4.06, 2.02 m). The blocks of a course lie side by side 0.02 m apart
+// across Bh, none over another: the course spans [−Bh/2, Bh/2] about the centre line. The long
+// section draws both courses as long as the head link, 1.7 m. Both heads together
 // list ФБО<D>.<n> × 4n, each as wide as a block drawn, 0.7 m thick and 1.7 m long, and the works' precast
 // head foundation (column 5) holds their concrete: one 1.5 m line 4 × 2.52 × 0.7 × 1.7 = 11.9952 m³.
 namespace railheads {
@@ -776,6 +778,9 @@ namespace railheads {
 struct TMeasured {
     std::vector<double> Tops;           // each course's top below the tray, metres
     std::vector<std::vector<double>> Widths; // each course's blocks (a half on the centre line doubled)
+    // Each course's blocks as drawn, (left, right) in metres right of the centre line, a block wholly
+    // right of it with its mirror on the left, a half on it doubled.
+    std::vector<std::vector<std::pair<double, double>>> Spans;
     std::vector<double> Depths;         // each block's depth
     QString Mark;                       // the ФБО block listed
     int32_t Count = 0;
@@ -785,11 +790,24 @@ struct TMeasured {
     double PrintedLinks = 0;            // the works' precast foundation under the links, the column before
 };
 
-std::vector<std::string> Faults(const TMeasured& m, int32_t n, double width, const QString& mark) {
+// The faults of Measured against n blocks Width wide a course, of mark Mark, across a head Bh wide.
+std::vector<std::string> Faults(const TMeasured& m, int32_t n, double width, const QString& mark, double bh) {
     std::vector<std::string> faults;
     auto say = [&](const std::string& what, double found, double expected) {
         faults.push_back(what + ": " + std::to_string(found) + " where " + std::to_string(expected));
     };
+    for (std::vector<std::pair<double, double>> course : m.Spans) {
+        std::sort(course.begin(), course.end());
+        if (course.empty())
+            continue;
+        if (std::fabs(course.front().first + bh / 2) > 0.005)
+            say("course's left edge", course.front().first, -bh / 2);
+        if (std::fabs(course.back().second - bh / 2) > 0.005)
+            say("course's right edge", course.back().second, bh / 2);
+        for (size_t k = 1; k < course.size(); ++k)
+            if (std::fabs(course[k].first - course[k - 1].second - 0.02) > 0.005)
+                say("gap between neighbouring blocks", course[k].first - course[k - 1].second, 0.02);
+    }
     if (m.Widths.size() != 2)
         say("courses drawn", double(m.Widths.size()), 2);
     else if (std::fabs(m.Tops[1] - m.Tops[0] - 0.72) > 0.005)
@@ -829,15 +847,16 @@ TEST_F(StandardCrossSectionTest, TheRailwayHeadFoundationDrawnIsTheBlocksListedA
     struct TCase {
         double D;
         int32_t N;
-        double Width;
+        double Width, Bh;
         const char* Mark;
     };
-    const TCase cases[] = {{1.0, 1, 1.84, "ФБО100.1"},    {1.0, 3, 1.62667, "ФБО100.3"},
-                           {1.25, 1, 2.18, "ФБО125.1"},   {1.25, 3, 1.96667, "ФБО125.3"},
-                           {1.5, 1, 2.52, "ФБО150.1"},    {1.5, 3, 2.30667, "ФБО150.3"},
-                           {2.0, 1, 3.20, "ФБО200.1"},    {2.0, 3, 2.98667, "ФБО200.3"}};
+    const TCase cases[] = {{1.0, 1, 1.84, 1.84, "ФБО100.1"},     {1.0, 3, 1.62667, 4.92, "ФБО100.3"},
+                           {1.25, 1, 2.18, 2.18, "ФБО125.1"},    {1.25, 3, 1.96667, 5.94, "ФБО125.3"},
+                           {1.25, 2, 2.02, 4.06, "ФБО125.2"},    {1.5, 1, 2.52, 2.52, "ФБО150.1"},
+                           {1.5, 3, 2.30667, 6.96, "ФБО150.3"},  {2.0, 1, 3.20, 3.20, "ФБО200.1"},
+                           {2.0, 3, 2.98667, 9.0, "ФБО200.3"}};
     int32_t checked = 0;
-    TMeasured faulty;
+    TMeasured faulty, three;
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::string(c.Mark));
         Make(roundguids::RoundCulvertConstructionRailway, 1, c.N, c.D);
@@ -864,6 +883,14 @@ TEST_F(StandardCrossSectionTest, TheRailwayHeadFoundationDrawnIsTheBlocksListedA
             if (k == m.Tops.size()) {
                 m.Tops.push_back(top);
                 m.Widths.emplace_back();
+                m.Spans.emplace_back();
+            }
+            const double a = (l - Xm) / S, z = (rr - Xm) / S;
+            if (half) {
+                m.Spans[k].push_back({-z, z});
+            } else {
+                m.Spans[k].push_back({a, z});
+                m.Spans[k].push_back({-z, -a});
             }
             // The view shows the head's half of the structure: a block wholly right of the centre line
             // stands for itself and its mirror on the left.
@@ -875,6 +902,7 @@ TEST_F(StandardCrossSectionTest, TheRailwayHeadFoundationDrawnIsTheBlocksListedA
         if (m.Tops.size() == 2 && m.Tops[0] > m.Tops[1]) {
             std::swap(m.Tops[0], m.Tops[1]);
             std::swap(m.Widths[0], m.Widths[1]);
+            std::swap(m.Spans[0], m.Spans[1]);
         }
         const auto spec = Specification();
         QByteArray record(spec->RecSize(), '\0');
@@ -894,33 +922,49 @@ TEST_F(StandardCrossSectionTest, TheRailwayHeadFoundationDrawnIsTheBlocksListedA
         ASSERT_EQ(works.size(), 24u);
         m.PrintedLinks = works[3];
         m.PrintedConcrete = works[4];
-        for (const std::string& f : Faults(m, c.N, c.Width, QString::fromUtf8(c.Mark)))
+        for (const std::string& f : Faults(m, c.N, c.Width, QString::fromUtf8(c.Mark), c.Bh))
             ADD_FAILURE() << f;
         ++checked;
         if (c.D == 1.5 && c.N == 1)
             faulty = m;
+        if (c.D == 1.25 && c.N == 3)
+            three = m;
     }
-    EXPECT_EQ(checked, 8);
+    EXPECT_EQ(checked, 9);
     // One 1.5 m line by hand, then hand-made faults: a course left undrawn, a block drawn 5 cm narrower,
     // the block listed 0.4 m thick, the works reading the links' column.
     const QString mark = QStringLiteral("ФБО150.1");
-    ASSERT_TRUE(Faults(faulty, 1, 2.52, mark).empty());
+    ASSERT_TRUE(Faults(faulty, 1, 2.52, mark, 2.52).empty());
     EXPECT_NEAR(faulty.PrintedConcrete, 11.9952, 0.002);
     TMeasured missing = faulty;
     missing.Widths.pop_back();
     missing.Tops.pop_back();
-    EXPECT_FALSE(Faults(missing, 1, 2.52, mark).empty());
+    EXPECT_FALSE(Faults(missing, 1, 2.52, mark, 2.52).empty());
     TMeasured narrow = faulty;
     narrow.Widths[1][0] -= 0.05;
-    EXPECT_FALSE(Faults(narrow, 1, 2.52, mark).empty());
+    EXPECT_FALSE(Faults(narrow, 1, 2.52, mark, 2.52).empty());
     TMeasured thin = faulty;
     thin.Sizes[1] = 0.4;
     thin.ListedConcrete *= 0.4 / 0.7;
-    EXPECT_FALSE(Faults(thin, 1, 2.52, mark).empty());
+    EXPECT_FALSE(Faults(thin, 1, 2.52, mark, 2.52).empty());
     TMeasured column = faulty;
     ASSERT_GT(column.PrintedLinks, 0);
     column.PrintedConcrete = column.PrintedLinks;
-    EXPECT_FALSE(Faults(column, 1, 2.52, mark).empty());
+    EXPECT_FALSE(Faults(column, 1, 2.52, mark, 2.52).empty());
+    // Three 1.25 m lines: the outer blocks centred on their lines, 1.88 m from the centre line, lie over
+    // the middle block and short of the head's edges.
+    const QString mark3 = QStringLiteral("ФБО125.3");
+    ASSERT_EQ(three.Spans.size(), 2u);
+    ASSERT_TRUE(Faults(three, 3, 1.96667, mark3, 5.94).empty());
+    TMeasured centred = three;
+    for (auto& course : centred.Spans)
+        for (auto& [a, z] : course)
+            if (std::fabs(a + z) > 0.01) {
+                const double axis = a + z > 0 ? 1.88 : -1.88;
+                a = axis - 1.96667 / 2;
+                z = axis + 1.96667 / 2;
+            }
+    EXPECT_FALSE(Faults(centred, 3, 1.96667, mark3, 5.94).empty());
 }
 
 // The railway kind's cast footing under its precast head blocks (type 1), drawn against the works'
