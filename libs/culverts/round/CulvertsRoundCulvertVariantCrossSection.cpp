@@ -381,22 +381,23 @@ void TRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, d
         // Foundation and footing of the railway kind. On type 1 the footing lies under the two courses
         // of head blocks (their top 0.02 m under the head link's wall, 0.02 m between them): its top is
         // the lower course's bottom across the whole head, and where that reaches the footing depth the
-        // courses stand in the ground without one.
-        double v = 1.44 + w, top = 0.02 + w, edge = v;
+        // courses stand in the ground without one. On type 3 the cast strip under the head link starts
+        // 0.02 m under the head link's wall, as the long section draws it, and the footing's first 0.1 m
+        // lies flat under it.
+        double v = 1.44 + w;
+        const double top = 0.02 + w;
         if (basis == 3) {
-            strip(at(-Bf / 2, 0.02 + t), Bf / 2, 0.7);
-            strip(at(0, 0.02 + t), Bh / 2, FD - 0.12 - t);
+            strip(at(-Bf / 2, 0.01 + t), Bf / 2, 0.7);
+            strip(at(0, top), Bh / 2, FD - 0.12 - w);
             v = FD - 0.1;
-            top = 0.02 + t;
-            edge = v - t + w;
         }
         list.Clear();
         addAt({{-Bf / 2, F - 0.1}, {-Bf / 2, F}, {0, F}, {0, F - 0.1}});
         HatchConcrete(maker, list);
-        const bool footing = M - std::max(v, edge) > 0.001;
+        const bool footing = M - v > 0.001;
         if (footing) {
             list.Clear();
-            addAt({{0, v}, {0, M}, {Bh / 2, M}, {Bh / 2, edge}});
+            addAt({{0, v}, {0, M}, {Bh / 2, M}, {Bh / 2, v}});
             HatchConcrete(maker, list);
         }
 

@@ -1134,6 +1134,142 @@ TEST_F(StandardCrossSectionTest, TheRailwayCastHeadFootingDrawnIsPrinted) {
     EXPECT_FALSE(Faults(square, faultyDepth).empty());
 }
 
+// The railway kind's monolithic head foundation (type 3) drawn against the works' monolithic head
+// foundation (column 7). The cross-section draws, right of the centre line, the cast strip under the head
+// link from 0.02 m under its wall w down to FD − 0.1, Bh/2 wide, and under it the footing, flat on top,
+// Bh/2 wide, down to the footing depth; the long section draws the strip under each head link (1.7 m) and
+// the footing's outline below it and, beyond the head link, below the foundation's underside F. Measured
+// at the right head, which the long section draws down to FD. One 1.5 m line (t 0.07, w 0.16, F 0.88,
+// FD 1.6, footing 2.65 m long, Bh 2.52): the strip 1.7 × 1.32 = 2.244 m², under it 1.7 × 0.1, beyond
+// the head link 0.95 × 0.72 + 0.375 × 0.72² = 0.8784 m², 3.2924 m² in all, so 2.52 × 3.2924 = 8.29685 m³
+// a head and 16.594 m³ for both.
+namespace railmonolithic {
+
+struct TMeasured {
+    double StripTop = 0, StripBottom = 0; // the cross-section's strip under the head, below the tray
+    double StripWidth = 0;                // its width, its half right of the centre line doubled
+    double FootingTop = 0;                // the footing's top where it leaves the strip most, below the tray
+    double FootingWidth = 0;              // its width, doubled likewise
+    double LongStrip = 0;                 // the long section's strip under the right head link, m²
+    double LongFooting = 0;               // its foundation outline at the right head in [F, FD], m²
+    double Printed = 0;                   // the works' monolithic head foundation, both heads
+    double PrintedLinks = 0;              // the works' monolithic foundation under the links, the column before
+};
+
+// The faults of Measured against the head's width Bh, the head link's wall w and the footing depth FD.
+std::vector<std::string> Faults(const TMeasured& m, double bh, double w, double fd) {
+    std::vector<std::string> faults;
+    auto say = [&](const std::string& what, double found, double expected) {
+        faults.push_back(what + ": " + std::to_string(found) + " where " + std::to_string(expected));
+    };
+    if (std::fabs(m.StripTop - (w + 0.02)) > 0.005)
+        say("strip's top", m.StripTop, w + 0.02);
+    if (std::fabs(m.StripBottom - (fd - 0.1)) > 0.005)
+        say("strip's bottom", m.StripBottom, fd - 0.1);
+    if (std::fabs(m.FootingTop - m.StripBottom) > 0.005)
+        say("footing's top under the strip", m.FootingTop, m.StripBottom);
+    if (std::fabs(m.StripWidth - bh) > 0.005)
+        say("strip's width", m.StripWidth, bh);
+    if (std::fabs(m.FootingWidth - bh) > 0.005)
+        say("footing's width", m.FootingWidth, bh);
+    if (std::fabs(m.LongStrip - 1.7 * (m.StripBottom - m.StripTop)) > 0.005)
+        say("long section's strip", m.LongStrip, 1.7 * (m.StripBottom - m.StripTop));
+    const double head = bh * (m.LongStrip + m.LongFooting);
+    if (std::fabs(m.Printed / 2 - head) > 0.005)
+        say("monolithic head foundation printed a head", m.Printed / 2, head);
+    return faults;
+}
+
+} // namespace railmonolithic
+
+TEST_F(StandardCrossSectionTest, TheRailwayMonolithicHeadFoundationDrawnIsPrinted) {
+    using namespace railmonolithic;
+    // The long section lays the road's edges on the design section.
+    LayRoadEdges();
+    const std::pair<double, int32_t> cases[] = {{1.0, 1}, {1.5, 1}, {1.5, 3}, {2.0, 2}};
+    int32_t checked = 0;
+    TMeasured faulty;
+    for (const auto& [d, n] : cases) {
+        SCOPED_TRACE("D " + std::to_string(d) + " n " + std::to_string(n));
+        Make(roundguids::RoundCulvertConstructionRailway, 3, n, d);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        LevelWithoutPitching(*V, 20, 12, {{3.0, 4, 0}});
+        V->PitVolume = 10.0;
+        ASSERT_EQ(V->GetGradient(), 0);
+        TMeasured m;
+        // The cross-section: the strip hatched at 45° from the centre line out whose top lies below the
+        // links' strip, and the concrete outline from the centre line down to the footing's bottom.
+        const std::vector<TDwgMakerCall> cross = Draw();
+        for (const auto& p : Hatched(cross, Pi / 4)) {
+            const std::vector<double> e = Extent(p);
+            if (p.size() == 4 && std::fabs(e[0] - Xm) < 1e-6 && e[2] < Y0 && e[2] - e[3] > 0.5 * S) {
+                m.StripTop = (Y0 - e[2]) / S;
+                m.StripBottom = (Y0 - e[3]) / S;
+                m.StripWidth = 2 * (e[1] - e[0]) / S;
+            }
+        }
+        for (const TDwgMakerCall& c : cross) {
+            if (!Is(c, "Polyline") || c.Args[c.Args.size() - 2] != 1)
+                continue;
+            const std::vector<TCadPos> p = PointsOf(c, 2);
+            const std::vector<double> e = Extent(p);
+            const double bottom = Y0 - (FD + 0.02) * S;
+            if (p.size() == 4 && std::fabs(e[0] - Xm) < 1e-6 && Has(p, Xm, bottom) && Has(p, e[1], bottom)) {
+                m.FootingWidth = 2 * (e[1] - e[0]) / S;
+                m.FootingTop = m.StripBottom;
+                for (const TCadPos& q : p) {
+                    const double depth = (Y0 - q.Y) / S;
+                    if (q.Y > bottom + 1e-6 &&
+                        std::fabs(depth - m.StripBottom) > std::fabs(m.FootingTop - m.StripBottom))
+                        m.FootingTop = depth;
+                }
+            }
+        }
+        // The long section: the foundation's concrete outline and the strip under the right head link
+        // (hatched at -45°, its top under the head link's wall), in metres along the tray and below it.
+        double tray = 0;
+        const std::vector<TCadPos> outline = LongFoundationOutline(&tray);
+        ASSERT_FALSE(outline.empty());
+        const double middle = (Extent(outline)[0] + Extent(outline)[1]) / 2;
+        for (const auto& p : Hatched(Calls, -Pi / 4)) {
+            const std::vector<double> e = Extent(p);
+            if (p.size() == 4 && e[0] / S > middle && std::fabs((tray - e[2]) / S - (w + 0.02)) < 0.005)
+                m.LongStrip = (e[1] - e[0]) * (e[2] - e[3]) / (S * S);
+        }
+        m.LongFooting = railfooting::AreaInBox(outline, middle, 1e9, F, FD);
+        const std::vector<double> works = WorksRow(24);
+        ASSERT_EQ(works.size(), 24u);
+        m.Printed = works[6];
+        m.PrintedLinks = works[5];
+        for (const std::string& f : Faults(m, Bh, w, FD))
+            ADD_FAILURE() << f;
+        ++checked;
+        if (d == 1.5 && n == 1)
+            faulty = m;
+    }
+    EXPECT_EQ(checked, 4);
+    // One 1.5 m line by hand, then hand-made faults: the strip drawn from under the link's wall (t), the
+    // footing's top falling by w − t to the head's edge, the works holding Bh × footing length × 0.7, the
+    // works reading the links' column.
+    ASSERT_TRUE(Faults(faulty, 2.52, 0.16, 1.6).empty());
+    EXPECT_NEAR(faulty.LongStrip, 2.244, 0.002);
+    EXPECT_NEAR(faulty.LongFooting, 1.7 * 0.1 + 0.8784, 0.002);
+    EXPECT_NEAR(faulty.Printed, 16.594, 0.002);
+    TMeasured high = faulty;
+    high.StripTop = 0.02 + 0.07;
+    EXPECT_FALSE(Faults(high, 2.52, 0.16, 1.6).empty());
+    TMeasured gap = faulty;
+    gap.FootingTop += 0.16 - 0.07;
+    EXPECT_FALSE(Faults(gap, 2.52, 0.16, 1.6).empty());
+    TMeasured slab = faulty;
+    slab.Printed = 2 * 2.52 * 2.65 * 0.7;
+    EXPECT_FALSE(Faults(slab, 2.52, 0.16, 1.6).empty());
+    TMeasured column = faulty;
+    column.Printed = column.PrintedLinks;
+    EXPECT_FALSE(Faults(column, 2.52, 0.16, 1.6).empty());
+}
+
 // The normal and 2175 kinds' precast head foundation ФБО (type 1) drawn against the block listed and the
 // works printed, one line and three, every diameter. The long section draws it under each head link as an
 // L along the axis: its stem under the portal 0.3 m long from 0.02 m under the head link's wall down to
