@@ -483,15 +483,17 @@ void TRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, d
         text(1, Mm(Bf * 500), Xm - Bf * S / 4, y - 3, 0);
     }
 
-    // The head footing: its bottom, a side rising at 1:1, a side on to the top corner, its top.
+    // The head footing: its bottom, a side rising at 1:1, a side on to the top corner, its top. Under a
+    // precast head foundation the hatch leaves out the block's foot, which the footing holds as the
+    // long section draws it, so the hatch's outline goes on round the foot from the centre line.
     const double a = ((Bt - Bh) / 2 + M - Df + 0.02) / 2;
     list.Clear();
     addAt({{0, M}, {Bh / 2, M}, {Bh / 2 + a, M - a}, {Bt / 2, Df}, {0, Df}});
     maker.Polyline(list, false, 0);
     double v = F - 0.1;
     if (basis != 3) {
-        addAt({{0, FD - 0.4}, {Bh / 2, FD - 0.4}, {Bh / 2, FD}, {0, FD}});
-        v = FD;
+        addAt({{0, w + 0.8}, {Bh / 2, w + 0.8}, {Bh / 2, w + 1.2}, {0, w + 1.2}});
+        v = w + 1.2;
     }
     concrete();
     {

@@ -1270,6 +1270,128 @@ TEST_F(StandardCrossSectionTest, TheRailwayMonolithicHeadFoundationDrawnIsPrinte
     EXPECT_FALSE(Faults(column, 2.52, 0.16, 1.6).empty());
 }
 
+// The normal and 2175 kinds' head footing under a precast head foundation (types 0 and 1): the
+// cross-section, cut at the block's stem face, draws the footing the long section draws there. Along a
+// vertical 0.1 m right of the centre line the cross-section's footing hatch holds concrete from the
+// footing's top Df (F − t + w − 0.09: w + 0.22 on type 1, w + 0.02 on type 0) down to the block's foot
+// at w + 0.8, and from the foot's bottom w + 1.2 down to the footing's bottom M (max(frost + 0.25, FD));
+// the long section's foundation outline holds the same 0.01 m in front of the right head's stem face
+// (where the foot's top has fallen 0.0025 m). One 1.0 m line on type 1 (w 0.12, FD 1.5, frost 0.5):
+// [0.34, 0.92] and [1.32, 1.5].
+namespace headfooting {
+
+// The depths below the tray, in metres, at which the polygon Points (even-odd) is crossed by the vertical
+// at X, paired from the top down; the tray at the ordinate Tray, Scale units a metre.
+std::vector<std::pair<double, double>> Cut(const std::vector<TCadPos>& points, double x, double tray,
+                                           double scale) {
+    std::vector<double> depths;
+    for (size_t k = 0; k < points.size(); ++k) {
+        const TCadPos& a = points[k];
+        const TCadPos& b = points[(k + 1) % points.size()];
+        if ((a.X - x) * (b.X - x) < 0)
+            depths.push_back((tray - (a.Y + (b.Y - a.Y) * (x - a.X) / (b.X - a.X))) / scale);
+    }
+    std::sort(depths.begin(), depths.end());
+    std::vector<std::pair<double, double>> runs;
+    for (size_t k = 0; k + 1 < depths.size(); k += 2)
+        runs.push_back({depths[k], depths[k + 1]});
+    return runs;
+}
+
+// The faults of the runs of concrete Cross (the cross-section's) and Long (the long section's) against
+// the footing from Top to Bottom with the block's foot from Foot to Foot + 0.4 left out.
+std::vector<std::string> Faults(const std::vector<std::pair<double, double>>& cross,
+                                const std::vector<std::pair<double, double>>& along, double top, double foot,
+                                double bottom) {
+    std::vector<std::string> faults;
+    const std::vector<std::pair<double, double>> expected = {{top, foot}, {foot + 0.4, bottom}};
+    for (const auto& [name, runs] : {std::pair{"cross-section", &cross}, std::pair{"long section", &along}}) {
+        if (runs->size() != expected.size()) {
+            faults.push_back(std::string(name) + ": " + std::to_string(runs->size()) + " runs of concrete");
+            continue;
+        }
+        for (size_t k = 0; k < expected.size(); ++k)
+            if (std::fabs((*runs)[k].first - expected[k].first) > 0.005 ||
+                std::fabs((*runs)[k].second - expected[k].second) > 0.005)
+                faults.push_back(std::string(name) + ": concrete from " + std::to_string((*runs)[k].first) +
+                                 " to " + std::to_string((*runs)[k].second) + " where " +
+                                 std::to_string(expected[k].first) + " to " + std::to_string(expected[k].second));
+    }
+    return faults;
+}
+
+} // namespace headfooting
+
+TEST_F(StandardCrossSectionTest, TheHeadFootingCutAtTheBlocksStemIsTheLongSections) {
+    using namespace headfooting;
+    // The long section lays the road's edges on the design section.
+    LayRoadEdges();
+    struct TCase {
+        int32_t Basis;
+        double D, Frost;
+    };
+    const TCase cases[] = {{1, 1.0, 0.5}, {1, 2.0, 0.5}, {1, 1.5, 1.6}, {0, 1.0, 0.5}, {0, 1.25, 1.6}};
+    int32_t checked = 0;
+    std::vector<std::pair<double, double>> cross1, long1;
+    for (const QUuid& guid : {roundguids::RoundCulvertConstruction, roundguids::RoundCulvertConstruction2175})
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(guid.toString().toStdString() + " type " + std::to_string(c.Basis) + " D " +
+                         std::to_string(c.D) + " frost " + std::to_string(c.Frost));
+            Culvert->SetFrostZone(c.Frost);
+            Make(guid, c.Basis, 1, c.D);
+            if (::testing::Test::HasFatalFailure())
+                return;
+            LevelWithoutPitching(*V, 20, 12, {{3.0, 4, 0}});
+            V->PitVolume = 10.0;
+            ASSERT_EQ(V->GetGradient(), 0);
+            const double M = std::max(c.Frost + 0.25, FD), top = F - t + w - 0.09;
+            // The cross-section's footing: the concrete hatch reaching down to M.
+            const std::vector<TDwgMakerCall> cross = Draw();
+            std::vector<std::pair<double, double>> across;
+            for (const auto* h : Named(cross, "HatchFromFile")) {
+                const std::vector<TCadPos> p = PointsOf(*h, 2);
+                if (p.size() > 4 && Has(p, Xm, Y0 - M * S))
+                    across = Cut(p, Xm + 0.1 * S, Y0, S);
+            }
+            // The long section: the right head's block, the six-point outline hatched at -45° furthest
+            // right; its stem face, the inner point's abscissa; the foundation outline (metres along the
+            // tray and below it) cut 0.01 m in front.
+            const std::vector<TCadPos> outline = LongFoundationOutline();
+            ASSERT_FALSE(outline.empty());
+            double face = -1e300, right = -1e300;
+            for (const auto& p : Hatched(Calls, -Pi / 4)) {
+                if (p.size() != 6)
+                    continue;
+                const std::vector<double> e = Extent(p);
+                if (e[0] < right)
+                    continue;
+                right = e[0];
+                for (const TCadPos& q : p)
+                    if (q.X > e[0] + 1e-6 && q.X < e[1] - 1e-6 && std::fabs(q.Y - e[2]) < 1e-6)
+                        face = q.X / S;
+            }
+            ASSERT_GT(face, -1e299);
+            std::vector<TCadPos> raised = outline;
+            for (TCadPos& q : raised)
+                q.Y = -q.Y;
+            const std::vector<std::pair<double, double>> along = Cut(raised, face - 0.01, 0, 1);
+            for (const std::string& f : Faults(across, along, top, w + 0.8, M))
+                ADD_FAILURE() << f;
+            ++checked;
+            if (c.Basis == 1 && c.D == 1.0 && c.Frost == 0.5) {
+                cross1 = across;
+                long1 = along;
+            }
+        }
+    EXPECT_EQ(checked, 10);
+    // One 1.0 m line on type 1 by hand, then hand-made faults: the footing hatched whole (no block), the
+    // block left out 0.4 m above the footing depth, the long section's footing stopped at the foot.
+    ASSERT_TRUE(Faults(cross1, long1, 0.34, 0.92, 1.5).empty());
+    EXPECT_FALSE(Faults({{0.34, 1.5}}, long1, 0.34, 0.92, 1.5).empty());
+    EXPECT_FALSE(Faults({{0.34, 1.1}, {1.5, 1.5}}, long1, 0.34, 0.92, 1.5).empty());
+    EXPECT_FALSE(Faults(cross1, {{0.34, 0.92}}, 0.34, 0.92, 1.5).empty());
+}
+
 // The normal and 2175 kinds' precast head foundation ФБО (type 1) drawn against the block listed and the
 // works printed, one line and three, every diameter. The long section draws it under each head link as an
 // L along the axis: its stem under the portal 0.3 m long from 0.02 m under the head link's wall down to
