@@ -848,7 +848,7 @@ S_LETTERS = {"normal": ("ЗКП", "ОК", "КН"), "2175": ("ЗКТ", "ОТ", "�
 S_HEAD_LINK = 1.7          # the head link's length, m
 S_BLOCK = 0.2              # the precast foundation blocks' thickness, m
 S_RAIL_HEAD_BLOCK = 0.7    # a course of the railway kind's precast head foundation, m
-S_BEDDING = 0.1            # the crushed-stone bedding under every foundation, m
+S_BEDDING = 0.1            # the bedding under every foundation (concrete under the links), m
 S_STRENGTH = 0.15          # the rammed gravel that strengthens a base, m
 
 
