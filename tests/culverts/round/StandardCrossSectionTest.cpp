@@ -1736,3 +1736,133 @@ TEST_F(StandardCrossSectionTest, TheRailwayHeadFootingLiesUnderItsBlocks) {
     TMeasured none = low;
     EXPECT_FALSE(Faults(none, 1.64, 1.62, 1.62, 1.6).empty());
 }
+
+// The standard kinds' foundation under the links and its excavation, per metre of the laid sections, from
+// the cross-section drawn: the concrete layer under the links (its half left of the centre line, Bf/2
+// wide, from F − 0.1 down to the foundation's underside F), the monolithic foundation of type 3 over it
+// (its half, from 0.01 m under the link's wall down to the layer) and the excavation under the tray, as
+// wide as the foundation drawn and down to its underside. The works print them times the sections' length
+// Ls: the layer (column 9), the monolithic foundation (column 6) and the excavation (column 1), whose
+// ground part above the tray is the same for 4 and 6 sections of 3 m between the same slope points, so
+// the difference of the two is 6.06 m (two sections and two joints) of the links' part. One 1.5 m line on
+// type 3 (t 0.07, s 2.22, foundation 0.3 m, F 0.48): the layer 2.22 × 0.1 = 0.222 m³/m, the foundation
+// 2.22 × 0.3 = 0.666 m³/m, the excavation 2.22 × 0.48 = 1.0656 m³/m.
+namespace linksfoundation {
+
+struct TMeasured {
+    double LayerWidth = 0, LayerTop = 0, LayerBottom = 0; // the layer under the links drawn
+    double Width = 0, Thickness = 0, Bottom = 0;          // the monolithic foundation drawn (type 3)
+    double Layer = 0, Monolithic = 0, Excavation = 0;     // the works' per metre of the sections
+};
+
+std::vector<std::string> Faults(const TMeasured& m, int32_t basis) {
+    std::vector<std::string> faults;
+    auto say = [&](const std::string& what, double found, double expected) {
+        faults.push_back(what + ": " + std::to_string(found) + " where " + std::to_string(expected));
+    };
+    const double layer = m.LayerWidth * (m.LayerBottom - m.LayerTop);
+    if (m.LayerWidth <= 0 || std::fabs(m.Layer - layer) > 0.002)
+        say("layer under the links printed a metre", m.Layer, layer);
+    const double excavation = m.LayerWidth * m.LayerBottom;
+    if (std::fabs(m.Excavation - excavation) > 0.002)
+        say("excavation printed a metre", m.Excavation, excavation);
+    const double monolithic = basis == 3 ? m.Width * m.Thickness : 0.0;
+    if (std::fabs(m.Monolithic - monolithic) > 0.002)
+        say("monolithic foundation under the links printed a metre", m.Monolithic, monolithic);
+    if (basis == 3 && std::fabs(m.Width - m.LayerWidth) > 0.005)
+        say("monolithic foundation drawn wide", m.Width, m.LayerWidth);
+    if (basis == 3 && std::fabs(m.Bottom - m.LayerTop) > 0.005)
+        say("monolithic foundation's bottom on the layer", m.Bottom, m.LayerTop);
+    return faults;
+}
+
+} // namespace linksfoundation
+
+TEST_F(StandardCrossSectionTest, TheLinksFoundationAndItsExcavationAreTheCrossSectionDrawn) {
+    using namespace linksfoundation;
+    struct TCase {
+        QUuid Guid;
+        int32_t Basis, N;
+        double D;
+    };
+    const TCase cases[] = {{roundguids::RoundCulvertConstruction, 0, 1, 1.5},
+                           {roundguids::RoundCulvertConstruction, 1, 3, 1.5},
+                           {roundguids::RoundCulvertConstruction, 3, 1, 1.5},
+                           {roundguids::RoundCulvertConstruction, 3, 3, 1.0},
+                           {roundguids::RoundCulvertConstruction2175, 0, 3, 1.25},
+                           {roundguids::RoundCulvertConstruction2175, 1, 1, 2.0},
+                           {roundguids::RoundCulvertConstruction2175, 3, 2, 1.5},
+                           {roundguids::RoundCulvertConstructionRailway, 1, 1, 1.5},
+                           {roundguids::RoundCulvertConstructionRailway, 3, 3, 1.25}};
+    int32_t checked = 0;
+    TMeasured faulty;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Guid.toString().toStdString() + " type " + std::to_string(c.Basis) + " n " +
+                     std::to_string(c.N) + " D " + std::to_string(c.D));
+        Make(c.Guid, c.Basis, c.N, c.D);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        V->ForceSegments({{3.0, 4, 0}});
+        TMeasured m;
+        // The layer: the four-point concrete hatch from left of the centre line to it; the monolithic
+        // foundation: the four-point outline hatched at 45° from left of the centre line to it, more than
+        // 0.25 m thick.
+        const std::vector<TDwgMakerCall> cross = Draw();
+        for (const auto* h : Named(cross, "HatchFromFile")) {
+            const std::vector<TCadPos> p = PointsOf(*h, 2);
+            const std::vector<double> e = Extent(p);
+            if (p.size() == 4 && std::fabs(e[1] - Xm) < 1e-6 && e[0] < Xm - 1e-6 && e[2] < Y0) {
+                m.LayerWidth = 2 * (Xm - e[0]) / S;
+                m.LayerTop = (Y0 - e[2]) / S;
+                m.LayerBottom = (Y0 - e[3]) / S;
+            }
+        }
+        for (const auto& p : Hatched(cross, Pi / 4)) {
+            const std::vector<double> e = Extent(p);
+            if (p.size() == 4 && std::fabs(e[1] - Xm) < 1e-6 && e[0] < Xm - 1e-6 && e[2] < Y0 &&
+                e[2] - e[3] > 0.25 * S) {
+                m.Width = 2 * (Xm - e[0]) / S;
+                m.Thickness = (e[2] - e[3]) / S;
+                m.Bottom = (Y0 - e[3]) / S;
+            }
+        }
+        // The works at 4 and 6 sections (Ls 12.09 and 18.15 m) between the same slope points.
+        V->SetPitWidth(0);
+        V->InletSlopePoint = TCadPos{-8, 100};
+        V->OutletSlopePoint = TCadPos{8, 100};
+        const int32_t columns = c.Guid == roundguids::RoundCulvertConstructionRailway ? 24 : 31;
+        const std::vector<double> four = WorksRow(columns);
+        V->ForceSegments({{3.0, 6, 0}});
+        const std::vector<double> six = WorksRow(columns);
+        ASSERT_EQ(four.size(), size_t(columns));
+        ASSERT_EQ(six.size(), size_t(columns));
+        m.Layer = four[8] / 12.09;
+        m.Monolithic = four[5] / 12.09;
+        m.Excavation = (six[0] - four[0]) / 6.06;
+        for (const std::string& f : Faults(m, c.Basis))
+            ADD_FAILURE() << f;
+        ++checked;
+        if (c.Guid == roundguids::RoundCulvertConstruction && c.Basis == 3 && c.N == 1)
+            faulty = m;
+    }
+    EXPECT_EQ(checked, 9);
+    // One 1.5 m line on type 3 by hand, then hand-made faults: the foundation drawn 0.1 m thinner, the
+    // excavation taken to the layer's top, the layer counted half as wide, the layer's column read for
+    // the foundation's.
+    ASSERT_TRUE(Faults(faulty, 3).empty());
+    EXPECT_NEAR(faulty.Layer, 0.222, 0.001);
+    EXPECT_NEAR(faulty.Monolithic, 0.666, 0.001);
+    EXPECT_NEAR(faulty.Excavation, 1.0656, 0.001);
+    TMeasured thin = faulty;
+    thin.Thickness -= 0.1;
+    EXPECT_FALSE(Faults(thin, 3).empty());
+    TMeasured shallow = faulty;
+    shallow.Excavation = faulty.LayerWidth * faulty.LayerTop;
+    EXPECT_FALSE(Faults(shallow, 3).empty());
+    TMeasured narrow = faulty;
+    narrow.Layer /= 2;
+    EXPECT_FALSE(Faults(narrow, 3).empty());
+    TMeasured column = faulty;
+    column.Monolithic = column.Layer;
+    EXPECT_FALSE(Faults(column, 3).empty());
+}
