@@ -54,11 +54,6 @@ const std::set<std::string> TextsOnStrokes = {
     "standard_6m_most",
 };
 
-// This family's callouts are checked by the earlier rule where its drawings are not yet mended: the long section's link
-// marks of the 6 m standard and railway pipes at 1:100 are moved off their shelves.
-[[maybe_unused]] const bool CalloutRuleSet =
-    (sheetcheck::SetCalloutRule(sheetcheck::TCalloutRule::EndsOnly), true);
-
 sheetcheck::TMark Mark(const std::string& row) {
     return sheetcheck::RowMark(row, KnownFailures, RoundIssue, TextsOnStrokes);
 }
