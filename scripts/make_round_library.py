@@ -848,7 +848,7 @@ S_LETTERS = {"normal": ("ЗКП", "ОК", "КН"), "2175": ("ЗКТ", "ОТ", "�
 S_HEAD_LINK = 1.7          # the head link's length, m
 S_BLOCK = 0.2              # the precast foundation blocks' thickness, m
 S_RAIL_HEAD_BLOCK = 0.7    # a course of the railway kind's precast head foundation, m
-S_BEDDING = 0.1            # the crushed-stone bedding under every foundation, m
+S_BEDDING = 0.1            # the bedding under every foundation (concrete under the links), m
 S_STRENGTH = 0.15          # the rammed gravel that strengthens a base, m
 
 
@@ -879,6 +879,19 @@ def rail_cast_footing(d, n, head):
     blocks = w + 0.02 + 2 * S_RAIL_HEAD_BLOCK + 0.02
     return ((head["FOOTLEN"] - S_HEAD_LINK) * depth + 0.375 * depth * depth
             + S_HEAD_LINK * max(0.0, head["FOOTDEPTH"] - blocks))
+
+
+def rail_monolithic_head(d, n, head):
+    """The section along the axis of the railway kind's cast head foundation on foundation type 3, m2, as
+    the long section draws it down to the footing depth FD: under the head link (1.7 m) the cast strip
+    from 0.02 m under the head link's wall w down to FD - 0.1 and the footing's 0.1 m under it; beyond the
+    head link, from the foundation's underside F (below the run's 0.1 m layer) down to FD as far as the
+    footing's length reaches from the mouth and then up its 1:0.75 side to F."""
+    t = r3((S_OUTER[d] - d) / 2)
+    w = S_HEADLINK_WALL[d]
+    depth = head["FOOTDEPTH"] - s_depth("railway", 3, n, t)
+    return ((head["FOOTLEN"] - S_HEAD_LINK) * depth + 0.375 * depth * depth
+            + S_HEAD_LINK * (head["FOOTDEPTH"] - w - 0.02))
 
 
 def standard_head(h, n, d):
@@ -1046,8 +1059,9 @@ def standard(root, kind, guid, name, caption):
                     values["Q172"] = bh * rail_cast_footing(d, n, head)
             elif basis == 3:
                 thickness = s_depth(kind, 3, n, t) - t - 0.11
-                values["Q%03d" % footing] = bh * fl * thickness
-                cast += bh * fl * thickness
+                monolithic = bh * (rail_monolithic_head(d, n, head) if rail else fl * thickness)
+                values["Q%03d" % footing] = monolithic
+                cast += monolithic
             values["Q%03d" % omon] = omonolith
             values.update({"Q%03d" % frost: 0.0, "Q%03d" % stone: bh * fl * 0.1,
                            "Q%03d" % rebar: REBAR_HEAD * cast, "Q%03d" % back: backfill,

@@ -535,6 +535,15 @@ TEST_F(RoundLibraryRulesTest, StandardRowsKeepTheirRules) {
                         Check(f, Near(pipe.Dbl(172), bh * section, 0.002),
                               Key(pipe) + ": cast head footing " + std::to_string(pipe.Dbl(172)) + " where " +
                                   std::to_string(bh * section));
+                        // Type 3: the cast strip under the head link from 0.02 m under its wall down to
+                        // FD − 0.1 with the footing's 0.1 m under it, and beyond the head link from F
+                        // (wall + 0.81 m) down to FD as far as the footing length, then up its 1:0.75 side.
+                        const double deep = fd - ((outer[d] - d) / 2 + 0.81);
+                        const double cast = (row->Dbl(20) - 1.7) * deep + 0.375 * deep * deep +
+                                            1.7 * (fd - pipe.Dbl(12) - 0.02);
+                        Check(f, Near(pipe.Dbl(236), bh * cast, 0.002),
+                              Key(pipe) + ": monolithic head foundation " + std::to_string(pipe.Dbl(236)) +
+                                  " where " + std::to_string(bh * cast));
                     }
                 } else {
                     Check(f, false, Key(pipe) + ": no head row");

@@ -401,6 +401,28 @@ TEST(TextMover, SlideClearOfOutlines) {
     EXPECT_NEAR(beside.Y, 10, 1e-9);
 }
 
+// A text straddling a line (an open stroke, no outline) that no slide within reach takes off it: kept clear of
+// every stroke else of the outlines alone, it stays where it stands (no outline is in its way); kept clear of
+// every stroke and nothing less, it has no place. With reach enough both slide it the 1.3 that clears the line.
+TEST(TextMover, ClearOfEveryStrokeHasNoPlaceWhereOnlyTheOutlinesAreClear) {
+    TDrawing drawing;
+    drawing.Clear();
+    TDwgMaker maker(&drawing);
+    maker.Line(0, 10, 20, 10);
+    const culvertsheet::TTextSpot ab{8, 9, 5, 2.5, 0};
+    using culvertsheet::TClearOf;
+    EXPECT_EQ(culvertsheet::SlideClear(maker, {ab}, 0, 1, -1, 1).value(), 0.0);
+    EXPECT_FALSE(culvertsheet::SlideClear(maker, {ab}, 0, 1, -1, 1, 0.3, TClearOf::EveryStroke).has_value());
+    EXPECT_NEAR(culvertsheet::SlideClear(maker, {ab}, 0, 1, -5, 5, 0.3, TClearOf::EveryStroke).value(), 1.3, 1e-9);
+    // Moved up or right by at most 1: nothing clears the line, and with every stroke kept there is no move.
+    const TCadPos none = culvertsheet::MoveClear(maker, {ab}, {{0, 1}, {1, 0}}, 1, 0.3, TClearOf::EveryStroke);
+    EXPECT_EQ(none.X, 0.0);
+    EXPECT_EQ(none.Y, 0.0);
+    const TCadPos up = culvertsheet::MoveClear(maker, {ab}, {{0, 1}, {1, 0}}, 2, 0.3, TClearOf::EveryStroke);
+    EXPECT_EQ(up.X, 0.0);
+    EXPECT_NEAR(up.Y, 1.3, 1e-9);
+}
+
 namespace {
 
 // A road width dimension drawn at 5 before three 1 m links at 1:100 (outlines 0 to 10 high from x = 0,

@@ -146,7 +146,9 @@ struct TPlanHeads {
     bool Outlines = true;
     // The width across a head's outline at the pipe's end, left and right, where the head goes on widening
     // past the pipe's end to the width the variant gives it (a steep culvert's outlet head is its
-    // dampener's, whose walls widen downstream to the dampener's far end); 0: the head's own width.
+    // dampener's, whose walls widen downstream to the dampener's far end), or where the plan draws the head
+    // across another width of its row than the variant's head width (series 2119's portal and wings across
+    // the box's overall width); 0: the head's own width.
     double Widths[2] = {0, 0};
     // The plan draws each head's own outlines (portal, wings) touching one another; false: a head's outline
     // takes in parts standing free (a steep culvert's dampener and its baffle blocks, the link blocks a 179_94

@@ -145,17 +145,30 @@ std::optional<double> SlideClearOf(const TDwgMaker& maker, const std::vector<cul
 
 } // namespace
 
+namespace {
+
+// The kinds of stroke a mover tries to clear, in turn: every stroke, then, where it may, the closed outlines
+// alone.
+std::vector<bool> OpenStrokesKept(culvertsheet::TClearOf clearOf) {
+    if (clearOf == culvertsheet::TClearOf::EveryStroke)
+        return {true};
+    return {true, false};
+}
+
+} // namespace
+
 std::optional<double> culvertsheet::SlideClear(const TDwgMaker& maker, const std::vector<TTextSpot>& spots,
-                                               double dx, double dy, double least, double most, double gap) {
-    for (const bool open : {true, false})
+                                               double dx, double dy, double least, double most, double gap,
+                                               TClearOf clearOf) {
+    for (const bool open : OpenStrokesKept(clearOf))
         if (const std::optional<double> t = SlideClearOf(maker, spots, dx, dy, least, most, gap, open))
             return t;
     return std::nullopt;
 }
 
 TCadPos culvertsheet::MoveClear(const TDwgMaker& maker, const std::vector<TTextSpot>& spots,
-                                std::initializer_list<TCadPos> ways, double reach, double gap) {
-    for (const bool open : {true, false}) {
+                                std::initializer_list<TCadPos> ways, double reach, double gap, TClearOf clearOf) {
+    for (const bool open : OpenStrokesKept(clearOf)) {
         std::optional<TCadPos> best;
         for (const TCadPos& w : ways) {
             const std::optional<double> t = SlideClearOf(maker, spots, w.X, w.Y, 0, reach, gap, open);

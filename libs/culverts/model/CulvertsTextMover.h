@@ -24,22 +24,28 @@ namespace culvertsheet {
 // base line) at (X, Y), its length measured in the sheet's font.
 TTextSpot SpotOf(const TDwgMaker& maker, const QString& text, int32_t align, double x, double y, double angleDeg);
 
+// What the movers below keep a text clear of: every stroke and text, or, where no place within reach is clear
+// of them all, the closed outlines and the texts alone (StrokesElseOutlines); or every stroke and text, and
+// no place at all where none is (EveryStroke: a caller with a place of its own to fall back on).
+enum class TClearOf { StrokesElseOutlines, EveryStroke };
+
 // How far Spots slide along the sheet direction (Dx, Dy), a unit vector, to stand Gap clear of every stroke
 // (closed outlines, lines, open polylines, arcs and circles: StrokesOf) and every text the maker's block
 // holds: the slide between Least and Most nearest 0 at which none of them is in the way, 0 when they stand
-// clear where they are. Where no slide in that range clears them, the slide nearest 0 that takes them clear
-// of the closed outlines and the texts alone (the open strokes left aside); none when no slide does that
-// either. A spot's own strokes where it stands before the slide (OwnedBySpot: its shelf, leaders, dimension
-// line and the ticks of that line) are not in its way.
+// clear where they are. Where no slide in that range clears them, with StrokesElseOutlines, the slide
+// nearest 0 that takes them clear of the closed outlines and the texts alone (the open strokes left aside);
+// none when no slide does that either. A spot's own strokes where it stands before the slide (OwnedBySpot:
+// its shelf, leaders, dimension line and the ticks of that line) are not in its way.
 std::optional<double> SlideClear(const TDwgMaker& maker, const std::vector<TTextSpot>& spots, double dx,
-                                 double dy, double least, double most, double gap = 0.3);
+                                 double dy, double least, double most, double gap = 0.3,
+                                 TClearOf clearOf = TClearOf::StrokesElseOutlines);
 
 // The shortest move of Spots, straight along one of Ways (unit vectors on the sheet) and at most Reach, that
-// takes them clear of the strokes and texts; where none does, the shortest that takes them clear of the
-// closed outlines and the texts alone (as SlideClear); (0, 0) when they stand clear or neither kind of move
-// clears them.
+// takes them clear of the strokes and texts; where none does, with StrokesElseOutlines, the shortest that
+// takes them clear of the closed outlines and the texts alone (as SlideClear); (0, 0) when they stand clear
+// or no move clears them.
 TCadPos MoveClear(const TDwgMaker& maker, const std::vector<TTextSpot>& spots, std::initializer_list<TCadPos> ways,
-                  double reach, double gap = 0.3);
+                  double reach, double gap = 0.3, TClearOf clearOf = TClearOf::StrokesElseOutlines);
 
 // Where Text, to be centred at (X, Y) on its base line and turned by AngleDeg, is written so that it stands
 // on no stroke but its own and over no text (SlideClear's gap): there when clear; else slid along its base

@@ -274,10 +274,16 @@ void TRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, d
         // The foundation blocks or strips under the line.
         if (basis == 1) {
             if (rail) {
+                // The head's blocks, one a line and course, lie side by side 0.02 m apart across the
+                // head foundation's width Bh, the blocks listed: line k's left edge (k − 1)(b + 0.02)
+                // right of the head's left edge, Bh/2 left of the centre line. Being wider than the
+                // spacing, they are not centred on their lines (a line on the centre line keeps its
+                // block centred).
                 const double b = (Bh - (n - 1) * 0.02) / n, bl = (Bf - (n - 1) * 0.02) / n;
                 if (where == TLinePlace::Right) {
-                    strip({Xc - b * S / 2, Y0 - (0.02 + w) * S}, b, 0.7);
-                    strip({Xc - b * S / 2, Y0 - (0.74 + w) * S}, b, 0.7);
+                    const double left = Xm + (-Bh / 2 + (k - 1) * (b + 0.02)) * S;
+                    strip({left, Y0 - (0.02 + w) * S}, b, 0.7);
+                    strip({left, Y0 - (0.74 + w) * S}, b, 0.7);
                 } else if (where == TLinePlace::Left) {
                     strip({Xc - b * S / 2, Y0 - (0.01 + t) * S}, b, 0.2);
                 } else {
@@ -375,22 +381,23 @@ void TRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, d
         // Foundation and footing of the railway kind. On type 1 the footing lies under the two courses
         // of head blocks (their top 0.02 m under the head link's wall, 0.02 m between them): its top is
         // the lower course's bottom across the whole head, and where that reaches the footing depth the
-        // courses stand in the ground without one.
-        double v = 1.44 + w, top = 0.02 + w, edge = v;
+        // courses stand in the ground without one. On type 3 the cast strip under the head link starts
+        // 0.02 m under the head link's wall, as the long section draws it, and the footing's first 0.1 m
+        // lies flat under it.
+        double v = 1.44 + w;
+        const double top = 0.02 + w;
         if (basis == 3) {
-            strip(at(-Bf / 2, 0.02 + t), Bf / 2, 0.7);
-            strip(at(0, 0.02 + t), Bh / 2, FD - 0.12 - t);
+            strip(at(-Bf / 2, 0.01 + t), Bf / 2, 0.7);
+            strip(at(0, top), Bh / 2, FD - 0.12 - w);
             v = FD - 0.1;
-            top = 0.02 + t;
-            edge = v - t + w;
         }
         list.Clear();
         addAt({{-Bf / 2, F - 0.1}, {-Bf / 2, F}, {0, F}, {0, F - 0.1}});
         HatchConcrete(maker, list);
-        const bool footing = M - std::max(v, edge) > 0.001;
+        const bool footing = M - v > 0.001;
         if (footing) {
             list.Clear();
-            addAt({{0, v}, {0, M}, {Bh / 2, M}, {Bh / 2, edge}});
+            addAt({{0, v}, {0, M}, {Bh / 2, M}, {Bh / 2, v}});
             HatchConcrete(maker, list);
         }
 
@@ -476,15 +483,17 @@ void TRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, d
         text(1, Mm(Bf * 500), Xm - Bf * S / 4, y - 3, 0);
     }
 
-    // The head footing: its bottom, a side rising at 1:1, a side on to the top corner, its top.
+    // The head footing: its bottom, a side rising at 1:1, a side on to the top corner, its top. Under a
+    // precast head foundation the hatch leaves out the block's foot, which the footing holds as the
+    // long section draws it, so the hatch's outline goes on round the foot from the centre line.
     const double a = ((Bt - Bh) / 2 + M - Df + 0.02) / 2;
     list.Clear();
     addAt({{0, M}, {Bh / 2, M}, {Bh / 2 + a, M - a}, {Bt / 2, Df}, {0, Df}});
     maker.Polyline(list, false, 0);
     double v = F - 0.1;
     if (basis != 3) {
-        addAt({{0, FD - 0.4}, {Bh / 2, FD - 0.4}, {Bh / 2, FD}, {0, FD}});
-        v = FD;
+        addAt({{0, w + 0.8}, {Bh / 2, w + 0.8}, {Bh / 2, w + 1.2}, {0, w + 1.2}});
+        v = w + 1.2;
     }
     concrete();
     {

@@ -4,12 +4,14 @@
 #include "culverts/model/CulvertsKeptParts.h"
 #include "culverts/model/CulvertsLongSectionOrigin.h"
 #include "culverts/model/CulvertsTextClearance.h"
+#include "culverts/model/CulvertsTextMover.h"
 #include "culverts/round/CulvertsRoundCulvertVariant.h"
 #include "culverts/round/RoundHeadRowFields.h"
 #include "culverts/round/RoundLevelMarks.h"
 #include "culverts/round/RoundPitSlopeText.h"
 #include "orvicad/core/Array.h"
 #include "orvicad/core/PosArray.h"
+#include "orvicad/drawing/DwgLine.h"
 #include "orvicad/drawing/DwgMaker.h"
 #include "orvicad/drawing/DwgText.h"
 #include "orvicad/drawing/Drawings.h"
@@ -28,10 +30,12 @@
 namespace {
 
 constexpr double Pi = std::numbers::pi;
-// How far along its shelf a foundation blocks' mark may slide off what stands in its way (sheet mm).
-constexpr double BlockMarkSlide = 60;
+// How far along its shelf a foundation blocks' or a link's mark may slide off what stands in its way (sheet mm).
+constexpr double ShelfMarkSlide = 60;
 // The steps of that slide tried in turn for a place whose leaders strike no text (sheet mm).
-constexpr double BlockMarkStep = 0.5;
+constexpr double ShelfMarkStep = 0.5;
+// How much further over (under) what stands in its way such a mark may go for its leaders to strike no text.
+constexpr double ShelfMarkRise = 10;
 
 // The head row's fields.
 using namespace roundheadrow;
@@ -142,6 +146,8 @@ struct TRoundLongSection {
 void TRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, double left, double top,
                                            double scaleH, double scaleV) {
     const TViewTextClearance clearance(maker, rect);
+    // The view's first entity: the level marks and dimensions it notes are placed from there on.
+    const int32_t first = maker.Block ? maker.Block->Entities().Count() : 0;
     if (!DrawLongSectionBase(maker, rect, left, top, scaleH, scaleV))
         return;
     TCulvert* culvert = GetCulvertObject();
@@ -185,31 +191,57 @@ void TRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, do
     TRoundLevelMarks marks(*this, maker, ls.X0, ls.Y0, ls.Kx, ls.Ky, ls.I, true);
     auto sheetX = [&](double a) { return ls.X0 + a * ls.Kx; };
     auto sheetY = [&](double a, double z) { return ls.Y0 + (ls.H0 + a * ls.I + z) * ls.Ky; };
-    // The foundation blocks' marks under the foundation, each on a shelf with leaders up to its blocks.
-    // They are written once the ends are drawn: where the pit of an end or its marks stand in the way,
-    // a mark slides along under the foundation to the nearest place clear of them.
-    struct TBlockMark {
+    // The marks on shelves with leaders to what they name: the foundation blocks' marks under the
+    // foundation, the links' marks over the pipe. They are written once the ends are drawn and the level
+    // marks and dimensions the view noted are placed, so that each finds its place by where those stand:
+    // where the pit of an end, a mark or a level mark's stroke stands in the way, a mark slides along its
+    // shelf's line to the nearest place clear of them.
+    struct TShelfMark {
         QString Text;
-        double A;
-        std::vector<double> Leaders;
+        // Where the shelf's left end stands as drawn at first, and how far the text starts past it and
+        // stands over it.
+        TCadPos At;
+        double Lead, Over;
+        // How much longer than the text the shelf runs, and the points its leaders go to.
+        double Longer;
+        std::vector<TCadPos> Targets;
+        // 1: the mark stands over what it names and rises past what is in its way; -1: under it, sinking.
+        int Direction;
+        // What the mark was written as: its text, its shelf and its leaders (one a target).
+        TDwgText* Written = nullptr;
+        TDwgLine* Shelf = nullptr;
+        std::vector<TDwgLine*> Leaders;
     };
-    std::vector<TBlockMark> blockMarks;
+    std::vector<TShelfMark> shelfMarks;
     auto blockMark = [&](const QString& text, double a, std::initializer_list<double> leaders) {
-        blockMarks.push_back({text, a, leaders});
+        TShelfMark m{text, {sheetX(a), sheetY(a, -F) - 2 * h}, 1, 1, 2, {}, -1};
+        for (double b : leaders)
+            m.Targets.push_back({sheetX(b), sheetY(b, -(t + 0.11))});
+        shelfMarks.push_back(std::move(m));
     };
-    // Whether a leader of M, from the end of a shelf from Left to Right at height Y on its block's side,
-    // runs through the letters of a text drawn before it or of its own text, Width long 1 over the shelf
-    // from 1 past its left end.
-    auto leadersStrike = [&](const TBlockMark& m, double left, double right, double y, double width) {
+    auto linkMark = [&](const QString& text, double a, double b) {
+        shelfMarks.push_back(
+            {text, {sheetX(a), sheetY(a, ls.D + t) + 2 * h - 0.5}, 0, 0.5, 0, {{sheetX(b), sheetY(b, ls.D + t)}}, 1});
+    };
+    // The leader of a mark to Target from the end of its shelf, from Left to Right, on the target's side.
+    auto leaderOf = [](const TCadPos& target, double left, double right, double y) {
+        return culvertsheet::TStroke{target.X, target.Y, 2 * target.X > left + right ? right : left, y};
+    };
+    // Whether a leader of M, its shelf from Left to Right at height Y, runs through the letters of a text
+    // drawn before it (but its own, where written) or of its own text, Width long, Over the shelf from
+    // Lead past its left end.
+    auto leadersStrike = [&](const TShelfMark& m, double left, double right, double y, double width) {
         const culvertsheet::TBlockTexts& texts = culvertsheet::TextsOf(maker);
-        const culvertsheet::TTextSpot own{left + 1, y + 1, width, h, 0};
-        for (double b : m.Leaders) {
-            const double bx = sheetX(b);
-            const culvertsheet::TStroke k{bx, sheetY(b, -(t + 0.11)), 2 * bx > left + right ? right : left, y};
+        const culvertsheet::TTextSpot own{left + m.Lead, y + m.Over, width, h, 0};
+        const TEntityCollection* entities = maker.Block ? &maker.Block->Entities() : nullptr;
+        for (const TCadPos& target : m.Targets) {
+            const culvertsheet::TStroke k = leaderOf(target, left, right, y);
             const TCadFrame reach{std::min(k.X1, k.X2), std::min(k.Y1, k.Y2), std::max(k.X1, k.X2),
                                   std::max(k.Y1, k.Y2)};
             bool struck = false;
             texts.Index.ForEachNear(reach, 0, [&](size_t i) {
+                if (m.Written && entities && entities->GetEntity(texts.Entities[i]) == m.Written)
+                    return;
                 const TCadFrame& f = texts.Index.Box(i);
                 const double in = culvertsheet::LetterInset * std::min(f.Right - f.Left, f.Top - f.Bottom);
                 struck = struck || culvertsheet::Crosses(k, {f.Left + in, f.Bottom + in, f.Right - in, f.Top - in});
@@ -219,44 +251,110 @@ void TRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, do
         }
         return false;
     };
-    auto drawBlockMark = [&](const TBlockMark& m) {
+    // What of the view is M's own once written: its text, shelf and leaders, in nothing's way of its own.
+    auto ownOf = [](const TShelfMark& m) {
+        std::vector<const TEntity*> own;
+        if (m.Written) {
+            own = {m.Written, m.Shelf};
+            own.insert(own.end(), m.Leaders.begin(), m.Leaders.end());
+        }
+        return own;
+    };
+    // Whether M's text, Width long, its base line's left end at (X, Y), stands MarkGap clear of every stroke
+    // and text drawn but its own (Own), down to its shelf under it.
+    auto clearAt = [&](const TShelfMark& m, double x, double y, double width,
+                       const std::vector<const TEntity*>& own) {
+        const double g = culvertsheet::MarkGap;
+        const TCadFrame box{x - g, y - m.Over - g, x + width + g, y + h + g};
+        auto isOwn = [&](const TEntity* e) { return std::find(own.begin(), own.end(), e) != own.end(); };
+        bool clear = true;
+        const culvertsheet::TBlockStrokes& strokes = culvertsheet::StrokesOf(maker);
+        strokes.Index.ForEachNear(box, 0, [&](size_t i) {
+            clear = clear && (isOwn(strokes.Owners[i]) || !culvertsheet::Crosses(strokes.Strokes[i], box));
+        });
+        const culvertsheet::TBlockTexts& texts = culvertsheet::TextsOf(maker);
+        const TEntityCollection* entities = maker.Block ? &maker.Block->Entities() : nullptr;
+        texts.Index.ForEachNear(box, 0, [&](size_t i) {
+            clear = clear && entities && isOwn(entities->GetEntity(texts.Entities[i]));
+        });
+        return clear;
+    };
+    // Whether M, written, stands clear of what is drawn with its leaders striking no text.
+    auto standsClear = [&](const TShelfMark& m) {
+        const TCadPos at = m.Written->BaseLineStart();
         const double width = culvertsheet::MeasuredTextWidth(maker, m.Text);
-        const double shelf = maker.TextWidth(m.Text) + 2;
-        TCadPos p{sheetX(m.A), sheetY(m.A, -F) - 2 * h};
-        // The nearest place along the shelf's line, tried in steps of BlockMarkStep either way, clear of
-        // what is drawn and whose leaders strike no text; where there is none, the nearest clear of what is
-        // drawn (or under it).
+        const TVec3 a = m.Shelf->StartPoint(), b = m.Shelf->EndPoint();
+        return clearAt(m, at.X, at.Y, width, ownOf(m)) &&
+               !leadersStrike(m, std::min(a.X, b.X), std::max(a.X, b.X), a.Y, width);
+    };
+    // Writes M at the nearest place to where it stands (as drawn at first, or as written) that keeps it clear
+    // of what is drawn, or moves it there when written.
+    auto drawShelfMark = [&](TShelfMark& m) {
+        const double width = culvertsheet::MeasuredTextWidth(maker, m.Text);
+        const double shelf = maker.TextWidth(m.Text) + m.Longer;
+        const std::vector<const TEntity*> own = ownOf(m);
+        TCadPos p = m.At;
+        if (m.Written) {
+            const TVec3 a = m.Shelf->StartPoint(), b = m.Shelf->EndPoint();
+            p = {std::min(a.X, b.X), a.Y};
+        }
+        // The nearest place, tried along the shelf's line in steps of ShelfMarkStep either way, at each step
+        // where it stands or as far over (under) what is in its way as PlaceMarkText takes it and then
+        // further by steps up to ShelfMarkRise, at which the text stands clear of what is drawn and the
+        // leaders strike no text; where there is none, the nearest clear of what is drawn but the strokes
+        // its text rises along (PlaceMarkText).
         std::optional<culvertsheet::TMarkPlace> kept;
-        for (double step = 0; step <= BlockMarkSlide && !kept; step += BlockMarkStep)
-            for (const double x : {p.X + 1 - step, p.X + 1 + step}) {
-                const culvertsheet::TMarkPlace at = culvertsheet::PlaceMarkText(maker, width, h, p.Y + 1, x, x, x, 1, -1);
-                if (at.Rise == 0 && std::fabs(at.Left - x) < 1e-9 &&
-                    !leadersStrike(m, at.Left - 1, at.Left - 1 + shelf, p.Y, width)) {
-                    kept = at;
-                    break;
+        double keptMove = 0;
+        std::vector<double> rises;
+        for (double step = 0; step <= ShelfMarkSlide && !(kept && step >= keptMove); step += ShelfMarkStep)
+            for (const double x : {p.X + m.Lead - step, p.X + m.Lead + step}) {
+                rises.assign(1, 0.0);
+                const culvertsheet::TMarkPlace at =
+                    culvertsheet::PlaceMarkText(maker, width, h, p.Y + m.Over, x, x, x, m.Over, m.Direction, own);
+                if (std::fabs(at.Left - x) < 1e-9)
+                    for (double more = 0; more <= ShelfMarkRise; more += ShelfMarkStep)
+                        rises.push_back(at.Rise + m.Direction * more);
+                for (const double rise : rises) {
+                    const double move = std::hypot(step, rise);
+                    if (std::fabs(rise) > ShelfMarkSlide || (kept && move >= keptMove))
+                        continue;
+                    if (clearAt(m, x, p.Y + rise + m.Over, width, own) &&
+                        !leadersStrike(m, x - m.Lead, x - m.Lead + shelf, p.Y + rise, width)) {
+                        kept = culvertsheet::TMarkPlace{x, rise};
+                        keptMove = move;
+                    }
                 }
             }
         const culvertsheet::TMarkPlace place =
             kept ? *kept
-                 : culvertsheet::PlaceMarkText(maker, width, h, p.Y + 1, p.X + 1, p.X + 1 - BlockMarkSlide,
-                                               p.X + 1 + BlockMarkSlide, 1, -1);
-        p.X = place.Left - 1;
-        p.Y += place.Rise;
-        maker.Text(m.Text, p.X + 1, p.Y + 1);
-        const double right = p.X + maker.TextWidth(m.Text) + 2;
-        maker.Line(p.X, p.Y, right, p.Y);
-        // Each leader starts from the shelf's end on its block's side, so that it keeps off the text over
-        // the shelf wherever the mark slid to.
-        for (double b : m.Leaders) {
-            const double bx = sheetX(b);
-            maker.Line(bx, sheetY(b, -(t + 0.11)), 2 * bx > p.X + right ? right : p.X, p.Y);
+                 : culvertsheet::PlaceMarkText(maker, width, h, p.Y + m.Over, p.X + m.Lead,
+                                               p.X + m.Lead - ShelfMarkSlide, p.X + m.Lead + ShelfMarkSlide, m.Over,
+                                               m.Direction, own);
+        const double dx = place.Left - m.Lead - p.X, dy = place.Rise;
+        p.X += dx;
+        p.Y += dy;
+        const double right = p.X + shelf;
+        if (m.Written) {
+            // Moved: the text and shelf go, each leader's end on the shelf going with them.
+            m.Written->Move(dx, dy);
+            m.Shelf->SetStartPoint({p.X, p.Y, 0});
+            m.Shelf->SetEndPoint({right, p.Y, 0});
+            for (size_t i = 0; i < std::min(m.Leaders.size(), m.Targets.size()); ++i) {
+                const culvertsheet::TStroke k = leaderOf(m.Targets[i], p.X, right, p.Y);
+                m.Leaders[i]->SetStartPoint({k.X1, k.Y1, 0});
+                m.Leaders[i]->SetEndPoint({k.X2, k.Y2, 0});
+            }
+            culvertsheet::TextsMoved();
+            return;
         }
-    };
-    auto linkMark = [&](const QString& text, double a, double b) {
-        const TCadPos p{sheetX(a), sheetY(a, ls.D + t) + 2 * h};
-        maker.Text(text, p.X, p.Y);
-        maker.Line(p.X, p.Y - 0.5, p.X + maker.TextWidth(text), p.Y - 0.5);
-        maker.Line(p.X, p.Y - 0.5, sheetX(b), sheetY(b, ls.D + t));
+        m.Written = maker.Text(m.Text, p.X + m.Lead, p.Y + m.Over);
+        m.Shelf = maker.Line(p.X, p.Y, right, p.Y);
+        // Each leader starts from the shelf's end on its target's side, so that it keeps off the text over
+        // the shelf wherever the mark slid to.
+        for (const TCadPos& target : m.Targets) {
+            const culvertsheet::TStroke k = leaderOf(target, p.X, right, p.Y);
+            m.Leaders.push_back(maker.Line(k.X1, k.Y1, k.X2, k.Y2));
+        }
     };
     auto link = [&](double s, double length) {
         DrawPipeSectionInLongSection(maker, ls.X0, ls.Y0, ls.Kx, ls.Ky, ls.H0, ls.I, s, t, length, ls.D);
@@ -338,8 +436,21 @@ void TRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, do
         }
     }
     DrawLongSectionRightEnd(ls);
-    for (const TBlockMark& m : blockMarks)
-        drawBlockMark(m);
+    // The links' marks first, over the pipe, where the view's noted dimensions and level marks then keep
+    // clear of them; the blocks' marks once those are placed, under the foundation, clear of them.
+    // The texts a level mark's stroke or a dimension placed since came to strike are set clear of it, and
+    // then a link's mark that still stands on a stroke or text, or whose leader strikes a text, goes again.
+    for (TShelfMark& m : shelfMarks)
+        if (m.Direction > 0)
+            drawShelfMark(m);
+    culvertsheet::PlaceNotedTexts(maker, first);
+    culvertsheet::ClearStrokesThroughTexts(maker, first);
+    for (TShelfMark& m : shelfMarks)
+        if (m.Direction > 0 && m.Written && m.Shelf && !standsClear(m))
+            drawShelfMark(m);
+    for (TShelfMark& m : shelfMarks)
+        if (m.Direction < 0)
+            drawShelfMark(m);
 }
 
 // ------------------------------------------------------------------------------------------- the ends

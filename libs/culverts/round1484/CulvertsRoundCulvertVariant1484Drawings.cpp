@@ -448,37 +448,53 @@ void TRoundCulvertVariant1484::DrawInletFacade(TDwgMaker& maker, TCadFrame& rect
             maker.Circle(Xc, Yd, rd);
     }
     const QString eText = IntToStr(Round(E * 1000));
+    // Every dimension line first, so that each number, wherever it goes, keeps clear of all of them; then the
+    // numbers, pipe line by pipe line.
+    struct TDiameters {
+        TCadPos E0, E1, D0, D1;
+        double Prefer = 0.75;
+        int32_t DLine = 0, Lines = 0, ELine = 0, EEnd = 0;
+    };
+    std::vector<TDiameters> diameters(size_t(std::max(FHoleCount, 0)));
     for (int32_t k = 0; k < FHoleCount; ++k) {
+        TDiameters& g = diameters[size_t(k)];
         const double Xc = x1 + k * s * S;
-        TCadPos e0{Xc - c30 * re, Yc - s30 * re}, e1{Xc + c30 * re, Yc + s30 * re};
-        const TCadPos d0{Xc - c30 * rd, Yd + s30 * rd}, d1{Xc + c30 * rd, Yd - s30 * rd};
-        const int32_t dLine = maker.Block->Entities().Count();
+        g.E0 = {Xc - c30 * re, Yc - s30 * re};
+        g.E1 = {Xc + c30 * re, Yc + s30 * re};
+        g.D0 = {Xc - c30 * rd, Yd + s30 * rd};
+        g.D1 = {Xc + c30 * rd, Yd - s30 * rd};
+        g.DLine = maker.Block->Entities().Count();
         if (raised)
-            DrawDimensionLine(maker, d0.X, d0.Y, d1.X, d1.Y);
-        const int32_t lines = maker.Block->Entities().Count();
+            DrawDimensionLine(maker, g.D0.X, g.D0.Y, g.D1.X, g.D1.Y);
+        g.Lines = maker.Block->Entities().Count();
         // A raised head's opening number stands over its 30° diameter only where that leaves the pipe's ring
         // clear (at 1:100 the pipe's ring fills the opening but for a sliver); else an opening wider than the
         // pipe is dimensioned across its width above it, between lines up from its sides, 2 mm over its top,
         // and the pipe's number has the pipe's ring to itself.
-        double prefer = 0.75;
-        const int32_t eLine = maker.Block->Entities().Count();
+        g.ELine = maker.Block->Entities().Count();
         if (!raised || E <= D ||
-            round1484text::LineNumber(texts, maker, from, lines, lines, eText, e0, e1, prefer, false)) {
-            DrawDimensionLine(maker, e0.X, e0.Y, e1.X, e1.Y);
+            round1484text::LineNumber(texts, maker, from, g.Lines, g.Lines, eText, g.E0, g.E1, g.Prefer, false)) {
+            DrawDimensionLine(maker, g.E0.X, g.E0.Y, g.E1.X, g.E1.Y);
         } else {
             const double over = Y0 + E * S + 2;
-            e0 = {Xc - re, over};
-            e1 = {Xc + re, over};
-            prefer = 0.5;
-            maker.Line(e0.X, Yc, e0.X, over + 1);
-            maker.Line(e1.X, Yc, e1.X, over + 1);
-            DrawDimensionLine(maker, e0.X, e0.Y, e1.X, e1.Y);
+            g.E0 = {Xc - re, over};
+            g.E1 = {Xc + re, over};
+            g.Prefer = 0.5;
+            maker.Line(g.E0.X, Yc, g.E0.X, over + 1);
+            maker.Line(g.E1.X, Yc, g.E1.X, over + 1);
+            DrawDimensionLine(maker, g.E0.X, g.E0.Y, g.E1.X, g.E1.Y);
         }
-        const int32_t eEnd = maker.Block->Entities().Count();
-        // The pipe's number first: inside the pipe's ring it has the least room.
+        g.EEnd = maker.Block->Entities().Count();
+    }
+    for (const TDiameters& g : diameters) {
+        // The pipe's number first: inside the pipe's ring it has the least room. Where neither its line nor
+        // the line carried on past its upper end leaves it room, it stands level on a shelf with a leader from
+        // its line, as the cross-section's numbers do, over the openings or, where their dimensions fill that,
+        // under the ground line.
         if (raised)
-            round1484text::LineNumber(texts, maker, from, dLine, lines, IntToStr(Round(D * 1000)), d0, d1, 0.75);
-        round1484text::LineNumber(texts, maker, from, eLine, eEnd, eText, e0, e1, prefer);
+            round1484text::LineNumber(texts, maker, from, g.DLine, g.Lines, IntToStr(Round(D * 1000)), g.D0, g.D1,
+                                      0.75, true, true, true);
+        round1484text::LineNumber(texts, maker, from, g.ELine, g.EEnd, eText, g.E0, g.E1, g.Prefer);
     }
     // Each slope's "1:1" along its slope at its middle, or slid along the slope, within it, to the nearest place
     // no stroke and no text is in its way.

@@ -253,32 +253,17 @@ struct TSection1484 {
                            sign,
                            l};
     }
-    // Whether Spot stands clear of every stroke of the section that is not its own: none passes through its
-    // box, 0.3 around it. (The movers fall back to the closed outlines alone where nothing clears the open
-    // strokes too; a slope text takes such a place only where nothing better is found.)
-    bool ClearOfStrokes(const culvertsheet::TTextSpot& spot) const {
-        constexpr double gap = 0.3;
-        const culvertsheet::TBlockStrokes& strokes = culvertsheet::StrokesOf(Maker);
-        const TCadFrame own{-gap, -gap, spot.Width + gap, spot.Height + gap};
-        bool clear = true;
-        strokes.Index.ForEachNear(culvertsheet::TextBox(0, spot.X, spot.Y, spot.Width, spot.Height, spot.AngleDeg),
-                                  gap, [&](size_t i) {
-                                      const culvertsheet::TStroke& k = strokes.Strokes[i];
-                                      if (!clear || culvertsheet::OwnedBySpot(spot, k))
-                                          return;
-                                      const TCadPos a = culvertsheet::InSpot(spot, k.X1, k.Y1);
-                                      const TCadPos b = culvertsheet::InSpot(spot, k.X2, k.Y2);
-                                      clear = !culvertsheet::Crosses({a.X, a.Y, b.X, b.Y}, own);
-                                  });
-        return clear;
-    }
     // Writes the slope texts, each under its slope (on the side away from the bed), its top half a
     // millimetre off the slope's line and its base line along it: its middle at the slope's middle, or slid
     // along the slope to the nearest place where no stroke and no text is in its way, its middle within the
-    // slope, else within its own length past the slope's ends; where none is, moved off the slope by at
-    // most its length, square to the slope or level or at 30° to level, the least that clears it. One that
-    // no such place clears stays at the slope's middle and is taken off the outlines with the labels.
+    // slope, else within its own length past the slope's ends; where none is, on the slope's line carried on
+    // past its foot, on the line's other side (there the bed has ended), its base line half a millimetre off
+    // the line, its near end from 0.3 to its own length past the foot; where none is, moved off the slope by
+    // at most its length, square to the slope or level or at 15° or 30° to level, the least that clears it.
+    // Every place taken is clear of every stroke that is not the text's own. One that no such place clears
+    // stays at the slope's middle and is taken off the outlines with the labels.
     void WriteSlopeTexts() {
+        using culvertsheet::TClearOf;
         const QString s = QStringLiteral("1:0.75");
         const double th = Maker.TextHeight, w = culvertsheet::MeasuredTextWidth(Maker, s);
         for (const auto& [top, toe] : SlopeTexts) {
@@ -288,19 +273,25 @@ struct TSection1484 {
             const TCadPos u = place->U, a = place->A, mid = place->Mid;
             const double l = place->Length, sign = place->Sign, angleDeg = place->AngleDeg;
             const culvertsheet::TTextSpot at = culvertsheet::SpotOf(Maker, s, 1, mid.X, mid.Y, angleDeg);
-            auto clearAfter = [&](const TCadPos& d) {
-                culvertsheet::TTextSpot moved = at;
-                moved.X += d.X;
-                moved.Y += d.Y;
-                return ClearOfStrokes(moved);
-            };
             std::optional<TCadPos> d;
             for (const double reach : {l / 2, l / 2 + w}) {
                 if (d)
                     break;
-                if (const std::optional<double> t = culvertsheet::SlideClear(Maker, {at}, u.X, u.Y, -reach, reach))
-                    if (clearAfter({*t * u.X, *t * u.Y}))
-                        d = TCadPos{*t * u.X, *t * u.Y};
+                if (const std::optional<double> t = culvertsheet::SlideClear(Maker, {at}, u.X, u.Y, -reach, reach,
+                                                                             0.3, TClearOf::EveryStroke))
+                    d = TCadPos{*t * u.X, *t * u.Y};
+            }
+            if (!d) {
+                // Past the foot on the line's other side: across the line by the text's height and twice the
+                // half millimetre, along it to the foot and on by half the text's length and 0.3.
+                const double across = th + 1, along = sign * (l / 2 + w / 2 + 0.3);
+                const TCadPos past{a.X * across + u.X * along, a.Y * across + u.Y * along};
+                culvertsheet::TTextSpot beyond = at;
+                beyond.X += past.X;
+                beyond.Y += past.Y;
+                if (const std::optional<double> t =
+                        culvertsheet::SlideClear(Maker, {beyond}, sign * u.X, sign * u.Y, 0, w, 0.3, TClearOf::EveryStroke))
+                    d = TCadPos{past.X + *t * sign * u.X, past.Y + *t * sign * u.Y};
             }
             if (!d) {
                 // Away from the slope, level or rising or falling at 15° or 30°, by at most its length.
@@ -308,8 +299,9 @@ struct TSection1484 {
                 const double c15 = std::cos(Pi / 12), s15 = std::sin(Pi / 12);
                 const TCadPos m = culvertsheet::MoveClear(
                     Maker, {at},
-                    {{-a.X, -a.Y}, {g, 0}, {g * c15, s15}, {g * c15, -s15}, {g * c, sn}, {g * c, -sn}}, w);
-                if ((m.X != 0 || m.Y != 0) && clearAfter(m))
+                    {{-a.X, -a.Y}, {g, 0}, {g * c15, s15}, {g * c15, -s15}, {g * c, sn}, {g * c, -sn}}, w, 0.3,
+                    TClearOf::EveryStroke);
+                if (m.X != 0 || m.Y != 0)
                     d = m;
             }
             const TCadPos by = d.value_or(TCadPos{0, 0});

@@ -206,8 +206,12 @@ struct TBaseBox {
 
 } // namespace
 
+// How far every line but its own shelf keeps off a number on a shelf (mm): a dimension line nearer than that
+// under or over it would read as the number's line.
+constexpr double ShelfMargin = 0.9;
+
 bool LineNumber(TTextPlacer& texts, TDwgMaker& maker, int32_t first, int32_t own, int32_t ownEnd, const QString& s,
-                const TCadPos& p, const TCadPos& q, double prefer, bool write, bool shelf) {
+                const TCadPos& p, const TCadPos& q, double prefer, bool write, bool shelf, bool shelfBelow) {
     const double length = std::hypot(q.X - p.X, q.Y - p.Y);
     const double h = maker.TextHeight, w = culvertsheet::MeasuredTextWidth(maker.Drawing, s, h);
     const TCadPos along = length > 0 ? TCadPos{(q.X - p.X) / length, (q.Y - p.Y) / length} : TCadPos{1, 0};
@@ -331,7 +335,9 @@ bool LineNumber(TTextPlacer& texts, TDwgMaker& maker, int32_t first, int32_t own
         double bestCost = std::numeric_limits<double>::infinity();
         TCadPos bestEnd{}, bestShelfEnd{}, bestAt{};
         for (double lead = 2; lead <= 20; lead += Step) {
-            for (const double deg : {60.0, 120.0, 45.0, 135.0}) {
+            for (const double deg : {60.0, 120.0, 45.0, 135.0, -60.0, -120.0, -45.0, -135.0}) {
+                if (deg < 0 && !shelfBelow)
+                    continue;
                 const double a = deg * std::numbers::pi / 180;
                 const TCadPos end{from.X + lead * std::cos(a), from.Y + lead * std::sin(a)};
                 const double sg = std::cos(a) > 0 ? 1 : -1;
@@ -344,8 +350,13 @@ bool LineNumber(TTextPlacer& texts, TDwgMaker& maker, int32_t first, int32_t own
                           !crossesText(from, end) && !crossesText(end, shelfEnd);
                 for (const TRing& ring : rings)
                     ok = ok && level.ClearOf(ring, RingGap);
-                for (const culvertsheet::TStroke& k : strokes)
-                    ok = ok && !culvertsheet::ThroughLetters({level.Start.X, level.Start.Y, w, h, 0}, k);
+                // Its letters are struck by no line, and no line runs along under or over it near enough for
+                // a reader to take the number for that line's (the shelf, drawn 1 mm under it, is its own).
+                for (const culvertsheet::TStroke& k : strokes) {
+                    const TCadPos p0 = level.Own({k.X1, k.Y1}), p1 = level.Own({k.X2, k.Y2});
+                    ok = ok && !culvertsheet::ThroughLetters({level.Start.X, level.Start.Y, w, h, 0}, k) &&
+                         !culvertsheet::Crosses({p0.X, p0.Y, p1.X, p1.Y}, {-ShelfMargin, -ShelfMargin, w + ShelfMargin, h + ShelfMargin});
+                }
                 if (ok) {
                     bestCost = cost;
                     bestEnd = end;

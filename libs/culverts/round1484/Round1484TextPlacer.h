@@ -56,11 +56,12 @@ private:
 // the line leaves it, beyond the line's upper end on the line carried on, the line drawn on from that end to
 // the number's far end (culvertsheet::WritePastLineEnd); where neither is clear, over the line's point
 // Prefer, or with Shelf, where that point leaves it on a ring or struck through, level on a shelf with a
-// leader from that point, where one clear is found. Places the text in Texts. Whether it stands over (or
+// leader from that point, where one clear is found (the leaders rise at 45° or 60° either side of upright,
+// or with ShelfBelow also fall so). Places the text in Texts. Whether it stands over (or
 // under) the line; Write false only tells that, writing nothing.
 bool LineNumber(TTextPlacer& texts, TDwgMaker& maker, int32_t first, int32_t own, int32_t ownEnd,
                 const QString& s, const TCadPos& p, const TCadPos& q, double prefer, bool write = true,
-                bool shelf = false);
+                bool shelf = false, bool shelfBelow = false);
 constexpr double RingGap = 0.3;
 
 // A text of a view with what goes with it: the shelf it stands on, moved with it, and the leader whose

@@ -25,14 +25,12 @@ namespace {
 
 // The issue that repairs the rows marked below.
 constexpr int BoxIssue = 126;
-// The rows that fail the check for more than texts: the most lines of the pitched 2119 box at 6 m, whose plan
-// outline at each end spans more along the pipe than its head.
-const std::set<std::string> KnownFailures = {"2119_pitched_6m_most"};
+// No row fails the check for anything but texts today.
+const std::set<std::string> KnownFailures = {};
 
 // The rows whose only problems are texts lying on the strokes of their views (or level marks off their
 // shelves), which the sheets' text placement is to clear; any other problem fails them.
 const std::set<std::string> TextsOnStrokes = {
-    "2119_pitched_6m_most",
     "2119_plates_P1_12m_most",
     "2119_plates_P1_12m_one",
     "2119_plates_P1_6m_most",
@@ -178,6 +176,23 @@ sheetcheck::TDesign BoxDesign(TCulvertVariant& v, const TKind& k) {
     return d;
 }
 
+// The heads the plan of a box of Kind draws: series 2119 draws each head's portal and wings across the box's
+// overall width, its head row's byte 76 (the facade's head width, byte 68, lies wider); the other builds
+// across their head's width. The left head is the outlet when the pipe rises to the right.
+sheetcheck::TPlanHeads BoxPlanHeads(TCulvertVariant& v, const TKind& k) {
+    sheetcheck::TPlanHeads heads;
+    if (!k.Series2119)
+        return heads;
+    const bool rising = k.Gradient > 0;
+    const int32_t types[2] = {rising ? k.OutletHead : k.InletHead, rising ? k.InletHead : k.OutletHead};
+    for (size_t i = 0; i < 2; ++i) {
+        TLibraryRow head(164);
+        v.FindHeadRecord(head, types[i], true);
+        heads.Widths[i] = head.Metres(76);
+    }
+    return heads;
+}
+
 // Row's variant in Culverts on ground falling Fall ‰ across the embankment, laid out; null (the failure
 // reported) when the library has no construction for it.
 TCulvertVariant* MakeBoxRow(TShippedBoxProject& project, TCulverts& culverts, const TRow& row, double fall) {
@@ -211,7 +226,7 @@ void CheckBoxRow(const TRow& row, const std::string& name, double fall = 0) {
     ASSERT_FALSE(v->Segments().empty());
     const std::vector<sheetcheck::TOpening> openings(1, {k.Width, k.Height});
     sheetcheck::CheckRow(*v, QStringLiteral("box_") + QString::fromStdString(name), openings,
-                         Mark(name), {}, {}, BoxDesign(*v, k),
+                         Mark(name), {}, BoxPlanHeads(*v, k), BoxDesign(*v, k),
                          sheetcheck::TRules::All);
 }
 

@@ -49,22 +49,10 @@ const std::set<std::string> TextsOnStrokes = {
     "2175_12m_most",
     "2175_3m_most",
     "2175_6m_most",
-    "designer",
-    "railway_3m_most",
-    "railway_3m_one",
-    "railway_6m_most",
-    "railway_6m_one",
     "standard_12m_most",
     "standard_3m_most",
-    "standard_3m_one",
     "standard_6m_most",
-    "standard_6m_one",
 };
-
-// This family's callouts are checked by the earlier rule where its drawings are not yet mended: the long section's link
-// marks of the 6 m standard and railway pipes at 1:100 are moved off their shelves.
-[[maybe_unused]] const bool CalloutRuleSet =
-    (sheetcheck::SetCalloutRule(sheetcheck::TCalloutRule::EndsOnly), true);
 
 sheetcheck::TMark Mark(const std::string& row) {
     return sheetcheck::RowMark(row, KnownFailures, RoundIssue, TextsOnStrokes);

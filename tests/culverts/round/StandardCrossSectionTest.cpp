@@ -768,7 +768,9 @@ TEST_F(StandardCrossSectionTest, TheFoundationDrawnIsTheBlocksListedAndPrinted) 
 // one): two courses of blocks 0.7 m thick under the head links, the lower 0.02 m under the upper, n blocks
 // a course, each (Bh − 0.02 (n − 1)) / n wide: Bh = n s + 0.3 with s 1.54, 1.88, 2.22 and 2.90 m
 // for D 1.0, 1.25, 1.5 and 2.0 (one line: 1.84, 2.18, 2.52, 3.20 m; three: 1.62667, 1.96667, 2.30667,
-// 2.98667 m). The long section draws both courses as long as the head link, 1.7 m. Both heads together
+// 2.98667 m; two 1.25 m lines: Bh 4.06, 2.02 m). The blocks of a course lie side by side 0.02 m apart
+// across Bh, none over another: the course spans [−Bh/2, Bh/2] about the centre line. The long
+// section draws both courses as long as the head link, 1.7 m. Both heads together
 // list ФБО<D>.<n> × 4n, each as wide as a block drawn, 0.7 m thick and 1.7 m long, and the works' precast
 // head foundation (column 5) holds their concrete: one 1.5 m line 4 × 2.52 × 0.7 × 1.7 = 11.9952 m³.
 namespace railheads {
@@ -776,6 +778,9 @@ namespace railheads {
 struct TMeasured {
     std::vector<double> Tops;           // each course's top below the tray, metres
     std::vector<std::vector<double>> Widths; // each course's blocks (a half on the centre line doubled)
+    // Each course's blocks as drawn, (left, right) in metres right of the centre line, a block wholly
+    // right of it with its mirror on the left, a half on it doubled.
+    std::vector<std::vector<std::pair<double, double>>> Spans;
     std::vector<double> Depths;         // each block's depth
     QString Mark;                       // the ФБО block listed
     int32_t Count = 0;
@@ -785,11 +790,24 @@ struct TMeasured {
     double PrintedLinks = 0;            // the works' precast foundation under the links, the column before
 };
 
-std::vector<std::string> Faults(const TMeasured& m, int32_t n, double width, const QString& mark) {
+// The faults of Measured against n blocks Width wide a course, of mark Mark, across a head Bh wide.
+std::vector<std::string> Faults(const TMeasured& m, int32_t n, double width, const QString& mark, double bh) {
     std::vector<std::string> faults;
     auto say = [&](const std::string& what, double found, double expected) {
         faults.push_back(what + ": " + std::to_string(found) + " where " + std::to_string(expected));
     };
+    for (std::vector<std::pair<double, double>> course : m.Spans) {
+        std::sort(course.begin(), course.end());
+        if (course.empty())
+            continue;
+        if (std::fabs(course.front().first + bh / 2) > 0.005)
+            say("course's left edge", course.front().first, -bh / 2);
+        if (std::fabs(course.back().second - bh / 2) > 0.005)
+            say("course's right edge", course.back().second, bh / 2);
+        for (size_t k = 1; k < course.size(); ++k)
+            if (std::fabs(course[k].first - course[k - 1].second - 0.02) > 0.005)
+                say("gap between neighbouring blocks", course[k].first - course[k - 1].second, 0.02);
+    }
     if (m.Widths.size() != 2)
         say("courses drawn", double(m.Widths.size()), 2);
     else if (std::fabs(m.Tops[1] - m.Tops[0] - 0.72) > 0.005)
@@ -829,15 +847,16 @@ TEST_F(StandardCrossSectionTest, TheRailwayHeadFoundationDrawnIsTheBlocksListedA
     struct TCase {
         double D;
         int32_t N;
-        double Width;
+        double Width, Bh;
         const char* Mark;
     };
-    const TCase cases[] = {{1.0, 1, 1.84, "ФБО100.1"},    {1.0, 3, 1.62667, "ФБО100.3"},
-                           {1.25, 1, 2.18, "ФБО125.1"},   {1.25, 3, 1.96667, "ФБО125.3"},
-                           {1.5, 1, 2.52, "ФБО150.1"},    {1.5, 3, 2.30667, "ФБО150.3"},
-                           {2.0, 1, 3.20, "ФБО200.1"},    {2.0, 3, 2.98667, "ФБО200.3"}};
+    const TCase cases[] = {{1.0, 1, 1.84, 1.84, "ФБО100.1"},     {1.0, 3, 1.62667, 4.92, "ФБО100.3"},
+                           {1.25, 1, 2.18, 2.18, "ФБО125.1"},    {1.25, 3, 1.96667, 5.94, "ФБО125.3"},
+                           {1.25, 2, 2.02, 4.06, "ФБО125.2"},    {1.5, 1, 2.52, 2.52, "ФБО150.1"},
+                           {1.5, 3, 2.30667, 6.96, "ФБО150.3"},  {2.0, 1, 3.20, 3.20, "ФБО200.1"},
+                           {2.0, 3, 2.98667, 9.0, "ФБО200.3"}};
     int32_t checked = 0;
-    TMeasured faulty;
+    TMeasured faulty, three;
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::string(c.Mark));
         Make(roundguids::RoundCulvertConstructionRailway, 1, c.N, c.D);
@@ -864,6 +883,14 @@ TEST_F(StandardCrossSectionTest, TheRailwayHeadFoundationDrawnIsTheBlocksListedA
             if (k == m.Tops.size()) {
                 m.Tops.push_back(top);
                 m.Widths.emplace_back();
+                m.Spans.emplace_back();
+            }
+            const double a = (l - Xm) / S, z = (rr - Xm) / S;
+            if (half) {
+                m.Spans[k].push_back({-z, z});
+            } else {
+                m.Spans[k].push_back({a, z});
+                m.Spans[k].push_back({-z, -a});
             }
             // The view shows the head's half of the structure: a block wholly right of the centre line
             // stands for itself and its mirror on the left.
@@ -875,6 +902,7 @@ TEST_F(StandardCrossSectionTest, TheRailwayHeadFoundationDrawnIsTheBlocksListedA
         if (m.Tops.size() == 2 && m.Tops[0] > m.Tops[1]) {
             std::swap(m.Tops[0], m.Tops[1]);
             std::swap(m.Widths[0], m.Widths[1]);
+            std::swap(m.Spans[0], m.Spans[1]);
         }
         const auto spec = Specification();
         QByteArray record(spec->RecSize(), '\0');
@@ -894,33 +922,49 @@ TEST_F(StandardCrossSectionTest, TheRailwayHeadFoundationDrawnIsTheBlocksListedA
         ASSERT_EQ(works.size(), 24u);
         m.PrintedLinks = works[3];
         m.PrintedConcrete = works[4];
-        for (const std::string& f : Faults(m, c.N, c.Width, QString::fromUtf8(c.Mark)))
+        for (const std::string& f : Faults(m, c.N, c.Width, QString::fromUtf8(c.Mark), c.Bh))
             ADD_FAILURE() << f;
         ++checked;
         if (c.D == 1.5 && c.N == 1)
             faulty = m;
+        if (c.D == 1.25 && c.N == 3)
+            three = m;
     }
-    EXPECT_EQ(checked, 8);
+    EXPECT_EQ(checked, 9);
     // One 1.5 m line by hand, then hand-made faults: a course left undrawn, a block drawn 5 cm narrower,
     // the block listed 0.4 m thick, the works reading the links' column.
     const QString mark = QStringLiteral("ФБО150.1");
-    ASSERT_TRUE(Faults(faulty, 1, 2.52, mark).empty());
+    ASSERT_TRUE(Faults(faulty, 1, 2.52, mark, 2.52).empty());
     EXPECT_NEAR(faulty.PrintedConcrete, 11.9952, 0.002);
     TMeasured missing = faulty;
     missing.Widths.pop_back();
     missing.Tops.pop_back();
-    EXPECT_FALSE(Faults(missing, 1, 2.52, mark).empty());
+    EXPECT_FALSE(Faults(missing, 1, 2.52, mark, 2.52).empty());
     TMeasured narrow = faulty;
     narrow.Widths[1][0] -= 0.05;
-    EXPECT_FALSE(Faults(narrow, 1, 2.52, mark).empty());
+    EXPECT_FALSE(Faults(narrow, 1, 2.52, mark, 2.52).empty());
     TMeasured thin = faulty;
     thin.Sizes[1] = 0.4;
     thin.ListedConcrete *= 0.4 / 0.7;
-    EXPECT_FALSE(Faults(thin, 1, 2.52, mark).empty());
+    EXPECT_FALSE(Faults(thin, 1, 2.52, mark, 2.52).empty());
     TMeasured column = faulty;
     ASSERT_GT(column.PrintedLinks, 0);
     column.PrintedConcrete = column.PrintedLinks;
-    EXPECT_FALSE(Faults(column, 1, 2.52, mark).empty());
+    EXPECT_FALSE(Faults(column, 1, 2.52, mark, 2.52).empty());
+    // Three 1.25 m lines: the outer blocks centred on their lines, 1.88 m from the centre line, lie over
+    // the middle block and short of the head's edges.
+    const QString mark3 = QStringLiteral("ФБО125.3");
+    ASSERT_EQ(three.Spans.size(), 2u);
+    ASSERT_TRUE(Faults(three, 3, 1.96667, mark3, 5.94).empty());
+    TMeasured centred = three;
+    for (auto& course : centred.Spans)
+        for (auto& [a, z] : course)
+            if (std::fabs(a + z) > 0.01) {
+                const double axis = a + z > 0 ? 1.88 : -1.88;
+                a = axis - 1.96667 / 2;
+                z = axis + 1.96667 / 2;
+            }
+    EXPECT_FALSE(Faults(centred, 3, 1.96667, mark3, 5.94).empty());
 }
 
 // The railway kind's cast footing under its precast head blocks (type 1), drawn against the works'
@@ -1088,6 +1132,264 @@ TEST_F(StandardCrossSectionTest, TheRailwayCastHeadFootingDrawnIsPrinted) {
     TMeasured square = faulty;
     square.RightArea -= 0.375 * faultyDepth * faultyDepth;
     EXPECT_FALSE(Faults(square, faultyDepth).empty());
+}
+
+// The railway kind's monolithic head foundation (type 3) drawn against the works' monolithic head
+// foundation (column 7). The cross-section draws, right of the centre line, the cast strip under the head
+// link from 0.02 m under its wall w down to FD − 0.1, Bh/2 wide, and under it the footing, flat on top,
+// Bh/2 wide, down to the footing depth; the long section draws the strip under each head link (1.7 m) and
+// the footing's outline below it and, beyond the head link, below the foundation's underside F. Measured
+// at the right head, which the long section draws down to FD. One 1.5 m line (t 0.07, w 0.16, F 0.88,
+// FD 1.6, footing 2.65 m long, Bh 2.52): the strip 1.7 × 1.32 = 2.244 m², under it 1.7 × 0.1, beyond
+// the head link 0.95 × 0.72 + 0.375 × 0.72² = 0.8784 m², 3.2924 m² in all, so 2.52 × 3.2924 = 8.29685 m³
+// a head and 16.594 m³ for both.
+namespace railmonolithic {
+
+struct TMeasured {
+    double StripTop = 0, StripBottom = 0; // the cross-section's strip under the head, below the tray
+    double StripWidth = 0;                // its width, its half right of the centre line doubled
+    double FootingTop = 0;                // the footing's top where it leaves the strip most, below the tray
+    double FootingWidth = 0;              // its width, doubled likewise
+    double LongStrip = 0;                 // the long section's strip under the right head link, m²
+    double LongFooting = 0;               // its foundation outline at the right head in [F, FD], m²
+    double Printed = 0;                   // the works' monolithic head foundation, both heads
+    double PrintedLinks = 0;              // the works' monolithic foundation under the links, the column before
+};
+
+// The faults of Measured against the head's width Bh, the head link's wall w and the footing depth FD.
+std::vector<std::string> Faults(const TMeasured& m, double bh, double w, double fd) {
+    std::vector<std::string> faults;
+    auto say = [&](const std::string& what, double found, double expected) {
+        faults.push_back(what + ": " + std::to_string(found) + " where " + std::to_string(expected));
+    };
+    if (std::fabs(m.StripTop - (w + 0.02)) > 0.005)
+        say("strip's top", m.StripTop, w + 0.02);
+    if (std::fabs(m.StripBottom - (fd - 0.1)) > 0.005)
+        say("strip's bottom", m.StripBottom, fd - 0.1);
+    if (std::fabs(m.FootingTop - m.StripBottom) > 0.005)
+        say("footing's top under the strip", m.FootingTop, m.StripBottom);
+    if (std::fabs(m.StripWidth - bh) > 0.005)
+        say("strip's width", m.StripWidth, bh);
+    if (std::fabs(m.FootingWidth - bh) > 0.005)
+        say("footing's width", m.FootingWidth, bh);
+    if (std::fabs(m.LongStrip - 1.7 * (m.StripBottom - m.StripTop)) > 0.005)
+        say("long section's strip", m.LongStrip, 1.7 * (m.StripBottom - m.StripTop));
+    const double head = bh * (m.LongStrip + m.LongFooting);
+    if (std::fabs(m.Printed / 2 - head) > 0.005)
+        say("monolithic head foundation printed a head", m.Printed / 2, head);
+    return faults;
+}
+
+} // namespace railmonolithic
+
+TEST_F(StandardCrossSectionTest, TheRailwayMonolithicHeadFoundationDrawnIsPrinted) {
+    using namespace railmonolithic;
+    // The long section lays the road's edges on the design section.
+    LayRoadEdges();
+    const std::pair<double, int32_t> cases[] = {{1.0, 1}, {1.5, 1}, {1.5, 3}, {2.0, 2}};
+    int32_t checked = 0;
+    TMeasured faulty;
+    for (const auto& [d, n] : cases) {
+        SCOPED_TRACE("D " + std::to_string(d) + " n " + std::to_string(n));
+        Make(roundguids::RoundCulvertConstructionRailway, 3, n, d);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        LevelWithoutPitching(*V, 20, 12, {{3.0, 4, 0}});
+        V->PitVolume = 10.0;
+        ASSERT_EQ(V->GetGradient(), 0);
+        TMeasured m;
+        // The cross-section: the strip hatched at 45° from the centre line out whose top lies below the
+        // links' strip, and the concrete outline from the centre line down to the footing's bottom.
+        const std::vector<TDwgMakerCall> cross = Draw();
+        for (const auto& p : Hatched(cross, Pi / 4)) {
+            const std::vector<double> e = Extent(p);
+            if (p.size() == 4 && std::fabs(e[0] - Xm) < 1e-6 && e[2] < Y0 && e[2] - e[3] > 0.5 * S) {
+                m.StripTop = (Y0 - e[2]) / S;
+                m.StripBottom = (Y0 - e[3]) / S;
+                m.StripWidth = 2 * (e[1] - e[0]) / S;
+            }
+        }
+        for (const TDwgMakerCall& c : cross) {
+            if (!Is(c, "Polyline") || c.Args[c.Args.size() - 2] != 1)
+                continue;
+            const std::vector<TCadPos> p = PointsOf(c, 2);
+            const std::vector<double> e = Extent(p);
+            const double bottom = Y0 - (FD + 0.02) * S;
+            if (p.size() == 4 && std::fabs(e[0] - Xm) < 1e-6 && Has(p, Xm, bottom) && Has(p, e[1], bottom)) {
+                m.FootingWidth = 2 * (e[1] - e[0]) / S;
+                m.FootingTop = m.StripBottom;
+                for (const TCadPos& q : p) {
+                    const double depth = (Y0 - q.Y) / S;
+                    if (q.Y > bottom + 1e-6 &&
+                        std::fabs(depth - m.StripBottom) > std::fabs(m.FootingTop - m.StripBottom))
+                        m.FootingTop = depth;
+                }
+            }
+        }
+        // The long section: the foundation's concrete outline and the strip under the right head link
+        // (hatched at -45°, its top under the head link's wall), in metres along the tray and below it.
+        double tray = 0;
+        const std::vector<TCadPos> outline = LongFoundationOutline(&tray);
+        ASSERT_FALSE(outline.empty());
+        const double middle = (Extent(outline)[0] + Extent(outline)[1]) / 2;
+        for (const auto& p : Hatched(Calls, -Pi / 4)) {
+            const std::vector<double> e = Extent(p);
+            if (p.size() == 4 && e[0] / S > middle && std::fabs((tray - e[2]) / S - (w + 0.02)) < 0.005)
+                m.LongStrip = (e[1] - e[0]) * (e[2] - e[3]) / (S * S);
+        }
+        m.LongFooting = railfooting::AreaInBox(outline, middle, 1e9, F, FD);
+        const std::vector<double> works = WorksRow(24);
+        ASSERT_EQ(works.size(), 24u);
+        m.Printed = works[6];
+        m.PrintedLinks = works[5];
+        for (const std::string& f : Faults(m, Bh, w, FD))
+            ADD_FAILURE() << f;
+        ++checked;
+        if (d == 1.5 && n == 1)
+            faulty = m;
+    }
+    EXPECT_EQ(checked, 4);
+    // One 1.5 m line by hand, then hand-made faults: the strip drawn from under the link's wall (t), the
+    // footing's top falling by w − t to the head's edge, the works holding Bh × footing length × 0.7, the
+    // works reading the links' column.
+    ASSERT_TRUE(Faults(faulty, 2.52, 0.16, 1.6).empty());
+    EXPECT_NEAR(faulty.LongStrip, 2.244, 0.002);
+    EXPECT_NEAR(faulty.LongFooting, 1.7 * 0.1 + 0.8784, 0.002);
+    EXPECT_NEAR(faulty.Printed, 16.594, 0.002);
+    TMeasured high = faulty;
+    high.StripTop = 0.02 + 0.07;
+    EXPECT_FALSE(Faults(high, 2.52, 0.16, 1.6).empty());
+    TMeasured gap = faulty;
+    gap.FootingTop += 0.16 - 0.07;
+    EXPECT_FALSE(Faults(gap, 2.52, 0.16, 1.6).empty());
+    TMeasured slab = faulty;
+    slab.Printed = 2 * 2.52 * 2.65 * 0.7;
+    EXPECT_FALSE(Faults(slab, 2.52, 0.16, 1.6).empty());
+    TMeasured column = faulty;
+    column.Printed = column.PrintedLinks;
+    EXPECT_FALSE(Faults(column, 2.52, 0.16, 1.6).empty());
+}
+
+// The normal and 2175 kinds' head footing under a precast head foundation (types 0 and 1): the
+// cross-section, cut at the block's stem face, draws the footing the long section draws there. Along a
+// vertical 0.1 m right of the centre line the cross-section's footing hatch holds concrete from the
+// footing's top Df (F − t + w − 0.09: w + 0.22 on type 1, w + 0.02 on type 0) down to the block's foot
+// at w + 0.8, and from the foot's bottom w + 1.2 down to the footing's bottom M (max(frost + 0.25, FD));
+// the long section's foundation outline holds the same 0.01 m in front of the right head's stem face
+// (where the foot's top has fallen 0.0025 m). One 1.0 m line on type 1 (w 0.12, FD 1.5, frost 0.5):
+// [0.34, 0.92] and [1.32, 1.5].
+namespace headfooting {
+
+// The depths below the tray, in metres, at which the polygon Points (even-odd) is crossed by the vertical
+// at X, paired from the top down; the tray at the ordinate Tray, Scale units a metre.
+std::vector<std::pair<double, double>> Cut(const std::vector<TCadPos>& points, double x, double tray,
+                                           double scale) {
+    std::vector<double> depths;
+    for (size_t k = 0; k < points.size(); ++k) {
+        const TCadPos& a = points[k];
+        const TCadPos& b = points[(k + 1) % points.size()];
+        if ((a.X - x) * (b.X - x) < 0)
+            depths.push_back((tray - (a.Y + (b.Y - a.Y) * (x - a.X) / (b.X - a.X))) / scale);
+    }
+    std::sort(depths.begin(), depths.end());
+    std::vector<std::pair<double, double>> runs;
+    for (size_t k = 0; k + 1 < depths.size(); k += 2)
+        runs.push_back({depths[k], depths[k + 1]});
+    return runs;
+}
+
+// The faults of the runs of concrete Cross (the cross-section's) and Long (the long section's) against
+// the footing from Top to Bottom with the block's foot from Foot to Foot + 0.4 left out.
+std::vector<std::string> Faults(const std::vector<std::pair<double, double>>& cross,
+                                const std::vector<std::pair<double, double>>& along, double top, double foot,
+                                double bottom) {
+    std::vector<std::string> faults;
+    const std::vector<std::pair<double, double>> expected = {{top, foot}, {foot + 0.4, bottom}};
+    for (const auto& [name, runs] : {std::pair{"cross-section", &cross}, std::pair{"long section", &along}}) {
+        if (runs->size() != expected.size()) {
+            faults.push_back(std::string(name) + ": " + std::to_string(runs->size()) + " runs of concrete");
+            continue;
+        }
+        for (size_t k = 0; k < expected.size(); ++k)
+            if (std::fabs((*runs)[k].first - expected[k].first) > 0.005 ||
+                std::fabs((*runs)[k].second - expected[k].second) > 0.005)
+                faults.push_back(std::string(name) + ": concrete from " + std::to_string((*runs)[k].first) +
+                                 " to " + std::to_string((*runs)[k].second) + " where " +
+                                 std::to_string(expected[k].first) + " to " + std::to_string(expected[k].second));
+    }
+    return faults;
+}
+
+} // namespace headfooting
+
+TEST_F(StandardCrossSectionTest, TheHeadFootingCutAtTheBlocksStemIsTheLongSections) {
+    using namespace headfooting;
+    // The long section lays the road's edges on the design section.
+    LayRoadEdges();
+    struct TCase {
+        int32_t Basis;
+        double D, Frost;
+    };
+    const TCase cases[] = {{1, 1.0, 0.5}, {1, 2.0, 0.5}, {1, 1.5, 1.6}, {0, 1.0, 0.5}, {0, 1.25, 1.6}};
+    int32_t checked = 0;
+    std::vector<std::pair<double, double>> cross1, long1;
+    for (const QUuid& guid : {roundguids::RoundCulvertConstruction, roundguids::RoundCulvertConstruction2175})
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(guid.toString().toStdString() + " type " + std::to_string(c.Basis) + " D " +
+                         std::to_string(c.D) + " frost " + std::to_string(c.Frost));
+            Culvert->SetFrostZone(c.Frost);
+            Make(guid, c.Basis, 1, c.D);
+            if (::testing::Test::HasFatalFailure())
+                return;
+            LevelWithoutPitching(*V, 20, 12, {{3.0, 4, 0}});
+            V->PitVolume = 10.0;
+            ASSERT_EQ(V->GetGradient(), 0);
+            const double M = std::max(c.Frost + 0.25, FD), top = F - t + w - 0.09;
+            // The cross-section's footing: the concrete hatch reaching down to M.
+            const std::vector<TDwgMakerCall> cross = Draw();
+            std::vector<std::pair<double, double>> across;
+            for (const auto* h : Named(cross, "HatchFromFile")) {
+                const std::vector<TCadPos> p = PointsOf(*h, 2);
+                if (p.size() > 4 && Has(p, Xm, Y0 - M * S))
+                    across = Cut(p, Xm + 0.1 * S, Y0, S);
+            }
+            // The long section: the right head's block, the six-point outline hatched at -45° furthest
+            // right; its stem face, the inner point's abscissa; the foundation outline (metres along the
+            // tray and below it) cut 0.01 m in front.
+            const std::vector<TCadPos> outline = LongFoundationOutline();
+            ASSERT_FALSE(outline.empty());
+            double face = -1e300, right = -1e300;
+            for (const auto& p : Hatched(Calls, -Pi / 4)) {
+                if (p.size() != 6)
+                    continue;
+                const std::vector<double> e = Extent(p);
+                if (e[0] < right)
+                    continue;
+                right = e[0];
+                for (const TCadPos& q : p)
+                    if (q.X > e[0] + 1e-6 && q.X < e[1] - 1e-6 && std::fabs(q.Y - e[2]) < 1e-6)
+                        face = q.X / S;
+            }
+            ASSERT_GT(face, -1e299);
+            std::vector<TCadPos> raised = outline;
+            for (TCadPos& q : raised)
+                q.Y = -q.Y;
+            const std::vector<std::pair<double, double>> along = Cut(raised, face - 0.01, 0, 1);
+            for (const std::string& f : Faults(across, along, top, w + 0.8, M))
+                ADD_FAILURE() << f;
+            ++checked;
+            if (c.Basis == 1 && c.D == 1.0 && c.Frost == 0.5) {
+                cross1 = across;
+                long1 = along;
+            }
+        }
+    EXPECT_EQ(checked, 10);
+    // One 1.0 m line on type 1 by hand, then hand-made faults: the footing hatched whole (no block), the
+    // block left out 0.4 m above the footing depth, the long section's footing stopped at the foot.
+    ASSERT_TRUE(Faults(cross1, long1, 0.34, 0.92, 1.5).empty());
+    EXPECT_FALSE(Faults({{0.34, 1.5}}, long1, 0.34, 0.92, 1.5).empty());
+    EXPECT_FALSE(Faults({{0.34, 1.1}, {1.5, 1.5}}, long1, 0.34, 0.92, 1.5).empty());
+    EXPECT_FALSE(Faults(cross1, {{0.34, 0.92}}, 0.34, 0.92, 1.5).empty());
 }
 
 // The normal and 2175 kinds' precast head foundation ФБО (type 1) drawn against the block listed and the
@@ -1433,4 +1735,134 @@ TEST_F(StandardCrossSectionTest, TheRailwayHeadFootingLiesUnderItsBlocks) {
     EXPECT_FALSE(Faults(over, 1.64, 1.72, 1.72, 1.7).empty());
     TMeasured none = low;
     EXPECT_FALSE(Faults(none, 1.64, 1.62, 1.62, 1.6).empty());
+}
+
+// The standard kinds' foundation under the links and its excavation, per metre of the laid sections, from
+// the cross-section drawn: the concrete layer under the links (its half left of the centre line, Bf/2
+// wide, from F − 0.1 down to the foundation's underside F), the monolithic foundation of type 3 over it
+// (its half, from 0.01 m under the link's wall down to the layer) and the excavation under the tray, as
+// wide as the foundation drawn and down to its underside. The works print them times the sections' length
+// Ls: the layer (column 9), the monolithic foundation (column 6) and the excavation (column 1), whose
+// ground part above the tray is the same for 4 and 6 sections of 3 m between the same slope points, so
+// the difference of the two is 6.06 m (two sections and two joints) of the links' part. One 1.5 m line on
+// type 3 (t 0.07, s 2.22, foundation 0.3 m, F 0.48): the layer 2.22 × 0.1 = 0.222 m³/m, the foundation
+// 2.22 × 0.3 = 0.666 m³/m, the excavation 2.22 × 0.48 = 1.0656 m³/m.
+namespace linksfoundation {
+
+struct TMeasured {
+    double LayerWidth = 0, LayerTop = 0, LayerBottom = 0; // the layer under the links drawn
+    double Width = 0, Thickness = 0, Bottom = 0;          // the monolithic foundation drawn (type 3)
+    double Layer = 0, Monolithic = 0, Excavation = 0;     // the works' per metre of the sections
+};
+
+std::vector<std::string> Faults(const TMeasured& m, int32_t basis) {
+    std::vector<std::string> faults;
+    auto say = [&](const std::string& what, double found, double expected) {
+        faults.push_back(what + ": " + std::to_string(found) + " where " + std::to_string(expected));
+    };
+    const double layer = m.LayerWidth * (m.LayerBottom - m.LayerTop);
+    if (m.LayerWidth <= 0 || std::fabs(m.Layer - layer) > 0.002)
+        say("layer under the links printed a metre", m.Layer, layer);
+    const double excavation = m.LayerWidth * m.LayerBottom;
+    if (std::fabs(m.Excavation - excavation) > 0.002)
+        say("excavation printed a metre", m.Excavation, excavation);
+    const double monolithic = basis == 3 ? m.Width * m.Thickness : 0.0;
+    if (std::fabs(m.Monolithic - monolithic) > 0.002)
+        say("monolithic foundation under the links printed a metre", m.Monolithic, monolithic);
+    if (basis == 3 && std::fabs(m.Width - m.LayerWidth) > 0.005)
+        say("monolithic foundation drawn wide", m.Width, m.LayerWidth);
+    if (basis == 3 && std::fabs(m.Bottom - m.LayerTop) > 0.005)
+        say("monolithic foundation's bottom on the layer", m.Bottom, m.LayerTop);
+    return faults;
+}
+
+} // namespace linksfoundation
+
+TEST_F(StandardCrossSectionTest, TheLinksFoundationAndItsExcavationAreTheCrossSectionDrawn) {
+    using namespace linksfoundation;
+    struct TCase {
+        QUuid Guid;
+        int32_t Basis, N;
+        double D;
+    };
+    const TCase cases[] = {{roundguids::RoundCulvertConstruction, 0, 1, 1.5},
+                           {roundguids::RoundCulvertConstruction, 1, 3, 1.5},
+                           {roundguids::RoundCulvertConstruction, 3, 1, 1.5},
+                           {roundguids::RoundCulvertConstruction, 3, 3, 1.0},
+                           {roundguids::RoundCulvertConstruction2175, 0, 3, 1.25},
+                           {roundguids::RoundCulvertConstruction2175, 1, 1, 2.0},
+                           {roundguids::RoundCulvertConstruction2175, 3, 2, 1.5},
+                           {roundguids::RoundCulvertConstructionRailway, 1, 1, 1.5},
+                           {roundguids::RoundCulvertConstructionRailway, 3, 3, 1.25}};
+    int32_t checked = 0;
+    TMeasured faulty;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Guid.toString().toStdString() + " type " + std::to_string(c.Basis) + " n " +
+                     std::to_string(c.N) + " D " + std::to_string(c.D));
+        Make(c.Guid, c.Basis, c.N, c.D);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        V->ForceSegments({{3.0, 4, 0}});
+        TMeasured m;
+        // The layer: the four-point concrete hatch from left of the centre line to it; the monolithic
+        // foundation: the four-point outline hatched at 45° from left of the centre line to it, more than
+        // 0.25 m thick.
+        const std::vector<TDwgMakerCall> cross = Draw();
+        for (const auto* h : Named(cross, "HatchFromFile")) {
+            const std::vector<TCadPos> p = PointsOf(*h, 2);
+            const std::vector<double> e = Extent(p);
+            if (p.size() == 4 && std::fabs(e[1] - Xm) < 1e-6 && e[0] < Xm - 1e-6 && e[2] < Y0) {
+                m.LayerWidth = 2 * (Xm - e[0]) / S;
+                m.LayerTop = (Y0 - e[2]) / S;
+                m.LayerBottom = (Y0 - e[3]) / S;
+            }
+        }
+        for (const auto& p : Hatched(cross, Pi / 4)) {
+            const std::vector<double> e = Extent(p);
+            if (p.size() == 4 && std::fabs(e[1] - Xm) < 1e-6 && e[0] < Xm - 1e-6 && e[2] < Y0 &&
+                e[2] - e[3] > 0.25 * S) {
+                m.Width = 2 * (Xm - e[0]) / S;
+                m.Thickness = (e[2] - e[3]) / S;
+                m.Bottom = (Y0 - e[3]) / S;
+            }
+        }
+        // The works at 4 and 6 sections (Ls 12.09 and 18.15 m) between the same slope points.
+        V->SetPitWidth(0);
+        V->InletSlopePoint = TCadPos{-8, 100};
+        V->OutletSlopePoint = TCadPos{8, 100};
+        const int32_t columns = c.Guid == roundguids::RoundCulvertConstructionRailway ? 24 : 31;
+        const std::vector<double> four = WorksRow(columns);
+        V->ForceSegments({{3.0, 6, 0}});
+        const std::vector<double> six = WorksRow(columns);
+        ASSERT_EQ(four.size(), size_t(columns));
+        ASSERT_EQ(six.size(), size_t(columns));
+        m.Layer = four[8] / 12.09;
+        m.Monolithic = four[5] / 12.09;
+        m.Excavation = (six[0] - four[0]) / 6.06;
+        for (const std::string& f : Faults(m, c.Basis))
+            ADD_FAILURE() << f;
+        ++checked;
+        if (c.Guid == roundguids::RoundCulvertConstruction && c.Basis == 3 && c.N == 1)
+            faulty = m;
+    }
+    EXPECT_EQ(checked, 9);
+    // One 1.5 m line on type 3 by hand, then hand-made faults: the foundation drawn 0.1 m thinner, the
+    // excavation taken to the layer's top, the layer counted half as wide, the layer's column read for
+    // the foundation's.
+    ASSERT_TRUE(Faults(faulty, 3).empty());
+    EXPECT_NEAR(faulty.Layer, 0.222, 0.001);
+    EXPECT_NEAR(faulty.Monolithic, 0.666, 0.001);
+    EXPECT_NEAR(faulty.Excavation, 1.0656, 0.001);
+    TMeasured thin = faulty;
+    thin.Thickness -= 0.1;
+    EXPECT_FALSE(Faults(thin, 3).empty());
+    TMeasured shallow = faulty;
+    shallow.Excavation = faulty.LayerWidth * faulty.LayerTop;
+    EXPECT_FALSE(Faults(shallow, 3).empty());
+    TMeasured narrow = faulty;
+    narrow.Layer /= 2;
+    EXPECT_FALSE(Faults(narrow, 3).empty());
+    TMeasured column = faulty;
+    column.Monolithic = column.Layer;
+    EXPECT_FALSE(Faults(column, 3).empty());
 }

@@ -125,6 +125,29 @@ TEST_F(StandardTemplatesTest, CommittedDescriptionsAreWhatTheGeneratorWrites) {
         EXPECT_EQ(Bytes(out.filePath(name)), Bytes(SourceFile("data/Hats/" + name))) << name.toStdString();
 }
 
+// The 0.1 m layer under the links, which the views of every standard kind draw and hatch as concrete
+// and the works print in column 9, is captioned as the concrete bedding; the heads' 0.1 m bedding
+// (column 10) stays crushed stone. Read from the committed descriptions, whole and in parts.
+TEST_F(StandardTemplatesTest, TheLayerUnderTheLinksIsCaptionedAsTheConcreteItsViewsDraw) {
+    for (const TTemplate& t : Templates)
+        for (const char* file : {"%1.htf", "%1_2.htf", "%1Reconstruct.htf"}) {
+            const QString name = QString::fromLatin1(file).arg(QLatin1String(t.Name));
+            const QString text = AnsiToUnicode(Bytes(SourceFile("data/Hats/" + name)));
+            // The value columns 9 and 10: items 8 and 9 of the whole, 0 and 1 of the second part (columns
+            // 9 to 16), 9 and 10 of the twin (after its side column).
+            const int32_t first = name.endsWith(QStringLiteral("_2.htf"))         ? 0
+                                  : name.contains(QStringLiteral("Reconstruct")) ? 9
+                                                                                  : 8;
+            auto item = [](int32_t k, const char* caption) {
+                return QStringLiteral("\r\nItem%1=0,%1,%2,").arg(k).arg(k + 1) + QString::fromUtf8(caption) +
+                       QStringLiteral("\r\n");
+            };
+            EXPECT_TRUE(text.contains(item(first, "Бетонная подготовка под трубу, м3"))) << name.toStdString();
+            EXPECT_TRUE(text.contains(item(first + 1, "Щебеночная подготовка под оголовки, м3")))
+                << name.toStdString();
+        }
+}
+
 TEST_F(StandardTemplatesTest, TablesFilledThroughTheirDescriptions) {
     for (const TTemplate& t : Templates) {
         TStdTestConstruction construction(t.Guid);

@@ -64,12 +64,11 @@ const std::set<std::string> KnownFailures = {};
 
 // The rows whose only problems are texts lying on or struck through by the strokes of their views (or level
 // marks off their shelves), which the sheets' text placement is to clear; any other problem fails them.
-const std::set<std::string> TextsOnStrokes = {
-    "railway_d10_12m_most", "railway_d10_12m_one", "railway_d10_3m_most", "railway_d10_3m_one",
-    "railway_d10_6m_most", "railway_d10_6m_one", "road_d10_12m_most", "road_d10_3m_most", "road_d10_6m_most"};
+const std::set<std::string> TextsOnStrokes = {};
 
-// This family's callouts are checked by the earlier rule where its drawings are not yet mended: the railway pipes'
-// long-section marks are moved off their shelves.
+// This family's callouts are checked by the earlier rule where its drawings are not yet mended: the railway long
+// section's "Подготовка из" label, whose leader runs to its shelf's right end across its first line, has that
+// line moved off its shelf.
 [[maybe_unused]] const bool CalloutRuleSet =
     (sheetcheck::SetCalloutRule(sheetcheck::TCalloutRule::EndsOnly), true);
 
