@@ -11,6 +11,7 @@
 #include "orvicad/drawing/DwgPolyLine.h"
 #include "orvicad/drawing/DwgText.h"
 #include "orvicad/surface/CadSurf.h"
+#include "orvicad/symbology/FontManager.h"
 #include "qfc/Exception.h"
 #include "qfc/SysUtils.h"
 #include "support/DxfTestSupport.h"
@@ -784,6 +785,14 @@ void SetCalloutRule(TCalloutRule rule) {
 
 TCalloutRule CalloutRule() {
     return GCalloutRule;
+}
+
+TSheetFont::TSheetFont() {
+    ResetFontManager(QStringLiteral(VELTA_FONTS_DIR));
+}
+
+TSheetFont::~TSheetFont() {
+    ResetFontManager(QString());
 }
 
 } // namespace sheetcheck

@@ -254,6 +254,16 @@ enum class TCalloutRule { Strict, EndsOnly, Boxed };
 void SetCalloutRule(TCalloutRule rule);
 TCalloutRule CalloutRule();
 
+// While it lives, the sheet's CAD font is installed, so that a sheet is drawn as the program draws it: its
+// texts placed by the widths the check reads from that font. A test fixture holds one over its tests.
+class TSheetFont {
+public:
+    TSheetFont();
+    ~TSheetFont();
+    TSheetFont(const TSheetFont&) = delete;
+    TSheetFont& operator=(const TSheetFont&) = delete;
+};
+
 // Called after the sheet is built and before it is written: a test may move, add or change things.
 using TAlteration = std::function<void(TBuiltSheet&, TDrawing&)>;
 

@@ -9,7 +9,6 @@
 
 #include "culverts/families/CulvertFamilies.h"
 #include "orvicad/drawing/DwgInsBlock.h"
-#include "orvicad/symbology/FontManager.h"
 #include "qfc/Stream.h"
 #include "qvtap/VeltaTestSupport.h"
 
@@ -91,13 +90,13 @@ protected:
         VeltaEnvironment::SetUp();
         Create(QDir(qEnvironmentVariable("VELTA_SOURCE_DIR")).filePath(QStringLiteral("data/bin/velta-culvert")));
         ResetCulvertPrecisions();
-        ResetFontManager(QStringLiteral(VELTA_FONTS_DIR));
     }
     void TearDown() override {
-        ResetFontManager(QString());
         ResetCulvertPrecisions();
         VeltaEnvironment::TearDown();
     }
+    // The sheets are drawn with the sheet's CAD font installed, as the program draws them.
+    sheetcheck::TSheetFont Font;
 };
 
 // The design a box of series 179_94 of Kind is checked against: the depths it is founded at, from the

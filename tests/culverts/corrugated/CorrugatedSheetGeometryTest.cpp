@@ -278,6 +278,8 @@ protected:
         return owned;
     }
 
+    // The sheets are drawn with the sheet's CAD font installed, as the program draws them.
+    sheetcheck::TSheetFont Font;
     std::unique_ptr<TCulvertConstructions> Library = std::make_unique<TCulvertConstructions>();
     TGofferedProject Project;
     TCulverts Culverts{Project};

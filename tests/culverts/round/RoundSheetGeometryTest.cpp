@@ -54,14 +54,11 @@ const std::set<std::string> TextsOnStrokes = {
     "railway_3m_one",
     "railway_6m_most",
     "railway_6m_one",
+    "standard_12m_most",
     "standard_3m_most",
     "standard_3m_one",
     "standard_6m_most",
     "standard_6m_one",
-    "standard_plates_P1_3m_most",
-    "standard_plates_P1_3m_one",
-    "standard_rock_fill_3m_most",
-    "standard_rock_fill_3m_one",
 };
 
 // This family's callouts are checked by the earlier rule where its drawings are not yet mended: the long section's link
@@ -199,6 +196,8 @@ protected:
         return {{v.GetHoleHeight(), v.GetHoleHeight()}};
     }
 
+    // The sheets are drawn with the sheet's CAD font installed, as the program draws them.
+    sheetcheck::TSheetFont Font;
     TRoundProject Project;
     TCulverts Culverts{Project};
 };

@@ -12,7 +12,6 @@
 #include "orvicad/drawing/DwgArc.h"
 #include "orvicad/drawing/DwgMaker.h"
 #include "orvicad/drawing/DwgText.h"
-#include "orvicad/symbology/FontManager.h"
 
 #include <gtest/gtest.h>
 
@@ -127,18 +126,13 @@ sheetcheck::TDesign Round1484Design(TTestVariant1484& v, uint8_t roadKind, int32
 
 class Round1484SheetGeometryTestBase : public roundtest::THatsEnvironment {
 protected:
-    // The sheets are drawn as the program draws them, with the sheet's CAD font installed, so that their texts
-    // are placed by the widths the check reads from that font.
     void SetUp() override {
         roundtest::THatsEnvironment::SetUp();
-        ResetFontManager(QStringLiteral(VELTA_FONTS_DIR));
         Project.Library = LoadShippedTestLibrary();
         Loaded = true;
     }
-    void TearDown() override {
-        ResetFontManager(QString());
-        roundtest::THatsEnvironment::TearDown();
-    }
+    // The sheets are drawn with the sheet's CAD font installed, as the program draws them.
+    sheetcheck::TSheetFont Font;
     TProject1484 Project;
     TCulverts Culverts{Project};
     bool Loaded = false;

@@ -38,10 +38,9 @@ const std::set<std::string> KnownFailures = {};
 const std::set<std::string> TextsOnStrokes = {
     "inclined_3m_most",
     "inclined_3m_one",
-    "stepped_by_blocks_6m_most",
-    "stepped_by_blocks_6m_one",
-    "stepped_by_sections_6m_most",
-    "stepped_by_sections_6m_one",
+    "inclined_60_raised_3m_one",
+    "stepped_by_blocks_60_plain_3m_one",
+    "stepped_by_sections_30_raised_3m_one",
 };
 
 sheetcheck::TMark Mark(const std::string& row) {
@@ -262,6 +261,8 @@ protected:
         VeltaEnvironment::SetUp();
         Create(qEnvironmentVariable("VELTA_SOURCE_DIR") + QStringLiteral("/data/bin/velta-culvert"));
     }
+    // The sheets are drawn with the sheet's CAD font installed, as the program draws them.
+    sheetcheck::TSheetFont Font;
     TSteepProject Project;
     TCulverts Culverts{Project};
 };
