@@ -428,10 +428,14 @@ std::optional<TTextShelf> ShelfOf(const TViewContents& view, const culvertsheet:
         const double y = s.Y - under;
         const std::vector<TDwgLine*> lines = view.LinesEndingAt(y, Near);
         TTextShelf found;
+        // A line lying along the shelf's line (the shelf of another mark written at the same height, a
+        // dimension line) is none of the shelf's: only the lines leaving it (leaders, a level mark's stroke).
+        const auto level = [&](const TDwgLine* l) {
+            return std::fabs(l->StartPoint().Y - y) <= Near && std::fabs(l->EndPoint().Y - y) <= Near;
+        };
         for (TDwgLine* l : lines) {
             const TVec3 a = l->StartPoint(), b = l->EndPoint();
-            if (std::fabs(a.Y - y) <= Near && std::fabs(b.Y - y) <= Near && std::min(a.X, b.X) <= s.X + s.Width &&
-                std::max(a.X, b.X) >= s.X) {
+            if (level(l) && std::min(a.X, b.X) <= s.X + s.Width && std::max(a.X, b.X) >= s.X) {
                 found.Shelf = l;
                 break;
             }
@@ -441,7 +445,7 @@ std::optional<TTextShelf> ShelfOf(const TViewContents& view, const culvertsheet:
         const double l = std::min(found.Shelf->StartPoint().X, found.Shelf->EndPoint().X) - Near;
         const double r = std::max(found.Shelf->StartPoint().X, found.Shelf->EndPoint().X) + Near;
         for (TDwgLine* line : lines) {
-            if (line == found.Shelf)
+            if (line == found.Shelf || level(line))
                 continue;
             for (const TVec3& p : {line->StartPoint(), line->EndPoint()})
                 if (std::fabs(p.Y - y) <= Near && l <= p.X && p.X <= r) {
@@ -524,12 +528,19 @@ std::pair<double, double> SlidShelf(const TTextShelf& shelf, double left, double
     return {std::min({p.X + dx, q.X + dx, left + dx, upright}), std::max({p.X + dx, q.X + dx, right + dx, upright})};
 }
 
-// Whether a level mark's shelf, slid as SlidShelf says, keeps MarkGap clear of the texts Texts finds.
+// Whether a level mark's shelf, slid as SlidShelf says, passes through the letters of no text Texts finds
+// (each box shrunk by LetterInset of its lesser side, as for the leaders the shelf drags along): the shelf
+// runs 1 mm under its own text and may pass as near another text's edge as where it stood.
 template <class FTexts>
 bool SlidShelfClear(FTexts&& texts, const TTextShelf& shelf, const std::pair<double, double>& span) {
-    const culvertsheet::TTextSpot piece{span.first, shelf.Shelf->StartPoint().Y, span.second - span.first, 0, 0};
-    return SlideClearAmong([](size_t, const TCadFrame&, auto&&) {}, texts, {piece}, 1, 0, 0, 0, culvertsheet::MarkGap)
-        .has_value();
+    const double y = shelf.Shelf->StartPoint().Y;
+    const culvertsheet::TStroke k{span.first, y, span.second, y};
+    bool struck = false;
+    texts(TCadFrame{span.first, y, span.second, y}, [&](const TCadFrame& b) {
+        const double in = culvertsheet::LetterInset * std::min(b.Right - b.Left, b.Top - b.Bottom);
+        struck = struck || culvertsheet::Crosses(k, {b.Left + in, b.Bottom + in, b.Right - in, b.Top - in});
+    });
+    return !struck;
 }
 
 } // namespace

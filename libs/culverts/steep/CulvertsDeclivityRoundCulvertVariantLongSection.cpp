@@ -30,30 +30,46 @@ namespace {
 constexpr double Pi = std::numbers::pi;
 
 // Writes the number Text of an upright dimension line at Xd from Ya up to Yb (sheet units) upright beside
-// it, on the side Side (-1 left, +1 right) one unit off the line, where it stands clear of the outlines and
-// texts the maker's block holds; else slid along the line the least way Way (+1 up, -1 down), no further
-// than its near end its own length past the line's end, or moved over to the line's other side and slid
-// there, whichever moves it less (culvertsheet::SlideClear). Where nothing clears it, it stays beside the
-// line's middle.
+// it, on the side Side (-1 left, +1 right) one unit off the line, where it stands clear of the strokes and
+// texts the maker's block holds; else slid along the line the least way Way (+1 up, -1 down), or moved over
+// to the line's other side and slid there, whichever moves it less (culvertsheet::PlaceTextAlongClear). The
+// slide goes no further than the number's near end its own length past the line's end; where no place that
+// near clears every stroke (a hillside's ground line running through the layers it stands by), twice and
+// then three times as far, before a place clear of the closed outlines alone is taken. Where nothing clears
+// it, it stays beside the line's middle.
 void UprightNumber(TDwgMaker& maker, const QString& text, double xd, double ya, double yb, double side,
                    double way) {
     const double h = maker.TextHeight, w = culvertsheet::MeasuredTextWidth(maker, text);
     const double middle = (ya + yb) / 2, reach = std::fabs(yb - ya) / 2 + 1.5 * w;
     // An upright text's base line runs up the right side of its box.
     auto baseX = [&](double s) { return s < 0 ? xd - 1 : xd + 1 + h; };
-    std::optional<TCadPos> best;
-    for (const double s : {side, -side}) {
-        const culvertsheet::TTextSpot spot = culvertsheet::SpotOf(maker, text, 1, baseX(s), middle, 90);
-        const std::optional<double> t =
-            culvertsheet::SlideClear(maker, {spot}, 0, 1, way < 0 ? -reach : 0, way < 0 ? 0 : reach);
-        if (!t)
-            continue;
-        const TCadPos move{baseX(s) - baseX(side), *t};
-        if (!best || std::hypot(move.X, move.Y) < std::hypot(best->X, best->Y))
-            best = move;
+    const double x = baseX(side);
+    const std::vector<TCadPos> other{{baseX(-side) - x, 0}};
+    // Whether a stroke other than the number's own runs through its letters written at At.
+    auto struck = [&](const TCadPos& at) {
+        if (!maker.Block)
+            return false;
+        const culvertsheet::TTextSpot spot = culvertsheet::SpotOf(maker, text, 1, at.X, at.Y, 90);
+        const culvertsheet::TBlockStrokes& strokes = culvertsheet::StrokesOf(maker);
+        bool crossed = false;
+        strokes.Index.ForEachNear(culvertsheet::TextBox(1, at.X, at.Y, w, h, 90), 0, [&](size_t i) {
+            const culvertsheet::TStroke& k = strokes.Strokes[i];
+            crossed = crossed || (culvertsheet::ThroughLetters(spot, k) && !culvertsheet::OwnedBySpot(spot, k));
+        });
+        return crossed;
+    };
+    std::optional<TCadPos> first;
+    TCadPos at{x, middle};
+    for (const double far : {1.0, 2.0, 3.0}) {
+        const double r = far * reach;
+        at = culvertsheet::PlaceTextAlongClear(maker, text, x, middle, 90, other, way < 0 ? -r : 0, way < 0 ? 0 : r);
+        if (!first)
+            first = at;
+        if (!struck(at))
+            break;
+        at = *first;
     }
-    const TCadPos move = best.value_or(TCadPos{0, 0});
-    maker.TextEx(1, text, baseX(side) + move.X, middle + move.Y, h, 90, 1, 0);
+    maker.TextEx(1, text, at.X, at.Y, h, 90, 1, 0);
 }
 
 } // namespace

@@ -128,6 +128,16 @@ protected:
         Culvert->AddFgSectionPoint(6, 106, RightRoadEdgeCode);
         Culvert->AddFgSectionPoint(20, 100, 0);
     }
+    // Makes the variant as Make does and lays it level, without pitching, its pit 10 m3; the ground is level,
+    // so the pipe lies without gradient.
+    void MakeLevel(const QUuid& guid, int32_t basis, int32_t holes, double diameter) {
+        Make(guid, basis, holes, diameter);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        LevelWithoutPitching(*V, 20, 12, {{3.0, 4, 0}});
+        V->PitVolume = 10.0;
+        ASSERT_EQ(V->GetGradient(), 0);
+    }
     // Draws the long section at 1:100 and returns its foundation's concrete outline (the longest closed
     // outline) in metres along the tray and below it (its top is the run's layer, F − 0.1 below the tray),
     // or nothing where it draws no closed outline; TrayAt, where given, takes the tray's sheet ordinate.
@@ -1049,12 +1059,9 @@ TEST_F(StandardCrossSectionTest, TheRailwayCastHeadFootingDrawnIsPrinted) {
     double faultyDepth = 0;
     for (const auto& [d, n] : cases) {
         SCOPED_TRACE("D " + std::to_string(d) + " n " + std::to_string(n));
-        Make(roundguids::RoundCulvertConstructionRailway, 1, n, d);
+        MakeLevel(roundguids::RoundCulvertConstructionRailway, 1, n, d);
         if (::testing::Test::HasFatalFailure())
             return;
-        LevelWithoutPitching(*V, 20, 12, {{3.0, 4, 0}});
-        V->PitVolume = 10.0;
-        ASSERT_EQ(V->GetGradient(), 0);
         TMeasured m;
         // The cross-section: the concrete outline under the head, from the centre line out, its bottom
         // at the footing depth (the frost line lies above it here): FD + 0.02. Below 1.5 m the courses
@@ -1191,12 +1198,9 @@ TEST_F(StandardCrossSectionTest, TheRailwayMonolithicHeadFoundationDrawnIsPrinte
     TMeasured faulty;
     for (const auto& [d, n] : cases) {
         SCOPED_TRACE("D " + std::to_string(d) + " n " + std::to_string(n));
-        Make(roundguids::RoundCulvertConstructionRailway, 3, n, d);
+        MakeLevel(roundguids::RoundCulvertConstructionRailway, 3, n, d);
         if (::testing::Test::HasFatalFailure())
             return;
-        LevelWithoutPitching(*V, 20, 12, {{3.0, 4, 0}});
-        V->PitVolume = 10.0;
-        ASSERT_EQ(V->GetGradient(), 0);
         TMeasured m;
         // The cross-section: the strip hatched at 45° from the centre line out whose top lies below the
         // links' strip, and the concrete outline from the centre line down to the footing's bottom.
@@ -1338,12 +1342,9 @@ TEST_F(StandardCrossSectionTest, TheHeadFootingCutAtTheBlocksStemIsTheLongSectio
             SCOPED_TRACE(guid.toString().toStdString() + " type " + std::to_string(c.Basis) + " D " +
                          std::to_string(c.D) + " frost " + std::to_string(c.Frost));
             Culvert->SetFrostZone(c.Frost);
-            Make(guid, c.Basis, 1, c.D);
+            MakeLevel(guid, c.Basis, 1, c.D);
             if (::testing::Test::HasFatalFailure())
                 return;
-            LevelWithoutPitching(*V, 20, 12, {{3.0, 4, 0}});
-            V->PitVolume = 10.0;
-            ASSERT_EQ(V->GetGradient(), 0);
             const double M = std::max(c.Frost + 0.25, FD), top = F - t + w - 0.09;
             // The cross-section's footing: the concrete hatch reaching down to M.
             const std::vector<TDwgMakerCall> cross = Draw();
@@ -1485,12 +1486,9 @@ TEST_F(StandardCrossSectionTest, TheHeadFoundationBlockDrawnIsTheBlockListedAndP
     for (const QUuid& guid : {roundguids::RoundCulvertConstruction, roundguids::RoundCulvertConstruction2175})
         for (const TCase& c : cases) {
             SCOPED_TRACE(guid.toString().toStdString() + " " + c.Mark);
-            Make(guid, 1, c.N, c.D);
+            MakeLevel(guid, 1, c.N, c.D);
             if (::testing::Test::HasFatalFailure())
                 return;
-            LevelWithoutPitching(*V, 20, 12, {{3.0, 4, 0}});
-            V->PitVolume = 10.0;
-            ASSERT_EQ(V->GetGradient(), 0);
             TMeasured m;
             // The cross-section: the blocks hatched at 45° that start on the centre line: the half of
             // the 0.2 m block under the head link (its top the reference) and, deeper, the head's block.
@@ -1654,12 +1652,9 @@ TEST_F(StandardCrossSectionTest, TheRailwayHeadFootingLiesUnderItsBlocks) {
     for (const TCase& c : cases) {
         SCOPED_TRACE("D " + std::to_string(c.D) + " frost " + std::to_string(c.Frost));
         Culvert->SetFrostZone(c.Frost);
-        Make(roundguids::RoundCulvertConstructionRailway, 1, 1, c.D);
+        MakeLevel(roundguids::RoundCulvertConstructionRailway, 1, 1, c.D);
         if (::testing::Test::HasFatalFailure())
             return;
-        LevelWithoutPitching(*V, 20, 12, {{3.0, 4, 0}});
-        V->PitVolume = 10.0;
-        ASSERT_EQ(V->GetGradient(), 0);
         const double courses = c.W + 1.44;
         const double M = std::max(c.Frost + 0.25, c.FD + 0.02), MR = std::max(c.Frost + 0.25, c.FD);
         TMeasured m;

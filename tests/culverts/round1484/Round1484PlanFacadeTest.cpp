@@ -55,6 +55,19 @@ std::vector<const TDwgMakerCall*> Texts(const TCalls& calls, const QString& text
     return drawingcalls::TextsOf(calls, text);
 }
 
+// Whether Text stands level on a shelf: a level line 1 mm under its insertion point running from 1 mm before
+// it on past its letters.
+bool OnAShelf(const TCalls& calls, const TDwgMakerCall& text) {
+    if (text.Args[4] != 0)
+        return false;
+    const double x = text.Args[1], y = text.Args[2];
+    for (const TDwgMakerCall& c : calls)
+        if (std::string(c.Name) == "Line" && std::fabs(c.Args[1] - c.Args[3]) < 1e-9 && std::fabs(c.Args[1] - (y - 1)) < 1e-6 &&
+            std::fabs(std::min(c.Args[0], c.Args[2]) - (x - 1)) < 1e-6 && std::max(c.Args[0], c.Args[2]) > x + 5)
+            return true;
+    return false;
+}
+
 class Round1484PlanFacadeTest : public TDrawing1484Fixture<TPlanConstruction, TPlanVariant> {
 protected:
     void Make(uint8_t kind, int32_t basis, int32_t holes, double d, int32_t inlet, int32_t outlet,
@@ -269,8 +282,10 @@ TEST_F(Round1484PlanFacadeTest, FacadeRaisedHeadAndSmallPipe) {
     EXPECT_NEAR(circles[0]->Args[1] - 2.8, circles[1]->Args[1] - 5.0, 1e-9);
     ASSERT_EQ(Texts(calls, QStringLiteral("560")).size(), 1u);
     EXPECT_EQ(Texts(calls, QStringLiteral("560"))[0]->Args[4], 30);
+    // The pipe's ring at 1:100 leaves its number no room on its diameter clear of the opening's dimension line:
+    // it stands level on a shelf.
     ASSERT_EQ(Texts(calls, QStringLiteral("1000")).size(), 1u);
-    EXPECT_EQ(Texts(calls, QStringLiteral("1000"))[0]->Args[4], -30);
+    EXPECT_TRUE(OnAShelf(calls, *Texts(calls, QStringLiteral("1000"))[0]));
 
     Make(0, 0, 1, 0.75, 0, 0, {{1.0, 3, 0}});
     calls = Facade();
@@ -295,7 +310,8 @@ TEST_F(Round1484PlanFacadeTest, FacadeRaisedHeadAndSmallPipe) {
 // its 30° diameter; at 1:100 it finds no room there clear of the pipe's ring, and the opening is dimensioned
 // across its width instead: lines up from its sides (Xc ∓ 2.8 at the opening's centre height) to 1 mm over
 // a level dimension line 2 mm over its top (Y0 + 5.6 + 2), the number level over that line; the pipe's
-// number keeps its -30°.
+// number keeps its -30° at 1:20 and at 1:100, with no room left
+// on its diameter, stands level on a shelf.
 TEST_F(Round1484PlanFacadeTest, ARaisedOpeningWithNoRoomOverItsDiameterIsDimensionedAcrossAboveIt) {
     struct TCase {
         double Scale;
@@ -314,7 +330,10 @@ TEST_F(Round1484PlanFacadeTest, ARaisedOpeningWithNoRoomOverItsDiameterIsDimensi
         ASSERT_EQ(opening.size(), 1u);
         const auto pipe = Texts(calls, QStringLiteral("500"));
         ASSERT_EQ(pipe.size(), 1u);
-        EXPECT_EQ(pipe[0]->Args[4], -30);
+        if (c.Across)
+            EXPECT_TRUE(OnAShelf(calls, *pipe[0]));
+        else
+            EXPECT_EQ(pipe[0]->Args[4], -30);
         auto line = [&](double x1, double y1, double x2, double y2) {
             int found = 0;
             for (const auto* l : Named(calls, "Line"))

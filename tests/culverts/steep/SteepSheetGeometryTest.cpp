@@ -34,14 +34,8 @@ constexpr int SteepIssue = 130;
 const std::set<std::string> KnownFailures = {};
 
 // The rows whose only problems are texts lying on the strokes of their views (or level marks off their
-// shelves), which the sheets' text placement is to clear; any other problem fails them.
-const std::set<std::string> TextsOnStrokes = {
-    "inclined_3m_most",
-    "inclined_3m_one",
-    "inclined_60_raised_3m_one",
-    "stepped_by_blocks_60_plain_3m_one",
-    "stepped_by_sections_30_raised_3m_one",
-};
+// shelves), which the sheets' text placement is to clear; any other problem fails them: none.
+const std::set<std::string> TextsOnStrokes = {};
 
 sheetcheck::TMark Mark(const std::string& row) {
     return sheetcheck::RowMark(row, KnownFailures, SteepIssue, TextsOnStrokes);
@@ -49,13 +43,9 @@ sheetcheck::TMark Mark(const std::string& row) {
 
 // The rows whose texts strokes of their views still run through that are not closed outlines (axes, design
 // section and link lines, foreign dimension lines): their sheets are checked under the narrower rule, which
-// counts closed outlines only, until their text placement clears them; every other row under the full rule.
-const std::set<std::string> CrossedByOpenStrokes = {
-    "inclined_150_plain_12m_one",
-    "inclined_150_plain_3m_one",
-    "inclined_150_raised_12m_one",
-    "inclined_150_raised_3m_one",
-};
+// counts closed outlines only, until their text placement clears them; every other row under the full rule:
+// none.
+const std::set<std::string> CrossedByOpenStrokes = {};
 
 sheetcheck::TRules Rules(const std::string& row) {
     return CrossedByOpenStrokes.count(row) ? sheetcheck::TRules::OutlinesThroughTexts : sheetcheck::TRules::All;
