@@ -611,6 +611,8 @@ void culvertsheet::ClearStrokesThroughTexts(TDwgMaker& maker, int32_t first) {
             // A number past an end of its line: the line carried on from that end (Carry > 0 past the
             // line's larger end along the base line, < 0 past its smaller end), under the whole number.
             int Carry = 0;
+            // A carried number on its line's other side.
+            bool Across = false;
         };
         std::vector<TWay> ways;
         // Where a level mark's upright stroke meets its shelf; none for other texts.
@@ -651,6 +653,9 @@ void culvertsheet::ClearStrokesThroughTexts(TDwgMaker& maker, int32_t first) {
         // no nearer than touching.
         std::optional<TCadPos> best, struckBest;
         int carry = 0, struckCarry = 0;
+        // Whether a carried line need only pass through no other text's letters (their boxes shrunk by
+        // LetterInset of their height, turned as the texts are), not keep the gap round their boxes.
+        bool lettersOnly = false;
         const auto search = [&](const std::vector<TWay>& tried) {
             for (const double gap : {MarkGap, 0.0, -(LetterInset * h - LetterSlack)}) {
                 for (const TWay& way : tried) {
@@ -674,12 +679,26 @@ void culvertsheet::ClearStrokesThroughTexts(TDwgMaker& maker, int32_t first) {
                         const double reach = CarryPast + *t + w;
                         const double from = way.Carry > 0 ? -CarryPast - *t : w + CarryPast + *t;
                         const TCadPos start{spot.X + move.X + from * ux, spot.Y + move.Y + from * uy};
-                        const double v = numberLine->Side < 0 ? -numberLine->Off : h + numberLine->Off;
+                        // The line under the number, or over it once on the line's other side.
+                        const bool under = (numberLine->Side < 0) != way.Across;
+                        const double v = under ? -numberLine->Off : h + numberLine->Off;
                         const TTextSpot carried{start.X - v * uy, start.Y + v * ux, reach, 0,
                                                 spot.AngleDeg + (way.Carry > 0 ? 0 : 180)};
-                        if (!SlideClearAmong([](size_t, const TCadFrame&, auto&&) {}, textsNear, {carried}, 1, 0, 0,
-                                             0, std::max(gap, 0.0)))
+                        if (lettersOnly) {
+                            const double back = way.Carry > 0 ? 1 : -1;
+                            const TStroke k{carried.X, carried.Y, carried.X + back * reach * ux,
+                                            carried.Y + back * reach * uy};
+                            bool struck = false;
+                            view.ForTextNumbersNear(StrokeFrame(k), [&](size_t m) {
+                                struck = struck ||
+                                         (m != n && m != second && ThroughLetters(SpotOfText(*view.Texts[m]), k));
+                            });
+                            if (struck)
+                                continue;
+                        } else if (!SlideClearAmong([](size_t, const TCadFrame&, auto&&) {}, textsNear, {carried}, 1,
+                                                    0, 0, 0, std::max(gap, 0.0))) {
                             continue;
+                        }
                     }
                     // A shelf drawn on to its mark's stroke crosses no text.
                     if (upright && way.Dir.X == 1 &&
@@ -711,6 +730,19 @@ void culvertsheet::ClearStrokesThroughTexts(TDwgMaker& maker, int32_t first) {
             const double pu = InSpot(spot, p.X, p.Y).X, qu = InSpot(spot, q.X, q.Y).X;
             const double hi = std::max(pu, qu) + CarryPast, lo = std::min(pu, qu) - CarryPast - w;
             search({{{hi * ux, hi * uy}, {ux, uy}, 0, 2 * w, 1}, {{lo * ux, lo * uy}, {-ux, -uy}, 0, 2 * w, -1}});
+            if (!best) {
+                // Texts beside the line's ends in the way of the line carried on (their boxes, not their
+                // letters) or of the number itself: the line carried on need only miss the other texts'
+                // letters, and the number may stand on the line's other side (its height and twice its
+                // distance off the line across it).
+                const double across = numberLine->Side * (h + 2 * numberLine->Off);
+                const TCadPos other{-across * uy, across * ux};
+                lettersOnly = true;
+                search({{{hi * ux, hi * uy}, {ux, uy}, 0, 2 * w, 1},
+                        {{lo * ux, lo * uy}, {-ux, -uy}, 0, 2 * w, -1},
+                        {{hi * ux + other.X, hi * uy + other.Y}, {ux, uy}, 0, 2 * w, 1, true},
+                        {{lo * ux + other.X, lo * uy + other.Y}, {-ux, -uy}, 0, 2 * w, -1, true}});
+            }
         } else if (!best) {
             // Nothing clears a text within its reach: the same ways, twice as far.
             std::vector<TWay> farther = ways;

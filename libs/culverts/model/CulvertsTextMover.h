@@ -112,7 +112,9 @@ constexpr double ReadReach = 2.5;
 // where no way does, strokes may come to touching its box, and then up to 0.05 short of its letters (its box
 // shrunk by a fifth of its height), texts never nearer than touching. A number no way clears goes past an end
 // of its line, 1 clear of it, and on outward by at most twice its length, the line carried on from that end
-// to under the number's far end (drawn as the line is) where that crosses no text; another text no way clears
+// to under the number's far end (drawn as the line is) where that crosses no text, or, where neither end
+// leaves such room, where it runs through no other text's letters, the number on its own side of the line or
+// on the other; another text no way clears
 // goes the same ways twice as far. A text nothing clears stays. TViewTextClearance does so for its view
 // last, once its texts are clear of one another.
 void ClearStrokesThroughTexts(TDwgMaker& maker, int32_t first);
