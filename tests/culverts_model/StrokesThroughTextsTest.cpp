@@ -242,6 +242,51 @@ TEST_F(StrokesThroughTextsTest, ANumberGoesPastTheLineEndWhoseLineCarriedOnCross
     EXPECT_NEAR(carried->EndPoint().Y, 4, 1e-9);
 }
 
+TEST_F(StrokesThroughTextsTest, WhereNeitherEndLeavesRoomTheCarriedLineNeedOnlyMissLettersOrTheNumberCrosses) {
+    // The line 3 long from x = 300 at y = 4, its number 1 over it with its middle at 301.6, struck by the
+    // upright line at 301.5; a long caption from 303.5 at the number's height stands where the number past
+    // the right end would go (from 304 to 304 + 3 L). Left of the line either a long caption at the same
+    // height, ending at 298.7, takes the number's place past the left end: the number goes past the right
+    // end on the line's other side, its base line 0.5 (its height and 2 under its place); or a caption "О"
+    // from 296 whose box (1.6 to 4.1) the line carried on crosses under its top, its letters (2.1 to 3.6)
+    // clear: the number goes past the left end over the line carried on, 2.6 and half its length away, less
+    // than past the right end on the other side (4.5 across, 2.4 and half its length along).
+    const QString number = QStringLiteral("850"), caption = QStringLiteral("Блок П-1 на щебне 10 см");
+    const double wn = Width(number), wc = Width(caption);
+    ASSERT_GT(wn, 4.1);
+    ASSERT_GT(wc, 3 * wn + 1);
+    struct TCase {
+        const char* Left;
+        double LeftX, LeftY;
+        double X, Y, CarriedFrom, CarriedTo;
+    };
+    const TCase cases[] = {
+        {"Блок П-1 на щебне 10 см", 298.7 - wc, 5, 304, 0.5, 303, 304 + wn},
+        {"О", 296, 1.6, 299 - wn, 5, 300, 299 - wn},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Left);
+        const int32_t first = Count(Maker);
+        Maker.Line(300, 4, 303, 4);
+        TDwgText* outside = Text(number, 301.6 - wn / 2, 5);
+        Text(caption, 303.5, 5);
+        TDwgText* left = Text(QString::fromUtf8(c.Left), c.LeftX, c.LeftY);
+        Maker.Line(301.5, 0, 301.5, 20);
+        const int32_t drawn = Count(Maker);
+        culvertsheet::ClearStrokesThroughTexts(Maker, first);
+        EXPECT_NEAR(outside->Position().X, c.X, 1e-9);
+        EXPECT_NEAR(outside->Position().Y, c.Y, 1e-9);
+        EXPECT_NEAR(left->Position().X, c.LeftX, 1e-9);
+        ASSERT_EQ(Count(Maker), drawn + 1);
+        const auto* carried = dynamic_cast<const TDwgLine*>(Maker.Block->Entities().GetEntity(drawn));
+        ASSERT_NE(carried, nullptr);
+        EXPECT_NEAR(carried->StartPoint().X, c.CarriedFrom, 1e-9);
+        EXPECT_NEAR(carried->StartPoint().Y, 4, 1e-9);
+        EXPECT_NEAR(carried->EndPoint().X, c.CarriedTo, 1e-9);
+        EXPECT_NEAR(carried->EndPoint().Y, 4, 1e-9);
+    }
+}
+
 TEST_F(StrokesThroughTextsTest, ATextNothingClearsWithinItsReachGoesTwiceAsFar) {
     // A caption with no shelf from (600, 5), L long, among upright lines 1 apart from 1.5 L before its
     // start to 1.5 L after it, reaching far over and under it. Within its length along its base line it
