@@ -86,7 +86,9 @@ void TRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, d
     const bool rail = IsRail(), raised = FInletHeadType == 1;
     const TCulvert* culvert = GetCulvertObject();
     const double frost = culvert ? culvert->FrostZone() : 0;
-    const double M = rail ? std::max(frost + 0.25, FD + 0.02) : std::max(frost + 0.25, FD);
+    // The head's footing goes down to its row's footing depth, as both ends of the long section draw it,
+    // or below the frost line by 0.25 m, the deeper.
+    const double M = std::max(frost + 0.25, FD);
     const double B0 = (n - 1) * s + D + 2 * t;
     const double Xm = (rect.Left + rect.Right) / 2, X1 = Xm - (n - 1) * s * S / 2;
     const double Y0 = top - H * S - CrossSectionMarginY;
