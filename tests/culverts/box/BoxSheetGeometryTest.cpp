@@ -45,7 +45,6 @@ const std::set<std::string> TextsOnStrokes = {
     "northern_pitched_6m_one",
     "ordinary_plates_P1_12m_most",
     "ordinary_plates_P1_12m_one",
-    "ordinary_plates_P1_3m_most",
     "ordinary_plates_P1_6m_most",
 };
 
