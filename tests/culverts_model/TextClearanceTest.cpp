@@ -404,6 +404,7 @@ TEST(TextMover, SlideClearOfOutlines) {
 // A text straddling a line (an open stroke, no outline) that no slide within reach takes off it: kept clear of
 // every stroke else of the outlines alone, it stays where it stands (no outline is in its way); kept clear of
 // every stroke and nothing less, it has no place. With reach enough both slide it the 1.3 that clears the line.
+// Written along its base line past an outline as well, only the outline is cleared.
 TEST(TextMover, ClearOfEveryStrokeHasNoPlaceWhereOnlyTheOutlinesAreClear) {
     TDrawing drawing;
     drawing.Clear();
@@ -421,6 +422,19 @@ TEST(TextMover, ClearOfEveryStrokeHasNoPlaceWhereOnlyTheOutlinesAreClear) {
     const TCadPos up = culvertsheet::MoveClear(maker, {ab}, {{0, 1}, {1, 0}}, 2, 0.3, TClearOf::EveryStroke);
     EXPECT_EQ(up.X, 0.0);
     EXPECT_NEAR(up.Y, 1.3, 1e-9);
+    // An outline x = 9..10 across the same text written along its base line centred at (10.5, 9), slid at
+    // most 3 either way: the line bars every slide; the outline alone is cleared 2.3 to the right (the
+    // text's start 0.3 past x = 10), where a place clear of the outlines alone may be taken; kept clear of
+    // every stroke, it stays where it was to be written.
+    maker.Rectangle(9, 7, 10, 12, 0);
+    maker.TextHeight = 2.5;
+    const TCadPos outlines = culvertsheet::PlaceTextAlongClear(maker, QStringLiteral("AB"), 10.5, 9, 0, {}, -3, 3);
+    EXPECT_NEAR(outlines.X, 12.8, 1e-9);
+    EXPECT_EQ(outlines.Y, 9.0);
+    const TCadPos every =
+        culvertsheet::PlaceTextAlongClear(maker, QStringLiteral("AB"), 10.5, 9, 0, {}, -3, 3, TClearOf::EveryStroke);
+    EXPECT_EQ(every.X, 10.5);
+    EXPECT_EQ(every.Y, 9.0);
 }
 
 namespace {

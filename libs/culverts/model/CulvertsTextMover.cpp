@@ -179,11 +179,11 @@ TCadPos culvertsheet::MoveClear(const TDwgMaker& maker, const std::vector<TTextS
 
 TCadPos culvertsheet::PlaceTextAlongClear(const TDwgMaker& maker, const QString& text, double x, double y,
                                            double angleDeg, const std::vector<TCadPos>& sides, double least,
-                                           double most) {
+                                           double most, TClearOf clearOf) {
     const double r = angleDeg * std::numbers::pi / 180, ux = std::cos(r), uy = std::sin(r);
     least = std::min(least, 0.0);
     most = std::max(most, 0.0);
-    for (const bool open : {true, false}) {
+    for (const bool open : OpenStrokesKept(clearOf)) {
         std::optional<TCadPos> best;
         auto tryAt = [&](const TCadPos& side) {
             const TTextSpot spot = SpotOf(maker, text, 1, x + side.X, y + side.Y, angleDeg);
