@@ -156,7 +156,7 @@ TEST(TextMeasureWithoutFonts, OneHeightPerCharacter) {
 }
 
 // The index finds the boxes near a box, each once however many cells they share, and moves a box the
-// least way past every box in its way.
+// least way past every box in its way, or past every box it comes nearer to than a gap.
 TEST(BoxIndex, FindsNearBoxesOnceAndClearsTheLeastWay) {
     culvertsheet::TBoxIndex index;
     index.Add({0, 0, 40, 5});      // 0: over five cells
@@ -187,6 +187,17 @@ TEST(BoxIndex, FindsNearBoxesOnceAndClearsTheLeastWay) {
     const TCadPos none = index.Clearance({50, 0, 60, 5}, 0.5);
     EXPECT_EQ(none.X, 0);
     EXPECT_EQ(none.Y, 0);
+    // A box 1 right of the first's right end overlaps nothing, and Clearance leaves it; kept 2 apart it goes
+    // right by 1 (up it would pass the first and the second, to 12; down 7); kept 0.5 apart it stays.
+    const TCadPos beside = index.Clearance({41, 0, 60, 5}, 2);
+    EXPECT_EQ(beside.X, 0);
+    EXPECT_EQ(beside.Y, 0);
+    const TCadPos apart = index.ClearanceApart({41, 0, 60, 5}, 2);
+    EXPECT_NEAR(apart.X, 1, 1e-9);
+    EXPECT_NEAR(apart.Y, 0, 1e-9);
+    const TCadPos loose = index.ClearanceApart({41, 0, 60, 5}, 0.5);
+    EXPECT_EQ(loose.X, 0);
+    EXPECT_EQ(loose.Y, 0);
 }
 
 // The outline index holds the strokes of closed outlines only, follows the block as it grows and reads it

@@ -348,6 +348,10 @@ TCadPos culvertsheet::TBoxIndex::Clearance(const TCadFrame& box, double gap, uns
     return best;
 }
 
+TCadPos culvertsheet::TBoxIndex::ClearanceApart(const TCadFrame& box, double gap, unsigned ways) const {
+    return Clearance({box.Left - gap, box.Bottom - gap, box.Right + gap, box.Top + gap}, 0, ways);
+}
+
 // ------------------------------------------------------------------------------- the texts of a block
 
 namespace {

@@ -85,6 +85,10 @@ public:
     // past those too); (0, 0) when it overlaps none or no move clears it.
     enum : unsigned { Up = 1, Down = 2, Right = 4, Left = 8, AnyWay = 15 };
     TCadPos Clearance(const TCadFrame& box, double gap, unsigned ways = AnyWay) const;
+    // The least move up, down, right or left (of the Ways given) that leaves Gap between Box and every filed
+    // box it comes nearer to than that (Clearance of Box grown by Gap on every side); (0, 0) when it stands
+    // so far off them all or no move clears it.
+    TCadPos ClearanceApart(const TCadFrame& box, double gap, unsigned ways = AnyWay) const;
     // Whether a box can be filed (Add).
     static bool Fileable(const TCadFrame& b);
 
