@@ -433,8 +433,104 @@ TEST_F(StandardCrossSectionTest, SmallRingsNumbersKeepOffTheirWalls) {
     }
 }
 
-// The footing depth M = max(frost + 0.25, FootingDepth), the railway's FootingDepth + 0.02: the frame
-// is lowered by it; every kind's frame is 15 mm wider, out to the right ground line's start.
+// The ring numbers at 1:100 (no fonts: a number is h = 2.5 long a figure), railway kind, three lines of
+// 1.5 m under raised heads (its mouth E > D): the view's finished entities. A number that stands clear in its
+// ring stays there, and the ring's axis is interrupted under it.
+// - The left link's "1500" (10 long) keeps its place, the middle of its base line 1 mm over the ring's
+//   centre (X1, Y0 + r·S + 1) at 30°: its far top corner, 5.5 along the line and 0.866 + 2.5 off it, is
+//   6.45 from the centre, inside the bore of 7.5 by more than 0.3.
+// - The centre line's mouth radius Round(E·500) (7.5 long) from the mouth's centre out at 30°: asked at
+//   the half line's middle, 1 mm up, its far top corner stands outside the link's bore (r·S 7.5, its
+//   centre (E/2 − r)·S lower); it stands on its half line, its middle between the mouth's centre and the
+//   mouth, as far over the line as asked (cos 30° square to it) or on the line's other side, h + 2 lower,
+//   every corner 0.3 inside the bore.
+// Neither box is crossed by a piece of its line's axis, and the axis goes on above and below each.
+TEST_F(StandardCrossSectionTest, RingNumbersStandInTheirRingsOverAnInterruptedAxis) {
+    Make(roundguids::RoundCulvertConstructionRailway, 3, 3, 1.5, 1);
+    ASSERT_GT(E, D + 0.1);
+    const QString boreNumber = QString::number(Round(D * 1000)), mouthNumber = QString::number(Round(E * 500));
+    const int32_t first = Maker->Block->Entities().Count();
+    Draw();
+    const double h = Maker->TextHeight, deg = std::numbers::pi / 180, c30 = std::sqrt(3.0) / 2, s30 = 0.5;
+    // A text's corners: its base line's start and end, and the same h higher, square to it.
+    auto corners = [&](const TDwgText& t) {
+        const TCadPos a = t.BaseLineStart();
+        const double u = t.GetWidth(), c = std::cos(t.Rotation()), s = std::sin(t.Rotation());
+        return std::vector<TCadPos>{{a.X, a.Y}, {a.X + u * c, a.Y + u * s}, {a.X + u * c - h * s, a.Y + u * s + h * c},
+                                    {a.X - h * s, a.Y + h * c}};
+    };
+    // Whether the segment P–Q passes through the text's box (sampled every 0.01 mm).
+    auto crosses = [&](const TDwgText& t, const TCadPos& p, const TCadPos& q) {
+        const TCadPos a = t.BaseLineStart();
+        const double c = std::cos(t.Rotation()), s = std::sin(t.Rotation());
+        const int steps = int(std::ceil(std::hypot(q.X - p.X, q.Y - p.Y) / 0.01)) + 1;
+        for (int i = 0; i <= steps; ++i) {
+            const double x = p.X + (q.X - p.X) * i / steps - a.X, y = p.Y + (q.Y - p.Y) * i / steps - a.Y;
+            const double u = x * c + y * s, v = -x * s + y * c;
+            if (u > 0 && u < t.GetWidth() && v > 0 && v < h)
+                return true;
+        }
+        return false;
+    };
+    const TDwgText* left = nullptr;
+    const TDwgText* mouth = nullptr;
+    std::vector<const TDwgLine*> uprights;
+    for (int32_t i = first; i < Maker->Block->Entities().Count(); ++i) {
+        TEntity* e = Maker->Block->Entities().GetEntity(i);
+        if (auto* t = dynamic_cast<const TDwgText*>(e)) {
+            if (t->Text() == boreNumber && std::fabs(t->Rotation() / deg - 30) < 1e-9 &&
+                t->BaseLineStart().X < Axis(1, 3))
+                left = t;
+            if (t->Text() == mouthNumber)
+                mouth = t;
+        } else if (auto* l = dynamic_cast<const TDwgLine*>(e);
+                   l && std::fabs(l->StartPoint().X - l->EndPoint().X) < 1e-9) {
+            uprights.push_back(l);
+        }
+    }
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(mouth, nullptr);
+    struct TRing {
+        const TDwgText* Number;
+        double Axis;
+    };
+    for (const TRing& ring : {TRing{left, Axis(1, 3)}, TRing{mouth, Axis(2, 3)}}) {
+        SCOPED_TRACE(ring.Number->Text().toStdString());
+        const TCadPos bore{ring.Axis, Y0 + r * S};
+        for (const TCadPos& p : corners(*ring.Number))
+            EXPECT_LT(std::hypot(p.X - bore.X, p.Y - bore.Y), r * S - 0.3);
+        double top = -1e300, bottom = 1e300;
+        for (const TCadPos& p : corners(*ring.Number)) {
+            top = std::max(top, p.Y);
+            bottom = std::min(bottom, p.Y);
+        }
+        bool above = false, below = false;
+        for (const TDwgLine* l : uprights) {
+            if (std::fabs(l->StartPoint().X - ring.Axis) > 1e-9)
+                continue;
+            const TCadPos p{l->StartPoint().X, l->StartPoint().Y}, q{l->EndPoint().X, l->EndPoint().Y};
+            EXPECT_FALSE(crosses(*ring.Number, p, q)) << p.Y << ".." << q.Y;
+            above |= std::max(p.Y, q.Y) > top;
+            below |= std::min(p.Y, q.Y) < bottom;
+        }
+        EXPECT_TRUE(above);
+        EXPECT_TRUE(below);
+    }
+    // The left number's middle where it was asked for.
+    const TCadPos start = left->BaseLineStart();
+    EXPECT_NEAR(start.X + left->GetWidth() / 2 * c30, Axis(1, 3), 1e-6);
+    EXPECT_NEAR(start.Y + left->GetWidth() / 2 * s30, Y0 + r * S + 1, 1e-6);
+    // The mouth's number on its half line, over it or under it.
+    EXPECT_NEAR(mouth->Rotation() / deg, 30, 1e-9);
+    const TCadPos centre{Axis(2, 3), Y0 + E / 2 * S}, m = mouth->BaseLineStart();
+    const double along = (m.X - centre.X) * c30 + (m.Y - centre.Y) * s30 + mouth->GetWidth() / 2;
+    const double across = -(m.X - centre.X) * s30 + (m.Y - centre.Y) * c30;
+    EXPECT_GE(along, 0);
+    EXPECT_LE(along, E / 2 * S);
+    EXPECT_TRUE(std::fabs(across - c30) < 1e-6 || std::fabs(across - (c30 - h - 2)) < 1e-6) << across;
+}
+
+// The footing depth M = max(frost + 0.25, FootingDepth), every kind's: the frame is lowered by it; every kind's frame is 15 mm wider, out to the right ground line's start.
 TEST_F(StandardCrossSectionTest, FrameTakesTheFootingDepth) {
     struct TCase {
         QUuid Guid;
@@ -443,7 +539,7 @@ TEST_F(StandardCrossSectionTest, FrameTakesTheFootingDepth) {
     for (const TCase& c : {TCase{roundguids::RoundCulvertConstruction, 1.6, 1.85},
                            TCase{roundguids::RoundCulvertConstruction, 1.0, 1.5},
                            TCase{roundguids::RoundCulvertConstructionRailway, 1.6, 1.85},
-                           TCase{roundguids::RoundCulvertConstructionRailway, 1.0, 1.52},
+                           TCase{roundguids::RoundCulvertConstructionRailway, 1.0, 1.5},
                            TCase{roundguids::RoundCulvertConstruction2175, 1.0, 1.5}}) {
         SCOPED_TRACE(c.Frost);
         Make(c.Guid, 1, 1, 1.0);
@@ -981,9 +1077,7 @@ TEST_F(StandardCrossSectionTest, TheRailwayHeadFoundationDrawnIsTheBlocksListedA
 // cast head foundation (column 7). The cross-section draws it under the head, Bh wide; the long section
 // draws its section along the axis: at each head the concrete outline below the foundation's underside
 // F (under the run's 0.1 m layer), less what the two courses of blocks under the head link hold, down to
-// the footing depth FD (deeper is the frost deepening's). Measured at the right head, which the long
-// section draws down to FD; the left head is drawn 0.02 m deeper, so its 1:0.75 side reaches FD 0.015 m
-// further out. One 1.5 m line (t 0.07, w 0.16, F 0.38, FD 1.6, footing 2.65 m long, Bh 2.52): beyond
+// the footing depth FD (deeper is the frost deepening's), at both heads alike. One 1.5 m line (t 0.07, w 0.16, F 0.38, FD 1.6, footing 2.65 m long, Bh 2.52): beyond
 // the 1.7 m head link 0.95 × 1.22 + 0.375 × 1.22² = 1.71715 m², under it nothing (the courses reach
 // 0.16 + 1.44 = 1.60 m), so 2.52 × 1.71715 = 4.32722 m³ a head and 8.654 m³ for both.
 namespace railfooting {
@@ -1042,7 +1136,7 @@ std::vector<std::string> Faults(const TMeasured& m, double depth) {
     const double right = m.Width * m.RightArea, left = m.Width * m.LeftArea;
     if (std::fabs(m.Printed / 2 - right) > 0.005)
         say("cast head foundation printed a head", m.Printed / 2, right);
-    if (std::fabs(m.Printed / 2 - left) > 0.015 * depth * m.Width + 0.005)
+    if (std::fabs(m.Printed / 2 - left) > 0.005)
         say("cast head foundation printed a head, left", m.Printed / 2, left);
     return faults;
 }
@@ -1064,8 +1158,8 @@ TEST_F(StandardCrossSectionTest, TheRailwayCastHeadFootingDrawnIsPrinted) {
             return;
         TMeasured m;
         // The cross-section: the concrete outline under the head, from the centre line out, its bottom
-        // at the footing depth (the frost line lies above it here): FD + 0.02. Below 1.5 m the courses
-        // of head blocks reach deeper than that and the view, cut at the head link, shows no footing
+        // at the footing depth (the frost line lies above it here): FD. Up to 1.5 m the courses
+        // of head blocks reach that deep or deeper and the view, cut at the head link, shows no footing
         // under them: the footing is then as wide as the head's foundation, Bh.
         const std::vector<TDwgMakerCall> cross = Draw();
         for (const TDwgMakerCall& c : cross) {
@@ -1073,11 +1167,13 @@ TEST_F(StandardCrossSectionTest, TheRailwayCastHeadFootingDrawnIsPrinted) {
                 continue;
             const std::vector<TCadPos> p = PointsOf(c, 2);
             const std::vector<double> e = Extent(p);
-            const double bottom = Y0 - (FD + 0.02) * S;
-            if (p.size() == 4 && std::fabs(e[0] - Xm) < 1e-6 && Has(p, Xm, bottom) && Has(p, e[1], bottom))
+            // A course of head blocks (0.7 m deep) may reach down to the footing depth: not the footing.
+            const double bottom = Y0 - FD * S;
+            if (p.size() == 4 && std::fabs(e[0] - Xm) < 1e-6 && std::fabs(e[2] - e[3] - 0.7 * S) > 0.01 &&
+                Has(p, Xm, bottom) && Has(p, e[1], bottom))
                 m.Width = 2 * (e[1] - e[0]) / S;
         }
-        if (m.Width == 0 && w + 1.44 >= FD + 0.02)
+        if (m.Width == 0 && w + 1.44 > FD - 1e-6)
             m.Width = Bh;
         // The long section: the concrete outline of the foundation (the longest closed outline) and the
         // head blocks (outlines 0.7 m deep hatched at -45°), in metres along the tray and below it.
@@ -1218,7 +1314,7 @@ TEST_F(StandardCrossSectionTest, TheRailwayMonolithicHeadFoundationDrawnIsPrinte
                 continue;
             const std::vector<TCadPos> p = PointsOf(c, 2);
             const std::vector<double> e = Extent(p);
-            const double bottom = Y0 - (FD + 0.02) * S;
+            const double bottom = Y0 - FD * S;
             if (p.size() == 4 && std::fabs(e[0] - Xm) < 1e-6 && Has(p, Xm, bottom) && Has(p, e[1], bottom)) {
                 m.FootingWidth = 2 * (e[1] - e[0]) / S;
                 m.FootingTop = m.StripBottom;
@@ -1587,12 +1683,11 @@ TEST_F(StandardCrossSectionTest, TheHeadFoundationBlockDrawnIsTheBlockListedAndP
 
 // The railway kind's cast head footing (type 1) against the two 0.7 m courses of head blocks it carries,
 // in both views, every diameter, one line; the frost line low (0.5 m: the footing's bottom M is the
-// footing depth FD + 0.02 at the cross-section's head and the long section's left end, FD at its right
-// end) and deep (1.6 m: M = 1.85 m). The courses reach w + 1.44 below the tray (w 0.12, 0.14, 0.16,
-// 0.2 m; FD 1.5, 1.55, 1.6, 1.7 m for D 1.0, 1.25, 1.5, 2.0): with the low frost line the 1.0 and 1.25 m
-// pipes' courses reach below FD + 0.02 and stand without a footing under the head link, the 1.5 m pipe
-// keeps 0.02 m (0 at the long section's right end) and the 2.0 m pipe 0.08 m (0.06 m). The footing drawn
-// is flat at the courses' bottom, nothing of it over the blocks.
+// footing depth FD in the cross-section and at both ends of the long section) and deep (1.6 m: M = 1.85
+// m). The courses reach w + 1.44 below the tray (w 0.12, 0.14, 0.16, 0.2 m; FD 1.5, 1.55, 1.6, 1.7 m for
+// D 1.0, 1.25, 1.5, 2.0): with the low frost line the 1.0, 1.25 and 1.5 m pipes' courses reach FD or
+// below it and stand without a footing under the head link, and the 2.0 m pipe keeps 0.06 m. The footing
+// drawn is flat at the courses' bottom, nothing of it over the blocks.
 namespace railcourses {
 
 struct TMeasured {
@@ -1656,7 +1751,7 @@ TEST_F(StandardCrossSectionTest, TheRailwayHeadFootingLiesUnderItsBlocks) {
         if (::testing::Test::HasFatalFailure())
             return;
         const double courses = c.W + 1.44;
-        const double M = std::max(c.Frost + 0.25, c.FD + 0.02), MR = std::max(c.Frost + 0.25, c.FD);
+        const double M = std::max(c.Frost + 0.25, c.FD);
         TMeasured m;
         // The cross-section: the courses hatched at 45°, 0.7 m deep; the footing the closed concrete
         // outline from the centre line out with two corners at its bottom M.
@@ -1671,7 +1766,9 @@ TEST_F(StandardCrossSectionTest, TheRailwayHeadFootingLiesUnderItsBlocks) {
                 continue;
             const std::vector<TCadPos> p = PointsOf(call, 2);
             const std::vector<double> e = Extent(p);
-            if (p.size() != 4 || std::fabs(e[0] - Xm) > 1e-6 || e[1] < Xm + 1e-6)
+            // A course of head blocks (0.7 m deep) may reach down to the footing's bottom: not the footing.
+            if (p.size() != 4 || std::fabs(e[0] - Xm) > 1e-6 || e[1] < Xm + 1e-6 ||
+                std::fabs(e[2] - e[3] - 0.7 * S) < 0.01)
                 continue;
             int32_t bottom = 0;
             for (const TCadPos& q : p)
@@ -1700,36 +1797,39 @@ TEST_F(StandardCrossSectionTest, TheRailwayHeadFootingLiesUnderItsBlocks) {
             m.Over.push_back(railfooting::AreaInBox(outline, from + 1e-6, to - 1e-6, -1e9, courses));
             m.Under.push_back(railfooting::AreaInBox(outline, from + 1e-6, to - 1e-6, courses, 1e9));
         }
-        for (const std::string& f : Faults(m, courses, M, M, MR))
+        for (const std::string& f : Faults(m, courses, M, M, M))
             ADD_FAILURE() << f;
         ++checked;
         if (c.D == 2.0)
             (c.Frost < 1 ? low : high) = m;
     }
     EXPECT_EQ(checked, 6);
-    // The 2.0 m pipe by hand: courses to 1.64 m, the footing 0.08 m under them in the cross-section and
-    // 1.7 × 0.08 = 0.136 m² at the long section's left end, 1.7 × 0.06 = 0.102 m² at its right end; with
-    // the deep frost line 1.7 × 0.21 = 0.357 m² at each end. Hand-made faults: the footing's top at the
-    // centre line where the courses' bottom would be with the links' wall (t = 0.08, 1.52 m), the top and
-    // bottom swapped, concrete drawn over the courses, a footing drawn where the courses reach its bottom.
-    ASSERT_TRUE(Faults(low, 1.64, 1.72, 1.72, 1.7).empty());
+    // The 2.0 m pipe by hand: courses to 1.64 m, the footing 0.06 m under them in the cross-section and
+    // 1.7 × 0.06 = 0.102 m² at each end of the long section; with the deep frost line 1.7 × 0.21 = 0.357
+    // m² at each end. Hand-made faults: the footing's top at the centre line where the courses' bottom
+    // would be with the links' wall (t = 0.08, 1.52 m), the top and bottom swapped, concrete drawn over
+    // the courses, a footing drawn where the courses reach its bottom, the left end drawn 0.02 m deeper.
+    ASSERT_TRUE(Faults(low, 1.64, 1.7, 1.7, 1.7).empty());
     ASSERT_TRUE(Faults(high, 1.64, 1.85, 1.85, 1.85).empty());
     ASSERT_EQ(low.Under.size(), 2u);
-    EXPECT_NEAR(low.Under[0], 0.136, 1e-4);
+    EXPECT_NEAR(low.Under[0], 0.102, 1e-4);
     EXPECT_NEAR(low.Under[1], 0.102, 1e-4);
     EXPECT_NEAR(high.Under[1], 0.357, 1e-4);
     TMeasured slant = low;
     slant.CrossTops[0] = 1.52;
-    EXPECT_FALSE(Faults(slant, 1.64, 1.72, 1.72, 1.7).empty());
+    EXPECT_FALSE(Faults(slant, 1.64, 1.7, 1.7, 1.7).empty());
     TMeasured upside = low;
-    upside.CrossTops = {1.72, 1.72};
+    upside.CrossTops = {1.7, 1.7};
     upside.CrossBottom = 1.64;
-    EXPECT_FALSE(Faults(upside, 1.64, 1.72, 1.72, 1.7).empty());
+    EXPECT_FALSE(Faults(upside, 1.64, 1.7, 1.7, 1.7).empty());
     TMeasured over = low;
     over.Over[1] = 1.7 * 0.04;
-    EXPECT_FALSE(Faults(over, 1.64, 1.72, 1.72, 1.7).empty());
+    EXPECT_FALSE(Faults(over, 1.64, 1.7, 1.7, 1.7).empty());
     TMeasured none = low;
-    EXPECT_FALSE(Faults(none, 1.64, 1.62, 1.62, 1.6).empty());
+    EXPECT_FALSE(Faults(none, 1.64, 1.62, 1.62, 1.62).empty());
+    TMeasured deeper = low;
+    deeper.Under[0] = 1.7 * 0.08;
+    EXPECT_FALSE(Faults(deeper, 1.64, 1.7, 1.7, 1.7).empty());
 }
 
 // The standard kinds' foundation under the links and its excavation, per metre of the laid sections, from
@@ -1861,3 +1961,4 @@ TEST_F(StandardCrossSectionTest, TheLinksFoundationAndItsExcavationAreTheCrossSe
     column.Monolithic = column.Layer;
     EXPECT_FALSE(Faults(column, 3).empty());
 }
+
