@@ -433,6 +433,103 @@ TEST_F(StandardCrossSectionTest, SmallRingsNumbersKeepOffTheirWalls) {
     }
 }
 
+// The ring numbers at 1:100 (no fonts: a number is h = 2.5 long a figure), railway kind, three lines of
+// 1.5 m under raised heads (its mouth E > D): the view's finished entities. A number that stands clear in its
+// ring stays there, and the ring's axis is interrupted under it.
+// - The left link's "1500" (10 long) keeps its place, the middle of its base line 1 mm over the ring's
+//   centre (X1, Y0 + r·S + 1) at 30°: its far top corner, 5.5 along the line and 0.866 + 2.5 off it, is
+//   6.45 from the centre, inside the bore of 7.5 by more than 0.3.
+// - The centre line's mouth radius Round(E·500) (7.5 long) from the mouth's centre out at 30°: asked at
+//   the half line's middle, 1 mm up, its far top corner stands outside the link's bore (r·S 7.5, its
+//   centre (E/2 − r)·S lower); it stands on its half line, its middle between the mouth's centre and the
+//   mouth, as far over the line as asked (cos 30° square to it) or on the line's other side, h + 2 lower,
+//   every corner 0.3 inside the bore.
+// Neither box is crossed by a piece of its line's axis, and the axis goes on above and below each.
+TEST_F(StandardCrossSectionTest, RingNumbersStandInTheirRingsOverAnInterruptedAxis) {
+    Make(roundguids::RoundCulvertConstructionRailway, 3, 3, 1.5, 1);
+    ASSERT_GT(E, D + 0.1);
+    const QString boreNumber = QString::number(Round(D * 1000)), mouthNumber = QString::number(Round(E * 500));
+    const int32_t first = Maker->Block->Entities().Count();
+    Draw();
+    const double h = Maker->TextHeight, deg = std::numbers::pi / 180, c30 = std::sqrt(3.0) / 2, s30 = 0.5;
+    // A text's corners: its base line's start and end, and the same h higher, square to it.
+    auto corners = [&](const TDwgText& t) {
+        const TCadPos a = t.BaseLineStart();
+        const double u = t.GetWidth(), c = std::cos(t.Rotation()), s = std::sin(t.Rotation());
+        return std::vector<TCadPos>{{a.X, a.Y}, {a.X + u * c, a.Y + u * s}, {a.X + u * c - h * s, a.Y + u * s + h * c},
+                                    {a.X - h * s, a.Y + h * c}};
+    };
+    // Whether the segment P–Q passes through the text's box (sampled every 0.01 mm).
+    auto crosses = [&](const TDwgText& t, const TCadPos& p, const TCadPos& q) {
+        const TCadPos a = t.BaseLineStart();
+        const double c = std::cos(t.Rotation()), s = std::sin(t.Rotation());
+        const int steps = int(std::ceil(std::hypot(q.X - p.X, q.Y - p.Y) / 0.01)) + 1;
+        for (int i = 0; i <= steps; ++i) {
+            const double x = p.X + (q.X - p.X) * i / steps - a.X, y = p.Y + (q.Y - p.Y) * i / steps - a.Y;
+            const double u = x * c + y * s, v = -x * s + y * c;
+            if (u > 0 && u < t.GetWidth() && v > 0 && v < h)
+                return true;
+        }
+        return false;
+    };
+    const TDwgText* left = nullptr;
+    const TDwgText* mouth = nullptr;
+    std::vector<const TDwgLine*> uprights;
+    for (int32_t i = first; i < Maker->Block->Entities().Count(); ++i) {
+        TEntity* e = Maker->Block->Entities().GetEntity(i);
+        if (auto* t = dynamic_cast<const TDwgText*>(e)) {
+            if (t->Text() == boreNumber && std::fabs(t->Rotation() / deg - 30) < 1e-9 &&
+                t->BaseLineStart().X < Axis(1, 3))
+                left = t;
+            if (t->Text() == mouthNumber)
+                mouth = t;
+        } else if (auto* l = dynamic_cast<const TDwgLine*>(e);
+                   l && std::fabs(l->StartPoint().X - l->EndPoint().X) < 1e-9) {
+            uprights.push_back(l);
+        }
+    }
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(mouth, nullptr);
+    struct TRing {
+        const TDwgText* Number;
+        double Axis;
+    };
+    for (const TRing& ring : {TRing{left, Axis(1, 3)}, TRing{mouth, Axis(2, 3)}}) {
+        SCOPED_TRACE(ring.Number->Text().toStdString());
+        const TCadPos bore{ring.Axis, Y0 + r * S};
+        for (const TCadPos& p : corners(*ring.Number))
+            EXPECT_LT(std::hypot(p.X - bore.X, p.Y - bore.Y), r * S - 0.3);
+        double top = -1e300, bottom = 1e300;
+        for (const TCadPos& p : corners(*ring.Number)) {
+            top = std::max(top, p.Y);
+            bottom = std::min(bottom, p.Y);
+        }
+        bool above = false, below = false;
+        for (const TDwgLine* l : uprights) {
+            if (std::fabs(l->StartPoint().X - ring.Axis) > 1e-9)
+                continue;
+            const TCadPos p{l->StartPoint().X, l->StartPoint().Y}, q{l->EndPoint().X, l->EndPoint().Y};
+            EXPECT_FALSE(crosses(*ring.Number, p, q)) << p.Y << ".." << q.Y;
+            above |= std::max(p.Y, q.Y) > top;
+            below |= std::min(p.Y, q.Y) < bottom;
+        }
+        EXPECT_TRUE(above);
+        EXPECT_TRUE(below);
+    }
+    // The left number's middle where it was asked for.
+    const TCadPos start = left->BaseLineStart();
+    EXPECT_NEAR(start.X + left->GetWidth() / 2 * c30, Axis(1, 3), 1e-6);
+    EXPECT_NEAR(start.Y + left->GetWidth() / 2 * s30, Y0 + r * S + 1, 1e-6);
+    // The mouth's number on its half line, over it or under it.
+    EXPECT_NEAR(mouth->Rotation() / deg, 30, 1e-9);
+    const TCadPos centre{Axis(2, 3), Y0 + E / 2 * S}, m = mouth->BaseLineStart();
+    const double along = (m.X - centre.X) * c30 + (m.Y - centre.Y) * s30 + mouth->GetWidth() / 2;
+    const double across = -(m.X - centre.X) * s30 + (m.Y - centre.Y) * c30;
+    EXPECT_GE(along, 0);
+    EXPECT_LE(along, E / 2 * S);
+    EXPECT_TRUE(std::fabs(across - c30) < 1e-6 || std::fabs(across - (c30 - h - 2)) < 1e-6) << across;
+}
+
 // The footing depth M = max(frost + 0.25, FootingDepth), every kind's: the frame is lowered by it; every kind's frame is 15 mm wider, out to the right ground line's start.
 TEST_F(StandardCrossSectionTest, FrameTakesTheFootingDepth) {
     struct TCase {
