@@ -74,6 +74,8 @@ public:
     // Files Box under the number Count() had. A box with a side that is no number, beyond a kilometre of
     // sheet millimetres or over more than a few thousand cells is kept but not filed: no query finds it.
     size_t Add(const TCadFrame& box);
+    // Files box number Index anew as Box, among the numbers in each cell where Add would have put it.
+    void Replace(size_t index, const TCadFrame& box);
     size_t Count() const { return FBoxes.size(); }
     const TCadFrame& Box(size_t i) const { return FBoxes[i]; }
     // Calls Visit(i) once for every filed box that comes nearer to Box than Gap (0: that overlaps it).
