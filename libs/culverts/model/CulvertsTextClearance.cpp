@@ -604,6 +604,11 @@ TCadPos culvertsheet::InSpot(const TTextSpot& s, double x, double y) {
     return {(x - s.X) * c + (y - s.Y) * n, -(x - s.X) * n + (y - s.Y) * c};
 }
 
+bool culvertsheet::CrossesLetters(const TStroke& stroke, const TCadFrame& b) {
+    const double in = LetterInset * std::min(b.Right - b.Left, b.Top - b.Bottom);
+    return Crosses(stroke, {b.Left + in, b.Bottom + in, b.Right - in, b.Top - in});
+}
+
 bool culvertsheet::ThroughLetters(const TTextSpot& s, const TStroke& k) {
     const double m = LetterInset * s.Height;
     if (s.Width <= 2 * m)

@@ -153,6 +153,9 @@ struct TStroke {
 };
 // Whether Stroke passes through the inside of Box: one along a side or touching it from outside does not.
 bool Crosses(const TStroke& stroke, const TCadFrame& box);
+// Whether Stroke passes through the letters of an upright text's Box: the box shrunk on every side by
+// LetterInset of its lesser side (the text's height).
+bool CrossesLetters(const TStroke& stroke, const TCadFrame& box);
 
 // The strokes of the closed outlines a maker's block holds (links, blocks, walls, slabs): every segment of
 // a polyline that is closed, or whose ends meet, with three vertices or more and 2 mm or more across one
