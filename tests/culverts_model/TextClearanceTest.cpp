@@ -156,7 +156,7 @@ TEST(TextMeasureWithoutFonts, OneHeightPerCharacter) {
 }
 
 // The index finds the boxes near a box, each once however many cells they share, and moves a box the
-// least way past every box in its way.
+// least way past every box in its way, or past every box it comes nearer to than a gap.
 TEST(BoxIndex, FindsNearBoxesOnceAndClearsTheLeastWay) {
     culvertsheet::TBoxIndex index;
     index.Add({0, 0, 40, 5});      // 0: over five cells
@@ -187,6 +187,17 @@ TEST(BoxIndex, FindsNearBoxesOnceAndClearsTheLeastWay) {
     const TCadPos none = index.Clearance({50, 0, 60, 5}, 0.5);
     EXPECT_EQ(none.X, 0);
     EXPECT_EQ(none.Y, 0);
+    // A box 1 right of the first's right end overlaps nothing, and Clearance leaves it; kept 2 apart it goes
+    // right by 1 (up it would pass the first and the second, to 12; down 7); kept 0.5 apart it stays.
+    const TCadPos beside = index.Clearance({41, 0, 60, 5}, 2);
+    EXPECT_EQ(beside.X, 0);
+    EXPECT_EQ(beside.Y, 0);
+    const TCadPos apart = index.ClearanceApart({41, 0, 60, 5}, 2);
+    EXPECT_NEAR(apart.X, 1, 1e-9);
+    EXPECT_NEAR(apart.Y, 0, 1e-9);
+    const TCadPos loose = index.ClearanceApart({41, 0, 60, 5}, 0.5);
+    EXPECT_EQ(loose.X, 0);
+    EXPECT_EQ(loose.Y, 0);
 }
 
 // The outline index holds the strokes of closed outlines only, follows the block as it grows and reads it
@@ -247,6 +258,60 @@ TEST(BlockOutlines, AFreedBlockIsCountedAndTheIndexReadAfresh) {
     const culvertsheet::TBlockOutlines& again = culvertsheet::OutlinesOf(maker);
     ASSERT_EQ(again.Strokes.size(), 4u);
     EXPECT_NEAR(again.Strokes[0].X1, 0, 1e-9);
+}
+
+// After entities were moved the stroke index is brought up to date in place: it must then hold what a fresh
+// read of the block holds, each stroke filed only where it now lies and found in the order a fresh index
+// finds it; an entity whose count of strokes changed has the block read again.
+TEST(BlockStrokes, MovedEntitiesAreFiledAsAFreshReadFilesThem) {
+    TDrawing drawing;
+    drawing.Clear();
+    TDwgMaker maker(&drawing);
+    TDwgLine* leader = maker.Line(0, 0, 30, 12);
+    TDwgPolyLine* box = maker.Rectangle(40, 0, 60, 10, 0);
+    maker.Line(0, 20, 100, 20);
+    TPosArray twice;
+    for (const TCadPos& p : {TCadPos{70, 0}, TCadPos{80, 0}, TCadPos{80, 0}, TCadPos{80, 8}})
+        twice.AddPos(p);
+    TDwgPolyLine* doubled = maker.Polyline(twice, false, 0);
+    ASSERT_EQ(culvertsheet::StrokesOf(maker).Strokes.size(), 1u + 4u + 1u + 3u);
+
+    leader->SetStartPoint({5, 20, 0});
+    leader->SetEndPoint({35, 43, 0});
+    box->Move(0, 30);
+    culvertsheet::TextsMoved();
+    const culvertsheet::TBlockStrokes& moved = culvertsheet::StrokesOf(maker);
+    ASSERT_EQ(moved.Strokes.size(), 9u);
+    EXPECT_NEAR(moved.Strokes[0].X1, 5, 1e-9);
+    EXPECT_NEAR(moved.Strokes[0].Y2, 43, 1e-9);
+    EXPECT_NEAR(moved.Strokes[1].Y1, 30, 1e-9);
+    EXPECT_EQ(moved.Owners[1], box);
+    EXPECT_TRUE(moved.Outline[1]);
+    // Queries over the whole block, at the old places and the new, find the strokes a fresh index of the
+    // same strokes finds, in the same order.
+    const auto compare = [&](const culvertsheet::TBlockStrokes& held) {
+        culvertsheet::TBoxIndex fresh;
+        for (const culvertsheet::TStroke& k : held.Strokes)
+            fresh.Add({std::min(k.X1, k.X2), std::min(k.Y1, k.Y2), std::max(k.X1, k.X2), std::max(k.Y1, k.Y2)});
+        for (double x = -5; x < 110; x += 7)
+            for (double y = -5; y < 50; y += 7) {
+                std::vector<size_t> a, b;
+                held.Index.ForEachNear({x, y, x + 9, y + 9}, 0.5, [&](size_t i) { a.push_back(i); });
+                fresh.ForEachNear({x, y, x + 9, y + 9}, 0.5, [&](size_t i) { b.push_back(i); });
+                EXPECT_EQ(a, b) << "near (" << x << ", " << y << ")";
+            }
+    };
+    compare(moved);
+    std::vector<size_t> old;
+    moved.Index.ForEachNear({44, 2, 56, 8}, 3, [&](size_t i) { old.push_back(i); });
+    EXPECT_TRUE(old.empty()) << "a moved stroke is still filed where it was";
+
+    ASSERT_TRUE(doubled->RemoveDuplicateVertices());
+    culvertsheet::TextsMoved();
+    const culvertsheet::TBlockStrokes& reread = culvertsheet::StrokesOf(maker);
+    ASSERT_EQ(reread.Strokes.size(), 8u);
+    EXPECT_NEAR(reread.Strokes.back().Y2, 8, 1e-9);
+    compare(reread);
 }
 
 TEST(BlockOutlines, AStrokeCrossesABoxThroughItsInsideOnly) {
@@ -404,6 +469,7 @@ TEST(TextMover, SlideClearOfOutlines) {
 // A text straddling a line (an open stroke, no outline) that no slide within reach takes off it: kept clear of
 // every stroke else of the outlines alone, it stays where it stands (no outline is in its way); kept clear of
 // every stroke and nothing less, it has no place. With reach enough both slide it the 1.3 that clears the line.
+// Written along its base line past an outline as well, only the outline is cleared.
 TEST(TextMover, ClearOfEveryStrokeHasNoPlaceWhereOnlyTheOutlinesAreClear) {
     TDrawing drawing;
     drawing.Clear();
@@ -421,6 +487,19 @@ TEST(TextMover, ClearOfEveryStrokeHasNoPlaceWhereOnlyTheOutlinesAreClear) {
     const TCadPos up = culvertsheet::MoveClear(maker, {ab}, {{0, 1}, {1, 0}}, 2, 0.3, TClearOf::EveryStroke);
     EXPECT_EQ(up.X, 0.0);
     EXPECT_NEAR(up.Y, 1.3, 1e-9);
+    // An outline x = 9..10 across the same text written along its base line centred at (10.5, 9), slid at
+    // most 3 either way: the line bars every slide; the outline alone is cleared 2.3 to the right (the
+    // text's start 0.3 past x = 10), where a place clear of the outlines alone may be taken; kept clear of
+    // every stroke, it stays where it was to be written.
+    maker.Rectangle(9, 7, 10, 12, 0);
+    maker.TextHeight = 2.5;
+    const TCadPos outlines = culvertsheet::PlaceTextAlongClear(maker, QStringLiteral("AB"), 10.5, 9, 0, {}, -3, 3);
+    EXPECT_NEAR(outlines.X, 12.8, 1e-9);
+    EXPECT_EQ(outlines.Y, 9.0);
+    const TCadPos every =
+        culvertsheet::PlaceTextAlongClear(maker, QStringLiteral("AB"), 10.5, 9, 0, {}, -3, 3, TClearOf::EveryStroke);
+    EXPECT_EQ(every.X, 10.5);
+    EXPECT_EQ(every.Y, 9.0);
 }
 
 namespace {

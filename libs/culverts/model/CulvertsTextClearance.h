@@ -74,6 +74,8 @@ public:
     // Files Box under the number Count() had. A box with a side that is no number, beyond a kilometre of
     // sheet millimetres or over more than a few thousand cells is kept but not filed: no query finds it.
     size_t Add(const TCadFrame& box);
+    // Files box number Index anew as Box, among the numbers in each cell where Add would have put it.
+    void Replace(size_t index, const TCadFrame& box);
     size_t Count() const { return FBoxes.size(); }
     const TCadFrame& Box(size_t i) const { return FBoxes[i]; }
     // Calls Visit(i) once for every filed box that comes nearer to Box than Gap (0: that overlaps it).
@@ -85,6 +87,10 @@ public:
     // past those too); (0, 0) when it overlaps none or no move clears it.
     enum : unsigned { Up = 1, Down = 2, Right = 4, Left = 8, AnyWay = 15 };
     TCadPos Clearance(const TCadFrame& box, double gap, unsigned ways = AnyWay) const;
+    // The least move up, down, right or left (of the Ways given) that leaves Gap between Box and every filed
+    // box it comes nearer to than that (Clearance of Box grown by Gap on every side); (0, 0) when it stands
+    // so far off them all or no move clears it.
+    TCadPos ClearanceApart(const TCadFrame& box, double gap, unsigned ways = AnyWay) const;
     // Whether a box can be filed (Add).
     static bool Fileable(const TCadFrame& b);
 
@@ -147,6 +153,9 @@ struct TStroke {
 };
 // Whether Stroke passes through the inside of Box: one along a side or touching it from outside does not.
 bool Crosses(const TStroke& stroke, const TCadFrame& box);
+// Whether Stroke passes through the letters of an upright text's Box: the box shrunk on every side by
+// LetterInset of its lesser side (the text's height).
+bool CrossesLetters(const TStroke& stroke, const TCadFrame& box);
 
 // The strokes of the closed outlines a maker's block holds (links, blocks, walls, slabs): every segment of
 // a polyline that is closed, or whose ends meet, with three vertices or more and 2 mm or more across one

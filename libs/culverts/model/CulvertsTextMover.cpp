@@ -183,11 +183,11 @@ TCadPos culvertsheet::MoveClear(const TDwgMaker& maker, const std::vector<TTextS
 
 TCadPos culvertsheet::PlaceTextAlongClear(const TDwgMaker& maker, const QString& text, double x, double y,
                                            double angleDeg, const std::vector<TCadPos>& sides, double least,
-                                           double most) {
+                                           double most, TClearOf clearOf) {
     const double r = angleDeg * std::numbers::pi / 180, ux = std::cos(r), uy = std::sin(r);
     least = std::min(least, 0.0);
     most = std::max(most, 0.0);
-    for (const bool open : {true, false}) {
+    for (const bool open : OpenStrokesKept(clearOf)) {
         std::optional<TCadPos> best;
         auto tryAt = [&](const TCadPos& side) {
             const TTextSpot spot = SpotOf(maker, text, 1, x + side.X, y + side.Y, angleDeg);
@@ -472,11 +472,8 @@ bool LeadersClear(const TViewContents& view, size_t n, const TTextShelf& shelf, 
         const culvertsheet::TStroke k = startOn ? culvertsheet::TStroke{s.X + dx, s.Y + move.Y, e.X, e.Y}
                                                 : culvertsheet::TStroke{s.X, s.Y, e.X + dx, e.Y + move.Y};
         bool struck = false;
-        view.ForTextsNear(StrokeFrame(k), n, [&](const TCadFrame& b) {
-            // The letters: the box shrunk by the inset of its lesser side (the text's height).
-            const double in = culvertsheet::LetterInset * std::min(b.Right - b.Left, b.Top - b.Bottom);
-            struck = struck || culvertsheet::Crosses(k, {b.Left + in, b.Bottom + in, b.Right - in, b.Top - in});
-        });
+        view.ForTextsNear(StrokeFrame(k), n,
+                          [&](const TCadFrame& b) { struck = struck || culvertsheet::CrossesLetters(k, b); });
         if (struck)
             return false;
     }
@@ -536,10 +533,8 @@ bool SlidShelfClear(FTexts&& texts, const TTextShelf& shelf, const std::pair<dou
     const double y = shelf.Shelf->StartPoint().Y;
     const culvertsheet::TStroke k{span.first, y, span.second, y};
     bool struck = false;
-    texts(TCadFrame{span.first, y, span.second, y}, [&](const TCadFrame& b) {
-        const double in = culvertsheet::LetterInset * std::min(b.Right - b.Left, b.Top - b.Bottom);
-        struck = struck || culvertsheet::Crosses(k, {b.Left + in, b.Bottom + in, b.Right - in, b.Top - in});
-    });
+    texts(TCadFrame{span.first, y, span.second, y},
+          [&](const TCadFrame& b) { struck = struck || culvertsheet::CrossesLetters(k, b); });
     return !struck;
 }
 

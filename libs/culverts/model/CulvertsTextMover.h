@@ -51,10 +51,11 @@ TCadPos MoveClear(const TDwgMaker& maker, const std::vector<TTextSpot>& spots, s
 // on no stroke but its own and over no text (SlideClear's gap): there when clear; else slid along its base
 // line between Least and Most (signed, in the text's direction; Least <= 0 <= Most), or moved by one of
 // Sides (sheet vectors) and slid there between the same bounds, whichever moves it least. A place clear of
-// every stroke is taken where there is one, else one clear of the closed outlines alone. Returns the middle
-// of its base line; (X, Y) when nothing clears it.
+// every stroke is taken where there is one, else, with StrokesElseOutlines, one clear of the closed outlines
+// alone. Returns the middle of its base line; (X, Y) when nothing clears it.
 TCadPos PlaceTextAlongClear(const TDwgMaker& maker, const QString& text, double x, double y, double angleDeg,
-                            const std::vector<TCadPos>& sides, double least, double most);
+                            const std::vector<TCadPos>& sides, double least, double most,
+                            TClearOf clearOf = TClearOf::StrokesElseOutlines);
 
 // Where a dimension's number Text, to be centred at (X, Y) on its base line and turned by AngleDeg, is
 // written so that it stands on no stroke but its own and over no text (PlaceTextAlongClear): there when

@@ -242,9 +242,7 @@ void TRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, do
             texts.Index.ForEachNear(reach, 0, [&](size_t i) {
                 if (m.Written && entities && entities->GetEntity(texts.Entities[i]) == m.Written)
                     return;
-                const TCadFrame& f = texts.Index.Box(i);
-                const double in = culvertsheet::LetterInset * std::min(f.Right - f.Left, f.Top - f.Bottom);
-                struck = struck || culvertsheet::Crosses(k, {f.Left + in, f.Bottom + in, f.Right - in, f.Top - in});
+                struck = struck || culvertsheet::CrossesLetters(k, texts.Index.Box(i));
             });
             if (struck || culvertsheet::ThroughLetters(own, k))
                 return true;

@@ -391,11 +391,7 @@ struct TSection1484 {
                 const culvertsheet::TBoxIndex& placed = culvertsheet::TextsOf(Maker).Index;
                 bool struck = false;
                 placed.ForEachNear({std::min(k.X1, k.X2), std::min(k.Y1, k.Y2), std::max(k.X1, k.X2), std::max(k.Y1, k.Y2)},
-                                   0, [&](size_t i) {
-                                       const TCadFrame& b = placed.Box(i);
-                                       const double in = culvertsheet::LetterInset * std::min(b.Right - b.Left, b.Top - b.Bottom);
-                                       struck = struck || culvertsheet::Crosses(k, {b.Left + in, b.Bottom + in, b.Right - in, b.Top - in});
-                                   });
+                                   0, [&](size_t i) { struck = struck || culvertsheet::CrossesLetters(k, placed.Box(i)); });
                 return !struck;
             };
             // The least slide along Dir within Reach of Spots that clears them and the leader.

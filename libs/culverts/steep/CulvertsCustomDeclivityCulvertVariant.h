@@ -176,13 +176,6 @@ public:
     // pipe by whole millimetres when its text would fall on a foundation level mark (H7, H9) the long
     // section wrote before it.
     void DrawDimensionText(TDwgMaker& maker, const TCadPos& a, double length, const TCadPos& b) override;
-    // The base's marks of the bottom at the axis (H5) and of the foundation under it (H8), noted to be
-    // placed clear of the pipe drawn over them (NoteLevelMarkFrom).
-    void DrawLevelsH5H8(TDwgMaker& maker, double originX, double originY, double scaleV) override;
-    // Notes the level mark drawn from entity First of the maker's block on (its shelf, its text and the
-    // stroke to its level, in that order) to be placed again, its text sliding along its shelf, once the
-    // pipe is drawn over the section (culvertsheet::PlaceNotedLevelMarks); Below: the text under its level.
-    static void NoteLevelMarkFrom(TDwgMaker& maker, int32_t first, bool below);
     // The stone layer and its concrete bed at both ends, with the pitching height and the berm length.
     void DrawSlopePitchingInLongSection(TDwgMaker& maker, double originX, double originY, double scaleH,
                                         double scaleV) override;

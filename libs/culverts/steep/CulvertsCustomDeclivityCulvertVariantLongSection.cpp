@@ -17,7 +17,6 @@
 #include "culverts/steep/CulvertsCustomDeclivityCulvertConstruction.h"
 #include "culverts/steep/CulvertsCustomDeclivityCulvertVariant.h"
 #include "culverts/steep/SteepCulvertMessages.h"
-#include "culverts/steep/SteepTextPlacement.h"
 #include "orvicad/core/Array.h"
 #include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/DwgLine.h"
@@ -160,23 +159,11 @@ TCadPos TCustomDeclivityCulvertVariant::LongSectionOrigin(double left, double to
 }
 
 TCadPos TCustomDeclivityCulvertVariant::ClearOfLongSectionTexts(const TCadFrame& box) const {
-    // A move clear of one text may land on another: a few passes, each clearing every text in turn.
-    TCadPos total{0, 0};
-    TCadFrame at = box;
-    for (int pass = 0; pass < 4; ++pass) {
-        bool moved = false;
-        for (const TCadFrame& placed : FLongSectionTexts) {
-            const TCadPos move = steeptext::ClearOf(placed, at, 1);
-            if (move.X == 0 && move.Y == 0)
-                continue;
-            at = {at.Left + move.X, at.Bottom + move.Y, at.Right + move.X, at.Top + move.Y};
-            total = {total.X + move.X, total.Y + move.Y};
-            moved = true;
-        }
-        if (!moved)
-            break;
-    }
-    return total;
+    // A move past one text that meets another goes past that too.
+    culvertsheet::TBoxIndex placed;
+    for (const TCadFrame& text : FLongSectionTexts)
+        placed.Add(text);
+    return placed.ClearanceApart(box, 1);
 }
 
 void TCustomDeclivityCulvertVariant::DrawDimensionText(TDwgMaker& maker, const TCadPos& a, double length,
@@ -188,13 +175,13 @@ void TCustomDeclivityCulvertVariant::DrawDimensionText(TDwgMaker& maker, const T
     // most, the marks being one line high and such a stroke leaving the box a few millimetres on.
     double reach = 30;
     const culvertsheet::TBlockStrokes* strokes = maker.Block ? &culvertsheet::StrokesOf(maker) : nullptr;
+    culvertsheet::TBoxIndex marks;
+    for (const TCadFrame& mark : FLevelMarkBoxes)
+        marks.Add(mark);
     auto blocked = [&] {
         const TAlongPipeText t = DimensionTextAlongPipe(i, a, b, reach, h);
         const TCadFrame box = culvertsheet::TextBox(1, t.At.X, t.At.Y, w, h, t.Angle);
-        const bool marked = std::any_of(FLevelMarkBoxes.begin(), FLevelMarkBoxes.end(), [&](const TCadFrame& mark) {
-            const TCadPos move = steeptext::ClearOf(mark, box, 1);
-            return move.X != 0 || move.Y != 0;
-        });
+        const bool marked = marks.Overlaps(box, 1);
         if (marked || !strokes)
             return marked;
         const double g = culvertsheet::MarkGap;
@@ -208,31 +195,6 @@ void TCustomDeclivityCulvertVariant::DrawDimensionText(TDwgMaker& maker, const T
     while (blocked() && reach < 30 + 10 * (h + 2))
         reach += 1;
     DimensionAlongPipe(*this, maker, i, a, b, length, reach);
-}
-
-void TCustomDeclivityCulvertVariant::NoteLevelMarkFrom(TDwgMaker& maker, int32_t first, bool below) {
-    if (!maker.Block || first < 0 || first + 2 >= maker.Block->Entities().Count())
-        return;
-    const TEntityCollection& entities = maker.Block->Entities();
-    auto* shelf = dynamic_cast<TDwgLine*>(entities.GetEntity(first));
-    auto* text = dynamic_cast<TDwgText*>(entities.GetEntity(first + 1));
-    auto* stroke = dynamic_cast<TDwgLine*>(entities.GetEntity(first + 2));
-    if (!shelf || !text || !stroke)
-        return;
-    // The text may slide along while it stands over the stroke: its left end from its width and 2 mm left
-    // of the stroke to 2 mm right of it.
-    const TCadFrame box = culvertsheet::MeasuredTextBox(*text);
-    const double x = stroke->StartPoint().X;
-    culvertsheet::NoteLevelMark(maker, {stroke, shelf, text, x - (box.Right - box.Left) - 2, x + 2, below});
-}
-
-void TCustomDeclivityCulvertVariant::DrawLevelsH5H8(TDwgMaker& maker, double originX, double originY,
-                                                    double scaleV) {
-    const int32_t first = maker.Block ? maker.Block->Entities().Count() : 0;
-    TCulvertVariant::DrawLevelsH5H8(maker, originX, originY, scaleV);
-    // Each mark: its shelf, its text, the stroke to its level and the arrowhead.
-    NoteLevelMarkFrom(maker, first, false);
-    NoteLevelMarkFrom(maker, first + 4, true);
 }
 
 void TCustomDeclivityCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, double left,
@@ -290,7 +252,6 @@ void TCustomDeclivityCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame
                 shelf->SetStartPoint({std::min({a.X, b.X, x}), a.Y, a.Z});
                 shelf->SetEndPoint({std::max({a.X, b.X, x + mw}), b.Y, b.Z});
             }
-        NoteLevelMarkFrom(maker, first, false);
         FLongSectionTexts.push_back({x, at.Y + 6, x + culvertsheet::MeasuredTextWidth(maker.Drawing, text, h), at.Y + 6 + h});
     };
     const TCadPos leftEdge = culvert->GetLeftRoadEdge();

@@ -22,7 +22,6 @@
 #include <cmath>
 #include <exception>
 #include <numbers>
-#include <optional>
 #include <vector>
 
 namespace {
@@ -35,40 +34,30 @@ constexpr double Pi = std::numbers::pi;
 // to the line's other side and slid there, whichever moves it less (culvertsheet::PlaceTextAlongClear). The
 // slide goes no further than the number's near end its own length past the line's end; where no place that
 // near clears every stroke (a hillside's ground line running through the layers it stands by), twice and
-// then three times as far, before a place clear of the closed outlines alone is taken. Where nothing clears
-// it, it stays beside the line's middle.
+// then three times as far, before a place that near clear of the closed outlines alone is taken. Where
+// nothing clears it, it stays beside the line's middle.
 void UprightNumber(TDwgMaker& maker, const QString& text, double xd, double ya, double yb, double side,
                    double way) {
+    using culvertsheet::TClearOf;
     const double h = maker.TextHeight, w = culvertsheet::MeasuredTextWidth(maker, text);
     const double middle = (ya + yb) / 2, reach = std::fabs(yb - ya) / 2 + 1.5 * w;
     // An upright text's base line runs up the right side of its box.
     auto baseX = [&](double s) { return s < 0 ? xd - 1 : xd + 1 + h; };
     const double x = baseX(side);
     const std::vector<TCadPos> other{{baseX(-side) - x, 0}};
-    // Whether a stroke other than the number's own runs through its letters written at At.
-    auto struck = [&](const TCadPos& at) {
-        if (!maker.Block)
-            return false;
-        const culvertsheet::TTextSpot spot = culvertsheet::SpotOf(maker, text, 1, at.X, at.Y, 90);
-        const culvertsheet::TBlockStrokes& strokes = culvertsheet::StrokesOf(maker);
-        bool crossed = false;
-        strokes.Index.ForEachNear(culvertsheet::TextBox(1, at.X, at.Y, w, h, 90), 0, [&](size_t i) {
-            const culvertsheet::TStroke& k = strokes.Strokes[i];
-            crossed = crossed || (culvertsheet::ThroughLetters(spot, k) && !culvertsheet::OwnedBySpot(spot, k));
-        });
-        return crossed;
-    };
-    std::optional<TCadPos> first;
-    TCadPos at{x, middle};
-    for (const double far : {1.0, 2.0, 3.0}) {
+    auto place = [&](double far, TClearOf clearOf) {
         const double r = far * reach;
-        at = culvertsheet::PlaceTextAlongClear(maker, text, x, middle, 90, other, way < 0 ? -r : 0, way < 0 ? 0 : r);
-        if (!first)
-            first = at;
-        if (!struck(at))
-            break;
-        at = *first;
-    }
+        return culvertsheet::PlaceTextAlongClear(maker, text, x, middle, 90, other, way < 0 ? -r : 0,
+                                                 way < 0 ? 0 : r, clearOf);
+    };
+    // (X, Middle) comes back where that place is clear of every stroke or none within reach is: where it
+    // is clear, the wider reaches and the outlines alone give it back again.
+    auto stays = [&](const TCadPos& p) { return p.X == x && p.Y == middle; };
+    TCadPos at = place(1, TClearOf::EveryStroke);
+    for (double far = 2; far <= 3 && stays(at); ++far)
+        at = place(far, TClearOf::EveryStroke);
+    if (stays(at))
+        at = place(1, TClearOf::StrokesElseOutlines);
     maker.TextEx(1, text, at.X, at.Y, h, 90, 1, 0);
 }
 

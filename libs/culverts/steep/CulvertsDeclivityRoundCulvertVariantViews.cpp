@@ -13,7 +13,6 @@
 #include "culverts/model/CulvertsTextClearance.h"
 #include "culverts/steep/CulvertsDeclivityRoundCulvertConstruction.h"
 #include "culverts/steep/CulvertsDeclivityRoundCulvertVariant.h"
-#include "culverts/steep/SteepTextPlacement.h"
 #include "orvicad/core/Array.h"
 #include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/DwgMaker.h"
@@ -331,9 +330,10 @@ void TDeclivityRoundCulvertVariant::DrawInletFacade(TDwgMaker& maker, TCadFrame&
         DrawDimensionLine(maker, X(xc - c30 * 0.9), Y(0.9 + s30 * 0.9), X(xc + c30 * 0.9), Y(0.9 - s30 * 0.9));
         const QString mouth = QStringLiteral("1800");
         double mx = X(xc - c30 * 0.45) + s30, my = Y(0.9 + s30 * 0.45) + c30;
-        const TCadPos move =
-            steeptext::ClearOf(culvertsheet::TextBox(1, dx, dy, culvertsheet::MeasuredTextWidth(maker.Drawing, diameter, H), H, 30),
-                               culvertsheet::TextBox(1, mx, my, culvertsheet::MeasuredTextWidth(maker.Drawing, mouth, H), H, -30), 1);
+        culvertsheet::TBoxIndex written;
+        written.Add(culvertsheet::TextBox(1, dx, dy, culvertsheet::MeasuredTextWidth(maker.Drawing, diameter, H), H, 30));
+        const TCadPos move = written.ClearanceApart(
+            culvertsheet::TextBox(1, mx, my, culvertsheet::MeasuredTextWidth(maker.Drawing, mouth, H), H, -30), 1);
         maker.TextEx(1, mouth, mx + move.X, my + move.Y, H, -30, 1, 0);
     }
     DrawAxisLine(maker, X(xc), rect.Bottom + 5, X(xc), rect.Top - 20, 12, 6);
@@ -461,9 +461,10 @@ void TDeclivityRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame
         DrawDimensionLine(maker, centre.X, centre.Y, X(-c30 * D / 2), Y(D / 2 + s30 * D / 2));
         // The pipe's radius moves the least distance that clears the mouth's where the two would overprint.
         const double hx = X(-c30 * D / 4), hy = Y(D / 2 + s30 * D / 4) + 1;
-        const TCadPos move =
-            steeptext::ClearOf(culvertsheet::TextBox(1, rx, ry, culvertsheet::MeasuredTextWidth(maker.Drawing, radius, H), H, 30),
-                               culvertsheet::TextBox(1, hx, hy, culvertsheet::MeasuredTextWidth(maker.Drawing, half, H), H, -30), 1);
+        culvertsheet::TBoxIndex written;
+        written.Add(culvertsheet::TextBox(1, rx, ry, culvertsheet::MeasuredTextWidth(maker.Drawing, radius, H), H, 30));
+        const TCadPos move = written.ClearanceApart(
+            culvertsheet::TextBox(1, hx, hy, culvertsheet::MeasuredTextWidth(maker.Drawing, half, H), H, -30), 1);
         maker.TextEx(1, half, hx + move.X, hy + move.Y, H, -30, 1, 0);
     }
     {

@@ -1962,3 +1962,234 @@ TEST_F(StandardCrossSectionTest, TheLinksFoundationAndItsExcavationAreTheCrossSe
     EXPECT_FALSE(Faults(column, 3).empty());
 }
 
+// The normal and 2175 kinds' cast head foundation (column 7) on every foundation type, and every standard
+// kind's pits of the head footings, against the two views drawn. At each depth z below the tray the long
+// section's concrete at the right head along the axis, L(z), times the cross-section's width across at the
+// inlet head, W(z) (the heads alike, the pipe level), summed down to the footing depth FD (the frost line
+// lies above it here):
+// - the cast head foundation: on type 3 the strip under the head link (Bh wide across), the stem under the
+//   portal and the footing outline, on the run's side no further than the run's first joint (1.72 m from
+//   the mouth) above the foundation's underside F (the run's layer and strip are the links'), below F out
+//   to its 1:0.75 side; on types 0 and 1 the footing outline alone, and where the precast block's foot
+//   lies in it along the axis the footing's concrete round the foot across (the cross-section's width with
+//   the block's hole left out). The works print both heads: half of column 7 is one head's.
+// - the pit of a head's footing below F down to FD: along the axis from the mouth to the footing's side
+//   the long section draws; across the footing's bottom as the cross-section draws it and its side (1:1 on the
+//   normal and 2175 kinds, upright on the railway's) carried on up to F. The works add both heads' pits to
+//   the excavation (column 1) over the pit's own volume (10 m³ here), the frost column (column 2) holding
+//   the frost deepening alone (none here).
+// One 1.0 m line of the normal kind on type 3 by hand (t 0.05, w 0.12, F 0.46, the footing's top Df 0.44,
+// FD 1.5, footing 2.05 m long, Bh 1.84, Bt 1.64, a = (1.5 − 0.44 − 0.08)/2 = 0.49): the strip 1.7 × 0.3 ×
+// 1.84 = 0.9384 m³; the footing ∫ L·W over [0.44, 1.5] with L 1.72 above F and 2.05 + 0.75 (1.5 − z) below
+// it, W rising from 1.64 at Df to 2.82 at 1.01 and falling 1:1 a side to 1.84 at FD: 5.8485 m³, 6.7869 m³
+// a head; its pit ∫ (2.05 + 0.75 (1.5 − z)) (1.84 + 2 (1.5 − z)) dz over [0.46, 1.5] = 7.4489 m³.
+namespace castheads {
+
+struct TMeasured {
+    double Cast = 0;          // the head's cast foundation drawn, m³
+    double Pit = 0;           // its pit below F, m³
+    double Printed = 0;       // the works' cast head foundation, a head
+    double PrintedPit = 0;    // the works' excavation less the pit's own volume, a head
+    double PrintedFrost = 0;  // the works' frost column
+    double PrintedOther = 0;  // the works' precast head foundation (column 5), a head
+};
+
+std::vector<std::string> Faults(const TMeasured& m) {
+    std::vector<std::string> faults;
+    auto say = [&](const std::string& what, double found, double expected) {
+        faults.push_back(what + ": " + std::to_string(found) + " where " + std::to_string(expected));
+    };
+    if (std::fabs(m.Printed - m.Cast) > 0.01)
+        say("cast head foundation printed a head", m.Printed, m.Cast);
+    if (std::fabs(m.PrintedPit - m.Pit) > 0.01)
+        say("head footing's pit printed in the excavation, a head", m.PrintedPit, m.Pit);
+    if (std::fabs(m.PrintedFrost) > 1e-9)
+        say("frost deepening printed with the frost line above the footing", m.PrintedFrost, 0);
+    return faults;
+}
+
+// The lengths of the runs of the polygon Points (even-odd) along the level Y, each run cut to [X1, X2];
+// and the abscissa where the polygon is crossed furthest right.
+double RunAt(const std::vector<TCadPos>& points, double y, double x1, double x2) {
+    std::vector<double> xs;
+    for (size_t k = 0; k < points.size(); ++k) {
+        const TCadPos& a = points[k];
+        const TCadPos& b = points[(k + 1) % points.size()];
+        if ((a.Y - y) * (b.Y - y) < 0)
+            xs.push_back(a.X + (b.X - a.X) * (y - a.Y) / (b.Y - a.Y));
+    }
+    std::sort(xs.begin(), xs.end());
+    double run = 0;
+    for (size_t k = 0; k + 1 < xs.size(); k += 2)
+        run += std::max(0.0, std::min(xs[k + 1], x2) - std::max(xs[k], x1));
+    return run;
+}
+double RightmostAt(const std::vector<TCadPos>& points, double y) {
+    double x = -1e300;
+    for (size_t k = 0; k < points.size(); ++k) {
+        const TCadPos& a = points[k];
+        const TCadPos& b = points[(k + 1) % points.size()];
+        if ((a.Y - y) * (b.Y - y) < 0)
+            x = std::max(x, a.X + (b.X - a.X) * (y - a.Y) / (b.Y - a.Y));
+    }
+    return x;
+}
+// The abscissa where the polygon Points is crossed along the level Y furthest left from From on.
+double LeftmostAt(const std::vector<TCadPos>& points, double y, double from) {
+    double x = 1e300;
+    for (size_t k = 0; k < points.size(); ++k) {
+        const TCadPos& a = points[k];
+        const TCadPos& b = points[(k + 1) % points.size()];
+        if ((a.Y - y) * (b.Y - y) < 0) {
+            const double at = a.X + (b.X - a.X) * (y - a.Y) / (b.Y - a.Y);
+            if (at >= from)
+                x = std::min(x, at);
+        }
+    }
+    return x;
+}
+
+} // namespace castheads
+
+TEST_F(StandardCrossSectionTest, TheHeadsCastFoundationAndItsPitAreTheViewsDrawn) {
+    using namespace castheads;
+    LayRoadEdges();
+    struct TCase {
+        QUuid Guid;
+        int32_t Basis, N;
+        double D;
+    };
+    const QUuid normal = roundguids::RoundCulvertConstruction, k2175 = roundguids::RoundCulvertConstruction2175,
+                rail = roundguids::RoundCulvertConstructionRailway;
+    const TCase cases[] = {{normal, 3, 1, 1.0}, {normal, 3, 3, 2.0}, {normal, 1, 1, 1.25}, {normal, 0, 2, 1.5},
+                           {k2175, 3, 2, 1.5},  {k2175, 1, 3, 2.0},  {k2175, 0, 1, 1.0},  {rail, 1, 1, 2.0},
+                           {rail, 3, 2, 1.25}};
+    int32_t checked = 0;
+    TMeasured hand;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Guid.toString().toStdString() + " type " + std::to_string(c.Basis) + " n " +
+                     std::to_string(c.N) + " D " + std::to_string(c.D));
+        MakeLevel(c.Guid, c.Basis, c.N, c.D);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        const bool railway = c.Guid == rail;
+        // The cross-section, right of the centre line: the footing's concrete (the railway's the closed
+        // outline reaching the footing depth, the others' the hatch reaching it, with the block's hole on
+        // types 0 and 1) and the concrete hatched at 45° under the head link (the strip on type 3).
+        const std::vector<TDwgMakerCall> cross = Draw();
+        std::vector<TCadPos> footing;
+        for (const TDwgMakerCall& call : cross) {
+            if (!(Is(call, "HatchFromFile") && !railway) && !(Is(call, "Polyline") && railway))
+                continue;
+            const std::vector<TCadPos> p = PointsOf(call, 2);
+            if (p.size() >= 4 && Has(p, Xm, Y0 - FD * S) && Extent(p)[1] > Xm + 1e-6)
+                footing = p;
+        }
+        ASSERT_FALSE(footing.empty());
+        std::vector<std::vector<TCadPos>> strips;
+        for (const auto& p : Hatched(cross, Pi / 4)) {
+            if (c.Basis != 3 || railway)
+                break;
+            const std::vector<double> e = Extent(p);
+            if (e[0] > Xm - 1e-6 && e[2] < Y0 - (w + 0.01) * S && std::fabs(e[2] - e[3] - 0.7 * S) > 0.01)
+                strips.push_back(p);
+        }
+        // The footing's bottom corner and the corner its side rises to: the side's spread a metre.
+        double bottomHalf = 0, spread = 0;
+        for (size_t k = 0; k < footing.size(); ++k)
+            if (std::fabs(footing[k].Y - (Y0 - FD * S)) < 1e-6 && footing[k].X > Xm + 1e-6) {
+                bottomHalf = (footing[k].X - Xm) / S;
+                const TCadPos& next = footing[(k + 1) % footing.size()];
+                if (next.Y > footing[k].Y + 1e-6)
+                    spread = (next.X - footing[k].X) / (next.Y - footing[k].Y);
+            }
+        ASSERT_GT(bottomHalf, 0);
+        auto crossWidth = [&](double z, bool envelope) {
+            const double y = Y0 - z * S;
+            double width = 0;
+            for (const auto& p : strips)
+                width += 2 * RunAt(p, y, Xm, 1e300) / S;
+            if (envelope)
+                width += std::max(0.0, 2 * (RightmostAt(footing, y) - Xm) / S);
+            else
+                width += 2 * RunAt(footing, y, Xm, 1e300) / S;
+            return width;
+        };
+        // The long section: the foundation outline, the concrete hatched at -45° at that head (the strip and
+        // stem on type 3, the railway's courses) and the precast block ФБО (types 0 and 1).
+        double tray = 0;
+        std::vector<TCadPos> outline = LongFoundationOutline(&tray);
+        ASSERT_FALSE(outline.empty());
+        // The outline ends at the right head link's mouth, where the footing goes down to its bottom.
+        const double mouth = Extent(outline)[1];
+        const double joint = 1.7 + 0.03 - 0.01;
+        std::vector<std::vector<TCadPos>> cast, block;
+        for (const auto& p : Hatched(Calls, -Pi / 4)) {
+            std::vector<TCadPos> q = p;
+            for (TCadPos& point : q)
+                point = {point.X / S, (tray - point.Y) / S};
+            const std::vector<double> e = Extent(q);
+            if (e[0] < mouth - joint - 1e-6 || e[3] < w + 0.01)
+                continue;
+            if (q.size() == 6)
+                block.push_back(q);
+            else if (q.size() == 4 && c.Basis == 3 && !railway)
+                cast.push_back(q);
+        }
+        auto along = [&](double z) {
+            double run = RunAt(outline, z, z < F ? mouth - joint : mouth - 10, mouth);
+            for (const auto& p : cast)
+                run += RunAt(p, z, -1e300, 1e300);
+            return run;
+        };
+        // Below F the pit reaches from the mouth to the footing's 1:0.75 side.
+        auto pitAlong = [&](double z) { return mouth - LeftmostAt(outline, z, mouth - 10); };
+        auto foot = [&](double z) {
+            double run = 0;
+            for (const auto& p : block)
+                run += RunAt(p, z, -1e300, mouth - 0.3);
+            return run;
+        };
+        TMeasured m;
+        const double dz = 0.0005;
+        for (double z = w + 0.02 + dz / 2; z < FD; z += dz) {
+            if (!railway)
+                m.Cast += (along(z) * crossWidth(z, true) + foot(z) * crossWidth(z, false)) * dz;
+            if (z > F)
+                m.Pit += pitAlong(z) * 2 * (bottomHalf + spread * (FD - z)) * dz;
+        }
+        const int32_t columns = railway ? 24 : 31;
+        const std::vector<double> works = WorksRow(columns);
+        ASSERT_EQ(works.size(), size_t(columns));
+        // The railway's cast head foundation is checked against its views by the tests above.
+        m.Printed = railway ? m.Cast : works[6] / 2;
+        m.PrintedPit = (works[0] - 10.0) / 2;
+        m.PrintedFrost = works[1];
+        m.PrintedOther = works[4] / 2;
+        for (const std::string& f : Faults(m))
+            ADD_FAILURE() << f;
+        ++checked;
+        if (c.Guid == normal && c.Basis == 3 && c.N == 1)
+            hand = m;
+    }
+    EXPECT_EQ(checked, 9);
+    // The 1.0 m line on type 3 by hand, then hand-made faults: the works' strip as long as the footing
+    // (Bh × 2.05 × 0.3 alone), the pit counted upright Bh wide, the pit left in the frost column, the
+    // works reading the precast head foundation's column.
+    ASSERT_TRUE(Faults(hand).empty());
+    EXPECT_NEAR(hand.Cast, 6.7869, 0.005);
+    EXPECT_NEAR(hand.Pit, 7.4489, 0.005);
+    TMeasured slab = hand;
+    slab.Printed = 1.84 * 2.05 * 0.3;
+    EXPECT_FALSE(Faults(slab).empty());
+    TMeasured upright = hand;
+    upright.PrintedPit = 1.84 * (2.05 * 1.04 + 0.375 * 1.04 * 1.04);
+    EXPECT_FALSE(Faults(upright).empty());
+    TMeasured frost = hand;
+    frost.PrintedFrost = 2 * hand.Pit;
+    frost.PrintedPit = 0;
+    EXPECT_FALSE(Faults(frost).empty());
+    TMeasured column = hand;
+    column.Printed = column.PrintedOther;
+    EXPECT_FALSE(Faults(column).empty());
+}

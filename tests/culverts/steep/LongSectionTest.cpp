@@ -809,10 +809,11 @@ TEST_F(SteepLongSectionTest, HeadFloorWingAndPortalWorkedByHand) {
     ASSERT_EQ(thick.size(), 1u);
     EXPECT_NEAR(thin[0]->Args[1], 390, 1e-9);
     EXPECT_NEAR(thin[0]->Args[2], yA + 7.8 / 5 + 0.3 + 5, 1e-9);
-    // The lower layer's number slides down, out under the chute's end slab, no further than clears it; the
-    // two stand apart, each off every outline.
+    // The lower layer's number slides down, out under the chute's end slab, and on, 0.3 clear of every
+    // stroke, under the existing ground's line at the channel's level (y = -1120 + 10 x 100) and the
+    // stroke under it, no further than clears them; the two stand apart, each off every outline.
     EXPECT_NEAR(thick[0]->Args[1], 390, 1e-9);
-    EXPECT_LT(thick[0]->Args[2], yA - 10 * 0.3);
+    EXPECT_LT(TextBox(*thick[0]).Top, -120 - 0.3);
     EXPECT_TRUE(Apart(TextBox(*thin[0]), TextBox(*thick[0])));
     const auto strokes = OutlineStrokes(Calls);
     auto onOutline = [&](TCadFrame box, double dy) {
@@ -824,7 +825,14 @@ TEST_F(SteepLongSectionTest, HeadFloorWingAndPortalWorkedByHand) {
     for (const auto* text : {thin[0], thick[0]})
         EXPECT_FALSE(onOutline(TextBox(*text), 0)) << text->Text.toStdString();
     EXPECT_TRUE(onOutline(TextBox(*thin[0]), -0.5));
-    EXPECT_TRUE(onOutline(TextBox(*thick[0]), 0.5));
+    const auto drawn = StrokesBefore(Calls, thick[0]);
+    auto nearStroke = [&](TCadFrame box, double dy) {
+        box = {box.Left - 0.3, box.Bottom + dy - 0.3, box.Right + 0.3, box.Top + dy + 0.3};
+        return std::any_of(drawn.begin(), drawn.end(),
+                           [&](const culvertsheet::TStroke& s) { return culvertsheet::Crosses(s, box); });
+    };
+    EXPECT_FALSE(nearStroke(TextBox(*thick[0]), 0));
+    EXPECT_TRUE(nearStroke(TextBox(*thick[0]), 0.5));
 }
 
 // On the incline the pieces between the bends lie on the line through the road axis at the channel's
