@@ -129,6 +129,40 @@ TEST_F(StrokesThroughTextsTest, EachTextStruckThroughGoesItsLeastWayClear) {
     EXPECT_NEAR(grazed->Position().Y, 55, 1e-9);
 }
 
+TEST_F(StrokesThroughTextsTest, ACalloutGoesWithTheShelfItWroteNotADimensionLineAlongIt) {
+    // A dimension line from (100, 30) to (150, 30) with its ticks, drawn first; then a callout: its leader
+    // from (165, 20) to its shelf's start (160, 30), the shelf leftwards as long as its text, the text 1 over
+    // it from the shelf's left end, so that the dimension line runs under the text's left part at the
+    // shelf's height. An upright line at x = 159 from y = 25 to 40 runs through the text. Text, its own
+    // shelf and the leader's end go left by 1.3 (the text's end 0.3 before the line; sinking under the
+    // line's foot would take 8.8); the dimension line stays on its ticks.
+    const QString callout = QStringLiteral("Бетонный упор");
+    const double wc = Width(callout);
+    ASSERT_GT(wc, 10.5);
+    const int32_t first = Count(Maker);
+    TDwgLine* dimension = Maker.Line(100, 30, 150, 30);
+    Maker.Line(99.3, 29.3, 100.7, 30.7);
+    Maker.Line(149.3, 29.3, 150.7, 30.7);
+    TDwgLine* leader = Maker.Line(165, 20, 160, 30);
+    TDwgLine* shelf = Maker.Line(160, 30, 160 - wc, 30);
+    TDwgText* called = Text(callout, 160 - wc, 31);
+    Maker.Line(159, 25, 159, 40);
+
+    culvertsheet::ClearStrokesThroughTexts(Maker, first);
+
+    EXPECT_NEAR(called->Position().X, 158.7 - wc, 1e-9);
+    EXPECT_NEAR(called->Position().Y, 31, 1e-9);
+    EXPECT_NEAR(shelf->StartPoint().X, 158.7, 1e-9);
+    EXPECT_NEAR(shelf->EndPoint().X, 158.7 - wc, 1e-9);
+    EXPECT_NEAR(shelf->StartPoint().Y, 30, 1e-9);
+    EXPECT_NEAR(leader->EndPoint().X, 158.7, 1e-9);
+    EXPECT_NEAR(leader->EndPoint().Y, 30, 1e-9);
+    EXPECT_NEAR(leader->StartPoint().X, 165, 1e-9);
+    EXPECT_NEAR(dimension->StartPoint().X, 100, 1e-9);
+    EXPECT_NEAR(dimension->EndPoint().X, 150, 1e-9);
+    EXPECT_NEAR(dimension->StartPoint().Y, 30, 1e-9);
+}
+
 TEST_F(StrokesThroughTextsTest, ADimensionNumberStaysOverItsOwnLine) {
     const QString number = QStringLiteral("850");
     const double wn = Width(number);

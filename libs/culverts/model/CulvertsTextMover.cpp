@@ -313,6 +313,8 @@ public:
             if (auto* text = dynamic_cast<TDwgText*>(e)) {
                 if (!text->Text().trimmed().isEmpty()) {
                     Texts.push_back(text);
+                    WrittenBefore.push_back(i > std::max(first, 0) ? dynamic_cast<TDwgLine*>(entities.GetEntity(i - 1))
+                                                                   : nullptr);
                     FTextEntry.push_back(0);
                     FileText(Texts.size() - 1);
                 }
@@ -326,6 +328,9 @@ public:
     }
 
     std::vector<TDwgText*> Texts;
+    // The line written right before each text, if the entity before it is one: a callout writes its shelf,
+    // then its first text.
+    std::vector<TDwgLine*> WrittenBefore;
 
     // Files the strokes of E again, leaving those filed for it before.
     void File(const TEntity* e) {
@@ -420,12 +425,26 @@ bool Upright(const TDwgLine* line) {
     return std::fabs(line->StartPoint().X - line->EndPoint().X) <= 1e-6;
 }
 
-std::optional<TTextShelf> ShelfOf(const TViewContents& view, const culvertsheet::TTextSpot& s) {
+std::optional<TTextShelf> ShelfOf(const TViewContents& view, size_t n, const culvertsheet::TTextSpot& s) {
     constexpr double Near = 1e-4;
     if (std::fabs(s.AngleDeg) > 1e-9)
         return std::nullopt;
-    for (const double under : {1.0, 0.5, 0.0}) {
-        const double y = s.Y - under;
+    // A level line under some of the text's length at height Y.
+    const auto under = [&](const TDwgLine* l, double y) {
+        const TVec3 a = l->StartPoint(), b = l->EndPoint();
+        return std::fabs(a.Y - y) <= Near && std::fabs(b.Y - y) <= Near && std::min(a.X, b.X) <= s.X + s.Width &&
+               std::max(a.X, b.X) >= s.X;
+    };
+    // The line the text's callout wrote right before it, where it is such a shelf, is its shelf: another
+    // line along the shelf's line under the text (a dimension line, another mark's shelf) never is.
+    TDwgLine* own = view.WrittenBefore[n];
+    std::vector<double> heights{1.0, 0.5, 0.0};
+    if (own)
+        if (const auto it = std::find_if(heights.begin(), heights.end(), [&](double d) { return under(own, s.Y - d); });
+            it != heights.end())
+            heights = {*it};
+    for (const double below : heights) {
+        const double y = s.Y - below;
         const std::vector<TDwgLine*> lines = view.LinesEndingAt(y, Near);
         TTextShelf found;
         // A line lying along the shelf's line (the shelf of another mark written at the same height, a
@@ -433,13 +452,11 @@ std::optional<TTextShelf> ShelfOf(const TViewContents& view, const culvertsheet:
         const auto level = [&](const TDwgLine* l) {
             return std::fabs(l->StartPoint().Y - y) <= Near && std::fabs(l->EndPoint().Y - y) <= Near;
         };
-        for (TDwgLine* l : lines) {
-            const TVec3 a = l->StartPoint(), b = l->EndPoint();
-            if (level(l) && std::min(a.X, b.X) <= s.X + s.Width && std::max(a.X, b.X) >= s.X) {
-                found.Shelf = l;
-                break;
-            }
-        }
+        if (own && under(own, y))
+            found.Shelf = own;
+        for (auto l = lines.begin(); !found.Shelf && l != lines.end(); ++l)
+            if (under(*l, y))
+                found.Shelf = *l;
         if (!found.Shelf)
             continue;
         const double l = std::min(found.Shelf->StartPoint().X, found.Shelf->EndPoint().X) - Near;
@@ -558,7 +575,7 @@ void culvertsheet::ClearStrokesThroughTexts(TDwgMaker& maker, int32_t first) {
         if (!struck)
             continue;
         // The text's shelf and the lines from it go with it; they are not in its way.
-        const std::optional<TTextShelf> shelf = IsWholeNumber(text->Text()) ? std::nullopt : ShelfOf(view, spot);
+        const std::optional<TTextShelf> shelf = IsWholeNumber(text->Text()) ? std::nullopt : ShelfOf(view, n, spot);
         std::vector<const TEntity*> own;
         std::vector<TTextSpot> spots{spot};
         // A callout's second line, the level text next under its shelf (its top 1 under it) under some of
