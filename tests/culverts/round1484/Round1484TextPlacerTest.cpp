@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <numbers>
 
@@ -32,7 +33,8 @@ protected:
 class Round1484DiameterNumbers : public Round1484Drawing {
 protected:
     // The number's text and the entities drawn after it was asked for.
-    TDwgText* Number(double radius, int32_t first = 0, bool shelf = false) {
+    TDwgText* Number(double radius, int32_t first = 0, bool shelf = false, bool shelfBelow = false,
+                     double floor = -std::numeric_limits<double>::infinity()) {
         TDwgMaker& maker = *made;
         maker.TextHeight = 2.5;
         maker.Circle(0, 0, radius);
@@ -40,7 +42,7 @@ protected:
         maker.Line(-radius, 0, radius, 0);
         round1484text::TTextPlacer texts(maker);
         round1484text::LineNumber(texts, maker, first, own, own + 1, QStringLiteral("AAAA"), {-radius, 0},
-                                  {radius, 0}, 0.75, true, shelf);
+                                  {radius, 0}, 0.75, true, shelf, shelfBelow, floor);
         const TEntityCollection& entities = maker.Block->Entities();
         for (int32_t i = own + 1; i < entities.Count(); ++i)
             if (auto* t = dynamic_cast<TDwgText*>(entities.GetEntity(i)))
@@ -118,6 +120,34 @@ TEST_F(Round1484DiameterNumbers, ANumberWithNoRoomOnItsLineStandsOnAShelfWhereAs
     EXPECT_NEAR(leader->EndPoint().Y, y, 1e-9);
     EXPECT_NEAR(shelf->EndPoint().X, -11.875, 1e-9);
     EXPECT_NEAR(shelf->EndPoint().Y, y, 1e-9);
+}
+
+// Shelves may fall as well as rise, but a floor keeps them over it. Radius 4, uprights at x = 9.8, 17 and 24
+// from y = -1 up, and a level line at y = 2 across the view, which strikes every place past the line's end
+// and costs a rising leader 5 more. Falling right at -60° the number, from the shelf's start + 1 to + 11, 1
+// over it, clears the uprights (its box grown by 0.9 stays under y = -1) from a leader 6.25 long: its end
+// (2 + 3.125, -6.25 sin 60°) = (5.125, -5.4127), the box's grown top -1.0127 (at 6.0, -0.796). Falling left
+// it clears the circle only from 7.75, rising it costs 3.75 + 5 (the first test's place at 120°). With the
+// floor at y = -3 the shelf must stand at y = -2 or over it: no falling leader leaves the number clear there,
+// and the rising one is taken, the number from (-10.875, 3.75 sin 60° + 1).
+TEST_F(Round1484DiameterNumbers, AShelfStandsOverTheFloorGiven) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double rise = 3.75 * std::sin(std::numbers::pi / 3), fall = 6.25 * std::sin(std::numbers::pi / 3);
+    struct TCase {
+        double Floor, X, Y;
+    };
+    for (const TCase& c : {TCase{-inf, 5.125 + 1, -fall + 1}, TCase{-3, -10.875, rise + 1}}) {
+        SetUp();
+        culvertsheet::TextsMoved();
+        for (const double x : {9.8, 17.0, 24.0})
+            made->Line(x, -1, x, 40);
+        made->Line(-60, 2, 60, 2);
+        TDwgText* t = Number(4, 0, true, true, c.Floor);
+        ASSERT_NE(t, nullptr);
+        EXPECT_NEAR(t->BaseLineStart().X, c.X, 1e-9) << c.Floor;
+        EXPECT_NEAR(t->BaseLineStart().Y, c.Y, 1e-9) << c.Floor;
+        EXPECT_NEAR(t->Rotation(), 0, 1e-9);
+    }
 }
 
 // A number with no room inside a circle of radius 4 (over the line's middle its corner (5, 3.5) lies 6.1 off
