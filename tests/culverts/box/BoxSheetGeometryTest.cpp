@@ -35,8 +35,6 @@ const std::set<std::string> TextsOnStrokes = {
     "2119_plates_P1_12m_one",
     "2119_plates_P1_6m_most",
     "2119_plates_P1_6m_one",
-    "northern_pitched_3m_most",
-    "northern_pitched_3m_one",
     "ordinary_plates_P1_12m_most",
     "ordinary_plates_P1_12m_one",
     "ordinary_plates_P1_6m_most",
