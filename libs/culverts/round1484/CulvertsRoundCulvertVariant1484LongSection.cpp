@@ -468,12 +468,12 @@ struct TSection1484 {
         TwoLineLabels.push_back({text, nullptr, shelf, Maker.Line(from.X, from.Y, x, y)});
     }
     // Sets the labels on shelves (the two-line labels and the block marks) clear, writes the slope texts, and
-    // sets the inherited section's dimension numbers (entities From to To) clear of the outlines of the
-    // section.
+    // notes the inherited section's dimension numbers (entities From to To) to be set clear of the outlines
+    // of the section once its dimensions are placed (culvertsheet::NoteDimensionNumbers).
     void ClearLabels(int32_t from, int32_t to) {
         PlaceTwoLineLabels();
         WriteSlopeTexts();
-        culvertsheet::ClearDimensionNumbers(Maker, from, to);
+        culvertsheet::NoteDimensionNumbers(Maker, from, to);
     }
 };
 

@@ -206,8 +206,8 @@ struct TBaseBox {
 
 } // namespace
 
-// How far every line but its own shelf keeps off a number on a shelf (mm): a dimension line nearer than that
-// under or over it would read as the number's line.
+// How far every stroke and text but its own shelf keeps off a number on a shelf, and its shelf off every text
+// (mm): a dimension line nearer than that under or over it would read as the number's line.
 constexpr double ShelfMargin = 0.9;
 
 bool LineNumber(TTextPlacer& texts, TDwgMaker& maker, int32_t first, int32_t own, int32_t ownEnd, const QString& s,
@@ -309,20 +309,18 @@ bool LineNumber(TTextPlacer& texts, TDwgMaker& maker, int32_t first, int32_t own
     };
     if (shelf && !std::isfinite(best.Cost) && struck()) {
         const TCadPos from{p.X + prefer * length * along.X, p.Y + prefer * length * along.Y};
-        const std::vector<TCadFrame> placed = texts.Frames();
-        // Whether the stroke A-B comes into a placed text's box grown by Margin.
+        // Whether the stroke A-B passes through a text's box grown by Margin.
         auto crossesText = [&](const TCadPos& a, const TCadPos& b, double margin = 0) {
-            const TCadFrame f{std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)};
-            for (TCadFrame t : placed) {
-                t = {t.Left - margin, t.Bottom - margin, t.Right + margin, t.Top + margin};
-                if (f.Right >= t.Left && f.Left <= t.Right && f.Top >= t.Bottom && f.Bottom <= t.Top)
-                    for (double u = 0; u <= 1; u += 0.01) {
-                        const double x = a.X + u * (b.X - a.X), y = a.Y + u * (b.Y - a.Y);
-                        if (x > t.Left && x < t.Right && y > t.Bottom && y < t.Top)
-                            return true;
-                    }
-            }
-            return false;
+            const culvertsheet::TStroke k{a.X, a.Y, b.X, b.Y};
+            const culvertsheet::TBoxIndex& placed = culvertsheet::TextsOf(maker).Index;
+            bool crossed = false;
+            placed.ForEachNear({std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)}, margin,
+                               [&](size_t i) {
+                                   const TCadFrame& t = placed.Box(i);
+                                   crossed = crossed || culvertsheet::Crosses(k, {t.Left - margin, t.Bottom - margin,
+                                                                                   t.Right + margin, t.Top + margin});
+                               });
+            return crossed;
         };
         // Strokes a leader crosses, each costing as much as 5 mm more of leader.
         auto crossings = [&](const TCadPos& a, const TCadPos& b) {
@@ -367,17 +365,12 @@ bool LineNumber(TTextPlacer& texts, TDwgMaker& maker, int32_t first, int32_t own
                     const double cost = lead + 5 * crossings(from, end);
                     if (cost >= bestCost)
                         continue;
-                    bool ok = !texts.Overprints(0, s, level.Start.X, level.Start.Y, h, 0) &&
-                              !crossesText(from, end) && !crossesText(end, shelfEnd, ShelfMargin);
-                    for (const TRing& ring : rings)
-                        ok = ok && level.ClearOf(ring, RingGap);
-                    // Its letters are struck by no line, and no line runs along under or over it near enough for
-                    // a reader to take the number for that line's (the shelf, drawn 1 mm under it, is its own).
-                    for (const culvertsheet::TStroke& k : strokes) {
-                        const TCadPos p0 = level.Own({k.X1, k.Y1}), p1 = level.Own({k.X2, k.Y2});
-                        ok = ok && !culvertsheet::ThroughLetters({level.Start.X, level.Start.Y, w, h, 0}, k) &&
-                             !culvertsheet::Crosses({p0.X, p0.Y, p1.X, p1.Y}, {-ShelfMargin, -ShelfMargin, w + ShelfMargin, h + ShelfMargin});
-                    }
+                    // The number keeps ShelfMargin off every stroke and text of the view but its shelf, drawn 1 mm
+                    // under it (culvertsheet::SlideClear, no slide): a line nearer under or over it would read as
+                    // the number's line. Its leader runs through no text, its shelf as far off them.
+                    const bool ok = !crossesText(from, end) && !crossesText(end, shelfEnd, ShelfMargin) &&
+                                    culvertsheet::SlideClear(maker, {{level.Start.X, level.Start.Y, w, h, 0}}, 1, 0, 0, 0,
+                                                             ShelfMargin, culvertsheet::TClearOf::EveryStroke);
                     if (ok) {
                         bestCost = cost;
                         bestEnd = end;

@@ -95,18 +95,18 @@ TEST_F(Round1484DiameterNumbers, ANumberLongerThanTheRoomGoesBeyondTheCircleOnTh
 // Asked to, a number with no room in a circle of radius 4 and none past the line's end (upright lines at
 // x = 9.8, 17 and 24 from y = -1 up strike every place from x = 5 to 15 there), whose place over the line's
 // point wanted (x = 2) lies on the circle, stands level on a shelf. Leaders from (2, 0): to the right every
-// shelf's number meets an upright; up-left at 120° the number, from the shelf's end + 1 and 1 over it, first
-// keeps 4.3 off the centre at a leader 3.75 long (its corner nearest the centre at (-0.875, 4.2476), 4.337
-// off; at 3.5 it is 4.1 off), and at 135° only from 4.25. So the leader runs from (2, 0) to
-// (2 - 3.75 / 2, 3.75 sin 120°) = (0.125, 3.2476), the shelf from there 10 + 2 to the left, and the number
-// starts at (-10.875, 4.2476), level.
+// shelf's number meets an upright; up-left at 120° the number, from the shelf's end + 1 to its start - 1 and
+// 1 over it, keeps 0.9 off the circle first at a leader 4.5 long: its box grown by 0.9 has its corner nearest
+// the centre at (2 - 2.25 - 1 + 0.9, 4.5 sin 60° + 1 - 0.9) = (-0.35, 3.9971), 4.0124 off (at 4.25 the corner
+// (-0.225, 3.7806) lies 3.787 off, inside); at 135° only from 5.25. So the leader runs from (2, 0) to
+// (-0.25, 3.8971), the shelf from there 10 + 2 to the left, and the number starts at (-11.25, 4.8971), level.
 TEST_F(Round1484DiameterNumbers, ANumberWithNoRoomOnItsLineStandsOnAShelfWhereAsked) {
     for (const double x : {9.8, 17.0, 24.0})
         made->Line(x, -1, x, 40);
     TDwgText* t = Number(4, 0, true);
     ASSERT_NE(t, nullptr);
-    const double y = 3.75 * std::sin(std::numbers::pi * 2 / 3);
-    EXPECT_NEAR(t->BaseLineStart().X, -10.875, 1e-9);
+    const double y = 4.5 * std::sin(std::numbers::pi * 2 / 3);
+    EXPECT_NEAR(t->BaseLineStart().X, -11.25, 1e-9);
     EXPECT_NEAR(t->BaseLineStart().Y, y + 1, 1e-9);
     EXPECT_NEAR(t->Rotation(), 0, 1e-9);
     ASSERT_EQ(Count(), 8);
@@ -116,27 +116,27 @@ TEST_F(Round1484DiameterNumbers, ANumberWithNoRoomOnItsLineStandsOnAShelfWhereAs
     ASSERT_NE(shelf, nullptr);
     EXPECT_NEAR(leader->StartPoint().X, 2, 1e-9);
     EXPECT_NEAR(leader->StartPoint().Y, 0, 1e-9);
-    EXPECT_NEAR(leader->EndPoint().X, 0.125, 1e-9);
+    EXPECT_NEAR(leader->EndPoint().X, -0.25, 1e-9);
     EXPECT_NEAR(leader->EndPoint().Y, y, 1e-9);
-    EXPECT_NEAR(shelf->EndPoint().X, -11.875, 1e-9);
+    EXPECT_NEAR(shelf->EndPoint().X, -12.25, 1e-9);
     EXPECT_NEAR(shelf->EndPoint().Y, y, 1e-9);
 }
 
 // Shelves may fall as well as rise, but a floor keeps them over it. Radius 4, uprights at x = 9.8, 17 and 24
 // from y = -1 up, and a level line at y = 2 across the view, which strikes every place past the line's end
 // and costs a rising leader 5 more. Falling right at -60° the number, from the shelf's start + 1 to + 11, 1
-// over it, clears the uprights (its box grown by 0.9 stays under y = -1) from a leader 6.25 long: its end
-// (2 + 3.125, -6.25 sin 60°) = (5.125, -5.4127), the box's grown top -1.0127 (at 6.0, -0.796). Falling left
-// it clears the circle only from 7.75, rising it costs 3.75 + 5 (the first test's place at 120°). With the
-// floor at y = -3 the shelf must stand at y = -2 or over it: no falling leader leaves the number clear there,
-// and the rising one is taken, the number from (-10.875, 3.75 sin 60° + 1).
+// over it, keeps 0.9 off the uprights (its box grown by 0.9 stays under y = -1) from a leader 6.25 long: its
+// end (2 + 3.125, -6.25 sin 60°) = (5.125, -5.4127), the grown box's top -1.0127 (at 6.0, -0.796). Falling
+// left it keeps 0.9 off the circle only from 8.75, rising it costs 4.5 + 5 (the place at 120° of the test before).
+// With the floor at y = -3 the shelf must stand at y = -2 or over it: no falling leader leaves the number
+// clear there, and the rising one is taken, the number from (-11.25, 4.5 sin 60° + 1).
 TEST_F(Round1484DiameterNumbers, AShelfStandsOverTheFloorGiven) {
     const double inf = std::numeric_limits<double>::infinity();
-    const double rise = 3.75 * std::sin(std::numbers::pi / 3), fall = 6.25 * std::sin(std::numbers::pi / 3);
+    const double rise = 4.5 * std::sin(std::numbers::pi / 3), fall = 6.25 * std::sin(std::numbers::pi / 3);
     struct TCase {
         double Floor, X, Y;
     };
-    for (const TCase& c : {TCase{-inf, 5.125 + 1, -fall + 1}, TCase{-3, -10.875, rise + 1}}) {
+    for (const TCase& c : {TCase{-inf, 5.125 + 1, -fall + 1}, TCase{-3, -11.25, rise + 1}}) {
         SetUp();
         culvertsheet::TextsMoved();
         for (const double x : {9.8, 17.0, 24.0})
