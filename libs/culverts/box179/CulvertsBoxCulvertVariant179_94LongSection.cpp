@@ -176,7 +176,16 @@ public:
             for (const double x : MarksAt)
                 DrawMark(x);
         SetLabelsAside(-SetAside);
-        Labels.Place(FMaker, FView);
+        const std::vector<culvertsheet::TShelfLabel> unplaced = Labels.Place(FMaker, FView);
+        if (unplaced.empty())
+            return;
+        // A block mark no move cleared runs its leaders through a text set before it (a level mark over the
+        // blocks it names): that text goes clear of it by the view's movers, the block marks that found a
+        // place set aside meanwhile, and then those go again where the text came to lie on them.
+        SetLabelsAside(SetAside, unplaced);
+        culvertsheet::ClearStrokesThroughTexts(FMaker, FFirst);
+        SetLabelsAside(-SetAside, unplaced);
+        Labels.PlaceAgain(FMaker, FView);
     }
     TLateLabels(const TLateLabels&) = delete;
     TLateLabels& operator=(const TLateLabels&) = delete;
@@ -195,9 +204,12 @@ private:
     // The block marks are out of the way of what is set before them: they stand this far up meanwhile,
     // beyond what the sheet's indexes file.
     static constexpr double SetAside = 1e7;
-    void SetLabelsAside(double dy) {
+    // Moves the block marks up by Dy, but for those of Kept.
+    void SetLabelsAside(double dy, const std::vector<culvertsheet::TShelfLabel>& kept = {}) {
         auto up = [&](const TVec3& p) { return TVec3{p.X, p.Y + dy, p.Z}; };
         for (const culvertsheet::TShelfLabel& l : FAdded) {
+            if (std::any_of(kept.begin(), kept.end(), [&](const culvertsheet::TShelfLabel& k) { return k.Text == l.Text; }))
+                continue;
             if (l.Text)
                 l.Text->Move(0, dy);
             for (TDwgLine* line : l.Leaders) {
