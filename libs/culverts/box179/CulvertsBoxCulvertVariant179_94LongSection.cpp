@@ -161,7 +161,11 @@ struct TSection179 {
 // level mark risen over the bodies draws its stroke on up through what lies over it); then, the block marks
 // set aside (they are placed after), writes the invert level marks asked for, in the order asked, clear of
 // all of it (DrawMark); and then sets the block marks against every text and stroke where it stands,
-// their leaders kept out of other texts' letters (boxdraw::TLongLabels), within the view's frame.
+// their leaders kept out of other texts' letters (boxdraw::TLongLabels), within the view's frame. A block
+// mark no move clears has the texts its leaders run through (a level mark over the blocks it names) set
+// clear of it by the view's stroke mover (culvertsheet::ClearStrokesThroughTexts: along the mark's shelf,
+// to its arrow's other side, or up), the placed block marks set aside meanwhile; those then go again
+// where a text came to lie on them (boxdraw::TLongLabels::PlaceAgain).
 class TLateLabels {
 public:
     TLateLabels(TDwgMaker& maker, const TCadFrame& view)
