@@ -142,14 +142,6 @@ bool TTextPlacer::Overprints(int32_t align, const QString& s, double x, double y
     return overprints;
 }
 
-std::vector<TCadFrame> TTextPlacer::Frames() const {
-    std::vector<TCadFrame> frames;
-    frames.reserve(FPlaced.size());
-    for (const TBox& box : FPlaced)
-        frames.push_back(FrameOf(box));
-    return frames;
-}
-
 void TTextPlacer::KeepTextsOf(const TEntityCollection& entities, int32_t from) {
     for (int32_t k = std::max(from, 0); k < entities.Count(); ++k)
         if (const auto* t = dynamic_cast<const TDwgText*>(entities.GetEntity(k)); t && !t->Text().trimmed().isEmpty())

@@ -31,8 +31,6 @@ public:
     void KeepTextsOf(const TEntityCollection& entities, int32_t from);
     // Whether a text at (X, Y) would overprint a text placed so far.
     bool Overprints(int32_t align, const QString& s, double x, double y, double height, double angleDeg) const;
-    // The sheet frames of the texts placed so far.
-    std::vector<TCadFrame> Frames() const;
 
 private:
     // A text's box: its corners counter-clockwise from the baseline's start.
