@@ -1069,9 +1069,7 @@ bool CalloutLeadersClear(const TDwgMaker& maker, const TCallout& c, const TCadPo
         boxes.Index.ForEachNear(StrokeFrame(k), 0, [&](size_t i) {
             if (entities.GetEntity(boxes.Entities[i]) == c.First)
                 return;
-            const TCadFrame& b = boxes.Index.Box(i);
-            const double in = culvertsheet::LetterInset * std::min(b.Right - b.Left, b.Top - b.Bottom);
-            struck = struck || culvertsheet::Crosses(k, {b.Left + in, b.Bottom + in, b.Right - in, b.Top - in});
+            struck = struck || culvertsheet::CrossesLetters(k, boxes.Index.Box(i));
         });
         if (struck)
             return false;
