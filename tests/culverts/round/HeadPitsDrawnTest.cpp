@@ -35,6 +35,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -333,4 +334,230 @@ TEST_F(HeadPitsDrawnTest, TheWorksDigTheHeadsPitsDrawn) {
     TPit column = hand;
     column.Printed = hand.PrintedOther;
     EXPECT_FALSE(Faults(column).empty());
+}
+
+// The links' ground and bed of the long-length kinds and of the pipe without foundation, per metre of the
+// links laid, against the cross-section drawn (the pipe laid level above the ground, no pit width, so that
+// the excavation holds the links' own and the heads' pits, the same for any number of links). The
+// cross-section at 1:100: the pipes' bores give the invert level and the centre line; the concrete hatched
+// left of the centre line below the invert is, on a long-length pipe, the bed under the links on type 0
+// (down to the trench's bottom) or the 0.1 m layer under the foundation slab on types 1 and 3 (the slab
+// drawn over it, hatched at 45°); on the pipe without foundation its bed (its left half under a large
+// pipe). The works, taken at two numbers of links, differ by the added links' part alone:
+// - long-length: the excavation (column 1) as wide as the foundation drawn (the bed's bottom on type 0, the
+//   slab on types 1 and 3) and down to the bed's or the layer's bottom, over the 5.015 m a link lays with
+//   its joint; the layer under the links (column 9, types 1 and 3) the slab's width times the layer's
+//   thickness drawn over the 5.0 m link (the cross-section draws the layer on to ((SocketDiameter − D −
+//   W)/2 + h)/2 from the centre line, (SocketDiameter − D − W)/4 beyond the slab's edge, which the works
+//   do not count);
+// - without foundation: the excavation (column 1) as wide as the bed's bottom and down to it, the bed
+//   (column 12) the bed's section, over the laid length added.
+// By hand, the Т kind on type 1, one line of 1.2 m: wall 0.14, the foundation one spacing o + 0.3 = 1.78 m
+// wide, the slab's underside 0.14 + 0.01 + 0.25 = 0.4 m under the invert and the layer 0.1 m under it: the
+// excavation 1.78 × 0.5 = 0.89 m³ a metre, the layer 1.78 × 0.1 = 0.178 m³ a metre.
+// Cases marked Known disagree today and must go on disagreeing until mended (then unmark them): a flat
+// sole's trench on type 0, which the cross-section draws W + 0.3 under the invert while the works (and the
+// long section) dig to 0.3 under the sole, BaseThickness + 0.3; the pipe without foundation, whose link
+// rows dig and bed o + 0.4 m wide and 0.2 m under the pipe while the cross-section draws the bed from the
+// head row's sizes, BedDepth under the invert and widening 1:1 down to BedBottomWidth.
+namespace linksbed {
+
+struct TMeasured {
+    double Width = 0, Top = 0, Bottom = 0; // the bed or layer drawn: its bottom's width, depths of its top and bottom
+    double Slab = 0;                        // the foundation slab drawn: its width (types 1 and 3)
+    double Area = 0;                        // the bed's section drawn less the pipe (without foundation)
+    double Excavation = 0, Layer = 0, Bed = 0, Other = 0; // the works a metre; Other a column beside
+};
+
+std::vector<std::string> Faults(const TMeasured& m, bool isLong, int32_t basis) {
+    std::vector<std::string> faults;
+    auto say = [&](const std::string& what, double found, double expected) {
+        faults.push_back(what + ": " + std::to_string(found) + " where " + std::to_string(expected));
+    };
+    const double width = isLong && basis != 0 ? m.Slab : m.Width;
+    const double dug = width * m.Bottom;
+    if (m.Width <= 0 || std::fabs(m.Excavation - dug) > 0.002 + 0.002 * dug)
+        say("links' excavation printed a metre", m.Excavation, dug);
+    if (isLong && basis != 0) {
+        const double layer = m.Slab * (m.Bottom - m.Top);
+        if (std::fabs(m.Layer - layer) > 0.002)
+            say("layer under the links printed a metre", m.Layer, layer);
+        if (m.Slab <= 0 || m.Slab > m.Width + 1e-6)
+            say("foundation slab drawn wider than the layer under it", m.Slab, m.Width);
+    }
+    if (!isLong && std::fabs(m.Bed - m.Area) > 0.005 + 0.01 * m.Area)
+        say("bed printed a metre", m.Bed, m.Area);
+    return faults;
+}
+
+// The shoelace area of an outline, in the outline's units squared.
+double Area(const TOutline& o) {
+    double a = 0;
+    for (size_t k = 0; k < o.size(); ++k)
+        a += o[k].X * o[(k + 1) % o.size()].Y - o[(k + 1) % o.size()].X * o[k].Y;
+    return std::fabs(a) / 2;
+}
+
+} // namespace linksbed
+
+class LinksBedDrawnTest : public HeadPitsDrawnTest {};
+
+TEST_F(LinksBedDrawnTest, TheLinksGroundAndBedAreTheCrossSectionDrawn) {
+    using namespace linksbed;
+    const auto& longKinds = roundguids::LongLengthRoundCulvertConstructions;
+    const QUuid unfounded = roundguids::UnfoundationRoundCulvertConstruction;
+    struct TBedCase {
+        TCase Case;
+        bool Known;
+    };
+    const TBedCase bedCases[] = {
+        {{"Т", longKinds[0], 1, 1.2, 0, false, 1.6, false}, false},
+        {{"Т", longKinds[0], 0, 1.2, 0, false, 1.6, false}, false},
+        {{"ТП", longKinds[1], 0, 1.4, 0, true, 1.6, false}, true},
+        {{"ТБП", longKinds[2], 1, 1.2, 0, true, 1.6, false}, false},
+        {{"ТС", longKinds[6], 3, 1.4, 0, false, 1.6, false}, false},
+        {{"ТФП", longKinds[8], 3, 1.0, 0, true, 1.6, false}, false},
+        {{"ТБ", longKinds[5], 0, 1.6, 0, true, 1.6, false}, false},
+        {{"no foundation", unfounded, 0, 1.0, 0, false, 1.6, false}, true},
+        {{"no foundation", unfounded, 0, 1.5, 0, false, 1.6, false}, true},
+        {{"no foundation", unfounded, 0, 0.75, 0, false, 1.6, false}, true},
+    };
+    int32_t checked = 0;
+    TMeasured hand;
+    for (const TBedCase& bc : bedCases) {
+        const TCase& c = bc.Case;
+        SCOPED_TRACE(std::string(c.Name) + " type " + std::to_string(c.Basis) + " D " + std::to_string(c.Diameter) +
+                     (c.Most ? " most lines" : " one line"));
+        const bool isLong = c.Construction != unfounded;
+        const TRoundKindCase kind{c.Name, c.Construction, c.Basis, c.Diameter, c.Head, c.Head, 0, isLong ? 0 : 2};
+        TCulvertVariant* v = MakeRoundKind(*Project.Library, Culverts, kind, 6, c.Most, 5, 2.5);
+        ASSERT_NE(v, nullptr);
+        auto* longV = dynamic_cast<TLongTestVariant*>(v);
+        auto* unfV = dynamic_cast<TUnfTestVariant*>(v);
+        ASSERT_TRUE(isLong ? longV != nullptr : unfV != nullptr);
+        if (longV) {
+            longV->PitVolume = 10.0;
+            longV->Frost = 0.0;
+        } else {
+            unfV->PitVolume = 10.0;
+            unfV->Frost = 0.0;
+        }
+        v->SetPitWidth(0);
+        v->PutChannel(100.3);
+        const double R = c.Diameter / 2;
+        // The cross-section: the bores (circles of the pipe's radius) give the centre line and the invert.
+        Calls.clear();
+        StartRecording();
+        TCadFrame rect{};
+        v->DrawCrossSection(*Maker, rect, 0, 0, 0.01);
+        double xmin = 1e300, xmax = -1e300, y0 = 0;
+        for (const TDwgMakerCall& call : Calls)
+            if (std::strcmp(call.Name, "Circle") == 0 && call.Args.size() >= 3 &&
+                std::fabs(call.Args[2] - R * K) < 1e-6) {
+                xmin = std::min(xmin, call.Args[0]);
+                xmax = std::max(xmax, call.Args[0]);
+                y0 = call.Args[1] - call.Args[2];
+            }
+        ASSERT_LE(xmin, xmax);
+        const double xc = (xmin + xmax) / 2;
+        const bool small = !isLong && c.Diameter < 1.0;
+        TMeasured m;
+        for (const TOutline& o : Outlines(Calls, "HatchFromFile", 2)) {
+            double left = 1e300, right = -1e300, top = -1e300, bottom = 1e300;
+            for (const TCadPos& q : o) {
+                left = std::min(left, q.X);
+                right = std::max(right, q.X);
+                top = std::max(top, q.Y);
+                bottom = std::min(bottom, q.Y);
+            }
+            // Left of the centre line (a small pipe's bed whole about it), reaching below the invert.
+            if (bottom >= y0 - 1e-6 || (small ? std::fabs(left + right - 2 * xc) > 1e-3 : right > xc + 1e-6))
+                continue;
+            double bottomLeft = 1e300;
+            for (const TCadPos& q : o)
+                if (std::fabs(q.Y - bottom) < 1e-6)
+                    bottomLeft = std::min(bottomLeft, q.X);
+            m.Width = 2 * (xc - bottomLeft) / K;
+            m.Top = (y0 - top) / K;
+            m.Bottom = (y0 - bottom) / K;
+            m.Area = (small ? 1 : 2) * Area(o) / (K * K);
+        }
+        for (const TDwgMakerCall& call : Calls) {
+            if (std::strcmp(call.Name, "Hatch") != 0 || call.Args.size() < 9 || call.Args[call.Args.size() - 3] != 1 ||
+                std::fabs(call.Args.back() - std::numbers::pi / 4) > 1e-9)
+                continue;
+            double left = 1e300, right = -1e300;
+            for (size_t k = 0; k + 4 < call.Args.size(); k += 2) {
+                left = std::min(left, call.Args[k]);
+                right = std::max(right, call.Args[k]);
+            }
+            m.Slab = (right - left) / K;
+        }
+        // The works at two numbers of links.
+        const int32_t columns = isLong ? 27 : 17;
+        auto works = [&]() {
+            TArray table(8 * columns, nullptr);
+            v->FillWorksQuantities(table);
+            EXPECT_EQ(table.RowCount(), 1);
+            return RecordDoubles(table, 0, columns);
+        };
+        std::vector<double> fewer, more;
+        double laid = 0, links = 0;
+        if (longV) {
+            longV->ForceSegments({{5.0, 3, 0}});
+            fewer = works();
+            longV->ForceSegments({{5.0, 5, 0}});
+            more = works();
+            laid = 2 * 5.015;
+            links = 2 * 5.0;
+        } else {
+            const double l0 = v->GetSectionsLength();
+            const int32_t count = small ? 3 : 2;
+            unfV->ForceSegments({{3.0, count, 0}});
+            const double l1 = v->GetSectionsLength();
+            fewer = works();
+            unfV->ForceSegments({{3.0, count + 2, 0}});
+            const double l2 = v->GetSectionsLength();
+            more = works();
+            ASSERT_GT(l2, l1 + 5) << l0;
+            laid = links = l2 - l1;
+        }
+        ASSERT_EQ(fewer.size(), size_t(columns));
+        ASSERT_EQ(more.size(), size_t(columns));
+        m.Excavation = (more[0] - fewer[0]) / laid;
+        m.Layer = (more[8] - fewer[8]) / links;
+        m.Bed = isLong ? 0 : (more[11] - fewer[11]) / laid;
+        m.Other = (more[2] - fewer[2]) / laid;
+        const std::vector<std::string> faults = Faults(m, isLong, c.Basis);
+        if (bc.Known)
+            EXPECT_FALSE(faults.empty()) << "the known disagreement is mended: unmark the case";
+        else
+            for (const std::string& f : faults)
+                ADD_FAILURE() << f << " (width " << m.Width << ", top " << m.Top << ", bottom " << m.Bottom
+                              << ", slab " << m.Slab << ")";
+        ++checked;
+        if (checked == 1)
+            hand = m;
+    }
+    EXPECT_EQ(checked, 10);
+    // The Т kind on type 1 by hand, then hand-made faults: the excavation taken to the slab's underside
+    // (the layer left out), the layer counted half as wide, the excavation reading the links' concrete
+    // column, the slab drawn wider than the layer.
+    ASSERT_TRUE(Faults(hand, true, 1).empty());
+    EXPECT_NEAR(hand.Slab, 1.78, 0.005);
+    EXPECT_NEAR(hand.Bottom, 0.5, 0.002);
+    EXPECT_NEAR(hand.Excavation, 0.89, 0.002);
+    EXPECT_NEAR(hand.Layer, 0.178, 0.001);
+    TMeasured shallow = hand;
+    shallow.Excavation = hand.Slab * hand.Top;
+    EXPECT_FALSE(Faults(shallow, true, 1).empty());
+    TMeasured narrow = hand;
+    narrow.Layer /= 2;
+    EXPECT_FALSE(Faults(narrow, true, 1).empty());
+    TMeasured column = hand;
+    column.Excavation = hand.Other;
+    EXPECT_FALSE(Faults(column, true, 1).empty());
+    TMeasured wide = hand;
+    wide.Slab = hand.Width + 0.1;
+    EXPECT_FALSE(Faults(wide, true, 1).empty());
 }
