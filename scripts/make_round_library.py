@@ -894,6 +894,93 @@ def rail_monolithic_head(d, n, head):
             + S_HEAD_LINK * (head["FOOTDEPTH"] - w - 0.02))
 
 
+def integrate(f, a, b, steps=4000):
+    """The integral of F over [a, b] by Simpson's rule (F is piecewise polynomial here, its kinks a few)."""
+    if b <= a:
+        return 0.0
+    k = (b - a) / steps
+    total = f(a) + f(b)
+    for i in range(1, steps):
+        total += (4 if i % 2 else 2) * f(a + i * k)
+    return total * k / 3
+
+
+def footing_half_width(head, df, m):
+    """The normal and 2175 kinds' head footing across, as the cross-section draws it, half its width at the
+    depth z below the tray: Bh wide at its bottom M, a side rising at 1:1 from the bottom corner to the
+    corner (Bh/2 + a, M - a), then a side on to the top corner, Bt wide at the footing's top Df, with
+    a = ((Bt - Bh)/2 + M - Df + 0.02)/2."""
+    bh, bt = head["HFOUNDW"], head["FOOTTOPW"]
+    a = ((bt - bh) / 2 + m - df + 0.02) / 2
+
+    def half(z):
+        if z >= m - a:
+            return bh / 2 + (m - z)
+        return bt / 2 + (z - df) * (bh / 2 + a - bt / 2) / (m - a - df)
+    return half
+
+
+def standard_cast_head(kind, basis, n, d, head):
+    """The normal and 2175 kinds' cast head foundation of a head, m3, as the two views draw it down to the
+    footing depth FD (deeper is the frost deepening's): at each depth z below the tray the long section's
+    concrete along the axis at the head, L(z), times the cross-section's width, W(z). Along the axis, from
+    the head link's mouth: on type 3 the cast strip under the head link (1.7 m, from 0.02 m under its wall
+    w down to the footing's top Df = w + 0.02 + the monolithic thickness, Bh wide across), then the
+    footing: the stem under the portal and the concrete on to the run's first joint (1.72 m) from Df, and
+    from the foundation's underside F (below the run's 0.1 m layer) down to FD as far as the footing's
+    length from the mouth, then up its 1:0.75 side to F; on types 0 and 1 the footing the same from Df
+    (w + 0.02, w + 0.22) with the precast block ФБО left out (its stem, 0.3 m long, down to w + 1.2, its
+    foot on to 0.7 m from w + 0.8 falling to w + 0.9 at its end): the footing's concrete lies round the
+    foot across, where the cross-section draws it wider than the block (Bh)."""
+    o = S_OUTER[d]
+    t = r3((o - d) / 2)
+    w = S_HEADLINK_WALL[d]
+    f = s_depth(kind, basis, n, t)
+    top = w + 0.02
+    df = f - t + w - 0.09
+    m, fl, bh = head["FOOTDEPTH"], head["FOOTLEN"], head["HFOUNDW"]
+    half = footing_half_width(head, df, m)
+    joint = S_HEAD_LINK + JOINT_GAP - 0.01
+
+    def right(z):
+        return fl + 0.75 * (m - z) if z >= f else joint
+
+    if basis == 3:
+        def slice_area(z):
+            if z < df:
+                beyond = fl + 0.75 * (m - z) - joint if z >= f else 0.0
+                return (S_HEAD_LINK + beyond) * bh
+            return right(z) * 2 * half(z)
+        return integrate(slice_area, top, m)
+
+    def slice_area(z):
+        if z < w + 0.8:
+            left = 0.3
+        elif z < w + 0.9:
+            left = 0.3 + 0.4 * (z - w - 0.8) / 0.1
+        elif z < w + 1.2:
+            left = 0.7
+        else:
+            left = 0.0
+        foot = left - 0.3 if w + 0.8 <= z < w + 1.2 else 0.0
+        return (right(z) - left) * 2 * half(z) + foot * (2 * half(z) - bh)
+    return integrate(slice_area, df, m)
+
+
+def standard_head_pit(kind, basis, n, d, head):
+    """The pit of a head's footing below the foundation's underside F, m3, down to the footing depth FD
+    (deeper is the frost deepening's; the ground above F is the pipe's own excavation): along the axis from
+    the head link's mouth as far as the footing's length at its bottom, then up its 1:0.75 side to F; across
+    as the cross-section draws the footing's bottom, Bh wide, the normal and 2175 kinds' sides rising 1:1
+    from its corners, the railway kind's upright."""
+    o = S_OUTER[d]
+    t = r3((o - d) / 2)
+    f = s_depth(kind, basis, n, t)
+    m, fl, bh = head["FOOTDEPTH"], head["FOOTLEN"], head["HFOUNDW"]
+    spread = 0.0 if kind == "railway" else 2.0
+    return integrate(lambda z: (fl + 0.75 * (m - z)) * (bh + spread * (m - z)), f, m)
+
+
 def standard_head(h, n, d):
     """The head row of a standard pipe of N lines of Diameter at head type H (any foundation)."""
     o = S_OUTER[d]
@@ -1038,33 +1125,33 @@ def standard(root, kind, guid, name, caption):
             values["Q068"] = joint
         else:
             values["Q100"] = joint
-        # Per foundation type: frost deepening (the variant's own; none here), precast or cast footing,
-        # crushed stone 0.1 m and gravel-sand 0.2 m under the footing, rebar of the cast concrete,
-        # backfill and its compaction, omonolithing, the rammed gravel of the base.
-        fields = {  # basis: (frost, footing, stone, gravel, rebar, backfill, compaction, strength, omonolith)
-            "normal": {0: (100, None, 164, None, 116, 124, 156, 108, 132),
-                       1: (180, 228, 268, 252, 196, 204, 260, 188, 212),
-                       3: (284, 316, 340, 324, 300, 308, 332, 292, 276)},
-            "railway": {1: (108, 148, 180, 132, 140, 124, 164, 116, 156),
-                        3: (196, 236, 252, 220, 228, 212, 244, 204, 260)}}
+        # Per foundation type: the pit of the head's footing below the foundation's underside (in the
+        # place the frost deepening's column reads, which the works add to the excavation: the frost
+        # deepening is the variant's own), precast footing, cast footing, crushed stone 0.1 m and
+        # gravel-sand 0.2 m under the footing, rebar of the cast concrete, backfill and its compaction,
+        # omonolithing, the rammed gravel of the base.
+        fields = {  # basis: (pit, precast, cast, stone, gravel, rebar, backfill, compaction, strength, omonolith)
+            "normal": {0: (100, None, 140, 164, None, 116, 124, 156, 108, 132),
+                       1: (180, 228, 220, 268, 252, 196, 204, 260, 188, 212),
+                       3: (284, None, 316, 340, 324, 300, 308, 332, 292, 276)},
+            "railway": {1: (108, 148, 172, 180, 132, 140, 124, 164, 116, 156),
+                        3: (196, None, 236, 252, 220, 228, 212, 244, 204, 260)}}
         fields["2175"] = fields["normal"]
-        for basis, (frost, footing, stone, gravel, rebar, back, compact, strength, omon) in fields[kind].items():
+        for basis, (pit, precast, cast_at, stone, gravel, rebar, back, compact, strength, omon) in \
+                fields[kind].items():
             if basis not in fills or fills[basis][i] == 0:
                 continue
-            t = r3((o - d) / 2)
-            cast = omonolith
-            if basis == 1:
-                values["Q%03d" % footing] = precast_footing
-                if rail:
-                    values["Q172"] = bh * rail_cast_footing(d, n, head)
-            elif basis == 3:
-                thickness = s_depth(kind, 3, n, t) - t - 0.11
-                monolithic = bh * (rail_monolithic_head(d, n, head) if rail else fl * thickness)
-                values["Q%03d" % footing] = monolithic
-                cast += monolithic
+            if precast:
+                values["Q%03d" % precast] = precast_footing
+            if rail:
+                cast = bh * (rail_cast_footing(d, n, head) if basis == 1 else rail_monolithic_head(d, n, head))
+            else:
+                cast = standard_cast_head(kind, basis, n, d, head)
+            values["Q%03d" % cast_at] = cast
             values["Q%03d" % omon] = omonolith
-            values.update({"Q%03d" % frost: 0.0, "Q%03d" % stone: bh * fl * 0.1,
-                           "Q%03d" % rebar: REBAR_HEAD * cast, "Q%03d" % back: backfill,
+            values.update({"Q%03d" % pit: standard_head_pit(kind, basis, n, d, head),
+                           "Q%03d" % stone: bh * fl * 0.1,
+                           "Q%03d" % rebar: REBAR_HEAD * (omonolith + cast), "Q%03d" % back: backfill,
                            "Q%03d" % compact: backfill, "Q%03d" % strength: (bh + 0.4) * fl * S_STRENGTH})
             if gravel:
                 values["Q%03d" % gravel] = (bh + 0.4) * fl * 0.2

@@ -260,6 +260,60 @@ TEST(BlockOutlines, AFreedBlockIsCountedAndTheIndexReadAfresh) {
     EXPECT_NEAR(again.Strokes[0].X1, 0, 1e-9);
 }
 
+// After entities were moved the stroke index is brought up to date in place: it must then hold what a fresh
+// read of the block holds, each stroke filed only where it now lies and found in the order a fresh index
+// finds it; an entity whose count of strokes changed has the block read again.
+TEST(BlockStrokes, MovedEntitiesAreFiledAsAFreshReadFilesThem) {
+    TDrawing drawing;
+    drawing.Clear();
+    TDwgMaker maker(&drawing);
+    TDwgLine* leader = maker.Line(0, 0, 30, 12);
+    TDwgPolyLine* box = maker.Rectangle(40, 0, 60, 10, 0);
+    maker.Line(0, 20, 100, 20);
+    TPosArray twice;
+    for (const TCadPos& p : {TCadPos{70, 0}, TCadPos{80, 0}, TCadPos{80, 0}, TCadPos{80, 8}})
+        twice.AddPos(p);
+    TDwgPolyLine* doubled = maker.Polyline(twice, false, 0);
+    ASSERT_EQ(culvertsheet::StrokesOf(maker).Strokes.size(), 1u + 4u + 1u + 3u);
+
+    leader->SetStartPoint({5, 20, 0});
+    leader->SetEndPoint({35, 43, 0});
+    box->Move(0, 30);
+    culvertsheet::TextsMoved();
+    const culvertsheet::TBlockStrokes& moved = culvertsheet::StrokesOf(maker);
+    ASSERT_EQ(moved.Strokes.size(), 9u);
+    EXPECT_NEAR(moved.Strokes[0].X1, 5, 1e-9);
+    EXPECT_NEAR(moved.Strokes[0].Y2, 43, 1e-9);
+    EXPECT_NEAR(moved.Strokes[1].Y1, 30, 1e-9);
+    EXPECT_EQ(moved.Owners[1], box);
+    EXPECT_TRUE(moved.Outline[1]);
+    // Queries over the whole block, at the old places and the new, find the strokes a fresh index of the
+    // same strokes finds, in the same order.
+    const auto compare = [&](const culvertsheet::TBlockStrokes& held) {
+        culvertsheet::TBoxIndex fresh;
+        for (const culvertsheet::TStroke& k : held.Strokes)
+            fresh.Add({std::min(k.X1, k.X2), std::min(k.Y1, k.Y2), std::max(k.X1, k.X2), std::max(k.Y1, k.Y2)});
+        for (double x = -5; x < 110; x += 7)
+            for (double y = -5; y < 50; y += 7) {
+                std::vector<size_t> a, b;
+                held.Index.ForEachNear({x, y, x + 9, y + 9}, 0.5, [&](size_t i) { a.push_back(i); });
+                fresh.ForEachNear({x, y, x + 9, y + 9}, 0.5, [&](size_t i) { b.push_back(i); });
+                EXPECT_EQ(a, b) << "near (" << x << ", " << y << ")";
+            }
+    };
+    compare(moved);
+    std::vector<size_t> old;
+    moved.Index.ForEachNear({44, 2, 56, 8}, 3, [&](size_t i) { old.push_back(i); });
+    EXPECT_TRUE(old.empty()) << "a moved stroke is still filed where it was";
+
+    ASSERT_TRUE(doubled->RemoveDuplicateVertices());
+    culvertsheet::TextsMoved();
+    const culvertsheet::TBlockStrokes& reread = culvertsheet::StrokesOf(maker);
+    ASSERT_EQ(reread.Strokes.size(), 8u);
+    EXPECT_NEAR(reread.Strokes.back().Y2, 8, 1e-9);
+    compare(reread);
+}
+
 TEST(BlockOutlines, AStrokeCrossesABoxThroughItsInsideOnly) {
     const culvertsheet::TStroke joint{20, 0, 20, 20};
     EXPECT_TRUE(culvertsheet::Crosses(joint, {15, 5, 30, 7.5}));

@@ -80,6 +80,9 @@ public:
     // BasisType / 10 + 0.2 + F + 0.01.
     double GetFoundationDepth() override;
     double GetFoundationBottomLevel() override;
+    // Ordinary build: the foundation depth. Northern build: the deepest of its drawn foundation, the
+    // first step's (or the middle's) bedding under the foundation line and the heads' footings.
+    double GetDimensionDepth() override;
     // F.
     double GetWallThickness() override;
     double GetInletHeadDimension() override;

@@ -51,6 +51,24 @@ QString TBoxCulvertVariant::ConcreteHatchFile() {
     return GetSupportDir() + QStringLiteral("/AR-CONC.qfat");
 }
 
+double TBoxCulvertVariant::GetDimensionDepth() {
+    if (!SevereClimate())
+        return GetFoundationDepth();
+    // The steps go as deep as the first depth of the table the left head's middle depth stays under, the
+    // middle as deep as each head's middle depth; each with 0.1 of bedding under it, below the foundation
+    // line 0.02 under the links' slab.
+    const bool rising = GetGradient() > 0;
+    TLibraryRow leftRow(NorthernHeadRowSize), rightRow(NorthernHeadRowSize);
+    FindHeadRecord(leftRow, rising ? FOutletHeadType : FInletHeadType, true);
+    FindHeadRecord(rightRow, rising ? FInletHeadType : FOutletHeadType, true);
+    const TNorthHead G(leftRow), R(rightRow);
+    double deepest = std::max(G.Middle, R.Middle);
+    if (StepDepths[0] > G.Middle + Eps)
+        deepest = std::max(deepest, StepDepths[0]);
+    deepest += 0.1 + 0.02 + GetInletHeadDimension();
+    return std::max({deepest, GetInletFootingDepth(), GetOutletFootingDepth(), GetFoundationDepth()});
+}
+
 void TBoxCulvertVariant::DrawLongSectionSevere(TDwgMaker& maker, TCadFrame& rect, double left, double top,
                                                double scaleH, double scaleV) {
     TPosArray outline, footing, fill;

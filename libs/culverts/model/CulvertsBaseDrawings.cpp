@@ -131,7 +131,9 @@ void TCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, double 
     const double xl = -(GetInletEndOffset() + pl) / k, xr = (GetOutletEndOffset() + pr) / k;
     const double xMin = eg.empty() ? xl : std::min(xl, eg.front().X);
     const double xMax = eg.empty() ? xr : std::max(xr, eg.back().X);
-    const double foundation = GetFoundationBottomLevel();
+    // The dimensions along the pipe hang from the foundation's bottom, or lower where the family's
+    // foundation reaches deeper: the band table keeps its distance from them.
+    const double foundation = GetFoundationBottomLevel() - (GetDimensionDepth() - GetFoundationDepth());
     yBot = std::min(yBot, foundation + s * (rising ? xl : xr));
 
     // The tops of the slope pitching on the design section; the left end is the outlet when the water
@@ -204,12 +206,12 @@ void TCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, double 
     culvertsheet::NoteDimension(maker, widths);
 
     // Dimensions along the pipe under its foundation: the chain of heads and half lengths, the length
-    // between the heads and the total length. They stand at the foundation depth the variant gives, while
-    // a family draws its foundation, steps and beds after them, some going deeper: their numbers are set
-    // clear of those outlines once the view is drawn.
+    // between the heads and the total length. They hang from the depth the variant gives for them, while
+    // a family draws its foundation, steps and beds after them: their numbers are set clear of those
+    // outlines once the view is drawn.
     const int32_t chainFirst = maker.Block ? maker.Block->Entities().Count() : 0;
     CalcSlopeGeometry(maker, x0, y0, kh, kv);
-    const double depth = GetFoundationDepth();
+    const double depth = GetDimensionDepth();
     auto foot = [&](double p) { return sheet({(p + depth * s) / k, c + (s * p - depth) / k}); };
     const double pL = -GetInletEndOffset() + (rising ? GetOutletHeadLength() : GetInletHeadLength());
     const double pR = GetOutletEndOffset() - (rising ? GetInletHeadLength() : GetOutletHeadLength());

@@ -290,6 +290,9 @@ double TCulvertVariant::GetWallThickness() {
 double TCulvertVariant::GetFoundationDepth() {
     return 0;
 }
+double TCulvertVariant::GetDimensionDepth() {
+    return GetFoundationDepth();
+}
 double TCulvertVariant::GetJointGap() {
     return 0;
 }

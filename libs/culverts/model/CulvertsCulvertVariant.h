@@ -273,6 +273,10 @@ public:
     virtual void DrawDimensionText(TDwgMaker& maker, const TCadPos& a, double length, const TCadPos& b);
     virtual void CalcSlopeGeometry(TDwgMaker& maker, double originX, double originY, double scaleH,
                                    double scaleV);
+    // The depth below the pipe's bottom of the line the long section's dimensions along the pipe hang
+    // from (their extension lines start on it): the foundation depth; a family whose drawn foundation
+    // reaches deeper gives the depth of its deepest part, so that the dimensions stand clear under it.
+    virtual double GetDimensionDepth();
 
     // 9.
     virtual int32_t GetObjectVersion() const { return 9; }

@@ -197,8 +197,8 @@ void TCulvertVariant::CalcSlopeGeometry(TDwgMaker& maker, double originX, double
                                         double scaleV) {
     const bool rising = GetGradient() > 0;
     const double s = GetGradient() / 1000, k = std::sqrt(1 + s * s);
-    const double f = GetFoundationDepth(), c = GetChannel();
-    // The sheet point under position P along the pipe, at the foundation depth below its bottom.
+    const double f = GetDimensionDepth(), c = GetChannel();
+    // The sheet point under position P along the pipe, at the dimensions' depth below its bottom.
     auto foot = [&](double p) {
         return TCadPos{originX + scaleH * (p + f * s) / k, originY + scaleV * (c + (s * p - f) / k)};
     };

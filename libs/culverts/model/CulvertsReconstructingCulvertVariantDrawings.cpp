@@ -55,7 +55,7 @@ void TReconstructingCulvertVariant::CalcSlopeGeometry(TDwgMaker& maker, double o
         return;
     }
     const double g = GetGradient(), s = g / 1000, k = std::sqrt(1 + s * s);
-    const double f = GetFoundationDepth(), c = GetChannel();
+    const double f = GetDimensionDepth(), c = GetChannel();
     auto foot = [&](double p) {
         return TCadPos{originX + scaleH * (p + f * s) / k, originY + scaleV * (c + (s * p - f) / k)};
     };

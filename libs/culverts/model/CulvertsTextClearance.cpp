@@ -303,6 +303,23 @@ size_t culvertsheet::TBoxIndex::Add(const TCadFrame& box) {
     return index;
 }
 
+void culvertsheet::TBoxIndex::Replace(size_t index, const TCadFrame& box) {
+    const uint32_t n = uint32_t(index);
+    if (Fileable(FBoxes[index]))
+        ForCells(FBoxes[index], [&](int64_t key) {
+            std::vector<uint32_t>& cell = FCells[key];
+            const auto at = std::lower_bound(cell.begin(), cell.end(), n);
+            if (at != cell.end() && *at == n)
+                cell.erase(at);
+        });
+    FBoxes[index] = box;
+    if (Fileable(box))
+        ForCells(box, [&](int64_t key) {
+            std::vector<uint32_t>& cell = FCells[key];
+            cell.insert(std::lower_bound(cell.begin(), cell.end(), n), n);
+        });
+}
+
 bool culvertsheet::TBoxIndex::Overlaps(const TCadFrame& box, double gap) const {
     bool any = false;
     ForEachNear(box, gap, [&](size_t) { any = true; });
@@ -371,22 +388,28 @@ template <class T> struct TBlockCache {
     uint64_t Moves = 0;
     T Held;
 
-    // Brings Held up to the maker's block: started again when the block is another one, was cut back or
-    // had entities moved; then File(entity, number) for each entity added since.
+    // Brings Held up to the maker's block: started again when the block is another one or was cut back;
+    // where entities were moved, Refresh(entities, scanned) brings what was read up to date in place, or
+    // says it cannot (false) and the block is read again; then File(entity, number) for each entity added
+    // since.
     template <class F> const T& Update(const TDwgMaker& maker, F&& file) {
+        return Update(maker, file, [](const TEntityCollection&, int32_t) { return false; });
+    }
+    template <class F, class R> const T& Update(const TDwgMaker& maker, F&& file, R&& refresh) {
         if (!maker.Block) {
             *this = {};
             return Held;
         }
         const TEntityCollection& entities = maker.Block->Entities();
         const uint64_t moves = GTextMoves.load(), freed = EntityCollectionsFreed();
-        if (Collection != &entities || Freed != freed || Moves != moves || Scanned > entities.Count() ||
-            (Scanned > 0 && (entities.GetEntity(Scanned - 1) != Last || Last->Handle() != LastHandle))) {
+        const bool same = Collection == &entities && Freed == freed && Scanned <= entities.Count() &&
+                          (Scanned == 0 || (entities.GetEntity(Scanned - 1) == Last && Last->Handle() == LastHandle));
+        if (!same || (Moves != moves && !refresh(entities, Scanned))) {
             *this = {};
             Collection = &entities;
             Freed = freed;
-            Moves = moves;
         }
+        Moves = moves;
         for (; Scanned < entities.Count(); ++Scanned)
             file(entities.GetEntity(Scanned), Scanned);
         Last = Scanned > 0 ? entities.GetEntity(Scanned - 1) : nullptr;
@@ -522,23 +545,68 @@ void culvertsheet::AddStrokesOf(std::vector<TStroke>& out, const TEntity* e) {
 
 const culvertsheet::TBlockStrokes& culvertsheet::StrokesOf(const TDwgMaker& maker) {
     thread_local TBlockCache<TBlockStrokes> cache;
-    return cache.Update(maker, [&](const TEntity* e, int32_t) {
-        std::vector<TStroke> strokes;
-        AddStrokesOf(strokes, e);
-        const auto* poly = dynamic_cast<const TDwgPolyLine*>(e);
-        const bool outline = poly && IsOutline(*poly);
-        for (const TStroke& k : strokes) {
-            cache.Held.Index.Add(FrameOfStroke(k));
-            cache.Held.Strokes.push_back(k);
-            cache.Held.Owners.push_back(e);
-            cache.Held.Outline.push_back(outline);
+    // The first stroke of each entity read, and one past the last.
+    thread_local std::vector<size_t> firsts;
+    thread_local std::vector<TStroke> scratch;
+    TBlockStrokes& held = cache.Held;
+    // Moves change where a text's shelf and leader lie, not how many strokes an entity has: each entity read
+    // is taken again and its strokes that moved are filed anew, in the order a fresh read files them. An
+    // entity with another count of strokes, or another entity in its place, has the block read again.
+    const auto refresh = [&](const TEntityCollection& entities, int32_t scanned) {
+        if (firsts.size() != size_t(scanned) + 1)
+            return false;
+        for (int32_t i = 0; i < scanned; ++i) {
+            const TEntity* e = entities.GetEntity(i);
+            scratch.clear();
+            AddStrokesOf(scratch, e);
+            const size_t first = firsts[size_t(i)];
+            if (scratch.size() != firsts[size_t(i) + 1] - first || (!scratch.empty() && held.Owners[first] != e))
+                return false;
+            bool moved = false;
+            for (size_t k = 0; k < scratch.size() && !moved; ++k) {
+                const TStroke &a = scratch[k], &b = held.Strokes[first + k];
+                moved = a.X1 != b.X1 || a.Y1 != b.Y1 || a.X2 != b.X2 || a.Y2 != b.Y2;
+            }
+            if (!moved)
+                continue;
+            const auto* poly = dynamic_cast<const TDwgPolyLine*>(e);
+            const bool outline = poly && IsOutline(*poly);
+            for (size_t k = 0; k < scratch.size(); ++k) {
+                held.Index.Replace(first + k, FrameOfStroke(scratch[k]));
+                held.Strokes[first + k] = scratch[k];
+                held.Outline[first + k] = outline;
+            }
         }
-    });
+        return true;
+    };
+    return cache.Update(
+        maker,
+        [&](const TEntity* e, int32_t i) {
+            if (i == 0)
+                firsts.assign(1, 0);
+            scratch.clear();
+            AddStrokesOf(scratch, e);
+            const auto* poly = dynamic_cast<const TDwgPolyLine*>(e);
+            const bool outline = poly && IsOutline(*poly);
+            for (const TStroke& k : scratch) {
+                held.Index.Add(FrameOfStroke(k));
+                held.Strokes.push_back(k);
+                held.Owners.push_back(e);
+                held.Outline.push_back(outline);
+            }
+            firsts.push_back(held.Strokes.size());
+        },
+        refresh);
 }
 
 TCadPos culvertsheet::InSpot(const TTextSpot& s, double x, double y) {
     const double r = s.AngleDeg * std::numbers::pi / 180, c = std::cos(r), n = std::sin(r);
     return {(x - s.X) * c + (y - s.Y) * n, -(x - s.X) * n + (y - s.Y) * c};
+}
+
+bool culvertsheet::CrossesLetters(const TStroke& stroke, const TCadFrame& b) {
+    const double in = LetterInset * std::min(b.Right - b.Left, b.Top - b.Bottom);
+    return Crosses(stroke, {b.Left + in, b.Bottom + in, b.Right - in, b.Top - in});
 }
 
 bool culvertsheet::ThroughLetters(const TTextSpot& s, const TStroke& k) {

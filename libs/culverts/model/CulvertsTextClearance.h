@@ -74,6 +74,8 @@ public:
     // Files Box under the number Count() had. A box with a side that is no number, beyond a kilometre of
     // sheet millimetres or over more than a few thousand cells is kept but not filed: no query finds it.
     size_t Add(const TCadFrame& box);
+    // Files box number Index anew as Box, among the numbers in each cell where Add would have put it.
+    void Replace(size_t index, const TCadFrame& box);
     size_t Count() const { return FBoxes.size(); }
     const TCadFrame& Box(size_t i) const { return FBoxes[i]; }
     // Calls Visit(i) once for every filed box that comes nearer to Box than Gap (0: that overlaps it).
@@ -151,6 +153,9 @@ struct TStroke {
 };
 // Whether Stroke passes through the inside of Box: one along a side or touching it from outside does not.
 bool Crosses(const TStroke& stroke, const TCadFrame& box);
+// Whether Stroke passes through the letters of an upright text's Box: the box shrunk on every side by
+// LetterInset of its lesser side (the text's height).
+bool CrossesLetters(const TStroke& stroke, const TCadFrame& box);
 
 // The strokes of the closed outlines a maker's block holds (links, blocks, walls, slabs): every segment of
 // a polyline that is closed, or whose ends meet, with three vertices or more and 2 mm or more across one

@@ -461,11 +461,8 @@ bool LeadersClear(const TViewContents& view, size_t n, const TTextShelf& shelf, 
         const culvertsheet::TStroke k = startOn ? culvertsheet::TStroke{s.X + dx, s.Y + move.Y, e.X, e.Y}
                                                 : culvertsheet::TStroke{s.X, s.Y, e.X + dx, e.Y + move.Y};
         bool struck = false;
-        view.ForTextsNear(StrokeFrame(k), n, [&](const TCadFrame& b) {
-            // The letters: the box shrunk by the inset of its lesser side (the text's height).
-            const double in = culvertsheet::LetterInset * std::min(b.Right - b.Left, b.Top - b.Bottom);
-            struck = struck || culvertsheet::Crosses(k, {b.Left + in, b.Bottom + in, b.Right - in, b.Top - in});
-        });
+        view.ForTextsNear(StrokeFrame(k), n,
+                          [&](const TCadFrame& b) { struck = struck || culvertsheet::CrossesLetters(k, b); });
         if (struck)
             return false;
     }
@@ -525,10 +522,8 @@ bool SlidShelfClear(FTexts&& texts, const TTextShelf& shelf, const std::pair<dou
     const double y = shelf.Shelf->StartPoint().Y;
     const culvertsheet::TStroke k{span.first, y, span.second, y};
     bool struck = false;
-    texts(TCadFrame{span.first, y, span.second, y}, [&](const TCadFrame& b) {
-        const double in = culvertsheet::LetterInset * std::min(b.Right - b.Left, b.Top - b.Bottom);
-        struck = struck || culvertsheet::Crosses(k, {b.Left + in, b.Bottom + in, b.Right - in, b.Top - in});
-    });
+    texts(TCadFrame{span.first, y, span.second, y},
+          [&](const TCadFrame& b) { struck = struck || culvertsheet::CrossesLetters(k, b); });
     return !struck;
 }
 

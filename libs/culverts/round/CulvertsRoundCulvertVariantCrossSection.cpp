@@ -4,6 +4,7 @@
 // head footing below the tray with their dimension chains.
 #include "culverts/model/CulvertsLineBreaks.h"
 #include "culverts/model/CulvertsTextClearance.h"
+#include "culverts/model/CulvertsTextMover.h"
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsDrawPrimitives.h"
 #include "culverts/round/CulvertsRoundCulvertVariant.h"
@@ -21,6 +22,7 @@
 #include <initializer_list>
 #include <numbers>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -86,7 +88,9 @@ void TRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, d
     const bool rail = IsRail(), raised = FInletHeadType == 1;
     const TCulvert* culvert = GetCulvertObject();
     const double frost = culvert ? culvert->FrostZone() : 0;
-    const double M = rail ? std::max(frost + 0.25, FD + 0.02) : std::max(frost + 0.25, FD);
+    // The head's footing goes down to its row's footing depth, as both ends of the long section draw it,
+    // or below the frost line by 0.25 m, the deeper.
+    const double M = std::max(frost + 0.25, FD);
     const double B0 = (n - 1) * s + D + 2 * t;
     const double Xm = (rect.Left + rect.Right) / 2, X1 = Xm - (n - 1) * s * S / 2;
     const double Y0 = top - H * S - CrossSectionMarginY;
@@ -155,6 +159,29 @@ void TRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, d
         return xc - Xm < -0.001 ? TLinePlace::Left : TLinePlace::Right;
     };
     const double c30 = std::cos(30 * Deg), s30 = std::sin(30 * Deg);
+    // The numbers of the line being drawn that stand in their ring clear of what is drawn round them: the
+    // line's axis, drawn after them, is interrupted under each.
+    std::vector<const TDwgText*> ringNumbers;
+    // Writes the number Value of a ring's dimension line, asked for centred at (X, Y) 1 mm over the line
+    // and turned by AngleDeg. Where what is drawn already is in its way, it slides along its line, its
+    // middle kept between Least and Most from the asked place, or goes to the line's other side (its
+    // height and 2 mm lower, square to the line) and slides there, whichever moves it least. A number
+    // nothing drawn so far keeps it from is kept for its axis to be interrupted under it; one with no
+    // such place is written where asked and left to the view's clearance, which carries it past an end of
+    // its line.
+    auto ringNumber = [&](const QString& value, double x, double y, double angleDeg, double least,
+                          double most) {
+        const double a = angleDeg * Deg, ux = std::cos(a), uy = std::sin(a);
+        const TCadPos across{(h + 2) * uy, -(h + 2) * ux};
+        const TCadPos at = culvertsheet::PlaceDimensionNumber(maker, value, x, y, angleDeg, across, least, most);
+        const bool clear = culvertsheet::SlideClear(maker, {culvertsheet::SpotOf(maker, value, 1, at.X, at.Y, angleDeg)},
+                                                    ux, uy, 0, 0, NumberGap, culvertsheet::TClearOf::EveryStroke)
+                               .has_value();
+        const TCadPos p = clear ? at : TCadPos{x, y};
+        const TDwgText* written = maker.TextEx(1, value, p.X, p.Y, h, angleDeg, 1, 0);
+        if (clear && written)
+            ringNumbers.push_back(written);
+    };
 
     // The left ground line.
     ground(rect.Left, X1 - r * S - t * t * S / (t + r), Pi / 4);
@@ -192,8 +219,9 @@ void TRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, d
             const double a = CrossedNumbersSlide(wm, wb, (E / 2 - r) * S);
             if (k < n || (roundsheet::RingNumberReach(wm, 1 + h, E / 2 * S, NumberGap) >= a &&
                           roundsheet::RingNumberReach(wb, 1 + h, r * S, NumberGap) >= a)) {
-                text(1, mouth, Xc - a * c30 + (1 + h) * s30, Y0 + E / 2 * S - a * s30 - (1 + h) * c30, 30);
-                text(1, bore, Xc - a * c30 + s30, Y0 + r * S + a * s30 + c30, -30);
+                ringNumber(mouth, Xc - a * c30 + (1 + h) * s30, Y0 + E / 2 * S - a * s30 - (1 + h) * c30, 30,
+                           -E * S / 2 + a, E * S / 2 + a);
+                ringNumber(bore, Xc - a * c30 + s30, Y0 + r * S + a * s30 + c30, -30, -r * S + a, r * S + a);
             } else {
                 const double out = (E / 2 + w) * S + 1;
                 line({Xc + c30 * E * S / 2, Y0 + (E + E * s30) * S / 2},
@@ -214,7 +242,7 @@ void TRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, d
             add({{Xc, Y0 - t * S}});
             hatch(Pi / 4);
             dimension({Xc - c30 * r * S, Y0 + (r - r * s30) * S}, {Xc + c30 * r * S, Y0 + (r + r * s30) * S});
-            text(1, Mm(D * 1000), Xc, Y0 + r * S + 1, 30);
+            ringNumber(Mm(D * 1000), Xc, Y0 + r * S + 1, 30, -r * S, r * S);
             ringTop = D + t;
         } else {
             // The link's left half and the head link's right half, each wall's outline closed along the
@@ -238,7 +266,8 @@ void TRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, d
             hatch(Pi / 4);
             if (raised) {
                 dimension(headCentre(Xc), {Xc + c30 * E * S / 2, Y0 + (E + E * s30) * S / 2});
-                text(1, Mm(E * 500), Xc + c30 * E * S / 4, Y0 + E / 2 * S + s30 * E * S / 4 + 1, 30);
+                ringNumber(Mm(E * 500), Xc + c30 * E * S / 4, Y0 + E / 2 * S + s30 * E * S / 4 + 1, 30, -E * S / 4,
+                           E * S / 4);
                 dimension({Xc - c30 * r * S, Y0 + (r + r * s30) * S}, linkCentre(Xc));
                 // The radius's number over its half line, moved in along it as far as keeps it inside
                 // the bore.
@@ -246,11 +275,11 @@ void TRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, d
                 const double a = std::min(
                     r * S / 2, roundsheet::RingNumberReach(culvertsheet::MeasuredTextWidth(maker, radius),
                                                            1 + h, r * S, NumberGap));
-                text(1, radius, Xc - c30 * a + s30, Y0 + r * S + s30 * a + c30, -30);
+                ringNumber(radius, Xc - c30 * a + s30, Y0 + r * S + s30 * a + c30, -30, -(r * S - a), a);
             } else {
                 dimension({Xc - c30 * r * S, Y0 + (r - r * s30) * S},
                           {Xc + c30 * r * S, Y0 + (r + r * s30) * S});
-                text(1, Format(QStringLiteral("%1.0f"), {E * 1000}), Xc, Y0 + r * S + 1, 30);
+                ringNumber(Format(QStringLiteral("%1.0f"), {E * 1000}), Xc, Y0 + r * S + 1, 30, -r * S, r * S);
             }
         }
 
@@ -267,9 +296,13 @@ void TRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, d
 
         const int32_t axis = maker.Block ? maker.Block->Entities().Count() : 0;
         DrawDashDotLine(maker, Xc, Y0 + (E / 2 + t) * S + 10, Xc, Y0 - M * S - 10, 12, 6);
-        // The axis is interrupted under the bore's number left at the crossing of the diameters.
+        // The axis is interrupted under the bore's number left at the crossing of the diameters and under
+        // the numbers standing clear in the ring.
         if (crossingNumber)
             culvertsheet::BreakLinesUnderText(maker, axis, *crossingNumber);
+        for (const TDwgText* number : ringNumbers)
+            culvertsheet::BreakLinesUnderText(maker, axis, *number);
+        ringNumbers.clear();
 
         // The foundation blocks or strips under the line.
         if (basis == 1) {

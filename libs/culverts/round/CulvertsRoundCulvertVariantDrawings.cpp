@@ -242,9 +242,7 @@ void TRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, do
             texts.Index.ForEachNear(reach, 0, [&](size_t i) {
                 if (m.Written && entities && entities->GetEntity(texts.Entities[i]) == m.Written)
                     return;
-                const TCadFrame& f = texts.Index.Box(i);
-                const double in = culvertsheet::LetterInset * std::min(f.Right - f.Left, f.Top - f.Bottom);
-                struck = struck || culvertsheet::Crosses(k, {f.Left + in, f.Bottom + in, f.Right - in, f.Top - in});
+                struck = struck || culvertsheet::CrossesLetters(k, texts.Index.Box(i));
             });
             if (struck || culvertsheet::ThroughLetters(own, k))
                 return true;
@@ -470,8 +468,10 @@ double RailHeadFootingTop(const TRoundLongSection& ls, double FD, double M) {
 void TRoundCulvertVariant::DrawLongSectionLeftEnd(TRoundLongSection& ls) {
     const THeadSizes& r = ls.Left;
     const double s0 = ls.S0, sL = s0 + r.WL, c = ls.C, w = ls.W, F = ls.F, t = ls.T, g = ls.G;
-    const double FD = r.FD, FDp = ls.Rail ? FD + 0.02 : FD;
-    const double M = std::max(ls.Frost + 0.25, FDp), e = F - t + w + 0.01;
+    // Both heads of every kind go down to their row's footing depth FD, the depth the cross-section,
+    // the level marks and the works take; deeper only below the frost line.
+    const double FD = r.FD;
+    const double M = std::max(ls.Frost + 0.25, FD), e = F - t + w + 0.01;
     const bool wingBlockKept = ls.Reconstruction && WingBlockKept(*this, true);
     const bool linkKept = ls.Reconstruction && PortalBlockKept(*this, true);
     const bool frostGoverns = ls.Frost + 0.25 - FD > 0.01;
@@ -501,7 +501,7 @@ void TRoundCulvertVariant::DrawLongSectionLeftEnd(TRoundLongSection& ls) {
     if (!linkKept) {
         // The head foundation opens the foundation outline.
         if (ls.Rail) {
-            const double top = RailHeadFootingTop(ls, FDp, M);
+            const double top = RailHeadFootingTop(ls, FD, M);
             ls.Add(ls.Foundation, {{sL + c, F - 0.1}, {sL + c, top}});
             if (top < M - 1e-9)
                 ls.Add(ls.Foundation, {{sL, top}});
@@ -524,7 +524,7 @@ void TRoundCulvertVariant::DrawLongSectionLeftEnd(TRoundLongSection& ls) {
                 ls.Line(sL + 0.3, FD - 0.1, sL + c + 0.75 * v, FD - 0.1);
             }
         }
-        if (!ls.Rail || RailHeadFootingTop(ls, FDp, M) < M - 1e-9)
+        if (!ls.Rail || RailHeadFootingTop(ls, FD, M) < M - 1e-9)
             ls.Add(ls.Foundation, {{sL, M}});
         ls.Add(ls.Foundation, {{sL + r.FL, M}, {sL + r.FL + 0.75 * (M - F), F}});
         roundsheet::PitSlopeText(ls.Maker, true, ls.At(sL + r.FL + 0.75 * (M - F), F));
@@ -534,7 +534,7 @@ void TRoundCulvertVariant::DrawLongSectionLeftEnd(TRoundLongSection& ls) {
                 ls.Strip(sL, w + 0.02, c, 0.7);
                 ls.Strip(sL, w + 0.74, c, 0.7);
             } else {
-                ls.Strip(sL, w + 0.02, c, FDp - w - 0.12);
+                ls.Strip(sL, w + 0.02, c, FD - w - 0.12);
             }
         } else if (ls.Basis != 3) {
             ls.Outline({{sL, w + 0.02},

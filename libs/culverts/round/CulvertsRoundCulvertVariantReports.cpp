@@ -6,7 +6,9 @@
 // pipe: Ls the laid sections with their joints, La the sections without joints, Lb La in whole metres
 // (4.01 and 5.01 m sections count 4 and 5), Nj the joints between links (a 4.01 or 5.01 m section is two
 // links). One side of a reconstruction takes Lx, the new pipe between the kept part and the head, in
-// place of Ls.
+// place of Ls. The head rows' field of the frost column holds the pit of the head's footing below the
+// foundation's underside, which is dug earth: the works add it to the excavation, and the frost column
+// prints the variant's own frost deepening alone.
 #include "culverts/round/CulvertsRoundCulvertVariant.h"
 
 #include "culverts/model/CulvertsMessages.h"
@@ -50,11 +52,12 @@ constexpr TColumn RailTable[2][RailColumns] = {
 
 // Normal and 2175 kinds, foundation types 0, 1 and 3: columns 1 to 21, then 30 and 31. The omonolithing
 // of the heads (column 17) is the pipe row's own field of each foundation type, as on type 0, not the
-// head foundation's (column 5 or 7).
+// head foundation's (column 5 or 7). On types 0 and 1 the head stands on a cast footing (under the
+// precast block ФБО on type 1): its concrete is the cast head foundation (column 7), as on type 3.
 constexpr TColumn NormalTable[3][23] = {
-    {Ex(108), Fr(100), Lb(28), Z,      Z,      Z,     Z,     H(60),  Ls(100), H(164), Z,     Z,
+    {Ex(108), Fr(100), Lb(28), Z,      Z,      Z,     H(140), H(60),  Ls(100), H(164), Z,     Z,
      Z,       H(116),  Ls(92), H(124), H(132), H(20), H(44), Ls(84), H(156),  Z,      H(108)},
-    {Ex(172), Fr(180), Lb(28), La(132), H(228), Z,     Z,     H(60),   Ls(148), H(268),  Ls(156), H(252),
+    {Ex(172), Fr(180), Lb(28), La(132), H(228), Z,     H(220), H(60),   Ls(148), H(268),  Ls(156), H(252),
      Ls(124), H(196),  Z,      H(204),  H(212), H(20), H(44), Ls(116), H(260),  Ls(180), H(188)},
     {Ex(236), Fr(284), Lb(28), Z,      Z,      Ls(204), H(316), H(60),   Ls(212), H(340),  Ls(220), H(324),
      Ls(196), H(300),  Z,      H(308), H(276), H(20),   H(44),  Ls(188), H(332),  Ls(244), H(292)},
@@ -154,8 +157,11 @@ void TRoundCulvertVariant::FillWorksQuantitiesOfKind(TArray& data, bool rail) {
                     v = excavation;
                 break;
             case TSource::Frost:
-                if (withHeads)
-                    v = frostPart + sumH(column.Offset);
+                // The head rows' pits are the excavation's (column 1, filled before).
+                if (withHeads) {
+                    v = frostPart;
+                    values[0] += sumH(column.Offset);
+                }
                 break;
             case TSource::Lb:
                 if (withLengths)

@@ -490,11 +490,12 @@ void TRoundCulvertVariant1484::DrawInletFacade(TDwgMaker& maker, TCadFrame& rect
         // The pipe's number first: inside the pipe's ring it has the least room. Where neither its line nor
         // the line carried on past its upper end leaves it room, it stands level on a shelf with a leader from
         // its line, as the cross-section's numbers do, over the openings or, where their dimensions fill that,
-        // under the ground line.
+        // under the ground line. The opening's number, where neither leaves it room, stands so too, over the
+        // openings or under the ground line.
         if (raised)
             round1484text::LineNumber(texts, maker, from, g.DLine, g.Lines, IntToStr(Round(D * 1000)), g.D0, g.D1,
                                       0.75, true, true, true);
-        round1484text::LineNumber(texts, maker, from, g.ELine, g.EEnd, eText, g.E0, g.E1, g.Prefer);
+        round1484text::LineNumber(texts, maker, from, g.ELine, g.EEnd, eText, g.E0, g.E1, g.Prefer, true, true);
     }
     // Each slope's "1:1" along its slope at its middle, or slid along the slope, within it, to the nearest place
     // no stroke and no text is in its way.

@@ -324,12 +324,111 @@ struct TSection1484 {
         if (leaderEnd)
             leaderEnd = TCadPos{leaderEnd->X + d.X, leaderEnd->Y + d.Y};
         const double x2 = left ? a.X - w : a.X + w;
-        Maker.Line(a.X, a.Y, x2, a.Y);
+        TDwgLine* shelf = Maker.Line(a.X, a.Y, x2, a.Y);
         const TCadPos end = leaderEnd ? *leaderEnd : a;
-        Maker.Line(from.X, from.Y, end.X, end.Y);
+        TDwgLine* leader = Maker.Line(from.X, from.Y, end.X, end.Y);
         const double cx = left ? a.X - w / 2 : a.X + w / 2;
-        Maker.TextEx(1, first, cx, a.Y + 0.25 * th, th, 0, 1, 0);
-        Maker.TextEx(1, second, cx, a.Y - 1.25 * th, th, 0, 1, 0);
+        TDwgText* upper = Maker.TextEx(1, first, cx, a.Y + 0.25 * th, th, 0, 1, 0);
+        TDwgText* lower = Maker.TextEx(1, second, cx, a.Y - 1.25 * th, th, 0, 1, 0);
+        TwoLineLabels.push_back({upper, lower, shelf, leader});
+    }
+    // A two-line label as Label writes it: its lines over and under its shelf, and the leader from the
+    // element to an end of the shelf (the leader's end point).
+    struct TTwoLineLabel {
+        TDwgText* Upper = nullptr;
+        TDwgText* Lower = nullptr;
+        TDwgLine* Shelf = nullptr;
+        TDwgLine* Leader = nullptr;
+    };
+    std::vector<TTwoLineLabel> TwoLineLabels;
+    // Sets the two-line labels clear of what the section drew round them, in the order written: a label one
+    // of whose lines a stroke or another text is in the way of (MarkGap kept), or whose leader runs through the
+    // letters of a text (its own lines' included), moves whole, its lines, its shelf and the leader's end on the
+    // shelf together, by the least move up, down, left, right or slanted at 45° within LabelReach that clears
+    // its lines and its leader and keeps its shelf clear of the strokes and texts; where none does, the least
+    // such move that leaves the shelf's strokes aside (a shelf may run over a line, never through a text). A
+    // label no such move clears stays.
+    void PlaceTwoLineLabels() {
+        using culvertsheet::TTextSpot;
+        constexpr double Aside = 1e7, Step = 0.25, Reach = 30;
+        const double r = std::sqrt(0.5);
+        const TCadPos ways[] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}, {r, -r}, {-r, -r}, {r, r}, {-r, r}};
+        // Moves a label's lines and shelf and its leader's end on the shelf.
+        auto shift = [](const TTwoLineLabel& l, double dx, double dy) {
+            l.Upper->Move(dx, dy);
+            l.Lower->Move(dx, dy);
+            l.Shelf->Move(dx, dy);
+            const TVec3 e = l.Leader->EndPoint();
+            l.Leader->SetEndPoint({e.X + dx, e.Y + dy, e.Z});
+        };
+        auto spotOf = [](const TDwgText* t) {
+            const TCadFrame b = culvertsheet::MeasuredTextBox(*t);
+            return TTextSpot{b.Left, b.Bottom, b.Right - b.Left, b.Top - b.Bottom, 0};
+        };
+        // Every label out of the way first: each is set against the labels set before it alone.
+        for (const TTwoLineLabel& l : TwoLineLabels)
+            shift(l, Aside, 0);
+        culvertsheet::TextsMoved();
+        for (const TTwoLineLabel& l : TwoLineLabels) {
+            const TVec3 p = l.Shelf->StartPoint(), q = l.Shelf->EndPoint();
+            const std::vector<TTextSpot> lines{spotOf(l.Upper), spotOf(l.Lower)};
+            const TTextSpot shelf{std::min(p.X, q.X) - Aside, p.Y, std::fabs(q.X - p.X), 0, 0};
+            std::vector<TTextSpot> texts = lines;
+            for (TTextSpot& s : texts)
+                s.X -= Aside;
+            const TVec3 from = l.Leader->StartPoint(), to = l.Leader->EndPoint();
+            const TCadPos end{to.X - Aside, to.Y};
+            // Whether the leader, its end moved by D, runs through the letters of a text, the label's own
+            // lines moved with it included.
+            auto leaderClear = [&](const TCadPos& d) {
+                const culvertsheet::TStroke k{from.X, from.Y, end.X + d.X, end.Y + d.Y};
+                for (TTextSpot s : texts) {
+                    s.X += d.X;
+                    s.Y += d.Y;
+                    if (culvertsheet::ThroughLetters(s, k))
+                        return false;
+                }
+                const culvertsheet::TBoxIndex& placed = culvertsheet::TextsOf(Maker).Index;
+                bool struck = false;
+                placed.ForEachNear({std::min(k.X1, k.X2), std::min(k.Y1, k.Y2), std::max(k.X1, k.X2), std::max(k.Y1, k.Y2)},
+                                   0, [&](size_t i) { struck = struck || culvertsheet::CrossesLetters(k, placed.Box(i)); });
+                return !struck;
+            };
+            // The least slide along Dir within Reach of Spots that clears them and the leader.
+            auto slide = [&](const std::vector<TTextSpot>& spots, const TCadPos& dir) -> std::optional<double> {
+                for (double start = 0; start <= Reach;) {
+                    std::vector<TTextSpot> at = spots;
+                    for (TTextSpot& s : at) {
+                        s.X += start * dir.X;
+                        s.Y += start * dir.Y;
+                    }
+                    const std::optional<double> t = culvertsheet::SlideClear(
+                        Maker, at, dir.X, dir.Y, 0, Reach - start, culvertsheet::MarkGap, culvertsheet::TClearOf::EveryStroke);
+                    if (!t)
+                        return std::nullopt;
+                    const double moved = start + *t;
+                    if (leaderClear({moved * dir.X, moved * dir.Y}))
+                        return moved;
+                    start = moved + Step;
+                }
+                return std::nullopt;
+            };
+            std::optional<TCadPos> best;
+            for (const bool shelfKept : {true, false}) {
+                std::vector<TTextSpot> spots = texts;
+                if (shelfKept)
+                    spots.push_back(shelf);
+                for (const TCadPos& dir : ways)
+                    if (const std::optional<double> t = slide(spots, dir); t && (!best || *t < std::hypot(best->X, best->Y)))
+                        best = TCadPos{*t * dir.X, *t * dir.Y};
+                if (best)
+                    break;
+            }
+            const TCadPos d = best.value_or(TCadPos{0, 0});
+            shift(l, d.X - Aside, d.Y);
+            culvertsheet::TextsMoved();
+        }
+        TwoLineLabels.clear();
     }
     // The link label of a section ending at station sa.
     void LinkLabel(const QString& mark, double sa) {
@@ -360,9 +459,10 @@ struct TSection1484 {
     // The block marks and slope texts written, with their shelves and leaders, to be taken off the
     // outlines drawn over them once the section is done.
     std::vector<round1484text::TLabel> Labels;
-    // Writes the slope texts and takes the labels and the inherited section's dimension numbers (its texts of
-    // digits alone, entities From to To) off the outlines of the section.
+    // Sets the two-line labels clear, writes the slope texts and takes the labels and the inherited section's
+    // dimension numbers (its texts of digits alone, entities From to To) off the outlines of the section.
     void ClearLabels(int32_t from, int32_t to) {
+        PlaceTwoLineLabels();
         WriteSlopeTexts();
         std::vector<round1484text::TLabel> labels;
         const TEntityCollection& entities = Maker.Block->Entities();

@@ -334,34 +334,50 @@ bool LineNumber(TTextPlacer& texts, TDwgMaker& maker, int32_t first, int32_t own
         };
         double bestCost = std::numeric_limits<double>::infinity();
         TCadPos bestEnd{}, bestShelfEnd{}, bestAt{};
-        for (double lead = 2; lead <= 20; lead += Step) {
-            for (const double deg : {60.0, 120.0, 45.0, 135.0, -60.0, -120.0, -45.0, -135.0}) {
-                if (deg < 0 && !shelfBelow)
-                    continue;
-                const double a = deg * std::numbers::pi / 180;
-                const TCadPos end{from.X + lead * std::cos(a), from.Y + lead * std::sin(a)};
-                const double sg = std::cos(a) > 0 ? 1 : -1;
-                const TCadPos shelfEnd{end.X + sg * (w + 2), end.Y};
-                const TBaseBox level{{std::min(end.X, shelfEnd.X) + 1, end.Y + 1}, {1, 0}, {0, 1}, w, h};
-                const double cost = lead + 5 * crossings(from, end);
-                if (cost >= bestCost)
-                    continue;
-                bool ok = !texts.Overprints(0, s, level.Start.X, level.Start.Y, h, 0) &&
-                          !crossesText(from, end) && !crossesText(end, shelfEnd);
-                for (const TRing& ring : rings)
-                    ok = ok && level.ClearOf(ring, RingGap);
-                // Its letters are struck by no line, and no line runs along under or over it near enough for
-                // a reader to take the number for that line's (the shelf, drawn 1 mm under it, is its own).
-                for (const culvertsheet::TStroke& k : strokes) {
-                    const TCadPos p0 = level.Own({k.X1, k.Y1}), p1 = level.Own({k.X2, k.Y2});
-                    ok = ok && !culvertsheet::ThroughLetters({level.Start.X, level.Start.Y, w, h, 0}, k) &&
-                         !culvertsheet::Crosses({p0.X, p0.Y, p1.X, p1.Y}, {-ShelfMargin, -ShelfMargin, w + ShelfMargin, h + ShelfMargin});
-                }
-                if (ok) {
-                    bestCost = cost;
-                    bestEnd = end;
-                    bestShelfEnd = shelfEnd;
-                    bestAt = level.Start;
+        // Whether the number over the line's middle keeps RingGap off every ring: it has room inside the
+        // pipe, where the view's movers can still set it along its line.
+        auto roomInside = [&] {
+            const TBaseBox b = box(length / 2 - w / 2, 1);
+            for (const TRing& ring : rings)
+                if (!b.ClearOf(ring, RingGap))
+                    return false;
+            return true;
+        };
+        // Leaders up to ShortLead first; where none of them leaves the number clear and it has no room inside
+        // the pipe either, up to LongLead (a number kept inside would be carried out past its line's end).
+        constexpr double ShortLead = 20, LongLead = 35;
+        for (const double reach : {ShortLead, LongLead}) {
+            if (reach > ShortLead && (std::isfinite(bestCost) || roomInside()))
+                break;
+            for (double lead = 2; lead <= reach; lead += Step) {
+                for (const double deg : {60.0, 120.0, 45.0, 135.0, -60.0, -120.0, -45.0, -135.0}) {
+                    if (deg < 0 && !shelfBelow)
+                        continue;
+                    const double a = deg * std::numbers::pi / 180;
+                    const TCadPos end{from.X + lead * std::cos(a), from.Y + lead * std::sin(a)};
+                    const double sg = std::cos(a) > 0 ? 1 : -1;
+                    const TCadPos shelfEnd{end.X + sg * (w + 2), end.Y};
+                    const TBaseBox level{{std::min(end.X, shelfEnd.X) + 1, end.Y + 1}, {1, 0}, {0, 1}, w, h};
+                    const double cost = lead + 5 * crossings(from, end);
+                    if (cost >= bestCost)
+                        continue;
+                    bool ok = !texts.Overprints(0, s, level.Start.X, level.Start.Y, h, 0) &&
+                              !crossesText(from, end) && !crossesText(end, shelfEnd);
+                    for (const TRing& ring : rings)
+                        ok = ok && level.ClearOf(ring, RingGap);
+                    // Its letters are struck by no line, and no line runs along under or over it near enough for
+                    // a reader to take the number for that line's (the shelf, drawn 1 mm under it, is its own).
+                    for (const culvertsheet::TStroke& k : strokes) {
+                        const TCadPos p0 = level.Own({k.X1, k.Y1}), p1 = level.Own({k.X2, k.Y2});
+                        ok = ok && !culvertsheet::ThroughLetters({level.Start.X, level.Start.Y, w, h, 0}, k) &&
+                             !culvertsheet::Crosses({p0.X, p0.Y, p1.X, p1.Y}, {-ShelfMargin, -ShelfMargin, w + ShelfMargin, h + ShelfMargin});
+                    }
+                    if (ok) {
+                        bestCost = cost;
+                        bestEnd = end;
+                        bestShelfEnd = shelfEnd;
+                        bestAt = level.Start;
+                    }
                 }
             }
         }

@@ -57,7 +57,8 @@ private:
 // the number's far end (culvertsheet::WritePastLineEnd); where neither is clear, over the line's point
 // Prefer, or with Shelf, where that point leaves it on a ring or struck through, level on a shelf with a
 // leader from that point, where one clear is found (the leaders rise at 45° or 60° either side of upright,
-// or with ShelfBelow also fall so). Places the text in Texts. Whether it stands over (or
+// or with ShelfBelow also fall so, 20 mm long at most, or 35 mm where the number over the line's middle has
+// no room inside the rings). Places the text in Texts. Whether it stands over (or
 // under) the line; Write false only tells that, writing nothing.
 bool LineNumber(TTextPlacer& texts, TDwgMaker& maker, int32_t first, int32_t own, int32_t ownEnd,
                 const QString& s, const TCadPos& p, const TCadPos& q, double prefer, bool write = true,

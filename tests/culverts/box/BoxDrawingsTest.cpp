@@ -1110,6 +1110,26 @@ TEST_F(BoxNorthernLongSectionTest, FoundationStepsByMiddleDepth) {
     }
 }
 
+// The long section's dimensions along the pipe hang from the deepest of the northern foundation: the
+// first step's bedding (3.0 and 0.1 under the foundation line, 0.02 under the inlet head's slab: 0.3 for
+// type 0, 0.4 for the raised type 1) or, with a middle depth under no step, the middle's bedding; or a
+// head's footing (its slab and 3.12), where that goes deeper.
+TEST_F(BoxNorthernLongSectionTest, DimensionsHangFromTheDeepestOfTheFoundation) {
+    struct Case {
+        double Middle;
+        int32_t Inlet, Outlet;
+        double Depth;
+    };
+    for (const Case& c : {Case{2.5, 0, 0, 3.0 + 0.1 + 0.02 + 0.3}, Case{3.5, 0, 0, 3.5 + 0.1 + 0.02 + 0.3},
+                          Case{0.9, 1, 0, 3.0 + 0.1 + 0.02 + 0.4}, Case{2.5, 0, 1, 0.4 + 3.12}}) {
+        SCOPED_TRACE(c.Middle);
+        SetHeads(c.Middle);
+        D->ForceHeads(c.Inlet, c.Outlet);
+        D->ForceSevere(true);
+        EXPECT_NEAR(D->GetDimensionDepth(), c.Depth, 1e-9);
+    }
+}
+
 // Each drop's "1:0.75" stands in the ground beside its slope: 0.5 mm off the slope on the side away from
 // the fill, its top 0.5 mm under the bottom of the layer beyond, where the drop's slope comes out (the
 // next step's bedding 0.1 under its depth, or after the last step the deeper of that and the middle

@@ -49,9 +49,6 @@ const std::set<std::string> TextsOnStrokes = {
     "2175_12m_most",
     "2175_3m_most",
     "2175_6m_most",
-    "standard_12m_most",
-    "standard_3m_most",
-    "standard_6m_most",
 };
 
 sheetcheck::TMark Mark(const std::string& row) {

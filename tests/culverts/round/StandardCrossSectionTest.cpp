@@ -433,8 +433,104 @@ TEST_F(StandardCrossSectionTest, SmallRingsNumbersKeepOffTheirWalls) {
     }
 }
 
-// The footing depth M = max(frost + 0.25, FootingDepth), the railway's FootingDepth + 0.02: the frame
-// is lowered by it; every kind's frame is 15 mm wider, out to the right ground line's start.
+// The ring numbers at 1:100 (no fonts: a number is h = 2.5 long a figure), railway kind, three lines of
+// 1.5 m under raised heads (its mouth E > D): the view's finished entities. A number that stands clear in its
+// ring stays there, and the ring's axis is interrupted under it.
+// - The left link's "1500" (10 long) keeps its place, the middle of its base line 1 mm over the ring's
+//   centre (X1, Y0 + r·S + 1) at 30°: its far top corner, 5.5 along the line and 0.866 + 2.5 off it, is
+//   6.45 from the centre, inside the bore of 7.5 by more than 0.3.
+// - The centre line's mouth radius Round(E·500) (7.5 long) from the mouth's centre out at 30°: asked at
+//   the half line's middle, 1 mm up, its far top corner stands outside the link's bore (r·S 7.5, its
+//   centre (E/2 − r)·S lower); it stands on its half line, its middle between the mouth's centre and the
+//   mouth, as far over the line as asked (cos 30° square to it) or on the line's other side, h + 2 lower,
+//   every corner 0.3 inside the bore.
+// Neither box is crossed by a piece of its line's axis, and the axis goes on above and below each.
+TEST_F(StandardCrossSectionTest, RingNumbersStandInTheirRingsOverAnInterruptedAxis) {
+    Make(roundguids::RoundCulvertConstructionRailway, 3, 3, 1.5, 1);
+    ASSERT_GT(E, D + 0.1);
+    const QString boreNumber = QString::number(Round(D * 1000)), mouthNumber = QString::number(Round(E * 500));
+    const int32_t first = Maker->Block->Entities().Count();
+    Draw();
+    const double h = Maker->TextHeight, deg = std::numbers::pi / 180, c30 = std::sqrt(3.0) / 2, s30 = 0.5;
+    // A text's corners: its base line's start and end, and the same h higher, square to it.
+    auto corners = [&](const TDwgText& t) {
+        const TCadPos a = t.BaseLineStart();
+        const double u = t.GetWidth(), c = std::cos(t.Rotation()), s = std::sin(t.Rotation());
+        return std::vector<TCadPos>{{a.X, a.Y}, {a.X + u * c, a.Y + u * s}, {a.X + u * c - h * s, a.Y + u * s + h * c},
+                                    {a.X - h * s, a.Y + h * c}};
+    };
+    // Whether the segment P–Q passes through the text's box (sampled every 0.01 mm).
+    auto crosses = [&](const TDwgText& t, const TCadPos& p, const TCadPos& q) {
+        const TCadPos a = t.BaseLineStart();
+        const double c = std::cos(t.Rotation()), s = std::sin(t.Rotation());
+        const int steps = int(std::ceil(std::hypot(q.X - p.X, q.Y - p.Y) / 0.01)) + 1;
+        for (int i = 0; i <= steps; ++i) {
+            const double x = p.X + (q.X - p.X) * i / steps - a.X, y = p.Y + (q.Y - p.Y) * i / steps - a.Y;
+            const double u = x * c + y * s, v = -x * s + y * c;
+            if (u > 0 && u < t.GetWidth() && v > 0 && v < h)
+                return true;
+        }
+        return false;
+    };
+    const TDwgText* left = nullptr;
+    const TDwgText* mouth = nullptr;
+    std::vector<const TDwgLine*> uprights;
+    for (int32_t i = first; i < Maker->Block->Entities().Count(); ++i) {
+        TEntity* e = Maker->Block->Entities().GetEntity(i);
+        if (auto* t = dynamic_cast<const TDwgText*>(e)) {
+            if (t->Text() == boreNumber && std::fabs(t->Rotation() / deg - 30) < 1e-9 &&
+                t->BaseLineStart().X < Axis(1, 3))
+                left = t;
+            if (t->Text() == mouthNumber)
+                mouth = t;
+        } else if (auto* l = dynamic_cast<const TDwgLine*>(e);
+                   l && std::fabs(l->StartPoint().X - l->EndPoint().X) < 1e-9) {
+            uprights.push_back(l);
+        }
+    }
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(mouth, nullptr);
+    struct TRing {
+        const TDwgText* Number;
+        double Axis;
+    };
+    for (const TRing& ring : {TRing{left, Axis(1, 3)}, TRing{mouth, Axis(2, 3)}}) {
+        SCOPED_TRACE(ring.Number->Text().toStdString());
+        const TCadPos bore{ring.Axis, Y0 + r * S};
+        for (const TCadPos& p : corners(*ring.Number))
+            EXPECT_LT(std::hypot(p.X - bore.X, p.Y - bore.Y), r * S - 0.3);
+        double top = -1e300, bottom = 1e300;
+        for (const TCadPos& p : corners(*ring.Number)) {
+            top = std::max(top, p.Y);
+            bottom = std::min(bottom, p.Y);
+        }
+        bool above = false, below = false;
+        for (const TDwgLine* l : uprights) {
+            if (std::fabs(l->StartPoint().X - ring.Axis) > 1e-9)
+                continue;
+            const TCadPos p{l->StartPoint().X, l->StartPoint().Y}, q{l->EndPoint().X, l->EndPoint().Y};
+            EXPECT_FALSE(crosses(*ring.Number, p, q)) << p.Y << ".." << q.Y;
+            above |= std::max(p.Y, q.Y) > top;
+            below |= std::min(p.Y, q.Y) < bottom;
+        }
+        EXPECT_TRUE(above);
+        EXPECT_TRUE(below);
+    }
+    // The left number's middle where it was asked for.
+    const TCadPos start = left->BaseLineStart();
+    EXPECT_NEAR(start.X + left->GetWidth() / 2 * c30, Axis(1, 3), 1e-6);
+    EXPECT_NEAR(start.Y + left->GetWidth() / 2 * s30, Y0 + r * S + 1, 1e-6);
+    // The mouth's number on its half line, over it or under it.
+    EXPECT_NEAR(mouth->Rotation() / deg, 30, 1e-9);
+    const TCadPos centre{Axis(2, 3), Y0 + E / 2 * S}, m = mouth->BaseLineStart();
+    const double along = (m.X - centre.X) * c30 + (m.Y - centre.Y) * s30 + mouth->GetWidth() / 2;
+    const double across = -(m.X - centre.X) * s30 + (m.Y - centre.Y) * c30;
+    EXPECT_GE(along, 0);
+    EXPECT_LE(along, E / 2 * S);
+    EXPECT_TRUE(std::fabs(across - c30) < 1e-6 || std::fabs(across - (c30 - h - 2)) < 1e-6) << across;
+}
+
+// The footing depth M = max(frost + 0.25, FootingDepth), every kind's: the frame is lowered by it; every kind's frame is 15 mm wider, out to the right ground line's start.
 TEST_F(StandardCrossSectionTest, FrameTakesTheFootingDepth) {
     struct TCase {
         QUuid Guid;
@@ -443,7 +539,7 @@ TEST_F(StandardCrossSectionTest, FrameTakesTheFootingDepth) {
     for (const TCase& c : {TCase{roundguids::RoundCulvertConstruction, 1.6, 1.85},
                            TCase{roundguids::RoundCulvertConstruction, 1.0, 1.5},
                            TCase{roundguids::RoundCulvertConstructionRailway, 1.6, 1.85},
-                           TCase{roundguids::RoundCulvertConstructionRailway, 1.0, 1.52},
+                           TCase{roundguids::RoundCulvertConstructionRailway, 1.0, 1.5},
                            TCase{roundguids::RoundCulvertConstruction2175, 1.0, 1.5}}) {
         SCOPED_TRACE(c.Frost);
         Make(c.Guid, 1, 1, 1.0);
@@ -981,9 +1077,7 @@ TEST_F(StandardCrossSectionTest, TheRailwayHeadFoundationDrawnIsTheBlocksListedA
 // cast head foundation (column 7). The cross-section draws it under the head, Bh wide; the long section
 // draws its section along the axis: at each head the concrete outline below the foundation's underside
 // F (under the run's 0.1 m layer), less what the two courses of blocks under the head link hold, down to
-// the footing depth FD (deeper is the frost deepening's). Measured at the right head, which the long
-// section draws down to FD; the left head is drawn 0.02 m deeper, so its 1:0.75 side reaches FD 0.015 m
-// further out. One 1.5 m line (t 0.07, w 0.16, F 0.38, FD 1.6, footing 2.65 m long, Bh 2.52): beyond
+// the footing depth FD (deeper is the frost deepening's), at both heads alike. One 1.5 m line (t 0.07, w 0.16, F 0.38, FD 1.6, footing 2.65 m long, Bh 2.52): beyond
 // the 1.7 m head link 0.95 × 1.22 + 0.375 × 1.22² = 1.71715 m², under it nothing (the courses reach
 // 0.16 + 1.44 = 1.60 m), so 2.52 × 1.71715 = 4.32722 m³ a head and 8.654 m³ for both.
 namespace railfooting {
@@ -1042,7 +1136,7 @@ std::vector<std::string> Faults(const TMeasured& m, double depth) {
     const double right = m.Width * m.RightArea, left = m.Width * m.LeftArea;
     if (std::fabs(m.Printed / 2 - right) > 0.005)
         say("cast head foundation printed a head", m.Printed / 2, right);
-    if (std::fabs(m.Printed / 2 - left) > 0.015 * depth * m.Width + 0.005)
+    if (std::fabs(m.Printed / 2 - left) > 0.005)
         say("cast head foundation printed a head, left", m.Printed / 2, left);
     return faults;
 }
@@ -1064,8 +1158,8 @@ TEST_F(StandardCrossSectionTest, TheRailwayCastHeadFootingDrawnIsPrinted) {
             return;
         TMeasured m;
         // The cross-section: the concrete outline under the head, from the centre line out, its bottom
-        // at the footing depth (the frost line lies above it here): FD + 0.02. Below 1.5 m the courses
-        // of head blocks reach deeper than that and the view, cut at the head link, shows no footing
+        // at the footing depth (the frost line lies above it here): FD. Up to 1.5 m the courses
+        // of head blocks reach that deep or deeper and the view, cut at the head link, shows no footing
         // under them: the footing is then as wide as the head's foundation, Bh.
         const std::vector<TDwgMakerCall> cross = Draw();
         for (const TDwgMakerCall& c : cross) {
@@ -1073,11 +1167,13 @@ TEST_F(StandardCrossSectionTest, TheRailwayCastHeadFootingDrawnIsPrinted) {
                 continue;
             const std::vector<TCadPos> p = PointsOf(c, 2);
             const std::vector<double> e = Extent(p);
-            const double bottom = Y0 - (FD + 0.02) * S;
-            if (p.size() == 4 && std::fabs(e[0] - Xm) < 1e-6 && Has(p, Xm, bottom) && Has(p, e[1], bottom))
+            // A course of head blocks (0.7 m deep) may reach down to the footing depth: not the footing.
+            const double bottom = Y0 - FD * S;
+            if (p.size() == 4 && std::fabs(e[0] - Xm) < 1e-6 && std::fabs(e[2] - e[3] - 0.7 * S) > 0.01 &&
+                Has(p, Xm, bottom) && Has(p, e[1], bottom))
                 m.Width = 2 * (e[1] - e[0]) / S;
         }
-        if (m.Width == 0 && w + 1.44 >= FD + 0.02)
+        if (m.Width == 0 && w + 1.44 > FD - 1e-6)
             m.Width = Bh;
         // The long section: the concrete outline of the foundation (the longest closed outline) and the
         // head blocks (outlines 0.7 m deep hatched at -45°), in metres along the tray and below it.
@@ -1218,7 +1314,7 @@ TEST_F(StandardCrossSectionTest, TheRailwayMonolithicHeadFoundationDrawnIsPrinte
                 continue;
             const std::vector<TCadPos> p = PointsOf(c, 2);
             const std::vector<double> e = Extent(p);
-            const double bottom = Y0 - (FD + 0.02) * S;
+            const double bottom = Y0 - FD * S;
             if (p.size() == 4 && std::fabs(e[0] - Xm) < 1e-6 && Has(p, Xm, bottom) && Has(p, e[1], bottom)) {
                 m.FootingWidth = 2 * (e[1] - e[0]) / S;
                 m.FootingTop = m.StripBottom;
@@ -1587,12 +1683,11 @@ TEST_F(StandardCrossSectionTest, TheHeadFoundationBlockDrawnIsTheBlockListedAndP
 
 // The railway kind's cast head footing (type 1) against the two 0.7 m courses of head blocks it carries,
 // in both views, every diameter, one line; the frost line low (0.5 m: the footing's bottom M is the
-// footing depth FD + 0.02 at the cross-section's head and the long section's left end, FD at its right
-// end) and deep (1.6 m: M = 1.85 m). The courses reach w + 1.44 below the tray (w 0.12, 0.14, 0.16,
-// 0.2 m; FD 1.5, 1.55, 1.6, 1.7 m for D 1.0, 1.25, 1.5, 2.0): with the low frost line the 1.0 and 1.25 m
-// pipes' courses reach below FD + 0.02 and stand without a footing under the head link, the 1.5 m pipe
-// keeps 0.02 m (0 at the long section's right end) and the 2.0 m pipe 0.08 m (0.06 m). The footing drawn
-// is flat at the courses' bottom, nothing of it over the blocks.
+// footing depth FD in the cross-section and at both ends of the long section) and deep (1.6 m: M = 1.85
+// m). The courses reach w + 1.44 below the tray (w 0.12, 0.14, 0.16, 0.2 m; FD 1.5, 1.55, 1.6, 1.7 m for
+// D 1.0, 1.25, 1.5, 2.0): with the low frost line the 1.0, 1.25 and 1.5 m pipes' courses reach FD or
+// below it and stand without a footing under the head link, and the 2.0 m pipe keeps 0.06 m. The footing
+// drawn is flat at the courses' bottom, nothing of it over the blocks.
 namespace railcourses {
 
 struct TMeasured {
@@ -1656,7 +1751,7 @@ TEST_F(StandardCrossSectionTest, TheRailwayHeadFootingLiesUnderItsBlocks) {
         if (::testing::Test::HasFatalFailure())
             return;
         const double courses = c.W + 1.44;
-        const double M = std::max(c.Frost + 0.25, c.FD + 0.02), MR = std::max(c.Frost + 0.25, c.FD);
+        const double M = std::max(c.Frost + 0.25, c.FD);
         TMeasured m;
         // The cross-section: the courses hatched at 45°, 0.7 m deep; the footing the closed concrete
         // outline from the centre line out with two corners at its bottom M.
@@ -1671,7 +1766,9 @@ TEST_F(StandardCrossSectionTest, TheRailwayHeadFootingLiesUnderItsBlocks) {
                 continue;
             const std::vector<TCadPos> p = PointsOf(call, 2);
             const std::vector<double> e = Extent(p);
-            if (p.size() != 4 || std::fabs(e[0] - Xm) > 1e-6 || e[1] < Xm + 1e-6)
+            // A course of head blocks (0.7 m deep) may reach down to the footing's bottom: not the footing.
+            if (p.size() != 4 || std::fabs(e[0] - Xm) > 1e-6 || e[1] < Xm + 1e-6 ||
+                std::fabs(e[2] - e[3] - 0.7 * S) < 0.01)
                 continue;
             int32_t bottom = 0;
             for (const TCadPos& q : p)
@@ -1700,36 +1797,39 @@ TEST_F(StandardCrossSectionTest, TheRailwayHeadFootingLiesUnderItsBlocks) {
             m.Over.push_back(railfooting::AreaInBox(outline, from + 1e-6, to - 1e-6, -1e9, courses));
             m.Under.push_back(railfooting::AreaInBox(outline, from + 1e-6, to - 1e-6, courses, 1e9));
         }
-        for (const std::string& f : Faults(m, courses, M, M, MR))
+        for (const std::string& f : Faults(m, courses, M, M, M))
             ADD_FAILURE() << f;
         ++checked;
         if (c.D == 2.0)
             (c.Frost < 1 ? low : high) = m;
     }
     EXPECT_EQ(checked, 6);
-    // The 2.0 m pipe by hand: courses to 1.64 m, the footing 0.08 m under them in the cross-section and
-    // 1.7 × 0.08 = 0.136 m² at the long section's left end, 1.7 × 0.06 = 0.102 m² at its right end; with
-    // the deep frost line 1.7 × 0.21 = 0.357 m² at each end. Hand-made faults: the footing's top at the
-    // centre line where the courses' bottom would be with the links' wall (t = 0.08, 1.52 m), the top and
-    // bottom swapped, concrete drawn over the courses, a footing drawn where the courses reach its bottom.
-    ASSERT_TRUE(Faults(low, 1.64, 1.72, 1.72, 1.7).empty());
+    // The 2.0 m pipe by hand: courses to 1.64 m, the footing 0.06 m under them in the cross-section and
+    // 1.7 × 0.06 = 0.102 m² at each end of the long section; with the deep frost line 1.7 × 0.21 = 0.357
+    // m² at each end. Hand-made faults: the footing's top at the centre line where the courses' bottom
+    // would be with the links' wall (t = 0.08, 1.52 m), the top and bottom swapped, concrete drawn over
+    // the courses, a footing drawn where the courses reach its bottom, the left end drawn 0.02 m deeper.
+    ASSERT_TRUE(Faults(low, 1.64, 1.7, 1.7, 1.7).empty());
     ASSERT_TRUE(Faults(high, 1.64, 1.85, 1.85, 1.85).empty());
     ASSERT_EQ(low.Under.size(), 2u);
-    EXPECT_NEAR(low.Under[0], 0.136, 1e-4);
+    EXPECT_NEAR(low.Under[0], 0.102, 1e-4);
     EXPECT_NEAR(low.Under[1], 0.102, 1e-4);
     EXPECT_NEAR(high.Under[1], 0.357, 1e-4);
     TMeasured slant = low;
     slant.CrossTops[0] = 1.52;
-    EXPECT_FALSE(Faults(slant, 1.64, 1.72, 1.72, 1.7).empty());
+    EXPECT_FALSE(Faults(slant, 1.64, 1.7, 1.7, 1.7).empty());
     TMeasured upside = low;
-    upside.CrossTops = {1.72, 1.72};
+    upside.CrossTops = {1.7, 1.7};
     upside.CrossBottom = 1.64;
-    EXPECT_FALSE(Faults(upside, 1.64, 1.72, 1.72, 1.7).empty());
+    EXPECT_FALSE(Faults(upside, 1.64, 1.7, 1.7, 1.7).empty());
     TMeasured over = low;
     over.Over[1] = 1.7 * 0.04;
-    EXPECT_FALSE(Faults(over, 1.64, 1.72, 1.72, 1.7).empty());
+    EXPECT_FALSE(Faults(over, 1.64, 1.7, 1.7, 1.7).empty());
     TMeasured none = low;
-    EXPECT_FALSE(Faults(none, 1.64, 1.62, 1.62, 1.6).empty());
+    EXPECT_FALSE(Faults(none, 1.64, 1.62, 1.62, 1.62).empty());
+    TMeasured deeper = low;
+    deeper.Under[0] = 1.7 * 0.08;
+    EXPECT_FALSE(Faults(deeper, 1.64, 1.7, 1.7, 1.7).empty());
 }
 
 // The standard kinds' foundation under the links and its excavation, per metre of the laid sections, from
@@ -1860,4 +1960,236 @@ TEST_F(StandardCrossSectionTest, TheLinksFoundationAndItsExcavationAreTheCrossSe
     TMeasured column = faulty;
     column.Monolithic = column.Layer;
     EXPECT_FALSE(Faults(column, 3).empty());
+}
+
+// The normal and 2175 kinds' cast head foundation (column 7) on every foundation type, and every standard
+// kind's pits of the head footings, against the two views drawn. At each depth z below the tray the long
+// section's concrete at the right head along the axis, L(z), times the cross-section's width across at the
+// inlet head, W(z) (the heads alike, the pipe level), summed down to the footing depth FD (the frost line
+// lies above it here):
+// - the cast head foundation: on type 3 the strip under the head link (Bh wide across), the stem under the
+//   portal and the footing outline, on the run's side no further than the run's first joint (1.72 m from
+//   the mouth) above the foundation's underside F (the run's layer and strip are the links'), below F out
+//   to its 1:0.75 side; on types 0 and 1 the footing outline alone, and where the precast block's foot
+//   lies in it along the axis the footing's concrete round the foot across (the cross-section's width with
+//   the block's hole left out). The works print both heads: half of column 7 is one head's.
+// - the pit of a head's footing below F down to FD: along the axis from the mouth to the footing's side
+//   the long section draws; across the footing's bottom as the cross-section draws it and its side (1:1 on the
+//   normal and 2175 kinds, upright on the railway's) carried on up to F. The works add both heads' pits to
+//   the excavation (column 1) over the pit's own volume (10 m³ here), the frost column (column 2) holding
+//   the frost deepening alone (none here).
+// One 1.0 m line of the normal kind on type 3 by hand (t 0.05, w 0.12, F 0.46, the footing's top Df 0.44,
+// FD 1.5, footing 2.05 m long, Bh 1.84, Bt 1.64, a = (1.5 − 0.44 − 0.08)/2 = 0.49): the strip 1.7 × 0.3 ×
+// 1.84 = 0.9384 m³; the footing ∫ L·W over [0.44, 1.5] with L 1.72 above F and 2.05 + 0.75 (1.5 − z) below
+// it, W rising from 1.64 at Df to 2.82 at 1.01 and falling 1:1 a side to 1.84 at FD: 5.8485 m³, 6.7869 m³
+// a head; its pit ∫ (2.05 + 0.75 (1.5 − z)) (1.84 + 2 (1.5 − z)) dz over [0.46, 1.5] = 7.4489 m³.
+namespace castheads {
+
+struct TMeasured {
+    double Cast = 0;          // the head's cast foundation drawn, m³
+    double Pit = 0;           // its pit below F, m³
+    double Printed = 0;       // the works' cast head foundation, a head
+    double PrintedPit = 0;    // the works' excavation less the pit's own volume, a head
+    double PrintedFrost = 0;  // the works' frost column
+    double PrintedOther = 0;  // the works' precast head foundation (column 5), a head
+};
+
+std::vector<std::string> Faults(const TMeasured& m) {
+    std::vector<std::string> faults;
+    auto say = [&](const std::string& what, double found, double expected) {
+        faults.push_back(what + ": " + std::to_string(found) + " where " + std::to_string(expected));
+    };
+    if (std::fabs(m.Printed - m.Cast) > 0.01)
+        say("cast head foundation printed a head", m.Printed, m.Cast);
+    if (std::fabs(m.PrintedPit - m.Pit) > 0.01)
+        say("head footing's pit printed in the excavation, a head", m.PrintedPit, m.Pit);
+    if (std::fabs(m.PrintedFrost) > 1e-9)
+        say("frost deepening printed with the frost line above the footing", m.PrintedFrost, 0);
+    return faults;
+}
+
+// The lengths of the runs of the polygon Points (even-odd) along the level Y, each run cut to [X1, X2];
+// and the abscissa where the polygon is crossed furthest right.
+double RunAt(const std::vector<TCadPos>& points, double y, double x1, double x2) {
+    std::vector<double> xs;
+    for (size_t k = 0; k < points.size(); ++k) {
+        const TCadPos& a = points[k];
+        const TCadPos& b = points[(k + 1) % points.size()];
+        if ((a.Y - y) * (b.Y - y) < 0)
+            xs.push_back(a.X + (b.X - a.X) * (y - a.Y) / (b.Y - a.Y));
+    }
+    std::sort(xs.begin(), xs.end());
+    double run = 0;
+    for (size_t k = 0; k + 1 < xs.size(); k += 2)
+        run += std::max(0.0, std::min(xs[k + 1], x2) - std::max(xs[k], x1));
+    return run;
+}
+double RightmostAt(const std::vector<TCadPos>& points, double y) {
+    double x = -1e300;
+    for (size_t k = 0; k < points.size(); ++k) {
+        const TCadPos& a = points[k];
+        const TCadPos& b = points[(k + 1) % points.size()];
+        if ((a.Y - y) * (b.Y - y) < 0)
+            x = std::max(x, a.X + (b.X - a.X) * (y - a.Y) / (b.Y - a.Y));
+    }
+    return x;
+}
+// The abscissa where the polygon Points is crossed along the level Y furthest left from From on.
+double LeftmostAt(const std::vector<TCadPos>& points, double y, double from) {
+    double x = 1e300;
+    for (size_t k = 0; k < points.size(); ++k) {
+        const TCadPos& a = points[k];
+        const TCadPos& b = points[(k + 1) % points.size()];
+        if ((a.Y - y) * (b.Y - y) < 0) {
+            const double at = a.X + (b.X - a.X) * (y - a.Y) / (b.Y - a.Y);
+            if (at >= from)
+                x = std::min(x, at);
+        }
+    }
+    return x;
+}
+
+} // namespace castheads
+
+TEST_F(StandardCrossSectionTest, TheHeadsCastFoundationAndItsPitAreTheViewsDrawn) {
+    using namespace castheads;
+    LayRoadEdges();
+    struct TCase {
+        QUuid Guid;
+        int32_t Basis, N;
+        double D;
+    };
+    const QUuid normal = roundguids::RoundCulvertConstruction, k2175 = roundguids::RoundCulvertConstruction2175,
+                rail = roundguids::RoundCulvertConstructionRailway;
+    const TCase cases[] = {{normal, 3, 1, 1.0}, {normal, 3, 3, 2.0}, {normal, 1, 1, 1.25}, {normal, 0, 2, 1.5},
+                           {k2175, 3, 2, 1.5},  {k2175, 1, 3, 2.0},  {k2175, 0, 1, 1.0},  {rail, 1, 1, 2.0},
+                           {rail, 3, 2, 1.25}};
+    int32_t checked = 0;
+    TMeasured hand;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Guid.toString().toStdString() + " type " + std::to_string(c.Basis) + " n " +
+                     std::to_string(c.N) + " D " + std::to_string(c.D));
+        MakeLevel(c.Guid, c.Basis, c.N, c.D);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        const bool railway = c.Guid == rail;
+        // The cross-section, right of the centre line: the footing's concrete (the railway's the closed
+        // outline reaching the footing depth, the others' the hatch reaching it, with the block's hole on
+        // types 0 and 1) and the concrete hatched at 45° under the head link (the strip on type 3).
+        const std::vector<TDwgMakerCall> cross = Draw();
+        std::vector<TCadPos> footing;
+        for (const TDwgMakerCall& call : cross) {
+            if (!(Is(call, "HatchFromFile") && !railway) && !(Is(call, "Polyline") && railway))
+                continue;
+            const std::vector<TCadPos> p = PointsOf(call, 2);
+            if (p.size() >= 4 && Has(p, Xm, Y0 - FD * S) && Extent(p)[1] > Xm + 1e-6)
+                footing = p;
+        }
+        ASSERT_FALSE(footing.empty());
+        std::vector<std::vector<TCadPos>> strips;
+        for (const auto& p : Hatched(cross, Pi / 4)) {
+            if (c.Basis != 3 || railway)
+                break;
+            const std::vector<double> e = Extent(p);
+            if (e[0] > Xm - 1e-6 && e[2] < Y0 - (w + 0.01) * S && std::fabs(e[2] - e[3] - 0.7 * S) > 0.01)
+                strips.push_back(p);
+        }
+        // The footing's bottom corner and the corner its side rises to: the side's spread a metre.
+        double bottomHalf = 0, spread = 0;
+        for (size_t k = 0; k < footing.size(); ++k)
+            if (std::fabs(footing[k].Y - (Y0 - FD * S)) < 1e-6 && footing[k].X > Xm + 1e-6) {
+                bottomHalf = (footing[k].X - Xm) / S;
+                const TCadPos& next = footing[(k + 1) % footing.size()];
+                if (next.Y > footing[k].Y + 1e-6)
+                    spread = (next.X - footing[k].X) / (next.Y - footing[k].Y);
+            }
+        ASSERT_GT(bottomHalf, 0);
+        auto crossWidth = [&](double z, bool envelope) {
+            const double y = Y0 - z * S;
+            double width = 0;
+            for (const auto& p : strips)
+                width += 2 * RunAt(p, y, Xm, 1e300) / S;
+            if (envelope)
+                width += std::max(0.0, 2 * (RightmostAt(footing, y) - Xm) / S);
+            else
+                width += 2 * RunAt(footing, y, Xm, 1e300) / S;
+            return width;
+        };
+        // The long section: the foundation outline, the concrete hatched at -45° at that head (the strip and
+        // stem on type 3, the railway's courses) and the precast block ФБО (types 0 and 1).
+        double tray = 0;
+        std::vector<TCadPos> outline = LongFoundationOutline(&tray);
+        ASSERT_FALSE(outline.empty());
+        // The outline ends at the right head link's mouth, where the footing goes down to its bottom.
+        const double mouth = Extent(outline)[1];
+        const double joint = 1.7 + 0.03 - 0.01;
+        std::vector<std::vector<TCadPos>> cast, block;
+        for (const auto& p : Hatched(Calls, -Pi / 4)) {
+            std::vector<TCadPos> q = p;
+            for (TCadPos& point : q)
+                point = {point.X / S, (tray - point.Y) / S};
+            const std::vector<double> e = Extent(q);
+            if (e[0] < mouth - joint - 1e-6 || e[3] < w + 0.01)
+                continue;
+            if (q.size() == 6)
+                block.push_back(q);
+            else if (q.size() == 4 && c.Basis == 3 && !railway)
+                cast.push_back(q);
+        }
+        auto along = [&](double z) {
+            double run = RunAt(outline, z, z < F ? mouth - joint : mouth - 10, mouth);
+            for (const auto& p : cast)
+                run += RunAt(p, z, -1e300, 1e300);
+            return run;
+        };
+        // Below F the pit reaches from the mouth to the footing's 1:0.75 side.
+        auto pitAlong = [&](double z) { return mouth - LeftmostAt(outline, z, mouth - 10); };
+        auto foot = [&](double z) {
+            double run = 0;
+            for (const auto& p : block)
+                run += RunAt(p, z, -1e300, mouth - 0.3);
+            return run;
+        };
+        TMeasured m;
+        const double dz = 0.0005;
+        for (double z = w + 0.02 + dz / 2; z < FD; z += dz) {
+            if (!railway)
+                m.Cast += (along(z) * crossWidth(z, true) + foot(z) * crossWidth(z, false)) * dz;
+            if (z > F)
+                m.Pit += pitAlong(z) * 2 * (bottomHalf + spread * (FD - z)) * dz;
+        }
+        const int32_t columns = railway ? 24 : 31;
+        const std::vector<double> works = WorksRow(columns);
+        ASSERT_EQ(works.size(), size_t(columns));
+        // The railway's cast head foundation is checked against its views by the tests above.
+        m.Printed = railway ? m.Cast : works[6] / 2;
+        m.PrintedPit = (works[0] - 10.0) / 2;
+        m.PrintedFrost = works[1];
+        m.PrintedOther = works[4] / 2;
+        for (const std::string& f : Faults(m))
+            ADD_FAILURE() << f;
+        ++checked;
+        if (c.Guid == normal && c.Basis == 3 && c.N == 1)
+            hand = m;
+    }
+    EXPECT_EQ(checked, 9);
+    // The 1.0 m line on type 3 by hand, then hand-made faults: the works' strip as long as the footing
+    // (Bh × 2.05 × 0.3 alone), the pit counted upright Bh wide, the pit left in the frost column, the
+    // works reading the precast head foundation's column.
+    ASSERT_TRUE(Faults(hand).empty());
+    EXPECT_NEAR(hand.Cast, 6.7869, 0.005);
+    EXPECT_NEAR(hand.Pit, 7.4489, 0.005);
+    TMeasured slab = hand;
+    slab.Printed = 1.84 * 2.05 * 0.3;
+    EXPECT_FALSE(Faults(slab).empty());
+    TMeasured upright = hand;
+    upright.PrintedPit = 1.84 * (2.05 * 1.04 + 0.375 * 1.04 * 1.04);
+    EXPECT_FALSE(Faults(upright).empty());
+    TMeasured frost = hand;
+    frost.PrintedFrost = 2 * hand.Pit;
+    frost.PrintedPit = 0;
+    EXPECT_FALSE(Faults(frost).empty());
+    TMeasured column = hand;
+    column.Printed = column.PrintedOther;
+    EXPECT_FALSE(Faults(column).empty());
 }

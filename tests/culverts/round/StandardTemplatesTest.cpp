@@ -169,12 +169,15 @@ TEST_F(StandardTemplatesTest, TablesFilledThroughTheirDescriptions) {
             table.SetRecStructure(ReadTableFields(v->GetWorksQuantitiesTemplate()));
             v->FillWorksQuantities(table);
             ASSERT_EQ(table.RowCount(), twin ? 3 : 1);
-            EXPECT_EQ(table.GetFieldText(0, 0).trimmed(),
-                      twin ? QStringLiteral("Левая") : QStringLiteral("4.000"))
+            // The excavation: the pit's 4 m³ and both raised heads' footing pits, the pipe rows' field of
+            // the frost column on type 1 (raised rows 2000 + 180, railway rows 3000 + 108).
+            const bool rail = t.Guid == roundguids::RoundCulvertConstructionRailway;
+            const QString excavation = QString::number(4.0 + 2 * (rail ? 3108.0 : 2180.0), 'f', 3);
+            EXPECT_EQ(table.GetFieldText(0, 0).trimmed(), twin ? QStringLiteral("Левая") : excavation)
                 << t.Name;
             if (twin) {
                 EXPECT_EQ(table.GetFieldText(0, 2).trimmed(), QStringLiteral("Всего"));
-                EXPECT_EQ(table.GetFieldText(1, 2).trimmed(), QStringLiteral("4.000"));
+                EXPECT_EQ(table.GetFieldText(1, 2).trimmed(), excavation);
             }
         }
     }

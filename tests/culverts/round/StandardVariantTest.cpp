@@ -211,8 +211,9 @@ TEST_F(StandardVariantTest, ReconstructionLaysEachSideBeyondItsKeptPart) {
 
 // ------------------------------------------------------------------------------------ works quantities
 
-// A column as the tables give it: "X" the excavation, "F<b>" frost + H[b], "Lb<b>", "La<b>", "Ls<b>",
-// "Nj<b>" a length times L[b], "H<b>" a head value, "0".
+// A column as the tables give it: "X" the excavation, "F<b>" the frost deepening (H[b], the pits of the
+// head footings, going to the excavation), "Lb<b>", "La<b>", "Ls<b>", "Nj<b>" a length times L[b],
+// "H<b>" a head value, "0".
 struct TLengths {
     double Ls, La, Lb, Nj, Excavation, Frost;
 };
@@ -231,7 +232,7 @@ double Expected(const QString& column, const TLengths& l, const std::function<do
     if (column.startsWith(QLatin1String("Nj")))
         return l.Nj * number(2);
     if (column.startsWith(QLatin1String("F")))
-        return l.Frost + h(number(1));
+        return l.Frost;
     if (column.startsWith(QLatin1String("H")))
         return h(number(1));
     ADD_FAILURE() << column.toStdString();
@@ -244,7 +245,7 @@ struct TKindCase {
     const char* Columns;
 };
 // The railway kind on type 1 lists the cast footing under its head blocks (H172) as the cast head
-// foundation.
+// foundation, the normal and 2175 kinds on types 0 and 1 the cast footing under their heads (H140, H220).
 const TKindCase KindCases[] = {
     {roundguids::RoundCulvertConstructionRailway, 1,
      "X F108 Lb28 La132 H148 0 H172 H76 Ls148 H180 Ls156 H132 H140 Ls124 H124 H156 H20 H44 H164 Ls52 H100 Ls60 "
@@ -253,19 +254,19 @@ const TKindCase KindCases[] = {
      "X F196 Lb28 0 0 Ls204 H236 H76 Ls212 H252 Ls220 H220 H228 Ls196 H212 H260 H20 H44 H244 Ls52 H100 Ls60 "
      "Ls244 H204"},
     {roundguids::RoundCulvertConstruction, 0,
-     "X F100 Lb28 0 0 0 0 H60 Ls100 H164 0 0 0 H116 Ls92 H124 H132 H20 H44 Ls84 H156 Ls60 0 Ls52 H68 0 0 0 0 "
+     "X F100 Lb28 0 0 0 H140 H60 Ls100 H164 0 0 0 H116 Ls92 H124 H132 H20 H44 Ls84 H156 Ls60 0 Ls52 H68 0 0 0 0 "
      "0 H108"},
     {roundguids::RoundCulvertConstruction, 1,
-     "X F180 Lb28 La132 H228 0 0 H60 Ls148 H268 Ls156 H252 Ls124 H196 0 H204 H212 H20 H44 Ls116 H260 Ls60 0 "
+     "X F180 Lb28 La132 H228 0 H220 H60 Ls148 H268 Ls156 H252 Ls124 H196 0 H204 H212 H20 H44 Ls116 H260 Ls60 0 "
      "Ls52 H68 0 0 0 0 Ls180 H188"},
     {roundguids::RoundCulvertConstruction, 3,
      "X F284 Lb28 0 0 Ls204 H316 H60 Ls212 H340 Ls220 H324 Ls196 H300 0 H308 H276 H20 H44 Ls188 H332 Ls60 0 "
      "Ls52 H68 0 0 0 0 Ls244 H292"},
     {roundguids::RoundCulvertConstruction2175, 0,
-     "X F100 Lb28 0 0 0 0 H60 Ls100 H164 0 0 0 H116 Ls92 H124 H132 H20 H44 Ls84 H156 Ls52 H68 Nj60 H76 Nj68 "
+     "X F100 Lb28 0 0 0 H140 H60 Ls100 H164 0 0 0 H116 Ls92 H124 H132 H20 H44 Ls84 H156 Ls52 H68 Nj60 H76 Nj68 "
      "H84 Nj76 H92 0 H108"},
     {roundguids::RoundCulvertConstruction2175, 1,
-     "X F180 Lb28 La132 H228 0 0 H60 Ls148 H268 Ls156 H252 Ls124 H196 0 H204 H212 H20 H44 Ls116 H260 Ls52 "
+     "X F180 Lb28 La132 H228 0 H220 H60 Ls148 H268 Ls156 H252 Ls124 H196 0 H204 H212 H20 H44 Ls116 H260 Ls52 "
      "H68 "
      "Nj60 H76 Nj68 H84 Nj76 H92 Ls180 H188"},
     {roundguids::RoundCulvertConstruction2175, 3,
@@ -289,10 +290,12 @@ TEST_F(StandardVariantTest, WorksQuantitiesOfEveryKindAndFoundation) {
         V->FillWorksQuantities(table);
         ASSERT_EQ(table.RowCount(), 1);
         // 5 × 3 m + 2 × 4.01 m: N 7, Ls 23.2, La 23.02, Lb 23.0, Nj 8.
-        const TLengths l{23.2, 23.02, 23.0, 8, 7.0, 0.5};
+        TLengths l{23.2, 23.02, 23.0, 8, 7.0, 0.5};
         // H over both heads: the normal inlet's row (1000 + b) and the raised outlet's (2000 + b); the
         // railway rows (3000 + b) whatever the head.
         auto h = [&](int b) { return rail ? 2 * (3000.0 + b) : (1000.0 + b) + (2000.0 + b); };
+        // The excavation: the pit's 7 m³ and both heads' footing pits, the heads' field of the frost column.
+        l.Excavation += h(columns[1].mid(1).toInt());
         const std::vector<double> values = Row(table, 0, int32_t(columns.size()));
         for (int32_t k = 0; k < columns.size(); ++k)
             EXPECT_NEAR(values[size_t(k)], Expected(columns[k], l, h), 1e-9)
@@ -327,8 +330,9 @@ TEST_F(StandardVariantTest, ExcavationFromTheGroundWithoutPitWidth) {
     TArray table(8 * 31, nullptr);
     V->FillWorksQuantities(table);
     // The ground is dug as wide as the inlet head row's foundation under the one line (2.1 m), as the
-    // links' excavation below the tray is, not one diameter wide.
-    EXPECT_NEAR(Row(table, 0, 1)[0], 20 * 2.1 + 6.03 * 172, 1e-9);
+    // links' excavation below the tray is, not one diameter wide; the heads' footing pits (the normal
+    // inlet's row 1000 + 180, the raised outlet's 2000 + 180) are dug too.
+    EXPECT_NEAR(Row(table, 0, 1)[0], 20 * 2.1 + 6.03 * 172 + 1180 + 2180, 1e-9);
 }
 
 TEST_F(StandardVariantTest, ReconstructionRowsBySide) {
@@ -353,16 +357,17 @@ TEST_F(StandardVariantTest, ReconstructionRowsBySide) {
     const std::vector<double> left = Row(table, 0, 31, 6);
     const std::vector<double> right = Row(table, 1, 31, 6);
     const std::vector<double> total = Row(table, 2, 31, 6);
-    // Left: one 3 m section: La 3.34, Lb 3.34, Nj 0; the normal head's row.
-    EXPECT_NEAR(left[0], 1.5, 1e-12);
-    EXPECT_NEAR(left[1], 0.4 + 1180, 1e-9);
+    // Left: one 3 m section: La 3.34, Lb 3.34, Nj 0; the normal head's row, its footing's pit dug with the
+    // side's pit, the frost column half the frost deepening.
+    EXPECT_NEAR(left[0], 1.5 + 1180, 1e-9);
+    EXPECT_NEAR(left[1], 0.4, 1e-9);
     EXPECT_NEAR(left[2], 3.34 * 28, 1e-9);
     EXPECT_NEAR(left[3], 3.34 * 132, 1e-9);
     EXPECT_NEAR(left[8], 3.37 * 148, 1e-9);
     EXPECT_NEAR(left[9], 1268, 1e-9);
     // Right: one 4.01 m section: La 6.25, Lb 6.24; the raised head's row.
-    EXPECT_NEAR(right[0], 2.5, 1e-12);
-    EXPECT_NEAR(right[1], 0.4 + 2180, 1e-9);
+    EXPECT_NEAR(right[0], 2.5 + 2180, 1e-9);
+    EXPECT_NEAR(right[1], 0.4, 1e-9);
     EXPECT_NEAR(right[2], 6.24 * 28, 1e-9);
     EXPECT_NEAR(right[3], 6.25 * 132, 1e-9);
     EXPECT_NEAR(right[9], 2268, 1e-9);
@@ -379,7 +384,7 @@ TEST_F(StandardVariantTest, ReconstructionRowsBySide) {
     V->FillWorksQuantities(table);
     const std::vector<double> keptLeft = Row(table, 0, 31, 6);
     const std::vector<double> keptRight = Row(table, 1, 31, 6);
-    EXPECT_EQ(keptLeft[0], 0.0);
+    EXPECT_NEAR(keptLeft[0], 1180, 1e-9); // the new head's footing pit alone
     EXPECT_EQ(keptLeft[2], 0.0);
     EXPECT_EQ(keptLeft[8], 0.0);
     EXPECT_NEAR(keptLeft[9], 1268, 1e-9);

@@ -66,11 +66,10 @@ const std::set<std::string> KnownFailures = {};
 // marks off their shelves), which the sheets' text placement is to clear; any other problem fails them.
 const std::set<std::string> TextsOnStrokes = {};
 
-// This family's callouts are checked by the earlier rule where its drawings are not yet mended: the railway long
-// section's "Подготовка из" label, whose leader runs to its shelf's right end across its first line, has that
-// line moved off its shelf.
+// This family's callouts are checked by the strict rule: every leader ends on its element and every shelf
+// carries its text.
 [[maybe_unused]] const bool CalloutRuleSet =
-    (sheetcheck::SetCalloutRule(sheetcheck::TCalloutRule::EndsOnly), true);
+    (sheetcheck::SetCalloutRule(sheetcheck::TCalloutRule::Strict), true);
 
 sheetcheck::TMark Mark(const std::string& row) {
     return sheetcheck::RowMark(row, KnownFailures, Round1484Issue, TextsOnStrokes);
@@ -216,13 +215,11 @@ TEST_F(Round1484SheetGeometryTestBase, AFillersHatchMovedOffItIsFoundByTheRuleOf
         << ::testing::PrintToString(found);
 }
 
-// A text's box as the sheet check sizes it (0.8 of the height a character), from the builder's call.
-std::array<TCadPos, 4> TextBox(const TDwgMakerCall& c) {
-    const bool plain = QLatin1String(c.Name) == QLatin1String("Text");
-    const double align = plain ? 0 : c.Args[0], x = c.Args[plain ? 0 : 1], y = c.Args[plain ? 1 : 2];
-    const double h = plain ? 2.5 : c.Args[3], angle = plain ? 0 : c.Args[4] * std::numbers::pi / 180;
-    const double w = 0.8 * c.Text.size() * h * (plain ? 1 : c.Args[5]);
-    const double from = align == 0 ? 0 : align == 1 ? -w / 2 : -w;
+// A text's box as the sheet check sizes it (0.8 of the height a character), where the text stands.
+std::array<TCadPos, 4> TextBox(const TDwgText& t) {
+    const double h = t.Height(), angle = t.Rotation(), x = t.Position().X, y = t.Position().Y;
+    const double w = 0.8 * t.Text().size() * h * t.WidthFactor();
+    const double from = t.Alignment() == TDwgText::taLeft ? 0 : t.Alignment() == TDwgText::taCenter ? -w / 2 : -w;
     std::array<TCadPos, 4> box;
     const double corners[4][2] = {{from, 0}, {from + w, 0}, {from + w, h}, {from, h}};
     for (size_t k = 0; k < 4; ++k)
@@ -282,23 +279,27 @@ TEST_P(Round1484SheetGeometryTest, TextsOfTheViewsDoNotOverprint) {
             drawing.Clear();
             TDwgMaker maker(&drawing);
             maker.TextHeight = 2.5;
-            std::vector<TDwgMakerCall> calls;
-            maker.Observer = [&](const TDwgMakerCall& call) {
-                const QLatin1String n(call.Name);
-                if ((n == QLatin1String("Text") || n == QLatin1String("TextEx")) && !call.Text.trimmed().isEmpty())
-                    calls.push_back(call);
+            // The texts of the maker's block from entity From on, as they stand once the view is drawn.
+            const auto textsFrom = [&](int32_t from) {
+                std::vector<const TDwgText*> found;
+                for (int32_t i = from; i < maker.Block->Entities().Count(); ++i)
+                    if (const auto* t = dynamic_cast<const TDwgText*>(maker.Block->Entities().GetEntity(i));
+                        t && !t->Text().trimmed().isEmpty())
+                        found.push_back(t);
+                return found;
             };
             TCadFrame frame{};
             draw.first(maker, frame, scale);
-            const size_t inherited = calls.size();
-            calls.clear();
+            const int32_t second = maker.Block->Entities().Count();
+            const size_t inherited = textsFrom(0).size();
             draw.second(maker, frame, scale);
-            ASSERT_GT(calls.size(), inherited);
-            for (size_t j = inherited; j < calls.size(); ++j, ++texts)
+            const std::vector<const TDwgText*> written = textsFrom(second);
+            ASSERT_GT(written.size(), inherited);
+            for (size_t j = inherited; j < written.size(); ++j, ++texts)
                 for (size_t i = 0; i < j; ++i)
-                    EXPECT_LE(OverlapDepth(TextBox(calls[i]), TextBox(calls[j])), 0.2)
-                        << '"' << calls[j].Text.toStdString() << "\" at " << calls[j].Args[calls[j].Args.size() > 2 ? 1 : 0]
-                        << " overprints \"" << calls[i].Text.toStdString() << '"';
+                    EXPECT_LE(OverlapDepth(TextBox(*written[i]), TextBox(*written[j])), 0.2)
+                        << '"' << written[j]->Text().toStdString() << "\" at " << written[j]->Position().X
+                        << " overprints \"" << written[i]->Text().toStdString() << '"';
         }
     EXPECT_GT(texts, 30);
 }

@@ -178,4 +178,27 @@ TEST_F(Round1484DiameterNumbers, ANumberWithNoRoomOnItsLineStandsOnAShelfWhereAs
     EXPECT_NEAR(shelf->EndPoint().Y, y, 1e-9);
 }
 
+// A number with no room inside a circle of radius 4 (over the line's middle its corner (5, 3.5) lies 6.1 off
+// the centre) whose every shelf within a 20 long leader is struck: level lines at y = 2, 4, ..., 22 across the
+// view come within 0.9 of every such number. The leaders go on to 35: up at 60° the first clear one is 25.5
+// long (the steps of 0.25), its end (2 + 12.75, 25.5 sin 60°) = (14.75, 22.084), the number 1 over it from
+// x = 15.75, its box with its margin from y = 22.184, clear of the line at 22 (at 25.25 the end's 21.867
+// leaves the box's margin reaching 21.967, under it).
+TEST_F(Round1484DiameterNumbers, ANumberWithNoRoomInsideTheCircleTakesALongerLeaderWhereShortOnesAreStruck) {
+    for (int32_t k = 1; k <= 11; ++k)
+        made->Line(-60, 2.0 * k, 60, 2.0 * k);
+    TDwgText* t = Number(4, 0, true);
+    ASSERT_NE(t, nullptr);
+    const double y = 25.5 * std::sin(std::numbers::pi / 3);
+    EXPECT_NEAR(t->BaseLineStart().X, 15.75, 1e-9);
+    EXPECT_NEAR(t->BaseLineStart().Y, y + 1, 1e-9);
+    EXPECT_NEAR(t->Rotation(), 0, 1e-9);
+    const auto* leader = dynamic_cast<const TDwgLine*>(made->Block->Entities().GetEntity(Count() - 3));
+    ASSERT_NE(leader, nullptr);
+    EXPECT_NEAR(leader->StartPoint().X, 2, 1e-9);
+    EXPECT_NEAR(leader->StartPoint().Y, 0, 1e-9);
+    EXPECT_NEAR(leader->EndPoint().X, 14.75, 1e-9);
+    EXPECT_NEAR(leader->EndPoint().Y, y, 1e-9);
+}
+
 } // namespace
