@@ -340,6 +340,10 @@ void TLongLengthRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFram
                      : basis == 1 ? head.Metres(FoundationWidth1Field)
                                   : head.Metres(FoundationWidth3Field);
     const double L = HeadFooting().Depth;
+    // The trench under the bed on type 0 goes down 0.3 m under the pipe's underside: the wall's outer face
+    // under a round sole, the sole's underside under a flat one, as deep as the works and the long section
+    // dig it.
+    const double F = GetFoundationDepth();
     const double Y0 = top - SH * S - 30, XC = (rect.Left + rect.Right) / 2;
     const double x1 = XC - (n - 1) * HS * S / 2;
     rect.Bottom -= L * S + 10;
@@ -405,7 +409,7 @@ void TLongLengthRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFram
     // The natural ground at the invert level either side.
     double xl, xr;
     if (basis == 0) {
-        xl = XC - (h / 2 + W + 0.3) * S;
+        xl = XC - (h / 2 + F) * S;
         xr = XC + PBW / 2 * S;
     } else if (BT == 0) {
         xl = XC - h / 2 * S;
@@ -461,10 +465,10 @@ void TLongLengthRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFram
 
     // The left half: the bed or the foundation.
     if (basis == 0) {
-        list = {{XC, Y0 - (W + 0.3) * S},
-                {XC - h / 2 * S, Y0 - (W + 0.3) * S},
-                {XC - (h / 2 + W + 0.3) * S, Y0},
-                {XC - (h / 2 + W + 0.3 - BH) * S, Y0 + BH * S}};
+        list = {{XC, Y0 - F * S},
+                {XC - h / 2 * S, Y0 - F * S},
+                {XC - (h / 2 + F) * S, Y0},
+                {XC - (h / 2 + F - BH) * S, Y0 + BH * S}};
         halfPipes(-1);
         Fill(points, list);
         maker.Polyline(points, false, 0);
@@ -512,13 +516,13 @@ void TLongLengthRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFram
     // Dimensions.
     const QString oneToOne = QStringLiteral("1:1");
     if (basis == 0) {
-        const double xb = XC - (h / 2 + W + 0.3) * S;
-        maker.TextEx(1, oneToOne, (XC - h / 2 * S + xb) / 2 - 2, Y0 - (W + 0.3) * S / 2 - 2, TH, -45, 1, 0);
+        const double xb = XC - (h / 2 + F) * S;
+        maker.TextEx(1, oneToOne, (XC - h / 2 * S + xb) / 2 - 2, Y0 - F * S / 2 - 2, TH, -45, 1, 0);
         maker.Line(xb, Y0, xb - 7, Y0);
         maker.Line(xb + BH * S, Y0 + BH * S, xb - 7, Y0 + BH * S);
-        maker.Line(XC - h / 2 * S, Y0 - (W + 0.3) * S, xb - 7, Y0 - (W + 0.3) * S);
+        maker.Line(XC - h / 2 * S, Y0 - F * S, xb - 7, Y0 - F * S);
         verticalDimension(xb - 6, Y0, Y0 + BH * S, Mm(BH));
-        verticalDimension(xb - 6, Y0 - (W + 0.3) * S, Y0, Mm(W + 0.3));
+        verticalDimension(xb - 6, Y0 - F * S, Y0, Mm(F));
         const double xw = XC + (PBW + L) / 2 * S + 6;
         verticalDimension(xw, Y0 - L * S, Y0 - L / 2 * S, QString::number(Round(L * 500)));
         verticalDimension(xw, Y0 - L / 2 * S, Y0, QString::number(Round(L * 500)));

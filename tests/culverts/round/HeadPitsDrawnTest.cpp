@@ -355,11 +355,12 @@ TEST_F(HeadPitsDrawnTest, TheWorksDigTheHeadsPitsDrawn) {
 // By hand, the Т kind on type 1, one line of 1.2 m: wall 0.14, the foundation one spacing o + 0.3 = 1.78 m
 // wide, the slab's underside 0.14 + 0.01 + 0.25 = 0.4 m under the invert and the layer 0.1 m under it: the
 // excavation 1.78 × 0.5 = 0.89 m³ a metre, the layer 1.78 × 0.1 = 0.178 m³ a metre.
-// Cases marked Known disagree today and must go on disagreeing until mended (then unmark them): a flat
-// sole's trench on type 0, which the cross-section draws W + 0.3 under the invert while the works (and the
-// long section) dig to 0.3 under the sole, BaseThickness + 0.3; the pipe without foundation, whose link
-// rows dig and bed o + 0.4 m wide and 0.2 m under the pipe while the cross-section draws the bed from the
-// head row's sizes, BedDepth under the invert and widening 1:1 down to BedBottomWidth.
+// On type 0 the trench goes 0.3 m under the pipe's underside, under a flat sole BaseThickness + 0.3 under
+// the invert (the ТП kind's 1.4 m: 0.22 + 0.3 = 0.52 m).
+// Cases marked Known disagree today and must go on disagreeing until mended (then unmark them): the pipe
+// without foundation, whose link rows dig and bed o + 0.4 m wide and 0.2 m under the pipe while the
+// cross-section draws the bed from the head row's sizes, BedDepth under the invert and widening 1:1 down
+// to BedBottomWidth.
 namespace linksbed {
 
 struct TMeasured {
@@ -413,7 +414,7 @@ TEST_F(LinksBedDrawnTest, TheLinksGroundAndBedAreTheCrossSectionDrawn) {
     const TBedCase bedCases[] = {
         {{"Т", longKinds[0], 1, 1.2, 0, false, 1.6, false}, false},
         {{"Т", longKinds[0], 0, 1.2, 0, false, 1.6, false}, false},
-        {{"ТП", longKinds[1], 0, 1.4, 0, true, 1.6, false}, true},
+        {{"ТП", longKinds[1], 0, 1.4, 0, true, 1.6, false}, false},
         {{"ТБП", longKinds[2], 1, 1.2, 0, true, 1.6, false}, false},
         {{"ТС", longKinds[6], 3, 1.4, 0, false, 1.6, false}, false},
         {{"ТФП", longKinds[8], 3, 1.0, 0, true, 1.6, false}, false},
@@ -423,7 +424,7 @@ TEST_F(LinksBedDrawnTest, TheLinksGroundAndBedAreTheCrossSectionDrawn) {
         {{"no foundation", unfounded, 0, 0.75, 0, false, 1.6, false}, true},
     };
     int32_t checked = 0;
-    TMeasured hand;
+    TMeasured hand, flatSole;
     for (const TBedCase& bc : bedCases) {
         const TCase& c = bc.Case;
         SCOPED_TRACE(std::string(c.Name) + " type " + std::to_string(c.Basis) + " D " + std::to_string(c.Diameter) +
@@ -538,8 +539,12 @@ TEST_F(LinksBedDrawnTest, TheLinksGroundAndBedAreTheCrossSectionDrawn) {
         ++checked;
         if (checked == 1)
             hand = m;
+        if (checked == 3)
+            flatSole = m;
     }
     EXPECT_EQ(checked, 10);
+    // The ТП kind's trench bottom by hand: 0.3 m under its 0.22 m sole.
+    EXPECT_NEAR(flatSole.Bottom, 0.52, 0.002);
     // The Т kind on type 1 by hand, then hand-made faults: the excavation taken to the slab's underside
     // (the layer left out), the layer counted half as wide, the excavation reading the links' concrete
     // column, the slab drawn wider than the layer.
