@@ -6,7 +6,6 @@
 #include "culverts/model/CulvertsTextMover.h"
 #include "culverts/box/BoxLevelMarks.h"
 #include "culverts/box/BoxDrawingSupport.h"
-#include "culverts/box/BoxShelfLabels.h"
 #include "culverts/box179/Box179BaseNumbers.h"
 #include "culverts/box179/CulvertsBoxCulvertVariant179_94.h"
 #include "culverts/model/CulvertsCulvert.h"
@@ -161,7 +160,7 @@ struct TSection179 {
 // level mark risen over the bodies draws its stroke on up through what lies over it); then, the block marks
 // set aside (they are placed after), writes the invert level marks asked for, in the order asked, clear of
 // all of it (DrawMark); and then sets the block marks against every text and stroke where it stands,
-// their leaders kept out of other texts' letters (boxdraw::TLongLabels), within the view's frame.
+// their leaders kept out of other texts' letters (culvertsheet::TShelfLabels), within the view's frame.
 class TLateLabels {
 public:
     TLateLabels(TDwgMaker& maker, const TCadFrame& view)
@@ -271,7 +270,7 @@ private:
         culvertsheet::TextsMoved();
     }
 
-    boxdraw::TLongLabels Labels;
+    culvertsheet::TShelfLabels Labels;
     std::vector<culvertsheet::TShelfLabel> FAdded;
     TDwgMaker& FMaker;
     const TCadFrame& FView;
