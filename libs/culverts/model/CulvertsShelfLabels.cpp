@@ -280,15 +280,16 @@ size_t Unplaced(const std::vector<std::optional<TCadPos>>& moves) {
 
 } // namespace
 
-void culvertsheet::TShelfLabels::Place(TDwgMaker& maker, const TCadFrame& view) {
+std::vector<culvertsheet::TShelfLabel> culvertsheet::TShelfLabels::Place(TDwgMaker& maker, const TCadFrame& view) {
     std::vector<culvertsheet::TShelfLabel> labels;
     for (culvertsheet::TShelfLabel& l : FLabels)
         if (l.Text && l.Shelf && std::fabs(l.Text->Rotation()) <= 1e-9 &&
             culvertsheet::TBoxIndex::Fileable(culvertsheet::MeasuredTextBox(*l.Text)))
             labels.push_back(std::move(l));
     FLabels.clear();
+    std::vector<culvertsheet::TShelfLabel> unplaced;
     if (!maker.Block || labels.empty())
-        return;
+        return unplaced;
     // In the order written; where that leaves some mark without a clear place, a mark set early may stand
     // where a later one's leader must pass, so the marks are tried the other way round, and the order that
     // clears more is kept.
@@ -351,8 +352,10 @@ void culvertsheet::TShelfLabels::Place(TDwgMaker& maker, const TCadFrame& view) 
                     Shift(labels[i], at.X - labels[i].Text->Position().X, at.Y - labels[i].Text->Position().Y);
                     break;
                 }
+            unplaced.push_back(labels[i]);
         }
     FPlaced = std::move(labels);
+    return unplaced;
 }
 
 void culvertsheet::TShelfLabels::PlaceAgain(TDwgMaker& maker, const TCadFrame& view) {

@@ -158,8 +158,8 @@ public:
     // any length (one through a text is worse than a long one). Where that leaves a mark without a place, the marks are tried the other way round,
     // and then each mark still without one is placed with one other set aside, that other placed again
     // after it. A mark no such move clears is set as Place(Maker) sets it where its leaders stay within
-    // LeaderFar, else stays.
-    void Place(TDwgMaker& maker, const TCadFrame& view);
+    // LeaderFar, else stays. Returns the marks no move cleared.
+    std::vector<TShelfLabel> Place(TDwgMaker& maker, const TCadFrame& view);
     // Once texts were placed after the marks (a view's level marks and dimensions): each mark set by
     // Place(Maker, View) whose text or shelf now stands within MarkGap of a stroke or a text, or whose
     // leaders run through a text's letters, goes again, from where it stands, the least way that rule

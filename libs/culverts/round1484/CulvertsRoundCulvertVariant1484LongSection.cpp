@@ -10,6 +10,7 @@
 #include "culverts/model/CulvertsTextClearance.h"
 #include "culverts/round/RoundLevelMarks.h"
 #include "culverts/round1484/CulvertsRoundCulvertVariant1484.h"
+#include "culverts/round1484/Round1484TextPlacer.h"
 #include "culverts/model/CulvertsTextMover.h"
 #include "orvicad/core/Array.h"
 #include "orvicad/core/PosArray.h"
@@ -260,8 +261,7 @@ struct TSection1484 {
     // the line, its near end from 0.3 to its own length past the foot; where none is, moved off the slope by
     // at most its length, square to the slope or level or at 15° or 30° to level, the least that clears it.
     // Every place taken is clear of every stroke that is not the text's own. One that no such place clears
-    // takes the least move within 15 mm along or square to its slope, level or upright, that clears it of the
-    // strokes, else of the closed outlines alone (culvertsheet::MoveClear), or stays at the slope's middle.
+    // stays at the slope's middle and is taken off the outlines with the labels.
     void WriteSlopeTexts() {
         using culvertsheet::TClearOf;
         const QString s = QStringLiteral("1:0.75");
@@ -304,16 +304,10 @@ struct TSection1484 {
                 if (m.X != 0 || m.Y != 0)
                     d = m;
             }
-            if (!d) {
-                // Nothing clears it of every stroke: the least move along or square to the slope, level or
-                // upright, within 15 mm, that takes it off the strokes, else off the closed outlines alone.
-                const TCadPos m = culvertsheet::MoveClear(
-                    Maker, {at}, {u, {-u.X, -u.Y}, a, {-a.X, -a.Y}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}}, 15, 0.3,
-                    TClearOf::StrokesElseOutlines);
-                d = m;
-            }
             const TCadPos by = d.value_or(TCadPos{0, 0});
-            Maker.TextEx(1, s, mid.X + by.X, mid.Y + by.Y, th, angleDeg, 1, 0);
+            TDwgText* text = Maker.TextEx(1, s, mid.X + by.X, mid.Y + by.Y, th, angleDeg, 1, 0);
+            if (!d)
+                Labels.push_back({text});
         }
         SlopeTexts.clear();
     }
@@ -338,9 +332,8 @@ struct TSection1484 {
         TDwgText* lower = Maker.TextEx(1, second, cx, a.Y - 1.25 * th, th, 0, 1, 0);
         TwoLineLabels.push_back({upper, lower, shelf, leader});
     }
-    // A label on a shelf: a two-line label as Label writes it, its lines over and under its shelf, or a block
-    // mark as BlockLabel writes it, its one line over its shelf (no Lower); the leader from the element to an
-    // end of the shelf (the leader's end point).
+    // A two-line label as Label writes it: its lines over and under its shelf, and the leader from the
+    // element to an end of the shelf (the leader's end point).
     struct TTwoLineLabel {
         TDwgText* Upper = nullptr;
         TDwgText* Lower = nullptr;
@@ -348,7 +341,7 @@ struct TSection1484 {
         TDwgLine* Leader = nullptr;
     };
     std::vector<TTwoLineLabel> TwoLineLabels;
-    // Sets the labels on shelves clear of what the section drew round them, in the order written: a label one
+    // Sets the two-line labels clear of what the section drew round them, in the order written: a label one
     // of whose lines a stroke or another text is in the way of (MarkGap kept), or whose leader runs through the
     // letters of a text (its own lines' included), moves whole, its lines, its shelf and the leader's end on the
     // shelf together, by the least move up, down, left, right or slanted at 45° within LabelReach that clears
@@ -363,8 +356,7 @@ struct TSection1484 {
         // Moves a label's lines and shelf and its leader's end on the shelf.
         auto shift = [](const TTwoLineLabel& l, double dx, double dy) {
             l.Upper->Move(dx, dy);
-            if (l.Lower)
-                l.Lower->Move(dx, dy);
+            l.Lower->Move(dx, dy);
             l.Shelf->Move(dx, dy);
             const TVec3 e = l.Leader->EndPoint();
             l.Leader->SetEndPoint({e.X + dx, e.Y + dy, e.Z});
@@ -379,9 +371,7 @@ struct TSection1484 {
         culvertsheet::TextsMoved();
         for (const TTwoLineLabel& l : TwoLineLabels) {
             const TVec3 p = l.Shelf->StartPoint(), q = l.Shelf->EndPoint();
-            std::vector<TTextSpot> lines{spotOf(l.Upper)};
-            if (l.Lower)
-                lines.push_back(spotOf(l.Lower));
+            const std::vector<TTextSpot> lines{spotOf(l.Upper), spotOf(l.Lower)};
             const TTextSpot shelf{std::min(p.X, q.X) - Aside, p.Y, std::fabs(q.X - p.X), 0, 0};
             std::vector<TTextSpot> texts = lines;
             for (TTextSpot& s : texts)
@@ -464,15 +454,23 @@ struct TSection1484 {
         TDwgText* text = Maker.Text(mark, x + 1, y + 1);
         TDwgLine* shelf = Maker.Line(x, y, x + 2 + Maker.TextWidth(mark), y);
         const TCadPos from = Approx(s + leaderAt, -T - leaderDepth);
-        TwoLineLabels.push_back({text, nullptr, shelf, Maker.Line(from.X, from.Y, x, y)});
+        Labels.push_back({text, shelf, Maker.Line(from.X, from.Y, x, y)});
     }
-    // Sets the labels on shelves (the two-line labels and the block marks) clear, writes the slope texts, and
-    // notes the inherited section's dimension numbers (entities From to To) to be set clear of the outlines
-    // of the section once its dimensions are placed (culvertsheet::NoteDimensionNumbers).
+    // The block marks and slope texts written, with their shelves and leaders, to be taken off the
+    // outlines drawn over them once the section is done.
+    std::vector<round1484text::TLabel> Labels;
+    // Sets the two-line labels clear, writes the slope texts and takes the labels and the inherited section's
+    // dimension numbers (its texts of digits alone, entities From to To) off the outlines of the section.
     void ClearLabels(int32_t from, int32_t to) {
         PlaceTwoLineLabels();
         WriteSlopeTexts();
-        culvertsheet::NoteDimensionNumbers(Maker, from, to);
+        std::vector<round1484text::TLabel> labels;
+        const TEntityCollection& entities = Maker.Block->Entities();
+        for (int32_t i = std::max(from, 0); i < std::min(to, entities.Count()); ++i)
+            if (auto* t = dynamic_cast<TDwgText*>(entities.GetEntity(i)); t && culvertsheet::IsWholeNumber(t->Text()))
+                labels.push_back({t});
+        labels.insert(labels.end(), Labels.begin(), Labels.end());
+        round1484text::ClearOfOutlines(Maker, labels);
     }
 };
 

@@ -395,4 +395,121 @@ bool LineNumber(TTextPlacer& texts, TDwgMaker& maker, int32_t first, int32_t own
     return over;
 }
 
+namespace {
+
+// Steps of the search for the least move (mm).
+constexpr double LabelStep = 0.25;
+
+// A text's own frame: its base line's start, the unit vectors along it and square to it, its length and
+// its height.
+struct TTextFrame {
+    TCadPos Start, Along, Across;
+    double Width = 0, Height = 0;
+    // A sheet point in the text's own frame (along, across).
+    TCadPos Own(double x, double y) const {
+        const TCadPos d{x - Start.X, y - Start.Y};
+        return {Dot(d, Along), Dot(d, Across)};
+    }
+    // The sheet frame of the text's box shifted by D.
+    TCadFrame Sheet(const TCadPos& d) const {
+        TCadFrame f{1e300, 1e300, -1e300, -1e300};
+        for (const double u : {0.0, Width})
+            for (const double v : {0.0, Height}) {
+                const double x = Start.X + d.X + u * Along.X + v * Across.X;
+                const double y = Start.Y + d.Y + u * Along.Y + v * Across.Y;
+                f = {std::min(f.Left, x), std::min(f.Bottom, y), std::max(f.Right, x), std::max(f.Top, y)};
+            }
+        return f;
+    }
+};
+
+// Whether the text shifted by D lies on an outline stroke or, Texts given, overlaps another text of the
+// block.
+bool Blocked(const TTextFrame& f, const TCadPos& d, const culvertsheet::TBlockOutlines& outlines,
+             const culvertsheet::TBlockTexts* texts, const TEntityCollection& entities, const TDwgText* self) {
+    const double m = 0.1 * f.Height;
+    const TCadFrame inner{m, m, f.Width - m, f.Height - m};
+    const TCadFrame sheet = f.Sheet(d);
+    bool blocked = false;
+    outlines.Index.ForEachNear(sheet, 0, [&](size_t i) {
+        if (blocked)
+            return;
+        const culvertsheet::TStroke& s = outlines.Strokes[i];
+        const TCadPos a = f.Own(s.X1 - d.X, s.Y1 - d.Y), b = f.Own(s.X2 - d.X, s.Y2 - d.Y);
+        blocked = culvertsheet::Crosses({a.X, a.Y, b.X, b.Y}, inner);
+    });
+    if (blocked || !texts)
+        return blocked;
+    texts->Index.ForEachNear(
+        sheet, 0, [&](size_t i) { blocked = blocked || entities.GetEntity(texts->Entities[i]) != self; });
+    return blocked;
+}
+
+// The moves a label may make in its own frame (along its base line, square to it), on a grid of
+// LabelStep within LabelReach, the shortest first and, of equal ones, those along or square to the base
+// line before the slanted ones.
+const std::vector<TCadPos>& Offsets() {
+    static const std::vector<TCadPos> offsets = [] {
+        std::vector<TCadPos> all;
+        const int n = int(LabelReach / LabelStep);
+        for (int i = -n; i <= n; ++i)
+            for (int j = -n; j <= n; ++j)
+                if ((i != 0 || j != 0) && i * i + j * j <= n * n)
+                    all.push_back({i * LabelStep, j * LabelStep});
+        std::stable_sort(all.begin(), all.end(), [](const TCadPos& a, const TCadPos& b) {
+            const double la = Dot(a, a), lb = Dot(b, b);
+            if (std::fabs(la - lb) > 1e-9)
+                return la < lb;
+            return (a.X == 0 || a.Y == 0) && !(b.X == 0 || b.Y == 0);
+        });
+        return all;
+    }();
+    return offsets;
+}
+
+} // namespace
+
+void ClearOfOutlines(TDwgMaker& maker, const std::vector<TLabel>& labels) {
+    if (!maker.Block)
+        return;
+    const TEntityCollection& entities = maker.Block->Entities();
+    for (const TLabel& label : labels) {
+        TDwgText* text = label.Text;
+        if (!text || text->Text().trimmed().isEmpty())
+            continue;
+        const double angle = text->Rotation();
+        TTextFrame f;
+        f.Start = text->BaseLineStart();
+        f.Along = {std::cos(angle), std::sin(angle)};
+        f.Across = {-f.Along.Y, f.Along.X};
+        f.Width = text->GetWidth();
+        f.Height = text->Height();
+        if (!culvertsheet::TBoxIndex::Fileable(f.Sheet({0, 0})))
+            continue;
+        const culvertsheet::TBlockOutlines& outlines = culvertsheet::OutlinesOf(maker);
+        const culvertsheet::TBlockTexts& texts = culvertsheet::TextsOf(maker);
+        // Only a text on an outline moves; one that merely overprints a text is not this pass's to move.
+        if (!Blocked(f, {0, 0}, outlines, nullptr, entities, text))
+            continue;
+        std::optional<TCadPos> move;
+        for (const TCadPos& o : Offsets()) {
+            const TCadPos d{o.X * f.Along.X + o.Y * f.Across.X, o.X * f.Along.Y + o.Y * f.Across.Y};
+            if (!Blocked(f, d, outlines, &texts, entities, text)) {
+                move = d;
+                break;
+            }
+        }
+        if (!move)
+            continue;
+        text->Move(move->X, move->Y);
+        if (label.Shelf)
+            label.Shelf->Move(move->X, move->Y);
+        if (label.Leader) {
+            const TVec3 end = label.Leader->EndPoint();
+            label.Leader->SetEndPoint({end.X + move->X, end.Y + move->Y, end.Z});
+        }
+        culvertsheet::TextsMoved();
+    }
+}
+
 } // namespace round1484text

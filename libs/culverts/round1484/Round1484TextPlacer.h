@@ -67,4 +67,19 @@ bool LineNumber(TTextPlacer& texts, TDwgMaker& maker, int32_t first, int32_t own
 constexpr double ShelfOverFloor = 1.0;
 constexpr double RingGap = 0.3;
 
+// A text of a view with what goes with it: the shelf it stands on, moved with it, and the leader whose
+// end point lies on the shelf, drawn on to the shelf's new place.
+struct TLabel {
+    TDwgText* Text = nullptr;
+    TDwgLine* Shelf = nullptr;
+    TDwgLine* Leader = nullptr;
+};
+// The farthest a label moves to come off the outlines (mm).
+constexpr double LabelReach = 15;
+// Moves each label whose text lies on a closed outline of the maker's block (a stroke crossing the text's
+// box inside a margin of a tenth of its height) the least distance, in any direction, that takes the text
+// off every outline and off every other text of the block; a label that no move within LabelReach clears
+// stays where it is.
+void ClearOfOutlines(TDwgMaker& maker, const std::vector<TLabel>& labels);
+
 } // namespace round1484text
