@@ -1113,16 +1113,15 @@ TEST_F(BoxNorthernLongSectionTest, FoundationStepsByMiddleDepth) {
 // The long section's dimensions along the pipe hang from the deepest of the northern foundation: the
 // first step's bedding (3.0 and 0.1 under the foundation line, 0.02 under the inlet head's slab: 0.3 for
 // type 0, 0.4 for the raised type 1) or, with a middle depth under no step, the middle's bedding; or a
-// head's footing (its slab and 3.12, and the wall F = 0.3 under it to its foundation's level), where that
-// goes deeper: 3.72 under a type 0 head, 3.82 under a type 1 head.
+// head's footing (its slab and 3.12), where that goes deeper.
 TEST_F(BoxNorthernLongSectionTest, DimensionsHangFromTheDeepestOfTheFoundation) {
     struct Case {
         double Middle;
         int32_t Inlet, Outlet;
         double Depth;
     };
-    for (const Case& c : {Case{2.5, 0, 0, 0.3 + 3.12 + 0.3}, Case{3.5, 0, 0, 3.5 + 0.1 + 0.02 + 0.3},
-                          Case{0.9, 1, 0, 0.4 + 3.12 + 0.3}, Case{2.5, 0, 1, 0.4 + 3.12 + 0.3}}) {
+    for (const Case& c : {Case{2.5, 0, 0, 3.0 + 0.1 + 0.02 + 0.3}, Case{3.5, 0, 0, 3.5 + 0.1 + 0.02 + 0.3},
+                          Case{0.9, 1, 0, 3.0 + 0.1 + 0.02 + 0.4}, Case{2.5, 0, 1, 0.4 + 3.12}}) {
         SCOPED_TRACE(c.Middle);
         SetHeads(c.Middle);
         D->ForceHeads(c.Inlet, c.Outlet);
@@ -1254,9 +1253,8 @@ TEST_F(BoxNorthernLongSectionTest, ARaisedHeadKeepsItsHeightOverTheStartLinks) {
 }
 
 // Gradient −5: the inlet head (type 1, 3.5 m, footing 0.4 + 3.12 deep) on the left; gradient 5: the outlet
-// head (type 0, 3.0 m, footing 0.3 + 3.12) on the left. Each footing's bottom lies at its head's foundation
-// level, the wall F = 0.3 under the footing depth (0.25 m below no frost is higher): 3.82 and 3.72 under
-// the invert, square to the pipe. Each footing fill reaches 0.5 beyond the head's outer end at its bottom.
+// head (type 0, 3.0 m, footing 0.3 + 3.12) on the left. Each footing fill reaches 0.5 beyond the head's
+// outer end at its bottom.
 TEST_F(BoxNorthernLongSectionTest, HeadsAndFootingsByGradient) {
     SetHeads(2.5);
     D->ForceHeads(1, 0);
@@ -1264,7 +1262,7 @@ TEST_F(BoxNorthernLongSectionTest, HeadsAndFootingsByGradient) {
     struct Case {
         double Gradient, LeftLength, LeftDepth, RightLength, RightDepth;
     };
-    for (const Case& c : {Case{-5, 3.5, 3.82, 3.0, 3.72}, Case{5, 3.0, 3.72, 3.5, 3.82}, Case{0, 3.5, 3.82, 3.0, 3.72}}) {
+    for (const Case& c : {Case{-5, 3.5, 3.52, 3.0, 3.42}, Case{5, 3.0, 3.42, 3.5, 3.52}, Case{0, 3.5, 3.52, 3.0, 3.42}}) {
         SCOPED_TRACE(c.Gradient);
         D->Gradient = c.Gradient;
         North(0.01);
