@@ -138,10 +138,6 @@ private:
     double FootingLength(int32_t headType);
     double FootingDepth(int32_t headType);
     double StructureHeight(int32_t headType);
-    // How deep under the invert, square to the pipe, the northern build founds the head at the inlet end
-    // (Inlet) or the outlet end: down to the level of the bottom of that head's foundation (the level
-    // marks H7 and H9 print), its footing depth and the wall under the pipe, or 0.25 m below the frost.
-    double HeadFoundationDepth(bool inlet);
     void FillWorksQuantitiesOfBuild(TArray& data, bool northern);
     void FillBlockSpecificationOfBuild(TArray& data, bool northern);
 };

@@ -66,13 +66,7 @@ double TBoxCulvertVariant::GetDimensionDepth() {
     if (StepDepths[0] > G.Middle + Eps)
         deepest = std::max(deepest, StepDepths[0]);
     deepest += 0.1 + 0.02 + GetInletHeadDimension();
-    return std::max({deepest, HeadFoundationDepth(true), HeadFoundationDepth(false), GetFoundationDepth()});
-}
-
-double TBoxCulvertVariant::HeadFoundationDepth(bool inlet) {
-    const double k = std::sqrt(1 + GetGradient() * GetGradient() / 1e6);
-    return inlet ? (GetUpperHeadLevel() - GetInletFoundationDepth()) * k
-                 : (GetLowerHeadLevel() - GetOutletFoundationDepth()) * k;
+    return std::max({deepest, GetInletFootingDepth(), GetOutletFootingDepth(), GetFoundationDepth()});
 }
 
 void TBoxCulvertVariant::DrawLongSectionSevere(TDwgMaker& maker, TCadFrame& rect, double left, double top,
@@ -157,10 +151,7 @@ void TBoxCulvertVariant::DrawLongSectionSevere(TDwgMaker& maker, TCadFrame& rect
         }
     };
     // A head's footing filled with concrete, its outer flank sloped 1:1.5, and the hidden lines of the
-    // structure beyond it: Outer the head's outer end, Dir the direction from it into the pipe, Df the depth
-    // of its bottom under the invert. The bottom lies at the level of the head's foundation the level marks
-    // H7 and H9 stand at and print (HeadFoundationDepth): the footing depth of the head row under the
-    // links' and bed's 3.12 m, and under it the wall, or deeper for the frost.
+    // structure beyond it: Outer the head's outer end, Dir the direction from it into the pipe.
     auto headFooting = [&](double outer, double dir, double length, double D, double Df) {
         const double inner = outer + dir * length;
         auto B = [&](double a, double w) { return f.B(a, w); };
@@ -223,7 +214,7 @@ void TBoxCulvertVariant::DrawLongSectionSevere(TDwgMaker& maker, TCadFrame& rect
     headBase(G, u, {u + 1.75, u + 2.05, u + G.Length, u});
     if (!leftWingBlockKept) {
         concrete({f.A(u, -0.2), f.A(u, -0.5), f.A(u + G.Length, -0.5), f.A(u + G.Length, -0.2)});
-        headFooting(u, 1, G.Length, G.Hidden(), HeadFoundationDepth(!rising));
+        headFooting(u, 1, G.Length, G.Hidden(), rising ? GetOutletFootingDepth() : GetInletFootingDepth());
     }
 
     // The left wing block.
@@ -417,7 +408,7 @@ void TBoxCulvertVariant::DrawLongSectionSevere(TDwgMaker& maker, TCadFrame& rect
     headBase(R, u, {u + R.Length - 1.75, u + R.Length - 2.05, u + R.Length, u});
     if (!rightWingBlockKept) {
         concrete({f.A(u, -0.2), f.A(u, -0.5), f.A(u + R.Length, -0.5), f.A(u + R.Length, -0.2)});
-        headFooting(u + R.Length, -1, R.Length, R.Hidden(), HeadFoundationDepth(rising));
+        headFooting(u + R.Length, -1, R.Length, R.Hidden(), rising ? GetInletFootingDepth() : GetOutletFootingDepth());
     }
     f.PlaceLabels();
 }
