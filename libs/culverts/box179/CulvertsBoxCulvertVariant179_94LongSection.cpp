@@ -163,8 +163,11 @@ struct TSection179 {
 // their leaders kept out of other texts' letters (culvertsheet::TShelfLabels), within the view's frame. A block
 // mark no move clears has the texts its leaders run through (a level mark over the blocks it names) set
 // clear of it by the view's stroke mover (culvertsheet::ClearStrokesThroughTexts: along the mark's shelf,
-// to its arrow's other side, or up), the placed block marks set aside meanwhile; those then go again
-// where a text came to lie on them (culvertsheet::TShelfLabels::PlaceAgain).
+// to its arrow's other side, or up): first clear of everything drawn, the placed block marks with their
+// leaders too, so that a text the section's strokes run through (a dimension number over a crowded span)
+// does not go under a placed mark's leader; then, for those no place so clears, the placed block marks set
+// aside meanwhile; those then go again where a text came to lie on them
+// (culvertsheet::TShelfLabels::PlaceAgain).
 class TLateLabels {
 public:
     TLateLabels(TDwgMaker& maker, const TCadFrame& view)
@@ -183,8 +186,11 @@ public:
         if (unplaced.empty())
             return;
         // A block mark no move cleared runs its leaders through a text set before it (a level mark over the
-        // blocks it names): that text goes clear of it by the view's movers, the block marks that found a
-        // place set aside meanwhile, and then those go again where the text came to lie on them.
+        // blocks it names): the view's movers set every text a stroke runs through clear of all that stands,
+        // the placed block marks and their leaders too, where they can; a text that finds no such place (the
+        // one under those leaders) goes clear again with the block marks that found a place set aside
+        // meanwhile, and then those go again where the text came to lie on them.
+        culvertsheet::ClearStrokesThroughTexts(FMaker, FFirst);
         SetLabelsAside(SetAside, unplaced);
         culvertsheet::ClearStrokesThroughTexts(FMaker, FFirst);
         SetLabelsAside(-SetAside, unplaced);
