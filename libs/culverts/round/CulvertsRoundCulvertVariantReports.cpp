@@ -51,12 +51,14 @@ constexpr TColumn RailTable[2][RailColumns] = {
      H(228),  Ls(196), H(212), H(260), H(20), H(44),   H(244), Ls(52), H(100),  Ls(60), Ls(244), H(204)},
 };
 
-// Normal and 2175 kinds, foundation types 0, 1 and 3: columns 1 to 21, then 30 and 31. The omonolithing
+// Normal and 2175 kinds, foundation types 0, 1 and 3: columns 1 to 21, then 30 and 31. On types 0 and 1
+// the head stands on the precast block ФБО the views draw (pair 6 of the pipe row, whose concrete the row
+// holds at 228 whatever the type): column 5 prints it on both. The omonolithing
 // of the heads (column 17) is the pipe row's own field of each foundation type, as on type 0, not the
 // head foundation's (column 5 or 7). On types 0 and 1 the head stands on a cast footing (under the
 // precast block ФБО on type 1): its concrete is the cast head foundation (column 7), as on type 3.
 constexpr TColumn NormalTable[3][23] = {
-    {Ex(108), Fr(100), Lb(28), Z,      Z,      Z,     H(140), H(60),  Ls(100), H(164), Z,     Z,
+    {Ex(108), Fr(100), Lb(28), Z,      H(228), Z,     H(140), H(60),  Ls(100), H(164), Z,     Z,
      Z,       H(116),  Ls(92), H(124), H(132), H(20), H(44), Ls(84), H(156),  Z,      H(108)},
     {Ex(172), Fr(180), Lb(28), La(132), H(228), Z,     H(220), H(60),   Ls(148), H(268),  Ls(156), H(252),
      Ls(124), H(196),  Z,      H(204),  H(212), H(20), H(44), Ls(116), H(260),  Ls(180), H(188)},
@@ -391,7 +393,9 @@ void TRoundCulvertVariant::FillBlockSpecificationRows(TArray& data) {
             pair(4);
             pair(5);
         }
-        if (wingBlocks && FBasisType == 1)
+        // The precast head foundation: the block under the head that the views draw on every type but
+        // the cast one (3).
+        if (wingBlocks && (FBasisType == 0 || FBasisType == 1))
             pair(6);
     }
     NumberSpecificationRows(data);

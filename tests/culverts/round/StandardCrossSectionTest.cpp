@@ -2175,6 +2175,28 @@ TEST_F(StandardCrossSectionTest, TheHeadsCastFoundationAndItsPitAreTheViewsDrawn
         const int32_t columns = railway ? 24 : 31;
         const std::vector<double> works = WorksRow(columns);
         ASSERT_EQ(works.size(), size_t(columns));
+        if (!railway && c.Basis != 3) {
+            // The precast block the views draw under each head on types 0 and 1 (the L of the long section)
+            // is listed, one a head, its concrete the L's section times Bh, and printed as the precast
+            // head foundation (column 5), on type 0 as on type 1.
+            ASSERT_EQ(block.size(), 1u);
+            const auto spec = Specification();
+            int32_t count = 0;
+            double listed = 0;
+            QByteArray record(spec->RecSize(), '\0');
+            for (int32_t k = 0; k < spec->RowCount(); ++k) {
+                spec->GetRecord(k, record.data());
+                const QString mark = CharFieldToStr(reinterpret_cast<const uint8_t*>(record.constData()) + 4, 15);
+                const int32_t n = qFromLittleEndian<int32_t>(record.constData() + 69);
+                if (mark.startsWith(QStringLiteral("ФБО"))) {
+                    count += n;
+                    listed += n * qFromLittleEndian<double>(record.constData() + 4 + 45);
+                }
+            }
+            EXPECT_EQ(count, 2);
+            EXPECT_NEAR(listed, 2 * Bh * headblock::Area(block[0]), 0.006);
+            EXPECT_NEAR(works[4], listed, 0.004);
+        }
         // The railway's cast head foundation is checked against its views by the tests above.
         m.Printed = railway ? m.Cast : works[6] / 2;
         m.PrintedPit = (works[0] - 10.0) / 2;
