@@ -208,6 +208,106 @@ TCadPos culvertsheet::PlaceDimensionNumber(const TDwgMaker& maker, const QString
     return PlaceTextAlongClear(maker, text, x, y, angleDeg, {across}, least, most);
 }
 
+bool culvertsheet::SetNumberOnShelf(TDwgMaker& maker, TDwgText& text, const TCadPos& p, const TCadPos& q,
+                                    double reach, const TCadFrame& bounds) {
+    // Far enough to take the text out of the block's text index while its place is looked for.
+    constexpr double Aside = 1e7;
+    const double length = std::hypot(q.X - p.X, q.Y - p.Y);
+    if (!maker.Block || !(reach >= ShelfLeadLeast) || !std::isfinite(length) || length > reach * 100)
+        return false;
+    const double h = maker.TextHeight, w = MeasuredTextWidth(maker, text.Text());
+    text.Move(Aside, 0);
+    TextsMoved();
+    // Whether the segment A-B runs through the letters of a text of the block.
+    auto throughText = [&](const TCadPos& a, const TCadPos& b) {
+        const TStroke k{a.X, a.Y, b.X, b.Y};
+        const TBlockTexts& texts = TextsOf(maker);
+        bool struck = false;
+        texts.Index.ForEachNear({std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)}, 0,
+                                [&](size_t i) { struck = struck || CrossesLetters(k, texts.Index.Box(i)); });
+        return struck;
+    };
+    // The strokes of the block the segment A-B crosses.
+    auto crossings = [&](const TCadPos& a, const TCadPos& b) {
+        auto side = [](const TCadPos& o, const TCadPos& d, double x, double y) {
+            return (d.X - o.X) * (y - o.Y) - (d.Y - o.Y) * (x - o.X);
+        };
+        const TBlockStrokes& strokes = StrokesOf(maker);
+        int32_t n = 0;
+        strokes.Index.ForEachNear({std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)}, 0,
+                                  [&](size_t i) {
+                                      const TStroke& k = strokes.Strokes[i];
+                                      if (side(a, b, k.X1, k.Y1) * side(a, b, k.X2, k.Y2) < 0 &&
+                                          side({k.X1, k.Y1}, {k.X2, k.Y2}, a.X, a.Y) *
+                                                  side({k.X1, k.Y1}, {k.X2, k.Y2}, b.X, b.Y) <
+                                              0)
+                                          ++n;
+                                  });
+        return n;
+    };
+    auto inside = [&](double x, double y) {
+        return x >= bounds.Left && x <= bounds.Right && y >= std::min(bounds.Bottom, bounds.Top) &&
+               y <= std::max(bounds.Bottom, bounds.Top);
+    };
+    double bestCost = std::numeric_limits<double>::infinity();
+    TCadPos bestFrom{}, bestEnd{}, bestShelfEnd{}, bestStart{};
+    // The leader's start from the line's middle outward, a way's first lead that serves being its best (a
+    // longer one crosses no fewer strokes).
+    const TCadPos middle{(p.X + q.X) / 2, (p.Y + q.Y) / 2};
+    const TCadPos along = length > 0 ? TCadPos{(q.X - p.X) / length, (q.Y - p.Y) / length} : TCadPos{1, 0};
+    for (int32_t k = 0; k * ShelfStep <= std::max(0.0, length / 2 - ShelfEndKept) && k * ShelfStep < bestCost; ++k)
+        for (const double off : {k * ShelfStep, -k * ShelfStep}) {
+            if (k == 0 && off < 0)
+                continue;
+            const TCadPos from{middle.X + off * along.X, middle.Y + off * along.Y};
+            for (const double deg : {60.0, 120.0, 45.0, 135.0, -60.0, -120.0, -45.0, -135.0}) {
+                const double a = deg * std::numbers::pi / 180;
+                const TCadPos dir{std::cos(a), std::sin(a)};
+                const double sg = dir.X > 0 ? 1 : -1;
+                // The text's base line start for the leader Lead long.
+                auto startAt = [&](double lead) {
+                    return TCadPos{from.X + lead * dir.X + (sg > 0 ? 1 : -1 - w), from.Y + lead * dir.Y + 1};
+                };
+                for (double lead = ShelfLeadLeast; lead <= reach;) {
+                    const TCadPos s0 = startAt(lead);
+                    const std::optional<double> t = SlideClear(maker, {{s0.X, s0.Y, w, h, 0}}, dir.X, dir.Y, 0,
+                                                               reach - lead, ShelfGap, TClearOf::EveryStroke);
+                    if (!t)
+                        break;
+                    lead += *t;
+                    const TCadPos end{from.X + lead * dir.X, from.Y + lead * dir.Y};
+                    const TCadPos shelfEnd{end.X + sg * (w + 2), end.Y};
+                    const TCadPos start = startAt(lead);
+                    const double cost = std::fabs(off) + lead + ShelfCrossing * crossings(from, end);
+                    if (cost >= bestCost)
+                        break;
+                    if (inside(start.X - ShelfGap, end.Y) && inside(start.X + w + ShelfGap, start.Y + h + ShelfGap) &&
+                        inside(shelfEnd.X, shelfEnd.Y) && !throughText(from, end) && !throughText(end, shelfEnd)) {
+                        bestCost = cost;
+                        bestFrom = from;
+                        bestEnd = end;
+                        bestShelfEnd = shelfEnd;
+                        bestStart = start;
+                        break;
+                    }
+                    lead += ShelfStep;
+                }
+            }
+        }
+    if (!std::isfinite(bestCost)) {
+        text.Move(-Aside, 0);
+        TextsMoved();
+        return false;
+    }
+    maker.Line(bestFrom.X, bestFrom.Y, bestEnd.X, bestEnd.Y);
+    maker.Line(bestEnd.X, bestEnd.Y, bestShelfEnd.X, bestShelfEnd.Y);
+    text.SetAlignment(TDwgText::taLeft);
+    text.SetRotation(0);
+    text.SetPosition({bestStart.X, bestStart.Y, text.Position().Z});
+    TextsMoved();
+    return true;
+}
+
 TCadPos culvertsheet::WritePastLineEnd(TDwgMaker& maker, const TCadPos& end, const TCadPos& out, double width,
                                        double further, const TDwgLine* like) {
     const double reach = CarryPast + further + width;
