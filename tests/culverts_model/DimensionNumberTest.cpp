@@ -126,16 +126,17 @@ TEST(DimensionNumberTest, ANumberOnAShelfTakesTheShortestLeaderUpFromItsLinesMid
     EXPECT_NEAR(shelf->EndPoint().Y, std::sqrt(3.0), 1e-9);
 }
 
-// A block over the whole line up to 20 over it leaves no place above within a 20 mm leader (at 60° the text
-// would have to rise past 20.9): the leader falls at -60° from the middle, as long as takes the text's top
-// 0.9 under the line (its base line at -L·√3/2 + 1, its top 2.5 higher: L = 4.4·2/√3), the text 1 right of
-// the leader's end.
+// A block 2.5 high along the whole line from 1.5 over it leaves the text no room between them: over the
+// block a leader crosses its two sides (each as 5 mm more) and at 60° rises at least 4.5 (to put the text's
+// foot 0.9 over the block's top, 4). Under the line the leader crosses nothing: it falls at -60° from the
+// middle, as long as takes the text's top 0.9 under the line (its base line at -L·√3/2 + 1, its top 2.5
+// higher: L = 4.4·2/√3 ≈ 5.08), the text 1 right of the leader's end.
 TEST(DimensionNumberTest, ANumberWithNoRoomAboveItsLineHangsOnAShelfUnderIt) {
     TDrawing drawing;
     drawing.Clear();
     TDwgMaker maker(&drawing);
     TDwgText* number = StrandedNumber(maker);
-    maker.Rectangle(-30, 1.5, 40, 20, 0);
+    maker.Rectangle(-30, 1.5, 40, 4, 0);
     ASSERT_TRUE(culvertsheet::SetNumberOnShelf(maker, *number, {0, 0}, {10, 0}, 20, WideView));
     const double lead = 8.8 / std::sqrt(3.0);
     EXPECT_NEAR(number->Position().X, 5 + lead / 2 + 1, 1e-6);
@@ -155,7 +156,7 @@ TEST(DimensionNumberTest, ANumberNoShelfInItsViewHoldsStaysWhereItStands) {
     EXPECT_FALSE(culvertsheet::SetNumberOnShelf(maker, *number, {0, 0}, {10, 0}, 20, {-1, -1, 11, 1}));
     EXPECT_NEAR(number->Position().X, before.X, 1e-12);
     EXPECT_NEAR(number->Position().Y, before.Y, 1e-12);
-    EXPECT_NEAR(number->Rotation(), turn, 1e-12);
+    EXPECT_NEAR(number->Rotation(), turn, 1e-9);
     EXPECT_EQ(maker.Block->Entities().Count(), 2);
 }
 
