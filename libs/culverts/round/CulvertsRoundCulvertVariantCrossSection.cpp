@@ -613,8 +613,9 @@ void TRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, d
     rect.Right += 15;
 
     // The ring numbers left without a clear place in their rings, now that the view is drawn: one that a
-    // place along its line leaves clear, in its ring or past an end of its line (as far as the view's
-    // clearance carries a number on its line carried on), is left to that clearance; one that none does
+    // place along its line leaves clear of every stroke or, where none does, of the closed outlines (as the
+    // view's clearance takes it), in its ring or past an end of its line (as far as that clearance carries a
+    // number on its line carried on), is left to that clearance; one that none does
     // stands level on a shelf, its leader from its line to a clear place in the view; one with no such
     // place either stays where it stands, the lines under it interrupted where they were to be.
     for (const TUnsettledNumber& u : unsettled) {
@@ -630,11 +631,10 @@ void TRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, d
         number.Move(Aside, 0);
         culvertsheet::TextsMoved();
         const TCadPos along = culvertsheet::PlaceTextAlongClear(maker, number.Text(), mid.X, mid.Y, u.AngleDeg, {across},
-                                                                u.Least - past, u.Most + past,
-                                                                culvertsheet::TClearOf::EveryStroke);
+                                                                u.Least - past, u.Most + past);
         const bool alongClear =
             culvertsheet::SlideClear(maker, {culvertsheet::SpotOf(maker, number.Text(), 1, along.X, along.Y, u.AngleDeg)},
-                                     ux, uy, 0, 0, NumberGap, culvertsheet::TClearOf::EveryStroke)
+                                     ux, uy, 0, 0, NumberGap)
                 .has_value();
         number.Move(-Aside, 0);
         culvertsheet::TextsMoved();

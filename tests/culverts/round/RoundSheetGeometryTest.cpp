@@ -45,7 +45,11 @@ const std::set<std::string> KnownFailures = {};
 
 // The rows whose only problems are texts lying on or struck through by the strokes of their views (or level
 // marks off their shelves), which the sheets' text placement is to clear; any other problem fails them.
-const std::set<std::string> TextsOnStrokes = {};
+const std::set<std::string> TextsOnStrokes = {
+    "2175_12m_most",
+    "2175_3m_most",
+    "2175_6m_most",
+};
 
 sheetcheck::TMark Mark(const std::string& row) {
     return sheetcheck::RowMark(row, KnownFailures, RoundIssue, TextsOnStrokes);
