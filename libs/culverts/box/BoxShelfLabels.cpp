@@ -223,15 +223,16 @@ size_t Unplaced(const std::vector<std::optional<TCadPos>>& moves) {
 
 } // namespace
 
-void boxdraw::TLongLabels::Place(TDwgMaker& maker, const TCadFrame& view) {
+std::vector<culvertsheet::TShelfLabel> boxdraw::TLongLabels::Place(TDwgMaker& maker, const TCadFrame& view) {
     std::vector<culvertsheet::TShelfLabel> labels;
     for (culvertsheet::TShelfLabel& l : FLabels)
         if (l.Text && l.Shelf && std::fabs(l.Text->Rotation()) <= 1e-9 &&
             culvertsheet::TBoxIndex::Fileable(culvertsheet::MeasuredTextBox(*l.Text)))
             labels.push_back(std::move(l));
     FLabels.clear();
+    std::vector<culvertsheet::TShelfLabel> unplaced;
     if (!maker.Block || labels.empty())
-        return;
+        return unplaced;
     // In the order written; where that leaves some mark without a clear place, a mark set early may stand
     // where a later one's leader must pass, so the marks are tried the other way round, and the order that
     // clears more is kept.
@@ -285,8 +286,10 @@ void boxdraw::TLongLabels::Place(TDwgMaker& maker, const TCadFrame& view) {
             culvertsheet::TShelfLabels alone;
             alone.Add(labels[i]);
             alone.Place(maker);
+            unplaced.push_back(labels[i]);
         }
     FPlaced = std::move(labels);
+    return unplaced;
 }
 
 void boxdraw::TLongLabels::PlaceAgain(TDwgMaker& maker, const TCadFrame& view) {

@@ -23,8 +23,9 @@ namespace boxdraw {
 class TLongLabels {
 public:
     void Add(culvertsheet::TShelfLabel label) { FLabels.push_back(std::move(label)); }
-    // Sets the marks added against what Maker's block holds, and keeps them for PlaceAgain.
-    void Place(TDwgMaker& maker, const TCadFrame& view);
+    // Sets the marks added against what Maker's block holds, and keeps them for PlaceAgain. Returns the marks
+    // no move cleared (set as culvertsheet::TShelfLabels sets them).
+    std::vector<culvertsheet::TShelfLabel> Place(TDwgMaker& maker, const TCadFrame& view);
     // Once texts were placed after the marks (a view's level marks and dimensions): each mark set by Place
     // whose text or shelf now stands within MarkGap of a stroke or a text, or whose leaders run through a
     // text's letters, goes again, from where it stands, the least way Place's rule allows that clears it;

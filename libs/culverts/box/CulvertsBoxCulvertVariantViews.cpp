@@ -8,6 +8,7 @@
 #include "culverts/model/CulvertsKeptParts.h"
 #include "culverts/model/CulvertsMessages.h"
 #include "culverts/model/CulvertsTextClearance.h"
+#include "culverts/model/CulvertsTextMover.h"
 #include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/DwgMaker.h"
 #include "orvicad/surface/CadSurf.h"
@@ -520,7 +521,6 @@ void TBoxCulvertVariant::DrawCrossSectionOrdinary(TDwgMaker& maker, TCadFrame& r
         f.Hidden(0.1 + tbot / 2, -(z2 + D) + 0.1, -(0.1 + tbot / 2), -(z2 + D) + 0.1);
         const QString slope = QStringLiteral("1:1");
         maker.TextEx(1, slope, xc - (ttop / 2 + m) / 2 * k - 1, yb + (nn - z2) / 2 * k + 1, h, 45, 1, 0);
-        maker.TextEx(1, slope, xc + (tbot / 2 + m) / 2 * k + h, yb + (nn - z2 - D) / 2 * k - h, h, 45, 1, 0);
         const double textX = f.Sx((2 - FHoleCount) * ttop / 4);
         auto width = [&](double y, double w) {
             const double sy = f.Sy(y);
@@ -535,5 +535,19 @@ void TBoxCulvertVariant::DrawCrossSectionOrdinary(TDwgMaker& maker, TCadFrame& r
         maker.Line(f.Sx(ttop / 2), f.Sy(-z2), xm + 5, f.Sy(-z2));
         maker.Line(f.Sx(tbot / 2), f.Sy(-(z2 + D)), xm + 5, f.Sy(-(z2 + D)));
         maker.TextEx(1, DimensionText(D), xm + 3, f.Sy(-(z2 + D / 2)), h, 90, 1, 0);
+        // The lower right slope runs from the body's widest point down to its bottom corner, shorter than
+        // its "1:1", between the lines carried out from the body's top and bottom to the depth's dimension.
+        // Its "1:1" stands in the ground under the bottom corner, read along the slope: its upper corner
+        // Gap under the bottom's line, its left corner Gap right of the line carried down from the corner
+        // to the width's dimension; where a stroke or a text is in the way there, moved out (down and to
+        // the right) by its height or slid along its base line, by the shared placer.
+        constexpr double Gap = 0.5;
+        const double diag = std::numbers::sqrt2 / 2, len = culvertsheet::MeasuredTextWidth(maker, slope);
+        const TCadPos corner{f.Sx(tbot / 2), f.Sy(-(z2 + D))};
+        const TCadPos start{corner.X + Gap + diag * h, corner.Y - Gap - diag * (len + h)};
+        const TCadPos at =
+            culvertsheet::PlaceTextAlongClear(maker, slope, start.X + diag * len / 2, start.Y + diag * len / 2, 45,
+                                              {{diag * h, -diag * h}}, -len / 2, len / 2);
+        maker.TextEx(1, slope, at.X, at.Y, h, 45, 1, 0);
     }
 }

@@ -161,7 +161,11 @@ struct TSection179 {
 // level mark risen over the bodies draws its stroke on up through what lies over it); then, the block marks
 // set aside (they are placed after), writes the invert level marks asked for, in the order asked, clear of
 // all of it (DrawMark); and then sets the block marks against every text and stroke where it stands,
-// their leaders kept out of other texts' letters (boxdraw::TLongLabels), within the view's frame.
+// their leaders kept out of other texts' letters (boxdraw::TLongLabels), within the view's frame. A block
+// mark no move clears has the texts its leaders run through (a level mark over the blocks it names) set
+// clear of it by the view's stroke mover (culvertsheet::ClearStrokesThroughTexts: along the mark's shelf,
+// to its arrow's other side, or up), the placed block marks set aside meanwhile; those then go again
+// where a text came to lie on them (boxdraw::TLongLabels::PlaceAgain).
 class TLateLabels {
 public:
     TLateLabels(TDwgMaker& maker, const TCadFrame& view)
@@ -176,7 +180,16 @@ public:
             for (const double x : MarksAt)
                 DrawMark(x);
         SetLabelsAside(-SetAside);
-        Labels.Place(FMaker, FView);
+        const std::vector<culvertsheet::TShelfLabel> unplaced = Labels.Place(FMaker, FView);
+        if (unplaced.empty())
+            return;
+        // A block mark no move cleared runs its leaders through a text set before it (a level mark over the
+        // blocks it names): that text goes clear of it by the view's movers, the block marks that found a
+        // place set aside meanwhile, and then those go again where the text came to lie on them.
+        SetLabelsAside(SetAside, unplaced);
+        culvertsheet::ClearStrokesThroughTexts(FMaker, FFirst);
+        SetLabelsAside(-SetAside, unplaced);
+        Labels.PlaceAgain(FMaker, FView);
     }
     TLateLabels(const TLateLabels&) = delete;
     TLateLabels& operator=(const TLateLabels&) = delete;
@@ -195,9 +208,12 @@ private:
     // The block marks are out of the way of what is set before them: they stand this far up meanwhile,
     // beyond what the sheet's indexes file.
     static constexpr double SetAside = 1e7;
-    void SetLabelsAside(double dy) {
+    // Moves the block marks up by Dy, but for those of Kept.
+    void SetLabelsAside(double dy, const std::vector<culvertsheet::TShelfLabel>& kept = {}) {
         auto up = [&](const TVec3& p) { return TVec3{p.X, p.Y + dy, p.Z}; };
         for (const culvertsheet::TShelfLabel& l : FAdded) {
+            if (std::any_of(kept.begin(), kept.end(), [&](const culvertsheet::TShelfLabel& k) { return k.Text == l.Text; }))
+                continue;
             if (l.Text)
                 l.Text->Move(0, dy);
             for (TDwgLine* line : l.Leaders) {

@@ -3,12 +3,14 @@
 #include "culverts/round/CulvertsLongLengthRoundCulvertVariant.h"
 
 #include "culverts/model/CulvertsConstructionLibraryNode.h"
+#include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsLib.h"
 #include "culverts/model/CulvertsMessages.h"
 #include "culverts/round/CulvertsLongLengthRoundCulvertConstruction.h"
 #include "culverts/round/RoundCulvertGuids.h"
 #include "culverts/round/RoundCulvertMessages.h"
 #include "culverts/round/RoundCulvertQuestion.h"
+#include "culverts/round/RoundHeadPit.h"
 #include "orvicad/core/Array.h"
 #include "qfc/Exception.h"
 #include "qfc/SysUtils.h"
@@ -141,6 +143,31 @@ double TLongLengthRoundCulvertVariant::GetFoundationDepth() {
     default:
         return t;
     }
+}
+
+TLongLengthRoundCulvertVariant::THeadFooting TLongLengthRoundCulvertVariant::HeadFooting() {
+    const TCulvert* culvert = GetCulvertObject();
+    THeadFooting footing;
+    footing.Depth = std::max((culvert ? culvert->FrostZone() : 0) + 0.25, GetInletFootingDepth());
+    footing.Length = FBasisType == 0 ? 1.0 : 1.7;
+    footing.Wedge = (footing.Depth - 0.2) / 2;
+    return footing;
+}
+
+double TLongLengthRoundCulvertVariant::HeadFootingPit(double fromDepth) {
+    TLibraryRow head(HeadRowSize);
+    FindLongHeadRecord(head);
+    const double wings = head.Metres(WingLengthField), bottom = head.Metres(PitBottomWidthField);
+    const THeadFooting footing = HeadFooting();
+    const double hf = footing.Depth, F = GetFoundationDepth(), apron = 0.2, key = apron + footing.Wedge;
+    auto area = [&](double z) {
+        // The key beyond the head's outer end: 1:1 out from the apron's underside, 1:1 back to the bottom.
+        const double beyond = z <= apron ? 0.0 : std::max(0.0, std::min(z - apron, hf - z));
+        const double along =
+            beyond + (z < F ? wings + HeadExtra : wings + footing.Length + 0.75 * (hf - z));
+        return along * (bottom + 2 * (hf - z));
+    };
+    return roundpit::Volume(area, fromDepth, GetInletFootingDepth(), {apron, key, F});
 }
 
 double TLongLengthRoundCulvertVariant::GetFoundationBottomLevel() {

@@ -2,7 +2,7 @@
 // of its own; everything is derived on demand from the variant's values and three library rows looked up
 // anew on every call (a row matches by hole count and diameter):
 //   - the head row (the base lookup without the fill test, under the basis type's node): portal width 20,
-//     head width 44, trench width 60, foundation widths 68 (type 1) and 76 (type 3), wing length 84,
+//     pit bottom's width 36, head width 44, trench width 60, foundation widths 68 (type 1) and 76 (type 3), wing length 84,
 //     structure height 100, wall 140, flat base 148, socket length 164;
 //   - the link row (node {69A5FC0C}, 239 bytes): link length 12, quantities per link, the foundation
 //     block's mark at 92 and its count per link at 107;
@@ -32,6 +32,7 @@ public:
     static constexpr int32_t EndRowSize = 170;
     // Head-row fields (doubles, m).
     static constexpr int32_t PortalWidthField = 20;
+    static constexpr int32_t PitBottomWidthField = 36;
     static constexpr int32_t HeadWidthField = 44;
     static constexpr int32_t TrenchWidthField = 60;
     static constexpr int32_t FoundationWidth1Field = 68;
@@ -132,6 +133,20 @@ public:
     double GetHeadWingLength() override { return 0; }
     double GetInletFootingDepth() override { return 1.32; }
     double GetOutletFootingDepth() override { return 1.32; }
+
+    // --- the head's cast footing, as the long section and the cross-section draw it
+    struct THeadFooting {
+        double Depth = 0;  // its underside below the tray: the footing depth, or frost + 0.25 m below it
+        double Length = 0; // its bottom beyond the portal wall's outer face (1.0 m without foundation, 1.7 m)
+        double Wedge = 0;  // the 1:1 key at the head's outer end, from the apron's underside (0.2 m) down
+    };
+    THeadFooting HeadFooting();
+    // The earth of one head's pit, m³, from FromDepth below the tray (the foundation's underside F, or the
+    // tray where no pit width digs the ground under the heads) down to the footing depth (deeper is the
+    // frost deepening's). Along the pipe: above F the head (wings, portal and its joint) with the key
+    // beyond its outer end; below F the footing's bottom, from the key to its 1:0.75 side. Across: the pit
+    // bottom's width at the footing's underside, its sides rising 1:1 as the cross-section draws them.
+    virtual double HeadFootingPit(double fromDepth);
 
     // --- drawings
     // The longitudinal section: the heads, the socket links with their level marks and marks, the

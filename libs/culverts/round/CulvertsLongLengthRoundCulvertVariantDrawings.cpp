@@ -27,7 +27,6 @@ constexpr double Deg = Pi / 180;
 // Head-row fields of the drawings beyond those the model reads.
 constexpr int32_t HoleSpacingField = 12;
 constexpr int32_t PortalClearWidthField = 28;
-constexpr int32_t PitBottomWidthField = 36;
 constexpr int32_t WingFullHeightField = 92;
 constexpr int32_t WallHeightField = 108;
 constexpr int32_t BedHeightField = 132;
@@ -340,8 +339,7 @@ void TLongLengthRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFram
     const double h = basis == 0   ? head.Metres(TrenchWidthField)
                      : basis == 1 ? head.Metres(FoundationWidth1Field)
                                   : head.Metres(FoundationWidth3Field);
-    const TCulvert* culvert = GetCulvertObject();
-    const double L = std::max(1.32, (culvert ? culvert->FrostZone() : 0) + 0.25);
+    const double L = HeadFooting().Depth;
     const double Y0 = top - SH * S - 30, XC = (rect.Left + rect.Right) / 2;
     const double x1 = XC - (n - 1) * HS * S / 2;
     rect.Bottom -= L * S + 10;

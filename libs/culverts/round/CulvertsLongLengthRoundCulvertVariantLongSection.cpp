@@ -137,14 +137,12 @@ void TLongLengthRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame
     const TViewTextClearance clearance(maker, rect);
     if (!DrawLongSectionBase(maker, rect, left, top, scaleH, scaleV))
         return;
-    TCulvert* culvert = GetCulvertObject();
 
     const double kx = scaleH * 1000, ky = scaleV * 1000;
     const double i = GetGradient() / 1000, Q = std::sqrt(1 + i * i);
     const double D = FHoleHeight, t = GetWallThickness(), F = GetFoundationDepth(), g = GetJointGap();
     const double s0 = -GetInletEndOffset();
     const int32_t basis = FBasisType;
-    const double frost = culvert->FrostZone();
     const double H = maker.TextHeight;
 
     // The origin the base drawing used.
@@ -158,7 +156,8 @@ void TLongLengthRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame
     const double w = head.Metres(WingFullHeightField) - Hw;
     const double E = head.Metres(SocketLengthField);
     const double b = (head.Metres(SocketDiameterField) - D) / 2 - head.Metres(WallThicknessField);
-    const double hf = std::max(frost + 0.25, 1.32), Lf = basis == 0 ? 1.0 : 1.7, c = (hf - 0.2) / 2;
+    const THeadFooting footing = HeadFooting();
+    const double hf = footing.Depth, Lf = footing.Length, c = footing.Wedge;
     const QUuid kind = LongConstruction().GetClassGUID();
     const bool widePads = kind == roundguids::LongLengthRoundCulvertConstructions[0] ||
                           kind == roundguids::LongLengthRoundCulvertConstructions[5] ||

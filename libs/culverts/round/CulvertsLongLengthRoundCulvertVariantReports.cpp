@@ -3,7 +3,9 @@
 // The works quantities are per-link values of the link row (L[b], the double at byte b) times the number
 // of links m (or the joints between them, m − 1), per-end values of the end row (E[b]) for the two ends,
 // the frost deepening F and the excavation. One part of a reconstruction counts its own links and, when
-// its end is built, one end.
+// its end is built, one end. The excavation holds each built end's pit as its footing is drawn: below the
+// foundation's underside down to the footing depth, and, where no pit width digs the ground under the
+// heads, from the tray down (the end rows' pit fields, read by the frost column, hold none).
 #include "culverts/round/CulvertsLongLengthRoundCulvertVariant.h"
 
 #include "culverts/model/CulvertsMessages.h"
@@ -129,6 +131,12 @@ void TLongLengthRoundCulvertVariant::FillWorksQuantitiesRows(TArray& data) {
         return row;
     };
     const double perLink = basis < 0 ? 0 : L(ExcavationField[basis]);
+    // One end's pit; the ground above the foundation's underside is the pit width's where there is one.
+    const double endPit = basis < 0 ? 0 : HeadFootingPit(pitWidth > 0.001 ? GetFoundationDepth() : 0.0);
+    auto withPits = [&](std::vector<double> row, int32_t ends) {
+        row[0] += ends * endPit;
+        return row;
+    };
 
     QByteArray record(data.RecSize(), '\0');
     auto addRow = [&](const QString& side, const std::vector<double>& row) {
@@ -150,7 +158,7 @@ void TLongLengthRoundCulvertVariant::FillWorksQuantitiesRows(TArray& data) {
                                  head.Double(TrenchWidthField) +
                              m * perLink;
         }
-        addRow(QString(), values(m, 2, excavation, frost, false));
+        addRow(QString(), withPits(values(m, 2, excavation, frost, false), 2));
         return;
     }
 
@@ -172,7 +180,7 @@ void TLongLengthRoundCulvertVariant::FillWorksQuantitiesRows(TArray& data) {
                 excavation =
                     CalcSectionAreaToLine(1, GetRightKeptEnd(), ground, outletPoint) * width + m * perLink;
         }
-        return values(m, endBuilt ? 1 : 0, excavation, frost / 2, true);
+        return withPits(values(m, endBuilt ? 1 : 0, excavation, frost / 2, true), endBuilt ? 1 : 0);
     });
 }
 

@@ -2,11 +2,13 @@
 #include "culverts/round/CulvertsUnfoundationRoundCulvertVariant.h"
 
 #include "culverts/model/CulvertsConstructionLibraryNode.h"
+#include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsMessages.h"
 #include "culverts/round/CulvertsUnfoundationRoundCulvertConstruction.h"
 #include "culverts/round/RoundCulvertGuids.h"
 #include "culverts/round/RoundCulvertLayoutChooser.h"
 #include "culverts/round/RoundCulvertMessages.h"
+#include "culverts/round/RoundHeadPit.h"
 #include "orvicad/core/Array.h"
 #include "qfc/Exception.h"
 #include "qvtap/QvtapUtils.h"
@@ -97,6 +99,33 @@ double TUnfoundationRoundCulvertVariant::GetHeadLengthByType(int32_t headType) {
     if (headType != 0)
         return setback + 1.71;
     return setback + (FHoleHeight <= 0.75 ? 0.15 : 0.36);
+}
+
+double TUnfoundationRoundCulvertVariant::HeadFootingDepth(int32_t headType) {
+    const TCulvert* culvert = GetCulvertObject();
+    return std::max(HeadValue(headType, FootingDepth), (culvert ? culvert->FrostZone() : 0) + 0.25);
+}
+
+double TUnfoundationRoundCulvertVariant::HeadFootingPit(int32_t headType, double fromDepth) {
+    // The portal's toe and a small pipe's cut-off wall reach this far below the tray.
+    constexpr double WallBottom = 1.22;
+    TLibraryRow row(DrawingHeadRowSize);
+    FindHeadRecord(row, headType, false);
+    const double W = row.Metres(PortalWidth), F = GetFoundationDepth(), head = GetHeadLengthByType(headType);
+    if (FHoleHeight < 1.0) {
+        constexpr double CutOffWall = 0.3;
+        auto area = [&](double z) { return (z < F ? head : CutOffWall) * W; };
+        return roundpit::Volume(area, fromDepth, WallBottom, {F});
+    }
+    constexpr double SlabBottom = 0.5, Toe = 0.68;
+    const double wings = row.Metres(HeadSetback), lf = row.Metres(FootingLength);
+    const double bottom = row.Metres(PitBottomWidth), hf = HeadFootingDepth(headType);
+    auto area = [&](double z) {
+        const double along = z < F ? head : (z < SlabBottom ? wings : 0.0) + lf + 0.75 * (hf - z);
+        return along * (bottom + 2 * (hf - z));
+    };
+    return roundpit::Volume(area, fromDepth, row.Metres(FootingDepth), {F, SlabBottom}) +
+           W * Toe * std::max(0.0, WallBottom - hf);
 }
 
 double TUnfoundationRoundCulvertVariant::GetHeadWidthByType(int32_t headType) {

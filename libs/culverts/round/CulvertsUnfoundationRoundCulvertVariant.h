@@ -88,6 +88,20 @@ public:
     // Head length − portal length.
     double GetHeadWingLength(int32_t headType);
 
+    // --- the head's footing, as the long section and the cross-section draw it
+    // The depth of the underside of HeadType's footing below the tray: its footing depth, or frost + 0.25 m
+    // below it.
+    double HeadFootingDepth(int32_t headType);
+    // The earth of the pit of HeadType's head, m³, from FromDepth below the tray (the foundation's
+    // underside F, or the tray where no pit width digs the ground under the heads) down to the footing
+    // depth (deeper is the frost deepening's). From 1.0 m: along the pipe above F the head's length, below
+    // it the slab under the wings (down to 0.5 m) and the footing from the portal's outer face, its bottom
+    // as long as the footing and its far end 1:0.75; across the pit bottom's width at the footing's
+    // underside, its sides rising 1:1 as the cross-section draws them; and the portal's toe (0.68 m along,
+    // down to 1.22 m) where it reaches below the footing, as wide as the portal, upright. A smaller pipe's
+    // portal stands on its cut-off wall, 0.3 m along and as wide as the portal, upright down to 1.22 m.
+    virtual double HeadFootingPit(int32_t headType, double fromDepth);
+
     // --- overridden operations
     // Accepts only a construction of the pipe without foundation (or none); another object raises
     // "Неверно задан объект".

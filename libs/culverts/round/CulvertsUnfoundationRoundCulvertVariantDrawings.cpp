@@ -187,7 +187,6 @@ void TUnfoundationRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFra
     const TViewTextClearance clearance(maker, rect);
     if (!DrawLongSectionBase(maker, rect, left, top, scaleH, scaleV))
         return;
-    TCulvert* culvert = GetCulvertObject();
 
     TUnfLongSection ls(*this, maker);
     ls.Kx = 1000 * scaleH;
@@ -200,7 +199,6 @@ void TUnfoundationRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFra
     ls.Y0 = origin.Y;
 
     const double D = FHoleHeight, tw = GetWallThickness(), g = GetJointGap(), s0 = -GetInletEndOffset();
-    const double frost = culvert->FrostZone();
     ls.L0 = GetChannel();
     const int32_t leftType = rising ? FOutletHeadType : FInletHeadType;
     const int32_t rightType = rising ? FInletHeadType : FOutletHeadType;
@@ -224,7 +222,7 @@ void TUnfoundationRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFra
     double s = s0 + lr.Setback;
     if (!kept.LeftPortalBlock) {
         if (large) {
-            const double hf = std::max(lr.FootingDepth, frost + 0.25), lf = lr.FootingLength;
+            const double hf = HeadFootingDepth(leftType), lf = lr.FootingLength;
             const double foot = lf + 0.75 * (hf - 0.3 - tw);
             ls.Add(ls.Bed, s,
                    {{0.35, tw},
@@ -370,7 +368,7 @@ void TUnfoundationRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFra
     s += w;
     if (!kept.RightPortalBlock) {
         if (large) {
-            const double hf = std::max(rr.FootingDepth, frost + 0.25), lf = rr.FootingLength;
+            const double hf = HeadFootingDepth(rightType), lf = rr.FootingLength;
             const double foot = -lf - 0.75 * (hf - 0.3 - tw);
             ls.Add(ls.Bed, s,
                    {{foot, 0.3 + tw},
@@ -738,8 +736,7 @@ void TUnfoundationRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFr
     const bool raised = FInletHeadType == 1;
     const double XC = (rect.Left + rect.Right) / 2,
                  Y0 = top - GetInletStructureHeight() * S - CrossSectionMarginY;
-    const TCulvert* culvert = GetCulvertObject();
-    double L = std::max(r.FootingDepth, (culvert ? culvert->FrostZone() : 0) + 0.25);
+    double L = HeadFootingDepth(FInletHeadType);
     // The bed must meet the pipe below the pipe's top; the large pipe's right half meets the ring of the
     // opening (the raised link's mouth at a raised head).
     const double c = BedChord(R, w, Hb);

@@ -4,7 +4,9 @@
 // of pipe, and per-head values of the pipe-section rows of the heads (SA the inlet head's row, SB the
 // outlet head's). A whole pipe takes L, the laid links with their joints; one side of a reconstruction
 // takes Lp, the new pipe between the kept part and that side's head, and counts its head only when the
-// side's wing walls are new.
+// side's wing walls are new. The excavation holds each counted head's pit as its footing is drawn: below
+// the foundation's underside down to the footing, and, where no pit width digs the ground under the
+// heads, from the tray down (the section rows' pit field, read by the frost column, holds none).
 #include "culverts/round/CulvertsUnfoundationRoundCulvertVariant.h"
 
 #include "culverts/model/CulvertsMessages.h"
@@ -72,6 +74,9 @@ void TUnfoundationRoundCulvertVariant::FillWorksQuantitiesRows(TArray& data) {
     const double d = FHoleHeight;
     const double pitWidth = PitWidth();
     const std::vector<TCadPos> ground = GroundPoints();
+    // A head's pit; the ground above the foundation's underside is the pit width's where there is one.
+    const double pitTop = pitWidth > 0.001 ? GetFoundationDepth() : 0.0;
+    auto headPit = [&](int32_t headType) { return HeadFootingPit(headType, pitTop); };
 
     QByteArray record(data.RecSize(), '\0');
     auto addRow = [&](const QString& side, const TValues& w) {
@@ -87,6 +92,7 @@ void TUnfoundationRoundCulvertVariant::FillWorksQuantitiesRows(TArray& data) {
                          l * link.Double(64);
         FillLengthValues(w, link, l);
         FillHeadValues(w, {&inletRow, &outletRow}, CalcFrostDeepening());
+        w[0] += headPit(FInletHeadType) + headPit(FOutletHeadType);
         addRow(QString(), w);
         return;
     }
@@ -114,8 +120,10 @@ void TUnfoundationRoundCulvertVariant::FillWorksQuantitiesRows(TArray& data) {
             FillLengthValues(w, link, lp);
         }
         const bool newWings = PortalBuiltAnew(left);
-        if (newWings)
+        if (newWings) {
             FillHeadValues(w, {outletHere ? &outletRow : &inletRow}, frost / 2);
+            w[0] += headPit(outletHere ? FOutletHeadType : FInletHeadType);
+        }
         return std::vector<double>(w.begin(), w.end());
     });
 }

@@ -453,6 +453,8 @@ void TRoundCulvertVariant1484::DrawInletFacade(TDwgMaker& maker, TCadFrame& rect
     struct TDiameters {
         TCadPos E0, E1, D0, D1;
         double Prefer = 0.75;
+        // Whether the opening is dimensioned across its width above it.
+        bool Above = false;
         int32_t DLine = 0, Lines = 0, ELine = 0, EEnd = 0;
     };
     std::vector<TDiameters> diameters(size_t(std::max(FHoleCount, 0)));
@@ -480,22 +482,30 @@ void TRoundCulvertVariant1484::DrawInletFacade(TDwgMaker& maker, TCadFrame& rect
             g.E0 = {Xc - re, over};
             g.E1 = {Xc + re, over};
             g.Prefer = 0.5;
+            g.Above = true;
             maker.Line(g.E0.X, Yc, g.E0.X, over + 1);
             maker.Line(g.E1.X, Yc, g.E1.X, over + 1);
             DrawDimensionLine(maker, g.E0.X, g.E0.Y, g.E1.X, g.E1.Y);
         }
         g.EEnd = maker.Block->Entities().Count();
     }
+    // An opening's number over its line above the opening first: that line's room is the opening's own, and a
+    // pipe's number on a shelf keeps clear of it.
+    for (const TDiameters& g : diameters)
+        if (g.Above)
+            round1484text::LineNumber(texts, maker, from, g.ELine, g.EEnd, eText, g.E0, g.E1, g.Prefer, true, true,
+                                      false, Y0);
     for (const TDiameters& g : diameters) {
         // The pipe's number first: inside the pipe's ring it has the least room. Where neither its line nor
         // the line carried on past its upper end leaves it room, it stands level on a shelf with a leader from
-        // its line, as the cross-section's numbers do, over the openings or, where their dimensions fill that,
-        // under the ground line. The opening's number, where neither leaves it room, stands so too, over the
-        // openings or under the ground line.
+        // its line, as the cross-section's numbers do, the shelf over the ground line. The opening's number,
+        // where neither leaves it room, stands so too.
         if (raised)
             round1484text::LineNumber(texts, maker, from, g.DLine, g.Lines, IntToStr(Round(D * 1000)), g.D0, g.D1,
-                                      0.75, true, true, true);
-        round1484text::LineNumber(texts, maker, from, g.ELine, g.EEnd, eText, g.E0, g.E1, g.Prefer, true, true);
+                                      0.75, true, true, true, Y0);
+        if (!g.Above)
+            round1484text::LineNumber(texts, maker, from, g.ELine, g.EEnd, eText, g.E0, g.E1, g.Prefer, true, true,
+                                      false, Y0);
     }
     // Each slope's "1:1" along its slope at its middle, or slid along the slope, within it, to the nearest place
     // no stroke and no text is in its way.

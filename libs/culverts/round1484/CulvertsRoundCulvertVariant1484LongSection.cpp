@@ -188,10 +188,10 @@ struct TSection1484 {
     // level marks keep clear of every text placed before them: a mark that would overprint one is raised
     // clear of it, or left out where the same level stands printed within its own width of it.
     void KeepClearOfInherited(int32_t from) {
-        round1484text::TTextPlacer inherited(Maker);
-        inherited.KeepTextsOf(Maker.Block->Entities(), from);
-        for (const TCadFrame& f : inherited.Frames())
-            Placed.Add(f);
+        const TEntityCollection& entities = Maker.Block->Entities();
+        for (int32_t i = std::max(from, 0); i < entities.Count(); ++i)
+            if (const auto* t = dynamic_cast<const TDwgText*>(entities.GetEntity(i)); t && !t->Text().trimmed().isEmpty())
+                Placed.Add(culvertsheet::MeasuredTextBox(*t));
         Marks->KeepClear([this](const QString& text, double x, double y) -> std::optional<double> {
             MarkBox = {x, y, x + culvertsheet::MeasuredTextWidth(Maker, text), y + Maker.TextHeight};
             if (!Placed.Overlaps(MarkBox))

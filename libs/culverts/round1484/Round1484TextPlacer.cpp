@@ -142,14 +142,6 @@ bool TTextPlacer::Overprints(int32_t align, const QString& s, double x, double y
     return overprints;
 }
 
-std::vector<TCadFrame> TTextPlacer::Frames() const {
-    std::vector<TCadFrame> frames;
-    frames.reserve(FPlaced.size());
-    for (const TBox& box : FPlaced)
-        frames.push_back(FrameOf(box));
-    return frames;
-}
-
 void TTextPlacer::KeepTextsOf(const TEntityCollection& entities, int32_t from) {
     for (int32_t k = std::max(from, 0); k < entities.Count(); ++k)
         if (const auto* t = dynamic_cast<const TDwgText*>(entities.GetEntity(k)); t && !t->Text().trimmed().isEmpty())
@@ -206,12 +198,13 @@ struct TBaseBox {
 
 } // namespace
 
-// How far every line but its own shelf keeps off a number on a shelf (mm): a dimension line nearer than that
-// under or over it would read as the number's line.
+// How far every stroke and text but its own shelf keeps off a number on a shelf, and its shelf off every text
+// (mm): a dimension line nearer than that under or over it would read as the number's line.
 constexpr double ShelfMargin = 0.9;
 
 bool LineNumber(TTextPlacer& texts, TDwgMaker& maker, int32_t first, int32_t own, int32_t ownEnd, const QString& s,
-                const TCadPos& p, const TCadPos& q, double prefer, bool write, bool shelf, bool shelfBelow) {
+                const TCadPos& p, const TCadPos& q, double prefer, bool write, bool shelf, bool shelfBelow,
+                double floor) {
     const double length = std::hypot(q.X - p.X, q.Y - p.Y);
     const double h = maker.TextHeight, w = culvertsheet::MeasuredTextWidth(maker.Drawing, s, h);
     const TCadPos along = length > 0 ? TCadPos{(q.X - p.X) / length, (q.Y - p.Y) / length} : TCadPos{1, 0};
@@ -308,17 +301,18 @@ bool LineNumber(TTextPlacer& texts, TDwgMaker& maker, int32_t first, int32_t own
     };
     if (shelf && !std::isfinite(best.Cost) && struck()) {
         const TCadPos from{p.X + prefer * length * along.X, p.Y + prefer * length * along.Y};
-        const std::vector<TCadFrame> placed = texts.Frames();
-        auto crossesText = [&](const TCadPos& a, const TCadPos& b) {
-            const TCadFrame f{std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)};
-            for (const TCadFrame& t : placed)
-                if (f.Right >= t.Left && f.Left <= t.Right && f.Top >= t.Bottom && f.Bottom <= t.Top)
-                    for (double u = 0; u <= 1; u += 0.01) {
-                        const double x = a.X + u * (b.X - a.X), y = a.Y + u * (b.Y - a.Y);
-                        if (x > t.Left && x < t.Right && y > t.Bottom && y < t.Top)
-                            return true;
-                    }
-            return false;
+        // Whether the stroke A-B passes through a text's box grown by Margin.
+        auto crossesText = [&](const TCadPos& a, const TCadPos& b, double margin = 0) {
+            const culvertsheet::TStroke k{a.X, a.Y, b.X, b.Y};
+            const culvertsheet::TBoxIndex& placed = culvertsheet::TextsOf(maker).Index;
+            bool crossed = false;
+            placed.ForEachNear({std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)}, margin,
+                               [&](size_t i) {
+                                   const TCadFrame& t = placed.Box(i);
+                                   crossed = crossed || culvertsheet::Crosses(k, {t.Left - margin, t.Bottom - margin,
+                                                                                   t.Right + margin, t.Top + margin});
+                               });
+            return crossed;
         };
         // Strokes a leader crosses, each costing as much as 5 mm more of leader.
         auto crossings = [&](const TCadPos& a, const TCadPos& b) {
@@ -355,23 +349,20 @@ bool LineNumber(TTextPlacer& texts, TDwgMaker& maker, int32_t first, int32_t own
                         continue;
                     const double a = deg * std::numbers::pi / 180;
                     const TCadPos end{from.X + lead * std::cos(a), from.Y + lead * std::sin(a)};
+                    if (end.Y < floor + ShelfOverFloor)
+                        continue;
                     const double sg = std::cos(a) > 0 ? 1 : -1;
                     const TCadPos shelfEnd{end.X + sg * (w + 2), end.Y};
                     const TBaseBox level{{std::min(end.X, shelfEnd.X) + 1, end.Y + 1}, {1, 0}, {0, 1}, w, h};
                     const double cost = lead + 5 * crossings(from, end);
                     if (cost >= bestCost)
                         continue;
-                    bool ok = !texts.Overprints(0, s, level.Start.X, level.Start.Y, h, 0) &&
-                              !crossesText(from, end) && !crossesText(end, shelfEnd);
-                    for (const TRing& ring : rings)
-                        ok = ok && level.ClearOf(ring, RingGap);
-                    // Its letters are struck by no line, and no line runs along under or over it near enough for
-                    // a reader to take the number for that line's (the shelf, drawn 1 mm under it, is its own).
-                    for (const culvertsheet::TStroke& k : strokes) {
-                        const TCadPos p0 = level.Own({k.X1, k.Y1}), p1 = level.Own({k.X2, k.Y2});
-                        ok = ok && !culvertsheet::ThroughLetters({level.Start.X, level.Start.Y, w, h, 0}, k) &&
-                             !culvertsheet::Crosses({p0.X, p0.Y, p1.X, p1.Y}, {-ShelfMargin, -ShelfMargin, w + ShelfMargin, h + ShelfMargin});
-                    }
+                    // The number keeps ShelfMargin off every stroke and text of the view but its shelf, drawn 1 mm
+                    // under it (culvertsheet::SlideClear, no slide): a line nearer under or over it would read as
+                    // the number's line. Its leader runs through no text, its shelf as far off them.
+                    const bool ok = !crossesText(from, end) && !crossesText(end, shelfEnd, ShelfMargin) &&
+                                    culvertsheet::SlideClear(maker, {{level.Start.X, level.Start.Y, w, h, 0}}, 1, 0, 0, 0,
+                                                             ShelfMargin, culvertsheet::TClearOf::EveryStroke);
                     if (ok) {
                         bestCost = cost;
                         bestEnd = end;

@@ -10,6 +10,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 class TDwgLine;
@@ -30,8 +31,6 @@ public:
     void KeepTextsOf(const TEntityCollection& entities, int32_t from);
     // Whether a text at (X, Y) would overprint a text placed so far.
     bool Overprints(int32_t align, const QString& s, double x, double y, double height, double angleDeg) const;
-    // The sheet frames of the texts placed so far.
-    std::vector<TCadFrame> Frames() const;
 
 private:
     // A text's box: its corners counter-clockwise from the baseline's start.
@@ -58,11 +57,14 @@ private:
 // Prefer, or with Shelf, where that point leaves it on a ring or struck through, level on a shelf with a
 // leader from that point, where one clear is found (the leaders rise at 45° or 60° either side of upright,
 // or with ShelfBelow also fall so, 20 mm long at most, or 35 mm where the number over the line's middle has
-// no room inside the rings). Places the text in Texts. Whether it stands over (or
+// no room inside the rings; with Floor, only a shelf standing ShelfOverFloor or more over the level Floor, a
+// facade's ground line). Places the text in Texts. Whether it stands over (or
 // under) the line; Write false only tells that, writing nothing.
 bool LineNumber(TTextPlacer& texts, TDwgMaker& maker, int32_t first, int32_t own, int32_t ownEnd,
                 const QString& s, const TCadPos& p, const TCadPos& q, double prefer, bool write = true,
-                bool shelf = false, bool shelfBelow = false);
+                bool shelf = false, bool shelfBelow = false,
+                double floor = -std::numeric_limits<double>::infinity());
+constexpr double ShelfOverFloor = 1.0;
 constexpr double RingGap = 0.3;
 
 // A text of a view with what goes with it: the shelf it stands on, moved with it, and the leader whose

@@ -20,7 +20,7 @@ public:
     using TLongLengthRoundCulvertVariant::TLongLengthRoundCulvertVariant;
 
     std::optional<double> EndsLength, InletLength, OutletLength, InletEndOffset, OutletEndOffset;
-    std::optional<double> LeftKept, RightKept, Gradient, PitVolume, Frost;
+    std::optional<double> LeftKept, RightKept, Gradient, PitVolume, Frost, HeadPit;
     std::optional<double> InletHeight, OutletHeight, InletSetback, OutletSetback;
     std::optional<double> NewPartPit[2];
     std::optional<TSegment2D> InletSlope, OutletSlope;
@@ -75,6 +75,10 @@ public:
     }
     double CalcFrostDeepening() override {
         return Frost ? *Frost : TLongLengthRoundCulvertVariant::CalcFrostDeepening();
+    }
+    // One head's pit, whatever depth it is dug from.
+    double HeadFootingPit(double fromDepth) override {
+        return HeadPit ? *HeadPit : TLongLengthRoundCulvertVariant::HeadFootingPit(fromDepth);
     }
     double GetInletStructureHeight() override {
         return InletHeight ? *InletHeight : TLongLengthRoundCulvertVariant::GetInletStructureHeight();

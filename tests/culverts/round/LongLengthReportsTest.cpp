@@ -50,6 +50,8 @@ protected:
         V->PitVolume = 7.0;
         V->InletEndOffset = 10.0;
         V->OutletEndOffset = 10.0;
+        // The column tables with no head pit; the whole pipe's test adds one.
+        V->HeadPit = 0.0;
     }
 };
 
@@ -72,6 +74,13 @@ TEST_F(LongReportsTest, WholePipeColumnsByBasisType) {
         const std::vector<double> row = Row(table, 0);
         for (size_t k = 0; k < 27; ++k)
             EXPECT_NEAR(row[k], expected[k], 1e-9) << "basis " << basis << " column " << k + 1;
+        // Each end's pit (0.25 m³ here) is dug earth, the excavation's, not the frost column's.
+        V->HeadPit = 0.25;
+        V->FillWorksQuantities(table);
+        const std::vector<double> dug = Row(table, 0);
+        EXPECT_NEAR(dug[0], expected[0] + 0.5, 1e-9) << "basis " << basis;
+        EXPECT_NEAR(dug[1], expected[1], 1e-9) << "basis " << basis;
+        V->HeadPit = 0.0;
     }
 }
 

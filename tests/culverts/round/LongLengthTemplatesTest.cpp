@@ -83,6 +83,7 @@ TEST_F(LongLengthTemplatesTest, TablesFilledThroughTheirDescriptions) {
     V->NewPartPit[0] = 1.0;
     V->NewPartPit[1] = 3.0;
     V->Frost = 0;
+    V->HeadPit = 0; // the heads' pits have their own test
     for (const bool twin : {false, true}) {
         V->Reconstruction = twin;
         TArray table(8 * 27 + (twin ? 6 : 0), nullptr);

@@ -19,7 +19,7 @@ class TUnfTestVariant : public TRoundKnobs<TUnfoundationRoundCulvertVariant> {
 public:
     using TRoundKnobs<TUnfoundationRoundCulvertVariant>::TRoundKnobs;
 
-    std::optional<double> SectionsLength, Channel;
+    std::optional<double> SectionsLength, Channel, HeadPit;
 
     // Sets the variant's data around the setters' guards.
     void Force(double diameter, int32_t inletHead, int32_t outletHead) {
@@ -37,6 +37,10 @@ public:
     }
     double GetSectionsLength() override {
         return SectionsLength ? *SectionsLength : TUnfoundationRoundCulvertVariant::GetSectionsLength();
+    }
+    // One head's pit, whatever head and depth.
+    double HeadFootingPit(int32_t headType, double fromDepth) override {
+        return HeadPit ? *HeadPit : TUnfoundationRoundCulvertVariant::HeadFootingPit(headType, fromDepth);
     }
 };
 

@@ -73,6 +73,7 @@ TEST_F(UnfoundationTemplatesTest, TablesFilledThroughTheirDescriptions) {
     V->NewPartPit[0] = 1.0;
     V->NewPartPit[1] = 3.0;
     V->Frost = 0;
+    V->HeadPit = 0; // the heads' pits have their own test
     for (const bool twin : {false, true}) {
         V->SetIsReconstruction(twin);
         V->Gradient = 0;

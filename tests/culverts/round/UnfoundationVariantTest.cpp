@@ -35,6 +35,8 @@ protected:
         V = static_cast<TUnfTestVariant*>(Construction.CreateVariant(Culvert->GetVariants()));
         V->Force(1.0, 0, 1);
         V->ForceFill(5.0);
+        // The column tables with no head pit; the whole pipe's test adds one.
+        V->HeadPit = 0.0;
     }
     static std::vector<double> Row(const TArray& table, int32_t index, int32_t prefix = 0) {
         return RecordDoubles(table, index, Columns, prefix);
@@ -298,8 +300,14 @@ TEST_F(UnfoundationVariantTest, WorksQuantitiesOfAWholePipe) {
     table.AddEmpty();
     V->FillWorksQuantities(table);
     ASSERT_EQ(table.RowCount(), 1);
-    const std::vector<double> row = Row(table, 0);
+    std::vector<double> row = Row(table, 0);
     const std::vector<double> expected = WholeRow(7.5, 10.0, 0.8);
+    // Each head's pit (0.25 m³ here) is dug earth, the excavation's, not the frost column's.
+    V->HeadPit = 0.25;
+    V->FillWorksQuantities(table);
+    const std::vector<double> dug = Row(table, 0);
+    EXPECT_NEAR(dug[0], row[0] + 0.5, 1e-9);
+    EXPECT_NEAR(dug[1], row[1], 1e-9);
     for (int32_t c = 0; c < Columns; ++c)
         EXPECT_NEAR(row[size_t(c)], expected[size_t(c)], 1e-9) << "w" << c;
     TArray small(8 * 16, nullptr);

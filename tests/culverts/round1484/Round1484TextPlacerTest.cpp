@@ -1,6 +1,7 @@
-// Labels of the series' views taken off the outlines drawn over them. Without fonts a text is as long as
-// its characters times its height: "AAAA" 2.5 high is 10 long; a stroke counts where it passes through the
-// text's box shrunk by a tenth of its height (0.25) on every side.
+// Labels of the series' views taken off the outlines drawn over them, and the numbers of its diameters placed
+// over their lines or on shelves. Without fonts a text is as long as its characters times its height: "AAAA"
+// 2.5 high is 10 long; a stroke counts where it passes through the text's box shrunk by a tenth of its height
+// (0.25) on every side.
 #include "culverts/round1484/Round1484TextPlacer.h"
 #include "orvicad/drawing/Drawings.h"
 #include "orvicad/drawing/DwgLine.h"
@@ -11,12 +12,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <numbers>
 
 namespace {
 
-class Round1484LabelsOffOutlines : public ::testing::Test {
+class Round1484Drawing : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetFontManager(QString());
@@ -30,7 +32,7 @@ protected:
 // A block 26 wide whose left side at x = 4 runs through the label: to the right the text clears it after
 // 4 − 0.25 = 3.75 (and stands inside the block), to the left after 9.75 − 4 = 5.75, up after 10 − 0.25.
 // The shelf goes with the text and the leader is drawn on to the shelf's new start.
-TEST_F(Round1484LabelsOffOutlines, ALabelMovesTheLeastDistanceOffTheOutlineWithItsShelfAndLeader) {
+TEST_F(Round1484Drawing, ALabelMovesTheLeastDistanceOffTheOutlineWithItsShelfAndLeader) {
     TDwgMaker& maker = *made;
     maker.Rectangle(4, -10, 30, 10, 0);
     TDwgText* text = maker.TextEx(0, QStringLiteral("AAAA"), 0, 0, 2.5, 0, 1, 0);
@@ -53,7 +55,7 @@ TEST_F(Round1484LabelsOffOutlines, ALabelMovesTheLeastDistanceOffTheOutlineWithI
 
 // With "CC" standing where the move right would put the label, the least move that clears the outline
 // and the text goes 3.75 right and 2.5 down past the text (4.51 in all), shorter than 5.75 left.
-TEST_F(Round1484LabelsOffOutlines, ALabelGoesPastTheTextsInItsWay) {
+TEST_F(Round1484Drawing, ALabelGoesPastTheTextsInItsWay) {
     TDwgMaker& maker = *made;
     maker.Rectangle(4, -10, 30, 10, 0);
     TDwgText* text = maker.TextEx(0, QStringLiteral("AAAA"), 0, 0, 2.5, 0, 1, 0);
@@ -67,7 +69,7 @@ TEST_F(Round1484LabelsOffOutlines, ALabelGoesPastTheTextsInItsWay) {
 // A text turned upright (90°) is taken in its own frame: the block's bottom side at y = 4 runs through it,
 // and it moves up along its base line by 4 − 0.25. A text lying only on a line (no closed outline) or only
 // over another text stays.
-TEST_F(Round1484LabelsOffOutlines, AnUprightTextMovesAlongItsBaseLineAndLinesAndTextsAloneDoNotMoveIt) {
+TEST_F(Round1484Drawing, AnUprightTextMovesAlongItsBaseLineAndLinesAndTextsAloneDoNotMoveIt) {
     TDwgMaker& maker = *made;
     maker.Rectangle(-20, 4, 20, 30, 0);
     TDwgText* upright = maker.TextEx(0, QStringLiteral("AAAA"), 0, 0, 2.5, 90, 1, 0);
@@ -87,10 +89,11 @@ TEST_F(Round1484LabelsOffOutlines, AnUprightTextMovesAlongItsBaseLineAndLinesAnd
 // A diameter's number, "AAAA" 10 long and 2.5 high, over the dimension line from (-R, 0) to (R, 0) of a
 // circle of radius R about the origin (the line the maker's entity Own), its middle wanted three quarters
 // of the way along (x = R / 2).
-class Round1484DiameterNumbers : public Round1484LabelsOffOutlines {
+class Round1484DiameterNumbers : public Round1484Drawing {
 protected:
     // The number's text and the entities drawn after it was asked for.
-    TDwgText* Number(double radius, int32_t first = 0, bool shelf = false) {
+    TDwgText* Number(double radius, int32_t first = 0, bool shelf = false, bool shelfBelow = false,
+                     double floor = -std::numeric_limits<double>::infinity()) {
         TDwgMaker& maker = *made;
         maker.TextHeight = 2.5;
         maker.Circle(0, 0, radius);
@@ -98,7 +101,7 @@ protected:
         maker.Line(-radius, 0, radius, 0);
         round1484text::TTextPlacer texts(maker);
         round1484text::LineNumber(texts, maker, first, own, own + 1, QStringLiteral("AAAA"), {-radius, 0},
-                                  {radius, 0}, 0.75, true, shelf);
+                                  {radius, 0}, 0.75, true, shelf, shelfBelow, floor);
         const TEntityCollection& entities = maker.Block->Entities();
         for (int32_t i = own + 1; i < entities.Count(); ++i)
             if (auto* t = dynamic_cast<TDwgText*>(entities.GetEntity(i)))
@@ -151,18 +154,18 @@ TEST_F(Round1484DiameterNumbers, ANumberLongerThanTheRoomGoesBeyondTheCircleOnTh
 // Asked to, a number with no room in a circle of radius 4 and none past the line's end (upright lines at
 // x = 9.8, 17 and 24 from y = -1 up strike every place from x = 5 to 15 there), whose place over the line's
 // point wanted (x = 2) lies on the circle, stands level on a shelf. Leaders from (2, 0): to the right every
-// shelf's number meets an upright; up-left at 120° the number, from the shelf's end + 1 and 1 over it, first
-// keeps 4.3 off the centre at a leader 3.75 long (its corner nearest the centre at (-0.875, 4.2476), 4.337
-// off; at 3.5 it is 4.1 off), and at 135° only from 4.25. So the leader runs from (2, 0) to
-// (2 - 3.75 / 2, 3.75 sin 120°) = (0.125, 3.2476), the shelf from there 10 + 2 to the left, and the number
-// starts at (-10.875, 4.2476), level.
+// shelf's number meets an upright; up-left at 120° the number, from the shelf's end + 1 to its start - 1 and
+// 1 over it, keeps 0.9 off the circle first at a leader 4.5 long: its box grown by 0.9 has its corner nearest
+// the centre at (2 - 2.25 - 1 + 0.9, 4.5 sin 60° + 1 - 0.9) = (-0.35, 3.9971), 4.0124 off (at 4.25 the corner
+// (-0.225, 3.7806) lies 3.787 off, inside); at 135° only from 5.25. So the leader runs from (2, 0) to
+// (-0.25, 3.8971), the shelf from there 10 + 2 to the left, and the number starts at (-11.25, 4.8971), level.
 TEST_F(Round1484DiameterNumbers, ANumberWithNoRoomOnItsLineStandsOnAShelfWhereAsked) {
     for (const double x : {9.8, 17.0, 24.0})
         made->Line(x, -1, x, 40);
     TDwgText* t = Number(4, 0, true);
     ASSERT_NE(t, nullptr);
-    const double y = 3.75 * std::sin(std::numbers::pi * 2 / 3);
-    EXPECT_NEAR(t->BaseLineStart().X, -10.875, 1e-9);
+    const double y = 4.5 * std::sin(std::numbers::pi * 2 / 3);
+    EXPECT_NEAR(t->BaseLineStart().X, -11.25, 1e-9);
     EXPECT_NEAR(t->BaseLineStart().Y, y + 1, 1e-9);
     EXPECT_NEAR(t->Rotation(), 0, 1e-9);
     ASSERT_EQ(Count(), 8);
@@ -172,10 +175,38 @@ TEST_F(Round1484DiameterNumbers, ANumberWithNoRoomOnItsLineStandsOnAShelfWhereAs
     ASSERT_NE(shelf, nullptr);
     EXPECT_NEAR(leader->StartPoint().X, 2, 1e-9);
     EXPECT_NEAR(leader->StartPoint().Y, 0, 1e-9);
-    EXPECT_NEAR(leader->EndPoint().X, 0.125, 1e-9);
+    EXPECT_NEAR(leader->EndPoint().X, -0.25, 1e-9);
     EXPECT_NEAR(leader->EndPoint().Y, y, 1e-9);
-    EXPECT_NEAR(shelf->EndPoint().X, -11.875, 1e-9);
+    EXPECT_NEAR(shelf->EndPoint().X, -12.25, 1e-9);
     EXPECT_NEAR(shelf->EndPoint().Y, y, 1e-9);
+}
+
+// Shelves may fall as well as rise, but a floor keeps them over it. Radius 4, uprights at x = 9.8, 17 and 24
+// from y = -1 up, and a level line at y = 2 across the view, which strikes every place past the line's end
+// and costs a rising leader 5 more. Falling right at -60° the number, from the shelf's start + 1 to + 11, 1
+// over it, keeps 0.9 off the uprights (its box grown by 0.9 stays under y = -1) from a leader 6.25 long: its
+// end (2 + 3.125, -6.25 sin 60°) = (5.125, -5.4127), the grown box's top -1.0127 (at 6.0, -0.796). Falling
+// left it keeps 0.9 off the circle only from 8.75, rising it costs 4.5 + 5 (the place at 120° of the test before).
+// With the floor at y = -3 the shelf must stand at y = -2 or over it: no falling leader leaves the number
+// clear there, and the rising one is taken, the number from (-11.25, 4.5 sin 60° + 1).
+TEST_F(Round1484DiameterNumbers, AShelfStandsOverTheFloorGiven) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double rise = 4.5 * std::sin(std::numbers::pi / 3), fall = 6.25 * std::sin(std::numbers::pi / 3);
+    struct TCase {
+        double Floor, X, Y;
+    };
+    for (const TCase& c : {TCase{-inf, 5.125 + 1, -fall + 1}, TCase{-3, -11.25, rise + 1}}) {
+        SetUp();
+        culvertsheet::TextsMoved();
+        for (const double x : {9.8, 17.0, 24.0})
+            made->Line(x, -1, x, 40);
+        made->Line(-60, 2, 60, 2);
+        TDwgText* t = Number(4, 0, true, true, c.Floor);
+        ASSERT_NE(t, nullptr);
+        EXPECT_NEAR(t->BaseLineStart().X, c.X, 1e-9) << c.Floor;
+        EXPECT_NEAR(t->BaseLineStart().Y, c.Y, 1e-9) << c.Floor;
+        EXPECT_NEAR(t->Rotation(), 0, 1e-9);
+    }
 }
 
 // A number with no room inside a circle of radius 4 (over the line's middle its corner (5, 3.5) lies 6.1 off
