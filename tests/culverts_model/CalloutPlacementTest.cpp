@@ -56,6 +56,53 @@ TEST_F(CalloutPlacementTest, ACalloutOnABlockGoesAlongItsShelfWithItsSecondLineA
     EXPECT_NEAR(line->StartPoint().X, 60, 1e-9);
 }
 
+TEST_F(CalloutPlacementTest, AnUprightLineThroughACalloutIsClearedNotRisenPast) {
+    // The callout of the test above, its leader from (30, 20) to P = (26, 5), its first line "Упор" from 16 to
+    // 26 over the shelf at y = 5; an upright line (no outline) at x = 20 from y = -50 to 50 drawn after runs
+    // through its letters. Rising passes nothing of such a line: the callout slides along its shelf, right
+    // by 4.3 (its left end 0.3 past the line) rather than left by 6.3, its leader's end with it to (30.3, 5).
+    const double h = 2.5, length = 4 * h;
+    const int32_t first = Count(Maker);
+    TDwgLine* leader = Maker.Line(30, 20, 26, 5);
+    TDwgLine* shelf = Maker.Line(26, 5, 26 - length, 5);
+    TDwgText* text = Maker.TextEx(0, QStringLiteral("Упор"), 26 - length, 6, h, 0, 1, 0);
+    const int32_t end = Count(Maker);
+    Maker.Line(20, -50, 20, 50);
+    culvertsheet::PlaceCallouts(Maker, first, end);
+    EXPECT_NEAR(text->Position().X, 20.3, 1e-9);
+    EXPECT_NEAR(text->Position().Y, 6, 1e-9);
+    EXPECT_NEAR(shelf->StartPoint().X, 30.3, 1e-9);
+    EXPECT_NEAR(shelf->EndPoint().X, 20.3, 1e-9);
+    EXPECT_NEAR(leader->EndPoint().X, 30.3, 1e-9);
+    EXPECT_NEAR(leader->EndPoint().Y, 5, 1e-9);
+}
+
+TEST_F(CalloutPlacementTest, ALineThroughACalloutsSecondTextMovesTheWholeCallout) {
+    // A callout with a leader straight up from (26, -20) to P = (26, 5), its shelf from P leftwards, "Упор"
+    // from 16 to 26 over it (y 6 to 8.5) and "B20" under it (x 17 to 24.5, y 1.5 to 4). A level line at
+    // y = 2.5 from x = 0 to 40 drawn after runs through "B20" alone. Along the shelf the callout would go
+    // right by 15.8 ("B20" from 40.3); down by 1.8 ("B20"'s top 0.3 under the line); up by 1.3 ("B20"'s
+    // bottom 0.3 over it), which it takes with both texts, the shelf and the leader's end.
+    const double h = 2.5, length = 4 * h;
+    const int32_t first = Count(Maker);
+    TDwgLine* leader = Maker.Line(26, -20, 26, 5);
+    TDwgLine* shelf = Maker.Line(26, 5, 26 - length, 5);
+    TDwgText* upper = Maker.TextEx(0, QStringLiteral("Упор"), 26 - length, 6, h, 0, 1, 0);
+    TDwgText* lower = Maker.TextEx(0, QStringLiteral("B20"), 17, 5 - 1 - h, h, 0, 1, 0);
+    const int32_t end = Count(Maker);
+    Maker.Line(0, 2.5, 40, 2.5);
+    culvertsheet::PlaceCallouts(Maker, first, end);
+    EXPECT_NEAR(upper->Position().X, 16, 1e-9);
+    EXPECT_NEAR(upper->Position().Y, 7.3, 1e-9);
+    EXPECT_NEAR(lower->Position().X, 17, 1e-9);
+    EXPECT_NEAR(lower->Position().Y, 2.8, 1e-9);
+    EXPECT_NEAR(shelf->StartPoint().Y, 6.3, 1e-9);
+    EXPECT_NEAR(shelf->EndPoint().Y, 6.3, 1e-9);
+    EXPECT_NEAR(leader->EndPoint().X, 26, 1e-9);
+    EXPECT_NEAR(leader->EndPoint().Y, 6.3, 1e-9);
+    EXPECT_NEAR(leader->StartPoint().Y, -20, 1e-9);
+}
+
 TEST_F(CalloutPlacementTest, NotedCalloutsAreSetWhenTheViewIsDrawnTheOthersByItsLastPass) {
     // Two callouts alike, the shelf from P = (26, 5) leftwards, a block's left side at x = 24 drawn over
     // each after; only the first is noted. While the view draws, both stand; when its clearance goes, the

@@ -496,37 +496,6 @@ TEST_F(ChannelPitchingPlanTest, AVerticalDimensionTextCrossedByAnOutlineStandsBe
     EXPECT_NEAR(d.FindText(QStringLiteral("3000"))->X, 9, Eps);
 }
 
-// A label block is moved off the outlines drawn so far the shorter way: along its shelf or away from the
-// axis, each past what is in its way by the texts' gap of 0.3.
-TEST_F(ChannelPitchingPlanTest, ALabelMovesTheShorterWayOffTheOutlines) {
-    TDrawing drawing;
-    drawing.Clear();
-    TDwgMaker maker(&drawing);
-    // Nothing in the way.
-    EXPECT_NEAR(LabelClearance(maker, 35, 19, 10, 2.5, 10, 1).X, 0, Eps);
-    EXPECT_NEAR(LabelClearance(maker, 35, 19, 10, 2.5, 10, 1).Y, 0, Eps);
-    // A plate whose top (y = 20) and right side (x = 40) run through the label from 35 to 45, 19 to 21.5:
-    // rising 20 + 0.3 - 19 = 1.3 beats sliding right to 40.3 (5.3).
-    maker.Rectangle(0, 0, 40, 20, 0);
-    TCadPos move = LabelClearance(maker, 35, 19, 10, 2.5, 10, 1);
-    EXPECT_NEAR(move.X, 0, Eps);
-    EXPECT_NEAR(move.Y, 1.3, Eps);
-    // Below the axis it sinks instead: a label from -1 to 1.5 over the plate's bottom (y = 0) goes down
-    // till its top is 0.3 under it, 1.5 + 0.3.
-    move = LabelClearance(maker, 35, -1, 10, 2.5, 10, -1);
-    EXPECT_NEAR(move.Y, -1.8, Eps);
-    // A tall narrow block (x 136 to 137) through a label from 135 to 145: sliding right to 137.3 (2.3)
-    // beats rising over its top at 50.
-    maker.Rectangle(136, -50, 137, 50, 0);
-    move = LabelClearance(maker, 135, 19, 10, 2.5, 10, 1);
-    EXPECT_NEAR(move.X, 2.3, Eps);
-    EXPECT_NEAR(move.Y, 0, Eps);
-    // A slide no further than 1 leaves only the rise over the top: 50 + 0.3 - 19.
-    move = LabelClearance(maker, 135, 19, 10, 2.5, 1, 1);
-    EXPECT_NEAR(move.X, 0, Eps);
-    EXPECT_NEAR(move.Y, 31.3, Eps);
-}
-
 TEST_F(ChannelPitchingPlanTest, WithoutNotesNoTextLeaderOrDimension) {
     V.Inlet[0] = Part(76, {{0, 6.0}, {12, 2.0}, {20, 5.0}, {32, 1.0}}, {{8, 3}, {28, 2}});
     V.Inlet[1] = Part(92, {{0, 5.0}, {20, 8.0}});

@@ -129,6 +129,40 @@ TEST_F(StrokesThroughTextsTest, EachTextStruckThroughGoesItsLeastWayClear) {
     EXPECT_NEAR(grazed->Position().Y, 55, 1e-9);
 }
 
+TEST_F(StrokesThroughTextsTest, ACalloutGoesWithTheShelfItWroteNotADimensionLineAlongIt) {
+    // A dimension line from (100, 30) to (150, 30) with its ticks, drawn first; then a callout: its leader
+    // from (165, 20) to its shelf's start (160, 30), the shelf leftwards as long as its text, the text 1 over
+    // it from the shelf's left end, so that the dimension line runs under the text's left part at the
+    // shelf's height. An upright line at x = 159 from y = 25 to 40 runs through the text. Text, its own
+    // shelf and the leader's end go left by 1.3 (the text's end 0.3 before the line; sinking under the
+    // line's foot would take 8.8); the dimension line stays on its ticks.
+    const QString callout = QStringLiteral("Бетонный упор");
+    const double wc = Width(callout);
+    ASSERT_GT(wc, 10.5);
+    const int32_t first = Count(Maker);
+    TDwgLine* dimension = Maker.Line(100, 30, 150, 30);
+    Maker.Line(99.3, 29.3, 100.7, 30.7);
+    Maker.Line(149.3, 29.3, 150.7, 30.7);
+    TDwgLine* leader = Maker.Line(165, 20, 160, 30);
+    TDwgLine* shelf = Maker.Line(160, 30, 160 - wc, 30);
+    TDwgText* called = Text(callout, 160 - wc, 31);
+    Maker.Line(159, 25, 159, 40);
+
+    culvertsheet::ClearStrokesThroughTexts(Maker, first);
+
+    EXPECT_NEAR(called->Position().X, 158.7 - wc, 1e-9);
+    EXPECT_NEAR(called->Position().Y, 31, 1e-9);
+    EXPECT_NEAR(shelf->StartPoint().X, 158.7, 1e-9);
+    EXPECT_NEAR(shelf->EndPoint().X, 158.7 - wc, 1e-9);
+    EXPECT_NEAR(shelf->StartPoint().Y, 30, 1e-9);
+    EXPECT_NEAR(leader->EndPoint().X, 158.7, 1e-9);
+    EXPECT_NEAR(leader->EndPoint().Y, 30, 1e-9);
+    EXPECT_NEAR(leader->StartPoint().X, 165, 1e-9);
+    EXPECT_NEAR(dimension->StartPoint().X, 100, 1e-9);
+    EXPECT_NEAR(dimension->EndPoint().X, 150, 1e-9);
+    EXPECT_NEAR(dimension->StartPoint().Y, 30, 1e-9);
+}
+
 TEST_F(StrokesThroughTextsTest, ADimensionNumberStaysOverItsOwnLine) {
     const QString number = QStringLiteral("850");
     const double wn = Width(number);
@@ -212,6 +246,79 @@ TEST_F(StrokesThroughTextsTest, ANumberLongerThanItsLineGoesPastAnEndOverTheLine
     EXPECT_NEAR(carried->StartPoint().Y, 4, 1e-9);
     EXPECT_NEAR(carried->EndPoint().X, 299 - wn, 1e-9);
     EXPECT_NEAR(carried->EndPoint().Y, 4, 1e-9);
+}
+
+TEST_F(StrokesThroughTextsTest, ANumberGoesPastTheLineEndWhoseLineCarriedOnCrossesNoText) {
+    // The same line, its number's middle at 301.4, the upright line at 301.5: past the left end (its start
+    // to 299 - L) the number would move 0.4 less than past the right end (its start to 304).
+    // A one-letter caption from 299.4 under the line's start (1.8 to 4.3, its letters clear of the upright
+    // line and of the line at y = 4): the line carried on from 300 to the number's far end would run over
+    // it, so the number goes past the right end, from 304, the line carried on from 303 to under its far end.
+    const QString number = QStringLiteral("850"), caption = QStringLiteral("О");
+    const double wn = Width(number), wc = Width(caption);
+    ASSERT_GT(wn, 4.1);
+    ASSERT_LT(299.4 + wc, 303);
+    const int32_t first = Count(Maker);
+    Maker.Line(300, 4, 303, 4);
+    TDwgText* outside = Text(number, 301.4 - wn / 2, 5);
+    TDwgText* under = Text(caption, 299.4, 1.8);
+    Maker.Line(301.5, 0, 301.5, 20);
+    const int32_t drawn = Count(Maker);
+    culvertsheet::ClearStrokesThroughTexts(Maker, first);
+    EXPECT_NEAR(outside->Position().X, 304, 1e-9);
+    EXPECT_NEAR(outside->Position().Y, 5, 1e-9);
+    EXPECT_NEAR(under->Position().X, 299.4, 1e-9);
+    ASSERT_EQ(Count(Maker), drawn + 1);
+    const auto* carried = dynamic_cast<const TDwgLine*>(Maker.Block->Entities().GetEntity(drawn));
+    ASSERT_NE(carried, nullptr);
+    EXPECT_NEAR(carried->StartPoint().X, 303, 1e-9);
+    EXPECT_NEAR(carried->EndPoint().X, 304 + wn, 1e-9);
+    EXPECT_NEAR(carried->EndPoint().Y, 4, 1e-9);
+}
+
+TEST_F(StrokesThroughTextsTest, WhereNeitherEndLeavesRoomTheCarriedLineNeedOnlyMissLettersOrTheNumberCrosses) {
+    // The line 3 long from x = 300 at y = 4, its number 1 over it with its middle at 301.6, struck by the
+    // upright line at 301.5; a long caption from 303.5 at the number's height stands where the number past
+    // the right end would go (from 304 to 304 + 3 L). Left of the line either a long caption at the same
+    // height, ending at 298.7, takes the number's place past the left end: the number goes past the right
+    // end on the line's other side, its base line 0.5 (its height and 2 under its place); or a caption "О"
+    // from 296 whose box (1.6 to 4.1) the line carried on crosses under its top, its letters (2.1 to 3.6)
+    // clear: the number goes past the left end over the line carried on, 2.6 and half its length away, less
+    // than past the right end on the other side (4.5 across, 2.4 and half its length along).
+    const QString number = QStringLiteral("850"), caption = QStringLiteral("Блок П-1 на щебне 10 см");
+    const double wn = Width(number), wc = Width(caption);
+    ASSERT_GT(wn, 4.1);
+    ASSERT_GT(wc, 3 * wn + 1);
+    struct TCase {
+        const char* Left;
+        double LeftX, LeftY;
+        double X, Y, CarriedFrom, CarriedTo;
+    };
+    const TCase cases[] = {
+        {"Блок П-1 на щебне 10 см", 298.7 - wc, 5, 304, 0.5, 303, 304 + wn},
+        {"О", 296, 1.6, 299 - wn, 5, 300, 299 - wn},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Left);
+        const int32_t first = Count(Maker);
+        Maker.Line(300, 4, 303, 4);
+        TDwgText* outside = Text(number, 301.6 - wn / 2, 5);
+        Text(caption, 303.5, 5);
+        TDwgText* left = Text(QString::fromUtf8(c.Left), c.LeftX, c.LeftY);
+        Maker.Line(301.5, 0, 301.5, 20);
+        const int32_t drawn = Count(Maker);
+        culvertsheet::ClearStrokesThroughTexts(Maker, first);
+        EXPECT_NEAR(outside->Position().X, c.X, 1e-9);
+        EXPECT_NEAR(outside->Position().Y, c.Y, 1e-9);
+        EXPECT_NEAR(left->Position().X, c.LeftX, 1e-9);
+        ASSERT_EQ(Count(Maker), drawn + 1);
+        const auto* carried = dynamic_cast<const TDwgLine*>(Maker.Block->Entities().GetEntity(drawn));
+        ASSERT_NE(carried, nullptr);
+        EXPECT_NEAR(carried->StartPoint().X, c.CarriedFrom, 1e-9);
+        EXPECT_NEAR(carried->StartPoint().Y, 4, 1e-9);
+        EXPECT_NEAR(carried->EndPoint().X, c.CarriedTo, 1e-9);
+        EXPECT_NEAR(carried->EndPoint().Y, 4, 1e-9);
+    }
 }
 
 TEST_F(StrokesThroughTextsTest, ATextNothingClearsWithinItsReachGoesTwiceAsFar) {

@@ -37,8 +37,6 @@ constexpr double Eps = 0.001;
 // The most pieces of one kind a single figure is cut into (slabs along or across, rows, cells): far
 // beyond any real pitching, small enough to keep a damaged record's drawing short.
 constexpr int64_t MaxPieces = 2000;
-// The farthest a caption moves off the outlines it would stand on (sheet units).
-constexpr double OutlineReach = 60;
 
 int32_t Sign(double v) {
     return v > 0 ? 1 : v < 0 ? -1 : 0;
@@ -91,23 +89,6 @@ struct TPlanSheet {
         if (Finite({x, y, angle}))
             M.TextEx(align, text, x, y, M.TextHeight, angle, 1, 0);
     }
-    // The least move of a label's Box clear of the texts written before it, and then of its Texts (where
-    // they are written, unmoved) on across or along the sheet clear of the outlines and texts there. When it
-    // moves, a line joins its anchor (Ax, Ay) to where the anchor goes, so that a leader drawn to the anchor
-    // still reaches it.
-    TCadPos Clear(const TCadFrame& box, double ax, double ay, std::vector<culvertsheet::TTextSpot> texts) const {
-        TCadPos m = gofferedsheet::ClearOfTexts(M, box);
-        for (culvertsheet::TTextSpot& t : texts) {
-            t.X += m.X;
-            t.Y += m.Y;
-        }
-        const TCadPos n = culvertsheet::MoveClear(M, texts, {{1, 0}, {-1, 0}, {0, 1}, {0, -1}}, OutlineReach);
-        m.X += n.X;
-        m.Y += n.Y;
-        if (m.X != 0 || m.Y != 0)
-            SLine(ax, ay, ax + m.X, ay + m.Y);
-        return m;
-    }
     // Metres.
     void Line(double x1, double y1, double x2, double y2) const { SLine(X(x1), Y(y1), X(x2), Y(y2)); }
     void Rect(double x1, double y1, double x2, double y2) const {
@@ -150,23 +131,14 @@ struct TPlanSheet {
     // A caption: a line as long as the first text from the sheet point (Sx, Sy) along Dir (+1 to the
     // right, -1 to the left), the text one unit above the line at its left end; the second text h + 1
     // under the line, centred under the first or starting where it starts. Returns the line's left end.
+    // The plan's pitching notes its callouts, which are set clear of what is drawn round them once the plan
+    // is drawn.
     double Caption(const QString& first, double sx, double sy, double dir, const QString& second = QString(),
                    bool centred = true) const {
         if (!Notes)
             return sx;
         const double w = M.TextWidth(first);
         const double d = dir < 0 ? -1 : 1;
-        const double lower = second.isEmpty() ? sy : sy - H() - 1;
-        // The texts, written from the line's left end.
-        std::vector<culvertsheet::TTextSpot> texts{
-            culvertsheet::SpotOf(M, first, 0, std::min(sx, sx + d * w), sy + 1, 0)};
-        if (!second.isEmpty())
-            texts.push_back(culvertsheet::SpotOf(M, second, centred ? 1 : 0,
-                                                  std::min(sx, sx + d * w) + (centred ? w / 2 : 0), sy - H() - 1, 0));
-        const TCadPos m =
-            Clear({std::min(sx, sx + d * w), lower, std::max(sx, sx + d * w), sy + 1 + H()}, sx, sy, texts);
-        sx += m.X;
-        sy += m.Y;
         SLine(sx, sy, sx + d * w, sy);
         const double left = std::min(sx, sx + d * w);
         SText(0, first, left, sy + 1);
@@ -338,11 +310,7 @@ public:
     // A caption underlined at the pipe end, its line at sheet Y; returns the sheet x of the line's outer end.
     double EndCaption(const QString& text, double y) const {
         const double w = Sh.M.TextWidth(text);
-        double x = Sh.X(S.Xe);
-        const TCadPos m = Sh.Clear({x + (S.Sg - 1) * w / 2, y, x + (S.Sg + 1) * w / 2, y + 1 + Sh.H()}, x, y,
-                                   {culvertsheet::SpotOf(Sh.M, text, 0, x + (S.Sg - 1) * w / 2, y + 1, 0)});
-        x += m.X;
-        y += m.Y;
+        const double x = Sh.X(S.Xe);
         Sh.SLine(x + (S.Sg - 1) * w / 2, y, x + (S.Sg + 1) * w / 2, y);
         Sh.SText(0, text, x + (S.Sg - 1) * w / 2, y + 1);
         return x + S.Sg * w;
@@ -358,10 +326,6 @@ public:
     // A caption on a line from Xc along Sg, at sheet Y.
     void LowerCaption(const QString& text, double xc, double y) const {
         const double w = Sh.M.TextWidth(text);
-        const TCadPos m = Sh.Clear({std::min(xc, xc + S.Sg * w), y, std::max(xc, xc + S.Sg * w), y + 1 + Sh.H()}, xc,
-                                   y, {culvertsheet::SpotOf(Sh.M, text, 0, xc + (S.Sg - 1) * w / 2, y + 1, 0)});
-        xc += m.X;
-        y += m.Y;
         Sh.SLine(xc, y, xc + S.Sg * w, y);
         Sh.SText(0, text, xc + (S.Sg - 1) * w / 2, y + 1);
     }

@@ -1,6 +1,5 @@
 // Plain routines of the pitching quantities; see the header.
 #include "culverts/model/CulvertsPitchingRoutines.h"
-#include "culverts/model/CulvertsTextClearance.h"
 
 #include "culverts/model/CulvertsCulvert.h"
 #include "culverts/model/CulvertsCulvertVariant.h"
@@ -131,19 +130,6 @@ double PitVolumeBetween(TCulvertVariant& variant, TCadPos p, TCadPos q) {
         point->Y -= depth * std::sqrt(k * k + 1);
     }
     return CalcSectionAreaToLine(1, p, VariantGroundPoints(variant), q) * variant.PitWidth() * variant.HoleHeight();
-}
-
-TCadPos LabelClearance(const TDwgMaker& maker, double left, double bottom, double width, double height,
-                       double slide, int away) {
-    using culvertsheet::PlaceMarkText;
-    const culvertsheet::TMarkPlace raised = PlaceMarkText(maker, width, height, bottom, left, left, left, 0, away);
-    if (raised.Left == left && raised.Rise == 0)
-        return {0, 0};
-    const culvertsheet::TMarkPlace slid =
-        PlaceMarkText(maker, width, height, bottom, left, left - slide, left + slide, 0, away);
-    if (slid.Rise == 0 && (raised.Rise == 0 || std::fabs(slid.Left - left) <= std::fabs(raised.Rise)))
-        return {slid.Left - left, 0};
-    return {0, raised.Rise};
 }
 
 double RockFillBase(TCulvertVariant& variant, bool inlet) {

@@ -64,12 +64,3 @@ std::vector<TCadPos> VariantGroundPoints(const TCulvertVariant& variant);
 // The variant's pit between two points of the pipe bottom: both lowered by the foundation depth across
 // the pipe, the ground's area above the line between them times the pit width and the hole height.
 double PitVolumeBetween(TCulvertVariant& variant, TCadPos p, TCadPos q);
-
-class TDwgMaker;
-
-// The move that takes a label of the pitching drawings, a block of text lines Width wide and Height high
-// with its lower left corner at (Left, Bottom), off the outline strokes and the texts its drawing's block
-// holds so far: the shorter of a slide along its shelf, no further than Slide either way, and a move
-// away from the axis (Away +1 up, -1 down) past what is in its way; (0, 0) when nothing is.
-TCadPos LabelClearance(const TDwgMaker& maker, double left, double bottom, double width, double height,
-                       double slide, int away);

@@ -57,6 +57,23 @@ double CulvertAngle(const TCulvert* culvert) {
     return culvert ? culvert->Angle() : 90.0;
 }
 
+// Notes the callouts of the entities drawn while it lives, from entity First on, to be set clear once
+// their view is drawn (culvertsheet::NoteCallouts).
+class TNoteCallouts {
+public:
+    TNoteCallouts(TDwgMaker& maker, int32_t first) : FMaker(maker), FFirst(first) {}
+    ~TNoteCallouts() {
+        if (FMaker.Block)
+            culvertsheet::NoteCallouts(FMaker, FFirst, FMaker.Block->Entities().Count());
+    }
+    TNoteCallouts(const TNoteCallouts&) = delete;
+    TNoteCallouts& operator=(const TNoteCallouts&) = delete;
+
+private:
+    TDwgMaker& FMaker;
+    int32_t FFirst;
+};
+
 // The callout texts of the slope drawings.
 const QString ConcreteOnStone = QStringLiteral("Монолитный бетон B20 толщиной 8 см");
 const QString OnStone = QStringLiteral("на щебне 10 см");
@@ -574,7 +591,7 @@ void TCulvertVariant::DrawPitchingPlatesP1(TDwgMaker& maker, bool side, double x
     auto xAt = [&](double j) { return g.CardX(j); };
     auto edge = [&](double j) { return g.CardEdge(j); };
     const double labelX = sh.X(xe + dir * lh / 2);
-    TCadPos upper{labelX, sh.Y(w1 / 2) + 10}, lower{labelX, sh.Y(-w1 / 2) - 10};
+    const TCadPos upper{labelX, sh.Y(w1 / 2) + 10}, lower{labelX, sh.Y(-w1 / 2) - 10};
     // The leaders' starts, upper side then not; drawn once the labels have found their places.
     std::vector<std::pair<TCadPos, bool>> leaders;
     // A card from Xa to Xb whose filling runs from the edge Ea to Eb, on both sides of the axis.
@@ -604,20 +621,10 @@ void TCulvertVariant::DrawPitchingPlatesP1(TDwgMaker& maker, bool side, double x
     // 4. The last part card, reaching the overall width at its far end.
     if (g.PartCard())
         card(xAt(double(nc)), xAt(double(nc)) + dir * g.PartLen, edge(double(nc)), wo / 2);
-    // 5. Labels, each with its shelf moved off the outlines drawn so far the least way, then the leaders
-    // to them.
+    // 5. The callouts: the leaders to their shelves, each shelf and its texts; they are set clear of the
+    // outlines once the plan is drawn.
     if (withNotes) {
         const double tw = maker.TextWidth(Concrete);
-        const double upperWidth = std::max(LabelWidth(maker, Concrete), LabelWidth(maker, Thickness8));
-        const double lowerWidth = LabelWidth(maker, PlatesP1);
-        if (Finite({upper.X, upper.Y, lower.Y})) {
-            const TCadPos up = LabelClearance(maker, upper.X + (dir - 1) * tw / 2, upper.Y - h - 1, upperWidth,
-                                              2 * h + 2, tw, 1);
-            upper = {upper.X + up.X, upper.Y + up.Y};
-            const TCadPos down =
-                LabelClearance(maker, lower.X + (dir - 1) * tw / 2, lower.Y + 1, lowerWidth, h, tw, -1);
-            lower = {lower.X + down.X, lower.Y + down.Y};
-        }
         for (const auto& [from, up] : leaders) {
             const TCadPos to = up ? upper : lower;
             frame.SheetLine(from.X, from.Y, to.X, to.Y);
@@ -815,14 +822,8 @@ void TCulvertVariant::DrawPitchingPlatesGP(TDwgMaker& maker, bool side, double x
     // 9. The label and the width at the upper end.
     if (withNotes) {
         const double tw = maker.TextWidth(Concrete);
-        double shelf = sh.Y(w / 2) + 10, xs = sh.X(xe);
-        // The label moves off the plates and outlines drawn so far the least way.
-        if (Finite({xs, shelf})) {
-            const TCadPos move = LabelClearance(maker, xs + (dir - 1) * tw / 2, shelf + 1,
-                                                LabelWidth(maker, Concrete), maker.TextHeight, tw, 1);
-            xs += move.X;
-            shelf += move.Y;
-        }
+        // A callout, set clear of the outlines once the plan is drawn.
+        const double shelf = sh.Y(w / 2) + 10, xs = sh.X(xe);
         frame.SheetLine(xs + (dir - 1) * tw / 2, shelf, xs + (dir + 1) * tw / 2, shelf);
         if (Finite({xs, shelf}))
             maker.Text(Concrete, xs + (dir - 1) * tw / 2, shelf + 1);
@@ -843,6 +844,10 @@ void TCulvertVariant::DrawPitchingPlatesGP(TDwgMaker& maker, bool side, double x
 
 void DrawSlopePitchingInPlan(TCulvertVariant& variant, TDwgMaker& maker, int32_t type, bool side,
                              bool withNotes, double x0, double y0, double scaleX, double scaleY) {
+    // The slope's callouts are written before what the plan draws over them (the heads, the berm, the
+    // bands of the slope): they are set clear of it once the plan is drawn.
+    const int32_t first = maker.Block ? maker.Block->Entities().Count() : 0;
+    const TNoteCallouts note(maker, first);
     switch (type) {
     case 0:
         variant.DrawPitchingConcreteOnStone(maker, side, x0, y0, scaleX, scaleY, withNotes);
@@ -868,15 +873,15 @@ void TCulvertVariant::DrawPlanPitching(TDwgMaker& maker, bool withNotes, double 
     static constexpr TDraw Outlet[] = {
         &TCulvertVariant::DrawOutChannelPitchingType0, &TCulvertVariant::DrawOutChannelPitchingType1,
         &TCulvertVariant::DrawPitchingPlatesGP150, &TCulvertVariant::DrawOutChannelRockFillInPlan};
+    // The channels' callouts are written before the heads and the stop blocks of the slopes drawn over
+    // them: one that then lies on them is set clear once the plan is drawn.
     auto channel = [&](const TDraw(&draw)[4], int32_t type) {
         if (type < 0 || type >= 4)
             return;
+        const TNoteCallouts note(maker, maker.Block ? maker.Block->Entities().Count() : 0);
         const TDraw step = draw[type];
         (this->*step)(maker, withNotes, originX, originY, scaleH, scaleV);
     };
-    // The pitching's callouts are written before the heads and the stop blocks of the slopes drawn over
-    // them: one that then lies on them is set clear once the plan is drawn.
-    const int32_t first = maker.Block ? maker.Block->Entities().Count() : 0;
     const bool rising = GetGradient() > 0;
     channel(Inlet, FInChannelPitching);
     // The inlet slope lies at the +x end when the water flows to -x.
@@ -885,6 +890,4 @@ void TCulvertVariant::DrawPlanPitching(TDwgMaker& maker, bool withNotes, double 
     channel(Outlet, FOutChannelPitching);
     DrawSlopePitchingInPlan(*this, maker, FOutSlopePitching, !rising, withNotes, originX, originY, scaleH,
                             scaleV);
-    if (maker.Block)
-        culvertsheet::NoteCallouts(maker, first, maker.Block->Entities().Count());
 }

@@ -13,12 +13,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 culvertsheet::TTextSpot culvertsheet::SpotOf(const TDwgMaker& maker, const QString& text, int32_t align, double x,
                                                double y, double angleDeg) {
@@ -409,6 +413,8 @@ public:
             if (auto* text = dynamic_cast<TDwgText*>(e)) {
                 if (!text->Text().trimmed().isEmpty()) {
                     Texts.push_back(text);
+                    WrittenBefore.push_back(i > std::max(first, 0) ? dynamic_cast<TDwgLine*>(entities.GetEntity(i - 1))
+                                                                   : nullptr);
                     FTextEntry.push_back(0);
                     FileText(Texts.size() - 1);
                 }
@@ -422,6 +428,9 @@ public:
     }
 
     std::vector<TDwgText*> Texts;
+    // The line written right before each text, if the entity before it is one: a callout writes its shelf,
+    // then its first text.
+    std::vector<TDwgLine*> WrittenBefore;
 
     // Files the strokes of E again, leaving those filed for it before.
     void File(const TEntity* e) {
@@ -455,11 +464,18 @@ public:
                 visit(FStrokes[i], FOwner[i]);
         });
     }
-    // Visit(box) for the boxes of the texts other than text N filed near Box.
-    template <class F> void ForTextsNear(const TCadFrame& box, size_t n, F&& visit) const {
+    // Visit(box) for the boxes of the texts other than text N (and text M) filed near Box.
+    template <class F> void ForTextsNear(const TCadFrame& box, size_t n, F&& visit, size_t m = SIZE_MAX) const {
         FTextIndex.ForEachNear(box, 0, [&](size_t i) {
-            if (!FTextGone[i] && FTextOf[i] != n)
+            if (!FTextGone[i] && FTextOf[i] != n && FTextOf[i] != m)
                 visit(FTextIndex.Box(i));
+        });
+    }
+    // Visit(number) for the texts filed near Box.
+    template <class F> void ForTextNumbersNear(const TCadFrame& box, F&& visit) const {
+        FTextIndex.ForEachNear(box, 0, [&](size_t i) {
+            if (!FTextGone[i])
+                visit(FTextOf[i]);
         });
     }
     // The lines with an end at height Y (within Near), as they stand.
@@ -509,12 +525,26 @@ bool Upright(const TDwgLine* line) {
     return std::fabs(line->StartPoint().X - line->EndPoint().X) <= 1e-6;
 }
 
-std::optional<TTextShelf> ShelfOf(const TViewContents& view, const culvertsheet::TTextSpot& s) {
+std::optional<TTextShelf> ShelfOf(const TViewContents& view, size_t n, const culvertsheet::TTextSpot& s) {
     constexpr double Near = 1e-4;
     if (std::fabs(s.AngleDeg) > 1e-9)
         return std::nullopt;
-    for (const double under : {1.0, 0.5, 0.0}) {
-        const double y = s.Y - under;
+    // A level line under some of the text's length at height Y.
+    const auto under = [&](const TDwgLine* l, double y) {
+        const TVec3 a = l->StartPoint(), b = l->EndPoint();
+        return std::fabs(a.Y - y) <= Near && std::fabs(b.Y - y) <= Near && std::min(a.X, b.X) <= s.X + s.Width &&
+               std::max(a.X, b.X) >= s.X;
+    };
+    // The line the text's callout wrote right before it, where it is such a shelf, is its shelf: another
+    // line along the shelf's line under the text (a dimension line, another mark's shelf) never is.
+    TDwgLine* own = view.WrittenBefore[n];
+    std::vector<double> heights{1.0, 0.5, 0.0};
+    if (own)
+        if (const auto it = std::find_if(heights.begin(), heights.end(), [&](double d) { return under(own, s.Y - d); });
+            it != heights.end())
+            heights = {*it};
+    for (const double below : heights) {
+        const double y = s.Y - below;
         const std::vector<TDwgLine*> lines = view.LinesEndingAt(y, Near);
         TTextShelf found;
         // A line lying along the shelf's line (the shelf of another mark written at the same height, a
@@ -522,13 +552,11 @@ std::optional<TTextShelf> ShelfOf(const TViewContents& view, const culvertsheet:
         const auto level = [&](const TDwgLine* l) {
             return std::fabs(l->StartPoint().Y - y) <= Near && std::fabs(l->EndPoint().Y - y) <= Near;
         };
-        for (TDwgLine* l : lines) {
-            const TVec3 a = l->StartPoint(), b = l->EndPoint();
-            if (level(l) && std::min(a.X, b.X) <= s.X + s.Width && std::max(a.X, b.X) >= s.X) {
-                found.Shelf = l;
-                break;
-            }
-        }
+        if (own && under(own, y))
+            found.Shelf = own;
+        for (auto l = lines.begin(); !found.Shelf && l != lines.end(); ++l)
+            if (under(*l, y))
+                found.Shelf = *l;
         if (!found.Shelf)
             continue;
         const double l = std::min(found.Shelf->StartPoint().X, found.Shelf->EndPoint().X) - Near;
@@ -647,18 +675,34 @@ void culvertsheet::ClearStrokesThroughTexts(TDwgMaker& maker, int32_t first) {
         if (!struck)
             continue;
         // The text's shelf and the lines from it go with it; they are not in its way.
-        const std::optional<TTextShelf> shelf = IsWholeNumber(text->Text()) ? std::nullopt : ShelfOf(view, spot);
+        const std::optional<TTextShelf> shelf = IsWholeNumber(text->Text()) ? std::nullopt : ShelfOf(view, n, spot);
         std::vector<const TEntity*> own;
         std::vector<TTextSpot> spots{spot};
+        // A callout's second line, the level text next under its shelf (its top 1 under it) under some of
+        // the shelf, goes with it; SIZE_MAX for none.
+        size_t second = SIZE_MAX;
         if (shelf) {
             own.push_back(shelf->Shelf);
             own.insert(own.end(), shelf->From.begin(), shelf->From.end());
             const TVec3 a = shelf->Shelf->StartPoint(), b = shelf->Shelf->EndPoint();
-            spots.push_back({std::min(a.X, b.X), a.Y, std::fabs(b.X - a.X), 0, 0});
+            const double l = std::min(a.X, b.X), r = std::max(a.X, b.X), top = a.Y - 1;
+            if (a.Y < spot.Y)
+                view.ForTextNumbersNear({l, top - 0.05, r, top + 0.05}, [&](size_t m) {
+                    const TCadFrame f = MeasuredTextBox(*view.Texts[m]);
+                    if (m != n && second == SIZE_MAX && std::fabs(view.Texts[m]->Rotation()) <= 1e-9 &&
+                        std::fabs(f.Top - top) <= ShelfNear && f.Right > l && f.Left < r)
+                        second = m;
+                });
+            if (second != SIZE_MAX) {
+                spots.push_back(SpotOfText(*view.Texts[second]));
+                own.push_back(view.Texts[second]);
+            }
+            spots.push_back({l, a.Y, r - l, 0, 0});
         }
+        // The spots strokes bar: the texts'; the shelf may run over strokes, only texts bar it.
+        const size_t barred = second == SIZE_MAX ? 1 : 2;
         const auto strokesNear = [&](size_t spotNumber, const TCadFrame& swept, auto&& visit) {
-            // The shelf may run over strokes; only texts bar it.
-            if (spotNumber > 0)
+            if (spotNumber >= barred)
                 return;
             view.ForStrokesNear(swept, [&](const TStroke& k, const TEntity* e) {
                 if (std::find(own.begin(), own.end(), e) == own.end())
@@ -666,7 +710,7 @@ void culvertsheet::ClearStrokesThroughTexts(TDwgMaker& maker, int32_t first) {
             });
         };
         const auto textsNear = [&](const TCadFrame& swept, auto&& visit) {
-            view.ForTextsNear(swept, n, visit);
+            view.ForTextsNear(swept, n, visit, second);
         };
         // The ways it may go: a number along its line, on its side or on the line's other side (it stands 1
         // mm over its line: that side lies its height and 2 mm lower, square to the line); a mark on a shelf
@@ -679,6 +723,8 @@ void culvertsheet::ClearStrokesThroughTexts(TDwgMaker& maker, int32_t first) {
             // A number past an end of its line: the line carried on from that end (Carry > 0 past the
             // line's larger end along the base line, < 0 past its smaller end), under the whole number.
             int Carry = 0;
+            // A carried number on its line's other side.
+            bool Across = false;
         };
         std::vector<TWay> ways;
         // Where a level mark's upright stroke meets its shelf; none for other texts.
@@ -719,6 +765,9 @@ void culvertsheet::ClearStrokesThroughTexts(TDwgMaker& maker, int32_t first) {
         // no nearer than touching.
         std::optional<TCadPos> best, struckBest;
         int carry = 0, struckCarry = 0;
+        // Whether a carried line need only pass through no other text's letters (their boxes shrunk by
+        // LetterInset of their height, turned as the texts are), not keep the gap round their boxes.
+        bool lettersOnly = false;
         const auto search = [&](const std::vector<TWay>& tried) {
             for (const double gap : {MarkGap, 0.0, -(LetterInset * h - LetterSlack)}) {
                 for (const TWay& way : tried) {
@@ -736,15 +785,32 @@ void culvertsheet::ClearStrokesThroughTexts(TDwgMaker& maker, int32_t first) {
                     // The line carried on past its end, from the end to under the number's far end, crosses
                     // no text.
                     if (way.Carry != 0) {
+                        // From the line's end to the number's far end: past the larger end from CarryPast
+                        // and the slide before the number's start on; past the smaller end back from as far
+                        // after its end, where the line ends.
                         const double reach = CarryPast + *t + w;
-                        const double from = way.Carry > 0 ? -CarryPast - *t : w;
+                        const double from = way.Carry > 0 ? -CarryPast - *t : w + CarryPast + *t;
                         const TCadPos start{spot.X + move.X + from * ux, spot.Y + move.Y + from * uy};
-                        const double v = numberLine->Side < 0 ? -numberLine->Off : h + numberLine->Off;
+                        // The line under the number, or over it once on the line's other side.
+                        const bool under = (numberLine->Side < 0) != way.Across;
+                        const double v = under ? -numberLine->Off : h + numberLine->Off;
                         const TTextSpot carried{start.X - v * uy, start.Y + v * ux, reach, 0,
                                                 spot.AngleDeg + (way.Carry > 0 ? 0 : 180)};
-                        if (!SlideClearAmong([](size_t, const TCadFrame&, auto&&) {}, textsNear, {carried}, 1, 0, 0,
-                                             0, std::max(gap, 0.0)))
+                        if (lettersOnly) {
+                            const double back = way.Carry > 0 ? 1 : -1;
+                            const TStroke k{carried.X, carried.Y, carried.X + back * reach * ux,
+                                            carried.Y + back * reach * uy};
+                            bool struck = false;
+                            view.ForTextNumbersNear(StrokeFrame(k), [&](size_t m) {
+                                struck = struck ||
+                                         (m != n && m != second && ThroughLetters(SpotOfText(*view.Texts[m]), k));
+                            });
+                            if (struck)
+                                continue;
+                        } else if (!SlideClearAmong([](size_t, const TCadFrame&, auto&&) {}, textsNear, {carried}, 1,
+                                                    0, 0, 0, std::max(gap, 0.0))) {
                             continue;
+                        }
                     }
                     // A shelf drawn on to its mark's stroke crosses no text.
                     if (upright && way.Dir.X == 1 &&
@@ -776,6 +842,19 @@ void culvertsheet::ClearStrokesThroughTexts(TDwgMaker& maker, int32_t first) {
             const double pu = InSpot(spot, p.X, p.Y).X, qu = InSpot(spot, q.X, q.Y).X;
             const double hi = std::max(pu, qu) + CarryPast, lo = std::min(pu, qu) - CarryPast - w;
             search({{{hi * ux, hi * uy}, {ux, uy}, 0, 2 * w, 1}, {{lo * ux, lo * uy}, {-ux, -uy}, 0, 2 * w, -1}});
+            if (!best) {
+                // Texts beside the line's ends in the way of the line carried on (their boxes, not their
+                // letters) or of the number itself: the line carried on need only miss the other texts'
+                // letters, and the number may stand on the line's other side (its height and twice its
+                // distance off the line across it).
+                const double across = numberLine->Side * (h + 2 * numberLine->Off);
+                const TCadPos other{-across * uy, across * ux};
+                lettersOnly = true;
+                search({{{hi * ux, hi * uy}, {ux, uy}, 0, 2 * w, 1},
+                        {{lo * ux, lo * uy}, {-ux, -uy}, 0, 2 * w, -1},
+                        {{hi * ux + other.X, hi * uy + other.Y}, {ux, uy}, 0, 2 * w, 1, true},
+                        {{lo * ux + other.X, lo * uy + other.Y}, {-ux, -uy}, 0, 2 * w, -1, true}});
+            }
         } else if (!best) {
             // Nothing clears a text within its reach: the same ways, twice as far.
             std::vector<TWay> farther = ways;
@@ -790,6 +869,10 @@ void culvertsheet::ClearStrokesThroughTexts(TDwgMaker& maker, int32_t first) {
         const double dx = best->X, dy = best->Y;
         text->Move(dx, dy);
         view.FileText(n);
+        if (second != SIZE_MAX) {
+            view.Texts[second]->Move(dx, dy);
+            view.FileText(second);
+        }
         if (carry != 0) {
             // The line carried on from its end to under the number's far end, drawn as the line is.
             const TDwgLine* line = numberLine->Line;
@@ -910,40 +993,348 @@ void culvertsheet::TShelfLabels::Place(TDwgMaker& maker) {
     }
 }
 
-void culvertsheet::PlaceCallouts(TDwgMaker& maker, int32_t first, int32_t end) {
+namespace {
+
+// A callout found among a view's entities: its level shelf, its first text, the second on the shelf's
+// other side (or none), and the leaders with an end on the shelf's end Attach (each with whether its
+// start lies there); AttachAtStart: whether Attach is the shelf's start point.
+struct TCallout {
+    TDwgLine* Shelf = nullptr;
+    TDwgText* First = nullptr;
+    TDwgText* Second = nullptr;
+    std::vector<std::pair<TDwgLine*, bool>> Leaders;
+    TCadPos Attach;
+    bool AttachAtStart = true;
+};
+
+// A level text's spot by its measured box.
+culvertsheet::TTextSpot BoxSpot(const TDwgText& t) {
+    const TCadFrame b = culvertsheet::MeasuredTextBox(t);
+    return {b.Left, b.Bottom, b.Right - b.Left, b.Top - b.Bottom, 0};
+}
+
+// The spots a callout fills: its texts', then its shelf's (a piece of no height that only texts bar).
+std::vector<culvertsheet::TTextSpot> CalloutSpots(const TCallout& c) {
+    std::vector<culvertsheet::TTextSpot> spots{BoxSpot(*c.First)};
+    if (c.Second)
+        spots.push_back(BoxSpot(*c.Second));
+    const TVec3 a = c.Shelf->StartPoint(), b = c.Shelf->EndPoint();
+    spots.push_back({std::min(a.X, b.X), a.Y, std::fabs(b.X - a.X), 0, 0});
+    return spots;
+}
+
+// The sheet frame round everything of the maker's block from entity First on: the view as drawn so far.
+std::optional<TCadFrame> DrawnFrame(TDwgMaker& maker, int32_t first) {
     if (!maker.Block)
-        return;
+        return std::nullopt;
+    TEntityCollection& entities = maker.Block->Entities();
+    std::optional<TCadFrame> frame;
+    for (int32_t i = std::max(first, 0); i < entities.Count(); ++i) {
+        TEntity* e = entities.GetEntity(i);
+        TCadFrame f;
+        if (const auto* text = dynamic_cast<const TDwgText*>(e)) {
+            if (text->Text().trimmed().isEmpty())
+                continue;
+            f = culvertsheet::MeasuredTextBox(*text);
+        } else {
+            e->RefreshExtents();
+            if (!e->HasExtents())
+                continue;
+            f = e->GetExtents();
+        }
+        if (!culvertsheet::TBoxIndex::Fileable(f))
+            continue;
+        if (!frame)
+            frame = f;
+        else
+            frame = TCadFrame{std::min(frame->Left, f.Left), std::min(frame->Bottom, f.Bottom),
+                              std::max(frame->Right, f.Right), std::max(frame->Top, f.Top)};
+    }
+    return frame;
+}
+
+// The callouts among the entities First up to End of the maker's block (see PlaceCallouts).
+std::vector<TCallout> FindCallouts(const TDwgMaker& maker, int32_t first, int32_t end) {
+    constexpr double Eps = 1e-6;
+    std::vector<TCallout> found;
+    if (!maker.Block)
+        return found;
     const TEntityCollection& entities = maker.Block->Entities();
     end = std::min(end, entities.Count());
-    constexpr double Eps = 1e-6;
-    for (int32_t i = std::max(first, 0) + 1; i < end; ++i) {
+    first = std::max(first, 0);
+    // The lines of the range by their ends, to 0.01 of a millimetre.
+    const auto key = [](double x, double y) {
+        return std::pair<int64_t, int64_t>{std::llround(x * 100), std::llround(y * 100)};
+    };
+    struct THash {
+        size_t operator()(const std::pair<int64_t, int64_t>& k) const {
+            return std::hash<int64_t>()(k.first * 1000003 ^ k.second);
+        }
+    };
+    std::unordered_map<std::pair<int64_t, int64_t>, std::vector<TDwgLine*>, THash> ends;
+    for (int32_t i = first; i < end; ++i)
+        if (auto* line = dynamic_cast<TDwgLine*>(entities.GetEntity(i)))
+            for (const TVec3& p : {line->StartPoint(), line->EndPoint()})
+                if (std::isfinite(p.X) && std::isfinite(p.Y) && std::fabs(p.X) < 1e9 && std::fabs(p.Y) < 1e9)
+                    ends[key(p.X, p.Y)].push_back(line);
+    const auto linesAt = [&](const TVec3& p, const TDwgLine* shelf) {
+        std::vector<std::pair<TDwgLine*, bool>> out;
+        const auto [kx, ky] = key(p.X, p.Y);
+        for (int64_t i = kx - 1; i <= kx + 1; ++i)
+            for (int64_t j = ky - 1; j <= ky + 1; ++j)
+                if (const auto it = ends.find({i, j}); it != ends.end())
+                    for (TDwgLine* l : it->second) {
+                        if (l == shelf || std::any_of(out.begin(), out.end(), [&](const auto& o) { return o.first == l; }))
+                            continue;
+                        const TVec3 s = l->StartPoint(), e = l->EndPoint();
+                        if (std::hypot(s.X - p.X, s.Y - p.Y) <= Eps)
+                            out.push_back({l, true});
+                        else if (std::hypot(e.X - p.X, e.Y - p.Y) <= Eps)
+                            out.push_back({l, false});
+                    }
+        return out;
+    };
+    for (int32_t i = first + 1; i < end; ++i) {
         auto* text = dynamic_cast<TDwgText*>(entities.GetEntity(i));
         auto* shelf = dynamic_cast<TDwgLine*>(entities.GetEntity(i - 1));
-        if (!text || !shelf || std::fabs(text->Rotation()) > Eps)
+        if (!text || !shelf || std::fabs(text->Rotation()) > Eps || text->Text().trimmed().isEmpty())
             continue;
         const TVec3 p = shelf->StartPoint(), q = shelf->EndPoint();
-        if (std::fabs(p.Y - q.Y) > Eps || std::fabs(text->Position().Y - 1 - p.Y) > Eps ||
+        const double h = text->Height(), y = text->Position().Y - p.Y;
+        // The first line over the shelf, on it or under it, from its left end.
+        const bool above = std::fabs(y - 1) <= Eps, on = std::fabs(y) <= Eps, below = std::fabs(y + 1 + h) <= Eps;
+        if (std::fabs(p.Y - q.Y) > Eps || std::fabs(p.X - q.X) < 0.5 || !(above || on || below) ||
             std::fabs(text->Position().X - std::min(p.X, q.X)) > Eps)
             continue;
-        TShelfLabel label{text, shelf, {}};
-        for (int32_t j = i - 2; j >= std::max(first, 0); --j) {
-            auto* leader = dynamic_cast<TDwgLine*>(entities.GetEntity(j));
-            if (!leader || std::hypot(leader->EndPoint().X - p.X, leader->EndPoint().Y - p.Y) > Eps)
+        TCallout c;
+        c.Shelf = shelf;
+        c.First = text;
+        if (i + 1 < end)
+            if (auto* second = dynamic_cast<TDwgText*>(entities.GetEntity(i + 1));
+                second && std::fabs(second->Rotation()) <= Eps && !second->Text().trimmed().isEmpty()) {
+                const TCadFrame b = culvertsheet::MeasuredTextBox(*second);
+                // Next to the shelf on its other side, under some of it.
+                const double off = below ? b.Bottom - p.Y : p.Y - b.Top;
+                if (off >= -Eps && off <= h + 2 && b.Right > std::min(p.X, q.X) && b.Left < std::max(p.X, q.X))
+                    c.Second = second;
+            }
+        // The leaders leave from one end of the shelf, the start where both have some.
+        for (const bool atStart : {true, false}) {
+            c.Leaders = linesAt(atStart ? p : q, shelf);
+            c.Attach = atStart ? TCadPos{p.X, p.Y} : TCadPos{q.X, q.Y};
+            c.AttachAtStart = atStart;
+            if (!c.Leaders.empty())
                 break;
-            label.Leaders.push_back(leader);
         }
-        auto* second = i + 1 < end ? dynamic_cast<TDwgText*>(entities.GetEntity(i + 1)) : nullptr;
-        if (second && !(second->Position().Y < p.Y))
-            second = nullptr;
-        const TVec3 was = text->Position();
-        TShelfLabels labels;
-        labels.Add(std::move(label));
-        labels.Place(maker);
-        if (second && (text->Position().X != was.X || text->Position().Y != was.Y)) {
-            second->Move(text->Position().X - was.X, text->Position().Y - was.Y);
-            TextsMoved();
+        if (c.Leaders.empty()) {
+            c.Attach = {p.X, p.Y};
+            c.AttachAtStart = true;
+        }
+        found.push_back(std::move(c));
+    }
+    return found;
+}
+
+// Whether a stroke of the maker's block that is none of Own runs through the letters of one of Texts, or
+// one of Texts overlaps another text of the block.
+bool CalloutStruck(const TDwgMaker& maker, const std::vector<culvertsheet::TTextSpot>& texts,
+                   const std::vector<const TEntity*>& own) {
+    constexpr double Touch = 0.1;
+    const culvertsheet::TBlockStrokes& strokes = culvertsheet::StrokesOf(maker);
+    const culvertsheet::TBlockTexts& boxes = culvertsheet::TextsOf(maker);
+    const TEntityCollection& entities = maker.Block->Entities();
+    const auto isOwn = [&](const TEntity* e) { return std::find(own.begin(), own.end(), e) != own.end(); };
+    bool struck = false;
+    for (const culvertsheet::TTextSpot& s : texts) {
+        const TCadFrame box{s.X, s.Y, s.X + s.Width, s.Y + s.Height};
+        strokes.Index.ForEachNear(box, 0, [&](size_t i) {
+            struck = struck || (!isOwn(strokes.Owners[i]) && culvertsheet::ThroughLetters(s, strokes.Strokes[i]));
+        });
+        boxes.Index.ForEachNear(box, -Touch, [&](size_t i) {
+            struck = struck || !isOwn(entities.GetEntity(boxes.Entities[i]));
+        });
+    }
+    return struck;
+}
+
+// Whether the leaders of C, their ends on the shelf moved to Attach, pass through the letters of no text of
+// the block but its first line's (whose shelf they leave from).
+bool CalloutLeadersClear(const TDwgMaker& maker, const TCallout& c, const TCadPos& attach) {
+    const culvertsheet::TBlockTexts& boxes = culvertsheet::TextsOf(maker);
+    const TEntityCollection& entities = maker.Block->Entities();
+    for (const auto& [line, atStart] : c.Leaders) {
+        const TVec3 far = atStart ? line->EndPoint() : line->StartPoint();
+        const culvertsheet::TStroke k{far.X, far.Y, attach.X, attach.Y};
+        bool struck = false;
+        boxes.Index.ForEachNear(StrokeFrame(k), 0, [&](size_t i) {
+            if (entities.GetEntity(boxes.Entities[i]) == c.First)
+                return;
+            struck = struck || culvertsheet::CrossesLetters(k, boxes.Index.Box(i));
+        });
+        if (struck)
+            return false;
+    }
+    return true;
+}
+
+// Sets one callout clear (see PlaceCallouts); View: where it may go.
+void PlaceCallout(TDwgMaker& maker, const TCallout& c, const std::optional<TCadFrame>& view) {
+    const std::vector<culvertsheet::TTextSpot> spots = CalloutSpots(c);
+    const size_t textCount = spots.size() - 1;
+    for (const culvertsheet::TTextSpot& s : spots)
+        if (!culvertsheet::TBoxIndex::Fileable({s.X, s.Y, s.X + s.Width, s.Y + s.Height}))
+            return;
+    std::vector<const TEntity*> own{c.First, c.Shelf};
+    if (c.Second)
+        own.push_back(c.Second);
+    for (const auto& [line, atStart] : c.Leaders)
+        own.push_back(line);
+    if (!CalloutStruck(maker, {spots.begin(), spots.begin() + std::ptrdiff_t(textCount)}, own))
+        return;
+    const auto isOwn = [&](const TEntity* e) { return std::find(own.begin(), own.end(), e) != own.end(); };
+    // The callout's frame: its texts and its shelf.
+    TCadFrame group{spots[0].X, spots[0].Y, spots[0].X + spots[0].Width, spots[0].Y + spots[0].Height};
+    for (const culvertsheet::TTextSpot& s : spots)
+        group = {std::min(group.Left, s.X), std::min(group.Bottom, s.Y), std::max(group.Right, s.X + s.Width),
+                 std::max(group.Top, s.Y + s.Height)};
+    const double length = std::fabs(c.Shelf->EndPoint().X - c.Shelf->StartPoint().X);
+    // The ways: along the shelf, up or down, outward along each leader; and the same with the shelf turned
+    // to run the other way from the leaders' end (the texts going with it). The shelf's end the leaders leave
+    // from goes as far as the callout, but for the turn.
+    struct TWay {
+        TCadPos Side, Dir;
+        double Least, Most;
+    };
+    constexpr double Far = culvertsheet::CalloutReach;
+    std::vector<TCadPos> outward;
+    for (const auto& [line, atStart] : c.Leaders) {
+        const TVec3 far = atStart ? line->EndPoint() : line->StartPoint();
+        const double dx = c.Attach.X - far.X, dy = c.Attach.Y - far.Y, n = std::hypot(dx, dy);
+        const TCadPos d{dx / n, dy / n};
+        // Leaders of one direction give one way.
+        if (n > 1e-9 && std::none_of(outward.begin(), outward.end(), [&](const TCadPos& o) {
+                return std::hypot(o.X - d.X, o.Y - d.Y) < 1e-3;
+            }))
+            outward.push_back(d);
+    }
+    std::vector<TWay> ways;
+    const double shelfLeft = std::min(c.Shelf->StartPoint().X, c.Shelf->EndPoint().X);
+    const bool attachLeft = std::fabs(c.Attach.X - shelfLeft) <= 1e-6;
+    std::vector<double> turns{0.0};
+    if (!c.Leaders.empty())
+        turns.push_back(attachLeft ? -length : length);
+    for (const double turn : turns) {
+        const TCadPos side{turn, 0};
+        ways.push_back({side, {1, 0}, -2 * length, 2 * length});
+        ways.push_back({side, {0, 1}, -Far, Far});
+        for (const TCadPos& d : outward)
+            ways.push_back({side, d, 0, Far});
+    }
+    // Each way kept within the view: the callout's frame inside View widened by the callout's own size (a
+    // callout at the edge of what the view drew may stand out of it by as much).
+    const double wide = group.Right - group.Left, high = group.Top - group.Bottom;
+    for (TWay& w : ways) {
+        if (!view)
+            break;
+        for (const auto& [d, lo, hi, vlo, vhi] :
+             {std::tuple{w.Dir.X, group.Left + w.Side.X, group.Right + w.Side.X, view->Left - wide, view->Right + wide},
+              std::tuple{w.Dir.Y, group.Bottom + w.Side.Y, group.Top + w.Side.Y, view->Bottom - high,
+                         view->Top + high}}) {
+            if (std::fabs(d) < 1e-12) {
+                if (lo < vlo - 1e-6 || hi > vhi + 1e-6)
+                    w.Least = 1, w.Most = 0;
+                continue;
+            }
+            double a = (vlo - lo) / d, b = (vhi - hi) / d;
+            if (a > b)
+                std::swap(a, b);
+            w.Least = std::max(w.Least, a);
+            w.Most = std::min(w.Most, b);
         }
     }
+    const culvertsheet::TBlockStrokes& strokes = culvertsheet::StrokesOf(maker);
+    const culvertsheet::TBlockTexts& boxes = culvertsheet::TextsOf(maker);
+    const TEntityCollection& entities = maker.Block->Entities();
+    const auto strokesNear = [&](size_t spot, const TCadFrame& swept, auto&& visit) {
+        // The shelf may run over strokes; only texts bar it.
+        if (spot >= textCount)
+            return;
+        strokes.Index.ForEachNear(swept, 0, [&](size_t i) {
+            if (!isOwn(strokes.Owners[i]))
+                visit(strokes.Strokes[i]);
+        });
+    };
+    const auto textsNear = [&](const TCadFrame& swept, auto&& visit) {
+        boxes.Index.ForEachNear(swept, 0, [&](size_t i) {
+            if (!isOwn(entities.GetEntity(boxes.Entities[i])))
+                visit(boxes.Index.Box(i));
+        });
+    };
+    // The least move of every way with MarkGap kept round the texts; where none clears them, strokes may
+    // come nearer, up to the edge of the letters, texts no nearer than touching. A move whose leaders strike
+    // a text is taken only where no move at that gap keeps them clear.
+    std::optional<std::pair<TCadPos, TCadPos>> best; // the texts' move, the leaders' end's
+    const double h = spots[0].Height;
+    for (const double gap : {culvertsheet::MarkGap, 0.0, -(culvertsheet::LetterInset * h - LetterSlack)}) {
+        std::optional<std::pair<TCadPos, TCadPos>> clear, struck;
+        for (const TWay& w : ways) {
+            if (!(w.Least <= w.Most))
+                continue;
+            // A way that cannot stay where it starts starts at its nearest end.
+            const double base = w.Least > 0 ? w.Least : w.Most < 0 ? w.Most : 0;
+            std::vector<culvertsheet::TTextSpot> at = spots;
+            for (culvertsheet::TTextSpot& s : at) {
+                s.X += w.Side.X + base * w.Dir.X;
+                s.Y += w.Side.Y + base * w.Dir.Y;
+            }
+            const std::optional<double> t = SlideClearAmong(strokesNear, textsNear, at, w.Dir.X, w.Dir.Y,
+                                                            w.Least - base, w.Most - base, gap, std::max(gap, 0.0));
+            if (!t)
+                continue;
+            const double along = base + *t;
+            const TCadPos attach{along * w.Dir.X, along * w.Dir.Y};
+            const TCadPos move{w.Side.X + attach.X, w.Side.Y + attach.Y};
+            const bool leadersClear = CalloutLeadersClear(maker, c, {c.Attach.X + attach.X, c.Attach.Y + attach.Y});
+            std::optional<std::pair<TCadPos, TCadPos>>& kept = leadersClear ? clear : struck;
+            if (!kept || std::hypot(move.X, move.Y) < std::hypot(kept->first.X, kept->first.Y))
+                kept = std::pair{move, attach};
+        }
+        best = clear ? clear : struck;
+        if (best)
+            break;
+    }
+    if (!best || (best->first.X == 0 && best->first.Y == 0))
+        return;
+    const auto [move, attach] = *best;
+    c.First->Move(move.X, move.Y);
+    if (c.Second)
+        c.Second->Move(move.X, move.Y);
+    const TVec3 p = c.Shelf->StartPoint(), q = c.Shelf->EndPoint();
+    const TVec3 a{c.Attach.X + attach.X, c.Attach.Y + attach.Y, p.Z};
+    // The shelf under the moved texts, its end the leaders leave from where they now end.
+    const double left = std::min(p.X, q.X) + move.X, right = std::max(p.X, q.X) + move.X;
+    const TVec3 other{std::fabs(a.X - left) < std::fabs(a.X - right) ? right : left, a.Y, q.Z};
+    c.Shelf->SetStartPoint(c.AttachAtStart ? a : other);
+    c.Shelf->SetEndPoint(c.AttachAtStart ? other : a);
+    for (const auto& [line, atStart] : c.Leaders) {
+        if (atStart)
+            line->SetStartPoint({a.X, a.Y, line->StartPoint().Z});
+        else
+            line->SetEndPoint({a.X, a.Y, line->EndPoint().Z});
+    }
+    culvertsheet::TextsMoved();
+}
+
+void PlaceCalloutsIn(TDwgMaker& maker, int32_t first, int32_t end, const std::optional<TCadFrame>& view) {
+    for (const TCallout& c : FindCallouts(maker, first, end))
+        PlaceCallout(maker, c, view);
+}
+
+} // namespace
+
+void culvertsheet::PlaceCallouts(TDwgMaker& maker, int32_t first, int32_t end) {
+    if (maker.Block)
+        PlaceCalloutsIn(maker, first, end, DrawnFrame(maker, first));
 }
 
 void culvertsheet::NoteCallouts(const TDwgMaker& maker, int32_t first, int32_t end) {
@@ -951,6 +1342,10 @@ void culvertsheet::NoteCallouts(const TDwgMaker& maker, int32_t first, int32_t e
 }
 
 void culvertsheet::PlaceNotedCallouts(TDwgMaker& maker, int32_t first) {
-    for (const auto& [from, to] : TakeRanges(NotedCallouts(), maker, first))
-        PlaceCallouts(maker, from, to);
+    const std::vector<std::pair<int32_t, int32_t>> ranges = TakeRanges(NotedCallouts(), maker, first);
+    if (ranges.empty())
+        return;
+    const std::optional<TCadFrame> view = DrawnFrame(maker, first);
+    for (const auto& [from, to] : ranges)
+        PlaceCalloutsIn(maker, from, to, view);
 }

@@ -118,7 +118,8 @@ constexpr double ReadReach = 2.5;
 // way with its middle kept over its line, 0.1 inside the line's ends, or to its line's other side, as far
 // off the line, and along it there; a whole number with no such line as another text; a text on a shelf (a
 // level line 1 mm or half a millimetre under its base line, or on it) up or down with its shelf by at most
-// twice its height and 2 mm, the lines from the shelf drawn on to it, or along the shelf's line by at most
+// twice its height and 2 mm, the lines from the shelf drawn on to it and a callout's second line (the level
+// text next under the shelf, its top 1 mm under it) going with it, or along the shelf's line by at most
 // its length, a slanted leader's end going with the shelf where it leaves from one of the shelf's ends and an
 // upright stroke (a level mark's) staying where it stands, the shelf sliding under it no further than its
 // ends (the shelf itself may cross strokes, not texts); another text along its base line by at most its
@@ -126,7 +127,9 @@ constexpr double ReadReach = 2.5;
 // where no way does, strokes may come to touching its box, and then up to 0.05 short of its letters (its box
 // shrunk by a fifth of its height), texts never nearer than touching. A number no way clears goes past an end
 // of its line, 1 clear of it, and on outward by at most twice its length, the line carried on from that end
-// to under the number's far end (drawn as the line is) where that crosses no text; another text no way clears
+// to under the number's far end (drawn as the line is) where that crosses no text, or, where neither end
+// leaves such room, where it runs through no other text's letters, the number on its own side of the line or
+// on the other; another text no way clears
 // goes the same ways twice as far. A text nothing clears stays. TViewTextClearance does so for its view
 // last, once its texts are clear of one another.
 void ClearStrokesThroughTexts(TDwgMaker& maker, int32_t first);
@@ -165,19 +168,30 @@ private:
     std::vector<TShelfLabel> FLabels;
 };
 
-// Sets again the callouts Maker's block holds from entity First up to End, written before outlines drawn
+// Sets again the callouts Maker's block holds from entity First up to End, written before strokes drawn
 // round them since. A callout is a level shelf (a line) followed by its first text, standing 1 over the
-// shelf from the shelf's left end, maybe by a second text under the shelf, and preceded by its leaders,
-// which end at the shelf's start. Each is set as a shelf label is (TShelfLabels), its second text going
-// with the first.
+// shelf, on it or its height and 1 under it, from the shelf's left end, maybe by a second text next to the
+// shelf on its other side; its leaders are the lines of the range with an end on one end of the shelf.
+// A callout whose texts a stroke not its own runs through (their boxes shrunk by LetterInset of their
+// height) or that overlaps another text moves, with its shelf, its second text and the leaders' ends on
+// the shelf, the least way that takes its texts clear of every stroke (closed or open) and every text, and
+// its shelf clear of the texts: along its shelf by at most twice the shelf's length, up or down, or outward
+// along one of its leaders (at most CalloutReach), or, its shelf turned to run the other way from the
+// leaders' end, the same ways from there. Its frame stays within what the view has drawn from First on,
+// widened by the callout's own width and height.
+// MarkGap is kept round its texts; where no way keeps it, strokes may come nearer, up to touching the
+// texts' boxes and then short of their letters, texts no nearer than touching. A move whose leaders would
+// run through another text is taken only where no move does without. A callout nothing clears stays.
 void PlaceCallouts(TDwgMaker& maker, int32_t first, int32_t end);
+constexpr double CalloutReach = 200;
 
 // Notes the entities First up to End of the maker's block, among them callouts that outlines drawn later
 // may lie over (a plan's pitching, drawn before its heads and the stop blocks of its slopes), to be set
 // clear of them (PlaceCallouts) once the view is drawn; ranges noted for another block are forgotten.
 void NoteCallouts(const TDwgMaker& maker, int32_t first, int32_t end);
-// Sets the callouts of the ranges noted for the maker's block from entity First on, in the order noted, then
-// forgets every noted range. TViewTextClearance does so for its view before it places its level marks.
+// Sets the callouts of the ranges noted for the maker's block from entity First on (the view's first entity,
+// what the view drew from there on bounding where they go), in the order noted, then forgets every noted
+// range. TViewTextClearance does so for its view before it places its level marks.
 void PlaceNotedCallouts(TDwgMaker& maker, int32_t first);
 
 } // namespace culvertsheet

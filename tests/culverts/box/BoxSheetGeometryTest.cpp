@@ -31,19 +31,12 @@ const std::set<std::string> KnownFailures = {};
 // The rows whose only problems are texts lying on the strokes of their views (or level marks off their
 // shelves), which the sheets' text placement is to clear; any other problem fails them.
 const std::set<std::string> TextsOnStrokes = {
-    "2119_pitched_3m_most",
-    "2119_pitched_3m_one",
     "2119_plates_P1_12m_most",
     "2119_plates_P1_12m_one",
-    "2119_plates_P1_3m_most",
-    "2119_plates_P1_3m_one",
     "2119_plates_P1_6m_most",
     "2119_plates_P1_6m_one",
-    "northern_pitched_3m_most",
-    "northern_pitched_3m_one",
     "ordinary_plates_P1_12m_most",
     "ordinary_plates_P1_12m_one",
-    "ordinary_plates_P1_3m_most",
     "ordinary_plates_P1_6m_most",
 };
 
