@@ -8,7 +8,8 @@
 // links). One side of a reconstruction takes Lx, the new pipe between the kept part and the head, in
 // place of Ls. The head rows' field of the frost column holds the pit of the head's footing below the
 // foundation's underside, which is dug earth: the works add it to the excavation, and the frost column
-// prints the variant's own frost deepening alone.
+// prints the variant's own frost deepening alone; where no pit width digs the ground under the heads, each
+// built head's pit is dug from the tray down to F as well.
 #include "culverts/round/CulvertsRoundCulvertVariant.h"
 
 #include "culverts/model/CulvertsMessages.h"
@@ -201,6 +202,24 @@ void TRoundCulvertVariant::FillWorksQuantitiesOfKind(TArray& data, bool rail) {
         groundWidth = headRow.Metres(roundheadrow::FoundationWidth);
     }
 
+    // Without a pit width no pit digs the ground under a head below the tray: the links' excavation ends
+    // at the run's first joint, the head rows' pits begin at F. A built head's footing pit is then dug
+    // from the tray: over the head link and its joint to the run, as wide as the pit's bottom (Bh, at the
+    // footing depth FD) with its sides carried on up (1:1 on the normal and 2175 kinds, upright on the
+    // railway's), from the tray down to F.
+    const double foundationDepth = GetFoundationDepth();
+    auto pitFromTray = [&](int32_t headType) {
+        if (columns.empty() || pitWidth > 0.001)
+            return 0.0;
+        TLibraryRow headRow(HeadRowSize);
+        FindHeadRecord(headRow, headType, false);
+        const double fd = headRow.Metres(roundheadrow::FootingDepth);
+        const double bh = headRow.Metres(roundheadrow::HeadFoundationWidth);
+        // A footing above F is dug down to its own bottom.
+        const double f = std::min(foundationDepth, fd), spread = rail ? 0.0 : 2.0;
+        return (PortalLength + Joint) * (bh * f + spread * (fd * f - f * f / 2));
+    };
+
     QByteArray record(data.RecSize(), '\0');
     auto addRow = [&](const QString& side, const std::vector<double>& values) {
         AddWorksQuantitiesRow(data, record, reconstruction, side, values.data(), count);
@@ -229,6 +248,7 @@ void TRoundCulvertVariant::FillWorksQuantitiesOfKind(TArray& data, bool rail) {
                           len.Ls * L(excavationField);
             const std::vector<TLibraryRow> heads = {pipeRow(FInletHeadType), pipeRow(FOutletHeadType)};
             fill(values, len, excavation, frost, heads, true, true);
+            values[0] += pitFromTray(FInletHeadType) + pitFromTray(FOutletHeadType);
         }
         addRow(QString(), values);
         return;
@@ -275,6 +295,8 @@ void TRoundCulvertVariant::FillWorksQuantitiesOfKind(TArray& data, bool rail) {
             if (newWings)
                 heads.push_back(pipeRow(headType));
             fill(values, len, excavation, frost / 2, heads, withLengths, newWings);
+            if (newWings)
+                values[0] += pitFromTray(headType);
         }
         return values;
     });

@@ -331,8 +331,11 @@ TEST_F(StandardVariantTest, ExcavationFromTheGroundWithoutPitWidth) {
     V->FillWorksQuantities(table);
     // The ground is dug as wide as the inlet head row's foundation under the one line (2.1 m), as the
     // links' excavation below the tray is, not one diameter wide; the heads' footing pits (the normal
-    // inlet's row 1000 + 180, the raised outlet's 2000 + 180) are dug too.
-    EXPECT_NEAR(Row(table, 0, 1)[0], 20 * 2.1 + 6.03 * 172 + 1180 + 2180, 1e-9);
+    // inlet's row 1000 + 180, the raised outlet's 2000 + 180) are dug too. No pit digs the ground under the
+    // heads, so each head's pit is dug from the tray as well, over the head link and its joint (1.73 m),
+    // down to its footing depth FD (1.5 and 1.65 m; the tree's foundation lies deeper), the rows holding no
+    // pit bottom width, its 1:1 sides from nothing at FD: 1.73 ∫ 2 (FD − z) dz = 1.73 FD².
+    EXPECT_NEAR(Row(table, 0, 1)[0], 20 * 2.1 + 6.03 * 172 + 1180 + 2180 + 1.73 * (1.5 * 1.5 + 1.65 * 1.65), 1e-9);
 }
 
 TEST_F(StandardVariantTest, ReconstructionRowsBySide) {
