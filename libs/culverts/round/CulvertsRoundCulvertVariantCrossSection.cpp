@@ -209,7 +209,9 @@ void TRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, d
         double ringTop = E + w;
         const TDwgText* crossingNumber = nullptr;
         if (where == TLinePlace::Right) {
-            maker.Arc(Xc, Y0 + E / 2 * S, E * S / 2, 0, 360);
+            // The mouth's full circle, drawn as a circle: an arc of 0° to 360° reads back with its ends at
+            // one angle, which the view's text movers take for an arc of no length.
+            maker.Circle(Xc, Y0 + E / 2 * S, E * S / 2);
             list.Clear();
             add({{Xc + r * S, Y0 - w * S}});
             headArc(Xc, 0, 180, halfHead);
@@ -613,9 +615,10 @@ void TRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, d
     rect.Right += 15;
 
     // The ring numbers left without a clear place in their rings, now that the view is drawn: one that a
-    // place along its line leaves clear of every stroke or, where none does, of the closed outlines (as the
-    // view's clearance takes it), in its ring or past an end of its line (as far as that clearance carries a
-    // number on its line carried on), is left to that clearance; one that none does
+    // place along its line leaves clear of every stroke, in its ring or past an end of its line (as far as the
+    // view's clearance carries a number on its line carried on), is left to that clearance; one that none does
+    // (a place that the closed outlines alone leave is not enough: where the other strokes leave the view's
+    // clearance no way there, the number stays on its ring's outline)
     // stands level on a shelf, its leader from its line to a clear place in the view; one with no such
     // place either stays where it stands, the lines under it interrupted where they were to be.
     for (const TUnsettledNumber& u : unsettled) {
@@ -631,10 +634,11 @@ void TRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, d
         number.Move(Aside, 0);
         culvertsheet::TextsMoved();
         const TCadPos along = culvertsheet::PlaceTextAlongClear(maker, number.Text(), mid.X, mid.Y, u.AngleDeg, {across},
-                                                                u.Least - past, u.Most + past);
+                                                                u.Least - past, u.Most + past,
+                                                                culvertsheet::TClearOf::EveryStroke);
         const bool alongClear =
             culvertsheet::SlideClear(maker, {culvertsheet::SpotOf(maker, number.Text(), 1, along.X, along.Y, u.AngleDeg)},
-                                     ux, uy, 0, 0, NumberGap)
+                                     ux, uy, 0, 0, NumberGap, culvertsheet::TClearOf::EveryStroke)
                 .has_value();
         number.Move(-Aside, 0);
         culvertsheet::TextsMoved();
