@@ -71,6 +71,20 @@ inline TCadPos PlaceDimensionNumber(const TDwgMaker& maker, const QString& text,
     return PlaceDimensionNumber(maker, text, x, y, angleDeg, across, -along, along);
 }
 
+// Sets the dimension's number Text (a text of the maker's block), which no place along its line leaves clear,
+// level on a shelf with a leader from a point of its line P-Q: the leader rises or falls at 60° or 45°
+// either side of upright, ShelfLeadLeast to Reach long, to the shelf's end, the shelf running level from
+// there under the text, 1 mm longer than the text at either end, the text 1 mm over it. Of the places where
+// the text stands ShelfGap clear of every stroke and text of the block (SlideClear, EveryStroke), the text
+// and shelf lie inside Bounds (its view) and the leader and shelf run through no text's letters, it takes
+// the one whose leader is shortest, each stroke the leader crosses counting as ShelfCrossing more and the
+// leader's start as much more as it lies off the line's middle (tried in steps of ShelfStep). Draws the
+// leader and the shelf and sets the text there, left-aligned and level; returns false and leaves the text
+// as it stands where no such place is.
+bool SetNumberOnShelf(TDwgMaker& maker, TDwgText& text, const TCadPos& p, const TCadPos& q, double reach,
+                      const TCadFrame& bounds);
+constexpr double ShelfLeadLeast = 2, ShelfGap = 0.9, ShelfCrossing = 5, ShelfStep = 0.25, ShelfEndKept = 0.5;
+
 // A dimension's number Width long written past End, an end of its line, the line running on from there
 // along the unit vector Out: the number's near end CarryPast beyond End (clear of the tick across the end)
 // and Further on. Draws the line carried on from End to under the number's far end, as Like (a line of the
