@@ -95,27 +95,29 @@ void SkewWidthDimension(TPlanFrame& frame, const TCrossing& a, double dir, const
     frame.SheetDimension(minus.X + 10 * ux, minus.Y + 10 * uy, plus.X + 10 * ux, plus.Y + 10 * uy);
     // The text stands before the dimension line, its glyphs towards the band; where a stroke or a text drawn
     // so far is in its way there, it slides along the line, its middle over the line, or stands as far
-    // beyond the line and slides there, whichever moves it least (the shared dimension number placer).
+    // beyond the line (its height and 2 further along Dir·(sin, cos)) and slides there, whichever moves it
+    // least (the shared placers).
     TDwgMaker& maker = frame.Maker;
     const double h = maker.TextHeight;
-    const double shift = 10 * dir - 1, across = dir * (h + 2);
+    const double shift = 10 * dir - 1, across = h + 2;
     const double half = std::hypot(plus.X - minus.X, plus.Y - minus.Y) / 2 - 0.1;
     const double x = middle.X + shift * a.Sin, y = middle.Y + shift * a.Cos;
     if (!Finite({x, y}))
         return;
-    const double deg = 180 - a.Deg;
-    TCadPos at = culvertsheet::PlaceDimensionNumber(maker, text, x, y, deg, {across * a.Sin, across * a.Cos},
-                                                    -half, half);
-    // Strokes across the line all along it on both its sides (a plate grid): the number goes past the
-    // nearer-cleared end of its line, CarryPast clear of its tick and on outward by at most twice its
-    // length, over the line carried on to under it.
-    const culvertsheet::TTextSpot spot = culvertsheet::SpotOf(maker, text, 1, at.X, at.Y, deg);
-    const double bx = std::cos(deg * Deg), by = std::sin(deg * Deg);
+    const double deg = 180 - a.Deg, bx = std::cos(deg * Deg), by = std::sin(deg * Deg);
+    const std::vector<TCadPos> sides{{across * a.Sin, across * a.Cos}};
+    TCadPos at = culvertsheet::PlaceTextAlongClear(maker, text, x, y, deg, sides, -half, half,
+                                                   culvertsheet::TClearOf::EveryStroke);
+    const culvertsheet::TTextSpot spot = culvertsheet::SpotOf(maker, text, 1, x, y, deg);
     if (at.X == x && at.Y == y &&
         !culvertsheet::SlideClear(maker, {spot}, bx, by, 0, 0, 0.3, culvertsheet::TClearOf::EveryStroke)) {
+        // Strokes across the line all along it on both its sides (a plate grid): the number goes past the end
+        // of its line it clears nearer, CarryPast clear of the end's tick and on outward by at most twice its
+        // length, on its own side of the line, over the line carried on to under it; where neither end
+        // clears it, the nearest place along the line clear of the closed outlines and the texts.
         const TCadPos ends[2] = {{minus.X + 10 * ux, minus.Y + 10 * uy}, {plus.X + 10 * ux, plus.Y + 10 * uy}};
         const TCadPos mid{(ends[0].X + ends[1].X) / 2, (ends[0].Y + ends[1].Y) / 2};
-        // The number's middle off the line, square to it: it keeps that side past the end.
+        // The number's middle off the line, square to it.
         const double on = (x - mid.X) * bx + (y - mid.Y) * by;
         const TCadPos off{x - mid.X - on * bx, y - mid.Y - on * by};
         std::optional<double> best;
@@ -137,6 +139,8 @@ void SkewWidthDimension(TPlanFrame& frame, const TCrossing& a, double dir, const
         if (best) {
             const TCadPos carried = culvertsheet::WritePastLineEnd(maker, bestEnd, bestOut, spot.Width, *best);
             at = {carried.X + off.X, carried.Y + off.Y};
+        } else {
+            at = culvertsheet::PlaceTextAlongClear(maker, text, x, y, deg, sides, -half, half);
         }
     }
     maker.TextEx(1, text, at.X, at.Y, h, deg, 1, 0);
