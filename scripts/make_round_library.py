@@ -1094,8 +1094,9 @@ def standard(root, kind, guid, name, caption):
         # cross-section draws it) and L-shaped along the axis (as the long section draws it).
         # The railway kind: two courses of blocks 0.7 m thick under its head links, as the cross-section
         # and the long section draw them, one block a line and course, the head's foundation width shared
-        # by the lines less 0.02 m between them, as long as the head link. The heads of the other
-        # foundation types stand on cast concrete (type 3) or their crushed stone (type 0).
+        # by the lines less 0.02 m between them, as long as the head link. The normal and 2175 heads of
+        # foundation type 0 stand on the same block (the works list and print it as on type 1), those of
+        # type 3 on cast concrete.
         if rail:
             row["MARK6"] = blocks.add("ФБО%s.%d" % (cm(d), n), OTHER,
                                       box((head["HFOUNDW"] - (n - 1) * 0.02) / n, S_RAIL_HEAD_BLOCK,

@@ -374,6 +374,28 @@ TEST_F(StrokesThroughTextsTest, ALevelMarkSlidesPastItsStrokeItsShelfDrawnOnToIt
     EXPECT_NEAR(stroke->StartPoint().Y, 149, 1e-9);
 }
 
+TEST_F(StrokesThroughTextsTest, ALeaderFromTheLineOverATextsTopDownThroughItsLettersMovesIt) {
+    // A number from (700, 5) with another text's leader ending on the line 1 over its top, 1.5 after its start,
+    // and going straight down from there through its letters: the leader is not the number's own. The number
+    // goes right 1.8, to 0.3 past the leader (left it would go its length less 1.2, up 3.8). A number from
+    // (800, 5) whose leader goes up from the line over its top stays.
+    const QString number = QStringLiteral("1250");
+    const double wn = Width(number);
+    ASSERT_GT(wn, 3.1);
+    const int32_t first = Count(Maker);
+    TDwgText* struck = Text(number, 700, 5);
+    TDwgLine* leader = Maker.Line(701.5, 5 + H + 1, 701.5, -10);
+    TDwgText* under = Text(number, 800, 5);
+    Maker.Line(801.5, 5 + H + 1, 801.5, 20);
+    culvertsheet::ClearStrokesThroughTexts(Maker, first);
+    EXPECT_NEAR(struck->Position().X, 701.8, 1e-9);
+    EXPECT_NEAR(struck->Position().Y, 5, 1e-9);
+    EXPECT_NEAR(leader->StartPoint().X, 701.5, 1e-9);
+    EXPECT_NEAR(leader->StartPoint().Y, 5 + H + 1, 1e-9);
+    EXPECT_NEAR(under->Position().X, 800, 1e-9);
+    EXPECT_NEAR(under->Position().Y, 5, 1e-9);
+}
+
 TEST_F(StrokesThroughTextsTest, ATextBeforeTheViewOrWithNoWayClearStays) {
     // A number written before the view's first entity is not the view's; one inside a box of strokes that
     // leave it no place within twice its length either way or across its line stays where it is.

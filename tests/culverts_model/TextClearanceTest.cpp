@@ -323,6 +323,44 @@ TEST(BlockOutlines, AStrokeCrossesABoxThroughItsInsideOnly) {
     EXPECT_FALSE(culvertsheet::Crosses({0, 0, 40, 40}, {15, 18, 17, 20}));
 }
 
+// A text's own strokes: a text from (10, 20), 10 long and 2.5 high (its letters 0.5 in from its box: 10.5 to
+// 19.5 along, 20.5 to 22 up), its shelf lines at y = 19 (1 under its base line), 20 (on it) and 23.5 (1 over
+// its top). A stroke with an end on one of them within its length is its own, but one from the line over its
+// top running through its letters is not: it strikes them. A text turned 90 degrees about its start has the
+// line over its top at x = 6.5.
+TEST(TextSpot, AStrokeFromTheLineOverTheTopThroughTheLettersIsNotTheTextsOwn) {
+    const culvertsheet::TTextSpot level{10, 20, 10, 2.5, 0}, upright{10, 20, 10, 2.5, 90};
+    struct TCase {
+        const char* What;
+        culvertsheet::TTextSpot Spot;
+        culvertsheet::TStroke Stroke;
+        bool Own, Struck;
+    };
+    const TCase cases[] = {
+        {"the shelf under it", level, {10, 19, 20, 19}, true, false},
+        {"a leader down from the shelf under it", level, {10, 19, 5, 10}, true, false},
+        {"a level pipe's leader up from under it through its letters", level, {15, 19, 15, 30}, true, false},
+        {"a leader from its base line up through its letters", level, {12, 20, 12, 25}, true, false},
+        {"a shelf over its top", level, {10, 23.5, 20, 23.5}, true, false},
+        {"a leader up from the line over its top", level, {15, 23.5, 18, 30}, true, false},
+        {"a leader from the line over its top down past its end", level, {20, 23.5, 25, 15}, true, false},
+        {"a leader from the line over its top down through its letters", level, {15, 23.5, 15, 10}, false, true},
+        {"a slanting leader from the line over its top through its letters", level, {12, 23.5, 25, 18}, false,
+         true},
+        {"a line from past its end on the line over its top through its letters", level, {25, 23.5, 15, 21}, false,
+         true},
+        {"a line along through its letters", level, {5, 21, 25, 21}, false, true},
+        {"a line over it ending on no shelf line", level, {12, 24, 12, 30}, false, false},
+        {"a turned text's leader up from the line over its top", upright, {6.5, 25, 0, 25}, true, false},
+        {"a turned text's leader from the line over its top through its letters", upright, {6.5, 25, 12, 25}, false,
+         true},
+    };
+    for (const TCase& c : cases) {
+        EXPECT_EQ(culvertsheet::OwnStroke(c.Spot, c.Stroke), c.Own) << c.What;
+        EXPECT_EQ(culvertsheet::StruckThrough(c.Spot, c.Stroke), c.Struck) << c.What;
+    }
+}
+
 // A level mark whose arrow stands at the middle of a link: links are closed outlines 0 to Height high
 // side by side, the shelf 5 above the level (0), the text 2.5 high on it and 0.3 kept clear all round.
 // Its text ends at the arrow where that is clear; else it slides right along its shelf (its left end at

@@ -14,7 +14,9 @@
 // - a text of a view crossed by a stroke of the view that is not its own (sheet_texts.py): a line, a
 //   piece of a polyline, an arc or a circle crossing the text's box, its edges left aside by a fifth of the
 //   height; a text's own are its shelf and leaders (the strokes ending on a line 1 mm under its baseline,
-//   on it or 1 mm over its top, along its length) and, for a dimension's number, its line and ticks; a
+//   on it or 1 mm over its top, along its length, but none running from over its top down through its
+//   letters, as a raised level mark's lengthened leader does) and, for a dimension's number, its line and
+//   ticks; a
 //   closed outline's stroke is told as the text lying on it (a label on a wall or a block); a level mark
 //   of the long section off its shelf (no line 1 mm under its baseline);
 // - a dimension whose number is not the distance between its ends at the sheet's scale (whole

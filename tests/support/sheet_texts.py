@@ -8,7 +8,10 @@ box's edge does not count. A text's own strokes are left aside:
 - its shelf and leaders: any stroke with an end on a line 1 mm under its baseline, on its baseline or 1 mm
   over its top, within the text's length (as measured, or as the program estimates it, the longer): a
   callout's shelf and the leaders from its ends, a level mark's shelf and the leader from it, a mark of a
-  level pipe whose leader starts under the text and points up through it;
+  level pipe whose leader starts under the text and points up through it; but a stroke that runs through
+  the letters from the line 1 mm over its top is not its own: what stands on that line (a shelf over a
+  second line, the shelf of a level mark raised over the text) leaves the text by its top, and a leader from
+  there down through the letters (a raised level mark's lengthened leader) strikes them;
 - for a dimension's number (the number the check reads for the dimension line), that line, the ticks
   across its ends and the lines carrying it on past an end (under a number written outside a short line).
 Everything else of the view crosses the text as a fault: outlines, the axis, the design section, extension
@@ -58,14 +61,14 @@ def in_frame(t, x, y):
     return dx * c + dy * s, -dx * s + dy * c
 
 
-def on_shelf(t, x, y):
+def on_shelf(t, x, y, over=True):
     """Whether a point lies on one of the lines a text's shelf may take: 1 mm under its baseline, on it or
-    1 mm over its top, within the text's length measured or estimated."""
+    (Over) 1 mm over its top, within the text's length measured or estimated."""
     u, v = in_frame(t, x, y)
     length = max(t.w, len(t.text) * t.h * t.wf)
     if not -SHELF_NEAR <= u <= length + SHELF_NEAR:
         return False
-    return any(abs(v - d) <= SHELF_NEAR for d in (-1.0, 0.0, t.h + 1.0))
+    return any(abs(v - d) <= SHELF_NEAR for d in ((-1.0, 0.0, t.h + 1.0) if over else (-1.0, 0.0)))
 
 
 def own_dimension_strokes(layer, geometry):
@@ -131,7 +134,9 @@ def check_strokes_through_texts(sheet, job, problems, geometry):
                         s, closed = strokes[k]
                         if id(s) in mine or not geometry.crosses_box(t, s):
                             continue
-                        if on_shelf(t, s[0], s[1]) or on_shelf(t, s[2], s[3]):
+                        # A stroke crossing the letters is the text's own from under its baseline or
+                        # from its baseline only.
+                        if on_shelf(t, s[0], s[1], False) or on_shelf(t, s[2], s[3], False):
                             continue
                         if hit is None or (closed and not hit[1]):
                             hit = (s, closed)

@@ -262,7 +262,7 @@ private:
         bool struck = false;
         strokes.Index.ForEachNear(culvertsheet::MeasuredTextBox(*text), 0, [&](size_t i) {
             const culvertsheet::TStroke& k = strokes.Strokes[i];
-            struck = struck || (!culvertsheet::OwnStroke(spot, k) && culvertsheet::ThroughLetters(spot, k));
+            struck = struck || culvertsheet::StruckThrough(spot, k);
         });
         if (!struck)
             return;

@@ -634,12 +634,20 @@ bool culvertsheet::ThroughLetters(const TTextSpot& s, const TStroke& k) {
 }
 
 bool culvertsheet::OwnStroke(const TTextSpot& s, const TStroke& k) {
+    bool over = false;
     for (const TCadPos& p : {InSpot(s, k.X1, k.Y1), InSpot(s, k.X2, k.Y2)})
-        if (p.X >= -ShelfNear && p.X <= s.Width + ShelfNear)
-            for (const double v : {-1.0, 0.0, s.Height + 1})
-                if (std::fabs(p.Y - v) <= ShelfNear)
-                    return true;
-    return false;
+        if (p.X >= -ShelfNear && p.X <= s.Width + ShelfNear) {
+            if (std::fabs(p.Y + 1) <= ShelfNear || std::fabs(p.Y) <= ShelfNear)
+                return true;
+            over = over || std::fabs(p.Y - s.Height - 1) <= ShelfNear;
+        }
+    // What stands on the line over the text's top leaves the text by its top; a stroke from there down
+    // through the letters strikes them.
+    return over && !ThroughLetters(s, k);
+}
+
+bool culvertsheet::StruckThrough(const TTextSpot& s, const TStroke& k) {
+    return ThroughLetters(s, k) && !OwnStroke(s, k);
 }
 
 bool culvertsheet::OwnedBySpot(const TTextSpot& s, const TStroke& k) {

@@ -197,9 +197,13 @@ TCadPos InSpot(const TTextSpot& spot, double x, double y);
 bool ThroughLetters(const TTextSpot& spot, const TStroke& stroke);
 constexpr double LetterInset = 0.2;
 // Whether Stroke is a text's own: an end of it on a line the text's shelf, leader or dimension line takes
-// (1 mm under its base line, on it or 1 mm over its top) within the text's length, within ShelfNear.
+// (1 mm under its base line, on it or 1 mm over its top) within the text's length, within ShelfNear; but
+// one from the line over its top that runs through its letters (ThroughLetters) is not its own (a raised
+// level mark's lengthened leader, a leader from a shelf over the text down through it).
 bool OwnStroke(const TTextSpot& spot, const TStroke& stroke);
 constexpr double ShelfNear = 0.05;
+// Whether Stroke strikes the text at Spot: it runs through its letters and is not its own (OwnStroke).
+bool StruckThrough(const TTextSpot& spot, const TStroke& stroke);
 // Whether Stroke, which a text moved along a way must keep clear of, is one the movers leave aside for the
 // text at Spot (where it is to be written): its own (OwnStroke), or a tick across its dimension line's end
 // (a stroke no longer than a tick whose middle lies on the line 1 mm under its base line or over its top).

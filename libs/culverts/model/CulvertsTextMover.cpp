@@ -300,7 +300,7 @@ TCadFrame StrokeFrame(const culvertsheet::TStroke& k) {
 
 using culvertsheet::InSpot;
 using culvertsheet::LetterInset;
-using culvertsheet::OwnStroke;
+using culvertsheet::StruckThrough;
 using culvertsheet::ThroughLetters;
 
 // What a view drew from an entity on: its strokes, each with the entity it belongs to, and its texts' boxes.
@@ -570,7 +570,7 @@ void culvertsheet::ClearStrokesThroughTexts(TDwgMaker& maker, int32_t first) {
             continue;
         bool struck = false;
         view.ForStrokesNear(box, [&](const TStroke& k, const TEntity*) {
-            struck = struck || (ThroughLetters(spot, k) && !OwnStroke(spot, k));
+            struck = struck || StruckThrough(spot, k);
         });
         if (!struck)
             continue;

@@ -8,7 +8,8 @@
 // links). One side of a reconstruction takes Lx, the new pipe between the kept part and the head, in
 // place of Ls. The head rows' field of the frost column holds the pit of the head's footing below the
 // foundation's underside, which is dug earth: the works add it to the excavation, and the frost column
-// prints the variant's own frost deepening alone.
+// prints the variant's own frost deepening alone; where no pit width digs the ground under the heads, each
+// built head's pit is dug from the tray down to F as well.
 #include "culverts/round/CulvertsRoundCulvertVariant.h"
 
 #include "culverts/model/CulvertsMessages.h"
@@ -50,12 +51,14 @@ constexpr TColumn RailTable[2][RailColumns] = {
      H(228),  Ls(196), H(212), H(260), H(20), H(44),   H(244), Ls(52), H(100),  Ls(60), Ls(244), H(204)},
 };
 
-// Normal and 2175 kinds, foundation types 0, 1 and 3: columns 1 to 21, then 30 and 31. The omonolithing
+// Normal and 2175 kinds, foundation types 0, 1 and 3: columns 1 to 21, then 30 and 31. On types 0 and 1
+// the head stands on the precast block ФБО the views draw (pair 6 of the pipe row, whose concrete the row
+// holds at 228 whatever the type): column 5 prints it on both. The omonolithing
 // of the heads (column 17) is the pipe row's own field of each foundation type, as on type 0, not the
 // head foundation's (column 5 or 7). On types 0 and 1 the head stands on a cast footing (under the
 // precast block ФБО on type 1): its concrete is the cast head foundation (column 7), as on type 3.
 constexpr TColumn NormalTable[3][23] = {
-    {Ex(108), Fr(100), Lb(28), Z,      Z,      Z,     H(140), H(60),  Ls(100), H(164), Z,     Z,
+    {Ex(108), Fr(100), Lb(28), Z,      H(228), Z,     H(140), H(60),  Ls(100), H(164), Z,     Z,
      Z,       H(116),  Ls(92), H(124), H(132), H(20), H(44), Ls(84), H(156),  Z,      H(108)},
     {Ex(172), Fr(180), Lb(28), La(132), H(228), Z,     H(220), H(60),   Ls(148), H(268),  Ls(156), H(252),
      Ls(124), H(196),  Z,      H(204),  H(212), H(20), H(44), Ls(116), H(260),  Ls(180), H(188)},
@@ -201,6 +204,24 @@ void TRoundCulvertVariant::FillWorksQuantitiesOfKind(TArray& data, bool rail) {
         groundWidth = headRow.Metres(roundheadrow::FoundationWidth);
     }
 
+    // Without a pit width no pit digs the ground under a head below the tray: the links' excavation ends
+    // at the run's first joint, the head rows' pits begin at F. A built head's footing pit is then dug
+    // from the tray: over the head link and its joint to the run, as wide as the pit's bottom (Bh, at the
+    // footing depth FD) with its sides carried on up (1:1 on the normal and 2175 kinds, upright on the
+    // railway's), from the tray down to F.
+    const double foundationDepth = GetFoundationDepth();
+    auto pitFromTray = [&](int32_t headType) {
+        if (columns.empty() || pitWidth > 0.001)
+            return 0.0;
+        TLibraryRow headRow(HeadRowSize);
+        FindHeadRecord(headRow, headType, false);
+        const double fd = headRow.Metres(roundheadrow::FootingDepth);
+        const double bh = headRow.Metres(roundheadrow::HeadFoundationWidth);
+        // A footing above F is dug down to its own bottom.
+        const double f = std::min(foundationDepth, fd), spread = rail ? 0.0 : 2.0;
+        return (PortalLength + Joint) * (bh * f + spread * (fd * f - f * f / 2));
+    };
+
     QByteArray record(data.RecSize(), '\0');
     auto addRow = [&](const QString& side, const std::vector<double>& values) {
         AddWorksQuantitiesRow(data, record, reconstruction, side, values.data(), count);
@@ -229,6 +250,7 @@ void TRoundCulvertVariant::FillWorksQuantitiesOfKind(TArray& data, bool rail) {
                           len.Ls * L(excavationField);
             const std::vector<TLibraryRow> heads = {pipeRow(FInletHeadType), pipeRow(FOutletHeadType)};
             fill(values, len, excavation, frost, heads, true, true);
+            values[0] += pitFromTray(FInletHeadType) + pitFromTray(FOutletHeadType);
         }
         addRow(QString(), values);
         return;
@@ -275,6 +297,8 @@ void TRoundCulvertVariant::FillWorksQuantitiesOfKind(TArray& data, bool rail) {
             if (newWings)
                 heads.push_back(pipeRow(headType));
             fill(values, len, excavation, frost / 2, heads, withLengths, newWings);
+            if (newWings)
+                values[0] += pitFromTray(headType);
         }
         return values;
     });
@@ -369,7 +393,9 @@ void TRoundCulvertVariant::FillBlockSpecificationRows(TArray& data) {
             pair(4);
             pair(5);
         }
-        if (wingBlocks && FBasisType == 1)
+        // The precast head foundation: the block under the head that the views draw on every type but
+        // the cast one (3).
+        if (wingBlocks && (FBasisType == 0 || FBasisType == 1))
             pair(6);
     }
     NumberSpecificationRows(data);

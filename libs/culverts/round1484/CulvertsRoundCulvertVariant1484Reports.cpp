@@ -13,6 +13,7 @@
 #include "orvicad/surface/CadSurf.h"
 #include "qfc/Exception.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -32,7 +33,8 @@ struct TField {
     int32_t B2 = 0;
 };
 // Field 0 is the excavation: A × F[b] + Area × H36, or the pit's volume, given by its F place alone, and
-// the pits of the new head footings, P[b] of field 1. Field 1 is the frost deepening alone: the footings'
+// the pits of the new head footings, P[b] of field 1 (below Hb; without a pit width also from the invert
+// down to Hb). Field 1 is the frost deepening alone: the footings'
 // pits are dug earth, not the deepening of the footings below the frost line.
 struct TTable {
     int32_t Excavation;
@@ -155,6 +157,19 @@ void TRoundCulvertVariant1484::FillWorksQuantitiesRows(TArray& data) {
     const double pitWidth = PitWidth();
     const double frost = CalcFrostDeepening();
     const std::vector<TCadPos> ground = GroundPoints();
+    // Without a pit width no pit digs the ground under a head below the invert: the trench under the
+    // sections is the sections' own, the pipe rows' pits begin at Hb. A built head's footing pit is then dug
+    // from the invert: over the head's length, as wide as the pit's bottom (FOOTLEN, at the footing depth)
+    // with its 1:1 sides carried on up, from the invert down to Hb.
+    const double hb = GetFoundationDepth();
+    auto pitFromInvert = [&](int32_t headType) {
+        if (pitWidth > 0.001)
+            return 0.0;
+        const double across = HeadField(headType, FootingLength), depth = HeadField(headType, FootingDepth);
+        // A footing above Hb is dug down to its own bottom.
+        const double b = std::min(hb, depth);
+        return GetHeadLengthByType(headType) * (across * b + 2 * (depth * b - b * b / 2));
+    };
 
     // The fields of the lengths (A, T, B) and of the heads (the pipe rows, Frost with its share).
     auto lengthFields = [&](TValues& w, double a, double t, double b) {
@@ -217,6 +232,7 @@ void TRoundCulvertVariant1484::FillWorksQuantitiesRows(TArray& data) {
                          a * f.Double(table.Excavation);
         lengthFields(w, a, t, b);
         headFields(w, {&pin, &pout}, frost);
+        w[0] += pitFromInvert(FInletHeadType) + pitFromInvert(FOutletHeadType);
         sums(w);
         AddWorksQuantitiesRow(data, record, false, QString(), w.data(), Columns);
         return;
@@ -247,8 +263,10 @@ void TRoundCulvertVariant1484::FillWorksQuantitiesRows(TArray& data) {
                        CalcSectionAreaToLine(1, GetOutletSlopePoint(), ground, GetRightKeptEnd()) * h36;
             lengthFields(w, a, t, b);
         }
-        if (PortalBuiltAnew(left))
+        if (PortalBuiltAnew(left)) {
             headFields(w, {outletHere ? &pout : &pin}, frost / 2);
+            w[0] += pitFromInvert(outletHere ? FOutletHeadType : FInletHeadType);
+        }
         sums(w);
         return std::vector<double>(w.begin(), w.end());
     });

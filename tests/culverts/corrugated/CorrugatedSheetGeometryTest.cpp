@@ -57,18 +57,6 @@ sheetcheck::TMark Mark(const std::string& row) {
     return sheetcheck::RowMark(row, KnownFailures, CorrugatedIssue, TextsOnStrokes);
 }
 
-// The rows whose texts strokes of their views still run through that are not closed outlines (axes, design
-// section and link lines, foreign dimension lines): their sheets are checked under the narrower rule, which
-// counts closed outlines only, until their text placement clears them; every other row under the full rule.
-const std::set<std::string> CrossedByOpenStrokes = {
-    "general_3m_most",
-    "general_3m_one",
-};
-
-sheetcheck::TRules Rules(const std::string& row) {
-    return CrossedByOpenStrokes.count(row) ? sheetcheck::TRules::OutlinesThroughTexts : sheetcheck::TRules::All;
-}
-
 enum TKindId { kGeneral, k186, k187, k114 };
 
 // A kind: its construction and the pitching of its inlet channel, inlet slope, outlet slope and outlet
@@ -296,7 +284,7 @@ TEST_P(CorrugatedSheetGeometryTest, SheetsPassTheGeometryCheck) {
     ASSERT_NE(owned, nullptr);
     const std::vector<sheetcheck::TOpening> openings(1, {d, d});
     sheetcheck::CheckRow(*owned, QStringLiteral("corrugated_") + QString::fromStdString(row.Name()), openings,
-                         Mark(row.Name()), {}, PlanHeads(*owned), CorrugatedDesign(*owned), Rules(row.Name()));
+                         Mark(row.Name()), {}, PlanHeads(*owned), CorrugatedDesign(*owned), sheetcheck::TRules::All);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, CorrugatedSheetGeometryTest, ::testing::ValuesIn(Rows()),
@@ -314,7 +302,7 @@ TEST_F(CorrugatedSheetGeometryTestBase, ADesignersCulvertPassesTheGeometryCheck)
     ASSERT_NE(owned, nullptr);
     const std::vector<sheetcheck::TOpening> openings(1, {d, d});
     sheetcheck::CheckRow(*owned, QStringLiteral("corrugated_designer"), openings,
-                         Mark("designer"), {}, PlanHeads(*owned), CorrugatedDesign(*owned), Rules("designer"));
+                         Mark("designer"), {}, PlanHeads(*owned), CorrugatedDesign(*owned), sheetcheck::TRules::All);
 }
 
 // The design's pipe ends: the general pipe of 2.0 m under 6 m, rising 5 per mille, laid out again with two more

@@ -167,6 +167,7 @@ TEST_F(HeadPitsDrawnTest, TheWorksDigTheHeadsPitsDrawn) {
         {"ТП", longKinds[1], 3, 1.6, 0, false, 1.6, false},   {"no foundation", unfounded, 0, 1.0, 0, false, 1.6, true},
         {"no foundation", unfounded, 0, 1.5, 1, false, 0.5, true}, {"no foundation", unfounded, 0, 1.25, 0, false, 1.6, false},
         {"no foundation", unfounded, 0, 0.75, 0, false, 1.6, true},
+        {"ТБ", longKinds[5], 1, 1.2, 0, true, 1.6, false},   {"ТСП (2)", longKinds[4], 0, 1.4, 0, false, 0.5, true},
     };
     int32_t checked = 0;
     TPit hand;
@@ -317,7 +318,7 @@ TEST_F(HeadPitsDrawnTest, TheWorksDigTheHeadsPitsDrawn) {
         if (std::strcmp(c.Name, "Т") == 0)
             hand = p;
     }
-    EXPECT_EQ(checked, 9);
+    EXPECT_EQ(checked, 11);
     // The Т kind by hand, then hand-made faults: the pits dug upright, as wide as their bottoms; the pits
     // left in the frost column; the excavation reading the links' concrete column.
     ASSERT_TRUE(Faults(hand).empty());

@@ -1977,7 +1977,10 @@ TEST_F(StandardCrossSectionTest, TheLinksFoundationAndItsExcavationAreTheCrossSe
 //   the long section draws; across the footing's bottom as the cross-section draws it and its side (1:1 on the
 //   normal and 2175 kinds, upright on the railway's) carried on up to F. The works add both heads' pits to
 //   the excavation (column 1) over the pit's own volume (10 m³ here), the frost column (column 2) holding
-//   the frost deepening alone (none here).
+//   the frost deepening alone (none here). Without a pit width nothing else digs the ground under the
+//   heads below the tray: each head's pit is dug from the tray down to F too, along the head link and its
+//   joint to the run (1.73 m from the mouth, where the links' excavation Ls begins) and as wide as below F,
+//   its sides carried on up.
 // One 1.0 m line of the normal kind on type 3 by hand (t 0.05, w 0.12, F 0.46, the footing's top Df 0.44,
 // FD 1.5, footing 2.05 m long, Bh 1.84, Bt 1.64, a = (1.5 − 0.44 − 0.08)/2 = 0.49): the strip 1.7 × 0.3 ×
 // 1.84 = 0.9384 m³; the footing ∫ L·W over [0.44, 1.5] with L 1.72 above F and 2.05 + 0.75 (1.5 − z) below
@@ -1992,6 +1995,9 @@ struct TMeasured {
     double PrintedPit = 0;    // the works' excavation less the pit's own volume, a head
     double PrintedFrost = 0;  // the works' frost column
     double PrintedOther = 0;  // the works' precast head foundation (column 5), a head
+    double PitAbove = 0;      // without a pit width, its pit from the tray down to F
+    double PrintedAbove = 0;  // without a pit width, the works' excavation less the links' and the pits
+                              // below F, a head
 };
 
 std::vector<std::string> Faults(const TMeasured& m) {
@@ -2005,6 +2011,8 @@ std::vector<std::string> Faults(const TMeasured& m) {
         say("head footing's pit printed in the excavation, a head", m.PrintedPit, m.Pit);
     if (std::fabs(m.PrintedFrost) > 1e-9)
         say("frost deepening printed with the frost line above the footing", m.PrintedFrost, 0);
+    if (std::fabs(m.PrintedAbove - m.PitAbove) > 0.01)
+        say("head's pit from the tray to F printed without a pit width, a head", m.PrintedAbove, m.PitAbove);
     return faults;
 }
 
@@ -2158,14 +2166,55 @@ TEST_F(StandardCrossSectionTest, TheHeadsCastFoundationAndItsPitAreTheViewsDrawn
             if (z > F)
                 m.Pit += pitAlong(z) * 2 * (bottomHalf + spread * (FD - z)) * dz;
         }
+        // Without a pit width the links' excavation ends at the run's first section, which the long
+        // section lays the head link (1.7 m) and its 0.03 m joint from the mouth; under them the pit is dug
+        // from the tray down to F, as wide as below F.
+        const double run = 1.7 + 0.03;
+        for (double z = dz / 2; z < F; z += dz)
+            m.PitAbove += run * 2 * (bottomHalf + spread * (FD - z)) * dz;
         const int32_t columns = railway ? 24 : 31;
         const std::vector<double> works = WorksRow(columns);
         ASSERT_EQ(works.size(), size_t(columns));
+        if (!railway && c.Basis != 3) {
+            // The precast block the views draw under each head on types 0 and 1 (the L of the long section)
+            // is listed, one a head, its concrete the L's section times Bh, and printed as the precast
+            // head foundation (column 5), on type 0 as on type 1.
+            ASSERT_EQ(block.size(), 1u);
+            const auto spec = Specification();
+            int32_t count = 0;
+            double listed = 0;
+            QByteArray record(spec->RecSize(), '\0');
+            for (int32_t k = 0; k < spec->RowCount(); ++k) {
+                spec->GetRecord(k, record.data());
+                const QString mark = CharFieldToStr(reinterpret_cast<const uint8_t*>(record.constData()) + 4, 15);
+                const int32_t n = qFromLittleEndian<int32_t>(record.constData() + 69);
+                if (mark.startsWith(QStringLiteral("ФБО"))) {
+                    count += n;
+                    listed += n * qFromLittleEndian<double>(record.constData() + 4 + 45);
+                }
+            }
+            EXPECT_EQ(count, 2);
+            EXPECT_NEAR(listed, 2 * Bh * headblock::Area(block[0]), 0.006);
+            EXPECT_NEAR(works[4], listed, 0.004);
+        }
         // The railway's cast head foundation is checked against its views by the tests above.
         m.Printed = railway ? m.Cast : works[6] / 2;
         m.PrintedPit = (works[0] - 10.0) / 2;
         m.PrintedFrost = works[1];
         m.PrintedOther = works[4] / 2;
+        // The same pipe without a pit width, its slope points on the level ground at the tray: the
+        // excavation is the links' Ls × Bf × F (Ls 12.09 m of four sections; the links' part is measured on
+        // the cross-section by the test above) and both heads' pits, below F and above it.
+        const double pitWidth = V->PitWidth();
+        V->SetPitWidth(0);
+        V->InletSlopePoint = TCadPos{-8, 100};
+        V->OutletSlopePoint = TCadPos{8, 100};
+        const std::vector<double> bare = WorksRow(columns);
+        V->SetPitWidth(pitWidth);
+        V->InletSlopePoint.reset();
+        V->OutletSlopePoint.reset();
+        ASSERT_EQ(bare.size(), size_t(columns));
+        m.PrintedAbove = (bare[0] - 12.09 * Bf * F) / 2 - m.PrintedPit;
         for (const std::string& f : Faults(m))
             ADD_FAILURE() << f;
         ++checked;
@@ -2192,4 +2241,17 @@ TEST_F(StandardCrossSectionTest, TheHeadsCastFoundationAndItsPitAreTheViewsDrawn
     TMeasured column = hand;
     column.Printed = column.PrintedOther;
     EXPECT_FALSE(Faults(column).empty());
+    // Without a pit width, by hand: 1.73 ∫ (1.84 + 2 (1.5 − z)) dz over [0, 0.46] = 1.73 (0.8464 + 1.1684)
+    // = 3.4856 m³ a head; faults: that ground left undug (as before), dug only as wide as the links'
+    // foundation (Bf 1.54), dug from F over the whole pipe's heads twice.
+    EXPECT_NEAR(hand.PitAbove, 3.4856, 0.005);
+    TMeasured undug = hand;
+    undug.PrintedAbove = 0;
+    EXPECT_FALSE(Faults(undug).empty());
+    TMeasured narrow = hand;
+    narrow.PrintedAbove = 1.73 * 1.54 * 0.46;
+    EXPECT_FALSE(Faults(narrow).empty());
+    TMeasured twice = hand;
+    twice.PrintedAbove = 2 * hand.PitAbove;
+    EXPECT_FALSE(Faults(twice).empty());
 }

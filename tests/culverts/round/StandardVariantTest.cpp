@@ -245,7 +245,8 @@ struct TKindCase {
     const char* Columns;
 };
 // The railway kind on type 1 lists the cast footing under its head blocks (H172) as the cast head
-// foundation, the normal and 2175 kinds on types 0 and 1 the cast footing under their heads (H140, H220).
+// foundation, the normal and 2175 kinds on types 0 and 1 the cast footing under their heads (H140, H220)
+// and the precast block ФБО the heads stand on (H228) as the precast head foundation.
 const TKindCase KindCases[] = {
     {roundguids::RoundCulvertConstructionRailway, 1,
      "X F108 Lb28 La132 H148 0 H172 H76 Ls148 H180 Ls156 H132 H140 Ls124 H124 H156 H20 H44 H164 Ls52 H100 Ls60 "
@@ -254,7 +255,7 @@ const TKindCase KindCases[] = {
      "X F196 Lb28 0 0 Ls204 H236 H76 Ls212 H252 Ls220 H220 H228 Ls196 H212 H260 H20 H44 H244 Ls52 H100 Ls60 "
      "Ls244 H204"},
     {roundguids::RoundCulvertConstruction, 0,
-     "X F100 Lb28 0 0 0 H140 H60 Ls100 H164 0 0 0 H116 Ls92 H124 H132 H20 H44 Ls84 H156 Ls60 0 Ls52 H68 0 0 0 0 "
+     "X F100 Lb28 0 H228 0 H140 H60 Ls100 H164 0 0 0 H116 Ls92 H124 H132 H20 H44 Ls84 H156 Ls60 0 Ls52 H68 0 0 0 0 "
      "0 H108"},
     {roundguids::RoundCulvertConstruction, 1,
      "X F180 Lb28 La132 H228 0 H220 H60 Ls148 H268 Ls156 H252 Ls124 H196 0 H204 H212 H20 H44 Ls116 H260 Ls60 0 "
@@ -263,7 +264,7 @@ const TKindCase KindCases[] = {
      "X F284 Lb28 0 0 Ls204 H316 H60 Ls212 H340 Ls220 H324 Ls196 H300 0 H308 H276 H20 H44 Ls188 H332 Ls60 0 "
      "Ls52 H68 0 0 0 0 Ls244 H292"},
     {roundguids::RoundCulvertConstruction2175, 0,
-     "X F100 Lb28 0 0 0 H140 H60 Ls100 H164 0 0 0 H116 Ls92 H124 H132 H20 H44 Ls84 H156 Ls52 H68 Nj60 H76 Nj68 "
+     "X F100 Lb28 0 H228 0 H140 H60 Ls100 H164 0 0 0 H116 Ls92 H124 H132 H20 H44 Ls84 H156 Ls52 H68 Nj60 H76 Nj68 "
      "H84 Nj76 H92 0 H108"},
     {roundguids::RoundCulvertConstruction2175, 1,
      "X F180 Lb28 La132 H228 0 H220 H60 Ls148 H268 Ls156 H252 Ls124 H196 0 H204 H212 H20 H44 Ls116 H260 Ls52 "
@@ -331,8 +332,11 @@ TEST_F(StandardVariantTest, ExcavationFromTheGroundWithoutPitWidth) {
     V->FillWorksQuantities(table);
     // The ground is dug as wide as the inlet head row's foundation under the one line (2.1 m), as the
     // links' excavation below the tray is, not one diameter wide; the heads' footing pits (the normal
-    // inlet's row 1000 + 180, the raised outlet's 2000 + 180) are dug too.
-    EXPECT_NEAR(Row(table, 0, 1)[0], 20 * 2.1 + 6.03 * 172 + 1180 + 2180, 1e-9);
+    // inlet's row 1000 + 180, the raised outlet's 2000 + 180) are dug too. No pit digs the ground under the
+    // heads, so each head's pit is dug from the tray as well, over the head link and its joint (1.73 m),
+    // down to its footing depth FD (1.5 and 1.65 m; the tree's foundation lies deeper), the rows holding no
+    // pit bottom width, its 1:1 sides from nothing at FD: 1.73 ∫ 2 (FD − z) dz = 1.73 FD².
+    EXPECT_NEAR(Row(table, 0, 1)[0], 20 * 2.1 + 6.03 * 172 + 1180 + 2180 + 1.73 * (1.5 * 1.5 + 1.65 * 1.65), 1e-9);
 }
 
 TEST_F(StandardVariantTest, ReconstructionRowsBySide) {
@@ -468,15 +472,16 @@ TEST_F(StandardVariantTest, BlockSpecificationPairsByFoundation) {
         V->FillBlockSpecification(*table);
         EXPECT_EQ(Blocks(*table), c.Expected) << c.Basis;
     }
-    // Without foundation: 3 m sections take pair A and the heads pairs 1 to 5.
+    // Foundation type 0: 3 m sections take pair A and the heads pairs 1 to 6, the precast block ФБО
+    // (pair 6) their views draw under them as on type 1.
     Make(roundguids::RoundCulvertConstruction, 0);
     V->Force(0, 1, 1.0, 0, 1);
     V->ForceSegments({{3.0, 4, 0}});
     auto table = BlockTable();
     V->FillBlockSpecification(*table);
     const std::vector<std::pair<QString, int32_t>> unfounded = {
-        {"L-A", 4}, {"N-1", 1}, {"N-2", 1}, {"N-3", 1}, {"N-4", 2}, {"N-5", 1},
-        {"R-1", 1}, {"R-2", 1}, {"R-3", 1}, {"R-4", 2}, {"R-5", 1}};
+        {"L-A", 4}, {"N-1", 1}, {"N-2", 1}, {"N-3", 1}, {"N-4", 2}, {"N-5", 1}, {"N-6", 3},
+        {"R-1", 1}, {"R-2", 1}, {"R-3", 1}, {"R-4", 2}, {"R-5", 1}, {"R-6", 3}};
     EXPECT_EQ(Blocks(*table), unfounded);
     // 4.01 m sections do not exist without foundation; the 3 m sections' rows do not stay behind.
     V->ForceSegments({{3.0, 1, 0}, {4.01, 2, 0}});

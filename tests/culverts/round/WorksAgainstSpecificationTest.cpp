@@ -62,6 +62,34 @@ double SpecifiedConcreteOf(const TArray& spec, const QString& prefix) {
     return total;
 }
 
+// The wings a specification lists: a head has a left and a right wing, so every wing mark of the left hand
+// ("Л", the last one in the mark: "ОВ3Л", "ОД160Л.28") has its right twin ("П" in its place) listed as many
+// times. Returns the faults and counts the left wing rows in Pairs.
+std::vector<std::string> WingHandFaults(const TArray& spec, int32_t& pairs) {
+    std::map<QString, int32_t> counts;
+    QByteArray record(spec.RecSize(), '\0');
+    for (int32_t i = 0; i < spec.RowCount(); ++i) {
+        spec.GetRecord(i, record.data());
+        const QString mark = CharFieldToStr(reinterpret_cast<const uint8_t*>(record.constData()) + 4, 15).trimmed();
+        counts[mark] += qFromLittleEndian<int32_t>(record.constData() + 69);
+    }
+    std::vector<std::string> faults;
+    pairs = 0;
+    for (const auto& [mark, count] : counts) {
+        const qsizetype hand = mark.lastIndexOf(QChar(0x041B)); // "Л"
+        if (!mark.startsWith(QStringLiteral("О")) || hand < 0)
+            continue;
+        QString right = mark;
+        right[hand] = QChar(0x041F); // "П"
+        ++pairs;
+        const auto twin = counts.find(right);
+        if (twin == counts.end() || twin->second != count)
+            faults.push_back(mark.toStdString() + " x " + std::to_string(count) + " without as many " +
+                             right.toStdString());
+    }
+    return faults;
+}
+
 // The long-length kind Index (0 to 8) of Project's library as a variant of Culvert whose pit and frost
 // deepening are fixed (10 m³ and none); null when the library lacks it.
 TLongTestVariant* LongVariant(TRoundProject& project, TCulvert& culvert, int index) {
@@ -144,6 +172,10 @@ TEST(WorksAgainstSpecification, LongLengthKindsPrintTheirOwnLinks) {
             // Links (column 3), the precast foundation (4) and the portals and wings (8).
             EXPECT_NEAR(Column(works, 3), SpecifiedConcrete(*spec, {3}), 0.01);
             EXPECT_NEAR(Column(works, 3) + Column(works, 4) + Column(works, 8), SpecifiedConcrete(*spec), 0.01);
+            int32_t pairs = 0;
+            for (const std::string& fault : WingHandFaults(*spec, pairs))
+                ADD_FAILURE() << fault;
+            EXPECT_GE(pairs, 1);
             if (basis == 1)
                 linkConcrete[index] = Column(works, 3);
         }
@@ -182,7 +214,32 @@ TEST(WorksAgainstSpecification, PipeWithoutFoundationPrintsItsBlocksConcrete) {
         EXPECT_NEAR(Column(works, 3), SpecifiedConcreteOf(*spec, QStringLiteral("ЗКБ")), 0.01);
         EXPECT_NEAR(Column(works, 3) + Column(works, 11), SpecifiedConcrete(*spec), 0.01);
         EXPECT_GT(Column(works, 11), 0.5);
+        // A large pipe's heads list a left and a right wing each.
+        int32_t pairs = 0;
+        for (const std::string& fault : WingHandFaults(*spec, pairs))
+            ADD_FAILURE() << fault;
+        if (d > 0.999)
+            EXPECT_GE(pairs, 1);
     }
+}
+
+// The wing check finds four wings of one hand, as the specification listed them before.
+TEST(WorksAgainstSpecification, FourWingsOfOneHandFail) {
+    auto spec = Specification();
+    auto add = [&](const char* mark, int32_t count) {
+        QByteArray record(spec->RecSize(), '\0');
+        StrToCharField(QString::fromUtf8(mark), reinterpret_cast<uint8_t*>(record.data()) + 4, 15);
+        qToLittleEndian<int32_t>(count, record.data() + 69);
+        spec->Add(record.constData());
+    };
+    add("ОД160Л.28", 4);
+    int32_t pairs = 0;
+    EXPECT_EQ(WingHandFaults(*spec, pairs).size(), 1u);
+    EXPECT_EQ(pairs, 1);
+    spec = Specification();
+    add("ОД160Л.28", 2);
+    add("ОД160П.28", 2);
+    EXPECT_TRUE(WingHandFaults(*spec, pairs).empty());
 }
 
 } // namespace

@@ -66,6 +66,17 @@ protected:
     }
 };
 
+// Without a pit width nothing digs the ground under a head below the invert: each head's footing pit is
+// dug from the invert down to the foundation's depth Hb as well, over the head's length Lh, FOOTLEN (fl)
+// wide at the footing depth fd with 1:1 sides carried on up: Lh (fl b + 2 (fd b − b²/2)), b = min(Hb, fd).
+// The tree's head rows hold b/100 at byte b (a raised head's b/50), read at the foundation type's shift
+// (0, 8, 16): FOOTLEN at 68, FOOTDEPTH at 76, SETBACK at 84. A 1.0 m pipe's head is its setback, the
+// portal and joint (0.36 m) and at a raised head the 1.32 m link with its joint.
+double FromInvert(double length, double fl, double fd, double hb) {
+    const double b = std::min(hb, fd);
+    return length * (fl * b + 2 * (fd * b - b * b / 2));
+}
+
 void ExpectRow(const std::vector<double>& row, const std::vector<double>& expected) {
     ASSERT_EQ(row.size(), expected.size());
     for (size_t c = 0; c < row.size(); ++c)
@@ -92,8 +103,16 @@ TEST_F(Round1484ReportsTest, RailwayTablesByFoundationType) {
         {3, {area + a * 276 + p(204), fr, p(196), a * 268, p(188), b * 28, p(116), b * 244, p(140), p(148),
              b * 260, p(164), a * 252, p(156), 0, a * 220, p(172), a * 228, p(180), a * 236, a * 284, p(212)}},
     };
+    // The heads from the invert: type 1 (shift 8, wall 0.12, Hb 0.12 + 0.01 + 0.35 = 0.48) the normal head
+    // 0.92 + 0.36 = 1.28 m long, FOOTLEN 0.76, FOOTDEPTH 0.84, the raised 1.84 + 0.36 + 1.35 = 3.55 m, 1.52
+    // and 1.68; types 2 and 3 (shift 16; walls 0.14 and 0.16, Hb 1.02 and 0.97) 1.36 m, 0.84, 0.92 and
+    // 2.00 + 0.36 + 1.35 = 3.71 m, 1.68, 1.84.
+    const double fromInvert[] = {FromInvert(1.28, 0.76, 0.84, 0.48) + FromInvert(3.55, 1.52, 1.68, 0.48),
+                                 FromInvert(1.36, 0.84, 0.92, 1.02) + FromInvert(3.71, 1.68, 1.84, 1.02),
+                                 FromInvert(1.36, 0.84, 0.92, 0.97) + FromInvert(3.71, 1.68, 1.84, 0.97)};
     for (TCase k : cases) {
         SCOPED_TRACE(k.Basis);
+        k.Expected[0] += fromInvert[k.Basis - 1];
         V->Force(Railway, k.Basis, 1, 1.0, 0, 1);
         V->ForceSegments({{2.01, 4, 0}, {3.02, 2, 0}});
         EXPECT_NEAR(V->GetSectionsLength(), a, 1e-9);
@@ -123,6 +142,9 @@ TEST_F(Round1484ReportsTest, RoadTablesByFoundationType) {
         std::vector<double> e = {area + a * 76 + p(92), fr, p(76), a * 84, p(68), b * 28, p(12), 0, 0, p(36), 0,
                                  p(44), a * 92, p(84), 0, a * 52, p(52), a * 60, p(60), a * 68, 0, p(100)};
         e[14] = e[5] + e[6] + e[9] + e[11];
+        // Both heads from the invert: 0.84 + 0.36 = 1.2 m long, FOOTLEN 0.68, FOOTDEPTH 0.76, Hb 0.1 + 0.01
+        // + 0.3 = 0.41.
+        e[0] += 2 * FromInvert(1.2, 0.68, 0.76, 0.41);
         ExpectRow(Whole(), e);
     }
     {
@@ -135,6 +157,8 @@ TEST_F(Round1484ReportsTest, RoadTablesByFoundationType) {
                                  a * 116, a * 172, p(196)};
         for (int32_t c = 5; c <= 13; ++c)
             e[14] += e[size_t(c)];
+        // Both heads from the invert: 1.28 m long, FOOTLEN 0.76, FOOTDEPTH 0.84, Hb 0.12 + 0.01 + 0.35.
+        e[0] += 2 * FromInvert(1.28, 0.76, 0.84, 0.48);
         ExpectRow(Whole(), e);
     }
     {
@@ -147,6 +171,8 @@ TEST_F(Round1484ReportsTest, RoadTablesByFoundationType) {
                                  p(268), a * 196, a * 244, p(300)};
         for (int32_t c = 5; c <= 13; ++c)
             e[14] += e[size_t(c)];
+        // Both heads from the invert: 1.36 m long, FOOTLEN 0.84, FOOTDEPTH 0.92, Hb 0.16 + 0.01 + 0.4.
+        e[0] += 2 * FromInvert(1.36, 0.84, 0.92, 0.57);
         ExpectRow(Whole(), e);
     }
 }

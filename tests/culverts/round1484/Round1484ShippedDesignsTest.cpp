@@ -208,6 +208,27 @@ TEST_F(Round1484ShippedDesignsTest, HeadColumnsOfTwoLinesOnCradlesFollowTheFooti
     EXPECT_NEAR(field(4), 2 * 15.562, 0.003);
     EXPECT_NEAR(field(16), 2 * 1.783, 0.003);
     EXPECT_NEAR(field(18), 2 * 11.414, 0.003);
+    // Without a pit width nothing digs the ground under the heads below the invert: each head's pit is dug
+    // from the invert down to Hb as well, over the head's 3.51 m, 5.08 m wide at the footing depth 1.5 with
+    // its 1:1 sides carried on up, 3.51 (5.08 · 0.48 + 2 (1.5 · 0.48 − 0.48²/2)) = 3.51 · 3.648 = 12.804 m³.
+    // The slope points together leave no ground above the invert; the trench under the sections, a metre,
+    // is the difference of six sections of 2.01 m and five (2.04 m with its joint), times their 10.17 m.
+    auto excavation = [&] {
+        TArray table(8 * 22, nullptr);
+        v->FillWorksQuantities(table);
+        QByteArray row(table.RecSize(), '\0');
+        if (table.RowCount() == 1)
+            table.GetRecord(0, row.data());
+        return qFromLittleEndian<double>(row.constData());
+    };
+    v->ForcePitWidth(0);
+    v->InletSlopePoint = TCadPos{0, 100};
+    v->OutletSlopePoint = TCadPos{0, 100};
+    const double five = excavation();
+    v->ForceSegments({{2.01, 6, 0}});
+    const double trench = (excavation() - five) / 2.04;
+    EXPECT_GT(trench, 1.0);
+    EXPECT_NEAR(five - 10.17 * trench, 2 * (28.539 + 12.804), 0.005);
 }
 
 // Every offered design of a large pipe, with every pair of head types: the plan draws each wing as far

@@ -10,6 +10,9 @@
 
 #include "culverts/families/CulvertFamilies.h"
 #include "culverts/model/CulvertsFamilyDialogs.h"
+#include "culverts/model/CulvertsTextClearance.h"
+#include "orvicad/drawing/DwgLine.h"
+#include "orvicad/drawing/DwgText.h"
 #include "qfc/Exception.h"
 #include "qfc/Stream.h"
 #include "qvtap/VeltaTestSupport.h"
@@ -468,6 +471,78 @@ TEST_F(SteepInstalledTest, AFootingsHatchMovedOffItIsFoundByTheRuleOfEveryOutlin
     EXPECT_FALSE(sheetcheck::HasProblem(passed, "SECTION: hatch", "")) << ::testing::PrintToString(passed);
     EXPECT_TRUE(sheetcheck::HasProblem(found, "SECTION: hatch", "off the outline it fills"))
         << ::testing::PrintToString(found);
+}
+
+// A level mark raised so that its shelf stands on the line 1 mm over the top of the text under it, its leader
+// lengthened from there down through that text's letters: stepped by sections under 6 m, the inlet head's
+// mark H4 raised over the slope pitching's mark H3, whose letters its leader runs under. The check finds H3
+// struck through; as drawn it is not.
+TEST_F(SteepInstalledTest, ARaisedMarksLeaderThroughTheLettersUnderItIsFound) {
+    SKIP_WITHOUT_EZDXF();
+    const TKind& kind = Kinds[0];
+    TSheetVariant* v = Design(Culverts, Construction(), kind, 6, false);
+    v->LayOut(kind.Choice);
+    auto mark = [](TDrawing& d, const QString& name) -> TDwgText* {
+        for (TDwgText* t : sheetcheck::OnLayer<TDwgText>(d, TDraftSheet::deLongSection))
+            if (t->Text().startsWith(name + QLatin1Char('=')))
+                return t;
+        return nullptr;
+    };
+    const auto raised = [&](sheetcheck::TBuiltSheet&, TDrawing& d) {
+        TDwgText* h4 = mark(d, QStringLiteral("H4"));
+        TDwgText* h3 = mark(d, QStringLiteral("H3"));
+        ASSERT_TRUE(h4 && h3);
+        // H4's shelf: the level line 1 mm under its baseline along it; its leader: the upright line from there.
+        const TCadPos start = h4->BaseLineStart();
+        const double y = start.Y - 1;
+        const std::vector<TDwgLine*> lines = sheetcheck::OnLayer<TDwgLine>(d, TDraftSheet::deLongSection);
+        TDwgLine* shelf = nullptr;
+        for (TDwgLine* l : lines) {
+            const TVec3 a = l->StartPoint(), b = l->EndPoint();
+            if (std::fabs(a.Y - y) < 0.01 && std::fabs(b.Y - y) < 0.01 && std::min(a.X, b.X) <= start.X + 0.01 &&
+                std::max(a.X, b.X) > start.X)
+                shelf = l;
+        }
+        ASSERT_NE(shelf, nullptr);
+        const double left = std::min(shelf->StartPoint().X, shelf->EndPoint().X) - 0.01;
+        const double right = std::max(shelf->StartPoint().X, shelf->EndPoint().X) + 0.01;
+        TDwgLine* leader = nullptr;
+        bool leaderStarts = true;
+        for (TDwgLine* l : lines) {
+            const TVec3 a = l->StartPoint(), b = l->EndPoint();
+            if (std::fabs(a.X - b.X) < 1e-6 && a.X >= left && a.X <= right && std::fabs(a.Y - b.Y) > 1 &&
+                (std::fabs(a.Y - y) < 0.01 || std::fabs(b.Y - y) < 0.01)) {
+                leader = l;
+                leaderStarts = std::fabs(a.Y - y) < 0.01;
+            }
+        }
+        ASSERT_NE(leader, nullptr);
+        const TCadFrame under = culvertsheet::MeasuredTextBox(*h3);
+        const double x = leader->StartPoint().X;
+        ASSERT_GT(x, under.Left + 1);
+        ASSERT_LT(x, under.Right - 1);
+        const double rise = under.Top + 1 - y;
+        ASSERT_GT(rise, 0);
+        h4->Move(0, rise);
+        shelf->Move(0, rise);
+        const TVec3 end = leaderStarts ? leader->StartPoint() : leader->EndPoint();
+        const TVec3 up{end.X, end.Y + rise, end.Z};
+        if (leaderStarts)
+            leader->SetStartPoint(up);
+        else
+            leader->SetEndPoint(up);
+    };
+    std::vector<sheetcheck::TBuiltSheet> sheets{
+        sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("steep_mark_drawn")),
+        sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("steep_mark_raised"), raised)};
+    sheets[0].Png.clear();
+    const auto found = sheetcheck::Problems(*v, sheets, {{kind.Diameter, kind.Diameter}},
+                                            DesignedTray(*v, kind.Gradient, kind.Layout, InletRaised(kind)),
+                                            PlanHeads(*v), SteepDesign(*v, kind));
+    ASSERT_EQ(found.size(), sheets.size());
+    EXPECT_FALSE(sheetcheck::HasProblem(found[0], "text \"H3=", "struck through")) << ::testing::PrintToString(found[0]);
+    EXPECT_TRUE(sheetcheck::HasProblem(found[1], "text \"H3=", "is struck through by the stroke"))
+        << ::testing::PrintToString(found[1]);
 }
 
 // Answers the layout question as the user does in the dialog.
