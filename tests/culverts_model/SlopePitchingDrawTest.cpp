@@ -9,12 +9,15 @@
 
 #include "culverts/model/CulvertsDrawPrimitives.h"
 #include "culverts/model/CulvertsGpSlopeBlocks.h"
+#include "culverts/model/CulvertsTextClearance.h"
 #include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/DwgInsBlock.h"
 #include "qfc/SysUtils.h"
 #include "support/TestSupport.h"
 
 #include <QtEndian>
+#include <algorithm>
+#include <cmath>
 #include <map>
 
 using namespace drawtest;
@@ -282,6 +285,47 @@ TEST_F(SlopePitchingDrawTest, ConcreteSlopeAndTheBermByCrossingAngle) {
     EXPECT_EQ(d.Hatches, 0);
     EXPECT_EQ(d.FindText(QStringLiteral("25°")), nullptr);
     Construction()->Corrugated = false;
+}
+
+// The width of the slope along the road (5.0 m at the inlet, 10 sheet units a metre: from -25 to 25 across the
+// axis) has its dimension line 10 beyond the slope's upper end A, outward, and its number 1 before the line
+// (at 90 degrees the number reads up the sheet: 1 left of the line), centred on the axis. A plate grid drawn before it (lines across the dimension line every 2 units from -24 to 24, 6
+// either side of it) leaves the number no room along the line on either side: the number goes past an end of
+// its line, its near end 1 beyond it (its middle 1 and half its length beyond), on the same side of the line,
+// and the line is carried on from that end to under the number's far end.
+TEST_F(SlopePitchingDrawTest, ASlopesWidthNumberAGridLeavesNoRoomGoesPastItsLinesEnd) {
+    TPitchVariant* v = V();
+    v->SetInSlopePitching(0);
+    v->SetOutSlopePitching(0);
+    Culvert->PutAngle(90);
+    TCadPos a, b, c;
+    v->GetPipeEndAtSide(a, b, c, 1);
+    // Outward: from the slope's lower end B to its upper end A.
+    const double line = 10 * a.X + (a.X > b.X ? 10 : -10);
+    v->DrawPitchingConcreteOnStone(M(), true, 0, 0, 10, 10, true);
+    const TDrawn clear = Drawn();
+    const TLabel* free = clear.FindText(QStringLiteral("5000"));
+    ASSERT_NE(free, nullptr);
+    EXPECT_NEAR(free->X, line - 1, Eps);
+    EXPECT_NEAR(free->Y, 0, Eps);
+    EXPECT_NEAR(free->AngleDeg, 90, Eps);
+
+    Clear();
+    for (int i = -12; i <= 12; ++i)
+        M().Line(line - 6, 2 * i, line + 6, 2 * i);
+    v->DrawPitchingConcreteOnStone(M(), true, 0, 0, 10, 10, true);
+    const TDrawn d = Drawn();
+    const TLabel* past = d.FindText(QStringLiteral("5000"));
+    ASSERT_NE(past, nullptr);
+    const double w = culvertsheet::MeasuredTextWidth(M(), QStringLiteral("5000"));
+    EXPECT_NEAR(past->X, line - 1, Eps);
+    EXPECT_NEAR(std::fabs(past->Y), 25 + 1 + w / 2, Eps);
+    const double side = past->Y > 0 ? 1 : -1;
+    const bool carried = std::any_of(d.Lines.begin(), d.Lines.end(), [&](const TSeg& l) {
+        return std::fabs(l.X1 - line) < Eps && std::fabs(l.X2 - line) < Eps && std::fabs(l.Y1 - 25 * side) < Eps &&
+               std::fabs(l.Y2 - side * (25 + 1 + w)) < Eps;
+    });
+    EXPECT_TRUE(carried) << "no line carried on from the dimension line's end to under the number";
 }
 
 TEST_F(SlopePitchingDrawTest, ConcreteSlopeTakesTheHeadValuesOfItsEnd) {

@@ -9,7 +9,6 @@
 
 #include "culverts/box/BoxDrawingSupport.h"
 #include "culverts/box/BoxLevelMarks.h"
-#include "culverts/box/BoxShelfLabels.h"
 #include "culverts/model/CulvertsTextMover.h"
 #include "culverts/model/CulvertsCulvertVariant.h"
 #include "culverts/model/CulvertsReconstructingCulvertVariant.h"
@@ -47,7 +46,7 @@ struct TBoxLongFrame {
     // The level marks of the drawing, once the frame is set.
     std::optional<TBoxLevelMarks> Marks;
     // The block and foundation marks written so far, set by PlaceLabels.
-    boxdraw::TLongLabels Labels;
+    culvertsheet::TShelfLabels Labels;
 
     // Sets the sheet scales (Kx, Ky from ScaleH, ScaleV), the slope (S, P) and the origin (Xo, Yo) of the
     // inherited section in its frame Rect: the leftmost of the existing ground's first point and the left
@@ -107,10 +106,10 @@ struct TBoxLongFrame {
     // Thickness thick, hatched with pattern 1 at −45°.
     void FoundationStrip(double zf, double fc, double length, double thickness) const;
     // Sets the block and foundation marks written so far clear of the section's strokes and texts
-    // (TLongLabels); the section calls it once all its outlines are drawn. The callouts, level marks and
+    // (culvertsheet::TShelfLabels, placed within the view); the section calls it once all its outlines are drawn. The callouts, level marks and
     // dimensions the view noted for its end are then placed (as its text guard would place them), and a
     // block mark whose text or leaders they came to lie on goes again the least way that clears it
-    // (TLongLabels::PlaceAgain).
+    // (culvertsheet::TShelfLabels::PlaceAgain).
     void PlaceLabels();
     // A text with its sheet lines: a block mark over the pipe at u_m, H_m above the invert plus Wall,
     // with its shelf and its leaders to the roofs at Roofs.

@@ -6,7 +6,6 @@
 #include "culverts/model/CulvertsTextMover.h"
 #include "culverts/box/BoxLevelMarks.h"
 #include "culverts/box/BoxDrawingSupport.h"
-#include "culverts/box/BoxShelfLabels.h"
 #include "culverts/box179/Box179BaseNumbers.h"
 #include "culverts/box179/CulvertsBoxCulvertVariant179_94.h"
 #include "culverts/model/CulvertsCulvert.h"
@@ -161,11 +160,14 @@ struct TSection179 {
 // level mark risen over the bodies draws its stroke on up through what lies over it); then, the block marks
 // set aside (they are placed after), writes the invert level marks asked for, in the order asked, clear of
 // all of it (DrawMark); and then sets the block marks against every text and stroke where it stands,
-// their leaders kept out of other texts' letters (boxdraw::TLongLabels), within the view's frame. A block
+// their leaders kept out of other texts' letters (culvertsheet::TShelfLabels), within the view's frame. A block
 // mark no move clears has the texts its leaders run through (a level mark over the blocks it names) set
 // clear of it by the view's stroke mover (culvertsheet::ClearStrokesThroughTexts: along the mark's shelf,
-// to its arrow's other side, or up), the placed block marks set aside meanwhile; those then go again
-// where a text came to lie on them (boxdraw::TLongLabels::PlaceAgain).
+// to its arrow's other side, or up): first clear of everything drawn, the placed block marks with their
+// leaders too, so that a text the section's strokes run through (a dimension number over a crowded span)
+// does not go under a placed mark's leader; then, for those no place so clears, the placed block marks set
+// aside meanwhile; those then go again where a text came to lie on them
+// (culvertsheet::TShelfLabels::PlaceAgain).
 class TLateLabels {
 public:
     TLateLabels(TDwgMaker& maker, const TCadFrame& view)
@@ -184,8 +186,11 @@ public:
         if (unplaced.empty())
             return;
         // A block mark no move cleared runs its leaders through a text set before it (a level mark over the
-        // blocks it names): that text goes clear of it by the view's movers, the block marks that found a
-        // place set aside meanwhile, and then those go again where the text came to lie on them.
+        // blocks it names): the view's movers set every text a stroke runs through clear of all that stands,
+        // the placed block marks and their leaders too, where they can; a text that finds no such place (the
+        // one under those leaders) goes clear again with the block marks that found a place set aside
+        // meanwhile, and then those go again where the text came to lie on them.
+        culvertsheet::ClearStrokesThroughTexts(FMaker, FFirst);
         SetLabelsAside(SetAside, unplaced);
         culvertsheet::ClearStrokesThroughTexts(FMaker, FFirst);
         SetLabelsAside(-SetAside, unplaced);
@@ -287,7 +292,7 @@ private:
         culvertsheet::TextsMoved();
     }
 
-    boxdraw::TLongLabels Labels;
+    culvertsheet::TShelfLabels Labels;
     std::vector<culvertsheet::TShelfLabel> FAdded;
     TDwgMaker& FMaker;
     const TCadFrame& FView;

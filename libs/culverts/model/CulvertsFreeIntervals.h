@@ -10,12 +10,9 @@
 
 namespace culvertsheet {
 
-// P itself where no interval of Barred holds it; else the end, within [Lo, Hi], of the run of overlapping
-// barred intervals that holds P nearest P; none where neither end of that run lies within [Lo, Hi].
-inline std::optional<double> NearestFree(std::vector<std::pair<double, double>> barred, double p, double lo,
-                                         double hi) {
+// Barred, open intervals on a line, sorted and merged where they overlap: disjoint, their ends free.
+inline std::vector<std::pair<double, double>> MergedBarred(std::vector<std::pair<double, double>> barred) {
     std::sort(barred.begin(), barred.end());
-    // Merged into disjoint open intervals; their ends are free.
     std::vector<std::pair<double, double>> merged;
     for (const auto& iv : barred) {
         if (!merged.empty() && iv.first < merged.back().second)
@@ -23,6 +20,13 @@ inline std::optional<double> NearestFree(std::vector<std::pair<double, double>> 
         else
             merged.push_back(iv);
     }
+    return merged;
+}
+
+// P itself where no interval of Merged (MergedBarred) holds it; else the end, within [Lo, Hi], of the
+// interval that holds P nearest P; none where neither end of it lies within [Lo, Hi].
+inline std::optional<double> NearestFreeOfMerged(const std::vector<std::pair<double, double>>& merged, double p,
+                                                 double lo, double hi) {
     const auto in = std::find_if(merged.begin(), merged.end(), [&](const auto& iv) { return iv.first < p && p < iv.second; });
     if (in == merged.end())
         return p;
@@ -31,6 +35,13 @@ inline std::optional<double> NearestFree(std::vector<std::pair<double, double>> 
         if (lo <= end && end <= hi && (!best || std::fabs(end - p) < std::fabs(*best - p)))
             best = end;
     return best;
+}
+
+// P itself where no interval of Barred holds it; else the end, within [Lo, Hi], of the run of overlapping
+// barred intervals that holds P nearest P; none where neither end of that run lies within [Lo, Hi].
+inline std::optional<double> NearestFree(std::vector<std::pair<double, double>> barred, double p, double lo,
+                                         double hi) {
+    return NearestFreeOfMerged(MergedBarred(std::move(barred)), p, lo, hi);
 }
 
 } // namespace culvertsheet

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 using namespace pitchingsheet;
@@ -81,12 +82,6 @@ const QString Concrete = QStringLiteral("Монолитный бетон B20");
 const QString Thickness8 = QStringLiteral("толщиной 8 см");
 const QString PlatesP1 = QStringLiteral("Плиты П-1 на щебне 10 см");
 
-// How wide a label's text stands on the sheet, for clearing it: the builder's own measure or the font's,
-// whichever is the wider.
-double LabelWidth(const TDwgMaker& maker, const QString& text) {
-    return std::max(maker.TextWidth(text), culvertsheet::MeasuredTextWidth(maker, text));
-}
-
 // The width of a skewed band measured along the road, from its two far corners Plus and Minus (sheet)
 // and the middle of its far edge: extension lines of 11 along Dir·(sin, cos), the dimension line at 10
 // from the Minus corner to the Plus one, the text 1 unit clear of it, turned by 180° − α.
@@ -98,24 +93,57 @@ void SkewWidthDimension(TPlanFrame& frame, const TCrossing& a, double dir, const
     frame.SheetLine(plus.X, plus.Y, plus.X + 11 * ux, plus.Y + 11 * uy);
     frame.SheetLine(minus.X, minus.Y, minus.X + 11 * ux, minus.Y + 11 * uy);
     frame.SheetDimension(minus.X + 10 * ux, minus.Y + 10 * uy, plus.X + 10 * ux, plus.Y + 10 * uy);
-    // The text stands before the dimension line, its glyphs towards the band; where an outline drawn so
-    // far crosses it there, it stands as far beyond the line, if that place is clear.
+    // The text stands before the dimension line, its glyphs towards the band; where a stroke or a text drawn
+    // so far is in its way there, it slides along the line, its middle over the line, or stands as far
+    // beyond the line (its height and 2 further along Dir·(sin, cos)) and slides there, whichever moves it
+    // least (the shared placers).
     TDwgMaker& maker = frame.Maker;
-    const double h = maker.TextHeight, width = LabelWidth(maker, text);
-    auto crossed = [&](double shift) {
-        const TCadFrame box = culvertsheet::TextBox(1, middle.X + shift * a.Sin, middle.Y + shift * a.Cos, width,
-                                                    h, 180 - a.Deg);
-        const culvertsheet::TBlockOutlines& outlines = culvertsheet::OutlinesOf(maker);
-        bool hit = false;
-        outlines.Index.ForEachNear(box, 0, [&](size_t i) { hit = hit || culvertsheet::Crosses(outlines.Strokes[i], box); });
-        return hit;
-    };
-    double shift = 10 * dir - 1;
-    if (crossed(shift) && !crossed(10 * dir + 1 + h))
-        shift = 10 * dir + 1 + h;
+    const double h = maker.TextHeight;
+    const double shift = 10 * dir - 1, across = h + 2;
+    const double half = std::hypot(plus.X - minus.X, plus.Y - minus.Y) / 2 - 0.1;
     const double x = middle.X + shift * a.Sin, y = middle.Y + shift * a.Cos;
-    if (Finite({x, y}))
-        maker.TextEx(1, text, x, y, h, 180 - a.Deg, 1, 0);
+    if (!Finite({x, y}))
+        return;
+    const double deg = 180 - a.Deg, bx = std::cos(deg * Deg), by = std::sin(deg * Deg);
+    const std::vector<TCadPos> sides{{across * a.Sin, across * a.Cos}};
+    TCadPos at = culvertsheet::PlaceTextAlongClear(maker, text, x, y, deg, sides, -half, half,
+                                                   culvertsheet::TClearOf::EveryStroke);
+    const culvertsheet::TTextSpot spot = culvertsheet::SpotOf(maker, text, 1, x, y, deg);
+    if (at.X == x && at.Y == y &&
+        !culvertsheet::SlideClear(maker, {spot}, bx, by, 0, 0, 0.3, culvertsheet::TClearOf::EveryStroke)) {
+        // Strokes across the line all along it on both its sides (a plate grid): the number goes past the end
+        // of its line it clears nearer, CarryPast clear of the end's tick and on outward by at most twice its
+        // length, on its own side of the line, over the line carried on to under it; where neither end
+        // clears it, the nearest place along the line clear of the closed outlines and the texts.
+        const TCadPos ends[2] = {{minus.X + 10 * ux, minus.Y + 10 * uy}, {plus.X + 10 * ux, plus.Y + 10 * uy}};
+        const TCadPos mid{(ends[0].X + ends[1].X) / 2, (ends[0].Y + ends[1].Y) / 2};
+        // The number's middle off the line, square to it.
+        const double on = (x - mid.X) * bx + (y - mid.Y) * by;
+        const TCadPos off{x - mid.X - on * bx, y - mid.Y - on * by};
+        std::optional<double> best;
+        TCadPos bestEnd{}, bestOut{};
+        for (const TCadPos& end : ends) {
+            const double along = (end.X - mid.X) * bx + (end.Y - mid.Y) * by;
+            const TCadPos out{along >= 0 ? bx : -bx, along >= 0 ? by : -by};
+            const double start = culvertsheet::CarryPast + spot.Width / 2;
+            const culvertsheet::TTextSpot past = culvertsheet::SpotOf(
+                maker, text, 1, end.X + start * out.X + off.X, end.Y + start * out.Y + off.Y, deg);
+            const std::optional<double> t = culvertsheet::SlideClear(maker, {past}, out.X, out.Y, 0, 2 * spot.Width,
+                                                                     0.3, culvertsheet::TClearOf::EveryStroke);
+            if (t && (!best || *t < *best)) {
+                best = t;
+                bestEnd = end;
+                bestOut = out;
+            }
+        }
+        if (best) {
+            const TCadPos carried = culvertsheet::WritePastLineEnd(maker, bestEnd, bestOut, spot.Width, *best);
+            at = {carried.X + off.X, carried.Y + off.Y};
+        } else {
+            at = culvertsheet::PlaceTextAlongClear(maker, text, x, y, deg, sides, -half, half);
+        }
+    }
+    maker.TextEx(1, text, at.X, at.Y, h, deg, 1, 0);
 }
 
 } // namespace

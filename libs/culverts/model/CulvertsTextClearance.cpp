@@ -699,6 +699,24 @@ bool culvertsheet::Crosses(const TStroke& stroke, const TCadFrame& box) {
     return part && WithinColumn(*part, box.Left, box.Right).has_value();
 }
 
+bool culvertsheet::MarkTextClear(const TDwgMaker& maker, double width, double height, double baseY, double left,
+                                 double foot, const std::vector<const TEntity*>& own) {
+    const double g = MarkGap;
+    const TCadFrame box{left - g, baseY - foot - g, left + width + g, baseY + height + g};
+    auto isOwn = [&](const TEntity* e) { return std::find(own.begin(), own.end(), e) != own.end(); };
+    bool clear = true;
+    const TBlockStrokes& strokes = StrokesOf(maker);
+    strokes.Index.ForEachNear(box, 0, [&](size_t i) {
+        clear = clear && (isOwn(strokes.Owners[i]) || !Crosses(strokes.Strokes[i], box));
+    });
+    const TBlockTexts& texts = TextsOf(maker);
+    const TEntityCollection* entities = maker.Block ? &maker.Block->Entities() : nullptr;
+    texts.Index.ForEachNear(box, 0, [&](size_t i) {
+        clear = clear && entities && isOwn(entities->GetEntity(texts.Entities[i]));
+    });
+    return clear;
+}
+
 culvertsheet::TMarkPlace culvertsheet::PlaceMarkText(const TDwgMaker& maker, double width, double height,
                                                      double baseY, double left, double from, double to,
                                                      double foot, int direction,

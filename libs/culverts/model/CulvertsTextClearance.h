@@ -230,6 +230,12 @@ TMarkPlace PlaceMarkText(const TDwgMaker& maker, double width, double height, do
                          double from, double to, double foot = 0, int direction = 1,
                          const std::vector<const TEntity*>& own = {});
 constexpr double MarkGap = 0.3;
+// Whether a mark's text Width wide and Height high, the left end of its base line at (Left, BaseY), stands
+// where PlaceMarkText leaves it unmoved: its box, down to Foot under its base line (where its shelf runs) and
+// grown by MarkGap on every side, is passed through by no stroke of the maker's block and overlaps none of
+// its texts, the entities Own (the mark's text, shelf and leaders) aside.
+bool MarkTextClear(const TDwgMaker& maker, double width, double height, double baseY, double left, double foot = 0,
+                   const std::vector<const TEntity*>& own = {});
 
 // A level mark drawn before the outlines around it: its text on its shelf, the stroke from the shelf to the
 // level (its start on the shelf) with the arrowhead at the level, and the left ends its text may take with

@@ -12,6 +12,7 @@
 #include "orvicad/drawing/DwgText.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -19,6 +20,7 @@
 #include <memory>
 #include <numbers>
 #include <optional>
+#include <span>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
@@ -38,22 +40,25 @@ namespace {
 // T·(Du, Dv), shares a point with the convex hull of Points (given in that frame): an interval, open at
 // both ends; none when no slide makes them meet. The slides are those at which T·(Du, Dv) falls inside
 // the hull of the points p - c (p a point, c a corner of the box), read along that line.
-std::optional<std::pair<double, double>> MeetingSlides(const std::vector<TCadPos>& points, double w, double h,
+std::optional<std::pair<double, double>> MeetingSlides(std::span<const TCadPos> points, double w, double h,
                                                        double g, double du, double dv) {
     const TCadPos corners[4] = {{-g, -g}, {w + g, -g}, {w + g, h + g}, {-g, h + g}};
-    std::vector<std::pair<double, double>> q; // along, across
-    for (const TCadPos& p : points)
+    // Along, across; a stroke's two ends or a text box's four corners, each with the box's four.
+    constexpr size_t Most = 16;
+    std::array<std::pair<double, double>, Most> q;
+    size_t count = 0;
+    for (const TCadPos& p : points.first(std::min(points.size(), Most / 4)))
         for (const TCadPos& c : corners) {
             const double x = p.X - c.X, y = p.Y - c.Y;
-            q.push_back({x * du + y * dv, -x * dv + y * du});
+            q[count++] = {x * du + y * dv, -x * dv + y * du};
         }
     double lo = std::numeric_limits<double>::infinity(), hi = -lo;
-    for (size_t i = 0; i < q.size(); ++i) {
+    for (size_t i = 0; i < count; ++i) {
         if (q[i].second == 0) {
             lo = std::min(lo, q[i].first);
             hi = std::max(hi, q[i].first);
         }
-        for (size_t j = i + 1; j < q.size(); ++j) {
+        for (size_t j = i + 1; j < count; ++j) {
             if ((q[i].second < 0) == (q[j].second < 0) || q[i].second == 0 || q[j].second == 0)
                 continue;
             const double t = q[i].second / (q[i].second - q[j].second);
@@ -77,14 +82,15 @@ TCadFrame SpotFrame(const culvertsheet::TTextSpot& s, double t, double dx, doubl
 
 namespace {
 
-// SlideClear against the strokes and text boxes two finders give: Strokes(Spot, Swept, Visit) calls
-// Visit(stroke) for the strokes near the frame Swept that bar the spot numbered Spot, Texts(Swept, Visit)
-// calls Visit(box) for the text boxes near it. Strokes are kept Gap off the spots, texts TextGap (Gap when
-// negative: a negative gap lets a stroke into the spot's box by as much, never a text).
+// The slides SlideClear bars, against the strokes and text boxes two finders give: Strokes(Spot, Swept,
+// Visit) calls Visit(stroke) for the strokes near the frame Swept that bar the spot numbered Spot,
+// Texts(Swept, Visit) calls Visit(box) for the text boxes near it. Strokes are kept Gap off the spots, texts
+// TextGap (Gap when negative: a negative gap lets a stroke into the spot's box by as much, never a text).
+// None where the way or a spot is not finite or the slides Least to Most reach past what an index files.
 template <class FStrokes, class FTexts>
-std::optional<double> SlideClearAmong(FStrokes&& strokes, FTexts&& texts, const std::vector<culvertsheet::TTextSpot>& spots,
-                                      double dx, double dy, double least, double most, double gap,
-                                      double textGap = -1) {
+std::optional<std::vector<std::pair<double, double>>>
+BarredSlidesAmong(FStrokes&& strokes, FTexts&& texts, const std::vector<culvertsheet::TTextSpot>& spots, double dx,
+                  double dy, double least, double most, double gap, double textGap = -1) {
     if (!std::isfinite(dx) || !std::isfinite(dy) || !(least <= 0) || !(most >= 0))
         return std::nullopt;
     if (textGap < 0)
@@ -105,32 +111,48 @@ std::optional<double> SlideClearAmong(FStrokes&& strokes, FTexts&& texts, const 
             return TCadPos{(x - s.X) * c + (y - s.Y) * n, -(x - s.X) * n + (y - s.Y) * c};
         };
         const double du = dx * c + dy * n, dv = -dx * n + dy * c;
-        auto bar = [&](const std::vector<TCadPos>& points, double g) {
+        auto bar = [&](std::span<const TCadPos> points, double g) {
             if (const auto slides = MeetingSlides(points, s.Width, s.Height, g, du, dv))
                 barred.push_back(*slides);
         };
-        strokes(size_t(&s - spots.data()), swept,
-                [&](const culvertsheet::TStroke& k) { bar({local(k.X1, k.Y1), local(k.X2, k.Y2)}, gap); });
+        strokes(size_t(&s - spots.data()), swept, [&](const culvertsheet::TStroke& k) {
+            const TCadPos ends[2] = {local(k.X1, k.Y1), local(k.X2, k.Y2)};
+            bar(ends, gap);
+        });
         texts(swept, [&](const TCadFrame& f) {
-            bar({local(f.Left, f.Bottom), local(f.Right, f.Bottom), local(f.Right, f.Top), local(f.Left, f.Top)},
-                textGap);
+            const TCadPos corners[4] = {local(f.Left, f.Bottom), local(f.Right, f.Bottom), local(f.Right, f.Top),
+                                        local(f.Left, f.Top)};
+            bar(corners, textGap);
         });
     }
-    return culvertsheet::NearestFree(std::move(barred), 0, least, most);
+    return barred;
+}
+
+// SlideClear against the strokes and text boxes two finders give (BarredSlidesAmong).
+template <class FStrokes, class FTexts>
+std::optional<double> SlideClearAmong(FStrokes&& strokes, FTexts&& texts, const std::vector<culvertsheet::TTextSpot>& spots,
+                                      double dx, double dy, double least, double most, double gap,
+                                      double textGap = -1) {
+    std::optional<std::vector<std::pair<double, double>>> barred =
+        BarredSlidesAmong(strokes, texts, spots, dx, dy, least, most, gap, textGap);
+    if (!barred)
+        return std::nullopt;
+    return culvertsheet::NearestFree(std::move(*barred), 0, least, most);
 }
 
 } // namespace
 
 namespace {
 
-// SlideClear against every stroke of the maker's block (Open) or its closed outlines alone.
-std::optional<double> SlideClearOf(const TDwgMaker& maker, const std::vector<culvertsheet::TTextSpot>& spots,
-                                   double dx, double dy, double least, double most, double gap, bool open) {
+// The slides SlideClear bars against every stroke of the maker's block (Open) or its closed outlines alone.
+std::optional<std::vector<std::pair<double, double>>>
+BarredSlidesOf(const TDwgMaker& maker, const std::vector<culvertsheet::TTextSpot>& spots, double dx, double dy,
+               double least, double most, double gap, bool open) {
     if (!maker.Block)
         return std::nullopt;
     const culvertsheet::TBlockStrokes& strokes = culvertsheet::StrokesOf(maker);
     const culvertsheet::TBlockTexts& texts = culvertsheet::TextsOf(maker);
-    return SlideClearAmong(
+    return BarredSlidesAmong(
         [&](size_t n, const TCadFrame& swept, auto&& visit) {
             strokes.Index.ForEachNear(swept, 0, [&](size_t i) {
                 if ((open || strokes.Outline[i]) && !culvertsheet::OwnedBySpot(spots[n], strokes.Strokes[i]))
@@ -141,6 +163,16 @@ std::optional<double> SlideClearOf(const TDwgMaker& maker, const std::vector<cul
             texts.Index.ForEachNear(swept, 0, [&](size_t i) { visit(texts.Index.Box(i)); });
         },
         spots, dx, dy, least, most, gap);
+}
+
+// SlideClear against every stroke of the maker's block (Open) or its closed outlines alone.
+std::optional<double> SlideClearOf(const TDwgMaker& maker, const std::vector<culvertsheet::TTextSpot>& spots,
+                                   double dx, double dy, double least, double most, double gap, bool open) {
+    std::optional<std::vector<std::pair<double, double>>> barred =
+        BarredSlidesOf(maker, spots, dx, dy, least, most, gap, open);
+    if (!barred)
+        return std::nullopt;
+    return culvertsheet::NearestFree(std::move(*barred), 0, least, most);
 }
 
 } // namespace
@@ -210,6 +242,249 @@ TCadPos culvertsheet::PlaceTextAlongClear(const TDwgMaker& maker, const QString&
 TCadPos culvertsheet::PlaceDimensionNumber(const TDwgMaker& maker, const QString& text, double x, double y,
                                             double angleDeg, const TCadPos& across, double least, double most) {
     return PlaceTextAlongClear(maker, text, x, y, angleDeg, {across}, least, most);
+}
+
+namespace {
+
+// Square cells Size across over a frame, each marked where a stroke or a text box of a block passes through
+// its inside, counted by prefix sums: a place whose box holds a marked cell whole is not clear of them, so
+// that a way along which every place's box does is passed over without gathering what bars it.
+class TOccupiedCells {
+public:
+    static constexpr double Size = 0.5;
+
+    TOccupiedCells(const TDwgMaker& maker, const TCadFrame& frame) : FLeft(frame.Left), FBottom(frame.Bottom) {
+        const double cols = std::ceil((frame.Right - frame.Left) / Size), rows = std::ceil((frame.Top - frame.Bottom) / Size);
+        // Too large a frame (or none): no cell is marked and every place is looked at.
+        if (!(cols >= 1 && rows >= 1 && cols * rows <= 4e6))
+            return;
+        FCols = int32_t(cols);
+        FRows = int32_t(rows);
+        std::vector<uint8_t> marked(size_t(FCols) * size_t(FRows), 0);
+        auto mark = [&](double x, double y) {
+            const double c = std::floor((x - FLeft) / Size), r = std::floor((y - FBottom) / Size);
+            if (c >= 0 && c < FCols && r >= 0 && r < FRows)
+                marked[size_t(r) * size_t(FCols) + size_t(c)] = 1;
+        };
+        // A stroke marks the cells holding points along it no farther apart than a quarter cell: every cell
+        // marked holds a point of it (the cells it merely clips may stay unmarked).
+        const culvertsheet::TBlockStrokes& strokes = culvertsheet::StrokesOf(maker);
+        strokes.Index.ForEachNear(frame, 0, [&](size_t i) {
+            const culvertsheet::TStroke& k = strokes.Strokes[i];
+            // The part of the stroke within the frame (its ends clipped to it).
+            double a = 0, b = 1;
+            const double dx = k.X2 - k.X1, dy = k.Y2 - k.Y1;
+            for (const auto& [o, d, lo, hi] : {std::tuple{k.X1, dx, frame.Left, frame.Right},
+                                               std::tuple{k.Y1, dy, frame.Bottom, frame.Top}}) {
+                if (std::fabs(d) < 1e-12) {
+                    if (o < lo || o > hi)
+                        b = -1;
+                    continue;
+                }
+                const double t1 = (lo - o) / d, t2 = (hi - o) / d;
+                a = std::max(a, std::min(t1, t2));
+                b = std::min(b, std::max(t1, t2));
+            }
+            if (!(a <= b))
+                return;
+            const int64_t n = int64_t(std::ceil((b - a) * std::hypot(dx, dy) / (Size / 4)));
+            for (int64_t j = 0; j <= n; ++j) {
+                const double t = n > 0 ? a + (b - a) * double(j) / double(n) : a;
+                mark(k.X1 + t * dx, k.Y1 + t * dy);
+            }
+        });
+        // A text marks the cells whose inside its box overlaps.
+        const culvertsheet::TBlockTexts& texts = culvertsheet::TextsOf(maker);
+        texts.Index.ForEachNear(frame, 0, [&](size_t i) {
+            const TCadFrame& f = texts.Index.Box(i);
+            const int32_t c0 = std::max(0, int32_t(std::floor((f.Left - FLeft) / Size)));
+            const int32_t c1 = std::min(FCols - 1, int32_t(std::ceil((f.Right - FLeft) / Size)) - 1);
+            const int32_t r0 = std::max(0, int32_t(std::floor((f.Bottom - FBottom) / Size)));
+            const int32_t r1 = std::min(FRows - 1, int32_t(std::ceil((f.Top - FBottom) / Size)) - 1);
+            for (int32_t r = r0; r <= r1; ++r)
+                for (int32_t c = c0; c <= c1; ++c)
+                    marked[size_t(r) * size_t(FCols) + size_t(c)] = 1;
+        });
+        FSum.assign(size_t(FCols + 1) * size_t(FRows + 1), 0);
+        for (int32_t r = 0; r < FRows; ++r)
+            for (int32_t c = 0; c < FCols; ++c)
+                FSum[At(r + 1, c + 1)] = marked[size_t(r) * size_t(FCols) + size_t(c)] + FSum[At(r, c + 1)] +
+                                         FSum[At(r + 1, c)] - FSum[At(r, c)];
+    }
+
+    // Whether a marked cell lies wholly inside Box.
+    bool AnyWithin(const TCadFrame& box) const {
+        if (FSum.empty())
+            return false;
+        const int32_t c0 = int32_t(std::max(0.0, std::ceil((box.Left - FLeft) / Size)));
+        const int32_t c1 = int32_t(std::min(double(FCols), std::floor((box.Right - FLeft) / Size)));
+        const int32_t r0 = int32_t(std::max(0.0, std::ceil((box.Bottom - FBottom) / Size)));
+        const int32_t r1 = int32_t(std::min(double(FRows), std::floor((box.Top - FBottom) / Size)));
+        if (c0 >= c1 || r0 >= r1)
+            return false;
+        return FSum[At(r1, c1)] - FSum[At(r0, c1)] - FSum[At(r1, c0)] + FSum[At(r0, c0)] > 0;
+    }
+
+private:
+    size_t At(int32_t row, int32_t col) const { return size_t(row) * size_t(FCols + 1) + size_t(col); }
+
+    double FLeft = 0, FBottom = 0;
+    int32_t FCols = 0, FRows = 0;
+    std::vector<int32_t> FSum;
+};
+
+} // namespace
+
+bool culvertsheet::SetNumberOnShelf(TDwgMaker& maker, TDwgText& text, const TCadPos& p, const TCadPos& q,
+                                    double reach, const TCadFrame& bounds) {
+    // Far enough to take the text out of the block's text index while its place is looked for.
+    constexpr double Aside = 1e7;
+    const double length = std::hypot(q.X - p.X, q.Y - p.Y);
+    if (!maker.Block || !(reach >= ShelfLeadLeast) || !std::isfinite(length) || length > reach * 100)
+        return false;
+    const double h = maker.TextHeight, w = MeasuredTextWidth(maker, text.Text());
+    text.Move(Aside, 0);
+    TextsMoved();
+    // Whether the segment A-B runs through the letters of a text of the block.
+    auto throughText = [&](const TCadPos& a, const TCadPos& b) {
+        const TStroke k{a.X, a.Y, b.X, b.Y};
+        const TBlockTexts& texts = TextsOf(maker);
+        bool struck = false;
+        texts.Index.ForEachNear({std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)}, 0,
+                                [&](size_t i) { struck = struck || CrossesLetters(k, texts.Index.Box(i)); });
+        return struck;
+    };
+    // The strokes of the block the segment A-B crosses.
+    auto crossings = [&](const TCadPos& a, const TCadPos& b) {
+        auto side = [](const TCadPos& o, const TCadPos& d, double x, double y) {
+            return (d.X - o.X) * (y - o.Y) - (d.Y - o.Y) * (x - o.X);
+        };
+        const TBlockStrokes& strokes = StrokesOf(maker);
+        int32_t n = 0;
+        strokes.Index.ForEachNear({std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)}, 0,
+                                  [&](size_t i) {
+                                      const TStroke& k = strokes.Strokes[i];
+                                      if (side(a, b, k.X1, k.Y1) * side(a, b, k.X2, k.Y2) < 0 &&
+                                          side({k.X1, k.Y1}, {k.X2, k.Y2}, a.X, a.Y) *
+                                                  side({k.X1, k.Y1}, {k.X2, k.Y2}, b.X, b.Y) <
+                                              0)
+                                          ++n;
+                                  });
+        return n;
+    };
+    const double yLow = std::min(bounds.Bottom, bounds.Top), yHigh = std::max(bounds.Bottom, bounds.Top);
+    // What the text and its shelf may reach: its box, ShelfGap wider, from every leader's start and end.
+    const double span = length / 2 + reach + w + 2 + ShelfGap + 1;
+    const TOccupiedCells occupied(maker, {(p.X + q.X) / 2 - span, (p.Y + q.Y) / 2 - span, (p.X + q.X) / 2 + span,
+                                          (p.Y + q.Y) / 2 + span});
+    auto inside = [&](double x, double y) { return x >= bounds.Left && x <= bounds.Right && y >= yLow && y <= yHigh; };
+    double bestCost = std::numeric_limits<double>::infinity();
+    TCadPos bestFrom{}, bestEnd{}, bestShelfEnd{}, bestStart{};
+    // The leader's start from the line's middle outward, a way's first lead that serves being its best (a
+    // longer one crosses no fewer strokes).
+    const TCadPos middle{(p.X + q.X) / 2, (p.Y + q.Y) / 2};
+    const TCadPos along = length > 0 ? TCadPos{(q.X - p.X) / length, (q.Y - p.Y) / length} : TCadPos{1, 0};
+    for (int32_t k = 0; k * ShelfStep <= std::max(0.0, length / 2 - ShelfEndKept) && k * ShelfStep < bestCost; ++k)
+        for (const double off : {k * ShelfStep, -k * ShelfStep}) {
+            if (k == 0 && off < 0)
+                continue;
+            const TCadPos from{middle.X + off * along.X, middle.Y + off * along.Y};
+            for (const double deg : {60.0, 120.0, 45.0, 135.0, -60.0, -120.0, -45.0, -135.0}) {
+                const double a = deg * std::numbers::pi / 180;
+                const TCadPos dir{std::cos(a), std::sin(a)};
+                const double sg = dir.X > 0 ? 1 : -1;
+                // The text's base line start for the leader Lead long.
+                auto startAt = [&](double lead) {
+                    return TCadPos{from.X + lead * dir.X + (sg > 0 ? 1 : -1 - w), from.Y + lead * dir.Y + 1};
+                };
+                // The leads that keep the text and its shelf inside Bounds: each of their corners there moves
+                // along Dir as the lead grows, so that they form one interval.
+                double leadLo = ShelfLeadLeast, leadHi = reach;
+                auto keep = [&](double x0, double y0) {
+                    for (const auto& [o, d, lo, hi] : {std::tuple{x0, dir.X, bounds.Left, bounds.Right},
+                                                       std::tuple{y0, dir.Y, yLow, yHigh}}) {
+                        if (std::fabs(d) < 1e-12) {
+                            if (o < lo || o > hi)
+                                leadHi = -1;
+                            continue;
+                        }
+                        const double t1 = (lo - o) / d, t2 = (hi - o) / d;
+                        leadLo = std::max(leadLo, std::min(t1, t2));
+                        leadHi = std::min(leadHi, std::max(t1, t2));
+                    }
+                };
+                const TCadPos start0 = startAt(0);
+                keep(start0.X - ShelfGap, from.Y);
+                keep(start0.X + w + ShelfGap, start0.Y + h + ShelfGap);
+                keep(from.X + sg * (w + 2), from.Y);
+                // No lead keeps it inside, or the least that does costs more than the best place found:
+                // nothing to look at along this way.
+                if (leadLo > leadHi + 1e-9 || std::fabs(off) + leadLo >= bestCost)
+                    continue;
+                // Where every lead inside Bounds leaves a marked cell wholly in the text's box (ShelfGap wider),
+                // none is clear: each lead lies within half a step of one of those tried, whose box shrunk by
+                // that half step lies in its own.
+                {
+                    const double lo = std::max(ShelfLeadLeast, leadLo) - 1e-6, hi = std::min(reach, leadHi) + 1e-6;
+                    const double shrink = ShelfStep / 2 + 1e-6;
+                    bool open = false;
+                    for (double lead = lo; !open && lead < hi + ShelfStep / 2; lead += ShelfStep) {
+                        const TCadPos s = startAt(lead);
+                        open = !occupied.AnyWithin({s.X - ShelfGap + shrink, s.Y - ShelfGap + shrink,
+                                                    s.X + w + ShelfGap - shrink, s.Y + h + ShelfGap - shrink});
+                    }
+                    if (!open)
+                        continue;
+                }
+                // The slides along Dir from the least lead to Reach that the block's strokes and texts bar,
+                // gathered once for the whole way.
+                const TCadPos s0 = startAt(ShelfLeadLeast);
+                const std::optional<std::vector<std::pair<double, double>>> barred =
+                    BarredSlidesOf(maker, {{s0.X, s0.Y, w, h, 0}}, dir.X, dir.Y, 0, reach - ShelfLeadLeast, ShelfGap,
+                                   true);
+                if (!barred)
+                    continue;
+                const std::vector<std::pair<double, double>> merged = MergedBarred(*barred);
+                for (double lead = ShelfLeadLeast; lead <= reach;) {
+                    // The first lead from here that the strokes and texts leave free.
+                    const double from0 = lead - ShelfLeadLeast;
+                    const std::optional<double> t = NearestFreeOfMerged(merged, from0, from0, reach - ShelfLeadLeast);
+                    if (!t)
+                        break;
+                    lead = ShelfLeadLeast + *t;
+                    const TCadPos end{from.X + lead * dir.X, from.Y + lead * dir.Y};
+                    const TCadPos shelfEnd{end.X + sg * (w + 2), end.Y};
+                    const TCadPos start = startAt(lead);
+                    if (std::fabs(off) + lead >= bestCost)
+                        break;
+                    const double cost = std::fabs(off) + lead + ShelfCrossing * crossings(from, end);
+                    if (cost >= bestCost)
+                        break;
+                    if (inside(start.X - ShelfGap, end.Y) && inside(start.X + w + ShelfGap, start.Y + h + ShelfGap) &&
+                        inside(shelfEnd.X, shelfEnd.Y) && !throughText(from, end) && !throughText(end, shelfEnd)) {
+                        bestCost = cost;
+                        bestFrom = from;
+                        bestEnd = end;
+                        bestShelfEnd = shelfEnd;
+                        bestStart = start;
+                        break;
+                    }
+                    lead += ShelfStep;
+                }
+            }
+        }
+    if (!std::isfinite(bestCost)) {
+        text.Move(-Aside, 0);
+        TextsMoved();
+        return false;
+    }
+    maker.Line(bestFrom.X, bestFrom.Y, bestEnd.X, bestEnd.Y);
+    maker.Line(bestEnd.X, bestEnd.Y, bestShelfEnd.X, bestShelfEnd.Y);
+    text.SetAlignment(TDwgText::taLeft);
+    text.SetRotation(0);
+    text.SetPosition({bestStart.X, bestStart.Y, text.Position().Z});
+    TextsMoved();
+    return true;
 }
 
 TCadPos culvertsheet::WritePastLineEnd(TDwgMaker& maker, const TCadPos& end, const TCadPos& out, double width,

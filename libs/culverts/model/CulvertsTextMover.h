@@ -71,6 +71,20 @@ inline TCadPos PlaceDimensionNumber(const TDwgMaker& maker, const QString& text,
     return PlaceDimensionNumber(maker, text, x, y, angleDeg, across, -along, along);
 }
 
+// Sets the dimension's number Text (a text of the maker's block), which no place along its line leaves clear,
+// level on a shelf with a leader from a point of its line P-Q: the leader rises or falls at 60° or 45°
+// either side of upright, ShelfLeadLeast to Reach long, to the shelf's end, the shelf running level from
+// there under the text, 1 mm longer than the text at either end, the text 1 mm over it. Of the places where
+// the text stands ShelfGap clear of every stroke and text of the block (SlideClear, EveryStroke), the text
+// and shelf lie inside Bounds (its view) and the leader and shelf run through no text's letters, it takes
+// the one whose leader is shortest, each stroke the leader crosses counting as ShelfCrossing more and the
+// leader's start as much more as it lies off the line's middle (tried in steps of ShelfStep). Draws the
+// leader and the shelf and sets the text there, left-aligned and level; returns false and leaves the text
+// as it stands where no such place is.
+bool SetNumberOnShelf(TDwgMaker& maker, TDwgText& text, const TCadPos& p, const TCadPos& q, double reach,
+                      const TCadFrame& bounds);
+constexpr double ShelfLeadLeast = 2, ShelfGap = 0.9, ShelfCrossing = 5, ShelfStep = 0.25, ShelfEndKept = 0.5;
+
 // A dimension's number Width long written past End, an end of its line, the line running on from there
 // along the unit vector Out: the number's near end CarryPast beyond End (clear of the tick across the end)
 // and Further on. Draws the line carried on from End to under the number's far end, as Like (a line of the
@@ -140,19 +154,47 @@ struct TShelfLabel {
     std::vector<TDwgLine*> Leaders;
 };
 
-// The marks a view wrote over its blocks, set once the view's outlines are all drawn: each mark whose text
-// lies on an outline goes along its shelf's line, no further than its own width either way, to the nearest
-// place clear of the outlines and of the texts of the block, or where there is none rises over them; its
-// shelf goes with it and its leaders still run from the shelf to the block.
+// The marks a view wrote over its blocks, set once the view's outlines are all drawn; each mark's shelf
+// goes with its text and its leaders still run from the shelf to the block.
 class TShelfLabels {
 public:
     void Add(TShelfLabel label) { FLabels.push_back(std::move(label)); }
-    // Sets the marks added, in the order added, against what Maker's block holds, and forgets them.
+    // Sets the marks added, in the order added, against what Maker's block holds, and forgets them: each
+    // mark whose text lies on an outline goes along its shelf's line, no further than its own width either
+    // way, to the nearest place clear of the outlines and of the texts of the block, or where there is none
+    // rises over them.
     void Place(TDwgMaker& maker);
+    // Sets the marks added, in the order added, within the view's frame View, and keeps them for
+    // PlaceAgain. A mark whose text and shelf stand MarkGap clear of every stroke and text and whose leaders
+    // run through no other text's letters stays; else it goes, with its shelf, the least distance that
+    // makes it so: along its shelf's line and away from its blocks (up from blocks under it, down from
+    // blocks over it), not out of View (a view that grew would push its neighbours), no leader growing
+    // longer than LeaderShort; where no such place is within its width along and LabelReach away, within
+    // LeaderFar along and away with no leader longer than LeaderFar (a leader already longer keeps at
+    // most its length); where none is either, within its width along and LabelReach away with leaders of
+    // any length (one through a text is worse than a long one). Where that leaves a mark without a place, the marks are tried the other way round,
+    // and then each mark still without one is placed with one other set aside, that other placed again
+    // after it. A mark no such move clears is set as Place(Maker) sets it where its leaders stay within
+    // LeaderFar, else stays. Returns the marks no move cleared.
+    std::vector<TShelfLabel> Place(TDwgMaker& maker, const TCadFrame& view);
+    // Once texts were placed after the marks (a view's level marks and dimensions): each mark set by
+    // Place(Maker, View) whose text or shelf now stands within MarkGap of a stroke or a text, or whose
+    // leaders run through a text's letters, goes again, from where it stands, the least way that rule
+    // allows that clears it; where none does it stays. Then forgets the marks.
+    void PlaceAgain(TDwgMaker& maker, const TCadFrame& view);
 
 private:
     std::vector<TShelfLabel> FLabels;
+    std::vector<TShelfLabel> FPlaced;
 };
+// How far a view-framed mark goes away from its blocks at most on the first try, sheet millimetres.
+constexpr double LabelReach = 25;
+// The leader lengths a view-framed mark's move may make: first this, then, where nothing that short is
+// clear, this much farther; sheet millimetres.
+constexpr double LeaderShort = 20;
+constexpr double LeaderFar = 35;
+// The step, millimetres, of the moves along the shelf's line and of the rises tried for the leaders.
+constexpr double LabelStep = 0.5;
 
 // Sets again the callouts Maker's block holds from entity First up to End, written before strokes drawn
 // round them since. A callout is a level shelf (a line) followed by its first text, standing 1 over the

@@ -13,6 +13,7 @@
 #include "culverts/round/RoundRingNumber.h"
 #include "orvicad/core/PosArray.h"
 #include "orvicad/drawing/DwgMaker.h"
+#include "orvicad/drawing/DwgText.h"
 #include "qfc/SysUtils.h"
 #include "qvtap/QvtapUtils.h"
 
@@ -50,6 +51,8 @@ void AddArc(TPosArray& list, double x, double y, double radius, double fromDeg, 
 
 // Millimetres kept between a dimension's number and what it keeps clear of.
 constexpr double NumberGap = 0.3;
+// The longest leader of a ring's number set on a shelf, millimetres.
+constexpr double ShelfReach = 20;
 
 // Two diameters of a ring cross at its axis, one rising at 30°, one falling at 30°, the rising one's centre
 // Rise above the falling one's; their numbers (Above wide, over the falling line, and Below wide, under
@@ -162,25 +165,37 @@ void TRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, d
     // The numbers of the line being drawn that stand in their ring clear of what is drawn round them: the
     // line's axis, drawn after them, is interrupted under each.
     std::vector<const TDwgText*> ringNumbers;
-    // Writes the number Value of a ring's dimension line, asked for centred at (X, Y) 1 mm over the line
-    // and turned by AngleDeg. Where what is drawn already is in its way, it slides along its line, its
-    // middle kept between Least and Most from the asked place, or goes to the line's other side (its
-    // height and 2 mm lower, square to the line) and slides there, whichever moves it least. A number
-    // nothing drawn so far keeps it from is kept for its axis to be interrupted under it; one with no
-    // such place is written where asked and left to the view's clearance, which carries it past an end of
-    // its line.
-    auto ringNumber = [&](const QString& value, double x, double y, double angleDeg, double least,
-                          double most) {
+    // A number nothing drawn by the time it was written left a clear place in its ring: its text, the part
+    // of its line a leader may start from, its turn, its middle's bounds along its line from where it stands (Least
+    // and Most) and its line's first entity, under it to be interrupted when it stays (none: its line stays
+    // whole and the view's clearance sets it).
+    struct TUnsettledNumber {
+        TDwgText* Text = nullptr;
+        TCadPos LineFrom, LineTo;
+        double AngleDeg = 0, Least = 0, Most = 0;
+        int32_t BreakFrom = -1;
+    };
+    std::vector<TUnsettledNumber> unsettled;
+    // Writes the number Value of a ring's dimension line P-Q, asked for centred at (X, Y) over (or under) it
+    // and turned by AngleDeg. Where what is drawn already is in its way, it slides along
+    // its line, its middle kept between Least and Most from the asked place, or goes to the line's other side
+    // (its height and 2 mm lower, square to the line) and slides there, whichever moves it least. A number
+    // nothing drawn so far keeps it from is kept for its axis to be interrupted under it; one with no such
+    // place is written where asked and settled once the view is drawn.
+    auto ringNumber = [&](const QString& value, double x, double y, const TCadPos& p, const TCadPos& q,
+                          double angleDeg, double least, double most) {
         const double a = angleDeg * Deg, ux = std::cos(a), uy = std::sin(a);
         const TCadPos across{(h + 2) * uy, -(h + 2) * ux};
         const TCadPos at = culvertsheet::PlaceDimensionNumber(maker, value, x, y, angleDeg, across, least, most);
         const bool clear = culvertsheet::SlideClear(maker, {culvertsheet::SpotOf(maker, value, 1, at.X, at.Y, angleDeg)},
                                                     ux, uy, 0, 0, NumberGap, culvertsheet::TClearOf::EveryStroke)
                                .has_value();
-        const TCadPos p = clear ? at : TCadPos{x, y};
-        const TDwgText* written = maker.TextEx(1, value, p.X, p.Y, h, angleDeg, 1, 0);
+        const TCadPos to = clear ? at : TCadPos{x, y};
+        TDwgText* written = maker.TextEx(1, value, to.X, to.Y, h, angleDeg, 1, 0);
         if (clear && written)
             ringNumbers.push_back(written);
+        else if (written)
+            unsettled.push_back({written, p, q, angleDeg, least, most});
     };
 
     // The left ground line.
@@ -194,7 +209,9 @@ void TRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, d
         double ringTop = E + w;
         const TDwgText* crossingNumber = nullptr;
         if (where == TLinePlace::Right) {
-            maker.Arc(Xc, Y0 + E / 2 * S, E * S / 2, 0, 360);
+            // The mouth's full circle, drawn as a circle: an arc of 0° to 360° reads back with its ends at
+            // one angle, which the view's text movers take for an arc of no length.
+            maker.Circle(Xc, Y0 + E / 2 * S, E * S / 2);
             list.Clear();
             add({{Xc + r * S, Y0 - w * S}});
             headArc(Xc, 0, 180, halfHead);
@@ -219,17 +236,30 @@ void TRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, d
             const double a = CrossedNumbersSlide(wm, wb, (E / 2 - r) * S);
             if (k < n || (roundsheet::RingNumberReach(wm, 1 + h, E / 2 * S, NumberGap) >= a &&
                           roundsheet::RingNumberReach(wb, 1 + h, r * S, NumberGap) >= a)) {
-                ringNumber(mouth, Xc - a * c30 + (1 + h) * s30, Y0 + E / 2 * S - a * s30 - (1 + h) * c30, 30,
-                           -E * S / 2 + a, E * S / 2 + a);
-                ringNumber(bore, Xc - a * c30 + s30, Y0 + r * S + a * s30 + c30, -30, -r * S + a, r * S + a);
+                ringNumber(mouth, Xc - a * c30 + (1 + h) * s30, Y0 + E / 2 * S - a * s30 - (1 + h) * c30,
+                           {Xc - c30 * E * S / 2, Y0 + (E - E * s30) * S / 2},
+                           {Xc + c30 * E * S / 2, Y0 + (E + E * s30) * S / 2}, 30, -E * S / 2 + a, E * S / 2 + a);
+                ringNumber(bore, Xc - a * c30 + s30, Y0 + r * S + a * s30 + c30, {Xc - c30 * r * S, Y0 + (r + r * s30) * S},
+                           {Xc + c30 * r * S, Y0 + (r - r * s30) * S}, -30, -r * S + a, r * S + a);
             } else {
                 const double out = (E / 2 + w) * S + 1;
                 line({Xc + c30 * E * S / 2, Y0 + (E + E * s30) * S / 2},
                      {Xc + c30 * (out + wm), Y0 + E / 2 * S + s30 * (out + wm)});
                 text(1, mouth, Xc + c30 * (out + wm / 2) - s30, Y0 + E / 2 * S + s30 * (out + wm / 2) + c30, 30);
-                crossingNumber = maker.TextEx(1, bore, Xc + s30, Y0 + r * S + c30, h, -30, 1, 0);
-                if (crossingNumber)
+                // Where the ring's outlines leave it no room there, it is settled once the view is drawn, a
+                // leader to a shelf starting on its line's upper half, off the crossing.
+                const bool clear =
+                    culvertsheet::SlideClear(maker, {culvertsheet::SpotOf(maker, bore, 1, Xc + s30, Y0 + r * S + c30, -30)},
+                                             c30, -s30, 0, 0, NumberGap, culvertsheet::TClearOf::EveryStroke)
+                        .has_value();
+                TDwgText* written = maker.TextEx(1, bore, Xc + s30, Y0 + r * S + c30, h, -30, 1, 0);
+                if (written && clear) {
+                    crossingNumber = written;
                     culvertsheet::BreakLinesUnderText(maker, mouthLine, *crossingNumber);
+                } else if (written) {
+                    unsettled.push_back({written, {Xc - c30 * r * S, Y0 + (r + r * s30) * S},
+                                         {Xc - c30 * r * S / 4, Y0 + (r + r * s30 / 4) * S}, -30, -r * S, r * S, mouthLine});
+                }
             }
         } else if (where == TLinePlace::Left) {
             list.Clear();
@@ -242,7 +272,8 @@ void TRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, d
             add({{Xc, Y0 - t * S}});
             hatch(Pi / 4);
             dimension({Xc - c30 * r * S, Y0 + (r - r * s30) * S}, {Xc + c30 * r * S, Y0 + (r + r * s30) * S});
-            ringNumber(Mm(D * 1000), Xc, Y0 + r * S + 1, 30, -r * S, r * S);
+            ringNumber(Mm(D * 1000), Xc, Y0 + r * S + 1, {Xc - c30 * r * S, Y0 + (r - r * s30) * S},
+                       {Xc + c30 * r * S, Y0 + (r + r * s30) * S}, 30, -r * S, r * S);
             ringTop = D + t;
         } else {
             // The link's left half and the head link's right half, each wall's outline closed along the
@@ -266,7 +297,8 @@ void TRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, d
             hatch(Pi / 4);
             if (raised) {
                 dimension(headCentre(Xc), {Xc + c30 * E * S / 2, Y0 + (E + E * s30) * S / 2});
-                ringNumber(Mm(E * 500), Xc + c30 * E * S / 4, Y0 + E / 2 * S + s30 * E * S / 4 + 1, 30, -E * S / 4,
+                ringNumber(Mm(E * 500), Xc + c30 * E * S / 4, Y0 + E / 2 * S + s30 * E * S / 4 + 1,
+                           headCentre(Xc), {Xc + c30 * E * S / 2, Y0 + (E + E * s30) * S / 2}, 30, -E * S / 4,
                            E * S / 4);
                 dimension({Xc - c30 * r * S, Y0 + (r + r * s30) * S}, linkCentre(Xc));
                 // The radius's number over its half line, moved in along it as far as keeps it inside
@@ -275,11 +307,14 @@ void TRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, d
                 const double a = std::min(
                     r * S / 2, roundsheet::RingNumberReach(culvertsheet::MeasuredTextWidth(maker, radius),
                                                            1 + h, r * S, NumberGap));
-                ringNumber(radius, Xc - c30 * a + s30, Y0 + r * S + s30 * a + c30, -30, -(r * S - a), a);
+                ringNumber(radius, Xc - c30 * a + s30, Y0 + r * S + s30 * a + c30, {Xc - c30 * r * S, Y0 + (r + r * s30) * S},
+                           linkCentre(Xc), -30, -(r * S - a), a);
             } else {
                 dimension({Xc - c30 * r * S, Y0 + (r - r * s30) * S},
                           {Xc + c30 * r * S, Y0 + (r + r * s30) * S});
-                ringNumber(Format(QStringLiteral("%1.0f"), {E * 1000}), Xc, Y0 + r * S + 1, 30, -r * S, r * S);
+                ringNumber(Format(QStringLiteral("%1.0f"), {E * 1000}), Xc, Y0 + r * S + 1,
+                           {Xc - c30 * r * S, Y0 + (r - r * s30) * S}, {Xc + c30 * r * S, Y0 + (r + r * s30) * S}, 30,
+                           -r * S, r * S);
             }
         }
 
@@ -578,4 +613,38 @@ void TRoundCulvertVariant::DrawCrossSection(TDwgMaker& maker, TCadFrame& rect, d
     slopeText(at(Bh / 2 + a, M - a), at(Bt / 2, Df), -45);
 
     rect.Right += 15;
+
+    // The ring numbers left without a clear place in their rings, now that the view is drawn: one that a
+    // place along its line leaves clear of every stroke, in its ring or past an end of its line (as far as the
+    // view's clearance carries a number on its line carried on), is left to that clearance; one that none does
+    // (a place that the closed outlines alone leave is not enough: where the other strokes leave the view's
+    // clearance no way there, the number stays on its ring's outline)
+    // stands level on a shelf, its leader from its line to a clear place in the view; one with no such
+    // place either stays where it stands, the lines under it interrupted where they were to be.
+    for (const TUnsettledNumber& u : unsettled) {
+        TDwgText& number = *u.Text;
+        const double a = u.AngleDeg * Deg, ux = std::cos(a), uy = std::sin(a);
+        const TCadPos across{(h + 2) * uy, -(h + 2) * ux};
+        const double wn = culvertsheet::MeasuredTextWidth(maker, number.Text()),
+                     past = culvertsheet::CarryPast + 2.5 * wn;
+        const TCadPos start = number.BaseLineStart();
+        const TCadPos mid{start.X + wn / 2 * ux, start.Y + wn / 2 * uy};
+        // Out of the way of its own search, and back.
+        constexpr double Aside = 1e7;
+        number.Move(Aside, 0);
+        culvertsheet::TextsMoved();
+        const TCadPos along = culvertsheet::PlaceTextAlongClear(maker, number.Text(), mid.X, mid.Y, u.AngleDeg, {across},
+                                                                u.Least - past, u.Most + past,
+                                                                culvertsheet::TClearOf::EveryStroke);
+        const bool alongClear =
+            culvertsheet::SlideClear(maker, {culvertsheet::SpotOf(maker, number.Text(), 1, along.X, along.Y, u.AngleDeg)},
+                                     ux, uy, 0, 0, NumberGap, culvertsheet::TClearOf::EveryStroke)
+                .has_value();
+        number.Move(-Aside, 0);
+        culvertsheet::TextsMoved();
+        if (!alongClear && culvertsheet::SetNumberOnShelf(maker, number, u.LineFrom, u.LineTo, ShelfReach, rect))
+            continue;
+        if (u.BreakFrom >= 0)
+            culvertsheet::BreakLinesUnderText(maker, u.BreakFrom, number);
+    }
 }

@@ -258,31 +258,12 @@ void TRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, do
         }
         return own;
     };
-    // Whether M's text, Width long, its base line's left end at (X, Y), stands MarkGap clear of every stroke
-    // and text drawn but its own (Own), down to its shelf under it.
-    auto clearAt = [&](const TShelfMark& m, double x, double y, double width,
-                       const std::vector<const TEntity*>& own) {
-        const double g = culvertsheet::MarkGap;
-        const TCadFrame box{x - g, y - m.Over - g, x + width + g, y + h + g};
-        auto isOwn = [&](const TEntity* e) { return std::find(own.begin(), own.end(), e) != own.end(); };
-        bool clear = true;
-        const culvertsheet::TBlockStrokes& strokes = culvertsheet::StrokesOf(maker);
-        strokes.Index.ForEachNear(box, 0, [&](size_t i) {
-            clear = clear && (isOwn(strokes.Owners[i]) || !culvertsheet::Crosses(strokes.Strokes[i], box));
-        });
-        const culvertsheet::TBlockTexts& texts = culvertsheet::TextsOf(maker);
-        const TEntityCollection* entities = maker.Block ? &maker.Block->Entities() : nullptr;
-        texts.Index.ForEachNear(box, 0, [&](size_t i) {
-            clear = clear && entities && isOwn(entities->GetEntity(texts.Entities[i]));
-        });
-        return clear;
-    };
     // Whether M, written, stands clear of what is drawn with its leaders striking no text.
     auto standsClear = [&](const TShelfMark& m) {
         const TCadPos at = m.Written->BaseLineStart();
         const double width = culvertsheet::MeasuredTextWidth(maker, m.Text);
         const TVec3 a = m.Shelf->StartPoint(), b = m.Shelf->EndPoint();
-        return clearAt(m, at.X, at.Y, width, ownOf(m)) &&
+        return culvertsheet::MarkTextClear(maker, width, h, at.Y, at.X, m.Over, ownOf(m)) &&
                !leadersStrike(m, std::min(a.X, b.X), std::max(a.X, b.X), a.Y, width);
     };
     // Writes M at the nearest place to where it stands (as drawn at first, or as written) that keeps it clear
@@ -316,7 +297,7 @@ void TRoundCulvertVariant::DrawLongSection(TDwgMaker& maker, TCadFrame& rect, do
                     const double move = std::hypot(step, rise);
                     if (std::fabs(rise) > ShelfMarkSlide || (kept && move >= keptMove))
                         continue;
-                    if (clearAt(m, x, p.Y + rise + m.Over, width, own) &&
+                    if (culvertsheet::MarkTextClear(maker, width, h, p.Y + rise + m.Over, x, m.Over, own) &&
                         !leadersStrike(m, x - m.Lead, x - m.Lead + shelf, p.Y + rise, width)) {
                         kept = culvertsheet::TMarkPlace{x, rise};
                         keptMove = move;

@@ -31,13 +31,6 @@ const std::set<std::string> KnownFailures = {};
 // The rows whose only problems are texts lying on the strokes of their views (or level marks off their
 // shelves), which the sheets' text placement is to clear; any other problem fails them.
 const std::set<std::string> TextsOnStrokes = {
-    "2119_plates_P1_12m_most",
-    "2119_plates_P1_12m_one",
-    "2119_plates_P1_6m_most",
-    "2119_plates_P1_6m_one",
-    "ordinary_plates_P1_12m_most",
-    "ordinary_plates_P1_12m_one",
-    "ordinary_plates_P1_6m_most",
 };
 
 // This family's callouts are checked by the strict rule: every leader ends on its element and every shelf

@@ -33,10 +33,6 @@ const std::set<std::string> KnownFailures = {};
 // The rows whose only problems are texts lying on the strokes of their views (or level marks off their
 // shelves), which the sheets' text placement is to clear; any other problem fails them.
 const std::set<std::string> TextsOnStrokes = {
-    "precast_plates_P1_12m_most",
-    "precast_plates_P1_12m_one",
-    "precast_plates_P1_3m_most",
-    "precast_plates_P1_6m_most",
 };
 
 // This family's callouts are checked by the strict rule: each leader ends on a stroke of its view or in a hatch,

@@ -45,11 +45,7 @@ const std::set<std::string> KnownFailures = {};
 
 // The rows whose only problems are texts lying on or struck through by the strokes of their views (or level
 // marks off their shelves), which the sheets' text placement is to clear; any other problem fails them.
-const std::set<std::string> TextsOnStrokes = {
-    "2175_12m_most",
-    "2175_3m_most",
-    "2175_6m_most",
-};
+const std::set<std::string> TextsOnStrokes = {};
 
 sheetcheck::TMark Mark(const std::string& row) {
     return sheetcheck::RowMark(row, KnownFailures, RoundIssue, TextsOnStrokes);
@@ -549,12 +545,18 @@ TEST_F(RoundSheetGeometryTest, EachFaultMadeOnARealSheetRaisesItsProblem) {
         FAIL() << "the plan prints no total length " << total.toStdString();
     };
     const auto calloutOverPipes = [&](sheetcheck::TBuiltSheet&, TDrawing& d) {
-        std::vector<const TDwgCircle*> pipes;
-        for (const TDwgCircle* c : sheetcheck::OnLayer<TDwgCircle>(d, TDraftSheet::deCrossSection))
-            if (pipes.empty() || c->Radius() > pipes.front()->Radius() + 1e-6)
-                pipes = {c};
-            else if (std::fabs(c->Radius() - pipes.front()->Radius()) <= 1e-6)
-                pipes.push_back(c);
+        // The pipes' rings: the circles of the radius most circles share (the mouth of the line right of
+        // the centre line is one larger circle).
+        const auto circles = sheetcheck::OnLayer<TDwgCircle>(d, TDraftSheet::deCrossSection);
+        std::vector<TDwgCircle*> pipes;
+        for (TDwgCircle* c : circles) {
+            std::vector<TDwgCircle*> alike;
+            for (TDwgCircle* o : circles)
+                if (std::fabs(o->Radius() - c->Radius()) <= 1e-6)
+                    alike.push_back(o);
+            if (alike.size() > pipes.size())
+                pipes = alike;
+        }
         ASSERT_GE(pipes.size(), 2u) << "the cross-section draws fewer than two pipes";
         const TVec3 a = pipes[0]->Center(), b = pipes[1]->Center();
         TDwgMaker maker(&d);

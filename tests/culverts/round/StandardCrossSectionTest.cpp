@@ -254,12 +254,16 @@ TEST_F(StandardCrossSectionTest, PipeLinesByTheirPlaceAboutTheCentreLine) {
         SCOPED_TRACE(n);
         Make(roundguids::RoundCulvertConstruction, 1, n, 1.0);
         const std::vector<TDwgMakerCall> own = Draw();
-        EXPECT_EQ(Named(own, "Circle").size(), size_t(n));
-        // The full mouth circle only for a line right of the centre line.
-        int mouths = 0;
-        for (const auto* c : Named(own, "Arc"))
-            mouths += c->Args[3] == 0 && c->Args[4] == 360;
-        EXPECT_EQ(mouths, n > 1 ? 1 : 0);
+        // A ring a line, and the full mouth circle only for a line right of the centre line (drawn after
+        // its ring).
+        const size_t mouths = n > 1 ? 1 : 0;
+        ASSERT_EQ(Named(own, "Circle").size(), size_t(n) + mouths);
+        if (mouths) {
+            const auto* m = Named(own, "Circle")[size_t(n)];
+            EXPECT_NEAR(m->Args[0], Axis(n, n), 1e-9);
+            EXPECT_NEAR(m->Args[1], Y0 + E / 2 * S, 1e-9);
+            EXPECT_NEAR(m->Args[2], E * S / 2, 1e-9);
+        }
         for (int32_t k = 1; k <= n; ++k) {
             const auto* c = Named(own, "Circle")[size_t(k - 1)];
             EXPECT_NEAR(c->Args[0], Axis(k, n), 1e-9);

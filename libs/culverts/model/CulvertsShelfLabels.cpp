@@ -1,4 +1,5 @@
-#include "culverts/box/BoxShelfLabels.h"
+// The view-framed placing of the marks on shelves (culvertsheet::TShelfLabels::Place with a view).
+#include "culverts/model/CulvertsTextMover.h"
 
 #include "culverts/model/CulvertsTextClearance.h"
 #include "orvicad/core/CadLib.h"
@@ -40,19 +41,49 @@ struct TLead {
     TCadPos OnShelf, Fixed;
 };
 
+// How far a mark goes at most: along its shelf's line either way, away from its blocks, and how long its
+// leaders may grow.
+struct TReach {
+    double Along = 0, Away = 0, Leader = 0;
+};
+
+// The rises (along the direction) from 0 to Most at which every leader of Leads, its shelf end moved by
+// (Dx, Direction·rise), is no longer than Cap or than it is now, the longer: an interval, none where no
+// rise is.
+std::optional<std::pair<double, double>> RisesWithinCap(const std::vector<TLead>& leads, double dx, int direction,
+                                                         double most, double cap) {
+    double lo = 0, hi = most;
+    for (const TLead& l : leads) {
+        const double c = std::max(cap, std::hypot(l.OnShelf.X - l.Fixed.X, l.OnShelf.Y - l.Fixed.Y) + 1e-9);
+        const double ex = l.OnShelf.X + dx - l.Fixed.X;
+        if (std::fabs(ex) > c)
+            return std::nullopt;
+        // |OnShelf.Y + Direction·rise - Fixed.Y| <= Half.
+        const double half = std::sqrt(c * c - ex * ex), ey = l.Fixed.Y - l.OnShelf.Y;
+        const double a = direction * (ey - half), b = direction * (ey + half);
+        lo = std::max(lo, std::min(a, b));
+        hi = std::min(hi, std::max(a, b));
+    }
+    if (lo > hi)
+        return std::nullopt;
+    return std::pair{lo, hi};
+}
+
 // Where Label goes: the move (dx, dy) nearest no move that keeps its text and shelf clear and its leaders
-// out of other texts' letters (see TLongLabels); none where no move within reach does.
+// out of other texts' letters, within Reach (see TShelfLabels::Place with a view); none where no move
+// within reach does.
 std::optional<TCadPos> ClearMove(const TDwgMaker& maker, const culvertsheet::TShelfLabel& label,
-                                 const std::vector<TLead>& leads, int direction, const TCadFrame& view) {
+                                 const std::vector<TLead>& leads, int direction, const TCadFrame& view,
+                                 const TReach& limits) {
     using namespace culvertsheet;
     const TCadFrame box = MeasuredTextBox(*label.Text);
     const TVec3 a = label.Shelf->StartPoint(), b = label.Shelf->EndPoint();
     const double left = std::min({box.Left, a.X, b.X}), right = std::max({box.Right, a.X, b.X});
     const double bottom = std::min(box.Bottom, a.Y), top = std::max(box.Top, a.Y);
-    const double g = MarkGap, step = boxdraw::LabelStep;
+    const double g = MarkGap, step = LabelStep;
     // No further than the view's frame: its top for a mark going up, its bottom for one going down.
     const double room = direction > 0 ? view.Top - top - g : bottom - g - view.Bottom;
-    const double reach = std::min(boxdraw::LabelReach, std::max(room, 0.0));
+    const double reach = std::min(limits.Away, std::max(room, 0.0));
     const TBlockStrokes& strokes = StrokesOf(maker);
     const TBlockTexts& texts = TextsOf(maker);
     const TEntityCollection& entities = maker.Block->Entities();
@@ -87,12 +118,15 @@ std::optional<TCadPos> ClearMove(const TDwgMaker& maker, const culvertsheet::TSh
 
     std::optional<TCadPos> best;
     double bestCost = std::numeric_limits<double>::infinity();
-    const double width = right - left;
-    const int32_t steps = int32_t(std::floor(width / step));
+    const int32_t steps = int32_t(std::floor(limits.Along / step));
     for (int32_t n = 0; n <= 2 * steps; ++n) {
         const double dx = (n % 2 ? 1 : -1) * ((n + 1) / 2) * step;
         if (std::fabs(dx) >= bestCost)
             break;
+        // The rises that keep the leaders short enough.
+        const std::optional<std::pair<double, double>> rises = RisesWithinCap(leads, dx, direction, reach, limits.Leader);
+        if (!rises)
+            continue;
         // The rises (along the direction) at which the text and shelf, moved by dx along, come nearer a
         // stroke or a text than the gap: open intervals.
         const double l = left + dx - g, r = right + dx + g;
@@ -120,10 +154,11 @@ std::optional<TCadPos> ClearMove(const TDwgMaker& maker, const culvertsheet::TSh
             bar(t.Bottom, t.Top);
         });
         std::sort(barred.begin(), barred.end());
-        // The free rises from 0 on, in order: tried a step apart for leaders clear of the texts.
-        double rise = 0;
+        // The free rises from the least the leaders allow on, in order: tried a step apart for leaders clear
+        // of the texts.
+        double rise = std::ceil(rises->first / step - 1e-9) * step;
         size_t k = 0;
-        while (rise <= reach && std::hypot(dx, rise) < bestCost) {
+        while (rise <= rises->second && std::hypot(dx, rise) < bestCost) {
             bool inside = false;
             for (; k < barred.size() && barred[k].first < rise; ++k)
                 if (barred[k].second > rise) {
@@ -191,10 +226,32 @@ void Shift(const culvertsheet::TShelfLabel& label, double dx, double dy) {
 std::optional<TCadPos> PlaceOne(TDwgMaker& maker, const culvertsheet::TShelfLabel& label, const TCadFrame& view) {
     int direction = 1;
     const std::vector<TLead> leads = LeadsOf(label, direction);
-    const std::optional<TCadPos> move = ClearMove(maker, label, leads, direction, view);
+    // Near, with short leaders, first; then farther.
+    const TCadFrame box = culvertsheet::MeasuredTextBox(*label.Text);
+    const TVec3 a = label.Shelf->StartPoint(), b = label.Shelf->EndPoint();
+    const double width = std::max({box.Right, a.X, b.X}) - std::min({box.Left, a.X, b.X});
+    std::optional<TCadPos> move =
+        ClearMove(maker, label, leads, direction, view, {width, culvertsheet::LabelReach, culvertsheet::LeaderShort});
+    if (!move)
+        move = ClearMove(maker, label, leads, direction, view,
+                         {std::max(width, culvertsheet::LeaderFar), culvertsheet::LeaderFar, culvertsheet::LeaderFar});
+    // Where nothing that near is clear, the first reach with leaders of any length: a long leader reads
+    // better than one through a text.
+    if (!move)
+        move = ClearMove(maker, label, leads, direction, view,
+                         {width, culvertsheet::LabelReach, std::numeric_limits<double>::infinity()});
     if (move && (move->X != 0 || move->Y != 0))
         Shift(label, move->X, move->Y);
     return move;
+}
+
+// The lengths of Label's leaders that leave from its shelf.
+std::vector<double> LeaderLengths(const culvertsheet::TShelfLabel& label) {
+    int direction = 1;
+    std::vector<double> lengths;
+    for (const TLead& l : LeadsOf(label, direction))
+        lengths.push_back(std::hypot(l.OnShelf.X - l.Fixed.X, l.OnShelf.Y - l.Fixed.Y));
+    return lengths;
 }
 
 // A label is set aside this far while another is placed without it: beyond what the sheet's indexes file.
@@ -223,7 +280,7 @@ size_t Unplaced(const std::vector<std::optional<TCadPos>>& moves) {
 
 } // namespace
 
-std::vector<culvertsheet::TShelfLabel> boxdraw::TLongLabels::Place(TDwgMaker& maker, const TCadFrame& view) {
+std::vector<culvertsheet::TShelfLabel> culvertsheet::TShelfLabels::Place(TDwgMaker& maker, const TCadFrame& view) {
     std::vector<culvertsheet::TShelfLabel> labels;
     for (culvertsheet::TShelfLabel& l : FLabels)
         if (l.Text && l.Shelf && std::fabs(l.Text->Rotation()) <= 1e-9 &&
@@ -280,19 +337,28 @@ std::vector<culvertsheet::TShelfLabel> boxdraw::TLongLabels::Place(TDwgMaker& ma
             Shift(labels[j], back.X, back.Y);
         }
     }
-    // A mark no move clears is set as the shared shelf labels set it.
+    // A mark no move clears is set as a mark with no view is set, where its leaders stay within LeaderFar
+    // (or as long as they were); else it stays.
     for (size_t i = 0; i < labels.size(); ++i)
         if (!moves[i]) {
-            culvertsheet::TShelfLabels alone;
+            const std::vector<double> was = LeaderLengths(labels[i]);
+            const TVec3 at = labels[i].Text->Position();
+            TShelfLabels alone;
             alone.Add(labels[i]);
             alone.Place(maker);
+            const std::vector<double> now = LeaderLengths(labels[i]);
+            for (size_t k = 0; k < now.size(); ++k)
+                if (now[k] > std::max(LeaderFar, was[k]) + 1e-9) {
+                    Shift(labels[i], at.X - labels[i].Text->Position().X, at.Y - labels[i].Text->Position().Y);
+                    break;
+                }
             unplaced.push_back(labels[i]);
         }
     FPlaced = std::move(labels);
     return unplaced;
 }
 
-void boxdraw::TLongLabels::PlaceAgain(TDwgMaker& maker, const TCadFrame& view) {
+void culvertsheet::TShelfLabels::PlaceAgain(TDwgMaker& maker, const TCadFrame& view) {
     const std::vector<culvertsheet::TShelfLabel> labels = std::move(FPlaced);
     FPlaced.clear();
     if (!maker.Block)

@@ -1,6 +1,6 @@
-// A long section's block mark goes the least way, along its shelf's line or up from its blocks, that keeps
+// A view's block mark goes the least way, along its shelf's line or up from its blocks, that keeps
 // its text clear of the strokes and texts around it and its leader out of every other text's letters.
-#include "culverts/box/BoxShelfLabels.h"
+#include "culverts/model/CulvertsTextMover.h"
 #include "culverts/model/CulvertsTextClearance.h"
 #include "orvicad/drawing/Drawings.h"
 #include "orvicad/drawing/DwgLine.h"
@@ -11,7 +11,7 @@
 
 namespace {
 
-struct BoxShelfLabelsTest : ::testing::Test {
+struct ViewShelfLabelTest : ::testing::Test {
     TDrawing Drawing;
     // Made on the cleared drawing, so that it writes into its block.
     TDwgMaker Maker{(Drawing.Clear(), &Drawing)};
@@ -42,13 +42,13 @@ struct BoxShelfLabelsTest : ::testing::Test {
     }
 };
 
-TEST_F(BoxShelfLabelsTest, AMarkOnAStrokeSlidesAlongItsShelfTheLeastThatClearsIt) {
+TEST_F(ViewShelfLabelTest, AMarkOnAStrokeSlidesAlongItsShelfTheLeastThatClearsIt) {
     // The leader goes down to (-5, 0). The mark clears the line 0.3 short of it when its right end stands at
     // 5.7 or less: 4.3 left, 4.5 in half-millimetre steps; 0.3 past it when its left end stands at 6.3 or
     // more: 6.5 right; up, its shelf 0.3 over the line's top: by 20.8. It goes 4.5 left, its leader's end
     // with it, the leader's other end where it was.
     Write({-5, 0});
-    boxdraw::TLongLabels labels;
+    culvertsheet::TShelfLabels labels;
     labels.Add(Label);
     labels.Place(Maker, View);
     ExpectAt(-4.5);
@@ -56,14 +56,14 @@ TEST_F(BoxShelfLabelsTest, AMarkOnAStrokeSlidesAlongItsShelfTheLeastThatClearsIt
     EXPECT_NEAR(Label.Leaders[0]->EndPoint().Y, 0, 1e-9);
 }
 
-TEST_F(BoxShelfLabelsTest, AMoveThatWouldTakeItsLeaderThroughATextGivesWayToTheNextLeast) {
+TEST_F(ViewShelfLabelTest, AMoveThatWouldTakeItsLeaderThroughATextGivesWayToTheNextLeast) {
     // The leader goes down to (2, 0); a text "BB" from (-3, 4), its letters (its box less a fifth of its
     // height) from x -2.5 to 1.5 and y 4.5 to 6. From (-4.5, 9.5) the leader passes x -2.1 at y 6, through
     // them; it passes left of them only from x -7.5 on (at y 4.5: 2 + (x - 2)·4.5/9.5 <= -2.5), 7.5 left.
     // From (6.5, 9.5), 6.5 right, it passes x 4.84 at y 6 and 4.13 at y 4.5, clear: the mark goes right.
     Write({2, 0});
     TDwgText* other = Maker.Text(QStringLiteral("BB"), -3, 4);
-    boxdraw::TLongLabels labels;
+    culvertsheet::TShelfLabels labels;
     labels.Add(Label);
     labels.Place(Maker, View);
     ExpectAt(6.5);
@@ -71,7 +71,40 @@ TEST_F(BoxShelfLabelsTest, AMoveThatWouldTakeItsLeaderThroughATextGivesWayToTheN
     EXPECT_NEAR(other->BaseLineStart().Y, 4, 1e-9);
 }
 
-TEST_F(BoxShelfLabelsTest, AMarkWhoseLeaderATextWrittenAfterItComesUnderGoesAgainTheLeastThatClearsIt) {
+TEST_F(ViewShelfLabelTest, ALeaderKeptShortTakesANearPlaceOverTheNearest) {
+    // The leaders go down to the right, their marks clear of the line at x = 6 4.5 left (the leader from
+    // (-4.5, 9.5)) or 6.5 right (from (6.5, 9.5)). Leaders to (14, 0) are 20.8 long from the left place,
+    // over 20, and 12.1 from the right one: the mark goes 6.5 right. Leaders to (14, -3), a line at x = 16
+    // from y = 5 to 30 barring the right place too (a mark from 6.3 up to 5.7): 22.3 from the left place;
+    // on the right the mark stands clear from 16.5 on, beyond its own width, and over the lines with its
+    // shelf at 30.3, its leader over 35 long. Nothing within 20 clears it; within 35 the left place is
+    // nearest: 4.5 left.
+    struct TCase {
+        TCadPos Target;
+        bool Barred;
+        double X;
+    };
+    for (const TCase& c : {TCase{{14, 0}, false, 6.5}, TCase{{14, -3}, true, -4.5}}) {
+        SCOPED_TRACE(c.X);
+        Drawing.Clear();
+        TDwgMaker maker(&Drawing);
+        maker.TextHeight = 2.5;
+        maker.Line(6, 5, 6, 30);
+        if (c.Barred)
+            maker.Line(16, 5, 16, 30);
+        Label.Text = maker.Text(QStringLiteral("AAAA"), 0, 10);
+        Label.Shelf = maker.Line(0, 9.5, 10, 9.5);
+        Label.Leaders = {maker.Line(0, 9.5, c.Target.X, c.Target.Y)};
+        culvertsheet::TShelfLabels labels;
+        labels.Add(Label);
+        labels.Place(maker, View);
+        ExpectAt(c.X);
+        EXPECT_NEAR(Label.Leaders[0]->EndPoint().X, c.Target.X, 1e-9);
+        EXPECT_NEAR(Label.Leaders[0]->EndPoint().Y, c.Target.Y, 1e-9);
+    }
+}
+
+TEST_F(ViewShelfLabelTest, AMarkWhoseLeaderATextWrittenAfterItComesUnderGoesAgainTheLeastThatClearsIt) {
     // Placed, the mark stands 4.5 left (as above), its leader from (-4.5, 9.5) down to (-5, 0). Then "BB" is
     // written from (-8, 4), its letters from x -7.5 to -3.5 and y 4.5 to 6: the leader (x = -5 + (X + 5)·y/9.5
     // from the shelf's left end X) runs through them. Going again from there, the leader clears them left of
@@ -79,7 +112,7 @@ TEST_F(BoxShelfLabelsTest, AMarkWhoseLeaderATextWrittenAfterItComesUnderGoesAgai
     // of the line at x = 6, cannot stand (X <= -4.3) unless it rises 20.8 over it; a rise alone keeps the
     // leader through the letters. The least move is 6 left, to -10.5; "BB" stays.
     Write({-5, 0});
-    boxdraw::TLongLabels labels;
+    culvertsheet::TShelfLabels labels;
     labels.Add(Label);
     labels.Place(Maker, View);
     ExpectAt(-4.5);
@@ -92,10 +125,10 @@ TEST_F(BoxShelfLabelsTest, AMarkWhoseLeaderATextWrittenAfterItComesUnderGoesAgai
     EXPECT_NEAR(other->BaseLineStart().Y, 4, 1e-9);
 }
 
-TEST_F(BoxShelfLabelsTest, AMarkStillClearWhenPlacedAgainStays) {
+TEST_F(ViewShelfLabelTest, AMarkStillClearWhenPlacedAgainStays) {
     // Placed 4.5 left as above; a text written far off it leaves it where it stands.
     Write({-5, 0});
-    boxdraw::TLongLabels labels;
+    culvertsheet::TShelfLabels labels;
     labels.Add(Label);
     labels.Place(Maker, View);
     Maker.Text(QStringLiteral("BB"), 50, 50);
