@@ -157,6 +157,36 @@ struct TCase {
     bool PitWidth;
 };
 
+// A case's variant on the culvert (6 m embankment, 2.5 m3/s, ground falling 5 per mille) as its
+// kind's test variant, with the library's pit and frost volumes set out of the way of what is measured.
+struct TMade {
+    TCulvertVariant* Variant = nullptr;
+    TLongTestVariant* Long = nullptr;
+    TUnfTestVariant* Unfounded = nullptr;
+    bool Ok() const { return Variant && (Long != nullptr) != (Unfounded != nullptr); }
+};
+
+TMade MakeCase(const TCase& c, TCulvertConstructions& library, TCulverts& culverts) {
+    const bool isLong = c.Construction != roundguids::UnfoundationRoundCulvertConstruction;
+    const TRoundKindCase kind{c.Name, c.Construction, c.Basis, c.Diameter, c.Head, c.Head, 0, isLong ? 0 : 2};
+    TMade made;
+    made.Variant = MakeRoundKind(library, culverts, kind, 6, c.Most, 5, 2.5);
+    if (!made.Variant)
+        return made;
+    if (isLong)
+        made.Long = dynamic_cast<TLongTestVariant*>(made.Variant);
+    else
+        made.Unfounded = dynamic_cast<TUnfTestVariant*>(made.Variant);
+    if (made.Long) {
+        made.Long->PitVolume = 10.0;
+        made.Long->Frost = 0.0;
+    } else if (made.Unfounded) {
+        made.Unfounded->PitVolume = 10.0;
+        made.Unfounded->Frost = 0.0;
+    }
+    return made;
+}
+
 } // namespace
 
 TEST_F(HeadPitsDrawnTest, TheWorksDigTheHeadsPitsDrawn) {
@@ -175,21 +205,13 @@ TEST_F(HeadPitsDrawnTest, TheWorksDigTheHeadsPitsDrawn) {
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::string(c.Name) + " type " + std::to_string(c.Basis) + " D " + std::to_string(c.Diameter) +
                      " frost " + std::to_string(c.Frost) + (c.PitWidth ? "" : " no pit width"));
-        const bool isLong = c.Construction != unfounded;
-        const TRoundKindCase kind{c.Name, c.Construction, c.Basis, c.Diameter, c.Head, c.Head, 0, isLong ? 0 : 2};
-        TCulvertVariant* v = MakeRoundKind(*Project.Library, Culverts, kind, 6, c.Most, 5, 2.5);
-        ASSERT_NE(v, nullptr);
+        const TMade made = MakeCase(c, *Project.Library, Culverts);
+        ASSERT_TRUE(made.Ok());
+        TCulvertVariant* v = made.Variant;
+        TLongTestVariant* longV = made.Long;
+        TUnfTestVariant* unfV = made.Unfounded;
+        const bool isLong = longV != nullptr;
         v->GetCulvertObject()->SetFrostZone(c.Frost);
-        auto* longV = dynamic_cast<TLongTestVariant*>(v);
-        auto* unfV = dynamic_cast<TUnfTestVariant*>(v);
-        ASSERT_TRUE(isLong ? longV != nullptr : unfV != nullptr);
-        if (longV) {
-            longV->PitVolume = 10.0;
-            longV->Frost = 0.0;
-        } else {
-            unfV->PitVolume = 10.0;
-            unfV->Frost = 0.0;
-        }
         if (!c.PitWidth) {
             // No pit width, the tray raised 0.3 m over the ground falling from 100 at the axis: no ground
             // stands over the tray between the heads.
@@ -429,20 +451,12 @@ TEST_F(LinksBedDrawnTest, TheLinksGroundAndBedAreTheCrossSectionDrawn) {
         const TCase& c = bc.Case;
         SCOPED_TRACE(std::string(c.Name) + " type " + std::to_string(c.Basis) + " D " + std::to_string(c.Diameter) +
                      (c.Most ? " most lines" : " one line"));
-        const bool isLong = c.Construction != unfounded;
-        const TRoundKindCase kind{c.Name, c.Construction, c.Basis, c.Diameter, c.Head, c.Head, 0, isLong ? 0 : 2};
-        TCulvertVariant* v = MakeRoundKind(*Project.Library, Culverts, kind, 6, c.Most, 5, 2.5);
-        ASSERT_NE(v, nullptr);
-        auto* longV = dynamic_cast<TLongTestVariant*>(v);
-        auto* unfV = dynamic_cast<TUnfTestVariant*>(v);
-        ASSERT_TRUE(isLong ? longV != nullptr : unfV != nullptr);
-        if (longV) {
-            longV->PitVolume = 10.0;
-            longV->Frost = 0.0;
-        } else {
-            unfV->PitVolume = 10.0;
-            unfV->Frost = 0.0;
-        }
+        const TMade made = MakeCase(c, *Project.Library, Culverts);
+        ASSERT_TRUE(made.Ok());
+        TCulvertVariant* v = made.Variant;
+        TLongTestVariant* longV = made.Long;
+        TUnfTestVariant* unfV = made.Unfounded;
+        const bool isLong = longV != nullptr;
         v->SetPitWidth(0);
         v->PutChannel(100.3);
         const double R = c.Diameter / 2;
