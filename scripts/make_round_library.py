@@ -690,7 +690,6 @@ U_OUTER = {0.5: 0.58, 0.75: 0.83, 1.0: 1.1, 1.25: 1.37, 1.5: 1.64}
 U_FILL = {0.5: 0.9, 0.75: 1.5, 1.0: 6.0, 1.25: 7.0, 1.5: 7.5}
 # Capacity of the raised head, the largest per line.
 U_CAPACITY = {1.0: 3.5, 1.25: 6.0, 1.5: 8.5}
-U_BED_UNDER = 0.2     # the soil bed under the pipe, m
 
 
 def unfounded_head(h, d):
@@ -746,6 +745,19 @@ def unfounded_footing(head):
     return w * area, lf
 
 
+def unfounded_bed(head, outer):
+    """A metre of the links' earth bed as the cross-section draws it from the head row: its section (m²),
+    from BedDepth under the invert up to BedHeight over it, BedTopWidth wide at the top and widening 1:1
+    down to BedBottomWidth, less the pipe's outer circle; the ground dug for it (m²), the bottom's width
+    down to its depth under the invert; and the backfill beside the pipe from the bed's top to the crown
+    within the bed's top width (m²)."""
+    wt, hb, db, wb = head["BEDTOPW"], head["BEDH"], head["BEDDEPTH"], head["BEDBOTW"]
+    rise = hb + (outer - head["DIAM"]) / 2   # the bed's top over the pipe's outer bottom
+    section = (wt + wb) / 2 * (hb + db) - segment(rise, outer / 2)
+    sinus = wt * (outer - rise) - (math.pi * outer * outer / 4 - segment(rise, outer / 2))
+    return section, wb * db, sinus
+
+
 def unfounded(root):
     c = root.child("Круглая без фундамента", UNFOUNDED, kind="construction",
                    caption="Круглая железобетонная труба без фундамента")
@@ -755,13 +767,12 @@ def unfounded(root):
     for d in U_DIAMETERS:
         o = U_OUTER[d]
         wall = r3((o - d) / 2)
-        width = r3(o + 0.4)
+        bed_section, dug, sinus = unfounded_bed(unfounded_head(0, d), o)
         fills = [U_FILL[d]] if U_FILL[d] < 2 else [4.0, U_FILL[d]]
         for k, fill in enumerate(fills, 1):
             row = {"DIAM": d, "MAXFILL": fill, "WALL": wall, "Q024": r3(math.pi / 4 * (o * o - d * d)),
-                   "Q032": r3(width * U_BED_UNDER + bed(width, 1, o)), "Q040": r3(math.pi * o / 2),
-                   "Q048": r3(sinuses(width, 1, o)), "Q056": r3(math.pi * o / 2),
-                   "Q064": r3(width * (U_BED_UNDER + wall))}
+                   "Q032": r3(bed_section), "Q040": r3(math.pi * o / 2),
+                   "Q048": r3(sinus), "Q056": r3(math.pi * o / 2), "Q064": r3(dug)}
             for i, length in enumerate((1, 2, 3), 1):
                 row["MARK%d" % i] = blocks.add("ЗКБ%s.%d-%d" % (cm(d), 100 * length, k), SECTION,
                                                ring(d, o, length))

@@ -664,11 +664,31 @@ TEST_F(RoundLibraryRulesTest, LongLengthRowsKeepTheirRules) {
 TEST_F(RoundLibraryRulesTest, PipeWithoutFoundationRowsKeepTheirRules) {
     const QUuid guid = roundguids::UnfoundationRoundCulvertConstruction;
     const TBlocks blocks = BlockTable(guid);
+    // A metre of links holds the earth bed the cross-section draws from the normal head row of its diameter:
+    // BedTopWidth (116) wide at BedHeight (124) over the invert, widening 1:1 down to BedBottomWidth (148) at
+    // BedDepth (140) under it, less the pipe's outer circle; the ground dug is the bottom's width down to its
+    // depth; the backfill beside the pipe runs from the bed's top to the crown within the top's width.
+    const std::vector<TRow> heads = Rows(Walk(guid, {Heads, Branch[0], Basis.at(0)}), 164);
+    auto segment = [](double h, double r) {
+        h = std::clamp(h, 0.0, 2 * r);
+        const double a = 2 * std::acos((r - h) / r);
+        return r * r * (a - std::sin(a)) / 2;
+    };
     for (const TRow& link : Rows(Walk(guid, {Links}), 117)) {
         const auto found = blocks.find(link.Text(102).toUpper());
         ASSERT_NE(found, blocks.end());
         EXPECT_NEAR(link.Dbl(24), found->second.Volume / 3.0, 0.002) << link.Dbl(0);
-        EXPECT_EQ(link.Dbl(32) > 0 && link.Dbl(48) > 0 && link.Dbl(64) > 0, true) << link.Dbl(0);
+        const auto head =
+            std::find_if(heads.begin(), heads.end(), [&](const TRow& r) { return r.Dbl(4) == link.Dbl(0); });
+        ASSERT_NE(head, heads.end()) << link.Dbl(0);
+        const double o = link.Dbl(0) + 2 * link.Dbl(16);
+        const double wt = head->Dbl(116), hb = head->Dbl(124), db = head->Dbl(140), wb = head->Dbl(148);
+        const double rise = hb + link.Dbl(16);
+        EXPECT_NEAR(wb, wt + 2 * (hb + db), 0.002) << link.Dbl(0) << ": bed's sides not 1:1";
+        EXPECT_NEAR(link.Dbl(32), (wt + wb) / 2 * (hb + db) - segment(rise, o / 2), 0.002) << link.Dbl(0) << ": bed";
+        EXPECT_NEAR(link.Dbl(64), wb * db, 0.002) << link.Dbl(0) << ": ground dug for the bed";
+        EXPECT_NEAR(link.Dbl(48), wt * (o - rise) - (std::numbers::pi * o * o / 4 - segment(rise, o / 2)), 0.002)
+            << link.Dbl(0) << ": backfill beside the pipe";
     }
     for (int h : {0, 1}) {
         for (const TRow& s : Rows(Walk(guid, {Pipes, Branch[h]}), 145)) {

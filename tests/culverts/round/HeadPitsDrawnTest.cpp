@@ -379,10 +379,9 @@ TEST_F(HeadPitsDrawnTest, TheWorksDigTheHeadsPitsDrawn) {
 // excavation 1.78 × 0.5 = 0.89 m³ a metre, the layer 1.78 × 0.1 = 0.178 m³ a metre.
 // On type 0 the trench goes 0.3 m under the pipe's underside, under a flat sole BaseThickness + 0.3 under
 // the invert (the ТП kind's 1.4 m: 0.22 + 0.3 = 0.52 m).
-// Cases marked Known disagree today and must go on disagreeing until mended (then unmark them): the pipe
-// without foundation, whose link rows dig and bed o + 0.4 m wide and 0.2 m under the pipe while the
-// cross-section draws the bed from the head row's sizes, BedDepth under the invert and widening 1:1 down
-// to BedBottomWidth.
+// By hand, the pipe without foundation of 1.0 m (wall 0.05): its bed 1.5 m wide 0.3 m over the invert,
+// widening 1:1 to 2.9 m 0.4 m under it, less the outer circle's segment 0.35 m high of radius 0.55
+// (0.2601): the bed 2.2 × 0.7 − 0.2601 = 1.280 m³ a metre, the excavation 2.9 × 0.4 = 1.16 m³ a metre.
 namespace linksbed {
 
 struct TMeasured {
@@ -429,26 +428,21 @@ TEST_F(LinksBedDrawnTest, TheLinksGroundAndBedAreTheCrossSectionDrawn) {
     using namespace linksbed;
     const auto& longKinds = roundguids::LongLengthRoundCulvertConstructions;
     const QUuid unfounded = roundguids::UnfoundationRoundCulvertConstruction;
-    struct TBedCase {
-        TCase Case;
-        bool Known;
-    };
-    const TBedCase bedCases[] = {
-        {{"Т", longKinds[0], 1, 1.2, 0, false, 1.6, false}, false},
-        {{"Т", longKinds[0], 0, 1.2, 0, false, 1.6, false}, false},
-        {{"ТП", longKinds[1], 0, 1.4, 0, true, 1.6, false}, false},
-        {{"ТБП", longKinds[2], 1, 1.2, 0, true, 1.6, false}, false},
-        {{"ТС", longKinds[6], 3, 1.4, 0, false, 1.6, false}, false},
-        {{"ТФП", longKinds[8], 3, 1.0, 0, true, 1.6, false}, false},
-        {{"ТБ", longKinds[5], 0, 1.6, 0, true, 1.6, false}, false},
-        {{"no foundation", unfounded, 0, 1.0, 0, false, 1.6, false}, true},
-        {{"no foundation", unfounded, 0, 1.5, 0, false, 1.6, false}, true},
-        {{"no foundation", unfounded, 0, 0.75, 0, false, 1.6, false}, true},
+    const TCase bedCases[] = {
+        {"Т", longKinds[0], 1, 1.2, 0, false, 1.6, false},
+        {"Т", longKinds[0], 0, 1.2, 0, false, 1.6, false},
+        {"ТП", longKinds[1], 0, 1.4, 0, true, 1.6, false},
+        {"ТБП", longKinds[2], 1, 1.2, 0, true, 1.6, false},
+        {"ТС", longKinds[6], 3, 1.4, 0, false, 1.6, false},
+        {"ТФП", longKinds[8], 3, 1.0, 0, true, 1.6, false},
+        {"ТБ", longKinds[5], 0, 1.6, 0, true, 1.6, false},
+        {"no foundation", unfounded, 0, 1.0, 0, false, 1.6, false},
+        {"no foundation", unfounded, 0, 1.5, 0, false, 1.6, false},
+        {"no foundation", unfounded, 0, 0.75, 0, false, 1.6, false},
     };
     int32_t checked = 0;
-    TMeasured hand, flatSole;
-    for (const TBedCase& bc : bedCases) {
-        const TCase& c = bc.Case;
+    TMeasured hand, flatSole, unfoundedHand;
+    for (const TCase& c : bedCases) {
         SCOPED_TRACE(std::string(c.Name) + " type " + std::to_string(c.Basis) + " D " + std::to_string(c.Diameter) +
                      (c.Most ? " most lines" : " one line"));
         const TMade made = MakeCase(c, *Project.Library, Culverts);
@@ -544,19 +538,21 @@ TEST_F(LinksBedDrawnTest, TheLinksGroundAndBedAreTheCrossSectionDrawn) {
         m.Bed = isLong ? 0 : (more[11] - fewer[11]) / laid;
         m.Other = (more[2] - fewer[2]) / laid;
         const std::vector<std::string> faults = Faults(m, isLong, c.Basis);
-        if (bc.Known)
-            EXPECT_FALSE(faults.empty()) << "the known disagreement is mended: unmark the case";
-        else
-            for (const std::string& f : faults)
-                ADD_FAILURE() << f << " (width " << m.Width << ", top " << m.Top << ", bottom " << m.Bottom
-                              << ", slab " << m.Slab << ")";
+        for (const std::string& f : faults)
+            ADD_FAILURE() << f << " (width " << m.Width << ", top " << m.Top << ", bottom " << m.Bottom
+                          << ", slab " << m.Slab << ")";
         ++checked;
         if (checked == 1)
             hand = m;
         if (checked == 3)
             flatSole = m;
+        if (checked == 8)
+            unfoundedHand = m;
     }
     EXPECT_EQ(checked, 10);
+    // The pipe without foundation of 1.0 m by hand.
+    EXPECT_NEAR(unfoundedHand.Bed, 1.280, 0.002);
+    EXPECT_NEAR(unfoundedHand.Excavation, 1.16, 0.002);
     // The ТП kind's trench bottom by hand: 0.3 m under its 0.22 m sole.
     EXPECT_NEAR(flatSole.Bottom, 0.52, 0.002);
     // The Т kind on type 1 by hand, then hand-made faults: the excavation taken to the slab's underside
