@@ -246,6 +246,24 @@ TCadPos culvertsheet::PlaceDimensionNumber(const TDwgMaker& maker, const QString
 
 namespace {
 
+// Narrows [lo, hi] to the parameters t at which (x + t·dx, y + t·dy) lies within [left, right] × [bottom, top].
+// False where the line runs along a side outside the box, so that no t does.
+bool ClipToBox(double x, double y, double dx, double dy, double left, double right, double bottom, double top,
+               double& lo, double& hi) {
+    bool inside = true;
+    for (const auto& [o, d, a, b] : {std::tuple{x, dx, left, right}, std::tuple{y, dy, bottom, top}}) {
+        if (std::fabs(d) < 1e-12) {
+            if (o < a || o > b)
+                inside = false;
+            continue;
+        }
+        const double t1 = (a - o) / d, t2 = (b - o) / d;
+        lo = std::max(lo, std::min(t1, t2));
+        hi = std::min(hi, std::max(t1, t2));
+    }
+    return inside;
+}
+
 // Square cells Size across over a frame, each marked where a stroke or a text box of a block passes through
 // its inside, counted by prefix sums: a place whose box holds a marked cell whole is not clear of them, so
 // that a way along which every place's box does is passed over without gathering what bars it.
@@ -274,17 +292,8 @@ public:
             // The part of the stroke within the frame (its ends clipped to it).
             double a = 0, b = 1;
             const double dx = k.X2 - k.X1, dy = k.Y2 - k.Y1;
-            for (const auto& [o, d, lo, hi] : {std::tuple{k.X1, dx, frame.Left, frame.Right},
-                                               std::tuple{k.Y1, dy, frame.Bottom, frame.Top}}) {
-                if (std::fabs(d) < 1e-12) {
-                    if (o < lo || o > hi)
-                        b = -1;
-                    continue;
-                }
-                const double t1 = (lo - o) / d, t2 = (hi - o) / d;
-                a = std::max(a, std::min(t1, t2));
-                b = std::min(b, std::max(t1, t2));
-            }
+            if (!ClipToBox(k.X1, k.Y1, dx, dy, frame.Left, frame.Right, frame.Bottom, frame.Top, a, b))
+                b = -1;
             if (!(a <= b))
                 return;
             const int64_t n = int64_t(std::ceil((b - a) * std::hypot(dx, dy) / (Size / 4)));
@@ -401,17 +410,8 @@ bool culvertsheet::SetNumberOnShelf(TDwgMaker& maker, TDwgText& text, const TCad
                 // along Dir as the lead grows, so that they form one interval.
                 double leadLo = ShelfLeadLeast, leadHi = reach;
                 auto keep = [&](double x0, double y0) {
-                    for (const auto& [o, d, lo, hi] : {std::tuple{x0, dir.X, bounds.Left, bounds.Right},
-                                                       std::tuple{y0, dir.Y, yLow, yHigh}}) {
-                        if (std::fabs(d) < 1e-12) {
-                            if (o < lo || o > hi)
-                                leadHi = -1;
-                            continue;
-                        }
-                        const double t1 = (lo - o) / d, t2 = (hi - o) / d;
-                        leadLo = std::max(leadLo, std::min(t1, t2));
-                        leadHi = std::min(leadHi, std::max(t1, t2));
-                    }
+                    if (!ClipToBox(x0, y0, dir.X, dir.Y, bounds.Left, bounds.Right, yLow, yHigh, leadLo, leadHi))
+                        leadHi = -1;
                 };
                 const TCadPos start0 = startAt(0);
                 keep(start0.X - ShelfGap, from.Y);
