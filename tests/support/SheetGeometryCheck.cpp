@@ -140,6 +140,7 @@ TReader& Reader() {
 }
 
 TCalloutRule GCalloutRule = TCalloutRule::Strict;
+bool GLeadersThroughOutlines = false;
 
 // What the reader needs of one sheet.
 QJsonObject Job(TCulvertVariant& v, const TBuiltSheet& s, const std::vector<TOpening>& openings,
@@ -156,6 +157,8 @@ QJsonObject Job(TCulvertVariant& v, const TBuiltSheet& s, const std::vector<TOpe
         job["leaders"] = QStringLiteral("ends");
     if (CalloutRule() == TCalloutRule::Boxed)
         job["leaders"] = QStringLiteral("boxed");
+    if (LeadersThroughOutlines())
+        job["leaderOutlines"] = true;
     if (given.HatchesInOutlines)
         job["hatches"] = QStringLiteral("outlines");
     const double W = s.Settings.PaperWidth, H = s.Settings.PaperHeight;
@@ -785,6 +788,14 @@ void SetCalloutRule(TCalloutRule rule) {
 
 TCalloutRule CalloutRule() {
     return GCalloutRule;
+}
+
+void SetLeadersThroughOutlines(bool on) {
+    GLeadersThroughOutlines = on;
+}
+
+bool LeadersThroughOutlines() {
+    return GLeadersThroughOutlines;
 }
 
 TSheetFont::TSheetFont() {

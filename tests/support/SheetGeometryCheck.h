@@ -19,6 +19,10 @@
 //   ticks; a
 //   closed outline's stroke is told as the text lying on it (a label on a wall or a block); a level mark
 //   of the long section off its shelf (no line 1 mm under its baseline);
+// - where asked (SetLeadersThroughOutlines), outside the plan, a leader of a callout or of a number on a shelf
+//   (not a level mark's) crossing a closed outline or a circle of its view that is not its target: one its
+//   end lies inside or within 0.3 mm of, or one such an outline holds; crossings within 1 mm of the leader's
+//   end or 0.1 mm of its shelf are its own;
 // - a dimension whose number is not the distance between its ends at the sheet's scale (whole
 //   millimetres), or is negative or zero; a callout's leader ending off its view or on nothing of it;
 // - a hatch stroke or a fill anywhere inside an opening of a pipe or a box (the opening found in the
@@ -257,6 +261,13 @@ enum class TCalloutRule { Strict, EndsOnly, Boxed };
 // The rule the checks of the program use from now on (Strict until set).
 void SetCalloutRule(TCalloutRule rule);
 TCalloutRule CalloutRule();
+
+// Whether the checks of the program from now on also hold each leader of a callout or of a number on a shelf,
+// outside the plan and but a level mark's, to running through no closed outline or circle of its view but
+// its targets (sheet_geometry.py, check_leaders_through_outlines); off until set: the families' facades and
+// sections still lead callouts through neighbouring outlines.
+void SetLeadersThroughOutlines(bool on);
+bool LeadersThroughOutlines();
 
 // While it lives, the sheet's CAD font is installed, so that a sheet is drawn as the program draws it: its
 // texts placed by the widths the check reads from that font. A test fixture holds one over its tests.

@@ -15,6 +15,8 @@ The job lists sheets, each with what the program reported and computed for it (s
   footings          the views whose heads stand on a ground line over footings drawn hidden under it
   openings          [{"layers": [...], "width": mm, "height": mm}]: the outline size of a pipe's or a
                     box's opening as the cross-section and facade draw it on the sheet
+  leaderOutlines    optional, true: leaders running through outlines not their own are looked for
+                    (check_leaders_through_outlines)
   long              optional: {"layer", "plan", "kh", "kv", "design": [[x, y]...], "tray": [[x, level]...],
                     "ends": [left, right], "fronts": [left, right] (the heads' fronts, where the pipe leaves
                     them; empty: not looked at), "rise" (the opening's height, metres), "planHeads": [left,
@@ -1382,6 +1384,165 @@ def check_leaders(sheet, job, problems):
                             % (name, fmt(shelf[0], shelf[1]), fmt(shelf[2], shelf[3])))
 
 
+# --- leaders through foreign outlines: a leader runs from its shelf to what it points at, crossing no other
+# outline on its way
+
+
+# How near its end a leader may cross an outline that is not its target, millimetres: the leader's end is
+# drawn on the face it points at, whose outline may be doubled by a neighbour's (a joint, a wall's two faces).
+LEADER_END_ALLOWANCE = 1.0
+# How near its end an outline must come to be the one the leader ends on, millimetres.
+LEADER_TARGET_NEAR = 0.3
+
+
+# A level mark: "H4=99.63", or a level written with its decimal point ("99.98"). Its leader drops upright to the
+# level it marks, over whatever the view draws between (a pipe's level under its wall).
+LEVEL = re.compile(r"^(H\d+=.*|[-\u2212]?\d+[.,]\d+)$")
+
+
+def shelved_numbers(layer):
+    """(text, shelf, leaders) of the numbers set level on a shelf of their own, off the line they measure: a
+    horizontal line 1 mm under a level number's baseline, from 1 mm before its start to 1 mm past its end
+    (within 0.1 mm), the leaders the other straight lines leaving either end of it (not level)."""
+    lines = [s for s in layer["strokes"] if s[4] == 2]
+    by_end = {}
+    level = {}
+    for s in lines:
+        for px, py in ((s[0], s[1]), (s[2], s[3])):
+            by_end.setdefault((round(px * 10), round(py * 10)), []).append(s)
+        if abs(s[1] - s[3]) <= 1e-6 and abs(s[2] - s[0]) > 0.5:
+            level.setdefault(round(s[1] * 10), []).append(s)
+    found = []
+    for t in layer["texts"]:
+        if abs(t.rotation) > 0.01 or not NUMBER.match(t.text.strip()):
+            continue
+        y = t.start[1] - 1
+        seen = set()
+        for key in (round(y * 10) - 1, round(y * 10), round(y * 10) + 1):
+            for s in level.get(key, ()):
+                if id(s) in seen or abs(s[1] - y) > SHELF_NEAR:
+                    continue
+                seen.add(id(s))
+                if abs(min(s[0], s[2]) - (t.start[0] - 1)) > 0.1 or abs(max(s[0], s[2]) - (t.start[0] + t.w + 1)) > 0.1:
+                    continue
+                leaders = []
+                for px, py in ((s[0], s[1]), (s[2], s[3])):
+                    for i in (-1, 0, 1):
+                        for j in (-1, 0, 1):
+                            for o in by_end.get((round(px * 10) + i, round(py * 10) + j), ()):
+                                if o is s or abs(o[1] - o[3]) <= 1e-6 or any(o is m for m, _ in leaders):
+                                    continue
+                                if math.hypot(o[0] - px, o[1] - py) <= 0.01:
+                                    leaders.append((o, (o[2], o[3])))
+                                elif math.hypot(o[2] - px, o[3] - py) <= 0.01:
+                                    leaders.append((o, (o[0], o[1])))
+                if leaders:
+                    found.append((t, s, leaders))
+    return found
+
+
+def leader_outlines(layer):
+    """The outlines a leader may not run through: the layer's closed outlines (closed polylines, arrowheads
+    left out) and circles, each as (strokes, whether a point lies inside it, extents, description)."""
+    out = []
+    for e in layer["entities"]:
+        kind = e.dxftype()
+        if kind in ("POLYLINE", "LWPOLYLINE"):
+            pts, closed = polyline_points(e)
+            if len(pts) < 3 or not (closed or math.hypot(pts[0][0] - pts[-1][0], pts[0][1] - pts[-1][1]) <= 0.01):
+                continue
+            xs, ys = [p[0] for p in pts], [p[1] for p in pts]
+            if max(xs) - min(xs) < ARROWHEAD and max(ys) - min(ys) < ARROWHEAD:
+                continue
+            out.append((strokes_of(e), lambda x, y, pts=pts: inside_polygon(x, y, pts),
+                        (min(xs), min(ys), max(xs), max(ys)), "outline %s" % box_text((min(xs), min(ys), max(xs), max(ys)))))
+        elif kind == "CIRCLE" and e.dxf.radius > 0:
+            cx, cy, r = e.dxf.center.x, e.dxf.center.y, e.dxf.radius
+            out.append((sheet_texts.chords(cx, cy, r, 0, 2 * math.pi),
+                        lambda x, y, cx=cx, cy=cy, r=r: math.hypot(x - cx, y - cy) < r,
+                        (cx - r, cy - r, cx + r, cy + r), "circle %s r %.2f" % (fmt(cx, cy), r)))
+    return out
+
+
+def segment_crossing(a, b):
+    """Where segments A and B cross (their parameters and the point), None where they do not."""
+    x1, y1, x2, y2 = a[:4]
+    x3, y3, x4, y4 = b[:4]
+    d = (x2 - x1) * (y4 - y3) - (y2 - y1) * (x4 - x3)
+    if abs(d) < 1e-12:
+        return None
+    t = ((x3 - x1) * (y4 - y3) - (y3 - y1) * (x4 - x3)) / d
+    u = ((x3 - x1) * (y2 - y1) - (y3 - y1) * (x2 - x1)) / d
+    if 0 <= t <= 1 and 0 <= u <= 1:
+        return x1 + t * (x2 - x1), y1 + t * (y2 - y1)
+    return None
+
+
+def check_leaders_through_outlines(sheet, job, problems):
+    """No leader of a view runs through an outline that is not its own: of a callout (callouts) or of a
+    number set on a shelf (shelved_numbers), each leader from its shelf to its end crosses no closed outline
+    and no circle of its view but its targets (an outline its end lies inside or within LEADER_TARGET_NEAR
+    of: the face it points at and what holds it), except within LEADER_END_ALLOWANCE of its end or
+    LEADER_NEAR of its shelf. Hatches, axes, dimension and extension lines and the other open strokes are
+    no outlines: a leader may cross them."""
+    for name, element in job["elements"].items():
+        layer = sheet.layers.get(name)
+        if layer is None or not element["view"] or name == job.get("plan", {}).get("layer"):
+            continue
+        found = callouts(layer) + shelved_numbers(layer)
+        if not found:
+            continue
+        outlines = leader_outlines(layer)
+        # Each outline filed by the grid cells its extents cover.
+        cells = {}
+        for k, (_, _, b, _) in enumerate(outlines):
+            for i in range(int(math.floor(b[0] / GRID)), int(math.floor(b[2] / GRID)) + 1):
+                for j in range(int(math.floor(b[1] / GRID)), int(math.floor(b[3] / GRID)) + 1):
+                    cells.setdefault((i, j), []).append(k)
+        for text, _, leaders in found:
+            if LEVEL.match(text.text.strip()):
+                continue
+            for s, end in leaders:
+                start = (s[0], s[1]) if (s[2], s[3]) == end else (s[2], s[3])
+                near = set()
+                for i in range(int(math.floor(min(s[0], s[2]) / GRID)), int(math.floor(max(s[0], s[2]) / GRID)) + 1):
+                    for j in range(int(math.floor(min(s[1], s[3]) / GRID)), int(math.floor(max(s[1], s[3]) / GRID)) + 1):
+                        near.update(cells.get((i, j), ()))
+                # The targets: the outlines the end lies on or inside, and what those it lies inside hold.
+                holders = set()
+                ends = set()
+                for i in range(int(math.floor((end[0] - LEADER_TARGET_NEAR) / GRID)), int(math.floor((end[0] + LEADER_TARGET_NEAR) / GRID)) + 1):
+                    for j in range(int(math.floor((end[1] - LEADER_TARGET_NEAR) / GRID)), int(math.floor((end[1] + LEADER_TARGET_NEAR) / GRID)) + 1):
+                        ends.update(cells.get((i, j), ()))
+                for k in ends:
+                    strokes, inside, b, _ = outlines[k]
+                    if inside(*end) or (b[0] - LEADER_TARGET_NEAR <= end[0] <= b[2] + LEADER_TARGET_NEAR and
+                                        b[1] - LEADER_TARGET_NEAR <= end[1] <= b[3] + LEADER_TARGET_NEAR and
+                                        min(segment_distance(end[0], end[1], o) for o in strokes) <= LEADER_TARGET_NEAR):
+                        holders.add(k)
+                hit = None
+                for k in sorted(near):
+                    if k in holders:
+                        continue
+                    strokes, inside, b, what = outlines[k]
+                    mx, my = (strokes[0][0] + strokes[0][2]) / 2, (strokes[0][1] + strokes[0][3]) / 2
+                    if any(outlines[h][2][0] - 0.05 <= b[0] and b[2] <= outlines[h][2][2] + 0.05 and
+                           outlines[h][2][1] - 0.05 <= b[1] and b[3] <= outlines[h][2][3] + 0.05 and
+                           outlines[h][1](mx, my) for h in holders):
+                        continue
+                    for o in strokes:
+                        x = segment_crossing(s, o)
+                        if x and math.hypot(x[0] - end[0], x[1] - end[1]) > LEADER_END_ALLOWANCE \
+                                and math.hypot(x[0] - start[0], x[1] - start[1]) > LEADER_NEAR:
+                            hit = (what, x)
+                            break
+                    if hit:
+                        break
+                if hit:
+                    problems.append("%s: the leader of %s from %s to %s runs through the %s at %s"
+                                    % (name, text.name(), fmt(*start), fmt(*end), hit[0], fmt(*hit[1])))
+
+
 # How far a text's base line may stand off its shelf's gaps and still stand on it, millimetres.
 SHELF_NEAR = 0.05
 
@@ -2607,6 +2768,8 @@ def check_sheets(job):
             check_design_lengths(sheet, s, problems)
             check_scales(sheet, s, problems)
             check_leaders(sheet, s, problems)
+            if s.get("leaderOutlines"):
+                check_leaders_through_outlines(sheet, s, problems)
             check_strays(sheet, s, problems)
             check_tables(sheet, s, problems)
             check_overlaps(sheet, s, problems)

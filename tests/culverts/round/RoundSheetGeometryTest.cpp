@@ -1290,6 +1290,48 @@ TEST_F(RoundSheetGeometryTest, ALeaderEndsOnItsElementAndACalloutStandsOnItsShel
     });
 }
 
+// A leader runs from its shelf to what it points at through no other outline: on the pitched standard pipe at
+// 1:100, the leader of the right wing's mark in the facade led from its shelf to the nearest point of the
+// pipe's ring instead, through the wing. Its end lies on a stroke (the ring) and its callout stays on its
+// shelf, so the other rules let it pass: the one problem it adds is the leader's run through the wing's
+// outline.
+TEST_F(RoundSheetGeometryTest, ALeaderRunsThroughNoOutlineButWhatItPointsAt) {
+    SKIP_WITHOUT_EZDXF();
+    // Checked with the leaders held off outlines not their own; the program's rule again after.
+    const bool before = sheetcheck::LeadersThroughOutlines();
+    sheetcheck::SetLeadersThroughOutlines(true);
+    const std::shared_ptr<void> restore(nullptr, [before](void*) { sheetcheck::SetLeadersThroughOutlines(before); });
+    TCulvertVariant* p = Make(Kinds[1], 6, false);
+    ASSERT_NE(p, nullptr);
+    const QString wing = QStringLiteral("ОК3П");
+    const auto toPipe = [&](sheetcheck::TBuiltSheet&, TDrawing& d) {
+        const TFoundCallout c = FindCallout(d, TDraftSheet::deInletFacade, 0.5, wing);
+        ASSERT_NE(c.Leader, nullptr) << "no callout " << wing.toStdString();
+        const std::vector<TDwgCircle*> rings = sheetcheck::OnLayer<TDwgCircle>(d, TDraftSheet::deInletFacade);
+        ASSERT_EQ(rings.size(), 1u) << "the facade draws one pipe's ring";
+        const TVec3 shelf = c.StartAtShelf ? c.Leader->StartPoint() : c.Leader->EndPoint();
+        const TVec3 o = rings[0]->Center();
+        const double r = rings[0]->Radius(), far = std::hypot(shelf.X - o.X, shelf.Y - o.Y);
+        const TVec3 q{o.X + r * (shelf.X - o.X) / far, o.Y + r * (shelf.Y - o.Y) / far, 0};
+        if (c.StartAtShelf)
+            c.Leader->SetEndPoint(q);
+        else
+            c.Leader->SetStartPoint(q);
+    };
+    std::vector<sheetcheck::TBuiltSheet> sheets{
+        sheetcheck::BuildSheet(*p, 0.01, QStringLiteral("leader_drawn")),
+        sheetcheck::BuildSheet(*p, 0.01, QStringLiteral("leader_through_wing"), toPipe)};
+    for (sheetcheck::TBuiltSheet& s : sheets)
+        s.Png.clear();
+    const auto found = sheetcheck::Problems(*p, sheets, Openings(*p), {}, {}, RoundDesign(*p, Kinds[1]));
+    ASSERT_EQ(found.size(), sheets.size());
+    EXPECT_FALSE(HasProblem(found[0], "the leader of", "runs through")) << ::testing::PrintToString(found[0]);
+    const auto added = Added(found[0], found[1]);
+    ASSERT_EQ(added.size(), 1u) << ::testing::PrintToString(added);
+    EXPECT_TRUE(HasProblem(added, "FACADE: the leader of \"ОК3П\"", "runs through the outline"))
+        << ::testing::PrintToString(added);
+}
+
 // A hatch of a bed that is no square block, the largest of the cross-section filling a closed outline of
 // other than four vertices (the concrete filler between two lines' cushions, their arcs included), moved
 // 0.12 m sideways (1.2 mm on the 1:100 sheet) on the standard pipe in its most lines under 6 m: the square
