@@ -1029,10 +1029,23 @@ def check_long_heads(layer, ls, origin, tray_y, xl, xr, problems):
 
 # --- dimensions: a line with a 2 mm tick across each end at its middle, and the number written along it
 
-# A dimension prints whole millimetres. (A decimal number near a dimension line is a level mark: series 1484
-# writes the road edge's level under the half width's dimension.)
+# A dimension prints whole millimetres, or metres with a decimal point (the steep sections write the
+# screen's "1.2" and "0.6" so). A whole number is read before a decimal one: a decimal number near a dimension
+# line whose whole number is written is a level mark (series 1484 writes the road edge's level under the half
+# width's dimension).
 NUMBER = re.compile(r"^[-\u2212]?\d+$")
+METRES = re.compile(r"^[-\u2212]?\d+[.,]\d+$")
 TICK = 2.0
+
+
+def dimension_value(t):
+    """What a dimension's number prints, in millimetres, and how far from its length it may be: half a
+    millimetre for whole millimetres, half the last printed digit for metres ("1.2": 1200 within 50)."""
+    text = t.text.strip().replace("\u2212", "-").replace(",", ".")
+    if NUMBER.match(text):
+        return float(text), 0.5
+    digits = len(text.split(".")[1])
+    return float(text) * 1000, 0.5 * 10 ** (3 - digits)
 
 
 def dimension_lines(layer):
@@ -1103,16 +1116,18 @@ def carried_lines(line, layer):
 
 
 def dimension_text(line, texts, carried=(0.0, 0.0)):
-    """The number written along a dimension line: a numeric text parallel to it, its middle within the
-    line's span (or over the line carried on Carried before its start and past its end, carried_lines)
-    and no further from the line than its own height and 2.5 mm; the one whose box stands nearest 1 mm off
-    the line (where the drawings write a dimension's number), then the one nearest the line's middle."""
+    """The number written along a dimension line: a numeric text (whole millimetres, or metres with a decimal
+    point) parallel to it, its middle within the line's span (or over the line carried on Carried before its
+    start and past its end, carried_lines) and no further from the line than its own height and 2.5 mm; a
+    whole number before a decimal one, then the one whose box stands nearest 1 mm off the line (where the
+    drawings write a dimension's number), then the one nearest the line's middle."""
     x1, y1, x2, y2 = line[:4]
     length = math.hypot(x2 - x1, y2 - y1)
     ux, uy = (x2 - x1) / length, (y2 - y1) / length
     best = None
     for t in texts:
-        if not NUMBER.match(t.text.strip()):
+        whole = bool(NUMBER.match(t.text.strip()))
+        if not whole and not METRES.match(t.text.strip()):
             continue
         a = math.radians(t.rotation)
         if abs(abs(math.cos(a) * ux + math.sin(a) * uy) - 1) > 0.001:
@@ -1124,15 +1139,15 @@ def dimension_text(line, texts, carried=(0.0, 0.0)):
         across = abs((cx - x1) * -uy + (cy - y1) * ux)
         if across > t.h / 2 + 2.5:
             continue
-        key = (round(abs(across - 1 - t.h / 2), 2), abs(along - length / 2))
+        key = (not whole, round(abs(across - 1 - t.h / 2), 2), abs(along - length / 2))
         if best is None or key < best[0]:
             best = (key, t)
     return best[1] if best else None
 
 
 def check_dimensions(sheet, job, problems):
-    """Each dimension's number is the distance between its ends at the view's scale in whole millimetres;
-    none is negative or zero."""
+    """Each dimension's number is the distance between its ends at the view's scale, in whole millimetres or
+    in metres to the digits it prints (dimension_value); none is negative or zero."""
     for name, k in job.get("scales", {}).items():
         layer = sheet.layers.get(name)
         if layer is None:
@@ -1141,8 +1156,7 @@ def check_dimensions(sheet, job, problems):
             t = dimension_text(line, layer["texts"], carried_lines(line, layer))
             if t is None:
                 continue
-            text = t.text.strip().replace("\u2212", "-").replace(",", ".")
-            value = float(text)
+            value, within = dimension_value(t)
             length = math.hypot(line[2] - line[0], line[3] - line[1])
             where = "%s..%s" % (fmt(line[0], line[1]), fmt(line[2], line[3]))
             if value <= 0:
@@ -1150,8 +1164,9 @@ def check_dimensions(sheet, job, problems):
                                 % (name, t.name(), "a negative number" if value < 0 else "zero", length, where))
                 continue
             mm = length / k * 1000
-            # Whole millimetres, halves to even: within half a millimetre of the model's length.
-            if abs(value - mm) > 0.5 + 1e-6 * mm:
+            # Whole millimetres, halves to even: within half a millimetre of the model's length; metres within
+            # half their last digit.
+            if abs(value - mm) > within + 1e-6 * mm:
                 problems.append("%s: dimension %s measures %.1f (%.2f mm %s at 1:%g)"
                                 % (name, t.name(), mm, length, where, round(1000 / k)))
 
@@ -1168,11 +1183,12 @@ def check_design_lengths(sheet, job, problems):
         for line in dimension_lines(layer):
             t = dimension_text(line, layer["texts"], carried_lines(line, layer))
             if t is not None:
-                printed.append(float(t.text.strip().replace("\u2212", "-").replace(",", ".")))
+                printed.append(dimension_value(t))
         for mm, what in lengths:
-            if not any(abs(p - mm) <= 0.5 for p in printed):
+            if not any(abs(p - mm) <= within for p, within in printed):
+                values = sorted(set(p for p, _ in printed))
                 problems.append("%s: no dimension prints %s, %d mm (the view's dimensions print %s)"
-                                % (name, what, mm, ", ".join("%g" % p for p in sorted(set(printed))) or "nothing"))
+                                % (name, what, mm, ", ".join("%g" % p for p in values) or "nothing"))
 
 
 # --- scale captions: a view's "1:N" (N of 10 or more; a slope's "1:1.5" is not a scale) is its scale

@@ -545,6 +545,38 @@ TEST_F(SteepInstalledTest, ARaisedMarksLeaderThroughTheLettersUnderItIsFound) {
         << ::testing::PrintToString(found[1]);
 }
 
+// The long section writes the screen's height under the chute's far end in metres, "1.2" over a line of
+// 1.2 m: stepped by sections under 3 m, that number rewritten "1.3" (0.1 m off the line, its last digit
+// reading to 0.05 m) is found measuring 1200 mm; as drawn it agrees with its line.
+TEST_F(SteepInstalledTest, AScreensHeightInMetresOffItsLineIsFound) {
+    REQUIRE_EZDXF();
+    const TKind& kind = Kinds[0];
+    TSheetVariant* v = Design(Culverts, Construction(), kind, 3, false);
+    v->LayOut(kind.Choice);
+    const auto rewritten = [](sheetcheck::TBuiltSheet&, TDrawing& d) {
+        int found = 0;
+        for (TDwgText* t : sheetcheck::OnLayer<TDwgText>(d, TDraftSheet::deLongSection))
+            if (t->Text() == QStringLiteral("1.2")) {
+                t->SetText(QStringLiteral("1.3"));
+                ++found;
+            }
+        ASSERT_GT(found, 0);
+    };
+    std::vector<sheetcheck::TBuiltSheet> sheets{
+        sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("steep_screen_drawn")),
+        sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("steep_screen_rewritten"), rewritten)};
+    for (sheetcheck::TBuiltSheet& s : sheets)
+        s.Png.clear();
+    const auto found = sheetcheck::Problems(*v, sheets, {{kind.Diameter, kind.Diameter}},
+                                            DesignedTray(*v, kind.Gradient, kind.Layout, InletRaised(kind)),
+                                            PlanHeads(*v), SteepDesign(*v, kind));
+    ASSERT_EQ(found.size(), sheets.size());
+    EXPECT_FALSE(sheetcheck::HasProblem(found[0], "LONG: dimension \"1.2\"", "measures"))
+        << ::testing::PrintToString(found[0]);
+    EXPECT_TRUE(sheetcheck::HasProblem(found[1], "LONG: dimension \"1.3\"", "measures 1200.0"))
+        << ::testing::PrintToString(found[1]);
+}
+
 // Answers the layout question as the user does in the dialog.
 class TAnswer : public ICulvertLayoutChooser {
 public:
