@@ -312,6 +312,7 @@ QJsonObject Job(TCulvertVariant& v, const TBuiltSheet& s, const std::vector<TOpe
                                                                    : QJsonArray{inletFront / q, outletFront / q}},
                               {"rise", openings.empty() ? 0.0 : openings.front().Height},
                               {"planHeads", QJsonArray{heads.Left, heads.Right}},
+                              {"trayTolerance", given.CorrugatedTray ? 1.0 : 0.1},
                               {"levels", levels}};
     // The profile table under the section: the design section's and the existing ground's levels at their
     // points, the design's pipe bottom under each design point, the design's gradient.
@@ -341,13 +342,25 @@ QJsonObject Job(TCulvertVariant& v, const TBuiltSheet& s, const std::vector<TOpe
     const double leftEnd = -endLeft / over, rightEnd = endRight / over;
     const double inletEnd = rising ? rightEnd : leftEnd;
     const double outletEnd = rising ? leftEnd : rightEnd;
+    // How far, metres, a channel's zone of a pitching type may reach past its row: the overhang of its precast
+    // pieces laid on their module (plates П-1 up to 2 m long; the row of 1.5 m stop blocks У-1 across the
+    // plates ГП, which lie on a 1.2 m module); none for monolithic concrete (the outlet's type 1 is drawn
+    // monolithic too) and for rock fill, whose outlines are the row's.
+    const auto slab = [](int32_t type, bool inlet) {
+        switch (type) {
+        case 1: return inlet ? 2.0 : 0.0;
+        case 2: return 1.5;
+        default: return 0.0;
+        }
+    };
     QJsonArray zones;
     if (v.InChannelPitching() >= 0)
         zones.append(QJsonObject{{"name", "inlet channel's pitching"},
                                  {"end", inletEnd},
                                  {"dir", inletEnd > 0 ? 1 : -1},
                                  {"length", v.GetInChannelPitchingArea()},
-                                 {"width", v.GetInChannelPitchingLength()}});
+                                 {"width", v.GetInChannelPitchingLength()},
+                                 {"slab", slab(v.InChannelPitching(), true)}});
     // The outlet's zone ends in the rock-fill trench, three depths of it long and as wide as the ending; its
     // channel alone is as long and as wide as the row gives, whatever the ending.
     if (v.OutChannelPitching() >= 0)
@@ -358,6 +371,7 @@ QJsonObject Job(TCulvertVariant& v, const TBuiltSheet& s, const std::vector<TOpe
                                  {"width", std::max(v.GetOutChannelPitchingArea(), v.GetEndingQuantityC())},
                                  {"least", QJsonObject{{"length", v.GetOutChannelPitchingQuantity()},
                                                        {"width", v.GetOutChannelPitchingArea()}}},
+                                 {"slab", slab(v.OutChannelPitching(), false)},
                                  {"widens", true}});
     // The width across the pipe each end's slope is pitched over (0: not pitched), left and right: the
     // pitching's outlines round and over a head span it.
@@ -385,8 +399,6 @@ QJsonObject Job(TCulvertVariant& v, const TBuiltSheet& s, const std::vector<TOpe
                               {"slopeFeet", slopeFeet},
                               {"headOutlines", heads.Outlines},
                               {"headsJoined", heads.Joined},
-                              // One slab or plate of the largest, 2 m: how far a zone may reach past its row.
-                              {"slab", 2.0},
                               {"zones", zones}};
     return job;
 }

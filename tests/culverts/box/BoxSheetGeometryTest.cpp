@@ -9,12 +9,16 @@
 #include "support/ShippedLibraryProject.h"
 
 #include "culverts/families/CulvertFamilies.h"
+#include "orvicad/drawing/DwgLine.h"
+#include "orvicad/drawing/DwgPolyLine.h"
 #include "qfc/Stream.h"
 #include "qvtap/VeltaTestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -283,6 +287,141 @@ TEST_F(BoxSheetGeometryTest, ASectionsHatchMovedOffItIsFoundByTheRuleOfEveryOutl
         sheetcheck::ExpectMovedHatchFoundByEveryOutline(sheetcheck::MovedHatchProblems(
             *v, QStringLiteral("box_section_") + QLatin1String(kind->Name), TDraftSheet::deCrossSection, 0.12 * k,
             {{kind->Width, kind->Height}}, {}, BoxDesign(*v, *kind)), "SECTION");
+    }
+}
+
+// Faults the check's drawing-noise bounds catch where its wider bounds let them pass, on the box of series
+// 2119 under 6 m with one hole, pitched with monolithic concrete, at 1:100 (10 mm a metre), each against the
+// sheet as drawn: the facade's footing (the level lines under the ground) narrowed to 2 mm a side inside the
+// head standing on the ground (a footing may stop short of the head's edge by a gap of its hidden line's
+// dashes, 1.05 mm, not 3 mm); the long section's tray (the strokes on the design's pipe bottom between the
+// pipe's ends) moved 0.5 mm up, 5 cm off the design's level (a straight tray stands within 0.1 mm of it,
+// not 1 mm); the inlet channel's monolithic zone, its outline drawn 1 m longer than its row's 6 m (no slab
+// to round up to: not a 2 m slab's allowance).
+TEST_F(BoxSheetGeometryTest, FaultsWithinTheDrawingsNoiseBoundsAreCaught) {
+    SKIP_WITHOUT_EZDXF();
+    const TKind& kind = Kinds[8];
+    ASSERT_STREQ(kind.Name, "2119_pitched");
+    ASSERT_EQ(kind.ChannelPitching, 0);
+    ASSERT_GT(kind.Gradient, 0);
+    TShippedBoxProject project;
+    TCulverts culverts{project};
+    TCulvertVariant* v = MakeBoxRow(project, culverts, {&kind, 6, false}, 0);
+    ASSERT_NE(v, nullptr);
+    const sheetcheck::TDesign design = BoxDesign(*v, kind);
+    ASSERT_DOUBLE_EQ(v->GetInChannelPitchingArea(), 6.0);
+    const double k = 10;
+    const auto level = [](const TVec3& a, const TVec3& b) { return std::fabs(a.Y - b.Y) <= 1e-6; };
+
+    const auto narrowed = [&](sheetcheck::TBuiltSheet&, TDrawing& d) {
+        const std::vector<TDwgLine*> lines = sheetcheck::OnLayer<TDwgLine>(d, TDraftSheet::deInletFacade);
+        // The ground: the longest level line; the head: the lines rising from it; the footing: the level
+        // lines under it.
+        TDwgLine* ground = nullptr;
+        for (TDwgLine* l : lines)
+            if (level(l->StartPoint(), l->EndPoint()) &&
+                (!ground || std::fabs(l->EndPoint().X - l->StartPoint().X) >
+                                std::fabs(ground->EndPoint().X - ground->StartPoint().X)))
+                ground = l;
+        ASSERT_NE(ground, nullptr);
+        const double y = ground->StartPoint().Y;
+        double left = 1e9, right = -1e9;
+        for (TDwgLine* l : lines)
+            for (const auto& [p, q] : {std::pair{l->StartPoint(), l->EndPoint()}, std::pair{l->EndPoint(), l->StartPoint()}})
+                if (std::fabs(p.Y - y) <= 0.05 && q.Y >= y + 0.5) {
+                    left = std::min(left, p.X);
+                    right = std::max(right, p.X);
+                }
+        ASSERT_LT(left, right);
+        int under = 0;
+        for (TDwgLine* l : lines) {
+            TVec3 a = l->StartPoint(), b = l->EndPoint();
+            if (!level(a, b) || a.Y >= y - 0.05)
+                continue;
+            for (TVec3* p : {&a, &b})
+                p->X = std::clamp(p->X, left + 2, right - 2);
+            l->SetStartPoint(a);
+            l->SetEndPoint(b);
+            ++under;
+        }
+        ASSERT_GT(under, 0) << "no footing under the facade's ground";
+    };
+
+    const auto raised = [&](sheetcheck::TBuiltSheet&, TDrawing& d) {
+        const TCadPos o = sheetcheck::LongSectionOrigin(d, *v, k);
+        ASSERT_TRUE(std::isfinite(o.X));
+        const double g = kind.Gradient / 1000, q = std::sqrt(1 + g * g);
+        const double xl = o.X - k * design.Ends[0] / q, xr = o.X + k * design.Ends[1] / q;
+        // The tray's level on the sheet at X, and whether a piece from A to B lies on it between the ends.
+        const auto tray = [&](double x) { return o.Y + k * (design.Channel + g * (x - o.X) / k); };
+        const auto on = [&](double ax, double ay, double bx, double by) {
+            return std::fabs(bx - ax) > 0.5 && std::fabs(ay - tray(ax)) <= 0.05 && std::fabs(by - tray(bx)) <= 0.05 &&
+                   (ax + bx) / 2 > xl && (ax + bx) / 2 < xr;
+        };
+        int moved = 0;
+        for (TDwgPolyLine* l : sheetcheck::OnLayer<TDwgPolyLine>(d, TDraftSheet::deLongSection)) {
+            const int32_t n = l->VertexCount();
+            for (int32_t i = 1; i < n; ++i)
+                if (on(l->GetVertex(i - 1).X, l->GetVertex(i - 1).Y, l->GetVertex(i).X, l->GetVertex(i).Y)) {
+                    l->Move(0, 0.5);
+                    ++moved;
+                    break;
+                }
+        }
+        for (TDwgLine* l : sheetcheck::OnLayer<TDwgLine>(d, TDraftSheet::deLongSection))
+            if (on(l->StartPoint().X, l->StartPoint().Y, l->EndPoint().X, l->EndPoint().Y)) {
+                l->Move(0, 0.5);
+                ++moved;
+            }
+        ASSERT_GT(moved, 0) << "no stroke on the tray";
+    };
+
+    const auto longer = [&](sheetcheck::TBuiltSheet&, TDrawing& d) {
+        const TCadPos o = sheetcheck::PlanAxisPoint(d);
+        ASSERT_TRUE(std::isfinite(o.X));
+        // The inlet is the right end (the pipe rises to the right); its zone's outline starts there and
+        // reaches the row's length and width.
+        const double end = o.X + k * design.Ends[1], far = end + k * 6.0;
+        for (TDwgPolyLine* l : sheetcheck::OnLayer<TDwgPolyLine>(d, TDraftSheet::dePlan)) {
+            const TCadFrame& f = l->Extents();
+            if (std::fabs(f.Left - end) > 0.05 || std::fabs(f.Right - far) > 0.05 ||
+                std::fabs(f.Top - f.Bottom - k * v->GetInChannelPitchingLength()) > 0.05)
+                continue;
+            for (int32_t i = 0; i < l->VertexCount(); ++i) {
+                TDwgVertex p = l->GetVertex(i);
+                if (std::fabs(p.X - far) <= 0.05)
+                    p.X += k;
+                l->Vertices().SetVertex(i, p);
+            }
+            return;
+        }
+        FAIL() << "no outline of the inlet channel's zone";
+    };
+
+    std::vector<sheetcheck::TBuiltSheet> sheets{
+        sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_noise_drawn")),
+        sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_noise_footing"), narrowed),
+        sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_noise_tray"), raised),
+        sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("bite_noise_zone"), longer)};
+    for (sheetcheck::TBuiltSheet& s : sheets)
+        s.Png.clear();
+    const std::vector<sheetcheck::TOpening> openings(1, {kind.Width, kind.Height});
+    const auto found = sheetcheck::Problems(*v, sheets, openings, {}, BoxPlanHeads(*v, kind), design,
+                                            sheetcheck::TRules::All);
+    ASSERT_EQ(found.size(), sheets.size());
+    const struct {
+        const char* A;
+        const char* B;
+    } faults[] = {
+        {"FACADE: the footing under the ground", "narrower than the head standing on it"},
+        {"LONG: the tray does not follow", "within 0.1 mm"},
+        {"PLAN: the inlet channel's pitching reaches 7.00 m", "its pitching row gives 6.00 by"},
+    };
+    for (size_t i = 0; i < std::size(faults); ++i) {
+        SCOPED_TRACE(faults[i].A);
+        EXPECT_FALSE(sheetcheck::HasProblem(found[0], faults[i].A, faults[i].B)) << ::testing::PrintToString(found[0]);
+        EXPECT_TRUE(sheetcheck::HasProblem(found[i + 1], faults[i].A, faults[i].B))
+            << ::testing::PrintToString(found[i + 1]);
     }
 }
 
