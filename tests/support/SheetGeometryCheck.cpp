@@ -342,17 +342,12 @@ QJsonObject Job(TCulvertVariant& v, const TBuiltSheet& s, const std::vector<TOpe
     const double leftEnd = -endLeft / over, rightEnd = endRight / over;
     const double inletEnd = rising ? rightEnd : leftEnd;
     const double outletEnd = rising ? leftEnd : rightEnd;
-    // How far, metres, a channel's zone of a pitching type may reach past its row: the overhang of its precast
-    // pieces laid on their module (plates П-1 up to 2 m long; the row of 1.5 m stop blocks У-1 across the
-    // plates ГП, which lie on a 1.2 m module); none for monolithic concrete (the outlet's type 1 is drawn
-    // monolithic too) and for rock fill, whose outlines are the row's.
-    const auto slab = [](int32_t type, bool inlet) {
-        switch (type) {
-        case 1: return inlet ? 2.0 : 0.0;
-        case 2: return 1.5;
-        default: return 0.0;
-        }
-    };
+    // How far, metres, a channel's zone of a pitching type may reach past its row: the plates ГП (type 2) lie on
+    // a 1.2 m module rounded to the row's sizes and behind a row of stop blocks У-1 1.5 m long across the pipe's
+    // end, which overhang the row's width by up to a block; every other type draws the row's own outline, to
+    // the drawing's noise: monolithic concrete (the outlet's type 1 is drawn monolithic too), plates П-1 fitted
+    // into the row's rectangle by their joints, rock fill.
+    const auto slab = [](int32_t type) { return type == 2 ? 1.5 : 0.0; };
     QJsonArray zones;
     if (v.InChannelPitching() >= 0)
         zones.append(QJsonObject{{"name", "inlet channel's pitching"},
@@ -360,7 +355,7 @@ QJsonObject Job(TCulvertVariant& v, const TBuiltSheet& s, const std::vector<TOpe
                                  {"dir", inletEnd > 0 ? 1 : -1},
                                  {"length", v.GetInChannelPitchingArea()},
                                  {"width", v.GetInChannelPitchingLength()},
-                                 {"slab", slab(v.InChannelPitching(), true)}});
+                                 {"slab", slab(v.InChannelPitching())}});
     // The outlet's zone ends in the rock-fill trench, three depths of it long and as wide as the ending; its
     // channel alone is as long and as wide as the row gives, whatever the ending.
     if (v.OutChannelPitching() >= 0)
@@ -371,7 +366,7 @@ QJsonObject Job(TCulvertVariant& v, const TBuiltSheet& s, const std::vector<TOpe
                                  {"width", std::max(v.GetOutChannelPitchingArea(), v.GetEndingQuantityC())},
                                  {"least", QJsonObject{{"length", v.GetOutChannelPitchingQuantity()},
                                                        {"width", v.GetOutChannelPitchingArea()}}},
-                                 {"slab", slab(v.OutChannelPitching(), false)},
+                                 {"slab", slab(v.OutChannelPitching())},
                                  {"widens", true}});
     // The width across the pipe each end's slope is pitched over (0: not pitched), left and right: the
     // pitching's outlines round and over a head span it.
