@@ -299,7 +299,7 @@ TEST_F(BoxSheetGeometryTest, ASectionsHatchMovedOffItIsFoundByTheRuleOfEveryOutl
 // not 1 mm); the inlet channel's monolithic zone, its outline drawn 1 m longer than its row's 6 m (no slab
 // to round up to: not a 2 m slab's allowance).
 TEST_F(BoxSheetGeometryTest, FaultsWithinTheDrawingsNoiseBoundsAreCaught) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     const TKind& kind = Kinds[8];
     ASSERT_STREQ(kind.Name, "2119_pitched");
     ASSERT_EQ(kind.ChannelPitching, 0);
