@@ -312,7 +312,10 @@ QJsonObject Job(TCulvertVariant& v, const TBuiltSheet& s, const std::vector<TOpe
                                                                    : QJsonArray{inletFront / q, outletFront / q}},
                               {"rise", openings.empty() ? 0.0 : openings.front().Height},
                               {"planHeads", QJsonArray{heads.Left, heads.Right}},
-                              {"trayTolerance", given.CorrugatedTray ? 1.0 : 0.1},
+                              // How far the tray's strokes may stand off the design's levels, millimetres:
+                              // a straight tray within the drawing's noise; a corrugated wall's waves, and a
+                              // tray its family lays itself (steps and bends), within 1 mm.
+                              {"trayTolerance", given.CorrugatedTray || !laid.empty() ? 1.0 : 0.1},
                               {"levels", levels}};
     // The profile table under the section: the design section's and the existing ground's levels at their
     // points, the design's pipe bottom under each design point, the design's gradient.

@@ -11,6 +11,7 @@
 #include "culverts/families/CulvertFamilies.h"
 #include "orvicad/drawing/DwgLine.h"
 #include "orvicad/drawing/DwgPolyLine.h"
+#include "orvicad/drawing/DwgText.h"
 #include "qfc/Stream.h"
 #include "qvtap/VeltaTestSupport.h"
 
@@ -325,10 +326,23 @@ TEST_F(BoxSheetGeometryTest, FaultsWithinTheDrawingsNoiseBoundsAreCaught) {
                 ground = l;
         ASSERT_NE(ground, nullptr);
         const double y = ground->StartPoint().Y;
-        double left = 1e9, right = -1e9;
+        // Every piece of a line or a polyline that rises from the ground by its foot.
+        std::vector<std::pair<TCadPos, TCadPos>> pieces;
         for (TDwgLine* l : lines)
-            for (const auto& [p, q] : {std::pair{l->StartPoint(), l->EndPoint()}, std::pair{l->EndPoint(), l->StartPoint()}})
-                if (std::fabs(p.Y - y) <= 0.05 && q.Y >= y + 0.5) {
+            pieces.push_back({{l->StartPoint().X, l->StartPoint().Y}, {l->EndPoint().X, l->EndPoint().Y}});
+        for (TDwgPolyLine* l : sheetcheck::OnLayer<TDwgPolyLine>(d, TDraftSheet::deInletFacade)) {
+            const int32_t n = l->VertexCount();
+            for (int32_t i = 0; i < n; ++i) {
+                if (i == n - 1 && !l->IsClosed())
+                    break;
+                const TDwgVertex a = l->GetVertex(i), b = l->GetVertex((i + 1) % n);
+                pieces.push_back({{a.X, a.Y}, {b.X, b.Y}});
+            }
+        }
+        double left = 1e9, right = -1e9;
+        for (const auto& [a, b] : pieces)
+            for (const auto& [p, q] : {std::pair{a, b}, std::pair{b, a}})
+                if (std::fabs(p.Y - y) <= 0.05 && q.Y >= y + 0.5 && std::hypot(q.X - p.X, q.Y - p.Y) >= 1) {
                     left = std::min(left, p.X);
                     right = std::max(right, p.X);
                 }
@@ -352,27 +366,31 @@ TEST_F(BoxSheetGeometryTest, FaultsWithinTheDrawingsNoiseBoundsAreCaught) {
         ASSERT_TRUE(std::isfinite(o.X));
         const double g = kind.Gradient / 1000, q = std::sqrt(1 + g * g);
         const double xl = o.X - k * design.Ends[0] / q, xr = o.X + k * design.Ends[1] / q;
-        // The tray's level on the sheet at X, and whether a piece from A to B lies on it between the ends.
+        // The tray's level on the sheet at X; a point on it between the pipe's ends goes 0.5 mm up.
         const auto tray = [&](double x) { return o.Y + k * (design.Channel + g * (x - o.X) / k); };
-        const auto on = [&](double ax, double ay, double bx, double by) {
-            return std::fabs(bx - ax) > 0.5 && std::fabs(ay - tray(ax)) <= 0.05 && std::fabs(by - tray(bx)) <= 0.05 &&
-                   (ax + bx) / 2 > xl && (ax + bx) / 2 < xr;
+        const auto on = [&](double x, double y) {
+            return std::fabs(y - tray(x)) <= 0.05 && x >= xl - 0.05 && x <= xr + 0.05;
         };
         int moved = 0;
-        for (TDwgPolyLine* l : sheetcheck::OnLayer<TDwgPolyLine>(d, TDraftSheet::deLongSection)) {
-            const int32_t n = l->VertexCount();
-            for (int32_t i = 1; i < n; ++i)
-                if (on(l->GetVertex(i - 1).X, l->GetVertex(i - 1).Y, l->GetVertex(i).X, l->GetVertex(i).Y)) {
-                    l->Move(0, 0.5);
-                    ++moved;
-                    break;
-                }
-        }
-        for (TDwgLine* l : sheetcheck::OnLayer<TDwgLine>(d, TDraftSheet::deLongSection))
-            if (on(l->StartPoint().X, l->StartPoint().Y, l->EndPoint().X, l->EndPoint().Y)) {
-                l->Move(0, 0.5);
+        for (TDwgPolyLine* l : sheetcheck::OnLayer<TDwgPolyLine>(d, TDraftSheet::deLongSection))
+            for (int32_t i = 0; i < l->VertexCount(); ++i) {
+                TDwgVertex p = l->GetVertex(i);
+                if (!on(p.X, p.Y))
+                    continue;
+                p.Y += 0.5;
+                l->Vertices().SetVertex(i, p);
                 ++moved;
             }
+        for (TDwgLine* l : sheetcheck::OnLayer<TDwgLine>(d, TDraftSheet::deLongSection)) {
+            TVec3 a = l->StartPoint(), b = l->EndPoint();
+            for (TVec3* p : {&a, &b})
+                if (on(p->X, p->Y)) {
+                    p->Y += 0.5;
+                    ++moved;
+                }
+            l->SetStartPoint(a);
+            l->SetEndPoint(b);
+        }
         ASSERT_GT(moved, 0) << "no stroke on the tray";
     };
 
@@ -382,6 +400,15 @@ TEST_F(BoxSheetGeometryTest, FaultsWithinTheDrawingsNoiseBoundsAreCaught) {
         // The inlet is the right end (the pipe rises to the right); its zone's outline starts there and
         // reaches the row's length and width.
         const double end = o.X + k * design.Ends[1], far = end + k * 6.0;
+        const double half = k * v->GetInChannelPitchingLength() / 2 + 0.05;
+        // The width's dimension at the far end (its extension lines, line, ticks and number) goes with it.
+        const auto beyond = [&](double x, double y) { return x >= far - 0.05 && x <= far + 15 && std::fabs(y - o.Y) <= half; };
+        for (TDwgLine* l : sheetcheck::OnLayer<TDwgLine>(d, TDraftSheet::dePlan))
+            if (beyond(l->StartPoint().X, l->StartPoint().Y) && beyond(l->EndPoint().X, l->EndPoint().Y))
+                l->Move(k, 0);
+        for (TDwgText* t : sheetcheck::OnLayer<TDwgText>(d, TDraftSheet::dePlan))
+            if (beyond(t->Position().X, t->Position().Y))
+                t->Move(k, 0);
         for (TDwgPolyLine* l : sheetcheck::OnLayer<TDwgPolyLine>(d, TDraftSheet::dePlan)) {
             const TCadFrame& f = l->Extents();
             if (std::fabs(f.Left - end) > 0.05 || std::fabs(f.Right - far) > 0.05 ||
