@@ -198,6 +198,10 @@ struct TDesign {
     // Every hatch of a view checked against the outlines drawn round it, of any shape (the families whose rows
     // are run under that rule); false: only the hatches of square blocks.
     bool HatchesInOutlines = false;
+    // Each head's footing drawn with its bottom at the level its foundation's mark gives (H7 under the inlet
+    // head's front, H9 under the outlet's), at the depth of HeadFoundations on the perpendicular to the pipe
+    // (the families whose rows are run under that rule); false: the marks' values alone are looked at.
+    bool FootingsAtHeadMarks = false;
 };
 
 // The level at which the design's pipe-bottom line, the channel level Channel at the axis falling or
