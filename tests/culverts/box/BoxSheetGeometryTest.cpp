@@ -222,7 +222,7 @@ void CheckBoxRow(const TRow& row, const std::string& name, double fall = 0) {
 }
 
 TEST_P(BoxSheetGeometryTest, SheetsPassTheGeometryCheck) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     CheckBoxRow(GetParam(), GetParam().Name());
 }
 
@@ -230,7 +230,7 @@ TEST_P(BoxSheetGeometryTest, SheetsPassTheGeometryCheck) {
 // ground falling 5 ‰ across it, carrying 2.5 m3/s, laid at the ground's fall, pitched with monolithic
 // concrete.
 TEST_F(BoxSheetGeometryTest, ADesignersCulvertPassesTheGeometryCheck) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     const TKind designer{"designer", false, false, 2.0, 2.0, 1, 1, 0, -5, 0, 0, 2.5};
     CheckBoxRow({&designer, 6, false}, "designer", 5);
 }
@@ -240,7 +240,7 @@ TEST_F(BoxSheetGeometryTest, ADesignersCulvertPassesTheGeometryCheck) {
 // worked out from it, as a wrong row would found it, draws H8 0.2 m lower, which the check finds; as the row
 // stands, it finds no level mark off the design.
 TEST_F(BoxSheetGeometryTest, AFoundationRowRaisedUnderTheDesignMovesH8OffIt) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     const TKind& k = Kinds[0];
     ASSERT_EQ(k.Basis, 1);
     TShippedBoxProject project;
@@ -319,7 +319,7 @@ TEST_F(BoxSheetGeometryTest, AFootingMovedOffItsHeadsLevelMarkIsFound) {
 // and on the box of series 2119 with one hole under 6 m: the square blocks' rule lets it pass, the rule of
 // every outline finds it.
 TEST_F(BoxSheetGeometryTest, ASectionsHatchMovedOffItIsFoundByTheRuleOfEveryOutline) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     const double k = 10; // sheet millimetres a metre at 1:100
     for (const TKind* kind : {&Kinds[0], &Kinds[2]}) {
         SCOPED_TRACE(kind->Name);
