@@ -279,7 +279,7 @@ TEST_F(BoxSheetGeometryTest, AFoundationRowRaisedUnderTheDesignMovesH8OffIt) {
 // right footing, moved 0.4 m down (4 mm on the 1:100 sheet, as deep as the wall's 0.4 m would put it), leaves
 // H7 and H9 printing the design's levels over no footing, which the check finds; as drawn it finds none.
 TEST_F(BoxSheetGeometryTest, AFootingMovedOffItsHeadsLevelMarkIsFound) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     const double k = 10; // sheet millimetres a metre at 1:100
     const TKind& kind = Kinds[0];
     ASSERT_GT(kind.Gradient, 0);
