@@ -317,6 +317,15 @@ QJsonObject Job(TCulvertVariant& v, const TBuiltSheet& s, const std::vector<TOpe
                               // tray its family lays itself (steps and bends), within 1 mm.
                               {"trayTolerance", given.CorrugatedTray || !laid.empty() ? 1.0 : 0.1},
                               {"levels", levels}};
+    // The points under the heads' fronts, on the perpendicular to the pipe at their foundations' depths, where
+    // the footings' bottoms stand at the marks' levels.
+    if (given.FootingsAtHeadMarks && !std::isnan(h7) && !std::isnan(h9)) {
+        QJsonObject ls = job["long"].toObject();
+        ls["headFootings"] = QJsonArray{
+            QJsonObject{{"mark", "H7"}, {"x", (inletFront + given.HeadFoundations[0] * g) / q}},
+            QJsonObject{{"mark", "H9"}, {"x", (outletFront + given.HeadFoundations[1] * g) / q}}};
+        job["long"] = ls;
+    }
     // The profile table under the section: the design section's and the existing ground's levels at their
     // points, the design's pipe bottom under each design point, the design's gradient.
     if (rules != TRules::Earlier) {

@@ -203,6 +203,10 @@ struct TDesign {
     // of the sheet off the design's levels; false: a straight tray, on the levels within 0.1 mm (the drawing's
     // noise), unless the family lays its own tray (TTray), which keeps 1 mm.
     bool CorrugatedTray = false;
+    // Each head's footing drawn with its bottom at the level its foundation's mark gives (H7 under the inlet
+    // head's front, H9 under the outlet's), at the depth of HeadFoundations on the perpendicular to the pipe
+    // (the families whose rows are run under that rule); false: the marks' values alone are looked at.
+    bool FootingsAtHeadMarks = false;
 };
 
 // The level at which the design's pipe-bottom line, the channel level Channel at the axis falling or

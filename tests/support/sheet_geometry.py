@@ -20,7 +20,9 @@ The job lists sheets, each with what the program reported and computed for it (s
                     them; empty: not looked at), "rise" (the opening's height, metres), "planHeads": [left,
                     right], "trayTolerance" (millimetres the tray's strokes may stand off the design's
                     levels), "levels": {"H1": {"text": "H1=...", "value", "step"}}} (a mark prints the value to
-                    within half a step), "band" (optional: {"ground": [[x, y]...], "channel", "gradient" (per
+                    within half a step), "headFootings" (optional: [{"mark": "H7", "x"}]: the marks of the
+                    heads' foundations whose footings are drawn at their levels under the heads' fronts,
+                    check_head_footings), "band" (optional: {"ground": [[x, y]...], "channel", "gradient" (per
                     mille), "step", "gradeStep"}: the profile table under the section, check_band)
                     (model metres; tray sampled densely between the pipe's ends)
   plan              optional: {"layer", "k", "ends": [left, right] (metres along the axis), "heads":
@@ -883,7 +885,41 @@ def check_long(sheet, job, problems):
                 printed = math.nan
             if not abs(printed - level["value"]) <= level["step"] / 2 + 1e-9:
                 problems.append("%s: level mark %s, the design gives %s" % (name, t.name(), level["text"]))
+    check_head_footings(layer, ls, origin, problems)
     check_band(layer, ls, origin, problems)
+
+
+# How far (mm) the bottom of a head's footing may stand off the point its foundation's level mark names: the
+# level's value drawn 0.01 m off is 0.1 mm at 1:100; the footing's bottom next above it (the end block's
+# foundation) stands 0.2 m higher, 2 mm at 1:100.
+FOOTING_SLACK = 0.5
+
+
+def check_head_footings(layer, ls, origin, problems):
+    """The foundation under a head is drawn where its level mark says ("headFootings": [{"mark": "H7", "x"}]):
+    at x (metres along the section's horizontal: the point under the head's front, on the perpendicular to the
+    pipe, at the depth of the design's foundation) and the design's level of the mark, a level stroke of an
+    outline (four vertices or more) passes within FOOTING_SLACK; a footing drawn deeper or shallower than the
+    level the mark prints is found."""
+    ox, oy = origin
+    kh, kv = ls["kh"], ls["kv"]
+    for foot in ls.get("headFootings", []):
+        level = ls["levels"].get(foot["mark"])
+        if level is None:
+            continue
+        px, py = ox + kh * foot["x"], oy + kv * level["value"]
+        nearest = math.inf
+        for s in layer["strokes"]:
+            dx, dy = s[2] - s[0], s[3] - s[1]
+            if s[4] < 4 or abs(dx) < 0.5 or abs(dy) > 0.1 * abs(dx):
+                continue
+            t = max(0.0, min(1.0, ((px - s[0]) * dx + (py - s[1]) * dy) / (dx * dx + dy * dy)))
+            nearest = min(nearest, math.hypot(s[0] + t * dx - px, s[1] + t * dy - py))
+        if nearest > FOOTING_SLACK:
+            problems.append("%s: no footing's bottom is drawn at the level of %s under the head's front, %s; the "
+                            "nearest level outline stands %s mm off" % (
+                                ls["layer"], level["text"], fmt(px, py),
+                                "no" if nearest == math.inf else "%.2f" % nearest))
 
 
 # The profile table's rows, by their captions.

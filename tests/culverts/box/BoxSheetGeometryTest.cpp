@@ -122,9 +122,12 @@ void Design(TVariant& v, const TKind& k, int32_t holes, double fill) {
 // inputs take and the box's rules, never from the variant's own depth computation. Under the links lie the
 // wall's foundation value F (the foundation row's byte 28, the northern build's byte 36; series 2119's slab,
 // byte 36), a gap of 0.01 m (series 2119: 0.02 m), two layers of 0.1 m and the foundation type's tenth (0.1
-// for the precast type 1, 0.3 for the monolithic type 3, 0.6 on piles); each head's footing goes as deep
-// as its head row's footing depth (byte 60; the northern build's byte 44 under its 0.02 + 3 + 0.1 m of
-// end links and bed) and the wall (F; series 2119's byte 28), or 0.25 m below the frost, the deeper.
+// for the precast type 1, 0.3 for the monolithic type 3, 0.6 on piles); each head's foundation goes down
+// to the bottom of its footing, or 0.25 m below the frost, the deeper: the ordinary build's footing is its
+// head row's footing depth (byte 60) under the invert, where the footing under the end block is drawn, and
+// the check finds that footing's bottom drawn at the marks H7 and H9; the northern build's is its byte 44
+// under its 0.02 + 3 + 0.1 m of end links and bed, and the wall (F) under it, series 2119's byte 60 and the
+// wall (byte 28).
 // The heads' fronts: the pipe's ends laid centred on the design's slope points (sheetcheck::PipeEnds) by
 // the layout's links with a joint of 0.03 m between each two and both heads, each head's front its
 // setback short of its end: the head row's byte 172 (series 2119: byte 156), the head that and 3.07 m; the
@@ -134,6 +137,7 @@ void Design(TVariant& v, const TKind& k, int32_t holes, double fill) {
 sheetcheck::TDesign BoxDesign(TCulvertVariant& v, const TKind& k) {
     sheetcheck::TDesign d;
     d.HatchesInOutlines = true;
+    d.FootingsAtHeadMarks = !k.Northern && !k.Series2119;
     const double frost = v.GetCulvertObject()->FrostZone() + 0.25;
     const int32_t heads[2] = {k.InletHead, k.OutletHead};
     TLibraryRow foundation(44);
@@ -146,7 +150,8 @@ sheetcheck::TDesign BoxDesign(TCulvertVariant& v, const TKind& k) {
         TLibraryRow head(k.Northern ? 132 : k.Series2119 ? 164 : 180);
         v.FindHeadRecord(head, heads[i], true);
         const double footing = k.Northern ? head.Metres(44) + 0.02 + 3 + 0.1 : head.Metres(60);
-        d.HeadFoundations[i] = sheetcheck::HeadFoundationDepth(footing + wall, k.Gradient, frost);
+        const double under = d.FootingsAtHeadMarks ? 0.0 : wall;
+        d.HeadFoundations[i] = sheetcheck::HeadFoundationDepth(footing + under, k.Gradient, frost);
         if (k.Northern) {
             // The northern head's end links: one of 3.02 m and a joint for each step depth (3, 2, 1.2, 0.85 m)
             // its middle depth (byte 108) stays under.
@@ -270,6 +275,46 @@ TEST_F(BoxSheetGeometryTest, AFoundationRowRaisedUnderTheDesignMovesH8OffIt) {
     };
     EXPECT_FALSE(offDesign(found[0], "H")) << ::testing::PrintToString(found[0]);
     EXPECT_TRUE(offDesign(found[1], "H8=")) << ::testing::PrintToString(found[1]);
+}
+
+// The heads' footings stand where their level marks say: on the ordinary box under 6 m (rising 5 per mille,
+// the inlet head at the right), the concrete outline that runs from the left footing along the bedding to the
+// right footing, moved 0.4 m down (4 mm on the 1:100 sheet, as deep as the wall's 0.4 m would put it), leaves
+// H7 and H9 printing the design's levels over no footing, which the check finds; as drawn it finds none.
+TEST_F(BoxSheetGeometryTest, AFootingMovedOffItsHeadsLevelMarkIsFound) {
+    REQUIRE_EZDXF();
+    const double k = 10; // sheet millimetres a metre at 1:100
+    const TKind& kind = Kinds[0];
+    ASSERT_GT(kind.Gradient, 0);
+    TShippedBoxProject project;
+    TCulverts culverts{project};
+    TCulvertVariant* v = MakeBoxRow(project, culverts, {&kind, 6, false}, 0);
+    ASSERT_NE(v, nullptr);
+    const sheetcheck::TDesign design = BoxDesign(*v, kind);
+    ASSERT_TRUE(design.FootingsAtHeadMarks);
+    const double g = kind.Gradient / 1000, q = std::sqrt(1 + g * g);
+    // The inlet footing's corner under the inlet head's front (right of the axis), in model metres.
+    const double front = design.HeadFronts[0], depth = design.HeadFoundations[0];
+    const TCadPos corner{(front + depth * g) / q, design.Channel + g * front / q - depth};
+    const auto moved = [&](sheetcheck::TBuiltSheet&, TDrawing& d) {
+        const TCadPos origin = sheetcheck::LongSectionOrigin(d, *v, k);
+        ASSERT_FALSE(std::isnan(origin.X));
+        const double x = origin.X + k * corner.X, y = origin.Y + k * corner.Y;
+        // The outline (not the mark's arrowhead, whose tip stands there too).
+        TDwgPolyLine* footing = nullptr;
+        for (TDwgPolyLine* p : sheetcheck::OnLayer<TDwgPolyLine>(d, TDraftSheet::deLongSection))
+            for (int32_t i = 0; p->VertexCount() >= 4 && i < p->VertexCount() && !footing; ++i)
+                if (std::hypot(p->GetVertex(i).X - x, p->GetVertex(i).Y - y) <= 0.3)
+                    footing = p;
+        ASSERT_NE(footing, nullptr) << "no outline has a corner under the inlet head's front at the design's H7";
+        footing->Move(0, -0.4 * k);
+    };
+    const std::vector<std::string> found = sheetcheck::AlteredSheetProblems(
+        *v, QStringLiteral("box_footing_moved"), moved, {{kind.Width, kind.Height}}, {}, design);
+    for (const char* mark : {"H7=", "H9="})
+        EXPECT_TRUE(sheetcheck::HasProblem(found, std::string("LONG: no footing's bottom is drawn at the level of ") + mark,
+                                           "under the head's front"))
+            << mark << ::testing::PrintToString(found);
 }
 
 // A hatch of the box's section that is no square block, the walls and slabs of the cross-section filling
