@@ -120,6 +120,8 @@ sheetcheck::TPlanHeads PlanHeads(TCulvertVariant& v) {
 sheetcheck::TDesign CorrugatedDesign(TCulvertVariant& v) {
     sheetcheck::TDesign d;
     d.HatchesInOutlines = true;
+    // The long section draws the tray as the corrugated wall's waves.
+    d.CorrugatedTray = true;
     double wall = 0, cushion = 0;
     if (auto* series = dynamic_cast<TGofferedSeriesRoundCulvertVariant*>(&v)) {
         const auto& at = series->Offsets();
@@ -459,7 +461,9 @@ TEST_F(CorrugatedSheetGeometryTestBase, TheCheckFindsAGapInAnArcTrayAMovedHeadAn
     // Every sheet here has problems; their DXF files stay for a look, pictures would cost more than the check.
     for (sheetcheck::TBuiltSheet& s : sheets)
         s.Png.clear();
-    const auto found = sheetcheck::Problems(*v, sheets, openings, {}, {}, {}, sheetcheck::TRules::Earlier);
+    sheetcheck::TDesign corrugated;
+    corrugated.CorrugatedTray = true;
+    const auto found = sheetcheck::Problems(*v, sheets, openings, {}, {}, corrugated, sheetcheck::TRules::Earlier);
     ASSERT_EQ(found.size(), 5u);
     // As drawn, the sheets have no such room.
     for (size_t i : {0u, 1u}) {
