@@ -32,8 +32,9 @@
 //   the ground;
 // - a negative number in a table of quantities, a table's text wider than its cell;
 // - the long section's tray (straight strokes, or the arcs of a corrugated wall) leaving the design's
-//   levels between the pipe's ends by more than 1 mm: the channel level and gradient the test gave
-//   (TDesign), not the variant's own level computation; no head at the pipe's ends in the long section, or
+//   levels between the pipe's ends by more than 0.1 mm (a corrugated wall's waves and a tray the family
+//   lays itself 1 mm): the channel level
+//   and gradient the test gave (TDesign), not the variant's own level computation; no head at the pipe's ends in the long section, or
 //   none between a pipe's end and its head's front rising over the tray half the opening's height; a
 //   level mark with another value than the design gives: the road's edges (H1, H2), the pipe's bottom at
 //   the heads' fronts from the channel level, the gradient and the pipe's ends (H4, H6), the cambered
@@ -52,8 +53,8 @@
 //   field past the end), the two heads standing out of their own widths unlike (a head of another type
 //   drawn at one end), a head's outline standing more than 0.7 m out of its own width (a head of a wider
 //   type at both ends, a head drawn wider than its row), a channel's pitching reaching further or wider than its
-//   pitching row gives (within a slab), an outline of a channel's pitching outside the zone's outline, an
-//   outlet field narrowing downstream, an outlet zone shorter or narrower than its row's channel (0.1 m), a
+//   pitching row gives (within the overhang of its type's precast pieces, none for monolithic concrete), an
+//   outline of a channel's pitching outside the zone's outline, an outlet field narrowing downstream, an outlet zone shorter or narrower than its row's channel (0.1 m), a
 //   head's own outlines (portal, wings) not touching one another (within 0.05 m, or crossing) where no slope
 //   pitching is laid round it;
 // - a hatch standing more than 0.05 mm out of the square block's outline (four vertices) it fills, the one
@@ -202,6 +203,14 @@ struct TDesign {
     // Every hatch of a view checked against the outlines drawn round it, of any shape (the families whose rows
     // are run under that rule); false: only the hatches of square blocks.
     bool HatchesInOutlines = false;
+    // The pipe's wall is corrugated: the long section draws its tray as the wall's waves, which stand up to 1 mm
+    // of the sheet off the design's levels; false: a straight tray, on the levels within 0.1 mm (the drawing's
+    // noise), unless the family lays its own tray (TTray), which keeps 1 mm.
+    bool CorrugatedTray = false;
+    // Each head's footing drawn with its bottom at the level its foundation's mark gives (H7 under the inlet
+    // head's front, H9 under the outlet's), at the depth of HeadFoundations on the perpendicular to the pipe
+    // (the families whose rows are run under that rule); false: the marks' values alone are looked at.
+    bool FootingsAtHeadMarks = false;
 };
 
 // The level at which the design's pipe-bottom line, the channel level Channel at the axis falling or

@@ -20,17 +20,20 @@ The job lists sheets, each with what the program reported and computed for it (s
   long              optional: {"layer", "plan", "kh", "kv", "design": [[x, y]...], "tray": [[x, level]...],
                     "ends": [left, right], "fronts": [left, right] (the heads' fronts, where the pipe leaves
                     them; empty: not looked at), "rise" (the opening's height, metres), "planHeads": [left,
-                    right], "levels": {"H1": {"text": "H1=...", "value", "step"}}} (a mark prints the value to
-                    within half a step), "band" (optional: {"ground": [[x, y]...], "channel", "gradient" (per
+                    right], "trayTolerance" (millimetres the tray's strokes may stand off the design's
+                    levels), "levels": {"H1": {"text": "H1=...", "value", "step"}}} (a mark prints the value to
+                    within half a step), "headFootings" (optional: [{"mark": "H7", "x"}]: the marks of the
+                    heads' foundations whose footings are drawn at their levels under the heads' fronts,
+                    check_head_footings), "band" (optional: {"ground": [[x, y]...], "channel", "gradient" (per
                     mille), "step", "gradeStep"}: the profile table under the section, check_band)
                     (model metres; tray sampled densely between the pipe's ends)
   plan              optional: {"layer", "k", "ends": [left, right] (metres along the axis), "heads":
                     [{"length", "width"} or null, ...] left and right, "width" (the pipe's, when there is
                     no head), "slopes": [left, right] (the width each end's slope is pitched over, metres;
-                    0: none), "slab" (metres a zone may reach past its row), "headsJoined" (false: a head's
-                    outline takes in parts standing free, its outlines are not looked at for touching), "zones":
-                    [{"name", "end", "dir", "length", "width", "widens", "least" (optional: {"length",
-                    "width"}, the least the zone reaches and spans, the outlet's channel row)}], "roadEdges":
+                    0: none), "headsJoined" (false: a head's outline takes in parts standing free, its
+                    outlines are not looked at for touching), "zones": [{"name", "end", "dir", "length",
+                    "width", "slab" (metres the zone may reach past its row), "widens", "least" (optional:
+                    {"length", "width"}, the least the zone reaches and spans, the outlet's channel row)}], "roadEdges":
                     [left, right] and "slopeFeet": [left, right] (the design's road edges and the points where
                     its pipe line meets the slopes next to them, metres along the section's horizontal; null:
                     none), the embankment's bare slope between them (slope_strips)}
@@ -777,6 +780,11 @@ def head_corner(view, end, outward):
     return False
 
 
+# How far, millimetres, a straight tray's strokes may stand off the design's levels: the drawing's noise (the
+# levels print to the millimetre of the model, a hundredth of a millimetre of the sheet at 1:100).
+TRAY_NOISE = 0.1
+
+
 def check_long(sheet, job, problems):
     ls = job["long"]
     name = ls["layer"]
@@ -818,6 +826,9 @@ def check_long(sheet, job, problems):
     # Straight strokes, and arcs by their chords (a corrugated wall draws the tray as a wave of arcs): a
     # piece lies on the tray when its ends and middle do, an arc's own middle included.
     pieces = [(s[0], s[1], s[2], s[3], None) for s in layer["strokes"]]
+    # How far off the design's levels the tray's strokes may stand, millimetres: the drawing's noise for a
+    # straight tray, a corrugated wall's waves for its own.
+    off = ls.get("trayTolerance", TRAY_NOISE)
     pieces.extend((a.start[0], a.start[1], a.end[0], a.end[1], a.middle) for a in layer["arcs"])
     on = []
     for x1, y1, x2, y2, middle in pieces:
@@ -827,9 +838,9 @@ def check_long(sheet, job, problems):
         ya = y1 + (y2 - y1) * (a - x1) / (x2 - x1)
         yb = y1 + (y2 - y1) * (b - x1) / (x2 - x1)
         ym = (ya + yb) / 2
-        if abs(ya - tray_y(a)) >= 1 or abs(yb - tray_y(b)) >= 1 or abs(ym - tray_y((a + b) / 2)) >= 1:
+        if abs(ya - tray_y(a)) > off or abs(yb - tray_y(b)) > off or abs(ym - tray_y((a + b) / 2)) > off:
             continue
-        if middle is not None and xl <= middle[0] <= xr and abs(middle[1] - tray_y(middle[0])) >= 1:
+        if middle is not None and xl <= middle[0] <= xr and abs(middle[1] - tray_y(middle[0])) > off:
             continue
         on.append((a, b))
     on.sort()
@@ -843,8 +854,8 @@ def check_long(sheet, job, problems):
     if len(runs) != 1 or not covered:
         gaps = ", ".join("%.2f..%.2f" % (a, b) for a, b in runs) or "nowhere"
         problems.append(
-            "%s: the tray does not follow the variant's levels from %s to %s within 1 mm; strokes on it run %s"
-            % (name, fmt(xl, tray_y(xl)), fmt(xr, tray_y(xr)), gaps))
+            "%s: the tray does not follow the variant's levels from %s to %s within %g mm; strokes on it run %s"
+            % (name, fmt(xl, tray_y(xl)), fmt(xr, tray_y(xr)), off, gaps))
     # Heads at the pipe's ends: outlines of four vertices or more with a corner at each end, or a head's
     # corner there drawn line by line or with the arcs of its cones.
     plan_heads = ls.get("planHeads", [True, True])
@@ -876,7 +887,41 @@ def check_long(sheet, job, problems):
                 printed = math.nan
             if not abs(printed - level["value"]) <= level["step"] / 2 + 1e-9:
                 problems.append("%s: level mark %s, the design gives %s" % (name, t.name(), level["text"]))
+    check_head_footings(layer, ls, origin, problems)
     check_band(layer, ls, origin, problems)
+
+
+# How far (mm) the bottom of a head's footing may stand off the point its foundation's level mark names: the
+# level's value drawn 0.01 m off is 0.1 mm at 1:100; the footing's bottom next above it (the end block's
+# foundation) stands 0.2 m higher, 2 mm at 1:100.
+FOOTING_SLACK = 0.5
+
+
+def check_head_footings(layer, ls, origin, problems):
+    """The foundation under a head is drawn where its level mark says ("headFootings": [{"mark": "H7", "x"}]):
+    at x (metres along the section's horizontal: the point under the head's front, on the perpendicular to the
+    pipe, at the depth of the design's foundation) and the design's level of the mark, a level stroke of an
+    outline (four vertices or more) passes within FOOTING_SLACK; a footing drawn deeper or shallower than the
+    level the mark prints is found."""
+    ox, oy = origin
+    kh, kv = ls["kh"], ls["kv"]
+    for foot in ls.get("headFootings", []):
+        level = ls["levels"].get(foot["mark"])
+        if level is None:
+            continue
+        px, py = ox + kh * foot["x"], oy + kv * level["value"]
+        nearest = math.inf
+        for s in layer["strokes"]:
+            dx, dy = s[2] - s[0], s[3] - s[1]
+            if s[4] < 4 or abs(dx) < 0.5 or abs(dy) > 0.1 * abs(dx):
+                continue
+            t = max(0.0, min(1.0, ((px - s[0]) * dx + (py - s[1]) * dy) / (dx * dx + dy * dy)))
+            nearest = min(nearest, math.hypot(s[0] + t * dx - px, s[1] + t * dy - py))
+        if nearest > FOOTING_SLACK:
+            problems.append("%s: no footing's bottom is drawn at the level of %s under the head's front, %s; the "
+                            "nearest level outline stands %s mm off" % (
+                                ls["layer"], level["text"], fmt(px, py),
+                                "no" if nearest == math.inf else "%.2f" % nearest))
 
 
 # The profile table's rows, by their captions.
@@ -1031,10 +1076,23 @@ def check_long_heads(layer, ls, origin, tray_y, xl, xr, problems):
 
 # --- dimensions: a line with a 2 mm tick across each end at its middle, and the number written along it
 
-# A dimension prints whole millimetres. (A decimal number near a dimension line is a level mark: series 1484
-# writes the road edge's level under the half width's dimension.)
+# A dimension prints whole millimetres, or metres with a decimal point (the steep sections write the
+# screen's "1.2" and "0.6" so). A whole number is read before a decimal one: a decimal number near a dimension
+# line whose whole number is written is a level mark (series 1484 writes the road edge's level under the half
+# width's dimension).
 NUMBER = re.compile(r"^[-\u2212]?\d+$")
+METRES = re.compile(r"^[-\u2212]?\d+[.,]\d+$")
 TICK = 2.0
+
+
+def dimension_value(t):
+    """What a dimension's number prints, in millimetres, and how far from its length it may be: half a
+    millimetre for whole millimetres, half the last printed digit for metres ("1.2": 1200 within 50)."""
+    text = t.text.strip().replace("\u2212", "-").replace(",", ".")
+    if NUMBER.match(text):
+        return float(text), 0.5
+    digits = len(text.split(".")[1])
+    return float(text) * 1000, 0.5 * 10 ** (3 - digits)
 
 
 def dimension_lines(layer):
@@ -1105,16 +1163,18 @@ def carried_lines(line, layer):
 
 
 def dimension_text(line, texts, carried=(0.0, 0.0)):
-    """The number written along a dimension line: a numeric text parallel to it, its middle within the
-    line's span (or over the line carried on Carried before its start and past its end, carried_lines)
-    and no further from the line than its own height and 2.5 mm; the one whose box stands nearest 1 mm off
-    the line (where the drawings write a dimension's number), then the one nearest the line's middle."""
+    """The number written along a dimension line: a numeric text (whole millimetres, or metres with a decimal
+    point) parallel to it, its middle within the line's span (or over the line carried on Carried before its
+    start and past its end, carried_lines) and no further from the line than its own height and 2.5 mm; a
+    whole number before a decimal one, then the one whose box stands nearest 1 mm off the line (where the
+    drawings write a dimension's number), then the one nearest the line's middle."""
     x1, y1, x2, y2 = line[:4]
     length = math.hypot(x2 - x1, y2 - y1)
     ux, uy = (x2 - x1) / length, (y2 - y1) / length
     best = None
     for t in texts:
-        if not NUMBER.match(t.text.strip()):
+        whole = bool(NUMBER.match(t.text.strip()))
+        if not whole and not METRES.match(t.text.strip()):
             continue
         a = math.radians(t.rotation)
         if abs(abs(math.cos(a) * ux + math.sin(a) * uy) - 1) > 0.001:
@@ -1126,15 +1186,15 @@ def dimension_text(line, texts, carried=(0.0, 0.0)):
         across = abs((cx - x1) * -uy + (cy - y1) * ux)
         if across > t.h / 2 + 2.5:
             continue
-        key = (round(abs(across - 1 - t.h / 2), 2), abs(along - length / 2))
+        key = (not whole, round(abs(across - 1 - t.h / 2), 2), abs(along - length / 2))
         if best is None or key < best[0]:
             best = (key, t)
     return best[1] if best else None
 
 
 def check_dimensions(sheet, job, problems):
-    """Each dimension's number is the distance between its ends at the view's scale in whole millimetres;
-    none is negative or zero."""
+    """Each dimension's number is the distance between its ends at the view's scale, in whole millimetres or
+    in metres to the digits it prints (dimension_value); none is negative or zero."""
     for name, k in job.get("scales", {}).items():
         layer = sheet.layers.get(name)
         if layer is None:
@@ -1143,8 +1203,7 @@ def check_dimensions(sheet, job, problems):
             t = dimension_text(line, layer["texts"], carried_lines(line, layer))
             if t is None:
                 continue
-            text = t.text.strip().replace("\u2212", "-").replace(",", ".")
-            value = float(text)
+            value, within = dimension_value(t)
             length = math.hypot(line[2] - line[0], line[3] - line[1])
             where = "%s..%s" % (fmt(line[0], line[1]), fmt(line[2], line[3]))
             if value <= 0:
@@ -1152,8 +1211,9 @@ def check_dimensions(sheet, job, problems):
                                 % (name, t.name(), "a negative number" if value < 0 else "zero", length, where))
                 continue
             mm = length / k * 1000
-            # Whole millimetres, halves to even: within half a millimetre of the model's length.
-            if abs(value - mm) > 0.5 + 1e-6 * mm:
+            # Whole millimetres, halves to even: within half a millimetre of the model's length; metres within
+            # half their last digit.
+            if abs(value - mm) > within + 1e-6 * mm:
                 problems.append("%s: dimension %s measures %.1f (%.2f mm %s at 1:%g)"
                                 % (name, t.name(), mm, length, where, round(1000 / k)))
 
@@ -1170,11 +1230,12 @@ def check_design_lengths(sheet, job, problems):
         for line in dimension_lines(layer):
             t = dimension_text(line, layer["texts"], carried_lines(line, layer))
             if t is not None:
-                printed.append(float(t.text.strip().replace("\u2212", "-").replace(",", ".")))
+                printed.append(dimension_value(t))
         for mm, what in lengths:
-            if not any(abs(p - mm) <= 0.5 for p in printed):
+            if not any(abs(p - mm) <= within for p, within in printed):
+                values = sorted(set(p for p, _ in printed))
                 problems.append("%s: no dimension prints %s, %d mm (the view's dimensions print %s)"
-                                % (name, what, mm, ", ".join("%g" % p for p in sorted(set(printed))) or "nothing"))
+                                % (name, what, mm, ", ".join("%g" % p for p in values) or "nothing"))
 
 
 # --- scale captions: a view's "1:N" (N of 10 or more; a slope's "1:1.5" is not a scale) is its scale
@@ -1718,7 +1779,7 @@ def check_marks_on_shelves(sheet, job, problems):
 
 
 # A hidden line drawn in dashes of 2 mm and gaps of 1 mm may stop short of its end by up to a gap.
-DASH_GAP = 1.05
+FOOTING_GAP = 1.05
 
 
 def check_footings(sheet, job, problems):
@@ -1753,7 +1814,10 @@ def check_footings(sheet, job, problems):
             continue
         head = (min(feet), max(feet))
         foot = (min(min(s[0], s[2]) for s in under), max(max(s[0], s[2]) for s in under))
-        if foot[0] > head[0] + DASH_GAP or foot[1] < head[1] - DASH_GAP:
+        if DEBUG:
+            sys.stderr.write("FOOT %s %s head %.3f..%.3f footing %.3f..%.3f\n" % (job["title"], name, head[0], head[1],
+                                                                              foot[0], foot[1]))
+        if foot[0] > head[0] + FOOTING_GAP or foot[1] < head[1] - FOOTING_GAP:
             problems.append("%s: the footing under the ground at y = %.2f spans x = %.2f..%.2f, narrower than the "
                             "head standing on it, x = %.2f..%.2f" % (name, y, foot[0], foot[1], head[0], head[1]))
 
@@ -2155,7 +2219,7 @@ def check_plan(sheet, job, problems):
     for zone in plan.get("zones", []):
         end = x0 + k * zone["end"]
         d = zone["dir"]
-        slab = k * plan["slab"]
+        slab = k * zone["slab"] + ZONE_NOISE
         beyond = [p for p in closed if min((x - end) * d for x, _ in p) >= -0.05]
         # A field may be drawn open towards its pipe's end, which the head's stop closes, and begin up to a
         # bevelled end's cut (0.5 m) before that end: such an outline, both its ends at the pipe's end and
@@ -2202,6 +2266,9 @@ def check_plan(sheet, job, problems):
                 last = (x, w[1] - w[0])
 
 
+# How far, millimetres, a channel's pitching zone in plan may reach beyond its row and its pieces' overhang
+# (the zone's slab): the drawing's noise.
+ZONE_NOISE = 0.05
 # How much shorter or narrower, metres, a channel's pitching zone in plan may be drawn than its row gives.
 ZONE_SHORT = 0.1
 # How near, millimetres, a stroke or another outline stands to an outline of a channel's pitching to touch it.
@@ -2342,7 +2409,7 @@ ARC_CHORD = 0.01
 HATCH_CELL = 5.0
 # The longest gap, millimetres, between two dashes of one line that the outline runs across: a hatch of a
 # half section ends on the axis, drawn dashed.
-DASH_GAP = 3.0
+HATCH_DASH_GAP = 3.0
 
 
 def bulge_points(pts, closed):
@@ -2386,7 +2453,7 @@ def cells_of(b, slack):
 
 
 def dash_gaps(pieces):
-    """The gaps of DASH_GAP or less between lines drawn along one line (the dashes of an axis), as pieces:
+    """The gaps of HATCH_DASH_GAP or less between lines drawn along one line (the dashes of an axis), as pieces:
     the lines grouped by their line (direction and offset, to 0.001 mm), sorted along it."""
     lines = {}
     for q in pieces:
@@ -2409,7 +2476,7 @@ def dash_gaps(pieces):
         spans.sort()
         reach = spans[0][1]
         for a, b in spans[1:]:
-            if 0 < a - reach <= DASH_GAP:
+            if 0 < a - reach <= HATCH_DASH_GAP:
                 # The point at distance t along the line (ux, uy) offset Off from the origin.
                 gaps.append((reach * ux + off * uy, reach * uy - off * ux, a * ux + off * uy, a * uy - off * ux))
             reach = max(reach, b)
@@ -2607,7 +2674,7 @@ def check_hatches_in_outlines(sheet, job, problems):
     """Every hatch of a view that fills closed outlines of it (OUTLINE_MATCH of its lines' ends, at least, in
     them: a bed, a block, a cushion, a slope's pitching, outlines overlapping) has every end of its lines
     (the outermost of each line's dashes, see line_ends) and every corner of its fills inside them or on a
-    stroke of the view (a gap of DASH_GAP or less between dashes of one line included) within HATCH_SLACK: a
+    stroke of the view (a gap of HATCH_DASH_GAP or less between dashes of one line included) within HATCH_SLACK: a
     hatch moved off its bed stands out of it. A hatch of a band with no outline (the ground under a ground
     line) or of a face drawn stroke by stroke only is not looked at; the plan's strips of the embankment's
     bare slope are looked at by their own rule (slope_strips), never as fills of the outlines they lie over.

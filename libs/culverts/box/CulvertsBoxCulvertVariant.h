@@ -103,6 +103,12 @@ public:
     double GetOutletFootingLength() override;
     double GetInletFootingDepth() override;
     double GetOutletFootingDepth() override;
+    // The levels of the foundation bottom under the inlet and outlet heads. The ordinary build's footing
+    // depth counts from the invert (its footing hugs the end block's foundation from there), so the bottom
+    // lies that depth under the pipe's bottom at the head's front, or 0.25 m below the frost, the deeper,
+    // with no wall under it; the northern build keeps the base's rule.
+    double GetInletFoundationDepth() override;
+    double GetOutletFoundationDepth() override;
     // The height of the structure at a head: 2.0, 0.5 more for holes wider than 2.5 or a raised head
     // (type 1), the wall thickness and the 0.4 parapet.
     double GetInletStructureHeight() override;

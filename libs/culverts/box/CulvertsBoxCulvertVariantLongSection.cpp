@@ -58,6 +58,24 @@ double TBoxCulvertVariant::GetOutletFootingDepth() {
     return FootingDepth(FOutletHeadType);
 }
 
+double TBoxCulvertVariant::GetInletFoundationDepth() {
+    if (FSevereClimate)
+        return TCulvertVariant::GetInletFoundationDepth();
+    const TCulvert* culvert = GetCulvertObject();
+    const double frost = culvert ? culvert->FrostZone() : 0;
+    const double i = GetGradient() / 1000;
+    return GetUpperHeadLevel() - std::max(frost + 0.25, GetInletFootingDepth() / std::sqrt(1 + i * i));
+}
+
+double TBoxCulvertVariant::GetOutletFoundationDepth() {
+    if (FSevereClimate)
+        return TCulvertVariant::GetOutletFoundationDepth();
+    const TCulvert* culvert = GetCulvertObject();
+    const double frost = culvert ? culvert->FrostZone() : 0;
+    const double i = GetGradient() / 1000;
+    return GetLowerHeadLevel() - std::max(frost + 0.25, GetOutletFootingDepth() / std::sqrt(1 + i * i));
+}
+
 double TBoxCulvertVariant::StructureHeight(int32_t headType) {
     return 2.0 + ((GetHoleWidth() > 2.5 || headType == 1) ? 0.5 : 0.0) + GetWallThickness() + 0.4;
 }

@@ -186,7 +186,7 @@ protected:
 class RoundSheetGeometryTestRows : public RoundSheetGeometryTest, public ::testing::WithParamInterface<TSheetRow> {};
 
 TEST_P(RoundSheetGeometryTestRows, SheetsPassTheGeometryCheck) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     const TSheetRow& row = GetParam();
     TCulvertVariant* v = Make(*row.Kind, row.Embankment, row.MostHoles);
     ASSERT_NE(v, nullptr);
@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, RoundSheetGeometryTestRows, ::testing::ValuesIn(
 // ground falling 5 per mille across it, carrying 2.5 m3/s, laid at the ground's fall, slopes and channels
 // pitched with monolithic concrete.
 TEST_F(RoundSheetGeometryTest, ADesignersCulvertPassesTheGeometryCheck) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     const TKind designer{"designer", roundguids::RoundCulvertConstruction, 1, 1.5, 1, 0, -5, 6, 0, 0};
     TCulvertVariant* v = Make(designer, 6, false, 5, 2.5);
     ASSERT_NE(v, nullptr);
@@ -242,7 +242,7 @@ std::vector<std::string> DrawnProblems(TCulvertVariant& v) {
 using sheetcheck::HasProblem;
 
 TEST_F(RoundSheetGeometryTest, TheCheckFindsADraggedViewAMovedTextAndAHatchedOpening) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     TCulvertVariant* v = Make(Kinds[0], 6, false);
     ASSERT_NE(v, nullptr);
     const std::vector<std::string> drawn = DrawnProblems(*v);
@@ -327,7 +327,7 @@ void ExpectEachFaultRaised(const std::vector<std::vector<std::string>>& found,
 // own problem beyond those of the sheet as drawn. The standard pipe in its most lines under 6 m (no
 // pitching) and the pitched standard pipe in one line under 6 m; each variant's sheets read in one run.
 TEST_F(RoundSheetGeometryTest, EachFaultMadeOnARealSheetRaisesItsProblem) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     TCulvertVariant* v = Make(Kinds[0], 6, true);
     TCulvertVariant* p = Make(Kinds[1], 6, false);
     ASSERT_NE(v, nullptr);
@@ -1018,7 +1018,7 @@ TEST_F(RoundSheetGeometryTest, EachFaultMadeOnARealSheetRaisesItsProblem) {
 // pitched standard pipe, the outlet channel's zone, every outline, joint and leader's end in it, drawn half
 // as long along the pipe (5.25 m, its channel's row 6 m) or half as wide across (3.75 m, the row 4.5 m).
 TEST_F(RoundSheetGeometryTest, EachLaterFaultMadeOnARealSheetRaisesItsProblem) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     TCulvertVariant* v = Make(Kinds[0], 6, true);
     TCulvertVariant* p = Make(Kinds[1], 6, false);
     ASSERT_NE(v, nullptr);
@@ -1220,7 +1220,7 @@ double NearestStroke(TDrawing& d, TDraftSheet::TDraftElement e, double x, double
 // 1 mm from every stroke of the view; the facade's portal mark and the plan's "Бетонный упор" written 3 mm
 // over their shelves, which stay with their leaders.
 TEST_F(RoundSheetGeometryTest, ALeaderEndsOnItsElementAndACalloutStandsOnItsShelf) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     // Checked by the whole rule, bare shelves included; the program's rule again after.
     const sheetcheck::TCalloutRule before = sheetcheck::CalloutRule();
     sheetcheck::SetCalloutRule(sheetcheck::TCalloutRule::Strict);
@@ -1337,7 +1337,7 @@ TEST_F(RoundSheetGeometryTest, ALeaderRunsThroughNoOutlineButWhatItPointsAt) {
 // 0.12 m sideways (1.2 mm on the 1:100 sheet) on the standard pipe in its most lines under 6 m: the square
 // blocks' rule lets it pass, the rule of every outline finds it.
 TEST_F(RoundSheetGeometryTest, AFillersHatchMovedOffItIsFoundByTheRuleOfEveryOutline) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     TCulvertVariant* v = Make(Kinds[0], 6, true);
     ASSERT_NE(v, nullptr);
     const double k = 10; // sheet millimetres a metre at 1:100
@@ -1368,7 +1368,7 @@ TEST(SheetRowMarks, AMarkForOneKindOfProblemLetsNoOtherPass) {
 // fronts; the rule of the variant's own ends lets them pass. On a standard, a long-length and an unfounded
 // pipe, each falling to the right.
 TEST_F(RoundSheetGeometryTest, HeadLevelMarksAtTheVariantsOwnPipeEndsAreFoundAgainstTheDesignsEnds) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     for (const size_t k : {size_t(0), size_t(7), size_t(9)}) {
         const TKind& kind = Kinds[k];
         SCOPED_TRACE(kind.Name);
