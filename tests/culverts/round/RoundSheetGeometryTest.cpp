@@ -1296,7 +1296,7 @@ TEST_F(RoundSheetGeometryTest, ALeaderEndsOnItsElementAndACalloutStandsOnItsShel
 // shelf, so the other rules let it pass: the one problem it adds is the leader's run through the wing's
 // outline.
 TEST_F(RoundSheetGeometryTest, ALeaderRunsThroughNoOutlineButWhatItPointsAt) {
-    SKIP_WITHOUT_EZDXF();
+    REQUIRE_EZDXF();
     // Checked with the leaders held off outlines not their own; the program's rule again after.
     const bool before = sheetcheck::LeadersThroughOutlines();
     sheetcheck::SetLeadersThroughOutlines(true);
