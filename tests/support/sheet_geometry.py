@@ -1312,7 +1312,8 @@ def callouts(layer):
 
 
 def closed_outlines(layer):
-    """The closed polylines of a layer (three vertices or more), each with its extents, read once a layer."""
+    """The closed polylines of a layer (three vertices or more; an open one whose ends meet within 0.01 mm is
+    closed), each as (entity, its points, its extents), read once a layer."""
     if "closed" not in layer:
         out = []
         for e in layer["entities"]:
@@ -1320,7 +1321,7 @@ def closed_outlines(layer):
                 pts, is_closed = polyline_points(e)
                 if len(pts) >= 3 and (is_closed or math.hypot(pts[0][0] - pts[-1][0], pts[0][1] - pts[-1][1]) <= 0.01):
                     xs, ys = [p[0] for p in pts], [p[1] for p in pts]
-                    out.append((pts, (min(xs), min(ys), max(xs), max(ys))))
+                    out.append((e, pts, (min(xs), min(ys), max(xs), max(ys))))
         layer["closed"] = out
     return layer["closed"]
 
@@ -1506,18 +1507,10 @@ def leader_outlines(layer):
     """The outlines a leader may not run through: the layer's closed outlines (closed polylines, arrowheads
     left out) and circles, each as (strokes, whether a point lies inside it, extents, description)."""
     out = []
+    for e, pts, box in wall_outlines(layer):
+        out.append((strokes_of(e), lambda x, y, pts=pts: inside_polygon(x, y, pts), box, "outline %s" % box_text(box)))
     for e in layer["entities"]:
-        kind = e.dxftype()
-        if kind in ("POLYLINE", "LWPOLYLINE"):
-            pts, closed = polyline_points(e)
-            if len(pts) < 3 or not (closed or math.hypot(pts[0][0] - pts[-1][0], pts[0][1] - pts[-1][1]) <= 0.01):
-                continue
-            xs, ys = [p[0] for p in pts], [p[1] for p in pts]
-            if max(xs) - min(xs) < ARROWHEAD and max(ys) - min(ys) < ARROWHEAD:
-                continue
-            out.append((strokes_of(e), lambda x, y, pts=pts: inside_polygon(x, y, pts),
-                        (min(xs), min(ys), max(xs), max(ys)), "outline %s" % box_text((min(xs), min(ys), max(xs), max(ys)))))
-        elif kind == "CIRCLE" and e.dxf.radius > 0:
+        if e.dxftype() == "CIRCLE" and e.dxf.radius > 0:
             cx, cy, r = e.dxf.center.x, e.dxf.center.y, e.dxf.radius
             out.append((sheet_texts.chords(cx, cy, r, 0, 2 * math.pi),
                         lambda x, y, cx=cx, cy=cy, r=r: math.hypot(x - cx, y - cy) < r,
@@ -1690,20 +1683,16 @@ def crosses_box(t, s):
     return True
 
 
+def wall_outlines(layer):
+    """A layer's closed outlines (walls, blocks, slabs, plates) with arrowheads (under ARROWHEAD both ways)
+    left out, as closed_outlines gives them."""
+    return [o for o in closed_outlines(layer)
+            if o[2][2] - o[2][0] >= ARROWHEAD or o[2][3] - o[2][1] >= ARROWHEAD]
+
+
 def outline_strokes(layer):
-    """The strokes of a layer's closed outlines (walls, blocks, slabs, plates), arrowheads left out."""
-    out = []
-    for e in layer["entities"]:
-        if e.dxftype() not in ("POLYLINE", "LWPOLYLINE"):
-            continue
-        pts, closed = polyline_points(e)
-        if len(pts) < 3 or not (closed or math.hypot(pts[0][0] - pts[-1][0], pts[0][1] - pts[-1][1]) <= 0.01):
-            continue
-        xs, ys = [p[0] for p in pts], [p[1] for p in pts]
-        if max(xs) - min(xs) < ARROWHEAD and max(ys) - min(ys) < ARROWHEAD:
-            continue
-        out.extend(strokes_of(e))
-    return out
+    """The strokes of a layer's closed outlines, arrowheads left out."""
+    return [s for e, _, _ in wall_outlines(layer) for s in strokes_of(e)]
 
 
 def check_texts_on_lines(sheet, job, problems):
@@ -2371,7 +2360,7 @@ def check_block_hatches(sheet, job, problems):
         layer = sheet.layers.get(name)
         if layer is None or not element["view"] or not layer["hatches"]:
             continue
-        blocks = [b for pts, b in closed_outlines(layer) if len(pts) == 4 and all(
+        blocks = [b for _, pts, b in closed_outlines(layer) if len(pts) == 4 and all(
             abs(pts[i][0] - pts[i - 1][0]) < 1e-9 or abs(pts[i][1] - pts[i - 1][1]) < 1e-9 for i in range(4))]
         for described, strokes, polygons, hb in layer["hatches"]:
             if hb is None:

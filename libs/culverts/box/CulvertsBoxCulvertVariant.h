@@ -143,6 +143,9 @@ protected:
 private:
     double FootingLength(int32_t headType);
     double FootingDepth(int32_t headType);
+    // The level of the bottom of a head's footing FootingDepth under the invert at the head's level
+    // HeadLevel (measured square to the pipe), or frost + 0.25 m under it where the frost goes deeper.
+    double FootingLevel(double headLevel, double footingDepth);
     double StructureHeight(int32_t headType);
     void FillWorksQuantitiesOfBuild(TArray& data, bool northern);
     void FillBlockSpecificationOfBuild(TArray& data, bool northern);

@@ -58,22 +58,23 @@ double TBoxCulvertVariant::GetOutletFootingDepth() {
     return FootingDepth(FOutletHeadType);
 }
 
-double TBoxCulvertVariant::GetInletFoundationDepth() {
-    if (FSevereClimate)
-        return TCulvertVariant::GetInletFoundationDepth();
+double TBoxCulvertVariant::FootingLevel(double headLevel, double footingDepth) {
     const TCulvert* culvert = GetCulvertObject();
     const double frost = culvert ? culvert->FrostZone() : 0;
     const double i = GetGradient() / 1000;
-    return GetUpperHeadLevel() - std::max(frost + 0.25, GetInletFootingDepth() / std::sqrt(1 + i * i));
+    return headLevel - std::max(frost + 0.25, footingDepth / std::sqrt(1 + i * i));
+}
+
+double TBoxCulvertVariant::GetInletFoundationDepth() {
+    if (FSevereClimate)
+        return TCulvertVariant::GetInletFoundationDepth();
+    return FootingLevel(GetUpperHeadLevel(), GetInletFootingDepth());
 }
 
 double TBoxCulvertVariant::GetOutletFoundationDepth() {
     if (FSevereClimate)
         return TCulvertVariant::GetOutletFoundationDepth();
-    const TCulvert* culvert = GetCulvertObject();
-    const double frost = culvert ? culvert->FrostZone() : 0;
-    const double i = GetGradient() / 1000;
-    return GetLowerHeadLevel() - std::max(frost + 0.25, GetOutletFootingDepth() / std::sqrt(1 + i * i));
+    return FootingLevel(GetLowerHeadLevel(), GetOutletFootingDepth());
 }
 
 double TBoxCulvertVariant::StructureHeight(int32_t headType) {
