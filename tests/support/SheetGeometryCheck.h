@@ -31,30 +31,30 @@
 //   in the facade, the footing (what is drawn under the ground line) narrower than the head standing on
 //   the ground;
 // - a negative number in a table of quantities, a table's text wider than its cell;
-// - the long section's tray (straight strokes, or the arcs of a corrugated wall) leaving the design's
-//   levels between the pipe's ends by more than 0.1 mm (a corrugated wall's waves and a tray the family
-//   lays itself 1 mm): the channel level
-//   and gradient the test gave (TDesign), not the variant's own level computation; no head at the pipe's ends in the long section, or
-//   none between a pipe's end and its head's front rising over the tray half the opening's height; a
-//   level mark with another value than the design gives: the road's edges (H1, H2), the pipe's bottom at
-//   the heads' fronts from the channel level, the gradient and the pipe's ends (H4, H6), the cambered
-//   bottom at the axis (H5), the foundations at the depths the family's test works out from the library
-//   rows and the variant's inputs below those (H7, H8, H9, TDesign); a family laying its own tray has
-//   its heads' levels (H4, H6) worked out by its test from the design (TDesign); the slope pitching's top
-//   (H3) stands the height the family's test reads from the design's pitching row over H4;
+// - the long section's tray (straight strokes, or the arcs of a corrugated wall) leaving the design's levels
+//   between the pipe's ends by more than 0.1 mm (a corrugated wall's waves and a tray the family lays itself
+//   1 mm): the channel level and gradient the test gave (TDesign), not the variant's own level computation;
+//   no head at the pipe's ends in the long section, or none between a pipe's end and its head's front rising
+//   over the tray half the opening's height; a level mark with another value than the design gives: the
+//   road's edges (H1, H2), the pipe's bottom at the heads' fronts from the channel level, the gradient and
+//   the pipe's ends (H4, H6), the cambered bottom at the axis (H5), the foundations at the depths the
+//   family's test works out from the library rows and the variant's inputs below those (H7, H8, H9, TDesign);
+//   a family laying its own tray has its heads' levels (H4, H6) worked out by its test from the design
+//   (TDesign); the slope pitching's top (H3) stands the height the family's test reads from the design's
+//   pitching row over H4;
 // - the long section's profile table not printing the design's levels: the design section's level and the
 //   design's pipe bottom at each design point, the existing ground's level at each of its points (within
 //   half a printed step, each beside its point's tick within 0.5 mm), the design's gradient;
 // - in the plan: the pipe's lines not running from one end to the other (the design's ends, TDesign::Ends,
 //   where the family's test lays the structure out; the structure's length between them a dimension of the
-//   plan), no head of the variant's own
-//   length and width at an end that has one (a head's outline the innermost inside its end that spans its
-//   width, with the links drawn line by line along it: not the pitching drawn round it nor the channel's
-//   field past the end), the two heads standing out of their own widths unlike (a head of another type
-//   drawn at one end), a head's outline standing more than 0.7 m out of its own width (a head of a wider
-//   type at both ends, a head drawn wider than its row), a channel's pitching reaching further or wider than its
-//   pitching row gives (within the overhang of its type's precast pieces, none for monolithic concrete), an
-//   outline of a channel's pitching outside the zone's outline, an outlet field narrowing downstream, an outlet zone shorter or narrower than its row's channel (0.1 m), a
+//   plan), no head of the variant's own length and width at an end that has one (a head's outline the
+//   innermost inside its end that spans its width, with the links drawn line by line along it: not the
+//   pitching drawn round it nor the channel's field past the end), the two heads standing out of their own
+//   widths unlike (a head of another type drawn at one end), a head's outline standing more than 0.7 m out of
+//   its own width (a head of a wider type at both ends, a head drawn wider than its row), a channel's
+//   pitching reaching further or wider than its pitching row gives (within the overhang of its type's precast
+//   pieces, none for monolithic concrete), an outline of a channel's pitching outside the zone's outline, an
+//   outlet field narrowing downstream, an outlet zone shorter or narrower than its row's channel (0.1 m), a
 //   head's own outlines (portal, wings) not touching one another (within 0.05 m, or crossing) where no slope
 //   pitching is laid round it;
 // - a hatch standing more than 0.05 mm out of the square block's outline (four vertices) it fills, the one

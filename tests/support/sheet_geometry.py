@@ -1550,24 +1550,21 @@ def check_leaders_through_outlines(sheet, job, problems):
         # Each outline filed by the grid cells its extents cover.
         cells = {}
         for k, (_, _, b, _) in enumerate(outlines):
-            for i in range(int(math.floor(b[0] / GRID)), int(math.floor(b[2] / GRID)) + 1):
-                for j in range(int(math.floor(b[1] / GRID)), int(math.floor(b[3] / GRID)) + 1):
-                    cells.setdefault((i, j), []).append(k)
+            for c in cells_of(b, 0, GRID):
+                cells.setdefault(c, []).append(k)
         for text, _, leaders in found:
             if LEVEL.match(text.text.strip()):
                 continue
             for s, end in leaders:
                 start = (s[0], s[1]) if (s[2], s[3]) == end else (s[2], s[3])
                 near = set()
-                for i in range(int(math.floor(min(s[0], s[2]) / GRID)), int(math.floor(max(s[0], s[2]) / GRID)) + 1):
-                    for j in range(int(math.floor(min(s[1], s[3]) / GRID)), int(math.floor(max(s[1], s[3]) / GRID)) + 1):
-                        near.update(cells.get((i, j), ()))
+                for c in cells_of((min(s[0], s[2]), min(s[1], s[3]), max(s[0], s[2]), max(s[1], s[3])), 0, GRID):
+                    near.update(cells.get(c, ()))
                 # The targets: the outlines the end lies on or inside, and what those it lies inside hold.
                 holders = set()
                 ends = set()
-                for i in range(int(math.floor((end[0] - LEADER_TARGET_NEAR) / GRID)), int(math.floor((end[0] + LEADER_TARGET_NEAR) / GRID)) + 1):
-                    for j in range(int(math.floor((end[1] - LEADER_TARGET_NEAR) / GRID)), int(math.floor((end[1] + LEADER_TARGET_NEAR) / GRID)) + 1):
-                        ends.update(cells.get((i, j), ()))
+                for c in cells_of((end[0], end[1], end[0], end[1]), LEADER_TARGET_NEAR, GRID):
+                    ends.update(cells.get(c, ()))
                 for k in ends:
                     strokes, inside, b, _ = outlines[k]
                     if inside(*end) or (b[0] - LEADER_TARGET_NEAR <= end[0] <= b[2] + LEADER_TARGET_NEAR and
@@ -2434,10 +2431,11 @@ def arc_points(cx, cy, r, a1, turn):
             for k in range(pieces + 1)]
 
 
-def cells_of(b, slack):
-    """The cells of HATCH_CELL that extents B, grown by Slack, span."""
-    for cx in range(int(math.floor((b[0] - slack) / HATCH_CELL)), int(math.floor((b[2] + slack) / HATCH_CELL)) + 1):
-        for cy in range(int(math.floor((b[1] - slack) / HATCH_CELL)), int(math.floor((b[3] + slack) / HATCH_CELL)) + 1):
+def cells_of(b, slack, cell=None):
+    """The cells of Cell millimetres (HATCH_CELL unless given) that extents B, grown by Slack, span."""
+    cell = cell or HATCH_CELL
+    for cx in range(int(math.floor((b[0] - slack) / cell)), int(math.floor((b[2] + slack) / cell)) + 1):
+        for cy in range(int(math.floor((b[1] - slack) / cell)), int(math.floor((b[3] + slack) / cell)) + 1):
             yield cx, cy
 
 
