@@ -316,9 +316,9 @@ QJsonObject Job(TCulvertVariant& v, const TBuiltSheet& s, const std::vector<TOpe
                               {"rise", openings.empty() ? 0.0 : openings.front().Height},
                               {"planHeads", QJsonArray{heads.Left, heads.Right}},
                               // How far the tray's strokes may stand off the design's levels, millimetres:
-                              // a straight tray within the drawing's noise; a corrugated wall's waves, and a
-                              // tray its family lays itself (steps and bends), within 1 mm.
-                              {"trayTolerance", given.CorrugatedTray || !laid.empty() ? 1.0 : 0.1},
+                              // a straight tray, laid by the family itself (steps and bends) or not, within
+                              // the drawing's noise; a corrugated wall's waves within 1 mm.
+                              {"trayTolerance", given.CorrugatedTray ? 1.0 : 0.1},
                               {"levels", levels}};
     // The points under the heads' fronts, on the perpendicular to the pipe at their foundations' depths, where
     // the footings' bottoms stand at the marks' levels.

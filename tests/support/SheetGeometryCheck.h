@@ -32,8 +32,9 @@
 //   the ground;
 // - a negative number in a table of quantities, a table's text wider than its cell;
 // - the long section's tray (straight strokes, or the arcs of a corrugated wall) leaving the design's levels
-//   between the pipe's ends by more than 0.1 mm (a corrugated wall's waves and a tray the family lays itself
-//   1 mm): the channel level and gradient the test gave (TDesign), not the variant's own level computation;
+//   between the pipe's ends by more than 0.1 mm, a tray the family lays itself (steps and bends) too (a
+//   corrugated wall's waves 1 mm): the channel level and gradient the test gave (TDesign), not the
+//   variant's own level computation;
 //   no head at the pipe's ends in the long section, or none between a pipe's end and its head's front rising
 //   over the tray half the opening's height; a level mark with another value than the design gives: the
 //   road's edges (H1, H2), the pipe's bottom at the heads' fronts from the channel level, the gradient and
@@ -205,7 +206,7 @@ struct TDesign {
     bool HatchesInOutlines = false;
     // The pipe's wall is corrugated: the long section draws its tray as the wall's waves, which stand up to 1 mm
     // of the sheet off the design's levels; false: a straight tray, on the levels within 0.1 mm (the drawing's
-    // noise), unless the family lays its own tray (TTray), which keeps 1 mm.
+    // noise), a tray the family lays itself (TTray) as well.
     bool CorrugatedTray = false;
     // Each head's footing drawn with its bottom at the level its foundation's mark gives (H7 under the inlet
     // head's front, H9 under the outlet's), at the depth of HeadFoundations on the perpendicular to the pipe

@@ -12,6 +12,7 @@
 #include "culverts/model/CulvertsFamilyDialogs.h"
 #include "culverts/model/CulvertsTextClearance.h"
 #include "orvicad/drawing/DwgLine.h"
+#include "orvicad/drawing/DwgPolyLine.h"
 #include "orvicad/drawing/DwgText.h"
 #include "qfc/Exception.h"
 #include "qfc/Stream.h"
@@ -75,8 +76,10 @@ constexpr double Channel = 100;
 // dampener's length). The inlet head's floor runs level from the pipe's end through the portal wall (its
 // setback c80 and 0.35 m) and the head pieces (two of 1.0 m and a joint, or the raised head's 1.32 m one);
 // on the stepped layouts at the channel's level at the portal wall's far face, the pipe then stepping by
-// (the outlet end's level - the inlet end's) / (1 + the sections) after each section, or by that over
-// (1 + 2 a 2.01 m section + 3 a 3.02 m one) after each piece of about 1 m (stepped by blocks). On the
+// (the pipe's bottom at the dampener side's slope point - that at the chute side's) / (1 + the sections)
+// after each section, or by that over (1 + 2 a 2.01 m section + 3 a 3.02 m one) after each piece of about
+// 1 m (stepped by blocks): the fall between the design's slope points, not between the built pipe's ends,
+// which stand further out by the extra length the sections laid make. On the
 // incline, a joint on, a level piece of 1 m makes the upper bend, and from its end the pipe lies on the
 // channel line through the axis: an inclined piece of 1 m and a joint, the sections and their joints and
 // one more inclined piece of 1 m to the lower bend's level piece of 1 m. A joint on follow the end pieces (two of
@@ -89,10 +92,12 @@ sheetcheck::TTray DesignedTray(TDeclivityRoundCulvertVariant& v, double gradient
     const double ch = Channel;
     // The pipe's ends along the pipe, the chute's on the left.
     const double l1 = mirrored ? v.GetOutletEndOffset() : v.GetInletEndOffset();
-    const double l2 = mirrored ? v.GetInletEndOffset() : v.GetOutletEndOffset();
     const double c80 = v.GetInletHeadSetback();
-    // The levels of the pipe's ends, the upper on the left and the lower on the right.
-    const double za = ch - i * l1 / k, zb = ch + i * l2 / k;
+    // The levels the steps share out: where the design's pipe line (the channel level at the axis along the
+    // gradient) meets the embankment's slope on the chute's side and on the dampener's (these designs are
+    // neither lengthened nor skewed, so the layout's pipe ends stand there), not the built pipe's ends.
+    const double za = sheetcheck::SlopePointLevel(*v.GetCulvertObject(), ch, gradient, mirrored);
+    const double zb = sheetcheck::SlopePointLevel(*v.GetCulvertObject(), ch, gradient, !mirrored);
     const double headPieces = raisedInlet ? 1.32 : 2.01;
     const double ul = -l1 / k, pieces = ul + c80 + 0.36;
     int64_t sections = 0, blocks = 0;
@@ -454,6 +459,72 @@ TEST_F(SteepInstalledTest, ATrayOrHeadsRaisedInTheVariantsOwnLevelsAreFound) {
             EXPECT_TRUE(has(found[1], wrong)) << mark << ::testing::PrintToString(found[1]);
         }
     }
+}
+
+// The tray is held to the design's levels within the drawing's noise, the outlet part too: stepped by sections
+// in 2.01 m sections at 30 per mille under 6 m (twelve sections, thirteen steps sharing out the fall between the
+// slope points, 100.438 and 99.521), every stroke of the long section lying on the tray from its last step on
+// (the end pieces, the outlet wall's opening and the dampener's floor) raised 0.5 mm (5 cm at 1:100) is found
+// off the design's levels; as drawn the tray follows them.
+TEST_F(SteepInstalledTest, AnOutletPartRaisedHalfAMillimetreOffTheTrayIsFound) {
+    REQUIRE_EZDXF();
+    const double k = 10; // sheet millimetres a metre at 1:100
+    const TKind& kind = Kinds[3];
+    ASSERT_LT(kind.Gradient, 0);
+    TSheetVariant* v = Design(Culverts, Construction(), kind, 6, false);
+    v->LayOut(kind.Choice);
+    const sheetcheck::TTray tray = DesignedTray(*v, kind.Gradient, kind.Layout, InletRaised(kind));
+    // The tray's level at X (model metres), and the station of its last step, into the end pieces.
+    auto level = [&](double x) {
+        for (size_t i = 1; i < tray.size(); ++i)
+            if (x <= tray[i].X && tray[i].X > tray[i - 1].X)
+                return tray[i - 1].Y + (tray[i].Y - tray[i - 1].Y) * (x - tray[i - 1].X) / (tray[i].X - tray[i - 1].X);
+        return tray.back().Y;
+    };
+    double lastStep = tray.front().X;
+    for (size_t i = 1; i < tray.size(); ++i)
+        if (tray[i].X == tray[i - 1].X && tray[i].Y != tray[i - 1].Y)
+            lastStep = tray[i].X;
+    const auto raised = [&](sheetcheck::TBuiltSheet&, TDrawing& d) {
+        const TCadPos o = sheetcheck::LongSectionOrigin(d, *v, k);
+        ASSERT_FALSE(std::isnan(o.X));
+        // A stroke from A to B lies on the tray where it runs along it within 0.05 mm at both ends.
+        auto onTray = [&](const TVec3& a, const TVec3& b) {
+            const double xa = (a.X - o.X) / k, xb = (b.X - o.X) / k;
+            return std::fabs(b.X - a.X) > 0.5 && std::min(xa, xb) >= lastStep &&
+                   std::fabs(a.Y - (o.Y + k * level(xa))) < 0.05 && std::fabs(b.Y - (o.Y + k * level(xb))) < 0.05;
+        };
+        int moved = 0;
+        for (TDwgLine* l : sheetcheck::OnLayer<TDwgLine>(d, TDraftSheet::deLongSection))
+            if (onTray(l->StartPoint(), l->EndPoint())) {
+                l->Move(0, 0.5);
+                ++moved;
+            }
+        for (TDwgPolyLine* p : sheetcheck::OnLayer<TDwgPolyLine>(d, TDraftSheet::deLongSection)) {
+            bool on = false, after = true;
+            for (int32_t i = 0; i < p->VertexCount(); ++i) {
+                const TDwgVertex a = p->GetVertex(i), b = p->GetVertex((i + 1) % p->VertexCount());
+                after = after && (a.X - o.X) / k >= lastStep;
+                on = on || ((i + 1 < p->VertexCount() || p->IsClosed()) && onTray({a.X, a.Y, 0}, {b.X, b.Y, 0}));
+            }
+            if (on && after) {
+                p->Move(0, 0.5);
+                ++moved;
+            }
+        }
+        ASSERT_GT(moved, 0);
+    };
+    std::vector<sheetcheck::TBuiltSheet> sheets{
+        sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("steep_tray_drawn")),
+        sheetcheck::BuildSheet(*v, 0.01, QStringLiteral("steep_tray_raised"), raised)};
+    for (sheetcheck::TBuiltSheet& s : sheets)
+        s.Png.clear();
+    const auto found = sheetcheck::Problems(*v, sheets, {{kind.Diameter, kind.Diameter}}, tray, PlanHeads(*v),
+                                            SteepDesign(*v, kind));
+    ASSERT_EQ(found.size(), sheets.size());
+    const std::string offTray = "LONG: the tray does not follow";
+    EXPECT_FALSE(sheetcheck::HasProblem(found[0], offTray, "within 0.1 mm")) << ::testing::PrintToString(found[0]);
+    EXPECT_TRUE(sheetcheck::HasProblem(found[1], offTray, "within 0.1 mm")) << ::testing::PrintToString(found[1]);
 }
 
 // The head's footing in the cross-section, its hatch moved 0.12 m sideways off its outline (stepped by
