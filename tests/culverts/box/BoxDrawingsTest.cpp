@@ -1074,6 +1074,20 @@ TEST_F(BoxNorthernLongSectionTest, WithoutDesignPointsNothingIsDrawn) {
     EXPECT_TRUE(D->Pieces.empty());
 }
 
+// The levels of the heads' foundations (H7, H9) are the bottoms of the deep footings the northern section
+// draws under its heads: on the level pipe at 100, the type 0 head's slab 0.3 and its 0.02 + 3 + 0.1 m of
+// end links and bed, 3.42 under the invert, whatever the frost down to 2.0 (0.25 under it still shallower);
+// the foundation's wall (0.3) lies over the footing, not under it.
+TEST_F(BoxNorthernLongSectionTest, HeadFoundationLevelsAreTheDeepFootingsBottoms) {
+    ASSERT_TRUE(D->SevereClimate());
+    for (const double frost : {0.0, 2.0}) {
+        SCOPED_TRACE(frost);
+        Culvert->SetFrostZone(frost);
+        EXPECT_NEAR(D->GetInletFoundationDepth(), 96.58, 1e-9);
+        EXPECT_NEAR(D->GetOutletFoundationDepth(), 96.58, 1e-9);
+    }
+}
+
 // The left pipe end at −10, the 3.0 m head of type 0: the wing block from −7, the start links behind it,
 // then one 3.02 m step per side for a middle depth 2.5, three for 0.9 and for 0.85 (which does not exceed
 // it); below the table the steps stop after the fourth, whose drop reaches the middle depth.
