@@ -141,6 +141,7 @@ TReader& Reader() {
 
 TCalloutRule GCalloutRule = TCalloutRule::Strict;
 bool GLeadersThroughOutlines = false;
+bool GNumbersOnLines = false;
 
 // What the reader needs of one sheet.
 QJsonObject Job(TCulvertVariant& v, const TBuiltSheet& s, const std::vector<TOpening>& openings,
@@ -159,6 +160,8 @@ QJsonObject Job(TCulvertVariant& v, const TBuiltSheet& s, const std::vector<TOpe
         job["leaders"] = QStringLiteral("boxed");
     if (LeadersThroughOutlines())
         job["leaderOutlines"] = true;
+    if (NumbersOnLines())
+        job["numbersOnLines"] = true;
     if (given.HatchesInOutlines)
         job["hatches"] = QStringLiteral("outlines");
     const double W = s.Settings.PaperWidth, H = s.Settings.PaperHeight;
@@ -815,6 +818,14 @@ void SetLeadersThroughOutlines(bool on) {
 
 bool LeadersThroughOutlines() {
     return GLeadersThroughOutlines;
+}
+
+void SetNumbersOnLines(bool on) {
+    GNumbersOnLines = on;
+}
+
+bool NumbersOnLines() {
+    return GNumbersOnLines;
 }
 
 TSheetFont::TSheetFont() {

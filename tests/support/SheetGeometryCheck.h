@@ -24,7 +24,10 @@
 //   end lies inside or within 0.3 mm of, or one such an outline holds; crossings within 1 mm of the leader's
 //   end or 0.1 mm of its shelf are its own;
 // - a dimension whose number is not the distance between its ends at the sheet's scale (whole
-//   millimetres), or is negative or zero; a callout's leader ending off its view or on nothing of it;
+//   millimetres), or is negative or zero; where asked (SetNumbersOnLines), a dimension line with no number on
+//   it, on a line carrying it on past an end or on a shelf led from it (a line whose ends strokes of a tick's
+//   length cross square to it, not at 45 degrees, and a line from one dimension line's end to another's
+//   across them are none); a callout's leader ending off its view or on nothing of it;
 // - a hatch stroke or a fill anywhere inside an opening of a pipe or a box (the opening found in the
 //   facade and the cross-section by the size of its outline, or as the room of its width and height
 //   between the blocks drawn round it); congruent outlines of neighbouring pipe lines overlapping there;
@@ -277,6 +280,13 @@ TCalloutRule CalloutRule();
 // sections still lead callouts through neighbouring outlines.
 void SetLeadersThroughOutlines(bool on);
 bool LeadersThroughOutlines();
+
+// Whether the checks of the program from now on also hold every dimension line to carrying its number
+// (sheet_geometry.py, check_dimension_numbers): a number the check reads on the line or on a line carrying it
+// on past an end, or one set level on a shelf led from the line, printing the line's length; off until set (a
+// family whose movers still take numbers off their lines).
+void SetNumbersOnLines(bool on);
+bool NumbersOnLines();
 
 // While it lives, the sheet's CAD font is installed, so that a sheet is drawn as the program draws it: its
 // texts placed by the widths the check reads from that font. A test fixture holds one over its tests.

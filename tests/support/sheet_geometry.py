@@ -17,6 +17,7 @@ The job lists sheets, each with what the program reported and computed for it (s
                     box's opening as the cross-section and facade draw it on the sheet
   leaderOutlines    optional, true: leaders running through outlines not their own are looked for
                     (check_leaders_through_outlines)
+  numbersOnLines    optional, true: every dimension line carries its number (check_dimension_numbers)
   long              optional: {"layer", "plan", "kh", "kv", "design": [[x, y]...], "tray": [[x, level]...],
                     "ends": [left, right], "fronts": [left, right] (the heads' fronts, where the pipe leaves
                     them; empty: not looked at), "rise" (the opening's height, metres), "planHeads": [left,
@@ -1215,6 +1216,146 @@ def check_dimensions(sheet, job, problems):
             # half their last digit.
             if abs(value - mm) > within + 1e-6 * mm:
                 problems.append("%s: dimension %s measures %.1f (%.2f mm %s at 1:%g)"
+                                % (name, t.name(), mm, length, where, round(1000 / k)))
+
+
+# A dimension's ticks cross its line's ends at 45 degrees (the sine of the angle between them within this of
+# 1/sqrt(2)); a stroke of a tick's length crossing an end square to the line (a dash of a dashed line, a piece
+# of an extension line) is none.
+TICK_SINE = 0.02
+
+
+def tick_ends(line, layer):
+    """The strokes of TICK mm crossing an end of Line at their middle (as dimension_lines finds them), for
+    each end."""
+    ticks = layer.get("_ticks")
+    if ticks is None:
+        ticks = {}
+        for s in layer["strokes"]:
+            if s[4] == 2 and abs(math.hypot(s[2] - s[0], s[3] - s[1]) - TICK) <= 0.01:
+                ticks.setdefault((round((s[0] + s[2]) * 5), round((s[1] + s[3]) * 5)), []).append(s)
+        layer["_ticks"] = ticks
+    out = ([], [])
+    for k, (x, y) in enumerate(((line[0], line[1]), (line[2], line[3]))):
+        for i in (-1, 0, 1):
+            for j in (-1, 0, 1):
+                for s in ticks.get((round(x * 10) + i, round(y * 10) + j), ()):
+                    if math.hypot((s[0] + s[2]) / 2 - x, (s[1] + s[3]) / 2 - y) <= 0.01:
+                        out[k].append(s)
+    return out
+
+
+def numbered_dimension_lines(layer):
+    """The dimension lines of a layer that must carry a number (dimension_lines less two kinds of line that
+    only look like one): a line whose ends strokes of a tick's length cross square to it, not at 45 degrees
+    as ticks do (TICK_SINE: an outline's edge between the dashes of dashed lines, a line between pieces of
+    extension lines), and a line drawn from one dimension line's end to another's, not along them (an extension line between
+    the ticks of two dimensions: both its ends are ends of other dimension lines lying across it)."""
+    dims = dimension_lines(layer)
+    by_end = {}
+    for s in dims:
+        for x, y in ((s[0], s[1]), (s[2], s[3])):
+            by_end.setdefault((round(x * 10), round(y * 10)), []).append(s)
+
+    def other_dimension_across(line, x, y):
+        length = math.hypot(line[2] - line[0], line[3] - line[1])
+        for i in (-1, 0, 1):
+            for j in (-1, 0, 1):
+                for o in by_end.get((round(x * 10) + i, round(y * 10) + j), ()):
+                    if o is line:
+                        continue
+                    if min(math.hypot(o[0] - x, o[1] - y), math.hypot(o[2] - x, o[3] - y)) > 0.01:
+                        continue
+                    ol = math.hypot(o[2] - o[0], o[3] - o[1])
+                    cross = ((line[2] - line[0]) * (o[3] - o[1]) - (line[3] - line[1]) * (o[2] - o[0])) / (length * ol)
+                    if abs(cross) > 0.01:
+                        return True
+        return False
+
+    def at45(line, ticks):
+        length = math.hypot(line[2] - line[0], line[3] - line[1])
+        return any(abs(abs((line[2] - line[0]) * (t[3] - t[1]) - (line[3] - line[1]) * (t[2] - t[0]))
+                       / (length * TICK) - math.sqrt(0.5)) <= TICK_SINE for t in ticks)
+
+    found = []
+    for line in dims:
+        if not all(at45(line, ts) for ts in tick_ends(line, layer)):
+            continue
+        if all(other_dimension_across(line, x, y) for x, y in ((line[0], line[1]), (line[2], line[3]))):
+            continue
+        found.append(line)
+    return found
+
+
+# How far under a number's baseline the shelf it is set on runs, millimetres: 1, half a millimetre, or on it.
+NUMBER_SHELVES = (1, 0.5, 0)
+
+
+def shelf_numbers(layer):
+    """(text, shelf, leaders) of the level whole numbers set on a shelf: shelved_numbers' numbers with their
+    leaders, and each level whole number with a level line NUMBER_SHELVES under its baseline under at least
+    half its length (a wall's thickness written beside a slanted dimension line too short to hold it, on a
+    shelf drawn on from the line's end), no leaders."""
+    found = list(shelved_numbers(layer))
+    level = {}
+    for s in layer["strokes"]:
+        if s[4] == 2 and abs(s[1] - s[3]) <= 1e-6 and abs(s[2] - s[0]) > 0.5:
+            level.setdefault(round(s[1] * 10), []).append(s)
+    for t in layer["texts"]:
+        if abs(t.rotation) > 0.01 or not NUMBER.match(t.text.strip()):
+            continue
+        for below in NUMBER_SHELVES:
+            y = t.start[1] - below
+            for key in (round(y * 10) - 1, round(y * 10), round(y * 10) + 1):
+                for s in level.get(key, ()):
+                    under = min(max(s[0], s[2]), t.start[0] + t.w) - max(min(s[0], s[2]), t.start[0])
+                    if abs(s[1] - y) <= SHELF_NEAR and under >= t.w / 2:
+                        found.append((t, s, []))
+    return found
+
+
+def shelved_number_of(line, shelved):
+    """The number set level on a shelf of its own beside a dimension line (shelf_numbers: a slanted line too
+    short to hold its number, a wall's thickness): one a leader from whose shelf ends on the line, or whose
+    shelf ends on a line that is not level (within SHELF_NEAR of it); None where there is none."""
+    length = math.hypot(line[2] - line[0], line[3] - line[1])
+    for t, shelf, leaders in shelved:
+        points = [far for _, far in leaders]
+        # A level shelf from the line, not a line along it (the next dimension of a level chain).
+        if abs(line[3] - line[1]) / length > 0.01:
+            points += [(shelf[0], shelf[1]), (shelf[2], shelf[3])]
+        if any(segment_distance(px, py, line) <= SHELF_NEAR for px, py in points):
+            return t
+    return None
+
+
+def check_dimension_numbers(sheet, job, problems):
+    """Every dimension line carries its number (numbered_dimension_lines): one the check reads on the line or
+    on a line carrying it on past an end (dimension_text, carried_lines), or one set level on a shelf led from
+    the line (shelved_number_of), which prints the line's length at the view's scale as check_dimensions
+    holds a number on its line to. A number moved off its line's span with no line carried on under it stands
+    beside nothing: its line is told as carrying no number."""
+    for name, k in job.get("scales", {}).items():
+        layer = sheet.layers.get(name)
+        if layer is None:
+            continue
+        shelved = None
+        for line in numbered_dimension_lines(layer):
+            if dimension_text(line, layer["texts"], carried_lines(line, layer)) is not None:
+                continue
+            if shelved is None:
+                shelved = shelf_numbers(layer)
+            length = math.hypot(line[2] - line[0], line[3] - line[1])
+            where = "%s..%s" % (fmt(line[0], line[1]), fmt(line[2], line[3]))
+            t = shelved_number_of(line, shelved)
+            if t is None:
+                problems.append("%s: dimension line %s (%.2f mm) carries no number on it or on a line carried on "
+                                "past its ends" % (name, where, length))
+                continue
+            value, within = dimension_value(t)
+            mm = length / k * 1000
+            if abs(value - mm) > within + 1e-6 * mm:
+                problems.append("%s: dimension %s on a shelf measures %.1f (%.2f mm %s at 1:%g)"
                                 % (name, t.name(), mm, length, where, round(1000 / k)))
 
 
@@ -2819,6 +2960,8 @@ def check_sheets(job):
         else:
             check_openings(sheet, s, problems)
             check_dimensions(sheet, s, problems)
+            if s.get("numbersOnLines"):
+                check_dimension_numbers(sheet, s, problems)
             check_design_lengths(sheet, s, problems)
             check_scales(sheet, s, problems)
             check_leaders(sheet, s, problems)
