@@ -53,8 +53,9 @@
 //   plan), no head of the variant's own length and width at an end that has one (a head's outline the
 //   innermost inside its end that spans its width, with the links drawn line by line along it: not the
 //   pitching drawn round it nor the channel's field past the end), the two heads standing out of their own
-//   widths unlike (a head of another type drawn at one end), a head's outline standing more than 0.7 m out of
-//   its own width (a head of a wider type at both ends, a head drawn wider than its row), a channel's
+//   widths unlike (a head of another type drawn at one end), a head's outline spanning across more or less
+//   than its own width and the outstand its family's head geometry gives (TPlanHeads::Outstands) by over
+//   0.1 mm of the sheet (a head of a wider type at both ends, a head drawn wider than its row), a channel's
 //   pitching reaching further or wider than its pitching row gives (within the overhang of its type's precast
 //   pieces, none for monolithic concrete), an outline of a channel's pitching outside the zone's outline, an
 //   outlet field narrowing downstream, an outlet zone shorter or narrower than its row's channel (0.1 m), a
@@ -157,9 +158,13 @@ struct TPlanHeads {
     // The width across a head's outline at the pipe's end, left and right, where the head goes on widening
     // past the pipe's end to the width the variant gives it (a steep culvert's outlet head is its
     // dampener's, whose walls widen downstream to the dampener's far end), or where the plan draws the head
-    // across another width of its row than the variant's head width (series 2119's portal and wings across
-    // the box's overall width); 0: the head's own width.
+    // across another width of its row than the variant's head width; 0: the head's own width.
     double Widths[2] = {0, 0};
+    // How far, metres, each head's outline in plan (its portal, wings or walls) spans across past that width,
+    // left and right, as the family's head geometry gives it from the head's library row: the plan must span
+    // the width and this across to the drawing's noise. NaN: not given (a self-test's heads), the outline may
+    // stand up to 0.7 m out of the width; every sheet row of a family drawing its heads in outlines gives it.
+    double Outstands[2] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
     // The plan draws each head's own outlines (portal, wings) touching one another; false: a head's outline
     // takes in parts standing free (a steep culvert's dampener and its baffle blocks, the link blocks a 179_94
     // head's outline takes in a joint apart).

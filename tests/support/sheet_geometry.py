@@ -2050,9 +2050,14 @@ def check_tables(sheet, job, problems):
 DASH = 12.0
 # How far apart, metres, the two heads' outlines in plan may stand out of their own widths.
 HEAD_ALIKE = 0.1
-# How far, metres, a head's outline in plan may stand out of its own width: its walls' thickness, at most 0.3
-# m a side (the northern box's; a round pipe's head stands 0.465 m out in all), and 0.1 m more.
+# How far, metres, a head's outline in plan may stand out of its own width where its family does not say how
+# far its head stands out (a self-test's job without "outstand"): its walls' thickness, at most 0.3 m a side
+# (the northern box's; a round pipe's head stands 0.465 m out in all), and 0.1 m more.
 HEAD_OUTSTAND = 0.7
+# How far, sheet millimetres, a head's outline in plan may span across off the width its family's head
+# geometry gives it (the head's width and its outstand: the wings' or the walls' thickness, the portal
+# standing past the width), either way: the drawing's noise only.
+HEAD_NOISE = 0.1
 # VELTA_SHEET_DEBUG=1 writes the sizes the plan's rules measure to the reader's standard error.
 DEBUG = os.environ.get("VELTA_SHEET_DEBUG") == "1"
 
@@ -2113,15 +2118,15 @@ def pitching_field(pts, y0, slope, slack):
 PITCHING_SLACK = 0.1
 
 
-def head_outline(walls, outlines, vertices, end, inward, y0, width, slope=0, slack=0):
+def head_outline(walls, outlines, vertices, end, inward, y0, reach_least, slope=0, slack=0):
     """The strokes of a plan head's own outline among the outline strokes Walls drawn about the pipe's End
     (Outlines: a stroke's polylines; Vertices: a polyline's points): the innermost polylines inside the end
-    that span the head's Width across the axis at Y0. The pitching drawn round a head stands further out (the
+    that reach Reach_least or further off the axis at Y0 (they span the head's width across). The pitching drawn round a head stands further out (the
     slopes' strips and slabs beside its wings, as wide as their pitching row gives whatever the head's type)
     or beyond the end (the channel's field and slabs, reaching further past the end than inside it; a
     flared wall's squared end pokes a little past it); the slope's field pitched over the head's top spans
     the Slope's width across (pitching_field) and is no outline of the head. Nothing when no outline inside
-    the end spans the width: no head is drawn there."""
+    the end reaches so far: no head of that width is drawn there."""
     reach, inside = {}, {}
     for s in walls:
         for i in outlines[s]:
@@ -2130,7 +2135,7 @@ def head_outline(walls, outlines, vertices, end, inward, y0, width, slope=0, sla
                 inside[i] = max(along) + min(along) > 0 and not pitching_field(vertices[i], y0, slope, slack)
             if inside[i]:
                 reach[i] = max(reach.get(i, 0), abs(s[1] - y0), abs(s[3] - y0))
-    spanning = [r for r in reach.values() if r >= width / 2 - 0.5]
+    spanning = [r for r in reach.values() if r >= reach_least]
     if not spanning:
         return []
     innermost = min(spanning) + 0.01
@@ -2297,11 +2302,16 @@ def check_plan(sheet, job, problems):
         if not head or not plan.get("headOutlines", True):
             continue
         length, width = k * head["length"], k * head["width"]
+        # The width across the head's outline its family's head geometry gives: its width and what its wings,
+        # walls or portal stand out of it. The head's own outline is the innermost one spanning it.
+        outstand = head.get("outstand")
+        span = width if outstand is None else width + k * outstand
         inside = [s for s in drawn
                   if all(abs(y - y0) <= 0.65 * width for y in (s[1], s[3]))
                   and all(-0.15 * length - 0.5 <= (x - end) * inward <= 1.15 * length for x in (s[0], s[2]))
                   and math.hypot(s[2] - s[0], s[3] - s[1]) > 0.05]
-        own = head_outline([s for s in inside if s in outlines], outlines, vertices, end, inward, y0, width, slope,
+        own = head_outline([s for s in inside if s in outlines], outlines, vertices, end, inward, y0,
+                           width / 2 - 0.5 if outstand is None else (span - HEAD_NOISE) / 2, slope,
                            PITCHING_SLACK * k)
         heads_drawn.update(i for st in own for i in outlines[st])
         # Across, the head's own outline; along, that outline with the links drawn line by line: no outline
@@ -2314,12 +2324,17 @@ def check_plan(sheet, job, problems):
         if DEBUG:
             sys.stderr.write("HEAD %s %.2f width %.3f across %.3f length %.3f along %.3f\n"
                              % (job["title"], end, head["width"], across / k, head["length"], along / k))
-        if across < width - 1 or along < length - 1:
+        if outstand is not None and along >= length - 1 and abs(across - span) > HEAD_NOISE:
+            problems.append("%s: the head at the pipe's end x = %.2f spans %.3f m across, not the %.3f m of its "
+                            "%.3f m width and the %.3f m its head stands out of it" %
+                            (name, end, across / k, span / k, head["width"], outstand))
+            outstands.append((end, head["width"], across / k))
+        elif across < width - 1 or along < length - 1:
             problems.append("%s: no head of %.2f m along by %.2f m across at the pipe's end x = %.2f: the outline "
                             "there spans %.2f m along and %.2f m across" % (name, head["length"], head["width"],
                                                                             end, along / k, across / k))
         else:
-            if across > width + k * HEAD_OUTSTAND + 0.05:
+            if outstand is None and across > width + k * HEAD_OUTSTAND + 0.05:
                 problems.append("%s: the head at the pipe's end x = %.2f spans %.2f m across, more than its %.2f m "
                                 "and its walls' %.2f m" % (name, end, across / k, head["width"], HEAD_OUTSTAND))
             outstands.append((end, head["width"], across / k))

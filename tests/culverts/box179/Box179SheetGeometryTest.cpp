@@ -159,6 +159,30 @@ TKnob179Variant* Make179Row(TShipped179Project& project, TCulverts& culverts, co
     return v;
 }
 
+// The heads the plan of Variant of Kind draws, each from the head-dimension block of its own head row (byte
+// 108 of a precast row, 124 of a monolithic one: b0 at its byte 0, b3 at 24, b4 at 32): two wings open from
+// the openings' width Ws = n b + 0.65 (n - 1) by their spread b4 a side over the head's length b3, their free
+// ends 0.3 m thick square to them, so their outer corners stand Ws + 2 b4 + 2 x 0.3 / r apart (r =
+// sqrt(1 + (b4 / b3)^2)); the head's end block spans b0 across. The head's width is Ws + 2 b4. The left
+// head is the outlet (type 0) when the pipe rises to the right. A head's outline takes in the link blocks
+// standing in it a joint apart.
+sheetcheck::TPlanHeads Box179PlanHeads(TCulvertVariant& v, const TKind& k) {
+    sheetcheck::TPlanHeads heads;
+    heads.Joined = false;
+    const bool rising = k.Gradient > 0;
+    const int32_t types[2] = {rising ? 0 : k.InletHead, rising ? k.InletHead : 0};
+    const double ws = v.GetHoleCount() * k.Width + 0.65 * (v.GetHoleCount() - 1);
+    const int32_t block = k.Monolithic ? 124 : 108;
+    for (size_t i = 0; i < 2; ++i) {
+        TLibraryRow row(k.Monolithic ? 236 : 220);
+        v.FindHeadRecord(row, types[i], true);
+        const double b0 = row.Metres(block), b3 = row.Metres(block + 24), b4 = row.Metres(block + 32);
+        const double width = ws + 2 * b4;
+        heads.Outstands[i] = std::max(width + 2 * 0.3 / std::hypot(1.0, b4 / b3), b0) - width;
+    }
+    return heads;
+}
+
 // Checks the sheets of Row's variant on ground falling Fall ‰ across the embankment.
 void Check179Row(const TRow& row, const std::string& name, double fall = 0) {
     const TKind& k = *row.Kind;
@@ -167,11 +191,8 @@ void Check179Row(const TRow& row, const std::string& name, double fall = 0) {
     TKnob179Variant* v = Make179Row(project, culverts, row, fall);
     ASSERT_NE(v, nullptr);
     const std::vector<sheetcheck::TOpening> openings(1, {k.Width, k.Height});
-    // A head's outline in plan takes in the link blocks standing in it a joint apart.
-    sheetcheck::TPlanHeads heads;
-    heads.Joined = false;
     sheetcheck::CheckRow(*v, QStringLiteral("box179_") + QString::fromStdString(name), openings,
-                         Mark(name), {}, heads, Box179Design(*v, k),
+                         Mark(name), {}, Box179PlanHeads(*v, k), Box179Design(*v, k),
                          sheetcheck::TRules::All);
 }
 
