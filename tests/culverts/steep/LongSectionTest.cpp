@@ -432,11 +432,11 @@ TEST_F(SteepLongSectionTest, ChuteBlocksMarksAndFarEnd) {
 
 // The bed's marks hang on a shelf under the slab, 10 units per metre both ways, the chute at 200 per mille
 // (kc = sqrt(1.04)) rising to the left of its far end (Xf, Yf). Under the first joint of the walls (1.015 m
-// along the bed from the far end, 0.235 m into the slab) the leader would go down at 45° through the screen's
-// label, whose shelf runs from (Xf + 10, Yf - 13) five characters (12.5) to the right: at Yf - 13 the leader
-// from (Xf + 9.49, Yf - 4.29) stands at Xf + 18.2. So it hangs from the next joint, 3.045 m along the bed,
-// or from 0.5 m short of the bed's end (3.03 m for one wall) where the chute has no second joint; its shelf
-// and text go down along the leader no further than clears the slab.
+// along the bed from the far end, 0.36 m into the slab, the middle of its rib) the leader would go down at
+// 45° through the screen's label, whose shelf runs from (Xf + 10, Yf - 13) five characters (12.5) to the
+// right: at Yf - 13 the leader from (Xf + 9.25, Yf - 5.52) stands at Xf + 16.7. So it hangs from the next
+// joint, 3.045 m along the bed, or from 0.5 m short of the bed's end (3.03 m for one wall) where the chute
+// has no second joint; its shelf and text go down along the leader no further than clears the slab.
 TEST_F(SteepLongSectionTest, BedMarksHangUnderTheSlabClearOfTheScreensLabel) {
     AddRoad();
     V->BaseJoints = true;
@@ -460,8 +460,8 @@ TEST_F(SteepLongSectionTest, BedMarksHangUnderTheSlabClearOfTheScreensLabel) {
         const TDwgMakerCall &leader = *(text - 2), &shelf = *(text - 1);
         ASSERT_STREQ(leader.Name, "Line");
         ASSERT_STREQ(shelf.Name, "Line");
-        EXPECT_NEAR(leader.Args[0], xf + 10 * (u - 0.235 * 0.2) / kc, 1e-9);
-        EXPECT_NEAR(leader.Args[1], yf - 10 * (u * 0.2 + 0.235) / kc, 1e-9);
+        EXPECT_NEAR(leader.Args[0], xf + 10 * (u - 0.36 * 0.2) / kc, 1e-9);
+        EXPECT_NEAR(leader.Args[1], yf - 10 * (u * 0.2 + 0.36) / kc, 1e-9);
         const double down = leader.Args[0] - leader.Args[2];
         EXPECT_LT(down, -5);
         EXPECT_NEAR(leader.Args[3] - leader.Args[1], down, 1e-9);
