@@ -141,6 +141,7 @@ TReader& Reader() {
 
 TCalloutRule GCalloutRule = TCalloutRule::Strict;
 bool GLeadersThroughOutlines = false;
+bool GNumbersOnLines = false;
 
 // What the reader needs of one sheet.
 QJsonObject Job(TCulvertVariant& v, const TBuiltSheet& s, const std::vector<TOpening>& openings,
@@ -159,6 +160,8 @@ QJsonObject Job(TCulvertVariant& v, const TBuiltSheet& s, const std::vector<TOpe
         job["leaders"] = QStringLiteral("boxed");
     if (LeadersThroughOutlines())
         job["leaderOutlines"] = true;
+    if (NumbersOnLines())
+        job["numbersOnLines"] = true;
     if (given.HatchesInOutlines)
         job["hatches"] = QStringLiteral("outlines");
     const double W = s.Settings.PaperWidth, H = s.Settings.PaperHeight;
@@ -351,7 +354,10 @@ QJsonObject Job(TCulvertVariant& v, const TBuiltSheet& s, const std::vector<TOpe
         const double w = heads.Widths[end] > 0 ? heads.Widths[end] : inlet ? v.GetInletHeadWidth() : v.GetOutletHeadWidth();
         if (l <= 0 || w <= 0)
             return QJsonValue();
-        return QJsonObject{{"length", l}, {"width", w}};
+        QJsonObject h{{"length", l}, {"width", w}};
+        if (!std::isnan(heads.Outstands[end]))
+            h["outstand"] = heads.Outstands[end];
+        return h;
     };
     const double over = heads.Projected ? std::sqrt(1 + v.GetGradient() * v.GetGradient() / 1e6) : 1;
     const double leftEnd = -endLeft / over, rightEnd = endRight / over;
@@ -694,6 +700,10 @@ std::vector<std::string> SheetProblems(TCulvertVariant& variant, const QString& 
     if (rules != TRules::Earlier && variant.IsPitchingEnabled() && variant.InSlopePitching() >= 0 &&
         std::isnan(design.InletPitchingHeight))
         ADD_FAILURE() << name.toStdString() << ": the test gives no pitching height for H3";
+    // A family drawing its heads in outlines gives how far each stands out of its width in plan.
+    if (rules != TRules::Earlier && heads.Outlines &&
+        ((heads.Left && std::isnan(heads.Outstands[0])) || (heads.Right && std::isnan(heads.Outstands[1]))))
+        ADD_FAILURE() << name.toStdString() << ": the test gives no outstands of the heads in plan";
     std::vector<TBuiltSheet> sheets;
     // A sheet the program cannot draw is a problem of the sheet like any other.
     try {
@@ -815,6 +825,14 @@ void SetLeadersThroughOutlines(bool on) {
 
 bool LeadersThroughOutlines() {
     return GLeadersThroughOutlines;
+}
+
+void SetNumbersOnLines(bool on) {
+    GNumbersOnLines = on;
+}
+
+bool NumbersOnLines() {
+    return GNumbersOnLines;
 }
 
 TSheetFont::TSheetFont() {

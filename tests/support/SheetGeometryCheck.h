@@ -24,7 +24,10 @@
 //   end lies inside or within 0.3 mm of, or one such an outline holds; crossings within 1 mm of the leader's
 //   end or 0.1 mm of its shelf are its own;
 // - a dimension whose number is not the distance between its ends at the sheet's scale (whole
-//   millimetres), or is negative or zero; a callout's leader ending off its view or on nothing of it;
+//   millimetres), or is negative or zero; where asked (SetNumbersOnLines), a dimension line with no number on
+//   it, on a line carrying it on past an end or on a shelf led from it (a line whose ends strokes of a tick's
+//   length cross square to it, not at 45 degrees, and a line from one dimension line's end to another's
+//   across them are none); a callout's leader ending off its view or on nothing of it;
 // - a hatch stroke or a fill anywhere inside an opening of a pipe or a box (the opening found in the
 //   facade and the cross-section by the size of its outline, or as the room of its width and height
 //   between the blocks drawn round it); congruent outlines of neighbouring pipe lines overlapping there;
@@ -51,8 +54,9 @@
 //   plan), no head of the variant's own length and width at an end that has one (a head's outline the
 //   innermost inside its end that spans its width, with the links drawn line by line along it: not the
 //   pitching drawn round it nor the channel's field past the end), the two heads standing out of their own
-//   widths unlike (a head of another type drawn at one end), a head's outline standing more than 0.7 m out of
-//   its own width (a head of a wider type at both ends, a head drawn wider than its row), a channel's
+//   widths unlike (a head of another type drawn at one end), a head's outline spanning across more or less
+//   than its own width and the outstand its family's head geometry gives (TPlanHeads::Outstands) by over
+//   0.1 mm of the sheet (a head of a wider type at both ends, a head drawn wider than its row), a channel's
 //   pitching reaching further or wider than its pitching row gives (within the overhang of its type's precast
 //   pieces, none for monolithic concrete), an outline of a channel's pitching outside the zone's outline, an
 //   outlet field narrowing downstream, an outlet zone shorter or narrower than its row's channel (0.1 m), a
@@ -155,9 +159,13 @@ struct TPlanHeads {
     // The width across a head's outline at the pipe's end, left and right, where the head goes on widening
     // past the pipe's end to the width the variant gives it (a steep culvert's outlet head is its
     // dampener's, whose walls widen downstream to the dampener's far end), or where the plan draws the head
-    // across another width of its row than the variant's head width (series 2119's portal and wings across
-    // the box's overall width); 0: the head's own width.
+    // across another width of its row than the variant's head width; 0: the head's own width.
     double Widths[2] = {0, 0};
+    // How far, metres, each head's outline in plan (its portal, wings or walls) spans across past that width,
+    // left and right, as the family's head geometry gives it from the head's library row: the plan must span
+    // the width and this across to the drawing's noise. NaN: not given (a self-test's heads), the outline may
+    // stand up to 0.7 m out of the width; every sheet row of a family drawing its heads in outlines gives it.
+    double Outstands[2] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
     // The plan draws each head's own outlines (portal, wings) touching one another; false: a head's outline
     // takes in parts standing free (a steep culvert's dampener and its baffle blocks, the link blocks a 179_94
     // head's outline takes in a joint apart).
@@ -278,6 +286,13 @@ TCalloutRule CalloutRule();
 // sections still lead callouts through neighbouring outlines.
 void SetLeadersThroughOutlines(bool on);
 bool LeadersThroughOutlines();
+
+// Whether the checks of the program from now on also hold every dimension line to carrying its number
+// (sheet_geometry.py, check_dimension_numbers): a number the check reads on the line or on a line carrying it
+// on past an end, or one set level on a shelf led from the line, printing the line's length; off until set (a
+// family whose movers still take numbers off their lines).
+void SetNumbersOnLines(bool on);
+bool NumbersOnLines();
 
 // While it lives, the sheet's CAD font is installed, so that a sheet is drawn as the program draws it: its
 // texts placed by the widths the check reads from that font. A test fixture holds one over its tests.

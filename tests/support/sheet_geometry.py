@@ -17,6 +17,7 @@ The job lists sheets, each with what the program reported and computed for it (s
                     box's opening as the cross-section and facade draw it on the sheet
   leaderOutlines    optional, true: leaders running through outlines not their own are looked for
                     (check_leaders_through_outlines)
+  numbersOnLines    optional, true: every dimension line carries its number (check_dimension_numbers)
   long              optional: {"layer", "plan", "kh", "kv", "design": [[x, y]...], "tray": [[x, level]...],
                     "ends": [left, right], "fronts": [left, right] (the heads' fronts, where the pipe leaves
                     them; empty: not looked at), "rise" (the opening's height, metres), "planHeads": [left,
@@ -1218,6 +1219,146 @@ def check_dimensions(sheet, job, problems):
                                 % (name, t.name(), mm, length, where, round(1000 / k)))
 
 
+# A dimension's ticks cross its line's ends at 45 degrees (the sine of the angle between them within this of
+# 1/sqrt(2)); a stroke of a tick's length crossing an end square to the line (a dash of a dashed line, a piece
+# of an extension line) is none.
+TICK_SINE = 0.02
+
+
+def tick_ends(line, layer):
+    """The strokes of TICK mm crossing an end of Line at their middle (as dimension_lines finds them), for
+    each end."""
+    ticks = layer.get("_ticks")
+    if ticks is None:
+        ticks = {}
+        for s in layer["strokes"]:
+            if s[4] == 2 and abs(math.hypot(s[2] - s[0], s[3] - s[1]) - TICK) <= 0.01:
+                ticks.setdefault((round((s[0] + s[2]) * 5), round((s[1] + s[3]) * 5)), []).append(s)
+        layer["_ticks"] = ticks
+    out = ([], [])
+    for k, (x, y) in enumerate(((line[0], line[1]), (line[2], line[3]))):
+        for i in (-1, 0, 1):
+            for j in (-1, 0, 1):
+                for s in ticks.get((round(x * 10) + i, round(y * 10) + j), ()):
+                    if math.hypot((s[0] + s[2]) / 2 - x, (s[1] + s[3]) / 2 - y) <= 0.01:
+                        out[k].append(s)
+    return out
+
+
+def numbered_dimension_lines(layer):
+    """The dimension lines of a layer that must carry a number (dimension_lines less two kinds of line that
+    only look like one): a line whose ends strokes of a tick's length cross square to it, not at 45 degrees
+    as ticks do (TICK_SINE: an outline's edge between the dashes of dashed lines, a line between pieces of
+    extension lines), and a line drawn from one dimension line's end to another's, not along them (an extension line between
+    the ticks of two dimensions: both its ends are ends of other dimension lines lying across it)."""
+    dims = dimension_lines(layer)
+    by_end = {}
+    for s in dims:
+        for x, y in ((s[0], s[1]), (s[2], s[3])):
+            by_end.setdefault((round(x * 10), round(y * 10)), []).append(s)
+
+    def other_dimension_across(line, x, y):
+        length = math.hypot(line[2] - line[0], line[3] - line[1])
+        for i in (-1, 0, 1):
+            for j in (-1, 0, 1):
+                for o in by_end.get((round(x * 10) + i, round(y * 10) + j), ()):
+                    if o is line:
+                        continue
+                    if min(math.hypot(o[0] - x, o[1] - y), math.hypot(o[2] - x, o[3] - y)) > 0.01:
+                        continue
+                    ol = math.hypot(o[2] - o[0], o[3] - o[1])
+                    cross = ((line[2] - line[0]) * (o[3] - o[1]) - (line[3] - line[1]) * (o[2] - o[0])) / (length * ol)
+                    if abs(cross) > 0.01:
+                        return True
+        return False
+
+    def at45(line, ticks):
+        length = math.hypot(line[2] - line[0], line[3] - line[1])
+        return any(abs(abs((line[2] - line[0]) * (t[3] - t[1]) - (line[3] - line[1]) * (t[2] - t[0]))
+                       / (length * TICK) - math.sqrt(0.5)) <= TICK_SINE for t in ticks)
+
+    found = []
+    for line in dims:
+        if not all(at45(line, ts) for ts in tick_ends(line, layer)):
+            continue
+        if all(other_dimension_across(line, x, y) for x, y in ((line[0], line[1]), (line[2], line[3]))):
+            continue
+        found.append(line)
+    return found
+
+
+# How far under a number's baseline the shelf it is set on runs, millimetres: 1, half a millimetre, or on it.
+NUMBER_SHELVES = (1, 0.5, 0)
+
+
+def shelf_numbers(layer):
+    """(text, shelf, leaders) of the level whole numbers set on a shelf: shelved_numbers' numbers with their
+    leaders, and each level whole number with a level line NUMBER_SHELVES under its baseline under at least
+    half its length (a wall's thickness written beside a slanted dimension line too short to hold it, on a
+    shelf drawn on from the line's end), no leaders."""
+    found = list(shelved_numbers(layer))
+    level = {}
+    for s in layer["strokes"]:
+        if s[4] == 2 and abs(s[1] - s[3]) <= 1e-6 and abs(s[2] - s[0]) > 0.5:
+            level.setdefault(round(s[1] * 10), []).append(s)
+    for t in layer["texts"]:
+        if abs(t.rotation) > 0.01 or not NUMBER.match(t.text.strip()):
+            continue
+        for below in NUMBER_SHELVES:
+            y = t.start[1] - below
+            for key in (round(y * 10) - 1, round(y * 10), round(y * 10) + 1):
+                for s in level.get(key, ()):
+                    under = min(max(s[0], s[2]), t.start[0] + t.w) - max(min(s[0], s[2]), t.start[0])
+                    if abs(s[1] - y) <= SHELF_NEAR and under >= t.w / 2:
+                        found.append((t, s, []))
+    return found
+
+
+def shelved_number_of(line, shelved):
+    """The number set level on a shelf of its own beside a dimension line (shelf_numbers: a slanted line too
+    short to hold its number, a wall's thickness): one a leader from whose shelf ends on the line, or whose
+    shelf ends on a line that is not level (within SHELF_NEAR of it); None where there is none."""
+    length = math.hypot(line[2] - line[0], line[3] - line[1])
+    for t, shelf, leaders in shelved:
+        points = [far for _, far in leaders]
+        # A level shelf from the line, not a line along it (the next dimension of a level chain).
+        if abs(line[3] - line[1]) / length > 0.01:
+            points += [(shelf[0], shelf[1]), (shelf[2], shelf[3])]
+        if any(segment_distance(px, py, line) <= SHELF_NEAR for px, py in points):
+            return t
+    return None
+
+
+def check_dimension_numbers(sheet, job, problems):
+    """Every dimension line carries its number (numbered_dimension_lines): one the check reads on the line or
+    on a line carrying it on past an end (dimension_text, carried_lines), or one set level on a shelf led from
+    the line (shelved_number_of), which prints the line's length at the view's scale as check_dimensions
+    holds a number on its line to. A number moved off its line's span with no line carried on under it stands
+    beside nothing: its line is told as carrying no number."""
+    for name, k in job.get("scales", {}).items():
+        layer = sheet.layers.get(name)
+        if layer is None:
+            continue
+        shelved = None
+        for line in numbered_dimension_lines(layer):
+            if dimension_text(line, layer["texts"], carried_lines(line, layer)) is not None:
+                continue
+            if shelved is None:
+                shelved = shelf_numbers(layer)
+            length = math.hypot(line[2] - line[0], line[3] - line[1])
+            where = "%s..%s" % (fmt(line[0], line[1]), fmt(line[2], line[3]))
+            t = shelved_number_of(line, shelved)
+            if t is None:
+                problems.append("%s: dimension line %s (%.2f mm) carries no number on it or on a line carried on "
+                                "past its ends" % (name, where, length))
+                continue
+            value, within = dimension_value(t)
+            mm = length / k * 1000
+            if abs(value - mm) > within + 1e-6 * mm:
+                problems.append("%s: dimension %s on a shelf measures %.1f (%.2f mm %s at 1:%g)"
+                                % (name, t.name(), mm, length, where, round(1000 / k)))
+
+
 def check_design_lengths(sheet, job, problems):
     """Each length of the design a view shows (job "lengths": {layer: [[millimetres, what]]}) is printed by
     one of the view's dimensions (whose line measures it, check_dimensions): a dimension drawn over a length
@@ -1909,9 +2050,14 @@ def check_tables(sheet, job, problems):
 DASH = 12.0
 # How far apart, metres, the two heads' outlines in plan may stand out of their own widths.
 HEAD_ALIKE = 0.1
-# How far, metres, a head's outline in plan may stand out of its own width: its walls' thickness, at most 0.3
-# m a side (the northern box's; a round pipe's head stands 0.465 m out in all), and 0.1 m more.
+# How far, metres, a head's outline in plan may stand out of its own width where its family does not say how
+# far its head stands out (a self-test's job without "outstand"): its walls' thickness, at most 0.3 m a side
+# (the northern box's; a round pipe's head stands 0.465 m out in all), and 0.1 m more.
 HEAD_OUTSTAND = 0.7
+# How far, sheet millimetres, a head's outline in plan may span across off the width its family's head
+# geometry gives it (the head's width and its outstand: the wings' or the walls' thickness, the portal
+# standing past the width), either way: the drawing's noise only.
+HEAD_NOISE = 0.1
 # VELTA_SHEET_DEBUG=1 writes the sizes the plan's rules measure to the reader's standard error.
 DEBUG = os.environ.get("VELTA_SHEET_DEBUG") == "1"
 
@@ -1972,15 +2118,15 @@ def pitching_field(pts, y0, slope, slack):
 PITCHING_SLACK = 0.1
 
 
-def head_outline(walls, outlines, vertices, end, inward, y0, width, slope=0, slack=0):
+def head_outline(walls, outlines, vertices, end, inward, y0, reach_least, slope=0, slack=0):
     """The strokes of a plan head's own outline among the outline strokes Walls drawn about the pipe's End
     (Outlines: a stroke's polylines; Vertices: a polyline's points): the innermost polylines inside the end
-    that span the head's Width across the axis at Y0. The pitching drawn round a head stands further out (the
+    that reach Reach_least or further off the axis at Y0 (they span the head's width across). The pitching drawn round a head stands further out (the
     slopes' strips and slabs beside its wings, as wide as their pitching row gives whatever the head's type)
     or beyond the end (the channel's field and slabs, reaching further past the end than inside it; a
     flared wall's squared end pokes a little past it); the slope's field pitched over the head's top spans
     the Slope's width across (pitching_field) and is no outline of the head. Nothing when no outline inside
-    the end spans the width: no head is drawn there."""
+    the end reaches so far: no head of that width is drawn there."""
     reach, inside = {}, {}
     for s in walls:
         for i in outlines[s]:
@@ -1989,7 +2135,7 @@ def head_outline(walls, outlines, vertices, end, inward, y0, width, slope=0, sla
                 inside[i] = max(along) + min(along) > 0 and not pitching_field(vertices[i], y0, slope, slack)
             if inside[i]:
                 reach[i] = max(reach.get(i, 0), abs(s[1] - y0), abs(s[3] - y0))
-    spanning = [r for r in reach.values() if r >= width / 2 - 0.5]
+    spanning = [r for r in reach.values() if r >= reach_least]
     if not spanning:
         return []
     innermost = min(spanning) + 0.01
@@ -2156,11 +2302,16 @@ def check_plan(sheet, job, problems):
         if not head or not plan.get("headOutlines", True):
             continue
         length, width = k * head["length"], k * head["width"]
+        # The width across the head's outline its family's head geometry gives: its width and what its wings,
+        # walls or portal stand out of it. The head's own outline is the innermost one spanning it.
+        outstand = head.get("outstand")
+        span = width if outstand is None else width + k * outstand
         inside = [s for s in drawn
                   if all(abs(y - y0) <= 0.65 * width for y in (s[1], s[3]))
                   and all(-0.15 * length - 0.5 <= (x - end) * inward <= 1.15 * length for x in (s[0], s[2]))
                   and math.hypot(s[2] - s[0], s[3] - s[1]) > 0.05]
-        own = head_outline([s for s in inside if s in outlines], outlines, vertices, end, inward, y0, width, slope,
+        own = head_outline([s for s in inside if s in outlines], outlines, vertices, end, inward, y0,
+                           width / 2 - 0.5 if outstand is None else (span - HEAD_NOISE) / 2, slope,
                            PITCHING_SLACK * k)
         heads_drawn.update(i for st in own for i in outlines[st])
         # Across, the head's own outline; along, that outline with the links drawn line by line: no outline
@@ -2173,12 +2324,17 @@ def check_plan(sheet, job, problems):
         if DEBUG:
             sys.stderr.write("HEAD %s %.2f width %.3f across %.3f length %.3f along %.3f\n"
                              % (job["title"], end, head["width"], across / k, head["length"], along / k))
-        if across < width - 1 or along < length - 1:
+        if outstand is not None and along >= length - 1 and abs(across - span) > HEAD_NOISE:
+            problems.append("%s: the head at the pipe's end x = %.2f spans %.3f m across, not the %.3f m of its "
+                            "%.3f m width and the %.3f m its head stands out of it" %
+                            (name, end, across / k, span / k, head["width"], outstand))
+            outstands.append((end, head["width"], across / k))
+        elif across < width - 1 or along < length - 1:
             problems.append("%s: no head of %.2f m along by %.2f m across at the pipe's end x = %.2f: the outline "
                             "there spans %.2f m along and %.2f m across" % (name, head["length"], head["width"],
                                                                             end, along / k, across / k))
         else:
-            if across > width + k * HEAD_OUTSTAND + 0.05:
+            if outstand is None and across > width + k * HEAD_OUTSTAND + 0.05:
                 problems.append("%s: the head at the pipe's end x = %.2f spans %.2f m across, more than its %.2f m "
                                 "and its walls' %.2f m" % (name, end, across / k, head["width"], HEAD_OUTSTAND))
             outstands.append((end, head["width"], across / k))
@@ -2819,6 +2975,8 @@ def check_sheets(job):
         else:
             check_openings(sheet, s, problems)
             check_dimensions(sheet, s, problems)
+            if s.get("numbersOnLines"):
+                check_dimension_numbers(sheet, s, problems)
             check_design_lengths(sheet, s, problems)
             check_scales(sheet, s, problems)
             check_leaders(sheet, s, problems)

@@ -168,19 +168,31 @@ sheetcheck::TDesign BoxDesign(TCulvertVariant& v, const TKind& k) {
     return d;
 }
 
-// The heads the plan of a box of Kind draws: series 2119 draws each head's portal and wings across the box's
-// overall width, its head row's byte 76 (the facade's head width, byte 68, lies wider); the other builds
-// across their head's width. The left head is the outlet when the pipe rises to the right.
+// The heads the plan of a box of Kind draws, each from its own head row, standing out of the width the
+// variant gives each head:
+// - the ordinary build and series 2119: two wings open from the clear width between them at the head (byte
+//   92) by their flare F a side (byte 180; series 2119 byte 164) over the head's length A (byte 172; series
+//   2119 byte 156), their free ends 0.26 m thick square to them, so their outer corners stand the clear
+//   width, 2 F and 2 x 0.26 / q apart (q = sqrt(1 + (F / A)^2)); their backs close on the box's overall
+//   width (byte 76); the head's width is the row's byte 68;
+// - the northern build: two walls 0.3 m thick run along the pipe outside the clear width between them
+//   (byte 84, the head's width) and turn in to the box's overall width (byte 68).
+// The left head is the outlet when the pipe rises to the right.
 sheetcheck::TPlanHeads BoxPlanHeads(TCulvertVariant& v, const TKind& k) {
     sheetcheck::TPlanHeads heads;
-    if (!k.Series2119)
-        return heads;
     const bool rising = k.Gradient > 0;
     const int32_t types[2] = {rising ? k.OutletHead : k.InletHead, rising ? k.InletHead : k.OutletHead};
     for (size_t i = 0; i < 2; ++i) {
-        TLibraryRow head(164);
+        TLibraryRow head(k.Northern ? 92 : k.Series2119 ? 172 : 188);
         v.FindHeadRecord(head, types[i], true);
-        heads.Widths[i] = head.Metres(76);
+        if (k.Northern) {
+            heads.Outstands[i] = std::max(head.Metres(84) + 2 * 0.3, head.Metres(68)) - head.Metres(84);
+            continue;
+        }
+        const double clear = head.Metres(92), flare = head.Metres(k.Series2119 ? 164 : 180);
+        const double along = head.Metres(k.Series2119 ? 156 : 172);
+        const double across = std::max(clear + 2 * flare + 2 * 0.26 / std::hypot(1.0, flare / along), head.Metres(76));
+        heads.Outstands[i] = across - head.Metres(68);
     }
     return heads;
 }
@@ -332,6 +344,66 @@ TEST_F(BoxSheetGeometryTest, ASectionsHatchMovedOffItIsFoundByTheRuleOfEveryOutl
             *v, QStringLiteral("box_section_") + QLatin1String(kind->Name), TDraftSheet::deCrossSection, 0.12 * k,
             {{kind->Width, kind->Height}}, {}, BoxDesign(*v, *kind)), "SECTION");
     }
+}
+
+// Both heads of the ordinary box under 6 m drawn 0.2 m wider in plan than their rows (on the 1:100 sheet
+// each wing's free end 1 mm further out, its root at the portal where it was, so the wings still touch the
+// portal and the two heads stand out alike): the 0.7 m bound of heads whose outstand is not given lets them
+// pass, the outstand the head rows give finds both.
+TEST_F(BoxSheetGeometryTest, HeadsDrawnWiderThanTheirRowsAreFoundByTheirOutstand) {
+    REQUIRE_EZDXF();
+    const double k = 10; // sheet millimetres a metre at 1:100
+    const TKind& kind = Kinds[0];
+    ASSERT_FALSE(kind.Northern || kind.Series2119);
+    TShippedBoxProject project;
+    TCulverts culverts{project};
+    TCulvertVariant* v = MakeBoxRow(project, culverts, {&kind, 6, false}, 0);
+    ASSERT_NE(v, nullptr);
+    const sheetcheck::TDesign design = BoxDesign(*v, kind);
+    // The head's width, its footing's (the head row's byte 68, the same for both types).
+    TLibraryRow head(188);
+    v->FindHeadRecord(head, kind.InletHead, true);
+    const double width = head.Metres(68);
+    const auto widened = [&](sheetcheck::TBuiltSheet&, TDrawing& d) {
+        const TCadPos axis = sheetcheck::PlanAxisPoint(d);
+        ASSERT_FALSE(std::isnan(axis.Y));
+        // The wings: polylines on one side of the axis, under 2 m along, reaching out to the head's width.
+        int32_t wings = 0;
+        for (TDwgPolyLine* p : sheetcheck::OnLayer<TDwgPolyLine>(d, TDraftSheet::dePlan)) {
+            double lo = INFINITY, hi = 0, left = INFINITY, right = -INFINITY, side = 0;
+            for (int32_t i = 0; i < p->VertexCount(); ++i) {
+                const TDwgVertex at = p->GetVertex(i);
+                lo = std::min(lo, std::fabs(at.Y - axis.Y));
+                hi = std::max(hi, std::fabs(at.Y - axis.Y));
+                left = std::min(left, at.X);
+                right = std::max(right, at.X);
+                side += at.Y - axis.Y;
+            }
+            if (p->VertexCount() < 3 || right - left > 2 * k || hi < k * width / 2 || hi > k * (width / 2 + 0.5) ||
+                hi - lo < 0.5 * k)
+                continue;
+            // Each vertex out by its share of the wing's reach past its root: the free end 1 mm.
+            for (int32_t i = 0; i < p->VertexCount(); ++i) {
+                TDwgVertex at = p->GetVertex(i);
+                at.Y += (side > 0 ? 1 : -1) * 0.1 * k * (std::fabs(at.Y - axis.Y) - lo) / (hi - lo);
+                p->SetVertex(i, at);
+            }
+            ++wings;
+        }
+        ASSERT_EQ(wings, 4) << "the plan does not draw two wings at each head";
+    };
+    const std::vector<sheetcheck::TOpening> openings{{kind.Width, kind.Height}};
+    const std::vector<std::string> loose =
+        sheetcheck::AlteredSheetProblems(*v, QStringLiteral("box_heads_wider"), widened, openings, {}, design);
+    EXPECT_FALSE(sheetcheck::HasProblem(loose, "PLAN: the head", "across"))
+        << ::testing::PrintToString(loose);
+    const std::vector<std::string> found = sheetcheck::AlteredSheetProblems(
+        *v, QStringLiteral("box_heads_wider"), widened, openings, BoxPlanHeads(*v, kind), design);
+    size_t wider = 0;
+    for (const std::string& p : found)
+        wider += p.find("PLAN: the head at the pipe's end") != std::string::npos &&
+                 p.find("spans") != std::string::npos && p.find("its head stands out of it") != std::string::npos;
+    EXPECT_EQ(wider, 2u) << ::testing::PrintToString(found);
 }
 
 // Faults the check's drawing-noise bounds catch where its wider bounds let them pass, on the box of series

@@ -9,6 +9,8 @@
 
 #include "culverts/families/CulvertFamilies.h"
 #include "orvicad/drawing/DwgInsBlock.h"
+#include "orvicad/drawing/DwgLine.h"
+#include "orvicad/drawing/DwgText.h"
 #include "qfc/Stream.h"
 #include "qvtap/VeltaTestSupport.h"
 
@@ -17,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -156,6 +159,30 @@ TKnob179Variant* Make179Row(TShipped179Project& project, TCulverts& culverts, co
     return v;
 }
 
+// The heads the plan of Variant of Kind draws, each from the head-dimension block of its own head row (byte
+// 108 of a precast row, 124 of a monolithic one: b0 at its byte 0, b3 at 24, b4 at 32): two wings open from
+// the openings' width Ws = n b + 0.65 (n - 1) by their spread b4 a side over the head's length b3, their free
+// ends 0.3 m thick square to them, so their outer corners stand Ws + 2 b4 + 2 x 0.3 / r apart (r =
+// sqrt(1 + (b4 / b3)^2)); the head's end block spans b0 across. The head's width is Ws + 2 b4. The left
+// head is the outlet (type 0) when the pipe rises to the right. A head's outline takes in the link blocks
+// standing in it a joint apart.
+sheetcheck::TPlanHeads Box179PlanHeads(TCulvertVariant& v, const TKind& k) {
+    sheetcheck::TPlanHeads heads;
+    heads.Joined = false;
+    const bool rising = k.Gradient > 0;
+    const int32_t types[2] = {rising ? 0 : k.InletHead, rising ? k.InletHead : 0};
+    const double ws = v.GetHoleCount() * k.Width + 0.65 * (v.GetHoleCount() - 1);
+    const int32_t block = k.Monolithic ? 124 : 108;
+    for (size_t i = 0; i < 2; ++i) {
+        TLibraryRow row(k.Monolithic ? 236 : 220);
+        v.FindHeadRecord(row, types[i], true);
+        const double b0 = row.Metres(block), b3 = row.Metres(block + 24), b4 = row.Metres(block + 32);
+        const double width = ws + 2 * b4;
+        heads.Outstands[i] = std::max(width + 2 * 0.3 / std::hypot(1.0, b4 / b3), b0) - width;
+    }
+    return heads;
+}
+
 // Checks the sheets of Row's variant on ground falling Fall ‰ across the embankment.
 void Check179Row(const TRow& row, const std::string& name, double fall = 0) {
     const TKind& k = *row.Kind;
@@ -164,11 +191,8 @@ void Check179Row(const TRow& row, const std::string& name, double fall = 0) {
     TKnob179Variant* v = Make179Row(project, culverts, row, fall);
     ASSERT_NE(v, nullptr);
     const std::vector<sheetcheck::TOpening> openings(1, {k.Width, k.Height});
-    // A head's outline in plan takes in the link blocks standing in it a joint apart.
-    sheetcheck::TPlanHeads heads;
-    heads.Joined = false;
     sheetcheck::CheckRow(*v, QStringLiteral("box179_") + QString::fromStdString(name), openings,
-                         Mark(name), {}, heads, Box179Design(*v, k),
+                         Mark(name), {}, Box179PlanHeads(*v, k), Box179Design(*v, k),
                          sheetcheck::TRules::All);
 }
 
@@ -237,6 +261,74 @@ TEST_F(Box179SheetGeometryTest, APlansSlopeStripMovedOffItsRoadEdgeIsFound) {
         *v, QStringLiteral("box179_slope_strip"), moved, {{kind.Width, kind.Height}}, heads, Box179Design(*v, kind));
     EXPECT_TRUE(sheetcheck::HasProblem(found, "PLAN: hatch", "the embankment's slope, starts 1.20 mm off the road edge"))
         << ::testing::PrintToString(found);
+}
+
+// A dimension's number slid along its line past the line's end, no line carried on under it: on the precast box
+// with one hole under 6 m at 1:100, the first level whole number of the cross-section or the plan standing 1 mm
+// over a level dimension line (a tick crossing each end) whose place 8 mm past the line's right end (the number's
+// middle there, on the line's height) stands 0.5 mm clear of every entity of its view, moved there. Nothing
+// strikes it, it overprints nothing and it prints no length of the design, so the other rules let it pass; the
+// one problem it adds is its line left without a number.
+TEST_F(Box179SheetGeometryTest, ADimensionNumberMovedPastItsLinesEndIsFound) {
+    REQUIRE_EZDXF();
+    const bool before = sheetcheck::NumbersOnLines();
+    sheetcheck::SetNumbersOnLines(true);
+    const std::shared_ptr<void> restore(nullptr, [before](void*) { sheetcheck::SetNumbersOnLines(before); });
+    const TKind& kind = Kinds[0];
+    TShipped179Project project;
+    TCulverts culverts{project};
+    TKnob179Variant* v = Make179Row(project, culverts, {&kind, 6, false}, 0);
+    ASSERT_NE(v, nullptr);
+    std::string movedNumber;
+    const auto slid = [&](sheetcheck::TBuiltSheet&, TDrawing& d) {
+        for (const TDraftSheet::TDraftElement view : {TDraftSheet::deCrossSection, TDraftSheet::dePlan}) {
+            const std::vector<TEntity*> all = sheetcheck::OnLayer<TEntity>(d, view);
+            const std::vector<TDwgLine*> lines = sheetcheck::OnLayer<TDwgLine>(d, view);
+            // A tick: a line 2 mm long whose middle is (X, Y).
+            const auto ticked = [&](double x, double y) {
+                return std::any_of(lines.begin(), lines.end(), [&](const TDwgLine* t) {
+                    const TVec3 a = t->StartPoint(), b = t->EndPoint();
+                    return std::fabs(std::hypot(b.X - a.X, b.Y - a.Y) - 2) <= 0.01 &&
+                           std::hypot((a.X + b.X) / 2 - x, (a.Y + b.Y) / 2 - y) <= 0.01;
+                });
+            };
+            for (TDwgText* t : sheetcheck::OnLayer<TDwgText>(d, view)) {
+                const QString s = t->Text().trimmed();
+                if (s.isEmpty() || std::fabs(t->Rotation()) > 1e-9 ||
+                    !std::all_of(s.begin(), s.end(), [](QChar c) { return c.isDigit(); }))
+                    continue;
+                const TCadPos start = t->BaseLineStart();
+                const double w = t->GetWidth(), h = t->Height(), middle = start.X + w / 2;
+                for (const TDwgLine* l : lines) {
+                    const TVec3 a = l->StartPoint(), b = l->EndPoint();
+                    const double left = std::min(a.X, b.X), right = std::max(a.X, b.X);
+                    if (std::fabs(a.Y - b.Y) > 1e-6 || std::fabs(a.Y - (start.Y - 1)) > 0.01 || middle <= left ||
+                        middle >= right || !ticked(left, a.Y) || !ticked(right, a.Y))
+                        continue;
+                    const double dx = right + 8 - middle;
+                    const TCadFrame to{start.X + dx - 0.5, start.Y - 0.5, start.X + dx + w + 0.5, start.Y + h + 0.5};
+                    const bool clear = std::none_of(all.begin(), all.end(), [&](const TEntity* e) {
+                        if (e == t)
+                            return false;
+                        const TCadFrame& f = e->Extents();
+                        return f.Left < to.Right && to.Left < f.Right && f.Bottom < to.Top && to.Bottom < f.Top;
+                    });
+                    if (!clear)
+                        continue;
+                    t->Move(dx, 0);
+                    movedNumber = s.toStdString();
+                    return;
+                }
+            }
+        }
+        FAIL() << "no dimension number with clear room past its line's end";
+    };
+    sheetcheck::TPlanHeads heads;
+    heads.Joined = false;
+    const std::vector<std::string> found = sheetcheck::AlteredSheetProblems(
+        *v, QStringLiteral("box179_number_past"), slid, {{kind.Width, kind.Height}}, heads, Box179Design(*v, kind));
+    ASSERT_EQ(found.size(), 1u) << movedNumber << ": " << ::testing::PrintToString(found);
+    EXPECT_TRUE(sheetcheck::HasProblem(found, "dimension line", "carries no number")) << ::testing::PrintToString(found);
 }
 
 // The heads' level marks from the design's pipe ends: the left pipe end carried 0.6 m outward after the design was

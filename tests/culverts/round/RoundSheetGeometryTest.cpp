@@ -153,6 +153,59 @@ sheetcheck::TDesign RoundDesign(TCulvertVariant& v, const TKind& kind) {
     return d;
 }
 
+// The heads the plan of a round variant of Kind draws, each from its own head row, standing out of the width
+// the variant gives each head:
+// - standard pipes: two wings open from the clear width C at the portal (byte 100) by their spread A
+//   (byte 108) a side over their length L (byte 68), their free ends 0.26 m thick square to them, so their
+//   outer corners stand C + 2 A + 2 x 0.26 / c apart (c = sqrt(1 + (A / L)^2)); the wings' backs close on
+//   the overall width 2 t + (n - 1) s + E + 0.02 (the link's wall t, byte 20 of the link row; the spacing
+//   s, byte 36; the mouth E, byte 12); the head's width is C + 2 A;
+// - long-length pipes: the wings open from the portal's clear width (byte 28) to the head's width (byte 44)
+//   over their length (byte 84), their free ends 0.26 m thick, so their outer corners stand the head's width
+//   and 2 x 0.26 / k apart (k = sqrt(1 + t^2), t the flare (byte 44 - byte 28) / 2 / byte 84); their backs
+//   close on the portal's width (byte 20) and 0.25 t;
+// - pipes without foundation of 1 m and more: the wings open from the portal's clear width C (byte 84) by
+//   their spread S (byte 100) a side over the setback L (byte 60), their free ends 0.26 m thick, their backs
+//   on the portal's width W (byte 92) and 0.25 S / L, the head's width C + 2 S; under 1 m the slope cones
+//   (arcs) stand beside the portal wall, the head's width W.
+// The left head is the outlet when the pipe rises to the right.
+sheetcheck::TPlanHeads RoundPlanHeads(TCulvertVariant& v, const TKind& kind) {
+    sheetcheck::TPlanHeads plan;
+    const bool rising = v.GetGradient() > 0;
+    const int32_t types[2] = {rising ? kind.OutletHead : kind.InletHead, rising ? kind.InletHead : kind.OutletHead};
+    const int32_t n = v.GetHoleCount();
+    for (size_t end = 0; end < 2; ++end) {
+        double width = 0, across = 0;
+        if (auto* r = dynamic_cast<TRoundCulvertVariant*>(&v)) {
+            TLibraryRow link(28);
+            r->FindLinkRecord(link);
+            TLibraryRow head(TRoundCulvertVariant::HeadRowSize);
+            r->FindHeadRecord(head, types[end], false);
+            const double c = head.Metres(100), a = head.Metres(108), l = head.Metres(68);
+            width = c + 2 * a;
+            across = std::max(width + 2 * 0.26 / std::hypot(1.0, a / l),
+                              2 * link.Metres(20) + (n - 1) * head.Metres(36) + head.Metres(12) + 0.02);
+        } else if (auto* g = dynamic_cast<TLongLengthRoundCulvertVariant*>(&v)) {
+            TLibraryRow head(TLongLengthRoundCulvertVariant::HeadRowSize);
+            g->FindLongHeadRecord(head);
+            width = head.Metres(44);
+            const double t = (width - head.Metres(28)) / (2 * head.Metres(84));
+            across = std::max({width + 2 * 0.26 / std::hypot(1.0, t), head.Metres(20) + 0.25 * t, head.Metres(20)});
+        } else if (auto* u = dynamic_cast<TUnfoundationRoundCulvertVariant*>(&v)) {
+            TLibraryRow head(TUnfoundationRoundCulvertVariant::HeadRowSize);
+            u->FindHeadRow(types[end], head);
+            const double c = head.Metres(84), sp = head.Metres(100), l = head.Metres(60), w = head.Metres(92);
+            width = kind.Diameter < 1.0 ? w : c + 2 * sp;
+            across = kind.Diameter < 1.0 ? w
+                                         : std::max({width + 2 * 0.26 / std::hypot(1.0, sp / l), w + 0.25 * sp / l, w});
+        } else {
+            ADD_FAILURE() << "no rule gives the heads in plan of the round variant " << kind.Name;
+        }
+        plan.Outstands[end] = across - width;
+    }
+    return plan;
+}
+
 std::vector<TSheetRow> Rows() {
     return sheetcheck::SheetRows(Kinds);
 }
@@ -191,7 +244,8 @@ TEST_P(RoundSheetGeometryTestRows, SheetsPassTheGeometryCheck) {
     TCulvertVariant* v = Make(*row.Kind, row.Embankment, row.MostHoles);
     ASSERT_NE(v, nullptr);
     sheetcheck::CheckRow(*v, QStringLiteral("round_") + QString::fromStdString(row.Name()), Openings(*v),
-                         Mark(row.Name()), {}, {}, RoundDesign(*v, *row.Kind), sheetcheck::TRules::All);
+                         Mark(row.Name()), {}, RoundPlanHeads(*v, *row.Kind), RoundDesign(*v, *row.Kind),
+                         sheetcheck::TRules::All);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, RoundSheetGeometryTestRows, ::testing::ValuesIn(Rows()),
@@ -206,7 +260,8 @@ TEST_F(RoundSheetGeometryTest, ADesignersCulvertPassesTheGeometryCheck) {
     TCulvertVariant* v = Make(designer, 6, false, 5, 2.5);
     ASSERT_NE(v, nullptr);
     sheetcheck::CheckRow(*v, QStringLiteral("round_designer"), Openings(*v),
-                         Mark("designer"), {}, {}, RoundDesign(*v, designer), sheetcheck::TRules::All);
+                         Mark("designer"), {}, RoundPlanHeads(*v, designer), RoundDesign(*v, designer),
+                         sheetcheck::TRules::All);
 }
 
 // The problems the standard kind's sheet under 6 m at 1:100 has once Alter changed it, beyond Drawn, those

@@ -126,6 +126,31 @@ sheetcheck::TDesign Round1484Design(TTestVariant1484& v, uint8_t roadKind, int32
     return d;
 }
 
+// The heads the plan of a pipe of series 1484 draws, each from its own head row (the fields at the
+// foundation type's place): on a pipe over 0.999 m two wings open from the clear width C at the portal by
+// their spread F a side over the setback L, their free ends 0.3 m thick square to them, so the outer corners
+// stand C + 2 F + 2 x 0.3 / k apart (k = sqrt(1 + (F / L)^2)), and the portal wall spans its width W; on a
+// smaller pipe the slope cones (arcs) stand beside the portal wall, whose outline spans W. The variant's
+// width of a head is W on a small pipe without foundation, else C + 2 F: the outline stands out of it by
+// the rest. The left head is the inlet's, the tray falling to the right.
+sheetcheck::TPlanHeads Round1484PlanHeads(TTestVariant1484& v, int32_t basis, double diameter,
+                                          const int32_t (&heads)[2]) {
+    sheetcheck::TPlanHeads plan;
+    const bool rising = v.GetGradient() > 0;
+    for (size_t end = 0; end < 2; ++end) {
+        const int32_t type = heads[(end == 0) == rising ? 1 : 0];
+        const double l = v.HeadField(type, TRoundCulvertVariant1484::Setback);
+        const double c = v.HeadField(type, TRoundCulvertVariant1484::CentreWidth);
+        const double f = v.HeadField(type, TRoundCulvertVariant1484::WingSpread);
+        const double w = v.HeadField(type, TRoundCulvertVariant1484::WallSpacing);
+        const bool small = diameter <= 0.999;
+        const double width = basis == 0 && small ? w : c + 2 * f;
+        const double across = small ? w : std::max(c + 2 * f + 2 * 0.3 / std::hypot(1.0, f / l), w);
+        plan.Outstands[end] = across - width;
+    }
+    return plan;
+}
+
 class Round1484SheetGeometryTestBase : public roundtest::THatsEnvironment {
 protected:
     void SetUp() override {
@@ -175,7 +200,8 @@ TEST_P(Round1484SheetGeometryTest, SheetsPassTheGeometryCheck) {
     ASSERT_NE(v, nullptr);
     const std::vector<sheetcheck::TOpening> openings(1, {row.Kind->Diameter, row.Kind->Diameter});
     sheetcheck::CheckRow(*v, QStringLiteral("round1484_") + QString::fromStdString(row.Name()), openings,
-                         Mark(row.Name()), {}, {},
+                         Mark(row.Name()), {},
+                         Round1484PlanHeads(*v, row.Kind->Basis, row.Kind->Diameter, {row.Kind->Head, row.Kind->Head}),
                          Round1484Design(*v, row.Kind->RoadKind, row.Kind->Basis, row.Kind->Diameter,
                                          {row.Kind->Head, row.Kind->Head}),
                          sheetcheck::TRules::All);
@@ -193,7 +219,7 @@ TEST_F(Round1484SheetGeometryTestBase, ADesignersCulvertPassesTheGeometryCheck) 
     ASSERT_EQ(v->InletHeadType(), 1);
     ASSERT_EQ(v->OutletHeadType(), 0);
     sheetcheck::CheckRow(*v, QStringLiteral("round1484_designed"), {{1.25, 1.25}},
-                         Mark("designed"), {}, {},
+                         Mark("designed"), {}, Round1484PlanHeads(*v, designed.Basis, designed.Diameter, {1, 0}),
                          Round1484Design(*v, designed.RoadKind, designed.Basis, designed.Diameter, {1, 0}),
                          sheetcheck::TRules::All);
 }

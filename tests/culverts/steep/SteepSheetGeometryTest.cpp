@@ -178,6 +178,8 @@ sheetcheck::TTray DesignedTray(TDeclivityRoundCulvertVariant& v, double gradient
 // the pipe (the variant's width of the head counts the pipe's diameter instead) and the pipe's diameter D
 // for a normal one, by the chute row's c128 a side over its setback c80, and are 0.26 m thick: at the
 // pipe's end their outer faces stand mouth + 2 c128 + 2 x 0.26 / q apart (q = sqrt(1 + (c128 / c80)^2)).
+// Past those widths stand only a portal or a wall wider than them: the inlet's portal wall, the chute row's
+// c104 across, and the outlet wall, 0.3 m wider than the dampener (W0).
 sheetcheck::TPlanHeads PlanHeads(TDeclivityRoundCulvertVariant& v) {
     TLibraryRow row(56);
     v.FindDampenerHeadRecord(row);
@@ -195,6 +197,8 @@ sheetcheck::TPlanHeads PlanHeads(TDeclivityRoundCulvertVariant& v) {
     const double c80 = chute.Double(80), c128 = chute.Double(128), q = std::hypot(1.0, c128 / c80);
     const double mouth = v.InletHeadType() != 0 ? 1.8 : v.GetHoleHeight();
     heads.Widths[rising ? 1 : 0] = mouth + 2 * c128 + 2 * 0.26 / q;
+    heads.Outstands[rising ? 0 : 1] = std::max(0.0, w0 + 0.3 - heads.Widths[rising ? 0 : 1]);
+    heads.Outstands[rising ? 1 : 0] = std::max(0.0, chute.Double(104) - heads.Widths[rising ? 1 : 0]);
     return heads;
 }
 
