@@ -344,6 +344,91 @@ private:
 
 } // namespace
 
+bool culvertsheet::CrossesForeignOutline(const TDwgMaker& maker, const TCadPos& a, const TCadPos& b,
+                                         const TCadPos& target) {
+    if (!maker.Block)
+        return false;
+    auto side = [](const TCadPos& o, const TCadPos& d, double x, double y) {
+        return (d.X - o.X) * (y - o.Y) - (d.Y - o.Y) * (x - o.X);
+    };
+    // Whether Target lies inside the outline Owner draws (a circle, or a closed polyline by its vertices).
+    auto holds = [&](const TEntity* owner) {
+        if (const auto* c = dynamic_cast<const TDwgCircle*>(owner))
+            return std::hypot(target.X - c->Center().X, target.Y - c->Center().Y) < c->Radius();
+        const auto* poly = dynamic_cast<const TDwgPolyLine*>(owner);
+        if (!poly)
+            return false;
+        bool in = false;
+        const int32_t n = poly->VertexCount();
+        for (int32_t i = 0, j = n - 1; i < n; j = i++) {
+            const TDwgVertex p = poly->GetVertex(i), q = poly->GetVertex(j);
+            if ((p.Y > target.Y) != (q.Y > target.Y) &&
+                target.X < (q.X - p.X) * (target.Y - p.Y) / (q.Y - p.Y) + p.X)
+                in = !in;
+        }
+        return in;
+    };
+    const TBlockStrokes& strokes = StrokesOf(maker);
+    bool crossed = false;
+    strokes.Index.ForEachNear({std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)}, 0,
+                              [&](size_t i) {
+                                  if (crossed)
+                                      return;
+                                  const TEntity* owner = strokes.Owners[i];
+                                  if (!strokes.Outline[i] && !dynamic_cast<const TDwgCircle*>(owner))
+                                      return;
+                                  const TStroke& k = strokes.Strokes[i];
+                                  if (side(a, b, k.X1, k.Y1) * side(a, b, k.X2, k.Y2) < 0 &&
+                                      side({k.X1, k.Y1}, {k.X2, k.Y2}, a.X, a.Y) *
+                                              side({k.X1, k.Y1}, {k.X2, k.Y2}, b.X, b.Y) <
+                                          0)
+                                      crossed = !holds(owner);
+                              });
+    return crossed;
+}
+
+bool culvertsheet::CrossesLeader(const TDwgMaker& maker, const TCadPos& a, const TCadPos& b) {
+    if (!maker.Block)
+        return false;
+    auto side = [](const TCadPos& o, const TCadPos& d, double x, double y) {
+        return (d.X - o.X) * (y - o.Y) - (d.Y - o.Y) * (x - o.X);
+    };
+    const TBlockStrokes& strokes = StrokesOf(maker);
+    constexpr double Near = 1e-6;
+    // Whether a level line of the block other than stroke I has an end at (X, Y): a shelf.
+    auto shelfEndsAt = [&](size_t self, double x, double y) {
+        bool found = false;
+        strokes.Index.ForEachNear({x - Near, y - Near, x + Near, y + Near}, 0, [&](size_t j) {
+            const TStroke& s = strokes.Strokes[j];
+            found = found || (j != self && dynamic_cast<const TDwgLine*>(strokes.Owners[j]) &&
+                              std::fabs(s.Y1 - s.Y2) <= Near &&
+                              (std::hypot(s.X1 - x, s.Y1 - y) <= Near || std::hypot(s.X2 - x, s.Y2 - y) <= Near));
+        });
+        return found;
+    };
+    // The slanted lines A-B crosses, gathered before their ends are looked at (one query of the
+    // index at a time).
+    std::vector<size_t> crossing;
+    strokes.Index.ForEachNear({std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)}, 0,
+                              [&](size_t i) {
+                                  const TStroke& k = strokes.Strokes[i];
+                                  if (!dynamic_cast<const TDwgLine*>(strokes.Owners[i]) || std::fabs(k.Y1 - k.Y2) <= Near ||
+                                      std::fabs(k.X1 - k.X2) <= Near)
+                                      return;
+                                  if (side(a, b, k.X1, k.Y1) * side(a, b, k.X2, k.Y2) < 0 &&
+                                      side({k.X1, k.Y1}, {k.X2, k.Y2}, a.X, a.Y) *
+                                              side({k.X1, k.Y1}, {k.X2, k.Y2}, b.X, b.Y) <
+                                          0)
+                                      crossing.push_back(i);
+                              });
+    for (const size_t i : crossing) {
+        const TStroke& k = strokes.Strokes[i];
+        if (shelfEndsAt(i, k.X1, k.Y1) || shelfEndsAt(i, k.X2, k.Y2))
+            return true;
+    }
+    return false;
+}
+
 bool culvertsheet::SetNumberOnShelf(TDwgMaker& maker, TDwgText& text, const TCadPos& p, const TCadPos& q,
                                     double reach, const TCadFrame& bounds) {
     // Far enough to take the text out of the block's text index while its place is looked for.
@@ -380,6 +465,20 @@ bool culvertsheet::SetNumberOnShelf(TDwgMaker& maker, TDwgText& text, const TCad
                                           ++n;
                                   });
         return n;
+    };
+    // Whether the level shelf A-B runs along a level stroke of the block nearer than ShelfGap over or under
+    // it: it would read as that stroke (an edge of a structure) rather than the number's shelf.
+    auto alongLevelStroke = [&](const TCadPos& a, const TCadPos& b) {
+        const TBlockStrokes& strokes = StrokesOf(maker);
+        bool along = false;
+        strokes.Index.ForEachNear({std::min(a.X, b.X), a.Y - ShelfGap, std::max(a.X, b.X), a.Y + ShelfGap}, 0,
+                                  [&](size_t i) {
+                                      const TStroke& k = strokes.Strokes[i];
+                                      along = along || (std::fabs(k.Y1 - k.Y2) <= 1e-9 && std::fabs(k.Y1 - a.Y) < ShelfGap &&
+                                                        std::max(k.X1, k.X2) > std::min(a.X, b.X) &&
+                                                        std::min(k.X1, k.X2) < std::max(a.X, b.X));
+                                  });
+        return along;
     };
     const double yLow = std::min(bounds.Bottom, bounds.Top), yHigh = std::max(bounds.Bottom, bounds.Top);
     // What the text and its shelf may reach: its box, ShelfGap wider, from every leader's start and end.
@@ -461,7 +560,10 @@ bool culvertsheet::SetNumberOnShelf(TDwgMaker& maker, TDwgText& text, const TCad
                     if (cost >= bestCost)
                         break;
                     if (inside(start.X - ShelfGap, end.Y) && inside(start.X + w + ShelfGap, start.Y + h + ShelfGap) &&
-                        inside(shelfEnd.X, shelfEnd.Y) && !throughText(from, end) && !throughText(end, shelfEnd)) {
+                        inside(shelfEnd.X, shelfEnd.Y) && !throughText(from, end) && !throughText(end, shelfEnd) &&
+                        !CrossesForeignOutline(maker, from, end, from) &&
+                        !CrossesForeignOutline(maker, end, shelfEnd, from) && !CrossesLeader(maker, from, end) &&
+                        !CrossesLeader(maker, end, shelfEnd) && !alongLevelStroke(end, shelfEnd)) {
                         bestCost = cost;
                         bestFrom = from;
                         bestEnd = end;
